@@ -1,0 +1,47 @@
+# Build helpers shared by every folder.
+
+add_library(lowdrift_options INTERFACE)
+target_compile_options(lowdrift_options INTERFACE -Wall -Wextra)
+target_include_directories(lowdrift_options INTERFACE "${CMAKE_SOURCE_DIR}")
+if(LOWDRIFT_WERROR)
+  target_compile_options(lowdrift_options INTERFACE -Werror)
+endif()
+if(LOWDRIFT_SANITIZE AND LOWDRIFT_TSAN)
+  message(FATAL_ERROR "LOWDRIFT_SANITIZE and LOWDRIFT_TSAN cannot be combined")
+endif()
+if(LOWDRIFT_SANITIZE)
+  target_compile_options(lowdrift_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(lowdrift_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(LOWDRIFT_TSAN)
+  target_compile_options(lowdrift_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(lowdrift_options INTERFACE -fsanitize=thread)
+endif()
+
+find_package(Threads REQUIRED)
+target_link_libraries(lowdrift_options INTERFACE Threads::Threads)
+
+# The libraries built so far, lowest first; a new library links all of them.
+set_property(GLOBAL PROPERTY LOWDRIFT_LIBRARIES "")
+
+# lowdrift_add_library(folder [SOURCES extra...] [EXCLUDE_DIRS dir...] [LINK lib...])
+# One static library per folder, from every .cpp below it (minus EXCLUDE_DIRS).
+function(lowdrift_add_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE_DIRS;LINK" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${dir}/")
+  endforeach()
+  list(APPEND sources ${ARG_SOURCES})
+  get_property(lower GLOBAL PROPERTY LOWDRIFT_LIBRARIES)
+  set(target lowdrift_${folder})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC lowdrift_options ${lower} ${ARG_LINK})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE lowdrift_options ${lower} ${ARG_LINK})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY LOWDRIFT_LIBRARIES ${target})
+endfunction()
