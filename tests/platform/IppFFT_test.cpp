@@ -1,0 +1,218 @@
+#include "platform/ipp/IppFFT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/ipp/IppMemory.h"
+
+namespace {
+
+using Buffer = std::unique_ptr<unsigned char[], ipp::Deleter>;
+
+Buffer Allocate(int bytes) { return Buffer(static_cast<unsigned char*>(ipp::Malloc(bytes))); }
+
+// A specification with its own buffers, as an owner would keep them.
+template <typename T>
+struct Transform {
+  Buffer spec, work;
+  ipp::FFTSpecR<T>* handle = nullptr;
+  int n = 0;
+
+  Transform(int order, ipp::FFTScaling scaling) : n(1 << order) {
+    ipp::FFTSizes sizes;
+    EXPECT_TRUE(ipp::FFTGetSizeR<T>(order, sizes));
+    spec = Allocate(sizes.specBytes);
+    Buffer init = Allocate(sizes.initBytes);
+    work = Allocate(sizes.workBytes);
+    handle = ipp::FFTInitR<T>(order, scaling, spec.get(), init.get());
+    EXPECT_NE(handle, nullptr);
+  }
+  void Forward(const T* src, T* dst) { ipp::FFTFwdRToPerm(src, dst, *handle, work.get()); }
+  void Inverse(const T* src, T* dst) { ipp::FFTInvPermToR(src, dst, *handle, work.get()); }
+};
+
+// Bin k of the Perm spectrum p of size n.
+template <typename T>
+std::complex<double> PermBin(const std::vector<T>& p, int n, int k) {
+  if (k == 0) return p[0];
+  if (k == n / 2) return p[1];
+  return {static_cast<double>(p[2 * k]), static_cast<double>(p[2 * k + 1])};
+}
+
+// Direct DFT of one bin in long double, with exact twiddle indices.
+std::complex<long double> DirectBin(const std::vector<long double>& x, const std::vector<long double>& cosTable,
+                                    const std::vector<long double>& sinTable, int k) {
+  const auto n = static_cast<long long>(x.size());
+  long double re = 0, im = 0;
+  for (long long i = 0; i < n; ++i) {
+    const auto t = static_cast<std::size_t>((k * i) % n);
+    re += x[i] * cosTable[t];
+    im -= x[i] * sinTable[t];
+  }
+  return {re, im};
+}
+
+template <typename T>
+class IppFFTAccuracy : public ::testing::Test {};
+using Precisions = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(IppFFTAccuracy, Precisions);
+
+TYPED_TEST(IppFFTAccuracy, MatchesDirectDftOnRandomData) {
+  using T = TypeParam;
+  const unsigned seed = 20261216;
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (int order = 1; order <= 16; ++order) {
+    const int n = 1 << order;
+    SCOPED_TRACE(::testing::Message() << "size " << n);
+    std::vector<T> x(n);
+    std::vector<long double> exact(n), cosTable(n), sinTable(n);
+    long double energy = 0;
+    for (int i = 0; i < n; ++i) {
+      x[i] = static_cast<T>(uniform(rng));
+      exact[i] = x[i];
+      energy += exact[i] * exact[i];
+      const long double angle = 2 * std::numbers::pi_v<long double> * i / n;
+      cosTable[i] = std::cos(angle);
+      sinTable[i] = std::sin(angle);
+    }
+    Transform<T> fft(order, ipp::FFTScaling::NoDivide);
+    std::vector<T> spectrum(n);
+    fft.Forward(x.data(), spectrum.data());
+
+    // Every bin for the small sizes; for the large ones the edges and a random sample.
+    std::vector<int> bins;
+    if (n <= 2048) {
+      for (int k = 0; k <= n / 2; ++k) bins.push_back(k);
+    } else {
+      bins = {0, 1, 2, n / 2 - 1, n / 2};
+      std::uniform_int_distribution<int> pick(0, n / 2);
+      for (int i = 0; i < 48; ++i) bins.push_back(pick(rng));
+    }
+    // Round-off of a good FFT grows with log2 N relative to the signal's norm.
+    const double tolerance =
+        4.0 * std::numeric_limits<T>::epsilon() * (order + 1) * std::sqrt(static_cast<double>(energy));
+    for (int k : bins) {
+      const std::complex<long double> want = DirectBin(exact, cosTable, sinTable, k);
+      const std::complex<double> got = PermBin(spectrum, n, k);
+      ASSERT_NEAR(got.real(), static_cast<double>(want.real()), tolerance) << "bin " << k;
+      ASSERT_NEAR(got.imag(), static_cast<double>(want.imag()), tolerance) << "bin " << k;
+    }
+  }
+}
+
+TYPED_TEST(IppFFTAccuracy, InverseOfForwardGivesTheInputScaledAsAsked) {
+  using T = TypeParam;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (int order = 0; order <= 16; ++order) {
+    const int n = 1 << order;
+    SCOPED_TRACE(::testing::Message() << "size " << n);
+    std::vector<T> x(n);
+    for (T& v : x) v = static_cast<T>(uniform(rng));
+    Transform<T> divided(order, ipp::FFTScaling::DivideInverseByN);
+    Transform<T> plain(order, ipp::FFTScaling::NoDivide);
+    std::vector<T> a = x, b = x;
+    divided.Forward(a.data(), a.data());
+    divided.Inverse(a.data(), a.data());
+    plain.Forward(b.data(), b.data());
+    plain.Inverse(b.data(), b.data());
+    const double tolerance = 4.0 * std::numeric_limits<T>::epsilon() * (order + 1);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NEAR(a[i], x[i], tolerance) << "index " << i;
+      ASSERT_NEAR(b[i], static_cast<double>(x[i]) * n, tolerance * n) << "index " << i;
+    }
+  }
+}
+
+TEST(IppFFTPerm, LayoutOfKnownSpectraOfEightPoints) {
+  // x = 1 + cos(2 pi n / 8) + 2 sin(2 pi 3 n / 8) + 0.5 (-1)^n:
+  // bin 0 = 8, bin 1 = 4, bin 3 = -8i, bin 4 = 4.
+  std::vector<float> x(8);
+  for (int i = 0; i < 8; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / 8.0;
+    x[i] = static_cast<float>(1.0 + std::cos(angle) + 2.0 * std::sin(3.0 * angle) + 0.5 * ((i & 1) ? -1.0 : 1.0));
+  }
+  const std::vector<float> perm = {8, 4, 4, 0, 0, 0, 0, -8};
+  Transform<float> fft(3, ipp::FFTScaling::DivideInverseByN);
+  std::vector<float> spectrum(8);
+  fft.Forward(x.data(), spectrum.data());
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(spectrum[i], perm[i], 1e-5) << "index " << i;
+  std::vector<float> back(8);
+  fft.Inverse(perm.data(), back.data());
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(back[i], x[i], 1e-6) << "index " << i;
+}
+
+TEST(IppFFTPerm, SmallestSizesPackEverythingInTheFirstPair) {
+  Transform<double> one(0, ipp::FFTScaling::NoDivide);
+  double single = 3.5, out = 0;
+  one.Forward(&single, &out);
+  EXPECT_EQ(out, 3.5);
+  Transform<double> two(1, ipp::FFTScaling::DivideInverseByN);
+  double pair[2] = {3.0, 1.0}, spectrum[2];
+  two.Forward(pair, spectrum);
+  EXPECT_EQ(spectrum[0], 4.0);  // sum
+  EXPECT_EQ(spectrum[1], 2.0);  // bin N/2: alternating sum
+}
+
+TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
+  const int n = 256;
+  Transform<float> fft(8, ipp::FFTScaling::DivideInverseByN);
+  std::vector<float> storage(n + 8);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  for (float& v : storage) v = uniform(rng);
+  auto aligned = std::unique_ptr<float[], ipp::Deleter>(static_cast<float*>(ipp::Malloc(sizeof(float) * n)));
+  std::copy(storage.begin() + 1, storage.begin() + 1 + n, aligned.get());
+  std::vector<float> reference(n);
+  fft.Forward(aligned.get(), reference.data());
+  for (int offset = 1; offset <= 3; ++offset) {
+    std::vector<float> shifted(n + 8);
+    float* data = shifted.data() + offset;
+    std::copy(aligned.get(), aligned.get() + n, data);
+    fft.Forward(data, data);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(data[i], reference[i]) << "offset " << offset << " index " << i;
+    fft.Inverse(data, data);
+    for (int i = 0; i < n; ++i) ASSERT_NEAR(data[i], aligned[i], 1e-6) << "offset " << offset;
+  }
+}
+
+TEST(IppFFTSizes, OrdersOutsideTheRangeAreRefused) {
+  ipp::FFTSizes sizes;
+  EXPECT_FALSE(ipp::FFTGetSizeR<float>(-1, sizes));
+  EXPECT_FALSE(ipp::FFTGetSizeR<double>(ipp::kMaxFFTOrder + 1, sizes));
+  unsigned char spec[64], init[64];
+  EXPECT_EQ(ipp::FFTInitR<float>(-1, ipp::FFTScaling::NoDivide, spec, init), nullptr);
+  EXPECT_EQ(ipp::FFTInitR<float>(3, ipp::FFTScaling::NoDivide, nullptr, init), nullptr);
+}
+
+TEST(IppFFTThreads, SpecificationsBuiltConcurrentlyAgree) {
+  std::vector<std::thread> threads;
+  std::vector<std::vector<float>> results(8);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &results] {
+      const int order = 5 + t % 4;
+      Transform<float> fft(order, ipp::FFTScaling::DivideInverseByN);
+      std::vector<float> x(fft.n);
+      for (int i = 0; i < fft.n; ++i) x[i] = static_cast<float>(i % 7) - 3.0f;
+      results[t].resize(fft.n);
+      fft.Forward(x.data(), results[t].data());
+      fft.Inverse(results[t].data(), results[t].data());
+      for (int i = 0; i < fft.n; ++i) results[t][i] -= x[i];
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& residual : results)
+    for (float r : residual) EXPECT_NEAR(r, 0.0f, 1e-5f);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "platform/ipp/IppVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "platform/ipp/IppMemory.h"
+#include "platform/ipp/IppWindow.h"
+
+namespace {
+
+// Lengths around the vector widths, and a guard word after every buffer.
+const int kLengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 100};
+constexpr float kGuard = 12345.0f;
+
+struct Guarded {
+  std::vector<float> storage;
+  explicit Guarded(int n, float fill = 0.0f) : storage(n + 1, fill) { storage[n] = kGuard; }
+  float* data() { return storage.data(); }
+  bool GuardIntact() const { return storage.back() == kGuard; }
+};
+
+float Ramp(int i) { return 0.25f * static_cast<float>(i % 11) - 1.0f; }
+
+TEST(IppVector, ElementWiseOperationsMatchTheirFormula) {
+  for (int n : kLengths) {
+    SCOPED_TRACE(::testing::Message() << "length " << n);
+    Guarded a(n), b(n), c(n);
+    for (int i = 0; i < n; ++i) {
+      a.storage[i] = Ramp(i);
+      b.storage[i] = Ramp(i + 3);
+    }
+    ipp::Copy(a.data(), c.data(), n);
+    ipp::Mul(b.data(), c.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], Ramp(i) * Ramp(i + 3));
+    ipp::Add(a.data(), c.data(), n);
+    ipp::MulC(2.0f, c.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], 2.0f * (Ramp(i) * Ramp(i + 3) + Ramp(i)));
+    ipp::Mul(a.data(), b.data(), c.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], Ramp(i) * Ramp(i + 3));
+    ipp::Set(0.5f, c.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], 0.5f);
+    ipp::Zero(c.data(), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], 0.0f);
+    EXPECT_TRUE(a.GuardIntact() && b.GuardIntact() && c.GuardIntact());
+  }
+}
+
+TEST(IppVector, ReductionsAndComplexPairs) {
+  const float values[] = {1.0f, -2.0f, 3.0f, 5.0f, 5.0f, -7.0f};
+  EXPECT_EQ(ipp::Sum(values, 6), 5.0f);
+  EXPECT_EQ(ipp::DotProduct(values, values, 6), 113.0f);
+  int index = 0;
+  EXPECT_EQ(ipp::Max(values, 6, &index), 5.0f);
+  EXPECT_EQ(index, 3);  // the first of equal maxima
+  EXPECT_EQ(ipp::Max(values, 0, &index), std::numeric_limits<float>::lowest());
+  EXPECT_EQ(index, -1);
+
+  const float pairs[] = {3.0f, 4.0f, 0.0f, -2.0f, -1.0f, 0.0f};
+  float magnitude[3], phase[3];
+  ipp::Magnitude(pairs, magnitude, 3);
+  ipp::Phase(pairs, phase, 3);
+  EXPECT_FLOAT_EQ(magnitude[0], 5.0f);
+  EXPECT_FLOAT_EQ(magnitude[1], 2.0f);
+  EXPECT_FLOAT_EQ(phase[1], static_cast<float>(-std::numbers::pi / 2));
+  EXPECT_FLOAT_EQ(phase[2], static_cast<float>(std::numbers::pi));
+}
+
+TEST(IppVector, MoveHandlesOverlapInBothDirections) {
+  std::vector<float> v = {0, 1, 2, 3, 4, 5};
+  ipp::Move(v.data() + 2, v.data(), 4);
+  EXPECT_EQ(v, (std::vector<float>{2, 3, 4, 5, 4, 5}));
+  ipp::Move(v.data(), v.data() + 1, 5);
+  EXPECT_EQ(v, (std::vector<float>{2, 2, 3, 4, 5, 4}));
+}
+
+TEST(IppWindow, ShortArraysAreLeftAlone) {
+  for (int n = 1; n <= 2; ++n) {
+    std::vector<float> v(n, 1.0f);
+    ipp::WinHann(v.data(), n);
+    ipp::WinBlackman(v.data(), n, -0.16f);
+    ipp::WinBartlett(v.data(), n);
+    for (float x : v) EXPECT_EQ(x, 1.0f);
+  }
+}
+
+TEST(IppMemory, AllocationsAreAlignedAndZeroBytesGiveNull) {
+  EXPECT_EQ(ipp::Malloc(0), nullptr);
+  for (std::size_t bytes : {1u, 4u, 100u, 4096u}) {
+    void* p = ipp::Malloc(bytes);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % ipp::kAlignment, 0u);
+    ipp::Free(p);
+  }
+  ipp::Free(nullptr);
+}
+
+TEST(IppMemory, AlignedArrayCapacityAndContents) {
+  ipp::AlignedArray<float> a;
+  a.Resize(2);
+  EXPECT_EQ(a.Capacity(), 2);
+  a[0] = 1.0f;
+  a[1] = 2.0f;
+  a.Resize(5);
+  EXPECT_EQ(a.Capacity(), 8);
+  EXPECT_EQ(a[0], 1.0f);
+  EXPECT_EQ(a[1], 2.0f);
+  EXPECT_EQ(a[4], 0.0f);  // new values are zero
+  a.Resize(3);
+  EXPECT_EQ(a.Capacity(), 4);  // shrinking gives memory back
+  EXPECT_EQ(a[1], 2.0f);
+  a.Grow(2);
+  EXPECT_EQ(a.Capacity(), 4);  // growing-only sizes keep the capacity
+  EXPECT_EQ(a.Size(), 2);
+  a.Grow(9);
+  EXPECT_EQ(a.Capacity(), 16);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.Data()) % ipp::kAlignment, 0u);
+  a.Resize(0);
+  EXPECT_EQ(a.Data(), nullptr);
+  EXPECT_EQ(a.Capacity(), 0);
+}
+
+}  // namespace
