@@ -1,0 +1,37 @@
+#pragma once
+// The behaviour ZShortString and ZCompactString share: a smaller inline area over the same header
+// and heap blocks as ZString, filled and copied by the same copy rules.
+
+#include "core/ZString.h"
+
+namespace detail {
+
+template <int32_t InlineUnits>
+class ZStringForm : public ZStringStorage<InlineUnits> {
+ public:
+  ZStringForm() noexcept = default;
+  explicit ZStringForm(const ZString& text) { this->CopyFrom(text.Ref()); }
+  ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() { this->CopyFrom(other.Ref()); }
+  ZStringForm& operator=(const ZStringForm& other) {
+    Copy(other);
+    return *this;
+  }
+  ~ZStringForm() = default;
+
+  // Releases the old text and takes the new one by the copy rules.
+  void Assign(const ZString& text) {
+    this->Release();
+    this->CopyFrom(text.Ref());
+  }
+  void Copy(const ZStringForm& other) {
+    if (this != &other) {
+      this->Release();
+      this->CopyFrom(other.Ref());
+    }
+  }
+
+  // A ZString of the same text: a constant or a block is shared, a short text goes inline.
+  ZString ToString() const { return ZString(this->Ref()); }
+};
+
+}  // namespace detail

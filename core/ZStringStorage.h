@@ -1,0 +1,144 @@
+#pragma once
+// The storage shared by ZString, ZShortString and ZCompactString: a signed length in UTF-16 units,
+// a storage kind and an area that holds either a pointer or the units themselves.
+//
+//   kind 0: pointer to `len` 8-bit bytes (Latin-1, followed by a zero byte) owned by someone else
+//   kind 1: up to InlineUnits units inline, followed by a zero unit
+//   kind 2: pointer to the first unit inside a shared heap block
+//
+// Heap block: int32 capacity (bytes, header included), int32 reference count, then the units and
+// a zero unit. Blocks are sized 2n + 10 bytes rounded up to a power of two and may be shared by
+// strings of any of the three forms. Nothing in a string points into the string itself, so arrays
+// of strings may move them as raw memory.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace detail {
+
+// Longest text a block can hold with its size still a positive int32.
+inline constexpr int32_t kMaxStringLength = (1 << 29) - 5;
+
+// Size in bytes of a block with room for `units` units: 2n + 10 rounded up to a power of two.
+int32_t StringBlockSize(int32_t units) noexcept;
+// A new block with room for `units` units and a count of 1; returns its first unit.
+char16_t* AllocateStringBlock(int32_t units);
+// Makes the block of a sole owner large enough for `units` units; returns its (new) first unit.
+char16_t* GrowStringBlock(char16_t* text, int32_t units);
+void AddRefStringBlock(const char16_t* text) noexcept;
+// Drops one reference; the release that reaches zero frees the block.
+void ReleaseStringBlock(const char16_t* text) noexcept;
+int32_t StringBlockCapacity(const char16_t* text) noexcept;
+int32_t StringBlockCount(const char16_t* text) noexcept;
+
+// The one constant zero byte every empty string points at.
+extern const char kEmptyStringByte[1];
+
+// A read-only look at the text of any form; valid while that string is neither changed nor moved.
+struct ZTextRef {
+  const void* data;  // bytes for kind 0, units otherwise
+  int32_t len;
+  int32_t kind;
+
+  // Unit `index` (0..len; index len reads the terminator). Bytes widen by value, never by sign.
+  char16_t operator[](int32_t index) const noexcept {
+    return kind == 0 ? static_cast<char16_t>(static_cast<const unsigned char*>(data)[index])
+                     : static_cast<const char16_t*>(data)[index];
+  }
+};
+
+// Copies `count` units of `src` from `start` to `dst` (not overlapping), widening 8-bit text.
+void CopyUnits(char16_t* dst, const ZTextRef& src, int32_t start, int32_t count) noexcept;
+
+template <int32_t InlineUnits>
+class ZStringStorage {
+ public:
+  static constexpr int32_t kInlineUnits = InlineUnits;
+  static constexpr int32_t kKindConstant = 0;
+  static constexpr int32_t kKindInline = 1;
+  static constexpr int32_t kKindBlock = 2;
+
+  int32_t Length() const noexcept { return len_; }
+  bool IsEmpty() const noexcept { return len_ == 0; }
+  int32_t Kind() const noexcept { return kind_; }
+  // Byte size of the heap block, 0 unless the text lives in one.
+  int32_t BlockSize() const noexcept { return kind_ == kKindBlock ? StringBlockCapacity(text_) : 0; }
+  // Number of strings that share the heap block, 0 unless the text lives in one.
+  int32_t ShareCount() const noexcept { return kind_ == kKindBlock ? StringBlockCount(text_) : 0; }
+
+  ZTextRef Ref() const noexcept {
+    const void* data = kind_ == kKindConstant ? static_cast<const void*>(bytes_)
+                       : kind_ == kKindInline ? static_cast<const void*>(inline_)
+                                              : static_cast<const void*>(text_);
+    return {data, len_, kind_};
+  }
+
+ protected:
+  ZStringStorage() noexcept { SetEmpty(); }
+  ~ZStringStorage() { Release(); }
+  ZStringStorage(const ZStringStorage&) = delete;
+  ZStringStorage& operator=(const ZStringStorage&) = delete;
+
+  void SetEmpty() noexcept {
+    len_ = 0;
+    kind_ = kKindConstant;
+    bytes_ = kEmptyStringByte;
+  }
+
+  // Drops the text (a block reference for kind 2) and leaves the empty string.
+  void Release() noexcept {
+    if (kind_ == kKindBlock) ReleaseStringBlock(text_);
+    SetEmpty();
+  }
+
+  // The copy rule of every form, on a released string: a constant is shared; a text that fits is
+  // copied inline; a block is shared; anything else gets a block of its own.
+  void CopyFrom(const ZTextRef& src) {
+    if (src.len == 0) {
+      SetEmpty();
+    } else if (src.kind == kKindConstant) {
+      bytes_ = static_cast<const char*>(src.data);
+      kind_ = kKindConstant;
+      len_ = src.len;
+    } else if (src.len <= InlineUnits || src.kind != kKindBlock) {
+      AssignOwned(src, 0, src.len, src.len);
+    } else {
+      AddRefStringBlock(static_cast<const char16_t*>(src.data));
+      text_ = const_cast<char16_t*>(static_cast<const char16_t*>(src.data));
+      kind_ = kKindBlock;
+      len_ = src.len;
+    }
+  }
+
+  // Stores `count` units of `src` from `start` in storage of this string's own, with room for
+  // at least `room` units: inline when that fits, else a new block. The old text must already be
+  // released (or still referenced by the caller) and must not be `src`'s inline storage.
+  void AssignOwned(const ZTextRef& src, int32_t start, int32_t count, int32_t room) {
+    char16_t* units;
+    if (room <= InlineUnits && count <= InlineUnits) {
+      units = inline_;
+      kind_ = kKindInline;
+    } else {
+      units = AllocateStringBlock(room > count ? room : count);
+      text_ = units;
+      kind_ = kKindBlock;
+    }
+    CopyUnits(units, src, start, count);
+    units[count] = 0;
+    len_ = count;
+  }
+
+  // Units of a kind 1 or kind 2 string.
+  char16_t* OwnUnits() noexcept { return kind_ == kKindInline ? inline_ : text_; }
+  const char16_t* OwnUnits() const noexcept { return kind_ == kKindInline ? inline_ : text_; }
+
+  int32_t len_;
+  int32_t kind_;
+  union {
+    const char* bytes_;
+    char16_t* text_;
+    char16_t inline_[InlineUnits + 1];
+  };
+};
+
+}  // namespace detail
