@@ -1,0 +1,55 @@
+#pragma once
+// ZFFT: the single-precision real FFT of one power-of-two size N, with its specification and
+// work buffer. Transforms run in place on N floats; spectra are in the packed Perm form (the
+// pair at 0 holds the real parts of bin 0 and bin N/2, the pair at 2k bin k, 1 <= k < N/2).
+// The forward transform is never scaled; the inverse divides by N when DivideInverse was set
+// at build time, otherwise it is not scaled at all. `scale` is a factor that users apply
+// themselves after the inverse transform.
+//
+// SetSize plans the transform (the first build of a size in the process takes longest); the
+// work buffer is allocated by the first transform and kept, so later transforms allocate
+// nothing.
+
+#include <cstdint>
+
+#include "dsp/filters/ZIppBuffer.h"
+#include "platform/ipp/IppFFT.h"
+
+class ZFFT {
+ public:
+  ZFFT() = default;
+  ZFFT(ZFFT&&) noexcept = default;
+  ZFFT& operator=(ZFFT&&) noexcept = default;
+
+  // (Re)builds the transform for N, a power of two from 1 to 2^27; 0 frees it. Nothing
+  // happens when N and the inverse scaling are those already built. Any other N throws
+  // ZException "Invalid FFT size." (code 2) and keeps the transform as it was.
+  void SetSize(int32_t n);
+  int32_t GetSize() const noexcept { return size_; }
+  // Throws as SetSize does for a size it would refuse.
+  static void CheckSize(int32_t n);
+  int32_t GetOrder() const noexcept { return order_; }
+
+  // Applies at the next build.
+  void SetDivideInverse(bool divide) noexcept { divideInverse_ = divide; }
+  bool GetDivideInverse() const noexcept { return divideInverse_; }
+  void SetScale(float scale) noexcept { scale_ = scale; }
+  float GetScale() const noexcept { return scale_; }
+
+  // In place on GetSize() floats; the transform must be built.
+  void Forward(float* data);
+  void Inverse(float* data);
+
+ private:
+  void* Work();
+
+  int32_t size_ = 0;
+  int32_t order_ = 0;
+  bool divideInverse_ = true;
+  bool builtDivideInverse_ = true;
+  float scale_ = 1.0f;
+  ZIppBuffer workBuffer_;
+  int32_t workSize_ = 0;
+  ipp::FFTSpecR<float>* spec_ = nullptr;
+  ZIppBuffer specBuffer_;
+};

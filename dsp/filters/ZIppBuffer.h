@@ -1,0 +1,28 @@
+#pragma once
+// A slot that owns one block of the signal-processing layer's aligned memory (FFT
+// specifications and work buffers). Release frees the block and empties the slot; an empty
+// slot is left alone. Nothing here can throw.
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/ipp/IppMemory.h"
+
+class ZIppBuffer {
+ public:
+  ZIppBuffer() noexcept = default;
+  ZIppBuffer(ZIppBuffer&&) noexcept = default;
+  ZIppBuffer& operator=(ZIppBuffer&&) noexcept = default;
+
+  // Replaces the block with a fresh one of `bytes`; returns it, or null when the memory could
+  // not be had (the slot is then empty).
+  void* Allocate(std::size_t bytes) noexcept {
+    block_.reset(ipp::Malloc(bytes));
+    return block_.get();
+  }
+  void Release() noexcept { block_.reset(); }
+  void* Get() const noexcept { return block_.get(); }
+
+ private:
+  std::unique_ptr<void, ipp::Deleter> block_;
+};

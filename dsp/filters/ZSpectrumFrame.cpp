@@ -1,0 +1,47 @@
+#include "dsp/filters/ZSpectrumFrame.h"
+
+#include <algorithm>
+
+#include "platform/ipp/IppVector.h"
+
+void ZSpectrumFrame::SetSize(int32_t size) {
+  ZFFT::CheckSize(size);
+  size_ = size;
+  fill_ = std::min(fill_, size);
+  window_.Build(size, ZSignalWindow::kHann, false);
+  UpdateKeep();
+  input_.Grow(size);
+  work_.Grow(size);
+}
+
+void ZSpectrumFrame::Clear() {
+  if (size_ == 0) return;
+  fill_ = 0;
+  ipp::Zero(input_.Data(), size_);
+  ipp::Zero(work_.Data(), size_);
+}
+
+void ZSpectrumFrame::Feed(const float* samples, int32_t count) {
+  if (size_ == 0) return;
+  fft_.SetSize(size_);
+  while (count > 0) {
+    const int32_t n = std::min(count, size_ - fill_);
+    ipp::Copy(samples, input_.Data() + fill_, n);
+    fill_ += n;
+    samples += n;
+    count -= n;
+    if (fill_ == size_) RunFrame();
+  }
+}
+
+void ZSpectrumFrame::RunFrame() {
+  float* input = input_.Data();
+  float* work = work_.Data();
+  OnFrame(size_, input);
+  ipp::Mul(input, window_.GetValues(), work, size_);
+  OnWindowedFrame(size_, work);
+  fft_.Forward(work);
+  OnSpectrum(size_, work);
+  ipp::Move(input + size_ - keep_, input, keep_);
+  fill_ = keep_;
+}
