@@ -21,6 +21,8 @@
 
 #include "core/ZString.h"
 
+class ZStringFormatter;
+
 class ZException {
  public:
   // Classes of failure.
@@ -35,6 +37,10 @@ class ZException {
   static constexpr int32_t kGraphicsDeviceFailure = 768;
 
   ZException(const ZString& context, const ZString& message, int32_t code);
+  // The message is the formatter's output after its arguments were appended:
+  //   throw ZException::FromFormatter({}, ZStringFormatter("Invalid value {0}.").AppendInt(v), 2);
+  static ZException FromFormatter(const ZString& context, const ZStringFormatter& formatter,
+                                  int32_t code);
   ZException(const ZException& other) = default;
   ZException& operator=(const ZException& other) = default;
   virtual ~ZException();
@@ -53,7 +59,7 @@ class ZException {
 // thread, the audio thread included.
 void ZDebugLog(const ZString& text) noexcept;
 
-// "SYSTEM EXCEPTION! " followed by the method's qualified name ("Class::Nested::Method").
+// "SYSTEM EXCEPTION! {0}" with the method's qualified name ("Class::Nested::Method").
 ZString ZSystemExceptionText(const ZString& qualifiedName);
 
 // The second handler's report: hands ZSystemExceptionText to ZDebugLog. Never throws.

@@ -163,7 +163,7 @@ void ZString::Reserve(int32_t n) {
     return;
   }
   if (kind_ == kKindBlock && detail::StringBlockCount(text_) < 2) {
-    text_ = detail::GrowStringBlock(text_, n);
+    if (n > detail::StringBlockRoom(text_)) text_ = detail::GrowStringBlock(text_, n);
     return;
   }
   // A constant or a shared block: copy first, release after.
@@ -176,7 +176,10 @@ void ZString::Append(const ZString& other) {
   const int32_t count = other.len_;
   if (count == 0) return;
   const int32_t start = len_;
-  Reserve(start + count);
+  const bool fits = kind_ == kKindInline ? start + count <= kInlineUnits
+                    : kind_ == kKindBlock && start + count <= detail::StringBlockRoom(text_) &&
+                          detail::StringBlockCount(text_) < 2;
+  if (!fits) Reserve(start + count);
   // Taken after Reserve: when other is this string, its text now lives in the new storage.
   detail::CopyUnits(OwnUnits() + start, other.Ref(), 0, count);
   len_ = start + count;

@@ -83,6 +83,20 @@ class ZString : public detail::ZStringStorage<59> {
   // Replaces every unit `from` by `to`; returns how many were replaced.
   int32_t ReplaceChar(char16_t from, char16_t to);
 
+  // Number texts: a decimal point is always written, a decimal comma is read like a point, and
+  // the user's locale plays no part.
+  //
+  // The number the text spells, read as the C library reads doubles (leading white space, sign,
+  // decimal or hexadecimal digits, exponent, inf, nan); text after it is ignored, no number is 0.
+  double ToNumber() const;
+  // decimals 0: rounded to the nearest int32, ties to even (outside int32: -2147483648);
+  // 1 to 9: fixed notation with that many decimals, magnitudes below 1e-6 written as 0;
+  // 10 and more: that many significant digits in the shorter of fixed and exponent notation.
+  static ZString FromDouble(double value, int8_t decimals);
+  // Digits "0123456789ABCDEF" in `radix` (2 to 16), padded on the left with `pad` up to `width`
+  // digits; a minus sign stands in front of the padding.
+  static ZString FromInteger(int64_t value, int8_t radix, int8_t width, char16_t pad);
+
   // Same units, whatever the storage kinds.
   friend bool operator==(const ZString& a, const ZString& b) noexcept;
 
@@ -98,6 +112,19 @@ class ZString : public detail::ZStringStorage<59> {
 };
 
 static_assert(sizeof(ZString) == 128);
+
+// The value of one hexadecimal digit; any other unit throws ZException "Invalid character to be
+// converted to a number." (code 0).
+uint8_t HexDigitValue(char16_t unit);
+
+namespace detail {
+// |value| as unsigned, the most negative value included.
+inline uint64_t Magnitude(int64_t value) noexcept {
+  return value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+// FromInteger for a magnitude that may exceed int64.
+ZString FormatInteger(uint64_t magnitude, bool negative, int radix, int width, char16_t pad);
+}  // namespace detail
 
 // "first - second"; no second separator when first already ends in "- ", and just the other text
 // when either is empty.

@@ -11,25 +11,52 @@
 // strings of any of the three forms. Nothing in a string points into the string itself, so arrays
 // of strings may move them as raw memory.
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace detail {
 
 // Longest text a block can hold with its size still a positive int32.
 inline constexpr int32_t kMaxStringLength = (1 << 29) - 5;
 
+struct ZStringBlockHeader {
+  int32_t capacity;
+  int32_t count;  // touched only through std::atomic_ref
+};
+static_assert(sizeof(ZStringBlockHeader) == 8);
+
+inline ZStringBlockHeader* StringBlockHeader(const char16_t* text) noexcept {
+  return reinterpret_cast<ZStringBlockHeader*>(
+      reinterpret_cast<char*>(const_cast<char16_t*>(text)) - sizeof(ZStringBlockHeader));
+}
+
 // Size in bytes of a block with room for `units` units: 2n + 10 rounded up to a power of two.
-int32_t StringBlockSize(int32_t units) noexcept;
+inline int32_t StringBlockSize(int32_t units) noexcept {
+  return static_cast<int32_t>(std::bit_ceil(2u * static_cast<uint32_t>(units) + 10u));
+}
 // A new block with room for `units` units and a count of 1; returns its first unit.
 char16_t* AllocateStringBlock(int32_t units);
 // Makes the block of a sole owner large enough for `units` units; returns its (new) first unit.
 char16_t* GrowStringBlock(char16_t* text, int32_t units);
-void AddRefStringBlock(const char16_t* text) noexcept;
 // Drops one reference; the release that reaches zero frees the block.
 void ReleaseStringBlock(const char16_t* text) noexcept;
-int32_t StringBlockCapacity(const char16_t* text) noexcept;
-int32_t StringBlockCount(const char16_t* text) noexcept;
+
+inline void AddRefStringBlock(const char16_t* text) noexcept {
+  std::atomic_ref<int32_t>(StringBlockHeader(text)->count).fetch_add(1, std::memory_order_relaxed);
+}
+inline int32_t StringBlockCapacity(const char16_t* text) noexcept {
+  return StringBlockHeader(text)->capacity;
+}
+inline int32_t StringBlockCount(const char16_t* text) noexcept {
+  return std::atomic_ref<int32_t>(StringBlockHeader(text)->count).load(std::memory_order_acquire);
+}
+// Room in units of a block, its terminator not counted.
+inline int32_t StringBlockRoom(const char16_t* text) noexcept {
+  return (StringBlockCapacity(text) - static_cast<int32_t>(sizeof(ZStringBlockHeader)) - 2) / 2;
+}
 
 // The one constant zero byte every empty string points at.
 extern const char kEmptyStringByte[1];
@@ -48,7 +75,16 @@ struct ZTextRef {
 };
 
 // Copies `count` units of `src` from `start` to `dst` (not overlapping), widening 8-bit text.
-void CopyUnits(char16_t* dst, const ZTextRef& src, int32_t start, int32_t count) noexcept;
+inline void CopyUnits(char16_t* dst, const ZTextRef& src, int32_t start, int32_t count) noexcept {
+  if (count <= 0) return;
+  if (src.kind == 0) {
+    const auto* bytes = static_cast<const unsigned char*>(src.data) + start;
+    for (int32_t i = 0; i < count; ++i) dst[i] = bytes[i];
+  } else {
+    std::memcpy(dst, static_cast<const char16_t*>(src.data) + start,
+                static_cast<size_t>(count) * sizeof(char16_t));
+  }
+}
 
 template <int32_t InlineUnits>
 class ZStringStorage {
