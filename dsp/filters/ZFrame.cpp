@@ -1,11 +1,14 @@
 #include "dsp/filters/ZFrame.h"
 
+int32_t ZFrameKeep(int32_t size, double overlap) noexcept {
+  // Clamped in double before the conversion.
+  const double kept = overlap * size;
+  if (kept >= size - 1.0) return size > 0 ? size - 1 : 0;
+  return kept > 0.0 ? static_cast<int32_t>(kept) : 0;
+}
+
 void ZFrame::UpdateKeep() noexcept {
-  // Clamped in double before the conversion, so that any overlap (NaN included) gives a
-  // keep within 0 .. size - 1.
-  const double kept = overlap_ * size_;
-  const double upper = size_ - 1;
-  keep_ = kept >= upper ? (size_ > 0 ? size_ - 1 : 0) : (kept > 0.0 ? static_cast<int32_t>(kept) : 0);
+  keep_ = ZFrameKeep(size_, overlap_);
   keepRatio_ = size_ > 0 ? static_cast<double>(keep_) / size_ : 0.0;
   hopRatio_ = 1.0 - overlap_;
 }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// keep for a frame of `size` samples and an overlap fraction; any overlap (NaN included)
+// gives a keep within 0 .. size - 1.
+int32_t ZFrameKeep(int32_t size, double overlap) noexcept;
+
 class ZFrame {
  public:
   int32_t GetSize() const noexcept { return size_; }

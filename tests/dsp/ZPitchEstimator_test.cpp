@@ -1,0 +1,276 @@
+#include "dsp/blocks/ZPitchEstimator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "dsp/DspTestSignals.h"
+#include "dsp/filters/ZFFT.h"
+#include "dsp/filters/ZSpectrumFrame.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRate = 44100.0;
+
+// A tone of five harmonics with falling amplitudes, as a voice or a string gives.
+std::vector<float> Tone(double f0, double amplitude, int count) {
+  std::vector<float> x(count);
+  for (int i = 0; i < count; ++i) {
+    double v = 0;
+    for (int h = 1; h <= 5; ++h) v += std::sin(2 * kPi * h * f0 * i / kRate + 0.3 * h) / h;
+    x[i] = static_cast<float>(amplitude * v / 2.3);
+  }
+  return x;
+}
+
+// Runs the estimator on each frame's spectrum, as the pitch detector and the tuner do.
+class PitchFrame : public ZSpectrumFrame {
+ public:
+  ZPitchEstimator estimator;
+  bool detectorPath = false;  // seed mode 0's tracking from the autocorrelation
+
+  void Start(double overlap, int32_t size) {
+    SetOverlap(overlap);
+    SetSize(size);
+    estimator.Setup(overlap, kRate, size);
+    Clear();
+  }
+
+ protected:
+  void OnFrame(int32_t size, float* frame) override {
+    if (!detectorPath) return;
+    estimator.SetTracking(estimator.GetMaxFrequency() < 5001.0);
+    if (!estimator.GetTracking()) return;
+    int32_t bin = estimator.GetLastPeakBin();
+    const int32_t lag = estimator.FindPeriod(size, frame, &bin, periodFFT_);
+    estimator.SetLastPeakBin(bin);
+    if (bin >= 1 && estimator.GetBinFrequency(bin) >= 500.0) {
+      estimator.SetTracking(false);
+      estimator.SetLastPeakBin(-1);
+    } else {
+      estimator.SetTracking(lag > 0);
+    }
+  }
+  void OnSpectrum(int32_t size, float* spectrum) override {
+    const int32_t bins = size / 2;
+    estimator.AnalyseFrame(spectrum, estimator.GetMinBin(), bins / 2);
+    estimator.EstimatePitch();
+  }
+
+ private:
+  ZFFT periodFFT_;
+};
+
+// Frames of a stationary spectrum with one peak at bin `peak`, every bin's phase advancing by
+// exactly its own expected amount, so that every refined frequency is k times the bin width.
+class SpectrumSequence {
+ public:
+  SpectrumSequence(ZPitchEstimator& estimator, int32_t size, double overlap)
+      : estimator_(estimator), bins_(size / 2), advance_(2 * kPi * (size - static_cast<int>(overlap * size)) / size),
+        spectrum_(size) {}
+
+  void Frame(int32_t peak, float level = 100.0f) {
+    ++frame_;
+    for (int32_t k = 0; k < bins_; ++k) {
+      const double magnitude = k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
+      const double phase = std::remainder(k * advance_ * frame_, 2 * kPi);
+      spectrum_[2 * k] = static_cast<float>(magnitude * std::cos(phase));
+      spectrum_[2 * k + 1] = static_cast<float>(magnitude * std::sin(phase));
+    }
+    estimator_.AnalyseFrame(spectrum_.data(), 1, bins_);
+    estimator_.EstimatePitch();
+  }
+
+ private:
+  ZPitchEstimator& estimator_;
+  int32_t bins_;
+  double advance_;
+  std::vector<float> spectrum_;
+  int frame_ = 0;
+};
+
+constexpr int32_t kSize = 4096;
+constexpr double kBinWidth = kRate / kSize;
+
+TEST(ZPitchEstimator, SetupDerivesBinsAndFrameCounts) {
+  ZPitchEstimator e;
+  EXPECT_EQ(e.GetPitch(), -1.0);
+  e.SetStabilizationTime(0.1);
+  e.Setup(0.8, kRate, kSize);
+  EXPECT_EQ(e.GetOverlapSamples(), 3276);
+  EXPECT_EQ(e.GetStabilizationFrames(), 5);  // 4410 / 820 = 5.38
+  EXPECT_EQ(e.GetMinBin(), 1);               // floor(20 * 4096 / 44100)
+  EXPECT_EQ(e.GetMaxBin(), 93);              // ceil(1000 * 4096 / 44100)
+  EXPECT_DOUBLE_EQ(e.GetBinWidth(), kBinWidth);
+  EXPECT_DOUBLE_EQ(e.GetBinsPerHertz(), kSize / kRate);
+  EXPECT_DOUBLE_EQ(e.GetHopFraction(), 0.2);
+  EXPECT_EQ(e.GetLastPeakBin(), -1);
+  EXPECT_EQ(e.GetCommittedBin(), -1);
+
+  // 2.5 frames round to the even neighbour.
+  e.SetStabilizationTime(2.5 * 1024 / kRate);
+  e.Setup(0.75, kRate, kSize);
+  EXPECT_EQ(e.GetStabilizationFrames(), 2);
+}
+
+TEST(ZPitchEstimator, PhaseVocoderRefinesBinFrequencies) {
+  for (double bin : {40.0, 40.3, 40.5, 57.8}) {
+    SCOPED_TRACE(::testing::Message() << "bin " << bin);
+    PitchFrame frame;
+    frame.estimator.SetFrequencyRange(20, 2000);
+    frame.Start(0.875, kSize);
+    const double f = bin * kBinWidth;
+    std::vector<float> x(kSize + 512);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::sin(2 * kPi * f * i / kRate));
+    frame.Feed(x.data(), static_cast<int32_t>(x.size()));  // two frames
+    const auto peak = static_cast<int32_t>(std::lround(bin));
+    if (bin == std::floor(bin)) {
+      EXPECT_NEAR(frame.estimator.GetBinFrequency(peak), f, 1e-3);
+    } else {
+      EXPECT_NEAR(frame.estimator.GetBinFrequency(peak), f, 0.5 * kBinWidth);
+    }
+  }
+}
+
+TEST(ZPitchEstimator, SyntheticTonesInEveryMode) {
+  struct Mode {
+    int32_t mode;
+    int32_t productPasses;
+    bool detectorPath;
+    double lowest;  // the harmonic product needs its harmonics several bins apart
+  };
+  const Mode modes[] = {{ZPitchEstimator::kModePeak, 0, false, 0.0},
+                        {ZPitchEstimator::kModePeak, 0, true, 0.0},
+                        {ZPitchEstimator::kModeHarmonicProduct, 1, false, 100.0},
+                        {ZPitchEstimator::kModeStrongestBin, 0, false, 0.0}};
+  for (const Mode& m : modes) {
+    for (double f0 : {82.41, 110.0, 196.0, 261.63, 440.0, 659.25}) {
+      if (f0 < m.lowest) continue;
+      SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " passes " << m.productPasses << " detector "
+                                        << m.detectorPath << " f0 " << f0);
+      PitchFrame frame;
+      frame.detectorPath = m.detectorPath;
+      ZPitchEstimator& e = frame.estimator;
+      e.SetMode(m.mode);
+      e.SetProductPasses(m.productPasses);
+      e.SetStabilizationTime(0.1);
+      e.SetSmoothingSpeed(0.75);
+      e.SetHarmonicCount(8);
+      e.SetLevelThreshold(0.001);
+      frame.Start(0.8, kSize);
+      const std::vector<float> x = Tone(f0, 0.5, static_cast<int>(1.5 * kRate));
+      frame.Feed(x.data(), static_cast<int32_t>(x.size()));
+      EXPECT_NEAR(e.GetPitch(), f0, 0.01 * f0);
+    }
+  }
+}
+
+TEST(ZPitchEstimator, LevelGate) {
+  for (double threshold : {-1.0, 1e-20, 0.001}) {
+    SCOPED_TRACE(::testing::Message() << "threshold " << threshold);
+    PitchFrame frame;
+    frame.estimator.SetMode(ZPitchEstimator::kModeStrongestBin);
+    frame.estimator.SetLevelThreshold(threshold);
+    frame.Start(0.8, kSize);
+    const std::vector<float> quiet = Tone(220.0, 1e-4, static_cast<int>(0.5 * kRate));
+    frame.Feed(quiet.data(), static_cast<int32_t>(quiet.size()));
+    if (threshold > 1e-20) {
+      EXPECT_EQ(frame.estimator.GetPitch(), -1.0);
+    } else {
+      EXPECT_NEAR(frame.estimator.GetPitch(), 220.0, 2.2);
+    }
+  }
+}
+
+TEST(ZPitchEstimator, StabilizationHoldsBackNewCandidates) {
+  ZPitchEstimator e;
+  e.SetMode(ZPitchEstimator::kModeStrongestBin);
+  e.SetStabilizationTime(3 * 1024 / kRate);
+  e.Setup(0.75, kRate, kSize);
+  ASSERT_EQ(e.GetStabilizationFrames(), 3);
+  SpectrumSequence frames(e, kSize, 0.75);
+  for (int i = 1; i <= 3; ++i) {
+    frames.Frame(20);
+    EXPECT_EQ(e.GetPitch(), -1.0) << "frame " << i;
+  }
+  frames.Frame(20);  // the fourth frame in a row commits
+  EXPECT_NEAR(e.GetPitch(), 20 * kBinWidth, 1e-3);
+  EXPECT_EQ(e.GetCommittedBin(), 20);
+  // A jump by more than 1.25 restarts the count.
+  for (int i = 1; i <= 3; ++i) {
+    frames.Frame(40);
+    EXPECT_NEAR(e.GetPitch(), 20 * kBinWidth, 1e-3) << "frame " << i;
+  }
+  frames.Frame(40);
+  EXPECT_NEAR(e.GetPitch(), 40 * kBinWidth, 1e-3);
+}
+
+TEST(ZPitchEstimator, WithoutStabilizationEveryValidFrameCommits) {
+  ZPitchEstimator e;
+  e.SetMode(ZPitchEstimator::kModeStrongestBin);
+  e.Setup(0.75, kRate, kSize);
+  SpectrumSequence frames(e, kSize, 0.75);
+  frames.Frame(20);
+  frames.Frame(30);
+  EXPECT_NEAR(e.GetPitch(), 30 * kBinWidth, 1e-3);
+  frames.Frame(25);
+  EXPECT_NEAR(e.GetPitch(), 25 * kBinWidth, 1e-3);
+}
+
+TEST(ZPitchEstimator, SmoothingLimitsHowFastThePitchMoves) {
+  for (double speed : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(::testing::Message() << "speed " << speed);
+    ZPitchEstimator e;
+    e.SetMode(ZPitchEstimator::kModeStrongestBin);
+    e.SetSmoothingSpeed(speed);
+    e.Setup(0.75, kRate, kSize);
+    SpectrumSequence frames(e, kSize, 0.75);
+    frames.Frame(20);
+    const double start = e.GetPitch();
+    const int moves = 10;
+    for (int i = 0; i < moves; ++i) frames.Frame(40);
+    const double seconds = moves * 1024 / kRate;
+    const double decadesPerSecond = 20 * std::pow(speed, 4) + 0.01;
+    const double expected =
+        speed >= 1.0 ? 40 * kBinWidth : std::min(40 * kBinWidth, start * std::pow(10.0, decadesPerSecond * seconds));
+    EXPECT_NEAR(e.GetPitch(), expected, 1e-6 * expected);
+  }
+}
+
+TEST(ZPitchEstimator, StrongestBinWithAnEmptyRangeFindsNothing) {
+  ZPitchEstimator e;
+  e.SetMode(ZPitchEstimator::kModeStrongestBin);
+  e.SetFrequencyRange(0.0, 0.0);
+  e.Setup(0.75, kRate, kSize);
+  EXPECT_EQ(e.GetMinBin(), 0);
+  EXPECT_EQ(e.GetMaxBin(), 0);
+  SpectrumSequence frames(e, kSize, 0.75);
+  frames.Frame(20);
+  frames.Frame(20);
+  EXPECT_EQ(e.GetPitch(), -1.0);
+}
+
+TEST(ZPitchEstimator, FindPeriodFromTheAutocorrelation) {
+  ZPitchEstimator e;
+  e.Setup(0.8, kRate, 1024);
+  ZFFT fft;
+  std::vector<float> silence(1024, 0.0f);
+  int32_t periods = 7;
+  EXPECT_EQ(e.FindPeriod(1024, silence.data(), &periods, fft), -1);
+  EXPECT_EQ(periods, -1);
+
+  for (double period : {100.0, 37.5, 250.0}) {
+    std::vector<float> x(1024);
+    for (int i = 0; i < 1024; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * i / period));
+    const int32_t lag = e.FindPeriod(1024, x.data(), &periods, fft);
+    EXPECT_NEAR(lag, period, 1.0) << "period " << period;
+    EXPECT_EQ(periods, 1024 / lag);
+  }
+  EXPECT_EQ(fft.GetSize(), 2048);  // padded to twice the block
+  EXPECT_EQ(e.FindPeriod(0, silence.data(), &periods, fft), -1);
+}
+
+}  // namespace
