@@ -1,0 +1,98 @@
+#include "core/ZMemoryStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/ZException.h"
+
+using detail::ThrowStreamError;
+
+ZMemoryStream::~ZMemoryStream() { Clear(); }
+
+void ZMemoryStream::Attach(void* data, int64_t size) {
+  Clear();
+  data_ = static_cast<uint8_t*>(data);
+  capacity_ = size;
+  size_ = size;
+  external_ = true;
+}
+
+void ZMemoryStream::Clear() noexcept {
+  if (!external_) std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+  external_ = false;
+  size_ = 0;
+  position_ = 0;
+}
+
+void ZMemoryStream::Write(const void* data, int64_t size) {
+  if (size < 0) ThrowStreamError("Trying to write a block of negative size.", ZException::kGeneral);
+  if (size == 0) return;
+  const int64_t needed = std::max(size_, position_ + size);
+  if (needed > capacity_) {
+    // Storage that belongs to someone else is never reallocated.
+    if (external_)
+      ThrowStreamError("The stream cannot be written, because its size is out of range.",
+                       ZException::kInvalidStreamContent);
+    // Exactly what the first write needs, then powers of two.
+    int64_t capacity = needed;
+    if (capacity_ > 0 && needed >= 3)
+      capacity = std::max(capacity_, static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(needed))));
+    void* grown = std::realloc(data_, static_cast<size_t>(capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(grown);
+    capacity_ = capacity;
+  }
+  std::memcpy(data_ + position_, data, static_cast<size_t>(size));
+  position_ += size;
+  size_ = std::max(size_, position_);
+}
+
+int64_t ZMemoryStream::Read(void* buffer, int64_t size) {
+  if (size < 0) ThrowStreamError("Trying to read a block of negative size.", ZException::kGeneral);
+  const int64_t n = std::min(size, size_ - position_);
+  if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+  position_ += n;
+  return n;
+}
+
+int32_t ZMemoryStream::ReadLine(char* buffer, int64_t size) {
+  if (size < 0) ThrowStreamError("Trying to read a string of negative size.", ZException::kGeneral);
+  if (size == 0) return kLineRead;
+  if (position_ >= size_) {
+    buffer[0] = 0;
+    return kNoMoreData;
+  }
+  int64_t stored = 0;
+  for (int64_t p = position_; p < size_; ++p) {
+    const char byte = static_cast<char>(data_[p]);
+    if (byte == '\r') continue;
+    if (byte == '\n') {
+      buffer[stored] = 0;
+      position_ = p + 1;
+      return kLineRead;
+    }
+    if (stored == size - 1) {  // only a one-byte buffer gets here with nothing stored
+      buffer[stored] = 0;
+      position_ = p;
+      return kLineTooLong;
+    }
+    buffer[stored++] = byte;
+    if (stored == size - 1) {
+      buffer[stored] = 0;
+      position_ = p + 1;
+      return kLineTooLong;
+    }
+  }
+  buffer[stored] = 0;
+  position_ = size_;
+  return kLineRead;
+}
+
+void ZMemoryStream::Seek(int64_t offset, int32_t origin) {
+  position_ = std::clamp<int64_t>(detail::SeekTarget(offset, origin, position_, size_), 0, size_);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// ZMemoryStream: a growable stream over a block of memory. It either owns its storage (from the
+// general heap, grown on demand) or reads and writes a block attached from outside, which it never
+// frees or reallocates.
+//
+// Invariants: 0 <= position <= size <= capacity.
+
+#include <cstdint>
+
+#include "core/ZStream.h"
+
+class ZMemoryStream : public ZStream {
+ public:
+  ZMemoryStream() noexcept = default;
+  ~ZMemoryStream() override;
+
+  // Makes the caller's block the storage (capacity and size both `size`, position 0); owned
+  // storage is freed first. The caller keeps the block alive while the stream uses it. Writes stay
+  // within the block: one that would need more room throws and leaves the stream as it was.
+  void Attach(void* data, int64_t size);
+  // Forgets external storage, frees owned storage; the stream is empty.
+  void Clear() noexcept;
+
+  // The data, valid until the next write, clear or attach.
+  const uint8_t* GetData() const noexcept { return data_; }
+  uint8_t* GetData() noexcept { return data_; }
+  int64_t GetCapacity() const noexcept { return capacity_; }
+  bool IsExternal() const noexcept { return external_; }
+
+  void Write(const void* data, int64_t size) override;
+  int64_t Read(void* buffer, int64_t size) override;
+  int32_t ReadLine(char* buffer, int64_t size) override;
+  void Seek(int64_t offset, int32_t origin) override;
+  int64_t GetPosition() override { return position_; }
+  void Flush() override {}
+  bool IsEnd() override { return position_ >= size_; }
+  int64_t GetSize() override { return size_; }
+  bool IsOpen() override { return true; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  int64_t capacity_ = 0;
+  bool external_ = false;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+};

@@ -1,0 +1,87 @@
+#include "core/ZUtf8.h"
+
+namespace detail {
+
+namespace {
+
+constexpr uint32_t kRawByteFirst = 0x10FE01;
+constexpr uint32_t kRawByteLast = 0x10FEFF;
+
+uint8_t* PutCodePoint(uint32_t cp, uint8_t* out) noexcept {
+  if (cp < 0x80) {
+    *out++ = static_cast<uint8_t>(cp);
+  } else if (cp < 0x800) {
+    *out++ = static_cast<uint8_t>(0xC0 | (cp >> 6));
+    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out++ = static_cast<uint8_t>(0xE0 | (cp >> 12));
+    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+  } else if (cp >= kRawByteFirst && cp <= kRawByteLast) {
+    *out++ = static_cast<uint8_t>(cp & 0xFF);
+  } else {
+    *out++ = static_cast<uint8_t>(0xF0 | (cp >> 18));
+    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept {
+  uint8_t* const start = out;
+  uint32_t high = 0;  // pending high surrogate, 0 when none
+  for (int32_t i = 0; i < text.len; ++i) {
+    const uint32_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high = unit;  // an earlier pending one had no partner and is dropped
+      continue;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      if (high != 0) out = PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+      high = 0;
+      continue;
+    }
+    high = 0;
+    out = PutCodePoint(unit, out);
+  }
+  return out - start;
+}
+
+int32_t Utf8Decoder::Push(uint8_t byte, char16_t out[2]) noexcept {
+  if (need_ > 0) {
+    if ((byte & 0xC0) != 0x80) {
+      need_ = 0;
+      out[0] = 0x0001;  // the broken character; the breaking byte goes with it
+      return 1;
+    }
+    code_ = (code_ << 6) | (byte & 0x3F);
+    if (--need_ > 0) return 0;
+  } else if (byte < 0x80) {
+    out[0] = byte;
+    return 1;
+  } else if (byte >= 0xC0 && byte <= 0xDF) {
+    need_ = 1, code_ = byte & 0x1F;
+    return 0;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    need_ = 2, code_ = byte & 0x0F;
+    return 0;
+  } else if (byte >= 0xF0 && byte <= 0xF7) {
+    need_ = 3, code_ = byte & 0x07;
+    return 0;
+  } else {
+    return 0;  // a stray continuation byte or 0xF8..0xFF
+  }
+  if (code_ == 0xFEFF) return 0;
+  if (code_ >= 0x10000) {
+    out[0] = static_cast<char16_t>((code_ >> 10) + 0xD7C0);
+    out[1] = static_cast<char16_t>((code_ & 0x3FF) | 0xDC00);
+    return 2;
+  }
+  out[0] = static_cast<char16_t>(code_);
+  return 1;
+}
+
+}  // namespace detail

@@ -1,0 +1,36 @@
+#pragma once
+// The framework's UTF-8 rules, shared by the UTF-8 codec, stream text and the tagged value form.
+//
+// Encoding: a high surrogate followed by a low one gives one four-byte sequence; an unpaired
+// surrogate is dropped; code points U+10FE01..U+10FEFF are a raw byte carried through text and
+// give the single byte of their low eight bits.
+// Decoding: a stray continuation byte or 0xF8..0xFF is dropped; a sequence broken by any other
+// byte gives U+0001 and consumes that byte; U+FEFF is dropped wherever it stands; code points
+// from 0x10000 become surrogate pairs. Overlong forms and encoded surrogates are not checked.
+
+#include <cstdint>
+
+#include "core/ZStringStorage.h"
+
+namespace detail {
+
+// Worst case of EncodeUtf8: three bytes per unit.
+inline constexpr int64_t kUtf8BytesPerUnit = 3;
+
+// Encodes the text's units (8-bit text byte by byte as the units of the same value) into out,
+// which has room for kUtf8BytesPerUnit bytes per unit; returns the number of bytes written.
+int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept;
+
+// Byte-at-a-time decoder; its state carries over between calls.
+class Utf8Decoder {
+ public:
+  // Takes one byte; writes 0, 1 or 2 units to out and returns their number. A zero byte outside a
+  // sequence gives the unit 0, which callers treat as the end of the text.
+  int32_t Push(uint8_t byte, char16_t out[2]) noexcept;
+
+ private:
+  int32_t need_ = 0;
+  uint32_t code_ = 0;
+};
+
+}  // namespace detail

@@ -1,0 +1,69 @@
+#pragma once
+// ZFileStream: a read and write stream over a file opened through the C runtime's buffered file
+// functions (UTF-8 paths, 64-bit offsets); ZConsoleStream: the same over the process's standard
+// input and output.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/ZStream.h"
+
+// The C runtime's message for its current error number.
+ZString GetCrtErrorText();
+
+class ZFileStream : public ZStream {
+ public:
+  // Open flags, combined by or.
+  static constexpr int32_t kRead = 1;       // an existing file, read only
+  static constexpr int32_t kReadWrite = 2;  // an existing file, read and write
+  static constexpr int32_t kCreate = 4;     // with kReadWrite: the file is made anew
+
+  // Opens path with flags; a failure leaves nothing behind and passes the exception on.
+  ZFileStream(const ZString& path, int32_t flags);
+  ~ZFileStream() override;
+
+  // Opens a file and returns its size. An empty path opens the current name again. Failures:
+  // "File "{0}" could not be opened. ..." or, with kCreate, "File "{0}" could not be created. ..."
+  // (257), carrying the C runtime's error text.
+  int64_t Open(const ZString& path, int32_t flags);
+  // Closes the handles; the name stays, so later messages still name the file.
+  void Close() noexcept;
+  const ZString& GetName() const noexcept { return name_; }
+
+  void Write(const void* data, int64_t size) override;
+  int64_t Read(void* buffer, int64_t size) override;
+  void Seek(int64_t offset, int32_t origin) override;
+  int64_t GetPosition() override;
+  void Flush() override;
+  // True once the position reaches the size measured at open; writes do not move that mark.
+  bool IsEnd() override;
+  // Cuts (or extends with zeros) the file at the current position.
+  void Truncate() override;
+  int64_t GetSize() override;
+  bool IsOpen() override { return reader_ != nullptr || writer_ != nullptr; }
+
+ protected:
+  // A stream over handles that belong to someone else (the console).
+  ZFileStream(std::FILE* reader, std::FILE* writer) noexcept : reader_(reader), writer_(writer) {}
+  void CheckOpen() const;
+  [[noreturn]] void ThrowFileError(const char* what) const;
+
+  ZString name_;
+  int64_t sizeAtOpen_ = 0;
+  std::FILE* reader_ = nullptr;
+  std::FILE* writer_ = nullptr;
+};
+
+// The process's standard input and output as a stream. Lines end in a single LF; the handles
+// belong to the process and are never closed.
+class ZConsoleStream : public ZFileStream {
+ public:
+  ZConsoleStream() noexcept : ZFileStream(stdin, stdout) {}
+  ~ZConsoleStream() override;
+
+  void Write(const void* data, int64_t size) override;
+  int64_t Read(void* buffer, int64_t size) override;
+  // One line of standard input without its CR and LF; never kLineTooLong.
+  int32_t ReadLine(char* buffer, int64_t size) override;
+  void WriteLine(const ZString& text) override;
+};
