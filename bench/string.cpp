@@ -82,9 +82,9 @@ void BM_SnprintfFormatTime(benchmark::State& state) {
   int64_t n = 0;
   for (auto _ : state) {
     char buffer[64];
-    const int length =
-        std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d.%d", static_cast<int>(n % 24),
-                      static_cast<int>(n % 60), static_cast<int>(n % 59), static_cast<int>(n % 1000));
+    const int length = std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d.%d",
+                                     static_cast<int>(n % 24), static_cast<int>(n % 60),
+                                     static_cast<int>(n % 59), static_cast<int>(n % 1000));
     std::u16string text(buffer, buffer + length);
     benchmark::DoNotOptimize(text);
     ++n;

@@ -19,8 +19,9 @@ static_assert(SortedByLetter(), "the folding table is searched by halving");
 
 char16_t FoldAccent(char16_t unit) noexcept {
   if (unit < 0xC0) return unit;
-  const auto* pair = std::lower_bound(std::begin(kPairs), std::end(kPairs), unit,
-                                      [](const ZAccentPair& p, char16_t u) { return p.letter < u; });
+  const auto* pair =
+      std::lower_bound(std::begin(kPairs), std::end(kPairs), unit,
+                       [](const ZAccentPair& p, char16_t u) { return p.letter < u; });
   return pair != std::end(kPairs) && pair->letter == unit ? pair->base : unit;
 }
 

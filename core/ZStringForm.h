@@ -11,7 +11,9 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
  public:
   ZStringForm() noexcept = default;
   explicit ZStringForm(const ZString& text) { this->CopyFrom(text.Ref()); }
-  ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() { this->CopyFrom(other.Ref()); }
+  ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() {
+    this->CopyFrom(other.Ref());
+  }
   ZStringForm& operator=(const ZStringForm& other) {
     Copy(other);
     return *this;

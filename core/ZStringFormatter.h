@@ -49,7 +49,8 @@ class ZStringFormatter {
   };
 
   void Parse(const ZString& format);
-  // Reads the specification after "{" from format[i]; returns the index behind its "}".
+  // Reads a placeholder's number and settings after "{" from format[i]; returns the index
+  // behind its "}".
   int32_t ParsePlaceholder(const detail::ZTextRef& format, int32_t i, int32_t position);
   // The record the next append fills, or null when its number does not occur.
   const Placeholder* NextRecord() const noexcept;

@@ -1,12 +1,13 @@
 // Number text conversion of ZString. Doubles are written with std::to_chars and read with
 // strtod_l in the "C" locale, so no user locale ever changes the decimal point.
 
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 #include "core/ZException.h"
@@ -47,7 +48,8 @@ ZString ZString::FromDouble(double value, int8_t decimals) {
     const double rounded = std::nearbyint(value);  // the default rounding mode: ties to even
     const bool fits = rounded >= std::numeric_limits<int32_t>::min() &&
                       rounded <= std::numeric_limits<int32_t>::max();
-    const int32_t whole = fits ? static_cast<int32_t>(rounded) : std::numeric_limits<int32_t>::min();
+    const int32_t whole =
+        fits ? static_cast<int32_t>(rounded) : std::numeric_limits<int32_t>::min();
     return FromInteger(whole, 10, 0, u' ');
   }
   // Fixed notation of the largest double takes 309 digits before the point.

@@ -98,7 +98,9 @@ class ZStringStorage {
   bool IsEmpty() const noexcept { return len_ == 0; }
   int32_t Kind() const noexcept { return kind_; }
   // Byte size of the heap block, 0 unless the text lives in one.
-  int32_t BlockSize() const noexcept { return kind_ == kKindBlock ? StringBlockCapacity(text_) : 0; }
+  int32_t BlockSize() const noexcept {
+    return kind_ == kKindBlock ? StringBlockCapacity(text_) : 0;
+  }
   // Number of strings that share the heap block, 0 unless the text lives in one.
   int32_t ShareCount() const noexcept { return kind_ == kKindBlock ? StringBlockCount(text_) : 0; }
 

@@ -76,7 +76,8 @@ TEST(ZStringFormatter, FormatsTheTableOfFormatTexts) {
       {"{-1}{0}", {Int(1)}, "1"},
       {"{31}", {}, ""},
   };
-  for (const FormatCase& c : cases) EXPECT_EQ(Format(c), ZString::FromCString(c.expected)) << c.format;
+  for (const FormatCase& c : cases)
+    EXPECT_EQ(Format(c), ZString::FromCString(c.expected)) << c.format;
 }
 
 TEST(ZStringFormatter, AllThirtyTwoPlaceholdersFillInOrder) {
