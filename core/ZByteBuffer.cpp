@@ -1,0 +1,85 @@
+#include "core/ZByteBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/ZException.h"
+
+namespace {
+
+uint8_t* AllocateBytes(int64_t byteCount) {
+  void* block = std::malloc(byteCount > 0 ? static_cast<size_t>(byteCount) : 1);
+  if (block == nullptr) throw std::bad_alloc();
+  return static_cast<uint8_t*>(block);
+}
+
+[[noreturn]] void Throw(const ZString& message) { throw ZException(ZString(), message, 0); }
+
+}  // namespace
+
+ZByteBuffer::ZByteBuffer(const ZByteBuffer& source) : size(source.size) {
+  if (size > 0) {
+    data = AllocateBytes(size);
+    std::memcpy(data, source.data, static_cast<size_t>(size));
+  }
+}
+
+ZByteBuffer& ZByteBuffer::operator=(const ZByteBuffer& source) {
+  if (this != &source) {
+    ZByteBuffer copy(source);
+    Free();
+    data = copy.data;
+    size = copy.size;
+    copy.data = nullptr;
+    copy.size = 0;
+  }
+  return *this;
+}
+
+ZByteBuffer::~ZByteBuffer() {
+  if (!external) std::free(data);
+}
+
+void ZByteBuffer::Free() {
+  if (!external) std::free(data);
+  data = nullptr;
+  external = false;
+  size = 0;
+}
+
+void ZByteBuffer::Attach(const void* bytes, int64_t byteCount) {
+  if (!external) std::free(data);
+  data = static_cast<uint8_t*>(const_cast<void*>(bytes));
+  size = byteCount;
+  external = true;
+}
+
+void ZByteBuffer::Resize(int64_t byteCount) {
+  const size_t bytes = byteCount > 0 ? static_cast<size_t>(byteCount) : 0;
+  if (external) {
+    uint8_t* owned = AllocateBytes(byteCount);
+    if (data != nullptr && size > 0)
+      std::memcpy(owned, data, std::min<size_t>(bytes, static_cast<size_t>(size)));
+    data = owned;
+    external = false;
+  } else {
+    void* moved = std::realloc(data, bytes > 0 ? bytes : 1);
+    if (moved == nullptr) throw std::bad_alloc();
+    data = static_cast<uint8_t*>(moved);
+  }
+  size = byteCount > 0 ? byteCount : 0;
+}
+
+int64_t ZByteBuffer::GetStringLength(int64_t offset) const {
+  if (offset < 0 || offset >= size) Throw("Invalid buffer GetStringLength call.");
+  const void* zero = std::memchr(data + offset, 0, static_cast<size_t>(size - offset));
+  if (zero == nullptr) Throw("Not a terminated string for GetStringLength.");
+  return static_cast<const uint8_t*>(zero) - (data + offset);
+}
+
+void ZByteBuffer::CheckRange(int64_t offset, int64_t length) const {
+  if (offset < 0 || length < 0 || offset > size || length > size - offset)
+    Throw("Data range not available.");
+}

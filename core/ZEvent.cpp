@@ -1,0 +1,84 @@
+#include "core/ZEvent.h"
+
+ZEventLinks::~ZEventLinks() {
+  DetachAll();
+  links_.Clear(true);
+}
+
+void ZEventLinks::AddLink(ZEventBase* event) {
+  ZGlobalEventGuard guard;
+  for (ZEventBase* linked : links_)
+    if (linked == event) return;
+  links_.Append(event);
+}
+
+void ZEventLinks::RemoveLink(ZEventBase* event) {
+  ZGlobalEventGuard guard;
+  for (int32_t i = 0; i < links_.Count(); ++i) {
+    if (links_[i] == event) {
+      links_.RemoveAt(i, true, true);
+      return;
+    }
+  }
+}
+
+void ZEventLinks::DetachAll() {
+  ZGlobalEventGuard guard;
+  while (links_.Count() > 0) {
+    ZEventBase* event = links_[0];
+    event->DetachListener(this);
+    // An event that holds no record of this object any more drops the link here, so the loop
+    // always ends.
+    if (links_.Count() > 0 && links_[0] == event) links_.RemoveAt(0, true, true);
+  }
+}
+
+// Never destroyed: events in static objects are destroyed last and still remove their entries.
+ZEventQueue& ZEventQueue::Global() {
+  static ZEventQueue* const queue = new ZEventQueue;
+  return *queue;
+}
+
+ZEventQueue::~ZEventQueue() {
+  ZGlobalEventGuard guard;
+  while (entries_.Count() > 0) {
+    ZEventBase* event = entries_[0];
+    entries_.RemoveAt(0, true, false);
+    event->CancelPendingEvents();
+  }
+  entries_.Clear(true);
+}
+
+void ZEventQueue::AddEvent(ZEventBase* event) {
+  ZGlobalEventGuard guard;
+  entries_.Append(event);
+}
+
+void ZEventQueue::RemoveEvent(ZEventBase* event) {
+  ZGlobalEventGuard guard;
+  for (int32_t i = entries_.Count() - 1; i >= 0; --i)
+    if (entries_[i] == event) entries_.RemoveAt(i, true, false);
+}
+
+void ZEventQueue::ExecutePendingEvents() {
+  int32_t count;
+  {
+    ZGlobalEventGuard guard;
+    count = entries_.Count();
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    ZEventBase* event;
+    {
+      ZGlobalEventGuard guard;
+      if (entries_.Count() == 0) return;
+      event = entries_[0];
+      entries_.RemoveAt(0, true, true);
+    }
+    event->ExecutePendingEvent();
+  }
+}
+
+int32_t ZEventQueue::Count() const {
+  ZGlobalEventGuard guard;
+  return entries_.Count();
+}

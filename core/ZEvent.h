@@ -1,0 +1,310 @@
+#pragma once
+
+// Events: an event holds listeners (an object and one of its methods) and pending payloads. A
+// sender calls the listeners at once (ExecuteImmediately) or posts a payload to an event queue
+// (Post), from which the queue's owner later delivers it on its own thread. Nearly all posts go
+// to the process-wide queue that the GUI timer drains on the GUI thread; this is how the audio
+// and worker threads reach the GUI.
+//
+// Every event and every listener derives from ZEventLinks, which remembers the events an object
+// listens to, so that destroying the object removes it from all of them. The global event lock
+// guards every listener list, pending list, link list and queue; listener calls run without it,
+// so a listener may post and add or remove listeners.
+//
+// A payload type begins with `ZEventQueue* queue`: the queue through which it is being
+// delivered, null when it is delivered at once. The rest is the event's own data, copied by
+// value.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "core/ZArray.h"
+#include "core/ZException.h"
+#include "core/ZGlobalEventLock.h"
+
+class ZEventBase;
+
+// Base of every object that takes part in events.
+class ZEventLinks {
+ public:
+  ZEventLinks() = default;
+  ZEventLinks(const ZEventLinks&) = delete;
+  ZEventLinks& operator=(const ZEventLinks&) = delete;
+  // Leaves every event first.
+  virtual ~ZEventLinks();
+
+  // Appends the event unless it is already linked.
+  void AddLink(ZEventBase* event);
+  // Removes the first link to the event.
+  void RemoveLink(ZEventBase* event);
+  // Detaches this object from every event it listens to.
+  void DetachAll();
+
+  int32_t LinkCount() const { return links_.Count(); }
+
+ private:
+  ZArray<ZEventBase*, 5> links_;
+};
+
+// The event side that queues and links see.
+class ZEventBase : public ZEventLinks {
+ public:
+  // Delivers the oldest pending payload to the listeners.
+  virtual void ExecutePendingEvent() = 0;
+  // Drops every pending payload and this event's queue entries; keeps the listeners.
+  virtual void CancelPendingEvents() = 0;
+  // Removes every record of the listener.
+  virtual void DetachListener(ZEventLinks* listener) = 0;
+};
+
+// Events with pending payloads, in the order of posting: an event with three pending payloads
+// stands in the queue three times.
+class ZEventQueue {
+ public:
+  ZEventQueue() = default;
+  ZEventQueue(const ZEventQueue&) = delete;
+  ZEventQueue& operator=(const ZEventQueue&) = delete;
+  // Cancels the payloads still queued here, so that no event refers to a queue that is gone.
+  virtual ~ZEventQueue();
+
+  // The process-wide queue.
+  static ZEventQueue& Global();
+
+  void AddEvent(ZEventBase* event);
+  // Removes every entry of the event.
+  void RemoveEvent(ZEventBase* event);
+  // Delivers the entries that were queued when the call began, oldest first; payloads posted
+  // meanwhile wait for the next call.
+  void ExecutePendingEvents();
+  int32_t Count() const;
+
+ private:
+  ZArray<ZEventBase*, 32> entries_;
+};
+
+// Listeners of an event without a filter: every record matches every payload.
+struct ZNoEventFilter {
+  template <class T>
+  bool Matches(const T&) const {
+    return true;
+  }
+  template <class T>
+  void Apply(T&) const {}
+};
+
+namespace detail {
+
+// Runs one listener call in its own handler: a ZException is swallowed, anything else is
+// reported to the diagnostic sink with the scope text. True when the call returned normally.
+template <class Call>
+bool ZCallListener(Call&& call, bool pending) noexcept {
+  try {
+    call();
+    return true;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(pending ? ZString("ZEvent::ExecutePendingEvent")
+                                   : ZString("ZEvent::ExecuteImmediately"));
+  }
+  return false;
+}
+
+}  // namespace detail
+
+template <class T, class Filter = ZNoEventFilter>
+class ZEvent : public ZEventBase {
+  static_assert(std::is_trivially_copyable_v<T>, "payloads are copied by value");
+  static_assert(std::is_same_v<decltype(T::queue), ZEventQueue*>,
+                "a payload begins with its queue");
+  static_assert(offsetof(T, queue) == 0, "a payload begins with its queue");
+
+ public:
+  ZEvent() = default;
+  ~ZEvent() override;
+
+  // Appends a listener record and links the event to the listener. The same listener and
+  // method added twice are called twice.
+  template <class L, class R>
+  void AddListener(L* listener, R (L::*method)(T*), Filter filter = {}) {
+    Add(listener, method, std::move(filter), false);
+  }
+  // The same, unless a record with this listener and method exists.
+  template <class L, class R>
+  void AddListenerOnce(L* listener, R (L::*method)(T*), Filter filter = {}) {
+    Add(listener, method, std::move(filter), true);
+  }
+
+  // Queues a copy of the payload (its queue field set to the queue) and an entry in the queue.
+  // Without listeners the payload is dropped and the result is false.
+  bool Post(ZEventQueue* queue, const T& payload);
+
+  // Calls the listeners with the payload on this thread; true when at least one call returned
+  // normally. The listener count is read once, before the first call.
+  bool ExecuteImmediately(T* payload) { return Deliver(payload, false); }
+
+  void ExecutePendingEvent() override;
+  void CancelPendingEvents() override;
+  void DetachListener(ZEventLinks* listener) override;
+
+  // A listener method that chains this event behind another: a payload that names a queue is
+  // posted here through the same queue, one delivered at once is delivered at once.
+  void Forward(T* payload) {
+    if (payload->queue != nullptr)
+      Post(payload->queue, *payload);
+    else
+      ExecuteImmediately(payload);
+  }
+
+  int32_t ListenerCount() const;
+  int32_t PendingCount() const;
+
+ private:
+  using Thunk = void (*)(ZEventLinks* listener, const unsigned char* method, T* payload);
+  static constexpr size_t kMethodBytes = 2 * sizeof(void*);
+
+  struct Record {
+    Filter filter;
+    ZEventLinks* listener;
+    unsigned char method[kMethodBytes];
+    Thunk thunk;
+  };
+
+  template <class L, class R>
+  static void Invoke(ZEventLinks* listener, const unsigned char* bytes, T* payload) {
+    R (L::*method)(T*);
+    std::memcpy(&method, bytes, sizeof(method));
+    (static_cast<L*>(listener)->*method)(payload);
+  }
+
+  template <class L, class R>
+  void Add(L* listener, R (L::*method)(T*), Filter filter, bool once);
+  bool Deliver(T* payload, bool pending);
+  void UnlinkAll();
+
+  ZEventQueue* queue_ = nullptr;
+  ZArray<Record, 2> listeners_;
+  ZAlignedSmallArray<T, 1> pending_;
+};
+
+template <class T, class Filter>
+template <class L, class R>
+void ZEvent<T, Filter>::Add(L* listener, R (L::*method)(T*), Filter filter, bool once) {
+  static_assert(std::is_base_of_v<ZEventLinks, L>, "listeners derive from ZEventLinks");
+  static_assert(sizeof(method) <= kMethodBytes);
+  unsigned char bytes[kMethodBytes] = {};
+  std::memcpy(bytes, &method, sizeof(method));
+  const Thunk thunk = &Invoke<L, R>;
+  ZGlobalEventGuard guard;
+  if (once) {
+    for (const Record& record : listeners_)
+      if (record.listener == listener && record.thunk == thunk &&
+          std::memcmp(record.method, bytes, kMethodBytes) == 0)
+        return;
+  }
+  Record& record =
+      listeners_.Emplace(listeners_.Count(), Record{std::move(filter), listener, {}, thunk});
+  std::memcpy(record.method, bytes, kMethodBytes);
+  listener->AddLink(this);
+}
+
+template <class T, class Filter>
+bool ZEvent<T, Filter>::Post(ZEventQueue* queue, const T& payload) {
+  ZGlobalEventGuard guard;
+  if (listeners_.Count() == 0) return false;
+  queue_ = queue;
+  T& queued = pending_.Append(payload);
+  queued.queue = queue;
+  queue->AddEvent(this);
+  return true;
+}
+
+template <class T, class Filter>
+bool ZEvent<T, Filter>::Deliver(T* payload, bool pending) {
+  bool delivered = false;
+  int32_t count;
+  {
+    ZGlobalEventGuard guard;
+    count = listeners_.Count();
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    ZEventLinks* listener;
+    unsigned char method[kMethodBytes];
+    Thunk thunk;
+    {
+      // Records may go while the delivery runs: never read past the ones that remain.
+      ZGlobalEventGuard guard;
+      if (i >= listeners_.Count()) break;
+      const Record& record = listeners_[i];
+      if (!record.filter.Matches(*payload)) continue;
+      record.filter.Apply(*payload);
+      listener = record.listener;
+      std::memcpy(method, record.method, kMethodBytes);
+      thunk = record.thunk;
+    }
+    if (detail::ZCallListener([&] { thunk(listener, method, payload); }, pending)) delivered = true;
+  }
+  return delivered;
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::ExecutePendingEvent() {
+  T payload;
+  {
+    ZGlobalEventGuard guard;
+    if (pending_.Count() == 0) return;
+    payload = pending_[0];
+    pending_.RemoveAt(0, true, true);
+  }
+  Deliver(&payload, true);
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::CancelPendingEvents() {
+  ZGlobalEventGuard guard;
+  if (pending_.Count() == 0) return;
+  if (queue_ != nullptr) queue_->RemoveEvent(this);
+  pending_.Clear(true);
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::DetachListener(ZEventLinks* listener) {
+  ZGlobalEventGuard guard;
+  bool removed = false;
+  for (int32_t i = listeners_.Count() - 1; i >= 0; --i) {
+    if (listeners_[i].listener == listener) {
+      listeners_.RemoveAt(i, false, true);
+      removed = true;
+    }
+  }
+  if (removed) listener->RemoveLink(this);
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::UnlinkAll() {
+  ZGlobalEventGuard guard;
+  // Only pending payloads have queue entries; the queue of a drained event may be gone.
+  if (queue_ != nullptr && pending_.Count() > 0) queue_->RemoveEvent(this);
+  for (const Record& record : listeners_) record.listener->RemoveLink(this);
+  listeners_.Clear(false);
+  pending_.Clear(true);
+}
+
+template <class T, class Filter>
+ZEvent<T, Filter>::~ZEvent() {
+  if (queue_ != nullptr || listeners_.Count() > 0) UnlinkAll();
+}
+
+template <class T, class Filter>
+int32_t ZEvent<T, Filter>::ListenerCount() const {
+  ZGlobalEventGuard guard;
+  return listeners_.Count();
+}
+
+template <class T, class Filter>
+int32_t ZEvent<T, Filter>::PendingCount() const {
+  ZGlobalEventGuard guard;
+  return pending_.Count();
+}

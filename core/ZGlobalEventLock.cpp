@@ -1,0 +1,30 @@
+#include "core/ZGlobalEventLock.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> enabled{false};
+
+}  // namespace
+
+// Never destroyed: events living in static objects are destroyed after everything else and
+// still come here.
+ZCriticalSection& GlobalEventCriticalSection() {
+  static ZCriticalSection* const section = new ZCriticalSection;
+  return *section;
+}
+
+bool GlobalEventLock() {
+  if (!enabled.load(std::memory_order_acquire)) return false;
+  GlobalEventCriticalSection().Lock(true, true, false);
+  return true;
+}
+
+void GlobalEventUnlock(bool entered) {
+  if (entered) GlobalEventCriticalSection().Unlock(true);
+}
+
+void SetGlobalEventLockEnabled(bool on) { enabled.store(on, std::memory_order_release); }
+
+bool IsGlobalEventLockEnabled() { return enabled.load(std::memory_order_acquire); }

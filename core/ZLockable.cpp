@@ -1,0 +1,59 @@
+#include "core/ZLockable.h"
+
+#include "core/ZException.h"
+
+bool ZCriticalSection::Lock(bool wait, bool /*exclusive*/, bool /*spin*/) {
+  if (!wait) return section_.TryEnter();
+  section_.Enter();
+  return true;
+}
+
+void ZCriticalSection::Unlock(bool /*exclusive*/) { section_.Leave(); }
+
+ZSemaphore::ZSemaphore(int32_t initialUnits, int32_t maximumUnits)
+    : handle_(initialUnits, maximumUnits) {}
+
+bool ZSemaphore::Lock(bool wait, bool /*exclusive*/, bool /*spin*/) {
+  return handle_.Wait(wait ? platform::Semaphore::kInfinite : 0);
+}
+
+void ZSemaphore::Unlock(bool /*exclusive*/) { handle_.Release(1); }
+
+ZCountingSemaphore::ZCountingSemaphore(int32_t maximumUnits) : ZSemaphore(0, maximumUnits) {}
+
+bool ZCountingSemaphore::Lock(bool wait, bool exclusive, bool spin) {
+  if (!wait) {
+    int32_t free = count_.load(std::memory_order_relaxed);
+    while (free > 0) {
+      if (count_.compare_exchange_weak(free, free - 1, std::memory_order_acquire)) return true;
+    }
+    return false;
+  }
+  if (count_.fetch_sub(1, std::memory_order_acquire) - 1 >= 0) return true;
+  return ZSemaphore::Lock(true, exclusive, spin);
+}
+
+void ZCountingSemaphore::Unlock(bool exclusive) {
+  if (count_.fetch_add(1, std::memory_order_release) < 0) ZSemaphore::Unlock(exclusive);
+}
+
+ZLockGuard::ZLockGuard(ZLockable& lockable, bool wait, bool exclusive) {
+  if (!lockable.Lock(wait, exclusive, false))
+    throw ZException(ZString(), ZString("Could not acquire lock."), 0);
+  lockable_ = &lockable;
+  exclusive_ = exclusive ? 1 : 0;
+}
+
+ZLockGuard ZLockGuard::FromPointer(ZLockable* lockable, bool wait, bool exclusive) {
+  if (lockable == nullptr) return ZLockGuard();
+  return ZLockGuard(*lockable, wait, exclusive);
+}
+
+ZLockGuard::ZLockGuard(ZLockGuard&& other) noexcept
+    : lockable_(other.lockable_), exclusive_(other.exclusive_) {
+  other.lockable_ = nullptr;
+}
+
+ZLockGuard::~ZLockGuard() {
+  if (lockable_ != nullptr) lockable_->Unlock(exclusive_ != 0);
+}

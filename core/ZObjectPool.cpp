@@ -1,0 +1,74 @@
+#include "core/ZObjectPool.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace detail {
+
+ZFixedPool::ZFixedPool(size_t slotWidth, size_t chunkBytes)
+    : slotWidth_(slotWidth), chunkBytes_(chunkBytes) {}
+
+ZFixedPool::~ZFixedPool() {
+  while (chunks_ != nullptr) {
+    void* previous = *static_cast<void**>(chunks_);
+    std::free(chunks_);
+    chunks_ = previous;
+  }
+}
+
+void* ZFixedPool::Allocate() {
+  ZLockGuard guard(lock_, true, true);
+  if (freeList_ != nullptr) {
+    void* object = freeList_;
+    freeList_ = *static_cast<void**>(object);
+    return object;
+  }
+  if (nextSlot_ >= slotLimit_) {
+    char* chunk = static_cast<char*>(std::malloc(chunkBytes_));
+    if (chunk == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<void**>(chunk) = chunks_;
+    chunks_ = chunk;
+    nextSlot_ = chunk + 8 * slotWidth_;
+    slotLimit_ = chunk + chunkBytes_ / slotWidth_ * slotWidth_;
+  }
+  void* object = nextSlot_;
+  nextSlot_ += slotWidth_;
+  return object;
+}
+
+void ZFixedPool::Release(void* object) {
+  ZLockGuard guard(lock_, true, true);
+  *static_cast<void**>(object) = freeList_;
+  freeList_ = object;
+}
+
+int32_t ZFixedPool::ChunkCount() {
+  ZLockGuard guard(lock_, true, true);
+  int32_t count = 0;
+  for (void* chunk = chunks_; chunk != nullptr; chunk = *static_cast<void**>(chunk)) ++count;
+  return count;
+}
+
+}  // namespace detail
+
+// The pools live until the process ends: objects may be released from static destructors of
+// other translation units, so the pools are never destroyed. Their chunks stay reachable.
+ZByteBufferPool& ZByteBufferPool::Global() {
+  static ZByteBufferPool* const pool = new ZByteBufferPool;
+  return *pool;
+}
+
+ZByteBuffer* ZByteBufferPool::AllocateGlobal() { return new (Global().Allocate()) ZByteBuffer; }
+
+void ZByteBufferPool::ReleaseGlobal(ZByteBuffer* buffer) {
+  if (buffer == nullptr) return;
+  buffer->~ZByteBuffer();
+  Global().Release(buffer);
+}
+
+ZNodePool& ZNodePool::Global() {
+  static ZNodePool* const pool = new ZNodePool;
+  return *pool;
+}
+
+void* ZAllocateNode() { return ZNodePool::Global().Allocate(); }

@@ -1,0 +1,65 @@
+#include "platform/VirtualMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// munmap needs the length that the system's release-by-base call does not: keep it per base.
+struct Reservations {
+  std::mutex mutex;
+  std::map<void*, size_t> sizes;
+};
+
+Reservations& TheReservations() {
+  static Reservations reservations;
+  return reservations;
+}
+
+}  // namespace
+
+size_t PageSize() {
+  static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+void* ReserveAddressSpace(size_t size) {
+  if (size == 0) return nullptr;
+  void* base = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  Reservations& reservations = TheReservations();
+  std::lock_guard lock(reservations.mutex);
+  reservations.sizes[base] = size;
+  return base;
+}
+
+bool CommitPages(void* address, size_t size) {
+  return size == 0 || ::mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+bool DecommitPages(void* address, size_t size) {
+  if (size == 0) return true;
+  // Dropping the pages first makes a later commit read zeros, as freshly committed pages do.
+  return ::madvise(address, size, MADV_DONTNEED) == 0 && ::mprotect(address, size, PROT_NONE) == 0;
+}
+
+void ReleaseAddressSpace(void* base) {
+  if (base == nullptr) return;
+  size_t size = 0;
+  {
+    Reservations& reservations = TheReservations();
+    std::lock_guard lock(reservations.mutex);
+    auto found = reservations.sizes.find(base);
+    if (found == reservations.sizes.end()) return;
+    size = found->second;
+    reservations.sizes.erase(found);
+  }
+  ::munmap(base, size);
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+// Reserved address ranges whose pages are committed and decommitted in place.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// The system page size in bytes.
+size_t PageSize();
+
+// Reserves size bytes (whole pages) of address space without committing any; null on failure.
+void* ReserveAddressSpace(size_t size);
+
+// Commits [address, address + size): the pages become readable and writable and read as zero.
+// False on failure, with errno set.
+bool CommitPages(void* address, size_t size);
+
+// Decommits [address, address + size): the memory goes back to the system and the pages become
+// inaccessible. False on failure, with errno set.
+bool DecommitPages(void* address, size_t size);
+
+// Releases a whole reservation made by ReserveAddressSpace; the size is remembered here.
+// Does nothing for null or an address that is not the base of a reservation.
+void ReleaseAddressSpace(void* base);
+
+}  // namespace platform

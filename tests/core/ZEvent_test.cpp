@@ -1,0 +1,292 @@
+#include "core/ZEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/ZFilteredEvent.h"
+
+namespace {
+
+struct Payload {
+  ZEventQueue* queue;
+  int value;
+};
+
+// Records every payload it is given.
+class Recorder : public ZEventLinks {
+ public:
+  void OnEvent(Payload* payload) {
+    values.push_back(payload->value);
+    queues.push_back(payload->queue);
+  }
+  int OnEventCounted(Payload* payload) {
+    values.push_back(-payload->value);
+    return 0;
+  }
+  void Throws(Payload*) { throw ZException(ZString(), "refused", 0); }
+  void ThrowsOther(Payload*) { throw std::runtime_error("boom"); }
+  std::vector<int> values;
+  std::vector<ZEventQueue*> queues;
+};
+
+TEST(ZEvent, PostingWithoutListenersQueuesNothing) {
+  ZEvent<Payload> event;
+  ZEventQueue queue;
+  EXPECT_FALSE(event.Post(&queue, Payload{nullptr, 1}));
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(event.PendingCount(), 0);
+}
+
+TEST(ZEvent, ThreePostsDeliverThreePayloadsInOrderToEveryListenerWithTheQueue) {
+  ZEvent<Payload> event;
+  ZEventQueue queue;
+  Recorder a, b;
+  event.AddListener(&a, &Recorder::OnEvent);
+  event.AddListener(&b, &Recorder::OnEvent);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(event.Post(&queue, Payload{nullptr, i}));
+  EXPECT_EQ(queue.Count(), 3);
+  EXPECT_TRUE(a.values.empty());
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(a.values, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(b.values, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.queues, (std::vector<ZEventQueue*>{&queue, &queue, &queue}));
+  EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST(ZEvent, PayloadsPostedDuringADrainWaitForTheNextDrain) {
+  ZEvent<Payload> event;
+  ZEventQueue queue;
+  struct Reposter : ZEventLinks {
+    void OnEvent(Payload* payload) {
+      ++calls;
+      if (payload->value > 0) event->Post(payload->queue, Payload{nullptr, payload->value - 1});
+    }
+    ZEvent<Payload>* event;
+    int calls = 0;
+  } reposter;
+  reposter.event = &event;
+  event.AddListener(&reposter, &Reposter::OnEvent);
+  event.Post(&queue, Payload{nullptr, 2});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(reposter.calls, 1);
+  queue.ExecutePendingEvents();
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(reposter.calls, 3);
+  EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST(ZEvent, AddListenerTwiceCallsTwiceAndAddListenerOnceDoesNot) {
+  ZEvent<Payload> event;
+  Recorder recorder;
+  event.AddListener(&recorder, &Recorder::OnEvent);
+  event.AddListener(&recorder, &Recorder::OnEvent);
+  event.AddListenerOnce(&recorder, &Recorder::OnEvent);
+  event.AddListenerOnce(&recorder, &Recorder::OnEventCounted);
+  EXPECT_EQ(event.ListenerCount(), 3);
+  EXPECT_EQ(recorder.LinkCount(), 1);
+  Payload payload{nullptr, 5};
+  EXPECT_TRUE(event.ExecuteImmediately(&payload));
+  EXPECT_EQ(recorder.values, (std::vector<int>{5, 5, -5}));
+  EXPECT_EQ(recorder.queues, (std::vector<ZEventQueue*>{nullptr, nullptr}));
+}
+
+TEST(ZEvent, CancellingRemovesEveryQueueEntryButKeepsTheListeners) {
+  ZEvent<Payload> event, other;
+  ZEventQueue queue;
+  Recorder recorder;
+  event.AddListener(&recorder, &Recorder::OnEvent);
+  other.AddListener(&recorder, &Recorder::OnEvent);
+  event.Post(&queue, Payload{nullptr, 1});
+  other.Post(&queue, Payload{nullptr, 2});
+  event.Post(&queue, Payload{nullptr, 3});
+  event.CancelPendingEvents();
+  EXPECT_EQ(queue.Count(), 1);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+  EXPECT_EQ(event.ListenerCount(), 1);
+}
+
+TEST(ZEvent, AThrowingListenerDoesNotStopTheOthers) {
+  ZEvent<Payload> event;
+  Recorder recorder;
+  event.AddListener(&recorder, &Recorder::Throws);
+  event.AddListener(&recorder, &Recorder::ThrowsOther);
+  event.AddListener(&recorder, &Recorder::OnEvent);
+  Payload payload{nullptr, 7};
+  EXPECT_TRUE(event.ExecuteImmediately(&payload));
+  EXPECT_EQ(recorder.values, (std::vector<int>{7}));
+
+  ZEvent<Payload> failing;
+  failing.AddListener(&recorder, &Recorder::Throws);
+  EXPECT_FALSE(failing.ExecuteImmediately(&payload));
+}
+
+TEST(ZEvent, ForwardPostsThroughTheSameQueueOrDeliversAtOnce) {
+  ZEvent<Payload> source, target;
+  ZEventQueue queue;
+  Recorder recorder;
+  source.AddListener(&target, &ZEvent<Payload>::Forward);
+  target.AddListener(&recorder, &Recorder::OnEvent);
+  Payload now{nullptr, 1};
+  source.ExecuteImmediately(&now);
+  EXPECT_EQ(recorder.values, (std::vector<int>{1}));
+  source.Post(&queue, Payload{nullptr, 2});
+  queue.ExecutePendingEvents();  // delivers to target's Forward, which posts again
+  EXPECT_EQ(recorder.values, (std::vector<int>{1}));
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{1, 2}));
+  EXPECT_EQ(recorder.queues.back(), &queue);
+}
+
+TEST(ZEvent, DestroyingAListenerRemovesItsRecordsFromEveryEvent) {
+  ZEvent<Payload> first, second;
+  {
+    Recorder recorder;
+    first.AddListener(&recorder, &Recorder::OnEvent);
+    second.AddListener(&recorder, &Recorder::OnEvent);
+    second.AddListener(&recorder, &Recorder::OnEvent);
+    EXPECT_EQ(recorder.LinkCount(), 2);
+  }
+  EXPECT_EQ(first.ListenerCount(), 0);
+  EXPECT_EQ(second.ListenerCount(), 0);
+}
+
+TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntriesAndLinks) {
+  ZEventQueue queue;
+  Recorder recorder;
+  ZEvent<Payload> survivor;
+  survivor.AddListener(&recorder, &Recorder::OnEvent);
+  {
+    ZEvent<Payload> event;
+    event.AddListener(&recorder, &Recorder::OnEvent);
+    event.Post(&queue, Payload{nullptr, 1});
+    survivor.Post(&queue, Payload{nullptr, 2});
+    event.Post(&queue, Payload{nullptr, 3});
+    EXPECT_EQ(recorder.LinkCount(), 2);
+  }
+  EXPECT_EQ(recorder.LinkCount(), 1);
+  EXPECT_EQ(queue.Count(), 1);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+}
+
+TEST(ZEvent, AListenerRemovedDuringADeliveryIsNotCalledPastTheRemainingRecords) {
+  ZEvent<Payload> event;
+  Recorder later;
+  struct Remover : ZEventLinks {
+    void OnEvent(Payload*) { event->DetachListener(victim); }
+    ZEvent<Payload>* event;
+    ZEventLinks* victim;
+  } remover;
+  remover.event = &event;
+  remover.victim = &later;
+  event.AddListener(&remover, &Remover::OnEvent);
+  event.AddListener(&later, &Recorder::OnEvent);
+  Payload payload{nullptr, 1};
+  event.ExecuteImmediately(&payload);
+  EXPECT_TRUE(later.values.empty());
+  EXPECT_EQ(event.ListenerCount(), 1);
+}
+
+class OwnedValue : public ZEventUserObject {
+ public:
+  explicit OwnedValue(int* live) : live_(live) { ++*live_; }
+  ~OwnedValue() override { --*live_; }
+
+ private:
+  int* live_;
+};
+
+class FilteredRecorder : public ZEventLinks {
+ public:
+  void OnEvent(ZFilteredPayload* payload) { users.push_back(payload->user.value); }
+  std::vector<int64_t> users;
+};
+
+TEST(ZFilteredEvent, SubsetRecordsMatchEveryPayloadThatHoldsTheirBits) {
+  const struct {
+    bool subset;
+    uint8_t payloadBits;
+    bool matches;
+  } cases[] = {{true, 0x17, true},  {true, 0x30, true},   {true, 0x20, false}, {false, 0x17, true},
+               {false, 0x10, true}, {false, 0x30, false}, {false, 0x08, false}};
+  for (const auto& c : cases) {
+    ZFilteredEvent event;
+    FilteredRecorder recorder;
+    event.AddListener(&recorder, &FilteredRecorder::OnEvent,
+                      ZListenerFilter(5, 0x10, c.subset, 1, {1, 99}));
+    ZFilteredPayload payload;
+    payload.code = 5;
+    payload.kind = 1;
+    payload.bits = c.payloadBits;
+    event.ExecuteImmediately(&payload);
+    EXPECT_EQ(recorder.users.size(), c.matches ? 1u : 0u)
+        << int(c.payloadBits) << " subset " << c.subset;
+    if (c.matches) {
+      EXPECT_EQ(recorder.users[0], 99);
+    }
+  }
+}
+
+TEST(ZFilteredEvent, KindAndCodeMustMatchAndOwnedUserValuesGoWithTheirRecord) {
+  int live = 0;
+  {
+    ZFilteredEvent event;
+    FilteredRecorder recorder;
+    const auto owned =
+        reinterpret_cast<intptr_t>(static_cast<ZEventUserObject*>(new OwnedValue(&live)));
+    event.AddListener(&recorder, &FilteredRecorder::OnEvent,
+                      ZListenerFilter(5, 0, false, 1, {ZEventUserValue::kOwnedObject, owned}));
+    event.AddListener(
+        &recorder, &FilteredRecorder::OnEvent,
+        ZListenerFilter(
+            5, 0, false, 2,
+            {ZEventUserValue::kOwnedObject,
+             reinterpret_cast<intptr_t>(static_cast<ZEventUserObject*>(new OwnedValue(&live)))}));
+    EXPECT_EQ(live, 2);
+    ZFilteredPayload payload;
+    payload.code = 5;
+    payload.kind = 1;
+    ZEventQueue queue;
+    event.Post(&queue, payload);
+    queue.ExecutePendingEvents();
+    EXPECT_EQ(recorder.users, (std::vector<int64_t>{owned}));
+    event.DetachListener(&recorder);
+    EXPECT_EQ(live, 0);
+  }
+}
+
+// Switches the global event lock on for a test, as the started library does.
+class ZEventThreads : public ::testing::Test {
+ protected:
+  void SetUp() override { SetGlobalEventLockEnabled(true); }
+  void TearDown() override { SetGlobalEventLockEnabled(false); }
+};
+
+TEST_F(ZEventThreads, PostsFromWorkerThreadsAreDeliveredInOrderOnTheDrainingThread) {
+  ZEventQueue queue;
+  constexpr int kThreads = 4, kPosts = 500;
+  std::vector<ZEvent<Payload>> events(kThreads);
+  std::vector<Recorder> recorders(kThreads);
+  for (int t = 0; t < kThreads; ++t) events[t].AddListener(&recorders[t], &Recorder::OnEvent);
+  std::atomic<int> finished{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kPosts; ++i) events[t].Post(&queue, Payload{nullptr, i});
+      ++finished;
+    });
+  // Drain on this thread while the senders post.
+  while (finished < kThreads || queue.Count() > 0) queue.ExecutePendingEvents();
+  for (auto& sender : senders) sender.join();
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(recorders[t].values.size(), static_cast<size_t>(kPosts));
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(recorders[t].values[i], i);
+  }
+}
+
+}  // namespace
