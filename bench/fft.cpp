@@ -87,7 +87,8 @@ BENCHMARK_CAPTURE(FFTWDirect, ForwardMeasured, false, FFTW_MEASURE)->Apply(Sizes
 class NaiveRadix2 {
  public:
   explicit NaiveRadix2(int n) : n_(n), twiddles_(n / 2), data_(n) {
-    for (int k = 0; k < n / 2; ++k) twiddles_[k] = std::polar(1.0f, static_cast<float>(-2 * std::numbers::pi * k / n));
+    for (int k = 0; k < n / 2; ++k)
+      twiddles_[k] = std::polar(1.0f, static_cast<float>(-2 * std::numbers::pi * k / n));
   }
 
   void Forward(const float* x) {

@@ -85,10 +85,12 @@ void ZPitchEstimator::UpdateFrequencyRange() {
   if (sampleRate_ < 1.0) return;
   const int32_t last = Bins() - 1;
   const double n = fftSize_;
-  const int32_t lowest = RoundToInt32(std::floor(std::clamp(minFrequency_ * n / sampleRate_, -1.0, n)));
+  const int32_t lowest =
+      RoundToInt32(std::floor(std::clamp(minFrequency_ * n / sampleRate_, -1.0, n)));
   minBin_ = std::min(last, lowest);
   if (minBin_ < 1) minBin_ = 0;
-  const int32_t highest = RoundToInt32(std::ceil(std::clamp(n * maxFrequency_ / sampleRate_, -1.0, n)));
+  const int32_t highest =
+      RoundToInt32(std::ceil(std::clamp(n * maxFrequency_ / sampleRate_, -1.0, n)));
   maxBin_ = std::max(minBin_, std::min(last, highest));
 }
 
@@ -119,7 +121,8 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
   int32_t length = bins;
   for (int32_t pass = 1; pass <= productPasses_ && length > 0; ++pass) {
     length = bins >> std::min(pass, 31);
-    for (int32_t k = 0; k < length; ++k) work[k] = (magnitudes[2 * k] + magnitudes[2 * k + 1]) * magnitudes[k];
+    for (int32_t k = 0; k < length; ++k)
+      work[k] = (magnitudes[2 * k] + magnitudes[2 * k + 1]) * magnitudes[k];
     const float peak = length > 0 ? ipp::Max(work, length) : 0.0f;
     const float norm = largestMagnitude_ / std::max(peak, 1e-10f);
     for (int32_t k = 0; k < length; ++k) magnitudes[k] = work[k] * norm;
@@ -183,7 +186,8 @@ int32_t ZPitchEstimator::TrackPeak(int32_t lo, int32_t hi) {
   int32_t i = Climb(lastPeakBin_, lo, hi);
   const float* m = magnitudes_.Data();
   // A peak at or above 500 Hz with a much stronger octave is taken for a sub-harmonic.
-  if (i >= 0 && i < bins / 2 && binFrequency_[i] >= 500.0 && m[i] < 0.0316f * m[2 * i]) i = Climb(2 * i, lo, hi);
+  if (i >= 0 && i < bins / 2 && binFrequency_[i] >= 500.0 && m[i] < 0.0316f * m[2 * i])
+    i = Climb(2 * i, lo, hi);
   lastPeakBin_ = i;
   return i;
 }
@@ -198,7 +202,8 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   const int32_t u = ArgMax(work, minBin_, maxBin_);
   int32_t start = minBin_;
   // Energy below the peak: look for the lowest bin whose harmonics carry it.
-  if (u > minBin_ && u - 1 > minBin_ && ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
+  if (u > minBin_ && u - 1 > minBin_ &&
+      ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
     const float floor = 0.01f * work[u];
     start = u;
     for (int32_t k = u - 1; k >= minBin_; --k) {
@@ -259,14 +264,16 @@ void ZPitchEstimator::CommitEstimate(int32_t c) {
   if (smoothingOn_ && pitch_ >= 1.0) {
     if (f >= 1.0) {
       const double last = std::log10(pitch_);
-      pitch_ = std::pow(10.0, std::clamp(std::log10(f), last - smoothingStep_, last + smoothingStep_));
+      pitch_ =
+          std::pow(10.0, std::clamp(std::log10(f), last - smoothingStep_, last + smoothingStep_));
     }
   } else {
     pitch_ = f;
   }
 }
 
-int32_t ZPitchEstimator::FindPeriod(int32_t count, const float* samples, int32_t* periodsOut, ZFFT& fft) {
+int32_t ZPitchEstimator::FindPeriod(int32_t count, const float* samples, int32_t* periodsOut,
+                                    ZFFT& fft) {
   int32_t lag = -1;
   if (count > 0) {
     int32_t n = 2;

@@ -17,7 +17,8 @@ int32_t OrderOf(int32_t n) {
 }  // namespace
 
 void ZFFT::CheckSize(int32_t n) {
-  if (n != 0 && OrderOf(n) < 0) throw ZException("", "Invalid FFT size.", ZException::kArgumentOutOfRange);
+  if (n != 0 && OrderOf(n) < 0)
+    throw ZException("", "Invalid FFT size.", ZException::kArgumentOutOfRange);
 }
 
 void ZFFT::SetSize(int32_t n) {
@@ -38,7 +39,8 @@ void ZFFT::SetSize(int32_t n) {
   ipp::FFTSizes sizes;
   ipp::FFTGetSizeR<float>(order, sizes);
   ZIppBuffer init;
-  if (!specBuffer_.Allocate(sizes.specBytes) || !init.Allocate(sizes.initBytes)) throw std::bad_alloc();
+  if (!specBuffer_.Allocate(sizes.specBytes) || !init.Allocate(sizes.initBytes))
+    throw std::bad_alloc();
   spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), init.Get());
   if (!spec_) {
     specBuffer_.Release();

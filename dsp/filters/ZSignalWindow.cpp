@@ -18,7 +18,9 @@ void Fill(float* values, int32_t count, Shape shape) {
   for (int32_t n = 0; n < count; ++n) values[n] = static_cast<float>(shape(n));
 }
 
-double KaiserBeta(double attenuation) { return attenuation >= 20.0 ? 0.1102 * attenuation - 0.95874 : 0.0; }
+double KaiserBeta(double attenuation) {
+  return attenuation >= 20.0 ? 0.1102 * attenuation - 0.95874 : 0.0;
+}
 
 }  // namespace
 

@@ -51,7 +51,9 @@ struct Fftw<double> {
   }
   static void Inverse(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
   static void Destroy(Plan plan) { fftw_destroy_plan(plan); }
-  static bool SimdAligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
+  static bool SimdAligned(const double* p) {
+    return fftw_alignment_of(const_cast<double*>(p)) == 0;
+  }
 };
 
 // Planning effort: estimated plans are deterministic and cheap to make, so building a size
@@ -100,7 +102,9 @@ class PlanCache {
   std::array<PlanPair<T>, kMaxFFTOrder + 1> plans_{};
 };
 
-std::size_t AlignUp(std::size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+std::size_t AlignUp(std::size_t bytes) {
+  return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+}
 
 template <typename U>
 U* AlignPointer(void* p) {
@@ -116,7 +120,9 @@ struct Scratch {
   typename Fftw<T>::Complex* complex;
   T* real;
 
-  static std::size_t ComplexBytes(int n) { return AlignUp(sizeof(typename Fftw<T>::Complex) * (n / 2 + 1)); }
+  static std::size_t ComplexBytes(int n) {
+    return AlignUp(sizeof(typename Fftw<T>::Complex) * (n / 2 + 1));
+  }
   static std::size_t Bytes(int n) { return kAlignment + ComplexBytes(n) + AlignUp(sizeof(T) * n); }
 
   Scratch(void* buffer, int n) {
@@ -156,8 +162,8 @@ FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* ini
   const PlanPair<T>* plans = PlanCache<T>::Instance().Get(order, scratch.real, scratch.complex);
   if (!plans) return nullptr;
   void* at = reinterpret_cast<void*>(
-      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(FFTSpecR<T>) - 1) / alignof(FFTSpecR<T>) *
-      alignof(FFTSpecR<T>));
+      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(FFTSpecR<T>) - 1) /
+      alignof(FFTSpecR<T>) * alignof(FFTSpecR<T>));
   const T inverseScale = scaling == FFTScaling::DivideInverseByN ? T(1) / T(n) : T(1);
   return new (at) FFTSpecR<T>{order, n, inverseScale, plans};
 }
@@ -202,11 +208,11 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   if (out != dst) std::memcpy(dst, out, sizeof(T) * n);
 }
 
-#define LOWDRIFT_IPP_FFT_INSTANTIATE(T)                                                        \
-  template bool FFTGetSizeR<T>(int, FFTSizes&) noexcept;                                      \
-  template FFTSpecR<T>* FFTInitR<T>(int, FFTScaling, void*, void*) noexcept;                  \
-  template int FFTOrderOf<T>(const FFTSpecR<T>&) noexcept;                                    \
-  template void FFTFwdRToPerm<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept;           \
+#define LOWDRIFT_IPP_FFT_INSTANTIATE(T)                                             \
+  template bool FFTGetSizeR<T>(int, FFTSizes&) noexcept;                            \
+  template FFTSpecR<T>* FFTInitR<T>(int, FFTScaling, void*, void*) noexcept;        \
+  template int FFTOrderOf<T>(const FFTSpecR<T>&) noexcept;                          \
+  template void FFTFwdRToPerm<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
   template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept;
 LOWDRIFT_IPP_FFT_INSTANTIATE(float)
 LOWDRIFT_IPP_FFT_INSTANTIATE(double)

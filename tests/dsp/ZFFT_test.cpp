@@ -28,7 +28,8 @@ TEST(ZFFT, InverseScalingFollowsTheFlagAtBuildTime) {
   fft.SetDivideInverse(false);
   fft.SetSize(16);
   std::vector<float> data(16);
-  for (int i = 0; i < 16; ++i) data[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * 3 * i / 16.0));
+  for (int i = 0; i < 16; ++i)
+    data[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * 3 * i / 16.0));
   const std::vector<float> x = data;
   fft.Forward(data.data());
   EXPECT_NEAR(data[7], -8.0f, 1e-5f);  // bin 3, imaginary part: -N/2

@@ -58,7 +58,8 @@ TEST(ZFrameProcessor, SynthesisWindowKeepsUnitGainAtEighthHops) {
   processor.SetSize(1024);
   const std::vector<float> x = Noise(6000, 6);
   const std::vector<float> y = Stream(processor, x, 7);
-  for (std::size_t j = 2048; j < y.size(); ++j) ASSERT_NEAR(y[j], x[j - 1024], 2e-3f) << "sample " << j;
+  for (std::size_t j = 2048; j < y.size(); ++j)
+    ASSERT_NEAR(y[j], x[j - 1024], 2e-3f) << "sample " << j;
 }
 
 TEST(ZFrameProcessor, TheSpectrumHookShapesTheOutput) {

@@ -69,13 +69,16 @@ class PitchFrame : public ZSpectrumFrame {
 class SpectrumSequence {
  public:
   SpectrumSequence(ZPitchEstimator& estimator, int32_t size, double overlap)
-      : estimator_(estimator), bins_(size / 2), advance_(2 * kPi * (size - static_cast<int>(overlap * size)) / size),
+      : estimator_(estimator),
+        bins_(size / 2),
+        advance_(2 * kPi * (size - static_cast<int>(overlap * size)) / size),
         spectrum_(size) {}
 
   void Frame(int32_t peak, float level = 100.0f) {
     ++frame_;
     for (int32_t k = 0; k < bins_; ++k) {
-      const double magnitude = k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
+      const double magnitude =
+          k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
       const double phase = std::remainder(k * advance_ * frame_, 2 * kPi);
       spectrum_[2 * k] = static_cast<float>(magnitude * std::cos(phase));
       spectrum_[2 * k + 1] = static_cast<float>(magnitude * std::sin(phase));
@@ -124,7 +127,8 @@ TEST(ZPitchEstimator, PhaseVocoderRefinesBinFrequencies) {
     frame.Start(0.875, kSize);
     const double f = bin * kBinWidth;
     std::vector<float> x(kSize + 512);
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::sin(2 * kPi * f * i / kRate));
+    for (std::size_t i = 0; i < x.size(); ++i)
+      x[i] = static_cast<float>(std::sin(2 * kPi * f * i / kRate));
     frame.Feed(x.data(), static_cast<int32_t>(x.size()));  // two frames
     const auto peak = static_cast<int32_t>(std::lround(bin));
     if (bin == std::floor(bin)) {
@@ -149,8 +153,8 @@ TEST(ZPitchEstimator, SyntheticTonesInEveryMode) {
   for (const Mode& m : modes) {
     for (double f0 : {82.41, 110.0, 196.0, 261.63, 440.0, 659.25}) {
       if (f0 < m.lowest) continue;
-      SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " passes " << m.productPasses << " detector "
-                                        << m.detectorPath << " f0 " << f0);
+      SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " passes " << m.productPasses
+                                        << " detector " << m.detectorPath << " f0 " << f0);
       PitchFrame frame;
       frame.detectorPath = m.detectorPath;
       ZPitchEstimator& e = frame.estimator;
@@ -235,7 +239,8 @@ TEST(ZPitchEstimator, SmoothingLimitsHowFastThePitchMoves) {
     const double seconds = moves * 1024 / kRate;
     const double decadesPerSecond = 20 * std::pow(speed, 4) + 0.01;
     const double expected =
-        speed >= 1.0 ? 40 * kBinWidth : std::min(40 * kBinWidth, start * std::pow(10.0, decadesPerSecond * seconds));
+        speed >= 1.0 ? 40 * kBinWidth
+                     : std::min(40 * kBinWidth, start * std::pow(10.0, decadesPerSecond * seconds));
     EXPECT_NEAR(e.GetPitch(), expected, 1e-6 * expected);
   }
 }

@@ -28,7 +28,8 @@ double I0(double x) { return std::cyl_bessel_i(0.0, x); }
 
 const ClosedForm kForms[] = {
     {0, "rectangular", [](double, double) { return 1.0; }},
-    {1, "Hamming", [](double n, double N) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / (N - 1)); }},
+    {1, "Hamming",
+     [](double n, double N) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / (N - 1)); }},
     {2, "Hann", [](double n, double N) { return 0.5 * (1 - std::cos(2 * kPi * n / (N - 1))); }},
     {3, "Blackman",
      [](double n, double N) {
@@ -96,13 +97,14 @@ TEST(ZSignalWindow, KnownShortWindows) {
       {ZSignalWindow::kGaussian, 1, false, {1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "type " << c.type << " N=" << c.count << " complementary "
-                                      << c.complementary);
+    SCOPED_TRACE(::testing::Message()
+                 << "type " << c.type << " N=" << c.count << " complementary " << c.complementary);
     ZSignalWindow w;
     w.Build(c.count, c.type, c.complementary);
     const std::vector<float> got = Values(w);
     ASSERT_EQ(got.size(), c.values.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.values[i], 1e-6f) << "n=" << i;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i], c.values[i], 1e-6f) << "n=" << i;
   }
   ZSignalWindow hamming;
   hamming.Build(5, ZSignalWindow::kHamming, false);
@@ -151,7 +153,8 @@ TEST(ZSignalWindow, EnsureRebuildsOnlyOnChange) {
 TEST(ZSignalWindow, BesselI0Series) {
   EXPECT_EQ(BesselI0(0.0), 1.0);
   EXPECT_NEAR(BesselI0(1.0), 1.266065878, 1e-9);
-  for (double x : {0.5, 3.0, 10.0, 17.78}) EXPECT_NEAR(BesselI0(x) / std::cyl_bessel_i(0.0, x), 1.0, 1e-7) << x;
+  for (double x : {0.5, 3.0, 10.0, 17.78})
+    EXPECT_NEAR(BesselI0(x) / std::cyl_bessel_i(0.0, x), 1.0, 1e-7) << x;
 }
 
 }  // namespace

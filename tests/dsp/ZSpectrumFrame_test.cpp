@@ -52,7 +52,8 @@ TEST(ZSpectrumFrame, FramesAreEmittedAHopApartAfterTheFirstFullFrame) {
     double overlap;
     int32_t keep;
   };
-  for (const Case c : {Case{1024, 0.875, 896}, Case{64, 1.0, 63}, Case{64, 0.0, 0}, Case{16, 0.5, 8}}) {
+  for (const Case c :
+       {Case{1024, 0.875, 896}, Case{64, 1.0, 63}, Case{64, 0.0, 0}, Case{16, 0.5, 8}}) {
     SCOPED_TRACE(::testing::Message() << "size " << c.size << " overlap " << c.overlap);
     RecordingFrame frame;
     frame.SetOverlap(c.overlap);
@@ -92,7 +93,8 @@ TEST(ZSpectrumFrame, OneBlockOfSeveralFramesCallsTheHooksPerFrameInOrder) {
     for (int k = 1; k < 16; ++k) {
       std::complex<double> bin;
       for (int n = 0; n < 32; ++n)
-        bin += static_cast<double>(frame.windowed[f][n]) * std::polar(1.0, -2 * std::numbers::pi * k * n / 32.0);
+        bin += static_cast<double>(frame.windowed[f][n]) *
+               std::polar(1.0, -2 * std::numbers::pi * k * n / 32.0);
       ASSERT_NEAR(frame.spectra[f][2 * k], bin.real(), 1e-4);
       ASSERT_NEAR(frame.spectra[f][2 * k + 1], bin.imag(), 1e-4);
     }

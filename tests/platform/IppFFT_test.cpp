@@ -48,7 +48,8 @@ std::complex<double> PermBin(const std::vector<T>& p, int n, int k) {
 }
 
 // Direct DFT of one bin in long double, with exact twiddle indices.
-std::complex<long double> DirectBin(const std::vector<long double>& x, const std::vector<long double>& cosTable,
+std::complex<long double> DirectBin(const std::vector<long double>& x,
+                                    const std::vector<long double>& cosTable,
                                     const std::vector<long double>& sinTable, int k) {
   const auto n = static_cast<long long>(x.size());
   long double re = 0, im = 0;
@@ -99,8 +100,8 @@ TYPED_TEST(IppFFTAccuracy, MatchesDirectDftOnRandomData) {
       for (int i = 0; i < 48; ++i) bins.push_back(pick(rng));
     }
     // Round-off of a good FFT grows with log2 N relative to the signal's norm.
-    const double tolerance =
-        4.0 * std::numeric_limits<T>::epsilon() * (order + 1) * std::sqrt(static_cast<double>(energy));
+    const double tolerance = 4.0 * std::numeric_limits<T>::epsilon() * (order + 1) *
+                             std::sqrt(static_cast<double>(energy));
     for (int k : bins) {
       const std::complex<long double> want = DirectBin(exact, cosTable, sinTable, k);
       const std::complex<double> got = PermBin(spectrum, n, k);
@@ -140,7 +141,8 @@ TEST(IppFFTPerm, LayoutOfKnownSpectraOfEightPoints) {
   std::vector<float> x(8);
   for (int i = 0; i < 8; ++i) {
     const double angle = 2.0 * std::numbers::pi * i / 8.0;
-    x[i] = static_cast<float>(1.0 + std::cos(angle) + 2.0 * std::sin(3.0 * angle) + 0.5 * ((i & 1) ? -1.0 : 1.0));
+    x[i] = static_cast<float>(1.0 + std::cos(angle) + 2.0 * std::sin(3.0 * angle) +
+                              0.5 * ((i & 1) ? -1.0 : 1.0));
   }
   const std::vector<float> perm = {8, 4, 4, 0, 0, 0, 0, -8};
   Transform<float> fft(3, ipp::FFTScaling::DivideInverseByN);
@@ -171,7 +173,8 @@ TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
   for (float& v : storage) v = uniform(rng);
-  auto aligned = std::unique_ptr<float[], ipp::Deleter>(static_cast<float*>(ipp::Malloc(sizeof(float) * n)));
+  auto aligned =
+      std::unique_ptr<float[], ipp::Deleter>(static_cast<float*>(ipp::Malloc(sizeof(float) * n)));
   std::copy(storage.begin() + 1, storage.begin() + 1 + n, aligned.get());
   std::vector<float> reference(n);
   fft.Forward(aligned.get(), reference.data());
@@ -180,7 +183,8 @@ TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
     float* data = shifted.data() + offset;
     std::copy(aligned.get(), aligned.get() + n, data);
     fft.Forward(data, data);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(data[i], reference[i]) << "offset " << offset << " index " << i;
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(data[i], reference[i]) << "offset " << offset << " index " << i;
     fft.Inverse(data, data);
     for (int i = 0; i < n; ++i) ASSERT_NEAR(data[i], aligned[i], 1e-6) << "offset " << offset;
   }
