@@ -2,31 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ZException.h"
-
 namespace {
-
-// Reads an optional '-' and decimal digits from at most `maxUnits` units at format[i]; advances i.
-// Nothing readable gives 0.
-int32_t ReadSmallNumber(const detail::ZTextRef& format, int32_t& i, int32_t maxUnits) {
-  const int32_t end = std::min(i + maxUnits, format.len);
-  bool negative = false;
-  if (i < end && format[i] == u'-') {
-    negative = true;
-    ++i;
-  }
-  int32_t value = 0;
-  while (i < end && format[i] >= u'0' && format[i] <= u'9')
-    value = value * 10 + (format[i++] - u'0');
-  return negative ? -value : value;
-}
-
-uint8_t ClampToByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-
-[[noreturn]] void ThrowEndsInSpecification() {
-  throw ZException({}, "Formatting string ends in an argument specification.",
-                   ZException::kGeneral);
-}
 
 // Literal text is gathered here and appended to the output in few, large steps.
 class LiteralBuffer {
@@ -80,7 +56,7 @@ void ZStringFormatter::Parse(const ZString& format) {
 
 int32_t ZStringFormatter::ParsePlaceholder(const detail::ZTextRef& f, int32_t i,
                                            int32_t position) {
-  const int32_t number = ReadSmallNumber(f, i, 3);
+  const int32_t number = detail::ReadPlaceholderNumber(f, i);
   Placeholder unused;
   const bool known = number >= 0 && number < kMaxPlaceholders;
   Placeholder& record = known ? records_[number] : unused;
@@ -90,30 +66,7 @@ int32_t ZStringFormatter::ParsePlaceholder(const detail::ZTextRef& f, int32_t i,
     for (int32_t r = 0; r < count_; ++r)
       if (r != number && records_[r].position == position) ++record.order;
   }
-  for (;;) {
-    if (i >= f.len || f[i] == 0) ThrowEndsInSpecification();
-    const char16_t c = f[i++];
-    switch (c) {
-      case u'x':
-        record.flags |= kHexadecimal;
-        break;
-      case u'+':
-        record.flags |= kExplicitSign;
-        break;
-      case u' ':
-      case u'0':
-        record.pad = static_cast<char>(c);
-        record.width = ClampToByte(ReadSmallNumber(f, i, 2));
-        break;
-      case u'.':
-        record.precision = ClampToByte(ReadSmallNumber(f, i, 2));
-        break;
-      case u'}':
-        return i;
-      default:
-        break;  // separators such as ';' and ':'
-    }
-  }
+  return detail::ReadPlaceholderSettings(f, i, record.settings);
 }
 
 const ZStringFormatter::Placeholder* ZStringFormatter::NextRecord() const noexcept {
@@ -142,10 +95,11 @@ ZStringFormatter& ZStringFormatter::AppendString(const ZString& text) { return I
 ZString ZStringFormatter::IntegerText(uint64_t magnitude, bool negative, bool positive) const {
   const Placeholder* record = NextRecord();
   if (!record) return ZString();
-  const int radix = record->flags & kHexadecimal ? 16 : 10;
-  ZString digits = detail::FormatInteger(magnitude, negative, radix, record->width,
-                                         static_cast<char16_t>(record->pad));
-  if (positive && record->flags & kExplicitSign) digits.ReplaceAt(0, 0, ZString("+"));
+  const int radix = record->settings.flags & detail::kPlaceholderHexadecimal ? 16 : 10;
+  ZString digits = detail::FormatInteger(magnitude, negative, radix, record->settings.width,
+                                         static_cast<char16_t>(record->settings.pad));
+  if (positive && record->settings.flags & detail::kPlaceholderExplicitSign)
+    digits.ReplaceAt(0, 0, ZString("+"));
   return digits;
 }
 
@@ -160,7 +114,8 @@ ZStringFormatter& ZStringFormatter::AppendUInt(uint64_t value) {
 ZStringFormatter& ZStringFormatter::AppendDouble(double value) {
   const Placeholder* record = NextRecord();
   if (!record) return Insert(ZString());
-  ZString number = ZString::FromDouble(value, static_cast<int8_t>(record->precision));
-  if (record->flags & kExplicitSign && value > 1e-10) number.ReplaceAt(0, 0, ZString("+"));
+  ZString number = ZString::FromDouble(value, static_cast<int8_t>(record->settings.precision));
+  if (record->settings.flags & detail::kPlaceholderExplicitSign && value > 1e-10)
+    number.ReplaceAt(0, 0, ZString("+"));
   return Insert(number);
 }

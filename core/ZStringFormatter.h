@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/ZPlaceholder.h"
 #include "core/ZString.h"
 
 class ZStringFormatter {
@@ -36,15 +37,9 @@ class ZStringFormatter {
   const ZString& GetOutput() const noexcept { return output_; }
 
  private:
-  static constexpr uint8_t kHexadecimal = 1;
-  static constexpr uint8_t kExplicitSign = 2;
-
   struct Placeholder {
     int32_t position = -1;  // -1 while the number does not occur in the format
-    uint8_t flags = 0;
-    uint8_t width = 0;
-    char pad = ' ';
-    uint8_t precision = 4;
+    detail::ZPlaceholderSettings settings;
     uint8_t order = 0;  // placeholders read earlier at the same position: the tie-break
   };
 
