@@ -1,0 +1,129 @@
+#pragma once
+// The framework's one stable sort: a bottom-up merge sort over a plain array, parameterised by
+// the element type and by a test of whether the right head of a merge comes before the left one.
+// Elements are moved as raw bytes, so every element type the arrays hold (numbers, pointers,
+// fixed records, ZString) can be sorted. Below kMergeSortHeapBytes of elements the scratch
+// space lives on the stack and the sort never touches the heap.
+//
+// Also here: the bidirectional bubble sort of intrusive doubly linked lists (sibling lists of
+// documents, named item lists), which sorts in place without any scratch space.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace detail {
+
+// Element bytes from which the scratch block comes from the heap.
+inline constexpr size_t kMergeSortHeapBytes = 204800;
+// Small sorts use a small stack area so that a short list does not claim 200 KiB of stack.
+inline constexpr size_t kMergeSortSmallStackBytes = 4096;
+
+template <class T, class RightFirst>
+void MergeSortWith(T* array, size_t n, unsigned char* scratch, RightFirst& rightFirst) {
+  constexpr size_t s = sizeof(T);
+  unsigned char* from = reinterpret_cast<unsigned char*>(array);
+  unsigned char* to = scratch;
+  for (size_t w = 1; w < n; w *= 2) {
+    for (size_t i = 0; i < n; i += 2 * w) {
+      size_t l = i;
+      const size_t lEnd = i + w < n ? i + w : n;
+      size_t r = lEnd;
+      const size_t rEnd = i + 2 * w < n ? i + 2 * w : n;
+      size_t o = i;
+      while (l < lEnd && r < rEnd) {
+        const T& left = *reinterpret_cast<const T*>(from + l * s);
+        const T& right = *reinterpret_cast<const T*>(from + r * s);
+        if (rightFirst(left, right)) {
+          std::memcpy(to + o * s, from + r * s, s);
+          ++r;
+        } else {
+          std::memcpy(to + o * s, from + l * s, s);
+          ++l;
+        }
+        ++o;
+      }
+      if (l < lEnd) std::memcpy(to + o * s, from + l * s, (lEnd - l) * s);
+      if (r < rEnd) std::memcpy(to + o * s, from + r * s, (rEnd - r) * s);
+    }
+    unsigned char* swap = from;
+    from = to;
+    to = swap;
+  }
+  if (from != reinterpret_cast<unsigned char*>(array)) std::memcpy(static_cast<void*>(array), from, n * s);
+}
+
+template <class T, class RightFirst, size_t Bytes>
+void MergeSortOnStack(T* array, size_t n, RightFirst& rightFirst) {
+  alignas(alignof(std::max_align_t) > alignof(T) ? alignof(std::max_align_t) : alignof(T))
+      unsigned char scratch[Bytes];
+  MergeSortWith(array, n, scratch, rightFirst);
+}
+
+}  // namespace detail
+
+// True when a sort of count elements of elementSize bytes takes its scratch block from the heap.
+constexpr bool ZMergeSortUsesHeap(size_t count, size_t elementSize) {
+  return count * elementSize >= detail::kMergeSortHeapBytes;
+}
+
+// Sorts count elements in place. rightFirst(left, right) is true when right must come before left;
+// on ties the left element is taken, so equal elements keep their order.
+template <class T, class RightFirst>
+void ZMergeSort(T* array, int32_t count, RightFirst rightFirst) {
+  if (count < 2) return;
+  const size_t n = static_cast<size_t>(count);
+  if (ZMergeSortUsesHeap(n, sizeof(T))) {
+    auto scratch = std::make_unique_for_overwrite<unsigned char[]>(n * sizeof(T));
+    detail::MergeSortWith(array, n, scratch.get(), rightFirst);
+  } else if (n * sizeof(T) <= detail::kMergeSortSmallStackBytes) {
+    detail::MergeSortOnStack<T, RightFirst, detail::kMergeSortSmallStackBytes>(array, n, rightFirst);
+  } else {
+    detail::MergeSortOnStack<T, RightFirst, detail::kMergeSortHeapBytes>(array, n, rightFirst);
+  }
+}
+
+// Doubles in ascending order; values closer than 1e-10 count as equal and keep their order.
+void ZSortDoubles(double* values, int32_t count);
+
+// Bidirectional bubble sort of an intrusive doubly linked list whose items have `previous` and
+// `next` members; head and tail are updated. greater(a, b) is true when a must come after b. Only
+// strictly greater neighbours are exchanged, so equal items keep their order.
+template <class Item, class Greater>
+void ZBubbleSortList(Item*& head, Item*& tail, Greater greater) {
+  if (head == nullptr || head == tail) return;
+  // Exchanges a and its successor b.
+  auto exchange = [&head, &tail](Item* a, Item* b) {
+    Item* before = a->previous;
+    Item* after = b->next;
+    if (before != nullptr) before->next = b; else head = b;
+    if (after != nullptr) after->previous = a; else tail = a;
+    b->previous = before;
+    b->next = a;
+    a->previous = b;
+    a->next = after;
+  };
+  for (;;) {
+    bool exchanged = false;
+    for (Item* item = head->next; item != nullptr;) {
+      Item* next = item->next;
+      if (greater(*item->previous, *item)) {
+        exchange(item->previous, item);
+        exchanged = true;
+      }
+      item = next;
+    }
+    if (!exchanged) return;
+    exchanged = false;
+    for (Item* item = tail->previous; item != nullptr;) {
+      Item* previous = item->previous;
+      if (greater(*item, *item->next)) {
+        exchange(item, item->next);
+        exchanged = true;
+      }
+      item = previous;
+    }
+    if (!exchanged) return;
+  }
+}

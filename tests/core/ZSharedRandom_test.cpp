@@ -1,0 +1,49 @@
+#include "core/ZSharedRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ZSharedRandom, FollowsTheFortyEightBitRecurrence) {
+  ZSharedRandom::Seed(0);
+  EXPECT_EQ(ZSharedRandom::Draw(), 11u);
+  EXPECT_EQ(ZSharedRandom::Draw(), (11 * 0x5DEECE66Dull + 11) & ((1ull << 48) - 1));
+
+  ZSharedRandom::Seed(0x123456789ABCull);
+  const uint64_t s = ZSharedRandom::Next(0x123456789ABCull);
+  EXPECT_EQ(ZSharedRandom::DrawThreeBits(), static_cast<int32_t>((s >> 16) & 7));
+  EXPECT_EQ(ZSharedRandom::GetState(), s);
+  EXPECT_EQ(ZSharedRandom::DrawBit(), ((ZSharedRandom::Next(s) >> 16) & 1) != 0);
+  const uint64_t t = ZSharedRandom::Next(ZSharedRandom::Next(s));
+  EXPECT_EQ(ZSharedRandom::DrawThird(), static_cast<uint32_t>(t >> 16) % 3 == 0);
+  EXPECT_LE(ZSharedRandom::GetState(), ZSharedRandom::kMask);
+}
+
+TEST(ZSharedRandomThreads, ConcurrentDrawsNeverRepeatAState) {
+  ZSharedRandom::Seed(42);
+  constexpr int kThreads = 4;
+  constexpr int kDraws = 5000;
+  std::vector<std::vector<uint64_t>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&seen, t] {
+      for (int i = 0; i < kDraws; ++i) seen[t].push_back(ZSharedRandom::Draw());
+    });
+  for (auto& thread : threads) thread.join();
+  std::set<uint64_t> all;
+  for (const auto& v : seen) all.insert(v.begin(), v.end());
+  EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kDraws));
+  // The draws are exactly the first kThreads * kDraws states after the seed.
+  uint64_t s = 42;
+  for (int i = 0; i < kThreads * kDraws; ++i) {
+    s = ZSharedRandom::Next(s);
+    ASSERT_TRUE(all.count(s)) << i;
+  }
+}
+
+}  // namespace
