@@ -39,9 +39,12 @@ void ZFrameProcessor::FeedOverlapAdd(const float* input, float* output, int32_t 
     ipp::Zero(output, count);
     return;
   }
+  // Unit average gain needs the hop actually taken: 1 - overlap differs from it when
+  // overlap x N is not whole, and is 0 for an overlap of 1 (a frame per sample).
+  const double hopFraction = static_cast<double>(n - keep_) / n;
   const float norm = synthesisWindow_ ? window_.GetEnergy() : window_.GetSum();
   fft_.SetDivideInverse(false);
-  fft_.SetScale(static_cast<float>(hopRatio_ / norm));
+  fft_.SetScale(static_cast<float>(hopFraction / norm));
   fft_.SetSize(n);
 
   const int32_t hop = n - keep_;

@@ -2,7 +2,7 @@
 // ZFrameProcessor: the short-time Fourier frame processor of one channel. FeedOverlapAdd cuts
 // the input into windowed frames a hop apart, transforms each, lets the hooks work on the
 // frame and its spectrum, transforms back and overlap-adds the frames into the output. The
-// FFT runs without 1/N; the output is scaled by hopRatio / window sum (window energy with the
+// FFT runs without 1/N; the output is scaled by (hop / N) / window sum (window energy with the
 // synthesis window), so that with hooks that change nothing the output is the input delayed
 // by the frame size.
 //

@@ -52,6 +52,16 @@ TEST(ZFrameProcessor, IdentityHookReproducesTheInputDelayedByTheFrameSize) {
   }
 }
 
+TEST(ZFrameProcessor, AFramePerSampleStillHasUnitGain) {
+  ZFrameProcessor processor;
+  processor.SetOverlap(1.0);
+  processor.SetSize(16);
+  EXPECT_EQ(processor.GetHop(), 1);
+  const std::vector<float> x = Noise(200, 13);
+  const std::vector<float> y = Stream(processor, x, 14);
+  for (std::size_t j = 16; j < y.size(); ++j) ASSERT_NEAR(y[j], x[j - 16], 2e-5f) << "sample " << j;
+}
+
 TEST(ZFrameProcessor, SynthesisWindowKeepsUnitGainAtEighthHops) {
   ZFrameProcessor processor;
   processor.SetSynthesisWindow(true);
