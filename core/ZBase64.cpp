@@ -23,13 +23,8 @@ constexpr std::array<int8_t, 256> kDecodeTable = MakeDecodeTable();
 
 namespace detail {
 
-int8_t Base64Value(char16_t unit) noexcept { return unit < 256 ? kDecodeTable[unit] : kBase64Invalid; }
-
-int32_t HexDigitValue(char16_t unit) noexcept {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  return -1;
+int8_t Base64Value(char16_t unit) noexcept {
+  return unit < 256 ? kDecodeTable[unit] : kBase64Invalid;
 }
 
 }  // namespace detail
@@ -96,13 +91,9 @@ int32_t ZStream::WriteEncodedText(const ZString& text, bool allowPrefix) {
   // as it was.
   const int32_t pairs = length / 2;
   const auto bytes = std::make_unique<uint8_t[]>(static_cast<size_t>(pairs));
-  for (int32_t i = 0; i < pairs; ++i) {
-    const int32_t high = detail::HexDigitValue(units[2 * i]);
-    const int32_t low = detail::HexDigitValue(units[2 * i + 1]);
-    if (high < 0 || low < 0)
-      detail::ThrowStreamError("Invalid character to be converted to a number.", ZException::kGeneral);
-    bytes[i] = static_cast<uint8_t>(high << 4 | low);
-  }
+  for (int32_t i = 0; i < pairs; ++i)
+    bytes[i] =
+        static_cast<uint8_t>(HexDigitValue(units[2 * i]) << 4 | HexDigitValue(units[2 * i + 1]));
   Write(bytes.get(), pairs);
   return pairs;
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-inline constexpr char kZBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
+inline constexpr char kZBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
 
 // Writes 4 characters for each 3 bytes to out ("==" or "=" pads a final group of 1 or 2 bytes; no
 // line breaks, no terminator) and returns their number.
@@ -19,9 +20,6 @@ namespace detail {
 // 1 or 2 bytes.
 template <class Text>
 int64_t DecodeBase64(const Text& units, int64_t n, uint8_t* out) noexcept;
-
-// Value of a hexadecimal digit, or -1.
-int32_t HexDigitValue(char16_t unit) noexcept;
 
 // Value of a Base64 character, kBase64Skip, kBase64End or kBase64Invalid.
 inline constexpr int8_t kBase64Skip = -1;

@@ -41,7 +41,8 @@ void ZMemoryStream::Write(const void* data, int64_t size) {
     // Exactly what the first write needs, then powers of two.
     int64_t capacity = needed;
     if (capacity_ > 0 && needed >= 3)
-      capacity = std::max(capacity_, static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(needed))));
+      capacity =
+          std::max(capacity_, static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(needed))));
     void* grown = std::realloc(data_, static_cast<size_t>(capacity));
     if (grown == nullptr) throw std::bad_alloc();
     data_ = static_cast<uint8_t*>(grown);

@@ -8,7 +8,9 @@
 
 namespace detail {
 
-void ThrowStreamError(const ZString& message, int32_t code) { throw ZException(ZString(), message, code); }
+void ThrowStreamError(const ZString& message, int32_t code) {
+  throw ZException(ZString(), message, code);
+}
 
 int64_t SeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
   switch (origin) {
@@ -46,11 +48,13 @@ void AppendBytes(ZString& text, const uint8_t* bytes, int64_t count) {
 ZStream::~ZStream() = default;
 
 ZStream* ZStream::GetSubstream() {
-  ThrowStreamError("Service \"return substream\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"return substream\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 void ZStream::Write(const void*, int64_t) {
-  ThrowStreamError("Service \"write to stream\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"write to stream\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 void ZStream::WriteZeros(int64_t count) {
@@ -63,7 +67,8 @@ void ZStream::WriteZeros(int64_t count) {
 }
 
 int64_t ZStream::Read(void*, int64_t) {
-  ThrowStreamError("Service \"read from stream\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"read from stream\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 int32_t ZStream::ReadLine(char* buffer, int64_t size) {
@@ -93,7 +98,8 @@ void ZStream::WriteString(const ZString& text) {
     Write(bytes, text.Length());
     return;
   }
-  const auto utf8 = std::make_unique<uint8_t[]>(static_cast<size_t>(text.Length() * detail::kUtf8BytesPerUnit));
+  const auto utf8 =
+      std::make_unique<uint8_t[]>(static_cast<size_t>(text.Length() * detail::kUtf8BytesPerUnit));
   Write(utf8.get(), detail::EncodeUtf8(text.Ref(), utf8.get()));
 }
 
@@ -118,7 +124,8 @@ void ZStream::Seek(int64_t offset, int32_t origin) {
       ThrowStreamError("Invalid seek origin.", ZException::kArgumentOutOfRange);
   }
   if (distance < 0)
-    ThrowStreamError("Service \"backward seek in a stream\" is not implemented.", ZException::kServiceNotOffered);
+    ThrowStreamError("Service \"backward seek in a stream\" is not implemented.",
+                     ZException::kServiceNotOffered);
   // Only a read that gives nothing is the end of the data; a short one is not.
   uint8_t scratch[1024];
   while (distance > 0) {
@@ -129,7 +136,8 @@ void ZStream::Seek(int64_t offset, int32_t origin) {
 }
 
 int64_t ZStream::GetPosition() {
-  ThrowStreamError("Service \"get stream position\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"get stream position\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 void ZStream::Flush() {
@@ -137,15 +145,18 @@ void ZStream::Flush() {
 }
 
 bool ZStream::IsEnd() {
-  ThrowStreamError("Service \"end of stream test\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"end of stream test\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 void ZStream::Truncate() {
-  ThrowStreamError("Service \"truncate stream\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"truncate stream\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 int64_t ZStream::GetSize() {
-  ThrowStreamError("Service \"stream size detection\" is not implemented.", ZException::kServiceNotOffered);
+  ThrowStreamError("Service \"stream size detection\" is not implemented.",
+                   ZException::kServiceNotOffered);
 }
 
 bool ZStream::IsOpen() { return true; }
@@ -156,14 +167,16 @@ bool ZStream::ReadLineText(ZString& text) {
   int32_t result;
   do {
     result = ReadLine(line, sizeof line);
-    AppendBytes(text, reinterpret_cast<const uint8_t*>(line), static_cast<int64_t>(std::char_traits<char>::length(line)));
+    AppendBytes(text, reinterpret_cast<const uint8_t*>(line),
+                static_cast<int64_t>(std::char_traits<char>::length(line)));
   } while (result == kLineTooLong);
   return !(result == kNoMoreData && text.IsEmpty());
 }
 
 ZString ZStream::LoadLine() {
   ZString text;
-  if (!ReadLineText(text)) ThrowStreamError("Could not load a line from stream.", ZException::kInvalidStreamContent);
+  if (!ReadLineText(text))
+    ThrowStreamError("Could not load a line from stream.", ZException::kInvalidStreamContent);
   return text;
 }
 
@@ -230,5 +243,6 @@ int64_t ZStream::CopyTo(ZStream& target, int64_t maxCount) {
 }
 
 void ZStream::ThrowReadError() {
-  ThrowStreamError("Could not read the required data from stream.", ZException::kInvalidStreamContent);
+  ThrowStreamError("Could not read the required data from stream.",
+                   ZException::kInvalidStreamContent);
 }

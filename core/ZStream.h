@@ -21,9 +21,9 @@
 class ZStream {
  public:
   // Results of ReadLine.
-  static constexpr int32_t kLineRead = 0;      // a line (or the last, unterminated one)
-  static constexpr int32_t kLineTooLong = 1;   // the buffer filled before the line ended
-  static constexpr int32_t kNoMoreData = 2;    // the stream had no more data
+  static constexpr int32_t kLineRead = 0;     // a line (or the last, unterminated one)
+  static constexpr int32_t kLineTooLong = 1;  // the buffer filled before the line ended
+  static constexpr int32_t kNoMoreData = 2;   // the stream had no more data
 
   static constexpr int64_t kCopyAll = INT64_MAX;
 

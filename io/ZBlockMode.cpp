@@ -9,7 +9,8 @@ void ZZeroPadBlockMode::Init(int32_t plainBlockSize, int32_t cipherBlockSize) {
 }
 
 bool ZZeroPadBlockMode::BeforeEncrypt(uint8_t* plain, int32_t& length) {
-  if (length < plainBlockSize_) std::memset(plain + length, 0, static_cast<size_t>(plainBlockSize_ - length));
+  if (length < plainBlockSize_)
+    std::memset(plain + length, 0, static_cast<size_t>(plainBlockSize_ - length));
   return true;
 }
 

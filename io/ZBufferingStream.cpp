@@ -19,7 +19,8 @@ void ZBufferingStream::SetUp(ZStream* inner, int32_t plainBlockSize, int32_t cip
 
 void ZBufferingStream::CheckSetUp() const {
   if (plain_.empty() || cipher_.empty() || !mode_ || inner_ == nullptr)
-    detail::ThrowStreamError("Buffering stream has not been initialized.", ZException::kStreamNotSetUp);
+    detail::ThrowStreamError("Buffering stream has not been initialized.",
+                             ZException::kStreamNotSetUp);
 }
 
 void ZBufferingStream::WriteBlock(int32_t length) {
@@ -69,7 +70,8 @@ int64_t ZBufferingStream::Read(void* buffer, int64_t size) {
     position = delivered == size && position + n < end ? position + static_cast<int32_t>(n) : 0;
   };
   if (plainPosition_ > 0) drain(plain_.data(), plainPosition_, PlainSize());
-  if (delivered < size && cipherPosition_ > 0) drain(cipher_.data(), cipherPosition_, cipherLength_);
+  if (delivered < size && cipherPosition_ > 0)
+    drain(cipher_.data(), cipherPosition_, cipherLength_);
   while (delivered < size) {
     int32_t length = static_cast<int32_t>(inner_->Read(cipher_.data(), CipherSize()));
     if (length <= 0) return delivered;

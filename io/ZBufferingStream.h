@@ -29,7 +29,8 @@ class ZBufferingStream : public ZStream {
  protected:
   ZBufferingStream() = default;
   // Both block sizes must be positive before the stream is used; the mode is initialised here.
-  void SetUp(ZStream* inner, int32_t plainBlockSize, int32_t cipherBlockSize, std::unique_ptr<ZBlockMode> mode);
+  void SetUp(ZStream* inner, int32_t plainBlockSize, int32_t cipherBlockSize,
+             std::unique_ptr<ZBlockMode> mode);
 
  private:
   void CheckSetUp() const;

@@ -29,7 +29,8 @@ void ZBzip2Stream::ReleaseState() noexcept {
 
 void ZBzip2Stream::End() {
   if (inner_ != nullptr) {
-    if (deflating_ && state_) ThrowStreamError("BZIP2 stream has not been terminated.", ZException::kInvalidStreamContent);
+    if (deflating_ && state_)
+      ThrowStreamError("BZIP2 stream has not been terminated.", ZException::kInvalidStreamContent);
     ReleaseState();
   }
   inner_ = nullptr;
@@ -59,7 +60,9 @@ void ZBzip2Stream::Init(ZStream* inner, bool deflate, int32_t level) {
 
 void ZBzip2Stream::Write(const void* data, int64_t size) {
   if (size <= 0) return;
-  if (!state_ || !deflating_) ThrowStreamError("Service \"write to stream\" is not implemented.", ZException::kServiceNotOffered);
+  if (!state_ || !deflating_)
+    ThrowStreamError("Service \"write to stream\" is not implemented.",
+                     ZException::kServiceNotOffered);
   auto* bytes = static_cast<char*>(const_cast<void*>(data));
   for (int64_t left = size; left > 0;) {
     const unsigned piece = static_cast<unsigned>(std::min<int64_t>(left, UINT_MAX));
@@ -97,7 +100,9 @@ void ZBzip2Stream::Finish() {
 
 int64_t ZBzip2Stream::Read(void* buffer, int64_t size) {
   if (size <= 0 || atEnd_) return 0;
-  if (!state_ || deflating_) ThrowStreamError("Service \"read from stream\" is not implemented.", ZException::kServiceNotOffered);
+  if (!state_ || deflating_)
+    ThrowStreamError("Service \"read from stream\" is not implemented.",
+                     ZException::kServiceNotOffered);
   auto* out = static_cast<char*>(buffer);
   int64_t produced = 0;
   while (produced < size) {
@@ -107,7 +112,8 @@ int64_t ZBzip2Stream::Read(void* buffer, int64_t size) {
     do {
       if (state_->bz.avail_in == 0) {
         const int64_t got = inner_->Read(input_, kInputBlockSize);
-        if (got < 1) ThrowStreamError("Source compressed stream has invalid content.", ZException::kGeneral);
+        if (got < 1)
+          ThrowStreamError("Source compressed stream has invalid content.", ZException::kGeneral);
         state_->bz.next_in = input_;
         state_->bz.avail_in = static_cast<unsigned>(got);
       }
@@ -119,7 +125,8 @@ int64_t ZBzip2Stream::Read(void* buffer, int64_t size) {
         return produced;
       }
       if (result < 0)
-        ThrowStreamError("Source compressed stream has invalid content.", ZException::kInvalidStreamContent);
+        ThrowStreamError("Source compressed stream has invalid content.",
+                         ZException::kInvalidStreamContent);
     } while (state_->bz.avail_out > 0);
     produced += piece;
   }

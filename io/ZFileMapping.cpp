@@ -48,7 +48,8 @@ void ZFileMapping::Close() noexcept {
 }
 
 int64_t ZFileMapping::Read(void* buffer, int64_t size) {
-  if (size < 0) detail::ThrowStreamError("Trying to read a block of negative size.", ZException::kGeneral);
+  if (size < 0)
+    detail::ThrowStreamError("Trying to read a block of negative size.", ZException::kGeneral);
   const int64_t n = std::min(size, size_ - position_);
   if (n <= 0 || view_ == nullptr) return 0;
   std::memcpy(buffer, view_ + position_, static_cast<size_t>(n));

@@ -11,8 +11,8 @@ class ZFileMapping : public ZStream {
   ZFileMapping() noexcept = default;
   ~ZFileMapping() override;
 
-  // Maps the whole file; the position is kept. Failures (code 0) name the step that failed: opening,
-  // sizing, mapping (an empty file cannot be mapped) or viewing the file.
+  // Maps the whole file; the position is kept. Failures (code 0) name the step that failed:
+  // opening, sizing, mapping (an empty file cannot be mapped) or viewing the file.
   void Open(const ZString& path);
   // Unmaps and closes; size and position stay.
   void Close() noexcept;

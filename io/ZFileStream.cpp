@@ -31,7 +31,8 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   Close();
   if (!path.IsEmpty()) name_ = path;
   if (name_.IsEmpty())
-    ThrowStreamError("Empty filename cannot be created. This is an internal error.", ZException::kGeneral);
+    ThrowStreamError("Empty filename cannot be created. This is an internal error.",
+                     ZException::kGeneral);
   const char* mode = "";  // fails in the C runtime, and is reported like any failed open
   if (flags & kRead) {
     mode = "rb";
@@ -45,13 +46,16 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   if (file == nullptr) {
     const ZString error = GetCrtErrorText();
     if (flags & kCreate)
-      ThrowStreamError(Concat({"File \"", name_,
-                               "\" could not be created. Make sure there is no write-protected file already "
-                               "existing.\nError: \"",
-                               error, "\"."}),
-                       ZException::kCannotOpen);
-    ThrowStreamError(Concat({"File \"", name_, "\" could not be opened. Make sure that it exists.\nError: \"", error, "\"."}),
-                     ZException::kCannotOpen);
+      ThrowStreamError(
+          Concat({"File \"", name_,
+                  "\" could not be created. Make sure there is no write-protected file already "
+                  "existing.\nError: \"",
+                  error, "\"."}),
+          ZException::kCannotOpen);
+    ThrowStreamError(
+        Concat({"File \"", name_, "\" could not be opened. Make sure that it exists.\nError: \"",
+                error, "\"."}),
+        ZException::kCannotOpen);
   }
   reader_ = writer_ = file;
   sizeAtOpen_ = GetSize();
@@ -70,8 +74,9 @@ void ZFileStream::CheckOpen() const {
 }
 
 void ZFileStream::ThrowFileError(const char* what) const {
-  ThrowStreamError(Concat({ZString::FromCString(what), " \"", name_, "\", error \"", GetCrtErrorText(), "\"."}),
-                   ZException::kInvalidStreamContent);
+  ThrowStreamError(
+      Concat({ZString::FromCString(what), " \"", name_, "\", error \"", GetCrtErrorText(), "\"."}),
+      ZException::kInvalidStreamContent);
 }
 
 void ZFileStream::Write(const void* data, int64_t size) {
@@ -101,7 +106,8 @@ void ZFileStream::Seek(int64_t offset, int32_t origin) {
     errno = EINVAL;
     ThrowFileError("Error performing seek");
   }
-  if (::fseeko(reader_, static_cast<off_t>(offset), kWhence[origin]) != 0) ThrowFileError("Error performing seek");
+  if (::fseeko(reader_, static_cast<off_t>(offset), kWhence[origin]) != 0)
+    ThrowFileError("Error performing seek");
 }
 
 int64_t ZFileStream::GetPosition() {

@@ -44,9 +44,11 @@ int64_t ZSizeStream::Read(void* buffer, int64_t size) {
 void ZSizeStream::Seek(int64_t offset, int32_t origin) {
   if (!seekable_) {
     if (offset == position_) return;
-    ThrowStreamError("Seeking operation is forbidden for the size-stream.", ZException::kInvalidStreamContent);
+    ThrowStreamError("Seeking operation is forbidden for the size-stream.",
+                     ZException::kInvalidStreamContent);
   }
-  position_ = std::clamp<int64_t>(detail::SeekTarget(offset, origin, position_, windowSize_), 0, windowSize_);
+  position_ = std::clamp<int64_t>(detail::SeekTarget(offset, origin, position_, windowSize_), 0,
+                                  windowSize_);
   inner_->Seek(start_ + position_, 0);
 }
 

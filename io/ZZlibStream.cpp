@@ -29,7 +29,8 @@ void ZZlibStream::ReleaseState() noexcept {
 
 void ZZlibStream::End() {
   if (inner_ != nullptr) {
-    if (deflating_ && z_) ThrowStreamError("ZLIB stream has not been terminated.", ZException::kInvalidStreamContent);
+    if (deflating_ && z_)
+      ThrowStreamError("ZLIB stream has not been terminated.", ZException::kInvalidStreamContent);
     ReleaseState();
   }
   if (ownsInner_) delete inner_;
@@ -65,7 +66,9 @@ void ZZlibStream::WriteOutput(int32_t count) {
 
 void ZZlibStream::Write(const void* data, int64_t size) {
   if (size <= 0) return;
-  if (!z_ || !deflating_) ThrowStreamError("Service \"write to stream\" is not implemented.", ZException::kServiceNotOffered);
+  if (!z_ || !deflating_)
+    ThrowStreamError("Service \"write to stream\" is not implemented.",
+                     ZException::kServiceNotOffered);
   auto* bytes = static_cast<Bytef*>(const_cast<void*>(data));
   for (int64_t left = size; left > 0;) {
     const uInt piece = static_cast<uInt>(std::min<int64_t>(left, UINT_MAX));
@@ -98,7 +101,9 @@ void ZZlibStream::Finish() {
 
 int64_t ZZlibStream::Read(void* buffer, int64_t size) {
   if (size <= 0 || atEnd_) return 0;
-  if (!z_ || deflating_) ThrowStreamError("Service \"read from stream\" is not implemented.", ZException::kServiceNotOffered);
+  if (!z_ || deflating_)
+    ThrowStreamError("Service \"read from stream\" is not implemented.",
+                     ZException::kServiceNotOffered);
   auto* out = static_cast<Bytef*>(buffer);
   int64_t produced = 0;
   while (produced < size) {
@@ -109,7 +114,8 @@ int64_t ZZlibStream::Read(void* buffer, int64_t size) {
     do {
       if (z_->avail_in == 0) {
         const int64_t got = inner_->Read(input_, kBlockSize);
-        if (got < 1) ThrowStreamError("Source compressed stream has invalid content.", ZException::kGeneral);
+        if (got < 1)
+          ThrowStreamError("Source compressed stream has invalid content.", ZException::kGeneral);
         if (scramble_) ZByteScrambler::Apply(input_, static_cast<int32_t>(got), &scramblerState_);
         z_->next_in = input_;
         z_->avail_in = static_cast<uInt>(got);
@@ -121,8 +127,10 @@ int64_t ZZlibStream::Read(void* buffer, int64_t size) {
         atEnd_ = true;
         return produced;
       }
-      if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR)
-        ThrowStreamError("Source compressed stream has invalid content.", ZException::kInvalidStreamContent);
+      if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT ||
+          result == Z_STREAM_ERROR)
+        ThrowStreamError("Source compressed stream has invalid content.",
+                         ZException::kInvalidStreamContent);
     } while (z_->avail_out > 0);
     produced += piece;
   }

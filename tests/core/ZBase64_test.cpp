@@ -12,7 +12,8 @@ namespace {
 
 std::string Encode(const std::string& bytes) {
   char out[64];
-  const int32_t n = EncodeBase64Block(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), out);
+  const int32_t n = EncodeBase64Block(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                      static_cast<int32_t>(bytes.size()), out);
   return std::string(out, static_cast<size_t>(n));
 }
 
@@ -75,7 +76,8 @@ TEST(ZBase64, WriteEncodedTextDecodesBase64AndHex) {
   for (const DecodeCase& c : cases) {
     ZTestSink sink;
     const ZString text(c.text);
-    EXPECT_EQ(sink.WriteEncodedText(text, c.allowPrefix), static_cast<int32_t>(c.bytes.size())) << text.ToUtf8();
+    EXPECT_EQ(sink.WriteEncodedText(text, c.allowPrefix), static_cast<int32_t>(c.bytes.size()))
+        << text.ToUtf8();
     EXPECT_EQ(sink.bytes, c.bytes) << text.ToUtf8();
   }
   // An 8-bit text decodes the same way.
@@ -101,7 +103,8 @@ TEST(ZBase64, BadHexWritesNothing) {
 TEST(ZBase64, RoundTripsEveryLength) {
   for (int length = 0; length < 200; ++length) {
     std::string data(static_cast<size_t>(length), 0);
-    for (int i = 0; i < length; ++i) data[static_cast<size_t>(i)] = static_cast<char>(i * 31 + length);
+    for (int i = 0; i < length; ++i)
+      data[static_cast<size_t>(i)] = static_cast<char>(i * 31 + length);
     ZMemoryStream memory;
     memory.Write(data.data(), length);
     const ZString text = memory.ReadAllAsBase64(true, true);

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "core/ZException.h"
-#include "tests/core/ZCaught.h"
 #include "core/ZMemoryStream.h"
+#include "tests/core/ZCaught.h"
 #include "tests/core/ZTestStreams.h"
 
 namespace {
@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"CrLf", "a\r\nb", 16, {{0, "a"}, {0, "b"}, {2, ""}}},
                       LineCase{"Lf", "a\n\nb\n", 16, {{0, "a"}, {0, ""}, {0, "b"}, {2, ""}}},
                       LineCase{"CrAlone", "a\rb\n", 16, {{0, "ab"}, {2, ""}}},
-                      LineCase{"TooLong", "abcdef\n", 4, {{1, "abc"}, {1, "def"}, {0, ""}, {2, ""}}}),
+                      LineCase{
+                          "TooLong", "abcdef\n", 4, {{1, "abc"}, {1, "def"}, {0, ""}, {2, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZStream, ReadLineTextJoinsLongLinesAndEndsWithFalse) {

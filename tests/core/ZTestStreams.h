@@ -12,7 +12,8 @@
 
 class ZTestSource : public ZStream {
  public:
-  explicit ZTestSource(std::string bytes, int64_t piece = INT64_MAX) : bytes_(std::move(bytes)), piece_(piece) {}
+  explicit ZTestSource(std::string bytes, int64_t piece = INT64_MAX)
+      : bytes_(std::move(bytes)), piece_(piece) {}
 
   int64_t Read(void* buffer, int64_t size) override {
     const int64_t n = std::min({size, piece_, static_cast<int64_t>(bytes_.size()) - position_});

@@ -13,14 +13,17 @@ namespace {
 // chaining and the block boundaries show in the output.
 class ToyCipherStream : public ZBufferingStream {
  public:
-  ToyCipherStream(ZStream* inner, std::unique_ptr<ZBlockMode> mode, int32_t blockSize = 16) : size_(blockSize) {
+  ToyCipherStream(ZStream* inner, std::unique_ptr<ZBlockMode> mode, int32_t blockSize = 16)
+      : size_(blockSize) {
     SetUp(inner, blockSize, blockSize, std::move(mode));
   }
   void EncryptBlock(const uint8_t* plain, uint8_t* cipher) override {
-    for (int32_t i = 0; i < size_; ++i) cipher[(i + 1) % size_] = plain[i] ^ static_cast<uint8_t>(0xA0 + i);
+    for (int32_t i = 0; i < size_; ++i)
+      cipher[(i + 1) % size_] = plain[i] ^ static_cast<uint8_t>(0xA0 + i);
   }
   void DecryptBlock(const uint8_t* cipher, uint8_t* plain) override {
-    for (int32_t i = 0; i < size_; ++i) plain[i] = cipher[(i + 1) % size_] ^ static_cast<uint8_t>(0xA0 + i);
+    for (int32_t i = 0; i < size_; ++i)
+      plain[i] = cipher[(i + 1) % size_] ^ static_cast<uint8_t>(0xA0 + i);
   }
 
  private:
@@ -46,7 +49,8 @@ std::string Encrypt(const std::string& data, size_t piece) {
   for (size_t i = 0; i < data.size(); i += piece)
     stream.Write(data.data() + i, static_cast<int64_t>(std::min(piece, data.size() - i)));
   stream.Finish();
-  return std::string(reinterpret_cast<const char*>(target.GetData()), static_cast<size_t>(target.GetSize()));
+  return std::string(reinterpret_cast<const char*>(target.GetData()),
+                     static_cast<size_t>(target.GetSize()));
 }
 
 template <class Mode>
@@ -57,7 +61,8 @@ std::string Decrypt(const std::string& cipher, int64_t piece) {
   ToyCipherStream stream(&source, std::make_unique<Mode>());
   std::string out;
   std::string buffer(static_cast<size_t>(piece), 0);
-  for (int64_t n; (n = stream.Read(buffer.data(), piece)) > 0;) out.append(buffer.data(), static_cast<size_t>(n));
+  for (int64_t n; (n = stream.Read(buffer.data(), piece)) > 0;)
+    out.append(buffer.data(), static_cast<size_t>(n));
   return out;
 }
 
@@ -73,7 +78,8 @@ TEST(ZBufferingStream, ChainedModeKeepsTheLengthForAnyPieceSizes) {
     const std::string data = Bytes(length);
     const std::string cipher = Encrypt<ZChainedBlockMode>(data, 7);
     EXPECT_EQ(cipher.size(), length);
-    for (int64_t piece : {1, 7, 16, 100}) EXPECT_EQ(Decrypt<ZChainedBlockMode>(cipher, piece), data) << length << "/" << piece;
+    for (int64_t piece : {1, 7, 16, 100})
+      EXPECT_EQ(Decrypt<ZChainedBlockMode>(cipher, piece), data) << length << "/" << piece;
   }
 }
 
@@ -102,13 +108,15 @@ TEST(ZBufferingStream, FullBlockIsWrittenDuringWrite) {
 TEST(ZBufferingStream, PieceSizesDoNotChangeTheCipherBytes) {
   const std::string data = Bytes(77);
   for (size_t piece : {1u, 3u, 16u, 33u})
-    EXPECT_EQ(Encrypt<ZChainedBlockMode>(data, piece), Encrypt<ZChainedBlockMode>(data, 77)) << piece;
+    EXPECT_EQ(Encrypt<ZChainedBlockMode>(data, piece), Encrypt<ZChainedBlockMode>(data, 77))
+        << piece;
 }
 
 TEST(ZBufferingStream, UseBeforeSetUpIsRefused) {
   Unset stream;
   char byte = 0;
-  for (const auto& call : std::vector<std::function<void()>>{[&] { stream.Write(&byte, 1); }, [&] { stream.Read(&byte, 1); }}) {
+  for (const auto& call : std::vector<std::function<void()>>{[&] { stream.Write(&byte, 1); },
+                                                             [&] { stream.Read(&byte, 1); }}) {
     try {
       call();
       ADD_FAILURE() << "no exception";

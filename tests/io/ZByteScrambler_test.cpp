@@ -31,7 +31,8 @@ TEST(ZByteScrambler, KeyStreamFollowsTheRecurrence) {
   uint8_t k = 0x10;
   for (uint8_t byte : zeros) {
     EXPECT_EQ(byte, k);
-    k = static_cast<uint8_t>(static_cast<uint8_t>(k + ZByteScrambler::kAddend) ^ ZByteScrambler::kMask);
+    k = static_cast<uint8_t>(static_cast<uint8_t>(k + ZByteScrambler::kAddend) ^
+                             ZByteScrambler::kMask);
   }
   EXPECT_EQ(state, k);
 }

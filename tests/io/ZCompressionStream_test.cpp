@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/ZException.h"
-#include "tests/core/ZCaught.h"
 #include "core/ZMemoryStream.h"
 #include "io/ZBzip2Stream.h"
 #include "io/ZZlibStream.h"
+#include "tests/core/ZCaught.h"
 #include "tests/core/ZTestStreams.h"
 
 namespace {
@@ -23,7 +23,8 @@ std::string Sample(size_t size, uint32_t seed) {
 }
 
 std::string Contents(ZMemoryStream& stream) {
-  return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
+  return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                     static_cast<size_t>(stream.GetSize()));
 }
 
 // Compresses data in pieces of writePiece bytes into a memory stream.
@@ -44,14 +45,16 @@ std::string Compress(const std::string& data, bool scramble, size_t writePiece) 
 // Decompresses everything, reading pieces of readPiece bytes from a source that gives its bytes
 // in pieces of sourcePiece.
 template <class Stream>
-std::string Decompress(const std::string& packed, bool scramble, int64_t readPiece, int64_t sourcePiece) {
+std::string Decompress(const std::string& packed, bool scramble, int64_t readPiece,
+                       int64_t sourcePiece) {
   ZTestSource source(packed, sourcePiece);
   Stream stream;
   if constexpr (std::is_same_v<Stream, ZZlibStream>) stream.SetScramble(scramble);
   stream.Init(&source, false, 100);
   std::string out;
   std::string buffer(static_cast<size_t>(readPiece), 0);
-  for (int64_t n; (n = stream.Read(buffer.data(), readPiece)) > 0;) out.append(buffer.data(), static_cast<size_t>(n));
+  for (int64_t n; (n = stream.Read(buffer.data(), readPiece)) > 0;)
+    out.append(buffer.data(), static_cast<size_t>(n));
   EXPECT_TRUE(stream.IsEnd());
   EXPECT_EQ(stream.GetPosition(), static_cast<int64_t>(out.size()));
   return out;
@@ -78,7 +81,11 @@ struct RoundTrip {
 };
 
 const RoundTrip kRoundTrips[] = {
-    {0, 1, 10, 4096}, {1, 1, 1, 1}, {5000, 7, 100, 13}, {70000, 65536, 4096, 4096}, {200000, 200000, 65536, 100000},
+    {0, 1, 10, 4096},
+    {1, 1, 1, 1},
+    {5000, 7, 100, 13},
+    {70000, 65536, 4096, 4096},
+    {200000, 200000, 65536, 100000},
 };
 
 TEST(ZZlibStream, RoundTripsWithAndWithoutScrambling) {
@@ -98,11 +105,14 @@ TEST(ZZlibStream, WritesRealZlibDataAtLevelNine) {
   // The raw library reads it back, and it is what the library itself makes at level 9.
   std::string out(data.size(), 0);
   uLongf outSize = out.size();
-  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                       reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+            Z_OK);
   EXPECT_EQ(out, data);
   std::string reference(compressBound(data.size()), 0);
   uLongf referenceSize = reference.size();
-  compress2(reinterpret_cast<Bytef*>(reference.data()), &referenceSize, reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
+  compress2(reinterpret_cast<Bytef*>(reference.data()), &referenceSize,
+            reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
   reference.resize(referenceSize);
   EXPECT_EQ(packed, reference);
 }
@@ -141,9 +151,9 @@ TEST(ZZlibStream, BrokenInputThrowsTheContentMessage) {
     int32_t code;
   };
   const Case cases[] = {
-      {"", 0},                                     // the inner stream is empty
-      {packed.substr(0, packed.size() / 2), 0},    // it ends before the compressed data does
-      {std::string(64, '\x5A'), 256},              // garbage
+      {"", 0},                                   // the inner stream is empty
+      {packed.substr(0, packed.size() / 2), 0},  // it ends before the compressed data does
+      {std::string(64, '\x5A'), 256},            // garbage
       {packed.substr(0, 2) + std::string(40, '\xFF'), 256},
   };
   for (const Case& c : cases) {
@@ -195,7 +205,8 @@ TEST(ZBzip2Stream, RoundTrips) {
     const std::string data = Sample(r.size, static_cast<uint32_t>(r.size) + 7);
     const std::string packed = Compress<ZBzip2Stream>(data, false, r.writePiece);
     EXPECT_EQ(packed.substr(0, 4), "BZh9");
-    EXPECT_EQ(Decompress<ZBzip2Stream>(packed, false, r.readPiece, r.sourcePiece), data) << "size " << r.size;
+    EXPECT_EQ(Decompress<ZBzip2Stream>(packed, false, r.readPiece, r.sourcePiece), data)
+        << "size " << r.size;
   }
 }
 
@@ -212,7 +223,8 @@ TEST(ZBzip2Stream, LevelMapsToBlockSize) {
 
 TEST(ZBzip2Stream, BrokenInputAndUnfinishedEnd) {
   const std::string packed = Compress<ZBzip2Stream>(Sample(5000, 5), false, 5000);
-  const std::pair<std::string, int32_t> cases[] = {{"", 0}, {packed.substr(0, packed.size() / 2), 0}, {"BZh9" + std::string(60, 'x'), 256}};
+  const std::pair<std::string, int32_t> cases[] = {
+      {"", 0}, {packed.substr(0, packed.size() / 2), 0}, {"BZh9" + std::string(60, 'x'), 256}};
   for (const auto& [bytes, code] : cases) {
     const ZException e = ReadUntilFailure<ZBzip2Stream>(bytes);
     EXPECT_EQ(e.GetMessage(), ZString("Source compressed stream has invalid content."));
@@ -222,7 +234,8 @@ TEST(ZBzip2Stream, BrokenInputAndUnfinishedEnd) {
   ZBzip2Stream stream;
   stream.Init(&target, true, 100);
   stream.Write("abc", 3);
-  EXPECT_EQ(Caught([&] { stream.End(); }).GetMessage(), ZString("BZIP2 stream has not been terminated."));
+  EXPECT_EQ(Caught([&] { stream.End(); }).GetMessage(),
+            ZString("BZIP2 stream has not been terminated."));
 }
 
 TEST(ZCompressionStreams, CombineWithEachOther) {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/ZException.h"
-#include "tests/core/ZCaught.h"
 #include "io/ZFileMapping.h"
+#include "tests/core/ZCaught.h"
 
 namespace {
 
@@ -43,7 +43,9 @@ TEST_F(ZFileStreamTest, MissingFileCannotBeOpened) {
   const ZString path = Path("missing.bin");
   const ZException e = Caught([&] { ZFileStream stream(path, ZFileStream::kRead); });
   EXPECT_EQ(e.GetCode(), 257);
-  EXPECT_THAT(e.GetMessage().ToUtf8(), HasSubstr("File \"" + path.ToUtf8() + "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\"."));
+  EXPECT_THAT(e.GetMessage().ToUtf8(), HasSubstr("File \"" + path.ToUtf8() +
+                                                 "\" could not be opened. Make sure that it "
+                                                 "exists.\nError: \"No such file or directory\"."));
 }
 
 TEST_F(ZFileStreamTest, CreateReplacesAReadOnlyFile) {
@@ -93,7 +95,8 @@ TEST_F(ZFileStreamTest, EmptyPathReopensTheName) {
 
 TEST_F(ZFileStreamTest, EmptyPathOnANewStreamIsAnInternalError) {
   const ZException e = Caught([] { ZFileStream stream(ZString(), ZFileStream::kRead); });
-  EXPECT_EQ(e.GetMessage(), ZString("Empty filename cannot be created. This is an internal error."));
+  EXPECT_EQ(e.GetMessage(),
+            ZString("Empty filename cannot be created. This is an internal error."));
   EXPECT_EQ(e.GetCode(), 0);
 }
 
@@ -142,7 +145,8 @@ TEST_F(ZFileStreamTest, MappingFailuresNameTheStep) {
     const ZString name = Path(file);
     ZFileMapping mapping;
     const ZException e = Caught([&] { mapping.Open(name); });
-    EXPECT_EQ(e.GetMessage().ToUtf8().rfind(start + name.ToUtf8(), 0), 0u) << e.GetMessage().ToUtf8();
+    EXPECT_EQ(e.GetMessage().ToUtf8().rfind(start + name.ToUtf8(), 0), 0u)
+        << e.GetMessage().ToUtf8();
     EXPECT_EQ(e.GetCode(), 0);
   }
 }

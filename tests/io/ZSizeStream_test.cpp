@@ -42,7 +42,8 @@ TEST_F(ZSizeStreamTest, WritePastTheWindowKeepsWhatFitsAndThrows) {
     window.Write(bytes.data(), 150);
     ADD_FAILURE() << "no exception";
   } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("The stream cannot be written, because its size is out of range."));
+    EXPECT_EQ(e.GetMessage(),
+              ZString("The stream cannot be written, because its size is out of range."));
     EXPECT_EQ(e.GetCode(), 256);
   }
   EXPECT_EQ(target.GetSize(), 100);
