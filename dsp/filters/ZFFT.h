@@ -1,5 +1,5 @@
 #pragma once
-// ZFFT: the single-precision real FFT of one power-of-two size N, with its specification and
+// ZFFT: the single-precision real FFT of one power-of-two size N, with its set-up and
 // work buffer. Transforms run in place on N floats; spectra are in the packed Perm form (the
 // pair at 0 holds the real parts of bin 0 and bin N/2, the pair at 2k bin k, 1 <= k < N/2).
 // The forward transform is never scaled; the inverse divides by N when DivideInverse was set

@@ -1,6 +1,6 @@
 #pragma once
 // A slot that owns one block of the signal-processing layer's aligned memory (FFT
-// specifications and work buffers). Release frees the block and empties the slot; an empty
+// set-ups and work buffers). Release frees the block and empties the slot; an empty
 // slot is left alone. Nothing here can throw.
 
 #include <cstddef>

@@ -72,7 +72,7 @@ std::mutex& PlannerMutex() {
   return mutex;
 }
 
-// One pair of plans per size and precision for the life of the process; every specification
+// One pair of plans per size and precision for the life of the process; every set-up
 // of that size shares it.
 template <typename T>
 class PlanCache {

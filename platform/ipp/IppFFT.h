@@ -5,15 +5,15 @@
 // imaginary parts of bin k. For N = 1 the one value is bin 0; for N = 2 the pair at 0 is all.
 //
 // The forward transform is X[k] = sum x[n] e^(-2 pi i k n / N), never scaled; the inverse is
-// x[n] = sum X[k] e^(+2 pi i k n / N), divided by N only when the specification was made with
+// x[n] = sum X[k] e^(+2 pi i k n / N), divided by N only when the set-up was made with
 // DivideInverseByN, so that inverse(forward(x)) = N x without and x with it.
 //
-// Use: FFTGetSizeR for the byte sizes, then FFTInitR once with a specification buffer of at
+// Use: FFTGetSizeR for the byte sizes, then FFTInitR once with a set-up buffer of at
 // least specBytes and an initialisation buffer of initBytes (which may be freed afterwards);
 // each transform takes a work buffer of workBytes. FFTInitR plans the transform and may take a
 // while the first time a size is used in the process: call it outside the audio path. It is
 // safe to call from several threads. The transforms allocate nothing, take no lock and may
-// run in place (src == dst) or out of place, on buffers of any alignment; a specification may
+// run in place (src == dst) or out of place, on buffers of any alignment; a set-up may
 // be shared between threads as long as each uses its own work buffer.
 
 namespace ipp {
@@ -35,7 +35,7 @@ struct FFTSpecR;
 template <typename T>
 bool FFTGetSizeR(int order, FFTSizes& sizes) noexcept;
 
-// Builds the specification inside specBuffer and returns it; null for an order outside the
+// Builds the transform set-up inside specBuffer and returns it; null for an order outside the
 // range, for null buffers, or when the transform cannot be planned.
 template <typename T>
 FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept;

@@ -19,7 +19,7 @@ using Buffer = std::unique_ptr<unsigned char[], ipp::Deleter>;
 
 Buffer Allocate(int bytes) { return Buffer(static_cast<unsigned char*>(ipp::Malloc(bytes))); }
 
-// A specification with its own buffers, as an owner would keep them.
+// A transform set-up with its own buffers, as an owner would keep them.
 template <typename T>
 struct Transform {
   Buffer spec, work;
@@ -199,7 +199,7 @@ TEST(IppFFTSizes, OrdersOutsideTheRangeAreRefused) {
   EXPECT_EQ(ipp::FFTInitR<float>(3, ipp::FFTScaling::NoDivide, nullptr, init), nullptr);
 }
 
-TEST(IppFFTThreads, SpecificationsBuiltConcurrentlyAgree) {
+TEST(IppFFTThreads, SetUpsBuiltConcurrentlyAgree) {
   std::vector<std::thread> threads;
   std::vector<std::vector<float>> results(8);
   for (int t = 0; t < 8; ++t) {
