@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "core/ZException.h"
 
@@ -14,41 +13,47 @@ ZMemoryStream::~ZMemoryStream() { Clear(); }
 
 void ZMemoryStream::Attach(void* data, int64_t size) {
   Clear();
-  data_ = static_cast<uint8_t*>(data);
-  capacity_ = size;
+  storage_.Attach(data, size);
   size_ = size;
-  external_ = true;
 }
 
 void ZMemoryStream::Clear() noexcept {
-  if (!external_) std::free(data_);
-  data_ = nullptr;
-  capacity_ = 0;
-  external_ = false;
+  storage_.Free();
+  storage_.external = false;
   size_ = 0;
   position_ = 0;
+}
+
+ZByteBuffer ZMemoryStream::Detach() {
+  ZByteBuffer data;
+  if (storage_.external) {
+    data.Attach(storage_.data, size_);
+  } else {
+    storage_.Resize(size_);
+    std::swap(data.data, storage_.data);
+    std::swap(data.size, storage_.size);
+  }
+  Clear();
+  return data;
 }
 
 void ZMemoryStream::Write(const void* data, int64_t size) {
   if (size < 0) ThrowStreamError("Trying to write a block of negative size.", ZException::kGeneral);
   if (size == 0) return;
   const int64_t needed = std::max(size_, position_ + size);
-  if (needed > capacity_) {
+  if (needed > storage_.size) {
     // Storage that belongs to someone else is never reallocated.
-    if (external_)
+    if (storage_.external)
       ThrowStreamError("The stream cannot be written, because its size is out of range.",
                        ZException::kInvalidStreamContent);
     // Exactly what the first write needs, then powers of two.
     int64_t capacity = needed;
-    if (capacity_ > 0 && needed >= 3)
-      capacity =
-          std::max(capacity_, static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(needed))));
-    void* grown = std::realloc(data_, static_cast<size_t>(capacity));
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<uint8_t*>(grown);
-    capacity_ = capacity;
+    if (storage_.size > 0 && needed >= 3)
+      capacity = std::max(storage_.size,
+                          static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(needed))));
+    storage_.Resize(capacity);  // a heap failure leaves the old storage in place
   }
-  std::memcpy(data_ + position_, data, static_cast<size_t>(size));
+  std::memcpy(storage_.data + position_, data, static_cast<size_t>(size));
   position_ += size;
   size_ = std::max(size_, position_);
 }
@@ -56,7 +61,7 @@ void ZMemoryStream::Write(const void* data, int64_t size) {
 int64_t ZMemoryStream::Read(void* buffer, int64_t size) {
   if (size < 0) ThrowStreamError("Trying to read a block of negative size.", ZException::kGeneral);
   const int64_t n = std::min(size, size_ - position_);
-  if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(buffer, storage_.data + position_, static_cast<size_t>(n));
   position_ += n;
   return n;
 }
@@ -70,7 +75,7 @@ int32_t ZMemoryStream::ReadLine(char* buffer, int64_t size) {
   }
   int64_t stored = 0;
   for (int64_t p = position_; p < size_; ++p) {
-    const char byte = static_cast<char>(data_[p]);
+    const char byte = static_cast<char>(storage_.data[p]);
     if (byte == '\r') continue;
     if (byte == '\n') {
       buffer[stored] = 0;

@@ -110,3 +110,34 @@ TEST(ZMemoryStream, ClearEmptiesTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZMemoryStream, DetachHandsOverExactlyTheData) {
+  ZMemoryStream stream;
+  const char ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (int i = 0; i < 3; ++i) stream.Write(ten, 10);
+  EXPECT_EQ(stream.GetCapacity(), 32);
+  const ZByteBuffer data = stream.Detach();
+  EXPECT_EQ(data.size, 30);
+  EXPECT_FALSE(data.external);
+  EXPECT_EQ(data.data[29], 10);
+  EXPECT_EQ(stream.GetSize(), 0);
+  EXPECT_EQ(stream.GetCapacity(), 0);
+  EXPECT_EQ(stream.GetData(), nullptr);
+}
+
+TEST(ZMemoryStream, AttachedBufferIsReadInPlaceAndDetachedAsExternal) {
+  char block[4] = {'a', 'b', 'c', 'd'};
+  ZByteBuffer buffer;
+  buffer.Attach(block, 4);
+  ZMemoryStream stream;
+  stream.AttachBuffer(buffer);
+  EXPECT_EQ(stream.ReadAllText(false), ZString("abcd"));
+  const ZByteBuffer view = stream.Detach();
+  EXPECT_TRUE(view.external);
+  EXPECT_EQ(view.data, reinterpret_cast<uint8_t*>(block));
+  EXPECT_EQ(view.size, 4);
+}
+
+}  // namespace

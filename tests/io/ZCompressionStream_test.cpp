@@ -7,7 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "io/ZBzip2Stream.h"
-#include "io/ZZlibStream.h"
+#include "core/ZZlibStream.h"
 #include "tests/core/ZCaught.h"
 #include "tests/core/ZTestStreams.h"
 

@@ -1,4 +1,4 @@
-#include "io/ZByteScrambler.h"
+#include "core/ZByteScrambler.h"
 
 void ZByteScrambler::Apply(uint8_t* data, int32_t n, uint8_t* state) noexcept {
   if (n <= 0) return;

@@ -1,4 +1,4 @@
-#include "io/ZZlibStream.h"
+#include "core/ZZlibStream.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "core/ZException.h"
-#include "io/ZByteScrambler.h"
+#include "core/ZByteScrambler.h"
 
 using detail::ThrowStreamError;
 

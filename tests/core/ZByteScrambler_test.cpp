@@ -1,4 +1,4 @@
-#include "io/ZByteScrambler.h"
+#include "core/ZByteScrambler.h"
 
 #include <gtest/gtest.h>
 
