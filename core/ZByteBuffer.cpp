@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/ZException.h"
 
@@ -27,13 +28,23 @@ ZByteBuffer::ZByteBuffer(const ZByteBuffer& source) : size(source.size) {
 }
 
 ZByteBuffer& ZByteBuffer::operator=(const ZByteBuffer& source) {
+  if (this != &source) *this = ZByteBuffer(source);
+  return *this;
+}
+
+ZByteBuffer::ZByteBuffer(ZByteBuffer&& source) noexcept
+    : data(source.data), size(source.size), external(source.external) {
+  source.data = nullptr;
+  source.size = 0;
+  source.external = false;
+}
+
+ZByteBuffer& ZByteBuffer::operator=(ZByteBuffer&& source) noexcept {
   if (this != &source) {
-    ZByteBuffer copy(source);
     Free();
-    data = copy.data;
-    size = copy.size;
-    copy.data = nullptr;
-    copy.size = 0;
+    std::swap(data, source.data);
+    std::swap(size, source.size);
+    std::swap(external, source.external);
   }
   return *this;
 }

@@ -12,6 +12,9 @@ class ZByteBuffer {
   // Allocates an owned block of the source's size and copies its bytes.
   ZByteBuffer(const ZByteBuffer& source);
   ZByteBuffer& operator=(const ZByteBuffer& source);
+  // Takes the block over (and its external flag); the source is left empty.
+  ZByteBuffer(ZByteBuffer&& source) noexcept;
+  ZByteBuffer& operator=(ZByteBuffer&& source) noexcept;
   // Frees the block unless it is external.
   ~ZByteBuffer();
 

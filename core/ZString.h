@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ZByteBuffer.h"
 #include "core/ZStringStorage.h"
 
 class ZString : public detail::ZStringStorage<59> {
@@ -96,6 +97,71 @@ class ZString : public detail::ZStringStorage<59> {
   // Digits "0123456789ABCDEF" in `radix` (2 to 16), padded on the left with `pad` up to `width`
   // digits; a minus sign stands in front of the padding.
   static ZString FromInteger(int64_t value, int8_t radix, int8_t width, char16_t pad);
+
+  // Comparison, search and folding. Case folding touches only 'A' to 'Z'; accent folding is
+  // FoldAccent; a byte of 8-bit text is the unit of the same value. Comparisons return 0 when
+  // the texts agree over the compared units, else the difference of the first differing folded
+  // units (first minus second); they read up to the first text's terminator, which differs from
+  // any unit of the second, so a text compares below its extensions.
+  //
+  // count units from index against other from otherIndex, accent- and case-folded.
+  int32_t CompareNoCase(int32_t index, const ZString& other, int32_t otherIndex,
+                        int32_t count) const;
+  // The same, accent-folded only.
+  int32_t CompareNoAccent(int32_t index, const ZString& other, int32_t otherIndex,
+                          int32_t count) const;
+  // Zero-terminated texts, at most count units (2147483647: the whole texts).
+  static int32_t CompareNoAccent8(const char* a, const char* b, int32_t count);
+  static int32_t CompareNoAccent8to16(const char* a, const char16_t* b, int32_t count);
+  static int32_t CompareNoAccent16to8(const char16_t* a, const char* b, int32_t count);
+  static int32_t CompareNoAccent16(const char16_t* a, const char16_t* b, int32_t count);
+  // Folded order: accents and ASCII case ignored.
+  static int32_t CompareFolded8(const char* a, const char* b, int32_t count);
+  static int32_t CompareFolded8to16(const char* a, const char16_t* b, int32_t count);
+  static int32_t CompareFolded16to8(const char16_t* a, const char* b, int32_t count);
+  static int32_t CompareFolded16(const char16_t* a, const char16_t* b, int32_t count);
+  // Natural order: the folded order, with runs of '+', '-' and digits at the start of a text,
+  // after a space or control unit, or after another run compared by value, so that "Preset 9"
+  // sorts before "Preset 10". Negative, 0 or positive.
+  static int32_t CompareNatural8(const char* a, const char* b, int32_t count);
+  static int32_t CompareNatural8to16(const char* a, const char16_t* b, int32_t count);
+  static int32_t CompareNatural16to8(const char16_t* a, const char* b, int32_t count);
+  static int32_t CompareNatural16(const char16_t* a, const char16_t* b, int32_t count);
+  // The natural order of two whole texts, whatever their storage kinds (the file lists' order).
+  static int32_t CompareNaturalStrings(const ZString& a, const ZString& b);
+
+  // The first index at or after start where pattern occurs, ignoring ASCII case; -1 when none.
+  // An empty pattern is found at start.
+  int32_t FindNoCase(const ZString& pattern, int32_t start) const;
+  // The last index at or before from where pattern occurs, ignoring ASCII case; -1 when none.
+  int32_t FindLastNoCase(const ZString& pattern, int32_t from) const;
+
+  // In-place changes (each makes the text the string's own first).
+  void MakeLower();
+  void FoldAccents();
+  // Replaces each occurrence of the character, in either ASCII case, by text; returns how many.
+  int32_t ReplaceCharacter(char16_t character, const ZString& text);
+  // Remove units up to U+0020 (blank and every control unit) at the start, at the end, or
+  // everywhere.
+  void TrimLeft();
+  void TrimRight();
+  void RemoveWhitespace();
+  // Removes U+0001..U+0008 and U+000B..U+001F: keeps U+0000, tab and line feed (so carriage
+  // returns go).
+  void RemoveControlChars();
+
+  // The 8-bit form, a zero byte behind it when asked. A constant text is attached without a
+  // copy (valid while the constant is); other texts give an owned block in which a unit from 256
+  // up is accent-folded and cut to its low 8 bits.
+  ZByteBuffer ToBytes(bool withZero) const;
+  // The same bytes, always in an owned block.
+  ZByteBuffer ToBytesCopy(bool withZero) const;
+  // The UTF-16 form: the string's own units, attached without a copy (valid while the string
+  // lives unchanged and unmoved), or for a constant an owned block of the widened units.
+  ZByteBuffer ToUtf16Bytes(bool withTerminator) const;
+
+  // Shows the text in the modal warning box.
+  void ShowWarningBox() const;
 
   // Same units, whatever the storage kinds.
   friend bool operator==(const ZString& a, const ZString& b) noexcept;

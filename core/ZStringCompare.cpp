@@ -1,0 +1,148 @@
+// Comparison of texts in the no-accent, folded and natural orders, over every pairing of 8-bit
+// and UTF-16 text.
+
+#include <algorithm>
+#include <climits>
+
+#include "core/ZFoldAccent.h"
+#include "core/ZString.h"
+
+namespace {
+
+// A unit of either width: bytes are Latin-1.
+inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+inline char16_t Unit(char16_t u) { return u; }
+
+inline char16_t LowerAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? u + 32 : u; }
+
+template <bool kFoldCase>
+inline char16_t Fold(char16_t u) {
+  const char16_t folded = FoldAccent(u);
+  return kFoldCase ? LowerAscii(folded) : folded;
+}
+
+template <bool kFoldCase, class A, class B>
+int32_t CompareFolded(const A* a, const B* b, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const char16_t fa = Fold<kFoldCase>(Unit(a[i]));
+    const char16_t fb = Fold<kFoldCase>(Unit(b[i]));
+    if (fa != fb || fa == 0) return static_cast<int32_t>(fa) - static_cast<int32_t>(fb);
+  }
+  return 0;
+}
+
+inline bool IsNumberRun(char16_t u) { return u == u'+' || u == u'-' || (u >= u'0' && u <= u'9'); }
+
+// Reads a run of number characters (at most limit units) as value * 10 + (code - 48); a sign
+// does not negate, it adds its own code's difference at its place.
+template <class T>
+int32_t ReadNumber(const T* text, int32_t limit, int64_t& value) {
+  value = 0;
+  int32_t length = 0;
+  while (length < limit && IsNumberRun(Unit(text[length]))) {
+    value = static_cast<int64_t>(static_cast<uint64_t>(value) * 10u) + (Unit(text[length]) - 48);
+    ++length;
+  }
+  return length;
+}
+
+template <class A, class B>
+int32_t CompareNatural(const A* a, const B* b, int32_t count) {
+  while (count > 0) {
+    if (IsNumberRun(Unit(*a)) && IsNumberRun(Unit(*b))) {
+      int64_t va = 0, vb = 0;
+      int32_t ja = ReadNumber(a, count, va);
+      int32_t jb = ReadNumber(b, count, vb);
+      if (va != vb) return va < vb ? -1 : 1;
+      const char16_t ca = Unit(a[ja]), cb = Unit(b[jb]);
+      if (ca == 0) return -static_cast<int32_t>(cb);
+      if (cb == 0) return 1;
+      if (ca <= 32) ++ja;
+      if (cb <= 32) ++jb;
+      a += ja;
+      b += jb;
+      count -= std::min(ja, jb);
+      continue;
+    }
+    char16_t last;
+    do {
+      const char16_t fa = Fold<true>(Unit(*a));
+      const char16_t fb = Fold<true>(Unit(*b));
+      if (fa != fb) return static_cast<int32_t>(fa) - static_cast<int32_t>(fb);
+      if (fa == 0) return 0;
+      last = fa;
+      ++a;
+      ++b;
+      --count;
+    } while (last > 32 && count > 0);
+  }
+  return 0;
+}
+
+// Runs a comparison of two texts from the given indices, picking the widths by storage kind.
+template <class Compare>
+int32_t OnUnits(const detail::ZTextRef& a, int32_t ia, const detail::ZTextRef& b, int32_t ib,
+                Compare compare) {
+  const char* a8 = static_cast<const char*>(a.data) + ia;
+  const char16_t* a16 = static_cast<const char16_t*>(a.data) + ia;
+  const char* b8 = static_cast<const char*>(b.data) + ib;
+  const char16_t* b16 = static_cast<const char16_t*>(b.data) + ib;
+  if (a.kind == 0) return b.kind == 0 ? compare(a8, b8) : compare(a8, b16);
+  return b.kind == 0 ? compare(a16, b8) : compare(a16, b16);
+}
+
+}  // namespace
+
+int32_t ZString::CompareNoCase(int32_t index, const ZString& other, int32_t otherIndex,
+                               int32_t count) const {
+  return OnUnits(Ref(), index, other.Ref(), otherIndex,
+                 [count](auto a, auto b) { return CompareFolded<true>(a, b, count); });
+}
+
+int32_t ZString::CompareNoAccent(int32_t index, const ZString& other, int32_t otherIndex,
+                                 int32_t count) const {
+  return OnUnits(Ref(), index, other.Ref(), otherIndex,
+                 [count](auto a, auto b) { return CompareFolded<false>(a, b, count); });
+}
+
+int32_t ZString::CompareNaturalStrings(const ZString& a, const ZString& b) {
+  return OnUnits(a.Ref(), 0, b.Ref(), 0,
+                 [](auto x, auto y) { return CompareNatural(x, y, INT_MAX); });
+}
+
+int32_t ZString::CompareNoAccent8(const char* a, const char* b, int32_t count) {
+  return CompareFolded<false>(a, b, count);
+}
+int32_t ZString::CompareNoAccent8to16(const char* a, const char16_t* b, int32_t count) {
+  return CompareFolded<false>(a, b, count);
+}
+int32_t ZString::CompareNoAccent16to8(const char16_t* a, const char* b, int32_t count) {
+  return CompareFolded<false>(a, b, count);
+}
+int32_t ZString::CompareNoAccent16(const char16_t* a, const char16_t* b, int32_t count) {
+  return CompareFolded<false>(a, b, count);
+}
+int32_t ZString::CompareFolded8(const char* a, const char* b, int32_t count) {
+  return CompareFolded<true>(a, b, count);
+}
+int32_t ZString::CompareFolded8to16(const char* a, const char16_t* b, int32_t count) {
+  return CompareFolded<true>(a, b, count);
+}
+int32_t ZString::CompareFolded16to8(const char16_t* a, const char* b, int32_t count) {
+  return CompareFolded<true>(a, b, count);
+}
+int32_t ZString::CompareFolded16(const char16_t* a, const char16_t* b, int32_t count) {
+  return CompareFolded<true>(a, b, count);
+}
+int32_t ZString::CompareNatural8(const char* a, const char* b, int32_t count) {
+  return CompareNatural(a, b, count);
+}
+int32_t ZString::CompareNatural8to16(const char* a, const char16_t* b, int32_t count) {
+  return CompareNatural(a, b, count);
+}
+int32_t ZString::CompareNatural16to8(const char16_t* a, const char* b, int32_t count) {
+  return CompareNatural(a, b, count);
+}
+int32_t ZString::CompareNatural16(const char16_t* a, const char16_t* b, int32_t count) {
+  return CompareNatural(a, b, count);
+}
