@@ -87,39 +87,40 @@ void ZMergeSort(T* array, int32_t count, RightFirst rightFirst) {
 // Doubles in ascending order; values closer than 1e-10 count as equal and keep their order.
 void ZSortDoubles(double* values, int32_t count);
 
-// Bidirectional bubble sort of an intrusive doubly linked list whose items have `previous` and
-// `next` members; head and tail are updated. greater(a, b) is true when a must come after b. Only
+// Bidirectional bubble sort of an intrusive doubly linked list whose items link through the
+// member pointers Previous and Next; head and tail are updated. greater(a, b) is true when a
+// must come after b. Only
 // strictly greater neighbours are exchanged, so equal items keep their order.
-template <class Item, class Greater>
+template <auto Previous, auto Next, class Item, class Greater>
 void ZBubbleSortList(Item*& head, Item*& tail, Greater greater) {
   if (head == nullptr || head == tail) return;
   // Exchanges a and its successor b.
   auto exchange = [&head, &tail](Item* a, Item* b) {
-    Item* before = a->previous;
-    Item* after = b->next;
-    if (before != nullptr) before->next = b; else head = b;
-    if (after != nullptr) after->previous = a; else tail = a;
-    b->previous = before;
-    b->next = a;
-    a->previous = b;
-    a->next = after;
+    Item* before = a->*Previous;
+    Item* after = b->*Next;
+    if (before != nullptr) before->*Next = b; else head = b;
+    if (after != nullptr) after->*Previous = a; else tail = a;
+    b->*Previous = before;
+    b->*Next = a;
+    a->*Previous = b;
+    a->*Next = after;
   };
   for (;;) {
     bool exchanged = false;
-    for (Item* item = head->next; item != nullptr;) {
-      Item* next = item->next;
-      if (greater(*item->previous, *item)) {
-        exchange(item->previous, item);
+    for (Item* item = head->*Next; item != nullptr;) {
+      Item* next = item->*Next;
+      if (greater(*(item->*Previous), *item)) {
+        exchange(item->*Previous, item);
         exchanged = true;
       }
       item = next;
     }
     if (!exchanged) return;
     exchanged = false;
-    for (Item* item = tail->previous; item != nullptr;) {
-      Item* previous = item->previous;
-      if (greater(*item, *item->next)) {
-        exchange(item, item->next);
+    for (Item* item = tail->*Previous; item != nullptr;) {
+      Item* previous = item->*Previous;
+      if (greater(*item, *(item->*Next))) {
+        exchange(item, item->*Next);
         exchanged = true;
       }
       item = previous;

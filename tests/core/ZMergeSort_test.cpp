@@ -81,7 +81,7 @@ TEST(ZBubbleSortList, SortsLinkedListsStablyAndFixesTheEnds) {
       tail = &nodes[i];
     }
     // Compares the first letter only, so "b1" and "b2" tie.
-    ZBubbleSortList(head, tail, [](const Node& a, const Node& b) { return a.name[0] > b.name[0]; });
+    ZBubbleSortList<&Node::previous, &Node::next>(head, tail, [](const Node& a, const Node& b) { return a.name[0] > b.name[0]; });
     EXPECT_EQ(Walk(head, tail), c.out);
   }
 }
