@@ -78,7 +78,7 @@ class ZSmallArray {
   ZSmallArray& operator=(const ZSmallArray&) = delete;
   // Frees the heap block. Plain elements are left as they are; elements with a destructor
   // (texts) are destroyed so that nothing they hold leaks.
-  ~ZSmallArray() { Clear(true); }
+  ~ZSmallArray() { Clear(false); }
 
   // Sets the capacity to exactly n, moving the elements between the inline room and the heap.
   // The count is not touched: callers keep it within the new capacity.

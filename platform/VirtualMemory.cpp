@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -38,13 +39,29 @@ void* ReserveAddressSpace(size_t size) {
   return base;
 }
 
-bool CommitPages(void* address, size_t size) {
-  return size == 0 || ::mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+// Whether [offset, offset + size) lies inside the reservation at base; errno is EFAULT if not.
+static bool InsideReservation(void* base, size_t offset, size_t size) {
+  Reservations& reservations = TheReservations();
+  std::lock_guard lock(reservations.mutex);
+  auto found = reservations.sizes.find(base);
+  if (found != reservations.sizes.end() && offset <= found->second &&
+      size <= found->second - offset)
+    return true;
+  errno = EFAULT;
+  return false;
 }
 
-bool DecommitPages(void* address, size_t size) {
+bool CommitPages(void* base, size_t offset, size_t size) {
   if (size == 0) return true;
+  return InsideReservation(base, offset, size) &&
+         ::mprotect(static_cast<char*>(base) + offset, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+bool DecommitPages(void* base, size_t offset, size_t size) {
+  if (size == 0) return true;
+  if (!InsideReservation(base, offset, size)) return false;
   // Dropping the pages first makes a later commit read zeros, as freshly committed pages do.
+  char* address = static_cast<char*>(base) + offset;
   return ::madvise(address, size, MADV_DONTNEED) == 0 && ::mprotect(address, size, PROT_NONE) == 0;
 }
 

@@ -13,13 +13,14 @@ size_t PageSize();
 // Reserves size bytes (whole pages) of address space without committing any; null on failure.
 void* ReserveAddressSpace(size_t size);
 
-// Commits [address, address + size): the pages become readable and writable and read as zero.
-// False on failure, with errno set.
-bool CommitPages(void* address, size_t size);
+// Commits the pages [base + offset, base + offset + size) of a reservation: they become readable
+// and writable and read as zero. False on failure, with errno set (EFAULT for a range outside
+// the reservation).
+bool CommitPages(void* base, size_t offset, size_t size);
 
-// Decommits [address, address + size): the memory goes back to the system and the pages become
-// inaccessible. False on failure, with errno set.
-bool DecommitPages(void* address, size_t size);
+// Decommits the pages [base + offset, base + offset + size) of a reservation: the memory goes
+// back to the system and the pages become inaccessible. False on failure, with errno set.
+bool DecommitPages(void* base, size_t offset, size_t size);
 
 // Releases a whole reservation made by ReserveAddressSpace; the size is remembered here.
 // Does nothing for null or an address that is not the base of a reservation.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -12,11 +13,13 @@ TEST(VirtualMemory, CommittedPagesReadAsZeroAndDecommittedPagesComeBackEmpty) {
   EXPECT_EQ(platform::ReserveAddressSpace(0), nullptr);
   auto* base = static_cast<unsigned char*>(platform::ReserveAddressSpace(4 * page));
   ASSERT_NE(base, nullptr);
-  ASSERT_TRUE(platform::CommitPages(base, 2 * page));
+  ASSERT_TRUE(platform::CommitPages(base, 0, 2 * page));
   EXPECT_EQ(base[2 * page - 1], 0);
   std::memset(base, 7, 2 * page);
-  ASSERT_TRUE(platform::DecommitPages(base + page, page));
-  ASSERT_TRUE(platform::CommitPages(base + page, page));
+  ASSERT_TRUE(platform::DecommitPages(base, page, page));
+  ASSERT_TRUE(platform::CommitPages(base, page, page));
+  EXPECT_FALSE(platform::CommitPages(base, 3 * page, 2 * page));
+  EXPECT_EQ(errno, EFAULT);
   EXPECT_EQ(base[0], 7);
   EXPECT_EQ(base[page], 0);
   platform::ReleaseAddressSpace(base);

@@ -1,0 +1,185 @@
+#include "core/ZStringMap.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ZException.h"
+#include "core/ZPow2Table.h"
+
+namespace {
+
+struct Counted {
+  explicit Counted(int* live) : live(live) { ++*live; }
+  virtual ~Counted() { --*live; }
+  int* live;
+};
+
+TEST(ZStringMap, KeysHashCaseFoldedIntoTheirBuckets) {
+  EXPECT_EQ(ZStringKeyHash("abc"), 0xED131F5Bu);
+  EXPECT_EQ(ZStringKeyHash(u"ABC"), 0xED131F5Bu);
+  EXPECT_EQ(ZStringKeyHash("abc") & 31, 27u);
+  EXPECT_EQ(ZStringKeyHash("utf-8") & 31, 1u);
+  EXPECT_EQ(ZStringKeyHash(""), 0u);
+}
+
+TEST(ZStringMap, FindingInAnEmptyMapCreatesNoBucketsButRemovingDoes) {
+  ZStringMap<int32_t> map;
+  EXPECT_EQ(map.Find("x"), 0);
+  EXPECT_EQ(map.BucketCount(), 0);
+  map.Remove("x");
+  EXPECT_EQ(map.BucketCount(), 32);
+  EXPECT_EQ(map.Mask(), 31);
+  EXPECT_EQ(map.Count(), 0);
+}
+
+TEST(ZStringMap, LooksKeysUpWithoutRegardToCaseOrAccents) {
+  ZStringMap<int32_t> map;
+  map.Insert("utf8", 1);
+  map.Insert(u"Ascii", 2);
+  map.Insert("Windows-1252", 3);
+  EXPECT_EQ(map.Find("UTF8"), 1);
+  EXPECT_EQ(map.Find("ascii"), 2);
+  EXPECT_EQ(map.Find(u"\u00C1scii"), 0);  // same letters, but the accent changes the hash
+  EXPECT_EQ(map.Find("windows-1252"), 3);
+  EXPECT_EQ(map.Find("latin1"), 0);
+  EXPECT_EQ(map.Count(), 3);
+  map.Remove("ASCII");
+  EXPECT_EQ(map.Find("ascii"), 0);
+  EXPECT_EQ(map.Count(), 2);
+}
+
+TEST(ZStringMap, AnEqualKeyIsInsertedInFrontAndBothAreCounted) {
+  ZStringMap<int32_t> map;
+  map.Insert("mode", 1);
+  map.Insert("Mode", 2);
+  EXPECT_EQ(map.Count(), 2);
+  const auto& bucket = map.BucketAt(static_cast<int32_t>(ZStringKeyHash("mode") & 31));
+  ASSERT_EQ(bucket.Count(), 2);
+  EXPECT_EQ(bucket[0].key, ZString("Mode"));
+  EXPECT_EQ(bucket[1].key, ZString("mode"));
+}
+
+TEST(ZStringMap, BucketsStaySortedAsTheyGrowPastTheInlineRoom) {
+  // Keys that share one bucket, inserted in a scrambled order.
+  std::vector<ZString> keys;
+  for (int i = 0; keys.size() < 20; ++i) {
+    ZString key = ZString::FromInteger(i, 10, 0, u' ');
+    if ((ZStringKeyHash(key) & 31) == 5) keys.push_back(key);
+  }
+  ZStringMap<int32_t> map;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const size_t k = (i * 7) % keys.size();
+    map.Insert(keys[k], static_cast<int32_t>(k) + 1);
+  }
+  const auto& bucket = map.BucketAt(5);
+  ASSERT_EQ(bucket.Count(), 20);
+  for (int32_t i = 1; i < bucket.Count(); ++i)
+    EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, INT_MAX), 0);
+  for (size_t k = 0; k < keys.size(); ++k)
+    EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
+  for (size_t k = 0; k < keys.size(); k += 2) map.Remove(keys[k]);
+  EXPECT_EQ(bucket.Count(), 10);
+  EXPECT_TRUE(bucket.Capacity() == 16 || bucket.Capacity() == 10);
+  for (size_t k = 1; k < keys.size(); k += 2)
+    EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
+}
+
+TEST(ZStringMap, AnOwningMapDeletesValuesOnRemoveClearAndDestruction) {
+  int live = 0;
+  {
+    ZStringMap<Counted*, true> map;
+    map.Insert("a", new Counted(&live));
+    map.Insert("b", new Counted(&live));
+    map.Insert("c", new Counted(&live));
+    map.Remove("a");
+    EXPECT_EQ(live, 2);
+    map.Clear(false);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(map.BucketCount(), 0);
+    map.Insert("d", new Counted(&live));
+    EXPECT_EQ(map.BucketCount(), 32);
+  }
+  EXPECT_EQ(live, 0);
+}
+
+TEST(ZStringDictionary, ExpandsMacrosRecursively) {
+  ZStringDictionary dictionary;
+  dictionary.Set("v", "a{{{x}}}b{{{y}}}c");
+  dictionary.Set("x", "1");
+  dictionary.Set("y", "{{{x}}}2");
+  EXPECT_EQ(dictionary.ExpandMacros("v"), ZString("a1b12c"));
+  EXPECT_EQ(dictionary.ExpandMacros("absent"), ZString(""));
+
+  ZStringDictionary withoutY;
+  withoutY.Set("v", "a{{{x}}}b{{{y}}}c");
+  withoutY.Set("x", "1");
+  EXPECT_EQ(withoutY.ExpandMacros("v"), ZString("a1bc"));
+
+  ZStringDictionary unclosed;
+  unclosed.Set("v", "a{{{x}}} then {{{x and more");
+  unclosed.Set("x", "1");
+  EXPECT_EQ(unclosed.ExpandMacros("v"), ZString("a1 then {{{x and more"));
+}
+
+TEST(ZStringDictionary, SetKeepsTheFirstValueOfAKey) {
+  ZStringDictionary dictionary;
+  dictionary.Set("Key", "first");
+  dictionary.Set("KEY", "second");
+  ASSERT_NE(dictionary.Find("key"), nullptr);
+  EXPECT_EQ(*dictionary.Find("key"), ZString("first"));
+  EXPECT_EQ(dictionary.Find("other"), nullptr);
+}
+
+TEST(ZStringDictionary, AMacroThatRefersBackToItselfThrowsInsteadOfRecursingWithoutEnd) {
+  ZStringDictionary dictionary;
+  dictionary.Set("a", "x{{{b}}}");
+  dictionary.Set("b", "y{{{A}}}");
+  dictionary.Set("self", "{{{self}}}");
+  dictionary.Set("twice", "{{{leaf}}}{{{leaf}}}");  // the same name twice is no cycle
+  dictionary.Set("leaf", "L");
+  for (const char* name : {"a", "self"}) {
+    try {
+      dictionary.ExpandMacros(ZString::FromCString(name));
+      ADD_FAILURE() << name;
+    } catch (const ZException& e) {
+      EXPECT_EQ(e.GetCode(), 0);
+      EXPECT_EQ(e.GetMessage().FindNoCase("refers to itself", 0) > 0, true)
+          << e.GetMessage().ToUtf8();
+    }
+  }
+  EXPECT_EQ(dictionary.ExpandMacros("twice"), ZString("LL"));
+}
+
+TEST(ZPow2Table, IdentityKeysLandInTheirBuckets) {
+  EXPECT_EQ(ZPow2Table<Counted>::Hash(1000) & 31, 15u);
+  int live = 0;
+  ZPow2Table<Counted> table;
+  EXPECT_EQ(table.Find(1000), nullptr);
+  auto* value = new Counted(&live);
+  table.Insert(1000, value);
+  table.Insert(-5, new Counted(&live));
+  EXPECT_EQ(table.BucketCount(), 32);
+  EXPECT_EQ(table.Find(1000), value);
+  EXPECT_EQ(table.BucketAt(15).Count(), 1);
+  EXPECT_EQ(table.Find(1001), nullptr);
+  table.Resize(0);
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(table.BucketCount(), 0);
+  EXPECT_EQ(table.Count(), 0);
+}
+
+TEST(ZPow2Table, GrowingKeepsEntriesAndANonOwningTableOnlyForgets) {
+  int live = 0;
+  Counted kept(&live);
+  {
+    ZPow2Table<Counted, false> table;
+    for (int64_t key = 0; key < 200; ++key) table.Insert(key * 64, &kept);
+    table.Resize(64);  // entries stay in their buckets, the block moves
+    EXPECT_EQ(table.BucketCount(), 64);
+    EXPECT_EQ(table.Count(), 200);
+    table.Resize(16);
+    EXPECT_EQ(table.BucketCount(), 16);
+  }
+  EXPECT_EQ(live, 1);
+}
+
+}  // namespace
