@@ -17,7 +17,8 @@ inline char16_t LowerAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? u + 32 
 
 template <bool kFoldCase>
 inline char16_t Fold(char16_t u) {
-  const char16_t folded = FoldAccent(u);
+  // Only units from U+00C0 up have a pair: ASCII never reaches the table.
+  const char16_t folded = u < 0xC0 ? u : FoldAccent(u);
   return kFoldCase ? LowerAscii(folded) : folded;
 }
 
