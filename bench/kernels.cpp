@@ -1,0 +1,177 @@
+// The hot vector kernels at every level this processor runs, against the naive loop of the same
+// formula and against memcpy of the same number of bytes, so each row shows how close a kernel
+// comes to memory bandwidth. Sizes 2^8 to 2^16 elements.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dsp/kernels/ZVecKernelBuilds.h"
+#include "io/ZProcessorLevel.h"
+
+namespace {
+
+struct Buffers {
+  static constexpr int kMaxBytesPerElement = 20;
+  explicit Buffers(int32_t n)
+      : x(n, 0.5f), y(n, 0.25f), out(n, 1.0f), wide(n, 0.0),
+        bytesIn(n * kMaxBytesPerElement / 2, 1), bytesOut(n * kMaxBytesPerElement / 2) {}
+  std::vector<float> x, y, out;
+  std::vector<double> wide;
+  std::vector<char> bytesIn, bytesOut;  // for the memcpy rows
+};
+
+struct HotKernel {
+  const char* name;
+  int bytesPerElement;  // read and written
+  std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)> body;
+  std::function<void(Buffers&, int32_t)> naive;
+};
+
+const HotKernel kHot[] = {
+    {"VecGainRamp", 8,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecGainRamp(m.out.data(), m.x.data(), n, 0.5, 1e-6);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] = static_cast<float>(0.5 + i * 1e-6) * m.x[i];
+       }
+     }},
+    {"VecAddScaled", 12,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecAddScaled(m.out.data(), m.x.data(), n, 0.5f);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] = m.x[i] * 0.5f + m.out[i];
+       }
+     }},
+    {"VecLinComb", 12,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecLinComb(m.out.data(), m.x.data(), m.y.data(), n, 0.3f, 0.7f);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] = m.y[i] * 0.7f + m.x[i] * 0.3f;
+       }
+     }},
+    {"VecLinCombRamp", 12,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecLinCombRamp(m.out.data(), m.x.data(), m.y.data(), n, 1.0, -1e-5, 0.0, 1e-5);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] = static_cast<float>(i * 1e-5) * m.y[i] +
+                    static_cast<float>(1.0 - i * 1e-5) * m.x[i];
+       }
+     }},
+    {"VecSumToDouble", 4,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       benchmark::DoNotOptimize(b.VecSumToDouble(m.x.data(), n));
+     },
+     [](Buffers& m, int32_t n) {
+       double sum = 0.0;
+       for (int32_t i = 0; i < n; ++i) {
+         sum += m.x[i];
+       }
+       benchmark::DoNotOptimize(sum);
+     }},
+    {"VecAddInPlace", 12,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecAddInPlace(m.out.data(), m.x.data(), n);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] += m.x[i];
+       }
+     }},
+    {"VecAccumulateToDouble", 20,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecAccumulateToDouble(m.wide.data(), m.x.data(), n);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.wide[i] += m.x[i];
+       }
+     }},
+    {"VecLinearRamp", 4,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       benchmark::DoNotOptimize(b.VecLinearRamp(m.out.data(), n, 0.0, 1e-4));
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] = static_cast<float>(i * 1e-4);
+       }
+     }},
+    {"VecAddRamp", 8,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       b.VecAddRamp(m.out.data(), n, 0.0f, 1e-4f);
+     },
+     [](Buffers& m, int32_t n) {
+       for (int32_t i = 0; i < n; ++i) {
+         m.out[i] += 1e-4f * static_cast<float>(i);
+       }
+     }},
+};
+
+bool HasBody(const ZVecKernelBuilds& builds, const std::string& name) {
+#define LOWDRIFT_VEC_BENCH_HAS(slot, kernel, row, ret, params) \
+  if (name == #kernel) return builds.kernel != nullptr;
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_BENCH_HAS)
+#undef LOWDRIFT_VEC_BENCH_HAS
+  return false;
+}
+
+void Report(benchmark::State& state, int bytesPerElement) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0) * bytesPerElement);
+}
+
+template <typename Loop>
+void Register(const std::string& name, int bytesPerElement, Loop loop) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [=](benchmark::State& state) {
+                                 const auto n = static_cast<int32_t>(state.range(0));
+                                 Buffers m(n);
+                                 for (auto _ : state) {
+                                   loop(m, n);
+                                   benchmark::ClobberMemory();
+                                 }
+                                 Report(state, bytesPerElement);
+                               })
+      ->RangeMultiplier(4)
+      ->Range(1 << 8, 1 << 16);
+}
+
+struct Level {
+  const char* name;
+  const ZVecKernelBuilds* builds;
+  int processorLevel;
+};
+
+const bool kRegistered = [] {
+  const Level levels[] = {{"Baseline", &kVecBuildsBaseline, 2},
+                          {"Avx2", &kVecBuildsAvx2, 8},
+                          {"Avx512", &kVecBuildsAvx512, 9}};
+  for (const HotKernel& k : kHot) {
+    const std::string family = k.name;
+    for (const Level& level : levels) {
+      if (GetProcessorLevel() >= level.processorLevel && HasBody(*level.builds, family)) {
+        const ZVecKernelBuilds* builds = level.builds;
+        Register(family + "/" + level.name, k.bytesPerElement,
+                 [builds, body = k.body](Buffers& m, int32_t n) { body(*builds, m, n); });
+      }
+    }
+    Register(family + "/Naive", k.bytesPerElement, k.naive);
+    Register(family + "/Memcpy", k.bytesPerElement, [bytes = k.bytesPerElement](Buffers& m, int32_t n) {
+      // The same number of bytes, half read and half written.
+      std::memcpy(m.bytesOut.data(), m.bytesIn.data(), static_cast<size_t>(n) * bytes / 2);
+    });
+  }
+  return true;
+}();
+
+}  // namespace

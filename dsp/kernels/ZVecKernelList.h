@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+
+// Every vector kernel, declared once: X(slot, name, builds, result type, parameter list).
+// The slot is the kernel's fixed number in VecKernelTable; the builds column says which
+// processor level runs which build (ZVecBuildRow). Everything else (the table, the resolvers,
+// each level's build list, the tests and the benchmarks) is derived from this list.
+//
+// Conventions shared by all kernels: counts are signed 32-bit and a count of 0 or less writes
+// nothing; arrays need no alignment; an element-wise kernel may be given the same array as
+// destination and source. This header is included by every level's sources, so it may declare
+// only types and signatures, never an inline function.
+#define LOWDRIFT_VEC_KERNELS(X)                                                                    \
+  X(38, VecFirAccumulate, Full, void,                                                              \
+    (const float* x, float* y, int32_t n, const float* h, int32_t taps))                           \
+  X(39, VecAnyAbove, Full, bool, (const float* in, int32_t n, float threshold))                    \
+  X(40, VecSumToDouble, Full, double, (const float* in, int32_t n))                                \
+  X(41, VecToggleTopBit, Full, void, (float* data, int32_t n))                                     \
+  X(42, VecToggleTopBitCopy, Full, void, (float* out, const float* in, int32_t n))                 \
+  X(43, VecAbs, Full, void, (uint8_t* flags, float* out, const float* in, int32_t n))              \
+  X(44, VecSelectSign, Full, void, (float* out, const float* in, const uint8_t* flags, int32_t n)) \
+  X(45, VecLinearRamp, Full, double, (float* out, int32_t n, double start, double step))           \
+  X(46, VecRampToLimit, Full, double,                                                              \
+    (float* out, int32_t n, double start, double step, double limit))                              \
+  X(47, VecFrac, Full, void, (float* out, const float* in, int32_t n))                             \
+  X(48, VecAddRamp, Full, void, (float* out, int32_t n, float start, float step))                  \
+  X(49, VecConstMinus, Full, void, (float* out, const float* in, int32_t n, float c))              \
+  X(50, VecClamp, Full, void, (float* out, const float* in, int32_t n, float lo, float hi))        \
+  X(51, VecDeinterleave2, Full, void, (float* a, float* b, const float* in, int32_t n))            \
+  X(52, VecGatherStrided, Full, void, (float* out, const float* in, int32_t n, int32_t stride))    \
+  X(53, VecAccumulateStrided, Full, void,                                                          \
+    (float* out, const float* in, int32_t n, int32_t stride))                                      \
+  X(54, VecDuplicateToPairs, Full, void, (float* out, const float* in, int32_t n))                 \
+  X(55, VecGainRamp, Full, double,                                                                 \
+    (float* out, const float* in, int32_t n, double gain, double step))                            \
+  X(56, VecAddScaled, Full, void, (float* out, const float* in, int32_t n, float k))               \
+  X(57, VecAddGainRamp, Full, void,                                                                \
+    (float* out, const float* in, int32_t n, double gain, double step))                            \
+  X(58, VecOffsetScale, Full, void,                                                                \
+    (float* out, const float* in, int32_t n, float offset, float scale))                           \
+  X(59, VecOffsetScaleClamp, Full, void,                                                           \
+    (float* out, const float* in, int32_t n, float offset, float scale, float lo, float hi))       \
+  X(60, VecScaleOffset, Full, void,                                                                \
+    (float* out, const float* in, int32_t n, float scale, float offset))                           \
+  X(61, VecScaleToPair, Full, void, (float* a, float* b, const float* in, int32_t n, float k))     \
+  X(62, VecAddScaledToPair, Full, void,                                                            \
+    (float* a, float* b, const float* in, int32_t n, float k))                                     \
+  X(63, VecMulToPair, Full, void,                                                                  \
+    (float* a, float* b, const float* x, const float* y, int32_t n))                               \
+  X(64, VecAddMulToPair, Full, void,                                                               \
+    (float* a, float* b, const float* x, const float* y, int32_t n))                               \
+  X(65, VecMulMulConst, Full, void,                                                                \
+    (float* out, const float* x, const float* y, int32_t n, float k))                              \
+  X(66, VecAddMulMulConst, Full, void,                                                             \
+    (float* out, const float* x, const float* y, int32_t n, float k))                              \
+  X(67, VecLinComb, Full, void,                                                                    \
+    (float* out, const float* x, const float* y, int32_t n, float kx, float ky))                   \
+  X(68, VecLinCombInPlace, Full, void,                                                             \
+    (float* out, const float* in, int32_t n, float kOut, float kIn))                               \
+  X(69, VecMulAdd2, Full, void,                                                                    \
+    (float* out, const float* in, int32_t n, const float* wOut, const float* wIn))                 \
+  X(70, VecLinCombRamp, Full, void,                                                                \
+    (float* out, const float* x, const float* y, int32_t n, double gx, double stepX, double gy,    \
+     double stepY))                                                                                \
+  X(71, VecLerp, Full, void,                                                                       \
+    (float* out, const float* x, const float* y, int32_t n, const float* t))                       \
+  X(72, VecComplexMulConj, Full, void, (float* out, const float* x, const float* y, int32_t n))    \
+  X(73, VecCube, Full, void, (float* out, const float* in, int32_t n))                             \
+  X(74, VecPow4, Full, void, (float* out, const float* in, int32_t n))                             \
+  X(75, VecPowerSpectrum, Full, void, (float* out, const float* const* in, int32_t k, int32_t n))  \
+  X(76, VecPowerSpectrumScaled, Full, void,                                                        \
+    (float* out, const float* const* in, int32_t k, int32_t n, float scale))                       \
+  X(77, VecSqrtPositive, Full, void, (float* out, const float* in, int32_t n))                     \
+  X(78, VecAddInPlace, Full, void, (float* out, const float* in, int32_t n))                       \
+  X(79, VecAccumulateToDouble, Full, void, (double* out, const float* in, int32_t n))              \
+  X(80, VecMidSideHalf, Full, void,                                                                \
+    (float* mid, float* side, const float* l, const float* r, int32_t n))                          \
+  X(81, VecSumDifference, Full, void,                                                              \
+    (float* sum, float* diff, const float* x, const float* y, int32_t n))                          \
+  X(82, VecStereoBalance, Full, void,                                                              \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float g, float b,    \
+     bool add, const float* gains))                                                                \
+  X(83, VecStereoBalanceRamp, Full, void,                                                          \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float g,             \
+     float gStep, float b, float bStep, bool add, const float* gains))                             \
+  X(84, VecStereoBalanceScaled, Full, void,                                                        \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float g, float b,    \
+     float c, bool add, const float* gains))                                                       \
+  X(85, VecStereoBalanceScaledRamp, Full, void,                                                    \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float g,             \
+     float gStep, float b, float bStep, float c, float cStep, bool add, const float* gains))        \
+  X(86, VecStereoWidthBalance, Full, void,                                                         \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float g, float b,    \
+     float w, bool add, const float* gains))                                                       \
+  X(87, VecStereoMatrix, Full, void,                                                               \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float w,             \
+     bool equalPower))                                                                             \
+  X(88, VecStereoWidth, Full, void,                                                                \
+    (float* outL, float* outR, const float* inL, const float* inR, int32_t n, float w,             \
+     double wStep, bool equalPower))                                                               \
+  X(89, VecSwap, Full, void, (float* a, float* b, int32_t n))                                      \
+  X(90, VecMovingAverage, Full, void,                                                              \
+    (float* out, const float* in, int32_t n, int32_t w, bool clampNegative))                       \
+  X(91, VecGeometricGain, Full, void, (float* out, const float* in, int32_t n, double x))          \
+  X(92, VecAddConstProduct, Full, void, (float* out, int32_t n, float a, float b))                 \
+  X(93, VecSubConstProduct, Full, void, (float* out, int32_t n, float a, float b))                 \
+  X(94, VecFloorBlend, Full, void, (float* out, int32_t n, float a, float b))                      \
+  X(95, VecCeilBlend, Full, void, (float* out, int32_t n, float a, float b))                       \
+  X(96, VecScaleAround, Full, void, (float* out, const float* in, int32_t n, float k))             \
+  X(97, VecAddScaled3, Full, void, (float* out, const float* in, int32_t n, float k))              \
+  X(98, VecSubScaled, Full, void, (float* out, const float* in, int32_t n, float k))               \
+  X(99, VecFloorBlend2, Full, void, (float* out, const float* in, int32_t n, float k))             \
+  X(100, VecCeilBlend2, Full, void, (float* out, const float* in, int32_t n, float k))             \
+  X(125, VecRampD, Full, double, (double* out, int32_t n, double start, double step))              \
+  X(126, VecFracD, Full, void, (double* out, const double* in, int32_t n))                         \
+  X(127, VecClampD, Full, void, (double* out, const double* in, int32_t n, double lo, double hi))  \
+  X(128, VecOffsetScaleD, Full, void,                                                              \
+    (double* out, const double* in, int32_t n, double offset, double scale))                       \
+  X(129, VecScaleOffsetD, Full, void,                                                              \
+    (double* out, const double* in, int32_t n, double scale, double offset))                       \
+  X(130, VecNormalizePairs, Full, int32_t, (double* out, const double* in, int32_t n))             \
+  X(131, VecRotatePairs, Full, int32_t, (double* out, const double* in, int32_t n))                \
+  X(132, VecCubeD, Full, void, (double* out, const double* in, int32_t n))                         \
+  X(133, VecPow4D, Full, void, (double* out, const double* in, int32_t n))                         \
+  X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a))
+
+// The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
+inline constexpr int kVecKernelSlots = 177;
+
+// Which build each processor level runs. Levels below 8 always run the baseline build.
+enum class ZVecBuildRow {
+  Full,      // level 8: AVX2, level 9: AVX-512
+  Avx2Top,   // level 8 and 9: AVX2
+  Avx2Only,  // level 8: AVX2, level 9: baseline
+  Single,    // one build everywhere
+};
+
+// The builds, lowest first; a level's list may leave out kernels it has no body for.
+enum class ZVecBuild { Baseline = 0, Avx2 = 1, Avx512 = 2 };
+inline constexpr int kVecBuildCount = 3;

@@ -1,0 +1,16 @@
+#include "dsp/kernels/baseline/ZVecBaseline.h"
+#include "dsp/kernels/baseline/ZVecFormulas.h"
+
+namespace detail::vec_baseline {
+
+void VecFrac(float* out, const float* in, int32_t n) { formulas::Frac(out, in, n); }
+
+void VecConstMinus(float* out, const float* in, int32_t n, float c) {
+  ForEachLane(n, [=](auto L, int32_t i) { L.Store(out + i, c - L.Load(in + i)); });
+}
+
+void VecClamp(float* out, const float* in, int32_t n, float lo, float hi) {
+  formulas::Clamp(out, in, n, lo, hi);
+}
+
+}  // namespace detail::vec_baseline

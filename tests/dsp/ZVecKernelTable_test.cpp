@@ -1,0 +1,148 @@
+#include "dsp/kernels/ZVecKernelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "dsp/kernels/ZVecDispatch.h"
+#include "io/ZProcessorLevel.h"
+
+namespace {
+
+using Row = ZVecBuildRow;
+using Build = ZVecBuild;
+
+TEST(VecBuildFor, FollowsTheBuildTableAtEveryLevel) {
+  struct Case {
+    Row row;
+    Build below8, at8, at9;
+  };
+  const Case cases[] = {
+      {Row::Full, Build::Baseline, Build::Avx2, Build::Avx512},
+      {Row::Avx2Top, Build::Baseline, Build::Avx2, Build::Avx2},
+      {Row::Avx2Only, Build::Baseline, Build::Avx2, Build::Baseline},
+      {Row::Single, Build::Baseline, Build::Baseline, Build::Baseline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.row));
+    for (int level : {0, 2, 6, 7}) {
+      EXPECT_EQ(VecBuildFor(c.row, level), c.below8) << "level " << level;
+    }
+    EXPECT_EQ(VecBuildFor(c.row, 8), c.at8);
+    EXPECT_EQ(VecBuildFor(c.row, 9), c.at9);
+  }
+}
+
+// Stand-in bodies that mark which build ran.
+void BaselineCube(float* out, const float*, int32_t) { *out = 1; }
+void Avx2Cube(float* out, const float*, int32_t) { *out = 2; }
+void Avx512Cube(float* out, const float*, int32_t) { *out = 3; }
+
+using CubePointer = void (*)(float*, const float*, int32_t);
+
+CubePointer Choose(Row row, int level, CubePointer avx2, CubePointer avx512) {
+  ZVecKernelBuilds baseline;
+  ZVecKernelBuilds wide;
+  ZVecKernelBuilds widest;
+  baseline.VecCube = BaselineCube;
+  wide.VecCube = avx2;
+  widest.VecCube = avx512;
+  const ZVecKernelBuilds* const builds[kVecBuildCount] = {&baseline, &wide, &widest};
+  return VecChooseBody(row, level, &ZVecKernelBuilds::VecCube, builds);
+}
+
+TEST(VecChooseBody, PicksTheLevelsBodyThroughTheBuildLists) {
+  EXPECT_EQ(Choose(Row::Full, 9, Avx2Cube, Avx512Cube), Avx512Cube);
+  EXPECT_EQ(Choose(Row::Full, 8, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(Row::Full, 7, Avx2Cube, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(Row::Avx2Top, 9, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(Row::Avx2Only, 9, Avx2Cube, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(Row::Avx2Only, 8, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(Row::Single, 9, Avx2Cube, Avx512Cube), BaselineCube);
+}
+
+TEST(VecChooseBody, FallsBackToTheNearestBuildBelowThatHasABody) {
+  EXPECT_EQ(Choose(Row::Full, 9, Avx2Cube, nullptr), Avx2Cube);
+  EXPECT_EQ(Choose(Row::Full, 9, nullptr, nullptr), BaselineCube);
+  EXPECT_EQ(Choose(Row::Full, 8, nullptr, Avx512Cube), BaselineCube);
+}
+
+TEST(VecChooseBody, TheBaselineListHasEveryKernel) {
+#define LOWDRIFT_VEC_TEST_BASELINE(slot, name, row, ret, params) \
+  EXPECT_NE(kVecBuildsBaseline.name, nullptr) << #name;
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_TEST_BASELINE)
+#undef LOWDRIFT_VEC_TEST_BASELINE
+}
+
+std::vector<uintptr_t> SlotWords() {
+  std::vector<uintptr_t> words;
+#define LOWDRIFT_VEC_TEST_WORD(slot, name, row, ret, params) \
+  words.push_back(reinterpret_cast<uintptr_t>(VecKernelTable.name.Get()));
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_TEST_WORD)
+#undef LOWDRIFT_VEC_TEST_WORD
+  return words;
+}
+
+const ZVecKernelBuilds* const kBuilds[kVecBuildCount] = {&kVecBuildsBaseline, &kVecBuildsAvx2,
+                                                        &kVecBuildsAvx512};
+
+// No other test in this program calls VecCube through the table, so the slot still holds its
+// resolver here when the tests run in one process.
+TEST(VecKernelTable, TheFirstCallComputesItsResultAndResolvesOnlyItsOwnSlot) {
+  const auto chosen =
+      VecChooseBody(ZVecBuildRow::Full, GetProcessorLevel(), &ZVecKernelBuilds::VecCube, kBuilds);
+  const auto before = VecKernelTable.VecCube.Get();
+  std::vector<uintptr_t> words = SlotWords();
+
+  const float in[5] = {-2.0f, 0.5f, 3.0f, 1.0f, -1.5f};
+  float first[5] = {};
+  float second[5] = {};
+  VecCube(first, in, 5);
+  EXPECT_EQ(VecKernelTable.VecCube.Get(), chosen);
+  if (before != chosen) {
+    EXPECT_NE(reinterpret_cast<uintptr_t>(before), 0u);
+  }
+  VecKernelTable.VecCube(second, in, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(first[i], in[i] * in[i] * in[i]);
+    EXPECT_EQ(second[i], first[i]);
+  }
+
+  const std::vector<uintptr_t> after = SlotWords();
+  int changed = 0;
+  for (size_t k = 0; k < words.size(); ++k) {
+    changed += after[k] != words[k];
+  }
+  EXPECT_EQ(changed, before != chosen ? 1 : 0);
+}
+
+// Threads that make the first call of a kernel together each resolve it and each get their own
+// result; the slot ends up holding the chosen body.
+TEST(VecKernelTableThreads, FirstCallsFromManyThreadsAgree) {
+  constexpr int kThreads = 8;
+  constexpr int kCount = 37;
+  std::vector<float> in(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    in[i] = 0.25f * static_cast<float>(i);
+  }
+  std::vector<std::vector<float>> out(kThreads, std::vector<float>(kCount));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] { VecPow4(out[t].data(), in.data(), kCount); });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kCount; ++i) {
+      EXPECT_EQ(out[t][i], (in[i] * in[i]) * (in[i] * in[i]));
+    }
+  }
+  EXPECT_EQ(VecKernelTable.VecPow4.Get(),
+            VecChooseBody(ZVecBuildRow::Full, GetProcessorLevel(), &ZVecKernelBuilds::VecPow4,
+                          kBuilds));
+}
+
+}  // namespace
