@@ -34,7 +34,8 @@ class ZThread {
   explicit ZThread(std::function<int32_t()> runFunction) : runFunction_(std::move(runFunction)) {}
   ZThread(const ZThread&) = delete;
   ZThread& operator=(const ZThread&) = delete;
-  // Asks a running thread to stop and waits for it to end.
+  // Asks a running thread to stop and waits for it to end. A class that overrides Run stops and
+  // joins its thread in its own destructor: by the time this one runs, the override is gone.
   virtual ~ZThread();
 
   // Creates the system thread, suspended, when there is none. Throws ZException "Could not

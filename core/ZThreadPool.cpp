@@ -6,14 +6,7 @@
 #include "core/ZSpinWait.h"
 
 ZString ZTask::Describe(int32_t value) {
-  char16_t digits[8];
-  int32_t count = 0;
-  uint32_t rest = static_cast<uint32_t>(value);
-  do {
-    digits[7 - count++] = u"0123456789ABCDEF"[rest & 15];
-    rest >>= 4;
-  } while (rest != 0);
-  return ZString(digits + 8 - count, count);
+  return ZString::FromInteger(static_cast<uint32_t>(value), 16, 0, u'0');
 }
 
 void ZTask::SetNextTask(ZTask* next) {
