@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "core/ZFoldAccent.h"
 
 namespace detail {
 namespace {
@@ -45,19 +44,6 @@ int32_t ChoosePrefixLength(std::span<const char* const> names, std::span<int32_t
     chosen = t;
   }
   return chosen;
-}
-
-bool EqualsFolded(const ZTextRef& text, const char* name) {
-  const auto fold = [](char16_t unit) -> char16_t {
-    const char16_t base = FoldAccent(unit);
-    return base >= u'A' && base <= u'Z' ? base + 32 : base;
-  };
-  int32_t i = 0;
-  for (; i < text.len; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte == 0 || fold(text[i]) != fold(byte)) return false;
-  }
-  return name[i] == 0;
 }
 
 }  // namespace
@@ -106,7 +92,7 @@ int32_t FindKeyword(std::span<const char* const> names, std::span<const int32_t>
   const ZTextRef ref = text.Ref();
   for (int32_t slot = KeywordSlot(ref, prefixLength, n); slot != n; slot = slotNext[slot]) {
     const int32_t k = slotKeyword[slot];
-    if (EqualsFolded(ref, names[k])) return k;
+    if (text.CompareNoCase(0, Wrap(names[k]), 0, INT32_MAX) == 0) return k;
   }
   return -1;
 }

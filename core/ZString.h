@@ -8,6 +8,8 @@
 //
 // A ZString is used by one thread at a time; strings on different threads may share a block.
 
+class ZStringArray;
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -83,6 +85,19 @@ class ZString : public detail::ZStringStorage<59> {
   void ReplaceAt(int32_t index, int32_t count, const ZString& text);
   // Replaces every unit `from` by `to`; returns how many were replaced.
   int32_t ReplaceChar(char16_t from, char16_t to);
+
+  // Word operations (ZStringWords.cpp). Both splitters append to `out` without emptying it.
+  //
+  // The parts between occurrences of `separator`; a separator at the start or right after another
+  // gives `filler`, one at the very end gives nothing, and an empty text gives no part.
+  void Split(char16_t separator, ZStringArray& out, const ZString& filler) const;
+  // The words, runs of units above U+0020; each blank or control unit gives `filler`, except the
+  // single one that ends a word.
+  void SplitAtWhitespace(ZStringArray& out, const ZString& filler) const;
+  // At most maxLength units: blanks dropped, words in camel case, and every word cut to the
+  // longest length that fits ("Attack Time" to 8 gives "AttaTime"); when even one unit a word is
+  // too long, the initials cut to maxLength.
+  ZString Abbreviate(int32_t maxLength) const;
 
   // Number texts: a decimal point is always written, a decimal comma is read like a point, and
   // the user's locale plays no part.

@@ -1,0 +1,23 @@
+#include "core/ZStringSet.h"
+
+#include "core/ZException.h"
+#include "core/ZFoldAccent.h"
+
+const char* ZStringSet::Store(const ZString& text) {
+  if (const char* bytes = text.Bytes()) return bytes;
+  const int32_t length = text.Length();
+  if (length >= kPageSize) throw ZException({}, "ZStringSet failure", ZException::kGeneral);
+  if (length + used_ + 1 > kPageSize) {
+    pages_.push_back(std::make_unique_for_overwrite<char[]>(kPageSize));
+    used_ = 0;
+  }
+  char* copy = pages_.back().get() + used_;
+  const detail::ZTextRef units = text.Ref();
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t unit = units[i];
+    copy[i] = static_cast<char>(unit < 256 ? unit : FoldAccent(unit) & 0xFF);
+  }
+  copy[length] = 0;
+  used_ += length + 1;
+  return copy;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// ZStringSet: interns 8-bit, zero-terminated copies of texts in 8 KB pages, so that many short
+// texts (parameter names) cost one allocation per page instead of one per text. Stored texts never
+// move and live as long as the set; the set only grows.
+//
+// Written by its one owner's thread; the stored texts may be read from any thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZString.h"
+
+class ZStringSet {
+ public:
+  static constexpr int32_t kPageSize = 8192;
+
+  ZStringSet() = default;
+  ZStringSet(const ZStringSet&) = delete;
+  ZStringSet& operator=(const ZStringSet&) = delete;
+
+  // A zero-terminated 8-bit copy of the text, valid for the life of the set: a unit below 256 as
+  // its value, a wider one accent-folded and cut to its low 8 bits. 8-bit text is a constant
+  // already and comes back as it is, without a copy. Throws ZException "ZStringSet failure"
+  // (code 0), storing nothing, for a text of kPageSize units or more.
+  const char* Store(const ZString& text);
+
+  int32_t GetPageCount() const noexcept { return static_cast<int32_t>(pages_.size()); }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> pages_;
+  int32_t used_ = kPageSize;  // bytes used in the last page; full, so the first store makes one
+};
