@@ -91,6 +91,7 @@ TEST(ZStringArray, FindSortedSearchesByHalvesInTheFoldedOrder) {
   EXPECT_EQ(array.FindSorted(0, 6, u"FLÂC"), 2);
   EXPECT_EQ(array.FindSorted(0, 6, "ai"), -1);
   EXPECT_EQ(array.FindSorted(0, 6, "zz"), -1);
+  EXPECT_EQ(array.FindSorted(2, 3, "mp3"), 3);  // the upper of two goes on past the middle
   EXPECT_EQ(array.FindSorted(2, 4, "wav"), -1);  // outside the range
   EXPECT_EQ(array.FindSorted(3, 2, "mp3"), -1);  // an empty range
 }
