@@ -2,18 +2,17 @@
 
 #include <atomic>
 
+#include "core/ZLibraryContext.h"
+
 namespace {
 
 std::atomic<bool> enabled{false};
 
 }  // namespace
 
-// Never destroyed: events living in static objects are destroyed after everything else and
-// still come here.
-ZCriticalSection& GlobalEventCriticalSection() {
-  static ZCriticalSection* const section = new ZCriticalSection;
-  return *section;
-}
+// Kept by the library context, which is never destroyed: events living in static objects are
+// destroyed after everything else and still come here.
+ZCriticalSection& GlobalEventCriticalSection() { return ZLibraryContext::Get().globalEventLock; }
 
 bool GlobalEventLock() {
   if (!enabled.load(std::memory_order_acquire)) return false;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/ZLibraryContext.h"
+
 namespace detail {
 
 ZFixedPool::ZFixedPool(size_t slotWidth, size_t chunkBytes)
@@ -51,12 +53,9 @@ int32_t ZFixedPool::ChunkCount() {
 
 }  // namespace detail
 
-// The pools live until the process ends: objects may be released from static destructors of
-// other translation units, so the pools are never destroyed. Their chunks stay reachable.
-ZByteBufferPool& ZByteBufferPool::Global() {
-  static ZByteBufferPool* const pool = new ZByteBufferPool;
-  return *pool;
-}
+// The pools are kept by the library context and live until the process ends: objects may be
+// released from static destructors of other translation units. Their chunks stay reachable.
+ZByteBufferPool& ZByteBufferPool::Global() { return ZLibraryContext::Get().byteBufferPool; }
 
 ZByteBuffer* ZByteBufferPool::AllocateGlobal() { return new (Global().Allocate()) ZByteBuffer; }
 
@@ -66,9 +65,6 @@ void ZByteBufferPool::ReleaseGlobal(ZByteBuffer* buffer) {
   Global().Release(buffer);
 }
 
-ZNodePool& ZNodePool::Global() {
-  static ZNodePool* const pool = new ZNodePool;
-  return *pool;
-}
+ZNodePool& ZNodePool::Global() { return ZLibraryContext::Get().nodePool; }
 
 void* ZAllocateNode() { return ZNodePool::Global().Allocate(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZLibraryContext.h"
 #include "core/ZSpinWait.h"
 
 ZString ZTask::Describe(int32_t value) {
@@ -54,10 +55,7 @@ ZThreadPool::~ZThreadPool() {
     while (list.head != nullptr) Unlink(list.head);
 }
 
-ZThreadPool& ZThreadPool::Global() {
-  static ZThreadPool pool;
-  return pool;
-}
+ZThreadPool& ZThreadPool::Global() { return ZLibraryContext::Get().taskPool; }
 
 ZThreadPool& ZThreadPool::Started() {
   ZThreadPool& pool = Global();
