@@ -1,0 +1,144 @@
+#include "core/ZModule.h"
+
+#include "core/ZAudioBlock.h"
+#include "core/ZException.h"
+#include "core/ZLibraryContext.h"
+#include "core/ZPath.h"
+#include "core/ZStringMap.h"
+#include "platform/FloatingPointMode.h"
+#include "platform/LibraryPath_linux.h"
+#include "platform/Thread.h"
+
+namespace {
+
+struct Registry {
+  ZStringMap<ZModule*, true> modules;
+  ZModuleRegistry::Factory factory;
+
+  // At unload: the modules still registered go, then the context is shut down.
+  ~Registry() {
+    ZLibraryContext& context = ZLibraryContext::Get();
+    {
+      ZLockGuard guard(context.moduleLock, true, true);
+      modules.Clear(true);
+    }
+    context.Shutdown();
+  }
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+// Constructed at load together with the context, so that it is destroyed at unload.
+[[maybe_unused]] Registry& kConstructedAtLoad = TheRegistry();
+
+ZCriticalSection& ModuleLock() { return ZLibraryContext::Get().moduleLock; }
+
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+ZModule::ZModule() : serial_(NextSerial()) {
+  // The signal-processing primitives choose their processor-specific code at their first call,
+  // so there is no dispatch to set up here. Sockets and the component model need no start-up on
+  // this system.
+  documentText_ = "Doc";
+  ZLibraryContext::Get().Start();
+  mainThread_ = platform::CurrentThreadId();
+  platform::SetDenormalsToZero();
+}
+
+ZModule::~ZModule() {
+  try {
+    for (int32_t i = 0; i < ZAudioBlockPool::kListCount; ++i) {
+      ZAudioBlockList& list = ZAudioBlockPool::Global().List(i);
+      ZLockGuard guard(list.Lock(), true, true);
+      list.Clear();
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZModule::ZModule");
+  }
+}
+
+void ZModule::SetName(const ZString& name) { name_ = name; }
+
+void ZModule::Initialize() {
+  try {
+    filePath_ = MakeAbsolutePath(detail::FromSystemPath(platform::LibraryFilePath()));
+    if (moduleName_.IsEmpty()) moduleName_ = GetFileTitle(filePath_);
+    ZLibraryContext::ResourceLibrary* resources = ZLibraryContext::Get().GetResourceLibrary();
+    if (resources != nullptr && resources->IsEmpty()) {
+      const ZString sideFile = ChangeFileExtension(filePath_, "zrf");
+      if (FileExists(sideFile)) resources->LoadFile(sideFile);
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZModule::Initialize");
+  }
+}
+
+void ZModule::AddRef() { refCount_.fetch_add(1, std::memory_order_acq_rel); }
+
+ZModule* ZModuleRegistry::GetOrCreate(const ZString& name) {
+  ZLockGuard guard(ModuleLock(), true, true);
+  Registry& registry = TheRegistry();
+  if (ZModule* found = registry.modules.Find(name)) return found;
+  std::unique_ptr<ZModule> module =
+      registry.factory ? registry.factory() : std::make_unique<ZModule>();
+  module->SetName(name);
+  ZModule* created = module.get();
+  registry.modules.Insert(name, module.release());
+  created->Initialize();
+  return created;
+}
+
+ZModule* ZModuleRegistry::Find(const ZString& name) {
+  ZLockGuard guard(ModuleLock(), true, true);
+  return TheRegistry().modules.Find(name);
+}
+
+ZModule* ZModuleRegistry::FindAndAddRef(const ZString& name) {
+  ZLockGuard guard(ModuleLock(), true, true);
+  ZModule* module = TheRegistry().modules.Find(name);
+  if (module != nullptr) module->AddRef();
+  return module;
+}
+
+int32_t ZModuleRegistry::Count() {
+  ZLockGuard guard(ModuleLock(), true, true);
+  return TheRegistry().modules.Count();
+}
+
+void ZModuleRegistry::SetFactory(Factory factory) {
+  ZLockGuard guard(ModuleLock(), true, true);
+  TheRegistry().factory = std::move(factory);
+}
+
+void ZModuleAddRef(const ZString& name) { ZModuleRegistry::GetOrCreate(ZString(name)); }
+
+void ZModuleDecRef(ZModule* module) {
+  try {
+    // Read while the reference still pins the module.
+    const ZString name = module->GetName();
+    const uint64_t serial = module->serial_;
+    if (module->refCount_.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+    ZLibraryContext& context = ZLibraryContext::Get();
+    ZLockGuard guard(context.moduleLock, true, true);
+    // Another thread may have taken a reference meanwhile (FindAndAddRef) and even released the
+    // module already: only the same module, still unreferenced, is removed.
+    Registry& registry = TheRegistry();
+    ZModule* current = registry.modules.Find(name);
+    if (current == nullptr || current->serial_ != serial || current->GetRefCount() > 0) return;
+    registry.modules.Remove(name);
+    if (registry.modules.Count() == 0) context.Shutdown();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZModuleDecRef");
+  }
+}
