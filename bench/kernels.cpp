@@ -1,4 +1,4 @@
-// The hot vector kernels at every level this processor runs, against the naive loop of the same
+// The hot vector kernels (and the table oscillators, in samples per second) at every level this processor runs, against the naive loop of the same
 // formula and against memcpy of the same number of bytes, so each row shows how close a kernel
 // comes to memory bandwidth. Sizes 2^8 to 2^16 elements.
 #include <benchmark/benchmark.h>
@@ -17,10 +17,13 @@ struct Buffers {
   static constexpr int kMaxBytesPerElement = 20;
   explicit Buffers(int32_t n)
       : x(n, 0.5f), y(n, 0.25f), out(n, 1.0f), wide(n, 0.0),
-        bytesIn(n * kMaxBytesPerElement / 2, 1), bytesOut(n * kMaxBytesPerElement / 2) {}
+        bytesIn(n * kMaxBytesPerElement / 2, 1), bytesOut(n * kMaxBytesPerElement / 2),
+        table(8195, 0.5f) {}
   std::vector<float> x, y, out;
   std::vector<double> wide;
   std::vector<char> bytesIn, bytesOut;  // for the memcpy rows
+  std::vector<float> table;             // a shape table with its three guard points
+  const float* points() const { return table.data() + 1; }
 };
 
 struct HotKernel {
@@ -113,6 +116,39 @@ const HotKernel kHot[] = {
      [](Buffers& m, int32_t n) {
        for (int32_t i = 0; i < n; ++i) {
          m.out[i] += 1e-4f * static_cast<float>(i);
+       }
+     }},
+    {"VecTableOscLinear", 4,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       const float* points = m.points();
+       benchmark::DoNotOptimize(b.VecTableOscLinear(&points, m.out.data(), 0.1, 0.001, n));
+     },
+     [](Buffers& m, int32_t n) {
+       const float* t = m.points();
+       double phase = 0.1;
+       for (int32_t i = 0; i < n; ++i) {
+         const double v = phase * 8192.0;
+         const auto k = static_cast<int32_t>(v);
+         const float f = static_cast<float>(v - k);
+         m.out[i] = t[k] + (t[k + 1] - t[k]) * f;
+         phase += 0.001;
+         phase -= phase >= 1.0 ? 1.0 : 0.0;
+       }
+     }},
+    {"VecTableLookupCubic", 8,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+       const float* points = m.points();
+       b.VecTableLookupCubic(&points, m.out.data(), m.x.data(), n);
+     },
+     [](Buffers& m, int32_t n) {
+       const float* t = m.points();
+       for (int32_t i = 0; i < n; ++i) {
+         const float v = m.x[i] * 8192.0f;
+         const auto k = static_cast<int32_t>(v);
+         const float f = v - static_cast<float>(k);
+         m.out[i] = t[k] + f * (0.5f * (t[k + 1] - t[k - 1]) +
+                                f * (t[k - 1] - 2.5f * t[k] + 2.0f * t[k + 1] - 0.5f * t[k + 2] +
+                                     f * (1.5f * (t[k] - t[k + 1]) + 0.5f * (t[k + 2] - t[k - 1]))));
        }
      }},
 };

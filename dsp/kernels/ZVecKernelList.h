@@ -9,9 +9,27 @@
 //
 // Conventions shared by all kernels: counts are signed 32-bit and a count of 0 or less writes
 // nothing; arrays need no alignment; an element-wise kernel may be given the same array as
-// destination and source. This header is included by every level's sources, so it may declare
+// destination and source. Shape-table kernels take a pointer to the owner's table pointer, which
+// points at point 0 of 8192 points with guard points at -1, 8192 and 8193. This header is included by every level's sources, so it may declare
 // only types and signatures, never an inline function.
 #define LOWDRIFT_VEC_KERNELS(X)                                                                    \
+  X(0, VecTableLookup, Full, void,                                                                 \
+    (const float* const* tbl, float* out, const float* x, int32_t n))                              \
+  X(1, VecTableLookupToDouble, Full, void,                                                         \
+    (const float* const* tbl, double* out, const float* x, int32_t n))                             \
+  X(2, VecTableLookupCubic, Full, void,                                                            \
+    (const float* const* tbl, float* out, const float* x, int32_t n))                              \
+  X(3, VecPhaseRamp32, Full, double, (float* out, double start, double increment, int32_t n))      \
+  X(4, VecTableOscLinear, Full, double,                                                            \
+    (const float* const* tbl, float* out, double start, double increment, int32_t n))              \
+  X(5, VecTableOneShot, Full, double,                                                              \
+    (const float* const* tbl, float* out, double start, double step, int32_t n, double end))       \
+  X(6, VecTableOneShotToDouble, Full, double,                                                      \
+    (const float* const* tbl, double* out, double start, double step, int32_t n, double end))      \
+  X(7, VecTableOscCubic, Full, double,                                                             \
+    (const float* const* tbl, float* out, double start, double increment, int32_t n))              \
+  X(8, VecTableOscToDouble, Full, double,                                                          \
+    (const float* const* tbl, double* out, double start, double increment, int32_t n))             \
   X(38, VecFirAccumulate, Full, void,                                                              \
     (const float* x, float* y, int32_t n, const float* h, int32_t taps))                           \
   X(39, VecAnyAbove, Full, bool, (const float* in, int32_t n, float threshold))                    \

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -15,6 +17,14 @@ using Case = std::function<void(const ZVecKernelBuilds&, const Trial&)>;
 
 template <typename Pointer>
 using Kernel = Pointer ZVecKernelBuilds::*;
+
+struct KernelCase {
+  Case run;
+  Values values = Values::Normal;
+};
+
+// The cases of the shape-table kernels (VecTableKernelCases.cpp).
+void AddTableCases(std::map<std::string, KernelCase>& cases);
 
 // Scalar arguments drawn per trial.
 template <typename... Args>

@@ -347,4 +347,68 @@ TEST(VecKernelExamples, ComplexPairsInDouble) {
   EXPECT_THAT(turned, ElementsAre(-2.0, 1.0));
 }
 
+// A periodic table of a ramp 0..8191 with its guard points, held in exactly its storage.
+struct RampTable {
+  RampTable() : storage(8195) {
+    for (int i = 0; i < 8192; ++i) {
+      storage[i + 1] = static_cast<float>(i);
+    }
+    storage[0] = 8191.0f;
+    storage[8193] = 0.0f;
+    storage[8194] = 1.0f;
+  }
+  std::vector<float> storage;
+  const float* points = storage.data() + 1;
+};
+
+TEST(VecKernelExamples, PhasesKeepOnlyTheirFraction) {
+  const RampTable table;
+  float out[4];
+  const double unit = 2.3283064370807974e-10;
+  EXPECT_EQ(VecTableOscLinear(&table.points, out, -0.25, 0.1, 0), 3221225473.0 * unit);
+  EXPECT_EQ(VecTableOscLinear(&table.points, out, 0.75, 0.1, 0), 3221225471.0 * unit);
+  EXPECT_EQ(VecTableOscLinear(&table.points, out, 1.25, 0.1, 0),
+            VecTableOscLinear(&table.points, out, 0.25, 0.1, 0));
+
+  float frozen[4];
+  VecPhaseRamp32(frozen, 0.3, 1.0, 4);
+  EXPECT_THAT(frozen, ElementsAre(frozen[0], frozen[0], frozen[0], frozen[0]));
+
+  EXPECT_EQ(VecPhaseRamp32(out, 0.0, 0.25, 4), 1.0);
+  EXPECT_THAT(out, ElementsAre(0.0f, 0.25f, 0.5f, 0.75f));
+  EXPECT_EQ(VecTableOscLinear(&table.points, out, 0.0, 0.25, 4), 0.9999999993015081);
+  EXPECT_EQ(VecPhaseRamp32(out, 0.0, 0.25, 0), 0.0);
+
+  double wide[4];
+  EXPECT_EQ(VecTableOscToDouble(&table.points, wide, 0.7, 0.25, 0), 0.7);
+}
+
+TEST(VecKernelExamples, OneShotStopsAtItsEnd) {
+  const RampTable table;
+  float out[4];
+  EXPECT_EQ(VecTableOneShot(&table.points, out, 0.9, 0.05, 4, 1.0), 1.0);
+  // Positions 0.9, 0.95, 1.0, 1.0; 1.0 in the group rule wraps to point 0.
+  EXPECT_THAT(out, ElementsAre(FloatNear(0.9f * 8192, 1e-3f), FloatNear(0.95f * 8192, 1e-3f),
+                               0.0f, 0.0f));
+  EXPECT_EQ(VecTableOneShot(&table.points, out, 0.5, 0.05, 4, 0.25), 0.25);
+  EXPECT_THAT(out, ElementsAre(2048.0f, 2048.0f, 2048.0f, 2048.0f));
+  EXPECT_EQ(VecTableOneShot(&table.points, out, 0.125, 0.0, 3, 1.0), 0.125);
+  EXPECT_THAT(std::vector<float>(out, out + 3), ElementsAre(1024.0f, 1024.0f, 1024.0f));
+  EXPECT_EQ(VecTableOneShot(&table.points, out, 0.6, 0.1, -1, 0.2), 0.2);
+}
+
+// Just below the end of the period, both index rules read between point 8191 and point 0.
+TEST(VecKernelExamples, TheLastStretchOfAPeriodicTableWrapsInBothRules) {
+  const RampTable table;
+  const float x[5] = {0.99995f, 0.99995f, 0.99995f, 0.99995f, 0.99995f};
+  float out[5];
+  VecTableLookup(&table.points, out, x, 5);
+  const float v = 0.99995f * 8192.0f;
+  const float expected = 8191.0f + (0.0f - 8191.0f) * (v - 8191.0f);
+  for (float o : out) {
+    EXPECT_THAT(o, FloatNear(expected, 0.05f));
+  }
+  EXPECT_EQ(out[4], out[0]);
+}
+
 }  // namespace

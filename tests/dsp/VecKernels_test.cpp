@@ -736,13 +736,9 @@ Case PairsD(Kernel<Pointer> kernel, Ref ref) {
 
 // --- The case table -----------------------------------------------------------------------------
 
-struct KernelCase {
-  Case run;
-  Values values = Values::Normal;
-};
-
 const std::map<std::string, KernelCase>& Cases() {
-  static const std::map<std::string, KernelCase> cases = {
+  static const std::map<std::string, KernelCase> cases = [] {
+  std::map<std::string, KernelCase> cases = {
       {"VecFirAccumulate", {FirAccumulate}},
       {"VecAnyAbove", {AnyAbove}},
       {"VecSumToDouble", {SumToDouble}},
@@ -902,6 +898,9 @@ const std::map<std::string, KernelCase>& Cases() {
        {Unary<double>(&B::VecPow4D, [](double x, double) { return (x * x) * (x * x); }, Fixed())}},
       {"VecExpGainRamp", {ExpGainRamp}},
   };
+  AddTableCases(cases);
+  return cases;
+  }();
   return cases;
 }
 
