@@ -290,3 +290,29 @@ TEST_F(ZEventThreads, PostsFromWorkerThreadsAreDeliveredInOrderOnTheDrainingThre
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZGlobalEventLockThreads, IsTakenOnlyWhileSwitchedOnAndAlwaysLeftBalanced) {
+  EXPECT_FALSE(GlobalEventLock());
+  GlobalEventUnlock(false);
+  SetGlobalEventLockEnabled(true);
+  const bool entered = GlobalEventLock();
+  EXPECT_TRUE(entered);
+  bool freeElsewhere = true;
+  std::thread([&] {
+    freeElsewhere = GlobalEventCriticalSection().Lock(false, true, false);
+    if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
+  }).join();
+  EXPECT_FALSE(freeElsewhere);
+  // Switched off while held: the holder still leaves what it entered.
+  SetGlobalEventLockEnabled(false);
+  GlobalEventUnlock(entered);
+  std::thread([&] {
+    freeElsewhere = GlobalEventCriticalSection().Lock(false, true, false);
+    if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
+  }).join();
+  EXPECT_TRUE(freeElsewhere);
+}
+
+}  // namespace
