@@ -44,42 +44,6 @@ char16_t ZTextReader::NextUnit16() {
   return unit;
 }
 
-ZTextWriter::ZTextWriter(ZStream* target, const ZTextCodec* codec, int32_t capacity)
-    : target_(target),
-      buffer_(std::make_unique<uint8_t[]>(static_cast<size_t>(capacity))),
-      capacity_(capacity),
-      codec_(codec) {}
-
-ZTextWriter::~ZTextWriter() {
-  try {
-    Close();
-  } catch (...) {
-    // Left by an exception: the caller is already failing, and the bytes cannot be saved.
-  }
-}
-
-void ZTextWriter::Put(const uint8_t* bytes, int32_t count) {
-  if (pending_ + count >= capacity_ && pending_ > 0) {
-    target_->Write(buffer_.get(), pending_);
-    pending_ = 0;
-  }
-  if (count >= capacity_) {
-    target_->Write(bytes, count);
-    return;
-  }
-  std::memcpy(buffer_.get() + pending_, bytes, static_cast<size_t>(count));
-  pending_ += count;
-}
-
-void ZTextWriter::Close() {
-  const int32_t pending = std::exchange(pending_, 0);
-  ZStream* const target = std::exchange(target_, nullptr);
-  const std::unique_ptr<uint8_t[]> buffer = std::move(buffer_);  // freed on every way out
-  codec_ = nullptr;
-  capacity_ = 0;
-  if (pending > 0 && target != nullptr) target->Write(buffer.get(), pending);
-}
-
 void ZTextCodec::ReadHeader(ZStream&) const {}
 
 void ZTextCodec::WriteHeader(ZStream&) const {}

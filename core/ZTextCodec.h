@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/ZByteBuffer.h"
+#include "core/ZByteSink.h"
 #include "core/ZException.h"
 #include "core/ZStream.h"
 #include "core/ZString.h"
@@ -41,29 +42,23 @@ class ZTextReader {
 
 // The buffered byte sink a codec's WriteText writes to. Close writes what is pending; the
 // destructor closes too but swallows a failure, so a writer left by an exception never throws.
-class ZTextWriter {
+class ZTextWriter : public detail::ZByteSink {
  public:
-  ZTextWriter(ZStream* target, const ZTextCodec* codec, int32_t capacity);
-  ~ZTextWriter();
-  ZTextWriter(const ZTextWriter&) = delete;
-  ZTextWriter& operator=(const ZTextWriter&) = delete;
+  ZTextWriter(ZStream* target, const ZTextCodec* codec, int32_t capacity)
+      : ZByteSink(target, capacity), codec_(codec) {}
 
-  // Appends bytes; the pending bytes go to the target's Write before the buffer would be filled
-  // to its last byte.
-  void Put(const uint8_t* bytes, int32_t count);
-  void Put(uint8_t byte) { Put(&byte, 1); }
+  void Put(const uint8_t* bytes, int32_t count) { Write(bytes, count); }
+  void Put(uint8_t byte) { WriteByte(byte); }
   // Writes the pending bytes with one Write, then forgets the target and the codec and frees the
   // buffer.
-  void Close();
+  void Close() {
+    codec_ = nullptr;
+    ZByteSink::Close();
+  }
 
   const ZTextCodec* GetCodec() const noexcept { return codec_; }
-  ZStream* GetTarget() const noexcept { return target_; }
 
  private:
-  ZStream* target_;
-  std::unique_ptr<uint8_t[]> buffer_;
-  int32_t capacity_;
-  int32_t pending_ = 0;
   const ZTextCodec* codec_;
 };
 

@@ -1,0 +1,338 @@
+#include "core/ZVariant.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/ZException.h"
+#include "core/ZFoldAccent.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZObjectPool.h"
+#include "core/ZZlibStream.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-10;
+
+// A text's decimal integer: an optional leading '-', then digits while they last, wrapping in the
+// width of T. No white space, '+' or radix prefix is accepted.
+template <class T>
+T DecimalInteger(const detail::ZTextRef& text) noexcept {
+  const bool negative = text.len > 0 && text[0] == u'-';
+  uint64_t value = 0;
+  for (int32_t i = negative ? 1 : 0; i < text.len && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = value * 10 + (text[i] - u'0');
+  using U = std::make_unsigned_t<T>;
+  const U narrowed = static_cast<U>(negative ? 0 - value : value);
+  return static_cast<T>(narrowed);
+}
+
+bool IsBlank(char16_t unit) noexcept { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
+bool IsDigit(char16_t unit) noexcept { return unit >= u'0' && unit <= u'9'; }
+
+// The longest prefix of the text in decimal floating-point notation, a ',' read as '.'; 0 when
+// there is none. The user's locale plays no part.
+double DecimalNumber(const detail::ZTextRef& text) noexcept {
+  std::string ascii;
+  int32_t i = 0;
+  auto unit = [&](int32_t k) -> char16_t {
+    return k < text.len ? (text[k] == u',' ? u'.' : text[k]) : 0;
+  };
+  while (IsBlank(unit(i))) ++i;
+  if (unit(i) == u'-') ascii += '-';
+  if (unit(i) == u'-' || unit(i) == u'+') ++i;
+  int32_t digits = 0;
+  for (; IsDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
+  if (unit(i) == u'.') {
+    ascii += '.';
+    for (++i; IsDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
+  }
+  if (digits == 0) return 0;
+  if (unit(i) == u'e' || unit(i) == u'E') {
+    int32_t k = i + 1;
+    std::string exponent = "e";
+    if (unit(k) == u'-') exponent += '-';
+    if (unit(k) == u'-' || unit(k) == u'+') ++k;
+    if (IsDigit(unit(k))) {
+      for (; IsDigit(unit(k)); ++k) exponent += static_cast<char>(unit(k));
+      ascii += exponent;
+    }
+  }
+  double value = 0;
+  const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (result.ec == std::errc::result_out_of_range)  // overflow to infinity, underflow to zero
+    return ascii.find("e-") != std::string::npos ? 0.0 : (ascii[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+  return value;
+}
+
+// The accent-folding comparison of two whole texts: accented letters compare as their base
+// letters, case counts.
+int32_t CompareNoAccent(const detail::ZTextRef& a, const detail::ZTextRef& b) noexcept {
+  for (int32_t i = 0;; ++i) {
+    const char16_t x = FoldAccent(i < a.len ? a[i] : 0);
+    const char16_t y = FoldAccent(i < b.len ? b[i] : 0);
+    if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
+    if (x == 0) return 0;
+  }
+}
+
+int32_t CompareDoubles(double a, double b) noexcept {
+  const double d = a - b;
+  return d < -kTolerance ? -1 : d > kTolerance ? 1 : 0;
+}
+
+}  // namespace
+
+int64_t ZVariant::IntegerValue() const noexcept {
+  switch (type_) {
+    case kInt64:
+      return Number<int64_t>();
+    case kInt32:
+      return Number<int32_t>();
+    case kInt16:
+      return Number<int16_t>();
+    default:
+      return Number<int8_t>();
+  }
+}
+
+int32_t ZVariant::Rounded() const noexcept {
+  const double value = type_ == kFloat ? Number<float>() : Number<double>();
+  if (std::isnan(value)) return 0;
+  const double rounded = std::nearbyint(value);  // ties to even in the default rounding mode
+  if (rounded <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (rounded >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(rounded);
+}
+
+ZVariant::ZVariant(const ZVariant& other) : type_(other.type_), text_(other.text_) {
+  std::memcpy(number_, other.number_, sizeof number_);
+  if (other.buffer_ != nullptr) {
+    ZByteBuffer copy(*other.buffer_);
+    AdoptBuffer(copy);
+  }
+}
+
+ZVariant& ZVariant::operator=(const ZVariant& other) {
+  if (this == &other) return *this;
+  Clear();
+  type_ = other.type_;
+  std::memcpy(number_, other.number_, sizeof number_);
+  if (other.buffer_ != nullptr) {
+    ZByteBuffer copy(*other.buffer_);
+    AdoptBuffer(copy);
+  }
+  if (type_ == kText) text_ = other.text_;
+  return *this;
+}
+
+ZVariant::~ZVariant() { ReleaseBuffer(); }
+
+void ZVariant::AdoptBuffer(ZByteBuffer& bytes) {
+  ZByteBuffer* pooled = ZByteBufferPool::AllocateGlobal();
+  std::swap(pooled->data, bytes.data);
+  std::swap(pooled->size, bytes.size);
+  std::swap(pooled->external, bytes.external);
+  ReleaseBuffer();
+  buffer_ = pooled;
+}
+
+void ZVariant::ReleaseBuffer() noexcept {
+  ZByteBufferPool::ReleaseGlobal(buffer_);
+  buffer_ = nullptr;
+}
+
+void ZVariant::Clear() noexcept {
+  type_ = kText;
+  text_.Assign(ZString());
+  ReleaseBuffer();
+}
+
+bool ZVariant::GetBool() const noexcept {
+  switch (type_) {
+    case kInt64:
+    case kInt32:
+    case kInt16:
+    case kInt8:
+      return IntegerValue() != 0;
+    case kFloat:
+    case kDouble:
+      return std::fabs(type_ == kFloat ? Number<float>() : Number<double>()) >= kTolerance;
+    case kText:
+      return DecimalInteger<int8_t>(text_.Ref()) != 0;
+    default:
+      return false;
+  }
+}
+
+int16_t ZVariant::GetInt16() const noexcept {
+  if (type_ == kFloat || type_ == kDouble) return static_cast<int16_t>(Rounded());
+  if (type_ == kText) return DecimalInteger<int16_t>(text_.Ref());
+  return type_ <= kInt8 ? static_cast<int16_t>(IntegerValue()) : 0;
+}
+
+int32_t ZVariant::GetInt() const noexcept {
+  if (type_ == kFloat || type_ == kDouble) return Rounded();
+  if (type_ == kText) return DecimalInteger<int32_t>(text_.Ref());
+  return type_ <= kInt8 ? static_cast<int32_t>(IntegerValue()) : 0;
+}
+
+int64_t ZVariant::GetInt64() const noexcept {
+  if (type_ == kFloat || type_ == kDouble) return Rounded();
+  if (type_ == kText) return DecimalInteger<int64_t>(text_.Ref());
+  return type_ <= kInt8 ? IntegerValue() : 0;
+}
+
+double ZVariant::GetDouble() const noexcept {
+  switch (type_) {
+    case kFloat:
+      return Number<float>();
+    case kDouble:
+      return Number<double>();
+    case kText:
+      return DecimalNumber(text_.Ref());
+    default:
+      return type_ <= kInt8 ? static_cast<double>(IntegerValue()) : 0;
+  }
+}
+
+float ZVariant::GetFloat() const noexcept {
+  if (type_ == kFloat) return Number<float>();
+  if (type_ <= kInt8) return static_cast<float>(IntegerValue());
+  return static_cast<float>(GetDouble());
+}
+
+bool ZVariant::IsEmpty() const noexcept {
+  if (type_ == kText) return text_.IsEmpty();
+  if (type_ == kBuffer) return buffer_ == nullptr || buffer_->size == 0;
+  return false;
+}
+
+ZString ZVariant::ToString() const {
+  switch (type_) {
+    case kInt64:
+    case kInt32:
+    case kInt16:
+    case kInt8:
+      return ZString::FromInteger(IntegerValue(), 10, 0, u' ');
+    case kFloat:
+      return ZString::FromDouble(Number<float>(), 6);
+    case kDouble:
+      return ZString::FromDouble(Number<double>(), 12);
+    case kText:
+      return text_.ToString();
+    case kBuffer: {
+      if (buffer_ == nullptr) return "$";
+      ZMemoryStream bytes;
+      bytes.AttachBuffer(*buffer_);
+      return bytes.ReadAllAsBase64(false, true);
+    }
+    default:
+      return ZString();
+  }
+}
+
+void ZVariant::SetCompressedBuffer(const void* bytes, int64_t length, bool compress) {
+  Clear();
+  if (length < 1) return;
+  ZMemoryStream packed;
+  if (compress) {
+    ZZlibStream deflater;
+    deflater.Init(&packed, true, 100);
+    deflater.Write(bytes, length);
+    deflater.Finish();
+  } else {
+    packed.Write(bytes, length);
+  }
+  ZByteBuffer data = packed.Detach();
+  AdoptBuffer(data);
+  type_ = kBuffer;
+  number_[0] = compress ? 1 : 0;
+}
+
+int64_t ZVariant::WriteBytesToStream(ZStream& target, bool inflateText, bool allowPrefix,
+                                     int64_t maxBytes) const {
+  if (type_ == kBuffer && buffer_ != nullptr) {
+    ZMemoryStream stored;
+    stored.AttachBuffer(*buffer_);
+    if (!IsCompressed()) return stored.CopyTo(target, maxBytes);
+    ZZlibStream inflater;
+    inflater.Init(&stored, false, 100);
+    return inflater.CopyTo(target, maxBytes);
+  }
+  if (type_ != kText) detail::ThrowStreamError("Not a buffer variant.", ZException::kGeneral);
+  ZMemoryStream decoded;
+  decoded.WriteEncodedText(text_.ToString(), allowPrefix);
+  decoded.Seek(0, 0);
+  if (inflateText) {
+    ZMemoryStream inflated;
+    bool isZlib = true;
+    try {
+      ZZlibStream inflater;
+      inflater.Init(&decoded, false, 100);
+      inflater.CopyTo(inflated, maxBytes);
+    } catch (const ZException&) {
+      isZlib = false;  // not zlib data: the decoded bytes are written raw
+    }
+    if (isZlib) {
+      inflated.Seek(0, 0);
+      return inflated.CopyTo(target, ZStream::kCopyAll);
+    }
+    decoded.Seek(0, 0);
+  }
+  return decoded.CopyTo(target, maxBytes);
+}
+
+void ZVariant::AppendText(const ZString& text) {
+  if (type_ != kText) {
+    type_ = kText;
+    text_.Assign(text);
+    return;
+  }
+  ZString joined = text_.ToString();
+  joined.Append(text);
+  text_.Assign(joined);
+}
+
+int32_t ZVariant::Compare(const ZVariant& other) const {
+  if (type_ == other.type_) {
+    switch (type_) {
+      case kInt64:
+      case kInt32: {
+        const int64_t a = IntegerValue();
+        const int64_t b = other.IntegerValue();
+        return a < b ? -1 : a > b ? 1 : 0;
+      }
+      case kInt16:
+      case kInt8:
+        return static_cast<int32_t>(IntegerValue() - other.IntegerValue());
+      case kFloat: {
+        const float d = Number<float>() - other.Number<float>();
+        return d < -kTolerance ? -1 : d > kTolerance ? 1 : 0;
+      }
+      case kDouble:
+        return CompareDoubles(Number<double>(), other.Number<double>());
+      case kText:
+        return CompareNoAccent(text_.Ref(), other.text_.Ref());
+      case kBuffer: {
+        const int64_t a = buffer_ != nullptr ? buffer_->size : 0;
+        const int64_t b = other.buffer_ != nullptr ? other.buffer_->size : 0;
+        if (a != b) return a < b ? -1 : 1;
+        for (int64_t i = 0; i < a; ++i)
+          if (buffer_->data[i] != other.buffer_->data[i])
+            return buffer_->data[i] - other.buffer_->data[i];
+        return 0;
+      }
+      default:
+        return 0;
+    }
+  }
+  if (type_ >= kText || other.type_ >= kText) {
+    const ZString a = ToString();
+    const ZString b = other.ToString();
+    return CompareNoAccent(a.Ref(), b.Ref());
+  }
+  return CompareDoubles(GetDouble(), other.GetDouble());
+}
