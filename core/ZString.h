@@ -8,8 +8,6 @@
 //
 // A ZString is used by one thread at a time; strings on different threads may share a block.
 
-class ZStringArray;
-
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -18,6 +16,8 @@ class ZStringArray;
 
 #include "core/ZByteBuffer.h"
 #include "core/ZStringStorage.h"
+
+class ZStringArray;
 
 class ZString : public detail::ZStringStorage<59> {
  public:

@@ -181,6 +181,7 @@ TEST(ZKeywordMap, LookupsIgnoreCaseAndAccentsButNotLengthOrBlanks) {
       {in(bandTypes), "PeakAnalogue", -1},
       // Accents fold to their base letters; beyond the hashed prefix they still match.
       {in(bandTypes), u"PeakAnalóg", 1},
+      {in(bandTypes), u"Péak", -1},  // inside the prefix an accent changes the hash
       {in(modes), "entire spectrum", 2},
       {in(modes), "Filtered", 1},
       {in(modes), "Filtered compensated", 0},
