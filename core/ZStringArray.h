@@ -16,7 +16,6 @@ class ZStringArray {
   ZStringArray() = default;
   ZStringArray(const ZStringArray&) = delete;
   ZStringArray& operator=(const ZStringArray&) = delete;
-  ~ZStringArray() { Free(); }
 
   int32_t Count() const noexcept { return items_.Count(); }
   int32_t Capacity() const noexcept { return items_.Capacity(); }
