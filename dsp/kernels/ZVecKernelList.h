@@ -141,6 +141,14 @@
   X(131, VecRotatePairs, Full, int32_t, (double* out, const double* in, int32_t n))                \
   X(132, VecCubeD, Full, void, (double* out, const double* in, int32_t n))                         \
   X(133, VecPow4D, Full, void, (double* out, const double* in, int32_t n))                         \
+  X(158, VecFixedPositions, Single, int64_t,                                                       \
+    (int64_t* pos, int32_t n, int64_t start, int64_t step, int64_t limit, int32_t* count))         \
+  X(159, VecReadLinear, Full, void,                                                                \
+    (float* out, int32_t n, const float* src, int32_t srcLen, const float* p))                     \
+  X(160, VecReadCubic, Full, void,                                                                 \
+    (float* out, int32_t n, const float* src, int32_t srcLen, const float* p, bool hint))          \
+  X(161, VecReadCubicPhase32, Full, void,                                                          \
+    (float* out, int32_t n, const float* src, int32_t srcLen, double start, double step))          \
   X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a))
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.

@@ -23,8 +23,10 @@ struct KernelCase {
   Values values = Values::Normal;
 };
 
-// The cases of the shape-table kernels (VecTableKernelCases.cpp).
+// The cases of the shape-table kernels (VecTableKernelCases.cpp) and of the fractional-position
+// reads (VecReadKernelCases.cpp).
 void AddTableCases(std::map<std::string, KernelCase>& cases);
+void AddReadCases(std::map<std::string, KernelCase>& cases);
 
 // Scalar arguments drawn per trial.
 template <typename... Args>

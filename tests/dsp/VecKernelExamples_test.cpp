@@ -411,4 +411,55 @@ TEST(VecKernelExamples, TheLastStretchOfAPeriodicTableWrapsInBothRules) {
   EXPECT_EQ(out[4], out[0]);
 }
 
+TEST(VecKernelExamples, FixedPointPositionsCountWhileTheirSuccessorIsWithinTheLimit) {
+  int64_t pos[10];
+  int32_t count = 0;
+  EXPECT_EQ(VecFixedPositions(pos, 10, 0, 1, 3, &count), 4);
+  EXPECT_EQ(count, 3);
+  EXPECT_THAT(std::vector<int64_t>(pos, pos + 4), ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(VecFixedPositions(pos, 10, 0, 1, 100, &count), 10);
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(VecFixedPositions(pos, 0, 7, 1, 100, &count), 7);
+  EXPECT_EQ(count, 0);
+}
+
+TEST(VecKernelExamples, FractionalReads) {
+  const float src[3] = {0, 4, 8};
+  const float p[2] = {1.25f, 0.0f};
+  float out[2];
+  VecReadLinear(out, 2, src, 3, p);
+  EXPECT_THAT(out, ElementsAre(5.0f, 0.0f));
+
+  const float ramp[4] = {0, 1, 2, 3};
+  const float at[3] = {1.0f, 2.0f, 1.5f};
+  float cubic[3];
+  VecReadCubic(cubic, 3, ramp, 4, at, false);
+  EXPECT_THAT(cubic, ElementsAre(1.0f, 2.0f, 1.5f));
+}
+
+TEST(VecKernelExamples, ResamplingStopsAtTheSourcesEnd) {
+  const float src[4] = {10, 20, 30, 40};
+  float out[6] = {-1, -1, -1, -1, -1, -1};
+  VecReadCubicPhase32(out, 6, src, 4, 0.0, 1.0);
+  EXPECT_THAT(out, ElementsAre(10, 20, 30, 40, 0, 0));
+  VecReadCubicPhase32(out, 6, src, 2, 0.0, 0.5);
+  EXPECT_EQ(out[0], 10.0f);
+  EXPECT_EQ(out[2], 20.0f);
+  EXPECT_THAT(std::vector<float>(out + 4, out + 6), ElementsAre(0, 0));
+}
+
+// Reads are clamped to the source: positions before it, after it and backward steps included.
+TEST(VecKernelExamples, ReadsOutsideTheSourceRepeatItsEdges) {
+  const std::vector<float> src = {3, 5, 7};
+  const float p[4] = {-6.5f, 9.0f, 2.5f, -0.5f};
+  float out[4];
+  VecReadLinear(out, 4, src.data(), 3, p);
+  EXPECT_THAT(out, ElementsAre(3.0f, 7.0f, 7.0f, 2.0f));  // -0.5 extrapolates from taps 0 and 1
+  VecReadCubic(out, 4, src.data(), 3, p, true);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(3.0f, 7.0f));
+  float back[8];
+  VecReadCubicPhase32(back, 8, src.data(), 3, 2.0, -1.0);
+  EXPECT_THAT(back, ElementsAre(7, 5, 3, 3, 3, 3, 3, 3));
+}
+
 }  // namespace

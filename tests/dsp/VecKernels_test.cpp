@@ -899,6 +899,7 @@ const std::map<std::string, KernelCase>& Cases() {
       {"VecExpGainRamp", {ExpGainRamp}},
   };
   AddTableCases(cases);
+  AddReadCases(cases);
   return cases;
   }();
   return cases;
