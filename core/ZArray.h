@@ -153,6 +153,17 @@ class ZSmallArray {
     }
   }
 
+  // Only shrinks: keeps the first max(n, 0) elements, releases the rest unless forget is set, and
+  // fits the capacity to the rounded capacity of the new count. n above the count does nothing.
+  void Truncate(int32_t n, bool forget) {
+    if (n > count_) return;
+    const int32_t kept = n > 0 ? n : 0;
+    if (!forget && !std::is_trivially_destructible_v<T>) std::destroy(data_ + kept, data_ + count_);
+    count_ = kept;
+    const int32_t rounded = ZRoundedCapacity(count_, kThreshold);
+    if (rounded != capacity_) SetCapacity(rounded);
+  }
+
   // Releases every element (unless forget) and all storage.
   void Clear(bool forget) noexcept {
     if (!forget && !std::is_trivially_destructible_v<T>) std::destroy(data_, data_ + count_);

@@ -34,6 +34,10 @@ class ZStringArray {
   void RemoveAt(int32_t index, bool keepText, bool shrink) {
     items_.RemoveAt(index, keepText, shrink);
   }
+  // Only shrinks: keeps the first max(n, 0) items and fits the capacity to the new count (up to 2)
+  // or the next power of two at or above it; an empty array gives its block back. keepTexts: the
+  // caller has taken the dropped items' texts over, so they are not released.
+  void Truncate(int32_t n, bool keepTexts) { items_.Truncate(n, keepTexts); }
   // Releases every item and the item block.
   void Free() noexcept { items_.Clear(false); }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,6 +25,43 @@ std::vector<std::string> Items(const ZStringArray& array) {
 }
 
 using Words = std::vector<std::string>;
+
+TEST(ZStringArray, TruncatingOnlyShrinksAndReleasesTheDroppedTexts) {
+  const ZString shared = ZString(u"a text long enough to live in a shared block of its own here");
+  ASSERT_EQ(shared.ShareCount(), 1);
+
+  ZStringArray three;
+  Fill(three, {"a", "b", "c"});
+  three.Truncate(5, false);
+  EXPECT_EQ(Items(three), (Words{"a", "b", "c"}));
+  EXPECT_EQ(three.Capacity(), 4);
+
+  ZStringArray five;
+  Fill(five, {"a", shared, shared, "d", "e"});
+  EXPECT_EQ(shared.ShareCount(), 3);
+  five.Truncate(2, false);
+  EXPECT_EQ(Items(five), (Words{"a", shared.ToUtf8()}));
+  EXPECT_EQ(five.Capacity(), 2);
+  EXPECT_EQ(shared.ShareCount(), 2);
+
+  five.Truncate(-1, false);
+  EXPECT_EQ(five.Count(), 0);
+  EXPECT_EQ(five.Capacity(), 0);
+  EXPECT_EQ(shared.ShareCount(), 1);
+}
+
+TEST(ZStringArray, TruncatingWithKeepTextsLeavesTheTextsToTheCaller) {
+  const ZString shared = ZString(u"a text long enough to live in a shared block of its own here");
+  ZStringArray array;
+  Fill(array, {"a", shared});
+  // The caller takes the dropped item's reference over before truncating.
+  alignas(ZString) unsigned char taken[sizeof(ZString)];
+  std::memcpy(taken, &array[1], sizeof(ZString));
+  array.Truncate(1, true);
+  EXPECT_EQ(shared.ShareCount(), 2);
+  std::destroy_at(std::launder(reinterpret_cast<ZString*>(taken)));
+  EXPECT_EQ(shared.ShareCount(), 1);
+}
 
 TEST(ZStringArray, RemovingShrinksToThePowerOfTwoOfTheCountAndChecksTheIndex) {
   struct Case {
