@@ -55,7 +55,8 @@ class FieldReader {
   }
 
   bool Separator(char16_t unit) {
-    if (failed_ || position_ >= text_.Length() || text_[position_] != unit) return !(failed_ = true);
+    if (failed_ || position_ >= text_.Length() || text_[position_] != unit)
+      return !(failed_ = true);
     ++position_;
     return true;
   }
@@ -121,8 +122,7 @@ ZDateTime ZDateTime::Parse(const ZString& text) {
   while (end > first && IsSpace(text[end - 1])) --end;
   int32_t blank = first;
   while (blank < end && text[blank] != u' ') ++blank;
-  if (blank >= end)
-    throw ZException(ZString(), "Invalid datetime format.", ZException::kGeneral);
+  if (blank >= end) throw ZException(ZString(), "Invalid datetime format.", ZException::kGeneral);
   ZDateTime result;
   result.date = ZDate::Parse(text.Mid(first, blank - first));
   result.ParseTime(text.Mid(blank + 1, end - blank - 1));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 namespace platform {
 
@@ -71,12 +72,28 @@ int RenameReplace(const std::string& from, const std::string& to) {
   return Result(::rename(from.c_str(), to.c_str()));
 }
 
+namespace {
+
+// The process's file-creation mask, read without changing it (umask() can only set it).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "Umask:") == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+}  // namespace
+
 int MakeUniqueFile(const std::string& near, std::string& path) {
   const size_t slash = near.rfind('/');
   std::string pattern = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
   pattern += ".partial-XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return errno;
+  // mkostemp makes the file private; give it the permissions any new file would have.
+  ::fchmod(fd, 0666 & ~CurrentUmask());
   ::close(fd);
   path = pattern;
   return 0;

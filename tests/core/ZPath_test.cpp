@@ -32,7 +32,9 @@ TEST(ZPath, CombinePathJoinsAndFoldsParentReferences) {
       {"/a/b", "..x", "/a/b/..x"},
   };
   for (const PathCase& c : cases)
-    EXPECT_EQ(CombinePath(ZString::FromCString(c.a), ZString::FromCString(c.b)), ZString::FromCString(c.expected)) << c.a << " + " << c.b;
+    EXPECT_EQ(CombinePath(ZString::FromCString(c.a), ZString::FromCString(c.b)),
+              ZString::FromCString(c.expected))
+        << c.a << " + " << c.b;
 }
 
 TEST(ZPath, CheckedJoinAcceptsOnlyPlainNames) {
@@ -55,7 +57,8 @@ TEST(ZPath, MakeAbsolutePathNormalises) {
       {"/Data\\x", nullptr, "/Data/x"},
       {"/a//", nullptr, "/a/"},
   };
-  for (const PathCase& c : cases) EXPECT_EQ(MakeAbsolutePath(ZString::FromCString(c.a)), ZString::FromCString(c.expected)) << c.a;
+  for (const PathCase& c : cases)
+    EXPECT_EQ(MakeAbsolutePath(ZString::FromCString(c.a)), ZString::FromCString(c.expected)) << c.a;
 
   ZTempFolder temp;
   char* old = ::getcwd(nullptr, 0);
@@ -90,7 +93,9 @@ TEST(ZPath, ChangeFileExtensionReplacesOnlyTheNamesExtension) {
       {"a/b.", "x", "a/b.x"},
   };
   for (const PathCase& c : cases)
-    EXPECT_EQ(ChangeFileExtension(ZString::FromCString(c.a), ZString::FromCString(c.b)), ZString::FromCString(c.expected)) << c.a;
+    EXPECT_EQ(ChangeFileExtension(ZString::FromCString(c.a), ZString::FromCString(c.b)),
+              ZString::FromCString(c.expected))
+        << c.a;
 }
 
 TEST(ZPath, ExistenceTests) {
