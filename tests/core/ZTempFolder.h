@@ -38,14 +38,21 @@ class ZTempFolder {
     return ZString::FromUtf8(name.empty() ? root_ : Native(name));
   }
   void Put(const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories(std::filesystem::path(Native(name)).parent_path());
-    std::ofstream(Native(name), std::ios::binary) << bytes;
+    PutAt(Native(name), bytes);
   }
-  void MakeFolder(const std::string& name) const {
-    std::filesystem::create_directories(Native(name));
+  void MakeFolder(const std::string& name) const { MakeFolderAt(Native(name)); }
+  std::string Get(const std::string& name) const { return GetAt(Native(name)); }
+
+  // The same at an absolute path (inside a temporary folder of the test).
+  static void PutAt(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Native(name), std::ios::binary);
+  static void MakeFolderAt(const std::string& path) {
+    std::filesystem::create_directories(path);
+  }
+  static std::string GetAt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool Exists(const std::string& name) const {
