@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/ZException.h"
-#include "core/ZFoldAccent.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZObjectPool.h"
 #include "core/ZZlibStream.h"
@@ -67,15 +66,19 @@ double DecimalNumber(const detail::ZTextRef& text) noexcept {
   return value;
 }
 
-// The accent-folding comparison of two whole texts: accented letters compare as their base
-// letters, case counts.
+// The accent-folding comparison of two whole texts, whichever is 8-bit or UTF-16.
 int32_t CompareNoAccent(const detail::ZTextRef& a, const detail::ZTextRef& b) noexcept {
-  for (int32_t i = 0;; ++i) {
-    const char16_t x = FoldAccent(i < a.len ? a[i] : 0);
-    const char16_t y = FoldAccent(i < b.len ? b[i] : 0);
-    if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
-    if (x == 0) return 0;
+  constexpr int32_t kWhole = INT32_MAX;
+  const auto* a8 = static_cast<const char*>(a.data);
+  const auto* b8 = static_cast<const char*>(b.data);
+  const auto* a16 = static_cast<const char16_t*>(a.data);
+  const auto* b16 = static_cast<const char16_t*>(b.data);
+  if (a.kind == 0) {
+    return b.kind == 0 ? ZString::CompareNoAccent8(a8, b8, kWhole)
+                       : ZString::CompareNoAccent8to16(a8, b16, kWhole);
   }
+  return b.kind == 0 ? ZString::CompareNoAccent16to8(a16, b8, kWhole)
+                     : ZString::CompareNoAccent16(a16, b16, kWhole);
 }
 
 int32_t CompareDoubles(double a, double b) noexcept {
