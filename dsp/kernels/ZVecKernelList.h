@@ -130,6 +130,23 @@
   X(98, VecSubScaled, Full, void, (float* out, const float* in, int32_t n, float k))               \
   X(99, VecFloorBlend2, Full, void, (float* out, const float* in, int32_t n, float k))             \
   X(100, VecCeilBlend2, Full, void, (float* out, const float* in, int32_t n, float k))             \
+  X(101, VecRampFloat, Full, void,                                                                 \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(102, VecLinearArray, Avx2Top, void, (const double* c, float* out, const float* in, int32_t n)) \
+  X(103, VecQuadraticA, Full, void,                                                                \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(104, VecQuadraticB, Full, void, (const double* c, float* out, const float* in, int32_t n))     \
+  X(105, VecQuadraticSqrt, Full, void,                                                             \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(106, VecQuadraticSqrt2, Full, void, (const double* c, float* out, const float* in, int32_t n)) \
+  X(107, VecCubicA, Full, void,                                                                    \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(108, VecCubicB, Full, void, (const double* c, float* out, const float* in, int32_t n))         \
+  X(109, VecQuarticRamp, Full, void,                                                               \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(110, VecQuarticArray, Full, void, (const double* c, float* out, const float* in, int32_t n))   \
+  X(111, VecQuarticTwoSided, Full, void,                                                           \
+    (const double* c, float* out, const float* in, int32_t n))                                     \
   X(125, VecRampD, Full, double, (double* out, int32_t n, double start, double step))              \
   X(126, VecFracD, Full, void, (double* out, const double* in, int32_t n))                         \
   X(127, VecClampD, Full, void, (double* out, const double* in, int32_t n, double lo, double hi))  \
@@ -141,6 +158,24 @@
   X(131, VecRotatePairs, Full, int32_t, (double* out, const double* in, int32_t n))                \
   X(132, VecCubeD, Full, void, (double* out, const double* in, int32_t n))                         \
   X(133, VecPow4D, Full, void, (double* out, const double* in, int32_t n))                         \
+  X(134, VecRampDouble2, Full, void,                                                               \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(135, VecLinearArrayD, Avx2Top, void,                                                           \
+    (const double* c, double* out, const double* in, int32_t n))                                   \
+  X(136, VecQuadraticAD, Full, void,                                                               \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(137, VecQuadraticBD, Full, void, (const double* c, double* out, const double* in, int32_t n))  \
+  X(138, VecQuadraticSqrtD, Full, void,                                                            \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(139, VecQuadraticSqrt2D, Full, void,                                                           \
+    (const double* c, double* out, const double* in, int32_t n))                                   \
+  X(140, VecCubicAD, Full, void,                                                                   \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(141, VecCubicBD, Full, void, (const double* c, double* out, const double* in, int32_t n))      \
+  X(142, VecOddEvenPoly, Full, void,                                                               \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(143, VecOddEvenPoly2, Full, void, (const double* c, double* out, const double* in, int32_t n)) \
+  X(144, VecTwoSidedPoly, Full, void, (const double* c, double* out, const double* in, int32_t n)) \
   X(158, VecFixedPositions, Single, int64_t,                                                       \
     (int64_t* pos, int32_t n, int64_t start, int64_t step, int64_t limit, int32_t* count))         \
   X(159, VecReadLinear, Full, void,                                                                \

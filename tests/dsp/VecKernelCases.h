@@ -23,10 +23,11 @@ struct KernelCase {
   Values values = Values::Normal;
 };
 
-// The cases of the shape-table kernels (VecTableKernelCases.cpp) and of the fractional-position
-// reads (VecReadKernelCases.cpp).
+// The cases of the shape-table kernels (VecTableKernelCases.cpp), the fractional-position reads
+// (VecReadKernelCases.cpp) and the polynomial segments (VecSegmentKernelCases.cpp).
 void AddTableCases(std::map<std::string, KernelCase>& cases);
 void AddReadCases(std::map<std::string, KernelCase>& cases);
+void AddSegmentCases(std::map<std::string, KernelCase>& cases);
 
 // Scalar arguments drawn per trial.
 template <typename... Args>

@@ -462,4 +462,39 @@ TEST(VecKernelExamples, ReadsOutsideTheSourceRepeatItsEdges) {
   EXPECT_THAT(back, ElementsAre(7, 5, 3, 3, 3, 3, 3, 3));
 }
 
+TEST(VecKernelExamples, PolynomialSegments) {
+  const double linear[3] = {99, 1, 2};
+  float out[3];
+  VecRampFloat(linear, out, 0.0, 0.5, 3);
+  EXPECT_THAT(out, ElementsAre(1, 2, 3));
+  const float in[2] = {0, 1};
+  VecLinearArray(linear, out, in, 2);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(1, 3));
+
+  const double square[3] = {1, 0, 0};
+  VecQuadraticA(square, out, -1.0, 1.0, 3);
+  EXPECT_THAT(out, ElementsAre(1, 0, 1));
+
+  const double root[9] = {0, 1, 0, 0, 0, 0, 0, 1, 1};  // identity on A = sqrt(max(x, 0))
+  const float xs[3] = {-4, 0, 9};
+  VecQuadraticSqrt2(root, out, xs, 3);
+  EXPECT_THAT(out, ElementsAre(0, 0, 3));
+
+  const double cube[4] = {1, 0, 0, 0};
+  const double quartic[6] = {-1, 1, 0, 0, 0, 0};
+  const double at[3] = {-2, 0.5, 3};
+  double d[3];
+  VecCubicBD(cube, d, at, 3);
+  EXPECT_THAT(d, ElementsAre(-8, 0.125, 27));
+  VecOddEvenPoly2(quartic, d, at, 3);
+  EXPECT_THAT(d, ElementsAre(81, 0.0625, 16));
+
+  double sides[13] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0};  // constant 1 left, 2 right of 0
+  const double edge[3] = {-0.001, 0, 5};
+  VecTwoSidedPoly(sides, d, edge, 3);
+  EXPECT_THAT(d, ElementsAre(1, 2, 2));
+  VecRampDouble2(linear, d, 0.0, 0.5, 0);
+  EXPECT_THAT(d, ElementsAre(1, 2, 2));  // nothing written for n = 0
+}
+
 }  // namespace

@@ -900,6 +900,7 @@ const std::map<std::string, KernelCase>& Cases() {
   };
   AddTableCases(cases);
   AddReadCases(cases);
+  AddSegmentCases(cases);
   return cases;
   }();
   return cases;
