@@ -1,0 +1,43 @@
+#include "plugin/parameters/ZValue.h"
+
+#include <typeinfo>
+
+namespace {
+
+std::atomic<ZTypedNumberEvaluator> gTypedNumberEvaluator{nullptr};
+
+}  // namespace
+
+ZValue::~ZValue() { ReleaseAttachment(); }
+
+void ZValue::SetAttachment(ZValueAttachment* object, int32_t kind) {
+  if (object == attachment_) {
+    attachmentKind_ = kind;
+    return;
+  }
+  ReleaseAttachment();
+  attachment_ = object;
+  attachmentKind_ = kind;
+}
+
+void ZValue::ReleaseAttachment() noexcept {
+  if (attachmentKind_ == kAttachmentOwned) delete attachment_;
+  attachment_ = nullptr;
+  attachmentKind_ = 0;
+}
+
+const void* ZNormalizedValue::GetTypeTag() const noexcept { return &typeid(*this); }
+
+ZString ZNormalizedValue::StepToDisplayText(int32_t index) const {
+  const int32_t count = GetStepCount();
+  return NormalizedToDisplayText(count < 2 ? 0.0 : static_cast<double>(index) / (count - 1));
+}
+
+void SetTypedNumberEvaluator(ZTypedNumberEvaluator evaluator) noexcept {
+  gTypedNumberEvaluator.store(evaluator, std::memory_order_release);
+}
+
+double ReadTypedNumber(const ZString& text) {
+  const ZTypedNumberEvaluator evaluator = gTypedNumberEvaluator.load(std::memory_order_acquire);
+  return evaluator != nullptr ? evaluator(text) : text.ToNumber();
+}
