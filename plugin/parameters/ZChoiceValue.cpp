@@ -6,19 +6,10 @@
 
 namespace {
 
-char16_t FoldAscii(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-}
-
-// Whole texts equal ignoring ASCII case; bytes of the name are Latin-1 units.
+// Whole texts equal ignoring case; bytes of the name are Latin-1 units.
 bool EqualsNoCase(const ZString& text, const char* name) {
-  int32_t i = 0;
-  for (; name[i] != 0; ++i) {
-    if (i >= text.Length()) return false;
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(name[i]));
-    if (FoldAscii(text[i]) != FoldAscii(unit)) return false;
-  }
-  return i == text.Length();
+  const ZString entry = ZString::FromCString(name);
+  return entry.Length() == text.Length() && text.CompareNoCase(0, entry, 0, text.Length()) == 0;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// The number parameters: a ZSimpleParameter that embeds a numeric value and keeps, besides the
+// value's own number (what the host, the editor and documents see), a processing-side number:
+// the owner's variable that processing code reads, or the parameter's own. SetNormalized moves
+// only the value and posts; Changed moves the processing side; NotifyChanged joins the two.
+//
+// The last applied value is where the next gain ramp starts. All three numbers are atomics
+// written relaxed: the host, the GUI and the audio thread each move them without a lock.
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "plugin/parameters/ZNumericValue.h"
+#include "plugin/parameters/ZNumericValueKinds.h"
+#include "plugin/parameters/ZParameter.h"
+
+template <class Value>
+class ZNumberParameterT : public ZSimpleParameter {
+ public:
+  using Number = std::remove_cvref_t<decltype(std::declval<Value&>().Get())>;
+  // Processing runs in double, single-precision values in float.
+  using Processing = std::conditional_t<std::is_same_v<Number, float>, float, double>;
+
+  // The arguments build the embedded value (its storage, range and default).
+  template <class... Args>
+  explicit ZNumberParameterT(Args&&... args) : value_(std::forward<Args>(args)...) {}
+
+  Value& GetValue() noexcept { return value_; }
+  const Value& GetValue() const noexcept { return value_; }
+
+  // Binds the processing side to the owner's variable.
+  void BindProcessing(std::atomic<Processing>& cell) noexcept { processing_ = &cell; }
+  // [any thread]
+  Processing GetProcessing() const noexcept {
+    return processing_->load(std::memory_order_relaxed);
+  }
+  void SetProcessing(Processing value) noexcept {
+    processing_->store(value, std::memory_order_relaxed);
+    processingChanged_.store(1, std::memory_order_relaxed);
+  }
+  bool IsProcessingChanged() const noexcept {
+    return processingChanged_.load(std::memory_order_relaxed) != 0;
+  }
+  void ClearProcessingChanged() noexcept { processingChanged_.store(0, std::memory_order_relaxed); }
+  Processing GetLastApplied() const noexcept {
+    return lastApplied_.load(std::memory_order_relaxed);
+  }
+  void SetLastApplied(Processing value) noexcept {
+    lastApplied_.store(value, std::memory_order_relaxed);
+  }
+  uint8_t GetOptions() const noexcept { return options_; }
+  void SetOptions(uint8_t options) noexcept { options_ = options; }
+
+  ZNormalizedValue* GetValueObject() override { return &value_; }
+
+  void Changed(double normalized) override {
+    SetProcessing(static_cast<Processing>(value_.NormalizedToValue(normalized)));
+    ZSimpleParameter::Changed(normalized);
+  }
+  bool SetNormalized(double normalized) override {
+    const Number before = value_.Get();
+    value_.Set(value_.NormalizedToValue(normalized));
+    const bool changed = value_.Get() != before;
+    value_.Clamp();
+    PostChanged(normalized);
+    return changed;
+  }
+  double GetAppliedNormalized() const override {
+    return value_.ValueToNormalized(GetProcessing());
+  }
+  double GetNormalized() const override { return value_.GetNormalized(); }
+  void ApplyNow() override {
+    const auto number = static_cast<Processing>(value_.Get());
+    SetProcessing(number);
+    SetLastApplied(number);
+  }
+  void ResetRamp() override { SetLastApplied(static_cast<Processing>(value_.Get())); }
+  double GetDefaultNormalized() const override {
+    return value_.ValueToNormalized(value_.GetDefault());
+  }
+  void Clamp() override { value_.Clamp(); }
+  ZString GetValueText() const override { return value_.ValueToDisplayText(); }
+  ZString NormalizedToText(double normalized) const override {
+    return value_.NormalizedToDisplayText(normalized);
+  }
+  double TextToNormalized(const ZString& text) const override {
+    return value_.DisplayTextToNormalized(text);
+  }
+
+  // The number written to documents, and back.
+  virtual double ToStored(double value) const { return value; }
+  virtual double FromStored(double stored) const { return stored; }
+
+  // The set-up step shared by every set-up function: immediate off, the three low option bits
+  // cleared, ramp start and processing side at the default.
+  void SetUpFromDefault() noexcept {
+    SetFlagsA(GetFlagsA() & ~kImmediate);
+    options_ &= ~0x07;
+    const auto number = static_cast<Processing>(value_.GetDefault());
+    SetLastApplied(number);
+    SetProcessing(number);
+  }
+
+ protected:
+  double UnitsToNormalized(double units) const override { return value_.ValueToNormalized(units); }
+  void NormalizedToUnits(float* values, int32_t count) const override {
+    value_.NormalizedToValueArray(values, count);
+  }
+
+ private:
+  Value value_;
+  std::atomic<Processing> lastApplied_{0};
+  std::atomic<Processing> ownProcessing_{0};
+  std::atomic<Processing>* processing_ = &ownProcessing_;
+  std::atomic<uint8_t> processingChanged_{0};
+  uint8_t options_ = 0;
+};

@@ -1,0 +1,118 @@
+#include "plugin/parameters/ZNumberParameters.h"
+
+#include "core/ZStringFormatter.h"
+#include "core/ZValueTexts.h"
+
+namespace detail {
+
+double DecibelsToGain(double decibels) { return std::exp(decibels * 0.11512925464970228); }
+
+namespace {
+
+double Square(double x) { return x * x; }
+
+}  // namespace
+
+template <class Base>
+ZString ZPercentTexts<Base>::NormalizedToText(double n) const {
+  return FormatPercent(this->GetValue().NormalizedToValue(n));
+}
+
+template <class Base>
+double ZPercentTexts<Base>::TextToNormalized(const ZString& text) const {
+  return this->GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.01);
+}
+
+template class ZPercentTexts<ZNumberParameterT<ZNumericValue>>;
+template class ZPercentTexts<ZNumberParameterT<ZFloatValue>>;
+
+template <class Base>
+double ZLogStored<Base>::ToStored(double value) const {
+  return std::log10(std::max(value, 1e-10));
+}
+
+template <class Base>
+double ZLogStored<Base>::FromStored(double stored) const {
+  const auto& value = this->GetValue();
+  const double hertz = std::pow(10.0, stored);
+  if (hertz < value.GetMin() + 0.0001) return value.GetMin();
+  if (hertz > value.GetMax() - 0.0001) return value.GetMax();
+  return hertz;
+}
+
+template class ZLogStored<ZFrequencyParameter>;
+template class ZLogStored<ZFrequencyMaxParameter>;
+
+}  // namespace detail
+
+ZString ZTimeParameter::NormalizedToText(double n) const {
+  return FormatTimeMs(GetValue().NormalizedToValue(n));
+}
+
+double ZTimeParameter::TextToNormalized(const ZString& text) const {
+  return GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.001);
+}
+
+ZTimeOffParameter::ZTimeOffParameter(const ZValueRef<double>& ref)
+    : ZNumberParameterT(ref, 0.0, 1.0) {
+  auto& value = GetValue();
+  value.SetIncrements(0.00025, 0.0025);
+  value.SetDefault(0.0);
+  value.SetEndText(ZString("Peak"));
+}
+
+ZString ZGainParameter::NormalizedToText(double n) const {
+  const double v = GetValue().NormalizedToValue(n);
+  return FormatGainDb(v * v);
+}
+
+double ZGainParameter::TextToNormalized(const ZString& text) const {
+  return GetValue().ValueToNormalized(ZGainValue::FromDecibels(ReadTypedNumber(text)));
+}
+
+bool ZGainRampParameter::ApplyGainFactor(double factor) {
+  auto& value = GetValue();
+  const double v = std::clamp(std::sqrt(factor) * std::fabs(value.Get()), value.GetMin(),
+                              value.GetMax());
+  SetProcessing(v);
+  value.Set(v);
+  return true;
+}
+
+bool ZGainRampParameter::ComputeGainRamp(int32_t count, double& start, double& step,
+                                         double scale) {
+  return detail::ComputeGainRampOf<ZGainParameter, &detail::Square>(*this, count, start, step,
+                                                                     scale);
+}
+
+ZString ZRatioParameter::NormalizedToText(double n) const {
+  return ZRatioValue::RatioText(GetValue().NormalizedToValue(n));
+}
+
+double ZRatioParameter::TextToNormalized(const ZString& text) const {
+  return GetValue().ValueToNormalized(ZRatioValue::ParseRatioText(text));
+}
+
+ZString ZResonanceParameter::NormalizedToText(double n) const {
+  const double position = std::max(GetValue().NormalizedToValue(n), 0.0);
+  const double q = 20.0 - 19.95 * std::sqrt(std::sqrt(position));
+  return ZStringFormatter(ZString("{0;.2}")).AppendDouble(q).GetOutput();
+}
+
+double ZResonanceParameter::TextToNormalized(const ZString& text) const {
+  const double x = (ReadTypedNumber(text) - 20.0) / 19.95;
+  return GetValue().ValueToNormalized(std::clamp((x * x) * (x * x), 0.0, 1.0));
+}
+
+ZString ZLogParameter::NormalizedToText(double n) const {
+  return FormatFrequency(std::pow(10.0, GetValue().NormalizedToValue(n)));
+}
+
+double ZLogParameter::TextToNormalized(const ZString& text) const {
+  const double hertz = ParseFrequencyText(text);
+  return hertz > 0 ? GetValue().ValueToNormalized(std::log10(hertz)) : 0.0;
+}
+
+double ZPanParameter::TextToNormalized(const ZString& text) const {
+  return GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.01);
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The members of the number-parameter family: which value each embeds, and the texts and gain
+// operations in which they differ.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "plugin/parameters/ZNumberParameter.h"
+#include "plugin/parameters/ZNumericValueKinds.h"
+#include "plugin/parameters/ZValueVariants.h"
+
+namespace detail {
+
+// 10^(x/20): a level in dB as a linear gain.
+double DecibelsToGain(double decibels);
+
+// The gain ramp of a parameter that moved since the last block: from g(last applied) to
+// g(processing) over count samples; without a move, the constant g(processing) and false.
+template <class Base, double (*Gain)(double)>
+bool ComputeGainRampOf(Base& parameter, int32_t count, double& start, double& step,
+                       double scale) {
+  const double current = parameter.GetProcessing();
+  const double last = parameter.GetLastApplied();
+  if (std::fabs(current - last) >= 1e-10 && count > 0) {
+    start = Gain(last) * scale;
+    step = (Gain(current) * scale - start) / count;
+    parameter.SetLastApplied(current);
+    return true;
+  }
+  start = Gain(current) * scale;
+  step = 0.0;
+  return false;
+}
+
+// Gain factors applied to a parameter in dB: v + 20 log10(f), and the ramp on 10^(v/20).
+template <class Base>
+class ZDecibelGain : public Base {
+ public:
+  using Base::Base;
+
+  bool ApplyGainFactor(double factor) override {
+    auto& value = this->GetValue();
+    const double v = std::clamp(value.Get() + std::log(factor) * 8.685889638065037,
+                                value.GetMin(), value.GetMax());
+    this->SetProcessing(v);
+    value.Set(v);
+    return true;
+  }
+  bool ComputeGainRamp(int32_t count, double& start, double& step, double scale) override {
+    return ComputeGainRampOf<Base, &DecibelsToGain>(*this, count, start, step, scale);
+  }
+};
+
+// A fraction shown and typed in percent.
+template <class Base>
+class ZPercentTexts : public Base {
+ public:
+  using Base::Base;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+// Frequencies stored in documents as log10 of Hz.
+template <class Base>
+class ZLogStored : public Base {
+ public:
+  using Base::Base;
+
+  double ToStored(double value) const override;
+  double FromStored(double stored) const override;
+};
+
+}  // namespace detail
+
+class ZNumberParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
+
+class ZDecibelParameter : public detail::ZDecibelGain<ZNumberParameterT<ZDecibelValue>> {
+ public:
+  using ZDecibelGain::ZDecibelGain;
+};
+
+class ZPercentParameter : public detail::ZPercentTexts<ZNumberParameterT<ZNumericValue>> {
+ public:
+  using ZPercentTexts::ZPercentTexts;
+};
+
+// Seconds, shown and typed in milliseconds.
+class ZTimeParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+// Seconds over 0..1 on the square curve, "Peak" at zero.
+class ZTimeOffParameter : public ZNumberParameterT<ZSquareTimeOffValue> {
+ public:
+  explicit ZTimeOffParameter(const ZValueRef<double>& ref);
+};
+
+// Frequencies on a logarithmic scale with an end text at the bottom ("Off").
+class ZFrequencyParameter : public ZNumberParameterT<ZLogOffValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
+
+class ZLogFrequencyParameter : public detail::ZLogStored<ZFrequencyParameter> {
+ public:
+  using ZLogStored::ZLogStored;
+};
+
+// Frequencies with the end text at the top.
+class ZFrequencyMaxParameter : public ZNumberParameterT<ZLogMaxOffValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
+
+class ZLogFrequencyMaxParameter : public detail::ZLogStored<ZFrequencyMaxParameter> {
+ public:
+  using ZLogStored::ZLogStored;
+};
+
+// The square root of an amplitude factor, shown and typed in dB.
+class ZGainParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+class ZGainRampParameter : public ZGainParameter {
+ public:
+  using ZGainParameter::ZGainParameter;
+
+  // v = sqrt(f) |v|, clamped.
+  bool ApplyGainFactor(double factor) override;
+  // The ramp on v^2.
+  bool ComputeGainRamp(int32_t count, double& start, double& step, double scale) override;
+};
+
+class ZRatioParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+// A level with an end text at the top of its range.
+class ZDecibelMaxOffParameter : public ZNumberParameterT<ZNumericMaxOffValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
+
+class ZDecibelMaxOffRampParameter : public detail::ZDecibelGain<ZDecibelMaxOffParameter> {
+ public:
+  using ZDecibelGain::ZDecibelGain;
+};
+
+// A filter resonance stored as a position 0..1 and shown as its quality q = 20 - 19.95 n^(1/4).
+class ZResonanceParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+// log10 of a frequency on a linear value, shown and typed as the frequency.
+class ZLogParameter : public ZNumberParameterT<ZNumericValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  ZString NormalizedToText(double n) const override;
+  double TextToNormalized(const ZString& text) const override;
+};
+
+class ZFloatPercentParameter : public detail::ZPercentTexts<ZNumberParameterT<ZFloatValue>> {
+ public:
+  using ZPercentTexts::ZPercentTexts;
+};
+
+// A signed number; exact zero shows "0".
+class ZSignedParameter : public ZNumberParameterT<ZSignedValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
+
+// A pan position, typed in percent.
+class ZPanParameter : public ZNumberParameterT<ZPanValue> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+
+  double TextToNormalized(const ZString& text) const override;
+};

@@ -1,0 +1,148 @@
+#include "plugin/parameters/ZParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/parameters/ZParameterOwner.h"
+
+namespace {
+
+std::atomic<ZParameterModulationFactory> gModulationFactory{nullptr};
+
+// Blanks, control characters and digits: what surrounds the index in a key such as "Gain 2".
+bool IsIndexUnit(char16_t unit) { return unit < 0x21 || (unit >= u'0' && unit <= u'9'); }
+
+}  // namespace
+
+void SetParameterModulationFactory(ZParameterModulationFactory factory) noexcept {
+  gModulationFactory.store(factory, std::memory_order_release);
+}
+
+ZParameterModulationFactory GetParameterModulationFactory() noexcept {
+  return gModulationFactory.load(std::memory_order_acquire);
+}
+
+ZParameterBase::~ZParameterBase() = default;
+
+void ZParameterBase::Fire(ZEvent<ZParameterEvent>& event) {
+  ZParameterEvent payload{nullptr, this, nullptr};
+  event.ExecuteImmediately(&payload);
+}
+
+void ZParameterBase::Changed(double /*normalized*/) {
+  if ((flagsA_ & kResetOnChange) != 0 && owner_ != nullptr) owner_->RequestReset();
+  Fire(OnChange);
+}
+
+bool ZParameterBase::SetNormalized(double normalized) { return PostChanged(normalized); }
+
+bool ZParameterBase::PostChanged(double /*normalized*/) {
+  ZGlobalEventGuard guard;
+  // Posting merges: one pending delivery per parameter, whatever the rate of changes.
+  if (OnChangePosted.ListenerCount() > 0 && OnChangePosted.PendingCount() == 0)
+    OnChangePosted.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, this, nullptr});
+  return true;
+}
+
+void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
+  if (force || (flagsA_ & (kRequestOnly | kImmediate)) != kRequestOnly) {
+    Changed(GetNormalized());
+  } else {
+    Fire(OnChangeRequest);
+  }
+  if (edited) Fire(OnEdit);
+  if (post) PostChanged(GetNormalized());
+}
+
+ZParameter::~ZParameter() {
+  for (int32_t slot = 0; slot < kAttachmentSlots; ++slot) ClearAttachmentSlot(slot);
+}
+
+ZString ZParameter::GetName(bool alternate) const {
+  if (alternate && (GetFlagsC() & kAlternateName) != 0) return secondName_.ToString();
+  return name_.ToString();
+}
+
+void ZParameter::RefreshControl() {
+  if (control_ == nullptr) return;
+  control_->SetEnabled((GetFlagsB() & kControlEnabled) != 0);
+  control_->SetVisible((flagsE_ & kControlVisible) != 0);
+}
+
+void ZParameter::Register(ZParameter& parameter, ZParameterOwner* owner, const ZString& name,
+                          const ZString& key, const ZString& helpText) {
+  if (key.Length() == 1 && key[0] == u'~') {
+    parameter.SetName(name);
+    parameter.SetFlagsB(parameter.GetFlagsB() & ~kStored);
+  } else if (name.Length() > 0) {
+    parameter.SetName(name);
+    parameter.SetKey(key.Length() > 0 ? key : name);
+  }
+  parameter.SetHelpText(helpText);
+  if (owner != nullptr) {
+    parameter.SetOwner(owner);
+    owner->AddParameter(&parameter);
+  }
+}
+
+ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
+  ZString result(hashForm ? ZString("#") : ZString("parameter"));
+  result.Append(GetKey());
+  if (!stripIndex || (flagsE_ & kStripKeyIndex) == 0) return result;
+  const int32_t length = result.Length();
+  const bool keepLast = (GetFlagsC() & kKeepLastKeyChar) != 0 && length >= 1;
+  const bool keepSecondLast = (GetFlagsD() & kKeepSecondLastKeyChar) != 0 && length >= 2;
+  const char16_t last = keepLast ? result[length - 1] : u'\0';
+  const char16_t secondLast = keepSecondLast ? result[length - 2] : u'\0';
+  int32_t start = 0;
+  while (start < length && IsIndexUnit(result[start])) ++start;
+  int32_t end = length;
+  while (end > start && IsIndexUnit(result[end - 1])) --end;
+  ZString stripped = result.Mid(start, end - start);
+  if (keepSecondLast) stripped.Append(secondLast);
+  if (keepLast) stripped.Append(last);
+  return stripped;
+}
+
+void ZParameter::SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object,
+                                   int32_t kind) {
+  ClearAttachmentSlot(slot);
+  slots_[slot] = AttachmentSlot{index, kind, object};
+}
+
+void ZParameter::ClearAttachmentSlot(int32_t slot) noexcept {
+  AttachmentSlot& entry = slots_[slot];
+  if (entry.index != -1 && entry.kind == ZValue::kAttachmentOwned) delete entry.object;
+  entry = AttachmentSlot{};
+}
+
+ZSimpleParameter::~ZSimpleParameter() = default;
+
+bool ZSimpleParameter::ComputeGainRamp(int32_t, double& start, double& step, double) {
+  start = 0.0;
+  step = 0.0;
+  return false;
+}
+
+void ZSimpleParameter::GetModulation(ZModulationContext* context) {
+  if (modulation_ != nullptr) return;
+  const ZParameterModulationFactory factory = GetParameterModulationFactory();
+  if (factory == nullptr) return;
+  SetFlagsC(GetFlagsC() | kHasModulation);
+  modulation_ = factory(context, *this, GetOwner());
+}
+
+void ZSimpleParameter::ComputeBlockRamp(ZModulationContext* context, int32_t count, float* out) {
+  if (count <= 0) return;
+  const double s = std::clamp(UnitsToNormalized(GetRampStart()), 0.0, 1.0);
+  const double e = std::clamp(UnitsToNormalized(GetRampEnd()), 0.0, 1.0);
+  const double step = (e - s) / count;
+  const bool ramp = std::fabs(step) >= 1e-10 && (!IsModulated() || IsSmoothing());
+  if (ramp) {
+    for (int32_t i = 0; i < count; ++i) out[i] = static_cast<float>(s + i * step);
+  } else {
+    std::fill(out, out + count, static_cast<float>(s));
+  }
+  if (IsModulated() && modulation_ != nullptr) modulation_->ModulateBlock(context, out, count);
+  NormalizedToUnits(out, count);
+}

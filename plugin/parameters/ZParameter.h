@@ -1,0 +1,329 @@
+#pragma once
+// The root of the parameter family: every value that a plug-in, a module, a modulator or a macro
+// control exposes to the host, the editor and stored documents.
+//
+// ZParameterBase reports a number through its virtual operations and carries six change events,
+// an owner, a storage key and a help text; ZParameter adds the display names, attachment slots,
+// a colour and the attached editor control; ZSimpleParameter adds the per-block ramp of the
+// processing-side value and the optional per-parameter modulation settings.
+//
+// Every change is told at once (OnChange, on the thread that made it) and once deferred
+// (OnChangePosted, at most one pending per parameter, delivered by whoever drains the global
+// pending-event queue: the GUI timer). Notification takes only the global event lock.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/ZCompactString.h"
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "plugin/parameters/ZParameterModulation.h"
+#include "plugin/parameters/ZValue.h"
+
+class ZIntParameter;
+class ZNormalizedValue;
+class ZOnOffParameter;
+class ZParameterBase;
+class ZParameterOwner;
+class ZPresetSelectorParameter;
+class ZSwitchParameter;
+
+struct ZParameterEvent {
+  ZEventQueue* queue;
+  ZParameterBase* sender;
+  void* data;
+};
+
+struct ZParameterNotifyEvent {
+  ZEventQueue* queue;
+  ZParameterBase* sender;
+  void* data;
+  int64_t datum;
+};
+
+// The editor control attached to a parameter, as far as the parameter drives it; the GUI's
+// control base implements it.
+class ZParameterControl {
+ public:
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetVisible(bool visible) = 0;
+
+ protected:
+  ~ZParameterControl() = default;
+};
+
+class ZParameterBase : public ZEventLinks {
+ public:
+  // Flags A.
+  static constexpr uint8_t kImmediate = 0x02;
+  static constexpr uint8_t kHostFirst = 0x10;
+  static constexpr uint8_t kRequestOnly = 0x20;
+  static constexpr uint8_t kResetOnChange = 0x40;
+  // Flags B.
+  static constexpr uint8_t kControlEnabled = 0x04;
+  static constexpr uint8_t kStored = 0x80;
+  // Flags C.
+  static constexpr uint8_t kTakesPartInPresets = 0x01;
+  static constexpr uint8_t kSendAutomation = 0x08;
+  static constexpr uint8_t kHasModulation = 0x10;
+  static constexpr uint8_t kAlternateName = 0x20;
+  static constexpr uint8_t kKeepLastKeyChar = 0x80;
+  // Flags D.
+  static constexpr uint8_t kKeepSecondLastKeyChar = 0x01;
+
+  // Kinds.
+  static constexpr int32_t kKindNumber = 1;
+  static constexpr int32_t kKindInteger = 2;
+  static constexpr int32_t kKindChoice = 3;
+  static constexpr int32_t kKindOnOff = 4;
+  static constexpr int32_t kKindPresetSelector = 7;
+  static constexpr int32_t kKindTabState = 8;
+
+  ZParameterBase() = default;
+  ~ZParameterBase() override;
+
+  virtual int32_t GetKind() const { return kKindNumber; }
+  virtual ZNormalizedValue* GetValueObject() { return nullptr; }
+  virtual ZString GetHelpText() const { return helpText_.ToString(); }
+  // Applies the normalized position to the processing side and fires OnChange at once.
+  virtual void Changed(double normalized);
+  // Moves the value and posts the change; true when the value changed.
+  virtual bool SetNormalized(double normalized);
+  virtual double GetAppliedNormalized() const { return GetNormalized(); }
+  virtual double GetNormalized() const { return 0.0; }
+  virtual void ApplyNow() {}
+  virtual void ResetRamp() {}
+  virtual double GetDefaultNormalized() const { return 0.5; }
+  virtual int32_t GetStepCount() const { return 0; }
+  virtual void Clamp() {}
+  virtual void Update() {}
+  virtual void Randomize() {}
+  virtual bool ApplyGainFactor(double) { return false; }
+  virtual ZParameterModulation* GetModulationObject() const { return nullptr; }
+  virtual ZString GetName(bool) const { return {}; }
+  virtual bool HasHostName() const { return false; }
+  virtual void GetHostName(ZString& name, bool) const { name = ZString(); }
+  virtual ZString GetValueText() const { return NormalizedToText(GetNormalized()); }
+  virtual ZString NormalizedToText(double) const { return {}; }
+  // Typed text, read as a number.
+  virtual double TextToNormalized(const ZString& text) const { return ReadTypedNumber(text); }
+  virtual void Serialize(const ZStoreContext&, bool) {}
+
+  // The deferred notification: under the global event lock, posts {null, this, null} to the
+  // global queue when OnChangePosted has a listener and none of its payloads is pending.
+  // Always true.
+  bool PostChanged(double normalized);
+  // Joins value and processing side after a writer set the value: applies it (or, for a
+  // request-only parameter, fires OnChangeRequest), fires OnEdit when edited, posts when post.
+  void NotifyChanged(bool edited, bool force, bool post);
+
+  int32_t GetVersion() const noexcept { return version_; }
+  void SetVersion(int32_t version) noexcept { version_ = version; }
+  uint8_t GetFlagsA() const noexcept { return flagsA_; }
+  void SetFlagsA(uint8_t flags) noexcept { flagsA_ = flags; }
+  uint8_t GetFlagsB() const noexcept { return flagsB_; }
+  void SetFlagsB(uint8_t flags) noexcept { flagsB_ = flags; }
+  uint8_t GetFlagsC() const noexcept { return flagsC_; }
+  void SetFlagsC(uint8_t flags) noexcept { flagsC_ = flags; }
+  uint8_t GetFlagsD() const noexcept { return flagsD_; }
+  void SetFlagsD(uint8_t flags) noexcept { flagsD_ = flags; }
+  bool IsStored() const noexcept { return (flagsB_ & kStored) != 0; }
+
+  ZParameterOwner* GetOwner() const noexcept { return owner_; }
+  void SetOwner(ZParameterOwner* owner) noexcept { owner_ = owner; }
+  // The ring of linked parameters: walk it until the start comes back. Null when not linked.
+  ZParameterBase* GetNextLinked() const noexcept { return nextLinked_; }
+  void SetNextLinked(ZParameterBase* next) noexcept { nextLinked_ = next; }
+  int32_t GetHostIndex() const noexcept { return hostIndex_; }
+  void SetHostIndex(int32_t index) noexcept { hostIndex_ = index; }
+  ZString GetKey() const { return key_.ToString(); }
+  void SetKey(const ZString& key) { key_.Assign(key); }
+  void SetHelpText(const ZString& text) { helpText_.Assign(text); }
+
+  ZEvent<ZParameterEvent> OnChangePosted;
+  ZEvent<ZParameterEvent> OnChange;
+  ZEvent<ZParameterEvent> OnEdit;
+  ZEvent<ZParameterEvent> OnChangeRequest;
+  ZEvent<ZParameterEvent> OnAutomationRefresh;
+  ZEvent<ZParameterNotifyEvent> OnValueNotify;
+
+ protected:
+  // Fires an event of this parameter at once with {null, this, null}.
+  void Fire(ZEvent<ZParameterEvent>& event);
+
+ private:
+  int32_t version_ = 0;
+  uint8_t flagsA_ = 0xD8;
+  uint8_t flagsB_ = 0x85;
+  uint8_t flagsC_ = 0x4F;
+  uint8_t flagsD_ = 0x00;
+  ZParameterOwner* owner_ = nullptr;
+  ZParameterBase* nextLinked_ = nullptr;
+  int32_t hostIndex_ = 0;
+  ZCompactString key_;
+  ZCompactString helpText_;
+};
+
+class ZParameter : public ZParameterBase {
+ public:
+  // Flags E.
+  static constexpr uint8_t kControlVisible = 0x02;
+  static constexpr uint8_t kStripKeyIndex = 0x10;
+
+  static constexpr int32_t kAttachmentSlots = 8;
+  struct AttachmentSlot {
+    int32_t index = -1;
+    int32_t kind = 0;
+    ZValueAttachment* object = nullptr;
+  };
+
+  ZParameter() = default;
+  ~ZParameter() override;
+
+  ZString GetName(bool alternate) const override;
+  virtual void DetachControl() { control_ = nullptr; }
+  // Pushes enabled and visible to the attached control.
+  virtual void RefreshControl();
+  virtual void Refresh() { RefreshControl(); }
+  virtual double GetBound() const { return 1.7e308; }
+
+  // Names the parameter and appends it to the owner's list. The key "~" keeps the earlier key
+  // and turns storing off; an empty key means the name; an empty name changes neither.
+  static void Register(ZParameter& parameter, ZParameterOwner* owner, const ZString& name,
+                       const ZString& key, const ZString& helpText);
+  void Register(ZParameterOwner* owner, const ZString& name, const ZString& key,
+                const ZString& helpText) {
+    Register(*this, owner, name, key, helpText);
+  }
+
+  // Set-up functions: each registers the parameter and puts its value, processing side and
+  // option bits into their starting state; range, default and format are set before. Defined in
+  // ZParameterSetup.h.
+  //
+  // Number parameters (any layout; with or without end text, logarithmic or not): immediate off,
+  // low option bits cleared, last applied value and processing side at the default.
+  template <class P>
+  static void SetupSimple(P& parameter, ZParameterOwner* owner, const ZString& name,
+                          const ZString& key, const ZString& helpText);
+  template <class P>
+  static void SetupBasic(P& parameter, ZParameterOwner* owner, const ZString& name,
+                         const ZString& key, const ZString& helpText);
+  template <class P>
+  static void SetupBasic2(P& parameter, ZParameterOwner* owner, const ZString& name,
+                          const ZString& key, const ZString& helpText);
+  template <class P>
+  static void SetupList(P& parameter, ZParameterOwner* owner, const ZString& name,
+                        const ZString& key, const ZString& helpText);
+  template <class P>
+  static void Bind(P& parameter, ZParameterOwner* owner, const ZString& name, const ZString& key,
+                   const ZString& helpText);
+  // A panel header with an on/off state.
+  static void Setup(ZPresetSelectorParameter& parameter, ZParameterOwner* owner,
+                    const ZString& name, const ZString& key, const ZString& helpText, bool option,
+                    bool state);
+  // A panel header without a stored state.
+  static void SetupText(ZPresetSelectorParameter& parameter, ZParameterOwner* owner,
+                        const ZString& name, const ZString& key, const ZString& helpText,
+                        bool option);
+  static void SetupNamed(ZOnOffParameter& parameter, ZParameterOwner* owner, const ZString& name,
+                         const ZString& key, const ZString& helpText, bool state,
+                         int32_t argument, bool option);
+  // A switch stored by its entry name.
+  static void SetupWithFlag(ZSwitchParameter& parameter, ZParameterOwner* owner,
+                            const ZString& name, const ZString& key, const ZString& helpText,
+                            int32_t index);
+  static void SetupList2(ZSwitchParameter& parameter, ZParameterOwner* owner, const ZString& name,
+                         const ZString& key, const ZString& helpText, int32_t index);
+  static void SetupEx(ZIntParameter& parameter, ZParameterOwner* owner, const ZString& name,
+                      const ZString& key, const ZString& helpText, int32_t value);
+
+  // The attribute key: "#" (or the older "parameter") and the key; with stripIndex and
+  // kStripKeyIndex, leading and trailing blanks and digits are removed, and the kept last
+  // characters are put back.
+  ZString FormatName(bool hashForm, bool stripIndex) const;
+
+  ZString GetDisplayName() const { return name_.ToString(); }
+  void SetName(const ZString& name) { name_.Assign(name); }
+  ZString GetSecondName() const { return secondName_.ToString(); }
+  void SetSecondName(const ZString& name) { secondName_.Assign(name); }
+  uint8_t GetFlagsE() const noexcept { return flagsE_; }
+  void SetFlagsE(uint8_t flags) noexcept { flagsE_ = flags; }
+  uint8_t GetStyle(int32_t index) const noexcept { return style_[index]; }
+  void SetStyle(int32_t index, uint8_t style) noexcept { style_[index] = style; }
+  int32_t GetWidth() const noexcept { return width_; }
+  void SetWidth(int32_t width) noexcept { width_ = width; }
+  uint32_t GetColour() const noexcept { return colour_; }
+  void SetColour(uint32_t colour) noexcept { colour_ = colour; }
+  ZParameterControl* GetControl() const noexcept { return control_; }
+  void AttachControl(ZParameterControl* control) noexcept { control_ = control; }
+
+  const AttachmentSlot& GetAttachmentSlot(int32_t slot) const { return slots_[slot]; }
+  // Fills a slot, emptying it first (an owned object, kind 2, is deleted).
+  void SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object, int32_t kind);
+  void ClearAttachmentSlot(int32_t slot) noexcept;
+
+ private:
+  uint8_t flagsE_ = 0x5E;
+  ZCompactString name_;
+  ZCompactString secondName_;
+  AttachmentSlot slots_[kAttachmentSlots];
+  uint8_t style_[3] = {0, 0, 1};
+  int32_t width_ = 100;
+  uint32_t colour_ = 0x00808080;
+  ZParameterControl* control_ = nullptr;
+};
+
+class ZSimpleParameter : public ZParameter {
+ public:
+  ZSimpleParameter() = default;
+  ~ZSimpleParameter() override;
+
+  double GetBound() const override { return bound_; }
+  void SetBound(double bound) noexcept { bound_ = bound; }
+  ZParameterModulation* GetModulationObject() const override { return modulation_.get(); }
+  // Turns the move since the last block into a linear gain ramp; the plain parameter has none:
+  // start = step = 0, false.
+  virtual bool ComputeGainRamp(int32_t count, double& start, double& step, double scale);
+
+  // Creates the modulation settings on first use (through the installed factory); later calls
+  // do nothing.
+  void GetModulation(ZModulationContext* context);
+  // Stores or loads the modulation settings under the sub-item "MOD" + key.
+  void StoreModulation(const ZStoreContext& context, const ZString& key);
+
+  // Fills out[0..count) with the value in its own units for each sample of the block: the ramp
+  // from ramp start to ramp end (a constant below a step of 1e-10 in normalized units), plus the
+  // modulation when the modulation path is active. [audio thread] No allocation, no lock.
+  void ComputeBlockRamp(ZModulationContext* context, int32_t count, float* out);
+
+  // [any thread] The per-block flags and the ramp.
+  bool IsSmoothing() const noexcept { return smoothing_.load(std::memory_order_relaxed) != 0; }
+  void SetSmoothing(bool on) noexcept { smoothing_.store(on, std::memory_order_relaxed); }
+  bool IsModulated() const noexcept { return modulated_.load(std::memory_order_relaxed) != 0; }
+  void SetModulated(bool on) noexcept { modulated_.store(on, std::memory_order_relaxed); }
+  bool IsModulationHeld() const noexcept { return held_.load(std::memory_order_relaxed) != 0; }
+  void SetModulationHeld(bool on) noexcept { held_.store(on, std::memory_order_relaxed); }
+  double GetRampStart() const noexcept { return rampStart_.load(std::memory_order_relaxed); }
+  double GetRampEnd() const noexcept { return rampEnd_.load(std::memory_order_relaxed); }
+  void SetRamp(double start, double end) noexcept {
+    rampStart_.store(start, std::memory_order_relaxed);
+    rampEnd_.store(end, std::memory_order_relaxed);
+  }
+
+ protected:
+  void SetRampStart(double start) noexcept { rampStart_.store(start, std::memory_order_relaxed); }
+  // The value's map between the parameter's units and normalized positions, for the block ramp;
+  // identity for a parameter without a value.
+  virtual double UnitsToNormalized(double units) const { return units; }
+  virtual void NormalizedToUnits(float*, int32_t) const {}
+
+ private:
+  std::atomic<uint8_t> smoothing_{0};
+  std::atomic<uint8_t> modulated_{0};
+  std::atomic<uint8_t> held_{0};
+  std::atomic<double> rampStart_{0.0};
+  std::atomic<double> rampEnd_{0.0};
+  double bound_ = 1.7e308;
+  std::unique_ptr<ZParameterModulation> modulation_;
+};

@@ -1,0 +1,64 @@
+#include "plugin/parameters/ZParameterClasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZSharedRandom.h"
+
+bool ZIntParameter::SetNormalized(double normalized) {
+  const double min = value_.GetMin();
+  const double max = value_.GetMax();
+  const auto v = static_cast<int32_t>(std::nearbyint(std::clamp(min + (max - min) * normalized,
+                                                                min, max)));
+  if (v == value_.Get()) return false;
+  value_.Set(v);
+  PostChanged(normalized);
+  return true;
+}
+
+double ZIntParameter::ToNormalized(int32_t v) const {
+  const int32_t min = value_.GetMin();
+  const int32_t max = value_.GetMax();
+  if (max == min) return 0.0;
+  return std::clamp((static_cast<double>(v) - min) / (static_cast<double>(max) - min), 0.0, 1.0);
+}
+
+void ZIntParameter::Randomize() {
+  if ((options_ & kRandomizable) == 0) return;
+  const auto draw = static_cast<uint32_t>(ZSharedRandom::Draw() >> 16);
+  const auto span = static_cast<uint32_t>(
+      static_cast<int64_t>(value_.GetMax()) - value_.GetMin() + 1);
+  value_.Set(static_cast<int32_t>(value_.GetMin() + (span == 0 ? draw : draw % span)));
+}
+
+bool ZOnOffParameter::StoreState(double normalized) {
+  const bool on = normalized >= 0.5;
+  if (on == IsOn()) return false;
+  SetOn(on);
+  PostChanged(normalized);
+  return true;
+}
+
+bool ZOnOffParameter::SetNormalized(double normalized) {
+  if (!StoreState(normalized)) return false;
+  Changed(normalized);
+  return true;
+}
+
+double ZOnOffParameter::TextToNormalized(const ZString& text) const {
+  return text.Length() == 1 && text[0] == u'0' ? 0.0 : 1.0;
+}
+
+bool ZSwitchParameter::SetNormalized(double normalized) {
+  const int32_t index = value_.NormalizedToIndex(normalized);
+  if (index == value_.GetIndex()) return false;
+  value_.SetIndex(index);
+  value_.Clamp();
+  PostChanged(normalized);
+  return true;
+}
+
+double ZSwitchParameter::GetDefaultNormalized() const {
+  const int32_t count = value_.GetCount();
+  return count < 2 ? 0.0 : static_cast<double>(value_.GetDefaultIndex()) / (count - 1);
+}
