@@ -148,6 +148,14 @@ class ZString : public detail::ZStringStorage<59> {
   // The first index at or after start where pattern occurs, ignoring ASCII case; -1 when none.
   // An empty pattern is found at start.
   int32_t FindNoCase(const ZString& pattern, int32_t start) const;
+  // How closely an entry text a matches a typed text b (larger is closer): when either contains
+  // the other (ASCII case ignored; every hit counts, overlapping ones too), 1000 per matched unit
+  // less both lengths; otherwise the sum over a's words (runs of ASCII letters and digits) of
+  // LongestWordMatch.
+  static int32_t SimilarityScore(const ZString& a, const ZString& b);
+  // The longest run of leading units of a's word (count units from start) that b holds
+  // anywhere, ASCII letters compared without case.
+  static int32_t LongestWordMatch(const ZString& a, int32_t start, int32_t count, const ZString& b);
   // The last index at or before from where pattern occurs, ignoring ASCII case; -1 when none.
   int32_t FindLastNoCase(const ZString& pattern, int32_t from) const;
 

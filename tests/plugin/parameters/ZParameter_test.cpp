@@ -4,6 +4,7 @@
 
 #include "ZParameterTestOwner.h"
 #include "core/ZSharedRandom.h"
+#include "plugin/parameters/ZLinkedValue.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -371,6 +372,67 @@ TEST_F(ZParameterTest, ControlsAndAttachments) {
     EXPECT_EQ(deleted, 1);
   }
   EXPECT_EQ(deleted, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class ZTestLinkedValue : public ZLinkedValue {
+ public:
+  ZTestLinkedValue() : ZLinkedValue(ZValueRef<double>::Own(0.0), 0.0, 1.0) {}
+  ZLockable* GetLinkLock() const override { return lock; }
+  ZParameterBase* GetLinkTarget() const override { return target; }
+
+  ZLockable* lock = nullptr;
+  ZParameterBase* target = nullptr;
+};
+
+// A target that shows its positions through the linked value again.
+class ZEchoParameter : public ZParameter {
+ public:
+  ZString NormalizedToText(double n) const override {
+    ++calls;
+    ZString text("[");
+    text.Append(link->NormalizedToDisplayText(n));
+    return text;
+  }
+  mutable int calls = 0;
+  const ZLinkedValue* link = nullptr;
+};
+
+TEST(ZLinkedValue, ShowsTheTargetsTextAndStopsRecursion) {
+  ZLinkedValueParameter<ZTestLinkedValue> parameter;
+  ZTestLinkedValue& value = parameter.GetValue();
+  EXPECT_EQ(parameter.NormalizedToText(0.5), ZString("50.0%"));
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("25")), 0.25);
+
+  ZDecibelParameter gain(ZValueRef<double>::Own(0.0), -24.0, 24.0);
+  value.target = &gain;
+  EXPECT_EQ(parameter.NormalizedToText(0.75), ZString("+12.00 dB"));
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("-12.00 dB")), 0.25);
+
+  ZEchoParameter echo;
+  echo.link = &value;
+  value.target = &echo;
+  EXPECT_EQ(value.NormalizedToDisplayText(0.5), ZString("["));
+  EXPECT_EQ(echo.calls, 1);
+}
+
+class ZRefusingLock : public ZLockable {
+ public:
+  bool Lock(bool, bool, bool) override { return !refuse; }
+  void Unlock(bool) override {}
+  bool refuse = true;
+};
+
+TEST(ZLinkedValue, ALockThatFailsPassesItsExceptionAndFreesTheGuard) {
+  ZRefusingLock lock;
+  ZTestLinkedValue value;
+  value.lock = &lock;
+  EXPECT_THROW(value.NormalizedToDisplayText(1.0), ZException);
+  lock.refuse = false;
+  EXPECT_EQ(value.NormalizedToDisplayText(1.0), ZString("100.0%")) << "the guard was reset";
 }
 
 }  // namespace
