@@ -13,6 +13,9 @@ namespace {
 // The host writes, the audio thread reads the processing side and ramps, the GUI drains the
 // posted changes: the numbers they share are atomics, so none of them waits and none races.
 TEST(ZParameterThreads, HostAudioAndGuiShareANumberWithoutLocks) {
+  // The library context switches the event lock on at start-up; posting from one thread while
+  // another drains the queue relies on it.
+  SetGlobalEventLockEnabled(true);
   std::atomic<double> processing{0.0};
   ZDecibelParameter gain(ZValueRef<double>::Own(0.0), -24.0, 24.0);
   gain.BindProcessing(processing);
@@ -62,6 +65,7 @@ TEST(ZParameterThreads, HostAudioAndGuiShareANumberWithoutLocks) {
 
   EXPECT_EQ(processing.load(), gain.GetValue().Get());
   EXPECT_GT(gui.lengths, 0);
+  SetGlobalEventLockEnabled(false);
 }
 
 }  // namespace
