@@ -1,6 +1,5 @@
 #include "io/ZXMLKey.h"
 
-#include "core/ZFoldAccent.h"
 
 void ZXMLKey::Assign(const ZString& name) {
   name_.Assign(name);
@@ -25,16 +24,13 @@ int32_t ZXMLKey::Compare(const ZXMLKey& a, const ZXMLKey& b) noexcept {
 
 namespace detail {
 
-int32_t CompareNamesFolded(const ZTextRef& a, const ZTextRef& b) noexcept {
-  auto fold = [](char16_t unit) -> int32_t {
-    unit = FoldAccent(unit);
-    return unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit;
-  };
-  for (int32_t i = 0;; ++i) {
-    const int32_t x = i < a.len ? fold(a[i]) : 0;
-    const int32_t y = i < b.len ? fold(b[i]) : 0;
-    if (x != y || x == 0) return x - y;
-  }
+int32_t CompareNamesFolded(const ZTextRef& a, const ZTextRef& b, int32_t count) noexcept {
+  const auto* a8 = static_cast<const char*>(a.data);
+  const auto* b8 = static_cast<const char*>(b.data);
+  const auto* a16 = static_cast<const char16_t*>(a.data);
+  const auto* b16 = static_cast<const char16_t*>(b.data);
+  if (a.kind == 0) return b.kind == 0 ? ZString::CompareFolded8(a8, b8, count) : ZString::CompareFolded8to16(a8, b16, count);
+  return b.kind == 0 ? ZString::CompareFolded16to8(a16, b8, count) : ZString::CompareFolded16(a16, b16, count);
 }
 
 }  // namespace detail

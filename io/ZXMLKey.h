@@ -70,6 +70,7 @@ static_assert(ZXMLKey::Hash("ABC") == 0xED131F5Bu);
 static_assert(ZXMLKey::Hash("id") == 0x1B60404Du);
 
 namespace detail {
-// Whole names compared without regard to ASCII case or accents: negative, 0 or positive.
-int32_t CompareNamesFolded(const ZTextRef& a, const ZTextRef& b) noexcept;
+// Names compared without regard to ASCII case or accents, over at most count units (the default:
+// the whole names): negative, 0 or positive.
+int32_t CompareNamesFolded(const ZTextRef& a, const ZTextRef& b, int32_t count = INT32_MAX) noexcept;
 }  // namespace detail
