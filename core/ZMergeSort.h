@@ -87,6 +87,31 @@ void ZMergeSort(T* array, int32_t count, RightFirst rightFirst) {
 // Doubles in ascending order; values closer than 1e-10 count as equal and keep their order.
 void ZSortDoubles(double* values, int32_t count);
 
+// Where a value v goes in a list of count ascending positions (positionAt(i) gives the i-th), for
+// lists of scale ticks: the index of the first position not below v - 1e-10 (count: append). Up to
+// 7 positions are walked; longer lists are searched by halving, and a position within 1e-10 of v
+// gives its own index, so a new tick lands before an equal one.
+template <class PositionAt>
+int32_t ZSortedInsertIndex(int32_t count, PositionAt positionAt, double v) {
+  constexpr double kTolerance = 1e-10;
+  if (count <= 7) {
+    for (int32_t i = 0; i < count; ++i)
+      if (positionAt(i) - v >= -kTolerance) return i;
+    return count;
+  }
+  if (positionAt(count - 1) <= v + kTolerance) return count;
+  if (positionAt(0) >= v - kTolerance) return 0;
+  int32_t low = 0;
+  int32_t high = count - 1;
+  while (high - low > 1) {
+    const int32_t probe = low + (high - low) / 2;
+    const double p = positionAt(probe);
+    if (p >= v - kTolerance && p <= v + kTolerance) return probe;
+    if (p < v - kTolerance) low = probe; else high = probe;
+  }
+  return high;
+}
+
 // Bidirectional bubble sort of an intrusive doubly linked list whose items link through the
 // member pointers Previous and Next; head and tail are updated. greater(a, b) is true when a
 // must come after b. Only

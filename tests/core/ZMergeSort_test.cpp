@@ -45,6 +45,25 @@ TEST(ZMergeSort, IsStableAndMatchesStableSortAcrossScratchKinds) {
   EXPECT_TRUE(ZMergeSortUsesHeap(25600, sizeof(double)));
 }
 
+TEST(ZSortedInsertIndex, NewTicksGoBeforeEqualOnesInShortAndLongLists) {
+  const std::vector<double> three = {0.2, 0.5, 0.8};
+  auto at3 = [&three](int32_t i) { return three[static_cast<size_t>(i)]; };
+  EXPECT_EQ(ZSortedInsertIndex(3, at3, 0.5), 1);
+  EXPECT_EQ(ZSortedInsertIndex(3, at3, 0.1), 0);
+  EXPECT_EQ(ZSortedInsertIndex(3, at3, 0.9), 3);
+  EXPECT_EQ(ZSortedInsertIndex(0, at3, 0.9), 0);
+
+  std::vector<double> many;
+  for (int i = 0; i < 20; ++i) many.push_back(i * 0.1);
+  auto at = [&many](int32_t i) { return many[static_cast<size_t>(i)]; };
+  const int32_t n = static_cast<int32_t>(many.size());
+  EXPECT_EQ(ZSortedInsertIndex(n, at, 0.5), 5);
+  EXPECT_EQ(ZSortedInsertIndex(n, at, 0.55), 6);
+  EXPECT_EQ(ZSortedInsertIndex(n, at, -1.0), 0);
+  EXPECT_EQ(ZSortedInsertIndex(n, at, 1.9), n) << "equal to the last: appended";
+  EXPECT_EQ(ZSortedInsertIndex(n, at, 5.0), n);
+}
+
 struct Node {
   Node* previous = nullptr;
   Node* next = nullptr;

@@ -1,0 +1,188 @@
+// The ZBX form of documents: the magic 00 'Z' 'B' 'X', then one record per item, depth first:
+//   'X' name 00, then per attribute 'A' name 00 value, then 'V' value when the value is not
+//   empty, then the sub-items' records, then '/' (or '~' for the saved item itself).
+// Values use the tagged byte form of ZVariant. Element names are UTF-8 (ASCII names are plain
+// bytes); attribute names take one byte per unit.
+
+#include <cstring>
+
+#include "core/ZByteBuffer.h"
+#include "core/ZException.h"
+#include "core/ZFoldAccent.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZTaggedValue.h"
+#include "core/ZUtf8.h"
+#include "io/ZDocumentSettings.h"
+#include "io/ZXMLDocumentLoad.h"
+#include "io/ZXMLItem.h"
+#include "core/ZZlibStream.h"
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
+constexpr int64_t kReadPiece = 65536;
+
+void WriteElementName(ZBXWriter& out, const ZString& name) {
+  const detail::ZTextRef ref = name.Ref();
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
+  const int64_t n = detail::EncodeUtf8(ref, bytes.get());
+  bytes[static_cast<size_t>(n)] = 0;
+  out.Write(bytes.get(), n + 1);
+}
+
+void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
+  const detail::ZTextRef ref = name.Ref();
+  for (int32_t i = 0; i < ref.len; ++i) {
+    char16_t unit = ref[i];
+    if (unit > 0xFF) unit = FoldAccent(unit);
+    out.WriteByte(static_cast<uint8_t>(unit));
+  }
+  out.WriteByte(0);
+}
+
+bool IsWellFormedUtf8(const uint8_t* bytes, int64_t n) noexcept {
+  for (int64_t i = 0; i < n;) {
+    const uint8_t b = bytes[i];
+    const int64_t follow = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : -1;
+    if (follow < 0 || i + follow >= n + (follow == 0 ? 1 : 0)) return false;
+    for (int64_t k = 1; k <= follow; ++k)
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
+}
+
+// Element names are written as UTF-8; bytes that are not UTF-8 come from older files that wrote
+// Latin-1 and are read one byte per character.
+ZString ReadElementName(const uint8_t* bytes, int64_t n) {
+  if (IsWellFormedUtf8(bytes, n))
+    return ZString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
+  return detail::Latin1Text(bytes, n);
+}
+
+}  // namespace
+
+ZString detail::Latin1Text(const uint8_t* bytes, int64_t n) {
+  ZString text;
+  text.Reserve(static_cast<int32_t>(n));
+  for (int64_t i = 0; i < n; ++i) text.Append(static_cast<char16_t>(bytes[i]));
+  return text;
+}
+
+void ZXMLItem::SaveZBX(ZStream& stream, bool compress) const {
+  if (ZDocumentSettings::IsZBXDisabled()) {
+    SaveText(stream, compress);
+    return;
+  }
+  if (compress) {
+    ZZlibStream zlib;
+    zlib.Init(&stream, true, 100);
+    SaveZBX(zlib, false);
+    zlib.Finish();
+    zlib.End();
+    return;
+  }
+  ZBXWriter out(&stream);
+  out.Write(kMagic, sizeof kMagic);
+  WriteZBXItem(out, 0);
+  out.Finish();
+}
+
+void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
+  out.WriteByte('X');
+  WriteElementName(out, name_);
+  for (const ZXMLAttributeNode* node = attributes_.First(); node != nullptr; node = node->next) {
+    out.WriteByte('A');
+    WriteAttributeName(out, node->key.GetName());
+    node->value.WriteTagged(out);
+  }
+  if (!value_.IsEmpty()) {
+    out.WriteByte('V');
+    value_.WriteTagged(out);
+  }
+  for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_) sub->WriteZBXItem(out, depth + 1);
+  out.WriteByte(depth < 1 ? '~' : '/');
+}
+
+void ZXMLItem::LoadZBX(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBX); }
+
+void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBXAutoZlib); }
+
+void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
+  uint8_t magic[sizeof kMagic];
+  int64_t got = 0;
+  while (got < static_cast<int64_t>(sizeof magic)) {
+    const int64_t n = stream.Read(magic + got, static_cast<int64_t>(sizeof magic) - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
+    detail::ThrowInvalidContent("Not an ZBX file.");
+  ZMemoryStream copy;
+  std::unique_ptr<uint8_t[]> piece(new uint8_t[kReadPiece]);
+  for (;;) {
+    const int64_t n = stream.Read(piece.get(), kReadPiece);
+    if (n > 0) copy.Write(piece.get(), n);
+    if (n < kReadPiece) break;
+  }
+  ZByteBuffer bytes;
+  bytes.Attach(copy.GetData(), copy.GetSize());
+  root.ParseZBX(bytes, 0);
+}
+
+void detail::ReadZBXAutoZlib(ZXMLItem& root, ZStream& stream) { ReadInflatedOrPlain(root, stream, ReadZBX); }
+
+void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
+  try {
+    ZXMLItem* current = nullptr;
+    int32_t depth = 0;
+    for (;;) {
+      bytes.CheckRange(offset, 1);
+      const uint8_t tag = bytes.data[offset++];
+      if (tag != 'X' && current == nullptr) detail::ThrowInvalidContent("ZBX record outside of any element.");
+      switch (tag) {
+        case 'X': {
+          const int64_t length = bytes.GetStringLength(offset);
+          ZString name = ReadElementName(bytes.data + offset, length);
+          offset += length + 1;
+          if (current == nullptr) {
+            name_ = std::move(name);
+            current = this;
+          } else {
+            if (++depth > kMaxLoadDepth) detail::ThrowInvalidContent("ZBX elements are nested too deeply.");
+            current = current->NewSubItem(name);
+          }
+          break;
+        }
+        case 'A': {
+          const int64_t length = bytes.GetStringLength(offset);
+          ZString name = detail::Latin1Text(bytes.data + offset, length);
+          offset += length + 1;
+          if (name.Length() > 0 && std::memchr(bytes.data + offset - length - 1, ' ', static_cast<size_t>(length)))
+            name.RemoveWhitespace();
+          ZVariant value;
+          offset = value.ReadTagged(bytes, offset);
+          current->attributes_.Append(ZXMLAttributeNode::Create(ZXMLKey(name), value));
+          break;
+        }
+        case 'V':
+          offset = current->value_.ReadTagged(bytes, offset);
+          break;
+        case '/':
+          if (current->parent_ == nullptr || current == this) detail::ThrowInvalidContent("Incorrect ZBX ending.");
+          current = current->parent_;
+          --depth;
+          break;
+        case '~':
+          if (current != this) detail::ThrowInvalidContent("Unexpected ZBX end.");
+          return;
+        default:
+          detail::ThrowInvalidContent("Incorrect ZBX command identifier.");
+      }
+    }
+  } catch (const ZException& e) {
+    // Range and value-tag failures of the byte buffer and the tagged form are content failures too.
+    if (e.GetCode() == ZException::kInvalidStreamContent) throw;
+    throw ZException(e.GetContext(), e.GetMessage(), ZException::kInvalidStreamContent);
+  }
+}

@@ -1,0 +1,54 @@
+#include "io/ZXMLDocumentLoad.h"
+
+#include "core/ZException.h"
+#include "core/ZStream.h"
+#include "core/ZZlibStream.h"
+#include "io/ZXMLItem.h"
+
+namespace detail {
+
+void ThrowInvalidContent(const ZString& message) {
+  throw ZException(ZString(), message, ZException::kInvalidStreamContent);
+}
+
+int64_t RememberPosition(ZStream& stream) noexcept {
+  try {
+    return stream.GetPosition();
+  } catch (const ZException&) {
+    return 0;
+  }
+}
+
+ZString Trimmed(ZString text) {
+  text.TrimLeft();
+  text.TrimRight();
+  return text;
+}
+
+void ResetRoot(ZXMLItem& root) noexcept {
+  root.Clear();
+  root.SetName(ZString());
+}
+
+void LoadInto(ZXMLItem& target, ZStream& stream, ZDocumentReader read) {
+  ZXMLItem loaded;
+  read(loaded, stream);
+  target.Clear();
+  target.TakeContents(loaded);
+}
+
+void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read) {
+  const int64_t start = RememberPosition(stream);
+  try {
+    ZZlibStream zlib;
+    zlib.Init(&stream, false, 0);
+    read(root, zlib);
+    return;
+  } catch (const ZException&) {
+    ResetRoot(root);
+  }
+  stream.Seek(start, 0);
+  read(root, stream);
+}
+
+}  // namespace detail

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ZCaught.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZTestStreams.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLTestTrees.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kMagic = "\0ZBX"s;
+
+// The tree of the byte fixture below.
+void FillFixtureTree(ZXMLItem& root) {
+  root.SetName(ZString("doc"));
+  root.SetAttribute(ZXMLKey("id"), ZVariant(int32_t{300}));
+  root.SetAttribute(ZXMLKey("n"), ZVariant(ZString("x")));
+  root.AddSubItem(ZString("a"))->Value() = ZVariant(ZString(u"\u00E9"));
+  root.AddSubItem(ZString("b"))->SetAttribute(ZXMLKey("m"), ZVariant(int64_t{-1}));
+}
+
+const std::string kFixture = kMagic + "Xdoc\0"s + "Aid\0" "2\x2C\x01"s + "An\0sx\0"s + "Xa\0V" "s\xE9\0/"s +
+                             "Xb\0Am\0" "1\xFF/"s + "~";
+
+TEST(ZXMLBinary, KnownTreeSavesToTheFixtureBytesAndLoadsBack) {
+  ZXMLItem tree;
+  FillFixtureTree(tree);
+  ZMemoryStream out;
+  tree.SaveZBX(out, false);
+  EXPECT_EQ(Bytes(out), kFixture);
+
+  ZMemoryStream in;
+  Fill(in, kFixture);
+  ZXMLItem loaded;
+  loaded.LoadZBX(in);
+  EXPECT_EQ(loaded.Compare(tree), 0);
+  ASSERT_TRUE(loaded.HasAttribute(ZXMLKey("id")));
+  EXPECT_EQ(loaded.GetAttribute().GetInt(), 300);
+}
+
+TEST(ZXMLBinary, EmptyRootIsEightBytes) {
+  ZXMLItem a(ZString("a"));
+  ZMemoryStream out;
+  a.SaveZBX(out, false);
+  EXPECT_EQ(Bytes(out), "\0ZBXXa\0~"s);
+}
+
+TEST(ZXMLBinary, EveryValueKindAndNameRoundTrips) {
+  ZXMLItem tree;
+  FillSampleTree(tree);
+  // Element names beyond ASCII read back as written.
+  tree.AddSubItem(ZString(u"\u03A9m\u00E9ga"));
+  for (bool compress : {false, true}) {
+    ZMemoryStream out;
+    tree.SaveZBX(out, compress);
+    out.Seek(0, 0);
+    ZXMLItem loaded;
+    loaded.LoadZBXAutoZlib(out);
+    EXPECT_EQ(loaded.Compare(tree), 0) << compress;
+    EXPECT_EQ(loaded.LastSubItem()->GetName(), ZString(u"\u03A9m\u00E9ga"));
+  }
+}
+
+TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
+  ZMemoryStream in;
+  Fill(in, kMagic + "X\xE9t\xE9\0" "Aa b\0" "1\x05~"s);
+  ZXMLItem loaded;
+  loaded.LoadZBX(in);
+  EXPECT_EQ(loaded.GetName(), ZString(u"\u00E9t\u00E9"));
+  EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("ab"), ZString()), ZString(u"5"));
+}
+
+TEST(ZXMLBinary, RepeatedAttributesAndLateRecordsAreKeptAsWritten) {
+  ZMemoryStream in;
+  Fill(in, kMagic + "Xr\0" "Ak\0" "11" "Ak\0" "12" "Xs\0/" "Vs\x41\0" "~"s);
+  ZXMLItem loaded;
+  loaded.LoadZBX(in);
+  EXPECT_EQ(loaded.Attributes().Count(), 2);
+  EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("k"), ZString()), ZString(u"49"));
+  EXPECT_EQ(loaded.GetValue().ToString(), ZString(u"A"));
+}
+
+TEST(ZXMLBinary, MalformedDataFailsAndLeavesTheDocumentAlone) {
+  std::string deep = kMagic;
+  for (int i = 0; i <= ZXMLItem::kMaxLoadDepth + 1; ++i) deep += "Xa\0"s;
+  const struct {
+    std::string bytes;
+    const char16_t* message;
+  } cases[] = {
+      {"", u"Not an ZBX file."},
+      {"\0ZB"s, u"Not an ZBX file."},
+      {"\0ZBYXa\0~"s, u"Not an ZBX file."},
+      {kMagic + "Xa\0/"s, u"Incorrect ZBX ending."},
+      {kMagic + "Xa\0Xb\0~"s, u"Unexpected ZBX end."},
+      {kMagic + "Xa\0Q"s, u"Incorrect ZBX command identifier."},
+      {kMagic + "Xa\0Ak\0!~"s, u"Unknown variant type."},
+      {kMagic + "Xa\0Ak\0u\x05\0\0\0ab~"s, u"Data range not available."},
+      {kMagic + "Xa\0Ak\0b\xFF\xFF\xFF\xFF~"s, u"Data range not available."},
+      {kMagic + "Xa\0Ak\0Z\0\0\0\0\0\0\0\x80"s, u"Data range not available."},
+      {kMagic + "Xa\0Ak\0" "4\x01"s, u"Data range not available."},
+      {kMagic + "Xa\0Ak\0sabc"s, u"Not a terminated string for GetStringLength."},
+      {kMagic + "Xa"s, u"Not a terminated string for GetStringLength."},
+      {kMagic + "Xa\0"s, u"Data range not available."},
+      {kMagic + "Xa\0A"s, u"Invalid buffer GetStringLength call."},
+      {kMagic + "Ak\0" "11Xa\0~"s, u"ZBX record outside of any element."},
+      {kMagic + "/"s, u"ZBX record outside of any element."},
+      {deep, u"ZBX elements are nested too deeply."},
+  };
+  for (const auto& c : cases) {
+    ZXMLItem document;
+    FillFixtureTree(document);
+    ZMemoryStream in;
+    Fill(in, c.bytes);
+    const ZException e = Caught([&] { document.LoadZBX(in); });
+    EXPECT_EQ(e.GetMessage(), ZString(c.message)) << c.bytes.size();
+    EXPECT_EQ(e.GetCode(), ZException::kInvalidStreamContent);
+    ZXMLItem expected;
+    FillFixtureTree(expected);
+    EXPECT_EQ(document.Compare(expected), 0) << "the document was changed";
+  }
+}
+
+TEST(ZXMLBinary, ReadsFromStreamsThatHandOutSmallPieces) {
+  ZXMLItem tree;
+  FillSampleTree(tree);
+  ZMemoryStream out;
+  tree.SaveZBX(out, true);
+  ZTestSource source(Bytes(out), 3);
+  ZXMLItem loaded;
+  loaded.LoadZBXAutoZlib(source);
+  EXPECT_EQ(loaded.Compare(tree), 0);
+}
+
+}  // namespace
