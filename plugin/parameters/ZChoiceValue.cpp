@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+
 namespace {
 
 // Whole texts equal ignoring case; bytes of the name are Latin-1 units.
@@ -107,4 +111,18 @@ bool ZChoiceValue::SetStep(int32_t index) {
   const int32_t before = GetIndex();
   SetIndex(index);
   return index != before;
+}
+
+void ZChoiceValue::LoadNames(ZXMLItem& item) {
+  LoadId(item);
+  const bool hasDefault = item.HasAttribute(ZXMLKey("default"));
+  if (hasDefault) {
+    defaultIndex_ = FindEntry(item.GetAttribute().ToString());
+    SetIndex(defaultIndex_);
+  }
+  if (item.HasAttribute(ZXMLKey("value"))) {
+    SetIndex(FindEntry(item.GetAttribute().ToString()));
+    if (!hasDefault) defaultIndex_ = GetIndex();
+  }
+  Clamp();
 }

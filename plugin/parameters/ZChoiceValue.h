@@ -36,6 +36,8 @@ class ZChoiceValue : public ZNormalizedValue {
   void SetDefaultIndex(int32_t index) noexcept { defaultIndex_ = index; }
   // The name of an entry; empty outside the table.
   ZString GetEntryName(int32_t index) const;
+  // The entry a text names, ignoring case; -1 when none does (static tables: 0).
+  int32_t IndexOfName(const ZString& text) const { return FindEntry(text); }
   // The index of the normalized position n: rint(N n - 0.5), clamped.
   int32_t NormalizedToIndex(double n) const noexcept;
 
@@ -60,6 +62,8 @@ class ZChoiceValue : public ZNormalizedValue {
   bool SetStep(int32_t index) override;
 
  protected:
+  // Reads "default" and "value" as entry names, then clamps.
+  void LoadNames(ZXMLItem& item);
   // The entry a text names, ignoring case; -1 when none does.
   virtual int32_t FindEntry(const ZString& text) const;
   // Writes the index, clamps and reports whether the cell moved.
@@ -81,6 +85,8 @@ class ZStaticChoiceValue : public ZChoiceValue {
 
   explicit ZStaticChoiceValue(const ZValueRef<int32_t>& ref)
       : ZChoiceValue(ref, kCount, Names::kNames) {}
+
+  void Load(ZXMLItem& item) override { LoadNames(item); }
 
  protected:
   // Empty, unknown and first names all give 0.

@@ -7,14 +7,18 @@
 // The last applied value is where the next gain ramp starts. All three numbers are atomics
 // written relaxed: the host, the GUI and the audio thread each move them without a lock.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
+#include "core/ZVariant.h"
 #include "plugin/parameters/ZNumericValue.h"
 #include "plugin/parameters/ZNumericValueKinds.h"
 #include "plugin/parameters/ZParameter.h"
+#include "plugin/parameters/ZParameterStore.h"
 
 template <class Value>
 class ZNumberParameterT : public ZSimpleParameter {
@@ -87,6 +91,29 @@ class ZNumberParameterT : public ZSimpleParameter {
   }
   double TextToNormalized(const ZString& text) const override {
     return value_.DisplayTextToNormalized(text);
+  }
+
+  // The attribute holds ToStored of the number, left out at the default unless generic (which
+  // also drops the key's index); loading clamps, a missing attribute restores the default.
+  // Either way the modulation settings follow under "MOD" + the key.
+  void Serialize(const ZStoreContext& context, bool generic) override {
+    if (!detail::TakesPartIn(*this, context)) return;
+    if (context.IsStoring()) {
+      const double number = value_.Get();
+      if (generic || std::fabs(number - value_.GetDefault()) >= 1e-10)
+        detail::SetAttribute(context, FormatName(true, generic), ZVariant(ToStored(number)));
+    } else {
+      const ZVariant* stored = detail::FindAttribute(context, detail::AttributeKey(*this, context,
+                                                                                   generic));
+      double number = stored != nullptr ? FromStored(stored->GetDouble()) : value_.GetDefault();
+      // A damaged attribute that reads as no number leaves the default, never a NaN.
+      if (std::isnan(number)) number = value_.GetDefault();
+      const auto v = static_cast<Number>(std::clamp<double>(number, value_.GetMin(),
+                                                            value_.GetMax()));
+      SetProcessing(static_cast<Processing>(v));
+      value_.Set(v);
+    }
+    if (GetModulationObject() != nullptr) StoreModulation(context, FormatName(true, generic));
   }
 
   // The number written to documents, and back.

@@ -6,6 +6,9 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 
 namespace detail {
 
@@ -265,6 +268,62 @@ void ZNumericValueT<T>::NormalizedToValueArray(float* values, int32_t count) con
   const auto scale = static_cast<float>(static_cast<double>(max_) - min_);
   const auto offset = static_cast<float>(min_);
   for (int32_t i = 0; i < count; ++i) values[i] = values[i] * scale + offset;
+}
+
+namespace {
+
+const ZVariant* FindOn(ZXMLItem& item, const char* name) {
+  if (!item.HasAttribute(ZXMLKey(name))) return nullptr;
+  return &item.GetAttribute();
+}
+
+template <class T>
+T ReadVariant(const ZVariant& variant) {
+  if constexpr (std::is_same_v<T, int8_t>) {
+    return variant.GetBool() ? 1 : 0;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    return variant.GetInt();
+  } else if constexpr (std::is_same_v<T, float>) {
+    return variant.GetFloat();
+  } else {
+    return variant.GetDouble();
+  }
+}
+
+}  // namespace
+
+template <class T>
+void ZNumericValueT<T>::Serialize(const ZStoreContext& context) {
+  ZValue::Serialize(context);
+  Clamp();
+}
+
+template <class T>
+void ZNumericValueT<T>::Load(ZXMLItem& item) {
+  LoadId(item);
+  if (const ZVariant* min = FindOn(item, "min")) min_ = ReadVariant<T>(*min);
+  if (const ZVariant* max = FindOn(item, "max")) max_ = ReadVariant<T>(*max);
+  const ZVariant* defaultValue = FindOn(item, "default");
+  if (defaultValue != nullptr) {
+    default_ = ReadVariant<T>(*defaultValue);
+    Set(default_);
+  }
+  if (const ZVariant* value = FindOn(item, "value")) {
+    Set(ReadVariant<T>(*value));
+    if (defaultValue == nullptr) default_ = Get();
+  }
+  // The single-precision and truth values also read their increments, which the derivation
+  // below then replaces from the range.
+  if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, float>) {
+    if (const ZVariant* inc = FindOn(item, "inc")) inc_ = ReadVariant<T>(*inc);
+    if (const ZVariant* maxinc = FindOn(item, "maxinc")) {
+      maxinc_ = ReadVariant<T>(*maxinc);
+    } else {
+      maxinc_ = std::max(maxinc_, inc_);
+    }
+  }
+  if (const ZVariant* format = FindOn(item, "format")) SetFormat(format->ToString());
+  UpdateIncrements();
 }
 
 template class ZNumericValueT<int8_t>;

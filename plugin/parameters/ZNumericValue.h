@@ -65,6 +65,11 @@ class ZNumericValueT : public ZNormalizedValue {
   void SetText(const ZString& text) override;
   bool ResetToDefault() override;
   bool IsDefault() const override;
+  // Then clamps.
+  void Serialize(const ZStoreContext& context) override;
+  // "min", "max", "default", "value" (the truth and single-precision values also "inc" and
+  // "maxinc") and "format", then UpdateIncrements.
+  void Load(ZXMLItem& item) override;
 
   ZString ValueToDisplayText() const override { return FormatValue(Get()); }
   bool SetDisplayText(const ZString& text) override;

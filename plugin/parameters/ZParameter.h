@@ -289,7 +289,8 @@ class ZSimpleParameter : public ZParameter {
   // Creates the modulation settings on first use (through the installed factory); later calls
   // do nothing.
   void GetModulation(ZModulationContext* context);
-  // Stores or loads the modulation settings under the sub-item "MOD" + key.
+  // Stores or loads the modulation settings under the sub-item "MOD" + key; an item left empty is
+  // removed again.
   void StoreModulation(const ZStoreContext& context, const ZString& key);
 
   // Fills out[0..count) with the value in its own units for each sample of the block: the ramp

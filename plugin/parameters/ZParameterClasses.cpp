@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/ZSharedRandom.h"
+#include "core/ZVariant.h"
+#include "plugin/parameters/ZParameterStore.h"
 
 bool ZIntParameter::SetNormalized(double normalized) {
   const double min = value_.GetMin();
@@ -61,4 +63,68 @@ bool ZSwitchParameter::SetNormalized(double normalized) {
 double ZSwitchParameter::GetDefaultNormalized() const {
   const int32_t count = value_.GetCount();
   return count < 2 ? 0.0 : static_cast<double>(value_.GetDefaultIndex()) / (count - 1);
+}
+
+void ZIntParameter::Serialize(const ZStoreContext& context, bool generic) {
+  if (!detail::TakesPartIn(*this, context)) return;
+  const ZString key = detail::AttributeKey(*this, context, generic);
+  if (context.IsStoring()) {
+    if (generic || value_.Get() != value_.GetDefault())
+      detail::SetAttribute(context, key, ZVariant(value_.Get()));
+    return;
+  }
+  const ZVariant* stored = detail::FindAttribute(context, key);
+  value_.Set(std::clamp(stored != nullptr ? stored->GetInt() : value_.GetDefault(),
+                        value_.GetMin(), value_.GetMax()));
+}
+
+void ZOnOffParameter::Serialize(const ZStoreContext& context, bool generic) {
+  if (!detail::TakesPartIn(*this, context)) return;
+  const ZString key = detail::AttributeKey(*this, context, generic);
+  if (context.IsStoring()) {
+    if (generic || IsOn() != default_)
+      detail::SetAttribute(context, key, ZVariant(static_cast<int8_t>(IsOn() ? 1 : 0)));
+    return;
+  }
+  const ZVariant* stored = detail::FindAttribute(context, key);
+  SetOn(stored != nullptr ? stored->GetInt() != 0 : default_);
+}
+
+void ZSwitchParameter::Serialize(const ZStoreContext& context, bool generic) {
+  if (!detail::TakesPartIn(*this, context)) return;
+  const bool byName = (options_ & kStoreByName) != 0;
+  if (context.IsStoring()) {
+    value_.Clamp();
+    const int32_t index = value_.GetIndex();
+    if (!generic && index == value_.GetDefaultIndex()) return;
+    const ZString key = FormatName(true, generic);
+    if (byName) {
+      detail::SetAttribute(context, key, ZVariant(value_.GetEntryName(index)));
+    } else {
+      detail::SetAttribute(context, key, ZVariant(index));
+    }
+    return;
+  }
+  ZString key = detail::AttributeKey(*this, context, generic);
+  // Older documents keep the name under the key followed by "Enum".
+  if (byName && !context.HasHashKeys()) key.Append(ZString("Enum"));
+  const ZVariant* stored = detail::FindAttribute(context, key);
+  int32_t index = value_.GetDefaultIndex();
+  if (stored != nullptr) index = byName ? value_.IndexOfName(stored->ToString()) : stored->GetInt();
+  value_.SetIndex(index);
+  value_.Clamp();
+}
+
+void ZTabStateParameter::Serialize(const ZStoreContext& context, bool generic) {
+  if (!detail::TakesPartIn(*this, context)) return;
+  const ZString key = GetKey();
+  if (key.Length() == 0 || (key.Length() == 1 && key[0] == u'~')) return;
+  ZString name = detail::AttributeKey(*this, context, generic);
+  name.Append(ZString("Tab"));
+  if (context.IsStoring()) {
+    if (generic || GetTabIndex() >= 1) detail::SetAttribute(context, name, ZVariant(GetTabIndex()));
+    return;
+  }
+  const ZVariant* stored = detail::FindAttribute(context, name);
+  SetTabIndex(stored != nullptr ? stored->GetInt() : 0);
 }

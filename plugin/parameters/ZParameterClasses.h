@@ -32,6 +32,8 @@ class ZIntParameter : public ZParameter {
   void Clamp() override { value_.Clamp(); }
   // Draws a value from the shared generator when kRandomizable is set; fires nothing.
   void Randomize() override;
+  // An int32 attribute, left out at the default unless generic.
+  void Serialize(const ZStoreContext& context, bool generic) override;
   ZString GetValueText() const override { return value_.ValueToDisplayText(); }
   ZString NormalizedToText(double n) const override { return value_.NormalizedToDisplayText(n); }
   double TextToNormalized(const ZString& text) const override {
@@ -82,6 +84,8 @@ class ZOnOffParameter : public ZParameter {
   int32_t GetStepCount() const override { return 2; }
   ZString GetValueText() const override { return GetNormalized() >= 0.5 ? OnText() : OffText(); }
   ZString NormalizedToText(double n) const override { return n >= 0.5 ? OnText() : OffText(); }
+  // An 8-bit 1 or 0, left out at the default unless generic; any non-zero number loads as on.
+  void Serialize(const ZStoreContext& context, bool generic) override;
   // "0" is off, every other text on.
   double TextToNormalized(const ZString& text) const override;
 
@@ -144,6 +148,9 @@ class ZSwitchParameter : public ZParameter {
   double GetNormalized() const override { return value_.GetNormalized(); }
   double GetDefaultNormalized() const override;
   int32_t GetStepCount() const override { return value_.GetCount(); }
+  // By entry name (kStoreByName; older documents under the key followed by "Enum") or by index,
+  // left out at the default index unless generic; unknown names load as the first entry.
+  void Serialize(const ZStoreContext& context, bool generic) override;
   void Clamp() override { value_.Clamp(); }
   ZString GetValueText() const override { return value_.ValueToDisplayText(); }
   ZString NormalizedToText(double n) const override { return value_.NormalizedToDisplayText(n); }
@@ -161,6 +168,8 @@ class ZSwitchParameter : public ZParameter {
 class ZTabStateParameter : public ZParameter {
  public:
   int32_t GetKind() const override { return kKindTabState; }
+  // The index under the attribute key followed by "Tab", written from 1 on unless generic.
+  void Serialize(const ZStoreContext& context, bool generic) override;
   void DetachControl() override {
     ZParameter::DetachControl();
     secondControl_ = nullptr;

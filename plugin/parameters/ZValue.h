@@ -66,6 +66,12 @@ class ZValue {
   // True when the number changed.
   virtual bool ResetToDefault() = 0;
   virtual bool IsDefault() const { return false; }
+  // Stores the text under the key unless the value is at its default; loading a document
+  // without the attribute restores the default.
+  virtual void Serialize(const ZStoreContext& context);
+
+  // The description item's "id" attribute, when present, becomes the key.
+  void LoadId(ZXMLItem& item);
 
   ZString GetKey() const { return key_.ToString(); }
   void SetKey(const ZString& key) { key_.Assign(key); }
@@ -89,6 +95,8 @@ class ZNormalizedValue : public ZValue {
  public:
   // A token per concrete class, for controls that specialise on the value's class.
   const void* GetTypeTag() const noexcept;
+  // Reads the value's description item (range, default, format); the base reads the key.
+  virtual void Load(ZXMLItem& item) { LoadId(item); }
 
   ZString GetDisplayText() const { return ValueToDisplayText(); }
   virtual ZString ValueToDisplayText() const = 0;

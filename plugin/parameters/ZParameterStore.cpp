@@ -1,0 +1,69 @@
+#include "plugin/parameters/ZParameterStore.h"
+
+#include <algorithm>
+
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "plugin/parameters/ZParameter.h"
+
+namespace detail {
+
+bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context) {
+  if (!parameter.IsStored() || context.item == nullptr) return false;
+  if ((parameter.GetFlagsC() & ZParameter::kTakesPartInPresets) != 0) return true;
+  const ZXMLItem* root = context.item;
+  while (root->Parent() != nullptr) root = root->Parent();
+  return (root->GetFlags() & ZXMLItem::kFlagPreset) == 0;
+}
+
+ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, bool generic) {
+  return parameter.FormatName(context.IsStoring() || context.HasHashKeys(), generic);
+}
+
+void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVariant& value) {
+  context.item->SetAttribute(ZXMLKey(key), value);
+}
+
+const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key) {
+  if (!context.item->HasAttribute(ZXMLKey(key))) return nullptr;
+  return &context.item->GetAttribute();
+}
+
+}  // namespace detail
+
+namespace {
+
+const ZVariant* FindOn(ZXMLItem& item, const char* name) {
+  if (!item.HasAttribute(ZXMLKey(name))) return nullptr;
+  return &item.GetAttribute();
+}
+
+}  // namespace
+
+void ZValue::Serialize(const ZStoreContext& context) {
+  if (context.item == nullptr) return;
+  const ZXMLKey key(GetKey());
+  if (context.IsStoring()) {
+    if (!IsDefault()) context.item->SetAttribute(key, ZVariant(GetText()));
+  } else if (context.item->HasAttribute(key)) {
+    SetText(context.item->GetAttribute().ToString());
+  } else {
+    ResetToDefault();
+  }
+}
+
+void ZValue::LoadId(ZXMLItem& item) {
+  if (const ZVariant* id = FindOn(item, "id")) SetKey(id->ToString());
+}
+
+
+void ZSimpleParameter::StoreModulation(const ZStoreContext& context, const ZString& key) {
+  if (modulation_ == nullptr || context.item == nullptr) return;
+  ZString name("MOD");
+  name.Append(key);
+  ZXMLItem* item = context.item->GetOrAddSubItem(name);
+  modulation_->Store(ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item});
+  if (item->Attributes().Count() == 0 && item->SubItemCount() == 0)
+    context.item->RemoveSubItem(item, false);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// How parameters and values meet documents: the attribute helpers that the serialisation of the
+// parameter classes shares.
+
+#include <cstdint>
+
+#include "core/ZString.h"
+#include "plugin/parameters/ZValue.h"
+
+class ZParameter;
+class ZVariant;
+
+namespace detail {
+
+// Whether the parameter is written or read at all: it is stored in documents, and a document
+// whose root carries the preset mark holds only parameters that take part in presets.
+bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context);
+// The attribute key: the "#" form when storing or when the document has hash keys, else the
+// older "parameter" form.
+ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, bool generic);
+void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVariant& value);
+// The attribute's value, or null when the item has none under the key.
+const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key);
+
+}  // namespace detail
