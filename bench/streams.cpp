@@ -33,6 +33,15 @@ std::vector<uint8_t> Compressible(size_t size) {
   return data;
 }
 
+// The data deflated by zlib itself at level 9.
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> packed(compressBound(data.size()));
+  uLongf size = packed.size();
+  compress2(packed.data(), &size, data.data(), data.size(), 9);
+  packed.resize(size);
+  return packed;
+}
+
 void BM_Utf8Decode(benchmark::State& state) {
   const std::string text = MixedUtf8(static_cast<size_t>(state.range(0)));
   ZByteBuffer bytes;
@@ -80,9 +89,8 @@ BENCHMARK(BM_RawZlibCompress)->Arg(1 << 20);
 
 void BM_ZlibStreamDecompress(benchmark::State& state) {
   const std::vector<uint8_t> data = Compressible(static_cast<size_t>(state.range(0)));
-  std::vector<uint8_t> packed(compressBound(data.size()));
-  uLongf packedSize = packed.size();
-  compress2(packed.data(), &packedSize, data.data(), data.size(), 9);
+  std::vector<uint8_t> packed = Deflated(data);  // attached, read only
+  const uLongf packedSize = packed.size();
   std::vector<uint8_t> out(data.size());
   for (auto _ : state) {
     ZMemoryStream source;
@@ -97,9 +105,8 @@ BENCHMARK(BM_ZlibStreamDecompress)->Arg(1 << 20);
 
 void BM_RawZlibDecompress(benchmark::State& state) {
   const std::vector<uint8_t> data = Compressible(static_cast<size_t>(state.range(0)));
-  std::vector<uint8_t> packed(compressBound(data.size()));
-  uLongf packedSize = packed.size();
-  compress2(packed.data(), &packedSize, data.data(), data.size(), 9);
+  const std::vector<uint8_t> packed = Deflated(data);
+  const uLongf packedSize = packed.size();
   std::vector<uint8_t> out(data.size());
   for (auto _ : state) {
     uLongf size = out.size();

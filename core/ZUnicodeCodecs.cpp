@@ -60,6 +60,10 @@ ZString ZUtf8Codec::DecodeBytes(const uint8_t* bytes, int64_t count) {
   UnitSink sink(count);
   detail::Utf8Decoder decoder;
   for (int64_t i = 0; i < count; ++i) {
+    if (bytes[i] - 1u < 0x7Fu && decoder.Idle()) {  // the common case: ASCII 1 to 127
+      sink.Add(bytes[i]);
+      continue;
+    }
     char16_t units[2];
     const int32_t n = decoder.Push(bytes[i], units);
     if (n == 1 && units[0] == 0) break;

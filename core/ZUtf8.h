@@ -27,6 +27,8 @@ class Utf8Decoder {
   // Takes one byte; writes 0, 1 or 2 units to out and returns their number. A zero byte outside a
   // sequence gives the unit 0, which callers treat as the end of the text.
   int32_t Push(uint8_t byte, char16_t out[2]) noexcept;
+  // No sequence is open: an ASCII byte other than zero is its own unit.
+  bool Idle() const noexcept { return need_ == 0; }
 
  private:
   int32_t need_ = 0;
