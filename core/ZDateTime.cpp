@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
+#include "core/ZStringScanner.h"
 
 namespace {
 
@@ -32,40 +33,8 @@ int64_t SecondsOfDay(const ZDateTime& t) {
 
 int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// Reads a text of numbers with fixed separators between them, the way the scanner reads the
-// formatter's placeholders back: an optional sign and decimal digits per number, each separator
-// matched literally; reading stops at the first mismatch and the later targets stay as they are.
-class FieldReader {
- public:
-  explicit FieldReader(const ZString& text) : text_(text) {}
-
-  bool Number(int64_t& target) {
-    if (failed_) return false;
-    int32_t i = position_;
-    const bool negative = i < text_.Length() && text_[i] == u'-';
-    if (i < text_.Length() && (text_[i] == u'-' || text_[i] == u'+')) ++i;
-    const int32_t first = i;
-    int64_t value = 0;
-    for (; i < text_.Length() && text_[i] >= u'0' && text_[i] <= u'9'; ++i)
-      if (value < (int64_t{1} << 40)) value = value * 10 + (text_[i] - u'0');
-    if (i == first) return !(failed_ = true);
-    target = negative ? -value : value;
-    position_ = i;
-    return true;
-  }
-
-  bool Separator(char16_t unit) {
-    if (failed_ || position_ >= text_.Length() || text_[position_] != unit)
-      return !(failed_ = true);
-    ++position_;
-    return true;
-  }
-
- private:
-  const ZString& text_;
-  int32_t position_ = 0;
-  bool failed_ = false;
-};
+// The scanner reads 8-bit fields as signed bytes; the record keeps them unsigned.
+uint8_t Unsigned(int8_t value) { return static_cast<uint8_t>(value); }
 
 bool IsSpace(char16_t unit) { return unit <= 32; }
 
@@ -81,11 +50,11 @@ ZString ZDate::ToText() const {
 
 ZDate ZDate::Parse(const ZString& text) {
   ZDate date;
-  FieldReader reader(text);
-  int64_t value = 0;
-  if (reader.Number(value)) date.year = static_cast<int16_t>(value);
-  if (reader.Separator(u'-') && reader.Number(value)) date.month = static_cast<uint8_t>(value);
-  if (reader.Separator(u'-') && reader.Number(value)) date.day = static_cast<uint8_t>(value);
+  int8_t month = static_cast<int8_t>(date.month);
+  int8_t day = static_cast<int8_t>(date.day);
+  ZStringScanner("{0:04}-{1:02}-{2:02}", text).GetInt16(date.year).GetInt8(month).GetInt8(day);
+  date.month = Unsigned(month);
+  date.day = Unsigned(day);
   return date;
 }
 
@@ -98,14 +67,16 @@ ZString ZDateTime::TimeToText(bool withFraction) const {
 }
 
 void ZDateTime::ParseTime(const ZString& text) {
-  hour = minute = second = 0;
+  int8_t h = 0, m = 0, s = 0;
   microseconds = 0;
-  FieldReader reader(text);
-  int64_t value = 0;
-  if (reader.Number(value)) hour = static_cast<uint8_t>(value);
-  if (reader.Separator(u':') && reader.Number(value)) minute = static_cast<uint8_t>(value);
-  if (reader.Separator(u':') && reader.Number(value)) second = static_cast<uint8_t>(value);
-  if (reader.Separator(u'.') && reader.Number(value)) microseconds = static_cast<int32_t>(value);
+  ZStringScanner("{0:02}:{1:02}:{2:02}.{3}", text)
+      .GetInt8(h)
+      .GetInt8(m)
+      .GetInt8(s)
+      .GetInt(microseconds);
+  hour = Unsigned(h);
+  minute = Unsigned(m);
+  second = Unsigned(s);
 }
 
 ZString ZDateTime::ToText() const {

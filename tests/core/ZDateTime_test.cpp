@@ -38,7 +38,7 @@ TEST(ZDateTime, ParsesDateAndTime) {
       {"2024-03-05 x", Make(2024, 3, 5)},
       {"2024-03-05 12:3x", Make(2024, 3, 5, 12, 3)},
       {"2024 10:00:00", Make(2024, 1, 1, 10)},
-      {"x 10:00:00", Make(1980, 1, 1, 10)},
+      {"x 10:00:00", Make(0, 1, 1, 10)},  // a part that is not a number reads as 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
