@@ -147,6 +147,25 @@
   X(110, VecQuarticArray, Full, void, (const double* c, float* out, const float* in, int32_t n))   \
   X(111, VecQuarticTwoSided, Full, void,                                                           \
     (const double* c, float* out, const float* in, int32_t n))                                     \
+  X(112, VecPowerCurve, Full, void,                                                                \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(113, VecPowerCurveMix, Full, void, (const double* c, float* out, const float* in, int32_t n))  \
+  X(114, VecPowerCurveMixDouble, Full, void,                                                       \
+    (const double* c, float* out, const float* in, int32_t n))                                     \
+  X(115, VecQuantizeInPlace, Full, void,                                                           \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(116, VecQuantize, Full, void, (const double* c, float* out, const float* in, int32_t n))       \
+  X(117, VecSquareFromPhase, Full, void,                                                           \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(118, VecSquareFromPhaseArray, Full, void,                                                      \
+    (const double* c, float* out, const float* in, int32_t n))                                     \
+  X(119, VecSaw, Full, void, (const double* c, float* out, double start, double step, int32_t n))  \
+  X(120, VecSaw2, Full, void, (const double* c, float* out, const float* in, int32_t n))           \
+  X(121, VecTriangle, Full, void,                                                                  \
+    (const double* c, float* out, double start, double step, int32_t n))                           \
+  X(122, VecTriangle2, Full, void, (const double* c, float* out, const float* in, int32_t n))      \
+  X(123, VecSine, Full, void, (const double* c, float* out, double start, double step, int32_t n)) \
+  X(124, VecSine2, Full, void, (const double* c, float* out, const float* in, int32_t n))          \
   X(125, VecRampD, Full, double, (double* out, int32_t n, double start, double step))              \
   X(126, VecFracD, Full, void, (double* out, const double* in, int32_t n))                         \
   X(127, VecClampD, Full, void, (double* out, const double* in, int32_t n, double lo, double hi))  \
@@ -176,6 +195,28 @@
     (const double* c, double* out, double start, double step, int32_t n))                          \
   X(143, VecOddEvenPoly2, Full, void, (const double* c, double* out, const double* in, int32_t n)) \
   X(144, VecTwoSidedPoly, Full, void, (const double* c, double* out, const double* in, int32_t n)) \
+  X(145, VecPowerCurveMixD, Full, void,                                                            \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(146, VecPowerCurveMixD2, Full, void,                                                           \
+    (const double* c, double* out, const double* in, int32_t n))                                   \
+  X(147, VecPowerCurveMixD3, Full, void,                                                           \
+    (const double* c, double* out, const double* in, int32_t n))                                   \
+  X(148, VecQuantizeInPlaceD, Full, void,                                                          \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(149, VecQuantizeD, Full, void, (const double* c, double* out, const double* in, int32_t n))    \
+  X(150, VecSquareFromPhaseD, Full, void,                                                          \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(151, VecSquareFromPhaseArrayD, Full, void,                                                     \
+    (const double* c, double* out, const double* in, int32_t n))                                   \
+  X(152, VecSawD, Full, void,                                                                      \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(153, VecSawD2, Full, void, (const double* c, double* out, const double* in, int32_t n))        \
+  X(154, VecTriangleD, Full, void,                                                                 \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(155, VecTriangleD2, Full, void, (const double* c, double* out, const double* in, int32_t n))   \
+  X(156, VecSineD, Full, void,                                                                     \
+    (const double* c, double* out, double start, double step, int32_t n))                          \
+  X(157, VecSineD2, Full, void, (const double* c, double* out, const double* in, int32_t n))       \
   X(158, VecFixedPositions, Single, int64_t,                                                       \
     (int64_t* pos, int32_t n, int64_t start, int64_t step, int64_t limit, int32_t* count))         \
   X(159, VecReadLinear, Full, void,                                                                \

@@ -24,10 +24,12 @@ struct KernelCase {
 };
 
 // The cases of the shape-table kernels (VecTableKernelCases.cpp), the fractional-position reads
-// (VecReadKernelCases.cpp) and the polynomial segments (VecSegmentKernelCases.cpp).
+// (VecReadKernelCases.cpp), the polynomial segments (VecSegmentKernelCases.cpp) and the other
+// segment curves (VecCurveKernelCases.cpp).
 void AddTableCases(std::map<std::string, KernelCase>& cases);
 void AddReadCases(std::map<std::string, KernelCase>& cases);
 void AddSegmentCases(std::map<std::string, KernelCase>& cases);
+void AddCurveCases(std::map<std::string, KernelCase>& cases);
 
 // Scalar arguments drawn per trial.
 template <typename... Args>

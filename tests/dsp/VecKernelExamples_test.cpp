@@ -497,4 +497,45 @@ TEST(VecKernelExamples, PolynomialSegments) {
   EXPECT_THAT(d, ElementsAre(1, 2, 2));  // nothing written for n = 0
 }
 
+TEST(VecKernelExamples, CurveSegments) {
+  const double identity[6] = {0, 1, 0, 1, 1, 1};
+  float out[4];
+  VecPowerCurve(identity, out, 0.0, 0.25, 4);
+  EXPECT_THAT(out, ElementsAre(0.0f, 0.25f, 0.5f, 0.75f));
+  VecPowerCurve(identity, out, 0.5, 0.0, 2);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(0.5f, 0.5f));
+  const double squareRoot[6] = {0, 1, 0, 1, 2, 0.5};
+  const float x6 = 0.6f;
+  VecPowerCurveMix(squareRoot, out, &x6, 1);
+  EXPECT_THAT(out[0], FloatNear(0.2f, 1e-6f));
+
+  const double stairs[6] = {0, 0, 0, 0, 4, 0.25};
+  const float xs[2] = {0.3f, 0.99f};
+  VecQuantize(stairs, out, xs, 2);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(0.25f, 0.75f));
+
+  const double pulses[6] = {0, 0, -1, 1, 0, 2};
+  VecSquareFromPhase(pulses, out, 0.0, 0.25, 4);
+  EXPECT_THAT(out, ElementsAre(-1, -1, 1, 1));
+
+  const double saw[5] = {0, 0, -1, 2, 1};
+  const float sawAt[2] = {0.25f, 1.25f};
+  VecSaw2(saw, out, sawAt, 2);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(-0.5f, -0.5f));
+
+  const double triangle[6] = {0, 0, 0, 1, 0, 1};
+  VecTriangle(triangle, out, 0.0, 0.25, 4);
+  EXPECT_THAT(out, ElementsAre(0.0f, 0.5f, 1.0f, 0.5f));
+
+  const double sine[6] = {0, 0, 0, 1, 0, 3.141592653589793};
+  double d[3];
+  VecSineD(sine, d, 0.0, 0.5, 3);
+  EXPECT_THAT(d, ElementsAre(-1.0, testing::DoubleNear(0.0, 1e-15), 1.0));
+
+  double twoSided[13] = {0, 1, 0, 1, 1, 1, 0, 1, 5, 1, 1, 1, 0.5};  // right curve offset by 5
+  const float edge[2] = {0.5f, 0.4999f};
+  VecPowerCurveMixDouble(twoSided, out, edge, 2);
+  EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(5.5f, FloatNear(0.4999f, 1e-6f)));
+}
+
 }  // namespace

@@ -901,6 +901,7 @@ const std::map<std::string, KernelCase>& Cases() {
   AddTableCases(cases);
   AddReadCases(cases);
   AddSegmentCases(cases);
+  AddCurveCases(cases);
   return cases;
   }();
   return cases;
