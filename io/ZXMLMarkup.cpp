@@ -1,9 +1,6 @@
 #include "io/ZXMLMarkup.h"
 
-#include <cstring>
-
 #include "core/ZException.h"
-#include "io/ZXMLKey.h"
 
 namespace detail {
 
@@ -12,19 +9,6 @@ namespace {
 bool IsSeparator(char16_t unit) noexcept { return unit <= u' '; }
 bool IsDelimiter(char16_t unit) noexcept {
   return unit == u'!' || unit == u'"' || unit == u'/' || unit == u'<' || unit == u'=' || unit == u'>';
-}
-
-struct ZEntity {
-  char16_t character;
-  const char* name;
-  const char* reference;
-};
-constexpr ZEntity kEntities[] = {{u'&', "amp", "&amp;"},    {u'<', "lt", "&lt;"},
-                                 {u'>', "gt", "&gt;"},      {u'\'', "apos", "&apos;"},
-                                 {u'"', "quot", "&quot;"}, {u'\n', "#10", "&#10;"}};
-
-ZString Literal(const char* text) noexcept {
-  return ZString::Constant(text, static_cast<int32_t>(std::strlen(text)));
 }
 
 }  // namespace
@@ -146,56 +130,6 @@ ZString ZXMLScanner::ReadUntilText(const ZString& stop) {
     }
     return result;
   }
-}
-
-ZString EncodeEntities(const ZString& text) {
-  ZString result;
-  result.Reserve(text.Length());
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    const char16_t unit = text[i];
-    const ZEntity* entity = nullptr;
-    for (const ZEntity& e : kEntities)
-      if (e.character == unit) entity = &e;
-    if (entity == nullptr) {
-      result.Append(unit);
-      continue;
-    }
-    result.Append(Literal(entity->reference));
-  }
-  return result;
-}
-
-ZString DecodeEntities(const ZString& text) {
-  int32_t amp = 0;
-  while (amp < text.Length() && text[amp] != u'&') ++amp;
-  if (amp == text.Length()) return text;
-  ZString result = text.Mid(0, amp);
-  for (int32_t i = amp; i < text.Length();) {
-    const char16_t unit = text[i];
-    if (unit != u'&') {
-      result.Append(unit);
-      ++i;
-      continue;
-    }
-    const ZEntity* match = nullptr;
-    int32_t nameLength = 0;
-    for (const ZEntity& e : kEntities) {
-      const ZString name = Literal(e.name);
-      if (CompareNamesFolded(text.Mid(i + 1, name.Length()).Ref(), name.Ref()) == 0) {
-        match = &e;
-        nameLength = name.Length();
-        break;
-      }
-    }
-    if (match == nullptr) {
-      result.Append(unit);
-      ++i;
-      continue;
-    }
-    result.Append(match->character);
-    i += 1 + nameLength + 1;  // '&', the name and the unit that ends it
-  }
-  return result;
 }
 
 }  // namespace detail

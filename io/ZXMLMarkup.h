@@ -1,10 +1,11 @@
 #pragma once
-// The scanner and the entity table of XML text.
+// The scanner of XML text.
 //
 // ZXMLScanner cuts markup into names, one-character delimiters and delimited runs, reading its
 // input one line at a time (line breaks are never part of a line). Units up to U+0020 separate,
 // '!', '"', '/', '<', '=' and '>' are delimiters, every other unit (apostrophes included) belongs
-// to a name. The entity table knows six names: amp, lt, gt, apos, quot and #10 (line feed).
+// to a name. Unlike ZTextTokenizer it can look at the next unit without taking it, which the
+// "<!" constructs and quoted attribute values need.
 
 #include <cstdint>
 #include <functional>
@@ -55,11 +56,5 @@ class ZXMLScanner {
   int32_t position_ = 0;
   bool ended_ = false;
 };
-
-// Replaces & < > ' " and the line feed by their entities.
-ZString EncodeEntities(const ZString& text);
-// Replaces the six entities (names compared without regard to case or accents) by their
-// characters; the unit after a name is taken as its ';'. Anything else stays as it is.
-ZString DecodeEntities(const ZString& text);
 
 }  // namespace detail

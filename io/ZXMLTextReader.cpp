@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZTextCodec.h"
+#include "core/ZTextTokenizer.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLHandler.h"
 #include "io/ZXMLMarkup.h"
@@ -56,7 +57,8 @@ void ReadExclamation(ZXMLHandler& handler, ZXMLScanner& scanner) {
 }
 
 // A start tag after '<'; true when the handler asked to stop.
-bool ReadStartTag(ZXMLHandler& handler, ZXMLScanner& scanner, ZXMLLineSource* source) {
+bool ReadStartTag(ZXMLHandler& handler, ZXMLScanner& scanner, const ZEntityTable& entities,
+                  ZXMLLineSource* source) {
   const ZString name = scanner.NextToken();
   if (name.IsEmpty()) FailMarkup("No element name found. '{0}'", ZString(" "));
   ZXMLAttributeList attributes;
@@ -82,7 +84,7 @@ bool ReadStartTag(ZXMLHandler& handler, ZXMLScanner& scanner, ZXMLLineSource* so
     } else {
       value = scanner.NextToken();
     }
-    attributes.Append(ZXMLAttributeNode::Create(ZXMLKey(attribute), ZVariant(detail::DecodeEntities(value))));
+    attributes.Append(ZXMLAttributeNode::Create(ZXMLKey(attribute), ZVariant(entities.Decode(value))));
   }
   if (!closed) {
     if (end == u'/') {
@@ -105,9 +107,10 @@ bool ReadStartTag(ZXMLHandler& handler, ZXMLScanner& scanner, ZXMLLineSource* so
 }
 
 bool Parse(ZXMLHandler& handler, ZXMLScanner& scanner, ZXMLLineSource* source) {
+  const ZEntityTable entities;
   bool anyMarkup = false;
   for (;;) {
-    const ZString text = detail::DecodeEntities(scanner.ReadWordsUntil(u'<'));
+    const ZString text = entities.Decode(scanner.ReadWordsUntil(u'<'));
     if (!text.IsEmpty() && handler.OnText(text)) return true;
     if (scanner.IsEnded()) return anyMarkup;
     anyMarkup = true;
@@ -120,7 +123,7 @@ bool Parse(ZXMLHandler& handler, ZXMLScanner& scanner, ZXMLLineSource* source) {
     } else if (delimiter == u'!') {
       ReadExclamation(handler, scanner);
     } else if (delimiter == 0) {
-      if (ReadStartTag(handler, scanner, source)) return true;
+      if (ReadStartTag(handler, scanner, entities, source)) return true;
     }
   }
 }

@@ -5,8 +5,8 @@
 
 #include "core/ZException.h"
 #include "core/ZTextCodec.h"
+#include "core/ZTextTokenizer.h"
 #include "io/ZXMLItem.h"
-#include "io/ZXMLMarkup.h"
 #include "core/ZZlibStream.h"
 
 namespace {
@@ -22,7 +22,7 @@ void AppendStartTag(ZString& line, const ZXMLItem& item) {
     line.Append(u' ');
     line.Append(node->key.GetName().ToString());
     line.Append(ZString("=\""));
-    line.Append(detail::EncodeEntities(node->value.ToString()));
+    line.Append(EncodeMarkupEntities(node->value.ToString()));
     line.Append(u'"');
   }
 }
@@ -53,7 +53,7 @@ class ZXMLTextOutput {
     }
     line.Append(u'>');
     Line(line);
-    const ZString value = item.GetValue().IsEmpty() ? ZString() : detail::EncodeEntities(item.GetValue().ToString());
+    const ZString value = item.GetValue().IsEmpty() ? ZString() : EncodeMarkupEntities(item.GetValue().ToString());
     const ZString valueIndent = Indent(depth + 1 < kMaxIndent ? depth + 1 : kMaxIndent);
     for (int32_t w = 0; w < value.Length();) {
       int32_t end = value.Length();
@@ -92,7 +92,7 @@ class ZXMLTextOutput {
       return;
     }
     piece.Append(u'>');
-    if (!item.GetValue().IsEmpty()) piece.Append(detail::EncodeEntities(item.GetValue().ToString()));
+    if (!item.GetValue().IsEmpty()) piece.Append(EncodeMarkupEntities(item.GetValue().ToString()));
     Text(piece);
     for (const ZXMLItem* sub = item.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) Compact(*sub, depth + 1);
     piece = ZString("</");

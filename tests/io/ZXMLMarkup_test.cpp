@@ -57,17 +57,4 @@ TEST(ZXMLScanner, ReadsRunsUpToTheirEnds) {
   EXPECT_TRUE(empty.IsEnded());
 }
 
-TEST(ZXMLEntities, EncodeAndDecodeTheSixNames) {
-  const struct {
-    const char16_t* text;
-    const char16_t* decoded;
-  } decodes[] = {
-      {u"a&lt;b", u"a<b"},   {u"&ampx;", u"&;"},       {u"&foo;", u"&foo;"}, {u"&#65;", u"&#65;"},
-      {u"&AMP;&#10;", u"&\n"}, {u"tail&amp", u"tail&"}, {u"&", u"&"},
-  };
-  for (const auto& c : decodes) EXPECT_EQ(detail::DecodeEntities(ZString(c.text)), ZString(c.decoded)) << ZString(c.text).ToUtf8();
-  EXPECT_EQ(detail::EncodeEntities(ZString(u"a<b&c")), ZString(u"a&lt;b&amp;c"));
-  EXPECT_EQ(detail::EncodeEntities(ZString(u"'\"\n>")), ZString(u"&apos;&quot;&#10;&gt;"));
-}
-
 }  // namespace
