@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kCommonBytes = 18;  // channels, frames, sample size, rate
+constexpr int32_t kCommonBytes = 18;   // channels, frames, sample size, rate
 constexpr int32_t kCommonBytesC = 22;  // and the AIFF-C compression type
 
 uint32_t LoadBE32(const uint8_t* p) {
@@ -79,11 +79,13 @@ ZSampleFormat FormatOf(const Common& common, bool& bigEndian) {
     case 24:
       return ZSampleFormat::kInt24;
     case 32:
-      return detail::IsChunkId(type, "fl32") || detail::IsChunkId(type, "FL32") ? ZSampleFormat::kFloat32
-                                                      : ZSampleFormat::kInt32;
+      return detail::IsChunkId(type, "fl32") || detail::IsChunkId(type, "FL32")
+                 ? ZSampleFormat::kFloat32
+                 : ZSampleFormat::kInt32;
     case 64:
-      return detail::IsChunkId(type, "fl64") || detail::IsChunkId(type, "FL64") ? ZSampleFormat::kFloat64
-                                                      : ZSampleFormat::kInt64;
+      return detail::IsChunkId(type, "fl64") || detail::IsChunkId(type, "FL64")
+                 ? ZSampleFormat::kFloat64
+                 : ZSampleFormat::kInt64;
     default:
       throw ZException(ZString(), ZString("Invalid source bitrate."), ZException::kGeneral);
   }
@@ -101,7 +103,8 @@ void ZSampleBuffer::LoadAIFF(ZStream& stream) {
   Free();
   uint8_t header[12];
   detail::ReadExactly(stream, header, 12);
-  if (!detail::IsChunkId(header, "FORM") || (!detail::IsChunkId(header + 8, "AIFF") && !detail::IsChunkId(header + 8, "AIFC")))
+  if (!detail::IsChunkId(header, "FORM") ||
+      (!detail::IsChunkId(header + 8, "AIFF") && !detail::IsChunkId(header + 8, "AIFC")))
     detail::ThrowInvalidAudioFile("The stream is not an AIFF standard file.");
   Common common;
   int32_t size;

@@ -60,6 +60,5 @@ void ZSampleBuffer::LoadAudioFile(const ZString& path) {
     throw ZException::FromFormatter(
         ZString(), ZStringFormatter("Unknown audio format {0}.").AppendString(path),
         ZException::kGeneral);
-  if (length_ < 1)
-    throw ZException(ZString(), ZString("Empty audio file."), ZException::kGeneral);
+  if (length_ < 1) throw ZException(ZString(), ZString("Empty audio file."), ZException::kGeneral);
 }

@@ -56,8 +56,7 @@ FLAC__StreamDecoderSeekStatus SeekTo(const FLAC__StreamDecoder*, FLAC__uint64 of
   }
 }
 
-FLAC__StreamDecoderTellStatus Tell(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                   void* client) {
+FLAC__StreamDecoderTellStatus Tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client) {
   try {
     *offset = static_cast<FLAC__uint64>(StateOf(client).stream.GetPosition());
     return FLAC__STREAM_DECODER_TELL_STATUS_OK;
@@ -96,8 +95,7 @@ FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC
   }
 }
 
-void TakeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
-                  void* client) {
+void TakeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client) {
   if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
   ZFLACDecodeState& state = StateOf(client);
   const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
@@ -172,8 +170,7 @@ void ZFLACDecodeState::SetFormat(int32_t channelCount, int32_t bits) {
   shift = bits >= 1 && bits < 32 ? 32 - bits : 0;
 }
 
-bool ZFLACDecodeState::Append(const int32_t* const* samples, int32_t channelCount,
-                              int32_t frames) {
+bool ZFLACDecodeState::Append(const int32_t* const* samples, int32_t channelCount, int32_t frames) {
   const int32_t count = std::min(channelCount, static_cast<int32_t>(channelStreams.size()));
   for (int32_t c = 0; c < count; ++c) {
     if (shift == 0) {
@@ -201,8 +198,8 @@ void ZSampleBuffer::LoadFLAC(ZStream& stream, int32_t maxSamples) {
     if (!decoder) Throw("Error allocating FLAC decoder.");
     FLAC__stream_decoder_set_md5_checking(decoder.get(), true);
     if (FLAC__stream_decoder_init_stream(decoder.get(), ReadBytes, SeekTo, Tell, Length, IsEnd,
-                                         WriteFrame, TakeMetadata, IgnoreError, &state) !=
-        FLAC__STREAM_DECODER_INIT_STATUS_OK)
+                                         WriteFrame, TakeMetadata, IgnoreError,
+                                         &state) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
       Throw("Error initializing FLAC decoder.");
     const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
     if (!decoded || state.bitsPerSample < 8 || state.bitsPerSample > 64 ||

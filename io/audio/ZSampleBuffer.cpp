@@ -135,8 +135,7 @@ void ZSampleBuffer::CopyFrom(const ZSampleBuffer& source) {
   bitDepth_ = source.bitDepth_;
   SetFloatSource(source.IsFloatSource());
   Allocate(source.channelCount_, source.length_);
-  for (int32_t i = 0; i < channelCount_; ++i)
-    ipp::Copy(source.channels_[i], channels_[i], length_);
+  for (int32_t i = 0; i < channelCount_; ++i) ipp::Copy(source.channels_[i], channels_[i], length_);
 }
 
 void ZSampleBuffer::AttachExternal(float** arrays, int32_t channels, int32_t length,

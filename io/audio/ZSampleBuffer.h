@@ -71,8 +71,7 @@ class ZSampleBuffer {
   void ConvertSamples(const void* bytes, int32_t byteCount, int32_t bits, int32_t channels,
                       bool isFloat);
   // The same for a layout named outright (signed 8-bit and the AIFF-C float types).
-  void ConvertSamples(const void* bytes, int32_t byteCount, ZSampleFormat format,
-                      int32_t channels);
+  void ConvertSamples(const void* bytes, int32_t byteCount, ZSampleFormat format, int32_t channels);
 
   // Loads a file, choosing the reader by its extension and trying them in turn for others.
   void LoadAudioFile(const ZString& path);

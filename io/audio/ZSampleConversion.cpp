@@ -33,8 +33,9 @@ struct Int16 {
 struct Int24 {
   static float Read(const uint8_t* p) {
     // The three bytes into the top of a word, then an arithmetic shift sign-extends them.
-    const int32_t x = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 |
-                                           uint32_t{p[2]} << 24) >> 8;
+    const int32_t x =
+        static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24) >>
+        8;
     return static_cast<float>(x) * kScale24;
   }
 };

@@ -31,7 +31,9 @@ void ReadChunkId(ZStream& stream, uint8_t* id) {
   if (stream.Read(id, 4) != 4) detail::ThrowInvalidAudioFile("No chunk identifier found.");
 }
 
-[[noreturn]] void ThrowShortSamples() { detail::ThrowInvalidAudioFile("Could not load WAV samples."); }
+[[noreturn]] void ThrowShortSamples() {
+  detail::ThrowInvalidAudioFile("Could not load WAV samples.");
+}
 
 }  // namespace
 
@@ -95,8 +97,7 @@ void ZWAVReader::ReadStereoFloat(ZSampleBuffer& buffer, int64_t bytes) {
     const int32_t block = std::min(frames - done, kStereoBlockFrames);
     float samples[kStereoBlockFrames * 2];
     if (stream_->Read(samples, int64_t{block} * 8) != int64_t{block} * 8) ThrowShortSamples();
-    detail::Deinterleave2(buffer.GetChannel(0) + done, buffer.GetChannel(1) + done, samples,
-                          block);
+    detail::Deinterleave2(buffer.GetChannel(0) + done, buffer.GetChannel(1) + done, samples, block);
     done += block;
   }
 }

@@ -46,8 +46,7 @@ void ZSampleBuffer::LoadZAF(ZStream& stream) {
       const int32_t want = frames - done < kBlockSamples ? frames - done : kBlockSamples;
       const int32_t got = static_cast<int32_t>(stream.Read(block, int64_t{want} * 4) / 4);
       for (int32_t i = 0; i < got; ++i)
-        out[done + i] =
-            static_cast<float>(static_cast<int32_t>(ZLoadLE32(block + 4 * i)) * scale);
+        out[done + i] = static_cast<float>(static_cast<int32_t>(ZLoadLE32(block + 4 * i)) * scale);
       if (got < want) detail::ThrowInvalidAudioFile("Could not load samples.");
       done += want;
     }

@@ -14,11 +14,14 @@ namespace {
 std::string Wav() { return WavFile(1, 1, 44100, 16, ZBytes().LE(16384, 2).LE(0, 2).Str()); }
 
 std::string Aiff() {
-  const std::string common =
-      ZBytes().BE(1, 2).BE(2, 4).BE(16, 2).Raw(std::string("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10)).Str();
+  const std::string common = ZBytes()
+                                 .BE(1, 2)
+                                 .BE(2, 4)
+                                 .BE(16, 2)
+                                 .Raw(std::string("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10))
+                                 .Str();
   const std::string sound = ZBytes().BE(0, 4).BE(0, 4).BE(1, 2).BE(2, 2).Str();
-  const std::string chunks =
-      ZBytes().Chunk("COMM", common, true).Chunk("SSND", sound, true).Str();
+  const std::string chunks = ZBytes().Chunk("COMM", common, true).Chunk("SSND", sound, true).Str();
   return ZBytes().Id("FORM").BE(chunks.size() + 4, 4).Id("AIFF").Raw(chunks).Str();
 }
 
@@ -42,9 +45,9 @@ TEST(ZAudioFileLoading, ChoosesTheReaderByExtensionOrTriesThemInTurn) {
     std::string contents;
     int32_t length;
   } cases[] = {
-      {"Loop.WAV", Wav(), 2},      {"loop.wav", Wav(), 2},   {"a.aifc", Aiff(), 2},
-      {"a.aiffx", Aiff(), 2},      {"kick", Flac(), 100},    {"x.bin", Aiff(), 2},
-      {"take.MP3", Mpeg(), -1},    {"take.mpg", Mpeg(), -1}, {"drum.flac", Flac(), 100},
+      {"Loop.WAV", Wav(), 2},   {"loop.wav", Wav(), 2},   {"a.aifc", Aiff(), 2},
+      {"a.aiffx", Aiff(), 2},   {"kick", Flac(), 100},    {"x.bin", Aiff(), 2},
+      {"take.MP3", Mpeg(), -1}, {"take.mpg", Mpeg(), -1}, {"drum.flac", Flac(), 100},
   };
   ZTempFolder folder;
   for (const auto& c : cases) {

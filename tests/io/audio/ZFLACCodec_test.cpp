@@ -17,7 +17,8 @@ namespace {
 constexpr double kFullScale = 1.0 / 2147483647.0;
 
 // A FLAC stream made by libFLAC itself from interleaved integer samples.
-std::string EncodeWithLibFLAC(int channels, int bits, int rate, const std::vector<int32_t>& samples) {
+std::string EncodeWithLibFLAC(int channels, int bits, int rate,
+                              const std::vector<int32_t>& samples) {
   std::string out;
   FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
   FLAC__stream_encoder_set_channels(encoder, channels);
@@ -101,15 +102,16 @@ TEST(ZFLACCodec, EveryDepthIsScaledToFullScale) {
   const struct {
     int bits, rate;
     int32_t sample;
-  } cases[] = {{8, 44100, 64}, {12, 8000, 1024}, {16, 44100, 16384}, {20, 96000, 1 << 18},
-               {24, 48000, 1 << 22}, {16, 8000, -32768}};
+  } cases[] = {{8, 44100, 64},       {12, 8000, 1024},     {16, 44100, 16384},
+               {20, 96000, 1 << 18}, {24, 48000, 1 << 22}, {16, 8000, -32768}};
   for (const auto& c : cases) {
     ZSampleBuffer buffer;
     LoadFrom(buffer, EncodeWithLibFLAC(2, c.bits, c.rate, {c.sample, 0, 0, c.sample}));
     ASSERT_EQ(buffer.GetLength(), 2) << c.bits;
     EXPECT_EQ(buffer.GetSampleRate(), c.rate);
     EXPECT_EQ(buffer.GetBitDepth(), c.bits);
-    const float expected = static_cast<float>(std::ldexp(static_cast<double>(c.sample), 32 - c.bits) * kFullScale);
+    const float expected =
+        static_cast<float>(std::ldexp(static_cast<double>(c.sample), 32 - c.bits) * kFullScale);
     EXPECT_EQ(buffer.GetChannel(0)[0], expected) << c.bits << " bits";
     EXPECT_EQ(buffer.GetChannel(1)[1], expected) << c.bits << " bits";
     EXPECT_EQ(buffer.GetChannel(0)[1], 0.0f);
@@ -123,7 +125,8 @@ TEST(ZFLACCodec, SavedStreamsReadBackThroughLibFLACExactly) {
     buffer.Prepare(3, 44100.4, 10000, true);
     buffer.SetBitDepth(depth);
     for (int32_t i = 0; i < 10000; ++i)
-      for (int32_t c = 0; c < 3; ++c) buffer.GetChannel(c)[i] = values[(i + c) % 8] * (c == 2 ? 0.5f : 1.0f);
+      for (int32_t c = 0; c < 3; ++c)
+        buffer.GetChannel(c)[i] = values[(i + c) % 8] * (c == 2 ? 0.5f : 1.0f);
     const Decoded decoded = DecodeWithLibFLAC(Save(buffer));
     const int bits = depth == 16 ? 16 : 24;
     EXPECT_EQ(decoded.bits, static_cast<unsigned>(bits));
@@ -134,8 +137,8 @@ TEST(ZFLACCodec, SavedStreamsReadBackThroughLibFLACExactly) {
       for (int32_t i = 0; i < 10000; ++i) {
         // Beyond full scale the sample is clamped, never wrapped.
         const float x = std::clamp(buffer.GetChannel(c)[i], -1.0f, 1.0f);
-        const int32_t expected = bits == 16 ? static_cast<int32_t>(x * 32765.0f)
-                                            : static_cast<int32_t>(x * 8388605.0);
+        const int32_t expected =
+            bits == 16 ? static_cast<int32_t>(x * 32765.0f) : static_cast<int32_t>(x * 8388605.0);
         ASSERT_EQ(decoded.samples[c][i], expected) << "depth " << depth << " c" << c << " i" << i;
       }
   }

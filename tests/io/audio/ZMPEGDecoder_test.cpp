@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "io/ZFileStream.h"
 #include "core/ZMemoryStream.h"
+#include "io/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
 
 namespace {

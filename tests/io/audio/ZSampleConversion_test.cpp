@@ -20,18 +20,36 @@ struct ConversionCase {
 
 std::vector<ConversionCase> Cases() {
   return {
-      {"8-bit around 127", 8, false, ZBytes().U8(0).U8(127).U8(128).U8(255).Str(),
+      {"8-bit around 127",
+       8,
+       false,
+       ZBytes().U8(0).U8(127).U8(128).U8(255).Str(),
        {-1.0f, 0.0f, 1.0f / 127.0f, 128.0f / 127.0f}},
-      {"16-bit", 16, false, ZBytes().LE(0x8000, 2).LE(32767, 2).LE(16384, 2).Str(),
+      {"16-bit",
+       16,
+       false,
+       ZBytes().LE(0x8000, 2).LE(32767, 2).LE(16384, 2).Str(),
        {-1.0000305f, 1.0f, 16384.0f * 3.0518509e-05f}},
-      {"24-bit", 24, false, ZBytes().LE(0x800000, 3).LE(8388607, 3).LE(0xFFFFFF, 3).Str(),
+      {"24-bit",
+       24,
+       false,
+       ZBytes().LE(0x800000, 3).LE(8388607, 3).LE(0xFFFFFF, 3).Str(),
        {-1.0000001f, 1.0f, -1.1920930e-07f}},
-      {"32-bit integer", 32, false, ZBytes().LE(0x80000000u, 4).LE(0x7FFFFFFF, 4).Str(),
+      {"32-bit integer",
+       32,
+       false,
+       ZBytes().LE(0x80000000u, 4).LE(0x7FFFFFFF, 4).Str(),
        {static_cast<float>(-2147483648.0 / 2147483647.0), 1.0f}},
       {"32-bit float", 32, true, ZBytes().F32(0.25f).F32(-3.5f).Str(), {0.25f, -3.5f}},
-      {"64-bit integer", 64, false, ZBytes().LE(1ull << 62, 8).LE(0x8000000000000000ull, 8).Str(),
+      {"64-bit integer",
+       64,
+       false,
+       ZBytes().LE(1ull << 62, 8).LE(0x8000000000000000ull, 8).Str(),
        {0.5f, -1.0f}},
-      {"64-bit float clamped", 64, true, ZBytes().F64(1e9).F64(-1e9).F64(0.125).Str(),
+      {"64-bit float clamped",
+       64,
+       true,
+       ZBytes().F64(1e9).F64(-1e9).F64(0.125).Str(),
        {100.0f, -100.0f, 0.125f}},
   };
 }
@@ -66,7 +84,8 @@ TEST(ZSampleConversion, FramesAreSplitIntoChannelsAndAPartialFrameIsDropped) {
       for (int c = 0; c < 3; ++c) {
         const double full = bits == 8 ? 127.0 : bits == 64 ? 0x1p63 : std::ldexp(1.0, bits - 1) - 1;
         const double raw = bits == 8 ? f * 3 + c : std::ldexp(f * 3 + c, bits - 8);
-        EXPECT_NEAR(buffer.GetChannel(c)[f], raw / full, 1e-6) << bits << " bits f" << f << " c" << c;
+        EXPECT_NEAR(buffer.GetChannel(c)[f], raw / full, 1e-6)
+            << bits << " bits f" << f << " c" << c;
       }
   }
 }

@@ -9,7 +9,15 @@
 namespace {
 
 std::string Header(int rate, int channels, int frames, float peak) {
-  return ZBytes().Id("ZAF1").Zeros(32).LE(rate, 4).LE(channels, 4).LE(frames, 4).F32(peak).Zeros(8).Str();
+  return ZBytes()
+      .Id("ZAF1")
+      .Zeros(32)
+      .LE(rate, 4)
+      .LE(channels, 4)
+      .LE(frames, 4)
+      .F32(peak)
+      .Zeros(8)
+      .Str();
 }
 
 TEST(ZZAFReader, ScalesPlanarSamplesByThePeak) {
