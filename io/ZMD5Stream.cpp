@@ -62,7 +62,7 @@ void ZMD5Stream::Finish() {
   Write(length, 8);
 }
 
-void ZMD5Stream::GetDigest(uint8_t (&digest)[kDigestSize]) const noexcept {
+void ZMD5Stream::GetDigest(uint8_t* digest) const noexcept {
   for (int i = 0; i < 4; ++i) ZStoreLE32(digest + 4 * i, state_[i]);
 }
 

@@ -27,7 +27,8 @@ class ZMD5Stream : public ZHashStream {
   // A, B, C and D, each little-endian.
   void WriteDigest(ZStream& target) override;
   int32_t GetDigestSize() const override { return kDigestSize; }
-  void GetDigest(uint8_t (&digest)[kDigestSize]) const noexcept;
+  // The kDigestSize bytes WriteDigest writes.
+  void GetDigest(uint8_t* digest) const noexcept;
 
  private:
   void Transform(const uint8_t* block) noexcept;
