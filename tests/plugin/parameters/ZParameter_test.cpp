@@ -4,6 +4,7 @@
 
 #include "ZParameterTestOwner.h"
 #include "core/ZSharedRandom.h"
+#include "plugin/parameters/ZExpression.h"
 #include "plugin/parameters/ZLinkedValue.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -310,6 +311,14 @@ TEST_F(ZParameterTest, TypedTextGoesThroughTheInstalledEvaluator) {
   EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2")), 0.4);
   SetTypedNumberEvaluator(nullptr);
   EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2")), 0.2);
+}
+
+TEST_F(ZParameterTest, TypedFormulasReadThroughTheExpressionEvaluator) {
+  ZNumberParameter parameter(ZValueRef<double>::Own(0.0), 0.0, 10.0);
+  SetTypedNumberEvaluator(&ZExpression::EvaluateTypedText);
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2 * (1 + 1.5)")), 0.5);
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("4 ms")), 0.4) << "no formula: a number";
+  SetTypedNumberEvaluator(nullptr);
 }
 
 TEST_F(ZParameterTest, NestedRebuildGuardsRebuildOnce) {

@@ -1,0 +1,37 @@
+#include "plugin/parameters/ZExpression.h"
+
+#include "core/ZException.h"
+
+int32_t ZExpression::AddVariable(const ZString& name, double value) {
+  names_.push_back(name);
+  entries_.push_back({value, nullptr});
+  return GetCount() - 1;
+}
+
+int32_t ZExpression::BindVariable(const ZString& name, const double* source) {
+  names_.push_back(name);
+  entries_.push_back({0.0, source});
+  return GetCount() - 1;
+}
+
+int32_t ZExpression::FindVariable(const ZString& name) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const ZString& own = names_[i];
+    if (own.Length() == name.Length() && own.CompareNoCase(0, name, 0, own.Length()) == 0) return i;
+  }
+  return -1;
+}
+
+void ZExpression::Clear() noexcept {
+  entries_.clear();
+  names_.clear();
+}
+
+double ZExpression::EvaluateTypedText(const ZString& text) {
+  const ZExpression none;
+  try {
+    return Parse(text, none)->Evaluate(none);
+  } catch (const ZException&) {
+    return text.ToNumber();
+  }
+}
