@@ -12,6 +12,43 @@
 // destination and source. Shape-table kernels take a pointer to the owner's table pointer, which
 // points at point 0 of 8192 points with guard points at -1, 8192 and 8193. This header is included by every level's sources, so it may declare
 // only types and signatures, never an inline function.
+// The recursive filter kernels: sections, state-variable filters, the one-pole smoother, the
+// fourth-order section, their block tables and the cascades over float blocks. Their records
+// are declared with ZFilter (dsp/filters/ZFilter.h).
+struct ZFilter;
+struct ZFilterPair;
+struct ZFilterState;
+struct ZFilterState4;
+struct ZStateVariableFilter;
+struct ZStateVariableFilterState;
+
+#define LOWDRIFT_VEC_FILTER_KERNELS(X)                                                             \
+  X(165, VecBiquadDouble, Single, void,                                                            \
+    (ZFilter* section, ZFilterState* state, const double* in, double* out, int32_t n))             \
+  X(166, VecBiquad, Single, void,                                                                  \
+    (ZFilter* section, ZFilterState* state, const float* in, float* out, int32_t n))               \
+  X(167, VecBiquadSoftClip2, Single, void,                                                         \
+    (ZFilter* section, ZFilterState* state, const float* in, float* out, int32_t n, double k))     \
+  X(168, VecStateVariableFilter, Single, void,                                                     \
+    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,       \
+     float* out, int32_t n))                                                                       \
+  X(169, VecStateVariableFilterSoftClip, Single, void,                                             \
+    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,       \
+     float* out, int32_t n, double k))                                                             \
+  X(170, VecOnePole, Single, double,                                                               \
+    (float* out, const float* in, int32_t n, double gain, double pole, double y))                 \
+  X(171, VecFourthOrderSection, Single, void,                                                      \
+    (ZFilterPair* pair, ZFilterState4* state, double* data, int32_t n))                            \
+  X(172, VecMultiplySections, Single, void, (ZFilterPair* pair, const ZFilter* a, const ZFilter* b)) \
+  X(173, VecPrepareSection, Single, void, (ZFilter* section))                                      \
+  X(174, VecPrepareSection4, Single, void, (ZFilterPair* pair))                                    \
+  X(175, VecProcessFloatAsDouble, Single, void,                                                    \
+    (ZFilter* sections, ZFilterState* states, int32_t d, const float* in, float* out, int32_t n,  \
+     bool pair))                                                                                   \
+  X(176, VecProcessFloatAsDouble2, Single, void,                                                   \
+    (ZFilter* const* sections, ZFilterState* const* states, int32_t d, const float* in,           \
+     float* out, int32_t n, bool pair))
+
 #define LOWDRIFT_VEC_KERNELS(X)                                                                    \
   X(0, VecTableLookup, Full, void,                                                                 \
     (const float* const* tbl, float* out, const float* x, int32_t n))                              \
@@ -225,7 +262,8 @@
     (float* out, int32_t n, const float* src, int32_t srcLen, const float* p, bool hint))          \
   X(161, VecReadCubicPhase32, Full, void,                                                          \
     (float* out, int32_t n, const float* src, int32_t srcLen, double start, double step))          \
-  X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a))
+  X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a)) \
+  LOWDRIFT_VEC_FILTER_KERNELS(X)
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
 inline constexpr int kVecKernelSlots = 177;

@@ -30,6 +30,8 @@ void AddTableCases(std::map<std::string, KernelCase>& cases);
 void AddReadCases(std::map<std::string, KernelCase>& cases);
 void AddSegmentCases(std::map<std::string, KernelCase>& cases);
 void AddCurveCases(std::map<std::string, KernelCase>& cases);
+// The cases of the recursive filter kernels (VecFilterKernelCases.cpp).
+void AddFilterCases(std::map<std::string, KernelCase>& cases);
 
 // Scalar arguments drawn per trial.
 template <typename... Args>

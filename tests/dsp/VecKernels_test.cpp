@@ -902,6 +902,7 @@ const std::map<std::string, KernelCase>& Cases() {
   AddReadCases(cases);
   AddSegmentCases(cases);
   AddCurveCases(cases);
+  AddFilterCases(cases);
   return cases;
   }();
   return cases;
