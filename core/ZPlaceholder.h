@@ -12,8 +12,8 @@ namespace detail {
 inline constexpr uint8_t kPlaceholderHexadecimal = 1;
 inline constexpr uint8_t kPlaceholderExplicitSign = 2;
 
-// What a placeholder's specification sets. A number that occurs twice reads its second
-// specification over the first, so later settings override or add to earlier ones.
+// What the text between a placeholder's number and its "}" sets. A number that occurs twice
+// reads its second settings over the first, so later settings override or add to earlier ones.
 struct ZPlaceholderSettings {
   uint8_t flags = 0;
   uint8_t width = 0;
@@ -25,7 +25,7 @@ struct ZPlaceholderSettings {
 // none); advances i.
 int32_t ReadPlaceholderNumber(const ZTextRef& format, int32_t& i);
 
-// Reads the specification from format[i] through its "}" into `settings`; returns the index behind
+// Reads the settings from format[i] through its "}" into `settings`; returns the index behind
 // the "}". Throws ZException "Formatting string ends in an argument specification." (code 0) when
 // the text (its length or its first zero unit) ends first.
 int32_t ReadPlaceholderSettings(const ZTextRef& format, int32_t i, ZPlaceholderSettings& settings);
