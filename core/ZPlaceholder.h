@@ -26,7 +26,7 @@ struct ZPlaceholderSettings {
 int32_t ReadPlaceholderNumber(const ZTextRef& format, int32_t& i);
 
 // Reads the settings from format[i] through its "}" into `settings`; returns the index behind
-// the "}". Throws ZException "Formatting string ends in an argument specification." (code 0) when
+// the "}". Throws the formatter's unterminated-placeholder ZException (code 0) when
 // the text (its length or its first zero unit) ends first.
 int32_t ReadPlaceholderSettings(const ZTextRef& format, int32_t i, ZPlaceholderSettings& settings);
 

@@ -22,8 +22,7 @@ class ZStringFormatter {
  public:
   static constexpr int32_t kMaxPlaceholders = 32;
 
-  // Parses the format; throws ZException "Formatting string ends in an argument specification."
-  // (code 0) when the text ends inside a placeholder.
+  // Parses the format; throws ZException (code 0) when the text ends inside a placeholder.
   explicit ZStringFormatter(const ZString& format);
 
   // The text as it stands; 8-bit text widens unit by unit.

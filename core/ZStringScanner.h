@@ -18,9 +18,8 @@ class ZStringScanner {
  public:
   static constexpr int32_t kMaxPlaceholders = 32;
 
-  // Copies the text and matches it against the format. Throws ZException "Formatting string ends
-  // in an argument specification." (code 0) when matching reaches a placeholder that the format
-  // does not close. Placeholder numbers outside 0 to 31 consume their piece of text but capture
+  // Copies the text and matches it against the format. Throws the formatter's ZException (code 0)
+  // when matching reaches a placeholder that the format does not close. Placeholder numbers outside 0 to 31 consume their piece of text but capture
   // nothing.
   ZStringScanner(const ZString& format, const ZString& text);
 
