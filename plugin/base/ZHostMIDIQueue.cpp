@@ -1,0 +1,22 @@
+#include "plugin/base/ZHostMIDIQueue.h"
+
+#include <algorithm>
+
+bool ZHostMIDIQueue::IsNoteOff(uint32_t message) noexcept {
+  const uint32_t status = message & 0xF0;
+  const uint32_t velocity = (message >> 16) & 0x7F;
+  return status == 0x80 || (status == 0x90 && velocity == 0);
+}
+
+bool ZHostMIDIQueue::Push(int32_t position, uint32_t message) noexcept {
+  if (count_ >= kCapacity) {
+    if (!IsNoteOff(message)) return false;
+    int32_t victim = count_ - 1;
+    while (victim >= 0 && IsNoteOff(MessageOf(At(victim)))) --victim;
+    if (victim < 0) return false;
+    std::copy(entries_.begin() + victim + 1, entries_.begin() + count_, entries_.begin() + victim);
+    --count_;
+  }
+  entries_[static_cast<size_t>(count_++)] = MakeEntry(position, message);
+  return true;
+}

@@ -1,0 +1,82 @@
+#include "plugin/base/ZHostState.h"
+
+#include "core/ZCharFilter.h"
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZStringFormatter.h"
+#include "io/ZXMLItem.h"
+
+namespace {
+
+void ShowFailure(const char* format, const ZString& pluginName, const ZString& message) {
+  ZStringFormatter(ZString::FromCString(format))
+      .AppendString(pluginName)
+      .AppendString(message)
+      .GetOutput()
+      .ShowWarningBox();
+}
+
+void Run(const ZHostState::StoreFunction& store, ZXMLItem& root, bool storing) {
+  ZStoreContext context;
+  context.flags = storing ? ZStoreContext::kStoring : 0;
+  context.item = &root;
+  store(context);
+}
+
+}  // namespace
+
+ZString ZHostState::MakeRootName(const ZString& pluginName) {
+  ZString name = pluginName;
+  name.RemoveWhitespace();
+  name = ZCharFilter::AlphaNumeric.Filter(name);
+  name.Append(ZString("settings"));
+  return name;
+}
+
+void ZHostState::Save(ZStream& stream, const ZString& pluginName, const StoreFunction& store) {
+  try {
+    ZXMLItem root(MakeRootName(pluginName));
+    Run(store, root, true);
+    root.SaveZBX(stream, true);
+  } catch (const ZException& e) {
+    ShowFailure("Error saving plugin settings for {0}.\n\n{1}", pluginName, e.GetMessage());
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::SaveState");
+  }
+}
+
+bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
+                      const StoreFunction& store) {
+  ZXMLItem backup(MakeRootName(pluginName));
+  bool loading = false;
+  try {
+    ZXMLItem root;
+    {
+      ZMemoryStream bytes;
+      bytes.Attach(const_cast<void*>(data), size);  // read only: nothing writes to it
+      root.LoadFromStream(bytes);
+    }
+    // Bytes that are none of the forms can leave the root without an element.
+    if (root.GetName().Length() == 0)
+      throw ZException(ZString(), ZString("Invalid file contents. The data holds no document."),
+                       ZException::kInvalidStreamContent);
+    Run(store, backup, true);
+    loading = true;
+    Run(store, root, false);
+    return true;
+  } catch (const ZException& e) {
+    ShowFailure("Error loading plugin settings for {0}.\n\n{1}", pluginName, e.GetMessage());
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::LoadState");
+  }
+  if (loading) {
+    // A store that gave up part-way has changed some settings: put back the ones from before.
+    try {
+      Run(store, backup, false);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginInterface::LoadState");
+    }
+  }
+  return false;
+}

@@ -1,0 +1,62 @@
+#include "plugin/base/ZGestureList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingHost : public ZGestureHost {
+ public:
+  void BeginEdit(int32_t index) override { calls.push_back("begin " + std::to_string(index)); }
+  void EndEdit(int32_t index) override { calls.push_back("end " + std::to_string(index)); }
+  std::vector<std::string> calls;
+};
+
+class Gestures : public ::testing::Test {
+ protected:
+  int64_t now = 50000;
+  RecordingHost host;
+  ZGestureList gestures{host, [this] { return now; }};
+};
+
+TEST_F(Gestures, BeginningTwiceCallsBeginEditOnce) {
+  gestures.BeginGesture(3);
+  gestures.BeginGesture(3);
+  gestures.EndGesture(3);
+  gestures.EndGesture(3);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 3", "end 3"}));
+  EXPECT_FALSE(gestures.HasOpenGestures());
+}
+
+TEST_F(Gestures, TheTimerEndsGesturesLeftAloneForMoreThanASecond) {
+  gestures.BeginGesture(1);
+  gestures.BeginGesture(2);
+  now += 600;
+  gestures.BeginGesture(2);  // refreshed
+  now += 401;                // 1001 ms after gesture 1 began, 401 ms after 2's refresh
+  gestures.EndExpiredGestures();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 1", "begin 2", "end 1"}));
+  EXPECT_TRUE(gestures.IsOpen(2));
+  now -= 3000;  // a clock that went back ends it as well
+  gestures.EndExpiredGestures();
+  EXPECT_FALSE(gestures.IsOpen(2));
+}
+
+TEST_F(Gestures, AGestureOfExactlyOneSecondStaysOpen) {
+  gestures.BeginGesture(9);
+  now += 1000;
+  gestures.EndExpiredGestures();
+  EXPECT_TRUE(gestures.IsOpen(9));
+}
+
+TEST_F(Gestures, EndingAllClosesEveryGesture) {
+  gestures.BeginGesture(1);
+  gestures.BeginGesture(4);
+  gestures.EndAllGestures();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 1", "begin 4", "end 1", "end 4"}));
+  EXPECT_FALSE(gestures.HasOpenGestures());
+}
+
+}  // namespace
