@@ -1,0 +1,157 @@
+#include "plugin/base/ZPluginAutomation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "plugin/parameters/ZParameter.h"
+
+namespace {
+
+// Flags A of a parameter whose pending automation keeps sub-blocks short.
+constexpr uint8_t kBlockLimitFlag = 0x01;
+
+// Holds a lock taken without waiting; released with the scope.
+class TryLock {
+ public:
+  TryLock(ZLockable& lock, bool exclusive)
+      : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
+  ~TryLock() {
+    if (held_) lock_.Unlock(exclusive_);
+  }
+  TryLock(const TryLock&) = delete;
+  TryLock& operator=(const TryLock&) = delete;
+  bool Held() const noexcept { return held_; }
+
+ private:
+  ZLockable& lock_;
+  bool exclusive_;
+  bool held_;
+};
+
+}  // namespace
+
+ZPluginAutomation::ZPluginAutomation(ZAutomationOwner& owner, ZMillisecondClock clock)
+    : owner_(owner), clock_(std::move(clock)), lastBlockTime_(clock_()) {}
+
+void ZPluginAutomation::LowerLoadCounter() noexcept {
+  if (loadCounter_.fetch_sub(1) <= 0) loadCounter_.exchange(0);
+}
+
+int32_t ZPluginAutomation::ToPosition(int32_t offset) const noexcept {
+  const int64_t position = int64_t{offset} * PositionScale + PositionBase;
+  return static_cast<int32_t>(std::clamp<int64_t>(position, 0, kNoOffset - 1));
+}
+
+void ZPluginAutomation::ApplyAutomationValue(int32_t parameter, double value) {
+  if (ZParameterBase* target = owner_.GetHostListParameter(parameter)) target->Changed(value);
+}
+
+void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, double value) {
+  try {
+    TryLock list(owner_.GetParameterListLock(), true);
+    TryLock processing(owner_.GetProcessingLock(), false);
+    if (!list.Held() || !processing.Held()) {
+      // Busy with a load, a set-up or a rebuild: keep the value for the next chance.
+      pending_.Post(index, value);
+      return;
+    }
+    DrainPendingLocked();
+    ApplyHostChangeLocked(offset, index, value);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::SetParameterFromHost");
+  }
+}
+
+void ZPluginAutomation::ApplyPendingHostChanges() {
+  if (!pending_.HasPending()) return;
+  try {
+    TryLock list(owner_.GetParameterListLock(), true);
+    TryLock processing(owner_.GetProcessingLock(), false);
+    if (list.Held() && processing.Held()) DrainPendingLocked();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::SetParameterFromHost");
+  }
+}
+
+void ZPluginAutomation::DrainPendingLocked() {
+  // Held back for a while already: these take effect at once.
+  pending_.Drain([this](int32_t index, double value) { ApplyHostChangeLocked(0, index, value); });
+}
+
+void ZPluginAutomation::ApplyHostChangeLocked(int32_t offset, int32_t index, double value) {
+  const int32_t limit =
+      owner_.HasHostInterface() ? owner_.GetHostParameterCount() : owner_.GetHostListCount();
+  if (index < 0 || index >= std::min(limit, owner_.GetHostListCount())) return;
+  if (owner_.ForwardHostChange(index, offset, value)) return;
+  ZParameterBase* parameter = owner_.GetHostListParameter(index);
+  if (parameter == nullptr || !parameter->SetNormalized(value)) return;
+  if ((parameter->GetFlagsA() & ZParameterBase::kImmediate) != 0 || ImmediateHostChanges) {
+    parameter->Changed(parameter->GetNormalized());
+    parameter->PostChanged(parameter->GetNormalized());
+  } else {
+    SetParameterEdited(offset, index, value);
+  }
+}
+
+void ZPluginAutomation::SetParameterFromMIDI(int32_t index, double value) {
+  try {
+    const int64_t sinceBlock = clock_() - lastBlockTime_.load(std::memory_order_relaxed);
+    if (sinceBlock < kAudioRunningMs && sinceBlock > -kAudioRunningMs) {
+      SetParameterEdited(EditDelay, index, value);
+      return;
+    }
+    // No audio is running to ramp it: the value takes effect now.
+    DiscardAutomationEvents(index);
+    if (ZParameterBase* parameter = owner_.GetHostListParameter(index)) parameter->Changed(value);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::SetParameterFromMIDI");
+  }
+}
+
+void ZPluginAutomation::SetParameterEdited(int32_t offset, int32_t index, double value) {
+  try {
+    ZLockGuard guard(owner_.GetAutomationLock(), true, true);
+    ZParameterBase* parameter = owner_.GetHostListParameter(index);
+    if (parameter == nullptr) return;
+    const double applied = parameter->GetAppliedNormalized();
+    if (offset <= 0 || !SampleAccurateEvents || owner_.IsAsleep()) {
+      if (std::fabs(applied - value) >= ZAutomationEventList::kValueTolerance)
+        parameter->Changed(value);
+      return;
+    }
+    const int32_t position = offset == kNoOffset ? kNoOffset : ToPosition(offset);
+    try {
+      events_.Schedule(index, position, value, applied,
+                       (parameter->GetFlagsA() & kBlockLimitFlag) != 0);
+    } catch (...) {
+      ZReportSystemException("ScheduleAutomationEvent");
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::SetParameterEdited");
+  }
+}
+
+void ZPluginAutomation::DiscardAutomationEvents(int32_t index) {
+  ZLockGuard guard(owner_.GetAutomationLock(), true, true);
+  events_.Discard(index);
+}
+
+void ZPluginAutomation::ClearAutomationEvents() {
+  ZLockGuard guard(owner_.GetAutomationLock(), true, true);
+  events_.Clear();
+}
+
+void ZPluginAutomation::ScheduleMIDIEvent(int32_t offset, uint32_t message) {
+  try {
+    if (MIDIThru) owner_.SendMIDIThrough(offset, message);
+    midi_.Push(ToPosition(offset), message);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleMIDIEvent");
+  }
+}

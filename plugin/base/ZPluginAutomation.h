@@ -1,0 +1,120 @@
+#pragma once
+
+// The inward half of automation that every plug-in carries: values from the host and from MIDI
+// controllers either take effect at once or become sample-positioned automation events that the
+// processing chain ramps to, and host MIDI events wait with their positions for the next block.
+//
+// Host changes only try the parameter-list lock and the processing lock, so a host thread never
+// waits on the audio thread; a change that finds them busy waits in a lock-free table (the latest
+// value per parameter) and is applied at the next chance: the next host change, or
+// ApplyPendingHostChanges from the interface's timer.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/ZLockable.h"
+#include "core/ZMillisecondClock.h"
+#include "plugin/base/ZAutomationEventList.h"
+#include "plugin/base/ZHostMIDIQueue.h"
+#include "plugin/base/ZParameterInterpolator.h"
+#include "plugin/base/ZPendingHostChanges.h"
+
+class ZParameterBase;
+
+// What automation needs of its plug-in.
+class ZAutomationOwner {
+ public:
+  virtual ZLockable& GetParameterListLock() = 0;
+  virtual ZLockable& GetProcessingLock() = 0;
+  virtual ZLockable& GetAutomationLock() = 0;
+  // The host parameter list: every entry, and the host-visible count in front of it.
+  virtual int32_t GetHostListCount() const = 0;
+  virtual ZParameterBase* GetHostListParameter(int32_t index) const = 0;
+  virtual int32_t GetHostParameterCount() const = 0;
+  virtual bool HasHostInterface() const = 0;
+  // An entry whose parameter belongs to another plug-in (a module inside a container): hands the
+  // change to that plug-in under the parameter's index there and returns true; false for the
+  // plug-in's own entries.
+  virtual bool ForwardHostChange(int32_t index, int32_t offset, double value) = 0;
+  virtual bool IsAsleep() const = 0;
+  // The MIDI-through sink.
+  virtual void SendMIDIThrough(int32_t offset, uint32_t message) = 0;
+
+ protected:
+  ~ZAutomationOwner() = default;
+};
+
+class ZPluginAutomation final : private ZAutomationSink {
+ public:
+  static constexpr int32_t kNoOffset = ZAutomationEventList::kUnpositioned;
+  // MIDI values are scheduled only while blocks arrived within this time.
+  static constexpr int64_t kAudioRunningMs = 1025;
+
+  explicit ZPluginAutomation(ZAutomationOwner& owner,
+                             ZMillisecondClock clock = ZSystemMillisecondClock());
+  ZPluginAutomation(const ZPluginAutomation&) = delete;
+  ZPluginAutomation& operator=(const ZPluginAutomation&) = delete;
+
+  // [host thread] A change from the host; offset kNoOffset has no position in the block.
+  void SetParameterFromHost(int32_t offset, int32_t index, double value);
+  // [any thread] A value from a MIDI controller assignment or note controller.
+  void SetParameterFromMIDI(int32_t index, double value);
+  // [any thread] Applies the value at once, or schedules it offset samples into the next block.
+  void SetParameterEdited(int32_t offset, int32_t index, double value);
+  // [not the audio thread] Applies the host changes that found the plug-in busy, when the locks
+  // can be had without waiting.
+  void ApplyPendingHostChanges();
+  // [main thread, under the plug-in's locks] Room for held-back changes of count host entries.
+  void ReserveHostChanges(int32_t count) { pending_.Reserve(count); }
+  bool HasPendingHostChanges() const noexcept { return pending_.HasPending(); }
+
+  // Under the automation lock.
+  void DiscardAutomationEvents(int32_t index);
+  void ClearAutomationEvents();
+
+  // [audio thread] Queues a host MIDI event for the next block.
+  void ScheduleMIDIEvent(int32_t offset, uint32_t message);
+  ZHostMIDIQueue& GetMIDIQueue() noexcept { return midi_; }
+
+  // [audio thread] The interpolation protocol, under the processing and automation locks.
+  int32_t InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength) {
+    return interpolator_.Prepare(n, m, rampLength);
+  }
+  int32_t InterpolationProcess(int32_t h, int32_t m) { return interpolator_.Process(h, m); }
+  void InterpolationFinish() { interpolator_.Finish(); }
+  void RequestJump() noexcept { interpolator_.RequestJump(); }
+  const ZAutomationEventList& GetEvents() const noexcept { return events_; }
+
+  // The load counter: while above 0, values from the host are echoes and edits are neither sent
+  // nor recorded. Lowering never leaves it below 0.
+  void RaiseLoadCounter() noexcept { loadCounter_.fetch_add(1); }
+  void LowerLoadCounter() noexcept;
+  bool IsLoading() const noexcept { return loadCounter_.load() > 0; }
+
+  // [audio thread] Stamps a processed block, for the audio-running test of MIDI values.
+  void StampBlock() noexcept { lastBlockTime_.store(clock_(), std::memory_order_relaxed); }
+
+  // Options and the set-up's figures.
+  bool SampleAccurateEvents = true;
+  bool MIDIThru = false;
+  bool ImmediateHostChanges = true;
+  int32_t PositionScale = 1;
+  int32_t PositionBase = 0;
+  int32_t EditDelay = 0;
+
+ private:
+  void ApplyAutomationValue(int32_t parameter, double value) override;
+  // The host change with both locks held.
+  void ApplyHostChangeLocked(int32_t offset, int32_t index, double value);
+  void DrainPendingLocked();
+  int32_t ToPosition(int32_t offset) const noexcept;
+
+  ZAutomationOwner& owner_;
+  ZMillisecondClock clock_;
+  ZAutomationEventList events_;
+  ZParameterInterpolator interpolator_{events_, *this};
+  ZHostMIDIQueue midi_;
+  ZPendingHostChanges pending_;
+  std::atomic<int32_t> loadCounter_{0};
+  std::atomic<int64_t> lastBlockTime_;
+};
