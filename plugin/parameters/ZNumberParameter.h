@@ -116,6 +116,29 @@ class ZNumberParameterT : public ZSimpleParameter {
     if (GetModulationObject() != nullptr) StoreModulation(context, FormatName(true, generic));
   }
 
+  // The keyed store of the number with an explicit default: written under key (as ToStored)
+  // only when it differs from the default by 1e-10 or more; loading reads it back through
+  // FromStored, or takes the default, clamped to the range either way, and sets the processing
+  // side with both changed marks even when the number did not move. No notification.
+  void SerializeWithDefault(const ZStoreContext& context, const ZString& key,
+                            double defaultValue) {
+    if (context.item == nullptr) return;
+    if (context.IsStoring()) {
+      const double number = value_.Get();
+      if (std::fabs(number - defaultValue) >= 1e-10)
+        detail::SetAttribute(context, key, ZVariant(ToStored(number)));
+      return;
+    }
+    const ZVariant* stored = detail::FindAttribute(context, key);
+    double number = stored != nullptr ? FromStored(stored->GetDouble()) : defaultValue;
+    if (std::isnan(number)) number = defaultValue;
+    number = std::max<double>(std::min<double>(number, value_.GetMax()), value_.GetMin());
+    const auto v = static_cast<Number>(number);
+    SetProcessing(static_cast<Processing>(v));
+    value_.SetChanged();
+    if (value_.Get() != v) value_.Set(v);
+  }
+
   // The number written to documents, and back.
   virtual double ToStored(double value) const { return value; }
   virtual double FromStored(double stored) const { return stored; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class ZParameter;
+class ZParameterLinkList;
 
 class ZParameterOwner {
  public:
@@ -17,6 +18,9 @@ class ZParameterOwner {
   // Sets whether rebuilds of the host parameter table are deferred; returns the earlier state.
   virtual bool SetRebuildDeferred(bool deferred) = 0;
   virtual void RebuildParameters(int32_t mode) = 0;
+
+  // Deletes every record of a link list, frees its storage and leaves it empty.
+  static void DestroyParameters(ZParameterLinkList& list) noexcept;
 };
 
 // Defers rebuilds of the owner's parameter table for a scope; the outermost guard rebuilds once

@@ -1,0 +1,55 @@
+#include "plugin/parameters/ZParameterLinkOwner.h"
+
+#include "core/ZStringFormatter.h"
+
+namespace {
+
+const char* const kProxyKinds[3] = {"Value", "MaxValue", "Range"};
+
+}  // namespace
+
+ZParameterLinkOwner::~ZParameterLinkOwner() {
+  proxies_.reset();
+  ClearLinks();
+}
+
+bool ZParameterLinkOwner::UpdateRangeParameters() {
+  if (rangeParametersEnabled_ == (proxies_ != nullptr)) return false;
+  if (!rangeParametersEnabled_) {
+    proxies_.reset();
+    return true;
+  }
+  auto block = std::make_unique<ZLinkSlotProxies[]>(kProxySlots);
+  for (int32_t slot = 0; slot < kProxySlots; ++slot) {
+    for (int32_t which = 0; which < 3; ++which) {
+      ZLinkParameterProxy& proxy = block[slot].proxies[which];
+      ZString name = ZStringFormatter(ZString("Parameter {0} ")).AppendInt(slot + 1).GetOutput();
+      name.Append(ZString::FromCString(kProxyKinds[which]));
+      proxy.SetName(name);
+      proxy.SetLock(&lock_);
+      proxy.Bind(this, slot, which);
+      if (slot >= 4) {
+        proxy.SetVersion(kLaterSlotVersion);
+        proxy.SetFlagsA(proxy.GetFlagsA() & ~ZParameterBase::kHostFirst);
+      }
+    }
+  }
+  proxies_ = std::move(block);
+  return true;
+}
+
+void ZParameterLinkOwner::AttachLinks() {
+  const ZLockGuard guard(lock_, true, true);
+  for (ZParameterLink* link : links_) link->Attach(plugin_, &lock_);
+}
+
+void ZParameterLinkOwner::StoreLinks(const ZStoreContext& context) {
+  if (context.IsStoring()) {
+    links_.Serialize(context, ZString("Parameter"), false, plugin_, this);
+    return;
+  }
+  const ZLockGuard guard(lock_, true, true);
+  ClearLinks();
+  links_.Serialize(context, ZString("Parameter"), false, plugin_, this);
+  AttachLinks();
+}
