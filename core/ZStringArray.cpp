@@ -23,6 +23,13 @@ int32_t CommonBeginning(const ZString& a, const ZString& b) {
   return i;
 }
 
+bool IsWordUnit(char16_t unit) {
+  return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') ||
+         (unit >= u'a' && unit <= u'z');
+}
+bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+bool IsLetter(char16_t unit) { return IsWordUnit(unit) && !IsDigit(unit); }
+
 }  // namespace
 
 void ZStringArray::Sort() { SortBy(CompareFolded); }
@@ -91,4 +98,41 @@ int32_t ZStringArray::Similarity(const ZStringArray& other) const {
   }
   // Only runs of hundreds of equal words pass the top of the range: they stay at the top.
   return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+}
+
+int32_t ZStringArray::CountShared(const ZStringArray& other) const {
+  int32_t shared = 0;
+  for (const ZString& word : *this)
+    if (std::any_of(other.begin(), other.end(),
+                    [&](const ZString& w) { return EqualNoAccent(word, w); }))
+      ++shared;
+  return shared;
+}
+
+void ZStringArray::AddWords(const ZString& text, bool joinNumbers) {
+  const int32_t length = text.Length();
+  int32_t i = 0;
+  bool added = false;
+  while (i < length) {
+    while (i < length && !IsWordUnit(text[i])) ++i;
+    if (i >= length) break;
+    const int32_t start = i;
+    while (i < length && IsWordUnit(text[i])) ++i;
+    ZString word = text.Mid(start, i - start);
+    while (joinNumbers) {
+      int32_t digits = i;
+      while (digits < length && !IsWordUnit(text[digits])) ++digits;
+      if (digits == i || digits >= length || !IsDigit(text[digits])) break;
+      int32_t end = digits;
+      while (end < length && IsDigit(text[end])) ++end;
+      if (end < length && IsLetter(text[end])) break;
+      word.Append(u' ');
+      word.Append(text.Mid(digits, end - digits));
+      i = end;
+    }
+    Add(word);
+    added = true;
+  }
+  const bool endsInSeparator = length > 0 && !IsWordUnit(text[length - 1]);
+  if (joinNumbers ? !added : endsInSeparator) Add(ZString());
 }

@@ -58,6 +58,15 @@ class ZStringArray {
   // plus the shared beginnings of unequal word pairs, so that runs of equal words outweigh any
   // amount of shared beginnings.
   int32_t Similarity(const ZStringArray& other) const;
+  // How many of these words equal (case-sensitive, accents ignored) some word of other.
+  int32_t CountShared(const ZStringArray& other) const;
+
+  // Appends the words of text: maximal runs of ASCII letters and digits, anything else
+  // separating. With joinNumbers, each following run of separators and digits that no letter
+  // directly follows joins the word as one blank and the digits ("Band 1 - Gain" gives "Band 1"
+  // and "Gain"); trailing separators add nothing, and a text of separators only gives one empty
+  // word. Without it, a text ending in separators adds an empty word at the end.
+  void AddWords(const ZString& text, bool joinNumbers);
 
  private:
   ZArray<ZString, 1> items_;

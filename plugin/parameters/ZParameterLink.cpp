@@ -22,12 +22,7 @@ void WriteFlag(const ZStoreContext& context, const ZString& key, bool on) {
 
 // Written when true.
 void StoreFlag(const ZStoreContext& context, const ZString& key, bool& flag) {
-  if (context.IsStoring()) {
-    if (flag) WriteFlag(context, key, true);
-  } else {
-    const ZVariant* stored = detail::FindAttribute(context, key);
-    flag = stored != nullptr && stored->GetBool();
-  }
+  detail::StoreFlag(context, key, flag, false);
 }
 
 ZString TextOr(const ZStoreContext& context, const ZString& key, const ZString& absent) {

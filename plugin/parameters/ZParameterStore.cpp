@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZParameterStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -28,6 +29,34 @@ void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVaria
 const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key) {
   if (!context.item->HasAttribute(ZXMLKey(key))) return nullptr;
   return &context.item->GetAttribute();
+}
+
+void StoreFlag(const ZStoreContext& context, const ZString& key, bool& value, bool fallback) {
+  if (context.IsStoring()) {
+    if (value != fallback) SetAttribute(context, key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
+  } else {
+    const ZVariant* stored = FindAttribute(context, key);
+    value = stored != nullptr ? stored->GetBool() : fallback;
+  }
+}
+
+void StoreReal(const ZStoreContext& context, const ZString& key, double& value, double fallback) {
+  if (context.IsStoring()) {
+    if (std::fabs(value - fallback) >= 1e-10) SetAttribute(context, key, ZVariant(value));
+  } else {
+    const ZVariant* stored = FindAttribute(context, key);
+    value = stored != nullptr ? stored->GetDouble() : fallback;
+  }
+}
+
+void StoreInteger(const ZStoreContext& context, const ZString& key, int32_t& value,
+                  int32_t fallback) {
+  if (context.IsStoring()) {
+    if (value != fallback) SetAttribute(context, key, ZVariant(value));
+  } else {
+    const ZVariant* stored = FindAttribute(context, key);
+    value = stored != nullptr ? stored->GetInt() : fallback;
+  }
 }
 
 }  // namespace detail
