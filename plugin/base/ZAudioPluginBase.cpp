@@ -1,0 +1,306 @@
+#include "plugin/base/ZAudioPluginBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "core/ZGlobalEventLock.h"
+#include "core/ZMillisecondClock.h"
+#include "core/ZStringFormatter.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "io/ZMD5Stream.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
+
+namespace {
+
+// Holds a lock taken by a successful try; the audio thread never waits for it.
+class ZTriedLock {
+ public:
+  ZTriedLock(ZLockable& lock, bool exclusive)
+      : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
+  ZTriedLock(const ZTriedLock&) = delete;
+  ZTriedLock& operator=(const ZTriedLock&) = delete;
+  ~ZTriedLock() {
+    if (held_) lock_.Unlock(exclusive_);
+  }
+  bool IsHeld() const { return held_; }
+
+ private:
+  ZLockable& lock_;
+  bool exclusive_;
+  bool held_;
+};
+
+template <class Payload>
+void PostIfIdle(ZEvent<Payload>& event, const Payload& payload) {
+  if (event.ListenerCount() > 0 && event.PendingCount() == 0) {
+    event.Post(&ZEventQueue::Global(), payload);
+  }
+}
+
+}  // namespace
+
+ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationContext& context)
+    : ZPluginObject(context), lastBlockTime_(ZGetMilliseconds()) {
+  OnClearParameters.AddListener(this, &ZAudioPluginBase::OnClearParametersEvent);
+  OnRebuildParameters.AddListener(this, &ZAudioPluginBase::OnRebuildParametersEvent);
+  OnGUISetup.AddListener(this, &ZAudioPluginBase::OnGUISetupEvent);
+  OnGUIRefreshRequest.AddListener(this, &ZAudioPluginBase::OnGUIRefreshEvent);
+  OnResetRequest.AddListener(this, &ZAudioPluginBase::OnResetRequestEvent);
+  OnProgramChangeRequest.AddListener(this, &ZAudioPluginBase::OnProgramChangeEvent);
+}
+
+ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
+
+void ZAudioPluginBase::Initialize() {
+  RebuildParameters(1);
+  fingerprint_ = MakeParameterFingerprint();
+}
+
+void ZAudioPluginBase::Uninitialize() {
+  ZPluginObject::Uninitialize();
+  ClearParameters();
+}
+
+// --- Events -------------------------------------------------------------------------------
+
+void ZAudioPluginBase::OnClearParametersEvent(ZPluginEvent*) {
+  const ZLockGuard processing(GetProcessingLock(), true, true);
+  const ZLockGuard automation(GetAutomationLock(), true, true);
+  ClearParameters();
+  ResetModulatorState();
+}
+
+void ZAudioPluginBase::OnRebuildParametersEvent(ZPluginEvent*) {
+  if ((processingFlags_ & kNoRebuildOnEvent) != 0) return;
+  const ZLockGuard processing(GetProcessingLock(), true, true);
+  const ZLockGuard automation(GetAutomationLock(), true, true);
+  RebuildParameters(1);
+}
+
+void ZAudioPluginBase::OnGUISetupEvent(ZPluginEvent*) { SetupGUI(); }
+
+void ZAudioPluginBase::OnGUIRefreshEvent(ZPluginEvent*) { OnGUIRefresh(); }
+
+void ZAudioPluginBase::OnResetRequestEvent(ZPluginEvent*) { RequestJump(); }
+
+void ZAudioPluginBase::OnProgramChangeEvent(ZPluginProgramEvent* payload) {
+  OnProgramChange(static_cast<uint8_t>(payload->number & 0xFF), payload->number >> 8);
+}
+
+void ZAudioPluginBase::OnChildRebuild(ZPluginEvent* payload) {
+  if ((processingFlags_ & kNoRebuildOnEvent) != 0) return;
+  ZPluginEvent copy = *payload;
+  copy.queue = nullptr;
+  OnRebuildParameters.ExecuteImmediately(&copy);
+}
+
+// --- Buses --------------------------------------------------------------------------------
+
+void ZAudioPluginBase::SetBusConfiguration(int32_t stride, int32_t inputBuses,
+                                           int32_t outputBuses) {
+  channelStride_ = stride;
+  inputBusCount_ = inputBuses;
+  outputBusCount_ = outputBuses;
+}
+
+ZString ZAudioPluginBase::GetInputBusName(int32_t bus) const {
+  if (inputBusCount_ == 2) return bus == 1 ? ZString("Sidechain") : ZString("In");
+  if (inputBusCount_ == 1) return "In";
+  return ZStringFormatter("In {0}").AppendInt(bus + 1).GetOutput();
+}
+
+ZString ZAudioPluginBase::GetOutputBusName(int32_t bus) const {
+  if (GetOutputBusCount() <= 1) return "Out";
+  return ZStringFormatter("Out {0}").AppendInt(bus + 1).GetOutput();
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+void ZAudioPluginBase::Setup() {
+  const ZLockGuard processing(GetProcessingLock(), true, true);
+  const ZLockGuard automation(GetAutomationLock(), true, true);
+  Setup_Locked();
+}
+
+void ZAudioPluginBase::Setup_Locked() {
+  ZTransportInfo& transport = GetTransport();
+  transport = ZTransportInfo();
+  meterRate_ = sampleRate_;
+  meterDecay_ = std::fabs(meterRate_) >= 1e-10 ? std::exp(-1.0 / meterRate_) : 0.0;
+  meterFall_ = 40.0 / std::max(std::fabs(meterRate_), 1e-10);
+  editDelay_ = static_cast<int32_t>(std::lround(sampleRate_ * 0.02));
+  for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
+  for (ZParameter* parameter : GetRegisteredParameters()) parameter->ResetRamp();
+  ClearAutomationEvents();
+  SetSetupFlags(static_cast<uint8_t>(GetSetupFlags() | kSetupDone));
+  const ZGlobalEventGuard guard;
+  PostIfIdle(OnGUISetup, ZPluginEvent{nullptr, this, nullptr});
+  PostIfIdle(OnPluginChanged, ZPluginEvent{nullptr, this, nullptr});
+}
+
+void ZAudioPluginBase::SetupGUI() {
+  for (ZParameter* parameter : GetRegisteredParameters()) parameter->Refresh();
+  OnGUIRefresh();
+  UpdateParameterFingerprint(false);
+}
+
+// --- Processing ---------------------------------------------------------------------------
+
+void ZAudioPluginBase::UpdateTransport(const ZTransportInfo& transport) {
+  GetTransport() = transport;
+}
+
+void ZAudioPluginBase::ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                                          const ZTransportInfo& transport) {
+  UpdateTransport(transport);
+  ProcessBasicPlugin(inputs, outputs, count);
+}
+
+void ZAudioPluginBase::ProcessPassThrough(float** inputs, float** outputs, int32_t count, bool) {
+  const auto bytes = static_cast<size_t>(std::max(count, 0)) * sizeof(float);
+  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
+    for (int32_t c = 0; c < channelCount_; ++c) {
+      float* out = outputs[bus * channelStride_ + c];
+      if (out == nullptr) continue;
+      const float* in = bus < inputBusCount_ ? inputs[bus * channelStride_ + c] : nullptr;
+      if (in == nullptr) {
+        std::memset(out, 0, bytes);
+      } else if (in != out) {
+        std::memmove(out, in, bytes);
+      }
+    }
+  }
+}
+
+void ZAudioPluginBase::ZeroOutputs(float** outputs, int32_t count, int32_t channels) {
+  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* out = outputs[bus * channelStride_ + c];
+      if (out != nullptr) std::memset(out, 0, static_cast<size_t>(count) * sizeof(float));
+    }
+  }
+}
+
+void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, int32_t count) {
+  if (outputs[0] == nullptr) return;
+  if (inputBusCount_ == 0) {
+    ZeroOutputs(outputs, count, channelCount_);
+  } else {
+    ProcessPassThrough(inputs, outputs, count, false);
+  }
+}
+
+void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
+                                    const ZTransportInfo& transport) {
+  const bool sleepApplies = SleepOnSilenceApplies();
+  bool processed = true;
+  if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {
+    bool silent = true;
+    for (int32_t bus = 0; bus < inputBusCount_ && silent; ++bus) {
+      for (int32_t c = 0; c < channelCount_ && silent; ++c) {
+        const float* in = inputs[bus * channelStride_ + c];
+        if (in != nullptr && VecAnyAbove(in, count, 1e-8f)) silent = false;
+      }
+    }
+    if (silent) {
+      processed = false;
+      ZeroOutputs(outputs, count, std::max(channelStride_, channelCount_));
+      const ZTriedLock processing(GetProcessingLock(), false);
+      if (processing.IsHeld()) {
+        UpdateTransport(transport);
+        AdvanceWhileAsleep(count * GetOversamplingFactor());
+      }
+    }
+  }
+  if (processed) {
+    if (IsAsleep()) {
+      SetAsleep(false);
+      runFlags_ |= kRunWoke;
+      ResetSleepTimer();
+    }
+    try {
+      const ZTriedLock processing(GetProcessingLock(), false);
+      if (processing.IsHeld()) {
+        const ZLockGuard automation(GetAutomationLock(), true, false);
+        lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
+        ProcessOversampled(inputs, outputs, count, transport);
+        for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
+          for (int32_t c = 0; c < channelCount_; ++c) {
+            float* out = outputs[bus * channelStride_ + c];
+            if (out != nullptr) VecClamp(out, out, count, -kSampleLimit, kSampleLimit);
+          }
+        }
+        if (sleepApplies) TrackSilence(inputs, outputs, count);
+      } else {
+        ProduceUnprocessedBlock(inputs, outputs, count);
+      }
+    } catch (const ZException&) {
+      // The block ends; the countdown below still runs.
+    }
+  }
+  if (latencyCountdown_ < 0) return;
+  latencyCountdown_ -= count;
+  if (latencyCountdown_ >= 0) return;
+  if (UpdateLatency(true, false)) {
+    if (hostInterface_ != nullptr) hostInterface_->RequestLatencyCheck();
+  } else {
+    latencyCountdown_ = 0;
+  }
+}
+
+// --- Latency ------------------------------------------------------------------------------
+
+int32_t ZAudioPluginBase::ComputeLatency() {
+  const int32_t factor = std::max(GetOversamplingFactor(), 1);
+  int32_t latency = GetLatency() / factor;
+  if (factor >= 2) latency += UpdateOversampler();
+  return latency;
+}
+
+bool ZAudioPluginBase::UpdateLatency(bool notify, bool force) {
+  if (notify && !CanUpdateLatency()) return false;
+  const int32_t latency = ComputeLatency();
+  if (force || latency != latency_) {
+    latency_ = latency;
+    if (hostInterface_ != nullptr) {
+      hostInterface_->ReportLatency(IsLatencyReportingEnabled() ? latency : 0);
+    }
+    if (notify) {
+      const ZLockGuard processing(GetProcessingLock(), true, true);
+      const ZLockGuard automation(GetAutomationLock(), true, true);
+      SetupLatencyDependent();
+    }
+  }
+  CancelLatencyCheck();
+  return true;
+}
+
+// --- Fingerprint --------------------------------------------------------------------------
+
+ZString ZAudioPluginBase::MakeParameterFingerprint() const {
+  if (IsCopy() || hostInterface_ == nullptr) return {};
+  ZMD5Stream md5;
+  const int32_t visible = std::min(GetHostParameterCount(), GetParameterEntryCount());
+  for (int32_t i = 0; i < visible; ++i) {
+    const ZByteBuffer bytes = GetHostParameterName(i, true).ToBytes(false);
+    md5.Write(bytes.data, bytes.size);
+  }
+  md5.Finish();
+  uint8_t digest[ZMD5Stream::kDigestSize];
+  md5.GetDigest(digest);
+  ZString text;
+  for (uint8_t byte : digest) text.Append(ZString::FromInteger(byte, 16, 2, u'0'));
+  return text;
+}
+
+void ZAudioPluginBase::UpdateParameterFingerprint(bool force) {
+  if (hostInterface_ == nullptr) return;
+  const ZString fingerprint = MakeParameterFingerprint();
+  if (force || fingerprint.CompareNoCase(0, fingerprint_, 0, 2147483647) != 0) {
+    hostInterface_->UpdateParameterNames();
+    fingerprint_ = fingerprint;
+  }
+}

@@ -1,0 +1,283 @@
+#pragma once
+// ZAudioPluginBase: the lowest class of every plug-in object (the product, each container and
+// each module). It holds what a plug-in needs towards the host and the editor: the host parameter
+// list, the bus configuration, the processing entry of one block, latency, the MIDI processor
+// part with the transport, and the plug-in's events.
+//
+// The plug-in classes override the virtual operations below; the base gives each its plain
+// behaviour. Thread contract per operation: [main thread] = the host's set-up/GUI thread,
+// [audio thread] = the host's processing thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZStringSet.h"
+#include "plugin/base/ZHostParameterIndex.h"
+#include "plugin/base/ZPluginObject.h"
+#include "plugin/midi/ZMIDIProcessor.h"
+#include "plugin/parameters/ZParameterOwner.h"
+
+class ZAudioPluginInterface;
+class ZParameter;
+class ZParameterProvider;
+
+// The program-change event's payload: number = program | bank << 8.
+struct ZPluginProgramEvent {
+  ZEventQueue* queue;
+  ZPluginObject* sender;
+  void* data;
+  int64_t number;
+};
+
+class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZParameterOwner {
+ public:
+  class Parameter;
+
+  // Plug-in flags.
+  static constexpr uint8_t kImmediateHostChanges = 0x02;
+  // Processing flags.
+  static constexpr uint8_t kJumpRequest = 0x04;
+  static constexpr uint8_t kNoRebuildOnEvent = 0x08;
+  // Run flags.
+  static constexpr uint8_t kRunOffline = 0x01;
+  static constexpr uint8_t kRunWoke = 0x02;
+  // Flags A of a parameter as the host list reads and writes them.
+  static constexpr uint8_t kListedBit = 0x08;
+  static constexpr uint8_t kUnlistedBit = 0x04;
+  static constexpr uint8_t kHostAutomatable = 0x10;
+  static constexpr uint8_t kInHostList = 0x20;
+  // A group header's switch flags: the header closes the groups.
+  static constexpr uint8_t kHeaderClosesGroups = 0x08;
+  // Flags E of a group header: a top-level header.
+  static constexpr uint8_t kTopLevelHeader = 0x08;
+  // Samples beyond this magnitude are broken input or runaway output.
+  static constexpr float kSampleLimit = 100000.0f;
+
+  explicit ZAudioPluginBase(const ZPluginCreationContext& context);
+  ~ZAudioPluginBase() override;
+
+  // --- Lifecycle [main thread] ---
+  // Builds the host parameter list and remembers its fingerprint.
+  void Initialize() override;
+  // Forgets the registered parameters and clears the host list.
+  void Uninitialize() override;
+  // Resets the processing (the plug-in classes' processing state).
+  virtual void ResetProcessing() {}
+  // Takes the processing and automation locks and runs Setup_Locked.
+  virtual void Setup();
+  // Prepares for the sample rate; the caller holds both locks.
+  virtual void Setup_Locked();
+  virtual void SetupGUI();
+  virtual void OnGUIRefresh() {}
+  virtual void RequestJump() { processingFlags_ |= kJumpRequest; }
+  virtual void OnProgramChange(uint8_t /*program*/, int64_t /*bank*/) {}
+  virtual void ResetModulatorState() {}
+
+  // --- Buses ---
+  virtual int32_t GetOutputBusCount() const { return outputBusCount_; }
+  virtual ZString GetInputBusName(int32_t bus) const;
+  virtual ZString GetOutputBusName(int32_t bus) const;
+  int32_t GetInputBusCount() const { return inputBusCount_; }
+  // Pointer slots per bus in the channel-pointer arrays.
+  int32_t GetChannelStride() const { return channelStride_; }
+  void SetBusConfiguration(int32_t stride, int32_t inputBuses, int32_t outputBuses);
+  int32_t GetChannelCount() const { return channelCount_; }
+  void SetChannelCount(int32_t count) { channelCount_ = count; }
+  virtual int32_t GetDefaultChannelCount() const { return 2; }
+  // May change the channel count the host interface wants.
+  virtual void AdjustChannelCount(int32_t& /*count*/) {}
+
+  // --- Processing [audio thread] ---
+  // One host block of this instance; containers call it for each module too. Never waits for
+  // the processing lock: while another thread holds it, a plug-in with inputs passes them
+  // through, one without outputs silence.
+  void ProcessBlock(float** inputs, float** outputs, int32_t count,
+                    const ZTransportInfo& transport);
+  // The block with the processing lock held (at the oversampling factor in the plug-in class).
+  virtual void ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                                  const ZTransportInfo& transport);
+  virtual void ProcessBasicPlugin(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
+  // The block from the dry inputs when the plug-in cannot process it.
+  virtual void ProcessPassThrough(float** inputs, float** outputs, int32_t count, bool flag);
+  virtual void UpdateTransport(const ZTransportInfo& transport);
+  // [GUI thread]
+  virtual void ProcessUpdate() {}
+
+  // --- Sleep on silence (the plug-in classes decide when it applies) ---
+  virtual bool SleepOnSilenceApplies() const { return false; }
+  // Counts silence down after a processed block and sets the asleep flag when it runs out.
+  virtual void TrackSilence(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
+  // Lets time-driven state (modulators) advance while asleep; the processing lock is held.
+  virtual void AdvanceWhileAsleep(int32_t /*samples*/) {}
+  // Restarts the silence countdown after waking.
+  virtual void ResetSleepTimer() {}
+  bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
+  void SetAsleep(bool asleep) { asleep_.store(asleep, std::memory_order_relaxed); }
+
+  // --- Latency ---
+  // Own latency in samples at the oversampled rate.
+  virtual int32_t GetLatency() const { return 0; }
+  virtual int32_t GetOversamplingFactor() const { return 1; }
+  // Brings the oversampling filter up to date; returns its latency in samples.
+  virtual int32_t UpdateOversampler() { return 0; }
+  virtual bool CanUpdateLatency() { return true; }
+  virtual bool IsLatencyReportingEnabled() const { return true; }
+  // Re-runs the latency-dependent set-up; the caller holds both locks.
+  virtual void SetupLatencyDependent() {}
+  // Own latency / factor, plus the oversampling filter's at factor 2 or more.
+  int32_t ComputeLatency();
+  // Recomputes, stores and reports the latency; false when the plug-in refused (with notify).
+  bool UpdateLatency(bool notify, bool force);
+  int32_t GetStoredLatency() const { return latency_; }
+  void SetStoredLatency(int32_t latency) { latency_ = latency; }
+  // Samples until a pending latency check; -1 when none.
+  int32_t GetLatencyCountdown() const { return latencyCountdown_; }
+  void SetLatencyCountdown(int32_t samples) { latencyCountdown_ = samples; }
+  void CancelLatencyCheck() { latencyCountdown_ = -1; }
+
+  // --- Host parameter list ---
+  // ZParameterOwner: registers the parameter with this plug-in.
+  void AddParameter(ZParameter* parameter) override;
+  void RequestReset() override { resetRequested_.store(true, std::memory_order_relaxed); }
+  bool SetRebuildDeferred(bool deferred) override;
+  // Builds the host list when it may be built and is empty, orders it, connects the entries
+  // and caches their values. mode != 0 also fires the rebuild notification. [main thread]
+  void RebuildParameters(int32_t mode) override;
+  // Adds the registered parameters, then the providers' parameters.
+  virtual void BuildHostParameterList();
+  // Host-automatable entries, counted at the last rebuild; they stand first.
+  virtual int32_t GetHostParameterCount() const { return hostParameterCount_; }
+  // May rewrite an old parameter name into its current form; true when it did.
+  virtual bool ReplaceParameterName(ZString& /*name*/) { return false; }
+  virtual bool IsParameterModulated(const ZParameter* /*parameter*/) const { return false; }
+  // Reports an edit of entry index to the host and to undo.
+  virtual void OnParameterEdited(int32_t index, double value);
+
+  Parameter& AddParameter(ZParameter* parameter, ZString prefix);
+  Parameter& AddVersionedParameter(ZParameter* parameter, const ZString& prefix, int32_t version,
+                                   int32_t automatable, bool keepLater);
+  Parameter& AddChildParameter(const Parameter& childEntry, const ZString& prefix);
+  void AddObjectListParameters(const std::vector<ZParameter*>& list, const ZString& prefix);
+  void AddProviderParameters(const std::vector<ZParameterProvider*>& providers,
+                             const ZString& prefix);
+  int32_t GetParameterEntryCount() const { return static_cast<int32_t>(entries_.size()); }
+  Parameter& GetParameterEntry(int32_t index) { return *entries_[static_cast<size_t>(index)]; }
+  // The name handed to hosts (full = false) or the full path (full = true); empty out of range.
+  ZString GetHostParameterName(int32_t index, bool full) const;
+  int32_t FindParameterByName(const ZString& name);
+  int32_t FindParameterIndexByObject(const ZParameter* parameter);
+  // "parent - child" path of host names up to the top-level plug-in.
+  ZString GetFullName() const;
+  void ClearParameters();
+  // Listener for a child plug-in's rebuild event: rebuilds this list too.
+  void OnChildRebuild(ZPluginEvent* payload);
+
+  // Parameter providers register here; BuildHostParameterList asks the second list first.
+  std::vector<ZParameterProvider*>& GetProviders(int list) { return providers_[list & 1]; }
+
+  // MD5 of the full host names of the host-visible entries, 32 upper-case hex digits; empty for
+  // a copy or without a host interface.
+  ZString MakeParameterFingerprint() const;
+  // Tells the host interface when the names changed (or when forced).
+  void UpdateParameterFingerprint(bool force);
+
+  // --- Host interface ---
+  ZAudioPluginInterface* GetHostInterface() const { return hostInterface_; }
+  void SetHostInterface(ZAudioPluginInterface* host) { hostInterface_ = host; }
+  virtual ZAudioPluginBase* GetParent() const { return nullptr; }
+  const ZString* GetPluginFormat() const { return pluginFormat_; }
+  void SetPluginFormat(const ZString* format) { pluginFormat_ = format; }
+
+  double GetSampleRate() const { return sampleRate_; }
+  void SetSampleRate(double rate) { sampleRate_ = rate; }
+  uint8_t GetRunFlags() const { return runFlags_; }
+  void SetRunFlags(uint8_t flags) { runFlags_ = flags; }
+  uint8_t GetPluginFlags() const { return pluginFlags_; }
+  uint8_t GetProcessingFlags() const { return processingFlags_; }
+  void SetProcessingFlags(uint8_t flags) { processingFlags_ = flags; }
+  bool IsResetRequested() const { return resetRequested_.load(std::memory_order_relaxed); }
+  int32_t GetEditDelay() const { return editDelay_; }
+  // ZGetMilliseconds of the last processed block.
+  int64_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }
+  // Raised while the state loads and while values are sent to the host.
+  std::atomic<int32_t>& LoadCounter() { return loadCounter_; }
+  const ZTransportInfo& GetPluginTransport() const { return GetTransport(); }
+
+  // Events of the plug-in.
+  ZEvent<ZPluginEvent> OnClearParameters;    // clears the host list
+  ZEvent<ZPluginEvent> OnRebuildParameters;  // rebuilds it
+  ZEvent<ZPluginEvent> OnGUISetup;
+  ZEvent<ZPluginEvent> OnGUIRefreshRequest;
+  ZEvent<ZPluginEvent> OnResetRequest;
+  ZEvent<ZPluginProgramEvent> OnProgramChangeRequest;
+  ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild with mode != 0
+
+ protected:
+  // Where the automation, undo and host-MIDI parts plug in. The base records nothing and
+  // schedules nothing: an edit is applied at once.
+  virtual void ClearAutomationEvents() {}
+  virtual bool HasQueuedMIDIEvents() const { return false; }
+  virtual void UndoStore(int32_t /*index*/, double /*oldValue*/) {}
+  // Schedules entry index's change delay samples ahead.
+  virtual void SetParameterEdited(int32_t delay, int32_t index, double value);
+  // Drops a scheduled change of entry index.
+  virtual void DiscardScheduledEdit(int32_t /*index*/) {}
+
+ private:
+  friend class Parameter;
+
+  void OnClearParametersEvent(ZPluginEvent* payload);
+  void OnRebuildParametersEvent(ZPluginEvent* payload);
+  void OnGUISetupEvent(ZPluginEvent* payload);
+  void OnGUIRefreshEvent(ZPluginEvent* payload);
+  void OnResetRequestEvent(ZPluginEvent* payload);
+  void OnProgramChangeEvent(ZPluginProgramEvent* payload);
+  // The entry's host name with the prefix, interned.
+  const char* InternHostName(const ZString& prefix, const ZString& name);
+  // Called when the processing lock is busy.
+  void ProduceUnprocessedBlock(float** inputs, float** outputs, int32_t count);
+  void ZeroOutputs(float** outputs, int32_t count, int32_t channels);
+  void ApplyChangeRequest(int32_t index, double value);
+
+  double meterDecay_ = 0.0;  // exp(-1 / rate)
+  double meterFall_ = 0.0;   // 40 / rate: decibels per sample
+  ZAudioPluginInterface* hostInterface_ = nullptr;
+  uint8_t pluginFlags_ = kImmediateHostChanges;
+  int32_t channelStride_ = 2;
+  int32_t inputBusCount_ = 1;
+  int32_t outputBusCount_ = 1;
+  int32_t channelCount_ = 2;
+  double meterRate_ = 0.0;
+  double sampleRate_ = 0.0;
+  std::vector<std::unique_ptr<Parameter>> entries_;
+  ZStringSet hostNames_;
+  ZCriticalSection parameterListLock_;
+  int32_t hostParameterCount_ = 0;
+  std::atomic<int32_t> loadCounter_{0};
+  int32_t editDelay_ = 0;
+  ZHostNameIndex nameIndex_;
+  ZParameterObjectIndex objectIndex_;
+  ZString fingerprint_;
+  uint8_t processingFlags_ = 0;
+  std::atomic<bool> asleep_{false};
+  std::atomic<bool> resetRequested_{false};
+  uint8_t runFlags_ = 0;
+  std::atomic<int64_t> lastBlockTime_;
+  int32_t latency_ = 0;
+  int32_t latencyCountdown_ = -1;
+  const ZString* pluginFormat_ = nullptr;
+  std::vector<ZParameterProvider*> providers_[2];
+};
+
+// An object that adds parameters of its own to a plug-in's host list (an LFO modulator, for
+// one); it enters itself in one of the plug-in's provider lists.
+class ZParameterProvider {
+ public:
+  virtual void AddHostParameters(ZAudioPluginBase& plugin, const ZString& prefix) = 0;
+
+ protected:
+  ~ZParameterProvider() = default;
+};

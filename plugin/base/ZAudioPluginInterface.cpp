@@ -1,0 +1,211 @@
+#include "plugin/base/ZAudioPluginInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZModule.h"
+#include "core/ZSystemUtilities.h"
+#include "platform/FloatingPointMode.h"
+
+namespace {
+
+std::atomic<bool> gestureQuirkHost{false};
+
+// Flush-to-zero and denormals-are-zero for a scope; the host's mode comes back after it.
+class ZDenormalGuard {
+ public:
+  ZDenormalGuard() : saved_(platform::GetFloatingPointControl()) {
+    platform::SetFloatingPointControl(saved_ | platform::kDenormalsAreZero |
+                                      platform::kFlushToZero);
+  }
+  ZDenormalGuard(const ZDenormalGuard&) = delete;
+  ZDenormalGuard& operator=(const ZDenormalGuard&) = delete;
+  ~ZDenormalGuard() { platform::SetFloatingPointControl(saved_); }
+
+ private:
+  uint32_t saved_;
+};
+
+// The capacity for a block: the count itself below 3, else the next power of two.
+size_t ScratchCapacity(int32_t count) {
+  if (count < 3) return static_cast<size_t>(count);
+  size_t capacity = 1;
+  while (capacity < static_cast<size_t>(count)) capacity <<= 1;
+  return capacity;
+}
+
+}  // namespace
+
+ZAudioPluginInterface::ZAudioPluginInterface() = default;
+
+ZAudioPluginInterface::~ZAudioPluginInterface() {
+  ZModule* module = plugin_ != nullptr ? plugin_->GetModule() : nullptr;
+  try {
+    if (plugin_ != nullptr) plugin_->Uninitialize();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::~ZAudioPluginInterface");
+  }
+  plugin_.reset();
+  try {
+    if (module != nullptr) ZModuleDecRef(module);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::~ZAudioPluginInterface");
+  }
+}
+
+void ZAudioPluginInterface::AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugin,
+                                         const ZString& format) {
+  plugin_ = std::move(plugin);
+  if (ZModule* module = plugin_->GetModule()) module->AddRef();
+  plugin_->SetHostInterface(this);
+  format_ = format;
+  plugin_->SetPluginFormat(&format_);
+  try {
+    plugin_->Initialize();
+  } catch (const ZException& e) {
+    ShowWarningBox(e.GetMessage());
+  }
+  const int32_t channels = plugin_->GetDefaultChannelCount();
+  hostInputChannels_ = channels;
+  hostOutputChannels_ = channels;
+  plugin_->SetChannelCount(channels);
+}
+
+void ZAudioPluginInterface::ReportLatency(int32_t samples) {
+  reportedLatency_ = samples;
+  if (samples != 0) latencySet_ = true;
+}
+
+void ZAudioPluginInterface::DetectHost() {
+  const ZString bitwig("Bitwig");
+  const ZString& name = hostTexts_[0];
+  const int32_t n = std::min(name.Length(), 6);
+  if (n > 0 && name.CompareNoCase(0, bitwig, 0, n) == 0) gestureQuirkHost.store(true);
+}
+
+bool ZAudioPluginInterface::IsGestureQuirkHost() { return gestureQuirkHost.load(); }
+
+bool ZAudioPluginInterface::SetSampleRate(double rate) {
+  if (std::fabs(rate - plugin_->GetSampleRate()) < 1e-10) return false;
+  plugin_->SetSampleRate(rate);
+  return true;
+}
+
+bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
+  if (inputs == hostInputChannels_ && outputs == hostOutputChannels_) return false;
+  hostInputChannels_ = inputs;
+  hostOutputChannels_ = outputs;
+  return true;
+}
+
+bool ZAudioPluginInterface::SetOfflineFlag(bool offline) {
+  const uint8_t flags = plugin_->GetRunFlags();
+  if (((flags & ZAudioPluginBase::kRunOffline) != 0) == offline) return false;
+  plugin_->SetRunFlags(offline ? static_cast<uint8_t>(flags | ZAudioPluginBase::kRunOffline)
+                               : static_cast<uint8_t>(flags & ~ZAudioPluginBase::kRunOffline));
+  return true;
+}
+
+void ZAudioPluginInterface::SetOffline(bool offline) {
+  if (SetOfflineFlag(offline)) ApplyChannelCount(false);
+}
+
+int32_t ZAudioPluginInterface::ComputeReportedLatency() {
+  const int32_t latency = plugin_->ComputeLatency();
+  plugin_->SetStoredLatency(latency);
+  return plugin_->IsLatencyReportingEnabled() ? latency : 0;
+}
+
+void ZAudioPluginInterface::ApplyChannelCount(bool onlyIfChanged) {
+  int32_t count = std::max(hostInputChannels_, hostOutputChannels_);
+  plugin_->AdjustChannelCount(count);
+  if (onlyIfChanged && count == plugin_->GetChannelCount()) return;
+  plugin_->SetChannelCount(count);
+  plugin_->Setup();
+  ReportLatency(ComputeReportedLatency());
+  plugin_->CancelLatencyCheck();
+  RequestLatencyCheck();
+}
+
+void ZAudioPluginInterface::TouchAutomation(int32_t index, int32_t mouseEvent) {
+  if (mouseEvent == kPress) {
+    gestures_.BeginGesture(index);
+  } else if (mouseEvent == kRelease) {
+    gestures_.EndGesture(index);
+  }
+}
+
+void ZAudioPluginInterface::OnTimer() {
+  if (gestures_.HasOpenGestures()) gestures_.EndExpiredGestures();
+  if (!latencyCheck_.load(std::memory_order_relaxed) || plugin_ == nullptr) return;
+  const int32_t latency = ComputeReportedLatency();
+  latencyCheck_.store(false, std::memory_order_relaxed);
+  if (latency == lastTimerLatency_) return;
+  lastTimerLatency_ = latency;
+  ReportLatency(latency);
+  plugin_->CancelLatencyCheck();
+}
+
+void ZAudioPluginInterface::MapBuses(float** pointers, int32_t hostChannels, int32_t busCount,
+                                     bool isInput, int32_t count) {
+  if (hostChannels == 0) return;
+  std::vector<float>& scratch = isInput ? inputScratch_ : outputScratch_;
+  if (scratch.size() < static_cast<size_t>(count)) {
+    // Grows only; new input samples are zero (resize value-initialises), the output scratch is
+    // a discard buffer whose contents never matter.
+    scratch.resize(ScratchCapacity(count));
+  }
+  float* filler = scratch.data();
+  const int32_t n = plugin_->GetChannelCount();
+  const int32_t stride = plugin_->GetChannelStride();
+  for (int32_t bus = 0; bus < busCount; ++bus) {
+    float** slots = pointers + bus * stride;
+    if (slots[0] == nullptr) {
+      std::fill(slots, slots + n, filler);
+      continue;
+    }
+    const int32_t given = hostChannels > 0 && hostChannels < n ? hostChannels : n;
+    for (int32_t c = 1; c < given; ++c) {
+      if (slots[c] == nullptr) slots[c] = slots[c - 1];
+    }
+    std::fill(slots + given, slots + n, filler);
+    // A mono input feeds both channels of a stereo plug-in.
+    if (isInput && hostChannels == 1 && n == 2) slots[1] = slots[0];
+  }
+}
+
+void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+  const ZDenormalGuard denormals;
+  try {
+    if (outputs[0] == nullptr || plugin_ == nullptr) return;
+    ZAudioPluginBase& plugin = *plugin_;
+    const int32_t stride = plugin.GetChannelStride();
+    if (plugin.GetInputBusCount() > 0) {
+      MapBuses(inputs, hostInputChannels_, plugin.GetInputBusCount(), true, count);
+    }
+    MapBuses(outputs, hostOutputChannels_, plugin.GetOutputBusCount(), false, count);
+    // A first sample this large means a broken buffer: the channel is silenced for the block.
+    for (int32_t bus = 0; bus < plugin.GetInputBusCount(); ++bus) {
+      for (int32_t c = 0; c < hostInputChannels_ && c < stride; ++c) {
+        float* in = inputs[bus * stride + c];
+        if (in != nullptr && count > 0 && std::fabs(in[0]) > ZAudioPluginBase::kSampleLimit) {
+          std::fill(in, in + count, 0.0f);
+        }
+      }
+    }
+    if (reportedLatency_ > 0 && transport_.Position >= 0.0 && transport_.Tempo > 0.0 &&
+        plugin.GetSampleRate() > 0.0) {
+      transport_.Position -= reportedLatency_ * transport_.Tempo / (60.0 * plugin.GetSampleRate());
+      if (transport_.TimeSigNumerator < 1) transport_.TimeSigNumerator = 4;
+      const double whole = std::trunc(transport_.Position);
+      transport_.BarStart = whole - std::fmod(whole, transport_.TimeSigNumerator);
+    }
+    plugin.ProcessBlock(inputs, outputs, count, transport_);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::ProcessAudio");
+  }
+}

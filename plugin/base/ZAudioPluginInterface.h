@@ -1,0 +1,113 @@
+#pragma once
+// ZAudioPluginInterface: the base of every host adapter. One interface exists per host instance;
+// it owns the plug-in, turns the host's buffers into the plug-in's channel-pointer arrays, guards
+// the audio data, moves the transport back by the reported latency, runs the plug-in's block and
+// reports latency changes.
+//
+// Channel-pointer arrays hold, per bus, the plug-in's channel stride of slots; bus b starts at
+// slot b * stride, and a null slot is a channel the host did not give.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZGestureList.h"
+#include "plugin/midi/ZTransportInfo.h"
+
+class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
+ public:
+  static constexpr int32_t kTimerPeriodMs = 100;
+  // Mouse events of a parameter's control.
+  static constexpr int32_t kPress = 0;
+  static constexpr int32_t kRelease = 3;
+
+  ZAudioPluginInterface();
+  // Uninitialises and deletes the plug-in, then releases the library module. Never throws.
+  ~ZAudioPluginInterface() override;
+
+  // Takes the plug-in, links both ways, initialises it and sets the channel counts to its
+  // default. A ZException from the initialisation is shown, not passed on. [main thread]
+  void AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugin, const ZString& format);
+  ZAudioPluginBase* GetPlugin() const { return plugin_.get(); }
+
+  // --- Towards the host (the adapters implement these) ---
+  // mouseEvent: kPress opens the parameter's gesture, kRelease closes it.
+  virtual void TouchAutomation(int32_t index, int32_t mouseEvent);
+  void BeginEdit(int32_t index) override = 0;
+  virtual void SetParameterAutomated(int32_t index, double value) = 0;
+  virtual void NotifyParameterValue(int32_t index, double value) {
+    SetParameterAutomated(index, value);
+  }
+  void EndEdit(int32_t index) override = 0;
+  virtual void SendBypassAutomation() {}
+  // message: status, two data bytes and a fourth byte. [audio thread]
+  virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* message) = 0;
+  // Stores the value; a non-zero value also marks that a latency was reported.
+  virtual void ReportLatency(int32_t samples);
+  virtual void UpdateParameterNames() {}
+  virtual void NotifyPresetChanged() {}
+  virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
+  // An edit of host parameter index, sent to the host.
+  virtual void SendAutomation(int32_t index, double value) { SetParameterAutomated(index, value); }
+
+  // --- Host set-up calls [main thread] ---
+  // Sets the host flag for hosts whose gestures need special handling.
+  void DetectHost();
+  static bool IsGestureQuirkHost();
+  // False when the rate is (within 1e-10) the plug-in's already.
+  bool SetSampleRate(double rate);
+  // False when both equal the stored host channel counts.
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  bool SetOfflineFlag(bool offline);
+  void SetOffline(bool offline);
+  // Sets the plug-in up for the larger host channel count (adjusted by the plug-in) and reports
+  // the latency. With onlyIfChanged, an unchanged count does nothing.
+  void ApplyChannelCount(bool onlyIfChanged);
+
+  // The processing entry, once per host block. Flush-to-zero is on for the block and the
+  // caller's floating-point mode is restored after it. [audio thread]
+  void ProcessAudio(float** inputs, float** outputs, int32_t count);
+
+  // The 100 ms tick: ends gestures left without a refresh for over a second and reports a
+  // changed latency when a check is pending. [GUI thread]
+  virtual void OnTimer();
+  void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_relaxed); }
+
+  ZGestureList& GetGestures() { return gestures_; }
+  ZTransportInfo& GetTransport() { return transport_; }
+  int32_t GetHostInputChannels() const { return hostInputChannels_; }
+  int32_t GetHostOutputChannels() const { return hostOutputChannels_; }
+  int32_t GetReportedLatency() const { return reportedLatency_; }
+  bool IsLatencySet() const { return latencySet_; }
+  const ZString& GetPluginFormat() const { return format_; }
+  // The host's product texts; the first is the host application's name.
+  ZString& HostText(int index) { return hostTexts_[index & 3]; }
+  // Taken (0 to 1) while the adapter resizes the editor.
+  std::atomic<int32_t>& ResizeGuard() { return resizeGuard_; }
+
+ private:
+  // Fills the missing channel slots of every bus from the scratch buffer of the direction.
+  void MapBuses(float** pointers, int32_t hostChannels, int32_t busCount, bool isInput,
+                int32_t count);
+  // The latency as reported to the host (0 with reporting off).
+  int32_t ComputeReportedLatency();
+
+  ZGestureList gestures_{*this};
+  std::vector<float> inputScratch_;
+  std::vector<float> outputScratch_;
+  int32_t hostInputChannels_ = 1;
+  int32_t hostOutputChannels_ = 1;
+  int32_t reportedLatency_ = 0;
+  int32_t lastTimerLatency_ = 0;
+  std::atomic<bool> latencyCheck_{false};
+  bool latencySet_ = false;
+  ZString format_;
+  ZString hostTexts_[4];
+  std::unique_ptr<ZAudioPluginBase> plugin_;
+  ZTransportInfo transport_;
+  std::atomic<int32_t> resizeGuard_{0};
+};

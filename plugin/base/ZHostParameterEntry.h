@@ -1,0 +1,44 @@
+#pragma once
+// ZAudioPluginBase::Parameter: one entry of a plug-in's host parameter list. The entry listens
+// to its parameter's events once the list is rebuilt, and turns edits into host automation and
+// undo records, and change requests into scheduled or immediate changes.
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameter.h"
+
+class ZAudioPluginBase::Parameter : public ZEventLinks {
+ public:
+  Parameter(ZParameter* parameter, ZAudioPluginBase* plugin, const char* hostName, bool childEntry)
+      : parameter_(parameter), plugin_(plugin), hostName_(hostName), childEntry_(childEntry) {}
+
+  ZParameter* GetParameter() const { return parameter_; }
+  ZAudioPluginBase* GetPlugin() const { return plugin_; }
+  // Interned in the plug-in's name set; lives as long as the set.
+  const char* GetHostName() const { return hostName_; }
+  void SetHostName(const char* name) { hostName_ = name; }
+  double GetLastValue() const { return lastValue_; }
+  void SetLastValue(double value) { lastValue_ = value; }
+  // Position in the list; -1 until the list is rebuilt.
+  int32_t GetIndex() const { return index_; }
+  void SetIndex(int32_t index) { index_ = index; }
+  bool IsChildEntry() const { return childEntry_; }
+
+  // Listens to the parameter's events; the automation refresh only with a host interface, the
+  // change request only for the plug-in's own entries.
+  void Connect();
+
+  void OnEdit(ZParameterEvent* payload);
+  void OnAutomationRefresh(ZParameterEvent* payload);
+  void OnChangeRequest(ZParameterEvent* payload);
+
+ private:
+  ZParameter* parameter_;
+  ZAudioPluginBase* plugin_;
+  const char* hostName_;
+  double lastValue_ = 0.0;
+  int32_t index_ = -1;
+  bool childEntry_;
+};

@@ -1,0 +1,304 @@
+// The host parameter list of ZAudioPluginBase: adding and naming entries, the rebuild, the
+// lookups and the edit handlers of the entries.
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "core/ZException.h"
+#include "core/ZMillisecondClock.h"
+#include "core/ZStringFormatter.h"
+#include "core/ZSystemUtilities.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+namespace {
+
+constexpr std::string_view kSeparator = " - ";
+
+bool IsListed(const ZParameter& parameter) {
+  const uint8_t flags = parameter.GetFlagsA();
+  return (flags & ZAudioPluginBase::kListedBit) != 0 &&
+         (flags & ZAudioPluginBase::kUnlistedBit) == 0;
+}
+
+ZString Latin1(std::string_view text) {
+  ZString result;
+  result.Reserve(static_cast<int32_t>(text.size()));
+  for (char byte : text) result.Append(static_cast<char16_t>(static_cast<uint8_t>(byte)));
+  return result;
+}
+
+}  // namespace
+
+// --- Entry handlers -----------------------------------------------------------------------
+
+void ZAudioPluginBase::Parameter::Connect() {
+  parameter_->OnEdit.AddListener(this, &Parameter::OnEdit);
+  if (plugin_->GetHostInterface() != nullptr) {
+    parameter_->OnAutomationRefresh.AddListener(this, &Parameter::OnAutomationRefresh);
+  }
+  if (!childEntry_) parameter_->OnChangeRequest.AddListener(this, &Parameter::OnChangeRequest);
+}
+
+void ZAudioPluginBase::Parameter::OnEdit(ZParameterEvent*) {
+  plugin_->OnParameterEdited(index_, parameter_->GetNormalized());
+}
+
+void ZAudioPluginBase::Parameter::OnAutomationRefresh(ZParameterEvent*) {
+  plugin_->ZAudioPluginBase::OnParameterEdited(index_, parameter_->GetNormalized());
+}
+
+void ZAudioPluginBase::Parameter::OnChangeRequest(ZParameterEvent*) {
+  plugin_->ApplyChangeRequest(index_, parameter_->GetNormalized());
+}
+
+void ZAudioPluginBase::ApplyChangeRequest(int32_t index, double value) {
+  // While audio runs the change is applied sample-accurately a little ahead of the playhead.
+  if (std::llabs(ZGetMilliseconds() - GetLastBlockTime()) < 1025) {
+    SetParameterEdited(editDelay_, index, value);
+    return;
+  }
+  DiscardScheduledEdit(index);
+  if (index >= 0 && index < GetParameterEntryCount()) {
+    entries_[static_cast<size_t>(index)]->GetParameter()->Changed(value);
+  }
+}
+
+void ZAudioPluginBase::SetParameterEdited(int32_t, int32_t index, double value) {
+  if (index >= 0 && index < GetParameterEntryCount()) {
+    entries_[static_cast<size_t>(index)]->GetParameter()->Changed(value);
+  }
+}
+
+void ZAudioPluginBase::OnParameterEdited(int32_t index, double value) {
+  if (hostInterface_ == nullptr || loadCounter_.load() > 0) return;
+  if (index < 0 || index >= GetParameterEntryCount()) return;
+  Parameter& entry = *entries_[static_cast<size_t>(index)];
+  if (std::fabs(value - entry.GetLastValue()) < 1e-8) return;
+  if (index < GetHostParameterCount()) hostInterface_->SendAutomation(index, value);
+  UndoStore(index, entry.GetLastValue());
+  entry.SetLastValue(value);
+}
+
+// --- Adding entries -----------------------------------------------------------------------
+
+void ZAudioPluginBase::AddParameter(ZParameter* parameter) { RegisterParameter(parameter); }
+
+const char* ZAudioPluginBase::InternHostName(const ZString& prefix, const ZString& name) {
+  return hostNames_.Store(JoinWithDash(prefix, name));
+}
+
+ZAudioPluginBase::Parameter& ZAudioPluginBase::AddParameter(ZParameter* parameter, ZString prefix) {
+  const char* name = InternHostName(prefix, parameter->GetName(true));
+  entries_.push_back(std::make_unique<Parameter>(parameter, this, name, false));
+  if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
+  return *entries_.back();
+}
+
+ZAudioPluginBase::Parameter& ZAudioPluginBase::AddVersionedParameter(ZParameter* parameter,
+                                                                     const ZString& prefix,
+                                                                     int32_t version,
+                                                                     int32_t automatable,
+                                                                     bool keepLater) {
+  if (!keepLater || parameter->GetVersion() <= version) parameter->SetVersion(version);
+  if (automatable == 0) {
+    parameter->SetFlagsA(static_cast<uint8_t>(parameter->GetFlagsA() & ~kHostAutomatable));
+  } else if (automatable > 0) {
+    parameter->SetFlagsA(static_cast<uint8_t>(parameter->GetFlagsA() | kHostAutomatable));
+  }
+  return AddParameter(parameter, prefix);
+}
+
+ZAudioPluginBase::Parameter& ZAudioPluginBase::AddChildParameter(const Parameter& childEntry,
+                                                                 const ZString& prefix) {
+  const char* name = InternHostName(prefix, ZString::FromCString(childEntry.GetHostName()));
+  entries_.push_back(std::make_unique<Parameter>(childEntry.GetParameter(), this, name, true));
+  return *entries_.back();
+}
+
+void ZAudioPluginBase::AddObjectListParameters(const std::vector<ZParameter*>& list,
+                                               const ZString& prefix) {
+  ZString outer;
+  ZString current;
+  for (ZParameter* parameter : list) {
+    if (parameter->GetKind() == ZParameterBase::kKindPresetSelector) {
+      const auto& header = static_cast<const ZPresetSelectorParameter&>(*parameter);
+      const bool topLevel = (header.GetFlagsE() & kTopLevelHeader) != 0;
+      if ((header.GetSwitchFlags() & kHeaderClosesGroups) != 0) {
+        if (topLevel) {
+          outer = ZString();
+          current = ZString();
+        }
+      } else if (topLevel) {
+        outer = header.GetName(false);
+        current = outer;
+      } else {
+        current = JoinWithDash(outer, header.GetName(false));
+      }
+    }
+    if (IsListed(*parameter)) AddParameter(parameter, JoinWithDash(prefix, current));
+  }
+}
+
+void ZAudioPluginBase::AddProviderParameters(const std::vector<ZParameterProvider*>& providers,
+                                             const ZString& prefix) {
+  for (ZParameterProvider* provider : providers) {
+    const size_t first = entries_.size();
+    provider->AddHostParameters(*this, ZString());
+    if (prefix.IsEmpty()) continue;
+    for (size_t i = first; i < entries_.size(); ++i) {
+      Parameter& entry = *entries_[i];
+      entry.SetHostName(InternHostName(prefix, ZString::FromCString(entry.GetHostName())));
+    }
+  }
+}
+
+void ZAudioPluginBase::BuildHostParameterList() {
+  AddObjectListParameters(GetRegisteredParameters(), ZString());
+  AddProviderParameters(providers_[1], ZString());
+  AddProviderParameters(providers_[0], ZString());
+}
+
+// --- Rebuild and clear --------------------------------------------------------------------
+
+bool ZAudioPluginBase::SetRebuildDeferred(bool deferred) {
+  const uint8_t flags = GetStateFlags();
+  SetStateFlags(deferred ? static_cast<uint8_t>(flags | kStateRebuildDeferred)
+                         : static_cast<uint8_t>(flags & ~kStateRebuildDeferred));
+  return (flags & kStateRebuildDeferred) != 0;
+}
+
+void ZAudioPluginBase::RebuildParameters(int32_t mode) {
+  if ((GetStateFlags() & kStateRebuildDeferred) != 0 || !entries_.empty()) return;
+  {
+    const ZLockGuard guard(parameterListLock_, true, true);
+    BuildHostParameterList();
+    if ((GetStateFlags() & kStateCopy) == 0) {
+      // One forward pass: each automatable entry swaps with the next front position, so the
+      // automatable ones keep their order of addition.
+      size_t front = 0;
+      for (size_t i = 0; i < entries_.size(); ++i) {
+        if ((entries_[i]->GetParameter()->GetFlagsA() & kHostAutomatable) != 0) {
+          std::swap(entries_[i], entries_[front++]);
+        }
+      }
+    }
+    int32_t automatable = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Parameter& entry = *entries_[i];
+      ZParameter* parameter = entry.GetParameter();
+      entry.SetIndex(static_cast<int32_t>(i));
+      if (parameter->GetOwner() == this) parameter->SetHostIndex(static_cast<int32_t>(i));
+      parameter->SetFlagsA(static_cast<uint8_t>(parameter->GetFlagsA() | kInHostList));
+      entry.Connect();
+      if ((parameter->GetFlagsA() & kHostAutomatable) != 0) ++automatable;
+      entry.SetLastValue(parameter->GetNormalized());
+    }
+    hostParameterCount_ = automatable;
+  }
+  if (mode != 0) {
+    ZPluginEvent payload{nullptr, this, nullptr};
+    OnParameterRebuilt.ExecuteImmediately(&payload);
+  }
+  for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
+}
+
+void ZAudioPluginBase::ClearParameters() {
+  try {
+    const ZLockGuard guard(parameterListLock_, true, true);
+    hostParameterCount_ = 0;
+    ClearAutomationEvents();
+    nameIndex_.Clear();
+    objectIndex_.Clear();
+    entries_.clear();
+    entries_.shrink_to_fit();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::ClearParameters");
+  }
+}
+
+// --- Names and lookups --------------------------------------------------------------------
+
+ZString ZAudioPluginBase::GetHostParameterName(int32_t index, bool full) const {
+  if (index < 0 || index >= GetParameterEntryCount()) return {};
+  const Parameter& entry = *entries_[static_cast<size_t>(index)];
+  const std::string_view text(entry.GetHostName());
+  const size_t split = text.rfind(kSeparator);
+  const ZParameter& parameter = *entry.GetParameter();
+  if (parameter.HasHostName()) {
+    ZString own;
+    parameter.GetHostName(own, full);
+    if (!entry.IsChildEntry() || full) return own;
+    ZString path =
+        Latin1(split == std::string_view::npos ? text : text.substr(0, split + kSeparator.size()));
+    if (split != std::string_view::npos) path.Append(own);
+    // Hosts show a child's own-named parameter with its path joined by blanks.
+    ZString joined;
+    for (int32_t i = 0; i < path.Length(); ++i) {
+      if (i + 2 < path.Length() && path.At(i) == u' ' && path.At(i + 1) == u'-' &&
+          path.At(i + 2) == u' ') {
+        i += 2;
+      }
+      joined.Append(path.At(i));
+    }
+    return joined;
+  }
+  if (full || split == std::string_view::npos) return Latin1(text);
+  ZString shown = Latin1(text.substr(split + kSeparator.size()));
+  shown.Append(ZString(" ("));
+  shown.Append(Latin1(text.substr(0, split)));
+  shown.Append(u')');
+  return shown;
+}
+
+int32_t ZAudioPluginBase::FindParameterByName(const ZString& name) {
+  if (name.IsEmpty()) return 0;
+  if (!nameIndex_.IsBuilt()) {
+    std::vector<const char*> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) names.push_back(entry->GetHostName());
+    nameIndex_.Build(names);
+  }
+  const auto find = [this](const ZString& text) {
+    const ZByteBuffer bytes = text.ToBytes(false);
+    return nameIndex_.Find(std::string_view(reinterpret_cast<const char*>(bytes.data),
+                                            static_cast<size_t>(bytes.size)));
+  };
+  int32_t index = find(name);
+  if (index >= 0) return index;
+  ZString replaced = name;
+  if (ReplaceParameterName(replaced)) {
+    index = find(replaced);
+    if (index >= 0) return index;
+  }
+  ShowWarningBox(ZStringFormatter("Parameter doesn't exist! Module '{0}', parameter '{1}'")
+                     .AppendString(GetFullName())
+                     .AppendString(name)
+                     .GetOutput());
+  ZString banded("Band 1 ");
+  banded.Append(name);
+  return find(banded);
+}
+
+int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter) {
+  if (!objectIndex_.IsBuilt()) {
+    std::vector<const ZParameter*> parameters;
+    parameters.reserve(entries_.size());
+    for (const auto& entry : entries_) parameters.push_back(entry->GetParameter());
+    objectIndex_.Build(parameters);
+  }
+  return objectIndex_.Find(parameter);
+}
+
+ZString ZAudioPluginBase::GetFullName() const {
+  const ZAudioPluginBase* parent = GetParent();
+  if (parent == nullptr) return GetHostName();
+  ZString name = parent->GetFullName();
+  name.Append(ZString(" - "));
+  name.Append(GetHostName());
+  return name;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// ZPluginObject: the lower layer of every plug-in object: its names, the parameters registered
+// with it, its state flags and the locks that keep the audio thread apart from the others.
+//
+// Locks, in the order they are taken when several are needed: the parameter-list lock (of
+// ZAudioPluginBase), the processing lock, the automation lock. The audio thread only tries the
+// processing lock, then holds the automation lock shared for the block.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZLockable.h"
+#include "core/ZString.h"
+#include "plugin/base/ZPluginCreationContext.h"
+
+class ZModule;
+class ZParameter;
+class ZPluginObject;
+
+struct ZPluginEvent {
+  ZEventQueue* queue;
+  ZPluginObject* sender;
+  void* data;
+};
+
+class ZPluginObject : public ZEventLinks {
+ public:
+  // State flags.
+  static constexpr uint8_t kStateRebuildDeferred = 0x08;
+  static constexpr uint8_t kStateCopy = 0x80;  // a copy made by the plug-in class
+  // Set-up flags.
+  static constexpr uint8_t kSetupDone = 0x04;
+
+  explicit ZPluginObject(const ZPluginCreationContext& context);
+  ~ZPluginObject() override;
+
+  // [main thread]
+  virtual void Initialize() {}
+  // Forgets the registered parameters. [main thread]
+  virtual void Uninitialize();
+
+  // The display name and the host name become className.
+  void SetNames(const ZString& className, const ZString& category);
+  const ZString& GetDisplayName() const { return displayName_; }
+  // The name towards hosts and in the host state.
+  const ZString& GetHostName() const { return hostName_; }
+  const ZString& GetCategory() const { return category_; }
+  // Set by the plug-in classes; empty here.
+  const ZString& GetExtraText() const { return extraText_; }
+  void SetExtraText(const ZString& text) { extraText_ = text; }
+
+  const ZString& GetCreationName() const { return creationName_; }
+  const ZString& GetSecondCreationName() const { return secondCreationName_; }
+  ZModule* GetModule() const { return module_; }
+
+  // In registration order; not owned.
+  const std::vector<ZParameter*>& GetRegisteredParameters() const { return registered_; }
+  void RegisterParameter(ZParameter* parameter) { registered_.push_back(parameter); }
+
+  uint8_t GetStateFlags() const { return stateFlags_; }
+  void SetStateFlags(uint8_t flags) { stateFlags_ = flags; }
+  bool IsCopy() const { return (stateFlags_ & kStateCopy) != 0; }
+  uint8_t GetSetupFlags() const { return setupFlags_; }
+  void SetSetupFlags(uint8_t flags) { setupFlags_ = flags; }
+
+  ZCriticalSection& GetAutomationLock() { return *automationLock_; }
+  ZCriticalSection& GetEditorLock() { return editorLock_; }
+  ZCriticalSection& GetProcessingLock() { return *processingLock_; }
+
+  // Posted by the set-up.
+  ZEvent<ZPluginEvent> OnPluginChanged;
+
+ private:
+  std::vector<ZParameter*> registered_;
+  uint8_t stateFlags_ = 16;
+  uint8_t setupFlags_ = 2;
+  std::unique_ptr<ZCriticalSection> automationLock_;
+  ZCriticalSection editorLock_;
+  std::unique_ptr<ZCriticalSection> processingLock_;
+  ZModule* module_;
+  ZString creationName_;
+  ZString secondCreationName_;
+  ZString displayName_;
+  ZString hostName_;
+  ZString extraText_;
+  ZString category_;
+};

@@ -1,0 +1,191 @@
+#include "plugin/base/ZAudioPluginInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "ZTestPlugin.h"
+#include "platform/FloatingPointMode.h"
+
+namespace {
+
+constexpr int32_t kBlock = 64;
+
+// A host with its own channel buffers, attached to a test plug-in.
+class ZProcessingTest : public ::testing::Test {
+ protected:
+  explicit ZProcessingTest(int32_t latency = 0) {
+    auto owned = std::make_unique<ZTestPlugin>(latency);
+    plugin = owned.get();
+    host.AttachPlugin(std::move(owned), "VST");
+    host.SetSampleRate(48000.0);
+    host.ApplyChannelCount(false);
+    for (auto& channel : in) channel.assign(kBlock, 0.25f);
+    for (auto& channel : out) channel.assign(kBlock, -7.0f);
+    inputs = {in[0].data(), in[1].data()};
+    outputs = {out[0].data(), out[1].data()};
+  }
+
+  void Process() { host.ProcessAudio(inputs.data(), outputs.data(), kBlock); }
+
+  ZFakeHost host;
+  ZTestPlugin* plugin = nullptr;
+  std::array<std::vector<float>, 2> in;
+  std::array<std::vector<float>, 2> out;
+  std::array<float*, 2> inputs{};
+  std::array<float*, 2> outputs{};
+};
+
+TEST_F(ZProcessingTest, ProcessesTheBlockAndRestoresTheHostsFloatingPointMode) {
+  const uint32_t before = platform::GetFloatingPointControl();
+  Process();
+  EXPECT_EQ(platform::GetFloatingPointControl(), before);
+  EXPECT_EQ(plugin->processed, 1);
+  EXPECT_EQ(out[1][kBlock - 1], 0.5f);
+}
+
+TEST_F(ZProcessingTest, AMonoInputFeedsBothChannels) {
+  host.SetChannelCounts(1, 2);
+  in[0].assign(kBlock, 0.5f);
+  inputs[1] = nullptr;
+  Process();
+  EXPECT_EQ(inputs[1], in[0].data());
+  EXPECT_EQ(out[1][0], 1.0f);
+}
+
+TEST_F(ZProcessingTest, MissingOutputChannelsGoToScratch) {
+  host.SetChannelCounts(2, 1);
+  outputs[1] = nullptr;
+  Process();
+  EXPECT_EQ(out[0][0], 0.5f);
+  EXPECT_EQ(out[1][0], -7.0f) << "the host's second channel is not the plug-in's to write";
+  EXPECT_NE(outputs[1], nullptr);
+}
+
+TEST_F(ZProcessingTest, ANullFirstOutputSkipsTheBlock) {
+  outputs[0] = nullptr;
+  Process();
+  EXPECT_EQ(plugin->processed, 0);
+}
+
+TEST_F(ZProcessingTest, BrokenInputIsSilencedAndOutputIsLimited) {
+  in[0][0] = 1e6f;
+  in[1][0] = 0.0f;
+  in[1][1] = 1e6f;  // only the first sample tells a broken buffer
+  Process();
+  EXPECT_EQ(out[0][0], 0.0f);
+  EXPECT_EQ(out[0][5], 0.0f);
+  EXPECT_EQ(out[1][1], ZAudioPluginBase::kSampleLimit);
+  EXPECT_EQ(out[1][2], 0.5f);
+}
+
+class ZLatencyTest : public ZProcessingTest {
+ protected:
+  ZLatencyTest() : ZProcessingTest(5000) {}
+};
+
+TEST_F(ZLatencyTest, TheTransportIsMovedBackByTheReportedLatency) {
+  EXPECT_EQ(host.GetReportedLatency(), 5000);
+  EXPECT_TRUE(host.IsLatencySet());
+  ZTransportInfo& transport = host.GetTransport();
+  transport.Tempo = 120.0;
+  transport.Position = 9.0;
+  transport.TimeSigNumerator = 0;
+  Process();
+  EXPECT_NEAR(plugin->seenPosition, 9.0 - 0.208333333, 1e-6);
+  EXPECT_EQ(transport.TimeSigNumerator, 4);
+  EXPECT_EQ(transport.BarStart, 8.0);
+}
+
+TEST_F(ZLatencyTest, APendingCheckReportsAChangedLatencyAfterItsCountdown) {
+  plugin->SetLatency(6000);
+  plugin->SetLatencyCountdown(100);
+  Process();
+  EXPECT_EQ(host.GetReportedLatency(), 5000);
+  Process();
+  EXPECT_EQ(host.GetReportedLatency(), 6000);
+  EXPECT_EQ(plugin->GetLatencyCountdown(), -1);
+  // The timer sees the flag, finds the value it last reported different, and reports it.
+  host.reports.clear();
+  host.OnTimer();
+  host.OnTimer();
+  EXPECT_EQ(host.reports, std::vector<int32_t>{6000});
+}
+
+TEST(ZAudioPluginInterface, SetUpCallsReportWhetherAnythingChanged) {
+  ZFakeHost host;
+  host.AttachPlugin(std::make_unique<ZTestPlugin>(), "AAX");
+  EXPECT_EQ(host.GetHostInputChannels(), 2);
+  EXPECT_EQ(*host.GetPlugin()->GetPluginFormat(), ZString("AAX"));
+  EXPECT_TRUE(host.SetSampleRate(44100.0));
+  EXPECT_FALSE(host.SetSampleRate(44100.0 + 1e-12));
+  EXPECT_FALSE(host.SetChannelCounts(2, 2));
+  EXPECT_TRUE(host.SetChannelCounts(1, 2));
+  EXPECT_TRUE(host.SetOfflineFlag(true));
+  EXPECT_FALSE(host.SetOfflineFlag(true));
+  EXPECT_EQ(host.GetPlugin()->GetRunFlags() & ZAudioPluginBase::kRunOffline, 1);
+  host.HostText(0) = "bitwig studio";
+  EXPECT_FALSE(ZAudioPluginInterface::IsGestureQuirkHost());
+  host.HostText(0) = "BITWIG";
+  host.DetectHost();
+  EXPECT_TRUE(ZAudioPluginInterface::IsGestureQuirkHost());
+}
+
+TEST(ZAudioPluginInterface, TheTimerEndsGesturesLeftForOverASecond) {
+  ZFakeHost host;
+  int64_t now = 1000;
+  host.GetGestures().SetClock([&now] { return now; });
+  host.TouchAutomation(2, ZAudioPluginInterface::kPress);
+  host.TouchAutomation(5, ZAudioPluginInterface::kPress);
+  now += 1000;
+  host.OnTimer();
+  EXPECT_TRUE(host.GetGestures().IsOpen(2));
+  now += 1;
+  host.OnTimer();
+  EXPECT_FALSE(host.GetGestures().IsOpen(2));
+  EXPECT_EQ(host.ended, (std::vector<int32_t>{2, 5}));
+  host.TouchAutomation(3, ZAudioPluginInterface::kPress);
+  host.TouchAutomation(3, ZAudioPluginInterface::kRelease);
+  EXPECT_FALSE(host.GetGestures().IsOpen(3));
+}
+
+// While another thread holds the processing lock the audio thread does not wait: an effect
+// passes its input through, a plug-in without inputs outputs silence.
+class ZProcessingLockThreads : public ZProcessingTest {
+ protected:
+  template <class Body>
+  void WhileLockedElsewhere(Body body) {
+    std::atomic<bool> locked{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+      ZLockGuard guard(plugin->GetProcessingLock(), true, true);
+      locked.store(true);
+      while (!release.load()) std::this_thread::yield();
+    });
+    while (!locked.load()) std::this_thread::yield();
+    body();
+    release.store(true);
+    holder.join();
+  }
+};
+
+TEST_F(ZProcessingLockThreads, AnEffectPassesItsInputThrough) {
+  WhileLockedElsewhere([&] { Process(); });
+  EXPECT_EQ(plugin->processed, 0);
+  EXPECT_EQ(out[0], in[0]);
+  EXPECT_EQ(out[1], in[1]);
+  Process();
+  EXPECT_EQ(plugin->processed, 1);
+}
+
+TEST_F(ZProcessingLockThreads, APluginWithoutInputsOutputsSilence) {
+  plugin->SetBusConfiguration(2, 0, 1);
+  WhileLockedElsewhere([&] { Process(); });
+  EXPECT_EQ(out[0], std::vector<float>(kBlock, 0.0f));
+  EXPECT_EQ(out[1], std::vector<float>(kBlock, 0.0f));
+}
+
+}  // namespace
