@@ -26,7 +26,7 @@ void ZSocketStream::CreateSocket() {
   if (!net::ProtocolNumber("tcp", protocol_)) ThrowNetwork("Could not retrieve TCP protocol info.");
   socket_ = net::CreateStreamSocket(protocol_);
   if (socket_ == net::kInvalidSocket) ThrowNetwork("Could not create TCP socket.");
-  net::SetTimeouts(socket_, kDefaultTimeoutMs);
+  net::SetTimeouts(socket_, timeout_);
   localAddress_.SetLocalHost();
   datagramMode_ = false;
 }
@@ -38,6 +38,7 @@ void ZSocketStream::CheckSocket() const {
 
 void ZSocketStream::SetTimeout(int32_t milliseconds) {
   CheckSocket();
+  timeout_ = milliseconds;
   net::SetTimeouts(socket_, milliseconds);
 }
 

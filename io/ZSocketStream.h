@@ -25,8 +25,10 @@ class ZSocketStream : public ZStream {
   void CreateSocket();
   // "The network socket stream has not been initialized." (512) without a socket.
   void CheckSocket() const;
-  // Time-out of every later send and receive; 0 waits without limit.
+  // Time-out of every later send and receive, on this socket and on the sockets CreateSocket
+  // makes later; 0 waits without limit.
   void SetTimeout(int32_t milliseconds);
+  int32_t GetTimeout() const noexcept { return timeout_; }
 
   // Connection mode: sends until all is sent. "All data were not sent before target
   // disconnected." when the connection ended before any byte went, "Not all data have been
@@ -52,6 +54,7 @@ class ZSocketStream : public ZStream {
   ZNetAddress localAddress_;
   int socket_ = -1;
   int protocol_ = 0;
+  int32_t timeout_ = kDefaultTimeoutMs;
   uint32_t datagramAddress_ = 0;
   uint16_t datagramPort_ = 0;
   bool datagramMode_ = false;
