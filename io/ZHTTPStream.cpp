@@ -157,12 +157,12 @@ bool ZHTTPStream::ReadHeaderLine(ZTextReader& reader, ZString& line, int32_t& bu
       line = ZString::FromUtf8(bytes);
       return !bytes.empty();
     }
-    if (--budget < 0 || static_cast<int32_t>(bytes.size()) >= kMaxHeaderLineBytes)
-      ThrowReply(tooLongMessage);
+    if (--budget < 0) ThrowReply(tooLongMessage);
     // Each byte may take up to the socket's time-out; the deadline stops a server that trickles.
     if (deadline > 0 && NowMs() > deadline) ThrowReply("ZHTTPStream reading HTTP reply header.");
     if (byte == '\r') continue;
     if (byte == '\n' || byte == 0) break;
+    if (static_cast<int32_t>(bytes.size()) == kMaxHeaderLineBytes) ThrowReply(tooLongMessage);
     bytes.push_back(static_cast<char>(byte));
   }
   line = ZString::FromUtf8(bytes);

@@ -5,8 +5,9 @@
 // carries one request ("Connection: Close").
 //
 // Replies come from outside and are held to fixed bounds: a header line of at most
-// kMaxHeaderLineBytes, a whole header of at most kMaxHeaderBytes and kMaxHeaderFields fields,
-// arriving within the socket's time-out; a negative or oversized Content-Length is refused.
+// kMaxHeaderLineBytes (line end excluded), a whole header of at most kMaxHeaderBytes and
+// kMaxHeaderFields fields, arriving within the socket's time-out; a negative or oversized
+// Content-Length is refused.
 // Redirections are followed at most kMaxRedirections times and only to the same server (plain
 // "http", same host and port), so a request's body and extra header fields never reach another
 // host. A failure leaves the stream unusable.
