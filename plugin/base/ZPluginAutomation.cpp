@@ -32,11 +32,7 @@ class TryLock {
 }  // namespace
 
 ZPluginAutomation::ZPluginAutomation(ZAutomationOwner& owner, ZMillisecondClock clock)
-    : owner_(owner), clock_(std::move(clock)), lastBlockTime_(clock_()) {}
-
-void ZPluginAutomation::LowerLoadCounter() noexcept {
-  if (loadCounter_.fetch_sub(1) <= 0) loadCounter_.exchange(0);
-}
+    : owner_(owner), clock_(std::move(clock)) {}
 
 int32_t ZPluginAutomation::ToPosition(int32_t offset) const noexcept {
   const int64_t position = int64_t{offset} * PositionScale + PositionBase;
@@ -88,7 +84,8 @@ void ZPluginAutomation::ApplyHostChangeLocked(int32_t offset, int32_t index, dou
   if (owner_.ForwardHostChange(index, offset, value)) return;
   ZParameterBase* parameter = owner_.GetHostListParameter(index);
   if (parameter == nullptr || !parameter->SetNormalized(value)) return;
-  if ((parameter->GetFlagsA() & ZParameterBase::kImmediate) != 0 || ImmediateHostChanges) {
+  const bool immediate = (parameter->GetFlagsA() & ZParameterBase::kImmediate) != 0;
+  if (immediate || owner_.HasImmediateHostChanges()) {
     parameter->Changed(parameter->GetNormalized());
     parameter->PostChanged(parameter->GetNormalized());
   } else {
@@ -98,9 +95,9 @@ void ZPluginAutomation::ApplyHostChangeLocked(int32_t offset, int32_t index, dou
 
 void ZPluginAutomation::SetParameterFromMIDI(int32_t index, double value) {
   try {
-    const int64_t sinceBlock = clock_() - lastBlockTime_.load(std::memory_order_relaxed);
+    const int64_t sinceBlock = clock_() - owner_.GetLastBlockTime();
     if (sinceBlock < kAudioRunningMs && sinceBlock > -kAudioRunningMs) {
-      SetParameterEdited(EditDelay, index, value);
+      SetParameterEdited(owner_.GetEditDelay(), index, value);
       return;
     }
     // No audio is running to ramp it: the value takes effect now.

@@ -9,7 +9,6 @@
 // value per parameter) and is applied at the next chance: the next host change, or
 // ApplyPendingHostChanges from the interface's timer.
 
-#include <atomic>
 #include <cstdint>
 
 #include "core/ZLockable.h"
@@ -37,6 +36,11 @@ class ZAutomationOwner {
   // plug-in's own entries.
   virtual bool ForwardHostChange(int32_t index, int32_t offset, double value) = 0;
   virtual bool IsAsleep() const = 0;
+  // The plug-in flag that makes host changes take effect at once (set by the set-up).
+  virtual bool HasImmediateHostChanges() const = 0;
+  // Milliseconds of the last processed block, and the edit delay in samples (20 ms).
+  virtual int64_t GetLastBlockTime() const = 0;
+  virtual int32_t GetEditDelay() const = 0;
   // The MIDI-through sink.
   virtual void SendMIDIThrough(int32_t offset, uint32_t message) = 0;
 
@@ -85,22 +89,12 @@ class ZPluginAutomation final : private ZAutomationSink {
   void RequestJump() noexcept { interpolator_.RequestJump(); }
   const ZAutomationEventList& GetEvents() const noexcept { return events_; }
 
-  // The load counter: while above 0, values from the host are echoes and edits are neither sent
-  // nor recorded. Lowering never leaves it below 0.
-  void RaiseLoadCounter() noexcept { loadCounter_.fetch_add(1); }
-  void LowerLoadCounter() noexcept;
-  bool IsLoading() const noexcept { return loadCounter_.load() > 0; }
-
-  // [audio thread] Stamps a processed block, for the audio-running test of MIDI values.
-  void StampBlock() noexcept { lastBlockTime_.store(clock_(), std::memory_order_relaxed); }
-
-  // Options and the set-up's figures.
+  // Options, and the figures by which the oversampling set-up turns host offsets into positions
+  // at the processing rate (offset * scale + base).
   bool SampleAccurateEvents = true;
   bool MIDIThru = false;
-  bool ImmediateHostChanges = true;
   int32_t PositionScale = 1;
   int32_t PositionBase = 0;
-  int32_t EditDelay = 0;
 
  private:
   void ApplyAutomationValue(int32_t parameter, double value) override;
@@ -115,6 +109,4 @@ class ZPluginAutomation final : private ZAutomationSink {
   ZParameterInterpolator interpolator_{events_, *this};
   ZHostMIDIQueue midi_;
   ZPendingHostChanges pending_;
-  std::atomic<int32_t> loadCounter_{0};
-  std::atomic<int64_t> lastBlockTime_;
 };

@@ -38,6 +38,9 @@ class FakePlugin : public ZAutomationOwner {
     return true;
   }
   bool IsAsleep() const override { return asleep; }
+  bool HasImmediateHostChanges() const override { return immediate; }
+  int64_t GetLastBlockTime() const override { return lastBlockTime; }
+  int32_t GetEditDelay() const override { return 960; }
   void SendMIDIThrough(int32_t offset, uint32_t message) override {
     through.push_back({offset, static_cast<double>(message)});
   }
@@ -58,13 +61,15 @@ class FakePlugin : public ZAutomationOwner {
   int32_t hostCount = 3;
   int32_t childIndex = -1;
   bool asleep = false;
+  bool immediate = true;
+  int64_t lastBlockTime = 0;
   std::vector<Call> forwarded;
   std::vector<Call> through;
 };
 
 class Automation : public ::testing::Test {
  protected:
-  Automation() { automation.ImmediateHostChanges = false; }
+  Automation() { plugin.immediate = false; }
 
   int64_t now = 1000000;
   FakePlugin plugin{4};
@@ -105,7 +110,7 @@ TEST_F(Automation, ChangesTakeEffectAtOnceWhenTheyCannotBePositioned) {
   double value = 0.1;
   for (const auto& c : cases) {
     automation.SampleAccurateEvents = c.sampleAccurate;
-    automation.ImmediateHostChanges = c.immediate;
+    plugin.immediate = c.immediate;
     plugin.asleep = c.asleep;
     value += 0.2;
     automation.SetParameterFromHost(c.offset, 1, value);
@@ -134,8 +139,7 @@ TEST_F(Automation, IndexesOutsideTheHostListAndChildEntriesAreHandled) {
 }
 
 TEST_F(Automation, MIDIValuesRampWhileAudioRunsAndApplyOtherwise) {
-  automation.EditDelay = 960;
-  automation.StampBlock();
+  plugin.lastBlockTime = now;
   now += 1000;
   automation.SetParameterFromMIDI(0, 0.6);
   ASSERT_NE(automation.GetEvents().Find(0), nullptr);
@@ -156,15 +160,6 @@ TEST_F(Automation, MIDIEventsArePositionedAndPassedThrough) {
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(automation.GetMIDIQueue().At(0)), 110);
   ASSERT_EQ(plugin.through.size(), 1u);
   EXPECT_EQ(plugin.through[0].offset, 25);
-}
-
-TEST_F(Automation, TheLoadCounterNeverGoesBelowZero) {
-  automation.LowerLoadCounter();
-  EXPECT_FALSE(automation.IsLoading());
-  automation.RaiseLoadCounter();
-  EXPECT_TRUE(automation.IsLoading());
-  automation.LowerLoadCounter();
-  EXPECT_FALSE(automation.IsLoading());
 }
 
 // Holds a lock on another thread until released.
