@@ -16,6 +16,7 @@
 #include "core/ZEvent.h"
 #include "core/ZStringSet.h"
 #include "plugin/base/ZHostParameterIndex.h"
+#include "plugin/base/ZPluginAutomationLink.h"
 #include "plugin/base/ZPluginObject.h"
 #include "plugin/midi/ZMIDIProcessor.h"
 #include "plugin/parameters/ZParameterOwner.h"
@@ -23,6 +24,8 @@
 class ZAudioPluginInterface;
 class ZParameter;
 class ZParameterProvider;
+struct ZParameterMouseEvent;
+struct ZStoreContext;
 
 // The program-change event's payload: number = program | bank << 8.
 struct ZPluginProgramEvent {
@@ -72,7 +75,8 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   virtual void Setup_Locked();
   virtual void SetupGUI();
   virtual void OnGUIRefresh() {}
-  virtual void RequestJump() { processingFlags_ |= kJumpRequest; }
+  // The next block applies every pending automation value at once.
+  virtual void RequestJump();
   virtual void OnProgramChange(uint8_t /*program*/, int64_t /*bank*/) {}
   virtual void ResetModulatorState() {}
 
@@ -204,6 +208,57 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   int64_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }
   // Raised while the state loads and while values are sent to the host.
   std::atomic<int32_t>& LoadCounter() { return loadCounter_; }
+  // Lowers the load counter, never below 0.
+  void LowerLoadCounter();
+  ZCriticalSection& GetParameterListLock() { return parameterListLock_; }
+
+  // --- Automation (ZAudioPluginBaseAutomation.cpp) ---
+  // [host thread] A host change; offset ZPluginAutomation::kNoOffset has no position.
+  void SetParameterFromHost(int32_t offset, int32_t index, double value);
+  // [any thread] A value from a MIDI controller assignment or note controller.
+  void SetParameterFromMIDI(int32_t index, double value);
+  // [audio thread] A host MIDI event (status byte lowest) for the next block.
+  void ScheduleMIDIEvent(int32_t offset, uint32_t message);
+  ZHostMIDIQueue& GetMIDIQueue() { return automationLink_.GetAutomation().GetMIDIQueue(); }
+  // [not the audio thread] Host changes that found the plug-in busy, applied when it is free.
+  void ApplyPendingHostChanges();
+  void DiscardAutomationEvents(int32_t index);
+  ZPluginAutomation& GetAutomation() { return automationLink_.GetAutomation(); }
+  // [audio thread] Cutting a block at automation points, under both locks.
+  int32_t InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength);
+  int32_t InterpolationProcess(int32_t h, int32_t m);
+  void InterpolationFinish();
+  // Every host-visible value that changed since it was last reported goes to the host; without
+  // a host interface the parameters' automation-refresh events fire. Ends all gestures.
+  void SendAllAutomation();
+  // A mouse event on entry index's control: gestures, the touched and released hooks, the menu.
+  void TouchAutomation(int32_t index, ZParameterMouseEvent& event);
+  virtual void OnParameterTouched(int32_t /*index*/, double /*value*/) {}
+  // Ends the open undo step in the base.
+  virtual void OnParameterReleased(int32_t index, double value);
+  // True when the parameter's menu was shown.
+  virtual bool ShowParameterMenu(int32_t /*index*/, int32_t /*x*/, int32_t /*y*/) { return false; }
+
+  // --- Undo [GUI thread] ---
+  void UndoStoreSettings(bool noMerge);
+  void Undo();
+  void Redo();
+  void CloseUndoStep();
+  void ClearUndoHistory();
+  ZUndoHistory& GetUndoHistory() { return automationLink_.GetUndoHistory(); }
+  void SetUndoButtons(ZParameterControl* undo, ZParameterControl* redo);
+
+  // --- Settings ---
+  // The plug-in's settings into or from the context's item; the base stores every registered
+  // parameter.
+  virtual void Store(ZStoreContext& context);
+  // Stores, or loads under the plug-in's locks with undo recording and host echoes suspended:
+  // the state before a load becomes an undo step, clearHistory then empties the history, and
+  // runHooks calls OnSettingsLoaded and RefreshEditorIfPending afterwards. [main thread]
+  virtual void StoreLock(ZStoreContext& context, bool clearHistory, bool runHooks);
+  // Sends every value to the host in the base.
+  virtual void OnSettingsLoaded();
+  virtual void RefreshEditorIfPending() {}
   const ZTransportInfo& GetPluginTransport() const { return GetTransport(); }
 
   // Events of the plug-in.
@@ -216,15 +271,14 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild with mode != 0
 
  protected:
-  // Where the automation, undo and host-MIDI parts plug in. The base records nothing and
-  // schedules nothing: an edit is applied at once.
-  virtual void ClearAutomationEvents() {}
-  virtual bool HasQueuedMIDIEvents() const { return false; }
-  virtual void UndoStore(int32_t /*index*/, double /*oldValue*/) {}
+  // Where the automation, undo and host-MIDI parts plug in (ZAudioPluginBaseAutomation.cpp).
+  virtual void ClearAutomationEvents();
+  virtual bool HasQueuedMIDIEvents() const;
+  virtual void UndoStore(int32_t index, double oldValue);
   // Schedules entry index's change delay samples ahead.
   virtual void SetParameterEdited(int32_t delay, int32_t index, double value);
   // Drops a scheduled change of entry index.
-  virtual void DiscardScheduledEdit(int32_t /*index*/) {}
+  virtual void DiscardScheduledEdit(int32_t index);
 
  private:
   friend class Parameter;
@@ -270,6 +324,7 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   int32_t latencyCountdown_ = -1;
   const ZString* pluginFormat_ = nullptr;
   std::vector<ZParameterProvider*> providers_[2];
+  ZPluginAutomationLink automationLink_{*this};
 };
 
 // An object that adds parameters of its own to a plug-in's host list (an LFO modulator, for

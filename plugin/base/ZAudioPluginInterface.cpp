@@ -140,6 +140,7 @@ void ZAudioPluginInterface::TouchAutomation(int32_t index, int32_t mouseEvent) {
 
 void ZAudioPluginInterface::OnTimer() {
   if (gestures_.HasOpenGestures()) gestures_.EndExpiredGestures();
+  if (plugin_ != nullptr) plugin_->ApplyPendingHostChanges();
   if (!latencyCheck_.load(std::memory_order_relaxed) || plugin_ == nullptr) return;
   const int32_t latency = ComputeReportedLatency();
   latencyCheck_.store(false, std::memory_order_relaxed);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZStream.h"
 #include "core/ZString.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZGestureList.h"
@@ -51,8 +52,19 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
   virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
-  // An edit of host parameter index, sent to the host.
-  virtual void SendAutomation(int32_t index, double value) { SetParameterAutomated(index, value); }
+  // An edit of host parameter index, sent to the host inside its gesture; values the host echoes
+  // meanwhile are ignored (the plug-in's load counter). Indexes the host does not see are not
+  // sent. [GUI thread]
+  virtual void SendAutomation(int32_t index, double value);
+
+  // --- Host state [the thread on which the host asks] ---
+  // The plug-in's host name, letters and digits only, followed by "settings".
+  ZString GetStateRootName() const;
+  // Writes the whole state as one document; a failure is shown and the call returns.
+  void SaveState(ZStream& stream);
+  // Loads a state written by SaveState (any document form); false, shown, when the bytes hold no
+  // usable state, and the plug-in keeps its settings. The bytes are read in place.
+  bool LoadState(const void* data, int64_t size);
 
   // --- Host set-up calls [main thread] ---
   // Sets the host flag for hosts whose gestures need special handling.

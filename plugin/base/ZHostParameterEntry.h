@@ -32,6 +32,8 @@ class ZAudioPluginBase::Parameter : public ZEventLinks {
 
   void OnEdit(ZParameterEvent* payload);
   void OnAutomationRefresh(ZParameterEvent* payload);
+  // The payload's datum holds the address of a ZParameterMouseEvent.
+  void OnValueNotify(ZParameterNotifyEvent* payload);
   void OnChangeRequest(ZParameterEvent* payload);
 
  private:

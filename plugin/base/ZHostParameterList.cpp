@@ -37,6 +37,7 @@ ZString Latin1(std::string_view text) {
 
 void ZAudioPluginBase::Parameter::Connect() {
   parameter_->OnEdit.AddListener(this, &Parameter::OnEdit);
+  parameter_->OnValueNotify.AddListener(this, &Parameter::OnValueNotify);
   if (plugin_->GetHostInterface() != nullptr) {
     parameter_->OnAutomationRefresh.AddListener(this, &Parameter::OnAutomationRefresh);
   }
@@ -62,12 +63,6 @@ void ZAudioPluginBase::ApplyChangeRequest(int32_t index, double value) {
     return;
   }
   DiscardScheduledEdit(index);
-  if (index >= 0 && index < GetParameterEntryCount()) {
-    entries_[static_cast<size_t>(index)]->GetParameter()->Changed(value);
-  }
-}
-
-void ZAudioPluginBase::SetParameterEdited(int32_t, int32_t index, double value) {
   if (index >= 0 && index < GetParameterEntryCount()) {
     entries_[static_cast<size_t>(index)]->GetParameter()->Changed(value);
   }
@@ -198,6 +193,7 @@ void ZAudioPluginBase::RebuildParameters(int32_t mode) {
       entry.SetLastValue(parameter->GetNormalized());
     }
     hostParameterCount_ = automatable;
+    GetAutomation().ReserveHostChanges(GetParameterEntryCount());
   }
   if (mode != 0) {
     ZPluginEvent payload{nullptr, this, nullptr};

@@ -79,6 +79,7 @@ class ZPluginAutomation final : private ZAutomationSink {
   // [audio thread] Queues a host MIDI event for the next block.
   void ScheduleMIDIEvent(int32_t offset, uint32_t message);
   ZHostMIDIQueue& GetMIDIQueue() noexcept { return midi_; }
+  const ZHostMIDIQueue& GetMIDIQueue() const noexcept { return midi_; }
 
   // [audio thread] The interpolation protocol, under the processing and automation locks.
   int32_t InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength) {

@@ -1,0 +1,215 @@
+// The plug-in base's automation, undo and settings operations: thin entries into the automation
+// and undo parts, the outward path of values to the host, and the locked store and load.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/base/ZParameterMouseEvent.h"
+
+namespace {
+
+constexpr double kValueTolerance = 1e-8;
+
+// Raises a counter for a scope; lowering never leaves it below 0.
+class LoadCounterRaise {
+ public:
+  explicit LoadCounterRaise(ZAudioPluginBase& plugin) : plugin_(plugin) {
+    plugin_.LoadCounter().fetch_add(1);
+  }
+  ~LoadCounterRaise() { plugin_.LowerLoadCounter(); }
+  LoadCounterRaise(const LoadCounterRaise&) = delete;
+  LoadCounterRaise& operator=(const LoadCounterRaise&) = delete;
+
+ private:
+  ZAudioPluginBase& plugin_;
+};
+
+class UndoSuspension {
+ public:
+  explicit UndoSuspension(ZUndoHistory& history) : history_(history) { history_.RaiseLock(); }
+  ~UndoSuspension() { history_.LowerLock(); }
+  UndoSuspension(const UndoSuspension&) = delete;
+  UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+ private:
+  ZUndoHistory& history_;
+};
+
+}  // namespace
+
+void ZAudioPluginBase::LowerLoadCounter() {
+  if (loadCounter_.fetch_sub(1) <= 0) loadCounter_.exchange(0);
+}
+
+void ZAudioPluginBase::RequestJump() { GetAutomation().RequestJump(); }
+
+// --- Inward --------------------------------------------------------------------------------
+
+void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
+  GetAutomation().SetParameterFromHost(offset, index, value);
+}
+
+void ZAudioPluginBase::SetParameterFromMIDI(int32_t index, double value) {
+  GetAutomation().SetParameterFromMIDI(index, value);
+}
+
+void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, uint32_t message) {
+  GetAutomation().ScheduleMIDIEvent(offset, message);
+}
+
+void ZAudioPluginBase::ApplyPendingHostChanges() { GetAutomation().ApplyPendingHostChanges(); }
+
+void ZAudioPluginBase::DiscardAutomationEvents(int32_t index) {
+  GetAutomation().DiscardAutomationEvents(index);
+}
+
+void ZAudioPluginBase::ClearAutomationEvents() { GetAutomation().ClearAutomationEvents(); }
+
+bool ZAudioPluginBase::HasQueuedMIDIEvents() const {
+  return automationLink_.GetAutomation().GetMIDIQueue().GetCount() > 0;
+}
+
+void ZAudioPluginBase::SetParameterEdited(int32_t delay, int32_t index, double value) {
+  GetAutomation().SetParameterEdited(delay, index, value);
+}
+
+void ZAudioPluginBase::DiscardScheduledEdit(int32_t index) { DiscardAutomationEvents(index); }
+
+int32_t ZAudioPluginBase::InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength) {
+  return GetAutomation().InterpolationPrepare(n, m, rampLength);
+}
+
+int32_t ZAudioPluginBase::InterpolationProcess(int32_t h, int32_t m) {
+  return GetAutomation().InterpolationProcess(h, m);
+}
+
+void ZAudioPluginBase::InterpolationFinish() { GetAutomation().InterpolationFinish(); }
+
+// --- Outward -------------------------------------------------------------------------------
+
+void ZAudioPluginBase::SendAllAutomation() {
+  LoadCounterRaise echoes(*this);
+  try {
+    const int32_t count = std::min(GetHostParameterCount(), GetParameterEntryCount());
+    if (hostInterface_ == nullptr) {
+      for (int32_t i = 0; i < count; ++i) {
+        ZParameterEvent payload{nullptr, GetParameterEntry(i).GetParameter(), nullptr};
+        GetParameterEntry(i).GetParameter()->OnAutomationRefresh.ExecuteImmediately(&payload);
+      }
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      Parameter& entry = GetParameterEntry(i);
+      ZParameter* parameter = entry.GetParameter();
+      if ((parameter->GetFlagsC() & ZParameterBase::kSendAutomation) == 0) continue;
+      const double value = parameter->GetNormalized();
+      if (std::fabs(value - entry.GetLastValue()) < kValueTolerance) continue;
+      hostInterface_->NotifyParameterValue(i, value);
+      entry.SetLastValue(value);
+    }
+    hostInterface_->GetGestures().EndAllGestures();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::SendAllAutomation");
+  }
+}
+
+void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterMouseEvent& event) {
+  try {
+    if (hostInterface_ != nullptr) hostInterface_->TouchAutomation(index, event.kind);
+    const bool inList = index >= 0 && index < GetParameterEntryCount();
+    const double value = inList ? GetParameterEntry(index).GetParameter()->GetNormalized() : 0.0;
+    if (event.kind == ZParameterMouseEvent::kPress) {
+      OnParameterTouched(index, value);
+    } else if (event.kind == ZParameterMouseEvent::kRelease) {
+      OnParameterReleased(index, value);
+    } else if (event.kind == ZParameterMouseEvent::kMenuRequest &&
+               (event.modifiers & ZParameterMouseEvent::kModifierMask) == 0) {
+      if (ShowParameterMenu(index, event.x, event.y)) event.kind = ZParameterMouseEvent::kConsumed;
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::Parameter::TouchAutomation");
+  }
+}
+
+void ZAudioPluginBase::Parameter::OnValueNotify(ZParameterNotifyEvent* payload) {
+  auto* event = reinterpret_cast<ZParameterMouseEvent*>(static_cast<intptr_t>(payload->datum));
+  if (event != nullptr) plugin_->TouchAutomation(index_, *event);
+}
+
+void ZAudioPluginBase::OnParameterReleased(int32_t, double) { CloseUndoStep(); }
+
+// --- Undo ----------------------------------------------------------------------------------
+
+void ZAudioPluginBase::UndoStore(int32_t index, double oldValue) {
+  GetUndoHistory().UndoStore(index, oldValue);
+}
+
+void ZAudioPluginBase::UndoStoreSettings(bool noMerge) {
+  GetUndoHistory().UndoStoreSettings(noMerge);
+}
+
+void ZAudioPluginBase::Undo() { GetUndoHistory().Undo(); }
+
+void ZAudioPluginBase::Redo() { GetUndoHistory().Redo(); }
+
+void ZAudioPluginBase::CloseUndoStep() { GetUndoHistory().CloseUndoStep(); }
+
+void ZAudioPluginBase::ClearUndoHistory() {
+  GetUndoHistory().Clear();
+  GetUndoHistory().UpdateButtons();
+}
+
+void ZAudioPluginBase::SetUndoButtons(ZParameterControl* undo, ZParameterControl* redo) {
+  automationLink_.SetUndoButtons(undo, redo);
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+void ZAudioPluginBase::Store(ZStoreContext& context) {
+  // The "#" mark tells the attribute keys' form to whoever loads the document.
+  const ZXMLKey mark("#");
+  if (context.IsStoring()) {
+    context.item->SetAttribute(mark, ZVariant(int8_t{1}));
+  } else if (context.item->HasAttribute(mark)) {
+    context.flags |= ZStoreContext::kHashKeys;
+  }
+  for (ZParameter* parameter : GetRegisteredParameters()) parameter->Serialize(context, false);
+}
+
+void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool runHooks) {
+  if (context.IsStoring()) {
+    const ZLockGuard processing(GetProcessingLock(), true, true);
+    const ZLockGuard automation(GetAutomationLock(), true, true);
+    Store(context);
+    return;
+  }
+  ZAudioPluginBase* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  top->UndoStoreSettings(false);
+  {
+    const UndoSuspension suspension(top->GetUndoHistory());
+    const LoadCounterRaise loading(*this);
+    {
+      const ZLockGuard processing(GetProcessingLock(), true, true);
+      const ZLockGuard automation(GetAutomationLock(), true, true);
+      Store(context);
+      Reset();
+    }
+    if (clearHistory) top->ClearUndoHistory();
+  }
+  if (runHooks) {
+    OnSettingsLoaded();
+    RefreshEditorIfPending();
+  }
+}
+
+void ZAudioPluginBase::OnSettingsLoaded() { SendAllAutomation(); }
