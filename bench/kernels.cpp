@@ -1,13 +1,16 @@
-// The hot vector kernels (and the table oscillators, in samples per second) at every level this processor runs, against the naive loop of the same
-// formula and against memcpy of the same number of bytes, so each row shows how close a kernel
-// comes to memory bandwidth. Sizes 2^8 to 2^16 elements.
+// The hot vector kernels (and the table oscillators and waveshapers, in samples per second) at
+// every level this processor runs, against the naive loop of the same formula and against memcpy
+// of the same number of bytes, so each row shows how close a kernel comes to memory bandwidth.
+// Sizes 2^8 to 2^16 elements.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 
@@ -16,14 +19,26 @@ namespace {
 struct Buffers {
   static constexpr int kMaxBytesPerElement = 20;
   explicit Buffers(int32_t n)
-      : x(n, 0.5f), y(n, 0.25f), out(n, 1.0f), wide(n, 0.0),
+      : x(n), y(n, 0.25f), out(n, 1.0f), wide(n, 0.0),
         bytesIn(n * kMaxBytesPerElement / 2, 1), bytesOut(n * kMaxBytesPerElement / 2),
-        table(8195, 0.5f) {}
+        table(8195, 0.5f) {
+    // A slow saw in 0..1: table positions inside the period, shaper inputs that move.
+    for (int32_t i = 0; i < n; ++i) {
+      x[i] = static_cast<float>(i % 997) * (1.0f / 997.0f);
+    }
+    shaper.mix = 0.7f;
+    shaper.outputScale = 1.0f;
+    shaper.clipValue = 1.0f;
+    shaper.curveInputScale = 3.1415927f;
+    shaper.curveOutputScale = 0.31830987f;
+  }
   std::vector<float> x, y, out;
   std::vector<double> wide;
   std::vector<char> bytesIn, bytesOut;  // for the memcpy rows
   std::vector<float> table;             // a shape table with its three guard points
   const float* points() const { return table.data() + 1; }
+  ZWaveshaper shaper;  // Clip1 at threshold 0
+  ZShaperAntialiasState antialias;
 };
 
 struct HotKernel {
@@ -31,7 +46,14 @@ struct HotKernel {
   int bytesPerElement;  // read and written
   std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)> body;
   std::function<void(Buffers&, int32_t)> naive;
+  const char* kernel = nullptr;  // the kernel slot behind the row, when not its name
 };
+
+// The Clip1 curve of the shaper in Buffers, through the routine the selector returns.
+void Shape(const ZVecKernelBuilds& b, Buffers& m, int32_t n, bool antialiased) {
+  b.VecSelectShaperKernel(antialiased, false, false, 4)(&m.shaper, &m.antialias, m.x.data(),
+                                                        m.out.data(), n);
+}
 
 const HotKernel kHot[] = {
     {"VecGainRamp", 8,
@@ -151,6 +173,37 @@ const HotKernel kHot[] = {
                                      f * (1.5f * (t[k] - t[k + 1]) + 0.5f * (t[k + 2] - t[k - 1]))));
        }
      }},
+    {"ShaperClip1", 8, [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) { Shape(b, m, n, false); },
+     [](Buffers& m, int32_t n) {
+       const ZWaveshaper& w = m.shaper;
+       for (int32_t i = 0; i < n; ++i) {
+         const float x = m.x[i];
+         const float d = std::fabs(x);
+         const float y = d < 1.0f ? std::tanh(w.curveInputScale * d) * w.curveOutputScale * w.outputScale
+                                  : w.clipValue;
+         m.out[i] = x + (std::copysign(y, x) - x) * w.mix;
+       }
+     },
+     "VecSelectShaperKernel"},
+    {"ShaperClip1Antialiased", 8,
+     [](const ZVecKernelBuilds& b, Buffers& m, int32_t n) { Shape(b, m, n, true); },
+     [](Buffers& m, int32_t n) {
+       const ZWaveshaper& w = m.shaper;
+       ZShaperAntialiasState& s = m.antialias;
+       for (int32_t i = 0; i < n; ++i) {
+         const double x = m.x[i];
+         const double u = 3.141592653589793 * x;
+         const double f = std::fabs(x) > 1.0 ? 0.99627207622075 * std::fabs(u) - 0.6795698613736127
+                                             : std::log(std::cosh(u));
+         if (std::fabs(u - s.lastInput) > 1e-10) {
+           s.lastOutput = (f - s.lastIntegral) / (u - s.lastInput);
+         }
+         s.lastInput = u;
+         s.lastIntegral = f;
+         m.out[i] = static_cast<float>(x + (s.lastOutput * w.outputScale - x) * w.mix);
+       }
+     },
+     "VecSelectShaperKernel"},
 };
 
 bool HasBody(const ZVecKernelBuilds& builds, const std::string& name) {
@@ -195,7 +248,8 @@ const bool kRegistered = [] {
   for (const HotKernel& k : kHot) {
     const std::string family = k.name;
     for (const Level& level : levels) {
-      if (GetProcessorLevel() >= level.processorLevel && HasBody(*level.builds, family)) {
+      if (GetProcessorLevel() >= level.processorLevel &&
+          HasBody(*level.builds, k.kernel ? k.kernel : k.name)) {
         const ZVecKernelBuilds* builds = level.builds;
         Register(family + "/" + level.name, k.bytesPerElement,
                  [builds, body = k.body](Buffers& m, int32_t n) { body(*builds, m, n); });

@@ -49,6 +49,20 @@ struct ZStateVariableFilterState;
     (ZFilter* const* sections, ZFilterState* const* states, int32_t d, const float* in,           \
      float* out, int32_t n, bool pair))
 
+// The shape operators (kernels 9 to 37) share one parameter list: the table reference, out,
+// the positions x, the control array, the control shift, the count and the cubic flag.
+#define LOWDRIFT_VEC_SHAPE_PARAMS                                                                 \
+  (const float* const* tbl, float* out, const float* x, const float* ctl, int32_t shift,           \
+   int32_t n, bool cubic)
+
+// The waveshaper's block routines: (record, anti-aliasing state, in, out, count). The record is
+// declared with ZWaveshaper (dsp/blocks/ZWaveshaper.h); only the anti-aliased routines use the
+// state.
+struct ZWaveshaper;
+struct ZShaperAntialiasState;
+using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasState* state,
+                                    const float* in, float* out, int32_t n);
+
 #define LOWDRIFT_VEC_KERNELS(X)                                                                    \
   X(0, VecTableLookup, Full, void,                                                                 \
     (const float* const* tbl, float* out, const float* x, int32_t n))                              \
@@ -67,6 +81,35 @@ struct ZStateVariableFilterState;
     (const float* const* tbl, float* out, double start, double increment, int32_t n))              \
   X(8, VecTableOscToDouble, Full, double,                                                          \
     (const float* const* tbl, double* out, double start, double increment, int32_t n))             \
+  X(9, VecWarpSkewLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(10, VecWarpExpLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(11, VecWarpSqueezeLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                               \
+  X(12, VecDepthScale15, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                    \
+  X(13, VecEdgeFadeMul, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                     \
+  X(14, VecRaisedCosineMul, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                 \
+  X(15, VecSineHarmonicMul, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                 \
+  X(16, VecWarpSquare15, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                    \
+  X(17, VecEdgeFadeMul2, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                    \
+  X(18, VecRaisedCosineMul2, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                \
+  X(19, VecWarpPowLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(20, VecWarpSumLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(21, VecWarpDoubleCycleLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                           \
+  X(22, VecWarpMirrorSkewLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                            \
+  X(23, VecWarpExpLookup2, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                  \
+  X(24, VecWarpReverseAfterLookup, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                          \
+  X(25, VecTableMorph, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                      \
+  X(26, VecSignFlipAbove, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(27, VecFoldAbove, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                       \
+  X(28, VecClipBelow, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                       \
+  X(29, VecGateBelow, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                       \
+  X(30, VecWarpSignedExp, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                   \
+  X(31, VecWarpQuantize, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                    \
+  X(32, VecTableRingOffset, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                 \
+  X(33, VecTableAmpMod, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                     \
+  X(34, VecTableCrossfadeMod, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                               \
+  X(35, VecTableCrossfadeMod2, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                              \
+  X(36, VecDepthMap8, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                       \
+  X(37, VecDepthMap2, Full, void, LOWDRIFT_VEC_SHAPE_PARAMS)                                       \
   X(38, VecFirAccumulate, Full, void,                                                              \
     (const float* x, float* y, int32_t n, const float* h, int32_t taps))                           \
   X(39, VecAnyAbove, Full, bool, (const float* in, int32_t n, float threshold))                    \
@@ -263,6 +306,8 @@ struct ZStateVariableFilterState;
   X(161, VecReadCubicPhase32, Full, void,                                                          \
     (float* out, int32_t n, const float* src, int32_t srcLen, double start, double step))          \
   X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a)) \
+  X(164, VecSelectShaperKernel, Full, ZShaperBlockKernel,                                          \
+    (bool antiAliased, bool knee, bool fold, int32_t type))                                        \
   LOWDRIFT_VEC_FILTER_KERNELS(X)
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.

@@ -30,6 +30,10 @@ void AddTableCases(std::map<std::string, KernelCase>& cases);
 void AddReadCases(std::map<std::string, KernelCase>& cases);
 void AddSegmentCases(std::map<std::string, KernelCase>& cases);
 void AddCurveCases(std::map<std::string, KernelCase>& cases);
+// The shape operators (VecShapeKernelCases.cpp) and the waveshaper routines that the selector
+// returns (VecShaperKernelCases.cpp).
+void AddShapeCases(std::map<std::string, KernelCase>& cases);
+void AddShaperCases(std::map<std::string, KernelCase>& cases);
 // The cases of the recursive filter kernels (VecFilterKernelCases.cpp).
 void AddFilterCases(std::map<std::string, KernelCase>& cases);
 

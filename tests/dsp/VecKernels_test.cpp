@@ -902,6 +902,8 @@ const std::map<std::string, KernelCase>& Cases() {
   AddReadCases(cases);
   AddSegmentCases(cases);
   AddCurveCases(cases);
+  AddShapeCases(cases);
+  AddShaperCases(cases);
   AddFilterCases(cases);
   return cases;
   }();

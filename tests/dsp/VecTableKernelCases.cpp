@@ -4,67 +4,15 @@
 #include <cmath>
 
 #include "tests/dsp/VecKernelCases.h"
+#include "tests/dsp/VecShapeTable.h"
 
 // References of the shape-table readers and oscillators: the grouped and the one-at-a-time
-// index rules, the 32-bit phase and its two returned forms. The table is held in storage of
-// exactly 8192 points and three guards, so AddressSanitizer sees any read outside it.
+// index rules, the 32-bit phase and its two returned forms.
 namespace vectest {
 
 namespace {
 
 using B = ZVecKernelBuilds;
-
-struct ShapeTable {
-  explicit ShapeTable(std::mt19937& rng) : storage(8195) {
-    for (float& v : storage) {
-      v = std::uniform_real_distribution<float>(-1, 1)(rng);
-    }
-    points = storage.data() + 1;
-    points[-1] = points[8191];
-    points[8192] = points[0];
-    points[8193] = points[1];
-  }
-  std::vector<float> storage;
-  float* points;
-};
-
-int32_t Trunc32(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
-
-int32_t Wrapped(int32_t k, int32_t offset) {
-  return static_cast<int32_t>((static_cast<int64_t>(k) + offset) & 8191);
-}
-
-float Lerp(float a, float b, float f) { return a + (b - a) * f; }
-float Cubic(float ym1, float y0, float y1, float y2, float t) {
-  return y0 + t * (0.5f * (y1 - ym1) + t * (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 +
-                                            t * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
-}
-
-float ReadLinear(const float* table, float x, bool grouped) {
-  if (grouped) {
-    const float v = 8192.0f * x;
-    const int32_t k = _mm_cvttss_si32(_mm_set_ss(v));
-    return Lerp(table[Wrapped(k, 0)], table[Wrapped(k, 1)], v - static_cast<float>(k));
-  }
-  const double v = 8192.0 * x;
-  const int32_t k = Trunc32(v);
-  const int32_t idx = ((k % 8192) + 8192) % 8192;
-  return Lerp(table[idx], table[idx + 1], static_cast<float>(v - k));
-}
-
-float ReadCubic(const float* table, float x, bool grouped) {
-  if (grouped) {
-    const float v = x * 8192.0f;
-    const int32_t k = _mm_cvttss_si32(_mm_set_ss(v));
-    return Cubic(table[Wrapped(k, -1)], table[Wrapped(k, 0)], table[Wrapped(k, 1)],
-                 table[Wrapped(k, 2)], v - static_cast<float>(k));
-  }
-  const double v = x * 8192.0;
-  const int32_t k = Trunc32(v);
-  const int32_t idx = ((k % 8192) + 8192) % 8192;
-  return Cubic(table[idx - 1], table[idx], table[idx + 1], table[idx + 2],
-               static_cast<float>(v - k));
-}
 
 uint32_t PhaseOf(double s) {
   const double f = s - Trunc32(s);

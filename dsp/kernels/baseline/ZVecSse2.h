@@ -62,6 +62,19 @@ inline float Abs(float a) { return std::fabs(a); }
 inline F4 RsqrtEstimate(F4 a) { return _mm_rsqrt_ps(a.v); }
 inline float RsqrtEstimate(float a) { return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(a))); }
 
+// n/d as the processor's reciprocal estimate r refined by one Newton step: q = n·r, then
+// q + (n - d·q)·r. Lanes and the scalar form use the same estimate instruction.
+inline F4 DivideRefined(F4 n, F4 d) {
+  const F4 r = _mm_rcp_ps(d.v);
+  const F4 q = n * r;
+  return q + (n - d * q) * r;
+}
+inline float DivideRefined(float n, float d) {
+  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
+  const float q = n * r;
+  return q + (n - d * q) * r;
+}
+
 // floor without SSE4.1: truncate the values that have a fraction (|x| < 2^23), keeping the
 // sign so that -0 stays -0, then step down where truncation went up.
 inline F4 Floor(F4 x) {

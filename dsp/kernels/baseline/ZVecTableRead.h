@@ -26,11 +26,13 @@ inline int32_t Wrap(int32_t k, uint32_t offset) {
 
 inline float Lerp(float a, float b, float f) { return a + (b - a) * f; }
 
-// Catmull-Rom through ym1, y0, y1, y2 at t in 0..1.
+// Catmull-Rom through ym1, y0, y1, y2 at t in 0..1: ((c3·t + c2)·t + c1)·t + y0, with the
+// coefficients in the evaluation order the wider builds share.
 inline float CatmullRom(float ym1, float y0, float y1, float y2, float t) {
-  return y0 + t * (0.5f * (y1 - ym1) +
-                   t * (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 +
-                        t * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+  const float c1 = 0.5f * (y1 - ym1);
+  const float c2 = (2.0f * y1 + ym1) - 0.5f * (5.0f * y0 + y2);
+  const float c3 = 0.5f * (3.0f * (y0 - y1) - ym1 + y2);
+  return ((c3 * t + c2) * t + c1) * t + y0;
 }
 
 inline float ReadLinearGrouped(const float* table, float x) {
