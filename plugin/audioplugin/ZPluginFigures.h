@@ -41,4 +41,34 @@ constexpr int32_t InternalBlockSize(int32_t hostMaxBlockSize, int32_t activeChan
   return size;
 }
 
+// How many latency-compensation delay lines of which length each list holds.
+struct DelayListShape {
+  int32_t count = 0;
+  int32_t length = 0;
+};
+
+struct LatencyCompensationShape {
+  DelayListShape passThrough;  // channels the host gives beyond the processed ones
+  DelayListShape bypass;       // dry channels of a reduced channel mode
+  DelayListShape audition;     // the dry signal that "AuditionDifference" subtracts
+  DelayListShape dry;          // the dry signal of the bypass crossfade
+};
+
+// The values the shapes follow from: L the own latency, T the total latency, I and O the bus
+// counts, c the processed channels, modeChannels the channels the channel mode processes.
+struct LatencyCompensationInput {
+  int32_t ownLatency = 0;
+  int32_t totalLatency = 0;
+  int32_t inputBuses = 0;
+  int32_t outputBuses = 0;
+  int32_t hostChannels = 0;
+  int32_t processChannels = 0;
+  int32_t modeChannels = 0;
+  int32_t effectiveChannelMode = 0;
+  int32_t enabledChannels = 0;
+  bool auditionDifference = false;
+};
+
+LatencyCompensationShape ShapeLatencyCompensation(const LatencyCompensationInput& in) noexcept;
+
 }  // namespace detail

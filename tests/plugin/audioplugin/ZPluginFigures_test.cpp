@@ -100,3 +100,42 @@ TEST(ZPluginSharedContext, TheDefaultRecordHoldsEqualTemperament) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  detail::LatencyCompensationInput in;
+  detail::DelayListShape passThrough, bypass, audition, dry;
+};
+
+TEST(ZPluginFigures, LatencyCompensationListsFollowTheLatenciesAndChannelMode) {
+  using In = detail::LatencyCompensationInput;
+  const ShapeCase cases[] = {
+      {"no latency", In{0, 0, 1, 1, 2, 2, 2, 0, 2, true}, {}, {}, {}, {}},
+      {"stereo with latency", In{40, 10, 1, 1, 2, 2, 2, 0, 2, false}, {0, 10}, {}, {}, {2, 10}},
+      {"host gives more channels", In{40, 10, 2, 1, 6, 2, 2, 0, 2, true},
+       {4, 10}, {}, {4, 40}, {2, 10}},
+      {"mono mode", In{40, 10, 1, 1, 2, 2, 1, 3, 2, false}, {0, 10}, {1, 40}, {}, {2, 10}},
+      {"reduced surround mode", In{40, 10, 1, 2, 6, 6, 4, 11, 4, false},
+       {0, 10}, {12, 40}, {}, {6, 10}},
+      {"surround mode, all channels on", In{40, 10, 1, 1, 6, 6, 4, 11, 6, false},
+       {0, 10}, {}, {}, {6, 10}},
+      {"no input bus", In{40, 10, 0, 1, 2, 2, 1, 0, 2, false}, {0, 10}, {}, {}, {0, 10}},
+      {"own latency below one host sample", In{1, 0, 1, 1, 2, 2, 2, 0, 2, true},
+       {}, {}, {2, 1}, {}},
+  };
+  const auto same = [](const detail::DelayListShape& a, const detail::DelayListShape& b) {
+    return a.count == b.count && (a.count == 0 || a.length == b.length);
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const detail::LatencyCompensationShape shape = detail::ShapeLatencyCompensation(c.in);
+    EXPECT_TRUE(same(shape.passThrough, c.passThrough));
+    EXPECT_TRUE(same(shape.bypass, c.bypass));
+    EXPECT_TRUE(same(shape.audition, c.audition));
+    EXPECT_TRUE(same(shape.dry, c.dry));
+  }
+}
+
+}  // namespace
