@@ -92,6 +92,39 @@ class ZSampleBuffer {
   // Writes the buffer as FLAC (16 bits below a bit depth of 24, else 24) at the stream's position.
   void SaveFLAC(ZStream& stream) const;
 
+  // Level and length (ZSampleBufferLevels.cpp). With a length of at least 1, the peak becomes
+  // the largest magnitude over all channels (0 without channels).
+  void ComputePeak();
+  // Scales every channel by level / stored peak when that peak is above 1e-20; the stored peak
+  // stays as it was.
+  void Normalize(float level);
+  // Multiplies samples first..last (limited to the buffer, at least one sample) of every channel
+  // by gain, unless gain is within 1e-10 of 1.
+  void ApplyGain(float gain, int32_t first, int32_t last);
+  // Drops the samples before the first one (over all channels) of magnitude threshold or more;
+  // a buffer with none becomes empty.
+  void TrimStart(float threshold);
+  // Keeps one sample after the last one (over all channels, sample 0 never tested) of magnitude
+  // threshold or more; when that is the last sample the buffer grows by a zero sample.
+  void TrimEnd(float threshold);
+
+  // Resampling (defined with the DSP library, dsp/blocks/ZSampleBufferResampling.cpp, since it
+  // runs on the vector kernels). Changes the length to newLength by windowed-sinc (sinc) or
+  // cubic interpolation, both at the ratio length / newLength; compensate scales the result by
+  // that ratio. Rate, peak, bit depth and flags stay; the name and the chunk list go. A
+  // newLength below 1 leaves the buffer empty; an empty buffer becomes silence of newLength.
+  void Resample(int32_t newLength, bool sinc, bool compensate);
+  // Resamples to the length that keeps the duration at the new rate and takes the rate, unless
+  // both rates round to the same integer or the buffer is empty. Throws "Invalid sample rate."
+  // (0) for a rate that is not a positive number or that would need more than 2^31 - 1 samples.
+  void ResampleToRate(double rate, bool sinc, bool compensate);
+  // Renders count samples from offset into this buffer's channels, read from source at position,
+  // position + step, ... (destination channel j reads source channel j modulo its count) with the
+  // 4-point cubic reader, times gain; samples past the source's last one are 0. The caller keeps
+  // offset + count within this buffer. Returns the position after the last sample.
+  double RenderFrom(int32_t offset, int32_t count, const ZSampleBuffer& source, double position,
+                    double step, float gain);
+
   float* GetChannel(int32_t channel) const { return channels_[channel]; }
   int32_t GetChannelCount() const { return channelCount_; }
   int32_t GetLength() const { return length_; }
@@ -120,6 +153,8 @@ class ZSampleBuffer {
   void ResizeBlock(int32_t channel, int32_t length);
   void ZeroGuards(int32_t channel);
   void EmptyPointerArrays();
+  // Frees this buffer's memory and takes over the channels of from (which is left empty).
+  void TakeChannels(ZSampleBuffer& from);
 
   std::atomic<int32_t> ready_{1};
   ZAlignedSmallArray<float*, 2> channels_;
