@@ -42,6 +42,10 @@ void Zero(double* dst, int len) noexcept {
 void MulC(float value, float* srcDst, int len) noexcept { MulCT(value, srcDst, len); }
 void MulC(double value, double* srcDst, int len) noexcept { MulCT(value, srcDst, len); }
 
+void MulC(const float* __restrict src, float value, float* __restrict dst, int len) noexcept {
+  for (int i = 0; i < len; ++i) dst[i] = src[i] * value;
+}
+
 void Mul(const float* __restrict src, float* __restrict srcDst, int len) noexcept {
   for (int i = 0; i < len; ++i) srcDst[i] *= src[i];
 }

@@ -16,6 +16,8 @@ void Zero(double* dst, int len) noexcept;
 // srcDst[i] *= value
 void MulC(float value, float* srcDst, int len) noexcept;
 void MulC(double value, double* srcDst, int len) noexcept;
+// dst[i] = src[i] * value
+void MulC(const float* src, float value, float* dst, int len) noexcept;
 // srcDst[i] *= src[i]
 void Mul(const float* src, float* srcDst, int len) noexcept;
 // dst[i] = src1[i] * src2[i]

@@ -24,6 +24,7 @@
 class ZAudioPluginInterface;
 class ZParameter;
 class ZParameterProvider;
+class ZSimpleParameter;
 struct ZParameterMouseEvent;
 struct ZStoreContext;
 
@@ -109,6 +110,42 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   virtual void UpdateTransport(const ZTransportInfo& transport);
   // [GUI thread]
   virtual void ProcessUpdate() {}
+
+  // --- Channel block operations [audio thread] ---
+  // Each works on the first GetChannelCount() buffers of a channel set. Operations driven by a
+  // parameter ramp from the value the last block ended on to the current one, so a change never
+  // steps inside a block. Pan positions lie in -1..1, mix in 0..1; nothing allocates.
+  void CopyChannels(float* const* src, float* const* dst, int32_t count) const;
+  void ClearChannels(float* const* channels, int32_t count) const;
+  // In place: every sample times the gain parameter's ramp (times factor).
+  void ApplyGainRamp(ZSimpleParameter& gain, float* const* channels, int32_t count,
+                     double factor) const;
+  // As ApplyGainRamp with the ramp's start and end gains raised to power.
+  void ApplyGainRampPower(ZSimpleParameter& gain, float* const* channels, int32_t count,
+                          double factor, double power) const;
+  // dst = src times the gain ramp, or dst += that with add.
+  void CopyWithGainRamp(ZSimpleParameter& gain, float* const* src, float* const* dst,
+                        int32_t count, double factor, bool add) const;
+  static void CopyChannelWithRamp(const float* src, float* dst, int32_t count, double start,
+                                  double step, bool add);
+  static void CopyChannelWithGainRamp(ZSimpleParameter& gain, const float* src, float* dst,
+                                      int32_t count, double factor, bool add);
+  // Stereo pan with the gain ramp; other channel counts get the gain only.
+  void PanWithGainRamp(ZSimpleParameter& gain, ZSimpleParameter& pan, float* const* src,
+                       float* const* dst, int32_t count, double factor, double panOffset,
+                       bool add) const;
+  static void ApplyPan(ZSimpleParameter& pan, const float* srcL, const float* srcR, float* dstL,
+                       float* dstR, int32_t count, bool add);
+  // The pan law in dB: 6 is the plain pan; other laws scale the sides towards the extremes.
+  static void ApplyPanWithLaw(ZSimpleParameter& pan, ZSimpleParameter& panLaw, const float* srcL,
+                              const float* srcR, float* dstL, float* dstR, int32_t count,
+                              bool add);
+  // wet = mix of wet and dry, written into the wet buffers.
+  void MixDryWet(ZSimpleParameter& mix, float* const* dry, float* const* wet, int32_t count,
+                 bool equalPower) const;
+  // In place on channels 0 and 1: width 0 leaves them, -1 sums to mono, +1 doubles the side.
+  void ApplyStereoWidth(ZSimpleParameter& width, float* const* channels, int32_t count,
+                        bool equalPower) const;
 
   // --- Sleep on silence (the plug-in classes decide when it applies) ---
   virtual bool SleepOnSilenceApplies() const { return false; }

@@ -54,6 +54,11 @@ class ZNumberParameterT : public ZSimpleParameter {
   void SetLastApplied(Processing value) noexcept {
     lastApplied_.store(value, std::memory_order_relaxed);
   }
+  double GetProcessingNumber() const override { return GetProcessing(); }
+  double GetLastAppliedNumber() const override { return GetLastApplied(); }
+  void SetLastAppliedNumber(double value) override {
+    SetLastApplied(static_cast<Processing>(value));
+  }
   uint8_t GetOptions() const noexcept { return options_; }
   void SetOptions(uint8_t options) noexcept { options_ = options; }
 

@@ -285,6 +285,11 @@ class ZSimpleParameter : public ZParameter {
   // Turns the move since the last block into a linear gain ramp; the plain parameter has none:
   // start = step = 0, false.
   virtual bool ComputeGainRamp(int32_t count, double& start, double& step, double scale);
+  // The processing-side number and the one the last block ended on, for the operations that
+  // ramp a value themselves (pan, mix, width); the plain parameter has neither.
+  virtual double GetProcessingNumber() const { return 0.0; }
+  virtual double GetLastAppliedNumber() const { return 0.0; }
+  virtual void SetLastAppliedNumber(double) {}
 
   // Creates the modulation settings on first use (through the installed factory); later calls
   // do nothing.
