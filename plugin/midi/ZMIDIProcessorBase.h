@@ -60,6 +60,10 @@ class ZMIDIProcessorBase {
   virtual bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller,
                                      double value);
 
+  // The sustain rule alone, without the children: the pedal goes down, or up and releases the
+  // deferred note-offs on every channel. The caller holds the MIDI lock. A plug-in whose
+  // arpeggiator takes the played notes applies it to the arpeggiator and to itself apart.
+  void ApplySustain(int32_t offset, double time, bool down);
   // The held-note bookkeeping of one note event; with perform, then ProcessNote.
   void ProcessNotePerformCore(ZMIDINoteEvent* event, bool perform);
 
@@ -145,7 +149,6 @@ class ZMIDIProcessorBase {
   void RecomputeTotals(int note);
   // Counts one sounding instance off and sends a note-off with velocity 0 to ProcessNoteLocked.
   void ReleaseNote(int32_t offset, double time, int channel, int note);
-  void ApplySustain(int32_t offset, double time, bool down);
   void ApplySostenuto(int32_t offset, double time, int8_t channel, bool down);
 
   bool enabled_ = true;
