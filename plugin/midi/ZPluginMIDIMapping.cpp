@@ -25,10 +25,18 @@ bool IsPresetDocument(const ZXMLItem& item) {
   return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
 }
 
-// The sub-element that holds a list; removed again when storing left it empty.
-void DropIfEmpty(ZXMLItem& parent, ZXMLItem* item) {
-  if (item->Attributes().Count() == 0 && item->SubItemCount() == 0)
-    parent.RemoveSubItem(item, false);
+// Runs store on the sub-element name of the context's element: created for storing and removed
+// again when it stays empty; on loading a missing one reads as empty (nothing is added to the
+// document being read).
+template <class Store>
+void WithSubElement(const ZStoreContext& context, const ZString& name, Store&& store) {
+  ZXMLItem empty(name);
+  ZXMLItem* item = context.IsStoring() ? context.item->GetOrAddSubItem(name)
+                                       : context.item->FindSubItem(name);
+  if (item == nullptr) item = &empty;
+  store(ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item});
+  if (context.IsStoring() && item->Attributes().Count() == 0 && item->SubItemCount() == 0)
+    context.item->RemoveSubItem(item, false);
 }
 
 }  // namespace
@@ -147,27 +155,17 @@ void ZPluginMIDIMapping::StoreControllers(const ZStoreContext& context) {
     } else {
       detail::StoreFlag(context, ZString("ControllersEnabled"), ControllersEnabled, true);
       if (!controllers_.empty()) {
-        const ZString name("Controllers");
-        ZXMLItem empty(name);
-        ZXMLItem* item = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                             : context.item->FindSubItem(name);
-        if (item == nullptr) item = &empty;
-        const ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03), item};
-        StoreMIDIControllerList(nested, ZString("Controller"), 0);
-        detail::StoreFlag(nested, ZString("DoNotLoadFromPresets"), DoNotLoadFromPresets, false);
-        detail::StoreFlag(nested, ZString("SingleChannel"), SingleChannel, true);
-        if (context.IsStoring()) DropIfEmpty(*context.item, item);
+        WithSubElement(context, ZString("Controllers"), [&](const ZStoreContext& nested) {
+          StoreMIDIControllerList(nested, ZString("Controller"), 0);
+          detail::StoreFlag(nested, ZString("DoNotLoadFromPresets"), DoNotLoadFromPresets, false);
+          detail::StoreFlag(nested, ZString("SingleChannel"), SingleChannel, true);
+        });
       }
     }
     if (!noteControllers_.empty()) {
-      const ZString name("NoteControllers");
-      ZXMLItem empty(name);
-      ZXMLItem* item = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                           : context.item->FindSubItem(name);
-      if (item == nullptr) item = &empty;
-      StoreNoteControllerList({static_cast<uint8_t>(context.flags & 0x03), item},
-                              ZString("NoteController"), 0);
-      if (context.IsStoring()) DropIfEmpty(*context.item, item);
+      WithSubElement(context, ZString("NoteControllers"), [&](const ZStoreContext& nested) {
+        StoreNoteControllerList(nested, ZString("NoteController"), 0);
+      });
     }
   });
 }

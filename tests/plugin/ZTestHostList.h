@@ -9,7 +9,8 @@
 #include "plugin/parameters/ZHostParameterAccess.h"
 #include "plugin/parameters/ZParameter.h"
 
-class ZTestHostList : public ZHostParameterAccess {
+template <class Interface>
+class ZTestHostListOf : public Interface {
  public:
   int32_t Add(const char* name, ZParameter& parameter) {
     entries_.emplace_back(name, &parameter);
@@ -37,3 +38,5 @@ class ZTestHostList : public ZHostParameterAccess {
  private:
   std::vector<std::pair<std::string, ZParameter*>> entries_;
 };
+
+using ZTestHostList = ZTestHostListOf<ZHostParameterAccess>;

@@ -7,17 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "../ZTestHostList.h"
 #include "plugin/midi/ZMIDIMappingDispatch.h"
 #include "plugin/midi/ZMIDIProcessor.h"
 
-class ZMIDITestPlugin : public ZMIDIMappingHost, public ZMIDIMappingDispatch<ZMIDIProcessor> {
+class ZMIDITestPlugin : public ZTestHostListOf<ZMIDIMappingHost>,
+                        public ZMIDIMappingDispatch<ZMIDIProcessor> {
  public:
   explicit ZMIDITestPlugin(int32_t count) : ZMIDIMappingDispatch(this, count) {}
-
-  int32_t Add(const char* name, ZParameter& parameter) {
-    entries_.emplace_back(name, &parameter);
-    return static_cast<int32_t>(entries_.size()) - 1;
-  }
 
   // Raw message bytes at offset 0.
   void Send(std::initializer_list<uint8_t> bytes) {
@@ -33,19 +30,6 @@ class ZMIDITestPlugin : public ZMIDIMappingHost, public ZMIDIMappingDispatch<ZMI
   }
   const std::vector<std::array<uint8_t, 4>>& Queued() const { return queued_; }
 
-  int32_t GetHostEntryCount() const override { return static_cast<int32_t>(entries_.size()); }
-  ZParameter* GetHostEntryParameter(int32_t index) const override {
-    return index >= 0 && index < GetHostEntryCount() ? entries_[index].second : nullptr;
-  }
-  int32_t ResolveParameterName(ZString name, ZString*) override {
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (name.ToUtf8() == entries_[i].first) return static_cast<int32_t>(i);
-    return -1;
-  }
-  ZString GetParameterName(int32_t index) const override {
-    if (index < 0 || index >= GetHostEntryCount()) return {};
-    return ZString::FromUtf8(entries_[index].first);
-  }
   void MoveParameterFromMIDI(int32_t index, double value) override {
     moves.emplace_back(index, value);
   }
@@ -69,6 +53,5 @@ class ZMIDITestPlugin : public ZMIDIMappingHost, public ZMIDIMappingDispatch<ZMI
   std::vector<int32_t> versions;
 
  private:
-  std::vector<std::pair<std::string, ZParameter*>> entries_;
   std::vector<std::array<uint8_t, 4>> queued_;
 };
