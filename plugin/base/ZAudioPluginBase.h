@@ -16,9 +16,11 @@
 #include "core/ZEvent.h"
 #include "core/ZStringSet.h"
 #include "plugin/base/ZHostParameterIndex.h"
+#include "plugin/base/ZParameterNameResolver.h"
 #include "plugin/base/ZPluginAutomationLink.h"
 #include "plugin/base/ZPluginObject.h"
 #include "plugin/midi/ZMIDIProcessor.h"
+#include "plugin/parameters/ZHostParameterAccess.h"
 #include "plugin/parameters/ZParameterOwner.h"
 
 class ZAudioPluginInterface;
@@ -36,7 +38,11 @@ struct ZPluginProgramEvent {
   int64_t number;
 };
 
-class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZParameterOwner {
+class ZAudioPluginBase : public ZPluginObject,
+                         public ZMIDIProcessor,
+                         public ZParameterOwner,
+                         public ZHostParameterAccess,
+                         public ZParameterNameIndex {
  public:
   class Parameter;
 
@@ -192,7 +198,7 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   // Host-automatable entries, counted at the last rebuild; they stand first.
   virtual int32_t GetHostParameterCount() const { return hostParameterCount_; }
   // May rewrite an old parameter name into its current form; true when it did.
-  virtual bool ReplaceParameterName(ZString& /*name*/) { return false; }
+  bool ReplaceParameterName(ZString& /*name*/) override { return false; }
   virtual bool IsParameterModulated(const ZParameter* /*parameter*/) const { return false; }
   // Reports an edit of entry index to the host and to undo.
   virtual void OnParameterEdited(int32_t index, double value);
@@ -208,7 +214,24 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   Parameter& GetParameterEntry(int32_t index) { return *entries_[static_cast<size_t>(index)]; }
   // The name handed to hosts (full = false) or the full path (full = true); empty out of range.
   ZString GetHostParameterName(int32_t index, bool full) const;
-  int32_t FindParameterByName(const ZString& name);
+  int32_t FindParameterByName(const ZString& name) override;
+  // The name index alone: exact, case-sensitive, no warning and no retry; -1 when not found.
+  int32_t FindParameterExact(const ZString& name) override;
+  // The host name of entry index; empty outside the list.
+  ZString GetParameterName(int32_t index) const override;
+  int32_t GetHostEntryCount() const override { return GetParameterEntryCount(); }
+  ZParameter* GetHostEntryParameter(int32_t index) const override;
+  // The entry that a name stored by an older version refers to (-1 when none); every name that
+  // needed more than the direct lookup is written to the replacement log.
+  int32_t ResolveParameterName(ZString name, ZString* resolved) override;
+  void ClearSimilarityCache(bool keepStorage) noexcept {
+    nameResolver_.ClearSimilarityCache(keepStorage);
+  }
+  // The replacement log of the plug-in tree: a child shares its parent's (null: its own).
+  ZString& GetReplacementLog() noexcept { return *replacementLog_; }
+  void ShareReplacementLog(ZString* holder) noexcept {
+    replacementLog_ = holder != nullptr ? holder : &ownReplacementLog_;
+  }
   int32_t FindParameterIndexByObject(const ZParameter* parameter);
   // "parent - child" path of host names up to the top-level plug-in.
   ZString GetFullName() const;
@@ -350,6 +373,9 @@ class ZAudioPluginBase : public ZPluginObject, public ZMIDIProcessor, public ZPa
   std::atomic<int32_t> loadCounter_{0};
   int32_t editDelay_ = 0;
   ZHostNameIndex nameIndex_;
+  ZParameterNameResolver nameResolver_;
+  ZString ownReplacementLog_;
+  ZString* replacementLog_ = &ownReplacementLog_;
   ZParameterObjectIndex objectIndex_;
   ZString fingerprint_;
   uint8_t processingFlags_ = 0;

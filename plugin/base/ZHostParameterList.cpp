@@ -208,6 +208,7 @@ void ZAudioPluginBase::ClearParameters() {
     hostParameterCount_ = 0;
     ClearAutomationEvents();
     nameIndex_.Clear();
+    nameResolver_.ClearSimilarityCache(false);
     objectIndex_.Clear();
     entries_.clear();
     entries_.shrink_to_fit();
@@ -253,17 +254,7 @@ ZString ZAudioPluginBase::GetHostParameterName(int32_t index, bool full) const {
 
 int32_t ZAudioPluginBase::FindParameterByName(const ZString& name) {
   if (name.IsEmpty()) return 0;
-  if (!nameIndex_.IsBuilt()) {
-    std::vector<const char*> names;
-    names.reserve(entries_.size());
-    for (const auto& entry : entries_) names.push_back(entry->GetHostName());
-    nameIndex_.Build(names);
-  }
-  const auto find = [this](const ZString& text) {
-    const ZByteBuffer bytes = text.ToBytes(false);
-    return nameIndex_.Find(std::string_view(reinterpret_cast<const char*>(bytes.data),
-                                            static_cast<size_t>(bytes.size)));
-  };
+  const auto find = [this](const ZString& text) { return FindParameterExact(text); };
   int32_t index = find(name);
   if (index >= 0) return index;
   ZString replaced = name;

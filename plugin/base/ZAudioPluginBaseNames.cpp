@@ -1,0 +1,33 @@
+// The plug-in base's exact name lookup and the resolution of stored parameter names.
+
+#include <string_view>
+#include <vector>
+
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZHostParameterEntry.h"
+
+int32_t ZAudioPluginBase::FindParameterExact(const ZString& name) {
+  if (!nameIndex_.IsBuilt()) {
+    std::vector<const char*> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) names.push_back(entry->GetHostName());
+    nameIndex_.Build(names);
+  }
+  const ZByteBuffer bytes = name.ToBytes(false);
+  return nameIndex_.Find(std::string_view(reinterpret_cast<const char*>(bytes.data),
+                                          static_cast<size_t>(bytes.size)));
+}
+
+ZString ZAudioPluginBase::GetParameterName(int32_t index) const {
+  if (index < 0 || index >= GetParameterEntryCount()) return {};
+  return ZString::FromCString(entries_[static_cast<size_t>(index)]->GetHostName());
+}
+
+ZParameter* ZAudioPluginBase::GetHostEntryParameter(int32_t index) const {
+  if (index < 0 || index >= GetParameterEntryCount()) return nullptr;
+  return entries_[static_cast<size_t>(index)]->GetParameter();
+}
+
+int32_t ZAudioPluginBase::ResolveParameterName(ZString name, ZString* resolved) {
+  return nameResolver_.Resolve(*this, std::move(name), resolved, *replacementLog_);
+}

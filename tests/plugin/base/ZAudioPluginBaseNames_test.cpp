@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZTestPlugin.h"
+#include "platform/WarningBox.h"
+#include "plugin/parameters/ZParameterLink.h"
+
+namespace {
+
+class ZAudioPluginBaseNamesTest : public ::testing::Test {
+ protected:
+  ZAudioPluginBaseNamesTest() {
+    previous_ = platform::SetWarningBoxPresenter(
+        [this](const std::string& text) { warnings.push_back(text); });
+    auto owned = std::make_unique<ZTestPlugin>();
+    plugin = owned.get();
+    host.AttachPlugin(std::move(owned), "VST3");
+  }
+  ~ZAudioPluginBaseNamesTest() override { platform::SetWarningBoxPresenter(previous_); }
+
+  std::vector<std::string> warnings;
+  ZFakeHost host;
+  ZTestPlugin* plugin = nullptr;
+
+ private:
+  platform::WarningBoxPresenter previous_;
+};
+
+TEST_F(ZAudioPluginBaseNamesTest, StoredNamesResolveAgainstTheHostList) {
+  ZString resolved;
+  EXPECT_EQ(plugin->ResolveParameterName(ZString("Gain"), &resolved), 0);
+  EXPECT_EQ(resolved, ZString());
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(plugin->GetReplacementLog(), ZString());
+
+  EXPECT_EQ(plugin->ResolveParameterName(ZString("Threshold"), &resolved), 2);
+  EXPECT_EQ(resolved, ZString("Band 1 - Threshold"));
+  EXPECT_EQ(plugin->GetReplacementLog(), ZString("Threshold   >>>>   Band 1 - Threshold\n"));
+  EXPECT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(plugin->FindParameterExact(ZString("gain")), -1);
+  EXPECT_EQ(plugin->GetParameterName(4), ZString("Band 1 - Hidden"));
+  EXPECT_EQ(plugin->GetParameterName(5), ZString());
+  EXPECT_EQ(plugin->GetHostEntryParameter(0), &plugin->gain);
+  EXPECT_EQ(plugin->GetHostEntryParameter(-1), nullptr);
+}
+
+TEST_F(ZAudioPluginBaseNamesTest, LinksAndAssignmentsFindTheirTargetsInThePlugin) {
+  ZParameterLink link(plugin);
+  link.SetParameterName(ZString("Release"));
+  EXPECT_TRUE(link.ResolveTarget());
+  EXPECT_EQ(link.GetParameterName(), ZString("Band 1 - Release"));
+  EXPECT_EQ(link.Value().GetTargetParameter(), &plugin->release);
+
+  ZString shared;
+  plugin->ShareReplacementLog(&shared);
+  EXPECT_EQ(plugin->ResolveParameterName(ZString("Hidden Band"), nullptr), 4);
+  EXPECT_EQ(shared, ZString("Hidden Band   >>>>   Band 1 - Hidden   (similarity!)\n"));
+  plugin->ShareReplacementLog(nullptr);
+}
+
+}  // namespace
