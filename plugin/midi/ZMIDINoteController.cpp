@@ -54,7 +54,9 @@ bool ZMIDINoteController::MapNote(int8_t note, double bend, double& position) co
       break;
     case kLinear:
     case kLogarithmic: {
-      const double f = NoteFrequency(note + shift_.GetValue().Get() + bend);
+      // A shift loaded from a damaged document is held to its range, so f stays finite.
+      const int32_t shift = std::clamp(shift_.GetValue().Get(), -48, 48);
+      const double f = NoteFrequency(note + shift + bend);
       if (noteMin_ != 0 || noteMax_ != 127) {
         const double fmin = NoteFrequency(noteMin_);
         const double fmax = NoteFrequency(noteMax_);
