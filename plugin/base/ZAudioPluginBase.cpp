@@ -129,8 +129,7 @@ void ZAudioPluginBase::Setup_Locked() {
   ZTransportInfo& transport = GetTransport();
   transport = ZTransportInfo();
   meterRate_ = sampleRate_;
-  meterDecay_ = std::fabs(meterRate_) >= 1e-10 ? std::exp(-1.0 / meterRate_) : 0.0;
-  meterFall_ = 40.0 / std::max(std::fabs(meterRate_), 1e-10);
+  meters_.SetRate(meterRate_);
   editDelay_ = static_cast<int32_t>(std::lround(sampleRate_ * 0.02));
   for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->ResetRamp();

@@ -16,6 +16,7 @@
 #include "core/ZEvent.h"
 #include "core/ZStringSet.h"
 #include "plugin/base/ZHostParameterIndex.h"
+#include "plugin/base/ZMeterBallistics.h"
 #include "plugin/base/ZParameterNameResolver.h"
 #include "plugin/base/ZPluginAutomationLink.h"
 #include "plugin/base/ZPluginObject.h"
@@ -248,6 +249,9 @@ class ZAudioPluginBase : public ZPluginObject,
   // Tells the host interface when the names changed (or when forced).
   void UpdateParameterFingerprint(bool force);
 
+  // The ballistics of the level meters a container drives, at the set-up's sample rate.
+  const ZMeterBallistics& GetMeters() const { return meters_; }
+
   // --- Host interface ---
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_; }
   void SetHostInterface(ZAudioPluginInterface* host) { hostInterface_ = host; }
@@ -356,8 +360,7 @@ class ZAudioPluginBase : public ZPluginObject,
   void ZeroOutputs(float** outputs, int32_t count, int32_t channels);
   void ApplyChangeRequest(int32_t index, double value);
 
-  double meterDecay_ = 0.0;  // exp(-1 / rate)
-  double meterFall_ = 0.0;   // 40 / rate: decibels per sample
+  ZMeterBallistics meters_;
   ZAudioPluginInterface* hostInterface_ = nullptr;
   uint8_t pluginFlags_ = kImmediateHostChanges;
   int32_t channelStride_ = 2;

@@ -127,9 +127,12 @@ TEST(ZAudioPluginInterface, SetUpCallsReportWhetherAnythingChanged) {
   EXPECT_TRUE(host.SetOfflineFlag(true));
   EXPECT_FALSE(host.SetOfflineFlag(true));
   EXPECT_EQ(host.GetPlugin()->GetRunFlags() & ZAudioPluginBase::kRunOffline, 1);
+}
+
+TEST(ZAudioPluginInterface, TheHostIsKnownByAtMostSixLeadingLetters) {
+  // The flag is process-wide and never cleared, so only the matching case can be seen here.
+  ZFakeHost host;
   host.HostText(0) = "bitwig studio";
-  EXPECT_FALSE(ZAudioPluginInterface::IsGestureQuirkHost());
-  host.HostText(0) = "BITWIG";
   host.DetectHost();
   EXPECT_TRUE(ZAudioPluginInterface::IsGestureQuirkHost());
 }

@@ -1,0 +1,42 @@
+#include "plugin/base/ZMeterBallistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/parameters/ZNumberParameters.h"
+
+namespace {
+
+// Limits the value to the meter's range, shows it and stores and posts it when it moved.
+void Show(ZNumberParameter& meter, double value) {
+  ZNumericValue& stored = meter.GetValue();
+  value = std::clamp(value, stored.GetMin(), stored.GetMax());
+  meter.SetProcessing(value);
+  if (stored.Get() != value) {
+    stored.Set(value);
+    meter.PostChanged(stored.GetNormalized());
+  }
+}
+
+}  // namespace
+
+void ZMeterBallistics::SetRate(double rate) {
+  decay_ = std::fabs(rate) >= 1e-10 ? std::exp(-1.0 / rate) : 0.0;
+  fall_ = 40.0 / (std::fabs(rate) >= 1e-10 ? rate : 1e-10);
+}
+
+void ZMeterBallistics::UpdatePeakMeter(ZNumberParameter& meter, double x, int32_t n) const {
+  Show(meter, std::max(meter.GetValue().Get() * std::pow(decay_, n), x));
+}
+
+void ZMeterBallistics::UpdateDecibelMeter(ZNumberParameter& meter, double decibels,
+                                          int32_t n) const {
+  Show(meter, std::max(meter.GetValue().Get() - n * fall_, decibels));
+}
+
+void ZMeterBallistics::UpdateGainReductionMeter(ZNumberParameter& meter, double gain,
+                                                int32_t n) const {
+  const double shown = 1.0 - std::pow(10.0, meter.GetValue().Get() / 20.0);
+  const double reduction = std::max(shown * std::pow(decay_, n), 1.0 - gain);
+  Show(meter, 20.0 * std::log10(std::max(1.0 - reduction, 1e-10)));
+}
