@@ -22,3 +22,9 @@ void ZPluginObject::SetNames(const ZString& className, const ZString& category) 
   hostName_ = className;
   category_ = category;
 }
+
+ZScratchPool& ZPluginObject::EnsureScratchPool() {
+  if (resources_->scratchPool == nullptr)
+    resources_->scratchPool = std::make_unique<ZScratchPool>();
+  return *resources_->scratchPool;
+}

@@ -14,6 +14,7 @@
 #include "core/ZLockable.h"
 #include "core/ZString.h"
 #include "plugin/base/ZPluginCreationContext.h"
+#include "plugin/base/ZScratchPool.h"
 
 class ZModule;
 class ZParameter;
@@ -69,6 +70,16 @@ class ZPluginObject : public ZEventLinks {
   ZCriticalSection& GetEditorLock() { return editorLock_; }
   ZCriticalSection& GetProcessingLock() { return *processingLock_; }
 
+  // The resources a plug-in shares with the copies the plug-in class makes of it: a copy takes
+  // the original's record, which stays owned by the original.
+  struct Resources {
+    std::unique_ptr<ZScratchPool> scratchPool;
+  };
+  void ShareResourcesOf(ZPluginObject& original) { resources_ = original.resources_; }
+  Resources& GetResources() { return *resources_; }
+  // The record's scratch pool, created on first use.
+  ZScratchPool& EnsureScratchPool();
+
   // Posted by the set-up.
   ZEvent<ZPluginEvent> OnPluginChanged;
 
@@ -86,4 +97,6 @@ class ZPluginObject : public ZEventLinks {
   ZString hostName_;
   ZString extraText_;
   ZString category_;
+  Resources ownResources_;
+  Resources* resources_ = &ownResources_;
 };

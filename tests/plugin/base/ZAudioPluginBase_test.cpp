@@ -66,6 +66,17 @@ TEST(ZAudioPluginBase, ConstructionTakesTheCreationNames) {
   EXPECT_EQ(plugin.GetCategory(), ZString("Dynamics"));
 }
 
+TEST(ZAudioPluginBase, CopiesShareTheOriginalsScratchPool) {
+  ZTestPlugin original;
+  ZTestPlugin copy;
+  copy.ShareResourcesOf(original);
+  ZScratchPool& pool = copy.EnsureScratchPool();
+  EXPECT_EQ(&original.EnsureScratchPool(), &pool);
+  EXPECT_TRUE(pool.GetEntry(ZScratchPool::kEntries - 1).empty());
+  ZTestPlugin other;
+  EXPECT_NE(&other.EnsureScratchPool(), &pool);
+}
+
 TEST(ZAudioPluginBase, ChildEntriesProvidersAndOwnHostNames) {
   ZTestPlugin child;
   ZOwnNamedParameter macro;
