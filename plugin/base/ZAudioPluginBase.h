@@ -20,8 +20,8 @@
 #include "plugin/base/ZParameterNameResolver.h"
 #include "plugin/base/ZPluginAutomationLink.h"
 #include "plugin/base/ZPluginObject.h"
+#include "plugin/midi/ZMIDIMappingHost.h"
 #include "plugin/midi/ZMIDIProcessor.h"
-#include "plugin/parameters/ZHostParameterAccess.h"
 #include "plugin/parameters/ZParameterOwner.h"
 
 class ZAudioPluginInterface;
@@ -42,7 +42,7 @@ struct ZPluginProgramEvent {
 class ZAudioPluginBase : public ZPluginObject,
                          public ZMIDIProcessor,
                          public ZParameterOwner,
-                         public ZHostParameterAccess,
+                         public ZMIDIMappingHost,
                          public ZParameterNameIndex {
  public:
   class Parameter;
@@ -225,6 +225,12 @@ class ZAudioPluginBase : public ZPluginObject,
   // The entry that a name stored by an older version refers to (-1 when none); every name that
   // needed more than the direct lookup is written to the replacement log.
   int32_t ResolveParameterName(ZString name, ZString* resolved) override;
+  // ZMIDIMappingHost: controller assignments and note controllers move their targets through the
+  // MIDI path of the automation, report edits as the editor does and queue their own releases.
+  void MoveParameterFromMIDI(int32_t index, double value) override;
+  void ReportParameterEdit(int32_t index, double value) override;
+  void QueueMIDIMessage(int32_t offset, const uint8_t* message) override;
+  void AddMappingParameter(ZParameter& parameter, const ZString& prefix, int32_t version) override;
   void ClearSimilarityCache(bool keepStorage) noexcept {
     nameResolver_.ClearSimilarityCache(keepStorage);
   }

@@ -1,4 +1,5 @@
-// The plug-in base's exact name lookup and the resolution of stored parameter names.
+// The plug-in base's exact name lookup, the resolution of stored parameter names and what the
+// MIDI mapping records ask of the plug-in.
 
 #include <string_view>
 #include <vector>
@@ -30,4 +31,24 @@ ZParameter* ZAudioPluginBase::GetHostEntryParameter(int32_t index) const {
 
 int32_t ZAudioPluginBase::ResolveParameterName(ZString name, ZString* resolved) {
   return nameResolver_.Resolve(*this, std::move(name), resolved, *replacementLog_);
+}
+
+void ZAudioPluginBase::MoveParameterFromMIDI(int32_t index, double value) {
+  SetParameterFromMIDI(index, value);
+}
+
+void ZAudioPluginBase::ReportParameterEdit(int32_t index, double value) {
+  OnParameterEdited(index, value);
+}
+
+void ZAudioPluginBase::QueueMIDIMessage(int32_t offset, const uint8_t* message) {
+  ScheduleMIDIEvent(offset, static_cast<uint32_t>(message[0]) |
+                                static_cast<uint32_t>(message[1]) << 8 |
+                                static_cast<uint32_t>(message[2]) << 16 |
+                                static_cast<uint32_t>(message[3]) << 24);
+}
+
+void ZAudioPluginBase::AddMappingParameter(ZParameter& parameter, const ZString& prefix,
+                                           int32_t version) {
+  AddVersionedParameter(&parameter, prefix, version, 0, true);
 }

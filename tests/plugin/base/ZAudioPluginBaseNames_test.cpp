@@ -6,6 +6,7 @@
 
 #include "ZTestPlugin.h"
 #include "platform/WarningBox.h"
+#include "plugin/midi/ZPluginMIDIMapping.h"
 #include "plugin/parameters/ZParameterLink.h"
 
 namespace {
@@ -59,6 +60,30 @@ TEST_F(ZAudioPluginBaseNamesTest, LinksAndAssignmentsFindTheirTargetsInThePlugin
   EXPECT_EQ(plugin->ResolveParameterName(ZString("Hidden Band"), nullptr), 4);
   EXPECT_EQ(shared, ZString("Hidden Band   >>>>   Band 1 - Hidden   (similarity!)\n"));
   plugin->ShareReplacementLog(nullptr);
+}
+
+TEST_F(ZAudioPluginBaseNamesTest, MIDIMappingDrivesThePluginsParameters) {
+  ZPluginMIDIMapping mapping(plugin, 1);
+  mapping.ControllersEnabled = true;
+  ZMIDIController& record = mapping.GetController(0);
+  record.Enabled().SetOn(true);
+  record.Controller().GetValue().SetIndex(20);
+  record.SetTarget(ZString("Gain"));
+  record.SetInterpolated(false);
+  mapping.OnController(0, 20, 1.0);
+  EXPECT_DOUBLE_EQ(plugin->gain.GetNormalized(), 1.0);
+  ASSERT_FALSE(host.automated.empty());
+  EXPECT_EQ(host.automated.back().index, 0);
+
+  record.SetTrigger(true);
+  mapping.OnController(2, 20, 1.0);
+  EXPECT_EQ(plugin->GetMIDIQueue().GetCount(), 1);
+
+  const int32_t before = plugin->GetParameterEntryCount();
+  mapping.RegisterMIDIControllerParameters();
+  ASSERT_EQ(plugin->GetParameterEntryCount(), before + 10);
+  EXPECT_EQ(plugin->GetParameterName(before), ZString("MIDI controllers - 1 Enabled"));
+  EXPECT_EQ(plugin->GetParameterName(before + 6), ZString("MIDI note controllers - 1 Enabled"));
 }
 
 }  // namespace
