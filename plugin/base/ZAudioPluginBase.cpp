@@ -134,6 +134,7 @@ void ZAudioPluginBase::Setup_Locked() {
   for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->ResetRamp();
   ClearAutomationEvents();
+  GetMIDIQueue().Clear();
   SetSetupFlags(static_cast<uint8_t>(GetSetupFlags() | kSetupDone));
   const ZGlobalEventGuard guard;
   PostIfIdle(OnGUISetup, ZPluginEvent{nullptr, this, nullptr});
@@ -143,6 +144,7 @@ void ZAudioPluginBase::Setup_Locked() {
 void ZAudioPluginBase::SetupGUI() {
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->Refresh();
   OnGUIRefresh();
+  GetUndoHistory().UpdateButtons();
   UpdateParameterFingerprint(false);
 }
 

@@ -114,7 +114,7 @@ void ZAudioPluginBase::SendAllAutomation() {
       hostInterface_->NotifyParameterValue(i, value);
       entry.SetLastValue(value);
     }
-    hostInterface_->GetGestures().EndAllGestures();
+    hostInterface_->EndAllGestures();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginInterface::SendAllAutomation");

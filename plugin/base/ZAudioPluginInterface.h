@@ -89,6 +89,10 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   virtual void OnTimer();
   void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_relaxed); }
 
+  // Opens or refreshes the index's gesture; ends one; ends all. [GUI thread]
+  void BeginGesture(int32_t index) { gestures_.BeginGesture(index); }
+  void EndGesture(int32_t index) { gestures_.EndGesture(index); }
+  void EndAllGestures() { gestures_.EndAllGestures(); }
   ZGestureList& GetGestures() { return gestures_; }
   ZTransportInfo& GetTransport() { return transport_; }
   int32_t GetHostInputChannels() const { return hostInputChannels_; }

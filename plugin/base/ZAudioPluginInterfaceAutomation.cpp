@@ -8,7 +8,7 @@ void ZAudioPluginInterface::SendAutomation(int32_t index, double value) {
   if (plugin_ == nullptr || index < 0 || index >= plugin_->GetHostParameterCount()) return;
   plugin_->LoadCounter().fetch_add(1);
   try {
-    gestures_.BeginGesture(index);
+    BeginGesture(index);
     SetParameterAutomated(index, value);
   } catch (const ZException&) {
   } catch (...) {

@@ -96,6 +96,37 @@ TEST_F(PluginAutomation, EditsAreRecordedAndUndoneThroughTheHostList) {
   EXPECT_EQ(host.automated.back().value, 0.7);
 }
 
+class Button : public ZParameterControl {
+ public:
+  void SetEnabled(bool on) override { enabled = on; }
+  void SetVisible(bool) override {}
+  bool enabled = true;
+};
+
+TEST_F(PluginAutomation, TheEditorsButtonsFollowTheHistory) {
+  Button undo, redo;
+  plugin->SetUndoButtons(&undo, &redo);
+  plugin->SetupGUI();
+  EXPECT_FALSE(undo.enabled);
+  EXPECT_FALSE(redo.enabled);
+  Edit(plugin->gain, 0.4);
+  EXPECT_TRUE(undo.enabled);
+  plugin->Undo();
+  EXPECT_FALSE(undo.enabled);
+  EXPECT_TRUE(redo.enabled);
+  plugin->SetUndoButtons(nullptr, nullptr);  // the editor closed
+  plugin->Redo();
+  EXPECT_TRUE(redo.enabled);
+}
+
+TEST_F(PluginAutomation, TheSetUpEmptiesTheMIDIQueue) {
+  plugin->ScheduleMIDIEvent(10, 0x00403C90);
+  EXPECT_EQ(plugin->GetMIDIQueue().GetCount(), 1);
+  host.SetSampleRate(44100.0);
+  host.ApplyChannelCount(false);
+  EXPECT_EQ(plugin->GetMIDIQueue().GetCount(), 0);
+}
+
 TEST_F(PluginAutomation, ReleasingTheMouseClosesTheUndoStepAndEndsTheGesture) {
   ZParameterMouseEvent press;
   plugin->TouchAutomation(0, press);
