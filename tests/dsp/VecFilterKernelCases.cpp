@@ -59,11 +59,11 @@ std::vector<T> Narrow(const std::vector<double>& v) {
 }
 
 // Runs body(in, out, count) once over the trial's count and again in two calls split at a
-// random point; both must write the same output (within ulps, where the split moves samples
-// between paths that round differently).
+// random point; both must write the same output (within ulps or the absolute tolerance, where
+// the split moves samples between paths that round differently).
 template <typename T, typename Body, typename Reset>
 std::vector<T> OnceAndSplit(const Trial& t, Guarded<T>& in, Guarded<T>& out, Body body,
-                            Reset reset, uint64_t ulps = 0) {
+                            Reset reset, uint64_t ulps = 0, T tolerance = T(0)) {
   reset();
   body(in.data(), out.data(), t.n);
   const std::vector<T> once = out.Copy();
@@ -71,7 +71,7 @@ std::vector<T> OnceAndSplit(const Trial& t, Guarded<T>& in, Guarded<T>& out, Bod
   const int32_t cut = t.Count() > 0 ? std::uniform_int_distribution<int32_t>(0, t.n)(t.rng) : 0;
   body(in.data(), out.data(), cut);
   body(in.data() + cut, out.data() + cut, t.Count() - cut);
-  Matches(out.data(), once, ulps, "split", T(ulps ? 1e-6 : 0));
+  Matches(out.data(), once, ulps, "split", tolerance);
   EXPECT_TRUE(in.GuardsIntact("in") && out.GuardsIntact("out"));
   return once;
 }
@@ -230,17 +230,23 @@ Case CascadeCase(Run run) {
     std::vector<ZFilterState> states(d);
     auto in = t.Random<float>(t.n);
     auto out = t.Random<float>(t.n);
-    const auto got = OnceAndSplit<float>(
-        t, in, out,
-        [&](const float* x, float* y, int32_t n) { run(b, sections, states, x, y, n, pairing); },
-        [&] { std::fill(states.begin(), states.end(), ZFilterState{}); },
-        // Beyond four sections the per-sample tail rounds to float between groups.
-        d > 4 ? 64 : 0);
     std::vector<double> v = Widen(in, t.Count());
+    double peak = 1.0;
     for (const ZFilter& s : sections) {
       v = Recurse(s, v);
     }
-    Matches(got.data(), Narrow<float>(v), 64, "out", 1e-5f);
+    for (double x : v) {
+      peak = std::max(peak, std::fabs(x));
+    }
+    // Beyond four sections the per-sample tail rounds to float between groups, and a resonant
+    // random section amplifies that rounding: the bound scales with the block's level.
+    const float tolerance = d > 4 ? static_cast<float>(1e-4 * peak) : 1e-5f;
+    const auto got = OnceAndSplit<float>(
+        t, in, out,
+        [&](const float* x, float* y, int32_t n) { run(b, sections, states, x, y, n, pairing); },
+        [&] { std::fill(states.begin(), states.end(), ZFilterState{}); }, d > 4 ? 64 : 0,
+        d > 4 ? tolerance : 0.0f);
+    Matches(got.data(), Narrow<float>(v), 64, "out", tolerance);
   };
 }
 
