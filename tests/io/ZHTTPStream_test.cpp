@@ -281,6 +281,15 @@ TEST(ZHTTPStreamThreads, MalformedRepliesEndInTheirErrors) {
   }
 }
 
+TEST(ZHTTPStreamThreads, AcceptsAHeaderLineOfTheLongestAllowedLength) {
+  const std::string field = "X: " + std::string(ZHTTPStream::kMaxHeaderLineBytes - 3, 'v');
+  ReplyServer server({"HTTP/1.0 204 No Content\r\n" + field + "\r\n\r\n"});
+  ZHTTPStream stream;
+  OpenTo(stream, server.Port(), "/");
+  EXPECT_TRUE(stream.SendRequest(0));
+  EXPECT_EQ(stream.GetHeader("x").Length(), ZHTTPStream::kMaxHeaderLineBytes - 3);
+}
+
 TEST(ZHTTPStreamThreads, AnEndlessHeaderStopsAtItsBound) {
   ZLoopbackServer server(1, [&](int peer) {
     ReceiveRequest(peer);
