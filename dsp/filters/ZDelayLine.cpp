@@ -1,0 +1,112 @@
+#include "dsp/filters/ZDelayLine.h"
+
+#include <algorithm>
+
+#include "platform/ipp/IppVector.h"
+
+namespace {
+
+constexpr int32_t kScratch = 128;
+
+}  // namespace
+
+ZDelayLine::ZDelayLine() { buffer_.Resize(1); }
+
+bool ZDelayLine::SetLength(int32_t samples) {
+  requestedLength_ = samples;
+  const int32_t length = std::max(samples, 1);
+  if (length == length_) return false;
+  Unroll();
+  if (length > length_) {
+    if (buffer_.Size() < length) buffer_.Grow(length);
+    Resample(length_, length);
+  } else {
+    Resample(length_, length);
+    if (length >= kShrinkStorageLength) buffer_.Resize(length);
+  }
+  length_ = length;
+  return true;
+}
+
+void ZDelayLine::Unroll() {
+  if (position_ == 0) return;
+  float* ring = buffer_.Data();
+  std::rotate(ring, ring + position_, ring + length_);
+  position_ = 0;
+}
+
+// Element i of the new content is the old content at i (from - 1) / (to - 1), interpolated
+// linearly. Growing runs from the end and shrinking from the start, so that every old sample
+// is read before it is overwritten.
+void ZDelayLine::Resample(int32_t from, int32_t to) {
+  if (to < 2) return;
+  float* s = buffer_.Data();
+  const double scale = static_cast<double>(from - 1) / (to - 1);
+  const auto at = [s, from, scale](int32_t i) {
+    const double p = i * scale;
+    const auto a = static_cast<int32_t>(p);
+    const int32_t b = std::min(a + 1, from - 1);
+    const double t = p - a;
+    return static_cast<float>(t == 0.0 ? s[a] : s[a] + (s[b] - static_cast<double>(s[a])) * t);
+  };
+  const float last = s[from - 1];
+  if (to > from) {
+    for (int32_t i = to - 2; i > 0; --i) s[i] = at(i);
+  } else {
+    for (int32_t i = 1; i < to - 1; ++i) s[i] = at(i);
+  }
+  s[to - 1] = last;
+}
+
+void ZDelayLine::ReadRing(float* out, int32_t n) const {
+  const int32_t first = std::min(n, length_ - position_);
+  ipp::Copy(buffer_.Data() + position_, out, first);
+  ipp::Copy(buffer_.Data(), out + first, n - first);
+}
+
+void ZDelayLine::WriteRing(const float* in, int32_t n) {
+  const int32_t first = std::min(n, length_ - position_);
+  ipp::Copy(in, buffer_.Data() + position_, first);
+  ipp::Copy(in + first, buffer_.Data(), n - first);
+  position_ = (position_ + n) % length_;
+}
+
+void ZDelayLine::Process(const float* in, float* out, int32_t count) {
+  if (in == out) {
+    ProcessInPlace(out, count);
+    return;
+  }
+  if (requestedLength_ <= 0) {
+    ipp::Copy(in, out, count);
+    return;
+  }
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(count - done, length_);
+    ReadRing(out + done, n);
+    WriteRing(in + done, n);
+    done += n;
+  }
+}
+
+void ZDelayLine::ProcessInPlace(float* io, int32_t count) {
+  if (requestedLength_ <= 0) return;
+  float scratch[kScratch];
+  const int32_t chunk = std::min(kScratch, length_);
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(count - done, chunk);
+    ReadRing(scratch, n);
+    WriteRing(io + done, n);
+    ipp::Copy(scratch, io + done, n);
+    done += n;
+  }
+}
+
+void ZDelayLine::Write(const float* in, int32_t count) {
+  if (count <= 0) return;
+  if (count >= length_) {
+    ipp::Copy(in + count - length_, buffer_.Data(), length_);
+    position_ = 0;
+    return;
+  }
+  WriteRing(in, count);
+}

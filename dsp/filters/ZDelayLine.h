@@ -1,0 +1,51 @@
+#pragma once
+// ZDelayLine: delays a mono float signal by a whole number of samples. The ring holds exactly
+// `length` samples; the sample at `position` is the oldest and is where the next input goes.
+//
+// A length change keeps the stored history and stretches or squeezes it over the new length by
+// linear interpolation (first and last sample stay at the ends), so a change sounds like a
+// short tape-speed change instead of a click. A requested length of 0 or less bypasses the
+// line; the effective length never drops below 1.
+
+#include <cstdint>
+
+#include "platform/ipp/IppMemory.h"
+
+class ZDelayLine {
+ public:
+  // Very long lines give storage back when they shrink; shorter ones keep it.
+  static constexpr int32_t kShrinkStorageLength = 1250000;
+
+  ZDelayLine();
+
+  // True when the effective length changed.
+  bool SetLength(int32_t samples);
+
+  // [audio thread] out = in delayed by the length; in place when in == out.
+  void Process(const float* in, float* out, int32_t count);
+  void ProcessInPlace(float* io, int32_t count);
+  // [audio thread] Feeds count samples into the line without reading it, so that it stays
+  // primed while its output is not needed.
+  void Write(const float* in, int32_t count);
+
+  int32_t GetLength() const noexcept { return length_; }
+  int32_t GetRequestedLength() const noexcept { return requestedLength_; }
+  int32_t GetPosition() const noexcept { return position_; }
+  bool IsBypassed() const noexcept { return requestedLength_ <= 0; }
+  // The ring, oldest sample at GetPosition().
+  const float* GetRing() const noexcept { return buffer_.Data(); }
+  int32_t GetStorageCapacity() const noexcept { return buffer_.Capacity(); }
+
+ private:
+  // Reads n <= length samples from the ring at position into out (wrapping once).
+  void ReadRing(float* out, int32_t n) const;
+  // Writes n <= length samples into the ring at position (wrapping once) and advances it.
+  void WriteRing(const float* in, int32_t n);
+  void Unroll();
+  void Resample(int32_t from, int32_t to);
+
+  ipp::AlignedArray<float> buffer_;
+  int32_t length_ = 1;
+  int32_t requestedLength_ = 0;
+  int32_t position_ = 0;
+};

@@ -1,0 +1,86 @@
+#include "dsp/filters/ZDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/dsp/DspTestSignals.h"
+
+namespace {
+
+std::vector<float> Ring(const ZDelayLine& line) {
+  // Oldest first.
+  std::vector<float> v;
+  for (int i = 0; i < line.GetLength(); ++i)
+    v.push_back(line.GetRing()[(line.GetPosition() + i) % line.GetLength()]);
+  return v;
+}
+
+TEST(ZDelayLine, ZeroBypassesWhileOneDelaysByASample) {
+  ZDelayLine line;
+  line.SetLength(5);
+  EXPECT_TRUE(line.SetLength(0));
+  EXPECT_EQ(line.GetLength(), 1);
+  const std::vector<float> x = {1, 2, 3};
+  std::vector<float> y(3);
+  line.Process(x.data(), y.data(), 3);
+  EXPECT_EQ(y, x);
+  EXPECT_FALSE(line.SetLength(1));  // same effective length: only the request changes
+  EXPECT_EQ(line.GetRequestedLength(), 1);
+  line.Process(x.data(), y.data(), 3);
+  EXPECT_EQ(y[1], 1.0f);
+  EXPECT_EQ(y[2], 2.0f);
+}
+
+TEST(ZDelayLine, LengthChangesStretchTheHistory) {
+  ZDelayLine line;
+  line.SetLength(4);
+  const std::vector<float> abcd = {10, 20, 30, 40};
+  std::vector<float> out(4);
+  line.Process(abcd.data(), out.data(), 3);  // leave the ring rotated
+  line.Process(abcd.data() + 3, out.data(), 1);
+  const std::vector<float> six = {5, 6, 7};
+  line.Process(six.data(), out.data(), 2);  // ring now holds 30 40 5 6, oldest at position 2
+  ASSERT_EQ(Ring(line), (std::vector<float>{30, 40, 5, 6}));
+  EXPECT_TRUE(line.SetLength(7));
+  EXPECT_EQ(Ring(line), (std::vector<float>{30, 35, 40, 22.5f, 5, 5.5f, 6}));
+  EXPECT_TRUE(line.SetLength(4));
+  EXPECT_EQ(Ring(line), (std::vector<float>{30, 40, 5, 6}));
+  const int32_t capacity = line.GetStorageCapacity();
+  line.SetLength(2);
+  EXPECT_EQ(line.GetStorageCapacity(), capacity);  // short lines keep their storage
+}
+
+TEST(ZDelayLine, LongBlocksComeOutDelayedByTheLengthInAndOutOfPlace) {
+  for (int length : {3, 15, 16, 200}) {
+    ZDelayLine a, b;
+    a.SetLength(length);
+    b.SetLength(length);
+    const std::vector<float> x = Noise(1000, length);
+    std::vector<float> y(1000), z = x;
+    for (int at = 0; at < 1000; at += 333) {
+      const int n = std::min(333, 1000 - at);
+      a.Process(x.data() + at, y.data() + at, n);
+      b.Process(z.data() + at, z.data() + at, n);
+    }
+    for (int t = 0; t < 1000; ++t) ASSERT_EQ(y[t], t < length ? 0.0f : x[t - length]) << t;
+    EXPECT_EQ(y, z);
+    EXPECT_EQ(a.GetPosition(), b.GetPosition());
+    EXPECT_EQ(Ring(a), Ring(b));
+  }
+}
+
+TEST(ZDelayLine, WritingWithoutReadingKeepsTheLinePrimed) {
+  for (int count : {3, 10, 25}) {
+    ZDelayLine primed, read;
+    primed.SetLength(10);
+    read.SetLength(10);
+    const std::vector<float> x = Noise(count, 2);
+    std::vector<float> sink(count);
+    primed.Write(x.data(), count);
+    read.Process(x.data(), sink.data(), count);
+    EXPECT_EQ(Ring(primed), Ring(read)) << count;
+  }
+}
+
+}  // namespace
