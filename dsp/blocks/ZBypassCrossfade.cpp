@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dsp/filters/ZDelayLine.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
@@ -25,7 +24,8 @@ bool ZBypassCrossfade::Track(bool bypass) noexcept {
 }
 
 void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
-                             int32_t channelCount, int32_t count, ZDelayLine* const* delays) {
+                             int32_t channelCount, int32_t count,
+                             const std::unique_ptr<ZDelayLine>* delays) {
   if (IsSettled()) {
     for (int32_t c = 0; c < channelCount; ++c) {
       if (delays)

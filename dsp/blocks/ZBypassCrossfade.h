@@ -9,8 +9,9 @@
 // while it is on; it moves by 20 / sample rate per sample.
 
 #include <cstdint>
+#include <memory>
 
-class ZDelayLine;
+#include "dsp/filters/ZDelayLine.h"
 
 class ZBypassCrossfade {
  public:
@@ -30,9 +31,10 @@ class ZBypassCrossfade {
   // [audio thread] Mixes dry[c] into outputs[c] (which hold the processed signal) for
   // channels c < channelCount: settled, outputs become the dry signal; fading, each sample
   // becomes (processed - dry) g + dry with g the processed weight. delays is null or holds a
-  // line per channel that delays the dry signal (every dry sample goes through it).
+  // line per channel that delays the dry signal by the latency (every dry sample goes
+  // through it).
   void Apply(const float* const* dry, float* const* outputs, int32_t channelCount, int32_t count,
-             ZDelayLine* const* delays);
+             const std::unique_ptr<ZDelayLine>* delays);
 
  private:
   bool bypass_ = false;

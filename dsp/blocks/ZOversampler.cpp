@@ -1,5 +1,6 @@
 #include "dsp/blocks/ZOversampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +36,7 @@ int32_t NearestPowerOfTwo(int32_t n) {
 ZOversampler::ZOversampler() { Design(); }
 
 bool ZOversampler::Setup(double sampleRate, int32_t factor, bool highQuality) {
+  factor = std::max(factor, 1);
   if (std::fabs(sampleRate - sampleRate_) < 1e-10 && factor == factor_ &&
       highQuality == highQuality_)
     return false;

@@ -35,7 +35,7 @@ class ZOversampler {
  public:
   ZOversampler();
 
-  // Stores the host rate, the factor (below 2: no oversampling) and the mode and redesigns;
+  // Stores the host rate, the factor (below 2: no oversampling; below 1 counts as 1) and the mode and redesigns;
   // false when all three equal the stored ones (the rate within 1e-10).
   bool Setup(double sampleRate, int32_t factor, bool highQuality);
   void Design();

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
-#include "dsp/blocks/ZDelayLineList.h"
 #include "tests/dsp/DspTestSignals.h"
 
 namespace {
@@ -20,8 +20,8 @@ struct Rig {
     fade.SetSampleRate(kRate);
     plugin.SetLength(latency);
     if (latency > 0) {
-      dry.Resize(1, true);
-      dry.SetLength(latency);
+      dry = std::make_unique<ZDelayLine>();
+      dry->SetLength(latency);
     }
   }
 
@@ -33,8 +33,7 @@ struct Rig {
       for (int i = 0; i < n; ++i) y[at + i] *= gain;
       const float* in = x.data() + at;
       float* out = y.data() + at;
-      ZDelayLine* line = dry.IsEmpty() ? nullptr : &dry[0];
-      fade.Apply(&in, &out, 1, n, line ? &line : nullptr);
+      fade.Apply(&in, &out, 1, n, dry ? &dry : nullptr);
     }
     return y;
   }
@@ -42,7 +41,7 @@ struct Rig {
   float gain;
   ZBypassCrossfade fade;
   ZDelayLine plugin;
-  ZDelayLineList dry;
+  std::unique_ptr<ZDelayLine> dry;  // none without latency
 };
 
 std::vector<float> Sine(int count, double hz) {

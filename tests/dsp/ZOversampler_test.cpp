@@ -110,6 +110,16 @@ TEST(ZOversampler, FactorOneLeavesTheChannelAlone) {
   EXPECT_EQ(ch.upState[0].y1, 0.5);
   EXPECT_EQ(os.GetLatency(), 0);
   EXPECT_EQ(os.GetTailLength(), 0);
+
+  // A factor below 1 is no oversampling either: blocks pass at the host rate.
+  os.Setup(48000.0, 0, false);
+  EXPECT_EQ(os.GetFactor(), 1);
+  const std::vector<float> x = Noise(16, 2);
+  std::vector<float> y(16);
+  os.Upsample(ch, x.data(), 16);
+  std::copy_n(ch.input.Data(), 16, ch.output.Data());
+  os.Downsample(ch, y.data(), 16, false);
+  EXPECT_EQ(y, x);
 }
 
 TEST(ZOversampler, AnImpulseComesBackAfterExactlyTheReportedLatency) {
