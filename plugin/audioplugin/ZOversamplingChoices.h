@@ -9,7 +9,7 @@ namespace detail {
 inline constexpr int32_t kOversamplingChoiceCount = 15;
 
 inline constexpr const char* kOversamplingChoiceNames[kOversamplingChoiceCount] = {
-    "1x", "2x",  "3x",  "4x",   "5x",   "6x",   "7x",  "8x",
+    "1x",  "2x",  "3x",  "4x",   "5x",   "6x",   "7x",   "8x",
     "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
 
 // The factor of a list index; an index outside the list is clamped into it first.

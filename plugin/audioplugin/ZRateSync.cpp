@@ -8,8 +8,8 @@ double Fraction(double x) noexcept { return x - std::floor(x); }
 
 }  // namespace
 
-bool detail::ClaimOrAdoptRate(ZRateSyncRecord& record, double& phase, double& rate,
-                              int32_t length, double& difference) noexcept {
+bool detail::ClaimOrAdoptRate(ZRateSyncRecord& record, double& phase, double& rate, int32_t length,
+                              double& difference) noexcept {
   const int32_t counter = record.counter;
   bool fresh = !record.claimed;
   if (counter == record.mark) {

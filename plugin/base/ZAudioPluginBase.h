@@ -273,6 +273,8 @@ class ZAudioPluginBase : public ZPluginObject,
   uint8_t GetProcessingFlags() const { return processingFlags_; }
   void SetProcessingFlags(uint8_t flags) { processingFlags_ = flags; }
   bool IsResetRequested() const { return resetRequested_.load(std::memory_order_relaxed); }
+  // Clears the reset request; true when one was pending.
+  bool TakeResetRequest() { return resetRequested_.exchange(false, std::memory_order_relaxed); }
   int32_t GetEditDelay() const { return editDelay_; }
   // ZGetMilliseconds of the last processed block.
   int64_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }

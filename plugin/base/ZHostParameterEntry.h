@@ -25,6 +25,7 @@ class ZAudioPluginBase::Parameter : public ZEventLinks {
   int32_t GetIndex() const { return index_; }
   void SetIndex(int32_t index) { index_ = index; }
   bool IsChildEntry() const { return childEntry_; }
+  void SetChildEntry(bool childEntry) { childEntry_ = childEntry; }
 
   // Listens to the parameter's events; the automation refresh only with a host interface, the
   // change request only for the plug-in's own entries.

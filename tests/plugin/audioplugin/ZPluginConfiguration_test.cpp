@@ -31,9 +31,9 @@ TEST(ZPluginConfiguration, MissingAttributesTakeTheirDefaults) {
 }
 
 TEST(ZPluginConfiguration, OnlyTheLowEightBitsOfAnOptionCount) {
-  const ZPluginOptions options =
-      Read("ACM=\"1\" Surround=\"2\" Ambisonics=\"256\" ConfirmationEnabled=\"0\" "
-           "DefaultColorsByType=\"1.6\" AllowStyleChangeToFit=\"-1\"");
+  const ZPluginOptions options = Read(
+      "ACM=\"1\" Surround=\"2\" Ambisonics=\"256\" ConfirmationEnabled=\"0\" "
+      "DefaultColorsByType=\"1.6\" AllowStyleChangeToFit=\"-1\"");
   EXPECT_EQ(options.ACM, 1);
   EXPECT_EQ(options.Surround, 2);
   EXPECT_EQ(options.Ambisonics, 0);

@@ -24,8 +24,8 @@ TEST(ZOversamplingChoices, IndexesMapToFactorsAndBack) {
 TEST(ZOversamplingChoices, AFactorBetweenEntriesSelectsTheNextLargerOne) {
   const struct {
     int32_t factor, index;
-  } cases[] = {{-5, 0}, {0, 0}, {1, 0}, {9, 8},    {12, 8},    {17, 9},  {33, 10}, {65, 11},
-               {129, 12}, {257, 13}, {300, 13}, {513, 14}, {1024, 14}, {1025, 0}};
+  } cases[] = {{-5, 0},  {0, 0},    {1, 0},    {9, 8},    {12, 8},   {17, 9},    {33, 10},
+               {65, 11}, {129, 12}, {257, 13}, {300, 13}, {513, 14}, {1024, 14}, {1025, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(detail::OversamplingIndexOfFactor(c.factor), c.index) << c.factor;
 }
@@ -50,7 +50,7 @@ TEST(ZPluginFigures, TailSizes) {
 TEST(ZPluginFigures, InternalBlockSizeIsCappedForWideChannelCounts) {
   const struct {
     int32_t host, channels, expected;
-  } cases[] = {{4096, 8, 512},  {4096, 2, 4096}, {0, 2, 1},      {1, 64, 1},   {4096, 15, 512},
+  } cases[] = {{4096, 8, 512},  {4096, 2, 4096}, {0, 2, 1},       {1, 64, 1},     {4096, 15, 512},
                {4096, 16, 256}, {4096, 31, 256}, {4096, 32, 128}, {100, 64, 100}, {-7, 8, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(detail::InternalBlockSize(c.host, c.channels), c.expected)
@@ -114,16 +114,32 @@ TEST(ZPluginFigures, LatencyCompensationListsFollowTheLatenciesAndChannelMode) {
   const ShapeCase cases[] = {
       {"no latency", In{0, 0, 1, 1, 2, 2, 2, 0, 2, true}, {}, {}, {}, {}},
       {"stereo with latency", In{40, 10, 1, 1, 2, 2, 2, 0, 2, false}, {0, 10}, {}, {}, {2, 10}},
-      {"host gives more channels", In{40, 10, 2, 1, 6, 2, 2, 0, 2, true},
-       {4, 10}, {}, {4, 40}, {2, 10}},
+      {"host gives more channels",
+       In{40, 10, 2, 1, 6, 2, 2, 0, 2, true},
+       {4, 10},
+       {},
+       {4, 40},
+       {2, 10}},
       {"mono mode", In{40, 10, 1, 1, 2, 2, 1, 3, 2, false}, {0, 10}, {1, 40}, {}, {2, 10}},
-      {"reduced surround mode", In{40, 10, 1, 2, 6, 6, 4, 11, 4, false},
-       {0, 10}, {12, 40}, {}, {6, 10}},
-      {"surround mode, all channels on", In{40, 10, 1, 1, 6, 6, 4, 11, 6, false},
-       {0, 10}, {}, {}, {6, 10}},
+      {"reduced surround mode",
+       In{40, 10, 1, 2, 6, 6, 4, 11, 4, false},
+       {0, 10},
+       {12, 40},
+       {},
+       {6, 10}},
+      {"surround mode, all channels on",
+       In{40, 10, 1, 1, 6, 6, 4, 11, 6, false},
+       {0, 10},
+       {},
+       {},
+       {6, 10}},
       {"no input bus", In{40, 10, 0, 1, 2, 2, 1, 0, 2, false}, {0, 10}, {}, {}, {0, 10}},
-      {"own latency below one host sample", In{1, 0, 1, 1, 2, 2, 2, 0, 2, true},
-       {}, {}, {2, 1}, {}},
+      {"own latency below one host sample",
+       In{1, 0, 1, 1, 2, 2, 2, 0, 2, true},
+       {},
+       {},
+       {2, 1},
+       {}},
   };
   const auto same = [](const detail::DelayListShape& a, const detail::DelayListShape& b) {
     return a.count == b.count && (a.count == 0 || a.length == b.length);

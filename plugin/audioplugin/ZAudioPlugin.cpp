@@ -1,0 +1,135 @@
+#include "plugin/audioplugin/ZAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZModule.h"
+#include "core/ZPath.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/audioplugin/ZPluginConfiguration.h"
+#include "plugin/parameters/ZExpression.h"
+#include "plugin/parameters/ZValue.h"
+
+ZAudioPlugin::ZAudioPlugin(const ZPluginCreationContext& context)
+    : ZAudioPluginBase(context),
+      OversamplingNormal(ZValueRef<int32_t>::Own(0), detail::kOversamplingChoiceCount,
+                         detail::kOversamplingChoiceNames),
+      OversamplingOffline(ZValueRef<int32_t>::Own(0), detail::kOversamplingChoiceCount,
+                          detail::kOversamplingChoiceNames) {
+  ConstructStandardParameters();
+  LatencyChanged.AddListener(this, &ZAudioPlugin::OnLatencyChanged);
+  BlockSizeChanged.AddListener(this, &ZAudioPlugin::OnBlockSizeChanged);
+  // The first plug-in of the process reads the configuration file and lets typed-in values be
+  // formulas.
+  if (!ZPluginOptions::Global().IsLoaded()) {
+    ZPluginConfiguration::LoadGlobalOptions();
+    SetTypedNumberEvaluator(&ZExpression::EvaluateTypedText);
+  }
+}
+
+ZAudioPlugin::~ZAudioPlugin() {
+  // A module deleted without Uninitialize must not stay in its container's MIDI list.
+  if (Parent != nullptr) Parent->ZMIDIProcessorBase::DetachChild(this);
+}
+
+void ZAudioPlugin::OnLatencyChanged(ZPluginEvent* event) {
+  // A change with a sender is checked a quarter of a second later; without one at the end of
+  // the next block.
+  SetLatencyCountdown(event != nullptr && event->sender != nullptr
+                          ? static_cast<int32_t>(std::lround(GetSampleRate() * 0.25))
+                          : 0);
+}
+
+void ZAudioPlugin::OnBlockSizeChanged(ZPluginEvent*) { UpdateMaxBlockSize(); }
+
+void ZAudioPlugin::Initialize() {
+  CreateParameters();
+  SetupChannelMasks();
+  if (!IsModulationDisabled()) {
+    const bool wasDeferred = SetRebuildDeferred(true);
+    try {
+      ZAudioPluginBase::Initialize();
+      AfterInitialize();
+    } catch (...) {
+      SetRebuildDeferred(wasDeferred);
+      throw;
+    }
+    SetRebuildDeferred(wasDeferred);
+    if (!wasDeferred) RebuildParameters(1);
+  }
+  UpdateMaxBlockSize();
+  // From now on a top-level plug-in records its changes for undo; modules never do.
+  if (Parent == nullptr) GetUndoHistory().SetLockCounter(0);
+  StateFlagsB |= kInitialized;
+}
+
+void ZAudioPlugin::Uninitialize() {
+  ResetArpeggiator();
+  ZAudioPluginBase::Uninitialize();
+  DestroyPluginWindow();
+  if (Parent != nullptr) Parent->ZMIDIProcessorBase::DetachChild(this);
+}
+
+void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {
+  module->Parent = this;
+  if (module->AdoptsSharedRecords && module->SharedContext->owner == nullptr) {
+    module->SharedSettings = SharedSettings;
+    module->SharedContext = SharedContext;
+  }
+  module->ChildPlugin = true;
+  module->GetUndoHistory().SetLockCounter(1);
+  uint8_t options = static_cast<uint8_t>((module->OptionFlagsD & ~kOptionsFromContainer) |
+                                         (OptionFlagsD & kOptionsFromContainer));
+  if ((OptionFlagsD & kOptionSharedWithContainer) == 0)
+    options &= static_cast<uint8_t>(~kOptionSharedWithContainer);
+  module->OptionFlagsD = options;
+  if ((FeatureFlagsA & kInheritedFeature) != 0) module->FeatureFlagsA |= kInheritedFeature;
+  if ((OptionFlagsE & kModulesKeepInputBuses) == 0 && module->GetInputBusCount() >= 2)
+    module->SetBusConfiguration(module->GetChannelStride(), 1, module->GetOutputBusCount());
+  module->ChannelMode = kModuleChannelMode;
+  module->Initialize();
+  module->AfterInitialize();
+  module->ParametersChanging.AddListener(&ParametersChanging, &ZEvent<ZPluginEvent>::Forward);
+  module->ParametersChanged.AddListener(this, &ZAudioPlugin::OnModuleParametersChanged);
+  if (forwardLatency)
+    module->LatencyChanged.AddListener(&LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
+  module->BlockSizeChanged.AddListener(&BlockSizeChanged, &ZEvent<ZPluginEvent>::Forward);
+  if ((OptionFlagsE & kModuleJoinsParentMIDI) != 0) ZMIDIProcessorBase::AttachChild(module);
+}
+
+void ZAudioPlugin::OnModuleParametersChanged(ZPluginEvent* event) {
+  if (LoadCounter().load() <= 0) ParametersChanged.ExecuteImmediately(event);
+}
+
+void ZAudioPlugin::ResetArpeggiator() {
+  if (Arpeggiator != nullptr) Arpeggiator->Reset();
+}
+
+void ZAudioPlugin::PrepareBlock() {
+  if (TakeResetRequest()) ResetProcessing();
+}
+
+ZAudioPlugin* ZAudioPlugin::GetRoot() noexcept {
+  ZAudioPlugin* root = this;
+  while (root->Parent != nullptr) root = root->Parent;
+  return root;
+}
+
+void ZAudioPlugin::LoadGlobalConfiguration(ZXMLItem& item, bool fromNamedFolder) const {
+  const ZString file = ZPluginConfiguration::GlobalFileName();
+  ZString path;
+  if (fromNamedFolder)
+    path = CombinePath(ZModule::GetDataPath_User(GetHostName(), false), file);
+  else if (GetModule() != nullptr)
+    path = GetModule()->GetDataPath_File_User(file, true);
+  else
+    path = ZModule::GetDataPath_File_UserEx(file, true);
+  ZPluginConfiguration::Load(item, path);
+}
+
+void ZAudioPlugin::SaveGlobalConfiguration(ZXMLItem& item) const {
+  const ZString file = ZPluginConfiguration::GlobalFileName();
+  ZPluginConfiguration::Save(item, GetModule() != nullptr
+                                       ? GetModule()->GetDataPath_File_User(file, false)
+                                       : ZModule::GetDataPath_File_UserEx(file, false));
+}

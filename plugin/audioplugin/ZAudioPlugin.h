@@ -1,0 +1,354 @@
+#pragma once
+// ZAudioPlugin: the class every plug-in of the framework derives from: the product, every
+// container and every processing module. On top of ZAudioPluginBase it owns the four standard
+// parameters ("Bypass", the two oversampling choices and "HQ oversampling"), the class
+// properties that a derived constructor sets before Initialize, the sub-objects built from them
+// (multiparameters, modulator sets, controller mappings, arpeggiator, parameter lock), the
+// per-channel lists, the oversampler and the latency-compensation delay lines, and the set-up
+// for a sample rate and block size.
+//
+// Life: constructed (properties at their defaults, then set by the derived constructor) ->
+// Initialize -> Setup and processing -> Uninitialize -> destroyed. A module is attached to its
+// container (AttachChild) before its own Initialize runs.
+//
+// Threads: construction, initialisation and tear-down run on the host's main thread. Setup takes
+// the processing lock, then the second (automation) lock; the audio thread only tries the
+// processing lock. Where several locks are taken the order is: parameter-list lock of the root,
+// processing lock, second lock; the editor lock is taken alone.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZArray.h"
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "plugin/audioplugin/ZPluginFigures.h"
+#include "plugin/audioplugin/ZPluginModulationParts.h"
+#include "plugin/audioplugin/ZPluginOversamplingFilter.h"
+#include "plugin/audioplugin/ZPluginSharedContext.h"
+#include "plugin/audioplugin/ZSharedSettings.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+struct ZStoreContext;
+class ZXMLItem;
+
+// The payload of ParameterChangedEvent.
+struct ZParameterChangedPayload {
+  ZEventQueue* queue;
+  int32_t index;
+  double value;
+};
+
+// One item of the parameter context menu; a negative command stands for a separator.
+struct ZParameterMenuItem {
+  ZString text;
+  ZString helpText;
+  int32_t icon;
+  int32_t command;
+};
+
+class ZAudioPlugin : public ZAudioPluginBase {
+ public:
+  // Feature flags A.
+  static constexpr uint8_t kModulationDisabled = 0x01;
+  static constexpr uint8_t kTakesMIDI = 0x02;
+  static constexpr uint8_t kEmitsMIDI = 0x04;
+  static constexpr uint8_t kInheritedFeature = 0x80;
+  // State flags B.
+  static constexpr uint8_t kInitialized = 0x01;
+  // Feature flags C.
+  static constexpr uint8_t kManyMultiParameters = 0x02;
+  static constexpr uint8_t kMostMultiParameters = 0x03;
+  static constexpr uint8_t kCreatedAsModule = 0x08;
+  // Option flags D. A module takes bits 3, 5 and 7 from its container and keeps bit 4 only
+  // while the container has it too.
+  static constexpr uint8_t kModulationOffered = 0x80;
+  static constexpr uint8_t kOptionsFromContainer = 0xA8;
+  static constexpr uint8_t kOptionSharedWithContainer = 0x10;
+  // Option flags E.
+  static constexpr uint8_t kOffersModuleParameters = 0x04;
+  static constexpr uint8_t kModuleJoinsParentMIDI = 0x08;
+  static constexpr uint8_t kModulesKeepInputBuses = 0x10;
+  // Option flags F.
+  static constexpr uint8_t kParameterLockAllowed = 0x20;
+  // Option flags G.
+  static constexpr uint8_t kMultiParametersCreated = 0x02;
+  static constexpr uint8_t kModuleMultiParametersOnly = 0x20;
+  static constexpr uint8_t kCompactState = 0x40;
+  // Option flags H.
+  static constexpr uint8_t kOffersBypass = 0x10;
+  static constexpr uint8_t kOffersAGC = 0x20;
+  // Option flags I.
+  static constexpr uint8_t kOptionalFeature = 0x08;
+  static constexpr uint8_t kHasArpeggiator = 0x20;
+  static constexpr uint8_t kHasParameterLock = 0x80;
+  // Option flags J.
+  static constexpr uint8_t kOffersOversampling = 0x01;
+  static constexpr uint8_t kKeepsOptionalFeatures = 0x08;
+  // Option flags K.
+  static constexpr uint8_t kWideChannelFeature = 0x02;
+  static constexpr uint8_t kModuleSideChainModulators = 0x04;
+  static constexpr uint8_t kMultiParametersFirst = 0x08;
+  // Option flags L.
+  static constexpr uint8_t kShowReplacementLog = 0x02;
+  // Bit 2 holds the sleep timer (ResetSleepTimer leaves it alone); bit 3, its copy, lets the
+  // silence test put the plug-in to sleep.
+  static constexpr uint8_t kSleepTimerHeld = 0x04;
+  static constexpr uint8_t kSleepAllowed = 0x08;
+  static constexpr uint8_t kModuleMaySleep = 0x10;
+  static constexpr uint8_t kHasOutputCeiling = 0x20;
+  static constexpr uint8_t kChooseOversampling = 0x40;
+  static constexpr uint8_t kSettingsEstablished = 0x80;
+  // Sleep state flags.
+  static constexpr uint8_t kSleepSecondPhase = 0x01;
+  static constexpr uint8_t kSleepTailStarted = 0x08;
+
+  // The channel-mode setting of a module.
+  static constexpr int32_t kModuleChannelMode = 11;
+  // The asleep marker of SleepCountdown: the first silent block puts the plug-in to sleep.
+  static constexpr int32_t kAsleepCountdown = -100000000;
+  // Modulator sets at or beyond HighIdLFOIndex number their host parameters from here.
+  static constexpr int32_t kHighLFOIdBase = 90000;
+  // The commands of the parameter context menu.
+  static constexpr int32_t kParameterMenuReset = 1;
+  static constexpr int32_t kParameterMenuHelp = 4;
+
+  explicit ZAudioPlugin(const ZPluginCreationContext& context);
+  ~ZAudioPlugin() override;
+
+  // --- Life [main thread] ---
+  // Creates the parameters and sub-objects, builds the host parameter list and starts undo
+  // recording for a top-level plug-in.
+  void Initialize() override;
+  void Uninitialize() override;
+  virtual void AfterInitialize() {}
+  // Settles the final properties; derived classes create their own parameters in their
+  // override and call this one.
+  virtual void CreateParameters();
+  // Sizes the per-channel lists and creates the sub-objects the properties ask for.
+  virtual void SetupChannelMasks();
+  // Makes module a module of this plug-in and initialises it.
+  void AttachChild(ZAudioPlugin* module, bool forwardLatency);
+
+  // --- Set-up and latency ---
+  // Runs Setup_Locked under the processing lock and the second lock once a rate is known.
+  void Setup() override;
+  void Setup_Locked() override;
+  // Re-runs the set-up and reports the resulting latency to the host.
+  void UpdateLatency();
+  // Hands this (parent) plug-in's set-up values to a module; with setup, sets it up.
+  void ConfigureChild(ZAudioPlugin* child, bool setup);
+  // Prepares the analysis displays for the processing rate (the product's, when it has them).
+  virtual void SetupAnalysisTaps(bool force);
+  // Before a settings load: empties the modulation links and resets the controller mappings.
+  void PrepareLoad(const ZStoreContext& context);
+  // Own tail in samples at the processing rate; -1 for none.
+  virtual int32_t GetTail() const { return -1; }
+  virtual void ResetBeforeSetup() { ResetArpeggiator(); }
+  void ResetModulatorState() override { ResetArpeggiator(); }
+  void ResetArpeggiator();
+  virtual void NotifyRoot(int32_t a, int32_t b, int32_t c);
+  // Cancels a pending latency check (a container also each module's).
+  virtual void CancelLatencyCheck() { ZAudioPluginBase::CancelLatencyCheck(); }
+  virtual double GetOutputCeiling() const;
+
+  // --- Lifecycle services ---
+  void DestroyPluginWindow();
+  // The factor the choices select: "Oversampling (normal)", and while rendering offline the
+  // larger of it and "Oversampling (offline)". The set-up puts it in force (OversamplingFactor).
+  int32_t GetOversamplingFactor() const override;
+  // Selects the "Oversampling (normal)" entry of the factor.
+  void SetOversamplingFactor(int32_t factor);
+  // Creates the oversampler when the factor in force needs one; with configure, sets it up.
+  void EnsureOversampler(bool configure);
+  int32_t UpdateOversampler() override;
+  int32_t GetTotalLatency();
+  // The total latency, or 0 while "EnableLatencyReporting" is off.
+  int32_t GetReportedLatency();
+  bool IsLatencyReportingEnabled() const override { return EnableLatencyReporting != 0; }
+  int32_t GetTailSize();
+  // Sizes the latency-compensation delay lines.
+  void UpdateLatencyCompensation();
+  // Sets up again under both locks and reports the latency.
+  virtual void Restart();
+  void ResetSleepTimer() override;
+  // True when "Bypass" changed.
+  virtual bool SetBypass(bool on);
+  void AdjustChannelCount(int32_t& count) override;
+  int32_t GetDefaultChannelCount() const override { return MaxChannels; }
+  virtual void UpdateMaxBlockSize();
+  virtual void CollectPlugins(std::vector<ZAudioPlugin*>& list) { list.push_back(this); }
+  bool HasAncestorNamed(const ZString& name) const;
+  // [audio thread] One rate and phase per sync group within a block; true when the caller's
+  // rate differed from the group's (a given parameter then shows the group's rate in Hz).
+  bool SyncSharedRate(double& phase, double& rate, int32_t length, ZParameter* parameter);
+  static bool SyncRate(ZRateSyncRecord* records, int32_t group, double& phase, double& rate,
+                       int32_t length);
+
+  // --- Host parameter list and parameter services ---
+  void RebuildParameters(int32_t mode) override;
+  void BuildHostParameterList() override;
+  void RegisterStandardParameters();
+  void RegisterChildParameters(ZAudioPlugin* module, const ZString& prefix, bool clearListedFirst);
+  virtual bool RefreshHostParameters();
+  virtual void MoveMultiParametersFirst();
+  int32_t RebuildHostParameters(bool showLog);
+  // The rebuild a container runs for each module and then for itself, showing the log.
+  virtual int32_t RebuildHostParameters() { return RebuildHostParameters(false); }
+  void OnParameterEdited(int32_t index, double value) override;
+  virtual void NotifyParameterChanged(int32_t index, double value);
+  bool IsParameterModulated(const ZParameter* parameter) const override;
+  virtual void ResolveParameterLinks();
+  // Appends text to the replacement log of this plug-in's shared settings, then empties the
+  // log (shown first when asked and an editor is open).
+  void LogParameterReplacement(bool show, const ZString* text = nullptr);
+  void BuildParameterMenu(int32_t index, std::vector<ZParameterMenuItem>& items);
+  void HandleParameterMenuChoice(int32_t index, int32_t command);
+
+  // --- Configuration files ---
+  // "GlobalConfiguration.xml": the module's per-user file, or with fromNamedFolder the one in
+  // the user data folder named after the plug-in.
+  void LoadGlobalConfiguration(ZXMLItem& item, bool fromNamedFolder) const;
+  void SaveGlobalConfiguration(ZXMLItem& item) const;
+
+  // --- Editor ---
+  virtual void DestroyEditorContents() {}
+
+  // The block hook: performs a pending reset of the processing.
+  void PrepareBlock();
+
+  ZAudioPluginBase* GetParent() const override { return Parent; }
+  ZAudioPlugin* GetRoot() noexcept;
+  bool IsInitialized() const noexcept { return (StateFlagsB & kInitialized) != 0; }
+  bool IsChildPlugin() const noexcept { return ChildPlugin; }
+  bool IsOffline() const noexcept { return (GetRunFlags() & kRunOffline) != 0; }
+  bool IsModulationDisabled() const noexcept { return (FeatureFlagsA & kModulationDisabled) != 0; }
+  double GetProcessingSampleRate() const noexcept { return ProcessingSampleRate; }
+  ZSharedSettings& GetSharedSettings() noexcept { return *SharedSettings; }
+
+  // --- Class properties, set by derived constructors before Initialize ---
+  int32_t MinChannels = 1;
+  int32_t MaxChannels = 8;
+  uint8_t FeatureFlagsA = 0x08;
+  uint8_t StateFlagsB = 0x30;
+  uint8_t FeatureFlagsC = 0x30;
+  int32_t MultiParameterCount = 4;
+  int32_t FullMultiParameterCount = 0;
+  int32_t LFOCount = 0;
+  int32_t HighIdLFOIndex = 2147483647;
+  int32_t ControllerCount = 32;
+  uint8_t OptionFlagsD = 0x14;
+  uint8_t OptionFlagsE = 0x1E;
+  uint8_t OptionFlagsF = 0x28;
+  uint8_t OptionFlagsG = 0x15;
+  uint8_t OptionFlagsH = 0x78;
+  uint8_t OptionFlagsI = 0x9D;
+  uint8_t OptionFlagsJ = 0x2B;
+  uint8_t OptionFlagsK = 0x37;
+  uint8_t OptionFlagsL = 0x0E;
+  // The factor in force, 1 ... 8, 16 ... 1024; written by the set-up.
+  int32_t OversamplingFactor = 1;
+
+  // --- Standard parameters and engine switches ---
+  ZSwitchParameter OversamplingNormal;
+  ZSwitchParameter OversamplingOffline;
+  ZOnOffParameter HQOversampling;
+  uint8_t AGC = 0;
+  uint8_t Limiter = 0;
+  uint8_t AuditionDifference = 0;
+  uint8_t SmartBypass = 1;
+  uint8_t RandomizerCompensation = 1;
+  uint8_t EnableLatencyReporting = 1;
+  uint8_t Parallelization = 1;
+  uint8_t SleepOnSilence = 1;
+  ZOnOffParameter Bypass;
+
+  // --- Channels and processing state ---
+  ZArray<uint8_t, 8> ChannelEnable;
+  ZArray<double, 8> ChannelGain;
+  ZArray<uint8_t, 8> ChannelEnableCopy;
+  int32_t EnabledChannelCount = 0;
+  ZAudioPlugin* Parent = nullptr;
+  int32_t ProcessChannelCount = 2;
+  // The channels the processing actually works on.
+  int32_t ActiveChannelCount = 2;
+  int32_t ChannelMode = 0;
+  int32_t EffectiveChannelMode = 0;
+  // The channels the effective channel mode processes.
+  int32_t ModeChannelCount = 0;
+  double OutputCeiling = -1.0;
+  int32_t HostMaxBlockSize = 0;
+  int32_t InternalBlockSize = 0;
+  int32_t OwnLatency = 0;
+  int32_t ReportedLatency = 0;
+  int32_t SleepCountdown = 0;
+  uint8_t SleepFlags = 0;
+  int32_t PreviousBlockLength = 0;
+  double PreviousBeatPosition = -1.0;
+  // How many latency-compensation delay lines of which length the pass-through, bypass,
+  // audition and dry lists need (UpdateLatencyCompensation computes it; the block processing
+  // sizes its delay lines from it).
+  detail::LatencyCompensationShape LatencyCompensation;
+  // The oversampling filter's latency in processing-rate samples, by which host MIDI events are
+  // moved.
+  int32_t OversamplingLatency = 0;
+  // Null until the factor first exceeds 1 (and while no filter creator is installed).
+  std::unique_ptr<ZPluginOversamplingFilter> Oversampler;
+
+  // Fired at once by NotifyParameterChanged.
+  ZEvent<ZParameterChangedPayload> ParameterChangedEvent;
+  // Fired before and after the host parameter table is rebuilt (payload: the plug-in).
+  ZEvent<ZPluginEvent> ParametersChanging;
+  ZEvent<ZPluginEvent> ParametersChanged;
+  // A setting that can change the latency changed; a container listens to its modules'.
+  ZEvent<ZPluginEvent> LatencyChanged;
+  ZEvent<ZPluginEvent> BlockSizeChanged;
+
+  // --- Owned sub-objects ---
+  std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
+  std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
+  bool LFOsEnabled = true;
+  // The modulator sets of a module get a side-chain input.
+  bool LFOSideChain = false;
+  int32_t MIDIControllerSlots[16] = {1,   2,   11,  135, 135, 135, 135, 135,
+                                     135, 135, 135, 135, 135, 135, 135, 135};
+  uint8_t MIDIControllerSlotMPE[16] = {};
+  std::vector<std::unique_ptr<ZPluginModulationPart>> ControllerList;
+  std::vector<std::unique_ptr<ZPluginModulationPart>> NoteControllerList;
+  // Keep the controller mappings when a preset is loaded.
+  bool ControllersKeptFromPresets = false;
+  std::unique_ptr<ZPluginModulationPart> ParameterLock;
+  std::unique_ptr<ZPluginModulationPart> Arpeggiator;
+  ZPluginSharedContext* SharedContext = &ZPluginSharedContext::Default();
+  // This plug-in's own record, or its container's when attached with shared records.
+  ZSharedSettings* SharedSettings = &OwnSharedSettings;
+  // Adopt the container's shared records when attached.
+  bool AdoptsSharedRecords = true;
+  // The index of the container slot that holds this module, written at every set-up.
+  int32_t SlotIndex = -1;
+  // The plug-in's sync group; negative for none.
+  int32_t SyncGroup = -1;
+
+ protected:
+  double ProcessingSampleRate = 0.0;
+  bool InSetup = false;
+  bool FirstBlock = false;
+
+ private:
+  void ConstructStandardParameters();
+  void OnOversamplingChanged(ZParameterEvent* event);
+  void OnOfflineOversamplingChanged(ZParameterEvent* event);
+  void OnLatencyChanged(ZPluginEvent* event);
+  void OnBlockSizeChanged(ZPluginEvent* event);
+  void OnModuleParametersChanged(ZPluginEvent* event);
+  void ChooseOversamplingAutomatically();
+  // The plain channel configuration: every host channel up to MaxChannels is processed.
+  void ComputeChannelConfiguration();
+
+  ZSharedSettings OwnSharedSettings;
+  bool ChildPlugin = false;
+  bool ParameterTableAllowed = true;
+};

@@ -1,0 +1,168 @@
+// The small services of a plug-in that set-up, block processing, the editor and the host
+// adapters call: the oversampling factor and the oversampler, latency and tail figures, the
+// latency-compensation delay lines, restarting, the sleep timer, bypass, block and channel
+// limits, the ancestor test and the shared modulator rate of a sync group.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZLockable.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/audioplugin/ZPluginFigures.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+
+void ZAudioPlugin::DestroyPluginWindow() {
+  try {
+    ZLockGuard guard(GetEditorLock(), true, true);
+    DestroyEditorContents();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPlugin::DestroyPluginWindow"));
+  }
+}
+
+int32_t ZAudioPlugin::GetOversamplingFactor() const {
+  int32_t index = OversamplingNormal.GetValue().GetIndex();
+  if (IsOffline()) index = std::max(index, OversamplingOffline.GetValue().GetIndex());
+  return detail::OversamplingFactorOfIndex(index);
+}
+
+void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
+  ZChoiceValue& value = OversamplingNormal.GetValue();
+  const int32_t index = detail::OversamplingIndexOfFactor(factor);
+  value.SetChanged();
+  if (index == value.GetIndex()) return;
+  value.SetIndex(index);
+  OversamplingNormal.NotifyChanged(false, true, true);
+}
+
+void ZAudioPlugin::EnsureOversampler(bool configure) {
+  if (OversamplingFactor <= 1) {
+    OversamplingLatency = 0;
+    return;
+  }
+  if (Oversampler == nullptr) {
+    const ZPluginOversamplingFilter::Creator create = ZPluginOversamplingFilter::Installed();
+    if (create == nullptr) {
+      OversamplingLatency = 0;
+      return;
+    }
+    Oversampler = create();
+  }
+  if (!configure) return;
+  ZLockGuard guard(GetAutomationLock(), true, true);
+  Oversampler->Setup(GetSampleRate(), OversamplingFactor, HQOversampling.IsOn());
+  OversamplingLatency =
+      detail::BaseOversamplingLatency(OversamplingFactor, Oversampler->GetLatency());
+  const int32_t count = std::max(GetInputBusCount(), GetOutputBusCount()) * ProcessChannelCount;
+  Oversampler->ResetChannels(std::max(count, 0));
+}
+
+int32_t ZAudioPlugin::UpdateOversampler() {
+  if (OversamplingFactor < 2) return 0;
+  EnsureOversampler(false);
+  return Oversampler != nullptr ? Oversampler->GetLatency() : 0;
+}
+
+int32_t ZAudioPlugin::GetTotalLatency() {
+  return detail::TotalLatency(GetLatency(), OversamplingFactor, UpdateOversampler());
+}
+
+int32_t ZAudioPlugin::GetReportedLatency() {
+  return EnableLatencyReporting != 0 ? GetTotalLatency() : 0;
+}
+
+int32_t ZAudioPlugin::GetTailSize() {
+  const int32_t tail = GetTail();
+  int32_t filterTail = 0;
+  if (tail >= 0 && OversamplingFactor >= 2) {
+    EnsureOversampler(false);
+    if (Oversampler != nullptr) filterTail = Oversampler->GetTailLength();
+  }
+  return detail::TailSize(tail, OversamplingFactor, filterTail);
+}
+
+void ZAudioPlugin::UpdateLatencyCompensation() {
+  OwnLatency = GetLatency();
+  detail::LatencyCompensationInput in;
+  in.ownLatency = OwnLatency;
+  in.totalLatency = GetTotalLatency();
+  in.inputBuses = GetInputBusCount();
+  in.outputBuses = GetOutputBusCount();
+  in.hostChannels = GetChannelCount();
+  in.processChannels = ProcessChannelCount;
+  in.modeChannels = ModeChannelCount;
+  in.effectiveChannelMode = EffectiveChannelMode;
+  in.enabledChannels = EnabledChannelCount;
+  in.auditionDifference = AuditionDifference != 0;
+  LatencyCompensation = detail::ShapeLatencyCompensation(in);
+}
+
+void ZAudioPlugin::Restart() {
+  ZLockGuard processing(GetProcessingLock(), true, true);
+  ZLockGuard second(GetAutomationLock(), true, true);
+  Setup();
+  ReportedLatency = GetTotalLatency();
+  if (GetHostInterface() != nullptr)
+    GetHostInterface()->ReportLatency(EnableLatencyReporting != 0 ? ReportedLatency : 0);
+  CancelLatencyCheck();
+}
+
+void ZAudioPlugin::ResetSleepTimer() {
+  const bool held = (OptionFlagsL & kSleepTimerHeld) != 0;
+  if (held)
+    OptionFlagsL |= kSleepAllowed;
+  else
+    OptionFlagsL &= static_cast<uint8_t>(~kSleepAllowed);
+  if (held) return;
+  SetAsleep(false);
+  SetRunFlags(GetRunFlags() | kRunWoke);
+  SleepCountdown = static_cast<int32_t>(std::lround(2.0 * GetSampleRate()));
+  SleepFlags &= static_cast<uint8_t>(~kSleepSecondPhase);
+}
+
+bool ZAudioPlugin::SetBypass(bool on) { return Bypass.SetNormalized(on ? 1.0 : 0.0); }
+
+void ZAudioPlugin::AdjustChannelCount(int32_t& count) { count = std::max(count, MinChannels); }
+
+void ZAudioPlugin::UpdateMaxBlockSize() {
+  InternalBlockSize = detail::InternalBlockSize(HostMaxBlockSize, ActiveChannelCount);
+}
+
+bool ZAudioPlugin::HasAncestorNamed(const ZString& name) const {
+  for (const ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent)
+    if (name.CompareNoAccent(0, plugin->GetHostName(), 0, 2147483647) == 0) return true;
+  return false;
+}
+
+bool ZAudioPlugin::SyncSharedRate(double& phase, double& rate, int32_t length,
+                                  ZParameter* parameter) {
+  ZSharedSettings& shared = GetSharedSettings();
+  int32_t group = 0;
+  if (!shared.AllInSyncGroupZero) {
+    group = SyncGroup;
+    if (group < 0 || group >= kRateSyncGroupCount) return false;
+  }
+  double difference = 0.0;
+  if (detail::ClaimOrAdoptRate(shared.RateSync[group], phase, rate, length, difference))
+    return false;
+  if (difference < detail::kRateSyncTolerance) return false;
+  ZNormalizedValue* value = parameter != nullptr ? parameter->GetValueObject() : nullptr;
+  if (value != nullptr) {
+    // The group's rate in Hz, limited to the parameter's range.
+    const double normalized =
+        std::clamp(value->ValueToNormalized(rate * ProcessingSampleRate), 0.0, 1.0);
+    value->SetChanged();
+    if (value->SetNormalized(normalized)) parameter->NotifyChanged(false, true, true);
+  }
+  return true;
+}
+
+bool ZAudioPlugin::SyncRate(ZRateSyncRecord* records, int32_t group, double& phase, double& rate,
+                            int32_t length) {
+  double difference = 0.0;
+  if (detail::ClaimOrAdoptRate(records[group], phase, rate, length, difference)) return false;
+  return difference >= detail::kRateSyncTolerance;
+}

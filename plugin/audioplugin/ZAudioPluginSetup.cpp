@@ -1,0 +1,161 @@
+// The set-up of a plug-in for a sample rate, block size and channel configuration, the latency
+// update, the hand-over of set-up values to a module and the preparation before a load. Every
+// set-up repeats the whole sequence, so one in the middle of playback behaves like a fresh
+// start.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZLockable.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZPluginFigures.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+
+namespace {
+
+// Runs one stretch of the set-up; false when it failed (the set-up then ends).
+template <class Stretch>
+bool RunStretch(Stretch&& stretch) noexcept {
+  try {
+    stretch();
+    return true;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPlugin::Setup_Locked"));
+  }
+  return false;
+}
+
+}  // namespace
+
+void ZAudioPlugin::Setup() {
+  if (GetSampleRate() < 1.0) return;
+  try {
+    ZLockGuard processing(GetProcessingLock(), true, true);
+    ZLockGuard second(GetAutomationLock(), true, true);
+    InSetup = true;
+    Setup_Locked();
+    InSetup = false;
+  } catch (const ZException&) {
+    InSetup = false;
+  } catch (...) {
+    InSetup = false;
+    ZReportSystemException(ZString("ZAudioPlugin::Setup"));
+  }
+}
+
+void ZAudioPlugin::ChooseOversamplingAutomatically() {
+  if ((OptionFlagsL & kChooseOversampling) == 0 || (OptionFlagsL & kSettingsEstablished) != 0)
+    return;
+  OptionFlagsL |= kSettingsEstablished;
+  const int32_t index = ProcessingSampleRate > 80000.0 ? 1 : 0;
+  for (ZSwitchParameter* list : {&OversamplingNormal, &OversamplingOffline}) {
+    ZChoiceValue& value = list->GetValue();
+    const int32_t former = value.GetIndex();
+    value.SetChanged();
+    value.SetIndex(index);
+    value.Clamp();
+    if (value.GetIndex() != former) list->NotifyChanged(false, true, true);
+  }
+}
+
+void ZAudioPlugin::Setup_Locked() {
+  const bool prepared = RunStretch([&] {
+    ChooseOversamplingAutomatically();
+    OversamplingFactor = GetOversamplingFactor();
+    ProcessingSampleRate = GetSampleRate() * OversamplingFactor;
+    GetTransport() = ZTransportInfo::Stopped();
+    FirstBlock = true;
+    PreviousBlockLength = 0;
+    PreviousBeatPosition = -1.0;
+    ComputeChannelConfiguration();
+    EnsureOversampler(true);
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
+    for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();
+    if (Arpeggiator != nullptr) Arpeggiator->Reset();
+    for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList)
+      part->PrimeOutputs(ProcessChannelCount);
+  });
+  if (!prepared) return;
+  const bool midiReset = RunStretch([&] { ZMIDIProcessorBase::Reset(); });
+  if (!midiReset) return;
+  RunStretch([&] {
+    ResetBeforeSetup();
+    ResetProcessing();
+    TakeResetRequest();
+    UpdateLatencyCompensation();
+    if ((OptionFlagsL & kModuleMaySleep) != 0 || Parent == nullptr) ResetSleepTimer();
+    SleepCountdown = kAsleepCountdown;
+    SleepFlags |= kSleepTailStarted;
+    SetupAnalysisTaps(false);
+    UpdateMaxBlockSize();
+    ZAudioPluginBase::Setup_Locked();
+    PrepareBlock();
+  });
+}
+
+void ZAudioPlugin::UpdateLatency() {
+  Setup();
+  ReportedLatency = GetTotalLatency();
+  ZAudioPluginInterface* host = GetHostInterface();
+  if (host != nullptr) host->ReportLatency(EnableLatencyReporting != 0 ? ReportedLatency : 0);
+  CancelLatencyCheck();
+  if (IsChildPlugin()) {
+    ZPluginEvent payload{nullptr, nullptr, nullptr};
+    LatencyChanged.ExecuteImmediately(&payload);
+  }
+}
+
+void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
+  child->MaxChannels = std::min(child->MaxChannels, MaxChannels);
+  child->SetBusConfiguration(GetChannelStride(), child->GetInputBusCount(),
+                             child->GetOutputBusCount());
+  const int32_t n = std::max(ActiveChannelCount, child->MinChannels);
+  child->SetChannelCount(n);
+  child->ActiveChannelCount = n;
+  child->ProcessChannelCount = n;
+  child->ProcessingSampleRate = ProcessingSampleRate;
+  child->SetSampleRate(ProcessingSampleRate);
+  child->SetRunFlags(
+      static_cast<uint8_t>((child->GetRunFlags() & ~kRunOffline) | (GetRunFlags() & kRunOffline)));
+  if (setup) child->Setup();
+}
+
+void ZAudioPlugin::SetupAnalysisTaps(bool) {
+  // The analysis displays live in the product configuration object, which only the product
+  // creates; a plug-in without it has no displays to prepare.
+}
+
+void ZAudioPlugin::ComputeChannelConfiguration() {
+  ProcessChannelCount = std::clamp(GetChannelCount(), 1, std::max(MaxChannels, 1));
+  ActiveChannelCount = ProcessChannelCount;
+  EffectiveChannelMode = ChannelMode;
+  ModeChannelCount = ProcessChannelCount;
+  EnabledChannelCount = 0;
+  for (int32_t i = 0; i < ChannelEnable.Count(); ++i) {
+    ChannelEnableCopy[i] = ChannelEnable[i];
+    if (i < ProcessChannelCount && ChannelEnable[i] != 0) ++EnabledChannelCount;
+  }
+}
+
+void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {
+  if (context.IsStoring()) return;
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->ClearLinks();
+  for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->ClearLinks();
+  const ZXMLItem* root = context.item;
+  while (root != nullptr && root->Parent() != nullptr) root = root->Parent();
+  const bool preset = root != nullptr && (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+  if (!(preset && ControllersKeptFromPresets))
+    for (const std::unique_ptr<ZPluginModulationPart>& part : ControllerList) part->Reset();
+  for (const std::unique_ptr<ZPluginModulationPart>& part : NoteControllerList) part->Reset();
+}
+
+void ZAudioPlugin::NotifyRoot(int32_t a, int32_t b, int32_t c) {
+  if (Parent != nullptr) Parent->NotifyRoot(a, b, c);
+}
+
+double ZAudioPlugin::GetOutputCeiling() const {
+  return (OptionFlagsL & kHasOutputCeiling) != 0 ? OutputCeiling : -1.0;
+}

@@ -1,0 +1,6 @@
+#include "plugin/audioplugin/ZPluginModulationParts.h"
+
+ZPluginModulationFactory& ZPluginModulationFactory::Installed() noexcept {
+  static ZPluginModulationFactory factory;
+  return factory;
+}

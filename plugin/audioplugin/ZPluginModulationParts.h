@@ -1,0 +1,57 @@
+#pragma once
+// The modulation sub-objects that a plug-in creates from its class properties: multiparameters,
+// modulator sets, the arpeggiator, the parameter lock and the MIDI controller and note
+// controller mappings. The plug-in base class only creates, lists, sets up and destroys them and
+// asks them the few questions below; each kind is built by its own subsystem, which installs a
+// creator here. A kind without a creator is not created, so a plug-in of this build has none of
+// it.
+
+#include <cstdint>
+#include <memory>
+
+class ZAudioPlugin;
+class ZParameter;
+class ZParameterBase;
+
+class ZPluginModulationPart {
+ public:
+  ZPluginModulationPart() = default;
+  ZPluginModulationPart(const ZPluginModulationPart&) = delete;
+  ZPluginModulationPart& operator=(const ZPluginModulationPart&) = delete;
+  virtual ~ZPluginModulationPart() = default;
+
+  // Prepares the part for the owner's processing rate.
+  virtual void Setup() = 0;
+  // A modulator set that is on and enabled computes an empty block, which primes its output
+  // values; the other kinds do nothing.
+  virtual void PrimeOutputs(int32_t /*channelCount*/) {}
+  // Adds the part's parameters to the owner's host parameter list; identifiers from idOffset.
+  virtual void AddHostParameters(int32_t idOffset) = 0;
+  // Creates or drops the per-link parameters; true when the set changed.
+  virtual bool RefreshHostParameters() = 0;
+  // Empties the link list (before a settings load).
+  virtual void ClearLinks() = 0;
+  // Re-resolves every link's target from its stored name.
+  virtual void ResolveTargets() = 0;
+  // Whether a link (or the mapping) of the part drives the parameter.
+  virtual bool Drives(const ZParameterBase* parameter) const = 0;
+  // Clears the running state (the arpeggiator's steps, a mapping's target).
+  virtual void Reset() = 0;
+  // The value parameter of a multiparameter; null for the other kinds.
+  virtual ZParameter* GetValueParameter() { return nullptr; }
+};
+
+struct ZPluginModulationFactory {
+  using Creator = std::unique_ptr<ZPluginModulationPart> (*)(ZAudioPlugin& owner, int32_t index);
+
+  Creator multiParameter = nullptr;
+  Creator modulatorSet = nullptr;
+  Creator arpeggiator = nullptr;
+  Creator parameterLock = nullptr;
+  Creator controllerMapping = nullptr;
+  Creator noteControllerMapping = nullptr;
+
+  // The creators of the process; installed by the subsystems at start-up, before the first
+  // plug-in is constructed.
+  static ZPluginModulationFactory& Installed() noexcept;
+};

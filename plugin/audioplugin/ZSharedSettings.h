@@ -1,0 +1,29 @@
+#pragma once
+// The settings record shared down a plug-in tree: every plug-in has its own, and a module
+// attached with shared records uses its container's instead, so that the modules of one tree
+// share one rate per sync group, one replacement log and one set of engine options.
+
+#include <cstdint>
+
+#include "core/ZString.h"
+#include "plugin/audioplugin/ZRateSync.h"
+
+struct ZSharedSettings {
+  bool Sinc = false;
+  ZRateSyncRecord RateSync[kRateSyncGroupCount];
+  // Puts every plug-in of the tree into sync group 0.
+  bool AllInSyncGroupZero = false;
+  bool SynchronizePhase = false;
+  bool EditorOpen = false;
+  int32_t LoadedVersion = 0;
+  // Appended to by container loads.
+  ZString LoadMessages;
+  // One line per stored parameter name that a load had to replace.
+  ZString ReplacementLog;
+  int32_t MaxLFOBlockSize = 256;
+  int32_t MaxLFOBlockSizeOffline = 2048;
+  // Set while modulation depth is suspended for the tree.
+  bool ModulationSuspended = false;
+  // The mid/side state of the root's channel mode.
+  uint8_t MidSide = 0;
+};
