@@ -1,0 +1,139 @@
+#include "plugin/audioplugin/ZAudioPluginWithFX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+
+ZAudioPluginWithFX::ZAudioPluginWithFX(const ZPluginCreationContext& context)
+    : ZAudioPlugin(context) {}
+
+ZAudioPluginWithFX::~ZAudioPluginWithFX() = default;
+
+void ZAudioPluginWithFX::Uninitialize() {
+  ZAudioPlugin::Uninitialize();
+  Slots.clear();
+}
+
+void ZAudioPluginWithFX::Setup_Locked() {
+  ZAudioPlugin::Setup_Locked();
+  for (size_t i = 0; i < Slots.size(); ++i) {
+    Slots[i]->GetModule().SlotIndex = static_cast<int32_t>(i);
+    Slots[i]->Setup();
+  }
+  AfterSetup();
+}
+
+void ZAudioPluginWithFX::ProcessUpdate() {
+  try {
+    ZAudioPlugin::ProcessUpdate();
+    for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().ProcessUpdate();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginWithFX::ProcessUpdate"));
+  }
+}
+
+void ZAudioPluginWithFX::ResetModulatorState() {
+  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().ResetModulatorState();
+  ZAudioPlugin::ResetModulatorState();
+}
+
+void ZAudioPluginWithFX::BuildHostParameterList() {
+  ZAudioPlugin::BuildHostParameterList();
+  for (const std::unique_ptr<Slot>& slot : Slots) {
+    const ZString name = slot->GetName();
+    slot->AddModuleParameters(*this, name);
+    RegisterChildParameters(&slot->GetModule(), name, DemoteModuleParameters);
+  }
+}
+
+bool ZAudioPluginWithFX::IsParameterModulated(const ZParameter* parameter) const {
+  if (ZAudioPlugin::IsParameterModulated(parameter)) return true;
+  return std::any_of(Slots.begin(), Slots.end(), [parameter](const std::unique_ptr<Slot>& slot) {
+    return slot->GetModule().IsParameterModulated(parameter);
+  });
+}
+
+void ZAudioPluginWithFX::CollectPlugins(std::vector<ZAudioPlugin*>& list) {
+  list.push_back(this);
+  for (const std::unique_ptr<Slot>& slot : Slots) list.push_back(&slot->GetModule());
+}
+
+void ZAudioPluginWithFX::CancelLatencyCheck() {
+  ZAudioPlugin::CancelLatencyCheck();
+  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().CancelLatencyCheck();
+}
+
+void ZAudioPluginWithFX::ResetSleepTimer() {
+  ZAudioPlugin::ResetSleepTimer();
+  for (const std::unique_ptr<Slot>& slot : Slots) {
+    if ((OptionFlagsL & kSleepAllowed) == 0) break;
+    if (!slot->IsActive()) continue;
+    ZAudioPlugin& module = slot->GetModule();
+    module.ResetSleepTimer();
+    // One module that cannot sleep keeps the whole container awake.
+    if ((module.OptionFlagsL & kSleepAllowed) == 0)
+      OptionFlagsL &= static_cast<uint8_t>(~kSleepAllowed);
+  }
+}
+
+void ZAudioPluginWithFX::UpdateMaxBlockSize() {
+  try {
+    ZAudioPlugin::UpdateMaxBlockSize();
+    int32_t size = InternalBlockSize;
+    for (const std::unique_ptr<Slot>& slot : Slots)
+      size = std::min(size, slot->GetModule().InternalBlockSize);
+    ModuleBlockSize = size < 2 ? 1 : size;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginWithFX::UpdateMaxBlockSize"));
+  }
+}
+
+int32_t ZAudioPluginWithFX::GetTail() const {
+  int32_t tail = 0;
+  for (const std::unique_ptr<Slot>& slot : Slots)
+    if (slot->IsActive()) tail = std::max(tail, slot->GetModule().GetTail());
+  return tail;
+}
+
+int32_t ZAudioPluginWithFX::RebuildHostParameters() {
+  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().RebuildHostParameters(true);
+  return RebuildHostParameters(true);
+}
+
+ZAudioPluginWithFX::Slot* ZAudioPluginWithFX::SlotOf(const ZAudioPlugin& module) const noexcept {
+  const int32_t index = module.SlotIndex;
+  if (index < 0 || index >= static_cast<int32_t>(Slots.size())) return nullptr;
+  return Slots[static_cast<size_t>(index)].get();
+}
+
+void ZAudioPluginWithFX::UpdatePeakMeter(const ZAudioPlugin& module, const float* const* channels,
+                                         int32_t count, int32_t channelCount) {
+  Slot* slot = SlotOf(module);
+  if (slot == nullptr) return;
+  float peak = 0.0f;
+  for (int32_t c = 0; count > 0 && c < channelCount; ++c) {
+    if (channels[c] == nullptr) continue;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
+  }
+  slot->UpdatePeakMeter(peak, count);
+}
+
+void ZAudioPluginWithFX::UpdateGainReductionMeter(const ZAudioPlugin& module,
+                                                  const float* const* channels, int32_t count,
+                                                  int32_t channelCount) {
+  Slot* slot = SlotOf(module);
+  if (slot == nullptr) return;
+  const auto smallest = [count](const float* channel) {
+    return *std::min_element(channel, channel + count);
+  };
+  float gain = 1.0f;
+  for (int32_t c = 0; count > 0 && c < channelCount; ++c) {
+    if (channels[c] == nullptr) continue;
+    // The first channel's smallest sample replaces the start value; the others can only lower it.
+    gain = c == 0 ? smallest(channels[c]) : std::min(gain, smallest(channels[c]));
+  }
+  slot->UpdateGainReductionMeter(gain, count);
+}

@@ -1,0 +1,215 @@
+#include "plugin/audioplugin/ZAudioPluginWithFX.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ZPluginCreationContext Context(const char* name) {
+  return ZPluginCreationContext{nullptr, ZString::FromCString(name), ZString()};
+}
+
+class Module : public ZAudioPlugin {
+ public:
+  explicit Module(const char* name) : ZAudioPlugin(Context(name)) {
+    FeatureFlagsA |= kModulationDisabled;
+  }
+  bool IsParameterModulated(const ZParameter* parameter) const override {
+    return parameter == modulated;
+  }
+  int32_t GetTail() const override { return tail; }
+  void ProcessUpdate() override { ++updates; }
+
+  const ZParameter* modulated = nullptr;
+  int32_t tail = -1;
+  int32_t updates = 0;
+};
+
+// Records what the container hands to a slot.
+struct SlotLog {
+  std::vector<std::string> events;
+};
+
+class TestSlot : public ZAudioPluginWithFX::Slot {
+ public:
+  TestSlot(std::unique_ptr<Module> module, SlotLog& log, bool active = true)
+      : module_(std::move(module)), log_(log), active_(active) {}
+  ~TestSlot() override { log_.events.push_back("delete " + GetName().ToUtf8()); }
+
+  ZAudioPlugin& GetModule() override { return *module_; }
+  Module& Get() { return *module_; }
+  ZString GetName() const override { return module_->GetHostName(); }
+  bool IsEnabled() const override { return true; }
+  void Setup() override { log_.events.push_back("setup " + GetName().ToUtf8()); }
+  void AddModuleParameters(ZAudioPluginWithFX&, const ZString& prefix) override {
+    log_.events.push_back("parameters " + prefix.ToUtf8());
+  }
+  bool IsActive() const override { return active_; }
+  void UpdatePeakMeter(double peak, int32_t samples) override {
+    this->peak = peak;
+    this->samples = samples;
+  }
+  void UpdateGainReductionMeter(double gain, int32_t samples) override {
+    this->gain = gain;
+    this->samples = samples;
+  }
+
+  double peak = -1.0;
+  double gain = -1.0;
+  int32_t samples = -1;
+
+ private:
+  std::unique_ptr<Module> module_;
+  SlotLog& log_;
+  bool active_;
+};
+
+class Container : public ZAudioPluginWithFX {
+ public:
+  explicit Container(SlotLog& log) : ZAudioPluginWithFX(Context("Container")), log_(log) {}
+  TestSlot& Add(const char* name, bool active = true) {
+    auto module = std::make_unique<Module>(name);
+    Module& m = *module;
+    Slots.push_back(std::make_unique<TestSlot>(std::move(module), log_, active));
+    AttachChild(&m, true);
+    return static_cast<TestSlot&>(*Slots.back());
+  }
+  void Uninitialize() override {
+    log_.events.push_back("container");
+    ZAudioPluginWithFX::Uninitialize();
+  }
+
+ private:
+  SlotLog& log_;
+};
+
+TEST(ZAudioPluginWithFX, ModulesShareTheSmallestBlockSize) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  const int32_t sizes[] = {512, 256, 1024};
+  const char* names[] = {"A", "B", "C"};
+  for (int i = 0; i < 3; ++i) container.Add(names[i]).Get().InternalBlockSize = sizes[i];
+  container.HostMaxBlockSize = 2048;
+  container.UpdateMaxBlockSize();
+  EXPECT_EQ(container.InternalBlockSize, 2048);
+  EXPECT_EQ(container.ModuleBlockSize, 256);
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  container.Add("A");
+  container.Add("B");
+  log.events.clear();
+  container.SetSampleRate(44100);
+  container.Setup();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"setup A", "setup B"}));
+  EXPECT_EQ(static_cast<TestSlot&>(*container.Slots[1]).Get().SlotIndex, 1);
+
+  log.events.clear();
+  container.ClearParameters();
+  container.RebuildParameters(1);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"parameters A", "parameters B"}));
+
+  std::vector<ZAudioPlugin*> plugins;
+  container.CollectPlugins(plugins);
+  ASSERT_EQ(plugins.size(), 3u);
+  EXPECT_EQ(plugins[0], &container);
+  EXPECT_EQ(plugins[2], &container.Slots[1]->GetModule());
+
+  container.ProcessUpdate();
+  EXPECT_EQ(static_cast<TestSlot&>(*container.Slots[0]).Get().updates, 1);
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, AModuleTargetCountsAsModulated) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  container.Add("A");
+  Module& second = container.Add("B").Get();
+  ZOnOffParameter target;
+  EXPECT_FALSE(container.IsParameterModulated(&target));
+  second.modulated = &target;
+  EXPECT_TRUE(container.IsParameterModulated(&target));
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, OneModuleThatCannotSleepKeepsTheContainerAwake) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  container.Add("A");
+  Module& b = container.Add("B").Get();
+  container.ResetSleepTimer();
+  EXPECT_NE(container.OptionFlagsL & ZAudioPlugin::kSleepAllowed, 0);
+  b.OptionFlagsL &= static_cast<uint8_t>(~ZAudioPlugin::kSleepTimerHeld);
+  container.ResetSleepTimer();
+  EXPECT_EQ(container.OptionFlagsL & ZAudioPlugin::kSleepAllowed, 0);
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, TheTailIsTheLongestOfTheActiveModules) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  EXPECT_EQ(container.GetTail(), 0);
+  container.Add("A").Get().tail = 300;
+  container.Add("B", false).Get().tail = 900;
+  container.Add("C").Get().tail = -1;
+  EXPECT_EQ(container.GetTail(), 300);
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, SlotsAreDeletedAfterTheContainersOwnUninitialisation) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  container.Add("A");
+  container.Add("B");
+  log.events.clear();
+  container.Uninitialize();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"container", "delete A", "delete B"}));
+  EXPECT_TRUE(container.Slots.empty());
+}
+
+TEST(ZAudioPluginWithFX, MetersReadThePresentChannels) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  TestSlot& slot = container.Add("A");
+  container.SetSampleRate(48000);
+  container.Setup();
+  const float left[] = {0.25f, -0.75f, 0.5f};
+  const float right[] = {0.9f, 0.6f, 0.95f};
+  const float* stereo[] = {left, right};
+  const float* rightOnly[] = {nullptr, right};
+  const float* none[] = {nullptr, nullptr};
+  Module& module = slot.Get();
+
+  container.UpdatePeakMeter(module, stereo, 3, 2);
+  EXPECT_DOUBLE_EQ(slot.peak, 0.95f);
+  EXPECT_EQ(slot.samples, 3);
+  container.UpdatePeakMeter(module, none, 3, 2);
+  EXPECT_EQ(slot.peak, 0.0);
+  container.UpdatePeakMeter(module, stereo, 0, 2);
+  EXPECT_EQ(slot.peak, 0.0);
+
+  container.UpdateGainReductionMeter(module, stereo, 3, 2);
+  EXPECT_DOUBLE_EQ(slot.gain, -0.75f);
+  container.UpdateGainReductionMeter(module, rightOnly, 3, 2);
+  EXPECT_DOUBLE_EQ(slot.gain, 0.6f);
+  const float loud[] = {1.5f, 2.0f};
+  const float* first[] = {loud, nullptr};
+  // The first channel's smallest value replaces the start value of 1.
+  container.UpdateGainReductionMeter(module, first, 2, 2);
+  EXPECT_DOUBLE_EQ(slot.gain, 1.5f);
+  container.Uninitialize();
+}
+
+}  // namespace
