@@ -1,6 +1,39 @@
 #include "plugin/audioplugin/ZPluginOversamplingFilter.h"
 
+#include <vector>
+
+#include "dsp/blocks/ZOversampler.h"
+
+namespace {
+
+// The DSP subsystem's oversampler with one state per processed channel.
+class DSPOversamplingFilter final : public ZPluginOversamplingFilter {
+ public:
+  void Setup(double sampleRate, int32_t factor, bool highQuality) override {
+    oversampler_.Setup(sampleRate, factor, highQuality);
+  }
+  int32_t GetLatency() const override { return oversampler_.GetLatency(); }
+  int32_t GetTailLength() const override { return oversampler_.GetTailLength(); }
+  void ResetChannels(int32_t count) override {
+    channels_.resize(static_cast<size_t>(count));
+    for (std::unique_ptr<ZOversamplerChannel>& channel : channels_) {
+      if (channel == nullptr) channel = std::make_unique<ZOversamplerChannel>();
+      oversampler_.ResetChannel(*channel);
+    }
+  }
+
+ private:
+  ZOversampler oversampler_;
+  std::vector<std::unique_ptr<ZOversamplerChannel>> channels_;
+};
+
+std::unique_ptr<ZPluginOversamplingFilter> CreateDSPOversamplingFilter() {
+  return std::make_unique<DSPOversamplingFilter>();
+}
+
+}  // namespace
+
 ZPluginOversamplingFilter::Creator& ZPluginOversamplingFilter::Installed() noexcept {
-  static Creator creator = nullptr;
+  static Creator creator = &CreateDSPOversamplingFilter;
   return creator;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What a plug-in needs of its oversampling filter: set-up for the host rate, factor and mode,
-// its latency and tail in host samples, and one state per processed channel. The DSP
-// subsystem's oversampler implements it and installs its creator at start-up; while none is
-// installed a plug-in has no filter, and oversampling adds no latency.
+// its latency and tail in host samples, and one state per processed channel. By default the
+// DSP subsystem's oversampler serves; with no creator installed a plug-in has no filter, and
+// oversampling adds no latency.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +24,6 @@ class ZPluginOversamplingFilter {
   // Keeps count per-channel states, each returned to silence.
   virtual void ResetChannels(int32_t count) = 0;
 
-  // The creator of the process; null until the DSP subsystem installs one.
+  // The creator of the process.
   static Creator& Installed() noexcept;
 };

@@ -190,11 +190,13 @@ class FakeFilter : public ZPluginOversamplingFilter {
 class ZAudioPluginFilter : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ = ZPluginOversamplingFilter::Installed();
     ZPluginOversamplingFilter::Installed() = [] {
       return std::unique_ptr<ZPluginOversamplingFilter>(new FakeFilter);
     };
   }
-  void TearDown() override { ZPluginOversamplingFilter::Installed() = nullptr; }
+  void TearDown() override { ZPluginOversamplingFilter::Installed() = saved_; }
+  ZPluginOversamplingFilter::Creator saved_ = nullptr;
 };
 
 TEST_F(ZAudioPluginFilter, LatencyIsReportedInHostSamplesWithTheFilter) {
@@ -234,6 +236,8 @@ TEST_F(ZAudioPluginFilter, LatencyIsReportedInHostSamplesWithTheFilter) {
 }
 
 TEST(ZAudioPlugin, WithoutAFilterOversamplingAddsNoLatency) {
+  const ZPluginOversamplingFilter::Creator saved = ZPluginOversamplingFilter::Installed();
+  ZPluginOversamplingFilter::Installed() = nullptr;
   TestPlugin plugin;
   plugin.Initialize();
   plugin.latency = 7;
@@ -241,6 +245,18 @@ TEST(ZAudioPlugin, WithoutAFilterOversamplingAddsNoLatency) {
   plugin.SetOversamplingFactor(2);
   EXPECT_EQ(plugin.Oversampler, nullptr);
   EXPECT_EQ(plugin.ReportedLatency, 3);
+  ZPluginOversamplingFilter::Installed() = saved;
+}
+
+TEST(ZAudioPlugin, TheDSPOversamplerServesByDefault) {
+  TestPlugin plugin;
+  plugin.Initialize();
+  plugin.latency = 1000;
+  SetUpAt(plugin, 48000, 512);
+  plugin.SetOversamplingFactor(4);
+  ASSERT_NE(plugin.Oversampler, nullptr);
+  EXPECT_GT(plugin.Oversampler->GetLatency(), 0);
+  EXPECT_EQ(plugin.ReportedLatency, 250 + plugin.Oversampler->GetLatency());
 }
 
 TEST_F(ZAudioPluginFilter, TailSizeFollowsTheOversampling) {
