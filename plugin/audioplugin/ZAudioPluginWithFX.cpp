@@ -24,6 +24,16 @@ void ZAudioPluginWithFX::Setup_Locked() {
   AfterSetup();
 }
 
+void ZAudioPluginWithFX::OnSettingsLoaded() {
+  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().OnSettingsLoaded();
+  ZAudioPlugin::OnSettingsLoaded();
+}
+
+void ZAudioPluginWithFX::RefreshEditorIfPending() {
+  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().RefreshEditorIfPending();
+  ZAudioPlugin::RefreshEditorIfPending();
+}
+
 void ZAudioPluginWithFX::ProcessUpdate() {
   try {
     ZAudioPlugin::ProcessUpdate();

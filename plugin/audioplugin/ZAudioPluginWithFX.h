@@ -42,6 +42,8 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   // after-set-up hook.
   void Setup_Locked() override;
   virtual void AfterSetup() {}
+  void OnSettingsLoaded() override;
+  void RefreshEditorIfPending() override;
   void ProcessUpdate() override;
   void ResetModulatorState() override;
   void BuildHostParameterList() override;

@@ -21,7 +21,12 @@ class Module : public ZAudioPlugin {
   }
   int32_t GetTail() const override { return tail; }
   void ProcessUpdate() override { ++updates; }
+  void OnSettingsLoaded() override { order->push_back("loaded " + GetHostName().ToUtf8()); }
+  void RefreshEditorIfPending() override {
+    order->push_back("refresh " + GetHostName().ToUtf8());
+  }
 
+  std::vector<std::string>* order = nullptr;
   const ZParameter* modulated = nullptr;
   int32_t tail = -1;
   int32_t updates = 0;
@@ -72,9 +77,14 @@ class Container : public ZAudioPluginWithFX {
   TestSlot& Add(const char* name, bool active = true) {
     auto module = std::make_unique<Module>(name);
     Module& m = *module;
+    m.order = &log_.events;
     Slots.push_back(std::make_unique<TestSlot>(std::move(module), log_, active));
     AttachChild(&m, true);
     return static_cast<TestSlot&>(*Slots.back());
+  }
+  void RefreshEditorIfPending() override {
+    ZAudioPluginWithFX::RefreshEditorIfPending();
+    log_.events.push_back("refresh container");
   }
   void Uninitialize() override {
     log_.events.push_back("container");
@@ -124,6 +134,12 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
 
   container.ProcessUpdate();
   EXPECT_EQ(static_cast<TestSlot&>(*container.Slots[0]).Get().updates, 1);
+
+  log.events.clear();
+  container.OnSettingsLoaded();
+  container.RefreshEditorIfPending();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"loaded A", "loaded B", "refresh A", "refresh B",
+                                                  "refresh container"}));
   container.Uninitialize();
 }
 
