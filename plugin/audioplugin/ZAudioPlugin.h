@@ -88,6 +88,7 @@ class ZAudioPlugin : public ZAudioPluginBase {
   // Option flags J.
   static constexpr uint8_t kOffersOversampling = 0x01;
   static constexpr uint8_t kKeepsOptionalFeatures = 0x08;
+  static constexpr uint8_t kOffersSynchronizePhase = 0x40;
   // Option flags K.
   static constexpr uint8_t kWideChannelFeature = 0x02;
   static constexpr uint8_t kModuleSideChainModulators = 0x04;
@@ -214,6 +215,36 @@ class ZAudioPlugin : public ZAudioPluginBase {
   void LoadGlobalConfiguration(ZXMLItem& item, bool fromNamedFolder) const;
   void SaveGlobalConfiguration(ZXMLItem& item) const;
 
+  // --- Block processing [audio thread] (ZAudioPluginProcessing.cpp) ---
+  // Host blocks longer than this are processed as consecutive pieces, so that no scratch copy
+  // grows with the host's block length.
+  static constexpr int32_t kMaxPieceLength = 4096;
+  // Channel-pointer slots of the working arrays (buses x stride); a plug-in with more passes
+  // its input through.
+  static constexpr int32_t kMaxChannelPointers = 64;
+
+  // With the processing lock held; count in host-rate samples.
+  void ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                          const ZTransportInfo& info) override;
+  // Fills the transport record from the host's, advancing it by the previous block where the
+  // host gave no value.
+  void UpdateTransport(const ZTransportInfo& info) override;
+  // Cuts the block (processing-rate samples) at queued MIDI events, automation events and
+  // modulation steps, and runs ProcessAudio for each piece.
+  void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
+  // Dispatches the queued MIDI events due now; returns the length of the sub-block that may be
+  // processed before the next one (at most limit).
+  int32_t DispatchMIDIEvents(int32_t limit, bool boundByAutomation);
+  void ProcessAudio(float** inputs, float** outputs, int32_t count);
+  void ProcessAudio_Prepare(float** inputs, int32_t count);
+  void ProcessAudio_Finish(int32_t count);
+  // Decides which modulation work the next blocks need and how far apart their steps lie.
+  virtual void UpdateModulatorBlockSize(int32_t count);
+  void AdvanceWhileAsleep(int32_t samples) override;
+  // [any thread] The tempo of the last block any plug-in processed; the editor turns note
+  // lengths into milliseconds with it.
+  static double GetLastTempo() noexcept;
+
   // --- Editor ---
   virtual void DestroyEditorContents() {}
 
@@ -288,6 +319,16 @@ class ZAudioPlugin : public ZAudioPluginBase {
   uint8_t SleepFlags = 0;
   int32_t PreviousBlockLength = 0;
   double PreviousBeatPosition = -1.0;
+  // Offset of the current sub-block within the processing-rate block.
+  int32_t SubBlockPosition = 0;
+  // The longest sub-block while modulation needs per-step values, and the one automation ramps
+  // use in every case (UpdateModulatorBlockSize).
+  int32_t ModulatorBlockSize = 0;
+  int32_t SmallerBlockSize = 0;
+  // The per-block work UpdateModulatorBlockSize found needed.
+  bool LFOBlocksNeeded = false;
+  bool MeterPassNeeded = false;
+  bool AnimationPassNeeded = false;
   // How many latency-compensation delay lines of which length the pass-through, bypass,
   // audition and dry lists need (UpdateLatencyCompensation computes it; the block processing
   // sizes its delay lines from it).
@@ -338,6 +379,20 @@ class ZAudioPlugin : public ZAudioPluginBase {
   bool FirstBlock = false;
 
  private:
+  // Advances the transport record by length samples at the processing rate.
+  void AdvanceTransport(int32_t length);
+  // The multiparameters' meter and animation passes and the arpeggiator, for count samples.
+  void AdvanceModulation(int32_t count);
+  // Output minus the input, for listening to what the processing changed.
+  void ApplyAuditionDifference(float** inputs, float** outputs, int32_t count);
+  // [set-up, both locks held] Sizes the dry copies of the inputs for the channel configuration.
+  void ReserveBlockScratch();
+  // The rate-sync records of this plug-in's shared settings start a new block.
+  void AdvanceRateSync();
+
+  // The dry copies of the inputs, kMaxPieceLength per input channel.
+  std::vector<float> DryScratch;
+
   void ConstructStandardParameters();
   void OnOversamplingChanged(ZParameterEvent* event);
   void OnOfflineOversamplingChanged(ZParameterEvent* event);

@@ -71,6 +71,7 @@ void ZAudioPlugin::Setup_Locked() {
     PreviousBlockLength = 0;
     PreviousBeatPosition = -1.0;
     ComputeChannelConfiguration();
+    ReserveBlockScratch();
     EnsureOversampler(true);
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();

@@ -39,6 +39,19 @@ class ZPluginModulationPart {
   virtual void Reset() = 0;
   // The value parameter of a multiparameter; null for the other kinds.
   virtual ZParameter* GetValueParameter() { return nullptr; }
+
+  // --- Per-block work [audio thread]; the kinds that have none keep these ---
+  // A modulator set whose on switch is set and whose two disable flags are clear.
+  virtual bool IsRunning() const { return false; }
+  // A modulator set computes count samples from the inputs' first channelCount channels.
+  virtual void ProcessBlock(float** /*inputs*/, int32_t /*count*/, int32_t /*channelCount*/) {}
+  // A multiparameter whose value moves by itself, and one that follows a level meter.
+  virtual bool NeedsAnimation() const { return false; }
+  virtual bool IsMeterMode() const { return false; }
+  virtual void UpdateMeter() {}
+  virtual void Animate(int32_t /*count*/) {}
+  // The arpeggiator moves count samples on.
+  virtual void Process(int32_t /*count*/) {}
 };
 
 struct ZPluginModulationFactory {

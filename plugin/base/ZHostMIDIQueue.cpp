@@ -20,3 +20,26 @@ bool ZHostMIDIQueue::Push(int32_t position, uint32_t message) noexcept {
   entries_[static_cast<size_t>(count_++)] = MakeEntry(position, message);
   return true;
 }
+
+void ZHostMIDIQueue::SortByPosition() noexcept {
+  for (int32_t i = 1; i < count_; ++i) {
+    const uint64_t entry = entries_[static_cast<size_t>(i)];
+    int32_t j = i;
+    for (; j > 0 && PositionOf(entries_[static_cast<size_t>(j - 1)]) > PositionOf(entry); --j)
+      entries_[static_cast<size_t>(j)] = entries_[static_cast<size_t>(j - 1)];
+    entries_[static_cast<size_t>(j)] = entry;
+  }
+}
+
+void ZHostMIDIQueue::RemoveFront(int32_t count) noexcept {
+  count = std::clamp(count, 0, count_);
+  std::copy(entries_.begin() + count, entries_.begin() + count_, entries_.begin());
+  count_ -= count;
+}
+
+void ZHostMIDIQueue::ShiftPositions(int32_t delta) noexcept {
+  for (int32_t i = 0; i < count_; ++i) {
+    uint64_t& entry = entries_[static_cast<size_t>(i)];
+    entry = MakeEntry(PositionOf(entry) - delta, MessageOf(entry));
+  }
+}

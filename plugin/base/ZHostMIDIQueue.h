@@ -29,6 +29,13 @@ class ZHostMIDIQueue {
   // Appends the event; false when it was dropped because the queue is full.
   bool Push(int32_t position, uint32_t message) noexcept;
   void Clear() noexcept { count_ = 0; }
+  // Orders the entries by position; entries with equal positions keep their order. An
+  // insertion sort: the queue is nearly always short and already in order.
+  void SortByPosition() noexcept;
+  // Drops the first count entries; the others move up.
+  void RemoveFront(int32_t count) noexcept;
+  // Moves every entry's position delta samples earlier (the block moved on by delta).
+  void ShiftPositions(int32_t delta) noexcept;
 
   int32_t GetCount() const noexcept { return count_; }
   uint64_t At(int32_t index) const noexcept { return entries_[static_cast<size_t>(index)]; }

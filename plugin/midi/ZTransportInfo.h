@@ -9,6 +9,9 @@ struct ZTransportInfo {
   // with it.
   static constexpr uint8_t kPlaying = 0x01;
   static constexpr uint8_t kPlayingStateMask = 0x07;
+  // The position moved other than by playing on; the playing state changed.
+  static constexpr uint8_t kPositionJumped = 0x02;
+  static constexpr uint8_t kStateChanged = 0x04;
 
   double Tempo = -1.0;          // beats per minute
   double Position = -1.0;       // song position in quarter notes

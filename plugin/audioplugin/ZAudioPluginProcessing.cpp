@@ -1,0 +1,314 @@
+// Block processing of ZAudioPlugin: the per-block steps around the plug-in class's own
+// ProcessBasicPlugin, the transport, and the cutting of a block into sub-blocks at MIDI events,
+// automation events and modulation steps. [audio thread] Nothing here allocates or waits for a
+// lock: scratch storage is sized by the set-up and bounded by kMaxPieceLength.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+
+namespace {
+
+// Written by every processed block on any plug-in's audio thread, read by the editor.
+std::atomic<double> gLastTempo{120.0};
+
+using ZChannelPointers = std::array<float*, ZAudioPlugin::kMaxChannelPointers>;
+
+constexpr double kDefaultTempo = 120.0;
+// A beat position that moves further than this between blocks counts as a jump.
+constexpr double kJumpBeats = 2.0;
+
+// Moves the first channels pointers of every bus length samples on; null pointers stay null.
+void AdvanceChannels(ZChannelPointers& pointers, int32_t buses, int32_t stride, int32_t channels,
+                     int32_t length) {
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      float*& pointer = pointers[static_cast<size_t>(bus * stride + c)];
+      if (pointer != nullptr) pointer += length;
+    }
+  }
+}
+
+}  // namespace
+
+double ZAudioPlugin::GetLastTempo() noexcept { return gLastTempo.load(std::memory_order_relaxed); }
+
+void ZAudioPlugin::ReserveBlockScratch() {
+  const int32_t channels = std::min(ProcessChannelCount, GetChannelStride());
+  DryScratch.assign(static_cast<size_t>(GetInputBusCount() * channels) * kMaxPieceLength, 0.0f);
+}
+
+void ZAudioPlugin::UpdateTransport(const ZTransportInfo& info) {
+  ZTransportInfo& t = GetTransport();
+  if (info.Tempo >= 0.0) {
+    t.Tempo = info.Tempo;
+  } else if (t.Tempo < 0.0) {
+    t.Tempo = kDefaultTempo;
+  }
+  t.SamplePosition = info.SamplePosition >= 0
+                         ? info.SamplePosition
+                         : std::max<int64_t>(0, t.SamplePosition) + PreviousBlockLength;
+  if (info.Position >= 0.0) {
+    t.Position = info.Position;
+  } else {
+    t.Position = std::max(0.0, t.Position);
+    // Why: before the first set-up the rate is 0, and the position must stay finite.
+    if (GetSampleRate() > 0.0)
+      t.Position += t.Tempo * PreviousBlockLength / (GetSampleRate() * 60.0);
+  }
+  if (info.TimeSigNumerator > 0) t.TimeSigNumerator = info.TimeSigNumerator;
+  if (info.TimeSigDenominator > 0) t.TimeSigDenominator = info.TimeSigDenominator;
+  if (info.BarStart >= 0.0) {
+    t.BarStart = info.BarStart;
+  } else {
+    if (t.TimeSigNumerator < 1) t.TimeSigNumerator = 4;
+    const auto beat = static_cast<int32_t>(std::min(t.Position, 2147483647.0));
+    t.BarStart = beat - beat % t.TimeSigNumerator;
+  }
+  t.LoopStart = info.LoopStart;
+  t.LoopEnd = info.LoopEnd;
+  const bool playing = (info.Flags & ZTransportInfo::kPlaying) != 0;
+  uint8_t flags = playing ? ZTransportInfo::kPlaying : 0;
+  if ((info.Flags & ZTransportInfo::kStateChanged) != 0 || playing != t.IsPlaying())
+    flags |= ZTransportInfo::kStateChanged;
+  if ((info.Flags & ZTransportInfo::kPositionJumped) != 0 ||
+      std::fabs(PreviousBeatPosition - t.Position) > kJumpBeats)
+    flags |= ZTransportInfo::kPositionJumped;
+  t.Flags = flags;
+  PreviousBeatPosition = t.Position;
+}
+
+void ZAudioPlugin::AdvanceTransport(int32_t length) {
+  ZTransportInfo& t = GetTransport();
+  t.SamplePosition += length;
+  if (ProcessingSampleRate > 0.0)
+    t.Position += length * t.Tempo * (1.0 / 60.0) / ProcessingSampleRate;
+}
+
+void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                                      const ZTransportInfo& info) {
+  UpdateTransport(info);
+  PreviousBlockLength = count;
+  const int32_t stride = GetChannelStride();
+  const int32_t inputBuses = inputs == nullptr ? 0 : GetInputBusCount();
+  const int32_t outputBuses = GetOutputBusCount();
+  if (inputBuses * stride > kMaxChannelPointers || outputBuses * stride > kMaxChannelPointers) {
+    ProcessPassThrough(inputs, outputs, count, false);
+    return;
+  }
+  ZChannelPointers in{};
+  ZChannelPointers out{};
+  if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
+  std::copy_n(outputs, outputBuses * stride, out.begin());
+  const int32_t channels = std::min(ProcessChannelCount, stride);
+  const bool dryCopy =
+      inputBuses > 0 && (in[0] == out[0] || EffectiveChannelMode != 0) &&
+      DryScratch.size() >= static_cast<size_t>(inputBuses * channels) * kMaxPieceLength;
+  // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
+  // transport moved on between them.
+  for (int32_t done = 0; done < count;) {
+    const int32_t length = std::min(count - done, kMaxPieceLength);
+    const ZTransportInfo start = GetTransport();
+    UpdateModulatorBlockSize(length);
+    ZChannelPointers dry = in;
+    if (dryCopy) {
+      float* scratch = DryScratch.data();
+      for (int32_t bus = 0; bus < inputBuses; ++bus) {
+        for (int32_t c = 0; c < channels; ++c, scratch += kMaxPieceLength) {
+          float*& pointer = dry[static_cast<size_t>(bus * stride + c)];
+          if (pointer == nullptr) continue;
+          std::memcpy(scratch, pointer, static_cast<size_t>(length) * sizeof(float));
+          pointer = scratch;
+        }
+      }
+    }
+    // The oversampled path (factor 2 and up) joins here once it is wired in.
+    ProcessSubBlocks(inputBuses > 0 ? dry.data() : nullptr, out.data(), length);
+    done += length;
+    if (done >= count) break;
+    GetTransport() = start;
+    AdvanceTransport(length * std::max(OversamplingFactor, 1));
+    AdvanceChannels(in, inputBuses, stride, channels, length);
+    AdvanceChannels(out, outputBuses, stride, channels, length);
+  }
+}
+
+void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
+  gLastTempo.store(GetTransport().Tempo, std::memory_order_relaxed);
+  FirstBlock = false;
+  const int32_t stride = GetChannelStride();
+  const int32_t inputBuses = inputs == nullptr ? 0 : GetInputBusCount();
+  float** const blockInputs = inputBuses > 0 ? inputs : nullptr;
+
+  int32_t blockSize = ModulatorBlockSize;
+  const int32_t first = std::max(1, InterpolationPrepare(count, blockSize, SmallerBlockSize));
+  ZHostMIDIQueue& queue = GetMIDIQueue();
+  queue.SortByPosition();
+  int32_t next = first;
+  for (int32_t i = 0; i < queue.GetCount(); ++i) {
+    const int32_t position = ZHostMIDIQueue::PositionOf(queue.At(i));
+    if (position > 0) {
+      next = std::min(next, position);
+      break;
+    }
+  }
+  SubBlockPosition = 0;
+  // Why: the working arrays live on the stack; a plug-in with more channel slots than they hold
+  // gets its block in one piece rather than not at all.
+  const bool fits = inputBuses * stride <= kMaxChannelPointers &&
+                    GetOutputBusCount() * stride <= kMaxChannelPointers;
+  if (next >= count || !fits) {
+    DispatchMIDIEvents(count, false);
+    InterpolationProcess(count, count);
+    ProcessAudio(blockInputs, outputs, count);
+  } else {
+    ZChannelPointers in{};
+    ZChannelPointers out{};
+    if (blockInputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
+    std::copy_n(outputs, GetOutputBusCount() * stride, out.begin());
+    const int32_t channels = std::min(ProcessChannelCount, stride);
+    for (int32_t remaining = count; remaining >= 1;) {
+      int32_t length = std::max(1, std::min(remaining, next));
+      length = DispatchMIDIEvents(length, true);
+      next = InterpolationProcess(length, blockSize);
+      ProcessAudio(blockInputs == nullptr ? nullptr : in.data(), out.data(), length);
+      remaining -= length;
+      if (remaining <= 0) break;
+      AdvanceTransport(length);
+      SubBlockPosition += length;
+      AdvanceChannels(in, inputBuses, stride, channels, length);
+      AdvanceChannels(out, GetOutputBusCount(), stride, channels, length);
+    }
+  }
+  InterpolationFinish();
+  if (AuditionDifference != 0 && blockInputs != nullptr)
+    ApplyAuditionDifference(inputs, outputs, count);
+}
+
+int32_t ZAudioPlugin::DispatchMIDIEvents(int32_t limit, bool boundByAutomation) {
+  ZHostMIDIQueue& queue = GetMIDIQueue();
+  int32_t dispatched = 0;
+  for (; dispatched < queue.GetCount(); ++dispatched) {
+    const uint64_t entry = queue.At(dispatched);
+    const int32_t position = ZHostMIDIQueue::PositionOf(entry);
+    if (position > 0) {
+      limit = std::min(limit, position);
+      break;
+    }
+    const uint32_t message = ZHostMIDIQueue::MessageOf(entry);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(message), static_cast<uint8_t>(message >> 8),
+                              static_cast<uint8_t>(message >> 16),
+                              static_cast<uint8_t>(message >> 24)};
+    ProcessMIDIEvent(0, bytes);
+  }
+  if (dispatched > 0 && boundByAutomation) {
+    for (const ZAutomationEvent* event = GetAutomation().GetEvents().GetHead(); event != nullptr;
+         event = event->next) {
+      if (event->pointCount == 0) continue;
+      int32_t position = event->points[0].position;
+      if (position <= 0 && event->pointCount > 1) position = event->points[1].position;
+      // Why: a bound at or before now would give an empty sub-block and stall the block.
+      if (position > 0) limit = std::min(limit, position);
+    }
+  }
+  queue.RemoveFront(dispatched);
+  queue.ShiftPositions(limit);
+  return limit;
+}
+
+void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count) {
+  try {
+    ProcessAudio_Prepare(inputs, count);
+    PrepareBlock();
+    ProcessBasicPlugin(inputs, outputs, count);
+    ProcessAudio_Finish(count);
+  } catch (const ZException&) {
+    // The sub-block ends quietly; the next one runs normally.
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPlugin::ProcessAudio"));
+  }
+}
+
+void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t count) {
+  try {
+    // Modules that share their container's records leave them to the container.
+    if (Parent == nullptr || Parent->SharedSettings != SharedSettings) AdvanceRateSync();
+    if (LFOBlocksNeeded) {
+      for (const std::unique_ptr<ZPluginModulationPart>& lfo : LFOList)
+        if (lfo->IsRunning()) lfo->ProcessBlock(inputs, count, ActiveChannelCount);
+    }
+    AdvanceModulation(count);
+  } catch (const ZException&) {
+    // The plug-in's processing still runs.
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPlugin::ProcessAudio_Prepare"));
+  }
+}
+
+void ZAudioPlugin::ProcessAudio_Finish(int32_t /*count*/) {
+  if ((OptionFlagsJ & kOffersSynchronizePhase) != 0) AdvanceRateSync();
+}
+
+void ZAudioPlugin::AdvanceRateSync() {
+  for (ZRateSyncRecord& record : SharedSettings->RateSync) {
+    // A group that no modulator reached in the last block is free to be claimed again.
+    if (record.counter < record.mark) record.claimed = false;
+    record.phase = record.endPhase;
+    record.counter = 0;
+  }
+}
+
+void ZAudioPlugin::AdvanceModulation(int32_t count) {
+  if (MeterPassNeeded) {
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+      part->UpdateMeter();
+  }
+  if (AnimationPassNeeded) {
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+      part->Animate(count);
+  }
+  if (Arpeggiator != nullptr) Arpeggiator->Process(count);
+}
+
+void ZAudioPlugin::AdvanceWhileAsleep(int32_t samples) {
+  UpdateModulatorBlockSize(samples);
+  AdvanceModulation(samples);
+}
+
+void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
+  LFOBlocksNeeded = false;
+  if (LFOsEnabled) {
+    LFOBlocksNeeded = std::any_of(LFOList.begin(), LFOList.end(),
+                                  [](const auto& lfo) { return lfo->IsRunning(); });
+  }
+  AnimationPassNeeded = false;
+  MeterPassNeeded = false;
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
+    if (part->NeedsAnimation()) AnimationPassNeeded = MeterPassNeeded = true;
+    if (part->IsMeterMode()) MeterPassNeeded = true;
+  }
+  int32_t limit = SharedSettings->MaxLFOBlockSize;
+  if (IsOffline()) limit = std::min(limit, SharedSettings->MaxLFOBlockSizeOffline);
+  SmallerBlockSize = std::min(InternalBlockSize, limit);
+  ModulatorBlockSize =
+      LFOBlocksNeeded || AnimationPassNeeded ? SmallerBlockSize : InternalBlockSize;
+}
+
+void ZAudioPlugin::ApplyAuditionDifference(float** inputs, float** outputs, int32_t count) {
+  const int32_t stride = GetChannelStride();
+  const int32_t buses = std::min(GetInputBusCount(), GetOutputBusCount());
+  const int32_t channels = std::min(ProcessChannelCount, stride);
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c) {
+      const float* in = inputs[bus * stride + c];
+      float* out = outputs[bus * stride + c];
+      if (in != nullptr && out != nullptr) VecSubScaled(out, in, count, 1.0f);
+    }
+  }
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/core/ZTempHome.h"
+
+namespace {
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
+
+constexpr double kRate = 48000.0;
+
+// One call of the plug-in's own processing: where it started in the transport, its length, and
+// the program changes dispatched just before it.
+struct Call {
+  int64_t samplePosition;
+  double beatPosition;
+  int32_t count;
+  std::vector<int> programs;
+};
+
+// Doubles its input (or, with an in-place host, the buffer) and records its calls.
+class RecordingPlugin : public ZAudioPlugin {
+ public:
+  RecordingPlugin()
+      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Recorder"), ZString()}) {}
+
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    const ZTransportInfo& t = GetTransport();
+    calls.push_back({t.SamplePosition, t.Position, count, pending});
+    pending.clear();
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < count; ++i) outputs[c][i] = 2.0f * inputs[c][i];
+  }
+  void ProcessProgramChange(int32_t, double, int8_t, uint8_t program) override {
+    pending.push_back(program);
+  }
+
+  std::vector<int32_t> Lengths() const {
+    std::vector<int32_t> lengths;
+    for (const Call& call : calls) lengths.push_back(call.count);
+    return lengths;
+  }
+
+  std::vector<Call> calls;
+  std::vector<int> pending;
+};
+
+// A modulator set that is always on and records the blocks it computes.
+class RunningLFO : public ZPluginModulationPart {
+ public:
+  explicit RunningLFO(std::vector<int32_t>& blocks) : blocks_(blocks) {}
+  void Setup() override {}
+  void AddHostParameters(int32_t) override {}
+  bool RefreshHostParameters() override { return false; }
+  void ClearLinks() override {}
+  void ResolveTargets() override {}
+  bool Drives(const ZParameterBase*) const override { return false; }
+  void Reset() override {}
+  bool IsRunning() const override { return true; }
+  void ProcessBlock(float**, int32_t count, int32_t) override { blocks_.push_back(count); }
+
+ private:
+  std::vector<int32_t>& blocks_;
+};
+
+uint32_t ProgramChange(int program) { return 0xC0u | (static_cast<uint32_t>(program) << 8); }
+
+class BlockFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUpPlugin(512); }
+
+  void SetUpPlugin(int32_t maxBlock) {
+    plugin.SetSampleRate(kRate);
+    plugin.HostMaxBlockSize = maxBlock;
+    plugin.SetChannelCount(2);
+    plugin.Setup();
+  }
+
+  // A host block of count samples of 0.25 in separate buffers (or in place), transport from
+  // the host at sample 0 and beat 0, 120 beats per minute.
+  void Process(int32_t count, bool inPlace = false) {
+    left.assign(static_cast<size_t>(count), 0.25f);
+    right.assign(static_cast<size_t>(count), 0.25f);
+    outLeft.assign(static_cast<size_t>(count), 0.0f);
+    outRight.assign(static_cast<size_t>(count), 0.0f);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    ZTransportInfo info;
+    info.Tempo = 120.0;
+    info.Position = 0.0;
+    info.SamplePosition = 0;
+    plugin.ProcessBlock(inputs, inPlace ? inputs : outputs, count, info);
+  }
+
+  RecordingPlugin plugin;
+  std::vector<float> left, right, outLeft, outRight;
+};
+
+TEST_F(BlockFixture, ABlockWithNothingPendingIsOneCallAndLeavesTheTransportAlone) {
+  Process(512);
+  ASSERT_EQ(plugin.Lengths(), std::vector<int32_t>{512});
+  EXPECT_EQ(plugin.calls[0].samplePosition, 0);
+  EXPECT_EQ(plugin.GetTransport().SamplePosition, 0);
+  EXPECT_EQ(outLeft[511], 0.5f);
+}
+
+TEST_F(BlockFixture, MIDIEventsCutTheBlockAndAreDispatchedInQueueOrderBeforeTheirSample) {
+  plugin.ScheduleMIDIEvent(0, ProgramChange(1));
+  plugin.ScheduleMIDIEvent(100, ProgramChange(2));
+  plugin.ScheduleMIDIEvent(100, ProgramChange(3));
+  Process(256);
+  ASSERT_EQ(plugin.Lengths(), (std::vector<int32_t>{100, 156}));
+  EXPECT_EQ(plugin.calls[0].programs, std::vector<int>{1});
+  EXPECT_EQ(plugin.calls[1].programs, (std::vector<int>{2, 3}));
+  // The second sub-block sees the transport at its own start.
+  EXPECT_EQ(plugin.calls[1].samplePosition, 100);
+  EXPECT_DOUBLE_EQ(plugin.calls[1].beatPosition, 100 * 2.0 / kRate);
+  EXPECT_EQ(plugin.GetMIDIQueue().GetCount(), 0);
+}
+
+TEST_F(BlockFixture, EventsAreSortedAndOnesBeyondTheBlockCarryOverShortened) {
+  plugin.ScheduleMIDIEvent(300, ProgramChange(7));
+  plugin.ScheduleMIDIEvent(10, ProgramChange(6));
+  Process(256);
+  ASSERT_EQ(plugin.Lengths(), (std::vector<int32_t>{10, 246}));
+  EXPECT_EQ(plugin.calls[1].programs, std::vector<int>{6});
+  ASSERT_EQ(plugin.GetMIDIQueue().GetCount(), 1);
+  EXPECT_EQ(ZHostMIDIQueue::PositionOf(plugin.GetMIDIQueue().At(0)), 44);
+
+  plugin.calls.clear();
+  Process(256);
+  ASSERT_EQ(plugin.Lengths(), (std::vector<int32_t>{44, 212}));
+  EXPECT_EQ(plugin.calls[1].programs, std::vector<int>{7});
+}
+
+TEST_F(BlockFixture, ALateEventIsDispatchedAtTheStart) {
+  ASSERT_TRUE(plugin.GetMIDIQueue().Push(-5, ProgramChange(9)));
+  Process(128);
+  ASSERT_EQ(plugin.Lengths(), std::vector<int32_t>{128});
+  EXPECT_EQ(plugin.calls[0].programs, std::vector<int>{9});
+}
+
+TEST_F(BlockFixture, ARunningModulatorCutsTheBlockIntoModulatorSteps) {
+  std::vector<int32_t> lfoBlocks;
+  plugin.GetSharedSettings().MaxLFOBlockSize = 32;
+  plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks));
+  Process(100);
+  EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{32, 32, 32, 4}));
+  EXPECT_EQ(lfoBlocks, (std::vector<int32_t>{32, 32, 32, 4}));
+  plugin.LFOList.clear();
+}
+
+TEST_F(BlockFixture, TheOfflineModulatorStepIsTheSmallerOfTheTwoSettings) {
+  std::vector<int32_t> lfoBlocks;
+  plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks));
+  plugin.GetSharedSettings().MaxLFOBlockSize = 64;
+  plugin.GetSharedSettings().MaxLFOBlockSizeOffline = 2048;
+  plugin.SetRunFlags(ZAudioPluginBase::kRunOffline);
+  plugin.UpdateModulatorBlockSize(512);
+  EXPECT_EQ(plugin.ModulatorBlockSize, 64);
+  EXPECT_TRUE(plugin.LFOBlocksNeeded);
+  plugin.LFOList.clear();
+  plugin.UpdateModulatorBlockSize(512);
+  EXPECT_FALSE(plugin.LFOBlocksNeeded);
+  EXPECT_EQ(plugin.ModulatorBlockSize, plugin.InternalBlockSize);
+  EXPECT_EQ(plugin.SmallerBlockSize, std::min(plugin.InternalBlockSize, 64));
+}
+
+TEST_F(BlockFixture, ALongInPlaceHostBlockRunsInPiecesOnTheDryInput) {
+  SetUpPlugin(16384);
+  plugin.ScheduleMIDIEvent(5000, ProgramChange(4));
+  Process(10000, true);
+  EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{4096, 904, 3192, 1808}));
+  std::vector<int64_t> starts;
+  for (const Call& call : plugin.calls) starts.push_back(call.samplePosition);
+  EXPECT_EQ(starts, (std::vector<int64_t>{0, 4096, 5000, 8192}));
+  EXPECT_EQ(plugin.calls[2].programs, std::vector<int>{4});
+  // Every sample was processed exactly once, from the dry copy of the input.
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0.5f; }));
+  EXPECT_EQ(plugin.GetTransport().SamplePosition, 8192);
+}
+
+TEST_F(BlockFixture, AuditionLeavesOnlyWhatTheProcessingAdded) {
+  plugin.AuditionDifference = 1;
+  Process(256);
+  EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.25f; }));
+}
+
+TEST_F(BlockFixture, TheLastTempoFollowsTheProcessedBlock) {
+  Process(64);
+  EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 120.0);
+  ZTransportInfo info;
+  info.Tempo = 97.0;
+  float buffer[2][16] = {};
+  float* channels[2] = {buffer[0], buffer[1]};
+  plugin.ProcessBlock(channels, channels, 16, info);
+  EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 97.0);
+}
+
+// The transport as the plug-in fills it from what the host gives.
+TEST_F(BlockFixture, TheTransportFillsWhatTheHostLeavesOut) {
+  ZTransportInfo none;
+  none.TimeSigNumerator = 0;
+  none.TimeSigDenominator = 0;
+  plugin.GetTransport().Tempo = -1.0;
+  plugin.UpdateTransport(none);
+  EXPECT_EQ(plugin.GetTransport().Tempo, 120.0);
+
+  // Without a position from the host the record moves on by the previous block.
+  plugin.GetTransport().Position = 1.0;
+  plugin.GetTransport().SamplePosition = 100;
+  plugin.PreviousBlockLength = 24000;
+  plugin.UpdateTransport(none);
+  EXPECT_DOUBLE_EQ(plugin.GetTransport().Position, 2.0);
+  EXPECT_EQ(plugin.GetTransport().SamplePosition, 24100);
+  EXPECT_EQ(plugin.GetTransport().TimeSigNumerator, 4);
+  EXPECT_EQ(plugin.GetTransport().Flags & ZTransportInfo::kPositionJumped, 0);
+
+  ZTransportInfo host;
+  host.Position = 7.9;
+  host.TimeSigNumerator = 4;
+  host.Flags = ZTransportInfo::kPlaying;
+  plugin.UpdateTransport(host);
+  EXPECT_EQ(plugin.GetTransport().BarStart, 4.0);
+  EXPECT_NE(plugin.GetTransport().Flags & ZTransportInfo::kPositionJumped, 0);
+  EXPECT_NE(plugin.GetTransport().Flags & ZTransportInfo::kStateChanged, 0);
+
+  host.Position = 8.5;
+  plugin.UpdateTransport(host);
+  EXPECT_EQ(plugin.GetTransport().Flags, ZTransportInfo::kPlaying);
+}
+
+// The tempo is written on the audio thread and read by the editor's.
+TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
+  RecordingPlugin plugin;
+  plugin.SetSampleRate(kRate);
+  plugin.HostMaxBlockSize = 64;
+  plugin.SetChannelCount(2);
+  plugin.Setup();
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      const double tempo = ZAudioPlugin::GetLastTempo();
+      ASSERT_TRUE(tempo == 120.0 || tempo == 90.0);
+    }
+  });
+  float buffer[2][64] = {};
+  float* channels[2] = {buffer[0], buffer[1]};
+  for (int i = 0; i < 200; ++i) {
+    ZTransportInfo info;
+    info.Tempo = i % 2 == 0 ? 90.0 : 120.0;
+    plugin.ProcessBlock(channels, channels, 64, info);
+    plugin.calls.clear();
+  }
+  done.store(true);
+  reader.join();
+}
+
+}  // namespace
