@@ -104,8 +104,10 @@ class ZAudioPlugin : public ZAudioPluginBase {
   static constexpr uint8_t kChooseOversampling = 0x40;
   static constexpr uint8_t kSettingsEstablished = 0x80;
   // Sleep state flags.
-  static constexpr uint8_t kSleepSecondPhase = 0x01;
-  static constexpr uint8_t kSleepTailStarted = 0x08;
+  // The two seconds of silence have passed; the countdown now counts the silence tail.
+  static constexpr uint8_t kSleepTailStarted = 0x01;
+  // Processing flags: the sleeping state changed.
+  static constexpr uint8_t kSleepStateChanged = 0x02;
 
   // The channel-mode setting of a module.
   static constexpr int32_t kModuleChannelMode = 11;
@@ -244,6 +246,25 @@ class ZAudioPlugin : public ZAudioPluginBase {
   // [any thread] The tempo of the last block any plug-in processed; the editor turns note
   // lengths into milliseconds with it.
   static double GetLastTempo() noexcept;
+
+  // --- Sleep on silence (ZAudioPluginSleep.cpp) ---
+  // [any thread] The process-wide "PluginSleepOnSilence" option of the global settings (on by
+  // default); sleeping needs it and the plug-in's own "SleepOnSilence".
+  static bool IsSleepOnSilenceEnabled() noexcept;
+  static void SetSleepOnSilenceEnabled(bool on) noexcept;
+  bool SleepOnSilenceApplies() const override;
+  // [audio thread] After a processed block: counts silence down; true while asleep.
+  bool CheckSleepOnSilence(float** inputs, float** outputs, int32_t count);
+  void TrackSilence(float** inputs, float** outputs, int32_t count) override {
+    CheckSleepOnSilence(inputs, outputs, count);
+  }
+  // [any thread] Wakes this plug-in and its containers up to the top; returns the top-level
+  // one's countdown.
+  int32_t WakeFromSleep();
+  bool IsSleeping() const;
+  // Samples of silence the class needs after the two seconds before it may sleep.
+  virtual int32_t GetSilenceTail() { return 0; }
+  virtual bool CanSleep() { return true; }
 
   // --- Editor ---
   virtual void DestroyEditorContents() {}
@@ -389,6 +410,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   void ReserveBlockScratch();
   // The rate-sync records of this plug-in's shared settings start a new block.
   void AdvanceRateSync();
+  // Awake, with the two-second countdown started afresh.
+  void RestartSilenceCountdown();
 
   // The dry copies of the inputs, kMaxPieceLength per input channel.
   std::vector<float> DryScratch;

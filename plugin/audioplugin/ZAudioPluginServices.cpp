@@ -120,7 +120,7 @@ void ZAudioPlugin::ResetSleepTimer() {
   SetAsleep(false);
   SetRunFlags(GetRunFlags() | kRunWoke);
   SleepCountdown = static_cast<int32_t>(std::lround(2.0 * GetSampleRate()));
-  SleepFlags &= static_cast<uint8_t>(~kSleepSecondPhase);
+  SleepFlags &= static_cast<uint8_t>(~kSleepTailStarted);
 }
 
 bool ZAudioPlugin::SetBypass(bool on) { return Bypass.SetNormalized(on ? 1.0 : 0.0); }

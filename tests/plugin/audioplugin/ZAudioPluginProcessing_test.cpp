@@ -197,8 +197,8 @@ TEST_F(BlockFixture, TheLastTempoFollowsTheProcessedBlock) {
   EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 120.0);
   ZTransportInfo info;
   info.Tempo = 97.0;
-  float buffer[2][16] = {};
-  float* channels[2] = {buffer[0], buffer[1]};
+  std::vector<float> buffer(16, 0.1f);
+  float* channels[2] = {buffer.data(), buffer.data()};
   plugin.ProcessBlock(channels, channels, 16, info);
   EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 97.0);
 }
@@ -250,9 +250,11 @@ TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
       ASSERT_TRUE(tempo == 120.0 || tempo == 90.0);
     }
   });
-  float buffer[2][64] = {};
-  float* channels[2] = {buffer[0], buffer[1]};
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
   for (int i = 0; i < 200; ++i) {
+    std::fill(left.begin(), left.end(), 0.1f);
+    std::fill(right.begin(), right.end(), 0.1f);
     ZTransportInfo info;
     info.Tempo = i % 2 == 0 ? 90.0 : 120.0;
     plugin.ProcessBlock(channels, channels, 64, info);
