@@ -1,0 +1,254 @@
+#include "modulation/ZModulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "modulation/ZModulationSourceList.h"
+
+namespace {
+
+// The 20 Hz..20 kHz scale: f = exp(x ln 1000 + ln 20), x = ln f / ln 1000 - ln 20 / ln 1000.
+constexpr double kLn1000 = 6.907755278982137;
+constexpr double kLn20 = 2.995732273553991;
+constexpr double kInvLn1000 = 0.14476482730108395;
+constexpr double kLn20OverLn1000 = 0.4336766652213271;
+// Hz per unit of modulation on the frequency scale.
+constexpr double kHzPerUnit = 10000.0;
+
+double ModulateFrequencyPosition(double x, double m) {
+  double f = std::exp(x * kLn1000 + kLn20);
+  f = std::max(std::min(f + kHzPerUnit * m, 20000.0), 20.0);
+  return std::log(f) * kInvLn1000 - kLn20OverLn1000;
+}
+
+// The row's value combined with one further slot's value b, weighted by q.
+inline float Combine(int32_t operation, float d, float b, float q) {
+  switch (operation) {
+    case ZModulator::kMul: return d + (b * d - d) * q;
+    case ZModulator::kAdd: return d + b * q;
+    case ZModulator::kSub: return d - b * q;
+    case ZModulator::kMax: return d + (std::max(b, d) - d) * q;
+    case ZModulator::kMin: return d + (std::min(b, d) - d) * q;
+    default: return d;
+  }
+}
+
+void CombineConstant(int32_t operation, float* d, float g, float q, int32_t n) {
+  if (operation == ZModulator::kMul) {
+    const float k = 1.0f - q + q * g;
+    for (int32_t i = 0; i < n; ++i) d[i] *= k;
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) d[i] = Combine(operation, d[i], g, q);
+}
+
+void CombineBlock(int32_t operation, float* d, const float* x, float q, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) d[i] = Combine(operation, d[i], x[i], q);
+}
+
+void AddConstant(float* v, int32_t n, float c) {
+  for (int32_t i = 0; i < n; ++i) v[i] += c;
+}
+void AddConstant(double* v, int32_t n, double c) {
+  for (int32_t i = 0; i < n; ++i) v[i] += c;
+}
+void AddModulation(float* v, const float* m, int32_t n) { VecAddInPlace(v, m, n); }
+void AddModulation(double* v, const float* m, int32_t n) { VecAccumulateToDouble(v, m, n); }
+void Wrap(float* v, int32_t n) { VecFrac(v, v, n); }
+void Wrap(double* v, int32_t n) { VecFracD(v, v, n); }
+void ClampUnit(float* v, int32_t n) { VecClamp(v, v, n, 0.0f, 1.0f); }
+void ClampUnit(double* v, int32_t n) { VecClampD(v, v, n, 0.0, 1.0); }
+
+}  // namespace
+
+ZModulator::Slot::Slot(double minimum) : Amount(ZValueRef<double>::Own(1.0), minimum, 1.0) {
+  Amount.GetValue().SetOrigin(minimum < 0.0 ? 0.5 : 0.0);
+}
+
+void ZModulator::Slot::Reset() {
+  SourceIndex = -1;
+  Invert = false;
+  Operation = kMul;
+  auto& value = Amount.GetValue();
+  value.Set(std::clamp(1.0, value.GetMin(), value.GetMax()));
+  Amount.ApplyNow();
+}
+
+ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
+    : sources_(sources),
+      target_(target),
+      depth_(ZValueRef<double>::Own(0.0), -1.0, 1.0),
+      analogDrift_(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
+  for (int32_t row = 0; row < kRowCount; ++row) {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+      slots_[Index(row, slot)] = std::make_unique<Slot>(slot == 0 ? -1.0 : 0.0);
+  }
+  depth_.GetValue().SetIncrements(0.0005, 0.005);
+  depth_.GetValue().SetOrigin(0.5);
+  analogDrift_.GetValue().SetIncrements(0.00025, 0.0025);
+}
+
+ZModulator::~ZModulator() = default;
+
+bool ZModulator::HasDepth() const {
+  return sources_ != nullptr && sources_->IsDriftOn() && analogDrift_.GetValue().Get() > 1e-8;
+}
+
+double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
+  const bool modulating = Enabled && Count > 0 && sources_ != nullptr;
+  const bool drift = HasDepth();
+  if (!modulating && !drift) return 0.0;
+  double result = 0.0;
+  if (modulating) {
+    double sum = 0.0;
+    for (int32_t row = 0; row < Count; ++row) {
+      const Slot& head = GetSlot(row, 0);
+      if (head.SourceIndex < 0) return 0.0;
+      if (!sources_->IsSourceOn(head.SourceIndex)) continue;
+      double v = head.Transform(sources_->GetValue(voice, target_, head.SourceIndex, count));
+      if (UpAndDown[row]) v = 2.0 * v - 1.0;
+      double o = v * head.Amount.GetValue().Get();
+      for (int32_t s = 1; s < SlotCounts[row]; ++s) {
+        const Slot& slot = GetSlot(row, s);
+        if (slot.SourceIndex < 0) return 0.0;
+        if (!sources_->IsSourceOn(slot.SourceIndex)) continue;
+        const double b = slot.Transform(sources_->GetValue(voice, target_, slot.SourceIndex,
+                                                           count));
+        const double c = slot.Amount.GetValue().Get();
+        switch (slot.Operation) {
+          case kMul: o += c * (b * o - o); break;
+          case kAdd: o += c * b; break;
+          case kSub: o -= c * b; break;
+          case kMax: o += c * (std::max(b, o) - o); break;
+          case kMin: o += c * (std::min(b, o) - o); break;
+          default: break;
+        }
+      }
+      sum += o;
+    }
+    result = sum * depth_.GetValue().Get();
+  }
+  if (drift) result += sources_->GetDriftValue(voice, analogDrift_.GetValue().Get());
+  return result;
+}
+
+bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* destination,
+                            float* scratch, int32_t count) {
+  const Slot& head = GetSlot(row, 0);
+  if (head.SourceIndex < 0) return false;
+  // A row whose head is switched off contributes nothing, whatever its further slots hold.
+  if (!sources_->IsSourceOn(head.SourceIndex)) {
+    std::fill(destination, destination + count, 0.0f);
+    return true;
+  }
+  {
+    const double amount = head.Amount.GetValue().Get();
+    if (sources_->IsConstantFor(voice, head.SourceIndex, count)) {
+      double v = head.Transform(sources_->GetValue(voice, target_, head.SourceIndex, count));
+      if (UpAndDown[row]) v = 2.0 * v - 1.0;
+      std::fill(destination, destination + count, static_cast<float>(v * amount));
+    } else {
+      const float* block = sources_->GetSourceBlock(voice, target_, head.SourceIndex, count);
+      if (head.Invert) {
+        VecConstMinus(destination, block, count, 1.0f);
+      } else {
+        std::copy(block, block + count, destination);
+      }
+      const auto a = static_cast<float>(amount);
+      if (UpAndDown[row]) {
+        for (int32_t i = 0; i < count; ++i) destination[i] = destination[i] * 2.0f * a - a;
+      } else if (std::fabs(amount - 1.0) >= 1e-10) {
+        for (int32_t i = 0; i < count; ++i) destination[i] *= a;
+      }
+    }
+  }
+  for (int32_t s = 1; s < SlotCounts[row]; ++s) {
+    const Slot& slot = GetSlot(row, s);
+    if (slot.SourceIndex < 0) return false;
+    if (!sources_->IsSourceOn(slot.SourceIndex)) continue;
+    const auto q = static_cast<float>(slot.Amount.GetValue().Get());
+    if (sources_->IsConstantFor(voice, slot.SourceIndex, count)) {
+      const auto g = static_cast<float>(
+          slot.Transform(sources_->GetValue(voice, target_, slot.SourceIndex, count)));
+      CombineConstant(slot.Operation, destination, g, q, count);
+      continue;
+    }
+    const float* block = sources_->GetSourceBlock(voice, target_, slot.SourceIndex, count);
+    if (slot.Invert) {
+      VecConstMinus(scratch, block, count, 1.0f);
+      block = scratch;
+    }
+    CombineBlock(slot.Operation, destination, block, q, count);
+  }
+  return true;
+}
+
+void ZModulator::ComputeBlock(ZModulationContext* voice, float* out, int32_t count) {
+  const bool modulating = Enabled && Count > 0 && sources_ != nullptr;
+  const bool drift = HasDepth();
+  for (int32_t done = 0; done < count; done += kMaxBlockLength) {
+    const int32_t n = std::min(count - done, kMaxBlockLength);
+    float* o = out + done;
+    std::fill(o, o + n, 0.0f);
+    if (modulating) {
+      alignas(32) float rowBuffer[kMaxBlockLength];
+      alignas(32) float scratch[kMaxBlockLength];
+      bool complete = true;
+      for (int32_t row = 0; row < Count && complete; ++row) {
+        complete = ComputeRow(voice, row, row == 0 ? o : rowBuffer, scratch, n);
+        if (complete && row > 0) VecAddInPlace(o, rowBuffer, n);
+      }
+      // A slot without a source silences the whole modulation, drift included.
+      if (!complete) {
+        std::fill(o, o + n, 0.0f);
+        continue;
+      }
+      const auto depth = static_cast<float>(depth_.GetValue().Get());
+      for (int32_t i = 0; i < n; ++i) o[i] *= depth;
+    }
+    if (drift) sources_->AddDriftBlock(voice, analogDrift_.GetValue().Get(), o, n);
+  }
+}
+
+double ZModulator::ModulateValue(double x, ZModulationContext* voice, int32_t count) {
+  const double m = Evaluate(voice, count);
+  double y = Domain == kDomainLinearFrequency ? ModulateFrequencyPosition(x, m) : x + m;
+  if (Circular) {
+    y += 10.0;
+    return y - std::floor(y);
+  }
+  return std::clamp(y, 0.0, 1.0);
+}
+
+template <class T>
+void ZModulator::ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count) {
+  if (!Enabled || (Count < 1 && !HasDepth())) return;
+  for (int32_t done = 0; done < count; done += kMaxBlockLength) {
+    const int32_t n = std::min(count - done, kMaxBlockLength);
+    T* v = values + done;
+    alignas(32) float m[kMaxBlockLength];
+    ComputeBlock(voice, m, n);
+    if (Domain == kDomainLinearFrequency) {
+      for (int32_t i = 0; i < n; ++i)
+        v[i] = static_cast<T>(ModulateFrequencyPosition(static_cast<double>(v[i]), m[i]));
+    } else {
+      AddModulation(v, m, n);
+    }
+    // Adding 10 first keeps a tiny negative sum from rounding up to 1.
+    if (Circular) {
+      AddConstant(v, n, static_cast<T>(10));
+      Wrap(v, n);
+    } else {
+      ClampUnit(v, n);
+    }
+  }
+}
+
+void ZModulator::ModulateBlock(ZModulationContext* voice, double* values, int32_t count) {
+  ModulateBlockOf(voice, values, count);
+}
+
+void ZModulator::ModulateBlock(ZModulationContext* voice, float* values, int32_t count) {
+  ModulateBlockOf(voice, values, count);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// ZModulator: the modulation settings of one parameter. Up to four rows of up to four source
+// slots name sources of the plug-in's source list; each row combines its slots' values, the rows
+// are summed, scaled by Depth, and receive the voice's analog drift. The result moves the
+// parameter's normalised value, linearly or on the 20 Hz..20 kHz logarithmic scale, and is then
+// wrapped or clamped to 0..1.
+//
+// The settings are plain fields read by the audio thread without a lock; they change on the main
+// thread under the plug-in's processing lock (loads) or between blocks (the editor).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterModulation.h"
+
+class ZModulationSourceList;
+
+class ZModulator final : public ZParameterModulation {
+ public:
+  static constexpr int32_t kRowCount = 4;
+  static constexpr int32_t kSlotCount = 4;
+  // Blocks longer than this are modulated as consecutive blocks of this length, so that the
+  // temporaries stay on the stack at a bounded size.
+  static constexpr int32_t kMaxBlockLength = 2048;
+
+  enum Domain : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
+  enum Operation : int32_t { kMul = 0, kAdd = 1, kSub = 2, kMax = 3, kMin = 4 };
+
+  // One source of a row. The first slot of a row (its head) gives the row's value; the others
+  // combine into it by their operation, weighted by their amount.
+  struct Slot {
+    explicit Slot(double minimum);
+    // No source, not inverted, Mul, amount 1.
+    void Reset();
+    // The source value as the slot passes it on (1 - x when inverted).
+    double Transform(double x) const { return Invert ? 1.0 - x : x; }
+
+    int32_t SourceIndex = -1;
+    bool Invert = false;
+    int32_t Operation = kMul;
+    // -1..1 for a row's head, 0..1 for the others; default 1.
+    ZNumberParameter Amount;
+  };
+
+  // The list is not owned and may be null (no signal); the target is the parameter that owns
+  // the modulator, handed to the sources.
+  ZModulator(ZModulationSourceList* sources, const ZParameter* target);
+  ~ZModulator() override;
+
+  ZModulationSourceList* GetSources() const noexcept { return sources_; }
+  Slot& GetSlot(int32_t row, int32_t slot) { return *slots_[Index(row, slot)]; }
+  const Slot& GetSlot(int32_t row, int32_t slot) const { return *slots_[Index(row, slot)]; }
+  // -1..1, default 0.
+  ZNumberParameter& GetDepth() noexcept { return depth_; }
+  // 0..1, default 0: this parameter's share of the plug-in's drift amount.
+  ZNumberParameter& GetAnalogDrift() noexcept { return analogDrift_; }
+
+  // Analog drift acts: the plug-in's drift is on and this parameter's amount exceeds 1e-8.
+  bool HasDepth() const;
+  // [audio thread] The modulation amount of one voice; count is passed to the sources (0 for
+  // a one-off value).
+  double Evaluate(ZModulationContext* voice, int32_t count);
+  // [audio thread] count modulation values of one voice; zeros when nothing modulates.
+  void ComputeBlock(ZModulationContext* voice, float* out, int32_t count);
+  // [audio thread] The normalised value x with the voice's modulation applied.
+  double ModulateValue(double x, ZModulationContext* voice, int32_t count);
+  // [audio thread] Applies the modulation in place to count normalised values; nothing when
+  // disabled, or with no row in use and no drift.
+  void ModulateBlock(ZModulationContext* voice, double* values, int32_t count);
+  void ModulateBlock(ZModulationContext* voice, float* values, int32_t count) override;
+
+  // The settings into or from the context's item. A document whose row or slot count lies
+  // outside 0..4 throws ZException before anything changed.
+  void Store(const ZStoreContext& context) override;
+
+  // Whether the block path acts at all.
+  bool Enabled = true;
+  // Wrap into [0, 1) instead of clamping to [0, 1].
+  bool Circular = false;
+  // Rows in use, 0..4.
+  int32_t Count = 0;
+  // Slots in use per row, 0..4.
+  std::array<int32_t, kRowCount> SlotCounts{};
+  // Per row: the head's value is made bipolar (2v - 1) before it is scaled.
+  std::array<bool, kRowCount> UpAndDown{};
+  // Whether the output transformation curve applies; no curve exists yet, so it only travels
+  // with the settings.
+  bool TransformationEnabled = false;
+  int32_t Domain = kDomainOff;
+
+ private:
+  static int32_t Index(int32_t row, int32_t slot) { return row * kSlotCount + slot; }
+  template <class T>
+  void ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count);
+  // One row into destination; false when a slot inside the counts has no source.
+  bool ComputeRow(ZModulationContext* voice, int32_t row, float* destination, float* scratch,
+                  int32_t count);
+  // The rows in use, and on loading the reset of every slot the document leaves out.
+  void StoreRows(const ZStoreContext& context);
+  void StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j);
+  void CheckCounts(const ZStoreContext& context) const;
+  // The index of a stored source name; a name no source has selects the first source.
+  int32_t FindStoredSource(const ZString& name) const;
+
+  ZModulationSourceList* sources_;
+  const ZParameter* target_;
+  std::array<std::unique_ptr<Slot>, kRowCount * kSlotCount> slots_;
+  ZNumberParameter depth_;
+  ZNumberParameter analogDrift_;
+};

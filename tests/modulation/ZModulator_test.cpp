@@ -1,0 +1,377 @@
+#include "modulation/ZModulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/ZException.h"
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "modulation/ZModulationSourceList.h"
+
+namespace {
+
+// Sources with fixed values: a constant source returns value, a moving one the ramp
+// value + slope * i over the block.
+struct TestSource {
+  ZString name;
+  double value = 0.0;
+  double slope = 0.0;
+  bool on = true;
+};
+
+class ZTestSources final : public ZModulationSourceList {
+ public:
+  explicit ZTestSources(std::vector<TestSource> sources) : sources_(std::move(sources)) {}
+
+  int32_t FindSource(const ZString& name) const override {
+    for (size_t i = 0; i < sources_.size(); ++i)
+      if (sources_[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+  }
+  ZString GetSourceName(int32_t index) const override { return sources_[index].name; }
+  bool IsSourceOn(int32_t index) const override { return sources_[index].on; }
+  bool IsConstantFor(ZModulationContext*, int32_t index, int32_t) override {
+    return sources_[index].slope == 0.0;
+  }
+  double GetValue(ZModulationContext*, const ZParameter*, int32_t index, int32_t) override {
+    return sources_[index].value;
+  }
+  const float* GetSourceBlock(ZModulationContext*, const ZParameter*, int32_t index,
+                              int32_t count) override {
+    block_.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+      block_[i] = static_cast<float>(sources_[index].value + sources_[index].slope * i);
+    return block_.data();
+  }
+  bool IsDriftOn() const override { return driftOn; }
+  double GetDriftValue(ZModulationContext*, double amount) override { return amount * 0.5; }
+  void AddDriftBlock(ZModulationContext*, double amount, float* out, int32_t count) override {
+    for (int32_t i = 0; i < count; ++i) out[i] += static_cast<float>(amount * 0.5);
+  }
+
+  std::vector<TestSource> sources_;
+  bool driftOn = false;
+
+ private:
+  std::vector<float> block_;
+};
+
+// One row, one slot on source 0, depth 1: the modulation is the source's value.
+void UseOneSource(ZModulator& modulator) {
+  modulator.Count = 1;
+  modulator.SlotCounts[0] = 1;
+  modulator.GetSlot(0, 0).SourceIndex = 0;
+  modulator.GetDepth().GetValue().Set(1.0);
+}
+
+struct ApplyCase {
+  const char* name;
+  int32_t domain;
+  bool circular;
+  double value;
+  double modulation;
+  double expected;
+};
+
+class ZModulatorApply : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(ZModulatorApply, BlockAndValueFormsAgree) {
+  const ApplyCase& c = GetParam();
+  ZTestSources sources({{ZString("Env 1"), c.modulation}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  modulator.Domain = c.domain;
+  modulator.Circular = c.circular;
+  double doubles[3] = {c.value, c.value, c.value};
+  float floats[3] = {static_cast<float>(c.value), static_cast<float>(c.value),
+                     static_cast<float>(c.value)};
+  modulator.ModulateBlock(nullptr, doubles, 3);
+  modulator.ModulateBlock(nullptr, floats, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(doubles[i], c.expected, 1e-6) << c.name;
+    EXPECT_NEAR(floats[i], c.expected, 1e-5) << c.name;
+  }
+  EXPECT_NEAR(modulator.ModulateValue(c.value, nullptr, 0), c.expected, 1e-6) << c.name;
+}
+
+// 0.5 is 632.46 Hz on the scale; +0.01 moves it by 100 Hz.
+const double kShifted = std::log(20.0 * std::pow(1000.0, 0.5) + 100.0) / std::log(1000.0) -
+                        std::log(20.0) / std::log(1000.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZModulatorApply,
+    ::testing::Values(ApplyCase{"wrap up", 0, true, 0.9, 0.3, 0.2},
+                      ApplyCase{"wrap down", 0, true, 0.1, -0.3, 0.8},
+                      ApplyCase{"wrap 1.25", 0, true, 0.75, 0.5, 0.25},
+                      ApplyCase{"tiny negative wraps to 0", 0, true, 0.0, -1e-20, 0.0},
+                      ApplyCase{"clamp high", 0, false, 0.9, 0.3, 1.0},
+                      ApplyCase{"clamp low", 0, false, 0.1, -0.3, 0.0},
+                      ApplyCase{"linear", 0, false, 0.25, 0.5, 0.75},
+                      ApplyCase{"frequency", 1, false, 0.5, 0.01, kShifted},
+                      ApplyCase{"beyond 20 kHz", 1, false, 0.5, 3.0, 1.0},
+                      ApplyCase{"below 20 Hz", 1, false, 0.0, -1.0, 0.0},
+                      ApplyCase{"20 Hz plus 1", 1, false, 0.0, 1.0,
+                                std::log(10020.0 / 20.0) / std::log(1000.0)}));
+
+TEST(ZModulator, FrequencyModeMatchesTheNamedExample) {
+  EXPECT_NEAR(kShifted, 0.5212, 1e-4);
+}
+
+TEST(ZModulator, PerSampleBlockEqualsTheSteadyPathUnderConstantModulation) {
+  // A constant source and a moving source that stands still give the same block, and every
+  // element equals the single-value form.
+  ZTestSources constant({{ZString("Env 1"), 0.125}});
+  ZTestSources moving({{ZString("Env 1"), 0.125, 1e-30}});
+  ZModulator a(&constant, nullptr);
+  ZModulator b(&moving, nullptr);
+  UseOneSource(a);
+  UseOneSource(b);
+  std::vector<double> steady(300, 0.4);
+  std::vector<double> perSample(300, 0.4);
+  a.ModulateBlock(nullptr, steady.data(), 300);
+  b.ModulateBlock(nullptr, perSample.data(), 300);
+  for (size_t i = 0; i < steady.size(); ++i) {
+    ASSERT_EQ(steady[i], perSample[i]) << i;
+    ASSERT_DOUBLE_EQ(steady[i], a.ModulateValue(0.4, nullptr, 0)) << i;
+  }
+}
+
+TEST(ZModulator, NothingModulatesWithoutRowsSourcesOrWhenDisabled) {
+  ZTestSources sources({{ZString("Env 1"), 0.3}});
+  ZModulator fresh(&sources, nullptr);
+  float block[4] = {1, 1, 1, 1};
+  fresh.ComputeBlock(nullptr, block, 4);
+  for (float v : block) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(fresh.Evaluate(nullptr, 0), 0.0);
+
+  ZModulator disabled(&sources, nullptr);
+  UseOneSource(disabled);
+  disabled.Enabled = false;
+  double values[2] = {0.5, 1.5};
+  disabled.ModulateBlock(nullptr, values, 2);
+  EXPECT_EQ(values[0], 0.5);
+  EXPECT_EQ(values[1], 1.5);  // not even clamped
+
+  ZModulator unattached(nullptr, nullptr);
+  UseOneSource(unattached);
+  unattached.ModulateBlock(nullptr, values, 2);
+  EXPECT_EQ(values[0], 0.5);
+  EXPECT_EQ(values[1], 1.0);  // enabled with a row: clamped, zero signal
+}
+
+TEST(ZModulator, AnalogDriftActsAloneAndWhenDisabled) {
+  ZTestSources sources({{ZString("Env 1"), 0.3}});
+  ZModulator modulator(&sources, nullptr);
+  modulator.GetAnalogDrift().GetValue().Set(0.2);
+  EXPECT_FALSE(modulator.HasDepth());  // plug-in drift off
+  sources.driftOn = true;
+  EXPECT_TRUE(modulator.HasDepth());
+  double values[1] = {0.5};
+  modulator.ModulateBlock(nullptr, values, 1);
+  EXPECT_NEAR(values[0], 0.6, 1e-7);
+  // Disabled: the block form leaves values alone, the value forms still drift.
+  modulator.Enabled = false;
+  values[0] = 0.5;
+  modulator.ModulateBlock(nullptr, values, 1);
+  EXPECT_EQ(values[0], 0.5);
+  EXPECT_NEAR(modulator.ModulateValue(0.5, nullptr, 0), 0.6, 1e-12);
+  modulator.GetAnalogDrift().GetValue().Set(1e-9);
+  EXPECT_FALSE(modulator.HasDepth());
+}
+
+struct RowCase {
+  const char* name;
+  int32_t operation;
+  double amount;
+  double expected;  // head value 0.5 combined with a second source of 0.8
+};
+
+TEST(ZModulator, RowsCombineTheirSlotsAlikeInBothForms) {
+  const RowCase cases[] = {
+      {"Mul 0 leaves the row", ZModulator::kMul, 0.0, 0.5},
+      {"Mul 1 multiplies", ZModulator::kMul, 1.0, 0.4},
+      {"Add", ZModulator::kAdd, 0.5, 0.9},
+      {"Sub", ZModulator::kSub, 0.5, 0.1},
+      {"Max", ZModulator::kMax, 0.5, 0.65},
+      {"Min", ZModulator::kMin, 1.0, 0.5},
+  };
+  for (const bool moving : {false, true}) {
+    for (const RowCase& c : cases) {
+      ZTestSources sources({{ZString("A"), 0.5, moving ? 1e-30 : 0.0},
+                            {ZString("B"), 0.8, moving ? 1e-30 : 0.0}});
+      ZModulator modulator(&sources, nullptr);
+      UseOneSource(modulator);
+      modulator.SlotCounts[0] = 2;
+      modulator.GetSlot(0, 1).SourceIndex = 1;
+      modulator.GetSlot(0, 1).Operation = c.operation;
+      modulator.GetSlot(0, 1).Amount.GetValue().Set(c.amount);
+      float block[5];
+      modulator.ComputeBlock(nullptr, block, 5);
+      EXPECT_NEAR(modulator.Evaluate(nullptr, 5), c.expected, 1e-12) << c.name;
+      for (float v : block) EXPECT_NEAR(v, c.expected, 1e-6) << c.name << " moving " << moving;
+    }
+  }
+}
+
+TEST(ZModulator, RowsSumUpAndDownInvertAndSwitchedOffHeads) {
+  ZTestSources sources({{ZString("A"), 1.0}, {ZString("B"), 0.25, 0.0, false}, {ZString("C"), 0.1}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  modulator.GetDepth().GetValue().Set(0.5);
+  modulator.UpAndDown[0] = true;
+  modulator.GetSlot(0, 0).Amount.GetValue().Set(-1.0);
+  EXPECT_DOUBLE_EQ(modulator.Evaluate(nullptr, 0), -0.5);  // (2*1-1) * -1 * depth
+  // A second row headed by a switched-off source adds nothing, even with an Add slot that is on.
+  modulator.Count = 2;
+  modulator.SlotCounts[1] = 2;
+  modulator.GetSlot(1, 0).SourceIndex = 1;
+  modulator.GetSlot(1, 1).SourceIndex = 2;
+  modulator.GetSlot(1, 1).Operation = ZModulator::kAdd;
+  float block[3];
+  modulator.ComputeBlock(nullptr, block, 3);
+  EXPECT_DOUBLE_EQ(modulator.Evaluate(nullptr, 0), -0.5);
+  for (float v : block) EXPECT_FLOAT_EQ(v, -0.5f);
+  // Switched on and inverted, the second row adds (1 - 0.25 + 0.1) * depth.
+  sources.sources_[1].on = true;
+  modulator.GetSlot(1, 0).Invert = true;
+  modulator.ComputeBlock(nullptr, block, 3);
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), -0.5 + 0.85 * 0.5, 1e-12);
+  for (float v : block) EXPECT_NEAR(v, -0.5 + 0.85 * 0.5, 1e-6);
+  // A slot inside the counts without a source silences everything.
+  modulator.GetSlot(1, 1).SourceIndex = -1;
+  modulator.ComputeBlock(nullptr, block, 3);
+  EXPECT_EQ(modulator.Evaluate(nullptr, 0), 0.0);
+  for (float v : block) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(ZModulator, LongBlocksAreModulatedWhole) {
+  ZTestSources sources({{ZString("Env 1"), 0.0, 1.0 / 8192}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  std::vector<float> values(5000, 0.0f);
+  modulator.ModulateBlock(nullptr, values.data(), 5000);
+  // Each piece of the block restarts the moving source: the piece length is the block the
+  // sources see.
+  EXPECT_NEAR(values[4999], (4999 - 2 * ZModulator::kMaxBlockLength) / 8192.0, 1e-6);
+  EXPECT_NEAR(values[100], 100 / 8192.0, 1e-6);
+}
+
+// --- Settings document ---------------------------------------------------------------------
+
+ZStoreContext Storing(ZXMLItem& item) { return ZStoreContext{ZStoreContext::kStoring, &item}; }
+ZStoreContext Loading(ZXMLItem& item) { return ZStoreContext{0, &item}; }
+
+TEST(ZModulatorStore, AFreshModulatorWritesNothingAndDisablingWritesOneKey) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}});
+  ZModulator modulator(&sources, nullptr);
+  ZXMLItem item(ZString("MOD#Gain"));
+  modulator.Store(Storing(item));
+  EXPECT_EQ(item.Attributes().Count(), 0);
+  EXPECT_EQ(item.SubItemCount(), 0);
+  modulator.Enabled = false;
+  modulator.Store(Storing(item));
+  EXPECT_EQ(item.Attributes().Count(), 1);
+  ZModulator loaded(&sources, nullptr);
+  loaded.Store(Loading(item));
+  EXPECT_FALSE(loaded.Enabled);
+  ZXMLItem empty(ZString("MOD#Gain"));
+  loaded.Store(Loading(empty));
+  EXPECT_TRUE(loaded.Enabled);
+}
+
+TEST(ZModulatorStore, RoundTripsRowsByNameAndResetsWhatTheDocumentLeavesOut) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}, {ZString("LFO 1"), 0.0}, {ZString("Velocity"), 0.0}});
+  ZModulator original(&sources, nullptr);
+  original.Circular = true;
+  original.Domain = ZModulator::kDomainLinearFrequency;
+  original.GetDepth().GetValue().Set(-0.25);
+  original.GetAnalogDrift().GetValue().Set(0.125);
+  original.TransformationEnabled = true;
+  original.Count = 2;
+  original.SlotCounts = {2, 1, 0, 0};
+  original.UpAndDown[1] = true;
+  original.GetSlot(0, 0).SourceIndex = 1;
+  original.GetSlot(0, 1).SourceIndex = 2;
+  original.GetSlot(0, 1).Operation = ZModulator::kMax;
+  original.GetSlot(0, 1).Invert = true;
+  original.GetSlot(0, 1).Amount.GetValue().Set(0.75);
+  original.GetSlot(1, 0).SourceIndex = 0;
+  ZXMLItem item(ZString("MOD#Gain"));
+  original.Store(Storing(item));
+  ZXMLItem* row0 = item.FindSubItem(ZString("R0"));
+  ASSERT_NE(row0, nullptr);
+  EXPECT_EQ(row0->GetAttributeText(ZXMLKey("src1"), ZString()), ZString("Velocity"));
+  EXPECT_EQ(row0->GetAttributeText(ZXMLKey("op1"), ZString()), ZString("Max"));
+  EXPECT_FALSE(row0->HasAttribute(ZXMLKey("x0")));  // amount 1 is the default
+
+  // The sources are listed in another order in the loading plug-in.
+  ZTestSources reordered({{ZString("Velocity"), 0.0}, {ZString("Env 1"), 0.0}, {ZString("LFO 1"), 0.0}});
+  ZModulator loaded(&reordered, nullptr);
+  loaded.SlotCounts[2] = 3;  // stale state the document must clear
+  loaded.GetSlot(2, 1).SourceIndex = 2;
+  loaded.GetSlot(0, 3).SourceIndex = 1;
+  loaded.Store(Loading(item));
+  EXPECT_TRUE(loaded.Circular);
+  EXPECT_EQ(loaded.Domain, ZModulator::kDomainLinearFrequency);
+  EXPECT_DOUBLE_EQ(loaded.GetDepth().GetValue().Get(), -0.25);
+  EXPECT_DOUBLE_EQ(loaded.GetAnalogDrift().GetValue().Get(), 0.125);
+  EXPECT_TRUE(loaded.TransformationEnabled);
+  EXPECT_EQ(loaded.Count, 2);
+  EXPECT_EQ(loaded.SlotCounts, (std::array<int32_t, 4>{2, 1, 0, 0}));
+  EXPECT_EQ(loaded.UpAndDown, (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_EQ(loaded.GetSlot(0, 0).SourceIndex, 2);
+  EXPECT_EQ(loaded.GetSlot(0, 1).SourceIndex, 0);
+  EXPECT_EQ(loaded.GetSlot(0, 1).Operation, ZModulator::kMax);
+  EXPECT_TRUE(loaded.GetSlot(0, 1).Invert);
+  EXPECT_DOUBLE_EQ(loaded.GetSlot(0, 1).Amount.GetValue().Get(), 0.75);
+  EXPECT_EQ(loaded.GetSlot(1, 0).SourceIndex, 1);
+  EXPECT_EQ(loaded.GetSlot(0, 3).SourceIndex, -1);
+  EXPECT_EQ(loaded.GetSlot(2, 1).SourceIndex, -1);
+  EXPECT_EQ(loaded.SlotCounts[2], 0);
+}
+
+TEST(ZModulatorStore, NamesLoadWithoutRegardToCaseAndOldSourceNamesResolve) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}, {ZString("Velocity"), 0.0}});
+  ZModulator modulator(&sources, nullptr);
+  ZXMLItem item(ZString("MOD#Gain"));
+  item.SetAttribute(ZXMLKey("Domain"), ZVariant(ZString("LINEAR frequency")));
+  item.SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
+  ZXMLItem* row = item.GetOrAddSubItem(ZString("R0"));
+  row->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{4}));
+  row->SetAttribute(ZXMLKey("src0"), ZVariant(ZString("Note velocity")));
+  row->SetAttribute(ZXMLKey("op1"), ZVariant(ZString("max")));
+  row->SetAttribute(ZXMLKey("op2"), ZVariant(ZString("Multiply")));
+  row->SetAttribute(ZXMLKey("src3"), ZVariant(ZString("Nowhere")));
+  row->SetAttribute(ZXMLKey("x3"), ZVariant(1.5));
+  modulator.Store(Loading(item));
+  EXPECT_EQ(modulator.Domain, 1);
+  EXPECT_EQ(modulator.GetSlot(0, 0).SourceIndex, 1);
+  EXPECT_EQ(modulator.GetSlot(0, 1).SourceIndex, 0);  // missing: "Env 1"
+  EXPECT_EQ(modulator.GetSlot(0, 1).Operation, ZModulator::kMax);
+  EXPECT_EQ(modulator.GetSlot(0, 2).Operation, ZModulator::kMul);
+  EXPECT_EQ(modulator.GetSlot(0, 3).SourceIndex, 0);
+  EXPECT_DOUBLE_EQ(modulator.GetSlot(0, 3).Amount.GetValue().Get(), 1.0);
+  item.SetAttribute(ZXMLKey("Domain"), ZVariant(ZString("Log")));
+  modulator.Store(Loading(item));
+  EXPECT_EQ(modulator.Domain, 0);
+}
+
+TEST(ZModulatorStore, CountsOutsideTheModelAreRejectedBeforeAnythingChanges) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}});
+  for (const bool inRow : {false, true}) {
+    for (const int32_t bad : {-1, 5}) {
+      ZModulator modulator(&sources, nullptr);
+      ZXMLItem item(ZString("MOD#Gain"));
+      item.SetAttribute(ZXMLKey("Enabled"), ZVariant(int8_t{0}));
+      item.SetAttribute(ZXMLKey("Count"), ZVariant(inRow ? int32_t{1} : bad));
+      if (inRow) item.GetOrAddSubItem(ZString("R0"))->SetAttribute(ZXMLKey("Count"), ZVariant(bad));
+      EXPECT_THROW(modulator.Store(Loading(item)), ZException);
+      EXPECT_TRUE(modulator.Enabled);
+    }
+  }
+}
+
+}  // namespace
