@@ -266,6 +266,22 @@ class ZAudioPlugin : public ZAudioPluginBase {
   virtual int32_t GetSilenceTail() { return 0; }
   virtual bool CanSleep() { return true; }
 
+  // --- Locked module processing (ZAudioPluginModuleLocking.cpp) ---
+  // [audio thread] Called on a module by its container: the module's direct processing under
+  // the module's own locks, tried and never waited for. Returns ProcessModuleDirect's result, or
+  // 0 with the first ProcessChannelCount channels of every output bus zeroed when the module's
+  // processing lock is busy (a set-up holds it). a and b are the container's own arguments,
+  // passed on unchanged; shareLock counts this call among the second lock's active users.
+  int32_t ProcessChildLocked(void* a, void* b, float** inputs, float** outputs, int32_t count,
+                             bool shareLock);
+  // The module's direct processing path; kNotHandled lets the container process the module.
+  static constexpr int32_t kNotHandled = 3;
+  virtual int32_t ProcessModuleDirect(void* /*a*/, void* /*b*/, float** /*inputs*/,
+                                      float** /*outputs*/, int32_t /*count*/,
+                                      bool /*shareLock*/) {
+    return kNotHandled;
+  }
+
   // --- Editor ---
   virtual void DestroyEditorContents() {}
 

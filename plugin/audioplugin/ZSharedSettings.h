@@ -26,4 +26,6 @@ struct ZSharedSettings {
   bool ModulationSuspended = false;
   // The mid/side state of the root's channel mode.
   uint8_t MidSide = 0;
+  // Module processing takes no locks (ZAudioPlugin::ProcessChildLocked).
+  bool NoLock = false;
 };

@@ -6,6 +6,7 @@
 // ZAudioPluginBase), the processing lock, the automation lock. The audio thread only tries the
 // processing lock, then holds the automation lock shared for the block.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,8 @@ class ZPluginObject : public ZEventLinks {
   ZCriticalSection& GetAutomationLock() { return *automationLock_; }
   ZCriticalSection& GetEditorLock() { return editorLock_; }
   ZCriticalSection& GetProcessingLock() { return *processingLock_; }
+  // [any thread] Threads currently sharing the automation lock for module processing.
+  std::atomic<int32_t>& GetAutomationLockUsers() { return automationLockUsers_; }
 
   // The resources a plug-in shares with the copies the plug-in class makes of it: a copy takes
   // the original's record, which stays owned by the original.
@@ -90,6 +93,7 @@ class ZPluginObject : public ZEventLinks {
   std::unique_ptr<ZCriticalSection> automationLock_;
   ZCriticalSection editorLock_;
   std::unique_ptr<ZCriticalSection> processingLock_;
+  std::atomic<int32_t> automationLockUsers_{0};
   ZModule* module_;
   ZString creationName_;
   ZString secondCreationName_;
