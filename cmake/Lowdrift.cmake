@@ -45,3 +45,37 @@ function(lowdrift_add_library folder)
   endif()
   set_property(GLOBAL APPEND PROPERTY LOWDRIFT_LIBRARIES ${target})
 endfunction()
+
+# lowdrift_add_plugin_bundle(name SOURCES source...)
+# The plug-in shared library around the given sources, which define the product's creation
+# function. The entry points come from lowdrift_hosts, linked whole so that every format's
+# exported functions are in; only the names in hosts/exports.map are exported. The library is
+# laid out as a VST3 bundle, <name>.vst3/Contents/x86_64-linux/<name>.so, and copied as a plain
+# VST2 library to vst/<name>.so (both below the build folder's "plugins" folder).
+function(lowdrift_add_plugin_bundle name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(exports "${CMAKE_SOURCE_DIR}/hosts/exports.map")
+  set(root "${CMAKE_BINARY_DIR}/plugins")
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lowdrift_options
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,lowdrift_hosts>")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}")
+  # The library stays mapped after the host's last dlclose: its process-wide objects (the
+  # library context, worker threads, event queues) live for the process, as they do when the
+  # library is linked into an executable.
+  target_link_options(${name} PRIVATE "LINKER:-z,nodelete")
+  # A missing symbol must fail the link, not the host's load. Clang leaves the sanitizer
+  # runtimes of a shared library to the executable, so the check is for the other builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT (LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN))
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    LINK_DEPENDS "${exports}"
+    LIBRARY_OUTPUT_DIRECTORY "${root}/${name}.vst3/Contents/x86_64-linux")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${root}/vst"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${name}>" "${root}/vst/${name}.so"
+    VERBATIM)
+endfunction()

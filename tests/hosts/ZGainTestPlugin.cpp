@@ -1,0 +1,43 @@
+#include "tests/hosts/ZGainTestPlugin.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "hosts/ZHostEntry.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/parameters/ZParameterSetup.h"
+
+ZGainTestPlugin::ZGainTestPlugin(const ZPluginCreationContext& context) : ZAudioPlugin(context) {
+  if (context.secondName == ZString::FromCString(kFailingSecondText))
+    throw ZException(ZString(), ZString("the test asked for a failure"), ZException::kGeneral);
+  FeatureFlagsA |= kTakesMIDI | kEmitsMIDI;
+  MaxChannels = 2;
+  ZParameter::SetupSimple(Gain, this, ZString("Gain"), ZString(), ZString());
+}
+
+void ZGainTestPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const auto gain = static_cast<float>(Gain.GetNormalized());
+  for (int32_t c = 0; c < GetChannelCount(); ++c)
+    for (int32_t i = 0; i < count; ++i) outputs[c][i] = gain * inputs[c][i];
+}
+
+void ZGainTestPlugin::ProcessNote(ZMIDINoteEvent* event) {
+  ZAudioPluginInterface* host = GetHostInterface();
+  if (host == nullptr || event->Kind == ZMIDINoteEvent::kPressure) return;
+  const uint8_t message[4] = {
+      static_cast<uint8_t>((event->Kind == ZMIDINoteEvent::kNoteOn ? 0x90 : 0x80) |
+                           (event->Channel & 0x0F)),
+      static_cast<uint8_t>(event->Note),
+      static_cast<uint8_t>(std::nearbyint(event->Velocity * 127.0)), 1};
+  host->GenerateMIDIEvent(SubBlockPosition + event->Offset, message);
+}
+
+std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
+  try {
+    return std::make_unique<ZGainTestPlugin>(context);
+  } catch (const ZException& e) {
+    ZShowPluginCreationError(context.name, e);
+    throw;
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The small plug-in that the host tests build the shared library around: a gain with one host
+// parameter that takes MIDI and echoes every note to the host, at the sample it arrived on.
+
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZNumberParameters.h"
+
+class ZGainTestPlugin : public ZAudioPlugin {
+ public:
+  // The second text that makes the construction fail, for the hosts' error paths.
+  static constexpr const char* kFailingSecondText = "fail";
+
+  explicit ZGainTestPlugin(const ZPluginCreationContext& context);
+
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  void ProcessNote(ZMIDINoteEvent* event) override;
+
+  ZNumberParameter Gain{ZValueRef<double>::Own(1.0), 0.0, 1.0};
+};
