@@ -282,6 +282,14 @@ class ZAudioPlugin : public ZAudioPluginBase {
     return kNotHandled;
   }
 
+  // --- Host queries ---
+  // The current program's name; a "~" separates a bank prefix that hosts are not shown.
+  virtual ZString GetProgramName() const { return {}; }
+  // The name of key on channel (-1 and -1 ask whether the plug-in names keys at all).
+  virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, ZString& /*name*/) {
+    return false;
+  }
+
   // --- Editor ---
   virtual void DestroyEditorContents() {}
 

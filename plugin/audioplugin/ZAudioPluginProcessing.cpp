@@ -68,8 +68,7 @@ void ZAudioPlugin::UpdateTransport(const ZTransportInfo& info) {
     t.BarStart = info.BarStart;
   } else {
     if (t.TimeSigNumerator < 1) t.TimeSigNumerator = 4;
-    const auto beat = static_cast<int32_t>(std::min(t.Position, 2147483647.0));
-    t.BarStart = beat - beat % t.TimeSigNumerator;
+    t.BarStart = t.BarStartAt(t.Position);
   }
   t.LoopStart = info.LoopStart;
   t.LoopEnd = info.LoopEnd;

@@ -11,25 +11,12 @@
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/base/ZLoadCounterRaise.h"
 #include "plugin/base/ZParameterMouseEvent.h"
 
 namespace {
 
 constexpr double kValueTolerance = 1e-8;
-
-// Raises a counter for a scope; lowering never leaves it below 0.
-class LoadCounterRaise {
- public:
-  explicit LoadCounterRaise(ZAudioPluginBase& plugin) : plugin_(plugin) {
-    plugin_.LoadCounter().fetch_add(1);
-  }
-  ~LoadCounterRaise() { plugin_.LowerLoadCounter(); }
-  LoadCounterRaise(const LoadCounterRaise&) = delete;
-  LoadCounterRaise& operator=(const LoadCounterRaise&) = delete;
-
- private:
-  ZAudioPluginBase& plugin_;
-};
 
 class UndoSuspension {
  public:
@@ -95,7 +82,7 @@ void ZAudioPluginBase::InterpolationFinish() { GetAutomation().InterpolationFini
 // --- Outward -------------------------------------------------------------------------------
 
 void ZAudioPluginBase::SendAllAutomation() {
-  LoadCounterRaise echoes(*this);
+  ZLoadCounterRaise echoes(*this);
   try {
     const int32_t count = std::min(GetHostParameterCount(), GetParameterEntryCount());
     if (hostInterface_ == nullptr) {
@@ -197,7 +184,7 @@ void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool
   top->UndoStoreSettings(false);
   {
     const UndoSuspension suspension(top->GetUndoHistory());
-    const LoadCounterRaise loading(*this);
+    const ZLoadCounterRaise loading(*this);
     {
       const ZLockGuard processing(GetProcessingLock(), true, true);
       const ZLockGuard automation(GetAutomationLock(), true, true);

@@ -201,8 +201,7 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
         plugin.GetSampleRate() > 0.0) {
       transport_.Position -= reportedLatency_ * transport_.Tempo / (60.0 * plugin.GetSampleRate());
       if (transport_.TimeSigNumerator < 1) transport_.TimeSigNumerator = 4;
-      const double whole = std::trunc(transport_.Position);
-      transport_.BarStart = whole - std::fmod(whole, transport_.TimeSigNumerator);
+      transport_.BarStart = transport_.BarStartAt(transport_.Position);
     }
     plugin.ProcessBlock(inputs, outputs, count, transport_);
   } catch (const ZException&) {

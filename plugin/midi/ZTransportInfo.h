@@ -2,6 +2,7 @@
 // The host's transport as one block sees it. Adapters reset the record and fill what the host
 // knows; -1 marks an unknown tempo, position, loop point or sample position.
 
+#include <cmath>
 #include <cstdint>
 
 struct ZTransportInfo {
@@ -31,6 +32,17 @@ struct ZTransportInfo {
     info.Position = 0.0;
     info.BarStart = 0.0;
     return info;
+  }
+
+  // The start of the bar that holds position, in quarter notes. A bar lasts numerator x 4 /
+  // denominator quarter notes; a signature part below 1 counts as 4.
+  double BarStartAt(double position) const {
+    const int32_t numerator = TimeSigNumerator > 0 ? TimeSigNumerator : 4;
+    const int32_t denominator = TimeSigDenominator > 0 ? TimeSigDenominator : 4;
+    const double bar = numerator * 4.0 / denominator;
+    // Why the tolerance: a position on a bar line must not fall into the bar before it when the
+    // division rounds down.
+    return std::floor(position / bar + 1e-9) * bar;
   }
 
   bool IsPlaying() const { return (Flags & kPlaying) != 0; }

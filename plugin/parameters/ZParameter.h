@@ -105,6 +105,8 @@ class ZParameterBase : public ZEventLinks {
   virtual bool HasHostName() const { return false; }
   virtual void GetHostName(ZString& name, bool) const { name = ZString(); }
   virtual ZString GetValueText() const { return NormalizedToText(GetNormalized()); }
+  // The unit hosts show beside the value; empty for most parameters.
+  virtual ZString GetUnit() const { return {}; }
   virtual ZString NormalizedToText(double) const { return {}; }
   // Typed text, read as a number.
   virtual double TextToNormalized(const ZString& text) const { return ReadTypedNumber(text); }
