@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/ZException.h"
-#include "platform/WarningBox.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
@@ -19,6 +18,7 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "tests/core/ZTempHome.h"
+#include "tests/core/ZWarningBoxes.h"
 #include "tests/hosts/ZVST2TestHost.h"
 
 namespace {
@@ -102,18 +102,6 @@ class OptionsGuard {
 
  private:
   ZPluginOptions saved_;
-};
-
-class WarningBoxes {
- public:
-  WarningBoxes()
-      : previous_(platform::SetWarningBoxPresenter(
-            [this](const std::string& text) { shown.push_back(text); })) {}
-  ~WarningBoxes() { platform::SetWarningBoxPresenter(previous_); }
-  std::vector<std::string> shown;
-
- private:
-  platform::WarningBoxPresenter previous_;
 };
 
 vst2::VstMidiEvent NoteOn(int32_t delta, uint8_t note) {
@@ -417,7 +405,7 @@ TEST_F(VST2Adapter, TheChunkRestoresTheSettingsAndABadChunkChangesNothing) {
   EXPECT_FLOAT_EQ(static_cast<float>(plugin->attack.GetNormalized()), 0.6f);
 
   host.SetParameter(attack, 0.3f);
-  WarningBoxes boxes;
+  ZWarningBoxes boxes;
   for (std::vector<char> bad : {std::vector<char>(saved.begin(), saved.begin() + size / 2),
                                 std::vector<char>(40, 'Q'), std::vector<char>(1, 0)}) {
     EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, static_cast<int32_t>(bad.size()), bad.data()),

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/ZModule.h"
-#include "platform/WarningBox.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "tests/core/ZTempHome.h"
+#include "tests/core/ZWarningBoxes.h"
 #include "tests/hosts/ZGainTestPlugin.h"
 
 namespace {
@@ -25,20 +25,6 @@ class ZPlainAdapter : public ZAudioPluginInterface {
   void SetParameterAutomated(int32_t, double) override {}
   void EndEdit(int32_t) override {}
   void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
-};
-
-// Collects the warning boxes shown while it lives.
-class ZWarningBoxes {
- public:
-  ZWarningBoxes()
-      : previous_(platform::SetWarningBoxPresenter(
-            [this](const std::string& text) { shown.push_back(text); })) {}
-  ~ZWarningBoxes() { platform::SetWarningBoxPresenter(previous_); }
-
-  std::vector<std::string> shown;
-
- private:
-  platform::WarningBoxPresenter previous_;
 };
 
 std::unique_ptr<ZPlainAdapter> Create(const char* secondText) {
