@@ -25,12 +25,12 @@ bool ZBypassCrossfade::Track(bool bypass) noexcept {
 
 void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
                              int32_t channelCount, int32_t count,
-                             const std::unique_ptr<ZDelayLine>* delays) {
+                             ZDelayLine* const* delays) {
   if (IsSettled()) {
     for (int32_t c = 0; c < channelCount; ++c) {
       if (delays)
         delays[c]->Process(dry[c], outputs[c], count);
-      else
+      else if (dry[c] != outputs[c])
         ipp::Copy(dry[c], outputs[c], count);
     }
     return;

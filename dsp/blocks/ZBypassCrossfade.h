@@ -9,7 +9,6 @@
 // while it is on; it moves by 20 / sample rate per sample.
 
 #include <cstdint>
-#include <memory>
 
 #include "dsp/filters/ZDelayLine.h"
 
@@ -32,9 +31,10 @@ class ZBypassCrossfade {
   // channels c < channelCount: settled, outputs become the dry signal; fading, each sample
   // becomes (processed - dry) g + dry with g the processed weight. delays is null or holds a
   // line per channel that delays the dry signal by the latency (every dry sample goes
-  // through it).
+  // through it). A settled, undelayed channel whose dry and output buffers are one is left
+  // as it is.
   void Apply(const float* const* dry, float* const* outputs, int32_t channelCount, int32_t count,
-             const std::unique_ptr<ZDelayLine>* delays);
+             ZDelayLine* const* delays);
 
  private:
   bool bypass_ = false;

@@ -16,6 +16,7 @@ void ZOutputLimiter::Process(float* const* channels, int32_t channelCount,
   for (int32_t c = 0; c < channelCount; ++c) {
     Record& r = records_[c];
     float* x = channels[c];
+    if (x == nullptr) continue;
     for (int32_t i = 0; i < count; ++i) {
       if (!std::isfinite(x[i])) {
         x[i] = 0.0f;

@@ -18,7 +18,8 @@ class ZOutputLimiter {
   // rate.
   void Setup(int32_t channelCount, double sampleRate);
 
-  // [audio thread] Limits channels[c] for c below channelCount (at most the set-up count).
+  // [audio thread] Limits channels[c] for c below channelCount (at most the set-up count);
+  // null channels are skipped.
   void Process(float* const* channels, int32_t channelCount, int32_t count) noexcept;
 
   int32_t GetChannelCount() const noexcept { return records_.Size(); }

@@ -87,6 +87,16 @@ void ZOversampler::ResetChannel(ZOversamplerChannel& channel) const {
   }
 }
 
+void ZOversampler::Reserve(ZOversamplerChannel& channel, int32_t count) const {
+  const int32_t a = count * factor_;
+  if (a <= 0) return;
+  channel.input.Grow(a);
+  channel.output.Grow(a);
+  if (!Oversampling() || !highQuality_) return;
+  fir_.Reserve(channel.upFir, a);
+  fir_.Reserve(channel.downFir, a);
+}
+
 int32_t ZOversampler::GetLatency() const noexcept {
   if (!Oversampling() || !highQuality_) return 0;
   return ((fir_.GetLength() + fir_.GetFFTSize()) & ~1) / factor_;

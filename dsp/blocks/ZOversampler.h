@@ -42,6 +42,10 @@ class ZOversampler {
   // Returns a channel to silence for the current mode (nothing below factor 2).
   void ResetChannel(ZOversamplerChannel& channel) const;
 
+  // Sizes a channel's buffers and filter streams for host blocks of up to count samples, so
+  // that the audio thread allocates nothing for them.
+  void Reserve(ZOversamplerChannel& channel, int32_t count) const;
+
   // Added delay in host-rate samples.
   int32_t GetLatency() const noexcept;
   // Length of the stage's response in host-rate samples.

@@ -112,6 +112,17 @@ void ZFFTFilter::Free() {
   fft_.SetSize(0);
 }
 
+void ZFFTFilter::Reserve(ZFFTFilterState& state, int32_t count) const {
+  if (fftSize_ == 0 || count <= 0) return;
+  const int32_t hop = fftSize_ / 2;
+  state.overlap_.Grow(hop);
+  state.work_.Grow(fftSize_);
+  // Input waits for a full hop; output holds up to one hop of lag plus the hops a block
+  // completes before it is read out.
+  state.input_.Reserve(hop + count);
+  state.output_.Reserve(2 * hop + count);
+}
+
 void ZFFTFilter::ProcessChannel(ZFFTFilterState& state, const float* in, float* out,
                                 int32_t count) {
   if (fftSize_ == 0) {

@@ -63,6 +63,8 @@ class ZFFTFilter {
   // Releases the kernel, the spectrum and the transform.
   void Free();
 
+  // Sizes state for blocks of up to count samples, so that streaming them allocates nothing.
+  void Reserve(ZFFTFilterState& state, int32_t count) const;
   // [audio thread] Filters count samples of one channel; out may be in. An unprepared filter
   // passes the samples through.
   void ProcessChannel(ZFFTFilterState& state, const float* in, float* out, int32_t count);

@@ -85,6 +85,13 @@ void ZSampleFifo::Unwrap() {
   read_ = 0;
 }
 
+void ZSampleFifo::Reserve(int32_t n) {
+  if (n <= ringSize_) return;
+  // Growing moves the wrapped head, so the stored samples are put in order first.
+  Unwrap();
+  GrowRing(n);
+}
+
 void ZSampleFifo::Clear() noexcept {
   count_ = 0;
   read_ = 0;

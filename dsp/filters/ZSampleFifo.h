@@ -20,6 +20,9 @@ class ZSampleFifo {
   // Moves the stored samples to the start of the storage, in order.
   void Unwrap();
   void Clear() noexcept;
+  // Grows the ring to hold at least n samples, so that a stream that never stores more than
+  // n - (its largest push) before a push runs without reallocating.
+  void Reserve(int32_t n);
 
   int32_t GetCount() const noexcept { return count_; }
   int32_t GetRingSize() const noexcept { return ringSize_; }

@@ -24,6 +24,9 @@
 #include "core/ZArray.h"
 #include "core/ZEvent.h"
 #include "core/ZString.h"
+#include "dsp/blocks/ZBypassCrossfade.h"
+#include "dsp/blocks/ZOutputLimiter.h"
+#include "plugin/audioplugin/ZDelayLineList.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/audioplugin/ZPluginOversamplingFilter.h"
@@ -56,6 +59,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   static constexpr uint8_t kModulationDisabled = 0x01;
   static constexpr uint8_t kTakesMIDI = 0x02;
   static constexpr uint8_t kEmitsMIDI = 0x04;
+  // The bypass path hands the block's work buffers to ReceiveModuleSignal.
+  static constexpr uint8_t kSendsModuleSignal = 0x20;
   static constexpr uint8_t kInheritedFeature = 0x80;
   // State flags B.
   static constexpr uint8_t kInitialized = 0x01;
@@ -247,6 +252,15 @@ class ZAudioPlugin : public ZAudioPluginBase {
   // lengths into milliseconds with it.
   static double GetLastTempo() noexcept;
 
+  // --- Bypass, pass-through channels and output limiter (ZAudioPluginBypass.cpp) ---
+  // [audio thread] Replaces the processed outputs by the inputs of the first
+  // ProcessChannelCount channels, or crossfades towards them while a bypass change fades;
+  // with delayed, the inputs go through DryDelays so that both sides line up.
+  void ApplyBypass(float** inputs, float** outputs, int32_t count, bool delayed);
+  // A container's hook for a module's signal; the base ignores it.
+  virtual void ReceiveModuleSignal(ZAudioPlugin* /*sender*/, float** /*channels*/,
+                                   int32_t /*count*/, int32_t /*channelCount*/) {}
+
   // --- Sleep on silence (ZAudioPluginSleep.cpp) ---
   // [any thread] The process-wide "PluginSleepOnSilence" option of the global settings (on by
   // default); sleeping needs it and the plug-in's own "SleepOnSilence".
@@ -316,6 +330,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   int32_t LFOCount = 0;
   int32_t HighIdLFOIndex = 2147483647;
   int32_t ControllerCount = 32;
+  // At most this many channels go to ReceiveModuleSignal.
+  int32_t ModuleSignalChannels = 8;
   uint8_t OptionFlagsD = 0x14;
   uint8_t OptionFlagsE = 0x1E;
   uint8_t OptionFlagsF = 0x28;
@@ -375,14 +391,22 @@ class ZAudioPlugin : public ZAudioPluginBase {
   bool MeterPassNeeded = false;
   bool AnimationPassNeeded = false;
   // How many latency-compensation delay lines of which length the pass-through, bypass,
-  // audition and dry lists need (UpdateLatencyCompensation computes it; the block processing
-  // sizes its delay lines from it).
+  // audition and dry lists need (UpdateLatencyCompensation computes it and sizes the lists).
   detail::LatencyCompensationShape LatencyCompensation;
   // The oversampling filter's latency in processing-rate samples, by which host MIDI events are
   // moved.
   int32_t OversamplingLatency = 0;
   // Null until the factor first exceeds 1 (and while no filter creator is installed).
   std::unique_ptr<ZPluginOversamplingFilter> Oversampler;
+  // Bypass state and the progress of its last change.
+  ZBypassCrossfade BypassFade;
+  // The "Limiter" setting as the last set-up took it over.
+  bool LimiterOn = false;
+  ZOutputLimiter OutputLimiter;
+  // One line per channel beyond ProcessChannelCount per bus, and one per processed channel
+  // per bus; both delay by the total latency (UpdateLatencyCompensation sizes them).
+  ZDelayLineList PassThroughDelays;
+  ZDelayLineList DryDelays;
 
   // Fired at once by NotifyParameterChanged.
   ZEvent<ZParameterChangedPayload> ParameterChangedEvent;
@@ -432,6 +456,22 @@ class ZAudioPlugin : public ZAudioPluginBase {
   void ApplyAuditionDifference(float** inputs, float** outputs, int32_t count);
   // [set-up, both locks held] Sizes the dry copies of the inputs for the channel configuration.
   void ReserveBlockScratch();
+  // [set-up] Takes the "Limiter" setting over and prepares the limiter for the channels.
+  void SetupLimiter();
+  // [set-up] Sizes the oversampler's states for the host's largest block.
+  void ReserveOversampler();
+  // Steps B1 and B2: follows "Bypass"; without "SmartBypass" every change is immediate.
+  void TrackBypass();
+  // The early exit of a settled bypass: true when the block needs no processing.
+  bool BypassSkipsProcessing() const;
+  // Channels the host gives beyond ProcessChannelCount pass through, delayed by the latency.
+  void PassThroughUnprocessedChannels(float** inputs, float** outputs, int32_t count);
+  // The processing at OversamplingFactor times the host rate; count in host samples.
+  void ProcessUpsampled(float** inputs, float** outputs, int32_t count);
+  // Clamps the processed channels of the first output bus to the output ceiling.
+  void ApplyOutputCeiling(float** outputs, int32_t count);
+  // Step B4: the bypass mix, or keeping the dry delays primed while it is not needed.
+  void FinishBypass(float** inputs, float** outputs, int32_t count);
   // The rate-sync records of this plug-in's shared settings start a new block.
   void AdvanceRateSync();
   // Awake, with the two-second countdown started afresh.

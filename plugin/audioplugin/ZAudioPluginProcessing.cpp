@@ -101,6 +101,12 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     ProcessPassThrough(inputs, outputs, count, false);
     return;
   }
+  TrackBypass();
+  PassThroughUnprocessedChannels(inputs, outputs, count);
+  if (BypassSkipsProcessing()) {
+    ApplyBypass(inputs, outputs, count, true);
+    return;
+  }
   ZChannelPointers in{};
   ZChannelPointers out{};
   if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
@@ -109,6 +115,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
   const bool dryCopy =
       inputBuses > 0 && (in[0] == out[0] || EffectiveChannelMode != 0) &&
       DryScratch.size() >= static_cast<size_t>(inputBuses * channels) * kMaxPieceLength;
+  const bool upsampled = OversamplingFactor >= 2 && Oversampler != nullptr;
   // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
   // transport moved on between them.
   for (int32_t done = 0; done < count;) {
@@ -127,8 +134,13 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
         }
       }
     }
-    // The oversampled path (factor 2 and up) joins here once it is wired in.
-    ProcessSubBlocks(inputBuses > 0 ? dry.data() : nullptr, out.data(), length);
+    float** const dryInputs = inputBuses > 0 ? dry.data() : nullptr;
+    if (upsampled)
+      ProcessUpsampled(dryInputs, out.data(), length);
+    else
+      ProcessSubBlocks(dryInputs, out.data(), length);
+    if (LimiterOn && outputBuses > 0) OutputLimiter.Process(out.data(), channels, length);
+    FinishBypass(dryInputs, out.data(), length);
     done += length;
     if (done >= count) break;
     GetTransport() = start;

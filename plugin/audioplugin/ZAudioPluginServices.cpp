@@ -98,6 +98,9 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   in.enabledChannels = EnabledChannelCount;
   in.auditionDifference = AuditionDifference != 0;
   LatencyCompensation = detail::ShapeLatencyCompensation(in);
+  ResizeDelayLines(PassThroughDelays, LatencyCompensation.passThrough.count,
+                   LatencyCompensation.passThrough.length);
+  ResizeDelayLines(DryDelays, LatencyCompensation.dry.count, LatencyCompensation.dry.length);
 }
 
 void ZAudioPlugin::Restart() {

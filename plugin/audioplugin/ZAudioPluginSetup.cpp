@@ -73,11 +73,13 @@ void ZAudioPlugin::Setup_Locked() {
     ComputeChannelConfiguration();
     ReserveBlockScratch();
     EnsureOversampler(true);
+    ReserveOversampler();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();
     if (Arpeggiator != nullptr) Arpeggiator->Reset();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList)
       part->PrimeOutputs(ProcessChannelCount);
+    SetupLimiter();
   });
   if (!prepared) return;
   const bool midiReset = RunStretch([&] { ZMIDIProcessorBase::Reset(); });

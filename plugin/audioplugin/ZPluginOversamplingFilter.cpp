@@ -21,8 +21,26 @@ class DSPOversamplingFilter final : public ZPluginOversamplingFilter {
       oversampler_.ResetChannel(*channel);
     }
   }
+  void Reserve(int32_t count) override {
+    for (std::unique_ptr<ZOversamplerChannel>& channel : channels_)
+      oversampler_.Reserve(*channel, count);
+  }
+  void Upsample(int32_t channel, const float* input, int32_t count) override {
+    oversampler_.Upsample(At(channel), input, count);
+  }
+  void PrepareSilentChannel(int32_t channel, int32_t count) override {
+    oversampler_.PrepareSilentChannel(At(channel), count);
+  }
+  void Downsample(int32_t channel, float* output, int32_t count) override {
+    oversampler_.Downsample(At(channel), output, count, false);
+  }
+  float* GetInputBuffer(int32_t channel) override { return At(channel).input.Data(); }
+  float* GetOutputBuffer(int32_t channel) override { return At(channel).output.Data(); }
+  int32_t GetChannelCount() const override { return static_cast<int32_t>(channels_.size()); }
 
  private:
+  ZOversamplerChannel& At(int32_t channel) { return *channels_[static_cast<size_t>(channel)]; }
+
   ZOversampler oversampler_;
   std::vector<std::unique_ptr<ZOversamplerChannel>> channels_;
 };

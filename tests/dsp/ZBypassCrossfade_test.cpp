@@ -33,7 +33,8 @@ struct Rig {
       for (int i = 0; i < n; ++i) y[at + i] *= gain;
       const float* in = x.data() + at;
       float* out = y.data() + at;
-      fade.Apply(&in, &out, 1, n, dry ? &dry : nullptr);
+      ZDelayLine* const line = dry.get();
+      fade.Apply(&in, &out, 1, n, line != nullptr ? &line : nullptr);
     }
     return y;
   }

@@ -226,4 +226,28 @@ TEST(ZOversampler, DownsampleAddsWhenAsked) {
   for (int i = 0; i < 64; ++i) EXPECT_FLOAT_EQ(added[i], written[i] + 1.0f);
 }
 
+TEST(ZOversampler, AReservedChannelStreamsBlocksUpToItsSizeWithoutGrowing) {
+  for (int factor : {2, 4, 8}) {
+    SCOPED_TRACE(factor);
+    ZOversampler os;
+    os.Setup(48000.0, factor, true);
+    ZOversamplerChannel ch;
+    os.ResetChannel(ch);
+    os.Reserve(ch, 512);
+    const auto sizes = [&ch] {
+      return std::vector<int>{ch.input.Capacity(),           ch.output.Capacity(),
+                              ch.upFir.GetInput().GetRingSize(), ch.upFir.GetOutput().GetRingSize(),
+                              ch.downFir.GetInput().GetRingSize(),
+                              ch.downFir.GetOutput().GetRingSize()};
+    };
+    const std::vector<int> reserved = sizes();
+    const std::vector<float> reference = RoundTrip(os, ch, Noise(20000, 9), {512, 1, 333, 512, 7});
+    EXPECT_EQ(sizes(), reserved);
+    // Reserving changes nothing of what comes out.
+    ZOversamplerChannel plain;
+    os.ResetChannel(plain);
+    EXPECT_EQ(RoundTrip(os, plain, Noise(20000, 9), {512, 1, 333, 512, 7}), reference);
+  }
+}
+
 }  // namespace

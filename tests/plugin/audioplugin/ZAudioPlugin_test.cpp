@@ -174,16 +174,47 @@ TEST(ZAudioPlugin, OfflineRenderingNeverUsesASmallerFactor) {
   EXPECT_EQ(plugin.OversamplingNormal.GetValueText().ToUtf8(), "1x");
 }
 
-// An oversampling filter with the latency of a linear-phase design in HQ mode.
+// An oversampling filter with the latency of a linear-phase design in HQ mode; its states
+// hold and pick samples without filtering.
 class FakeFilter : public ZPluginOversamplingFilter {
  public:
-  void Setup(double, int32_t, bool highQuality) override { hq_ = highQuality; }
+  void Setup(double, int32_t factor, bool highQuality) override {
+    factor_ = factor;
+    hq_ = highQuality;
+  }
   int32_t GetLatency() const override { return hq_ ? 12 : 0; }
   int32_t GetTailLength() const override { return hq_ ? 64 : 1024; }
-  void ResetChannels(int32_t count) override { channels = count; }
+  void ResetChannels(int32_t count) override {
+    channels = count;
+    buffers_.assign(static_cast<size_t>(count) * 2, {});
+  }
+  void Reserve(int32_t count) override {
+    for (std::vector<float>& buffer : buffers_) buffer.resize(static_cast<size_t>(count * factor_));
+  }
+  void Upsample(int32_t channel, const float* input, int32_t count) override {
+    PrepareSilentChannel(channel, count);
+    for (int32_t i = 0; i < count * factor_; ++i)
+      Buffer(channel, 0)[static_cast<size_t>(i)] = input != nullptr ? input[i / factor_] : 0.0f;
+  }
+  void PrepareSilentChannel(int32_t channel, int32_t count) override {
+    for (int32_t side : {0, 1}) Buffer(channel, side).assign(static_cast<size_t>(count * factor_), 0.0f);
+  }
+  void Downsample(int32_t channel, float* output, int32_t count) override {
+    for (int32_t i = 0; i < count; ++i) output[i] = Buffer(channel, 1)[static_cast<size_t>(i * factor_)];
+  }
+  float* GetInputBuffer(int32_t channel) override { return Buffer(channel, 0).data(); }
+  float* GetOutputBuffer(int32_t channel) override { return Buffer(channel, 1).data(); }
+  int32_t GetChannelCount() const override { return static_cast<int32_t>(buffers_.size() / 2); }
+
   static inline int32_t channels = 0;
 
  private:
+  std::vector<float>& Buffer(int32_t channel, int32_t side) {
+    return buffers_[static_cast<size_t>(channel * 2 + side)];
+  }
+
+  std::vector<std::vector<float>> buffers_;
+  int32_t factor_ = 1;
   bool hq_ = true;
 };
 
