@@ -10,6 +10,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZModulationSourceList.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ class ZTestSources final : public ZModulationSourceList {
   }
   const float* GetSourceBlock(ZModulationContext*, const ZParameter*, int32_t index,
                               int32_t count) override {
-    block_.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
       block_[i] = static_cast<float>(sources_[index].value + sources_[index].slope * i);
     return block_.data();
@@ -56,7 +56,8 @@ class ZTestSources final : public ZModulationSourceList {
   bool driftOn = false;
 
  private:
-  std::vector<float> block_;
+  // Longer than any block the modulator hands over.
+  std::vector<float> block_ = std::vector<float>(ZModulator::kMaxBlockLength);
 };
 
 // One row, one slot on source 0, depth 1: the modulation is the source's value.
@@ -257,6 +258,29 @@ TEST(ZModulator, LongBlocksAreModulatedWhole) {
   // sources see.
   EXPECT_NEAR(values[4999], (4999 - 2 * ZModulator::kMaxBlockLength) / 8192.0, 1e-6);
   EXPECT_NEAR(values[100], 100 / 8192.0, 1e-6);
+}
+
+TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZTestSources sources({{ZString("A"), 0.25, 1e-4}, {ZString("B"), 0.5}});
+  sources.driftOn = true;
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  modulator.Count = 2;
+  modulator.SlotCounts = {2, 1, 0, 0};
+  modulator.GetSlot(0, 1).SourceIndex = 1;
+  modulator.GetSlot(0, 1).Invert = true;
+  modulator.GetSlot(1, 0).SourceIndex = 0;
+  modulator.GetAnalogDrift().GetValue().Set(0.1);
+  std::vector<double> doubles(5000, 0.5);
+  std::vector<float> floats(5000, 0.5f);
+  for (const int32_t domain : {0, 1}) {
+    modulator.Domain = domain;
+    const ZAllocationCounter counter;
+    modulator.ModulateBlock(nullptr, doubles.data(), 5000);
+    modulator.ModulateBlock(nullptr, floats.data(), 5000);
+    EXPECT_EQ(counter.Count(), 0) << domain;
+  }
 }
 
 // --- Settings document ---------------------------------------------------------------------
