@@ -50,6 +50,23 @@ class ZAlignedArray {
     count_ += n;
   }
 
+  // Count n (at least 0) in the rounded capacity (n up to 2, else the next power of two),
+  // reallocated when that differs; the leading elements are kept, new ones are not initialised.
+  void Resize(int32_t n) {
+    const int32_t count = n > 0 ? n : 0;
+    const int32_t needed = detail::ZRoundedCapacity(count, 2);
+    if (needed == 0) {
+      Free();
+      return;
+    }
+    if (needed != capacity_) {
+      data_ = static_cast<T*>(
+          detail::ZAlignedBlocks::Reallocate(data_, sizeof(T) * capacity_, sizeof(T) * needed));
+      capacity_ = needed;
+    }
+    count_ = count;
+  }
+
   T* Data() { return data_; }
   const T* Data() const { return data_; }
   int32_t Count() const { return count_; }
@@ -172,6 +189,10 @@ class ZSmallArray {
     capacity_ = 0;
     count_ = 0;
   }
+
+  // Sets the count to 0 and keeps the storage: the owner released the elements or took them
+  // over.
+  void ForgetAll() noexcept { count_ = 0; }
 
   // After the owner moved this array's bytes: points data back at the inline room where the
   // elements live there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/blocks/ZFloatArray.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
@@ -16,46 +17,23 @@ bool ZDelayLine::SetLength(int32_t samples) {
   requestedLength_ = samples;
   const int32_t length = std::max(samples, 1);
   if (length == length_) return false;
-  Unroll();
+  Flush();
   if (length > length_) {
     if (buffer_.Size() < length) buffer_.Grow(length);
-    Resample(length_, length);
+    ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
   } else {
-    Resample(length_, length);
+    ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
     if (length >= kShrinkStorageLength) buffer_.Resize(length);
   }
   length_ = length;
   return true;
 }
 
-void ZDelayLine::Unroll() {
+void ZDelayLine::Flush() {
   if (position_ == 0) return;
   float* ring = buffer_.Data();
   std::rotate(ring, ring + position_, ring + length_);
   position_ = 0;
-}
-
-// Element i of the new content is the old content at i (from - 1) / (to - 1), interpolated
-// linearly. Growing runs from the end and shrinking from the start, so that every old sample
-// is read before it is overwritten.
-void ZDelayLine::Resample(int32_t from, int32_t to) {
-  if (to < 2) return;
-  float* s = buffer_.Data();
-  const double scale = static_cast<double>(from - 1) / (to - 1);
-  const auto at = [s, from, scale](int32_t i) {
-    const double p = i * scale;
-    const auto a = static_cast<int32_t>(p);
-    const int32_t b = std::min(a + 1, from - 1);
-    const double t = p - a;
-    return static_cast<float>(t == 0.0 ? s[a] : s[a] + (s[b] - static_cast<double>(s[a])) * t);
-  };
-  const float last = s[from - 1];
-  if (to > from) {
-    for (int32_t i = to - 2; i > 0; --i) s[i] = at(i);
-  } else {
-    for (int32_t i = 1; i < to - 1; ++i) s[i] = at(i);
-  }
-  s[to - 1] = last;
 }
 
 void ZDelayLine::ReadRing(float* out, int32_t n) const {

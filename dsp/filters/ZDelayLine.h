@@ -35,14 +35,14 @@ class ZDelayLine {
   // The ring, oldest sample at GetPosition().
   const float* GetRing() const noexcept { return buffer_.Data(); }
   int32_t GetStorageCapacity() const noexcept { return buffer_.Capacity(); }
+  // Puts the ring into time order: the oldest sample at the front, position 0.
+  void Flush();
 
  private:
   // Reads n <= length samples from the ring at position into out (wrapping once).
   void ReadRing(float* out, int32_t n) const;
   // Writes n <= length samples into the ring at position (wrapping once) and advances it.
   void WriteRing(const float* in, int32_t n);
-  void Unroll();
-  void Resample(int32_t from, int32_t to);
 
   ipp::AlignedArray<float> buffer_;
   int32_t length_ = 1;

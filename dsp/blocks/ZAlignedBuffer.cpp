@@ -1,0 +1,35 @@
+#include "dsp/blocks/ZAlignedBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/ZArrayStorage.h"
+
+void ZAlignedBuffer::Free() noexcept {
+  if (capacity_ > kInline) detail::ZAlignedBlocks::Free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+  length_ = 0;
+}
+
+void ZAlignedBuffer::SetLength(int32_t n) {
+  const int32_t length = std::max(n, 0);
+  const int32_t capacity = length <= kInline ? length : detail::ZRoundedCapacity(length, 2);
+  if (capacity == 0) {
+    Free();
+    return;
+  }
+  if (capacity != capacity_) {
+    float* target = capacity <= kInline
+                        ? inline_
+                        : static_cast<float*>(detail::ZAlignedBlocks::Allocate(
+                              sizeof(float) * static_cast<size_t>(capacity)));
+    const int32_t kept = std::min(length_, length);
+    if (data_ != nullptr && data_ != target && kept > 0)
+      std::memmove(target, data_, sizeof(float) * static_cast<size_t>(kept));
+    if (capacity_ > kInline) detail::ZAlignedBlocks::Free(data_);
+    data_ = target;
+    capacity_ = capacity;
+  }
+  length_ = length;
+}

@@ -1,0 +1,52 @@
+#include "dsp/blocks/ZDetectorState.h"
+
+#include <memory>
+#include <new>
+
+ZDetectorState::ZDetectorState() {
+  average.Free();
+  average.SetLength(1.0);
+  peaks.Reset(1, false);
+  average.Clear();
+}
+
+void ZDetectorState::Clear() noexcept {
+  counters[0] = counters[1] = 0;
+  for (double& sum : sums) sum = 0.0;
+  marker = kIdle;
+  average.Free();
+  peaks.Free();
+  arrays[1].Free();
+  arrays[0].Free();
+}
+
+void ZDetectorChannelStates::RepointAll() noexcept {
+  for (ZDetectorChannelState& channel : states_) channel.state.RepointInline();
+}
+
+void ZDetectorChannelStates::SetCapacity(int32_t n) {
+  // Elements beyond the new room are released before their bytes would be dropped.
+  if (n < states_.Count()) states_.Truncate(n, false);
+  states_.SetCapacity(n);
+  RepointAll();
+}
+
+void ZDetectorChannelStates::Resize(int32_t count, bool keep) {
+  const int32_t old = states_.Count();
+  if (count < old) {
+    states_.Truncate(count, keep);
+  } else {
+    states_.SetCount(count);
+    for (int32_t i = old; i < count; ++i) new (&states_[i]) ZDetectorChannelState();
+  }
+  RepointAll();
+}
+
+void ZDetectorChannelStates::Clear(bool keep, bool release) {
+  if (release) {
+    states_.Clear(keep);
+    return;
+  }
+  if (!keep) std::destroy(states_.begin(), states_.end());
+  states_.ForgetAll();
+}
