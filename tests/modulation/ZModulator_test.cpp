@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/ZException.h"
@@ -10,6 +11,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZModulationSourceList.h"
+#include "plugin/parameters/ZNumberParameters.h"
 #include "tests/core/ZAllocationCounter.h"
 
 namespace {
@@ -137,6 +139,37 @@ TEST(ZModulator, PerSampleBlockEqualsTheSteadyPathUnderConstantModulation) {
   for (size_t i = 0; i < steady.size(); ++i) {
     ASSERT_EQ(steady[i], perSample[i]) << i;
     ASSERT_DOUBLE_EQ(steady[i], a.ModulateValue(0.4, nullptr, 0)) << i;
+  }
+}
+
+// Parameters of the test get modulators reading one constant source.
+ZTestSources gParameterSources({{ZString("Env 1"), 0.125}});
+
+std::unique_ptr<ZParameterModulation> MakeModulator(ZModulationContext*,
+                                                    ZSimpleParameter& parameter,
+                                                    ZParameterOwner*) {
+  auto modulator = std::make_unique<ZModulator>(&gParameterSources, &parameter);
+  UseOneSource(*modulator);
+  return modulator;
+}
+
+TEST(ZModulator, AModulatedParametersBlockEqualsItsSteadyValueUnderConstantModulation) {
+  SetParameterModulationFactory(&MakeModulator);
+  ZNumberParameter cutoff(ZValueRef<double>::Own(2.0), 0.0, 10.0);
+  cutoff.GetModulation(nullptr);
+  SetParameterModulationFactory(nullptr);
+  ASSERT_NE(cutoff.GetModulationObject(), nullptr);
+  auto& modulator = static_cast<ZModulator&>(*cutoff.GetModulationObject());
+  cutoff.SetRamp(2.0, 2.0);
+  cutoff.SetModulated(true);
+  for (const bool circular : {false, true}) {
+    modulator.Circular = circular;
+    std::vector<float> block(100);
+    cutoff.ComputeBlockRamp(nullptr, 100, block.data());
+    // 0.2 + 0.125 on the normalised scale: 3.25 in the parameter's units.
+    const double steady = 10.0 * modulator.ModulateValue(0.2, nullptr, 0);
+    for (float v : block) ASSERT_NEAR(v, steady, 1e-5);
+    EXPECT_NEAR(steady, 3.25, 1e-12);
   }
 }
 
