@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,6 +118,52 @@ TEST_F(Realtime, NoBlockAllocatesWhateverItCarries) {
   EXPECT_FALSE(plugin.IsSleeping());
   EXPECT_NE(outLeft[kBlock - 1], 0.0f);
 }
+
+// The paths around the plug-in's own processing: oversampling with and without the HQ filter,
+// the output limiter, and the bypass crossfade while it fades and while it holds.
+struct PathCase {
+  const char* name;
+  int32_t factor;
+  bool hq;
+  bool limiter;
+};
+
+class RealtimePaths : public Realtime, public ::testing::WithParamInterface<PathCase> {};
+
+void HostEvents(GainPlugin& p) {
+  p.ScheduleMIDIEvent(64, 0x00403C90);
+  p.SetParameterFromHost(128, 0, 0.5);
+}
+
+TEST_P(RealtimePaths, NoBlockAllocates) {
+  const PathCase& c = GetParam();
+  plugin.HQOversampling.SetNormalized(c.hq ? 1.0 : 0.0);
+  plugin.SetOversamplingFactor(c.factor);
+  plugin.Limiter = c.limiter ? 1 : 0;
+  plugin.Setup();
+  ASSERT_EQ(plugin.OversamplingFactor, c.factor);
+  for (int block = 0; block < 40; ++block) {
+    // The editor's switch, between blocks: fading out, holding, fading back in.
+    if (block == 5 || block == 20) plugin.SetBypass(block == 5);
+    const float level = block % 8 == 7 ? 0.0f : 0.5f;
+    ASSERT_EQ(Process(level, block % 3 == 0 ? &HostEvents : nullptr), 0)
+        << c.name << " block " << block;
+  }
+  EXPECT_GT(plugin.calls, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, RealtimePaths,
+                         ::testing::Values(PathCase{"plain", 1, false, false},
+                                           PathCase{"x2 HQ", 2, true, false},
+                                           PathCase{"x4 limited", 4, false, true},
+                                           PathCase{"x8 HQ limited", 8, true, true}),
+                         [](const auto& info) {
+                           return (info.param.factor == 1
+                                       ? std::string("Plain")
+                                       : "X" + std::to_string(info.param.factor)) +
+                                  (info.param.hq ? "HQ" : "") +
+                                  (info.param.limiter ? "Limited" : "");
+                         });
 
 using RealtimeThreads = Realtime;
 
