@@ -25,8 +25,10 @@ class ZModulator final : public ZParameterModulation {
   // temporaries stay on the stack at a bounded size.
   static constexpr int32_t kMaxBlockLength = 2048;
 
-  enum Domain : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
-  enum Operation : int32_t { kMul = 0, kAdd = 1, kSub = 2, kMax = 3, kMin = 4 };
+  // Values of Domain.
+  enum : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
+  // Values of a slot's Operation.
+  enum : int32_t { kMul = 0, kAdd = 1, kSub = 2, kMax = 3, kMin = 4 };
 
   // One source of a row. The first slot of a row (its head) gives the row's value; the others
   // combine into it by their operation, weighted by their amount.
