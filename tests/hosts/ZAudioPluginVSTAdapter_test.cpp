@@ -17,6 +17,7 @@
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/core/ZWarningBoxes.h"
 #include "tests/hosts/ZVST2TestHost.h"
@@ -638,6 +639,37 @@ TEST_F(VST2Adapter, MIDIGoesInBeforeTheBlockAndComesOutAfterIt) {
   ProcessRamps(64);
   EXPECT_EQ(plugin->notes.size(), 3u);
   EXPECT_EQ(host.midiReceived.size(), 3u);
+}
+
+TEST_F(VST2Adapter, TheProcessCallAllocatesNothingOnceWarm) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting allocations needs a sanitizer";
+  Create();
+  Start(48000.0f, 256);
+  host.time.flags = kAllValid | vst2::kVstTransportPlaying;
+  host.time.tempo = 100.0;
+  host.time.timeSigNumerator = 6;
+  host.time.timeSigDenominator = 8;
+  // The host's own records of what it is told must not count against the plug-in.
+  host.midiReceived.reserve(1000);
+  host.timeRequests.reserve(1000);
+  plugin->notes.reserve(1000);
+  std::vector<float> channels[6];
+  for (auto& channel : channels) channel.assign(256, 0.5f);
+  float* in[4] = {channels[0].data(), channels[1].data(), channels[2].data(), channels[3].data()};
+  float* out[2] = {channels[4].data(), channels[5].data()};
+  for (int block = 0; block < 8; ++block) {
+    host.SendMIDI({NoteOn(block, 60), NoteOn(100, 62), NoteOn(200, 64)});
+    host.time.ppqPos = block * 0.5;
+    const ZAllocationCounter counter;
+    host.effect->processReplacing(host.effect, in, out, 256);
+    // The first blocks may size the plug-in's own queues; after them nothing may allocate.
+    if (block >= 2) {
+      EXPECT_EQ(counter.Count(), 0) << "block " << block;
+    }
+  }
+  EXPECT_EQ(plugin->notes.size(), 24u);
+  EXPECT_EQ(host.midiReceived.size(), 24u);
+  EXPECT_FLOAT_EQ(channels[5][255], 1.0f);
 }
 
 TEST_F(VST2Adapter, ClosingDeletesThePluginOnce) {
