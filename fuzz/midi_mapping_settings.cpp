@@ -47,7 +47,7 @@ class FuzzMappingHost : public ZMIDIMappingHost {
 
 class FuzzPlugin : public FuzzMappingHost, public ZMIDIMappingDispatch<ZMIDIProcessor> {
  public:
-  FuzzPlugin() : ZMIDIMappingDispatch(this, 4) {}
+  FuzzPlugin() { CreateMIDIMapping(this, 4); }
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "plugin/parameters/ZValue.h"
 
 ZAudioPlugin::ZAudioPlugin(const ZPluginCreationContext& context)
-    : ZAudioPluginBase(context),
+    : ZMIDIMappingDispatch(context),
       OversamplingNormal(ZValueRef<int32_t>::Own(0), detail::kOversamplingChoiceCount,
                          detail::kOversamplingChoiceNames),
       OversamplingOffline(ZValueRef<int32_t>::Own(0), detail::kOversamplingChoiceCount,

@@ -33,6 +33,7 @@
 #include "plugin/audioplugin/ZPluginSharedContext.h"
 #include "plugin/audioplugin/ZSharedSettings.h"
 #include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/midi/ZMIDIMappingDispatch.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
@@ -53,7 +54,7 @@ struct ZParameterMenuItem {
   int32_t command;
 };
 
-class ZAudioPlugin : public ZAudioPluginBase {
+class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
  public:
   // Feature flags A.
   static constexpr uint8_t kModulationDisabled = 0x01;
@@ -261,6 +262,17 @@ class ZAudioPlugin : public ZAudioPluginBase {
   virtual void ReceiveModuleSignal(ZAudioPlugin* /*sender*/, float** /*channels*/,
                                    int32_t /*count*/, int32_t /*channelCount*/) {}
 
+  // --- MIDI (ZAudioPluginMIDI.cpp) ---
+  // The controller assignments' and note controllers' settings in the plug-in's settings
+  // element (nothing for a plug-in without them). [main thread, under the store locks]
+  virtual void StoreControllers(const ZStoreContext& context);
+  // [audio thread] Forwards, then posts OnProgramChangeRequest (channel x 256 + program) to
+  // the global queue while ProgramChangeSwitch is on.
+  void ProcessProgramChange(int32_t offset, double time, int8_t channel,
+                            uint8_t program) override;
+  // [audio thread] To the host, at the message's place in the host block.
+  void SendMIDIEvent(int32_t offset, const uint8_t* message) override;
+
   // --- Sleep on silence (ZAudioPluginSleep.cpp) ---
   // [any thread] The process-wide "PluginSleepOnSilence" option of the global settings (on by
   // default); sleeping needs it and the plug-in's own "SleepOnSilence".
@@ -428,8 +440,6 @@ class ZAudioPlugin : public ZAudioPluginBase {
   uint8_t MIDIControllerSlotMPE[16] = {};
   std::vector<std::unique_ptr<ZPluginModulationPart>> ControllerList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> NoteControllerList;
-  // Keep the controller mappings when a preset is loaded.
-  bool ControllersKeptFromPresets = false;
   std::unique_ptr<ZPluginModulationPart> ParameterLock;
   std::unique_ptr<ZPluginModulationPart> Arpeggiator;
   ZPluginSharedContext* SharedContext = &ZPluginSharedContext::Default();

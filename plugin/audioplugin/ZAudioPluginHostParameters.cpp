@@ -33,7 +33,10 @@ class MuteGuard {
 }  // namespace
 
 void ZAudioPlugin::RebuildParameters(int32_t mode) {
-  if (ParameterTableAllowed) ZAudioPluginBase::RebuildParameters(mode);
+  if (!ParameterTableAllowed) return;
+  ZAudioPluginBase::RebuildParameters(mode);
+  // The records hold their targets by host index, which a rebuild may have moved.
+  if (HasMIDIMapping()) GetMIDIMapping().ResolveTargets();
 }
 
 void ZAudioPlugin::BuildHostParameterList() {
@@ -60,6 +63,7 @@ void ZAudioPlugin::RegisterStandardParameters() {
     part->AddHostParameters(0);
   for (const std::unique_ptr<ZPluginModulationPart>& part : NoteControllerList)
     part->AddHostParameters(0);
+  if (HasMIDIMapping()) GetMIDIMapping().RegisterMIDIControllerParameters();
   if (Arpeggiator != nullptr)
     Arpeggiator->AddHostParameters(
         GetCreationName().CompareNoCase(0, ZString("ZQuadrex"), 0, 2147483647) == 0 ? 91100 : 0);
@@ -157,7 +161,7 @@ bool ZAudioPlugin::IsParameterModulated(const ZParameter* parameter) const {
   };
   return drives(MultiParameterList) || drives(LFOList) ||
          (ParameterLock != nullptr && ParameterLock->Drives(parameter)) || drives(ControllerList) ||
-         drives(NoteControllerList);
+         drives(NoteControllerList) || (HasMIDIMapping() && GetMIDIMapping().Drives(parameter));
 }
 
 void ZAudioPlugin::ResolveParameterLinks() {
@@ -168,6 +172,7 @@ void ZAudioPlugin::ResolveParameterLinks() {
   for (const std::unique_ptr<ZPluginModulationPart>& part : ControllerList) part->ResolveTargets();
   for (const std::unique_ptr<ZPluginModulationPart>& part : NoteControllerList)
     part->ResolveTargets();
+  if (HasMIDIMapping()) GetMIDIMapping().ResolveTargets();
 }
 
 void ZAudioPlugin::LogParameterReplacement(bool show, const ZString* text) {

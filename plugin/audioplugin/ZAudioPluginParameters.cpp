@@ -122,6 +122,8 @@ void ZAudioPlugin::SetupChannelMasks() {
 
   if (IsChildPlugin()) ControllerCount = 0;
   if (ControllerCount > 0) {
+    CreateMIDIMapping(this, ControllerCount);
+    GetMIDIMapping().UseMainAssignments(MIDIControllerSlots);
     CreateParts(ControllerList, factory.controllerMapping, *this, ControllerCount);
     FeatureFlagsA |= kTakesMIDI;
     CreateParts(NoteControllerList, factory.noteControllerMapping, *this, ControllerCount);

@@ -150,9 +150,18 @@ void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {
   const ZXMLItem* root = context.item;
   while (root != nullptr && root->Parent() != nullptr) root = root->Parent();
   const bool preset = root != nullptr && (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
-  if (!(preset && ControllersKeptFromPresets))
+  const bool keepControllers =
+      preset && HasMIDIMapping() && GetMIDIMapping().DoNotLoadFromPresets;
+  if (!keepControllers) {
     for (const std::unique_ptr<ZPluginModulationPart>& part : ControllerList) part->Reset();
+    if (HasMIDIMapping())
+      for (int32_t i = 0; i < GetMIDIMapping().GetCount(); ++i)
+        GetMIDIMapping().GetController(i).Reset();
+  }
   for (const std::unique_ptr<ZPluginModulationPart>& part : NoteControllerList) part->Reset();
+  if (HasMIDIMapping())
+    for (int32_t i = 0; i < GetMIDIMapping().GetCount(); ++i)
+      GetMIDIMapping().GetNoteController(i).Reset();
 }
 
 void ZAudioPlugin::NotifyRoot(int32_t a, int32_t b, int32_t c) {

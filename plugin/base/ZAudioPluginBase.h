@@ -340,6 +340,8 @@ class ZAudioPluginBase : public ZPluginObject,
   ZEvent<ZPluginEvent> OnGUIRefreshRequest;
   ZEvent<ZPluginEvent> OnResetRequest;
   ZEvent<ZPluginProgramEvent> OnProgramChangeRequest;
+  // Program changes received as MIDI are posted as OnProgramChangeRequest; off by default.
+  bool ProgramChangeSwitch = false;
   ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild with mode != 0
 
  protected:

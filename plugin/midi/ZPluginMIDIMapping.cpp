@@ -66,7 +66,7 @@ void ZPluginMIDIMapping::ApplyMIDIController(ZMIDIController& record, double x, 
 
 void ZPluginMIDIMapping::ApplyToSource(int32_t source, int8_t channel, double value) {
   for (const auto& record : controllers_) {
-    if (record->IsEnabled() && record->GetSource(main_) == source &&
+    if (record->IsEnabled() && record->GetSource(*main_) == source &&
         TakesControllerChannel(*record, channel))
       ApplyMIDIController(*record, value, channel, source);
   }
@@ -81,7 +81,7 @@ void ZPluginMIDIMapping::OnNote(const ZMIDINoteEvent& event, double pitchBend) {
         if (!record->IsEnabled()) continue;
         const int32_t wanted = record->GetChannel();
         if (wanted != 0 && wanted != event.Channel + 1) continue;
-        const int32_t source = record->GetSource(main_);
+        const int32_t source = record->GetSource(*main_);
         double x = 0.0;
         switch (source) {
           case ZMIDIController::kVelocity:
@@ -177,7 +177,7 @@ void ZPluginMIDIMapping::StoreMainAssignments(const ZStoreContext& context) {
   for (int32_t k = 0; k < ZMIDIController::kMainCount; ++k) {
     ZString key("MC");
     key.Append(ZString::FromInteger(k + 1, 10, 0, u'0'));
-    detail::StoreInteger(context, key, main_[k], kDefaults[k]);
+    detail::StoreInteger(context, key, (*main_)[k], kDefaults[k]);
   }
 }
 
@@ -202,6 +202,15 @@ void ZPluginMIDIMapping::RegisterMIDIControllerParameters() {
     host_->AddMappingParameter(record.MaxValue(), notes, 73);
     host_->AddMappingParameter(record.Shift(), notes, 110000);
   }
+}
+
+bool ZPluginMIDIMapping::Drives(const ZParameterBase* parameter) const {
+  const auto targets = [parameter](const auto& records) {
+    return std::any_of(records.begin(), records.end(), [parameter](const auto& record) {
+      return record->GetTargetIndex() >= 0 && record->GetValidTarget() == parameter;
+    });
+  };
+  return parameter != nullptr && (targets(controllers_) || targets(noteControllers_));
 }
 
 void ZPluginMIDIMapping::ResolveTargets() {

@@ -88,7 +88,13 @@ class ZPluginMIDIMapping {
   int32_t GetCount() const noexcept { return static_cast<int32_t>(controllers_.size()); }
   ZMIDIController& GetController(int32_t index) { return *controllers_[index]; }
   ZMIDINoteController& GetNoteController(int32_t index) { return *noteControllers_[index]; }
-  int32_t (&MainAssignments() noexcept)[ZMIDIController::kMainCount] { return main_; }
+  int32_t (&MainAssignments() noexcept)[ZMIDIController::kMainCount] { return *main_; }
+  // The 16 main assignments are the owner's slots from now on (the owner stores them).
+  void UseMainAssignments(int32_t (&slots)[ZMIDIController::kMainCount]) noexcept {
+    main_ = &slots;
+  }
+  // Whether an assignment or note controller has the parameter as its target.
+  bool Drives(const ZParameterBase* parameter) const;
 
   bool ControllersEnabled = false;
   bool NoteControllersEnabled = false;
@@ -108,8 +114,9 @@ class ZPluginMIDIMapping {
   ZMIDIArpeggiatorLink* arpeggiator_ = nullptr;
   std::vector<std::unique_ptr<ZMIDIController>> controllers_;
   std::vector<std::unique_ptr<ZMIDINoteController>> noteControllers_;
-  int32_t main_[ZMIDIController::kMainCount] = {1,   2,   11,  135, 135, 135, 135, 135,
-                                                135, 135, 135, 135, 135, 135, 135, 135};
+  int32_t ownMain_[ZMIDIController::kMainCount] = {1,   2,   11,  135, 135, 135, 135, 135,
+                                                   135, 135, 135, 135, 135, 135, 135, 135};
+  int32_t (*main_)[ZMIDIController::kMainCount] = &ownMain_;
   int32_t lastNoteOnChannel_ = -1;
   int8_t lastMappedNote_ = 0;
   int32_t noteEventCount_ = 0;

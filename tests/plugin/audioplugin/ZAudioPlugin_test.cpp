@@ -21,7 +21,11 @@ const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 class TestPlugin : public ZAudioPlugin {
  public:
   explicit TestPlugin(const char* name = "TestPlugin")
-      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString::FromCString(name), ZString()}) {}
+      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString::FromCString(name), ZString()}) {
+    // The MIDI controller records' settings would fill the host list; their own tests cover
+    // them.
+    ControllerCount = 0;
+  }
 
   int32_t GetLatency() const override { return latency; }
   int32_t GetTail() const override { return tail; }

@@ -157,6 +157,7 @@ TEST_F(ZMIDIControllerTest, SourcesBeyondControllerNumbers) {
   const SourceCase cases[] = {
       {ZMIDIController::kPressure, {{0xD0, 64, 0}}, 64.0 / 127.0},
       {ZMIDIController::kPressure, {{0xA0, 60, 127}}, 1.0},
+      {ZMIDIController::kPressure, {{0xA0, 60, 0}}, 0.0},
       {ZMIDIController::kPitchBend, {{0xE0, 0x00, 0x60}}, 0.75},
       {ZMIDIController::kVelocity, {{0x90, 60, 127}, {0x80, 60, 0}}, 0.0},
       {ZMIDIController::kVelocityOn, {{0x90, 60, 127}, {0x80, 60, 0}}, 1.0},

@@ -14,7 +14,7 @@
 class ZMIDITestPlugin : public ZTestHostListOf<ZMIDIMappingHost>,
                         public ZMIDIMappingDispatch<ZMIDIProcessor> {
  public:
-  explicit ZMIDITestPlugin(int32_t count) : ZMIDIMappingDispatch(this, count) {}
+  explicit ZMIDITestPlugin(int32_t count) { CreateMIDIMapping(this, count); }
 
   // Raw message bytes at offset 0.
   void Send(std::initializer_list<uint8_t> bytes) {
