@@ -419,6 +419,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // per bus; both delay by the total latency (UpdateLatencyCompensation sizes them).
   ZDelayLineList PassThroughDelays;
   ZDelayLineList DryDelays;
+  // One line per processed channel per bus delaying the input that "AuditionDifference"
+  // subtracts by the own latency, so that only what the processing changed remains.
+  ZDelayLineList AuditionDelays;
 
   // Fired at once by NotifyParameterChanged.
   ZEvent<ZParameterChangedPayload> ParameterChangedEvent;

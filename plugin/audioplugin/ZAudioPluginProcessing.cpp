@@ -21,6 +21,8 @@ std::atomic<double> gLastTempo{120.0};
 using ZChannelPointers = std::array<float*, ZAudioPlugin::kMaxChannelPointers>;
 
 constexpr double kDefaultTempo = 120.0;
+// The delayed input of the audition is subtracted in pieces of this many samples.
+constexpr int32_t kAuditionChunk = 256;
 // A beat position that moves further than this between blocks counts as a jump.
 constexpr double kJumpBeats = 2.0;
 
@@ -319,7 +321,19 @@ void ZAudioPlugin::ApplyAuditionDifference(float** inputs, float** outputs, int3
     for (int32_t c = 0; c < channels; ++c) {
       const float* in = inputs[bus * stride + c];
       float* out = outputs[bus * stride + c];
-      if (in != nullptr && out != nullptr) VecSubScaled(out, in, count, 1.0f);
+      if (in == nullptr || out == nullptr) continue;
+      const auto line = static_cast<size_t>(bus * ProcessChannelCount + c);
+      if (line >= AuditionDelays.size()) {
+        VecSubScaled(out, in, count, 1.0f);
+        continue;
+      }
+      std::array<float, kAuditionChunk> delayed;
+      for (int32_t done = 0; done < count;) {
+        const int32_t n = std::min(count - done, kAuditionChunk);
+        AuditionDelays[line]->Process(in + done, delayed.data(), n);
+        VecSubScaled(out + done, delayed.data(), n, 1.0f);
+        done += n;
+      }
     }
   }
 }

@@ -101,6 +101,8 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   ResizeDelayLines(PassThroughDelays, LatencyCompensation.passThrough.count,
                    LatencyCompensation.passThrough.length);
   ResizeDelayLines(DryDelays, LatencyCompensation.dry.count, LatencyCompensation.dry.length);
+  ResizeDelayLines(AuditionDelays, LatencyCompensation.audition.count,
+                   LatencyCompensation.audition.length);
 }
 
 void ZAudioPlugin::Restart() {

@@ -295,4 +295,22 @@ TEST(ZAudioPluginPassThrough, ChannelsBeyondTheProcessedOnesPassDelayedByTheLate
   }
 }
 
+TEST(ZAudioPluginAudition, TheDifferenceIsTakenAgainstTheInputDelayedByTheLatency) {
+  for (const float gain : {1.0f, 0.25f}) {
+    SCOPED_TRACE(gain);
+    DelayPlugin plugin;
+    plugin.Initialize();
+    plugin.delay = 32;
+    plugin.gain = gain;
+    plugin.AuditionDifference = 1;
+    Host host(plugin, 2);
+    const std::vector<float> tone = Sine(3000, 500.0);
+    const auto out = host.Run(tone, 700);
+    // What the processing changed: nothing for a plain delay, else (gain - 1) x the delayed
+    // input.
+    for (size_t i = 32; i < tone.size(); ++i)
+      ASSERT_FLOAT_EQ(out[0][i], (gain - 1.0f) * tone[i - 32]) << i;
+  }
+}
+
 }  // namespace
