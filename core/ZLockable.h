@@ -95,6 +95,25 @@ class ZLockGuard {
   int32_t exclusive_ = 0;
 };
 
+// Tries a lock for the guard's scope without waiting; Held() tells whether it was taken.
+class ZTryLockGuard {
+ public:
+  ZTryLockGuard(ZLockable& lockable, bool exclusive)
+      : lockable_(lockable), exclusive_(exclusive), held_(lockable.Lock(false, exclusive, false)) {}
+  ZTryLockGuard(const ZTryLockGuard&) = delete;
+  ZTryLockGuard& operator=(const ZTryLockGuard&) = delete;
+  ~ZTryLockGuard() {
+    if (held_) lockable_.Unlock(exclusive_);
+  }
+
+  bool Held() const { return held_; }
+
+ private:
+  ZLockable& lockable_;
+  bool exclusive_;
+  bool held_;
+};
+
 // Releases a slim lock that the caller acquired exclusively.
 class ZSrwExclusiveGuard {
  public:

@@ -311,6 +311,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // --- Host queries ---
   // The current program's name; a "~" separates a bank prefix that hosts are not shown.
   virtual ZString GetProgramName() const { return {}; }
+  // The host renamed the instance's channel or moved its project. [main thread]
+  virtual void OnHostChannelInfoChanged() {}
   // The name of key on channel (-1 and -1 ask whether the plug-in names keys at all).
   virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, ZString& /*name*/) {
     return false;

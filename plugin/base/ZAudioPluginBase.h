@@ -270,6 +270,7 @@ class ZAudioPluginBase : public ZPluginObject,
   uint8_t GetRunFlags() const { return runFlags_; }
   void SetRunFlags(uint8_t flags) { runFlags_ = flags; }
   uint8_t GetPluginFlags() const { return pluginFlags_; }
+  void SetPluginFlags(uint8_t flags) { pluginFlags_ = flags; }
   uint8_t GetProcessingFlags() const { return processingFlags_; }
   void SetProcessingFlags(uint8_t flags) { processingFlags_ = flags; }
   bool IsResetRequested() const { return resetRequested_.load(std::memory_order_relaxed); }

@@ -12,12 +12,15 @@ ZGainTestPlugin::ZGainTestPlugin(const ZPluginCreationContext& context) : ZAudio
   if (context.secondName == ZString::FromCString(kFailingSecondText))
     throw ZException(ZString(), ZString("the test asked for a failure"), ZException::kGeneral);
   FeatureFlagsA |= kTakesMIDI | kEmitsMIDI;
+  // Host changes take effect at their samples, so that a host can see where they landed.
+  SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() & ~kImmediateHostChanges));
   MaxChannels = 2;
   ZParameter::SetupSimple(Gain, this, ZString("Gain"), ZString(), ZString());
 }
 
 void ZGainTestPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-  const auto gain = static_cast<float>(Gain.GetNormalized());
+  // The processing side moves at the sample a host change was given for.
+  const auto gain = static_cast<float>(Gain.GetProcessingNumber());
   for (int32_t c = 0; c < GetChannelCount(); ++c)
     for (int32_t i = 0; i < count; ++i) outputs[c][i] = gain * inputs[c][i];
 }
@@ -31,6 +34,12 @@ void ZGainTestPlugin::ProcessNote(ZMIDINoteEvent* event) {
       static_cast<uint8_t>(event->Note),
       static_cast<uint8_t>(std::nearbyint(event->Velocity * 127.0)), 1};
   host->GenerateMIDIEvent(SubBlockPosition + event->Offset, message);
+}
+
+void ZGainTestPlugin::ProcessProgramChange(int32_t offset, double time, int8_t channel,
+                                           uint8_t program) {
+  Programs.push_back(program);
+  ZAudioPlugin::ProcessProgramChange(offset, time, channel, program);
 }
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {

@@ -2,6 +2,9 @@
 // The small plug-in that the host tests build the shared library around: a gain with one host
 // parameter that takes MIDI and echoes every note to the host, at the sample it arrived on.
 
+#include <cstdint>
+#include <vector>
+
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
@@ -14,6 +17,12 @@ class ZGainTestPlugin : public ZAudioPlugin {
 
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   void ProcessNote(ZMIDINoteEvent* event) override;
+  void ProcessProgramChange(int32_t offset, double time, int8_t channel,
+                            uint8_t program) override;
+  void OnHostChannelInfoChanged() override { ++ChannelInfoChanges; }
 
   ZNumberParameter Gain{ZValueRef<double>::Own(1.0), 0.0, 1.0};
+  // What the in-process tests look at.
+  std::vector<uint8_t> Programs;
+  int ChannelInfoChanges = 0;
 };

@@ -1,6 +1,5 @@
 #include "hosts/ZHostEntry.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "tests/core/ZTempHome.h"
 #include "tests/core/ZWarningBoxes.h"
 #include "tests/hosts/ZGainTestPlugin.h"
+#include "tests/hosts/ZTestBundle.h"
 
 namespace {
 
@@ -77,20 +77,10 @@ TEST(ZHostEntry, AnAdapterThatThrowsFailsQuietlyAndFreesThePlugin) {
 // The library built around the test plug-in, as a host finds it.
 class ZPluginLibrary : public ::testing::Test {
  protected:
-  static std::string Path() {
-    return std::string(LOWDRIFT_TEST_BUNDLE) + "/Contents/x86_64-linux/" +
-           LOWDRIFT_TEST_BUNDLE_NAME + ".so";
-  }
-  void SetUp() override {
-    handle_ = dlopen(Path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-  }
-  void TearDown() override {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-  void* Symbol(const char* name) const { return dlsym(handle_, name); }
+  void SetUp() override { ASSERT_NE(library_.Handle(), nullptr) << dlerror(); }
+  void* Symbol(const char* name) const { return library_.Symbol<void>(name); }
 
-  void* handle_ = nullptr;
+  ZLoadedLibrary library_;
 };
 
 TEST_F(ZPluginLibrary, ExportsTheEntryPointsAndNothingElse) {
@@ -102,7 +92,7 @@ TEST_F(ZPluginLibrary, ExportsTheEntryPointsAndNothingElse) {
   }
   auto* moduleEntry = reinterpret_cast<bool (*)(void*)>(Symbol("ModuleEntry"));
   ASSERT_NE(moduleEntry, nullptr);
-  EXPECT_TRUE(moduleEntry(handle_));
+  EXPECT_TRUE(moduleEntry(library_.Handle()));
   // The creation function and the framework stay inside the library.
   EXPECT_EQ(Symbol("_Z12CreatePluginRK22ZPluginCreationContext"), nullptr);
   EXPECT_EQ(Symbol("_Z13ZModuleAddRefRK7ZString"), nullptr);
