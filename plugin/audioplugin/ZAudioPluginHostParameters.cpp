@@ -7,6 +7,7 @@
 #include "core/ZLockable.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZAutomationMute.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
@@ -16,19 +17,6 @@ void ClearListedFirst(ZParameterBase* parameter) {
     parameter->SetFlagsA(
         static_cast<uint8_t>(parameter->GetFlagsA() & ~ZParameterBase::kHostFirst));
 }
-
-class MuteGuard {
- public:
-  explicit MuteGuard(ZAudioPluginBase& plugin) : plugin_(plugin) {
-    plugin_.LoadCounter().fetch_add(1);
-  }
-  MuteGuard(const MuteGuard&) = delete;
-  MuteGuard& operator=(const MuteGuard&) = delete;
-  ~MuteGuard() { plugin_.LowerLoadCounter(); }
-
- private:
-  ZAudioPluginBase& plugin_;
-};
 
 }  // namespace
 
@@ -116,7 +104,7 @@ int32_t ZAudioPlugin::RebuildHostParameters(bool showLog) {
   if (showLog) root->GetSharedSettings().ReplacementLog = ZString();
   {
     // While the table is rebuilt, edits are neither sent to the host nor recorded for undo.
-    const MuteGuard mute(*root);
+    const ZAutomationMuteGuard mute(*root);
     ZLockGuard list(root->GetParameterListLock(), true, true);
     ZLockGuard processing(root->GetProcessingLock(), true, true);
     ZLockGuard second(root->GetAutomationLock(), true, true);

@@ -15,24 +15,6 @@
 
 namespace {
 
-// Holds a lock taken by a successful try; the audio thread never waits for it.
-class ZTriedLock {
- public:
-  ZTriedLock(ZLockable& lock, bool exclusive)
-      : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
-  ZTriedLock(const ZTriedLock&) = delete;
-  ZTriedLock& operator=(const ZTriedLock&) = delete;
-  ~ZTriedLock() {
-    if (held_) lock_.Unlock(exclusive_);
-  }
-  bool IsHeld() const { return held_; }
-
- private:
-  ZLockable& lock_;
-  bool exclusive_;
-  bool held_;
-};
-
 template <class Payload>
 void PostIfIdle(ZEvent<Payload>& event, const Payload& payload) {
   if (event.ListenerCount() > 0 && event.PendingCount() == 0) {
@@ -209,8 +191,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     if (silent) {
       processed = false;
       ZeroOutputs(outputs, count, std::max(channelStride_, channelCount_));
-      const ZTriedLock processing(GetProcessingLock(), false);
-      if (processing.IsHeld()) {
+      const ZTryLockGuard processing(GetProcessingLock(), false);
+      if (processing.Held()) {
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
       }
@@ -223,8 +205,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       ResetSleepTimer();
     }
     try {
-      const ZTriedLock processing(GetProcessingLock(), false);
-      if (processing.IsHeld()) {
+      const ZTryLockGuard processing(GetProcessingLock(), false);
+      if (processing.Held()) {
         const ZLockGuard automation(GetAutomationLock(), true, false);
         lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);

@@ -102,6 +102,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   const ZString& GetPluginFormat() const { return format_; }
   // The host's product texts; the first is the host application's name.
   ZString& HostText(int index) { return hostTexts_[index & 3]; }
+  // The host's name of the channel or track the instance sits on, and its open project's path.
+  ZString& ChannelName() { return channelName_; }
+  ZString& ProjectPath() { return projectPath_; }
   // Taken (0 to 1) while the adapter resizes the editor.
   std::atomic<int32_t>& ResizeGuard() { return resizeGuard_; }
 
@@ -123,6 +126,8 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   bool latencySet_ = false;
   ZString format_;
   ZString hostTexts_[4];
+  ZString channelName_;
+  ZString projectPath_;
   std::unique_ptr<ZAudioPluginBase> plugin_;
   ZTransportInfo transport_;
   std::atomic<int32_t> resizeGuard_{0};

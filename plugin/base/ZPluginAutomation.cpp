@@ -4,30 +4,13 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "plugin/parameters/ZParameter.h"
 
 namespace {
 
 // Flags A of a parameter whose pending automation keeps sub-blocks short.
 constexpr uint8_t kBlockLimitFlag = 0x01;
-
-// Holds a lock taken without waiting; released with the scope.
-class TryLock {
- public:
-  TryLock(ZLockable& lock, bool exclusive)
-      : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(exclusive_);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  bool Held() const noexcept { return held_; }
-
- private:
-  ZLockable& lock_;
-  bool exclusive_;
-  bool held_;
-};
 
 }  // namespace
 
@@ -45,8 +28,8 @@ void ZPluginAutomation::ApplyAutomationValue(int32_t parameter, double value) {
 
 void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, double value) {
   try {
-    TryLock list(owner_.GetParameterListLock(), true);
-    TryLock processing(owner_.GetProcessingLock(), false);
+    ZTryLockGuard list(owner_.GetParameterListLock(), true);
+    ZTryLockGuard processing(owner_.GetProcessingLock(), false);
     if (!list.Held() || !processing.Held()) {
       // Busy with a load, a set-up or a rebuild: keep the value for the next chance.
       pending_.Post(index, value);
@@ -63,8 +46,8 @@ void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, doub
 void ZPluginAutomation::ApplyPendingHostChanges() {
   if (!pending_.HasPending()) return;
   try {
-    TryLock list(owner_.GetParameterListLock(), true);
-    TryLock processing(owner_.GetProcessingLock(), false);
+    ZTryLockGuard list(owner_.GetParameterListLock(), true);
+    ZTryLockGuard processing(owner_.GetProcessingLock(), false);
     if (list.Held() && processing.Held()) DrainPendingLocked();
   } catch (const ZException&) {
   } catch (...) {
