@@ -82,7 +82,9 @@ void ZAAXDescribeEffect(aax::AAX_IEffectDescriptor& effect,
   effect.AddName(kEffectName);
   effect.AddProcPtr(procedures.createEffectParameters,
                     aax::AAX_eProcPtrID_Create_EffectParameters);
-  effect.AddProcPtr(procedures.createEffectGUI, aax::AAX_eProcPtrID_Create_EffectGUI);
+  if (procedures.createEffectGUI != nullptr) {
+    effect.AddProcPtr(procedures.createEffectGUI, aax::AAX_eProcPtrID_Create_EffectGUI);
+  }
   const int32_t maximum = information.maximumChannels;
   for (size_t row = FirstOrdinaryRow(information.minimumChannels); row < kFirstAmbisonicRow;
        ++row) {

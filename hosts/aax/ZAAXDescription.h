@@ -27,7 +27,7 @@ struct ZAAXStemConfiguration {
 
 // Where the description gets the plug-in's facts (it may create a plug-in to read them).
 using ZAAXInformationSource = ZAAXPluginInformation (*)();
-// The creation procedures the description registers.
+// The procedures the description registers; an instance without a GUI has no GUI procedure.
 struct ZAAXProcedures {
   platform::aax::AAX_CCreateProc createEffectParameters;
   platform::aax::AAX_CCreateProc createEffectGUI;

@@ -99,8 +99,6 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
   void AttachGUIView(platform::aax::AAX_IViewContainer* view) { guiView_ = view; }
 
   ZAudioPlugin& GetAudioPlugin() const { return audioPlugin_; }
-  int32_t GetHostInputChannelCount() const { return hostInputChannels_; }
-  int32_t GetHostOutputChannelCount() const { return hostOutputChannels_; }
 
  protected:
   // Publishes the parameters and prepares the plug-in once the controller is connected.
@@ -136,6 +134,3 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
   platform::aax::AAX_IViewContainer* guiView_ = nullptr;  // not owned
 };
 
-// The native process procedure: the instance of each context record in [instancesBegin,
-// instancesEnd), in order. An exception ends the call for the remaining instances. [audio thread]
-extern "C" void ZAAXProcessCallback(void* const instancesBegin[], const void* instancesEnd);

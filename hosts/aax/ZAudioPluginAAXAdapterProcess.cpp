@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "hosts/aax/ZAAXEntry.h"
 #include "hosts/aax/ZAAXGuard.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
 #include "platform/aax/AaxContext.h"
@@ -28,7 +29,7 @@ std::string Identifier(int32_t index) { return std::to_string(index); }
 
 }  // namespace
 
-extern "C" void ZAAXProcessCallback(void* const instancesBegin[], const void* instancesEnd) {
+void ZAAXProcessCallback(void* const instancesBegin[], const void* instancesEnd) {
   try {
     for (void* const* record = instancesBegin;
          record != nullptr && static_cast<const void*>(record) != instancesEnd; ++record) {

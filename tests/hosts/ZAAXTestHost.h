@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/aax/ZAAXEntry.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
 #include "platform/aax/AaxController.h"
 #include "platform/aax/AaxMidi.h"

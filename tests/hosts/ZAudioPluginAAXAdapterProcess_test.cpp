@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "hosts/aax/ZAAXEntry.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/hosts/ZAAXTestHost.h"
