@@ -317,8 +317,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, ZString& /*name*/) {
     return false;
   }
-  // The host renamed the instance's channel or moved its project. [main thread]
-  virtual void OnHostChannelInfoChanged() {}
 
   // --- Editor ---
   virtual void DestroyEditorContents() {}
