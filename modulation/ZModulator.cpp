@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
 
 namespace {
@@ -70,6 +71,8 @@ void ZModulator::Slot::Reset() {
   SourceIndex = -1;
   Invert = false;
   Operation = kMul;
+  StoredSource = ZString();
+  Transformation.reset();
   auto& value = Amount.GetValue();
   value.Set(std::clamp(1.0, value.GetMin(), value.GetMax()));
   Amount.ApplyNow();

@@ -16,6 +16,7 @@
 #include "plugin/parameters/ZParameterModulation.h"
 
 class ZModulationSourceList;
+class ZXMLItem;
 
 class ZModulator final : public ZParameterModulation {
  public:
@@ -34,6 +35,7 @@ class ZModulator final : public ZParameterModulation {
   // combine into it by their operation, weighted by their amount.
   struct Slot {
     explicit Slot(double minimum);
+    ~Slot();
     // No source, not inverted, Mul, amount 1.
     void Reset();
     // The source value as the slot passes it on (1 - x when inverted).
@@ -44,6 +46,11 @@ class ZModulator final : public ZParameterModulation {
     int32_t Operation = kMul;
     // -1..1 for a row's head, 0..1 for the others; default 1.
     ZNumberParameter Amount;
+    // The source name as read while no source list can resolve it, so that saving the
+    // document again keeps it.
+    ZString StoredSource;
+    // The slot's transformation element as read; written back unchanged until envelopes exist.
+    std::unique_ptr<ZXMLItem> Transformation;
   };
 
   // The list is not owned and may be null (no signal); the target is the parameter that owns
@@ -87,8 +94,8 @@ class ZModulator final : public ZParameterModulation {
   std::array<int32_t, kRowCount> SlotCounts{};
   // Per row: the head's value is made bipolar (2v - 1) before it is scaled.
   std::array<bool, kRowCount> UpAndDown{};
-  // Whether the output transformation curve applies; no curve exists yet, so it only travels
-  // with the settings.
+  // Whether the output transformation curve applies; no curve exists yet, so the flag and the
+  // curve's element only travel with the settings.
   bool TransformationEnabled = false;
   int32_t Domain = kDomainOff;
 
@@ -111,4 +118,5 @@ class ZModulator final : public ZParameterModulation {
   std::array<std::unique_ptr<Slot>, kRowCount * kSlotCount> slots_;
   ZNumberParameter depth_;
   ZNumberParameter analogDrift_;
+  std::unique_ptr<ZXMLItem> transformation_;
 };

@@ -3,6 +3,7 @@
 // a change in the order of the plug-in's source list.
 
 #include <array>
+#include <memory>
 
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
@@ -77,7 +78,28 @@ void CheckCount(int32_t count, int32_t limit) {
   }
 }
 
+// An element this build cannot interpret yet: copied as read, written back unchanged.
+void StoreVerbatim(const ZStoreContext& context, const ZString& name, bool written,
+                   std::unique_ptr<ZXMLItem>& kept) {
+  if (context.IsStoring()) {
+    if (!written || kept == nullptr) return;
+    ZXMLItem* item = context.item->AddSubItem(name);
+    item->Assign(*kept);
+    item->SetName(name);
+    return;
+  }
+  const ZXMLItem* stored = context.item->FindSubItem(name);
+  if (stored == nullptr) {
+    kept.reset();
+    return;
+  }
+  kept = std::make_unique<ZXMLItem>(name);
+  kept->Assign(*stored);
+}
+
 }  // namespace
+
+ZModulator::Slot::~Slot() = default;
 
 void ZModulator::Store(const ZStoreContext& context) {
   if (context.item == nullptr) return;
@@ -91,6 +113,7 @@ void ZModulator::Store(const ZStoreContext& context) {
   detail::StoreInteger(context, ZString("Count"), Count, 0);
   StoreRows(context);
   detail::StoreFlag(context, ZString("TransformationEnabled"), TransformationEnabled, false);
+  StoreVerbatim(context, ZString("Transformation"), TransformationEnabled, transformation_);
 }
 
 void ZModulator::CheckCounts(const ZStoreContext& context) const {
@@ -124,13 +147,16 @@ void ZModulator::StoreRows(const ZStoreContext& context) {
 void ZModulator::StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j) {
   const ZString sourceKey = Numbered("src", j);
   if (rowContext.IsStoring()) {
-    if (sources_ != nullptr)
-      detail::SetAttribute(rowContext, sourceKey,
-                           ZVariant(sources_->GetSourceName(slot.SourceIndex)));
+    ZString name = sources_ != nullptr ? sources_->GetSourceName(slot.SourceIndex)
+                                       : slot.StoredSource;
+    if (name.Length() == 0) name = kDefaultSource;
+    detail::SetAttribute(rowContext, sourceKey, ZVariant(name));
   } else {
     const ZVariant* source = detail::FindAttribute(rowContext, sourceKey);
-    slot.SourceIndex = FindStoredSource(source != nullptr ? source->ToString() : kDefaultSource);
+    slot.StoredSource = source != nullptr ? source->ToString() : kDefaultSource;
+    slot.SourceIndex = FindStoredSource(slot.StoredSource);
   }
+  StoreVerbatim(rowContext, Numbered("Transformation", j), true, slot.Transformation);
   ZRealSetting::Store(slot.Amount, rowContext, Numbered("x", j),
                       slot.Amount.GetValue().GetDefault());
   StoreName(rowContext, Numbered("op", j), kOperationNames, slot.Operation);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -321,6 +323,13 @@ TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
 ZStoreContext Storing(ZXMLItem& item) { return ZStoreContext{ZStoreContext::kStoring, &item}; }
 ZStoreContext Loading(ZXMLItem& item) { return ZStoreContext{0, &item}; }
 
+std::string SavedText(const ZXMLItem& item) {
+  ZMemoryStream stream;
+  item.SaveText(stream, false);
+  return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                     static_cast<size_t>(stream.GetSize()));
+}
+
 TEST(ZModulatorStore, AFreshModulatorWritesNothingAndDisablingWritesOneKey) {
   ZTestSources sources({{ZString("Env 1"), 0.0}});
   ZModulator modulator(&sources, nullptr);
@@ -414,6 +423,42 @@ TEST(ZModulatorStore, NamesLoadWithoutRegardToCaseAndOldSourceNamesResolve) {
   item.SetAttribute(ZXMLKey("Domain"), ZVariant(ZString("Log")));
   modulator.Store(Loading(item));
   EXPECT_EQ(modulator.Domain, 0);
+}
+
+// Curves and source names this build cannot interpret yet must survive a load and a save.
+TEST(ZModulatorStore, KeepsTransformationsAndSourceNamesItCannotResolve) {
+  ZXMLItem original(ZString("MOD#Gain"));
+  original.SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
+  original.SetAttribute(ZXMLKey("TransformationEnabled"), ZVariant(true));
+  ZXMLItem* row = original.AddSubItem(ZString("R0"));
+  row->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
+  row->SetAttribute(ZXMLKey("src0"), ZVariant(ZString("LFO 3")));
+  row->SetAttribute(ZXMLKey("src1"), ZVariant(ZString("Key")));
+  ZXMLItem* slotCurve = row->AddSubItem(ZString("Transformation1"));
+  slotCurve->SetAttribute(ZXMLKey("Enabled"), ZVariant(true));
+  slotCurve->AddSubItem(ZString("P0"))->SetAttribute(ZXMLKey("x"), ZVariant(0.5));
+  ZXMLItem* curve = original.AddSubItem(ZString("Transformation"));
+  curve->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
+  curve->AddSubItem(ZString("P0"))->SetAttribute(ZXMLKey("y"), ZVariant(0.25));
+
+  ZModulator modulator(nullptr, nullptr);
+  modulator.Store(Loading(original));
+  ZXMLItem saved(ZString("MOD#Gain"));
+  modulator.Store(Storing(saved));
+  EXPECT_EQ(SavedText(saved), SavedText(original));
+
+  // A load without the elements drops what an earlier load kept.
+  ZXMLItem plain(ZString("MOD#Gain"));
+  plain.SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
+  plain.AddSubItem(ZString("R0"))->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
+  modulator.Store(Loading(plain));
+  ZXMLItem again(ZString("MOD#Gain"));
+  modulator.Store(Storing(again));
+  EXPECT_EQ(again.FindSubItem(ZString("Transformation")), nullptr);
+  ZXMLItem* savedRow = again.FindSubItem(ZString("R0"));
+  ASSERT_NE(savedRow, nullptr);
+  EXPECT_EQ(savedRow->GetAttributeText(ZXMLKey("src0"), ZString()), ZString("Env 1"));
+  EXPECT_EQ(savedRow->SubItemCount(), 0);
 }
 
 TEST(ZModulatorStore, CountsOutsideTheModelAreRejectedBeforeAnythingChanges) {
