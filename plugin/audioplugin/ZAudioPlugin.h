@@ -32,8 +32,10 @@
 #include "plugin/audioplugin/ZPluginOversamplingFilter.h"
 #include "plugin/audioplugin/ZPluginSharedContext.h"
 #include "plugin/audioplugin/ZSharedSettings.h"
+#include "plugin/audioplugin/ZSurroundSettings.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/midi/ZMIDIMappingDispatch.h"
+#include "plugin/parameters/ZModulationContext.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
@@ -273,6 +275,52 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // [audio thread] To the host, at the message's place in the host block.
   void SendMIDIEvent(int32_t offset, const uint8_t* message) override;
 
+  // --- Channel modes (ZAudioPluginChannels.cpp) ---
+  // [audio thread] Called for each channel that a stereo channel mode leaves unprocessed, after
+  // it got its pass-through signal (or silence).
+  virtual void ProcessBypassed(float* /*channel*/, int32_t /*count*/, int32_t /*channelIndex*/) {}
+  // Stores or loads count doubles as "prefix<first + i>"; a value within 1e-10 of the default is
+  // not written. A load reads a sub-item of that name (its "value") before an attribute.
+  static void StoreDoubleArray(const ZStoreContext& context, double* values, int32_t count,
+                               const ZString& prefix, int32_t first, double defaultValue);
+  // The "ChannelMode" setting by its stored name; false (nothing changed) for an unknown name.
+  bool SetChannelModeName(const ZString& name);
+  ZString GetChannelModeName() const;
+
+  // --- Gain, pan and mix helpers for modules (ZAudioPluginMixHelpers.cpp) ---
+  // [audio thread] Each reads its parameters once per block when they are steady and per sample
+  // when they are modulated per sample, and works on the first ActiveChannelCount channels;
+  // with add, the result is added to the outputs instead of written.
+  using ZAudioPluginBase::ApplyPan;
+  using ZAudioPluginBase::ApplyStereoWidth;
+  using ZAudioPluginBase::MixDryWet;
+  // A gain in dB, times factor, on at most maxChannels channels.
+  void ApplyModulatedGain(ZModulationContext* context, ZSimpleParameter& gain, float** inputs,
+                          float** outputs, int32_t count, float factor = 1.0f,
+                          int32_t maxChannels = 2147483647);
+  // The square of a linear gain.
+  void ApplySquaredGain(ZModulationContext* context, ZSimpleParameter& gain, float** inputs,
+                        float** outputs, int32_t count, bool add);
+  // The squared linear gain and a balance of -1 ... 1 on a stereo pair.
+  void ApplyGainAndBalance(ZModulationContext* context, ZSimpleParameter& gain,
+                           ZSimpleParameter& balance, float** inputs, float** outputs,
+                           int32_t count, bool add);
+  // A pan of -1 ... 1 whose sides are scaled by the pan law (dB, 6 = none).
+  void ApplyPan(ZModulationContext* context, ZSimpleParameter& pan, ZSimpleParameter& law,
+                float** inputs, float** outputs, int32_t count, bool add);
+  // In place: 0 unchanged, -1 mono, 1 twice as wide, with loudness compensation.
+  void ApplyStereoWidth(ZModulationContext* context, ZSimpleParameter& width, float** channels,
+                        int32_t count);
+  // outputs hold the processed signal; a mix of 1 leaves them alone.
+  void MixDryWet(ZModulationContext* context, ZSimpleParameter& mix, float** dry,
+                 float** outputs, int32_t count, bool equalPower);
+  // Cutoff frequencies in Hz from a frequency in octaves, at frequencies[0], [step], [2 step]
+  // ... (step <= 0: the control step); true when they vary over the block, false when only
+  // entry 0 holds one. frequencies may be null when only the answer is wanted.
+  bool ComputeFilterFrequencies(ZModulationContext* context, double* frequencies, int32_t count,
+                                ZSimpleParameter& frequency, ZSimpleParameter& mode,
+                                int32_t step, ZSimpleParameter* keytrack);
+
   // --- Sleep on silence (ZAudioPluginSleep.cpp) ---
   // [any thread] The process-wide "PluginSleepOnSilence" option of the global settings (on by
   // default); sleeping needs it and the plug-in's own "SleepOnSilence".
@@ -373,14 +421,17 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZOnOffParameter Bypass;
 
   // --- Channels and processing state ---
-  ZArray<uint8_t, 8> ChannelEnable;
-  ZArray<double, 8> ChannelGain;
+  // The per-channel enable and volume lists and the ambisonics order.
+  ZSurroundSettings Surround;
+  // The set-up's working copy of the enable list and the enabled channels among the processed.
   ZArray<uint8_t, 8> ChannelEnableCopy;
   int32_t EnabledChannelCount = 0;
   ZAudioPlugin* Parent = nullptr;
   int32_t ProcessChannelCount = 2;
   // The channels the processing actually works on.
   int32_t ActiveChannelCount = 2;
+  // The "ChannelMode" setting (0 ... 12, see ZChannelModes.h), and the mode the set-up put in
+  // force: "Surround" and "Ambisonics" fall back to "Left + Right" when MaxChannels is below 3.
   int32_t ChannelMode = 0;
   int32_t EffectiveChannelMode = 0;
   // The channels the effective channel mode processes.
@@ -410,6 +461,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // The oversampling filter's latency in processing-rate samples, by which host MIDI events are
   // moved.
   int32_t OversamplingLatency = 0;
+  // Delay lines for the channels the channel mode leaves unprocessed, so that they stay aligned
+  // with the processed ones (sized with the latency compensation).
+  ZDelayLineList BypassDelays;
   // Null until the factor first exceeds 1 (and while no filter creator is installed).
   std::unique_ptr<ZPluginOversamplingFilter> Oversampler;
   // Bypass state and the progress of its last change.
@@ -494,6 +548,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
   // The dry copies of the inputs, kMaxPieceLength per input channel.
   std::vector<float> DryScratch;
+  // The private copies of channels 0 and 1 of every input bus that a stereo channel mode
+  // converts, StereoScratchLength per channel.
+  std::vector<float> StereoScratch;
+  int32_t StereoScratchLength = 0;
 
   void ConstructStandardParameters();
   void OnOversamplingChanged(ZParameterEvent* event);
@@ -502,8 +560,19 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void OnBlockSizeChanged(ZPluginEvent* event);
   void OnModuleParametersChanged(ZPluginEvent* event);
   void ChooseOversamplingAutomatically();
-  // The plain channel configuration: every host channel up to MaxChannels is processed.
+  // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
+  // [set-up] Sizes the stereo scratch copies for the configuration.
+  void ReserveChannelModeScratch();
+  // [audio thread] The input side of the channel mode: fills the working pointer arrays (in,
+  // out) from the block's; false when the block cannot be converted.
+  bool ConvertChannelInputs(float** inputs, float** outputs, float** in, float** out,
+                            int32_t count);
+  // [audio thread] The output side: pass-through, swaps back, mid/side join, channel volumes.
+  void ConvertChannelOutputs(float** inputs, float** outputs, float** in, float** out,
+                             int32_t count);
+  void ConvertSurroundInputs(float** inputs, float** outputs, float** in, float** out,
+                             int32_t count);
 
   ZSharedSettings OwnSharedSettings;
   bool ChildPlugin = false;

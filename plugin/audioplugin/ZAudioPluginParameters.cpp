@@ -82,14 +82,9 @@ void ZAudioPlugin::CreateParameters() {
 
 void ZAudioPlugin::SetupChannelMasks() {
   const int32_t n = MaxChannels > 0 ? MaxChannels : 0;
-  ChannelEnable.SetCount(n);
+  Surround.Reset(n);
   ChannelEnableCopy.SetCount(n);
-  ChannelGain.SetCount(n);
-  for (int32_t i = 0; i < n; ++i) {
-    ChannelEnable[i] = 1;
-    ChannelEnableCopy[i] = ChannelEnable[i];
-    ChannelGain[i] = 1.0;
-  }
+  for (int32_t i = 0; i < n; ++i) ChannelEnableCopy[i] = 1;
 
   if (IsModulationDisabled()) {
     // A module whose container does not offer its modules' parameters never builds a table.

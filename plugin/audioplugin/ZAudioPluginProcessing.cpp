@@ -158,6 +158,20 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
   const int32_t stride = GetChannelStride();
   const int32_t inputBuses = inputs == nullptr ? 0 : GetInputBusCount();
   float** const blockInputs = inputBuses > 0 ? inputs : nullptr;
+  // Why: the working arrays live on the stack; a plug-in with more channel slots than they hold
+  // gets its block in one piece rather than not at all.
+  const bool fits = inputBuses * stride <= kMaxChannelPointers &&
+                    GetOutputBusCount() * stride <= kMaxChannelPointers;
+  // The channel mode's view of the block: converted inputs, packed or swapped pointers.
+  ZChannelPointers modeIn{};
+  ZChannelPointers modeOut{};
+  if (fits &&
+      !ConvertChannelInputs(blockInputs, outputs, modeIn.data(), modeOut.data(), count)) {
+    ProcessPassThrough(inputs, outputs, count, false);
+    return;
+  }
+  float** const processIn = !fits || blockInputs == nullptr ? blockInputs : modeIn.data();
+  float** const processOut = fits ? modeOut.data() : outputs;
 
   int32_t blockSize = ModulatorBlockSize;
   const int32_t first = std::max(1, InterpolationPrepare(count, blockSize, SmallerBlockSize));
@@ -172,25 +186,21 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
   }
   SubBlockPosition = 0;
-  // Why: the working arrays live on the stack; a plug-in with more channel slots than they hold
-  // gets its block in one piece rather than not at all.
-  const bool fits = inputBuses * stride <= kMaxChannelPointers &&
-                    GetOutputBusCount() * stride <= kMaxChannelPointers;
   if (next >= count || !fits) {
     DispatchMIDIEvents(count, false);
     InterpolationProcess(count, count);
-    ProcessAudio(blockInputs, outputs, count);
+    ProcessAudio(processIn, processOut, count);
   } else {
     ZChannelPointers in{};
     ZChannelPointers out{};
-    if (blockInputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
-    std::copy_n(outputs, GetOutputBusCount() * stride, out.begin());
+    if (processIn != nullptr) std::copy_n(processIn, inputBuses * stride, in.begin());
+    std::copy_n(processOut, GetOutputBusCount() * stride, out.begin());
     const int32_t channels = std::min(ProcessChannelCount, stride);
     for (int32_t remaining = count; remaining >= 1;) {
       int32_t length = std::max(1, std::min(remaining, next));
       length = DispatchMIDIEvents(length, true);
       next = InterpolationProcess(length, blockSize);
-      ProcessAudio(blockInputs == nullptr ? nullptr : in.data(), out.data(), length);
+      ProcessAudio(processIn == nullptr ? nullptr : in.data(), out.data(), length);
       remaining -= length;
       if (remaining <= 0) break;
       AdvanceTransport(length);
@@ -200,6 +210,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
   }
   InterpolationFinish();
+  if (fits) ConvertChannelOutputs(blockInputs, outputs, modeIn.data(), modeOut.data(), count);
   if (AuditionDifference != 0 && blockInputs != nullptr)
     ApplyAuditionDifference(inputs, outputs, count);
 }

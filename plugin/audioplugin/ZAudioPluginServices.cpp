@@ -103,6 +103,8 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   ResizeDelayLines(DryDelays, LatencyCompensation.dry.count, LatencyCompensation.dry.length);
   ResizeDelayLines(AuditionDelays, LatencyCompensation.audition.count,
                    LatencyCompensation.audition.length);
+  ResizeDelayLines(BypassDelays, LatencyCompensation.bypass.count,
+                   LatencyCompensation.bypass.length);
 }
 
 void ZAudioPlugin::Restart() {

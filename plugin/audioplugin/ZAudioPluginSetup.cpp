@@ -71,7 +71,10 @@ void ZAudioPlugin::Setup_Locked() {
     PreviousBlockLength = 0;
     PreviousBeatPosition = -1.0;
     ComputeChannelConfiguration();
+    if (Parent == nullptr)
+      SharedSettings->MidSide = detail::GetChannelMode(EffectiveChannelMode).midSide;
     ReserveBlockScratch();
+    ReserveChannelModeScratch();
     EnsureOversampler(true);
     ReserveOversampler();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
@@ -129,18 +132,6 @@ void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
 void ZAudioPlugin::SetupAnalysisTaps(bool) {
   // The analysis displays live in the product configuration object, which only the product
   // creates; a plug-in without it has no displays to prepare.
-}
-
-void ZAudioPlugin::ComputeChannelConfiguration() {
-  ProcessChannelCount = std::clamp(GetChannelCount(), 1, std::max(MaxChannels, 1));
-  ActiveChannelCount = ProcessChannelCount;
-  EffectiveChannelMode = ChannelMode;
-  ModeChannelCount = ProcessChannelCount;
-  EnabledChannelCount = 0;
-  for (int32_t i = 0; i < ChannelEnable.Count(); ++i) {
-    ChannelEnableCopy[i] = ChannelEnable[i];
-    if (i < ProcessChannelCount && ChannelEnable[i] != 0) ++EnabledChannelCount;
-  }
 }
 
 void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {

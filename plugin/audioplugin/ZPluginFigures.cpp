@@ -12,10 +12,13 @@ detail::LatencyCompensationShape detail::ShapeLatencyCompensation(
   LatencyCompensationShape shape;
   if (T != 0) shape.passThrough = {std::max(in.hostChannels - c, 0) * fewer, T};
   if (in.inputBuses > 0 && L != 0) {
-    if (in.modeChannels <= 1)
-      shape.bypass = {1, L};
-    else if (in.effectiveChannelMode >= 11 && in.enabledChannels != c)
-      shape.bypass = {more * c, L};
+    // A surround mode addresses its lines by bus and channel, even when only one channel is
+    // left enabled; a stereo mode passes one channel per bus through.
+    if (in.effectiveChannelMode >= 11) {
+      if (in.enabledChannels != c) shape.bypass = {more * c, L};
+    } else if (in.modeChannels <= 1) {
+      shape.bypass = {std::max(fewer, 1), L};
+    }
   }
   if (in.auditionDifference && L != 0) shape.audition = {more * c, L};
   if (T > 0) shape.dry = {fewer * c, T};

@@ -163,6 +163,9 @@ class ZNumberParameterT : public ZSimpleParameter {
   void NormalizedToUnits(float* values, int32_t count) const override {
     value_.NormalizedToValueArray(values, count);
   }
+  void NormalizedToUnits(double* values, int32_t count) const override {
+    value_.NormalizedToValueArray(values, count);
+  }
 
  private:
   Value value_;

@@ -133,16 +133,21 @@ void ZSimpleParameter::GetModulation(ZModulationContext* context) {
 }
 
 void ZSimpleParameter::ComputeBlockRamp(ZModulationContext* context, int32_t count, float* out) {
-  if (count <= 0) return;
+  ComputeBlockRamp(context, count, 0, count, out);
+}
+
+void ZSimpleParameter::ComputeBlockRamp(ZModulationContext* context, int32_t count,
+                                        int32_t offset, int32_t length, float* out) {
+  if (count <= 0 || length <= 0) return;
   const double s = std::clamp(UnitsToNormalized(GetRampStart()), 0.0, 1.0);
   const double e = std::clamp(UnitsToNormalized(GetRampEnd()), 0.0, 1.0);
   const double step = (e - s) / count;
   const bool ramp = std::fabs(step) >= 1e-10 && (!IsModulated() || IsSmoothing());
   if (ramp) {
-    for (int32_t i = 0; i < count; ++i) out[i] = static_cast<float>(s + i * step);
+    for (int32_t i = 0; i < length; ++i) out[i] = static_cast<float>(s + (offset + i) * step);
   } else {
-    std::fill(out, out + count, static_cast<float>(s));
+    std::fill(out, out + length, static_cast<float>(s));
   }
-  if (IsModulated() && modulation_ != nullptr) modulation_->ModulateBlock(context, out, count);
-  NormalizedToUnits(out, count);
+  if (IsModulated() && modulation_ != nullptr) modulation_->ModulateBlock(context, out, length);
+  NormalizedToUnits(out, length);
 }

@@ -304,6 +304,26 @@ class ZSimpleParameter : public ZParameter {
   // from ramp start to ramp end (a constant below a step of 1e-10 in normalized units), plus the
   // modulation when the modulation path is active. [audio thread] No allocation, no lock.
   void ComputeBlockRamp(ZModulationContext* context, int32_t count, float* out);
+  // The samples [offset, offset + length) of that block of count samples, for callers that work
+  // through a long block in pieces; the modulation is asked for the piece.
+  void ComputeBlockRamp(ZModulationContext* context, int32_t count, int32_t offset, int32_t length,
+                        float* out);
+
+  // Modulated per sample: it has modulation settings and is not held to block rate.
+  bool IsModulatedPerSample() const noexcept {
+    return modulation_ != nullptr && !IsModulationHeld();
+  }
+  // [audio thread] The value in its own units at the start of a block of count samples, moved
+  // by the block's modulation while the modulation path is active; else the processing value.
+  double GetModulatedValue(ZModulationContext* context, int32_t count);
+  // [audio thread] values[0..count): the ramp from the block's start to its end value (a
+  // constant below a step of 1e-10 in normalized units) plus the per-sample modulation while the
+  // modulation path is active, in the parameter's own units.
+  void ComputeValueRamp(ZModulationContext* context, int32_t count, double* values) {
+    ComputeValueRamp(context, count, 0, count, values);
+  }
+  void ComputeValueRamp(ZModulationContext* context, int32_t count, int32_t offset, int32_t length,
+                        double* values);
 
   // [any thread] The per-block flags and the ramp.
   bool IsSmoothing() const noexcept { return smoothing_.load(std::memory_order_relaxed) != 0; }
@@ -325,6 +345,7 @@ class ZSimpleParameter : public ZParameter {
   // identity for a parameter without a value.
   virtual double UnitsToNormalized(double units) const { return units; }
   virtual void NormalizedToUnits(float*, int32_t) const {}
+  virtual void NormalizedToUnits(double*, int32_t) const {}
 
  private:
   std::atomic<uint8_t> smoothing_{0};

@@ -334,15 +334,15 @@ TEST(ZAudioPlugin, ChannelMasksFollowMaxChannelsAndAmbisonics) {
     plugin.Initialize();
     SCOPED_TRACE(c.maxChannels);
     EXPECT_EQ(plugin.MaxChannels, c.expected);
-    ASSERT_EQ(plugin.ChannelEnable.Count(), c.expected);
-    ASSERT_EQ(plugin.ChannelGain.Count(), c.expected);
+    ASSERT_EQ(plugin.Surround.ChannelEnable.Count(), c.expected);
+    ASSERT_EQ(plugin.Surround.ChannelGain.Count(), c.expected);
     ASSERT_EQ(plugin.ChannelEnableCopy.Count(), c.expected);
     for (int32_t i = 0; i < c.expected; ++i) {
-      EXPECT_EQ(plugin.ChannelEnable[i], 1);
+      EXPECT_EQ(plugin.Surround.ChannelEnable[i], 1);
       EXPECT_EQ(plugin.ChannelEnableCopy[i], 1);
-      EXPECT_EQ(plugin.ChannelGain[i], 1.0);
+      EXPECT_EQ(plugin.Surround.ChannelGain[i], 1.0);
     }
-    EXPECT_EQ(plugin.ChannelEnable.Capacity(),
+    EXPECT_EQ(plugin.Surround.ChannelEnable.Capacity(),
               c.expected <= 8 ? c.expected : (c.expected == 12 ? 16 : 64));
     EXPECT_EQ((plugin.OptionFlagsK & ZAudioPlugin::kWideChannelFeature) != 0, c.expected > 2);
   }
