@@ -26,7 +26,9 @@
 #include "core/ZString.h"
 #include "dsp/blocks/ZBypassCrossfade.h"
 #include "dsp/blocks/ZOutputLimiter.h"
+#include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
+#include "plugin/audioplugin/ZPluginDialogQueue.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/audioplugin/ZPluginOversamplingFilter.h"
@@ -67,13 +69,18 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   static constexpr uint8_t kInheritedFeature = 0x80;
   // State flags B.
   static constexpr uint8_t kInitialized = 0x01;
+  static constexpr uint8_t kInStoreLock = 0x02;
   // Feature flags C.
   static constexpr uint8_t kManyMultiParameters = 0x02;
   static constexpr uint8_t kMostMultiParameters = 0x03;
   static constexpr uint8_t kCreatedAsModule = 0x08;
-  // Option flags D. A module takes bits 3, 5 and 7 from its container and keeps bit 4 only
+  // Option flags D: bit 0 reads the MPE switches, bit 1 skips BeforeLoad, bit 3 takes the phase
+  // synchronisation from the parent. A module takes bits 3, 5 and 7 from its container and keeps bit 4 only
   // while the container has it too.
   static constexpr uint8_t kModulationOffered = 0x80;
+  static constexpr uint8_t kReadsMPE = 0x01;
+  static constexpr uint8_t kSkipBeforeLoad = 0x02;
+  static constexpr uint8_t kPhaseSyncFromParent = 0x08;
   static constexpr uint8_t kOptionsFromContainer = 0xA8;
   static constexpr uint8_t kOptionSharedWithContainer = 0x10;
   // Option flags E.
@@ -81,6 +88,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   static constexpr uint8_t kModuleJoinsParentMIDI = 0x08;
   static constexpr uint8_t kModulesKeepInputBuses = 0x10;
   // Option flags F.
+  static constexpr uint8_t kOffersParallelization = 0x10;
   static constexpr uint8_t kParameterLockAllowed = 0x20;
   // Option flags G.
   static constexpr uint8_t kMultiParametersCreated = 0x02;
@@ -89,6 +97,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Option flags H.
   static constexpr uint8_t kOffersBypass = 0x10;
   static constexpr uint8_t kOffersAGC = 0x20;
+  static constexpr uint8_t kOffersLimiter = 0x40;
+  static constexpr uint8_t kOffersAuditionDifference = 0x80;
   // Option flags I.
   static constexpr uint8_t kOptionalFeature = 0x08;
   static constexpr uint8_t kHasArpeggiator = 0x20;
@@ -97,6 +107,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   static constexpr uint8_t kOffersOversampling = 0x01;
   static constexpr uint8_t kKeepsOptionalFeatures = 0x08;
   static constexpr uint8_t kOffersSynchronizePhase = 0x40;
+  static constexpr uint8_t kOffersSinc = 0x80;
   // Option flags K.
   static constexpr uint8_t kWideChannelFeature = 0x02;
   static constexpr uint8_t kModuleSideChainModulators = 0x04;
@@ -369,6 +380,42 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // --- Editor ---
   virtual void DestroyEditorContents() {}
 
+  // --- Settings document (ZAudioPluginStore*.cpp) [main thread] ---
+  // The program version written as "Version".
+  static constexpr int32_t kProgramVersion = 67072;
+  // One routine writes (context storing) or reads the plug-in's settings element. Callers hold
+  // the locks they need; StoreLock is the locked entry.
+  void Store(ZStoreContext& context) override;
+  // The host state: the full settings document, or the compact form for classes that use it.
+  virtual void StoreState(ZStoreContext& context);
+  // Stores, or loads under the plug-in's locks. A load that fails part-way puts the previous
+  // settings back before its ZException passes on.
+  void StoreLock(ZStoreContext& context, bool resetUndo, bool notify) override;
+  // StoreLock for a module's element inside a container's document: a module keeps its global
+  // settings inside a container preset unless the document is a preset for modules.
+  void StoreModuleState(ZStoreContext& context);
+  // The settings of this instance in its project (channel mode, bypass, oversampling ...);
+  // never part of a preset.
+  virtual void StoreGlobal(ZStoreContext& context);
+  // The compact host state: global settings, engine options and the multiparameter values.
+  void StoreCompact(ZStoreContext& context);
+  void StoreEngineOptions(const ZStoreContext& context);
+  void StoreMIDIControllerSlots(const ZStoreContext& context);
+  // The surround and ambisonics settings, for the channel modes "Surround" and "Ambisonics".
+  virtual void StoreSurroundSettings(const ZStoreContext& /*context*/) {}
+  // Between the two passes of a load.
+  virtual void OnSettingsRead() {}
+  virtual void BeforeLoad() {}
+  virtual void FindMissingResources() {}
+  void OnSettingsLoaded() override;
+  // Loading code anywhere in the tree reports a resource it could not find; the outermost load
+  // posts them as one dialog for the GUI thread.
+  void AddMissingResource(const ZString& name);
+  void ReportMissingResources();
+
+  // Requests for the editor's GUI thread; a load never shows a dialog itself.
+  ZPluginDialogQueue PendingDialogs;
+
   // The block hook: performs a pending reset of the processing.
   void PrepareBlock();
 
@@ -510,6 +557,14 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t SlotIndex = -1;
   // The plug-in's sync group; negative for none.
   int32_t SyncGroup = -1;
+  // [root] The StoreLock loads running in the tree, and the resources they could not find.
+  int32_t LoadNesting = 0;
+  std::vector<ZString> MissingResources;
+  // This plug-in's own load is running.
+  bool LoadInProgress = false;
+  // The modulation sections of a loaded document that this build has no part for, stored back
+  // unchanged so that a state passing through it loses nothing.
+  ZXMLItem RetainedSections;
 
  protected:
   double ProcessingSampleRate = 0.0;
@@ -552,6 +607,20 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // converts, StereoScratchLength per channel.
   std::vector<float> StereoScratch;
   int32_t StereoScratchLength = 0;
+
+  using StorePass = void (ZPluginModulationPart::*)(const ZStoreContext&);
+  // One pass over the multiparameter or modulator set elements.
+  void StoreMultiParameters(const ZStoreContext& context, StorePass pass);
+  void StoreLFO(const ZStoreContext& context, StorePass pass);
+  // Which multiparameters drive which, from the expression links.
+  void RebuildMultiParameterDrivers();
+  // Keeps, and stores back, the modulation sections this build has no part for.
+  void RetainSections(const ZStoreContext& context);
+  // The body of a load under the locks (StoreLock); ZException passes on.
+  void LoadLocked(ZStoreContext& context, bool resetUndo, bool notify);
+  // Whether this load is the outermost of its tree and the tree is ready for the after-load
+  // notifications.
+  bool ShouldNotifyAfterLoad();
 
   void ConstructStandardParameters();
   void OnOversamplingChanged(ZParameterEvent* event);

@@ -119,10 +119,10 @@ void ZAudioPlugin::Restart() {
 
 void ZAudioPlugin::ResetSleepTimer() {
   const bool held = (OptionFlagsL & kSleepTimerHeld) != 0;
-  if (held)
-    OptionFlagsL |= kSleepAllowed;
-  else
-    OptionFlagsL &= static_cast<uint8_t>(~kSleepAllowed);
+  const auto flags = static_cast<uint8_t>(held ? OptionFlagsL | kSleepAllowed
+                                               : OptionFlagsL & ~kSleepAllowed);
+  // Why the test: the audio thread reads this byte before it tries the processing lock.
+  if (flags != OptionFlagsL) OptionFlagsL = flags;
   if (held) return;
   SetAsleep(false);
   SetRunFlags(GetRunFlags() | kRunWoke);

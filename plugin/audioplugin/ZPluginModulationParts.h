@@ -12,6 +12,7 @@
 class ZAudioPlugin;
 class ZParameter;
 class ZParameterBase;
+struct ZStoreContext;
 
 class ZPluginModulationPart {
  public:
@@ -52,7 +53,42 @@ class ZPluginModulationPart {
   virtual void Animate(int32_t /*count*/) {}
   // The arpeggiator moves count samples on.
   virtual void Process(int32_t /*count*/) {}
+
+  // --- The settings document [main thread]; the kinds without a section keep these ---
+  // A multiparameter in use, a modulator set with an active link: it gets an element.
+  virtual bool NeedsStoring() const { return false; }
+  // A multiparameter's or modulator set's element in two passes: the settings, then (after the
+  // host parameter table was rebuilt) the parameters.
+  virtual void StoreSettings(const ZStoreContext& /*context*/) {}
+  virtual void StoreParameters(const ZStoreContext& /*context*/) {}
+  // The arpeggiator's and the parameter lock's element.
+  virtual void Store(const ZStoreContext& /*context*/) {}
+  // A multiparameter forgets which multiparameters drive it; RegisterDrivers adds number to the
+  // drivers of every multiparameter that one of this part's expression links refers to.
+  virtual void ClearDrivers() {}
+  virtual void RegisterDrivers(int32_t /*number*/) {}
+  // The parameter lock keeps its targets' values across a store or load.
+  virtual void RememberValues() {}
+  virtual void RestoreValues() {}
+
+  // --- A multiparameter's value in the compact host state ---
+  virtual double GetCurrentValue() const { return 0.0; }
+  // Whether a compact load sets this multiparameter (not a randomised trigger, and storable in
+  // a host state or, with presetDocument, in a preset).
+  virtual bool TakesCompactValue(bool /*presetDocument*/) const { return false; }
+  // Clamps value to the range and makes it the target and the current value.
+  virtual void ApplyCompactValue(double /*value*/) {}
+  virtual bool ControlsMultiParameters() const { return false; }
+  // Tells the value parameter's listeners and the editor the current value.
+  virtual void AnnounceValue() {}
+  // Pushes the value through the links to their targets.
+  virtual void PropagateValue() {}
 };
+
+namespace detail {
+// The plug-in core's own parameter lock (ZParameterLock.cpp).
+std::unique_ptr<ZPluginModulationPart> CreateParameterLock(ZAudioPlugin& owner, int32_t index);
+}  // namespace detail
 
 struct ZPluginModulationFactory {
   using Creator = std::unique_ptr<ZPluginModulationPart> (*)(ZAudioPlugin& owner, int32_t index);
@@ -60,11 +96,11 @@ struct ZPluginModulationFactory {
   Creator multiParameter = nullptr;
   Creator modulatorSet = nullptr;
   Creator arpeggiator = nullptr;
-  Creator parameterLock = nullptr;
+  Creator parameterLock = &detail::CreateParameterLock;
   Creator controllerMapping = nullptr;
   Creator noteControllerMapping = nullptr;
 
   // The creators of the process; installed by the subsystems at start-up, before the first
-  // plug-in is constructed.
+  // plug-in is constructed. The parameter lock belongs to the plug-in core and is always there.
   static ZPluginModulationFactory& Installed() noexcept;
 };

@@ -162,13 +162,7 @@ void ZAudioPluginBase::SetUndoButtons(ZParameterControl* undo, ZParameterControl
 // --- Settings ------------------------------------------------------------------------------
 
 void ZAudioPluginBase::Store(ZStoreContext& context) {
-  // The "#" mark tells the attribute keys' form to whoever loads the document.
-  const ZXMLKey mark("#");
-  if (context.IsStoring()) {
-    context.item->SetAttribute(mark, ZVariant(int8_t{1}));
-  } else if (context.item->HasAttribute(mark)) {
-    context.flags |= ZStoreContext::kHashKeys;
-  }
+  context.Mark();
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->Serialize(context, false);
 }
 

@@ -2,11 +2,22 @@
 
 #include <typeinfo>
 
+#include "io/ZXMLItem.h"
+
 namespace {
 
 std::atomic<ZTypedNumberEvaluator> gTypedNumberEvaluator{nullptr};
 
 }  // namespace
+
+void ZStoreContext::Mark() {
+  const ZXMLKey mark("#");
+  if (IsStoring()) {
+    item->SetAttribute(mark, ZVariant(int8_t{1}));
+  } else if (item->HasAttribute(mark) && item->GetAttribute().GetInt() != 0) {
+    flags |= kHashKeys;
+  }
+}
 
 ZValue::~ZValue() { ReleaseAttachment(); }
 

@@ -30,6 +30,9 @@ struct ZStoreContext {
 
   bool IsStoring() const noexcept { return (flags & kStoring) != 0; }
   bool HasHashKeys() const noexcept { return (flags & kHashKeys) != 0; }
+  // The "#" marker that tells the attribute keys' form: written when storing; found on load, it
+  // sets kHashKeys.
+  void Mark();
 };
 
 // An object attached to a value by its owner (kind 2: the value owns it).

@@ -138,8 +138,10 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
   log.events.clear();
   container.OnSettingsLoaded();
   container.RefreshEditorIfPending();
-  EXPECT_EQ(log.events, (std::vector<std::string>{"loaded A", "loaded B", "refresh A", "refresh B",
-                                                  "refresh container"}));
+  // The container's own after-load step sets the tree up again.
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"loaded A", "loaded B", "setup A", "setup B", "refresh A",
+                                      "refresh B", "refresh container"}));
   container.Uninitialize();
 }
 

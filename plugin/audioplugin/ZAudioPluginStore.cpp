@@ -1,0 +1,161 @@
+// The plug-in's settings document: one routine writes the element or reads it back.
+
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZStoreAttributes.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace {
+
+using PartList = std::vector<std::unique_ptr<ZPluginModulationPart>>;
+using PartPass = void (ZPluginModulationPart::*)(const ZStoreContext&);
+
+void RemoveIfEmpty(ZXMLItem& element, const ZString& name) {
+  ZXMLItem* section = element.FindSubItem(name);
+  if (section != nullptr && section->Attributes().Count() == 0 && section->SubItemCount() == 0)
+    element.RemoveSubItem(section, false);
+}
+
+// One pass over the numbered elements of a section ("MultiParameter0", "LFO0", ...): a part
+// without an element when loading starts afresh.
+void StoreNumberedParts(const ZStoreContext& context, ZXMLItem& section, const PartList& parts,
+                        const char* word, PartPass pass) {
+  for (size_t k = 0; k < parts.size(); ++k) {
+    ZPluginModulationPart& part = *parts[k];
+    const ZString name = detail::NumberedName(word, static_cast<int32_t>(k));
+    if (context.IsStoring()) {
+      if (part.NeedsStoring())
+        (part.*pass)(ZStoreContext{ZStoreContext::kStoring, section.GetOrAddSubItem(name)});
+    } else if (ZXMLItem* element = section.FindSubItem(name)) {
+      (part.*pass)(ZStoreContext{context.flags, element});
+    } else {
+      part.Reset();
+    }
+  }
+}
+
+// A part with a single element ("Arp", "ParamLock"): added, stored, and removed when empty.
+void StoreSinglePart(const ZStoreContext& context, ZPluginModulationPart& part,
+                     const ZString& name) {
+  ZXMLItem& element = *context.item->GetOrAddSubItem(name);
+  part.Store(ZStoreContext{context.flags, &element});
+  RemoveIfEmpty(*context.item, name);
+}
+
+}  // namespace
+
+void ZAudioPlugin::StoreState(ZStoreContext& context) {
+  if ((OptionFlagsG & kCompactState) != 0)
+    StoreCompact(context);
+  else
+    Store(context);
+}
+
+void ZAudioPlugin::Store(ZStoreContext& context) {
+  ZXMLItem& element = *context.item;
+  const bool storing = context.IsStoring();
+  const bool preset = detail::IsPresetDocument(element);
+  ZAudioPluginBase::Store(context);
+  PrepareLoad(context);
+  if (!IsModulationDisabled()) {
+    const ZXMLKey version("Version");
+    if (storing)
+      element.SetAttribute(version, ZVariant(kProgramVersion));
+    else
+      SharedSettings->LoadedVersion =
+          element.HasAttribute(version) ? element.GetAttribute().GetInt() : 0;
+  }
+  if (!preset) StoreGlobal(context);
+  if (!IsModulationDisabled()) {
+    RetainSections(context);
+    detail::RunStoreSection("ZAudioPlugin::StoreMultiParameters settings", [&] {
+      StoreMultiParameters(context, &ZPluginModulationPart::StoreSettings);
+    });
+    detail::RunStoreSection("ZAudioPlugin::StoreLFO settings",
+                            [&] { StoreLFO(context, &ZPluginModulationPart::StoreSettings); });
+    if (storing) {
+      RebuildParameters(0);
+    } else {
+      OnSettingsRead();
+      ZPluginEvent self{nullptr, this, nullptr};
+      if (RefreshHostParameters()) ParametersChanging.ExecuteImmediately(&self);
+      RebuildParameters(0);
+      ParametersChanged.ExecuteImmediately(&self);
+    }
+    detail::RunStoreSection("ZAudioPlugin::StoreMultiParameters parameters", [&] {
+      StoreMultiParameters(context, &ZPluginModulationPart::StoreParameters);
+      RebuildMultiParameterDrivers();
+    });
+    detail::RunStoreSection("ZAudioPlugin::StoreLFO parameters",
+                            [&] { StoreLFO(context, &ZPluginModulationPart::StoreParameters); });
+    StoreControllers(context);
+    if (Arpeggiator != nullptr) {
+      detail::RunStoreSection("ZAudioPlugin::StoreArp", [&] {
+        StoreSinglePart(context, *Arpeggiator, ZString("Arp"));
+      });
+    }
+    if (ParameterLock != nullptr) {
+      detail::RunStoreSection("ZAudioPlugin::StoreParamLock", [&] {
+        if (!storing && preset)
+          ParameterLock->ResolveTargets();
+        else
+          StoreSinglePart(context, *ParameterLock, ZString("ParamLock"));
+      });
+    }
+  }
+  StoreEngineOptions(context);
+  if (!storing) {
+    ClearAutomationEvents();
+    Setup();
+  }
+}
+
+void ZAudioPlugin::StoreMultiParameters(const ZStoreContext& context, PartPass pass) {
+  if (MultiParameterList.empty()) return;
+  const ZString name("MultiParameters");
+  ZXMLItem& section = *context.item->GetOrAddSubItem(name);
+  StoreNumberedParts(context, section, MultiParameterList, "MultiParameter", pass);
+  RemoveIfEmpty(*context.item, name);
+}
+
+void ZAudioPlugin::RebuildMultiParameterDrivers() {
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+    part->ClearDrivers();
+  for (size_t m = 0; m < MultiParameterList.size(); ++m)
+    MultiParameterList[m]->RegisterDrivers(static_cast<int32_t>(m));
+}
+
+void ZAudioPlugin::StoreLFO(const ZStoreContext& context, PartPass pass) {
+  if (LFOList.empty()) return;
+  const ZString name("LFOs");
+  ZXMLItem& section = *context.item->GetOrAddSubItem(name);
+  StoreNumberedParts(context, section, LFOList, "LFO", pass);
+  detail::StoreFlag(ZStoreContext{context.flags, &section}, ZXMLKey("Enabled"), LFOsEnabled,
+                    true);
+  RemoveIfEmpty(*context.item, name);
+}
+
+void ZAudioPlugin::RetainSections(const ZStoreContext& context) {
+  ZXMLItem& element = *context.item;
+  const bool preset = detail::IsPresetDocument(element);
+  const struct {
+    const char* name;
+    bool missingPart;
+    bool readFromPresets;
+  } sections[] = {{"MultiParameters", MultiParameterList.empty(), true},
+                  {"LFOs", LFOList.empty(), true},
+                  {"Arp", Arpeggiator == nullptr, true},
+                  {"ParamLock", ParameterLock == nullptr, false}};
+  for (const auto& section : sections) {
+    if (!section.missingPart) continue;
+    const ZString name = ZString::FromCString(section.name);
+    if (context.IsStoring()) {
+      if (const ZXMLItem* kept = RetainedSections.FindSubItem(name))
+        element.AddSubItem(name)->Assign(*kept);
+    } else if (!preset || section.readFromPresets) {
+      RetainedSections.RemoveSubItems(name);
+      if (const ZXMLItem* found = element.FindSubItem(name))
+        RetainedSections.AddSubItem(name)->Assign(*found);
+    }
+  }
+}

@@ -1,0 +1,199 @@
+// Storing and loading under the plug-in's locks, and what follows a load: the after-load
+// notifications and the report of resources that the load could not find.
+
+#include <exception>
+
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/base/ZLoadCounterRaise.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace {
+
+constexpr const char* kMissingResourcesText =
+    "Could not find following resources. Please make sure the plugin and resources are properly "
+    "installed and paths to samples and other resources are set correctly. The engine will now "
+    "search for the missing files, just in case you moved them manually.\n\n";
+
+// The parameter locks of the plug-in and of its root keep their targets' values across the
+// store or load.
+class ParameterLockScope {
+ public:
+  ParameterLockScope(ZAudioPlugin& plugin, ZAudioPlugin& root)
+      : own_(plugin.ParameterLock.get()),
+        root_(&root != &plugin ? root.ParameterLock.get() : nullptr) {
+    if (own_ != nullptr) own_->RememberValues();
+    if (root_ != nullptr) root_->RememberValues();
+  }
+  ~ParameterLockScope() {
+    if (own_ != nullptr) own_->RestoreValues();
+    if (root_ != nullptr) root_->RestoreValues();
+  }
+  ParameterLockScope(const ParameterLockScope&) = delete;
+  ParameterLockScope& operator=(const ParameterLockScope&) = delete;
+
+ private:
+  ZPluginModulationPart* own_;
+  ZPluginModulationPart* root_;
+};
+
+}  // namespace
+
+void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
+  const bool loading = !context.IsStoring();
+  SharedSettings->ReplacementLog = ZString();
+  // Why the test: the audio thread reads the other bits of this byte without a lock.
+  if ((OptionFlagsL & kSettingsEstablished) == 0) OptionFlagsL |= kSettingsEstablished;
+  if (loading) {
+    if ((OptionFlagsD & kSkipBeforeLoad) == 0) BeforeLoad();
+    if (Parent == nullptr) SharedSettings->LoadMessages = ZString();
+  }
+  const uint8_t wasInStoreLock = StateFlagsB & kInStoreLock;
+  StateFlagsB |= kInStoreLock;
+  ZAudioPlugin* root = GetRoot();
+  if (loading) {
+    if (root->LoadNesting == 0) std::vector<ZString>().swap(root->MissingResources);
+    ++root->LoadNesting;
+  }
+  std::exception_ptr failure;
+  try {
+    // A store takes no lock: it only reads, and the audio thread keeps running.
+    const bool sharesRootLocks = root != this && &GetProcessingLock() == &root->GetProcessingLock();
+    ZAudioPlugin* owner = loading ? (sharesRootLocks ? root : this) : nullptr;
+    // The list lock first, also for a plug-in with its own locks: the load rebuilds the host
+    // parameter list, which takes it, and the lock order puts it before the other two.
+    const ZLockGuard list = ZLockGuard::FromPointer(
+        owner != nullptr ? &owner->GetParameterListLock() : nullptr, true, true);
+    const ZLockGuard processing = ZLockGuard::FromPointer(
+        owner != nullptr ? &owner->GetProcessingLock() : nullptr, true, true);
+    const ZLockGuard second = ZLockGuard::FromPointer(
+        owner != nullptr ? &owner->GetAutomationLock() : nullptr, true, true);
+    if (loading) {
+      LoadLocked(context, resetUndo, notify);
+    } else {
+      const ZLoadCounterRaise mute(*this);
+      const ParameterLockScope parameterLocks(*this, *root);
+      StoreState(context);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (loading) --root->LoadNesting;
+  ReportMissingResources();
+  StateFlagsB = static_cast<uint8_t>((StateFlagsB & ~kInStoreLock) | wasInStoreLock);
+  LogParameterReplacement(false);
+  if (failure != nullptr) std::rethrow_exception(failure);
+}
+
+void ZAudioPlugin::LoadLocked(ZStoreContext& context, bool resetUndo, bool notify) {
+  ZAudioPlugin* root = GetRoot();
+  const bool wasLoading = LoadInProgress;
+  LoadInProgress = true;
+  bool undoSuspended = false;
+  try {
+    const ZLoadCounterRaise mute(*this);
+    const ParameterLockScope parameterLocks(*this, *root);
+    if (!resetUndo && root->GetUndoHistory().IsRecording()) {
+      root->UndoStoreSettings(false);
+      root->GetUndoHistory().RaiseLock();
+      undoSuspended = true;
+    }
+    RequestReset();
+    // What a load that fails part-way puts back.
+    ZXMLItem previous(context.item->GetName());
+    ZStoreContext snapshot{ZStoreContext::kStoring, &previous};
+    StoreState(snapshot);
+    try {
+      StoreState(context);
+    } catch (...) {
+      ZStoreContext restore{0, &previous};
+      try {
+        StoreState(restore);
+      } catch (...) {
+        ZReportSystemException(ZString("StoreLock"));
+      }
+      throw;
+    }
+    ZMIDIProcessorBase::Reset();
+    if (resetUndo) ClearUndoHistory();
+    if (notify && ShouldNotifyAfterLoad()) {
+      OnSettingsLoaded();
+      RefreshEditorIfPending();
+    }
+  } catch (const ZException&) {
+    if (undoSuspended) root->GetUndoHistory().LowerLock();
+    LoadInProgress = wasLoading;
+    if (!wasLoading) RebuildParameters(1);
+    throw;
+  } catch (...) {
+    ZReportSystemException(ZString("StoreLock"));
+  }
+  if (undoSuspended) root->GetUndoHistory().LowerLock();
+  LoadInProgress = wasLoading;
+  if (!wasLoading) RebuildParameters(1);
+}
+
+bool ZAudioPlugin::ShouldNotifyAfterLoad() {
+  if (Parent == nullptr) return IsInitialized();
+  if (!GetRoot()->IsInitialized()) return false;
+  for (const ZAudioPlugin* p = Parent; p != nullptr; p = p->Parent)
+    if ((p->StateFlagsB & kInStoreLock) != 0) return false;
+  return true;
+}
+
+void ZAudioPlugin::StoreModuleState(ZStoreContext& context) {
+  ZXMLItem* root = context.item;
+  while (root->Parent() != nullptr) root = root->Parent();
+  const uint8_t flags = root->GetFlags();
+  // The second root flag: the document is a preset for the modules too.
+  if ((flags & ZXMLItem::kFlagMark1) != 0) {
+    StoreLock(context, true, true);
+    return;
+  }
+  root->SetFlags(static_cast<uint8_t>(flags & ~ZXMLItem::kFlagPreset));
+  try {
+    StoreLock(context, true, true);
+  } catch (...) {
+    root->SetFlags(flags);
+    throw;
+  }
+  root->SetFlags(flags);
+}
+
+void ZAudioPlugin::OnSettingsLoaded() {
+  if (!GetRoot()->IsInitialized()) return;
+  Setup();
+  if (OnGUISetup.PendingCount() > 0) OnGUISetup.ExecutePendingEvent();
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->RequestLatencyCheck();
+  SendAllAutomation();
+  for (int32_t i = 0; i < GetParameterEntryCount(); ++i) {
+    Parameter& entry = GetParameterEntry(i);
+    entry.SetLastValue(entry.GetParameter()->GetNormalized());
+  }
+}
+
+void ZAudioPlugin::AddMissingResource(const ZString& name) {
+  GetRoot()->MissingResources.push_back(name);
+}
+
+void ZAudioPlugin::ReportMissingResources() {
+  ZAudioPlugin* root = GetRoot();
+  if (root->LoadNesting > 0 || root->MissingResources.empty()) return;
+  ZString text = ZString::FromCString(kMissingResourcesText);
+  for (size_t i = 0; i < root->MissingResources.size(); ++i) {
+    if (i > 0) text.Append(u'\n');
+    text.Append(root->MissingResources[i]);
+  }
+  std::vector<ZString>().swap(root->MissingResources);
+  FindMissingResources();
+  ZPluginDialogRequest request;
+  request.title = ZString("Errors");
+  request.text = text;
+  request.button = ZString("Find");
+  request.icon = 121;
+  request.iconPlacement = 1;
+  request.captionFlags = 24;
+  PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
+}

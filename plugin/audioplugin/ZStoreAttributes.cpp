@@ -1,0 +1,57 @@
+#include "plugin/audioplugin/ZStoreAttributes.h"
+
+#include "io/ZXMLItem.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace detail {
+
+namespace {
+
+// The audio thread reads some of these switches before it tries the processing lock: a load
+// writes only the ones that change.
+template <class T>
+void AssignIfChanged(T& field, T value) {
+  if (field != value) field = value;
+}
+
+}  // namespace
+
+bool IsPresetDocument(const ZXMLItem& item) noexcept {
+  const ZXMLItem* root = &item;
+  while (root->Parent() != nullptr) root = root->Parent();
+  return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+}
+
+void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing) {
+  if (context.IsStoring()) {
+    if (value != missing) context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
+  } else {
+    const bool loaded =
+        context.item->HasAttribute(key) ? context.item->GetAttribute().GetBool() : missing;
+    AssignIfChanged(value, loaded);
+  }
+}
+
+void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, uint8_t& value, bool missing) {
+  bool on = value != 0;
+  StoreFlag(context, key, on, missing);
+  AssignIfChanged(value, static_cast<uint8_t>(on ? 1 : 0));
+}
+
+void StoreNumber(const ZStoreContext& context, const ZXMLKey& key, int32_t& value,
+                 int32_t missing) {
+  if (context.IsStoring()) {
+    if (value != missing) context.item->SetAttribute(key, ZVariant(value));
+  } else {
+    AssignIfChanged(value, context.item->HasAttribute(key) ? context.item->GetAttribute().GetInt()
+                                                           : missing);
+  }
+}
+
+ZString NumberedName(const char* word, int32_t number) {
+  ZString name = ZString::FromCString(word);
+  name.Append(ZString::FromInteger(number, 10, 0, u'0'));
+  return name;
+}
+
+}  // namespace detail

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
+
+using namespace storetest;
+
+namespace {
+
+constexpr int32_t kBlock = 64;
+
+void SetUpForBlocks(StorePlugin& plugin) {
+  plugin.Initialize();
+  plugin.SetSampleRate(48000.0);
+  plugin.HostMaxBlockSize = kBlock;
+  plugin.SetChannelCount(2);
+  plugin.Setup();
+}
+
+// One block of 0.25 on both channels; returns the output samples.
+std::vector<float> ProcessBlock(StorePlugin& plugin) {
+  std::vector<float> left(kBlock, 0.25f), right(kBlock, 0.25f);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  plugin.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
+  outLeft.insert(outLeft.end(), outRight.begin(), outRight.end());
+  return outLeft;
+}
+
+TEST(ZAudioPluginStoreThreads, ABlockThatFindsTheLoadRunningPassesItsInputThrough) {
+  StorePlugin plugin;
+  SetUpForBlocks(plugin);
+  for (float sample : ProcessBlock(plugin)) ASSERT_EQ(sample, 0.125f);  // gain 0.25 doubled
+
+  std::vector<float> during;
+  plugin.GetProcessingLock().Lock(true, true, false);
+  std::thread audio([&] { during = ProcessBlock(plugin); });
+  audio.join();
+  plugin.GetProcessingLock().Unlock(true);
+  ASSERT_EQ(during.size(), 2u * kBlock);
+  for (float sample : during) ASSERT_EQ(sample, 0.25f);
+}
+
+TEST(ZAudioPluginStoreThreads, StatesLoadWhileTheAudioThreadProcesses) {
+  StorePlugin plugin(2);
+  SetUpForBlocks(plugin);
+  ZXMLItem states[2] = {ZXMLItem(ZString("Root")), ZXMLItem(ZString("Root"))};
+  plugin.gain.SetNormalized(0.5);
+  plugin.parts[0]->value = 0.5;
+  StoreInto(plugin, states[0]);
+  plugin.gain.SetNormalized(0.25);
+  plugin.parts[0]->value = 0.0;
+  StoreInto(plugin, states[1]);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::thread audio([&] {
+    while (!done.load()) {
+      // Processed at either gain, or passed through while a load holds the lock.
+      for (float sample : ProcessBlock(plugin))
+        if (sample != 0.25f && sample != 0.125f) ++wrong;
+    }
+  });
+  for (int i = 0; i < 40; ++i) LoadFrom(plugin, states[i % 2]);
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(plugin.gain.GetNormalized(), 0.25);
+  EXPECT_EQ(plugin.LoadCounter().load(), 0);
+}
+
+}  // namespace

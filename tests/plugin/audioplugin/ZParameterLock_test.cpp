@@ -1,0 +1,95 @@
+#include "plugin/audioplugin/ZParameterLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
+
+using namespace storetest;
+
+namespace {
+
+ZParameterLock& LockOf(ZAudioPlugin& plugin) {
+  auto* lock = dynamic_cast<ZParameterLock*>(plugin.ParameterLock.get());
+  EXPECT_NE(lock, nullptr);
+  return *lock;
+}
+
+void LoadText(ZAudioPlugin& plugin, const char* text) {
+  ZXMLItem document;
+  ZMemoryStream stream;
+  stream.Write(text, static_cast<int64_t>(std::strlen(text)));
+  stream.Seek(0, 0);
+  document.LoadText(stream);
+  LoadFrom(plugin, document);
+}
+
+class ParameterLockFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugin.Initialize();
+    plugin.gain.SetNormalized(0.9);
+    plugin.mix.SetNormalized(0.1);
+    StoreInto(plugin, state);  // gain 0.9, mix 0.1
+    plugin.gain.SetNormalized(0.3);
+    plugin.mix.SetNormalized(0.6);
+  }
+
+  StorePlugin plugin;
+  ZXMLItem state{ZString("Root")};
+};
+
+TEST_F(ParameterLockFixture, LockedParametersKeepTheirValuesThroughALoad) {
+  LoadText(plugin,
+           "<R><ParamLock Enabled=\"1\"><Parameter ParameterName=\"Gain\"/>"
+           "<Parameter ParameterName=\"Mix\" ParameterEnabled=\"0\"/></ParamLock></R>");
+  ASSERT_TRUE(LockOf(plugin).Enabled);
+  ASSERT_EQ(LockOf(plugin).GetLinks().Count(), 2);
+  plugin.gain.SetNormalized(0.3);
+  plugin.mix.SetNormalized(0.6);
+  // A preset leaves the lock alone, so the locked values come back after it.
+  state.SetFlags(ZXMLItem::kFlagPreset);
+  LoadFrom(plugin, state);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.3);
+  EXPECT_DOUBLE_EQ(plugin.mix.GetNormalized(), 0.1);  // its link is switched off
+  EXPECT_TRUE(LockOf(plugin).Enabled);
+  // A host state replaces the lock as a whole: this one holds none.
+  state.SetFlags(0);
+  LoadFrom(plugin, state);
+  EXPECT_FALSE(LockOf(plugin).Enabled);
+  EXPECT_EQ(LockOf(plugin).GetLinks().Count(), 0);
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.9);
+}
+
+TEST_F(ParameterLockFixture, ALockEnabledByTheLoadItselfRestoresNothing) {
+  LoadText(plugin, "<R Gain=\"0.5\"><ParamLock Enabled=\"1\">"
+                   "<Parameter ParameterName=\"Gain\"/></ParamLock></R>");
+  EXPECT_TRUE(LockOf(plugin).Enabled);
+  EXPECT_NE(plugin.gain.GetNormalized(), 0.3);
+}
+
+TEST_F(ParameterLockFixture, NestedRemembersActOnceAndTheLockIsStoredWithItsLinks) {
+  LoadText(plugin, "<R><ParamLock Enabled=\"1\"><Parameter ParameterName=\"Gain\"/></ParamLock></R>");
+  ZParameterLock& lock = LockOf(plugin);
+  plugin.gain.SetNormalized(0.3);
+  lock.RememberValues();
+  plugin.gain.SetNormalized(0.4);
+  lock.RememberValues();  // inner: nothing new is taken
+  plugin.gain.SetNormalized(0.8);
+  lock.RestoreValues();   // inner: nothing is written back
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.8);
+  lock.RestoreValues();
+  EXPECT_DOUBLE_EQ(plugin.gain.GetNormalized(), 0.3);
+
+  state.SetFlags(ZXMLItem::kFlagPreset);
+  LoadFrom(plugin, state);
+  EXPECT_EQ(lock.GetLinks().Count(), 1);
+  ZXMLItem stored(ZString("Root"));
+  StoreInto(plugin, stored);
+  ZXMLItem* element = stored.FindSubItem(ZString("ParamLock"));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->SubItemCount(), 1);
+}
+
+}  // namespace
