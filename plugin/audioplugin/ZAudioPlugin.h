@@ -401,8 +401,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void StoreCompact(ZStoreContext& context);
   void StoreEngineOptions(const ZStoreContext& context);
   void StoreMIDIControllerSlots(const ZStoreContext& context);
-  // The surround and ambisonics settings, for the channel modes "Surround" and "Ambisonics".
-  virtual void StoreSurroundSettings(const ZStoreContext& /*context*/) {}
   // Between the two passes of a load.
   virtual void OnSettingsRead() {}
   virtual void BeforeLoad() {}

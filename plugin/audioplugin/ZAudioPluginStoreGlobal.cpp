@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "core/ZByteOrder.h"
-#include "core/ZKeywordMap.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/audioplugin/ZChannelModeNames.h"
+#include "plugin/audioplugin/ZChannelModes.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZValue.h"
@@ -17,11 +16,14 @@ namespace {
 constexpr int32_t kDefaultLFOBlockSizeOffline = 2048;
 constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
 
-int32_t FindChannelMode(const ZString& text) {
-  static const ZNameTable<detail::kChannelModeCount> names(detail::kChannelModeNames);
-  if (text.Length() == 0) return 0;
-  const int32_t index = names.Find(text);
-  return index < 1 ? 0 : index;
+// Names are matched ignoring letter case; an empty or unknown name loads as mode 0.
+int32_t LoadedChannelMode(const ZString& text) {
+  for (int32_t mode = 1; mode < detail::kChannelModeCount; ++mode) {
+    const ZString name = detail::ChannelModeName(mode);
+    if (name.Length() == text.Length() && name.CompareNoCase(0, text, 0, name.Length()) == 0)
+      return mode;
+  }
+  return 0;
 }
 
 void StoreChannelMode(const ZStoreContext& context, int32_t& mode, int32_t missing) {
@@ -29,9 +31,9 @@ void StoreChannelMode(const ZStoreContext& context, int32_t& mode, int32_t missi
   ZXMLItem& item = *context.item;
   if (context.IsStoring()) {
     if (mode != missing && mode >= 0 && mode < detail::kChannelModeCount)
-      item.SetAttribute(key, ZVariant(ZString::FromCString(detail::kChannelModeNames[mode])));
+      item.SetAttribute(key, ZVariant(detail::ChannelModeName(mode)));
   } else {
-    mode = item.HasAttribute(key) ? FindChannelMode(item.GetAttribute().ToString()) : missing;
+    mode = item.HasAttribute(key) ? LoadedChannelMode(item.GetAttribute().ToString()) : missing;
   }
 }
 
@@ -95,12 +97,12 @@ void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
   detail::RunStoreSection("ZAudioPlugin::StoreGlobal", [&] {
     const bool storing = context.IsStoring();
     ZXMLItem& item = *context.item;
-    StoreChannelMode(context, ChannelMode, IsChildPlugin() ? detail::kSurroundChannelMode : 0);
-    if (ChannelMode >= detail::kSurroundChannelMode) StoreSurroundSettings(context);
+    StoreChannelMode(context, ChannelMode, IsChildPlugin() ? detail::kChannelModeSurround : 0);
+    if (ChannelMode >= detail::kChannelModeSurround) Surround.Store(context);
     const ZXMLKey surround("EnableSurroundProcessing");
     if (!storing && item.HasAttribute(surround))
-      ChannelMode = item.GetAttribute().GetInt() != 0 ? detail::kSurroundChannelMode : 0;
-    if (!IsChildPlugin() && ChannelMode >= detail::kSurroundChannelMode && MaxChannels <= 2)
+      ChannelMode = item.GetAttribute().GetInt() != 0 ? detail::kChannelModeSurround : 0;
+    if (!IsChildPlugin() && ChannelMode >= detail::kChannelModeSurround && MaxChannels <= 2)
       ChannelMode = 0;
     if ((OptionFlagsH & kOffersBypass) != 0) {
       StoreOnOff(context, ZXMLKey("Bypass"), Bypass, false);
