@@ -79,6 +79,15 @@ class ZModulator final : public ZParameterModulation {
   // disabled, or with no row in use and no drift.
   void ModulateBlock(ZModulationContext* voice, double* values, int32_t count);
   void ModulateBlock(ZModulationContext* voice, float* values, int32_t count) override;
+  // The parameter family's block-rate and ramp forms, read from the same settings.
+  void AddToRamp(ZModulationContext* voice, double* values, int32_t count) override {
+    ModulateBlock(voice, values, count);
+  }
+  double GetBlockAmount(ZModulationContext* voice, int32_t count) override {
+    return Enabled ? Evaluate(voice, count) : 0.0;
+  }
+  bool IsFrequencyMode() const override { return Domain == kDomainLinearFrequency; }
+  bool WrapsAround() const override { return Circular; }
 
   // The settings into or from the context's item. A document whose row or slot count lies
   // outside 0..4 throws ZException before anything changed.

@@ -172,7 +172,17 @@ TEST(ZModulator, AModulatedParametersBlockEqualsItsSteadyValueUnderConstantModul
     const double steady = 10.0 * modulator.ModulateValue(0.2, nullptr, 0);
     for (float v : block) ASSERT_NEAR(v, steady, 1e-5);
     EXPECT_NEAR(steady, 3.25, 1e-12);
+    // The block-rate value and the double ramp read the same modulation.
+    EXPECT_NEAR(cutoff.GetModulatedValue(nullptr, 100), steady, 1e-12);
+    std::vector<double> ramp(100);
+    cutoff.ComputeValueRamp(nullptr, 100, 0, 100, ramp.data());
+    for (double v : ramp) ASSERT_NEAR(v, steady, 1e-5);
   }
+  modulator.Domain = ZModulator::kDomainLinearFrequency;
+  EXPECT_NEAR(cutoff.GetModulatedValue(nullptr, 100), 10.0 * modulator.ModulateValue(0.2, nullptr, 0),
+              1e-12);
+  modulator.Enabled = false;
+  EXPECT_NEAR(cutoff.GetModulatedValue(nullptr, 100), 2.0, 1e-12);
 }
 
 TEST(ZModulator, NothingModulatesWithoutRowsSourcesOrWhenDisabled) {
