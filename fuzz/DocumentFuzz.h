@@ -19,21 +19,33 @@ inline void SaveAndReloadZBX(ZXMLItem& document, ZMemoryStream& bytes) {
   document.LoadZBX(bytes);
 }
 
-inline int FuzzDocumentLoad(const uint8_t* data, size_t size, void (ZXMLItem::*load)(ZStream&)) {
+// Loads the bytes into document with the given loader; false when they hold no document.
+inline bool LoadFuzzDocument(const uint8_t* data, size_t size, ZXMLItem& document,
+                             void (ZXMLItem::*load)(ZStream&) = &ZXMLItem::LoadFromStream) {
   ZMemoryStream in;
   in.Write(data, static_cast<int64_t>(size));
   in.Seek(0, 0);
-  ZXMLItem document;
   try {
     (document.*load)(in);
   } catch (const ZException&) {
-    return 0;
+    return false;
   }
+  return true;
+}
+
+// A broken invariant ends the run so that the fuzzer keeps the input.
+inline void FuzzRequire(bool condition) {
+  if (!condition) std::abort();
+}
+
+inline int FuzzDocumentLoad(const uint8_t* data, size_t size, void (ZXMLItem::*load)(ZStream&)) {
+  ZXMLItem document;
+  if (!LoadFuzzDocument(data, size, document, load)) return 0;
   ZMemoryStream first, second;
   SaveAndReloadZBX(document, first);
   SaveAndReloadZBX(document, second);
-  if (first.GetSize() != second.GetSize() ||
-      std::memcmp(first.GetData(), second.GetData(), static_cast<size_t>(first.GetSize())) != 0)
-    std::abort();
+  FuzzRequire(first.GetSize() == second.GetSize() &&
+              std::memcmp(first.GetData(), second.GetData(),
+                          static_cast<size_t>(first.GetSize())) == 0);
   return 0;
 }

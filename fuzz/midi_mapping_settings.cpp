@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDIMappingDispatch.h"
 #include "plugin/midi/ZMIDIProcessor.h"
@@ -53,15 +54,8 @@ class FuzzPlugin : public FuzzMappingHost, public ZMIDIMappingDispatch<ZMIDIProc
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZMemoryStream in;
-  in.Write(data, static_cast<int64_t>(size));
-  in.Seek(0, 0);
   ZXMLItem document;
-  try {
-    document.LoadFromStream(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!LoadFuzzDocument(data, size, document)) return 0;
   FuzzPlugin plugin;
   ZPluginMIDIMapping& mapping = plugin.GetMIDIMapping();
   ZParameterLinkOwner links(&plugin);

@@ -8,6 +8,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
 #include "modulation/ZModulator.h"
@@ -52,22 +53,12 @@ class FuzzSources final : public ZModulationSourceList {
   float block_[64] = {};
 };
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZMemoryStream in;
-  in.Write(data, static_cast<int64_t>(size));
-  in.Seek(0, 0);
   ZXMLItem document;
-  try {
-    document.LoadFromStream(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!LoadFuzzDocument(data, size, document)) return 0;
   FuzzSources sources;
   ZModulator modulator(&sources, nullptr);
   try {
@@ -75,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ZException&) {
     return 0;
   }
-  Require(modulator.Count >= 0 && modulator.Count <= ZModulator::kRowCount);
+  FuzzRequire(modulator.Count >= 0 && modulator.Count <= ZModulator::kRowCount);
   for (int32_t row = 0; row < ZModulator::kRowCount; ++row) {
     const int32_t slots = modulator.SlotCounts[row];
-    Require(slots >= 0 && slots <= ZModulator::kSlotCount);
-    Require(row < modulator.Count || slots == 0);
+    FuzzRequire(slots >= 0 && slots <= ZModulator::kSlotCount);
+    FuzzRequire(row < modulator.Count || slots == 0);
     for (int32_t j = 0; j < slots; ++j) {
       const int32_t source = modulator.GetSlot(row, j).SourceIndex;
-      Require(source >= 0 && source < kSourceCount);
+      FuzzRequire(source >= 0 && source < kSourceCount);
     }
   }
   double values[64];
@@ -91,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   modulator.ModulateBlock(nullptr, values, 64);
   modulator.ModulateBlock(nullptr, floats, 64);
   for (int32_t i = 0; i < 64; ++i) {
-    Require(values[i] >= 0.0 && values[i] <= 1.0);
-    Require(floats[i] >= 0.0f && floats[i] <= 1.0f);
+    FuzzRequire(values[i] >= 0.0 && values[i] <= 1.0);
+    FuzzRequire(floats[i] >= 0.0f && floats[i] <= 1.0f);
   }
   ZXMLItem again(ZString("MOD#Gain"));
   modulator.Store({ZStoreContext::kStoring, &again});

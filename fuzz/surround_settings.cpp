@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -27,22 +28,12 @@ class FuzzPlugin : public ZAudioPlugin {
 constexpr int32_t kChannels = 16;
 constexpr int32_t kBlock = 32;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZMemoryStream in;
-  in.Write(data, static_cast<int64_t>(size));
-  in.Seek(0, 0);
   ZXMLItem document;
-  try {
-    document.LoadFromStream(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!LoadFuzzDocument(data, size, document)) return 0;
   FuzzPlugin plugin;
   plugin.MaxChannels = 64;
   plugin.Surround.Reset(plugin.MaxChannels);
@@ -51,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ZException&) {
   }
   const ZSurroundSettings& s = plugin.Surround;
-  Check(s.AmbisonicsOrder >= 0 && s.AmbisonicsOrder <= 7 && s.AmbisonicsCustomChannels >= 1);
+  FuzzRequire(s.AmbisonicsOrder >= 0 && s.AmbisonicsOrder <= 7 && s.AmbisonicsCustomChannels >= 1);
 
   std::vector<std::vector<float>> buffers(2 * kChannels, std::vector<float>(kBlock, 0.25f));
   std::vector<float*> inputs, outputs;
@@ -64,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plugin.SetSampleRate(48000.0);
     plugin.SetChannelCount(kChannels);
     plugin.Setup();
-    Check(plugin.ProcessChannelCount <= kChannels && plugin.ActiveChannelCount >= 1 &&
+    FuzzRequire(plugin.ProcessChannelCount <= kChannels && plugin.ActiveChannelCount >= 1 &&
           plugin.ActiveChannelCount <= plugin.ProcessChannelCount);
     plugin.ProcessBlock(inputs.data(), outputs.data(), kBlock, ZTransportInfo());
   }
@@ -74,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZSurroundSettings again;
   again.Reset(plugin.MaxChannels);
   again.Store({0, &stored});
-  Check(again.AmbisonicsOrder == s.AmbisonicsOrder &&
+  FuzzRequire(again.AmbisonicsOrder == s.AmbisonicsOrder &&
         again.AmbisonicsCustomChannels == s.AmbisonicsCustomChannels);
   for (int32_t c = 0; c < s.ChannelEnable.Count(); ++c) {
-    Check(again.ChannelEnable[c] == s.ChannelEnable[c]);
+    FuzzRequire(again.ChannelEnable[c] == s.ChannelEnable[c]);
     // A volume within 1e-10 of unity (or not a number) is not stored and comes back as 1.
     const double a = again.ChannelGain[c];
     const double b = s.ChannelGain[c];
-    Check(a == b || std::fabs(a - b) < 1e-10 || std::isnan(b));
+    FuzzRequire(a == b || std::fabs(a - b) < 1e-10 || std::isnan(b));
   }
   return 0;
 }
