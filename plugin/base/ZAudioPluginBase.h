@@ -374,10 +374,12 @@ class ZAudioPluginBase : public ZPluginObject,
   ZMeterBallistics meters_;
   ZAudioPluginInterface* hostInterface_ = nullptr;
   uint8_t pluginFlags_ = kImmediateHostChanges;
-  int32_t channelStride_ = 2;
-  int32_t inputBusCount_ = 1;
-  int32_t outputBusCount_ = 1;
-  int32_t channelCount_ = 2;
+  // Read by the block entry before it tries the processing lock (a busy lock passes the block
+  // through), written by set-up under that lock.
+  std::atomic<int32_t> channelStride_{2};
+  std::atomic<int32_t> inputBusCount_{1};
+  std::atomic<int32_t> outputBusCount_{1};
+  std::atomic<int32_t> channelCount_{2};
   double meterRate_ = 0.0;
   double sampleRate_ = 0.0;
   std::vector<std::unique_ptr<Parameter>> entries_;
