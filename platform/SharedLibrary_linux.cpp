@@ -1,0 +1,24 @@
+#include "platform/SharedLibrary_linux.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+std::string SharedLibrary::Open(const std::string& path) {
+  Close();
+  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ != nullptr) return std::string();
+  const char* reason = ::dlerror();
+  return reason != nullptr ? reason : "unknown reason";
+}
+
+void* SharedLibrary::Symbol(const char* name) const {
+  return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
+
+void SharedLibrary::Close() noexcept {
+  if (handle_ != nullptr) ::dlclose(handle_);
+  handle_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+// lowdrift-render run as a user runs it, against the test plug-in's bundle.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/audio/ZSampleBuffer.h"
+#include "tests/core/ZTempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kGain = LOWDRIFT_GAIN_BUNDLE;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool in folder's "work" folder; what it prints is kept beside that folder.
+ToolRun RunTool(const ZTempFolder& folder, const std::vector<std::string>& arguments) {
+  folder.MakeFolder("work");
+  std::vector<std::string> words = {LOWDRIFT_RENDER_TOOL};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, folder.Native("stdout").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, folder.Native("stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.Native("work").c_str());
+  pid_t pid = 0;
+  ToolRun run;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    ADD_FAILURE() << "the tool did not start: " << std::strerror(error);
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = folder.Get("stdout");
+  run.err = folder.Get("stderr");
+  return run;
+}
+
+void PutLE(std::string& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A 32-bit float WAV file, built by hand: channel c of frame i is samples[c][i].
+std::string FloatWAV(const std::vector<std::vector<float>>& samples, uint32_t rate) {
+  const auto channels = static_cast<uint32_t>(samples.size());
+  const auto frames = static_cast<uint32_t>(samples[0].size());
+  const uint32_t dataBytes = frames * channels * 4;
+  std::string bytes = "RIFF";
+  PutLE(bytes, 36 + dataBytes, 4);
+  bytes += "WAVEfmt ";
+  PutLE(bytes, 16, 4);
+  PutLE(bytes, 3, 2);
+  PutLE(bytes, channels, 2);
+  PutLE(bytes, rate, 4);
+  PutLE(bytes, rate * channels * 4, 4);
+  PutLE(bytes, channels * 4, 2);
+  PutLE(bytes, 32, 2);
+  bytes += "data";
+  PutLE(bytes, dataBytes, 4);
+  for (uint32_t i = 0; i < frames; ++i) {
+    for (uint32_t c = 0; c < channels; ++c) {
+      uint32_t word = 0;
+      std::memcpy(&word, &samples[c][i], 4);
+      PutLE(bytes, word, 4);
+    }
+  }
+  return bytes;
+}
+
+// A second of a 997 Hz sine at -2 dBFS on every channel, each channel a little later in phase.
+std::vector<std::vector<float>> Sine(int channels) {
+  std::vector<std::vector<float>> samples(static_cast<size_t>(channels));
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < 48000; ++i)
+      samples[c].push_back(static_cast<float>(
+          0.794 * std::sin(2.0 * std::numbers::pi * 997.0 * i / 48000.0 + 0.3 * c)));
+  return samples;
+}
+
+// Every sample of out, over its input sample, in dB; only samples above -80 dBFS count.
+void ExpectGainInDecibels(const std::vector<std::vector<float>>& in, const ZSampleBuffer& out,
+                          double decibels) {
+  ASSERT_EQ(out.GetChannelCount(), static_cast<int32_t>(in.size()));
+  ASSERT_EQ(out.GetLength(), static_cast<int32_t>(in[0].size()));
+  int32_t wrong = 0;
+  for (int32_t c = 0; c < out.GetChannelCount(); ++c) {
+    for (int32_t i = 0; i < out.GetLength(); ++i) {
+      if (std::fabs(in[c][i]) < 1e-4f) continue;
+      const double ratio = 20.0 * std::log10(std::fabs(out.GetChannel(c)[i] / in[c][i]));
+      if (std::fabs(ratio - decibels) > 1e-4 && wrong++ < 5)
+        ADD_FAILURE() << "channel " << c << " sample " << i << ": " << ratio << " dB";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+void Load(const ZTempFolder& folder, const std::string& name, ZSampleBuffer& buffer) {
+  buffer.LoadWAVFile(folder.Path("work/" + name));
+}
+
+struct GainCase {
+  int channels;
+  int block;
+};
+
+class ZRenderToolGain : public ::testing::TestWithParam<GainCase> {};
+
+TEST_P(ZRenderToolGain, HalfGainIsSixDecibelsLowerSampleForSample) {
+  const ZTempFolder folder;
+  const auto sine = Sine(GetParam().channels);
+  folder.Put("work/in.wav", FloatWAV(sine, 48000));
+  const ToolRun run = RunTool(folder, {"--plugin", kGain, "--param", "Gain=0.5", "--block",
+                                       std::to_string(GetParam().block), "in.wav", "out.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ZSampleBuffer out;
+  Load(folder, "out.wav", out);
+  EXPECT_TRUE(out.IsFloatSource());
+  EXPECT_EQ(out.GetSampleRate(), 48000.0);
+  ExpectGainInDecibels(sine, out, 20.0 * std::log10(0.5));
+  EXPECT_NE(run.out.find("Latency:     0 samples"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Output:      peak -8.02 dBFS"), std::string::npos) << run.out;
+}
+
+// Mono goes through the stereo plug-in on both channels and comes back mono; an odd block size
+// leaves a short last block.
+INSTANTIATE_TEST_SUITE_P(Layouts, ZRenderToolGain,
+                         ::testing::Values(GainCase{2, 512}, GainCase{1, 512}, GainCase{2, 37}));
+
+TEST(ZRenderTool, ASavedStateRendersIdentically) {
+  const ZTempFolder folder;
+  const auto sine = Sine(2);
+  folder.Put("work/in.wav", FloatWAV(sine, 48000));
+  const ToolRun saved = RunTool(folder, {"--plugin", kGain, "--param", "Gain=0.25", "--save-state",
+                                         "quarter.state", "--quiet", "in.wav", "first.wav"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(saved.out.empty()) << "--quiet prints nothing: " << saved.out;
+  const ToolRun loaded = RunTool(
+      folder, {"--plugin", kGain, "--state", "quarter.state", "--quiet", "in.wav", "second.wav"});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(folder.Get("work/first.wav"), folder.Get("work/second.wav"));
+  ZSampleBuffer second;
+  Load(folder, "second.wav", second);
+  ExpectGainInDecibels(sine, second, 20.0 * std::log10(0.25));
+}
+
+TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // a part of what the tool must say
+  };
+  const std::string noEntry = LOWDRIFT_NO_ENTRY_BUNDLE;
+  const Case cases[] = {
+      {{"--plugin", kGain, "missing.wav", "out.wav"}, "The input missing.wav could not be read"},
+      {{"--plugin", kGain, "--param", "Gian=0.5", "in.wav", "out.wav"},
+       "no parameter \"Gian\". Closest: \"Gain\""},
+      {{"--plugin", kGain, "--state", "garbage.state", "in.wav", "out.wav"},
+       "could not read the state"},
+      {{"--plugin", kGain, "--state", "missing.state", "in.wav", "out.wav"}, "missing.state"},
+      {{"--plugin", noEntry, "in.wav", "out.wav"}, "it has no GetPluginFactory entry point"},
+      {{"--plugin", "missing.vst3", "in.wav", "out.wav"}, "\"missing.vst3\" does not exist"},
+      {{"--plugin", kGain, "--block", "0", "in.wav", "out.wav"}, "--block takes"},
+      {{"--plugin", kGain, "in.wav"}, "Name the output file"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments[test.arguments.size() - 3]);
+    const ZTempFolder folder;
+    folder.Put("work/in.wav", FloatWAV(Sine(1), 48000));
+    folder.Put("work/garbage.state", "this is no plug-in state");
+    std::vector<std::string> arguments = {"--save-state", "new.state", "--plot", "new.png"};
+    arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+    const ToolRun run = RunTool(folder, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Native("work")))
+      files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"in.wav", "garbage.state"}));
+  }
+}
+
+TEST(ZRenderTool, WithoutFilesRendersTheDemonstrationAndItsPlot) {
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--plugin", kGain});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ZSampleBuffer out;
+  Load(folder, "demo-out.wav", out);
+  EXPECT_EQ(out.GetChannelCount(), 2);
+  EXPECT_EQ(out.GetLength(), 4 * 48000);
+  EXPECT_EQ(out.GetBitDepth(), 24);
+  const std::string png = folder.Get("work/demo.png");
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(ZRenderTool, ListsParametersWithValueAndRange) {
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--plugin", kGain, "--param", "gain=0.5", "--list-params"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Gain = 0.5"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Bypass = "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("MIDI CC"), std::string::npos) << "only what a host shows";
+}
+
+TEST(ZRenderTool, WithoutTheProductsBundleTheDefaultIsRefused) {
+  if (std::filesystem::exists(LOWDRIFT_PRODUCT_BUNDLE)) GTEST_SKIP() << "the product is built";
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--quiet"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("Lowdrift.vst3"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native("work")));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "tools/lowdrift-render/ZRenderFiles.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "io/ZFileStream.h"
+#include "io/audio/ZSampleBuffer.h"
+#include "platform/FileSystem_linux.h"
+#include "tools/lowdrift-render/ZRenderError.h"
+#include "tools/lowdrift-render/ZWAVWriter.h"
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+  const size_t length = std::strlen(suffix);
+  if (text.size() < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - length + i])) != suffix[i])
+      return false;
+  }
+  return true;
+}
+
+// Removes the temporary file unless the write got as far as renaming it.
+class ZPartialFile {
+ public:
+  explicit ZPartialFile(std::string path) : path_(std::move(path)) {}
+  ZPartialFile(const ZPartialFile&) = delete;
+  ZPartialFile& operator=(const ZPartialFile&) = delete;
+  ~ZPartialFile() {
+    if (!kept_) platform::RemoveFile(path_);
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+void ZLoadInputFile(const std::string& path, ZSampleBuffer& buffer) {
+  try {
+    buffer.LoadAudioFile(ZString::FromUtf8(path));
+  } catch (const ZException& e) {
+    ThrowRenderError("The input " + path + " could not be read: " + e.GetMessage().ToUtf8());
+  }
+  if (buffer.GetLength() < 1 || buffer.GetChannelCount() < 1)
+    ThrowRenderError("The input " + path + " holds no audio.");
+}
+
+std::vector<char> ZReadWholeFile(const std::string& path, int64_t maxBytes) {
+  try {
+    ZFileStream stream(ZString::FromUtf8(path), ZFileStream::kRead);
+    if (stream.GetSize() > maxBytes) ThrowRenderError("The file " + path + " is too large.");
+    std::vector<char> bytes(static_cast<size_t>(stream.GetSize()));
+    if (stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())) !=
+        static_cast<int64_t>(bytes.size()))
+      ThrowRenderError("The file " + path + " could not be read whole.");
+    return bytes;
+  } catch (const ZException& e) {
+    ThrowRenderError(e.GetMessage().ToUtf8());
+  }
+}
+
+void ZWriteFileSafely(const std::string& path, const std::function<void(ZStream&)>& write) {
+  std::string partialPath;
+  if (platform::MakeUniqueFile(path, partialPath) != 0)
+    ThrowRenderError("The file " + path + " could not be created.");
+  ZPartialFile partial(partialPath);
+  try {
+    ZFileStream stream(ZString::FromUtf8(partialPath),
+                       ZFileStream::kReadWrite | ZFileStream::kCreate);
+    write(stream);
+    stream.Flush();
+  } catch (const ZException& e) {
+    ThrowRenderError("The file " + path + " could not be written: " + e.GetMessage().ToUtf8());
+  }
+  if (platform::RenameReplace(partialPath, path) != 0)
+    ThrowRenderError("The file " + path + " could not be written.");
+  partial.Keep();
+}
+
+void ZSaveAudioFile(const std::string& path, const ZSampleBuffer& buffer) {
+  if (EndsWithNoCase(path, ".flac")) {
+    ZWriteFileSafely(path, [&](ZStream& stream) { buffer.SaveFLAC(stream); });
+  } else {
+    ZWriteFileSafely(path,
+                     [&](ZStream& stream) { ZWriteWAV(stream, buffer, ZWAVFormatFor(buffer)); });
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of lowdrift-render.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ZRenderOptions {
+  // The largest host block the tool offers.
+  static constexpr int32_t kMaxBlockSize = 65536;
+
+  std::string pluginPath;  // empty: the product's bundle next to the tool
+  std::vector<std::pair<std::string, std::string>> parameters;  // (name, value text) in order
+  std::string statePath;
+  std::string saveStatePath;
+  std::string plotPath;
+  int32_t blockSize = 512;
+  bool tail = false;
+  bool listParameters = false;
+  bool quiet = false;
+  bool help = false;
+  std::string inputPath;  // empty: the built-in demonstration
+  std::string outputPath;
+};
+
+// Reads the arguments after the program's name. Throws ZException, with the usage's line
+// about the option in question, for anything it cannot take.
+ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kRenderUsage;
