@@ -185,7 +185,7 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
       {{"--plugin", kGain, "in.wav"}, "Name the output file"},
   };
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.arguments[test.arguments.size() - 3]);
+    SCOPED_TRACE(test.message);
     const ZTempFolder folder;
     folder.Put("work/in.wav", FloatWAV(Sine(1), 48000));
     folder.Put("work/garbage.state", "this is no plug-in state");

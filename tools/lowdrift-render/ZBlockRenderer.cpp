@@ -40,26 +40,28 @@ void ZBlockRenderer::FillInput(const ZSampleBuffer& input, int64_t start, int32_
   }
 }
 
-bool ZBlockRenderer::StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset,
+void ZBlockRenderer::StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset,
                                  int32_t count) const {
-  float loudest = 0.0f;
   if (output.GetChannelCount() == channels_) {
-    for (int32_t c = 0; c < channels_; ++c) {
-      const float* source = outputs_[c].data() + offset;
-      std::copy_n(source, count, output.GetChannel(c) + at);
-      for (int32_t i = 0; i < count; ++i) loudest = std::max(loudest, std::fabs(source[i]));
-    }
-  } else {
-    float* target = output.GetChannel(0) + at;
-    const float scale = 1.0f / static_cast<float>(channels_);
-    for (int32_t i = 0; i < count; ++i) {
-      float sum = 0.0f;
-      for (int32_t c = 0; c < channels_; ++c) sum += outputs_[c][offset + i];
-      target[i] = sum * scale;
-      loudest = std::max(loudest, std::fabs(target[i]));
-    }
+    for (int32_t c = 0; c < channels_; ++c)
+      std::copy_n(outputs_[c].data() + offset, count, output.GetChannel(c) + at);
+    return;
   }
-  return loudest < kSilence;
+  float* target = output.GetChannel(0) + at;
+  const float scale = 1.0f / static_cast<float>(channels_);
+  for (int32_t i = 0; i < count; ++i) {
+    float sum = 0.0f;
+    for (int32_t c = 0; c < channels_; ++c) sum += outputs_[c][offset + i];
+    target[i] = sum * scale;
+  }
+}
+
+bool ZBlockRenderer::IsSilent(int32_t count) const {
+  for (const std::vector<float>& channel : outputs_) {
+    for (int32_t i = 0; i < count; ++i)
+      if (std::fabs(channel[i]) >= kSilence) return false;
+  }
+  return true;
 }
 
 ZRenderTiming ZBlockRenderer::Render(const ZSampleBuffer& input, ZSampleBuffer& output,
@@ -78,31 +80,30 @@ ZRenderTiming ZBlockRenderer::Render(const ZSampleBuffer& input, ZSampleBuffer& 
   output.SetFloatSource(input.IsFloatSource());
 
   ZRenderTiming timing;
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point began = Clock::now();
   const int64_t total = int64_t{latency} + outputLength;
-  for (int64_t fed = 0; fed < total;) {
-    const auto count = static_cast<int32_t>(std::min<int64_t>(blockSize_, total - fed));
-    FillInput(input, fed, count);
+  for (int64_t start = 0; start < total;) {
+    const auto count = static_cast<int32_t>(std::min<int64_t>(blockSize_, total - start));
+    FillInput(input, start, count);
     const Clock::time_point before = Clock::now();
     effect_.Process(inputPointers_.data(), outputPointers_.data(), count);
     timing.pluginSeconds += Seconds(Clock::now() - before);
     ++timing.blocks;
-    // The first latency frames of output come before the input's first sample.
-    const int64_t first = std::max<int64_t>(fed, latency);
-    fed += count;
-    if (fed > first) {
-      const int64_t at = first - latency;
-      const auto kept = static_cast<int32_t>(fed - first);
-      const bool silent =
-          StoreOutput(output, at, static_cast<int32_t>(first - (fed - count)), kept);
-      if (endless && silent && at >= length) {
-        outputLength = at + kept;
+    // Output frame start + i belongs to input frame start + i - latency; the frames before the
+    // input's first one are dropped.
+    const auto skip = static_cast<int32_t>(std::clamp<int64_t>(int64_t{latency} - start, 0, count));
+    const int64_t at = start + skip - latency;
+    start += count;
+    if (skip < count) {
+      StoreOutput(output, at, skip, count - skip);
+      if (endless && at >= length && IsSilent(count)) {
+        outputLength = at + count - skip;
         break;
       }
     }
-    progress(static_cast<double>(fed) / static_cast<double>(total));
+    progress(static_cast<double>(start) / static_cast<double>(total));
   }
-  timing.totalSeconds = Seconds(Clock::now() - start);
+  timing.totalSeconds = Seconds(Clock::now() - began);
   if (outputLength < output.GetLength()) output.SetLength(static_cast<int32_t>(outputLength));
   return timing;
 }

@@ -40,8 +40,10 @@ class ZBlockRenderer {
  private:
   // Fills the effect's input channels for frames [start, start + count) of input.
   void FillInput(const ZSampleBuffer& input, int64_t start, int32_t count);
-  // Stores count output frames at frame `at` of output; true when all of them were silent.
-  bool StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset, int32_t count) const;
+  // Stores count output frames from offset in the effect's outputs at frame `at` of output.
+  void StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset, int32_t count) const;
+  // True when the first count frames of every output channel are below kSilence.
+  bool IsSilent(int32_t count) const;
 
   ZVST3Effect& effect_;
   int32_t channels_;

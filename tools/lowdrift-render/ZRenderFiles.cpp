@@ -22,22 +22,6 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   return true;
 }
 
-// Removes the temporary file unless the write got as far as renaming it.
-class ZPartialFile {
- public:
-  explicit ZPartialFile(std::string path) : path_(std::move(path)) {}
-  ZPartialFile(const ZPartialFile&) = delete;
-  ZPartialFile& operator=(const ZPartialFile&) = delete;
-  ~ZPartialFile() {
-    if (!kept_) platform::RemoveFile(path_);
-  }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  bool kept_ = false;
-};
-
 }  // namespace
 
 void ZLoadInputFile(const std::string& path, ZSampleBuffer& buffer) {
@@ -68,18 +52,22 @@ void ZWriteFileSafely(const std::string& path, const std::function<void(ZStream&
   std::string partialPath;
   if (platform::MakeUniqueFile(path, partialPath) != 0)
     ThrowRenderError("The file " + path + " could not be created.");
-  ZPartialFile partial(partialPath);
   try {
-    ZFileStream stream(ZString::FromUtf8(partialPath),
-                       ZFileStream::kReadWrite | ZFileStream::kCreate);
-    write(stream);
-    stream.Flush();
+    {
+      ZFileStream stream(ZString::FromUtf8(partialPath),
+                         ZFileStream::kReadWrite | ZFileStream::kCreate);
+      write(stream);
+      stream.Flush();
+    }
+    if (platform::RenameReplace(partialPath, path) != 0)
+      ThrowRenderError("the finished file could not take its name.");
   } catch (const ZException& e) {
+    platform::RemoveFile(partialPath);
     ThrowRenderError("The file " + path + " could not be written: " + e.GetMessage().ToUtf8());
+  } catch (...) {
+    platform::RemoveFile(partialPath);
+    throw;
   }
-  if (platform::RenameReplace(partialPath, path) != 0)
-    ThrowRenderError("The file " + path + " could not be written.");
-  partial.Keep();
 }
 
 void ZSaveAudioFile(const std::string& path, const ZSampleBuffer& buffer) {

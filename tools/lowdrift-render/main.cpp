@@ -42,7 +42,7 @@ std::string DefaultPluginPath() {
       std::filesystem::path(folder + LOWDRIFT_DEFAULT_BUNDLE).lexically_normal().string();
   if (platform::GetFileKind(bundle) == platform::FileKind::kMissing)
     ThrowRenderError("The Lowdrift plug-in has not been built: there is no " + bundle +
-                     ". Build it (scripts/render does), or name a plug-in with --plugin.");
+                     ". Name another plug-in with --plugin.");
   return bundle;
 }
 
