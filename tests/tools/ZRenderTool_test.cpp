@@ -63,28 +63,36 @@ void PutLE(std::string& bytes, uint32_t value, int size) {
   for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
 }
 
-// A 32-bit float WAV file, built by hand: channel c of frame i is samples[c][i].
-std::string FloatWAV(const std::vector<std::vector<float>>& samples, uint32_t rate) {
+// A WAV file built by hand: channel c of frame i is samples[c][i], as 32-bit floats or as
+// integers of bits bits scaled by 2^(bits-1) - 1.
+std::string WAV(const std::vector<std::vector<float>>& samples, uint32_t rate, int bits = 32,
+                bool isFloat = true) {
   const auto channels = static_cast<uint32_t>(samples.size());
   const auto frames = static_cast<uint32_t>(samples[0].size());
-  const uint32_t dataBytes = frames * channels * 4;
+  const uint32_t frameBytes = channels * static_cast<uint32_t>(bits) / 8;
+  const uint32_t dataBytes = frames * frameBytes;
   std::string bytes = "RIFF";
   PutLE(bytes, 36 + dataBytes, 4);
   bytes += "WAVEfmt ";
   PutLE(bytes, 16, 4);
-  PutLE(bytes, 3, 2);
+  PutLE(bytes, isFloat ? 3 : 1, 2);
   PutLE(bytes, channels, 2);
   PutLE(bytes, rate, 4);
-  PutLE(bytes, rate * channels * 4, 4);
-  PutLE(bytes, channels * 4, 2);
-  PutLE(bytes, 32, 2);
+  PutLE(bytes, rate * frameBytes, 4);
+  PutLE(bytes, frameBytes, 2);
+  PutLE(bytes, static_cast<uint32_t>(bits), 2);
   bytes += "data";
   PutLE(bytes, dataBytes, 4);
+  const double full = std::ldexp(1.0, bits - 1) - 1.0;
   for (uint32_t i = 0; i < frames; ++i) {
     for (uint32_t c = 0; c < channels; ++c) {
       uint32_t word = 0;
-      std::memcpy(&word, &samples[c][i], 4);
-      PutLE(bytes, word, 4);
+      if (isFloat) {
+        std::memcpy(&word, &samples[c][i], 4);
+      } else {
+        word = static_cast<uint32_t>(static_cast<int32_t>(std::lrint(samples[c][i] * full)));
+      }
+      PutLE(bytes, word, bits / 8);
     }
   }
   return bytes;
@@ -131,7 +139,7 @@ class ZRenderToolGain : public ::testing::TestWithParam<GainCase> {};
 TEST_P(ZRenderToolGain, HalfGainIsSixDecibelsLowerSampleForSample) {
   const ZTempFolder folder;
   const auto sine = Sine(GetParam().channels);
-  folder.Put("work/in.wav", FloatWAV(sine, 48000));
+  folder.Put("work/in.wav", WAV(sine, 48000));
   const ToolRun run = RunTool(folder, {"--plugin", kGain, "--param", "Gain=0.5", "--block",
                                        std::to_string(GetParam().block), "in.wav", "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -147,12 +155,59 @@ TEST_P(ZRenderToolGain, HalfGainIsSixDecibelsLowerSampleForSample) {
 // Mono goes through the stereo plug-in on both channels and comes back mono; an odd block size
 // leaves a short last block.
 INSTANTIATE_TEST_SUITE_P(Layouts, ZRenderToolGain,
-                         ::testing::Values(GainCase{2, 512}, GainCase{1, 512}, GainCase{2, 37}));
+                         ::testing::Values(GainCase{2, 512}, GainCase{1, 512}, GainCase{2, 37}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.channels) + "ChannelsBlock" +
+                                  std::to_string(info.param.block);
+                         });
+
+struct FormatCase {
+  int bits;  // of the input WAV
+  bool isFloat;
+  const char* output;
+  int writtenBits;  // of the output
+};
+
+class ZRenderToolFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ZRenderToolFormat, TheOutputKeepsTheInputsFormat) {
+  const FormatCase& format = GetParam();
+  const ZTempFolder folder;
+  const auto sine = Sine(2);
+  folder.Put("work/in.wav", WAV(sine, 44100, format.bits, format.isFloat));
+  const ToolRun run =
+      RunTool(folder, {"--plugin", kGain, "--param", "Gain=0.5", "in.wav", format.output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ZSampleBuffer out;
+  out.LoadAudioFile(folder.Path(std::string("work/") + format.output));
+  EXPECT_EQ(out.GetSampleRate(), 44100.0);
+  EXPECT_EQ(out.GetBitDepth(), format.writtenBits);
+  ASSERT_EQ(out.GetChannelCount(), 2);
+  ASSERT_EQ(out.GetLength(), 48000);
+  // Steps of the coarser of the two integer widths: one for each conversion, and one for the
+  // FLAC writer, which truncates.
+  const double step = 1.0 / (std::ldexp(1.0, std::min(format.bits, format.writtenBits) - 1) - 1);
+  double worst = 0.0;
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < out.GetLength(); ++i)
+      worst = std::max(worst, std::fabs(out.GetChannel(c)[i] - 0.5 * sine[c][i]));
+  EXPECT_LE(worst, 3 * step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ZRenderToolFormat,
+    ::testing::Values(FormatCase{16, false, "out.wav", 16}, FormatCase{24, false, "out.wav", 24},
+                      FormatCase{32, false, "out.wav", 32}, FormatCase{32, true, "out.wav", 32},
+                      FormatCase{16, false, "out.flac", 16}, FormatCase{32, true, "out.flac", 24}),
+    [](const auto& info) {
+      return std::to_string(info.param.bits) + (info.param.isFloat ? "Float" : "Int") + "To" +
+             (std::string(info.param.output).ends_with("flac") ? "FLAC" : "WAV");
+    });
 
 TEST(ZRenderTool, ASavedStateRendersIdentically) {
   const ZTempFolder folder;
   const auto sine = Sine(2);
-  folder.Put("work/in.wav", FloatWAV(sine, 48000));
+  folder.Put("work/in.wav", WAV(sine, 48000));
   const ToolRun saved = RunTool(folder, {"--plugin", kGain, "--param", "Gain=0.25", "--save-state",
                                          "quarter.state", "--quiet", "in.wav", "first.wav"});
   ASSERT_EQ(saved.status, 0) << saved.err;
@@ -187,7 +242,7 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
     const ZTempFolder folder;
-    folder.Put("work/in.wav", FloatWAV(Sine(1), 48000));
+    folder.Put("work/in.wav", WAV(Sine(1), 48000));
     folder.Put("work/garbage.state", "this is no plug-in state");
     std::vector<std::string> arguments = {"--save-state", "new.state", "--plot", "new.png"};
     arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
