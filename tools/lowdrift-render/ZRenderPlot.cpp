@@ -8,11 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "core/ZStream.h"
 #include "dsp/filters/ZFFT.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "tools/lowdrift-render/ZRenderError.h"
-#include "tools/lowdrift-render/ZRenderFiles.h"
 
 namespace {
 
@@ -187,8 +185,7 @@ std::vector<uint8_t> EncodePNG(const Canvas& canvas) {
 
 }  // namespace
 
-void ZSaveRenderPlot(const std::string& path, const ZSampleBuffer& input,
-                     const ZSampleBuffer& output) {
+std::vector<uint8_t> ZDrawRenderPlot(const ZSampleBuffer& input, const ZSampleBuffer& output) {
   Canvas canvas;
   DrawWaveform(canvas, PanelAt(0), input, kInputColour);
   DrawWaveform(canvas, PanelAt(1), output, kOutputColour);
@@ -197,8 +194,5 @@ void ZSaveRenderPlot(const std::string& path, const ZSampleBuffer& input,
   DrawSpectrumGrid(canvas, spectrum, rate / 2.0);
   DrawSpectrum(canvas, spectrum, Spectrum(input), rate, kInputColour);
   DrawSpectrum(canvas, spectrum, Spectrum(output), rate, kOutputColour);
-  const std::vector<uint8_t> bytes = EncodePNG(canvas);
-  ZWriteFileSafely(path, [&](ZStream& stream) {
-    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  });
+  return EncodePNG(canvas);
 }

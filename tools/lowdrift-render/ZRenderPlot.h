@@ -8,9 +8,10 @@
 // frequency axis from 20 Hz to half the rate (lines at 100 Hz, 1 kHz, 10 kHz) and 0 to -120 dB
 // (a line every 20 dB).
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 class ZSampleBuffer;
 
-void ZSaveRenderPlot(const std::string& path, const ZSampleBuffer& input,
-                     const ZSampleBuffer& output);
+// The PNG file's bytes. Throws ZException when the image cannot be encoded.
+std::vector<uint8_t> ZDrawRenderPlot(const ZSampleBuffer& input, const ZSampleBuffer& output);

@@ -55,6 +55,13 @@ void ListParameters(const ZVST3Effect& effect) {
   }
 }
 
+template <class Byte>
+void WriteBytes(const std::string& path, const std::vector<Byte>& bytes) {
+  ZWriteFileSafely(path, [&](ZStream& stream) {
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  });
+}
+
 // Channels the effect runs with: a mono file goes through a wider plug-in as it stands on a
 // mono track, copied to every channel; any other file proposes its own layout.
 int32_t EffectChannels(const ZVST3Effect& effect, int32_t fileChannels) {
@@ -109,14 +116,13 @@ int Run(const ZRenderOptions& options) {
                              [&](double fraction) { progress.Update(fraction); });
   }
 
+  // Everything is made before the first file is written.
+  const std::string plotPath = !options.plotPath.empty() ? options.plotPath : demo ? kDemoPlot : "";
+  const std::vector<uint8_t> plot =
+      plotPath.empty() ? std::vector<uint8_t>() : ZDrawRenderPlot(input, output);
   ZSaveAudioFile(demo ? kDemoOutput : options.outputPath, output);
-  if (!options.saveStatePath.empty()) {
-    ZWriteFileSafely(options.saveStatePath, [&](ZStream& stream) {
-      stream.Write(renderedState.data(), static_cast<int64_t>(renderedState.size()));
-    });
-  }
-  const std::string plot = !options.plotPath.empty() ? options.plotPath : demo ? kDemoPlot : "";
-  if (!plot.empty()) ZSaveRenderPlot(plot, input, output);
+  if (!options.saveStatePath.empty()) WriteBytes(options.saveStatePath, renderedState);
+  if (!plotPath.empty()) WriteBytes(plotPath, plot);
   if (!options.quiet) {
     std::printf("%s: %s -> %s\n", effect.Name().c_str(),
                 demo ? "built-in bass line" : options.inputPath.c_str(),
