@@ -161,6 +161,25 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ZRenderToolGain,
                                   std::to_string(info.param.block);
                          });
 
+TEST(ZRenderTool, TheOutputIsAlignedByTheReportedLatency) {
+  const ZTempFolder folder;
+  const auto sine = Sine(2);
+  folder.Put("work/in.wav", WAV(sine, 48000));
+  const ToolRun run =
+      RunTool(folder, {"--plugin", LOWDRIFT_DELAY_BUNDLE, "--block", "128", "in.wav", "out.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Latency:     300 samples"), std::string::npos) << run.out;
+  ZSampleBuffer out;
+  Load(folder, "out.wav", out);
+  ASSERT_EQ(out.GetLength(), 48000);
+  int32_t wrong = 0;
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < out.GetLength(); ++i)
+      if (out.GetChannel(c)[i] != sine[c][i] && wrong++ < 5)
+        ADD_FAILURE() << "channel " << c << " sample " << i;
+  EXPECT_EQ(wrong, 0);
+}
+
 struct FormatCase {
   int bits;  // of the input WAV
   bool isFloat;
