@@ -13,9 +13,9 @@ constexpr size_t kSuggestions = 3;
 
 char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-}  // namespace
-
-size_t ZNameDistance(const std::string& a, const std::string& b) {
+// Edit distance between two texts ignoring case: insertions, deletions and substitutions of
+// one byte each.
+size_t NameDistance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});
   for (size_t i = 1; i <= a.size(); ++i) {
@@ -30,6 +30,8 @@ size_t ZNameDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+}  // namespace
+
 const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& parameters,
                                      const std::string& name) {
   for (const ZVST3Parameter& parameter : parameters)
@@ -37,7 +39,7 @@ const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& paramete
   const ZVST3Parameter* match = nullptr;
   int32_t matches = 0;
   for (const ZVST3Parameter& parameter : parameters) {
-    if (parameter.name.size() == name.size() && ZNameDistance(parameter.name, name) == 0) {
+    if (parameter.name.size() == name.size() && NameDistance(parameter.name, name) == 0) {
       match = &parameter;
       ++matches;
     }
@@ -45,13 +47,13 @@ const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& paramete
   if (matches == 1) return *match;
 
   if (parameters.empty())
-    ThrowRenderError("The plug-in has no parameter \"" + name + "\": it has none.");
+    ThrowRenderError("The plug-in has no parameters, so none called \"" + name + "\".");
   std::vector<const ZVST3Parameter*> closest;
   for (const ZVST3Parameter& parameter : parameters) closest.push_back(&parameter);
   const size_t count = std::min(kSuggestions, closest.size());
   std::partial_sort(closest.begin(), closest.begin() + static_cast<std::ptrdiff_t>(count),
                     closest.end(), [&](const ZVST3Parameter* a, const ZVST3Parameter* b) {
-                      return ZNameDistance(a->name, name) < ZNameDistance(b->name, name);
+                      return NameDistance(a->name, name) < NameDistance(b->name, name);
                     });
   std::string offered;
   for (size_t i = 0; i < count; ++i) offered += (i > 0 ? ", \"" : "\"") + closest[i]->name + "\"";

@@ -10,7 +10,3 @@
 // Throws ZException naming the closest titles when there is none.
 const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& parameters,
                                      const std::string& name);
-
-// Edit distance between two texts ignoring case: insertions, deletions and substitutions of
-// one byte each.
-size_t ZNameDistance(const std::string& a, const std::string& b);
