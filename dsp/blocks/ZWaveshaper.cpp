@@ -230,7 +230,11 @@ void ZWaveshaper::Process(ZShaperAntialiasState* states, const float* const* in,
       if (std::fabs(driveStep) >= 1e-10) {
         VecGainRamp(out[c], in[c], count, driveStart, driveStep);
       } else if (std::fabs(driveStart - 1.0) >= 1e-10) {
-        ipp::MulC(in[c], static_cast<float>(driveStart), out[c], count);
+        if (in[c] == out[c]) {
+          ipp::MulC(static_cast<float>(driveStart), out[c], count);
+        } else {
+          ipp::MulC(in[c], static_cast<float>(driveStart), out[c], count);
+        }
       } else if (in[c] != out[c]) {
         ipp::Copy(in[c], out[c], count);
       }
