@@ -26,11 +26,14 @@ std::vector<double> Positions() {
   return p;
 }
 
+void Fill(ZInterpolatedDelay& ring) {
+  ring.SetLength(4096);
+  for (float v : Noise(4096, 1)) ring.Write(v);
+}
+
 void BM_DelayReadSinc(benchmark::State& state) {
   ZInterpolatedDelay ring;
-  ring.SetLength(4096);
-  const std::vector<float> x = Noise(4096, 1);
-  for (float v : x) ring.Write(v);
+  Fill(ring);
   const std::vector<double> p = Positions();
   std::vector<float> y(kBlock);
   for (auto _ : state) {
@@ -46,9 +49,7 @@ void BM_DelayReadSinc(benchmark::State& state) {
 
 void BM_DelayReadLinear(benchmark::State& state) {
   ZInterpolatedDelay ring;
-  ring.SetLength(4096);
-  const std::vector<float> x = Noise(4096, 1);
-  for (float v : x) ring.Write(v);
+  Fill(ring);
   const std::vector<double> p = Positions();
   std::vector<float> y(kBlock);
   const float* b = ring.GetBuffer();
