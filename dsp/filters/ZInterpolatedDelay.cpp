@@ -37,18 +37,25 @@ bool ZInterpolatedDelay::SetLength(int32_t n) {
 void ZInterpolatedDelay::Clear() { ipp::Zero(buffer_.Data(), length_); }
 
 // The centre tap at c and 18 on each side: h(k + 1 + f) before c and h(k + 1 - f) after it,
-// with x = 128·f the sub-position.
+// each interpolated linearly between two table entries at sub-positions x = 128·f and
+// y = 128 - x.
 template <bool kWrap>
 double ZInterpolatedDelay::Taps(int32_t c, double x) const {
   const ZSincTable& h = ZSincTable::Get();
   const float* b = buffer_.Data();
   const int32_t mask = length_ - 1;
   const double y = ZSincTable::kPhases - x;
-  double sum = b[c] * h.At(0, x);
+  const auto xi = static_cast<int32_t>(x);
+  const auto yi = static_cast<int32_t>(y);
+  const double xf = x - xi;
+  const double yf = y - yi;
+  const auto at = [&h](int32_t k, double f) { return h[k] + f * (h[k + 1] - h[k]); };
+  double sum = b[c] * at(xi, xf);
   for (int32_t k = 0; k < kSideTaps; ++k) {
     const int32_t before = kWrap ? (c - 1 - k) & mask : c - 1 - k;
     const int32_t after = kWrap ? (c + 1 + k) & mask : c + 1 + k;
-    sum += b[before] * h.At(k + 1, x) + b[after] * h.At(k, y);
+    const int32_t row = k * ZSincTable::kPhases;
+    sum += b[before] * at(row + ZSincTable::kPhases + xi, xf) + b[after] * at(row + yi, yf);
   }
   return sum;
 }
