@@ -126,7 +126,9 @@ void BM_MergerConvolution(benchmark::State& state) {
 
 BENCHMARK(BM_DelayReadSinc);
 BENCHMARK(BM_DelayReadLinear);
-BENCHMARK(BM_ShaperType)->ArgNames({"type", "aa"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}});
+BENCHMARK(BM_ShaperType)
+    ->ArgNames({"type", "aa"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}});
 BENCHMARK(BM_StdLoop<StdTanh>)->Name("BM_StdTanhLoop");
 BENCHMARK(BM_StdLoop<StdSin>)->Name("BM_StdSinLoop");
 BENCHMARK(BM_MergerConvolution);

@@ -4,10 +4,10 @@
 
 // The seven saturation curves of the waveshaper, shared by the baseline block routines and the
 // waveshaper's scalar routines so that both compute the same curves. For each: the input
-// constant kScale of the anti-aliased path, the curve f(u) for u >= 0 in single precision (Value), and
-// its antiderivative F in double precision, Inside for |x| <= 1 and, beyond, Outside: the
-// straight line whose slope is the curve's top value. Plain scalar code: every build computes
-// it alike.
+// constant kScale of the anti-aliased path, the curve f(u) for u >= 0 in single precision
+// (Value), and its antiderivative F in double precision, Inside for |x| <= 1 and, beyond,
+// Outside: the straight line whose slope is the curve's top value. Plain scalar code: every
+// build computes it alike.
 namespace detail::shaper_curves {
 
 struct Soft1 {

@@ -158,9 +158,11 @@ void ZSignalMerger::Convolve(int32_t c, const float* x, const float* m, float* s
     const float a = std::fabs(x[i]);
     inputWindow.Write(&a, 1);
     mixWindow.Write(m + i, 1);
-    s[i] = w >= 1
-               ? static_cast<float>(k * ipp::DotProduct(inputWindow.GetRing(), mixWindow.GetRing(), w))
-               : 0.0f;
+    if (w < 1) {
+      s[i] = 0.0f;
+      continue;
+    }
+    s[i] = static_cast<float>(k * ipp::DotProduct(inputWindow.GetRing(), mixWindow.GetRing(), w));
   }
 }
 

@@ -16,7 +16,8 @@ double Expected(const ZHarmonicsShaper& s, double x) {
   const double v = x * s.InputGain;
   const double u = std::clamp(v, -1.0, 1.0);
   const double t2 = 2 * u * u - 1, t3 = 4 * u * u * u - 3 * u;
-  const double t4 = 8 * std::pow(u, 4) - 8 * u * u + 1, t5 = 16 * std::pow(u, 5) - 20 * u * u * u + 5 * u;
+  const double t4 = 8 * std::pow(u, 4) - 8 * u * u + 1;
+  const double t5 = 16 * std::pow(u, 5) - 20 * u * u * u + 5 * u;
   return s.H1 * v + s.H2 * (t2 + 1) + s.H3 * t3 + s.H4 * (t4 - 1) + s.H5 * t5;
 }
 
