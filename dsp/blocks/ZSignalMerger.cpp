@@ -135,10 +135,10 @@ void ZSignalMerger::Shift(int32_t c, const float* x, const float* m, float* s, i
   ZFilterState* mixStates = &MixPhaseStates[static_cast<size_t>(c) * ZPhaseSplitter::kSections];
   ZFilterState* inputStates =
       &InputPhaseStates[static_cast<size_t>(c) * ZPhaseSplitter::kSections];
-  PhaseSplitter.Run(ZPhaseSplitter::B, mixStates, m, s, n);
-  PhaseSplitter.Run(ZPhaseSplitter::A, mixStates, m, am, n);
-  PhaseSplitter.Run(ZPhaseSplitter::B, inputStates, x, bx, n);
-  PhaseSplitter.Run(ZPhaseSplitter::A, inputStates, x, ax, n);
+  PhaseSplitter.ProcessB(mixStates, m, s, n);
+  PhaseSplitter.ProcessA(mixStates, m, am, n);
+  PhaseSplitter.ProcessB(inputStates, x, bx, n);
+  PhaseSplitter.ProcessA(inputStates, x, ax, n);
   ipp::Mul(ax, s, n);
   ipp::Mul(bx, am, n);
   ipp::Add(am, s, n);

@@ -133,8 +133,8 @@ TEST(ZSignalMerger, ThePhaseSplitterIsInQuadrature) {
     const std::vector<float> x = Sine(hz, n);
     std::vector<float> a(n), b(n);
     ZFilterState states[ZPhaseSplitter::kSections] = {};
-    splitter.Run(ZPhaseSplitter::A, states, x.data(), a.data(), n);
-    splitter.Run(ZPhaseSplitter::B, states, x.data(), b.data(), n);
+    splitter.ProcessA(states, x.data(), a.data(), n);
+    splitter.ProcessB(states, x.data(), b.data(), n);
     // Both all-pass: unit amplitude; 90° apart: their cross term is 0.
     double cross = 0, power = 0;
     for (int i = n / 2; i < n; ++i) {
