@@ -60,6 +60,8 @@ class ZPitchEstimator {
   int32_t GetMaxBin() const noexcept { return maxBin_; }
   int32_t GetStabilizationFrames() const noexcept { return stabilizationFrames_; }
 
+  int32_t GetFFTSize() const noexcept { return fftSize_; }
+  int32_t GetMode() const noexcept { return mode_; }
   void SetMode(int32_t mode) noexcept { mode_ = mode; }
   void SetTracking(bool tracking) noexcept { tracking_ = tracking; }
   bool GetTracking() const noexcept { return tracking_; }

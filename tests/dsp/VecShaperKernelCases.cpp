@@ -43,7 +43,9 @@ float CurveOf(int curve, const ZWaveshaper& w, float d, bool g) {
   }
 }
 
+// From 2^31 on (and for infinity and NaN) the fold is 0.
 float Fold(float a) {
+  if (!(a < 2147483648.0f)) return 0.0f;
   const int32_t n = _mm_cvttss_si32(_mm_set_ss(a));
   const float r = a - static_cast<float>(n);
   return n % 2 != 0 ? 1.0f - r : r;

@@ -32,6 +32,20 @@ TEST(ZDelayLine, ZeroBypassesWhileOneDelaysByASample) {
   EXPECT_EQ(y[2], 2.0f);
 }
 
+// Samples the line gains start as silence: a fresh line and a grown empty one give zeros
+// until the input comes through.
+TEST(ZDelayLine, NewStorageIsSilent) {
+  for (int length : {1, 40, 300}) {
+    ZDelayLine line;
+    line.SetLength(length);
+    line.SetLength(length * 3);
+    const std::vector<float> x = Noise(1000, 3);
+    std::vector<float> y(1000, -1.0f);
+    line.Process(x.data(), y.data(), 1000);
+    for (int t = 0; t < 1000; ++t) ASSERT_EQ(y[t], t < 3 * length ? 0.0f : x[t - 3 * length]);
+  }
+}
+
 TEST(ZDelayLine, LengthChangesStretchTheHistory) {
   ZDelayLine line;
   line.SetLength(4);

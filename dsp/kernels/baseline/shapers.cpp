@@ -49,7 +49,11 @@ float CurveOf(const Constants& k, float d, bool grouped) {
 
 // A triangle of period 2: n = trunc(a), r = a - n, then 1 - r for odd n and r for even n. It
 // leaves 0..1 unchanged, so folding every element equals folding only magnitudes above 1.
+// Floats from 2^31 on are even whole numbers, which fold to 0; the integer part would overflow.
 float Fold(float a) {
+  if (!(a < 2147483648.0f)) {
+    return 0.0f;
+  }
   const int32_t n = TruncToInt32(a);
   const float r = a - static_cast<float>(n);
   return (n & 1) != 0 ? 1.0f - r : r;

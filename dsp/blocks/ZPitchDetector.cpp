@@ -1,0 +1,33 @@
+#include "dsp/blocks/ZPitchDetector.h"
+
+namespace {
+
+constexpr double kTimeDomainMaxRange = 5001.0;  // Hz of the estimator's maximum frequency
+constexpr double kTimeDomainMaxPitch = 500.0;   // Hz
+
+}  // namespace
+
+void ZPitchDetector::OnFrame(int32_t size, float* frame) {
+  ZPitchEstimator& e = estimator_;
+  e.SetTracking(e.GetMaxFrequency() < kTimeDomainMaxRange);
+  if (!e.GetTracking()) return;
+  int32_t bin = e.GetLastPeakBin();
+  const int32_t lag = e.FindPeriod(size, frame, &bin, periodFFT_);
+  e.SetLastPeakBin(bin);
+  // A lag of 2 samples names the bin just past the spectrum, which has no frequency of its
+  // own: it lies at the Nyquist frequency, far above the time-domain range.
+  const bool beyond = bin >= e.GetFFTSize() / 2;
+  if (bin >= 1 && (beyond || e.GetBinFrequency(bin) >= kTimeDomainMaxPitch)) {
+    e.SetTracking(false);
+    e.SetLastPeakBin(-1);
+    return;
+  }
+  e.SetTracking(lag > 0);
+}
+
+void ZPitchDetector::OnSpectrum(int32_t size, float* spectrum) {
+  ZPitchEstimator& e = estimator_;
+  const int32_t bins = e.GetMode() < ZPitchEstimator::kModeStrongestBin ? e.GetMaxBin() : size / 2;
+  e.AnalyseFrame(spectrum, e.GetMinBin(), bins);
+  e.EstimatePitch();
+}

@@ -1,0 +1,62 @@
+#include "dsp/blocks/ZPitchDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int32_t kSize = 2048;
+
+std::vector<float> Sine(double hz, int n) {
+  std::vector<float> x(n);
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kRate));
+  return x;
+}
+
+struct Detector {
+  ZPitchDetector detector;
+
+  explicit Detector(double maxFrequency) {
+    ZPitchEstimator& e = detector.GetEstimator();
+    e.SetFrequencyRange(20.0, maxFrequency);
+    detector.SetOverlap(0.5);
+    detector.SetSize(kSize);
+    e.Setup(0.5, kRate, kSize);
+    detector.Clear();
+  }
+  void Feed(double hz) {
+    const std::vector<float> x = Sine(hz, 8 * kSize);
+    detector.Feed(x.data(), static_cast<int32_t>(x.size()));
+  }
+};
+
+// The time-domain estimate seeds the peak tracking only for pitches below 500 Hz.
+TEST(ZPitchDetector, KeepsTheTimeDomainEstimateForLowPitchesOnly) {
+  Detector low(2000.0);
+  low.Feed(440.0);
+  EXPECT_TRUE(low.detector.TimeDomainValid());
+  const int32_t bin = low.detector.GetEstimator().GetLastPeakBin();
+  EXPECT_NEAR(low.detector.GetEstimator().GetBinFrequency(bin), 440.0, 25.0);
+  EXPECT_NEAR(low.detector.GetEstimator().GetPitch(), 440.0, 2.0);
+
+  Detector high(2000.0);
+  high.Feed(600.0);
+  EXPECT_FALSE(high.detector.TimeDomainValid());
+  EXPECT_NEAR(high.detector.GetEstimator().GetPitch(), 600.0, 3.0);
+}
+
+// The strongest-bin mode analyses every bin of the frame, beyond the search range.
+TEST(ZPitchDetector, NeverUsesTheTimeDomainAboveAFiveKilohertzRange) {
+  Detector wide(6000.0);
+  wide.detector.GetEstimator().SetMode(ZPitchEstimator::kModeStrongestBin);
+  wide.Feed(220.0);
+  EXPECT_FALSE(wide.detector.TimeDomainValid());
+  EXPECT_NEAR(wide.detector.GetEstimator().GetPitch(), 220.0, 2.0);
+}
+
+}  // namespace
