@@ -1,6 +1,9 @@
 #include "plugin/parameters/ZExpression.h"
 
+#include <limits>
+
 #include "core/ZException.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 int32_t ZExpression::AddVariable(const ZString& name, double value) {
   names_.push_back(name);
@@ -29,9 +32,13 @@ void ZExpression::Clear() noexcept {
 
 double ZExpression::EvaluateTypedText(const ZString& text) {
   const ZExpression none;
+  double plain = 0.0;
   try {
-    return Parse(text, none)->Evaluate(none);
+    int32_t unknownNames = 0;
+    const std::unique_ptr<ZExpressionNode> root = Parse(text, none, &unknownNames);
+    if (unknownNames == 0) return root->Evaluate(none);
   } catch (const ZException&) {
-    return text.ToNumber();
+    if (ReadPlainNumber(text, plain)) return plain;
   }
+  return std::numeric_limits<double>::quiet_NaN();
 }

@@ -39,9 +39,13 @@ class ZExpression {
   // The tree of the formula, white space ignored. Throws ZException on a malformed formula; the
   // table is left unchanged and must outlive every evaluation of the tree.
   static std::unique_ptr<ZExpressionNode> Parse(ZString text, const ZExpression& table);
+  // The same, counting the names that mean nothing (each read as 0).
+  static std::unique_ptr<ZExpressionNode> Parse(ZString text, const ZExpression& table,
+                                                int32_t* unknownNames);
 
   // A typed-in number: the formula's value without variables, or, when the text is no formula
-  // («12 ms»), the number it starts with.
+  // («12 ms»), the plain number it spells. NaN for a text with a word that means nothing
+  // ("loud" is no number, though a formula reads it as 0) or without a number.
   static double EvaluateTypedText(const ZString& text);
 
  private:

@@ -51,11 +51,12 @@ const ZExpressionOperator ZExpressionOperators[kExpressionOperatorCount] = {
     Op(30, "*", +[](D a, D b) { return a * b; }),
     Op(30, "/",
        +[](D a, D b) {
-         if (std::fabs(b) >= kTolerance) return a / b;
+         // A NaN divisor stays NaN: only a divisor near 0 is bent away from it.
+         if (!(std::fabs(b) < kTolerance)) return a / b;
          return a / (b < 0.0 ? -kTolerance : kTolerance);
        }),
     Op(20, "^", +[](D a, D b) { return std::pow(a, b); }),
-    Op(20, "%", +[](D a, D b) { return std::fmod(a, Max(b, kTolerance)); }),
+    Op(20, "%", +[](D a, D b) { return std::fmod(a, std::isnan(b) ? b : Max(b, kTolerance)); }),
     Function("max", +[](D a, D b) { return Max(a, b); }),
     Function("min", +[](D a, D b) { return Min(a, b); }),
     Function("limit", +[](D x, D lo, D hi) { return Max(Min(x, hi), lo); }),

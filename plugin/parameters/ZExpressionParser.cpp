@@ -47,6 +47,7 @@ class ZExpressionParser {
       : text_(text), table_(table), length_(text.Length()) {}
 
   int32_t GetPosition() const noexcept { return position_; }
+  int32_t GetUnknownNames() const noexcept { return unknownNames_; }
 
   // Parses up to and including the first ')' or ',' of this level, or to the end of the text.
   std::unique_ptr<ZExpressionNode> ParseLevel(int32_t depth) {
@@ -158,9 +159,10 @@ class ZExpressionParser {
   }
 
   // A variable of the table, or 0 for a name that means nothing.
-  std::unique_ptr<ZExpressionNode> NameOperand(int32_t start, int32_t count) const {
+  std::unique_ptr<ZExpressionNode> NameOperand(int32_t start, int32_t count) {
     const int32_t index = table_.FindVariable(text_.Mid(start, count));
     if (index >= 0) return std::make_unique<ZExpressionVariable>(index);
+    ++unknownNames_;
     return std::make_unique<ZExpressionConstant>(0.0);
   }
 
@@ -205,16 +207,23 @@ class ZExpressionParser {
   const ZExpression& table_;
   const int32_t length_;
   int32_t position_ = 0;
+  int32_t unknownNames_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<ZExpressionNode> ZExpression::Parse(ZString text, const ZExpression& table) {
+  return Parse(std::move(text), table, nullptr);
+}
+
+std::unique_ptr<ZExpressionNode> ZExpression::Parse(ZString text, const ZExpression& table,
+                                                    int32_t* unknownNames) {
   text.RemoveWhitespace();
   if (text.Length() > kMaxLength) Throw("Expression is too long.");
   ZExpressionParser parser(text, table);
   std::unique_ptr<ZExpressionNode> root = parser.ParseLevel(0);
   if (parser.GetPosition() < text.Length())
     Fail("Expression '{0}' terminated before ending.", text);
+  if (unknownNames != nullptr) *unknownNames = parser.GetUnknownNames();
   return root;
 }

@@ -1,5 +1,7 @@
 #include "plugin/parameters/ZLinkedValue.h"
 
+#include <cmath>
+
 #include "core/ZValueTexts.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -39,5 +41,6 @@ double ZLinkedValue::DisplayTextToNormalized(const ZString& text) const {
   if (!guard.Entered()) return 0.0;
   const ZLockGuard lock = ZLockGuard::FromPointer(GetLinkLock(), true, true);
   if (const ZParameterBase* target = GetLinkTarget()) return target->TextToNormalized(text);
-  return ValueToNormalized(ReadTypedNumber(text) * 0.01);
+  const double fraction = ReadTypedNumber(text) * 0.01;
+  return std::isnan(fraction) ? 0.0 : ValueToNormalized(fraction);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace detail {
 
@@ -10,6 +11,11 @@ double DecibelsToGain(double decibels) { return std::exp(decibels * 0.1151292546
 namespace {
 
 double Square(double x) { return x * x; }
+
+// 0, the position of a text that matches nothing, for a text that spells no number.
+double TypedToNormalized(const ZNormalizedValue& value, double number) {
+  return std::isnan(number) ? 0.0 : value.ValueToNormalized(number);
+}
 
 }  // namespace
 
@@ -20,7 +26,7 @@ ZString ZPercentTexts<Base>::NormalizedToText(double n) const {
 
 template <class Base>
 double ZPercentTexts<Base>::TextToNormalized(const ZString& text) const {
-  return this->GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.01);
+  return TypedToNormalized(this->GetValue(), ReadTypedNumber(text) * 0.01);
 }
 
 template class ZPercentTexts<ZNumberParameterT<ZNumericValue>>;
@@ -50,7 +56,7 @@ ZString ZTimeParameter::NormalizedToText(double n) const {
 }
 
 double ZTimeParameter::TextToNormalized(const ZString& text) const {
-  return GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.001);
+  return detail::TypedToNormalized(GetValue(), ReadTypedNumber(text) * 0.001);
 }
 
 ZTimeOffParameter::ZTimeOffParameter(const ZValueRef<double>& ref)
@@ -67,7 +73,9 @@ ZString ZGainParameter::NormalizedToText(double n) const {
 }
 
 double ZGainParameter::TextToNormalized(const ZString& text) const {
-  return GetValue().ValueToNormalized(ZGainValue::FromDecibels(ReadTypedNumber(text)));
+  double decibels = 0.0;
+  if (!ReadDecibelText(text, decibels)) return 0.0;
+  return GetValue().ValueToNormalized(ZGainValue::FromDecibels(decibels));
 }
 
 bool ZGainRampParameter::ApplyGainFactor(double factor) {
@@ -90,7 +98,7 @@ ZString ZRatioParameter::NormalizedToText(double n) const {
 }
 
 double ZRatioParameter::TextToNormalized(const ZString& text) const {
-  return GetValue().ValueToNormalized(ZRatioValue::ParseRatioText(text));
+  return detail::TypedToNormalized(GetValue(), ZRatioValue::ParseRatioText(text));
 }
 
 ZString ZResonanceParameter::NormalizedToText(double n) const {
@@ -100,7 +108,9 @@ ZString ZResonanceParameter::NormalizedToText(double n) const {
 }
 
 double ZResonanceParameter::TextToNormalized(const ZString& text) const {
-  const double x = (ReadTypedNumber(text) - 20.0) / 19.95;
+  const double q = ReadTypedNumber(text);
+  if (std::isnan(q)) return 0.0;
+  const double x = (q - 20.0) / 19.95;
   return GetValue().ValueToNormalized(std::clamp((x * x) * (x * x), 0.0, 1.0));
 }
 
@@ -114,5 +124,7 @@ double ZLogParameter::TextToNormalized(const ZString& text) const {
 }
 
 double ZPanParameter::TextToNormalized(const ZString& text) const {
-  return GetValue().ValueToNormalized(ReadTypedNumber(text) * 0.01);
+  double position = 0.0;
+  if (!ReadPanText(text, position)) return 0.0;
+  return GetValue().ValueToNormalized(position);
 }

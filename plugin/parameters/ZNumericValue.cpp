@@ -9,6 +9,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace detail {
 
@@ -31,17 +32,32 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 
-// A text read as a number of the cell's type; "not a number" reads as 0 like any other text
-// without a number, so that no NaN reaches a cell.
+// A stored text read as a number of the cell's type; "not a number" reads as 0 like any other
+// text without a number, so that no NaN reaches a cell.
 template <class T>
-T ReadNumber(const ZString& text, bool typed) {
+T ReadNumber(const ZString& text) {
   if constexpr (std::is_integral_v<T>) {
     const int64_t v = detail::ReadLeadingInteger(text);
     return static_cast<T>(std::clamp<int64_t>(v, std::numeric_limits<T>::min(),
                                               std::numeric_limits<T>::max()));
   } else {
-    const double v = typed ? ReadTypedNumber(text) : text.ToNumber();
+    const double v = text.ToNumber();
     return std::isnan(v) ? T{0} : static_cast<T>(v);
+  }
+}
+
+// A typed text: integers by their leading digits, reals through ReadTypedNumber; a text that
+// spells no number is not taken.
+template <class T>
+bool ReadTyped(const ZString& text, T& value) {
+  if constexpr (std::is_integral_v<T>) {
+    value = ReadNumber<T>(text);
+    return true;
+  } else {
+    const double v = ReadTypedNumber(text);
+    if (std::isnan(v)) return false;
+    value = static_cast<T>(v);
+    return true;
   }
 }
 
@@ -68,7 +84,7 @@ ZString ZNumericValueT<T>::GetText() const {
 
 template <class T>
 void ZNumericValueT<T>::SetText(const ZString& text) {
-  Set(ReadNumber<T>(text, false));
+  Set(ReadNumber<T>(text));
   Clamp();
 }
 
@@ -106,24 +122,33 @@ ZString ZNumericValueT<T>::FormatValue(T value) const {
 
 template <class T>
 bool ZNumericValueT<T>::ParseDisplayText(const ZString& text, T& value) const {
-  if (format_.Length() == 0) {
-    value = ReadNumber<T>(text, true);
+  if (format_.Length() == 0) return ReadTyped(text, value);
+  ZStringScanner scanner(format_.ToString(), text);
+  if constexpr (kIntegral) {
+    if (scanner.GetAvailable() != 1) return false;
+    if constexpr (std::is_same_v<T, int8_t>) {
+      scanner.GetInt8(value);
+    } else {
+      scanner.GetInt(value);
+    }
+    if (scanner.GetAvailable() == 1) return true;
+    // The scanner's integers take no "+", which a signed format ("{+0}") writes.
+    double number = 0.0;
+    ZStringScanner(format_.ToString(), text).GetDouble(number);
+    if (!std::isfinite(number)) return false;
+    value = static_cast<T>(std::clamp(std::nearbyint(number),
+                                      static_cast<double>(std::numeric_limits<T>::min()),
+                                      static_cast<double>(std::numeric_limits<T>::max())));
+    return true;
+  } else {
+    // A real the format does not frame may still be a typed number or a formula.
+    if (scanner.GetAvailable() != 1) return ReadTyped(text, value);
+    double number = 0.0;
+    scanner.GetDouble(number);
+    if (std::isnan(number)) return false;
+    value = static_cast<T>(number);
     return true;
   }
-  ZStringScanner scanner(format_.ToString(), text);
-  if (scanner.GetAvailable() != 1) return false;
-  if constexpr (std::is_same_v<T, int8_t>) {
-    scanner.GetInt8(value);
-  } else if constexpr (kIntegral) {
-    scanner.GetInt(value);
-  } else if constexpr (std::is_same_v<T, float>) {
-    scanner.GetFloat(value);
-    if (std::isnan(value)) value = 0;
-  } else {
-    scanner.GetDouble(value);
-    if (std::isnan(value)) value = 0;
-  }
-  return true;
 }
 
 template <class T>
@@ -347,7 +372,9 @@ bool ZBoolValue::IsDefault() const { return (Get() != 0) == (GetDefault() != 0);
 
 bool ZBoolValue::ParseDisplayText(const ZString& text, int8_t& value) const {
   if (GetFormat().Length() == 0) {
-    value = ReadTruth(text);
+    bool on = false;
+    if (!ReadOnOffText(text, on)) return false;
+    value = on ? 1 : 0;
     return true;
   }
   if (!ZNumericValueT::ParseDisplayText(text, value)) return false;

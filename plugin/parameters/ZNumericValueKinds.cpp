@@ -6,6 +6,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
 #include "core/ZValueTexts.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace detail {
 
@@ -37,8 +38,12 @@ void ZSquareCurve::InverseArray(float* values, int32_t count) {
 
 namespace {
 
-// A typed text that is not a number reads as 0, so that no NaN reaches a cell.
-double NumberOrZero(double value) { return std::isnan(value) ? 0.0 : value; }
+// A typed text that spells no number is not taken, so that no NaN reaches a cell.
+bool TakeNumber(double number, double& value) {
+  if (std::isnan(number)) return false;
+  value = number;
+  return true;
+}
 
 }  // namespace
 
@@ -50,8 +55,7 @@ ZDecibelValue::ZDecibelValue(const ZValueRef<double>& ref, double min, double ma
 ZString ZPercentValue::FormatValue(double value) const { return FormatPercent(value); }
 
 bool ZPercentValue::ParseDisplayText(const ZString& text, double& value) const {
-  value = NumberOrZero(ReadTypedNumber(text) * 0.01);
-  return true;
+  return TakeNumber(ReadTypedNumber(text) * 0.01, value);
 }
 
 bool ZTimeValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }
@@ -64,8 +68,7 @@ bool ZTimeValue::SetFromSeconds(double seconds) {
 ZString ZTimeValue::FormatValue(double value) const { return FormatTimeMs(value); }
 
 bool ZTimeValue::ParseDisplayText(const ZString& text, double& value) const {
-  value = NumberOrZero(ReadTypedNumber(text) * 0.001);
-  return true;
+  return TakeNumber(ReadTypedNumber(text) * 0.001, value);
 }
 
 ZCurveValue::ZCurveValue(const ZValueRef<double>& ref, double min, double max)
@@ -127,8 +130,7 @@ void ZLogValue::UpdateIncrements() {
 ZString ZLogValue::FormatValue(double value) const { return FormatFrequency(value); }
 
 bool ZLogValue::ParseDisplayText(const ZString& text, double& value) const {
-  value = NumberOrZero(ParseFrequencyText(text));
-  return true;
+  return TakeNumber(ParseFrequencyText(text), value);
 }
 
 double ZGainValue::FromDecibels(double decibels) {
@@ -138,7 +140,9 @@ double ZGainValue::FromDecibels(double decibels) {
 ZString ZGainValue::FormatValue(double value) const { return FormatGainDb(value * value); }
 
 bool ZGainValue::ParseDisplayText(const ZString& text, double& value) const {
-  value = NumberOrZero(FromDecibels(ReadTypedNumber(text)));
+  double decibels = 0.0;
+  if (!ReadDecibelText(text, decibels)) return false;
+  value = FromDecibels(decibels);
   return true;
 }
 
@@ -152,20 +156,23 @@ ZString ZRatioValue::RatioText(double ratio) {
 }
 
 double ZRatioValue::ParseRatioText(const ZString& text) {
-  ZStringScanner scanner(ZString("1 : {0}"), text);
+  if (IsTextNoCase(text, "Infinity")) return 20.0;
   double value = 0;
-  if (scanner.GetAvailable() == 1) {
-    scanner.GetDouble(value);
-    value = 2.0 - value;
-  } else {
-    value = ReadTypedNumber(text);
+  ZStringScanner below(ZString("1 : {0}"), text);
+  if (below.GetAvailable() == 1) {
+    below.GetDouble(value);
+    return 2.0 - value;
   }
-  return NumberOrZero(value);
+  ZStringScanner above(ZString("{0} : 1"), text);
+  if (above.GetAvailable() == 1) {
+    above.GetDouble(value);
+    return value;
+  }
+  return ReadTypedNumber(text);
 }
 
 bool ZRatioValue::ParseDisplayText(const ZString& text, double& value) const {
-  value = ParseRatioText(text);
-  return true;
+  return TakeNumber(ParseRatioText(text), value);
 }
 
 bool ZNumericMaxOffValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plugin/parameters/ZNumericValue.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace detail {
 
@@ -68,6 +69,13 @@ class ZWithEndText : public Base {
   }
   ZString NormalizedToDisplayText(double n) const override {
     return IsAtEndNormalized(n) ? endText_ : Base::NormalizedToDisplayText(n);
+  }
+
+ protected:
+  bool ParseDisplayText(const ZString& text, double& value) const override {
+    if (!IsTextNoCase(text, endText_)) return Base::ParseDisplayText(text, value);
+    value = Side == ZEndTextSide::kMin ? this->GetMin() : this->GetMax();
+    return true;
   }
 
  private:
@@ -179,7 +187,8 @@ class ZRatioValue : public detail::ZCurved<ZNumericValue, detail::ZSquareCurve> 
   bool FineStep(int32_t count) override;
 
   static ZString RatioText(double ratio);
-  // "1 : v" gives 2 - v; any other text is read as the ratio itself.
+  // "Infinity" gives 20, "1 : v" gives 2 - v, "v : 1" gives v; any other text is read as the
+  // ratio itself. NaN when the text spells no ratio.
   static double ParseRatioText(const ZString& text);
 
  protected:

@@ -6,6 +6,7 @@
 #include "core/ZSharedRandom.h"
 #include "core/ZVariant.h"
 #include "plugin/parameters/ZParameterStore.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 bool ZIntParameter::SetNormalized(double normalized) {
   const double min = value_.GetMin();
@@ -48,7 +49,8 @@ bool ZOnOffParameter::SetNormalized(double normalized) {
 }
 
 double ZOnOffParameter::TextToNormalized(const ZString& text) const {
-  return text.Length() == 1 && text[0] == u'0' ? 0.0 : 1.0;
+  bool on = false;
+  return ReadOnOffText(text, on) && on ? 1.0 : 0.0;
 }
 
 bool ZSwitchParameter::SetNormalized(double normalized) {

@@ -1,8 +1,10 @@
 #include "plugin/parameters/ZValue.h"
 
+#include <limits>
 #include <typeinfo>
 
 #include "io/ZXMLItem.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ void SetTypedNumberEvaluator(ZTypedNumberEvaluator evaluator) noexcept {
 }
 
 double ReadTypedNumber(const ZString& text) {
+  double value = 0.0;
+  if (ReadPlainNumber(text, value)) return value;
   const ZTypedNumberEvaluator evaluator = gTypedNumberEvaluator.load(std::memory_order_acquire);
-  return evaluator != nullptr ? evaluator(text) : text.ToNumber();
+  return evaluator != nullptr ? evaluator(text) : std::numeric_limits<double>::quiet_NaN();
 }

@@ -141,8 +141,9 @@ class ZNormalizedValue : public ZValue {
   std::atomic<uint8_t> changed_{0};
 };
 
-// The number that a typed text spells. Typed texts go through an expression evaluator when one
-// is installed at start-up; without one they are read as plain numbers (ZString::ToNumber).
+// The number that a typed text spells: a plain number with its unit word is read as it stands
+// (ReadPlainNumber); any other text goes through the expression evaluator when one is installed
+// at start-up. NaN when the text spells no number.
 using ZTypedNumberEvaluator = double (*)(const ZString& text);
 void SetTypedNumberEvaluator(ZTypedNumberEvaluator evaluator) noexcept;
 double ReadTypedNumber(const ZString& text);

@@ -6,6 +6,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
 #include "core/ZValueTexts.h"
+#include "plugin/parameters/ZValueTextReaders.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ ZString ZNoteValue::FormatValue(int32_t note) const {
       .AppendInt(note)
       .AppendString(NoteNameFromMidi(note))
       .GetOutput();
+}
+
+bool ZNoteValue::ParseDisplayText(const ZString& text, int32_t& note) const {
+  if (!IsTextNoCase(text, "Off")) return ZIntValue::ParseDisplayText(text, note);
+  note = -1;
+  return true;
 }
 
 ZString ZNoteValue::StepToDisplayText(int32_t index) const {

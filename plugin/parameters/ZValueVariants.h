@@ -61,4 +61,6 @@ class ZNoteValue : public ZIntValue {
 
  protected:
   ZString FormatValue(int32_t note) const override;
+  // "Off" reads as -1 (clamped into the range), "60 (C4)" by its number.
+  bool ParseDisplayText(const ZString& text, int32_t& note) const override;
 };

@@ -147,7 +147,7 @@ TEST_F(ZParameterTest, IntegerOnOffAndSwitchPositions) {
   EXPECT_TRUE(onOff.IsOn());
   EXPECT_EQ(changes.count, 1);
   EXPECT_FALSE(onOff.SetNormalized(0.9));
-  EXPECT_EQ(onOff.TextToNormalized(ZString("Off")), 1.0);
+  EXPECT_EQ(onOff.TextToNormalized(ZString("Off")), 0.0);
   EXPECT_EQ(onOff.TextToNormalized(ZString("0")), 0.0);
   EXPECT_EQ(onOff.GetValueText(), ZString("On"));
 
@@ -302,15 +302,15 @@ TEST_F(ZParameterTest, VariantTexts) {
   EXPECT_EQ(ratio.NormalizedToText(1.0), ZString("Infinity"));
 }
 
-double DoubleEvaluator(const ZString& text) { return 2 * text.ToNumber(); }
+double SevenEvaluator(const ZString&) { return 7.0; }
 
-TEST_F(ZParameterTest, TypedTextGoesThroughTheInstalledEvaluator) {
+TEST_F(ZParameterTest, OnlyTextsThatAreNoPlainNumberGoThroughTheInstalledEvaluator) {
   ZNumberParameter parameter(ZValueRef<double>::Own(0.0), 0.0, 10.0);
+  SetTypedNumberEvaluator(&SevenEvaluator);
   EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2")), 0.2);
-  SetTypedNumberEvaluator(&DoubleEvaluator);
-  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2")), 0.4);
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("x + y")), 0.7);
   SetTypedNumberEvaluator(nullptr);
-  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("2")), 0.2);
+  EXPECT_DOUBLE_EQ(parameter.TextToNormalized(ZString("x + y")), 0.0) << "no number, no match";
 }
 
 TEST_F(ZParameterTest, TypedFormulasReadThroughTheExpressionEvaluator) {
