@@ -168,9 +168,9 @@ TEST(ZDynamicsProcessor, ACompressorsGainReductionMovesWithItsAttackAndReleaseTi
   ZFollowerSettings s = Compressor(-40, 10, attack, release);
   processor.Configure(s);
   Stereo io(processor);
-  // A 1 kHz tone at -30 dB, then -10 dB, then -30 dB again; peak detection of a sine ripples, so
-  // the level is a DC offset of the same size on both channels.
-  const size_t n = static_cast<size_t>(kRate);
+  // -30 dB, then -10 dB, then -30 dB again (as DC: peak detection of a tone would ripple), the
+  // same on both channels; every level is above the threshold.
+  const size_t n = static_cast<size_t>(2 * kRate);
   std::vector<float> l(n), r(n);
   for (size_t i = 0; i < n; ++i) l[i] = r[i] = static_cast<float>(Level(i >= 12000 && i < 36000 ? -10 : -30));
   std::vector<float> gl = l, gr = r;

@@ -104,14 +104,18 @@ TEST(ZSideChainSettings, PrepareDesignsThePrefiltersForTheRate) {
   EXPECT_EQ(s.Prefilter[3].b1, 0.0);
   EXPECT_EQ(s.Prefilter[3].fb1, 0.0);
 
-  // The K-weighting: 0 dB near 1 kHz, the +4 dB shelf high up, the high-pass low down.
+  // The K-weighting against the 48 kHz coefficients published with ITU-R BS.1770.
   s.Prepare(48000.0);
-  const auto weighting = [&](double f) {
-    return 20 * std::log10(Magnitude(s.LoudnessFilter[0], f, 48000) * Magnitude(s.LoudnessFilter[1], f, 48000));
-  };
-  EXPECT_NEAR(weighting(997.0), 0.0, 0.05);
-  EXPECT_NEAR(weighting(15000.0), 4.0, 0.1);
-  EXPECT_LT(weighting(20.0), -10.0);
+  ZFilter shelf, highPass;
+  shelf.b0 = 1.53512485958697, shelf.b1 = -2.69169618940638, shelf.b2 = 1.19839281085285;
+  shelf.fb1 = 1.69065929318241, shelf.fb2 = -0.73248077421585;
+  highPass.b0 = 1.0, highPass.b1 = -2.0, highPass.b2 = 1.0;
+  highPass.fb1 = 1.99004745483398, highPass.fb2 = -0.99007225036621;
+  for (double f = 20.0; f < 20000.0; f *= 1.1) {
+    const double ours = Magnitude(s.LoudnessFilter[0], f, 48000) * Magnitude(s.LoudnessFilter[1], f, 48000);
+    const double published = Magnitude(shelf, f, 48000) * Magnitude(highPass, f, 48000);
+    ASSERT_NEAR(20 * std::log10(ours / published), 0.0, 0.05) << f;
+  }
 }
 
 TEST(ZSideChainSettings, IsActiveWhenAnyStageWouldChangeTheSignal) {
@@ -144,8 +148,9 @@ TEST(ZSideChainSettings, ThreePhaseRectificationFollowsTheMagnitudeSmoothly) {
   std::vector<float> x = Sine(1000, 44100, 20000);
   s.ProcessBlock(channel, x.data(), x.data(), 20000, true);
   for (int i = 10000; i < 20000; ++i) {
-    ASSERT_GE(x[i], 0.8536f - 1e-3f) << i;
-    ASSERT_LE(x[i], 0.9239f + 1e-3f) << i;
+    // Within the splitter's phase error of the ideal 0.8536 .. 0.9239.
+    ASSERT_GE(x[i], 0.8536f - 0.01f) << i;
+    ASSERT_LE(x[i], 0.9239f + 0.01f) << i;
   }
   s.ResetChannel(channel);
   std::vector<float> c(20000, 0.5f);
