@@ -21,5 +21,6 @@ struct ZPhaseSplitter {
   ZFilter Sections[kSections];
 
  private:
-  void ProcessChain(int32_t first, ZFilterState* states, const float* in, float* out, int32_t count);
+  void ProcessChain(int32_t first, ZFilterState* states, const float* in, float* out,
+                    int32_t count);
 };

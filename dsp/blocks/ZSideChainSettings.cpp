@@ -79,8 +79,8 @@ void ZSideChainSettings::Store(const ZStoreContext& context, bool full) {
   if (!EqEnabled) return;
   const ZString name("SideChainEq");
   // A load reads the element when it is there and never adds one to the document it reads.
-  ZXMLItem* item = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                       : context.item->FindSubItem(name);
+  ZXMLItem* item =
+      context.IsStoring() ? context.item->GetOrAddSubItem(name) : context.item->FindSubItem(name);
   if (item != nullptr) Eq.StoreSettings(ZStoreContext{context.flags, item});
 }
 
@@ -118,7 +118,8 @@ void ZSideChainSettings::UpdateBandPass(double sampleRate) {
   }
   const double highest = 0.499 * sampleRate;
   LowPassActive = std::fabs(MaxFrequency - 20000.0) >= 1.0 && MaxFrequency <= highest;
-  if (LowPassActive) LowPassSection.Setup(ZFilter::LowPass, 0.0, MaxFrequency, sampleRate, Resonance);
+  if (LowPassActive)
+    LowPassSection.Setup(ZFilter::LowPass, 0.0, MaxFrequency, sampleRate, Resonance);
   HighPassActive = std::fabs(20.0 - MinFrequency) >= 1.0 && MinFrequency <= highest;
   if (HighPassActive) HighPassSection.Setup(ZFilter::HighPass, 0.0, MinFrequency, sampleRate, MaxQ);
 }
@@ -135,7 +136,8 @@ void ZSideChainSettings::ResetChannel(ZSideChainChannel& channel) noexcept {
   channel.EqState.Reset();
   std::fill(std::begin(channel.PrefilterState), std::end(channel.PrefilterState), ZFilterState{});
   std::fill(std::begin(channel.LoudnessState), std::end(channel.LoudnessState), ZFilterState{});
-  std::fill(std::begin(channel.PhaseSplitterState), std::end(channel.PhaseSplitterState), ZFilterState{});
+  std::fill(std::begin(channel.PhaseSplitterState), std::end(channel.PhaseSplitterState),
+            ZFilterState{});
 }
 
 void ZSideChainSettings::RectifyThreePhase(ZSideChainChannel& channel, const float* in, float* out,
@@ -164,7 +166,8 @@ void ZSideChainSettings::ProcessBlock(ZSideChainChannel& channel, const float* i
   // work in place.
   const float* cur = in;
   if (PsychoacousticPrefilter) {
-    VecProcessFloatAsDouble(Prefilter, channel.PrefilterState, PrefilterCount, cur, out, count, true);
+    VecProcessFloatAsDouble(Prefilter, channel.PrefilterState, PrefilterCount, cur, out, count,
+                            true);
     cur = out;
   }
   if (LoudnessPrefilter) {

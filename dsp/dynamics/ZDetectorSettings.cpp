@@ -23,7 +23,9 @@ int32_t FindDetectorShape(const ZString& text) {
 
 }  // namespace
 
-std::span<const char* const> ZDetectorSettings::ReleaseTimeModeNames() { return kReleaseTimeModeNames; }
+std::span<const char* const> ZDetectorSettings::ReleaseTimeModeNames() {
+  return kReleaseTimeModeNames;
+}
 std::span<const char* const> ZDetectorSettings::DetectorShapeNames() { return kDetectorShapeNames; }
 
 void ZDetectorSettings::SetDefaults() {

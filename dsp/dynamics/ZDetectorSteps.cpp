@@ -37,11 +37,13 @@ double DetectorStepLog(ZDetectorChannel&, double, double, double c, double lv, d
   return std::exp(*le);
 }
 
-double DetectorStepLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv, double* le) {
+double DetectorStepLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv,
+                               double* le) {
   return LogToward(std::min((0.9 - e + v) * (1.0 - c), 1.0), lv, le);
 }
 
-double DetectorStepLogSteep(ZDetectorChannel&, double e, double v, double c, double lv, double* le) {
+double DetectorStepLogSteep(ZDetectorChannel&, double e, double v, double c, double lv,
+                            double* le) {
   return LogToward(std::min((1.0 - c) * ((v - e) * 4.0 + 0.9), 1.0), lv, le);
 }
 
@@ -50,12 +52,14 @@ double DetectorReleaseLogAdaptive(ZDetectorChannel&, double e, double v, double 
   return LogToward(std::min((1.0 - c) * (e + 0.9 - v), 1.0), lv, le);
 }
 
-double DetectorReleaseLogSteep(ZDetectorChannel&, double e, double v, double c, double lv, double* le) {
+double DetectorReleaseLogSteep(ZDetectorChannel&, double e, double v, double c, double lv,
+                               double* le) {
   const double m = std::max((e - v) * 2.1 + 0.7, 0.9);
   return LogToward(std::min((1.0 - c) * m * m, 1.0), lv, le);
 }
 
-double DetectorAttackCustom(ZDetectorChannel& channel, double e, double v, double c, double, double*) {
+double DetectorAttackCustom(ZDetectorChannel& channel, double e, double v, double c, double,
+                            double*) {
   const double d = v - e;
   return e + ShapeRate(channel.Detector->AttackShapeCurve, d, c) * d;
 }
@@ -65,7 +69,8 @@ double DetectorAttackCustomLog(ZDetectorChannel& channel, double e, double v, do
   return LogToward(ShapeRate(channel.Detector->AttackShapeCurve, v - e, c), lv, le);
 }
 
-double DetectorReleaseCustom(ZDetectorChannel& channel, double e, double v, double c, double, double*) {
+double DetectorReleaseCustom(ZDetectorChannel& channel, double e, double v, double c, double,
+                             double*) {
   const double d = e - v;
   return e - ShapeRate(channel.Detector->ReleaseShapeCurve, d, c) * d;
 }

@@ -18,20 +18,25 @@ double DetectorStepRoot(ZDetectorChannel&, double e, double v, double c, double,
 // le = lv + c (le - lv).
 double DetectorStepLog(ZDetectorChannel&, double e, double v, double c, double lv, double* le);
 // k = min((0.9 - e + v)(1 - c), 1); le += k (lv - le).
-double DetectorStepLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv, double* le);
+double DetectorStepLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv,
+                               double* le);
 // k = min((1 - c)((v - e) 4 + 0.9), 1); le += k (lv - le).
 double DetectorStepLogSteep(ZDetectorChannel&, double e, double v, double c, double lv, double* le);
 // k = min((1 - c)(e + 0.9 - v), 1); le += k (lv - le).
-double DetectorReleaseLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv, double* le);
+double DetectorReleaseLogAdaptive(ZDetectorChannel&, double e, double v, double c, double lv,
+                                  double* le);
 // k = min((1 - c) max((e - v) 2.1 + 0.7, 0.9)^2, 1); le += k (lv - le).
-double DetectorReleaseLogSteep(ZDetectorChannel&, double e, double v, double c, double lv, double* le);
+double DetectorReleaseLogSteep(ZDetectorChannel&, double e, double v, double c, double lv,
+                               double* le);
 // s = the detector's attack shape at d = v - e; k = min((s^2 + 1e-10)(1 - c), 1); e + k d.
-double DetectorAttackCustom(ZDetectorChannel& channel, double e, double v, double c, double, double*);
+double DetectorAttackCustom(ZDetectorChannel& channel, double e, double v, double c, double,
+                            double*);
 // The same k from the attack shape, applied to the logs.
 double DetectorAttackCustomLog(ZDetectorChannel& channel, double e, double v, double c, double lv,
                                double* le);
 // s = the release shape at d = e - v; k as above; e - k d.
-double DetectorReleaseCustom(ZDetectorChannel& channel, double e, double v, double c, double, double*);
+double DetectorReleaseCustom(ZDetectorChannel& channel, double e, double v, double c, double,
+                             double*);
 // The same k from the release shape, applied to the logs.
 double DetectorReleaseCustomLog(ZDetectorChannel& channel, double e, double v, double c, double lv,
                                 double* le);

@@ -9,16 +9,19 @@ namespace {
 
 // The one-pole coefficient of a time constant of t samples: 0 (an immediate step) for |t| below
 // 1e-10.
-double PoleOf(double samples) { return std::fabs(samples) < 1e-10 ? 0.0 : std::exp(-1.0 / samples); }
+double PoleOf(double samples) {
+  return std::fabs(samples) < 1e-10 ? 0.0 : std::exp(-1.0 / samples);
+}
 
-double ManualReleaseTime(const ZReleaseTimeParameters&, ZDetectorChannel&, double coefficient, double) {
+double ManualReleaseTime(const ZReleaseTimeParameters&, ZDetectorChannel&, double coefficient,
+                         double) {
   return coefficient;
 }
 
 // The programme-dependent modes recompute the coefficient (an exponential) every 16th call.
 template <double (*Length)(const ZReleaseTimeParameters&, ZDetectorChannel&, double)>
-double EverySixteenth(const ZReleaseTimeParameters& p, ZDetectorChannel& channel, double coefficient,
-                      double envelope) {
+double EverySixteenth(const ZReleaseTimeParameters& p, ZDetectorChannel& channel,
+                      double coefficient, double envelope) {
   if (++channel.UpdateCounter < 16) return coefficient;
   channel.UpdateCounter = 0;
   return PoleOf(Length(p, channel, envelope));
@@ -27,14 +30,16 @@ double EverySixteenth(const ZReleaseTimeParameters& p, ZDetectorChannel& channel
 double AutomaticLength(const ZReleaseTimeParameters& p, ZDetectorChannel& channel, double L) {
   double t = channel.AutoReleaseLength;
   const double T = p.Threshold;
-  t = L > T ? std::min(t + (L - T) * p.StepAbove, p.MaxRelease) : std::max(t - (T - L) * p.StepAbove, p.MinRelease);
+  t = L > T ? std::min(t + (L - T) * p.StepAbove, p.MaxRelease)
+            : std::max(t - (T - L) * p.StepAbove, p.MinRelease);
   channel.AutoReleaseLength = t;
   return t;
 }
 
 double AutomaticFastLength(const ZReleaseTimeParameters& p, ZDetectorChannel& channel, double L) {
   double t = channel.AutoReleaseLength;
-  t = L > p.Threshold ? std::min(t + p.StepAbove, p.MaxRelease) : std::max(t + p.StepBelow, p.MinRelease);
+  t = L > p.Threshold ? std::min(t + p.StepAbove, p.MaxRelease)
+                      : std::max(t + p.StepBelow, p.MinRelease);
   channel.AutoReleaseLength = t;
   return t;
 }
@@ -180,8 +185,9 @@ double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power)
     const float in = static_cast<float>(power);
     float mean = 0.0f;
     channel.RMSWindow.Process(&in, &mean, 1);
-    channel.Power = DecayingHold() ? std::max({channel.Power * HoldDecay, 0.0, static_cast<double>(mean)})
-                                   : mean;
+    channel.Power = DecayingHold()
+                        ? std::max({channel.Power * HoldDecay, 0.0, static_cast<double>(mean)})
+                        : mean;
     x = channel.Power;
   } else {
     const double q = RMSFeedback * channel.Power + RMSInputWeight * power;
@@ -198,7 +204,8 @@ double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power)
   double r = (attack ? AttackStep : ReleaseStep)(
       channel, e, v, attack ? channel.AttackCoefficient : channel.ReleaseCoefficient, lv, &le);
   if (LimitLevel) r = std::min(r, 1.0);
-  channel.ReleaseCoefficient = ReleaseTimeStep(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, r);
+  channel.ReleaseCoefficient =
+      ReleaseTimeStep(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, r);
   channel.Envelope = LevelFloor < 1e-5 ? r : std::max(r, LevelFloor);
   return channel.Envelope;
 }
@@ -208,7 +215,9 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
   if (PeakOnly) {
     if (!decaying) return;
     double power = channel.Power;
-    for (int32_t i = 0; i < count; ++i) values[i] = static_cast<float>(power = std::max(static_cast<double>(values[i]), power * HoldDecay));
+    for (int32_t i = 0; i < count; ++i)
+      values[i] =
+          static_cast<float>(power = std::max(static_cast<double>(values[i]), power * HoldDecay));
     channel.Power = power;
   } else if (TrueRMS) {
     channel.RMSWindow.Process(values, values, count);
@@ -218,7 +227,8 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
     }
     double power = channel.Power;
     for (int32_t i = 0; i < count; ++i) {
-      values[i] = static_cast<float>(power = std::max({power * HoldDecay, 0.0, static_cast<double>(values[i])}));
+      values[i] = static_cast<float>(
+          power = std::max({power * HoldDecay, 0.0, static_cast<double>(values[i])}));
     }
     channel.Power = power;
   } else if (!decaying) {
@@ -251,7 +261,8 @@ void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, 
       const double level = v[i];
       const bool attack = level > e;
       const double r = (attack ? AttackStep : ReleaseStep)(
-          channel, e, level, attack ? channel.AttackCoefficient : release, anyLog ? logLevels[i] : 0.0, &le);
+          channel, e, level, attack ? channel.AttackCoefficient : release,
+          anyLog ? logLevels[i] : 0.0, &le);
       e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
       release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
       const bool stepInLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
@@ -281,7 +292,8 @@ void ZDynamicsDetector::Process(ZDetectorChannel& channel, float* values, int32_
 }
 
 void ZDynamicsDetector::ProcessLinked(const float* const* in, float* const* out, int32_t count,
-                                      int32_t channels, ZDetectorChannel* const* states, double link) {
+                                      int32_t channels, ZDetectorChannel* const* states,
+                                      double link) {
   if (channels <= 0 || count <= 0) return;
   if (std::fabs(link - 1.0) < 1e-10) {
     const float share = static_cast<float>(1.0 / channels);

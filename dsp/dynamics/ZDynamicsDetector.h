@@ -33,8 +33,8 @@ struct ZReleaseTimeParameters {
 };
 
 // (parameters, channel, current release coefficient, new envelope) -> new release coefficient.
-using ZReleaseTimeStep = double (*)(const ZReleaseTimeParameters& parameters, ZDetectorChannel& channel,
-                                    double coefficient, double envelope);
+using ZReleaseTimeStep = double (*)(const ZReleaseTimeParameters& parameters,
+                                    ZDetectorChannel& channel, double coefficient, double envelope);
 
 class ZDynamicsDetector {
  public:

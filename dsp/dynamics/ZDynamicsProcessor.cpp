@@ -11,7 +11,9 @@ namespace {
 
 bool FullyLinked(double link) { return std::fabs(link - 1.0) < 1e-10; }
 
-void ZeroStates(ZFilterState* states, int32_t count) { std::fill(states, states + count, ZFilterState{}); }
+void ZeroStates(ZFilterState* states, int32_t count) {
+  std::fill(states, states + count, ZFilterState{});
+}
 
 }  // namespace
 
@@ -151,13 +153,15 @@ void ZDynamicsProcessor::Process(const float* const* in, float* const* out,
       std::copy(in[c], in[c] + count, out[c]);
     }
   }
-  ProcessChannels(detection_.Data(), out, count, channels, detectors_.Data(), LinkChannels, gainOnly);
+  ProcessChannels(detection_.Data(), out, count, channels, detectors_.Data(), LinkChannels,
+                  gainOnly);
   if (!gainOnly && SideChain.Enabled && SideChainPlay) {
     for (int32_t c = 0; c < channels; ++c) std::copy(detection_[c], detection_[c] + count, out[c]);
   }
 }
 
-void ZDynamicsProcessor::ProcessSilence(int32_t count, int32_t channels, ZDynamicsChannel* const* states) {
+void ZDynamicsProcessor::ProcessSilence(int32_t count, int32_t channels,
+                                        ZDynamicsChannel* const* states) {
   if (StaticGainOnly || count <= 0 || channels <= 0) return;
   if (SideChain.IsActive()) {
     for (int32_t c = 0; c < channels; ++c) {
@@ -166,7 +170,8 @@ void ZDynamicsProcessor::ProcessSilence(int32_t count, int32_t channels, ZDynami
       if (SideChain.LoudnessPrefilter) ZeroStates(s.LoudnessState, 2);
       if (SideChain.LowPassActive) s.LowPassState = ZFilterState{};
       if (SideChain.HighPassActive) s.HighPassState = ZFilterState{};
-      if (SideChain.ThreePhaseFiltering) ZeroStates(s.PhaseSplitterState, ZPhaseSplitter::kSections);
+      if (SideChain.ThreePhaseFiltering)
+        ZeroStates(s.PhaseSplitterState, ZPhaseSplitter::kSections);
     }
   }
   if (FullyLinked(LinkChannels)) {

@@ -93,8 +93,8 @@ double ZEnvelopeFollower::SecondCurveGain(double level) {
   return GainInDomain(SecondCurveShape, CurveDomain, level);
 }
 
-void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n, int32_t offset,
-                                      int32_t total) {
+void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n,
+                                      int32_t offset, int32_t total) {
   if (DetectorEnabled) {
     ZDynamicsDetector::ProcessPiece(channel, v, n, offset);
   } else {
@@ -145,9 +145,10 @@ void ZEnvelopeFollower::ApplyGain(const float* gain, float* out, int32_t count, 
   }
 }
 
-void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const* out, int32_t count,
-                                        int32_t channels, ZDetectorChannel* const* states,
-                                        double link, bool gainOnly) {
+void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const* out,
+                                        int32_t count, int32_t channels,
+                                        ZDetectorChannel* const* states, double link,
+                                        bool gainOnly) {
   if (channels <= 0 || count <= 0) return;
   const double g = InputGain;
   // With the detector, the detection signal is squared and the input gain enters squared.

@@ -31,8 +31,9 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
   // [audio thread] Forms each channel's detection power from detect (link 0 .. 1, input gain),
   // runs ProcessBlock and multiplies out by the gain (or, with gainOnly, writes the gain). out
   // may be detect: every channel's detection of a piece is read before any gain is applied.
-  void ProcessChannels(const float* const* detect, float* const* out, int32_t count, int32_t channels,
-                       ZDetectorChannel* const* states, double link, bool gainOnly);
+  void ProcessChannels(const float* const* detect, float* const* out, int32_t count,
+                       int32_t channels, ZDetectorChannel* const* states, double link,
+                       bool gainOnly);
   // [audio thread] Advances a channel through count samples of silence.
   void ProcessSilence(ZDetectorChannel& channel, int32_t count);
   // [audio thread] With the detector idle: ChannelCount 1, the channel's envelope copy count zeros

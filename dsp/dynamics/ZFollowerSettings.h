@@ -12,7 +12,7 @@
 
 enum ZCurveDomain : int32_t {
   kCurveLinear = 0,
-  kCurveSquared = 1,  // the curve interpolates between square roots
+  kCurveSquared = 1,      // the curve interpolates between square roots
   kCurveLogarithmic = 2,  // between natural logarithms
 };
 

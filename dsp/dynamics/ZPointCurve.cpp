@@ -30,7 +30,8 @@ void ZPointCurve::RemoveDuplicatePoints() {
   size_t i = 1;
   while (i < points_.size()) {
     const ZCurvePoint& previous = points_[i - 1];
-    if (std::fabs(points_[i].x - previous.x) < 1e-10 && std::fabs(points_[i].y - previous.y) < 1e-10) {
+    if (std::fabs(points_[i].x - previous.x) < 1e-10 &&
+        std::fabs(points_[i].y - previous.y) < 1e-10) {
       points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;

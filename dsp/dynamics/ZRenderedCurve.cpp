@@ -19,7 +19,8 @@ void ZRenderedCurve::Clear() {
   cursor_ = 0;
 }
 
-ZRenderedCurve::Segment ZRenderedCurve::Line(double end, double x0, double y0, double x1, double y1) {
+ZRenderedCurve::Segment ZRenderedCurve::Line(double end, double x0, double y0, double x1,
+                                             double y1) {
   Segment s;
   s.end = end;
   if (std::fabs(y1 - y0) < 1e-10) {
@@ -136,14 +137,15 @@ void ZRenderedCurve::SmoothCorners(const ZPointCurve& points) {
     const ZCurvePoint& p = points[f];
     const double previous = f > 0 ? points[f - 1].x : -kFar;
     const double next = f < n - 1 ? points[f + 1].x : kFar;
-    if ((f < n - 1 && std::fabs(next - p.x) <= 1e-8) || (f > 0 && std::fabs(p.x - previous) <= 1e-8)) {
+    if ((f < n - 1 && std::fabs(next - p.x) <= 1e-8) ||
+        (f > 0 && std::fabs(p.x - previous) <= 1e-8)) {
       continue;
     }
     if (std::fabs(p.smoothingX2) < 1e-5 && std::fabs(p.smoothingX1) < 1e-5) continue;
     double a, b;
     if ((p.flags & ZCurvePoint::kProportional) != 0) {
-      const double h = std::min(f > 0 ? (p.x - previous) * 0.5 : kFar,
-                                f < n - 1 ? (next - p.x) * 0.5 : kFar);
+      const double h =
+          std::min(f > 0 ? (p.x - previous) * 0.5 : kFar, f < n - 1 ? (next - p.x) * 0.5 : kFar);
       a = p.x - h;
       b = p.x + h;
     } else {

@@ -43,8 +43,10 @@ class ZRenderedCurve {
 
   static double Evaluate(const Segment& segment, double x) noexcept;
   static Segment Line(double end, double x0, double y0, double x1, double y1);
-  static Segment Hermite(double end, double x0, double y0, double s0, double x1, double y1, double s1);
-  static Segment Bezier(double end, double x0, double y0, double xc, double yc, double x1, double y1);
+  static Segment Hermite(double end, double x0, double y0, double s0, double x1, double y1,
+                         double s1);
+  static Segment Bezier(double end, double x0, double y0, double xc, double yc, double x1,
+                        double y1);
   void SmoothCorners(const ZPointCurve& points);
   int32_t Find(double x) noexcept;
 

@@ -18,7 +18,8 @@ void StoreReal(const ZStoreContext& context, const ZXMLKey& key, double& value, 
 
 void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing) {
   if (context.IsStoring()) {
-    if (value != missing) context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
+    if (value != missing)
+      context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
   } else {
     value = context.item->HasAttribute(key) ? context.item->GetAttribute().GetBool() : missing;
   }
@@ -28,7 +29,8 @@ void StoreChoice(const ZStoreContext& context, const ZXMLKey& key, int32_t& valu
                  std::span<const char* const> names, int32_t (*lookup)(const ZString& text)) {
   if (context.IsStoring()) {
     if (value != missing && value >= 0 && value < static_cast<int32_t>(names.size())) {
-      context.item->SetAttribute(key, ZVariant(ZString::FromCString(names[static_cast<size_t>(value)])));
+      context.item->SetAttribute(key,
+                                 ZVariant(ZString::FromCString(names[static_cast<size_t>(value)])));
     }
     return;
   }

@@ -18,16 +18,14 @@ struct ZCurveBreakpoint {
   double Slope;  // input dB per output dB of the segment that starts here
   double Knee;
   double Range;
-  double Y;      // output dB
+  double Y;  // output dB
 };
 
 using Breakpoints = std::vector<ZCurveBreakpoint>;
 
 // dB of a level, with levels at or below the -140 dB floor (and no number) read as the floor, so
 // that no logarithm of 0 enters the list.
-double LevelDb(double level) {
-  return level > 1e-7 ? 20.0 * std::log10(level) : kFloorDb;
-}
+double LevelDb(double level) { return level > 1e-7 ? 20.0 * std::log10(level) : kFloorDb; }
 
 double Amplitude(double db) { return db > -139.9999999999 ? std::pow(10.0, db / 20.0) : 0.0; }
 
@@ -61,8 +59,8 @@ size_t WalkStep(Breakpoints& list, size_t i) {
       if (s < 0.0) ShiftY(list, i, s);
       return i + 2;
     }
-    const ZCurveBreakpoint floor{c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Slope, c.Knee,
-                                 kUnlimitedRange, kFloorDb};
+    const ZCurveBreakpoint floor{
+        c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Slope, c.Knee, kUnlimitedRange, kFloorDb};
     list.erase(list.begin() + 1, list.begin() + static_cast<std::ptrdiff_t>(i));
     list.insert(list.begin() + 1, floor);
     return 3;
@@ -73,8 +71,8 @@ size_t WalkStep(Breakpoints& list, size_t i) {
     ShiftY(list, i, yP - p.Y);
     return i + 1;
   }
-  const ZCurveBreakpoint floor{c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Ratio, c.Knee, c.Range,
-                               kFloorDb};
+  const ZCurveBreakpoint floor{
+      c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Ratio, c.Knee, c.Range, kFloorDb};
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), floor);
   list.erase(list.begin() + 1, list.begin() + static_cast<std::ptrdiff_t>(i));
   return 3;

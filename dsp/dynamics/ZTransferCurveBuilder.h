@@ -23,10 +23,10 @@ struct ZCurveStage {
 };
 
 struct ZCurveGate {
-  double Level = 0.0;      // linear
+  double Level = 0.0;  // linear
   double Curvature = 0.0;
-  double Width = 0.0;      // dB
-  double FloorLevel = 0.0; // linear; values below 1e-40 count as 1e-40
+  double Width = 0.0;       // dB
+  double FloorLevel = 0.0;  // linear; values below 1e-40 count as 1e-40
 };
 
 // Appends the curve's points to curve (an empty one) and returns the smallest stage threshold

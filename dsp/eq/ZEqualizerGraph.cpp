@@ -39,7 +39,8 @@ void StoreFilterSide(const ZStoreContext& context, double* frequency, int32_t* t
   detail::StoreReal(context, fKey, *frequency, defaultFrequency);
   if (type == nullptr) return;
   if (context.IsStoring()) {
-    if (*type >= 0 && *type < 12) context.item->SetAttribute(tKey, ZVariant(ZString::FromCString(names[*type])));
+    if (*type >= 0 && *type < 12)
+      context.item->SetAttribute(tKey, ZVariant(ZString::FromCString(names[*type])));
     return;
   }
   // The type is written whatever its value, so the choice helper's "differs from the default"
@@ -108,8 +109,8 @@ bool ZEqualizerGraph::TryUpdateBands() {
   return true;
 }
 
-void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& state, const float* in,
-                                     float* out, int32_t count) {
+void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& state,
+                                     const float* in, float* out, int32_t count) {
   if (count <= 0) return;
   const int32_t bands = static_cast<int32_t>(Bands.size());
   const int32_t had = state.BandStates.Count();
@@ -141,8 +142,8 @@ void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& stat
   if (source == in && in != out) std::copy(in, in + count, out);
 }
 
-void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
-                                      float* out, int32_t count) {
+void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,
+                                      const float* in, float* out, int32_t count) {
   const float scale = ParallelMode == 2 ? 1.0f : static_cast<float>(1.0 / Bands.size());
   float sum[kChunk];
   float band[kChunk];

@@ -57,7 +57,8 @@ class ReferenceDetector {
     const bool attack = v > envelope_;
     const int mode = attack ? s_.AttackMode : s_.ReleaseMode;
     double r = Step(mode, attack, envelope_, v, attack ? attack_ : release_, logEnvelope_);
-    envelope_ = s_.LevelFloor > 1e-5 ? std::max(r, s_.LevelFloor) : (s_.LimitLevel ? std::min(r, 1.0) : r);
+    envelope_ =
+        s_.LevelFloor > 1e-5 ? std::max(r, s_.LevelFloor) : (s_.LimitLevel ? std::min(r, 1.0) : r);
     release_ = ReleaseTime(envelope_);
     // The log envelope is what the last log step left; after a linear step it is taken anew.
     if (!InLogs(mode, attack)) logEnvelope_ = std::log(envelope_ + 1e-15);
@@ -73,27 +74,45 @@ class ReferenceDetector {
   static double Pole(double t) { return std::fabs(t) < 1e-10 ? 0.0 : std::exp(-1.0 / t); }
 
   static bool InLogs(int mode, bool attack) {
-    return attack ? (mode == 0 || mode == 2 || mode == 5 || mode == 7) : (mode == 3 || mode >= 4);
+    return attack ? (mode == 0 || mode == 2 || mode == 5 || mode == 7) : (mode >= 3 && mode != 6);
   }
 
   static double Step(int mode, bool attack, double e, double v, double c, double& le) {
     const double lv = std::log(v + 1e-15);
     const auto logMove = [&](double k) { return std::exp(le += std::min(k, 1.0) * (lv - le)); };
     switch (attack ? mode : 10 + mode) {
-      case 0: return std::exp(le = lv + c * (le - lv));
-      case 1: return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
-      case 2: return logMove((0.9 - e + v) * (1 - c));
-      case 3: return v + c * (e - v);
-      case 4: return std::sqrt(v * v + c * (e * e - v * v));
-      case 5: return logMove((1 - c) * ((v - e) * 4 + 0.9));
-      case 6: return e + std::min((1.0 + 1e-10) * (1 - c), 1.0) * (v - e);  // flat shape at 1
-      case 10: return std::sqrt(v * v + c * (e * e - v * v));
-      case 11: return v + c * (e - v);
-      case 12: return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
-      case 13: return std::exp(le = lv + c * (le - lv));
-      case 14: return logMove((1 - c) * (e + 0.9 - v));
-      case 15: return logMove((1 - c) * std::pow(std::max((e - v) * 2.1 + 0.7, 0.9), 2.0));
-      case 16: return e - std::min((1.0 + 1e-10) * (1 - c), 1.0) * (e - v);
+      case 0:
+        return std::exp(le = lv + c * (le - lv));
+      case 1:
+        return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
+      case 2:
+        return logMove((0.9 - e + v) * (1 - c));
+      case 3:
+        return v + c * (e - v);
+      case 4:
+        return std::sqrt(v * v + c * (e * e - v * v));
+      case 5:
+        return logMove((1 - c) * ((v - e) * 4 + 0.9));
+      case 6:
+        return e + std::min((1.0 + 1e-10) * (1 - c), 1.0) * (v - e);  // flat shape at 1
+      case 7:
+        return logMove((1.0 + 1e-10) * (1 - c));
+      case 10:
+        return std::sqrt(v * v + c * (e * e - v * v));
+      case 11:
+        return v + c * (e - v);
+      case 12:
+        return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
+      case 13:
+        return std::exp(le = lv + c * (le - lv));
+      case 14:
+        return logMove((1 - c) * (e + 0.9 - v));
+      case 15:
+        return logMove((1 - c) * std::pow(std::max((e - v) * 2.1 + 0.7, 0.9), 2.0));
+      case 16:
+        return e - std::min((1.0 + 1e-10) * (1 - c), 1.0) * (e - v);
+      case 17:
+        return logMove((1.0 + 1e-10) * (1 - c));
     }
     return 0.0;
   }
@@ -111,20 +130,27 @@ class ReferenceDetector {
         autoLength = t;
         break;
       case kReleaseAutomaticFast:
-        t = L > T ? std::min(autoLength + speed, maxRelease_ * r) : std::max(autoLength - speed, minRelease_ * r);
+        t = L > T ? std::min(autoLength + speed, maxRelease_ * r)
+                  : std::max(autoLength - speed, minRelease_ * r);
         autoLength = t;
         break;
       case kReleaseLinear1:
-        t = ((L > T ? std::sqrt((L - T) / (1 - T)) * std::max(0.0, maxRelease_ - minRelease_) : 0.0) +
-             minRelease_) * r;
+        t = ((L > T ? std::sqrt((L - T) / (1 - T)) * std::max(0.0, maxRelease_ - minRelease_)
+                    : 0.0) +
+             minRelease_) *
+            r;
         break;
       case kReleaseLinear2:
         t = std::max((L > T ? std::min(L - T, 1.0) * (maxRelease_ - minRelease_) / (1 - T) : 0.0) +
-                         minRelease_, 1e-4) * r;
+                         minRelease_,
+                     1e-4) *
+            r;
         break;
       case kReleaseOpto:  // from Release at the threshold toward the minimum
         t = std::max((L > T ? std::min(L - T, 1.0) * (minRelease_ - maxRelease_) / (1 - T) : 0.0) +
-                         maxRelease_, 1e-4) * r;
+                         maxRelease_,
+                     1e-4) *
+            r;
         break;
     }
     return Pole(t);
@@ -145,9 +171,10 @@ std::vector<float> Signal(const char* kind) {
   std::vector<float> x(9600);
   for (size_t i = 0; i < x.size(); ++i) {
     const double t = static_cast<double>(i);
-    if (kind[0] == 's' && kind[1] == 't') x[i] = i < 2400 ? 0.0f : 0.8f;         // step
-    if (kind[0] == 'b') x[i] = (i / 1200) % 2 == 1 ? 0.9f : 0.05f;               // burst
-    if (kind[0] == 's' && kind[1] == 'i') x[i] = static_cast<float>(0.7 * std::sin(2 * std::numbers::pi * 220 * t / kRate));
+    if (kind[0] == 's' && kind[1] == 't') x[i] = i < 2400 ? 0.0f : 0.8f;  // step
+    if (kind[0] == 'b') x[i] = (i / 1200) % 2 == 1 ? 0.9f : 0.05f;        // burst
+    if (kind[0] == 's' && kind[1] == 'i')
+      x[i] = static_cast<float>(0.7 * std::sin(2 * std::numbers::pi * 220 * t / kRate));
   }
   return x;
 }
@@ -171,7 +198,8 @@ double CompareWithReference(const ZDetectorSettings& s, const std::vector<float>
   std::vector<float> power(x.size());
   for (size_t i = 0; i < x.size(); ++i) power[i] = x[i] * x[i];
   for (size_t start = 0; start < power.size(); start += 777) {
-    detector.Process(channel, power.data() + start, static_cast<int32_t>(std::min<size_t>(777, power.size() - start)));
+    detector.Process(channel, power.data() + start,
+                     static_cast<int32_t>(std::min<size_t>(777, power.size() - start)));
   }
   double worst = 0.0;
   for (size_t i = 0; i < x.size(); ++i) {
@@ -184,7 +212,7 @@ double CompareWithReference(const ZDetectorSettings& s, const std::vector<float>
 
 TEST(ZDynamicsDetector, EveryAttackAndReleaseShapeFollowsTheDoublePrecisionModel) {
   for (const char* kind : {"step", "burst", "sine"}) {
-    for (int mode = kShapeSlowest; mode <= kShapeCustom; ++mode) {
+    for (int mode = kShapeSlowest; mode <= kShapeCustomLog; ++mode) {
       ZDetectorSettings s = Settings();
       s.AttackMode = s.ReleaseMode = mode;
       EXPECT_LT(CompareWithReference(s, Signal(kind)), 2e-5) << kind << " mode " << mode;
@@ -325,13 +353,17 @@ TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
   channel.Reset();
   detector.AttachChannel(channel);
   double coefficient = 0.0;
-  for (int i = 0; i < 16; ++i) coefficient = detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 1.0);
+  for (int i = 0; i < 16; ++i)
+    coefficient =
+        detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 1.0);
   EXPECT_NEAR(coefficient, std::exp(-1.0 / (0.05 * kRate)), 1e-12);
 
   s.ReleaseTimeMode = kReleaseLinear2;
   s.Threshold = 0.0;  // no 1e-4 s lower bound: MinRelease + min(L, 1) (Release - MinRelease)
   detector.SetTimes(s);
-  for (int i = 0; i < 16; ++i) coefficient = detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 0.5);
+  for (int i = 0; i < 16; ++i)
+    coefficient =
+        detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 0.5);
   EXPECT_NEAR(coefficient, std::exp(-1.0 / ((0.05 + 0.5 * 0.45) * kRate)), 1e-12);
 
   // Automatic below the threshold shrinks by (T - L) 16 speed per 16 samples, never below the
@@ -342,9 +374,11 @@ TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
   detector.SetTimes(s);
   detector.AttachChannel(channel);
   channel.AutoReleaseLength = 5000.0;
-  for (int i = 0; i < 16; ++i) detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
+  for (int i = 0; i < 16; ++i)
+    detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
   EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 5000.0 - 0.2 * 1600.0);
-  for (int i = 0; i < 160; ++i) detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
+  for (int i = 0; i < 160; ++i)
+    detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
   EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 0.05 * kRate);
 }
 

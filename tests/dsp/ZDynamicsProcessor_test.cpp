@@ -86,7 +86,8 @@ TEST(ZDynamicsProcessor, LookAheadLatencyIsTheReportedDelay) {
       float* ch[] = {l.data() + start, r.data() + start};
       processor.Process(ch, ch, nullptr, n, 2, io.states, false);
     }
-    const auto peak = std::max_element(l.begin(), l.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    const auto peak = std::max_element(
+        l.begin(), l.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(peak - l.begin(), 100 + delay) << delay;
     EXPECT_NEAR(*peak, 1.0f, 1e-5f);
     EXPECT_NEAR(r[100 + delay], -0.5f, 1e-5f);
@@ -172,7 +173,8 @@ TEST(ZDynamicsProcessor, ACompressorsGainReductionMovesWithItsAttackAndReleaseTi
   // same on both channels; every level is above the threshold.
   const size_t n = static_cast<size_t>(2 * kRate);
   std::vector<float> l(n), r(n);
-  for (size_t i = 0; i < n; ++i) l[i] = r[i] = static_cast<float>(Level(i >= 12000 && i < 36000 ? -10 : -30));
+  for (size_t i = 0; i < n; ++i)
+    l[i] = r[i] = static_cast<float>(Level(i >= 12000 && i < 36000 ? -10 : -30));
   std::vector<float> gl = l, gr = r;
   io.Run(gl, gr, true);
   const double measuredAttack = TimeConstant(gl, 12000, 35999);

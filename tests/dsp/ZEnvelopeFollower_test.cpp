@@ -36,7 +36,8 @@ TEST(ZEnvelopeFollower, MixAndGainsScaleTheCurveRatio) {
     s.InputGain = 2.0;
     ZEnvelopeFollower follower;
     follower.Configure(s);
-    for (float g : Gains(follower, {0.01f, 0.25f, 0.5f, 0.04f})) EXPECT_NEAR(g, 1.5f, 1e-5f) << domain;
+    for (float g : Gains(follower, {0.01f, 0.25f, 0.5f, 0.04f}))
+      EXPECT_NEAR(g, 1.5f, 1e-5f) << domain;
   }
 }
 
@@ -102,11 +103,13 @@ TEST(ZEnvelopeFollower, LongBlocksEqualShortOnesAndKeepWholeCopies) {
   }
   std::vector<float> a = power, b = power;
   follower.ProcessBlock(whole, a.data(), 5000);
-  for (int32_t start = 0; start < 5000; start += 100) follower.ProcessBlock(pieces, b.data() + start, 100);
+  for (int32_t start = 0; start < 5000; start += 100)
+    follower.ProcessBlock(pieces, b.data() + start, 100);
   EXPECT_EQ(a, b);
   ASSERT_EQ(whole.EnvelopeCopy.Count(), 5000);
   ASSERT_EQ(whole.GainCopy.Count(), 5000);
-  EXPECT_EQ(whole.BlockPeak, *std::max_element(whole.EnvelopeCopy.Data(), whole.EnvelopeCopy.Data() + 5000));
+  EXPECT_EQ(whole.BlockPeak,
+            *std::max_element(whole.EnvelopeCopy.Data(), whole.EnvelopeCopy.Data() + 5000));
 }
 
 TEST(ZEnvelopeFollower, PartlyLinkedChannelsInPlaceReadEveryInputBeforeApplyingGains) {

@@ -44,7 +44,8 @@ TEST(ZEqualizerGraph, FilterKeysStoreTheirTypeByNameAndLoadDefaults) {
   } cases[] = {{nullptr, 2}, {"HP 96", 9}, {"hp 24", 3}, {"HP 1000", 2}, {"", 2}, {"Off", 0}};
   for (const Case& c : cases) {
     ZXMLItem doc(ZString("Eq"));
-    if (c.text != nullptr) doc.SetAttribute(ZXMLKey("HighPassType"), ZVariant(ZString::FromCString(c.text)));
+    if (c.text != nullptr)
+      doc.SetAttribute(ZXMLKey("HighPassType"), ZVariant(ZString::FromCString(c.text)));
     filters.highType = 7;
     graph.StoreSettings(Loading(doc));
     EXPECT_EQ(filters.highType, c.type) << (c.text ? c.text : "(missing)");
@@ -70,7 +71,8 @@ std::vector<float> Filtered(ZFilter filter, const std::vector<float>& x) {
   std::vector<float> y(x.size());
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   for (size_t i = 0; i < x.size(); ++i) {
-    const double v = filter.b0 * x[i] + filter.b1 * x1 + filter.b2 * x2 + filter.fb1 * y1 + filter.fb2 * y2;
+    const double v =
+        filter.b0 * x[i] + filter.b1 * x1 + filter.b2 * x2 + filter.fb1 * y1 + filter.fb2 * y2;
     x2 = x1, x1 = x[i], y2 = y1, y1 = v;
     y[i] = static_cast<float>(v);
   }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
-#include <atomic>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -28,7 +28,8 @@ double Magnitude(const ZFilter& s, double f, double rate) {
 
 std::vector<float> Sine(double f, double rate, int n, double amplitude = 1.0) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * f * i / rate));
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * f * i / rate));
   return x;
 }
 
@@ -72,8 +73,10 @@ TEST(ZSideChainSettings, CornersAtTheirDefaultOrAboveTheRateSwitchTheirSectionOf
     double maxF, minF, rate;
     bool low, high;
   } cases[] = {
-      {20000.5, 20.0, 44100, false, false}, {19998.0, 21.0, 44100, true, true},
-      {19998.0, 20.0, 32000, false, false}, {20000.0, 16000.0, 32000, false, false},
+      {20000.5, 20.0, 44100, false, false},
+      {19998.0, 21.0, 44100, true, true},
+      {19998.0, 20.0, 32000, false, false},
+      {20000.0, 16000.0, 32000, false, false},
   };
   for (const Case& c : cases) {
     s.MaxFrequency = c.maxF;
@@ -112,7 +115,8 @@ TEST(ZSideChainSettings, PrepareDesignsThePrefiltersForTheRate) {
   highPass.b0 = 1.0, highPass.b1 = -2.0, highPass.b2 = 1.0;
   highPass.fb1 = 1.99004745483398, highPass.fb2 = -0.99007225036621;
   for (double f = 20.0; f < 20000.0; f *= 1.1) {
-    const double ours = Magnitude(s.LoudnessFilter[0], f, 48000) * Magnitude(s.LoudnessFilter[1], f, 48000);
+    const double ours =
+        Magnitude(s.LoudnessFilter[0], f, 48000) * Magnitude(s.LoudnessFilter[1], f, 48000);
     const double published = Magnitude(shelf, f, 48000) * Magnitude(highPass, f, 48000);
     ASSERT_NEAR(20 * std::log10(ours / published), 0.0, 0.05) << f;
   }

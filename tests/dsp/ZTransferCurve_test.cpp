@@ -1,7 +1,5 @@
 // Transfer curves: the builder's breakpoints, the textbook compressor gain, the rounded knee.
 
-#include "dsp/dynamics/ZTransferCurveBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "dsp/dynamics/ZEnvelopeFollower.h"
 #include "dsp/dynamics/ZPointCurve.h"
 #include "dsp/dynamics/ZRenderedCurve.h"
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ std::vector<std::pair<double, double>> PointsOf(const ZPointCurve& curve) {
   return points;
 }
 
-void ExpectPoints(const ZPointCurve& curve, const std::vector<std::pair<double, double>>& expected) {
+void ExpectPoints(const ZPointCurve& curve,
+                  const std::vector<std::pair<double, double>>& expected) {
   const auto points = PointsOf(curve);
   ASSERT_EQ(points.size(), expected.size());
   for (size_t i = 0; i < points.size(); ++i) {
@@ -59,7 +59,8 @@ TEST(BuildTransferCurve, TheBuildersCases) {
     ZPointCurve curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
     const double y17 = -20 + 3.0 / 4.0;
-    ExpectPoints(curve, {{0, 0}, {Level(-20), Level(-20)}, {Level(-17), Level(y17)}, {1, Level(y17 + 17)}});
+    ExpectPoints(
+        curve, {{0, 0}, {Level(-20), Level(-20)}, {Level(-17), Level(y17)}, {1, Level(y17 + 17)}});
   }
   {  // 1:2 expansion below -40 dB down to the floor at -90 dB
     ZCurveStage stage{Level(-40), 2.0, 0.0, 96.0, 0};
@@ -135,7 +136,7 @@ TEST(BuildTransferCurve, ASoftKneeIsContinuousAndRoundsOnlyAroundTheThreshold) {
     // Rounding a corner of a compressor never adds gain.
     ASSERT_LE(gain, Db(hard->CurveGain(Level(in))) + 1e-9) << in;
   }
-  EXPECT_LT(largestStep, 0.01);  // slope at most 3/4 dB per dB, 0.01 dB apart
+  EXPECT_LT(largestStep, 0.01);                      // slope at most 3/4 dB per dB, 0.01 dB apart
   EXPECT_LT(Db(soft->CurveGain(Level(-20))), -0.5);  // rounded at the threshold
   EXPECT_NEAR(Db(soft->CurveGain(Level(-45))), 0.0, 1e-9);  // outside the knee: unchanged
   EXPECT_NEAR(Db(soft->CurveGain(Level(-2))), Db(hard->CurveGain(Level(-2))), 1e-9);
