@@ -43,8 +43,7 @@ void StoreFilterSide(const ZStoreContext& context, double* frequency, int32_t* t
       context.item->SetAttribute(tKey, ZVariant(ZString::FromCString(names[*type])));
     return;
   }
-  // The type is written whatever its value, so the choice helper's "differs from the default"
-  // rule is not the one here; loading it is the same.
+  // Written even at its default (above); read like every other choice.
   detail::StoreChoice(context, tKey, *type, ZEqualizerGraph::kDefaultFilterType, names, lookup);
 }
 
