@@ -229,6 +229,44 @@ TEST(ZDynamicsProcessor, SilenceAdvancesTheDetectorsAndTheTailSettles) {
   EXPECT_TRUE(processor.IsSettled(2, io.states));
 }
 
+TEST(ZDynamicsProcessor, OutputStaysFiniteForEveryModeAndExtremeSetting) {
+  struct Extreme {
+    double attack, release, ratio, threshold, knee, rms, hold;
+  } extremes[] = {
+      {0.0, 0.0, 20.0, -60.0, 0.0, 0.0, 0.0},
+      {1.0, 5.0, 1.0, 0.0, 1.0, 0.5, 0.5},
+      {1e-6, 1e-6, 0.5, -140.0, 0.3, 1e-6, 1e-6},
+  };
+  for (const Extreme& x : extremes) {
+    for (int mode = kShapeSlowest; mode <= kShapeCustomLog; ++mode) {
+      for (int releaseTime = kReleaseManual; releaseTime <= kReleaseOpto; ++releaseTime) {
+        ZDynamicsProcessor processor(nullptr);
+        processor.LinkChannels = 0.3;
+        processor.SuperFastAttack = mode % 2 == 0;
+        ZFollowerSettings s = Compressor(x.threshold, x.ratio, x.attack, x.release);
+        s.AttackMode = mode;
+        s.ReleaseMode = kShapeCustomLog - mode;
+        s.ReleaseTimeMode = releaseTime;
+        s.RMSLength = x.rms;
+        s.PeakHold = x.hold;
+        s.TrueHold = releaseTime % 2 == 0;
+        s.CurveDomain = mode % 3;
+        s.Mix = 0.7;
+        s.AutoGain = 0.5;
+        processor.Configure(s);
+        Stereo io(processor);
+        std::vector<float> l = Noise(700, 3), r(700, 0.0f);
+        for (int i = 0; i < 700; i += 50) l[i] *= 8.0f;
+        io.Run(l, r);
+        for (int i = 0; i < 700; ++i) {
+          ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
+              << "mode " << mode << " release time " << releaseTime << " sample " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(ZDynamicsProcessor, TheAudioPathAllocatesNothingOnceWarm) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
   ZDynamicsProcessor processor(nullptr);

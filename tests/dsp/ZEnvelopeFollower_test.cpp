@@ -133,4 +133,31 @@ TEST(ZEnvelopeFollower, PartlyLinkedChannelsInPlaceReadEveryInputBeforeApplyingG
   EXPECT_EQ(follower.ChannelCount, 2);
 }
 
+TEST(ZEnvelopeFollower, SilenceAndAnIdleDetectorFillTheKeptCopies) {
+  ZFollowerSettings s = Identity(kCurveLinear);
+  s.Release = 0.001;
+  ZEnvelopeFollower follower;
+  follower.KeepEnvelope = follower.KeepGain = true;
+  follower.Configure(s);
+  ZDetectorChannel channel;
+  channel.Reset();
+  follower.AttachChannel(channel);
+  channel.Envelope = 0.5;
+  follower.ProcessSilence(channel, 2000);
+  ASSERT_EQ(channel.EnvelopeCopy.Count(), 2000);
+  EXPECT_LT(channel.EnvelopeCopy[0], 0.5f);
+  EXPECT_LT(channel.EnvelopeCopy[20], channel.EnvelopeCopy[10]);
+  EXPECT_LT(channel.EnvelopeCopy[1999], 1e-12f);
+  ASSERT_EQ(channel.GainCopy.Count(), 2000);
+  EXPECT_EQ(channel.GainCopy[1234], 1.0f);
+
+  follower.ChannelCount = 2;
+  follower.ClearChannelOutputs(channel, 3);
+  EXPECT_EQ(follower.ChannelCount, 1);
+  EXPECT_EQ(std::vector<float>(channel.EnvelopeCopy.Data(), channel.EnvelopeCopy.Data() + 3),
+            (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(std::vector<float>(channel.GainCopy.Data(), channel.GainCopy.Data() + 3),
+            (std::vector<float>{1, 1, 1}));
+}
+
 }  // namespace
