@@ -67,6 +67,15 @@ class ZAlignedArray {
     count_ = count;
   }
 
+  // Count n (at least 0); the block is reallocated to the rounded capacity only when it is too
+  // small, so a shorter count after a longer one keeps the storage (a block-sized work array
+  // then stops allocating once it has seen the longest block).
+  void Grow(int32_t n) {
+    const int32_t count = n > 0 ? n : 0;
+    if (count > capacity_) Resize(count);
+    count_ = count;
+  }
+
   T* Data() { return data_; }
   const T* Data() const { return data_; }
   int32_t Count() const { return count_; }

@@ -4,20 +4,30 @@
 #include <new>
 
 ZDetectorState::ZDetectorState() {
-  average.Free();
-  average.SetLength(1.0);
-  peaks.Reset(1, false);
-  average.Clear();
+  RMSWindow.Free();
+  RMSWindow.SetLength(1.0);
+  HoldWindow.Reset(1, false);
+  RMSWindow.Clear();
 }
 
 void ZDetectorState::Clear() noexcept {
-  counters[0] = counters[1] = 0;
-  for (double& sum : sums) sum = 0.0;
-  marker = kIdle;
-  average.Free();
-  peaks.Free();
-  arrays[1].Free();
-  arrays[0].Free();
+  Power = Envelope = 0.0;
+  BlockPeak = AttackCoefficient = ReleaseCoefficient = AutoReleaseLength = 0.0;
+  SettleMark = kIdle;
+  RMSWindow.Free();
+  HoldWindow.Free();
+  GainCopy.Free();
+  EnvelopeCopy.Free();
+}
+
+void ZDetectorState::Reset() {
+  Envelope = 0.0;
+  Power = 0.0;
+  SettleMark = kIdle;
+  BlockPeak = AttackCoefficient = ReleaseCoefficient = AutoReleaseLength = 0.0;
+  UpdateCounter = 0;
+  RMSWindow.Clear();
+  HoldWindow.Reset(HoldWindow.GetCount(), true);
 }
 
 void ZDetectorChannelStates::RepointAll() noexcept {

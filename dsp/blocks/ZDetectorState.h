@@ -1,7 +1,9 @@
 #pragma once
-// The per-channel state of a level detector: counters, running sums, a moving average, a work
-// buffer and a peak window; and the array of channel states the dynamics modules keep, with
-// room for two channels inside the owner so that mono and stereo need no heap block.
+// The per-channel state of a level detector: the running power and envelope, the settle mark,
+// the coefficients in use, the RMS window, a work buffer, the peak-hold window, the release-time
+// counter, the owning detector and the copies of the last block's envelope and gain; and the
+// array of channel states the dynamics modules keep, with room for two channels inside the owner
+// so that mono and stereo need no heap block.
 
 #include <cstdint>
 
@@ -10,35 +12,53 @@
 #include "dsp/blocks/ZMovingAverage.h"
 #include "dsp/blocks/ZPeakWindow.h"
 
+class ZDynamicsDetector;
+
 class ZDetectorState {
  public:
-  // The marker of a detector that measures nothing yet.
+  // The settle mark of a detector that measures nothing yet: no envelope falls below it.
   static constexpr double kIdle = -1.0;
 
-  // Counters and sums 0, idle, a cleared moving average of length 1, a peak window of 1.
+  // Running values 0, idle, a cleared moving average of length 1, a peak window of 1.
   ZDetectorState();
   ZDetectorState(const ZDetectorState&) = delete;
   ZDetectorState& operator=(const ZDetectorState&) = delete;
 
-  // Counters and sums 0 and idle; the moving average, the peak window's tables (its peak
-  // becomes -1) and the two trailing arrays are released. The work buffer stays.
+  // Running values 0 and idle; the moving average, the peak window's tables (its last value
+  // becomes -1) and the two copies are released. The work buffer stays.
   void Clear() noexcept;
+  // [audio thread] Running values, coefficients and counter 0, idle, both windows emptied; the
+  // window lengths stay.
+  void Reset();
   // After a byte-wise move of the state: re-aims the buffers that live inside it.
   void RepointInline() noexcept {
-    average.RepointInline();
+    RMSWindow.RepointInline();
     buffer.RepointInline();
   }
 
-  int64_t counters[2] = {};
-  double marker = kIdle;
-  double sums[4] = {};
-  ZMovingAverage average;
+  double Power = 0.0;
+  double Envelope = 0.0;
+  double SettleMark = kIdle;
+  // Largest envelope value of the last block.
+  double BlockPeak = 0.0;
+  double AttackCoefficient = 0.0;
+  double ReleaseCoefficient = 0.0;
+  // Release length in samples of the automatic release modes.
+  double AutoReleaseLength = 0.0;
+  ZMovingAverage RMSWindow;
   ZAlignedBuffer buffer;
-  ZPeakWindow peaks;
-  // Owned by the detector that uses the state.
-  int64_t fields[2] = {};
-  ZAlignedArray<float> arrays[2];
+  ZPeakWindow HoldWindow;
+  // Calls of the release-time step since it last computed a coefficient.
+  int8_t UpdateCounter = 0;
+  // The detector the channel is attached to; its custom steps read the shapes through it.
+  ZDynamicsDetector* Detector = nullptr;
+  // The last block's envelope and mixed gain, kept when the follower asks for them.
+  ZAlignedArray<float> EnvelopeCopy;
+  ZAlignedArray<float> GainCopy;
 };
+
+// The name the level detector gives its channel state.
+using ZDetectorChannel = ZDetectorState;
 
 // One channel of a dynamics module: its detector state, two arrays and two fields of the
 // module's own.

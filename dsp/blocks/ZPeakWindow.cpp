@@ -12,16 +12,40 @@ void ZPeakWindow::Reset(int32_t count, bool force) {
   } else if (!force) {
     return;
   }
-  spare_ = 0;
+  writeIndex_ = 0;
   std::fill(values_.Data(), values_.Data() + n, 0.0f);
-  head_ = 1;
+  dequeCount_ = 1;
+  dequeHead_ = 0;
   indices_[0] = 0;
-  peak_ = kEmptyPeak;
+  lastValue_ = kEmptyPeak;
 }
 
 void ZPeakWindow::Free() noexcept {
   indices_.Free();
   values_.Free();
   count_ = 0;
-  peak_ = -1.0f;
+  lastValue_ = -1.0f;
+}
+
+float ZPeakWindow::Push(float value) noexcept {
+  if (count_ == 0) return value;  // freed: no window to hold in
+  const int32_t slot = writeIndex_;
+  values_[slot] = value;
+  if (value >= lastValue_) {
+    // Every tail entry that the new value equals or beats can never be the maximum again.
+    while (dequeCount_ > 0) {
+      const int32_t tail = indices_[(dequeHead_ + dequeCount_ - 1) % count_];
+      if (values_[tail] > value) break;
+      --dequeCount_;
+    }
+  }
+  if (dequeCount_ > 0 && indices_[dequeHead_] == slot) {
+    dequeHead_ = (dequeHead_ + 1) % count_;
+    --dequeCount_;
+  }
+  indices_[(dequeHead_ + dequeCount_) % count_] = slot;
+  ++dequeCount_;
+  lastValue_ = value;
+  writeIndex_ = (slot + 1) % count_;
+  return values_[indices_[dequeHead_]];
 }

@@ -1,7 +1,7 @@
 #pragma once
-// ZPeakWindow: the state of a peak over a sliding window of `count` samples: a table of the
-// window's values, the indices of the candidates for the peak, the head position and the
-// current peak.
+// ZPeakWindow: the maximum over the last `count` pushed values (a level detector's windowed peak
+// hold). A ring of `count` values and a deque of ring indices whose values strictly decrease from
+// head to tail; all index arithmetic is modulo the count, so the tables may be longer.
 
 #include <cstdint>
 
@@ -9,29 +9,38 @@
 
 class ZPeakWindow {
  public:
-  // The peak of an empty window: the lowest float but one (bits 0xFF7FC99E).
+  // The last value of an empty window: the lowest float but one (bits 0xFF7FC99E), below any
+  // level, so the first push always clears the deque's tail.
   static constexpr float kEmptyPeak = -3.4e38f;
 
   ZPeakWindow() { Reset(1, true); }
 
-  // count is raised to at least 1; a new count resizes both tables. Unless the count is
-  // unchanged and force is false, the window starts empty: table zeroed, head 1, index[0] = 0,
-  // peak kEmptyPeak.
+  // count is raised to at least 1; a new count resizes both tables (capacity the count below 3,
+  // else the next power of two). Unless the count is unchanged and force is false, the window
+  // starts empty: ring zeroed, write index 0, deque holding the single index 0, last value
+  // kEmptyPeak.
   void Reset(int32_t count, bool force);
-  // Releases both tables (the index table first) and sets the peak to -1.
+  // Releases both tables (the index table first) and sets the last value to -1.
   void Free() noexcept;
 
+  // [audio thread] Pushes value into the oldest slot and returns the maximum of the last count
+  // values pushed, this one included.
+  float Push(float value) noexcept;
+
   int32_t GetCount() const noexcept { return count_; }
-  float GetPeak() const noexcept { return peak_; }
-  int64_t GetHead() const noexcept { return head_; }
+  float GetLastValue() const noexcept { return lastValue_; }
+  int32_t GetWriteIndex() const noexcept { return writeIndex_; }
+  int32_t GetDequeCount() const noexcept { return dequeCount_; }
+  int32_t GetDequeHead() const noexcept { return dequeHead_; }
   const ZAlignedArray<float>& GetValues() const noexcept { return values_; }
   const ZAlignedArray<int32_t>& GetIndices() const noexcept { return indices_; }
 
  private:
   int32_t count_ = 0;
-  int32_t spare_ = 0;
+  int32_t writeIndex_ = 0;
   ZAlignedArray<float> values_;
-  float peak_ = kEmptyPeak;
-  int64_t head_ = 0;
+  float lastValue_ = kEmptyPeak;
+  int32_t dequeCount_ = 0;
+  int32_t dequeHead_ = 0;
   ZAlignedArray<int32_t> indices_;
 };

@@ -124,38 +124,39 @@ TEST(ZPeakWindow, ResetStartsAnEmptyWindowOnlyWhenAsked) {
   ZPeakWindow window;
   window.Reset(0, false);
   EXPECT_EQ(window.GetCount(), 1);
-  EXPECT_EQ(std::bit_cast<uint32_t>(window.GetPeak()), 0xFF7FC99Eu);
+  EXPECT_EQ(std::bit_cast<uint32_t>(window.GetLastValue()), 0xFF7FC99Eu);
   for (const auto& [count, capacity] : {std::pair{2, 2}, std::pair{5, 8}, std::pair{16, 16}}) {
     window.Reset(count, false);
     EXPECT_EQ(window.GetValues().Capacity(), capacity) << count;
     EXPECT_EQ(window.GetIndices().Capacity(), capacity) << count;
-    EXPECT_EQ(window.GetHead(), 1);
+    EXPECT_EQ(window.GetDequeCount(), 1);
+    EXPECT_EQ(window.GetDequeHead(), 0);
   }
   window.Free();
-  EXPECT_EQ(window.GetPeak(), -1.0f);
+  EXPECT_EQ(window.GetLastValue(), -1.0f);
   window.Reset(16, false);  // a freed window has its tables again
   EXPECT_EQ(window.GetValues().Count(), 16);
-  EXPECT_EQ(window.GetPeak(), ZPeakWindow::kEmptyPeak);
+  EXPECT_EQ(window.GetLastValue(), ZPeakWindow::kEmptyPeak);
 }
 
 TEST(ZDetectorState, StartsIdleAndClearReleasesAllButTheWorkBuffer) {
   ZDetectorState state;
-  EXPECT_EQ(state.marker, -1.0);
-  EXPECT_EQ(state.average.GetLength(), 1);
-  EXPECT_EQ(state.peaks.GetCount(), 1);
-  state.counters[0] = 5;
-  state.sums[3] = 2.0;
-  state.marker = 0.5;
+  EXPECT_EQ(state.SettleMark, -1.0);
+  EXPECT_EQ(state.RMSWindow.GetLength(), 1);
+  EXPECT_EQ(state.HoldWindow.GetCount(), 1);
+  state.Power = 5;
+  state.AutoReleaseLength = 2.0;
+  state.SettleMark = 0.5;
   state.buffer.SetLength(12);
-  state.arrays[1].Resize(7);
+  state.GainCopy.Resize(7);
   state.Clear();
-  EXPECT_EQ(state.counters[0], 0);
-  EXPECT_EQ(state.sums[3], 0.0);
-  EXPECT_EQ(state.marker, -1.0);
-  EXPECT_EQ(state.average.GetRing().Capacity(), 0);
-  EXPECT_EQ(state.peaks.GetValues().Capacity(), 0);
-  EXPECT_EQ(state.peaks.GetPeak(), -1.0f);
-  EXPECT_EQ(state.arrays[1].Capacity(), 0);
+  EXPECT_EQ(state.Power, 0);
+  EXPECT_EQ(state.AutoReleaseLength, 0.0);
+  EXPECT_EQ(state.SettleMark, -1.0);
+  EXPECT_EQ(state.RMSWindow.GetRing().Capacity(), 0);
+  EXPECT_EQ(state.HoldWindow.GetValues().Capacity(), 0);
+  EXPECT_EQ(state.HoldWindow.GetLastValue(), -1.0f);
+  EXPECT_EQ(state.GainCopy.Capacity(), 0);
   EXPECT_EQ(state.buffer.Length(), 12);
 }
 
@@ -169,10 +170,10 @@ TEST(ZDetectorChannelStates, ElementsMoveWithTheirInsideBuffersAndShrinkToPowers
   EXPECT_EQ(states.Capacity(), 8);
   ASSERT_TRUE(states[1].state.buffer.IsInline());
   EXPECT_EQ(states[1].state.buffer.Data()[3], 42.0f);
-  EXPECT_TRUE(states[1].state.average.GetRing().IsInline());
+  EXPECT_TRUE(states[1].state.RMSWindow.GetRing().IsInline());
   for (int32_t i = 0; i < 5; ++i) {
     states[i].arrays[0].Resize(100);
-    states[i].state.peaks.Reset(64, false);
+    states[i].state.HoldWindow.Reset(64, false);
   }
   states.Resize(3, false);  // states 3 and 4 are released (LeakSanitizer checks)
   EXPECT_EQ(states.Count(), 3);
@@ -182,7 +183,7 @@ TEST(ZDetectorChannelStates, ElementsMoveWithTheirInsideBuffersAndShrinkToPowers
   EXPECT_EQ(states.Capacity(), 1);
   states.Resize(2, false);
   EXPECT_TRUE(states[1].state.buffer.Data() == nullptr);
-  EXPECT_EQ(states[1].state.marker, -1.0);
+  EXPECT_EQ(states[1].state.SettleMark, -1.0);
   states.Clear(false, false);
   EXPECT_EQ(states.Count(), 0);
   EXPECT_EQ(states.Capacity(), 2);

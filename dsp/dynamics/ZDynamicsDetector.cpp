@@ -1,0 +1,341 @@
+#include "dsp/dynamics/ZDynamicsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+
+namespace {
+
+// The one-pole coefficient of a time constant of t samples: 0 (an immediate step) for |t| below
+// 1e-10.
+double PoleOf(double samples) {
+  return std::fabs(samples) < 1e-10 ? 0.0 : std::exp(-1.0 / samples);
+}
+
+double ManualReleaseTime(const ZReleaseTimeParameters&, ZDetectorChannel&, double coefficient,
+                         double) {
+  return coefficient;
+}
+
+// The programme-dependent modes recompute the coefficient (an exponential) every 16th call.
+template <double (*Length)(const ZReleaseTimeParameters&, ZDetectorChannel&, double)>
+double EverySixteenth(const ZReleaseTimeParameters& p, ZDetectorChannel& channel,
+                      double coefficient, double envelope) {
+  if (++channel.UpdateCounter < 16) return coefficient;
+  channel.UpdateCounter = 0;
+  return PoleOf(Length(p, channel, envelope));
+}
+
+double AutomaticLength(const ZReleaseTimeParameters& p, ZDetectorChannel& channel, double L) {
+  double t = channel.AutoReleaseLength;
+  const double T = p.Threshold;
+  t = L > T ? std::min(t + (L - T) * p.StepAbove, p.MaxRelease)
+            : std::max(t - (T - L) * p.StepAbove, p.MinRelease);
+  channel.AutoReleaseLength = t;
+  return t;
+}
+
+double AutomaticFastLength(const ZReleaseTimeParameters& p, ZDetectorChannel& channel, double L) {
+  double t = channel.AutoReleaseLength;
+  t = L > p.Threshold ? std::min(t + p.StepAbove, p.MaxRelease)
+                      : std::max(t + p.StepBelow, p.MinRelease);
+  channel.AutoReleaseLength = t;
+  return t;
+}
+
+double Linear1Length(const ZReleaseTimeParameters& p, ZDetectorChannel&, double L) {
+  const double d = L > p.Threshold ? std::sqrt((L - p.Threshold) * p.StepBelow) * p.StepAbove : 0.0;
+  return (d + p.MinRelease) * p.SampleRate;
+}
+
+double Linear2Length(const ZReleaseTimeParameters& p, ZDetectorChannel&, double L) {
+  const double T = p.Threshold;
+  if (std::fabs(T) < 1e-10) return (std::min(L, 1.0) * p.StepBelow + p.MinRelease) * p.SampleRate;
+  const double t = (L > T ? std::min(L - T, 1.0) * p.StepBelow : 0.0) + p.MinRelease;
+  return std::max(t, 1e-4) * p.SampleRate;
+}
+
+struct StepChoice {
+  ZDetectorStep attack;
+  bool attackInLog;
+  ZDetectorStep release;
+  bool releaseInLog;
+};
+
+// Indexed by the attack and release mode: the one-pole step on power rises fastest and falls
+// slowest, the one on logarithms rises slowest and falls fastest.
+constexpr StepChoice kSteps[] = {
+    {DetectorStepLog, true, DetectorStepPower, false},
+    {DetectorStepRoot, false, DetectorStepLinear, false},
+    {DetectorStepLogAdaptive, true, DetectorStepRoot, false},
+    {DetectorStepLinear, false, DetectorStepLog, true},
+    {DetectorStepPower, false, DetectorReleaseLogAdaptive, true},
+    {DetectorStepLogSteep, true, DetectorReleaseLogSteep, true},
+    {DetectorAttackCustom, false, DetectorReleaseCustom, false},
+    {DetectorAttackCustomLog, true, DetectorReleaseCustomLog, true},
+};
+
+// Modes outside the tables take the value a document with an unknown name loads.
+int32_t ShapeMode(int32_t mode) { return mode >= 0 && mode <= kShapeCustomLog ? mode : kShapeFast; }
+
+}  // namespace
+
+ZDynamicsDetector::ZDynamicsDetector() { ResetShapes(); }
+
+void ZDynamicsDetector::ResetShapes() {
+  for (ZPointCurve* shape : {&AttackShape, &ReleaseShape}) {
+    shape->RemoveAll();
+    shape->BumpRevision();
+    shape->SetRangeY(0.0, 4.0);
+    shape->SetLine(1.0, 1.0);
+  }
+}
+
+void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
+  const double r = s.SampleRate;
+  SampleRate = r;
+  AttackCoefficient = PoleOf(s.Attack * r);
+  LevelFloor = s.LevelFloor;
+
+  ZReleaseTimeParameters& p = ReleaseTimeParameters;
+  p = ZReleaseTimeParameters{};
+  p.MinRelease = std::max({s.Attack, 0.001, s.ReleaseMin});
+  p.MaxRelease = s.Release;
+  p.Threshold = s.Threshold;
+  p.SampleRate = r;
+
+  RMSSamples = s.RMSLength * r;
+  TrueRMS = s.TrueRMS;
+  PeakOnly = std::fabs(RMSSamples) < 1e-10;
+  if (!PeakOnly && !TrueRMS) {
+    const double g = std::exp(-1.0 / RMSSamples);
+    RMSInputWeight = 1.0 - g;
+    RMSFeedback = g;
+  }
+
+  const double h = s.PeakHold * r;
+  HoldDecay = PoleOf(h);
+  HoldSamples = static_cast<int32_t>(std::nearbyint(std::clamp(h, -1073741824.0, 1073741824.0)));
+  WindowedHold = HoldSamples >= 2 && s.TrueHold;
+  LimitLevel = s.LimitLevel;
+
+  const int32_t attackMode = ShapeMode(s.AttackMode);
+  const int32_t releaseMode = ShapeMode(s.ReleaseMode);
+  if (attackMode >= kShapeCustom) AttackShapeCurve.Build(AttackShape, false);
+  if (releaseMode >= kShapeCustom) ReleaseShapeCurve.Build(ReleaseShape, false);
+  AttackStep = kSteps[attackMode].attack;
+  AttackInLogDomain = kSteps[attackMode].attackInLog;
+  ReleaseStep = kSteps[releaseMode].release;
+  ReleaseInLogDomain = kSteps[releaseMode].releaseInLog;
+
+  ReleaseTimeMode = s.ReleaseTimeMode >= kReleaseManual && s.ReleaseTimeMode <= kReleaseOpto
+                        ? s.ReleaseTimeMode
+                        : kReleaseManual;
+  const double span = std::max(1.0 - p.Threshold, 1e-10);
+  switch (ReleaseTimeMode) {
+    case kReleaseManual:
+      ManualReleaseCoefficient = PoleOf(s.Release * r);
+      ReleaseTimeStep = ManualReleaseTime;
+      break;
+    case kReleaseAutomatic:
+    case kReleaseAutomaticFast:
+      p.MaxRelease *= r;
+      p.MinRelease *= r;
+      p.StepAbove = 16.0 * s.AutoReleaseSpeed;
+      p.StepBelow = -16.0 * s.AutoReleaseSpeed;
+      ReleaseTimeStep = ReleaseTimeMode == kReleaseAutomatic ? EverySixteenth<AutomaticLength>
+                                                             : EverySixteenth<AutomaticFastLength>;
+      break;
+    case kReleaseLinear1:
+      p.StepBelow = 1.0 / span;
+      p.StepAbove = std::max(0.0, p.MaxRelease - p.MinRelease);
+      ReleaseTimeStep = EverySixteenth<Linear1Length>;
+      break;
+    case kReleaseLinear2:
+      p.StepBelow = (p.MaxRelease - p.MinRelease) / span;
+      ReleaseTimeStep = EverySixteenth<Linear2Length>;
+      break;
+    default:  // Opto: the release runs from Release at the threshold toward the minimum.
+      p.StepBelow = (p.MinRelease - p.MaxRelease) / span;
+      p.MinRelease = p.MaxRelease;
+      ReleaseTimeStep = EverySixteenth<Linear2Length>;
+      break;
+  }
+}
+
+int32_t ZDynamicsDetector::AttachChannel(ZDetectorChannel& channel) {
+  channel.UpdateCounter = 0;
+  channel.Detector = this;
+  channel.AttackCoefficient = AttackCoefficient;
+  if (!PeakOnly && TrueRMS) channel.RMSWindow.SetLength(RMSSamples);
+  if (WindowedHold) channel.HoldWindow.Reset(HoldSamples + 1, false);
+  if (ReleaseTimeMode == kReleaseAutomatic || ReleaseTimeMode == kReleaseAutomaticFast) {
+    channel.AutoReleaseLength = 0.0;
+  }
+  if (ReleaseTimeMode == kReleaseManual) channel.ReleaseCoefficient = ManualReleaseCoefficient;
+  return ReleaseTimeMode;
+}
+
+double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power) {
+  double x = power;
+  if (PeakOnly) {
+    if (DecayingHold()) x = channel.Power = std::max(power, channel.Power * HoldDecay);
+  } else if (TrueRMS) {
+    const float in = static_cast<float>(power);
+    float mean = 0.0f;
+    channel.RMSWindow.Process(&in, &mean, 1);
+    channel.Power = DecayingHold()
+                        ? std::max({channel.Power * HoldDecay, 0.0, static_cast<double>(mean)})
+                        : mean;
+    x = channel.Power;
+  } else {
+    const double q = RMSFeedback * channel.Power + RMSInputWeight * power;
+    x = channel.Power = DecayingHold() ? std::max(q, channel.Power * HoldDecay) : q;
+  }
+  double v = std::sqrt(std::max(x, 0.0));
+  if (WindowedHold) v = channel.HoldWindow.Push(static_cast<float>(v));
+
+  const double e = channel.Envelope;
+  const bool attack = v > e;
+  const bool inLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
+  double le = inLog ? std::log(e + 1e-15) : 0.0;
+  const double lv = inLog ? std::log(v + 1e-15) : 0.0;
+  double r = (attack ? AttackStep : ReleaseStep)(
+      channel, e, v, attack ? channel.AttackCoefficient : channel.ReleaseCoefficient, lv, &le);
+  if (LimitLevel) r = std::min(r, 1.0);
+  channel.ReleaseCoefficient =
+      ReleaseTimeStep(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, r);
+  channel.Envelope = LevelFloor < 1e-5 ? r : std::max(r, LevelFloor);
+  return channel.Envelope;
+}
+
+void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int32_t count) {
+  const bool decaying = DecayingHold();
+  if (PeakOnly) {
+    if (!decaying) return;
+    double power = channel.Power;
+    for (int32_t i = 0; i < count; ++i)
+      values[i] =
+          static_cast<float>(power = std::max(static_cast<double>(values[i]), power * HoldDecay));
+    channel.Power = power;
+  } else if (TrueRMS) {
+    channel.RMSWindow.Process(values, values, count);
+    if (!decaying) {
+      channel.Power = values[count - 1];
+      return;
+    }
+    double power = channel.Power;
+    for (int32_t i = 0; i < count; ++i) {
+      values[i] = static_cast<float>(
+          power = std::max({power * HoldDecay, 0.0, static_cast<double>(values[i])}));
+    }
+    channel.Power = power;
+  } else if (!decaying) {
+    channel.Power = VecOnePole(values, values, count, RMSInputWeight, RMSFeedback, channel.Power);
+  } else {
+    double power = channel.Power;
+    for (int32_t i = 0; i < count; ++i) {
+      const double q = RMSFeedback * power + RMSInputWeight * values[i];
+      values[i] = static_cast<float>(power = std::max(q, power * HoldDecay));
+    }
+    channel.Power = power;
+  }
+}
+
+void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
+  const bool anyLog = AttackInLogDomain || ReleaseInLogDomain;
+  const bool floorActive = LevelFloor > 1e-5;
+  double e = channel.Envelope;
+  double release = channel.ReleaseCoefficient;
+  // The log envelope carries across the pieces: each piece goes on from where the last ended.
+  double le = anyLog ? std::log(e + 1e-15) : 0.0;
+  float logLevels[kChunk];
+  for (int32_t start = 0; start < count; start += kChunk) {
+    float* v = values + start;
+    const int32_t n = std::min(kChunk, count - start);
+    if (anyLog) {
+      for (int32_t i = 0; i < n; ++i) logLevels[i] = std::log(v[i] + 1e-15f);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const double level = v[i];
+      const bool attack = level > e;
+      const double r = (attack ? AttackStep : ReleaseStep)(
+          channel, e, level, attack ? channel.AttackCoefficient : release,
+          anyLog ? logLevels[i] : 0.0, &le);
+      e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
+      release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
+      const bool stepInLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
+      if (!stepInLog && anyLog) le = std::log(e + 1e-15);
+      v[i] = static_cast<float>(e);
+    }
+  }
+  channel.Envelope = e;
+  channel.ReleaseCoefficient = release;
+}
+
+void ZDynamicsDetector::ProcessPiece(ZDetectorChannel& channel, float* values, int32_t count,
+                                     int32_t offset) {
+  if (count <= 0) return;
+  PowerStage(channel, values, count);
+  for (int32_t i = 0; i < count; ++i) values[i] = std::sqrt(std::max(values[i], 0.0f));
+  if (WindowedHold) {
+    for (int32_t i = 0; i < count; ++i) values[i] = channel.HoldWindow.Push(values[i]);
+  }
+  EnvelopeStage(channel, values, count);
+  const double peak = *std::max_element(values, values + count);
+  channel.BlockPeak = offset == 0 ? peak : std::max(channel.BlockPeak, peak);
+}
+
+void ZDynamicsDetector::Process(ZDetectorChannel& channel, float* values, int32_t count) {
+  ProcessPiece(channel, values, count, 0);
+}
+
+void ZDynamicsDetector::ProcessLinked(const float* const* in, float* const* out, int32_t count,
+                                      int32_t channels, ZDetectorChannel* const* states,
+                                      double link) {
+  if (channels <= 0 || count <= 0) return;
+  if (std::fabs(link - 1.0) < 1e-10) {
+    const float share = static_cast<float>(1.0 / channels);
+    for (int32_t i = 0; i < count; ++i) {
+      float sum = 0.0f;
+      for (int32_t c = 0; c < channels; ++c) sum += in[c][i] * in[c][i];
+      out[0][i] = sum * share;
+    }
+    Process(*states[0], out[0], count);
+    for (int32_t c = 1; c < channels; ++c) std::copy(out[0], out[0] + count, out[c]);
+    return;
+  }
+  if (channels == 1 || std::fabs(link) < 1e-10) {
+    for (int32_t c = 0; c < channels; ++c) {
+      for (int32_t i = 0; i < count; ++i) out[c][i] = in[c][i] * in[c][i];
+      Process(*states[c], out[c], count);
+    }
+    return;
+  }
+  const double w = static_cast<float>(1.0 / channels) * link;
+  const float other = static_cast<float>(w);
+  const float own = static_cast<float>(1.0 - link + w);
+  // The sum over all channels is taken before any output of the sample is written, so the
+  // outputs may be the inputs.
+  for (int32_t i = 0; i < count; ++i) {
+    float total = 0.0f;
+    for (int32_t c = 0; c < channels; ++c) total += in[c][i] * in[c][i];
+    for (int32_t c = 0; c < channels; ++c) {
+      const float square = in[c][i] * in[c][i];
+      out[c][i] = square * own + (total - square) * other;
+    }
+  }
+  for (int32_t c = 0; c < channels; ++c) Process(*states[c], out[c], count);
+}
+
+bool ZDynamicsDetector::DetectorChannelsSettled(int32_t count, ZDetectorChannel* const* channels) {
+  for (int32_t c = 0; c < count; ++c) {
+    ZDetectorChannel& channel = *channels[c];
+    if (channel.Envelope < channel.SettleMark - 1e-8) {
+      channel.SettleMark = channel.Envelope;
+      if (channel.Envelope >= 1e-5) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// ZDynamicsDetector: turns a stream of signal power (squared samples, possibly summed over linked
+// channels) into a smoothed level envelope: optional RMS averaging (a true moving window or a
+// one-pole mean square), optional peak hold (a windowed maximum or a decaying hold), attack and
+// release steps of selectable shapes, a release time that can follow the programme, a level
+// floor and a 0 dBFS limit. The detector holds the configuration; each audio channel keeps its
+// running state in a ZDetectorChannel attached to it.
+//
+// Lifecycle: SetTimes after every settings or rate change, then per channel Reset (when
+// processing restarts) and AttachChannel (after every SetTimes and Reset), then Process or
+// ProcessSample. A detector processes only after its first SetTimes. One thread uses a detector
+// and its channels.
+
+#include <cstdint>
+
+#include "dsp/blocks/ZDetectorState.h"
+#include "dsp/dynamics/ZDetectorSettings.h"
+#include "dsp/dynamics/ZDetectorSteps.h"
+#include "dsp/dynamics/ZPointCurve.h"
+#include "dsp/dynamics/ZRenderedCurve.h"
+
+class ZLockable;
+
+// What the release-time step reads; MinRelease and MaxRelease are in samples in the automatic
+// modes and in seconds otherwise.
+struct ZReleaseTimeParameters {
+  double StepBelow = 0.0;
+  double StepAbove = 0.0;
+  double MinRelease = 0.0;
+  double MaxRelease = 0.0;
+  double Threshold = 0.0;
+  double SampleRate = 0.0;
+};
+
+// (parameters, channel, current release coefficient, new envelope) -> new release coefficient.
+using ZReleaseTimeStep = double (*)(const ZReleaseTimeParameters& parameters,
+                                    ZDetectorChannel& channel, double coefficient, double envelope);
+
+class ZDynamicsDetector {
+ public:
+  // Block scratch (the log levels) lives on the stack in pieces of this many samples, whatever
+  // the host's block length.
+  static constexpr int32_t kChunk = 256;
+
+  ZDynamicsDetector();
+  ZDynamicsDetector(const ZDynamicsDetector&) = delete;
+  ZDynamicsDetector& operator=(const ZDynamicsDetector&) = delete;
+
+  // Both custom shapes back to the flat line at 1.0 over a value range 0 .. 4.
+  void ResetShapes();
+  // Derives the configuration from the settings (the custom shapes are rendered first).
+  void SetTimes(const ZDetectorSettings& settings);
+  // Binds a channel: its coefficients and window lengths from the configuration. Returns the
+  // release-time mode.
+  int32_t AttachChannel(ZDetectorChannel& channel);
+
+  // [audio thread] The per-sample path: power in, envelope out.
+  double ProcessSample(ZDetectorChannel& channel, double power);
+  // [audio thread] The block path, in place: power in, envelope out. Stores Envelope,
+  // ReleaseCoefficient and BlockPeak.
+  void Process(ZDetectorChannel& channel, float* values, int32_t count);
+  // [audio thread] Squares and links the channels' samples (link 0 .. 1) into out, then runs
+  // Process per channel; fully linked, channel 0's envelope is copied to the others. out may be
+  // in.
+  void ProcessLinked(const float* const* in, float* const* out, int32_t count, int32_t channels,
+                     ZDetectorChannel* const* states, double link);
+  // [audio thread] True when no channel's envelope at or above 1e-5 has fallen since the last
+  // query (the tail has settled); true for no channels.
+  static bool DetectorChannelsSettled(int32_t count, ZDetectorChannel* const* channels);
+
+  double SampleRate = 0.0;
+  bool TrueRMS = true;
+  bool PeakOnly = false;
+  double RMSSamples = 0.0;
+  double RMSInputWeight = 0.0;
+  double RMSFeedback = 0.0;
+  bool WindowedHold = true;
+  bool LimitLevel = false;
+  double HoldDecay = 0.0;
+  int32_t HoldSamples = 0;
+  double AttackCoefficient = 0.0;
+  double LevelFloor = 0.0;
+  int32_t ReleaseTimeMode = kReleaseManual;
+  double ManualReleaseCoefficient = 0.0;
+  ZPointCurve AttackShape;
+  ZPointCurve ReleaseShape;
+  ZRenderedCurve AttackShapeCurve;
+  ZRenderedCurve ReleaseShapeCurve;
+  ZReleaseTimeParameters ReleaseTimeParameters;
+  ZReleaseTimeStep ReleaseTimeStep = nullptr;
+  ZDetectorStep AttackStep = nullptr;
+  ZDetectorStep ReleaseStep = nullptr;
+  bool AttackInLogDomain = false;
+  bool ReleaseInLogDomain = false;
+  // The owning module's lock, handed on to whoever needs it; the detector never takes it.
+  ZLockable* OwnerLock = nullptr;
+
+ protected:
+  // Process for the piece of a longer block that starts at offset: BlockPeak then covers the
+  // pieces from offset 0 on.
+  void ProcessPiece(ZDetectorChannel& channel, float* values, int32_t count, int32_t offset);
+
+ private:
+  bool DecayingHold() const noexcept { return HoldSamples >= 1 && !WindowedHold; }
+  void PowerStage(ZDetectorChannel& channel, float* values, int32_t count);
+  void EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count);
+};

@@ -1,0 +1,226 @@
+#include "dsp/dynamics/ZEnvelopeFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+
+namespace {
+
+template <class F>
+void MapPoints(ZPointCurve& curve, F&& map) {
+  for (int32_t i = 0; i < curve.Count(); ++i) {
+    curve[i].x = map(curve[i].x);
+    curve[i].y = map(curve[i].y);
+  }
+  curve.BumpRevision();
+}
+
+void ToSquareRoots(ZPointCurve& curve) {
+  MapPoints(curve, [](double v) { return std::sqrt(std::max(v, 0.0)); });
+}
+
+void ToLogarithms(ZPointCurve& curve) {
+  MapPoints(curve, [](double v) { return std::log(std::max(v, 1e-30)); });
+  curve.SetRangeX(-690.0, 690.0);
+  curve.SetRangeY(-690.0, 690.0);
+}
+
+void Fill(ZAlignedArray<float>& array, int32_t count, float value) {
+  array.Grow(count);
+  std::fill(array.Data(), array.Data() + array.Count(), value);
+}
+
+}  // namespace
+
+void ZEnvelopeFollower::Configure(ZFollowerSettings& s) {
+  SetTimes(s);
+  Mix = s.Mix;
+  DryGain = 1.0 - s.Mix;
+  InputGain = s.InputGain;
+  OutputGain = s.OutputGain;
+  if (s.AutoGain > 1e-8 && s.TransferCurve.Count() > 0) {
+    const double atFullScale = s.TransferCurve.ValueAt(1.0);
+    OutputGain *= s.AutoGain / std::max(atFullScale, 1e-5) + (1.0 - s.AutoGain);
+  }
+  const double g = InputGain * s.GainScale * OutputGain;
+  WetScale = s.Invert ? -Mix * g : Mix * g;
+  InverseScale = 1.0 / g;
+
+  const bool second = s.UseSecondCurve;
+  switch (s.CurveDomain) {
+    case kCurveLinear:
+      CurveDomain = kCurveLinear;
+      break;
+    case kCurveSquared:
+      CurveDomain = kCurveSquared;
+      ToSquareRoots(s.TransferCurve);
+      if (second && s.SecondCurve.Count() > 0) ToSquareRoots(s.SecondCurve);
+      break;
+    case kCurveLogarithmic:
+      CurveDomain = kCurveLogarithmic;
+      ToLogarithms(s.TransferCurve);
+      if (second) ToLogarithms(s.SecondCurve);
+      break;
+    default:  // an unknown domain keeps the previous one and converts nothing
+      break;
+  }
+  TransferCurveShape.Build(s.TransferCurve, true);
+  if (second) {
+    if (s.SecondCurve.Count() == 0) s.SecondCurve = s.TransferCurve;
+    SecondCurveShape.Build(s.SecondCurve, false);
+  }
+}
+
+double ZEnvelopeFollower::GainInDomain(ZRenderedCurve& curve, int32_t domain, double x) {
+  switch (domain) {
+    case kCurveLinear:
+      return curve.Value(x) / x;
+    case kCurveSquared: {
+      const double y = curve.Value(std::sqrt(x));
+      return y * y / x;
+    }
+    default:
+      return x <= 1e-10 ? 1.0 : std::exp(curve.Value(std::log(x))) / x;
+  }
+}
+
+double ZEnvelopeFollower::CurveGain(double level) {
+  return GainInDomain(TransferCurveShape, CurveDomain, level);
+}
+
+double ZEnvelopeFollower::SecondCurveGain(double level) {
+  return GainInDomain(SecondCurveShape, CurveDomain, level);
+}
+
+void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n,
+                                      int32_t offset, int32_t total) {
+  if (DetectorEnabled) {
+    ZDynamicsDetector::ProcessPiece(channel, v, n, offset);
+  } else {
+    for (int32_t i = 0; i < n; ++i) v[i] = std::max(v[i], 1e-15f);
+    channel.Envelope = v[n - 1];
+  }
+  if (KeepEnvelope) {
+    if (offset == 0) channel.EnvelopeCopy.Grow(total);
+    std::copy(v, v + n, channel.EnvelopeCopy.Data() + offset);
+  }
+  float mapped[kBlockChunk];
+  for (int32_t i = 0; i < n; ++i) v[i] += 1e-15f;
+  switch (CurveDomain) {
+    case kCurveLinear:
+      TransferCurveShape.MapBlock(mapped, v, n);
+      break;
+    case kCurveSquared:
+      for (int32_t i = 0; i < n; ++i) mapped[i] = std::sqrt(v[i]);
+      TransferCurveShape.MapBlock(mapped, mapped, n);
+      for (int32_t i = 0; i < n; ++i) mapped[i] *= mapped[i];
+      break;
+    default:
+      for (int32_t i = 0; i < n; ++i) mapped[i] = std::log(v[i]);
+      TransferCurveShape.MapBlock(mapped, mapped, n);
+      for (int32_t i = 0; i < n; ++i) mapped[i] = std::exp(mapped[i]);
+      break;
+  }
+  for (int32_t i = 0; i < n; ++i) v[i] = mapped[i] / v[i];
+  if (KeepGain) {
+    if (offset == 0) channel.GainCopy.Grow(total);
+    VecScaleOffset(channel.GainCopy.Data() + offset, v, n, static_cast<float>(Mix),
+                   static_cast<float>(DryGain));
+  }
+  VecScaleOffset(v, v, n, static_cast<float>(WetScale), static_cast<float>(DryGain));
+}
+
+void ZEnvelopeFollower::ProcessBlock(ZDetectorChannel& channel, float* values, int32_t count) {
+  for (int32_t offset = 0; offset < count; offset += kBlockChunk) {
+    TransferPiece(channel, values + offset, std::min(kBlockChunk, count - offset), offset, count);
+  }
+}
+
+void ZEnvelopeFollower::ApplyGain(const float* gain, float* out, int32_t count, bool gainOnly) {
+  if (gainOnly) {
+    std::copy(gain, gain + count, out);
+  } else {
+    for (int32_t i = 0; i < count; ++i) out[i] *= gain[i];
+  }
+}
+
+void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const* out,
+                                        int32_t count, int32_t channels,
+                                        ZDetectorChannel* const* states, double link,
+                                        bool gainOnly) {
+  if (channels <= 0 || count <= 0) return;
+  const double g = InputGain;
+  // With the detector, the detection signal is squared and the input gain enters squared.
+  const bool squared = DetectorEnabled;
+  const double gain = squared ? g * g : g;
+  const auto level = [squared](float x) { return squared ? x * x : x; };
+  float detection[kBlockChunk];
+  float sum[kBlockChunk];
+  const bool linked = std::fabs(link - 1.0) < 1e-10;
+  const bool separate = channels == 1 || std::fabs(link) < 1e-10;
+  ChannelCount = linked ? 1 : channels;
+  const double w = link / channels;
+  const float own = static_cast<float>(1.0 - link + w);
+  const float other = static_cast<float>(w);
+  for (int32_t offset = 0; offset < count; offset += kBlockChunk) {
+    const int32_t n = std::min(kBlockChunk, count - offset);
+    if (linked) {
+      const float scale = static_cast<float>(gain / channels);
+      for (int32_t i = 0; i < n; ++i) {
+        float s = 0.0f;
+        for (int32_t c = 0; c < channels; ++c) s += level(detect[c][offset + i]);
+        detection[i] = s * scale;
+      }
+      TransferPiece(*states[0], detection, n, offset, count);
+      for (int32_t c = 0; c < channels; ++c) ApplyGain(detection, out[c] + offset, n, gainOnly);
+      continue;
+    }
+    if (!separate) {
+      for (int32_t i = 0; i < n; ++i) {
+        float s = 0.0f;
+        for (int32_t c = 0; c < channels; ++c) s += level(detect[c][offset + i]);
+        sum[i] = s;
+      }
+    }
+    const float scale = static_cast<float>(gain);
+    for (int32_t c = 0; c < channels; ++c) {
+      const float* in = detect[c] + offset;
+      if (separate) {
+        for (int32_t i = 0; i < n; ++i) detection[i] = level(in[i]) * scale;
+      } else {
+        for (int32_t i = 0; i < n; ++i) {
+          const float mine = level(in[i]);
+          detection[i] = (mine * own + (sum[i] - mine) * other) * scale;
+        }
+      }
+      TransferPiece(*states[c], detection, n, offset, count);
+      ApplyGain(detection, out[c] + offset, n, gainOnly);
+    }
+  }
+}
+
+void ZEnvelopeFollower::ProcessSilence(ZDetectorChannel& channel, int32_t count) {
+  if (count <= 0) return;
+  float silence[kBlockChunk];
+  for (int32_t offset = 0; offset < count; offset += kBlockChunk) {
+    const int32_t n = std::min(kBlockChunk, count - offset);
+    std::fill(silence, silence + n, 0.0f);
+    if (DetectorEnabled) {
+      ZDynamicsDetector::ProcessPiece(channel, silence, n, offset);
+    } else {
+      channel.Envelope = 0.0;
+    }
+    if (KeepEnvelope) {
+      if (offset == 0) channel.EnvelopeCopy.Grow(count);
+      std::copy(silence, silence + n, channel.EnvelopeCopy.Data() + offset);
+    }
+  }
+  if (KeepGain) Fill(channel.GainCopy, count, 1.0f);
+}
+
+void ZEnvelopeFollower::ClearChannelOutputs(ZDetectorChannel& channel, int32_t count) {
+  ChannelCount = 1;
+  if (KeepEnvelope) Fill(channel.EnvelopeCopy, count, 0.0f);
+  if (KeepGain) Fill(channel.GainCopy, count, 1.0f);
+}

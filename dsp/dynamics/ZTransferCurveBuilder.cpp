@@ -1,0 +1,163 @@
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/dynamics/ZPointCurve.h"
+
+namespace {
+
+constexpr double kFloorDb = -140.0;
+constexpr double kUnlimitedRange = 96.0;
+constexpr double kInfiniteRatio = 1.7e308;
+
+struct ZCurveBreakpoint {
+  double X;      // input dB
+  double Ratio;  // positive: an expansion breakpoint; -1 otherwise
+  double Slope;  // input dB per output dB of the segment that starts here
+  double Knee;
+  double Range;
+  double Y;  // output dB
+};
+
+using Breakpoints = std::vector<ZCurveBreakpoint>;
+
+// dB of a level, with levels at or below the -140 dB floor (and no number) read as the floor, so
+// that no logarithm of 0 enters the list.
+double LevelDb(double level) { return level > 1e-7 ? 20.0 * std::log10(level) : kFloorDb; }
+
+double Amplitude(double db) { return db > -139.9999999999 ? std::pow(10.0, db / 20.0) : 0.0; }
+
+void ShiftY(Breakpoints& list, size_t end, double delta) {
+  for (size_t k = 0; k < end; ++k) list[k].Y += delta;
+}
+
+// One step of the walk at breakpoint i (i >= 1); returns the next index to visit.
+size_t WalkStep(Breakpoints& list, size_t i) {
+  const ZCurveBreakpoint p = list[i - 1];
+  ZCurveBreakpoint& c = list[i];
+  c.Y = p.Y + (c.X - p.X) / p.Slope;
+  if (c.Ratio <= 0.0) {
+    // A compression stage whose range ends before the next breakpoint: the curve returns to the
+    // slope it had below the threshold once the range is spent.
+    if (c.Slope > 0.0 && i + 1 < list.size() && c.X + c.Range < list[i + 1].X - 1e-10) {
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  {c.X + c.Range, -1.0, p.Slope, c.Knee, kUnlimitedRange, 0.0});
+    }
+    return i + 1;
+  }
+  const double lower = std::fabs(c.Range - kUnlimitedRange) < 1e-10 ? kFloorDb : c.X - c.Range;
+  if (lower - 1e-10 > p.X || std::fabs(p.Slope - 1.0) >= 1e-10) {
+    const double L = std::max(lower, (p.X + c.X) / 2.0);
+    const double yL = c.Y + (L - c.X) * c.Ratio;
+    if (yL > kFloorDb) {
+      c.Slope = p.Slope;
+      const ZCurveBreakpoint start{L, c.Ratio, c.Ratio, c.Knee, kUnlimitedRange, yL};
+      const double s = yL - (p.Y + (c.X - p.X) / (2.0 * p.Slope));
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), start);
+      if (s < 0.0) ShiftY(list, i, s);
+      return i + 2;
+    }
+    const ZCurveBreakpoint floor{
+        c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Slope, c.Knee, kUnlimitedRange, kFloorDb};
+    list.erase(list.begin() + 1, list.begin() + static_cast<std::ptrdiff_t>(i));
+    list.insert(list.begin() + 1, floor);
+    return 3;
+  }
+  const double yP = c.Y - (c.X - p.X) * c.Ratio;
+  if (yP >= kFloorDb) {
+    list[i - 1].Slope = c.Ratio;
+    ShiftY(list, i, yP - p.Y);
+    return i + 1;
+  }
+  const ZCurveBreakpoint floor{
+      c.X + (kFloorDb - c.Y) / c.Ratio, c.Ratio, c.Ratio, c.Knee, c.Range, kFloorDb};
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), floor);
+  list.erase(list.begin() + 1, list.begin() + static_cast<std::ptrdiff_t>(i));
+  return 3;
+}
+
+// Moves the last breakpoint below the floor along its segment to where it meets the floor. When
+// the whole curve lies below the floor it becomes the floor.
+void ApplyFloor(Breakpoints& list) {
+  size_t k = 0;
+  while (k < list.size() && list[k].Y + 1e-10 < kFloorDb) ++k;
+  if (k == list.size()) {
+    for (ZCurveBreakpoint& b : list) b.Y = kFloorDb;
+    return;
+  }
+  if (k == 0) return;
+  ZCurveBreakpoint& a = list[k - 1];
+  const ZCurveBreakpoint& b = list[k];
+  a.X += (b.X - a.X) * (kFloorDb - a.Y) / (b.Y - a.Y);
+  for (size_t j = 0; j < k; ++j) list[j].Y = kFloorDb;
+}
+
+void ApplyGate(Breakpoints& list, const ZCurveGate& gate) {
+  const double xg = LevelDb(gate.Level);
+  const double yf = 20.0 * std::log10(std::max(gate.FloorLevel, 1e-40));
+  size_t j = 1;
+  while (j + 1 < list.size() && !(xg <= list[j].X + 1e-10)) ++j;
+  const ZCurveBreakpoint& a = list[j - 1];
+  const ZCurveBreakpoint& b = list[j];
+  const double span = b.X - a.X;
+  const double at = std::fabs(span) < 1e-10 ? b.Y : a.Y + (xg - a.X) * (b.Y - a.Y) / span;
+  list.erase(list.begin() + 1, list.begin() + static_cast<std::ptrdiff_t>(j));
+  list.insert(list.begin() + 1, {{xg - gate.Width, -1.0, 1.0, gate.Curvature, kUnlimitedRange, yf},
+                                 {xg, -1.0, 1.0, gate.Curvature, kUnlimitedRange, at}});
+  list[0].Y = std::min(list[0].Y, yf);
+}
+
+}  // namespace
+
+double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
+                          ZPointCurve& curve, double topDb, bool extend) {
+  ZCurvePoint origin;
+  origin.flags &= static_cast<uint8_t>(~(ZCurvePoint::kXFixed | ZCurvePoint::kYFixed));
+  curve.Append(origin);
+
+  Breakpoints list;
+  list.reserve(static_cast<size_t>(std::max(count, 0)) * 3 + 8);
+  list.push_back({kFloorDb, -1.0, 1.0, 0.0, kUnlimitedRange, kFloorDb});
+  double smallest = 1.7e308;
+  for (int32_t s = 0; s < count; ++s) {
+    const ZCurveStage& stage = stages[s];
+    const double ratio = std::fabs(stage.Ratio - 20.0) < 1e-10 ? kInfiniteRatio : stage.Ratio;
+    const bool above = stage.AboveThreshold != 0;
+    list.push_back({LevelDb(stage.Threshold), above ? -1.0 : ratio, above ? ratio : 1.0, stage.Knee,
+                    stage.Range, 0.0});
+    smallest = std::min(smallest, stage.Threshold);
+  }
+  list.push_back({topDb, -1.0, 1.0, 0.0, kUnlimitedRange, 0.0});
+  std::stable_sort(list.begin(), list.end(),
+                   [](const ZCurveBreakpoint& a, const ZCurveBreakpoint& b) { return a.X < b.X; });
+
+  for (size_t i = 1; i < list.size();) i = WalkStep(list, i);
+  ApplyFloor(list);
+  if (gate != nullptr) ApplyGate(list, *gate);
+
+  curve.Reserve(curve.Count() + static_cast<int32_t>(list.size()) + 1);
+  for (const ZCurveBreakpoint& b : list) {
+    ZCurvePoint point;
+    point.x = Amplitude(b.X);
+    point.y = Amplitude(b.Y);
+    point.smoothingX1 = point.smoothingX2 = b.Knee;
+    curve.Append(point);
+  }
+  const size_t n = list.size();
+  if (extend && n >= 2 && std::fabs(list[n - 1].X - list[n - 2].X) >= 1e-10) {
+    const ZCurveBreakpoint& a = list[n - 2];
+    const ZCurveBreakpoint& b = list[n - 1];
+    ZCurvePoint point;
+    point.x = 1584.893192461113;
+    point.y = std::pow(10.0, (b.Y + (64.0 - b.X) * (b.Y - a.Y) / (b.X - a.X)) / 20.0);
+    curve.Append(point);
+  }
+  curve.SortPoints();
+  curve.RemoveDuplicatePoints();
+  curve[0].flags |= ZCurvePoint::kXFixed;
+  curve[curve.Count() - 1].flags |= ZCurvePoint::kXFixed;
+  curve.BumpRevision();
+  return smallest;
+}

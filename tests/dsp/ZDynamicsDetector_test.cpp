@@ -1,0 +1,440 @@
+// The level detector against a plain double-precision model of its rules, and its edge cases.
+
+#include "dsp/dynamics/ZDynamicsDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+// The detector's rules written out sample by sample in double precision.
+class ReferenceDetector {
+ public:
+  explicit ReferenceDetector(const ZDetectorSettings& s) : s_(s) {
+    const double r = s.SampleRate;
+    attack_ = Pole(s.Attack * r);
+    rmsSamples_ = s.RMSLength * r;
+    peakOnly_ = std::fabs(rmsSamples_) < 1e-10;
+    window_.assign(static_cast<size_t>(std::max(1.0, std::floor(rmsSamples_))), 0.0);
+    const double h = s.PeakHold * r;
+    holdDecay_ = Pole(h);
+    holdSamples_ = static_cast<int>(std::nearbyint(h));
+    windowed_ = holdSamples_ >= 2 && s.TrueHold;
+    minRelease_ = std::max({s.Attack, 0.001, s.ReleaseMin});
+    maxRelease_ = s.Release;
+    if (s.ReleaseTimeMode == kReleaseManual) release_ = Pole(s.Release * r);
+  }
+
+  double Next(double p) {
+    const bool decaying = holdSamples_ >= 1 && !windowed_;
+    double x;
+    if (peakOnly_) {
+      x = decaying ? (power_ = std::max(p, power_ * holdDecay_)) : p;
+    } else if (s_.TrueRMS) {
+      sum_ += p - window_[position_];
+      window_[position_] = p;
+      position_ = (position_ + 1) % window_.size();
+      const double mean = std::max(sum_ / window_.size(), 0.0);
+      x = power_ = decaying ? std::max(power_ * holdDecay_, mean) : mean;
+    } else {
+      const double g = std::exp(-1.0 / rmsSamples_);
+      const double q = g * power_ + (1.0 - g) * p;
+      x = power_ = decaying ? std::max(q, power_ * holdDecay_) : q;
+    }
+    double v = std::sqrt(x);
+    if (windowed_) {
+      held_.push_back(v);
+      if (static_cast<int>(held_.size()) > holdSamples_ + 1) held_.pop_front();
+      v = *std::max_element(held_.begin(), held_.end());
+    }
+    const bool attack = v > envelope_;
+    const int mode = attack ? s_.AttackMode : s_.ReleaseMode;
+    double r = Step(mode, attack, envelope_, v, attack ? attack_ : release_, logEnvelope_);
+    envelope_ =
+        s_.LevelFloor > 1e-5 ? std::max(r, s_.LevelFloor) : (s_.LimitLevel ? std::min(r, 1.0) : r);
+    release_ = ReleaseTime(envelope_);
+    // The log envelope is what the last log step left; after a linear step it is taken anew.
+    if (!InLogs(mode, attack)) logEnvelope_ = std::log(envelope_ + 1e-15);
+    return envelope_;
+  }
+
+  // The block path takes the log envelope anew from the envelope at the start of every block.
+  void BlockStart() { logEnvelope_ = std::log(envelope_ + 1e-15); }
+
+  double autoLength = 0.0;
+
+ private:
+  static double Pole(double t) { return std::fabs(t) < 1e-10 ? 0.0 : std::exp(-1.0 / t); }
+
+  static bool InLogs(int mode, bool attack) {
+    return attack ? (mode == 0 || mode == 2 || mode == 5 || mode == 7) : (mode >= 3 && mode != 6);
+  }
+
+  static double Step(int mode, bool attack, double e, double v, double c, double& le) {
+    const double lv = std::log(v + 1e-15);
+    const auto logMove = [&](double k) { return std::exp(le += std::min(k, 1.0) * (lv - le)); };
+    switch (attack ? mode : 10 + mode) {
+      case 0:
+        return std::exp(le = lv + c * (le - lv));
+      case 1:
+        return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
+      case 2:
+        return logMove((0.9 - e + v) * (1 - c));
+      case 3:
+        return v + c * (e - v);
+      case 4:
+        return std::sqrt(v * v + c * (e * e - v * v));
+      case 5:
+        return logMove((1 - c) * ((v - e) * 4 + 0.9));
+      case 6:
+        return e + std::min((1.0 + 1e-10) * (1 - c), 1.0) * (v - e);  // flat shape at 1
+      case 7:
+        return logMove((1.0 + 1e-10) * (1 - c));
+      case 10:
+        return std::sqrt(v * v + c * (e * e - v * v));
+      case 11:
+        return v + c * (e - v);
+      case 12:
+        return std::pow(std::sqrt(v) + c * (std::sqrt(e) - std::sqrt(v)), 2.0);
+      case 13:
+        return std::exp(le = lv + c * (le - lv));
+      case 14:
+        return logMove((1 - c) * (e + 0.9 - v));
+      case 15:
+        return logMove((1 - c) * std::pow(std::max((e - v) * 2.1 + 0.7, 0.9), 2.0));
+      case 16:
+        return e - std::min((1.0 + 1e-10) * (1 - c), 1.0) * (e - v);
+      case 17:
+        return logMove((1.0 + 1e-10) * (1 - c));
+    }
+    return 0.0;
+  }
+
+  double ReleaseTime(double L) {
+    if (s_.ReleaseTimeMode == kReleaseManual) return release_;
+    if (++counter_ < 16) return release_;
+    counter_ = 0;
+    const double r = s_.SampleRate, T = s_.Threshold, speed = 16.0 * s_.AutoReleaseSpeed;
+    double t = 0.0;
+    switch (s_.ReleaseTimeMode) {
+      case kReleaseAutomatic:
+        t = L > T ? std::min(autoLength + (L - T) * speed, maxRelease_ * r)
+                  : std::max(autoLength - (T - L) * speed, minRelease_ * r);
+        autoLength = t;
+        break;
+      case kReleaseAutomaticFast:
+        t = L > T ? std::min(autoLength + speed, maxRelease_ * r)
+                  : std::max(autoLength - speed, minRelease_ * r);
+        autoLength = t;
+        break;
+      case kReleaseLinear1:
+        t = ((L > T ? std::sqrt((L - T) / (1 - T)) * std::max(0.0, maxRelease_ - minRelease_)
+                    : 0.0) +
+             minRelease_) *
+            r;
+        break;
+      case kReleaseLinear2:
+        t = std::max((L > T ? std::min(L - T, 1.0) * (maxRelease_ - minRelease_) / (1 - T) : 0.0) +
+                         minRelease_,
+                     1e-4) *
+            r;
+        break;
+      case kReleaseOpto:  // from Release at the threshold toward the minimum
+        t = std::max((L > T ? std::min(L - T, 1.0) * (minRelease_ - maxRelease_) / (1 - T) : 0.0) +
+                         maxRelease_,
+                     1e-4) *
+            r;
+        break;
+    }
+    return Pole(t);
+  }
+
+  ZDetectorSettings s_;
+  double attack_ = 0.0, release_ = 0.0, rmsSamples_ = 0.0, holdDecay_ = 0.0;
+  double minRelease_ = 0.0, maxRelease_ = 0.0;
+  bool peakOnly_ = true, windowed_ = false;
+  int holdSamples_ = 0, counter_ = 0;
+  double power_ = 0.0, envelope_ = 0.0, logEnvelope_ = std::log(1e-15), sum_ = 0.0;
+  size_t position_ = 0;
+  std::vector<double> window_;
+  std::deque<double> held_;
+};
+
+std::vector<float> Signal(const char* kind) {
+  std::vector<float> x(9600);
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double t = static_cast<double>(i);
+    if (kind[0] == 's' && kind[1] == 't') x[i] = i < 2400 ? 0.0f : 0.8f;  // step
+    if (kind[0] == 'b') x[i] = (i / 1200) % 2 == 1 ? 0.9f : 0.05f;        // burst
+    if (kind[0] == 's' && kind[1] == 'i')
+      x[i] = static_cast<float>(0.7 * std::sin(2 * std::numbers::pi * 220 * t / kRate));
+  }
+  return x;
+}
+
+ZDetectorSettings Settings() {
+  ZDetectorSettings s;
+  s.SampleRate = kRate;
+  s.Attack = 0.002;
+  s.Release = 0.03;
+  return s;
+}
+
+// Runs the block path (in pieces of odd lengths) and the model; returns the largest difference.
+double CompareWithReference(const ZDetectorSettings& s, const std::vector<float>& x) {
+  ZDynamicsDetector detector;
+  detector.SetTimes(s);
+  ZDetectorChannel channel;
+  channel.Reset();
+  detector.AttachChannel(channel);
+  ReferenceDetector reference(s);
+  std::vector<float> power(x.size());
+  for (size_t i = 0; i < x.size(); ++i) power[i] = x[i] * x[i];
+  for (size_t start = 0; start < power.size(); start += 777) {
+    detector.Process(channel, power.data() + start,
+                     static_cast<int32_t>(std::min<size_t>(777, power.size() - start)));
+  }
+  double worst = 0.0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (i % 777 == 0) reference.BlockStart();
+    const double expected = reference.Next(static_cast<double>(x[i]) * x[i]);
+    worst = std::max(worst, std::fabs(power[i] - expected));
+  }
+  return worst;
+}
+
+TEST(ZDynamicsDetector, EveryAttackAndReleaseShapeFollowsTheDoublePrecisionModel) {
+  for (const char* kind : {"step", "burst", "sine"}) {
+    for (int mode = kShapeSlowest; mode <= kShapeCustomLog; ++mode) {
+      ZDetectorSettings s = Settings();
+      s.AttackMode = s.ReleaseMode = mode;
+      EXPECT_LT(CompareWithReference(s, Signal(kind)), 2e-5) << kind << " mode " << mode;
+    }
+  }
+}
+
+TEST(ZDynamicsDetector, AveragingHoldAndReleaseTimeModesFollowTheModel) {
+  struct Case {
+    const char* name;
+    double rms, hold;
+    bool trueRms, trueHold;
+    int releaseTimeMode;
+    double floor;
+    bool limit;
+  } cases[] = {
+      {"moving RMS", 0.003, 0, true, true, kReleaseManual, 0, false},
+      {"one-pole RMS", 0.003, 0, false, true, kReleaseManual, 0, false},
+      {"windowed hold", 0, 0.002, true, true, kReleaseManual, 0, false},
+      {"decaying hold", 0, 0.002, true, false, kReleaseManual, 0, false},
+      {"RMS with decaying hold", 0.003, 0.002, true, false, kReleaseManual, 0, false},
+      {"automatic", 0, 0, true, true, kReleaseAutomatic, 0, false},
+      {"automatic fast", 0, 0, true, true, kReleaseAutomaticFast, 0, false},
+      {"linear 1", 0, 0, true, true, kReleaseLinear1, 0, false},
+      {"linear 2", 0, 0, true, true, kReleaseLinear2, 0, false},
+      {"opto", 0, 0, true, true, kReleaseOpto, 0, false},
+      {"floor", 0, 0, true, true, kReleaseManual, 0.2, false},
+      {"limit", 0, 0, true, true, kReleaseManual, 0, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* kind : {"step", "burst", "sine"}) {
+      ZDetectorSettings s = Settings();
+      s.RMSLength = c.rms;
+      s.PeakHold = c.hold;
+      s.TrueRMS = c.trueRms;
+      s.TrueHold = c.trueHold;
+      s.ReleaseTimeMode = c.releaseTimeMode;
+      s.ReleaseMin = 0.004;
+      s.LevelFloor = c.floor;
+      s.LimitLevel = c.limit;
+      // A floor holds the envelope while a log step's own log envelope goes on below it: only
+      // linear release steps leave the two equal.
+      if (c.floor > 0.0) s.ReleaseMode = kShapeSlow;
+      EXPECT_LT(CompareWithReference(s, Signal(kind)), 2e-5) << c.name << " " << kind;
+    }
+  }
+}
+
+TEST(ZDynamicsDetector, TheSamplePathAgreesWithTheBlockPath) {
+  ZDetectorSettings s = Settings();
+  s.AttackMode = kShapeExtreme;
+  s.ReleaseMode = kShapeSlow;
+  s.ReleaseTimeMode = kReleaseAutomatic;
+  ZDynamicsDetector detector;
+  detector.SetTimes(s);
+  ZDetectorChannel block, sample;
+  for (ZDetectorChannel* channel : {&block, &sample}) {
+    channel->Reset();
+    detector.AttachChannel(*channel);
+  }
+  std::vector<float> x = Signal("burst");
+  for (float& v : x) v *= v;
+  std::vector<float> y = x;
+  detector.Process(block, y.data(), static_cast<int32_t>(y.size()));
+  // The sample path takes the log envelope anew each sample, the block path carries it: the two
+  // part only while the envelope is near the 1e-15 offset, in the first attack from silence.
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double e = detector.ProcessSample(sample, x[i]);
+    if (i >= 1200) {
+      ASSERT_NEAR(e, y[i], 2e-5) << i;
+    }
+  }
+  EXPECT_EQ(block.BlockPeak, *std::max_element(y.begin(), y.end()));
+}
+
+TEST(ZDynamicsDetector, HoldLengthsRoundToEvenAndPickTheHoldKind) {
+  ZDynamicsDetector detector;
+  ZDetectorSettings s = Settings();
+  s.PeakHold = 1.4 / kRate;
+  detector.SetTimes(s);
+  EXPECT_EQ(detector.HoldSamples, 1);
+  EXPECT_FALSE(detector.WindowedHold);
+  EXPECT_GT(detector.HoldDecay, 0.0);
+  s.PeakHold = 2.5 / kRate;
+  detector.SetTimes(s);
+  EXPECT_EQ(detector.HoldSamples, 2);
+  EXPECT_TRUE(detector.WindowedHold);
+  // A windowed maximum over 3 samples: a single peak is held for three samples.
+  s.Attack = 0.0;
+  s.Release = 0.0;
+  s.AttackMode = s.ReleaseMode = kShapeSlow;
+  detector.SetTimes(s);
+  ZDetectorChannel channel;
+  channel.Reset();
+  detector.AttachChannel(channel);
+  float x[] = {0, 1, 0, 0, 0, 0.25f, 0};
+  detector.Process(channel, x, 7);
+  EXPECT_EQ(std::vector<float>(x, x + 7), (std::vector<float>{0, 1, 1, 1, 0, 0.5f, 0.5f}));
+}
+
+TEST(ZDynamicsDetector, StepEdgeCases) {
+  ZDetectorSettings s = Settings();
+  s.Attack = 0.0;  // Fast attack with coefficient 0: one step to any higher level
+  ZDynamicsDetector detector;
+  detector.SetTimes(s);
+  EXPECT_EQ(detector.AttackCoefficient, 0.0);
+  ZDetectorChannel channel;
+  channel.Reset();
+  detector.AttachChannel(channel);
+  EXPECT_DOUBLE_EQ(detector.ProcessSample(channel, 0.36), 0.6);
+  // Equal level and envelope take the release step, here on logarithms: e^ln(0.6 + 1e-15).
+  EXPECT_NEAR(detector.ProcessSample(channel, 0.36), 0.6 + 1e-15, 1e-15);
+
+  // Limit with an active floor: the sample path limits, the block path does not.
+  s.LimitLevel = true;
+  s.LevelFloor = 0.5;
+  detector.SetTimes(s);
+  ZDetectorChannel a, b;
+  for (ZDetectorChannel* c : {&a, &b}) {
+    c->Reset();
+    detector.AttachChannel(*c);
+  }
+  EXPECT_DOUBLE_EQ(detector.ProcessSample(a, 2.25), 1.0);
+  float power = 2.25f;
+  detector.Process(b, &power, 1);
+  EXPECT_FLOAT_EQ(power, 1.5f);
+}
+
+TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
+  ZDetectorSettings s = Settings();
+  s.ReleaseTimeMode = kReleaseOpto;
+  s.Threshold = 0.3;
+  s.Release = 0.5;
+  s.ReleaseMin = 0.05;
+  ZDynamicsDetector detector;
+  detector.SetTimes(s);
+  ZDetectorChannel channel;
+  channel.Reset();
+  detector.AttachChannel(channel);
+  double coefficient = 0.0;
+  for (int i = 0; i < 16; ++i)
+    coefficient =
+        detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 1.0);
+  EXPECT_NEAR(coefficient, std::exp(-1.0 / (0.05 * kRate)), 1e-12);
+
+  s.ReleaseTimeMode = kReleaseLinear2;
+  s.Threshold = 0.0;  // no 1e-4 s lower bound: MinRelease + min(L, 1) (Release - MinRelease)
+  detector.SetTimes(s);
+  for (int i = 0; i < 16; ++i)
+    coefficient =
+        detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 0.5);
+  EXPECT_NEAR(coefficient, std::exp(-1.0 / ((0.05 + 0.5 * 0.45) * kRate)), 1e-12);
+
+  // Automatic below the threshold shrinks by (T - L) 16 speed per 16 samples, never below the
+  // minimum.
+  s.ReleaseTimeMode = kReleaseAutomatic;
+  s.Threshold = 0.3;
+  s.AutoReleaseSpeed = 100.0;
+  detector.SetTimes(s);
+  detector.AttachChannel(channel);
+  channel.AutoReleaseLength = 5000.0;
+  for (int i = 0; i < 16; ++i)
+    detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
+  EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 5000.0 - 0.2 * 1600.0);
+  for (int i = 0; i < 160; ++i)
+    detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
+  EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 0.05 * kRate);
+}
+
+TEST(ZDynamicsDetector, LinkingWeighsTheOwnChannelAndTheOthers) {
+  ZDetectorSettings s = Settings();
+  s.Attack = 0.0;
+  ZDynamicsDetector detector;
+  detector.SetTimes(s);
+  ZDetectorChannel left, right;
+  for (ZDetectorChannel* c : {&left, &right}) {
+    c->Reset();
+    detector.AttachChannel(*c);
+  }
+  ZDetectorChannel* states[] = {&left, &right};
+  float l[] = {1.0f}, r[] = {0.0f};
+  const float* in[] = {l, r};
+  float* out[] = {l, r};  // in place
+  detector.ProcessLinked(in, out, 1, 2, states, 0.5);
+  EXPECT_FLOAT_EQ(l[0], std::sqrt(0.75f));
+  EXPECT_FLOAT_EQ(r[0], std::sqrt(0.25f));
+  l[0] = 1.0f;
+  r[0] = 0.0f;
+  for (ZDetectorChannel* c : states) {
+    c->Reset();
+    detector.AttachChannel(*c);
+  }
+  detector.ProcessLinked(in, out, 1, 2, states, 1.0);
+  EXPECT_FLOAT_EQ(l[0], std::sqrt(0.5f));
+  EXPECT_EQ(r[0], l[0]);
+}
+
+TEST(ZDynamicsDetector, SettlesOnceNoEnvelopeAboveTheThresholdFalls) {
+  ZDetectorChannel a;
+  a.Reset();
+  ZDetectorChannel* channels[] = {&a};
+  EXPECT_TRUE(ZDynamicsDetector::DetectorChannelsSettled(0, channels));
+  a.Envelope = 0.5;
+  EXPECT_TRUE(ZDynamicsDetector::DetectorChannelsSettled(1, channels));  // mark -1 after reset
+  a.SettleMark = 0.6;
+  EXPECT_FALSE(ZDynamicsDetector::DetectorChannelsSettled(1, channels));
+  EXPECT_EQ(a.SettleMark, 0.5);
+  EXPECT_TRUE(ZDynamicsDetector::DetectorChannelsSettled(1, channels));
+  a.Envelope = 1e-6;
+  EXPECT_TRUE(ZDynamicsDetector::DetectorChannelsSettled(1, channels));
+}
+
+TEST(ZPeakWindow, PushGivesTheMaximumOfTheLastCountValues) {
+  ZPeakWindow window;
+  window.Reset(4, true);
+  std::vector<float> x = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6};
+  std::deque<float> last;
+  for (float v : x) {
+    last.push_back(v);
+    if (last.size() > 4) last.pop_front();
+    ASSERT_EQ(window.Push(v), *std::max_element(last.begin(), last.end()));
+  }
+}
+
+}  // namespace
