@@ -19,8 +19,36 @@ if(LOWDRIFT_TSAN)
   target_link_options(lowdrift_options INTERFACE -fsanitize=thread)
 endif()
 
+# Sanitized builds compile at -O1 in place of -O2, the fastest for build and test time together
+# (-O1 still runs the flow analysis that some warnings need), with line tables only: enough for
+# the sanitizers' reports. A Debug build keeps full debug information.
+if(LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN)
+  target_compile_options(lowdrift_options INTERFACE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+endif()
+
+find_program(LOWDRIFT_MOLD mold)
+if(LOWDRIFT_MOLD)
+  target_link_options(lowdrift_options INTERFACE -fuse-ld=mold)
+endif()
+
 find_package(Threads REQUIRED)
 target_link_libraries(lowdrift_options INTERFACE Threads::Threads)
+
+# Libraries and test executables compile their sources in batches of LOWDRIFT_UNITY_BATCH_SIZE,
+# one translation unit each, so file-local names must differ across a folder. A source with
+# compile options of its own (a kernel's processor level, for one) is always compiled alone:
+# CMake never batches a source that has COMPILE_OPTIONS, COMPILE_DEFINITIONS or
+# INCLUDE_DIRECTORIES set.
+option(LOWDRIFT_UNITY_BUILD "Compile libraries and tests in batches of sources" ON)
+set(LOWDRIFT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+function(lowdrift_batch_sources target)
+  if(LOWDRIFT_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${LOWDRIFT_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
 
 # The libraries built so far, lowest first; a new library links all of them.
 set_property(GLOBAL PROPERTY LOWDRIFT_LIBRARIES "")
@@ -39,6 +67,7 @@ function(lowdrift_add_library folder)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC lowdrift_options ${lower} ${ARG_LINK})
+    lowdrift_batch_sources(${target})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE lowdrift_options ${lower} ${ARG_LINK})

@@ -1,9 +1,9 @@
 #include "core/ZCharFilter.h"
 
+#include "core/ZAsciiUnits.h"
+
 namespace {
 
-constexpr bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
-constexpr bool IsLetter(char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'); }
 constexpr bool IsNumberPunctuation(char16_t u) { return u == u',' || u == u'-' || u == u'.'; }
 
 // One filter per test: the class code and the predicate are all that differ.
@@ -15,10 +15,12 @@ class ZFixedCharFilter final : public ZCharFilter {
 };
 
 bool AllowAny(char16_t) { return true; }
-bool AllowNumberText(char16_t u) { return IsDigit(u) || IsLetter(u) || IsNumberPunctuation(u) || u == u' '; }
-bool AllowAlphaNumeric(char16_t u) { return IsDigit(u) || IsLetter(u); }
-bool AllowInteger(char16_t u) { return IsDigit(u) || u == u'-'; }
-bool AllowDecimal(char16_t u) { return IsDigit(u) || IsNumberPunctuation(u); }
+bool AllowAlphaNumeric(char16_t u) { return detail::IsAsciiWordUnit(u); }
+bool AllowNumberText(char16_t u) {
+  return detail::IsAsciiWordUnit(u) || IsNumberPunctuation(u) || u == u' ';
+}
+bool AllowInteger(char16_t u) { return detail::IsAsciiDigit(u) || u == u'-'; }
+bool AllowDecimal(char16_t u) { return detail::IsAsciiDigit(u) || IsNumberPunctuation(u); }
 
 const ZFixedCharFilter<ZCharFilter::kAnyClass, AllowAny> kAny;
 const ZFixedCharFilter<ZCharFilter::kNumberTextClass, AllowNumberText> kNumberText;

@@ -43,8 +43,8 @@ ZEventQueue::~ZEventQueue() {
   ZGlobalEventGuard guard;
   while (entries_.Count() > 0) {
     ZEventBase* event = entries_[0];
-    entries_.RemoveAt(0, true, false);
-    event->CancelPendingEvents();
+    RemoveEvent(event);
+    event->DropQueuedEvents(this);
   }
   entries_.Clear(true);
 }
@@ -58,6 +58,16 @@ void ZEventQueue::RemoveEvent(ZEventBase* event) {
   ZGlobalEventGuard guard;
   for (int32_t i = entries_.Count() - 1; i >= 0; --i)
     if (entries_[i] == event) entries_.RemoveAt(i, true, false);
+}
+
+void ZEventQueue::RemoveOneEvent(ZEventBase* event) {
+  ZGlobalEventGuard guard;
+  for (int32_t i = 0; i < entries_.Count(); ++i) {
+    if (entries_[i] == event) {
+      entries_.RemoveAt(i, true, false);
+      return;
+    }
+  }
 }
 
 void ZEventQueue::ExecutePendingEvents() {
@@ -74,7 +84,7 @@ void ZEventQueue::ExecutePendingEvents() {
       event = entries_[0];
       entries_.RemoveAt(0, true, true);
     }
-    event->ExecutePendingEvent();
+    event->ExecuteQueuedEvent(this);
   }
 }
 

@@ -14,6 +14,10 @@
 // A payload type begins with `ZEventQueue* queue`: the queue through which it is being
 // delivered, null when it is delivered at once. The rest is the event's own data, copied by
 // value.
+//
+// Every pending payload has exactly one entry in the queue it was posted to, whichever way it
+// leaves (delivered by the queue or at once, cancelled, or its event or queue destroyed), so no
+// queue ever holds an entry of an event that is gone.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include "core/ZGlobalEventLock.h"
 
 class ZEventBase;
+class ZEventQueue;
 
 // Base of every object that takes part in events.
 class ZEventLinks {
@@ -52,12 +57,19 @@ class ZEventLinks {
 // The event side that queues and links see.
 class ZEventBase : public ZEventLinks {
  public:
-  // Delivers the oldest pending payload to the listeners.
+  // Delivers the oldest pending payload to the listeners now and takes its queue entry.
   virtual void ExecutePendingEvent() = 0;
-  // Drops every pending payload and this event's queue entries; keeps the listeners.
+  // Drops every pending payload and this event's entries in every queue; keeps the listeners.
   virtual void CancelPendingEvents() = 0;
   // Removes every record of the listener.
   virtual void DetachListener(ZEventLinks* listener) = 0;
+
+ protected:
+  friend class ZEventQueue;
+  // The queue took one of this event's entries: delivers the oldest payload posted to it.
+  virtual void ExecuteQueuedEvent(ZEventQueue* queue) = 0;
+  // The queue is going away and has dropped this event's entries: drops its payloads.
+  virtual void DropQueuedEvents(ZEventQueue* queue) = 0;
 };
 
 // Events with pending payloads, in the order of posting: an event with three pending payloads
@@ -76,6 +88,8 @@ class ZEventQueue {
   void AddEvent(ZEventBase* event);
   // Removes every entry of the event.
   void RemoveEvent(ZEventBase* event);
+  // Removes the event's oldest entry.
+  void RemoveOneEvent(ZEventBase* event);
   // Delivers the entries that were queued when the call began, oldest first; payloads posted
   // meanwhile wait for the next call.
   void ExecutePendingEvents();
@@ -182,9 +196,12 @@ class ZEvent : public ZEventBase {
   template <class L, class R>
   void Add(L* listener, R (L::*method)(T*), Filter filter, bool once);
   bool Deliver(T* payload, bool pending);
+  void ExecuteQueuedEvent(ZEventQueue* queue) override;
+  void DropQueuedEvents(ZEventQueue* queue) override;
+  // Removes this event's entries from every queue a pending payload names.
+  void RemoveQueueEntries();
   void UnlinkAll();
 
-  ZEventQueue* queue_ = nullptr;
   ZArray<Record, 2> listeners_;
   ZAlignedSmallArray<T, 1> pending_;
 };
@@ -214,7 +231,6 @@ template <class T, class Filter>
 bool ZEvent<T, Filter>::Post(ZEventQueue* queue, const T& payload) {
   ZGlobalEventGuard guard;
   if (listeners_.Count() == 0) return false;
-  queue_ = queue;
   T& queued = pending_.Append(payload);
   queued.queue = queue;
   queue->AddEvent(this);
@@ -257,15 +273,46 @@ void ZEvent<T, Filter>::ExecutePendingEvent() {
     if (pending_.Count() == 0) return;
     payload = pending_[0];
     pending_.RemoveAt(0, true, true);
+    payload.queue->RemoveOneEvent(this);
   }
   Deliver(&payload, true);
 }
 
 template <class T, class Filter>
+void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
+  T payload;
+  {
+    ZGlobalEventGuard guard;
+    int32_t i = 0;
+    while (i < pending_.Count() && pending_[i].queue != queue) ++i;
+    if (i == pending_.Count()) return;
+    payload = pending_[i];
+    pending_.RemoveAt(i, true, true);
+  }
+  Deliver(&payload, true);
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::DropQueuedEvents(ZEventQueue* queue) {
+  ZGlobalEventGuard guard;
+  for (int32_t i = pending_.Count() - 1; i >= 0; --i)
+    if (pending_[i].queue == queue) pending_.RemoveAt(i, true, true);
+}
+
+template <class T, class Filter>
+void ZEvent<T, Filter>::RemoveQueueEntries() {
+  for (int32_t i = 0; i < pending_.Count(); ++i) {
+    ZEventQueue* queue = pending_[i].queue;
+    bool seen = false;
+    for (int32_t j = 0; j < i && !seen; ++j) seen = pending_[j].queue == queue;
+    if (!seen) queue->RemoveEvent(this);
+  }
+}
+
+template <class T, class Filter>
 void ZEvent<T, Filter>::CancelPendingEvents() {
   ZGlobalEventGuard guard;
-  if (pending_.Count() == 0) return;
-  if (queue_ != nullptr) queue_->RemoveEvent(this);
+  RemoveQueueEntries();
   pending_.Clear(true);
 }
 
@@ -285,8 +332,7 @@ void ZEvent<T, Filter>::DetachListener(ZEventLinks* listener) {
 template <class T, class Filter>
 void ZEvent<T, Filter>::UnlinkAll() {
   ZGlobalEventGuard guard;
-  // Only pending payloads have queue entries; the queue of a drained event may be gone.
-  if (queue_ != nullptr && pending_.Count() > 0) queue_->RemoveEvent(this);
+  RemoveQueueEntries();
   for (const Record& record : listeners_) record.listener->RemoveLink(this);
   listeners_.Clear(false);
   pending_.Clear(true);
@@ -294,7 +340,7 @@ void ZEvent<T, Filter>::UnlinkAll() {
 
 template <class T, class Filter>
 ZEvent<T, Filter>::~ZEvent() {
-  if (queue_ != nullptr || listeners_.Count() > 0) UnlinkAll();
+  if (pending_.Count() > 0 || listeners_.Count() > 0) UnlinkAll();
 }
 
 template <class T, class Filter>

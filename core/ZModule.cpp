@@ -32,7 +32,7 @@ Registry& TheRegistry() {
 }
 
 // Constructed at load together with the context, so that it is destroyed at unload.
-[[maybe_unused]] Registry& kConstructedAtLoad = TheRegistry();
+[[maybe_unused]] Registry& kRegistryConstructedAtLoad = TheRegistry();
 
 ZCriticalSection& ModuleLock() { return ZLibraryContext::Get().moduleLock; }
 

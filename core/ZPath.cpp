@@ -23,9 +23,9 @@ int32_t LastSeparator(const ZString& path) {
   return backslash >= 0 ? backslash : LastIndexOf(path, u'/');
 }
 
-bool IsSeparator(char16_t unit) { return unit == u'/' || unit == u'\\'; }
+bool IsPathSeparator(char16_t unit) { return unit == u'/' || unit == u'\\'; }
 
-bool IsLoneSeparator(const ZString& text) { return text.Length() == 1 && IsSeparator(text[0]); }
+bool IsLoneSeparator(const ZString& text) { return text.Length() == 1 && IsPathSeparator(text[0]); }
 
 bool StartsWithParent(const ZString& name) {
   return name.Length() >= 2 && name[0] == u'.' && name[1] == u'.' &&
@@ -99,7 +99,7 @@ ZString CombinePath(const ZString& folder, const ZString& name) {
 ZString CombinePathChecked(const ZString& folder, const ZString& name) {
   bool plain = !name.IsEmpty() && !(name == ".") && !(name == "..");
   for (int32_t i = 0; plain && i < name.Length(); ++i)
-    plain = !detail::IsSeparator(name[i]) && name[i] != 0;
+    plain = !detail::IsPathSeparator(name[i]) && name[i] != 0;
   if (!plain)
     throw ZException::FromFormatter(
         ZString(), ZStringFormatter("Invalid file name \"{0}\".").AppendString(name),

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/ZAsciiUnits.h"
 #include "core/ZMergeSort.h"
 
 namespace {
@@ -22,13 +23,6 @@ int32_t CommonBeginning(const ZString& a, const ZString& b) {
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
-
-bool IsWordUnit(char16_t unit) {
-  return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') ||
-         (unit >= u'a' && unit <= u'z');
-}
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
-bool IsLetter(char16_t unit) { return IsWordUnit(unit) && !IsDigit(unit); }
 
 }  // namespace
 
@@ -114,18 +108,18 @@ void ZStringArray::AddWords(const ZString& text, bool joinNumbers) {
   int32_t i = 0;
   bool added = false;
   while (i < length) {
-    while (i < length && !IsWordUnit(text[i])) ++i;
+    while (i < length && !detail::IsAsciiWordUnit(text[i])) ++i;
     if (i >= length) break;
     const int32_t start = i;
-    while (i < length && IsWordUnit(text[i])) ++i;
+    while (i < length && detail::IsAsciiWordUnit(text[i])) ++i;
     ZString word = text.Mid(start, i - start);
     while (joinNumbers) {
       int32_t digits = i;
-      while (digits < length && !IsWordUnit(text[digits])) ++digits;
-      if (digits == i || digits >= length || !IsDigit(text[digits])) break;
+      while (digits < length && !detail::IsAsciiWordUnit(text[digits])) ++digits;
+      if (digits == i || digits >= length || !detail::IsAsciiDigit(text[digits])) break;
       int32_t end = digits;
-      while (end < length && IsDigit(text[end])) ++end;
-      if (end < length && IsLetter(text[end])) break;
+      while (end < length && detail::IsAsciiDigit(text[end])) ++end;
+      if (end < length && detail::IsAsciiLetter(text[end])) break;
       word.Append(u' ');
       word.Append(text.Mid(digits, end - digits));
       i = end;
@@ -133,6 +127,6 @@ void ZStringArray::AddWords(const ZString& text, bool joinNumbers) {
     Add(word);
     added = true;
   }
-  const bool endsInSeparator = length > 0 && !IsWordUnit(text[length - 1]);
+  const bool endsInSeparator = length > 0 && !detail::IsAsciiWordUnit(text[length - 1]);
   if (joinNumbers ? !added : endsInSeparator) Add(ZString());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/ZAsciiUnits.h"
 #include "core/ZFoldAccent.h"
 #include "core/ZString.h"
 
@@ -13,13 +14,11 @@ namespace {
 inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
 inline char16_t Unit(char16_t u) { return u; }
 
-inline char16_t LowerAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? u + 32 : u; }
-
 template <bool kFoldCase>
 inline char16_t Fold(char16_t u) {
   // Only units from U+00C0 up have a pair: ASCII never reaches the table.
   const char16_t folded = u < 0xC0 ? u : FoldAccent(u);
-  return kFoldCase ? LowerAscii(folded) : folded;
+  return kFoldCase ? detail::LowerAscii(folded) : folded;
 }
 
 template <bool kFoldCase, class A, class B>

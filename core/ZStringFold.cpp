@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "core/ZAsciiUnits.h"
 #include "core/ZFoldAccent.h"
 #include "core/ZString.h"
 
 namespace {
 
-inline char16_t LowerAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? u + 32 : u; }
-
 // Whether the folded pattern matches text at position, ignoring the text's ASCII case.
 bool MatchesAt(const detail::ZTextRef& text, int32_t position, const ZString& folded) {
   for (int32_t j = 0; j < folded.Length(); ++j)
-    if (LowerAscii(text[position + j]) != folded[j]) return false;
+    if (detail::LowerAscii(text[position + j]) != folded[j]) return false;
   return true;
 }
 
@@ -45,7 +44,7 @@ void ZString::MakeLower() {
   if (len_ == 0) return;
   MakeUnique();
   char16_t* units = OwnUnits();
-  for (int32_t i = 0; i < len_; ++i) units[i] = LowerAscii(units[i]);
+  for (int32_t i = 0; i < len_; ++i) units[i] = detail::LowerAscii(units[i]);
 }
 
 void ZString::FoldAccents() {

@@ -1,12 +1,7 @@
 #include "core/ZStringSearcher.h"
 
+#include "core/ZAsciiUnits.h"
 #include "core/ZFoldAccent.h"
-
-namespace {
-
-inline char16_t LowerAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? u + 32 : u; }
-
-}  // namespace
 
 ZStringSearcher::ZStringSearcher(const ZString& pattern, bool caseSensitive)
     : caseSensitive_(caseSensitive) {
@@ -29,7 +24,7 @@ int32_t ZStringSearcher::Find(const ZString& text, int32_t start) const {
   auto prepare = [&](int32_t index) {
     char16_t u = units[index];
     if (wide) u = FoldAccent(u);
-    return caseSensitive_ ? u : LowerAscii(u);
+    return caseSensitive_ ? u : detail::LowerAscii(u);
   };
   for (int32_t i = start < 0 ? 0 : start; i <= n - m;) {
     int32_t j = 0;

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "core/ZAsciiUnits.h"
+
 namespace {
-
-char16_t FoldAsciiLetter(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-}
-
-bool IsWordUnit(char16_t unit) {
-  return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') ||
-         (unit >= u'a' && unit <= u'z');
-}
 
 // Every hit of pattern in text, overlapping ones too, adds the pattern's length.
 int32_t ContainedUnits(const ZString& text, const ZString& pattern) {
@@ -31,12 +24,12 @@ int32_t ZString::SimilarityScore(const ZString& a, const ZString& b) {
   int32_t score = 0;
   const int32_t length = a.Length();
   for (int32_t i = 0; i < length;) {
-    if (!IsWordUnit(a[i])) {
+    if (!detail::IsAsciiWordUnit(a[i])) {
       ++i;
       continue;
     }
     int32_t end = i;
-    while (end < length && IsWordUnit(a[end])) ++end;
+    while (end < length && detail::IsAsciiWordUnit(a[end])) ++end;
     score += LongestWordMatch(a, i, end - i, b);
     i = end;
   }
@@ -50,7 +43,7 @@ int32_t ZString::LongestWordMatch(const ZString& a, int32_t start, int32_t count
   for (int32_t p = 0; p < length && best < count; ++p) {
     int32_t run = 0;
     while (run < count && p + run < length &&
-           FoldAsciiLetter(a[start + run]) == FoldAsciiLetter(b[p + run]))
+           detail::LowerAscii(a[start + run]) == detail::LowerAscii(b[p + run]))
       ++run;
     best = std::max(best, run);
   }

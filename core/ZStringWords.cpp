@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsSeparator(char16_t unit) { return unit <= 0x20; }
+bool IsWordSeparator(char16_t unit) { return unit <= 0x20; }
 
 }  // namespace
 
@@ -31,13 +31,13 @@ void ZString::SplitAtWhitespace(ZStringArray& out, const ZString& filler) const 
   const detail::ZTextRef text = Ref();
   int32_t i = 0;
   while (i < text.len) {
-    if (IsSeparator(text[i])) {
+    if (IsWordSeparator(text[i])) {
       out.Add(filler);
       ++i;
       continue;
     }
     int32_t end = i;
-    while (end < text.len && !IsSeparator(text[end])) ++end;
+    while (end < text.len && !IsWordSeparator(text[end])) ++end;
     out.Add(Mid(i, end - i));
     i = end + 1;  // the one separator that ends a word is passed over silently
   }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/ZAsciiUnits.h"
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZObjectPool.h"
@@ -28,8 +29,9 @@ T DecimalInteger(const detail::ZTextRef& text) noexcept {
   return static_cast<T>(narrowed);
 }
 
-bool IsBlank(char16_t unit) noexcept { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
-bool IsDigit(char16_t unit) noexcept { return unit >= u'0' && unit <= u'9'; }
+bool IsSpaceUnit(char16_t unit) noexcept {
+  return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
+}
 
 // The longest prefix of the text in decimal floating-point notation, a ',' read as '.'; 0 when
 // there is none. The user's locale plays no part.
@@ -39,14 +41,14 @@ double DecimalNumber(const detail::ZTextRef& text) noexcept {
   auto unit = [&](int32_t k) -> char16_t {
     return k < text.len ? (text[k] == u',' ? u'.' : text[k]) : 0;
   };
-  while (IsBlank(unit(i))) ++i;
+  while (IsSpaceUnit(unit(i))) ++i;
   if (unit(i) == u'-') ascii += '-';
   if (unit(i) == u'-' || unit(i) == u'+') ++i;
   int32_t digits = 0;
-  for (; IsDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
+  for (; detail::IsAsciiDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
   if (unit(i) == u'.') {
     ascii += '.';
-    for (++i; IsDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
+    for (++i; detail::IsAsciiDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
   }
   if (digits == 0) return 0;
   if (unit(i) == u'e' || unit(i) == u'E') {
@@ -54,8 +56,8 @@ double DecimalNumber(const detail::ZTextRef& text) noexcept {
     std::string exponent = "e";
     if (unit(k) == u'-') exponent += '-';
     if (unit(k) == u'-' || unit(k) == u'+') ++k;
-    if (IsDigit(unit(k))) {
-      for (; IsDigit(unit(k)); ++k) exponent += static_cast<char>(unit(k));
+    if (detail::IsAsciiDigit(unit(k))) {
+      for (; detail::IsAsciiDigit(unit(k)); ++k) exponent += static_cast<char>(unit(k));
       ascii += exponent;
     }
   }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t kPiece = 65536;
+constexpr int64_t kLibraryCopyPiece = 65536;
 constexpr int32_t kBatchSize = 65;
 // Quality 100: zlib level 9, bzip2 block size 9.
 constexpr int32_t kBestCompression = 100;
@@ -37,16 +37,16 @@ const ZXMLKey kFileSize("filesize");
 
 // Copies source to target in pieces, stopping after a short one; returns the bytes copied.
 int64_t CopyPieces(ZStream& source, ZStream& target, int64_t limit = INT64_MAX) {
-  std::vector<uint8_t> piece(kPiece);
+  std::vector<uint8_t> piece(kLibraryCopyPiece);
   int64_t total = 0;
   for (;;) {
-    const int64_t n = source.Read(piece.data(), kPiece);
+    const int64_t n = source.Read(piece.data(), kLibraryCopyPiece);
     if (n <= 0) return total;
     total += n;
     if (total > limit)
       ThrowFormat("Invalid large resource library format (incorrect definition size {0}).", total);
     target.Write(piece.data(), n);
-    if (n < kPiece) return total;
+    if (n < kLibraryCopyPiece) return total;
   }
 }
 

@@ -10,15 +10,15 @@
 namespace {
 
 constexpr int32_t kHeaderSize = 12;
-constexpr int64_t kPiece = 65536;
+constexpr int64_t kLibraryReadPiece = 65536;
 
 // Reads exactly count bytes into an owned block, growing it only as the bytes arrive, so a header
 // that announces more than the stream holds costs no more memory than the stream has.
 ZByteBuffer ReadBlock(ZStream& stream, int64_t count) {
   ZMemoryStream block;
-  uint8_t piece[kPiece];
+  uint8_t piece[kLibraryReadPiece];
   while (count > 0) {
-    const int64_t n = stream.Read(piece, std::min(count, kPiece));
+    const int64_t n = stream.Read(piece, std::min(count, kLibraryReadPiece));
     if (n <= 0) ZStream::ThrowReadError();
     block.Write(piece, n);
     count -= n;

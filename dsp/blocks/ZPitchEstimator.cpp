@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Rounds to nearest, ties to even, saturating; NaN gives 0.
 int32_t RoundToInt32(double x) {
   if (!(x == x)) return 0;
@@ -38,7 +36,7 @@ void ZPitchEstimator::Setup(double overlap, double sampleRate, int32_t fftSize) 
   const double n = fftSize;
   overlapFraction_ = fftSize > 0 ? overlapSamples_ / n : 0.0;
   hopFraction_ = 1.0 - overlap;
-  phaseAdvance_ = fftSize > 0 ? 2.0 * kPi * Hop() / n : 0.0;
+  phaseAdvance_ = fftSize > 0 ? 2.0 * std::numbers::pi * Hop() / n : 0.0;
   binWidth_ = fftSize > 0 ? sampleRate / n : 0.0;
   binsPerHertz_ = sampleRate > 0.0 ? n / sampleRate : 0.0;
 
@@ -108,8 +106,8 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
     double d = phi - (previous[k] + k * phaseAdvance_);
     previous[k] = phi;
     // Back into -pi .. pi by whole turns.
-    const double turns = std::trunc((std::trunc(std::fabs(d) / kPi) + 1.0) / 2.0);
-    d += d <= 0.0 ? 2.0 * kPi * turns : -2.0 * kPi * turns;
+    const double turns = std::trunc((std::trunc(std::fabs(d) / std::numbers::pi) + 1.0) / 2.0);
+    d += d <= 0.0 ? 2.0 * std::numbers::pi * turns : -2.0 * std::numbers::pi * turns;
     frequency[k] = binWidth_ * (k + d / phaseAdvance_);
   }
 

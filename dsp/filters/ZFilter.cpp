@@ -1,13 +1,13 @@
 #include "dsp/filters/ZFilter.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kPiSquared = 9.869604401089358;
 constexpr double kAmplitudePerDb = 0.05756462732485114;  // ln(10)/40: A = 10^(gain/40)
 
@@ -98,7 +98,7 @@ void ZFilter::Setup(int32_t newType, double newGain, double newFrequency, double
   frequency = newFrequency;
   sampleRate = newSampleRate;
   q = newQ;
-  omega = 2.0 * kPi * frequency / sampleRate;
+  omega = 2.0 * std::numbers::pi * frequency / sampleRate;
   dirty = true;
   const double p = std::exp(-omega);
   switch (type) {
@@ -220,7 +220,7 @@ ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterSta
 
 void ZStateVariableFilter::Setup(int32_t type, double gain, double frequency, double sampleRate,
                                  double q) {
-  const double g = std::tan(kPi * frequency / sampleRate);
+  const double g = std::tan(std::numbers::pi * frequency / sampleRate);
   const double k = 1.0 / q;
   a1 = 1.0 / (1.0 + g * (g + k));
   a2 = g * a1;

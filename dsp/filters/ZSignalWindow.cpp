@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Fills the values with shape(n) in double precision.
 template <typename Shape>
 void Fill(float* values, int32_t count, Shape shape) {
@@ -59,7 +57,9 @@ void ZSignalWindow::Build(int32_t count, int32_t type, bool complementary) {
       ipp::Set(1.0f, v, count);
       break;
     case kHamming:
-      Fill(v, count, [s](int32_t n) { return 0.53836 - 0.46164 * std::cos(2.0 * kPi * n * s); });
+      Fill(v, count, [s](int32_t n) {
+        return 0.53836 - 0.46164 * std::cos(2.0 * std::numbers::pi * n * s);
+      });
       break;
     case kHann:
       ipp::Set(1.0f, v, count);
@@ -70,7 +70,7 @@ void ZSignalWindow::Build(int32_t count, int32_t type, bool complementary) {
       ipp::WinBlackman(v, count, -0.16f);
       break;
     case kSine:
-      Fill(v, count, [s](int32_t n) { return std::sin(kPi * n * s); });
+      Fill(v, count, [s](int32_t n) { return std::sin(std::numbers::pi * n * s); });
       break;
     case kSinc:
       Fill(v, count, [s](int32_t n) {

@@ -115,12 +115,12 @@ aax::AAX_Result ZAudioPluginAAXAdapter::ResetFieldData(aax::AAX_CFieldIndex fiel
 }
 
 aax::AAX_Result ZAudioPluginAAXAdapter::GetNumberOfChunks(int32_t* count) const {
-  return aax::detail::Answer(count, baseChunkCount_ + 1);
+  return aax::Answer(count, baseChunkCount_ + 1);
 }
 
 aax::AAX_Result ZAudioPluginAAXAdapter::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* id) const {
   if (id == nullptr) return aax::AAX_ERROR_NULL_OBJECT;
-  if (index == baseChunkCount_) return aax::detail::Answer(id, kStateChunkID);
+  if (index == baseChunkCount_) return aax::Answer(id, kStateChunkID);
   return AAX_CEffectParameters::GetChunkIDFromIndex(index, id);
 }
 

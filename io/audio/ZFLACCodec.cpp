@@ -20,8 +20,8 @@ constexpr int32_t kMinRate = 1;
 constexpr int32_t kMaxRate = 9999999;
 // Interleaved samples per encoder call.
 constexpr int32_t kBlockSamples = 4096;
-constexpr float kScale16 = 32765.0f;
-constexpr double kScale24 = 8388605.0;
+constexpr float kEncodeScale16 = 32765.0f;
+constexpr double kEncodeScale24 = 8388605.0;
 
 [[noreturn]] void Throw(const char* text, const char* detailText = nullptr) {
   ZString message = ZString::FromCString(text);
@@ -251,8 +251,8 @@ void ZSampleBuffer::SaveFLAC(ZStream& stream) const {
       for (int32_t c = 0; c < channelCount_; ++c) {
         const float x = Clamped(channels_[c][done + f]);
         block[f * channelCount_ + c] =
-            bits == 16 ? static_cast<int16_t>(static_cast<int32_t>(x * kScale16))
-                       : static_cast<int32_t>(x * kScale24);
+            bits == 16 ? static_cast<int16_t>(static_cast<int32_t>(x * kEncodeScale16))
+                       : static_cast<int32_t>(x * kEncodeScale24);
       }
     if (!FLAC__stream_encoder_process_interleaved(e, block, static_cast<uint32_t>(frames)))
       Throw("Error encoding FLAC stream.",

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr int32_t kHeaderBytes = 60;
-constexpr double kFullScale = 4.656612875245797e-10;  // 1 / 2147483647
+constexpr double kSampleScale = 4.656612875245797e-10;  // 1 / 2147483647
 // Samples converted per read.
-constexpr int32_t kBlockSamples = 4096;
+constexpr int32_t kReadSamples = 4096;
 
 }  // namespace
 
@@ -38,12 +38,12 @@ void ZSampleBuffer::LoadZAF(ZStream& stream) {
   bitDepth_ = 32;
   Allocate(channels, frames);
 
-  const double scale = peak * kFullScale;
-  uint8_t block[kBlockSamples * 4];
+  const double scale = peak * kSampleScale;
+  uint8_t block[kReadSamples * 4];
   for (int32_t c = 0; c < channels; ++c) {
     float* out = channels_[c];
     for (int32_t done = 0; done < frames;) {
-      const int32_t want = frames - done < kBlockSamples ? frames - done : kBlockSamples;
+      const int32_t want = frames - done < kReadSamples ? frames - done : kReadSamples;
       const int32_t got = static_cast<int32_t>(stream.Read(block, int64_t{want} * 4) / 4);
       for (int32_t i = 0; i < got; ++i)
         out[done + i] = static_cast<float>(static_cast<int32_t>(ZLoadLE32(block + 4 * i)) * scale);

@@ -2,8 +2,6 @@
 
 namespace platform::aax {
 
-using detail::Answer;
-
 AAX_Result Controller::GetSampleRate(double* rate) const { return Answer(rate, sampleRate); }
 
 AAX_Result Controller::GetInputStemFormat(AAX_EStemFormat* format) const {

@@ -108,21 +108,21 @@ AAX_Result AAX_CEffectParameters::NotificationReceived(AAX_CTypeID, const void*,
 AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID id, AAX_CString* name) const {
   const AAX_CParameter* parameter = parameters_.GetParameterByID(id);
   if (parameter == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
-  return detail::Answer(name, parameter->Name());
+  return Answer(name, parameter->Name());
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID id, AAX_CString* name,
                                                            int32_t length) const {
   const AAX_CParameter* parameter = parameters_.GetParameterByID(id);
   if (parameter == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
-  return detail::Answer(name, parameter->ShortenedName(length));
+  return Answer(name, parameter->ShortenedName(length));
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID id,
                                                                      double* value) const {
   const AAX_CParameter* parameter = parameters_.GetParameterByID(id);
   if (parameter == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
-  return detail::Answer(value, parameter->GetNormalizedDefaultValue());
+  return Answer(value, parameter->GetNormalizedDefaultValue());
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID id, double value,
@@ -130,14 +130,14 @@ AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID id, d
                                                               int32_t maxLength) const {
   const AAX_CParameter* parameter = parameters_.GetParameterByID(id);
   if (parameter == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
-  return detail::Answer(text, parameter->ValueString(value, maxLength));
+  return Answer(text, parameter->ValueString(value, maxLength));
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID id,
                                                               double* value) const {
   const AAX_CParameter* parameter = parameters_.GetParameterByID(id);
   if (parameter == nullptr) return AAX_ERROR_INVALID_PARAMETER_ID;
-  return detail::Answer(value, parameter->GetNormalizedValue());
+  return Answer(value, parameter->GetNormalizedValue());
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID id, double value) {
@@ -172,7 +172,7 @@ AAX_Result AAX_CEffectParameters::ResetFieldData(AAX_CFieldIndex, void* data, ui
 }
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChunks(int32_t* count) const {
-  return detail::Answer(count, int32_t{1});
+  return Answer(count, int32_t{1});
 }
 
 AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* id) const {
@@ -183,7 +183,7 @@ AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID
 
 AAX_Result AAX_CEffectParameters::GetChunkSize(AAX_CTypeID id, uint32_t* size) {
   if (id != kParameterChunkID) return AAX_ERROR_INVALID_CHUNK_ID;
-  return detail::Answer(size, static_cast<uint32_t>(EncodeParameters(parameters_).size()));
+  return Answer(size, static_cast<uint32_t>(EncodeParameters(parameters_).size()));
 }
 
 AAX_Result AAX_CEffectParameters::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) {

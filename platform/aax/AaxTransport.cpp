@@ -2,8 +2,6 @@
 
 namespace platform::aax {
 
-using detail::Answer;
-
 AAX_Result Transport::GetCurrentNativeSampleLocation(int64_t* sampleLocation) const {
   return Answer(sampleLocation, state.sampleLocation);
 }

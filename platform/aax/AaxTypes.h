@@ -99,8 +99,6 @@ struct AAX_Point {
   float horz;
 };
 
-namespace detail {
-
 // Writes one answer to a caller's output; a null output is refused.
 template <class T>
 AAX_Result Answer(T* out, const T& value) {
@@ -108,8 +106,6 @@ AAX_Result Answer(T* out, const T& value) {
   *out = value;
   return AAX_SUCCESS;
 }
-
-}  // namespace detail
 
 // The master bypass parameter's identifier, the same in every plug-in.
 inline constexpr AAX_CParamID MasterBypassID = "MasterBypassID";

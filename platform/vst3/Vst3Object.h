@@ -10,16 +10,12 @@
 
 namespace platform::vst3 {
 
-namespace detail {
-
 template <class Interface, class Object>
 bool OfferInterface(Object* object, const TUID interfaceId, void** obj) {
   if (!Interface::iid.Matches(interfaceId)) return false;
   *obj = static_cast<Interface*>(object);
   return true;
 }
-
-}  // namespace detail
 
 // Answers a host's queryInterface from a fixed list: the first of Interfaces whose id matches, or
 // the first interface itself when FUnknown is asked for. Why: an object with several interfaces
@@ -29,9 +25,9 @@ template <class Primary, class... Others, class Object>
 tresult QueryInterface(Object* object, const TUID interfaceId, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   if (interfaceId != nullptr &&
-      (detail::OfferInterface<Primary>(object, interfaceId, obj) ||
-       (detail::OfferInterface<Others>(object, interfaceId, obj) || ...) ||
-       detail::OfferInterface<FUnknown>(static_cast<Primary*>(object), interfaceId, obj))) {
+      (OfferInterface<Primary>(object, interfaceId, obj) ||
+       (OfferInterface<Others>(object, interfaceId, obj) || ...) ||
+       OfferInterface<FUnknown>(static_cast<Primary*>(object), interfaceId, obj))) {
     object->addRef();
     return kResultOk;
   }

@@ -1,7 +1,7 @@
 // The gain, pan, width and mix helpers that modules end their processing with, and the filter
 // frequencies of a frequency parameter. [audio thread] Steady parameters cost one kernel call
-// per channel; parameters modulated per sample are read in pieces of kPiece samples into stack
-// arrays, so that no array grows with the block length.
+// per channel; parameters modulated per sample are read in pieces of kHelperPiece samples into
+// stack arrays, so that no array grows with the block length.
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int32_t kPiece = 256;
+constexpr int32_t kHelperPiece = 256;
 constexpr double kUnity = 1e-10;
 // ln(10) / 20: 10^(dB / 20) = exp(dB * kDecibel).
 constexpr double kDecibel = 0.11512925464970228;
 constexpr double kDecibelSample = 0.115129254758358;
 constexpr float kQuarterTurn = 1.5707964f;
 
-using Values = float[kPiece];
+using Values = float[kHelperPiece];
 
 // The parameter's values for the samples [done, done + n) of the block: per sample when it is
 // modulated per sample, else its steady value repeated.
@@ -32,7 +32,7 @@ void PieceValues(ZModulationContext* context, ZSimpleParameter& parameter, doubl
 }
 
 // Copies (or adds) one channel; nothing when written in place.
-void PassChannel(const float* in, float* out, int32_t count, bool add) {
+void PassOrAddChannel(const float* in, float* out, int32_t count, bool add) {
   if (in == nullptr || out == nullptr) return;
   if (add)
     ipp::Add(in, out, count);
@@ -108,7 +108,7 @@ void ZAudioPlugin::ApplyModulatedGain(ZModulationContext* context, ZSimpleParame
     const double v = gain.GetModulatedValue(context, count);
     if (!scaled && std::fabs(v) < kUnity) {
       if (inputs == outputs) return;
-      for (int32_t c = 0; c < n; ++c) PassChannel(inputs[c], outputs[c], count, false);
+      for (int32_t c = 0; c < n; ++c) PassOrAddChannel(inputs[c], outputs[c], count, false);
       return;
     }
     ScaleChannels(inputs, outputs, n, count, static_cast<float>(std::exp(v * kDecibel)) * factor,
@@ -116,8 +116,8 @@ void ZAudioPlugin::ApplyModulatedGain(ZModulationContext* context, ZSimpleParame
     return;
   }
   Values values;
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t length = std::min(kPiece, count - done);
+  for (int32_t done = 0; done < count; done += kHelperPiece) {
+    const int32_t length = std::min(kHelperPiece, count - done);
     gain.ComputeBlockRamp(context, count, done, length, values);
     for (int32_t i = 0; i < length; ++i)
       values[i] = static_cast<float>(std::exp(values[i] * kDecibelSample));
@@ -135,15 +135,15 @@ void ZAudioPlugin::ApplySquaredGain(ZModulationContext* context, ZSimpleParamete
   if (!gain.IsModulatedPerSample()) {
     const double v = gain.GetProcessingNumber();
     if (std::fabs(v - 1.0) < kUnity) {
-      for (int32_t c = 0; c < n; ++c) PassChannel(inputs[c], outputs[c], count, add);
+      for (int32_t c = 0; c < n; ++c) PassOrAddChannel(inputs[c], outputs[c], count, add);
       return;
     }
     ScaleChannels(inputs, outputs, n, count, static_cast<float>(v * v), add);
     return;
   }
   Values values;
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t length = std::min(kPiece, count - done);
+  for (int32_t done = 0; done < count; done += kHelperPiece) {
+    const int32_t length = std::min(kHelperPiece, count - done);
     gain.ComputeBlockRamp(context, count, done, length, values);
     for (int32_t i = 0; i < length; ++i) values[i] *= values[i];
     for (int32_t c = 0; c < n; ++c)
@@ -170,8 +170,8 @@ void ZAudioPlugin::ApplyGainAndBalance(ZModulationContext* context, ZSimpleParam
   }
   Values k;
   Values b;
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t length = std::min(kPiece, count - done);
+  for (int32_t done = 0; done < count; done += kHelperPiece) {
+    const int32_t length = std::min(kHelperPiece, count - done);
     PieceValues(context, gain, g, count, done, length, k);
     for (int32_t i = 0; i < length; ++i) k[i] *= k[i];
     PieceValues(context, balance, p, count, done, length, b);
@@ -185,7 +185,7 @@ void ZAudioPlugin::ApplyPan(ZModulationContext* context, ZSimpleParameter& pan,
                             bool add) {
   if (ActiveChannelCount != 2) {
     for (int32_t c = 0; c < ActiveChannelCount; ++c)
-      PassChannel(inputs[c], outputs[c], count, add);
+      PassOrAddChannel(inputs[c], outputs[c], count, add);
     return;
   }
   const double position = pan.GetProcessingNumber();
@@ -196,17 +196,17 @@ void ZAudioPlugin::ApplyPan(ZModulationContext* context, ZSimpleParameter& pan,
       VecStereoBalanceScaled(outputs[0], outputs[1], inputs[0], inputs[1], count, 1.0f,
                              static_cast<float>(position), c, add, nullptr);
     } else {
-      PassChannel(inputs[0], outputs[0], count, add);
-      PassChannel(inputs[1], outputs[1], count, add);
+      PassOrAddChannel(inputs[0], outputs[0], count, add);
+      PassOrAddChannel(inputs[1], outputs[1], count, add);
     }
     return;
   }
   Values p;
   Values scale;
   Values unity;
-  std::fill_n(unity, kPiece, 1.0f);
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t length = std::min(kPiece, count - done);
+  std::fill_n(unity, kHelperPiece, 1.0f);
+  for (int32_t done = 0; done < count; done += kHelperPiece) {
+    const int32_t length = std::min(kHelperPiece, count - done);
     PieceValues(context, pan, position, count, done, length, p);
     PieceValues(context, law, lawDecibels, count, done, length, scale);
     for (int32_t i = 0; i < length; ++i) {
@@ -238,11 +238,11 @@ void ZAudioPlugin::ApplyStereoWidth(ZModulationContext* context, ZSimpleParamete
   // once; each control step takes the value at its first sample.
   const int32_t step = std::max(SharedContext->controlStep, 1);
   Values values;
-  int32_t piece = -kPiece;
+  int32_t piece = -kHelperPiece;
   for (int32_t done = 0; done < count; done += step) {
-    while (done >= piece + kPiece) {
-      piece += kPiece;
-      width.ComputeBlockRamp(context, count, piece, std::min(kPiece, count - piece), values);
+    while (done >= piece + kHelperPiece) {
+      piece += kHelperPiece;
+      width.ComputeBlockRamp(context, count, piece, std::min(kHelperPiece, count - piece), values);
     }
     widen(values[done - piece], done, std::min(step, count - done));
   }
@@ -262,8 +262,8 @@ void ZAudioPlugin::MixDryWet(ZModulationContext* context, ZSimpleParameter& mix,
   Values x;
   Values wWet;
   Values wDry;
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t length = std::min(kPiece, count - done);
+  for (int32_t done = 0; done < count; done += kHelperPiece) {
+    const int32_t length = std::min(kHelperPiece, count - done);
     mix.ComputeBlockRamp(context, count, done, length, x);
     if (equalPower) {
       for (int32_t i = 0; i < length; ++i) {

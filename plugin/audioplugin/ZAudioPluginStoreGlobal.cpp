@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kDefaultLFOBlockSizeOffline = 2048;
-constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
 
 // Names are matched ignoring letter case; an empty or unknown name loads as mode 0.
 int32_t LoadedChannelMode(const ZString& text) {
@@ -112,7 +111,7 @@ void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
     detail::StoreNumber(context, ZXMLKey("MaxLFOBlockSizeOffline"),
                         shared.MaxLFOBlockSizeOffline, kDefaultLFOBlockSizeOffline);
     shared.MaxLFOBlockSizeOffline = std::clamp(shared.MaxLFOBlockSizeOffline, 1,
-                                               kMaxLFOBlockSizeLimit);
+                                               ZSharedSettings::kMaxLFOBlockSizeLimit);
     detail::StoreFlag(context, ZXMLKey("RandomizerCompensation"), RandomizerCompensation, true);
     if ((OptionFlagsH & kOffersAGC) != 0)
       detail::StoreFlag(context, ZXMLKey("AGC"), AGC, false);

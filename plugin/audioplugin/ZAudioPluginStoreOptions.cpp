@@ -10,9 +10,6 @@
 namespace {
 
 constexpr int32_t kDefaultLFOBlockSize = 256;
-// A stored block size outside this range is corrupt: below 1 the modulator steps would never
-// advance, and no host block comes near the upper end.
-constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
 // Slot values: controller numbers 0 ... 127, then the special sources up to 135 (no input).
 constexpr int32_t kNoSlotSource = 135;
 constexpr int32_t kDefaultSlotSources[16] = {1,   2,   11,  135, 135, 135, 135, 135,
@@ -25,7 +22,8 @@ void ZAudioPlugin::StoreEngineOptions(const ZStoreContext& context) {
   if (context.IsStoring() || !detail::IsPresetDocument(*context.item)) {
     detail::StoreNumber(context, ZXMLKey("MaxLFOBlockSize"), shared.MaxLFOBlockSize,
                         kDefaultLFOBlockSize);
-    shared.MaxLFOBlockSize = std::clamp(shared.MaxLFOBlockSize, 1, kMaxLFOBlockSizeLimit);
+    shared.MaxLFOBlockSize =
+        std::clamp(shared.MaxLFOBlockSize, 1, ZSharedSettings::kMaxLFOBlockSizeLimit);
     if ((OptionFlagsF & kOffersParallelization) != 0)
       detail::StoreFlag(context, ZXMLKey("Parallelization"), Parallelization, false);
   }

@@ -9,6 +9,10 @@
 #include "plugin/audioplugin/ZRateSync.h"
 
 struct ZSharedSettings {
+  // A stored LFO block size outside 1 ... this is corrupt: below 1 the modulator steps would
+  // never advance, and no host block comes near the upper end.
+  static constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
+
   bool Sinc = false;
   ZRateSyncRecord RateSync[kRateSyncGroupCount];
   // Puts every plug-in of the tree into sync group 0.

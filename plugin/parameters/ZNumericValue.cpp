@@ -30,7 +30,7 @@ int64_t ReadLeadingInteger(const ZString& text) {
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kNumericTolerance = 1e-10;
 
 // A stored text read as a number of the cell's type; "not a number" reads as 0 like any other
 // text without a number, so that no NaN reaches a cell.
@@ -98,7 +98,7 @@ bool ZNumericValueT<T>::IsDefault() const {
   if constexpr (kIntegral) {
     return Get() == default_;
   } else {
-    return std::fabs(static_cast<double>(Get()) - default_) < kTolerance;
+    return std::fabs(static_cast<double>(Get()) - default_) < kNumericTolerance;
   }
 }
 
@@ -297,7 +297,7 @@ void ZNumericValueT<T>::NormalizedToValueArray(float* values, int32_t count) con
 
 namespace {
 
-const ZVariant* FindOn(ZXMLItem& item, const char* name) {
+const ZVariant* AttributeNamed(ZXMLItem& item, const char* name) {
   if (!item.HasAttribute(ZXMLKey(name))) return nullptr;
   return &item.GetAttribute();
 }
@@ -326,28 +326,28 @@ void ZNumericValueT<T>::Serialize(const ZStoreContext& context) {
 template <class T>
 void ZNumericValueT<T>::Load(ZXMLItem& item) {
   LoadId(item);
-  if (const ZVariant* min = FindOn(item, "min")) min_ = ReadVariant<T>(*min);
-  if (const ZVariant* max = FindOn(item, "max")) max_ = ReadVariant<T>(*max);
-  const ZVariant* defaultValue = FindOn(item, "default");
+  if (const ZVariant* min = AttributeNamed(item, "min")) min_ = ReadVariant<T>(*min);
+  if (const ZVariant* max = AttributeNamed(item, "max")) max_ = ReadVariant<T>(*max);
+  const ZVariant* defaultValue = AttributeNamed(item, "default");
   if (defaultValue != nullptr) {
     default_ = ReadVariant<T>(*defaultValue);
     Set(default_);
   }
-  if (const ZVariant* value = FindOn(item, "value")) {
+  if (const ZVariant* value = AttributeNamed(item, "value")) {
     Set(ReadVariant<T>(*value));
     if (defaultValue == nullptr) default_ = Get();
   }
   // The single-precision and truth values also read their increments, which the derivation
   // below then replaces from the range.
   if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, float>) {
-    if (const ZVariant* inc = FindOn(item, "inc")) inc_ = ReadVariant<T>(*inc);
-    if (const ZVariant* maxinc = FindOn(item, "maxinc")) {
+    if (const ZVariant* inc = AttributeNamed(item, "inc")) inc_ = ReadVariant<T>(*inc);
+    if (const ZVariant* maxinc = AttributeNamed(item, "maxinc")) {
       maxinc_ = ReadVariant<T>(*maxinc);
     } else {
       maxinc_ = std::max(maxinc_, inc_);
     }
   }
-  if (const ZVariant* format = FindOn(item, "format")) SetFormat(format->ToString());
+  if (const ZVariant* format = AttributeNamed(item, "format")) SetFormat(format->ToString());
   UpdateIncrements();
 }
 

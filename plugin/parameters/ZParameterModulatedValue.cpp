@@ -18,15 +18,15 @@ constexpr double kPositionOffset = 0.4336766652213271;
 // Hz a frequency-mode modulation of 1 adds.
 constexpr double kHzPerUnit = 10000.0;
 // Float pieces of the double block form.
-constexpr int32_t kPiece = 256;
+constexpr int32_t kModulationPiece = 256;
 
 }  // namespace
 
 void ZParameterModulation::AddToRamp(ZModulationContext* context, double* values,
                                      int32_t count) {
-  float piece[kPiece];
-  for (int32_t done = 0; done < count; done += kPiece) {
-    const int32_t n = std::min(kPiece, count - done);
+  float piece[kModulationPiece];
+  for (int32_t done = 0; done < count; done += kModulationPiece) {
+    const int32_t n = std::min(kModulationPiece, count - done);
     for (int32_t i = 0; i < n; ++i) piece[i] = static_cast<float>(values[done + i]);
     ModulateBlock(context, piece, n);
     for (int32_t i = 0; i < n; ++i) values[done + i] = piece[i];

@@ -174,6 +174,63 @@ TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntriesAndLinks) {
   EXPECT_EQ(recorder.values, (std::vector<int>{2}));
 }
 
+TEST(ZEvent, ADeliveryAtOnceTakesThePayloadsQueueEntry) {
+  ZEventQueue queue;
+  Recorder recorder;
+  {
+    ZEvent<Payload> event;
+    event.AddListener(&recorder, &Recorder::OnEvent);
+    event.Post(&queue, Payload{nullptr, 1});
+    event.Post(&queue, Payload{nullptr, 2});
+    event.ExecutePendingEvent();
+    EXPECT_EQ(queue.Count(), 1);
+    event.ExecutePendingEvent();
+    EXPECT_EQ(queue.Count(), 0);
+    event.Post(&queue, Payload{nullptr, 3});
+  }
+  EXPECT_EQ(queue.Count(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{1, 2}));
+  EXPECT_EQ(recorder.queues, (std::vector<ZEventQueue*>{&queue, &queue}));
+}
+
+TEST(ZEvent, EachQueueDeliversItsOwnPayloadsAndKeepsNoEntryOfAnEventThatIsGone) {
+  ZEventQueue first, second;
+  Recorder recorder;
+  {
+    ZEvent<Payload> event;
+    event.AddListener(&recorder, &Recorder::OnEvent);
+    event.Post(&first, Payload{nullptr, 1});
+    event.Post(&second, Payload{nullptr, 2});
+    event.Post(&first, Payload{nullptr, 3});
+    second.ExecutePendingEvents();
+    EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+    EXPECT_EQ(recorder.queues, (std::vector<ZEventQueue*>{&second}));
+    event.Post(&second, Payload{nullptr, 4});
+  }
+  EXPECT_EQ(first.Count(), 0);
+  EXPECT_EQ(second.Count(), 0);
+  first.ExecutePendingEvents();
+  second.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+}
+
+TEST(ZEvent, ADestroyedQueueDropsOnlyThePayloadsPostedToIt) {
+  ZEvent<Payload> event;
+  Recorder recorder;
+  event.AddListener(&recorder, &Recorder::OnEvent);
+  ZEventQueue kept;
+  {
+    ZEventQueue gone;
+    event.Post(&gone, Payload{nullptr, 1});
+    event.Post(&kept, Payload{nullptr, 2});
+  }
+  EXPECT_EQ(event.PendingCount(), 1);
+  kept.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+  EXPECT_EQ(recorder.queues, (std::vector<ZEventQueue*>{&kept}));
+}
+
 TEST(ZEvent, AListenerRemovedDuringADeliveryIsNotCalledPastTheRemainingRecords) {
   ZEvent<Payload> event;
   Recorder later;

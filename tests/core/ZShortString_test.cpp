@@ -8,7 +8,7 @@
 
 namespace {
 
-ZString Units(int32_t n) {
+ZString CapitalUnits(int32_t n) {
   std::u16string s;
   for (int32_t i = 0; i < n; ++i) s += static_cast<char16_t>(u'A' + i % 26);
   return ZString(s.data(), n);
@@ -25,7 +25,7 @@ class ZStringForms : public testing::TestWithParam<FormCase> {};
 
 TEST_P(ZStringForms, SmallerFormsKeepShortTextInlineAndShareOrMakeBlocks) {
   const FormCase c = GetParam();
-  const ZString text = Units(c.units);
+  const ZString text = CapitalUnits(c.units);
   const ZShortString shortForm(text);
   const ZCompactString compact(text);
   EXPECT_EQ(shortForm.Kind(), c.shortKind);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ZStringForms,
                          [](const auto& info) { return std::to_string(info.param.units); });
 
 TEST(ZStringForms, ABlockIsSharedByStringsOfEveryForm) {
-  const ZString text = Units(80);
+  const ZString text = CapitalUnits(80);
   {
     const ZShortString shortForm(text);
     ZCompactString compact;
@@ -68,7 +68,7 @@ TEST(ZStringForms, ConstantsAreSharedByPointer) {
 }
 
 TEST(ZStringForms, ABlockTextShortEnoughGoesInlineOnCopy) {
-  ZString text = Units(100);
+  ZString text = CapitalUnits(100);
   text.Erase(2, 98);
   const ZCompactString compact(text);
   EXPECT_EQ(compact.Kind(), 1);

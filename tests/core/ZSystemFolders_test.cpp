@@ -8,8 +8,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 std::string Folder(int32_t id) { return GetShellFolderPath(id).ToUtf8(); }
 
 TEST(ZSystemFolders, MapToTheBaseAndUserDirectories) {

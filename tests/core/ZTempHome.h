@@ -1,9 +1,8 @@
 #pragma once
 // Points HOME, the XDG folders and TMPDIR of the test process at a fresh temporary folder for
 // the whole run, before any test looks a system folder up (the framework keeps the folders it
-// looked up for the life of the process), and restores them at the end. Register it once per
-// test program:
-//   const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
+// looked up for the life of the process), and restores them at the end. Including this header
+// registers it, once per test program.
 
 #include <gtest/gtest.h>
 
@@ -39,3 +38,6 @@ class ZTempHome : public ::testing::Environment {
   std::unique_ptr<ZTempFolder> folder_;
   std::unique_ptr<ZScopedEnv> home_, config_, data_, temp_;
 };
+
+inline const auto* const kTempHomeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ZTempHome);

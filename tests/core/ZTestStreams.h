@@ -1,6 +1,7 @@
 #pragma once
 // Streams for tests: a source that hands out its bytes in pieces of a chosen size, and a sink that
 // records every Write. Neither overrides more than it needs, so the base defaults are exercised.
+// Also the bytes a memory stream holds, as a string.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZMemoryStream.h"
 #include "core/ZStream.h"
 
 class ZTestSource : public ZStream {
@@ -41,3 +43,8 @@ class ZTestSink : public ZStream {
   std::vector<int64_t> sizes;
   std::string bytes;
 };
+
+inline std::string Contents(ZMemoryStream& stream) {
+  return std::string(reinterpret_cast<const char*>(stream.GetData()),
+                     static_cast<size_t>(stream.GetSize()));
+}

@@ -53,14 +53,16 @@ T Sine(const double* c, T x) {
   return std::sin((x - At<T>(c, 1)) * At<T>(c, 5) - static_cast<T>(1.5707963267948966)) *
              At<T>(c, 3) + At<T>(c, 2);
 }
-double TwoSided(const double* c, double x) { return x < c[12] ? Power(c, x) : Power(c + 6, x); }
+double TwoSidedPower(const double* c, double x) {
+  return x < c[12] ? Power(c, x) : Power(c + 6, x);
+}
 
-enum class Ramp { FilledFirst, Lanes, Pairs };
+enum class Walk { FilledFirst, Lanes, Pairs };
 
 template <typename T>
-std::vector<T> PositionsOf(Ramp ramp, int32_t n, double start, double step) {
+std::vector<T> PositionsOf(Walk ramp, int32_t n, double start, double step) {
   std::vector<T> x(n > 0 ? n : 0);
-  if (ramp == Ramp::Pairs) {
+  if (ramp == Walk::Pairs) {
     double at = start;
     for (int32_t i = 0; i < n; i += 2) {
       x[i] = static_cast<T>(at);
@@ -71,7 +73,7 @@ std::vector<T> PositionsOf(Ramp ramp, int32_t n, double start, double step) {
     }
     return x;
   }
-  const bool still = ramp == Ramp::FilledFirst && !(std::fabs(step) >= 1e-10);
+  const bool still = ramp == Walk::FilledFirst && !(std::fabs(step) >= 1e-10);
   const std::vector<double> lanes = LaneRamp(n, start, step, sizeof(T) == 4 ? 8 : 4);
   for (int32_t i = 0; i < n; ++i) {
     x[i] = static_cast<T>(still ? start : lanes[i]);
@@ -79,20 +81,12 @@ std::vector<T> PositionsOf(Ramp ramp, int32_t n, double start, double step) {
   return x;
 }
 
-std::vector<double> Record(const Trial& t) {
-  std::vector<double> c(13);
-  for (double& v : c) {
-    v = t.Scalar(-2, 2);
-  }
-  return c;
-}
-
 template <typename T>
 Case RampCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, double, double, int32_t),
-              T (*value)(const double*, T), Ramp ramp) {
+              T (*value)(const double*, T), Walk ramp) {
   return [=](const B& b, const Trial& t) {
     for (double step : {t.Scalar(-0.01f, 0.01f) / 3.0, 0.0}) {
-      const std::vector<double> c = Record(t);
+      const std::vector<double> c = SegmentRecord(t);
       const double start = t.Scalar(-2, 2);
       const std::vector<T> x = PositionsOf<T>(ramp, t.n, start, step);
       std::vector<T> expected(x.size());
@@ -111,7 +105,7 @@ template <typename T, typename Value>
 Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, int32_t),
                Value value) {
   return [=](const B& b, const Trial& t) {
-    const std::vector<double> c = Record(t);
+    const std::vector<double> c = SegmentRecord(t);
     auto in = t.Random<T>(t.n);
     auto out = Guarded<T>(t.n, t.offset);
     std::vector<T> expected(t.Count());
@@ -130,36 +124,36 @@ Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, in
 
 void AddCurveCases(std::map<std::string, KernelCase>& cases) {
   cases.insert({
-      {"VecPowerCurve", {RampCase<float>(&B::VecPowerCurve, Power<float>, Ramp::FilledFirst)}},
+      {"VecPowerCurve", {RampCase<float>(&B::VecPowerCurve, Power<float>, Walk::FilledFirst)}},
       {"VecPowerCurveMix", {ArrayCase<float>(&B::VecPowerCurveMix, Power<float>)}},
-      {"VecPowerCurveMixDouble", {ArrayCase<float>(&B::VecPowerCurveMixDouble, TwoSided)}},
+      {"VecPowerCurveMixDouble", {ArrayCase<float>(&B::VecPowerCurveMixDouble, TwoSidedPower)}},
       {"VecQuantizeInPlace",
-       {RampCase<float>(&B::VecQuantizeInPlace, Stairs<float>, Ramp::FilledFirst)}},
+       {RampCase<float>(&B::VecQuantizeInPlace, Stairs<float>, Walk::FilledFirst)}},
       {"VecQuantize", {ArrayCase<float>(&B::VecQuantize, Stairs<float>)}},
-      {"VecSquareFromPhase", {RampCase<float>(&B::VecSquareFromPhase, Pulses<float>, Ramp::Pairs)}},
+      {"VecSquareFromPhase", {RampCase<float>(&B::VecSquareFromPhase, Pulses<float>, Walk::Pairs)}},
       {"VecSquareFromPhaseArray", {ArrayCase<float>(&B::VecSquareFromPhaseArray, Pulses<float>)}},
-      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Ramp::Lanes)}},
+      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Walk::Lanes)}},
       {"VecSaw2", {ArrayCase<float>(&B::VecSaw2, Saw<float>)}},
-      {"VecTriangle", {RampCase<float>(&B::VecTriangle, Triangle<float>, Ramp::Lanes)}},
+      {"VecTriangle", {RampCase<float>(&B::VecTriangle, Triangle<float>, Walk::Lanes)}},
       {"VecTriangle2", {ArrayCase<float>(&B::VecTriangle2, Triangle<float>)}},
-      {"VecSine", {RampCase<float>(&B::VecSine, Sine<float>, Ramp::FilledFirst)}},
+      {"VecSine", {RampCase<float>(&B::VecSine, Sine<float>, Walk::FilledFirst)}},
       {"VecSine2", {ArrayCase<float>(&B::VecSine2, Sine<float>)}},
       {"VecPowerCurveMixD",
-       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Ramp::FilledFirst)}},
+       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Walk::FilledFirst)}},
       {"VecPowerCurveMixD2", {ArrayCase<double>(&B::VecPowerCurveMixD2, Power<double>)}},
-      {"VecPowerCurveMixD3", {ArrayCase<double>(&B::VecPowerCurveMixD3, TwoSided)}},
+      {"VecPowerCurveMixD3", {ArrayCase<double>(&B::VecPowerCurveMixD3, TwoSidedPower)}},
       {"VecQuantizeInPlaceD",
-       {RampCase<double>(&B::VecQuantizeInPlaceD, Stairs<double>, Ramp::FilledFirst)}},
+       {RampCase<double>(&B::VecQuantizeInPlaceD, Stairs<double>, Walk::FilledFirst)}},
       {"VecQuantizeD", {ArrayCase<double>(&B::VecQuantizeD, Stairs<double>)}},
       {"VecSquareFromPhaseD",
-       {RampCase<double>(&B::VecSquareFromPhaseD, Pulses<double>, Ramp::Pairs)}},
+       {RampCase<double>(&B::VecSquareFromPhaseD, Pulses<double>, Walk::Pairs)}},
       {"VecSquareFromPhaseArrayD",
        {ArrayCase<double>(&B::VecSquareFromPhaseArrayD, Pulses<double>)}},
-      {"VecSawD", {RampCase<double>(&B::VecSawD, Saw<double>, Ramp::Lanes)}},
+      {"VecSawD", {RampCase<double>(&B::VecSawD, Saw<double>, Walk::Lanes)}},
       {"VecSawD2", {ArrayCase<double>(&B::VecSawD2, Saw<double>)}},
-      {"VecTriangleD", {RampCase<double>(&B::VecTriangleD, Triangle<double>, Ramp::Lanes)}},
+      {"VecTriangleD", {RampCase<double>(&B::VecTriangleD, Triangle<double>, Walk::Lanes)}},
       {"VecTriangleD2", {ArrayCase<double>(&B::VecTriangleD2, Triangle<double>)}},
-      {"VecSineD", {RampCase<double>(&B::VecSineD, Sine<double>, Ramp::FilledFirst)}},
+      {"VecSineD", {RampCase<double>(&B::VecSineD, Sine<double>, Walk::FilledFirst)}},
       {"VecSineD2", {ArrayCase<double>(&B::VecSineD2, Sine<double>)}},
   });
 }

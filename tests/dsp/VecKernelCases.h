@@ -1,10 +1,13 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "tests/dsp/VecKernelHarness.h"
@@ -141,6 +144,29 @@ std::vector<T> LaneRamp(int32_t n, T start, T step, int32_t perStep) {
     value += step;
   }
   return v;
+}
+
+// A curve record drawn per trial: two sets of six coefficients and the split point between
+// them, each in -2 ... 2.
+inline std::vector<double> SegmentRecord(const Trial& t) {
+  std::vector<double> c(13);
+  for (double& v : c) {
+    v = t.Scalar(-2, 2);
+  }
+  return c;
+}
+
+// The processor's minimum: the second operand where either is not a number.
+inline float Mn(float a, float b) { return a < b ? a : b; }
+
+// n / d as the kernels divide: exactly, or, in groups of four, through the reciprocal estimate
+// refined by one Newton step.
+inline float Quotient(float n, float d, bool grouped) {
+  if (!grouped) {
+    return n / d;
+  }
+  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
+  return n * r + (n - d * (n * r)) * r;
 }
 
 }  // namespace vectest

@@ -18,7 +18,7 @@ float Tap(const std::vector<float>& s, int64_t k) {
 }
 
 // y0 + t·((y1 - ym1)/2 + t·((2·y1 + ym1 - 2.5·y0 - y2/2) + t·(3·(y0 - y1) + y2 - ym1)/2)).
-float Cubic(const std::vector<float>& s, int64_t k, float t) {
+float CubicRead(const std::vector<float>& s, int64_t k, float t) {
   const float ym1 = Tap(s, k - 1), y0 = Tap(s, k), y1 = Tap(s, k + 1), y2 = Tap(s, k + 2);
   return ((y1 * 2.0f + ym1 + (y0 * -5.0f - y2 + (y2 - ym1 + (y0 - y1) * 3.0f) * t) * 0.5f) * t +
           (y1 - ym1) * 0.5f) * t + y0;
@@ -54,7 +54,7 @@ void ReadCase(const B& b, const Trial& t) {
     if (src.empty()) {
       expected[i] = 0.0f;
     } else if (kCubic) {
-      expected[i] = Cubic(src, k, f);
+      expected[i] = CubicRead(src, k, f);
     } else {
       expected[i] = (Tap(src, int64_t{k} + 1) - Tap(src, k)) * f + Tap(src, k);
     }
@@ -108,7 +108,7 @@ void ResampleCase(const B& b, const Trial& t) {
         break;
       }
       const float f = static_cast<float>(static_cast<double>(static_cast<uint32_t>(at)) * 0x1p-32);
-      expected[i] = src.empty() ? 0.0f : Cubic(src, at >> 32, f);
+      expected[i] = src.empty() ? 0.0f : CubicRead(src, at >> 32, f);
     }
     b.VecReadCubicPhase32(out.data(), t.n, src.data(), static_cast<int32_t>(src.size()), start,
                           step);

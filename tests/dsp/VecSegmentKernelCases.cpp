@@ -16,26 +16,18 @@ double Mapped(const double* c, double x) {
   const double a = std::sqrt(v > 0.0 ? v : 0.0) * c[8] + c[5];
   return (a * c[0] + c[1]) * a + c[2];
 }
-double Cubic(const double* c, double x) { return ((x * c[0] + c[1]) * x + c[2]) * x + c[3]; }
+double CubicSegment(const double* c, double x) { return ((x * c[0] + c[1]) * x + c[2]) * x + c[3]; }
 double Quartic(const double* c, double x) {
   const double t = x + c[0];
   const double t2 = t * t;
   return (t * c[4] + c[5]) + t2 * ((t * c[2] + c[3]) + t2 * c[1]);
 }
-double TwoSided(const double* c, double x) { return Quartic(x < c[12] ? c : c + 6, x); }
+double TwoSidedQuartic(const double* c, double x) { return Quartic(x < c[12] ? c : c + 6, x); }
 float QuadraticSingle(const double* c, float x) {
   return (x * static_cast<float>(c[0]) + static_cast<float>(c[1])) * x + static_cast<float>(c[2]);
 }
 
-using Formula = double (*)(const double*, double);
-
-std::vector<double> Record(const Trial& t) {
-  std::vector<double> c(13);
-  for (double& v : c) {
-    v = t.Scalar(-2, 2);
-  }
-  return c;
-}
+using SegmentFormula = double (*)(const double*, double);
 
 template <typename Out>
 using RampKernel = void (*)(const double*, Out*, double, double, int32_t);
@@ -46,7 +38,7 @@ using ArrayKernel = void (*)(const double*, Out*, const Out*, int32_t);
 template <typename Out, typename Value>
 Case Ramp(RampKernel<Out> ZVecKernelBuilds::*kernel, Value value, bool linear = false) {
   return [=](const B& b, const Trial& t) {
-    const std::vector<double> c = Record(t);
+    const std::vector<double> c = SegmentRecord(t);
     const double start = t.Scalar(-2, 2);
     const double step = t.Scalar(-0.01f, 0.01f) / 3.0;
     const int perStep = sizeof(Out) == 4 ? 8 : 4;
@@ -66,7 +58,7 @@ Case Ramp(RampKernel<Out> ZVecKernelBuilds::*kernel, Value value, bool linear = 
 template <typename Out, typename Value>
 Case Array(ArrayKernel<Out> ZVecKernelBuilds::*kernel, Value value) {
   return [=](const B& b, const Trial& t) {
-    const std::vector<double> c = Record(t);
+    const std::vector<double> c = SegmentRecord(t);
     auto in = t.Random<Out>(t.n);
     auto out = Guarded<Out>(t.n, t.offset);
     std::vector<Out> expected(t.Count());
@@ -100,22 +92,22 @@ void AddSegmentCases(std::map<std::string, KernelCase>& cases) {
       {"VecQuadraticB", {Array<float>(&B::VecQuadraticB, QuadraticSingle)}},
       {"VecQuadraticSqrt", {Ramp<float>(&B::VecQuadraticSqrt, Mapped)}},
       {"VecQuadraticSqrt2", {Array<float>(&B::VecQuadraticSqrt2, Mapped)}},
-      {"VecCubicA", {Ramp<float>(&B::VecCubicA, Cubic)}},
-      {"VecCubicB", {Array<float>(&B::VecCubicB, Cubic)}},
+      {"VecCubicA", {Ramp<float>(&B::VecCubicA, CubicSegment)}},
+      {"VecCubicB", {Array<float>(&B::VecCubicB, CubicSegment)}},
       {"VecQuarticRamp", {Ramp<float>(&B::VecQuarticRamp, Quartic)}},
       {"VecQuarticArray", {Array<float>(&B::VecQuarticArray, Quartic)}},
-      {"VecQuarticTwoSided", {Array<float>(&B::VecQuarticTwoSided, TwoSided)}},
+      {"VecQuarticTwoSided", {Array<float>(&B::VecQuarticTwoSided, TwoSidedQuartic)}},
       {"VecRampDouble2", {Ramp<double>(&B::VecRampDouble2, kIdentity, true)}},
       {"VecLinearArrayD", {Array<double>(&B::VecLinearArrayD, kLinearD)}},
       {"VecQuadraticAD", {Ramp<double>(&B::VecQuadraticAD, Quadratic)}},
       {"VecQuadraticBD", {Array<double>(&B::VecQuadraticBD, Quadratic)}},
       {"VecQuadraticSqrtD", {Ramp<double>(&B::VecQuadraticSqrtD, Mapped)}},
       {"VecQuadraticSqrt2D", {Array<double>(&B::VecQuadraticSqrt2D, Mapped)}},
-      {"VecCubicAD", {Ramp<double>(&B::VecCubicAD, Cubic)}},
-      {"VecCubicBD", {Array<double>(&B::VecCubicBD, Cubic)}},
+      {"VecCubicAD", {Ramp<double>(&B::VecCubicAD, CubicSegment)}},
+      {"VecCubicBD", {Array<double>(&B::VecCubicBD, CubicSegment)}},
       {"VecOddEvenPoly", {Ramp<double>(&B::VecOddEvenPoly, Quartic)}},
       {"VecOddEvenPoly2", {Array<double>(&B::VecOddEvenPoly2, Quartic)}},
-      {"VecTwoSidedPoly", {Array<double>(&B::VecTwoSidedPoly, TwoSided)}},
+      {"VecTwoSidedPoly", {Array<double>(&B::VecTwoSidedPoly, TwoSidedQuartic)}},
   });
 }
 

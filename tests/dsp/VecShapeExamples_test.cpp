@@ -14,11 +14,10 @@
 namespace {
 
 using ShapeSlot = ZVecSlot<void LOWDRIFT_VEC_SHAPE_PARAMS>;
-constexpr double kPi = std::numbers::pi;
 
-double S(double x) { return std::sin(2.0 * kPi * x); }
-double Fade(double x) { return 0.5 - 0.5 * std::cos(4.0 * kPi * x); }
-double Raised(double x) { return 0.5 - 0.5 * std::cos(2.0 * kPi * x); }
+double S(double x) { return std::sin(2.0 * std::numbers::pi * x); }
+double Fade(double x) { return 0.5 - 0.5 * std::cos(4.0 * std::numbers::pi * x); }
+double Raised(double x) { return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * x); }
 
 // One period of sin(2πx) in 8192 points, with the periodic guard points.
 class SineTable {
@@ -190,8 +189,8 @@ TEST(ShapeOperatorExamples, BlocksOf256DoNotShowInTheResult) {
 
 // --- Waveshaper routines --------------------------------------------------------------------
 
-constexpr float kHalfPi = static_cast<float>(kPi / 2);
-constexpr float kTwoOverPi = static_cast<float>(2 / kPi);
+constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2);
+constexpr float kTwoOverPi = static_cast<float>(2 / std::numbers::pi);
 
 // Type 0 (Soft1) at threshold 0, normalised: S = π/2 and C = 1 as the waveshaper sets them.
 ZWaveshaper Soft1(float outputScale, float clipValue) {
@@ -260,8 +259,8 @@ TEST(WaveshaperExamples, Folder2KneeFoldsTheExcess) {
   ZWaveshaper w;
   w.threshold = 0.5f;
   w.inverseSpan = 2.0f;
-  w.curveInputScale = static_cast<float>(2 * kPi / 0.5);
-  w.curveOutputScale = static_cast<float>(0.5 / (2 * kPi));
+  w.curveInputScale = static_cast<float>(2 * std::numbers::pi / 0.5);
+  w.curveOutputScale = static_cast<float>(0.5 / (2 * std::numbers::pi));
   // r = fold(1.5)·0.5 = 0.25.
   const float expected = std::atan(w.curveInputScale * 0.25f) * w.curveOutputScale + 0.5f;
   EXPECT_FLOAT_EQ(Shape(w, 8, true, true, 1.25f), expected);

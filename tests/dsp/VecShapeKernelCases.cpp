@@ -21,17 +21,7 @@ using Read = std::function<float(float)>;
 // out[i] from x[i], its control value p, whether it lies in a group of four, and the reading.
 using Formula = std::function<float(float x, float p, bool grouped, const Read& read)>;
 
-// The processor's minimum and maximum: the second operand where either is not a number.
-float Mn(float a, float b) { return a < b ? a : b; }
 float Mx(float a, float b) { return a > b ? a : b; }
-
-float Quotient(float n, float d, bool grouped) {
-  if (!grouped) {
-    return n / d;
-  }
-  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
-  return n * r + (n - d * (n * r)) * r;
-}
 
 float Skew(float x, float p, bool g) {
   const float s = 0.98f * p + 0.01f;

@@ -14,16 +14,6 @@ namespace {
 
 using B = ZVecKernelBuilds;
 
-float Mn(float a, float b) { return a < b ? a : b; }
-
-float Quotient(float n, float d, bool grouped) {
-  if (!grouped) {
-    return n / d;
-  }
-  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
-  return n * r + (n - d * (n * r)) * r;
-}
-
 // The curve constants k1 and k2 of types 0..6 at threshold 0.
 constexpr float kInputScale[] = {1.5707964f, 1.1941919f, 1.0f, 1.0f, 3.1415927f, 3.0f, 6.2831855f};
 constexpr float kOutputScale[] = {0.63661975f, 0.83738637f, 0.5f, 1.0f,

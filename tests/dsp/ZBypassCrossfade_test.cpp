@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kCrossfadeRate = 48000.0;
 
 // Runs blocks of a plug-in that delays its input by `latency` samples and scales it by
 // `gain`, with the crossfade applied after it and the dry signal aligned through the delays.
 struct Rig {
   explicit Rig(int latency, float gain = 1.0f) : gain(gain) {
-    fade.SetSampleRate(kRate);
+    fade.SetSampleRate(kCrossfadeRate);
     plugin.SetLength(latency);
     if (latency > 0) {
       dry = std::make_unique<ZDelayLine>();
@@ -48,7 +48,7 @@ struct Rig {
 std::vector<float> Sine(int count, double hz) {
   std::vector<float> x(count);
   for (int i = 0; i < count; ++i)
-    x[i] = static_cast<float>(0.8 * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
+    x[i] = static_cast<float>(0.8 * std::sin(2.0 * std::numbers::pi * hz * i / kCrossfadeRate));
   return x;
 }
 
@@ -58,7 +58,7 @@ TEST(ZBypassCrossfade, ReachesTheDrySignalAfterFiftyMilliseconds) {
   EXPECT_TRUE(rig.fade.Track(true));
   EXPECT_FALSE(rig.fade.Track(true));
   const std::vector<float> y = rig.Run(ones, 512);
-  const float step = static_cast<float>(20.0 / kRate);
+  const float step = static_cast<float>(20.0 / kCrossfadeRate);
   for (int i = 1; i < 2400; ++i) ASSERT_NEAR(y[i] - y[i - 1], step, 1e-5f) << i;
   EXPECT_LT(y[2398], 1.0f);
   for (int i = 2401; i < 3000; ++i) ASSERT_EQ(y[i], 1.0f) << i;
@@ -94,8 +94,8 @@ TEST(ZBypassCrossfade, NeverStepsBeyondTheSignalsOwnSteps) {
     y.insert(y.end(), part.begin(), part.end());
   }
   // Largest step of either side plus the most the weight moves per sample times their gap.
-  const float sineStep = static_cast<float>(0.8 * 2.0 * std::numbers::pi * 440.0 / kRate);
-  const float bound = sineStep + 0.4f * static_cast<float>(20.0 / kRate) + 1e-6f;
+  const float sineStep = static_cast<float>(0.8 * 2.0 * std::numbers::pi * 440.0 / kCrossfadeRate);
+  const float bound = sineStep + 0.4f * static_cast<float>(20.0 / kCrossfadeRate) + 1e-6f;
   for (int t = 65; t < 20000; ++t) ASSERT_LE(std::fabs(y[t] - y[t - 1]), bound) << t;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "core/ZException.h"
@@ -14,7 +15,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
 constexpr double kRate = 48000.0;
 
 // The response of a designed section measured from its impulse response (run through the
@@ -36,7 +36,7 @@ Complex Measured(ZFilter& f, double w) {
 // prewarped (s = j·tan(w/2)/tan(w0/2)), the one-pole types from their poles and zeros.
 Complex Analytic(int type, double gainDb, double f0, double q, double w) {
   const double A = std::pow(10.0, gainDb / 40.0);
-  const double w0 = 2.0 * kPi * f0 / kRate;
+  const double w0 = 2.0 * std::numbers::pi * f0 / kRate;
   const Complex s(0.0, std::tan(w / 2.0) / std::tan(w0 / 2.0));
   const Complex z1 = std::polar(1.0, -w);  // z⁻¹
   const double p = std::exp(-w0);
@@ -89,7 +89,7 @@ TEST(ZFilter, EveryTypeMatchesItsTransferFunctionInMagnitudeAndPhase) {
       ZFilter f;
       f.Setup(type, gain, 1200.0, kRate, 0.8);
       for (double hz : {50.0, 700.0, 1200.0, 3000.0, 15000.0}) {
-        const double w = 2.0 * kPi * hz / kRate;
+        const double w = 2.0 * std::numbers::pi * hz / kRate;
         const Complex expected = Analytic(type, gain, 1200.0, 0.8, w);
         EXPECT_LT(std::abs(Measured(f, w) - expected), 1e-7 * std::max(1.0, std::abs(expected)))
             << "type " << type << ", " << gain << " dB, " << hz << " Hz";
@@ -104,14 +104,14 @@ TEST(ZFilter, PeakAnalogHasItsPrototypesGainAtNyquist) {
   analog.Setup(ZFilter::PeakAnalog, 6.0, 1000.0, kRate, 0.7);
   digital.Setup(ZFilter::Peak, 6.0, 1000.0, kRate, 0.7);
   EXPECT_NEAR(std::abs(Measured(analog, 0.0)), 1.0, 1e-9);
-  EXPECT_NEAR(std::abs(Measured(analog, 2.0 * kPi * 1000.0 / kRate)), 1.99526, 1e-5);
-  EXPECT_NEAR(std::abs(Measured(analog, kPi)), 1.00265, 1e-5);
-  EXPECT_NEAR(std::abs(Measured(digital, kPi)), 1.0, 1e-9);
+  EXPECT_NEAR(std::abs(Measured(analog, 2.0 * std::numbers::pi * 1000.0 / kRate)), 1.99526, 1e-5);
+  EXPECT_NEAR(std::abs(Measured(analog, std::numbers::pi)), 1.00265, 1e-5);
+  EXPECT_NEAR(std::abs(Measured(digital, std::numbers::pi)), 1.0, 1e-9);
   // The prototype's own Nyquist gain, from H(s) at s = jπ·fs with ω0 = 2π·1000.
-  const double w0 = 2.0 * kPi * 1000.0, A = std::pow(10.0, 6.0 / 40.0);
-  const Complex s(0.0, kPi * kRate);
+  const double w0 = 2.0 * std::numbers::pi * 1000.0, A = std::pow(10.0, 6.0 / 40.0);
+  const Complex s(0.0, std::numbers::pi * kRate);
   const Complex h = (s * s + s * w0 * A / 0.7 + w0 * w0) / (s * s + s * w0 / (A * 0.7) + w0 * w0);
-  EXPECT_NEAR(std::abs(Measured(analog, kPi)), std::abs(h), 1e-5);
+  EXPECT_NEAR(std::abs(Measured(analog, std::numbers::pi)), std::abs(h), 1e-5);
 }
 
 TEST(ZFilter, ZeroDecibelPeaksAndShelvesAreTheIdentity) {

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kRate = 44100.0;
+constexpr double kPitchRate = 44100.0;
 
 // A tone of five harmonics with falling amplitudes, as a voice or a string gives.
 std::vector<float> Tone(double f0, double amplitude, int count) {
   std::vector<float> x(count);
   for (int i = 0; i < count; ++i) {
     double v = 0;
-    for (int h = 1; h <= 5; ++h) v += std::sin(2 * kPi * h * f0 * i / kRate + 0.3 * h) / h;
+    for (int h = 1; h <= 5; ++h)
+      v += std::sin(2 * std::numbers::pi * h * f0 * i / kPitchRate + 0.3 * h) / h;
     x[i] = static_cast<float>(amplitude * v / 2.3);
   }
   return x;
@@ -35,7 +35,7 @@ class PitchFrame : public ZSpectrumFrame {
   void Start(double overlap, int32_t size) {
     SetOverlap(overlap);
     SetSize(size);
-    estimator.Setup(overlap, kRate, size);
+    estimator.Setup(overlap, kPitchRate, size);
     Clear();
   }
 
@@ -71,7 +71,7 @@ class SpectrumSequence {
   SpectrumSequence(ZPitchEstimator& estimator, int32_t size, double overlap)
       : estimator_(estimator),
         bins_(size / 2),
-        advance_(2 * kPi * (size - static_cast<int>(overlap * size)) / size),
+        advance_(2 * std::numbers::pi * (size - static_cast<int>(overlap * size)) / size),
         spectrum_(size) {}
 
   void Frame(int32_t peak, float level = 100.0f) {
@@ -79,7 +79,7 @@ class SpectrumSequence {
     for (int32_t k = 0; k < bins_; ++k) {
       const double magnitude =
           k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
-      const double phase = std::remainder(k * advance_ * frame_, 2 * kPi);
+      const double phase = std::remainder(k * advance_ * frame_, 2 * std::numbers::pi);
       spectrum_[2 * k] = static_cast<float>(magnitude * std::cos(phase));
       spectrum_[2 * k + 1] = static_cast<float>(magnitude * std::sin(phase));
     }
@@ -96,26 +96,26 @@ class SpectrumSequence {
 };
 
 constexpr int32_t kSize = 4096;
-constexpr double kBinWidth = kRate / kSize;
+constexpr double kBinWidth = kPitchRate / kSize;
 
 TEST(ZPitchEstimator, SetupDerivesBinsAndFrameCounts) {
   ZPitchEstimator e;
   EXPECT_EQ(e.GetPitch(), -1.0);
   e.SetStabilizationTime(0.1);
-  e.Setup(0.8, kRate, kSize);
+  e.Setup(0.8, kPitchRate, kSize);
   EXPECT_EQ(e.GetOverlapSamples(), 3276);
   EXPECT_EQ(e.GetStabilizationFrames(), 5);  // 4410 / 820 = 5.38
   EXPECT_EQ(e.GetMinBin(), 1);               // floor(20 * 4096 / 44100)
   EXPECT_EQ(e.GetMaxBin(), 93);              // ceil(1000 * 4096 / 44100)
   EXPECT_DOUBLE_EQ(e.GetBinWidth(), kBinWidth);
-  EXPECT_DOUBLE_EQ(e.GetBinsPerHertz(), kSize / kRate);
+  EXPECT_DOUBLE_EQ(e.GetBinsPerHertz(), kSize / kPitchRate);
   EXPECT_DOUBLE_EQ(e.GetHopFraction(), 0.2);
   EXPECT_EQ(e.GetLastPeakBin(), -1);
   EXPECT_EQ(e.GetCommittedBin(), -1);
 
   // 2.5 frames round to the even neighbour.
-  e.SetStabilizationTime(2.5 * 1024 / kRate);
-  e.Setup(0.75, kRate, kSize);
+  e.SetStabilizationTime(2.5 * 1024 / kPitchRate);
+  e.Setup(0.75, kPitchRate, kSize);
   EXPECT_EQ(e.GetStabilizationFrames(), 2);
 }
 
@@ -128,7 +128,7 @@ TEST(ZPitchEstimator, PhaseVocoderRefinesBinFrequencies) {
     const double f = bin * kBinWidth;
     std::vector<float> x(kSize + 512);
     for (std::size_t i = 0; i < x.size(); ++i)
-      x[i] = static_cast<float>(std::sin(2 * kPi * f * i / kRate));
+      x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * f * i / kPitchRate));
     frame.Feed(x.data(), static_cast<int32_t>(x.size()));  // two frames
     const auto peak = static_cast<int32_t>(std::lround(bin));
     if (bin == std::floor(bin)) {
@@ -165,7 +165,7 @@ TEST(ZPitchEstimator, SyntheticTonesInEveryMode) {
       e.SetHarmonicCount(8);
       e.SetLevelThreshold(0.001);
       frame.Start(0.8, kSize);
-      const std::vector<float> x = Tone(f0, 0.5, static_cast<int>(1.5 * kRate));
+      const std::vector<float> x = Tone(f0, 0.5, static_cast<int>(1.5 * kPitchRate));
       frame.Feed(x.data(), static_cast<int32_t>(x.size()));
       EXPECT_NEAR(e.GetPitch(), f0, 0.01 * f0);
     }
@@ -179,7 +179,7 @@ TEST(ZPitchEstimator, LevelGate) {
     frame.estimator.SetMode(ZPitchEstimator::kModeStrongestBin);
     frame.estimator.SetLevelThreshold(threshold);
     frame.Start(0.8, kSize);
-    const std::vector<float> quiet = Tone(220.0, 1e-4, static_cast<int>(0.5 * kRate));
+    const std::vector<float> quiet = Tone(220.0, 1e-4, static_cast<int>(0.5 * kPitchRate));
     frame.Feed(quiet.data(), static_cast<int32_t>(quiet.size()));
     if (threshold > 1e-20) {
       EXPECT_EQ(frame.estimator.GetPitch(), -1.0);
@@ -192,8 +192,8 @@ TEST(ZPitchEstimator, LevelGate) {
 TEST(ZPitchEstimator, StabilizationHoldsBackNewCandidates) {
   ZPitchEstimator e;
   e.SetMode(ZPitchEstimator::kModeStrongestBin);
-  e.SetStabilizationTime(3 * 1024 / kRate);
-  e.Setup(0.75, kRate, kSize);
+  e.SetStabilizationTime(3 * 1024 / kPitchRate);
+  e.Setup(0.75, kPitchRate, kSize);
   ASSERT_EQ(e.GetStabilizationFrames(), 3);
   SpectrumSequence frames(e, kSize, 0.75);
   for (int i = 1; i <= 3; ++i) {
@@ -215,7 +215,7 @@ TEST(ZPitchEstimator, StabilizationHoldsBackNewCandidates) {
 TEST(ZPitchEstimator, WithoutStabilizationEveryValidFrameCommits) {
   ZPitchEstimator e;
   e.SetMode(ZPitchEstimator::kModeStrongestBin);
-  e.Setup(0.75, kRate, kSize);
+  e.Setup(0.75, kPitchRate, kSize);
   SpectrumSequence frames(e, kSize, 0.75);
   frames.Frame(20);
   frames.Frame(30);
@@ -230,13 +230,13 @@ TEST(ZPitchEstimator, SmoothingLimitsHowFastThePitchMoves) {
     ZPitchEstimator e;
     e.SetMode(ZPitchEstimator::kModeStrongestBin);
     e.SetSmoothingSpeed(speed);
-    e.Setup(0.75, kRate, kSize);
+    e.Setup(0.75, kPitchRate, kSize);
     SpectrumSequence frames(e, kSize, 0.75);
     frames.Frame(20);
     const double start = e.GetPitch();
     const int moves = 10;
     for (int i = 0; i < moves; ++i) frames.Frame(40);
-    const double seconds = moves * 1024 / kRate;
+    const double seconds = moves * 1024 / kPitchRate;
     const double decadesPerSecond = 20 * std::pow(speed, 4) + 0.01;
     const double expected =
         speed >= 1.0 ? 40 * kBinWidth
@@ -249,7 +249,7 @@ TEST(ZPitchEstimator, StrongestBinWithAnEmptyRangeFindsNothing) {
   ZPitchEstimator e;
   e.SetMode(ZPitchEstimator::kModeStrongestBin);
   e.SetFrequencyRange(0.0, 0.0);
-  e.Setup(0.75, kRate, kSize);
+  e.Setup(0.75, kPitchRate, kSize);
   EXPECT_EQ(e.GetMinBin(), 0);
   EXPECT_EQ(e.GetMaxBin(), 0);
   SpectrumSequence frames(e, kSize, 0.75);
@@ -260,7 +260,7 @@ TEST(ZPitchEstimator, StrongestBinWithAnEmptyRangeFindsNothing) {
 
 TEST(ZPitchEstimator, FindPeriodFromTheAutocorrelation) {
   ZPitchEstimator e;
-  e.Setup(0.8, kRate, 1024);
+  e.Setup(0.8, kPitchRate, 1024);
   ZFFT fft;
   std::vector<float> silence(1024, 0.0f);
   int32_t periods = 7;
@@ -269,7 +269,8 @@ TEST(ZPitchEstimator, FindPeriodFromTheAutocorrelation) {
 
   for (double period : {100.0, 37.5, 250.0}) {
     std::vector<float> x(1024);
-    for (int i = 0; i < 1024; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * i / period));
+    for (int i = 0; i < 1024; ++i)
+      x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * i / period));
     const int32_t lag = e.FindPeriod(1024, x.data(), &periods, fft);
     EXPECT_NEAR(lag, period, 1.0) << "period " << period;
     EXPECT_EQ(periods, 1024 / lag);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 std::vector<float> Values(const ZSignalWindow& w) {
   return std::vector<float>(w.GetValues(), w.GetValues() + w.GetCount());
 }
@@ -29,13 +27,17 @@ double I0(double x) { return std::cyl_bessel_i(0.0, x); }
 const ClosedForm kForms[] = {
     {0, "rectangular", [](double, double) { return 1.0; }},
     {1, "Hamming",
-     [](double n, double N) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / (N - 1)); }},
-    {2, "Hann", [](double n, double N) { return 0.5 * (1 - std::cos(2 * kPi * n / (N - 1))); }},
+     [](double n, double N) {
+       return 0.53836 - 0.46164 * std::cos(2 * std::numbers::pi * n / (N - 1));
+     }},
+    {2, "Hann",
+     [](double n, double N) { return 0.5 * (1 - std::cos(2 * std::numbers::pi * n / (N - 1))); }},
     {3, "Blackman",
      [](double n, double N) {
-       return 0.42 - 0.5 * std::cos(2 * kPi * n / (N - 1)) + 0.08 * std::cos(4 * kPi * n / (N - 1));
+       const double turn = 2 * std::numbers::pi * n / (N - 1);
+       return 0.42 - 0.5 * std::cos(turn) + 0.08 * std::cos(2 * turn);
      }},
-    {4, "sine", [](double n, double N) { return std::sin(kPi * n / (N - 1)); }},
+    {4, "sine", [](double n, double N) { return std::sin(std::numbers::pi * n / (N - 1)); }},
     {5, "sinc",
      [](double n, double N) {
        const double t = 2 * n / (N - 1) - 1;

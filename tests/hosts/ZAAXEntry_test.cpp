@@ -16,8 +16,6 @@ namespace {
 
 using namespace platform::aax;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // The host's side of an instance: it owns the effect-parameters object a creation returns.
 std::unique_ptr<AAX_CEffectParameters> Adopt(void* created) {
   return std::unique_ptr<AAX_CEffectParameters>(static_cast<AAX_CEffectParameters*>(created));

@@ -14,8 +14,6 @@ namespace {
 
 using namespace platform::aax;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 AAX_CMidiPacket Packet(uint32_t timestamp, uint8_t status, uint8_t data1, uint8_t data2) {
   AAX_CMidiPacket packet{};
   packet.mTimestamp = timestamp;

@@ -19,8 +19,6 @@ namespace {
 
 using namespace platform::aax;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // Collects the warning boxes shown during a test instead of printing them.
 class WarningBoxes {
  public:

@@ -26,8 +26,6 @@ namespace {
 
 namespace vst2 = platform::vst2;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 class DecibelNumber : public ZNumberParameter {
  public:
   using ZNumberParameter::ZNumberParameter;
@@ -533,7 +531,7 @@ TEST_F(VST2Adapter, HostChannelsAreMappedOntoTheBuses) {
   EXPECT_EQ(outRight[31], 4.0f);
 }
 
-struct TransportCase {
+struct VSTTransportCase {
   const char* name;
   int32_t processLevel;
   int32_t flags;
@@ -557,7 +555,7 @@ constexpr int32_t kAllValid =
     vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid | vst2::kVstTimeSigValid;
 
 TEST_F(VST2Adapter, TheTransportIsReadFreshEveryBlock) {
-  const TransportCase cases[] = {
+  const VSTTransportCase cases[] = {
       {"6/8 snaps the bar to eighths", 1, kAllValid | vst2::kVstTransportPlaying, 1000.5, 4.2,
        3.1, 6, 8, 0, 0, 1000, 4.2, 3.0, {6, 8}, {-1, -1}, true},
       {"3/4 snaps to quarters", 1, kAllValid, 1001.5, 4.2, 3.1, 3, 4, 0, 0, 1002, 4.2, 3.0,
@@ -577,7 +575,7 @@ TEST_F(VST2Adapter, TheTransportIsReadFreshEveryBlock) {
   };
   Create();
   Start();
-  for (const TransportCase& c : cases) {
+  for (const VSTTransportCase& c : cases) {
     SCOPED_TRACE(c.name);
     host.processLevel = c.processLevel;
     host.time = {};

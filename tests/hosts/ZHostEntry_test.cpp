@@ -16,8 +16,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // The least adapter: it owns the plug-in through the interface base.
 class ZPlainAdapter : public ZAudioPluginInterface {
  public:

@@ -16,8 +16,6 @@ namespace {
 
 namespace vst2 = platform::vst2;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // The plain VST2 copy of the test plug-in library, as VST2 hosts find it.
 const char* const kLibrary = LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so";
 

@@ -20,11 +20,7 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 using namespace vst3test;
-
-std::u16string Text(const TChar* text) { return std::u16string(text); }
 
 ZPluginCreationContext Context(const char* second = "") {
   return {nullptr, ZString("Lowdrift"), ZString::FromCString(second)};

@@ -15,8 +15,6 @@ namespace {
 
 using namespace vst3test;
 
-std::u16string Text(const TChar* text) { return std::u16string(text); }
-
 class ZVST3Bundle : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -153,4 +153,6 @@ inline Event NoteOn(int32 offset, int16 channel, int16 pitch, float velocity) {
   return event;
 }
 
+inline std::u16string Text(const TChar* text) { return std::u16string(text); }
+
 }  // namespace vst3test

@@ -22,11 +22,6 @@ std::string Sample(size_t size, uint32_t seed) {
   return text;
 }
 
-std::string Contents(ZMemoryStream& stream) {
-  return std::string(reinterpret_cast<const char*>(stream.GetData()),
-                     static_cast<size_t>(stream.GetSize()));
-}
-
 // Compresses data in pieces of writePiece bytes into a memory stream.
 template <class Stream>
 std::string Compress(const std::string& data, bool scramble, size_t writePiece) {

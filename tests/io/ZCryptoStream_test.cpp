@@ -7,12 +7,9 @@
 #include "io/ZBlowfishStream.h"
 #include "io/ZRSAStream.h"
 #include "tests/core/ZCaught.h"
+#include "tests/core/ZTestStreams.h"
 
 namespace {
-
-std::string Contents(ZMemoryStream& s) {
-  return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetSize()));
-}
 
 std::string Hex(const std::string& bytes) {
   static const char* kDigits = "0123456789abcdef";

@@ -14,6 +14,7 @@
 #include "core/ZZlibStream.h"
 #include "io/ZFileStream.h"
 #include "tests/core/ZCaught.h"
+#include "tests/core/ZTestStreams.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ class MemoryProvider : public ZLargeResourceProvider {
   }
 };
 
-std::string Bytes(ZMemoryStream& s) {
-  return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetSize()));
-}
-
 std::string ReadAll(ZStream& stream) {
   std::string out;
   std::string buffer(50000, 0);
@@ -70,7 +67,7 @@ std::string Build(uint32_t flags, int32_t count) {
   archive.Write("prefix", 6);  // offsets count from where the archive starts
   MemoryProvider provider;
   Library::Write(ZString(), root, archive, provider, flags);
-  return Bytes(archive).substr(6);
+  return Contents(archive).substr(6);
 }
 
 void ReadArchive(Library& library, ZMemoryStream& holder, const std::string& archive) {
@@ -257,7 +254,7 @@ TEST(ZLargeResourceLibrary, DetectsCorruptionAndHostileSizes) {
     for (int i = 0; i < 16; ++i) zlib.Write(zeros.data(), static_cast<int64_t>(zeros.size()));
     zlib.Finish();
     zlib.End();
-    std::string bytes = Bytes(bomb) + std::string(Library::kTrailerSize, '\0');
+    std::string bytes = Contents(bomb) + std::string(Library::kTrailerSize, '\0');
     uint8_t* trailerBytes = reinterpret_cast<uint8_t*>(bytes.data()) + bomb.GetSize();
     ZStoreLE64(trailerBytes + 16, static_cast<uint64_t>(bomb.GetSize()));
     ZStoreLE32(trailerBytes + 24, Library::kDefinitionCompressed);

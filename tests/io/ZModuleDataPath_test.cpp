@@ -9,8 +9,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 std::string UserRoot() { return ZTempHome::Home() + "/.config/Quorvane"; }
 std::string GlobalRoot() { return ZTempHome::Home() + "/data/Quorvane"; }
 

@@ -11,6 +11,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZZlibStream.h"
 #include "tests/core/ZCaught.h"
+#include "tests/core/ZTestStreams.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ std::string Zlib(const std::string& plain) {
   deflater.End();
   return std::string(reinterpret_cast<const char*>(out.GetData()),
                      static_cast<size_t>(out.GetSize()));
-}
-
-std::string Bytes(ZMemoryStream& s) {
-  return std::string(reinterpret_cast<const char*>(s.GetData()), static_cast<size_t>(s.GetSize()));
 }
 
 // A library file built by hand: the header, the definition as zlib-wrapped ZBX, the data.
@@ -62,7 +59,7 @@ std::string LibraryFile(const std::vector<Entry>& entries, const std::string& da
   ZStoreLE32(header + 8,
              static_cast<uint32_t>(announcedData >= 0 ? announcedData
                                                       : static_cast<int32_t>(data.size())));
-  return std::string(reinterpret_cast<const char*>(header), 12) + Bytes(saved) + data;
+  return std::string(reinterpret_cast<const char*>(header), 12) + Contents(saved) + data;
 }
 
 void LoadFrom(ZResourceLibrary& library, const std::string& file) {
@@ -80,12 +77,12 @@ std::string ReadAll(ZStream* stream) {
   return out;
 }
 
-const std::string kStyle = "<style colour=\"dark\"/>";
+const std::string kStyleDocument = "<style colour=\"dark\"/>";
 
 class ZResourceLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string packed = Zlib(kStyle);
+    const std::string packed = Zlib(kStyleDocument);
     data_ = "PLAINlogo" + packed;
     file_ = LibraryFile({{"plain", 0, 5, kMissing},
                          {"logo", 5, 4, 0},
@@ -105,11 +102,12 @@ TEST_F(ZResourceLibraryTest, FindsByFoldedNameAndReadsPlainAndCompressed) {
   EXPECT_EQ(ReadAll(library.GetResourceStream(library.Find("Logo"))), "logo");
   EXPECT_EQ(ReadAll(library.GetResourceStream(library.Find("PLAIN"))), "PLAIN");
   ZResourceLibrary::Resource* style = library.Find("zStyle");
-  EXPECT_EQ(ReadAll(library.GetResourceStream(style)), kStyle);
+  EXPECT_EQ(ReadAll(library.GetResourceStream(style)), kStyleDocument);
   char first[3] = {};
   library.GetResourceStream(style)->Read(first, 2);
   EXPECT_STREQ(first, "<s");
-  EXPECT_EQ(ReadAll(library.GetResourceStream(style)), kStyle);  // restarts from the first byte
+  // Restarts from the first byte.
+  EXPECT_EQ(ReadAll(library.GetResourceStream(style)), kStyleDocument);
 
   EXPECT_EQ(library.GetMemoryStream(library.Find("plain"))->GetData(), library.GetData().data);
   EXPECT_EQ(Caught([&] { library.GetMemoryStream(style); }).GetMessage(),
@@ -127,7 +125,7 @@ TEST_F(ZResourceLibraryTest, SaveAndLoadGiveTheSameLibrary) {
   EXPECT_EQ(ZLoadLE32(saved.GetData()), 0u);
 
   ZResourceLibrary again;
-  LoadFrom(again, Bytes(saved));
+  LoadFrom(again, Contents(saved));
   EXPECT_EQ(again.Compare(library), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetData().data),
                         static_cast<size_t>(again.GetData().size)),
@@ -148,7 +146,7 @@ TEST_F(ZResourceLibraryTest, LoadsInPlaceWithoutCopying) {
   library.LoadInPlace(block);
   EXPECT_TRUE(library.GetData().external);
   EXPECT_EQ(library.GetData().data, block.GetData() + file_.size() - data_.size());
-  EXPECT_EQ(ReadAll(library.GetResourceStream(library.Find("zstyle"))), kStyle);
+  EXPECT_EQ(ReadAll(library.GetResourceStream(library.Find("zstyle"))), kStyleDocument);
 
   // A block shorter than its header announces is refused before anything is read from it.
   ZMemoryStream cut;

@@ -15,10 +15,8 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
-constexpr double kRate = 48000.0;
-constexpr int32_t kBlock = 64;
+constexpr double kChannelRate = 48000.0;
+constexpr int32_t kChannelBlock = 64;
 
 // Triples each channel it processes (the first ActiveChannelCount of the pointers it gets) and
 // delays it by its latency, so that its output lines up with a delayed pass-through.
@@ -60,7 +58,7 @@ class TriplingPlugin : public ZAudioPlugin {
 
 // Host buffers of `channels` channels, each with its own signal.
 struct Buffers {
-  explicit Buffers(int32_t channels, int32_t count = kBlock) {
+  explicit Buffers(int32_t channels, int32_t count = kChannelBlock) {
     for (int32_t c = 0; c < channels; ++c) {
       std::vector<float> in(static_cast<size_t>(count));
       for (int32_t i = 0; i < count; ++i)
@@ -84,8 +82,8 @@ struct Buffers {
 void SetUpPlugin(ZAudioPlugin& plugin, int32_t channels, int32_t mode) {
   if (plugin.Surround.ChannelEnable.Count() == 0) plugin.Surround.Reset(plugin.MaxChannels);
   plugin.ChannelMode = mode;
-  plugin.SetSampleRate(kRate);
-  plugin.HostMaxBlockSize = kBlock;
+  plugin.SetSampleRate(kChannelRate);
+  plugin.HostMaxBlockSize = kChannelBlock;
   plugin.SetChannelCount(channels);
   plugin.Setup();
 }
@@ -140,7 +138,7 @@ TEST(ZAudioPluginChannels, EveryChannelModeOnAStereoPair) {
         EXPECT_EQ(buffers.inputs, dry) << "the host's inputs are never changed";
       }
       EXPECT_EQ(plugin.seenChannels, c.processed);
-      for (int32_t i = 0; i < kBlock; ++i) {
+      for (int32_t i = 0; i < kChannelBlock; ++i) {
         float l = 0, r = 0;
         c.expect(dry[0][i], dry[1][i], l, r);
         ASSERT_NEAR(buffers.outputs[0][i], l, 1e-6) << i;
@@ -160,7 +158,7 @@ TEST(ZAudioPluginChannels, UnprocessedChannelIsReportedAndDelayedByTheLatency) {
   EXPECT_EQ(plugin.bypassedIndex, 1);
   EXPECT_EQ(plugin.bypassedFirst, 0.0f) << "the side starts delayed";
   const auto& in = buffers.inputs;
-  for (int32_t i = kLatency; i < kBlock; ++i) {
+  for (int32_t i = kLatency; i < kChannelBlock; ++i) {
     const float m = 3 * Mid(in[0][i - kLatency], in[1][i - kLatency]);
     const float s = Side(in[0][i - kLatency], in[1][i - kLatency]);
     ASSERT_NEAR(buffers.outputs[0][i], m + s, 1e-6) << i;
@@ -193,7 +191,7 @@ TEST(ZAudioPluginChannels, ChannelCountsFollowTheMode) {
     plugin.Surround.AmbisonicsOrder = c.order;
     plugin.Surround.AmbisonicsCustomChannels = c.custom;
     plugin.ChannelMode = c.mode;
-    plugin.SetSampleRate(kRate);
+    plugin.SetSampleRate(kChannelRate);
     plugin.SetChannelCount(c.host);
     plugin.Setup();
     EXPECT_EQ(plugin.EffectiveChannelMode, c.effective);
@@ -217,7 +215,7 @@ TEST(ZAudioPluginChannels, SurroundPassesDisabledChannelsAndAppliesVolumes) {
   buffers.Process(plugin);
   const float factors[] = {3.0f, 3.0f, 2.0f, 3.0f, 1.5f, 3.0f};
   for (int32_t c = 0; c < 6; ++c)
-    for (int32_t i = 0; i < kBlock; ++i)
+    for (int32_t i = 0; i < kChannelBlock; ++i)
       ASSERT_FLOAT_EQ(buffers.outputs[c][i], buffers.inputs[c][i] * factors[c]) << c << " " << i;
 }
 
@@ -234,7 +232,7 @@ TEST(ZAudioPluginChannels, SurroundWithEveryChannelDisabledProcessesTheFirst) {
   buffers.Process(plugin);
   for (int32_t c = 0; c < 4; ++c) {
     const float factor = c == 0 ? 3.0f : 1.0f;
-    for (int32_t i = 3; i < kBlock; ++i)
+    for (int32_t i = 3; i < kChannelBlock; ++i)
       ASSERT_FLOAT_EQ(buffers.outputs[c][i], buffers.inputs[c][i - 3] * factor) << c << " " << i;
   }
 }

@@ -22,10 +22,9 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "tests/core/ZTempHome.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 class MappedPlugin : public ZAudioPlugin {
  public:
@@ -62,9 +61,6 @@ void Send(ZAudioPlugin& plugin, std::initializer_list<uint8_t> bytes) {
   std::copy(bytes.begin(), bytes.end(), message.begin());
   plugin.ProcessMIDIEvent(0, message.data());
 }
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {ZStoreContext::kHashKeys, &item}; }
 
 // Settings with controller 0 on CC 74 driving "Mix".
 void StoreMappingSettings(ZXMLItem& settings) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // Longer than the helpers' pieces, so that the per-sample paths cross piece boundaries.
 constexpr int32_t kCount = 600;
 

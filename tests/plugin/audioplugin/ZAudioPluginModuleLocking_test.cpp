@@ -9,8 +9,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 // A module whose direct path records what it saw and writes 1 to its outputs.
 class DirectModule : public ZAudioPlugin {
  public:

@@ -17,9 +17,7 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
-constexpr double kRate = 48000.0;
+constexpr double kOversamplingRate = 48000.0;
 
 // Delays each processed channel by `delay` processing-rate samples and scales it by gain,
 // into every output bus; reports that delay as its latency and counts the samples it processes.
@@ -68,7 +66,7 @@ class Host {
       : plugin_(plugin), channels_(channels), inputBuses_(inputBuses), outputBuses_(outputBuses) {
     plugin.SetBusConfiguration(channels, inputBuses, outputBuses);
     plugin.SetChannelCount(channels);
-    plugin.SetSampleRate(kRate);
+    plugin.SetSampleRate(kOversamplingRate);
     plugin.HostMaxBlockSize = 256;
     // Silent stretches must be processed too (filter tails, delays).
     plugin.SleepOnSilence = 0;
@@ -107,8 +105,8 @@ class Host {
 std::vector<float> Sine(int32_t count, double hz, double amplitude = 0.5) {
   std::vector<float> x(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
-    x[static_cast<size_t>(i)] =
-        static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
+    x[static_cast<size_t>(i)] = static_cast<float>(
+        amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kOversamplingRate));
   return x;
 }
 
@@ -263,7 +261,7 @@ TEST_F(BypassFixture, TheDrySignalIsDelayedLikeTheProcessingAndTheFadesAreClickF
   float tonestep = 0.0f;
   for (size_t i = 1; i < tone.size(); ++i)
     tonestep = std::max(tonestep, std::fabs(tone[i] - tone[i - 1]));
-  const auto weightStep = static_cast<float>(20.0 / kRate);
+  const auto weightStep = static_cast<float>(20.0 / kOversamplingRate);
   for (size_t i = 65; i < mixed.size(); ++i)
     ASSERT_LE(std::fabs(mixed[i] - mixed[i - 1]), tonestep + weightStep * 0.4f + 1e-6f) << i;
 }

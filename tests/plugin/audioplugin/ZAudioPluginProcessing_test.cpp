@@ -11,8 +11,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 constexpr double kRate = 48000.0;
 
 // One call of the plug-in's own processing: where it started in the transport, its length, and

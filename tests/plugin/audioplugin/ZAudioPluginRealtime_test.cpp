@@ -17,9 +17,7 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
-constexpr int32_t kBlock = 512;
+constexpr int32_t kRealtimeBlock = 512;
 
 // Scales its input by its gain parameter.
 class GainPlugin : public ZAudioPlugin {
@@ -28,7 +26,7 @@ class GainPlugin : public ZAudioPlugin {
     ZParameter::SetupSimple(gain, this, ZString("Gain"), {}, {});
     Initialize();
     SetSampleRate(48000.0);
-    HostMaxBlockSize = kBlock;
+    HostMaxBlockSize = kRealtimeBlock;
     SetChannelCount(2);
     Setup();
   }
@@ -62,14 +60,15 @@ class Realtime : public ::testing::Test {
     info.Tempo = 120.0;
     const ZAllocationCounter counter;
     if (events != nullptr) events(plugin);
-    plugin.ProcessBlock(inputs, outputs, kBlock, info);
+    plugin.ProcessBlock(inputs, outputs, kRealtimeBlock, info);
     return counter.Count();
   }
 
   GainPlugin plugin;
-  std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
-  std::vector<float> outLeft = std::vector<float>(kBlock),
-                     outRight = std::vector<float>(kBlock);
+  std::vector<float> left = std::vector<float>(kRealtimeBlock),
+                     right = std::vector<float>(kRealtimeBlock);
+  std::vector<float> outLeft = std::vector<float>(kRealtimeBlock),
+                     outRight = std::vector<float>(kRealtimeBlock);
 };
 
 TEST_F(Realtime, TheCounterSeesAllocationsOfThisThreadOnly) {
@@ -106,7 +105,7 @@ TEST_F(Realtime, NoBlockAllocatesWhateverItCarries) {
   EXPECT_GT(plugin.calls - callsBefore, 1) << "the block was cut into sub-blocks";
   EXPECT_EQ(Process(0.5f, [](GainPlugin& p) { p.SetParameterFromHost(-1, 0, 0.5); }), 0)
       << "automation without a position";
-  EXPECT_EQ(outLeft[kBlock - 1], 0.25f);
+  EXPECT_EQ(outLeft[kRealtimeBlock - 1], 0.25f);
   int silent = 0;
   while (!plugin.IsSleeping() && silent < 400) {
     ASSERT_EQ(Process(0.0f), 0) << "silent block " << silent;
@@ -116,7 +115,7 @@ TEST_F(Realtime, NoBlockAllocatesWhateverItCarries) {
   EXPECT_EQ(Process(0.0f), 0) << "asleep";
   EXPECT_EQ(Process(0.5f), 0) << "waking";
   EXPECT_FALSE(plugin.IsSleeping());
-  EXPECT_NE(outLeft[kBlock - 1], 0.0f);
+  EXPECT_NE(outLeft[kRealtimeBlock - 1], 0.0f);
 }
 
 // The paths around the plug-in's own processing: oversampling with and without the HQ filter,
@@ -182,7 +181,7 @@ TEST_F(RealtimeThreads, ABusyPluginPassesItsInputThroughWithoutWaiting) {
   setUp.join();
   EXPECT_EQ(plugin.calls, callsBefore);
   EXPECT_EQ(outLeft[0], 0.25f);
-  EXPECT_EQ(outRight[kBlock - 1], 0.25f);
+  EXPECT_EQ(outRight[kRealtimeBlock - 1], 0.25f);
 }
 
 }  // namespace

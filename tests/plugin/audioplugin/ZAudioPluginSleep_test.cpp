@@ -7,8 +7,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 class SleepyPlugin : public ZAudioPlugin {
  public:
   SleepyPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Sleepy"), ZString()}) {

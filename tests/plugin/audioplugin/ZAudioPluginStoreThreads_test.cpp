@@ -10,23 +10,23 @@ using namespace storetest;
 
 namespace {
 
-constexpr int32_t kBlock = 64;
+constexpr int32_t kStoreBlock = 64;
 
 void SetUpForBlocks(StorePlugin& plugin) {
   plugin.Initialize();
   plugin.SetSampleRate(48000.0);
-  plugin.HostMaxBlockSize = kBlock;
+  plugin.HostMaxBlockSize = kStoreBlock;
   plugin.SetChannelCount(2);
   plugin.Setup();
 }
 
 // One block of 0.25 on both channels; returns the output samples.
 std::vector<float> ProcessBlock(StorePlugin& plugin) {
-  std::vector<float> left(kBlock, 0.25f), right(kBlock, 0.25f);
-  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  std::vector<float> left(kStoreBlock, 0.25f), right(kStoreBlock, 0.25f);
+  std::vector<float> outLeft(kStoreBlock), outRight(kStoreBlock);
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {outLeft.data(), outRight.data()};
-  plugin.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
+  plugin.ProcessBlock(inputs, outputs, kStoreBlock, ZTransportInfo());
   outLeft.insert(outLeft.end(), outRight.begin(), outRight.end());
   return outLeft;
 }
@@ -41,7 +41,7 @@ TEST(ZAudioPluginStoreThreads, ABlockThatFindsTheLoadRunningPassesItsInputThroug
   std::thread audio([&] { during = ProcessBlock(plugin); });
   audio.join();
   plugin.GetProcessingLock().Unlock(true);
-  ASSERT_EQ(during.size(), 2u * kBlock);
+  ASSERT_EQ(during.size(), 2u * kStoreBlock);
   for (float sample : during) ASSERT_EQ(sample, 0.25f);
 }
 

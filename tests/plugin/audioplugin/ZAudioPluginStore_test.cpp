@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -378,6 +380,33 @@ TEST(ZAudioPluginStore, MissingResourcesArePostedForTheGUIThreadNotShown) {
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(listener.calls, 1);
   platform::SetWarningBoxPresenter(nullptr);
+}
+
+// Two instances in one process, as a host holds them: a load delivers its set-up event at once,
+// and deleting that instance afterwards leaves nothing of it in the global queue.
+TEST(ZAudioPluginStore, ADeletedInstanceLeavesNoQueuedEventAndTheOtherGetsEachOfItsOwnOnce) {
+  ZEventQueue::Global().ExecutePendingEvents();
+  struct Counter : ZEventLinks {
+    void OnEvent(ZPluginEvent* payload) { ++calls[payload->sender]; }
+    std::map<const ZPluginObject*, int> calls;
+  } counter;
+  StorePlugin kept;
+  auto deleted = std::make_unique<StorePlugin>();
+  for (StorePlugin* plugin : {&kept, deleted.get()}) {
+    plugin->OnGUISetup.AddListener(&counter, &Counter::OnEvent);
+    plugin->OnPluginChanged.AddListener(&counter, &Counter::OnEvent);
+    plugin->Initialize();
+    plugin->SetSampleRate(48000.0);
+    plugin->Setup();
+  }
+  ZXMLItem state(ZString("Root"));
+  StoreInto(*deleted, state);
+  LoadFrom(*deleted, state);
+  EXPECT_EQ(counter.calls[deleted.get()], 1);
+  deleted.reset();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(ZEventQueue::Global().Count(), 0);
+  EXPECT_EQ(counter.calls[&kept], 2);
 }
 
 TEST(ZAudioPluginStore, StoringTakesNoLockAndKeepsTheUndoHistory) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
-
 class TestPlugin : public ZAudioPlugin {
  public:
   explicit TestPlugin(const char* name = "TestPlugin")

@@ -4,33 +4,33 @@
 
 namespace {
 
-constexpr uint32_t Message(uint8_t status, uint8_t data1, uint8_t data2) {
+constexpr uint32_t PackedMessage(uint8_t status, uint8_t data1, uint8_t data2) {
   return status | (uint32_t{data1} << 8) | (uint32_t{data2} << 16);
 }
 
 TEST(HostMIDIQueue, EntriesCarryMessageHighAndPositionLow) {
-  const uint64_t entry = ZHostMIDIQueue::MakeEntry(300, Message(0x90, 60, 100));
+  const uint64_t entry = ZHostMIDIQueue::MakeEntry(300, PackedMessage(0x90, 60, 100));
   EXPECT_EQ(entry, 0x00643C900000012CULL);
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(entry), 300);
-  EXPECT_EQ(ZHostMIDIQueue::MessageOf(entry), Message(0x90, 60, 100));
+  EXPECT_EQ(ZHostMIDIQueue::MessageOf(entry), PackedMessage(0x90, 60, 100));
 }
 
 TEST(HostMIDIQueue, RecognisesNoteOffs) {
-  EXPECT_TRUE(ZHostMIDIQueue::IsNoteOff(Message(0x83, 60, 64)));
-  EXPECT_TRUE(ZHostMIDIQueue::IsNoteOff(Message(0x9F, 60, 0)));
-  EXPECT_FALSE(ZHostMIDIQueue::IsNoteOff(Message(0x90, 60, 1)));
-  EXPECT_FALSE(ZHostMIDIQueue::IsNoteOff(Message(0xB0, 123, 0)));
+  EXPECT_TRUE(ZHostMIDIQueue::IsNoteOff(PackedMessage(0x83, 60, 64)));
+  EXPECT_TRUE(ZHostMIDIQueue::IsNoteOff(PackedMessage(0x9F, 60, 0)));
+  EXPECT_FALSE(ZHostMIDIQueue::IsNoteOff(PackedMessage(0x90, 60, 1)));
+  EXPECT_FALSE(ZHostMIDIQueue::IsNoteOff(PackedMessage(0xB0, 123, 0)));
 }
 
 TEST(HostMIDIQueue, AFullQueueKeepsEveryNoteOff) {
   ZHostMIDIQueue queue;
   for (int32_t i = 0; i < ZHostMIDIQueue::kCapacity; ++i)
-    ASSERT_TRUE(queue.Push(i, Message(i % 2 ? 0x80 : 0x90, 60, 100)));
+    ASSERT_TRUE(queue.Push(i, PackedMessage(i % 2 ? 0x80 : 0x90, 60, 100)));
   // Anything but a note-off is dropped once full...
-  EXPECT_FALSE(queue.Push(2000, Message(0xB0, 1, 5)));
+  EXPECT_FALSE(queue.Push(2000, PackedMessage(0xB0, 1, 5)));
   EXPECT_EQ(queue.GetCount(), ZHostMIDIQueue::kCapacity);
   // ...and a note-off displaces the newest event that is not one.
-  EXPECT_TRUE(queue.Push(2001, Message(0x80, 61, 0)));
+  EXPECT_TRUE(queue.Push(2001, PackedMessage(0x80, 61, 0)));
   EXPECT_EQ(queue.GetCount(), ZHostMIDIQueue::kCapacity);
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(queue.At(queue.GetCount() - 1)), 2001);
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(queue.At(queue.GetCount() - 2)), 1023);
@@ -43,8 +43,8 @@ TEST(HostMIDIQueue, AFullQueueKeepsEveryNoteOff) {
 
 TEST(HostMIDIQueue, AQueueOfNoteOffsDropsTheNewOne) {
   ZHostMIDIQueue queue;
-  for (int32_t i = 0; i < ZHostMIDIQueue::kCapacity; ++i) queue.Push(i, Message(0x80, 60, 0));
-  EXPECT_FALSE(queue.Push(5000, Message(0x80, 61, 0)));
+  for (int32_t i = 0; i < ZHostMIDIQueue::kCapacity; ++i) queue.Push(i, PackedMessage(0x80, 60, 0));
+  EXPECT_FALSE(queue.Push(5000, PackedMessage(0x80, 61, 0)));
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(queue.At(ZHostMIDIQueue::kCapacity - 1)), 1024);
   queue.Clear();
   EXPECT_EQ(queue.GetCount(), 0);

@@ -54,7 +54,7 @@ const std::vector<std::string> kEntries = {
     "MIDI note controllers - 2 Shift",                 // 11
 };
 
-struct Case {
+struct ResolverCase {
   const char* name;
   int32_t expected;
   // The log line without its line feed; "" when nothing is logged.
@@ -62,7 +62,7 @@ struct Case {
 };
 
 TEST(ZParameterNameResolverTest, OldNamesResolveAndAreLogged) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       {"Bypass", 0, ""},
       {"Region selection - Time", 10, ""},
       {"LFO 1 - Value", 1, "LFO 1 - Value   >>>>   Modulators - Mod 1 - Parameter 1 Value"},
@@ -89,7 +89,7 @@ TEST(ZParameterNameResolverTest, OldNamesResolveAndAreLogged) {
       {"Completely unrelated", -1, "Completely unrelated   >>>>   (not found)"},
       {"Mix Wet Dry Gain", -1, "Mix Wet Dry Gain   >>>>   (not found)"},
   };
-  for (const Case& c : cases) {
+  for (const ResolverCase& c : cases) {
     SCOPED_TRACE(c.name);
     ZTestNameIndex index(kEntries);
     ZParameterNameResolver resolver;

@@ -12,9 +12,9 @@
 
 namespace {
 
-class FakePlugin : public ZUndoTarget {
+class FakeUndoTarget : public ZUndoTarget {
  public:
-  explicit FakePlugin(int32_t count) : values(static_cast<size_t>(count), 0.0) {}
+  explicit FakeUndoTarget(int32_t count) : values(static_cast<size_t>(count), 0.0) {}
 
   // An edit as the editor makes it: the old value goes to the history.
   void Edit(ZUndoHistory& history, int32_t index, double value) {
@@ -66,7 +66,7 @@ class UndoHistory : public ::testing::Test {
   }
 
   int64_t now = 10000;
-  FakePlugin plugin;
+  FakeUndoTarget plugin;
   ZUndoHistory history;
 };
 

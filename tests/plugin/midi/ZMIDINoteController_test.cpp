@@ -10,7 +10,7 @@
 
 namespace {
 
-struct MapCase {
+struct NoteMapCase {
   int32_t mode;
   int32_t noteMin, noteMax;
   bool fonr;
@@ -21,7 +21,7 @@ struct MapCase {
 };
 
 TEST(ZMIDINoteControllerTest, MapNoteByKeyAndFrequency) {
-  const MapCase cases[] = {
+  const NoteMapCase cases[] = {
       {3, 0, 127, false, 69, 0.0, true, std::log10(22.0) / 3.0},
       {3, 0, 127, false, 0, 0.0, true, 0.0},
       {2, 0, 127, false, 69, 0.0, true, 420.0 / 19980.0},
@@ -37,7 +37,7 @@ TEST(ZMIDINoteControllerTest, MapNoteByKeyAndFrequency) {
       {8, 0, 127, false, 60, 0.0, false, 0.0},
   };
   ZMIDINoteController record(nullptr, 0);
-  for (const MapCase& c : cases) {
+  for (const NoteMapCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " note " << int(c.note));
     record.SetMode(c.mode);
     record.SetNoteRange(c.noteMin, c.noteMax);

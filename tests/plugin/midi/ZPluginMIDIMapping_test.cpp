@@ -7,15 +7,9 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZNumberParameters.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {ZStoreContext::kHashKeys, &item}; }
-
-bool Has(ZXMLItem& item, const char* key) {
-  return item.HasAttribute(ZXMLKey(ZString::FromCString(key)));
-}
 
 // A plug-in with four records of each kind over two targets.
 struct ZMappedPlugin {

@@ -11,15 +11,9 @@
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {ZStoreContext::kHashKeys, &item}; }
-
-bool Has(ZXMLItem& item, const char* key) {
-  return item.HasAttribute(ZXMLKey(ZString::FromCString(key)));
-}
 
 std::unique_ptr<ZParameterLink> MakeLink(ZHostParameterAccess* host, const char* target,
                                          double backup) {

@@ -10,13 +10,9 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {ZStoreContext::kHashKeys, &item}; }
-
-bool Has(ZXMLItem& item, const char* key) { return item.HasAttribute(ZXMLKey(ZString::FromCString(key))); }
 
 double DoubleAt(ZXMLItem& item, const char* key) {
   EXPECT_TRUE(Has(item, key)) << key;

@@ -428,7 +428,7 @@ TEST(ZLinkedValue, ShowsTheTargetsTextAndStopsRecursion) {
   EXPECT_EQ(echo.calls, 1);
 }
 
-class ZRefusingLock : public ZLockable {
+class ZFailingLock : public ZLockable {
  public:
   bool Lock(bool, bool, bool) override { return !refuse; }
   void Unlock(bool) override {}
@@ -436,7 +436,7 @@ class ZRefusingLock : public ZLockable {
 };
 
 TEST(ZLinkedValue, ALockThatFailsPassesItsExceptionAndFreesTheGuard) {
-  ZRefusingLock lock;
+  ZFailingLock lock;
   ZTestLinkedValue value;
   value.lock = &lock;
   EXPECT_THROW(value.NormalizedToDisplayText(1.0), ZException);
