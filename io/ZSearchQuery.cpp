@@ -1,19 +1,29 @@
-#include "io/ZSearchFilter.h"
+#include "io/ZSearchQuery.h"
 
+#include "core/ZStringArray.h"
 #include "io/ZXMLItem.h"
 
-void ZSearchFilter::AddGroup() { groups_.emplace_back(); }
+void ZSearchQuery::Clear() { alternatives_.clear(); }
 
-void ZSearchFilter::AddSearch(const ZString& pattern, bool caseSensitive) {
-  if (groups_.empty()) AddGroup();
-  groups_.back().push_back(std::make_unique<ZStringSearcher>(pattern, caseSensitive));
+void ZSearchQuery::Parse(const ZString& text) {
+  Clear();
+  ZStringArray alternatives;
+  text.Split(u'|', alternatives, ZString());
+  for (int32_t a = 0; a < alternatives.Count(); ++a) {
+    ZStringArray terms;
+    alternatives[a].Split(u'&', terms, ZString());
+    if (terms.Count() == 0) continue;
+    auto& searchers = alternatives_.emplace_back();
+    for (int32_t t = 0; t < terms.Count(); ++t)
+      searchers.push_back(std::make_unique<ZStringSearcher>(terms[t], false));
+  }
 }
 
-bool ZSearchFilter::Matches(const ZString& text) const {
-  if (groups_.empty()) return true;
-  for (const auto& group : groups_) {
+bool ZSearchQuery::Matches(const ZString& text) const {
+  if (alternatives_.empty()) return true;
+  for (const auto& alternative : alternatives_) {
     bool all = true;
-    for (const auto& searcher : group)
+    for (const auto& searcher : alternative)
       if (searcher->Find(text, 0) < 0) {
         all = false;
         break;
@@ -26,7 +36,7 @@ bool ZSearchFilter::Matches(const ZString& text) const {
 namespace {
 
 int32_t CountBelow(const ZXMLItem& item, const ZString& name, const ZXMLKey& a, const ZXMLKey& b,
-                   const ZSearchFilter& filter) {
+                   const ZSearchQuery& query) {
   int32_t count = 0;
   const ZString empty;
   for (const ZXMLItem* sub = item.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
@@ -34,9 +44,9 @@ int32_t CountBelow(const ZXMLItem& item, const ZString& name, const ZXMLKey& a, 
       ZString text = sub->GetAttributeText(a, empty);
       text.Append(u' ');
       text.Append(sub->GetAttributeText(b, empty));
-      if (filter.Matches(text)) ++count;
+      if (query.Matches(text)) ++count;
     }
-    count += CountBelow(*sub, name, a, b, filter);
+    count += CountBelow(*sub, name, a, b, query);
   }
   return count;
 }
@@ -44,6 +54,6 @@ int32_t CountBelow(const ZXMLItem& item, const ZString& name, const ZXMLKey& a, 
 }  // namespace
 
 int32_t ZXMLItem::CountMatchingSubItems(const ZString& name, const ZString& attributeA, const ZString& attributeB,
-                                        const ZSearchFilter& filter) const {
-  return CountBelow(*this, name, ZXMLKey(attributeA), ZXMLKey(attributeB), filter);
+                                        const ZSearchQuery& query) const {
+  return CountBelow(*this, name, ZXMLKey(attributeA), ZXMLKey(attributeB), query);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A search over preset names: groups of prepared substring searches. A text passes when every
-// search of at least one group finds its pattern in it; a filter without groups passes every text.
+// A search over preset names, parsed from the filter text: alternatives separated by "|", each a
+// set of terms separated by "&". A text matches when every term of some alternative is found in
+// it (without regard to case, accents folded); a query without alternatives, or with an
+// alternative without terms, matches every text.
 
 #include <memory>
 #include <vector>
@@ -8,14 +10,20 @@
 #include "core/ZString.h"
 #include "core/ZStringSearcher.h"
 
-class ZSearchFilter {
+class ZSearchQuery {
  public:
-  // Starts a new, empty group; AddSearch adds to the last group.
-  void AddGroup();
-  void AddSearch(const ZString& pattern, bool caseSensitive);
+  // Replaces the query by the alternatives of text; empty pieces are kept as terms that match
+  // everywhere, alternatives that yield no term are dropped.
+  void Parse(const ZString& text);
+  // Removes every alternative and frees their searchers.
+  void Clear();
 
   bool Matches(const ZString& text) const;
+  int32_t GetAlternativeCount() const { return static_cast<int32_t>(alternatives_.size()); }
+  int32_t GetTermCount(int32_t alternative) const {
+    return static_cast<int32_t>(alternatives_[static_cast<size_t>(alternative)].size());
+  }
 
  private:
-  std::vector<std::vector<std::unique_ptr<ZStringSearcher>>> groups_;
+  std::vector<std::vector<std::unique_ptr<ZStringSearcher>>> alternatives_;
 };
