@@ -216,24 +216,23 @@ void ZEnvelope::FitToRange(bool keepFirst) {
   }
 }
 
-void ZEnvelope::ScaleX(double factor, bool withRange) {
-  for (auto& point : points_) point->x *= factor;
+void ZEnvelope::Scale(double ZControlPoint::*axis, double& low, double& high, double factor,
+                      bool withRange) {
+  for (auto& point : points_) (*point).*axis *= factor;
   if (withRange) {
-    MinX *= factor;
-    MaxX *= factor;
+    low *= factor;
+    high *= factor;
   }
   RefreshCachedPoints();
   BumpRevision();
 }
 
+void ZEnvelope::ScaleX(double factor, bool withRange) {
+  Scale(&ZControlPoint::x, MinX, MaxX, factor, withRange);
+}
+
 void ZEnvelope::ScaleY(double factor, bool withRange) {
-  for (auto& point : points_) point->y *= factor;
-  if (withRange) {
-    MinY *= factor;
-    MaxY *= factor;
-  }
-  RefreshCachedPoints();
-  BumpRevision();
+  Scale(&ZControlPoint::y, MinY, MaxY, factor, withRange);
 }
 
 void ZEnvelope::Offset(double deltaX, double deltaY, bool withRanges) {

@@ -32,7 +32,7 @@ struct ZEnvelopePointMoved {
   ZEnvelope* envelope;
 };
 
-class ZEnvelope : public ZEventLinks {
+class ZEnvelope {
  public:
   static constexpr int32_t kCachedPointCount = 32;
   // Envelope flag bits.
@@ -48,7 +48,7 @@ class ZEnvelope : public ZEventLinks {
   ZEnvelope();
   ZEnvelope(const ZEnvelope&) = delete;
   ZEnvelope& operator=(const ZEnvelope&) = delete;
-  ~ZEnvelope() override;
+  ~ZEnvelope();
 
   // Replaces points, ranges and editor settings with other's; the copy is not bound to
   // parameters, is assignable and draws a fresh revision. Lock and listeners stay.
@@ -155,6 +155,9 @@ class ZEnvelope : public ZEventLinks {
   // A hash over the live points' x values: Prepare refreshes the copies only when one moved.
   uint64_t PointHash() const;
   void ShrinkTo(int32_t count);
+  // Multiplies one coordinate of every point (and its range when asked) by factor.
+  void Scale(double ZControlPoint::*axis, double& low, double& high, double factor,
+             bool withRange);
   // The "ENVPRESET" code when the envelope is the compact line, else -1.
   int32_t LinePresetCode() const;
   // The end of every load: Update when asked, directly following duplicates removed unless the

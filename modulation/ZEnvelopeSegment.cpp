@@ -6,9 +6,11 @@
 
 namespace {
 
-// trunc toward zero into a 32-bit integer, as the kernels do; positions far outside the
-// segment saturate instead of overflowing.
-double Trunc32(double v) { return std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)); }
+// trunc toward zero into a 32-bit integer as the kernels' conversion does: a value that does
+// not fit (or no number) gives the indefinite integer -2^31.
+double Trunc32(double v) {
+  return v > -2147483649.0 && v < 2147483648.0 ? std::trunc(v) : -2147483648.0;
+}
 
 double Frac(double v) { return v - std::floor(v); }
 
@@ -203,13 +205,13 @@ void ZBezierSegment::FillDoubleAt(double* out, const double* xs, int32_t count) 
 // --- Periodic types ---
 
 ZStairsSegment::ZStairsSegment(double x0, double y0, double x1, double y1, double n)
-    : ZKernelSegment(x1, {x1, x0, y0, (x1 - x0) / n, n / (x1 - x0), (y1 - y0) / n}) {}
+    : ZStepSegment(x1, {x1, x0, y0, (x1 - x0) / n, n / (x1 - x0), (y1 - y0) / n}) {}
 
 // Multiplied by the reciprocal width, as the kernels do, so that both agree at stair edges.
 double ZStairsSegment::Value(double x) const { return Trunc32((x - R(1)) * R(4)) * R(5) + R(2); }
 
 ZPulsesSegment::ZPulsesSegment(double x0, double x1, double a, double b, double n)
-    : ZKernelSegment(x1, {x1, x0, a, b, (x1 - x0) / (2.0 * n), 2.0 * n / (x1 - x0)}) {}
+    : ZStepSegment(x1, {x1, x0, a, b, (x1 - x0) / (2.0 * n), 2.0 * n / (x1 - x0)}) {}
 
 double ZPulsesSegment::Value(double x) const {
   const auto half = static_cast<int64_t>(Trunc32((x - R(1)) * R(5)));

@@ -65,6 +65,17 @@ class ZKernelSegment : public ZEnvelopeSegment {
   std::array<double, N> record_;
 };
 
+// A kernel segment made of flat steps: its slopes are 0 everywhere.
+template <size_t N, auto RampFloat, auto AtFloat, auto RampDouble, auto AtDouble>
+class ZStepSegment : public ZKernelSegment<N, RampFloat, AtFloat, RampDouble, AtDouble> {
+ public:
+  double SlopeLeft(double) const final { return 0.0; }
+  double SlopeRight(double) const final { return 0.0; }
+
+ protected:
+  using ZKernelSegment<N, RampFloat, AtFloat, RampDouble, AtDouble>::ZKernelSegment;
+};
+
 // A segment of two halves split at x = record[12]; each half's record has six doubles.
 template <auto RampFloat, auto RampDouble, auto AtFloat, auto AtDouble>
 class ZTwoPartSegment : public ZEnvelopeSegment {
@@ -237,28 +248,24 @@ class ZCubicSegment final
 
 // "Stairs": y0 + trunc((x - x0) / w) h; record {end x, x0, y0, w, 1/w, h}.
 class ZStairsSegment final
-    : public detail::ZKernelSegment<6, &ZVecKernelTable::VecQuantizeInPlace,
-                                    &ZVecKernelTable::VecQuantize,
-                                    &ZVecKernelTable::VecQuantizeInPlaceD,
-                                    &ZVecKernelTable::VecQuantizeD> {
+    : public detail::ZStepSegment<6, &ZVecKernelTable::VecQuantizeInPlace,
+                                  &ZVecKernelTable::VecQuantize,
+                                  &ZVecKernelTable::VecQuantizeInPlaceD,
+                                  &ZVecKernelTable::VecQuantizeD> {
  public:
   ZStairsSegment(double x0, double y0, double x1, double y1, double n);
   double Value(double x) const override;
-  double SlopeLeft(double) const override { return 0.0; }
-  double SlopeRight(double) const override { return 0.0; }
 };
 
 // "Pulses": a where trunc((x - x0) / p) is even, else b; record {end x, x0, a, b, p, 1/p}.
 class ZPulsesSegment final
-    : public detail::ZKernelSegment<6, &ZVecKernelTable::VecSquareFromPhase,
-                                    &ZVecKernelTable::VecSquareFromPhaseArray,
-                                    &ZVecKernelTable::VecSquareFromPhaseD,
-                                    &ZVecKernelTable::VecSquareFromPhaseArrayD> {
+    : public detail::ZStepSegment<6, &ZVecKernelTable::VecSquareFromPhase,
+                                  &ZVecKernelTable::VecSquareFromPhaseArray,
+                                  &ZVecKernelTable::VecSquareFromPhaseD,
+                                  &ZVecKernelTable::VecSquareFromPhaseArrayD> {
  public:
   ZPulsesSegment(double x0, double x1, double a, double b, double n);
   double Value(double x) const override;
-  double SlopeLeft(double) const override { return 0.0; }
-  double SlopeRight(double) const override { return 0.0; }
 };
 
 // "Saw": base + frac((x - x0) f) amp; record {end x, x0, base, amp, f}.
