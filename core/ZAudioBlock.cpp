@@ -1,5 +1,6 @@
 #include "core/ZAudioBlock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,13 +32,37 @@ ZAudioBlock* NewBlock(int32_t sizeClass, int32_t capacity) {
 
 int32_t ClassCapacity(int32_t sizeClass) { return 256 << (2 * sizeClass); }
 
-ZAudioBlockList& ListOf(int32_t sizeClass) {
-  return ZAudioBlockPool::Global().List(sizeClass < 0 ? ZAudioBlockPool::kLargeList : sizeClass);
+ZAudioBlockPool& PoolOf(int32_t sizeClass) {
+  return ZAudioBlockPools::Pool(sizeClass < 0 ? ZAudioBlockPools::kLargePool : sizeClass);
+}
+
+void FreeBlock(ZAudioBlock* block) noexcept {
+  std::free(block->data);
+  delete block;
+}
+
+// Set when the static pools start their destruction; constant-initialised, so it can be read
+// by anything that runs at exit.
+std::atomic<bool> tornDown{false};
+
+struct StaticPools {
+  StaticPools() = default;
+  StaticPools(const StaticPools&) = delete;
+  StaticPools& operator=(const StaticPools&) = delete;
+  ~StaticPools() { tornDown.store(true); }
+  // Built first to last; destroyed from the large pool down to class 0.
+  ZAudioBlockPool classes[ZAudioBlockPools::kLargePool];
+  ZAudioBlockPool large;
+};
+
+StaticPools& Pools() {
+  static StaticPools pools;
+  return pools;
 }
 
 // The large list: the first block that is big enough, else the biggest grown to the request,
 // else a new block of exactly the request.
-ZAudioBlock* TakeLarge(ZAudioBlockList& list, int32_t byteCount) {
+ZAudioBlock* TakeLarge(ZAudioBlockPool& list, int32_t byteCount) {
   ZAudioBlock* largest = nullptr;
   for (ZAudioBlock* block = list.Head(); block != nullptr; block = block->next) {
     if (block->capacity >= byteCount) {
@@ -67,7 +92,9 @@ int32_t ZAudioBlock::ClassOf(int32_t byteCount) {
 
 ZAudioBlock* ZAudioBlock::Allocate(int32_t byteCount) {
   const int32_t sizeClass = ClassOf(byteCount);
-  ZAudioBlockList& list = ListOf(sizeClass);
+  if (ZAudioBlockPools::IsTornDown())
+    return NewBlock(sizeClass, sizeClass == kLargeClass ? byteCount : ClassCapacity(sizeClass));
+  ZAudioBlockPool& list = PoolOf(sizeClass);
   ZLockGuard guard(list.Lock(), true, true);
   if (sizeClass == kLargeClass) return TakeLarge(list, byteCount);
   if (ZAudioBlock* block = list.Head()) {
@@ -79,41 +106,68 @@ ZAudioBlock* ZAudioBlock::Allocate(int32_t byteCount) {
 
 void ZAudioBlock::Release(ZAudioBlock*& block) {
   if (block == nullptr || block->sizeClass == kUnpooledClass) return;
-  ZAudioBlockList& list = ListOf(block->sizeClass);
+  if (ZAudioBlockPools::IsTornDown()) {
+    FreeBlock(block);
+    return;
+  }
+  ZAudioBlockPool& list = PoolOf(block->sizeClass);
   ZLockGuard guard(list.Lock(), true, true);
   list.PushFront(block);
 }
 
-void ZAudioBlockList::PushFront(ZAudioBlock* block) {
+void ZAudioBlockPool::PushFront(ZAudioBlock* block) {
   block->previous = nullptr;
-  block->next = head_;
-  if (head_ != nullptr)
-    head_->previous = block;
+  block->next = list_.head;
+  if (list_.head != nullptr)
+    list_.head->previous = block;
   else
-    tail_ = block;
-  head_ = block;
-  ++count_;
+    list_.tail = block;
+  list_.head = block;
+  ++list_.count;
 }
 
-void ZAudioBlockList::Unlink(ZAudioBlock* block) {
-  (block->previous != nullptr ? block->previous->next : head_) = block->next;
-  (block->next != nullptr ? block->next->previous : tail_) = block->previous;
+void ZAudioBlockPool::Unlink(ZAudioBlock* block) {
+  (block->previous != nullptr ? block->previous->next : list_.head) = block->next;
+  (block->next != nullptr ? block->next->previous : list_.tail) = block->previous;
   block->previous = nullptr;
   block->next = nullptr;
-  --count_;
+  --list_.count;
 }
 
-void ZAudioBlockList::Clear() {
-  while (head_ != nullptr) {
-    ZAudioBlock* block = head_;
-    Unlink(block);
-    std::free(block->data);
-    delete block;
+void ZAudioBlockPool::SetAllocator(int32_t kind, ZAudioBlockAllocator* allocator) {
+  allocator_.Reset();
+  allocator_.kind = kind;
+  allocator_.allocator = allocator;
+}
+
+void ZAudioBlockPool::AllocatorHolder::Reset() noexcept {
+  if (kind == kOwnedAllocator) delete allocator;
+  allocator = nullptr;
+  kind = 0;
+}
+
+void ZAudioBlockPool::BlockList::Clear() noexcept {
+  while (head != nullptr) {
+    ZAudioBlock* block = head;
+    head = block->next;
+    FreeBlock(block);
+  }
+  tail = nullptr;
+  count = 0;
+}
+
+ZAudioBlockPool& ZAudioBlockPools::Pool(int32_t index) {
+  StaticPools& pools = Pools();
+  return index == kLargePool ? pools.large : pools.classes[index];
+}
+
+void ZAudioBlockPools::EmptyAll() {
+  if (IsTornDown()) return;
+  for (int32_t i = 0; i < kPoolCount; ++i) {
+    ZAudioBlockPool& pool = Pool(i);
+    ZLockGuard guard(pool.Lock(), true, true);
+    pool.Clear();
   }
 }
 
-// Never destroyed: blocks may come back from static destructors of other translation units.
-ZAudioBlockPool& ZAudioBlockPool::Global() {
-  static ZAudioBlockPool* const pool = new ZAudioBlockPool;
-  return *pool;
-}
+bool ZAudioBlockPools::IsTornDown() noexcept { return tornDown.load(); }

@@ -34,42 +34,75 @@ struct ZAudioBlock {
   int32_t capacity = 0;
 };
 
-// One free list of the pool.
-class ZAudioBlockList {
+// An allocator object a pool may hold; the pool deletes it only when it owns it.
+class ZAudioBlockAllocator {
  public:
-  ZAudioBlockList() = default;
-  ZAudioBlockList(const ZAudioBlockList&) = delete;
-  ZAudioBlockList& operator=(const ZAudioBlockList&) = delete;
-  ~ZAudioBlockList() { Clear(); }
+  virtual ~ZAudioBlockAllocator() = default;
+};
 
-  // Frees the data and the node of every block and empties the list (pool teardown).
-  void Clear();
+// One pool: a list of cached blocks under its own lock. Destroying a pool (at library unload, or
+// when building the static pools fails part-way) destroys the lock, then frees every cached block
+// and its node, then deletes the allocator when the pool owns it.
+class ZAudioBlockPool {
+ public:
+  // The allocator holder's kind when the pool owns its allocator.
+  static constexpr int32_t kOwnedAllocator = 2;
 
-  ZAudioBlock* Head() const { return head_; }
-  ZAudioBlock* Tail() const { return tail_; }
-  int32_t Count() const { return count_; }
+  ZAudioBlockPool() = default;
+  ZAudioBlockPool(const ZAudioBlockPool&) = delete;
+  ZAudioBlockPool& operator=(const ZAudioBlockPool&) = delete;
+
+  // Frees the data and the node of every block and empties the list.
+  void Clear() { list_.Clear(); }
+
+  ZAudioBlock* Head() const { return list_.head; }
+  ZAudioBlock* Tail() const { return list_.tail; }
+  int32_t Count() const { return list_.count; }
   ZCriticalSection& Lock() { return lock_; }
+  // Hands the pool an allocator of the given kind; kind 2 makes the pool its owner.
+  void SetAllocator(int32_t kind, ZAudioBlockAllocator* allocator);
+  int32_t GetAllocatorKind() const { return allocator_.kind; }
 
-  // Under the list's lock.
+  // Under the pool's lock.
   void PushFront(ZAudioBlock* block);
   void Unlink(ZAudioBlock* block);
 
  private:
-  ZAudioBlock* head_ = nullptr;
-  ZAudioBlock* tail_ = nullptr;
-  int32_t count_ = 0;
+  struct AllocatorHolder {
+    AllocatorHolder() = default;
+    AllocatorHolder(const AllocatorHolder&) = delete;
+    AllocatorHolder& operator=(const AllocatorHolder&) = delete;
+    ~AllocatorHolder() { Reset(); }
+    void Reset() noexcept;
+    int32_t kind = 0;
+    ZAudioBlockAllocator* allocator = nullptr;
+  };
+  struct BlockList {
+    BlockList() = default;
+    BlockList(const BlockList&) = delete;
+    BlockList& operator=(const BlockList&) = delete;
+    ~BlockList() { Clear(); }
+    void Clear() noexcept;
+    ZAudioBlock* head = nullptr;
+    ZAudioBlock* tail = nullptr;
+    int32_t count = 0;
+  };
+
+  // Destroyed in reverse order: the lock, the blocks, the allocator.
+  AllocatorHolder allocator_;
+  BlockList list_;
   ZCriticalSection lock_;
 };
 
-// The process-wide pool: lists 0..4 for the size classes, list 5 for large blocks.
-class ZAudioBlockPool {
+// The process-wide pools: pools 0..4 for the size classes, pool 5 for large blocks. They live
+// until the library is unloaded; a block released after that is freed at once.
+class ZAudioBlockPools {
  public:
-  static constexpr int32_t kListCount = 6;
-  static constexpr int32_t kLargeList = 5;
+  static constexpr int32_t kPoolCount = 6;
+  static constexpr int32_t kLargePool = 5;
 
-  static ZAudioBlockPool& Global();
-  ZAudioBlockList& List(int32_t index) { return lists_[index]; }
-
- private:
-  ZAudioBlockList lists_[kListCount];
+  static ZAudioBlockPool& Pool(int32_t index);
+  // Empties every pool under its lock (the library's shutdown); nothing after the unload.
+  static void EmptyAll();
+  static bool IsTornDown() noexcept;
 };

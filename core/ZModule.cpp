@@ -55,11 +55,7 @@ ZModule::ZModule() : serial_(NextSerial()) {
 
 ZModule::~ZModule() {
   try {
-    for (int32_t i = 0; i < ZAudioBlockPool::kListCount; ++i) {
-      ZAudioBlockList& list = ZAudioBlockPool::Global().List(i);
-      ZLockGuard guard(list.Lock(), true, true);
-      list.Clear();
-    }
+    ZAudioBlockPools::EmptyAll();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZModule::ZModule");

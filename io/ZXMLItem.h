@@ -24,7 +24,7 @@
 
 class ZBXWriter;
 class ZByteBuffer;
-class ZSearchFilter;
+class ZSearchQuery;
 class ZStream;
 
 // One attribute: a node of the owning item's doubly linked attribute list, from the node pool.
@@ -236,7 +236,7 @@ class ZXMLItem {
   // Counts, at every depth, the sub-items with the name whose text "<A> <B>" (the texts of two
   // attributes, missing ones empty) passes the filter.
   int32_t CountMatchingSubItems(const ZString& name, const ZString& attributeA, const ZString& attributeB,
-                                const ZSearchFilter& filter) const;
+                                const ZSearchQuery& filter) const;
   // Mixes source into this tree with the shared random generator, using source up.
   void RandomMerge(ZXMLItem& source, bool recursive);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
@@ -61,6 +62,16 @@ void Wrap(double* v, int32_t n) { VecFracD(v, v, n); }
 void ClampUnit(float* v, int32_t n) { VecClamp(v, v, n, 0.0f, 1.0f); }
 void ClampUnit(double* v, int32_t n) { VecClampD(v, v, n, 0.0, 1.0); }
 
+// [audio thread, envelope's lock held] Rebuilds the curve when its envelope changed; a point
+// type it cannot render leaves its last build. False when it has nothing to evaluate.
+bool RefreshCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope) {
+  try {
+    curve.Build(envelope, false, false);
+  } catch (const ZException&) {
+  }
+  return curve.GetSegmentCount() > 0;
+}
+
 }  // namespace
 
 ZModulator::Slot::Slot(double minimum) : Amount(ZValueRef<double>::Own(1.0), minimum, 1.0) {
@@ -72,10 +83,63 @@ void ZModulator::Slot::Reset() {
   Invert = false;
   Operation = kMul;
   StoredSource = ZString();
-  Transformation.reset();
+  RemoveTransformation();
   auto& value = Amount.GetValue();
   value.Set(std::clamp(1.0, value.GetMin(), value.GetMax()));
   Amount.ApplyNow();
+}
+
+void ZModulator::Slot::RemoveTransformation() {
+  ZLockGuard guard(Lock, true, true);
+  TransformationEnabled = false;
+  Curve.reset();
+  Transformation.reset();
+}
+
+void ZModulator::Slot::CreateTransformation() {
+  ZLockGuard guard(Lock, true, true);
+  if (Transformation != nullptr) return;
+  auto envelope = std::make_unique<ZEnvelope>();
+  ResetTransformation(*envelope, &Lock);
+  // The curve comes with the envelope so that the audio thread never allocates it.
+  Curve = std::make_unique<ZEnvelopeCurve>();
+  Transformation = std::move(envelope);
+}
+
+double ZModulator::Slot::Transform(double x) {
+  if (Invert) x = 1.0 - x;
+  if (!TransformationEnabled) return x;
+  ZTryLockGuard guard(Lock, true);
+  if (!guard.Held() || Transformation == nullptr || !RefreshCurve(*Curve, *Transformation)) return x;
+  return Curve->Evaluate(x);
+}
+
+void ZModulator::Slot::TransformBlock(float* dst, const float* src, int32_t count) {
+  if (Invert)
+    VecConstMinus(dst, src, count, 1.0f);
+  else if (dst != src)
+    std::copy(src, src + count, dst);
+  if (!TransformationEnabled) return;
+  ZTryLockGuard guard(Lock, true);
+  if (guard.Held() && Transformation != nullptr && RefreshCurve(*Curve, *Transformation)) Curve->MapBlock(dst, dst, count);
+}
+
+void ZModulator::ResetTransformation(ZEnvelope& envelope, ZLockable* lock) {
+  envelope.SetLock(lock);
+  envelope.MinY = -1.0;
+  envelope.SetLine(0.0, 1.0);
+}
+
+double ZModulator::TransformSum(double sum) {
+  ZTryLockGuard guard(transformationLock_, true);
+  if (!guard.Held() || !RefreshCurve(transformationCurve_, transformation_)) return sum;
+  return transformationCurve_.Evaluate(sum);
+}
+
+void ZModulator::TransformBlock(float* values, int32_t count) {
+  ZTryLockGuard guard(transformationLock_, true);
+  if (guard.Held() && RefreshCurve(transformationCurve_, transformation_))
+    transformationCurve_.MapBlock(values, values, count);
 }
 
 ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
@@ -87,6 +151,7 @@ ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
       slots_[Index(row, slot)] = std::make_unique<Slot>(slot == 0 ? -1.0 : 0.0);
   }
+  ResetTransformation(transformation_, &transformationLock_);
   depth_.GetValue().SetIncrements(0.0005, 0.005);
   depth_.GetValue().SetOrigin(0.5);
   analogDrift_.GetValue().SetIncrements(0.00025, 0.0025);
@@ -106,14 +171,14 @@ double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
   if (modulating) {
     double sum = 0.0;
     for (int32_t row = 0; row < Count; ++row) {
-      const Slot& head = GetSlot(row, 0);
+      Slot& head = GetSlot(row, 0);
       if (head.SourceIndex < 0) return 0.0;
       if (!sources_->IsSourceOn(head.SourceIndex)) continue;
       double v = head.Transform(sources_->GetValue(voice, target_, head.SourceIndex, count));
       if (UpAndDown[row]) v = 2.0 * v - 1.0;
       double o = v * head.Amount.GetValue().Get();
       for (int32_t s = 1; s < SlotCounts[row]; ++s) {
-        const Slot& slot = GetSlot(row, s);
+        Slot& slot = GetSlot(row, s);
         if (slot.SourceIndex < 0) return 0.0;
         if (!sources_->IsSourceOn(slot.SourceIndex)) continue;
         const double b = slot.Transform(sources_->GetValue(voice, target_, slot.SourceIndex,
@@ -130,6 +195,7 @@ double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
       }
       sum += o;
     }
+    if (TransformationEnabled) sum = TransformSum(sum);
     result = sum * depth_.GetValue().Get();
   }
   if (drift) result += sources_->GetDriftValue(voice, analogDrift_.GetValue().Get());
@@ -138,7 +204,7 @@ double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
 
 bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* destination,
                             float* scratch, int32_t count) {
-  const Slot& head = GetSlot(row, 0);
+  Slot& head = GetSlot(row, 0);
   if (head.SourceIndex < 0) return false;
   // A row whose head is switched off contributes nothing, whatever its further slots hold.
   if (!sources_->IsSourceOn(head.SourceIndex)) {
@@ -152,12 +218,8 @@ bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* desti
       if (UpAndDown[row]) v = 2.0 * v - 1.0;
       std::fill(destination, destination + count, static_cast<float>(v * amount));
     } else {
-      const float* block = sources_->GetSourceBlock(voice, target_, head.SourceIndex, count);
-      if (head.Invert) {
-        VecConstMinus(destination, block, count, 1.0f);
-      } else {
-        std::copy(block, block + count, destination);
-      }
+      head.TransformBlock(destination,
+                          sources_->GetSourceBlock(voice, target_, head.SourceIndex, count), count);
       const auto a = static_cast<float>(amount);
       if (UpAndDown[row]) {
         for (int32_t i = 0; i < count; ++i) destination[i] = destination[i] * 2.0f * a - a;
@@ -167,7 +229,7 @@ bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* desti
     }
   }
   for (int32_t s = 1; s < SlotCounts[row]; ++s) {
-    const Slot& slot = GetSlot(row, s);
+    Slot& slot = GetSlot(row, s);
     if (slot.SourceIndex < 0) return false;
     if (!sources_->IsSourceOn(slot.SourceIndex)) continue;
     const auto q = static_cast<float>(slot.Amount.GetValue().Get());
@@ -178,8 +240,8 @@ bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* desti
       continue;
     }
     const float* block = sources_->GetSourceBlock(voice, target_, slot.SourceIndex, count);
-    if (slot.Invert) {
-      VecConstMinus(scratch, block, count, 1.0f);
+    if (slot.Invert || slot.TransformationEnabled) {
+      slot.TransformBlock(scratch, block, count);
       block = scratch;
     }
     CombineBlock(slot.Operation, destination, block, q, count);
@@ -207,6 +269,7 @@ void ZModulator::ComputeBlock(ZModulationContext* voice, float* out, int32_t cou
         std::fill(o, o + n, 0.0f);
         continue;
       }
+      if (TransformationEnabled) TransformBlock(o, n);
       const auto depth = static_cast<float>(depth_.GetValue().Get());
       for (int32_t i = 0; i < n; ++i) o[i] *= depth;
     }

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZLockable.h"
+#include "modulation/ZEnvelope.h"
+#include "modulation/ZEnvelopeCurve.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterModulation.h"
 
@@ -36,10 +39,19 @@ class ZModulator final : public ZParameterModulation {
   struct Slot {
     explicit Slot(double minimum);
     ~Slot();
-    // No source, not inverted, Mul, amount 1.
+    // No source, not inverted, Mul, amount 1, no transformation.
     void Reset();
-    // The source value as the slot passes it on (1 - x when inverted).
-    double Transform(double x) const { return Invert ? 1.0 - x : x; }
+    // [audio thread] The source value as the slot passes it on: 1 - x when inverted, then
+    // through the transformation curve when it is enabled.
+    double Transform(double x);
+    // [audio thread] Transform over a block; dst may be src.
+    void TransformBlock(float* dst, const float* src, int32_t count);
+    // Gives the slot its transformation envelope (the identity line over y -1..1) and curve,
+    // unless it has them.
+    void CreateTransformation();
+    // Disables the transformation and deletes its envelope and curve.
+    void RemoveTransformation();
+    bool HasTransformation() const { return Transformation != nullptr; }
 
     int32_t SourceIndex = -1;
     bool Invert = false;
@@ -49,14 +61,18 @@ class ZModulator final : public ZParameterModulation {
     // The source name as read while no source list can resolve it, so that saving the
     // document again keeps it.
     ZString StoredSource;
-    // The slot's transformation element as read; written back unchanged until envelopes exist.
-    std::unique_ptr<ZXMLItem> Transformation;
+    bool TransformationEnabled = false;
+    // Guards the transformation envelope and curve; the audio thread only tries it.
+    ZCriticalSection Lock;
+    std::unique_ptr<ZEnvelope> Transformation;
+    std::unique_ptr<ZEnvelopeCurve> Curve;
   };
 
   // The list is not owned and may be null (no signal); the target is the parameter that owns
   // the modulator, handed to the sources.
   ZModulator(ZModulationSourceList* sources, const ZParameter* target);
   ~ZModulator() override;
+  ZEnvelope& GetTransformation() noexcept { return transformation_; }
 
   ZModulationSourceList* GetSources() const noexcept { return sources_; }
   Slot& GetSlot(int32_t row, int32_t slot) { return *slots_[Index(row, slot)]; }
@@ -103,13 +119,15 @@ class ZModulator final : public ZParameterModulation {
   std::array<int32_t, kRowCount> SlotCounts{};
   // Per row: the head's value is made bipolar (2v - 1) before it is scaled.
   std::array<bool, kRowCount> UpAndDown{};
-  // Whether the output transformation curve applies; no curve exists yet, so the flag and the
-  // curve's element only travel with the settings.
+  // Whether the rows' sum goes through the transformation curve.
   bool TransformationEnabled = false;
   int32_t Domain = kDomainOff;
 
  private:
   static int32_t Index(int32_t row, int32_t slot) { return row * kSlotCount + slot; }
+  // A transformation envelope on y -1..1 guarded by lock, reset to the identity line from (0, 0)
+  // to (1, 1).
+  static void ResetTransformation(ZEnvelope& envelope, ZLockable* lock);
   template <class T>
   void ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count);
   // One row into destination; false when a slot inside the counts has no source.
@@ -118,6 +136,12 @@ class ZModulator final : public ZParameterModulation {
   // The rows in use, and on loading the reset of every slot the document leaves out.
   void StoreRows(const ZStoreContext& context);
   void StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j);
+  void StoreSlotTransformation(const ZStoreContext& rowContext, Slot& slot, int32_t j);
+  void StoreTransformation(const ZStoreContext& context);
+  // [audio thread] The rows' sum through the transformation curve; unchanged while the curve
+  // is being loaded.
+  double TransformSum(double sum);
+  void TransformBlock(float* values, int32_t count);
   void CheckCounts(const ZStoreContext& context) const;
   // The index of a stored source name; a name no source has selects the first source.
   int32_t FindStoredSource(const ZString& name) const;
@@ -127,5 +151,10 @@ class ZModulator final : public ZParameterModulation {
   std::array<std::unique_ptr<Slot>, kRowCount * kSlotCount> slots_;
   ZNumberParameter depth_;
   ZNumberParameter analogDrift_;
-  std::unique_ptr<ZXMLItem> transformation_;
+  // Guards the transformation envelope and curve; the audio thread only tries it.
+  ZCriticalSection transformationLock_;
+  // Over x 0..1 and y -1..1; the identity line until a document gives another.
+  ZEnvelope transformation_;
+  ZEnvelopeCurve transformationCurve_;
 };
+

@@ -3,9 +3,9 @@
 // a change in the order of the plug-in's source list.
 
 #include <array>
-#include <memory>
 
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -78,25 +78,6 @@ void CheckCount(int32_t count, int32_t limit) {
   }
 }
 
-// An element this build cannot interpret yet: copied as read, written back unchanged.
-void StoreVerbatim(const ZStoreContext& context, const ZString& name, bool written,
-                   std::unique_ptr<ZXMLItem>& kept) {
-  if (context.IsStoring()) {
-    if (!written || kept == nullptr) return;
-    ZXMLItem* item = context.item->AddSubItem(name);
-    item->Assign(*kept);
-    item->SetName(name);
-    return;
-  }
-  const ZXMLItem* stored = context.item->FindSubItem(name);
-  if (stored == nullptr) {
-    kept.reset();
-    return;
-  }
-  kept = std::make_unique<ZXMLItem>(name);
-  kept->Assign(*stored);
-}
-
 }  // namespace
 
 ZModulator::Slot::~Slot() = default;
@@ -112,8 +93,29 @@ void ZModulator::Store(const ZStoreContext& context) {
                       analogDrift_.GetValue().GetDefault());
   detail::StoreInteger(context, ZString("Count"), Count, 0);
   StoreRows(context);
+  StoreTransformation(context);
+}
+
+void ZModulator::StoreTransformation(const ZStoreContext& context) {
   detail::StoreFlag(context, ZString("TransformationEnabled"), TransformationEnabled, false);
-  StoreVerbatim(context, ZString("Transformation"), TransformationEnabled, transformation_);
+  const ZString name("Transformation");
+  if (context.IsStoring()) {
+    if (!TransformationEnabled) return;
+    transformation_.Store(SubContext(context, context.item->GetOrAddSubItem(name)), true);
+  } else if (TransformationEnabled) {
+    // A missing element loads as an empty one, without adding it to the document.
+    ZXMLItem empty(name);
+    ZXMLItem* stored = context.item->FindSubItem(name);
+    transformation_.Store(SubContext(context, stored != nullptr ? stored : &empty), true);
+  } else {
+    ZLockGuard guard(transformationLock_, true, true);
+    transformation_.RemoveAllPoints();
+    transformation_.BumpRevision();
+  }
+  if (transformation_.GetPointCount() == 0) {
+    ZLockGuard guard(transformationLock_, true, true);
+    transformation_.SetLine(0.0, 1.0);
+  }
 }
 
 void ZModulator::CheckCounts(const ZStoreContext& context) const {
@@ -156,11 +158,33 @@ void ZModulator::StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t 
     slot.StoredSource = source != nullptr ? source->ToString() : kDefaultSource;
     slot.SourceIndex = FindStoredSource(slot.StoredSource);
   }
-  StoreVerbatim(rowContext, Numbered("Transformation", j), true, slot.Transformation);
+  StoreSlotTransformation(rowContext, slot, j);
   ZRealSetting::Store(slot.Amount, rowContext, Numbered("x", j),
                       slot.Amount.GetValue().GetDefault());
   StoreName(rowContext, Numbered("op", j), kOperationNames, slot.Operation);
   detail::StoreFlag(rowContext, Numbered("invert", j), slot.Invert, false);
+}
+
+void ZModulator::StoreSlotTransformation(const ZStoreContext& rowContext, Slot& slot, int32_t j) {
+  const ZString name = Numbered("Transformation", j);
+  if (rowContext.IsStoring()) {
+    ZLockGuard guard(slot.Lock, true, false);
+    if (slot.Transformation == nullptr) return;
+    const ZStoreContext curve = SubContext(rowContext, rowContext.item->GetOrAddSubItem(name));
+    detail::StoreFlag(curve, ZString("Enabled"), slot.TransformationEnabled, false);
+    slot.Transformation->Store(curve, true);
+    return;
+  }
+  ZXMLItem* stored = rowContext.item->FindSubItem(name);
+  if (stored == nullptr) {
+    slot.RemoveTransformation();
+    return;
+  }
+  slot.CreateTransformation();
+  ZLockGuard guard(slot.Lock, true, true);
+  const ZStoreContext curve{0, stored};
+  detail::StoreFlag(curve, ZString("Enabled"), slot.TransformationEnabled, false);
+  slot.Transformation->Store(curve, true);
 }
 
 int32_t ZModulator::FindStoredSource(const ZString& name) const {

@@ -3,17 +3,47 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/ZFloatArray.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
-void ZMovingAverage::SetLength(double samples) {
+int32_t ZMovingAverage::WindowLength(double length) {
   // A length that is no number, or absurdly long, would make the cast undefined.
-  const double bounded = std::isfinite(samples) ? std::clamp(samples, 1.0, 1073741824.0) : 1.0;
-  const auto length = static_cast<int32_t>(bounded);
-  if (length == length_) return;
-  ring_.SetLength(length);
-  length_ = length;
-  reciprocal_ = 1.0 / length;
+  const double bounded = std::isfinite(length) ? std::clamp(length, 1.0, 1073741824.0) : 1.0;
+  return static_cast<int32_t>(bounded);
+}
+
+void ZMovingAverage::SetLength(double length) {
+  const int32_t n = WindowLength(length);
+  if (n == length_) return;
+  ring_.SetLength(n);
+  length_ = n;
+  reciprocal_ = 1.0 / n;
   Clear();
+}
+
+void ZMovingAverage::Resize(double length, bool keepSign) {
+  const int32_t n = WindowLength(length);
+  if (n == length_) return;
+  if (length_ == 0) {
+    SetLength(length);
+    return;
+  }
+  float* ring = ring_.Data();
+  std::rotate(ring, ring + position_, ring + length_);
+  if (n > length_) {
+    // Room first; the leading values are kept.
+    ring_.SetLength(n);
+    ZFloatArray::ResizeInterpolated(ring_.Data(), length_, n);
+  } else {
+    ZFloatArray::ResizeInterpolated(ring, length_, n);
+    ring_.SetLength(n);
+  }
+  ring = ring_.Data();
+  if (!keepSign) std::replace_if(ring, ring + n, [](float v) { return v < 0.0f; }, 0.0f);
+  length_ = n;
+  sum_ = VecSumToDouble(ring, n);
+  position_ = 0;
+  reciprocal_ = 1.0 / n;
 }
 
 void ZMovingAverage::Clear() noexcept {
@@ -27,32 +57,37 @@ void ZMovingAverage::Free() noexcept {
   position_ = 0;
   sum_ = 0.0;
   length_ = 0;
-  reciprocal_ = 0.0;
 }
 
-void ZMovingAverage::PushOne(float x) noexcept {
-  float& oldest = ring_.Data()[position_];
-  sum_ += static_cast<double>(x) - oldest;
-  oldest = x;
-  if (++position_ == length_) position_ = 0;
-}
-
-void ZMovingAverage::Process(const float* in, float* out, int32_t count) {
+void ZMovingAverage::Feed(const float* input, int32_t count) {
   if (length_ == 0) return;
-  for (int32_t i = 0; i < count; ++i) {
-    PushOne(in[i]);
-    out[i] = std::max(static_cast<float>(sum_ * reciprocal_), 0.0f);
-  }
-}
-
-void ZMovingAverage::Push(const float* block, int32_t count) {
-  if (length_ == 0) return;
-  if (count < length_) {
-    for (int32_t i = 0; i < count; ++i) PushOne(block[i]);
+  if (count >= length_) {
+    const float* last = input + (count - length_);
+    std::copy(last, last + length_, ring_.Data());
+    sum_ = VecSumToDouble(ring_.Data(), length_);
+    position_ = 0;
     return;
   }
-  const float* last = block + (count - length_);
-  std::copy(last, last + length_, ring_.Data());
-  sum_ = VecSumToDouble(last, length_);
-  position_ = 0;
+  float* ring = ring_.Data();
+  for (int32_t i = 0; i < count; ++i) {
+    const float old = ring[position_];
+    ring[position_] = input[i];
+    sum_ += static_cast<double>(input[i]) - old;
+    Advance();
+  }
+}
+
+void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
+  if (length_ == 0) return;
+  float* ring = ring_.Data();
+  for (int32_t i = 0; i < count; ++i) {
+    const float value = input[i];
+    const float old = ring[position_];
+    ring[position_] = value;
+    sum_ = (sum_ - old) + value;
+    output[i] = static_cast<float>(sum_);
+    Advance();
+  }
+  const auto scale = static_cast<float>(reciprocal_);
+  for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
 }

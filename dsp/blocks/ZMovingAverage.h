@@ -1,6 +1,8 @@
 #pragma once
-// ZMovingAverage: the mean of the last `length` samples, kept as a ring and a running sum in
-// double; the mean is sum x 1/length. Rings of up to eight samples live inside the object.
+// ZMovingAverage: the boxcar mean of the last N samples, kept as a ring and a running sum in
+// double, updated in O(1) per sample. The window length can change while running, discarding
+// the history (SetLength) or resampling it (Resize). Rings of up to eight samples live inside
+// the object.
 
 #include <cstdint>
 
@@ -8,30 +10,40 @@
 
 class ZMovingAverage {
  public:
-  // Length 1 would divide by nothing; a fresh average has no ring until SetLength.
+  // No ring until SetLength.
   ZMovingAverage() = default;
 
-  // length = max(trunc(samples), 1); a new length zeroes the ring, the position and the sum.
-  void SetLength(double samples);
-  // Zeroes the position, the running sum and the ring.
+  // N = max(trunc(length), 1); a new N zeroes the ring, the position and the sum, the current N
+  // keeps them.
+  void SetLength(double length);
+  // Changes N keeping the history: the ring, oldest value first, is resampled linearly onto the
+  // new length (first and last values stay) and, unless keepSign, raised to at least 0.
+  void Resize(double length, bool keepSign);
+  // Zeroes the position, the running sum and the ring; N stays.
   void Clear() noexcept;
-  // Releases the ring; the position and the sum become 0.
+  // Releases the ring (N becomes 0); the position and the sum become 0. SetLength must run
+  // again before the next use.
   void Free() noexcept;
-  // [audio thread] Pushes each input and writes the mean after it, in single precision, never
-  // below 0.
-  void Process(const float* in, float* out, int32_t count);
   // [audio thread] Pushes the block without writing means; a block at least as long as the
-  // window replaces the ring and recomputes the sum exactly.
-  void Push(const float* block, int32_t count);
+  // window replaces the ring and recomputes the sum from it.
+  void Feed(const float* input, int32_t count);
+  // [audio thread] Pushes each input and writes the mean of the window that ends with it, in
+  // single precision, never below 0. out may be in.
+  void Process(const float* input, float* output, int32_t count);
 
   double GetMean() const noexcept { return sum_ * reciprocal_; }
+  double GetSum() const noexcept { return sum_; }
+  int32_t GetPosition() const noexcept { return position_; }
   int32_t GetLength() const noexcept { return length_; }
   // After a byte-wise move of the owner.
   void RepointInline() noexcept { ring_.RepointInline(); }
   const ZAlignedBuffer& GetRing() const noexcept { return ring_; }
 
  private:
-  void PushOne(float x) noexcept;
+  static int32_t WindowLength(double length);
+  void Advance() noexcept {
+    if (++position_ == length_) position_ = 0;
+  }
 
   int32_t position_ = 0;
   double sum_ = 0.0;

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-ZAudioBlockList& List(int32_t index) { return ZAudioBlockPool::Global().List(index); }
+ZAudioBlockPool& List(int32_t index) { return ZAudioBlockPools::Pool(index); }
 
 // Empties a list so that a test starts from a known pool.
 void Drain(int32_t index) { List(index).Clear(); }
@@ -57,18 +59,18 @@ TEST(ZAudioBlock, NullAndUnpooledBlocksChangeNoList) {
   outside.sizeClass = ZAudioBlock::kUnpooledClass;
   ZAudioBlock* pointer = &outside;
   ZAudioBlock::Release(pointer);
-  for (int32_t i = 0; i < ZAudioBlockPool::kListCount; ++i)
+  for (int32_t i = 0; i < ZAudioBlockPools::kPoolCount; ++i)
     for (ZAudioBlock* block = List(i).Head(); block != nullptr; block = block->next)
       EXPECT_NE(block, &outside);
 }
 
 TEST(ZAudioBlock, LargeRequestsTakeTheFirstBigEnoughBlockOrGrowTheLargest) {
-  Drain(ZAudioBlockPool::kLargeList);
+  Drain(ZAudioBlockPools::kLargePool);
   ZAudioBlock* small = ZAudioBlock::Allocate(100000);
   ZAudioBlock* big = ZAudioBlock::Allocate(200000);
   ZAudioBlock::Release(big);
   ZAudioBlock::Release(small);  // head: 100000, then 200000
-  EXPECT_EQ(List(ZAudioBlockPool::kLargeList).Count(), 2);
+  EXPECT_EQ(List(ZAudioBlockPools::kLargePool).Count(), 2);
 
   ZAudioBlock* taken = ZAudioBlock::Allocate(150000);
   EXPECT_EQ(taken, big);
@@ -80,7 +82,7 @@ TEST(ZAudioBlock, LargeRequestsTakeTheFirstBigEnoughBlockOrGrowTheLargest) {
   EXPECT_EQ(grown, big);
   EXPECT_EQ(grown->capacity, 300000);
   EXPECT_EQ(static_cast<uint8_t*>(grown->data)[199999], 42);
-  EXPECT_EQ(List(ZAudioBlockPool::kLargeList).Count(), 1);
+  EXPECT_EQ(List(ZAudioBlockPools::kLargePool).Count(), 1);
   ZAudioBlock::Release(grown);
 }
 
@@ -95,6 +97,51 @@ TEST(ZAudioBlockThreads, BlocksOfEveryClassTravelBetweenThreads) {
       }
     });
   for (auto& thread : threads) thread.join();
+}
+
+}  // namespace
+
+namespace {
+
+class CountingAllocator final : public ZAudioBlockAllocator {
+ public:
+  explicit CountingAllocator(int* deleted) : deleted_(deleted) {}
+  ~CountingAllocator() override { ++*deleted_; }
+
+ private:
+  int* deleted_;
+};
+
+// Destroying a pool frees every cached block with its node (AddressSanitizer reports a block
+// freed twice or left behind) and deletes the allocator only when it owns it.
+TEST(ZAudioBlockPool, DestructionFreesItsBlocksAndOwnedAllocator) {
+  int deleted = 0;
+  CountingAllocator notOwned(&deleted);
+  for (const int32_t kind : {0, 1, ZAudioBlockPool::kOwnedAllocator}) {
+    auto pool = std::make_unique<ZAudioBlockPool>();
+    for (int i = 0; i < 3; ++i) {
+      auto* block = new ZAudioBlock;
+      block->data = std::aligned_alloc(32, 256);
+      block->sizeClass = 0;
+      pool->PushFront(block);
+    }
+    EXPECT_EQ(pool->Count(), 3);
+    pool->SetAllocator(kind, kind == ZAudioBlockPool::kOwnedAllocator
+                                 ? new CountingAllocator(&deleted)
+                                 : &notOwned);
+    EXPECT_EQ(pool->GetAllocatorKind(), kind);
+    pool.reset();
+    EXPECT_EQ(deleted, kind == ZAudioBlockPool::kOwnedAllocator ? 1 : 0) << kind;
+  }
+}
+
+TEST(ZAudioBlockPool, TheLibraryShutdownEmptiesEveryPool) {
+  ZAudioBlock* block = ZAudioBlock::Allocate(3000);
+  ZAudioBlock::Release(block);
+  EXPECT_GE(List(2).Count(), 1);
+  EXPECT_FALSE(ZAudioBlockPools::IsTornDown());
+  ZAudioBlockPools::EmptyAll();
+  for (int32_t i = 0; i < ZAudioBlockPools::kPoolCount; ++i) EXPECT_EQ(List(i).Count(), 0);
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ TEST(ZMovingAverage, MeansTheLastLengthSamples) {
   EXPECT_DOUBLE_EQ(average.GetMean(), -7.0);
   // A block longer than the window replaces the ring.
   const float block[] = {100, 1, 2, 3};
-  average.Push(block, 4);
+  average.Feed(block, 4);
   EXPECT_DOUBLE_EQ(average.GetMean(), 2.0);
-  average.Push(block, 1);  // replaces the oldest, 1
+  average.Feed(block, 1);  // replaces the oldest, 1
   EXPECT_DOUBLE_EQ(average.GetMean(), 35.0);
   average.Clear();
   EXPECT_EQ(average.GetMean(), 0.0);

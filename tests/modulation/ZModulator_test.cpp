@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -435,40 +437,132 @@ TEST(ZModulatorStore, NamesLoadWithoutRegardToCaseAndOldSourceNamesResolve) {
   EXPECT_EQ(modulator.Domain, 0);
 }
 
-// Curves and source names this build cannot interpret yet must survive a load and a save.
-TEST(ZModulatorStore, KeepsTransformationsAndSourceNamesItCannotResolve) {
-  ZXMLItem original(ZString("MOD#Gain"));
-  original.SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
-  original.SetAttribute(ZXMLKey("TransformationEnabled"), ZVariant(true));
-  ZXMLItem* row = original.AddSubItem(ZString("R0"));
-  row->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
-  row->SetAttribute(ZXMLKey("src0"), ZVariant(ZString("LFO 3")));
-  row->SetAttribute(ZXMLKey("src1"), ZVariant(ZString("Key")));
-  ZXMLItem* slotCurve = row->AddSubItem(ZString("Transformation1"));
-  slotCurve->SetAttribute(ZXMLKey("Enabled"), ZVariant(true));
-  slotCurve->AddSubItem(ZString("P0"))->SetAttribute(ZXMLKey("x"), ZVariant(0.5));
-  ZXMLItem* curve = original.AddSubItem(ZString("Transformation"));
-  curve->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
-  curve->AddSubItem(ZString("P0"))->SetAttribute(ZXMLKey("y"), ZVariant(0.25));
 
-  ZModulator modulator(nullptr, nullptr);
-  modulator.Store(Loading(original));
-  ZXMLItem saved(ZString("MOD#Gain"));
-  modulator.Store(Storing(saved));
-  EXPECT_EQ(SavedText(saved), SavedText(original));
+// The rows' sum and each slot's value go through their transformation curves, in the value and
+// the block form alike.
+TEST(ZModulator, TransformationCurvesReshapeSlotsAndTheSum) {
+  // A moving source: 0.1 + 0.002 i over the block.
+  ZTestSources sources({{ZString("Env 1"), 0.1, 0.002}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
+  slot.CreateTransformation();
+  ASSERT_TRUE(slot.HasTransformation());
+  EXPECT_EQ(slot.Transformation->MinY, -1.0);
+  EXPECT_EQ(slot.Transformation->GetPointCount(), 2);
+  // Not enabled yet: the identity.
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.1, 1e-12);
+  slot.TransformationEnabled = true;
+  slot.Transformation->SetLine(1.0, 0.0);  // x -> 1 - x
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.9, 1e-12);
+  modulator.TransformationEnabled = true;
+  modulator.GetTransformation().SetLine(-1.0, 1.0);  // s -> 2 s - 1
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.8, 1e-12);
+  float block[64];
+  modulator.ComputeBlock(nullptr, block, 64);
+  for (int i = 0; i < 64; ++i) {
+    const double source = 0.1 + 0.002 * i;
+    EXPECT_NEAR(block[i], 2 * (1 - source) - 1, 1e-6) << i;
+  }
+  // Inversion comes before the curve.
+  slot.Invert = true;
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 2 * 0.1 - 1, 1e-12);
+  slot.Reset();
+  EXPECT_FALSE(slot.HasTransformation());
+  EXPECT_FALSE(slot.TransformationEnabled);
+}
 
-  // A load without the elements drops what an earlier load kept.
+// While the loader holds a curve's lock the audio thread does not wait: the value passes
+// through untransformed for that block.
+TEST(ZModulator, ABusyTransformationPassesTheValueThrough) {
+  ZTestSources sources({{ZString("Env 1"), 0.25}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
+  slot.CreateTransformation();
+  slot.TransformationEnabled = true;
+  slot.Transformation->SetLine(1.0, 1.0);
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 1.0, 1e-12);
+  double seen = -1.0;
+  std::thread loader([&] {
+    ZLockGuard guard(slot.Lock, true, true);
+    seen = modulator.Evaluate(nullptr, 0);
+  });
+  loader.join();
+  EXPECT_NEAR(seen, 1.0, 1e-12);  // the same thread may re-enter
+  slot.Lock.Lock(true, true, false);
+  std::thread audio([&] { seen = modulator.Evaluate(nullptr, 0); });
+  audio.join();
+  slot.Lock.Unlock(true);
+  EXPECT_NEAR(seen, 0.25, 1e-12);
+}
+
+TEST(ZModulatorStore, TransformationsAreStoredThroughTheirEnvelopes) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}, {ZString("LFO 1"), 0.0}});
+  ZModulator original(&sources, nullptr);
+  original.Count = 1;
+  original.SlotCounts[0] = 2;
+  original.GetSlot(0, 0).SourceIndex = 1;
+  original.GetSlot(0, 1).SourceIndex = 0;
+  ZModulator::Slot& slot = original.GetSlot(0, 1);
+  slot.CreateTransformation();
+  slot.TransformationEnabled = true;
+  slot.Transformation->GetPoint(0).type = ZControlPoint::kStairs;
+  slot.Transformation->GetPoint(0).curvature = 0.25;
+  slot.Transformation->Update();
+  original.GetSlot(0, 0).CreateTransformation();  // kept, but disabled
+  original.TransformationEnabled = true;
+  original.GetTransformation().SetLine(-1.0, 0.0);
+  ZXMLItem item(ZString("MOD#Gain"));
+  original.Store(Storing(item));
+
+  ZXMLItem* row = item.FindSubItem(ZString("R0"));
+  ASSERT_NE(row, nullptr);
+  ZXMLItem* curve1 = row->FindSubItem(ZString("Transformation1"));
+  ASSERT_NE(curve1, nullptr);
+  EXPECT_EQ(curve1->GetAttributeText(ZXMLKey("Enabled"), ZString()), ZString("1"));
+  EXPECT_EQ(curve1->SubItemCount(), 2);  // a stairs point is no plain line
+  ZXMLItem* curve0 = row->FindSubItem(ZString("Transformation0"));
+  ASSERT_NE(curve0, nullptr);
+  EXPECT_FALSE(curve0->HasAttribute(ZXMLKey("Enabled")));
+  EXPECT_EQ(curve0->GetAttributeText(ZXMLKey("ENVPRESET"), ZString()), ZString("9"));
+  ZXMLItem* global = item.FindSubItem(ZString("Transformation"));
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->GetAttributeText(ZXMLKey("ENVPRESET"), ZString()), ZString("4"));
+
+  ZModulator loaded(&sources, nullptr);
+  loaded.Store(Loading(item));
+  const ZModulator::Slot& back = loaded.GetSlot(0, 1);
+  ASSERT_TRUE(back.HasTransformation());
+  EXPECT_TRUE(back.TransformationEnabled);
+  EXPECT_EQ(back.Transformation->GetPoint(0).type, ZControlPoint::kStairs);
+  EXPECT_EQ(back.Transformation->GetLock(), &back.Lock);
+  EXPECT_TRUE(loaded.GetSlot(0, 0).HasTransformation());
+  EXPECT_FALSE(loaded.GetSlot(0, 0).TransformationEnabled);
+  EXPECT_EQ(loaded.GetTransformation().GetPoint(0).y, -1.0);
+  ZXMLItem again(ZString("MOD#Gain"));
+  loaded.Store(Storing(again));
+  EXPECT_EQ(SavedText(again), SavedText(item));
+
+  // Without the elements: slot curves are dropped, the global one returns to the identity, and
+  // the document gains nothing.
   ZXMLItem plain(ZString("MOD#Gain"));
   plain.SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
-  plain.AddSubItem(ZString("R0"))->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{1}));
-  modulator.Store(Loading(plain));
-  ZXMLItem again(ZString("MOD#Gain"));
-  modulator.Store(Storing(again));
-  EXPECT_EQ(again.FindSubItem(ZString("Transformation")), nullptr);
-  ZXMLItem* savedRow = again.FindSubItem(ZString("R0"));
-  ASSERT_NE(savedRow, nullptr);
-  EXPECT_EQ(savedRow->GetAttributeText(ZXMLKey("src0"), ZString()), ZString("Env 1"));
-  EXPECT_EQ(savedRow->SubItemCount(), 0);
+  plain.SetAttribute(ZXMLKey("TransformationEnabled"), ZVariant(int8_t{1}));
+  ZXMLItem* plainRow = plain.AddSubItem(ZString("R0"));
+  plainRow->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
+  const std::string before = SavedText(plain);
+  loaded.Store(Loading(plain));
+  EXPECT_EQ(SavedText(plain), before);
+  EXPECT_FALSE(loaded.GetSlot(0, 1).HasTransformation());
+  EXPECT_TRUE(loaded.TransformationEnabled);
+  EXPECT_EQ(loaded.GetTransformation().GetPoint(0).y, 0.0);
+  EXPECT_EQ(loaded.GetTransformation().GetPoint(1).y, 1.0);
+  plain.RemoveAttribute(ZXMLKey("TransformationEnabled"));
+  loaded.GetTransformation().SetLine(1.0, 1.0);
+  loaded.Store(Loading(plain));
+  EXPECT_FALSE(loaded.TransformationEnabled);
+  EXPECT_EQ(loaded.GetTransformation().GetPoint(0).y, 0.0);
 }
 
 TEST(ZModulatorStore, CountsOutsideTheModelAreRejectedBeforeAnythingChanges) {

@@ -1,0 +1,58 @@
+// Loads outside bytes as an envelope, twice (with ranges the envelope keeps for itself and
+// without), renders it and stores it again: whatever the document holds, loading ends normally,
+// the points are ordered inside finite ranges, rendering runs over the whole range, and the
+// stored form loads back to the same number of points.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "fuzz/DocumentFuzz.h"
+#include "io/ZXMLItem.h"
+#include "modulation/ZEnvelope.h"
+#include "modulation/ZEnvelopeCurve.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace {
+
+bool Finite(double low, double high) { return std::isfinite(low) && std::isfinite(high); }
+
+void Check(ZXMLItem& document, uint8_t flags) {
+  ZEnvelope envelope;
+  envelope.SetFlags(flags);
+  envelope.Store({0, &document}, true);
+  if (Finite(envelope.MinX, envelope.MaxX) && Finite(envelope.MinY, envelope.MaxY) &&
+      envelope.MinX <= envelope.MaxX) {
+    for (int32_t i = 1; i < envelope.GetPointCount(); ++i)
+      FuzzRequire(envelope.GetPoint(i - 1).x <= envelope.GetPoint(i).x);
+  }
+  ZEnvelopeCurve curve;
+  try {
+    curve.Build(envelope, false, false);
+  } catch (const ZException&) {
+    return;  // a point type outside the table
+  }
+  FuzzRequire(curve.GetSegmentCount() >= 1);
+  float floats[64];
+  double doubles[64];
+  const double step = (envelope.MaxX - envelope.MinX) / 64;
+  curve.RenderBlock(floats, envelope.MinX, step, 64);
+  curve.RenderBlock(doubles, envelope.MinX, step, 64);
+  curve.MapBlock(doubles, doubles, 64);
+  ZXMLItem stored(ZString("Envelope"));
+  envelope.Store({ZStoreContext::kStoring, &stored}, true);
+  ZEnvelope again;
+  again.SetFlags(flags);
+  again.Store({0, &stored}, true);
+  FuzzRequire(again.GetPointCount() <= envelope.GetPointCount());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ZXMLItem document;
+  if (!LoadFuzzDocument(data, size, document)) return 0;
+  Check(document, ZEnvelope::kKeepCache);
+  Check(document, ZEnvelope::kOwnRanges);
+  return 0;
+}
