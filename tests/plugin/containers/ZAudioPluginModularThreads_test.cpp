@@ -130,6 +130,8 @@ TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputT
   block();
   EXPECT_EQ(outLeft[kBlock - 1], kLevel * GainModule::kGain);
   {
+    // Taken in the order a state load takes them.
+    const ZLockGuard list(rack.GetParameterListLock(), true, true);
     const ZLockGuard processing(rack.GetProcessingLock(), true, true);
     rack.CreateModule({0, 1}, gain);
     block();  // returns although the lock is held
