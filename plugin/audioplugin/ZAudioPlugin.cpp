@@ -77,6 +77,7 @@ void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {
     module->SharedContext = SharedContext;
   }
   module->ChildPlugin = true;
+  module->MIDIOnly = module->MIDIOnly || MIDIOnly;
   module->GetUndoHistory().SetLockCounter(1);
   uint8_t options = static_cast<uint8_t>((module->OptionFlagsD & ~kOptionsFromContainer) |
                                          (OptionFlagsD & kOptionsFromContainer));

@@ -410,12 +410,24 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // posts them as one dialog for the GUI thread.
   void AddMissingResource(const ZString& name);
   void ReportMissingResources();
+  // After the outermost load: the load report of the tree, when it holds anything, goes to the
+  // editor as one dialog request (the load itself never shows one).
+  void ReportLoadMessages();
 
   // Requests for the editor's GUI thread; a load never shows a dialog itself.
   ZPluginDialogQueue PendingDialogs;
 
   // The block hook: performs a pending reset of the processing.
   void PrepareBlock();
+  // The settings without the keys that a product class adds in its own Store; a container
+  // stores its modules this way.
+  virtual void StoreInner(ZStoreContext& context) { Store(context); }
+  // The factors by which the plug-in scales its input and its output (1 where it has no gain
+  // stage of its own).
+  virtual float GetInputGainFactor() const { return 1.0f; }
+  virtual float GetOutputGainFactor() const { return 1.0f; }
+  // Lets the open editor refresh its values; nothing while no editor is shown. [any thread]
+  virtual void RefreshEditorValues();
 
   ZAudioPluginBase* GetParent() const override { return Parent; }
   ZAudioPlugin* GetRoot() noexcept;
@@ -555,6 +567,15 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t SlotIndex = -1;
   // The plug-in's sync group; negative for none.
   int32_t SyncGroup = -1;
+  // The internal signal lines of a container (the grid rows of a modular one).
+  int32_t LineCount = 1;
+  // A plug-in that only handles MIDI; a module inherits it from its container.
+  bool MIDIOnly = false;
+  // The module hands its gain-reduction or level-detector signal to its container's meters.
+  bool HasGainReductionMeter = false;
+  bool HasLevelDetectorMeter = false;
+  // Fired at once when the plug-in was given a new name (payload sender: the plug-in).
+  ZEvent<ZPluginEvent> Renamed;
   // [root] The StoreLock loads running in the tree, and the resources they could not find.
   int32_t LoadNesting = 0;
   std::vector<ZString> MissingResources;

@@ -23,6 +23,12 @@ void ZAudioPlugin::DestroyPluginWindow() {
   }
 }
 
+void ZAudioPlugin::RefreshEditorValues() {
+  if (!SharedSettings->EditorOpen) return;
+  // The editor lives on the GUI thread; the caller may be a loading thread.
+  OnGUIRefreshRequest.Post(&ZEventQueue::Global(), ZPluginEvent{nullptr, this, nullptr});
+}
+
 int32_t ZAudioPlugin::GetOversamplingFactor() const {
   int32_t index = OversamplingNormal.GetValue().GetIndex();
   if (IsOffline()) index = std::max(index, OversamplingOffline.GetValue().GetIndex());

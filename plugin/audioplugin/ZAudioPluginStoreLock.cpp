@@ -1,5 +1,5 @@
 // Storing and loading under the plug-in's locks, and what follows a load: the after-load
-// notifications and the report of resources that the load could not find.
+// notifications, the report of resources that the load could not find and the load report.
 
 #include <exception>
 
@@ -48,7 +48,10 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   if ((OptionFlagsL & kSettingsEstablished) == 0) OptionFlagsL |= kSettingsEstablished;
   if (loading) {
     if ((OptionFlagsD & kSkipBeforeLoad) == 0) BeforeLoad();
-    if (Parent == nullptr) SharedSettings->LoadMessages = ZString();
+    if (Parent == nullptr) {
+      SharedSettings->LoadMessages = ZString();
+      SharedSettings->LoadMessagesTitle = ZString();
+    }
   }
   const uint8_t wasInStoreLock = StateFlagsB & kInStoreLock;
   StateFlagsB |= kInStoreLock;
@@ -82,6 +85,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   }
   if (loading) --root->LoadNesting;
   ReportMissingResources();
+  ReportLoadMessages();
   StateFlagsB = static_cast<uint8_t>((StateFlagsB & ~kInStoreLock) | wasInStoreLock);
   LogParameterReplacement(false);
   if (failure != nullptr) std::rethrow_exception(failure);
@@ -195,5 +199,16 @@ void ZAudioPlugin::ReportMissingResources() {
   request.icon = 121;
   request.iconPlacement = 1;
   request.captionFlags = 24;
+  PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
+}
+
+void ZAudioPlugin::ReportLoadMessages() {
+  ZAudioPlugin* root = GetRoot();
+  ZSharedSettings& report = *root->SharedSettings;
+  if (root->LoadNesting > 0 || report.LoadMessages.IsEmpty()) return;
+  ZPluginDialogRequest request;
+  request.title = report.LoadMessagesTitle;
+  request.text = report.LoadMessages;
+  request.button = ZString("OK");
   PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
 }

@@ -8,36 +8,43 @@
 ZAudioPluginWithFX::ZAudioPluginWithFX(const ZPluginCreationContext& context)
     : ZAudioPlugin(context) {}
 
-ZAudioPluginWithFX::~ZAudioPluginWithFX() = default;
+ZAudioPluginWithFX::~ZAudioPluginWithFX() { DeleteModules(); }
+
+void ZAudioPluginWithFX::DeleteModules() noexcept {
+  // A record's destruction may look at the list (its module leaves the container), so each
+  // slot is emptied in place and the count read afresh.
+  for (size_t i = 0; i < Modules.size(); ++i) Modules[i].reset();
+  Modules.clear();
+}
 
 void ZAudioPluginWithFX::Uninitialize() {
   ZAudioPlugin::Uninitialize();
-  Slots.clear();
+  DeleteModules();
 }
 
 void ZAudioPluginWithFX::Setup_Locked() {
   ZAudioPlugin::Setup_Locked();
-  for (size_t i = 0; i < Slots.size(); ++i) {
-    Slots[i]->GetModule().SlotIndex = static_cast<int32_t>(i);
-    Slots[i]->Setup();
+  for (size_t i = 0; i < Modules.size(); ++i) {
+    Modules[i]->GetModule().SlotIndex = static_cast<int32_t>(i);
+    Modules[i]->SetupChild();
   }
   AfterSetup();
 }
 
 void ZAudioPluginWithFX::OnSettingsLoaded() {
-  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().OnSettingsLoaded();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().OnSettingsLoaded();
   ZAudioPlugin::OnSettingsLoaded();
 }
 
 void ZAudioPluginWithFX::RefreshEditorIfPending() {
-  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().RefreshEditorIfPending();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().RefreshEditorIfPending();
   ZAudioPlugin::RefreshEditorIfPending();
 }
 
 void ZAudioPluginWithFX::ProcessUpdate() {
   try {
     ZAudioPlugin::ProcessUpdate();
-    for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().ProcessUpdate();
+    for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().ProcessUpdate();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginWithFX::ProcessUpdate"));
@@ -45,39 +52,39 @@ void ZAudioPluginWithFX::ProcessUpdate() {
 }
 
 void ZAudioPluginWithFX::ResetModulatorState() {
-  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().ResetModulatorState();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().ResetModulatorState();
   ZAudioPlugin::ResetModulatorState();
 }
 
 void ZAudioPluginWithFX::BuildHostParameterList() {
   ZAudioPlugin::BuildHostParameterList();
-  for (const std::unique_ptr<Slot>& slot : Slots) {
+  for (const std::unique_ptr<Slot>& slot : Modules) {
     const ZString name = slot->GetName();
-    slot->AddModuleParameters(*this, name);
+    slot->RegisterHostParameters(*this, name);
     RegisterChildParameters(&slot->GetModule(), name, DemoteModuleParameters);
   }
 }
 
 bool ZAudioPluginWithFX::IsParameterModulated(const ZParameter* parameter) const {
   if (ZAudioPlugin::IsParameterModulated(parameter)) return true;
-  return std::any_of(Slots.begin(), Slots.end(), [parameter](const std::unique_ptr<Slot>& slot) {
+  return std::any_of(Modules.begin(), Modules.end(), [parameter](const std::unique_ptr<Slot>& slot) {
     return slot->GetModule().IsParameterModulated(parameter);
   });
 }
 
 void ZAudioPluginWithFX::CollectPlugins(std::vector<ZAudioPlugin*>& list) {
   list.push_back(this);
-  for (const std::unique_ptr<Slot>& slot : Slots) list.push_back(&slot->GetModule());
+  for (const std::unique_ptr<Slot>& slot : Modules) list.push_back(&slot->GetModule());
 }
 
 void ZAudioPluginWithFX::CancelLatencyCheck() {
   ZAudioPlugin::CancelLatencyCheck();
-  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().CancelLatencyCheck();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().CancelLatencyCheck();
 }
 
 void ZAudioPluginWithFX::ResetSleepTimer() {
   ZAudioPlugin::ResetSleepTimer();
-  for (const std::unique_ptr<Slot>& slot : Slots) {
+  for (const std::unique_ptr<Slot>& slot : Modules) {
     if ((OptionFlagsL & kSleepAllowed) == 0) break;
     if (!slot->IsActive()) continue;
     ZAudioPlugin& module = slot->GetModule();
@@ -92,7 +99,7 @@ void ZAudioPluginWithFX::UpdateMaxBlockSize() {
   try {
     ZAudioPlugin::UpdateMaxBlockSize();
     int32_t size = InternalBlockSize;
-    for (const std::unique_ptr<Slot>& slot : Slots)
+    for (const std::unique_ptr<Slot>& slot : Modules)
       size = std::min(size, slot->GetModule().InternalBlockSize);
     ModuleBlockSize = size < 2 ? 1 : size;
   } catch (const ZException&) {
@@ -103,20 +110,20 @@ void ZAudioPluginWithFX::UpdateMaxBlockSize() {
 
 int32_t ZAudioPluginWithFX::GetTail() const {
   int32_t tail = 0;
-  for (const std::unique_ptr<Slot>& slot : Slots)
+  for (const std::unique_ptr<Slot>& slot : Modules)
     if (slot->IsActive()) tail = std::max(tail, slot->GetModule().GetTail());
   return tail;
 }
 
 int32_t ZAudioPluginWithFX::RebuildHostParameters() {
-  for (const std::unique_ptr<Slot>& slot : Slots) slot->GetModule().RebuildHostParameters(true);
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().RebuildHostParameters(true);
   return RebuildHostParameters(true);
 }
 
 ZAudioPluginWithFX::Slot* ZAudioPluginWithFX::SlotOf(const ZAudioPlugin& module) const noexcept {
   const int32_t index = module.SlotIndex;
-  if (index < 0 || index >= static_cast<int32_t>(Slots.size())) return nullptr;
-  return Slots[static_cast<size_t>(index)].get();
+  if (index < 0 || index >= static_cast<int32_t>(Modules.size())) return nullptr;
+  return Modules[static_cast<size_t>(index)].get();
 }
 
 void ZAudioPluginWithFX::UpdatePeakMeter(const ZAudioPlugin& module, const float* const* channels,

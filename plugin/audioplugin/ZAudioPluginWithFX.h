@@ -24,9 +24,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     virtual ZString GetName() const = 0;
     // The slot's enabled switch.
     virtual bool IsEnabled() const = 0;
-    virtual void Setup() = 0;
+    virtual void SetupChild() = 0;
     // Adds the module's own parameters to the container's host list under the prefix.
-    virtual void AddModuleParameters(ZAudioPluginWithFX& container, const ZString& prefix) = 0;
+    virtual void RegisterHostParameters(ZAudioPluginWithFX& container, const ZString& prefix) = 0;
     virtual bool IsActive() const = 0;
     // The slot's meters, driven by the container's meter ballistics. [audio thread]
     virtual void UpdatePeakMeter(double peak, int32_t samples) = 0;
@@ -38,6 +38,8 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 
   // The container's own part first, then every slot is deleted.
   void Uninitialize() override;
+  // Deletes every slot, first to last, and empties the list.
+  void DeleteModules() noexcept;
   // The container's set-up, then each slot's (the module learns its slot index), then the
   // after-set-up hook.
   void Setup_Locked() override;
@@ -65,8 +67,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   void UpdateGainReductionMeter(const ZAudioPlugin& module, const float* const* channels,
                                 int32_t count, int32_t channelCount);
 
-  // In list order; each slot owns its module.
-  std::vector<std::unique_ptr<Slot>> Slots;
+  // In list order; each slot owns its module. Every slot of a module-host container is a
+  // module record (ZModuleRecord).
+  std::vector<std::unique_ptr<Slot>> Modules;
   // The block size every module can take: the smallest of the container's and the modules'.
   int32_t ModuleBlockSize = 1;
   // The container takes its modules' entries over without their listed-first flags.

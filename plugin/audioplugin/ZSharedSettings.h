@@ -20,8 +20,10 @@ struct ZSharedSettings {
   bool SynchronizePhase = false;
   bool EditorOpen = false;
   int32_t LoadedVersion = 0;
-  // Appended to by container loads.
+  // The load report: the problems container loads found, shown to the user after the load
+  // under its title.
   ZString LoadMessages;
+  ZString LoadMessagesTitle;
   // One line per stored parameter name that a load had to replace.
   ZString ReplacementLog;
   int32_t MaxLFOBlockSize = 256;

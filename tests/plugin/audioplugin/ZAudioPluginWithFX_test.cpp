@@ -47,8 +47,8 @@ class TestSlot : public ZAudioPluginWithFX::Slot {
   Module& Get() { return *module_; }
   ZString GetName() const override { return module_->GetHostName(); }
   bool IsEnabled() const override { return true; }
-  void Setup() override { log_.events.push_back("setup " + GetName().ToUtf8()); }
-  void AddModuleParameters(ZAudioPluginWithFX&, const ZString& prefix) override {
+  void SetupChild() override { log_.events.push_back("setup " + GetName().ToUtf8()); }
+  void RegisterHostParameters(ZAudioPluginWithFX&, const ZString& prefix) override {
     log_.events.push_back("parameters " + prefix.ToUtf8());
   }
   bool IsActive() const override { return active_; }
@@ -78,9 +78,9 @@ class Container : public ZAudioPluginWithFX {
     auto module = std::make_unique<Module>(name);
     Module& m = *module;
     m.order = &log_.events;
-    Slots.push_back(std::make_unique<TestSlot>(std::move(module), log_, active));
+    Modules.push_back(std::make_unique<TestSlot>(std::move(module), log_, active));
     AttachChild(&m, true);
-    return static_cast<TestSlot&>(*Slots.back());
+    return static_cast<TestSlot&>(*Modules.back());
   }
   void RefreshEditorIfPending() override {
     ZAudioPluginWithFX::RefreshEditorIfPending();
@@ -119,7 +119,7 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
   container.SetSampleRate(44100);
   container.Setup();
   EXPECT_EQ(log.events, (std::vector<std::string>{"setup A", "setup B"}));
-  EXPECT_EQ(static_cast<TestSlot&>(*container.Slots[1]).Get().SlotIndex, 1);
+  EXPECT_EQ(static_cast<TestSlot&>(*container.Modules[1]).Get().SlotIndex, 1);
 
   log.events.clear();
   container.ClearParameters();
@@ -130,10 +130,10 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
   container.CollectPlugins(plugins);
   ASSERT_EQ(plugins.size(), 3u);
   EXPECT_EQ(plugins[0], &container);
-  EXPECT_EQ(plugins[2], &container.Slots[1]->GetModule());
+  EXPECT_EQ(plugins[2], &container.Modules[1]->GetModule());
 
   container.ProcessUpdate();
-  EXPECT_EQ(static_cast<TestSlot&>(*container.Slots[0]).Get().updates, 1);
+  EXPECT_EQ(static_cast<TestSlot&>(*container.Modules[0]).Get().updates, 1);
 
   log.events.clear();
   container.OnSettingsLoaded();
@@ -193,7 +193,7 @@ TEST(ZAudioPluginWithFX, SlotsAreDeletedAfterTheContainersOwnUninitialisation) {
   log.events.clear();
   container.Uninitialize();
   EXPECT_EQ(log.events, (std::vector<std::string>{"container", "delete A", "delete B"}));
-  EXPECT_TRUE(container.Slots.empty());
+  EXPECT_TRUE(container.Modules.empty());
 }
 
 TEST(ZAudioPluginWithFX, MetersReadThePresentChannels) {

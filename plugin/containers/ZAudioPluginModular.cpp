@@ -1,0 +1,142 @@
+#include "plugin/containers/ZAudioPluginModular.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/ZException.h"
+#include "core/ZLockable.h"
+#include "core/ZStringFormatter.h"
+#include "plugin/base/ZAutomationMute.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+
+ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
+    : ZAudioPluginModuleHost(context) {
+  LineCount = 6;
+}
+
+ZAudioPluginModular::~ZAudioPluginModular() {
+  // The records go while the container is whole: their destruction reaches back into it.
+  RemoveAllModules();
+}
+
+void ZAudioPluginModular::CreateParameters() {
+  ZAudioPluginModuleHost::CreateParameters();
+  LineCount = std::clamp(LineCount, 1, kMaxLineCount);
+  const int32_t kept = LineEnabled.Count();
+  LineEnabled.SetCount(LineCount);
+  for (int32_t line = kept; line < LineCount; ++line) LineEnabled[line] = 1;
+  Grid.resize(static_cast<size_t>(LineCount));
+  for (std::vector<Processor*>& row : Grid) row.resize(static_cast<size_t>(StageCount), nullptr);
+}
+
+void ZAudioPluginModular::Uninitialize() {
+  ZAudioPluginModuleHost::Uninitialize();
+  RemoveAllModules();
+}
+
+void ZAudioPluginModular::RemoveAllModules() {
+  for (std::vector<Processor*>& row : Grid) std::fill(row.begin(), row.end(), nullptr);
+  DeleteModules();
+}
+
+ZAudioPluginModular::Processor& ZAudioPluginModular::CreateModule(GridPosition position,
+                                                                  const ZModuleTypeEntry& type) {
+  ZAudioPlugin& root = *GetRoot();
+  // Declared first so that automation stays muted until the locks are released.
+  const ZAutomationMuteGuard mute(root);
+  const ZLockGuard list(root.GetParameterListLock(), true, true);
+  const ZLockGuard processing(root.GetProcessingLock(), true, true);
+  const ZLockGuard second(root.GetAutomationLock(), true, true);
+  Processor*& cell =
+      Grid[static_cast<size_t>(position.Line)][static_cast<size_t>(position.Stage)];
+  if (cell != nullptr) {
+    const Processor* replaced = cell;
+    cell = nullptr;
+    DestroyRecord(replaced);
+  }
+  auto record = std::make_unique<Processor>(*this, type, MakeUniqueModuleId(type.DefaultInstanceName));
+  Processor& created = *record;
+  Modules.push_back(std::move(record));
+  cell = &created;
+  return created;
+}
+
+void ZAudioPluginModular::DestroyRecord(const Processor* record) {
+  const auto found =
+      std::find_if(Modules.begin(), Modules.end(),
+                   [record](const std::unique_ptr<Slot>& slot) { return slot.get() == record; });
+  if (found == Modules.end()) return;
+  // Out of the list first: the record's destruction must find the list whole.
+  std::unique_ptr<Slot> removed = std::move(*found);
+  Modules.erase(found);
+  removed.reset();
+}
+
+ZString ZAudioPluginModular::MakeUniqueModuleId(const ZString& base) const {
+  for (int64_t n = 1;; ++n) {
+    ZString candidate = base;
+    candidate.Append(u' ');
+    candidate.Append(ZString::FromInteger(n, 10, 0, u' '));
+    bool taken = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()) && !taken; ++i)
+      taken = RecordAt(i).Id.CompareNoCase(0, candidate, 0, INT_MAX) == 0;
+    if (!taken) return candidate;
+  }
+}
+
+ZAudioPluginModular::Processor& ZAudioPluginModular::FindModule(const ZString& id) const {
+  for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
+    ZModuleRecord& record = RecordAt(i);
+    // Every record of this container was made by CreateModule.
+    if (record.Id.CompareNoCase(0, id, 0, INT_MAX) == 0) return static_cast<Processor&>(record);
+  }
+  throw ZException::FromFormatter(
+      ZString(), ZStringFormatter("Module with id {0} has not been found.").AppendString(id), 0);
+}
+
+void ZAudioPluginModular::RebuildRoutingLocked() {
+  ZAudioPlugin& root = *GetRoot();
+  const int32_t before = Latency;
+  {
+    const ZLockGuard processing(root.GetProcessingLock(), true, true);
+    const ZLockGuard second(root.GetAutomationLock(), true, true);
+    BuildRouting(true);
+  }
+  if (Latency != before) {
+    ZPluginEvent payload{nullptr, nullptr, nullptr};
+    LatencyChanged.ExecuteImmediately(&payload);
+  }
+}
+
+void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
+  try {
+    RebuildRoutingLocked();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginModular::OnModuleEnabledChanged"));
+  }
+}
+
+void ZAudioPluginModular::Setup_Locked() {
+  ZAudioPluginModuleHost::Setup_Locked();
+  ResizeLineBuffers(LineBuffers, LineCount, std::max(ActiveChannelCount, 2), GetChannelStride(),
+                    std::max(HostMaxBlockSize, 1024));
+  BuildRouting(false);
+}
+
+void ZAudioPluginModular::ResizeLineBuffers(ZLineBuffers& buffers, int32_t lines,
+                                            int32_t channels, int32_t stride, int32_t length) {
+  buffers.Resize(lines, channels, stride, length);
+}
+
+void ZAudioPluginModular::BuildRouting(bool setupAfter) {
+  for (size_t line = 0; line < Grid.size(); ++line) {
+    for (Processor* record : Grid[line]) {
+      if (record == nullptr) continue;
+      record->Active = record->Enabled.IsOn();
+      record->ApplyLineRouting(static_cast<int32_t>(line));
+    }
+  }
+  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+  if (setupAfter) ZAudioPlugin::Setup();
+}

@@ -1,0 +1,92 @@
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// count entries of value.
+template <class T>
+void Fill(ZArray<T, 6>& array, int32_t count, T value) {
+  array.SetCount(count);
+  for (T& entry : array) entry = value;
+}
+
+constexpr uint64_t LineBit(int32_t line) { return uint64_t{1} << line; }
+
+}  // namespace
+
+ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
+                                          const ZModuleTypeEntry& type, const ZString& id)
+    : ZModuleRecord(container, type, id),
+      Container(&container),
+      TypeEntry(&type),
+      InputCount(type.InputCount),
+      TypeInputCount(type.InputCount),
+      OutputCount(std::abs(type.OutputCount)),
+      TypeOutputCount(type.OutputCount),
+      EnableMIDIInput(type.DefaultMIDIInput) {
+  const int32_t lines = container.LineCount;
+  Fill<int32_t>(InputIndex, lines, -1);
+  Fill<uint8_t>(InputSteal, lines, 0);
+  Fill<int32_t>(OutputIndex, lines, -1);
+  Enabled.OnChange.AddListener(&container, &ZAudioPluginModular::OnModuleEnabledChanged);
+  if (type.InputCount == 0)
+    Plugin->SetBusConfiguration(Plugin->GetChannelStride(), 0, Plugin->GetOutputBusCount());
+  Plugin->LatencyChanged.AddListener(&container.LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
+}
+
+ZAudioPluginModular::Processor::~Processor() = default;
+
+void ZAudioPluginModular::Processor::RegisterHostParameters(ZAudioPluginWithFX& plugin,
+                                                            const ZString& prefix) {
+  ZModuleRecord::RegisterHostParameters(plugin, prefix);
+  plugin.AddParameter(&Enabled, prefix);
+}
+
+bool ZAudioPluginModular::Processor::IsActive() const {
+  return Enabled.IsOn() && !Plugin->MIDIOnly;
+}
+
+void ZAudioPluginModular::Processor::OnModuleChanged(ZPluginEvent* event) {
+  ZModuleRecord::OnModuleChanged(event);
+  Container->SetupGUI();
+}
+
+void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
+  const int32_t lines = Container->LineCount;
+  MaskOut = 0;
+  if (TypeEntry->InputCount < 0) {
+    InputCount = 0;
+    for (int32_t j = 0; j < lines; ++j) {
+      if ((MaskIn & LineBit(j)) == 0) continue;
+      InputIndex[InputCount] = j;
+      InputSteal[InputCount] = (MaskInSteal & LineBit(j)) != 0 ? 1 : 0;
+      ++InputCount;
+    }
+    Plugin->SetBusConfiguration(Plugin->GetChannelStride(), InputCount,
+                                Plugin->GetOutputBusCount());
+  } else {
+    MaskIn = 0;
+    MaskInSteal = 0;
+    // The arrays hold one entry a line; a count beyond them has no line to name.
+    const int32_t inputs = std::min(InputCount, InputIndex.Count());
+    for (int32_t k = 0; k < inputs; ++k) {
+      int32_t source = InputIndex[k];
+      // A two-input type's second input at -1 reads what the first reads.
+      if (k == 1 && TypeEntry->InputCount == 2 && source == -1) source = InputIndex[0];
+      if (source < 0) source = line;
+      MaskIn |= LineBit(source);
+      if (InputSteal[k] != 0) MaskInSteal |= LineBit(source);
+    }
+  }
+  int32_t current = line;
+  const int32_t outputs = std::min(OutputCount, OutputIndex.Count());
+  for (int32_t k = 0; k < outputs; ++k) {
+    OutputIndex[k] = current;
+    MaskOut |= LineBit(current);
+    if (++current == lines) current = 0;
+  }
+  Plugin->SetBusConfiguration(Plugin->GetChannelStride(), Plugin->GetInputBusCount(),
+                              OutputCount);
+}

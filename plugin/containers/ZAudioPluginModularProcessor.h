@@ -1,0 +1,67 @@
+#pragma once
+// ZAudioPluginModular::Processor: the modular container's module record. Besides the base
+// record it holds the module's place in the routing: which lines its inputs read (and whether
+// they take the line's signal away), which lines its outputs write, the feed slot its output
+// goes to, and the MIDI note filter. Routing reads these fields and writes Active and the masks
+// off the audio path; processing only reads them under the processing lock.
+
+#include <cstdint>
+
+#include "core/ZArray.h"
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZModuleRecord.h"
+
+class ZAudioPluginModular::Processor : public ZModuleRecord {
+ public:
+  // The base record, then the routing defaults from the type; the container rebuilds its routing
+  // whenever Enabled changes.
+  Processor(ZAudioPluginModular& container, const ZModuleTypeEntry& type, const ZString& id);
+  ~Processor() override;
+
+  // The meters, then Enabled.
+  void RegisterHostParameters(ZAudioPluginWithFX& plugin, const ZString& prefix) override;
+  // Enabled and not MIDI-only.
+  bool IsActive() const override;
+  // The base's refresh, then the container's editor is rebuilt.
+  void OnModuleChanged(ZPluginEvent* event) override;
+
+  // Recomputes the line masks and indices for the module's own line: the inputs from MaskIn
+  // (a type with a variable input count) or from InputIndex (negative = the own line), the
+  // outputs on consecutive lines from the own line, wrapping at LineCount; the module plug-in's
+  // bus counts follow.
+  void ApplyLineRouting(int32_t line);
+
+  ZAudioPluginModular* Container;
+  // The module's latency in host samples as the routing uses it.
+  int32_t ModuleLatency = 0;
+  const ZModuleTypeEntry* TypeEntry;
+  int32_t InputCount;
+  // The routed input count that processing reads.
+  int32_t TypeInputCount;
+  // Per input: the line it reads (negative = the own line) and whether it takes the line's
+  // signal away.
+  ZArray<int32_t, 6> InputIndex;
+  ZArray<uint8_t, 6> InputSteal;
+  uint64_t MaskIn = 0;
+  uint64_t MaskInSteal = 0;
+  int32_t OutputCount;
+  // The routed output count, sign kept from the type until the first routing.
+  int32_t TypeOutputCount;
+  ZArray<int32_t, 6> OutputIndex;
+  uint64_t MaskOut = 0;
+  // The audio feed slot (0 to 15) that receives the output, -1 for none, and its gain.
+  int32_t FeedbackChannel = -1;
+  double FeedbackGain = 1.0;
+  // Enabled as the last routing took it; an inactive record counts as an empty cell.
+  bool Active = false;
+  bool Mute = false;
+  // A bypassed module is skipped altogether.
+  bool DWB = false;
+  bool EnableMIDIInput;
+  // 0 = every channel, 1 to 16 that channel only.
+  int32_t MIDIChannel = 0;
+  int32_t NoteMin = 0;
+  int32_t NoteMax = 127;
+  // The user's own text kept with the module.
+  ZString Notes;
+};

@@ -1,0 +1,83 @@
+#include "plugin/containers/ZAudioPluginModuleHost.h"
+
+#include <climits>
+
+#include "core/ZException.h"
+#include "plugin/containers/ZModuleRecord.h"
+
+namespace {
+
+bool SameName(const ZString& a, const ZString& b) {
+  return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
+}
+
+}  // namespace
+
+ZAudioPluginModuleHost::ZAudioPluginModuleHost(const ZPluginCreationContext& context)
+    : ZAudioPluginWithFX(context) {}
+
+ZAudioPluginModuleHost::~ZAudioPluginModuleHost() {
+  ImportAliases.Clear(true);
+  Aliases.Clear(true);
+  ModuleTypes.clear();
+}
+
+const ZModuleTypeEntry& ZAudioPluginModuleHost::AddModuleType(
+    std::unique_ptr<ZModuleTypeEntry> entry) {
+  ModuleTypes.push_back(std::move(entry));
+  return *ModuleTypes.back();
+}
+
+const ZModuleTypeEntry* ZAudioPluginModuleHost::FindModuleType(const ZString& name) const {
+  for (const std::unique_ptr<ZModuleTypeEntry>& entry : ModuleTypes)
+    if (SameName(entry->TypeName, name)) return entry.get();
+  for (const std::unique_ptr<ZModuleTypeEntry>& entry : ModuleTypes)
+    if (SameName(entry->ShortName, name) || SameName(entry->DefaultInstanceName, name))
+      return entry.get();
+  return nullptr;
+}
+
+const ZModuleTypeEntry* ZAudioPluginModuleHost::FindModuleTypeOrAlias(const ZString& name) {
+  if (const ZModuleTypeEntry* entry = FindModuleType(name)) return entry;
+  ZString current = name;
+  // Why the bound: an alias cycle that does not pass through name would go on for ever.
+  for (size_t step = 0; step < ModuleTypes.size(); ++step) {
+    const ZString* alias = Aliases.Find(current);
+    if (alias == nullptr || SameName(*alias, name)) return nullptr;
+    if (const ZModuleTypeEntry* entry = FindModuleType(*alias)) return entry;
+    current = *alias;
+  }
+  return nullptr;
+}
+
+int32_t ZAudioPluginModuleHost::GetModuleCount() const {
+  return static_cast<int32_t>(Modules.size());
+}
+
+ZModuleRecord* ZAudioPluginModuleHost::GetModule(int32_t index) const {
+  return &RecordAt(index);
+}
+
+ZModuleRecord& ZAudioPluginModuleHost::RecordAt(int32_t index) const {
+  // A module host's containers put nothing but module records into the list.
+  return static_cast<ZModuleRecord&>(*Modules[static_cast<size_t>(index)]);
+}
+
+bool ZAudioPluginModuleHost::AcceptsNote(int32_t, const ZMIDINoteEvent&) const { return true; }
+
+void ZAudioPluginModuleHost::AddLoadMessage(const ZString& text, const ZString& title) {
+  ZSharedSettings& report = GetSharedSettings();
+  if (report.LoadMessages.IsEmpty()) {
+    report.LoadMessagesTitle = title;
+  } else {
+    report.LoadMessages.Append(u'\n');
+    report.LoadMessages.Append(u'\n');
+  }
+  report.LoadMessages.Append(text);
+  ZDebugLog(text);
+}
+
+ZPluginCreationContext ZAudioPluginModuleHost::GetCreationContext() const {
+  return ZPluginCreationContext{ZAudioPlugin::GetModule(), GetCreationName(),
+                                GetSecondCreationName()};
+}

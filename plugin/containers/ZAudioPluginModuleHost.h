@@ -1,0 +1,80 @@
+#pragma once
+// ZAudioPluginModuleHost: the base of the containers that build a rack of modules by type name
+// (the modular and the list container). It holds the module-type registry (the registered types
+// in registration order, the alias dictionary followed when a name matches no type, and the
+// import aliases of a single-effect import), the container flags, the routing serial, the
+// load report of a container load, and the module enumeration that the generic container code
+// calls.
+//
+// Threads: the registry is filled inside the product-facing constructors, before any other
+// thread can reach the container, and only read afterwards, so it takes no lock of its own.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZStringMap.h"
+#include "plugin/audioplugin/ZAudioPluginWithFX.h"
+#include "plugin/containers/ZModuleTypeEntry.h"
+#include "plugin/midi/ZMIDINoteEvent.h"
+
+class ZModuleRecord;
+
+class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
+ public:
+  // Container flags. A module's latency-changed event is linked to the container's own.
+  static constexpr uint8_t kForwardModuleLatency = 0x02;
+  // Module meters are measured and offered to the host.
+  static constexpr uint8_t kMetersEnabled = 0x04;
+
+  explicit ZAudioPluginModuleHost(const ZPluginCreationContext& context);
+  // Empties the import aliases, then the aliases, then deletes the type entries; the records
+  // go with the base.
+  ~ZAudioPluginModuleHost() override;
+
+  using ZAudioPluginWithFX::GetModule;
+
+  // --- Registry ---
+  // Appends a type; the registration order is the search order of the lookups.
+  const ZModuleTypeEntry& AddModuleType(std::unique_ptr<ZModuleTypeEntry> entry);
+  // The first entry whose type name equals name (case ignored); else the first whose short name
+  // or default instance name does; null when none.
+  const ZModuleTypeEntry* FindModuleType(const ZString& name) const;
+  // FindModuleType, then the alias chain from name: at most one step per registered type; an
+  // alias that leads back to name, or no alias, gives null.
+  const ZModuleTypeEntry* FindModuleTypeOrAlias(const ZString& name);
+
+  // --- Module enumeration (callers hold the container's locks where needed) ---
+  // The modules in the container's processing order; here the records in list order.
+  virtual int32_t GetModuleCount() const;
+  // Index 0 to GetModuleCount() - 1, not checked.
+  virtual ZModuleRecord* GetModule(int32_t index) const;
+  // The record at index of Modules (creation order), not checked.
+  ZModuleRecord& RecordAt(int32_t index) const;
+  // Whether module index takes the note; every module takes every note here.
+  virtual bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const;
+
+  // --- Loading ---
+  // Appends a problem found while loading to the tree's load report (after two line feeds when
+  // the report holds something; the first problem gives the report its title) and to the
+  // diagnostic log. Loads report here and never show a box themselves.
+  void AddLoadMessage(const ZString& text, const ZString& title);
+
+  // The context this container was created in; modules are created in the same one.
+  ZPluginCreationContext GetCreationContext() const;
+
+  uint8_t ContainerFlags = 0;
+  // Raised by every routing rebuild; processing contexts built before are stale.
+  std::atomic<int32_t> RoutingSerial{0};
+  std::vector<std::unique_ptr<ZModuleTypeEntry>> ModuleTypes;
+  // Other name -> type name (or a further alias).
+  ZStringDictionary Aliases;
+  // Root element name of an imported single-effect document -> type name.
+  ZStringDictionary ImportAliases;
+
+ protected:
+  // Fills the registry with the product's module types and aliases; the side-chain flag
+  // chooses the side-chain variants of the nested modular types.
+  void RegisterModuleTypes(bool sideChain);
+};

@@ -1,0 +1,123 @@
+#include "plugin/containers/ZModuleRecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/containers/ZAudioPluginModuleHost.h"
+#include "plugin/parameters/ZParameterSetup.h"
+
+namespace {
+
+// 20 / ln 10: decibels from a natural logarithm.
+constexpr double kDecibelsPerNeper = 8.685889638065037;
+
+void SetupMeter(ZNumberParameter& meter, const char* name) {
+  ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
+}
+
+// Lowers a dB meter's floor (the meters are made with -24 to 24) and rests it there.
+void SetMeterFloor(ZNumberParameter& meter, double minimum, double value) {
+  ZNumericValue& number = meter.GetValue();
+  number.SetRange(minimum, number.GetMax());
+  number.Set(value);
+  meter.SetProcessing(value);
+}
+
+}  // namespace
+
+ZModuleRecord::ZModuleRecord(ZAudioPluginModuleHost& owner, const ZModuleTypeEntry& type,
+                             const ZString& id)
+    : Owner(&owner),
+      Plugin(type.CreatePlugin(owner.GetCreationContext())),
+      LoadedName(type.ShortName),
+      Id(id),
+      Name(type.TypeName),
+      MeterIn(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      MeterInDb(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      MeterOut(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      MeterOutDb(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      MeterGainReduction(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      MeterLevelDetector(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
+  ZParameter::SetupNamed(Enabled, nullptr, ZString("Enabled"), ZString(), ZString(), true, 0,
+                         false);
+  owner.AttachChild(Plugin.get(),
+                    (owner.ContainerFlags & ZAudioPluginModuleHost::kForwardModuleLatency) != 0);
+  if (!owner.MIDIOnly) SetupMeters();
+  Plugin->Renamed.AddListener(this, &ZModuleRecord::OnModuleChanged);
+}
+
+ZModuleRecord::~ZModuleRecord() {
+  try {
+    Plugin->Uninitialize();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZModuleRecord::~ZModuleRecord"));
+  }
+}
+
+void ZModuleRecord::SetupMeters() {
+  for (ZNumberParameter* linear : {&MeterIn, &MeterOut, &MeterLevelDetector})
+    linear->GetValue().SetIncrements(0.00025, 0.0025);
+  SetupMeter(MeterIn, "Meters - In");
+  SetupMeter(MeterInDb, "Meters - In dB");
+  SetupMeter(MeterOut, "Meters - Out");
+  SetupMeter(MeterOutDb, "Meters - Out dB");
+  SetupMeter(MeterGainReduction, "Meters - Gain reduction");
+  SetupMeter(MeterLevelDetector, "Meters - Level detector");
+  SetMeterFloor(MeterInDb, -80.0, -80.0);
+  SetMeterFloor(MeterOutDb, -80.0, -80.0);
+  SetMeterFloor(MeterGainReduction, -40.0, 0.0);
+}
+
+void ZModuleRecord::SetupChild() { Owner->ConfigureChild(Plugin.get(), true); }
+
+bool ZModuleRecord::MetersEnabled() const {
+  return (Owner->ContainerFlags & ZAudioPluginModuleHost::kMetersEnabled) != 0;
+}
+
+void ZModuleRecord::RegisterHostParameters(ZAudioPluginWithFX& plugin, const ZString& prefix) {
+  if (plugin.MIDIOnly || !MetersEnabled()) return;
+  for (ZNumberParameter* meter : {&MeterIn, &MeterInDb, &MeterOut, &MeterOutDb})
+    plugin.AddParameter(meter, prefix);
+  if (Plugin->HasGainReductionMeter) plugin.AddParameter(&MeterGainReduction, prefix);
+  if (Plugin->HasLevelDetectorMeter) plugin.AddParameter(&MeterLevelDetector, prefix);
+}
+
+bool ZModuleRecord::IsActive() const { return !Plugin->MIDIOnly; }
+
+void ZModuleRecord::OnModuleChanged(ZPluginEvent*) {
+  Renamed = true;
+  Owner->RefreshEditorValues();
+}
+
+void ZModuleRecord::UpdatePeakMeter(double peak, int32_t samples) {
+  Owner->GetMeters().UpdatePeakMeter(MeterLevelDetector, peak, samples);
+}
+
+void ZModuleRecord::UpdateGainReductionMeter(double gain, int32_t samples) {
+  Owner->GetMeters().UpdateGainReductionMeter(MeterGainReduction, gain, samples);
+}
+
+void ZModuleRecord::MeasureInput(const float* const* channels, int32_t count,
+                                 int32_t channelCount) {
+  Measure(MeterIn, MeterInDb, channels, count, channelCount);
+}
+
+void ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
+                                  int32_t channelCount) {
+  Measure(MeterOut, MeterOutDb, channels, count, channelCount);
+}
+
+void ZModuleRecord::Measure(ZNumberParameter& linear, ZNumberParameter& decibels,
+                            const float* const* channels, int32_t count, int32_t channelCount) {
+  if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
+  float peak = 0.0f;
+  for (int32_t c = 0; c < channelCount; ++c) {
+    if (channels[c] == nullptr) continue;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
+  }
+  const ZMeterBallistics& meters = Owner->GetMeters();
+  meters.UpdatePeakMeter(linear, std::sqrt(static_cast<double>(peak)), count);
+  meters.UpdateDecibelMeter(decibels, std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper,
+                            count);
+}

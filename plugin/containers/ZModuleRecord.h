@@ -1,0 +1,79 @@
+#pragma once
+// ZModuleRecord: one module inside a container. The record owns the module plug-in and carries
+// the module's names, its "Enabled" switch and six meters; the containers derive their own
+// record kinds from it (the modular container's ZAudioPluginModular::Processor).
+//
+// Life: built by the container under its locks (the module plug-in is made by the type's
+// factory and attached to the container as its child), then moved into the container's
+// Modules, which owns it. Destruction uninitialises the module plug-in, destroys the meters and
+// the switch, destroys the module plug-in and finally leaves every event the record listens to.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "plugin/audioplugin/ZAudioPluginWithFX.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZAudioPluginModuleHost;
+struct ZModuleTypeEntry;
+
+class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
+ public:
+  // Makes the module plug-in through the type's factory in the owner's creation context and
+  // attaches it to the owner; the caller appends the record to the owner's Modules. A factory
+  // that throws leaves nothing behind.
+  ZModuleRecord(ZAudioPluginModuleHost& owner, const ZModuleTypeEntry& type, const ZString& id);
+  ~ZModuleRecord() override;
+
+  ZAudioPlugin& GetModule() override { return *Plugin; }
+  // The prefix of the module's host parameters: its id.
+  ZString GetName() const override { return Id; }
+  bool IsEnabled() const override { return Enabled.IsOn(); }
+  // The container's processing settings (rate, block size, channels) to the module, which is
+  // then set up.
+  void SetupChild() override;
+  // The meters, with the prefix, to the host list that plugin builds; nothing for a MIDI-only
+  // container or while the owner's meters are off.
+  void RegisterHostParameters(ZAudioPluginWithFX& plugin, const ZString& prefix) override;
+  // True unless the module is MIDI-only.
+  bool IsActive() const override;
+  // The module was renamed: marked, and the container's editor refreshes its values.
+  virtual void OnModuleChanged(ZPluginEvent* event);
+
+  // [audio thread] The module's level detector and gain-reduction signals (the container's
+  // ReceiveLevelSignals and ReceiveGainSignals).
+  void UpdatePeakMeter(double peak, int32_t samples) override;
+  void UpdateGainReductionMeter(double gain, int32_t samples) override;
+
+  // [audio thread] The peak of a block before and after the module: the linear meter takes its
+  // square root, the dB meter its level. Nothing without channels or while the owner's meters
+  // are off.
+  void MeasureInput(const float* const* channels, int32_t count, int32_t channelCount);
+  void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount);
+
+  ZAudioPluginModuleHost* Owner;
+  std::unique_ptr<ZAudioPlugin> Plugin;
+  // The type's short name, replaced by Name whenever the settings are loaded or stored.
+  ZString LoadedName;
+  // The module's identity inside its container ("FullName" in the settings).
+  ZString Id;
+  // The registry type name ("Name" in the settings).
+  ZString Name;
+  bool Renamed = false;
+  ZOnOffParameter Enabled;
+  ZNumberParameter MeterIn;
+  ZNumberParameter MeterInDb;
+  ZNumberParameter MeterOut;
+  ZNumberParameter MeterOutDb;
+  ZNumberParameter MeterGainReduction;
+  ZNumberParameter MeterLevelDetector;
+
+ private:
+  void SetupMeters();
+  void Measure(ZNumberParameter& linear, ZNumberParameter& decibels, const float* const* channels,
+               int32_t count, int32_t channelCount);
+  bool MetersEnabled() const;
+};

@@ -1,0 +1,122 @@
+// The product's module-type registry: the module types that its racks can hold, in the order in
+// which lookups search them, with their names, groups and bus counts, the aliases under which
+// older documents name them, and the import aliases of a single-effect import. The modular and
+// the list container register the same content.
+//
+// A type whose module class this build does not contain is registered without a factory:
+// racks still find it by every one of its names, and creating a module of it fails with the
+// registry's own error (ZModuleTypeEntry::CreatePlugin), so a stored rack never gets a
+// different module in its place.
+
+#include <iterator>
+
+#include "plugin/containers/ZAudioPluginModular.h"
+
+namespace {
+
+struct TypeRow {
+  const char* shortName;
+  // Empty: the short name.
+  const char* typeName;
+  // Empty: the type name.
+  const char* defaultInstanceName;
+  const char* group;
+  int32_t inputs;
+  int32_t outputs;
+  bool midiInput;
+  // The factory, and the one the side-chain product uses (the nested modular types differ).
+  ZModuleFactory factory;
+  ZModuleFactory sideChainFactory;
+};
+
+constexpr const char* kDynamics = "Dynamics";
+constexpr const char* kFilters = "EQ & filters";
+constexpr const char* kModulation = "Modulation";
+constexpr const char* kDistortion = "Distortion";
+constexpr const char* kSpecial = "Special";
+constexpr const char* kBuildingBlocks = "Building blocks";
+constexpr const char* kModular = "Modular";
+constexpr const char* kUtility = "Utility";
+
+// The module classes are named beside the rows whose factories are still to come.
+constexpr TypeRow kTypes[] = {
+    {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZAutoVolume
+    {"Dynamics", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZDynamics, plain
+    {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamics
+    {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamicsMB
+    {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
+    {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
+    {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
+    {"SurgePress", "", "", kDynamics, 2, 1, false, nullptr, nullptr},      // ZSurgePress
+    {"BandPass", "", "", kFilters, 1, 1, false, nullptr, nullptr},         // ZBandPass
+    {"Cabinet", "", "", kFilters, 1, 1, false, nullptr, nullptr},          // ZCabinet, plain
+    {"CabinetEx", "", "", kFilters, 2, 1, false, nullptr, nullptr},        // ZCabinet
+    {"Dyn Eq", "DynamicsEq", "DynamicEq", kFilters, 2, 1, false, nullptr,
+     nullptr},  // ZDynamicEq, plain
+    {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", kFilters, 2, 1, false, nullptr,
+     nullptr},                                                            // ZDynamicEq
+    {"Eq", "Equalizer", "", kFilters, 2, 1, false, nullptr, nullptr},      // ZAutoEqualizer
+    {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
+     nullptr},                                                            // ZFreeformEqualizer
+    {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
+    {"Chorus", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZChorus
+    {"ChorusMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZChorusMB
+    {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
+    {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB
+    {"Phaser", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZPhaser
+    {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
+    {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo
+    {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
+    {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
+    {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
+    {"Subwarden", "", "", kSpecial, 1, 1, false, nullptr, nullptr},        // ZSubwarden
+    {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, nullptr, nullptr},  // ZCrossover
+    {"Mixer", "", "", kBuildingBlocks, -1, 1, false, nullptr, nullptr},    // ZMixer
+    {"Ratio", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},     // ZRatio
+    {"RatioMB", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},   // ZRatioMB
+    // ZQuadrex with 6, 16 and 32 lines, plain; ZQuadrexSideChain in the side-chain product.
+    {"Modular", "", "", kModular, 2, 1, false, nullptr, nullptr},
+    {"Modular16", "", "", kModular, 2, 1, false, nullptr, nullptr},
+    {"Modular32", "", "", kModular, 2, 1, false, nullptr, nullptr},
+    {"ModularEx", "", "", kModular, 2, 1, false, nullptr, nullptr},        // ZQuadrex, 6 lines
+    {"Order", "", "", kModular, 2, 1, false, nullptr, nullptr},            // ZOrder
+    {"AutoLevel", "", "", kUtility, 1, 1, false, nullptr, nullptr},        // ZAutoLevel
+    {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, nullptr,
+     nullptr},  // ZSFVolumePanorama
+};
+static_assert(std::size(kTypes) == 38);
+
+struct NamePair {
+  const char* key;
+  const char* value;
+};
+
+constexpr NamePair kAliases[] = {
+    {"AutoDynamicEq", "DynamicEq"},       {"ChannelMatrix", "ChannelMtx"},
+    {"FreeformAnalogEq", "FreeformAEq"},  {"NoiseGenerator", "NoiseGen"},
+    {"EqualizerLinearPhase", "EqualizerLP"}, {"AutoEqualizer", "Equalizer"},
+    {"AutoEq", "Equalizer"},              {"AutoEqualizerLinearPhase", "EqualizerLP"},
+    {"AutoEqLP", "EqualizerLP"},
+};
+
+constexpr NamePair kImportAliases[] = {{"Limiter", "Saturator"}, {"Filter", "Equalizer"}};
+
+ZString Text(const char* text) { return ZString::FromCString(text); }
+
+}  // namespace
+
+void ZAudioPluginModuleHost::RegisterModuleTypes(bool sideChain) {
+  for (const NamePair& alias : kAliases) Aliases.Set(Text(alias.key), Text(alias.value));
+  for (const NamePair& alias : kImportAliases)
+    ImportAliases.Set(Text(alias.key), Text(alias.value));
+  for (const TypeRow& row : kTypes) {
+    AddModuleType(std::make_unique<ZModuleTypeEntry>(
+        Text(row.shortName), Text(row.typeName), Text(row.defaultInstanceName), Text(row.group),
+        sideChain ? row.sideChainFactory : row.factory, row.inputs, row.outputs, row.midiInput));
+  }
+}
+
+ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context, bool sideChain)
+    : ZAudioPluginModular(context) {
+  RegisterModuleTypes(sideChain);
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "core/ZLockable.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "tests/core/ZTempHome.h"
+#include "tests/plugin/containers/ZTestModules.h"
+
+namespace {
+
+using namespace containertest;
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
+
+constexpr int32_t kBlock = 128;
+constexpr float kLevel = 0.25f;
+
+// Runs its modules in series in creation order: enough of a container's processing to reach
+// every module record from the audio thread.
+class SerialRack : public ZAudioPluginModular {
+ public:
+  SerialRack() : ZAudioPluginModular(Context("Rack")) {}
+
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    for (int32_t c = 0; c < 2; ++c)
+      std::copy(inputs[c], inputs[c] + count, scratch_[c].begin());
+    float* in[2] = {scratch_[0].data(), scratch_[1].data()};
+    float* out[2] = {scratch_[2].data(), scratch_[3].data()};
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
+      ZModuleRecord& record = RecordAt(i);
+      record.MeasureInput(in, count, 2);
+      record.GetModule().ProcessBlock(in, out, count, ZTransportInfo());
+      record.MeasureOutput(out, count, 2);
+      std::swap(in[0], out[0]);
+      std::swap(in[1], out[1]);
+    }
+    for (int32_t c = 0; c < 2; ++c) std::copy(in[c], in[c] + count, outputs[c]);
+  }
+
+ private:
+  std::vector<float> scratch_[4] = {std::vector<float>(kBlock), std::vector<float>(kBlock),
+                                    std::vector<float>(kBlock), std::vector<float>(kBlock)};
+};
+
+TEST(ZAudioPluginModularThreads, ModulesComeAndGoWhileTheAudioThreadProcesses) {
+  SerialRack rack;
+  const ZModuleTypeEntry& gain = rack.AddModuleType(GainType());
+  const ZModuleTypeEntry& delay = rack.AddModuleType(DelayType());
+  rack.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  rack.Initialize();
+  rack.SetSampleRate(48000.0);
+  rack.HostMaxBlockSize = kBlock;
+  rack.SetChannelCount(2);
+  rack.Setup();
+
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::atomic<int32_t> wrong{0};
+  std::thread audio([&] {
+    std::vector<float> left(kBlock, kLevel), right(kBlock, kLevel);
+    std::vector<float> outLeft(kBlock), outRight(kBlock);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    while (!done.load()) {
+      rack.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
+      for (int32_t i = 0; i < kBlock; ++i) {
+        for (float sample : {outLeft[i], outRight[i]})
+          if (!std::isfinite(sample) || std::fabs(sample) > kLevel) wrong.fetch_add(1);
+      }
+      blocks.fetch_add(1);
+    }
+  });
+
+  const uint32_t seed = 4242;
+  std::mt19937 random(seed);
+  for (int32_t round = 0; round < 60; ++round) {
+    // Let the audio thread through between edits.
+    const int32_t seen = blocks.load();
+    while (blocks.load() < seen + 2) std::this_thread::yield();
+    // Edits hold the locks as a state load does, so that no block sees a module that is not
+    // set up yet.
+    const ZLockGuard list(rack.GetParameterListLock(), true, true);
+    const ZLockGuard processing(rack.GetProcessingLock(), true, true);
+    const ZLockGuard second(rack.GetAutomationLock(), true, true);
+    if (round % 10 == 9) {
+      // A rack load: everything goes, a new rack is built and routed once.
+      rack.RemoveAllModules();
+      for (int32_t line = 0; line < 3; ++line)
+        rack.CreateModule({line, line}, line % 2 == 0 ? gain : delay);
+      rack.RebuildRoutingLocked();
+    } else {
+      // An edit: one cell gets a new module (replacing what was there) and the rack is routed.
+      const int32_t line = static_cast<int32_t>(random() % 6);
+      const int32_t stage = static_cast<int32_t>(random() % 4);
+      rack.CreateModule({line, stage}, random() % 2 == 0 ? gain : delay);
+      rack.RebuildRoutingLocked();
+    }
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(wrong.load(), 0) << "seed " << seed;
+  rack.Uninitialize();
+}
+
+TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputThrough) {
+  SerialRack rack;
+  const ZModuleTypeEntry& gain = rack.AddModuleType(GainType());
+  rack.Initialize();
+  rack.SetSampleRate(48000.0);
+  rack.HostMaxBlockSize = kBlock;
+  rack.SetChannelCount(2);
+  rack.Setup();
+  rack.CreateModule({0, 0}, gain);
+  rack.RebuildRoutingLocked();
+
+  std::vector<float> left(kBlock, kLevel), right(kBlock, kLevel);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  const auto block = [&] {
+    std::thread audio([&] { rack.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo()); });
+    audio.join();
+  };
+  block();
+  EXPECT_EQ(outLeft[kBlock - 1], kLevel * GainModule::kGain);
+  {
+    // Taken in the order a state load takes them.
+    const ZLockGuard list(rack.GetParameterListLock(), true, true);
+    const ZLockGuard processing(rack.GetProcessingLock(), true, true);
+    rack.CreateModule({0, 1}, gain);
+    block();  // returns although the lock is held
+    EXPECT_EQ(outLeft[kBlock - 1], kLevel);
+    EXPECT_EQ(outRight[0], kLevel);
+    rack.RebuildRoutingLocked();
+  }
+  block();
+  EXPECT_EQ(outLeft[kBlock - 1], kLevel * GainModule::kGain * GainModule::kGain);
+  rack.Uninitialize();
+}
+
+}  // namespace

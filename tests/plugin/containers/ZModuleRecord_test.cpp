@@ -1,0 +1,133 @@
+#include "plugin/containers/ZModuleRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/core/ZTempHome.h"
+#include "tests/plugin/containers/ZModularFixture.h"
+
+namespace {
+
+using namespace containertest;
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
+
+// The container's host parameters of its modules ("Amp 1 - ...") whose names end with name.
+int32_t CountModuleEntries(ZAudioPluginModular& container, const std::string& name) {
+  const std::string suffix = " - " + name;
+  int32_t n = 0;
+  for (int32_t i = 0; i < container.GetParameterEntryCount(); ++i) {
+    const std::string full = container.GetHostParameterName(i, true).ToUtf8();
+    if (full.rfind("Amp ", 0) == 0 && full.size() >= suffix.size() &&
+        full.compare(full.size() - suffix.size(), suffix.size(), suffix) == 0)
+      ++n;
+  }
+  return n;
+}
+
+class ZModuleRecordTest : public ModularFixture {
+ protected:
+  void RebuildHostList() {
+    container.ClearParameters();
+    container.RebuildParameters(1);
+  }
+  // One block of count samples at level on two channels into the input meters.
+  void MeasureIn(ZModuleRecord& record, float level, int32_t count) {
+    std::vector<float> left(static_cast<size_t>(count), level);
+    std::vector<float> right(static_cast<size_t>(count), -level / 2);
+    const float* channels[2] = {left.data(), right.data()};
+    record.MeasureInput(channels, count, 2);
+  }
+};
+
+TEST_F(ZModuleRecordTest, MetersStartAtTheirFloorsWithTheirNames) {
+  ZModuleRecord& record = Create(0, 0);
+  EXPECT_EQ(record.MeterIn.GetDisplayName(), ZString("Meters - In"));
+  EXPECT_EQ(record.MeterGainReduction.GetDisplayName(), ZString("Meters - Gain reduction"));
+  EXPECT_EQ(record.MeterInDb.GetValue().GetMin(), -80.0);
+  EXPECT_EQ(record.MeterInDb.GetValue().Get(), -80.0);
+  EXPECT_EQ(record.MeterOutDb.GetValue().Get(), -80.0);
+  EXPECT_EQ(record.MeterGainReduction.GetValue().GetMin(), -40.0);
+  EXPECT_EQ(record.MeterGainReduction.GetValue().Get(), 0.0);
+  EXPECT_EQ(record.MeterIn.GetValue().GetInc(), 0.00025);
+  EXPECT_EQ(record.MeterIn.GetValue().GetMaxInc(), 0.0025);
+}
+
+TEST_F(ZModuleRecordTest, InputMetersRiseToAPeakAndFallAtTheMeterRate) {
+  SetUpProcessing();
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  ZModuleRecord& record = Create(0, 0);
+  MeasureIn(record, 0.25f, 64);
+  EXPECT_DOUBLE_EQ(record.MeterIn.GetValue().Get(), 0.5);
+  EXPECT_NEAR(record.MeterInDb.GetValue().Get(), 20.0 * std::log10(0.25), 1e-9);
+
+  // Silence: the level falls 40 dB a second and rests at the floor; the peak decays by
+  // e^-1 a second.
+  MeasureIn(record, 0.0f, 24000);
+  EXPECT_NEAR(record.MeterInDb.GetValue().Get(), 20.0 * std::log10(0.25) - 20.0, 1e-6);
+  EXPECT_NEAR(record.MeterIn.GetValue().Get(), 0.5 * std::exp(-0.5), 1e-9);
+  MeasureIn(record, 0.0f, 96000);
+  EXPECT_EQ(record.MeterInDb.GetValue().Get(), -80.0);
+  EXPECT_EQ(record.MeterOutDb.GetValue().Get(), -80.0) << "the output meters were not fed";
+}
+
+TEST_F(ZModuleRecordTest, WithMetersOffNothingIsMeasuredOrOfferedButTheSwitch) {
+  SetUpProcessing();
+  ZModuleRecord& record = Create(0, 0);
+  MeasureIn(record, 0.25f, 64);
+  EXPECT_EQ(record.MeterIn.GetValue().Get(), 0.0);
+  const float* none[2] = {nullptr, nullptr};
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  record.MeasureOutput(none, 64, 2);
+  EXPECT_EQ(record.MeterOutDb.GetValue().Get(), -80.0);
+
+  container.ContainerFlags = 0;
+  RebuildHostList();
+  EXPECT_EQ(CountModuleEntries(container, "Meters - In"), 0);
+  EXPECT_EQ(CountModuleEntries(container, "Enabled"), 1);
+}
+
+TEST_F(ZModuleRecordTest, TheHostSeesTheMetersTheModuleHas) {
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  Create(0, 0);
+  Create(1, 0).GetModule().HasGainReductionMeter = true;
+  RebuildHostList();
+  for (const char* meter : {"Meters - In", "Meters - In dB", "Meters - Out", "Meters - Out dB"})
+    EXPECT_EQ(CountModuleEntries(container, meter), 2) << meter;
+  EXPECT_EQ(CountModuleEntries(container, "Meters - Gain reduction"), 1);
+  EXPECT_EQ(CountModuleEntries(container, "Meters - Level detector"), 0);
+  EXPECT_EQ(CountModuleEntries(container, "Enabled"), 2);
+}
+
+TEST_F(ZModuleRecordTest, TheContainersSignalHandlersFeedTheRecordOfTheSendingModule) {
+  SetUpProcessing();
+  ZModuleRecord& first = Create(0, 0);
+  ZModuleRecord& second = Create(1, 0);
+  container.Setup();
+  std::vector<float> gain(32, 0.5f);
+  const float* channels[1] = {gain.data()};
+  container.UpdateGainReductionMeter(second.GetModule(), channels, 32, 1);
+  EXPECT_NEAR(second.MeterGainReduction.GetValue().Get(), 20.0 * std::log10(0.5), 1e-9);
+  EXPECT_EQ(first.MeterGainReduction.GetValue().Get(), 0.0);
+  container.UpdatePeakMeter(first.GetModule(), channels, 32, 1);
+  EXPECT_EQ(first.MeterLevelDetector.GetValue().Get(), 0.5);
+}
+
+TEST_F(ZModuleRecordTest, ARenamedModuleIsMarked) {
+  ZModuleRecord& record = Create(0, 0);
+  ZPluginEvent payload{nullptr, &record.GetModule(), nullptr};
+  record.GetModule().Renamed.ExecuteImmediately(&payload);
+  EXPECT_TRUE(record.Renamed);
+}
+
+TEST_F(ZModuleRecordTest, AMIDIOnlyModuleIsNeverActive) {
+  ZModuleRecord& record = Create(0, 0);
+  EXPECT_TRUE(record.IsActive());
+  record.GetModule().MIDIOnly = true;
+  EXPECT_FALSE(record.IsActive());
+}
+
+}  // namespace

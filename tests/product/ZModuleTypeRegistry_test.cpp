@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "tests/core/ZTempHome.h"
+#include "tests/plugin/containers/ZTestModules.h"
+
+namespace {
+
+using containertest::Context;
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
+
+// The one-at-a-time hash over ASCII-lowered bytes, written out apart from the framework's.
+uint32_t ReferenceHash(const std::string& key) {
+  uint32_t h = 0;
+  for (char ch : key) {
+    h += static_cast<uint32_t>(std::tolower(static_cast<unsigned char>(ch)));
+    h += h << 10;
+    h ^= h >> 6;
+  }
+  h += h << 3;
+  h ^= h >> 11;
+  h += h << 15;
+  return h;
+}
+
+struct Expected {
+  const char* shortName;
+  const char* typeName;
+  const char* instanceName;
+  const char* group;
+  int32_t inputs;
+  int32_t outputs;
+  bool midi;
+};
+
+// The registry as it must read after the defaults for empty names were applied.
+const Expected kExpected[] = {
+    {"AutoVol", "AutoVolume", "AutoVolume", "Dynamics", 2, 1, false},
+    {"Dynamics", "Dynamics", "Dynamics", "Dynamics", 2, 1, false},
+    {"DynEx", "DynamicsEx", "DynamicsEx", "Dynamics", 2, 1, false},
+    {"DynMB", "DynamicsMB", "DynamicsMB", "Dynamics", 2, 1, false},
+    {"Limiter", "Limiter", "Limiter", "Dynamics", 1, 1, false},
+    {"LimiterEx", "LimiterEx", "LimiterEx", "Dynamics", 1, 1, false},
+    {"LimiterMB", "LimiterMB", "LimiterMB", "Dynamics", 2, 1, false},
+    {"SurgePress", "SurgePress", "SurgePress", "Dynamics", 2, 1, false},
+    {"BandPass", "BandPass", "BandPass", "EQ & filters", 1, 1, false},
+    {"Cabinet", "Cabinet", "Cabinet", "EQ & filters", 1, 1, false},
+    {"CabinetEx", "CabinetEx", "CabinetEx", "EQ & filters", 2, 1, false},
+    {"Dyn Eq", "DynamicsEq", "DynamicEq", "EQ & filters", 2, 1, false},
+    {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", "EQ & filters", 2, 1, false},
+    {"Eq", "Equalizer", "Equalizer", "EQ & filters", 2, 1, false},
+    {"Free Eq", "FreeformEq", "FreeformEqualizer", "EQ & filters", 2, 1, false},
+    {"SurgeSieve", "SurgeSieve", "SurgeSieve", "EQ & filters", 2, 1, true},
+    {"Chorus", "Chorus", "Chorus", "Modulation", 1, 1, false},
+    {"ChorusMB", "ChorusMB", "ChorusMB", "Modulation", 2, 1, false},
+    {"Flanger", "Flanger", "Flanger", "Modulation", 1, 1, false},
+    {"FlangerMB", "FlangerMB", "FlangerMB", "Modulation", 2, 1, false},
+    {"Phaser", "Phaser", "Phaser", "Modulation", 1, 1, false},
+    {"PhaserMB", "PhaserMB", "PhaserMB", "Modulation", 2, 1, false},
+    {"Tremolo", "Tremolo", "Tremolo", "Modulation", 1, 1, false},
+    {"TremoloMB", "TremoloMB", "TremoloMB", "Modulation", 2, 1, false},
+    {"Saturator", "Saturator", "Saturator", "Distortion", 1, 1, false},
+    {"SatMB", "SaturatorMB", "SaturatorMB", "Distortion", 2, 1, false},
+    {"Subwarden", "Subwarden", "Subwarden", "Special", 1, 1, false},
+    {"Cross", "Crossover", "Crossover", "Building blocks", 1, -2, false},
+    {"Mixer", "Mixer", "Mixer", "Building blocks", -1, 1, false},
+    {"Ratio", "Ratio", "Ratio", "Building blocks", 2, 1, false},
+    {"RatioMB", "RatioMB", "RatioMB", "Building blocks", 2, 1, false},
+    {"Modular", "Modular", "Modular", "Modular", 2, 1, false},
+    {"Modular16", "Modular16", "Modular16", "Modular", 2, 1, false},
+    {"Modular32", "Modular32", "Modular32", "Modular", 2, 1, false},
+    {"ModularEx", "ModularEx", "ModularEx", "Modular", 2, 1, false},
+    {"Order", "Order", "Order", "Modular", 2, 1, false},
+    {"AutoLevel", "AutoLevel", "AutoLevel", "Utility", 1, 1, false},
+    {"VolPan", "VolPan", "Volume & Panorama", "Utility", 1, 1, false},
+};
+
+class RegistryFixture : public ::testing::Test {
+ protected:
+  std::string Found(const char* name) {
+    const ZModuleTypeEntry* entry = rack.FindModuleTypeOrAlias(ZString::FromCString(name));
+    return entry != nullptr ? entry->TypeName.ToUtf8() : "none";
+  }
+
+  ZAudioPluginModular rack{Context("Rack"), false};
+};
+
+TEST_F(RegistryFixture, HoldsTheProductsTypesInOrder) {
+  ASSERT_EQ(rack.ModuleTypes.size(), std::size(kExpected));
+  for (size_t i = 0; i < std::size(kExpected); ++i) {
+    const Expected& e = kExpected[i];
+    const ZModuleTypeEntry& entry = *rack.ModuleTypes[i];
+    SCOPED_TRACE(e.shortName);
+    EXPECT_EQ(entry.ShortName.ToUtf8(), e.shortName);
+    EXPECT_EQ(entry.TypeName.ToUtf8(), e.typeName);
+    EXPECT_EQ(entry.DefaultInstanceName.ToUtf8(), e.instanceName);
+    EXPECT_EQ(entry.Group.ToUtf8(), e.group);
+    EXPECT_EQ(entry.InputCount, e.inputs);
+    EXPECT_EQ(entry.OutputCount, e.outputs);
+    EXPECT_EQ(entry.DefaultMIDIInput, e.midi);
+  }
+  EXPECT_EQ(rack.Aliases.Count(), 9);
+  EXPECT_EQ(rack.ImportAliases.Count(), 2);
+}
+
+TEST_F(RegistryFixture, EveryNameAndAliasResolves) {
+  for (const Expected& e : kExpected) {
+    for (const char* name : {e.shortName, e.typeName, e.instanceName})
+      EXPECT_EQ(Found(name), e.typeName) << name;
+  }
+  const struct {
+    const char* name;
+    const char* found;
+  } cases[] = {
+      {"AutoEq", "Equalizer"},         {"AutoEqualizer", "Equalizer"},
+      {"AUTODYNAMICEQ", "DynamicsEq"}, {"dyn eq", "DynamicsEq"},
+      {"DYNAMICSMB", "DynamicsMB"},    {"volume & panorama", "VolPan"},
+      {"Limiter", "Limiter"},
+      // Aliases whose targets this product does not register.
+      {"AutoEqLP", "none"},            {"EqualizerLinearPhase", "none"},
+      {"ChannelMatrix", "none"},       {"FreeformAnalogEq", "none"},
+      {"NoiseGenerator", "none"},      {"Filter", "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Found(c.name), c.found) << c.name;
+  const ZString* filter = rack.ImportAliases.Find(ZString("filter"));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(Found(filter->ToUtf8().c_str()), "Equalizer");
+  const ZString* limiter = rack.ImportAliases.Find(ZString("Limiter"));
+  ASSERT_NE(limiter, nullptr);
+  EXPECT_EQ(*limiter, ZString("Saturator"));
+}
+
+TEST_F(RegistryFixture, TheDictionariesHashIntoSortedBuckets) {
+  for (ZStringDictionary* dictionary : {&rack.Aliases, &rack.ImportAliases}) {
+    ASSERT_EQ(dictionary->BucketCount(), 32);
+    int32_t pairs = 0;
+    for (int32_t b = 0; b < dictionary->BucketCount(); ++b) {
+      const auto& bucket = dictionary->BucketAt(b);
+      for (int32_t i = 0; i < bucket.Count(); ++i) {
+        EXPECT_EQ(ReferenceHash(bucket[i].key.ToUtf8()) & 31u, static_cast<uint32_t>(b));
+        if (i > 0) {
+          EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, 1 << 20), 0);
+        }
+      }
+      pairs += bucket.Count();
+    }
+    EXPECT_EQ(pairs, dictionary->Count());
+  }
+}
+
+TEST(ZStringDictionaryBuckets, ABucketLeavesItsInlineRoomAndStaysSorted) {
+  // Keys that share bucket 0, found with the reference hash.
+  std::vector<std::string> keys;
+  for (int i = 0; keys.size() < 12; ++i) {
+    const std::string key = "Key" + std::to_string(i);
+    if ((ReferenceHash(key) & 31u) == 0) keys.push_back(key);
+  }
+  std::reverse(keys.begin(), keys.end());
+  ZStringDictionary dictionary;
+  for (size_t n = 0; n < keys.size(); ++n) {
+    dictionary.Set(ZString::FromUtf8(keys[n]), ZString("v"));
+    const auto& bucket = dictionary.BucketAt(0);
+    ASSERT_EQ(bucket.Count(), static_cast<int32_t>(n + 1));
+    if (n + 1 == 5) {
+      EXPECT_FALSE(bucket.IsInline());
+      EXPECT_EQ(bucket.Capacity(), 8);
+    }
+    for (int32_t i = 1; i < bucket.Count(); ++i)
+      EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, 1 << 20), 0);
+  }
+  for (const std::string& key : keys) EXPECT_NE(dictionary.Find(ZString::FromUtf8(key)), nullptr);
+}
+
+TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
+  ZAudioPluginModular plain(Context("Rack"), false);
+  ZAudioPluginModular sideChain(Context("Rack"), true);
+  ASSERT_EQ(plain.ModuleTypes.size(), sideChain.ModuleTypes.size());
+  for (size_t i = 0; i < plain.ModuleTypes.size(); ++i) {
+    EXPECT_EQ(plain.ModuleTypes[i]->TypeName, sideChain.ModuleTypes[i]->TypeName);
+    EXPECT_EQ(sideChain.FindModuleType(plain.ModuleTypes[i]->TypeName),
+              sideChain.ModuleTypes[i].get());
+  }
+}
+
+TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItWas) {
+  rack.Initialize();
+  const ZModuleTypeEntry* chorus = rack.FindModuleTypeOrAlias(ZString("Chorus"));
+  ASSERT_NE(chorus, nullptr);
+  if (chorus->Factory != nullptr) GTEST_SKIP() << "the Chorus module is part of this build";
+  try {
+    rack.CreateModule({0, 0}, *chorus);
+    FAIL() << "a module was made without its class";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage(), ZString("Module type Chorus is not available in this build."));
+  }
+  EXPECT_TRUE(rack.Modules.empty());
+  EXPECT_EQ(rack.Grid[0][0], nullptr);
+  EXPECT_EQ(rack.LoadCounter().load(), 0);
+  rack.Uninitialize();
+}
+
+}  // namespace
