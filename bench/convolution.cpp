@@ -16,6 +16,7 @@
 
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
 #include <sched.h>
+#include <unistd.h>
 #include <zita-convolver.h>
 #endif
 
@@ -90,11 +91,14 @@ BENCHMARK(Lowdrift)->Arg(32)->Arg(64)->Arg(512)->MeasureProcessCPUTime()->UseRea
 
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
 // zita-convolver's smallest partition is 64 samples, which is also its latency; a block of 32
-// is its quantum with 64-sample partitions.
+// is its quantum with 64-sample partitions. A loop that runs faster than real time finds its
+// worker levels late, so each block waits for the levels that are due, as our engine does;
+// unsynchronised, zita would drop late levels and, after a few, stop convolving.
 void Zita(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   Convproc convolver;
-  if (convolver.configure(kChannels, kChannels, kTaps, block, Convproc::MINPART, Convproc::MAXPART,
+  const int minimumPartition = std::max<int>(block, Convproc::MINPART);
+  if (convolver.configure(kChannels, kChannels, kTaps, block, minimumPartition, Convproc::MAXPART,
                           0.5f) != 0) {
     state.SkipWithError("configure failed");
     return;
@@ -111,14 +115,14 @@ void Zita(benchmark::State& state) {
   float sink = 0.0f;
   auto process = [&] {
     for (int c = 0; c < kChannels; ++c) std::copy_n(input.data(), block, convolver.inpdata(c));
-    convolver.process(false);
+    convolver.process(true);
     for (int c = 0; c < kChannels; ++c) sink += convolver.outdata(c)[block - 1];
     benchmark::DoNotOptimize(sink);
   };
   for (int done = 0; done < 2 * kTaps; done += block) process();
   BlockTimer().Run(state, block, process);
   convolver.stop_process();
-  while (!convolver.check_stop()) sched_yield();
+  for (int i = 0; i < 5000 && !convolver.check_stop(); ++i) usleep(1000);
   convolver.cleanup();
 }
 BENCHMARK(Zita)->Arg(32)->Arg(64)->Arg(512)->MeasureProcessCPUTime()->UseRealTime();

@@ -29,9 +29,10 @@ void ZConvolutionProcessor::WaitForPreparation() {
 }
 
 void ZConvolutionProcessor::Setup(int32_t channels, double sampleRate, bool rebuildNow) {
+  // The task reads the channel count: it is stopped before anything changes.
+  WaitForPreparation();
   channelCount_ = std::max(channels, 0);
   sampleRate_ = sampleRate;
-  WaitForPreparation();
   taskInFlight_.store(0, std::memory_order_release);
   pendingReady_.store(0, std::memory_order_release);
   fadeGain_ = 0.0f;
