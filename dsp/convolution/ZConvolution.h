@@ -76,7 +76,6 @@ class ZConvolution {
     ~State();
 
     int32_t GetStageCount() const { return stages_.Count(); }
-    FFTStage& GetStage(int32_t level) { return *stages_[level]; }
 
    private:
     friend class ZConvolution;
@@ -100,8 +99,6 @@ class ZConvolution {
     // Takes a queued stage off the pool or waits for a running one; the stage is idle when this
     // returns. Never throws.
     void StopThread() noexcept;
-
-    int32_t GetLevel() const { return level_; }
 
    private:
     friend class ZConvolution;
