@@ -1,0 +1,14 @@
+#include "dsp/convolution/ZStopTask.h"
+
+#include "core/ZException.h"
+
+void ZStopTask(ZTask& task, const ZString& scope) noexcept {
+  try {
+    ZThreadPool::Global().WaitForTask(&task);
+    return;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(scope);
+  }
+  task.SpinWait(false);
+}

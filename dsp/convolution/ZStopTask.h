@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/ZString.h"
+#include "core/ZThreadPool.h"
+
+// Takes the task off the process-wide pool when it is queued, or waits for it when it runs; the
+// task is idle when this returns. When the pool fails to answer, the failure is reported under
+// scope (a ZException silently) and the task's state word is waited for instead: its owner is
+// about to reuse or free what the task reads.
+void ZStopTask(ZTask& task, const ZString& scope) noexcept;
