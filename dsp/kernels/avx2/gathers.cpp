@@ -3,6 +3,7 @@
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx2 {
 
@@ -99,9 +100,9 @@ void VecAccumulateStrided(float* out, const float* in, int32_t n, int32_t stride
   StridedCombine(out, in, n, stride, [](auto sum, auto x) { return sum + x; });
 }
 
-// out may be in: then from the last element down, four at a time after the last n mod 4 one at a
-// time, so that each input is read before the pair written over it. Separate arrays of at least
-// 32 elements go forwards, 32 inputs per step.
+// Separate arrays of at least 32 elements go forwards, 32 inputs per step; otherwise (out may be
+// in) the baseline's loop from the last element down, four at a time, so that each input is read
+// before the pair written over it.
 void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
   if (n <= 0) {
     return;
@@ -124,17 +125,7 @@ void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
     }
     return;
   }
-  int32_t i = n;
-  while (i % 4 != 0) {
-    --i;
-    out[2 * i] = out[2 * i + 1] = in[i];
-  }
-  while (i > 0) {
-    i -= 4;
-    const __m128 v = _mm_loadu_ps(in + i);
-    _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(v, v));
-    _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(v, v));
-  }
+  vec_baseline::VecDuplicateToPairs(out, in, n);
 }
 
 }  // namespace detail::vec_avx2
