@@ -10,40 +10,52 @@
 
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
+#include "platform/ipp/IppMemory.h"
 
 namespace {
 
 constexpr int32_t kMaxN = 4096;
 constexpr int32_t kHistory = 256;  // taps before x for the FIR
 
+// 64-byte aligned, as the framework's own signal buffers are.
+template <typename T>
+ipp::AlignedArray<T> Array(int count, T value) {
+  ipp::AlignedArray<T> a;
+  a.Resize(count);
+  for (int i = 0; i < count; ++i) {
+    a[i] = value;
+  }
+  return a;
+}
+
 struct Buffers {
   Buffers()
-      : x(kHistory + 2 * kMaxN), y(2 * kMaxN), out(2 * kMaxN), ctl(kMaxN), wide(kMaxN),
-        flags(kMaxN, 1), taps(64), table(8195) {
-    for (size_t i = 0; i < x.size(); ++i) {
+      : x(Array(kHistory + 2 * kMaxN, 0.0f)), y(Array(2 * kMaxN, 0.0f)),
+        out(Array(2 * kMaxN, 1.0f)), ctl(Array(kMaxN, 0.0f)), wide(Array(kMaxN, 0.0)),
+        flags(Array<uint8_t>(kMaxN, 1)), taps(Array(64, 0.0f)), table(Array(8195, 0.0f)) {
+    for (int i = 0; i < x.Size(); ++i) {
       x[i] = static_cast<float>(i % 997) * (1.0f / 997.0f);  // a slow saw in 0..1
     }
-    for (size_t i = 0; i < y.size(); ++i) {
+    for (int i = 0; i < y.Size(); ++i) {
       y[i] = 0.25f + static_cast<float>(i % 89) * (1.0f / 178.0f);
-      out[i] = 1.0f;
     }
     for (int32_t i = 0; i < kMaxN; ++i) {
       ctl[i] = static_cast<float>(i % 61) * (1.0f / 61.0f);
     }
-    for (size_t i = 0; i < taps.size(); ++i) {
+    for (int i = 0; i < taps.Size(); ++i) {
       taps[i] = 1.0f / static_cast<float>(i + 2);
     }
     for (int32_t k = -1; k < 8194; ++k) {
       table[k + 1] = std::sin(6.2831855f * static_cast<float>(k) / 8192.0f);
     }
-    points = table.data() + 1;
+    points = table.Data() + 1;
   }
-  const float* X() const { return x.data() + kHistory; }  // positions, with history before
-  std::vector<float> x, y, out, ctl;
-  std::vector<double> wide;
-  std::vector<uint8_t> flags;
-  std::vector<float> taps;
-  std::vector<float> table;
+  const float* X() const { return x.Data() + kHistory; }  // positions, with history before
+  ipp::AlignedArray<float> x, y, out, ctl;
+  ipp::AlignedArray<double> wide;
+  ipp::AlignedArray<uint8_t> flags;
+  ipp::AlignedArray<float> taps;
+  ipp::AlignedArray<float> table;
   const float* points;
 };
 
@@ -60,7 +72,7 @@ using ShapeKernel = void (*ZVecKernelBuilds::*)(const float* const*, float*, con
 // The shape operators, with one control value per sample and the linear reading.
 Call Shape(ShapeKernel kernel) {
   return [kernel](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
-    (b.*kernel)(&m.points, m.out.data(), m.X(), m.ctl.data(), 0, n, false);
+    (b.*kernel)(&m.points, m.out.Data(), m.X(), m.ctl.Data(), 0, n, false);
   };
 }
 
@@ -70,32 +82,32 @@ const std::vector<Row>& Rows() {
   using B = ZVecKernelBuilds;
   using M = Buffers;
   static const std::vector<Row> rows = {
-      {"VecTableLookup", [](const B& b, M& m, int32_t n) { b.VecTableLookup(&m.points, m.out.data(), m.X(), n); }},
+      {"VecTableLookup", [](const B& b, M& m, int32_t n) { b.VecTableLookup(&m.points, m.out.Data(), m.X(), n); }},
       {"VecTableLookupToDouble",
-       [](const B& b, M& m, int32_t n) { b.VecTableLookupToDouble(&m.points, m.wide.data(), m.X(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecTableLookupToDouble(&m.points, m.wide.Data(), m.X(), n); }},
       {"VecTableLookupCubic",
-       [](const B& b, M& m, int32_t n) { b.VecTableLookupCubic(&m.points, m.out.data(), m.X(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecTableLookupCubic(&m.points, m.out.Data(), m.X(), n); }},
       {"VecPhaseRamp32",
-       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecPhaseRamp32(m.out.data(), 0.1, 0.001, n)); }},
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecPhaseRamp32(m.out.Data(), 0.1, 0.001, n)); }},
       {"VecTableOscLinear",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecTableOscLinear(&m.points, m.out.data(), 0.1, 0.001, n));
+         benchmark::DoNotOptimize(b.VecTableOscLinear(&m.points, m.out.Data(), 0.1, 0.001, n));
        }},
       {"VecTableOneShot",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecTableOneShot(&m.points, m.out.data(), 0.0, 1e-4, n, 0.9));
+         benchmark::DoNotOptimize(b.VecTableOneShot(&m.points, m.out.Data(), 0.0, 1e-4, n, 0.9));
        }},
       {"VecTableOneShotToDouble",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecTableOneShotToDouble(&m.points, m.wide.data(), 0.0, 1e-4, n, 0.9));
+         benchmark::DoNotOptimize(b.VecTableOneShotToDouble(&m.points, m.wide.Data(), 0.0, 1e-4, n, 0.9));
        }},
       {"VecTableOscCubic",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecTableOscCubic(&m.points, m.out.data(), 0.1, 0.001, n));
+         benchmark::DoNotOptimize(b.VecTableOscCubic(&m.points, m.out.Data(), 0.1, 0.001, n));
        }},
       {"VecTableOscToDouble",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecTableOscToDouble(&m.points, m.wide.data(), 0.1, 0.001, n));
+         benchmark::DoNotOptimize(b.VecTableOscToDouble(&m.points, m.wide.Data(), 0.1, 0.001, n));
        }},
       LOWDRIFT_SHAPE_ROW(VecWarpSkewLookup),
       LOWDRIFT_SHAPE_ROW(VecWarpExpLookup),
@@ -127,86 +139,86 @@ const std::vector<Row>& Rows() {
       LOWDRIFT_SHAPE_ROW(VecDepthMap8),
       LOWDRIFT_SHAPE_ROW(VecDepthMap2),
       {"VecFirAccumulate",
-       [](const B& b, M& m, int32_t n) { b.VecFirAccumulate(m.X(), m.out.data(), n, m.taps.data(), 64); }},
+       [](const B& b, M& m, int32_t n) { b.VecFirAccumulate(m.X(), m.out.Data(), n, m.taps.Data(), 64); }},
       {"VecAnyAbove",
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecAnyAbove(m.X(), n, 2.0f)); }},
       {"VecSumToDouble",
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecSumToDouble(m.X(), n)); }},
-      {"VecToggleTopBit", [](const B& b, M& m, int32_t n) { b.VecToggleTopBit(m.out.data(), n); }},
+      {"VecToggleTopBit", [](const B& b, M& m, int32_t n) { b.VecToggleTopBit(m.out.Data(), n); }},
       {"VecToggleTopBitCopy",
-       [](const B& b, M& m, int32_t n) { b.VecToggleTopBitCopy(m.out.data(), m.X(), n); }},
-      {"VecAbs", [](const B& b, M& m, int32_t n) { b.VecAbs(m.flags.data(), m.out.data(), m.y.data(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecToggleTopBitCopy(m.out.Data(), m.X(), n); }},
+      {"VecAbs", [](const B& b, M& m, int32_t n) { b.VecAbs(m.flags.Data(), m.out.Data(), m.y.Data(), n); }},
       {"VecSelectSign",
-       [](const B& b, M& m, int32_t n) { b.VecSelectSign(m.out.data(), m.y.data(), m.flags.data(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecSelectSign(m.out.Data(), m.y.Data(), m.flags.Data(), n); }},
       {"VecLinearRamp",
-       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecLinearRamp(m.out.data(), n, 0.0, 1e-4)); }},
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecLinearRamp(m.out.Data(), n, 0.0, 1e-4)); }},
       {"VecRampToLimit",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecRampToLimit(m.out.data(), n, 0.0, 1e-4, 0.3));
+         benchmark::DoNotOptimize(b.VecRampToLimit(m.out.Data(), n, 0.0, 1e-4, 0.3));
        }},
-      {"VecFrac", [](const B& b, M& m, int32_t n) { b.VecFrac(m.out.data(), m.y.data(), n); }},
-      {"VecAddRamp", [](const B& b, M& m, int32_t n) { b.VecAddRamp(m.out.data(), n, 0.0f, 1e-4f); }},
-      {"VecConstMinus", [](const B& b, M& m, int32_t n) { b.VecConstMinus(m.out.data(), m.X(), n, 1.0f); }},
-      {"VecClamp", [](const B& b, M& m, int32_t n) { b.VecClamp(m.out.data(), m.X(), n, 0.2f, 0.7f); }},
+      {"VecFrac", [](const B& b, M& m, int32_t n) { b.VecFrac(m.out.Data(), m.y.Data(), n); }},
+      {"VecAddRamp", [](const B& b, M& m, int32_t n) { b.VecAddRamp(m.out.Data(), n, 0.0f, 1e-4f); }},
+      {"VecConstMinus", [](const B& b, M& m, int32_t n) { b.VecConstMinus(m.out.Data(), m.X(), n, 1.0f); }},
+      {"VecClamp", [](const B& b, M& m, int32_t n) { b.VecClamp(m.out.Data(), m.X(), n, 0.2f, 0.7f); }},
       {"VecDeinterleave2",
-       [](const B& b, M& m, int32_t n) { b.VecDeinterleave2(m.out.data(), m.out.data() + kMaxN, m.y.data(), 2 * n); }},
+       [](const B& b, M& m, int32_t n) { b.VecDeinterleave2(m.out.Data(), m.out.Data() + kMaxN, m.y.Data(), 2 * n); }},
       {"VecGatherStrided",
-       [](const B& b, M& m, int32_t n) { b.VecGatherStrided(m.out.data(), m.y.data(), n, 2); }},
+       [](const B& b, M& m, int32_t n) { b.VecGatherStrided(m.out.Data(), m.y.Data(), n, 2); }},
       {"VecAccumulateStrided",
-       [](const B& b, M& m, int32_t n) { b.VecAccumulateStrided(m.out.data(), m.y.data(), n, 2); }},
+       [](const B& b, M& m, int32_t n) { b.VecAccumulateStrided(m.out.Data(), m.y.Data(), n, 2); }},
       {"VecDuplicateToPairs",
-       [](const B& b, M& m, int32_t n) { b.VecDuplicateToPairs(m.out.data(), m.X(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecDuplicateToPairs(m.out.Data(), m.X(), n); }},
       {"VecGainRamp",
        [](const B& b, M& m, int32_t n) {
-         benchmark::DoNotOptimize(b.VecGainRamp(m.out.data(), m.X(), n, 0.5, 1e-6));
+         benchmark::DoNotOptimize(b.VecGainRamp(m.out.Data(), m.X(), n, 0.5, 1e-6));
        }},
-      {"VecAddScaled", [](const B& b, M& m, int32_t n) { b.VecAddScaled(m.out.data(), m.X(), n, 0.5f); }},
+      {"VecAddScaled", [](const B& b, M& m, int32_t n) { b.VecAddScaled(m.out.Data(), m.X(), n, 0.5f); }},
       {"VecAddGainRamp",
-       [](const B& b, M& m, int32_t n) { b.VecAddGainRamp(m.out.data(), m.X(), n, 0.5, 1e-6); }},
+       [](const B& b, M& m, int32_t n) { b.VecAddGainRamp(m.out.Data(), m.X(), n, 0.5, 1e-6); }},
       {"VecOffsetScale",
-       [](const B& b, M& m, int32_t n) { b.VecOffsetScale(m.out.data(), m.X(), n, 0.1f, 0.5f); }},
+       [](const B& b, M& m, int32_t n) { b.VecOffsetScale(m.out.Data(), m.X(), n, 0.1f, 0.5f); }},
       {"VecOffsetScaleClamp",
-       [](const B& b, M& m, int32_t n) { b.VecOffsetScaleClamp(m.out.data(), m.X(), n, 0.1f, 0.5f, 0.1f, 0.4f); }},
+       [](const B& b, M& m, int32_t n) { b.VecOffsetScaleClamp(m.out.Data(), m.X(), n, 0.1f, 0.5f, 0.1f, 0.4f); }},
       {"VecScaleOffset",
-       [](const B& b, M& m, int32_t n) { b.VecScaleOffset(m.out.data(), m.X(), n, 0.5f, 0.1f); }},
+       [](const B& b, M& m, int32_t n) { b.VecScaleOffset(m.out.Data(), m.X(), n, 0.5f, 0.1f); }},
       {"VecScaleToPair",
-       [](const B& b, M& m, int32_t n) { b.VecScaleToPair(m.out.data(), m.out.data() + kMaxN, m.X(), n, 0.5f); }},
+       [](const B& b, M& m, int32_t n) { b.VecScaleToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), n, 0.5f); }},
       {"VecAddScaledToPair",
-       [](const B& b, M& m, int32_t n) { b.VecAddScaledToPair(m.out.data(), m.out.data() + kMaxN, m.X(), n, 0.5f); }},
+       [](const B& b, M& m, int32_t n) { b.VecAddScaledToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), n, 0.5f); }},
       {"VecMulToPair",
-       [](const B& b, M& m, int32_t n) { b.VecMulToPair(m.out.data(), m.out.data() + kMaxN, m.X(), m.y.data(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecMulToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n); }},
       {"VecAddMulToPair",
-       [](const B& b, M& m, int32_t n) { b.VecAddMulToPair(m.out.data(), m.out.data() + kMaxN, m.X(), m.y.data(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecAddMulToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n); }},
       {"VecMulMulConst",
-       [](const B& b, M& m, int32_t n) { b.VecMulMulConst(m.out.data(), m.X(), m.y.data(), n, 0.5f); }},
+       [](const B& b, M& m, int32_t n) { b.VecMulMulConst(m.out.Data(), m.X(), m.y.Data(), n, 0.5f); }},
       {"VecAddMulMulConst",
-       [](const B& b, M& m, int32_t n) { b.VecAddMulMulConst(m.out.data(), m.X(), m.y.data(), n, 0.5f); }},
+       [](const B& b, M& m, int32_t n) { b.VecAddMulMulConst(m.out.Data(), m.X(), m.y.Data(), n, 0.5f); }},
       {"VecLinComb",
-       [](const B& b, M& m, int32_t n) { b.VecLinComb(m.out.data(), m.X(), m.y.data(), n, 0.3f, 0.7f); }},
+       [](const B& b, M& m, int32_t n) { b.VecLinComb(m.out.Data(), m.X(), m.y.Data(), n, 0.3f, 0.7f); }},
       {"VecLinCombInPlace",
-       [](const B& b, M& m, int32_t n) { b.VecLinCombInPlace(m.out.data(), m.X(), n, 0.3f, 0.7f); }},
+       [](const B& b, M& m, int32_t n) { b.VecLinCombInPlace(m.out.Data(), m.X(), n, 0.3f, 0.7f); }},
       {"VecMulAdd2",
-       [](const B& b, M& m, int32_t n) { b.VecMulAdd2(m.out.data(), m.X(), n, m.y.data(), m.ctl.data()); }},
+       [](const B& b, M& m, int32_t n) { b.VecMulAdd2(m.out.Data(), m.X(), n, m.y.Data(), m.ctl.Data()); }},
       {"VecLinCombRamp",
        [](const B& b, M& m, int32_t n) {
-         b.VecLinCombRamp(m.out.data(), m.X(), m.y.data(), n, 1.0, -1e-5, 0.0, 1e-5);
+         b.VecLinCombRamp(m.out.Data(), m.X(), m.y.Data(), n, 1.0, -1e-5, 0.0, 1e-5);
        }},
-      {"VecLerp", [](const B& b, M& m, int32_t n) { b.VecLerp(m.out.data(), m.X(), m.y.data(), n, m.ctl.data()); }},
+      {"VecLerp", [](const B& b, M& m, int32_t n) { b.VecLerp(m.out.Data(), m.X(), m.y.Data(), n, m.ctl.Data()); }},
       {"VecComplexMulConj",
-       [](const B& b, M& m, int32_t n) { b.VecComplexMulConj(m.out.data(), m.X(), m.y.data(), n / 2); }},
-      {"VecCube", [](const B& b, M& m, int32_t n) { b.VecCube(m.out.data(), m.X(), n); }},
-      {"VecPow4", [](const B& b, M& m, int32_t n) { b.VecPow4(m.out.data(), m.X(), n); }},
+       [](const B& b, M& m, int32_t n) { b.VecComplexMulConj(m.out.Data(), m.X(), m.y.Data(), n / 2); }},
+      {"VecCube", [](const B& b, M& m, int32_t n) { b.VecCube(m.out.Data(), m.X(), n); }},
+      {"VecPow4", [](const B& b, M& m, int32_t n) { b.VecPow4(m.out.Data(), m.X(), n); }},
       {"VecPowerSpectrum",
        [](const B& b, M& m, int32_t n) {
-         const float* parts[2] = {m.X(), m.y.data()};
-         b.VecPowerSpectrum(m.out.data(), parts, 2, n);
+         const float* parts[2] = {m.X(), m.y.Data()};
+         b.VecPowerSpectrum(m.out.Data(), parts, 2, n);
        }},
       {"VecPowerSpectrumScaled",
        [](const B& b, M& m, int32_t n) {
-         const float* parts[2] = {m.X(), m.y.data()};
-         b.VecPowerSpectrumScaled(m.out.data(), parts, 2, n, 0.5f);
+         const float* parts[2] = {m.X(), m.y.Data()};
+         b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
        }},
-      {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.data(), m.y.data(), n); }},
+      {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
   };
   return rows;
 }
