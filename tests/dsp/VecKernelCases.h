@@ -21,9 +21,14 @@ using Case = std::function<void(const ZVecKernelBuilds&, const Trial&)>;
 template <typename Pointer>
 using Kernel = Pointer ZVecKernelBuilds::*;
 
+// A wider build's default slack: a few ulps, or an absolute difference where a fused
+// multiply-add meets cancellation (data in -2..2).
+inline constexpr Slack kWiderSlack = {4, 1e-6, 1e-9};
+
 struct KernelCase {
   Case run;
   Values values = Values::Normal;
+  Slack wider = kWiderSlack;
 };
 
 // The cases of the shape-table kernels (VecTableKernelCases.cpp), the fractional-position reads

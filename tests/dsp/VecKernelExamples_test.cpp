@@ -184,12 +184,14 @@ TEST(VecKernelExamples, PowerSumsAndSquareRoots) {
   VecPowerSpectrumScaled(&out, withInf, 4, 1, 0.0f);
   EXPECT_EQ(BitsOf(out), BitsOf(0.0f));
 
-  // A subnormal gives 0 in a group of four and its root in the remainder.
+  // A subnormal gives 0 in a group of lanes and its root in the remainder; eight elements are
+  // whole groups in every build.
   const float sub = 1e-40f;
-  const float in[5] = {-1.0f, 0.0f, kNaN, sub, sub};
-  float roots[5];
-  VecSqrtPositive(roots, in, 5);
-  EXPECT_THAT(roots, ElementsAre(0.0f, 0.0f, 0.0f, 0.0f, std::sqrt(sub)));
+  const float in[9] = {-1.0f, 0.0f, kNaN, sub, 4.0f, 9.0f, 16.0f, sub, sub};
+  float roots[9];
+  VecSqrtPositive(roots, in, 9);
+  EXPECT_THAT(roots, ElementsAre(0.0f, 0.0f, 0.0f, 0.0f, FloatEq(2), FloatEq(3), FloatEq(4), 0.0f,
+                                 std::sqrt(sub)));
   const float four9[4] = {4, 9, 16, 2};
   VecSqrtPositive(roots, four9, 4);
   EXPECT_THAT(std::vector<float>(roots, roots + 4),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -131,14 +132,69 @@ std::string Show(T v) {
   return s.str();
 }
 
+// How far a wider build's body may stray from the reference, which reproduces the baseline's
+// evaluation order exactly: its fused multiply-adds, summation orders, lane groups and polynomial
+// approximations round differently. Within ulps, or within an absolute tolerance (for float and
+// for double results) where cancellation or a position fed into a table makes ulps meaningless,
+// or within a relative tolerance where float results are stored as double.
+struct Slack {
+  uint64_t ulps = 0;
+  double absolute = 0;
+  double absoluteDouble = 0;
+  double relative = 0;
+};
+
+// The slack in force for the body under test: none for the baseline, which matches exactly.
+inline Slack& ActiveSlack() {
+  thread_local Slack slack;
+  return slack;
+}
+
+class ScopedSlack {
+ public:
+  explicit ScopedSlack(const Slack& slack) : saved_(ActiveSlack()) { ActiveSlack() = slack; }
+  ~ScopedSlack() { ActiveSlack() = saved_; }
+  ScopedSlack(const ScopedSlack&) = delete;
+  ScopedSlack& operator=(const ScopedSlack&) = delete;
+
+ private:
+  Slack saved_;
+};
+
+// Whether actual is expected within ulps or the absolute tolerance, widened by the active slack.
+template <typename T>
+bool Near(T actual, T expected, uint64_t ulps, T tolerance) {
+  const Slack& slack = ActiveSlack();
+  const T absolute = std::max(
+      tolerance, static_cast<T>(sizeof(T) == 4 ? slack.absolute : slack.absoluteDouble));
+  const T difference = std::fabs(actual - expected);
+  const bool near = (absolute > T(0) && difference <= absolute) ||
+                    (slack.relative > 0 && difference <= slack.relative * std::fabs(expected));
+  return near || UlpDistance(actual, expected) <= std::max(ulps, slack.ulps);
+}
+
 // Compares element by element within ulps (or within an absolute tolerance, for kernels whose
 // estimates meet cancellation); reports the first mismatch with both values.
 template <typename T>
 bool Matches(const T* actual, const std::vector<T>& expected, uint64_t ulps, const char* what,
              T tolerance = T(0)) {
   for (size_t i = 0; i < expected.size(); ++i) {
-    const bool near = tolerance > T(0) && std::fabs(actual[i] - expected[i]) <= tolerance;
-    if (UlpDistance(actual[i], expected[i]) > ulps && !near) {
+    if (!Near(actual[i], expected[i], ulps, tolerance)) {
+      ADD_FAILURE() << what << "[" << i << "] is " << Show(actual[i]) << ", expected "
+                    << Show(expected[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// As Matches, where each element may also be its alternate: the other side of a threshold that a
+// rounding difference can cross.
+template <typename T>
+bool MatchesEither(const T* actual, const std::vector<T>& expected,
+                   const std::vector<T>& alternate, uint64_t ulps, const char* what) {
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (!Near(actual[i], expected[i], ulps, T(0)) && !Near(actual[i], alternate[i], ulps, T(0))) {
       ADD_FAILURE() << what << "[" << i << "] is " << Show(actual[i]) << ", expected "
                     << Show(expected[i]);
       return false;

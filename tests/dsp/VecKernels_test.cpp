@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
@@ -739,7 +740,8 @@ Case PairsD(Kernel<Pointer> kernel, Ref ref) {
 const std::map<std::string, KernelCase>& Cases() {
   static const std::map<std::string, KernelCase> cases = [] {
   std::map<std::string, KernelCase> cases = {
-      {"VecFirAccumulate", {FirAccumulate}},
+      // Eight taps per group in two chains: the sums round in another order.
+      {"VecFirAccumulate", {FirAccumulate, Values::Normal, {16, 1e-4, 1e-9}}},
       {"VecAnyAbove", {AnyAbove}},
       {"VecSumToDouble", {SumToDouble}},
       {"VecToggleTopBit", {ToggleTopBit}},
@@ -754,7 +756,9 @@ const std::map<std::string, KernelCase>& Cases() {
       {"VecFrac",
        {Unary<float>(&B::VecFrac, [](float x, float) { return x - std::floor(x); }, Fixed()),
         Values::Special}},
-      {"VecAddRamp", {AddRamp}},
+      // A ramp in single precision accumulates its rounding along the array, from other
+      // starting values in a wider build.
+      {"VecAddRamp", {AddRamp, Values::Normal, {4, 3e-4, 1e-9}}},
       {"VecConstMinus",
        {Unary<float>(&B::VecConstMinus, [](float x, float, float c) { return c - x; },
                      RandomScalars<1>())}},
@@ -955,8 +959,17 @@ TEST_P(VecKernelBodies, MatchTheScalarReference) {
   const uint32_t seed = std::random_device{}();
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937 rng(seed);
-  const int32_t lengths[] = {-3, 0,  1,  2,  3,  4,  5,  6,   7,   8,    9,   10, 11, 12,
-                             13, 14, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 999, 4095};
+  // Every count up to 67 crosses each group and block boundary of every build; a few random
+  // sizes up to 4100 run the long loops.
+  std::vector<int32_t> lengths = {-3};
+  for (int32_t n = 0; n <= 67; ++n) {
+    lengths.push_back(n);
+  }
+  for (int k = 0; k < 3; ++k) {
+    lengths.push_back(std::uniform_int_distribution<int32_t>(68, 4100)(rng));
+  }
+  // The baseline is the reference; a wider build may round differently within its slack.
+  const ScopedSlack slack(level.builds == &kVecBuildsBaseline ? Slack{} : c.wider);
   for (int32_t n : lengths) {
     for (int offset = 0; offset < 4; ++offset) {
       SCOPED_TRACE(testing::Message() << "n = " << n << ", offset = " << offset);

@@ -28,9 +28,26 @@ float Skew(float x, float p, bool g) {
   return x <= s ? Quotient(0.5f * x, s, g) : 0.5f + Quotient(0.5f * (x - s), 0.99f - 0.98f * p, g);
 }
 
-float Bend(float x, float p) {
-  return p >= 0.5f ? std::pow(x, std::exp2(6.0f * p - 3.0f))
-                   : Mx(1.0f - std::pow(1.0f - x, std::exp2(3.0f - 6.0f * p)), 0.0f);
+// The power of the references: the library's, or (for the alternates) the lanes' exp(e·log b) of
+// a wider build, which is not a number for a negative base also where e is an integer. The
+// bases turn negative only for positions beyond the period.
+using Power = float (*)(float, float);
+float LibraryPower(float b, float e) { return std::pow(b, e); }
+float LanePower(float b, float e) { return b < 0.0f ? std::nanf("") : std::pow(b, e); }
+
+float Bend(float x, float p, Power pow = LibraryPower) {
+  return p >= 0.5f ? pow(x, std::exp2(6.0f * p - 3.0f))
+                   : Mx(1.0f - pow(1.0f - x, std::exp2(3.0f - 6.0f * p)), 0.0f);
+}
+
+float PowerBend(float x, float p, Power pow) {
+  const float e = std::exp(8.0f * p - 4.0f);
+  return x <= 0.5f ? 0.5f * pow(2.0f * x, e) : Mn(1.0f - 0.5f * pow(2.0f - 2.0f * x, e), 1.0f);
+}
+
+float MirrorBend(float x, float p, Power pow) {
+  const float a = std::fabs(2.0f * x - 1.0f);
+  return p >= 0.5f ? Mn(Bend(a, p, pow), 1.0f) : Bend(a, p, pow);
 }
 
 float EdgeFade(float x, bool g) {
@@ -73,38 +90,46 @@ float DepthMapped(float y, float p, float depth, int rounds, const Read& read) {
 float Unipolar(float y) { return Limit(0.5f * y + 0.5f, 0.0f, 1.0f); }
 
 // Runs the kernel with both reading rules, one control value per element, per 4 and per call,
-// separately and (where the operator allows it) in place.
-Case ShapeCase(Kernel<Pointer> kernel, Formula formula, bool inPlace = true) {
+// separately and (where the operator allows it) in place. Where a rounding difference may put a
+// reading on the other side of a threshold, `alternate` gives the other side's value; `grid`
+// draws the control values from multiples of 1/grid, on which a formula rounds alike fused or
+// not.
+Case ShapeCase(Kernel<Pointer> kernel, Formula formula, bool inPlace = true,
+               Formula alternate = nullptr, int grid = 0) {
   return [=](const B& b, const Trial& t) {
-    const ShapeTable table(t.rng);
+    const ShapeTable table(t.rng, true);
     const float* points = table.points;
     for (bool cubic : {false, true}) {
       for (int32_t shift : {0, 2, 62}) {  // 62 counts as 30: one value for the call
         const int32_t controls = t.n > 0 ? ((t.n - 1) >> (shift & 31)) + 1 : 0;
         Guarded<float> ctl(controls, t.offset);
         for (int i = 0; i < controls; ++i) {
-          ctl.data()[i] = t.Scalar(0.0f, 1.0f);
+          const float p = t.Scalar(0.0f, 1.0f);
+          ctl.data()[i] = grid > 0 ? std::round(p * grid) / grid : p;
         }
         Guarded<float> x(t.n, t.offset);
         for (int i = 0; i < t.Count(); ++i) {
           x.data()[i] = t.Scalar(-0.25f, 1.25f);
         }
         std::vector<float> expected(t.Count());
+        std::vector<float> other(t.Count());
         for (int32_t i = 0; i < t.Count(); ++i) {
           const Read read = [&](float v) { return ReadTable(points, v, cubic, i, t.n); };
-          expected[i] = formula(x.data()[i], ctl.data()[i >> (shift & 31)], i < t.n - t.n % 4,
-                                read);
+          const float p = ctl.data()[i >> (shift & 31)];
+          const bool grouped = i < t.n - t.n % 4;
+          expected[i] = formula(x.data()[i], p, grouped, read);
+          other[i] = alternate ? alternate(x.data()[i], p, grouped, read) : expected[i];
         }
         auto out = t.Random<float>(t.n);
         (b.*kernel)(&points, out.data(), x.data(), ctl.data(), shift, t.n, cubic);
-        if (!Matches(out.data(), expected, 0, cubic ? "cubic" : "linear")) {
+        if (!MatchesEither(out.data(), expected, other, 0, cubic ? "cubic" : "linear")) {
           return;
         }
         out.GuardsIntact("out");
         ctl.GuardsIntact("ctl");
         if (inPlace) {
           (b.*kernel)(&points, x.data(), x.data(), ctl.data(), shift, t.n, cubic);
-          Matches(x.data(), expected, 0, "in place");
+          MatchesEither(x.data(), expected, other, 0, "in place");
           x.GuardsIntact("x");
         }
       }
@@ -112,13 +137,48 @@ Case ShapeCase(Kernel<Pointer> kernel, Formula formula, bool inPlace = true) {
   };
 }
 
+// A reading this close to a threshold may fall on its other side in a build that rounds the
+// reading differently.
+bool AtThreshold(float y, float threshold) { return std::fabs(y - threshold) <= 1e-6f; }
+
+// Readings from 2p - 1 up fold back down; the groups compute the fold as 1 - y + (2p - 1). With
+// `across`, the other side of the threshold where the reading lies on it.
+Formula Fold(bool across) {
+  return [=](float x, float p, bool g, const Read& read) {
+    const float y = read(x);
+    const float c = 2.0f * p - 1.0f;
+    if ((y < c) != (across && AtThreshold(y, c))) {
+      return y;
+    }
+    return g ? (1.0f - y) + c : 2.0f * p - y;
+  };
+}
+
+// Readings whose magnitude is below p become 0.
+Formula Gate(bool across) {
+  return [=](float x, float p, bool, const Read& read) {
+    const float y = read(x);
+    return (p <= std::fabs(y)) != (across && AtThreshold(std::fabs(y), p)) ? y : 0.0f;
+  };
+}
+
+// The positions of a shape operator come from its control value through fused steps in a wider
+// build and feed the table, whose slope scales their rounding: the phases beyond the period
+// reach positions near 100, where one ulp moves a reading by about 1e-4. The depth maps feed a
+// reading back into the position once or twice more.
+constexpr Slack kShapeSlack = {16, 1e-3, 1e-9};
+constexpr Slack kDepthMapSlack = {16, 5e-3, 1e-9};
+
 }  // namespace
 
-void AddShapeCases(std::map<std::string, KernelCase>& cases) {
+void AddShapeCases(std::map<std::string, KernelCase>& all) {
+  std::map<std::string, KernelCase> cases;
   cases.insert({
       {"VecWarpSkewLookup", {ShapeCase(&B::VecWarpSkewLookup, Warp(Skew))}},
       {"VecWarpExpLookup",
-       {ShapeCase(&B::VecWarpExpLookup, Warp([](float x, float p, bool) { return Bend(x, p); }))}},
+       {ShapeCase(&B::VecWarpExpLookup, Warp([](float x, float p, bool) { return Bend(x, p); }),
+                  true,
+                  Warp([](float x, float p, bool) { return Bend(x, p, LanePower); }))}},
       {"VecWarpSqueezeLookup",
        {ShapeCase(&B::VecWarpSqueezeLookup, Warp([](float x, float p, bool g) {
                     const float s = 0.99f * p + 0.01f;
@@ -138,12 +198,10 @@ void AddShapeCases(std::map<std::string, KernelCase>& cases) {
       {"VecEdgeFadeMul2", {ShapeCase(&B::VecEdgeFadeMul2, Warp(Square, EdgeFade), false)}},
       {"VecRaisedCosineMul2",
        {ShapeCase(&B::VecRaisedCosineMul2, Warp(Square, RaisedCosine), false)}},
-      {"VecWarpPowLookup", {ShapeCase(&B::VecWarpPowLookup, Warp([](float x, float p, bool) {
-                                        const float e = std::exp(8.0f * p - 4.0f);
-                                        return x <= 0.5f
-                                                   ? 0.5f * std::pow(2.0f * x, e)
-                                                   : Mn(1.0f - 0.5f * std::pow(2.0f - 2.0f * x, e), 1.0f);
-                                      }))}},
+      {"VecWarpPowLookup",
+       {ShapeCase(&B::VecWarpPowLookup,
+                  Warp([](float x, float p, bool) { return PowerBend(x, p, LibraryPower); }), true,
+                  Warp([](float x, float p, bool) { return PowerBend(x, p, LanePower); }))}},
       {"VecWarpSumLookup",
        {ShapeCase(&B::VecWarpSumLookup, Warp([](float x, float p, bool) { return x + p; }))}},
       {"VecWarpDoubleCycleLookup",
@@ -155,10 +213,10 @@ void AddShapeCases(std::map<std::string, KernelCase>& cases) {
        {ShapeCase(&B::VecWarpMirrorSkewLookup, Warp([](float x, float p, bool g) {
                     return Skew(std::fabs(2.0f * x - 1.0f), p, g);
                   }))}},
-      {"VecWarpExpLookup2", {ShapeCase(&B::VecWarpExpLookup2, Warp([](float x, float p, bool) {
-                                         const float a = std::fabs(2.0f * x - 1.0f);
-                                         return p >= 0.5f ? Mn(Bend(a, p), 1.0f) : Bend(a, p);
-                                       }))}},
+      {"VecWarpExpLookup2",
+       {ShapeCase(&B::VecWarpExpLookup2,
+                  Warp([](float x, float p, bool) { return MirrorBend(x, p, LibraryPower); }), true,
+                  Warp([](float x, float p, bool) { return MirrorBend(x, p, LanePower); }))}},
       {"VecWarpReverseAfterLookup",
        {ShapeCase(&B::VecWarpReverseAfterLookup, Warp([](float x, float p, bool) {
                     return x < p ? x : Mx(1.0f - x, 0.0f);
@@ -166,7 +224,8 @@ void AddShapeCases(std::map<std::string, KernelCase>& cases) {
       {"VecWarpQuantize", {ShapeCase(&B::VecWarpQuantize, Warp([](float x, float p, bool g) {
                                        const float a = 100.0f * (p * p) + 2.0f;
                                        return Quotient(std::floor(x * a), a, g);
-                                     }))}},
+                                     }),
+                                     true, nullptr, 64)}},
       {"VecTableMorph", {ShapeCase(&B::VecTableMorph, [](float x, float p, bool, const Read& read) {
          const float y = read(x);
          return y + (read(Mx(1.0f - x, 0.0f)) - y) * p;
@@ -177,20 +236,11 @@ void AddShapeCases(std::map<std::string, KernelCase>& cases) {
                     return x <= p ? read(x) : -read(x);
                   },
                   false)}},
-      {"VecFoldAbove", {ShapeCase(&B::VecFoldAbove, [](float x, float p, bool g, const Read& read) {
-         const float y = read(x);
-         if (y < 2.0f * p - 1.0f) {
-           return y;
-         }
-         return g ? (1.0f - y) + (2.0f * p - 1.0f) : 2.0f * p - y;
-       })}},
+      {"VecFoldAbove", {ShapeCase(&B::VecFoldAbove, Fold(false), true, Fold(true))}},
       {"VecClipBelow", {ShapeCase(&B::VecClipBelow, [](float x, float p, bool, const Read& read) {
          return 2.0f * p - 1.0f > read(x) ? 2.0f * p - 1.0f : read(x);
        })}},
-      {"VecGateBelow", {ShapeCase(&B::VecGateBelow, [](float x, float p, bool, const Read& read) {
-         const float y = read(x);
-         return p <= std::fabs(y) ? y : 0.0f;
-       })}},
+      {"VecGateBelow", {ShapeCase(&B::VecGateBelow, Gate(false), true, Gate(true))}},
       {"VecWarpSignedExp",
        {ShapeCase(&B::VecWarpSignedExp, [](float x, float p, bool, const Read& read) {
          const float y = read(x);
@@ -222,6 +272,10 @@ void AddShapeCases(std::map<std::string, KernelCase>& cases) {
          return DepthMapped(read(x), p, 2.0f, 2, read);
        })}},
   });
+  for (auto& [name, c] : cases) {
+    c.wider = name.starts_with("VecDepthMap") ? kDepthMapSlack : kShapeSlack;
+    all.insert({name, c});
+  }
 }
 
 }  // namespace vectest

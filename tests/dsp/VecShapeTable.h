@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -12,11 +13,17 @@
 namespace vectest {
 
 struct ShapeTable {
-  explicit ShapeTable(std::mt19937& rng) : storage(8195) {
-    for (float& v : storage) {
-      v = std::uniform_real_distribution<float>(-1, 1)(rng);
-    }
+  // Random points, or (smooth) a random mix of the first two harmonics: a shape whose slope is
+  // bounded, so that positions that differ by rounding read values that differ by little.
+  explicit ShapeTable(std::mt19937& rng, bool smooth = false) : storage(8195) {
     points = storage.data() + 1;
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const float a1 = 0.5f * unit(rng), a2 = 0.5f * unit(rng);
+    const float p1 = 3.0f * unit(rng), p2 = 3.0f * unit(rng);
+    for (int k = 0; k < 8192; ++k) {
+      const float w = 6.2831855f * static_cast<float>(k) / 8192.0f;
+      points[k] = smooth ? a1 * std::sin(w + p1) + a2 * std::sin(2.0f * w + p2) : unit(rng);
+    }
     points[-1] = points[8191];
     points[8192] = points[0];
     points[8193] = points[1];

@@ -151,9 +151,14 @@ void OneShotCase(const B& b, const Trial& t) {
   }
 }
 
+// A wider build fuses the interpolation; the outputs in double are float readings widened
+// (positions far beyond the period extrapolate to large values).
+constexpr Slack kTableSlack = {8, 4e-6, 4e-6, 1e-6};
+
 }  // namespace
 
-void AddTableCases(std::map<std::string, KernelCase>& cases) {
+void AddTableCases(std::map<std::string, KernelCase>& all) {
+  std::map<std::string, KernelCase> cases;
   cases.insert({
       {"VecTableLookup", {LookupCase<float>(&B::VecTableLookup, false), Values::Special}},
       {"VecTableLookupToDouble",
@@ -166,6 +171,10 @@ void AddTableCases(std::map<std::string, KernelCase>& cases) {
       {"VecTableOscCubic", {Oscillator<true>}},
       {"VecTableOscToDouble", {OscToDouble}},
   });
+  for (auto& [name, c] : cases) {
+    c.wider = kTableSlack;
+    all.insert({name, c});
+  }
 }
 
 }  // namespace vectest

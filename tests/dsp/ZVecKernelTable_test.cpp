@@ -118,6 +118,21 @@ TEST(VecKernelTable, TheFirstCallComputesItsResultAndResolvesOnlyItsOwnSlot) {
   EXPECT_EQ(changed, before != chosen ? 1 : 0);
 }
 
+// The dispatcher binds a kernel's AVX2 body on a processor with AVX2 and its register state
+// (and keeps it above that level until an AVX-512 body exists).
+TEST(VecKernelTable, AProcessorWithAvx2RunsTheAvx2Bodies) {
+  if (GetProcessorLevel() < 8) {
+    GTEST_SKIP() << "this processor cannot run the AVX2 build";
+  }
+  ASSERT_NE(kVecBuildsAvx2.VecLerp, nullptr);
+  const float x = 1.0f, y = 3.0f, t = 0.25f;
+  float out = 0.0f;
+  VecLerp(&out, &x, &y, 1, &t);
+  EXPECT_EQ(out, 1.5f);
+  const bool wider = GetProcessorLevel() > 8 && kVecBuildsAvx512.VecLerp != nullptr;
+  EXPECT_EQ(VecKernelTable.VecLerp.Get(), wider ? kVecBuildsAvx512.VecLerp : kVecBuildsAvx2.VecLerp);
+}
+
 // Threads that make the first call of a kernel together each resolve it and each get their own
 // result; the slot ends up holding the chosen body.
 TEST(VecKernelTableThreads, FirstCallsFromManyThreadsAgree) {

@@ -1,0 +1,268 @@
+// Every kernel that has a body of its own above the baseline, each build side by side in one run
+// on blocks of 64, 512 and 4096 samples: the rows <kernel>/<build>/<n> show what the wider build
+// gains on the block sizes that hosts use.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dsp/kernels/ZVecKernelBuilds.h"
+#include "io/ZProcessorLevel.h"
+#include "platform/ipp/IppMemory.h"
+
+namespace {
+
+constexpr int32_t kMaxN = 4096;
+constexpr int32_t kHistory = 256;  // taps before x for the FIR
+
+// 64-byte aligned, as the framework's own signal buffers are.
+template <typename T>
+ipp::AlignedArray<T> Array(int count, T value) {
+  ipp::AlignedArray<T> a;
+  a.Resize(count);
+  for (int i = 0; i < count; ++i) {
+    a[i] = value;
+  }
+  return a;
+}
+
+struct Buffers {
+  Buffers()
+      : x(Array(kHistory + 2 * kMaxN, 0.0f)), y(Array(2 * kMaxN, 0.0f)),
+        out(Array(2 * kMaxN, 1.0f)), ctl(Array(kMaxN, 0.0f)), wide(Array(kMaxN, 0.0)),
+        flags(Array<uint8_t>(kMaxN, 1)), taps(Array(64, 0.0f)), table(Array(8195, 0.0f)) {
+    for (int i = 0; i < x.Size(); ++i) {
+      x[i] = static_cast<float>(i % 997) * (1.0f / 997.0f);  // a slow saw in 0..1
+    }
+    for (int i = 0; i < y.Size(); ++i) {
+      y[i] = 0.25f + static_cast<float>(i % 89) * (1.0f / 178.0f);
+    }
+    for (int32_t i = 0; i < kMaxN; ++i) {
+      ctl[i] = static_cast<float>(i % 61) * (1.0f / 61.0f);
+    }
+    for (int i = 0; i < taps.Size(); ++i) {
+      taps[i] = 1.0f / static_cast<float>(i + 2);
+    }
+    for (int32_t k = -1; k < 8194; ++k) {
+      table[k + 1] = std::sin(6.2831855f * static_cast<float>(k) / 8192.0f);
+    }
+    points = table.Data() + 1;
+  }
+  const float* X() const { return x.Data() + kHistory; }  // positions, with history before
+  ipp::AlignedArray<float> x, y, out, ctl;
+  ipp::AlignedArray<double> wide;
+  ipp::AlignedArray<uint8_t> flags;
+  ipp::AlignedArray<float> taps;
+  ipp::AlignedArray<float> table;
+  const float* points;
+};
+
+using Call = std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)>;
+
+struct Row {
+  const char* name;
+  Call call;
+};
+
+using ShapeKernel = void (*ZVecKernelBuilds::*)(const float* const*, float*, const float*,
+                                                const float*, int32_t, int32_t, bool);
+
+// The shape operators, with one control value per sample and the linear reading.
+Call Shape(ShapeKernel kernel) {
+  return [kernel](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+    (b.*kernel)(&m.points, m.out.Data(), m.X(), m.ctl.Data(), 0, n, false);
+  };
+}
+
+#define LOWDRIFT_SHAPE_ROW(name) {#name, Shape(&ZVecKernelBuilds::name)}
+
+const std::vector<Row>& Rows() {
+  using B = ZVecKernelBuilds;
+  using M = Buffers;
+  static const std::vector<Row> rows = {
+      {"VecTableLookup", [](const B& b, M& m, int32_t n) { b.VecTableLookup(&m.points, m.out.Data(), m.X(), n); }},
+      {"VecTableLookupToDouble",
+       [](const B& b, M& m, int32_t n) { b.VecTableLookupToDouble(&m.points, m.wide.Data(), m.X(), n); }},
+      {"VecTableLookupCubic",
+       [](const B& b, M& m, int32_t n) { b.VecTableLookupCubic(&m.points, m.out.Data(), m.X(), n); }},
+      {"VecPhaseRamp32",
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecPhaseRamp32(m.out.Data(), 0.1, 0.001, n)); }},
+      {"VecTableOscLinear",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecTableOscLinear(&m.points, m.out.Data(), 0.1, 0.001, n));
+       }},
+      {"VecTableOneShot",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecTableOneShot(&m.points, m.out.Data(), 0.0, 1e-4, n, 0.9));
+       }},
+      {"VecTableOneShotToDouble",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecTableOneShotToDouble(&m.points, m.wide.Data(), 0.0, 1e-4, n, 0.9));
+       }},
+      {"VecTableOscCubic",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecTableOscCubic(&m.points, m.out.Data(), 0.1, 0.001, n));
+       }},
+      {"VecTableOscToDouble",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecTableOscToDouble(&m.points, m.wide.Data(), 0.1, 0.001, n));
+       }},
+      LOWDRIFT_SHAPE_ROW(VecWarpSkewLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpExpLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpSqueezeLookup),
+      LOWDRIFT_SHAPE_ROW(VecDepthScale15),
+      LOWDRIFT_SHAPE_ROW(VecEdgeFadeMul),
+      LOWDRIFT_SHAPE_ROW(VecRaisedCosineMul),
+      LOWDRIFT_SHAPE_ROW(VecSineHarmonicMul),
+      LOWDRIFT_SHAPE_ROW(VecWarpSquare15),
+      LOWDRIFT_SHAPE_ROW(VecEdgeFadeMul2),
+      LOWDRIFT_SHAPE_ROW(VecRaisedCosineMul2),
+      LOWDRIFT_SHAPE_ROW(VecWarpPowLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpSumLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpDoubleCycleLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpMirrorSkewLookup),
+      LOWDRIFT_SHAPE_ROW(VecWarpExpLookup2),
+      LOWDRIFT_SHAPE_ROW(VecWarpReverseAfterLookup),
+      LOWDRIFT_SHAPE_ROW(VecTableMorph),
+      LOWDRIFT_SHAPE_ROW(VecSignFlipAbove),
+      LOWDRIFT_SHAPE_ROW(VecFoldAbove),
+      LOWDRIFT_SHAPE_ROW(VecClipBelow),
+      LOWDRIFT_SHAPE_ROW(VecGateBelow),
+      LOWDRIFT_SHAPE_ROW(VecWarpSignedExp),
+      LOWDRIFT_SHAPE_ROW(VecWarpQuantize),
+      LOWDRIFT_SHAPE_ROW(VecTableRingOffset),
+      LOWDRIFT_SHAPE_ROW(VecTableAmpMod),
+      LOWDRIFT_SHAPE_ROW(VecTableCrossfadeMod),
+      LOWDRIFT_SHAPE_ROW(VecTableCrossfadeMod2),
+      LOWDRIFT_SHAPE_ROW(VecDepthMap8),
+      LOWDRIFT_SHAPE_ROW(VecDepthMap2),
+      {"VecFirAccumulate",
+       [](const B& b, M& m, int32_t n) { b.VecFirAccumulate(m.X(), m.out.Data(), n, m.taps.Data(), 64); }},
+      {"VecAnyAbove",
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecAnyAbove(m.X(), n, 2.0f)); }},
+      {"VecSumToDouble",
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecSumToDouble(m.X(), n)); }},
+      {"VecToggleTopBit", [](const B& b, M& m, int32_t n) { b.VecToggleTopBit(m.out.Data(), n); }},
+      {"VecToggleTopBitCopy",
+       [](const B& b, M& m, int32_t n) { b.VecToggleTopBitCopy(m.out.Data(), m.X(), n); }},
+      {"VecAbs", [](const B& b, M& m, int32_t n) { b.VecAbs(m.flags.Data(), m.out.Data(), m.y.Data(), n); }},
+      {"VecSelectSign",
+       [](const B& b, M& m, int32_t n) { b.VecSelectSign(m.out.Data(), m.y.Data(), m.flags.Data(), n); }},
+      {"VecLinearRamp",
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecLinearRamp(m.out.Data(), n, 0.0, 1e-4)); }},
+      {"VecRampToLimit",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecRampToLimit(m.out.Data(), n, 0.0, 1e-4, 0.3));
+       }},
+      {"VecFrac", [](const B& b, M& m, int32_t n) { b.VecFrac(m.out.Data(), m.y.Data(), n); }},
+      {"VecAddRamp", [](const B& b, M& m, int32_t n) { b.VecAddRamp(m.out.Data(), n, 0.0f, 1e-4f); }},
+      {"VecConstMinus", [](const B& b, M& m, int32_t n) { b.VecConstMinus(m.out.Data(), m.X(), n, 1.0f); }},
+      {"VecClamp", [](const B& b, M& m, int32_t n) { b.VecClamp(m.out.Data(), m.X(), n, 0.2f, 0.7f); }},
+      {"VecDeinterleave2",
+       [](const B& b, M& m, int32_t n) { b.VecDeinterleave2(m.out.Data(), m.out.Data() + kMaxN, m.y.Data(), 2 * n); }},
+      {"VecGatherStrided",
+       [](const B& b, M& m, int32_t n) { b.VecGatherStrided(m.out.Data(), m.y.Data(), n, 2); }},
+      {"VecAccumulateStrided",
+       [](const B& b, M& m, int32_t n) { b.VecAccumulateStrided(m.out.Data(), m.y.Data(), n, 2); }},
+      {"VecDuplicateToPairs",
+       [](const B& b, M& m, int32_t n) { b.VecDuplicateToPairs(m.out.Data(), m.X(), n); }},
+      {"VecGainRamp",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecGainRamp(m.out.Data(), m.X(), n, 0.5, 1e-6));
+       }},
+      {"VecAddScaled", [](const B& b, M& m, int32_t n) { b.VecAddScaled(m.out.Data(), m.X(), n, 0.5f); }},
+      {"VecAddGainRamp",
+       [](const B& b, M& m, int32_t n) { b.VecAddGainRamp(m.out.Data(), m.X(), n, 0.5, 1e-6); }},
+      {"VecOffsetScale",
+       [](const B& b, M& m, int32_t n) { b.VecOffsetScale(m.out.Data(), m.X(), n, 0.1f, 0.5f); }},
+      {"VecOffsetScaleClamp",
+       [](const B& b, M& m, int32_t n) { b.VecOffsetScaleClamp(m.out.Data(), m.X(), n, 0.1f, 0.5f, 0.1f, 0.4f); }},
+      {"VecScaleOffset",
+       [](const B& b, M& m, int32_t n) { b.VecScaleOffset(m.out.Data(), m.X(), n, 0.5f, 0.1f); }},
+      {"VecScaleToPair",
+       [](const B& b, M& m, int32_t n) { b.VecScaleToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), n, 0.5f); }},
+      {"VecAddScaledToPair",
+       [](const B& b, M& m, int32_t n) { b.VecAddScaledToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), n, 0.5f); }},
+      {"VecMulToPair",
+       [](const B& b, M& m, int32_t n) { b.VecMulToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n); }},
+      {"VecAddMulToPair",
+       [](const B& b, M& m, int32_t n) { b.VecAddMulToPair(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n); }},
+      {"VecMulMulConst",
+       [](const B& b, M& m, int32_t n) { b.VecMulMulConst(m.out.Data(), m.X(), m.y.Data(), n, 0.5f); }},
+      {"VecAddMulMulConst",
+       [](const B& b, M& m, int32_t n) { b.VecAddMulMulConst(m.out.Data(), m.X(), m.y.Data(), n, 0.5f); }},
+      {"VecLinComb",
+       [](const B& b, M& m, int32_t n) { b.VecLinComb(m.out.Data(), m.X(), m.y.Data(), n, 0.3f, 0.7f); }},
+      {"VecLinCombInPlace",
+       [](const B& b, M& m, int32_t n) { b.VecLinCombInPlace(m.out.Data(), m.X(), n, 0.3f, 0.7f); }},
+      {"VecMulAdd2",
+       [](const B& b, M& m, int32_t n) { b.VecMulAdd2(m.out.Data(), m.X(), n, m.y.Data(), m.ctl.Data()); }},
+      {"VecLinCombRamp",
+       [](const B& b, M& m, int32_t n) {
+         b.VecLinCombRamp(m.out.Data(), m.X(), m.y.Data(), n, 1.0, -1e-5, 0.0, 1e-5);
+       }},
+      {"VecLerp", [](const B& b, M& m, int32_t n) { b.VecLerp(m.out.Data(), m.X(), m.y.Data(), n, m.ctl.Data()); }},
+      {"VecComplexMulConj",
+       [](const B& b, M& m, int32_t n) { b.VecComplexMulConj(m.out.Data(), m.X(), m.y.Data(), n / 2); }},
+      {"VecCube", [](const B& b, M& m, int32_t n) { b.VecCube(m.out.Data(), m.X(), n); }},
+      {"VecPow4", [](const B& b, M& m, int32_t n) { b.VecPow4(m.out.Data(), m.X(), n); }},
+      {"VecPowerSpectrum",
+       [](const B& b, M& m, int32_t n) {
+         const float* parts[2] = {m.X(), m.y.Data()};
+         b.VecPowerSpectrum(m.out.Data(), parts, 2, n);
+       }},
+      {"VecPowerSpectrumScaled",
+       [](const B& b, M& m, int32_t n) {
+         const float* parts[2] = {m.X(), m.y.Data()};
+         b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
+       }},
+      {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
+  };
+  return rows;
+}
+
+bool HasBody(const ZVecKernelBuilds& builds, const std::string& name) {
+#define LOWDRIFT_VEC_BENCH_HAS(slot, kernel, row, ret, params) \
+  if (name == #kernel) return builds.kernel != nullptr;
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_BENCH_HAS)
+#undef LOWDRIFT_VEC_BENCH_HAS
+  return false;
+}
+
+struct Build {
+  const char* name;
+  const ZVecKernelBuilds* builds;
+  int processorLevel;
+};
+
+const bool kRegistered = [] {
+  const Build builds[] = {{"Baseline", &kVecBuildsBaseline, 2},
+                          {"Avx2", &kVecBuildsAvx2, 8},
+                          {"Avx512", &kVecBuildsAvx512, 9}};
+  for (const Row& row : Rows()) {
+    for (const Build& build : builds) {
+      if (GetProcessorLevel() < build.processorLevel || !HasBody(*build.builds, row.name)) {
+        continue;
+      }
+      const ZVecKernelBuilds* b = build.builds;
+      benchmark::RegisterBenchmark((std::string(row.name) + "/" + build.name).c_str(),
+                                   [b, call = row.call](benchmark::State& state) {
+                                     const auto n = static_cast<int32_t>(state.range(0));
+                                     Buffers m;
+                                     for (auto _ : state) {
+                                       call(*b, m, n);
+                                       benchmark::ClobberMemory();
+                                     }
+                                     state.SetItemsProcessed(state.iterations() * n);
+                                   })
+          ->Arg(64)
+          ->Arg(512)
+          ->Arg(kMaxN);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "dsp/kernels/avx2/ZVecAvx2.h"
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+// Lane types of the AVX2 bodies. A kernel's formula is written once as a generic lambda and
+// evaluated on eight lanes (F8), on four lanes (F4, the one 4-lane group after the 8-lane groups)
+// and on plain float for the one-at-a-time remainder. Every multiply-add of a formula is one
+// fused step (Fma) in the lanes and in the remainder alike; lane divisions use the reciprocal
+// estimate refined once (Quotient), the remainder divides exactly.
+//
+// Only avx2/ sources may include this header: its inline functions are compiled for AVX2, and a
+// copy of them linked into a baseline caller could run on a processor without AVX2. For the same
+// reason the avx2/ sources call the C library's functions rather than inline templates that a
+// baseline source may also instantiate.
+namespace detail::vec_avx2 {
+
+// --- Eight and four float lanes, their masks and integer lanes ---------------------------------
+
+struct M8 {  // all ones where true
+  __m256 v;
+};
+struct M4 {
+  __m128 v;
+};
+
+struct I8 {
+  __m256i v;
+};
+struct I4 {
+  __m128i v;
+};
+
+struct F8 {
+  __m256 v;
+  F8() = default;
+  F8(__m256 x) : v(x) {}               // NOLINT: lane vectors convert freely
+  F8(float x) : v(_mm256_set1_ps(x)) {}  // NOLINT: scalars broadcast to every lane
+};
+
+struct F4 {
+  __m128 v;
+  F4() = default;
+  F4(__m128 x) : v(x) {}            // NOLINT
+  F4(float x) : v(_mm_set1_ps(x)) {}  // NOLINT
+};
+
+inline F8 operator+(F8 a, F8 b) { return _mm256_add_ps(a.v, b.v); }
+inline F8 operator-(F8 a, F8 b) { return _mm256_sub_ps(a.v, b.v); }
+inline F8 operator*(F8 a, F8 b) { return _mm256_mul_ps(a.v, b.v); }
+inline F8 operator/(F8 a, F8 b) { return _mm256_div_ps(a.v, b.v); }
+inline M8 operator<(F8 a, F8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+inline M8 operator<=(F8 a, F8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LE_OQ)}; }
+inline M8 operator>(F8 a, F8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
+inline M8 operator>=(F8 a, F8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
+inline M8 operator!(M8 a) { return {_mm256_xor_ps(a.v, _mm256_castsi256_ps(_mm256_set1_epi32(-1)))}; }
+
+inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
+inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
+inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
+inline F4 operator/(F4 a, F4 b) { return _mm_div_ps(a.v, b.v); }
+inline M4 operator<(F4 a, F4 b) { return {_mm_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+inline M4 operator<=(F4 a, F4 b) { return {_mm_cmp_ps(a.v, b.v, _CMP_LE_OQ)}; }
+inline M4 operator>(F4 a, F4 b) { return {_mm_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
+inline M4 operator>=(F4 a, F4 b) { return {_mm_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
+inline M4 operator!(M4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+
+inline F8 Select(M8 m, F8 a, F8 b) { return _mm256_blendv_ps(b.v, a.v, m.v); }
+inline F4 Select(M4 m, F4 a, F4 b) { return _mm_blendv_ps(b.v, a.v, m.v); }
+inline float Select(bool m, float a, float b) { return m ? a : b; }
+
+// a·b + c with one rounding, and c - a·b likewise.
+inline F8 Fma(F8 a, F8 b, F8 c) { return _mm256_fmadd_ps(a.v, b.v, c.v); }
+inline F4 Fma(F4 a, F4 b, F4 c) { return _mm_fmadd_ps(a.v, b.v, c.v); }
+inline float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline F8 Fnma(F8 a, F8 b, F8 c) { return _mm256_fnmadd_ps(a.v, b.v, c.v); }
+inline F4 Fnma(F4 a, F4 b, F4 c) { return _mm_fnmadd_ps(a.v, b.v, c.v); }
+inline float Fnma(float a, float b, float c) { return __builtin_fmaf(-a, b, c); }
+
+// a where a < b, else b (so b where either is not a number), as MINPS; Max likewise.
+inline F8 Min(F8 a, F8 b) { return _mm256_min_ps(a.v, b.v); }
+inline F4 Min(F4 a, F4 b) { return _mm_min_ps(a.v, b.v); }
+inline float Min(float a, float b) { return a < b ? a : b; }
+inline F8 Max(F8 a, F8 b) { return _mm256_max_ps(a.v, b.v); }
+inline F4 Max(F4 a, F4 b) { return _mm_max_ps(a.v, b.v); }
+inline float Max(float a, float b) { return a > b ? a : b; }
+inline int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+
+inline F8 Abs(F8 a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v); }
+inline F4 Abs(F4 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a.v); }
+inline float Abs(float a) { return __builtin_fabsf(a); }
+inline F8 ToggleSign(F8 a) { return _mm256_xor_ps(a.v, _mm256_set1_ps(-0.0f)); }
+inline F4 ToggleSign(F4 a) { return _mm_xor_ps(a.v, _mm_set1_ps(-0.0f)); }
+inline float ToggleSign(float a) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u);
+}
+inline F8 Floor(F8 a) { return _mm256_floor_ps(a.v); }
+inline F4 Floor(F4 a) { return _mm_floor_ps(a.v); }
+inline float Floor(float a) { return __builtin_floorf(a); }
+// Nearest integer, ties to even.
+inline F8 Rint(F8 a) { return _mm256_round_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline F4 Rint(F4 a) { return _mm_round_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+// n/d: in lanes the reciprocal estimate r refined by one Newton step, q = n·r, then
+// q + r·(n - d·q) with fused steps; in the remainder the exact quotient.
+inline F8 Quotient(F8 n, F8 d) {
+  const __m256 r = _mm256_rcp_ps(d.v);
+  const __m256 q = _mm256_mul_ps(n.v, r);
+  return _mm256_fmadd_ps(r, _mm256_fnmadd_ps(d.v, q, n.v), q);
+}
+inline F4 Quotient(F4 n, F4 d) {
+  const __m128 r = _mm_rcp_ps(d.v);
+  const __m128 q = _mm_mul_ps(n.v, r);
+  return _mm_fmadd_ps(r, _mm_fnmadd_ps(d.v, q, n.v), q);
+}
+inline float Quotient(float n, float d) { return n / d; }
+
+inline constexpr int32_t kSignBit = static_cast<int32_t>(0x80000000u);
+
+inline I8 operator+(I8 a, I8 b) { return {_mm256_add_epi32(a.v, b.v)}; }
+inline I4 operator+(I4 a, I4 b) { return {_mm_add_epi32(a.v, b.v)}; }
+inline I8 operator&(I8 a, int32_t b) { return {_mm256_and_si256(a.v, _mm256_set1_epi32(b))}; }
+inline I4 operator&(I4 a, int32_t b) { return {_mm_and_si128(a.v, _mm_set1_epi32(b))}; }
+inline I8 operator+(I8 a, int32_t b) { return {_mm256_add_epi32(a.v, _mm256_set1_epi32(b))}; }
+inline I4 operator+(I4 a, int32_t b) { return {_mm_add_epi32(a.v, _mm_set1_epi32(b))}; }
+
+// Truncation toward zero, as the processor converts (out of range: the integer indefinite value).
+inline I8 TruncToInt(F8 a) { return {_mm256_cvttps_epi32(a.v)}; }
+inline I4 TruncToInt(F4 a) { return {_mm_cvttps_epi32(a.v)}; }
+inline int32_t TruncToInt(float a) { return _mm_cvttss_si32(_mm_set_ss(a)); }
+inline int32_t TruncToInt(double a) { return _mm_cvttsd_si32(_mm_set_sd(a)); }
+inline int64_t TruncToInt64(double a) { return _mm_cvttsd_si64(_mm_set_sd(a)); }
+inline F8 ToFloat(I8 a) { return _mm256_cvtepi32_ps(a.v); }
+inline F4 ToFloat(I4 a) { return _mm_cvtepi32_ps(a.v); }
+inline float ToFloat(int32_t a) { return static_cast<float>(a); }
+
+// Eight or four table points at the given indices (every index inside the table).
+inline F8 Gather(const float* base, I8 index) { return _mm256_i32gather_ps(base, index.v, 4); }
+inline F4 Gather(const float* base, I4 index) { return _mm_i32gather_ps(base, index.v, 4); }
+inline float Gather(const float* base, int32_t index) { return base[index]; }
+
+// --- Four double lanes --------------------------------------------------------------------------
+
+struct D4 {
+  __m256d v;
+  D4() = default;
+  D4(__m256d x) : v(x) {}                 // NOLINT
+  D4(double x) : v(_mm256_set1_pd(x)) {}  // NOLINT
+};
+inline D4 operator+(D4 a, D4 b) { return _mm256_add_pd(a.v, b.v); }
+inline D4 Fma(D4 a, D4 b, D4 c) { return _mm256_fmadd_pd(a.v, b.v, c.v); }
+inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+// Two double vectors rounded to one vector of eight floats, the first in the low lanes.
+inline F8 ToFloat(D4 lo, D4 hi) {
+  return _mm256_set_m128(_mm256_cvtpd_ps(hi.v), _mm256_cvtpd_ps(lo.v));
+}
+
+// --- Loads, stores and the loop schemes ---------------------------------------------------------
+
+// One 8-lane group, one 4-lane group or one element: the width and the lane type of a step.
+struct Wide {
+  using F = F8;
+  static constexpr int32_t kWidth = 8;
+  static F8 Load(const float* p) { return _mm256_loadu_ps(p); }
+  static void Store(float* p, F8 v) { _mm256_storeu_ps(p, v.v); }
+  static void Store(double* p, F8 v) {
+    _mm256_storeu_pd(p, _mm256_cvtps_pd(_mm256_castps256_ps128(v.v)));
+    _mm256_storeu_pd(p + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(v.v, 1)));
+  }
+};
+
+struct Half {
+  using F = F4;
+  static constexpr int32_t kWidth = 4;
+  static F4 Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, F4 v) { _mm_storeu_ps(p, v.v); }
+  static void Store(double* p, F4 v) { _mm256_storeu_pd(p, _mm256_cvtps_pd(v.v)); }
+};
+
+struct One {
+  using F = float;
+  static constexpr int32_t kWidth = 1;
+  static float Load(const float* p) { return *p; }
+  static void Store(float* p, float v) { *p = v; }
+  static void Store(double* p, float v) { *p = v; }
+};
+
+// True for the lane steps, false for the one-at-a-time remainder, where a formula's scalar form
+// may differ from its lane form.
+template <typename L>
+inline constexpr bool kLanes = L::kWidth > 1;
+
+// The lane scheme of the AVX2 bodies: passes of kPerPass 8-lane groups while they fit, then single
+// 8-lane groups, one 4-lane group if at least 4 elements remain, then the rest one at a time.
+// body(L, i) handles the L::kWidth elements from i; each step reads before it writes, so a body
+// that writes element i from element i of its sources may run in place.
+template <int32_t kPerPass = 1, typename Body>
+inline void ForEachLane(int32_t n, Body&& body) {
+  int32_t i = 0;
+  for (; i + 8 * kPerPass <= n; i += 8 * kPerPass) {
+    for (int32_t g = 0; g < kPerPass; ++g) {
+      body(Wide{}, i + 8 * g);
+    }
+  }
+  for (; i + 8 <= n; i += 8) {
+    body(Wide{}, i);
+  }
+  if (i + 4 <= n) {
+    body(Half{}, i);
+    i += 4;
+  }
+  for (; i < n; ++i) {
+    body(One{}, i);
+  }
+}
+
+// The unrolled scheme of the element-wise kernels: blocks of kBlock elements in 8-lane groups,
+// then every remaining element one at a time.
+template <int32_t kBlock, typename Body>
+inline void ForEachBlock(int32_t n, Body&& body) {
+  static_assert(kBlock % 8 == 0);
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (int32_t g = 0; g < kBlock; g += 8) {
+      body(Wide{}, i + g);
+    }
+  }
+  for (; i < n; ++i) {
+    body(One{}, i);
+  }
+}
+
+// The number of elements handled in whole steps of `step` elements.
+inline int32_t WholeSteps(int32_t n, int32_t step) { return n > 0 ? n - n % step : 0; }
+
+}  // namespace detail::vec_avx2

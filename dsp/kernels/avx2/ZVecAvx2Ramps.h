@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+
+// Linear ramps start + i·step in the lane scheme of the ramped kernels: the first eight lanes are
+// start + k·step, each one fused multiply-add; each following group of eight adds 8·step (so
+// rounding accumulates along the array); the remaining elements start again from start + m·step
+// (m the elements done in whole blocks, one fused multiply-add) and add step once per element.
+namespace detail::vec_avx2 {
+
+template <typename T>
+class RampLanes;
+
+// A ramp in double precision, rounded to float lanes where it is used.
+template <>
+class RampLanes<double> {
+ public:
+  RampLanes(double start, double step)
+      : lo_(Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start)),
+        hi_(Fma(D4(_mm256_setr_pd(4.0, 5.0, 6.0, 7.0)), step, start)), advance_(8.0 * step) {}
+  F8 Floats() const { return ToFloat(lo_, hi_); }
+  void Advance() {
+    lo_ = lo_ + advance_;
+    hi_ = hi_ + advance_;
+  }
+
+ private:
+  D4 lo_, hi_;
+  D4 advance_;
+};
+
+// A ramp in single precision.
+template <>
+class RampLanes<float> {
+ public:
+  RampLanes(float start, float step)
+      : lanes_(Fma(F8(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)), step, start)),
+        advance_(8.0f * step) {}
+  F8 Floats() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  F8 lanes_;
+  F8 advance_;
+};
+
+// Calls body(L, i, value) with the ramp's values as float lanes: whole blocks of kBlock elements
+// in 8-lane groups, then the rest one at a time. Returns the value for element n, continued the
+// same way (start for n <= 0).
+template <int32_t kBlock, typename T, typename Body>
+T ForEachRampBlock(int32_t n, T start, T step, Body&& body) {
+  if (n <= 0) {
+    return start;
+  }
+  const int32_t m = WholeSteps(n, kBlock);
+  if (m > 0) {
+    RampLanes<T> ramp(start, step);
+    for (int32_t i = 0; i < m; i += 8) {
+      body(Wide{}, i, ramp.Floats());
+      ramp.Advance();
+    }
+  }
+  T value = Fma(static_cast<T>(m), step, start);
+  for (int32_t i = m; i < n; ++i) {
+    body(One{}, i, static_cast<float>(value));
+    value += step;
+  }
+  return value;
+}
+
+}  // namespace detail::vec_avx2
