@@ -25,6 +25,9 @@ struct BenchCurve {
       envelope.AppendPoint(std::move(point));
     }
     envelope.Update();
+    // Revision 0 rebuilds at every call; a random start lands there after one bump half the
+    // time, so the unchanged case is made explicit.
+    if (envelope.GetRevision() == 0) envelope.BumpRevision();
     curve.Build(envelope, false, false);
   }
   ZEnvelope envelope;

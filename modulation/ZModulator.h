@@ -1,12 +1,15 @@
 #pragma once
 // ZModulator: the modulation settings of one parameter. Up to four rows of up to four source
-// slots name sources of the plug-in's source list; each row combines its slots' values, the rows
-// are summed, scaled by Depth, and receive the voice's analog drift. The result moves the
-// parameter's normalised value, linearly or on the 20 Hz..20 kHz logarithmic scale, and is then
-// wrapped or clamped to 0..1.
+// slots name sources of the plug-in's source list; each slot may reshape its value through a
+// transformation curve, each row combines its slots' values, the rows are summed, optionally
+// reshaped by the global transformation curve, scaled by Depth, and receive the voice's analog
+// drift. The result moves the parameter's normalised value, linearly or on the 20 Hz..20 kHz
+// logarithmic scale, and is then wrapped or clamped to 0..1.
 //
 // The settings are plain fields read by the audio thread without a lock; they change on the main
-// thread under the plug-in's processing lock (loads) or between blocks (the editor).
+// thread under the plug-in's processing lock (loads) or between blocks (the editor). The
+// transformation envelopes and curves are guarded by their own locks, which the audio thread only
+// tries.
 
 #include <array>
 #include <cstdint>

@@ -113,12 +113,12 @@ void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
   const bool apart = to >= from + bytes || from >= to + 2 * bytes;
   if (apart && n >= 32) {
     int32_t i = 0;
+    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     for (; i + 8 <= n; i += 8) {
       const __m256 v = _mm256_loadu_ps(in + i);
-      const __m256 lo = _mm256_unpacklo_ps(v, v);
-      const __m256 hi = _mm256_unpackhi_ps(v, v);
-      _mm256_storeu_ps(out + 2 * i, _mm256_permute2f128_ps(lo, hi, 0x20));
-      _mm256_storeu_ps(out + 2 * i + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+      _mm256_storeu_ps(out + 2 * i, _mm256_permutevar8x32_ps(v, first));
+      _mm256_storeu_ps(out + 2 * i + 8, _mm256_permutevar8x32_ps(v, second));
     }
     for (; i < n; ++i) {
       out[2 * i] = out[2 * i + 1] = in[i];
