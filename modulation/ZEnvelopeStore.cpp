@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kSameLevel = 1e-8;
-constexpr double kSame = 1e-10;
+constexpr double kStoreTolerance = 1e-10;
 const char* const kSmoothingTypeNames[] = {"Mode 1", "Mode 2"};
 
 ZStoreContext Child(const ZStoreContext& context, ZXMLItem* item) {
@@ -41,7 +41,7 @@ double Level(int32_t code, double minY, double maxY) {
   return (minY + maxY) * 0.5;
 }
 
-bool Small(double v) { return std::fabs(v) < kSame; }
+bool Small(double v) { return std::fabs(v) < kStoreTolerance; }
 
 const ZXMLItem& Root(const ZXMLItem& item) {
   const ZXMLItem* root = &item;
@@ -57,7 +57,7 @@ double StoredEnd(const ZStoreContext& context, const char* key, double current) 
 
 // Maps v from [from0, from1] onto [to0, to1]; a stored range without width maps nothing.
 void Rescale(double& v, double from0, double from1, double to0, double to1) {
-  if (std::fabs(from1 - from0) < kSame) return;
+  if (std::fabs(from1 - from0) < kStoreTolerance) return;
   v = (v - from0) * (to1 - to0) / (from1 - from0) + to0;
 }
 
@@ -73,7 +73,7 @@ void ZControlPoint::Store(const ZStoreContext& context) {
     curvature = std::clamp(curvature, -1.0, 1.0);
     curvatureX = std::clamp(curvatureX, -1.0, 1.0);
   }
-  const int32_t defaultType = std::fabs(curvature) >= kSame ? kMode3 : kMode2;
+  const int32_t defaultType = std::fabs(curvature) >= kStoreTolerance ? kMode3 : kMode2;
   if (storing) {
     if (type != defaultType)
       detail::SetAttribute(context, ZString("Type"), ZVariant(ZString::FromCString(TypeName(type))));
@@ -207,7 +207,7 @@ void ZEnvelope::FinishLoad(bool update) {
       for (;;) {
         if (i + 1 >= GetPointCount()) break;
         const ZControlPoint& next = GetPoint(i + 1);
-        if (std::fabs(next.x - point.x) > kSame || std::fabs(next.y - point.y) > kSame ||
+        if (std::fabs(next.x - point.x) > kStoreTolerance || std::fabs(next.y - point.y) > kStoreTolerance ||
             ((next.flags ^ point.flags) & kHeld) != 0)
           break;
         RemovePoint(i + 1, true);

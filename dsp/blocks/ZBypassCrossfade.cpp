@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
+#include "dsp/blocks/ZScratchPiece.h"
 #include "platform/ipp/IppVector.h"
-
-namespace {
-
-constexpr int32_t kChunk = 256;
-
-}  // namespace
 
 void ZBypassCrossfade::SetSampleRate(double sampleRate) noexcept {
   // A full fade takes 50 ms.
@@ -41,9 +36,9 @@ void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
   for (int32_t c = 0; c < channelCount; ++c) {
     g = g0;
     float* out = outputs[c];
-    float delayed[kChunk];
+    float delayed[detail::kScratchPiece];
     for (int32_t done = 0; done < count;) {
-      const int32_t n = std::min(kChunk, count - done);
+      const int32_t n = std::min(detail::kScratchPiece, count - done);
       const float* d = dry[c] + done;
       if (delays) {
         delays[c]->Process(d, delayed, n);

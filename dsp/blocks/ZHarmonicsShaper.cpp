@@ -4,12 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
-
-constexpr int32_t kChunk = 256;
 
 bool Counts(double h) { return std::fabs(h) > 1e-8; }
 
@@ -35,19 +34,19 @@ void ZHarmonicsShaper::Process(float* block, int32_t count) const {
     return;
   }
   // Every sample is shaped on its own, so chunks give the same result as one pass.
-  for (int32_t done = 0; done < count; done += kChunk) {
-    ProcessChunk(block + done, std::min(kChunk, count - done), order);
+  for (int32_t done = 0; done < count; done += detail::kScratchPiece) {
+    ProcessChunk(block + done, std::min(detail::kScratchPiece, count - done), order);
   }
 }
 
 // T(k+1) = 2u·T(k) - T(k-1) from T1 = u and T2 = 2u² - 1; an even T(k+1) is added less 1 and
 // then restored, so the recursion goes on with the true value.
 void ZHarmonicsShaper::ProcessChunk(float* block, int32_t n, int32_t order) const {
-  alignas(32) float y[kChunk];
-  alignas(32) float u[kChunk];
-  alignas(32) float w[kChunk];
-  alignas(32) float p[kChunk];
-  alignas(32) float q[kChunk];
+  alignas(32) float y[detail::kScratchPiece];
+  alignas(32) float u[detail::kScratchPiece];
+  alignas(32) float w[detail::kScratchPiece];
+  alignas(32) float p[detail::kScratchPiece];
+  alignas(32) float q[detail::kScratchPiece];
   const float h[] = {static_cast<float>(H1), static_cast<float>(H2), static_cast<float>(H3),
                      static_cast<float>(H4), static_cast<float>(H5)};
   ipp::MulC(block, static_cast<float>(InputGain), u, n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
@@ -27,7 +28,6 @@ constexpr WeightingSection kPsychoacoustic[4] = {
 
 // The K-weighting high-pass is scaled so that the weighting has unity gain at 1 kHz.
 constexpr double kLoudnessScale = 1.0049859725991726;
-constexpr int32_t kChunk = 256;
 
 void MakePassThrough(ZFilter& section) {
   section.b0 = 1.0;
@@ -64,7 +64,7 @@ void ZSideChainSettings::Store(const ZStoreContext& context, bool full) {
       kPsycho("DynamicsPsychoAcousticPrefiltering"),
       kLoudness("DynamicsPsychoAcousticPrefilteringITU1770"), kThreePhase("ThreePhaseFiltering"),
       kEq("SideChainEqEnabled");
-  detail::StoreFlag(context, kEnabled, Enabled, false);
+  detail::StoreSettingFlag(context, kEnabled, Enabled, false);
   if (full) {
     detail::StoreReal(context, kMinF, MinFrequency, 20.0);
     detail::StoreReal(context, kMaxF, MaxFrequency, 20000.0);
@@ -72,10 +72,10 @@ void ZSideChainSettings::Store(const ZStoreContext& context, bool full) {
     detail::StoreReal(context, kMaxQ, MaxQ, 0.5);
     detail::StoreReal(context, kGain, Gain, 1.0);
   }
-  detail::StoreFlag(context, kPsycho, PsychoacousticPrefilter, false);
-  detail::StoreFlag(context, kLoudness, LoudnessPrefilter, false);
-  detail::StoreFlag(context, kThreePhase, ThreePhaseFiltering, false);
-  detail::StoreFlag(context, kEq, EqEnabled, false);
+  detail::StoreSettingFlag(context, kPsycho, PsychoacousticPrefilter, false);
+  detail::StoreSettingFlag(context, kLoudness, LoudnessPrefilter, false);
+  detail::StoreSettingFlag(context, kThreePhase, ThreePhaseFiltering, false);
+  detail::StoreSettingFlag(context, kEq, EqEnabled, false);
   if (!EqEnabled) return;
   const ZString name("SideChainEq");
   // A load reads the element when it is there and never adds one to the document it reads.
@@ -144,9 +144,9 @@ void ZSideChainSettings::RectifyThreePhase(ZSideChainChannel& channel, const flo
                                            int32_t count) {
   constexpr float kHalfRoot = 0.70710677f;
   constexpr float kScale = 0.35355339f;
-  float a[kChunk], b[kChunk];
-  for (int32_t offset = 0; offset < count; offset += kChunk) {
-    const int32_t n = std::min(kChunk, count - offset);
+  float a[detail::kScratchPiece], b[detail::kScratchPiece];
+  for (int32_t offset = 0; offset < count; offset += detail::kScratchPiece) {
+    const int32_t n = std::min(detail::kScratchPiece, count - offset);
     PhaseSplitter.ProcessB(channel.PhaseSplitterState, in + offset, b, n);
     PhaseSplitter.ProcessA(channel.PhaseSplitterState, in + offset, a, n);
     float* o = out + offset;

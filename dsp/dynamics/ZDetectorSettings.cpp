@@ -47,9 +47,9 @@ void ZDetectorSettings::Store(const ZStoreContext& context) {
   detail::StoreReal(context, kThreshold, Threshold, defaults.Threshold);
   detail::StoreReal(context, kRMSLength, RMSLength, defaults.RMSLength);
   detail::StoreReal(context, kPeakHold, PeakHold, defaults.PeakHold);
-  detail::StoreFlag(context, kTrueRMS, TrueRMS, true);
-  detail::StoreFlag(context, kTrueHold, TrueHold, false);
-  detail::StoreFlag(context, kLimitLevel, LimitLevel, false);
+  detail::StoreSettingFlag(context, kTrueRMS, TrueRMS, true);
+  detail::StoreSettingFlag(context, kTrueHold, TrueHold, false);
+  detail::StoreSettingFlag(context, kLimitLevel, LimitLevel, false);
   detail::StoreChoice(context, kReleaseTimeMode, ReleaseTimeMode, kReleaseManual,
                       kReleaseTimeModeNames, FindReleaseTimeMode);
   detail::StoreChoice(context, kAttackMode, AttackMode, kShapeFast, kDetectorShapeNames,

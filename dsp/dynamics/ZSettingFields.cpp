@@ -16,7 +16,7 @@ void StoreReal(const ZStoreContext& context, const ZXMLKey& key, double& value, 
   }
 }
 
-void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing) {
+void StoreSettingFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing) {
   if (context.IsStoring()) {
     if (value != missing)
       context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));

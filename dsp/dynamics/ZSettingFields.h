@@ -15,7 +15,7 @@ struct ZStoreContext;
 namespace detail {
 
 void StoreReal(const ZStoreContext& context, const ZXMLKey& key, double& value, double missing);
-void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing);
+void StoreSettingFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing);
 // lookup(text) gives a name's index or -1; an unknown or empty name loads missing.
 void StoreChoice(const ZStoreContext& context, const ZXMLKey& key, int32_t& value, int32_t missing,
                  std::span<const char* const> names, int32_t (*lookup)(const ZString& text));

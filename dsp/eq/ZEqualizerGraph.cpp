@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZKeywordMap.h"
+#include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
@@ -26,7 +27,6 @@ int32_t FindLowPassType(const ZString& text) {
   return table.Find(text);
 }
 
-constexpr int32_t kChunk = 256;
 
 // The filter values of one side: the frequency under its key and the type by name, always
 // written while the graph has a value for it.
@@ -83,7 +83,7 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   }
   if (Points != nullptr) Points->UpdateItems(false);
   static const ZXMLKey kAutoListen("AutoListenEnabled");
-  detail::StoreFlag(context, kAutoListen, AutoListenEnabled, false);
+  detail::StoreSettingFlag(context, kAutoListen, AutoListenEnabled, false);
   StoreFilterSide(context, HighPassFrequency, HighPassType, "HighPassF", "HighPassType",
                   kDefaultHighPass, kHighPassTypes, FindHighPassType);
   StoreFilterSide(context, LowPassFrequency, LowPassType, "LowPassF", "LowPassType",
@@ -144,12 +144,12 @@ void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& stat
 void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,
                                       const float* in, float* out, int32_t count) {
   const float scale = ParallelMode == 2 ? 1.0f : static_cast<float>(1.0 / Bands.size());
-  float sum[kChunk];
-  float band[kChunk];
+  float sum[detail::kScratchPiece];
+  float band[detail::kScratchPiece];
   // Piece by piece: each piece of in is read by every band before that piece of out is written,
   // so out may be in.
-  for (int32_t offset = 0; offset < count; offset += kChunk) {
-    const int32_t n = std::min(kChunk, count - offset);
+  for (int32_t offset = 0; offset < count; offset += detail::kScratchPiece) {
+    const int32_t n = std::min(detail::kScratchPiece, count - offset);
     const float* source = in + offset;
     for (size_t b = 0; b < Bands.size(); ++b) {
       ZEqualizerGraphBand& eq = Bands[b];

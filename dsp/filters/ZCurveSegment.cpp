@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void ZQuarticSegment::Fit(ZCurvePoint& start, ZCurvePoint& end) {
+void ZQuarticSegment::Fit(ZSegmentPoint& start, ZSegmentPoint& end) {
   const double x0 = start.x;
   offset = -x0;
   start.x = 0.0;
@@ -18,7 +18,7 @@ void ZQuarticSegment::Fit(ZCurvePoint& start, ZCurvePoint& end) {
   c0 = start.y + c0 * dy;
 }
 
-void ZQuadraticSegment::Fit(const ZCurvePoint& p0, const ZCurvePoint& p1, const ZCurvePoint& p2) {
+void ZQuadraticSegment::Fit(const ZSegmentPoint& p0, const ZSegmentPoint& p1, const ZSegmentPoint& p2) {
   ay = p0.y - 2.0 * p1.y + p2.y;
   by = 2.0 * (p1.y - p0.y);
   cy = p0.y;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct ZCurvePoint {
+struct ZSegmentPoint {
   double x = 0.0;
   double y = 0.0;
 };
@@ -15,7 +15,7 @@ struct ZQuarticSegment {
   // p(1) = 1) between the two points: y(x) = start.y + (end.y - start.y)·p((x - x0)/dx) with
   // dx = max(end.x - x0, 1e-5). The points become relative to the start: start.x = 0 and
   // end.x -= x0, kept even when it is not positive (the scaling then uses 1e-5).
-  void Fit(ZCurvePoint& start, ZCurvePoint& end);
+  void Fit(ZSegmentPoint& start, ZSegmentPoint& end);
 
   double offset = 0.0;
   double c4 = 0.0;
@@ -30,7 +30,7 @@ struct ZQuarticSegment {
 // t = tBase ± sqrt(discBase + ax·x)·invAx. solveForT 1: x is linear in t, and ay, by, cy are
 // the polynomial directly in x, y = ay·x² + by·x + cy; the other fields are unused.
 struct ZQuadraticSegment {
-  void Fit(const ZCurvePoint& p0, const ZCurvePoint& p1, const ZCurvePoint& p2);
+  void Fit(const ZSegmentPoint& p0, const ZSegmentPoint& p1, const ZSegmentPoint& p2);
 
   double ay = 0.0;
   double by = 0.0;

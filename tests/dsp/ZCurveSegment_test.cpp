@@ -14,7 +14,7 @@ double Evaluate(const ZQuarticSegment& s, double x) {
 TEST(ZQuarticSegment, ThePlacedShapeRunsBetweenThePoints) {
   ZQuarticSegment line;
   line.c1 = 1.0;  // p(t) = t
-  ZCurvePoint start{2, 1}, end{4, 5};
+  ZSegmentPoint start{2, 1}, end{4, 5};
   line.Fit(start, end);
   EXPECT_EQ(line.offset, -2.0);
   EXPECT_EQ(line.c1, 2.0);
@@ -30,7 +30,7 @@ TEST(ZQuarticSegment, ThePlacedShapeRunsBetweenThePoints) {
   shape.c4 = 1.0;
   shape.c3 = -2.0;
   shape.c1 = 2.0;
-  ZCurvePoint a{-1, 3}, b{3, -1};
+  ZSegmentPoint a{-1, 3}, b{3, -1};
   shape.Fit(a, b);
   for (double x = -1; x <= 3; x += 0.25) {
     const double t = (x + 1) / 4;
@@ -40,7 +40,7 @@ TEST(ZQuarticSegment, ThePlacedShapeRunsBetweenThePoints) {
   // An end at or before the start scales by 1e-5 but keeps its relative x.
   ZQuarticSegment steep;
   steep.c1 = 1.0;
-  ZCurvePoint p{5, 0}, q{4, 1};
+  ZSegmentPoint p{5, 0}, q{4, 1};
   steep.Fit(p, q);
   EXPECT_EQ(q.x, -1.0);
   EXPECT_DOUBLE_EQ(steep.c1, 1e5);
@@ -56,7 +56,7 @@ double Evaluate(const ZQuadraticSegment& s, double x) {
 }
 
 // The curve sampled by its parameter, as the reference.
-void ExpectOnCurve(const ZCurvePoint& p0, const ZCurvePoint& p1, const ZCurvePoint& p2) {
+void ExpectOnCurve(const ZSegmentPoint& p0, const ZSegmentPoint& p1, const ZSegmentPoint& p2) {
   ZQuadraticSegment s;
   s.Fit(p0, p1, p2);
   for (double t = 0; t <= 1.0; t += 0.125) {

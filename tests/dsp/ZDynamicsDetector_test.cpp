@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kDetectorRate = 48000.0;
 
 // The detector's rules written out sample by sample in double precision.
 class ReferenceDetector {
@@ -174,14 +174,14 @@ std::vector<float> Signal(const char* kind) {
     if (kind[0] == 's' && kind[1] == 't') x[i] = i < 2400 ? 0.0f : 0.8f;  // step
     if (kind[0] == 'b') x[i] = (i / 1200) % 2 == 1 ? 0.9f : 0.05f;        // burst
     if (kind[0] == 's' && kind[1] == 'i')
-      x[i] = static_cast<float>(0.7 * std::sin(2 * std::numbers::pi * 220 * t / kRate));
+      x[i] = static_cast<float>(0.7 * std::sin(2 * std::numbers::pi * 220 * t / kDetectorRate));
   }
   return x;
 }
 
 ZDetectorSettings Settings() {
   ZDetectorSettings s;
-  s.SampleRate = kRate;
+  s.SampleRate = kDetectorRate;
   s.Attack = 0.002;
   s.Release = 0.03;
   return s;
@@ -291,12 +291,12 @@ TEST(ZDynamicsDetector, TheSamplePathAgreesWithTheBlockPath) {
 TEST(ZDynamicsDetector, HoldLengthsRoundToEvenAndPickTheHoldKind) {
   ZDynamicsDetector detector;
   ZDetectorSettings s = Settings();
-  s.PeakHold = 1.4 / kRate;
+  s.PeakHold = 1.4 / kDetectorRate;
   detector.SetTimes(s);
   EXPECT_EQ(detector.HoldSamples, 1);
   EXPECT_FALSE(detector.WindowedHold);
   EXPECT_GT(detector.HoldDecay, 0.0);
-  s.PeakHold = 2.5 / kRate;
+  s.PeakHold = 2.5 / kDetectorRate;
   detector.SetTimes(s);
   EXPECT_EQ(detector.HoldSamples, 2);
   EXPECT_TRUE(detector.WindowedHold);
@@ -356,7 +356,7 @@ TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
   for (int i = 0; i < 16; ++i)
     coefficient =
         detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 1.0);
-  EXPECT_NEAR(coefficient, std::exp(-1.0 / (0.05 * kRate)), 1e-12);
+  EXPECT_NEAR(coefficient, std::exp(-1.0 / (0.05 * kDetectorRate)), 1e-12);
 
   s.ReleaseTimeMode = kReleaseLinear2;
   s.Threshold = 0.0;  // no 1e-4 s lower bound: MinRelease + min(L, 1) (Release - MinRelease)
@@ -364,7 +364,7 @@ TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
   for (int i = 0; i < 16; ++i)
     coefficient =
         detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, coefficient, 0.5);
-  EXPECT_NEAR(coefficient, std::exp(-1.0 / ((0.05 + 0.5 * 0.45) * kRate)), 1e-12);
+  EXPECT_NEAR(coefficient, std::exp(-1.0 / ((0.05 + 0.5 * 0.45) * kDetectorRate)), 1e-12);
 
   // Automatic below the threshold shrinks by (T - L) 16 speed per 16 samples, never below the
   // minimum.
@@ -379,7 +379,7 @@ TEST(ZDynamicsDetector, ReleaseTimeModesMoveTheReleaseAsDescribed) {
   EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 5000.0 - 0.2 * 1600.0);
   for (int i = 0; i < 160; ++i)
     detector.ReleaseTimeStep(detector.ReleaseTimeParameters, channel, 0.0, 0.1);
-  EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 0.05 * kRate);
+  EXPECT_DOUBLE_EQ(channel.AutoReleaseLength, 0.05 * kDetectorRate);
 }
 
 TEST(ZDynamicsDetector, LinkingWeighsTheOwnChannelAndTheOthers) {

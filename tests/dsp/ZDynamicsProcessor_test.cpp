@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kProcessorRate = 48000.0;
 
 double Db(double level) { return 20.0 * std::log10(level); }
 double Level(double db) { return std::pow(10.0, db / 20.0); }
@@ -26,7 +26,7 @@ double Level(double db) { return std::pow(10.0, db / 20.0); }
 // A compressor at ratio above threshold (dB) with hard knee, in the logarithmic curve domain.
 ZFollowerSettings Compressor(double threshold, double ratio, double attack, double release) {
   ZFollowerSettings s;
-  s.SampleRate = kRate;
+  s.SampleRate = kProcessorRate;
   s.Attack = attack;
   s.Release = release;
   s.AttackMode = kShapeSlowest;  // both steps on logarithms: the gain in dB moves exponentially
@@ -112,7 +112,7 @@ TEST(ZDynamicsProcessor, ListeningOutputsTheFilteredSideChain) {
   ZDynamicsProcessor processor(nullptr);
   processor.SideChain.Enabled = true;
   processor.SideChain.MinFrequency = 2000.0;
-  processor.SideChain.Prepare(kRate);
+  processor.SideChain.Prepare(kProcessorRate);
   processor.SideChainPlay = true;
   ZFollowerSettings s = Compressor(-20, 4, 0.001, 0.1);
   processor.Configure(s);
@@ -158,7 +158,7 @@ double TimeConstant(const std::vector<float>& gain, size_t from, size_t settled)
   const double start = Db(gain[from - 1]), end = Db(gain[settled]);
   const double target = start + (end - start) * (1.0 - std::exp(-1.0));
   for (size_t i = from; i < settled; ++i) {
-    if ((end - start) * (Db(gain[i]) - target) >= 0.0) return (i - from + 1) / kRate;
+    if ((end - start) * (Db(gain[i]) - target) >= 0.0) return (i - from + 1) / kProcessorRate;
   }
   return -1.0;
 }
@@ -171,7 +171,7 @@ TEST(ZDynamicsProcessor, ACompressorsGainReductionMovesWithItsAttackAndReleaseTi
   Stereo io(processor);
   // -30 dB, then -10 dB, then -30 dB again (as DC: peak detection of a tone would ripple), the
   // same on both channels; every level is above the threshold.
-  const size_t n = static_cast<size_t>(2 * kRate);
+  const size_t n = static_cast<size_t>(2 * kProcessorRate);
   std::vector<float> l(n), r(n);
   for (size_t i = 0; i < n; ++i)
     l[i] = r[i] = static_cast<float>(Level(i >= 12000 && i < 36000 ? -10 : -30));
@@ -276,7 +276,7 @@ TEST(ZDynamicsProcessor, TheAudioPathAllocatesNothingOnceWarm) {
   processor.SideChain.MinFrequency = 100.0;
   processor.SideChain.ThreePhaseFiltering = true;
   processor.SideChain.LoudnessPrefilter = true;
-  processor.SideChain.Prepare(kRate);
+  processor.SideChain.Prepare(kProcessorRate);
   ZFollowerSettings s = Compressor(-30, 4, 0.001, 0.05);
   s.RMSLength = 0.005;
   s.ReleaseTimeMode = kReleaseAutomatic;

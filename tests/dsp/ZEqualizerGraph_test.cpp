@@ -10,11 +10,9 @@
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZValue.h"
 #include "tests/dsp/DspTestSignals.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {0, &item}; }
 
 struct Filters {
   double highF = ZEqualizerGraph::kDefaultHighPass, lowF = ZEqualizerGraph::kDefaultLowPass;
@@ -47,7 +45,7 @@ TEST(ZEqualizerGraph, FilterKeysStoreTheirTypeByNameAndLoadDefaults) {
     if (c.text != nullptr)
       doc.SetAttribute(ZXMLKey("HighPassType"), ZVariant(ZString::FromCString(c.text)));
     filters.highType = 7;
-    graph.StoreSettings(Loading(doc));
+    graph.StoreSettings(LoadingPlain(doc));
     EXPECT_EQ(filters.highType, c.type) << (c.text ? c.text : "(missing)");
     EXPECT_EQ(doc.SubItemCount(), 0);
   }
@@ -60,7 +58,7 @@ TEST(ZEqualizerGraph, FilterKeysStoreTheirTypeByNameAndLoadDefaults) {
   Filters loaded;
   ZEqualizerGraph other(6);
   loaded.Bind(other);
-  other.StoreSettings(Loading(changed));
+  other.StoreSettings(LoadingPlain(changed));
   EXPECT_EQ(loaded.lowF, 3.5);
   EXPECT_EQ(loaded.lowType, 11);
   EXPECT_TRUE(other.AutoListenEnabled);

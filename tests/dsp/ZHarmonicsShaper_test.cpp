@@ -21,19 +21,19 @@ double Expected(const ZHarmonicsShaper& s, double x) {
   return s.H1 * v + s.H2 * (t2 + 1) + s.H3 * t3 + s.H4 * (t4 - 1) + s.H5 * t5;
 }
 
-struct Case {
+struct HarmonicsCase {
   double gain, h1, h2, h3, h4, h5;
 };
 
 TEST(ZHarmonicsShaper, EveryOrderFollowsThePolynomials) {
-  const Case cases[] = {
+  const HarmonicsCase cases[] = {
       {1.0, 0.0, 0.0, 0.0, 0.0, 0.0},     {2.0, 1.0, 0.0, 0.0, 0.0, 0.0},
       {1.0, 0.0, 1.0, 0.0, 0.0, 0.0},     {1.5, 0.7, -0.3, 0.25, 0.0, 0.0},
       {0.8, 1.0, 0.2, 0.1, -0.4, 0.0},    {3.0, 0.5, 0.1, -0.2, 0.3, 0.45},
       {1.0, 0.0, 0.0, 0.0, 0.0, 1.0},     {1.0, 5e-9, 5e-9, 0.0, 0.0, -5e-9}};
   std::vector<float> x = Noise(2600, 21);  // more than one chunk of scratch
   for (float& v : x) v *= 1.5f;            // beyond full scale after the gain
-  for (const Case& c : cases) {
+  for (const HarmonicsCase& c : cases) {
     ZHarmonicsShaper s;
     s.InputGain = c.gain;
     s.H1 = c.h1;

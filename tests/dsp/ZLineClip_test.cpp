@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Case {
+struct ClipCase {
   const char* what;
   ZClipRect rect;
   ZClipPoint a, b;
@@ -18,7 +18,7 @@ struct Case {
 
 TEST(ClipLineToRect, ClipsInXThenY) {
   const ZClipRect r{10, 20, 110, 80};
-  const Case cases[] = {
+  const ClipCase cases[] = {
       {"inside", r, {20, 30}, {50, 60}, true, {20, 30}, {50, 60}},
       {"empty rectangle", {10, 20, 9, 80}, {20, 30}, {50, 60}, false, {}, {}},
       {"left of it", r, {0, 30}, {5, 60}, false, {0, 30}, {5, 60}},
@@ -32,7 +32,7 @@ TEST(ClipLineToRect, ClipsInXThenY) {
       // 40·10/30 = 13.3 is truncated toward zero.
       {"truncates", r, {0, 13}, {30, 53}, true, {10, 26}, {30, 53}},
   };
-  for (const Case& c : cases) {
+  for (const ClipCase& c : cases) {
     ZClipPoint a = c.a, b = c.b;
     ASSERT_EQ(ClipLineToRect(c.rect, a, b), c.visible) << c.what;
     if (c.visible || std::string(c.what) == "left of it") {

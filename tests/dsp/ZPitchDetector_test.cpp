@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int32_t kSize = 2048;
+constexpr double kHookRate = 44100.0;
+constexpr int32_t kHookFrame = 2048;
 
 std::vector<float> Sine(double hz, int n) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i)
-    x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kRate));
+    x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kHookRate));
   return x;
 }
 
@@ -25,12 +25,12 @@ struct Detector {
     ZPitchEstimator& e = detector.GetEstimator();
     e.SetFrequencyRange(20.0, maxFrequency);
     detector.SetOverlap(0.5);
-    detector.SetSize(kSize);
-    e.Setup(0.5, kRate, kSize);
+    detector.SetSize(kHookFrame);
+    e.Setup(0.5, kHookRate, kHookFrame);
     detector.Clear();
   }
   void Feed(double hz) {
-    const std::vector<float> x = Sine(hz, 8 * kSize);
+    const std::vector<float> x = Sine(hz, 8 * kHookFrame);
     detector.Feed(x.data(), static_cast<int32_t>(x.size()));
   }
 };

@@ -21,7 +21,7 @@ void Fill(ZSampleBuffer& buffer, int32_t channels, int32_t length, double (*f)(i
   }
 }
 
-double Noise(int32_t c, int32_t i) { return std::sin(i * 12.9898 + c * 78.233) * 0.7; }
+double NoiseSample(int32_t c, int32_t i) { return std::sin(i * 12.9898 + c * 78.233) * 0.7; }
 double Ramp(int32_t c, int32_t i) { return 0.001 * i + c; }
 double SlowSine(int32_t, int32_t i) { return std::sin(2 * std::numbers::pi * 0.01 * i); }
 
@@ -39,7 +39,7 @@ double CubicAt(const float* x, int32_t n, double p) {
 // neighbours weighted by h at whole distances.
 TEST(ZSampleBufferResampling, SincDoublingWeighsTheNeighboursByTheKernel) {
   ZSampleBuffer buffer;
-  Fill(buffer, 2, 1000, Noise);
+  Fill(buffer, 2, 1000, NoiseSample);
   const std::vector<float> x(buffer.GetChannel(1), buffer.GetChannel(1) + 1000);
   buffer.Resample(2000, true, false);
   ASSERT_EQ(buffer.GetLength(), 2000);
@@ -69,7 +69,7 @@ TEST(ZSampleBufferResampling, SincKeepsAPassbandSine) {
 
 TEST(ZSampleBufferResampling, CubicFollowsTheCatmullRomCurveAndEndsInZeros) {
   ZSampleBuffer buffer;
-  Fill(buffer, 2, 1000, Noise);
+  Fill(buffer, 2, 1000, NoiseSample);
   const std::vector<float> x(buffer.GetChannel(0), buffer.GetChannel(0) + 1000);
   buffer.Resample(1700, false, false);
   const double g = 1000.0 / 1700.0;
@@ -83,8 +83,8 @@ TEST(ZSampleBufferResampling, CubicFollowsTheCatmullRomCurveAndEndsInZeros) {
 TEST(ZSampleBufferResampling, CompensationScalesByTheRatio) {
   for (bool sinc : {false, true}) {
     ZSampleBuffer plain, compensated;
-    Fill(plain, 1, 800, Noise);
-    Fill(compensated, 1, 800, Noise);
+    Fill(plain, 1, 800, NoiseSample);
+    Fill(compensated, 1, 800, NoiseSample);
     plain.Resample(400, sinc, false);
     compensated.Resample(400, sinc, true);
     for (int32_t k = 0; k < 400; ++k) {
@@ -145,7 +145,7 @@ TEST(ZSampleBufferResampling, ResampleToRateRefusesImpossibleRates) {
 
 TEST(ZSampleBufferResampling, RenderFromContinuesAcrossChunks) {
   ZSampleBuffer source, target;
-  Fill(source, 1, 4000, Noise);
+  Fill(source, 1, 4000, NoiseSample);
   Fill(target, 2, 3000, Ramp);
   const double end = target.RenderFrom(0, 3000, source, 10.25, 1.2, 0.5f);
   EXPECT_NEAR(end, 10.25 + 1.2 * 3000, 1e-9);
@@ -162,7 +162,7 @@ TEST(ZSampleBufferResampling, RenderFromContinuesAcrossChunks) {
 // Steps that stand still or run backwards, and positions outside the source, read inside it.
 TEST(ZSampleBufferResampling, RenderFromStaysInsideTheSource) {
   ZSampleBuffer source, target;
-  Fill(source, 1, 64, Noise);
+  Fill(source, 1, 64, NoiseSample);
   Fill(target, 1, 200, Ramp);
   const double cases[][2] = {{5.5, 0.0}, {70.0, -1.0}, {-30.0, 0.5}, {10.0, -0.25}, {1e9, 3.0}};
   for (const auto& c : cases) {

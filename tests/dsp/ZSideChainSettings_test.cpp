@@ -14,11 +14,9 @@
 
 #include "io/ZXMLItem.h"
 #include "plugin/parameters/ZValue.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {0, &item}; }
 
 // |H| of a section at f, from its coefficients.
 double Magnitude(const ZFilter& s, double f, double rate) {
@@ -49,17 +47,17 @@ TEST(ZSideChainSettings, DefaultsStoreNothingAndMissingKeysLoadDefaults) {
   EXPECT_EQ(item.SubItemCount(), 1);  // "SideChainEq"
 
   ZSideChainSettings loaded(nullptr);
-  loaded.Store(Loading(item), true);
+  loaded.Store(LoadingPlain(item), true);
   EXPECT_TRUE(loaded.Enabled && loaded.ThreePhaseFiltering && loaded.EqEnabled);
   EXPECT_EQ(loaded.MaxFrequency, 8000.0);
   EXPECT_EQ(loaded.Gain, 2.0);
   // Without full the band-pass values are neither read nor written.
   ZSideChainSettings partial(nullptr);
-  partial.Store(Loading(item), false);
+  partial.Store(LoadingPlain(item), false);
   EXPECT_EQ(partial.MaxFrequency, 20000.0);
 
   ZXMLItem empty(ZString("Settings"));
-  loaded.Store(Loading(empty), true);
+  loaded.Store(LoadingPlain(empty), true);
   EXPECT_FALSE(loaded.Enabled || loaded.ThreePhaseFiltering || loaded.EqEnabled);
   EXPECT_EQ(loaded.MaxFrequency, 20000.0);
   EXPECT_EQ(loaded.Gain, 1.0);

@@ -11,11 +11,11 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kRate = 44100.0;
+constexpr double kMergerRate = 44100.0;
 
 std::vector<float> Sine(double hz, int n, double phase = 0.0) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * hz * i / kRate + phase));
+  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * hz * i / kMergerRate + phase));
   return x;
 }
 
@@ -23,8 +23,8 @@ std::vector<float> Sine(double hz, int n, double phase = 0.0) {
 double Amplitude(const std::vector<float>& x, double hz, int from, int to) {
   double re = 0, im = 0;
   for (int i = from; i < to; ++i) {
-    re += x[i] * std::cos(2 * kPi * hz * i / kRate);
-    im += x[i] * std::sin(2 * kPi * hz * i / kRate);
+    re += x[i] * std::cos(2 * kPi * hz * i / kMergerRate);
+    im += x[i] * std::sin(2 * kPi * hz * i / kMergerRate);
   }
   return 2 * std::hypot(re, im) / (to - from);
 }
@@ -40,7 +40,7 @@ std::vector<float> MergeMono(ZSignalMerger& merger, std::vector<float> x, std::v
 
 ZSignalMerger Merger(int mode, bool highQuality = false) {
   ZSignalMerger merger;
-  merger.Setup(1, kRate, mode, ZSignalMerger::MaxDelaySamples(kRate), highQuality);
+  merger.Setup(1, kMergerRate, mode, ZSignalMerger::MaxDelaySamples(kMergerRate), highQuality);
   return merger;
 }
 
@@ -92,7 +92,7 @@ TEST(ZSignalMerger, MaximisationAndRingModulationArePerSample) {
 TEST(ZSignalMerger, FrequencyModulationDelaysTheMix) {
   const int n = 3000;
   const std::vector<float> m = Sine(441.0, n, 0.3);
-  const int32_t d = ZSignalMerger::MaxDelaySamples(kRate);
+  const int32_t d = ZSignalMerger::MaxDelaySamples(kMergerRate);
   EXPECT_EQ(d, 441);
   for (bool hq : {false, true}) {
     const int lag = hq ? 19 : 2;
@@ -104,7 +104,7 @@ TEST(ZSignalMerger, FrequencyModulationDelaysTheMix) {
     const double g = 10.25 / d;
     const std::vector<float> z = MergeMono(b, std::vector<float>(n, 0.0f), m, 2.0, g);
     for (int i = 100; i < n; ++i) {
-      const double expected = std::sin(2 * kPi * 441.0 * (i - lag - 10.25) / kRate + 0.3);
+      const double expected = std::sin(2 * kPi * 441.0 * (i - lag - 10.25) / kMergerRate + 0.3);
       ASSERT_NEAR(z[i], expected, hq ? 2e-4 : 2e-3) << hq << " " << i;
     }
     ZSignalMerger c = Merger(ZSignalMerger::FrequencyModulationAbs, hq);
@@ -129,7 +129,7 @@ TEST(ZSignalMerger, ThePhaseSplitterIsInQuadrature) {
   const int n = 16384;
   for (double f : {60.0, 200.0, 1000.0, 5000.0, 14000.0}) {
     // A whole number of periods in the measured half, so the projection does not leak.
-    const double hz = std::round(f * (n / 2) / kRate) * kRate / (n / 2);
+    const double hz = std::round(f * (n / 2) / kMergerRate) * kMergerRate / (n / 2);
     const std::vector<float> x = Sine(hz, n);
     std::vector<float> a(n), b(n);
     ZFilterState states[ZPhaseSplitter::kSections] = {};

@@ -7,11 +7,9 @@
 #include "io/ZXMLKey.h"
 #include "modulation/ZEnvelope.h"
 #include "plugin/parameters/ZValue.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
-
-ZStoreContext Storing(ZXMLItem& item) { return ZStoreContext{ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return ZStoreContext{0, &item}; }
 
 ZString Text(const ZXMLItem& item, const char* key) {
   return item.GetAttributeText(ZXMLKey(key), ZString("(none)"));
@@ -55,7 +53,7 @@ TEST(ZEnvelopeStore, TheFullFormRoundTrips) {
   loaded.SetFlags(ZEnvelope::kOwnRanges);
   loaded.SetLine(0.5, 0.5);
   const int32_t revision = loaded.GetRevision();
-  loaded.Store(Loading(item), true);
+  loaded.Store(LoadingPlain(item), true);
   EXPECT_NE(loaded.GetRevision(), revision);
   EXPECT_EQ(loaded.MinX, -2);
   EXPECT_EQ(loaded.MaxX, 3);
@@ -88,7 +86,7 @@ TEST(ZEnvelopeStore, TheFullFormRoundTrips) {
   loaded.Store(Storing(again), true);
   ZEnvelope twice;
   twice.SetFlags(ZEnvelope::kOwnRanges);
-  twice.Store(Loading(again), true);
+  twice.Store(LoadingPlain(again), true);
   ASSERT_EQ(twice.GetPointCount(), loaded.GetPointCount());
 }
 
@@ -143,7 +141,7 @@ TEST(ZEnvelopeStore, PointKeysLoadWithTheirDefaultsAndOlderFlags) {
     Set(AddPoint(item), c.key, c.value);
     Set(AddPoint(item), "x", ZVariant(1.0));
     ZEnvelope envelope;
-    envelope.Store(Loading(item), false);
+    envelope.Store(LoadingPlain(item), false);
     ASSERT_EQ(envelope.GetPointCount(), 2) << c.key;
     const ZControlPoint& point = envelope.GetPoint(0);
     EXPECT_EQ(point.type, c.type) << c.key;
@@ -156,7 +154,7 @@ TEST(ZEnvelopeStore, PointKeysLoadWithTheirDefaultsAndOlderFlags) {
   Set(point, "x", ZVariant(ZString("0,25")));
   Set(point, "SmoothingType", ZVariant(ZString("mode 2")));
   ZEnvelope envelope;
-  envelope.Store(Loading(item), false);
+  envelope.Store(LoadingPlain(item), false);
   EXPECT_EQ(envelope.GetPoint(0).curvatureX, -1.0);
   EXPECT_EQ(envelope.GetPoint(0).x, 0.25);
   EXPECT_EQ(envelope.GetPoint(0).smoothingType, 1);
@@ -183,13 +181,13 @@ TEST(ZEnvelopeStore, LinesBetweenLevelsStoreAsOnePresetCode) {
   ZEnvelope wide;
   wide.MinY = -1;
   wide.SnapToGridX = true;
-  wide.Store(Loading(eight), true);
+  wide.Store(LoadingPlain(eight), true);
   ASSERT_EQ(wide.GetPointCount(), 2);
   EXPECT_EQ(wide.GetPoint(0).y, -1);
   EXPECT_EQ(wide.GetPoint(1).y, 1);
   EXPECT_FALSE(wide.SnapToGridX);
   Set(&eight, "ENVPRESET", ZVariant(int32_t{15}));
-  wide.Store(Loading(eight), true);
+  wide.Store(LoadingPlain(eight), true);
   EXPECT_EQ(wide.GetPoint(0).y, 0);
   EXPECT_EQ(wide.GetPoint(1).y, 0);
 }
@@ -235,7 +233,7 @@ TEST(ZEnvelopeStore, LoadingRemovesFollowingDuplicatesUnlessBound) {
     Set(behind, "y", ZVariant(0.5));
     ZEnvelope envelope;
     if (bound) envelope.SetFlags(ZEnvelope::kBoundToParameters);
-    envelope.Store(Loading(item), true);
+    envelope.Store(LoadingPlain(item), true);
     EXPECT_EQ(envelope.GetPointCount(), bound ? 4 : 1);
   }
 }
@@ -253,7 +251,7 @@ TEST(ZEnvelopeStore, PresetsMadeForOtherRangesAreRescaled) {
     Set(top, "y", ZVariant(1.0));
     ZEnvelope envelope;
     envelope.MinY = -1;
-    envelope.Store(Loading(*item), true);
+    envelope.Store(LoadingPlain(*item), true);
     ASSERT_EQ(envelope.GetPointCount(), 2);
     EXPECT_EQ(envelope.GetPoint(0).y, preset ? -1.0 : 0.0);
     EXPECT_EQ(envelope.GetPoint(1).y, 1.0);
@@ -266,7 +264,7 @@ TEST(ZEnvelopeStore, PresetsMadeForOtherRangesAreRescaled) {
   Set(item, "MaxX", ZVariant(0.5));
   Set(AddPoint(*item), "x", ZVariant(0.5));
   ZEnvelope envelope;
-  envelope.Store(Loading(*item), true);
+  envelope.Store(LoadingPlain(*item), true);
   EXPECT_EQ(envelope.GetPoint(0).x, 0.5);
 }
 
@@ -276,7 +274,7 @@ TEST(ZEnvelopeStore, OwnRangesLoadTheirDefaultsWhenMissing) {
   envelope.SetFlags(ZEnvelope::kOwnRanges);
   envelope.MaxX = 9;
   envelope.SetLine(0, 1);
-  envelope.Store(Loading(item), true);
+  envelope.Store(LoadingPlain(item), true);
   EXPECT_EQ(envelope.MaxX, 1);
   EXPECT_EQ(envelope.GetPointCount(), 0);
 }

@@ -17,6 +17,7 @@
 #include "modulation/ZModulationSourceList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
 
@@ -332,9 +333,6 @@ TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
 
 // --- Settings document ---------------------------------------------------------------------
 
-ZStoreContext Storing(ZXMLItem& item) { return ZStoreContext{ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return ZStoreContext{0, &item}; }
-
 std::string SavedText(const ZXMLItem& item) {
   ZMemoryStream stream;
   item.SaveText(stream, false);
@@ -353,10 +351,10 @@ TEST(ZModulatorStore, AFreshModulatorWritesNothingAndDisablingWritesOneKey) {
   modulator.Store(Storing(item));
   EXPECT_EQ(item.Attributes().Count(), 1);
   ZModulator loaded(&sources, nullptr);
-  loaded.Store(Loading(item));
+  loaded.Store(LoadingPlain(item));
   EXPECT_FALSE(loaded.Enabled);
   ZXMLItem empty(ZString("MOD#Gain"));
-  loaded.Store(Loading(empty));
+  loaded.Store(LoadingPlain(empty));
   EXPECT_TRUE(loaded.Enabled);
 }
 
@@ -391,7 +389,7 @@ TEST(ZModulatorStore, RoundTripsRowsByNameAndResetsWhatTheDocumentLeavesOut) {
   loaded.SlotCounts[2] = 3;  // stale state the document must clear
   loaded.GetSlot(2, 1).SourceIndex = 2;
   loaded.GetSlot(0, 3).SourceIndex = 1;
-  loaded.Store(Loading(item));
+  loaded.Store(LoadingPlain(item));
   EXPECT_TRUE(loaded.Circular);
   EXPECT_EQ(loaded.Domain, ZModulator::kDomainLinearFrequency);
   EXPECT_DOUBLE_EQ(loaded.GetDepth().GetValue().Get(), -0.25);
@@ -424,7 +422,7 @@ TEST(ZModulatorStore, NamesLoadWithoutRegardToCaseAndOldSourceNamesResolve) {
   row->SetAttribute(ZXMLKey("op2"), ZVariant(ZString("Multiply")));
   row->SetAttribute(ZXMLKey("src3"), ZVariant(ZString("Nowhere")));
   row->SetAttribute(ZXMLKey("x3"), ZVariant(1.5));
-  modulator.Store(Loading(item));
+  modulator.Store(LoadingPlain(item));
   EXPECT_EQ(modulator.Domain, 1);
   EXPECT_EQ(modulator.GetSlot(0, 0).SourceIndex, 1);
   EXPECT_EQ(modulator.GetSlot(0, 1).SourceIndex, 0);  // missing: "Env 1"
@@ -433,7 +431,7 @@ TEST(ZModulatorStore, NamesLoadWithoutRegardToCaseAndOldSourceNamesResolve) {
   EXPECT_EQ(modulator.GetSlot(0, 3).SourceIndex, 0);
   EXPECT_DOUBLE_EQ(modulator.GetSlot(0, 3).Amount.GetValue().Get(), 1.0);
   item.SetAttribute(ZXMLKey("Domain"), ZVariant(ZString("Log")));
-  modulator.Store(Loading(item));
+  modulator.Store(LoadingPlain(item));
   EXPECT_EQ(modulator.Domain, 0);
 }
 
@@ -531,7 +529,7 @@ TEST(ZModulatorStore, TransformationsAreStoredThroughTheirEnvelopes) {
   EXPECT_EQ(global->GetAttributeText(ZXMLKey("ENVPRESET"), ZString()), ZString("4"));
 
   ZModulator loaded(&sources, nullptr);
-  loaded.Store(Loading(item));
+  loaded.Store(LoadingPlain(item));
   const ZModulator::Slot& back = loaded.GetSlot(0, 1);
   ASSERT_TRUE(back.HasTransformation());
   EXPECT_TRUE(back.TransformationEnabled);
@@ -552,7 +550,7 @@ TEST(ZModulatorStore, TransformationsAreStoredThroughTheirEnvelopes) {
   ZXMLItem* plainRow = plain.AddSubItem(ZString("R0"));
   plainRow->SetAttribute(ZXMLKey("Count"), ZVariant(int32_t{2}));
   const std::string before = SavedText(plain);
-  loaded.Store(Loading(plain));
+  loaded.Store(LoadingPlain(plain));
   EXPECT_EQ(SavedText(plain), before);
   EXPECT_FALSE(loaded.GetSlot(0, 1).HasTransformation());
   EXPECT_TRUE(loaded.TransformationEnabled);
@@ -560,7 +558,7 @@ TEST(ZModulatorStore, TransformationsAreStoredThroughTheirEnvelopes) {
   EXPECT_EQ(loaded.GetTransformation().GetPoint(1).y, 1.0);
   plain.RemoveAttribute(ZXMLKey("TransformationEnabled"));
   loaded.GetTransformation().SetLine(1.0, 1.0);
-  loaded.Store(Loading(plain));
+  loaded.Store(LoadingPlain(plain));
   EXPECT_FALSE(loaded.TransformationEnabled);
   EXPECT_EQ(loaded.GetTransformation().GetPoint(0).y, 0.0);
 }
@@ -574,7 +572,7 @@ TEST(ZModulatorStore, CountsOutsideTheModelAreRejectedBeforeAnythingChanges) {
       item.SetAttribute(ZXMLKey("Enabled"), ZVariant(int8_t{0}));
       item.SetAttribute(ZXMLKey("Count"), ZVariant(inRow ? int32_t{1} : bad));
       if (inRow) item.GetOrAddSubItem(ZString("R0"))->SetAttribute(ZXMLKey("Count"), ZVariant(bad));
-      EXPECT_THROW(modulator.Store(Loading(item)), ZException);
+      EXPECT_THROW(modulator.Store(LoadingPlain(item)), ZException);
       EXPECT_TRUE(modulator.Enabled);
     }
   }

@@ -11,7 +11,6 @@ namespace {
 
 using namespace containertest;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 constexpr uint64_t Lines(std::initializer_list<int> lines) {
   uint64_t mask = 0;

@@ -16,7 +16,6 @@ namespace {
 
 using namespace containertest;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 constexpr int32_t kBlock = 128;
 constexpr float kLevel = 0.25f;

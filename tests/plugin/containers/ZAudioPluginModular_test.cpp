@@ -15,7 +15,6 @@ namespace {
 
 using namespace containertest;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 // Whether another thread could take the lock now.
 bool FreeForOthers(ZLockable& lock) {

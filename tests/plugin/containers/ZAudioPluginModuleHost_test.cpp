@@ -12,7 +12,6 @@ namespace {
 
 using namespace containertest;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 std::unique_ptr<ZModuleTypeEntry> Type(const char* shortName, const char* typeName,
                                        const char* instanceName) {

@@ -13,7 +13,6 @@ namespace {
 
 using namespace containertest;
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZTempHome);
 
 // The container's host parameters of its modules ("Amp 1 - ...") whose names end with name.
 int32_t CountModuleEntries(ZAudioPluginModular& container, const std::string& name) {
