@@ -31,21 +31,21 @@ float Skew(float x, float p, bool g) {
 // The power of the references: the library's, or (for the alternates) the lanes' exp(e·log b) of
 // a wider build, which is not a number for a negative base also where e is an integer. The
 // bases turn negative only for positions beyond the period.
-using Power = float (*)(float, float);
+using PowerFunction = float (*)(float, float);
 float LibraryPower(float b, float e) { return std::pow(b, e); }
 float LanePower(float b, float e) { return b < 0.0f ? std::nanf("") : std::pow(b, e); }
 
-float Bend(float x, float p, Power pow = LibraryPower) {
+float Bend(float x, float p, PowerFunction pow = LibraryPower) {
   return p >= 0.5f ? pow(x, std::exp2(6.0f * p - 3.0f))
                    : Mx(1.0f - pow(1.0f - x, std::exp2(3.0f - 6.0f * p)), 0.0f);
 }
 
-float PowerBend(float x, float p, Power pow) {
+float PowerBend(float x, float p, PowerFunction pow) {
   const float e = std::exp(8.0f * p - 4.0f);
   return x <= 0.5f ? 0.5f * pow(2.0f * x, e) : Mn(1.0f - 0.5f * pow(2.0f - 2.0f * x, e), 1.0f);
 }
 
-float MirrorBend(float x, float p, Power pow) {
+float MirrorBend(float x, float p, PowerFunction pow) {
   const float a = std::fabs(2.0f * x - 1.0f);
   return p >= 0.5f ? Mn(Bend(a, p, pow), 1.0f) : Bend(a, p, pow);
 }

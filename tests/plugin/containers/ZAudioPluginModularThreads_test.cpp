@@ -17,7 +17,7 @@ namespace {
 using namespace containertest;
 
 
-constexpr int32_t kBlock = 128;
+constexpr int32_t kRackBlock = 128;
 constexpr float kLevel = 0.25f;
 
 // Runs its modules in series in creation order: enough of a container's processing to reach
@@ -43,8 +43,8 @@ class SerialRack : public ZAudioPluginModular {
   }
 
  private:
-  std::vector<float> scratch_[4] = {std::vector<float>(kBlock), std::vector<float>(kBlock),
-                                    std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  std::vector<float> scratch_[4] = {std::vector<float>(kRackBlock), std::vector<float>(kRackBlock),
+                                    std::vector<float>(kRackBlock), std::vector<float>(kRackBlock)};
 };
 
 TEST(ZAudioPluginModularThreads, ModulesComeAndGoWhileTheAudioThreadProcesses) {
@@ -54,7 +54,7 @@ TEST(ZAudioPluginModularThreads, ModulesComeAndGoWhileTheAudioThreadProcesses) {
   rack.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
   rack.Initialize();
   rack.SetSampleRate(48000.0);
-  rack.HostMaxBlockSize = kBlock;
+  rack.HostMaxBlockSize = kRackBlock;
   rack.SetChannelCount(2);
   rack.Setup();
 
@@ -62,13 +62,13 @@ TEST(ZAudioPluginModularThreads, ModulesComeAndGoWhileTheAudioThreadProcesses) {
   std::atomic<int32_t> blocks{0};
   std::atomic<int32_t> wrong{0};
   std::thread audio([&] {
-    std::vector<float> left(kBlock, kLevel), right(kBlock, kLevel);
-    std::vector<float> outLeft(kBlock), outRight(kBlock);
+    std::vector<float> left(kRackBlock, kLevel), right(kRackBlock, kLevel);
+    std::vector<float> outLeft(kRackBlock), outRight(kRackBlock);
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
     while (!done.load()) {
-      rack.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
-      for (int32_t i = 0; i < kBlock; ++i) {
+      rack.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo());
+      for (int32_t i = 0; i < kRackBlock; ++i) {
         for (float sample : {outLeft[i], outRight[i]})
           if (!std::isfinite(sample) || std::fabs(sample) > kLevel) wrong.fetch_add(1);
       }
@@ -112,34 +112,34 @@ TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputT
   const ZModuleTypeEntry& gain = rack.AddModuleType(GainType());
   rack.Initialize();
   rack.SetSampleRate(48000.0);
-  rack.HostMaxBlockSize = kBlock;
+  rack.HostMaxBlockSize = kRackBlock;
   rack.SetChannelCount(2);
   rack.Setup();
   rack.CreateModule({0, 0}, gain);
   rack.RebuildRoutingLocked();
 
-  std::vector<float> left(kBlock, kLevel), right(kBlock, kLevel);
-  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  std::vector<float> left(kRackBlock, kLevel), right(kRackBlock, kLevel);
+  std::vector<float> outLeft(kRackBlock), outRight(kRackBlock);
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {outLeft.data(), outRight.data()};
   const auto block = [&] {
-    std::thread audio([&] { rack.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo()); });
+    std::thread audio([&] { rack.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo()); });
     audio.join();
   };
   block();
-  EXPECT_EQ(outLeft[kBlock - 1], kLevel * GainModule::kGain);
+  EXPECT_EQ(outLeft[kRackBlock - 1], kLevel * GainModule::kGain);
   {
     // Taken in the order a state load takes them.
     const ZLockGuard list(rack.GetParameterListLock(), true, true);
     const ZLockGuard processing(rack.GetProcessingLock(), true, true);
     rack.CreateModule({0, 1}, gain);
     block();  // returns although the lock is held
-    EXPECT_EQ(outLeft[kBlock - 1], kLevel);
+    EXPECT_EQ(outLeft[kRackBlock - 1], kLevel);
     EXPECT_EQ(outRight[0], kLevel);
     rack.RebuildRoutingLocked();
   }
   block();
-  EXPECT_EQ(outLeft[kBlock - 1], kLevel * GainModule::kGain * GainModule::kGain);
+  EXPECT_EQ(outLeft[kRackBlock - 1], kLevel * GainModule::kGain * GainModule::kGain);
   rack.Uninitialize();
 }
 
