@@ -112,6 +112,8 @@ void ZSampleBuffer::LoadAIFF(ZStream& stream) {
     uint8_t id[4];
     detail::ReadExactly(stream, id, 4);
     size = ReadBE32(stream);
+    // A negative size would seek back onto this header and read it again forever.
+    if (size < 0) detail::ThrowInvalidAudioFile("The file format seems to be broken.");
     if (detail::IsChunkId(id, "SSND")) break;
     if (detail::IsChunkId(id, "COMM"))
       ReadCommon(stream, size, common);

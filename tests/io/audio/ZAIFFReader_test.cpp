@@ -116,6 +116,9 @@ TEST(ZAIFFReader, RejectsBrokenFiles) {
             ZBytes().Chunk("COMM", Common(1, 4), true).Chunk("SSND", Sound("ab"), true).Str()),
        "Invalid file contents. Invalid common chunk contents."},
       {Aiff(1, 12, "abcd"), "Invalid source bitrate."},
+      // A size of -8 points back at its own header.
+      {Form("AIFF", ZBytes().Id("NAME").BE(0xFFFFFFF8, 4).Str() + comm),
+       "Invalid file contents. The file format seems to be broken."},
   };
   for (const auto& c : cases) {
     std::string file = c.file;
