@@ -39,7 +39,7 @@ class ZAlignedArray {
   // A non-positive n only adds n to the count.
   void AppendRepeated(int32_t n, const T& value) {
     if (n > 0) {
-      const int32_t needed = detail::ZRoundedCapacity(count_ + n, 2);
+      const int32_t needed = detail::ZRoundedCapacity(int64_t{count_} + n, 2);
       if (capacity_ < needed) {
         data_ = static_cast<T*>(
             detail::ZAlignedBlocks::Reallocate(data_, sizeof(T) * capacity_, sizeof(T) * needed));

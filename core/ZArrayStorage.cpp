@@ -41,6 +41,8 @@ void* ZAlignedBlocks::Reallocate(void* block, size_t oldBytes, size_t newBytes) 
 
 void ZAlignedBlocks::Free(void* block) noexcept { std::free(block); }
 
+void ZThrowArrayTooLarge() { throw std::bad_alloc(); }
+
 void ZThrowIndexOutOfRange() { throw ZException(ZString(), ZString("Index out of range."), 0); }
 
 }  // namespace detail

@@ -8,9 +8,17 @@
 
 namespace detail {
 
+// The largest count an array takes: the next power of two above it would not fit an int32.
+constexpr int64_t kMaxArrayCount = int64_t{1} << 30;
+
+// Throws std::bad_alloc: no array holds that many elements.
+[[noreturn]] void ZThrowArrayTooLarge();
+
 // The capacity that holds m elements: m itself up to the threshold, else the next power of two.
-constexpr int32_t ZRoundedCapacity(int32_t m, int32_t threshold) {
-  if (m <= threshold) return m;
+// m above kMaxArrayCount throws std::bad_alloc rather than wrap to a capacity that holds nothing.
+constexpr int32_t ZRoundedCapacity(int64_t m, int32_t threshold) {
+  if (m <= threshold) return static_cast<int32_t>(m);
+  if (m > kMaxArrayCount) ZThrowArrayTooLarge();
   uint32_t v = static_cast<uint32_t>(m) - 1;
   v |= v >> 1;
   v |= v >> 2;

@@ -28,8 +28,9 @@ void ZSampleBuffer::LoadZAF(ZStream& stream) {
   const int32_t frames = static_cast<int32_t>(ZLoadLE32(header + 44));
   if (std::memcmp(header, "ZAF1", 4) != 0 || rate <= 0 || channels <= 0 || frames <= 0)
     detail::ThrowInvalidAudioFile("Invalid ZAF header.");
-  // The stream must hold every sample before anything is allocated for them.
-  if (int64_t{channels} * frames * 4 > detail::BytesLeft(stream))
+  // The stream must hold every sample before anything is allocated for them. Divided, since
+  // channels x frames x 4 can pass 2^63.
+  if (frames > detail::BytesLeft(stream) / 4 / channels)
     detail::ThrowInvalidAudioFile("Could not load samples.");
   float peak;
   std::memcpy(&peak, header + 48, 4);

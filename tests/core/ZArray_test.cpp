@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "core/ZException.h"
@@ -111,6 +112,22 @@ TEST(ZArray, RemoveAtOutsideTheRangeThrowsAndChangesNothing) {
   }
   EXPECT_EQ(array.Count(), 1);
   EXPECT_EQ(array[0], 1);
+}
+
+TEST(ZArray, RefusesCountsWhoseCapacityWouldNotFitAnInt32) {
+  EXPECT_EQ(detail::ZRoundedCapacity(detail::kMaxArrayCount, 2), 1 << 30);
+  ZArray<int32_t, 2> array;
+  array.Append(7);
+  EXPECT_THROW(array.SetCount((1 << 30) + 1), std::bad_alloc);
+  EXPECT_THROW(array.SetCount(0x7FFFFFFF), std::bad_alloc);
+  EXPECT_EQ(array.Count(), 1);
+  EXPECT_EQ(array[0], 7);
+
+  ZAlignedArray<float> aligned;
+  aligned.AppendRepeated(3, 1.0f);
+  EXPECT_THROW(aligned.AppendRepeated(0x7FFFFFFF, 0.0f), std::bad_alloc);  // the sum wraps
+  EXPECT_THROW(aligned.Resize(0x7FFFFFFF), std::bad_alloc);
+  EXPECT_EQ(aligned.Count(), 3);
 }
 
 TEST(ZAlignedArray, AppendRepeatedGrowsToTheRoundedCapacityAndFreeResetsTheCount) {

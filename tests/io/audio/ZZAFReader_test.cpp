@@ -49,6 +49,8 @@ TEST(ZZAFReader, RejectsBrokenFilesWithoutAllocatingForThem) {
       {Header(44100, -1, 1, 1.0f) + "abcd", "Invalid ZAF header."},
       {Header(44100, 2, 2, 1.0f) + std::string(12, '\0'), "Could not load samples."},
       {Header(44100, 65535, 0x7FFFFFFF, 1.0f) + "abcd", "Could not load samples."},
+      // Their product times 4 wraps to a small number in 64 bits.
+      {Header(44100, 0x7FFFFFFF, 0x7FFFFFFF, 1.0f) + "abcd", "Could not load samples."},
   };
   for (const auto& c : cases) {
     std::string file = c.file;
