@@ -119,7 +119,8 @@ class ZString : public detail::ZStringStorage<59> {
   // units (first minus second); they read up to the first text's terminator, which differs from
   // any unit of the second, so a text compares below its extensions.
   //
-  // count units from index against other from otherIndex, accent- and case-folded.
+  // count units from index against other from otherIndex, accent- and case-folded. An index
+  // outside its text is clamped to it (past the end compares as the empty text).
   int32_t CompareNoCase(int32_t index, const ZString& other, int32_t otherIndex,
                         int32_t count) const;
   // The same, accent-folded only.

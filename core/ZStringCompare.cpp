@@ -80,9 +80,12 @@ int32_t CompareNatural(const A* a, const B* b, int32_t count) {
 }
 
 // Runs a comparison of two texts from the given indices, picking the widths by storage kind.
+// Indices are clamped to the texts, so the comparison never starts past a terminator.
 template <class Compare>
 int32_t OnUnits(const detail::ZTextRef& a, int32_t ia, const detail::ZTextRef& b, int32_t ib,
                 Compare compare) {
+  ia = std::clamp(ia, 0, a.len);
+  ib = std::clamp(ib, 0, b.len);
   const char* a8 = static_cast<const char*>(a.data) + ia;
   const char16_t* a16 = static_cast<const char16_t*>(a.data) + ia;
   const char* b8 = static_cast<const char*>(b.data) + ib;

@@ -69,6 +69,15 @@ TEST(ZStringCompare, MemberComparisonsFoldAcrossStorageKinds) {
   EXPECT_EQ(ZString("abc").CompareNoCase(0, ZString("xyz"), 0, 0), 0);
 }
 
+TEST(ZStringCompare, MemberComparisonsClampIndicesToTheTexts) {
+  const ZString wide(u"ab\u00C9");  // UTF-16, on the heap
+  EXPECT_EQ(wide.CompareNoCase(7, ZString("x"), 0, 5), -'x');
+  EXPECT_EQ(ZString("x").CompareNoCase(0, wide, 100000, 5), 'x');
+  EXPECT_EQ(wide.CompareNoAccent(2, ZString("q"), 40, 3), 'E');
+  EXPECT_EQ(wide.CompareNoAccent(3, wide, 3, 5), 0);
+  EXPECT_EQ(wide.CompareNoCase(-3, ZString("ABE"), 0, 3), 0);
+}
+
 TEST(ZStringCompare, NaturalOrderComparesNumberRunsByValue) {
   const struct {
     std::u16string a, b;
