@@ -111,7 +111,9 @@ void TakeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metada
   }
 }
 
-void IgnoreError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+void NoteDecodeError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* client) {
+  StateOf(client).damaged = true;
+}
 
 FLAC__StreamEncoderWriteStatus WriteBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[],
                                           size_t bytes, uint32_t, uint32_t, void* client) {
@@ -198,11 +200,15 @@ void ZSampleBuffer::LoadFLAC(ZStream& stream, int32_t maxSamples) {
     if (!decoder) Throw("Error allocating FLAC decoder.");
     FLAC__stream_decoder_set_md5_checking(decoder.get(), true);
     if (FLAC__stream_decoder_init_stream(decoder.get(), ReadBytes, SeekTo, Tell, Length, IsEnd,
-                                         WriteFrame, TakeMetadata, IgnoreError,
+                                         WriteFrame, TakeMetadata, NoteDecodeError,
                                          &state) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
       Throw("Error initializing FLAC decoder.");
     const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-    if (!decoded || state.bitsPerSample < 8 || state.bitsPerSample > 64 ||
+    // Finishing compares the MD5 signature of what was decoded; a truncated or damaged stream
+    // also shows as dropped frames or fewer samples than its header announces.
+    const bool intact = FLAC__stream_decoder_finish(decoder.get()) && !state.damaged &&
+                        (state.totalSamples == 0 || state.FrameCount() == state.totalSamples);
+    if (!decoded || !intact || state.bitsPerSample < 8 || state.bitsPerSample > 64 ||
         state.sampleRate < kMinRate || state.sampleRate > kMaxRate || state.channels < 1 ||
         state.channels > kMaxChannels || state.channelStreams.empty())
       Throw("Could not load FLAC file.");

@@ -31,5 +31,7 @@ struct ZFLACDecodeState {
   int32_t bitsPerSample = 0;
   int32_t shift = 0;
   int32_t sampleLimit;
+  // Set when libFLAC reported a lost sync, a bad header or a CRC mismatch: frames were dropped.
+  bool damaged = false;
   std::vector<int32_t> scratch;
 };

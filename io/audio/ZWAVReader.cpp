@@ -16,6 +16,10 @@ namespace {
 constexpr int32_t kTagPCM = 1;
 constexpr int32_t kTagFloat = 3;
 constexpr int32_t kTagExtensible = 0xFFFE;
+// The extensible format's extension: size, valid bits, channel mask, then the subformat GUID
+// whose first two bytes are the plain format tag.
+constexpr int32_t kExtensionBytes = 24;
+constexpr int32_t kSubformatOffset = 8;
 // Frames of stereo float data split per pass.
 constexpr int32_t kStereoBlockFrames = 512;
 
@@ -52,8 +56,18 @@ void ZWAVReader::ReadFormatChunk(ZStream& stream) {
   const int32_t size = static_cast<int32_t>(ZLoadLE32(bytes));
   // A shorter chunk would make the skip below move backwards.
   if (size < 16) detail::ThrowInvalidAudioFile("No format chunk found.");
-  const int32_t tag = bytes[4] | bytes[5] << 8;
-  if (tag != kTagPCM && tag != kTagFloat && tag != kTagExtensible)
+  int32_t tag = bytes[4] | bytes[5] << 8;
+  int64_t skip = EvenSize(size) - 16;
+  if (tag == kTagExtensible && size >= 16 + kExtensionBytes) {
+    uint8_t extension[kExtensionBytes];
+    if (stream.Read(extension, kExtensionBytes) != kExtensionBytes)
+      detail::ThrowInvalidAudioFile("No format chunk found.");
+    tag = extension[kSubformatOffset] | extension[kSubformatOffset + 1] << 8;
+    skip -= kExtensionBytes;
+  } else if (tag == kTagExtensible) {
+    tag = kTagPCM;  // no subformat to say otherwise
+  }
+  if (tag != kTagPCM && tag != kTagFloat)
     detail::ThrowInvalidAudioFile("Invalid WAVe file format tag contents.");
   isFloat_ = tag == kTagFloat;
   channels_ = static_cast<int16_t>(bytes[6] | bytes[7] << 8);
@@ -62,7 +76,7 @@ void ZWAVReader::ReadFormatChunk(ZStream& stream) {
   if (channels_ < 1 || bitsPerSample_ < 8)
     detail::ThrowInvalidAudioFile("Invalid WAVe format chunk contents.");
   hasFormat_ = true;
-  stream.Seek(EvenSize(size) - 16, 1);
+  stream.Seek(skip, 1);
 }
 
 void ZWAVReader::ReadHeader(ZStream& stream) {

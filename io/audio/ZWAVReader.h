@@ -1,6 +1,7 @@
 #pragma once
 // ZWAVReader: the state of one read of a RIFF/WAVE stream: PCM integers of 8 to 64 bits, IEEE
-// floats of 32 and 64 bits, and the extensible format (read as integer PCM).
+// floats of 32 and 64 bits, and the extensible format (by its subformat: PCM or IEEE float;
+// integer PCM when the chunk is too short to hold one).
 
 #include <cstdint>
 

@@ -158,6 +158,41 @@ TEST(ZFLACCodec, ARoundTripKeepsTheShape) {
   EXPECT_NEAR(loaded.GetChannel(4)[2999], 0.5f, 1e-6);
 }
 
+TEST(ZFLACCodec, TruncatedOrDamagedStreamsFail) {
+  std::vector<int32_t> ramp(20000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int32_t>(i * 37 % 60000) - 30000;
+  const std::string intact = EncodeWithLibFLAC(1, 16, 44100, ramp);
+  ZSampleBuffer whole;
+  LoadFrom(whole, intact);
+  ASSERT_EQ(whole.GetLength(), 20000);
+
+  // The MD5 signature closes the 34-byte STREAMINFO block that follows "fLaC" and its header.
+  constexpr size_t kSignature = 4 + 4 + 18;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut inside the last frame", intact.substr(0, intact.size() - 100)},
+      {"cut after half the frames", intact.substr(0, intact.size() / 2)},
+      {"a flipped byte in a frame", [&] {
+         std::string b = intact;
+         b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x5A);
+         return b;
+       }()},
+      {"a wrong signature", [&] {
+         std::string b = intact;
+         b[kSignature + 3] = static_cast<char>(b[kSignature + 3] ^ 1);
+         return b;
+       }()},
+  };
+  for (const auto& c : cases) {
+    ZSampleBuffer buffer;
+    EXPECT_TRUE(Caught([&] { LoadFrom(buffer, c.bytes); }).GetMessage() ==
+                ZString("Could not load FLAC file."))
+        << c.name;
+  }
+}
+
 TEST(ZFLACCodec, FailuresHaveTheirMessages) {
   ZSampleBuffer buffer;
   EXPECT_TRUE(Caught([&] { LoadFrom(buffer, std::string(100, 'x')); }).GetMessage() ==

@@ -47,6 +47,50 @@ TEST(ZWAVReader, ReadsEveryWidthAndFormat) {
   }
 }
 
+// A 40-byte extensible format chunk whose subformat GUID begins with the plain tag.
+std::string ExtensibleFormat(int subformat, int bits) {
+  return ZBytes()
+      .Raw(WavFormat(0xFFFE, 1, 22050, bits))
+      .LE(22, 2)
+      .LE(bits, 2)
+      .LE(4, 4)  // front centre
+      .LE(subformat, 2)
+      .Raw(std::string("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14))
+      .Str();
+}
+
+TEST(ZWAVReader, TheExtensibleFormatFollowsItsSubformat) {
+  const struct {
+    const char* name;
+    int subformat;
+    std::string data;
+    float first, second;
+    bool isFloat;
+  } cases[] = {
+      {"float", 3, ZBytes().F32(0.5f).F32(-2.0f).Str(), 0.5f, -2.0f, true},
+      {"PCM", 1, ZBytes().LE(0x40000000, 4).LE(0x80000001, 4).Str(),
+       static_cast<float>(1073741824.0 / 2147483647.0), -1.0f, false},
+  };
+  for (const auto& c : cases) {
+    std::string file = RiffWave(
+        ZBytes().Chunk("fmt ", ExtensibleFormat(c.subformat, 32)).Chunk("data", c.data).Str());
+    ZFixtureStream stream(file);
+    ZSampleBuffer buffer;
+    buffer.LoadWAV(stream);
+    ASSERT_EQ(buffer.GetLength(), 2) << c.name;
+    EXPECT_EQ(buffer.IsFloatSource(), c.isFloat) << c.name;
+    EXPECT_EQ(buffer.GetChannel(0)[0], c.first) << c.name;
+    EXPECT_EQ(buffer.GetChannel(0)[1], c.second) << c.name;
+  }
+
+  std::string other =
+      RiffWave(ZBytes().Chunk("fmt ", ExtensibleFormat(2, 16)).Chunk("data", "abcd").Str());
+  ZFixtureStream stream(other);
+  ZSampleBuffer buffer;
+  EXPECT_EQ(Caught([&] { buffer.LoadWAV(stream); }).GetMessage().ToUtf8(),
+            "Invalid file contents. Invalid WAVe file format tag contents.");
+}
+
 TEST(ZWAVReader, StereoFloatCrossesItsBlocks) {
   ZBytes data;
   for (int f = 0; f < 1000; ++f) data.F32(static_cast<float>(f)).F32(static_cast<float>(-f));
