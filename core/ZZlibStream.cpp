@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "core/ZByteScrambler.h"
+#include "core/ZStringFormatter.h"
 
 using detail::ThrowStreamError;
 
@@ -125,6 +126,7 @@ int64_t ZZlibStream::Read(void* buffer, int64_t size) {
         produced += piece - z_->avail_out;
         total_ += produced;
         atEnd_ = true;
+        CheckReadLimit();
         return produced;
       }
       if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT ||
@@ -135,7 +137,16 @@ int64_t ZZlibStream::Read(void* buffer, int64_t size) {
     produced += piece;
   }
   total_ += size;
+  CheckReadLimit();
   return size;
+}
+
+void ZZlibStream::CheckReadLimit() const {
+  if (total_ <= readLimit_) return;
+  throw ZException::FromFormatter(
+      ZString(),
+      ZStringFormatter("The inflated data is larger than {0} bytes.").AppendInt(readLimit_),
+      ZException::kInvalidStreamContent);
 }
 
 void ZZlibStream::Flush() {

@@ -26,6 +26,10 @@ class ZZlibStream : public ZStream {
   void SetOwnsInner(bool owns) noexcept { ownsInner_ = owns; }
   // Compressed bytes pass through the byte scrambler.
   void SetScramble(bool scramble) noexcept { scramble_ = scramble; }
+  // Decompressing past this many bytes in all throws ZException "The inflated data is larger
+  // than {limit} bytes." (256), so a small bomb cannot fill the memory of whoever reads it. Kept
+  // across Init; no limit by default.
+  void SetReadLimit(int64_t bytes) noexcept { readLimit_ = bytes; }
 
   // Ends what was attached, then attaches inner for compressing (deflate set) or decompressing. The
   // level is a quality 1 to 100, mapped to zlib's 0 to 9 as (level - 1) / 10. A null inner stream
@@ -49,12 +53,14 @@ class ZZlibStream : public ZStream {
 
  private:
   void WriteOutput(int32_t count);
+  void CheckReadLimit() const;
   void ReleaseState() noexcept;
 
   bool deflating_ = false;
   ZStream* inner_ = nullptr;
   std::unique_ptr<z_stream_s> z_;
   int64_t total_ = 0;
+  int64_t readLimit_ = INT64_MAX;
   bool atEnd_ = false;
   uint8_t scramblerState_;
   uint8_t input_[kBlockSize];

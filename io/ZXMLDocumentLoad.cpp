@@ -39,12 +39,15 @@ void LoadInto(ZXMLItem& target, ZStream& stream, ZDocumentReader read) {
 
 void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read) {
   const int64_t start = RememberPosition(stream);
+  ZZlibStream zlib;
+  zlib.SetReadLimit(kMaxInflatedDocument);
   try {
-    ZZlibStream zlib;
     zlib.Init(&stream, false, 0);
     read(root, zlib);
     return;
   } catch (const ZException&) {
+    // What inflated past the limit was zlib data: a bomb, not a plain document to try next.
+    if (zlib.GetPosition() > kMaxInflatedDocument) throw;
     ResetRoot(root);
   }
   stream.Seek(start, 0);

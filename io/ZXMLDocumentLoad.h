@@ -28,7 +28,11 @@ void ResetRoot(ZXMLItem& root) noexcept;
 using ZDocumentReader = void (*)(ZXMLItem& root, ZStream& stream);
 // Reads a fresh tree with read and, when that succeeded, makes it target's contents.
 void LoadInto(ZXMLItem& target, ZStream& stream, ZDocumentReader read);
+// A zlib-wrapped document inflating to more than this is refused rather than read into memory.
+constexpr int64_t kMaxInflatedDocument = int64_t{64} << 20;
+
 // read through an inflater; when that fails, read on the plain stream from the same position.
+// Inflating past kMaxInflatedDocument fails the load with the inflater's exception.
 void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read);
 
 // Fill root, which must be empty; on a failure root holds a partial tree.

@@ -119,6 +119,29 @@ TEST(ZZlibStream, MegabyteOfZeros) {
   EXPECT_EQ(Decompress<ZZlibStream>(packed, false, 1 << 20, 4096), zeros);
 }
 
+TEST(ZZlibStream, ReadingPastTheReadLimitThrows) {
+  const std::string packed = Compress<ZZlibStream>(std::string(5000, 'a'), false, 5000);
+  for (const int64_t limit : {int64_t{5000}, int64_t{4999}}) {
+    ZTestSource source(packed);
+    ZZlibStream stream;
+    stream.SetReadLimit(limit);
+    stream.Init(&source, false, 100);
+    std::string buffer(1000, 0);
+    const auto readAll = [&] {
+      while (stream.Read(buffer.data(), 1000) > 0) {
+      }
+    };
+    if (limit == 5000) {
+      readAll();
+      EXPECT_EQ(stream.GetPosition(), 5000);
+      continue;
+    }
+    const ZException e = Caught(readAll);
+    EXPECT_EQ(e.GetMessage(), ZString("The inflated data is larger than 4999 bytes."));
+    EXPECT_EQ(e.GetCode(), 256);
+  }
+}
+
 TEST(ZZlibStream, ScrambledBytesDifferAndNeedTheScrambler) {
   const std::string data = Sample(3000, 2);
   const std::string plain = Compress<ZZlibStream>(data, false, 3000);

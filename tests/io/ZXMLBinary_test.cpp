@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZTestStreams.h"
+#include "core/ZZlibStream.h"
+#include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLTestTrees.h"
 
@@ -122,6 +125,32 @@ TEST(ZXMLBinary, MalformedDataFailsAndLeavesTheDocumentAlone) {
     FillFixtureTree(expected);
     EXPECT_EQ(document.Compare(expected), 0) << "the document was changed";
   }
+}
+
+TEST(ZXMLBinary, AZlibBombIsRefusedBeforeItFillsTheMemory) {
+  // The ZBX start, then blank lines up to one byte more than a document may inflate to, packed
+  // at zlib's fastest level (11).
+  ZMemoryStream in;
+  {
+    ZZlibStream deflater;
+    deflater.Init(&in, true, 11);
+    deflater.Write(kMagic.data(), 4);
+    const std::string lines(1 << 20, '\n');
+    for (int64_t left = detail::kMaxInflatedDocument - 3; left > 0; left -= 1 << 20)
+      deflater.Write(lines.data(), std::min<int64_t>(left, 1 << 20));
+    deflater.Finish();
+    deflater.End();
+  }
+  ASSERT_LT(in.GetSize(), 1 << 20);
+  in.Seek(0, 0);
+  ZXMLItem document;
+  FillFixtureTree(document);
+  const ZException e = Caught([&] { document.LoadZBXAutoZlib(in); });
+  EXPECT_EQ(e.GetMessage(), ZString("The inflated data is larger than 67108864 bytes."));
+  EXPECT_EQ(e.GetCode(), ZException::kInvalidStreamContent);
+  ZXMLItem expected;
+  FillFixtureTree(expected);
+  EXPECT_EQ(document.Compare(expected), 0) << "the document was changed";
 }
 
 TEST(ZXMLBinary, ReadsFromStreamsThatHandOutSmallPieces) {
