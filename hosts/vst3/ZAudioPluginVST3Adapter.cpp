@@ -129,7 +129,8 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
       if (read == 0) break;
       bytes.Write(piece, read);
     }
-    return LoadState(bytes.GetData(), bytes.GetSize()) ? kResultOk : kInternalError;
+    // A stream read whole whose bytes are refused as a state is kResultFalse, not a failure.
+    return LoadState(bytes.GetData(), bytes.GetSize()) ? kResultOk : kResultFalse;
   } catch (const ZException&) {
     return kInternalError;
   } catch (...) {

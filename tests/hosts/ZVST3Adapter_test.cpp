@@ -314,13 +314,24 @@ TEST_F(ZVST3Adapter, AStateThatCannotBeReadWholeChangesNothing) {
   auto broken = InterfacePtr<BrokenStream>::Adopt(new BrokenStream);
   EXPECT_EQ(instance->component->setState(broken.get()), kInternalError);
   auto empty = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
-  EXPECT_EQ(instance->controller->setState(empty.get()), kInternalError);
+  EXPECT_EQ(instance->controller->setState(empty.get()), kResultFalse);
   EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 0.4);
   EXPECT_EQ(instance->component->getState(broken.get()), kInternalError);
 
   state->seek(0, IBStream::kIBSeekSet, nullptr);
   ASSERT_EQ(instance->component->setState(state.get()), kResultOk);
   EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 1.0);
+}
+
+TEST_F(ZVST3Adapter, BytesThatAreNotThisPluginsStateAreRefused) {
+  auto restore = Changes(0, {{0, 0.4}});
+  instance->Process(16, restore.get());
+  char foreign[] = "<a/>";
+  auto state = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
+  state->write(foreign, 4, nullptr);
+  state->seek(0, IBStream::kIBSeekSet, nullptr);
+  EXPECT_EQ(instance->component->setState(state.get()), kResultFalse);
+  EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 0.4);
 }
 
 // The host's channel attributes.
