@@ -187,6 +187,11 @@ TEST(ZVST3AdapterConstruction, RefusesAPluginWithTenThousandHostParameters) {
   EXPECT_NE(shown[0].find("10000 host parameters"), std::string::npos) << shown[0];
 }
 
+TEST_F(ZVST3Adapter, TheHostsLargestBlockSizesTheInternalBlocks) {
+  EXPECT_EQ(plugin->HostMaxBlockSize, Instance::kMaxBlock);
+  EXPECT_GT(plugin->InternalBlockSize, 1);
+}
+
 TEST_F(ZVST3Adapter, AcceptsOnlyArrangementsThePluginCanServe) {
   struct Case {
     std::vector<SpeakerArrangement> inputs;
