@@ -189,6 +189,7 @@ tresult ZAudioPluginVST3Adapter::getProgramListInfo(int32_t listIndex, ProgramLi
 tresult ZAudioPluginVST3Adapter::getProgramName(ProgramListID listId, int32_t programIndex,
                                                 String128 name) {
   if (listId != kProgramListId || name == nullptr) return kResultFalse;
+  if (programIndex < 0 || programIndex >= kProgramCount) return kResultFalse;
   ZVST3CopyText(name, ZString::FromInteger(programIndex, 10, 0, u' '));
   return kResultOk;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -124,6 +125,8 @@ TEST_F(ZVST3Adapter, AValueTheHostSetIsAnsweredUntilTheNextBlock) {
   // An id without a parameter still keeps its value until the block.
   EXPECT_EQ(instance->controller->setParamNormalized(9999, 0.6), kResultFalse);
   EXPECT_EQ(instance->controller->getParamNormalized(9999), 0.6);
+  EXPECT_EQ(instance->controller->setParamNormalized(0, std::nan("")), kResultFalse);
+  EXPECT_EQ(instance->controller->getParamNormalized(0), 0.3);
   instance->Process(16);
   EXPECT_EQ(instance->controller->getParamNormalized(0), 1.0);
   EXPECT_EQ(instance->controller->getParamNormalized(9999), 0.0);
@@ -399,6 +402,8 @@ TEST_F(ZVST3Adapter, AnswersItsUnitAndProgramList) {
   EXPECT_EQ(units->getProgramName(32766, 5, name), kResultOk);
   EXPECT_EQ(Text(name), u"5");
   EXPECT_EQ(units->getProgramName(0, 5, name), kResultFalse);
+  for (const int32 outside : {-1, 128})
+    EXPECT_EQ(units->getProgramName(32766, outside, name), kResultFalse) << outside;
   UnitInfo unit{};
   ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
   EXPECT_EQ(Text(unit.name), u"Root");
