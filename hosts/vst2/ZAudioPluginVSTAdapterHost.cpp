@@ -258,6 +258,12 @@ bool ZAudioPluginVSTAdapter::getEffectName(vst2::HostText name) {
   });
 }
 
+vst2::VstInt32 ZAudioPluginVSTAdapter::getPlugCategory() {
+  // Hosts file an unknown category apart from the effects.
+  return (getAeffect()->flags & vst2::effFlagsIsSynth) != 0 ? vst2::kPlugCategSynth
+                                                           : vst2::kPlugCategEffect;
+}
+
 bool ZAudioPluginVSTAdapter::getProductString(vst2::HostText text) { return getEffectName(text); }
 
 bool ZAudioPluginVSTAdapter::getVendorString(vst2::HostText text) {

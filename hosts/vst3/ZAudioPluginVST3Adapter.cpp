@@ -129,7 +129,8 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
       if (read == 0) break;
       bytes.Write(piece, read);
     }
-    return LoadState(bytes.GetData(), bytes.GetSize()) ? kResultOk : kInternalError;
+    // A stream read whole whose bytes are refused as a state is kResultFalse, not a failure.
+    return LoadState(bytes.GetData(), bytes.GetSize()) ? kResultOk : kResultFalse;
   } catch (const ZException&) {
     return kInternalError;
   } catch (...) {
@@ -188,6 +189,7 @@ tresult ZAudioPluginVST3Adapter::getProgramListInfo(int32_t listIndex, ProgramLi
 tresult ZAudioPluginVST3Adapter::getProgramName(ProgramListID listId, int32_t programIndex,
                                                 String128 name) {
   if (listId != kProgramListId || name == nullptr) return kResultFalse;
+  if (programIndex < 0 || programIndex >= kProgramCount) return kResultFalse;
   ZVST3CopyText(name, ZString::FromInteger(programIndex, 10, 0, u' '));
   return kResultOk;
 }

@@ -2,6 +2,7 @@
 // controller block, the host's value and text queries, and edits reported to the host.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/ZException.h"
@@ -104,6 +105,8 @@ ParamValue ZAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValu
 }
 
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  // A NaN kept as the pending value would be answered back to the host.
+  if (std::isnan(value)) return kResultFalse;
   const tresult result = controller_.SetParamNormalized(id, value);
   ZLockGuard guard(PendingParamLock, true, true);
   auto pending = std::find_if(PendingParamValues.begin(), PendingParamValues.end(),

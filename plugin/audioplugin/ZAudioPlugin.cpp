@@ -43,6 +43,9 @@ void ZAudioPlugin::OnLatencyChanged(ZPluginEvent* event) {
 void ZAudioPlugin::OnBlockSizeChanged(ZPluginEvent*) { UpdateMaxBlockSize(); }
 
 void ZAudioPlugin::Initialize() {
+  // A second call would rebuild the parts (MIDI controllers among them) while the host list
+  // still holds their parameters.
+  if (IsInitialized()) return;
   CreateParameters();
   SetupChannelMasks();
   if (!IsModulationDisabled()) {
@@ -68,6 +71,7 @@ void ZAudioPlugin::Uninitialize() {
   ZAudioPluginBase::Uninitialize();
   DestroyPluginWindow();
   if (Parent != nullptr) Parent->ZMIDIProcessorBase::DetachChild(this);
+  StateFlagsB &= static_cast<uint8_t>(~kInitialized);
 }
 
 void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {

@@ -114,7 +114,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   static constexpr uint8_t kMultiParametersFirst = 0x08;
   // Option flags L.
   static constexpr uint8_t kShowReplacementLog = 0x02;
-  // Bit 2 holds the sleep timer (ResetSleepTimer leaves it alone); bit 3, its copy, lets the
+  // Bit 2 is the class's sleep switch; bit 3, its copy made by ResetSleepTimer, lets the
   // silence test put the plug-in to sleep.
   static constexpr uint8_t kSleepTimerHeld = 0x04;
   static constexpr uint8_t kSleepAllowed = 0x08;

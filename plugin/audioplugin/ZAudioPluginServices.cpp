@@ -129,7 +129,8 @@ void ZAudioPlugin::ResetSleepTimer() {
                                                : OptionFlagsL & ~kSleepAllowed);
   // Why the test: the audio thread reads this byte before it tries the processing lock.
   if (flags != OptionFlagsL) OptionFlagsL = flags;
-  if (held) return;
+  // The countdown restarts whatever the switch says: a plug-in woken (by MIDI, say) that kept
+  // the asleep marker would fall asleep again at its first silent block.
   SetAsleep(false);
   SetRunFlags(GetRunFlags() | kRunWoke);
   SleepCountdown = static_cast<int32_t>(std::lround(2.0 * GetSampleRate()));

@@ -189,11 +189,13 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     }
     MapBuses(outputs, hostOutputChannels_, plugin.GetOutputBusCount(), false, count);
     // A first sample this large means a broken buffer: the channel is silenced for the block.
+    // The buffer is the host's, so the channel reads the silent input scratch instead (the
+    // mapping above has sized it for a host with input channels).
     for (int32_t bus = 0; bus < plugin.GetInputBusCount(); ++bus) {
       for (int32_t c = 0; c < hostInputChannels_ && c < stride; ++c) {
-        float* in = inputs[bus * stride + c];
+        float*& in = inputs[bus * stride + c];
         if (in != nullptr && count > 0 && std::fabs(in[0]) > ZAudioPluginBase::kSampleLimit) {
-          std::fill(in, in + count, 0.0f);
+          in = inputScratch_.data();
         }
       }
     }

@@ -60,6 +60,15 @@ bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
     if (root.GetName().Length() == 0)
       throw ZException(ZString(), ZString("Invalid file contents. The data holds no document."),
                        ZException::kInvalidStreamContent);
+    // Another document (another plug-in's state, a stray file) would load as defaults over
+    // every setting: only this plug-in's own root is a state.
+    if (!(root.GetName() == backup.GetName()))
+      throw ZException::FromFormatter(
+          ZString(),
+          ZStringFormatter(ZString("Invalid file contents. The document '{0}' is not a {1} state."))
+              .AppendString(root.GetName())
+              .AppendString(pluginName),
+          ZException::kInvalidStreamContent);
     Run(store, backup, true);
     loading = true;
     Run(store, root, false);

@@ -25,8 +25,9 @@ class ZHostState {
   static void Save(ZStream& stream, const ZString& pluginName, const StoreFunction& store);
 
   // Reads every saved document form from the bytes, in place, and loads the state from it.
-  // Bytes that hold no document, or a state the store rejects, are shown as "Error loading
-  // plugin settings for {0}.\n\n{1}", return false and leave the plug-in's state as it was.
+  // Bytes that hold no document, a document whose root is not this plug-in's state root name, or
+  // a state the store rejects, are shown as "Error loading plugin settings for {0}.\n\n{1}",
+  // return false and leave the plug-in's state as it was.
   static bool Load(const void* data, int64_t size, const ZString& pluginName,
                    const StoreFunction& store);
 };

@@ -183,6 +183,7 @@ TEST_F(VST2Adapter, TheRecordDescribesTheEffectToTheHost) {
   EXPECT_EQ(host.Text(vst2::effGetEffectName, 0), "Lowdrift");
   EXPECT_EQ(host.Text(vst2::effGetProductString, 0), "Lowdrift");
   EXPECT_EQ(host.Text(vst2::effGetVendorString, 0), "Quorvane");
+  EXPECT_EQ(host.Dispatch(vst2::effGetPlugCategory), vst2::kPlugCategEffect);
 }
 
 TEST_F(VST2Adapter, ChannelsPerBusFollowTheHostVersionAndTheSurroundOptions) {
@@ -406,11 +407,12 @@ TEST_F(VST2Adapter, TheChunkRestoresTheSettingsAndABadChunkChangesNothing) {
   host.SetParameter(attack, 0.3f);
   ZWarningBoxes boxes;
   for (std::vector<char> bad : {std::vector<char>(saved.begin(), saved.begin() + size / 2),
-                                std::vector<char>(40, 'Q'), std::vector<char>(1, 0)}) {
+                                std::vector<char>(40, 'Q'), std::vector<char>(1, 0),
+                                std::vector<char>{'<', 'a', '/', '>'}}) {
     EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, static_cast<int32_t>(bad.size()), bad.data()),
               0);
   }
-  ASSERT_EQ(boxes.shown.size(), 3u);
+  ASSERT_EQ(boxes.shown.size(), 4u);
   EXPECT_EQ(boxes.shown[0].rfind("Error loading plugin settings for Lowdrift.", 0), 0u);
   EXPECT_FLOAT_EQ(static_cast<float>(plugin->attack.GetNormalized()), 0.3f);
 }

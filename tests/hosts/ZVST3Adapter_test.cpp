@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -124,6 +125,8 @@ TEST_F(ZVST3Adapter, AValueTheHostSetIsAnsweredUntilTheNextBlock) {
   // An id without a parameter still keeps its value until the block.
   EXPECT_EQ(instance->controller->setParamNormalized(9999, 0.6), kResultFalse);
   EXPECT_EQ(instance->controller->getParamNormalized(9999), 0.6);
+  EXPECT_EQ(instance->controller->setParamNormalized(0, std::nan("")), kResultFalse);
+  EXPECT_EQ(instance->controller->getParamNormalized(0), 0.3);
   instance->Process(16);
   EXPECT_EQ(instance->controller->getParamNormalized(0), 1.0);
   EXPECT_EQ(instance->controller->getParamNormalized(9999), 0.0);
@@ -185,6 +188,11 @@ TEST(ZVST3AdapterConstruction, RefusesAPluginWithTenThousandHostParameters) {
   platform::SetWarningBoxPresenter(previous);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("10000 host parameters"), std::string::npos) << shown[0];
+}
+
+TEST_F(ZVST3Adapter, TheHostsLargestBlockSizesTheInternalBlocks) {
+  EXPECT_EQ(plugin->HostMaxBlockSize, Instance::kMaxBlock);
+  EXPECT_GT(plugin->InternalBlockSize, 1);
 }
 
 TEST_F(ZVST3Adapter, AcceptsOnlyArrangementsThePluginCanServe) {
@@ -314,13 +322,24 @@ TEST_F(ZVST3Adapter, AStateThatCannotBeReadWholeChangesNothing) {
   auto broken = InterfacePtr<BrokenStream>::Adopt(new BrokenStream);
   EXPECT_EQ(instance->component->setState(broken.get()), kInternalError);
   auto empty = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
-  EXPECT_EQ(instance->controller->setState(empty.get()), kInternalError);
+  EXPECT_EQ(instance->controller->setState(empty.get()), kResultFalse);
   EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 0.4);
   EXPECT_EQ(instance->component->getState(broken.get()), kInternalError);
 
   state->seek(0, IBStream::kIBSeekSet, nullptr);
   ASSERT_EQ(instance->component->setState(state.get()), kResultOk);
   EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 1.0);
+}
+
+TEST_F(ZVST3Adapter, BytesThatAreNotThisPluginsStateAreRefused) {
+  auto restore = Changes(0, {{0, 0.4}});
+  instance->Process(16, restore.get());
+  char foreign[] = "<a/>";
+  auto state = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
+  state->write(foreign, 4, nullptr);
+  state->seek(0, IBStream::kIBSeekSet, nullptr);
+  EXPECT_EQ(instance->component->setState(state.get()), kResultFalse);
+  EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 0.4);
 }
 
 // The host's channel attributes.
@@ -383,6 +402,8 @@ TEST_F(ZVST3Adapter, AnswersItsUnitAndProgramList) {
   EXPECT_EQ(units->getProgramName(32766, 5, name), kResultOk);
   EXPECT_EQ(Text(name), u"5");
   EXPECT_EQ(units->getProgramName(0, 5, name), kResultFalse);
+  for (const int32 outside : {-1, 128})
+    EXPECT_EQ(units->getProgramName(32766, outside, name), kResultFalse) << outside;
   UnitInfo unit{};
   ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
   EXPECT_EQ(Text(unit.name), u"Root");

@@ -106,7 +106,8 @@ TEST_F(ZVST3Bundle, RunsAnInstanceAsAHostDoes) {
   EXPECT_EQ(instance.out[0][63], 1.0f);
 
   // Gain 1 -> 0.5 at sample 100, and 0.25 on the last sample, which counts as the block's end.
-  // The plug-in ramps each host change so that the value is reached just before its sample.
+  // The plug-in ramps each host change so that the value is reached just before its sample; the
+  // gain takes one value per sub-block (split here at the two notes), its end's.
   auto changes = Changes(0, {{100, 0.5}, {511, 0.25}});
   auto events = InterfacePtr<EventList>::Adopt(new EventList(8));
   Event on = NoteOn(37, 2, 60, 100.0f / 127.0f);
@@ -114,10 +115,11 @@ TEST_F(ZVST3Bundle, RunsAnInstanceAsAHostDoes) {
   events->addEvent(on);
   events->addEvent(silent);
   instance.Process(512, changes.get(), events.get());
-  EXPECT_GT(instance.out[0][98], 0.5f);
+  EXPECT_GT(instance.out[0][36], 0.5f);
+  EXPECT_LT(instance.out[0][36], 1.0f);
   EXPECT_FLOAT_EQ(instance.out[0][99], 0.5f);
   EXPECT_LT(instance.out[1][100], 0.5f);
-  EXPECT_GT(instance.out[0][510], 0.25f) << "the last sample's point moved to the block's end";
+  EXPECT_GT(instance.out[1][199], 0.25f) << "the last sample's point moved to the block's end";
   EXPECT_FLOAT_EQ(instance.out[1][511], 0.25f);
 
   // The plug-in echoes what it received at the sample it arrived on; velocity 0 is a note-off.

@@ -102,6 +102,24 @@ TEST(ZAudioPluginSleep, ASleepingPluginSkipsSilentBlocksAndWakesOnSound) {
   EXPECT_FALSE(plugin.IsSleeping());
 }
 
+TEST(ZAudioPluginSleep, APluginWokenByMIDIStaysAwakeForTheCountdown) {
+  SleepyPlugin plugin;
+  std::vector<float> in(64, 0.0f), out(64, 0.0f);
+  float* inputs[2] = {in.data(), in.data()};
+  float* outputs[2] = {out.data(), out.data()};
+  plugin.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
+  ASSERT_TRUE(plugin.IsSleeping());
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  plugin.QueueMIDIMessage(0, noteOn);
+  plugin.processed = 0;
+  plugin.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
+  EXPECT_FALSE(plugin.IsSleeping());
+  EXPECT_EQ(plugin.SleepCountdown, 96000 - 64);
+  // The note's sound may start blocks later: silent blocks are still processed.
+  plugin.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
+  EXPECT_EQ(plugin.processed, 2);
+}
+
 TEST(ZAudioPluginSleep, WakingRestartsTheCountdownAndTheOptionGatesSleeping) {
   SleepyPlugin plugin;
   ASSERT_TRUE(plugin.Check(0.0f));

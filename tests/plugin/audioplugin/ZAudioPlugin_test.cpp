@@ -458,6 +458,22 @@ TEST_F(ZAudioPluginParts, SubObjectsAreCreatedAndSetUpFromTheProperties) {
   EXPECT_EQ(gLog.primes, 2);
 }
 
+TEST_F(ZAudioPluginParts, ASecondInitializeKeepsThePartsAndTheHostList) {
+  TestPlugin plugin;
+  plugin.LFOCount = 2;
+  plugin.ControllerCount = 3;
+  plugin.Initialize();
+  const ZPluginModulationPart* controller = plugin.ControllerList[0].get();
+  const int32_t created = gLog.created;
+  const int32_t entries = plugin.GetParameterEntryCount();
+  plugin.Initialize();
+  EXPECT_EQ(gLog.created, created);
+  EXPECT_EQ(plugin.ControllerList[0].get(), controller);
+  EXPECT_EQ(plugin.GetParameterEntryCount(), entries);
+  SetUpAt(plugin, 48000, 128);
+  EXPECT_EQ(gLog.setups, 6);
+}
+
 TEST_F(ZAudioPluginParts, APlainModuleCreatesNothingButIsInitialised) {
   TestPlugin plugin;
   plugin.FeatureFlagsA |= ZAudioPlugin::kModulationDisabled;
@@ -556,23 +572,18 @@ TEST(ZAudioPlugin, EditsBelowTheThresholdOnlyNotify) {
   EXPECT_EQ(plugin.LoadCounter().load(), 0);
 }
 
-TEST(ZAudioPlugin, TheSleepTimerArmsOnlyWhenTheClassAsksForIt) {
-  TestPlugin plugin;
-  plugin.OptionFlagsL &= static_cast<uint8_t>(~ZAudioPlugin::kSleepTimerHeld);
-  plugin.Initialize();
-  plugin.SetSampleRate(48000);
-  plugin.ResetSleepTimer();
-  EXPECT_EQ(plugin.SleepCountdown, 96000);
-  EXPECT_NE(plugin.GetRunFlags() & ZAudioPluginBase::kRunWoke, 0);
-
-  EXPECT_EQ(plugin.OptionFlagsL & ZAudioPlugin::kSleepAllowed, 0);
-
-  // By default the timer is held: the countdown stays where the set-up put it.
-  TestPlugin held;
-  held.SetSampleRate(48000);
-  held.ResetSleepTimer();
-  EXPECT_EQ(held.SleepCountdown, 0);
-  EXPECT_NE(held.OptionFlagsL & ZAudioPlugin::kSleepAllowed, 0);
+TEST(ZAudioPlugin, TheSleepTimerRestartsTheCountdownAndCopiesTheSleepSwitch) {
+  for (const bool maySleep : {true, false}) {
+    SCOPED_TRACE(maySleep);
+    TestPlugin plugin;
+    if (!maySleep) plugin.OptionFlagsL &= static_cast<uint8_t>(~ZAudioPlugin::kSleepTimerHeld);
+    plugin.Initialize();
+    plugin.SetSampleRate(48000);
+    plugin.ResetSleepTimer();
+    EXPECT_EQ(plugin.SleepCountdown, 96000);
+    EXPECT_NE(plugin.GetRunFlags() & ZAudioPluginBase::kRunWoke, 0);
+    EXPECT_EQ((plugin.OptionFlagsL & ZAudioPlugin::kSleepAllowed) != 0, maySleep);
+  }
 }
 
 TEST(ZAudioPlugin, TheAutomaticOversamplingChoiceIsMadeOnce) {

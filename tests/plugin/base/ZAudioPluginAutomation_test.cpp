@@ -204,4 +204,18 @@ TEST_F(PluginAutomation, ABadStateFailsWithTheMessageAndKeepsTheSettings) {
   EXPECT_EQ(warnings[0].rfind("Error loading plugin settings for Test Plugin.\n\n", 0), 0u);
 }
 
+TEST_F(PluginAutomation, ADocumentThatIsNotThisPluginsStateIsRefused) {
+  plugin->gain.SetNormalized(0.6);
+  for (const std::string text :
+       {"<a/>", "<Othersettings Version=\"2\"/>", "<testpluginsettings/>"}) {
+    SCOPED_TRACE(text);
+    warnings.clear();
+    EXPECT_FALSE(LoadState(std::vector<uint8_t>(text.begin(), text.end())));
+    EXPECT_EQ(plugin->gain.GetNormalized(), 0.6);
+    EXPECT_EQ(warnings.size(), 1u);
+  }
+  const std::string own = "<TestPluginsettings/>";
+  EXPECT_TRUE(LoadState(std::vector<uint8_t>(own.begin(), own.end())));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -80,6 +81,30 @@ TEST_F(ZProcessingTest, BrokenInputIsSilencedAndOutputIsLimited) {
   EXPECT_EQ(out[0][5], 0.0f);
   EXPECT_EQ(out[1][1], ZAudioPluginBase::kSampleLimit);
   EXPECT_EQ(out[1][2], 0.5f);
+}
+
+TEST_F(ZProcessingTest, BrokenInputIsSilencedWithoutTouchingTheHostsBuffer) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (const float first : {1e6f, -infinity}) {
+    SCOPED_TRACE(first);
+    in[0][0] = first;
+    inputs = {in[0].data(), in[1].data()};
+    Process();
+    EXPECT_EQ(out[0][5], 0.0f);
+    EXPECT_EQ(in[0][0], first);
+    EXPECT_EQ(in[0][5], 0.25f) << "the host's input buffer is the host's";
+    EXPECT_EQ(out[1][5], 0.5f);
+  }
+}
+
+TEST_F(ZProcessingTest, ANaNSampleComesOutAsSilence) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  in[0][0] = nan;
+  in[1][3] = nan;
+  Process();
+  EXPECT_EQ(out[0][0], 0.0f);
+  EXPECT_EQ(out[1][3], 0.0f);
+  EXPECT_EQ(out[1][4], 0.5f);
 }
 
 class ZLatencyTest : public ZProcessingTest {

@@ -97,7 +97,7 @@ TEST_F(HostState, SavedStateLoadsBackExactly) {
 TEST_F(HostState, XMLTextLoadsTheSameState) {
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<Anysettings 0=\"0.125\" 1=\"0.5\" 2=\"0.875\"/>\n";
+      "<Xsettings 0=\"0.125\" 1=\"0.5\" 2=\"0.875\"/>\n";
   FakeState target;
   EXPECT_TRUE(ZHostState::Load(text.data(), static_cast<int64_t>(text.size()), ZString("X"),
                                target.Function()));
