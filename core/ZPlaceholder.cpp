@@ -32,7 +32,7 @@ int32_t ReadPlaceholderNumber(const ZTextRef& format, int32_t& i) {
 int32_t ReadPlaceholderSettings(const ZTextRef& format, int32_t i, ZPlaceholderSettings& settings) {
   for (;;) {
     if (i >= format.len || format[i] == 0)
-      throw ZException({}, "Formatting string ends in an argument specification.",
+      throw ZException({}, "Formatting string ends inside a placeholder.",
                        ZException::kGeneral);
     const char16_t c = format[i++];
     switch (c) {

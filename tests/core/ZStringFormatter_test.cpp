@@ -109,7 +109,7 @@ TEST(ZStringFormatter, AFormatEndingInsideAPlaceholderThrows) {
       ZStringFormatter formatter(ZString::FromCString(format));
       ADD_FAILURE() << "no exception for " << format;
     } catch (const ZException& e) {
-      EXPECT_EQ(e.GetMessage(), ZString("Formatting string ends in an argument specification."));
+      EXPECT_EQ(e.GetMessage(), ZString("Formatting string ends inside a placeholder."));
       EXPECT_EQ(e.GetCode(), 0);
     }
   }

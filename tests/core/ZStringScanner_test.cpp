@@ -115,7 +115,7 @@ TEST(ZStringScanner, PlaceholderDetailsFollowTheFormatter) {
 
 TEST(ZStringScanner, AnUnclosedPlaceholderThrowsOnlyWhenMatchingReachesIt) {
   const ZException e = Caught([] { ZStringScanner("{0}:{1", "1:2"); });
-  EXPECT_EQ(e.GetMessage(), ZString("Formatting string ends in an argument specification."));
+  EXPECT_EQ(e.GetMessage(), ZString("Formatting string ends inside a placeholder."));
   EXPECT_EQ(e.GetCode(), 0);
   EXPECT_NO_THROW(ZStringScanner("{0}:{1", "1-2"));  // the mismatch stops it first
 }
