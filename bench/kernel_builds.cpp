@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/VecBenchBuilds.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 #include "platform/ipp/IppMemory.h"
@@ -223,26 +224,9 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-bool HasBody(const ZVecKernelBuilds& builds, const std::string& name) {
-#define LOWDRIFT_VEC_BENCH_HAS(slot, kernel, row, ret, params) \
-  if (name == #kernel) return builds.kernel != nullptr;
-  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_BENCH_HAS)
-#undef LOWDRIFT_VEC_BENCH_HAS
-  return false;
-}
-
-struct Build {
-  const char* name;
-  const ZVecKernelBuilds* builds;
-  int processorLevel;
-};
-
 const bool kRegistered = [] {
-  const Build builds[] = {{"Baseline", &kVecBuildsBaseline, 2},
-                          {"Avx2", &kVecBuildsAvx2, 8},
-                          {"Avx512", &kVecBuildsAvx512, 9}};
   for (const Row& row : Rows()) {
-    for (const Build& build : builds) {
+    for (const VecBenchBuild& build : kVecBenchBuilds) {
       if (GetProcessorLevel() < build.processorLevel || !HasBody(*build.builds, row.name)) {
         continue;
       }

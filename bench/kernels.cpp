@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/blocks/ZWaveshaper.h"
+#include "bench/VecBenchBuilds.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 
@@ -206,14 +207,6 @@ const HotKernel kHot[] = {
      "VecSelectShaperKernel"},
 };
 
-bool HasBody(const ZVecKernelBuilds& builds, const std::string& name) {
-#define LOWDRIFT_VEC_BENCH_HAS(slot, kernel, row, ret, params) \
-  if (name == #kernel) return builds.kernel != nullptr;
-  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_BENCH_HAS)
-#undef LOWDRIFT_VEC_BENCH_HAS
-  return false;
-}
-
 void Report(benchmark::State& state, int bytesPerElement) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * state.range(0) * bytesPerElement);
@@ -235,19 +228,10 @@ void Register(const std::string& name, int bytesPerElement, Loop loop) {
       ->Range(1 << 8, 1 << 16);
 }
 
-struct Level {
-  const char* name;
-  const ZVecKernelBuilds* builds;
-  int processorLevel;
-};
-
 const bool kRegistered = [] {
-  const Level levels[] = {{"Baseline", &kVecBuildsBaseline, 2},
-                          {"Avx2", &kVecBuildsAvx2, 8},
-                          {"Avx512", &kVecBuildsAvx512, 9}};
   for (const HotKernel& k : kHot) {
     const std::string family = k.name;
-    for (const Level& level : levels) {
+    for (const VecBenchBuild& level : kVecBenchBuilds) {
       if (GetProcessorLevel() >= level.processorLevel &&
           HasBody(*level.builds, k.kernel ? k.kernel : k.name)) {
         const ZVecKernelBuilds* builds = level.builds;
