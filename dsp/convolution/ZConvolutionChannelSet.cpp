@@ -16,11 +16,9 @@ void ZConvolutionChannelSet::SetChannelCount(int32_t n) {
 
 void ZConvolutionChannelSet::SetEngineCount(int32_t n) {
   engines_.Truncate(n, false);
-  while (engines_.Count() < n) {
-    auto engine = std::make_unique<ZConvolution>();
-    engines_.Emplace(engines_.Count(), std::move(engine));
-    ZThreadPool::Global().Start(-1);
-  }
+  if (engines_.Count() >= n) return;
+  while (engines_.Count() < n) engines_.Emplace(engines_.Count(), std::make_unique<ZConvolution>());
+  ZThreadPool::Started();
 }
 
 void ZConvolutionChannelSet::Clear() noexcept {

@@ -16,7 +16,7 @@ constexpr double kNegligible = 1e-10;
 
 }  // namespace
 
-ZConvolutionProcessor::ZConvolutionProcessor() { ZThreadPool::Global().Start(-1); }
+ZConvolutionProcessor::ZConvolutionProcessor() { ZThreadPool::Started(); }
 
 ZConvolutionProcessor::~ZConvolutionProcessor() {
   WaitForPreparation();

@@ -1,6 +1,7 @@
 #include "dsp/filters/ZInterpolatedDelay.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "dsp/blocks/ZSincTable.h"
 #include "platform/ipp/IppVector.h"
@@ -9,12 +10,6 @@ namespace {
 
 constexpr int32_t kSideTaps = 18;  // on each side of the centre tap
 
-int32_t PowerOfTwoAtLeast(int32_t n) {
-  int32_t p = 1;
-  while (p < n && p < (1 << 30)) p <<= 1;
-  return p;
-}
-
 }  // namespace
 
 ZInterpolatedDelay::ZInterpolatedDelay() { buffer_.Resize(1); }
@@ -22,7 +17,8 @@ ZInterpolatedDelay::ZInterpolatedDelay() { buffer_.Resize(1); }
 bool ZInterpolatedDelay::SetLength(int32_t n) {
   requestedLength_ = n;
   // A length that is not a power of two would break the index masking.
-  const int32_t length = PowerOfTwoAtLeast(std::max(n, 1));
+  const auto length =
+      static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::clamp(n, 1, 1 << 30))));
   if (length == length_) return false;
   if (length > buffer_.Size()) {
     buffer_.Grow(length);
