@@ -11,7 +11,7 @@ namespace {
 constexpr double kTempo = 120.0;  // beats per minute; one note per eighth
 constexpr int kPattern[] = {33, 33, 45, 33, 36, 36, 48, 31,  // MIDI notes, two bars: 4 seconds
                             38, 38, 50, 38, 40, 28, 43, 45};
-constexpr double kPeak = 0.5;  // -6 dBFS
+constexpr float kPeak = 0.5f;  // -6 dBFS
 
 double NoteFrequency(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
 
@@ -74,9 +74,9 @@ void ZMakeDemoSignal(ZSampleBuffer& buffer, double rate) {
       left[n * noteLength + i] = static_cast<float>(level * filter.Process(saw, g, 1.0 / 4.0));
     }
   }
-  float peak = 0.0f;
-  for (int32_t i = 0; i < buffer.GetLength(); ++i) peak = std::max(peak, std::fabs(left[i]));
-  for (int32_t i = 0; i < buffer.GetLength(); ++i) left[i] *= static_cast<float>(kPeak / peak);
   std::copy_n(left, buffer.GetLength(), buffer.GetChannel(1));
+  buffer.ComputePeak();
+  buffer.Normalize(kPeak);
+  // Normalize keeps the peak it scaled by.
   buffer.ComputePeak();
 }

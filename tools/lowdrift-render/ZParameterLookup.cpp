@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "tools/lowdrift-render/ZRenderError.h"
 
@@ -39,7 +41,7 @@ const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& paramete
   const ZVST3Parameter* match = nullptr;
   int32_t matches = 0;
   for (const ZVST3Parameter& parameter : parameters) {
-    if (parameter.name.size() == name.size() && NameDistance(parameter.name, name) == 0) {
+    if (std::ranges::equal(parameter.name, name, {}, Folded, Folded)) {
       match = &parameter;
       ++matches;
     }
@@ -48,15 +50,16 @@ const ZVST3Parameter& ZFindParameter(const std::vector<ZVST3Parameter>& paramete
 
   if (parameters.empty())
     ThrowRenderError("The plug-in has no parameters, so none called \"" + name + "\".");
-  std::vector<const ZVST3Parameter*> closest;
-  for (const ZVST3Parameter& parameter : parameters) closest.push_back(&parameter);
+  // Each distance once, beside its parameter's place, so that ties keep the plug-in's order.
+  std::vector<std::pair<size_t, size_t>> closest;
+  for (size_t i = 0; i < parameters.size(); ++i)
+    closest.emplace_back(NameDistance(parameters[i].name, name), i);
   const size_t count = std::min(kSuggestions, closest.size());
   std::partial_sort(closest.begin(), closest.begin() + static_cast<std::ptrdiff_t>(count),
-                    closest.end(), [&](const ZVST3Parameter* a, const ZVST3Parameter* b) {
-                      return NameDistance(a->name, name) < NameDistance(b->name, name);
-                    });
+                    closest.end());
   std::string offered;
-  for (size_t i = 0; i < count; ++i) offered += (i > 0 ? ", \"" : "\"") + closest[i]->name + "\"";
+  for (size_t i = 0; i < count; ++i)
+    offered += (i > 0 ? ", \"" : "\"") + parameters[closest[i].second].name + "\"";
   ThrowRenderError("The plug-in has no parameter \"" + name + "\". Closest: " + offered +
                    " (--list-params lists them all).");
 }
