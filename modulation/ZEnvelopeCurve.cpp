@@ -57,7 +57,8 @@ void ZEnvelopeCurve::TakePoints(const ZEnvelope& envelope, bool useLivePoints) {
   for (int32_t i = 0; i < n; ++i) points_[static_cast<size_t>(i)] = envelope.GetPoint(i);
   if (useLivePoints || !envelope.HasFlag(ZEnvelope::kBoundToParameters)) return;
   const int32_t bound = std::min(n, ZEnvelope::kCachedPointCount);
-  bool unsorted = n > bound && points_[32].x < points_[31].x;
+  const auto seam = static_cast<size_t>(bound);
+  bool unsorted = n > bound && points_[seam].x < points_[seam - 1].x;
   for (int32_t i = 0; i < bound; ++i) {
     const ZControlPoint& copy = envelope.GetCachedPoint(i);
     ZControlPoint& point = points_[static_cast<size_t>(i)];

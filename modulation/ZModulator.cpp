@@ -62,14 +62,18 @@ void Wrap(double* v, int32_t n) { VecFracD(v, v, n); }
 void ClampUnit(float* v, int32_t n) { VecClamp(v, v, n, 0.0f, 1.0f); }
 void ClampUnit(double* v, int32_t n) { VecClampD(v, v, n, 0.0, 1.0); }
 
-// [audio thread, envelope's lock held] Rebuilds the curve when its envelope changed; a point
-// type it cannot render leaves its last build. False when it has nothing to evaluate.
-bool RefreshCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope) {
+// [audio thread] Hands apply the curve of envelope, rebuilt when the envelope changed, while
+// lock is free; a point type the curve cannot render leaves its last build. Nothing is applied
+// without an envelope or a curve with something to evaluate.
+template <class Apply>
+void WithCurve(ZLockable& lock, ZEnvelopeCurve* curve, const ZEnvelope* envelope, Apply apply) {
+  ZTryLockGuard guard(lock, true);
+  if (!guard.Held() || envelope == nullptr) return;
   try {
-    curve.Build(envelope, false, false);
+    curve->Build(*envelope, false, false);
   } catch (const ZException&) {
   }
-  return curve.GetSegmentCount() > 0;
+  if (curve->GetSegmentCount() > 0) apply(*curve);
 }
 
 }  // namespace
@@ -108,10 +112,10 @@ void ZModulator::Slot::CreateTransformation() {
 
 double ZModulator::Slot::Transform(double x) {
   if (Invert) x = 1.0 - x;
-  if (!TransformationEnabled) return x;
-  ZTryLockGuard guard(Lock, true);
-  if (!guard.Held() || Transformation == nullptr || !RefreshCurve(*Curve, *Transformation)) return x;
-  return Curve->Evaluate(x);
+  if (TransformationEnabled)
+    WithCurve(Lock, Curve.get(), Transformation.get(),
+              [&](ZEnvelopeCurve& c) { x = c.Evaluate(x); });
+  return x;
 }
 
 void ZModulator::Slot::TransformBlock(float* dst, const float* src, int32_t count) {
@@ -119,9 +123,9 @@ void ZModulator::Slot::TransformBlock(float* dst, const float* src, int32_t coun
     VecConstMinus(dst, src, count, 1.0f);
   else if (dst != src)
     std::copy(src, src + count, dst);
-  if (!TransformationEnabled) return;
-  ZTryLockGuard guard(Lock, true);
-  if (guard.Held() && Transformation != nullptr && RefreshCurve(*Curve, *Transformation)) Curve->MapBlock(dst, dst, count);
+  if (TransformationEnabled)
+    WithCurve(Lock, Curve.get(), Transformation.get(),
+              [&](ZEnvelopeCurve& c) { c.MapBlock(dst, dst, count); });
 }
 
 void ZModulator::ResetTransformation(ZEnvelope& envelope, ZLockable* lock) {
@@ -131,15 +135,14 @@ void ZModulator::ResetTransformation(ZEnvelope& envelope, ZLockable* lock) {
 }
 
 double ZModulator::TransformSum(double sum) {
-  ZTryLockGuard guard(transformationLock_, true);
-  if (!guard.Held() || !RefreshCurve(transformationCurve_, transformation_)) return sum;
-  return transformationCurve_.Evaluate(sum);
+  WithCurve(transformationLock_, &transformationCurve_, &transformation_,
+            [&](ZEnvelopeCurve& c) { sum = c.Evaluate(sum); });
+  return sum;
 }
 
 void ZModulator::TransformBlock(float* values, int32_t count) {
-  ZTryLockGuard guard(transformationLock_, true);
-  if (guard.Held() && RefreshCurve(transformationCurve_, transformation_))
-    transformationCurve_.MapBlock(values, values, count);
+  WithCurve(transformationLock_, &transformationCurve_, &transformation_,
+            [&](ZEnvelopeCurve& c) { c.MapBlock(values, values, count); });
 }
 
 ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
