@@ -5,13 +5,10 @@
 
 void ZMergerDelay::Setup(int32_t maxDelay, bool highQuality) {
   HighQuality = highQuality;
-  Span = highQuality ? kSincSpan : kCubicSpan;
-  Ring.SetLength(std::max(2 * maxDelay, 1) + Span - 1);
+  const int32_t span = highQuality ? kSincSpan : kCubicSpan;
+  Ring.SetLength(std::max(2 * maxDelay, 1) + span - 1);
   Ring.Clear();
-  const int32_t length = Ring.GetLength();
-  ReadLimit = length - Span;
-  Length = length;
-  ReadBase = Span / 2 + length - Span;
+  ReadBase = span / 2 + Ring.GetLength() - span;
 }
 
 // The integer part is taken downwards, so the fraction stays in [0, 1] for any offset.

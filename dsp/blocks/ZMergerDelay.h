@@ -23,9 +23,6 @@ class ZMergerDelay {
   float ReadCubicAt(double o) const;
 
   ZInterpolatedDelay Ring;
-  int32_t ReadLimit = 0;  // length - span
-  int32_t Span = kCubicSpan;
   bool HighQuality = false;
-  double Length = 0.0;
   double ReadBase = 0.0;  // span/2 + length - span
 };

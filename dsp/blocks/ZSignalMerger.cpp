@@ -32,7 +32,6 @@ void ZSignalMerger::Setup(int32_t channels, double sampleRate, int32_t mode, int
   SampleRate = sampleRate;
   MaxDelay = maxDelay;
   HighQuality = highQuality;
-  HighQualityCopy = highQuality;
   const auto n = static_cast<size_t>(Channels);
   switch (mode) {
     case FrequencyShift:

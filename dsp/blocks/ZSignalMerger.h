@@ -53,7 +53,6 @@ class ZSignalMerger {
   int32_t Channels = 0;
   double SampleRate = 0.0;
   int32_t MaxDelay = 0;
-  bool HighQualityCopy = false;
   int32_t Mode = Mix;
   std::vector<ZMergerDelay> Delays;
   ZPhaseSplitter PhaseSplitter;
