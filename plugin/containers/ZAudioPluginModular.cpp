@@ -119,14 +119,9 @@ void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
 
 void ZAudioPluginModular::Setup_Locked() {
   ZAudioPluginModuleHost::Setup_Locked();
-  ResizeLineBuffers(LineBuffers, LineCount, std::max(ActiveChannelCount, 2), GetChannelStride(),
-                    std::max(HostMaxBlockSize, 1024));
+  LineBuffers.Resize(LineCount, std::max(ActiveChannelCount, 2), GetChannelStride(),
+                     std::max(HostMaxBlockSize, 1024));
   BuildRouting(false);
-}
-
-void ZAudioPluginModular::ResizeLineBuffers(ZLineBuffers& buffers, int32_t lines,
-                                            int32_t channels, int32_t stride, int32_t length) {
-  buffers.Resize(lines, channels, stride, length);
 }
 
 void ZAudioPluginModular::BuildRouting(bool setupAfter) {

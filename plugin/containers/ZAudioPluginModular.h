@@ -57,11 +57,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void Setup_Locked() override;
   int32_t GetLatency() const override { return Latency; }
 
-  // Sizes a line-buffer array for lines x channels with stride slots a line, length samples a
-  // buffer.
-  static void ResizeLineBuffers(ZLineBuffers& buffers, int32_t lines, int32_t channels,
-                                int32_t stride, int32_t length);
-
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.
   std::vector<std::vector<Processor*>> Grid;
