@@ -49,6 +49,7 @@ void ZMovingAverage::Resize(double length, bool keepSign) {
 void ZMovingAverage::Clear() noexcept {
   position_ = 0;
   sum_ = 0.0;
+  reciprocal_ = length_ > 0 ? 1.0 / length_ : 0.0;
   if (ring_.Data() != nullptr) std::fill(ring_.Data(), ring_.Data() + ring_.Length(), 0.0f);
 }
 

@@ -19,8 +19,15 @@ class ZMovingAverage {
   // Changes N keeping the history: the ring, oldest value first, is resampled linearly onto the
   // new length (first and last values stay) and, unless keepSign, raised to at least 0.
   void Resize(double length, bool keepSign);
-  // Zeroes the position, the running sum and the ring; N stays.
+  // Zeroes the position, the running sum and the ring; N stays, and so does 1/N again after a
+  // Hold.
   void Clear() noexcept;
+  // Pins the mean at sum × reciprocal (a stand-in for a signal that is not there) until the
+  // next Clear or SetLength to another N; the ring is left alone.
+  void Hold(double sum, double reciprocal) noexcept {
+    sum_ = sum;
+    reciprocal_ = reciprocal;
+  }
   // Releases the ring (N becomes 0); the position and the sum become 0. SetLength must run
   // again before the next use.
   void Free() noexcept;

@@ -5,6 +5,7 @@
 
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/filters/ZLoudnessWeighting.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -25,9 +26,6 @@ constexpr WeightingSection kPsychoacoustic[4] = {
     {2.248291, ZFilter::Peak, 3.137128, -3.0},
     {0.41, ZFilter::HighShelf, 3.805944, 13.152},
 };
-
-// The K-weighting high-pass is scaled so that the weighting has unity gain at 1 kHz.
-constexpr double kLoudnessScale = 1.0049859725991726;
 
 void MakePassThrough(ZFilter& section) {
   section.b0 = 1.0;
@@ -96,12 +94,7 @@ void ZSideChainSettings::Prepare(double sampleRate) {
       Prefilter[k].Setup(w.type, w.gain, f, sampleRate, w.q);
     }
   }
-  LoudnessFilter[0].Setup(ZFilter::HighShelf, 4.0, 1501.5, sampleRate, 0.7072);
-  ZFilter& highPass = LoudnessFilter[1];
-  highPass.Setup(ZFilter::HighPass, 0.0, 38.05, sampleRate, 0.5);
-  highPass.b0 *= kLoudnessScale;
-  highPass.b1 *= kLoudnessScale;
-  highPass.b2 *= kLoudnessScale;
+  SetupLoudnessWeighting(LoudnessFilter, sampleRate);
   PhaseSplitter.Setup();
   Eq.SampleRate = sampleRate;
   Eq.RateSet = 1;

@@ -1,0 +1,119 @@
+#include "dsp/blocks/ZAutoGainControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tests/dsp/DspTestSignals.h"
+
+namespace {
+
+constexpr double kAgcRate = 48000.0;
+constexpr int32_t kAgcBlock = 480;
+
+// Runs `blocks` blocks of stereo noise through the gain control, the output being the input
+// times `outputScale` and delayed by `delay` samples (the plug-in's latency); returns the
+// output of the last block.
+std::vector<float> RunAgc(ZAutoGainControl& agc, int32_t blocks, float outputScale,
+                          int32_t delay = 0) {
+  const std::vector<float> noise = Noise(blocks * kAgcBlock + delay, 21);
+  std::vector<float> in[2], out[2];
+  for (int32_t b = 0; b < blocks; ++b) {
+    for (int32_t c = 0; c < 2; ++c) {
+      const float* source = noise.data() + delay + b * kAgcBlock;
+      in[c].assign(source, source + kAgcBlock);
+      out[c].assign(source - delay, source - delay + kAgcBlock);
+      for (float& v : out[c]) v *= outputScale;
+    }
+    const float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    agc.MeasureInput(inputs, kAgcBlock, 2);
+    agc.ProcessOutput(outputs, kAgcBlock, 2);
+  }
+  return out[0];
+}
+
+struct AgcCase {
+  const char* name;
+  float outputScale;    // of the output against the input
+  double seconds;       // since Setup
+  double expectedGain;  // reached at the end
+};
+
+TEST(ZAutoGainControl, GainMatchesTheLoudnessRatioWithinItsClampAndStartUpLimit) {
+  const AgcCase cases[] = {
+      {"silent output asks for unity", 0.0f, 3.0, 1.0},
+      {"louder output is attenuated at once", 10.0f, 0.5, 0.1},
+      {"20 dB quieter is held at 1 during start-up", 0.1f, 1.9, 1.0},
+      {"20 dB quieter is raised after start-up", 0.1f, 3.0, 10.0},
+      {"60 dB quieter is capped at 100", 0.001f, 3.0, 100.0},
+      {"80 dB louder is floored at 0.01", 10000.0f, 0.5, 0.01},
+  };
+  for (const AgcCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZAutoGainControl agc;
+    agc.Setup(2, kAgcRate);
+    RunAgc(agc, static_cast<int32_t>(c.seconds * kAgcRate / kAgcBlock), c.outputScale);
+    EXPECT_NEAR(agc.GetGain(), c.expectedGain, c.expectedGain * 1e-3);
+  }
+}
+
+TEST(ZAutoGainControl, FirstBlockFadesInFromZeroAndLaterBlocksRampFromTheLastGain) {
+  ZAutoGainControl agc;
+  agc.Setup(1, kAgcRate);
+  std::vector<float> in(kAgcBlock, 0.5f), out(kAgcBlock, 0.25f);
+  const float* inputs[1] = {in.data()};
+  float* outputs[1] = {out.data()};
+  agc.MeasureInput(inputs, kAgcBlock, 1);
+  agc.ProcessOutput(outputs, kAgcBlock, 1);
+  // Target 1 (start-up limit), reached linearly over the block.
+  EXPECT_EQ(out[0], 0.0f);
+  for (int32_t i = 0; i < kAgcBlock; i += 97)
+    EXPECT_NEAR(out[i], 0.25 * i / kAgcBlock, 1e-6) << i;
+  EXPECT_EQ(agc.GetGain(), 1.0);
+
+  // At the target the block is left as it is.
+  std::fill(out.begin(), out.end(), 0.5f);
+  agc.MeasureInput(inputs, kAgcBlock, 1);
+  agc.ProcessOutput(outputs, kAgcBlock, 1);
+  agc.MeasureInput(inputs, kAgcBlock, 1);
+  std::fill(out.begin(), out.end(), 0.5f);
+  agc.ProcessOutput(outputs, kAgcBlock, 1);
+  for (float v : out) ASSERT_NEAR(v, 0.5f, 1e-6f);
+}
+
+TEST(ZAutoGainControl, InputIsDelayedByTheLatencySoThatADelayedOutputKeepsUnityGain) {
+  // Short bursts make any misalignment of input and output show up as a gain away from 1.
+  constexpr int32_t kDelay = 4000;
+  constexpr int32_t kLength = 96000;
+  ZAutoGainControl aligned, undelayed;
+  aligned.SetLatency(kDelay);
+  aligned.Setup(1, kAgcRate);
+  undelayed.Setup(1, kAgcRate);
+  RunAgc(aligned, 400, 1.0f);  // past the start-up limit
+  RunAgc(undelayed, 400, 1.0f);
+  std::vector<float> signal = Noise(kLength, 5);
+  for (int32_t i = 0; i < kLength; ++i) signal[i] *= i % 24000 < 2000 ? 1.0f : 0.001f;
+  double worstAligned = 0.0, worstUndelayed = 0.0;
+  for (int32_t start = kDelay; start + kAgcBlock <= kLength; start += kAgcBlock) {
+    const float* inputs[1] = {signal.data() + start};
+    std::vector<float> out(signal.begin() + start - kDelay,
+                           signal.begin() + start - kDelay + kAgcBlock);
+    std::vector<float> out2 = out;
+    float* outputs[1] = {out.data()};
+    float* outputs2[1] = {out2.data()};
+    aligned.MeasureInput(inputs, kAgcBlock, 1);
+    aligned.ProcessOutput(outputs, kAgcBlock, 1);
+    undelayed.MeasureInput(inputs, kAgcBlock, 1);
+    undelayed.ProcessOutput(outputs2, kAgcBlock, 1);
+    if (start < kDelay + 24000) continue;  // the windows still hold the warm-up
+    worstAligned = std::max(worstAligned, std::fabs(20.0 * std::log10(aligned.GetGain())));
+    worstUndelayed = std::max(worstUndelayed, std::fabs(20.0 * std::log10(undelayed.GetGain())));
+  }
+  EXPECT_LT(worstAligned, 0.5);
+  EXPECT_GT(worstUndelayed, 20.0);
+}
+
+}  // namespace
