@@ -1,7 +1,5 @@
 #include "dsp/filters/ZFFT.h"
 
-#include <new>
-
 #include "core/ZException.h"
 
 namespace {
@@ -39,12 +37,12 @@ void ZFFT::SetSize(int32_t n) {
   ipp::FFTSizes sizes;
   ipp::FFTGetSizeR<float>(order, sizes);
   ZIppBuffer init;
-  if (!specBuffer_.Allocate(sizes.specBytes) || !init.Allocate(sizes.initBytes))
-    throw std::bad_alloc();
+  specBuffer_.Require(sizes.specBytes);
+  init.Require(sizes.initBytes);
   spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), init.Get());
   if (!spec_) {
     specBuffer_.Release();
-    throw std::bad_alloc();
+    ZIppBuffer::ThrowOutOfMemory();
   }
   workSize_ = sizes.workBytes;
   order_ = order;
@@ -53,7 +51,7 @@ void ZFFT::SetSize(int32_t n) {
 }
 
 void* ZFFT::Work() {
-  if (!workBuffer_.Get() && !workBuffer_.Allocate(workSize_)) throw std::bad_alloc();
+  if (!workBuffer_.Get()) workBuffer_.Require(workSize_);
   return workBuffer_.Get();
 }
 

@@ -23,7 +23,8 @@ class ZFFT {
 
   // (Re)builds the transform for N, a power of two from 1 to 2^27; 0 frees it. Nothing
   // happens when N and the inverse scaling are those already built. Any other N throws
-  // ZException "Invalid FFT size." (code 2) and keeps the transform as it was.
+  // ZException "Invalid FFT size." (code 2) and keeps the transform as it was; memory that
+  // cannot be had throws ZException "Out of memory." and leaves no transform built.
   void SetSize(int32_t n);
   int32_t GetSize() const noexcept { return size_; }
   // Throws as SetSize does for a size it would refuse.
@@ -36,7 +37,8 @@ class ZFFT {
   void SetScale(float scale) noexcept { scale_ = scale; }
   float GetScale() const noexcept { return scale_; }
 
-  // In place on GetSize() floats; the transform must be built.
+  // In place on GetSize() floats; the transform must be built. The first one allocates the
+  // work buffer (ZException "Out of memory." when it cannot).
   void Forward(float* data);
   void Inverse(float* data);
 

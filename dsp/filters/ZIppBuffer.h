@@ -1,7 +1,7 @@
 #pragma once
 // A slot that owns one block of the signal-processing layer's aligned memory (FFT
 // set-ups and work buffers). Release frees the block and empties the slot; an empty
-// slot is left alone. Nothing here can throw.
+// slot is left alone and releasing never fails. Only Require throws.
 
 #include <cstddef>
 #include <memory>
@@ -20,6 +20,9 @@ class ZIppBuffer {
     block_.reset(ipp::Malloc(bytes));
     return block_.get();
   }
+  // As Allocate, but memory that cannot be had throws ZException "Out of memory." (code 0).
+  void* Require(std::size_t bytes);
+  [[noreturn]] static void ThrowOutOfMemory();
   void Release() noexcept { block_.reset(); }
   void* Get() const noexcept { return block_.get(); }
 

@@ -208,6 +208,97 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   if (out != dst) std::memcpy(dst, out, sizeof(T) * n);
 }
 
+namespace {
+
+// The complex plans run in place, one pair per order for the life of the process.
+class ComplexPlanCache {
+ public:
+  ~ComplexPlanCache() {
+    for (auto& pair : plans_) {
+      if (pair.forward) fftw_destroy_plan(pair.forward);
+      if (pair.inverse) fftw_destroy_plan(pair.inverse);
+    }
+  }
+
+  const PlanPair<double>* Get(int order, fftw_complex* data) {
+    std::lock_guard<std::mutex> lock(PlannerMutex());
+    PlanPair<double>& pair = plans_[order];
+    const int n = 1 << order;
+    if (!pair.forward) pair.forward = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, kPlanFlags);
+    if (!pair.inverse) pair.inverse = fftw_plan_dft_1d(n, data, data, FFTW_BACKWARD, kPlanFlags);
+    return pair.forward && pair.inverse ? &pair : nullptr;
+  }
+
+  static ComplexPlanCache& Instance() {
+    static ComplexPlanCache cache;
+    return cache;
+  }
+
+ private:
+  std::array<PlanPair<double>, kMaxFFTOrder + 1> plans_{};
+};
+
+std::size_t ComplexBytes(int n) { return kAlignment + AlignUp(sizeof(fftw_complex) * n); }
+
+// Runs an in-place plan on dst (after copying src there), through the aligned work area
+// when dst is not aligned the way the plan was made.
+void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double scale,
+                void* workBuffer) {
+  if (src != dst) std::memmove(dst, src, sizeof(fftw_complex) * n);
+  auto* data = reinterpret_cast<fftw_complex*>(dst);
+  if (fftw_alignment_of(dst) != 0) {
+    data = AlignPointer<fftw_complex>(workBuffer);
+    std::memcpy(data, dst, sizeof(fftw_complex) * n);
+  }
+  fftw_execute_dft(plan, data, data);
+  if (scale != 1.0) {
+    double* values = reinterpret_cast<double*>(data);
+    for (int i = 0; i < 2 * n; ++i) values[i] *= scale;
+  }
+  if (reinterpret_cast<double*>(data) != dst) std::memcpy(dst, data, sizeof(fftw_complex) * n);
+}
+
+}  // namespace
+
+struct FFTSpecC64 {
+  int order;
+  int n;
+  double inverseScale;
+  const PlanPair<double>* plans;
+};
+
+bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept {
+  if (!ValidOrder(order)) return false;
+  const int n = 1 << order;
+  sizes.specBytes = static_cast<int>(sizeof(FFTSpecC64) + alignof(FFTSpecC64));
+  sizes.initBytes = static_cast<int>(ComplexBytes(n));
+  sizes.workBytes = static_cast<int>(ComplexBytes(n));
+  return true;
+}
+
+FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept {
+  if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
+  const int n = 1 << order;
+  const PlanPair<double>* plans =
+      ComplexPlanCache::Instance().Get(order, AlignPointer<fftw_complex>(initBuffer));
+  if (!plans) return nullptr;
+  void* at = reinterpret_cast<void*>(
+      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(FFTSpecC64) - 1) /
+      alignof(FFTSpecC64) * alignof(FFTSpecC64));
+  const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
+  return new (at) FFTSpecC64{order, n, inverseScale, plans};
+}
+
+void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
+                  void* workBuffer) noexcept {
+  RunComplex(spec.plans->forward, src, dst, spec.n, 1.0, workBuffer);
+}
+
+void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
+                  void* workBuffer) noexcept {
+  RunComplex(spec.plans->inverse, src, dst, spec.n, spec.inverseScale, workBuffer);
+}
+
 #define LOWDRIFT_IPP_FFT_INSTANTIATE(T)                                             \
   template bool FFTGetSizeR<T>(int, FFTSizes&) noexcept;                            \
   template FFTSpecR<T>* FFTInitR<T>(int, FFTScaling, void*, void*) noexcept;        \

@@ -49,4 +49,16 @@ void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
 template <typename T>
 void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept;
 
+// Complex FFT in double precision, on N interleaved (re, im) pairs, with the same sign and
+// scaling conventions as the real transform and the same set-up steps. In place or out of
+// place on buffers of any alignment.
+struct FFTSpecC64;
+
+bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept;
+FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept;
+void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
+                  void* workBuffer) noexcept;
+void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
+                  void* workBuffer) noexcept;
+
 }  // namespace ipp

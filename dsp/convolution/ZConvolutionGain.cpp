@@ -1,0 +1,102 @@
+#include "dsp/convolution/ZConvolutionGain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/ZException.h"
+#include "dsp/filters/ZFFT.h"
+#include "dsp/filters/ZIppBuffer.h"
+#include "dsp/filters/ZLoudnessWeighting.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "platform/ipp/IppComplex.h"
+#include "platform/ipp/IppMemory.h"
+#include "platform/ipp/IppVector.h"
+
+namespace {
+
+// -17 dB, a typical programme level.
+constexpr double kMeasureNoiseLevel = 0.1412537544622754;
+
+// Uniform white noise in [-1, 1) from a 48-bit linear congruential generator starting at 0, and
+// its pink shaping (a refined Kellet filter); deterministic, so every load of a response
+// measures the same gain.
+void FillMeasureNoise(float* out, int32_t count, int32_t noiseType) {
+  uint64_t s = 0;
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    s = (s * 25214903917ULL + 11ULL) & ((1ULL << 48) - 1);
+    const double w = static_cast<double>(s >> 16) * 4.656612874161595e-10 - 1.0;
+    if (noiseType != kConvolutionGainPinkNoise) {
+      out[i] = static_cast<float>(w * kMeasureNoiseLevel);
+      continue;
+    }
+    b0 = 0.99886 * b0 + 0.0555179 * w;
+    b1 = 0.99332 * b1 + 0.0750759 * w;
+    b2 = 0.969 * b2 + 0.153852 * w;
+    b3 = 0.8665 * b3 + 0.3104856 * w;
+    b4 = 0.55 * b4 + 0.5329522 * w;
+    b5 = -0.7616 * b5 - 0.016898 * w;
+    const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + 0.5362 * w;
+    b6 = 0.115926 * w;
+    out[i] = static_cast<float>(pink * kMeasureNoiseLevel);
+  }
+}
+
+// K-weighted energy of the last m of d samples of x, with fresh filter states; `weighted` is
+// scratch of d samples.
+double WeightedEnergy(ZFilter (&weighting)[kLoudnessSectionCount], const float* x,
+                      float* weighted, int32_t d, int32_t m) {
+  ZFilterState states[kLoudnessSectionCount];
+  VecProcessFloatAsDouble(weighting, states, kLoudnessSectionCount, x, weighted, d, true);
+  double energy = 0.0;
+  for (int32_t i = d - m; i < d; ++i) energy += static_cast<double>(weighted[i]) * weighted[i];
+  return energy;
+}
+
+}  // namespace
+
+double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLength,
+                              int32_t noiseType) {
+  if (!(sampleRate > 0.0) || ir == nullptr || irLength <= 0) return 1.0;
+  const auto second = static_cast<int32_t>(std::min(sampleRate, 1073741824.0));
+  int64_t d = irLength + static_cast<int64_t>(3.0 * second);
+  if (d >= 3) {
+    int64_t p = 1;
+    while (p < d) p <<= 1;
+    d = p;
+  }
+  if (d > (int64_t{1} << ipp::kMaxFFTOrder))
+    throw ZException("", "Impulse response is too long to process.", ZException::kGeneral);
+  const auto length = static_cast<int32_t>(d);
+  // After the response has rung in: the circular convolution wraps into the front only.
+  const int32_t m = std::max(second, irLength);
+
+  ipp::AlignedArray<float> noise, weighted, response;
+  try {
+    noise.Resize(length);
+    weighted.Resize(length);
+    response.Resize(length);
+  } catch (const std::bad_alloc&) {
+    ZIppBuffer::ThrowOutOfMemory();
+  }
+  FillMeasureNoise(noise.Data(), length, noiseType);
+  ZFilter weighting[kLoudnessSectionCount];
+  SetupLoudnessWeighting(weighting, sampleRate);
+  const double dry = WeightedEnergy(weighting, noise.Data(), weighted.Data(), length, m);
+
+  ipp::Copy(ir, response.Data(), irLength);
+  ZFFT fft;
+  fft.SetSize(length);
+  fft.Forward(noise.Data());
+  fft.Forward(response.Data());
+  float* a = noise.Data();
+  const float* b = response.Data();
+  // Perm form: the real bins 0 and N/2 first, then complex pairs.
+  a[0] *= b[0];
+  if (length > 1) a[1] *= b[1];
+  ipp::MulComplex(a + 2, b + 2, a + 2, (length - 2) / 2);
+  fft.Inverse(a);
+  const double wet = WeightedEnergy(weighting, a, weighted.Data(), length, m);
+  return std::sqrt(wet) > 1e-10 ? std::sqrt(dry) / std::sqrt(wet) : 1.0;
+}
