@@ -11,7 +11,7 @@ namespace {
 constexpr double kHookRate = 44100.0;
 constexpr int32_t kHookFrame = 2048;
 
-std::vector<float> Sine(double hz, int n) {
+std::vector<float> PitchSine(double hz, int n) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i)
     x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kHookRate));
@@ -30,7 +30,7 @@ struct Detector {
     detector.Clear();
   }
   void Feed(double hz) {
-    const std::vector<float> x = Sine(hz, 8 * kHookFrame);
+    const std::vector<float> x = PitchSine(hz, 8 * kHookFrame);
     detector.Feed(x.data(), static_cast<int32_t>(x.size()));
   }
 };

@@ -1,0 +1,196 @@
+#include "dsp/filters/ZLinearPhaseCrossover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "platform/ipp/IppVector.h"
+
+namespace {
+
+// A slope of 0 would make the transition infinitely wide; this keeps its limit (-6 dB in
+// every band) finite.
+constexpr double kMinSplitSlope = 1e-10;
+
+// The amount at which a bin counts as fully transient, for a resolution r in seconds.
+double TransientThreshold(double r) {
+  return ((((((6571.60321045 * r - 4340.17949486) * r + 1110.73858786) * r - 139.423931897) * r +
+            9.19609538838) *
+               r -
+           0.354776623542) *
+              r +
+          0.01040297688);
+}
+
+}  // namespace
+
+void ZLevelSplit::Set(int32_t count, const double* values, double slope) {
+  count_ = std::max(count, 0);
+  slope_ = std::max(std::fabs(slope), kMinSplitSlope);
+  const auto edges = static_cast<size_t>(std::max(count_ - 1, 0));
+  upper_.assign(edges, 0.0);
+  lower_.assign(edges, 0.0);
+  for (size_t i = 0; i < edges; ++i) {
+    upper_[i] = values[i] + 6.0 / slope_;
+    lower_[i] = values[i] - 6.0 / slope_;
+  }
+}
+
+double ZLevelSplit::GainDb(int32_t band, double level) const noexcept {
+  double gain = 0.0;
+  const auto edges = static_cast<int32_t>(upper_.size());
+  for (int32_t i = 0; i < edges; ++i) {
+    gain += i < band ? std::min(slope_ * (level - upper_[static_cast<size_t>(i)]), 0.0)
+                     : std::min(slope_ * (lower_[static_cast<size_t>(i)] - level), 0.0);
+  }
+  return gain;
+}
+
+void ZTransientDetector::Configure(double resolution, double release, double frameRate) {
+  resolution_ = resolution;
+  release_ = release;
+  frameRate_ = frameRate;
+  rateScale_ = frameRate * 2.2675736961451248e-05;
+  const double frames = std::clamp(resolution * frameRate, 1.0, 1048576.0);
+  const auto length = static_cast<size_t>(frames);
+  if (length != window_.size()) {
+    window_.assign(length, 0.0f);
+    reciprocal_ = 1.0 / static_cast<double>(length);
+    index_ = 0;
+    sum_ = 0.0;
+  }
+  threshold_ = TransientThreshold(resolution);
+  decay_ = std::fabs(frameRate * release) < 1e-10 ? 0.0 : std::exp(-1.0 / (frameRate * release));
+}
+
+void ZTransientDetector::Clear() noexcept {
+  std::fill(window_.begin(), window_.end(), 0.0f);
+  index_ = 0;
+  sum_ = 0.0;
+  hold_ = 0.0;
+}
+
+float ZTransientDetector::Process(float level) noexcept {
+  float& oldest = window_[static_cast<size_t>(index_)];
+  const double sum = sum_ - oldest + level;
+  oldest = level;
+  if (++index_ == static_cast<int32_t>(window_.size())) index_ = 0;
+  const double previous = std::max(sum_ * reciprocal_, 1e-8);
+  const double current = std::max(sum * reciprocal_, 1e-8);
+  sum_ = sum;
+  const double ratio = current / previous;
+  const double amount =
+      ratio > 1.0 ? std::min((ratio - 1.0) * rateScale_, threshold_) / threshold_ : 0.0;
+  hold_ = std::max(amount, decay_ * hold_);
+  return static_cast<float>(std::min(hold_, 1.0));
+}
+
+void ZBandBuffers::Resize(int32_t bands, int32_t channels, int32_t stride, int32_t samples) {
+  if (bands == bands_ && channels == channels_ && stride == stride_ && samples == samples_) return;
+  const int32_t buffers = bands * channels;
+  if (buffers != bands_ * channels_ || samples > capacity_) {
+    capacity_ = std::max(samples, capacity_);
+    storage_.assign(static_cast<size_t>(buffers) * static_cast<size_t>(capacity_), 0.0f);
+  }
+  table_.assign(static_cast<size_t>(bands * stride), nullptr);
+  for (int32_t b = 0; b < bands; ++b)
+    for (int32_t c = 0; c < channels; ++c)
+      table_[static_cast<size_t>(c + stride * b)] =
+          storage_.data() + static_cast<size_t>(b * channels + c) * capacity_;
+  bands_ = bands;
+  channels_ = channels;
+  stride_ = stride;
+  samples_ = samples;
+}
+
+void ZLinearPhaseCrossover::Configure(ZCrossoverDesign& design) {
+  mode_ = design.mode;
+  bandCount_ = std::max(design.bandCount, 1);
+  sampleRate_ = design.sampleRate;
+  splitValues_.assign(static_cast<size_t>(bandCount_ - 1), 0.0);
+  const int32_t given = std::min(design.splitCount, bandCount_ - 1);
+  if (design.splitValues != nullptr) std::copy_n(design.splitValues, given, splitValues_.begin());
+  tone_ = design.tone;
+  smoothingBins_ = design.smoothingBins;
+  transientResolution_ = design.transientResolution;
+  transientRelease_ = design.transientRelease;
+
+  design.maxChannels = std::max(design.channels, design.maxChannels);
+  SetOverlap(design.overlap);
+  SetFrameSize(design.frameSize);
+  SetLayout(design.channels, design.maxChannels, 1, bandCount_);
+  Allocate();
+  split_.Set(bandCount_, splitValues_.data(), design.slope);
+  const int32_t bins = size_ / 2;
+  scratch_.Resize(3 * bins);
+  if (mode_ != ZCrossoverDesign::kTransientMode || size_ < 2) return;
+  const double frameRate = sampleRate_ / (size_ - keep_);
+  detectors_.resize(static_cast<size_t>(GetChannels()));
+  for (std::vector<ZTransientDetector>& channel : detectors_) {
+    channel.resize(static_cast<size_t>(bins));
+    for (ZTransientDetector& detector : channel)
+      detector.Configure(transientResolution_, transientRelease_, frameRate);
+  }
+}
+
+void ZLinearPhaseCrossover::Reserve(int32_t samples) {
+  bandBuffers_.Resize(bandCount_, GetChannels(), GetChannelStride(), samples);
+}
+
+void ZLinearPhaseCrossover::Reset() {
+  ClearFrames();
+  for (std::vector<ZTransientDetector>& channel : detectors_)
+    for (ZTransientDetector& detector : channel) detector.Clear();
+}
+
+void ZLinearPhaseCrossover::Process(int32_t band, const float* const* inputs,
+                                    float* const* outputs, int32_t samples) {
+  if (samples <= 0) return;
+  if (band == 0) {
+    bandBuffers_.Resize(bandCount_, GetChannels(), GetChannelStride(), samples);
+    RunFrames(inputs, bandBuffers_.Table(), samples);
+  }
+  if (band < 0 || band >= bandCount_ || outputs == nullptr) return;
+  const int32_t count = std::min(samples, bandBuffers_.GetSampleCapacity());
+  for (int32_t c = 0; c < GetChannels(); ++c) {
+    const float* source = bandBuffers_.Channel(band, c);
+    if (outputs[c] != nullptr && source != nullptr) ipp::Copy(source, outputs[c], count);
+  }
+}
+
+void ZLinearPhaseCrossover::ProcessSpectra(float* const* inputSpectra, float* const* outputSpectra,
+                                           int32_t size) {
+  const int32_t bins = size / 2;
+  if (bins < 1) return;
+  float* magnitude = scratch_.Data();
+  float* level = magnitude + bins;
+  float* smoothed = level + bins;
+  const int32_t stride = GetChannelStride();
+  const bool transient = mode_ == ZCrossoverDesign::kTransientMode && size >= 2;
+  for (int32_t c = 0; c < GetChannels(); ++c) {
+    const float* spectrum = inputSpectra[c];
+    // The pair at 0 (DC and Nyquist) counts as one complex value.
+    ipp::Magnitude(spectrum, magnitude, bins);
+    ipp::MulC(magnitude, static_cast<float>(std::sqrt(1.0 / size)), level, bins);
+    if (std::fabs(tone_) >= 1e-10) VecExpGainRamp(level, level, bins, tone_, sampleRate_);
+    if (smoothingBins_ >= 1) {
+      VecMovingAverage(smoothed, level, bins, smoothingBins_, true);
+      ipp::Copy(smoothed, level, bins);
+    }
+    if (transient) {
+      std::vector<ZTransientDetector>& detectors = detectors_[static_cast<size_t>(c)];
+      for (int32_t k = 0; k < bins; ++k) level[k] = detectors[static_cast<size_t>(k)].Process(level[k]);
+    }
+    for (int32_t k = 0; k < bins; ++k) level[k] = std::log(std::max(level[k], 1e-15f)) * 8.68588924407959f;
+    for (int32_t b = 0; b < bandCount_; ++b) {
+      float* out = outputSpectra[c + stride * b];
+      // A real gain per bin keeps each bin's phase.
+      for (int32_t k = 0; k < bins; ++k) {
+        const auto gain =
+            static_cast<float>(std::exp(split_.GainDb(b, level[k]) * 0.115129254758358));
+        out[2 * k] = spectrum[2 * k] * gain;
+        out[2 * k + 1] = spectrum[2 * k + 1] * gain;
+      }
+    }
+  }
+}

@@ -1,0 +1,147 @@
+#pragma once
+// ZLinearPhaseCrossover: splits a signal into bands not by frequency but by how loud (level
+// mode) or how transient (transient mode) each frequency bin of each frame is. Every band gets
+// a real gain per bin, so the split adds no phase shift, only the frame latency (the frame
+// size). At a split value both neighbouring bands are at -6 dB; a bin 6/slope dB beyond it is at
+// 0 dB in one band and attenuated by the slope in the other.
+//
+// Owner sequence: fill a ZCrossoverDesign, Configure, Reset on transport reset, Process per
+// block for bands 0, 1, ... in order with the same inputs. Single-threaded.
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/filters/ZSpectralProcessor.h"
+
+struct ZCrossoverDesign {
+  static constexpr int32_t kLevelMode = 0;
+  static constexpr int32_t kTransientMode = 1;
+
+  int32_t mode = kLevelMode;
+  int32_t channels = 2;
+  // The table stride; Configure writes back max(channels, maxChannels).
+  int32_t maxChannels = 2;
+  int32_t frameSize = 1024;
+  int32_t bandCount = 2;
+  double sampleRate = 44100.0;
+  double overlap = 0.75;
+  // bandCount - 1 split values in dB (levels, or transient amounts in transient mode).
+  const double* splitValues = nullptr;
+  int32_t splitCount = 0;
+  double slope = 1.0;
+  double tone = 0.0;  // dB per octave above 20 Hz
+  int32_t smoothingBins = 0;
+  double transientResolution = 0.01;  // s
+  double transientRelease = 0.1;      // s
+};
+
+// Band edges in dB: split i has its transition from lower[i] to upper[i], 12/slope dB wide,
+// centred on its value.
+class ZLevelSplit {
+ public:
+  // count bands from count - 1 values (missing values read as 0 dB); slope is taken as |slope|.
+  void Set(int32_t count, const double* values, double slope);
+  // Gain in dB of `band` for a bin at `level` dB: a single band gets 0 dB.
+  double GainDb(int32_t band, double level) const noexcept;
+
+  int32_t GetCount() const noexcept { return count_; }
+  double GetSlope() const noexcept { return slope_; }
+  const std::vector<double>& GetUpper() const noexcept { return upper_; }
+  const std::vector<double>& GetLower() const noexcept { return lower_; }
+
+ private:
+  int32_t count_ = 0;
+  std::vector<double> upper_;
+  std::vector<double> lower_;
+  double slope_ = 0.0;
+};
+
+// The transient detector of one bin: the ratio of the moving mean of its level over the last
+// `resolution` seconds of frames to the mean one frame earlier, turned into an amount in 0..1
+// that is held and decays with the release.
+class ZTransientDetector {
+ public:
+  // Resizes (and then zeroes) the window when its length changes.
+  void Configure(double resolution, double release, double frameRate);
+  // Zeroes the window, its sum and index and the hold.
+  void Clear() noexcept;
+  // Pushes one frame's level and returns the held amount, at most 1.
+  float Process(float level) noexcept;
+
+  double GetThreshold() const noexcept { return threshold_; }
+  double GetDecay() const noexcept { return decay_; }
+  double GetHold() const noexcept { return hold_; }
+  int32_t GetWindowLength() const noexcept { return static_cast<int32_t>(window_.size()); }
+
+ private:
+  double resolution_ = 0.0;
+  double frameRate_ = 0.0;
+  double rateScale_ = 0.0;
+  double threshold_ = 0.0;
+  std::vector<float> window_;
+  int32_t index_ = 0;
+  double sum_ = 0.0;
+  double reciprocal_ = 1.0;
+  double release_ = 0.0;
+  double decay_ = 0.0;
+  double hold_ = 0.0;
+};
+
+// The output block handed to callers: bands x channels buffers of `samples` floats in one
+// allocation, and a table of bands x stride pointers (null beyond the channel count).
+class ZBandBuffers {
+ public:
+  // Does nothing when nothing changed; storage grows only.
+  void Resize(int32_t bands, int32_t channels, int32_t stride, int32_t samples);
+  float* const* Table() const noexcept { return table_.data(); }
+  float* Channel(int32_t band, int32_t channel) const noexcept {
+    return table_[static_cast<size_t>(channel + stride_ * band)];
+  }
+  int32_t GetSampleCapacity() const noexcept { return capacity_; }
+
+ private:
+  std::vector<float> storage_;
+  std::vector<float*> table_;
+  int32_t bands_ = 0;
+  int32_t channels_ = 0;
+  int32_t stride_ = 0;
+  int32_t samples_ = 0;
+  int32_t capacity_ = 0;
+};
+
+class ZLinearPhaseCrossover : public ZSpectralProcessor {
+ public:
+  // Copies the design, sizes everything and builds the split and, in transient mode, the
+  // detectors (histories are kept where the window length did not change). Throws ZException
+  // "Invalid FFT size." for a frame size that is not a power of two.
+  void Configure(ZCrossoverDesign& design);
+  // Reserves the band buffers for blocks of up to `samples`, so that Process allocates nothing.
+  void Reserve(int32_t samples);
+  // Back to the start of the stream, detectors cleared.
+  void Reset();
+  // [audio thread] Band 0 runs the frames for all bands; every call copies band `band`'s
+  // channels to outputs (table as the inputs: channel + stride * 0).
+  void Process(int32_t band, const float* const* inputs, float* const* outputs, int32_t samples);
+
+  const ZLevelSplit& GetSplit() const noexcept { return split_; }
+  int32_t GetBandCount() const noexcept { return bandCount_; }
+
+ protected:
+  void ProcessSpectra(float* const* inputSpectra, float* const* outputSpectra,
+                      int32_t size) override;
+
+ private:
+  ZLevelSplit split_;
+  int32_t mode_ = ZCrossoverDesign::kLevelMode;
+  int32_t bandCount_ = 0;
+  double sampleRate_ = 0.0;
+  std::vector<double> splitValues_;
+  double tone_ = 0.0;
+  int32_t smoothingBins_ = 0;
+  double transientResolution_ = 0.0;
+  double transientRelease_ = 0.0;
+  std::vector<std::vector<ZTransientDetector>> detectors_;
+  ZBandBuffers bandBuffers_;
+  // One frame's magnitudes, phases, levels and smoothing scratch.
+  ipp::AlignedArray<float> scratch_;
+};
