@@ -25,6 +25,7 @@
 #include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "dsp/blocks/ZBypassCrossfade.h"
+#include "dsp/blocks/ZAutoGainControl.h"
 #include "dsp/blocks/ZOutputLimiter.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
@@ -528,6 +529,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // The "Limiter" setting as the last set-up took it over.
   bool LimiterOn = false;
   ZOutputLimiter OutputLimiter;
+  // The "AGC" setting as UpdateLatencyCompensation last took it over, and the gain control it
+  // set up then.
+  bool AGCOn = false;
+  ZAutoGainControl AGCProcessor;
   // One line per channel beyond ProcessChannelCount per bus, and one per processed channel
   // per bus; both delay by the total latency (UpdateLatencyCompensation sizes them).
   ZDelayLineList PassThroughDelays;

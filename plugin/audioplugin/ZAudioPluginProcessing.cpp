@@ -124,6 +124,13 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     const int32_t length = std::min(count - done, kMaxPieceLength);
     const ZTransportInfo start = GetTransport();
     UpdateModulatorBlockSize(length);
+    if (AGCOn) {
+      // Why 0.05: a plug-in without inputs is held at that mean power, about -13 dB.
+      if (inputBuses == 0)
+        AGCProcessor.HoldInputPower(0.05, 1.0);
+      else
+        AGCProcessor.MeasureInput(in.data(), length, channels);
+    }
     ZChannelPointers dry = in;
     if (dryCopy) {
       float* scratch = DryScratch.data();
@@ -141,6 +148,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
       ProcessUpsampled(dryInputs, out.data(), length);
     else
       ProcessSubBlocks(dryInputs, out.data(), length);
+    if (AGCOn && outputBuses > 0) AGCProcessor.ProcessOutput(out.data(), length, channels);
     if (LimiterOn && outputBuses > 0) OutputLimiter.Process(out.data(), channels, length);
     FinishBypass(dryInputs, out.data(), length);
     done += length;

@@ -111,6 +111,11 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
                    LatencyCompensation.audition.length);
   ResizeDelayLines(BypassDelays, LatencyCompensation.bypass.count,
                    LatencyCompensation.bypass.length);
+  AGCOn = AGC != 0;
+  if (AGCOn) {
+    AGCProcessor.SetLatency(in.totalLatency);
+    AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
+  }
 }
 
 void ZAudioPlugin::Restart() {
