@@ -16,17 +16,23 @@ class CrossoverProbe : public ZLinearPhaseCrossover {
   using ZLinearPhaseCrossover::ProcessSpectra;
 };
 
+// Two bands of one channel, split at *split.
+ZCrossoverDesign TwoBands(const double* split, int32_t frameSize) {
+  ZCrossoverDesign design;
+  design.channels = 1;
+  design.maxChannels = 1;
+  design.frameSize = frameSize;
+  design.bandCount = 2;
+  design.splitValues = split;
+  design.splitCount = 1;
+  return design;
+}
+
 double Db(double amplitude) { return 20.0 * std::log10(amplitude); }
 
 TEST(ZLinearPhaseCrossover, ABinAtTheSplitValueIsAtMinusSixDecibelsInBothBands) {
   const double split = -20.0;
-  ZCrossoverDesign design;
-  design.channels = 1;
-  design.maxChannels = 1;
-  design.frameSize = 64;
-  design.bandCount = 2;
-  design.splitValues = &split;
-  design.splitCount = 1;
+  ZCrossoverDesign design = TwoBands(&split, 64);
   design.slope = 1.1;
   CrossoverProbe crossover;
   crossover.Configure(design);
@@ -117,16 +123,11 @@ double Energy(const std::vector<float>& x, size_t from, size_t to) {
 
 TEST(ZLinearPhaseCrossover, TransientSplitSeparatesAClickFromASteadyTone) {
   const double split = -20.0;
-  ZCrossoverDesign design;
+  ZCrossoverDesign design = TwoBands(&split, 1024);
   design.mode = ZCrossoverDesign::kTransientMode;
-  design.channels = 1;
   design.maxChannels = 2;
-  design.frameSize = 1024;
   design.overlap = 0.75;
-  design.bandCount = 2;
   design.sampleRate = 48000.0;
-  design.splitValues = &split;
-  design.splitCount = 1;
   design.transientResolution = 0.01;
   design.transientRelease = 0.02;
   ZLinearPhaseCrossover crossover;
@@ -152,12 +153,7 @@ TEST(ZLinearPhaseCrossover, TransientSplitSeparatesAClickFromASteadyTone) {
 
 TEST(ZLinearPhaseCrossover, LaterBandsOnlyCopyWhatTheBandZeroCallComputed) {
   const double split = -30.0;
-  ZCrossoverDesign design;
-  design.channels = 1;
-  design.maxChannels = 1;
-  design.frameSize = 256;
-  design.splitValues = &split;
-  design.splitCount = 1;
+  ZCrossoverDesign design = TwoBands(&split, 256);
   ZLinearPhaseCrossover a, b;
   a.Configure(design);
   b.Configure(design);
