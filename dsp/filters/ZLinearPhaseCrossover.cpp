@@ -51,7 +51,8 @@ void ZTransientDetector::Configure(double resolution, double release, double fra
   release_ = release;
   frameRate_ = frameRate;
   rateScale_ = frameRate * 2.2675736961451248e-05;
-  const double frames = std::clamp(resolution * frameRate, 1.0, 1048576.0);
+  const double product = resolution * frameRate;
+  const double frames = std::isfinite(product) ? std::clamp(product, 1.0, 1048576.0) : 1.0;
   const auto length = static_cast<size_t>(frames);
   if (length != window_.size()) {
     window_.assign(length, 0.0f);
@@ -151,7 +152,8 @@ void ZLinearPhaseCrossover::Process(int32_t band, const float* const* inputs,
     RunFrames(inputs, bandBuffers_.Table(), samples);
   }
   if (band < 0 || band >= bandCount_ || outputs == nullptr) return;
-  const int32_t count = std::min(samples, bandBuffers_.GetSampleCapacity());
+  // Never more than the band-0 call computed.
+  const int32_t count = std::min(samples, bandBuffers_.GetSamples());
   for (int32_t c = 0; c < GetChannels(); ++c) {
     const float* source = bandBuffers_.Channel(band, c);
     if (outputs[c] != nullptr && source != nullptr) ipp::Copy(source, outputs[c], count);
@@ -179,9 +181,12 @@ void ZLinearPhaseCrossover::ProcessSpectra(float* const* inputSpectra, float* co
     }
     if (transient) {
       std::vector<ZTransientDetector>& detectors = detectors_[static_cast<size_t>(c)];
-      for (int32_t k = 0; k < bins; ++k) level[k] = detectors[static_cast<size_t>(k)].Process(level[k]);
+      for (int32_t k = 0; k < bins; ++k)
+        level[k] = detectors[static_cast<size_t>(k)].Process(level[k]);
     }
-    for (int32_t k = 0; k < bins; ++k) level[k] = std::log(std::max(level[k], 1e-15f)) * 8.68588924407959f;
+    // To dB; the floor keeps silence finite.
+    for (int32_t k = 0; k < bins; ++k)
+      level[k] = std::log(std::max(level[k], 1e-15f)) * 8.68588924407959f;
     for (int32_t b = 0; b < bandCount_; ++b) {
       float* out = outputSpectra[c + stride * b];
       // A real gain per bin keeps each bin's phase.

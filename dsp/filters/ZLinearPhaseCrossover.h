@@ -97,6 +97,7 @@ class ZBandBuffers {
   float* Channel(int32_t band, int32_t channel) const noexcept {
     return table_[static_cast<size_t>(channel + stride_ * band)];
   }
+  int32_t GetSamples() const noexcept { return samples_; }
   int32_t GetSampleCapacity() const noexcept { return capacity_; }
 
  private:

@@ -105,7 +105,8 @@ std::vector<std::vector<float>> SplitSignal(ZLinearPhaseCrossover& crossover,
                                             const std::vector<float>& x, int32_t block) {
   std::vector<std::vector<float>> bands(2, std::vector<float>(x.size(), 0.0f));
   for (size_t at = 0; at < x.size(); at += static_cast<size_t>(block)) {
-    const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), x.size() - at));
+    const auto n =
+        static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), x.size() - at));
     const float* inputs[1] = {x.data() + at};
     for (int32_t b = 0; b < 2; ++b) {
       float* outputs[1] = {bands[static_cast<size_t>(b)].data() + at};
