@@ -27,10 +27,9 @@ class CopyingProcessor : public ZSpectralProcessor {
 };
 
 TEST(ZSpectralProcessor, ACopyingHookReproducesTheInputDelayedByTheFrameSize) {
-  const int32_t kSizes[] = {8, 64, 512, 4096};
   const double kOverlaps[] = {0.5, 0.75, 0.875};
   const int32_t kBlocks[] = {1, 37, 512, 5000};
-  for (int32_t size : kSizes) {
+  for (int32_t size = 8; size <= 16384; size *= 2) {
     for (double overlap : kOverlaps) {
       for (int32_t block : kBlocks) {
         SCOPED_TRACE(testing::Message() << "size " << size << ", overlap " << overlap
