@@ -116,4 +116,40 @@ TEST(ZAutoGainControl, InputIsDelayedByTheLatencySoThatADelayedOutputKeepsUnityG
   EXPECT_GT(worstUndelayed, 20.0);
 }
 
+TEST(ZAutoGainControl, AHeldInputPowerSettlesTheOutputAtThatWeightedMeanPower) {
+  // An owner without inputs pins the input power at 0.05 before every block.
+  constexpr int32_t kBlocks = 300;
+  ZAutoGainControl agc;
+  agc.Setup(1, kAgcRate);
+  std::vector<float> raw = Noise(kBlocks * kAgcBlock, 9);
+  for (float& v : raw) v *= 0.01f;
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    std::vector<float> out(raw.begin() + b * kAgcBlock, raw.begin() + (b + 1) * kAgcBlock);
+    float* outputs[1] = {out.data()};
+    agc.HoldInputPower(0.05, 1.0);
+    agc.ProcessOutput(outputs, kAgcBlock, 1);
+  }
+  // The K-weighted mean power of the unscaled output over the last window.
+  ZFilter weighting[kLoudnessSectionCount];
+  SetupLoudnessWeighting(weighting, kAgcRate);
+  ZFilterState states[kLoudnessSectionCount];
+  double power = 0.0;
+  const auto window = static_cast<int32_t>(ZAutoGainControl::kWindowSeconds * kAgcRate);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    double y = raw[i];
+    for (int32_t k = 0; k < kLoudnessSectionCount; ++k) {
+      const ZFilter& f = weighting[k];
+      ZFilterState& s = states[k];
+      const double out = f.b0 * y + f.b1 * s.x1 + f.b2 * s.x2 + f.fb1 * s.y1 + f.fb2 * s.y2;
+      s.x2 = s.x1;
+      s.x1 = y;
+      s.y2 = s.y1;
+      s.y1 = out;
+      y = out;
+    }
+    if (i >= raw.size() - static_cast<size_t>(window)) power += y * y / window;
+  }
+  EXPECT_NEAR(agc.GetGain(), std::sqrt(0.05 / power), 1e-3 * std::sqrt(0.05 / power));
+}
+
 }  // namespace
