@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -158,6 +159,7 @@ TEST(ZLinearPhaseCrossover, LaterBandsOnlyCopyWhatTheBandZeroCallComputed) {
   ZLinearPhaseCrossover a, b;
   a.Configure(design);
   b.Configure(design);
+  b.Reserve(2000);
   const std::vector<float> x = Noise(1000, 4), other = Noise(1000, 5);
   std::vector<float> fromA(1000), fromB(1000), again(1000);
   const float* in[1] = {x.data()};
@@ -172,6 +174,13 @@ TEST(ZLinearPhaseCrossover, LaterBandsOnlyCopyWhatTheBandZeroCallComputed) {
   b.Process(1, nullptr, outAgain, 1000);
   EXPECT_EQ(fromA, fromB);
   EXPECT_EQ(fromA, again);
+
+  // A longer request than band 0 ran gets only what band 0 computed.
+  std::vector<float> longer(2000, 7.0f);
+  float* outLonger[1] = {longer.data()};
+  b.Process(1, in, outLonger, 2000);
+  EXPECT_TRUE(std::equal(fromA.begin(), fromA.end(), longer.begin()));
+  EXPECT_EQ(longer[1000], 7.0f);
 }
 
 }  // namespace
