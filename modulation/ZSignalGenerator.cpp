@@ -164,21 +164,23 @@ void ZSignalGenerator::Update() {
   PostUpdated(true);
 }
 
-bool ZSignalGenerator::UpdateIfChanged() {
+bool ZSignalGenerator::UpdateIfChanged() noexcept {
   if (!changed_.exchange(false)) return false;
-  bool rendered = false;
   try {
-    ZTryLockGuard guard(*lock_, true);
-    rendered = guard.Held() && RenderAndPublish(false);
+    bool rendered;
+    {
+      ZTryLockGuard guard(*lock_, true);
+      rendered = guard.Held() && RenderAndPublish(false);
+    }
+    if (rendered) {
+      PostUpdated(false);
+      return true;
+    }
   } catch (...) {
-    rendered = false;
+    // Keep the last table and try again at the next block.
   }
-  if (!rendered) {
-    changed_.store(true);
-    return false;
-  }
-  PostUpdated(false);
-  return true;
+  changed_.store(true);
+  return false;
 }
 
 void ZSignalGenerator::RenderPreview(float* out) {

@@ -132,7 +132,7 @@ class ZSignalGenerator : public ZEventLinks {
   // [audio thread] When the changed flag is set: clears it and renders as Update does, but only
   // when the lock and a free table can be had at once; otherwise sets the flag again and keeps
   // the previous table. True when it rendered.
-  bool UpdateIfChanged();
+  bool UpdateIfChanged() noexcept;
   // Renders the stored settings into out (8192 floats); the published table stays.
   void RenderPreview(float* out);
 

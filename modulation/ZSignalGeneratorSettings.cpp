@@ -6,16 +6,29 @@
 
 #include "modulation/ZSignalShapes.h"
 
-ZSignalGeneratorSettings::ShapeSettings::ShapeSettings() : Shape(ZSignalShapes::kSine) {
+namespace {
+
+// The straight line from (low, low) to (1, 1), with both ranges from low to 1.
+void SetIdentity(ZEnvelope& envelope, double low) {
+  envelope.MinX = low;
+  envelope.MaxX = 1.0;
+  envelope.MinY = low;
+  envelope.MaxY = 1.0;
+  envelope.SetLine(low, 1.0);
+}
+
+}  // namespace
+
+ZSignalGeneratorValues::ShapeSettings::ShapeSettings() : Shape(ZSignalShapes::kSine) {
   for (int32_t i = 0; i < kStepCount; ++i) Steps[static_cast<size_t>(i)] = i % 2 == 0 ? 1.0 : -1.0;
 }
 
-ZSignalGeneratorSettings::HarmonicSettings::HarmonicSettings() {
+ZSignalGeneratorValues::HarmonicSettings::HarmonicSettings() {
   Magnitudes.fill(0.0f);
   Magnitudes[0] = 1.0f;
 }
 
-ZSignalGeneratorSettings::ZSignalGeneratorSettings() : CustomSampleCycle(kTableSize, 0.0f) {
+ZSignalGeneratorSettings::ZSignalGeneratorSettings() {
   Reset(0);
 }
 
@@ -31,16 +44,8 @@ void ZSignalGeneratorSettings::Reset(uint32_t seed) {
   Fundamental = 1.0;
   TransformEnable = false;
   AmplitudeTransformEnable = false;
-  Transform.MinX = 0.0;
-  Transform.MaxX = 1.0;
-  Transform.MinY = 0.0;
-  Transform.MaxY = 1.0;
-  Transform.SetLine(0.0, 1.0);
-  AmplitudeTransform.MinX = -1.0;
-  AmplitudeTransform.MaxX = 1.0;
-  AmplitudeTransform.MinY = -1.0;
-  AmplitudeTransform.MaxY = 1.0;
-  AmplitudeTransform.SetLine(-1.0, 1.0);
+  SetIdentity(Transform, 0.0);
+  SetIdentity(AmplitudeTransform, -1.0);
   Shape = ShapeSettings();
   Count = 32;
   Seed = seed;
@@ -55,37 +60,10 @@ void ZSignalGeneratorSettings::Reset(uint32_t seed) {
 
 void ZSignalGeneratorSettings::CopyFrom(const ZSignalGeneratorSettings& other) {
   if (&other == this) return;
-  Mode = other.Mode;
-  Normalize = other.Normalize;
-  Invert = other.Invert;
-  InterpolateShapeChanges = other.InterpolateShapeChanges;
-  Interpolate10 = other.Interpolate10;
-  Assignable = other.Assignable;
-  ShowHighlightPosition = other.ShowHighlightPosition;
+  static_cast<ZSignalGeneratorValues&>(*this) = other;
   CustomShape.CopyFrom(other.CustomShape);
-  CustomSample = other.CustomSample;
-  std::copy(other.CustomSampleCycle.begin(), other.CustomSampleCycle.end(),
-            CustomSampleCycle.begin());
-  StepItemCount = other.StepItemCount;
-  Types = other.Types;
-  StepBaseLowest = other.StepBaseLowest;
-  StepQuantization = other.StepQuantization;
-  Fundamental = other.Fundamental;
-  TransformEnable = other.TransformEnable;
-  AmplitudeTransformEnable = other.AmplitudeTransformEnable;
   Transform.CopyFrom(other.Transform);
   AmplitudeTransform.CopyFrom(other.AmplitudeTransform);
-  Shape = other.Shape;
-  Harmonics = other.Harmonics;
-  Count = other.Count;
-  Seed = other.Seed;
-  SamplePosition = other.SamplePosition;
-  SampleAveraging = other.SampleAveraging;
-  DetectionMode = other.DetectionMode;
-  SampleFilePath = other.SampleFilePath;
-  SampleAvailable = other.SampleAvailable;
-  SampleMagnitudes = other.SampleMagnitudes;
-  SamplePhases = other.SamplePhases;
 }
 
 void ZSignalGeneratorSettings::ResetShapeEnvelope() {

@@ -14,8 +14,8 @@
 
 struct ZStoreContext;
 
-class ZSignalGeneratorSettings {
- public:
+// The settings that copy as plain values: all but the three envelopes.
+struct ZSignalGeneratorValues {
   static constexpr int32_t kTableSize = 8192;
   static constexpr int32_t kStepCount = 32;
   static constexpr int32_t kHarmonicCount = 256;
@@ -73,6 +73,45 @@ class ZSignalGeneratorSettings {
     } PostProcess;
   };
 
+  int32_t Mode = kModeNormal;
+  bool Normalize = true;
+  bool Invert = false;
+  bool InterpolateShapeChanges = true;
+  bool Interpolate10 = true;
+  bool Assignable = true;
+  // The process-wide editor setting that every generator's document carries; a generator takes
+  // it into its record when storing and sets it for the process after loading.
+  bool ShowHighlightPosition = true;
+
+  // Custom-shape group.
+  bool CustomSample = false;
+  // One cycle of 8192 points.
+  std::vector<float> CustomSampleCycle = std::vector<float>(kTableSize, 0.0f);
+  int32_t StepItemCount = 8;
+  std::array<int32_t, kStepCount> Types{};
+  bool StepBaseLowest = true;
+  int32_t StepQuantization = 1;
+  double Fundamental = 1.0;
+  bool TransformEnable = false;
+  bool AmplitudeTransformEnable = false;
+
+  ShapeSettings Shape;
+  HarmonicSettings Harmonics;
+
+  // Harmonic analysis and sample settings.
+  int32_t Count = 32;
+  uint64_t Seed = 0;
+  double SamplePosition = 0.2;
+  double SampleAveraging = 1.0;
+  int32_t DetectionMode = kDetectByPitch;
+  ZString SampleFilePath;
+  bool SampleAvailable = false;
+  std::array<float, kHarmonicCount> SampleMagnitudes{};
+  std::array<float, kHarmonicCount> SamplePhases{};
+};
+
+class ZSignalGeneratorSettings : public ZSignalGeneratorValues {
+ public:
   ZSignalGeneratorSettings();
   ZSignalGeneratorSettings(const ZSignalGeneratorSettings&) = delete;
   ZSignalGeneratorSettings& operator=(const ZSignalGeneratorSettings&) = delete;
@@ -92,43 +131,10 @@ class ZSignalGeneratorSettings {
   void StoreHarmonicTables(const ZStoreContext& context);
   void StoreHarmonicsSettings(const ZStoreContext& context);
 
-  int32_t Mode = kModeNormal;
-  bool Normalize = true;
-  bool Invert = false;
-  bool InterpolateShapeChanges = true;
-  bool Interpolate10 = true;
-  bool Assignable = true;
-  // The process-wide editor setting that every generator's document carries; a generator takes
-  // it into its record when storing and sets it for the process after loading.
-  bool ShowHighlightPosition = true;
-
-  // Custom-shape group.
+  // The custom shape, and the transfer curves of phase and amplitude.
   ZEnvelope CustomShape;
-  bool CustomSample = false;
-  std::vector<float> CustomSampleCycle;
-  int32_t StepItemCount = 8;
-  std::array<int32_t, kStepCount> Types{};
-  bool StepBaseLowest = true;
-  int32_t StepQuantization = 1;
-  double Fundamental = 1.0;
-  bool TransformEnable = false;
-  bool AmplitudeTransformEnable = false;
   ZEnvelope Transform;
   ZEnvelope AmplitudeTransform;
-
-  ShapeSettings Shape;
-  HarmonicSettings Harmonics;
-
-  // Harmonic analysis and sample settings.
-  int32_t Count = 32;
-  uint64_t Seed = 0;
-  double SamplePosition = 0.2;
-  double SampleAveraging = 1.0;
-  int32_t DetectionMode = kDetectByPitch;
-  ZString SampleFilePath;
-  bool SampleAvailable = false;
-  std::array<float, kHarmonicCount> SampleMagnitudes{};
-  std::array<float, kHarmonicCount> SamplePhases{};
 
  private:
   void StoreStepGroup(const ZStoreContext& context);

@@ -323,7 +323,9 @@ void ZSignalGenerator::Store(const ZStoreContext& context) {
   if (context.IsStoring()) {
     Settings.ShowHighlightPosition = GetShowHighlightPosition();
     Settings.Store(context);
-    CopyBackSettings();
+    // Storing a group copies its stored settings over the live ones.
+    if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) LiveShape = Settings.Shape;
+    if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) LiveHarmonics = Settings.Harmonics;
     return;
   }
   auto loaded = std::make_unique<ZSignalGeneratorSettings>();

@@ -11,6 +11,7 @@
 #include "core/ZAllocationCounter.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
+#include "tests/modulation/ZSignalGeneratorFixtures.h"
 
 namespace {
 
@@ -299,19 +300,7 @@ TEST(ZSignalGenerator, PreviewRendersTheStoredCopyOnly) {
 TEST(ZSignalGenerator, AudioThreadRendersWithoutAllocating) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "no sanitizer allocation hooks";
   ZSignalGenerator generator;
-  ZSignalGenerator::ShapeSettings& s = generator.LiveShape;
-  s.EnvelopeDepth = 0.3;
-  s.StepDepth = 0.3;
-  s.Phase = 0.1;
-  s.Skew = 0.4;
-  s.FullSkew = -0.3;
-  s.Halve = 0.2;
-  s.Harmonic[2] = 0.5;
-  s.HarmonicPhase[2] = 0.3;
-  s.Smoothness = 0.8;
-  s.PostEnable = true;
-  generator.Settings.TransformEnable = true;
-  generator.Settings.AmplitudeTransformEnable = true;
+  SetEveryTransformation(generator);
   generator.Update();  // the curves take their final size once
   ZAllocationCounter counter;
   generator.MarkChanged(false);
