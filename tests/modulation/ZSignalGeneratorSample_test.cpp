@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZValueTexts.h"
 #include "core/ZVariant.h"
 #include "io/ZFileStream.h"
 #include "io/ZXMLItem.h"
@@ -103,6 +104,19 @@ TEST(ZSignalGeneratorSample, AnalysisReportsWhatItCannotDo) {
   g.AnalyseSample();
   EXPECT_EQ(g.GetAnalysisMessage(), ZString("Unable to detect the sample pitch."));
   EXPECT_FALSE(g.Settings.SampleAvailable);
+}
+
+TEST(ZSignalGeneratorSample, FractionalAveragingCountsTheLastPartialPeriod) {
+  ZSignalGenerator g;
+  FillTone(g.GetLoadedSample(), 48000, 440.0, 0.8, 48000.0);
+  g.Settings.SampleAveraging = 2.5;
+  g.AnalyseSample();
+  ASSERT_TRUE(g.Settings.SampleAvailable);
+  const std::string message = g.GetAnalysisMessage().ToUtf8();
+  const size_t at = message.find("period ") + 7;
+  const int32_t length = std::stoi(message.substr(at));
+  EXPECT_NE(message.find("analyzed " + FormatTimeMs(length * 3 / 48000.0).ToUtf8()), std::string::npos)
+      << message;
 }
 
 TEST(ZSignalGeneratorSample, EveryDetectionModeAveragesWholePeriods) {

@@ -162,6 +162,28 @@ TEST(ZSignalGeneratorStore, AnEmptyElementLoadsTheResetValuesWithPlainSteps) {
   EXPECT_EQ(empty.SubItemCount(), 0);  // loading never adds to the document
 }
 
+TEST(ZSignalGeneratorStore, StepsAreWrittenEntryByEntryUnlessAllAreThePattern) {
+  // Only the pattern over all 32 steps earns "STEPPRESET"; a level of 1 is never written.
+  ZSignalGenerator g;
+  g.Settings.Shape.Steps[20] = 0.5;  // beyond StepItemCount: not stored, but not the pattern
+  g.Settings.Shape.Steps[1] = 1.0;
+  ZXMLItem document(ZString("Signal"));
+  g.Store(Storing(document));
+  EXPECT_FALSE(Has(document, "STEPPRESET"));
+  ZXMLItem* step = document.FindSubItem(ZString("Step"));
+  ASSERT_NE(step, nullptr);
+  EXPECT_FALSE(Has(*step, "Item0"));
+  EXPECT_FALSE(Has(*step, "Item1"));
+  EXPECT_TRUE(Has(*step, "Item3"));
+  EXPECT_FALSE(Has(*step, "Item20"));
+  // A lone Item0 of -1 loads the other stored steps as 1.
+  ZXMLItem lone(ZString("Signal"));
+  SetKey(lone.AddSubItem(ZString("Step")), "Item0", ZVariant(-1.0));
+  g.Store(Loading(lone));
+  EXPECT_EQ(g.Settings.Shape.Steps[0], -1.0);
+  EXPECT_EQ(g.Settings.Shape.Steps[1], 1.0);
+}
+
 TEST(ZSignalGeneratorStore, LoadingClampsWhatItReads) {
   const struct {
     double stored;
