@@ -171,8 +171,9 @@ class ZSignalGenerator : public ZEventLinks {
   void SetCustomSample(ZSampleBuffer& sample);
   void ClearCustomSample();
   // [GUI thread] The user's choice of a recording to analyse: loads the file into the loaded
-  // sample (at most kMaxSampleFrames frames) and records its path in SampleFilePath. Documents
-  // never load a sample: only this call opens the file.
+  // sample and records its path in SampleFilePath. A file above kMaxSampleFileBytes, or one that
+  // decodes to more than kMaxSampleFrames frames, is refused with ZException "The sample is too
+  // long." before it is decoded whole. Documents never load a sample: only this call opens it.
   void LoadSample(const ZString& path);
   // Analyses the loaded sample into the sample spectrum; the outcome is in SampleAvailable and
   // the analysis message.
@@ -227,7 +228,8 @@ class ZSignalGenerator : public ZEventLinks {
   // Posted after a render; at most one waits.
   ZEvent<ZSignalGeneratorEvent> EventUpdated;
 
-  // Frames a loaded sample may have (LoadSample).
+  // What LoadSample reads at the most: the file's bytes, and the decoded frames.
+  static constexpr int64_t kMaxSampleFileBytes = int64_t{64} << 20;
   static constexpr int32_t kMaxSampleFrames = 1 << 24;
 
  private:

@@ -13,6 +13,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
 #include "dsp/blocks/ZPitchDetector.h"
+#include "io/ZFile.h"
 #include "modulation/ZSignalGenerator.h"
 
 namespace {
@@ -100,14 +101,15 @@ void ZSignalGenerator::ClearCustomSample() {
 }
 
 void ZSignalGenerator::LoadSample(const ZString& path) {
+  const ZException tooLong(ZString(), ZString("The sample is too long."), ZException::kGeneral);
+  if (ZFile::GetFileSize(path) > kMaxSampleFileBytes) throw tooLong;
   ZSampleBuffer sample;
   const ZString extension = detail::PathExtension(path);
   if (extension.CompareNoCase(0, ZString("flac"), 0, 5) == 0 && extension.Length() == 4)
     sample.LoadFLACFile(path, kMaxSampleFrames);
   else
     sample.LoadAudioFile(path);
-  if (sample.GetLength() > kMaxSampleFrames)
-    throw ZException(ZString(), ZString("The sample is too long."), ZException::kGeneral);
+  if (sample.GetLength() > kMaxSampleFrames) throw tooLong;
   {
     ZLockGuard guard(*lock_, true, true);
     loadedSample_.CopyFrom(sample);

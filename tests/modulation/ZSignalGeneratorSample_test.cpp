@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -154,6 +155,22 @@ TEST(ZSignalGeneratorSample, PeriodResamplersKeepTheirShape) {
   ResamplePeriodCatmullRom(period.data(), n, out.data(), n / 8192.0);
   for (int32_t i = 0; i < kSampleN; i += 37)
     ASSERT_NEAR(out[i], std::sin(2 * std::numbers::pi * i / kSampleN), 2e-4) << i;
+}
+
+TEST(ZSignalGeneratorSample, AnOversizedFileIsRefusedBeforeDecoding) {
+  ZTempFolder folder;
+  folder.Put("huge.wav", "RIFF");
+  std::filesystem::resize_file(folder.Native("huge.wav"), ZSignalGenerator::kMaxSampleFileBytes + 1);
+  ZSignalGenerator g;
+  g.Settings.SampleFilePath = ZString("before.wav");
+  try {
+    g.LoadSample(folder.Path("huge.wav"));
+    ADD_FAILURE() << "no exception";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage(), ZString("The sample is too long."));
+  }
+  EXPECT_EQ(g.GetLoadedSample().GetLength(), 0);
+  EXPECT_EQ(g.Settings.SampleFilePath, ZString("before.wav"));
 }
 
 TEST(ZSignalGeneratorSample, ADocumentNeverOpensTheSampleItNames) {
