@@ -32,12 +32,11 @@ ZSignalTableView::~ZSignalTableView() {
 
 double ZSignalTableView::Lookup(double x) const noexcept {
   double p = x * scale_;
-  if (!std::isfinite(p)) p = 0.0;
+  // Beyond 2^52 every double is whole; a larger or non-number position reads point 0.
+  if (!(std::fabs(p) < 0x1p52)) p = 0.0;
   const double whole = std::floor(p);
   const auto fr = static_cast<float>(p - whole);
-  double k = std::fmod(whole, static_cast<double>(ZSignalGenerator::kTableSize));
-  if (k < 0.0) k += ZSignalGenerator::kTableSize;
-  const auto i = static_cast<int32_t>(k);
+  const auto i = static_cast<int32_t>(static_cast<int64_t>(whole) & (ZSignalGenerator::kTableSize - 1));
   const float a = points_[i];
   return a + (points_[i + 1] - a) * fr;
 }

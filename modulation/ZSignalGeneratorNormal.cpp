@@ -22,12 +22,11 @@ bool AmountOn(double v) { return std::fabs(v) >= kAmountOn; }
 
 // S interpolated at p: i = trunc(p) taken modulo the cycle, S[i] + (S[i + 1] - S[i]) (p - i).
 float Interpolate(const float* s, double p) {
-  if (!std::isfinite(p)) p = 0.0;
+  // Beyond 2^52 every double is whole; a larger or non-number position reads point 0.
+  if (!(std::fabs(p) < 0x1p52)) p = 0.0;
   const double whole = std::trunc(p);
   const double fr = p - whole;
-  double k = std::fmod(whole, static_cast<double>(kNormalN));
-  if (k < 0.0) k += kNormalN;
-  const auto i = static_cast<int32_t>(k);
+  const auto i = static_cast<int32_t>(static_cast<int64_t>(whole) & kNormalMask);
   const float a = s[i];
   return static_cast<float>(a + (s[(i + 1) & kNormalMask] - a) * fr);
 }
