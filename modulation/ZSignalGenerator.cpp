@@ -1,0 +1,221 @@
+#include "modulation/ZSignalGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
+#include "core/ZSharedRandom.h"
+#include "core/ZStringFormatter.h"
+#include "modulation/ZSignalShapes.h"
+
+namespace {
+
+std::atomic<bool> gShowHighlightPosition{true};
+
+}  // namespace
+
+uint32_t ZSignalGenerator::DrawSeed() {
+  const auto seed = static_cast<uint32_t>(ZSharedRandom::Draw() >> 16);
+  return seed == 0xFFFFFFFFu ? 0u : seed;
+}
+
+ZSignalTableView::ZSignalTableView(ZSignalTableView&& other) noexcept
+    : points_(other.points_), ratio_(other.ratio_), scale_(other.scale_), pins_(other.pins_) {
+  other.pins_ = nullptr;
+}
+
+ZSignalTableView::~ZSignalTableView() {
+  if (pins_ != nullptr) pins_->fetch_sub(1);
+}
+
+double ZSignalTableView::Lookup(double x) const noexcept {
+  double p = x * scale_;
+  // Beyond 2^52 every double is whole; a larger or non-number position reads point 0.
+  if (!(std::fabs(p) < 0x1p52)) p = 0.0;
+  const double whole = std::floor(p);
+  const auto fr = static_cast<float>(p - whole);
+  const auto i = static_cast<int32_t>(static_cast<int64_t>(whole) & (ZSignalGenerator::kTableSize - 1));
+  const float a = points_[i];
+  return a + (points_[i + 1] - a) * fr;
+}
+
+ZSignalGenerator::ZSignalGenerator()
+    : tables_(std::make_unique<std::array<Table, 3>>()),
+      scratch_(std::make_unique<Scratch>()),
+      lock_(&ownLock_) {
+  BuildShapeTables();
+  // Everything rendering needs is made here, so that no render allocates.
+  smoothing_.Reserve(256.0, kTableSize);
+  fft_.SetDivideInverse(false);
+  // An unscaled inverse sounds a bin of amplitude A as 2A: halve it.
+  fft_.SetScale(0.5f);
+  fft_.SetSize(kTableSize);
+  fft_.Forward(scratch_->r.data());
+  ResetSettings(false);
+  customCurve_.Build(Settings.CustomShape, false, true);
+  transformCurve_.Build(Settings.Transform, false, true);
+  amplitudeCurve_.Build(Settings.AmplitudeTransform, false, true);
+  CopyBackSettings();
+  Update();
+}
+
+ZSignalGenerator::~ZSignalGenerator() = default;
+
+void ZSignalGenerator::BuildShapeTables() { ZSignalShapes::Get(); }
+
+ZString ZSignalGenerator::GetShapeText(double shape) {
+  if (!(shape >= 0.0)) shape = 0.0;
+  shape = std::min(shape, 15.0);
+  int32_t i = static_cast<int32_t>(std::floor(shape));
+  int32_t p = static_cast<int32_t>(std::lround(100.0 * (shape - i)));
+  if (i >= 15) {
+    i = 14;
+    p = 100;
+  }
+  if (p >= 100) return ZString::FromCString(ZSignalShapes::GetName(i + 1));
+  if (p <= 0) return ZString::FromCString(ZSignalShapes::GetName(i));
+  ZStringFormatter text(ZString("{0}% {1}, {2}% {3}"));
+  text.AppendInt(100 - p)
+      .AppendString(ZString::FromCString(ZSignalShapes::GetName(i)))
+      .AppendInt(p)
+      .AppendString(ZString::FromCString(ZSignalShapes::GetName(i + 1)));
+  return text.GetOutput();
+}
+
+void ZSignalGenerator::ResetSettings(bool apply) {
+  Settings.Reset(DrawSeed());
+  LiveShape = ShapeSettings();
+  LiveHarmonics = HarmonicSettings();
+  loadedSample_.Free();
+  resampledPeriod_.Free();
+  if (!apply) return;
+  CopyBackSettings();
+  Update();
+}
+
+void ZSignalGenerator::CopyBackSettings() {
+  LiveShape = Settings.Shape;
+  LiveHarmonics = Settings.Harmonics;
+}
+
+int32_t ZSignalGenerator::FreeTable(bool wait) const {
+  for (;;) {
+    const int32_t published = published_.load();
+    for (int32_t i = 0; i < 3; ++i)
+      if (i != published && (*tables_)[static_cast<size_t>(i)].pins.load() == 0) return i;
+    if (!wait) return -1;
+    std::this_thread::yield();
+  }
+}
+
+bool ZSignalGenerator::RenderAndPublish(bool wait) {
+  const int32_t mode = Settings.Mode;
+  // Another mode renders nothing: the published table stays.
+  if (mode != ZSignalGeneratorSettings::kModeNormal &&
+      mode != ZSignalGeneratorSettings::kModeHarmonics)
+    return true;
+  const int32_t index = FreeTable(wait);
+  if (index < 0) return false;
+  Table& table = (*tables_)[static_cast<size_t>(index)];
+  float* cycle = table.Cycle();
+  if (mode == ZSignalGeneratorSettings::kModeHarmonics) {
+    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(LiveHarmonics);
+    RenderHarmonics(cycle, LiveHarmonics);
+  } else {
+    spectrumChanged_.store(false);
+    RenderNormal(cycle, LiveShape);
+  }
+  if (Settings.Interpolate10) {
+    cycle[-1] = cycle[kTableSize - 1];
+    cycle[kTableSize] = cycle[0];
+    cycle[kTableSize + 1] = cycle[1];
+  } else {
+    cycle[-1] = cycle[0];
+    cycle[kTableSize] = cycle[kTableSize - 1];
+    cycle[kTableSize + 1] = cycle[kTableSize - 1];
+  }
+  table.ratio = 1.0;
+  table.scale = kTableSize;
+  published_.store(index);
+  return true;
+}
+
+void ZSignalGenerator::PostUpdated(bool wait) {
+  // The audio thread posts only when the global event lock is free at once; the GUI learns of
+  // the render at the next one.
+  const bool locking = !wait && IsGlobalEventLockEnabled();
+  if (locking && !GlobalEventCriticalSection().Lock(false, true, false)) return;
+  {
+    ZGlobalEventGuard guard;
+    if (EventUpdated.ListenerCount() > 0 && EventUpdated.PendingCount() == 0)
+      EventUpdated.Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, this, -1});
+  }
+  if (locking) GlobalEventCriticalSection().Unlock(true);
+}
+
+void ZSignalGenerator::Update() {
+  {
+    ZLockGuard guard(*lock_, true, true);
+    RenderAndPublish(true);
+  }
+  PostUpdated(true);
+}
+
+bool ZSignalGenerator::UpdateIfChanged() noexcept {
+  if (!changed_.exchange(false)) return false;
+  try {
+    bool rendered;
+    {
+      ZTryLockGuard guard(*lock_, true);
+      rendered = guard.Held() && RenderAndPublish(false);
+    }
+    if (rendered) {
+      PostUpdated(false);
+      return true;
+    }
+  } catch (...) {
+    // Keep the last table and try again at the next block.
+  }
+  changed_.store(true);
+  return false;
+}
+
+void ZSignalGenerator::RenderPreview(float* out) {
+  ZLockGuard guard(*lock_, true, true);
+  if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
+    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(Settings.Harmonics);
+    RenderHarmonics(out, Settings.Harmonics);
+  } else if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) {
+    RenderNormal(out, Settings.Shape);
+  }
+}
+
+ZSignalTableView ZSignalGenerator::ReadTable() const {
+  for (;;) {
+    const int32_t index = published_.load();
+    Table& table = (*tables_)[static_cast<size_t>(index)];
+    table.pins.fetch_add(1);
+    // A render may have published another table meanwhile and be writing this one.
+    if (published_.load() == index)
+      return ZSignalTableView(table.Cycle(), table.ratio, table.scale, &table.pins);
+    table.pins.fetch_sub(1);
+  }
+}
+
+double ZSignalGenerator::Lookup(double x) const { return ReadTable().Lookup(x); }
+
+void ZSignalGenerator::MarkChanged(bool spectrumChanged) {
+  changed_.store(true);
+  spectrumChanged_.store(spectrumChanged);
+  ZGlobalEventGuard guard;
+  if (EventChanged.ListenerCount() > 0 && EventChanged.PendingCount() == 0)
+    EventChanged.Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, this, -1});
+}
+
+bool ZSignalGenerator::GetShowHighlightPosition() noexcept { return gShowHighlightPosition.load(); }
+
+void ZSignalGenerator::SetShowHighlightPosition(bool show) noexcept {
+  gShowHighlightPosition.store(show);
+}

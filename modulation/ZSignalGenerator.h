@@ -1,0 +1,294 @@
+#pragma once
+// ZSignalGenerator: one cycle of a periodic waveform as a table of 8192 floats that modulation
+// sources and effects read at audio rate. Mode "Normal" mixes a morph of the built-in shapes, a
+// drawn custom shape, a step sequence and a custom sample cycle, then transforms, normalises and
+// post-processes the mix; mode "Harmonics" synthesises the cycle from up to 256 harmonic
+// magnitudes and phases, generated from a few musical parameters or analysed from a sample.
+//
+// Settings exist twice: the live copy (LiveShape, LiveHarmonics), which rendering reads and the
+// shape-generator parameters drive, and the stored copy (in Settings), which documents, presets
+// and the editor's preview use; CopyBackSettings copies the stored over the live. Settings have
+// no setters: writers change the fields, then call MarkChanged; the owner renders at its next
+// look at the changed flag.
+//
+// Threads. Rendering runs under the lock behind GetLock() (by default the generator's own
+// re-entrant reader-writer lock). It renders into a table that no reader holds and then
+// publishes it with one atomic store, so readers never see a half-rendered table and never wait:
+// a reader pins the published table for as long as it reads (ReadTable). Update waits for the
+// lock and is for the GUI thread; the audio thread calls UpdateIfChanged, which only tries the
+// lock and keeps the previous table (and the changed flag) when it cannot render now. Rendering
+// allocates nothing: every buffer it uses is made when the generator is constructed.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/ZEvent.h"
+#include "core/ZReadWriteLock.h"
+#include "core/ZString.h"
+#include "dsp/blocks/ZSmoothingKernel.h"
+#include "dsp/filters/ZFFT.h"
+#include "io/audio/ZSampleBuffer.h"
+#include "modulation/ZEnvelopeCurve.h"
+#include "modulation/ZSignalGeneratorSettings.h"
+
+class ZLockable;
+class ZShapeGenerator;
+class ZSignalGenerator;
+struct ZStoreContext;
+
+// The payload of every generator event.
+struct ZSignalGeneratorEvent {
+  ZEventQueue* queue;
+  ZSignalGenerator* generator;
+  // The array entry of an indexed event, -1 for the others.
+  int32_t index;
+};
+
+// A published table, pinned for as long as the view lives: the generator renders into other
+// tables meanwhile. Points -1 to 8193 may be read (guard points around the cycle).
+class ZSignalTableView {
+ public:
+  ZSignalTableView(ZSignalTableView&& other) noexcept;
+  ZSignalTableView(const ZSignalTableView&) = delete;
+  ZSignalTableView& operator=(const ZSignalTableView&) = delete;
+  ZSignalTableView& operator=(ZSignalTableView&&) = delete;
+  ~ZSignalTableView();
+
+  // Point 0 of the cycle.
+  const float* Points() const noexcept { return points_; }
+  double GetRatio() const noexcept { return ratio_; }
+  // Turns a position in cycles into a point index.
+  double GetScale() const noexcept { return scale_; }
+  // The cycle at position x (in cycles), linearly interpolated; any finite x wraps.
+  double Lookup(double x) const noexcept;
+
+ private:
+  friend class ZSignalGenerator;
+  ZSignalTableView(const float* points, double ratio, double scale,
+                   std::atomic<int32_t>* pins) noexcept
+      : points_(points), ratio_(ratio), scale_(scale), pins_(pins) {}
+
+  const float* points_;
+  double ratio_;
+  double scale_;
+  std::atomic<int32_t>* pins_;
+};
+
+// The first n floats of source stretched linearly to the 8192 points of destination (point 0 is
+// source[0], point 8191 source[n - 1]); n = 1 fills with source[0], n < 1 leaves destination.
+void StretchPeriodLinear(const float* source, int32_t n, float* destination);
+// One period of n samples read at 0, step, 2 step, ... with Catmull-Rom interpolation into the
+// 8192 points of destination; indices wrap inside the period.
+void ResamplePeriodCatmullRom(const float* source, int32_t n, float* destination, double step);
+
+class ZSignalGenerator : public ZEventLinks {
+ public:
+  using ShapeSettings = ZSignalGeneratorSettings::ShapeSettings;
+  using HarmonicSettings = ZSignalGeneratorSettings::HarmonicSettings;
+
+  static constexpr int32_t kTableSize = ZSignalGeneratorSettings::kTableSize;
+  static constexpr int32_t kHarmonicCount = ZSignalGeneratorSettings::kHarmonicCount;
+  static constexpr int32_t kStepCount = ZSignalGeneratorSettings::kStepCount;
+
+  // Indices of the value events of the shape settings and of the harmonic settings.
+  enum : int32_t {
+    kEventShape, kEventCustomMorph, kEventStepSequencer, kEventSmoothness, kEventPhase,
+    kEventSkew, kEventFullSkew, kEventHalve, kEventInvert, kEventCustomSample, kEventScale,
+    kEventOffset, kShapeValueEventCount
+  };
+  enum : int32_t {
+    kEventHarmonicity, kEventSlope, kEventFullness, kEventFundamentalMinimum, kEventSampleRatio,
+    kEventSharpen, kEventNoise, kEventClean, kEventCompress, kEventHarmonize,
+    kHarmonicValueEventCount
+  };
+  // Indices of the group events.
+  enum : int32_t {
+    kGroupGenerator, kGroupTransformations, kGroupTransformHarmonics, kGroupHarmonicParameters,
+    kGroupHarmonicArrays, kGroupEditor, kGroupEventCount
+  };
+
+  ZSignalGenerator();
+  ZSignalGenerator(const ZSignalGenerator&) = delete;
+  ZSignalGenerator& operator=(const ZSignalGenerator&) = delete;
+  ~ZSignalGenerator() override;
+
+  // The shared shape tables; built by the first generator of the process.
+  static void BuildShapeTables();
+  // The display text of a Shape value: a name, or "75% Sine, 25% Harmonics" between two.
+  static ZString GetShapeText(double shape);
+
+  // Every setting to its default, with a new Seed; with apply, then CopyBackSettings and Update.
+  // Normalize, Invert, SampleFilePath, the analysis message, the interpolation and assignment
+  // flags and the bound shape generator keep their values.
+  void ResetSettings(bool apply);
+  // The stored shape and harmonic settings over the live ones; renders nothing.
+  void CopyBackSettings();
+
+  // [GUI thread] Renders the live settings and publishes the table, waiting for the lock; then
+  // posts EventUpdated. Does not clear the changed flag.
+  void Update();
+  // [audio thread] When the changed flag is set: clears it and renders as Update does, but only
+  // when the lock and a free table can be had at once; otherwise sets the flag again and keeps
+  // the previous table. True when it rendered.
+  bool UpdateIfChanged() noexcept;
+  // Renders the stored settings into out (8192 floats); the published table stays.
+  void RenderPreview(float* out);
+
+  // [any thread] The published table, pinned while the view lives.
+  ZSignalTableView ReadTable() const;
+  // [any thread] The published table at position x in cycles.
+  double Lookup(double x) const;
+
+  // The change protocol: sets the changed flag, sets or clears the spectrum-changed flag, and
+  // posts EventChanged unless it has no listener or a payload is already pending.
+  void MarkChanged(bool spectrumChanged);
+  // The preset manager's notification: a change with a changed spectrum.
+  void OnPresetLoaded() { MarkChanged(true); }
+  bool IsChanged() const noexcept { return changed_.load(); }
+  void ClearChanged() noexcept { changed_.store(false); }
+  bool IsSpectrumChanged() const noexcept { return spectrumChanged_.load(); }
+
+  // Harmonic spectra (ZSignalGeneratorHarmonics.cpp).
+  // Regenerates h's magnitudes and phases from its parameters, Seed and the sample spectrum.
+  void BuildHarmonicSpectrum(HarmonicSettings& h);
+  // Analyses one cycle of 8192 points into 256 magnitudes and phases, then switches to mode
+  // "Harmonics" with Count 256, copies back and renders.
+  void AnalyzeTable(const float* cycle, float* magnitudes, float* phases);
+  // Mode "Normal" only: the published table into the stored harmonic settings, then mode
+  // "Harmonics".
+  void ConvertToHarmonics();
+  // Moves the stored harmonic parameters (amount < 1) or draws them anew (amount 1) from the
+  // process-wide random generator.
+  void Randomize(double amount);
+  // Mode "Harmonics" only: Randomize(1), a new stored spectrum, CopyBackSettings.
+  void RandomizePreset();
+
+  // Custom samples and sample analysis (ZSignalGeneratorSample.cpp).
+  // The whole sample becomes the custom sample cycle (the buffer is resampled in place). Throws
+  // ZException "The specified sample is empty." for an empty sample.
+  void SetCustomSample(ZSampleBuffer& sample);
+  void ClearCustomSample();
+  // [GUI thread] The user's choice of a recording to analyse: loads the file into the loaded
+  // sample and records its path in SampleFilePath. A file above kMaxSampleFileBytes, or one that
+  // decodes to more than kMaxSampleFrames frames, is refused with ZException "The sample is too
+  // long." before it is decoded whole. Documents never load a sample: only this call opens it.
+  void LoadSample(const ZString& path);
+  // Analyses the loaded sample into the sample spectrum; the outcome is in SampleAvailable and
+  // the analysis message.
+  void AnalyseSample();
+  const ZSampleBuffer& GetLoadedSample() const noexcept { return loadedSample_; }
+  ZSampleBuffer& GetLoadedSample() noexcept { return loadedSample_; }
+  const ZSampleBuffer& GetResampledPeriod() const noexcept { return resampledPeriod_; }
+  const ZString& GetAnalysisMessage() const noexcept { return analysisMessage_; }
+
+  // The settings document (ZSignalGeneratorStore.cpp). Loading reads into a fresh record, takes
+  // it over only when the whole document was read, then copies back and renders; a failure
+  // throws and leaves every setting as it was.
+  void Store(const ZStoreContext& context);
+  void StoreOperations(const ZStoreContext& context);
+  void StoreHarmonicsSettings(const ZStoreContext& context);
+  void StoreHarmonicTables(const ZStoreContext& context);
+  // The process-wide editor setting "ShowHighlightPosition".
+  static bool GetShowHighlightPosition() noexcept;
+  static void SetShowHighlightPosition(bool show) noexcept;
+
+  // Rendering (ZSignalGeneratorNormal.cpp, ZSignalGeneratorHarmonics.cpp); callers hold the
+  // lock. RenderNormal writes the clamped Shape, and Depth 0 without a custom sample, back into s.
+  void RenderNormal(float* out, ShapeSettings& s);
+  void RenderSteps(const ShapeSettings& s, float* out, double weight);
+  void RenderHarmonics(float* out, const HarmonicSettings& h);
+
+  ZLockable* GetLock() const noexcept { return lock_; }
+  // Points rendering at another lock (an owner's); null gives back the generator's own.
+  void SetLock(ZLockable* lock) noexcept { lock_ = lock != nullptr ? lock : &ownLock_; }
+  // The morph fraction of the last "Normal" render.
+  double GetShapeFrac() const noexcept { return shapeFrac_; }
+
+  // The document's settings, including the stored copies.
+  ZSignalGeneratorSettings Settings;
+  ShapeSettings LiveShape;
+  HarmonicSettings LiveHarmonics;
+
+  // The cycle position the owner's modulation reached last; -1 for none.
+  std::atomic<double> HighlightPosition{-1.0};
+  // The shape generator whose parameters drive this generator, or null; set by it.
+  ZShapeGenerator* BoundShapeGenerator = nullptr;
+
+  std::array<ZEvent<ZSignalGeneratorEvent>, kShapeValueEventCount> ShapeValueEvents;
+  // Levels and phases of the transformation harmonics.
+  std::array<ZEvent<ZSignalGeneratorEvent>, 4> TransformHarmonicEvents;
+  std::array<ZEvent<ZSignalGeneratorEvent>, kHarmonicValueEventCount> HarmonicValueEvents;
+  // The harmonic magnitudes and phases.
+  std::array<ZEvent<ZSignalGeneratorEvent>, 2> HarmonicArrayEvents;
+  std::array<ZEvent<ZSignalGeneratorEvent>, kGroupEventCount> GroupEvents;
+  // Posted when a setting changed; at most one waits.
+  ZEvent<ZSignalGeneratorEvent> EventChanged;
+  // Posted after a render; at most one waits.
+  ZEvent<ZSignalGeneratorEvent> EventUpdated;
+
+  // What LoadSample reads at the most: the file's bytes, and the decoded frames.
+  static constexpr int64_t kMaxSampleFileBytes = int64_t{64} << 20;
+  static constexpr int32_t kMaxSampleFrames = 1 << 24;
+
+ private:
+  struct Table {
+    // Point -1, the cycle, points 8192 and 8193.
+    std::array<float, kTableSize + 3> points{};
+    double ratio = 1.0;
+    double scale = kTableSize;
+    // Readers that hold the table now.
+    std::atomic<int32_t> pins{0};
+
+    float* Cycle() noexcept { return points.data() + 1; }
+  };
+  // Working memory of one render.
+  struct Scratch {
+    std::array<float, kTableSize> r{};
+    std::array<float, kTableSize> s2{};
+    std::array<float, kTableSize> s3{};
+  };
+
+  // A new Seed: one draw of the process-wide random generator.
+  static uint32_t DrawSeed();
+  // A table that is neither published nor pinned, or -1 (none when wait is false).
+  int32_t FreeTable(bool wait) const;
+  // Renders the live settings into a free table and publishes it; the caller holds the lock.
+  // False when no table was free (without wait) or the mode renders nothing.
+  bool RenderAndPublish(bool wait);
+  void PostUpdated(bool wait);
+  // Takes the loaded record over, under the lock, then finishes the load.
+  void CommitLoaded(ZSignalGeneratorSettings& loaded);
+  // The first steps of AnalyzeTable, under the lock: the cycle's spectrum into 256 magnitudes
+  // and phases.
+  void AnalyzeCycle(const float* cycle, float* magnitudes, float* phases);
+  // The last steps: mode "Harmonics" with Count 256, copy back, render.
+  void FinishAnalysis();
+
+  // Normal rendering steps.
+  void MixSources(float* r, ShapeSettings& s);
+  void ApplyPhaseTransforms(float* r, const ShapeSettings& s);
+  void AddHarmonics(float* r, const ShapeSettings& s);
+  void Finish(float* out, float* r, const ShapeSettings& s);
+
+  std::unique_ptr<std::array<Table, 3>> tables_;
+  std::atomic<int32_t> published_{0};
+  std::unique_ptr<Scratch> scratch_;
+  double shapeFrac_ = 0.0;
+
+  ZLockable* lock_;
+  ZReadWriteLock ownLock_;
+  ZSmoothingKernel smoothing_{1.0};
+  ZEnvelopeCurve customCurve_;
+  ZEnvelopeCurve transformCurve_;
+  ZEnvelopeCurve amplitudeCurve_;
+  ZFFT fft_;
+
+  ZSampleBuffer loadedSample_;
+  ZSampleBuffer resampledPeriod_;
+  ZString analysisMessage_;
+
+  std::atomic<bool> changed_{false};
+  std::atomic<bool> spectrumChanged_{false};
+};
