@@ -54,6 +54,8 @@ void ZQuadrex::SetupChannelMasks() {
 }
 
 ZQuadrex1::ZQuadrex1(const ZPluginCreationContext& context) : ZQuadrex(context, 6) {
+  SetNames(ZString("ZQuadrex"), ZString());
+  SetDisplayName(ZString("ZQuadrex1"));
   ControllerCount = 128;
   MultiParameterCount = 100;
   FullMultiParameterCount = 128;

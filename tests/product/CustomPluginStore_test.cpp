@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/parameters/ZValue.h"
 #include "product/CustomPlugin.h"
@@ -128,6 +129,36 @@ TEST(CustomPluginStore, TheEditorSizeReadsWithACommaOrASemicolon) {
     EXPECT_EQ(product->EditorWidth, c.width);
     EXPECT_EQ(product->EditorHeight, c.height);
     product->Uninitialize();
+  }
+}
+
+TEST(CustomPluginStore, TheOversamplingExponentLoadsWithinTheConfiguredRange) {
+  Documented product("<plugin/>");
+  product->Initialize();
+  ZSettingsObject& settings = product->GetSettings();
+  settings.Oversampling = 2;
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*product, state);
+  EXPECT_EQ(Attribute(state, "Oversampling"), "2");
+
+  state.SetAttribute(ZXMLKey("Oversampling"), ZVariant(int32_t{40}));
+  LoadFrom(*product, state);
+  EXPECT_EQ(settings.Oversampling, 3);
+  EXPECT_EQ(detail::OversamplingFactorOfIndex(product->OversamplingNormal.GetValue().GetIndex()), 8);
+  product->Uninitialize();
+}
+
+TEST(ZSettingsObject, TheOversamplingTextIsTheFactor) {
+  ZSettingsObject settings;
+  settings.Oversampling = 3;
+  EXPECT_EQ(settings.GetOversamplingText(), ZString("8"));
+  const struct {
+    const char* text;
+    int32_t exponent;
+  } cases[] = {{"1", 0}, {"2", 1}, {"6", 2}, {"8", 3}, {"16", 3}, {"0.5", 0}, {"none", 0}, {"inf", 3}};
+  for (const auto& c : cases) {
+    settings.SetOversamplingText(ZString::FromCString(c.text));
+    EXPECT_EQ(settings.Oversampling, c.exponent) << c.text;
   }
 }
 
