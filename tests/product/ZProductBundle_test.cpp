@@ -3,35 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "platform/vst3/Vst3MemoryStream.h"
-#include "tests/hosts/ZTestBundle.h"
-#include "tests/hosts/ZVST3TestHost.h"
+#include "tests/hosts/ZVST3BundleFixture.h"
 
 namespace {
 
 using namespace vst3test;
 
-class ZProductBundle : public ::testing::Test {
+class ZProductBundle : public ZVST3BundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(library_.Handle(), nullptr) << dlerror();
-    auto* moduleEntry = library_.Symbol<bool(void*)>("ModuleEntry");
-    auto* getFactory = library_.Symbol<IPluginFactory*()>("GetPluginFactory");
-    ASSERT_NE(moduleEntry, nullptr);
-    ASSERT_NE(getFactory, nullptr);
-    ASSERT_TRUE(moduleEntry(library_.Handle()));
-    factory_ = InterfacePtr<IPluginFactory>::Adopt(getFactory());
-    ASSERT_TRUE(factory_);
-  }
-  void TearDown() override {
-    factory_ = {};
-    auto* moduleExit = library_.Symbol<bool()>("ModuleExit");
-    ASSERT_NE(moduleExit, nullptr);
-    EXPECT_TRUE(moduleExit());
-  }
-
   std::unique_ptr<Instance> Create() {
     PClassInfo info{};
     EXPECT_EQ(factory_->getClassInfo(0, &info), kResultOk);
@@ -42,9 +25,6 @@ class ZProductBundle : public ::testing::Test {
     EXPECT_TRUE(instance->SetUp());
     return instance;
   }
-
-  ZLoadedLibrary library_;
-  InterfacePtr<IPluginFactory> factory_;
 };
 
 TEST_F(ZProductBundle, ProcessesNoiseToFiniteOutputAndAnImpulseArrivesAtTheReportedLatency) {
