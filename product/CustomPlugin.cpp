@@ -86,20 +86,28 @@ void CustomPlugin::StoreInner(ZStoreContext& context) {
     return;
   }
   // The load replaces the modules that the references point into, also when it fails.
-  Settings->StoreModules.clear();
-  CeilingParameter = nullptr;
+  ForgetRackReferences();
   LoadRack(context);
   // The load emptied the host list, in which the ceiling parameter is looked up.
   RebuildParameters(1);
   RebuildRackReferences();
 }
 
+void CustomPlugin::Uninitialize() {
+  ForgetRackReferences();
+  ZQuadrex1::Uninitialize();
+}
+
+void CustomPlugin::ForgetRackReferences() noexcept {
+  Settings->StoreModules.clear();
+  CeilingParameter = nullptr;
+  for (std::vector<ZStoreModuleEntry>& category : Settings->CategoryModules)
+    for (ZStoreModuleEntry& entry : category) entry.Plugin = nullptr;
+}
+
 void CustomPlugin::RebuildRackReferences() {
   ZSettingsObject& settings = *Settings;
-  settings.StoreModules.clear();
-  CeilingParameter = nullptr;
-  for (std::vector<ZStoreModuleEntry>& category : settings.CategoryModules)
-    for (ZStoreModuleEntry& entry : category) entry.Plugin = nullptr;
+  ForgetRackReferences();
   const ZString storeModule("storemodule");
   std::vector<ZStoreModuleEntry> entries;
   for (ZXMLItem* item = settings.Document.FirstSubItem(); item != nullptr;

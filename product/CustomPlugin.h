@@ -36,6 +36,8 @@ class CustomPlugin : public ZQuadrex1 {
   void Store(ZStoreContext& context) override;
   // The whole rack; a load rebuilds the references into it.
   void StoreInner(ZStoreContext& context) override;
+  // The references into the rack go before the rack does.
+  void Uninitialize() override;
   // The core's marks, then exactly the first "publicmulti" multiparameters lead the host list.
   void MoveMultiParametersFirst() override;
   void CreateParameters() override;
@@ -77,6 +79,7 @@ class CustomPlugin : public ZQuadrex1 {
   void RecallABValues(bool presetDocument);
   // StoreModules, the category modules and CeilingParameter from the rack that stands now.
   void RebuildRackReferences();
+  void ForgetRackReferences() noexcept;
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;

@@ -240,7 +240,13 @@ TEST(CustomPluginStore, ARackLoadRebuildsTheReferencesIntoTheNewModules) {
   ZXMLItem state("ZQuadrexsettings");
   StoreInto(*product, state);
   EXPECT_NE(state.FindSubItem(ZString("Second")), nullptr);
+
+  // The modules go with the rack; a store afterwards reaches none of them.
   product->Uninitialize();
+  EXPECT_TRUE(entries.empty());
+  ZXMLItem after("ZQuadrexsettings");
+  StoreInto(*product, after);
+  EXPECT_EQ(after.FindSubItem(ZString("Second")), nullptr);
 }
 
 }  // namespace
