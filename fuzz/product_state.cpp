@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()});
   host.AttachPlugin(std::move(product), "VST3");
   const std::vector<uint8_t> before = SavedState(host);
-  if (!host.LoadState(data, static_cast<int64_t>(size)) && SavedState(host) != before)
-    std::abort();
+  if (!host.LoadState(data, static_cast<int64_t>(size)) && SavedState(host) != before) std::abort();
   return 0;
 }

@@ -24,11 +24,6 @@ void LoadBuiltInDocument(ZXMLItem& item, std::span<const uint8_t> bytes) {
   item.LoadFromStream(stream);
 }
 
-int32_t ConfigurationInt(ZXMLItem& root, const char* name, int32_t absent) {
-  const ZXMLKey key(name);
-  return root.HasAttribute(key) ? root.GetAttribute().GetInt() : absent;
-}
-
 // The comma-separated one-based numbers of a list, each within 1 ... count; anything else
 // throws message.
 std::vector<int32_t> ReadNumberList(const ZString& text, int32_t count, const ZString& message) {
@@ -54,7 +49,7 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
   SetNames(ZString("Lowdrift"), ZString());
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
-  ModuleOptions = ZModuleOptions::Read(Settings->Document);
+  ModuleOptions = ZModuleOptions::Read(*Settings);
 }
 
 void CustomPlugin::Initialize() {
@@ -68,10 +63,8 @@ void CustomPlugin::Initialize() {
     ZStoreContext context{0, &rack};
     LoadRack(context);
     SetBypass(false);
-    ZXMLItem& root = Settings->Document;
-    const ZXMLKey latencyReporting("latencyreporting");
-    if (root.HasAttribute(latencyReporting))
-      EnableLatencyReporting = root.GetAttribute().GetInt() != 0 ? 1 : 0;
+    const int32_t latencyReporting = Settings->ReadInt("latencyreporting", -1);
+    if (latencyReporting >= 0) EnableLatencyReporting = latencyReporting != 0 ? 1 : 0;
   }
   // After the rebuild: the ceiling parameter is looked up in the host list.
   RebuildRackReferences();
@@ -174,29 +167,31 @@ void CustomPlugin::CreateParameters() {
   MaxChannels = 2;
   OptionFlagsK |= kMultiParametersFirst;
 
-  ZXMLItem& root = Settings->Document;
-  MultiParameterCount = std::max(ConfigurationInt(root, "multi", 0), 0);
-  LFOCount = std::max(ConfigurationInt(root, "mod", 0), 0);
-  ControllerCount = std::max(ConfigurationInt(root, "midi", 0), 0);
-  ResetOnPreset = ConfigurationInt(root, "resetonpreset", 0) != 0;
-  SetBusConfiguration(GetChannelStride(), ConfigurationInt(root, "sidechain", 0) != 0 ? 2 : 1,
+  ZSettingsObject& settings = *Settings;
+  MultiParameterCount = std::max(settings.ReadInt("multi", 0), 0);
+  LFOCount = std::max(settings.ReadInt("mod", 0), 0);
+  ControllerCount = std::max(settings.ReadInt("midi", 0), 0);
+  ResetOnPreset = settings.ReadInt("resetonpreset", 0) != 0;
+  SetBusConfiguration(GetChannelStride(), settings.ReadInt("sidechain", 0) != 0 ? 2 : 1,
                       GetOutputBusCount());
 
   // The A/B rows and the store read one multiparameter per public slot.
-  const int32_t publicCount = ConfigurationInt(root, "publicmulti", 0);
+  const int32_t publicCount = settings.ReadInt("publicmulti", 0);
   if (publicCount < 0 || publicCount > MultiParameterCount)
     throw ZException(ZString(), ZString("Incorrect public multiparameters settings."), 0);
   PublicMultiParameterCount = publicCount;
-  for (std::vector<double>& row : Settings->ABValues) row.assign(static_cast<size_t>(publicCount), 0.0);
-  const int32_t maxFactor = ConfigurationInt(root, "maxoversampling", 8);
-  Settings->MaxOversampling =
-      maxFactor < 2 ? 0
-                    : std::min(static_cast<int32_t>(std::floor(std::log2(static_cast<double>(maxFactor)))),
-                               ZSettingsObject::kMaxOversamplingExponent);
-  Settings->Oversampling = std::min(Settings->Oversampling, Settings->MaxOversampling);
-  ResizableEditor = ConfigurationInt(root, "resizable", 1) != 0;
+  for (std::vector<double>& row : settings.ABValues)
+    row.assign(static_cast<size_t>(publicCount), 0.0);
+  const int32_t maxFactor = settings.ReadInt("maxoversampling", 8);
+  settings.MaxOversampling =
+      maxFactor < 2
+          ? 0
+          : std::min(static_cast<int32_t>(std::floor(std::log2(static_cast<double>(maxFactor)))),
+                     ZSettingsObject::kMaxOversamplingExponent);
+  settings.Oversampling = std::min(settings.Oversampling, settings.MaxOversampling);
+  ResizableEditor = settings.ReadInt("resizable", 1) != 0;
 
-  const int32_t blockSize = ConfigurationInt(root, "smartinterpolation", 32);
+  const int32_t blockSize = settings.ReadInt("smartinterpolation", 32);
   SharedSettings->MaxLFOBlockSize = blockSize;
   SharedSettings->MaxLFOBlockSizeOffline = blockSize;
 }

@@ -19,8 +19,8 @@ void StoreProductText(const ZStoreContext& context, const ZString& key, ZString&
   if (context.IsStoring()) {
     if (text.Length() > 0) context.item->SetAttribute(attribute, ZVariant(text));
   } else {
-    text = context.item->HasAttribute(attribute) ? context.item->GetAttribute().ToString()
-                                                 : ZString();
+    text =
+        context.item->HasAttribute(attribute) ? context.item->GetAttribute().ToString() : ZString();
   }
 }
 
@@ -89,9 +89,7 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
 
 void CustomPlugin::StorePresetKeys(ZStoreContext& context) {
   ZSettingsObject& settings = *Settings;
-  const bool presetFolders =
-      !settings.Document.HasAttribute(ZXMLKey("presetfolders")) ||
-      settings.Document.GetAttribute().GetInt() != 0;
+  const bool presetFolders = settings.ReadInt("presetfolders", 1) != 0;
   for (size_t k = 0; k < settings.CategoryNames.size(); ++k) {
     const ZString suffix = k == 0 ? ZString() : settings.CategoryNames[k];
     if (presetFolders) {
@@ -128,9 +126,8 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
       continue;
     }
     const ZXMLItem* item = context.item->FindSubItem(name);
-    const int64_t read = item != nullptr && bytes > 0
-                             ? item->ReadValueBytes(values.data(), bytes, true, 1)
-                             : 0;
+    const int64_t read =
+        item != nullptr && bytes > 0 ? item->ReadValueBytes(values.data(), bytes, true, 1) : 0;
     FillABRow(values, static_cast<size_t>(read) / sizeof(double));
   }
 }
@@ -153,7 +150,8 @@ void CustomPlugin::FillABRow(std::vector<double>& row, size_t from) {
 
 void CustomPlugin::RecallABValues(bool presetDocument) {
   const std::vector<double>& row = Settings->ABValues[Settings->ABIndex];
-  const size_t count = std::min({row.size(), MultiParameterList.size(), MultiParameterStoring.size()});
+  const size_t count =
+      std::min({row.size(), MultiParameterList.size(), MultiParameterStoring.size()});
   for (size_t i = 0; i < count; ++i) {
     ZPluginModulationPart& part = *MultiParameterList[i];
     if ((MultiParameterStoring[i] & kStorable) == 0 || !part.TakesCompactValue(presetDocument))

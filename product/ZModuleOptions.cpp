@@ -1,23 +1,14 @@
 #include "product/ZModuleOptions.h"
 
-#include "io/ZXMLItem.h"
+#include "product/ZSettingsObject.h"
 
-namespace {
-
-int32_t ReadModuleOption(ZXMLItem& root, const char* name, int32_t absent) {
-  const ZXMLKey key(name);
-  return root.HasAttribute(key) ? root.GetAttribute().GetInt() : absent;
-}
-
-}  // namespace
-
-ZModuleOptions ZModuleOptions::Read(ZXMLItem& root) {
+ZModuleOptions ZModuleOptions::Read(ZSettingsObject& configuration) {
   ZModuleOptions o;
-  const auto flag = [&root](bool& option, const char* name) {
-    option = ReadModuleOption(root, name, option ? 1 : 0) != 0;
+  const auto flag = [&configuration](bool& option, const char* name) {
+    option = configuration.ReadInt(name, option ? 1 : 0) != 0;
   };
-  const auto number = [&root](int32_t& option, const char* name) {
-    option = ReadModuleOption(root, name, option);
+  const auto number = [&configuration](int32_t& option, const char* name) {
+    option = configuration.ReadInt(name, option);
   };
   flag(o.OscAutomateStepSequencer, "OscAutomateStepSequencer");
   flag(o.OscAutomateCustomShape, "OscAutomateCustomShape");

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ZXMLItem;
+class ZSettingsObject;
 
 struct ZModuleOptions {
   bool OscAutomateStepSequencer = false;
@@ -33,5 +33,5 @@ struct ZModuleOptions {
 
   // Every option from the attribute of its name (case ignored, through the integer
   // conversion); an absent attribute gives the option's default.
-  static ZModuleOptions Read(ZXMLItem& root);
+  static ZModuleOptions Read(ZSettingsObject& configuration);
 };

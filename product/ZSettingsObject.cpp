@@ -18,6 +18,11 @@ void ZSettingsObject::SyncABSwitches() {
   BSelected = ABIndex == 1;
 }
 
+int32_t ZSettingsObject::ReadInt(const char* name, int32_t absent) {
+  const ZXMLKey key(name);
+  return Document.HasAttribute(key) ? Document.GetAttribute().GetInt() : absent;
+}
+
 ZString ZSettingsObject::GetOversamplingText() const {
   return ZString::FromInteger(int64_t{1} << Oversampling, 10, 0, u'0');
 }

@@ -36,6 +36,9 @@ class ZSettingsObject {
   void AddPresetCategory(const ZString& name);
   // ASelected and BSelected follow ABIndex.
   void SyncABSwitches();
+  // An attribute of the configuration's root (name without regard to case) through the integer
+  // conversion; absent when the root has none.
+  int32_t ReadInt(const char* name, int32_t absent);
 
   // The exponent's text is the factor in decimal ("1", "2", "4", "8"); a text reads back as
   // the floor of log2 of its number (0 below 2), within 0 ... MaxOversampling.

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         << "Bytes};\n";
     if (!out) return Fail("could not write " + temporary);
   }
-  if (std::rename(temporary.c_str(), argv[2]) != 0) return Fail(std::string("could not write ") + argv[2]);
+  if (std::rename(temporary.c_str(), argv[2]) != 0)
+    return Fail(std::string("could not write ") + argv[2]);
   return 0;
 }

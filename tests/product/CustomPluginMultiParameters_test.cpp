@@ -118,8 +118,8 @@ TEST_F(CustomPluginMacros, TheRowsCaptureAndRecallThePublicValues) {
 }
 
 TEST_F(CustomPluginMacros, AnIgnoredMultiparameterIsNotRecalled) {
-  Documented product(
-      R"(<plugin multi="3" publicmulti="3"><ignoremultiparameters>2</ignoremultiparameters></plugin>)");
+  Documented product(R"(<plugin multi="3" publicmulti="3">)"
+                     R"(<ignoremultiparameters>2</ignoremultiparameters></plugin>)");
   product->Initialize();
   ZXMLItem state("ZQuadrexsettings");
   const double a[3] = {0.9, 0.9, 0.9};

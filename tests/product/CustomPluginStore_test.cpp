@@ -116,7 +116,8 @@ TEST(CustomPluginStore, TheEditorSizeReadsWithACommaOrASemicolon) {
   const struct {
     const char* text;
     int32_t width, height;
-  } cases[] = {{"640,480", 640, 480}, {"640;480", 640, 480}, {"0,480", 300, 200}, {"wide", 300, 200}};
+  } cases[] = {
+      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,480", 300, 200}, {"wide", 300, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Documented product("<plugin/>");
@@ -144,7 +145,8 @@ TEST(CustomPluginStore, TheOversamplingExponentLoadsWithinTheConfiguredRange) {
   state.SetAttribute(ZXMLKey("Oversampling"), ZVariant(int32_t{40}));
   LoadFrom(*product, state);
   EXPECT_EQ(settings.Oversampling, 3);
-  EXPECT_EQ(detail::OversamplingFactorOfIndex(product->OversamplingNormal.GetValue().GetIndex()), 8);
+  EXPECT_EQ(detail::OversamplingFactorOfIndex(product->OversamplingNormal.GetValue().GetIndex()),
+            8);
   product->Uninitialize();
 }
 
@@ -155,7 +157,8 @@ TEST(ZSettingsObject, TheOversamplingTextIsTheFactor) {
   const struct {
     const char* text;
     int32_t exponent;
-  } cases[] = {{"1", 0}, {"2", 1}, {"6", 2}, {"8", 3}, {"16", 3}, {"0.5", 0}, {"none", 0}, {"inf", 3}};
+  } cases[] = {{"1", 0},  {"2", 1},   {"6", 2},    {"8", 3},
+               {"16", 3}, {"0.5", 0}, {"none", 0}, {"inf", 3}};
   for (const auto& c : cases) {
     settings.SetOversamplingText(ZString::FromCString(c.text));
     EXPECT_EQ(settings.Oversampling, c.exponent) << c.text;

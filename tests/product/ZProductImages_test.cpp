@@ -33,10 +33,12 @@ class RecordingStore final : public ZEmbeddedImageStore {
 TEST(ZProductImages, TheTableHoldsBothLooksInCaseIgnoringOrder) {
   const auto names = ZProductImages::GetNames();
   ASSERT_EQ(names.size(), 154u);
-  const auto twoD = std::count_if(names.begin(), names.end(),
-                                  [](const char* n) { return std::string(n).rfind("2D_", 0) == 0; });
-  const auto threeD = std::count_if(
-      names.begin(), names.end(), [](const char* n) { return std::string(n).rfind("3D_", 0) == 0; });
+  const auto twoD = std::count_if(names.begin(), names.end(), [](const char* n) {
+    return std::string(n).rfind("2D_", 0) == 0;
+  });
+  const auto threeD = std::count_if(names.begin(), names.end(), [](const char* n) {
+    return std::string(n).rfind("3D_", 0) == 0;
+  });
   EXPECT_EQ(twoD, 74);
   EXPECT_EQ(threeD, 80);
   for (size_t i = 1; i < names.size(); ++i)
