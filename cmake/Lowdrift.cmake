@@ -90,6 +90,8 @@ function(lowdrift_add_plugin_bundle name)
   add_library(${name} MODULE ${ARG_SOURCES} ${library_entries})
   target_link_libraries(${name} PRIVATE lowdrift_options
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,lowdrift_hosts>")
+  # Libraries above hosts/ (the product's) link it too: it is linked whole wherever it comes from.
+  set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_lowdrift_hosts WHOLE_ARCHIVE)
   target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}")
   # The library stays mapped after the host's last dlclose: its process-wide objects (the
   # library context, worker threads, event queues) live for the process, as they do when the

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "plugin/containers/ZAudioPluginModular.h"
+#include "product/ZQuadrex.h"
 
 namespace {
 
@@ -75,10 +76,13 @@ constexpr TypeRow kTypes[] = {
     {"Ratio", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},     // ZRatio
     {"RatioMB", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},   // ZRatioMB
     // ZQuadrex with 6, 16 and 32 lines, plain; ZQuadrexSideChain in the side-chain product.
-    {"Modular", "", "", kModular, 2, 1, false, nullptr, nullptr},
-    {"Modular16", "", "", kModular, 2, 1, false, nullptr, nullptr},
-    {"Modular32", "", "", kModular, 2, 1, false, nullptr, nullptr},
-    {"ModularEx", "", "", kModular, 2, 1, false, nullptr, nullptr},        // ZQuadrex, 6 lines
+    {"Modular", "", "", kModular, 2, 1, false, &CreateModularModule, &CreateSideChainModularModule},
+    {"Modular16", "", "", kModular, 2, 1, false, &CreateModular16Module,
+     &CreateSideChainModular16Module},
+    {"Modular32", "", "", kModular, 2, 1, false, &CreateModular32Module,
+     &CreateSideChainModular32Module},
+    // ZQuadrex with 6 lines and modulation of its own.
+    {"ModularEx", "", "", kModular, 2, 1, false, &CreateModularExModule, &CreateModularExModule},
     {"Order", "", "", kModular, 2, 1, false, nullptr, nullptr},            // ZOrder
     {"AutoLevel", "", "", kUtility, 1, 1, false, nullptr, nullptr},        // ZAutoLevel
     {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, nullptr,

@@ -46,6 +46,8 @@ class ZPluginObject : public ZEventLinks {
   // The display name and the host name become className.
   void SetNames(const ZString& className, const ZString& category);
   const ZString& GetDisplayName() const { return displayName_; }
+  // The name the editor shows alone (a class may show another than its host name).
+  void SetDisplayName(const ZString& name) { displayName_ = name; }
   // The name towards hosts and in the host state.
   const ZString& GetHostName() const { return hostName_; }
   const ZString& GetCategory() const { return category_; }

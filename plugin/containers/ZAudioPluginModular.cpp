@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -134,4 +135,21 @@ void ZAudioPluginModular::BuildRouting(bool setupAfter) {
   }
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
   if (setupAfter) ZAudioPlugin::Setup();
+}
+
+void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t stride = GetChannelStride();
+  const int32_t channels = std::min(GetChannelCount(), stride);
+  const auto bytes = static_cast<size_t>(count) * sizeof(float);
+  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
+    const bool passes = Modules.empty() && bus < GetInputBusCount();
+    for (int32_t c = 0; c < channels; ++c) {
+      float* out = outputs[bus * stride + c];
+      const float* in = passes ? inputs[bus * stride + c] : nullptr;
+      if (in == nullptr)
+        std::memset(out, 0, bytes);
+      else if (in != out)
+        std::memcpy(out, in, bytes);
+    }
+  }
 }

@@ -56,6 +56,9 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // routing.
   void Setup_Locked() override;
   int32_t GetLatency() const override { return Latency; }
+  // [audio thread] Without module records every output bus is a copy of the input bus of its
+  // number (silence beyond the inputs); with records but no routed module, silence.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
 
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.
@@ -65,6 +68,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // The container's latency in samples, computed by routing.
   int32_t Latency = 0;
   ZLineBuffers LineBuffers;
+  // The names of the container's input buses, as the routing offers them to the lines.
+  std::vector<ZString> InputNames;
 
  protected:
   // The routing pass over the grid: every record takes its Enabled value as Active and

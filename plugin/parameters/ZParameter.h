@@ -189,6 +189,12 @@ class ZParameter : public ZParameterBase {
   virtual void RefreshControl();
   virtual void Refresh() { RefreshControl(); }
   virtual double GetBound() const { return 1.7e308; }
+  // The level query: fills the two out-values for the selector (a parameter that gives a
+  // product's output ceiling answers selector 1 with the ceiling in first); 0 in both here.
+  virtual void GetLevel(int32_t /*selector*/, double& first, double& second, double /*factor*/) {
+    first = 0.0;
+    second = 0.0;
+  }
 
   // Names the parameter and appends it to the owner's list. The key "~" keeps the earlier key
   // and turns storing off; an empty key means the name; an empty name changes neither.

@@ -8,41 +8,19 @@
 #include "platform/vst3/Vst3Events.h"
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
-#include "tests/hosts/ZTestBundle.h"
-#include "tests/hosts/ZVST3TestHost.h"
+#include "tests/hosts/ZVST3BundleFixture.h"
 
 namespace {
 
 using namespace vst3test;
 
-class ZVST3Bundle : public ::testing::Test {
+class ZVST3Bundle : public ZVST3BundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(library_.Handle(), nullptr) << dlerror();
-    auto* moduleEntry = library_.Symbol<bool(void*)>("ModuleEntry");
-    getFactory_ = library_.Symbol<IPluginFactory*()>("GetPluginFactory");
-    ASSERT_NE(moduleEntry, nullptr);
-    ASSERT_NE(getFactory_, nullptr);
-    ASSERT_TRUE(moduleEntry(library_.Handle()));
-    factory_ = InterfacePtr<IPluginFactory>::Adopt(getFactory_());
-    ASSERT_TRUE(factory_);
-  }
-  void TearDown() override {
-    factory_ = {};
-    auto* moduleExit = library_.Symbol<bool()>("ModuleExit");
-    ASSERT_NE(moduleExit, nullptr);
-    EXPECT_TRUE(moduleExit());
-  }
-
   PClassInfo2 ClassInfo() const {
     PClassInfo2 info{};
     EXPECT_EQ(factory_.Query<IPluginFactory2>()->getClassInfo2(0, &info), kResultOk);
     return info;
   }
-
-  ZLoadedLibrary library_;
-  IPluginFactory* (*getFactory_)() = nullptr;
-  InterfacePtr<IPluginFactory> factory_;
 };
 
 TEST_F(ZVST3Bundle, ListsOneClassWithTheProductsIdAndTexts) {

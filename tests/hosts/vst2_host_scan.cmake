@@ -4,7 +4,8 @@
 #     build/<dir>/plugins/vst/LowdriftGain.so
 # (a sanitizer build also needs its runtimes in LD_PRELOAD, as PRELOAD below).
 #
-# cmake -DSCANNER=... -DLIBRARY=... -DWORK=<scratch folder> [-DPRELOAD=<runtimes>] -P this file
+# cmake -DSCANNER=... -DLIBRARY=... -DWORK=<scratch folder> -DMIDI_OUTPUTS=<0 or 1>
+#       [-DPRELOAD=<runtimes>] -P this file
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(ENV{HOME} "${WORK}")
@@ -38,7 +39,7 @@ endif()
 file(READ "${caches}" cache)
 foreach(expected IN ITEMS [[id="1281648244"]] [[name="Lowdrift"]] [[creator="Quorvane"]]
                           [[n_inputs="2"]] [[n_outputs="2"]] [[n_midi_inputs="1"]]
-                          [[n_midi_outputs="1"]] [[can_process_replace="1"]])
+                          "n_midi_outputs=\"${MIDI_OUTPUTS}\"" [[can_process_replace="1"]])
   string(FIND "${cache}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the scanner's index lacks ${expected}:\n${cache}")

@@ -1,10 +1,11 @@
-// lowdrift-render run as a user runs it, against the test plug-in's bundle.
+// lowdrift-render run as a user runs it, against the test plug-ins' bundles and the product's.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -298,13 +299,25 @@ TEST(ZRenderTool, ListsParametersWithValueAndRange) {
   EXPECT_EQ(run.out.find("MIDI CC"), std::string::npos) << "only what a host shows";
 }
 
-TEST(ZRenderTool, WithoutTheProductsBundleTheDefaultIsRefused) {
-  if (std::filesystem::exists(LOWDRIFT_PRODUCT_BUNDLE)) GTEST_SKIP() << "the product is built";
+// The README's run command: no arguments at all.
+TEST(ZRenderTool, ByDefaultTheDemonstrationGoesThroughTheProduct) {
   const ZTempFolder folder;
-  const ToolRun run = RunTool(folder, {"--quiet"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("Lowdrift.vst3"), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::is_empty(folder.Native("work")));
+  const ToolRun run = RunTool(folder, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Lowdrift"), std::string::npos) << run.out;
+  ZSampleBuffer out;
+  Load(folder, "demo-out.wav", out);
+  ASSERT_EQ(out.GetChannelCount(), 2);
+  EXPECT_EQ(out.GetLength(), 4 * 48000);
+  float peak = 0.0f;
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t i = 0; i < out.GetLength(); ++i) {
+      ASSERT_TRUE(std::isfinite(out.GetChannel(c)[i]));
+      peak = std::max(peak, std::fabs(out.GetChannel(c)[i]));
+    }
+  }
+  EXPECT_GT(peak, 0.1f) << "the product let no sound through";
+  EXPECT_FALSE(folder.Get("work/demo.png").empty());
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+#include "product/CustomPlugin.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZStringArray.h"
+#include "hosts/ZHostEntry.h"
+#include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/parameters/ZNumericValue.h"
+#include "plugin/parameters/ZParameterOwner.h"
+#include "plugin/parameters/ZValue.h"
+#include "product/ZProductDocuments.h"
+
+namespace {
+
+void LoadBuiltInDocument(ZXMLItem& item, std::span<const uint8_t> bytes) {
+  ZMemoryStream stream;
+  // The stream only reads the block.
+  stream.Attach(const_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+  item.LoadFromStream(stream);
+}
+
+// The comma-separated one-based numbers of a list, each within 1 ... count; anything else
+// throws message.
+std::vector<int32_t> ReadNumberList(const ZString& text, int32_t count, const ZString& message) {
+  ZStringArray pieces;
+  text.Split(u',', pieces, ZString());
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < pieces.Count(); ++i) {
+    const int64_t number = detail::ReadLeadingInteger(pieces[i]);
+    if (number < 1 || number > count) throw ZException(ZString(), message, 0);
+    numbers.push_back(static_cast<int32_t>(number));
+  }
+  return numbers;
+}
+
+}  // namespace
+
+CustomPlugin::CustomPlugin(const ZPluginCreationContext& context)
+    : CustomPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument) {}
+
+CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
+                           std::span<const uint8_t> configuration, std::span<const uint8_t> rack)
+    : ZQuadrex1(context), Settings(std::make_unique<ZSettingsObject>()), RackDocument(rack) {
+  SetNames(ZString("Lowdrift"), ZString());
+  Settings->SyncABSwitches();
+  LoadBuiltInDocument(Settings->Document, configuration);
+  ModuleOptions = ZModuleOptions::Read(*Settings);
+}
+
+void CustomPlugin::Initialize() {
+  if (IsInitialized()) return;
+  ZQuadrex1::Initialize();
+  {
+    // The rack's modules join the host list in one rebuild, when the load is done.
+    ZRebuildGuard suspended(this);
+    ZXMLItem rack;
+    LoadBuiltInDocument(rack, RackDocument);
+    ZStoreContext context{0, &rack};
+    LoadRack(context);
+    SetBypass(false);
+    const int32_t latencyReporting = Settings->ReadInt("latencyreporting", -1);
+    if (latencyReporting >= 0) EnableLatencyReporting = latencyReporting != 0 ? 1 : 0;
+  }
+  // After the rebuild: the ceiling parameter is looked up in the host list.
+  RebuildRackReferences();
+  ReadPresetCategories();
+}
+
+void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }
+
+void CustomPlugin::StoreInner(ZStoreContext& context) {
+  if (context.IsStoring()) {
+    ZAudioPluginModular::Store(context);
+    return;
+  }
+  // The load replaces the modules that the references point into, also when it fails.
+  ForgetRackReferences();
+  LoadRack(context);
+  // The load emptied the host list, in which the ceiling parameter is looked up.
+  RebuildParameters(1);
+  RebuildRackReferences();
+}
+
+void CustomPlugin::Uninitialize() {
+  ForgetRackReferences();
+  ZQuadrex1::Uninitialize();
+}
+
+void CustomPlugin::ForgetRackReferences() noexcept {
+  Settings->StoreModules.clear();
+  CeilingParameter = nullptr;
+  for (std::vector<ZStoreModuleEntry>& category : Settings->CategoryModules)
+    for (ZStoreModuleEntry& entry : category) entry.Plugin = nullptr;
+}
+
+void CustomPlugin::RebuildRackReferences() {
+  ZSettingsObject& settings = *Settings;
+  ForgetRackReferences();
+  const ZString storeModule("storemodule");
+  std::vector<ZStoreModuleEntry> entries;
+  for (ZXMLItem* item = settings.Document.FirstSubItem(); item != nullptr;
+       item = item->NextSibling()) {
+    if (item->GetName().CompareNoCase(0, storeModule, 0, INT32_MAX) != 0) continue;
+    const ZString moduleId = item->GetValue().ToString();
+    ZStoreModuleEntry entry;
+    entry.Id = item->GetAttributeText(ZXMLKey("id"), moduleId);
+    entry.Plugin = FindModule(moduleId).Plugin.get();
+    const ZXMLKey presets("presets");
+    entry.Presets = !item->HasAttribute(presets) || item->GetAttribute().GetInt() != 0;
+    entries.push_back(std::move(entry));
+  }
+  for (std::vector<ZStoreModuleEntry>& category : settings.CategoryModules)
+    for (ZStoreModuleEntry& entry : category) entry.Plugin = FindModule(entry.Id).Plugin.get();
+
+  ZParameter* ceiling = nullptr;
+  const ZXMLKey ceilingKey("CeilingParam");
+  if (settings.Document.HasAttribute(ceilingKey)) {
+    const ZString name = settings.Document.GetAttribute().ToString();
+    const int32_t index = FindParameterByName(name);
+    if (index < 0) throw ZException(name, ZString("Ceiling parameter has not been found."), 0);
+    ceiling = GetParameterEntry(index).GetParameter();
+  }
+  settings.StoreModules = std::move(entries);
+  CeilingParameter = ceiling;
+}
+
+void CustomPlugin::ReadPresetCategories() {
+  const ZString presetId("presetid");
+  const ZString message("Incorrect preset category settings.");
+  ZSettingsObject& settings = *Settings;
+  for (ZXMLItem* item = settings.Document.FirstSubItem(); item != nullptr;
+       item = item->NextSibling()) {
+    if (item->GetName().CompareNoCase(0, presetId, 0, INT32_MAX) != 0) continue;
+    std::vector<int32_t> indices =
+        ReadNumberList(item->GetValue().ToString(), MultiParameterCount, message);
+    for (int32_t& index : indices) --index;
+    std::vector<ZStoreModuleEntry> modules;
+    ZStringArray ids;
+    item->GetAttributeText(ZXMLKey("Modules"), ZString()).Split(u',', ids, ZString());
+    for (int32_t i = 0; i < ids.Count(); ++i)
+      modules.push_back(ZStoreModuleEntry{ids[i], FindModule(ids[i]).Plugin.get(), true});
+    settings.AddPresetCategory(item->GetAttributeText(ZXMLKey("name"), ZString()));
+    settings.CategoryMultiParameters.push_back(std::move(indices));
+    settings.CategoryModules.push_back(std::move(modules));
+  }
+}
+
+void CustomPlugin::MoveMultiParametersFirst() {
+  ZQuadrex1::MoveMultiParametersFirst();
+  for (size_t i = 0; i < MultiParameterList.size(); ++i) {
+    ZParameter* value = MultiParameterList[i]->GetValueParameter();
+    if (value == nullptr) continue;
+    const bool leads = static_cast<int32_t>(i) < PublicMultiParameterCount;
+    const uint8_t others = static_cast<uint8_t>(value->GetFlagsA() & ~ZParameterBase::kHostFirst);
+    value->SetFlagsA(leads ? static_cast<uint8_t>(others | ZParameterBase::kHostFirst) : others);
+  }
+}
+
+void CustomPlugin::CreateParameters() {
+  ZQuadrex1::CreateParameters();
+  MinChannels = 1;
+  MaxChannels = 2;
+  OptionFlagsK |= kMultiParametersFirst;
+
+  ZSettingsObject& settings = *Settings;
+  MultiParameterCount = std::max(settings.ReadInt("multi", 0), 0);
+  LFOCount = std::max(settings.ReadInt("mod", 0), 0);
+  ControllerCount = std::max(settings.ReadInt("midi", 0), 0);
+  ResetOnPreset = settings.ReadInt("resetonpreset", 0) != 0;
+  SetBusConfiguration(GetChannelStride(), settings.ReadInt("sidechain", 0) != 0 ? 2 : 1,
+                      GetOutputBusCount());
+
+  // The A/B rows and the store read one multiparameter per public slot.
+  const int32_t publicCount = settings.ReadInt("publicmulti", 0);
+  if (publicCount < 0 || publicCount > MultiParameterCount)
+    throw ZException(ZString(), ZString("Incorrect public multiparameters settings."), 0);
+  PublicMultiParameterCount = publicCount;
+  for (std::vector<double>& row : settings.ABValues)
+    row.assign(static_cast<size_t>(publicCount), 0.0);
+  const int32_t maxFactor = settings.ReadInt("maxoversampling", 8);
+  settings.MaxOversampling =
+      maxFactor < 2
+          ? 0
+          : std::min(static_cast<int32_t>(std::floor(std::log2(static_cast<double>(maxFactor)))),
+                     ZSettingsObject::kMaxOversamplingExponent);
+  settings.Oversampling = std::min(settings.Oversampling, settings.MaxOversampling);
+  ResizableEditor = settings.ReadInt("resizable", 1) != 0;
+
+  const int32_t blockSize = settings.ReadInt("smartinterpolation", 32);
+  SharedSettings->MaxLFOBlockSize = blockSize;
+  SharedSettings->MaxLFOBlockSizeOffline = blockSize;
+}
+
+void CustomPlugin::SetupChannelMasks() {
+  ZQuadrex1::SetupChannelMasks();
+  ZXMLItem& root = Settings->Document;
+  const ZString ignoreList("ignoremultiparameters");
+  MultiParameterStoring.assign(static_cast<size_t>(MultiParameterCount),
+                               kStorable | kStorableInPresets);
+  if (!root.HasSubItem(ignoreList)) return;
+  const std::vector<int32_t> ignored =
+      ReadNumberList(root.GetSubItem()->GetValue().ToString(), MultiParameterCount,
+                     ZString("Incorrect ignore multiparameters settings."));
+  for (const int32_t number : ignored) MultiParameterStoring[static_cast<size_t>(number - 1)] = 0;
+}
+
+double CustomPlugin::GetOutputCeiling() const {
+  if (CeilingParameter == nullptr) return ZQuadrex1::GetOutputCeiling();
+  double level = 0.0;
+  double second = 0.0;
+  CeilingParameter->GetLevel(1, level, second, 1.0);
+  return level;
+}
+
+std::unique_ptr<ZAudioPlugin> CreateProductPlugin(const ZPluginCreationContext& context,
+                                                  std::span<const uint8_t> configuration,
+                                                  std::span<const uint8_t> rack) {
+  try {
+    return std::make_unique<CustomPlugin>(context, configuration, rack);
+  } catch (const ZException& e) {
+    ZShowPluginCreationError(context.name, e);
+    throw;
+  }
+}
+
+std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
+  return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// CustomPlugin: the product. A modular container whose rack, macro controls and options come
+// from the two documents built into the program: the configuration, loaded by the constructor,
+// and the default rack, loaded by Initialize. Its host state is not the rack: it is the
+// product's own keys, the A/B rows of the public multiparameters and the settings of the modules
+// the configuration names (Store); the whole rack goes through StoreInner.
+//
+// Threads: everything here runs on the thread that creates, initialises and stores the plug-in,
+// under the locks the core's store path holds; only GetOutputCeiling runs on the audio thread.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "product/ZQuadrex.h"
+#include "product/ZSettingsObject.h"
+
+class CustomPlugin : public ZQuadrex1 {
+ public:
+  // The storing flags of one multiparameter (kept here until the multiparameters carry them).
+  static constexpr uint8_t kStorable = 0x01;
+  static constexpr uint8_t kStorableInPresets = 0x02;
+
+  // The product from its built-in documents.
+  explicit CustomPlugin(const ZPluginCreationContext& context);
+  // The product from other documents (any form the document loader reads): the configuration
+  // and the rack that Initialize loads. The spans must outlive Initialize.
+  CustomPlugin(const ZPluginCreationContext& context, std::span<const uint8_t> configuration,
+               std::span<const uint8_t> rack);
+
+  // The core's initialisation, then the rack and what is derived from it, with parameter-table
+  // rebuilds suspended until the end.
+  void Initialize() override;
+  // The product's own keys, the named modules' settings and the A/B rows (both directions).
+  void Store(ZStoreContext& context) override;
+  // The whole rack; a load rebuilds the references into it.
+  void StoreInner(ZStoreContext& context) override;
+  // The references into the rack go before the rack does.
+  void Uninitialize() override;
+  // The core's marks, then exactly the first "publicmulti" multiparameters lead the host list.
+  void MoveMultiParametersFirst() override;
+  void CreateParameters() override;
+  // The container's channel masks, then the "ignoremultiparameters" list.
+  void SetupChannelMasks() override;
+  // [audio thread] The ceiling parameter's level, else the core's ceiling.
+  double GetOutputCeiling() const override;
+
+  ZSettingsObject& GetSettings() noexcept { return *Settings; }
+  int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
+
+  // Not owned: a parameter of a module in the rack; null when the configuration names none.
+  ZParameter* CeilingParameter = nullptr;
+  ZModuleOptions ModuleOptions;
+  bool ResetOnPreset = false;
+  bool ResizableEditor = true;
+  // In unscaled units; a size applies only when both are at least 1.
+  int32_t EditorWidth = 0;
+  int32_t EditorHeight = 0;
+  // kStorable | kStorableInPresets per multiparameter.
+  std::vector<uint8_t> MultiParameterStoring;
+
+ protected:
+  const ZModuleOptions* GetOwnModuleOptions() const override { return &ModuleOptions; }
+  // Loads a rack document into the container (the container's state load).
+  virtual void LoadRack(ZStoreContext& context);
+
+ private:
+  // The parts of Store; each works in both directions.
+  void StoreProductKeys(ZStoreContext& context);
+  void StorePresetKeys(ZStoreContext& context);
+  void StoreModuleSettings(ZStoreContext& context);
+  void StoreABRows(ZStoreContext& context);
+  // Copies the public multiparameters' values into the selected row (and the other one the
+  // first time); gives each row element the buffer did not reach its multiparameter's value;
+  // sets the storable public multiparameters from the selected row.
+  void CaptureABValues();
+  void FillABRow(std::vector<double>& row, size_t from);
+  void RecallABValues(bool presetDocument);
+  // StoreModules, the category modules and CeilingParameter from the rack that stands now.
+  void RebuildRackReferences();
+  void ForgetRackReferences() noexcept;
+  void ReadPresetCategories();
+
+  std::unique_ptr<ZSettingsObject> Settings;
+  std::span<const uint8_t> RackDocument;
+  int32_t PublicMultiParameterCount = 0;
+};
+
+// The product's creation function (hosts/ZHostEntry.h) for the given documents: a ZException
+// from the construction is shown in the creation warning and raised again.
+std::unique_ptr<ZAudioPlugin> CreateProductPlugin(const ZPluginCreationContext& context,
+                                                  std::span<const uint8_t> configuration,
+                                                  std::span<const uint8_t> rack);

@@ -1,0 +1,162 @@
+// The product's host state and presets: its own keys, the settings of the modules its
+// configuration names and the A/B rows of the public multiparameter values.
+
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "core/ZStringFormatter.h"
+#include "core/ZStringScanner.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/audioplugin/ZStoreAttributes.h"
+#include "plugin/parameters/ZValue.h"
+#include "product/CustomPlugin.h"
+
+namespace {
+
+// A text attribute, written when not empty; a load empties the text when it is absent.
+void StoreProductText(const ZStoreContext& context, const ZString& key, ZString& text) {
+  const ZXMLKey attribute(key);
+  if (context.IsStoring()) {
+    if (text.Length() > 0) context.item->SetAttribute(attribute, ZVariant(text));
+  } else {
+    text =
+        context.item->HasAttribute(attribute) ? context.item->GetAttribute().ToString() : ZString();
+  }
+}
+
+ZString KeyWithSuffix(const char* key, const ZString& suffix) {
+  ZString text = ZString::FromCString(key);
+  text.Append(suffix);
+  return text;
+}
+
+}  // namespace
+
+void CustomPlugin::Store(ZStoreContext& context) {
+  try {
+    StoreProductKeys(context);
+    StorePresetKeys(context);
+    StoreModuleSettings(context);
+    if (context.IsStoring()) CaptureABValues();
+    StoreABRows(context);
+    if (!context.IsStoring()) RecallABValues(detail::IsPresetDocument(*context.item));
+    Settings->ABInitialised = true;
+  } catch (const ZException&) {
+    // A load that stopped part-way is no success: the locked load puts the previous state
+    // back. A store keeps what it wrote.
+    if (!context.IsStoring()) throw;
+  } catch (...) {
+    ZReportSystemException(ZString("CustomPlugin::Store"));
+  }
+}
+
+void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
+  bool bypassed = Bypass.IsOn();
+  detail::StoreFlag(context, ZXMLKey("Bypass"), bypassed, false);
+  if (!context.IsStoring()) SetBypass(bypassed);
+
+  ZSettingsObject& settings = *Settings;
+  detail::StoreNumber(context, ZXMLKey("Oversampling"), settings.Oversampling, 0);
+  if (!context.IsStoring()) {
+    settings.Oversampling = std::clamp(settings.Oversampling, 0, settings.MaxOversampling);
+    // In force with the next set-up; the load's own set-up reports the latency.
+    OversamplingNormal.GetValue().SetIndex(
+        detail::OversamplingIndexOfFactor(int32_t{1} << settings.Oversampling));
+  }
+
+  detail::StoreFlag(context, ZXMLKey("AB"), settings.ABIndex, false);
+  settings.SyncABSwitches();
+
+  if (!ResizableEditor) return;
+  const ZXMLKey editorSize("EditorSize2");
+  if (context.IsStoring()) {
+    context.item->SetAttribute(editorSize, ZVariant(ZStringFormatter(ZString("{0.6},{1.6}"))
+                                                        .AppendInt(EditorWidth)
+                                                        .AppendInt(EditorHeight)
+                                                        .GetOutput()));
+  } else if (context.item->HasAttribute(editorSize)) {
+    const ZString text = context.item->GetAttribute().ToString();
+    int32_t width = 0;
+    int32_t height = 0;
+    if (ZStringScanner(ZString("{0},{1}"), text).GetInt(width).GetInt(height).GetCount() != 2)
+      ZStringScanner(ZString("{0};{1}"), text).GetInt(width).GetInt(height);
+    if (width >= 1 && height >= 1) {
+      EditorWidth = width;
+      EditorHeight = height;
+    }
+  }
+}
+
+void CustomPlugin::StorePresetKeys(ZStoreContext& context) {
+  ZSettingsObject& settings = *Settings;
+  const bool presetFolders = settings.ReadInt("presetfolders", 1) != 0;
+  for (size_t k = 0; k < settings.CategoryNames.size(); ++k) {
+    const ZString suffix = k == 0 ? ZString() : settings.CategoryNames[k];
+    if (presetFolders) {
+      StoreProductText(context, KeyWithSuffix("PresetFolderA", suffix), settings.PresetFoldersA[k]);
+      StoreProductText(context, KeyWithSuffix("PresetFolderB", suffix), settings.PresetFoldersB[k]);
+    }
+    StoreProductText(context, KeyWithSuffix("PresetNameA", suffix), settings.PresetNamesA[k]);
+    StoreProductText(context, KeyWithSuffix("PresetNameB", suffix), settings.PresetNamesB[k]);
+  }
+}
+
+void CustomPlugin::StoreModuleSettings(ZStoreContext& context) {
+  const bool preset = detail::IsPresetDocument(*context.item);
+  for (const ZStoreModuleEntry& entry : Settings->StoreModules) {
+    if (!entry.Presets && preset) continue;
+    // A load reads a missing element as an empty one and leaves the document as it was.
+    ZXMLItem missing(entry.Id);
+    ZXMLItem* element = context.IsStoring() ? context.item->GetOrAddSubItem(entry.Id)
+                                            : context.item->FindSubItem(entry.Id);
+    ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03),
+                         element != nullptr ? element : &missing};
+    entry.Plugin->Store(nested);
+  }
+}
+
+void CustomPlugin::StoreABRows(ZStoreContext& context) {
+  const char* names[2] = {"a", "b"};
+  for (int row = 0; row < 2; ++row) {
+    std::vector<double>& values = Settings->ABValues[row];
+    const auto bytes = static_cast<int64_t>(values.size() * sizeof(double));
+    const ZString name = ZString::FromCString(names[row]);
+    if (context.IsStoring()) {
+      context.item->GetOrAddSubItem(name)->SetValueBytes(values.data(), bytes, true);
+      continue;
+    }
+    const ZXMLItem* item = context.item->FindSubItem(name);
+    const int64_t read =
+        item != nullptr && bytes > 0 ? item->ReadValueBytes(values.data(), bytes, true, 1) : 0;
+    FillABRow(values, static_cast<size_t>(read) / sizeof(double));
+  }
+}
+
+void CustomPlugin::CaptureABValues() {
+  ZSettingsObject& settings = *Settings;
+  std::vector<double>& row = settings.ABValues[settings.ABIndex];
+  const size_t count = std::min(row.size(), MultiParameterList.size());
+  for (size_t i = 0; i < count; ++i) row[i] = MultiParameterList[i]->GetCurrentValue();
+  if (!settings.ABInitialised) {
+    settings.ABValues[1 - settings.ABIndex] = row;
+    settings.ABInitialised = true;
+  }
+}
+
+void CustomPlugin::FillABRow(std::vector<double>& row, size_t from) {
+  for (size_t i = from; i < row.size(); ++i)
+    row[i] = i < MultiParameterList.size() ? MultiParameterList[i]->GetCurrentValue() : 0.0;
+}
+
+void CustomPlugin::RecallABValues(bool presetDocument) {
+  const std::vector<double>& row = Settings->ABValues[Settings->ABIndex];
+  const size_t count =
+      std::min({row.size(), MultiParameterList.size(), MultiParameterStoring.size()});
+  for (size_t i = 0; i < count; ++i) {
+    ZPluginModulationPart& part = *MultiParameterList[i];
+    if ((MultiParameterStoring[i] & kStorable) == 0 || !part.TakesCompactValue(presetDocument))
+      continue;
+    part.ApplyCompactValue(row[i]);
+    part.PropagateValue();
+  }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The product's built-in documents, zlib-compressed ZBX, made at build time from the sources in
+// product/documents/.
+
+#include <cstdint>
+#include <span>
+
+// The product configuration ("plugin" root): counts, options, preset categories, editor data.
+extern const std::span<const uint8_t> kProductConfigurationDocument;
+// The default rack, loaded through the modular container's state load.
+extern const std::span<const uint8_t> kProductDefaultRackDocument;

@@ -1,0 +1,69 @@
+#pragma once
+// ZSettingsObject: the product's configuration object. It holds the product configuration
+// document, the A/B comparison rows of the public multiparameters, the oversampling exponent,
+// the modules whose settings go into the host state and the preset categories with the preset
+// folder and name of each comparison slot.
+//
+// Threads: built and changed on the thread that creates, initialises and stores the plug-in.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZString.h"
+#include "io/ZXMLItem.h"
+
+class ZAudioPlugin;
+
+// A module whose settings the product stores under Id.
+struct ZStoreModuleEntry {
+  ZString Id;
+  // Not owned: the module plug-in in the rack (rebuilt after every rack load).
+  ZAudioPlugin* Plugin = nullptr;
+  // The settings also go into presets.
+  bool Presets = true;
+};
+
+class ZSettingsObject {
+ public:
+  // The oversampling exponent n gives the factor 2^n; at most this (1024, the core's largest
+  // factor) in any configuration.
+  static constexpr int32_t kMaxOversamplingExponent = 10;
+
+  // With the unnamed preset category.
+  ZSettingsObject();
+
+  // Appends a preset category: its name, empty preset folders and the preset names "INIT".
+  void AddPresetCategory(const ZString& name);
+  // ASelected and BSelected follow ABIndex.
+  void SyncABSwitches();
+  // An attribute of the configuration's root (name without regard to case) through the integer
+  // conversion; absent when the root has none.
+  int32_t ReadInt(const char* name, int32_t absent);
+
+  // The exponent's text is the factor in decimal ("1", "2", "4", "8"); a text reads back as
+  // the floor of log2 of its number (0 below 2), within 0 ... MaxOversampling.
+  ZString GetOversamplingText() const;
+  void SetOversamplingText(const ZString& text);
+
+  ZXMLItem Document;
+  // 0 = slot A, 1 = slot B.
+  uint8_t ABIndex = 0;
+  bool ABInitialised = false;
+  // Row A and row B: one value per public multiparameter.
+  std::vector<double> ABValues[2];
+  bool ASelected = true;
+  bool BSelected = false;
+  int32_t Oversampling = 0;
+  int32_t MaxOversampling = 3;
+  std::vector<ZStoreModuleEntry> StoreModules;
+  // Per preset category; the first, unnamed one always exists.
+  std::vector<ZString> CategoryNames;
+  // Per named category (the unnamed one has none): the multiparameters (0-based) and the
+  // modules that belong to it.
+  std::vector<std::vector<int32_t>> CategoryMultiParameters;
+  std::vector<std::vector<ZStoreModuleEntry>> CategoryModules;
+  std::vector<ZString> PresetFoldersA;
+  std::vector<ZString> PresetFoldersB;
+  std::vector<ZString> PresetNamesA;
+  std::vector<ZString> PresetNamesB;
+};

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
+#include "hosts/ZHostEntry.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/parameters/ZValue.h"
+#include "product/CustomPlugin.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+using producttest::Documented;
+
+std::vector<uint8_t> DocumentBytes(const ZXMLItem& item) {
+  ZMemoryStream stream;
+  item.SaveZBX(stream, false);
+  return {stream.GetData(), stream.GetData() + stream.GetSize()};
+}
+
+void StoreInto(CustomPlugin& product, ZXMLItem& item) {
+  ZStoreContext context{ZStoreContext::kStoring, &item};
+  product.Store(context);
+}
+
+void LoadFrom(CustomPlugin& product, ZXMLItem& item) {
+  ZStoreContext context{0, &item};
+  product.Store(context);
+}
+
+std::string Attribute(ZXMLItem& item, const char* key) {
+  const ZXMLKey name(key);
+  return item.HasAttribute(name) ? item.GetAttribute().ToString().ToUtf8() : "(none)";
+}
+
+std::vector<double> RowOf(ZXMLItem& item, const char* name, size_t count) {
+  std::vector<double> row(count, -1.0);
+  item.FindSubItem(ZString::FromCString(name))
+      ->ReadValueBytes(row.data(), static_cast<int64_t>(count * sizeof(double)), true, 0);
+  return row;
+}
+
+// The rack document stands for one whose load makes two "Modular" modules: every load replaces
+// them by new ones, as a real rack load does.
+class RackProduct : public CustomPlugin {
+ public:
+  using CustomPlugin::CustomPlugin;
+
+ protected:
+  void LoadRack(ZStoreContext& context) override {
+    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
+    CustomPlugin::LoadRack(context);
+  }
+};
+
+constexpr const char* kTwoStoreModules =
+    R"(<plugin><storemodule presets="0">Modular 1</storemodule>)"
+    R"(<storemodule id="Second">Modular 2</storemodule></plugin>)";
+
+TEST(CustomPluginStore, AFreshProductStoresOnlyWhatDiffersFromTheLoadDefaults) {
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+  auto& product = dynamic_cast<CustomPlugin&>(*created);
+  product.Initialize();
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(product, state);
+  for (const char* absent : {"Bypass", "Oversampling", "AB", "PresetFolderA", "PresetFolderBgate"})
+    EXPECT_EQ(Attribute(state, absent), "(none)") << absent;
+  EXPECT_EQ(Attribute(state, "EditorSize2"), "0,0");
+  EXPECT_EQ(Attribute(state, "PresetNameA"), "INIT");
+  EXPECT_EQ(Attribute(state, "PresetNameBcab"), "INIT");
+  EXPECT_EQ(RowOf(state, "a", 101), RowOf(state, "b", 101));
+  EXPECT_TRUE(product.GetSettings().ABInitialised);
+  product.Uninitialize();
+}
+
+TEST(CustomPluginStore, AStateLoadsByteIdenticallyIntoAFreshInstance) {
+  std::unique_ptr<ZAudioPlugin> first = CreatePlugin(producttest::Context());
+  auto& saved = dynamic_cast<CustomPlugin&>(*first);
+  saved.Initialize();
+  saved.SetBypass(true);
+  ZSettingsObject& settings = saved.GetSettings();
+  settings.ABIndex = 1;
+  settings.ABValues[1][5] = 0.25;
+  settings.PresetNamesA[2] = ZString("Tight");
+  settings.PresetFoldersB[0] = ZString("Bass/Live");
+  saved.EditorWidth = 800;
+  saved.EditorHeight = 600;
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(saved, state);
+  EXPECT_EQ(Attribute(state, "Bypass"), "1");
+  EXPECT_EQ(Attribute(state, "AB"), "1");
+  EXPECT_EQ(Attribute(state, "EditorSize2"), "800,600");
+  EXPECT_EQ(Attribute(state, "PresetNameAcompressor"), "Tight");
+  EXPECT_EQ(Attribute(state, "PresetFolderB"), "Bass/Live");
+  // The first store copies the selected row into the other one.
+  EXPECT_EQ(RowOf(state, "a", 101)[5], 0.25);
+
+  std::unique_ptr<ZAudioPlugin> second = CreatePlugin(producttest::Context());
+  auto& loaded = dynamic_cast<CustomPlugin&>(*second);
+  loaded.Initialize();
+  LoadFrom(loaded, state);
+  EXPECT_TRUE(loaded.Bypass.IsOn());
+  EXPECT_TRUE(loaded.GetSettings().BSelected);
+  ZXMLItem again("ZQuadrexsettings");
+  StoreInto(loaded, again);
+  EXPECT_EQ(DocumentBytes(again), DocumentBytes(state));
+  saved.Uninitialize();
+  loaded.Uninitialize();
+}
+
+TEST(CustomPluginStore, TheEditorSizeReadsWithACommaOrASemicolon) {
+  const struct {
+    const char* text;
+    int32_t width, height;
+  } cases[] = {
+      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,480", 300, 200}, {"wide", 300, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Documented product("<plugin/>");
+    product->Initialize();
+    product->EditorWidth = 300;
+    product->EditorHeight = 200;
+    ZXMLItem state("ZQuadrexsettings");
+    state.SetAttribute(ZXMLKey("EditorSize2"), ZVariant(ZString::FromCString(c.text)));
+    LoadFrom(*product, state);
+    EXPECT_EQ(product->EditorWidth, c.width);
+    EXPECT_EQ(product->EditorHeight, c.height);
+    product->Uninitialize();
+  }
+}
+
+TEST(CustomPluginStore, TheOversamplingExponentLoadsWithinTheConfiguredRange) {
+  Documented product("<plugin/>");
+  product->Initialize();
+  ZSettingsObject& settings = product->GetSettings();
+  settings.Oversampling = 2;
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*product, state);
+  EXPECT_EQ(Attribute(state, "Oversampling"), "2");
+
+  state.SetAttribute(ZXMLKey("Oversampling"), ZVariant(int32_t{40}));
+  LoadFrom(*product, state);
+  EXPECT_EQ(settings.Oversampling, 3);
+  EXPECT_EQ(detail::OversamplingFactorOfIndex(product->OversamplingNormal.GetValue().GetIndex()),
+            8);
+  product->Uninitialize();
+}
+
+TEST(ZSettingsObject, TheOversamplingTextIsTheFactor) {
+  ZSettingsObject settings;
+  settings.Oversampling = 3;
+  EXPECT_EQ(settings.GetOversamplingText(), ZString("8"));
+  const struct {
+    const char* text;
+    int32_t exponent;
+  } cases[] = {{"1", 0},  {"2", 1},   {"6", 2},    {"8", 3},
+               {"16", 3}, {"0.5", 0}, {"none", 0}, {"inf", 3}};
+  for (const auto& c : cases) {
+    settings.SetOversamplingText(ZString::FromCString(c.text));
+    EXPECT_EQ(settings.Oversampling, c.exponent) << c.text;
+  }
+}
+
+TEST(CustomPluginStore, WithoutPresetFoldersNoFolderIsWrittenOrRead) {
+  Documented product(R"(<plugin presetfolders="0"/>)");
+  product->Initialize();
+  product->GetSettings().PresetFoldersA[0] = ZString("Mine");
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*product, state);
+  EXPECT_EQ(Attribute(state, "PresetFolderA"), "(none)");
+  LoadFrom(*product, state);
+  EXPECT_EQ(product->GetSettings().PresetFoldersA[0], ZString("Mine"));
+  product->Uninitialize();
+}
+
+TEST(CustomPluginStore, RowsTheDocumentDoesNotReachTakeTheMultiparameterValues) {
+  Documented product(R"(<plugin multi="4" publicmulti="4"/>)");
+  product->Initialize();
+  for (std::vector<double>& row : product->GetSettings().ABValues) row.assign(4, 9.0);
+  ZXMLItem state("ZQuadrexsettings");
+  const double stored[3] = {1.0, 2.0, 3.0};
+  state.AddSubItem(ZString("a"))->SetValueBytes(stored, sizeof(stored), true);
+  LoadFrom(*product, state);
+  // This build has no multiparameter objects: their value is 0.
+  EXPECT_EQ(product->GetSettings().ABValues[0], (std::vector<double>{1.0, 2.0, 3.0, 0.0}));
+  EXPECT_EQ(product->GetSettings().ABValues[1], (std::vector<double>(4, 0.0)));
+  EXPECT_EQ(state.SubItemCount(), 1) << "the load added to the document it read";
+  product->Uninitialize();
+}
+
+TEST(CustomPluginStore, ALoadThatFailsPartWayLeavesThePreviousState) {
+  Documented product(R"(<plugin multi="4" publicmulti="4"/>)");
+  product->Initialize();
+  ZXMLItem state("ZQuadrexsettings");
+  state.SetAttribute(ZXMLKey("Bypass"), ZVariant(int8_t{1}));
+  // A number where the row's bytes belong.
+  state.AddSubItem(ZString("a"))->Value() = ZVariant(int32_t{5});
+  ZStoreContext context{0, &state};
+  EXPECT_THROW(product->StoreLock(context, false, false), ZException);
+  EXPECT_FALSE(product->Bypass.IsOn());
+  product->Uninitialize();
+}
+
+TEST(CustomPluginStore, NamedModulesAreStoredAndPresetsSkipTheHostOnlyOnes) {
+  Documented<RackProduct> product(kTwoStoreModules);
+  product->Initialize();
+  const std::vector<ZStoreModuleEntry>& entries = product->GetSettings().StoreModules;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Id, ZString("Modular 1"));
+  EXPECT_FALSE(entries[0].Presets);
+  EXPECT_EQ(entries[1].Id, ZString("Second"));
+  EXPECT_TRUE(entries[1].Presets);
+
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*product, state);
+  EXPECT_NE(state.FindSubItem(ZString("Modular 1")), nullptr);
+  EXPECT_NE(state.FindSubItem(ZString("Second")), nullptr);
+
+  ZXMLItem preset("ZQuadrexsettings");
+  preset.SetFlags(ZXMLItem::kFlagPreset);
+  StoreInto(*product, preset);
+  EXPECT_EQ(preset.FindSubItem(ZString("Modular 1")), nullptr);
+  EXPECT_NE(preset.FindSubItem(ZString("Second")), nullptr);
+  product->Uninitialize();
+}
+
+TEST(CustomPluginStore, ARackLoadRebuildsTheReferencesIntoTheNewModules) {
+  Documented<RackProduct> product(kTwoStoreModules);
+  product->Initialize();
+  ZXMLItem rack("ZQuadrexsettings");
+  ZStoreContext load{0, &rack};
+  product->StoreInner(load);
+
+  const std::vector<ZStoreModuleEntry>& entries = product->GetSettings().StoreModules;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Plugin, product->FindModule(ZString("Modular 1")).Plugin.get());
+  EXPECT_EQ(entries[1].Plugin, product->FindModule(ZString("Modular 2")).Plugin.get());
+  // The module settings are written through the new modules.
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*product, state);
+  EXPECT_NE(state.FindSubItem(ZString("Second")), nullptr);
+
+  // The modules go with the rack; a store afterwards reaches none of them.
+  product->Uninitialize();
+  EXPECT_TRUE(entries.empty());
+  ZXMLItem after("ZQuadrexsettings");
+  StoreInto(*product, after);
+  EXPECT_EQ(after.FindSubItem(ZString("Second")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Products made from documents written in a test: the configuration as XML text, the rack a
+// bare settings element unless a test gives its own.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "product/CustomPlugin.h"
+
+namespace producttest {
+
+inline ZPluginCreationContext Context() {
+  return ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()};
+}
+
+inline std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// The documents stay with the product, which reads the rack in Initialize.
+template <class Product = CustomPlugin>
+class Documented {
+ public:
+  explicit Documented(std::string configuration, std::string rack = "<ZQuadrexsettings/>")
+      : configuration_(std::move(configuration)),
+        rack_(std::move(rack)),
+        product_(std::make_unique<Product>(Context(), Bytes(configuration_), Bytes(rack_))) {}
+
+  Product& operator*() const { return *product_; }
+  Product* operator->() const { return product_.get(); }
+
+ private:
+  std::string configuration_;
+  std::string rack_;
+  std::unique_ptr<Product> product_;
+};
+
+}  // namespace producttest
