@@ -18,6 +18,7 @@ class BenchSources final : public ZModulationSourceList {
   int32_t FindSource(const ZString&) const override { return 0; }
   ZString GetSourceName(int32_t) const override { return ZString("Env 1"); }
   bool IsSourceOn(int32_t) const override { return true; }
+  bool IsSourceConstant(int32_t index) const override { return index != 0; }
   bool IsConstantFor(ZModulationContext*, int32_t index, int32_t) override { return index != 0; }
   double GetValue(ZModulationContext*, const ZParameter*, int32_t, int32_t) override {
     return 0.25;
@@ -26,9 +27,7 @@ class BenchSources final : public ZModulationSourceList {
                               int32_t) override {
     return block_.data();
   }
-  bool IsDriftOn() const override { return false; }
-  double GetDriftValue(ZModulationContext*, double) override { return 0.0; }
-  void AddDriftBlock(ZModulationContext*, double, float*, int32_t) override {}
+  ZAnalogDriftSettings GetDriftSettings() const override { return {}; }
 
  private:
   std::vector<float> block_ = std::vector<float>(ZModulator::kMaxBlockLength);

@@ -16,20 +16,22 @@
 #include <memory>
 
 #include "core/ZLockable.h"
+#include "modulation/ZAnalogDrift.h"
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterModulation.h"
 
 class ZModulationSourceList;
+struct ZDriftState;
 class ZXMLItem;
 
-class ZModulator final : public ZParameterModulation {
+class ZModulator final : public ZParameterModulation, public ZEventLinks {
  public:
   static constexpr int32_t kRowCount = 4;
   static constexpr int32_t kSlotCount = 4;
   // Blocks longer than this are modulated as consecutive blocks of this length, so that the
-  // temporaries stay on the stack at a bounded size.
+  // scratch made at construction bounds every block.
   static constexpr int32_t kMaxBlockLength = 2048;
 
   // Values of Domain.
@@ -39,7 +41,7 @@ class ZModulator final : public ZParameterModulation {
 
   // One source of a row. The first slot of a row (its head) gives the row's value; the others
   // combine into it by their operation, weighted by their amount.
-  struct Slot {
+  struct Slot : ZEventLinks {
     explicit Slot(double minimum);
     ~Slot();
     // No source, not inverted, Mul, amount 1, no transformation.
@@ -54,6 +56,10 @@ class ZModulator final : public ZParameterModulation {
     void CreateTransformation();
     // Disables the transformation and deletes its envelope and curve.
     void RemoveTransformation();
+    // Sizes the curve for the envelope's points, so that rendering never allocates; runs after
+    // every edit and load of the envelope.
+    void ReserveCurve();
+    void OnTransformationEdited(ZEnvelopeChange* change);
     bool HasTransformation() const { return Transformation != nullptr; }
 
     int32_t SourceIndex = -1;
@@ -86,7 +92,13 @@ class ZModulator final : public ZParameterModulation {
   ZNumberParameter& GetAnalogDrift() noexcept { return analogDrift_; }
 
   // Analog drift acts: the plug-in's drift is on and this parameter's amount exceeds 1e-8.
-  bool HasDepth() const;
+  bool HasAnalogDrift() const;
+  // Sets the drift amount and its default to x (the value clamped to 0..1); owners give some
+  // parameters a drift of their own.
+  void SetAnalogDrift(double x);
+  // No slot in use can move within a block and nothing drifts: the parameter stays constant
+  // for the block.
+  bool AllSourcesStatic() const;
   // [audio thread] The modulation amount of one voice; count is passed to the sources (0 for
   // a one-off value).
   double Evaluate(ZModulationContext* voice, int32_t count);
@@ -108,8 +120,8 @@ class ZModulator final : public ZParameterModulation {
   bool IsFrequencyMode() const override { return Domain == kDomainLinearFrequency; }
   bool WrapsAround() const override { return Circular; }
 
-  // The settings into or from the context's item. A document whose row or slot count lies
-  // outside 0..4 throws ZException before anything changed.
+  // The settings into or from the context's item. A row or slot count outside 0..4 loads
+  // clamped into that range.
   void Store(const ZStoreContext& context) override;
 
   // Whether the block path acts at all.
@@ -133,6 +145,10 @@ class ZModulator final : public ZParameterModulation {
   static void ResetTransformation(ZEnvelope& envelope, ZLockable* lock);
   template <class T>
   void ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count);
+  // The voice's drift path for one block; null when nothing drifts.
+  ZDriftState* TakeDriftState(ZModulationContext* voice) const;
+  // ComputeBlock over at most kMaxBlockLength values, continuing the block's drift path.
+  void ComputePiece(ZModulationContext* voice, ZDriftState* drift, float* out, int32_t count);
   // One row into destination; false when a slot inside the counts has no source.
   bool ComputeRow(ZModulationContext* voice, int32_t row, float* destination, float* scratch,
                   int32_t count);
@@ -141,11 +157,14 @@ class ZModulator final : public ZParameterModulation {
   void StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreSlotTransformation(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreTransformation(const ZStoreContext& context);
+  void ReserveTransformationCurve();
+  void OnTransformationEdited(ZEnvelopeChange* change);
+  // The plug-in's drift settings; off without a source list.
+  ZAnalogDriftSettings GetDriftSettings() const;
   // [audio thread] The rows' sum through the transformation curve; unchanged while the curve
   // is being loaded.
   double TransformSum(double sum);
   void TransformBlock(float* values, int32_t count);
-  void CheckCounts(const ZStoreContext& context) const;
   // The index of a stored source name; a name no source has selects the first source.
   int32_t FindStoredSource(const ZString& name) const;
 
@@ -159,5 +178,10 @@ class ZModulator final : public ZParameterModulation {
   // Over x 0..1 and y -1..1; the identity line until a document gives another.
   ZEnvelope transformation_;
   ZEnvelopeCurve transformationCurve_;
+  // Block scratch of kMaxBlockLength floats each: the modulation of a block, a row and a slot's
+  // transformed source.
+  std::unique_ptr<float[]> blockScratch_;
+  std::unique_ptr<float[]> rowScratch_;
+  std::unique_ptr<float[]> slotScratch_;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+// What one voice keeps for its modulation from block to block: its 48-bit random generator and
+// its pool of analog drift paths. Each drift evaluation of a block takes the next path of the
+// pool, so a parameter follows one continuous path as long as the voice's evaluations come in
+// the same order every block and the owner rewinds the pool at each block's start.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One drift path: four points of a Catmull-Rom spline (each 0..1) and the position between the
+// second and the third (0..1).
+struct ZDriftState {
+  std::array<float, 4> Points{};
+  double Phase = 0.0;
+};
+
+class ZModulationVoice {
+ public:
+  // Paths a voice holds before it shares its last one.
+  static constexpr int32_t kDefaultDriftCapacity = 64;
+
+  explicit ZModulationVoice(uint64_t seed, int32_t driftCapacity = kDefaultDriftCapacity);
+
+  // [main thread] Room for capacity paths; the audio thread never grows the pool.
+  void ReserveDrift(int32_t capacity);
+  // [audio thread] The next block hands out the paths again from the first.
+  void RewindDrift() { nextDrift_ = 0; }
+  // [audio thread] One step of the generator: seed = seed * 25214903917 + 11 mod 2^48, and its
+  // bits 16..47 divided by 2^32 - 1, a value in 0..1.
+  double NextRandom();
+  // [audio thread] The pool's next path; a new one starts at phase 0 with four fresh random
+  // points. When the pool is full every further draw of the block shares its last path.
+  ZDriftState& NextDriftState();
+
+  uint64_t GetSeed() const { return seed_; }
+  int32_t GetDriftCount() const { return static_cast<int32_t>(drift_.size()); }
+
+ private:
+  uint64_t seed_;
+  std::vector<ZDriftState> drift_;
+  int32_t nextDrift_ = 0;
+};
