@@ -68,6 +68,8 @@ class ZParameterBase : public ZEventLinks {
   static constexpr uint8_t kSendAutomation = 0x08;
   static constexpr uint8_t kHasModulation = 0x10;
   static constexpr uint8_t kAlternateName = 0x20;
+  // Stored even at its default when its group is stored from a header that has it too.
+  static constexpr uint8_t kAlwaysStoreInGroup = 0x40;
   static constexpr uint8_t kKeepLastKeyChar = 0x80;
   // Flags D.
   static constexpr uint8_t kKeepSecondLastKeyChar = 0x01;
