@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZStringFormatter.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
@@ -162,10 +163,30 @@ void ZModulator::TransformBlock(float* values, int32_t count) {
             [&](ZEnvelopeCurve& c) { c.MapBlock(values, values, count); });
 }
 
-ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
+ZModulationDepthParameter::ZModulationDepthParameter(const ZModulator& modulator)
+    : ZNumberParameter(ZValueRef<double>::Own(0.0), -1.0, 1.0), modulator_(modulator) {}
+
+ZString ZModulationDepthParameter::NormalizedToText(double n) const {
+  const double depth = 2.0 * n - 1.0;
+  const ZParameter* target = modulator_.GetTarget();
+  double p = (target != nullptr ? target->GetNormalized() : 0.0) + depth;
+  if (modulator_.Circular) p -= std::floor(p);
+  p = std::clamp(p, 0.0, 1.0);
+  return ZStringFormatter("{0.2}% , max {1}")
+      .AppendDouble(depth * 100.0)
+      .AppendString(target != nullptr ? target->NormalizedToText(p) : ZString())
+      .GetOutput();
+}
+
+double ZModulationDepthParameter::TextToNormalized(const ZString& text) const {
+  return text.ToNumber() * 0.005 + 0.5;
+}
+
+ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target,
+                       ZParameterOwner* owner)
     : sources_(sources),
       target_(target),
-      depth_(ZValueRef<double>::Own(0.0), -1.0, 1.0),
+      depth_(*this),
       analogDrift_(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
   for (int32_t row = 0; row < kRowCount; ++row) {
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
@@ -179,6 +200,49 @@ ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
   depth_.GetValue().SetIncrements(0.0005, 0.005);
   depth_.GetValue().SetOrigin(0.5);
   analogDrift_.GetValue().SetIncrements(0.00025, 0.0025);
+  if (target_ != nullptr) NameParameters(owner);
+}
+
+void ZModulator::NameParameters(ZParameterOwner* owner) {
+  ZString prefix = target_->GetDisplayName();
+  prefix.Append(ZString(" mod  - "));
+  // Stored by the modulator's document only, never automated by the host on their own.
+  const auto finish = [&](ZParameter& parameter, bool prefixed) {
+    if (prefixed) {
+      parameter.SetSecondName(parameter.GetDisplayName());
+      parameter.SetName(JoinWithDash(prefix, parameter.GetDisplayName()));
+    }
+    parameter.SetFlagsB(static_cast<uint8_t>(parameter.GetFlagsB() & ~ZParameterBase::kStored));
+    parameter.SetFlagsE(static_cast<uint8_t>(parameter.GetFlagsE() | 0x01));
+    parameter.SetFlagsA(
+        static_cast<uint8_t>(parameter.GetFlagsA() & ~ZParameterBase::kHostFirst));
+  };
+  ZParameter::Register(depth_, owner, ZString("Depth"), ZString("Depth"),
+                       ZString("<name>Depth</name> controls the overall modulation depth. You may "
+                               "think of it as the output volume for the modulator. It is "
+                               "processing the overall output after all sources and output "
+                               "transformation."));
+  finish(depth_, true);
+  ZParameter::Register(
+      analogDrift_, owner, ZString("Analog drift"), ZString("Analog"),
+      ZString("<name>Analog drift</name> controls the analog drift amount applied to this "
+              "parameter. This feature randomly modulates the target parameter, each voice "
+              "differently, making things unpredictable and moving, the same way the analog "
+              "devices work. It's controlled mainly by the global amount available directly from "
+              "the main plugin, but each parameter has it's own depth as well. Note that this "
+              "feature will require additional CPU power."));
+  finish(analogDrift_, true);
+  for (int32_t row = 0; row < kRowCount; ++row) {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+      ZString name = prefix;
+      name.Append(static_cast<char16_t>(u'A' + row));
+      name.Append(static_cast<char16_t>(u'1' + slot));
+      ZNumberParameter& amount = GetSlot(row, slot).Amount;
+      ZParameter::Register(amount, owner, name, ZString("~"), ZString());
+      amount.SetFlagsA(static_cast<uint8_t>(amount.GetFlagsA() & ~ZParameterBase::kImmediate));
+      finish(amount, false);
+    }
+  }
 }
 
 ZModulator::~ZModulator() = default;

@@ -23,7 +23,23 @@
 #include "plugin/parameters/ZParameterModulation.h"
 
 class ZModulationSourceList;
+class ZModulator;
+class ZParameterOwner;
 struct ZDriftState;
+
+// The overall depth of a modulator, -1..1, shown as a percentage with the target's value at the
+// full depth: "50.00% , max <text>".
+class ZModulationDepthParameter final : public ZNumberParameter {
+ public:
+  explicit ZModulationDepthParameter(const ZModulator& modulator);
+  ZString NormalizedToText(double n) const override;
+  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
+  // A percentage t, -100..100: position t x 0.005 + 0.5.
+  double TextToNormalized(const ZString& text) const override;
+
+ private:
+  const ZModulator& modulator_;
+};
 class ZXMLItem;
 
 class ZModulator final : public ZParameterModulation, public ZEventLinks {
@@ -78,16 +94,20 @@ class ZModulator final : public ZParameterModulation, public ZEventLinks {
   };
 
   // The list is not owned and may be null (no signal); the target is the parameter that owns
-  // the modulator, handed to the sources.
-  ZModulator(ZModulationSourceList* sources, const ZParameter* target);
+  // the modulator, handed to the sources. With a target, the 18 sub-parameters (Depth, Analog
+  // drift and the slot amounts) are named after it ("<target> mod  - Depth") and registered with
+  // owner when one is given; the modulator's document stores them, the generic store does not.
+  ZModulator(ZModulationSourceList* sources, const ZParameter* target,
+             ZParameterOwner* owner = nullptr);
   ~ZModulator() override;
   ZEnvelope& GetTransformation() noexcept { return transformation_; }
 
   ZModulationSourceList* GetSources() const noexcept { return sources_; }
+  const ZParameter* GetTarget() const noexcept { return target_; }
   Slot& GetSlot(int32_t row, int32_t slot) { return *slots_[Index(row, slot)]; }
   const Slot& GetSlot(int32_t row, int32_t slot) const { return *slots_[Index(row, slot)]; }
   // -1..1, default 0.
-  ZNumberParameter& GetDepth() noexcept { return depth_; }
+  ZModulationDepthParameter& GetDepth() noexcept { return depth_; }
   // 0..1, default 0: this parameter's share of the plug-in's drift amount.
   ZNumberParameter& GetAnalogDrift() noexcept { return analogDrift_; }
 
@@ -157,6 +177,7 @@ class ZModulator final : public ZParameterModulation, public ZEventLinks {
   void StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreSlotTransformation(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreTransformation(const ZStoreContext& context);
+  void NameParameters(ZParameterOwner* owner);
   void ReserveTransformationCurve();
   void OnTransformationEdited(ZEnvelopeChange* change);
   // The plug-in's drift settings; off without a source list.
@@ -171,7 +192,7 @@ class ZModulator final : public ZParameterModulation, public ZEventLinks {
   ZModulationSourceList* sources_;
   const ZParameter* target_;
   std::array<std::unique_ptr<Slot>, kRowCount * kSlotCount> slots_;
-  ZNumberParameter depth_;
+  ZModulationDepthParameter depth_;
   ZNumberParameter analogDrift_;
   // Guards the transformation envelope and curve; the audio thread only tries it.
   ZCriticalSection transformationLock_;

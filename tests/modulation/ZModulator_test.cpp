@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ZException.h"
@@ -20,6 +21,7 @@
 #include "plugin/parameters/ZModulationContext.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/plugin/parameters/ZParameterTestOwner.h"
 #include "tests/plugin/ZStoreContexts.h"
 
 namespace {
@@ -749,6 +751,53 @@ TEST(ZModulatorStore, CountsOutsideTheModelLoadClamped) {
         EXPECT_EQ(modulator.GetSlot(row, j).SourceIndex, j < slots ? 0 : -1) << row << j;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-parameters are named after their target, registered with its owner in order and kept
+// out of the generic store and the host's automation.
+TEST(ZModulator, SubParametersAreNamedAfterTheTargetAndRegistered) {
+  ZNumberParameter gain(ZValueRef<double>::Own(0.5), 0.0, 10.0);
+  gain.SetName(ZString("Gain"));
+  ZTestOwner owner;
+  ZModulator modulator(nullptr, &gain, &owner);
+  ASSERT_EQ(owner.parameters.size(), 18u);
+  EXPECT_EQ(owner.parameters[0], &modulator.GetDepth());
+  EXPECT_EQ(owner.parameters[1], &modulator.GetAnalogDrift());
+  EXPECT_EQ(owner.parameters[17], &modulator.GetSlot(3, 3).Amount);
+  const char* names[] = {"Gain mod  - Depth", "Gain mod  - Analog drift", "Gain mod  - A1",
+                         "Gain mod  - A2"};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(static_cast<ZParameter*>(owner.parameters[i])->GetDisplayName(),
+              ZString::FromCString(names[i]));
+  EXPECT_EQ(modulator.GetDepth().GetSecondName(), ZString("Depth"));
+  EXPECT_EQ(modulator.GetAnalogDrift().GetKey(), ZString("Analog"));
+  EXPECT_EQ(modulator.GetSlot(2, 1).Amount.GetDisplayName(), ZString("Gain mod  - C2"));
+  for (ZParameter* parameter : owner.parameters) {
+    EXPECT_FALSE(parameter->IsStored());
+    EXPECT_EQ(parameter->GetFlagsA() & ZParameterBase::kHostFirst, 0);
+  }
+}
+
+// Depth reads as a percentage with the target's text at the full depth; typed percentages map
+// back onto the -1..1 range.
+TEST(ZModulator, DepthTextsShowTheTargetAtFullDepth) {
+  ZNumberParameter gain(ZValueRef<double>::Own(5.0), 0.0, 10.0);
+  ZModulator modulator(nullptr, &gain);
+  ZModulationDepthParameter& depth = modulator.GetDepth();
+  ZString expected("50.00% , max ");
+  expected.Append(gain.NormalizedToText(1.0));
+  EXPECT_EQ(depth.NormalizedToText(0.75), expected);
+  modulator.Circular = true;
+  expected = ZString("50.00% , max ");
+  expected.Append(gain.NormalizedToText(0.0));  // 1.0 wraps to 0
+  EXPECT_EQ(depth.NormalizedToText(0.75), expected);
+  for (const auto& [text, position] :
+       {std::pair{"100", 1.0}, std::pair{"-100", 0.0}, std::pair{"", 0.5}, std::pair{"50", 0.75}})
+    EXPECT_DOUBLE_EQ(depth.TextToNormalized(ZString::FromCString(text)), position) << text;
 }
 
 }  // namespace
