@@ -78,6 +78,16 @@ void UseOneSource(ZModulator& modulator) {
   modulator.GetDepth().GetValue().Set(1.0);
 }
 
+// UseOneSource with the head's transformation enabled: the line from startY to endY.
+ZModulator::Slot& TransformHead(ZModulator& modulator, double startY, double endY) {
+  UseOneSource(modulator);
+  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
+  slot.CreateTransformation();
+  slot.TransformationEnabled = true;
+  slot.Transformation->SetLine(startY, endY);
+  return slot;
+}
+
 struct ApplyCase {
   const char* name;
   int32_t domain;
@@ -475,11 +485,7 @@ TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
 TEST(ZModulator, AnEnvelopeGrownUnannouncedKeepsItsLastCurve) {
   ZTestSources sources({{ZString("Env 1"), 0.25}});
   ZModulator modulator(&sources, nullptr);
-  UseOneSource(modulator);
-  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
-  slot.CreateTransformation();
-  slot.TransformationEnabled = true;
-  slot.Transformation->SetLine(1.0, 0.0);
+  ZModulator::Slot& slot = TransformHead(modulator, 1.0, 0.0);
   EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.75, 1e-12);
   AddFlatPoints(*slot.Transformation);
   EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.75, 1e-12);
@@ -632,11 +638,7 @@ TEST(ZModulator, TransformationCurvesReshapeSlotsAndTheSum) {
 TEST(ZModulator, ABusyTransformationPassesTheValueThrough) {
   ZTestSources sources({{ZString("Env 1"), 0.25}});
   ZModulator modulator(&sources, nullptr);
-  UseOneSource(modulator);
-  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
-  slot.CreateTransformation();
-  slot.TransformationEnabled = true;
-  slot.Transformation->SetLine(1.0, 1.0);
+  ZModulator::Slot& slot = TransformHead(modulator, 1.0, 1.0);
   EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 1.0, 1e-12);
   double seen = -1.0;
   std::thread loader([&] {
