@@ -13,6 +13,18 @@ ZModulationVoice::ZModulationVoice(uint64_t seed, int32_t driftCapacity)
   ReserveDrift(driftCapacity);
 }
 
+void ZModulationVoice::PrepareSources(int32_t count) {
+  sources_.resize(static_cast<size_t>(std::max(count, 0)));
+  for (SourceRecord& record : sources_) {
+    if (record.Block == nullptr) record.Block = std::make_unique<float[]>(kSourceBlockLength);
+  }
+}
+
+void ZModulationVoice::StartBlock() {
+  for (SourceRecord& record : sources_) record.Rendered = 0;
+  RewindDrift();
+}
+
 void ZModulationVoice::ReserveDrift(int32_t capacity) {
   drift_.reserve(static_cast<size_t>(std::max(capacity, 1)));
 }

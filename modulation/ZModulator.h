@@ -19,6 +19,7 @@
 #include "modulation/ZAnalogDrift.h"
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
+#include "modulation/ZModulationVoice.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterModulation.h"
 
@@ -48,7 +49,7 @@ class ZModulator final : public ZParameterModulation, public ZEventLinks {
   static constexpr int32_t kSlotCount = 4;
   // Blocks longer than this are modulated as consecutive blocks of this length, so that the
   // scratch made at construction bounds every block.
-  static constexpr int32_t kMaxBlockLength = 2048;
+  static constexpr int32_t kMaxBlockLength = ZModulationVoice::kSourceBlockLength;
 
   // Values of Domain.
   enum : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
