@@ -26,6 +26,7 @@
 class ZModulationSourceList;
 class ZModulator;
 class ZParameterOwner;
+class ZXMLItem;
 struct ZDriftState;
 
 // The overall depth of a modulator, -1..1, shown as a percentage with the target's value at the
@@ -41,7 +42,6 @@ class ZModulationDepthParameter final : public ZNumberParameter {
  private:
   const ZModulator& modulator_;
 };
-class ZXMLItem;
 
 class ZModulator final : public ZParameterModulation, public ZEventLinks {
  public:
