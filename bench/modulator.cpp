@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "modulation/ZModulationSourceList.h"
+#include "modulation/ZModulationVoice.h"
 #include "modulation/ZModulator.h"
+#include "plugin/parameters/ZModulationContext.h"
 
 // One parameter's modulation over a block of normalised values: two rows, a moving head source
 // combined with a constant one, applied linearly or on the frequency scale, clamped or wrapped.
@@ -18,6 +20,7 @@ class BenchSources final : public ZModulationSourceList {
   int32_t FindSource(const ZString&) const override { return 0; }
   ZString GetSourceName(int32_t) const override { return ZString("Env 1"); }
   bool IsSourceOn(int32_t) const override { return true; }
+  bool IsSourceConstant(int32_t index) const override { return index != 0; }
   bool IsConstantFor(ZModulationContext*, int32_t index, int32_t) override { return index != 0; }
   double GetValue(ZModulationContext*, const ZParameter*, int32_t, int32_t) override {
     return 0.25;
@@ -26,9 +29,9 @@ class BenchSources final : public ZModulationSourceList {
                               int32_t) override {
     return block_.data();
   }
-  bool IsDriftOn() const override { return false; }
-  double GetDriftValue(ZModulationContext*, double) override { return 0.0; }
-  void AddDriftBlock(ZModulationContext*, double, float*, int32_t) override {}
+  ZAnalogDriftSettings GetDriftSettings() const override { return drift; }
+
+  ZAnalogDriftSettings drift;
 
  private:
   std::vector<float> block_ = std::vector<float>(ZModulator::kMaxBlockLength);
@@ -57,6 +60,28 @@ void BM_ModulateBlock(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.SetBytesProcessed(state.iterations() * n * static_cast<int64_t>(sizeof(T)));
 }
+
+// Drift alone on a parameter without rows: one spline point per sample, a new random point 16
+// times a second, at 48 kHz in blocks of 512.
+void BM_AnalogDriftBlock(benchmark::State& state) {
+  constexpr int32_t kBlock = 512;
+  BenchSources sources;
+  sources.drift = {true, 0.5, 1.0, 48000.0};
+  ZModulator modulator(&sources, nullptr);
+  modulator.SetAnalogDrift(0.5);
+  ZModulationVoice voice(1);
+  ZModulationContext context;
+  context.Voice = &voice;
+  std::vector<float> values(kBlock, 0.5f);
+  for (auto _ : state) {
+    voice.RewindDrift();
+    modulator.ModulateBlock(&context, values.data(), kBlock);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_AnalogDriftBlock);
 
 BENCHMARK(BM_ModulateBlock<double>)
     ->ArgNames({"n", "frequency", "circular"})

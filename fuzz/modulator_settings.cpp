@@ -11,7 +11,9 @@
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
+#include "modulation/ZModulationVoice.h"
 #include "modulation/ZModulator.h"
+#include "plugin/parameters/ZModulationContext.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ class FuzzSources final : public ZModulationSourceList {
     }
   }
   bool IsSourceOn(int32_t index) const override { return index != 2; }
+  bool IsSourceConstant(int32_t index) const override { return index != 1; }
   bool IsConstantFor(ZModulationContext*, int32_t index, int32_t) override { return index != 1; }
   double GetValue(ZModulationContext*, const ZParameter*, int32_t index, int32_t) override {
     return index * 0.4;
@@ -43,11 +46,7 @@ class FuzzSources final : public ZModulationSourceList {
     for (int32_t i = 0; i < count; ++i) block_[i] = static_cast<float>(i) / 64.0f;
     return block_;
   }
-  bool IsDriftOn() const override { return true; }
-  double GetDriftValue(ZModulationContext*, double amount) override { return amount * 0.5; }
-  void AddDriftBlock(ZModulationContext*, double amount, float* out, int32_t count) override {
-    for (int32_t i = 0; i < count; ++i) out[i] += static_cast<float>(amount * 0.5);
-  }
+  ZAnalogDriftSettings GetDriftSettings() const override { return {true, 0.5, 0.5, 48000.0}; }
 
  private:
   float block_[64] = {};
@@ -79,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double values[64];
   float floats[64];
   for (int32_t i = 0; i < 64; ++i) floats[i] = static_cast<float>(values[i] = i / 63.0);
-  modulator.ModulateBlock(nullptr, values, 64);
-  modulator.ModulateBlock(nullptr, floats, 64);
+  ZModulationVoice voice(size);
+  ZModulationContext context;
+  context.Voice = &voice;
+  modulator.ModulateBlock(&context, values, 64);
+  modulator.ModulateBlock(&context, floats, 64);
   for (int32_t i = 0; i < 64; ++i) {
     FuzzRequire(values[i] >= 0.0 && values[i] <= 1.0);
     FuzzRequire(floats[i] >= 0.0f && floats[i] <= 1.0f);

@@ -22,6 +22,29 @@ bool IsPeriodic(int32_t type) { return type >= ZControlPoint::kStairs && type <=
 }  // namespace
 
 bool ZEnvelopeCurve::Build(const ZEnvelope& envelope, bool useLivePoints, bool force) {
+  return BuildCurve(envelope, useLivePoints, force, true);
+}
+
+bool ZEnvelopeCurve::BuildReserved(const ZEnvelope& envelope, bool useLivePoints) {
+  return BuildCurve(envelope, useLivePoints, false, false);
+}
+
+void ZEnvelopeCurve::Reserve(int32_t pointCount) {
+  const auto n = static_cast<size_t>(std::max(pointCount, 2));
+  points_.reserve(n);
+  smoothing_.reserve(n);
+  // Two flat ends, one segment per pair of points and one corner per point.
+  segments_.reserve(2 * n + 1);
+}
+
+int32_t ZEnvelopeCurve::GetReservedPoints() const {
+  const auto n = std::min({points_.capacity(), smoothing_.capacity(),
+                           segments_.capacity() == 0 ? 0 : (segments_.capacity() - 1) / 2});
+  return static_cast<int32_t>(n);
+}
+
+bool ZEnvelopeCurve::BuildCurve(const ZEnvelope& envelope, bool useLivePoints, bool force,
+                                bool mayGrow) {
   ZLockGuard guard = ZLockGuard::FromPointer(envelope.GetLock(), true, false);
   cursorSegment_ = 0;
   cursorX_ = envelope.MinX;
@@ -31,6 +54,10 @@ bool ZEnvelopeCurve::Build(const ZEnvelope& envelope, bool useLivePoints, bool f
   if (!force && revision != 0 && revision == builtRevision_ && &envelope == builtEnvelope_)
     return false;
   const int32_t n = envelope.GetPointCount();
+  if (mayGrow)
+    Reserve(n);
+  else if (std::max(n, 2) > GetReservedPoints())
+    return false;
   if (n < 2) {
     segments_.clear();
     smoothing_.clear();
@@ -43,7 +70,6 @@ bool ZEnvelopeCurve::Build(const ZEnvelope& envelope, bool useLivePoints, bool f
     CheckTypes();
     segments_.clear();
     smoothing_.clear();
-    smoothing_.reserve(2 * static_cast<size_t>(n));
     BuildSegments();
   }
   builtRevision_ = revision;
@@ -57,8 +83,7 @@ void ZEnvelopeCurve::TakePoints(const ZEnvelope& envelope, bool useLivePoints) {
   for (int32_t i = 0; i < n; ++i) points_[static_cast<size_t>(i)] = envelope.GetPoint(i);
   if (useLivePoints || !envelope.HasFlag(ZEnvelope::kBoundToParameters)) return;
   const int32_t bound = std::min(n, ZEnvelope::kCachedPointCount);
-  const auto seam = static_cast<size_t>(bound);
-  bool unsorted = n > bound && points_[seam].x < points_[seam - 1].x;
+  bool unsorted = false;
   for (int32_t i = 0; i < bound; ++i) {
     const ZControlPoint& copy = envelope.GetCachedPoint(i);
     ZControlPoint& point = points_[static_cast<size_t>(i)];
@@ -69,6 +94,9 @@ void ZEnvelopeCurve::TakePoints(const ZEnvelope& envelope, bool useLivePoints) {
     point.smoothX2 = copy.smoothX2;
     if (i > 0 && point.x < points_[static_cast<size_t>(i - 1)].x) unsorted = true;
   }
+  // The last copied point against the first live one, compared after the copy.
+  const auto seam = static_cast<size_t>(bound);
+  if (n > bound && points_[seam].x < points_[seam - 1].x) unsorted = true;
   if (unsorted) ZMergeSort(points_.data(), n, ZEnvelope::SortsRightFirst);
 }
 

@@ -5,7 +5,8 @@
 // smoothing at each point, which the point list only describes, are rounded in here.
 //
 // A curve belongs to one user and is not shared between threads. Build takes the envelope's lock
-// shared for its whole run.
+// shared for its whole run. Users that render on the audio thread size the curve with Reserve
+// whenever they edit or load the envelope and render with BuildReserved.
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,15 @@ class ZEnvelopeCurve {
   // unchanged revision. Throws ZException "Invalid control point type." for a point type outside
   // 0..12 and "Could not acquire lock." when the envelope's lock cannot be taken; either leaves
   // the curve as it was, and the next call tries again.
+  // Grows the curve's storage to the envelope's size first, so it belongs on the side that edits
+  // or loads the envelope.
   bool Build(const ZEnvelope& envelope, bool useLivePoints, bool force);
+  // [audio thread] Build without allocating: an envelope with more points than Reserve made room
+  // for leaves the curve as it was and returns false, until the editing side reserves.
+  bool BuildReserved(const ZEnvelope& envelope, bool useLivePoints);
+  // Room to build envelopes of up to pointCount points (at least 2) without allocating.
+  void Reserve(int32_t pointCount);
+  int32_t GetReservedPoints() const;
   // The other curve's segments, cursor and range; the next Build rebuilds.
   void CopyFrom(const ZEnvelopeCurve& other);
   // Forgets the envelope (the next Build rebuilds) and frees the arrays.
@@ -77,6 +86,7 @@ class ZEnvelopeCurve {
     return std::get<Segment>(segments_.emplace_back(std::in_place_type<Segment>, args...));
   }
   ZEnvelopeSegment& Segment(int32_t index) { return AsSegment(segments_[static_cast<size_t>(index)]); }
+  bool BuildCurve(const ZEnvelope& envelope, bool useLivePoints, bool force, bool mayGrow);
   // The points to render: the live points with the parameters' copies over the first 32, sorted
   // when the copies moved out of order.
   void TakePoints(const ZEnvelope& envelope, bool useLivePoints);

@@ -1,12 +1,13 @@
 #pragma once
 // What a parameter's modulator asks of the plug-in's list of modulation sources: the sources by
-// index and by name, their values and blocks for one voice, and the voice's analog drift. The
+// index and by name, their values and blocks for one voice, and the plug-in's analog drift. The
 // modulators (LFOs, envelopes, MIDI sources) implement it; a modulator without a list produces
 // no signal.
 
 #include <cstdint>
 
 #include "core/ZString.h"
+#include "modulation/ZAnalogDrift.h"
 
 class ZModulationContext;
 class ZParameter;
@@ -23,6 +24,8 @@ class ZModulationSourceList {
   // [audio thread] The calls below take the voice context of the evaluation and a source index
   // inside the list. False when the source's owner is switched off: it contributes nothing.
   virtual bool IsSourceOn(int32_t index) const = 0;
+  // The source's constant flag: its value never changes within a block.
+  virtual bool IsSourceConstant(int32_t index) const = 0;
   // The source's value does not move within the next count samples of the voice.
   virtual bool IsConstantFor(ZModulationContext* voice, int32_t index, int32_t count) = 0;
   // The source's value for the voice, in 0..1 for unipolar sources.
@@ -33,11 +36,6 @@ class ZModulationSourceList {
   virtual const float* GetSourceBlock(ZModulationContext* voice, const ZParameter* target,
                                       int32_t index, int32_t count) = 0;
 
-  // Analog drift: the plug-in's switch is on and not suppressed.
-  virtual bool IsDriftOn() const = 0;
-  // One random drift step of the voice scaled to +-amount times the global drift amount.
-  virtual double GetDriftValue(ZModulationContext* voice, double amount) = 0;
-  // Adds count samples of the voice's smooth drift path, scaled likewise, to out.
-  virtual void AddDriftBlock(ZModulationContext* voice, double amount, float* out,
-                             int32_t count) = 0;
+  // [audio thread] The plug-in's analog drift settings.
+  virtual ZAnalogDriftSettings GetDriftSettings() const = 0;
 };

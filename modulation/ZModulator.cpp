@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZStringFormatter.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
+#include "modulation/ZModulationVoice.h"
+#include "plugin/parameters/ZModulationContext.h"
 
 namespace {
 
@@ -63,17 +66,23 @@ void ClampUnit(float* v, int32_t n) { VecClamp(v, v, n, 0.0f, 1.0f); }
 void ClampUnit(double* v, int32_t n) { VecClampD(v, v, n, 0.0, 1.0); }
 
 // [audio thread] Hands apply the curve of envelope, rebuilt when the envelope changed, while
-// lock is free; a point type the curve cannot render leaves its last build. Nothing is applied
-// without an envelope or a curve with something to evaluate.
+// lock is free; a point type the curve cannot render, or an envelope grown beyond the curve's
+// storage, leaves its last build. Nothing is applied without an envelope or a curve with
+// something to evaluate.
 template <class Apply>
 void WithCurve(ZLockable& lock, ZEnvelopeCurve* curve, const ZEnvelope* envelope, Apply apply) {
   ZTryLockGuard guard(lock, true);
   if (!guard.Held() || envelope == nullptr) return;
   try {
-    curve->Build(*envelope, false, false);
+    curve->BuildReserved(*envelope, false);
   } catch (const ZException&) {
   }
   if (curve->GetSegmentCount() > 0) apply(*curve);
+}
+
+// The voice whose generator and drift paths an evaluation uses; none without a context.
+ZModulationVoice* DriftVoice(ZModulationContext* context) {
+  return context != nullptr ? context->Voice : nullptr;
 }
 
 }  // namespace
@@ -105,10 +114,19 @@ void ZModulator::Slot::CreateTransformation() {
   if (Transformation != nullptr) return;
   auto envelope = std::make_unique<ZEnvelope>();
   ResetTransformation(*envelope, &Lock);
+  envelope->OnChange.AddListener(this, &Slot::OnTransformationEdited);
   // The curve comes with the envelope so that the audio thread never allocates it.
   Curve = std::make_unique<ZEnvelopeCurve>();
   Transformation = std::move(envelope);
+  ReserveCurve();
 }
+
+void ZModulator::Slot::ReserveCurve() {
+  ZLockGuard guard(Lock, true, true);
+  if (Transformation != nullptr) Curve->Reserve(Transformation->GetPointCount());
+}
+
+void ZModulator::Slot::OnTransformationEdited(ZEnvelopeChange*) { ReserveCurve(); }
 
 double ZModulator::Slot::Transform(double x) {
   if (Invert) x = 1.0 - x;
@@ -145,30 +163,127 @@ void ZModulator::TransformBlock(float* values, int32_t count) {
             [&](ZEnvelopeCurve& c) { c.MapBlock(values, values, count); });
 }
 
-ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target)
+ZModulationDepthParameter::ZModulationDepthParameter(const ZModulator& modulator)
+    : ZNumberParameter(ZValueRef<double>::Own(0.0), -1.0, 1.0), modulator_(modulator) {}
+
+ZString ZModulationDepthParameter::NormalizedToText(double n) const {
+  const double depth = 2.0 * n - 1.0;
+  const ZParameter* target = modulator_.GetTarget();
+  double p = (target != nullptr ? target->GetNormalized() : 0.0) + depth;
+  if (modulator_.Circular) p -= std::floor(p);
+  p = std::clamp(p, 0.0, 1.0);
+  return ZStringFormatter("{0.2}% , max {1}")
+      .AppendDouble(depth * 100.0)
+      .AppendString(target != nullptr ? target->NormalizedToText(p) : ZString())
+      .GetOutput();
+}
+
+double ZModulationDepthParameter::TextToNormalized(const ZString& text) const {
+  return text.ToNumber() * 0.005 + 0.5;
+}
+
+ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target,
+                       ZParameterOwner* owner)
     : sources_(sources),
       target_(target),
-      depth_(ZValueRef<double>::Own(0.0), -1.0, 1.0),
+      depth_(*this),
       analogDrift_(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
   for (int32_t row = 0; row < kRowCount; ++row) {
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
       slots_[Index(row, slot)] = std::make_unique<Slot>(slot == 0 ? -1.0 : 0.0);
   }
   ResetTransformation(transformation_, &transformationLock_);
+  transformation_.OnChange.AddListener(this, &ZModulator::OnTransformationEdited);
+  ReserveTransformationCurve();
+  for (auto* scratch : {&blockScratch_, &rowScratch_, &slotScratch_})
+    *scratch = std::make_unique<float[]>(kMaxBlockLength);
   depth_.GetValue().SetIncrements(0.0005, 0.005);
   depth_.GetValue().SetOrigin(0.5);
   analogDrift_.GetValue().SetIncrements(0.00025, 0.0025);
+  if (target_ != nullptr) NameParameters(owner);
+}
+
+void ZModulator::NameParameters(ZParameterOwner* owner) {
+  ZString prefix = target_->GetDisplayName();
+  prefix.Append(ZString(" mod  - "));
+  // Stored by the modulator's document only, never automated by the host on their own.
+  const auto finish = [&](ZParameter& parameter, bool prefixed) {
+    if (prefixed) {
+      parameter.SetSecondName(parameter.GetDisplayName());
+      parameter.SetName(JoinWithDash(prefix, parameter.GetDisplayName()));
+    }
+    parameter.SetFlagsB(static_cast<uint8_t>(parameter.GetFlagsB() & ~ZParameterBase::kStored));
+    parameter.SetFlagsE(static_cast<uint8_t>(parameter.GetFlagsE() | 0x01));
+    parameter.SetFlagsA(
+        static_cast<uint8_t>(parameter.GetFlagsA() & ~ZParameterBase::kHostFirst));
+  };
+  ZParameter::Register(depth_, owner, ZString("Depth"), ZString("Depth"),
+                       ZString("<name>Depth</name> controls the overall modulation depth. You may "
+                               "think of it as the output volume for the modulator. It is "
+                               "processing the overall output after all sources and output "
+                               "transformation."));
+  finish(depth_, true);
+  ZParameter::Register(
+      analogDrift_, owner, ZString("Analog drift"), ZString("Analog"),
+      ZString("<name>Analog drift</name> controls the analog drift amount applied to this "
+              "parameter. This feature randomly modulates the target parameter, each voice "
+              "differently, making things unpredictable and moving, the same way the analog "
+              "devices work. It's controlled mainly by the global amount available directly from "
+              "the main plugin, but each parameter has it's own depth as well. Note that this "
+              "feature will require additional CPU power."));
+  finish(analogDrift_, true);
+  for (int32_t row = 0; row < kRowCount; ++row) {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+      ZString name = prefix;
+      name.Append(static_cast<char16_t>(u'A' + row));
+      name.Append(static_cast<char16_t>(u'1' + slot));
+      ZNumberParameter& amount = GetSlot(row, slot).Amount;
+      ZParameter::Register(amount, owner, name, ZString("~"), ZString());
+      amount.SetFlagsA(static_cast<uint8_t>(amount.GetFlagsA() & ~ZParameterBase::kImmediate));
+      finish(amount, false);
+    }
+  }
 }
 
 ZModulator::~ZModulator() = default;
 
-bool ZModulator::HasDepth() const {
-  return sources_ != nullptr && sources_->IsDriftOn() && analogDrift_.GetValue().Get() > 1e-8;
+void ZModulator::ReserveTransformationCurve() {
+  ZLockGuard guard(transformationLock_, true, true);
+  transformationCurve_.Reserve(transformation_.GetPointCount());
+}
+
+void ZModulator::OnTransformationEdited(ZEnvelopeChange*) { ReserveTransformationCurve(); }
+
+ZAnalogDriftSettings ZModulator::GetDriftSettings() const {
+  return sources_ != nullptr ? sources_->GetDriftSettings() : ZAnalogDriftSettings{};
+}
+
+bool ZModulator::HasAnalogDrift() const {
+  return GetDriftSettings().On && analogDrift_.GetValue().Get() > 1e-8;
+}
+
+void ZModulator::SetAnalogDrift(double x) {
+  auto& value = analogDrift_.GetValue();
+  value.SetDefault(x);
+  value.Set(std::clamp(x, value.GetMin(), value.GetMax()));
+  analogDrift_.ApplyNow();
+}
+
+bool ZModulator::AllSourcesStatic() const {
+  if (HasAnalogDrift()) return false;
+  for (int32_t row = 0; row < Count; ++row) {
+    for (int32_t s = 0; s < SlotCounts[row]; ++s) {
+      const int32_t index = GetSlot(row, s).SourceIndex;
+      if (index < 0 || sources_ == nullptr) return false;
+      if (!sources_->IsSourceConstant(index) && sources_->IsSourceOn(index)) return false;
+    }
+  }
+  return true;
 }
 
 double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
   const bool modulating = Enabled && Count > 0 && sources_ != nullptr;
-  const bool drift = HasDepth();
+  const bool drift = HasAnalogDrift();
   if (!modulating && !drift) return 0.0;
   double result = 0.0;
   if (modulating) {
@@ -201,7 +316,9 @@ double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
     if (TransformationEnabled) sum = TransformSum(sum);
     result = sum * depth_.GetValue().Get();
   }
-  if (drift) result += sources_->GetDriftValue(voice, analogDrift_.GetValue().Get());
+  ZModulationVoice* driftVoice = DriftVoice(voice);
+  if (drift && driftVoice != nullptr)
+    result += ZAnalogDrift::Step(*driftVoice, GetDriftSettings(), analogDrift_.GetValue().Get());
   return result;
 }
 
@@ -252,32 +369,39 @@ bool ZModulator::ComputeRow(ZModulationContext* voice, int32_t row, float* desti
   return true;
 }
 
+ZDriftState* ZModulator::TakeDriftState(ZModulationContext* voice) const {
+  ZModulationVoice* driftVoice = HasAnalogDrift() ? DriftVoice(voice) : nullptr;
+  return driftVoice != nullptr ? &driftVoice->NextDriftState() : nullptr;
+}
+
 void ZModulator::ComputeBlock(ZModulationContext* voice, float* out, int32_t count) {
-  const bool modulating = Enabled && Count > 0 && sources_ != nullptr;
-  const bool drift = HasDepth();
-  for (int32_t done = 0; done < count; done += kMaxBlockLength) {
-    const int32_t n = std::min(count - done, kMaxBlockLength);
-    float* o = out + done;
-    std::fill(o, o + n, 0.0f);
-    if (modulating) {
-      alignas(32) float rowBuffer[kMaxBlockLength];
-      alignas(32) float scratch[kMaxBlockLength];
-      bool complete = true;
-      for (int32_t row = 0; row < Count && complete; ++row) {
-        complete = ComputeRow(voice, row, row == 0 ? o : rowBuffer, scratch, n);
-        if (complete && row > 0) VecAddInPlace(o, rowBuffer, n);
-      }
-      // A slot without a source silences the whole modulation, drift included.
-      if (!complete) {
-        std::fill(o, o + n, 0.0f);
-        continue;
-      }
-      if (TransformationEnabled) TransformBlock(o, n);
-      const auto depth = static_cast<float>(depth_.GetValue().Get());
-      for (int32_t i = 0; i < n; ++i) o[i] *= depth;
+  ZDriftState* drift = TakeDriftState(voice);
+  for (int32_t done = 0; done < count; done += kMaxBlockLength)
+    ComputePiece(voice, drift, out + done, std::min(count - done, kMaxBlockLength));
+}
+
+void ZModulator::ComputePiece(ZModulationContext* voice, ZDriftState* drift, float* out,
+                              int32_t count) {
+  std::fill(out, out + count, 0.0f);
+  if (Enabled && Count > 0 && sources_ != nullptr) {
+    float* rowBuffer = rowScratch_.get();
+    bool complete = true;
+    for (int32_t row = 0; row < Count && complete; ++row) {
+      complete = ComputeRow(voice, row, row == 0 ? out : rowBuffer, slotScratch_.get(), count);
+      if (complete && row > 0) VecAddInPlace(out, rowBuffer, count);
     }
-    if (drift) sources_->AddDriftBlock(voice, analogDrift_.GetValue().Get(), o, n);
+    // A slot without a source silences the whole modulation, drift included.
+    if (!complete) {
+      std::fill(out, out + count, 0.0f);
+      return;
+    }
+    if (TransformationEnabled) TransformBlock(out, count);
+    const auto depth = static_cast<float>(depth_.GetValue().Get());
+    for (int32_t i = 0; i < count; ++i) out[i] *= depth;
   }
+  if (drift != nullptr)
+    ZAnalogDrift::AddBlock(*voice->Voice, *drift, GetDriftSettings(),
+                           analogDrift_.GetValue().Get(), out, count);
 }
 
 double ZModulator::ModulateValue(double x, ZModulationContext* voice, int32_t count) {
@@ -292,12 +416,13 @@ double ZModulator::ModulateValue(double x, ZModulationContext* voice, int32_t co
 
 template <class T>
 void ZModulator::ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count) {
-  if (!Enabled || (Count < 1 && !HasDepth())) return;
+  if (!Enabled || (Count < 1 && !HasAnalogDrift())) return;
+  float* m = blockScratch_.get();
+  ZDriftState* drift = TakeDriftState(voice);
   for (int32_t done = 0; done < count; done += kMaxBlockLength) {
     const int32_t n = std::min(count - done, kMaxBlockLength);
     T* v = values + done;
-    alignas(32) float m[kMaxBlockLength];
-    ComputeBlock(voice, m, n);
+    ComputePiece(voice, drift, m, n);
     if (Domain == kDomainLinearFrequency) {
       for (int32_t i = 0; i < n; ++i)
         v[i] = static_cast<T>(ModulateFrequencyPosition(static_cast<double>(v[i]), m[i]));

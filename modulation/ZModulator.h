@@ -16,21 +16,40 @@
 #include <memory>
 
 #include "core/ZLockable.h"
+#include "modulation/ZAnalogDrift.h"
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
+#include "modulation/ZModulationVoice.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterModulation.h"
 
 class ZModulationSourceList;
+class ZModulator;
+class ZParameterOwner;
 class ZXMLItem;
+struct ZDriftState;
 
-class ZModulator final : public ZParameterModulation {
+// The overall depth of a modulator, -1..1, shown as a percentage with the target's value at the
+// full depth: "50.00% , max <text>".
+class ZModulationDepthParameter final : public ZNumberParameter {
+ public:
+  explicit ZModulationDepthParameter(const ZModulator& modulator);
+  ZString NormalizedToText(double n) const override;
+  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
+  // A percentage t, -100..100: position t x 0.005 + 0.5.
+  double TextToNormalized(const ZString& text) const override;
+
+ private:
+  const ZModulator& modulator_;
+};
+
+class ZModulator final : public ZParameterModulation, public ZEventLinks {
  public:
   static constexpr int32_t kRowCount = 4;
   static constexpr int32_t kSlotCount = 4;
   // Blocks longer than this are modulated as consecutive blocks of this length, so that the
-  // temporaries stay on the stack at a bounded size.
-  static constexpr int32_t kMaxBlockLength = 2048;
+  // scratch made at construction bounds every block.
+  static constexpr int32_t kMaxBlockLength = ZModulationVoice::kSourceBlockLength;
 
   // Values of Domain.
   enum : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
@@ -39,7 +58,7 @@ class ZModulator final : public ZParameterModulation {
 
   // One source of a row. The first slot of a row (its head) gives the row's value; the others
   // combine into it by their operation, weighted by their amount.
-  struct Slot {
+  struct Slot : ZEventLinks {
     explicit Slot(double minimum);
     ~Slot();
     // No source, not inverted, Mul, amount 1, no transformation.
@@ -54,6 +73,10 @@ class ZModulator final : public ZParameterModulation {
     void CreateTransformation();
     // Disables the transformation and deletes its envelope and curve.
     void RemoveTransformation();
+    // Sizes the curve for the envelope's points, so that rendering never allocates; runs after
+    // every edit and load of the envelope.
+    void ReserveCurve();
+    void OnTransformationEdited(ZEnvelopeChange* change);
     bool HasTransformation() const { return Transformation != nullptr; }
 
     int32_t SourceIndex = -1;
@@ -72,21 +95,31 @@ class ZModulator final : public ZParameterModulation {
   };
 
   // The list is not owned and may be null (no signal); the target is the parameter that owns
-  // the modulator, handed to the sources.
-  ZModulator(ZModulationSourceList* sources, const ZParameter* target);
+  // the modulator, handed to the sources. With a target, the 18 sub-parameters (Depth, Analog
+  // drift and the slot amounts) are named after it ("<target> mod  - Depth") and registered with
+  // owner when one is given; the modulator's document stores them, the generic store does not.
+  ZModulator(ZModulationSourceList* sources, const ZParameter* target,
+             ZParameterOwner* owner = nullptr);
   ~ZModulator() override;
   ZEnvelope& GetTransformation() noexcept { return transformation_; }
 
   ZModulationSourceList* GetSources() const noexcept { return sources_; }
+  const ZParameter* GetTarget() const noexcept { return target_; }
   Slot& GetSlot(int32_t row, int32_t slot) { return *slots_[Index(row, slot)]; }
   const Slot& GetSlot(int32_t row, int32_t slot) const { return *slots_[Index(row, slot)]; }
   // -1..1, default 0.
-  ZNumberParameter& GetDepth() noexcept { return depth_; }
+  ZModulationDepthParameter& GetDepth() noexcept { return depth_; }
   // 0..1, default 0: this parameter's share of the plug-in's drift amount.
   ZNumberParameter& GetAnalogDrift() noexcept { return analogDrift_; }
 
   // Analog drift acts: the plug-in's drift is on and this parameter's amount exceeds 1e-8.
-  bool HasDepth() const;
+  bool HasAnalogDrift() const;
+  // Sets the drift amount and its default to x (the value clamped to 0..1); owners give some
+  // parameters a drift of their own.
+  void SetAnalogDrift(double x);
+  // No slot in use can move within a block and nothing drifts: the parameter stays constant
+  // for the block.
+  bool AllSourcesStatic() const;
   // [audio thread] The modulation amount of one voice; count is passed to the sources (0 for
   // a one-off value).
   double Evaluate(ZModulationContext* voice, int32_t count);
@@ -108,8 +141,8 @@ class ZModulator final : public ZParameterModulation {
   bool IsFrequencyMode() const override { return Domain == kDomainLinearFrequency; }
   bool WrapsAround() const override { return Circular; }
 
-  // The settings into or from the context's item. A document whose row or slot count lies
-  // outside 0..4 throws ZException before anything changed.
+  // The settings into or from the context's item. A row or slot count outside 0..4 loads
+  // clamped into that range.
   void Store(const ZStoreContext& context) override;
 
   // Whether the block path acts at all.
@@ -133,6 +166,10 @@ class ZModulator final : public ZParameterModulation {
   static void ResetTransformation(ZEnvelope& envelope, ZLockable* lock);
   template <class T>
   void ModulateBlockOf(ZModulationContext* voice, T* values, int32_t count);
+  // The voice's drift path for one block; null when nothing drifts.
+  ZDriftState* TakeDriftState(ZModulationContext* voice) const;
+  // ComputeBlock over at most kMaxBlockLength values, continuing the block's drift path.
+  void ComputePiece(ZModulationContext* voice, ZDriftState* drift, float* out, int32_t count);
   // One row into destination; false when a slot inside the counts has no source.
   bool ComputeRow(ZModulationContext* voice, int32_t row, float* destination, float* scratch,
                   int32_t count);
@@ -141,23 +178,32 @@ class ZModulator final : public ZParameterModulation {
   void StoreSlot(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreSlotTransformation(const ZStoreContext& rowContext, Slot& slot, int32_t j);
   void StoreTransformation(const ZStoreContext& context);
+  void NameParameters(ZParameterOwner* owner);
+  void ReserveTransformationCurve();
+  void OnTransformationEdited(ZEnvelopeChange* change);
+  // The plug-in's drift settings; off without a source list.
+  ZAnalogDriftSettings GetDriftSettings() const;
   // [audio thread] The rows' sum through the transformation curve; unchanged while the curve
   // is being loaded.
   double TransformSum(double sum);
   void TransformBlock(float* values, int32_t count);
-  void CheckCounts(const ZStoreContext& context) const;
   // The index of a stored source name; a name no source has selects the first source.
   int32_t FindStoredSource(const ZString& name) const;
 
   ZModulationSourceList* sources_;
   const ZParameter* target_;
   std::array<std::unique_ptr<Slot>, kRowCount * kSlotCount> slots_;
-  ZNumberParameter depth_;
+  ZModulationDepthParameter depth_;
   ZNumberParameter analogDrift_;
   // Guards the transformation envelope and curve; the audio thread only tries it.
   ZCriticalSection transformationLock_;
   // Over x 0..1 and y -1..1; the identity line until a document gives another.
   ZEnvelope transformation_;
   ZEnvelopeCurve transformationCurve_;
+  // Block scratch of kMaxBlockLength floats each: the modulation of a block, a row and a slot's
+  // transformed source.
+  std::unique_ptr<float[]> blockScratch_;
+  std::unique_ptr<float[]> rowScratch_;
+  std::unique_ptr<float[]> slotScratch_;
 };
 

@@ -2,11 +2,10 @@
 // each slot's keys suffixed with its number. Sources are stored by name, so a document survives
 // a change in the order of the plug-in's source list.
 
+#include <algorithm>
 #include <array>
 
-#include "core/ZException.h"
 #include "core/ZLockable.h"
-#include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZModulationSourceList.h"
@@ -65,17 +64,10 @@ ZStoreContext SubContext(const ZStoreContext& context, ZXMLItem* item) {
   return ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item};
 }
 
-int32_t ReadCount(const ZStoreContext& context) {
-  const ZVariant* stored = detail::FindAttribute(context, ZString("Count"));
-  return stored != nullptr ? stored->GetInt() : 0;
-}
-
-void CheckCount(int32_t count, int32_t limit) {
-  if (count < 0 || count > limit) {
-    throw ZException::FromFormatter(
-        {}, ZStringFormatter("Invalid modulation count {0}.").AppendInt(count),
-        ZException::kInvalidStreamContent);
-  }
+// A row or slot count; loading clamps what it read into 0..limit.
+void StoreCount(const ZStoreContext& context, int32_t& count, int32_t limit) {
+  detail::StoreInteger(context, ZString("Count"), count, 0);
+  if (!context.IsStoring()) count = std::clamp(count, 0, limit);
 }
 
 }  // namespace
@@ -84,14 +76,13 @@ ZModulator::Slot::~Slot() = default;
 
 void ZModulator::Store(const ZStoreContext& context) {
   if (context.item == nullptr) return;
-  if (!context.IsStoring()) CheckCounts(context);
   detail::StoreFlag(context, ZString("Enabled"), Enabled, true);
   detail::StoreFlag(context, ZString("Circular"), Circular, false);
   StoreName(context, ZString("Domain"), kDomainNames, Domain);
   ZRealSetting::Store(depth_, context, ZString("Depth"), depth_.GetValue().GetDefault());
   ZRealSetting::Store(analogDrift_, context, ZString("Analog"),
                       analogDrift_.GetValue().GetDefault());
-  detail::StoreInteger(context, ZString("Count"), Count, 0);
+  StoreCount(context, Count, kRowCount);
   StoreRows(context);
   StoreTransformation(context);
 }
@@ -116,15 +107,7 @@ void ZModulator::StoreTransformation(const ZStoreContext& context) {
     ZLockGuard guard(transformationLock_, true, true);
     transformation_.SetLine(0.0, 1.0);
   }
-}
-
-void ZModulator::CheckCounts(const ZStoreContext& context) const {
-  const int32_t rows = ReadCount(context);
-  CheckCount(rows, kRowCount);
-  for (int32_t row = 0; row < rows; ++row) {
-    if (ZXMLItem* item = context.item->FindSubItem(Numbered("R", row)))
-      CheckCount(ReadCount(SubContext(context, item)), kSlotCount);
-  }
+  if (!context.IsStoring()) ReserveTransformationCurve();
 }
 
 void ZModulator::StoreRows(const ZStoreContext& context) {
@@ -133,7 +116,7 @@ void ZModulator::StoreRows(const ZStoreContext& context) {
     if (row < Count) {
       const ZStoreContext rowContext =
           SubContext(context, context.item->GetOrAddSubItem(Numbered("R", row)));
-      detail::StoreInteger(rowContext, ZString("Count"), SlotCounts[row], 0);
+      StoreCount(rowContext, SlotCounts[row], kSlotCount);
       detail::StoreFlag(rowContext, ZString("UpAndDown"), UpAndDown[row], false);
       for (int32_t j = 0; j < SlotCounts[row]; ++j) StoreSlot(rowContext, GetSlot(row, j), j);
     } else if (loading) {
@@ -185,6 +168,7 @@ void ZModulator::StoreSlotTransformation(const ZStoreContext& rowContext, Slot& 
   const ZStoreContext curve{0, stored};
   detail::StoreFlag(curve, ZString("Enabled"), slot.TransformationEnabled, false);
   slot.Transformation->Store(curve, true);
+  slot.ReserveCurve();
 }
 
 int32_t ZModulator::FindStoredSource(const ZString& name) const {

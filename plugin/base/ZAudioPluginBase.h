@@ -60,7 +60,9 @@ class ZAudioPluginBase : public ZPluginObject,
   static constexpr uint8_t kUnlistedBit = 0x04;
   static constexpr uint8_t kHostAutomatable = 0x10;
   static constexpr uint8_t kInHostList = 0x20;
-  // A group header's switch flags: the header closes the groups.
+  // A group header's switch flags: the header does not end a group when groups are stored; the
+  // header closes the groups.
+  static constexpr uint8_t kHeaderInsideGroup = 0x04;
   static constexpr uint8_t kHeaderClosesGroups = 0x08;
   // Flags E of a group header: a top-level header.
   static constexpr uint8_t kTopLevelHeader = 0x08;
@@ -325,6 +327,13 @@ class ZAudioPluginBase : public ZPluginObject,
   // The plug-in's settings into or from the context's item; the base stores every registered
   // parameter.
   virtual void Store(ZStoreContext& context);
+  // Stores or loads the parameter group that first heads: first, then the registered parameters
+  // after it up to the next top-level header that ends groups. Members write their value even at
+  // the default when both they and first carry the always-store flag. False, with only the
+  // format mark written, when first is not registered here.
+  virtual bool StoreParameterGroup(ZParameter* first, ZStoreContext& context);
+  // Whether a change of any registered parameter asks the plug-in for a re-setup.
+  void SetResetupOnChange(bool on);
   // Stores, or loads under the plug-in's locks with undo recording and host echoes suspended:
   // the state before a load becomes an undo step, clearHistory then empties the history, and
   // runHooks calls OnSettingsLoaded and RefreshEditorIfPending afterwards. [main thread]
@@ -360,6 +369,7 @@ class ZAudioPluginBase : public ZPluginObject,
 
   void OnClearParametersEvent(ZPluginEvent* payload);
   void OnRebuildParametersEvent(ZPluginEvent* payload);
+  static bool StartsParameterGroup(const ZParameter& parameter);
   void OnGUISetupEvent(ZPluginEvent* payload);
   void OnGUIRefreshEvent(ZPluginEvent* payload);
   void OnResetRequestEvent(ZPluginEvent* payload);

@@ -13,6 +13,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "plugin/base/ZParameterMouseEvent.h"
+#include "plugin/parameters/ZParameterClasses.h"
 
 namespace {
 
@@ -163,7 +164,43 @@ void ZAudioPluginBase::SetUndoButtons(ZParameterControl* undo, ZParameterControl
 
 void ZAudioPluginBase::Store(ZStoreContext& context) {
   context.Mark();
-  for (ZParameter* parameter : GetRegisteredParameters()) parameter->Serialize(context, false);
+  // A parameter's store may register further parameters: the count is read anew each time.
+  const std::vector<ZParameter*>& parameters = GetRegisteredParameters();
+  for (size_t i = 0; i < parameters.size(); ++i) parameters[i]->Serialize(context, false);
+}
+
+bool ZAudioPluginBase::StoreParameterGroup(ZParameter* first, ZStoreContext& context) {
+  context.Mark();
+  const std::vector<ZParameter*>& parameters = GetRegisteredParameters();
+  const auto found = std::find(parameters.begin(), parameters.end(), first);
+  if (found == parameters.end()) return false;
+  const auto alwaysStores = [](const ZParameter& parameter) {
+    return (parameter.GetFlagsC() & ZParameterBase::kAlwaysStoreInGroup) != 0;
+  };
+  const bool always = alwaysStores(*first);
+  first->Serialize(context, always);
+  for (size_t i = static_cast<size_t>(found - parameters.begin()) + 1; i < parameters.size(); ++i) {
+    ZParameter& member = *parameters[i];
+    if (StartsParameterGroup(member)) break;
+    member.Serialize(context, always && alwaysStores(member));
+  }
+  return true;
+}
+
+bool ZAudioPluginBase::StartsParameterGroup(const ZParameter& parameter) {
+  if ((parameter.GetFlagsE() & kTopLevelHeader) == 0) return false;
+  if (parameter.GetKind() == ZParameterBase::kKindTabState) return true;
+  return parameter.GetKind() == ZParameterBase::kKindPresetSelector &&
+         (static_cast<const ZPresetSelectorParameter&>(parameter).GetSwitchFlags() &
+          kHeaderInsideGroup) == 0;
+}
+
+void ZAudioPluginBase::SetResetupOnChange(bool on) {
+  for (ZParameter* parameter : GetRegisteredParameters()) {
+    const uint8_t flags = parameter->GetFlagsA();
+    parameter->SetFlagsA(static_cast<uint8_t>(on ? flags | ZParameterBase::kResetOnChange
+                                                 : flags & ~ZParameterBase::kResetOnChange));
+  }
 }
 
 void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool runHooks) {

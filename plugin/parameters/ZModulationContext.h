@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ZModulationVoice;
+
 class ZModulationContext {
  public:
   // Multiplies the keytracked (first) and the absolute (second, times 440 Hz) reference.
@@ -13,4 +15,6 @@ class ZModulationContext {
   double PitchFactor = 1.0;
   // One pitch factor per sample of the block, or null while the pitch is constant.
   const double* PitchArray = nullptr;
+  // The voice's random generator and analog drift paths; without one nothing drifts.
+  ZModulationVoice* Voice = nullptr;
 };

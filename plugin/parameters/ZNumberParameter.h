@@ -166,6 +166,11 @@ class ZNumberParameterT : public ZSimpleParameter {
   void NormalizedToUnits(double* values, int32_t count) const override {
     value_.NormalizedToValueArray(values, count);
   }
+  bool GetUnitRange(double& minimum, double& maximum) const override {
+    minimum = static_cast<double>(value_.GetMin());
+    maximum = static_cast<double>(value_.GetMax());
+    return true;
+  }
 
  private:
   Value value_;

@@ -68,6 +68,8 @@ class ZParameterBase : public ZEventLinks {
   static constexpr uint8_t kSendAutomation = 0x08;
   static constexpr uint8_t kHasModulation = 0x10;
   static constexpr uint8_t kAlternateName = 0x20;
+  // Stored even at its default when its group is stored from a header that has it too.
+  static constexpr uint8_t kAlwaysStoreInGroup = 0x40;
   static constexpr uint8_t kKeepLastKeyChar = 0x80;
   // Flags D.
   static constexpr uint8_t kKeepSecondLastKeyChar = 0x01;
@@ -330,6 +332,12 @@ class ZSimpleParameter : public ZParameter {
   }
   void ComputeValueRamp(ZModulationContext* context, int32_t count, int32_t offset, int32_t length,
                         double* values);
+  // [audio thread] values[0..count): the block's move from its start to its end value on the
+  // logarithmic scale of the range (values below the minimum taken as the minimum), reaching the
+  // end value one step after the block, plus the per-sample modulation while the modulation path
+  // is active. A range that has no logarithmic scale (minimum not above 0, maximum not above the
+  // minimum) ramps as ComputeValueRamp does.
+  void FillLogRamp(ZModulationContext* context, int32_t count, double* values);
 
   // [any thread] The per-block flags and the ramp.
   bool IsSmoothing() const noexcept { return smoothing_.load(std::memory_order_relaxed) != 0; }
@@ -352,6 +360,8 @@ class ZSimpleParameter : public ZParameter {
   virtual double UnitsToNormalized(double units) const { return units; }
   virtual void NormalizedToUnits(float*, int32_t) const {}
   virtual void NormalizedToUnits(double*, int32_t) const {}
+  // The range of the value in its own units; false for a parameter without a value.
+  virtual bool GetUnitRange(double& /*minimum*/, double& /*maximum*/) const { return false; }
 
  private:
   std::atomic<uint8_t> smoothing_{0};

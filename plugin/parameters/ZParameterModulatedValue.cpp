@@ -64,3 +64,32 @@ void ZSimpleParameter::ComputeValueRamp(ZModulationContext* context, int32_t cou
   if (modulation_ != nullptr && IsModulated()) modulation_->AddToRamp(context, values, length);
   NormalizedToUnits(values, length);
 }
+
+void ZSimpleParameter::FillLogRamp(ZModulationContext* context, int32_t count, double* values) {
+  if (count <= 0) return;
+  double minimum = 0.0;
+  double maximum = 0.0;
+  const bool ranged = GetUnitRange(minimum, maximum);
+  // Why: the logarithm of a minimum at or below 0, or of an empty range, has no scale to ramp on.
+  if (!ranged || !(minimum > 0.0) || !(maximum > minimum) || !std::isfinite(maximum)) {
+    ComputeValueRamp(context, count, values);
+    return;
+  }
+  const double logMinimum = std::log(minimum);
+  const double logSpan = std::log(maximum) - logMinimum;
+  const auto position = [&](double value) {
+    return (std::log(std::max(value, minimum)) - logMinimum) / logSpan;
+  };
+  const double a = position(GetRampStart());
+  const double step = (position(GetRampEnd()) - a) / count;
+  const bool modulated = modulation_ != nullptr && IsModulated();
+  if (std::fabs(step) >= 1e-10 && (!modulated || IsSmoothing()))
+    VecRampD(values, count, a, step);
+  else
+    std::fill_n(values, count, a);
+  if (modulated) modulation_->AddToRamp(context, values, count);
+  if (const ZNormalizedValue* value = GetValueObject()) {
+    for (int32_t k = 0; k < count; ++k) values[k] = value->ForwardCurve(values[k]);
+  }
+  for (int32_t k = 0; k < count; ++k) values[k] = std::exp(logMinimum + values[k] * logSpan);
+}

@@ -16,8 +16,10 @@ void ZStoreContext::Mark() {
   const ZXMLKey mark("#");
   if (IsStoring()) {
     item->SetAttribute(mark, ZVariant(int8_t{1}));
-  } else if (item->HasAttribute(mark) && item->GetAttribute().GetInt() != 0) {
-    flags |= kHashKeys;
+  } else {
+    // Documents from before the marker, or with an even one, use the "parameter" keys.
+    const bool hashed = item->HasAttribute(mark) && (item->GetAttribute().GetInt() & 1) != 0;
+    flags = static_cast<uint8_t>(hashed ? flags | kHashKeys : flags & ~kHashKeys);
   }
 }
 

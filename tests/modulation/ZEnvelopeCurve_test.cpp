@@ -10,6 +10,7 @@
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "modulation/ZEnvelope.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -419,6 +420,71 @@ TEST(ZEnvelopeCurve, BlockRenderingCrossesSegmentsAndSurvivesOddSteps) {
   double mapped[2] = {nan, 0.5};
   curve.MapBlock(mapped, mapped, 2);
   EXPECT_DOUBLE_EQ(mapped[1], 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// count points rising from (0, 0) to (1, 1), every other one a "Smooth" point and every point
+// with rounded corners: the most segments and records a build can make.
+void FillRising(ZEnvelope& envelope, int32_t count) {
+  envelope.RemoveAllPoints();
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = static_cast<double>(i) / (count - 1);
+    const int32_t type = i % 2 == 0 ? ZControlPoint::kSmooth1 : ZControlPoint::kMode1;
+    envelope.AddPoint(x, x * x, type, 0.3);
+    envelope.GetPoint(i).smoothX1 = 0.5;
+    envelope.GetPoint(i).smoothX2 = 0.5;
+  }
+  envelope.BumpRevision();
+}
+
+// The audio path renders into storage sized beforehand and never grows it: an envelope larger
+// than the reservation keeps the previous curve until the editing side reserves again.
+TEST(ZEnvelopeCurve, ReservedBuildsRenderWithoutAllocatingAndRefuseToGrow) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZEnvelope envelope;
+  FillRising(envelope, 40);
+  ZEnvelopeCurve reference;
+  reference.Build(envelope, false, false);
+  ZEnvelopeCurve curve;
+  curve.Reserve(40);
+  {
+    const ZAllocationCounter counter;
+    const bool built = curve.BuildReserved(envelope, false);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_TRUE(built);
+  }
+  ASSERT_EQ(curve.GetSegmentCount(), reference.GetSegmentCount());
+  for (double x = 0.0; x <= 1.0; x += 0.01)
+    EXPECT_DOUBLE_EQ(curve.Evaluate(x), reference.Evaluate(x));
+  FillRising(envelope, 41);
+  EXPECT_FALSE(curve.BuildReserved(envelope, false));
+  EXPECT_EQ(curve.GetSegmentCount(), reference.GetSegmentCount());
+  curve.Reserve(envelope.GetPointCount());
+  EXPECT_TRUE(curve.BuildReserved(envelope, false));
+  // The unreserved form sizes itself.
+  ZEnvelopeCurve grown;
+  EXPECT_TRUE(grown.Build(envelope, false, false));
+  EXPECT_GE(grown.GetReservedPoints(), 41);
+}
+
+// A parameter that moves cached point 31 past live point 32 must still get the points sorted.
+TEST(ZEnvelopeCurve, TheLastCachedPointIsOrderedAgainstTheFirstLivePoint) {
+  ZEnvelope envelope;
+  envelope.RemoveAllPoints();
+  for (int32_t i = 0; i < 34; ++i)
+    envelope.AddPoint(i / 33.0, i / 33.0, ZControlPoint::kMode1, 0.0);
+  envelope.Update();
+  envelope.SetFlags(envelope.GetFlags() | ZEnvelope::kBoundToParameters);
+  envelope.GetCachedPoint(31).x = 32.5 / 33.0;
+  envelope.BumpRevision();
+  ZEnvelopeCurve curve;
+  curve.Build(envelope, false, false);
+  const std::vector<ZControlPoint>& points = curve.GetPoints();
+  for (size_t i = 1; i < points.size(); ++i) EXPECT_LE(points[i - 1].x, points[i].x) << i;
+  EXPECT_DOUBLE_EQ(points[32].x, 32.5 / 33.0);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ZException.h"
@@ -15,8 +17,11 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZModulationSourceList.h"
+#include "modulation/ZModulationVoice.h"
+#include "plugin/parameters/ZModulationContext.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/plugin/parameters/ZParameterTestOwner.h"
 #include "tests/plugin/ZStoreContexts.h"
 
 namespace {
@@ -28,6 +33,7 @@ struct TestSource {
   double value = 0.0;
   double slope = 0.0;
   bool on = true;
+  bool constant = false;
 };
 
 class ZTestSources final : public ZModulationSourceList {
@@ -53,14 +59,11 @@ class ZTestSources final : public ZModulationSourceList {
       block_[i] = static_cast<float>(sources_[index].value + sources_[index].slope * i);
     return block_.data();
   }
-  bool IsDriftOn() const override { return driftOn; }
-  double GetDriftValue(ZModulationContext*, double amount) override { return amount * 0.5; }
-  void AddDriftBlock(ZModulationContext*, double amount, float* out, int32_t count) override {
-    for (int32_t i = 0; i < count; ++i) out[i] += static_cast<float>(amount * 0.5);
-  }
+  bool IsSourceConstant(int32_t index) const override { return sources_[index].constant; }
+  ZAnalogDriftSettings GetDriftSettings() const override { return drift; }
 
   std::vector<TestSource> sources_;
-  bool driftOn = false;
+  ZAnalogDriftSettings drift;
 
  private:
   // Longer than any block the modulator hands over.
@@ -73,6 +76,16 @@ void UseOneSource(ZModulator& modulator) {
   modulator.SlotCounts[0] = 1;
   modulator.GetSlot(0, 0).SourceIndex = 0;
   modulator.GetDepth().GetValue().Set(1.0);
+}
+
+// UseOneSource with the head's transformation enabled: the line from startY to endY.
+ZModulator::Slot& TransformHead(ZModulator& modulator, double startY, double endY) {
+  UseOneSource(modulator);
+  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
+  slot.CreateTransformation();
+  slot.TransformationEnabled = true;
+  slot.Transformation->SetLine(startY, endY);
+  return slot;
 }
 
 struct ApplyCase {
@@ -211,24 +224,149 @@ TEST(ZModulator, NothingModulatesWithoutRowsSourcesOrWhenDisabled) {
   EXPECT_EQ(values[1], 1.0);  // enabled with a row: clamped, zero signal
 }
 
+// A voice whose generator starts at seed; drift on with amount A = 0.5.
+struct DriftVoice {
+  explicit DriftVoice(uint64_t seed) : voice(seed) { context.Voice = &voice; }
+  ZModulationVoice voice;
+  ZModulationContext context;
+};
+
+// The generator of the drift written out: seed * 25214903917 + 11 mod 2^48, bits 16..47.
+double ReferenceRandom(uint64_t& seed) {
+  seed = (seed * 25214903917ULL + 11ULL) % (1ULL << 48);
+  return static_cast<double>(seed >> 16) / 4294967295.0;
+}
+
 TEST(ZModulator, AnalogDriftActsAloneAndWhenDisabled) {
   ZTestSources sources({{ZString("Env 1"), 0.3}});
   ZModulator modulator(&sources, nullptr);
   modulator.GetAnalogDrift().GetValue().Set(0.2);
-  EXPECT_FALSE(modulator.HasDepth());  // plug-in drift off
-  sources.driftOn = true;
-  EXPECT_TRUE(modulator.HasDepth());
+  EXPECT_FALSE(modulator.HasAnalogDrift());  // plug-in drift off
+  sources.drift = {true, 0.5, 0.0, 48000.0};
+  EXPECT_TRUE(modulator.HasAnalogDrift());
+  DriftVoice drift(7);
+  uint64_t seed = 7;
+  // The single step: d 2 A (u - 0.5).
+  EXPECT_NEAR(modulator.Evaluate(&drift.context, 0), 0.2 * (ReferenceRandom(seed) - 0.5),
+              1e-12);
   double values[1] = {0.5};
-  modulator.ModulateBlock(nullptr, values, 1);
-  EXPECT_NEAR(values[0], 0.6, 1e-7);
+  modulator.ModulateBlock(&drift.context, values, 1);
+  EXPECT_NE(values[0], 0.5);
+  EXPECT_LE(std::fabs(values[0] - 0.5), 0.1 + 1e-7);
+  for (int i = 0; i < 4; ++i) ReferenceRandom(seed);  // the block's new path took four points
   // Disabled: the block form leaves values alone, the value forms still drift.
   modulator.Enabled = false;
   values[0] = 0.5;
-  modulator.ModulateBlock(nullptr, values, 1);
+  modulator.ModulateBlock(&drift.context, values, 1);
   EXPECT_EQ(values[0], 0.5);
-  EXPECT_NEAR(modulator.ModulateValue(0.5, nullptr, 0), 0.6, 1e-12);
-  modulator.GetAnalogDrift().GetValue().Set(1e-9);
-  EXPECT_FALSE(modulator.HasDepth());
+  const double u = ReferenceRandom(seed);
+  EXPECT_NEAR(modulator.ModulateValue(0.5, &drift.context, 0), 0.5 + 0.2 * (u - 0.5), 1e-12);
+  // Without a voice there is no random state: nothing drifts.
+  EXPECT_EQ(modulator.Evaluate(nullptr, 0), 0.0);
+  modulator.GetAnalogDrift().GetValue().Set(1e-8);
+  EXPECT_FALSE(modulator.HasAnalogDrift());
+  modulator.SetAnalogDrift(1.5);
+  EXPECT_EQ(modulator.GetAnalogDrift().GetValue().Get(), 1.0);
+  modulator.SetAnalogDrift(0.1);
+  EXPECT_EQ(modulator.GetAnalogDrift().GetValue().Get(), 0.1);
+  EXPECT_EQ(modulator.GetAnalogDrift().GetValue().GetDefault(), 0.1);
+}
+
+// The drift block against the Catmull-Rom spline in its textbook form, fed by the reference
+// generator: four points drawn for a new path, one more each time the phase passes 1, and the
+// path carried on into the next block.
+TEST(ZModulator, DriftBlocksFollowASplineThroughRandomPointsAcrossBlocks) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}});
+  // s = 0.5: 4 points a second, at 8 samples a second a new point every other sample.
+  sources.drift = {true, 0.5, 0.5, 8.0};
+  ZModulator modulator(&sources, nullptr);
+  modulator.SetAnalogDrift(0.8);
+  DriftVoice drift(12345);
+  uint64_t seed = 12345;
+  double p[4];
+  for (double& point : p) point = ReferenceRandom(seed);
+  double phase = 0.0;
+  const double gain = 2.0 * 0.8 * 0.5;
+  for (int block = 0; block < 3; ++block) {
+    drift.voice.RewindDrift();
+    float out[7];
+    modulator.ComputeBlock(&drift.context, out, 7);
+    for (int i = 0; i < 7; ++i) {
+      if (phase >= 1.0) {
+        phase -= std::floor(phase);
+        p[0] = p[1], p[1] = p[2], p[2] = p[3], p[3] = ReferenceRandom(seed);
+      }
+      const double t = phase;
+      const double y = 0.5 * (2 * p[1] + (p[2] - p[0]) * t +
+                              (2 * p[0] - 5 * p[1] + 4 * p[2] - p[3]) * t * t +
+                              (3 * p[1] - p[0] - 3 * p[2] + p[3]) * t * t * t);
+      const double expected = (std::clamp(y, 0.0, 1.0) - 0.5) * gain;
+      EXPECT_NEAR(out[i], expected, 1e-5) << block << " " << i;
+      EXPECT_LE(std::fabs(out[i]), 0.8 * 0.5 + 1e-6);
+      phase += 0.5;
+    }
+    // The overshoot past 1 at a block's end is dropped.
+    phase = std::min(phase, 1.0);
+  }
+  EXPECT_EQ(drift.voice.GetDriftCount(), 1);
+}
+
+TEST(ZModulator, DriftPathsAreHandedOutInOrderAndNeverGrowOnTheAudioPath) {
+  ZModulationVoice voice(1, 2);
+  ZDriftState& first = voice.NextDriftState();
+  ZDriftState& second = voice.NextDriftState();
+  EXPECT_NE(&first, &second);
+  for (float point : first.Points) EXPECT_TRUE(point >= 0.0f && point <= 1.0f);
+  EXPECT_EQ(first.Phase, 0.0);
+  // The pool is full: further draws share the last path instead of allocating.
+  EXPECT_EQ(&voice.NextDriftState(), &second);
+  voice.RewindDrift();
+  EXPECT_EQ(&voice.NextDriftState(), &first);
+  // Four equal points hold the path constant at (y - 0.5) G.
+  first.Points = {0.75f, 0.75f, 0.75f, 0.75f};
+  first.Phase = 0.2;
+  float out[3] = {};
+  ZAnalogDrift::AddBlock(voice, first, {true, 0.5, 0.0, 100.0}, 1.0, out, 3);
+  for (float v : out) EXPECT_FLOAT_EQ(v, 0.25f);
+}
+
+// Replaces the envelope's points by 40 points at y 0.5, without announcing the edit.
+void AddFlatPoints(ZEnvelope& envelope) {
+  envelope.RemoveAllPoints();
+  for (int i = 0; i < 40; ++i) envelope.AddPoint(i / 39.0, 0.5, 1, 0.0);
+  envelope.Update();
+}
+
+void GrowAndNotify(ZEnvelope& envelope) {
+  AddFlatPoints(envelope);
+  ZEnvelopeChange change{nullptr, nullptr, -1};
+  envelope.OnChange.ExecuteImmediately(&change);
+}
+
+// Whether a block can skip per-sample modulation: every slot in use constant or switched off,
+// and no drift.
+TEST(ZModulator, AllSourcesStaticOnlyWhenNoSlotInUseCanMove) {
+  struct Case {
+    bool constant;
+    bool on;
+    bool drift;
+    bool expected;
+  };
+  for (const Case& c : {Case{true, true, false, true}, Case{false, false, false, true},
+                        Case{false, true, false, false}, Case{true, true, true, false}}) {
+    ZTestSources sources({{ZString("Env 1"), 0.5, 0.0, c.on, c.constant}});
+    if (c.drift) sources.drift = {true, 1.0, 0.0, 48000.0};
+    ZModulator modulator(&sources, nullptr);
+    modulator.GetAnalogDrift().GetValue().Set(0.5);
+    EXPECT_TRUE(modulator.AllSourcesStatic() || c.drift);  // no row in use
+    UseOneSource(modulator);
+    EXPECT_EQ(modulator.AllSourcesStatic(), c.expected) << c.constant << c.on << c.drift;
+  }
+  ZTestSources sources({{ZString("Env 1"), 0.5, 0.0, true, true}});
+  ZModulator modulator(&sources, nullptr);
+  UseOneSource(modulator);
+  modulator.GetSlot(0, 0).SourceIndex = -1;
+  EXPECT_FALSE(modulator.AllSourcesStatic());
 }
 
 struct RowCase {
@@ -311,7 +449,8 @@ TEST(ZModulator, LongBlocksAreModulatedWhole) {
 TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
   ZTestSources sources({{ZString("A"), 0.25, 1e-4}, {ZString("B"), 0.5}});
-  sources.driftOn = true;
+  sources.drift = {true, 0.5, 0.5, 48000.0};
+  DriftVoice drift(3);
   ZModulator modulator(&sources, nullptr);
   UseOneSource(modulator);
   modulator.Count = 2;
@@ -320,15 +459,39 @@ TEST(ZModulator, ModulatingBlocksAllocatesNothing) {
   modulator.GetSlot(0, 1).Invert = true;
   modulator.GetSlot(1, 0).SourceIndex = 0;
   modulator.GetAnalogDrift().GetValue().Set(0.1);
+  // Transformation envelopes grown on the editing side, which sizes their curves.
+  ZModulator::Slot& head = modulator.GetSlot(0, 0);
+  head.CreateTransformation();
+  head.TransformationEnabled = true;
+  modulator.TransformationEnabled = true;
+  for (ZEnvelope* envelope : {head.Transformation.get(), &modulator.GetTransformation()})
+    GrowAndNotify(*envelope);
   std::vector<double> doubles(5000, 0.5);
   std::vector<float> floats(5000, 0.5f);
   for (const int32_t domain : {0, 1}) {
     modulator.Domain = domain;
+    drift.voice.RewindDrift();
     const ZAllocationCounter counter;
-    modulator.ModulateBlock(nullptr, doubles.data(), 5000);
-    modulator.ModulateBlock(nullptr, floats.data(), 5000);
+    modulator.ModulateBlock(&drift.context, doubles.data(), 5000);
+    modulator.ModulateBlock(&drift.context, floats.data(), 5000);
+    const double value = modulator.ModulateValue(0.5, &drift.context, 0);
     EXPECT_EQ(counter.Count(), 0) << domain;
+    EXPECT_TRUE(value >= 0.0 && value <= 1.0);
   }
+}
+
+// An envelope that grew without its edit being announced is not rendered on the audio path,
+// which would have to allocate: the last curve stays until the edit's notification sizes it.
+TEST(ZModulator, AnEnvelopeGrownUnannouncedKeepsItsLastCurve) {
+  ZTestSources sources({{ZString("Env 1"), 0.25}});
+  ZModulator modulator(&sources, nullptr);
+  ZModulator::Slot& slot = TransformHead(modulator, 1.0, 0.0);
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.75, 1e-12);
+  AddFlatPoints(*slot.Transformation);
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.75, 1e-12);
+  ZEnvelopeChange change{nullptr, nullptr, -1};
+  slot.Transformation->OnChange.ExecuteImmediately(&change);
+  EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 0.5, 1e-12);
 }
 
 // --- Settings document ---------------------------------------------------------------------
@@ -475,11 +638,7 @@ TEST(ZModulator, TransformationCurvesReshapeSlotsAndTheSum) {
 TEST(ZModulator, ABusyTransformationPassesTheValueThrough) {
   ZTestSources sources({{ZString("Env 1"), 0.25}});
   ZModulator modulator(&sources, nullptr);
-  UseOneSource(modulator);
-  ZModulator::Slot& slot = modulator.GetSlot(0, 0);
-  slot.CreateTransformation();
-  slot.TransformationEnabled = true;
-  slot.Transformation->SetLine(1.0, 1.0);
+  ZModulator::Slot& slot = TransformHead(modulator, 1.0, 1.0);
   EXPECT_NEAR(modulator.Evaluate(nullptr, 0), 1.0, 1e-12);
   double seen = -1.0;
   std::thread loader([&] {
@@ -563,19 +722,84 @@ TEST(ZModulatorStore, TransformationsAreStoredThroughTheirEnvelopes) {
   EXPECT_EQ(loaded.GetTransformation().GetPoint(0).y, 0.0);
 }
 
-TEST(ZModulatorStore, CountsOutsideTheModelAreRejectedBeforeAnythingChanges) {
-  ZTestSources sources({{ZString("Env 1"), 0.0}});
-  for (const bool inRow : {false, true}) {
-    for (const int32_t bad : {-1, 5}) {
-      ZModulator modulator(&sources, nullptr);
-      ZXMLItem item(ZString("MOD#Gain"));
-      item.SetAttribute(ZXMLKey("Enabled"), ZVariant(int8_t{0}));
-      item.SetAttribute(ZXMLKey("Count"), ZVariant(inRow ? int32_t{1} : bad));
-      if (inRow) item.GetOrAddSubItem(ZString("R0"))->SetAttribute(ZXMLKey("Count"), ZVariant(bad));
-      EXPECT_THROW(modulator.Store(LoadingPlain(item)), ZException);
-      EXPECT_TRUE(modulator.Enabled);
+// Counts outside 0..4 load clamped; rows and slots beyond them stay in the reset state.
+TEST(ZModulatorStore, CountsOutsideTheModelLoadClamped) {
+  ZTestSources sources({{ZString("Env 1"), 0.0}, {ZString("LFO 1"), 0.0}});
+  struct Case {
+    int32_t rows;
+    int32_t slots;
+    int32_t expectedRows;
+    int32_t expectedSlots;
+  };
+  for (const Case& c : {Case{-1, 1, 0, 0}, Case{9, 2, 4, 2}, Case{1, -3, 1, 0},
+                        Case{1, 5, 1, 4}}) {
+    ZModulator modulator(&sources, nullptr);
+    modulator.GetSlot(0, 0).SourceIndex = 1;
+    ZXMLItem item(ZString("MOD#Gain"));
+    item.SetAttribute(ZXMLKey("Count"), ZVariant(c.rows));
+    for (int32_t row = 0; row < 4; ++row) {
+      ZXMLItem* rowItem = item.GetOrAddSubItem(ZString::FromCString(row == 0   ? "R0"
+                                                                    : row == 1 ? "R1"
+                                                                    : row == 2 ? "R2"
+                                                                               : "R3"));
+      rowItem->SetAttribute(ZXMLKey("Count"), ZVariant(c.slots));
+    }
+    modulator.Store(LoadingPlain(item));
+    EXPECT_EQ(modulator.Count, c.expectedRows) << c.rows << " " << c.slots;
+    for (int32_t row = 0; row < 4; ++row) {
+      const int32_t slots = row < c.expectedRows ? c.expectedSlots : 0;
+      EXPECT_EQ(modulator.SlotCounts[row], slots) << row;
+      for (int32_t j = 0; j < 4; ++j)
+        EXPECT_EQ(modulator.GetSlot(row, j).SourceIndex, j < slots ? 0 : -1) << row << j;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-parameters are named after their target, registered with its owner in order and kept
+// out of the generic store and the host's automation.
+TEST(ZModulator, SubParametersAreNamedAfterTheTargetAndRegistered) {
+  ZNumberParameter gain(ZValueRef<double>::Own(0.5), 0.0, 10.0);
+  gain.SetName(ZString("Gain"));
+  ZTestOwner owner;
+  ZModulator modulator(nullptr, &gain, &owner);
+  ASSERT_EQ(owner.parameters.size(), 18u);
+  EXPECT_EQ(owner.parameters[0], &modulator.GetDepth());
+  EXPECT_EQ(owner.parameters[1], &modulator.GetAnalogDrift());
+  EXPECT_EQ(owner.parameters[17], &modulator.GetSlot(3, 3).Amount);
+  const char* names[] = {"Gain mod  - Depth", "Gain mod  - Analog drift", "Gain mod  - A1",
+                         "Gain mod  - A2"};
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(static_cast<ZParameter*>(owner.parameters[i])->GetDisplayName(),
+              ZString::FromCString(names[i]));
+  EXPECT_EQ(modulator.GetDepth().GetSecondName(), ZString("Depth"));
+  EXPECT_EQ(modulator.GetAnalogDrift().GetKey(), ZString("Analog"));
+  EXPECT_EQ(modulator.GetSlot(2, 1).Amount.GetDisplayName(), ZString("Gain mod  - C2"));
+  for (ZParameter* parameter : owner.parameters) {
+    EXPECT_FALSE(parameter->IsStored());
+    EXPECT_EQ(parameter->GetFlagsA() & ZParameterBase::kHostFirst, 0);
+  }
+}
+
+// Depth reads as a percentage with the target's text at the full depth; typed percentages map
+// back onto the -1..1 range.
+TEST(ZModulator, DepthTextsShowTheTargetAtFullDepth) {
+  ZNumberParameter gain(ZValueRef<double>::Own(5.0), 0.0, 10.0);
+  ZModulator modulator(nullptr, &gain);
+  ZModulationDepthParameter& depth = modulator.GetDepth();
+  ZString expected("50.00% , max ");
+  expected.Append(gain.NormalizedToText(1.0));
+  EXPECT_EQ(depth.NormalizedToText(0.75), expected);
+  modulator.Circular = true;
+  expected = ZString("50.00% , max ");
+  expected.Append(gain.NormalizedToText(0.0));  // 1.0 wraps to 0
+  EXPECT_EQ(depth.NormalizedToText(0.75), expected);
+  for (const auto& [text, position] :
+       {std::pair{"100", 1.0}, std::pair{"-100", 0.0}, std::pair{"", 0.5}, std::pair{"50", 0.75}})
+    EXPECT_DOUBLE_EQ(depth.TextToNormalized(ZString::FromCString(text)), position) << text;
 }
 
 }  // namespace

@@ -84,4 +84,56 @@ TEST_F(ModulatedValue, PerSampleRampAddsTheModulationAcrossPieces) {
   for (int32_t i = 0; i < kCount; ++i) ASSERT_NEAR(pieces[i], whole[i], 1e-12) << i;
 }
 
+// A rate from 0.1 Hz to 100 Hz: the block's move is a straight line on the logarithmic scale,
+// reaching the new value one step after the block.
+TEST(ZParameterLogRamp, MovesOnTheLogarithmicScaleAndAddsTheModulation) {
+  ZNumberParameter rate{ZValueRef<double>::Own(1.0), 0.1, 100.0};
+  constexpr int32_t kCount = 8;
+  double values[kCount];
+  struct Case {
+    double from;
+    double to;
+    double first;
+    double ratio;  // between neighbouring values
+  };
+  for (const Case& c : {Case{1.0, 10.0, 1.0, std::pow(10.0, 1.0 / kCount)},
+                        Case{5.0, 5.0, 5.0, 1.0},
+                        Case{0.001, 0.001, 0.1, 1.0},  // below the minimum: the minimum
+                        Case{100.0, 0.1, 100.0, std::pow(1000.0, -1.0 / kCount)}}) {
+    rate.SetRamp(c.from, c.to);
+    rate.FillLogRamp(nullptr, kCount, values);
+    for (int32_t k = 0; k < kCount; ++k)
+      EXPECT_NEAR(values[k], c.first * std::pow(c.ratio, k), 1e-9 * c.first) << c.from << " " << k;
+  }
+  // Modulated without smoothing: the start value plus the modulation, as a fraction of the
+  // logarithmic range (one decade of three here).
+  ZFixedModulation* modulation = ZFixedModulation::Attach(rate);
+  modulation->amount = 1.0 / 3.0;
+  rate.SetModulated(true);
+  rate.SetRamp(1.0, 10.0);
+  rate.FillLogRamp(nullptr, kCount, values);
+  for (int32_t k = 0; k < kCount; ++k) EXPECT_NEAR(values[k], 10.0, 1e-5) << k;
+  rate.SetSmoothing(true);
+  modulation->amount = 0.0;
+  rate.FillLogRamp(nullptr, kCount, values);
+  EXPECT_NEAR(values[kCount - 1], std::pow(10.0, (kCount - 1.0) / kCount), 1e-5);
+}
+
+// Ranges without a logarithmic scale, and an empty range, never produce a NaN or an infinity.
+TEST(ZParameterLogRamp, RangesWithoutALogScaleRampLinearlyAndEmptyRangesHoldTheMinimum) {
+  ZNumberParameter fromZero{ZValueRef<double>::Own(0.0), 0.0, 8.0};
+  fromZero.SetRamp(0.0, 8.0);
+  double values[4];
+  fromZero.FillLogRamp(nullptr, 4, values);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(values[k], 2.0 * k);
+  ZNumberParameter empty{ZValueRef<double>::Own(3.0), 3.0, 3.0};
+  empty.SetRamp(3.0, 3.0);
+  empty.FillLogRamp(nullptr, 4, values);
+  for (double v : values) EXPECT_EQ(v, 3.0);
+  ZFixedModulation::Attach(empty)->amount = 0.5;
+  empty.SetModulated(true);
+  empty.SetProcessing(3.0);
+  EXPECT_EQ(empty.GetModulatedValue(nullptr, 4), 3.0);
+}
+
 }  // namespace

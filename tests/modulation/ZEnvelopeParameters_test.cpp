@@ -1,0 +1,157 @@
+#include "modulation/ZEnvelopeParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "modulation/ZEnvelope.h"
+#include "plugin/base/ZHostParameterEntry.h"
+
+namespace {
+
+class ZPointsPlugin : public ZAudioPluginBase {
+ public:
+  ZPointsPlugin() : ZAudioPluginBase({nullptr, "Points", "Tools"}) {}
+};
+
+// Three free points at x 0.2, 0.3 and 0.4 over y -1..1, the group attached to them.
+class ZEnvelopeParametersTest : public ::testing::Test {
+ protected:
+  ZEnvelopeParametersTest() {
+    envelope.MinY = -1.0;
+    envelope.RemoveAllPoints();
+    for (const double x : {0.2, 0.3, 0.4}) {
+      envelope.AddPoint(x, 0.0, ZControlPoint::kMode1, 0.0);
+      envelope.GetPoint(envelope.GetPointCount() - 1).flags = ZControlPoint::kDefaultFlags;
+    }
+    envelope.SetFlags(0);
+    envelope.RefreshCachedPoints();
+    points.Attach(&plugin, &envelope, ZString("Custom shape"), true);
+  }
+
+  ZPointsPlugin plugin;
+  ZEnvelope envelope;
+  ZEnvelopeParameters points;
+};
+
+TEST_F(ZEnvelopeParametersTest, IndicesAddressPointComponentsByName) {
+  ASSERT_EQ(points.GetProxyCount(), 128);
+  EXPECT_EQ(points.GetProxy(9).GetName(false), ZString("Point 3 Y"));
+  EXPECT_EQ(points.GetProxy(0).GetName(false), ZString("Point 1 X"));
+  EXPECT_EQ(points.GetProxy(127).GetName(false), ZString("Point 32 smoothness"));
+  EXPECT_EQ(points.GetName(-1), ZString());
+  EXPECT_EQ(points.GetValue(-1), 0.0);
+  // The middle point: x 0.3 of 0..1, y 0 of -1..1.
+  EXPECT_DOUBLE_EQ(points.GetProxy(4).GetNormalized(), 0.3);
+  EXPECT_DOUBLE_EQ(points.GetProxy(5).GetNormalized(), 0.5);
+  EXPECT_EQ(points.GetProxy(12).GetNormalized(), 0.0) << "no fourth point";
+  EXPECT_FALSE(points.GetProxy(12).SetNormalized(0.5));
+}
+
+// X stays between the live neighbours; a point's flags hold the components they fix.
+TEST_F(ZEnvelopeParametersTest, WritesKeepTheOrderAndRespectThePointsFlags) {
+  EXPECT_TRUE(points.SetValue(4, 0.5));
+  EXPECT_DOUBLE_EQ(envelope.GetPoint(1).x, 0.4 - 1e-10);
+  EXPECT_TRUE(points.SetValue(4, 0.0));
+  EXPECT_DOUBLE_EQ(envelope.GetPoint(1).x, 0.2 + 1e-10);
+  struct Case {
+    uint8_t flags;
+    bool x, y, curvature, smoothness;  // which components move
+  };
+  for (const Case& c : {Case{ZControlPoint::kYFixed, true, false, true, true},
+                        Case{ZControlPoint::kXFixed, false, true, true, true},
+                        Case{ZControlPoint::kLocked, false, false, false, false}}) {
+    ZControlPoint& point = envelope.GetPoint(1);
+    point.flags = c.flags;
+    point.x = 0.3;
+    point.y = point.curvature = point.smoothX1 = point.smoothX2 = 0.0;
+    for (int32_t component = 0; component < 4; ++component) points.SetValue(4 + component, 0.75);
+    EXPECT_EQ(point.x != 0.3, c.x) << int(c.flags);
+    EXPECT_EQ(point.y != 0.0, c.y) << int(c.flags);
+    EXPECT_EQ(point.curvature != 0.0, c.curvature) << int(c.flags);
+    EXPECT_EQ(point.smoothX1 != 0.0 && point.smoothX2 != 0.0, c.smoothness) << int(c.flags);
+  }
+}
+
+// Processing writes move the cached copy that rendering reads; host writes move the live point
+// and refresh the copies unless the envelope keeps its cache.
+TEST_F(ZEnvelopeParametersTest, ProcessingMovesTheCacheAndHostEditsTheLivePoints) {
+  const int32_t revision = envelope.GetRevision();
+  points.GetProxy(5).Changed(1.0);
+  EXPECT_EQ(envelope.GetCachedPoint(1).y, 1.0);
+  EXPECT_EQ(envelope.GetPoint(1).y, 0.0);
+  EXPECT_NE(envelope.GetRevision(), revision);
+  EXPECT_DOUBLE_EQ(points.GetProxy(5).GetAppliedNormalized(), 1.0);
+  EXPECT_DOUBLE_EQ(points.GetProxy(5).GetNormalized(), 0.5);
+  EXPECT_TRUE(points.GetProxy(5).SetNormalized(0.25));
+  EXPECT_EQ(envelope.GetPoint(1).y, -0.5);
+  EXPECT_EQ(envelope.GetCachedPoint(1).y, -0.5);
+  envelope.SetFlags(ZEnvelope::kKeepCache);
+  points.SetValue(5, 1.0);
+  EXPECT_EQ(envelope.GetPoint(1).y, 1.0);
+  EXPECT_EQ(envelope.GetCachedPoint(1).y, -0.5);
+}
+
+// An edit announced for one point refreshes that point's four parameters (and through them its
+// cached copy); with the keep-cache bit the other copies stay as they were.
+TEST_F(ZEnvelopeParametersTest, AnnouncedEditsRefreshTheNamedPointsParameters) {
+  envelope.SetFlags(ZEnvelope::kKeepCache);
+  envelope.GetPoint(0).y = 0.5;
+  envelope.GetPoint(1).y = 0.5;
+  ZEnvelopeChange change{nullptr, nullptr, 1};
+  envelope.OnChange.ExecuteImmediately(&change);
+  EXPECT_EQ(envelope.GetCachedPoint(1).y, 0.5);
+  EXPECT_EQ(envelope.GetCachedPoint(0).y, 0.0);
+  change.pointIndex = -1;
+  envelope.OnChange.ExecuteImmediately(&change);
+  EXPECT_EQ(envelope.GetCachedPoint(0).y, 0.5);
+}
+
+TEST_F(ZEnvelopeParametersTest, TextsArePercentages) {
+  EXPECT_DOUBLE_EQ(points.TextToValue(6, ZString("50")), 0.75);  // curvature
+  EXPECT_DOUBLE_EQ(points.TextToValue(7, ZString("50")), 0.5);   // smoothness
+  EXPECT_DOUBLE_EQ(points.TextToValue(4, ZString("30")), 0.3);   // X
+  EXPECT_EQ(points.ValueToText(6, 0.25), ZString("-50.0%"));
+  EXPECT_EQ(points.ValueToText(7, 0.005), ZString("0.50%"));
+  envelope.GetPoint(1).curvature = -0.5;
+  EXPECT_EQ(points.GetProxy(6).GetValueText(), ZString("-50.0%"));
+  EXPECT_EQ(points.GetProxy(5).GetValueText(), ZString("50.0%"));
+  EXPECT_EQ(points.GetValueText(12), ZString());
+}
+
+TEST_F(ZEnvelopeParametersTest, TheHostTableTakesTheProxiesWithTheFrontPointsFirst) {
+  envelope.AddPoint(0.9, 0.0, ZControlPoint::kMode1, 0.0);  // more than 32 points stay unreached
+  for (int32_t i = 0; i < 36; ++i) envelope.AddPoint(0.95, 0.0, ZControlPoint::kMode1, 0.0);
+  ZEnvelopeParameters front;
+  front.FrontOption = true;
+  front.Version = 150000;
+  ZEnvelope other;
+  front.Attach(&plugin, &other, ZString("Second"), true);
+  plugin.Initialize();
+  ASSERT_EQ(plugin.GetParameterEntryCount(), 256);
+  EXPECT_EQ(plugin.GetHostParameterCount(), 20);
+  EXPECT_STREQ(plugin.GetParameterEntry(0).GetHostName(), "Second - Point 1 X");
+  EXPECT_EQ(plugin.GetParameterEntry(0).GetParameter()->GetVersion(), 150000);
+  EXPECT_TRUE(envelope.HasFlag(ZEnvelope::kBoundToParameters));
+  EXPECT_EQ(points.GetProxyCount(), 128);
+  EXPECT_FALSE(points.SetValue(128, 0.5));
+}
+
+TEST_F(ZEnvelopeParametersTest, ProxiesLiveOnlyWhileTheEnvelopeIsAssignable) {
+  envelope.Assignable = false;
+  EXPECT_FALSE(points.IsModulated(plugin));
+  EXPECT_TRUE(points.UpdateItems());
+  EXPECT_EQ(points.GetProxyCount(), 0);
+  EXPECT_FALSE(points.UpdateItems());
+  // Without proxies an edit still reaches the cache.
+  envelope.GetPoint(0).y = 0.75;
+  ZEnvelopeChange change{nullptr, nullptr, -1};
+  envelope.OnChange.ExecuteImmediately(&change);
+  EXPECT_EQ(envelope.GetCachedPoint(0).y, 0.75);
+  EXPECT_EQ(points.GetValue(1), 0.0);
+  envelope.Assignable = true;
+  EXPECT_TRUE(points.UpdateItems());
+  EXPECT_EQ(points.GetProxyCount(), 128);
+}
+
+}  // namespace
