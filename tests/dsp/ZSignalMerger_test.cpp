@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kMergerRate = 44100.0;
 
-std::vector<float> Sine(double hz, int n, double phase = 0.0) {
+std::vector<float> MergerSine(double hz, int n, double phase = 0.0) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * hz * i / kMergerRate + phase));
   return x;
@@ -91,7 +91,7 @@ TEST(ZSignalMerger, MaximisationAndRingModulationArePerSample) {
 // depth g, later by D·g more.
 TEST(ZSignalMerger, FrequencyModulationDelaysTheMix) {
   const int n = 3000;
-  const std::vector<float> m = Sine(441.0, n, 0.3);
+  const std::vector<float> m = MergerSine(441.0, n, 0.3);
   const int32_t d = ZSignalMerger::MaxDelaySamples(kMergerRate);
   EXPECT_EQ(d, 441);
   for (bool hq : {false, true}) {
@@ -116,7 +116,7 @@ TEST(ZSignalMerger, FrequencyModulationDelaysTheMix) {
 TEST(ZSignalMerger, FrequencyShiftKeepsOneSideband) {
   const int n = 16384;
   ZSignalMerger merger = Merger(ZSignalMerger::FrequencyShift);
-  const std::vector<float> y = MergeMono(merger, Sine(100.0, n), Sine(1000.0, n), 2.0, 1.0);
+  const std::vector<float> y = MergeMono(merger, MergerSine(100.0, n), MergerSine(1000.0, n), 2.0, 1.0);
   const double upper = Amplitude(y, 1100.0, 4410, n);
   const double lower = Amplitude(y, 900.0, 4410, n);
   EXPECT_NEAR(upper, 1.0, 0.05);
@@ -130,7 +130,7 @@ TEST(ZSignalMerger, ThePhaseSplitterIsInQuadrature) {
   for (double f : {60.0, 200.0, 1000.0, 5000.0, 14000.0}) {
     // A whole number of periods in the measured half, so the projection does not leak.
     const double hz = std::round(f * (n / 2) / kMergerRate) * kMergerRate / (n / 2);
-    const std::vector<float> x = Sine(hz, n);
+    const std::vector<float> x = MergerSine(hz, n);
     std::vector<float> a(n), b(n);
     ZFilterState states[ZPhaseSplitter::kSections] = {};
     splitter.ProcessA(states, x.data(), a.data(), n);
