@@ -24,7 +24,7 @@ double Magnitude(const ZFilter& s, double f, double rate) {
   return std::abs((s.b0 + s.b1 * z + s.b2 * z * z) / (1.0 - s.fb1 * z - s.fb2 * z * z));
 }
 
-std::vector<float> Sine(double f, double rate, int n, double amplitude = 1.0) {
+std::vector<float> SideChainSine(double f, double rate, int n, double amplitude = 1.0) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i)
     x[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * f * i / rate));
@@ -134,7 +134,7 @@ TEST(ZSideChainSettings, AllStagesOffCopiesAndTheGainScales) {
   ZSideChainSettings s(nullptr);
   s.Prepare(48000.0);
   ZSideChainChannel channel;
-  std::vector<float> in = Sine(440, 48000, 300), out(300, 9.0f);
+  std::vector<float> in = SideChainSine(440, 48000, 300), out(300, 9.0f);
   s.ProcessBlock(channel, in.data(), out.data(), 300, true);
   EXPECT_EQ(out, in);
   s.Gain = 0.5;
@@ -147,7 +147,7 @@ TEST(ZSideChainSettings, ThreePhaseRectificationFollowsTheMagnitudeSmoothly) {
   s.ThreePhaseFiltering = true;
   s.Prepare(44100.0);
   ZSideChainChannel channel;
-  std::vector<float> x = Sine(1000, 44100, 20000);
+  std::vector<float> x = SideChainSine(1000, 44100, 20000);
   s.ProcessBlock(channel, x.data(), x.data(), 20000, true);
   for (int i = 10000; i < 20000; ++i) {
     // Within the splitter's phase error of the ideal 0.8536 .. 0.9239.
@@ -159,7 +159,7 @@ TEST(ZSideChainSettings, ThreePhaseRectificationFollowsTheMagnitudeSmoothly) {
   s.ProcessBlock(channel, c.data(), c.data(), 20000, true);
   EXPECT_NEAR(c.back(), 1.2071f * 0.5f, 1e-3f);
   // Listening: the waveform is not rectified.
-  std::vector<float> y = Sine(1000, 44100, 600), heard(600);
+  std::vector<float> y = SideChainSine(1000, 44100, 600), heard(600);
   s.ProcessBlock(channel, y.data(), heard.data(), 600, false);
   EXPECT_EQ(heard, y);
 }
@@ -189,7 +189,7 @@ TEST(ZSideChainSettings, TheEqualiserRebuildsItsBandsOnceAfterAChange) {
   s.Prepare(48000.0);
   EXPECT_EQ(points.commits, 1);
   ZSideChainChannel channel;
-  std::vector<float> x = Sine(1000, 48000, 4800);
+  std::vector<float> x = SideChainSine(1000, 48000, 4800);
   s.ProcessBlock(channel, x.data(), x.data(), 4800, true);
   EXPECT_EQ(points.designs, 1);
   EXPECT_FALSE(s.Eq.bandsChanged.load());
