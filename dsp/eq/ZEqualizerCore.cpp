@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/dynamics/ZFollowerSettings.h"
+#include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/EqShape.h"
 
 void ZEqualizerCore::ReserveInstances(int32_t bandCount) {
@@ -21,17 +22,7 @@ void ZEqualizerCore::EndBandInstances() noexcept {
 }
 
 double ZEqualizerCore::CurveGain(double gain, float gainScale) const noexcept {
-  const double c = NonlinearGainValue;
-  if (c == 0.0) return gain * gainScale;
-  const double t = std::fabs(gain) / 24.0;
-  double f;
-  if (c > 0.0) {
-    f = t * (1.0 - c) + c * t * t * t * t;
-  } else {
-    const double u = 1.0 - t;
-    f = t + c * (u * u * u * u - u);
-  }
-  return std::copysign(24.0 * f * gainScale, gain);
+  return EqBendGain(gain, NonlinearGainValue) * gainScale;
 }
 
 ZEqBand& ZEqualizerCore::NextInstance() {
