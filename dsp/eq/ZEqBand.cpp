@@ -15,7 +15,17 @@ constexpr double kEqLog20kHz = 4.301029995663981;
 double EqLowCompensation(double logFrequency) { return 2.290308998699194 - 0.3 * logFrequency; }
 double EqHighCompensation(double logFrequency) { return 0.41453650195120839 + 0.45 * logFrequency; }
 
+// A stored delay is taken as read, so its length in samples saturates instead of overflowing.
+int32_t EqDelaySamples(double samples) {
+  if (!(samples > 0.0)) return 0;
+  return samples < 2147483647.0 ? static_cast<int32_t>(samples) : 2147483647;
+}
+
 }  // namespace
+
+void ZEqBand::ReserveChains(int32_t channels) {
+  if (static_cast<int32_t>(Chains.size()) < channels) Chains.resize(static_cast<size_t>(channels));
+}
 
 ZEqBand::ZEqBand() {
   TransientSmoothers[0].SetLength(1.0);
@@ -47,7 +57,7 @@ void ZEqBand::Setup(EqBandDynamics& d, int32_t bandType, const ZEqBandSetup& s) 
   ChannelEnabled[0] = s.Left;
   ChannelEnabled[1] = s.Right;
   PerChannel = LinkGridEnabled || std::fabs(LinkChannels - 1.0) >= 1e-10;
-  DetectorDelay = static_cast<int32_t>(d.DetectorDelay * s.SampleRate);
+  DetectorDelay = EqDelaySamples(d.DetectorDelay * s.SampleRate);
   Source = d.Owner;
 
   const int32_t designCase = EqDesignCaseOf(bandType);

@@ -50,6 +50,8 @@ class ZEqBand {
   ZEqBand(const ZEqBand&) = delete;
   ZEqBand& operator=(const ZEqBand&) = delete;
 
+  // [set-up] Constructs a chain per channel, so that a set-up needs none.
+  void ReserveChains(int32_t channels);
   // Sets the instance up for sound from the band's dynamics record and type (0..14).
   void Setup(EqBandDynamics& dynamics, int32_t bandType, const ZEqBandSetup& setup);
   // Sets the instance up to play what a band of bandType contributes, for listening.

@@ -10,6 +10,7 @@
 void ZEqualizerCore::ReserveInstances(int32_t bandCount) {
   const int32_t count = std::max(bandCount, 1) * kMaxInstancesPerBand;
   Instances.Reserve(count);
+  for (int32_t i = 0; i < Instances.Constructed(); ++i) Instances[i].ReserveChains(Channels);
   Detectors.Reserve(count);
   const int32_t used = InstanceGains.Count();
   InstanceGains.Resize(count, Channels);
@@ -79,7 +80,7 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
     return result;
   }
 
-  const int32_t harmonics = std::min(band.HarmonicsMaxCount, EqShape::kHarmonicCount);
+  const int32_t harmonics = std::clamp(band.HarmonicsMaxCount, 0, EqShape::kHarmonicCount);
   if (gainFree) gain = 0.01;
   ZEqBandSetup s;
   s.Frequency = fc;

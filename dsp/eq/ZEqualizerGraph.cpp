@@ -150,8 +150,9 @@ void ZEqualizerGraph::ExpandBand(const ZEqualizerGraphBandPoint& band, double ga
   double gain = EqBendGain(band.Gain, GainCurve) * gainScale;
   const bool harmonic = type <= ZFilter::HighShelf;
   // Positions beyond the band's 16 switches do not exist: a cascade has at most 17 sections.
-  const int32_t n = std::min(harmonic ? std::min(band.HarmonicCount, 16) + 1 : band.Order + 1,
-                             kMaxSectionsPerBand);
+  const int32_t n =
+      std::min(harmonic ? std::clamp(band.HarmonicCount, 0, 16) + 1 : std::min(band.Order, 16) + 1,
+               kMaxSectionsPerBand);
   if ((AutoListenEnabled || WidthDrag) && ActiveBand >= 0) {
     // What the band contributes: a pass type's mirror image, or H - 1 of a bell or shelf.
     static constexpr int32_t kMirror[] = {ZFilter::HighPass, ZFilter::LowPass,

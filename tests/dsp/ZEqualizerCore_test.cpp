@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "dsp/eq/EqShape.h"
 
@@ -145,6 +146,9 @@ TEST_F(EqCoreFixture, HarmonicSeriesFollowTheirGainsIntervalsAndSwitches) {
   band.HarmonicsDepth = 1.0;
   band.HarmonicsMaxCount = 40;
   EXPECT_EQ(Build(band), 17);
+  // A stored count below 0 still leaves the fundamental.
+  band.HarmonicsMaxCount = -5;
+  EXPECT_EQ(Build(band), 1);
 }
 
 TEST_F(EqCoreFixture, RebuildsReuseInstancesAndKeepTheGainRows) {
@@ -226,6 +230,14 @@ TEST(ZEqBand, SetupDerivesDynamicsDetectorAndChains) {
     d.Threshold = threshold;
     whole.Setup(d, kEqBandPeak, s);
     EXPECT_FLOAT_EQ(whole.Threshold, static_cast<float>(std::log(threshold > 0 ? 0.99999 : 1e-10)));
+  }
+
+  // A stored detector delay of any size saturates into the sample count.
+  for (const auto& [seconds, samples] : {std::pair{0.001, 48}, std::pair{1e300, 2147483647},
+                                         std::pair{-1.0, 0}, std::pair{std::nan(""), 0}}) {
+    d.DetectorDelay = seconds;
+    whole.Setup(d, kEqBandPeak, s);
+    EXPECT_EQ(whole.DetectorDelay, samples) << seconds;
   }
 
   // The transient window's calibration at its default length.

@@ -259,6 +259,16 @@ TEST_F(GraphExpansion, FrequenciesGainsAndCascadesFollowTheGraph) {
   graph.ExpandBand(band, 1.0);
   ASSERT_EQ(graph.Bands.size(), 3u);
   EXPECT_EQ(graph.Bands[2].Filter.type, ZFilter::LowPass);
+  // Orders and counts from outside stay within the band's 17 positions.
+  graph.Bands.clear();
+  band.Order = 2147483647;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 17u);
+  graph.Bands.clear();
+  band.Type = ZFilter::Peak;
+  band.HarmonicCount = -3;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 1u);
 }
 
 TEST_F(GraphExpansion, ListeningPlaysWhatTheBandContributes) {
