@@ -124,6 +124,11 @@ bool ZSideChainSettings::IsActive() const noexcept {
          HighPassActive || EqEnabled || std::fabs(Gain - 1.0) >= 1e-10;
 }
 
+void ZSideChainSettings::PrepareChannel(ZSideChainChannel& channel) {
+  Eq.PrepareChannel(channel.EqState);
+  ResetChannel(channel);
+}
+
 void ZSideChainSettings::ResetChannel(ZSideChainChannel& channel) noexcept {
   channel.LowPassState = channel.HighPassState = ZFilterState{};
   channel.EqState.Reset();

@@ -57,6 +57,8 @@ class ZSideChainSettings {
   void UpdateEqBands();
   // True when running the chain would change the signal.
   bool IsActive() const noexcept;
+  // [set-up] Sizes the channel's equaliser states for every band section, then resets it.
+  void PrepareChannel(ZSideChainChannel& channel);
   // Zeroes every filter state of the channel.
   void ResetChannel(ZSideChainChannel& channel) noexcept;
   // [audio thread] Writes count filtered samples to out (in and out may be the same buffer).

@@ -67,7 +67,7 @@ void ZDynamicsProcessor::Configure(ZFollowerSettings& s) {
 
 void ZDynamicsProcessor::ResetChannel(ZDynamicsChannel& channel) {
   channel.Reset();
-  SideChain.ResetChannel(channel.SideChainState);
+  SideChain.PrepareChannel(channel.SideChainState);
   channel.LookAheadLine = ZDelayLine();
 }
 

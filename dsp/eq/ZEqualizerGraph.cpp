@@ -1,10 +1,13 @@
 #include "dsp/eq/ZEqualizerGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ZKeywordMap.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/eq/EqGainCurve.h"
+#include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -26,7 +29,6 @@ int32_t FindLowPassType(const ZString& text) {
   static const ZNameTable<12> table(kLowPassTypes);
   return table.Find(text);
 }
-
 
 // The filter values of one side: the frequency under its key and the type by name, always
 // written while the graph has a value for it.
@@ -94,6 +96,89 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
 void ZEqualizerGraph::RebuildBands() {
   Bands.clear();
   if (Points != nullptr) Points->DesignBands(SampleRate, Bands);
+  // Prepared channels hold states for this many sections and no more.
+  if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
+    Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
+  }
+}
+
+void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
+  const int32_t capacity = std::max(SectionCapacity(), 0);
+  Bands.reserve(static_cast<size_t>(capacity));
+  state.BandStates.Grow(capacity);
+  state.Reset();
+}
+
+ZEqualizerGraphBand* ZEqualizerGraph::AddSection(const ZEqualizerGraphBandPoint& band, int32_t type,
+                                                 double gain, double frequency, double q) {
+  if (static_cast<int32_t>(Bands.size()) >= SectionCapacity()) return nullptr;
+  ZEqualizerGraphBand& section = Bands.emplace_back();
+  section.Filter.Setup(type, gain, frequency, SampleRate, q);
+  section.ChannelEnabled[0] = band.ChannelEnabled[0];
+  section.ChannelEnabled[1] = band.ChannelEnabled[1];
+  section.Source = &band;
+  return &section;
+}
+
+bool ZEqualizerGraph::NextHarmonic(const ZEqualizerGraphBandPoint& band, int32_t k,
+                                   double fundamental, double& gain, double& frequency,
+                                   double& q) const {
+  gain *= band.HarmonicGainFactor;
+  if (std::fabs(gain) < 0.001) return false;
+  const double s = band.Semitones;
+  const bool octave = std::fabs(s - 12.0) < 1e-10;
+  if (band.IntegerSeries) {
+    frequency = octave ? fundamental * k : fundamental * std::pow(k, std::pow(2.0, s / 12.0) / 2.0);
+    q = 0.9 * q + 2.0;
+  } else {
+    frequency *= octave ? 2.0 : std::pow(2.0, s / 12.0);
+  }
+  if (!Folding || FoldingMode == 0) return frequency < SampleRate / 2.0;
+  if (frequency >= 22050.0) {
+    const double octaves = std::log2(frequency);
+    frequency = std::exp2(5.0 + (octaves - std::floor(octaves)));
+  }
+  return std::fabs(frequency - fundamental) > 10.0;
+}
+
+void ZEqualizerGraph::ExpandBand(const ZEqualizerGraphBandPoint& band, double gainScale) {
+  const int32_t type = band.Type;
+  if (type < 0 || type > ZFilter::AllPass) return;
+  double q = EqQOfPosition(band.Resonance);
+  const double f = std::max(
+      std::min(std::pow(10.0, band.Frequency) * FrequencyFactor, SampleRate / 2.0 - 1.0), 20.0);
+  double gain = EqBendGain(band.Gain, GainCurve) * gainScale;
+  const bool harmonic = type <= ZFilter::HighShelf;
+  // Positions beyond the band's 16 switches do not exist: a cascade has at most 17 sections.
+  const int32_t n =
+      std::min(harmonic ? std::clamp(band.HarmonicCount, 0, 16) + 1 : std::min(band.Order, 16) + 1,
+               kMaxSectionsPerBand);
+  if ((AutoListenEnabled || WidthDrag) && ActiveBand >= 0) {
+    // What the band contributes: a pass type's mirror image, or H - 1 of a bell or shelf.
+    static constexpr int32_t kMirror[] = {ZFilter::HighPass, ZFilter::LowPass,
+                                          ZFilter::OnePoleHighPass, ZFilter::OnePoleLowPass,
+                                          ZFilter::BandPass};
+    if (type >= ZFilter::LowPass && type <= ZFilter::BandPass) {
+      for (int32_t i = 0; i < n; ++i)
+        AddSection(band, kMirror[type - ZFilter::LowPass], std::fabs(gain), f, q);
+    } else if (ZEqualizerGraphBand* section = AddSection(
+                   band, type, std::fabs(20.0 * std::log10(std::pow(10.0, gain / 20.0) + 1.0)), f,
+                   q)) {
+      ZFilter& s = section->Filter;
+      s.b0 -= 1.0;
+      s.b1 += s.fb1;
+      s.b2 += s.fb2;
+    }
+    return;
+  }
+  if (n < 1) return;
+  double frequency = f;
+  AddSection(band, type, gain, frequency, q);
+  if (harmonic && !NextHarmonic(band, 2, f, gain, frequency, q)) return;
+  for (int32_t i = 0; i <= n - 2; ++i) {
+    if (band.HarmonicEnabled[i]) AddSection(band, type, gain, frequency, q);
+    if (harmonic && !NextHarmonic(band, i + 3, f, gain, frequency, q)) return;
+  }
 }
 
 void ZEqualizerGraph::UpdateBands() {
@@ -112,12 +197,7 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
                                      const float* in, float* out, int32_t count) {
   if (count <= 0) return;
   const int32_t bands = static_cast<int32_t>(Bands.size());
-  const int32_t had = state.BandStates.Count();
-  if (had < bands) {
-    state.BandStates.Grow(bands);
-    std::fill(state.BandStates.Data() + had, state.BandStates.Data() + bands, ZFilterState{});
-  }
-  if (bands == 0 || !ProcessingEnabled) {
+  if (bands == 0 || !ProcessingEnabled || state.BandStates.Count() < bands) {
     if (in != out) std::copy(in, in + count, out);
     return;
   }
@@ -131,14 +211,24 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
 
 void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
                                     float* out, int32_t count) {
-  const float* source = in;
-  for (size_t b = 0; b < Bands.size(); ++b) {
-    ZEqualizerGraphBand& band = Bands[b];
-    if (!band.ChannelEnabled[parity]) continue;
-    VecBiquad(&band.Filter, &state.BandStates[static_cast<int32_t>(b)], source, out, count);
-    source = out;
+  // Sample by sample through every band: the sections' recursions then overlap, where a pass per
+  // band would wait on each section's feedback in turn. The input term comes last, so that a
+  // sample's path through the cascade is one product and one sum per band.
+  const int32_t bands = static_cast<int32_t>(Bands.size());
+  const ZEqualizerGraphBand* band = Bands.data();
+  ZFilterState* states = state.BandStates.Data();
+  for (int32_t i = 0; i < count; ++i) {
+    double v = in[i];
+    for (int32_t b = 0; b < bands; ++b) {
+      if (!band[b].ChannelEnabled[parity]) continue;
+      const ZFilter& f = band[b].Filter;
+      ZFilterState& h = states[b];
+      const double y = (f.b1 * h.x1 + f.b2 * h.x2 + f.fb1 * h.y1 + f.fb2 * h.y2) + f.b0 * v;
+      h = ZFilterState{y, v, h.y1, h.x1};
+      v = y;
+    }
+    out[i] = static_cast<float>(v);
   }
-  if (source == in && in != out) std::copy(in, in + count, out);
 }
 
 void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,

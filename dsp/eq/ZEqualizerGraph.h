@@ -24,13 +24,36 @@
 class ZAudioPlugin;
 struct ZStoreContext;
 
-// One band filter: the section and whether it filters the even (left) and odd (right) channels.
+// One band as its parameters set it, the input of ZEqualizerGraph::ExpandBand.
+struct ZEqualizerGraphBandPoint {
+  static constexpr int32_t kHarmonicCount = 16;
+  // ZFilter type: 0-3 may have harmonics, 4-10 are cascades of Order + 1 sections.
+  int32_t Type = 0;
+  int32_t Order = 0;
+  // Copied into every section made from the band: whether it filters the even (left) and odd
+  // (right) channels.
+  bool ChannelEnabled[2] = {true, true};
+  double Frequency = 3.0;  // log10 of hertz
+  double Gain = 0.0;       // dB
+  double Resonance = 0.8746168546108438;  // Q position 0..1
+  double HarmonicGainFactor = 0.0;
+  int32_t HarmonicCount = 0;
+  double Semitones = 12.0;
+  bool HarmonicEnabled[kHarmonicCount] = {true, true, true, true, true, true, true, true,
+                                          true, true, true, true, true, true, true, true};
+  bool IntegerSeries = false;
+};
+
+// One band filter: the section, whether it filters the even (left) and odd (right) channels and
+// the band it was made from (null for sections made otherwise).
 struct ZEqualizerGraphBand {
   ZFilter Filter;
   bool ChannelEnabled[2] = {true, true};
+  const ZEqualizerGraphBandPoint* Source = nullptr;
 };
 
-// The running state of one processed channel; all zero is silence.
+// The running state of one processed channel; all zero is silence. Its band states are sized by
+// ZEqualizerGraph::PrepareChannel, never on the audio path.
 struct ZEqualizerGraphChannel {
   // Zeroes every filter state.
   void Reset() noexcept;
@@ -73,6 +96,8 @@ class ZEqualizerGraph {
   static constexpr int32_t kDefaultFilterType = 2;
   static constexpr double kDefaultHighPass = 1.3010299956639813;  // log10 of 20 Hz
   static constexpr double kDefaultLowPass = 4.301029995663981;    // log10 of 20000 Hz
+  // Sections one band can make: a cascade or a fundamental with 16 harmonics.
+  static constexpr int32_t kMaxSectionsPerBand = 17;
 
   explicit ZEqualizerGraph(int32_t bandCount);
   ZEqualizerGraph(const ZEqualizerGraph&) = delete;
@@ -90,8 +115,18 @@ class ZEqualizerGraph {
   virtual void UpdateBands();
   // [audio thread] The same when the lock is free at once; false (Bands unchanged) otherwise.
   bool TryUpdateBands();
+  // The most sections the graph's bands can make; a rebuild keeps no more.
+  int32_t SectionCapacity() const noexcept { return BandCount * kMaxSectionsPerBand; }
+  // [set-up] Sizes the channel's band states for every section the graph can make (zeroed) and
+  // makes room for those sections, so that neither a rebuild nor processing allocates.
+  void PrepareChannel(ZEqualizerGraphChannel& state);
+  // Appends the sections of one band: its cascade, or its fundamental and harmonics at falling
+  // gains; while a band is listened to, the sections that play what it contributes. gainScale
+  // multiplies the bent band gain.
+  void ExpandBand(const ZEqualizerGraphBandPoint& band, double gainScale);
   // [audio thread] Filters one channel's block (in and out may be the same buffer): the bands in
-  // series, or in parallel (summed, or averaged unless ParallelMode is 2).
+  // series, or in parallel (summed, or averaged unless ParallelMode is 2). A channel that was not
+  // prepared for the bands passes its block through.
   void ProcessChannel(int32_t channel, ZEqualizerGraphChannel& state, const float* in, float* out,
                       int32_t count);
 
@@ -104,6 +139,17 @@ class ZEqualizerGraph {
   ZEqualizerGraphPoints* Points = nullptr;
   ZEqualizerGraphAreas* Areas = nullptr;
   bool AutoListenEnabled = false;
+  // With AutoListenEnabled or WidthDrag and an ActiveBand of 0 or more, bands expand into what
+  // they contribute (listening).
+  bool WidthDrag = false;
+  int32_t ActiveBand = -1;
+  // Multiplies every band frequency.
+  double FrequencyFactor = 1.0;
+  // Amount of the nonlinear gain curve, -1..1.
+  float GainCurve = 0.0f;
+  // Folding: harmonics at 22050 Hz or above fold into the octave 32-64 Hz (unless FoldingMode 0).
+  bool Folding = false;
+  int32_t FoldingMode = 0;
   // The owner's filter values (log10 of Hz, and an index into the type names), or null.
   double* HighPassFrequency = nullptr;
   int32_t* HighPassType = nullptr;
@@ -121,6 +167,13 @@ class ZEqualizerGraph {
 
  private:
   void RebuildBands();
+  // Appends a section made from band; null when the graph holds all the sections it can.
+  ZEqualizerGraphBand* AddSection(const ZEqualizerGraphBandPoint& band, int32_t type, double gain,
+                                  double frequency, double q);
+  // Steps gain, frequency and Q to harmonic k (k times the fundamental in the integer series);
+  // false ends the series.
+  bool NextHarmonic(const ZEqualizerGraphBandPoint& band, int32_t k, double fundamental,
+                    double& gain, double& frequency, double& q) const;
   void ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in, float* out,
                      int32_t count);
   void ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state, const float* in, float* out,

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
 #include <vector>
 
+#include "dsp/eq/ZEqFilterChain.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZValue.h"
@@ -84,6 +89,8 @@ TEST(ZEqualizerGraph, SeriesBandsFilterOnlyTheChannelsTheyAreEnabledFor) {
   graph.Bands[0].ChannelEnabled[0] = false;
   const std::vector<float> x = Noise(1000, 11);
   ZEqualizerGraphChannel left, right;
+  graph.PrepareChannel(left);
+  graph.PrepareChannel(right);
   std::vector<float> l(1000), r(1000);
   graph.ProcessChannel(0, left, x.data(), l.data(), 1000);
   graph.ProcessChannel(1, right, x.data(), r.data(), 1000);
@@ -109,15 +116,183 @@ TEST(ZEqualizerGraph, ParallelBandsAreSummedOrAveraged) {
   const std::vector<float> x = Noise(700, 5);
   std::vector<float> y = x;
   ZEqualizerGraphChannel state;
+  graph.PrepareChannel(state);
   graph.ProcessChannel(0, state, y.data(), y.data(), 700);  // three copies averaged
   for (int i = 0; i < 700; ++i) ASSERT_NEAR(y[i], x[i], 1e-6f);
 
   graph.ParallelMode = 2;
   graph.Bands[1].ChannelEnabled[0] = true;
   ZEqualizerGraphChannel fresh;
+  graph.PrepareChannel(fresh);
   graph.ProcessChannel(0, fresh, x.data(), y.data(), 700);
   const std::vector<float> band = Filtered(graph.Bands[1].Filter, x);
   for (int i = 0; i < 700; ++i) ASSERT_NEAR(y[i], 2 * x[i] + band[i], 1e-5f) << i;
+}
+
+// Band points whose count of designed sections the test sets.
+class GraphSections final : public ZEqualizerGraphPoints {
+ public:
+  void UpdateItems(bool) override {}
+  void DisableAll() override {}
+  void Store(const ZStoreContext&) override {}
+  int32_t Count() const override { return sections; }
+  void CommitPositions() override {}
+  void DesignBands(double rate, std::vector<ZEqualizerGraphBand>& bands) override {
+    for (int32_t i = 0; i < sections; ++i) {
+      bands.emplace_back().Filter.Setup(ZFilter::Peak, 3.0, 500.0 * (i + 1), rate, 1.0);
+    }
+  }
+  int32_t sections = 1;
+};
+
+TEST(ZEqualizerGraph, ProcessingNeverResizesAChannelWhenTheBandsGrow) {
+  ZEqualizerGraph graph(2);
+  GraphSections points;
+  graph.Points = &points;
+  graph.SampleRate = 48000.0;
+  ZEqualizerGraphChannel state, unprepared;
+  graph.PrepareChannel(state);
+  const ZFilterState* storage = state.BandStates.Data();
+  const std::vector<float> x = Noise(512, 3);
+  std::vector<float> y(512);
+  for (const int32_t sections : {1, 30, 34, 60}) {
+    points.sections = sections;
+    graph.UpdateBands();
+    ASSERT_EQ(static_cast<int32_t>(graph.Bands.size()), std::min(sections, 34));
+    graph.ProcessChannel(0, state, x.data(), y.data(), 512);
+    EXPECT_EQ(state.BandStates.Data(), storage);
+    EXPECT_NE(y, x);
+    // A channel never prepared passes its block through instead of growing.
+    graph.ProcessChannel(0, unprepared, x.data(), y.data(), 512);
+    EXPECT_EQ(y, x);
+    EXPECT_EQ(unprepared.BandStates.Count(), 0);
+  }
+}
+
+struct GraphExpansion : ::testing::Test {
+  GraphExpansion() { graph.SampleRate = 44100.0; }
+  void ExpectFrequencies(const std::vector<double>& expected) const {
+    ASSERT_EQ(graph.Bands.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(graph.Bands[i].Filter.frequency, expected[i], 1e-9) << i;
+    }
+  }
+  ZEqualizerGraph graph{4};
+  ZEqualizerGraphBandPoint band;
+};
+
+TEST_F(GraphExpansion, HarmonicSeriesFallInGainAndStopAtTheTop) {
+  band.Frequency = std::log10(8000.0);
+  band.Gain = 6.0;
+  band.HarmonicGainFactor = 1.0;
+  band.HarmonicCount = 8;
+  graph.ExpandBand(band, 1.0);
+  ExpectFrequencies({8000.0, 16000.0});
+  EXPECT_EQ(graph.Bands[1].Source, &band);
+
+  // Integer series: f, 2f, 3f, 4f with Q growing 0.9Q + 2 per step.
+  graph.Bands.clear();
+  band.Frequency = std::log10(100.0);
+  band.IntegerSeries = true;
+  band.HarmonicCount = 3;
+  band.ChannelEnabled[1] = false;
+  graph.ExpandBand(band, 1.0);
+  ExpectFrequencies({100.0, 200.0, 300.0, 400.0});
+  double q = EqQOfPosition(band.Resonance);
+  for (const ZEqualizerGraphBand& b : graph.Bands) {
+    EXPECT_NEAR(b.Filter.q, q, 1e-12);
+    EXPECT_FALSE(b.ChannelEnabled[1]);
+    q = 0.9 * q + 2.0;
+  }
+
+  // Tiny gains: the second harmonic would fall below 0.001 dB. Counts above 16 are 16.
+  graph.Bands.clear();
+  band.Gain = 0.003;
+  band.HarmonicGainFactor = 0.5;
+  graph.ExpandBand(band, 1.0);
+  ASSERT_EQ(graph.Bands.size(), 2u);
+  EXPECT_NEAR(graph.Bands[1].Filter.gain, 0.0015, 1e-15);
+  graph.Bands.clear();
+  band.Gain = 6.0;
+  band.HarmonicGainFactor = 1.0;
+  band.IntegerSeries = false;
+  band.Semitones = 0.5;
+  band.HarmonicCount = 20;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 17u);
+  // No harmonics: one section; a switched-off harmonic is skipped but its step still taken.
+  graph.Bands.clear();
+  band.HarmonicCount = 0;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 1u);
+  graph.Bands.clear();
+  band.Semitones = 12.0;
+  band.HarmonicCount = 2;
+  band.HarmonicEnabled[0] = false;
+  graph.ExpandBand(band, 1.0);
+  ExpectFrequencies({100.0, 400.0});
+}
+
+TEST_F(GraphExpansion, FrequenciesGainsAndCascadesFollowTheGraph) {
+  struct Case {
+    double hz, factor, built;
+  } cases[] = {{10.0, 1.0, 20.0}, {30000.0, 1.0, 22049.0}, {1000.0, 1.5, 1500.0}};
+  for (const Case& c : cases) {
+    graph.Bands.clear();
+    band.Frequency = std::log10(c.hz);
+    graph.FrequencyFactor = c.factor;
+    graph.ExpandBand(band, 1.0);
+    ASSERT_EQ(graph.Bands.size(), 1u);
+    EXPECT_NEAR(graph.Bands[0].Filter.frequency, c.built, 1e-9) << c.hz;
+  }
+  graph.FrequencyFactor = 1.0;
+  graph.Bands.clear();
+  graph.GainCurve = 0.5f;
+  band.Gain = 6.0;
+  graph.ExpandBand(band, 2.0);
+  EXPECT_NEAR(graph.Bands[0].Filter.gain, 2.0 * 3.046875, 1e-12);
+
+  // A cascade of order 2: three identical sections.
+  graph.Bands.clear();
+  band.Type = ZFilter::LowPass;
+  band.Order = 2;
+  graph.ExpandBand(band, 1.0);
+  ASSERT_EQ(graph.Bands.size(), 3u);
+  EXPECT_EQ(graph.Bands[2].Filter.type, ZFilter::LowPass);
+  // Orders and counts from outside stay within the band's 17 positions.
+  graph.Bands.clear();
+  band.Order = 2147483647;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 17u);
+  graph.Bands.clear();
+  band.Type = ZFilter::Peak;
+  band.HarmonicCount = -3;
+  graph.ExpandBand(band, 1.0);
+  EXPECT_EQ(graph.Bands.size(), 1u);
+}
+
+TEST_F(GraphExpansion, ListeningPlaysWhatTheBandContributes) {
+  graph.AutoListenEnabled = true;
+  graph.ActiveBand = 0;
+  band.Type = ZFilter::LowPass;
+  band.Order = 1;
+  graph.ExpandBand(band, 1.0);
+  ASSERT_EQ(graph.Bands.size(), 2u);
+  EXPECT_EQ(graph.Bands[0].Filter.type, ZFilter::HighPass);
+
+  // A bell's contribution H - 1 peaks at its linear gain.
+  graph.Bands.clear();
+  band.Type = ZFilter::Peak;
+  band.Gain = 6.0;
+  band.HarmonicCount = 4;
+  graph.ExpandBand(band, 1.0);
+  ASSERT_EQ(graph.Bands.size(), 1u);
+  const ZFilter& s = graph.Bands[0].Filter;
+  const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * s.frequency / 44100.0);
+  const double level =
+      20.0 *
+      std::log10(std::abs((s.b0 + s.b1 * z + s.b2 * z * z) / (1.0 - s.fb1 * z - s.fb2 * z * z)));
+  EXPECT_NEAR(level, 6.0, 1e-6);
 }
 
 }  // namespace

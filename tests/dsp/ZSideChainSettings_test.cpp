@@ -189,6 +189,7 @@ TEST(ZSideChainSettings, TheEqualiserRebuildsItsBandsOnceAfterAChange) {
   s.Prepare(48000.0);
   EXPECT_EQ(points.commits, 1);
   ZSideChainChannel channel;
+  s.PrepareChannel(channel);
   std::vector<float> x = SideChainSine(1000, 48000, 4800);
   s.ProcessBlock(channel, x.data(), x.data(), 4800, true);
   EXPECT_EQ(points.designs, 1);

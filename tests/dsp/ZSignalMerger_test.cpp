@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kMergerPi = std::numbers::pi;
 constexpr double kMergerRate = 44100.0;
 
 std::vector<float> MergerSine(double hz, int n, double phase = 0.0) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * kPi * hz * i / kMergerRate + phase));
+  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * kMergerPi * hz * i / kMergerRate + phase));
   return x;
 }
 
@@ -23,8 +23,8 @@ std::vector<float> MergerSine(double hz, int n, double phase = 0.0) {
 double Amplitude(const std::vector<float>& x, double hz, int from, int to) {
   double re = 0, im = 0;
   for (int i = from; i < to; ++i) {
-    re += x[i] * std::cos(2 * kPi * hz * i / kMergerRate);
-    im += x[i] * std::sin(2 * kPi * hz * i / kMergerRate);
+    re += x[i] * std::cos(2 * kMergerPi * hz * i / kMergerRate);
+    im += x[i] * std::sin(2 * kMergerPi * hz * i / kMergerRate);
   }
   return 2 * std::hypot(re, im) / (to - from);
 }
@@ -104,7 +104,7 @@ TEST(ZSignalMerger, FrequencyModulationDelaysTheMix) {
     const double g = 10.25 / d;
     const std::vector<float> z = MergeMono(b, std::vector<float>(n, 0.0f), m, 2.0, g);
     for (int i = 100; i < n; ++i) {
-      const double expected = std::sin(2 * kPi * 441.0 * (i - lag - 10.25) / kMergerRate + 0.3);
+      const double expected = std::sin(2 * kMergerPi * 441.0 * (i - lag - 10.25) / kMergerRate + 0.3);
       ASSERT_NEAR(z[i], expected, hq ? 2e-4 : 2e-3) << hq << " " << i;
     }
     ZSignalMerger c = Merger(ZSignalMerger::FrequencyModulationAbs, hq);
@@ -143,7 +143,7 @@ TEST(ZSignalMerger, ThePhaseSplitterIsInQuadrature) {
     }
     EXPECT_NEAR(Amplitude(a, hz, n / 2, n), 1.0, 0.01) << hz;
     EXPECT_NEAR(Amplitude(b, hz, n / 2, n), 1.0, 0.01) << hz;
-    EXPECT_LT(std::fabs(cross / power), std::sin(1.5 * kPi / 180)) << hz;
+    EXPECT_LT(std::fabs(cross / power), std::sin(1.5 * kMergerPi / 180)) << hz;
   }
 }
 
@@ -171,7 +171,7 @@ TEST(ZSignalMerger, SyncLinesTheInputUpWithTheMix) {
   const int n = 400;
   std::vector<float> x(n), m(n);
   for (int i = 0; i < n; ++i) {
-    x[i] = static_cast<float>(std::sin(2 * kPi * (i - 10) / 97.0));
+    x[i] = static_cast<float>(std::sin(2 * kMergerPi * (i - 10) / 97.0));
     m[i] = i < 50 ? -0.5f : 0.5f;
   }
   x[0] = -0.1f;  // a crossing needs a negative sample before it

@@ -1,0 +1,61 @@
+#pragma once
+// ZEqualizerCore: the equaliser engine's run-time band set: the band instances built from the
+// band records, a detector per instance and the kept dynamic gains. A band update starts with
+// BeginBandInstances, hands every enabled band record to AddBandInstances and ends with
+// EndBandInstances; instance indices are dense across all bands of one update.
+//
+// The update runs under the engine's exclusive lock, on the audio thread before a block when an
+// update is pending: ReserveInstances at set-up makes room for the instances the bands can need,
+// so that an update allocates nothing.
+
+#include <cstdint>
+
+#include "dsp/eq/ZEqBandLists.h"
+
+class EqShape;
+
+class ZEqualizerCore {
+ public:
+  // Most instances one band makes: its fundamental and 16 harmonics.
+  static constexpr int32_t kMaxInstancesPerBand = 17;
+
+  ZEqualizerCore() = default;
+  ZEqualizerCore(const ZEqualizerCore&) = delete;
+  ZEqualizerCore& operator=(const ZEqualizerCore&) = delete;
+  virtual ~ZEqualizerCore() = default;
+
+  // [set-up] Constructs the instances, detectors and gain rows of bandCount bands.
+  void ReserveInstances(int32_t bandCount);
+  void BeginBandInstances() noexcept { usedInstances_ = usedDetectors_ = 0; }
+  // Turns one band record into its run-time instances (or, while listening, its listening
+  // instance). gainScale (> 0) multiplies every band gain. True when the band's design depends on
+  // gain and its scaled dynamic gain is at least 1e-10 in magnitude.
+  bool AddBandInstances(EqShape& band, float gainScale);
+  // The instances and detectors beyond those added leave use.
+  void EndBandInstances() noexcept;
+  int32_t InstanceCount() const noexcept { return usedInstances_; }
+
+  // A gain in dB bent through the nonlinear gain curve (0 and ±24 dB stay) and scaled.
+  double CurveGain(double gain, float gainScale) const noexcept;
+  bool IsListening() const noexcept { return (AutoListenEnabled || WidthDrag) && ActiveBand >= 0; }
+
+  double SampleRate = 44100.0;
+  int32_t Channels = 2;
+  // 2^(Shift/12) of the engine's shift, 1 without one.
+  double ShiftRatio = 1.0;
+  double NonlinearGainValue = 0.0;
+  bool AutoListenEnabled = false;
+  bool WidthDrag = false;
+  int32_t ActiveBand = -1;
+  // A block was processed since the last reset: InstanceGains holds current dynamic gains.
+  bool Processed = false;
+  ZEqBandList Instances;
+  ZEqBandValueList InstanceGains;
+  ZEqBandDetectorList Detectors;
+
+ private:
+  ZEqBand& NextInstance();
+
+  int32_t usedInstances_ = 0;
+  int32_t usedDetectors_ = 0;
+};
