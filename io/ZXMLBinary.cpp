@@ -52,12 +52,29 @@ bool IsWellFormedUtf8(const uint8_t* bytes, int64_t n) noexcept {
   return true;
 }
 
-// Element names are written as UTF-8; bytes that are not UTF-8 come from older files that wrote
-// Latin-1 and are read one byte per character.
+bool IsEncodedSurrogate(const uint8_t* bytes, int64_t i, int64_t n) noexcept {
+  return i + 2 < n && bytes[i] == 0xED && bytes[i + 1] >= 0xA0;
+}
+
+// Element names are written as UTF-8, an unpaired surrogate in its own three-byte form, which
+// comes back as the same unit; bytes that are not UTF-8 come from older files that wrote Latin-1
+// and are read one byte per character.
 ZString ReadElementName(const uint8_t* bytes, int64_t n) {
-  if (IsWellFormedUtf8(bytes, n))
-    return ZString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
-  return detail::Latin1Text(bytes, n);
+  if (!IsWellFormedUtf8(bytes, n)) return detail::Latin1Text(bytes, n);
+  ZString name;
+  for (int64_t i = 0; i < n;) {
+    if (IsEncodedSurrogate(bytes, i, n)) {
+      name.Append(static_cast<char16_t>(0xD000 | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+      i += 3;
+      continue;
+    }
+    int64_t end = i + 1;
+    while (end < n && !IsEncodedSurrogate(bytes, end, n)) ++end;
+    name.Append(ZString::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(bytes + i), static_cast<size_t>(end - i))));
+    i = end;
+  }
+  return name;
 }
 
 }  // namespace

@@ -68,6 +68,29 @@ TEST(ZXMLBinary, EveryValueKindAndNameRoundTrips) {
   }
 }
 
+TEST(ZXMLBinary, UnpairedSurrogatesSurviveEverySaveExactly) {
+  const ZString damaged(u"x\xDE09\xDC92y\xD83D", 5);
+  ZXMLItem tree(damaged);
+  tree.SetAttribute(ZXMLKey("t"), ZVariant(damaged));
+  tree.AddSubItem(damaged)->Value() = ZVariant(damaged);
+  for (bool binary : {true, false}) {
+    ZMemoryStream out;
+    if (binary) {
+      tree.SaveZBX(out, false);
+    } else {
+      tree.SaveText(out, false);
+    }
+    out.Seek(0, 0);
+    ZXMLItem loaded;
+    loaded.LoadFromStream(out);
+    EXPECT_EQ(loaded.GetName(), damaged) << binary;
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("t"), ZString()), damaged) << binary;
+    ASSERT_NE(loaded.FirstSubItem(), nullptr);
+    EXPECT_EQ(loaded.FirstSubItem()->GetName(), damaged) << binary;
+    EXPECT_EQ(loaded.FirstSubItem()->GetValue().ToString(), damaged) << binary;
+  }
+}
+
 TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
   ZMemoryStream in;
   Fill(in, kMagic + "X\xE9t\xE9\0" "Aa b\0" "1\x05~"s);
