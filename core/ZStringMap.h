@@ -51,7 +51,7 @@ class ZStringKeyedTable : public ZHashBuckets<Entry> {
   }
 
  private:
-  static constexpr int32_t kEntriesPerBucket = 4;
+  static constexpr int32_t kEntriesPerBucket = 2;
 };
 
 template <class V, bool Owning>

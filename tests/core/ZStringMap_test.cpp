@@ -110,8 +110,8 @@ TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
     map.Insert("abc", new Counted(&live));  // "ABC" (2748) is there already: both are kept
     EXPECT_EQ(map.Count(), kKeys + 1);
     EXPECT_EQ(live, kKeys + 1);
-    EXPECT_GE(map.BucketCount(), 1024);
-    EXPECT_LE(map.Count(), 4 * map.BucketCount());
+    EXPECT_GE(map.BucketCount(), 2048);
+    EXPECT_LE(map.Count(), 2 * map.BucketCount());
     EXPECT_EQ(map.Mask(), map.BucketCount() - 1);
     for (int32_t b = 0; b < map.BucketCount(); ++b) {
       const auto& bucket = map.BucketAt(b);
