@@ -5,6 +5,7 @@
 // bytes); attribute names take one byte per unit.
 
 #include <cstring>
+#include <string>
 
 #include "core/ZByteBuffer.h"
 #include "core/ZException.h"
@@ -30,13 +31,21 @@ void WriteElementName(ZBXWriter& out, const ZString& name) {
   out.Write(bytes.get(), n + 1);
 }
 
+// Attribute names are 8-bit: wider units are folded, then cut to their low byte. A name whose
+// bytes hold a space loses every byte up to the space, as the reader drops them, so that what
+// is written reads back as the same name.
 void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
   const detail::ZTextRef ref = name.Ref();
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(ref.len));
   for (int32_t i = 0; i < ref.len; ++i) {
     char16_t unit = ref[i];
     if (unit > 0xFF) unit = FoldAccent(unit);
-    out.WriteByte(static_cast<uint8_t>(unit));
+    bytes += static_cast<char>(static_cast<uint8_t>(unit));
   }
+  if (bytes.find(' ') != std::string::npos)
+    std::erase_if(bytes, [](char c) { return static_cast<uint8_t>(c) <= ' '; });
+  out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   out.WriteByte(0);
 }
 

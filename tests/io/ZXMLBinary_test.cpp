@@ -91,6 +91,21 @@ TEST(ZXMLBinary, UnpairedSurrogatesSurviveEverySaveExactly) {
   }
 }
 
+TEST(ZXMLBinary, AttributeNamesNarrowOnceAndThenStay) {
+  // U+2020 cuts to a space, which the reader would drop with the blanks around it.
+  ZXMLItem tree(ZString("r"));
+  tree.SetAttribute(ZXMLKey(ZString(u"\u2020x\u0014")), ZVariant(int32_t{1}));
+  ZMemoryStream first;
+  tree.SaveZBX(first, false);
+  first.Seek(0, 0);
+  ZXMLItem loaded;
+  loaded.LoadZBX(first);
+  EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("x"), ZString()), ZString("1"));
+  ZMemoryStream second;
+  loaded.SaveZBX(second, false);
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
 TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
   ZMemoryStream in;
   Fill(in, kMagic + "X\xE9t\xE9\0" "Aa b\0" "1\x05~"s);
