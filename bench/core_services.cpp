@@ -1,5 +1,6 @@
-// Core services against the standard library doing the same work: string-map look-up, event
-// post-and-drain, task dispatch through the pool, and the reader-writer lock under contention.
+// Core services against the standard library doing the same work: string-map insert and
+// look-up, event post-and-drain, task dispatch through the pool, and the reader-writer lock under
+// contention.
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,32 @@ void BM_ZStringMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ZStringMapFind)->Arg(16)->Arg(128)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_ZStringMapFind)->Arg(16)->Arg(128)->Arg(1024)->Arg(16384);
+
+// Filling a map of N keys from empty, reported per key: growth included.
+void BM_ZStringMapInsert(benchmark::State& state) {
+  const auto keys = Keys(state.range(0));
+  std::vector<ZString> texts;
+  for (const auto& key : keys) texts.emplace_back(key.data(), static_cast<int32_t>(key.size()));
+  for (auto _ : state) {
+    ZStringMap<int32_t> map;
+    for (size_t i = 0; i < texts.size(); ++i) map.Insert(texts[i], static_cast<int32_t>(i));
+    benchmark::DoNotOptimize(map.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ZStringMapInsert)->Arg(16)->Arg(128)->Arg(1024)->Arg(16384);
+
+void BM_UnorderedMapInsert(benchmark::State& state) {
+  const auto keys = Keys(state.range(0));
+  for (auto _ : state) {
+    std::unordered_map<std::u16string, int32_t> map;
+    for (size_t i = 0; i < keys.size(); ++i) map.emplace(keys[i], static_cast<int32_t>(i));
+    benchmark::DoNotOptimize(map.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UnorderedMapInsert)->Arg(16)->Arg(128)->Arg(1024)->Arg(16384);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
   const auto keys = Keys(state.range(0));
@@ -53,7 +79,7 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UnorderedMapFind)->Arg(16)->Arg(128)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_UnorderedMapFind)->Arg(16)->Arg(128)->Arg(1024)->Arg(16384);
 
 struct Payload {
   ZEventQueue* queue;
@@ -82,7 +108,7 @@ void BM_EventPostAndDrain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * batch);
   SetGlobalEventLockEnabled(false);
 }
-BENCHMARK(BM_EventPostAndDrain)->Arg(1)->Arg(32)->Arg(1024);
+BENCHMARK(BM_EventPostAndDrain)->Arg(1)->Arg(16)->Arg(1024)->Arg(16384);
 
 class EmptyTask : public ZTask {
  public:

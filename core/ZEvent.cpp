@@ -46,7 +46,7 @@ ZEventQueue::~ZEventQueue() {
     RemoveEvent(event);
     event->DropQueuedEvents(this);
   }
-  entries_.Clear(true);
+  entries_.Clear();
 }
 
 void ZEventQueue::AddEvent(ZEventBase* event) {
@@ -57,14 +57,14 @@ void ZEventQueue::AddEvent(ZEventBase* event) {
 void ZEventQueue::RemoveEvent(ZEventBase* event) {
   ZGlobalEventGuard guard;
   for (int32_t i = entries_.Count() - 1; i >= 0; --i)
-    if (entries_[i] == event) entries_.RemoveAt(i, true, false);
+    if (entries_[i] == event) entries_.RemoveAt(i);
 }
 
 void ZEventQueue::RemoveOneEvent(ZEventBase* event) {
   ZGlobalEventGuard guard;
   for (int32_t i = 0; i < entries_.Count(); ++i) {
     if (entries_[i] == event) {
-      entries_.RemoveAt(i, true, false);
+      entries_.RemoveAt(i);
       return;
     }
   }
@@ -82,7 +82,7 @@ void ZEventQueue::ExecutePendingEvents() {
       ZGlobalEventGuard guard;
       if (entries_.Count() == 0) return;
       event = entries_[0];
-      entries_.RemoveAt(0, true, true);
+      entries_.RemoveAt(0);
     }
     event->ExecuteQueuedEvent(this);
   }

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/ZArray.h"
+#include "core/ZFifoArray.h"
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
 
@@ -96,7 +97,7 @@ class ZEventQueue {
   int32_t Count() const;
 
  private:
-  ZArray<ZEventBase*, 32> entries_;
+  ZFifoArray<ZArray<ZEventBase*, 32>> entries_;
 };
 
 // Listeners of an event without a filter: every record matches every payload.
@@ -203,7 +204,7 @@ class ZEvent : public ZEventBase {
   void UnlinkAll();
 
   ZArray<Record, 2> listeners_;
-  ZAlignedSmallArray<T, 1> pending_;
+  ZFifoArray<ZAlignedSmallArray<T, 1>> pending_;
 };
 
 template <class T, class Filter>
@@ -272,7 +273,7 @@ void ZEvent<T, Filter>::ExecutePendingEvent() {
     ZGlobalEventGuard guard;
     if (pending_.Count() == 0) return;
     payload = pending_[0];
-    pending_.RemoveAt(0, true, true);
+    pending_.RemoveAt(0);
     payload.queue->RemoveOneEvent(this);
   }
   Deliver(&payload, true);
@@ -287,7 +288,7 @@ void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
     while (i < pending_.Count() && pending_[i].queue != queue) ++i;
     if (i == pending_.Count()) return;
     payload = pending_[i];
-    pending_.RemoveAt(i, true, true);
+    pending_.RemoveAt(i);
   }
   Deliver(&payload, true);
 }
@@ -296,7 +297,7 @@ template <class T, class Filter>
 void ZEvent<T, Filter>::DropQueuedEvents(ZEventQueue* queue) {
   ZGlobalEventGuard guard;
   for (int32_t i = pending_.Count() - 1; i >= 0; --i)
-    if (pending_[i].queue == queue) pending_.RemoveAt(i, true, true);
+    if (pending_[i].queue == queue) pending_.RemoveAt(i);
 }
 
 template <class T, class Filter>
@@ -313,7 +314,7 @@ template <class T, class Filter>
 void ZEvent<T, Filter>::CancelPendingEvents() {
   ZGlobalEventGuard guard;
   RemoveQueueEntries();
-  pending_.Clear(true);
+  pending_.Clear();
 }
 
 template <class T, class Filter>
@@ -335,7 +336,7 @@ void ZEvent<T, Filter>::UnlinkAll() {
   RemoveQueueEntries();
   for (const Record& record : listeners_) record.listener->RemoveLink(this);
   listeners_.Clear(false);
-  pending_.Clear(true);
+  pending_.Clear();
 }
 
 template <class T, class Filter>

@@ -1,12 +1,14 @@
 #pragma once
 
 // The bucket block shared by the framework's hash tables (ZStringMap, ZStringDictionary,
-// ZPow2Table). The table starts without buckets; the first insertion creates 32 and the count
-// never changes afterwards (no rehashing). A bucket keeps its entries sorted ascending by key,
+// ZPow2Table). The table starts without buckets; the first insertion creates 32. The tables keyed
+// by text double them whenever they hold more than two entries a bucket on average, so lookups
+// stay flat however many keys there are; ZPow2Table keeps its 32. A bucket keeps its entries sorted ascending by key,
 // up to four inside the bucket record. The bucket records share one ordinary heap block; when
 // that block moves, the buckets whose entries live inline are pointed back at their own room.
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "core/ZArray.h"
@@ -54,6 +56,30 @@ class ZHashBuckets {
   // Creates the 32 buckets of an empty table.
   void EnsureBuckets() {
     if (bucketCount_ == 0) SetBucketCount(kBucketCount);
+  }
+
+  // Doubles the buckets and moves each entry whose hash now picks the new half (entries are
+  // relocated byte for byte, as the arrays move them). Entries go over in order, so every bucket
+  // stays sorted.
+  template <class HashOf>
+  void DoubleBuckets(HashOf hashOf) {
+    const int32_t old = bucketCount_;
+    SetBucketCount(old * 2);
+    for (int32_t i = 0; i < old; ++i) {
+      Bucket& from = buckets_[i];
+      int32_t kept = 0;
+      for (int32_t k = 0; k < from.Count(); ++k) {
+        const auto target = static_cast<int32_t>(hashOf(from[k]) & static_cast<uint32_t>(mask_));
+        if (target == i) {
+          if (kept != k) std::memcpy(static_cast<void*>(&from[kept]), &from[k], sizeof(Entry));
+          ++kept;
+        } else {
+          Bucket& to = buckets_[target];
+          std::memcpy(static_cast<void*>(to.InsertSlot(to.Count())), &from[k], sizeof(Entry));
+        }
+      }
+      from.Truncate(kept, true);
+    }
   }
 
   // Releases every entry; with freeStorage the block goes too. The next insertion creates 32

@@ -46,7 +46,12 @@ class ZStringKeyedTable : public ZHashBuckets<Entry> {
         Base::InsertPosition(bucket, [&](const Entry& e) { return ZCompareKeys(e.key, key); });
     bucket.Emplace(position, key, std::forward<Value>(value)...);
     ++this->entryCount_;
+    if (this->entryCount_ > kEntriesPerBucket * this->BucketCount())
+      this->DoubleBuckets([](const Entry& e) { return ZStringKeyHash(e.key); });
   }
+
+ private:
+  static constexpr int32_t kEntriesPerBucket = 2;
 };
 
 template <class V, bool Owning>

@@ -35,18 +35,22 @@ int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept {
   uint32_t high = 0;  // pending high surrogate, 0 when none
   for (int32_t i = 0; i < text.len; ++i) {
     const uint32_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      high = unit;  // an earlier pending one had no partner and is dropped
-      continue;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      if (high != 0) out = PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+    if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
+      out = PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
       high = 0;
       continue;
     }
+    // An unpaired surrogate keeps its three-byte form, which the decoder reads back as the same
+    // unit: text read from a damaged file saves and reloads unchanged.
+    if (high != 0) out = PutCodePoint(high, out);
     high = 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high = unit;
+      continue;
+    }
     out = PutCodePoint(unit, out);
   }
+  if (high != 0) out = PutCodePoint(high, out);
   return out - start;
 }
 

@@ -2,8 +2,9 @@
 // The framework's UTF-8 rules, shared by the UTF-8 codec, stream text and the tagged value form.
 //
 // Encoding: a high surrogate followed by a low one gives one four-byte sequence; an unpaired
-// surrogate is dropped; code points U+10FE01..U+10FEFF are a raw byte carried through text and
-// give the single byte of their low eight bits.
+// surrogate gives its own three-byte form, so that any text survives a save and a load; code
+// points U+10FE01..U+10FEFF are a raw byte carried through text and give the single byte of
+// their low eight bits.
 // Decoding: a stray continuation byte or 0xF8..0xFF is dropped; a sequence broken by any other
 // byte gives U+0001 and consumes that byte; U+FEFF is dropped wherever it stands; code points
 // from 0x10000 become surrogate pairs. Overlong forms and encoded surrogates are not checked.

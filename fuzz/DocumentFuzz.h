@@ -1,7 +1,8 @@
 #pragma once
 // The body the document fuzz targets share: any bytes must either load with the given loader or
-// fail with ZException. A loaded tree must save to ZBX and load again, and from then on its ZBX
-// bytes must stay the same (the first save may narrow attribute names to one byte per unit).
+// fail with ZException. A loaded tree must save to ZBX and load again with the same texts, and
+// from then on its ZBX bytes must stay the same (the first save may narrow attribute names to
+// one byte per unit).
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +39,29 @@ inline void FuzzRequire(bool condition) {
   if (!condition) std::abort();
 }
 
+// Element names, attribute values and item values equal unit for unit, at every depth. Attribute
+// names are left out: the first save may narrow them.
+inline bool SameTexts(const ZXMLItem& a, const ZXMLItem& b) {
+  if (a.GetName() != b.GetName() || a.GetValue().ToString() != b.GetValue().ToString() ||
+      a.Attributes().Count() != b.Attributes().Count() || a.SubItemCount() != b.SubItemCount())
+    return false;
+  for (const ZXMLAttributeNode *x = a.Attributes().First(), *y = b.Attributes().First();
+       x != nullptr; x = x->next, y = y->next)
+    if (x->value.ToString() != y->value.ToString()) return false;
+  for (const ZXMLItem *x = a.FirstSubItem(), *y = b.FirstSubItem(); x != nullptr;
+       x = x->NextSibling(), y = y->NextSibling())
+    if (!SameTexts(*x, *y)) return false;
+  return true;
+}
+
 inline int FuzzDocumentLoad(const uint8_t* data, size_t size, void (ZXMLItem::*load)(ZStream&)) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document, load)) return 0;
   ZMemoryStream first, second;
+  ZXMLItem loaded;  // a second load of the same bytes, kept as read
+  LoadFuzzDocument(data, size, loaded, load);
   SaveAndReloadZBX(document, first);
+  FuzzRequire(SameTexts(loaded, document));
   SaveAndReloadZBX(document, second);
   FuzzRequire(first.GetSize() == second.GetSize() &&
               std::memcmp(first.GetData(), second.GetData(),

@@ -1,7 +1,7 @@
 // Loads outside bytes as an envelope, twice (with ranges the envelope keeps for itself and
 // without), renders it and stores it again: whatever the document holds, loading ends normally,
-// the points are ordered inside finite ranges, rendering runs over the whole range, and the
-// stored form loads back to the same number of points.
+// the points are ordered (to 1e-10) inside finite ranges, rendering runs over the whole range,
+// and the stored form loads back to the same number of points.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,9 @@ void Check(ZXMLItem& document, uint8_t flags) {
   envelope.Store({0, &document}, true);
   if (Finite(envelope.MinX, envelope.MaxX) && Finite(envelope.MinY, envelope.MaxY) &&
       envelope.MinX <= envelope.MaxX) {
+    // Points closer than 1e-10 share a position, where held points sort first.
     for (int32_t i = 1; i < envelope.GetPointCount(); ++i)
-      FuzzRequire(envelope.GetPoint(i - 1).x <= envelope.GetPoint(i).x);
+      FuzzRequire(envelope.GetPoint(i - 1).x <= envelope.GetPoint(i).x + 1e-10);
   }
   ZEnvelopeCurve curve;
   try {

@@ -92,25 +92,26 @@ void ZFile::RemoveDirectory(const ZString& path) {
 
 void ZFile::CopyFile(const ZString& source, const ZString& destination) {
   ZFileStream input(source, ZFileStream::kRead);
-  const std::string target = detail::SystemPath(destination);
-  std::string partialPath;
-  if (const int error = platform::MakeUniqueFile(target, partialPath))
-    Throw("File \"{0}\" could not be created.", destination, error);
-  PartialFile partial(partialPath);
-  {
-    ZFileStream output(detail::FromSystemPath(partialPath),
-                       ZFileStream::kReadWrite | ZFileStream::kCreate);
+  ReplaceFile(destination, [&input](ZStream& output) {
     constexpr int64_t kBlock = 65536;
     const auto buffer = std::make_unique<char[]>(kBlock);
     // Short reads happen before the end (pipes, network file systems): only 0 ends the copy.
     for (int64_t got; (got = input.Read(buffer.get(), kBlock)) > 0;)
       output.Write(buffer.get(), got);
-    output.Flush();
-  }
-  if (const int error = platform::RenameReplace(partialPath, target))
+  });
+}
+
+void ZFile::ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write) {
+  ZFileStream output(path, ZFileStream::kReadWrite | ZFileStream::kCreateUnique);
+  const ZString partialPath = output.GetName();
+  PartialFile partial(detail::SystemPath(partialPath));
+  write(output);
+  output.Flush();
+  output.Close();
+  if (const int error = platform::RenameReplace(detail::SystemPath(partialPath), detail::SystemPath(path)))
     throw MakeFileError(ZStringFormatter("Could not rename file \"{0}\" to \"{1}\".")
-                            .AppendString(detail::FromSystemPath(partialPath))
-                            .AppendString(destination),
+                            .AppendString(partialPath)
+                            .AppendString(path),
                         error);
   partial.Keep();
 }

@@ -14,6 +14,7 @@
 #include "platform/FileSystem_linux.h"
 
 class ZFileTypeList;
+class ZStream;
 
 class ZFile {
  public:
@@ -41,6 +42,9 @@ class ZFile {
   // once the whole source is copied, so a failed copy leaves the old destination as it was.
   // Times and permissions are not copied.
   static void CopyFile(const ZString& source, const ZString& destination);
+  // Hands write a new file made exclusively next to path, then renames it over path once write
+  // returned and the bytes are flushed, so that a failure leaves the old file as it was.
+  static void ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write);
 
   // Listing.
   struct DirectoryEntry {

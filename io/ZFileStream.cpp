@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "platform/FileSystem_linux.h"
 
 using detail::ThrowStreamError;
 
@@ -33,33 +34,59 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   if (name_.IsEmpty())
     ThrowStreamError("Empty filename cannot be created. This is an internal error.",
                      ZException::kGeneral);
-  const char* mode = "";  // fails in the C runtime, and is reported like any failed open
-  if (flags & kRead) {
-    mode = "rb";
-  } else if (flags & kReadWrite) {
-    mode = (flags & kCreate) ? "w+b" : "r+b";
+  std::FILE* file = nullptr;
+  if ((flags & kReadWrite) && (flags & kCreateUnique)) {
+    file = OpenUnique();
+  } else {
+    const char* mode = "";  // fails in the C runtime, and is reported like any failed open
+    if (flags & kRead) {
+      mode = "rb";
+    } else if (flags & kReadWrite) {
+      mode = (flags & kCreate) ? "w+b" : "r+b";
+    }
+    const std::string utf8 = name_.ToUtf8();
+    if ((flags & kReadWrite) && (flags & kCreate) && !(flags & kRead))
+      ::unlink(utf8.c_str());  // a read-only file is replaced too; a missing one is no error
+    file = std::fopen(utf8.c_str(), mode);
   }
-  const std::string utf8 = name_.ToUtf8();
-  if ((flags & kReadWrite) && (flags & kCreate) && !(flags & kRead))
-    ::unlink(utf8.c_str());  // a read-only file is replaced too; a missing one is no error
-  std::FILE* file = std::fopen(utf8.c_str(), mode);
-  if (file == nullptr) {
-    const ZString error = GetCrtErrorText();
-    if (flags & kCreate)
-      ThrowStreamError(
-          Concat({"File \"", name_,
-                  "\" could not be created. Make sure there is no write-protected file already "
-                  "existing.\nError: \"",
-                  error, "\"."}),
-          ZException::kCannotOpen);
-    ThrowStreamError(
-        Concat({"File \"", name_, "\" could not be opened. Make sure that it exists.\nError: \"",
-                error, "\"."}),
-        ZException::kCannotOpen);
-  }
+  if (file == nullptr) ThrowOpenError(flags);
   reader_ = writer_ = file;
   sizeAtOpen_ = GetSize();
   return sizeAtOpen_;
+}
+
+std::FILE* ZFileStream::OpenUnique() {
+  std::string made;
+  int fd = -1;
+  if (const int error = platform::MakeUniqueFile(name_.ToUtf8(), made, fd)) {
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "w+b");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    platform::RemoveFile(made);
+    errno = error;
+    return nullptr;
+  }
+  name_ = ZString::FromUtf8(made);
+  return file;
+}
+
+void ZFileStream::ThrowOpenError(int32_t flags) const {
+  const ZString error = GetCrtErrorText();
+  if (flags & (kCreate | kCreateUnique))
+    ThrowStreamError(
+        Concat({"File \"", name_,
+                "\" could not be created. Make sure there is no write-protected file already "
+                "existing.\nError: \"",
+                error, "\"."}),
+        ZException::kCannotOpen);
+  ThrowStreamError(
+      Concat({"File \"", name_, "\" could not be opened. Make sure that it exists.\nError: \"",
+              error, "\"."}),
+      ZException::kCannotOpen);
 }
 
 void ZFileStream::Close() noexcept {

@@ -17,14 +17,17 @@ class ZFileStream : public ZStream {
   static constexpr int32_t kRead = 1;       // an existing file, read only
   static constexpr int32_t kReadWrite = 2;  // an existing file, read and write
   static constexpr int32_t kCreate = 4;     // with kReadWrite: the file is made anew
+  // With kReadWrite: a new file with a unique name in the folder of the path given, made
+  // exclusively (no other caller can have made or opened it); GetName() then names it.
+  static constexpr int32_t kCreateUnique = 8;
 
   // Opens path with flags; a failure leaves nothing behind and passes the exception on.
   ZFileStream(const ZString& path, int32_t flags);
   ~ZFileStream() override;
 
   // Opens a file and returns its size. An empty path opens the current name again. Failures:
-  // "File "{0}" could not be opened. ..." or, with kCreate, "File "{0}" could not be created. ..."
-  // (257), carrying the C runtime's error text.
+  // "File "{0}" could not be opened. ..." or, with kCreate or kCreateUnique, "File "{0}" could not
+  // be created. ..." (257), carrying the C runtime's error text.
   int64_t Open(const ZString& path, int32_t flags);
   // Closes the handles; the name stays, so later messages still name the file.
   void Close() noexcept;
@@ -47,6 +50,8 @@ class ZFileStream : public ZStream {
   ZFileStream(std::FILE* reader, std::FILE* writer) noexcept : reader_(reader), writer_(writer) {}
   void CheckOpen() const;
   [[noreturn]] void ThrowFileError(const char* what) const;
+  [[noreturn]] void ThrowOpenError(int32_t flags) const;
+  std::FILE* OpenUnique();
 
   ZString name_;
   int64_t sizeAtOpen_ = 0;

@@ -5,6 +5,7 @@
 // bytes); attribute names take one byte per unit.
 
 #include <cstring>
+#include <string>
 
 #include "core/ZByteBuffer.h"
 #include "core/ZException.h"
@@ -30,13 +31,21 @@ void WriteElementName(ZBXWriter& out, const ZString& name) {
   out.Write(bytes.get(), n + 1);
 }
 
+// Attribute names are 8-bit: wider units are folded, then cut to their low byte. A name whose
+// bytes hold a space loses every byte up to the space, as the reader drops them, so that what
+// is written reads back as the same name.
 void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
   const detail::ZTextRef ref = name.Ref();
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(ref.len));
   for (int32_t i = 0; i < ref.len; ++i) {
     char16_t unit = ref[i];
     if (unit > 0xFF) unit = FoldAccent(unit);
-    out.WriteByte(static_cast<uint8_t>(unit));
+    bytes += static_cast<char>(static_cast<uint8_t>(unit));
   }
+  if (bytes.find(' ') != std::string::npos)
+    std::erase_if(bytes, [](char c) { return static_cast<uint8_t>(c) <= ' '; });
+  out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   out.WriteByte(0);
 }
 
@@ -52,12 +61,29 @@ bool IsWellFormedUtf8(const uint8_t* bytes, int64_t n) noexcept {
   return true;
 }
 
-// Element names are written as UTF-8; bytes that are not UTF-8 come from older files that wrote
-// Latin-1 and are read one byte per character.
+bool IsEncodedSurrogate(const uint8_t* bytes, int64_t i, int64_t n) noexcept {
+  return i + 2 < n && bytes[i] == 0xED && bytes[i + 1] >= 0xA0;
+}
+
+// Element names are written as UTF-8, an unpaired surrogate in its own three-byte form, which
+// comes back as the same unit; bytes that are not UTF-8 come from older files that wrote Latin-1
+// and are read one byte per character.
 ZString ReadElementName(const uint8_t* bytes, int64_t n) {
-  if (IsWellFormedUtf8(bytes, n))
-    return ZString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
-  return detail::Latin1Text(bytes, n);
+  if (!IsWellFormedUtf8(bytes, n)) return detail::Latin1Text(bytes, n);
+  ZString name;
+  for (int64_t i = 0; i < n;) {
+    if (IsEncodedSurrogate(bytes, i, n)) {
+      name.Append(static_cast<char16_t>(0xD000 | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+      i += 3;
+      continue;
+    }
+    int64_t end = i + 1;
+    while (end < n && !IsEncodedSurrogate(bytes, end, n)) ++end;
+    name.Append(ZString::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(bytes + i), static_cast<size_t>(end - i))));
+    i = end;
+  }
+  return name;
 }
 
 }  // namespace

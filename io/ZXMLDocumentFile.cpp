@@ -1,13 +1,11 @@
 // Documents between trees and files, streams and one-line texts.
 
-#include <cstdio>
-#include <functional>
 #include <memory>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
-#include "core/ZStringFormatter.h"
 #include "io/ZDocumentSettings.h"
+#include "io/ZFile.h"
 #include "io/ZFileStream.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
@@ -43,27 +41,6 @@ void ReadAnyForm(ZXMLItem& root, ZStream& stream) {
   ReadAnyForm(root, decoded);
 }
 
-// Writes bytes to a file beside path and renames it over path, so that the old file stays
-// whole until the new one is complete.
-void ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write) {
-  ZString temporary = path;
-  temporary.Append(ZString(".tmp"));
-  try {
-    {
-      ZFileStream file(temporary, ZFileStream::kReadWrite | ZFileStream::kCreate);
-      write(file);
-      file.Flush();
-    }
-    if (std::rename(temporary.ToUtf8().c_str(), path.ToUtf8().c_str()) != 0)
-      throw ZException::FromFormatter(
-          ZString(), ZStringFormatter("File \"{0}\" could not be replaced. {1}").AppendString(path).AppendString(GetCrtErrorText()),
-          ZException::kCannotOpen);
-  } catch (...) {
-    std::remove(temporary.ToUtf8().c_str());
-    throw;
-  }
-}
-
 }  // namespace
 
 void ZXMLItem::LoadFromStream(ZStream& stream) { detail::LoadInto(*this, stream, ReadAnyForm); }
@@ -87,7 +64,7 @@ void ZXMLItem::SaveZBXToFile(const ZString& path, bool compress) const {
   // The whole document goes to memory first: a failure while serialising touches no file.
   ZMemoryStream bytes;
   SaveZBX(bytes, compress);
-  ReplaceFile(path, [&bytes](ZStream& file) {
+  ZFile::ReplaceFile(path, [&bytes](ZStream& file) {
     bytes.Seek(0, 0);
     std::unique_ptr<uint8_t[]> piece(new uint8_t[kCopyPiece]);
     for (;;) {
@@ -99,5 +76,5 @@ void ZXMLItem::SaveZBXToFile(const ZString& path, bool compress) const {
 }
 
 void ZXMLItem::SaveTextToFile(const ZString& path, bool compress) const {
-  ReplaceFile(path, [this, compress](ZStream& file) { SaveText(file, compress); });
+  ZFile::ReplaceFile(path, [this, compress](ZStream& file) { SaveText(file, compress); });
 }

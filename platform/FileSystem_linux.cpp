@@ -86,15 +86,14 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-int MakeUniqueFile(const std::string& near, std::string& path) {
+int MakeUniqueFile(const std::string& near, std::string& path, int& fd) {
   const size_t slash = near.rfind('/');
   std::string pattern = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
   pattern += ".partial-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   // mkostemp makes the file private; give it the permissions any new file would have.
   ::fchmod(fd, 0666 & ~CurrentUmask());
-  ::close(fd);
   path = pattern;
   return 0;
 }

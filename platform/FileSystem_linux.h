@@ -41,9 +41,10 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 // Replaces an existing target in one step.
 int RenameReplace(const std::string& from, const std::string& to);
 
-// A new, empty file that no other caller can have made, next to `near` (in its folder); its path
-// goes to `path`. The caller removes or renames it.
-int MakeUniqueFile(const std::string& near, std::string& path);
+// A new, empty file that no other caller can have made, next to `near` (in its folder), open for
+// reading and writing: its path goes to `path`, its descriptor to `fd`. The caller closes the
+// descriptor and removes or renames the file.
+int MakeUniqueFile(const std::string& near, std::string& path, int& fd);
 
 std::string CurrentDirectory();
 int ChangeDirectory(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -86,17 +87,53 @@ TEST(ZAudioBlock, LargeRequestsTakeTheFirstBigEnoughBlockOrGrowTheLargest) {
   ZAudioBlock::Release(grown);
 }
 
+// Blocks made on one thread are filled, handed to another, checked there and released there;
+// the next allocation on the first thread may then reuse a block another thread gave back.
 TEST(ZAudioBlockThreads, BlocksOfEveryClassTravelBetweenThreads) {
+  constexpr int kPairs = 2;
+  constexpr int kBlocks = 300;
+  struct Parcel {
+    ZAudioBlock* block;
+    int32_t size;
+    uint8_t mark;
+  };
+  std::vector<std::vector<Parcel>> lanes(kPairs);
+  std::vector<std::unique_ptr<std::mutex>> guards;
+  for (int p = 0; p < kPairs; ++p) guards.push_back(std::make_unique<std::mutex>());
+  std::vector<int> checked(kPairs, 0), intact(kPairs, 0);
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([t] {
-      for (int i = 0; i < 300; ++i) {
-        ZAudioBlock* block = ZAudioBlock::Allocate(1 << ((i + t) % 18));
-        static_cast<uint8_t*>(block->data)[0] = static_cast<uint8_t>(i);
-        ZAudioBlock::Release(block);
+  for (int p = 0; p < kPairs; ++p) {
+    threads.emplace_back([&, p] {
+      for (int i = 0; i < kBlocks; ++i) {
+        const int32_t size = 1 << ((i + p) % 18);
+        ZAudioBlock* block = ZAudioBlock::Allocate(size);
+        const auto mark = static_cast<uint8_t>(i * 7 + p);
+        std::memset(block->data, mark, static_cast<size_t>(size));
+        const std::lock_guard<std::mutex> hold(*guards[p]);
+        lanes[p].push_back({block, size, mark});
       }
     });
+    threads.emplace_back([&, p] {
+      while (checked[p] < kBlocks) {
+        std::vector<Parcel> taken;
+        {
+          const std::lock_guard<std::mutex> hold(*guards[p]);
+          taken.swap(lanes[p]);
+        }
+        for (Parcel& parcel : taken) {
+          const auto* bytes = static_cast<const uint8_t*>(parcel.block->data);
+          bool same = parcel.block->capacity >= parcel.size;
+          for (int32_t k = 0; k < parcel.size && same; ++k) same = bytes[k] == parcel.mark;
+          intact[p] += same ? 1 : 0;
+          ++checked[p];
+          ZAudioBlock::Release(parcel.block);
+        }
+        std::this_thread::yield();
+      }
+    });
+  }
   for (auto& thread : threads) thread.join();
+  for (int p = 0; p < kPairs; ++p) EXPECT_EQ(intact[p], kBlocks) << p;
 }
 
 }  // namespace

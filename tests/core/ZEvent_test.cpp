@@ -57,6 +57,31 @@ TEST(ZEvent, ThreePostsDeliverThreePayloadsInOrderToEveryListenerWithTheQueue) {
   EXPECT_EQ(queue.Count(), 0);
 }
 
+// Long queues drain from the front without shifting; entries taken from the middle, executed
+// singly or cancelled must still leave the rest in posting order.
+TEST(ZEvent, LongQueuesKeepPostingOrderThroughEveryKindOfRemoval) {
+  ZEvent<Payload> kept, cancelled;
+  ZEventQueue queue;
+  Recorder recorder;
+  kept.AddListener(&recorder, &Recorder::OnEvent);
+  cancelled.AddListener(&recorder, &Recorder::OnEvent);
+  std::vector<int> expected;
+  for (int i = 0; i < 300; ++i) {
+    kept.Post(&queue, Payload{nullptr, i});
+    cancelled.Post(&queue, Payload{nullptr, -1});
+  }
+  kept.ExecutePendingEvent();  // payload 0, out of the queue's order
+  expected.push_back(0);
+  cancelled.CancelPendingEvents();
+  EXPECT_EQ(queue.Count(), 299);
+  EXPECT_EQ(kept.PendingCount(), 299);
+  for (int i = 1; i < 300; ++i) expected.push_back(i);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(recorder.values, expected);
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(kept.PendingCount(), 0);
+}
+
 TEST(ZEvent, PayloadsPostedDuringADrainWaitForTheNextDrain) {
   ZEvent<Payload> event;
   ZEventQueue queue;

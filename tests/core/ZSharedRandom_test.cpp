@@ -9,17 +9,22 @@
 
 namespace {
 
+// The recurrence written out here on its own: s' = (s * 0x5DEECE66D + 11) mod 2^48.
+uint64_t NextState(uint64_t s) { return (s * 0x5DEECE66Dull + 11) & ((1ull << 48) - 1); }
+
 TEST(ZSharedRandom, FollowsTheFortyEightBitRecurrence) {
   ZSharedRandom::Seed(0);
   EXPECT_EQ(ZSharedRandom::Draw(), 11u);
-  EXPECT_EQ(ZSharedRandom::Draw(), (11 * 0x5DEECE66Dull + 11) & ((1ull << 48) - 1));
+  EXPECT_EQ(ZSharedRandom::Draw(), 0x40942DE6BAull);  // 11 * 0x5DEECE66D + 11
+  for (uint64_t seed : {1ull, 0x123456789ABCull, (1ull << 48) - 1})
+    EXPECT_EQ(ZSharedRandom::Next(seed), NextState(seed)) << seed;
 
   ZSharedRandom::Seed(0x123456789ABCull);
-  const uint64_t s = ZSharedRandom::Next(0x123456789ABCull);
+  const uint64_t s = NextState(0x123456789ABCull);
   EXPECT_EQ(ZSharedRandom::DrawThreeBits(), static_cast<int32_t>((s >> 16) & 7));
   EXPECT_EQ(ZSharedRandom::GetState(), s);
-  EXPECT_EQ(ZSharedRandom::DrawBit(), ((ZSharedRandom::Next(s) >> 16) & 1) != 0);
-  const uint64_t t = ZSharedRandom::Next(ZSharedRandom::Next(s));
+  EXPECT_EQ(ZSharedRandom::DrawBit(), ((NextState(s) >> 16) & 1) != 0);
+  const uint64_t t = NextState(NextState(s));
   EXPECT_EQ(ZSharedRandom::DrawThird(), static_cast<uint32_t>(t >> 16) % 3 == 0);
   EXPECT_LE(ZSharedRandom::GetState(), ZSharedRandom::kMask);
 }
@@ -41,7 +46,7 @@ TEST(ZSharedRandomThreads, ConcurrentDrawsNeverRepeatAState) {
   // The draws are exactly the first kThreads * kDraws states after the seed.
   uint64_t s = 42;
   for (int i = 0; i < kThreads * kDraws; ++i) {
-    s = ZSharedRandom::Next(s);
+    s = NextState(s);
     ASSERT_TRUE(all.count(s)) << i;
   }
 }

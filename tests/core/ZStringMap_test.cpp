@@ -101,6 +101,36 @@ TEST(ZStringMap, AnOwningMapDeletesValuesOnRemoveClearAndDestruction) {
   EXPECT_EQ(live, 0);
 }
 
+TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
+  int live = 0;
+  {
+    ZStringMap<Counted*, true> map;
+    constexpr int kKeys = 5000;
+    for (int i = 0; i < kKeys; ++i) map.Insert(ZString::FromInteger(i, 16, 0, u' '), new Counted(&live));
+    map.Insert("abc", new Counted(&live));  // "ABC" (2748) is there already: both are kept
+    EXPECT_EQ(map.Count(), kKeys + 1);
+    EXPECT_EQ(live, kKeys + 1);
+    EXPECT_GE(map.BucketCount(), 2048);
+    EXPECT_LE(map.Count(), 2 * map.BucketCount());
+    EXPECT_EQ(map.Mask(), map.BucketCount() - 1);
+    for (int32_t b = 0; b < map.BucketCount(); ++b) {
+      const auto& bucket = map.BucketAt(b);
+      for (int32_t i = 0; i < bucket.Count(); ++i) {
+        EXPECT_EQ(ZStringKeyHash(bucket[i].key) & static_cast<uint32_t>(map.Mask()),
+                  static_cast<uint32_t>(b));
+        if (i > 0) {
+          EXPECT_LE(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, INT_MAX), 0);
+        }
+      }
+    }
+    for (int i = 0; i < kKeys; i += 2) map.Remove(ZString::FromInteger(i, 16, 0, u' '));
+    EXPECT_EQ(live, kKeys / 2 + 1);
+    for (int i = 1; i < kKeys; i += 2) EXPECT_NE(map.Find(ZString::FromInteger(i, 16, 0, u' ')), nullptr) << i;
+    EXPECT_EQ(map.Find(ZString::FromInteger(0, 16, 0, u' ')), nullptr);
+  }
+  EXPECT_EQ(live, 0);
+}
+
 TEST(ZStringDictionary, ExpandsMacrosRecursively) {
   ZStringDictionary dictionary;
   dictionary.Set("v", "a{{{x}}}b{{{y}}}c");

@@ -99,13 +99,17 @@ TEST(ZUtf8Codec, EncodesSurrogatesAndRawBytes) {
        u"A",
        "\xF0\x9F\x98\x80"
        "A"},
+      // Unpaired surrogates keep their own three-byte form.
       {u"\xDC00"
        u"A",
+       "\xED\xB0\x80"
        "A"},
       {u"\xD83D"
        u"A",
+       "\xED\xA0\xBD"
        "A"},
-      {u"\xD83D\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {u"\xD83D", "\xED\xA0\xBD"},
+      {u"\xD83D\xD83D\xDE00", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
       {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
       {u"\xDBFF\xDE01", "\x01"},  // U+10FE01: a raw byte carried through text
       {u"\xDBFF\xDEFF", "\xFF"},
@@ -120,11 +124,13 @@ TEST(ZUtf8Codec, EncodesSurrogatesAndRawBytes) {
   EXPECT_EQ(AsString(ZTextCodec::Utf8().Encode("\xE9", false)), "\xC3\xA9");
 }
 
-TEST(ZUtf8Codec, RoundTripsEveryBmpUnitAndAPair) {
+TEST(ZUtf8Codec, RoundTripsEveryBmpUnitPairsAndLoneSurrogates) {
   std::u16string units;
   for (char32_t u = 1; u < 0x10000; ++u)
     if ((u < 0xD800 || u > 0xDFFF) && u != 0xFEFF) units += static_cast<char16_t>(u);
   units += u"\xD800\xDC00\xDBFF\xDFFD";
+  // Lone surrogates as a damaged file delivers them.
+  units += u"x\xDE09\xDC92y\xD83Dz\xDBFF";
   const ZString text(units.c_str(), static_cast<int32_t>(units.size()));
   EXPECT_EQ(Units(ZTextCodec::Utf8().Decode(ZTextCodec::Utf8().Encode(text, false))), units);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/ZPath.h"
+#include "io/ZFileStream.h"
 #include "io/ZFileTypeList.h"
 #include "tests/core/ZCaught.h"
 #include "tests/core/ZTempFolder.h"
@@ -112,6 +113,33 @@ TEST(ZFile, CopyFileCopiesEveryBlockAndReplacesOnlyWhenDone) {
   for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names.size(), 2u);
+}
+
+TEST(ZFile, ReplaceFileWritesAFreshPrivateFileAndRenamesItOnlyWhenDone) {
+  ZTempFolder temp;
+  temp.Put("target", "old contents");
+  ZString firstName;
+  ZFile::ReplaceFile(temp.Path("target"), [&](ZStream& out) {
+    // Each write gets a file of its own beside the target, made by no one else.
+    firstName = static_cast<ZFileStream&>(out).GetName();
+    ZFileStream second(temp.Path("target"), ZFileStream::kReadWrite | ZFileStream::kCreateUnique);
+    EXPECT_NE(second.GetName(), firstName);
+    EXPECT_EQ(ZFile::GetFileName(firstName).Mid(0, 9), ZString(".partial-"));
+    ZFile::DeleteFile(second.GetName());
+    out.Write("new", 3);
+  });
+  EXPECT_EQ(temp.Get("target"), "new");
+  EXPECT_FALSE(std::filesystem::exists(firstName.ToUtf8()));
+
+  // A write that fails keeps the old file and leaves nothing else behind.
+  EXPECT_THROW(ZFile::ReplaceFile(temp.Path("target"),
+                                  [](ZStream& out) {
+                                    out.Write("partial", 7);
+                                    throw ZException(ZString(), ZString("disk full"), 0);
+                                  }),
+               ZException);
+  EXPECT_EQ(temp.Get("target"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Root()), {}), 1);
 }
 
 // A small tree: files at two levels, a hidden file, names a dot and one character long.

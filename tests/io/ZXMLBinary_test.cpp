@@ -68,6 +68,44 @@ TEST(ZXMLBinary, EveryValueKindAndNameRoundTrips) {
   }
 }
 
+TEST(ZXMLBinary, UnpairedSurrogatesSurviveEverySaveExactly) {
+  const ZString damaged(u"x\xDE09\xDC92y\xD83D", 5);
+  ZXMLItem tree(damaged);
+  tree.SetAttribute(ZXMLKey("t"), ZVariant(damaged));
+  tree.AddSubItem(damaged)->Value() = ZVariant(damaged);
+  for (bool binary : {true, false}) {
+    ZMemoryStream out;
+    if (binary) {
+      tree.SaveZBX(out, false);
+    } else {
+      tree.SaveText(out, false);
+    }
+    out.Seek(0, 0);
+    ZXMLItem loaded;
+    loaded.LoadFromStream(out);
+    EXPECT_EQ(loaded.GetName(), damaged) << binary;
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("t"), ZString()), damaged) << binary;
+    ASSERT_NE(loaded.FirstSubItem(), nullptr);
+    EXPECT_EQ(loaded.FirstSubItem()->GetName(), damaged) << binary;
+    EXPECT_EQ(loaded.FirstSubItem()->GetValue().ToString(), damaged) << binary;
+  }
+}
+
+TEST(ZXMLBinary, AttributeNamesNarrowOnceAndThenStay) {
+  // U+2020 cuts to a space, which the reader would drop with the blanks around it.
+  ZXMLItem tree(ZString("r"));
+  tree.SetAttribute(ZXMLKey(ZString(u"\u2020x\u0014")), ZVariant(int32_t{1}));
+  ZMemoryStream first;
+  tree.SaveZBX(first, false);
+  first.Seek(0, 0);
+  ZXMLItem loaded;
+  loaded.LoadZBX(first);
+  EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("x"), ZString()), ZString("1"));
+  ZMemoryStream second;
+  loaded.SaveZBX(second, false);
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
 TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
   ZMemoryStream in;
   Fill(in, kMagic + "X\xE9t\xE9\0" "Aa b\0" "1\x05~"s);

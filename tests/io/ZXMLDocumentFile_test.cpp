@@ -130,7 +130,8 @@ TEST_F(ZXMLDocumentFile, AFailedSaveKeepsTheOldFile) {
   broken.AddSubItem(ZString());  // the compact form inside zlib refuses nameless elements
   EXPECT_THROW(broken.SaveTextToFile(Path("preset.xml"), true), ZException);
   EXPECT_EQ(Read("preset.xml"), before);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "preset.xml.tmp"));
+  // Nothing but the old file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 
   EXPECT_THROW(tree.SaveZBXToFile(Path("missing/x.zbx"), false), ZException);
   EXPECT_THROW(tree.LoadFromFile(Path("none.zbx")), ZException);

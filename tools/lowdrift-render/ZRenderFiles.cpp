@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "io/ZFile.h"
 #include "io/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
-#include "platform/FileSystem_linux.h"
 #include "tools/lowdrift-render/ZRenderError.h"
 #include "tools/lowdrift-render/ZWAVWriter.h"
 
@@ -49,24 +49,10 @@ std::vector<char> ZReadWholeFile(const std::string& path, int64_t maxBytes) {
 }
 
 void ZWriteFileSafely(const std::string& path, const std::function<void(ZStream&)>& write) {
-  std::string partialPath;
-  if (platform::MakeUniqueFile(path, partialPath) != 0)
-    ThrowRenderError("The file " + path + " could not be created.");
   try {
-    {
-      ZFileStream stream(ZString::FromUtf8(partialPath),
-                         ZFileStream::kReadWrite | ZFileStream::kCreate);
-      write(stream);
-      stream.Flush();
-    }
-    if (platform::RenameReplace(partialPath, path) != 0)
-      ThrowRenderError("the finished file could not take its name.");
+    ZFile::ReplaceFile(ZString::FromUtf8(path), write);
   } catch (const ZException& e) {
-    platform::RemoveFile(partialPath);
     ThrowRenderError("The file " + path + " could not be written: " + e.GetMessage().ToUtf8());
-  } catch (...) {
-    platform::RemoveFile(partialPath);
-    throw;
   }
 }
 
