@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace fitting {
+
 void ZQuarticSegment::Fit(ZSegmentPoint& start, ZSegmentPoint& end) {
   const double x0 = start.x;
   offset = -x0;
@@ -42,3 +44,5 @@ void ZQuadraticSegment::Fit(const ZSegmentPoint& p0, const ZSegmentPoint& p1, co
   cy = c;
   solveForT = 1;
 }
+
+}  // namespace fitting

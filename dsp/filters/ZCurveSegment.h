@@ -1,8 +1,11 @@
 #pragma once
 // Polynomial segments fitted to control points, for curve objects that evaluate them per
-// sample or per pixel.
+// sample or per pixel. They live in their own namespace: the envelope's curve segments
+// (modulation/) carry the same names.
 
 #include <cstdint>
+
+namespace fitting {
 
 struct ZSegmentPoint {
   double x = 0.0;
@@ -41,3 +44,5 @@ struct ZQuadraticSegment {
   double ax = 0.0;
   double invAx = 0.0;
 };
+
+}  // namespace fitting

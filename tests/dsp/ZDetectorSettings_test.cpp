@@ -7,11 +7,10 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZValue.h"
+#include "tests/plugin/ZStoreContexts.h"
 
 namespace {
 
-ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
-ZStoreContext Loading(ZXMLItem& item) { return {0, &item}; }
 
 TEST(ZDetectorSettings, DefaultsWriteOnlyTrueHoldAndLoadBackWhole) {
   ZDetectorSettings s;
@@ -30,11 +29,11 @@ TEST(ZDetectorSettings, DefaultsWriteOnlyTrueHoldAndLoadBackWhole) {
   ZDetectorSettings loaded;
   loaded.TrueHold = false;
   loaded.Attack = 9.0;
-  loaded.Store(Loading(item));
+  loaded.Store(LoadingPlain(item));
   EXPECT_TRUE(loaded.TrueHold);
   EXPECT_EQ(loaded.Attack, 0.001);
   ZXMLItem empty(ZString("Detector"));
-  loaded.Store(Loading(empty));
+  loaded.Store(LoadingPlain(empty));
   EXPECT_FALSE(loaded.TrueHold);  // documents without the key meant the decaying hold
   EXPECT_TRUE(loaded.TrueRMS);
 }
@@ -51,7 +50,7 @@ TEST(ZDetectorSettings, EveryFieldRoundTripsAndModesLoadByNameIgnoringCase) {
   ASSERT_TRUE(item.HasAttribute(ZXMLKey("AttackMode")));
   EXPECT_EQ(item.GetAttribute().ToString(), ZString("Custom (logarithmic)"));
   ZDetectorSettings loaded;
-  loaded.Store(Loading(item));
+  loaded.Store(LoadingPlain(item));
   EXPECT_EQ(loaded.Attack, 0.02);
   EXPECT_EQ(loaded.AutoReleaseSpeed, 0.7);
   EXPECT_EQ(loaded.PeakHold, 0.002);
@@ -79,7 +78,7 @@ TEST(ZDetectorSettings, EveryFieldRoundTripsAndModesLoadByNameIgnoringCase) {
     doc.SetAttribute(ZXMLKey(c.key), ZVariant(ZString::FromCString(c.text)));
     ZDetectorSettings d;
     d.AttackMode = d.ReleaseMode = d.ReleaseTimeMode = 1;
-    d.Store(Loading(doc));
+    d.Store(LoadingPlain(doc));
     EXPECT_EQ(d.*c.field, c.expected) << c.key << " " << c.text;
   }
 }
