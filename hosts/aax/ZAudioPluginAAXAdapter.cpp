@@ -52,7 +52,11 @@ ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(std::unique_ptr<ZAudioPlugin> plu
   DetectHost();
 }
 
-ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() { guiView_ = nullptr; }
+ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
+  // The timer's tick reaches this adapter's overrides: it stops before the members go.
+  Stop();
+  guiView_ = nullptr;
+}
 
 aax::AAX_Result ZAudioPluginAAXAdapter::EffectInit() {
   return detail::AAXGuarded("ZAudioPluginAAXAdapter::EffectInit", aax::AAX_ERROR_NULL_OBJECT, [&] {

@@ -39,7 +39,8 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(vst2::audioMasterCallback audioMa
   DetectHost();
 }
 
-ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+// The timer's tick reaches this adapter's overrides: it stops before the members go.
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() { Stop(); }
 
 void ZAudioPluginVSTAdapter::SetUpForHost(VstInt32 uniqueId) {
   ZAudioPlugin& plugin = *plugin_;

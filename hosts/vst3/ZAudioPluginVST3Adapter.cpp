@@ -39,7 +39,8 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> p
   }
 }
 
-ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() = default;
+// The timer's tick reaches this adapter's overrides: it stops before the members go.
+ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() { Stop(); }
 
 ZAudioPlugin& ZAudioPluginVST3Adapter::Plugin() const {
   return static_cast<ZAudioPlugin&>(*GetPlugin());
