@@ -85,7 +85,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   }
   if (loading) --root->LoadNesting;
   ReportMissingResources();
-  ReportLoadMessages();
+  if (loading) ReportLoadMessages();
   StateFlagsB = static_cast<uint8_t>((StateFlagsB & ~kInStoreLock) | wasInStoreLock);
   LogParameterReplacement(false);
   if (failure != nullptr) std::rethrow_exception(failure);
@@ -210,5 +210,8 @@ void ZAudioPlugin::ReportLoadMessages() {
   request.title = report.LoadMessagesTitle;
   request.text = report.LoadMessages;
   request.button = ZString("OK");
+  // Posted once: the next load starts a report of its own.
+  report.LoadMessages = ZString();
+  report.LoadMessagesTitle = ZString();
   PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
 }

@@ -79,6 +79,7 @@ class StorePlugin : public ZAudioPlugin {
     // One-shot, so that putting the previous state back succeeds.
     if (!missingResource.empty()) AddMissingResource(ZString::FromUtf8(missingResource));
     missingResource.clear();
+    if (!loadMessage.empty()) GetSharedSettings().LoadMessages = ZString::FromUtf8(loadMessage);
     if (failAfterRead) {
       failAfterRead = false;
       throw ZException(ZString("test"), ZString("broken settings"), 0);
@@ -89,6 +90,7 @@ class StorePlugin : public ZAudioPlugin {
   ZNumberParameter mix{ZValueRef<double>::Own(0.75), 0.0, 1.0};
   std::vector<FakeMultiParameter*> parts;
   std::string missingResource;
+  std::string loadMessage;
   bool failAfterRead = false;
 };
 

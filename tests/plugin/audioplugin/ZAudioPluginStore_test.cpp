@@ -382,6 +382,25 @@ TEST(ZAudioPluginStore, MissingResourcesArePostedForTheGUIThreadNotShown) {
   platform::SetWarningBoxPresenter(nullptr);
 }
 
+TEST(ZAudioPluginStore, TheLoadReportIsPostedOnceAfterItsLoadAndNeverBySaves) {
+  StorePlugin plugin;
+  plugin.Initialize();
+  ZXMLItem document(ZString("Root"));
+  StoreInto(plugin, document);
+  plugin.loadMessage = "Module not found: Foo";
+  LoadFrom(plugin, document);
+  EXPECT_EQ(plugin.PendingDialogs.Count(), 1);
+  EXPECT_TRUE(plugin.GetSharedSettings().LoadMessages.IsEmpty());
+  StoreInto(plugin, document);
+  plugin.loadMessage.clear();
+  LoadFrom(plugin, document);
+  ASSERT_EQ(plugin.PendingDialogs.Count(), 1);
+  ZPluginDialogRequest request;
+  ASSERT_TRUE(plugin.PendingDialogs.TakeNext(request));
+  EXPECT_EQ(request.text.ToUtf8(), "Module not found: Foo");
+  EXPECT_EQ(request.button.ToUtf8(), "OK");
+}
+
 // Two instances in one process, as a host holds them: a load delivers its set-up event at once,
 // and deleting that instance afterwards leaves nothing of it in the global queue.
 TEST(ZAudioPluginStore, ADeletedInstanceLeavesNoQueuedEventAndTheOtherGetsEachOfItsOwnOnce) {
