@@ -108,10 +108,8 @@ void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
       detail::StoreFlag(context, ZXMLKey("SmartBypass"), SmartBypass, true);
     }
     ZSharedSettings& shared = *SharedSettings;
-    detail::StoreNumber(context, ZXMLKey("MaxLFOBlockSizeOffline"),
-                        shared.MaxLFOBlockSizeOffline, kDefaultLFOBlockSizeOffline);
-    shared.MaxLFOBlockSizeOffline = std::clamp(shared.MaxLFOBlockSizeOffline, 1,
-                                               ZSharedSettings::kMaxLFOBlockSizeLimit);
+    detail::StoreBlockSize(context, ZXMLKey("MaxLFOBlockSizeOffline"),
+                           shared.MaxLFOBlockSizeOffline, kDefaultLFOBlockSizeOffline);
     detail::StoreFlag(context, ZXMLKey("RandomizerCompensation"), RandomizerCompensation, true);
     if ((OptionFlagsH & kOffersAGC) != 0)
       detail::StoreFlag(context, ZXMLKey("AGC"), AGC, false);

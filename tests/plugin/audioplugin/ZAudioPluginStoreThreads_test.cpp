@@ -73,4 +73,22 @@ TEST(ZAudioPluginStoreThreads, StatesLoadWhileTheAudioThreadProcesses) {
   EXPECT_EQ(plugin.LoadCounter().load(), 0);
 }
 
+// The engine options are saved while the audio thread reads them for every block.
+TEST(ZAudioPluginStoreThreads, SavesRunBesideTheAudioThread) {
+  StorePlugin plugin;
+  SetUpForBlocks(plugin);
+  plugin.GetSharedSettings().MaxLFOBlockSize = 32;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load()) ProcessBlock(plugin);
+  });
+  for (int i = 0; i < 40; ++i) {
+    ZXMLItem document(ZString("Root"));
+    StoreInto(plugin, document);
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(plugin.GetSharedSettings().MaxLFOBlockSize.load(), 32);
+}
+
 }  // namespace
