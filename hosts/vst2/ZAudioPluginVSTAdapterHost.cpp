@@ -73,6 +73,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
 void ZAudioPluginVSTAdapter::setBlockSize(VstInt32 blockSize) {
   AudioEffectX::setBlockSize(blockSize);
   plugin_->HostMaxBlockSize = blockSize;
+  ReserveScratch(blockSize);
 }
 
 void ZAudioPluginVSTAdapter::resume() {

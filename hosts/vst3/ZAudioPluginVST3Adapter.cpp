@@ -23,6 +23,8 @@ constexpr int32_t kProgramCount = 128;
 }  // namespace
 
 ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> plugin) {
+  PendingMIDIOut.reserve(kReservedMIDIEvents);
+  HandedMIDIOut.reserve(kReservedMIDIEvents);
   AttachPlugin(std::move(plugin), ZString("VST3"));
   const int32_t count = Plugin().GetHostParameterCount();
   if (count >= kMaxHostParameters) {
@@ -35,6 +37,7 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> p
                                 .AppendInt(kMaxHostParameters - 1)
                                 .GetOutput();
     ShowWarningBox(message);
+    Stop();
     throw ZException(ZString(), message, ZException::kArgumentOutOfRange);
   }
 }

@@ -137,7 +137,10 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   try {
     SetOffline(setup.processMode == kOffline);
     // Without it the internal block size falls back to one sample.
-    if (setup.maxSamplesPerBlock > 0) Plugin().HostMaxBlockSize = setup.maxSamplesPerBlock;
+    if (setup.maxSamplesPerBlock > 0) {
+      Plugin().HostMaxBlockSize = setup.maxSamplesPerBlock;
+      ReserveScratch(setup.maxSamplesPerBlock);
+    }
     if (setup.sampleRate > 100.0) {
       SetSampleRate(setup.sampleRate);
       ApplyChannelCount(false);

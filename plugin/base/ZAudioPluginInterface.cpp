@@ -155,15 +155,22 @@ void ZAudioPluginInterface::OnTimer() {
   plugin_->CancelLatencyCheck();
 }
 
+void ZAudioPluginInterface::GrowScratch(std::vector<float>& scratch, int32_t count) {
+  // Grows only; new input samples are zero (resize value-initialises), the output scratch is
+  // a discard buffer whose contents never matter.
+  if (scratch.size() < static_cast<size_t>(count)) scratch.resize(ScratchCapacity(count));
+}
+
+void ZAudioPluginInterface::ReserveScratch(int32_t count) {
+  GrowScratch(inputScratch_, count);
+  GrowScratch(outputScratch_, count);
+}
+
 void ZAudioPluginInterface::MapBuses(float** pointers, int32_t hostChannels, int32_t busCount,
                                      bool isInput, int32_t count) {
   if (hostChannels == 0) return;
   std::vector<float>& scratch = isInput ? inputScratch_ : outputScratch_;
-  if (scratch.size() < static_cast<size_t>(count)) {
-    // Grows only; new input samples are zero (resize value-initialises), the output scratch is
-    // a discard buffer whose contents never matter.
-    scratch.resize(ScratchCapacity(count));
-  }
+  GrowScratch(scratch, count);
   float* filler = scratch.data();
   const int32_t n = plugin_->GetChannelCount();
   const int32_t stride = plugin_->GetChannelStride();

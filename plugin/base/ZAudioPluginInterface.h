@@ -23,6 +23,9 @@
 class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZTimer {
  public:
   static constexpr int32_t kTimerPeriodMs = 100;
+  // MIDI records the plug-in may send in one block before an adapter's queue would grow on the
+  // audio thread.
+  static constexpr size_t kReservedMIDIEvents = 512;
   // Mouse events of a parameter's control.
   static constexpr int32_t kPress = 0;
   static constexpr int32_t kRelease = 3;
@@ -81,6 +84,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // Sets the plug-in up for the larger host channel count (adjusted by the plug-in) and reports
   // the latency. With onlyIfChanged, an unchanged count does nothing.
   void ApplyChannelCount(bool onlyIfChanged);
+  // Sizes the stand-in channel buffers for host blocks of up to count samples, so that no
+  // block has to grow them.
+  void ReserveScratch(int32_t count);
 
   // The processing entry, once per host block. Flush-to-zero is on for the block and the
   // caller's floating-point mode is restored after it. [audio thread]
@@ -113,6 +119,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
 
  private:
   // Fills the missing channel slots of every bus from the scratch buffer of the direction.
+  static void GrowScratch(std::vector<float>& scratch, int32_t count);
   void MapBuses(float** pointers, int32_t hostChannels, int32_t busCount, bool isInput,
                 int32_t count);
   // The latency as reported to the host (0 with reporting off).

@@ -15,6 +15,7 @@
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "plugin/base/ZHostMIDIQueue.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/hosts/ZGainTestPlugin.h"
 #include "tests/hosts/ZVST3TestHost.h"
@@ -290,6 +291,14 @@ TEST_F(ZVST3Adapter, HandsThePluginsMIDIToTheHostAndKeepsItsBytesUntilTheNextCal
   adapter->process(data);
   instance->Process(16);
   EXPECT_EQ(instance->outputEvents->getEventCount(), 1);
+}
+
+TEST_F(ZVST3Adapter, QueuingThePluginsMIDIAllocatesNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting allocations needs a sanitizer";
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  const ZAllocationCounter counter;
+  for (int32_t i = 0; i < 64; ++i) adapter->GenerateMIDIEvent(i, note);
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 // A host stream that fails after its first piece.
