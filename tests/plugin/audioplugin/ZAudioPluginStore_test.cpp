@@ -175,6 +175,19 @@ TEST(ZAudioPluginStore, OutOfRangeBlockSizesAndSlotsAreBroughtIntoRange) {
   EXPECT_EQ(plugin.MIDIControllerSlots[2], 127);
 }
 
+TEST(ZAudioPluginStore, RefusedSurroundSettingsRefuseTheWholeDocument) {
+  StorePlugin plugin;
+  plugin.Initialize();
+  ZXMLItem document;
+  Parse(document,
+        "<R ChannelMode=\"Surround\" AmbisonicsOrder=\"99\" RandomizerCompensation=\"0\" "
+        "MC1=\"7\"/>");
+  EXPECT_THROW(LoadFrom(plugin, document), ZException);
+  EXPECT_EQ(plugin.ChannelMode, 0);
+  EXPECT_EQ(plugin.RandomizerCompensation, 1);
+  EXPECT_EQ(plugin.MIDIControllerSlots[0], 1);
+}
+
 TEST(ZAudioPluginStore, MissingMultiParameterElementsResetAndLeaveNoEmptySection) {
   StorePlugin plugin(2);
   plugin.Initialize();
