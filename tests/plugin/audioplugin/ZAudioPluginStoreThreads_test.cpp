@@ -73,6 +73,29 @@ TEST(ZAudioPluginStoreThreads, StatesLoadWhileTheAudioThreadProcesses) {
   EXPECT_EQ(plugin.LoadCounter().load(), 0);
 }
 
+// A load writes the state it would put back before it takes the processing lock, so that the
+// audio thread loses as few blocks as it can.
+TEST(ZAudioPluginStoreThreads, ALoadKeepsTheLockOnlyForTheLoadItself) {
+  StorePlugin plugin(1);
+  SetUpForBlocks(plugin);
+  plugin.parts[0]->value = 0.5;
+  ZXMLItem state(ZString("Root"));
+  StoreInto(plugin, state);
+  std::vector<bool> lockFree;
+  plugin.parts[0]->whileStoring = [&] {
+    bool free = false;
+    std::thread audio([&] {
+      ZTryLockGuard processing(plugin.GetProcessingLock(), false);
+      free = processing.Held();
+    });
+    audio.join();
+    lockFree.push_back(free);
+  };
+  LoadFrom(plugin, state);
+  ASSERT_FALSE(lockFree.empty());
+  EXPECT_TRUE(lockFree.front()) << "the state to put back is written outside the lock";
+}
+
 // The engine options are saved while the audio thread reads them for every block.
 TEST(ZAudioPluginStoreThreads, SavesRunBesideTheAudioThread) {
   StorePlugin plugin;
