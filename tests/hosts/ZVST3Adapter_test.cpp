@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -291,6 +292,28 @@ TEST_F(ZVST3Adapter, HandsThePluginsMIDIToTheHostAndKeepsItsBytesUntilTheNextCal
   adapter->process(data);
   instance->Process(16);
   EXPECT_EQ(instance->outputEvents->getEventCount(), 1);
+}
+
+TEST_F(ZVST3Adapter, ReadsAValueTextOnlyWhenItNamesAValue) {
+  struct Case {
+    ParamID id;
+    std::u16string text;
+    tresult result;
+    double value;
+  };
+  const auto gain = static_cast<ParamID>(plugin->Gain.GetHostIndex());
+  const Case cases[] = {{gain, u"0.25", kResultOk, 0.25},
+                        {gain, u"loud", kResultFalse, -1.0},
+                        {gain, u"", kResultFalse, -1.0},
+                        {gain + 1000, u"0.25", kResultFalse, -1.0}};
+  for (const Case& c : cases) {
+    String128 text{};
+    std::copy(c.text.begin(), c.text.end(), text);
+    ParamValue value = -1.0;
+    const std::string shown = ZString(c.text.c_str()).ToUtf8();
+    EXPECT_EQ(instance->controller->getParamValueByString(c.id, text, value), c.result) << shown;
+    EXPECT_EQ(value, c.value) << shown;
+  }
 }
 
 TEST_F(ZVST3Adapter, QueuingThePluginsMIDIAllocatesNothing) {
