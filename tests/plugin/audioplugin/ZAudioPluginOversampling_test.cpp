@@ -38,7 +38,7 @@ class DelayPlugin : public ZAudioPlugin {
       std::vector<float>& ring = rings[static_cast<size_t>(c)];
       position = start;
       for (int32_t i = 0; i < count; ++i) {
-        const float x = inputs != nullptr ? inputs[c][i] : 0.0f;
+        const float x = inputs != nullptr ? inputs[c][i] : source;
         float y = x;
         if (delay > 0) {
           y = ring[static_cast<size_t>(position)];
@@ -53,6 +53,8 @@ class DelayPlugin : public ZAudioPlugin {
 
   int32_t delay = 0;
   float gain = 1.0f;
+  // What the plug-in plays when it has no inputs.
+  float source = 0.0f;
   int64_t processed = 0;
   std::vector<std::vector<float>> rings;
   int32_t position = 0;
@@ -242,6 +244,19 @@ TEST_F(BypassFixture, ASmartBypassFadesToTheDrySignalInFiftyMillisecondsAndThenS
   EXPECT_NEAR(y[2400], 1.0f, 1e-5f);
   EXPECT_EQ(y[4095], 1.0f);
   // Blocks after the settled fade take the early exit.
+  EXPECT_EQ(plugin.processed, 2432);
+}
+
+TEST_F(BypassFixture, APluginWithoutInputsFadesToSilenceAndThenStopsProcessing) {
+  plugin.Initialize();
+  plugin.source = 1.0f;
+  host = std::make_unique<Host>(plugin, 2, 0, 1);
+  const std::vector<float> y = Run(std::vector<float>(4096, 0.0f), {0});
+  EXPECT_FLOAT_EQ(y[0], 1.0f);
+  EXPECT_NEAR(y[1200], 0.5f, 1e-3f);
+  EXPECT_GT(y[2390], 0.0f);
+  EXPECT_NEAR(y[2400], 0.0f, 1e-5f);
+  EXPECT_EQ(y[4095], 0.0f);
   EXPECT_EQ(plugin.processed, 2432);
 }
 
