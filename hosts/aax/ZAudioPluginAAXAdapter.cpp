@@ -148,6 +148,9 @@ aax::AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChun
         if (chunkStream_.GetSize() == 0) SaveState(chunkStream_);
         chunkStream_.Seek(0, 0);
         const int64_t size = chunkStream_.GetSize();
+        // The host made room for fSize bytes. Without a size query first the state is written
+        // now and may not fit: it is refused rather than written past the room.
+        if (size > chunk->fSize) return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
         chunk->fSize = static_cast<int32_t>(size);
         chunk->fChunkID = id;
         chunkStream_.Read(chunk->fData, size);

@@ -190,7 +190,17 @@ void ZAudioPluginVST3Adapter::RunPlugin(ProcessData& data) {
       std::copy_n(buses[b].channelBuffers32, channels, slots + b * stride);
     }
   };
-  if (inputSlots > kMaxSlots || outputSlots > kMaxSlots) return;
+  if (inputSlots > kMaxSlots || outputSlots > kMaxSlots) {
+    // More channel slots than the arrays hold: the block is silent, never left unwritten.
+    for (int32_t b = 0; data.outputs != nullptr && b < data.numOutputs; ++b) {
+      const AudioBusBuffers& bus = data.outputs[b];
+      for (int32_t c = 0; bus.channelBuffers32 != nullptr && c < bus.numChannels; ++c) {
+        float* out = bus.channelBuffers32[c];
+        if (out != nullptr) std::fill_n(out, data.numSamples, 0.0f);
+      }
+    }
+    return;
+  }
   fill(inputs, plugin.GetInputBusCount(), data.inputs, data.numInputs);
   fill(outputs, plugin.GetOutputBusCount(), data.outputs, data.numOutputs);
   ProcessAudio(inputSlots > 0 ? inputs : nullptr, outputs, data.numSamples);

@@ -338,7 +338,7 @@ TEST_F(VST2Adapter, ProgramAndKeyNamesAreCutForTheHost) {
       {"Factory~Warm Bass", "Warm Bass"},
       {"A~B~Lead", "Lead"},
       {"Thirty characters long, a name", "Thirty characters long,"},
-      {"", ""},
+      {"", "0"},  // no name: the program's number
   };
   for (const Case& c : cases) {
     plugin->program = ZString::FromCString(c.program);

@@ -316,6 +316,20 @@ TEST_F(ZVST3Adapter, ReadsAValueTextOnlyWhenItNamesAValue) {
   }
 }
 
+TEST_F(ZVST3Adapter, MoreChannelSlotsThanTheBlockHoldsGiveSilenceNotOldBytes) {
+  adapter->GetPlugin()->SetBusConfiguration(40, 2, 2);
+  std::vector<float> left(8, 7.0f), right(8, 7.0f);
+  float* channels[2] = {left.data(), right.data()};
+  AudioBusBuffers output{2, 0, {channels}};
+  ProcessData data{kRealtime, kSample32, 8,       0,       1,       nullptr,
+                   &output,   nullptr,   nullptr, nullptr, nullptr, nullptr};
+  EXPECT_EQ(adapter->process(data), kResultOk);
+  EXPECT_EQ(left, std::vector<float>(8, 0.0f));
+  EXPECT_EQ(right, std::vector<float>(8, 0.0f));
+}
+
+TEST_F(ZVST3Adapter, AGainHasNoTail) { EXPECT_EQ(adapter->getTailSamples(), kNoTail); }
+
 TEST_F(ZVST3Adapter, QueuingThePluginsMIDIAllocatesNothing) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting allocations needs a sanitizer";
   const uint8_t note[4] = {0x90, 60, 100, 0};
