@@ -61,8 +61,9 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       int32 offset = 0;
       ParamValue value = 0.0;
       if (queue->getPoint(p, offset, value) != kResultOk) continue;
-      // A point on the block's last sample is the value the block ends with.
-      if (offset == count - 1) offset = count;
+      // A host parameter's point holds the value at its own sample, so its ramp ends after that
+      // sample; a point on the block's last sample, or beyond the block, ends with the block.
+      if (id < kMIDIControllerBase && count > 0) offset = std::clamp(offset + 1, 0, count);
       ApplyParameterChange(id, offset, value);
     }
   }
