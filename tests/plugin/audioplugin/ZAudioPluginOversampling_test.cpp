@@ -231,33 +231,31 @@ class BypassFixture : public ::testing::Test {
     return out[0];
   }
 
+  // A 50 ms fade from `from` to `to` from sample 0 on, settled after it; the blocks after the
+  // settled fade take the early exit.
+  void ExpectSettledFade(const std::vector<float>& y, float from, float to) {
+    EXPECT_FLOAT_EQ(y[0], from);
+    EXPECT_NEAR(y[1200], 0.5f * (from + to), 1e-3f);
+    EXPECT_GT(std::fabs(y[2390] - to), 0.0f);
+    EXPECT_NEAR(y[2400], to, 1e-5f);
+    EXPECT_EQ(y[4095], to);
+    EXPECT_EQ(plugin.processed, 2432);
+  }
+
   DelayPlugin plugin;
   std::unique_ptr<Host> host;
 };
 
 TEST_F(BypassFixture, ASmartBypassFadesToTheDrySignalInFiftyMillisecondsAndThenStopsProcessing) {
   Start(0, 0.0f);  // the processing is silent, the dry signal DC
-  const std::vector<float> y = Run(std::vector<float>(4096, 1.0f), {0});
-  EXPECT_FLOAT_EQ(y[0], 0.0f);
-  EXPECT_NEAR(y[1200], 0.5f, 1e-3f);
-  EXPECT_LT(y[2390], 1.0f);
-  EXPECT_NEAR(y[2400], 1.0f, 1e-5f);
-  EXPECT_EQ(y[4095], 1.0f);
-  // Blocks after the settled fade take the early exit.
-  EXPECT_EQ(plugin.processed, 2432);
+  ExpectSettledFade(Run(std::vector<float>(4096, 1.0f), {0}), 0.0f, 1.0f);
 }
 
 TEST_F(BypassFixture, APluginWithoutInputsFadesToSilenceAndThenStopsProcessing) {
   plugin.Initialize();
   plugin.source = 1.0f;
   host = std::make_unique<Host>(plugin, 2, 0, 1);
-  const std::vector<float> y = Run(std::vector<float>(4096, 0.0f), {0});
-  EXPECT_FLOAT_EQ(y[0], 1.0f);
-  EXPECT_NEAR(y[1200], 0.5f, 1e-3f);
-  EXPECT_GT(y[2390], 0.0f);
-  EXPECT_NEAR(y[2400], 0.0f, 1e-5f);
-  EXPECT_EQ(y[4095], 0.0f);
-  EXPECT_EQ(plugin.processed, 2432);
+  ExpectSettledFade(Run(std::vector<float>(4096, 0.0f), {0}), 1.0f, 0.0f);
 }
 
 TEST_F(BypassFixture, TheDrySignalIsDelayedLikeTheProcessingAndTheFadesAreClickFree) {

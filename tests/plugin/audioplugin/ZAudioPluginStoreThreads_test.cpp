@@ -101,6 +101,10 @@ TEST(ZAudioPluginStoreThreads, SavesRunBesideTheAudioThread) {
   StorePlugin plugin;
   SetUpForBlocks(plugin);
   plugin.GetSharedSettings().MaxLFOBlockSize = 32;
+  // The first store of all marks the settings as established in a flag byte that the audio
+  // thread reads; that one-time write is not what this test is about.
+  ZXMLItem first(ZString("Root"));
+  StoreInto(plugin, first);
   std::atomic<bool> done{false};
   std::thread audio([&] {
     while (!done.load()) ProcessBlock(plugin);
