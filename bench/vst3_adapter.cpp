@@ -1,13 +1,18 @@
 // The VST3 adapter's real-time path: one process call of a stereo gain, set up as a host does,
-// to compare per frame with the VST2 adapter's processReplacing (bench_vst2_adapter).
+// to compare per frame with the VST2 adapter's processReplacing (bench_vst2_adapter); and how
+// many blocks a state load leaves unprocessed while a real-time audio thread runs.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "platform/vst3/Vst3HostLists.h"
+#include "platform/vst3/Vst3MemoryStream.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -52,7 +57,9 @@ class Vst3BenchSession {
   Vst3BenchSession(const Vst3BenchSession&) = delete;
   Vst3BenchSession& operator=(const Vst3BenchSession&) = delete;
 
-  void Block() {
+  // True when the block came out processed (the gain of 0.5 applied), false when it passed
+  // through dry.
+  bool Block() {
     float* in[2] = {input_[0].data(), input_[1].data()};
     float* out[2] = {output_[0].data(), output_[1].data()};
     vst3::AudioBusBuffers inputBus{2, 0, {in}};
@@ -63,6 +70,21 @@ class Vst3BenchSession {
                            nullptr};
     adapter_->process(data);
     benchmark::DoNotOptimize(output_[0].data());
+    return output_[0][0] != input_[0][0];
+  }
+
+  std::vector<vst3::char8> SaveState() {
+    auto* stream = new vst3::MemoryStream();
+    adapter_->getState(stream);
+    std::vector<vst3::char8> bytes = stream->Bytes();
+    stream->release();
+    return bytes;
+  }
+
+  void LoadState(const std::vector<vst3::char8>& bytes) {
+    auto* stream = new vst3::MemoryStream(bytes);
+    adapter_->setState(stream);
+    stream->release();
   }
 
  private:
@@ -78,5 +100,38 @@ void BM_VST3Process(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VST3Process)->Arg(64)->Arg(512)->Arg(4096);
+
+// Loads the saved state in a loop while an audio thread processes blocks of range(0) frames at
+// the pace of 48 kHz; "dry_per_load" counts the blocks that found the load holding the lock.
+void BM_VST3LoadDuringPlayback(benchmark::State& state) {
+  const auto frames = static_cast<int32_t>(state.range(0));
+  Vst3BenchSession session(frames);
+  const std::vector<vst3::char8> saved = session.SaveState();
+  const auto period = std::chrono::nanoseconds(int64_t{frames} * 1000000000 / 48000);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> dry{0};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    auto next = std::chrono::steady_clock::now();
+    while (!done.load()) {
+      if (!session.Block()) ++dry;
+      ++blocks;
+      next += period;
+      std::this_thread::sleep_until(next);
+    }
+  });
+  int64_t loads = 0;
+  for (auto _ : state) {
+    session.LoadState(saved);
+    ++loads;
+  }
+  done.store(true);
+  audio.join();
+  state.counters["blocks"] = static_cast<double>(blocks.load());
+  state.counters["dry_blocks"] = static_cast<double>(dry.load());
+  state.counters["dry_per_load"] = static_cast<double>(dry.load()) / static_cast<double>(loads);
+}
+
+BENCHMARK(BM_VST3LoadDuringPlayback)->Arg(64)->Arg(512)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

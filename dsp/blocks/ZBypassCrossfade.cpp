@@ -23,7 +23,9 @@ void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
                              ZDelayLine* const* delays) {
   if (IsSettled()) {
     for (int32_t c = 0; c < channelCount; ++c) {
-      if (delays)
+      if (dry[c] == nullptr)
+        ipp::Zero(outputs[c], count);
+      else if (delays)
         delays[c]->Process(dry[c], outputs[c], count);
       else if (dry[c] != outputs[c])
         ipp::Copy(dry[c], outputs[c], count);
@@ -36,6 +38,13 @@ void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
   for (int32_t c = 0; c < channelCount; ++c) {
     g = g0;
     float* out = outputs[c];
+    if (dry[c] == nullptr) {
+      for (int32_t i = 0; i < count; ++i) {
+        out[i] *= g;
+        g = std::clamp(g + step, 0.0f, 1.0f);
+      }
+      continue;
+    }
     float delayed[detail::kScratchPiece];
     for (int32_t done = 0; done < count;) {
       const int32_t n = std::min(detail::kScratchPiece, count - done);
@@ -50,6 +59,9 @@ void ZBypassCrossfade::Apply(const float* const* dry, float* const* outputs,
       }
       done += n;
     }
+  }
+  if (channelCount == 0) {
+    for (int32_t i = 0; i < count; ++i) g = std::clamp(g + step, 0.0f, 1.0f);
   }
   position_ = bypass_ ? 1.0f - g : g;
 }

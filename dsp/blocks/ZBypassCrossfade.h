@@ -32,7 +32,8 @@ class ZBypassCrossfade {
   // becomes (processed - dry) g + dry with g the processed weight. delays is null or holds a
   // line per channel that delays the dry signal by the latency (every dry sample goes
   // through it). A settled, undelayed channel whose dry and output buffers are one is left
-  // as it is.
+  // as it is. A null dry channel is silence (an output without an input), and its delay is
+  // not read. The fade runs its course even without a channel.
   void Apply(const float* const* dry, float* const* outputs, int32_t channelCount, int32_t count,
              ZDelayLine* const* delays);
 

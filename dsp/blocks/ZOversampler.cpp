@@ -97,10 +97,15 @@ void ZOversampler::Reserve(ZOversamplerChannel& channel, int32_t count) const {
   fir_.Reserve(channel.downFir, a);
 }
 
-int32_t ZOversampler::GetLatency() const noexcept {
+int32_t ZOversampler::HighRateDelay() const noexcept {
   if (!Oversampling() || !highQuality_) return 0;
-  return ((fir_.GetLength() + fir_.GetFFTSize()) & ~1) / factor_;
+  return (fir_.GetLength() + fir_.GetFFTSize()) & ~1;
 }
+
+// At factors that do not divide the high-rate delay (3, 5, 6, 7) the decimation keeps the
+// samples delay mod factor places later in each group, so the host-rate delay is a whole
+// number of samples that the dry path and the pass-through channels can match.
+int32_t ZOversampler::GetLatency() const noexcept { return HighRateDelay() / factor_; }
 
 int32_t ZOversampler::GetTailLength() const noexcept {
   if (!Oversampling()) return 0;
@@ -145,8 +150,9 @@ void ZOversampler::Downsample(ZOversamplerChannel& channel, float* output, int32
     else
       VecProcessFloatAsDouble(sections_, channel.downState, sectionCount_, down, down, a, true);
   }
+  const float* kept = down + HighRateDelay() % factor_;
   if (accumulate)
-    VecAccumulateStrided(output, down, count, factor_);
+    VecAccumulateStrided(output, kept, count, factor_);
   else
-    VecGatherStrided(output, down, count, factor_);
+    VecGatherStrided(output, kept, count, factor_);
 }

@@ -46,7 +46,7 @@ class ZOversampler {
   // that the audio thread allocates nothing for them.
   void Reserve(ZOversamplerChannel& channel, int32_t count) const;
 
-  // Added delay in host-rate samples.
+  // Added delay in host-rate samples, a whole number at every factor.
   int32_t GetLatency() const noexcept;
   // Length of the stage's response in host-rate samples.
   int32_t GetTailLength() const noexcept;
@@ -69,6 +69,8 @@ class ZOversampler {
 
  private:
   bool Oversampling() const noexcept { return factor_ >= 2; }
+  // The delay of both filter passes together, in high-rate samples.
+  int32_t HighRateDelay() const noexcept;
   void DesignHighQuality();
   void DesignNormal();
 

@@ -57,19 +57,12 @@ float Magnitude(const ZWaveshaper& w, float m) {
   }
 }
 
-// The mean of the curve over the step from the previous input to this one, (F(u) - F(u'))
-// / (u - u'), in double precision; the last mean again while u does not move. Leaves out k2
-// and the output scale.
+// The mean of the curve over the step from the previous input to this one, in double
+// precision. Leaves out k2 and the output scale.
 template <typename C>
 float AntialiasedCurve(const ZWaveshaper*, ZShaperAntialiasState* state, float x) {
-  const double xd = x;
-  const double u = C::kScale * xd;
-  const double integral = std::fabs(xd) > 1.0 ? C::Outside(u) : C::Inside(u);
-  if (std::fabs(u - state->lastInput) > 1e-10) {
-    state->lastOutput = (integral - state->lastIntegral) / (u - state->lastInput);
-  }
-  state->lastInput = u;
-  state->lastIntegral = integral;
+  state->lastOutput =
+      detail::shaper_curves::AntialiasedMean<C>(x, state->lastInput, state->lastIntegral);
   return static_cast<float>(state->lastOutput);
 }
 

@@ -52,7 +52,11 @@ ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(std::unique_ptr<ZAudioPlugin> plu
   DetectHost();
 }
 
-ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() { guiView_ = nullptr; }
+ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
+  // The timer's tick reaches this adapter's overrides: it stops before the members go.
+  Stop();
+  guiView_ = nullptr;
+}
 
 aax::AAX_Result ZAudioPluginAAXAdapter::EffectInit() {
   return detail::AAXGuarded("ZAudioPluginAAXAdapter::EffectInit", aax::AAX_ERROR_NULL_OBJECT, [&] {
@@ -144,6 +148,9 @@ aax::AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChun
         if (chunkStream_.GetSize() == 0) SaveState(chunkStream_);
         chunkStream_.Seek(0, 0);
         const int64_t size = chunkStream_.GetSize();
+        // The host made room for fSize bytes. Without a size query first the state is written
+        // now and may not fit: it is refused rather than written past the room.
+        if (size > chunk->fSize) return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
         chunk->fSize = static_cast<int32_t>(size);
         chunk->fChunkID = id;
         chunkStream_.Read(chunk->fData, size);

@@ -12,9 +12,6 @@ namespace vst2 = platform::vst2;
 
 namespace {
 
-// Records the plug-in may send in one block before the queue has to grow on the audio thread.
-constexpr size_t kReservedMIDIEvents = 512;
-
 // Hosts of version 2.3 and older know nothing of side-chains and surround buses.
 constexpr vst2::VstInt32 kFirstBusAwareHostVersion = 2300;
 // Hosts before 2.0 expect at least a stereo input.
@@ -30,6 +27,7 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(vst2::audioMasterCallback audioMa
   sentMIDIOut_.reserve(kReservedMIDIEvents);
   pendingMIDIIn_.reserve(kReservedMIDIEvents);
   deliveredMIDIIn_.reserve(kReservedMIDIEvents);
+  ReserveEventList(kReservedMIDIEvents);
   try {
     AttachPlugin(std::move(plugin), ZString("VST"));
     SetUpForHost(uniqueId);
@@ -39,7 +37,8 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(vst2::audioMasterCallback audioMa
   DetectHost();
 }
 
-ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+// The timer's tick reaches this adapter's overrides: it stops before the members go.
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() { Stop(); }
 
 void ZAudioPluginVSTAdapter::SetUpForHost(VstInt32 uniqueId) {
   ZAudioPlugin& plugin = *plugin_;

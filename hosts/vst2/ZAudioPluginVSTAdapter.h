@@ -126,6 +126,8 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   void DeliverHostMIDI();
   // Sends the MIDI the plug-in made during the block.
   void SendPluginMIDI();
+  // Grows the VstEvents block to hold count events.
+  void ReserveEventList(size_t count);
   // Maps the host's channels onto the plug-in's bus slots: active channels per bus from the
   // host's next ones, the rest of the stride repeating the last. A bus whose first channel is
   // null gets null slots; so does one beyond the host's channels unless repeatBeyondLast.
@@ -142,7 +144,7 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   // locks, so the records change hands without a copy or an allocation once grown.
   std::vector<VstMidiEvent> deliveredMIDIIn_;
   std::vector<VstMidiEvent> sentMIDIOut_;
-  // The VstEvents block for the host, grown as needed and kept.
+  // The VstEvents block for the host, sized for the reserved records, grown when more come.
   std::vector<uint64_t> sentEventList_;
   int32_t hostInputChannels_ = 0;
   int32_t hostOutputChannels_ = 0;

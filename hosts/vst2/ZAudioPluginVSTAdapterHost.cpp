@@ -73,6 +73,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
 void ZAudioPluginVSTAdapter::setBlockSize(VstInt32 blockSize) {
   AudioEffectX::setBlockSize(blockSize);
   plugin_->HostMaxBlockSize = blockSize;
+  ReserveScratch(blockSize);
 }
 
 void ZAudioPluginVSTAdapter::resume() {
@@ -156,6 +157,9 @@ void ZAudioPluginVSTAdapter::getProgramName(vst2::HostText name) {
     ZString program = plugin_->GetProgramName();
     const int32_t tilde = program.FindLastNoCase(ZString("~"), program.Length());
     if (tilde >= 0) program = program.Mid(tilde + 1, program.Length());
+    // A plug-in without program names answers the program's number, as the VST3 list names
+    // its programs: hosts show an empty name as a broken entry.
+    if (program.IsEmpty()) program = ZString::FromInteger(getProgram(), 10, 0, u' ');
     AssignHostText(name, program.Mid(0, name.Capacity() - 1));
   });
 }

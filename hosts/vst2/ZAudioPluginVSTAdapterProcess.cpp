@@ -122,11 +122,16 @@ void ZAudioPluginVSTAdapter::DeliverHostMIDI() {
   deliveredMIDIIn_.clear();
 }
 
+void ZAudioPluginVSTAdapter::ReserveEventList(size_t count) {
+  const size_t bytes = vst2::VstEventsBytes(static_cast<VstInt32>(count));
+  const size_t words = (bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+  if (sentEventList_.size() < words) sentEventList_.resize(words);
+}
+
 void ZAudioPluginVSTAdapter::SendPluginMIDI() {
   if (!TakeQueue(midiOutLock_, pendingMIDIOut_, sentMIDIOut_)) return;
   const auto count = static_cast<VstInt32>(sentMIDIOut_.size());
-  const size_t words = (vst2::VstEventsBytes(count) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
-  if (sentEventList_.size() < words) sentEventList_.resize(words);
+  ReserveEventList(sentMIDIOut_.size());
   auto* list = reinterpret_cast<vst2::VstEvents*>(sentEventList_.data());
   list->numEvents = count;
   list->reserved = 0;

@@ -23,6 +23,8 @@ constexpr int32_t kProgramCount = 128;
 }  // namespace
 
 ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> plugin) {
+  PendingMIDIOut.reserve(kReservedMIDIEvents);
+  HandedMIDIOut.reserve(kReservedMIDIEvents);
   AttachPlugin(std::move(plugin), ZString("VST3"));
   const int32_t count = Plugin().GetHostParameterCount();
   if (count >= kMaxHostParameters) {
@@ -35,11 +37,13 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> p
                                 .AppendInt(kMaxHostParameters - 1)
                                 .GetOutput();
     ShowWarningBox(message);
+    Stop();
     throw ZException(ZString(), message, ZException::kArgumentOutOfRange);
   }
 }
 
-ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() = default;
+// The timer's tick reaches this adapter's overrides: it stops before the members go.
+ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() { Stop(); }
 
 ZAudioPlugin& ZAudioPluginVST3Adapter::Plugin() const {
   return static_cast<ZAudioPlugin&>(*GetPlugin());

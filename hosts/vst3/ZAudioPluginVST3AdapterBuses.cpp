@@ -137,7 +137,10 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   try {
     SetOffline(setup.processMode == kOffline);
     // Without it the internal block size falls back to one sample.
-    if (setup.maxSamplesPerBlock > 0) Plugin().HostMaxBlockSize = setup.maxSamplesPerBlock;
+    if (setup.maxSamplesPerBlock > 0) {
+      Plugin().HostMaxBlockSize = setup.maxSamplesPerBlock;
+      ReserveScratch(setup.maxSamplesPerBlock);
+    }
     if (setup.sampleRate > 100.0) {
       SetSampleRate(setup.sampleRate);
       ApplyChannelCount(false);
@@ -190,8 +193,10 @@ uint32_t ZAudioPluginVST3Adapter::getLatencySamples() {
 
 uint32_t ZAudioPluginVST3Adapter::getTailSamples() {
   try {
+    // A negative tail is the plug-in class's default, -1: it has no tail (a gain, an
+    // equaliser), and a host that took it for an endless one would never stop the plug-in.
     const int32_t tail = Plugin().GetTailSize();
-    return tail < 0 ? kInfiniteTail : static_cast<uint32_t>(tail);
+    return tail < 0 ? kNoTail : static_cast<uint32_t>(tail);
   } catch (const ZException&) {
     return kNoTail;
   } catch (...) {

@@ -176,11 +176,18 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
                                                        ParamValue& valueNormalized) {
   if (string == nullptr) return kInvalidArgument;
   try {
-    valueNormalized = 0.0;
-    const ZParameter* parameter =
-        id < kMIDIControllerBase ? Plugin().GetHostEntryParameter(static_cast<int32_t>(id))
-                                 : nullptr;
-    if (parameter != nullptr) valueNormalized = parameter->TextToNormalized(ZString(string));
+    ZAudioPlugin& plugin = Plugin();
+    const ZTryLockGuard guard(plugin.GetParameterListLock(), true);
+    const auto index = static_cast<int32_t>(id);
+    const ZParameter* parameter = guard.Held() && id < kMIDIControllerBase &&
+                                          index < plugin.GetHostParameterCount()
+                                      ? plugin.GetHostEntryParameter(index)
+                                      : nullptr;
+    // A text that names no value of the parameter is no answer.
+    double normalized = 0.0;
+    if (parameter == nullptr || !parameter->ReadNormalizedText(ZString(string), normalized))
+      return kResultFalse;
+    valueNormalized = normalized;
     return kResultOk;
   } catch (const ZException&) {
     return kResultFalse;

@@ -61,8 +61,9 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       int32 offset = 0;
       ParamValue value = 0.0;
       if (queue->getPoint(p, offset, value) != kResultOk) continue;
-      // A point on the block's last sample is the value the block ends with.
-      if (offset == count - 1) offset = count;
+      // A host parameter's point holds the value at its own sample, so its ramp ends after that
+      // sample; a point on the block's last sample, or beyond the block, ends with the block.
+      if (id < kMIDIControllerBase && count > 0) offset = std::clamp(offset + 1, 0, count);
       ApplyParameterChange(id, offset, value);
     }
   }
@@ -190,7 +191,17 @@ void ZAudioPluginVST3Adapter::RunPlugin(ProcessData& data) {
       std::copy_n(buses[b].channelBuffers32, channels, slots + b * stride);
     }
   };
-  if (inputSlots > kMaxSlots || outputSlots > kMaxSlots) return;
+  if (inputSlots > kMaxSlots || outputSlots > kMaxSlots) {
+    // More channel slots than the arrays hold: the block is silent, never left unwritten.
+    for (int32_t b = 0; data.outputs != nullptr && b < data.numOutputs; ++b) {
+      const AudioBusBuffers& bus = data.outputs[b];
+      for (int32_t c = 0; bus.channelBuffers32 != nullptr && c < bus.numChannels; ++c) {
+        float* out = bus.channelBuffers32[c];
+        if (out != nullptr) std::fill_n(out, data.numSamples, 0.0f);
+      }
+    }
+    return;
+  }
   fill(inputs, plugin.GetInputBusCount(), data.inputs, data.numInputs);
   fill(outputs, plugin.GetOutputBusCount(), data.outputs, data.numOutputs);
   ProcessAudio(inputSlots > 0 ? inputs : nullptr, outputs, data.numSamples);

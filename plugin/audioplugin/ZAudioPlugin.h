@@ -641,7 +641,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Keeps, and stores back, the modulation sections this build has no part for.
   void RetainSections(const ZStoreContext& context);
   // The body of a load under the locks (StoreLock); ZException passes on.
-  void LoadLocked(ZStoreContext& context, bool resetUndo, bool notify);
+  // Stores the state without taking the locks: a store only reads.
+  void StoreUnlocked(ZStoreContext& context);
+  // previous: the state before the load, put back when the load fails part-way.
+  void LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo, bool notify);
   // Whether this load is the outermost of its tree and the tree is ready for the after-load
   // notifications.
   bool ShouldNotifyAfterLoad();

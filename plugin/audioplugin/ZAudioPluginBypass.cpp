@@ -75,21 +75,22 @@ void ZAudioPlugin::ApplyBypass(float** inputs, float** outputs, int32_t count, b
   std::array<float*, kMaxChannelPointers> out{};
   std::array<ZDelayLine*, kMaxChannelPointers> lines{};
   int32_t used = 0;
-  for (int32_t bus = 0; bus < buses; ++bus) {
+  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
     for (int32_t c = 0; c < channels; ++c) {
       const int32_t slot = bus * stride + c;
       if (slot >= kMaxChannelPointers) break;
-      if (inputs[slot] == nullptr || outputs[slot] == nullptr) continue;
-      dry[static_cast<size_t>(used)] = inputs[slot];
+      // An output bus without an input bus fades to silence (a null dry channel).
+      const bool hasInput = bus < buses;
+      if (outputs[slot] == nullptr || (hasInput && inputs[slot] == nullptr)) continue;
+      dry[static_cast<size_t>(used)] = hasInput ? inputs[slot] : nullptr;
       out[static_cast<size_t>(used)] = outputs[slot];
-      if (throughDelays)
+      if (throughDelays && hasInput)
         lines[static_cast<size_t>(used)] =
             DryDelays[static_cast<size_t>(bus * ProcessChannelCount + c)].get();
       ++used;
     }
   }
   BypassFade.Apply(dry.data(), out.data(), used, count, throughDelays ? lines.data() : nullptr);
-  ZeroChannels(outputs, inputBuses, GetOutputBusCount(), stride, 0, channels, count);
   if ((FeatureFlagsA & kSendsModuleSignal) != 0) {
     // The block processing keeps no work buffers of its own here, so the array is empty.
     ReceiveModuleSignal(this, nullptr, count, std::min(ModuleSignalChannels, ActiveChannelCount));

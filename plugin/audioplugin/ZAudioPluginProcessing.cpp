@@ -325,8 +325,9 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
     if (part->NeedsAnimation()) AnimationPassNeeded = MeterPassNeeded = true;
     if (part->IsMeterMode()) MeterPassNeeded = true;
   }
-  int32_t limit = SharedSettings->MaxLFOBlockSize;
-  if (IsOffline()) limit = std::min(limit, SharedSettings->MaxLFOBlockSizeOffline);
+  int32_t limit = SharedSettings->MaxLFOBlockSize.load(std::memory_order_relaxed);
+  if (IsOffline())
+    limit = std::min(limit, SharedSettings->MaxLFOBlockSizeOffline.load(std::memory_order_relaxed));
   SmallerBlockSize = std::min(InternalBlockSize, limit);
   ModulatorBlockSize =
       LFOBlocksNeeded || AnimationPassNeeded ? SmallerBlockSize : InternalBlockSize;

@@ -1,6 +1,7 @@
 // The global per-instance settings of the settings document and the compact host state.
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "core/ZByteOrder.h"
@@ -93,11 +94,22 @@ void WriteCompactValues(ZXMLItem& item,
 }  // namespace
 
 void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
+  // Surround settings that a load refuses refuse the whole document: the section would
+  // otherwise end there and leave the settings after them unread.
+  std::exception_ptr refused;
   detail::RunStoreSection("ZAudioPlugin::StoreGlobal", [&] {
     const bool storing = context.IsStoring();
     ZXMLItem& item = *context.item;
     StoreChannelMode(context, ChannelMode, IsChildPlugin() ? detail::kChannelModeSurround : 0);
-    if (ChannelMode >= detail::kChannelModeSurround) Surround.Store(context);
+    if (ChannelMode >= detail::kChannelModeSurround) {
+      try {
+        Surround.Store(context);
+      } catch (const ZException&) {
+        if (storing) throw;
+        refused = std::current_exception();
+        return;
+      }
+    }
     const ZXMLKey surround("EnableSurroundProcessing");
     if (!storing && item.HasAttribute(surround))
       ChannelMode = item.GetAttribute().GetInt() != 0 ? detail::kChannelModeSurround : 0;
@@ -108,10 +120,8 @@ void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
       detail::StoreFlag(context, ZXMLKey("SmartBypass"), SmartBypass, true);
     }
     ZSharedSettings& shared = *SharedSettings;
-    detail::StoreNumber(context, ZXMLKey("MaxLFOBlockSizeOffline"),
-                        shared.MaxLFOBlockSizeOffline, kDefaultLFOBlockSizeOffline);
-    shared.MaxLFOBlockSizeOffline = std::clamp(shared.MaxLFOBlockSizeOffline, 1,
-                                               ZSharedSettings::kMaxLFOBlockSizeLimit);
+    detail::StoreBlockSize(context, ZXMLKey("MaxLFOBlockSizeOffline"),
+                           shared.MaxLFOBlockSizeOffline, kDefaultLFOBlockSizeOffline);
     detail::StoreFlag(context, ZXMLKey("RandomizerCompensation"), RandomizerCompensation, true);
     if ((OptionFlagsH & kOffersAGC) != 0)
       detail::StoreFlag(context, ZXMLKey("AGC"), AGC, false);
@@ -127,6 +137,7 @@ void ZAudioPlugin::StoreGlobal(ZStoreContext& context) {
     if (!storing) GetOversamplingFactor();
     StoreMIDIControllerSlots(context);
   });
+  if (refused != nullptr) std::rethrow_exception(refused);
 }
 
 void ZAudioPlugin::StoreCompact(ZStoreContext& context) {

@@ -2,6 +2,7 @@
 // notifications, the report of resources that the load could not find and the load report.
 
 #include <exception>
+#include <optional>
 
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -62,6 +63,14 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   }
   std::exception_ptr failure;
   try {
+    // What a load that fails part-way puts back. Taken before the locks, as every store is:
+    // the audio thread keeps running while it is written.
+    std::optional<ZXMLItem> previous;
+    if (loading) {
+      previous.emplace(context.item->GetName());
+      ZStoreContext snapshot{ZStoreContext::kStoring, &*previous};
+      StoreUnlocked(snapshot);
+    }
     // A store takes no lock: it only reads, and the audio thread keeps running.
     const bool sharesRootLocks = root != this && &GetProcessingLock() == &root->GetProcessingLock();
     ZAudioPlugin* owner = loading ? (sharesRootLocks ? root : this) : nullptr;
@@ -74,24 +83,29 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     const ZLockGuard second = ZLockGuard::FromPointer(
         owner != nullptr ? &owner->GetAutomationLock() : nullptr, true, true);
     if (loading) {
-      LoadLocked(context, resetUndo, notify);
+      LoadLocked(context, *previous, resetUndo, notify);
     } else {
-      const ZLoadCounterRaise mute(*this);
-      const ParameterLockScope parameterLocks(*this, *root);
-      StoreState(context);
+      StoreUnlocked(context);
     }
   } catch (...) {
     failure = std::current_exception();
   }
   if (loading) --root->LoadNesting;
   ReportMissingResources();
-  ReportLoadMessages();
+  if (loading) ReportLoadMessages();
   StateFlagsB = static_cast<uint8_t>((StateFlagsB & ~kInStoreLock) | wasInStoreLock);
   LogParameterReplacement(false);
   if (failure != nullptr) std::rethrow_exception(failure);
 }
 
-void ZAudioPlugin::LoadLocked(ZStoreContext& context, bool resetUndo, bool notify) {
+void ZAudioPlugin::StoreUnlocked(ZStoreContext& context) {
+  const ZLoadCounterRaise mute(*this);
+  const ParameterLockScope parameterLocks(*this, *GetRoot());
+  StoreState(context);
+}
+
+void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo,
+                              bool notify) {
   ZAudioPlugin* root = GetRoot();
   const bool wasLoading = LoadInProgress;
   LoadInProgress = true;
@@ -105,10 +119,6 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, bool resetUndo, bool notif
       undoSuspended = true;
     }
     RequestReset();
-    // What a load that fails part-way puts back.
-    ZXMLItem previous(context.item->GetName());
-    ZStoreContext snapshot{ZStoreContext::kStoring, &previous};
-    StoreState(snapshot);
     try {
       StoreState(context);
     } catch (...) {
@@ -210,5 +220,8 @@ void ZAudioPlugin::ReportLoadMessages() {
   request.title = report.LoadMessagesTitle;
   request.text = report.LoadMessages;
   request.button = ZString("OK");
+  // Posted once: the next load starts a report of its own.
+  report.LoadMessages = ZString();
+  report.LoadMessagesTitle = ZString();
   PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
 }

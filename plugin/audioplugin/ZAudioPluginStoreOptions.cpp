@@ -20,10 +20,8 @@ constexpr int32_t kDefaultSlotSources[16] = {1,   2,   11,  135, 135, 135, 135, 
 void ZAudioPlugin::StoreEngineOptions(const ZStoreContext& context) {
   ZSharedSettings& shared = *SharedSettings;
   if (context.IsStoring() || !detail::IsPresetDocument(*context.item)) {
-    detail::StoreNumber(context, ZXMLKey("MaxLFOBlockSize"), shared.MaxLFOBlockSize,
-                        kDefaultLFOBlockSize);
-    shared.MaxLFOBlockSize =
-        std::clamp(shared.MaxLFOBlockSize, 1, ZSharedSettings::kMaxLFOBlockSizeLimit);
+    detail::StoreBlockSize(context, ZXMLKey("MaxLFOBlockSize"), shared.MaxLFOBlockSize,
+                           kDefaultLFOBlockSize);
     if ((OptionFlagsF & kOffersParallelization) != 0)
       detail::StoreFlag(context, ZXMLKey("Parallelization"), Parallelization, false);
   }

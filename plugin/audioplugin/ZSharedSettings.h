@@ -3,6 +3,7 @@
 // attached with shared records uses its container's instead, so that the modules of one tree
 // share one rate per sync group, one replacement log and one set of engine options.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZString.h"
@@ -26,8 +27,9 @@ struct ZSharedSettings {
   ZString LoadMessagesTitle;
   // One line per stored parameter name that a load had to replace.
   ZString ReplacementLog;
-  int32_t MaxLFOBlockSize = 256;
-  int32_t MaxLFOBlockSizeOffline = 2048;
+  // Read by the audio thread at every block, while a save or a load may run.
+  std::atomic<int32_t> MaxLFOBlockSize{256};
+  std::atomic<int32_t> MaxLFOBlockSizeOffline{2048};
   // Set while modulation depth is suspended for the tree.
   bool ModulationSuspended = false;
   // The mid/side state of the root's channel mode.

@@ -1,6 +1,9 @@
 #include "plugin/audioplugin/ZStoreAttributes.h"
 
+#include <algorithm>
+
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZSharedSettings.h"
 #include "plugin/parameters/ZValue.h"
 
 namespace detail {
@@ -46,6 +49,15 @@ void StoreNumber(const ZStoreContext& context, const ZXMLKey& key, int32_t& valu
     AssignIfChanged(value, context.item->HasAttribute(key) ? context.item->GetAttribute().GetInt()
                                                            : missing);
   }
+}
+
+void StoreBlockSize(const ZStoreContext& context, const ZXMLKey& key,
+                    std::atomic<int32_t>& value, int32_t missing) {
+  int32_t size = value.load(std::memory_order_relaxed);
+  StoreNumber(context, key, size, missing);
+  if (!context.IsStoring())
+    value.store(std::clamp(size, 1, ZSharedSettings::kMaxLFOBlockSizeLimit),
+                std::memory_order_relaxed);
 }
 
 ZString NumberedName(const char* word, int32_t number) {

@@ -3,6 +3,7 @@
 // differs from the value a load assumes when the key is missing, truth values as 8-bit 0 and 1,
 // numbers as 32-bit integers; a load reads either form through the value conversions.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZException.h"
@@ -33,6 +34,10 @@ void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bo
 void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, uint8_t& value, bool missing);
 void StoreNumber(const ZStoreContext& context, const ZXMLKey& key, int32_t& value,
                  int32_t missing);
+// A block size that the audio thread reads meanwhile: a save only reads it, a load writes it
+// once, limited to 1 ... ZSharedSettings::kMaxLFOBlockSizeLimit.
+void StoreBlockSize(const ZStoreContext& context, const ZXMLKey& key,
+                    std::atomic<int32_t>& value, int32_t missing);
 
 // The key of a numbered item: the word and the number in decimal without leading zeros.
 ZString NumberedName(const char* word, int32_t number);

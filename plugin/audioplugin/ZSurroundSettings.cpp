@@ -1,6 +1,7 @@
 #include "plugin/audioplugin/ZSurroundSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace {
 const ZXMLKey kEnableKey("SurroundChannelsEnable");
 const ZXMLKey kOrderKey("AmbisonicsOrder");
 const ZXMLKey kCustomKey("AmbisonicsCustomChannels");
+// Loaded volumes are limited to +-24 dB: no setting comes near it, and a corrupt value would
+// otherwise drive every channel into the output limit. A value that is not a number loads as 1.
+constexpr double kSurroundVolumeLimit = 16.0;
 
 // Runs the volumes' store or load on the "SurroundVolume" sub-item, which is removed again when
 // it ends up empty.
@@ -93,6 +97,9 @@ void ZSurroundSettings::LoadSettings(const ZStoreContext& context) {
   if (custom < 1) ThrowOutOfRange(ZString("The ambisonics channel count {0} is out of range."), custom);
   std::vector<double> volumes(static_cast<size_t>(ChannelGain.Count()), 1.0);
   StoreVolumes(context, volumes.data(), static_cast<int32_t>(volumes.size()));
+  for (double& volume : volumes)
+    volume = std::isnan(volume) ? 1.0
+                                : std::clamp(volume, -kSurroundVolumeLimit, kSurroundVolumeLimit);
 
   const int32_t count = ChannelEnable.Count();
   if (item.HasAttribute(kEnableKey)) {

@@ -216,6 +216,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     try {
       const ZTryLockGuard processing(GetProcessingLock(), false);
       if (processing.Held()) {
+        // Host changes parked while a reader held the lists reach this block.
+        if (GetAutomation().HasPendingHostChanges()) ApplyPendingHostChanges();
         const ZLockGuard automation(GetAutomationLock(), true, false);
         lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);

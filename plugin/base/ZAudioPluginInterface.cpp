@@ -40,6 +40,8 @@ size_t ScratchCapacity(int32_t count) {
 ZAudioPluginInterface::ZAudioPluginInterface() = default;
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
+  // No tick may reach the plug-in while it goes.
+  Stop();
   ZModule* module = plugin_ != nullptr ? plugin_->GetModule() : nullptr;
   try {
     if (plugin_ != nullptr) plugin_->Uninitialize();
@@ -72,10 +74,13 @@ void ZAudioPluginInterface::AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugi
   hostInputChannels_ = channels;
   hostOutputChannels_ = channels;
   plugin_->SetChannelCount(channels);
+  // Started here, not by the constructor: a tick on the timer thread must find the adapter
+  // built and a plug-in attached.
+  Start(kTimerPeriodMs);
 }
 
 void ZAudioPluginInterface::ReportLatency(int32_t samples) {
-  reportedLatency_ = samples;
+  reportedLatency_.store(samples, std::memory_order_relaxed);
   if (samples != 0) latencySet_ = true;
 }
 
@@ -150,15 +155,22 @@ void ZAudioPluginInterface::OnTimer() {
   plugin_->CancelLatencyCheck();
 }
 
+void ZAudioPluginInterface::GrowScratch(std::vector<float>& scratch, int32_t count) {
+  // Grows only; new input samples are zero (resize value-initialises), the output scratch is
+  // a discard buffer whose contents never matter.
+  if (scratch.size() < static_cast<size_t>(count)) scratch.resize(ScratchCapacity(count));
+}
+
+void ZAudioPluginInterface::ReserveScratch(int32_t count) {
+  GrowScratch(inputScratch_, count);
+  GrowScratch(outputScratch_, count);
+}
+
 void ZAudioPluginInterface::MapBuses(float** pointers, int32_t hostChannels, int32_t busCount,
                                      bool isInput, int32_t count) {
   if (hostChannels == 0) return;
   std::vector<float>& scratch = isInput ? inputScratch_ : outputScratch_;
-  if (scratch.size() < static_cast<size_t>(count)) {
-    // Grows only; new input samples are zero (resize value-initialises), the output scratch is
-    // a discard buffer whose contents never matter.
-    scratch.resize(ScratchCapacity(count));
-  }
+  GrowScratch(scratch, count);
   float* filler = scratch.data();
   const int32_t n = plugin_->GetChannelCount();
   const int32_t stride = plugin_->GetChannelStride();
@@ -199,9 +211,10 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
         }
       }
     }
-    if (reportedLatency_ > 0 && transport_.Position >= 0.0 && transport_.Tempo > 0.0 &&
+    const int32_t latency = GetReportedLatency();
+    if (latency > 0 && transport_.Position >= 0.0 && transport_.Tempo > 0.0 &&
         plugin.GetSampleRate() > 0.0) {
-      transport_.Position -= reportedLatency_ * transport_.Tempo / (60.0 * plugin.GetSampleRate());
+      transport_.Position -= latency * transport_.Tempo / (60.0 * plugin.GetSampleRate());
       if (transport_.TimeSigNumerator < 1) transport_.TimeSigNumerator = 4;
       transport_.BarStart = transport_.BarStartAt(transport_.Position);
     }

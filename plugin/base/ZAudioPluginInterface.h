@@ -15,13 +15,17 @@
 #include "core/ZEvent.h"
 #include "core/ZStream.h"
 #include "core/ZString.h"
+#include "core/ZTimer.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZGestureList.h"
 #include "plugin/midi/ZTransportInfo.h"
 
-class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
+class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZTimer {
  public:
   static constexpr int32_t kTimerPeriodMs = 100;
+  // MIDI records the plug-in may send in one block before an adapter's queue would grow on the
+  // audio thread.
+  static constexpr size_t kReservedMIDIEvents = 512;
   // Mouse events of a parameter's control.
   static constexpr int32_t kPress = 0;
   static constexpr int32_t kRelease = 3;
@@ -30,8 +34,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   // Uninitialises and deletes the plug-in, then releases the library module. Never throws.
   ~ZAudioPluginInterface() override;
 
-  // Takes the plug-in, links both ways, initialises it and sets the channel counts to its
-  // default. A ZException from the initialisation is shown, not passed on. [main thread]
+  // Takes the plug-in, links both ways, initialises it, sets the channel counts to its default
+  // and starts the 100 ms timer. A ZException from the initialisation is shown, not passed on.
+  // [main thread]
   void AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugin, const ZString& format);
   ZAudioPluginBase* GetPlugin() const { return plugin_.get(); }
 
@@ -79,14 +84,18 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   // Sets the plug-in up for the larger host channel count (adjusted by the plug-in) and reports
   // the latency. With onlyIfChanged, an unchanged count does nothing.
   void ApplyChannelCount(bool onlyIfChanged);
+  // Sizes the stand-in channel buffers for host blocks of up to count samples, so that no
+  // block has to grow them.
+  void ReserveScratch(int32_t count);
 
   // The processing entry, once per host block. Flush-to-zero is on for the block and the
   // caller's floating-point mode is restored after it. [audio thread]
   void ProcessAudio(float** inputs, float** outputs, int32_t count);
 
-  // The 100 ms tick: ends gestures left without a refresh for over a second and reports a
-  // changed latency when a check is pending. [GUI thread]
-  virtual void OnTimer();
+  // The 100 ms tick: ends gestures left without a refresh for over a second, applies host
+  // changes that found the plug-in busy and reports a changed latency when a check is pending.
+  // [timer thread, or a test]
+  void OnTimer() override;
   void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_relaxed); }
 
   // Opens or refreshes the index's gesture; ends one; ends all. [GUI thread]
@@ -97,7 +106,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   ZTransportInfo& GetTransport() { return transport_; }
   int32_t GetHostInputChannels() const { return hostInputChannels_; }
   int32_t GetHostOutputChannels() const { return hostOutputChannels_; }
-  int32_t GetReportedLatency() const { return reportedLatency_; }
+  int32_t GetReportedLatency() const { return reportedLatency_.load(std::memory_order_relaxed); }
   bool IsLatencySet() const { return latencySet_; }
   const ZString& GetPluginFormat() const { return format_; }
   // The host's product texts; the first is the host application's name.
@@ -110,6 +119,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
 
  private:
   // Fills the missing channel slots of every bus from the scratch buffer of the direction.
+  static void GrowScratch(std::vector<float>& scratch, int32_t count);
   void MapBuses(float** pointers, int32_t hostChannels, int32_t busCount, bool isInput,
                 int32_t count);
   // The latency as reported to the host (0 with reporting off).
@@ -120,7 +130,8 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost {
   std::vector<float> outputScratch_;
   int32_t hostInputChannels_ = 1;
   int32_t hostOutputChannels_ = 1;
-  int32_t reportedLatency_ = 0;
+  // Written by the host set-up calls and the timer, read by the audio thread.
+  std::atomic<int32_t> reportedLatency_{0};
   int32_t lastTimerLatency_ = 0;
   std::atomic<bool> latencyCheck_{false};
   bool latencySet_ = false;

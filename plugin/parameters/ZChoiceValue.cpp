@@ -101,10 +101,11 @@ ZString ZChoiceValue::NormalizedToDisplayText(double n) const {
   return GetEntryName(NormalizedToIndex(n));
 }
 
-double ZChoiceValue::DisplayTextToNormalized(const ZString& text) const {
+bool ZChoiceValue::ReadDisplayText(const ZString& text, double& normalized) const {
   const int32_t index = FindEntry(text);
-  if (index <= 0 || count_ < 2) return 0.0;
-  return static_cast<double>(index) / (count_ - 1);
+  if (index < 0) return false;
+  normalized = index == 0 || count_ < 2 ? 0.0 : static_cast<double>(index) / (count_ - 1);
+  return true;
 }
 
 bool ZChoiceValue::SetStep(int32_t index) {

@@ -55,7 +55,7 @@ class ZChoiceValue : public ZNormalizedValue {
   double GetNormalized() const override;
   bool SetNormalized(double n) override;
   ZString NormalizedToDisplayText(double n) const override;
-  double DisplayTextToNormalized(const ZString& text) const override;
+  bool ReadDisplayText(const ZString& text, double& normalized) const override;
   double GetOriginNormalized() const override { return 0.0; }
   int32_t GetStepCount() const override { return count_; }
   ZString StepToDisplayText(int32_t index) const override { return GetEntryName(index); }

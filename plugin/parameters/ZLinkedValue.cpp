@@ -36,11 +36,14 @@ ZString ZLinkedValue::NormalizedToDisplayText(double n) const {
   return FormatPercent(NormalizedToValue(n));
 }
 
-double ZLinkedValue::DisplayTextToNormalized(const ZString& text) const {
+bool ZLinkedValue::ReadDisplayText(const ZString& text, double& normalized) const {
   ZReentryGuard guard(busy_);
-  if (!guard.Entered()) return 0.0;
+  if (!guard.Entered()) return false;
   const ZLockGuard lock = ZLockGuard::FromPointer(GetLinkLock(), true, true);
-  if (const ZParameterBase* target = GetLinkTarget()) return target->TextToNormalized(text);
+  if (const ZParameterBase* target = GetLinkTarget())
+    return target->ReadNormalizedText(text, normalized);
   const double fraction = ReadTypedNumber(text) * 0.01;
-  return std::isnan(fraction) ? 0.0 : ValueToNormalized(fraction);
+  if (std::isnan(fraction)) return false;
+  normalized = ValueToNormalized(fraction);
+  return true;
 }

@@ -24,7 +24,7 @@ class ZLinkedValue : public ZNumericValue {
   // Why the guard: a target that displays through its own link would recurse, and a second
   // thread asking at the same moment gets an empty text (position 0) instead of blocking.
   ZString NormalizedToDisplayText(double n) const override;
-  double DisplayTextToNormalized(const ZString& text) const override;
+  bool ReadDisplayText(const ZString& text, double& normalized) const override;
 
  private:
   mutable std::atomic<int32_t> busy_{0};

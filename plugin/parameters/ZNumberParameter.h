@@ -94,8 +94,8 @@ class ZNumberParameterT : public ZSimpleParameter {
   ZString NormalizedToText(double normalized) const override {
     return value_.NormalizedToDisplayText(normalized);
   }
-  double TextToNormalized(const ZString& text) const override {
-    return value_.DisplayTextToNormalized(text);
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override {
+    return value_.ReadDisplayText(text, normalized);
   }
 
   // The attribute holds ToStored of the number, left out at the default unless generic (which

@@ -13,8 +13,11 @@ namespace {
 double Square(double x) { return x * x; }
 
 // 0, the position of a text that matches nothing, for a text that spells no number.
-double TypedToNormalized(const ZNormalizedValue& value, double number) {
-  return std::isnan(number) ? 0.0 : value.ValueToNormalized(number);
+// A number read from a text (NaN when it spells none) as the value's position.
+bool TypedToNormalized(const ZNormalizedValue& value, double number, double& normalized) {
+  if (std::isnan(number)) return false;
+  normalized = value.ValueToNormalized(number);
+  return true;
 }
 
 }  // namespace
@@ -25,8 +28,8 @@ ZString ZPercentTexts<Base>::NormalizedToText(double n) const {
 }
 
 template <class Base>
-double ZPercentTexts<Base>::TextToNormalized(const ZString& text) const {
-  return TypedToNormalized(this->GetValue(), ReadTypedNumber(text) * 0.01);
+bool ZPercentTexts<Base>::ReadNormalizedText(const ZString& text, double& normalized) const {
+  return TypedToNormalized(this->GetValue(), ReadTypedNumber(text) * 0.01, normalized);
 }
 
 template class ZPercentTexts<ZNumberParameterT<ZNumericValue>>;
@@ -55,8 +58,8 @@ ZString ZTimeParameter::NormalizedToText(double n) const {
   return FormatTimeMs(GetValue().NormalizedToValue(n));
 }
 
-double ZTimeParameter::TextToNormalized(const ZString& text) const {
-  return detail::TypedToNormalized(GetValue(), ReadTypedNumber(text) * 0.001);
+bool ZTimeParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  return detail::TypedToNormalized(GetValue(), ReadTypedNumber(text) * 0.001, normalized);
 }
 
 ZTimeOffParameter::ZTimeOffParameter(const ZValueRef<double>& ref)
@@ -72,10 +75,11 @@ ZString ZGainParameter::NormalizedToText(double n) const {
   return FormatGainDb(v * v);
 }
 
-double ZGainParameter::TextToNormalized(const ZString& text) const {
+bool ZGainParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   double decibels = 0.0;
-  if (!ReadDecibelText(text, decibels)) return 0.0;
-  return GetValue().ValueToNormalized(ZGainValue::FromDecibels(decibels));
+  if (!ReadDecibelText(text, decibels)) return false;
+  normalized = GetValue().ValueToNormalized(ZGainValue::FromDecibels(decibels));
+  return true;
 }
 
 bool ZGainRampParameter::ApplyGainFactor(double factor) {
@@ -97,8 +101,8 @@ ZString ZRatioParameter::NormalizedToText(double n) const {
   return ZRatioValue::RatioText(GetValue().NormalizedToValue(n));
 }
 
-double ZRatioParameter::TextToNormalized(const ZString& text) const {
-  return detail::TypedToNormalized(GetValue(), ZRatioValue::ParseRatioText(text));
+bool ZRatioParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  return detail::TypedToNormalized(GetValue(), ZRatioValue::ParseRatioText(text), normalized);
 }
 
 ZString ZResonanceParameter::NormalizedToText(double n) const {
@@ -107,24 +111,29 @@ ZString ZResonanceParameter::NormalizedToText(double n) const {
   return ZStringFormatter(ZString("{0;.2}")).AppendDouble(q).GetOutput();
 }
 
-double ZResonanceParameter::TextToNormalized(const ZString& text) const {
+bool ZResonanceParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   const double q = ReadTypedNumber(text);
-  if (std::isnan(q)) return 0.0;
+  if (std::isnan(q)) return false;
   const double x = (q - 20.0) / 19.95;
-  return GetValue().ValueToNormalized(std::clamp((x * x) * (x * x), 0.0, 1.0));
+  normalized = GetValue().ValueToNormalized(std::clamp((x * x) * (x * x), 0.0, 1.0));
+  return true;
 }
 
 ZString ZLogParameter::NormalizedToText(double n) const {
   return FormatFrequency(std::pow(10.0, GetValue().NormalizedToValue(n)));
 }
 
-double ZLogParameter::TextToNormalized(const ZString& text) const {
+bool ZLogParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  // A text without a number reads as 0 Hz, which the logarithmic scale has no place for.
   const double hertz = ParseFrequencyText(text);
-  return hertz > 0 ? GetValue().ValueToNormalized(std::log10(hertz)) : 0.0;
+  if (!(hertz > 0.0)) return false;
+  normalized = GetValue().ValueToNormalized(std::log10(hertz));
+  return true;
 }
 
-double ZPanParameter::TextToNormalized(const ZString& text) const {
+bool ZPanParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   double position = 0.0;
-  if (!ReadPanText(text, position)) return 0.0;
-  return GetValue().ValueToNormalized(position);
+  if (!ReadPanText(text, position)) return false;
+  normalized = GetValue().ValueToNormalized(position);
+  return true;
 }

@@ -59,7 +59,7 @@ class ZPercentTexts : public Base {
   using Base::Base;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 // Frequencies stored in documents as log10 of Hz.
@@ -95,7 +95,7 @@ class ZTimeParameter : public ZNumberParameterT<ZNumericValue> {
   using ZNumberParameterT::ZNumberParameterT;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 // Seconds over 0..1 on the square curve, "Peak" at zero.
@@ -132,7 +132,7 @@ class ZGainParameter : public ZNumberParameterT<ZNumericValue> {
   using ZNumberParameterT::ZNumberParameterT;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 class ZGainRampParameter : public ZGainParameter {
@@ -150,7 +150,7 @@ class ZRatioParameter : public ZNumberParameterT<ZNumericValue> {
   using ZNumberParameterT::ZNumberParameterT;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 // A level with an end text at the top of its range.
@@ -170,7 +170,7 @@ class ZResonanceParameter : public ZNumberParameterT<ZNumericValue> {
   using ZNumberParameterT::ZNumberParameterT;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 // log10 of a frequency on a linear value, shown and typed as the frequency.
@@ -179,7 +179,7 @@ class ZLogParameter : public ZNumberParameterT<ZNumericValue> {
   using ZNumberParameterT::ZNumberParameterT;
 
   ZString NormalizedToText(double n) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 class ZFloatPercentParameter : public detail::ZPercentTexts<ZNumberParameterT<ZFloatValue>> {
@@ -198,5 +198,5 @@ class ZPanParameter : public ZNumberParameterT<ZPanValue> {
  public:
   using ZNumberParameterT::ZNumberParameterT;
 
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };

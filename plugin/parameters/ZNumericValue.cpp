@@ -227,10 +227,11 @@ bool ZNumericValueT<T>::SetNormalized(double n) {
 }
 
 template <class T>
-double ZNumericValueT<T>::DisplayTextToNormalized(const ZString& text) const {
+bool ZNumericValueT<T>::ReadDisplayText(const ZString& text, double& normalized) const {
   T value{};
-  if (!ParseDisplayText(text, value)) return 0.0;
-  return ValueToNormalized(value);
+  if (!ParseDisplayText(text, value)) return false;
+  normalized = ValueToNormalized(value);
+  return true;
 }
 
 template <class T>

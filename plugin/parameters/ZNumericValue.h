@@ -84,7 +84,7 @@ class ZNumericValueT : public ZNormalizedValue {
   ZString NormalizedToDisplayText(double n) const override {
     return FormatValue(NormalizedToValue(n));
   }
-  double DisplayTextToNormalized(const ZString& text) const override;
+  bool ReadDisplayText(const ZString& text, double& normalized) const override;
   double GetOriginNormalized() const override { return ForwardCurve(origin_); }
   int32_t GetStepCount() const override;
   bool SetStep(int32_t index) override;

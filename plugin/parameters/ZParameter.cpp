@@ -34,6 +34,13 @@ void ZParameterBase::Changed(double /*normalized*/) {
   Fire(OnChange);
 }
 
+bool ZParameterBase::ReadNormalizedText(const ZString& text, double& normalized) const {
+  const double number = ReadTypedNumber(text);
+  if (std::isnan(number)) return false;
+  normalized = number;
+  return true;
+}
+
 bool ZParameterBase::SetNormalized(double normalized) { return PostChanged(normalized); }
 
 bool ZParameterBase::PostChanged(double /*normalized*/) {

@@ -110,8 +110,14 @@ class ZParameterBase : public ZEventLinks {
   // The unit hosts show beside the value; empty for most parameters.
   virtual ZString GetUnit() const { return {}; }
   virtual ZString NormalizedToText(double) const { return {}; }
-  // Typed text, read as a number.
-  virtual double TextToNormalized(const ZString& text) const { return ReadTypedNumber(text); }
+  // Typed text as a normalized value; false, normalized untouched, when the text is not taken
+  // (it spells no value of this parameter). The base reads a number.
+  virtual bool ReadNormalizedText(const ZString& text, double& normalized) const;
+  // The same, 0 for a text that is not taken.
+  double TextToNormalized(const ZString& text) const {
+    double normalized = 0.0;
+    return ReadNormalizedText(text, normalized) ? normalized : 0.0;
+  }
   virtual void Serialize(const ZStoreContext&, bool) {}
 
   // The deferred notification: under the global event lock, posts {null, this, null} to the

@@ -48,9 +48,11 @@ bool ZOnOffParameter::SetNormalized(double normalized) {
   return true;
 }
 
-double ZOnOffParameter::TextToNormalized(const ZString& text) const {
+bool ZOnOffParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   bool on = false;
-  return ReadOnOffText(text, on) && on ? 1.0 : 0.0;
+  if (!ReadOnOffText(text, on)) return false;
+  normalized = on ? 1.0 : 0.0;
+  return true;
 }
 
 bool ZSwitchParameter::SetNormalized(double normalized) {

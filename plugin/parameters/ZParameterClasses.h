@@ -36,8 +36,8 @@ class ZIntParameter : public ZParameter {
   void Serialize(const ZStoreContext& context, bool generic) override;
   ZString GetValueText() const override { return value_.ValueToDisplayText(); }
   ZString NormalizedToText(double n) const override { return value_.NormalizedToDisplayText(n); }
-  double TextToNormalized(const ZString& text) const override {
-    return value_.DisplayTextToNormalized(text);
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override {
+    return value_.ReadDisplayText(text, normalized);
   }
 
  private:
@@ -87,7 +87,7 @@ class ZOnOffParameter : public ZParameter {
   // An 8-bit 1 or 0, left out at the default unless generic; any non-zero number loads as on.
   void Serialize(const ZStoreContext& context, bool generic) override;
   // "0" is off, every other text on.
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
  protected:
   // Stores the state when it differs and posts; true when it changed.
@@ -154,8 +154,8 @@ class ZSwitchParameter : public ZParameter {
   void Clamp() override { value_.Clamp(); }
   ZString GetValueText() const override { return value_.ValueToDisplayText(); }
   ZString NormalizedToText(double n) const override { return value_.NormalizedToDisplayText(n); }
-  double TextToNormalized(const ZString& text) const override {
-    return value_.DisplayTextToNormalized(text);
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override {
+    return value_.ReadDisplayText(text, normalized);
   }
 
  private:

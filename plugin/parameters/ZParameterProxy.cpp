@@ -117,9 +117,9 @@ ZString ZParameterProxy::NormalizedToText(double normalized) const {
   });
 }
 
-double ZParameterProxy::TextToNormalized(const ZString& text) const {
-  return Forward(textBusy_, 0.0, [&](ZParameterBase* target) {
-    return target != nullptr ? target->TextToNormalized(text) : 0.0;
+bool ZParameterProxy::ReadNormalizedText(const ZString& text, double& normalized) const {
+  return Forward(textBusy_, false, [&](ZParameterBase* target) {
+    return target != nullptr && target->ReadNormalizedText(text, normalized);
   });
 }
 

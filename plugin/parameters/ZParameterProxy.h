@@ -39,7 +39,7 @@ class ZParameterProxy : public ZParameter {
   ZString GetName(bool) const override { return GetDisplayName(); }
   ZString GetValueText() const override;
   ZString NormalizedToText(double normalized) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
   // Proxies are never stored.
   void Serialize(const ZStoreContext&, bool) override {}
 

@@ -54,8 +54,9 @@ ZString ZTargetValueParameter::NormalizedToText(double normalized) const {
   return ZLinkedValueParameter::NormalizedToText(normalized);
 }
 
-double ZTargetValueParameter::TextToNormalized(const ZString& text) const {
+bool ZTargetValueParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   const ZLockGuard guard = ZLockGuard::FromPointer(lock_, true, true);
-  if (const ZParameterBase* target = OtherTarget()) return target->TextToNormalized(text);
-  return ZLinkedValueParameter::TextToNormalized(text);
+  if (const ZParameterBase* target = OtherTarget())
+    return target->ReadNormalizedText(text, normalized);
+  return ZLinkedValueParameter::ReadNormalizedText(text, normalized);
 }

@@ -56,7 +56,7 @@ class ZTargetValueParameter : public ZLinkedValueParameter<detail::ZTargetLinked
   // parameter, else the plain linked-value texts.
   ZString GetValueText() const override;
   ZString NormalizedToText(double normalized) const override;
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
  private:
   // The target when it is not this parameter.

@@ -41,6 +41,11 @@ void ZValue::ReleaseAttachment() noexcept {
   attachmentKind_ = 0;
 }
 
+double ZNormalizedValue::DisplayTextToNormalized(const ZString& text) const {
+  double normalized = 0.0;
+  return ReadDisplayText(text, normalized) ? normalized : 0.0;
+}
+
 const void* ZNormalizedValue::GetTypeTag() const noexcept { return &typeid(*this); }
 
 ZString ZNormalizedValue::StepToDisplayText(int32_t index) const {

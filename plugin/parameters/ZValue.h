@@ -123,8 +123,11 @@ class ZNormalizedValue : public ZValue {
   virtual double GetNormalizedQuantized() const { return GetNormalized(); }
   virtual bool SetNormalized(double n) = 0;
   virtual ZString NormalizedToDisplayText(double n) const = 0;
-  // The position that a typed text stands for; 0 when it does not match.
-  virtual double DisplayTextToNormalized(const ZString& text) const = 0;
+  // The position that a typed text stands for; false, normalized untouched, when the text is
+  // not taken (it spells no value of this one).
+  virtual bool ReadDisplayText(const ZString& text, double& normalized) const = 0;
+  // The same, 0 for a text that is not taken.
+  double DisplayTextToNormalized(const ZString& text) const;
   virtual double GetOriginNormalized() const = 0;
   // 0: continuous.
   virtual int32_t GetStepCount() const = 0;

@@ -314,11 +314,13 @@ TEST(AntialiasedShaperExamples, SilenceStaysSilent) {
 }
 
 // The slope of the step from 0 to 0.5 on Soft3: F(0.5)/0.5 = (0.25 - 0.0416667)/0.5; a constant
-// input after it keeps that mean.
+// input after it is the curve there, 1 - (0.5 - 1)^2.
 TEST(AntialiasedShaperExamples, Soft3StepAndHold) {
   ZShaperAntialiasState state;
   EXPECT_THAT(Antialiased(2, ZWaveshaper{}, state, {0.5f, 0.5f, 0.5f}),
-              testing::Each(testing::FloatNear(0.4166667f, 1e-6f)));
+              testing::ElementsAre(testing::FloatNear(0.4166667f, 1e-6f),
+                                   testing::FloatNear(0.75f, 1e-6f),
+                                   testing::FloatNear(0.75f, 1e-6f)));
   EXPECT_DOUBLE_EQ(state.lastInput, 0.5);
 }
 
@@ -334,12 +336,13 @@ TEST(AntialiasedShaperExamples, BeyondOneTheSlopeIsTheTopValue) {
   }
 }
 
-TEST(AntialiasedShaperExamples, NearlyEqualInputsKeepTheSlope) {
+// Soft3 at 0.25: 1 - (0.25 - 1)^2, whatever the last step's mean was.
+TEST(AntialiasedShaperExamples, NearlyEqualInputsTakeTheCurveAtTheMiddle) {
   ZShaperAntialiasState state{0.25, 0.1, 0.75};
   ZWaveshaper w;
   const auto out = Antialiased(2, w, state, {0.25f});
-  EXPECT_FLOAT_EQ(out[0], 0.75f);
-  EXPECT_EQ(state.lastOutput, 0.75);
+  EXPECT_FLOAT_EQ(out[0], 0.4375f);
+  EXPECT_EQ(state.lastOutput, 0.4375);
 }
 
 TEST(AntialiasedShaperExamples, MixZeroKeepsTheInput) {

@@ -1,5 +1,6 @@
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +93,24 @@ double Integral(int curve, double x) {
   }
 }
 
+// The curve f = F' at the middle of a step too short for the difference quotient, on the
+// scaled input, held at its top value beyond |x| = 1.
+double CurveAtMiddle(int curve, double u, double lastU) {
+  constexpr double kScale[] = {1.5707963267948966, 1.1941918983186133, 1.0, 1.0,
+                               3.141592653589793,  3.0,                6.283185307179586};
+  const double m = std::clamp(0.5 * (u + lastU), -kScale[curve], kScale[curve]);
+  const double a = std::fabs(m);
+  switch (curve) {
+    case 0: return std::sin(m);
+    case 1: return m * (1.0 - 0.15 * a - 0.15 * (m * m));
+    case 2: return m * (2.0 - a);
+    case 3: return m / (m * m + 1.0);
+    case 4: return std::tanh(m);
+    case 5: return m * (m * m + 27.0) / (9.0 * (m * m) + 27.0);
+    default: return std::atan(m);
+  }
+}
+
 ZWaveshaper RecordFor(int curve, float threshold, const Trial& t) {
   ZWaveshaper w;
   w.mix = t.Scalar(0.0f, 1.0f);
@@ -146,7 +165,9 @@ void CheckAntialiased(ZShaperBlockKernel routine, int curve, const Trial& t) {
                       : curve == 6 ? 6.283185307179586
                                    : 1.0) * static_cast<double>(v);
     const double f = Integral(curve, v);
-    if (std::fabs(u - ref.lastInput) > 1e-10) {
+    if (std::fabs(u - ref.lastInput) <= 1e-10) {
+      ref.lastOutput = CurveAtMiddle(curve, u, ref.lastInput);
+    } else {
       ref.lastOutput = (f - ref.lastIntegral) / (u - ref.lastInput);
     }
     const float shaped = static_cast<float>(ref.lastOutput) * w.outputScale;

@@ -123,10 +123,11 @@ TEST(ZOversampler, FactorOneLeavesTheChannelAlone) {
 }
 
 TEST(ZOversampler, AnImpulseComesBackAfterExactlyTheReportedLatency) {
-  const DesignCase cases[] = {{48000.0, 2, true, 0, 0, 0, 0},
-                              {44100.0, 4, true, 0, 0, 0, 0},
-                              {48000.0, 8, true, 0, 0, 0, 0},
-                              {96000.0, 2, true, 0, 0, 0, 0}};
+  // Every factor up to 8, the odd ones included, whose high-rate delay they do not divide.
+  const DesignCase cases[] = {{48000.0, 2, true, 0, 0, 0, 0}, {48000.0, 3, true, 0, 0, 0, 0},
+                              {44100.0, 4, true, 0, 0, 0, 0}, {48000.0, 5, true, 0, 0, 0, 0},
+                              {48000.0, 6, true, 0, 0, 0, 0}, {48000.0, 7, true, 0, 0, 0, 0},
+                              {48000.0, 8, true, 0, 0, 0, 0}, {96000.0, 2, true, 0, 0, 0, 0}};
   for (const DesignCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " x" << c.factor);
     ZOversampler os;
@@ -149,7 +150,7 @@ TEST(ZOversampler, AnImpulseComesBackAfterExactlyTheReportedLatency) {
 }
 
 TEST(ZOversampler, ASineSurvivesTheRoundTripDelayedByTheLatency) {
-  for (int factor : {2, 4}) {
+  for (int factor : {2, 4, 5, 7}) {
     ZOversampler os;
     os.Setup(48000.0, factor, true);
     ZOversamplerChannel ch;

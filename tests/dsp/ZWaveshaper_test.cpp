@@ -184,11 +184,30 @@ TEST(ZWaveshaper, AntialiasingFollowsTheCurveAtTheStepsMiddle) {
       const double middle = 0.5 * (double{x[i]} + x[i - 1]);
       ASSERT_NEAR(y[i], ref.Shape(middle), 2e-3) << "type " << type << " x " << x[i];
     }
-    // A constant input keeps the last difference quotient.
-    const float last = y[599];
+    // A held input gives the plain curve at that input.
     float again;
     w.ProcessRamped(&state, &x[599], &again, 1, 1.0, 0.0);
-    EXPECT_EQ(again, last);
+    EXPECT_NEAR(again, ref.Shape(x[599]), 1e-6) << "type " << type;
+  }
+}
+
+// A held input does not hold the last step's mean: a square wave keeps its level between its
+// edges, and silence after a burst is silence.
+TEST(ZWaveshaper, AntialiasingOfAHeldInputIsTheCurveThere) {
+  for (int type = 0; type <= 6; ++type) {
+    ZWaveshaper w;
+    w.SetType(type, 0.0, true, true);
+    const Reference ref(type, 0.0, true);
+    std::vector<float> x(256), y(256);
+    for (int i = 0; i < 128; ++i) x[i] = (i / 16) % 2 == 0 ? 0.5f : -0.5f;
+    for (int i = 128; i < 192; ++i) x[i] = 0.9f * std::sin(0.3f * static_cast<float>(i));
+    ZShaperAntialiasState state;
+    w.ProcessRamped(&state, x.data(), y.data(), 256, 1.0, 0.0);
+    for (int i = 1; i < 128; ++i) {
+      if (x[i] != x[i - 1]) continue;  // an edge: the mean over the jump
+      ASSERT_NEAR(y[i], ref.Shape(x[i]), 1e-6) << "type " << type << " sample " << i;
+    }
+    for (int i = 193; i < 256; ++i) ASSERT_EQ(y[i], 0.0f) << "type " << type << " sample " << i;
   }
 }
 

@@ -196,12 +196,15 @@ TEST_F(ZAAXAdapter, ListsTheParameterChunkAndTheStateChunk) {
   EXPECT_EQ(adapter.GetChunkIDFromIndex(-1, &id), AAX_ERROR_INVALID_CHUNK_INDEX);
 }
 
-// A chunk as a host allocates it: the record with room for size bytes of data.
-std::vector<char> ChunkBuffer(uint32_t size) {
-  return std::vector<char>(sizeof(AAX_SPlugInChunk) + size);
-}
 AAX_SPlugInChunk& AsChunk(std::vector<char>& buffer) {
   return *reinterpret_cast<AAX_SPlugInChunk*>(buffer.data());
+}
+// A chunk as a host allocates it: the record with room for size bytes of data, which its size
+// field tells.
+std::vector<char> ChunkBuffer(uint32_t size) {
+  std::vector<char> buffer(sizeof(AAX_SPlugInChunk) + size);
+  AsChunk(buffer).fSize = static_cast<int32_t>(size);
+  return buffer;
 }
 
 TEST_F(ZAAXAdapter, TheStateChunkRestoresTheSettingsInAnotherInstance) {
@@ -219,6 +222,12 @@ TEST_F(ZAAXAdapter, TheStateChunkRestoresTheSettingsInAnotherInstance) {
   ASSERT_EQ(adapter.GetChunk(ZAudioPluginAAXAdapter::kStateChunkID, &AsChunk(again)), AAX_SUCCESS);
   ASSERT_EQ(AsChunk(again).fSize, static_cast<int32_t>(size));
   EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), again.begin()));
+
+  // A room too small for the state, without a size query: refused, nothing written past it.
+  std::vector<char> small = ChunkBuffer(8);
+  EXPECT_EQ(adapter.GetChunk(ZAudioPluginAAXAdapter::kStateChunkID, &AsChunk(small)),
+            AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  EXPECT_EQ(AsChunk(small).fSize, 8);
 
   ZAAXTestInstance other;
   ASSERT_DOUBLE_EQ(other.plugin->gain.GetNormalized(), 0.25);

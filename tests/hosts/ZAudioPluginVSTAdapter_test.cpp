@@ -338,7 +338,7 @@ TEST_F(VST2Adapter, ProgramAndKeyNamesAreCutForTheHost) {
       {"Factory~Warm Bass", "Warm Bass"},
       {"A~B~Lead", "Lead"},
       {"Thirty characters long, a name", "Thirty characters long,"},
-      {"", ""},
+      {"", "0"},  // no name: the program's number
   };
   for (const Case& c : cases) {
     plugin->program = ZString::FromCString(c.program);
@@ -641,7 +641,7 @@ TEST_F(VST2Adapter, MIDIGoesInBeforeTheBlockAndComesOutAfterIt) {
   EXPECT_EQ(host.midiReceived.size(), 3u);
 }
 
-TEST_F(VST2Adapter, TheProcessCallAllocatesNothingOnceWarm) {
+TEST_F(VST2Adapter, TheProcessCallAllocatesNothingFromTheFirstBlock) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting allocations needs a sanitizer";
   Create();
   Start(48000.0f, 256);
@@ -662,10 +662,7 @@ TEST_F(VST2Adapter, TheProcessCallAllocatesNothingOnceWarm) {
     host.time.ppqPos = block * 0.5;
     const ZAllocationCounter counter;
     host.effect->processReplacing(host.effect, in, out, 256);
-    // The first blocks may size the plug-in's own queues; after them nothing may allocate.
-    if (block >= 2) {
-      EXPECT_EQ(counter.Count(), 0) << "block " << block;
-    }
+    EXPECT_EQ(counter.Count(), 0) << "block " << block;
   }
   EXPECT_EQ(plugin->notes.size(), 24u);
   EXPECT_EQ(host.midiReceived.size(), 24u);

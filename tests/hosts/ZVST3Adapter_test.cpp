@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "plugin/base/ZHostMIDIQueue.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/hosts/ZGainTestPlugin.h"
 #include "tests/hosts/ZVST3TestHost.h"
@@ -290,6 +292,50 @@ TEST_F(ZVST3Adapter, HandsThePluginsMIDIToTheHostAndKeepsItsBytesUntilTheNextCal
   adapter->process(data);
   instance->Process(16);
   EXPECT_EQ(instance->outputEvents->getEventCount(), 1);
+}
+
+TEST_F(ZVST3Adapter, ReadsAValueTextOnlyWhenItNamesAValue) {
+  struct Case {
+    ParamID id;
+    std::u16string text;
+    tresult result;
+    double value;
+  };
+  const auto gain = static_cast<ParamID>(plugin->Gain.GetHostIndex());
+  const Case cases[] = {{gain, u"0.25", kResultOk, 0.25},
+                        {gain, u"loud", kResultFalse, -1.0},
+                        {gain, u"", kResultFalse, -1.0},
+                        {gain + 1000, u"0.25", kResultFalse, -1.0}};
+  for (const Case& c : cases) {
+    String128 text{};
+    std::copy(c.text.begin(), c.text.end(), text);
+    ParamValue value = -1.0;
+    const std::string shown = ZString(c.text.c_str()).ToUtf8();
+    EXPECT_EQ(instance->controller->getParamValueByString(c.id, text, value), c.result) << shown;
+    EXPECT_EQ(value, c.value) << shown;
+  }
+}
+
+TEST_F(ZVST3Adapter, MoreChannelSlotsThanTheBlockHoldsGiveSilenceNotOldBytes) {
+  adapter->GetPlugin()->SetBusConfiguration(40, 2, 2);
+  std::vector<float> left(8, 7.0f), right(8, 7.0f);
+  float* channels[2] = {left.data(), right.data()};
+  AudioBusBuffers output{2, 0, {channels}};
+  ProcessData data{kRealtime, kSample32, 8,       0,       1,       nullptr,
+                   &output,   nullptr,   nullptr, nullptr, nullptr, nullptr};
+  EXPECT_EQ(adapter->process(data), kResultOk);
+  EXPECT_EQ(left, std::vector<float>(8, 0.0f));
+  EXPECT_EQ(right, std::vector<float>(8, 0.0f));
+}
+
+TEST_F(ZVST3Adapter, AGainHasNoTail) { EXPECT_EQ(adapter->getTailSamples(), kNoTail); }
+
+TEST_F(ZVST3Adapter, QueuingThePluginsMIDIAllocatesNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting allocations needs a sanitizer";
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  const ZAllocationCounter counter;
+  for (int32_t i = 0; i < 64; ++i) adapter->GenerateMIDIEvent(i, note);
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 // A host stream that fails after its first piece.

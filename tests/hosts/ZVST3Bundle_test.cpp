@@ -84,8 +84,8 @@ TEST_F(ZVST3Bundle, RunsAnInstanceAsAHostDoes) {
   EXPECT_EQ(instance.out[0][63], 1.0f);
 
   // Gain 1 -> 0.5 at sample 100, and 0.25 on the last sample, which counts as the block's end.
-  // The plug-in ramps each host change so that the value is reached just before its sample; the
-  // gain takes one value per sub-block (split here at the two notes), its end's.
+  // The plug-in ramps each host change so that the value is reached at its sample; the gain
+  // takes one value per sub-block (split here at the two notes), its end's.
   auto changes = Changes(0, {{100, 0.5}, {511, 0.25}});
   auto events = InterfacePtr<EventList>::Adopt(new EventList(8));
   Event on = NoteOn(37, 2, 60, 100.0f / 127.0f);
@@ -95,8 +95,8 @@ TEST_F(ZVST3Bundle, RunsAnInstanceAsAHostDoes) {
   instance.Process(512, changes.get(), events.get());
   EXPECT_GT(instance.out[0][36], 0.5f);
   EXPECT_LT(instance.out[0][36], 1.0f);
-  EXPECT_FLOAT_EQ(instance.out[0][99], 0.5f);
-  EXPECT_LT(instance.out[1][100], 0.5f);
+  EXPECT_FLOAT_EQ(instance.out[0][100], 0.5f) << "the value at its own sample";
+  EXPECT_LT(instance.out[1][101], 0.5f);
   EXPECT_GT(instance.out[1][199], 0.25f) << "the last sample's point moved to the block's end";
   EXPECT_FLOAT_EQ(instance.out[1][511], 0.25f);
 
@@ -126,6 +126,13 @@ TEST_F(ZVST3Bundle, RunsAnInstanceAsAHostDoes) {
   instance.Process(0, flush.get());
   instance.Process(64);
   EXPECT_EQ(instance.out[0][10], 1.0f);
+
+  // A point beyond the block ends with the block instead of ramping past it.
+  auto beyond = Changes(0, {{600, 0.5}});
+  instance.Process(64, beyond.get());
+  EXPECT_FLOAT_EQ(instance.out[0][63], 0.5f);
+  instance.Process(64);
+  EXPECT_EQ(instance.out[0][0], 0.5f);
 
   state->seek(0, IBStream::kIBSeekSet, nullptr);
   ASSERT_EQ(instance.controller->setState(state.get()), kResultOk);

@@ -8,8 +8,9 @@
 
 // First-order antiderivative anti-aliasing: the output is the mean of the curve over the line
 // from the previous input to the current one, (F(u) - F(u_prev))/(u - u_prev) on the scaled
-// input u = a·x, kept from the last step while the two inputs lie within 1e-10. Beyond |x| = 1
-// the antiderivative continues as a straight line whose slope is the curve's top value. One
+// input u = a·x, or the curve at the step's middle while the two inputs lie within 1e-10.
+// Beyond |x| = 1 the antiderivative continues as a straight line whose slope is the curve's
+// top value. One
 // sample at a time in double precision; the state carries over exactly, so block boundaries do
 // not change the output.
 namespace detail::vec_baseline {
@@ -29,18 +30,11 @@ void AntialiasedBlock(const ZWaveshaper* shaper, ZShaperAntialiasState* state, c
   double slope = state->lastOutput;
   for (int32_t i = 0; i < n; ++i) {
     const float x = in[i];
-    const double xd = x;
-    const double u = Curve::kScale * xd;
-    const double integral = std::fabs(xd) > 1.0 ? Curve::Outside(u) : Curve::Inside(u);
-    if (std::fabs(u - lastInput) > 1e-10) {
-      slope = (integral - lastIntegral) / (u - lastInput);
-    }
+    slope = AntialiasedMean<Curve>(x, lastInput, lastIntegral);
     const float w = static_cast<float>(slope) * s;
     const float d = w - x;
     const float least = Min(std::fabs(w), std::fabs(d));
     out[i] = x + (d + e * (least * least)) * m;
-    lastInput = u;
-    lastIntegral = integral;
   }
   state->lastInput = lastInput;
   state->lastIntegral = lastIntegral;

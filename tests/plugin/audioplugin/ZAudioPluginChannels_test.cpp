@@ -326,6 +326,19 @@ TEST_F(SurroundStore, AVolumeSubItemComesBeforeAnAttribute) {
   EXPECT_EQ(settings.ChannelGain[2], 0.125);
 }
 
+TEST_F(SurroundStore, VolumesLoadWithinTwentyFourDecibels) {
+  ZXMLItem* volumes = item.GetOrAddSubItem(ZString("SurroundVolume"));
+  volumes->SetAttribute(ZXMLKey("Channel0"), ZVariant(1e39));
+  volumes->SetAttribute(ZXMLKey("Channel1"), ZVariant(-1e39));
+  volumes->SetAttribute(ZXMLKey("Channel2"), ZVariant(std::nan("")));
+  volumes->SetAttribute(ZXMLKey("Channel3"), ZVariant(3.5));
+  Run(false);
+  EXPECT_EQ(settings.ChannelGain[0], 16.0);
+  EXPECT_EQ(settings.ChannelGain[1], -16.0);
+  EXPECT_EQ(settings.ChannelGain[2], 1.0);
+  EXPECT_EQ(settings.ChannelGain[3], 3.5);
+}
+
 TEST_F(SurroundStore, AnInvalidDocumentIsRejectedAndChangesNothing) {
   struct Case {
     const char* key;

@@ -38,7 +38,7 @@ class DelayPlugin : public ZAudioPlugin {
       std::vector<float>& ring = rings[static_cast<size_t>(c)];
       position = start;
       for (int32_t i = 0; i < count; ++i) {
-        const float x = inputs != nullptr ? inputs[c][i] : 0.0f;
+        const float x = inputs != nullptr ? inputs[c][i] : source;
         float y = x;
         if (delay > 0) {
           y = ring[static_cast<size_t>(position)];
@@ -53,6 +53,8 @@ class DelayPlugin : public ZAudioPlugin {
 
   int32_t delay = 0;
   float gain = 1.0f;
+  // What the plug-in plays when it has no inputs.
+  float source = 0.0f;
   int64_t processed = 0;
   std::vector<std::vector<float>> rings;
   int32_t position = 0;
@@ -229,20 +231,31 @@ class BypassFixture : public ::testing::Test {
     return out[0];
   }
 
+  // A 50 ms fade from `from` to `to` from sample 0 on, settled after it; the blocks after the
+  // settled fade take the early exit.
+  void ExpectSettledFade(const std::vector<float>& y, float from, float to) {
+    EXPECT_FLOAT_EQ(y[0], from);
+    EXPECT_NEAR(y[1200], 0.5f * (from + to), 1e-3f);
+    EXPECT_GT(std::fabs(y[2390] - to), 0.0f);
+    EXPECT_NEAR(y[2400], to, 1e-5f);
+    EXPECT_EQ(y[4095], to);
+    EXPECT_EQ(plugin.processed, 2432);
+  }
+
   DelayPlugin plugin;
   std::unique_ptr<Host> host;
 };
 
 TEST_F(BypassFixture, ASmartBypassFadesToTheDrySignalInFiftyMillisecondsAndThenStopsProcessing) {
   Start(0, 0.0f);  // the processing is silent, the dry signal DC
-  const std::vector<float> y = Run(std::vector<float>(4096, 1.0f), {0});
-  EXPECT_FLOAT_EQ(y[0], 0.0f);
-  EXPECT_NEAR(y[1200], 0.5f, 1e-3f);
-  EXPECT_LT(y[2390], 1.0f);
-  EXPECT_NEAR(y[2400], 1.0f, 1e-5f);
-  EXPECT_EQ(y[4095], 1.0f);
-  // Blocks after the settled fade take the early exit.
-  EXPECT_EQ(plugin.processed, 2432);
+  ExpectSettledFade(Run(std::vector<float>(4096, 1.0f), {0}), 0.0f, 1.0f);
+}
+
+TEST_F(BypassFixture, APluginWithoutInputsFadesToSilenceAndThenStopsProcessing) {
+  plugin.Initialize();
+  plugin.source = 1.0f;
+  host = std::make_unique<Host>(plugin, 2, 0, 1);
+  ExpectSettledFade(Run(std::vector<float>(4096, 0.0f), {0}), 1.0f, 0.0f);
 }
 
 TEST_F(BypassFixture, TheDrySignalIsDelayedLikeTheProcessingAndTheFadesAreClickFree) {

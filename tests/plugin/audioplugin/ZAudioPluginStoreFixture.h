@@ -2,6 +2,7 @@
 // A small plug-in for the settings document tests: standard parameters plus two of its own, and
 // multiparameters that store a value and a mode.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ class FakeMultiParameter : public ZPluginModulationPart {
   bool NeedsStoring() const override { return value != 0.0; }
   void StoreSettings(const ZStoreContext& context) override {
     const ZXMLKey key("Mode");
+    if (context.IsStoring() && whileStoring) whileStoring();
     if (context.IsStoring())
       context.item->SetAttribute(key, ZVariant(mode));
     else
@@ -55,6 +57,7 @@ class FakeMultiParameter : public ZPluginModulationPart {
   int32_t resets = 0;
   int32_t propagations = 0;
   bool randomTrigger = false;
+  std::function<void()> whileStoring;
 };
 
 class StorePlugin : public ZAudioPlugin {
@@ -79,6 +82,7 @@ class StorePlugin : public ZAudioPlugin {
     // One-shot, so that putting the previous state back succeeds.
     if (!missingResource.empty()) AddMissingResource(ZString::FromUtf8(missingResource));
     missingResource.clear();
+    if (!loadMessage.empty()) GetSharedSettings().LoadMessages = ZString::FromUtf8(loadMessage);
     if (failAfterRead) {
       failAfterRead = false;
       throw ZException(ZString("test"), ZString("broken settings"), 0);
@@ -89,6 +93,7 @@ class StorePlugin : public ZAudioPlugin {
   ZNumberParameter mix{ZValueRef<double>::Own(0.75), 0.0, 1.0};
   std::vector<FakeMultiParameter*> parts;
   std::string missingResource;
+  std::string loadMessage;
   bool failAfterRead = false;
 };
 

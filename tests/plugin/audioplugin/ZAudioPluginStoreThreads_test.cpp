@@ -73,4 +73,49 @@ TEST(ZAudioPluginStoreThreads, StatesLoadWhileTheAudioThreadProcesses) {
   EXPECT_EQ(plugin.LoadCounter().load(), 0);
 }
 
+// A load writes the state it would put back before it takes the processing lock, so that the
+// audio thread loses as few blocks as it can.
+TEST(ZAudioPluginStoreThreads, ALoadKeepsTheLockOnlyForTheLoadItself) {
+  StorePlugin plugin(1);
+  SetUpForBlocks(plugin);
+  plugin.parts[0]->value = 0.5;
+  ZXMLItem state(ZString("Root"));
+  StoreInto(plugin, state);
+  std::vector<bool> lockFree;
+  plugin.parts[0]->whileStoring = [&] {
+    bool free = false;
+    std::thread audio([&] {
+      ZTryLockGuard processing(plugin.GetProcessingLock(), false);
+      free = processing.Held();
+    });
+    audio.join();
+    lockFree.push_back(free);
+  };
+  LoadFrom(plugin, state);
+  ASSERT_FALSE(lockFree.empty());
+  EXPECT_TRUE(lockFree.front()) << "the state to put back is written outside the lock";
+}
+
+// The engine options are saved while the audio thread reads them for every block.
+TEST(ZAudioPluginStoreThreads, SavesRunBesideTheAudioThread) {
+  StorePlugin plugin;
+  SetUpForBlocks(plugin);
+  plugin.GetSharedSettings().MaxLFOBlockSize = 32;
+  // The first store of all marks the settings as established in a flag byte that the audio
+  // thread reads; that one-time write is not what this test is about.
+  ZXMLItem first(ZString("Root"));
+  StoreInto(plugin, first);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load()) ProcessBlock(plugin);
+  });
+  for (int i = 0; i < 40; ++i) {
+    ZXMLItem document(ZString("Root"));
+    StoreInto(plugin, document);
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(plugin.GetSharedSettings().MaxLFOBlockSize.load(), 32);
+}
+
 }  // namespace

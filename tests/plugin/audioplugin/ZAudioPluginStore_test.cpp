@@ -175,6 +175,19 @@ TEST(ZAudioPluginStore, OutOfRangeBlockSizesAndSlotsAreBroughtIntoRange) {
   EXPECT_EQ(plugin.MIDIControllerSlots[2], 127);
 }
 
+TEST(ZAudioPluginStore, RefusedSurroundSettingsRefuseTheWholeDocument) {
+  StorePlugin plugin;
+  plugin.Initialize();
+  ZXMLItem document;
+  Parse(document,
+        "<R ChannelMode=\"Surround\" AmbisonicsOrder=\"99\" RandomizerCompensation=\"0\" "
+        "MC1=\"7\"/>");
+  EXPECT_THROW(LoadFrom(plugin, document), ZException);
+  EXPECT_EQ(plugin.ChannelMode, 0);
+  EXPECT_EQ(plugin.RandomizerCompensation, 1);
+  EXPECT_EQ(plugin.MIDIControllerSlots[0], 1);
+}
+
 TEST(ZAudioPluginStore, MissingMultiParameterElementsResetAndLeaveNoEmptySection) {
   StorePlugin plugin(2);
   plugin.Initialize();
@@ -380,6 +393,25 @@ TEST(ZAudioPluginStore, MissingResourcesArePostedForTheGUIThreadNotShown) {
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(listener.calls, 1);
   platform::SetWarningBoxPresenter(nullptr);
+}
+
+TEST(ZAudioPluginStore, TheLoadReportIsPostedOnceAfterItsLoadAndNeverBySaves) {
+  StorePlugin plugin;
+  plugin.Initialize();
+  ZXMLItem document(ZString("Root"));
+  StoreInto(plugin, document);
+  plugin.loadMessage = "Module not found: Foo";
+  LoadFrom(plugin, document);
+  EXPECT_EQ(plugin.PendingDialogs.Count(), 1);
+  EXPECT_TRUE(plugin.GetSharedSettings().LoadMessages.IsEmpty());
+  StoreInto(plugin, document);
+  plugin.loadMessage.clear();
+  LoadFrom(plugin, document);
+  ASSERT_EQ(plugin.PendingDialogs.Count(), 1);
+  ZPluginDialogRequest request;
+  ASSERT_TRUE(plugin.PendingDialogs.TakeNext(request));
+  EXPECT_EQ(request.text.ToUtf8(), "Module not found: Foo");
+  EXPECT_EQ(request.button.ToUtf8(), "OK");
 }
 
 // Two instances in one process, as a host holds them: a load delivers its set-up event at once,

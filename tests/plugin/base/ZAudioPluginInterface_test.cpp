@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -186,10 +187,14 @@ class ZProcessingLockThreads : public ZProcessingTest {
  protected:
   template <class Body>
   void WhileLockedElsewhere(Body body) {
+    WhileLockedElsewhere(plugin->GetProcessingLock(), body);
+  }
+  template <class Body>
+  void WhileLockedElsewhere(ZLockable& lock, Body body) {
     std::atomic<bool> locked{false};
     std::atomic<bool> release{false};
     std::thread holder([&] {
-      ZLockGuard guard(plugin->GetProcessingLock(), true, true);
+      ZLockGuard guard(lock, true, true);
       locked.store(true);
       while (!release.load()) std::this_thread::yield();
     });
@@ -214,6 +219,36 @@ TEST_F(ZProcessingLockThreads, APluginWithoutInputsOutputsSilence) {
   WhileLockedElsewhere([&] { Process(); });
   EXPECT_EQ(out[0], std::vector<float>(kBlock, 0.0f));
   EXPECT_EQ(out[1], std::vector<float>(kBlock, 0.0f));
+}
+
+// A host change that finds a reader (a host's UI thread) holding the parameter list is parked:
+// it reaches the plug-in at the next block, or by the timer when no block comes.
+class ZParkedChangeThreads : public ZProcessingLockThreads {
+ protected:
+  void ParkGainChange(double value) {
+    WhileLockedElsewhere(plugin->GetParameterListLock(), [&] {
+      plugin->SetParameterFromHost(ZPluginAutomation::kNoOffset, 0, value);
+    });
+  }
+  double Gain() {
+    const ZLockGuard list(plugin->GetParameterListLock(), true, true);
+    return plugin->gain.GetNormalized();
+  }
+};
+
+TEST_F(ZParkedChangeThreads, TheNextBlockAppliesIt) {
+  ParkGainChange(0.75);
+  EXPECT_EQ(Gain(), 0.0);
+  Process();
+  EXPECT_EQ(Gain(), 0.75);
+}
+
+TEST_F(ZParkedChangeThreads, TheTimerAppliesItWhenNoBlockComes) {
+  host.liveTimer.store(true);
+  ParkGainChange(0.75);
+  for (int i = 0; i < 500 && Gain() != 0.75; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(Gain(), 0.75);
 }
 
 }  // namespace

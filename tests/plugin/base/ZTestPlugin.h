@@ -1,6 +1,7 @@
 #pragma once
 // A small plug-in and a fake host interface built on the plug-in base, for the base's tests.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct ZAutomationCall {
 
 class ZFakeHost : public ZAudioPluginInterface {
  public:
+  ~ZFakeHost() override { Stop(); }
+  // The tests tick by hand; ticks of the running timer pass only when a test lets them.
+  void OnTimer() override {
+    if (liveTimer.load() || !IsTimerThread()) ZAudioPluginInterface::OnTimer();
+  }
   void BeginEdit(int32_t) override {}
   void SetParameterAutomated(int32_t index, double value) override {
     automated.push_back({index, value});
@@ -71,4 +77,5 @@ class ZFakeHost : public ZAudioPluginInterface {
   std::vector<int32_t> reports;
   std::vector<int32_t> ended;
   int nameUpdates = 0;
+  std::atomic<bool> liveTimer{false};
 };
