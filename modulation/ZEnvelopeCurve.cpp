@@ -328,8 +328,9 @@ void ZEnvelopeCurve::Render(T* out, double x0, double dx, int32_t count) {
     const int32_t s = Seek(x);
     int32_t take = count - done;
     if (s < last && dx > 0.0) {
+      // Unbounded ranges make the span NaN: such a segment takes one sample at a time.
       const double inside = std::ceil((Segment(s).EndX - x) / dx);
-      take = static_cast<int32_t>(std::clamp(inside, 1.0, static_cast<double>(take)));
+      if (!(inside >= take)) take = inside >= 1.0 ? static_cast<int32_t>(inside) : 1;
     }
     const ZEnvelopeSegment& segment = Segment(s);
     if constexpr (std::is_same_v<T, float>)
