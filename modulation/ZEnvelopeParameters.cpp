@@ -1,6 +1,7 @@
 #include "modulation/ZEnvelopeParameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
@@ -8,6 +9,7 @@
 #include "core/ZValueTexts.h"
 #include "modulation/ZEnvelope.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
+#include "plugin/parameters/ZValue.h"
 
 namespace {
 
@@ -202,8 +204,10 @@ ZString ZEnvelopeParameters::ValueToText(int32_t index, double normalized) const
   return FormatPercent(index % 4 == kCurvature ? 2.0 * normalized - 1.0 : normalized);
 }
 
-double ZEnvelopeParameters::TextToValue(int32_t index, const ZString& text) const {
-  if (proxies_.empty() || index < 0) return 0.0;
+bool ZEnvelopeParameters::ReadValueText(int32_t index, const ZString& text,
+                                        double& normalized) const {
   const double v = ReadTypedNumber(text);
-  return index % 4 == kCurvature ? v * 0.005 + 0.5 : v * 0.01;
+  if (proxies_.empty() || index < 0 || std::isnan(v)) return false;
+  normalized = index % 4 == kCurvature ? v * 0.005 + 0.5 : v * 0.01;
+  return true;
 }

@@ -62,7 +62,7 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   ZString GetName(int32_t index) const override;
   ZString GetValueText(int32_t index) const override;
   ZString ValueToText(int32_t index, double normalized) const override;
-  double TextToValue(int32_t index, const ZString& text) const override;
+  bool ReadValueText(int32_t index, const ZString& text, double& normalized) const override;
 
  private:
   void OnEnvelopeChanged(ZEnvelopeChange* change);

@@ -10,6 +10,7 @@
 #include "modulation/ZModulationSourceList.h"
 #include "modulation/ZModulationVoice.h"
 #include "plugin/parameters/ZModulationContext.h"
+#include "plugin/parameters/ZValue.h"
 
 namespace {
 
@@ -178,8 +179,11 @@ ZString ZModulationDepthParameter::NormalizedToText(double n) const {
       .GetOutput();
 }
 
-double ZModulationDepthParameter::TextToNormalized(const ZString& text) const {
-  return text.ToNumber() * 0.005 + 0.5;
+bool ZModulationDepthParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  const double number = ReadTypedNumber(text);
+  if (std::isnan(number)) return false;
+  normalized = number * 0.005 + 0.5;
+  return true;
 }
 
 ZModulator::ZModulator(ZModulationSourceList* sources, const ZParameter* target,

@@ -37,7 +37,7 @@ class ZModulationDepthParameter final : public ZNumberParameter {
   ZString NormalizedToText(double n) const override;
   ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
   // A percentage t, -100..100: position t x 0.005 + 0.5.
-  double TextToNormalized(const ZString& text) const override;
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
  private:
   const ZModulator& modulator_;

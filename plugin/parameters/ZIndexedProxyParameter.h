@@ -24,7 +24,8 @@ class ZGeneratorItemSource {
   virtual ZString GetName(int32_t index) const = 0;
   virtual ZString GetValueText(int32_t index) const = 0;
   virtual ZString ValueToText(int32_t index, double normalized) const = 0;
-  virtual double TextToValue(int32_t index, const ZString& text) const = 0;
+  // False, normalized untouched, when the text spells no value of the item.
+  virtual bool ReadValueText(int32_t index, const ZString& text, double& normalized) const = 0;
 };
 
 class ZIndexedProxyParameter final : public ZParameter {
@@ -46,8 +47,8 @@ class ZIndexedProxyParameter final : public ZParameter {
   ZString NormalizedToText(double normalized) const override {
     return source_.ValueToText(index_, normalized);
   }
-  double TextToNormalized(const ZString& text) const override {
-    return source_.TextToValue(index_, text);
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override {
+    return source_.ReadValueText(index_, text, normalized);
   }
 
  private:

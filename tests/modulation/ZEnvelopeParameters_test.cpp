@@ -108,9 +108,14 @@ TEST_F(ZEnvelopeParametersTest, AnnouncedEditsRefreshTheNamedPointsParameters) {
 }
 
 TEST_F(ZEnvelopeParametersTest, TextsArePercentages) {
-  EXPECT_DOUBLE_EQ(points.TextToValue(6, ZString("50")), 0.75);  // curvature
-  EXPECT_DOUBLE_EQ(points.TextToValue(7, ZString("50")), 0.5);   // smoothness
-  EXPECT_DOUBLE_EQ(points.TextToValue(4, ZString("30")), 0.3);   // X
+  const auto read = [&](int32_t index, const char* text) {
+    double normalized = -1.0;
+    return points.ReadValueText(index, ZString::FromCString(text), normalized) ? normalized : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(read(6, "50"), 0.75);  // curvature
+  EXPECT_DOUBLE_EQ(read(7, "50"), 0.5);   // smoothness
+  EXPECT_DOUBLE_EQ(read(4, "30"), 0.3);   // X
+  EXPECT_EQ(read(4, "loud"), -1.0);       // no value: not taken
   EXPECT_EQ(points.ValueToText(6, 0.25), ZString("-50.0%"));
   EXPECT_EQ(points.ValueToText(7, 0.005), ZString("0.50%"));
   envelope.GetPoint(1).curvature = -0.5;

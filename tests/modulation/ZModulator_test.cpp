@@ -798,8 +798,12 @@ TEST(ZModulator, DepthTextsShowTheTargetAtFullDepth) {
   expected.Append(gain.NormalizedToText(0.0));  // 1.0 wraps to 0
   EXPECT_EQ(depth.NormalizedToText(0.75), expected);
   for (const auto& [text, position] :
-       {std::pair{"100", 1.0}, std::pair{"-100", 0.0}, std::pair{"", 0.5}, std::pair{"50", 0.75}})
+       {std::pair{"100", 1.0}, std::pair{"-100", 0.0}, std::pair{"0", 0.5}, std::pair{"50", 0.75}})
     EXPECT_DOUBLE_EQ(depth.TextToNormalized(ZString::FromCString(text)), position) << text;
+  // Text that spells no number is not taken.
+  double untouched = 0.25;
+  EXPECT_FALSE(depth.ReadNormalizedText(ZString("deep"), untouched));
+  EXPECT_EQ(untouched, 0.25);
 }
 
 }  // namespace
