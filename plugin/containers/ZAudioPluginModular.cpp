@@ -8,6 +8,7 @@
 #include "core/ZStringFormatter.h"
 #include "plugin/base/ZAutomationMute.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/containers/ZModuleSlot.h"
 
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
     : ZAudioPluginModuleHost(context) {
@@ -35,6 +36,8 @@ void ZAudioPluginModular::Uninitialize() {
 }
 
 void ZAudioPluginModular::RemoveAllModules() {
+  RoutingEntries.clear();
+  OutputSums.clear();
   for (std::vector<Processor*>& row : Grid) std::fill(row.begin(), row.end(), nullptr);
   DeleteModules();
 }
@@ -100,7 +103,7 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
   {
     const ZLockGuard processing(root.GetProcessingLock(), true, true);
     const ZLockGuard second(root.GetAutomationLock(), true, true);
-    BuildRouting(true);
+    UpdateRouting(true);
   }
   if (Latency != before) {
     ZPluginEvent payload{nullptr, nullptr, nullptr};
@@ -109,29 +112,29 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
 }
 
 void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
-  try {
-    RebuildRoutingLocked();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString("ZAudioPluginModular::OnModuleEnabledChanged"));
-  }
+  // Hosts automate the switch from the audio thread too: never wait there.
+  if (!TryUpdateRouting()) RoutingPending.store(true, std::memory_order_relaxed);
 }
 
 void ZAudioPluginModular::Setup_Locked() {
   ZAudioPluginModuleHost::Setup_Locked();
-  LineBuffers.Resize(LineCount, std::max(ActiveChannelCount, 2), GetChannelStride(),
-                     std::max(HostMaxBlockSize, 1024));
-  BuildRouting(false);
+  const int32_t channels = std::max(ActiveChannelCount, 2);
+  const int32_t length = std::max(HostMaxBlockSize, 1024);
+  LineBuffers.Resize(LineCount, channels, GetChannelStride(), length);
+  monoScratch_.assign(static_cast<size_t>(length), 0.0f);
+  ZAudioPluginModular& feedOwner = FeedOwner();
+  if (feedOwner.ownFeeds_ == nullptr) feedOwner.ownFeeds_ = std::make_unique<ZAudioFeeds>();
+  AudioFeeds = feedOwner.ownFeeds_.get();
+  for (ZAudioFeed& feed : *AudioFeeds) {
+    feed.Reserve(length, channels);
+    feed.Empty();
+  }
+  UpdateRouting(false);
 }
 
-void ZAudioPluginModular::BuildRouting(bool setupAfter) {
-  for (size_t line = 0; line < Grid.size(); ++line) {
-    for (Processor* record : Grid[line]) {
-      if (record == nullptr) continue;
-      record->Active = record->Enabled.IsOn();
-      record->ApplyLineRouting(static_cast<int32_t>(line));
-    }
-  }
-  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
-  if (setupAfter) ZAudioPlugin::Setup();
+ZAudioPluginModular& ZAudioPluginModular::FeedOwner() {
+  ZAudioPluginModular* owner = this;
+  for (ZAudioPlugin* parent = Parent; parent != nullptr; parent = parent->Parent)
+    if (auto* rack = dynamic_cast<ZAudioPluginModular*>(parent)) owner = rack;
+  return *owner;
 }

@@ -8,12 +8,19 @@
 // thread holds the root plug-in's locks (parameter list, processing, second, in that order);
 // the audio thread only tries the processing lock and outputs silence while they are held.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ZArray.h"
+#include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZLineBuffers.h"
+
+struct ZModuleSlot;
+struct ZOutputSum;
+struct ZProcessCall;
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
  public:
@@ -51,6 +58,21 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // Rebuilds the routing under the root's processing and second locks, then announces a
   // latency change (outside the locks) when the latency moved.
   void RebuildRoutingLocked();
+  // Rebuilds the processing order, the channel tables, the stage delays, the output mix and
+  // the latency from the grid. Nothing before the first set-up, and nothing while another
+  // rebuild runs (a nested call is dropped). With setUpModules the container's Setup runs
+  // first. Takes the processing and second locks (of the root for a MIDI-only container),
+  // waiting: never from the audio thread.
+  void UpdateRouting(bool setUpModules);
+  // UpdateRouting(false) only when both locks are free at once and the calling thread is not
+  // inside a block of a rack; false (nothing changed) otherwise. A latency change is announced
+  // after the locks are released.
+  bool TryUpdateRouting();
+
+  // [audio thread] Runs the routing entries in order and mixes the lines into the outputs.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
+  void ProcessUpdate() override;
 
   // [set-up, locks held] The core's set-up, then each module's, the line buffers and the
   // routing.
@@ -66,14 +88,41 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   int32_t Latency = 0;
   ZLineBuffers LineBuffers;
 
- protected:
-  // The routing pass over the grid: every record takes its Enabled value as Active and
-  // recomputes its line masks for its own line; the routing serial moves on. With setupAfter
-  // the core's Setup follows. The caller holds the locks.
-  void BuildRouting(bool setupAfter);
+  // --- Routing results (rebuilt by UpdateRouting) ---
+  std::vector<std::unique_ptr<ZModuleSlot>> RoutingEntries;
+  std::vector<ZOutputSum> OutputSums;
+  // Per line; line 0's entry copies input bus 0 into output bus 0 before the modules run.
+  std::vector<uint8_t> LineInputToOutput;
+  // Per output bus: some direct route or sum reaches it; the others are cleared every block.
+  std::vector<uint8_t> OutputBusReached;
+  // Latency > 0: the outputs are cleared before the lines are summed into them.
+  bool LatencyActive = false;
+  // 1 while a rebuild runs.
+  std::atomic<int32_t> RoutingBusy{0};
+  // A module switch could not rebuild at once; the next GUI update or set-up does.
+  std::atomic<bool> RoutingPending{false};
+  // StageCount + 1 line masks: lines needed before each stage (the last: mixed into the
+  // outputs), lines taken away by stealing inputs, and lines written at each stage.
+  std::vector<uint64_t> LineNeeded;
+  std::vector<uint64_t> StageSteal;
+  std::vector<uint64_t> StageWritten;
+  // The 16 feed slots of the rack tree (the topmost rack's), null before the first set-up.
+  ZAudioFeeds* AudioFeeds = nullptr;
 
  private:
+  friend class Processor;
+
   void OnModuleEnabledChanged(ZParameterEvent* event);
+  // The routing body; the caller holds the locks and the busy flag.
+  void BuildRoutingTables();
+  // The rack whose feed slots this rack's modules write: the topmost modular container above.
+  ZAudioPluginModular& FeedOwner();
+  // One output bus b of outputs, count samples, channels channels, cleared.
+  void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
+
+  std::unique_ptr<ZAudioFeeds> ownFeeds_;
+  // One block of floats for the second channel of a stereo module that writes a mono output.
+  std::vector<float> monoScratch_;
   // Destroys record (found by pointer in Modules); the caller has cleared its cell.
   void DestroyRecord(const Processor* record);
 };

@@ -72,10 +72,7 @@ void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
     // The arrays hold one entry a line; a count beyond them has no line to name.
     const int32_t inputs = std::min(InputCount, InputIndex.Count());
     for (int32_t k = 0; k < inputs; ++k) {
-      int32_t source = InputIndex[k];
-      // A two-input type's second input at -1 reads what the first reads.
-      if (k == 1 && TypeEntry->InputCount == 2 && source == -1) source = InputIndex[0];
-      if (source < 0) source = line;
+      const int32_t source = InputLine(k, line);
       MaskIn |= LineBit(source);
       if (InputSteal[k] != 0) MaskInSteal |= LineBit(source);
     }
@@ -89,4 +86,24 @@ void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
   }
   Plugin->SetBusConfiguration(Plugin->GetChannelStride(), Plugin->GetInputBusCount(),
                               OutputCount);
+}
+
+int32_t ZAudioPluginModular::Processor::InputLine(int32_t k, int32_t line) const {
+  int32_t source = InputIndex[k];
+  // A two-input type's second input at -1 reads what the first reads.
+  if (k == 1 && TypeEntry->InputCount == 2 && source == -1) source = InputIndex[0];
+  // Why the upper bound: a stored index past the grid names no line.
+  return source < 0 || source >= Container->LineCount ? line : source;
+}
+
+void ZAudioPluginModular::Processor::ApplyMIDIFilter() {
+  if (!EnableMIDIInput) {
+    Plugin->SetEnabled(false);
+    return;
+  }
+  const int32_t channel = std::clamp(MIDIChannel, 0, 16);
+  Plugin->SetChannelMask(channel == 0 ? 0xFFFFFFFFu : uint32_t{1} << (channel - 1));
+  Plugin->SetNoteRange(static_cast<int8_t>(std::clamp(NoteMin, 0, 127)),
+                       static_cast<int8_t>(std::clamp(NoteMax, 0, 127)));
+  Plugin->SetEnabled(true);
 }

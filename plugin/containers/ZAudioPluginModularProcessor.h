@@ -30,6 +30,16 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   // outputs on consecutive lines from the own line, wrapping at LineCount; the module plug-in's
   // bus counts follow.
   void ApplyLineRouting(int32_t line);
+  // The line input k reads when the module sits on line: InputIndex[k], the own line when
+  // negative, and for a two-input type's second input at -1 the first input's line.
+  int32_t InputLine(int32_t k, int32_t line) const;
+  // The module plug-in takes the container's MIDI by the record's switch, channel and notes.
+  void ApplyMIDIFilter();
+
+  // [audio thread] One block of the module through its routing entry: the mapped channel
+  // pointers refreshed, meters, the module's own block, mute, the audio feed and the stage
+  // delay. Never throws.
+  void Process(ZModuleSlot& entry, const ZProcessCall& call);
 
   ZAudioPluginModular* Container;
   // The module's latency in host samples as the routing uses it.

@@ -7,6 +7,8 @@
 
 namespace {
 
+thread_local int32_t tRackBlockDepth = 0;
+
 bool SameName(const ZString& a, const ZString& b) {
   return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
 }
@@ -81,3 +83,14 @@ ZPluginCreationContext ZAudioPluginModuleHost::GetCreationContext() const {
   return ZPluginCreationContext{ZAudioPlugin::GetModule(), GetCreationName(),
                                 GetSecondCreationName()};
 }
+
+void ZAudioPluginModuleHost::ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                                                const ZTransportInfo& info) {
+  struct Depth {
+    Depth() { ++tRackBlockDepth; }
+    ~Depth() { --tRackBlockDepth; }
+  } depth;
+  ZAudioPluginWithFX::ProcessOversampled(inputs, outputs, count, info);
+}
+
+bool ZAudioPluginModuleHost::InsideRackBlock() noexcept { return tRackBlockDepth > 0; }

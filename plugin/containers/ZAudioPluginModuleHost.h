@@ -64,6 +64,14 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   // The context this container was created in; modules are created in the same one.
   ZPluginCreationContext GetCreationContext() const;
 
+  // [audio thread] The core's block, marked as running on this thread for its span.
+  void ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                          const ZTransportInfo& info) override;
+  // Whether the calling thread is inside a block of some rack. Why: a rack's locks are
+  // re-entrant, so a try-lock on the audio thread would succeed and rebuild the rack, with its
+  // allocations, in the middle of a block.
+  static bool InsideRackBlock() noexcept;
+
   uint8_t ContainerFlags = 0;
   // Raised by every routing rebuild; processing contexts built before are stale.
   std::atomic<int32_t> RoutingSerial{0};
