@@ -38,6 +38,8 @@ void ZAudioPluginModular::Uninitialize() {
 void ZAudioPluginModular::RemoveAllModules() {
   RoutingEntries.clear();
   OutputSums.clear();
+  // The host list names the modules' parameters: it goes with them and is built anew.
+  if (!Modules.empty()) ClearParameters();
   for (std::vector<Processor*>& row : Grid) std::fill(row.begin(), row.end(), nullptr);
   DeleteModules();
 }
@@ -69,6 +71,10 @@ void ZAudioPluginModular::DestroyRecord(const Processor* record) {
       std::find_if(Modules.begin(), Modules.end(),
                    [record](const std::unique_ptr<Slot>& slot) { return slot.get() == record; });
   if (found == Modules.end()) return;
+  // Nothing may name the record once it is gone: until the next routing the rack runs no module.
+  RoutingEntries.clear();
+  OutputSums.clear();
+  ClearParameters();
   // Out of the list first: the record's destruction must find the list whole.
   std::unique_ptr<Slot> removed = std::move(*found);
   Modules.erase(found);

@@ -69,6 +69,14 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // after the locks are released.
   bool TryUpdateRouting();
 
+  // The rack ("Output" + n line switches, "Plugins" with one "Plugin" per occupied cell in
+  // stage-major order), then the core's settings. A load starts from an empty rack, reads the
+  // older layouts too ("band0", a single-effect document), never changes the document, and
+  // reports every problem to the load report; a failure leaves the rack empty.
+  void Store(ZStoreContext& context) override;
+  // One line's "Enabled" in an "Output" element: written only when off; missing loads on.
+  static void StoreLineEnabled(uint8_t& enabled, const ZStoreContext& context);
+
   // [audio thread] Runs the routing entries in order and mixes the lines into the outputs.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
@@ -117,6 +125,11 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void BuildRoutingTables();
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
   ZAudioPluginModular& FeedOwner();
+  void LoadRack(ZXMLItem& source);
+  // A document without a rack: the settings of one effect, imported as one module.
+  void ImportSingleEffect(ZXMLItem& source);
+  // Later modules that repeat an earlier id get a new one.
+  void MakeIdsUnique();
   // One output bus b of outputs, count samples, channels channels, cleared.
   void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
 

@@ -1,6 +1,7 @@
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 #include <algorithm>
+
 #include <cstdlib>
 
 namespace {
@@ -31,6 +32,9 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
   Fill<uint8_t>(InputSteal, lines, 0);
   Fill<int32_t>(OutputIndex, lines, -1);
   Enabled.OnChange.AddListener(&container, &ZAudioPluginModular::OnModuleEnabledChanged);
+  ZParameter::SetupEx(Bank, nullptr, ZString("Bank"), ZString(), ZString(), 0);
+  Bank.OnChange.AddListener(this, &Processor::OnBankParameterChanged);
+  SyncBanks(true);
   if (type.InputCount == 0)
     Plugin->SetBusConfiguration(Plugin->GetChannelStride(), 0, Plugin->GetOutputBusCount());
   Plugin->LatencyChanged.AddListener(&container.LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
@@ -42,6 +46,7 @@ void ZAudioPluginModular::Processor::RegisterHostParameters(ZAudioPluginWithFX& 
                                                             const ZString& prefix) {
   ZModuleRecord::RegisterHostParameters(plugin, prefix);
   plugin.AddParameter(&Enabled, prefix);
+  plugin.AddParameter(&Bank, prefix);
 }
 
 bool ZAudioPluginModular::Processor::IsActive() const {

@@ -6,9 +6,13 @@
 // off the audio path; processing only reads them under the processing lock.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/ZArray.h"
+#include "io/ZXMLItem.h"
 #include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZBankParameter.h"
 #include "plugin/containers/ZModuleRecord.h"
 
 class ZAudioPluginModular::Processor : public ZModuleRecord {
@@ -18,7 +22,7 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   Processor(ZAudioPluginModular& container, const ZModuleTypeEntry& type, const ZString& id);
   ~Processor() override;
 
-  // The meters, then Enabled.
+  // The meters, then Enabled and Bank.
   void RegisterHostParameters(ZAudioPluginWithFX& plugin, const ZString& prefix) override;
   // Enabled and not MIDI-only.
   bool IsActive() const override;
@@ -74,4 +78,65 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   int32_t NoteMax = 127;
   // The user's own text kept with the module.
   ZString Notes;
+
+  // --- Settings ---
+  // Stores or loads every key of the module into or from the context's element; a load never
+  // changes the element. Counts and indices read are bounded by what they index.
+  void StoreSettings(const ZStoreContext& context) override;
+
+  // --- Note filter (the container's AcceptsNote) ---
+  bool AcceptWhileSustained = true;
+  bool AcceptWhileReleased = true;
+  // Accepted velocities on the 0 to 127 scale, inclusive.
+  int32_t TVelocityOn = 0;
+  int32_t TVelocityMax = 127;
+
+  // --- Triggers ---
+  // Velocity sources of a trigger made from a note-off (TVOBy).
+  static constexpr int32_t kVelocityFromNoteOn = 0;
+  static constexpr int32_t kVelocityConstant = 1;
+  static constexpr int32_t kVelocityFromLength = 2;
+  bool TNoteOn = true;
+  bool TNoteOff = false;
+  bool TSustainOn = false;
+  bool TSustainOff = false;
+  bool TCCOn = false;
+  bool TCCOff = false;
+  int32_t TCC = 66;
+  double TProbability = 1.0;
+  bool TVOOverride = false;
+  int32_t TVOBy = kVelocityFromNoteOn;
+  double TVOIncPerSec = -0.1;
+  bool LastSustainState = false;
+  bool LastCCState = false;
+
+  // --- Banks ---
+  // Keeps Banks, CurrentBank and the range of Bank in step with BankCount; with truncate the
+  // documents beyond BankCount go.
+  void SyncBanks(bool truncate);
+  // The module plug-in loads the document of CurrentBank, then the listed multiparameters of
+  // the chosen container push their values again.
+  void LoadCurrentBank();
+  // The pieces of text between separators as numbers; an empty piece gives missing.
+  static std::vector<int32_t> ParseIntList(const ZString& text, char16_t separator,
+                                           int32_t missing);
+
+  static constexpr int32_t kMaxBankCount = 64;
+  // BankUpdateLevel that names the root plug-in.
+  static constexpr int32_t kBankUpdateRoot = 2147483647;
+  int32_t BankCount = 1;
+  int32_t CurrentBank = 1;
+  ZBankParameter Bank;
+  // One settings document per bank, each an element named "Bank".
+  std::vector<std::unique_ptr<ZXMLItem>> Banks;
+  // Comma-separated one-based multiparameter numbers re-applied after a bank switch.
+  ZString BankUpdateMP;
+  // Container levels above the module's container where those are looked for.
+  int32_t BankUpdateLevel = 0;
+
+ private:
+  void OnBankParameterChanged(ZParameterEvent* event);
+  void StoreBanks(const ZStoreContext& context);
+  void StoreRouting(const ZStoreContext& context);
+  void StoreTriggers(const ZStoreContext& context);
 };

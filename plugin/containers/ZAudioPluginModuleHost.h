@@ -72,6 +72,11 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   // allocations, in the middle of a block.
   static bool InsideRackBlock() noexcept;
 
+  // Fired at once around a change of the whole module set (a load); payload sender: the
+  // container.
+  ZEvent<ZPluginEvent> OnModulesChanging;
+  ZEvent<ZPluginEvent> OnModulesChanged;
+
   uint8_t ContainerFlags = 0;
   // Raised by every routing rebuild; processing contexts built before are stale.
   std::atomic<int32_t> RoutingSerial{0};

@@ -43,6 +43,12 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
   // The module was renamed: marked, and the container's editor refreshes its values.
   virtual void OnModuleChanged(ZPluginEvent* event);
 
+  // "Name", "FullName", "Enabled", then StorePluginSettings. A load never changes the element.
+  virtual void StoreSettings(const ZStoreContext& context);
+  // "Renamed" and the module plug-in's whole state in "PluginSettings" (left out when empty).
+  // What the module plug-in throws stays there; it reaches the load report.
+  void StorePluginSettings(const ZStoreContext& context);
+
   // [audio thread] The module's level detector and gain-reduction signals (the container's
   // ReceiveLevelSignals and ReceiveGainSignals).
   void UpdatePeakMeter(double peak, int32_t samples) override;
