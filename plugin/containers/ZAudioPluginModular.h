@@ -79,6 +79,20 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
 
   // [audio thread] Runs the routing entries in order and mixes the lines into the outputs.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // --- Processing contexts [audio thread] ---
+  // The modules in processing order (the routing entries).
+  int32_t GetModuleCount() const override;
+  ZModuleRecord* GetModule(int32_t index) const override;
+  // The note filter of module index: MIDI channel, note range, sustain state, velocity range,
+  // and not bypassed.
+  bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const override;
+  int32_t BuildProcessContext(void* buffer) override;
+  // The block on a context built by BuildProcessContext (a the token, b the context; with
+  // privateBuffers the lines run in the context's own buffers): 0 when done, 3 when the
+  // context is stale or a module refused.
+  int32_t ProcessModuleDirect(void* a, void* b, float** inputs, float** outputs, int32_t count,
+                              bool privateBuffers) override;
+
   // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
   void ProcessUpdate() override;
 

@@ -44,6 +44,13 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   // pointers refreshed, meters, the module's own block, mute, the audio feed and the stage
   // delay. Never throws.
   void Process(ZModuleSlot& entry, const ZProcessCall& call);
+  // [audio thread] The context form, on copies of the entry's tables: the module runs on its
+  // sub-context when that takes part; otherwise its inputs pass (or silence when muted). Line
+  // buffers come from buffers (the context's own with useContextBuffers). 0 when done, 1 when
+  // skipped (bypassed with DWB), 3 when the module refused the context.
+  int32_t ProcessInContext(const ZModuleSlot& entry, void* token, ZContextHeader& context,
+                           const ZProcessCall& call, ZLineBuffers& buffers,
+                           bool useContextBuffers);
 
   ZAudioPluginModular* Container;
   // The module's latency in host samples as the routing uses it.

@@ -17,6 +17,7 @@
 #include "core/ZStringMap.h"
 #include "plugin/audioplugin/ZAudioPluginWithFX.h"
 #include "plugin/containers/ZModuleTypeEntry.h"
+#include "plugin/containers/ZProcessContext.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 
 class ZModuleRecord;
@@ -55,6 +56,19 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   // Whether module index takes the note; every module takes every note here.
   virtual bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const;
 
+  // --- Processing contexts (ZProcessContext.h) [audio thread] ---
+  // The context's size in bytes (0: none needed); with a buffer of that size, builds it there.
+  virtual int32_t BuildProcessContext(void* buffer);
+  // Marks the sub-context of every module that takes the note; false when the context is stale
+  // or a module was busy.
+  bool StartNoteInContext(const ZMIDINoteEvent& note, ZContextHeader& context);
+  // Event 0 to 3 (A to D) to the modules that take part; nothing for a stale context.
+  void ContextEvent(int32_t which, int64_t argument, ZContextHeader& context);
+  // A pending reset, the modulators' block size, then every module's preparation.
+  void PrepareBlock(int32_t length);
+  using ZAudioPlugin::PrepareBlock;
+  virtual void FinishContextBlock(int64_t argument);
+
   // --- Loading ---
   // Appends a problem found while loading to the tree's load report (after two line feeds when
   // the report holds something; the first problem gives the report its title) and to the
@@ -87,6 +101,11 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   ZStringDictionary ImportAliases;
 
  protected:
+  // Builds a module host's context with its offsets array at offsetsAt: every module's
+  // sub-context in processing order, each under the module's locks; a busy module stops the
+  // build, which leaves the context one serial behind holding only what was built.
+  int32_t BuildHostContext(void* buffer, int32_t offsetsAt, const ZContextOperations& operations);
+
   // Fills the registry with the product's module types and aliases; the side-chain flag
   // chooses the side-chain variants of the nested modular types.
   void RegisterModuleTypes(bool sideChain);

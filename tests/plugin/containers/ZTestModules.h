@@ -40,6 +40,18 @@ class GainModule : public TestModule {
   }
 };
 
+// The gain on the core's direct path too, as a module that runs on processing contexts does.
+class ContextGainModule : public GainModule {
+ public:
+  using GainModule::GainModule;
+
+  int32_t ProcessModuleDirect(void*, void*, float** inputs, float** outputs, int32_t count,
+                              bool) override {
+    ProcessBasicPlugin(inputs, outputs, count);
+    return 0;
+  }
+};
+
 // Delays every processed channel by Latency samples and reports that latency.
 template <int32_t Latency>
 class DelayModuleOf : public TestModule {
@@ -73,6 +85,10 @@ using DelayModule = DelayModuleOf<37>;
 
 inline std::unique_ptr<ZAudioPlugin> CreateGain(const ZPluginCreationContext& context) {
   return std::make_unique<GainModule>(context);
+}
+
+inline std::unique_ptr<ZAudioPlugin> CreateContextGain(const ZPluginCreationContext& context) {
+  return std::make_unique<ContextGainModule>(context);
 }
 
 template <int32_t Latency>
