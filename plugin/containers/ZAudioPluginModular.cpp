@@ -81,18 +81,6 @@ void ZAudioPluginModular::DestroyRecord(const Processor* record) {
   removed.reset();
 }
 
-ZString ZAudioPluginModular::MakeUniqueModuleId(const ZString& base) const {
-  for (int64_t n = 1;; ++n) {
-    ZString candidate = base;
-    candidate.Append(u' ');
-    candidate.Append(ZString::FromInteger(n, 10, 0, u' '));
-    bool taken = false;
-    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()) && !taken; ++i)
-      taken = RecordAt(i).Id.CompareNoCase(0, candidate, 0, INT_MAX) == 0;
-    if (!taken) return candidate;
-  }
-}
-
 ZAudioPluginModular::Processor& ZAudioPluginModular::FindModule(const ZString& id) const {
   for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
     ZModuleRecord& record = RecordAt(i);

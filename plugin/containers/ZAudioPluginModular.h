@@ -50,8 +50,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // locks, with the root's automation muted meanwhile; the position lies inside the grid. The
   // routing is not rebuilt: the caller does that once after all modules exist.
   Processor& CreateModule(GridPosition position, const ZModuleTypeEntry& type);
-  // base, a blank and the first number from 1 that no module's id equals (case ignored).
-  ZString MakeUniqueModuleId(const ZString& base) const;
   // The first module whose id equals id (case ignored); throws ZException "Module with id {0}
   // has not been found." otherwise.
   Processor& FindModule(const ZString& id) const;
@@ -142,8 +140,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void LoadRack(ZXMLItem& source);
   // A document without a rack: the settings of one effect, imported as one module.
   void ImportSingleEffect(ZXMLItem& source);
-  // Later modules that repeat an earlier id get a new one.
-  void MakeIdsUnique();
   // One output bus b of outputs, count samples, channels channels, cleared.
   void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
 

@@ -21,7 +21,6 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
                                           const ZModuleTypeEntry& type, const ZString& id)
     : ZModuleRecord(container, type, id),
       Container(&container),
-      TypeEntry(&type),
       InputCount(type.InputCount),
       TypeInputCount(type.InputCount),
       OutputCount(std::abs(type.OutputCount)),

@@ -55,7 +55,6 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   ZAudioPluginModular* Container;
   // The module's latency in host samples as the routing uses it.
   int32_t ModuleLatency = 0;
-  const ZModuleTypeEntry* TypeEntry;
   int32_t InputCount;
   // The routed input count that processing reads.
   int32_t TypeInputCount;

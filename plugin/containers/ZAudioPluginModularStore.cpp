@@ -140,13 +140,3 @@ void ZAudioPluginModular::ImportSingleEffect(ZXMLItem& source) {
   record.Plugin->StoreState(loading);
   if (type->InputCount == 2) record.InputIndex[1] = LineCount - 1;
 }
-
-void ZAudioPluginModular::MakeIdsUnique() {
-  for (size_t j = 0; j + 1 < Modules.size(); ++j) {
-    for (size_t k = j + 1; k < Modules.size(); ++k) {
-      ZModuleRecord& later = RecordAt(static_cast<int32_t>(k));
-      if (!SameRackText(later.Id, RecordAt(static_cast<int32_t>(j)).Id)) continue;
-      later.Id = MakeUniqueModuleId(static_cast<Processor&>(later).TypeEntry->DefaultInstanceName);
-    }
-  }
-}

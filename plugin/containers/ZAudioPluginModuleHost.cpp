@@ -94,3 +94,25 @@ void ZAudioPluginModuleHost::ProcessOversampled(float** inputs, float** outputs,
 }
 
 bool ZAudioPluginModuleHost::InsideRackBlock() noexcept { return tRackBlockDepth > 0; }
+
+ZString ZAudioPluginModuleHost::MakeUniqueModuleId(const ZString& base) const {
+  for (int64_t n = 1;; ++n) {
+    ZString candidate = base;
+    candidate.Append(u' ');
+    candidate.Append(ZString::FromInteger(n, 10, 0, u' '));
+    bool taken = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()) && !taken; ++i)
+      taken = RecordAt(i).Id.CompareNoCase(0, candidate, 0, INT_MAX) == 0;
+    if (!taken) return candidate;
+  }
+}
+
+void ZAudioPluginModuleHost::MakeIdsUnique() {
+  for (size_t j = 0; j + 1 < Modules.size(); ++j) {
+    for (size_t k = j + 1; k < Modules.size(); ++k) {
+      ZModuleRecord& later = RecordAt(static_cast<int32_t>(k));
+      if (!SameName(later.Id, RecordAt(static_cast<int32_t>(j)).Id)) continue;
+      later.Id = MakeUniqueModuleId(later.TypeEntry->DefaultInstanceName);
+    }
+  }
+}

@@ -69,6 +69,13 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   using ZAudioPlugin::PrepareBlock;
   virtual void FinishContextBlock(int64_t argument);
 
+  // --- Module ids ---
+  // base, a blank and the first number from 1 that no module's id equals (case ignored).
+  ZString MakeUniqueModuleId(const ZString& base) const;
+  // Later modules that repeat an earlier id (case ignored) get a new one from their type's
+  // default instance name; the earlier keeps it.
+  void MakeIdsUnique();
+
   // --- Loading ---
   // Appends a problem found while loading to the tree's load report (after two line feeds when
   // the report holds something; the first problem gives the report its title) and to the

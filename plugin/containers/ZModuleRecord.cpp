@@ -32,6 +32,7 @@ void SetMeterFloor(ZNumberParameter& meter, double minimum, double value) {
 ZModuleRecord::ZModuleRecord(ZAudioPluginModuleHost& owner, const ZModuleTypeEntry& type,
                              const ZString& id)
     : Owner(&owner),
+      TypeEntry(&type),
       Plugin(type.CreatePlugin(owner.GetCreationContext())),
       LoadedName(type.ShortName),
       Id(id),

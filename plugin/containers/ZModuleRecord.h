@@ -61,6 +61,8 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
   void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount);
 
   ZAudioPluginModuleHost* Owner;
+  // The registry entry the module was made from.
+  const ZModuleTypeEntry* TypeEntry;
   std::unique_ptr<ZAudioPlugin> Plugin;
   // The type's short name, replaced by Name whenever the settings are loaded or stored.
   ZString LoadedName;
