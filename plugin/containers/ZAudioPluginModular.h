@@ -8,10 +8,15 @@
 // thread holds the root plug-in's locks (parameter list, processing, second, in that order);
 // the audio thread only tries the processing lock and outputs silence while they are held.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "core/ZMillisecondClock.h"
+#include "core/ZSharedRandom.h"
 
 #include "core/ZArray.h"
 #include "plugin/containers/ZAudioFeed.h"
@@ -126,6 +131,16 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   std::vector<uint64_t> LineNeeded;
   std::vector<uint64_t> StageSteal;
   std::vector<uint64_t> StageWritten;
+  // --- Triggers ---
+  // Per note number: the velocity and the time (ms) of the last note-on a module's trigger sink
+  // saw; shared by all modules.
+  std::array<float, 128> NoteOnVelocity{};
+  std::array<int64_t, 128> NoteOnTime{};
+  // The clock of those times, and the source of the probability gate's draws (each call one
+  // step of the 48-bit generator, returning its new state).
+  ZMillisecondClock TriggerClock = ZSystemMillisecondClock();
+  std::function<uint64_t()> TriggerRandom = &ZSharedRandom::Draw;
+
   // The 16 feed slots of the rack tree (the topmost rack's), null before the first set-up.
   ZAudioFeeds* AudioFeeds = nullptr;
 

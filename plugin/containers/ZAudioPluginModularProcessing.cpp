@@ -86,6 +86,10 @@ void ZAudioPluginModular::ProcessUpdate() {
   try {
     ZAudioPluginModuleHost::ProcessUpdate();
     if (RoutingPending.load(std::memory_order_relaxed)) RebuildRoutingLocked();
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
+      auto& record = static_cast<Processor&>(RecordAt(i));
+      if (record.BankPending.exchange(false, std::memory_order_relaxed)) record.LoadCurrentBank();
+    }
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginModular::ProcessUpdate"));

@@ -5,6 +5,7 @@
 // goes to, and the MIDI note filter. Routing reads these fields and writes Active and the masks
 // off the audio path; processing only reads them under the processing lock.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,8 +15,9 @@
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZBankParameter.h"
 #include "plugin/containers/ZModuleRecord.h"
+#include "plugin/containers/ZTriggerSink.h"
 
-class ZAudioPluginModular::Processor : public ZModuleRecord {
+class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink {
  public:
   // The base record, then the routing defaults from the type; the container rebuilds its routing
   // whenever Enabled changes.
@@ -116,6 +118,14 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   bool LastSustainState = false;
   bool LastCCState = false;
 
+  // The trigger sink: notes pass a probability gate; note-ons are remembered (velocity and
+  // time per note number) and passed by TNoteOn; with TNoteOff a note-off plays a note-on and
+  // its note-off within the block; TCC and the pedal crossing their threshold play notes.
+  bool OnNote(const ZMIDINoteEvent& note) override;
+  bool OnController(int32_t offset, double time, int8_t channel, int32_t controller,
+                    double value) override;
+  bool OnSustain(int32_t offset, double time, int8_t channel, bool down) override;
+
   // --- Banks ---
   // Keeps Banks, CurrentBank and the range of Bank in step with BankCount; with truncate the
   // documents beyond BankCount go.
@@ -139,10 +149,15 @@ class ZAudioPluginModular::Processor : public ZModuleRecord {
   ZString BankUpdateMP;
   // Container levels above the module's container where those are looked for.
   int32_t BankUpdateLevel = 0;
+  // A switch made inside a block; the container's next GUI update loads the bank.
+  std::atomic<bool> BankPending{false};
 
  private:
   void OnBankParameterChanged(ZParameterEvent* event);
   void StoreBanks(const ZStoreContext& context);
   void StoreRouting(const ZStoreContext& context);
   void StoreTriggers(const ZStoreContext& context);
+  // A state crossing: note 60 at velocity 1, on for onSwitch and off for offSwitch.
+  void PlayCrossing(int32_t offset, double time, int8_t channel, bool state, bool onSwitch,
+                    bool offSwitch);
 };

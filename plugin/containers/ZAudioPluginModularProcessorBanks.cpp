@@ -22,6 +22,11 @@ void ZAudioPluginModular::Processor::OnBankParameterChanged(ZParameterEvent*) {
   const int32_t chosen = Bank.GetValue().Get();
   if (chosen == CurrentBank) return;
   CurrentBank = chosen;
+  // A load waits for the module's locks and allocates: never inside a block (automation).
+  if (ZAudioPluginModuleHost::InsideRackBlock()) {
+    BankPending.store(true, std::memory_order_relaxed);
+    return;
+  }
   try {
     LoadCurrentBank();
   } catch (const ZException&) {
