@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -14,10 +13,6 @@ namespace {
 
 // 12! - 1: every permutation of a full list.
 constexpr int32_t kLastPermutation = 479001599;
-
-bool SameListText(const ZString& a, const ZString& b) {
-  return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
-}
 
 }  // namespace
 
@@ -174,19 +169,11 @@ int32_t ZAudioPluginListBase::ProcessModuleDirect(void* a, void* b, float** inpu
 namespace {
 
 void DestroyListContext(ZContextHeader& header) {
-  auto& context = reinterpret_cast<ZHostContext&>(header);
-  for (int32_t i = 0; i < context.Count; ++i) ZProcessContexts::Destroy(context.SubContext(i));
+  ZProcessContexts::DestroySubContexts(reinterpret_cast<ZHostContext&>(header));
 }
 
-void ForwardListContext(ZContextHeader& header) {
-  auto& context = reinterpret_cast<ZHostContext&>(header);
-  for (int32_t i = 0; i < context.Count; ++i) {
-    ZContextHeader& sub = context.SubContext(i);
-    sub.Operations->Forward(sub);
-  }
-}
-
-constexpr ZContextOperations kListContextOperations{&DestroyListContext, &ForwardListContext};
+constexpr ZContextOperations kListContextOperations{&DestroyListContext,
+                                                    &ZProcessContexts::ForwardSubContexts};
 
 }  // namespace
 
@@ -215,40 +202,22 @@ void ZAudioPluginListBase::StoreModules(ZStoreContext& context) {
     ZAudioPlugin::Store(context);
     return;
   }
-  ZPluginEvent self{nullptr, this, nullptr};
-  OnModulesChanging.ExecuteImmediately(&self);
-  DeleteAllModules();
-  bool failed = false;
-  ZString failure;
-  ZString failureContext;
-  try {
+  const auto load = [this, &element] {
+    DeleteAllModules();
     const ZXMLItem* plugins = element.FindSubItem(ZString("Plugins"));
     for (ZXMLItem* plugin = plugins != nullptr ? plugins->FirstSubItem() : nullptr;
          plugin != nullptr; plugin = plugin->NextSibling()) {
-      if (!SameListText(plugin->GetName(), ZString("Plugin"))) continue;
-      const ZString name = plugin->GetRequiredAttribute(ZXMLKey("Name")).ToString();
-      const ZModuleTypeEntry* type = FindModuleTypeOrAlias(name);
-      if (type == nullptr) {
-        ZString message("Module not found: ");
-        message.Append(name);
-        AddLoadMessage(message, GetDisplayName());
-        continue;
-      }
+      if (!SameText(plugin->GetName(), ZString("Plugin"))) continue;
+      const ZModuleTypeEntry* type = FindStoredModuleType(*plugin);
+      if (type == nullptr) continue;
       if (static_cast<int32_t>(Modules.size()) >= ZModuleOrder::kCapacity) {
         ZDebugLog(ZString("A list holds at most 12 modules; the others were not loaded."));
         break;
       }
       CreateModule(*type, false).StoreSettings(ZStoreContext{0, plugin});
     }
-  } catch (const ZException& error) {
-    failed = true;
-    failure = error.GetMessage();
-    failureContext = error.GetContext();
-    DeleteAllModules();
-  }
-  MakeIdsUnique();
-  OnModulesChanged.ExecuteImmediately(&self);
-  if (failed) AddLoadMessage(failure, failureContext);
+  };
+  LoadModuleSet(load, [this] { DeleteAllModules(); }, [] {});
   ZAudioPlugin::Store(context);
 }
 

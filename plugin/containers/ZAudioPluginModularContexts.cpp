@@ -16,19 +16,11 @@ void DestroyModularContext(ZContextHeader& header) {
   auto& context = reinterpret_cast<ZHostContext&>(header);
   delete context.PrivateBuffers;
   context.PrivateBuffers = nullptr;
-  for (int32_t i = 0; i < context.Count; ++i) ZProcessContexts::Destroy(context.SubContext(i));
-}
-
-void ForwardModularContext(ZContextHeader& header) {
-  auto& context = reinterpret_cast<ZHostContext&>(header);
-  for (int32_t i = 0; i < context.Count; ++i) {
-    ZContextHeader& sub = context.SubContext(i);
-    sub.Operations->Forward(sub);
-  }
+  ZProcessContexts::DestroySubContexts(context);
 }
 
 constexpr ZContextOperations kModularContextOperations{&DestroyModularContext,
-                                                       &ForwardModularContext};
+                                                       &ZProcessContexts::ForwardSubContexts};
 
 using ZChannelTable = std::array<float*, ZAudioPlugin::kMaxChannelPointers>;
 

@@ -1,6 +1,5 @@
 // The modular rack in its settings element, and its older layouts.
 
-#include <climits>
 
 #include "core/ZException.h"
 #include "core/ZVariant.h"
@@ -12,10 +11,6 @@
 #include "plugin/containers/ZModuleSettingKeys.h"
 
 namespace {
-
-bool SameRackText(const ZString& a, const ZString& b) {
-  return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
-}
 
 // Removes every occurrence of part (letter case as given) from text.
 void RemoveAll(ZString& text, const ZString& part) {
@@ -70,56 +65,37 @@ void ZAudioPluginModular::Store(ZStoreContext& context) {
 }
 
 void ZAudioPluginModular::LoadRack(ZXMLItem& source) {
-  ZPluginEvent self{nullptr, this, nullptr};
-  bool failed = false;
-  ZString failure;
-  ZString failureContext;
-  try {
-    OnModulesChanging.ExecuteImmediately(&self);
+  const auto load = [this, &source] {
     RemoveAllModules();
     ZXMLItem* plugins = source.FindSubItem(ZString("Plugins"));
-    const bool foreignRack = SameRackText(source.GetName(), ZString("ZBeatrailsettings")) &&
-                             !SameRackText(GetDisplayName(), ZString("ZBeatrail"));
+    const bool foreignRack = SameText(source.GetName(), ZString("ZBeatrailsettings")) &&
+                             !SameText(GetDisplayName(), ZString("ZBeatrail"));
     if (plugins == nullptr || foreignRack) {
       AddLoadMessage(ZString("Modular with incorrect settings."), GetDisplayName());
       for (int32_t line = 0; line < LineCount; ++line) LineEnabled[line] = 1;
       ImportSingleEffect(source);
-    } else {
-      for (int32_t line = 0; line < LineCount; ++line) {
-        ZXMLItem* output = source.FindSubItem(detail::NumberedName("Output", line));
-        if (output != nullptr)
-          StoreLineEnabled(LineEnabled[line], ZStoreContext{0, output});
-        else
-          LineEnabled[line] = 1;
-      }
-      for (ZXMLItem* plugin = plugins->FirstSubItem(); plugin != nullptr;
-           plugin = plugin->NextSibling()) {
-        if (!SameRackText(plugin->GetName(), ZString("Plugin"))) continue;
-        const int32_t line = plugin->GetRequiredAttribute(ZXMLKey("X")).GetInt();
-        const int32_t stage = plugin->GetRequiredAttribute(ZXMLKey("Y")).GetInt();
-        const ZString name = plugin->GetRequiredAttribute(ZXMLKey("Name")).ToString();
-        const ZModuleTypeEntry* type = FindModuleTypeOrAlias(name);
-        if (type == nullptr) {
-          ZString message("Module not found: ");
-          message.Append(name);
-          AddLoadMessage(message, GetDisplayName());
-          continue;
-        }
-        // Why checked: a cell outside the grid has no row or column to hold the module.
-        if (line < 0 || line >= LineCount || stage < 0 || stage >= StageCount) continue;
-        CreateModule({line, stage}, *type).StoreSettings(ZStoreContext{0, plugin});
-      }
+      return;
     }
-  } catch (const ZException& error) {
-    failed = true;
-    failure = error.GetMessage();
-    failureContext = error.GetContext();
-    RemoveAllModules();
-  }
-  MakeIdsUnique();
-  OnModulesChanged.ExecuteImmediately(&self);
-  UpdateRouting(true);
-  if (failed) AddLoadMessage(failure, failureContext);
+    for (int32_t line = 0; line < LineCount; ++line) {
+      ZXMLItem* output = source.FindSubItem(detail::NumberedName("Output", line));
+      if (output != nullptr)
+        StoreLineEnabled(LineEnabled[line], ZStoreContext{0, output});
+      else
+        LineEnabled[line] = 1;
+    }
+    for (ZXMLItem* plugin = plugins->FirstSubItem(); plugin != nullptr;
+         plugin = plugin->NextSibling()) {
+      if (!SameText(plugin->GetName(), ZString("Plugin"))) continue;
+      const int32_t line = plugin->GetRequiredAttribute(ZXMLKey("X")).GetInt();
+      const int32_t stage = plugin->GetRequiredAttribute(ZXMLKey("Y")).GetInt();
+      const ZModuleTypeEntry* type = FindStoredModuleType(*plugin);
+      // Why checked: a cell outside the grid has no row or column to hold the module.
+      if (type == nullptr || line < 0 || line >= LineCount || stage < 0 || stage >= StageCount)
+        continue;
+      CreateModule({line, stage}, *type).StoreSettings(ZStoreContext{0, plugin});
+    }
+  };
+  LoadModuleSet(load, [this] { RemoveAllModules(); }, [this] { UpdateRouting(true); });
 }
 
 void ZAudioPluginModular::ImportSingleEffect(ZXMLItem& source) {
@@ -127,7 +103,7 @@ void ZAudioPluginModular::ImportSingleEffect(ZXMLItem& source) {
   if (name.Length() > 0 && name[0] == u'Z') name.Erase(0, 1);
   const ZString& display = GetDisplayName();
   const ZString own = display.Length() >= 2 ? display.Mid(1, display.Length() - 1) : ZString();
-  if (SameRackText(name, own)) return;
+  if (SameText(name, own)) return;
   RemoveAll(name, ZString("MultiBand"));
   RemoveAll(name, ZString("settings"));
   if (name.Length() > 2 && name[name.Length() - 2] == u'M' && name[name.Length() - 1] == u'B')

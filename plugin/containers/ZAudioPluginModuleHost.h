@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,16 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   void MakeIdsUnique();
 
   // --- Loading ---
+  // Names and ids compare without regard to case.
+  static bool SameText(const ZString& a, const ZString& b);
+  // The type of a stored module element: its required "Name" (a missing one throws) found by
+  // type name or alias; null, reported as "Module not found: " and the name, for none.
+  const ZModuleTypeEntry* FindStoredModuleType(const ZXMLItem& element);
+  // A load of the module set, announced by OnModulesChanging: load runs under a guard; a
+  // ZException empties the set with clear and keeps its message. Then the ids are made unique,
+  // OnModulesChanged fires, then runs, and the kept message goes to the load report.
+  void LoadModuleSet(const std::function<void()>& load, const std::function<void()>& clear,
+                     const std::function<void()>& then);
   // Appends a problem found while loading to the tree's load report (after two line feeds when
   // the report holds something; the first problem gives the report its title) and to the
   // diagnostic log. Loads report here and never show a box themselves.

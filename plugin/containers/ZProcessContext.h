@@ -84,6 +84,10 @@ void FinishBlock(ZAudioPlugin& plugin, int64_t argument);
 // The context's own destructor.
 void Destroy(ZContextHeader& context);
 
+// The destructors, and the forwarded operation, of a host context's built sub-contexts.
+void DestroySubContexts(ZHostContext& context);
+void ForwardSubContexts(ZContextHeader& context);
+
 // A 40-byte context of owner whose operations do nothing.
 void WriteEmpty(void* at, ZAudioPlugin& owner);
 
