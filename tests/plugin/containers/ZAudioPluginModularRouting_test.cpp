@@ -226,3 +226,100 @@ TEST_F(ZModularRoutingTest, ASwitchThatFindsTheRackBusyIsRoutedLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches a module of its rack off from inside its own block, as host automation does.
+class SwitchingModule : public GainModule {
+ public:
+  using GainModule::GainModule;
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    GainModule::ProcessBasicPlugin(inputs, outputs, count);
+    if (target != nullptr) target->Enabled.SetNormalized(0.0);
+    target = nullptr;
+  }
+  static inline ZAudioPluginModular::Processor* target = nullptr;
+};
+
+std::unique_ptr<ZAudioPlugin> CreateSwitching(const ZPluginCreationContext& context) {
+  return std::make_unique<SwitchingModule>(context);
+}
+
+TEST_F(ZModularRoutingTest, ASwitchFromInsideABlockIsRoutedAfterIt) {
+  const ZModuleTypeEntry& switching = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Switching"), ZString(), ZString(), ZString("Utility"), &CreateSwitching, 1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0, &switching);
+  ZAudioPluginModular::Processor& other = Create(1, 0);
+  container.RebuildRoutingLocked();
+  const int32_t serial = container.RoutingSerial.load();
+  SwitchingModule::target = &other;
+  Run({0}, kRoutingBlock);
+  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
+  EXPECT_TRUE(container.RoutingPending.load());
+  EXPECT_EQ(container.RoutingEntries.size(), 2u);
+  container.ProcessUpdate();
+  EXPECT_EQ(container.RoutingEntries.size(), 1u);
+}
+
+TEST_F(ZModularRoutingTest, MuteAndSkipActOnTheModulesOwnOutput) {
+  struct Case {
+    const char* name;
+    bool mute;
+    bool bypass;
+    bool skip;
+    float expected;
+  };
+  // A gain on line 1 written into the mix with line 0 (the input): 1 + its share.
+  // The skipped case comes first: a skipped module leaves its line buffer as it was, silent
+  // only while nothing wrote it before.
+  for (const Case& test : {Case{"bypassed and skipped", false, true, true, 1.0f},
+                           Case{"plain", false, false, false, 1.0f + kG},
+                           Case{"muted", true, false, false, 1.0f},
+                           Case{"bypassed", false, true, false, 2.0f}}) {
+    SetUpProcessing(kRoutingBlock);
+    ZAudioPluginModular::Processor& module = Create(1, 0);
+    module.Mute = test.mute;
+    module.DWB = test.skip;
+    container.RebuildRoutingLocked();
+    module.Plugin->Bypass.SetNormalized(test.bypass ? 1.0 : 0.0);
+    // A bypass change fades in over the first blocks (a silent block would let it sleep).
+    for (int32_t block = 0; block < 100; ++block) Run({0}, kRoutingBlock);
+    EXPECT_EQ(Run({0}, kRoutingBlock)[0][0], test.expected) << test.name;
+    container.RemoveAllModules();
+  }
+}
+
+TEST_F(ZModularRoutingTest, WithoutAnInputOnlyModulesThatAreFedRun) {
+  container.SetBusConfiguration(container.GetChannelStride(), 0, 1);
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);  // reads line 0, which nothing feeds
+  Create(1, 1);  // reads line 1, never written either
+  container.RebuildRoutingLocked();
+  EXPECT_TRUE(container.RoutingEntries.empty());
+  EXPECT_FALSE(container.Grid[0][0]->Active);
+}
+
+TEST_F(ZModularRoutingTest, AModuleWhoseLinesWereAllStolenIsSkipped) {
+  SetUpProcessing(kRoutingBlock);
+  ZAudioPluginModular::Processor& thief = Create(0, 0);
+  thief.InputIndex[0] = 2;
+  thief.InputSteal[0] = 1;
+  Create(2, 1);  // reads line 2, gone after stage 0
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries.size(), 1u);
+  EXPECT_EQ(container.RoutingEntries[0]->Processor, &thief);
+}
+
+TEST(ZAudioFeed, AFeedIsReplacedByTheFirstWriteOfABlockAndAddedToAfter) {
+  ZAudioFeed feed;
+  feed.Reserve(64, 2);
+  EXPECT_TRUE(feed.Prepare(64, 2)) << "a fresh slot";
+  EXPECT_TRUE(feed.Prepare(64, 2)) << "the same length writes again";
+  EXPECT_FALSE(feed.Prepare(32, 2)) << "a shorter write adds";
+  EXPECT_TRUE(feed.Prepare(32, 1)) << "other channels write";
+  EXPECT_TRUE(feed.Prepare(128, 2));
+  EXPECT_EQ(feed.Length(), 64) << "never past what set-up reserved";
+}
+
+}  // namespace
