@@ -243,6 +243,8 @@ TEST(ZModularStore, StoredValuesAreBoundedOnLoad) {
   EXPECT_EQ(record.FeedbackChannel, 15);
   EXPECT_EQ(record.BankUpdateLevel, ZAudioPluginModular::Processor::kBankUpdateRoot);
   EXPECT_EQ(record.TVOBy, ZAudioPluginModular::Processor::kVelocityFromLength);
+  // The older "Bypass" key wins over the module's own state.
+  EXPECT_TRUE(LoadModule(target, "Gain", {{"Bypass", ZVariant(int8_t{1})}}).Plugin->Bypass.IsOn());
   for (const char* unknown : {"Other", ""})
     EXPECT_EQ(LoadModule(target, "Gain", {{"TVOBy", ZVariant(ZString::FromCString(unknown))}}).TVOBy, 0);
 
