@@ -29,6 +29,17 @@ struct RoutingLineState {
   int32_t WriterOutput = 0;
 };
 
+// One side (inputs or outputs) of a routing entry for count buses: no pointers, nothing mapped,
+// no line read.
+void SizeRoutingTables(std::vector<float*>& pointers, std::vector<int32_t>& map,
+                       std::vector<int32_t>& lines, std::vector<int32_t>& halves, int32_t count,
+                       int32_t stride) {
+  pointers.assign(static_cast<size_t>(count * stride), nullptr);
+  map.assign(static_cast<size_t>(count * stride), -1);
+  lines.assign(static_cast<size_t>(count), -1);
+  halves.assign(static_cast<size_t>(count), 0);
+}
+
 // The container input each line carries before any module: named input 0 enters at line 0;
 // with two buses the side chain enters at line 3; with more, input i at line i; every other
 // line repeats the nearest entry above it.
@@ -202,10 +213,8 @@ void ZAudioPluginModular::BuildRoutingTables() {
       stageMaximum = std::max(stageMaximum, record->ModuleLatency);
 
       const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());
-      slot->Inputs.assign(static_cast<size_t>(inputCount * stride), nullptr);
-      slot->InputMap.assign(static_cast<size_t>(inputCount * stride), -1);
-      slot->InputLines.assign(static_cast<size_t>(inputCount), -1);
-      slot->InputHalves.assign(static_cast<size_t>(inputCount), 0);
+      SizeRoutingTables(slot->Inputs, slot->InputMap, slot->InputLines, slot->InputHalves,
+                        inputCount, stride);
       for (int32_t j = 0; j < inputCount; ++j) {
         const int32_t source = record->InputLine(j, line);
         const RoutingLineState& state = states[static_cast<size_t>(source)];
@@ -224,10 +233,8 @@ void ZAudioPluginModular::BuildRoutingTables() {
       record->TypeInputCount = inputCount;
 
       const int32_t outputCount = std::clamp(record->OutputCount, 0, record->OutputIndex.Count());
-      slot->Outputs.assign(static_cast<size_t>(outputCount * stride), nullptr);
-      slot->OutputMap.assign(static_cast<size_t>(outputCount * stride), -1);
-      slot->OutputLines.assign(static_cast<size_t>(outputCount), -1);
-      slot->OutputHalves.assign(static_cast<size_t>(outputCount), 0);
+      SizeRoutingTables(slot->Outputs, slot->OutputMap, slot->OutputLines, slot->OutputHalves,
+                        outputCount, stride);
       for (int32_t o = 0; o < outputCount; ++o) {
         const int32_t target = record->OutputIndex[o] >= 0 ? record->OutputIndex[o] : line;
         RoutingLineState& state = next[static_cast<size_t>(target)];

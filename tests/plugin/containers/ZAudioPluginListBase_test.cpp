@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/plugin/containers/ZStoredDocuments.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
@@ -64,16 +63,8 @@ struct TestList {
     EXPECT_EQ(left, right);
     return left[kListBlock - 1];
   }
-  std::unique_ptr<ZXMLItem> Stored() {
-    auto document = std::make_unique<ZXMLItem>(ZString("List"));
-    ZStoreContext context = Storing(*document);
-    list.Store(context);
-    return document;
-  }
-  void Load(ZXMLItem& element) {
-    ZStoreContext context = Loading(element);
-    list.Store(context);
-  }
+  std::unique_ptr<ZXMLItem> Stored() { return StoredState(list, "List"); }
+  void Load(ZXMLItem& element) { LoadState(list, element); }
 
   ZAudioPluginListBase list{Context("List")};
   const ZModuleTypeEntry* gain;
@@ -83,12 +74,6 @@ struct TestList {
 
 std::vector<int32_t> OrderOf(const ZModuleOrder& order) {
   return std::vector<int32_t>(order.Order, order.Order + order.Count);
-}
-
-std::vector<uint8_t> ListBytes(const ZXMLItem& item) {
-  ZMemoryStream stream;
-  item.SaveZBX(stream, false);
-  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
 TEST(ZModuleOrder, TheNumberPicksAPermutationLowestDigitFirst) {
@@ -159,13 +144,13 @@ TEST(ZAudioPluginListBase, AListRoundTripsWithItsOrder) {
   source.list.RecordAt(1).Enabled.SetOn(false);
   const std::unique_ptr<ZXMLItem> stored = source.Stored();
   ASSERT_TRUE(stored->HasAttribute(ZXMLKey("Order")));
-  const std::vector<uint8_t> before = ListBytes(*stored);
+  const std::vector<uint8_t> before = DocumentBytes(*stored);
 
   TestList target;
   target.Load(*stored);
-  EXPECT_EQ(ListBytes(*stored), before) << "the load leaves the document alone";
+  EXPECT_EQ(DocumentBytes(*stored), before) << "the load leaves the document alone";
   EXPECT_EQ(OrderOf(target.list.Order), OrderOf(source.list.Order));
-  EXPECT_EQ(ListBytes(*target.Stored()), before);
+  EXPECT_EQ(DocumentBytes(*target.Stored()), before);
 
   stored->RemoveAttribute(ZXMLKey("Order"));
   ASSERT_FALSE(stored->HasAttribute(ZXMLKey("Order")));

@@ -11,6 +11,7 @@
 #include "io/ZXMLKey.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "tests/plugin/ZStoreContexts.h"
+#include "tests/plugin/containers/ZStoredDocuments.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
@@ -35,16 +36,8 @@ struct TestRack {
   }
   ~TestRack() { rack.Uninitialize(); }
 
-  std::unique_ptr<ZXMLItem> Stored() {
-    auto document = std::make_unique<ZXMLItem>(ZString("Rack"));
-    ZStoreContext context = Storing(*document);
-    rack.Store(context);
-    return document;
-  }
-  void Load(ZXMLItem& element) {
-    ZStoreContext context = Loading(element);
-    rack.Store(context);
-  }
+  std::unique_ptr<ZXMLItem> Stored() { return StoredState(rack, "Rack"); }
+  void Load(ZXMLItem& element) { LoadState(rack, element); }
   std::string Report() { return rack.GetSharedSettings().LoadMessages.ToUtf8(); }
 
   ZAudioPluginModular rack{Context("Rack")};
@@ -52,12 +45,6 @@ struct TestRack {
   const ZModuleTypeEntry* delay;
   const ZModuleTypeEntry* mixer;
 };
-
-std::vector<uint8_t> Bytes(const ZXMLItem& item) {
-  ZMemoryStream stream;
-  item.SaveZBX(stream, false);
-  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
-}
 
 std::string Text(const ZXMLItem& item) {
   ZMemoryStream stream;
@@ -103,7 +90,9 @@ TEST(ZModularStore, ARackRoundTripsByteForByte) {
   EXPECT_EQ(target.Report(), "");
   ASSERT_EQ(target.rack.Modules.size(), 3u);
   const std::unique_ptr<ZXMLItem> again = target.Stored();
-  EXPECT_EQ(Bytes(*again), Bytes(*stored)) << Text(*again) << "\n----\n" << Text(*stored);
+  EXPECT_EQ(DocumentBytes(*again), DocumentBytes(*stored))
+      << Text(*again) << "\n----\n"
+      << Text(*stored);
   EXPECT_EQ(target.rack.LineEnabled[4], 0);
   EXPECT_FALSE(target.rack.FindModule(ZString("Mix 1")).Enabled.IsOn());
 }
@@ -118,11 +107,11 @@ TEST(ZModularStore, ALoadLeavesTheDocumentAsItWas) {
   plugin.RemoveSubItems(ZString("Bank1"));
   plugin.RemoveSubItems(ZString("Bank2"));
   plugin.RemoveSubItems(ZString("PluginSettings"));
-  const std::vector<uint8_t> before = Bytes(*document);
+  const std::vector<uint8_t> before = DocumentBytes(*document);
 
   TestRack target;
   target.Load(*document);
-  EXPECT_EQ(Bytes(*document), before);
+  EXPECT_EQ(DocumentBytes(*document), before);
   ZAudioPluginModular::Processor& loaded = target.rack.FindModule(ZString("Amp 1"));
   EXPECT_EQ(loaded.BankCount, 3);
   EXPECT_EQ(loaded.Banks.size(), 3u);
