@@ -323,3 +323,19 @@ TEST(ZAudioFeed, AFeedIsReplacedByTheFirstWriteOfABlockAndAddedToAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZModularRoutingTest, AHostThatProcessesInPlaceGetsTheSameMix) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);  // writes the output directly at stage 0
+  Create(1, 1);  // reads the input on line 1 at stage 1
+  container.RebuildRoutingLocked();
+  std::vector<float> left(kRoutingBlock, 1.0f), right(kRoutingBlock, 1.0f);
+  float* channels[2] = {left.data(), right.data()};
+  container.ProcessBlock(channels, channels, kRoutingBlock, ZTransportInfo());
+  EXPECT_EQ(left[0], kG + kG);
+  EXPECT_EQ(right[kRoutingBlock - 1], kG + kG);
+}
+
+}  // namespace
