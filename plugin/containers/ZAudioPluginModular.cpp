@@ -93,13 +93,13 @@ ZAudioPluginModular::Processor& ZAudioPluginModular::FindModule(const ZString& i
 
 void ZAudioPluginModular::RebuildRoutingLocked() {
   ZAudioPlugin& root = *GetRoot();
-  const int32_t before = Latency;
+  const int32_t before = Latency.load(std::memory_order_relaxed);
   {
     const ZLockGuard processing(root.GetProcessingLock(), true, true);
     const ZLockGuard second(root.GetAutomationLock(), true, true);
     UpdateRouting(true);
   }
-  if (Latency != before) {
+  if (Latency.load(std::memory_order_relaxed) != before) {
     ZPluginEvent payload{nullptr, nullptr, nullptr};
     LatencyChanged.ExecuteImmediately(&payload);
   }

@@ -102,15 +102,16 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // [set-up, locks held] The core's set-up, then each module's, the line buffers and the
   // routing.
   void Setup_Locked() override;
-  int32_t GetLatency() const override { return Latency; }
+  int32_t GetLatency() const override { return Latency.load(std::memory_order_relaxed); }
 
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.
   std::vector<std::vector<Processor*>> Grid;
   // The per-line switches, 1 = on.
   ZArray<uint8_t, 6> LineEnabled;
-  // The container's latency in samples, computed by routing.
-  int32_t Latency = 0;
+  // The container's latency in samples, computed by routing; the core's latency check reads it
+  // on the audio thread outside the processing lock.
+  std::atomic<int32_t> Latency{0};
   ZLineBuffers LineBuffers;
 
   // --- Routing results (rebuilt by UpdateRouting) ---

@@ -78,7 +78,7 @@ void ZAudioPluginModular::UpdateRouting(bool setUpModules) {
 bool ZAudioPluginModular::TryUpdateRouting() {
   if (InsideRackBlock()) return false;
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
-  const int32_t before = Latency;
+  const int32_t before = Latency.load(std::memory_order_relaxed);
   {
     const ZTryLockGuard processing(owner.GetProcessingLock(), true);
     if (!processing.Held()) return false;
@@ -90,7 +90,7 @@ bool ZAudioPluginModular::TryUpdateRouting() {
       return false;
     }
   }
-  if (Latency != before) {
+  if (Latency.load(std::memory_order_relaxed) != before) {
     ZPluginEvent payload{nullptr, nullptr, nullptr};
     LatencyChanged.ExecuteImmediately(&payload);
   }
@@ -121,7 +121,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   if (!anyActive) {
     LineInputToOutput.assign(static_cast<size_t>(lines), 1);
     if (!OutputBusReached.empty()) OutputBusReached[0] = 1;
-    Latency = 0;
+    Latency.store(0, std::memory_order_relaxed);
     LatencyActive = false;
     RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
     return;
@@ -320,7 +320,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       directTaken[static_cast<size_t>(bus)] = 1;
     }
   }
-  Latency = total;
+  Latency.store(total, std::memory_order_relaxed);
   LatencyActive = total > 0;
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -112,7 +112,10 @@ TEST_F(ZModularContextTest, APlainModuleRefusesTheContext) {
   EXPECT_EQ(Run(context, left), 3);
 }
 
-TEST_F(ZModularContextTest, ABusyModuleStopsTheBuildAndOnlyTheBuiltPartIsDestroyed) {
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularContextThreads = ZModularContextTest;
+
+TEST_F(ZModularContextThreads, ABusyModuleStopsTheBuildAndOnlyTheBuiltPartIsDestroyed) {
   Create(0, 0, contextGain);
   Create(1, 0, contextGain);
   Create(2, 0, contextGain);

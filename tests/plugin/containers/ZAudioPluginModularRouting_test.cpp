@@ -201,7 +201,10 @@ TEST_F(ZModularRoutingTest, UnusedModulesAndSwitchedOffLinesCostNothing) {
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
 }
 
-TEST_F(ZModularRoutingTest, ASwitchThatFindsTheRackBusyIsRoutedLater) {
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularRoutingThreads = ZModularRoutingTest;
+
+TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
   ZAudioPluginModular::Processor& module = Create(0, 0);
   container.RebuildRoutingLocked();
