@@ -210,7 +210,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
   if (processed) {
     if (IsAsleep()) {
       SetAsleep(false);
-      runFlags_ |= kRunWoke;
+      runFlags_.fetch_or(kRunWoke, std::memory_order_relaxed);
       ResetSleepTimer();
     }
     try {
@@ -235,13 +235,17 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       // The block ends; the countdown below still runs.
     }
   }
-  if (latencyCountdown_ < 0) return;
-  latencyCountdown_ -= count;
-  if (latencyCountdown_ >= 0) return;
+  int32_t countdown = latencyCountdown_.load(std::memory_order_relaxed);
+  if (countdown < 0) return;
+  // A check armed again meanwhile wins; the next block counts from it.
+  if (!latencyCountdown_.compare_exchange_strong(countdown, countdown - count,
+                                                 std::memory_order_relaxed))
+    return;
+  if (countdown - count >= 0) return;
   if (UpdateLatency(true, false)) {
     if (hostInterface_ != nullptr) hostInterface_->RequestLatencyCheck();
   } else {
-    latencyCountdown_ = 0;
+    latencyCountdown_.store(0, std::memory_order_relaxed);
   }
 }
 

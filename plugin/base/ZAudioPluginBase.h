@@ -184,9 +184,11 @@ class ZAudioPluginBase : public ZPluginObject,
   int32_t GetStoredLatency() const { return latency_; }
   void SetStoredLatency(int32_t latency) { latency_ = latency; }
   // Samples until a pending latency check; -1 when none.
-  int32_t GetLatencyCountdown() const { return latencyCountdown_; }
-  void SetLatencyCountdown(int32_t samples) { latencyCountdown_ = samples; }
-  void CancelLatencyCheck() { latencyCountdown_ = -1; }
+  int32_t GetLatencyCountdown() const { return latencyCountdown_.load(std::memory_order_relaxed); }
+  void SetLatencyCountdown(int32_t samples) {
+    latencyCountdown_.store(samples, std::memory_order_relaxed);
+  }
+  void CancelLatencyCheck() { latencyCountdown_.store(-1, std::memory_order_relaxed); }
 
   // --- Host parameter list ---
   // ZParameterOwner: registers the parameter with this plug-in.
@@ -269,8 +271,8 @@ class ZAudioPluginBase : public ZPluginObject,
 
   double GetSampleRate() const { return sampleRate_; }
   void SetSampleRate(double rate) { sampleRate_ = rate; }
-  uint8_t GetRunFlags() const { return runFlags_; }
-  void SetRunFlags(uint8_t flags) { runFlags_ = flags; }
+  uint8_t GetRunFlags() const { return runFlags_.load(std::memory_order_relaxed); }
+  void SetRunFlags(uint8_t flags) { runFlags_.store(flags, std::memory_order_relaxed); }
   uint8_t GetPluginFlags() const { return pluginFlags_; }
   void SetPluginFlags(uint8_t flags) { pluginFlags_ = flags; }
   uint8_t GetProcessingFlags() const { return processingFlags_; }
@@ -407,10 +409,12 @@ class ZAudioPluginBase : public ZPluginObject,
   uint8_t processingFlags_ = 0;
   std::atomic<bool> asleep_{false};
   std::atomic<bool> resetRequested_{false};
-  uint8_t runFlags_ = 0;
+  // Set up on other threads and read by every block.
+  std::atomic<uint8_t> runFlags_{0};
   std::atomic<int64_t> lastBlockTime_;
   int32_t latency_ = 0;
-  int32_t latencyCountdown_ = -1;
+  // Armed by latency changes on the editing thread, counted down by the blocks.
+  std::atomic<int32_t> latencyCountdown_{-1};
   const ZString* pluginFormat_ = nullptr;
   std::vector<ZParameterProvider*> providers_[2];
   ZPluginAutomationLink automationLink_{*this};

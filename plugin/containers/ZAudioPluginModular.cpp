@@ -9,6 +9,7 @@
 #include "core/ZStringFormatter.h"
 #include "plugin/base/ZAutomationMute.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/containers/ZModuleSlot.h"
 
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
     : ZAudioPluginModuleHost(context) {
@@ -36,6 +37,10 @@ void ZAudioPluginModular::Uninitialize() {
 }
 
 void ZAudioPluginModular::RemoveAllModules() {
+  RoutingEntries.clear();
+  OutputSums.clear();
+  // The host list names the modules' parameters: it goes with them and is built anew.
+  if (!Modules.empty()) ClearParameters();
   for (std::vector<Processor*>& row : Grid) std::fill(row.begin(), row.end(), nullptr);
   DeleteModules();
 }
@@ -67,22 +72,14 @@ void ZAudioPluginModular::DestroyRecord(const Processor* record) {
       std::find_if(Modules.begin(), Modules.end(),
                    [record](const std::unique_ptr<Slot>& slot) { return slot.get() == record; });
   if (found == Modules.end()) return;
+  // Nothing may name the record once it is gone: until the next routing the rack runs no module.
+  RoutingEntries.clear();
+  OutputSums.clear();
+  ClearParameters();
   // Out of the list first: the record's destruction must find the list whole.
   std::unique_ptr<Slot> removed = std::move(*found);
   Modules.erase(found);
   removed.reset();
-}
-
-ZString ZAudioPluginModular::MakeUniqueModuleId(const ZString& base) const {
-  for (int64_t n = 1;; ++n) {
-    ZString candidate = base;
-    candidate.Append(u' ');
-    candidate.Append(ZString::FromInteger(n, 10, 0, u' '));
-    bool taken = false;
-    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()) && !taken; ++i)
-      taken = RecordAt(i).Id.CompareNoCase(0, candidate, 0, INT_MAX) == 0;
-    if (!taken) return candidate;
-  }
 }
 
 ZAudioPluginModular::Processor& ZAudioPluginModular::FindModule(const ZString& id) const {
@@ -97,59 +94,43 @@ ZAudioPluginModular::Processor& ZAudioPluginModular::FindModule(const ZString& i
 
 void ZAudioPluginModular::RebuildRoutingLocked() {
   ZAudioPlugin& root = *GetRoot();
-  const int32_t before = Latency;
+  const int32_t before = Latency.load(std::memory_order_relaxed);
   {
     const ZLockGuard processing(root.GetProcessingLock(), true, true);
     const ZLockGuard second(root.GetAutomationLock(), true, true);
-    BuildRouting(true);
+    UpdateRouting(true);
   }
-  if (Latency != before) {
+  if (Latency.load(std::memory_order_relaxed) != before) {
     ZPluginEvent payload{nullptr, nullptr, nullptr};
     LatencyChanged.ExecuteImmediately(&payload);
   }
 }
 
 void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
-  try {
-    RebuildRoutingLocked();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString("ZAudioPluginModular::OnModuleEnabledChanged"));
-  }
+  // Hosts automate the switch from the audio thread too: never wait there.
+  if (!TryUpdateRouting()) RoutingPending.store(true, std::memory_order_relaxed);
 }
 
 void ZAudioPluginModular::Setup_Locked() {
   ZAudioPluginModuleHost::Setup_Locked();
-  LineBuffers.Resize(LineCount, std::max(ActiveChannelCount, 2), GetChannelStride(),
-                     std::max(HostMaxBlockSize, 1024));
-  BuildRouting(false);
+  const int32_t channels = std::max(ActiveChannelCount, 2);
+  const int32_t length = std::max(HostMaxBlockSize, 1024);
+  LineBuffers.Resize(LineCount, channels, GetChannelStride(), length);
+  monoScratch_.assign(static_cast<size_t>(length), 0.0f);
+  ZAudioPluginModular& feedOwner = FeedOwner();
+  if (feedOwner.ownFeeds_ == nullptr) feedOwner.ownFeeds_ = std::make_unique<ZAudioFeeds>();
+  AudioFeeds = feedOwner.ownFeeds_.get();
+  for (ZAudioFeed& feed : *AudioFeeds) {
+    feed.Reserve(length, channels);
+    feed.Empty();
+  }
+  UpdateRouting(false);
 }
 
-void ZAudioPluginModular::BuildRouting(bool setupAfter) {
-  for (size_t line = 0; line < Grid.size(); ++line) {
-    for (Processor* record : Grid[line]) {
-      if (record == nullptr) continue;
-      record->Active = record->Enabled.IsOn();
-      record->ApplyLineRouting(static_cast<int32_t>(line));
-    }
-  }
-  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
-  if (setupAfter) ZAudioPlugin::Setup();
+ZAudioPluginModular& ZAudioPluginModular::FeedOwner() {
+  ZAudioPluginModular* owner = this;
+  for (ZAudioPlugin* parent = Parent; parent != nullptr; parent = parent->Parent)
+    if (auto* rack = dynamic_cast<ZAudioPluginModular*>(parent)) owner = rack;
+  return *owner;
 }
 
-void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-  const int32_t stride = GetChannelStride();
-  const int32_t channels = std::min(GetChannelCount(), stride);
-  const auto bytes = static_cast<size_t>(count) * sizeof(float);
-  for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
-    const bool passes = Modules.empty() && bus < GetInputBusCount();
-    for (int32_t c = 0; c < channels; ++c) {
-      float* out = outputs[bus * stride + c];
-      const float* in = passes ? inputs[bus * stride + c] : nullptr;
-      if (in == nullptr)
-        std::memset(out, 0, bytes);
-      else if (in != out)
-        std::memcpy(out, in, bytes);
-    }
-  }
-}

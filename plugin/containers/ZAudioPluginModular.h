@@ -8,12 +8,24 @@
 // thread holds the root plug-in's locks (parameter list, processing, second, in that order);
 // the audio thread only tries the processing lock and outputs silence while they are held.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "core/ZMillisecondClock.h"
+#include "core/ZSharedRandom.h"
+
 #include "core/ZArray.h"
+#include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZLineBuffers.h"
+
+struct ZModuleSlot;
+struct ZOutputSum;
+struct ZProcessCall;
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
  public:
@@ -43,42 +55,115 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // locks, with the root's automation muted meanwhile; the position lies inside the grid. The
   // routing is not rebuilt: the caller does that once after all modules exist.
   Processor& CreateModule(GridPosition position, const ZModuleTypeEntry& type);
-  // base, a blank and the first number from 1 that no module's id equals (case ignored).
-  ZString MakeUniqueModuleId(const ZString& base) const;
   // The first module whose id equals id (case ignored); throws ZException "Module with id {0}
   // has not been found." otherwise.
   Processor& FindModule(const ZString& id) const;
   // Rebuilds the routing under the root's processing and second locks, then announces a
   // latency change (outside the locks) when the latency moved.
   void RebuildRoutingLocked();
+  // Rebuilds the processing order, the channel tables, the stage delays, the output mix and
+  // the latency from the grid. Nothing before the first set-up, and nothing while another
+  // rebuild runs (a nested call is dropped). With setUpModules the container's Setup runs
+  // first. Takes the processing and second locks (of the root for a MIDI-only container),
+  // waiting: never from the audio thread.
+  void UpdateRouting(bool setUpModules);
+  // UpdateRouting(false) only when both locks are free at once and the calling thread is not
+  // inside a block of a rack; false (nothing changed) otherwise. A latency change is announced
+  // after the locks are released.
+  bool TryUpdateRouting();
+
+  // The rack ("Output" + n line switches, "Plugins" with one "Plugin" per occupied cell in
+  // stage-major order), then the core's settings. A load starts from an empty rack, reads the
+  // older layouts too ("band0", a single-effect document), never changes the document, and
+  // reports every problem to the load report; a failure leaves the rack empty.
+  void Store(ZStoreContext& context) override;
+  // One line's "Enabled" in an "Output" element: written only when off; missing loads on.
+  static void StoreLineEnabled(uint8_t& enabled, const ZStoreContext& context);
+
+  // [audio thread] Runs the routing entries in order and mixes the lines into the outputs.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // --- Processing contexts [audio thread] ---
+  // The modules in processing order (the routing entries).
+  int32_t GetModuleCount() const override;
+  ZModuleRecord* GetModule(int32_t index) const override;
+  // The note filter of module index: MIDI channel, note range, sustain state, velocity range,
+  // and not bypassed.
+  bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const override;
+  int32_t BuildProcessContext(void* buffer) override;
+  // The block on a context built by BuildProcessContext (a the token, b the context; with
+  // privateBuffers the lines run in the context's own buffers): 0 when done, 3 when the
+  // context is stale or a module refused.
+  int32_t ProcessModuleDirect(void* a, void* b, float** inputs, float** outputs, int32_t count,
+                              bool privateBuffers) override;
+
+  // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
+  void ProcessUpdate() override;
 
   // [set-up, locks held] The core's set-up, then each module's, the line buffers and the
   // routing.
   void Setup_Locked() override;
-  int32_t GetLatency() const override { return Latency; }
-  // [audio thread] Without module records every output bus is a copy of the input bus of its
-  // number (silence beyond the inputs); with records but no routed module, silence.
-  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  int32_t GetLatency() const override { return Latency.load(std::memory_order_relaxed); }
 
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.
   std::vector<std::vector<Processor*>> Grid;
   // The per-line switches, 1 = on.
   ZArray<uint8_t, 6> LineEnabled;
-  // The container's latency in samples, computed by routing.
-  int32_t Latency = 0;
+  // The container's latency in samples, computed by routing; the core's latency check reads it
+  // on the audio thread outside the processing lock.
+  std::atomic<int32_t> Latency{0};
   ZLineBuffers LineBuffers;
   // The names of the container's input buses, as the routing offers them to the lines.
   std::vector<ZString> InputNames;
 
- protected:
-  // The routing pass over the grid: every record takes its Enabled value as Active and
-  // recomputes its line masks for its own line; the routing serial moves on. With setupAfter
-  // the core's Setup follows. The caller holds the locks.
-  void BuildRouting(bool setupAfter);
+  // --- Routing results (rebuilt by UpdateRouting) ---
+  std::vector<std::unique_ptr<ZModuleSlot>> RoutingEntries;
+  std::vector<ZOutputSum> OutputSums;
+  // Per line; line 0's entry copies input bus 0 into output bus 0 before the modules run.
+  std::vector<uint8_t> LineInputToOutput;
+  // Per output bus: some direct route or sum reaches it; the others are cleared every block.
+  std::vector<uint8_t> OutputBusReached;
+  // Latency > 0: the outputs are cleared before the lines are summed into them.
+  bool LatencyActive = false;
+  // 1 while a rebuild runs.
+  std::atomic<int32_t> RoutingBusy{0};
+  // A module switch could not rebuild at once; the next GUI update or set-up does.
+  std::atomic<bool> RoutingPending{false};
+  // StageCount + 1 line masks: lines needed before each stage (the last: mixed into the
+  // outputs), lines taken away by stealing inputs, and lines written at each stage.
+  std::vector<uint64_t> LineNeeded;
+  std::vector<uint64_t> StageSteal;
+  std::vector<uint64_t> StageWritten;
+  // --- Triggers ---
+  // Per note number: the velocity and the time (ms) of the last note-on a module's trigger sink
+  // saw; shared by all modules.
+  std::array<float, 128> NoteOnVelocity{};
+  std::array<int64_t, 128> NoteOnTime{};
+  // The clock of those times, and the source of the probability gate's draws (each call one
+  // step of the 48-bit generator, returning its new state).
+  ZMillisecondClock TriggerClock = ZSystemMillisecondClock();
+  std::function<uint64_t()> TriggerRandom = &ZSharedRandom::Draw;
+
+  // The 16 feed slots of the rack tree (the topmost rack's), null before the first set-up.
+  ZAudioFeeds* AudioFeeds = nullptr;
 
  private:
+  friend class Processor;
+
   void OnModuleEnabledChanged(ZParameterEvent* event);
+  // The routing body; the caller holds the locks and the busy flag.
+  void BuildRoutingTables();
+  // The rack whose feed slots this rack's modules write: the topmost modular container above.
+  ZAudioPluginModular& FeedOwner();
+  void LoadRack(ZXMLItem& source);
+  // A document without a rack: the settings of one effect, imported as one module.
+  void ImportSingleEffect(ZXMLItem& source);
+  // One output bus b of outputs, count samples, channels channels, cleared.
+  void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
+
+  std::unique_ptr<ZAudioFeeds> ownFeeds_;
+  // One block of floats for the second channel of a stereo module that writes a mono output.
+  std::vector<float> monoScratch_;
   // Destroys record (found by pointer in Modules); the caller has cleared its cell.
   void DestroyRecord(const Processor* record);
 };

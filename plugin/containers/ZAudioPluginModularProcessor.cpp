@@ -1,6 +1,7 @@
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 #include <algorithm>
+
 #include <cstdlib>
 
 namespace {
@@ -20,7 +21,6 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
                                           const ZModuleTypeEntry& type, const ZString& id)
     : ZModuleRecord(container, type, id),
       Container(&container),
-      TypeEntry(&type),
       InputCount(type.InputCount),
       TypeInputCount(type.InputCount),
       OutputCount(std::abs(type.OutputCount)),
@@ -31,6 +31,9 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
   Fill<uint8_t>(InputSteal, lines, 0);
   Fill<int32_t>(OutputIndex, lines, -1);
   Enabled.OnChange.AddListener(&container, &ZAudioPluginModular::OnModuleEnabledChanged);
+  ZParameter::SetupEx(Bank, nullptr, ZString("Bank"), ZString(), ZString(), 0);
+  Bank.OnChange.AddListener(this, &Processor::OnBankParameterChanged);
+  SyncBanks(true);
   if (type.InputCount == 0)
     Plugin->SetBusConfiguration(Plugin->GetChannelStride(), 0, Plugin->GetOutputBusCount());
   Plugin->LatencyChanged.AddListener(&container.LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
@@ -42,6 +45,7 @@ void ZAudioPluginModular::Processor::RegisterHostParameters(ZAudioPluginWithFX& 
                                                             const ZString& prefix) {
   ZModuleRecord::RegisterHostParameters(plugin, prefix);
   plugin.AddParameter(&Enabled, prefix);
+  plugin.AddParameter(&Bank, prefix);
 }
 
 bool ZAudioPluginModular::Processor::IsActive() const {
@@ -56,6 +60,8 @@ void ZAudioPluginModular::Processor::OnModuleChanged(ZPluginEvent* event) {
 void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
   const int32_t lines = Container->LineCount;
   MaskOut = 0;
+  LastSustainState = false;
+  LastCCState = false;
   if (TypeEntry->InputCount < 0) {
     InputCount = 0;
     for (int32_t j = 0; j < lines; ++j) {
@@ -72,10 +78,7 @@ void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
     // The arrays hold one entry a line; a count beyond them has no line to name.
     const int32_t inputs = std::min(InputCount, InputIndex.Count());
     for (int32_t k = 0; k < inputs; ++k) {
-      int32_t source = InputIndex[k];
-      // A two-input type's second input at -1 reads what the first reads.
-      if (k == 1 && TypeEntry->InputCount == 2 && source == -1) source = InputIndex[0];
-      if (source < 0) source = line;
+      const int32_t source = InputLine(k, line);
       MaskIn |= LineBit(source);
       if (InputSteal[k] != 0) MaskInSteal |= LineBit(source);
     }
@@ -89,4 +92,24 @@ void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
   }
   Plugin->SetBusConfiguration(Plugin->GetChannelStride(), Plugin->GetInputBusCount(),
                               OutputCount);
+}
+
+int32_t ZAudioPluginModular::Processor::InputLine(int32_t k, int32_t line) const {
+  int32_t source = InputIndex[k];
+  // A two-input type's second input at -1 reads what the first reads.
+  if (k == 1 && TypeEntry->InputCount == 2 && source == -1) source = InputIndex[0];
+  // Why the upper bound: a stored index past the grid names no line.
+  return source < 0 || source >= Container->LineCount ? line : source;
+}
+
+void ZAudioPluginModular::Processor::ApplyMIDIFilter() {
+  if (!EnableMIDIInput) {
+    Plugin->SetEnabled(false);
+    return;
+  }
+  const int32_t channel = std::clamp(MIDIChannel, 0, 16);
+  Plugin->SetChannelMask(channel == 0 ? 0xFFFFFFFFu : uint32_t{1} << (channel - 1));
+  Plugin->SetNoteRange(static_cast<int8_t>(std::clamp(NoteMin, 0, 127)),
+                       static_cast<int8_t>(std::clamp(NoteMax, 0, 127)));
+  Plugin->SetEnabled(true);
 }

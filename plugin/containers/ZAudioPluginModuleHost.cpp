@@ -3,13 +3,13 @@
 #include <climits>
 
 #include "core/ZException.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "plugin/containers/ZModuleRecord.h"
 
 namespace {
 
-bool SameName(const ZString& a, const ZString& b) {
-  return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
-}
+thread_local int32_t tRackBlockDepth = 0;
 
 }  // namespace
 
@@ -30,9 +30,9 @@ const ZModuleTypeEntry& ZAudioPluginModuleHost::AddModuleType(
 
 const ZModuleTypeEntry* ZAudioPluginModuleHost::FindModuleType(const ZString& name) const {
   for (const std::unique_ptr<ZModuleTypeEntry>& entry : ModuleTypes)
-    if (SameName(entry->TypeName, name)) return entry.get();
+    if (SameText(entry->TypeName, name)) return entry.get();
   for (const std::unique_ptr<ZModuleTypeEntry>& entry : ModuleTypes)
-    if (SameName(entry->ShortName, name) || SameName(entry->DefaultInstanceName, name))
+    if (SameText(entry->ShortName, name) || SameText(entry->DefaultInstanceName, name))
       return entry.get();
   return nullptr;
 }
@@ -43,7 +43,7 @@ const ZModuleTypeEntry* ZAudioPluginModuleHost::FindModuleTypeOrAlias(const ZStr
   // Why the bound: an alias cycle that does not pass through name would go on for ever.
   for (size_t step = 0; step < ModuleTypes.size(); ++step) {
     const ZString* alias = Aliases.Find(current);
-    if (alias == nullptr || SameName(*alias, name)) return nullptr;
+    if (alias == nullptr || SameText(*alias, name)) return nullptr;
     if (const ZModuleTypeEntry* entry = FindModuleType(*alias)) return entry;
     current = *alias;
   }
@@ -80,4 +80,74 @@ void ZAudioPluginModuleHost::AddLoadMessage(const ZString& text, const ZString& 
 ZPluginCreationContext ZAudioPluginModuleHost::GetCreationContext() const {
   return ZPluginCreationContext{ZAudioPlugin::GetModule(), GetCreationName(),
                                 GetSecondCreationName()};
+}
+
+void ZAudioPluginModuleHost::ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                                                const ZTransportInfo& info) {
+  struct Depth {
+    Depth() { ++tRackBlockDepth; }
+    ~Depth() { --tRackBlockDepth; }
+  } depth;
+  ZAudioPluginWithFX::ProcessOversampled(inputs, outputs, count, info);
+}
+
+bool ZAudioPluginModuleHost::InsideRackBlock() noexcept { return tRackBlockDepth > 0; }
+
+ZString ZAudioPluginModuleHost::MakeUniqueModuleId(const ZString& base) const {
+  for (int64_t n = 1;; ++n) {
+    ZString candidate = base;
+    candidate.Append(u' ');
+    candidate.Append(ZString::FromInteger(n, 10, 0, u' '));
+    bool taken = false;
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()) && !taken; ++i)
+      taken = RecordAt(i).Id.CompareNoCase(0, candidate, 0, INT_MAX) == 0;
+    if (!taken) return candidate;
+  }
+}
+
+void ZAudioPluginModuleHost::MakeIdsUnique() {
+  for (size_t j = 0; j + 1 < Modules.size(); ++j) {
+    for (size_t k = j + 1; k < Modules.size(); ++k) {
+      ZModuleRecord& later = RecordAt(static_cast<int32_t>(k));
+      if (!SameText(later.Id, RecordAt(static_cast<int32_t>(j)).Id)) continue;
+      later.Id = MakeUniqueModuleId(later.TypeEntry->DefaultInstanceName);
+    }
+  }
+}
+
+bool ZAudioPluginModuleHost::SameText(const ZString& a, const ZString& b) {
+  return a.CompareNoCase(0, b, 0, INT_MAX) == 0;
+}
+
+const ZModuleTypeEntry* ZAudioPluginModuleHost::FindStoredModuleType(const ZXMLItem& element) {
+  const ZString name = element.GetRequiredAttribute(ZXMLKey("Name")).ToString();
+  const ZModuleTypeEntry* type = FindModuleTypeOrAlias(name);
+  if (type == nullptr) {
+    ZString message("Module not found: ");
+    message.Append(name);
+    AddLoadMessage(message, GetDisplayName());
+  }
+  return type;
+}
+
+void ZAudioPluginModuleHost::LoadModuleSet(const std::function<void()>& load,
+                                           const std::function<void()>& clear,
+                                           const std::function<void()>& then) {
+  ZPluginEvent self{nullptr, this, nullptr};
+  OnModulesChanging.ExecuteImmediately(&self);
+  bool failed = false;
+  ZString failure;
+  ZString failureContext;
+  try {
+    load();
+  } catch (const ZException& error) {
+    failed = true;
+    failure = error.GetMessage();
+    failureContext = error.GetContext();
+    clear();
+  }
+  MakeIdsUnique();
+  OnModulesChanged.ExecuteImmediately(&self);
+  then();
+  if (failed) AddLoadMessage(failure, failureContext);
 }

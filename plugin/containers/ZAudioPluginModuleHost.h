@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/ZStringMap.h"
 #include "plugin/audioplugin/ZAudioPluginWithFX.h"
 #include "plugin/containers/ZModuleTypeEntry.h"
+#include "plugin/containers/ZProcessContext.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 
 class ZModuleRecord;
@@ -55,7 +57,37 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   // Whether module index takes the note; every module takes every note here.
   virtual bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const;
 
+  // --- Processing contexts (ZProcessContext.h) [audio thread] ---
+  // The context's size in bytes (0: none needed); with a buffer of that size, builds it there.
+  virtual int32_t BuildProcessContext(void* buffer);
+  // Marks the sub-context of every module that takes the note; false when the context is stale
+  // or a module was busy.
+  bool StartNoteInContext(const ZMIDINoteEvent& note, ZContextHeader& context);
+  // Event 0 to 3 (A to D) to the modules that take part; nothing for a stale context.
+  void ContextEvent(int32_t which, int64_t argument, ZContextHeader& context);
+  // A pending reset, the modulators' block size, then every module's preparation.
+  void PrepareBlock(int32_t length);
+  using ZAudioPlugin::PrepareBlock;
+  virtual void FinishContextBlock(int64_t argument);
+
+  // --- Module ids ---
+  // base, a blank and the first number from 1 that no module's id equals (case ignored).
+  ZString MakeUniqueModuleId(const ZString& base) const;
+  // Later modules that repeat an earlier id (case ignored) get a new one from their type's
+  // default instance name; the earlier keeps it.
+  void MakeIdsUnique();
+
   // --- Loading ---
+  // Names and ids compare without regard to case.
+  static bool SameText(const ZString& a, const ZString& b);
+  // The type of a stored module element: its required "Name" (a missing one throws) found by
+  // type name or alias; null, reported as "Module not found: " and the name, for none.
+  const ZModuleTypeEntry* FindStoredModuleType(const ZXMLItem& element);
+  // A load of the module set, announced by OnModulesChanging: load runs under a guard; a
+  // ZException empties the set with clear and keeps its message. Then the ids are made unique,
+  // OnModulesChanged fires, then runs, and the kept message goes to the load report.
+  void LoadModuleSet(const std::function<void()>& load, const std::function<void()>& clear,
+                     const std::function<void()>& then);
   // Appends a problem found while loading to the tree's load report (after two line feeds when
   // the report holds something; the first problem gives the report its title) and to the
   // diagnostic log. Loads report here and never show a box themselves.
@@ -63,6 +95,19 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
 
   // The context this container was created in; modules are created in the same one.
   ZPluginCreationContext GetCreationContext() const;
+
+  // [audio thread] The core's block, marked as running on this thread for its span.
+  void ProcessOversampled(float** inputs, float** outputs, int32_t count,
+                          const ZTransportInfo& info) override;
+  // Whether the calling thread is inside a block of some rack. Why: a rack's locks are
+  // re-entrant, so a try-lock on the audio thread would succeed and rebuild the rack, with its
+  // allocations, in the middle of a block.
+  static bool InsideRackBlock() noexcept;
+
+  // Fired at once around a change of the whole module set (a load); payload sender: the
+  // container.
+  ZEvent<ZPluginEvent> OnModulesChanging;
+  ZEvent<ZPluginEvent> OnModulesChanged;
 
   uint8_t ContainerFlags = 0;
   // Raised by every routing rebuild; processing contexts built before are stale.
@@ -74,6 +119,11 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   ZStringDictionary ImportAliases;
 
  protected:
+  // Builds a module host's context with its offsets array at offsetsAt: every module's
+  // sub-context in processing order, each under the module's locks; a busy module stops the
+  // build, which leaves the context one serial behind holding only what was built.
+  int32_t BuildHostContext(void* buffer, int32_t offsetsAt, const ZContextOperations& operations);
+
   // Fills the registry with the product's module types and aliases; the side-chain flag
   // chooses the side-chain variants of the nested modular types.
   void RegisterModuleTypes(bool sideChain);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "io/ZXMLItem.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
+#include "plugin/containers/ZModuleSettingKeys.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/parameters/ZParameterStore.h"
+#include "plugin/parameters/ZSettingStore.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ void SetMeterFloor(ZNumberParameter& meter, double minimum, double value) {
 ZModuleRecord::ZModuleRecord(ZAudioPluginModuleHost& owner, const ZModuleTypeEntry& type,
                              const ZString& id)
     : Owner(&owner),
+      TypeEntry(&type),
       Plugin(type.CreatePlugin(owner.GetCreationContext())),
       LoadedName(type.ShortName),
       Id(id),
@@ -120,4 +125,34 @@ void ZModuleRecord::Measure(ZNumberParameter& linear, ZNumberParameter& decibels
   meters.UpdatePeakMeter(linear, std::sqrt(static_cast<double>(peak)), count);
   meters.UpdateDecibelMeter(decibels, std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper,
                             count);
+}
+
+void ZModuleRecord::StoreSettings(const ZStoreContext& context) {
+  detail::StoreText(context, "Name", Name, true, true);
+  LoadedName = Name;
+  detail::StoreText(context, "FullName", Id, true, true);
+  ZBoolSetting::Store(Enabled, context, ZString("Enabled"), true);
+  StorePluginSettings(context);
+}
+
+void ZModuleRecord::StorePluginSettings(const ZStoreContext& context) {
+  detail::StoreFlag(context, ZString("Renamed"), Renamed, false);
+  const ZString name("PluginSettings");
+  ZXMLItem* found = context.IsStoring() ? context.item->GetOrAddSubItem(name)
+                                        : context.item->FindSubItem(name);
+  // A load reads a missing element as an empty one without adding it to the document: the
+  // stand-in carries the document's marks, so the module reads it as it would the document.
+  ZXMLItem standIn(name);
+  if (found == nullptr) standIn.SetFlags(detail::DocumentRoot(*context.item).GetFlags());
+  ZXMLItem& element = found != nullptr ? *found : standIn;
+  ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03), &element};
+  try {
+    Plugin->StoreModuleState(nested);
+  } catch (const ZException& error) {
+    if (!context.IsStoring()) Owner->AddLoadMessage(error.GetMessage(), error.GetContext());
+  } catch (...) {
+    ZReportSystemException(ZString("ZModuleRecord::StorePluginSettings"));
+  }
+  if (context.IsStoring() && detail::IsBareElement(element))
+    context.item->RemoveSubItem(&element, false);
 }

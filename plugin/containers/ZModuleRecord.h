@@ -43,6 +43,12 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
   // The module was renamed: marked, and the container's editor refreshes its values.
   virtual void OnModuleChanged(ZPluginEvent* event);
 
+  // "Name", "FullName", "Enabled", then StorePluginSettings. A load never changes the element.
+  virtual void StoreSettings(const ZStoreContext& context);
+  // "Renamed" and the module plug-in's whole state in "PluginSettings" (left out when empty).
+  // What the module plug-in throws stays there; it reaches the load report.
+  void StorePluginSettings(const ZStoreContext& context);
+
   // [audio thread] The module's level detector and gain-reduction signals (the container's
   // ReceiveLevelSignals and ReceiveGainSignals).
   void UpdatePeakMeter(double peak, int32_t samples) override;
@@ -55,6 +61,8 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
   void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount);
 
   ZAudioPluginModuleHost* Owner;
+  // The registry entry the module was made from.
+  const ZModuleTypeEntry* TypeEntry;
   std::unique_ptr<ZAudioPlugin> Plugin;
   // The type's short name, replaced by Name whenever the settings are loaded or stored.
   ZString LoadedName;

@@ -210,6 +210,7 @@ class LatencyListener : public ZEventLinks {
 };
 
 TEST_F(ZAudioPluginModularTest, SwitchingAModuleOffRebuildsTheRoutingOnce) {
+  SetUpProcessing();
   ZAudioPluginModular::Processor& module = Create(2, 0);
   LatencyListener listener;
   container.LatencyChanged.AddListener(&listener, &LatencyListener::OnLatency);

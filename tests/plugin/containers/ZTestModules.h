@@ -40,10 +40,23 @@ class GainModule : public TestModule {
   }
 };
 
-// Delays every processed channel by kLatency samples and reports that latency.
-class DelayModule : public TestModule {
+// The gain on the core's direct path too, as a module that runs on processing contexts does.
+class ContextGainModule : public GainModule {
  public:
-  static constexpr int32_t kLatency = 37;
+  using GainModule::GainModule;
+
+  int32_t ProcessModuleDirect(void*, void*, float** inputs, float** outputs, int32_t count,
+                              bool) override {
+    ProcessBasicPlugin(inputs, outputs, count);
+    return 0;
+  }
+};
+
+// Delays every processed channel by Latency samples and reports that latency.
+template <int32_t Latency>
+class DelayModuleOf : public TestModule {
+ public:
+  static constexpr int32_t kLatency = Latency;
   using TestModule::TestModule;
 
   int32_t GetLatency() const override { return kLatency; }
@@ -68,12 +81,19 @@ class DelayModule : public TestModule {
   int32_t position_ = 0;
 };
 
+using DelayModule = DelayModuleOf<37>;
+
 inline std::unique_ptr<ZAudioPlugin> CreateGain(const ZPluginCreationContext& context) {
   return std::make_unique<GainModule>(context);
 }
 
-inline std::unique_ptr<ZAudioPlugin> CreateDelay(const ZPluginCreationContext& context) {
-  return std::make_unique<DelayModule>(context);
+inline std::unique_ptr<ZAudioPlugin> CreateContextGain(const ZPluginCreationContext& context) {
+  return std::make_unique<ContextGainModule>(context);
+}
+
+template <int32_t Latency>
+std::unique_ptr<ZAudioPlugin> CreateDelay(const ZPluginCreationContext& context) {
+  return std::make_unique<DelayModuleOf<Latency>>(context);
 }
 
 inline std::unique_ptr<ZAudioPlugin> CreateFailing(const ZPluginCreationContext&) {
@@ -86,9 +106,11 @@ inline std::unique_ptr<ZModuleTypeEntry> GainType(int32_t inputs = 1, int32_t ou
                                             false);
 }
 
-inline std::unique_ptr<ZModuleTypeEntry> DelayType() {
-  return std::make_unique<ZModuleTypeEntry>(ZString("Delay"), ZString(), ZString(),
-                                            ZString("Utility"), &CreateDelay, 1, 1, false);
+template <int32_t Latency = DelayModule::kLatency>
+std::unique_ptr<ZModuleTypeEntry> DelayType(const char* name = "Delay") {
+  return std::make_unique<ZModuleTypeEntry>(ZString::FromCString(name), ZString(), ZString(),
+                                            ZString("Utility"), &CreateDelay<Latency>, 1, 1,
+                                            false);
 }
 
 }  // namespace containertest

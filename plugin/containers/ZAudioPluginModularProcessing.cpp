@@ -1,0 +1,146 @@
+// The audio path of a modular rack for one block: every routing entry in order, then the lines
+// mixed into the outputs. Every decision was taken by the routing; nothing here allocates.
+
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/containers/ZModuleSlot.h"
+
+namespace {
+
+// Refreshes the pointers of pointers that map names in the container's array own.
+void RefreshMappedPointers(std::vector<float*>& pointers, const std::vector<int32_t>& map,
+                           float** own, int32_t buses, const ZProcessCall& call) {
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    const int32_t first = bus * call.Stride;
+    if (map[static_cast<size_t>(first)] >= 0) {
+      for (int32_t c = 0; c < call.Stride; ++c)
+        pointers[static_cast<size_t>(first + c)] = own[map[static_cast<size_t>(first + c)]];
+    }
+    if (call.Channels == 1 && call.Stride > 1)
+      pointers[static_cast<size_t>(first + 1)] = pointers[static_cast<size_t>(first)];
+  }
+}
+
+}  // namespace
+
+void ZAudioPluginModular::ClearOutputBus(float** outputs, int32_t bus, int32_t count) const {
+  const int32_t stride = GetChannelStride();
+  for (int32_t c = 0; c < stride; ++c) {
+    float* channel = outputs[bus * stride + c];
+    if (channel != nullptr) std::fill(channel, channel + count, 0.0f);
+  }
+}
+
+void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t stride = GetChannelStride();
+  const int32_t channels = ActiveChannelCount;
+  const int32_t inputBuses = GetInputBusCount();
+  const int32_t outputBuses = GetOutputBusCount();
+  const auto copyBus = [&](int32_t bus) {
+    for (int32_t c = 0; c < stride; ++c) {
+      const float* in = inputs[bus * stride + c];
+      float* out = outputs[bus * stride + c];
+      if (in != nullptr && out != nullptr && in != out) std::copy(in, in + count, out);
+    }
+  };
+  if (Modules.empty()) {
+    for (int32_t bus = 0; bus < outputBuses; ++bus) {
+      if (bus < inputBuses)
+        copyBus(bus);
+      else
+        ClearOutputBus(outputs, bus, count);
+    }
+    return;
+  }
+  for (int32_t bus = 0; bus < outputBuses; ++bus) {
+    const bool reached = bus < static_cast<int32_t>(OutputBusReached.size()) &&
+                         OutputBusReached[static_cast<size_t>(bus)] != 0;
+    if (!reached) ClearOutputBus(outputs, bus, count);
+  }
+  if (!LineInputToOutput.empty() && LineInputToOutput[0] != 0 && inputBuses > 0) {
+    copyBus(0);
+  } else if (RoutingEntries.empty()) {
+    for (int32_t bus = 0; bus < outputBuses; ++bus) ClearOutputBus(outputs, bus, count);
+    return;
+  }
+  const ZProcessCall call{this, inputs, outputs, count, channels, stride};
+  for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
+    entry->Processor->Process(*entry, call);
+  if (LatencyActive)
+    for (int32_t bus = 0; bus < outputBuses; ++bus) ClearOutputBus(outputs, bus, count);
+  for (const ZOutputSum& sum : OutputSums) {
+    const int32_t bus = sum.OutputLine % std::max(outputBuses, 1);
+    for (int32_t c = 0; c < channels; ++c) {
+      float* out = outputs[bus * stride + c];
+      const float* line = LineBuffers.Cell(sum.BufferLine * stride + c).Halves[sum.Half].Data();
+      if (out != nullptr && line != nullptr) VecAddInPlace(out, line, count);
+    }
+  }
+}
+
+void ZAudioPluginModular::ProcessUpdate() {
+  try {
+    ZAudioPluginModuleHost::ProcessUpdate();
+    if (RoutingPending.load(std::memory_order_relaxed)) RebuildRoutingLocked();
+    for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
+      auto& record = static_cast<Processor&>(RecordAt(i));
+      if (record.BankPending.exchange(false, std::memory_order_relaxed)) record.LoadCurrentBank();
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginModular::ProcessUpdate"));
+  }
+}
+
+void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessCall& call) {
+  const bool bypassed = Plugin->Bypass.IsOn();
+  if (bypassed && DWB) return;
+  const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
+  const int32_t outputs =
+      std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
+  RefreshMappedPointers(entry.Inputs, entry.InputMap, call.Inputs, inputs, call);
+  RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+  // A stereo module writing a mono output: its second channel goes to scratch and is dropped.
+  if (call.Channels == 1 && call.Stride > 1 && Plugin->GetChannelCount() >= 2) {
+    float* scratch = Container->monoScratch_.data();
+    for (int32_t o = 0; o < outputs; ++o)
+      if (entry.OutputMap[static_cast<size_t>(o * call.Stride)] >= 0)
+        entry.Outputs[static_cast<size_t>(o * call.Stride + 1)] = scratch;
+  }
+  float** in = inputs > 0 ? entry.Inputs.data() : nullptr;
+  float** out = entry.Outputs.data();
+  try {
+    if (!bypassed && in != nullptr) MeasureInput(in, call.Count, call.Channels);
+    Plugin->ProcessBlock(in, out, call.Count, Container->GetPluginTransport());
+    if (Mute) {
+      for (int32_t slot = 0; slot < outputs * call.Stride; ++slot)
+        if (out[slot] != nullptr) std::fill(out[slot], out[slot] + call.Count, 0.0f);
+    }
+    if (!bypassed) MeasureOutput(out, call.Count, call.Channels);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginModular::Processor::Process plugin"));
+  }
+  ZAudioFeeds* feeds = Container->AudioFeeds;
+  if (feeds != nullptr && FeedbackChannel >= 0 && FeedbackChannel < ZAudioFeed::kSlotCount &&
+      outputs > 0) {
+    ZAudioFeed& feed = (*feeds)[static_cast<size_t>(FeedbackChannel)];
+    const bool replace = feed.Prepare(call.Count, call.Channels);
+    const int32_t length = std::min(call.Count, feed.Length());
+    const float gain = static_cast<float>(FeedbackGain);
+    for (int32_t c = 0; c < feed.ChannelCount(); ++c) {
+      const float* source = out[c];
+      float* target = feed.Channel(c);
+      if (source == nullptr) continue;
+      if (replace)
+        std::transform(source, source + length, target, [gain](float x) { return gain * x; });
+      else
+        VecAddScaled(target, source, length, gain);
+    }
+  }
+  if (entry.StageDelay != nullptr) entry.StageDelay->Process(call);
+}

@@ -1,0 +1,326 @@
+// The routing of a modular rack: from the grid and the modules' line settings to the processing
+// order, the channel tables, the stage delays, the output mix and the latency.
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "core/ZException.h"
+#include "core/ZLockable.h"
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "plugin/containers/ZModuleSlot.h"
+
+namespace {
+
+constexpr uint64_t RoutingLineBit(int32_t line) { return uint64_t{1} << line; }
+
+// What a line carries while the forward pass walks the stages.
+struct RoutingLineState {
+  // The container input bus the line still carries, -1 once it is a line buffer (or when the
+  // container has no input).
+  int32_t Bus = -1;
+  bool IsBuffer = false;
+  bool Written = false;
+  int32_t Half = 0;
+  // The buffer was read by a module after it was last written.
+  bool BufferRead = false;
+  ZModuleSlot* Writer = nullptr;
+  int32_t WriterOutput = 0;
+};
+
+// One side (inputs or outputs) of a routing entry for count buses: no pointers, nothing mapped,
+// no line read.
+void SizeRoutingTables(std::vector<float*>& pointers, std::vector<int32_t>& map,
+                       std::vector<int32_t>& lines, std::vector<int32_t>& halves, int32_t count,
+                       int32_t stride) {
+  pointers.assign(static_cast<size_t>(count * stride), nullptr);
+  map.assign(static_cast<size_t>(count * stride), -1);
+  lines.assign(static_cast<size_t>(count), -1);
+  halves.assign(static_cast<size_t>(count), 0);
+}
+
+// The container input each line carries before any module: named input 0 enters at line 0;
+// with two buses the side chain enters at line 3; with more, input i at line i; every other
+// line repeats the nearest entry above it.
+std::vector<RoutingLineState> InitialLineStates(int32_t lines, int32_t inputBuses) {
+  std::vector<RoutingLineState> states(static_cast<size_t>(lines));
+  if (inputBuses <= 0) return states;
+  int32_t bus = 0;
+  for (int32_t line = 0; line < lines; ++line) {
+    if (inputBuses == 2 && line == 3) bus = 1;
+    if (inputBuses > 2 && line < inputBuses) bus = line % inputBuses;
+    states[static_cast<size_t>(line)].Bus = bus;
+  }
+  return states;
+}
+
+}  // namespace
+
+void ZAudioPluginModular::UpdateRouting(bool setUpModules) {
+  if (LineBuffers.CellCount() == 0) return;
+  int32_t idle = 0;
+  if (!RoutingBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
+  struct BusyRelease {
+    std::atomic<int32_t>& busy;
+    ~BusyRelease() { busy.store(0, std::memory_order_release); }
+  } release{RoutingBusy};
+  ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
+  const ZLockGuard processing(owner.GetProcessingLock(), true, true);
+  const ZLockGuard second(owner.GetAutomationLock(), true, true);
+  RoutingPending.store(false, std::memory_order_relaxed);
+  // Why first: the set-up may grow the line buffers, which would leave tables built before it
+  // pointing at released storage. Its own routing call is dropped (the rack is busy).
+  if (setUpModules) ZAudioPlugin::Setup();
+  BuildRoutingTables();
+}
+
+bool ZAudioPluginModular::TryUpdateRouting() {
+  if (InsideRackBlock()) return false;
+  ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
+  const int32_t before = Latency.load(std::memory_order_relaxed);
+  {
+    const ZTryLockGuard processing(owner.GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    const ZTryLockGuard second(owner.GetAutomationLock(), true);
+    if (!second.Held()) return false;
+    try {
+      UpdateRouting(false);
+    } catch (const ZException&) {
+      return false;
+    }
+  }
+  if (Latency.load(std::memory_order_relaxed) != before) {
+    ZPluginEvent payload{nullptr, nullptr, nullptr};
+    LatencyChanged.ExecuteImmediately(&payload);
+  }
+  return true;
+}
+
+void ZAudioPluginModular::BuildRoutingTables() {
+  const int32_t lines = LineCount;
+  const int32_t stages = StageCount;
+  const int32_t stride = GetChannelStride();
+  const int32_t channelSlots = std::min(stride, LineBuffers.CellCount() / std::max(lines, 1));
+  RoutingEntries.clear();
+  OutputSums.clear();
+  LineInputToOutput.assign(static_cast<size_t>(lines), 0);
+  OutputBusReached.assign(static_cast<size_t>(std::max(GetOutputBusCount(), 0)), 0);
+  LineNeeded.assign(static_cast<size_t>(stages) + 1, 0);
+  StageSteal.assign(static_cast<size_t>(stages) + 1, 0);
+  StageWritten.assign(static_cast<size_t>(stages) + 1, 0);
+
+  bool anyActive = false;
+  for (std::vector<Processor*>& row : Grid) {
+    for (Processor* record : row) {
+      if (record == nullptr) continue;
+      record->Active = record->Enabled.IsOn();
+      anyActive = anyActive || record->Active;
+    }
+  }
+  if (!anyActive) {
+    LineInputToOutput.assign(static_cast<size_t>(lines), 1);
+    if (!OutputBusReached.empty()) OutputBusReached[0] = 1;
+    Latency.store(0, std::memory_order_relaxed);
+    LatencyActive = false;
+    RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+    return;
+  }
+  const auto cell = [this](int32_t line, int32_t stage) -> Processor* {
+    Processor* record = Grid[static_cast<size_t>(line)][static_cast<size_t>(stage)];
+    return record != nullptr && record->Active ? record : nullptr;
+  };
+
+  // Backward pass: which modules feed the mixed lines, directly or through later modules.
+  uint64_t enabledLines = 0;
+  for (int32_t line = 0; line < lines; ++line)
+    if (LineEnabled[line] != 0) enabledLines |= RoutingLineBit(line);
+  LineNeeded[static_cast<size_t>(stages)] = enabledLines;
+  const auto backward = [&] {
+    for (int32_t k = stages - 1; k >= 0; --k) {
+      const uint64_t needed = LineNeeded[static_cast<size_t>(k) + 1];
+      uint64_t kept = 0;
+      uint64_t inputs = 0;
+      StageSteal[static_cast<size_t>(k)] = 0;
+      StageWritten[static_cast<size_t>(k)] = 0;
+      for (int32_t line = 0; line < lines; ++line) {
+        Processor* record = cell(line, k);
+        if (record == nullptr) {
+          kept |= needed & RoutingLineBit(line);
+          continue;
+        }
+        record->ApplyLineRouting(line);
+        if ((record->MaskOut & needed) == 0) continue;
+        inputs |= record->MaskIn;
+        StageSteal[static_cast<size_t>(k)] |= record->MaskInSteal;
+        StageWritten[static_cast<size_t>(k)] |= record->MaskOut;
+      }
+      LineNeeded[static_cast<size_t>(k)] = kept | inputs;
+    }
+  };
+  backward();
+  if (GetInputBusCount() == 0) {
+    // Nothing enters the rack: a module can only run on lines some earlier module produced.
+    uint64_t produced = 0;
+    for (int32_t k = 0; k < stages; ++k) {
+      const uint64_t before = produced;
+      for (int32_t line = 0; line < lines; ++line) {
+        Processor* record = cell(line, k);
+        if (record == nullptr) continue;
+        const bool expectsInputs = record->TypeEntry->InputCount != 0;
+        if ((record->MaskIn & ~before) != 0 || (record->MaskIn == 0 && expectsInputs)) {
+          record->Active = false;
+          produced &= ~record->MaskOut;
+        } else {
+          produced |= record->MaskOut;
+        }
+      }
+      LineNeeded[static_cast<size_t>(k) + 1] &= produced;
+    }
+    backward();
+  }
+
+  // Forward pass.
+  std::vector<RoutingLineState> states = InitialLineStates(lines, GetInputBusCount());
+  std::vector<int32_t> writtenLatency(static_cast<size_t>(lines));
+  std::vector<uint8_t> readInStage(static_cast<size_t>(lines));
+  int32_t total = 0;
+  const auto halfPointers = [&](int32_t line, int32_t half) {
+    std::vector<float*> pointers(static_cast<size_t>(channelSlots));
+    for (int32_t c = 0; c < channelSlots; ++c)
+      pointers[static_cast<size_t>(c)] =
+          LineBuffers.Cell(line * stride + c).Halves[half].Data();
+    return pointers;
+  };
+  for (int32_t k = 0; k < stages; ++k) {
+    std::vector<RoutingLineState> next = states;
+    std::fill(writtenLatency.begin(), writtenLatency.end(), 0);
+    std::fill(readInStage.begin(), readInStage.end(), 0);
+    const uint64_t neededBefore = LineNeeded[static_cast<size_t>(k)];
+    const uint64_t neededAfter = LineNeeded[static_cast<size_t>(k) + 1];
+    uint64_t written = 0;
+    int32_t stageMaximum = 0;
+    ZModuleSlot* last = nullptr;
+    for (int32_t line = 0; line < lines; ++line) {
+      Processor* record = cell(line, k);
+      if (record == nullptr || (record->MaskOut & neededAfter) == 0) continue;
+      if ((record->MaskIn & neededBefore) == 0 && record->TypeEntry->InputCount != 0) continue;
+      written |= record->MaskOut;
+      auto slot = std::make_unique<ZModuleSlot>();
+      slot->Container = this;
+      slot->Processor = record;
+      record->ModuleLatency = record->Plugin->ComputeLatency();
+      stageMaximum = std::max(stageMaximum, record->ModuleLatency);
+
+      const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());
+      SizeRoutingTables(slot->Inputs, slot->InputMap, slot->InputLines, slot->InputHalves,
+                        inputCount, stride);
+      for (int32_t j = 0; j < inputCount; ++j) {
+        const int32_t source = record->InputLine(j, line);
+        const RoutingLineState& state = states[static_cast<size_t>(source)];
+        const size_t first = static_cast<size_t>(j * stride);
+        if (state.IsBuffer) {
+          readInStage[static_cast<size_t>(source)] = 1;
+          const std::vector<float*> pointers = halfPointers(source, state.Half);
+          std::copy(pointers.begin(), pointers.end(), slot->Inputs.begin() + first);
+          slot->InputLines[static_cast<size_t>(j)] = source * stride;
+          slot->InputHalves[static_cast<size_t>(j)] = state.Half;
+        } else if (state.Bus >= 0) {
+          for (int32_t c = 0; c < stride; ++c)
+            slot->InputMap[first + static_cast<size_t>(c)] = state.Bus * stride + c;
+        }
+      }
+      record->TypeInputCount = inputCount;
+
+      const int32_t outputCount = std::clamp(record->OutputCount, 0, record->OutputIndex.Count());
+      SizeRoutingTables(slot->Outputs, slot->OutputMap, slot->OutputLines, slot->OutputHalves,
+                        outputCount, stride);
+      for (int32_t o = 0; o < outputCount; ++o) {
+        const int32_t target = record->OutputIndex[o] >= 0 ? record->OutputIndex[o] : line;
+        RoutingLineState& state = next[static_cast<size_t>(target)];
+        writtenLatency[static_cast<size_t>(target)] = record->ModuleLatency;
+        state.Writer = slot.get();
+        state.WriterOutput = o;
+        state.BufferRead = false;
+        const int32_t half = 1 - states[static_cast<size_t>(target)].Half;
+        const std::vector<float*> pointers = halfPointers(target, half);
+        std::copy(pointers.begin(), pointers.end(),
+                  slot->Outputs.begin() + static_cast<ptrdiff_t>(o * stride));
+        slot->OutputLines[static_cast<size_t>(o)] = target * stride;
+        slot->OutputHalves[static_cast<size_t>(o)] = half;
+      }
+      record->TypeOutputCount = outputCount;
+      record->ApplyMIDIFilter();
+      for (int32_t target = 0; target < lines; ++target) {
+        if ((record->MaskOut & RoutingLineBit(target)) == 0) continue;
+        next[static_cast<size_t>(target)].Written = true;
+        next[static_cast<size_t>(target)].IsBuffer = true;
+        next[static_cast<size_t>(target)].Bus = -1;
+      }
+      last = slot.get();
+      RoutingEntries.push_back(std::move(slot));
+    }
+    for (int32_t line = 0; line < lines; ++line) {
+      RoutingLineState& state = next[static_cast<size_t>(line)];
+      if ((written & RoutingLineBit(line)) != 0)
+        state.Half ^= 1;
+      else if (readInStage[static_cast<size_t>(line)] != 0)
+        state.BufferRead = true;
+    }
+    if (stageMaximum > 0 && last != nullptr) {
+      auto delay = std::make_unique<ZStageDelay>();
+      for (int32_t line = 0; line < lines; ++line) {
+        RoutingLineState& state = next[static_cast<size_t>(line)];
+        const int32_t amount = stageMaximum - writtenLatency[static_cast<size_t>(line)];
+        delay->SetLine(line, amount, halfPointers(line, state.Half),
+                       state.IsBuffer ? -1 : state.Bus);
+        // From here on the line is a buffer; one that had no input stays silent.
+        state.IsBuffer = true;
+        state.Bus = -1;
+      }
+      last->StageDelay = std::move(delay);
+      total += stageMaximum;
+    }
+    StageWritten[static_cast<size_t>(k)] = written;
+    LineNeeded[static_cast<size_t>(k) + 1] =
+        (neededBefore & ~StageSteal[static_cast<size_t>(k)]) | written;
+    states = std::move(next);
+  }
+
+  // The output mix: a line whose last writer can write straight into the output gets the
+  // direct route (one line per output bus); every other mixed line is summed after the block.
+  const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
+  const bool singleBus = outputBuses == 1;
+  std::vector<uint8_t> directTaken(static_cast<size_t>(outputBuses), 0);
+  const auto reach = [this](int32_t bus) {
+    if (bus < static_cast<int32_t>(OutputBusReached.size()))
+      OutputBusReached[static_cast<size_t>(bus)] = 1;
+  };
+  for (uint64_t mixed = LineNeeded[static_cast<size_t>(stages)]; mixed != 0;
+       mixed &= mixed - 1) {
+    const int32_t line = std::countr_zero(mixed);
+    const RoutingLineState& state = states[static_cast<size_t>(line)];
+    if (!state.Written && !(singleBus && line == 0)) continue;
+    // Why modulo: a line at or above the bus count would name slots past the outputs.
+    const int32_t bus = line % outputBuses;
+    if (total > 0 || directTaken[static_cast<size_t>(bus)] != 0 || state.BufferRead) {
+      OutputSums.push_back(ZOutputSum{line, state.Half, line});
+      reach(bus);
+    } else if (!state.Written) {
+      if (GetInputBusCount() > 0) {
+        LineInputToOutput[0] = 1;
+        reach(0);
+      }
+      directTaken[0] = 1;
+    } else {
+      ZModuleSlot& writer = *state.Writer;
+      for (int32_t c = 0; c < stride; ++c)
+        writer.OutputMap[static_cast<size_t>(state.WriterOutput * stride + c)] = bus * stride + c;
+      reach(bus);
+      directTaken[static_cast<size_t>(bus)] = 1;
+    }
+  }
+  Latency.store(total, std::memory_order_relaxed);
+  LatencyActive = total > 0;
+  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+}

@@ -1,0 +1,55 @@
+#include "plugin/containers/ZModuleOrder.h"
+
+#include <algorithm>
+
+#include "core/ZLockable.h"
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "plugin/parameters/ZValue.h"
+
+ZModuleOrder::ZModuleOrder() {
+  for (int32_t i = 0; i < kCapacity; ++i) Order[i] = i;
+}
+
+void ZModuleOrder::SetCount(int32_t count) {
+  {
+    const ZLockGuard guard = ZLockGuard::FromPointer(Lock, true, true);
+    Count = std::clamp(count, 0, kCapacity);
+    Number.store(0, std::memory_order_relaxed);
+  }
+  Update();
+}
+
+void ZModuleOrder::Update() {
+  const ZLockGuard guard = ZLockGuard::FromPointer(Lock, true, true);
+  if (Count <= 0) return;
+  bool used[kCapacity] = {};
+  // Why unsigned: a negative number still picks some order instead of negative digits.
+  uint32_t rest = static_cast<uint32_t>(Number.load(std::memory_order_relaxed));
+  for (int32_t i = 0; i < Count; ++i) {
+    const uint32_t left = static_cast<uint32_t>(Count - i);
+    uint32_t digit = rest % left;
+    rest /= left;
+    for (int32_t index = 0; index < Count; ++index) {
+      if (used[index]) continue;
+      if (digit-- == 0) {
+        used[index] = true;
+        Order[i] = index;
+        break;
+      }
+    }
+  }
+}
+
+void ZModuleOrder::Store(const ZStoreContext& context, const ZString& name) {
+  const ZXMLKey key(name);
+  if (context.IsStoring()) {
+    const int32_t number = Number.load(std::memory_order_relaxed);
+    if (number != 0) context.item->SetAttribute(key, ZVariant(number));
+    return;
+  }
+  Number.store(context.item->HasAttribute(key) ? context.item->GetAttribute().GetInt() : 0,
+               std::memory_order_relaxed);
+  Update();
+}

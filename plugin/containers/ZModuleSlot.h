@@ -1,0 +1,51 @@
+#pragma once
+// The routing tables of a modular rack: one ZModuleSlot per module in processing order, with
+// the channel pointers the module reads and writes, and the records that mix line buffers into
+// the container's outputs after the last module. Routing builds them off the audio path while
+// it holds the container's locks; processing only follows them.
+//
+// Channel pointers of bus (input or output) j lie at j x stride + channel.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZStageDelay.h"
+
+// What the container hands to each module of a block.
+struct ZProcessCall {
+  ZAudioPluginModular* Container;
+  float** Inputs;
+  float** Outputs;
+  int32_t Count;
+  // Channels per bus, and pointer slots per bus.
+  int32_t Channels;
+  int32_t Stride;
+};
+
+// After all modules ran: half Half of line BufferLine is added into output bus (OutputLine
+// modulo the output-bus count).
+struct ZOutputSum {
+  int32_t BufferLine;
+  int32_t Half;
+  int32_t OutputLine;
+};
+
+struct ZModuleSlot {
+  ZAudioPluginModular* Container = nullptr;
+  ZAudioPluginModular::Processor* Processor = nullptr;
+  std::vector<float*> Inputs;
+  std::vector<float*> Outputs;
+  // Per channel slot: -1 when the pointer in Inputs (Outputs) is final (a line buffer), else
+  // the slot of the container's own input (output) array copied in at every block.
+  std::vector<int32_t> InputMap;
+  std::vector<int32_t> OutputMap;
+  // Per input (output) fed from a line buffer: its first channel slot (line x stride) and half.
+  std::vector<int32_t> InputLines;
+  std::vector<int32_t> InputHalves;
+  std::vector<int32_t> OutputLines;
+  std::vector<int32_t> OutputHalves;
+  // Only on the last module of a stage that needs latency compensation.
+  std::unique_ptr<ZStageDelay> StageDelay;
+};

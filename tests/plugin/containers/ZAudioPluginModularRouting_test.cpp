@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "core/ZLockable.h"
+#include "plugin/containers/ZModuleSlot.h"
+#include "tests/plugin/containers/ZModularFixture.h"
+
+namespace {
+
+using namespace containertest;
+
+constexpr int32_t kRoutingBlock = 64;
+
+class ZModularRoutingTest : public ModularFixture {
+ protected:
+  void SetUp() override {
+    delay100 = &container.AddModuleType(DelayType<100>("Delay100"));
+    delay50 = &container.AddModuleType(DelayType<50>("Delay50"));
+    ModularFixture::SetUp();
+  }
+
+  // Impulses of 1 at impulseAt[b] on both channels of input bus b, run through the rack in
+  // blocks; the left channel of every output bus. Both channels must agree.
+  std::vector<std::vector<float>> Run(const std::vector<int32_t>& impulseAt, int32_t length) {
+    const int32_t stride = container.GetChannelStride();
+    const int32_t inBuses = container.GetInputBusCount();
+    const int32_t outBuses = container.GetOutputBusCount();
+    std::vector<std::vector<float>> in(static_cast<size_t>(inBuses * stride),
+                                       std::vector<float>(kRoutingBlock));
+    std::vector<std::vector<float>> out(static_cast<size_t>(outBuses * stride),
+                                        std::vector<float>(kRoutingBlock));
+    std::vector<float*> inPointers, outPointers;
+    for (auto& channel : in) inPointers.push_back(channel.data());
+    for (auto& channel : out) outPointers.push_back(channel.data());
+    std::vector<std::vector<float>> result(static_cast<size_t>(outBuses));
+    for (int32_t start = 0; start < length; start += kRoutingBlock) {
+      for (int32_t b = 0; b < inBuses; ++b) {
+        for (int32_t c = 0; c < stride; ++c) {
+          std::vector<float>& channel = in[static_cast<size_t>(b * stride + c)];
+          std::fill(channel.begin(), channel.end(), 0.0f);
+          const int32_t at = b < static_cast<int32_t>(impulseAt.size()) ? impulseAt[b] : -1;
+          if (at >= start && at < start + kRoutingBlock) channel[at - start] = 1.0f;
+        }
+      }
+      for (auto& channel : out) std::fill(channel.begin(), channel.end(), 7.0f);
+      container.ProcessBlock(inPointers.data(), outPointers.data(), kRoutingBlock,
+                             ZTransportInfo());
+      for (int32_t b = 0; b < outBuses; ++b) {
+        const std::vector<float>& left = out[static_cast<size_t>(b * stride)];
+        const std::vector<float>& right = out[static_cast<size_t>(b * stride + 1)];
+        EXPECT_EQ(left, right) << "bus " << b << " block at " << start;
+        result[static_cast<size_t>(b)].insert(result[static_cast<size_t>(b)].end(),
+                                              left.begin(), left.end());
+      }
+    }
+    return result;
+  }
+
+  // The nonzero samples of a signal as (position, value).
+  static std::vector<std::pair<int32_t, float>> Peaks(const std::vector<float>& signal) {
+    std::vector<std::pair<int32_t, float>> peaks;
+    for (size_t i = 0; i < signal.size(); ++i)
+      if (signal[i] != 0.0f) peaks.emplace_back(static_cast<int32_t>(i), signal[i]);
+    return peaks;
+  }
+
+  using Peaks_t = std::vector<std::pair<int32_t, float>>;
+  const ZModuleTypeEntry* delay100 = nullptr;
+  const ZModuleTypeEntry* delay50 = nullptr;
+};
+
+constexpr float kG = GainModule::kGain;
+
+TEST_F(ZModularRoutingTest, AStageIsAlignedToItsSlowestModuleAndTheLatenciesAddUp) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0, delay100);
+  Create(1, 0);
+  container.RebuildRoutingLocked();
+  EXPECT_EQ(container.GetLatency(), 100);
+  // Line 0 comes out of the delay, line 1 out of the gain delayed by the stage: one impulse.
+  EXPECT_EQ(Peaks(Run({0}, 256)[0]), (Peaks_t{{100, 1.0f + kG}}));
+
+  Create(0, 1, delay50);
+  container.RebuildRoutingLocked();
+  EXPECT_EQ(container.GetLatency(), 150);
+  EXPECT_EQ(Peaks(Run({0}, 256)[0]), (Peaks_t{{150, 1.0f + kG}}));
+}
+
+TEST_F(ZModularRoutingTest, AnImpulseArrivesAtTheReportedLatencyOnEveryLine) {
+  SetUpProcessing(kRoutingBlock);
+  // Three lines of different latency through two stages.
+  Create(0, 0, delay50);
+  Create(1, 0, delay);
+  Create(2, 1, delay100);
+  Create(1, 1);
+  container.RebuildRoutingLocked();
+  EXPECT_EQ(container.GetLatency(), 150);
+  EXPECT_EQ(Peaks(Run({5}, 320)[0]), (Peaks_t{{155, 1.0f + kG + 1.0f}}));
+
+  // One line mixed at a time: only its own modules run, and it reports their latency.
+  struct Case {
+    int32_t line;
+    int32_t latency;
+    float amplitude;
+  };
+  for (const Case& test : {Case{0, 50, 1.0f}, Case{1, DelayModule::kLatency, kG},
+                           Case{2, 100, 1.0f}}) {
+    for (int32_t line = 0; line < 6; ++line) container.LineEnabled[line] = line == test.line;
+    container.RebuildRoutingLocked();
+    EXPECT_EQ(container.GetLatency(), test.latency) << "line " << test.line;
+    EXPECT_EQ(Peaks(Run({5}, 320)[0]), (Peaks_t{{5 + test.latency, test.amplitude}}))
+        << "line " << test.line;
+  }
+}
+
+TEST_F(ZModularRoutingTest, LinesMixAsTheModulesReadWriteAndStealThem) {
+  struct Case {
+    const char* name;
+    bool steal;
+    float expected;
+  };
+  // A gain writes line 1 at stage 0; at stage 1 a gain on line 0 reads line 1. Taking the
+  // line away leaves only what line 0 carries.
+  for (const Case& test : {Case{"shared", false, kG * kG + kG}, Case{"stolen", true, kG * kG}}) {
+    SetUpProcessing(kRoutingBlock);
+    Create(1, 0);
+    ZAudioPluginModular::Processor& reader = Create(0, 1);
+    reader.InputIndex[0] = 1;
+    reader.InputSteal[0] = test.steal ? 1 : 0;
+    container.RebuildRoutingLocked();
+    EXPECT_EQ(container.GetLatency(), 0);
+    EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, test.expected}})) << test.name;
+    container.RemoveAllModules();
+  }
+}
+
+TEST_F(ZModularRoutingTest, ModulesOfOneStageReadTheLinesAsTheyWereBeforeIt) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);  // rewrites line 0
+  ZAudioPluginModular::Processor& reader = Create(1, 0);
+  reader.InputIndex[0] = 0;  // reads line 0 in the same stage
+  container.RebuildRoutingLocked();
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, kG + kG}}));
+}
+
+TEST_F(ZModularRoutingTest, TheSideChainRunsOnLinesThreeAndUp) {
+  container.SetBusConfiguration(container.GetChannelStride(), 2, 1);
+  SetUpProcessing(kRoutingBlock);
+  ASSERT_EQ(container.GetInputBusCount(), 2);
+  Create(3, 0);
+  container.RebuildRoutingLocked();
+  // Line 0 passes the main input, line 3 the side chain through the gain.
+  EXPECT_EQ(Peaks(Run({0, 10}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}, {10, kG}}));
+}
+
+TEST_F(ZModularRoutingTest, TheLastWriterOfALineWritesStraightIntoTheOutput) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  Create(0, 3);
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries.size(), 2u);
+  EXPECT_TRUE(container.OutputSums.empty());
+  EXPECT_EQ(container.RoutingEntries[1]->OutputMap[0], 0);
+  EXPECT_EQ(Peaks(Run({3}, kRoutingBlock)[0]), (Peaks_t{{3, kG * kG}}));
+}
+
+TEST_F(ZModularRoutingTest, ADirectRoutePastTheOutputBusesFoldsOntoThem) {
+  container.SetBusConfiguration(container.GetChannelStride(), 1, 2);
+  SetUpProcessing(kRoutingBlock);
+  ASSERT_EQ(container.GetOutputBusCount(), 2);
+  Create(3, 0);
+  container.RebuildRoutingLocked();
+  const std::vector<std::vector<float>> out = Run({0}, kRoutingBlock);
+  // Line 3 lands on bus 1; nothing reaches bus 0, which is cleared.
+  EXPECT_EQ(Peaks(out[1]), (Peaks_t{{0, kG}}));
+  EXPECT_TRUE(Peaks(out[0]).empty());
+}
+
+TEST_F(ZModularRoutingTest, UnusedModulesAndSwitchedOffLinesCostNothing) {
+  SetUpProcessing(kRoutingBlock);
+  ZAudioPluginModular::Processor& dropped = Create(2, 0);
+  dropped.OutputIndex[0] = 2;
+  Create(0, 0);
+  container.LineEnabled[2] = 0;
+  container.RebuildRoutingLocked();
+  // Line 2 is off: its module feeds nothing that is mixed.
+  ASSERT_EQ(container.RoutingEntries.size(), 1u);
+  EXPECT_EQ(container.RoutingEntries[0]->Processor, &container.FindModule(ZString("Amp 2")));
+
+  for (int32_t line = 0; line < 6; ++line) container.LineEnabled[line] = 0;
+  container.RebuildRoutingLocked();
+  EXPECT_TRUE(container.RoutingEntries.empty());
+  EXPECT_TRUE(Peaks(Run({0}, kRoutingBlock)[0]).empty());
+
+  for (int32_t line = 0; line < 6; ++line) container.LineEnabled[line] = 1;
+  for (ZAudioPluginModular::Processor* record : {&dropped, &container.FindModule(ZString("Amp 2"))})
+    record->Enabled.SetNormalized(0.0);
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
+}
+
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularRoutingThreads = ZModularRoutingTest;
+
+TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
+  SetUpProcessing(kRoutingBlock);
+  ZAudioPluginModular::Processor& module = Create(0, 0);
+  container.RebuildRoutingLocked();
+  const int32_t serial = container.RoutingSerial.load();
+  std::atomic<bool> held{false}, release{false};
+  std::thread editor([&] {
+    const ZLockGuard processing(container.GetProcessingLock(), true, true);
+    held.store(true);
+    while (!release.load()) std::this_thread::yield();
+  });
+  while (!held.load()) std::this_thread::yield();
+  module.Enabled.SetNormalized(0.0);  // returns although the rack is locked
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
+  EXPECT_TRUE(container.RoutingPending.load());
+  release.store(true);
+  editor.join();
+
+  container.ProcessUpdate();
+  EXPECT_EQ(container.RoutingSerial.load(), serial + 1);
+  EXPECT_FALSE(container.RoutingPending.load());
+  EXPECT_FALSE(module.Active);
+}
+
+}  // namespace
+
+namespace {
+
+// Switches a module of its rack off from inside its own block, as host automation does.
+class SwitchingModule : public GainModule {
+ public:
+  using GainModule::GainModule;
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    GainModule::ProcessBasicPlugin(inputs, outputs, count);
+    if (target != nullptr) target->Enabled.SetNormalized(0.0);
+    target = nullptr;
+  }
+  static inline ZAudioPluginModular::Processor* target = nullptr;
+};
+
+std::unique_ptr<ZAudioPlugin> CreateSwitching(const ZPluginCreationContext& context) {
+  return std::make_unique<SwitchingModule>(context);
+}
+
+TEST_F(ZModularRoutingTest, ASwitchFromInsideABlockIsRoutedAfterIt) {
+  const ZModuleTypeEntry& switching = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Switching"), ZString(), ZString(), ZString("Utility"), &CreateSwitching, 1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0, &switching);
+  ZAudioPluginModular::Processor& other = Create(1, 0);
+  container.RebuildRoutingLocked();
+  const int32_t serial = container.RoutingSerial.load();
+  SwitchingModule::target = &other;
+  Run({0}, kRoutingBlock);
+  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
+  EXPECT_TRUE(container.RoutingPending.load());
+  EXPECT_EQ(container.RoutingEntries.size(), 2u);
+  container.ProcessUpdate();
+  EXPECT_EQ(container.RoutingEntries.size(), 1u);
+}
+
+TEST_F(ZModularRoutingTest, MuteAndSkipActOnTheModulesOwnOutput) {
+  struct Case {
+    const char* name;
+    bool mute;
+    bool bypass;
+    bool skip;
+    float expected;
+  };
+  // A gain on line 1 written into the mix with line 0 (the input): 1 + its share.
+  // The skipped case comes first: a skipped module leaves its line buffer as it was, silent
+  // only while nothing wrote it before.
+  for (const Case& test : {Case{"bypassed and skipped", false, true, true, 1.0f},
+                           Case{"plain", false, false, false, 1.0f + kG},
+                           Case{"muted", true, false, false, 1.0f},
+                           Case{"bypassed", false, true, false, 2.0f}}) {
+    SetUpProcessing(kRoutingBlock);
+    ZAudioPluginModular::Processor& module = Create(1, 0);
+    module.Mute = test.mute;
+    module.DWB = test.skip;
+    container.RebuildRoutingLocked();
+    module.Plugin->Bypass.SetNormalized(test.bypass ? 1.0 : 0.0);
+    // A bypass change fades in over the first blocks (a silent block would let it sleep).
+    for (int32_t block = 0; block < 100; ++block) Run({0}, kRoutingBlock);
+    EXPECT_EQ(Run({0}, kRoutingBlock)[0][0], test.expected) << test.name;
+    container.RemoveAllModules();
+  }
+}
+
+TEST_F(ZModularRoutingTest, WithoutAnInputOnlyModulesThatAreFedRun) {
+  container.SetBusConfiguration(container.GetChannelStride(), 0, 1);
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);  // reads line 0, which nothing feeds
+  Create(1, 1);  // reads line 1, never written either
+  container.RebuildRoutingLocked();
+  EXPECT_TRUE(container.RoutingEntries.empty());
+  EXPECT_FALSE(container.Grid[0][0]->Active);
+}
+
+TEST_F(ZModularRoutingTest, AModuleWhoseLinesWereAllStolenIsSkipped) {
+  SetUpProcessing(kRoutingBlock);
+  ZAudioPluginModular::Processor& thief = Create(0, 0);
+  thief.InputIndex[0] = 2;
+  thief.InputSteal[0] = 1;
+  Create(2, 1);  // reads line 2, gone after stage 0
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries.size(), 1u);
+  EXPECT_EQ(container.RoutingEntries[0]->Processor, &thief);
+}
+
+TEST(ZAudioFeed, AFeedIsReplacedByTheFirstWriteOfABlockAndAddedToAfter) {
+  ZAudioFeed feed;
+  feed.Reserve(64, 2);
+  EXPECT_TRUE(feed.Prepare(64, 2)) << "a fresh slot";
+  EXPECT_TRUE(feed.Prepare(64, 2)) << "the same length writes again";
+  EXPECT_FALSE(feed.Prepare(32, 2)) << "a shorter write adds";
+  EXPECT_TRUE(feed.Prepare(32, 1)) << "other channels write";
+  EXPECT_TRUE(feed.Prepare(128, 2));
+  EXPECT_EQ(feed.Length(), 64) << "never past what set-up reserved";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZModularRoutingTest, AHostThatProcessesInPlaceGetsTheSameMix) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);  // writes the output directly at stage 0
+  Create(1, 1);  // reads the input on line 1 at stage 1
+  container.RebuildRoutingLocked();
+  std::vector<float> left(kRoutingBlock, 1.0f), right(kRoutingBlock, 1.0f);
+  float* channels[2] = {left.data(), right.data()};
+  container.ProcessBlock(channels, channels, kRoutingBlock, ZTransportInfo());
+  EXPECT_EQ(left[0], kG + kG);
+  EXPECT_EQ(right[kRoutingBlock - 1], kG + kG);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// A container's state in a fresh document and back, and a document's exact bytes, for the
+// container store tests.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZMemoryStream.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/plugin/ZStoreContexts.h"
+
+namespace containertest {
+
+inline std::unique_ptr<ZXMLItem> StoredState(ZAudioPlugin& container, const char* root) {
+  auto document = std::make_unique<ZXMLItem>(ZString::FromCString(root));
+  ZStoreContext context = Storing(*document);
+  container.Store(context);
+  return document;
+}
+
+inline void LoadState(ZAudioPlugin& container, ZXMLItem& element) {
+  ZStoreContext context = Loading(element);
+  container.Store(context);
+}
+
+// The binary form, attribute types included.
+inline std::vector<uint8_t> DocumentBytes(const ZXMLItem& item) {
+  ZMemoryStream stream;
+  item.SaveZBX(stream, false);
+  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+}  // namespace containertest
