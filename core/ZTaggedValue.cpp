@@ -119,7 +119,7 @@ int64_t ZVariant::ReadTagged(const ZByteBuffer& source, int64_t offset) {
       const int32_t n = ReadNumber<int32_t>(source, o);
       source.CheckRange(o + 4, n);
       type_ = kText;
-      text_.Assign(ZUtf8Codec::DecodeBytes(source.data + o + 4, n));
+      text_.Assign(ZUtf8Codec::DecodeBytes(source.data + o + 4, n, true));
       return o + 4 + n;
     }
     case 'b':

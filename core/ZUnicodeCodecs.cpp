@@ -56,9 +56,9 @@ void ZAsciiCodec::WriteText(ZTextWriter& writer, const ZString& text) const {
   for (int32_t i = 0; i < text.Length(); ++i) writer.Put(static_cast<uint8_t>(text[i]));
 }
 
-ZString ZUtf8Codec::DecodeBytes(const uint8_t* bytes, int64_t count) {
+ZString ZUtf8Codec::DecodeBytes(const uint8_t* bytes, int64_t count, bool keepByteOrderMarks) {
   UnitSink sink(count);
-  detail::Utf8Decoder decoder;
+  detail::Utf8Decoder decoder(keepByteOrderMarks);
   for (int64_t i = 0; i < count; ++i) {
     if (bytes[i] - 1u < 0x7Fu && decoder.Idle()) {  // the common case: ASCII 1 to 127
       sink.Add(bytes[i]);

@@ -25,8 +25,9 @@ class ZUtf8Codec : public ZTextCodec {
   bool ReadLine(ZTextReader& reader, ZString& line) const override;
   void WriteText(ZTextWriter& writer, const ZString& text) const override;
 
-  // Decodes count bytes; a zero byte outside a sequence ends the text.
-  static ZString DecodeBytes(const uint8_t* bytes, int64_t count);
+  // Decodes count bytes; a zero byte outside a sequence ends the text. U+FEFF is dropped unless
+  // keepByteOrderMarks is set.
+  static ZString DecodeBytes(const uint8_t* bytes, int64_t count, bool keepByteOrderMarks = false);
 };
 
 // Little-endian UTF-16; the stream form starts with the byte-order mark FF FE.

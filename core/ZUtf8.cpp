@@ -78,7 +78,7 @@ int32_t Utf8Decoder::Push(uint8_t byte, char16_t out[2]) noexcept {
   } else {
     return 0;  // a stray continuation byte or 0xF8..0xFF
   }
-  if (code_ == 0xFEFF) return 0;
+  if (code_ == 0xFEFF && !keepMarks_) return 0;
   if (code_ >= 0x10000) {
     out[0] = static_cast<char16_t>((code_ >> 10) + 0xD7C0);
     out[1] = static_cast<char16_t>((code_ & 0x3FF) | 0xDC00);

@@ -6,8 +6,9 @@
 // points U+10FE01..U+10FEFF are a raw byte carried through text and give the single byte of
 // their low eight bits.
 // Decoding: a stray continuation byte or 0xF8..0xFF is dropped; a sequence broken by any other
-// byte gives U+0001 and consumes that byte; U+FEFF is dropped wherever it stands; code points
-// from 0x10000 become surrogate pairs. Overlong forms and encoded surrogates are not checked.
+// byte gives U+0001 and consumes that byte; U+FEFF is dropped wherever it stands (unless the
+// decoder keeps byte-order marks); code points from 0x10000 become surrogate pairs. Overlong
+// forms and encoded surrogates are not checked.
 
 #include <cstdint>
 
@@ -25,6 +26,11 @@ int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept;
 // Byte-at-a-time decoder; its state carries over between calls.
 class Utf8Decoder {
  public:
+  // keepByteOrderMarks: U+FEFF is a unit like any other (texts of the framework's own binary
+  // forms, which hold exactly the units written).
+  explicit Utf8Decoder(bool keepByteOrderMarks = false) noexcept
+      : keepMarks_(keepByteOrderMarks) {}
+
   // Takes one byte; writes 0, 1 or 2 units to out and returns their number. A zero byte outside a
   // sequence gives the unit 0, which callers treat as the end of the text.
   int32_t Push(uint8_t byte, char16_t out[2]) noexcept;
@@ -34,6 +40,7 @@ class Utf8Decoder {
  private:
   int32_t need_ = 0;
   uint32_t code_ = 0;
+  bool keepMarks_ = false;
 };
 
 }  // namespace detail

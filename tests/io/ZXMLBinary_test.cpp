@@ -68,12 +68,15 @@ TEST(ZXMLBinary, EveryValueKindAndNameRoundTrips) {
   }
 }
 
-TEST(ZXMLBinary, UnpairedSurrogatesSurviveEverySaveExactly) {
-  const ZString damaged(u"x\xDE09\xDC92y\xD83D", 5);
-  ZXMLItem tree(damaged);
-  tree.SetAttribute(ZXMLKey("t"), ZVariant(damaged));
-  tree.AddSubItem(damaged)->Value() = ZVariant(damaged);
+// Unpaired surrogates in either form; in ZBX also U+FEFF, which a decoder of outside text drops
+// as a byte-order mark.
+TEST(ZXMLBinary, OddUnitsSurviveEverySaveExactly) {
   for (bool binary : {true, false}) {
+    const ZString damaged = binary ? ZString(u"x\xDE09\xDC92y\xFEFF\xD83D", 6)
+                                   : ZString(u"x\xDE09\xDC92y\xD83D", 5);
+    ZXMLItem tree(damaged);
+    tree.SetAttribute(ZXMLKey("t"), ZVariant(damaged));
+    tree.AddSubItem(damaged)->Value() = ZVariant(damaged);
     ZMemoryStream out;
     if (binary) {
       tree.SaveZBX(out, false);
