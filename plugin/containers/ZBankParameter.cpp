@@ -21,11 +21,17 @@ ZString ZBankParameter::NormalizedToText(double normalized) const {
   return BankText(static_cast<int32_t>(std::lround(position)));
 }
 
-double ZBankParameter::TextToNormalized(const ZString& text) const {
+bool ZBankParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  const int32_t first = text.Length() > 0 && text[0] == u'-' ? 1 : 0;
+  if (first >= text.Length() || text[first] < u'0' || text[first] > u'9') return false;
   const ZIntValue& value = GetValue();
   const int64_t bank = detail::ReadLeadingInteger(text) - 1;
-  if (value.GetMax() == value.GetMin()) return 0.0;
-  return std::clamp(static_cast<double>(bank - value.GetMin()) /
-                        (static_cast<double>(value.GetMax()) - value.GetMin()),
-                    0.0, 1.0);
+  if (value.GetMax() == value.GetMin()) {
+    normalized = 0.0;
+    return true;
+  }
+  normalized = std::clamp(static_cast<double>(bank - value.GetMin()) /
+                              (static_cast<double>(value.GetMax()) - value.GetMin()),
+                          0.0, 1.0);
+  return true;
 }

@@ -15,8 +15,9 @@ class ZBankParameter : public ZIntParameter {
   // The value plus 1, or the format text with the value plus 1 as {0} when one is set.
   ZString GetValueText() const override;
   ZString NormalizedToText(double normalized) const override;
-  // A decimal number (optional "-", digits up to the first other unit) minus 1.
-  double TextToNormalized(const ZString& text) const override;
+  // A decimal number (optional "-", digits up to the first other unit) minus 1; a text that
+  // starts with no digit is not taken.
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
   // Shown instead of the plain number when not empty.
   ZString FormatText;

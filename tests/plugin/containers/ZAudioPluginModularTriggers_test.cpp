@@ -143,6 +143,9 @@ TEST_F(ZModularTriggerTest, AControllerCrossingItsThresholdPlaysNotes) {
 TEST_F(ZModularTriggerTest, BanksSwitchTheModuleSettings) {
   EXPECT_EQ(record->Bank.GetValueText().ToUtf8(), "1");
   EXPECT_EQ(record->Bank.TextToNormalized(ZString("2")), 1.0);
+  double untouched = 0.5;
+  EXPECT_FALSE(record->Bank.ReadNormalizedText(ZString("second"), untouched));
+  EXPECT_EQ(untouched, 0.5);
   record->BankCount = 4;
   record->CurrentBank = 2;
   record->SyncBanks(true);
