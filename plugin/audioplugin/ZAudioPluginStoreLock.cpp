@@ -209,7 +209,8 @@ void ZAudioPlugin::ReportMissingResources() {
   request.icon = 121;
   request.iconPlacement = 1;
   request.captionFlags = 24;
-  PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
+  // The tree has one dialog queue, the root's, which the editor watches.
+  root->PendingDialogs.Post(std::move(request), root, &ZEventQueue::Global());
 }
 
 void ZAudioPlugin::ReportLoadMessages() {
@@ -223,5 +224,6 @@ void ZAudioPlugin::ReportLoadMessages() {
   // Posted once: the next load starts a report of its own.
   report.LoadMessages = ZString();
   report.LoadMessagesTitle = ZString();
-  PendingDialogs.Post(std::move(request), this, &ZEventQueue::Global());
+  // The tree has one dialog queue, the root's, which the editor watches.
+  root->PendingDialogs.Post(std::move(request), root, &ZEventQueue::Global());
 }

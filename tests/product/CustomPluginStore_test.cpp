@@ -51,9 +51,10 @@ class RackProduct : public CustomPlugin {
   using CustomPlugin::CustomPlugin;
 
  protected:
+  // Every rack load ends with two fresh modules, whatever the document held.
   void LoadRack(ZStoreContext& context) override {
-    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
     CustomPlugin::LoadRack(context);
+    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
   }
 };
 

@@ -65,6 +65,11 @@ struct TestList {
   }
   std::unique_ptr<ZXMLItem> Stored() { return StoredState(list, "List"); }
   void Load(ZXMLItem& element) { LoadState(list, element); }
+  // The load report, as posted to the editor after the load.
+  std::string Report() {
+    ZPluginDialogRequest request;
+    return list.PendingDialogs.TakeNext(request) ? request.text.ToUtf8() : std::string();
+  }
 
   ZAudioPluginListBase list{Context("List")};
   const ZModuleTypeEntry* gain;
@@ -168,7 +173,7 @@ TEST(ZAudioPluginListBase, ALoadRepairsIdsCapsTheListAndReportsProblems) {
   }
   TestList target;
   target.Load(document);
-  EXPECT_EQ(target.list.GetSharedSettings().LoadMessages.ToUtf8(), "Module not found: Nowhere");
+  EXPECT_EQ(target.Report(), "Module not found: Nowhere");
   ASSERT_EQ(static_cast<int32_t>(target.list.Modules.size()), ZModuleOrder::kCapacity);
   EXPECT_EQ(target.list.Order.Count, ZModuleOrder::kCapacity);
   EXPECT_EQ(target.list.RecordAt(0).Id.ToUtf8(), "Amp 1");
@@ -183,8 +188,7 @@ TEST(ZAudioPluginListBase, ALoadRepairsIdsCapsTheListAndReportsProblems) {
   TestList failing;
   failing.Load(broken);
   EXPECT_TRUE(failing.list.Modules.empty());
-  EXPECT_EQ(failing.list.GetSharedSettings().LoadMessages.ToUtf8(),
-            "Could not find required attribute (Name).");
+  EXPECT_EQ(failing.Report(), "Could not find required attribute (Name).");
 }
 
 // Records which of the list's events fired, in order.

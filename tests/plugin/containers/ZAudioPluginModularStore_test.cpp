@@ -38,7 +38,11 @@ struct TestRack {
 
   std::unique_ptr<ZXMLItem> Stored() { return StoredState(rack, "Rack"); }
   void Load(ZXMLItem& element) { LoadState(rack, element); }
-  std::string Report() { return rack.GetSharedSettings().LoadMessages.ToUtf8(); }
+  // The load report, as posted to the editor after the load.
+  std::string Report() {
+    ZPluginDialogRequest request;
+    return rack.PendingDialogs.TakeNext(request) ? request.text.ToUtf8() : std::string();
+  }
 
   ZAudioPluginModular rack{Context("Rack")};
   const ZModuleTypeEntry* gain;

@@ -22,7 +22,17 @@ inline std::unique_ptr<ZXMLItem> StoredState(ZAudioPlugin& container, const char
 
 inline void LoadState(ZAudioPlugin& container, ZXMLItem& element) {
   ZStoreContext context = Loading(element);
-  container.Store(context);
+  // As a host's load: the modules' own loads inside it report nothing; the report of the whole
+  // load goes to the editor's queue at its end.
+  ++container.LoadNesting;
+  try {
+    container.Store(context);
+  } catch (...) {
+    --container.LoadNesting;
+    throw;
+  }
+  --container.LoadNesting;
+  container.ReportLoadMessages();
 }
 
 // The binary form, attribute types included.
