@@ -10,6 +10,7 @@
 
 #include <iterator>
 
+#include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "product/ZQuadrex.h"
 
@@ -84,7 +85,7 @@ constexpr TypeRow kTypes[] = {
     // ZQuadrex with 6 lines and modulation of its own.
     {"ModularEx", "", "", kModular, 2, 1, false, &CreateModularExModule, &CreateModularExModule},
     {"Order", "", "", kModular, 2, 1, false, nullptr, nullptr},            // ZOrder
-    {"AutoLevel", "", "", kUtility, 1, 1, false, nullptr, nullptr},        // ZAutoLevel
+    {"AutoLevel", "", "", kUtility, 1, 1, false, &ZAutoLevel::Create, &ZAutoLevel::Create},
     {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, nullptr,
      nullptr},  // ZSFVolumePanorama
 };

@@ -1,5 +1,6 @@
 #include "platform/ipp/IppVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,6 +81,12 @@ float Max(const float* src, int len, int* index) noexcept {
     }
   }
   if (index) *index = at;
+  return best;
+}
+
+float MaxAbs(const float* __restrict src, int len) noexcept {
+  float best = 0.0f;
+  for (int i = 0; i < len; ++i) best = std::max(best, std::fabs(src[i]));
   return best;
 }
 

@@ -31,6 +31,8 @@ float DotProduct(const float* src1, const float* src2, int len) noexcept;
 // Largest value and the index of its first occurrence; a length of 0 or less gives index -1
 // and the lowest float.
 float Max(const float* src, int len, int* index = nullptr) noexcept;
+// Largest absolute value; 0 for a length of 0 or less.
+float MaxAbs(const float* src, int len) noexcept;
 
 // Complex vectors are interleaved (re, im) pairs; len counts pairs.
 void Magnitude(const float* src, float* dst, int len) noexcept;

@@ -1,0 +1,161 @@
+#include "modules/bases/ZAutoLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZLockable.h"
+#include "plugin/parameters/ZParameterSetup.h"
+#include "platform/ipp/IppVector.h"
+
+namespace {
+
+constexpr double kAutoLevelLn10Over20 = 0.11512925464970228;
+constexpr double kAutoLevel20OverLn10 = 8.685889638065037;
+
+constexpr const char* kAutoLevelOutputHelp =
+    "<name>Output</name> controls the output gain and while you can change it manually, it is "
+    "automatically set when <reference>Enable analysis</reference> is enabled and the audio is "
+    "analyzed.";
+constexpr const char* kAutoLevelRequestedHelp =
+    "<name>Requested level</name> defines the maximum desired output level. The plugin then "
+    "makes sure that it won't be exceeded assuming <reference>Enable analysis</reference> is "
+    "enabled.";
+constexpr const char* kAutoLevelAnalysisHelp =
+    "<name>Enable analysis</name> activates the analysis section. This detects the input level "
+    "and lowers the <reference>Output</reference> if needed to make sure the output level "
+    "doesn't exceed the requested level. The analysis never increases the level, it only lowers "
+    "it, so it is perfectly safe to keep it enabled all the time. The approach is that the "
+    "module will analyse a loud audio sequence, learning the level, then adjusting it to the "
+    "desired Requested level. So in practice it acts like an automatic input level processor.";
+constexpr const char* kAutoLevelSilenceHelp =
+    "<name>Silence during analysis</name> mutes the output during analysis to avoid unexpected "
+    "bursts of high level audio.";
+constexpr const char* kAutoLevelResetHelp =
+    "<name>Reset</name> button resets the <reference>Output</reference> to maximum gain and "
+    "makes sure that the analysis is enabled. Click it, then play a loud section of the material "
+    "being processed so that the level can be analysed and the <reference>Output</reference> "
+    "adjusted. ";
+
+ZString AutoLevelText(const char* text) { return ZString::FromCString(text); }
+
+}  // namespace
+
+ZAutoLevel::ZAutoLevel(const ZPluginCreationContext& context)
+    : ZAudioPlugin(context),
+      Output(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      RequestedLevel(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
+  Output.GetValue().SetOrigin(0.5);
+  RequestedLevel.GetValue().SetIncrements(0.00025, 0.0025);
+  SetNames(ZString("ZAutoLevel"), ZString("Tools"));
+  MultiParameterCount = 0;
+  LFOCount = 0;
+  OptionFlagsJ &= static_cast<uint8_t>(~kOffersOversampling);
+}
+
+ZAutoLevel::~ZAutoLevel() = default;
+
+std::unique_ptr<ZAudioPlugin> ZAutoLevel::Create(const ZPluginCreationContext& context) {
+  auto module = std::make_unique<ZAutoLevel>(context);
+  module->FeatureFlagsA |= kModulationDisabled;
+  return module;
+}
+
+void ZAutoLevel::CreateParameters() {
+  ZAudioPlugin::CreateParameters();
+
+  auto& output = Output.GetValue();
+  output.SetRange(-48.0, 48.0);
+  output.UpdateIncrements();
+  output.SetDefault(48.0);
+  output.Set(48.0);
+  ZParameter::SetupSimple(Output, this, ZString("Output"), ZString("Output"),
+                          AutoLevelText(kAutoLevelOutputHelp));
+  Output.SetFlagsA(static_cast<uint8_t>(Output.GetFlagsA() & ~0x80));
+  Output.SetFlagsB(static_cast<uint8_t>(Output.GetFlagsB() | 0x20));
+
+  auto& level = RequestedLevel.GetValue();
+  level.SetRange(0.0, 1.0);
+  level.UpdateIncrements();
+  level.SetDefault(1.0);
+  level.Set(1.0);
+  ZParameter::SetupSimple(RequestedLevel, this, ZString("Requested level"), ZString("ReqLevel"),
+                          AutoLevelText(kAutoLevelRequestedHelp));
+  RequestedLevel.SetFlagsA(static_cast<uint8_t>(RequestedLevel.GetFlagsA() & ~0x80));
+
+  ZParameter::SetupNamed(EnableAnalysis, this, ZString("Enable analysis"), ZString("Analysis"),
+                         AutoLevelText(kAutoLevelAnalysisHelp), true, 0, false);
+  ZParameter::SetupNamed(SilenceDuringAnalysis, this, ZString("Silence during analysis"),
+                         ZString("SilenceDuringAnalysis"), AutoLevelText(kAutoLevelSilenceHelp),
+                         false, 0, false);
+  // Style 2: the button style.
+  ZParameter::SetupNamed(Reset, this, ZString("Reset"), ZString("Reset"),
+                         AutoLevelText(kAutoLevelResetHelp), false, 2, false);
+
+  Reset.OnChange.AddListener(this, &ZAutoLevel::OnReset);
+  // Not even the learned changes of Output ask for a re-setup: there is nothing to redesign.
+  SetResetupOnChange(false);
+}
+
+bool ZAutoLevel::WriteOutput(double decibels) {
+  auto& value = Output.GetValue();
+  Output.SetProcessing(decibels);
+  if (value.Get() == decibels) {
+    value.SetChanged();
+    return false;
+  }
+  value.Set(decibels);
+  return true;
+}
+
+void ZAutoLevel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t channels = ProcessChannelCount;
+  float gain = static_cast<float>(std::exp(Output.GetProcessing() * kAutoLevelLn10Over20));
+  if (EnableAnalysis.IsOn()) {
+    const auto requested = static_cast<float>(RequestedLevel.GetProcessing());
+    float peak = 0.0f;
+    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, ipp::MaxAbs(inputs[c], count));
+    if (peak * gain > requested) {
+      const float ratio = requested / std::max(peak, 1e-10f);
+      const auto& range = Output.GetValue();
+      const double decibels =
+          std::max(std::min(std::log(static_cast<double>(ratio)) * kAutoLevel20OverLn10,
+                            range.GetMax()),
+                   range.GetMin());
+      WriteOutput(decibels);
+      outputMoved_.store(true, std::memory_order_release);
+      // The block that exposed the peak gets the exact ratio, even where Output stopped at
+      // the bottom of its range.
+      gain = ratio;
+    }
+    if (SilenceDuringAnalysis.IsOn()) {
+      for (int32_t c = 0; c < channels; ++c) ipp::Zero(outputs[c], count);
+      return;
+    }
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    if (outputs[c] == inputs[c])
+      ipp::MulC(gain, outputs[c], count);
+    else
+      ipp::MulC(inputs[c], gain, outputs[c], count);
+  }
+}
+
+void ZAutoLevel::ProcessUpdate() {
+  ZAudioPlugin::ProcessUpdate();
+  if (!outputMoved_.exchange(false, std::memory_order_acquire)) return;
+  ZParameterEvent payload{nullptr, &Output, nullptr};
+  Output.OnChange.ExecuteImmediately(&payload);
+  Output.PostChanged(Output.GetNormalized());
+}
+
+void ZAutoLevel::OnReset(ZParameterEvent* /*event*/) {
+  const bool on = Reset.IsOn();
+  if (on && previousReset_ == 0) {
+    const ZLockGuard lock(GetAutomationLock(), true, true);
+    EnableAnalysis.SetOn(true);
+    EnableAnalysis.NotifyChanged(false, true, true);
+    WriteOutput(Output.GetValue().GetMax());
+    Output.NotifyChanged(false, true, true);
+  }
+  previousReset_ = on ? 1 : 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// ZAutoLevel: the automatic level module. It measures the peak of each block and lowers its own
+// "Output" whenever the output would exceed "Requested level"; it never raises the gain by
+// itself, so after one loud passage the level is set. The learned gain lives only in "Output",
+// so a stored state keeps it.
+//
+// Threads: processing writes both copies of "Output" (atomics) and raises a flag; the GUI
+// thread's update pass fires Output's listeners and posts its notification, so no listener and
+// no event lock ever run on the audio thread. "Reset" runs on the thread that changes it.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZLevelParameter.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZAutoLevel : public ZAudioPlugin {
+ public:
+  explicit ZAutoLevel(const ZPluginCreationContext& context);
+  ~ZAutoLevel() override;
+
+  // The registry's factory: the instance is flagged as a module of its container.
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
+
+  int32_t GetTail() const override { return 0; }
+  void CreateParameters() override;
+  // [audio thread]
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [GUI thread] Delivers the changes of "Output" that processing made.
+  void ProcessUpdate() override;
+
+  ZDecibelParameter Output;
+  ZLevelParameter RequestedLevel;
+  ZOnOffParameter EnableAnalysis;
+  ZOnOffParameter Reset;
+  ZOnOffParameter SilenceDuringAnalysis;
+
+ private:
+  void OnReset(ZParameterEvent* event);
+  // Writes both copies of Output and marks both changed; true when the main copy moved.
+  bool WriteOutput(double decibels);
+
+  uint8_t previousReset_ = 0;
+  // Set by processing when it lowered Output; taken by ProcessUpdate.
+  std::atomic<bool> outputMoved_{false};
+};

@@ -1,0 +1,36 @@
+#include "plugin/parameters/ZLevelParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZValueTexts.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZValueTextReaders.h"
+
+namespace {
+
+double LevelIdentity(double x) { return x; }
+
+}  // namespace
+
+ZString ZLevelValue::FormatValue(double value) const { return FormatGainDb(value); }
+
+bool ZLevelValue::ParseDisplayText(const ZString& text, double& value) const {
+  double decibels = 0.0;
+  if (!ReadDecibelText(text, decibels)) return false;
+  value = detail::DecibelsToGain(decibels);
+  return true;
+}
+
+bool ZLevelParameter::ApplyGainFactor(double factor) {
+  auto& value = GetValue();
+  const double v = std::clamp(factor * std::fabs(value.Get()), value.GetMin(), value.GetMax());
+  SetProcessing(v);
+  value.Set(v);
+  return true;
+}
+
+bool ZLevelParameter::ComputeGainRamp(int32_t count, double& start, double& step, double scale) {
+  return detail::ComputeGainRampOf<ZLevelParameter, &LevelIdentity>(*this, count, start, step,
+                                                                     scale);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// A one-module rack for the module tests: a modular container with the module's type
+// registered, set up for 48 kHz stereo, the module on line 0, and helpers that run signals
+// through it, find its latency with an impulse and round-trip its stored state.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
+#include "tests/plugin/containers/ZTestModules.h"
+
+namespace moduletest {
+
+using Stereo = std::vector<std::vector<float>>;
+
+class ModuleRack {
+ public:
+  ModuleRack(const char* typeName, ZModuleFactory factory, int32_t maxBlock = 512)
+      : maxBlock_(maxBlock) {
+    const ZModuleTypeEntry& type = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+        ZString::FromCString(typeName), ZString(), ZString(), ZString("Test"), factory, 1, 1,
+        false));
+    container.Initialize();
+    container.SetSampleRate(48000.0);
+    container.HostMaxBlockSize = maxBlock;
+    container.SetChannelCount(2);
+    container.Setup();
+    module = &container.CreateModule({0, 0}, type).GetModule();
+    container.RebuildRoutingLocked();
+  }
+  ~ModuleRack() { container.Uninitialize(); }
+  ModuleRack(const ModuleRack&) = delete;
+  ModuleRack& operator=(const ModuleRack&) = delete;
+
+  // Runs the two channels through the rack in blocks of block samples.
+  Stereo Run(const Stereo& input, int32_t block = 512) {
+    const size_t length = input[0].size();
+    Stereo output(2, std::vector<float>(length));
+    std::vector<float> in[2], out[2];
+    for (size_t start = 0; start < length; start += static_cast<size_t>(block)) {
+      const size_t n = std::min(length - start, static_cast<size_t>(block));
+      float* inPointers[2];
+      float* outPointers[2];
+      for (int c = 0; c < 2; ++c) {
+        in[c].assign(input[c].begin() + static_cast<std::ptrdiff_t>(start),
+                     input[c].begin() + static_cast<std::ptrdiff_t>(start + n));
+        out[c].assign(n, 0.0f);
+        inPointers[c] = in[c].data();
+        outPointers[c] = out[c].data();
+      }
+      container.ProcessBlock(inPointers, outPointers, static_cast<int32_t>(n), ZTransportInfo());
+      for (int c = 0; c < 2; ++c)
+        std::copy(out[c].begin(), out[c].end(),
+                  output[c].begin() + static_cast<std::ptrdiff_t>(start));
+    }
+    return output;
+  }
+
+  // The position of the largest output sample after an impulse at 0 on both channels.
+  int32_t MeasuredLatency(int32_t length = 4096) {
+    Stereo impulse(2, std::vector<float>(static_cast<size_t>(length)));
+    impulse[0][0] = impulse[1][0] = 1.0f;
+    const Stereo out = Run(impulse, maxBlock_);
+    size_t best = 0;
+    for (size_t i = 0; i < out[0].size(); ++i)
+      if (std::fabs(out[0][i]) > std::fabs(out[0][best])) best = i;
+    return static_cast<int32_t>(best);
+  }
+
+  // The module's stored state, as document text.
+  std::string StoredState() {
+    ZXMLItem item(ZString("Module"));
+    storetest::StoreInto(*module, item);
+    return storetest::ToText(item);
+  }
+  // Stores this module, loads the state into a fresh rack's module, and returns both texts.
+  std::pair<std::string, std::string> RoundTrip(const char* typeName, ZModuleFactory factory) {
+    ZXMLItem item(ZString("Module"));
+    storetest::StoreInto(*module, item);
+    ModuleRack other(typeName, factory, maxBlock_);
+    storetest::LoadFrom(*other.module, item);
+    return {storetest::ToText(item), other.StoredState()};
+  }
+
+  ZAudioPluginModular container{containertest::Context("Rack")};
+  ZAudioPlugin* module = nullptr;
+
+ private:
+  int32_t maxBlock_;
+};
+
+// Uniform noise in [-amplitude, amplitude] on both channels, from a fixed seed.
+inline Stereo Noise(size_t length, float amplitude, uint32_t seed = 1234) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
+  Stereo signal(2, std::vector<float>(length));
+  for (auto& channel : signal)
+    for (float& sample : channel) sample = uniform(generator);
+  return signal;
+}
+
+inline float Peak(const Stereo& signal, size_t from = 0) {
+  float peak = 0.0f;
+  for (const auto& channel : signal)
+    for (size_t i = from; i < channel.size(); ++i) peak = std::max(peak, std::fabs(channel[i]));
+  return peak;
+}
+
+}  // namespace moduletest
