@@ -29,6 +29,21 @@ bool ZDelayLine::SetLength(int32_t samples) {
   return true;
 }
 
+bool ZDelayLine::SetLengthAndClear(int32_t samples) {
+  if (samples == length_) return false;
+  requestedLength_ = samples;
+  const int32_t length = std::max(samples, 1);
+  // Growing keeps a larger capacity; shrinking fits the capacity to the new length.
+  if (buffer_.Size() < length)
+    buffer_.Grow(length);
+  else
+    buffer_.Resize(length);
+  ipp::Zero(buffer_.Data(), length);
+  length_ = length;
+  position_ = 0;
+  return true;
+}
+
 void ZDelayLine::Flush() {
   if (position_ == 0) return;
   float* ring = buffer_.Data();

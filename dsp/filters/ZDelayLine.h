@@ -20,6 +20,9 @@ class ZDelayLine {
 
   // True when the effective length changed.
   bool SetLength(int32_t samples);
+  // Sets the length and empties the whole line, position 0; false, with nothing changed, when
+  // the length is already samples.
+  bool SetLengthAndClear(int32_t samples);
 
   // [audio thread] out = in delayed by the length; in place when in == out.
   void Process(const float* in, float* out, int32_t count);

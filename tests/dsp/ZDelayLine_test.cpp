@@ -98,3 +98,32 @@ TEST(ZDelayLine, WritingWithoutReadingKeepsTheLinePrimed) {
 }
 
 }  // namespace
+
+TEST(ZDelayLine, SetLengthAndClearEmptiesTheWholeLine) {
+  ZDelayLine line;
+  const float ones[5] = {1, 1, 1, 1, 1};
+  float out[5];
+  // n = 0 on a line of length 1 still clears it.
+  line.Write(ones, 1);
+  EXPECT_TRUE(line.SetLengthAndClear(0));
+  EXPECT_EQ(line.GetLength(), 1);
+  EXPECT_EQ(line.GetRequestedLength(), 0);
+  EXPECT_EQ(line.GetRing()[0], 0.0f);
+
+  EXPECT_TRUE(line.SetLengthAndClear(3));
+  line.Write(ones, 2);
+  // The same length keeps the content.
+  EXPECT_FALSE(line.SetLengthAndClear(3));
+  EXPECT_EQ(line.GetPosition(), 2);
+  EXPECT_EQ(line.GetRing()[1], 1.0f);
+
+  // Growing from 3 to 5 rounds the capacity up to 8; no old sample comes out.
+  EXPECT_TRUE(line.SetLengthAndClear(5));
+  EXPECT_EQ(line.GetStorageCapacity(), 8);
+  EXPECT_EQ(line.GetPosition(), 0);
+  line.Process(ones, out, 5);
+  for (float sample : out) EXPECT_EQ(sample, 0.0f);
+  // Shrinking fits the capacity to the length.
+  EXPECT_TRUE(line.SetLengthAndClear(2));
+  EXPECT_EQ(line.GetStorageCapacity(), 2);
+}

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
@@ -203,6 +205,19 @@ TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItW
   EXPECT_TRUE(rack.Modules.empty());
   EXPECT_EQ(rack.Grid[0][0], nullptr);
   EXPECT_EQ(rack.LoadCounter().load(), 0);
+  rack.Uninitialize();
+}
+
+TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
+  rack.Initialize();
+  for (const char* name : {"AutoLevel"}) {
+    SCOPED_TRACE(name);
+    const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(name));
+    ASSERT_NE(type, nullptr);
+    ZAudioPlugin& module = rack.CreateModule({0, 0}, *type).GetModule();
+    EXPECT_NE(dynamic_cast<ZAutoLevel*>(&module), nullptr);
+    EXPECT_NE(module.FeatureFlagsA & ZAudioPlugin::kModulationDisabled, 0);
+  }
   rack.Uninitialize();
 }
 
