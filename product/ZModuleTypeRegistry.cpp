@@ -10,6 +10,7 @@
 
 #include <iterator>
 
+#include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "product/ZQuadrex.h"
@@ -50,7 +51,7 @@ constexpr TypeRow kTypes[] = {
     {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
     {"SurgePress", "", "", kDynamics, 2, 1, false, nullptr, nullptr},      // ZSurgePress
-    {"BandPass", "", "", kFilters, 1, 1, false, nullptr, nullptr},         // ZBandPass
+    {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},
     {"Cabinet", "", "", kFilters, 1, 1, false, nullptr, nullptr},          // ZCabinet, plain
     {"CabinetEx", "", "", kFilters, 2, 1, false, nullptr, nullptr},        // ZCabinet
     {"Dyn Eq", "DynamicsEq", "DynamicEq", kFilters, 2, 1, false, nullptr,

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -210,13 +212,20 @@ TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItW
 
 TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
   rack.Initialize();
-  for (const char* name : {"AutoLevel"}) {
-    SCOPED_TRACE(name);
-    const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(name));
+  struct Built {
+    const char* name;
+    const std::type_info& type;
+  };
+  for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
+                             Built{"BandPass", typeid(ZBandPass)}}) {
+    SCOPED_TRACE(built.name);
+    const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
     ZAudioPlugin& module = rack.CreateModule({0, 0}, *type).GetModule();
-    EXPECT_NE(dynamic_cast<ZAutoLevel*>(&module), nullptr);
+    EXPECT_EQ(typeid(module), built.type);
     EXPECT_NE(module.FeatureFlagsA & ZAudioPlugin::kModulationDisabled, 0);
+    rack.Uninitialize();
+    rack.Initialize();
   }
   rack.Uninitialize();
 }
