@@ -1,5 +1,6 @@
-// The processing modules in a rack at 48 kHz, stereo, blocks of 512: ns per sample frame of
-// the rack's block (the container's share is small, see bench_containers).
+// The processing modules at 48 kHz, stereo, blocks of 512: ns per sample frame of the module's
+// own processing, set up inside a rack as it runs there (the container's own cost is measured
+// by bench_containers).
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,7 @@ struct ModuleBenchRack {
   void Block() {
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
-    rack.ProcessBlock(inputs, outputs, kModuleBenchBlock, ZTransportInfo());
+    module->ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
     benchmark::DoNotOptimize(out[0].data());
   }
 

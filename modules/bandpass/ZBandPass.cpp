@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "modules/bases/ZModulePattern.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
@@ -16,11 +17,11 @@ constexpr double kBandPassLogMax = 4.301029995663981;   // log10(20000)
 constexpr double kBandPassSampleLimit = 100000.0;
 
 constexpr const char* kHighPassSlopes[ZBandPass::kSlopeCount] = {
-    "Off", "HP 6", "HP 12", "HP 24", "HP 36", "HP 48", "HP 60", "HP 72", "HP 84", "HP 96",
-    "HP 108", "HP 120"};
+    "Off",   "HP 6",  "HP 12", "HP 24", "HP 36",  "HP 48",
+    "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
 constexpr const char* kLowPassSlopes[ZBandPass::kSlopeCount] = {
-    "Off", "LP 6", "LP 12", "LP 24", "LP 36", "LP 48", "LP 60", "LP 72", "LP 84", "LP 96",
-    "LP 108", "LP 120"};
+    "Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
+    "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
 
 constexpr const char* kBandPassMixHelp =
     "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, "
@@ -42,16 +43,6 @@ ZString BandPassKey(const char* prefix, const char* suffix) {
   ZString key = ZString::FromCString(prefix);
   key.Append(ZString::FromCString(suffix));
   return key;
-}
-
-// The range, default and current value of a number parameter's value.
-template <class P>
-void BandPassRange(P& parameter, double min, double max, double value) {
-  auto& v = parameter.GetValue();
-  v.SetRange(min, max);
-  v.UpdateIncrements();
-  v.SetDefault(value);
-  v.Set(value);
 }
 
 // One sample through the active sections in double precision, each output clamped.
@@ -123,15 +114,13 @@ ZBandPass::ZBandPass(const ZPluginCreationContext& context)
 ZBandPass::~ZBandPass() = default;
 
 std::unique_ptr<ZAudioPlugin> ZBandPass::Create(const ZPluginCreationContext& context) {
-  auto module = std::make_unique<ZBandPass>(context);
-  module->FeatureFlagsA |= kModulationDisabled;
-  return module;
+  return ZCreateModule<ZBandPass>(context);
 }
 
 void ZBandPass::CreateParameters() {
   ZAudioPlugin::CreateParameters();
 
-  BandPassRange(Mix, 0.0, 1.0, 1.0);
+  ZSetParameterRange(Mix, 0.0, 1.0, 1.0);
   ZParameter::SetupSimple(Mix, this, ZString("Dry/Wet"), ZString("depth"),
                           BandPassText(kBandPassMixHelp));
   // Read at block rate: its changes need no re-setup.
@@ -139,7 +128,7 @@ void ZBandPass::CreateParameters() {
   Mix.SetVersion(62);
   Mix.SetOptions(static_cast<uint8_t>((Mix.GetOptions() & ~0x07) | 2));
 
-  BandPassRange(Gain, -24.0, 24.0, 0.0);
+  ZSetParameterRange(Gain, -24.0, 24.0, 0.0);
   ZParameter::SetupSimple(Gain, this, ZString("Gain"), ZString("gain"),
                           BandPassText(kBandPassGainHelp));
   Gain.SetFlagsA(static_cast<uint8_t>(Gain.GetFlagsA() & ~0x80));
@@ -161,29 +150,30 @@ void ZBandPass::CreateParameters() {
   const FilterParameters filters[] = {
       {HPEnable, HPF, HPQ, HPSlope, "High-pass filter", "HP", kBandPassHighPassHelp,
        kBandPassLogMin},
-      {LPEnable, LPF, LPQ, LPSlope, "Low-pass filter", "LP", kBandPassLowPassHelp,
-       kBandPassLogMax},
+      {LPEnable, LPF, LPQ, LPSlope, "Low-pass filter", "LP", kBandPassLowPassHelp, kBandPassLogMax},
   };
   for (const FilterParameters& filter : filters) {
     ZParameter::Setup(filter.enable, this, ZString::FromCString(filter.name),
-                      BandPassKey(filter.prefix, "Enable"), BandPassText(filter.help), false, false);
-    BandPassRange(filter.frequency, kBandPassLogMin, kBandPassLogMax, filter.frequencyDefault);
+                      BandPassKey(filter.prefix, "Enable"), BandPassText(filter.help), false,
+                      false);
+    ZSetParameterRange(filter.frequency, kBandPassLogMin, kBandPassLogMax, filter.frequencyDefault);
     filter.frequency.GetValue().SetIncrements(0.00075, 0.0075);
-    ZParameter::SetupSimple(filter.frequency, this, ZString("Frequency"), BandPassKey(filter.prefix, "F"),
-                            BandPassText(kBandPassFrequencyHelp));
-    BandPassRange(filter.q, 0.05, 100.0, kBandPassButterworthQ);
+    ZParameter::SetupSimple(filter.frequency, this, ZString("Frequency"),
+                            BandPassKey(filter.prefix, "F"), BandPassText(kBandPassFrequencyHelp));
+    ZSetParameterRange(filter.q, 0.05, 100.0, kBandPassButterworthQ);
     filter.q.GetValue().SetFormat(ZString("{0.2}"));
     ZParameter::SetupSimple(filter.q, this, ZString("Q"), BandPassKey(filter.prefix, "Q"),
                             BandPassText(kBandPassQHelp));
-    ZParameter::SetupWithFlag(filter.slope, this, ZString("Slope"), BandPassKey(filter.prefix, "Slope"),
-                              BandPassText(kBandPassSlopeHelp), 2);
+    ZParameter::SetupWithFlag(filter.slope, this, ZString("Slope"),
+                              BandPassKey(filter.prefix, "Slope"), BandPassText(kBandPassSlopeHelp),
+                              2);
     filter.slope.SetArgument(1);
   }
   LPF.GetValue().SetOrigin(1.0);
 }
 
-void ZBandPass::Design(Chain& chain, bool highPass, int32_t slope, double logFrequency,
-                       double q, double sampleRate) {
+void ZBandPass::Design(Chain& chain, bool highPass, int32_t slope, double logFrequency, double q,
+                       double sampleRate) {
   if (slope <= 0) {
     chain.activeCount = 0;
     return;
@@ -220,11 +210,11 @@ void ZBandPass::ResetProcessing() {
   LowPassActive = LPEnable.IsOn();
   const double rate = GetSampleRate();
   if (HighPassActive)
-    Design(HighPass, true, HPSlope.GetValue().GetIndex(), HPF.GetProcessing(),
-           HPQ.GetProcessing(), rate);
+    Design(HighPass, true, HPSlope.GetValue().GetIndex(), HPF.GetProcessing(), HPQ.GetProcessing(),
+           rate);
   if (LowPassActive)
-    Design(LowPass, false, LPSlope.GetValue().GetIndex(), LPF.GetProcessing(),
-           LPQ.GetProcessing(), rate);
+    Design(LowPass, false, LPSlope.GetValue().GetIndex(), LPF.GetProcessing(), LPQ.GetProcessing(),
+           rate);
 }
 
 void ZBandPass::ProcessFilter(Chain& chain, bool highPass, ZLogParameter& frequency,
@@ -244,7 +234,8 @@ void ZBandPass::ProcessFilter(Chain& chain, bool highPass, ZLogParameter& freque
   const double rate = GetSampleRate();
   for (int32_t m = 0; m < count; ++m) {
     Design(chain, highPass, slope, f0 + m * fStep, q0 + m * qStep, rate);
-    for (int32_t c = 0; c < channels; ++c) out[c][m] = BandPassSample(chain, chain.State(c), in[c][m]);
+    for (int32_t c = 0; c < channels; ++c)
+      out[c][m] = BandPassSample(chain, chain.State(c), in[c][m]);
   }
   // The glide ends on the design the parameters ask for, not on its last step.
   Design(chain, highPass, slope, frequency.GetProcessing(), q.GetProcessing(), rate);

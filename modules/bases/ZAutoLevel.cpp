@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "core/ZLockable.h"
-#include "plugin/parameters/ZParameterSetup.h"
+#include "modules/bases/ZModulePattern.h"
 #include "platform/ipp/IppVector.h"
+#include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
 
@@ -55,29 +56,19 @@ ZAutoLevel::ZAutoLevel(const ZPluginCreationContext& context)
 ZAutoLevel::~ZAutoLevel() = default;
 
 std::unique_ptr<ZAudioPlugin> ZAutoLevel::Create(const ZPluginCreationContext& context) {
-  auto module = std::make_unique<ZAutoLevel>(context);
-  module->FeatureFlagsA |= kModulationDisabled;
-  return module;
+  return ZCreateModule<ZAutoLevel>(context);
 }
 
 void ZAutoLevel::CreateParameters() {
   ZAudioPlugin::CreateParameters();
 
-  auto& output = Output.GetValue();
-  output.SetRange(-48.0, 48.0);
-  output.UpdateIncrements();
-  output.SetDefault(48.0);
-  output.Set(48.0);
+  ZSetParameterRange(Output, -48.0, 48.0, 48.0);
   ZParameter::SetupSimple(Output, this, ZString("Output"), ZString("Output"),
                           AutoLevelText(kAutoLevelOutputHelp));
   Output.SetFlagsA(static_cast<uint8_t>(Output.GetFlagsA() & ~0x80));
   Output.SetFlagsB(static_cast<uint8_t>(Output.GetFlagsB() | 0x20));
 
-  auto& level = RequestedLevel.GetValue();
-  level.SetRange(0.0, 1.0);
-  level.UpdateIncrements();
-  level.SetDefault(1.0);
-  level.Set(1.0);
+  ZSetParameterRange(RequestedLevel, 0.0, 1.0, 1.0);
   ZParameter::SetupSimple(RequestedLevel, this, ZString("Requested level"), ZString("ReqLevel"),
                           AutoLevelText(kAutoLevelRequestedHelp));
   RequestedLevel.SetFlagsA(static_cast<uint8_t>(RequestedLevel.GetFlagsA() & ~0x80));
@@ -117,10 +108,9 @@ void ZAutoLevel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t cou
     if (peak * gain > requested) {
       const float ratio = requested / std::max(peak, 1e-10f);
       const auto& range = Output.GetValue();
-      const double decibels =
-          std::max(std::min(std::log(static_cast<double>(ratio)) * kAutoLevel20OverLn10,
-                            range.GetMax()),
-                   range.GetMin());
+      const double decibels = std::max(
+          std::min(std::log(static_cast<double>(ratio)) * kAutoLevel20OverLn10, range.GetMax()),
+          range.GetMin());
       WriteOutput(decibels);
       outputMoved_.store(true, std::memory_order_release);
       // The block that exposed the peak gets the exact ratio, even where Output stopped at

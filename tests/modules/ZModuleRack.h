@@ -23,9 +23,9 @@ class ModuleRack {
  public:
   ModuleRack(const char* typeName, ZModuleFactory factory, int32_t maxBlock = 512)
       : maxBlock_(maxBlock) {
-    const ZModuleTypeEntry& type = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-        ZString::FromCString(typeName), ZString(), ZString(), ZString("Test"), factory, 1, 1,
-        false));
+    const ZModuleTypeEntry& type = container.AddModuleType(
+        std::make_unique<ZModuleTypeEntry>(ZString::FromCString(typeName), ZString(), ZString(),
+                                           ZString("Test"), factory, 1, 1, false));
     container.Initialize();
     container.SetSampleRate(48000.0);
     container.HostMaxBlockSize = maxBlock;

@@ -34,8 +34,9 @@ struct ReferenceCascade {
             1.0 / (2.0 * std::cos((2.0 * (n - 1 - k) + 1.0) * std::numbers::pi / (4.0 * n)));
         sectionQ = k == 0 ? q * std::sqrt(2.0) * butterworth : butterworth;
       }
-      const int32_t type = slope == 1 ? (highPass ? ZFilter::OnePoleHighPass : ZFilter::OnePoleLowPass)
-                                      : (highPass ? ZFilter::HighPass : ZFilter::LowPass);
+      const int32_t type = slope == 1
+                               ? (highPass ? ZFilter::OnePoleHighPass : ZFilter::OnePoleLowPass)
+                               : (highPass ? ZFilter::HighPass : ZFilter::LowPass);
       sections[static_cast<size_t>(k)].Setup(type, 0.0, f, rate, sectionQ);
     }
   }
@@ -114,12 +115,13 @@ TEST_F(BandPassRack, StaticBlocksMatchThePerSampleReference) {
     double hertz;
     double q;
   };
-  const Case cases[] = {{true, 1, 300.0, 4.0},   {true, 2, 300.0, 2.0},  {true, 3, 200.0, 1.0},
-                        {false, 4, 2000.0, kButterworthQ}, {false, 11, 5000.0, 0.5},
-                        {false, 2, 30000.0, 0.7}};
+  const Case cases[] = {{true, 1, 300.0, 4.0},    {true, 2, 300.0, 2.0},
+                        {true, 3, 200.0, 1.0},    {false, 4, 2000.0, kButterworthQ},
+                        {false, 11, 5000.0, 0.5}, {false, 2, 30000.0, 0.7}};
   const Stereo noise = moduletest::Noise(1500, 0.5f);
   for (const Case& test : cases) {
-    SCOPED_TRACE(testing::Message() << test.slope << (test.highPass ? " HP " : " LP ") << test.hertz);
+    SCOPED_TRACE(testing::Message()
+                 << test.slope << (test.highPass ? " HP " : " LP ") << test.hertz);
     UseFilter(test.highPass, test.slope, test.hertz, test.q);
     ZBandPass& m = Module();
     m.ResetBeforeSetup();
@@ -221,6 +223,15 @@ TEST_F(BandPassRack, GainAndMixApplyWhereTheFiltersPassTheSignal) {
   out = ProcessLeft(noise);
   for (size_t i = 0; i < out.size(); ++i)
     ASSERT_NEAR(out[i], 0.5 * noise[i] * gain + 0.5 * noise[i], 1e-6);
+}
+
+TEST_F(BandPassRack, TheDrySignalInTheRackIsTheUntouchedInput) {
+  ZBandPass& m = Module();
+  UseFilter(true, 11, 15000.0, kButterworthQ);
+  SetNow(m.Mix, 0.0);
+  const Stereo noise = moduletest::Noise(2048, 0.5f);
+  const Stereo out = rack.Run(noise);
+  for (size_t i = 0; i < out[0].size(); ++i) ASSERT_NEAR(out[0][i], noise[0][i], 1e-6) << i;
 }
 
 TEST_F(BandPassRack, ChannelHistoriesLiveInTheObjectUpToTwoChannels) {
