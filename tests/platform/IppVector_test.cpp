@@ -58,6 +58,8 @@ TEST(IppVector, ReductionsAndComplexPairs) {
   EXPECT_EQ(index, 3);  // the first of equal maxima
   EXPECT_EQ(ipp::Max(values, 0, &index), std::numeric_limits<float>::lowest());
   EXPECT_EQ(index, -1);
+  EXPECT_EQ(ipp::MaxAbs(values, 6), 7.0f);
+  EXPECT_EQ(ipp::MaxAbs(values, 0), 0.0f);
 
   const float pairs[] = {3.0f, 4.0f, 0.0f, -2.0f, -1.0f, 0.0f};
   float magnitude[3], phase[3];
