@@ -132,6 +132,10 @@ void ZAutoLevel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t cou
 
 void ZAutoLevel::ProcessUpdate() {
   ZAudioPlugin::ProcessUpdate();
+  if (resetPending_.exchange(false, std::memory_order_acquire)) {
+    const ZLockGuard lock(GetAutomationLock(), true, true);
+    ApplyReset();
+  }
   if (!outputMoved_.exchange(false, std::memory_order_acquire)) return;
   ZParameterEvent payload{nullptr, &Output, nullptr};
   Output.OnChange.ExecuteImmediately(&payload);
@@ -141,11 +145,19 @@ void ZAutoLevel::ProcessUpdate() {
 void ZAutoLevel::OnReset(ZParameterEvent* /*event*/) {
   const bool on = Reset.IsOn();
   if (on && previousReset_ == 0) {
-    const ZLockGuard lock(GetAutomationLock(), true, true);
-    EnableAnalysis.SetOn(true);
-    EnableAnalysis.NotifyChanged(false, true, true);
-    WriteOutput(Output.GetValue().GetMax());
-    Output.NotifyChanged(false, true, true);
+    // Never waits: the switch may come from the host on the audio thread.
+    const ZTryLockGuard lock(GetAutomationLock(), true);
+    if (lock.Held())
+      ApplyReset();
+    else
+      resetPending_.store(true, std::memory_order_release);
   }
   previousReset_ = on ? 1 : 0;
+}
+
+void ZAutoLevel::ApplyReset() {
+  EnableAnalysis.SetOn(true);
+  EnableAnalysis.NotifyChanged(false, true, true);
+  WriteOutput(Output.GetValue().GetMax());
+  Output.NotifyChanged(false, true, true);
 }

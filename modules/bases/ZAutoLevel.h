@@ -40,10 +40,15 @@ class ZAutoLevel : public ZAudioPlugin {
 
  private:
   void OnReset(ZParameterEvent* event);
+  // Analysis on and Output back to its top; the caller holds the second lock.
+  void ApplyReset();
   // Writes both copies of Output and marks both changed; true when the main copy moved.
   bool WriteOutput(double decibels);
 
   uint8_t previousReset_ = 0;
   // Set by processing when it lowered Output; taken by ProcessUpdate.
   std::atomic<bool> outputMoved_{false};
+  // A reset that found the second lock busy (a host switch on the audio thread); taken by
+  // ProcessUpdate.
+  std::atomic<bool> resetPending_{false};
 };

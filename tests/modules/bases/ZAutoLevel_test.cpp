@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <thread>
 #include <vector>
 
+#include "core/ZLockable.h"
 #include "core/ZValueTexts.h"
 #include "tests/modules/ZModuleRack.h"
 
@@ -121,6 +124,28 @@ TEST_F(AutoLevelUnit, ResetActsOnThePressAlone) {
   level.Reset.Changed(1.0);
   level.Reset.SetNormalized(0.0);
   EXPECT_EQ(level.Output.GetValue().Get(), -10.0);
+}
+
+// A press while another thread holds the second lock (the host switching on the audio thread
+// while the GUI edits) returns at once; the update pass applies it.
+TEST_F(AutoLevelUnit, AResetThatFindsTheLockBusyWaitsForTheUpdatePass) {
+  level.EnableAnalysis.SetOn(false);
+  SetOutput(-10.0);
+  std::promise<void> held, release;
+  std::thread editor([&] {
+    const ZLockGuard lock(level.GetAutomationLock(), true, true);
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  level.Reset.SetNormalized(1.0);
+  EXPECT_FALSE(level.EnableAnalysis.IsOn());
+  EXPECT_EQ(level.Output.GetValue().Get(), -10.0);
+  release.set_value();
+  editor.join();
+  level.ProcessUpdate();
+  EXPECT_TRUE(level.EnableAnalysis.IsOn());
+  EXPECT_EQ(level.Output.GetValue().Get(), 48.0);
 }
 
 // Counts the deliveries of Output's change event.
