@@ -1,5 +1,6 @@
 #include "modulation/ZGeneratorParameters.h"
 
+#include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
 #include "plugin/parameters/ZValue.h"
 
@@ -23,6 +24,16 @@ template class ZGeneratorRangeParameter<double>;
 template class ZGeneratorRangeParameter<float>;
 
 }  // namespace detail
+
+bool ZGeneratorNumericParameter::SetNormalized(double normalized) {
+  const bool changed = ZGeneratorRangeParameter::SetNormalized(normalized);
+  if (changed && rebuildSpectrum_) {
+    ZSignalGenerator& generator = *GetGenerator();
+    ZLockGuard guard(*generator.GetLock(), true, true);
+    generator.BuildHarmonicSpectrum(generator.Settings.Harmonics);
+  }
+  return changed;
+}
 
 ZString ZGeneratorSwitchParameter::NormalizedToText(double normalized) const {
   return ZString::FromCString(FromNormalized(normalized) ? "On" : "Off");

@@ -105,6 +105,9 @@ class ZGeneratorRangeParameter : public ZGeneratorCellParameter<T> {
 class ZGeneratorNumericParameter : public detail::ZGeneratorRangeParameter<double> {
  public:
   void SetRebuildsSpectrum(bool rebuild) noexcept { rebuildSpectrum_ = rebuild; }
+  // A changed harmonic parameter also builds the stored spectrum anew, so that the editor and
+  // documents see the spectrum that goes with it.
+  bool SetNormalized(double normalized) override;
 };
 
 // A float setting: an entry of the generator's harmonic tables.

@@ -58,8 +58,8 @@ void ZShapeGenerator::CreateParameters(ZAudioPluginBase* plugin, ZSignalGenerato
   ZSignalGenerator::ShapeSettings& stored = generator_->Settings.Shape;
   ZSignalGenerator::ShapeSettings& live = generator_->LiveShape;
   BindNumber(Shape, ZString("Shape"), stored.Shape, live.Shape, 0.0, 15.0, VersionFloor, MainFront);
-  BindNumber(CustomMorph, ZString("Custom morph"), stored.EnvelopeDepth, live.EnvelopeDepth, 0.0, 1.0,
-             VersionFloor, MainFront);
+  BindNumber(CustomMorph, ZString("Custom morph"), stored.EnvelopeDepth, live.EnvelopeDepth,
+             0.0, 1.0, VersionFloor, MainFront);
   BindNumber(StepSequencer, ZString("Step sequencer"), stored.StepDepth, live.StepDepth, 0.0, 1.0,
              VersionFloor, MainFront);
   BindNumber(Smoothness, ZString("Smoothness"), stored.Smoothness, live.Smoothness, 0.0, 1.0,
@@ -105,8 +105,8 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
   ZSignalGenerator::ShapeSettings& stored = settings.Shape;
   ZSignalGenerator::ShapeSettings& live = generator_->LiveShape;
   auto& events = generator_->ShapeValueEvents;
-  auto bind = [&](ZGeneratorNumericParameter& p, const ZString& name, double& s, double& l, double a,
-                  double b, int32_t version, bool front) {
+  auto bind = [&](ZGeneratorNumericParameter& p, const ZString& name, double& s, double& l,
+                  double a, double b, int32_t version, bool front) {
     BindNumber(p, name, s, l, a, b, version, front);
     block.Bound.push_back(&p);
   };
@@ -136,7 +136,8 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
   block.Phase.Follow(events[ZSignalGenerator::kEventPhase], -1);
   bind(block.Skew, ZString("Skew"), stored.Skew, live.Skew, -1.0, 1.0, 78, BlockFront);
   block.Skew.Follow(events[ZSignalGenerator::kEventSkew], -1);
-  bind(block.FullSkew, ZString("Full skew"), stored.FullSkew, live.FullSkew, -1.0, 1.0, 78, BlockFront);
+  bind(block.FullSkew, ZString("Full skew"), stored.FullSkew, live.FullSkew, -1.0, 1.0, 78,
+       BlockFront);
   block.FullSkew.Follow(events[ZSignalGenerator::kEventFullSkew], -1);
   bind(block.Halve, ZString("Halve"), stored.Halve, live.Halve, -1.0, 1.0, 78, BlockFront);
   block.Halve.Follow(events[ZSignalGenerator::kEventHalve], -1);
@@ -146,7 +147,8 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
   block.Invert.BindCells(*generator_, &settings.Invert, &settings.Invert);
   block.Invert.Follow(events[ZSignalGenerator::kEventInvert], -1);
   block.Bound.push_back(&block.Invert);
-  bind(block.CustomSample, ZString("Custom sample"), stored.Depth, live.Depth, 0.0, 1.0, 130300, false);
+  bind(block.CustomSample, ZString("Custom sample"), stored.Depth, live.Depth, 0.0, 1.0, 130300,
+       false);
   block.CustomSample.Follow(events[ZSignalGenerator::kEventCustomSample], -1);
 
   ZEnvelope* envelopes[3] = {&settings.CustomShape, &settings.Transform,
@@ -172,7 +174,8 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
       phase.Follow(generator_->TransformHarmonicEvents[1], i);
     }
   }
-  bind(block.Scale, ZString("Scale"), stored.PostScale, live.PostScale, 0.0, 10.0, 110500, postFront);
+  bind(block.Scale, ZString("Scale"), stored.PostScale, live.PostScale, 0.0, 10.0, 110500,
+       postFront);
   block.Scale.Follow(events[ZSignalGenerator::kEventScale], -1);
   bind(block.Offset, ZString("Offset"), stored.PostAdd, live.PostAdd, -1.0, 1.0, 110500, postFront);
   block.Offset.Follow(events[ZSignalGenerator::kEventOffset], -1);
@@ -269,7 +272,8 @@ void ZShapeGenerator::RegisterParameters(ZAudioPluginBase& plugin) {
       b.PointGroups[2].AddHostParameters(plugin, name_);
     }
   }
-  if (Parts.ShapeHarmonics) addPairs(b.ShapeHarmonicLevels, b.ShapeHarmonicPhases, "Shape harmonics");
+  if (Parts.ShapeHarmonics)
+    addPairs(b.ShapeHarmonicLevels, b.ShapeHarmonicPhases, "Shape harmonics");
   add({&b.Scale, &b.Offset}, "Shape post-processing");
   if ((OptionBits & kGeneratorGroups) == 0) return;
   add({&b.Generator[0], &b.Generator[1], &b.Generator[2],

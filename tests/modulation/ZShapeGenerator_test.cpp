@@ -104,7 +104,12 @@ TEST_F(ZShapeGeneratorTest, ParametersAndSettingsFollowEachOtherBothWays) {
   EXPECT_EQ(generator.LiveShape.Skew, -1.0);
   EXPECT_EQ(skew.GetNormalized(), 0.0);
 
-  // The harmonic parameters rebuild the spectrum; the tables' entries do not.
+  // The harmonic parameters rebuild the spectrum (the stored one at once); the tables' entries
+  // do not.
+  const auto before = generator.Settings.Harmonics.Magnitudes;
+  EXPECT_TRUE(Block().Generator[0].SetNormalized(1.0));
+  EXPECT_EQ(generator.Settings.Harmonics.Harmonicity, 1.0);
+  EXPECT_NE(generator.Settings.Harmonics.Magnitudes, before);
   Block().Generator[2].Changed(0.2);
   EXPECT_DOUBLE_EQ(generator.LiveHarmonics.Fullness, 0.2);
   EXPECT_TRUE(generator.IsSpectrumChanged());
@@ -173,7 +178,9 @@ TEST_F(ZShapeGeneratorTest, VersionsAndFrontFlagsFollowTheOptions) {
   shapes.OptionBits = ZShapeGenerator::kGeneratorGroups;
   shapes.VersionFloor = 100;
   Create();
-  auto front = [](const ZParameter& p) { return (p.GetFlagsA() & ZParameterBase::kHostFirst) != 0; };
+  auto front = [](const ZParameter& p) {
+    return (p.GetFlagsA() & ZParameterBase::kHostFirst) != 0;
+  };
   EXPECT_TRUE(front(Block().Phase));
   EXPECT_FALSE(front(Block().Scale)) << "without bit 3";
   EXPECT_FALSE(front(Block().ShapeHarmonicLevels[0]));
@@ -194,6 +201,12 @@ TEST_F(ZShapeGeneratorTest, PointGroupsMakeTheGeneratorRender) {
   Create();
   generator.ClearChanged();
   Block().PointGroups[0].GetProxy(5).Changed(0.9);
+  EXPECT_TRUE(generator.IsChanged());
+  // A point beyond the envelope's moves nothing, yet the generator still renders.
+  generator.ClearChanged();
+  const int32_t points = generator.Settings.CustomShape.GetPointCount();
+  Block().PointGroups[0].GetProxy(4 * points + 1).Changed(0.9);
+  EXPECT_EQ(generator.Settings.CustomShape.GetPointCount(), points);
   EXPECT_TRUE(generator.IsChanged());
 }
 
