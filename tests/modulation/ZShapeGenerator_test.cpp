@@ -5,6 +5,8 @@
 #include <set>
 
 #include "modulation/ZEnvelope.h"
+#include "modulation/ZSignalShapes.h"
+#include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
@@ -80,6 +82,42 @@ TEST_F(ZShapeGeneratorTest, TheBlockExistsOnlyWhileTheGeneratorIsAssignable) {
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(shapes.UpdateTransformationParameters());
   EXPECT_EQ(shapes.GetBlock(), block) << "a second call changes nothing";
+
+  // "ACM" keeps the block of a generator that is no longer assignable.
+  generator.Settings.Assignable = false;
+  const uint8_t acm = ZPluginOptions::Global().ACM;
+  ZPluginOptions::Global().ACM = 1;
+  EXPECT_TRUE(shapes.UpdateTransformationParameters());
+  EXPECT_EQ(shapes.GetBlock(), block);
+  ZPluginOptions::Global().ACM = acm;
+  EXPECT_TRUE(shapes.UpdateTransformationParameters());
+  EXPECT_EQ(shapes.GetBlock(), nullptr);
+}
+
+TEST_F(ZShapeGeneratorTest, TextsShowAndReadTheSettingsValues) {
+  Create();
+  EXPECT_EQ(shapes.Shape.NormalizedToText(5.0 / 15.0), ZSignalGenerator::GetShapeText(5.0));
+  EXPECT_EQ(shapes.Shape.GetDefaultNormalized(), 5.0 / 15.0) << "a new generator's sine";
+  EXPECT_EQ(Block().Invert.NormalizedToText(0.5), ZString("On"));
+  EXPECT_EQ(Block().Invert.NormalizedToText(0.49), ZString("Off"));
+  struct Case {
+    const char* text;
+    bool read;
+    double normalized;
+  };
+  const Case cases[] = {
+      {"0.5", true, 0.75}, {"-1", true, 0.0}, {"7", true, 1.0}, {"x", false, 0.0}};
+  for (const Case& c : cases) {
+    double n = -1.0;
+    EXPECT_EQ(Block().Phase.ReadNormalizedText(ZString::FromCString(c.text), n), c.read) << c.text;
+    if (c.read) {
+      EXPECT_DOUBLE_EQ(n, c.normalized) << c.text;
+    }
+  }
+  EXPECT_EQ(Block().StepShapes[0].NormalizedToText(1.0),
+            ZString::FromCString(ZSignalShapes::GetName(ZSignalShapes::kTableCount + 36)));
+  double n = -1.0;
+  EXPECT_FALSE(Block().StepShapes[0].ReadNormalizedText(ZString("No such shape"), n));
 }
 
 // Host writes reach the stored copy only; the processing side moves the live copy and makes the
