@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/ZEvent.h"
+#include "core/ZGlobalEventLock.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -32,6 +33,8 @@ class ZGeneratorCellParameter : public ZParameter {
     eventIndex_ = index;
     event.AddListener(this, &ZGeneratorCellParameter::OnGeneratorEvent);
   }
+  // A change of the stored setting posts group (the editors' view of the setting's group).
+  void ReportTo(ZEvent<ZSignalGeneratorEvent>& group) noexcept { group_ = &group; }
   ZSignalGenerator* GetGenerator() const noexcept { return generator_; }
   T GetStored() const noexcept { return *stored_; }
   T GetLive() const noexcept { return *live_; }
@@ -41,6 +44,7 @@ class ZGeneratorCellParameter : public ZParameter {
     if (value == *stored_) return false;
     *stored_ = value;
     PostChanged(normalized);
+    PostGroup();
     return true;
   }
   void Changed(double normalized) override {
@@ -59,6 +63,12 @@ class ZGeneratorCellParameter : public ZParameter {
   bool rebuildSpectrum_ = false;
 
  private:
+  void PostGroup() {
+    if (group_ == nullptr) return;
+    ZGlobalEventGuard guard;
+    if (group_->ListenerCount() > 0 && group_->PendingCount() == 0)
+      group_->Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, generator_, -1});
+  }
   void OnGeneratorEvent(ZSignalGeneratorEvent* event) {
     if (eventIndex_ >= 0 && (event == nullptr || event->index != eventIndex_)) return;
     NotifyChanged(true, false, true);
@@ -69,6 +79,7 @@ class ZGeneratorCellParameter : public ZParameter {
   T* live_ = nullptr;
   T default_{};
   int32_t eventIndex_ = -1;
+  ZEvent<ZSignalGeneratorEvent>* group_ = nullptr;
 };
 
 // A number in [minimum, maximum], linear in the normalised position.

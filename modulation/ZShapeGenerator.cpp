@@ -69,6 +69,10 @@ void ZShapeGenerator::CreateParameters(ZAudioPluginBase* plugin, ZSignalGenerato
   CustomMorph.Follow(events[ZSignalGenerator::kEventCustomMorph], -1);
   StepSequencer.Follow(events[ZSignalGenerator::kEventStepSequencer], -1);
   Smoothness.Follow(events[ZSignalGenerator::kEventSmoothness], -1);
+  auto& groups = generator_->GroupEvents;
+  for (ZGeneratorNumericParameter* p : {static_cast<ZGeneratorNumericParameter*>(&Shape),
+                                        &CustomMorph, &StepSequencer, &Smoothness})
+    p->ReportTo(groups[ZSignalGenerator::kGroupGenerator]);
   generator_->HarmonicArrayEvents[0].AddListener(this, &ZShapeGenerator::OnHarmonicLevels);
   generator_->HarmonicArrayEvents[1].AddListener(this, &ZShapeGenerator::OnHarmonicPhases);
   UpdateTransformationParameters();
@@ -120,6 +124,7 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
       p.SetRange(-1.0, 1.0);
       p.BindCells(*generator_, &stored.Steps[static_cast<size_t>(i)],
                   &live.Steps[static_cast<size_t>(i)]);
+      p.Follow(generator_->StepEvents[0], i);
       block.Bound.push_back(&p);
     }
     for (int32_t i = 0; i < ZShapeTransformationParameters::kSteps; ++i) {
@@ -129,6 +134,7 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
       // The step types exist once.
       int32_t& types = settings.Types[static_cast<size_t>(i)];
       p.BindCells(*generator_, &types, &types);
+      p.Follow(generator_->StepEvents[1], i);
       block.Bound.push_back(&p);
     }
   }
@@ -181,6 +187,21 @@ void ZShapeGenerator::BindBlock(ZShapeTransformationParameters& block) {
   block.Offset.Follow(events[ZSignalGenerator::kEventOffset], -1);
 
   if ((OptionBits & kGeneratorGroups) != 0) BindHarmonicTables(block);
+
+  auto& groups = generator_->GroupEvents;
+  for (auto* p : {&block.Phase, &block.Skew, &block.FullSkew, &block.Halve, &block.CustomSample,
+                  &block.Scale, &block.Offset})
+    p->ReportTo(groups[ZSignalGenerator::kGroupTransformations]);
+  block.Invert.ReportTo(groups[ZSignalGenerator::kGroupTransformations]);
+  for (size_t k = 0; k < block.ShapeHarmonicLevels.size(); ++k) {
+    block.ShapeHarmonicLevels[k].ReportTo(groups[ZSignalGenerator::kGroupTransformHarmonics]);
+    block.ShapeHarmonicPhases[k].ReportTo(groups[ZSignalGenerator::kGroupTransformHarmonics]);
+  }
+  for (auto& p : block.Generator) p.ReportTo(groups[ZSignalGenerator::kGroupHarmonicParameters]);
+  for (size_t k = 0; k < block.HarmonicLevels.size(); ++k) {
+    block.HarmonicLevels[k].ReportTo(groups[ZSignalGenerator::kGroupHarmonicArrays]);
+    block.HarmonicPhases[k].ReportTo(groups[ZSignalGenerator::kGroupHarmonicArrays]);
+  }
 }
 
 void ZShapeGenerator::BindHarmonicTables(ZShapeTransformationParameters& block) {

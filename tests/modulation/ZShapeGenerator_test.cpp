@@ -21,6 +21,11 @@ class ZShapeGeneratorPlugin : public ZAudioPluginBase {
   std::set<const ZParameter*> modulated;
 };
 
+class ZShapeGroupListener : public ZEventLinks {
+ public:
+  void OnGroup(ZSignalGeneratorEvent*) {}
+};
+
 class ZShapeGeneratorTest : public ::testing::Test {
  protected:
   void Create() { shapes.CreateParameters(&plugin, &generator, ZString("Shape"), true); }
@@ -131,6 +136,15 @@ TEST_F(ZShapeGeneratorTest, ParametersAndSettingsFollowEachOtherBothWays) {
   EXPECT_EQ(generator.LiveShape.Skew, 0.0);
   EXPECT_FALSE(generator.IsChanged());
   EXPECT_FALSE(skew.SetNormalized(0.75)) << "no change";
+  // The editors hear of host writes through the group's event, one pending post at a time.
+  ZShapeGroupListener editor;
+  auto& group = generator.GroupEvents[ZSignalGenerator::kGroupTransformations];
+  group.AddListener(&editor, &ZShapeGroupListener::OnGroup);
+  EXPECT_TRUE(skew.SetNormalized(0.8));
+  EXPECT_TRUE(Block().Invert.SetNormalized(1.0));
+  EXPECT_EQ(group.PendingCount(), 1);
+  group.CancelPendingEvents();
+  EXPECT_TRUE(skew.SetNormalized(0.75));
   skew.Changed(0.25);
   EXPECT_DOUBLE_EQ(generator.LiveShape.Skew, -0.5);
   EXPECT_TRUE(generator.IsChanged());
@@ -172,6 +186,11 @@ TEST_F(ZShapeGeneratorTest, ParametersAndSettingsFollowEachOtherBothWays) {
 
 TEST_F(ZShapeGeneratorTest, IndexedEventsRefreshOnlyTheirParameter) {
   Create();
+  generator.Settings.Shape.Steps.fill(0.5);
+  ZSignalGeneratorEvent step{nullptr, &generator, 5};
+  generator.StepEvents[0].ExecuteImmediately(&step);
+  for (size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(generator.LiveShape.Steps[i] == 0.5, i == 5) << i;
   generator.Settings.Shape.Harmonic = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
   ZSignalGeneratorEvent payload{nullptr, &generator, 5};
   generator.TransformHarmonicEvents[0].ExecuteImmediately(&payload);
