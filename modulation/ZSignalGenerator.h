@@ -222,6 +222,8 @@ class ZSignalGenerator : public ZEventLinks {
   std::array<ZEvent<ZSignalGeneratorEvent>, kHarmonicValueEventCount> HarmonicValueEvents;
   // The harmonic magnitudes and phases.
   std::array<ZEvent<ZSignalGeneratorEvent>, 2> HarmonicArrayEvents;
+  // The step values and the step types; the payload's index names the step.
+  std::array<ZEvent<ZSignalGeneratorEvent>, 2> StepEvents;
   std::array<ZEvent<ZSignalGeneratorEvent>, kGroupEventCount> GroupEvents;
   // Posted when a setting changed; at most one waits.
   ZEvent<ZSignalGeneratorEvent> EventChanged;
