@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,10 @@ TEST_F(ZModuleTest, StartUpRecordsTheLibraryAndTheCallingThread) {
   EXPECT_TRUE(FileIsRegular(module->GetFilePath()));
   EXPECT_EQ(module->GetFilePath().At(0), u'/');
   EXPECT_EQ(module->GetModuleName(), GetFileTitle(module->GetFilePath()));
+  testing::internal::CaptureStdout();
+  module->GetConsole().WriteLine("console line");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "console line\n");
   ZModuleDecRef(module);
 }
 
