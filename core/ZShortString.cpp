@@ -65,15 +65,7 @@ int32_t ZShortString::ReplaceChar(char16_t from, char16_t to) {
 }
 
 double ZShortString::GetDouble() const {
-  const detail::ZTextRef text = Ref();
-  for (int32_t i = 0; i < len_; ++i) {
-    if (text[i] == u',') {
-      ZShortString copy(*this);
-      copy.ReplaceChar(u',', u'.');
-      return ShortStringDecimal(copy.Ref());
-    }
-  }
-  return ShortStringDecimal(text);
+  return detail::ParseWithDecimalPoint(*this, ShortStringDecimal);
 }
 
 ZShortString ZShortString::FromInteger(int64_t value, int8_t radix, int32_t width, char16_t pad) {

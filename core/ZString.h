@@ -215,6 +215,20 @@ namespace detail {
 inline uint64_t Magnitude(int64_t value) noexcept {
   return value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
+// parse(text) with every ',' of the text read as '.': a text with a comma is parsed from a copy
+// with the commas replaced, so the text itself stays as it is.
+template <class Text, class Parse>
+double ParseWithDecimalPoint(const Text& text, Parse parse) {
+  const ZTextRef units = text.Ref();
+  for (int32_t i = 0; i < units.len; ++i) {
+    if (units[i] == u',') {
+      Text copy(text);
+      copy.ReplaceChar(u',', u'.');
+      return parse(copy.Ref());
+    }
+  }
+  return parse(units);
+}
 // Rounded to the nearest int32, ties to even; -2147483648 outside the int32 range.
 int32_t RoundToInt32(double value) noexcept;
 // FromInteger for a magnitude that may exceed int64.

@@ -31,17 +31,7 @@ double ParseNumber(const detail::ZTextRef& text) {
 
 }  // namespace
 
-double ZString::ToNumber() const {
-  const detail::ZTextRef text = Ref();
-  for (int32_t i = 0; i < len_; ++i) {
-    if (text[i] == u',') {
-      ZString copy(*this);
-      copy.ReplaceChar(u',', u'.');
-      return ParseNumber(copy.Ref());
-    }
-  }
-  return ParseNumber(text);
-}
+double ZString::ToNumber() const { return detail::ParseWithDecimalPoint(*this, ParseNumber); }
 
 ZString ZString::FromDouble(double value, int8_t decimals) {
   if (decimals <= 0) return FromInteger(detail::RoundToInt32(value), 10, 0, u' ');
