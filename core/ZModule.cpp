@@ -2,6 +2,7 @@
 
 #include "core/ZAudioBlock.h"
 #include "core/ZException.h"
+#include "core/ZFontLibrary.h"
 #include "core/ZLibraryContext.h"
 #include "core/ZPath.h"
 #include "core/ZStringMap.h"
@@ -51,10 +52,17 @@ ZModule::ZModule() : serial_(NextSerial()) {
   ZLibraryContext::Get().Start();
   mainThread_ = platform::CurrentThreadId();
   platform::SetDenormalsToZero();
+  try {
+    FontLibraryAddRef();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("InitZLibrarySubSystems");
+  }
 }
 
 ZModule::~ZModule() {
   try {
+    FontLibraryRelease();
     ZAudioBlockPools::EmptyAll();
   } catch (const ZException&) {
   } catch (...) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/ZEvent.h"
+#include "core/ZFileStream.h"
 #include "core/ZString.h"
 
 class ZModule : public ZEventLinks {
@@ -41,6 +42,8 @@ class ZModule : public ZEventLinks {
   void SetModuleName(const ZString& name) { moduleName_ = name; }
   uint64_t GetMainThread() const { return mainThread_; }
   const ZString& GetDocumentText() const { return documentText_; }
+  // The process's standard input and output.
+  ZConsoleStream& GetConsole() { return console_; }
 
   // Data paths (path form of core/ZPath.h). Asking for a path creates its folder; errors of the
   // creation and of the copy never leave these, the path is returned all the same.
@@ -68,6 +71,7 @@ class ZModule : public ZEventLinks {
   ZString moduleName_;
   uint64_t mainThread_ = 0;
   ZString documentText_;
+  ZConsoleStream console_;
 };
 
 // The process-wide registry of modules by name. It owns the modules and is guarded by the

@@ -5,9 +5,14 @@
 // without deleting it. Slots may hold null. No operation locks.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <type_traits>
 
 #include "core/ZArrayStorage.h"
+#include "core/ZMergeSort.h"
+
+class ZString;
 
 // How Push grows a full array: by exactly one slot, or to the next power of two above the count
 // (the parameter and analysis code's arrays).
@@ -81,6 +86,16 @@ class ZPointerArray {
     for (int32_t i = 0; i < count_; ++i)
       if (items_[i] == item) return i;
     return -1;
+  }
+
+  // Texts for display: a stable sort in folded order (accents and ASCII case ignored, a text
+  // before its extensions). Every slot must hold a text.
+  void SortFolded()
+    requires std::is_same_v<T, ZString>
+  {
+    ZMergeSort(items_, count_, [](const T* left, const T* right) {
+      return left->CompareNoCase(0, *right, 0, INT_MAX) > 0;
+    });
   }
 
   int32_t Count() const { return count_; }

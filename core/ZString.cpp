@@ -152,25 +152,7 @@ std::string ZString::ToUtf8() const {
   return out;
 }
 
-void ZString::Reserve(int32_t n) {
-  n = std::max(n, 0);
-  if (kind_ == kKindInline) {
-    if (n <= kInlineUnits) return;
-    char16_t* units = detail::AllocateStringBlock(n);
-    std::memcpy(units, inline_, static_cast<size_t>(len_ + 1) * sizeof(char16_t));
-    text_ = units;
-    kind_ = kKindBlock;
-    return;
-  }
-  if (kind_ == kKindBlock && detail::StringBlockCount(text_) < 2) {
-    if (n > detail::StringBlockRoom(text_)) text_ = detail::GrowStringBlock(text_, n);
-    return;
-  }
-  // A constant or a shared block: copy first, release after.
-  const detail::ZTextRef old = Ref();
-  AssignOwned(old, 0, std::min(n, len_), n);
-  if (old.kind == kKindBlock) detail::ReleaseStringBlock(static_cast<const char16_t*>(old.data));
-}
+void ZString::Reserve(int32_t n) { ReserveStorage(std::max(n, 0)); }
 
 void ZString::Append(const ZString& other) {
   const int32_t count = other.len_;
@@ -234,15 +216,7 @@ void ZString::ReplaceAt(int32_t index, int32_t count, const ZString& text) {
 int32_t ZString::ReplaceChar(char16_t from, char16_t to) {
   if (len_ == 0) return 0;
   MakeUnique();
-  int32_t replaced = 0;
-  char16_t* units = OwnUnits();
-  for (int32_t i = 0; i < len_; ++i) {
-    if (units[i] == from) {
-      units[i] = to;
-      ++replaced;
-    }
-  }
-  return replaced;
+  return ReplaceOwnUnits(from, to);
 }
 
 bool operator==(const ZString& a, const ZString& b) noexcept {

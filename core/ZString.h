@@ -18,6 +18,7 @@
 #include "core/ZStringStorage.h"
 
 class ZStringArray;
+class ZVariant;
 
 class ZString : public detail::ZStringStorage<59> {
  public:
@@ -112,6 +113,8 @@ class ZString : public detail::ZStringStorage<59> {
   // Digits "0123456789ABCDEF" in `radix` (2 to 16), padded on the left with `pad` up to `width`
   // digits; a minus sign stands in front of the padding.
   static ZString FromInteger(int64_t value, int8_t radix, int8_t width, char16_t pad);
+  // Releases the old text and takes the value's text form (ZVariant::ToString).
+  void AssignNumber(const ZVariant& value);
 
   // Comparison, search and folding. Case folding touches only 'A' to 'Z'; accent folding is
   // FoldAccent; a byte of 8-bit text is the unit of the same value. Comparisons return 0 when
@@ -212,6 +215,22 @@ namespace detail {
 inline uint64_t Magnitude(int64_t value) noexcept {
   return value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
+// parse(text) with every ',' of the text read as '.': a text with a comma is parsed from a copy
+// with the commas replaced, so the text itself stays as it is.
+template <class Text, class Parse>
+double ParseWithDecimalPoint(const Text& text, Parse parse) {
+  const ZTextRef units = text.Ref();
+  for (int32_t i = 0; i < units.len; ++i) {
+    if (units[i] == u',') {
+      Text copy(text);
+      copy.ReplaceChar(u',', u'.');
+      return parse(copy.Ref());
+    }
+  }
+  return parse(units);
+}
+// Rounded to the nearest int32, ties to even; -2147483648 outside the int32 range.
+int32_t RoundToInt32(double value) noexcept;
 // FromInteger for a magnitude that may exceed int64.
 ZString FormatInteger(uint64_t magnitude, bool negative, int radix, int width, char16_t pad);
 }  // namespace detail

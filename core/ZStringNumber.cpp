@@ -31,27 +31,10 @@ double ParseNumber(const detail::ZTextRef& text) {
 
 }  // namespace
 
-double ZString::ToNumber() const {
-  const detail::ZTextRef text = Ref();
-  for (int32_t i = 0; i < len_; ++i) {
-    if (text[i] == u',') {
-      ZString copy(*this);
-      copy.ReplaceChar(u',', u'.');
-      return ParseNumber(copy.Ref());
-    }
-  }
-  return ParseNumber(text);
-}
+double ZString::ToNumber() const { return detail::ParseWithDecimalPoint(*this, ParseNumber); }
 
 ZString ZString::FromDouble(double value, int8_t decimals) {
-  if (decimals <= 0) {
-    const double rounded = std::nearbyint(value);  // the default rounding mode: ties to even
-    const bool fits = rounded >= std::numeric_limits<int32_t>::min() &&
-                      rounded <= std::numeric_limits<int32_t>::max();
-    const int32_t whole =
-        fits ? static_cast<int32_t>(rounded) : std::numeric_limits<int32_t>::min();
-    return FromInteger(whole, 10, 0, u' ');
-  }
+  if (decimals <= 0) return FromInteger(detail::RoundToInt32(value), 10, 0, u' ');
   // Fixed notation of the largest double takes 309 digits before the point.
   char buffer[512];
   std::to_chars_result written;
@@ -72,6 +55,13 @@ ZString ZString::FromInteger(int64_t value, int8_t radix, int8_t width, char16_t
 }
 
 namespace detail {
+
+int32_t RoundToInt32(double value) noexcept {
+  const double rounded = std::nearbyint(value);  // the default rounding mode: ties to even
+  const bool fits = rounded >= std::numeric_limits<int32_t>::min() &&
+                    rounded <= std::numeric_limits<int32_t>::max();
+  return fits ? static_cast<int32_t>(rounded) : std::numeric_limits<int32_t>::min();
+}
 
 ZString FormatInteger(uint64_t magnitude, bool negative, int radix, int width, char16_t pad) {
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";

@@ -166,6 +166,41 @@ class ZStringStorage {
     len_ = count;
   }
 
+  // Makes the text writable with room for n units: an inline text stays inline while n fits, an
+  // unshared block grows in place, a constant or shared block is copied (its first min(n, len)
+  // units) into storage of this string's own.
+  void ReserveStorage(int32_t n) {
+    if (kind_ == kKindInline) {
+      if (n <= InlineUnits) return;
+      char16_t* units = AllocateStringBlock(n);
+      std::memcpy(units, inline_, static_cast<size_t>(len_ + 1) * sizeof(char16_t));
+      text_ = units;
+      kind_ = kKindBlock;
+      return;
+    }
+    if (kind_ == kKindBlock && StringBlockCount(text_) < 2) {
+      if (n > StringBlockRoom(text_)) text_ = GrowStringBlock(text_, n);
+      return;
+    }
+    // A constant or a shared block: copy first, release after.
+    const ZTextRef old = Ref();
+    AssignOwned(old, 0, n < len_ ? n : len_, n);
+    if (old.kind == kKindBlock) ReleaseStringBlock(static_cast<const char16_t*>(old.data));
+  }
+
+  // Replaces every unit `from` by `to` in a text already made writable; returns how many.
+  int32_t ReplaceOwnUnits(char16_t from, char16_t to) noexcept {
+    int32_t replaced = 0;
+    char16_t* units = OwnUnits();
+    for (int32_t i = 0; i < len_; ++i) {
+      if (units[i] == from) {
+        units[i] = to;
+        ++replaced;
+      }
+    }
+    return replaced;
+  }
+
   // Units of a kind 1 or kind 2 string.
   char16_t* OwnUnits() noexcept { return kind_ == kKindInline ? inline_ : text_; }
   const char16_t* OwnUnits() const noexcept { return kind_ == kKindInline ? inline_ : text_; }

@@ -1,10 +1,8 @@
 #include "core/ZVariant.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "core/ZAsciiUnits.h"
 #include "core/ZException.h"
@@ -27,45 +25,6 @@ T DecimalInteger(const detail::ZTextRef& text) noexcept {
   using U = std::make_unsigned_t<T>;
   const U narrowed = static_cast<U>(negative ? 0 - value : value);
   return static_cast<T>(narrowed);
-}
-
-bool IsSpaceUnit(char16_t unit) noexcept {
-  return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
-}
-
-// The longest prefix of the text in decimal floating-point notation, a ',' read as '.'; 0 when
-// there is none. The user's locale plays no part.
-double DecimalNumber(const detail::ZTextRef& text) noexcept {
-  std::string ascii;
-  int32_t i = 0;
-  auto unit = [&](int32_t k) -> char16_t {
-    return k < text.len ? (text[k] == u',' ? u'.' : text[k]) : 0;
-  };
-  while (IsSpaceUnit(unit(i))) ++i;
-  if (unit(i) == u'-') ascii += '-';
-  if (unit(i) == u'-' || unit(i) == u'+') ++i;
-  int32_t digits = 0;
-  for (; detail::IsAsciiDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
-  if (unit(i) == u'.') {
-    ascii += '.';
-    for (++i; detail::IsAsciiDigit(unit(i)); ++i, ++digits) ascii += static_cast<char>(unit(i));
-  }
-  if (digits == 0) return 0;
-  if (unit(i) == u'e' || unit(i) == u'E') {
-    int32_t k = i + 1;
-    std::string exponent = "e";
-    if (unit(k) == u'-') exponent += '-';
-    if (unit(k) == u'-' || unit(k) == u'+') ++k;
-    if (detail::IsAsciiDigit(unit(k))) {
-      for (; detail::IsAsciiDigit(unit(k)); ++k) exponent += static_cast<char>(unit(k));
-      ascii += exponent;
-    }
-  }
-  double value = 0;
-  const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (result.ec == std::errc::result_out_of_range)  // overflow to infinity, underflow to zero
-    return ascii.find("e-") != std::string::npos ? 0.0 : (ascii[0] == '-' ? -HUGE_VAL : HUGE_VAL);
-  return value;
 }
 
 // The accent-folding comparison of two whole texts, whichever is 8-bit or UTF-16.
@@ -197,7 +156,7 @@ double ZVariant::GetDouble() const noexcept {
     case kDouble:
       return Number<double>();
     case kText:
-      return DecimalNumber(text_.Ref());
+      return text_.GetDouble();
     default:
       return type_ <= kInt8 ? static_cast<double>(IntegerValue()) : 0;
   }
@@ -223,9 +182,9 @@ ZString ZVariant::ToString() const {
     case kInt8:
       return ZString::FromInteger(IntegerValue(), 10, 0, u' ');
     case kFloat:
-      return ZString::FromDouble(Number<float>(), 6);
+      return ZShortString::FromDouble(Number<float>(), 6).ToString();
     case kDouble:
-      return ZString::FromDouble(Number<double>(), 12);
+      return ZShortString::FromDouble(Number<double>(), 12).ToString();
     case kText:
       return text_.ToString();
     case kBuffer: {
@@ -296,10 +255,10 @@ void ZVariant::AppendText(const ZString& text) {
     text_.Assign(text);
     return;
   }
-  ZString joined = text_.ToString();
-  joined.Append(text);
-  text_.Assign(joined);
+  text_.Append(text);
 }
+
+void ZString::AssignNumber(const ZVariant& value) { *this = value.ToString(); }
 
 int32_t ZVariant::Compare(const ZVariant& other) const {
   if (type_ == other.type_) {

@@ -4,7 +4,7 @@
 
 #include "core/ZFileError.h"
 #include "core/ZPath.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/ZByteBufferArray.h"
 #include "core/ZException.h"
 #include "core/ZFileError.h"
 #include "core/ZPath.h"
@@ -70,7 +72,7 @@ int OpenWithDesktop(const ZString& target, bool wait, int& exitCode) {
   // A relative name that begins with '-' would read as an option.
   std::string argument = detail::SystemPath(target);
   if (!argument.empty() && argument[0] == '-') argument.insert(0, "./");
-  return platform::StartProgram(kOpener, {argument}, wait, exitCode);
+  return platform::StartProgram(kOpener, {argument.c_str()}, wait, exitCode);
 }
 
 }  // namespace
@@ -84,10 +86,20 @@ int32_t ZFile::Execute(const ZString& file, const ZStringArray* arguments, const
   int exitCode = 0;
   int error = EINVAL;
   if (!throughShell) {
-    std::vector<std::string> argv;
-    if (hasArguments)
-      for (const ZString& argument : *arguments) argv.push_back(detail::SystemPath(argument));
+    // Each argument's zero-terminated system form lives in a pooled buffer until the start.
+    ZByteBufferArray copies;
+    std::vector<const char*> argv;
+    if (hasArguments) {
+      for (const ZString& argument : *arguments) {
+        const std::string text = detail::SystemPath(argument);
+        ZByteBuffer& copy = copies.Add();
+        copy.Resize(static_cast<int64_t>(text.size()) + 1);
+        std::memcpy(copy.data, text.c_str(), text.size() + 1);
+        argv.push_back(reinterpret_cast<const char*>(copy.data));
+      }
+    }
     error = platform::StartProgram(detail::SystemPath(file), argv, wait, exitCode);
+    copies.Clear(false, false);
     if (error == 0) return wait ? exitCode : 0;
   }
   // The desktop opens documents; it cannot pass arguments on, so a program that needs them and

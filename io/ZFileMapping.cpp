@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 
 ZFileMapping::~ZFileMapping() { Close(); }
 

@@ -14,7 +14,7 @@
 #include "core/ZThreadPool.h"
 #include "core/ZZlibStream.h"
 #include "io/ZBzip2Stream.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/ZMD5Stream.h"
 
 namespace {

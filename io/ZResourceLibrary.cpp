@@ -5,7 +5,7 @@
 #include "core/ZByteOrder.h"
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/ZMemoryStream.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZFile.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
 

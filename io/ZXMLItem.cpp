@@ -157,7 +157,10 @@ const ZVariant& ZXMLItem::GetRequiredAttribute(const ZXMLKey& key) const {
 
 ZString ZXMLItem::GetAttributeText(const ZXMLKey& key, const ZString& defaultText) const {
   const ZXMLAttributeNode* node = attributes_.Find(key);
-  return node != nullptr ? node->value.ToString() : defaultText;
+  if (node == nullptr) return defaultText;
+  ZString text;
+  text.AssignNumber(node->value);
+  return text;
 }
 
 void ZXMLItem::RemoveAttribute(const ZXMLKey& key) noexcept {

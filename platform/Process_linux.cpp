@@ -62,13 +62,13 @@ int WaitFor(pid_t pid, int& status) {
 
 }  // namespace
 
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+int StartProgram(const std::string& program, const std::vector<const char*>& arguments,
                  bool wait, int& exitCode) {
   std::string path;
   if (const int error = Resolve(program, path)) return error;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
   argv.push_back(nullptr);
 
   // The child writes execve's error number here; a clean exec closes the pipe unwritten.

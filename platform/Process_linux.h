@@ -13,7 +13,7 @@ namespace platform {
 // the signal number when a signal ended it); without, the program runs on detached, leaving no
 // zombie behind. Returns 0, or the error number of the failed start (ENOENT when the program is
 // not found, EACCES when it is not executable, ...).
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+int StartProgram(const std::string& program, const std::vector<const char*>& arguments,
                  bool wait, int& exitCode);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZLibraryContext.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "hosts/ZHostEntry.h"
@@ -227,6 +228,17 @@ std::unique_ptr<ZAudioPlugin> CreateProductPlugin(const ZPluginCreationContext& 
     throw;
   }
 }
+
+namespace {
+
+// Registered at load, before any entry point starts the library; this file is always linked.
+[[maybe_unused]] const bool kProductResourceBlockRegistered = [] {
+  ZLibraryContext::RegisterResourceBlock(kProductResourceBlock.data(),
+                                         static_cast<uint32_t>(kProductResourceBlock.size()));
+  return true;
+}();
+
+}  // namespace
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);

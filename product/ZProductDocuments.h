@@ -9,3 +9,5 @@
 extern const std::span<const uint8_t> kProductConfigurationDocument;
 // The default rack, loaded through the modular container's state load.
 extern const std::span<const uint8_t> kProductDefaultRackDocument;
+// The built-in resource block: a resource library holding the default style "zstyle".
+extern const std::span<const uint8_t> kProductResourceBlock;

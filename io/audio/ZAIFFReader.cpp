@@ -9,7 +9,7 @@
 #include "core/ZByteBuffer.h"
 #include "core/ZException.h"
 #include "core/ZStream.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/audio/ZAudioFileErrors.h"
 #include "io/audio/ZSampleBuffer.h"
 

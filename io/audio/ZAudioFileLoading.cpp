@@ -4,7 +4,7 @@
 #include "core/ZException.h"
 #include "core/ZPath.h"
 #include "core/ZStringFormatter.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
 
 namespace {

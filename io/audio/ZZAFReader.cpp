@@ -5,7 +5,7 @@
 
 #include "core/ZByteOrder.h"
 #include "core/ZStream.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/audio/ZAudioFileErrors.h"
 #include "io/audio/ZSampleBuffer.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/ZException.h"
 #include "core/ZModule.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 

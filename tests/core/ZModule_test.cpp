@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "core/ZFontLibrary.h"
 #include "core/ZLibraryContext.h"
 #include "core/ZPath.h"
 #include "platform/FloatingPointMode.h"
@@ -81,18 +86,26 @@ TEST_F(ZModuleTest, TheLastReleaseShutsTheContextDownAndALaterEntryStartsItAgain
   EXPECT_EQ(Counter().starts, starts + 1);
   ASSERT_NE(context.builtInTexts.Find("Product"), nullptr);
   EXPECT_EQ(*context.builtInTexts.Find("Product"), ZString("Lowdrift"));
+  FT_Library fonts = FontLibraryHandle();
+  ASSERT_NE(fonts, nullptr) << "each module holds the font library";
+  FT_Int major = 0, minor = 0, patch = 0;
+  FT_Library_Version(fonts, &major, &minor, &patch);
+  EXPECT_EQ(major, 2);
 
   ZModuleDecRef(a);
   ZModuleDecRef(a2);
   EXPECT_EQ(ZModuleRegistry::Find("A"), nullptr);
   EXPECT_TRUE(context.IsStarted());
+  EXPECT_EQ(FontLibraryHandle(), fonts);
   ZModuleDecRef(b);
   EXPECT_FALSE(context.IsStarted());
+  EXPECT_EQ(FontLibraryHandle(), nullptr);
   EXPECT_EQ(Counter().shutdowns, shutdowns + 1);
   EXPECT_EQ(context.builtInTexts.Find("Product"), nullptr);
 
   ZModule* again = Enter("A");
   EXPECT_TRUE(context.IsStarted());
+  EXPECT_NE(FontLibraryHandle(), nullptr);
   EXPECT_EQ(Counter().starts, starts + 2);
   ZModuleDecRef(again);
   EXPECT_FALSE(context.IsStarted());
@@ -111,6 +124,10 @@ TEST_F(ZModuleTest, StartUpRecordsTheLibraryAndTheCallingThread) {
   EXPECT_TRUE(FileIsRegular(module->GetFilePath()));
   EXPECT_EQ(module->GetFilePath().At(0), u'/');
   EXPECT_EQ(module->GetModuleName(), GetFileTitle(module->GetFilePath()));
+  testing::internal::CaptureStdout();
+  module->GetConsole().WriteLine("console line");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "console line\n");
   ZModuleDecRef(module);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "core/ZObjectList.h"
+#include "core/ZString.h"
 
 namespace {
 
@@ -124,6 +125,26 @@ TEST(ZObjectList, EitherSideLeavesTheOther) {
     EXPECT_EQ(list[0], &first);
   }
   EXPECT_EQ(first.ListCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZPointerArray, SortFoldedIgnoresAccentsAndCaseAndKeepsTiesInOrder) {
+  ZPointerArray<ZString> texts;
+  // Mixed storage kinds: 8-bit constants and UTF-16 copies.
+  for (const ZString& text : {ZString("beta"), ZString(u"\u00C9clair"), ZString("alpha"),
+                              ZString("Alpha"), ZString("alphabet"), ZString(u"eclat")})
+    texts.Push(new ZString(text));
+  const ZString* firstAlpha = texts[2];
+  const ZString* secondAlpha = texts[3];
+  texts.SortFolded();
+  const ZString expected[] = {"alpha", "Alpha", "alphabet", "beta", u"\u00C9clair", u"eclat"};
+  ASSERT_EQ(texts.Count(), 6);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(*texts[i], expected[i]) << i;
+  EXPECT_EQ(texts[0], firstAlpha);
+  EXPECT_EQ(texts[1], secondAlpha);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/ZCompactString.h"
 
@@ -78,6 +81,85 @@ TEST(ZStringForms, ABlockTextShortEnoughGoesInlineOnCopy) {
   other.Copy(other);
   EXPECT_EQ(other.ToString(), ZString("AB"));
   EXPECT_EQ(text.ShareCount(), 1);
+}
+
+TEST(ZShortStringEdits, ReplaceCharWorksOnAPrivateCopy) {
+  static const char literal[] = "a,b,c";
+  ZShortString constant{ZString(literal)};
+  EXPECT_EQ(constant.ReplaceChar(u',', u'.'), 2);
+  EXPECT_EQ(constant.Kind(), 1);
+  EXPECT_EQ(constant.ToString(), ZString("a.b.c"));
+  EXPECT_STREQ(literal, "a,b,c");
+
+  const ZString text = CapitalUnits(80);
+  ZShortString shared(text);
+  EXPECT_EQ(shared.ReplaceChar(u'A', u'z'), 4);
+  EXPECT_EQ(shared.Kind(), 2);
+  EXPECT_EQ(shared.BlockSize(), detail::StringBlockSize(80));
+  EXPECT_EQ(text.ShareCount(), 1);
+  EXPECT_EQ(text[0], u'A');
+  EXPECT_EQ(shared.ToString()[0], u'z');
+  EXPECT_EQ(shared.ToString()[26], u'z');
+  EXPECT_EQ(shared.ReplaceChar(u'#', u'.'), 0);
+}
+
+TEST(ZShortStringEdits, ReserveKeepsTheUnitsAndMovesToABlockPastTwentyThree) {
+  ZShortString text{ZString(u"abc")};
+  text.Reserve(23);
+  EXPECT_EQ(text.Kind(), 1);
+  text.Reserve(24);
+  EXPECT_EQ(text.Kind(), 2);
+  EXPECT_EQ(text.BlockSize(), 64);
+  EXPECT_EQ(text.ToString(), ZString("abc"));
+
+  const ZString block = CapitalUnits(70);
+  ZShortString sharer(block);
+  sharer.Reserve(100);
+  EXPECT_EQ(block.ShareCount(), 1);
+  EXPECT_EQ(sharer.BlockSize(), detail::StringBlockSize(100));
+  EXPECT_EQ(sharer.ToString(), block);
+}
+
+TEST(ZShortStringEdits, AppendWidensEightBitTextAcrossTheInlineLimit) {
+  ZShortString text{ZString(u"\u0100bc")};
+  text.Append("defghijklmnopqrstuvw");
+  EXPECT_EQ(text.Kind(), 1);
+  text.Append(ZString("\xE9"));
+  EXPECT_EQ(text.Kind(), 2);
+  EXPECT_EQ(text.ToString(), ZString(u"\u0100bcdefghijklmnopqrstuvw\u00E9"));
+}
+
+TEST(ZShortStringNumbers, FormattingTable) {
+  const std::pair<ZShortString, ZString> cases[] = {
+      {ZShortString::FromInteger(-255, 16, 6, u'0'), "-0000FF"},
+      {ZShortString::FromInteger(5, 2, 30, u' '), "                           101"},
+      {ZShortString::FromInteger(INT64_MIN, 10, 0, u' '), "-9223372036854775808"},
+      {ZShortString::FromDouble(2.5, 0), "2"},
+      {ZShortString::FromDouble(-3.5, 0), "-4"},
+      {ZShortString::FromDouble(1e12, 0), "-2147483648"},
+      {ZShortString::FromDouble(-1e-7, 3), "0.000"},
+      {ZShortString::FromDouble(0.125, 2), "0.12"},
+      {ZShortString::FromDouble(1234.5678, 12), "1234.5678"},
+      {ZShortString::FromDouble(1e20, 12), "1e+20"},
+      {ZShortString::FromDouble(0.0001, 10), "0.0001"},
+      {ZShortString::FromDouble(0.00001, 10), "1e-05"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text.ToString(), expected);
+  EXPECT_EQ(ZShortString::FromInteger(5, 2, 30, u' ').Kind(), 2) << "30 units go to a block";
+}
+
+TEST(ZShortStringNumbers, GetDoubleReadsTheLeadingDecimalNumber) {
+  const std::pair<const char16_t*, double> cases[] = {
+      {u"1,5", 1.5},        {u"2.5kHz", 2.5}, {u" \t-2.5e3x", -2500}, {u"+.5", 0.5},
+      {u"7e", 7},           {u"1e-400", 0},   {u"-1e400", -HUGE_VAL}, {u"0x10", 0},
+      {u"inf", 0},          {u".", 0},        {u"", 0},               {u"abc", 0},
+  };
+  for (const auto& [units, expected] : cases)
+    EXPECT_EQ(ZShortString(ZString(units)).GetDouble(), expected) << ZString(units).ToUtf8();
+  static const char literal[] = "3,25";
+  const ZShortString constant{ZString(literal)};
+  EXPECT_EQ(constant.GetDouble(), 3.25);
+  EXPECT_EQ(constant.Kind(), 0) << "the comma is replaced in a copy";
 }
 
 }  // namespace

@@ -84,7 +84,14 @@ TEST(ZVariant, TextForms) {
       {Buffer("abc"), "$YWJj"},
       {ZVariant(), ""},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(value.ToString(), text);
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(value.ToString(), text);
+    ZString held(u"an old text long enough to live in a heap block of its own, not inline");
+    const ZString sharer(held);
+    held.AssignNumber(value);
+    EXPECT_EQ(held, text);
+    EXPECT_EQ(sharer.ShareCount(), 1) << "the old text is released";
+  }
   ZVariant empty;
   empty.SetCompressedBuffer("", 0, false);
   EXPECT_EQ(empty.GetType(), ZVariant::kText);

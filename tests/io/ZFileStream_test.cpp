@@ -1,4 +1,4 @@
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

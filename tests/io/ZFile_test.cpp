@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "core/ZPath.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/ZFileTypeList.h"
 #include "tests/core/ZCaught.h"
 #include "tests/core/ZTempFolder.h"

@@ -12,7 +12,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZZlibStream.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "tests/core/ZCaught.h"
 #include "tests/core/ZTestStreams.h"
 

@@ -8,7 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZValueTexts.h"
 #include "core/ZVariant.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "io/audio/ZSampleBuffer.h"

@@ -5,7 +5,7 @@
 
 #include "core/ZException.h"
 #include "io/ZFile.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "tools/lowdrift-render/ZRenderError.h"
 #include "tools/lowdrift-render/ZWAVWriter.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ZMemoryStream.h"
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
 
 namespace {

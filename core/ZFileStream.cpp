@@ -1,4 +1,4 @@
-#include "io/ZFileStream.h"
+#include "core/ZFileStream.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,32 @@
+#include "core/ZFontLibrary.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "core/ZLibraryContext.h"
+
+namespace {
+
+// Guarded by the context's font list lock.
+int32_t fontLibraryReferences = 0;
+FT_Library fontLibrary = nullptr;
+
+}  // namespace
+
+void FontLibraryAddRef() {
+  ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
+  if (fontLibraryReferences++ == 0 && FT_Init_FreeType(&fontLibrary) != 0) fontLibrary = nullptr;
+}
+
+void FontLibraryRelease() {
+  ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
+  if (fontLibraryReferences == 0 || --fontLibraryReferences > 0) return;
+  // No font object is cached yet: the font cache is filled by the window system's text drawing.
+  if (fontLibrary != nullptr) FT_Done_FreeType(fontLibrary);
+  fontLibrary = nullptr;
+}
+
+FT_LibraryRec_* FontLibraryHandle() {
+  ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
+  return fontLibrary;
+}

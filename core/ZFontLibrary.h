@@ -1,0 +1,14 @@
+#pragma once
+// The process-wide font library: FreeType, initialised by the first reference and shut down by
+// the release of the last one. Each library module holds one reference while it lives.
+
+struct FT_LibraryRec_;
+
+// Takes a reference; the first initialises FreeType. A FreeType that cannot start leaves the
+// handle null and is not reported: text then draws nothing. Throws ZException "Could not
+// acquire lock." when the font list's lock cannot be taken.
+void FontLibraryAddRef();
+// Drops a reference; the last one empties the font cache and shuts FreeType down.
+void FontLibraryRelease();
+// The FreeType library while a reference is held, else null.
+FT_LibraryRec_* FontLibraryHandle();
