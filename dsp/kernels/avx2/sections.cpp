@@ -62,13 +62,15 @@ void SectionGroups(ZFilter* section, ZFilterState* state, const double* in, doub
     if (SectionGroupInRange(acc)) {
       _mm256_storeu_pd(out + 4 * g, acc);
       y = acc;
+      prevX = x;
     } else {
       ZFilterState s{SectionLane(y, 3), SectionLane(prevX, 3), SectionLane(y, 2),
                      SectionLane(prevX, 2)};
       vec_baseline::VecBiquadDouble(section, &s, in + 4 * g, out + 4 * g, 4);
+      // A reset inside the group also cleared the input history.
       y = _mm256_set_pd(s.y1, s.y2, 0.0, 0.0);
+      prevX = _mm256_set_pd(s.x1, s.x2, 0.0, 0.0);
     }
-    prevX = x;
   }
   *state = {SectionLane(y, 3), SectionLane(prevX, 3), SectionLane(y, 2), SectionLane(prevX, 2)};
 }
@@ -109,14 +111,15 @@ void PairGroups(ZFilterPair* pair, ZFilterState4* state, double* data, int32_t g
     if (SectionGroupInRange(out)) {
       _mm256_storeu_pd(group, out);
       y = out;
+      prevX = x;
     } else {
       ZFilterState4 s{SectionLane(prevX, 3), SectionLane(prevX, 2), SectionLane(prevX, 1),
                       SectionLane(prevX, 0), SectionLane(y, 3),     SectionLane(y, 2),
                       SectionLane(y, 1),     SectionLane(y, 0)};
       vec_baseline::VecFourthOrderSection(pair, &s, group, 4);
       y = _mm256_set_pd(s.y1, s.y2, s.y3, s.y4);
+      prevX = _mm256_set_pd(s.x1, s.x2, s.x3, s.x4);
     }
-    prevX = x;
   }
   *state = {SectionLane(prevX, 3), SectionLane(prevX, 2), SectionLane(prevX, 1),
             SectionLane(prevX, 0), SectionLane(y, 3),     SectionLane(y, 2),
