@@ -91,6 +91,7 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecAddScaled3 = avx2::VecAddScaled,
     .VecBiquadDouble = avx2::VecBiquadDouble,
     .VecBiquad = avx2::VecBiquad,
+    .VecOnePole = avx2::VecOnePole,
     .VecFourthOrderSection = avx2::VecFourthOrderSection,
     .VecMultiplySections = avx2::VecMultiplySections,
     .VecPrepareSection = avx2::VecPrepareSection,
