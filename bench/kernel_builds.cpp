@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/VecBenchBuilds.h"
+#include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/filters/ZFilter.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
@@ -89,6 +91,7 @@ using Call = std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)>;
 struct Row {
   const char* name;
   Call call;
+  std::string variant = {};  // tells apart the rows of one kernel
 };
 
 using ShapeKernel = void (*ZVecKernelBuilds::*)(const float* const*, float*, const float*,
@@ -102,6 +105,24 @@ Call Shape(ShapeKernel kernel) {
 }
 
 #define LOWDRIFT_SHAPE_ROW(name) {#name, Shape(&ZVecKernelBuilds::name)}
+
+// One waveshaper routine of the build's selector over the saw in 0..1 (knee 0.3 where asked).
+Row ShaperRow(int32_t type, bool knee, bool fold, float even) {
+  auto shaper = std::make_shared<ZWaveshaper>();
+  shaper->threshold = knee ? 0.3f : 0.0f;
+  shaper->evenHarmonics = even;
+  shaper->mix = 0.8f;
+  shaper->curveInputScale = 1.5f;
+  shaper->curveOutputScale = 0.7f;
+  shaper->inverseSpan = 1.0f / 0.7f;
+  std::string variant = "type" + std::to_string(type) + (knee ? "Knee" : "") + (fold ? "Fold" : "") +
+                        (even > 0.0f ? "Even" : "");
+  return {"VecSelectShaperKernel",
+          [=](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+            b.VecSelectShaperKernel(false, knee, fold, type)(shaper.get(), nullptr, m.X(), m.out.Data(), n);
+          },
+          variant};
+}
 
 const std::vector<Row>& Rows() {
   using B = ZVecKernelBuilds;
@@ -244,6 +265,15 @@ const std::vector<Row>& Rows() {
          b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
        }},
       {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
+      ShaperRow(0, false, false, 0.0f),
+      ShaperRow(1, false, false, 0.0f),
+      ShaperRow(2, false, false, 0.0f),
+      ShaperRow(3, false, false, 0.0f),
+      ShaperRow(4, false, false, 0.0f),
+      ShaperRow(5, false, false, 0.0f),
+      ShaperRow(6, false, false, 0.0f),
+      ShaperRow(0, true, true, 0.2f),
+      ShaperRow(4, true, true, 0.2f),
       {"VecBiquadDouble",
        [](const B& b, M& m, int32_t n) {
          b.VecBiquadDouble(m.sections.data(), m.states.data(), m.wide.Data(), m.wide.Data(), n);
@@ -289,7 +319,8 @@ const bool kRegistered = [] {
         continue;
       }
       const ZVecKernelBuilds* b = build.builds;
-      benchmark::RegisterBenchmark((std::string(row.name) + "/" + build.name).c_str(),
+      const std::string label = row.variant.empty() ? row.name : std::string(row.name) + "." + row.variant;
+      benchmark::RegisterBenchmark((label + "/" + build.name).c_str(),
                                    [b, call = row.call](benchmark::State& state) {
                                      const auto n = static_cast<int32_t>(state.range(0));
                                      Buffers m;
