@@ -265,6 +265,8 @@ const std::vector<Row>& Rows() {
          b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
        }},
       {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
+      {"VecExpGainRamp",
+       [](const B& b, M& m, int32_t n) { b.VecExpGainRamp(m.out.Data(), m.y.Data(), n, 3.0, 48000.0); }},
       ShaperRow(0, false, false, 0.0f),
       ShaperRow(1, false, false, 0.0f),
       ShaperRow(2, false, false, 0.0f),

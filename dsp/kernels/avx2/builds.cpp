@@ -89,6 +89,7 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecSqrtPositive = avx2::VecSqrtPositive,
     // The same formula as VecAddScaled, so the same body.
     .VecAddScaled3 = avx2::VecAddScaled,
+    .VecExpGainRamp = avx2::VecExpGainRamp,
     .VecSelectShaperKernel = avx2::VecSelectShaperKernel,
     .VecBiquadDouble = avx2::VecBiquadDouble,
     .VecBiquad = avx2::VecBiquad,
