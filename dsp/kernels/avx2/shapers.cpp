@@ -162,28 +162,17 @@ constexpr ZShaperBlockKernel kShaperForms[] = {
     ShaperBlock<kCurve, ShaperForm::Plain>, ShaperBlock<kCurve, ShaperForm::Folded>,
     ShaperBlock<kCurve, ShaperForm::Knee>, ShaperBlock<kCurve, ShaperForm::KneeFolded>};
 
-constexpr const ZShaperBlockKernel* kShaperCurves[vec_baseline::kShaperCurves] = {
+constexpr vec_baseline::ZShaperForms kShaperCurves[vec_baseline::kShaperCurves] = {
     kShaperForms<kShaperSine>,     kShaperForms<kShaperCubic>, kShaperForms<kShaperParabola>,
     kShaperForms<kShaperRational>, kShaperForms<kShaperTanh>,  kShaperForms<kShaperPade>,
     kShaperForms<kShaperAtan>};
 
 }  // namespace
 
-// Types 7 and 8 fold the curves of types 1 and 6; anything outside 0..8 has no routine. The
-// anti-aliased routines work sample by sample in double precision in every build, so the
-// baseline's serve here.
+// The anti-aliased routines work sample by sample in double precision in every build, so the
+// selection hands out the baseline's.
 ZShaperBlockKernel VecSelectShaperKernel(bool antiAliased, bool knee, bool fold, int32_t type) {
-  constexpr int kCurveOfType[] = {0, 1, 2, 3, 4, 5, 6, 1, 6};
-  if (type < 0 || type > 8) {
-    return nullptr;
-  }
-  const int curve = kCurveOfType[type];
-  if (antiAliased) {
-    return vec_baseline::AntialiasedShaper(curve);
-  }
-  const ShaperForm form = knee ? (fold ? ShaperForm::KneeFolded : ShaperForm::Knee)
-                               : (fold ? ShaperForm::Folded : ShaperForm::Plain);
-  return kShaperCurves[curve][static_cast<int>(form)];
+  return vec_baseline::SelectShaperFrom(kShaperCurves, antiAliased, knee, fold, type);
 }
 
 }  // namespace detail::vec_avx2
