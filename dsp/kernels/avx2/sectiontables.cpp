@@ -39,10 +39,11 @@ void VecPrepareSection(ZFilter* section) {
   for (int k = 2; k < 5; ++k) {
     h[k] = std::fma(section->fb1, h[k - 1], section->fb2 * h[k - 2]);
   }
-  const __m256d head = _mm256_loadu_pd(h);
+  // Built from the registers: a vector load of the values just stored would wait for them.
+  const __m256d head = _mm256_set_pd(h[3], h[2], h[1], h[0]);
   double* t = section->kernelTable;
   _mm256_store_pd(t, _mm256_mul_pd(_mm256_set1_pd(section->fb2), head));
-  _mm256_store_pd(t + 4, _mm256_loadu_pd(h + 1));
+  _mm256_store_pd(t + 4, _mm256_set_pd(h[4], h[3], h[2], h[1]));
   _mm256_store_pd(t + 8, head);
   _mm256_store_pd(t + 12, TableShiftUp<1>(head));
   _mm256_store_pd(t + 16, TableShiftUp<2>(head));
