@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/VecBenchBuilds.h"
+#include "dsp/blocks/ZWaveshaper.h"
+#include "dsp/filters/ZFilter.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 #include "platform/ipp/IppMemory.h"
@@ -17,6 +20,17 @@ namespace {
 
 constexpr int32_t kMaxN = 4096;
 constexpr int32_t kHistory = 256;  // taps before x for the FIR
+constexpr int kSections = 16;      // a long equaliser chain
+
+// Peaks spread over the audible range, each allowed to pair with the next.
+std::vector<ZFilter> PeakChain() {
+  std::vector<ZFilter> chain(kSections);
+  for (int i = 0; i < kSections; ++i) {
+    chain[i].Setup(ZFilter::Peak, i % 2 ? -6.0 : 6.0, 40.0 * std::pow(1.5, i), 48000.0, 2.0);
+    chain[i].allowPairing = true;
+  }
+  return chain;
+}
 
 // 64-byte aligned, as the framework's own signal buffers are.
 template <typename T>
@@ -33,7 +47,8 @@ struct Buffers {
   Buffers()
       : x(Array(kHistory + 2 * kMaxN, 0.0f)), y(Array(2 * kMaxN, 0.0f)),
         out(Array(2 * kMaxN, 1.0f)), ctl(Array(kMaxN, 0.0f)), wide(Array(kMaxN, 0.0)),
-        flags(Array<uint8_t>(kMaxN, 1)), taps(Array(64, 0.0f)), table(Array(8195, 0.0f)) {
+        flags(Array<uint8_t>(kMaxN, 1)), taps(Array(64, 0.0f)), table(Array(8195, 0.0f)),
+        sections(PeakChain()), states(kSections) {
     for (int i = 0; i < x.Size(); ++i) {
       x[i] = static_cast<float>(i % 997) * (1.0f / 997.0f);  // a slow saw in 0..1
     }
@@ -50,6 +65,11 @@ struct Buffers {
       table[k + 1] = std::sin(6.2831855f * static_cast<float>(k) / 8192.0f);
     }
     points = table.Data() + 1;
+    for (int i = 0; i < kSections; ++i) {
+      sectionAt.push_back(&sections[i]);
+      stateAt.push_back(&states[i]);
+    }
+    pair = sections[0].CombineWith(sections[1], &states[0], &states[1]);
   }
   const float* X() const { return x.Data() + kHistory; }  // positions, with history before
   ipp::AlignedArray<float> x, y, out, ctl;
@@ -58,6 +78,12 @@ struct Buffers {
   ipp::AlignedArray<float> taps;
   ipp::AlignedArray<float> table;
   const float* points;
+  std::vector<ZFilter> sections;
+  std::vector<ZFilterState> states;
+  std::vector<ZFilter*> sectionAt;
+  std::vector<ZFilterState*> stateAt;
+  ZFilterPair* pair = nullptr;
+  ZFilterState4 pairState;
 };
 
 using Call = std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)>;
@@ -65,6 +91,7 @@ using Call = std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)>;
 struct Row {
   const char* name;
   Call call;
+  std::string variant = {};  // tells apart the rows of one kernel
 };
 
 using ShapeKernel = void (*ZVecKernelBuilds::*)(const float* const*, float*, const float*,
@@ -78,6 +105,24 @@ Call Shape(ShapeKernel kernel) {
 }
 
 #define LOWDRIFT_SHAPE_ROW(name) {#name, Shape(&ZVecKernelBuilds::name)}
+
+// One waveshaper routine of the build's selector over the saw in 0..1 (knee 0.3 where asked).
+Row ShaperRow(int32_t type, bool knee, bool fold, float even) {
+  auto shaper = std::make_shared<ZWaveshaper>();
+  shaper->threshold = knee ? 0.3f : 0.0f;
+  shaper->evenHarmonics = even;
+  shaper->mix = 0.8f;
+  shaper->curveInputScale = 1.5f;
+  shaper->curveOutputScale = 0.7f;
+  shaper->inverseSpan = 1.0f / 0.7f;
+  std::string variant = "type" + std::to_string(type) + (knee ? "Knee" : "") + (fold ? "Fold" : "") +
+                        (even > 0.0f ? "Even" : "");
+  return {"VecSelectShaperKernel",
+          [=](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+            b.VecSelectShaperKernel(false, knee, fold, type)(shaper.get(), nullptr, m.X(), m.out.Data(), n);
+          },
+          variant};
+}
 
 const std::vector<Row>& Rows() {
   using B = ZVecKernelBuilds;
@@ -220,6 +265,51 @@ const std::vector<Row>& Rows() {
          b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
        }},
       {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
+      {"VecExpGainRamp",
+       [](const B& b, M& m, int32_t n) { b.VecExpGainRamp(m.out.Data(), m.y.Data(), n, 3.0, 48000.0); }},
+      ShaperRow(0, false, false, 0.0f),
+      ShaperRow(1, false, false, 0.0f),
+      ShaperRow(2, false, false, 0.0f),
+      ShaperRow(3, false, false, 0.0f),
+      ShaperRow(4, false, false, 0.0f),
+      ShaperRow(5, false, false, 0.0f),
+      ShaperRow(6, false, false, 0.0f),
+      ShaperRow(0, true, true, 0.2f),
+      ShaperRow(4, true, true, 0.2f),
+      {"VecBiquadDouble",
+       [](const B& b, M& m, int32_t n) {
+         b.VecBiquadDouble(m.sections.data(), m.states.data(), m.wide.Data(), m.wide.Data(), n);
+       }},
+      {"VecBiquad",
+       [](const B& b, M& m, int32_t n) { b.VecBiquad(m.sections.data(), m.states.data(), m.X(), m.out.Data(), n); }},
+      {"VecOnePole",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecOnePole(m.out.Data(), m.X(), n, 0.01, 0.99, 0.0));
+       }},
+      {"VecFourthOrderSection",
+       [](const B& b, M& m, int32_t n) { b.VecFourthOrderSection(m.pair, &m.pairState, m.wide.Data(), n); }},
+      // The table builders once per group of four samples: the most a per-sample redesign asks.
+      {"VecMultiplySections",
+       [](const B& b, M& m, int32_t n) {
+         for (int32_t i = 0; i < n; i += 4) b.VecMultiplySections(m.pair, &m.sections[0], &m.sections[1]);
+       }},
+      {"VecPrepareSection",
+       [](const B& b, M& m, int32_t n) {
+         for (int32_t i = 0; i < n; i += 4) b.VecPrepareSection(&m.sections[0]);
+       }},
+      {"VecPrepareSection4",
+       [](const B& b, M& m, int32_t n) {
+         for (int32_t i = 0; i < n; i += 4) b.VecPrepareSection4(m.pair);
+       }},
+      // The 16-section chain: paired through the record arrays, unpaired through the pointers.
+      {"VecProcessFloatAsDouble",
+       [](const B& b, M& m, int32_t n) {
+         b.VecProcessFloatAsDouble(m.sections.data(), m.states.data(), kSections, m.X(), m.out.Data(), n, true);
+       }},
+      {"VecProcessFloatAsDouble2",
+       [](const B& b, M& m, int32_t n) {
+         b.VecProcessFloatAsDouble2(m.sectionAt.data(), m.stateAt.data(), kSections, m.X(), m.out.Data(), n, false);
+       }},
   };
   return rows;
 }
@@ -231,7 +321,8 @@ const bool kRegistered = [] {
         continue;
       }
       const ZVecKernelBuilds* b = build.builds;
-      benchmark::RegisterBenchmark((std::string(row.name) + "/" + build.name).c_str(),
+      const std::string label = row.variant.empty() ? row.name : std::string(row.name) + "." + row.variant;
+      benchmark::RegisterBenchmark((label + "/" + build.name).c_str(),
                                    [b, call = row.call](benchmark::State& state) {
                                      const auto n = static_cast<int32_t>(state.range(0));
                                      Buffers m;

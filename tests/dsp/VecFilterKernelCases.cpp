@@ -26,13 +26,15 @@ ZFilter RandomSection(const Trial& t) {
   return s;
 }
 
-// Plain second-order recursion, the history blended by feedback (identity when plain).
+// Plain second-order recursion, the history blended by feedback (identity when plain); every
+// output limited to ±100000, which a chain of resonant random sections can reach.
 template <typename Feedback>
 std::vector<double> Recurse(const ZFilter& s, ZFilterState st, const std::vector<double>& x,
                             Feedback fed) {
   std::vector<double> y(x.size());
   for (size_t i = 0; i < x.size(); ++i) {
-    y[i] = s.b0 * x[i] + s.b1 * st.x1 + s.b2 * st.x2 + s.fb1 * st.y1 + s.fb2 * st.y2;
+    y[i] = std::clamp(s.b0 * x[i] + s.b1 * st.x1 + s.b2 * st.x2 + s.fb1 * st.y1 + s.fb2 * st.y2,
+                      -100000.0, 100000.0);
     st = {fed(y[i]), x[i], st.y1, st.x1};
   }
   return y;
@@ -252,17 +254,23 @@ Case CascadeCase(Run run) {
 
 }  // namespace
 
+// A wider build's block recursion sums a group's terms through the unrolled table in another
+// order, and a resonant section carries that rounding on over thousands of samples: far below
+// what a wrong weight or history gives, which is of the signal's own size.
+constexpr Slack kBlockRecursionSlack = {4, 1e-6, 1e-6, 1e-8};
+
 void AddFilterCases(std::map<std::string, KernelCase>& cases) {
   cases.insert({
-      {"VecBiquadDouble", {SectionCase<double>(&B::VecBiquadDouble, false)}},
+      {"VecBiquadDouble",
+       {SectionCase<double>(&B::VecBiquadDouble, false), Values::Normal, kBlockRecursionSlack}},
       {"VecBiquad", {SectionCase<float>(&B::VecBiquad, false)}},
       {"VecBiquadSoftClip2", {SectionCase<float>(&B::VecBiquadSoftClip2, true)}},
       {"VecStateVariableFilter", {StateVariableCase(&B::VecStateVariableFilter, false)}},
       {"VecStateVariableFilterSoftClip",
        {StateVariableCase(&B::VecStateVariableFilterSoftClip, true)}},
       {"VecOnePole", {OnePoleCase}},
-      {"VecFourthOrderSection", {FourthOrderCase}},
-      {"VecMultiplySections", {FourthOrderCase}},
+      {"VecFourthOrderSection", {FourthOrderCase, Values::Normal, kBlockRecursionSlack}},
+      {"VecMultiplySections", {FourthOrderCase, Values::Normal, kBlockRecursionSlack}},
       {"VecPrepareSection", {SectionTableCase}},
       {"VecPrepareSection4", {PairTableCase}},
       {"VecProcessFloatAsDouble",

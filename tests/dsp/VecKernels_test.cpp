@@ -900,7 +900,9 @@ const std::map<std::string, KernelCase>& Cases() {
        {Unary<double>(&B::VecCubeD, [](double x, double) { return (x * x) * x; }, Fixed())}},
       {"VecPow4D",
        {Unary<double>(&B::VecPow4D, [](double x, double) { return (x * x) * (x * x); }, Fixed())}},
-      {"VecExpGainRamp", {ExpGainRamp}},
+      // The lanes' logarithm and exponential round the exponent, up to about 8.5 here; e^u
+      // turns that into a relative difference.
+      {"VecExpGainRamp", {ExpGainRamp, Values::Normal, Slack{4, 1e-6, 1e-9, 4e-6}}},
   };
   AddTableCases(cases);
   AddReadCases(cases);

@@ -89,4 +89,15 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecSqrtPositive = avx2::VecSqrtPositive,
     // The same formula as VecAddScaled, so the same body.
     .VecAddScaled3 = avx2::VecAddScaled,
+    .VecExpGainRamp = avx2::VecExpGainRamp,
+    .VecSelectShaperKernel = avx2::VecSelectShaperKernel,
+    .VecBiquadDouble = avx2::VecBiquadDouble,
+    .VecBiquad = avx2::VecBiquad,
+    .VecOnePole = avx2::VecOnePole,
+    .VecFourthOrderSection = avx2::VecFourthOrderSection,
+    .VecMultiplySections = avx2::VecMultiplySections,
+    .VecPrepareSection = avx2::VecPrepareSection,
+    .VecPrepareSection4 = avx2::VecPrepareSection4,
+    .VecProcessFloatAsDouble = avx2::VecProcessFloatAsDouble,
+    .VecProcessFloatAsDouble2 = avx2::VecProcessFloatAsDouble2,
 };

@@ -11,4 +11,14 @@ inline constexpr int kShaperCurves = 7;
 // The anti-aliased routine of a curve (shapersantialiased.cpp).
 ZShaperBlockKernel AntialiasedShaper(int curve);
 
+// The routines of one build: per curve, its four forms in the order plain, folded, knee, knee
+// and folded.
+using ZShaperForms = const ZShaperBlockKernel*;
+
+// The selector's rule over a build's routines (shapers.cpp): types 7 and 8 fold the curves of
+// types 1 and 6; anything outside 0..8 has no routine; with antiAliased set the knee and fold
+// flags are not looked at.
+ZShaperBlockKernel SelectShaperFrom(const ZShaperForms (&curves)[kShaperCurves], bool antiAliased,
+                                    bool knee, bool fold, int32_t type);
+
 }  // namespace detail::vec_baseline

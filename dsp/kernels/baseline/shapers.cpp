@@ -115,15 +115,14 @@ constexpr ZShaperBlockKernel kForms[] = {
     ShapeBlock<kCurve, ShaperForm::Plain>, ShapeBlock<kCurve, ShaperForm::Folded>,
     ShapeBlock<kCurve, ShaperForm::Knee>, ShapeBlock<kCurve, ShaperForm::KneeFolded>};
 
-constexpr const ZShaperBlockKernel* kCurves[kShaperCurves] = {
-    kForms<Soft1>, kForms<Soft2>, kForms<Soft3>, kForms<Soft4>,
-    kForms<Clip1>, kForms<Clip2>, kForms<Clip3>};
+constexpr ZShaperForms kCurves[kShaperCurves] = {kForms<Soft1>, kForms<Soft2>, kForms<Soft3>,
+                                                 kForms<Soft4>, kForms<Clip1>, kForms<Clip2>,
+                                                 kForms<Clip3>};
 
 }  // namespace
 
-// Types 7 and 8 fold the curves of types 1 and 6; anything outside 0..8 has no routine. With
-// antiAliased set the knee and fold flags are not looked at.
-ZShaperBlockKernel VecSelectShaperKernel(bool antiAliased, bool knee, bool fold, int32_t type) {
+ZShaperBlockKernel SelectShaperFrom(const ZShaperForms (&curves)[kShaperCurves], bool antiAliased,
+                                    bool knee, bool fold, int32_t type) {
   constexpr int kCurveOfType[] = {0, 1, 2, 3, 4, 5, 6, 1, 6};
   if (type < 0 || type > 8) {
     return nullptr;
@@ -132,9 +131,11 @@ ZShaperBlockKernel VecSelectShaperKernel(bool antiAliased, bool knee, bool fold,
   if (antiAliased) {
     return AntialiasedShaper(curve);
   }
-  const ShaperForm form = knee ? (fold ? ShaperForm::KneeFolded : ShaperForm::Knee)
-                               : (fold ? ShaperForm::Folded : ShaperForm::Plain);
-  return kCurves[curve][static_cast<int>(form)];
+  return curves[curve][2 * static_cast<int>(knee) + static_cast<int>(fold)];
+}
+
+ZShaperBlockKernel VecSelectShaperKernel(bool antiAliased, bool knee, bool fold, int32_t type) {
+  return SelectShaperFrom(kCurves, antiAliased, knee, fold, type);
 }
 
 }  // namespace detail::vec_baseline

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/kernels/baseline/ZVecBaseline.h"
+#include "dsp/kernels/baseline/ZVecTilt.h"
 #include "dsp/kernels/baseline/ZVecSse2.h"
 
 namespace detail::vec_baseline {
@@ -44,7 +45,7 @@ void VecMovingAverage(float* out, const float* in, int32_t n, int32_t w, bool cl
 // of 2n points at sample rate a) is at k·a/(2n) Hz, so g_k = k·a/(40n) is its frequency over
 // 20 Hz and its gain exp(b·ln(max(g_k, 1))) with b = x·log2(10)/20. The g values are staged
 // 1024 at a time on the stack.
-void VecExpGainRamp(float* out, const float* in, int32_t n, double x, double a) {
+void StagedTilt(float* out, const float* in, int32_t n, double x, double a, ZTiltBlock tilt) {
   constexpr int32_t kBlock = 1024;
   const float b = static_cast<float>(x * 0.16609640474436813);
   const double perBin = 40.0 * n;
@@ -54,11 +55,18 @@ void VecExpGainRamp(float* out, const float* in, int32_t n, double x, double a) 
     for (int32_t k = 0; k < count; ++k) {
       ratio[k] = static_cast<float>((start + k) * a / perBin);
     }
-    for (int32_t k = 0; k < count; ++k) {
-      const float g = ratio[k] > 1.0f ? ratio[k] : 1.0f;
-      out[start + k] = in[start + k] * std::exp(b * std::log(g));
-    }
+    tilt(b, out + start, in + start, ratio, count);
   }
+}
+
+void VecExpGainRamp(float* out, const float* in, int32_t n, double x, double a) {
+  StagedTilt(out, in, n, x, a,
+             [](float b, float* o, const float* i, const float* ratio, int32_t count) {
+               for (int32_t k = 0; k < count; ++k) {
+                 const float g = ratio[k] > 1.0f ? ratio[k] : 1.0f;
+                 o[k] = i[k] * std::exp(b * std::log(g));
+               }
+             });
 }
 
 }  // namespace detail::vec_baseline

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "dsp/filters/ZFilter.h"
+#include "dsp/kernels/ZVecKernelBuilds.h"
+#include "io/ZProcessorLevel.h"
+#include "tests/dsp/DspTestSignals.h"
+
+// The block recursions of every build against the sample-by-sample rule: each output limited
+// to ±100000 before the next one uses it, and a NaN clearing the history with a silent output.
+namespace {
+
+struct SectionBuild {
+  const char* name;
+  const ZVecKernelBuilds* builds;
+  int processorLevel;
+};
+
+void PrintTo(const SectionBuild& b, std::ostream* os) { *os << b.name; }
+
+class VecSectionLimits : public testing::TestWithParam<SectionBuild> {
+ protected:
+  void SetUp() override {
+    if (GetProcessorLevel() < GetParam().processorLevel) {
+      GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " build";
+    }
+  }
+  const ZVecKernelBuilds& B() const { return *GetParam().builds; }
+};
+
+// y[n] = Σ b_j·x[n-j] + Σ fb_j·y[n-j] over any order, limited, reset by a NaN.
+std::vector<double> LimitedRecursion(const std::vector<double>& b, const std::vector<double>& fb,
+                                     const std::vector<double>& x) {
+  std::vector<double> xs(b.size(), 0.0), ys(fb.size(), 0.0), y(x.size());
+  for (size_t n = 0; n < x.size(); ++n) {
+    xs.insert(xs.begin(), x[n]), xs.pop_back();
+    double v = 0.0;
+    for (size_t j = 0; j < b.size(); ++j) v += b[j] * xs[j];
+    for (size_t j = 0; j < fb.size(); ++j) v += fb[j] * ys[j];
+    if (std::isnan(v)) {
+      std::fill(xs.begin(), xs.end(), 0.0), std::fill(ys.begin(), ys.end(), 0.0);
+      y[n] = 0.0;
+      continue;
+    }
+    y[n] = std::clamp(v, -100000.0, 100000.0);
+    ys.insert(ys.begin(), y[n]), ys.pop_back();
+  }
+  return y;
+}
+
+// Poles at about 1.86 and 0.54: the output reaches the limit within a few dozen samples and
+// stays there while the input keeps changing; a NaN at sample 150 starts it again from silence.
+ZFilter Growing(double scale) {
+  ZFilter s;
+  s.b0 = scale, s.b1 = -0.3 * scale, s.b2 = 0.1 * scale, s.fb1 = 2.4, s.fb2 = -1.0;
+  return s;
+}
+
+std::vector<double> Input(int count) {
+  const std::vector<float> noise = Noise(count, 31);
+  std::vector<double> x(noise.begin(), noise.end());
+  x[150] = std::numeric_limits<double>::quiet_NaN();
+  return x;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& expected,
+                double relative) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_NEAR(got[i], expected[i], relative * std::max(1.0, std::fabs(expected[i])))
+        << "sample " << i;
+  }
+}
+
+TEST_P(VecSectionLimits, SecondOrderSectionsLimitEachOutput) {
+  const std::vector<double> x = Input(301);
+  ZFilter s = Growing(1.0);
+  const auto expected = LimitedRecursion({s.b0, s.b1, s.b2}, {s.fb1, s.fb2}, x);
+  ZFilterState st;
+  std::vector<double> y(x.size());
+  B().VecBiquadDouble(&s, &st, x.data(), y.data(), 301);
+  ExpectNear(y, expected, 1e-9);
+  EXPECT_EQ(st.y1, expected.back());
+
+  const std::vector<float> xf(x.begin(), x.end());
+  std::vector<float> yf(xf.size());
+  st = {};
+  B().VecBiquad(&s, &st, xf.data(), yf.data(), 301);
+  ExpectNear(std::vector<double>(yf.begin(), yf.end()),
+             LimitedRecursion({s.b0, s.b1, s.b2}, {s.fb1, s.fb2},
+                              std::vector<double>(xf.begin(), xf.end())),
+             1e-6);
+}
+
+TEST_P(VecSectionLimits, FourthOrderSectionLimitsEachOutput) {
+  const ZFilter first = Growing(1.0), second = Growing(0.5);
+  ZFilterPair pair;
+  B().VecMultiplySections(&pair, &first, &second);
+  std::vector<double> data = Input(301);
+  const auto expected = LimitedRecursion({pair.b0, pair.b1, pair.b2, pair.b3, pair.b4},
+                                         {pair.fb1, pair.fb2, pair.fb3, pair.fb4}, data);
+  ZFilterState4 st;
+  B().VecFourthOrderSection(&pair, &st, data.data(), 301);
+  ExpectNear(data, expected, 1e-9);
+}
+
+// Paired and unpaired cascades over a block long enough for several chunks; the pair's outputs
+// are limited in both paths.
+TEST_P(VecSectionLimits, CascadesLimitEachSection) {
+  const std::vector<double> x = Input(603);
+  const std::vector<float> xf(x.begin(), x.end());
+  for (bool pairing : {false, true}) {
+    SCOPED_TRACE(pairing ? "paired" : "unpaired");
+    ZFilter s[2] = {Growing(1.0), Growing(0.5)};
+    s[0].allowPairing = true;
+    ZFilterState st[2];
+    std::vector<float> y(xf.size());
+    B().VecProcessFloatAsDouble(s, st, 2, xf.data(), y.data(), 603, pairing);
+    std::vector<double> expected(xf.begin(), xf.end());
+    if (pairing) {
+      ZFilterPair p;
+      B().VecMultiplySections(&p, &s[0], &s[1]);
+      expected = LimitedRecursion({p.b0, p.b1, p.b2, p.b3, p.b4}, {p.fb1, p.fb2, p.fb3, p.fb4},
+                                  expected);
+    } else {
+      for (const ZFilter& f : s) {
+        expected = LimitedRecursion({f.b0, f.b1, f.b2}, {f.fb1, f.fb2}, expected);
+      }
+    }
+    // The last three samples run sample by sample and the float between the sections rounds.
+    ExpectNear(std::vector<double>(y.begin(), y.end()), expected, 1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, VecSectionLimits,
+                         testing::Values(SectionBuild{"Baseline", &kVecBuildsBaseline, 2},
+                                         SectionBuild{"Avx2", &kVecBuildsAvx2, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
