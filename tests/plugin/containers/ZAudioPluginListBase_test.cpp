@@ -65,11 +65,7 @@ struct TestList {
   }
   std::unique_ptr<ZXMLItem> Stored() { return StoredState(list, "List"); }
   void Load(ZXMLItem& element) { LoadState(list, element); }
-  // The load report, as posted to the editor after the load.
-  std::string Report() {
-    ZPluginDialogRequest request;
-    return list.PendingDialogs.TakeNext(request) ? request.text.ToUtf8() : std::string();
-  }
+  std::string Report() { return PostedLoadReport(list); }
 
   ZAudioPluginListBase list{Context("List")};
   const ZModuleTypeEntry* gain;

@@ -38,11 +38,7 @@ struct TestRack {
 
   std::unique_ptr<ZXMLItem> Stored() { return StoredState(rack, "Rack"); }
   void Load(ZXMLItem& element) { LoadState(rack, element); }
-  // The load report, as posted to the editor after the load.
-  std::string Report() {
-    ZPluginDialogRequest request;
-    return rack.PendingDialogs.TakeNext(request) ? request.text.ToUtf8() : std::string();
-  }
+  std::string Report() { return PostedLoadReport(rack); }
 
   ZAudioPluginModular rack{Context("Rack")};
   const ZModuleTypeEntry* gain;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ZMemoryStream.h"
@@ -36,6 +37,12 @@ inline void LoadState(ZAudioPlugin& container, ZXMLItem& element) {
 }
 
 // The binary form, attribute types included.
+// The load report as it reached the editor's queue; empty when none was posted.
+inline std::string PostedLoadReport(ZAudioPlugin& container) {
+  ZPluginDialogRequest request;
+  return container.PendingDialogs.TakeNext(request) ? request.text.ToUtf8() : std::string();
+}
+
 inline std::vector<uint8_t> DocumentBytes(const ZXMLItem& item) {
   ZMemoryStream stream;
   item.SaveZBX(stream, false);
