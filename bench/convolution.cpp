@@ -3,13 +3,20 @@
 // one block of both channels. CPU is the whole process's (the worker pools included), so it is
 // the total cost of a block; the worst block's wall time is reported beside the mean, after a
 // warm-up that has run every level at least once.
-
+//
+// Two rows per engine and block size. "burst" runs blocks back to back, far faster than real
+// time: worker levels are then often late and the caller waits for them (zita-convolver in its
+// synchronous mode, which it needs to keep up). "realtime" paces the blocks at 48 kHz as a host
+// does, so that worker levels meet their deadlines and zita-convolver runs in its ordinary
+// unsynchronised mode; its CPU column is what a real session pays per block.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "dsp/convolution/ZConvolutionChannelSet.h"
@@ -44,18 +51,32 @@ std::vector<float> Signal(int n, unsigned seed) {
   return x;
 }
 
-// Times every block and reports the mean, the worst and the cost per sample.
+// How long the paced rows run, in seconds of audio.
+constexpr double kPacedSeconds = 3.0;
+
+int64_t PacedBlocks(int block) { return static_cast<int64_t>(kPacedSeconds * kRate / block); }
+
+// Times every block and reports the mean, the worst and the cost per sample. Paced, each block
+// starts at its due time on the audio clock and the time between blocks is left out.
 class BlockTimer {
  public:
   template <class Block>
-  void Run(benchmark::State& state, int block, Block&& process) {
+  void Run(benchmark::State& state, int block, bool paced, Block&& process) {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(block / kRate));
+    auto due = Clock::now();
     double total = 0.0;
     double worst = 0.0;
     for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
+      if (paced) {
+        due += period;
+        std::this_thread::sleep_until(due);
+      }
+      const auto start = Clock::now();
       process();
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (paced) state.SetIterationTime(seconds);
       total += seconds;
       worst = std::max(worst, seconds);
     }
@@ -68,7 +89,23 @@ class BlockTimer {
   }
 };
 
-void Lowdrift(benchmark::State& state) {
+// Burst rows take wall time from the benchmark loop; paced rows time only the blocks.
+template <class Function>
+void Register(const char* name, Function function) {
+  for (int block : {32, 64, 512})
+    benchmark::RegisterBenchmark((std::string(name) + "/burst").c_str(), function, false)
+        ->Arg(block)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+  for (int block : {32, 64})
+    benchmark::RegisterBenchmark((std::string(name) + "/realtime").c_str(), function, true)
+        ->Arg(block)
+        ->Iterations(PacedBlocks(block))
+        ->MeasureProcessCPUTime()
+        ->UseManualTime();
+}
+
+void Lowdrift(benchmark::State& state, bool paced) {
   const int block = static_cast<int>(state.range(0));
   ZConvolutionChannelSet set;
   set.SetChannelCount(kChannels);
@@ -85,16 +122,16 @@ void Lowdrift(benchmark::State& state) {
     benchmark::DoNotOptimize(output.data());
   };
   for (int done = 0; done < 2 * kTaps; done += block) process();
-  BlockTimer().Run(state, block, process);
+  BlockTimer().Run(state, block, paced, process);
 }
-BENCHMARK(Lowdrift)->Arg(32)->Arg(64)->Arg(512)->MeasureProcessCPUTime()->UseRealTime();
 
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
 // zita-convolver's smallest partition is 64 samples, which is also its latency; a block of 32
 // is its quantum with 64-sample partitions. A loop that runs faster than real time finds its
-// worker levels late, so each block waits for the levels that are due, as our engine does;
-// unsynchronised, zita would drop late levels and, after a few, stop convolving.
-void Zita(benchmark::State& state) {
+// worker levels late, so burst blocks wait for the levels that are due, as our engine does;
+// unsynchronised, zita would drop late levels and, after a few, stop convolving. Paced blocks
+// run unsynchronised, as in a host.
+void Zita(benchmark::State& state, bool paced) {
   const int block = static_cast<int>(state.range(0));
   Convproc convolver;
   const int minimumPartition = std::max<int>(block, Convproc::MINPART);
@@ -113,19 +150,28 @@ void Zita(benchmark::State& state) {
   }
   const std::vector<float> input = Signal(block, 7);
   float sink = 0.0f;
+  bool synchronous = true;
   auto process = [&] {
     for (int c = 0; c < kChannels; ++c) std::copy_n(input.data(), block, convolver.inpdata(c));
-    convolver.process(true);
+    convolver.process(synchronous);
     for (int c = 0; c < kChannels; ++c) sink += convolver.outdata(c)[block - 1];
     benchmark::DoNotOptimize(sink);
   };
   for (int done = 0; done < 2 * kTaps; done += block) process();
-  BlockTimer().Run(state, block, process);
+  synchronous = !paced;
+  BlockTimer().Run(state, block, paced, process);
   convolver.stop_process();
   for (int i = 0; i < 5000 && !convolver.check_stop(); ++i) usleep(1000);
   convolver.cleanup();
 }
-BENCHMARK(Zita)->Arg(32)->Arg(64)->Arg(512)->MeasureProcessCPUTime()->UseRealTime();
 #endif
+
+[[maybe_unused]] const bool kRegistered = [] {
+  Register("Lowdrift", Lowdrift);
+#ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
+  Register("Zita", Zita);
+#endif
+  return true;
+}();
 
 }  // namespace
