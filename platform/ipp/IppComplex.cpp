@@ -2,9 +2,26 @@
 
 #include <xmmintrin.h>
 
+#include <cstdint>
+
+#include "platform/ZCpuFeatures.h"
+#include "platform/ipp/IppComplexBodies.h"
+
 namespace ipp {
 
 namespace {
+
+struct ComplexBodies {
+  void (*mul)(const float*, const float*, float*, int) noexcept;
+  void (*addProduct)(const float*, const float*, float*, int) noexcept;
+};
+
+const ComplexBodies& ChosenComplexBodies() {
+  static const ComplexBodies bodies =
+      avx2::Usable() ? ComplexBodies{avx2::MulComplex, avx2::AddProductComplex}
+                     : ComplexBodies{baseline::MulComplex, baseline::AddProductComplex};
+  return bodies;
+}
 
 // Two complex products at once: (a.re b.re - a.im b.im, a.re b.im + a.im b.re) per pair.
 inline __m128 Product2(__m128 a, __m128 b) {
@@ -21,6 +38,16 @@ inline void Product1(const float* a, const float* b, float& re, float& im) {
 }
 
 }  // namespace
+
+void MulComplex(const float* src1, const float* src2, float* dst, int len) noexcept {
+  ChosenComplexBodies().mul(src1, src2, dst, len);
+}
+
+void AddProductComplex(const float* src1, const float* src2, float* srcDst, int len) noexcept {
+  ChosenComplexBodies().addProduct(src1, src2, srcDst, len);
+}
+
+namespace baseline {
 
 void MulComplex(const float* src1, const float* src2, float* dst, int len) noexcept {
   int k = 0;
@@ -48,6 +75,21 @@ void AddProductComplex(const float* src1, const float* src2, float* srcDst, int 
     srcDst[2 * k] += re;
     srcDst[2 * k + 1] += im;
   }
+}
+
+}  // namespace baseline
+
+// Here, in a baseline file: the test must not itself run an instruction it is asking about.
+bool avx2::Usable() noexcept {
+  constexpr uint32_t kFma = 1u << 12;
+  constexpr uint32_t kOsXsave = 1u << 27;
+  constexpr uint32_t kAvx = 1u << 28;
+  constexpr uint32_t kAvx2 = 1u << 5;
+  constexpr uint64_t kXcr0Avx = 0x6;  // the SSE and AVX register state
+  const ZCpuFeatures f = ZReadCpuFeatures();
+  const uint32_t leaf1 = kFma | kOsXsave | kAvx;
+  return (f.leaf1.ecx & leaf1) == leaf1 && (f.xcr0 & kXcr0Avx) == kXcr0Avx &&
+         (f.leaf7.ebx & kAvx2) != 0;
 }
 
 }  // namespace ipp

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/ipp/IppComplexBodies.h"
+
 namespace {
 
 std::vector<float> Pairs(int len, unsigned seed) {
@@ -43,6 +45,38 @@ TEST(IppComplex, ProductsMatchComplexArithmetic) {
     std::vector<float> inPlace = a;
     ipp::MulComplex(inPlace.data(), b.data(), inPlace.data(), len);
     for (int k = 0; k < 2 * len; ++k) EXPECT_EQ(inPlace[k], product[k]);
+  }
+}
+
+// The wide bodies give the baseline's bits, at every length around their step and at every
+// offset from alignment, and write nothing past the last pair.
+TEST(IppComplex, Avx2BodiesEqualTheBaselineBitForBit) {
+  if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  constexpr int kGuard = 4;
+  for (int len : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 127, 511}) {
+    for (int offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(testing::Message() << "len " << len << ", offset " << offset);
+      const std::vector<float> a = Pairs(len + offset, 4);
+      const std::vector<float> b = Pairs(len + offset, 5);
+      const std::vector<float> start = Pairs(len + offset + kGuard, 6);
+      std::vector<float> wideProduct = start;
+      std::vector<float> baseProduct = start;
+      ipp::avx2::MulComplex(a.data() + offset, b.data() + offset, wideProduct.data() + offset, len);
+      ipp::baseline::MulComplex(a.data() + offset, b.data() + offset, baseProduct.data() + offset,
+                                len);
+      std::vector<float> wideSum = start;
+      std::vector<float> baseSum = start;
+      ipp::avx2::AddProductComplex(a.data() + offset, b.data() + offset, wideSum.data() + offset,
+                                   len);
+      ipp::baseline::AddProductComplex(a.data() + offset, b.data() + offset,
+                                       baseSum.data() + offset, len);
+      EXPECT_EQ(wideProduct, baseProduct);
+      EXPECT_EQ(wideSum, baseSum);
+      for (size_t i = 2 * static_cast<size_t>(len + offset); i < start.size(); ++i) {
+        EXPECT_EQ(wideProduct[i], start[i]);
+        EXPECT_EQ(wideSum[i], start[i]);
+      }
+    }
   }
 }
 
