@@ -8,7 +8,9 @@
 // time: worker levels are then often late and the caller waits for them (zita-convolver in its
 // synchronous mode, which it needs to keep up). "realtime" paces the blocks at 48 kHz as a host
 // does, so that worker levels meet their deadlines and zita-convolver runs in its ordinary
-// unsynchronised mode; its CPU column is what a real session pays per block.
+// unsynchronised mode; its CPU column is what a real session pays per block. "overruns" counts
+// blocks that took longer than their own audio; zita's "late_blocks" counts blocks it played
+// without a late level, and a zita row that stopped convolving on lateness is an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,11 +65,13 @@ class BlockTimer {
   template <class Block>
   void Run(benchmark::State& state, int block, bool paced, Block&& process) {
     using Clock = std::chrono::steady_clock;
+    const double periodSeconds = block / kRate;
     const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(block / kRate));
+        std::chrono::duration<double>(periodSeconds));
     auto due = Clock::now();
     double total = 0.0;
     double worst = 0.0;
+    int64_t overruns = 0;  // blocks longer than their own audio: a dropout in a host
     for (auto _ : state) {
       if (paced) {
         due += period;
@@ -79,12 +83,14 @@ class BlockTimer {
       if (paced) state.SetIterationTime(seconds);
       total += seconds;
       worst = std::max(worst, seconds);
+      if (seconds > periodSeconds) ++overruns;
     }
     const double blocks = static_cast<double>(state.iterations());
     state.counters["mean_us"] = 1e6 * total / blocks;
     state.counters["worst_us"] = 1e6 * worst;
+    state.counters["overruns"] = static_cast<double>(overruns);
     state.counters["wall_ns_per_sample"] = 1e9 * total / (blocks * block);
-    state.counters["realtime_share"] = (total / blocks) / (block / kRate);
+    state.counters["realtime_share"] = (total / blocks) / periodSeconds;
     state.SetItemsProcessed(state.iterations() * block * kChannels);
   }
 };
@@ -151,15 +157,22 @@ void Zita(benchmark::State& state, bool paced) {
   const std::vector<float> input = Signal(block, 7);
   float sink = 0.0f;
   bool synchronous = true;
+  int64_t late = 0;
   auto process = [&] {
     for (int c = 0; c < kChannels; ++c) std::copy_n(input.data(), block, convolver.inpdata(c));
-    convolver.process(synchronous);
+    // Unsynchronised, a late level leaves its part out of the block: counted, so that a row
+    // that saved time that way shows it.
+    if (convolver.process(synchronous) != 0) ++late;
     for (int c = 0; c < kChannels; ++c) sink += convolver.outdata(c)[block - 1];
     benchmark::DoNotOptimize(sink);
   };
   for (int done = 0; done < 2 * kTaps; done += block) process();
   synchronous = !paced;
+  late = 0;
   BlockTimer().Run(state, block, paced, process);
+  state.counters["late_blocks"] = static_cast<double>(late);
+  // After a run of late blocks zita stops convolving, which would make the row cheap.
+  if (convolver.state() != Convproc::ST_PROC) state.SkipWithError("stopped after late levels");
   convolver.stop_process();
   for (int i = 0; i < 5000 && !convolver.check_stop(); ++i) usleep(1000);
   convolver.cleanup();
