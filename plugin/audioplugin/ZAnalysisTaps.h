@@ -35,6 +35,9 @@ struct ZAnalysisTapBuffers {
 class ZAnalyzerDisplay {
  public:
   virtual ~ZAnalyzerDisplay() = default;
+  // [set-up] Prepares the analysis for the processing rate; the analyser takes processingLock
+  // (the plug-in's second lock) around its own processing.
+  virtual void Setup(ZLockable& processingLock, double sampleRate) = 0;
   // [audio thread] One block of the tap; the channels serve as input, output and side-chain.
   virtual void ProcessAudio(float* const* inputs, float* const* outputs, float* const* sideChain,
                             int32_t count, int32_t channelCount) = 0;
@@ -48,6 +51,9 @@ class ZAnalyzerDisplay {
 class ZPitchDisplay {
  public:
   virtual ~ZPitchDisplay() = default;
+  // [set-up] Recomputes the detection settings and sets the detector and the display up for
+  // the processing rate.
+  virtual void Setup(double sampleRate) = 0;
   // [audio thread] The tap's first channel, to the display's detector.
   virtual void ProcessAudio(const float* samples, int32_t count) = 0;
   // [GUI thread]

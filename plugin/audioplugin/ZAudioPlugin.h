@@ -169,7 +169,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void UpdateLatency();
   // Hands this (parent) plug-in's set-up values to a module; with setup, sets it up.
   void ConfigureChild(ZAudioPlugin* child, bool setup);
-  // Prepares the analysis displays for the processing rate (the product's, when it has them).
+  // Prepares the analysis displays for the processing rate while they are active (force: also
+  // while they are not).
   virtual void SetupAnalysisTaps(bool force);
   // Before a settings load: empties the modulation links and resets the controller mappings.
   void PrepareLoad(const ZStoreContext& context);

@@ -33,6 +33,8 @@ class EditorPlugin : public ZAudioPlugin {
 };
 
 struct AnalyzerLog {
+  std::vector<double> rates;
+  ZLockable* lock = nullptr;
   std::vector<int32_t> counts;
   std::vector<int32_t> channelCounts;
   std::vector<float> firstSamples;
@@ -42,6 +44,10 @@ struct AnalyzerLog {
 class RecordingAnalyzer : public ZAnalyzerDisplay {
  public:
   RecordingAnalyzer(AnalyzerLog& log, bool running) : log_(log), running_(running) {}
+  void Setup(ZLockable& lock, double rate) override {
+    log_.lock = &lock;
+    log_.rates.push_back(rate);
+  }
   void ProcessAudio(float* const* inputs, float* const* outputs, float* const* sideChain,
                     int32_t count, int32_t channelCount) override {
     EXPECT_EQ(inputs, outputs);
@@ -61,6 +67,7 @@ class RecordingAnalyzer : public ZAnalyzerDisplay {
 class RecordingPitchDisplay : public ZPitchDisplay {
  public:
   explicit RecordingPitchDisplay(AnalyzerLog& log) : log_(log) {}
+  void Setup(double rate) override { log_.rates.push_back(rate); }
   void ProcessAudio(const float* samples, int32_t count) override {
     log_.counts.push_back(count);
     log_.firstSamples.push_back(samples[0]);
@@ -177,6 +184,20 @@ TEST_F(AnalysisTapsFixture, AProcessedBlockFeedsTheTaps) {
   plugin.ProcessBlock(inputs, outputs, 128, ZTransportInfo{});
   EXPECT_EQ(analyzer.counts, std::vector<int32_t>{48});
   EXPECT_EQ(taps->taps[0].sampleCount, 0);
+}
+
+TEST_F(AnalysisTapsFixture, TheSetUpPreparesEveryDisplayForTheProcessingRate) {
+  plugin.SetSampleRate(44100.0);
+  plugin.Setup();
+  EXPECT_EQ(analyzer.rates, std::vector<double>{44100.0});
+  EXPECT_EQ(analyzer.lock, &plugin.GetAutomationLock());
+  EXPECT_EQ(pitch.rates, std::vector<double>{44100.0});
+  // Inactive displays are prepared only when forced.
+  plugin.AnalysisDisplays->active = false;
+  plugin.Setup();
+  EXPECT_EQ(pitch.rates.size(), 1u);
+  plugin.SetupAnalysisTaps(true);
+  EXPECT_EQ(pitch.rates.size(), 2u);
 }
 
 TEST_F(AnalysisTapsFixture, ProcessUpdateRefreshesModulatorsAndDisplaysOnlyWhileShown) {
