@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/core/ZTempHome.h"
 
 namespace {
@@ -78,16 +79,9 @@ class RecordingPitchDisplay : public ZPitchDisplay {
   AnalyzerLog& log_;
 };
 
-class UpdatingLFO : public ZPluginModulationPart {
+class UpdatingLFO : public ZIdleModulationPart {
  public:
   explicit UpdatingLFO(int& updates) : updates_(updates) {}
-  void Setup() override {}
-  void AddHostParameters(int32_t) override {}
-  bool RefreshHostParameters() override { return false; }
-  void ClearLinks() override {}
-  void ResolveTargets() override {}
-  bool Drives(const ZParameterBase*) const override { return false; }
-  void Reset() override {}
   void ProcessUpdate() override { ++updates_; }
 
  private:
