@@ -34,7 +34,9 @@ ZString ZSyncSettingsBase::Keyed(const char* key) const {
   return keyed;
 }
 
-void ZSyncSettingsBase::CreateParameters(ZParameterOwner* owner) {
+void ZSyncSettingsBase::CreateParameters(ZParameterOwner* owner) { SetupPanel(owner); }
+
+void ZSyncSettingsBase::SetupPanel(ZParameterOwner* owner) {
   ZString name("Synchronization");
   if (KeySuffix.Length() > 0) {
     name.Append(u' ');

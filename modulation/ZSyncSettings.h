@@ -25,6 +25,9 @@ class ZSyncSettingsBase {
   // Registers the switch "Synchronization" (key "sync"), both followed by the key suffix, with
   // the owner when one is given.
   void CreateParameters(ZParameterOwner* owner);
+  // The switch as the head of the sync panel: name, key, help text, short caption "Sync" and
+  // the panel colour.
+  void SetupPanel(ZParameterOwner* owner);
 
   // [any thread]
   bool IsEnabled() const { return Enable.IsOn(); }

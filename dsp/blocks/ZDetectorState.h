@@ -6,6 +6,7 @@
 // so that mono and stereo need no heap block.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZArray.h"
 #include "dsp/blocks/ZAlignedBuffer.h"
@@ -60,10 +61,22 @@ class ZDetectorState {
 // The name the level detector gives its channel state.
 using ZDetectorChannel = ZDetectorState;
 
-// One channel of a dynamics module: its detector state, two arrays and two fields of the
-// module's own.
+// The detector a channel state owns for the modulators and analysis modules that measure
+// through it: a table of four-word entries (four inside the object) and three work buffers.
+struct ZChannelDetector {
+  struct Entry {
+    int64_t words[4] = {};
+  };
+  ZArray<Entry, 4> entries;
+  ZAlignedArray<float> buffers[3];
+};
+
+// One channel of a dynamics module: its detector state, the detector it owns (none until the
+// module makes one), two arrays and two fields of the module's own. A dropped channel releases
+// all of it, the detector included.
 struct ZDetectorChannelState {
   ZDetectorState state;
+  std::unique_ptr<ZChannelDetector> detector;
   ZAlignedArray<float> arrays[2];
   int64_t fields[2] = {};
 };

@@ -8,4 +8,13 @@ struct ZFloatArray {
   // interpolation, keeping the first and the last sample. p holds max(oldCount, newCount)
   // samples. Nothing happens below 2 new samples, for equal counts or with no old samples.
   static void ResizeInterpolated(float* p, int32_t oldCount, int32_t newCount);
+  // Sets the count of a small float array (ZArray, ZAlignedSmallArray) by the arrays'
+  // set-count rule (growth to the rounded capacity, shrinking gives memory back); the samples
+  // that growth adds are 0.
+  template <class Array>
+  static void ResizeZeroed(Array& array, int32_t count) {
+    const int32_t old = array.Count();
+    array.SetCount(count);
+    for (int32_t i = old; i < array.Count(); ++i) array.Data()[i] = 0.0f;
+  }
 };

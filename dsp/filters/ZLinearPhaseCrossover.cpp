@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "dsp/blocks/ZFloatArray.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "platform/ipp/IppVector.h"
 
@@ -46,6 +48,8 @@ double ZLevelSplit::GainDb(int32_t band, double level) const noexcept {
   return gain;
 }
 
+ZTransientDetector::ZTransientDetector() { ZFloatArray::ResizeZeroed(window_, 1); }
+
 void ZTransientDetector::Configure(double resolution, double release, double frameRate) {
   resolution_ = resolution;
   release_ = release;
@@ -53,9 +57,10 @@ void ZTransientDetector::Configure(double resolution, double release, double fra
   rateScale_ = frameRate * 2.2675736961451248e-05;
   const double product = resolution * frameRate;
   const double frames = std::isfinite(product) ? std::clamp(product, 1.0, 1048576.0) : 1.0;
-  const auto length = static_cast<size_t>(frames);
-  if (length != window_.size()) {
-    window_.assign(length, 0.0f);
+  const auto length = static_cast<int32_t>(frames);
+  if (length != window_.Count()) {
+    ZFloatArray::ResizeZeroed(window_, length);
+    std::fill(window_.begin(), window_.end(), 0.0f);
     reciprocal_ = 1.0 / static_cast<double>(length);
     index_ = 0;
     sum_ = 0.0;
@@ -72,10 +77,10 @@ void ZTransientDetector::Clear() noexcept {
 }
 
 float ZTransientDetector::Process(float level) noexcept {
-  float& oldest = window_[static_cast<size_t>(index_)];
+  float& oldest = window_.Data()[index_];
   const double sum = sum_ - oldest + level;
   oldest = level;
-  if (++index_ == static_cast<int32_t>(window_.size())) index_ = 0;
+  if (++index_ == window_.Count()) index_ = 0;
   const double previous = std::max(sum_ * reciprocal_, 1e-8);
   const double current = std::max(sum * reciprocal_, 1e-8);
   sum_ = sum;
@@ -86,23 +91,7 @@ float ZTransientDetector::Process(float level) noexcept {
   return static_cast<float>(std::min(hold_, 1.0));
 }
 
-void ZBandBuffers::Resize(int32_t bands, int32_t channels, int32_t stride, int32_t samples) {
-  if (bands == bands_ && channels == channels_ && stride == stride_ && samples == samples_) return;
-  const int32_t buffers = bands * channels;
-  if (buffers != bands_ * channels_ || samples > capacity_) {
-    capacity_ = std::max(samples, capacity_);
-    storage_.assign(static_cast<size_t>(buffers) * static_cast<size_t>(capacity_), 0.0f);
-  }
-  table_.assign(static_cast<size_t>(bands * stride), nullptr);
-  for (int32_t b = 0; b < bands; ++b)
-    for (int32_t c = 0; c < channels; ++c)
-      table_[static_cast<size_t>(c + stride * b)] =
-          storage_.data() + static_cast<size_t>(b * channels + c) * capacity_;
-  bands_ = bands;
-  channels_ = channels;
-  stride_ = stride;
-  samples_ = samples;
-}
+ZLinearPhaseCrossover::ZLinearPhaseCrossover() { SetLayout(1, 1, 1, 1); }
 
 void ZLinearPhaseCrossover::Configure(ZCrossoverDesign& design) {
   mode_ = design.mode;
@@ -126,36 +115,42 @@ void ZLinearPhaseCrossover::Configure(ZCrossoverDesign& design) {
   scratch_.Resize(3 * bins);
   if (mode_ != ZCrossoverDesign::kTransientMode || size_ < 2) return;
   const double frameRate = sampleRate_ / (size_ - keep_);
-  detectors_.resize(static_cast<size_t>(GetChannels()));
-  for (std::vector<ZTransientDetector>& channel : detectors_) {
-    channel.resize(static_cast<size_t>(bins));
-    for (ZTransientDetector& detector : channel)
-      detector.Configure(transientResolution_, transientRelease_, frameRate);
+  // A new frame size starts every detector afresh; otherwise the channels' histories stay.
+  if (bins != detectorBins_) detectors_.ClearItems(false, false);
+  detectorBins_ = bins;
+  const int32_t wanted = GetChannels() * bins;
+  detectors_.Truncate(wanted, false);
+  while (detectors_.Count() < wanted) {
+    auto detector = std::make_unique<ZTransientDetector>();
+    detectors_.Push(detector.get());
+    detector.release();
   }
+  for (ZTransientDetector* detector : detectors_)
+    detector->Configure(transientResolution_, transientRelease_, frameRate);
 }
 
 void ZLinearPhaseCrossover::Reserve(int32_t samples) {
-  bandBuffers_.Resize(bandCount_, GetChannels(), GetChannelStride(), samples);
+  bandBuffers_.Resize(bandCount_ * GetChannelStride(), samples);
 }
 
 void ZLinearPhaseCrossover::Reset() {
   ClearFrames();
-  for (std::vector<ZTransientDetector>& channel : detectors_)
-    for (ZTransientDetector& detector : channel) detector.Clear();
+  for (ZTransientDetector* detector : detectors_) detector->Clear();
 }
 
 void ZLinearPhaseCrossover::Process(int32_t band, const float* const* inputs,
                                     float* const* outputs, int32_t samples) {
   if (samples <= 0) return;
   if (band == 0) {
-    bandBuffers_.Resize(bandCount_, GetChannels(), GetChannelStride(), samples);
+    bandBuffers_.Resize(bandCount_ * GetChannelStride(), samples);
     RunFrames(inputs, bandBuffers_.Table(), samples);
   }
   if (band < 0 || band >= bandCount_ || outputs == nullptr) return;
   // Never more than the band-0 call computed.
-  const int32_t count = std::min(samples, bandBuffers_.GetSamples());
+  const int32_t count = std::min(samples, bandBuffers_.GetFrames());
+  const int32_t stride = GetChannelStride();
   for (int32_t c = 0; c < GetChannels(); ++c) {
-    const float* source = bandBuffers_.Channel(band, c);
+    const float* source = bandBuffers_.Channel(c + stride * band);
     if (outputs[c] != nullptr && source != nullptr) ipp::Copy(source, outputs[c], count);
   }
 }
@@ -180,9 +175,8 @@ void ZLinearPhaseCrossover::ProcessSpectra(float* const* inputSpectra, float* co
       ipp::Copy(smoothed, level, bins);
     }
     if (transient) {
-      std::vector<ZTransientDetector>& detectors = detectors_[static_cast<size_t>(c)];
-      for (int32_t k = 0; k < bins; ++k)
-        level[k] = detectors[static_cast<size_t>(k)].Process(level[k]);
+      ZTransientDetector* const* detectors = detectors_.begin() + c * detectorBins_;
+      for (int32_t k = 0; k < bins; ++k) level[k] = detectors[k]->Process(level[k]);
     }
     // To dB; the floor keeps silence finite.
     for (int32_t k = 0; k < bins; ++k)

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZArray.h"
+#include "core/ZOwnedArray.h"
+#include "dsp/blocks/ZDspStateBuffers.h"
 #include "dsp/filters/ZSpectralProcessor.h"
 
 struct ZCrossoverDesign {
@@ -56,11 +59,14 @@ class ZLevelSplit {
   double slope_ = 0.0;
 };
 
-// The transient detector of one bin: the ratio of the moving mean of its level over the last
-// `resolution` seconds of frames to the mean one frame earlier, turned into an amount in 0..1
-// that is held and decays with the release.
+// The transient detector of one bin and channel (the crossover's band-state record): the ratio
+// of the moving mean of its level over the last `resolution` seconds of frames to the mean one
+// frame earlier, turned into an amount in 0..1 that is held and decays with the release.
 class ZTransientDetector {
  public:
+  // The record's defaults: resolution 0.01 s, a window of one frame at 0, reciprocal 1.
+  ZTransientDetector();
+
   // Resizes (and then zeroes) the window when its length changes.
   void Configure(double resolution, double release, double frameRate);
   // Zeroes the window, its sum and index and the hold.
@@ -68,17 +74,20 @@ class ZTransientDetector {
   // Pushes one frame's level and returns the held amount, at most 1.
   float Process(float level) noexcept;
 
+  double GetResolution() const noexcept { return resolution_; }
   double GetThreshold() const noexcept { return threshold_; }
   double GetDecay() const noexcept { return decay_; }
   double GetHold() const noexcept { return hold_; }
-  int32_t GetWindowLength() const noexcept { return static_cast<int32_t>(window_.size()); }
+  int32_t GetWindowLength() const noexcept { return window_.Count(); }
+  bool IsWindowInline() const noexcept { return window_.IsInline(); }
 
  private:
-  double resolution_ = 0.0;
+  double resolution_ = 0.01;
   double frameRate_ = 0.0;
   double rateScale_ = 0.0;
   double threshold_ = 0.0;
-  std::vector<float> window_;
+  // The ring of the last frames' levels; eight frames live inside the record.
+  ZArray<float, 8> window_;
   int32_t index_ = 0;
   double sum_ = 0.0;
   double reciprocal_ = 1.0;
@@ -87,31 +96,12 @@ class ZTransientDetector {
   double hold_ = 0.0;
 };
 
-// The output block handed to callers: bands x channels buffers of `samples` floats in one
-// allocation, and a table of bands x stride pointers (null beyond the channel count).
-class ZBandBuffers {
- public:
-  // Does nothing when nothing changed; storage grows only.
-  void Resize(int32_t bands, int32_t channels, int32_t stride, int32_t samples);
-  float* const* Table() const noexcept { return table_.data(); }
-  float* Channel(int32_t band, int32_t channel) const noexcept {
-    return table_[static_cast<size_t>(channel + stride_ * band)];
-  }
-  int32_t GetSamples() const noexcept { return samples_; }
-  int32_t GetSampleCapacity() const noexcept { return capacity_; }
-
- private:
-  std::vector<float> storage_;
-  std::vector<float*> table_;
-  int32_t bands_ = 0;
-  int32_t channels_ = 0;
-  int32_t stride_ = 0;
-  int32_t samples_ = 0;
-  int32_t capacity_ = 0;
-};
-
 class ZLinearPhaseCrossover : public ZSpectralProcessor {
  public:
+  // Frame size 0, overlap 0.875, one channel, stride, input group and output; nothing
+  // allocated until Configure.
+  ZLinearPhaseCrossover();
+
   // Copies the design, sizes everything and builds the split and, in transient mode, the
   // detectors (histories are kept where the window length did not change). Throws ZException
   // "Invalid FFT size." for a frame size that is not a power of two.
@@ -141,8 +131,11 @@ class ZLinearPhaseCrossover : public ZSpectralProcessor {
   int32_t smoothingBins_ = 0;
   double transientResolution_ = 0.0;
   double transientRelease_ = 0.0;
-  std::vector<std::vector<ZTransientDetector>> detectors_;
-  ZBandBuffers bandBuffers_;
+  // Transient mode: channel c's detector of bin k at c x detectorBins_ + k.
+  ZOwnedArray<ZTransientDetector> detectors_;
+  int32_t detectorBins_ = 0;
+  // The output block handed to callers: band b's channel c at c + stride x b.
+  ZDspStateBuffers bandBuffers_;
   // One frame's magnitudes, phases, levels and smoothing scratch.
   ipp::AlignedArray<float> scratch_;
 };

@@ -5,6 +5,7 @@
 
 #include "core/ZModule.h"
 #include "core/ZPath.h"
+#include "core/ZReadWriteLock.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/parameters/ZExpression.h"
@@ -75,6 +76,7 @@ void ZAudioPlugin::Uninitialize() {
 }
 
 void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {
+  if (ModulesGetOwnLocks) module->CreateChildLocks();
   module->Parent = this;
   if (module->AdoptsSharedRecords && module->SharedContext->owner == nullptr) {
     module->SharedSettings = SharedSettings;
@@ -102,8 +104,23 @@ void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {
   if ((OptionFlagsE & kModuleJoinsParentMIDI) != 0) ZMIDIProcessorBase::AttachChild(module);
 }
 
+void ZAudioPlugin::CreateChildLocks() {
+  ModulesGetOwnLocks = true;
+  ReplaceLocks(MakeLock<ZReadWriteLock>(), MakeLock<ZReadWriteLock>());
+}
+
 void ZAudioPlugin::OnModuleParametersChanged(ZPluginEvent* event) {
   if (LoadCounter().load() <= 0) ParametersChanged.ExecuteImmediately(event);
+}
+
+bool ZAudioPlugin::ClearAndTest() {
+  ClearParameters();
+  bool any = false;
+  // Every part is cleared, not only up to the first that answers true.
+  for (const std::unique_ptr<ZPluginModulationPart>& lfo : LFOList) any = lfo->ClearAndTest() || any;
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+    any = part->ClearAndTest() || any;
+  return any;
 }
 
 void ZAudioPlugin::ResetArpeggiator() {

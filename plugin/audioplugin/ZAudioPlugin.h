@@ -28,6 +28,7 @@
 #include "dsp/blocks/ZAutoGainControl.h"
 #include "dsp/blocks/ZOutputLimiter.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
 #include "plugin/audioplugin/ZPluginDialogQueue.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
@@ -155,6 +156,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void SetupChannelMasks();
   // Makes module a module of this plug-in and initialises it.
   void AttachChild(ZAudioPlugin* module, bool forwardLatency);
+  // Called on a module whose container gives its modules locks of their own: the module passes
+  // that on to its own modules and gets two new reader-writer locks as its processing and second
+  // lock, so that its blocks run under shared holds of its own locks.
+  void CreateChildLocks();
 
   // --- Set-up and latency ---
   // Runs Setup_Locked under the processing lock and the second lock once a rate is known.
@@ -164,7 +169,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void UpdateLatency();
   // Hands this (parent) plug-in's set-up values to a module; with setup, sets it up.
   void ConfigureChild(ZAudioPlugin* child, bool setup);
-  // Prepares the analysis displays for the processing rate (the product's, when it has them).
+  // Prepares the analysis displays for the processing rate while they are active (force: also
+  // while they are not).
   virtual void SetupAnalysisTaps(bool force);
   // Before a settings load: empties the modulation links and resets the controller mappings.
   void PrepareLoad(const ZStoreContext& context);
@@ -204,6 +210,17 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetDefaultChannelCount() const override { return MaxChannels; }
   virtual void UpdateMaxBlockSize();
   virtual void CollectPlugins(std::vector<ZAudioPlugin*>& list) { list.push_back(this); }
+  // A class that needs something before it can process (a loaded resource) answers false until
+  // then; ReadyFlag set counts as ready whatever it answers.
+  virtual bool IsReady() const { return true; }
+  bool ReadyFlag = false;
+  // Empties the host parameter list; true when a modulator set or multiparameter reports
+  // something its own ClearAndTest dropped.
+  virtual bool ClearAndTest();
+  // Container hooks: a container passes them to each module; the second sums their answers.
+  virtual void ForwardValue(int32_t /*value*/) {}
+  virtual int32_t ForwardValues(int32_t /*a*/, int32_t /*b*/) { return 0; }
+  virtual void NotifyModules() {}
   bool HasAncestorNamed(const ZString& name) const;
   // [audio thread] One rate and phase per sync group within a block; true when the caller's
   // rate differed from the group's (a given parameter then shows the group's rate in Hz).
@@ -380,6 +397,29 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
   // --- Editor ---
   virtual void DestroyEditorContents() {}
+  // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
+  static constexpr uint8_t kEditorRefreshValues = 0x01;
+  static constexpr uint8_t kEditorRebuild = 0x02;
+  std::atomic<uint8_t> EditorDirty{0};
+  // The plug-in has an editor window of its own or an embedded editor; the editor sets these.
+  virtual bool HasEditorWindow() const { return false; }
+  // Repaints the editor's controls from scratch (the editor overrides it). [GUI thread]
+  virtual void RebuildEditor() {}
+
+  // --- Editor updates and analysis taps (ZAudioPluginEditorUpdate.cpp) ---
+  // [GUI thread] The modulators' and displays' refresh while the editor is shown, then the
+  // pending editor rebuild or value refresh. "Could not acquire lock." from the display lock
+  // passes on.
+  void ProcessUpdate() override;
+  virtual void ProcessUpdateIfEditorShown();
+  // [audio thread] Hands what the taps gathered to their displays and empties the taps. The
+  // display lock is only tried: while the GUI thread holds it the taps keep their data.
+  void FeedAnalysisTaps();
+  // [GUI thread] Asks every running analyser's views and every pitch display to repaint.
+  void RefreshAnalysisDisplays();
+  // [audio thread] To MIDITarget, with this plug-in's sub-block position added to offset;
+  // nothing without a target.
+  virtual void ForwardMIDIWithOffset(int32_t offset, uint32_t message, double time);
 
   // --- Settings document (ZAudioPluginStore*.cpp) [main thread] ---
   // The program version written as "Version".
@@ -541,14 +581,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // subtracts by the own latency, so that only what the processing changed remains.
   ZDelayLineList AuditionDelays;
 
+  // The editor's analysis displays; null while the plug-in has none.
+  std::unique_ptr<ZAnalysisDisplays> AnalysisDisplays;
+  // Where ForwardMIDIWithOffset passes its messages; not owned.
+  ZAudioPlugin* MIDITarget = nullptr;
+
   // Fired at once by NotifyParameterChanged.
   ZEvent<ZParameterChangedPayload> ParameterChangedEvent;
-  // Fired before and after the host parameter table is rebuilt (payload: the plug-in).
-  ZEvent<ZPluginEvent> ParametersChanging;
-  ZEvent<ZPluginEvent> ParametersChanged;
-  // A setting that can change the latency changed; a container listens to its modules'.
-  ZEvent<ZPluginEvent> LatencyChanged;
-  ZEvent<ZPluginEvent> BlockSizeChanged;
 
   // --- Owned sub-objects ---
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
@@ -568,6 +607,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings* SharedSettings = &OwnSharedSettings;
   // Adopt the container's shared records when attached.
   bool AdoptsSharedRecords = true;
+  // Modules attached to this plug-in get locks of their own (CreateChildLocks).
+  bool ModulesGetOwnLocks = false;
   // The index of the container slot that holds this module, written at every set-up.
   int32_t SlotIndex = -1;
   // The plug-in's sync group; negative for none.

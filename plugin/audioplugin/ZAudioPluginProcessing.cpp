@@ -284,7 +284,13 @@ void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t count) {
 }
 
 void ZAudioPlugin::ProcessAudio_Finish(int32_t /*count*/) {
-  if ((OptionFlagsJ & kOffersSynchronizePhase) != 0) AdvanceRateSync();
+  try {
+    if ((OptionFlagsJ & kOffersSynchronizePhase) != 0) AdvanceRateSync();
+    FeedAnalysisTaps();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPlugin::ProcessAudio_Finish"));
+  }
 }
 
 void ZAudioPlugin::AdvanceRateSync() {

@@ -129,9 +129,18 @@ void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
   if (setup) child->Setup();
 }
 
-void ZAudioPlugin::SetupAnalysisTaps(bool) {
-  // The analysis displays live in the product configuration object, which only the product
-  // creates; a plug-in without it has no displays to prepare.
+void ZAudioPlugin::SetupAnalysisTaps(bool force) {
+  ZAnalysisDisplays* displays = AnalysisDisplays.get();
+  if (displays == nullptr) return;
+  if (!force && !displays->active.load(std::memory_order_acquire)) return;
+  const ZLockGuard lock(displays->displayLock, true, true);
+  if (!force && !displays->active.load(std::memory_order_acquire)) return;
+  for (int32_t i = 0; i < ZAnalysisDisplays::kSlotCount; ++i) {
+    if (ZAnalyzerDisplay* analyzer = displays->analyzers[static_cast<size_t>(i)].get())
+      analyzer->Setup(GetAutomationLock(), ProcessingSampleRate);
+    if (ZPitchDisplay* pitch = displays->pitchDisplays[static_cast<size_t>(i)].get())
+      pitch->Setup(ProcessingSampleRate);
+  }
 }
 
 void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {

@@ -115,6 +115,34 @@ int32_t ZAudioPluginWithFX::GetTail() const {
   return tail;
 }
 
+bool ZAudioPluginWithFX::IsReady() const {
+  return std::none_of(Modules.begin(), Modules.end(), [](const std::unique_ptr<Slot>& slot) {
+    if (!slot->IsActive() || !slot->IsEnabled()) return false;
+    const ZAudioPlugin& module = slot->GetModule();
+    return !module.ReadyFlag && !module.IsReady();
+  });
+}
+
+bool ZAudioPluginWithFX::ClearAndTest() {
+  bool any = ZAudioPlugin::ClearAndTest();
+  for (const std::unique_ptr<Slot>& slot : Modules) any = slot->GetModule().ClearAndTest() || any;
+  return any;
+}
+
+void ZAudioPluginWithFX::ForwardValue(int32_t value) {
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().ForwardValue(value);
+}
+
+int32_t ZAudioPluginWithFX::ForwardValues(int32_t a, int32_t b) {
+  int32_t sum = 0;
+  for (const std::unique_ptr<Slot>& slot : Modules) sum += slot->GetModule().ForwardValues(a, b);
+  return sum;
+}
+
+void ZAudioPluginWithFX::NotifyModules() {
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().NotifyModules();
+}
+
 int32_t ZAudioPluginWithFX::RebuildHostParameters() {
   for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().RebuildHostParameters(true);
   return RebuildHostParameters(true);

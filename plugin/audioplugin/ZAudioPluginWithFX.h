@@ -56,6 +56,12 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   void UpdateMaxBlockSize() override;
   // The largest tail of the active modules, 0 when none has one.
   int32_t GetTail() const override;
+  // Ready unless an active, enabled slot's module is not.
+  bool IsReady() const override;
+  bool ClearAndTest() override;
+  void ForwardValue(int32_t value) override;
+  int32_t ForwardValues(int32_t a, int32_t b) override;
+  void NotifyModules() override;
   using ZAudioPlugin::RebuildHostParameters;
   int32_t RebuildHostParameters() override;
 

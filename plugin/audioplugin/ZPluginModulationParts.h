@@ -53,6 +53,10 @@ class ZPluginModulationPart {
   virtual void Animate(int32_t /*count*/) {}
   // The arpeggiator moves count samples on.
   virtual void Process(int32_t /*count*/) {}
+  // Clears what the owner's parameter clearing leaves stale; true when there was any.
+  virtual bool ClearAndTest() { return false; }
+  // [GUI thread] A modulator set refreshes what the editor shows of it.
+  virtual void ProcessUpdate() {}
 
   // --- The settings document [main thread]; the kinds without a section keep these ---
   // A multiparameter in use, a modulator set with an active link: it gets an element.

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/ZString.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZRateSync.h"
 
 struct ZSharedSettings {
@@ -36,4 +38,7 @@ struct ZSharedSettings {
   uint8_t MidSide = 0;
   // Module processing takes no locks (ZAudioPlugin::ProcessChildLocked).
   bool NoLock = false;
+  // Written by the modules of a container, read by the root's FeedAnalysisTaps; null until the
+  // container creates them.
+  std::unique_ptr<ZAnalysisTapBuffers> AnalysisTaps;
 };

@@ -345,13 +345,21 @@ class ZAudioPluginBase : public ZPluginObject,
   virtual void RefreshEditorIfPending() {}
   const ZTransportInfo& GetPluginTransport() const { return GetTransport(); }
 
-  // Events of the plug-in.
+  // Events of the plug-in, in their order. The base listens to all but ParametersChanging,
+  // ParametersChanged, LatencyChanged and BlockSizeChanged, which the plug-in classes and
+  // containers use.
   ZEvent<ZPluginEvent> OnClearParameters;    // clears the host list
   ZEvent<ZPluginEvent> OnRebuildParameters;  // rebuilds it
+  // Fired before and after the host parameter table is rebuilt (payload: the plug-in).
+  ZEvent<ZPluginEvent> ParametersChanging;
+  ZEvent<ZPluginEvent> ParametersChanged;
   ZEvent<ZPluginEvent> OnGUISetup;
   ZEvent<ZPluginEvent> OnGUIRefreshRequest;
   ZEvent<ZPluginEvent> OnResetRequest;
+  // A setting that can change the latency changed; a container listens to its modules'.
+  ZEvent<ZPluginEvent> LatencyChanged;
   ZEvent<ZPluginProgramEvent> OnProgramChangeRequest;
+  ZEvent<ZPluginEvent> BlockSizeChanged;
   // Program changes received as MIDI are posted as OnProgramChangeRequest; off by default.
   bool ProgramChangeSwitch = false;
   ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild with mode != 0

@@ -6,6 +6,7 @@
 // ZAudioPluginBase), the processing lock, the automation lock. The audio thread only tries the
 // processing lock, then holds the automation lock shared for the block.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 
 class ZModule;
 class ZParameter;
+class ZValueAttachment;
 class ZPluginObject;
 
 struct ZPluginEvent {
@@ -69,9 +71,18 @@ class ZPluginObject : public ZEventLinks {
   uint8_t GetSetupFlags() const { return setupFlags_; }
   void SetSetupFlags(uint8_t flags) { setupFlags_ = flags; }
 
-  ZCriticalSection& GetAutomationLock() { return *automationLock_; }
+  ZLockable& GetAutomationLock() { return *automationLock_; }
   ZCriticalSection& GetEditorLock() { return editorLock_; }
-  ZCriticalSection& GetProcessingLock() { return *processingLock_; }
+  ZLockable& GetProcessingLock() { return *processingLock_; }
+  // A lock owned through the interface; each kind is deleted as itself.
+  using LockPtr = std::unique_ptr<ZLockable, void (*)(ZLockable*)>;
+  template <class L>
+  static LockPtr MakeLock() {
+    return LockPtr(new L(), [](ZLockable* lock) { delete static_cast<L*>(lock); });
+  }
+  // Gives the plug-in new processing and second (automation) locks; the old ones are freed.
+  // [main thread, before processing starts]
+  void ReplaceLocks(LockPtr processing, LockPtr automation);
   // [any thread] Threads currently sharing the automation lock for module processing.
   std::atomic<int32_t>& GetAutomationLockUsers() { return automationLockUsers_; }
 
@@ -85,16 +96,31 @@ class ZPluginObject : public ZEventLinks {
   // The record's scratch pool, created on first use.
   ZScratchPool& EnsureScratchPool();
 
+  // Attachment slots: up to kAttachmentSlots objects kept under an index of the owner's choice
+  // (ZValue::kAttachmentOwned: the plug-in deletes the object). Attaching under an index in use
+  // replaces its object (an owned one is deleted); false when every slot is taken.
+  static constexpr int32_t kAttachmentSlots = 8;
+  bool Attach(int32_t index, ZValueAttachment* object, int32_t kind);
+  ZValueAttachment* FindAttachment(int32_t index) const noexcept;
+  void Detach(int32_t index);
+
   // Posted by the set-up.
   ZEvent<ZPluginEvent> OnPluginChanged;
 
  private:
+  struct AttachmentSlot {
+    int32_t index = -1;
+    int32_t kind = 0;
+    ZValueAttachment* object = nullptr;
+  };
+  static void ReleaseAttachment(AttachmentSlot& slot) noexcept;
+
   std::vector<ZParameter*> registered_;
   uint8_t stateFlags_ = 16;
   uint8_t setupFlags_ = 2;
-  std::unique_ptr<ZCriticalSection> automationLock_;
+  LockPtr automationLock_;
   ZCriticalSection editorLock_;
-  std::unique_ptr<ZCriticalSection> processingLock_;
+  LockPtr processingLock_;
   std::atomic<int32_t> automationLockUsers_{0};
   ZModule* module_;
   ZString creationName_;
@@ -103,6 +129,7 @@ class ZPluginObject : public ZEventLinks {
   ZString hostName_;
   ZString extraText_;
   ZString category_;
+  std::array<AttachmentSlot, kAttachmentSlots> attachments_{};
   Resources ownResources_;
   Resources* resources_ = &ownResources_;
 };

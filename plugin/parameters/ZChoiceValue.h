@@ -35,7 +35,7 @@ class ZChoiceValue : public ZNormalizedValue {
   int32_t GetDefaultIndex() const noexcept { return defaultIndex_; }
   void SetDefaultIndex(int32_t index) noexcept { defaultIndex_ = index; }
   // The name of an entry; empty outside the table.
-  ZString GetEntryName(int32_t index) const;
+  virtual ZString GetEntryName(int32_t index) const;
   // The entry a text names, ignoring case; -1 when none does (static tables: 0).
   int32_t IndexOfName(const ZString& text) const { return FindEntry(text); }
   // The index of the normalized position n: rint(N n - 0.5), clamped.

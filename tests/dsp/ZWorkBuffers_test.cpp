@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dsp/blocks/ZAlignedBuffer.h"
@@ -174,11 +175,18 @@ TEST(ZDetectorChannelStates, ElementsMoveWithTheirInsideBuffersAndShrinkToPowers
   for (int32_t i = 0; i < 5; ++i) {
     states[i].arrays[0].Resize(100);
     states[i].state.HoldWindow.Reset(64, false);
+    states[i].detector = std::make_unique<ZChannelDetector>();
+    states[i].detector->entries.SetCount(6);  // beyond its inside room
+    states[i].detector->buffers[2].Resize(32);
   }
-  states.Resize(3, false);  // states 3 and 4 are released (LeakSanitizer checks)
+  ZChannelDetector* kept = states[1].detector.get();
+  states.Resize(3, false);  // states 3 and 4 and their detectors are released (LeakSanitizer)
   EXPECT_EQ(states.Count(), 3);
   EXPECT_EQ(states.Capacity(), 4);
   EXPECT_EQ(states[1].state.buffer.Data()[3], 42.0f);
+  EXPECT_EQ(states[1].detector.get(), kept);
+  states.Resize(5, false);
+  EXPECT_EQ(states[4].detector, nullptr);  // a new channel has no detector yet
   states.Resize(1, false);  // back inside the owner
   EXPECT_EQ(states.Capacity(), 1);
   states.Resize(2, false);

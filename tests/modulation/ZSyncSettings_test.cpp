@@ -121,6 +121,20 @@ TEST(ZSyncSettings, OptionsDecideTheParametersTheirKeysAndTheLayout) {
   }
 }
 
+TEST(ZSyncSettings, ThePanelHeadWithoutAPrefix) {
+  ZTestOwner owner;
+  ZSyncSettings sync;
+  sync.SetupPanel(&owner);
+  ASSERT_EQ(owner.parameters.size(), 1u);
+  EXPECT_EQ(sync.Enable.GetDisplayName(), ZString("Synchronization"));
+  EXPECT_EQ(sync.Enable.GetKey(), ZString("sync"));
+  EXPECT_EQ(sync.Enable.GetSecondName(), ZString("Sync"));
+  EXPECT_EQ(sync.Enable.GetColour(), 0xFF4F6C7Fu);
+  EXPECT_EQ(sync.Enable.GetHelpText(),
+            ZString("<name>Synchronization panel</name> contains parameters for the to-host "
+                    "synchronization."));
+}
+
 // The document leaves out what a missing key loads: a fresh block writes only "Length" 2 (index
 // 9 against the origin 7), and an empty document loads index 7, not the default 9.
 TEST(ZSyncSettings, TheDocumentIsSparseAndLoadsIntoRange) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/core/ZTempHome.h"
 
 namespace {
@@ -50,16 +51,9 @@ class RecordingPlugin : public ZAudioPlugin {
 };
 
 // A modulator set that is always on and records the blocks it computes.
-class RunningLFO : public ZPluginModulationPart {
+class RunningLFO : public ZIdleModulationPart {
  public:
   explicit RunningLFO(std::vector<int32_t>& blocks) : blocks_(blocks) {}
-  void Setup() override {}
-  void AddHostParameters(int32_t) override {}
-  bool RefreshHostParameters() override { return false; }
-  void ClearLinks() override {}
-  void ResolveTargets() override {}
-  bool Drives(const ZParameterBase*) const override { return false; }
-  void Reset() override {}
   bool IsRunning() const override { return true; }
   void ProcessBlock(float**, int32_t count, int32_t) override { blocks_.push_back(count); }
 

@@ -16,17 +16,12 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZValue.h"
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 
 namespace storetest {
 
-class FakeMultiParameter : public ZPluginModulationPart {
+class FakeMultiParameter : public ZIdleModulationPart {
  public:
-  void Setup() override {}
-  void AddHostParameters(int32_t) override {}
-  bool RefreshHostParameters() override { return false; }
-  void ClearLinks() override {}
-  void ResolveTargets() override {}
-  bool Drives(const ZParameterBase*) const override { return false; }
   void Reset() override {
     value = 0.0;
     ++resets;

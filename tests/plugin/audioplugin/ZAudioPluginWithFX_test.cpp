@@ -21,6 +21,14 @@ class Module : public ZAudioPlugin {
   }
   int32_t GetTail() const override { return tail; }
   void ProcessUpdate() override { ++updates; }
+  bool IsReady() const override { return ready; }
+  bool ClearAndTest() override {
+    ++clears;
+    return dropped;
+  }
+  void ForwardValue(int32_t value) override { forwarded.push_back(value); }
+  int32_t ForwardValues(int32_t a, int32_t b) override { return a * weight + b; }
+  void NotifyModules() override { ++notifications; }
   void OnSettingsLoaded() override { order->push_back("loaded " + GetHostName().ToUtf8()); }
   void RefreshEditorIfPending() override {
     order->push_back("refresh " + GetHostName().ToUtf8());
@@ -30,6 +38,12 @@ class Module : public ZAudioPlugin {
   const ZParameter* modulated = nullptr;
   int32_t tail = -1;
   int32_t updates = 0;
+  bool ready = true;
+  bool dropped = false;
+  int32_t clears = 0;
+  std::vector<int32_t> forwarded;
+  int32_t weight = 1;
+  int32_t notifications = 0;
 };
 
 // Records what the container hands to a slot.
@@ -46,7 +60,7 @@ class TestSlot : public ZAudioPluginWithFX::Slot {
   ZAudioPlugin& GetModule() override { return *module_; }
   Module& Get() { return *module_; }
   ZString GetName() const override { return module_->GetHostName(); }
-  bool IsEnabled() const override { return true; }
+  bool IsEnabled() const override { return enabled; }
   void SetupChild() override { log_.events.push_back("setup " + GetName().ToUtf8()); }
   void RegisterHostParameters(ZAudioPluginWithFX&, const ZString& prefix) override {
     log_.events.push_back("parameters " + prefix.ToUtf8());
@@ -61,6 +75,7 @@ class TestSlot : public ZAudioPluginWithFX::Slot {
     this->samples = samples;
   }
 
+  bool enabled = true;
   double peak = -1.0;
   double gain = -1.0;
   int32_t samples = -1;
@@ -106,6 +121,49 @@ TEST(ZAudioPluginWithFX, ModulesShareTheSmallestBlockSize) {
   container.UpdateMaxBlockSize();
   EXPECT_EQ(container.InternalBlockSize, 2048);
   EXPECT_EQ(container.ModuleBlockSize, 256);
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, OnlyAnActiveEnabledModuleThatIsNotReadyHoldsTheContainerBack) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  TestSlot& inactive = container.Add("Inactive", false);
+  TestSlot& disabled = container.Add("Disabled");
+  TestSlot& live = container.Add("Live");
+  inactive.Get().ready = false;
+  disabled.Get().ready = false;
+  disabled.enabled = false;
+  EXPECT_TRUE(container.IsReady());
+  live.Get().ready = false;
+  EXPECT_FALSE(container.IsReady());
+  live.Get().ReadyFlag = true;
+  EXPECT_TRUE(container.IsReady());
+  container.Uninitialize();
+}
+
+TEST(ZAudioPluginWithFX, TheContainerHooksReachEveryModule) {
+  SlotLog log;
+  Container container(log);
+  container.Initialize();
+  Module& a = container.Add("A").Get();
+  Module& b = container.Add("B").Get();
+  b.weight = 10;
+  // Every module is cleared even after one answered true, and the container's list is emptied.
+  a.dropped = true;
+  ASSERT_GT(container.GetParameterEntryCount(), 0);
+  EXPECT_TRUE(container.ClearAndTest());
+  EXPECT_EQ(a.clears + b.clears, 2);
+  EXPECT_EQ(container.GetParameterEntryCount(), 0);
+  a.dropped = false;
+  EXPECT_FALSE(container.ClearAndTest());
+
+  container.ForwardValue(7);
+  EXPECT_EQ(a.forwarded, std::vector<int32_t>{7});
+  EXPECT_EQ(b.forwarded, std::vector<int32_t>{7});
+  EXPECT_EQ(container.ForwardValues(2, 3), (2 + 3) + (20 + 3));
+  container.NotifyModules();
+  EXPECT_EQ(a.notifications + b.notifications, 2);
   container.Uninitialize();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -532,6 +533,85 @@ TEST_F(ZAudioPluginParts, AModuleIsAttachedWithTheContainersSettings) {
   EXPECT_EQ(parent.GetChildCount(), 0);
   module.Uninitialize();
   EXPECT_EQ(parent.GetChildCount(), 0);
+}
+
+TEST_F(ZAudioPluginParts, ModulesGetReaderWriterLocksWhenTheContainerAsks) {
+  TestPlugin parent;
+  parent.Initialize();
+  TestPlugin shared("Shared");
+  ZLockable* sharedLock = &shared.GetProcessingLock();
+  parent.AttachChild(&shared, false);
+  EXPECT_EQ(&shared.GetProcessingLock(), sharedLock);
+  EXPECT_FALSE(shared.ModulesGetOwnLocks);
+
+  parent.ModulesGetOwnLocks = true;
+  TestPlugin module("Module");
+  ZLockable* oldLock = &module.GetProcessingLock();
+  parent.AttachChild(&module, false);
+  EXPECT_TRUE(module.ModulesGetOwnLocks);
+  ZLockable& processing = module.GetProcessingLock();
+  EXPECT_NE(&processing, oldLock);
+  EXPECT_NE(&processing, &module.GetAutomationLock());
+  // Blocks hold the lock shared: a second shared hold is granted, an exclusive one (a set-up)
+  // is not, as a critical section would grant neither.
+  ASSERT_TRUE(processing.Lock(false, false, false));
+  bool sharedGranted = false;
+  bool exclusiveGranted = true;
+  std::thread other([&] {
+    sharedGranted = processing.Lock(false, false, false);
+    if (sharedGranted) processing.Unlock(false);
+    exclusiveGranted = processing.Lock(false, true, false);
+    if (exclusiveGranted) processing.Unlock(true);
+  });
+  other.join();
+  processing.Unlock(false);
+  EXPECT_TRUE(sharedGranted);
+  EXPECT_FALSE(exclusiveGranted);
+  module.Uninitialize();
+  shared.Uninitialize();
+}
+
+TEST(ZAudioPlugin, AttachmentSlotsKeepEightObjectsAndDeleteTheOwnedOnes) {
+  struct Counted : ZValueAttachment {
+    explicit Counted(int& deaths) : deaths_(deaths) {}
+    ~Counted() override { ++deaths_; }
+    int& deaths_;
+  };
+  int deaths = 0;
+  Counted borrowed(deaths);
+  {
+    TestPlugin plugin;
+    EXPECT_EQ(plugin.FindAttachment(-1), nullptr);
+    for (int32_t i = 0; i < 7; ++i)
+      ASSERT_TRUE(plugin.Attach(i, new Counted(deaths), ZValue::kAttachmentOwned));
+    ASSERT_TRUE(plugin.Attach(7, &borrowed, 0));
+    EXPECT_FALSE(plugin.Attach(8, &borrowed, 0));
+    EXPECT_EQ(plugin.FindAttachment(7), &borrowed);
+    // Replacing an owned object deletes it; detaching frees the slot.
+    ASSERT_TRUE(plugin.Attach(3, new Counted(deaths), ZValue::kAttachmentOwned));
+    EXPECT_EQ(deaths, 1);
+    plugin.Detach(0);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(plugin.FindAttachment(0), nullptr);
+    EXPECT_TRUE(plugin.Attach(8, &borrowed, 0));
+  }
+  // The six owned objects left go with the plug-in; the borrowed one stays.
+  EXPECT_EQ(deaths, 8);
+}
+
+TEST(ZAudioPlugin, TheBaseListensToAllButTheFourEventsOfThePluginClasses) {
+  TestPlugin plugin;
+  ZPluginEvent payload{nullptr, &plugin, nullptr};
+  EXPECT_FALSE(plugin.ParametersChanging.ExecuteImmediately(&payload));
+  EXPECT_FALSE(plugin.ParametersChanged.ExecuteImmediately(&payload));
+  EXPECT_TRUE(plugin.OnGUISetup.ExecuteImmediately(&payload));
+  EXPECT_TRUE(plugin.OnResetRequest.ExecuteImmediately(&payload));
+  // The plug-in class follows its latency and block size.
+  plugin.HostMaxBlockSize = 4096;
+  plugin.ActiveChannelCount = 8;
+  EXPECT_TRUE(plugin.BlockSizeChanged.ExecuteImmediately(&payload));
+  EXPECT_EQ(plugin.InternalBlockSize, 512);
+  EXPECT_TRUE(plugin.LatencyChanged.ExecuteImmediately(&payload));
 }
 
 // A plug-in with one host-automatable parameter of its own.
