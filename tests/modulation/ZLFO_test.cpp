@@ -1,0 +1,281 @@
+#include "modulation/ZLFO.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZPluginConfiguration.h"
+#include "plugin/base/ZHostParameterEntry.h"
+
+namespace {
+
+using LFO = ZAudioPlugin::ZLFO;
+
+class ZLFOTestPlugin : public ZAudioPlugin {
+ public:
+  ZLFOTestPlugin(int32_t sets, bool audioInput)
+      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("LFOPlugin"), ZString()}) {
+    ControllerCount = 0;
+    LFOCount = sets;
+    if (!audioInput) SetBusConfiguration(GetChannelStride(), 0, 1);
+  }
+  bool IsParameterModulated(const ZParameter* parameter) const override {
+    return modulated.count(parameter) != 0 || ZAudioPlugin::IsParameterModulated(parameter);
+  }
+  LFO& Set(int32_t i) { return static_cast<LFO&>(*LFOList[static_cast<size_t>(i)]); }
+
+  std::set<const ZParameter*> modulated;
+};
+
+class ZLFOTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LFO::Install(); }
+  void TearDown() override { ZPluginModulationFactory::Installed() = {}; }
+};
+
+using HostRows = std::vector<std::pair<std::string, int32_t>>;
+
+// The rows of one section of the snapshot file.
+HostRows LFOSnapshot(const std::string& section) {
+  std::ifstream in(std::string(LOWDRIFT_TEST_DATA) + "/modulators/lfo-host-parameters.txt");
+  HostRows rows;
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    if (!inside) continue;
+    const size_t tab = line.find('\t');
+    rows.emplace_back(line.substr(0, tab), std::stoi(line.substr(tab + 1)));
+  }
+  return rows;
+}
+
+HostRows LFOHostRows(ZLFOTestPlugin& plugin, const char* prefix) {
+  HostRows rows;
+  const std::string start(prefix);
+  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
+    const ZAudioPluginBase::Parameter& entry = plugin.GetParameterEntry(i);
+    const std::string name(entry.GetHostName());
+    if (name.rfind(start, 0) == 0) rows.emplace_back(name, entry.GetParameter()->GetVersion());
+  }
+  return rows;
+}
+
+TEST_F(ZLFOTest, SetsAreNumberedAndVersionedFromTheFirstVersionedIndex) {
+  ZLFOTestPlugin plugin(4, true);
+  plugin.HighIdLFOIndex = 2;
+  plugin.Initialize();
+  ASSERT_EQ(plugin.LFOList.size(), 4u);
+  const int32_t versions[] = {0, 0, 90000, 90000};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(plugin.Set(i).Index, i);
+    EXPECT_EQ(plugin.Set(i).ParameterVersion, versions[i]);
+    EXPECT_EQ(plugin.Set(i).ShapeGenerator.VersionFloor, i < 2 ? 5 : 90000);
+  }
+  EXPECT_EQ(plugin.GetChildCount(), 4);
+  // A versioned set lifts what it registers itself; the sync Count keeps its fixed version.
+  for (const auto& [name, version] : LFOHostRows(plugin, "Modulators - Mod 3 - ")) {
+    if (name == "Modulators - Mod 3 - MIDI reset parameter") EXPECT_EQ(version, 120000);
+    else if (name == "Modulators - Mod 3 - Count") EXPECT_EQ(version, 100200);
+    else if (name == "Modulators - Mod 3 - Pitch - Pitch detection mode") EXPECT_EQ(version, 160500);
+    else EXPECT_GE(version, 90000) << name;
+  }
+}
+
+TEST_F(ZLFOTest, HostListOfOneSetMatchesTheSnapshotWithAndWithoutInput) {
+  for (const bool input : {true, false}) {
+    ZLFOTestPlugin plugin(10, input);
+    plugin.Initialize();
+    const HostRows expected = LFOSnapshot(input ? "input" : "no input");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(LFOHostRows(plugin, "Modulators - Mod 1 - "), expected) << input;
+    EXPECT_FALSE(LFOHostRows(plugin, "Modulators - Mod 10 - ").empty());
+    // A second registration gives the same order and versions.
+    plugin.RebuildHostParameters(false);
+    EXPECT_EQ(LFOHostRows(plugin, "Modulators - Mod 1 - "), expected) << input;
+  }
+}
+
+TEST_F(ZLFOTest, SetUpNamesDefaultsAndTextsFollowTheInputBus) {
+  ZLFOTestPlugin with(1, true);
+  with.Initialize();
+  LFO& set = with.Set(0);
+  EXPECT_EQ(set.Envelope.TriggerSource, 1);
+  EXPECT_EQ(set.Follower.FollowerMode, 2);
+  EXPECT_EQ(set.Follower.Threshold.GetValueText(), ZString("-32.0 dB"));
+  EXPECT_EQ(set.Pitch.Threshold.GetValueText(), ZString("-20.0 dB"));
+  EXPECT_EQ(set.Follower.BandpassMin.GetValueText(), ZString("Off"));
+  EXPECT_EQ(set.Follower.BandpassMax.GetValueText(), ZString("Off"));
+  EXPECT_EQ(set.Pitch.FFTSize.GetValueText(), ZString("4096"));
+  EXPECT_EQ(set.Pitch.PitchDetectionMode.GetValueText(), ZString("Robust"));
+  EXPECT_EQ(set.Pitch.MaxRecognizedFrequency.GetValueText(), ZString("1000 Hz"));
+  EXPECT_DOUBLE_EQ(set.Frequency.GetValue().Get(), 1.0);
+  EXPECT_EQ(set.MIDIResetParameter.GetFlagsA() & ZParameterBase::kHostFirst, 0);
+
+  ZLFOTestPlugin without(1, false);
+  without.Initialize();
+  LFO& bare = without.Set(0);
+  EXPECT_EQ(bare.Envelope.TriggerSource, 0);
+  // Follower and pitch rows keep their constructed state.
+  EXPECT_TRUE(bare.Follower.Attack.GetDisplayName().IsEmpty());
+  EXPECT_DOUBLE_EQ(bare.Follower.Attack.GetValue().GetMax(), 1.0);
+  EXPECT_TRUE(bare.Pitch.Speed.GetDisplayName().IsEmpty());
+  EXPECT_EQ(bare.Randomizer.Speed.GetDisplayName(), ZString("Speed"));
+}
+
+TEST_F(ZLFOTest, SectionsExistInEveryModeAndMarkersReadTheirParameters) {
+  ZLFOTestPlugin plugin(1, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  const ZParameter* attack = &set.Follower.Attack;
+  for (int32_t mode = 0; mode < 5; ++mode) {
+    set.Mode = mode;
+    EXPECT_EQ(&set.Follower.Attack, attack);
+  }
+  EXPECT_EQ(set.Pitch.Detector, nullptr);
+  EXPECT_EQ(set.Envelope.ThresholdOnMarker.GetName(), ZString("On"));
+  EXPECT_DOUBLE_EQ(set.Envelope.ThresholdOnMarker.GetPosition(), 0.5);  // -40 dB
+  set.Envelope.ThresholdOn.SetNormalized(set.Envelope.ThresholdOn.GetValue().ValueToNormalized(-60));
+  EXPECT_DOUBLE_EQ(set.Envelope.ThresholdOnMarker.GetPosition(), 0.25);
+  EXPECT_DOUBLE_EQ(set.Follower.LevelMaxMarker.GetPosition(), 1.0);
+}
+
+TEST_F(ZLFOTest, RetriggerMovesThePhaseOnlyWhileEnabled) {
+  ZLFOTestPlugin plugin(1, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  set.ZMIDIRetrigger::Phase = 0.25;
+  set.Phase = 0.6;
+  set.Trigger();
+  EXPECT_DOUBLE_EQ(set.Phase, 0.6);
+  set.Enabled.SetNormalized(1.0);
+  set.Trigger();
+  EXPECT_DOUBLE_EQ(set.Phase, 0.25);
+}
+
+TEST_F(ZLFOTest, DetectorListenersOnlyMarkTheSetDirty) {
+  ZLFOTestPlugin plugin(1, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  EXPECT_FALSE(set.FollowerDetectorDirty);
+  set.Follower.Attack.Changed(0.2);
+  set.Follower.Attack.Changed(0.3);
+  EXPECT_TRUE(set.FollowerDetectorDirty);
+  EXPECT_FALSE(set.EnvelopeDetectorDirty);
+  set.Envelope.RMSLength.Changed(0.5);
+  EXPECT_TRUE(set.EnvelopeDetectorDirty);
+}
+
+// A link to the host entry of parameter p of the plug-in, with its backup.
+void LFOAddLink(LFO& set, ZLFOTestPlugin& plugin, const ZParameter* p) {
+  auto link = std::make_unique<ZParameterLink>(&plugin);
+  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i)
+    if (plugin.GetParameterEntry(i).GetParameter() == p) link->SetTargetIndex(i);
+  set.GetLinks().Push(std::move(link));
+  set.AttachLinks();
+}
+
+TEST_F(ZLFOTest, ResetDeletesLinksUnderTheLockAndAttachesEnabledOnce) {
+  ZLFOTestPlugin plugin(2, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  LFOAddLink(set, plugin, &plugin.Set(1).Frequency);
+  const int32_t listeners = set.Enabled.OnChange.ListenerCount();
+  for (int32_t i = 0; i < 3; ++i) set.SetupParameters();
+  EXPECT_EQ(set.GetLinks().Count(), 0);
+  EXPECT_EQ(set.Enabled.OnChange.ListenerCount(), listeners);
+  EXPECT_FALSE(plugin.IsParameterModulated(&plugin.Set(1).Frequency));
+}
+
+TEST_F(ZLFOTest, RestoreWhenDisabledPutsTargetsBack) {
+  ZLFOTestPlugin plugin(2, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  ZParameter& target = plugin.Set(1).Frequency;
+  LFOAddLink(set, plugin, &target);
+  auto broken = std::make_unique<ZParameterLink>(&plugin);
+  broken->SetTargetIndex(100000);
+  set.GetLinks().Push(std::move(broken));
+  set.RestoreWhenDisabled = true;
+  target.SetNormalized(0.3);
+  set.Enabled.SetNormalized(1.0);
+  set.Enabled.Changed(1.0);
+  target.SetNormalized(0.9);
+  set.Enabled.SetNormalized(0.0);
+  set.Enabled.Changed(0.0);
+  EXPECT_NEAR(target.GetNormalized(), 0.3, 1e-12);
+  // The same value again does nothing.
+  target.SetNormalized(0.9);
+  set.Enabled.Changed(0.0);
+  EXPECT_NEAR(target.GetNormalized(), 0.9, 1e-12);
+}
+
+TEST_F(ZLFOTest, PresetLoadReplacesOnlyTheLinks) {
+  ZLFOTestPlugin plugin(2, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  LFOAddLink(set, plugin, &plugin.Set(1).Frequency);
+  set.Frequency.SetNormalized(0.5);
+  ZXMLItem node(ZString("Preset"));
+  EXPECT_TRUE(set.LoadPreset(node));
+  EXPECT_EQ(set.GetLinks().Count(), 0);
+  EXPECT_DOUBLE_EQ(set.Frequency.GetNormalized(), 0.5);
+}
+
+TEST_F(ZLFOTest, OptionalRangeParametersAppearAndGoWithTheirUse) {
+  ZLFOTestPlugin plugin(1, true);
+  plugin.Initialize();
+  LFO& set = plugin.Set(0);
+  const int32_t base = plugin.GetParameterEntryCount();
+  set.SetRangeParametersEnabled(true);
+  // No block yet: prune keeps the flag.
+  set.PruneOptionalParameters();
+  EXPECT_TRUE(set.IsRangeParametersEnabled());
+  plugin.RebuildHostParameters(false);
+  ASSERT_EQ(plugin.GetParameterEntryCount(), base + 24);
+  const HostRows rows = LFOHostRows(plugin, "Modulators - Mod 1 - Parameter ");
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[0], std::make_pair(std::string("Modulators - Mod 1 - Parameter 1 Value"), 0));
+  EXPECT_EQ(rows[1].second, 3);
+  EXPECT_EQ(rows[3].second, 71);
+
+  // Only record 8's Range is linked: the flag stays.
+  plugin.modulated.insert(&set.GetSlotProxies(7)->proxies[2]);
+  set.PruneOptionalParameters();
+  EXPECT_TRUE(set.IsRangeParametersEnabled());
+  plugin.modulated.clear();
+  set.PruneOptionalParameters();
+  EXPECT_FALSE(set.IsRangeParametersEnabled());
+  EXPECT_TRUE(set.UpdateOptionalParameters());
+  plugin.RebuildHostParameters(false);
+  EXPECT_EQ(plugin.GetParameterEntryCount(), base);
+}
+
+TEST_F(ZLFOTest, TheACMOptionKeepsTheRangeParameters) {
+  ZPluginOptions& options = ZPluginOptions::Global();
+  const ZPluginOptions saved = options;
+  options.ACM = 1;
+  {
+    ZLFOTestPlugin plugin(1, true);
+    plugin.Initialize();
+    LFO& set = plugin.Set(0);
+    EXPECT_NE(set.GetSlotProxies(0), nullptr);
+    set.SetRangeParametersEnabled(true);
+    set.PruneOptionalParameters();
+    EXPECT_FALSE(set.IsRangeParametersEnabled());
+    set.UpdateOptionalParameters();
+    EXPECT_NE(set.GetSlotProxies(0), nullptr);
+  }
+  options = saved;
+}
+
+}  // namespace
