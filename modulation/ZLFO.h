@@ -67,8 +67,24 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   // [audio thread] While Enabled is on the phase jumps to the MIDI part's reset phase.
   void Retrigger();
 
+  // [audio thread] One block: phase and increment (rate, tempo sync, phase group, MIDI reset),
+  // the shape's value at the block's start phase, then every enabled link's target set from it.
+  // The targets keep their values when the link lock is busy.
+  void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
+  // Writes x (-1 .. 1) through every enabled link; false when the link lock was busy.
+  bool WriteTargets(double x);
+  // The target's normalized value for x through a link's range mode, base v, depth d and end h.
+  static double MapToRange(int32_t mode, double x, double v, double d, double h);
+  // Returns the set to its initial running state for the plug-in's rate; parameters, settings
+  // and links stay.
+  void Prepare();
+
   // --- ZPluginModulationPart ---
-  void Setup() override {}
+  void Setup() override { Prepare(); }
+  // The set-up's empty block puts the current value into every target.
+  void PrimeOutputs(int32_t channelCount) override {
+    if (Enabled.IsOn()) ProcessBlock(nullptr, 0, channelCount);
+  }
   void AddHostParameters(int32_t) override { RegisterHostParameters(); }
   bool RefreshHostParameters() override { return UpdateOptionalParameters(); }
   // Under the link lock.
@@ -114,6 +130,8 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   ZSyncSettings Sync;
   // Cycles per sample of the last block.
   double PhaseIncrement = 0.0;
+  // The shape position of the last block, for the display. [written by the audio thread]
+  std::atomic<double> ShapePosition{0.0};
   ZOnOffParameter MIDIResetParameter;
   uint8_t PreviousMIDIReset = 0;
   bool ArpReset = false;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/ZSharedRandom.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZHostParameterEntry.h"
@@ -276,6 +280,151 @@ TEST_F(ZLFOTest, TheACMOptionKeepsTheRangeParameters) {
     EXPECT_NE(set.GetSlotProxies(0), nullptr);
   }
   options = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZLFORanges, EveryRangeModeMapsTheModulationOntoTheTarget) {
+  const struct {
+    int32_t mode;
+    double x, v, d, h, t;
+  } cases[] = {
+      {0, 1.0, 0.9, 1.0, 0.0, 1.0},   {0, -1.0, 0.9, 1.0, 0.0, 0.8},  // swing shrinks to 0.1
+      {1, 1.0, 0.9, 1.0, 0.0, 1.0},   {1, -1.0, 0.9, 1.0, 0.0, 0.0},  // centre moves to 0.5
+      {2, 1.0, 0.8, 0.5, 0.0, 1.0},   {2, -1.0, 0.8, 0.5, 0.0, 0.8},
+      {3, 1.0, 0.3, 0.5, 0.0, 0.0},   {3, -1.0, 0.3, 0.5, 0.0, 0.3},
+      {4, 1.0, 0.2, 0.0, 0.6, 0.6},   {4, -1.0, 0.2, 0.0, 0.6, 0.2},
+      {4, 0.0, 0.2, 0.0, 0.6, 0.4},   {7, 1.0, 0.3, 0.5, 0.9, 0.3},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(LFO::MapToRange(c.mode, c.x, c.v, c.d, c.h), c.t, 1e-12) << c.mode << " " << c.x;
+}
+
+class ZLFOProcessTest : public ZLFOTest {
+ protected:
+  void Start(bool input) {
+    plugin = std::make_unique<ZLFOTestPlugin>(2, input);
+    plugin->Initialize();
+    plugin->SetSampleRate(48000.0);
+    plugin->HostMaxBlockSize = 480;
+    plugin->SetChannelCount(2);
+    plugin->Setup();
+  }
+  LFO& Set() { return plugin->Set(0); }
+  // Links set 0 to set 1's Smoothness (range mode 4 from 0 to 1 by default).
+  ZParameterLink& Link() {
+    LFOAddLink(Set(), *plugin, &plugin->Set(1).Randomizer.Smoothness);
+    return *Set().GetLinks()[Set().GetLinks().Count() - 1];
+  }
+  double Target() { return plugin->Set(1).Randomizer.Smoothness.GetNormalized(); }
+
+  std::unique_ptr<ZLFOTestPlugin> plugin;
+};
+
+TEST_F(ZLFOProcessTest, ThePhaseAdvancesByTheRateAndEachBlockReadsItsStart) {
+  Start(true);
+  Link();
+  Set().Prepare();
+  for (int32_t block = 0; block < 30; ++block) {
+    const double expected = 0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * 0.01 * block);
+    Set().ProcessBlock(nullptr, 480, 2);
+    EXPECT_NEAR(Set().ShapePosition.load(), 0.01 * block, 1e-9);
+    EXPECT_NEAR(Target(), expected, 1e-5) << block;
+  }
+  // The set-up's empty block writes the value without moving the phase.
+  const double phase = Set().Phase;
+  Set().ProcessBlock(nullptr, 0, 2);
+  EXPECT_DOUBLE_EQ(Set().Phase, phase);
+}
+
+TEST_F(ZLFOProcessTest, SingleShotHoldsTheLastPointOrFallsBackToTheFirst) {
+  Start(true);
+  Set().ZMIDIRetrigger::Enabled = true;
+  Set().SingleShot = true;
+  for (const bool reset : {false, true}) {
+    Set().SingleShotReset = reset;
+    Set().Phase = 1.7;
+    Set().ProcessBlock(nullptr, 480, 2);
+    EXPECT_DOUBLE_EQ(Set().ShapePosition.load(), reset ? 1.0 : 1.0 - 1.0 / 8192.0);
+  }
+  // The MIDI reset parameter's rising edge restarts at the reset phase, once.
+  Set().ZMIDIRetrigger::Phase = 0.0;
+  Set().Phase = 0.4;
+  Set().MIDIResetParameter.SetNormalized(1.0);
+  Set().ProcessBlock(nullptr, 480, 2);
+  EXPECT_NEAR(Set().Phase, 0.01, 1e-12);
+  Set().ProcessBlock(nullptr, 480, 2);
+  EXPECT_NEAR(Set().Phase, 0.02, 1e-12);
+}
+
+TEST_F(ZLFOProcessTest, WithoutInputTheFollowerModesFallBackToNormalForGood) {
+  Start(false);
+  for (const int32_t mode : {LFO::kFollower, LFO::kPitch}) {
+    Set().Mode = mode;
+    Set().ProcessBlock(nullptr, 480, 2);
+    EXPECT_EQ(Set().Mode.load(), LFO::kNormal);
+  }
+  Set().Mode = LFO::kRandom;
+  Set().ProcessBlock(nullptr, 480, 2);
+  EXPECT_EQ(Set().Mode.load(), LFO::kRandom);
+}
+
+TEST_F(ZLFOProcessTest, LinksFollowTheirFlagsAndTheFirstLinksRange) {
+  Start(true);
+  ZParameterLink& first = Link();
+  first.SetFullRange(4);
+  first.Value().GetValue().Set(0.2);
+  first.MaxValue().GetValue().Set(0.6);
+  ZParameterLink& second = Link();
+  second.SetTargetIndex(first.GetTargetIndex());
+  second.SetUseFirstRange(true);
+  second.SetFullRange(0);
+  second.SetInverted(true);
+  first.SetEnabled(false);
+  auto lost = std::make_unique<ZParameterLink>(plugin.get());
+  lost->SetTargetIndex(-1);
+  Set().GetLinks().Push(std::move(lost));
+  // x = 1 at a quarter cycle; inverted through the first link's range it is 0.2.
+  Set().Phase = 0.25;
+  Set().ProcessBlock(nullptr, 0, 2);
+  EXPECT_NEAR(Target(), 0.2, 1e-6);
+  second.SetInverted(false);
+  Set().ProcessBlock(nullptr, 0, 2);
+  EXPECT_NEAR(Target(), 0.6, 1e-6);
+}
+
+TEST_F(ZLFOProcessTest, ABusyLinkLockLeavesTheTargets) {
+  Start(true);
+  Link();
+  EXPECT_TRUE(Set().WriteTargets(1.0));
+  EXPECT_NEAR(Target(), 1.0, 1e-9);
+  bool written = true;
+  const ZLockGuard held(Set().GetLock(), true, true);
+  std::thread audio([&] { written = Set().WriteTargets(-1.0); });
+  audio.join();
+  EXPECT_FALSE(written);
+  EXPECT_NEAR(Target(), 1.0, 1e-9);
+}
+
+TEST_F(ZLFOProcessTest, PrepareResetsTheRunningState) {
+  Start(true);
+  ZSharedRandom::Seed(12345);
+  const uint64_t first = ZSharedRandom::Next(12345);
+  const uint64_t second = ZSharedRandom::Next(first);
+  Set().Phase = 3.3;
+  Set().Envelope.Gate = 2;
+  Set().Envelope.Trigger.SetNormalized(1.0);
+  Set().FollowerDetectorDirty = true;
+  Set().Prepare();
+  EXPECT_DOUBLE_EQ(Set().Phase, 1.0);
+  EXPECT_EQ(Set().Envelope.Gate, 0);
+  EXPECT_TRUE(Set().Envelope.PreviousTrigger);
+  EXPECT_FALSE(Set().FollowerDetectorDirty);
+  for (const double point : Set().Randomizer.Points)
+    EXPECT_DOUBLE_EQ(point, static_cast<double>(first >> 16) / 4294967296.0);
+  EXPECT_DOUBLE_EQ(Set().Randomizer.HeldValue, static_cast<double>(second >> 16) / 4294967296.0);
 }
 
 }  // namespace
