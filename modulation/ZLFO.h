@@ -91,7 +91,14 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   void ClearLinks() override;
   void ResolveTargets() override;
   bool Drives(const ZParameterBase* parameter) const override;
-  void Reset() override {}
+  // A loaded state without an element for this set resets it.
+  void Reset() override { SetupParameters(); }
+  // A set with an enabled link gets an element in the settings document.
+  bool NeedsStoring() const override;
+  // The set's settings in its element; loading brings it to the state the element describes.
+  void StoreSettings(const ZStoreContext& context) override;
+  // The links, as "Parameter" sub-elements.
+  void StoreParameters(const ZStoreContext& context) override { StoreLinks(context); }
   // Every enabled set runs each block; the plug-in asks this per block, so a change of Enabled
   // needs no listener of the plug-in's own.
   bool IsRunning() const override { return Enabled.IsOn(); }
@@ -148,6 +155,14 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   void OnEnvelopeDetectorChanged(ZParameterEvent*) {
     EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
   }
+  // The sections' keys; the Reset forms bring a section that a load does not read back to
+  // its defaults.
+  void StoreFollower(const ZStoreContext& section);
+  void ResetFollower();
+  void StoreEnvelope(const ZStoreContext& element, bool loading);
+  void StoreRandomizer(const ZStoreContext& element, bool loading);
+  void StorePitch(const ZStoreContext& element, bool loading);
+  void StoreMIDIReset(const ZStoreContext& element);
   void SetupFollowerParameters();
   void SetupEnvelopeParameters();
   void SetupRandomizerParameters();

@@ -51,8 +51,8 @@ struct ZLFOFollower {
   ZLevelMarkerLayer LevelMinMarker;
   ZLevelMarkerLayer LevelMaxMarker;
   ZGainFactorParameter Threshold;
-  ZFrequencyParameter BandpassMin;
-  ZFrequencyMaxParameter BandpassMax;
+  ZLogFrequencyParameter BandpassMin;
+  ZLogFrequencyMaxParameter BandpassMax;
   ZFourDecimalParameter BandpassQ;
   ZLFOSectionMeters Meters;
 };
@@ -84,8 +84,8 @@ struct ZLFOEnvelope {
   ZLFOTimeParameter DetectorHold;
   ZLFOTimeParameter RMSLength;
   int32_t ReleaseTimeMode = 0;
-  ZFrequencyParameter BandpassMin;
-  ZFrequencyMaxParameter BandpassMax;
+  ZLogFrequencyParameter BandpassMin;
+  ZLogFrequencyMaxParameter BandpassMax;
   ZFourDecimalParameter BandpassQ;
   ZLFOSectionMeters Meters;
 };
