@@ -71,8 +71,9 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   // the shape's value at the block's start phase, then every enabled link's target set from it.
   // The targets keep their values when the link lock is busy.
   void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
-  // Writes x (-1 .. 1) through every enabled link; false when the link lock was busy.
-  bool WriteTargets(double x);
+  // Writes x (-1 .. 1) through every enabled link, or with perTarget link i's slot i mod 64;
+  // false when the link lock was busy.
+  bool WriteTargets(double x, const double* perTarget = nullptr);
   // The target's normalized value for x through a link's range mode, base v, depth d and end h.
   static double MapToRange(int32_t mode, double x, double v, double d, double h);
   // Returns the set to its initial running state for the plug-in's rate; parameters, settings
@@ -148,6 +149,10 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   std::atomic<bool> EnvelopeDetectorDirty{false};
 
  private:
+  // The randomizer's block: its values per slot mixed with the oscillator value m; returns
+  // slot 0's.
+  double ProcessRandom(double m, double phase, int32_t count, double rate,
+                       const ZTransportInfo& transport);
   void OnEnabledChanged(ZParameterEvent* event);
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);

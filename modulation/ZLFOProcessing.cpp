@@ -10,10 +10,10 @@ namespace {
 // The last table point that a single shot without reset holds.
 constexpr double kLFOSingleShotHoldEnd = 1.0 - 1.0 / 8192.0;
 
-// One shared draw as a fraction in [0, 1): bits 16 to 47, all ones reading as 0.
-double LFODrawFraction() {
+// One shared draw: bits 16 to 47 of the new state, all ones reading as 0.
+uint32_t LFODrawBits() {
   const auto bits = static_cast<uint32_t>(ZSharedRandom::Draw() >> 16);
-  return bits == 0xFFFFFFFFu ? 0.0 : bits / 4294967296.0;
+  return bits == 0xFFFFFFFFu ? 0u : bits;
 }
 
 }  // namespace
@@ -54,15 +54,75 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** /*inputs*/, int32_t count, int32_t
     mode = kNormal;
     Mode.store(kNormal, std::memory_order_relaxed);
   }
+  const double start = Phase;
   Phase += count * increment;
-  // The sources of the other modes (follower, envelope, randomizer, pitch follower) are not in
-  // this build: their sets leave the targets as they are. A value outside the modes writes 0.
-  if (mode == kNormal) {
-    WriteTargets(m);
-  } else if (mode < kNormal || mode > kPitch) {
-    m = 0.0;
-    WriteTargets(m);
+  // The sources of the follower, envelope and pitch follower modes are not in this build: their
+  // sets leave the targets as they are. A value outside the modes writes 0.
+  switch (mode) {
+    case kNormal:
+      WriteTargets(m);
+      break;
+    case kRandom:
+      WriteTargets(ProcessRandom(m, start, count, rate, transport),
+                   Randomizer.EachTargetDifferent ? Randomizer.Values.data() : nullptr);
+      break;
+    case kFollower:
+    case kEnvelope:
+    case kPitch:
+      break;
+    default:
+      WriteTargets(0.0);
   }
+}
+
+double ZAudioPlugin::ZLFO::ProcessRandom(double m, double phase, int32_t count, double rate,
+                                         const ZTransportInfo& transport) {
+  ZLFORandomizer& r = Randomizer;
+  const int32_t targets = std::min(GetLinks().Count(), ZLFORandomizer::kSlots);
+  const int32_t slots = r.EachTargetDifferent ? targets : 1;
+  r.Values.fill(r.HeldValue);
+  if (r.RandomMode == 2) {
+    if (r.EachTargetDifferent && targets >= 2) {
+      const auto key = static_cast<uint64_t>(std::nearbyint(r.HeldValue * 2147483647.0));
+      for (int32_t i = 1; i < targets; ++i)
+        r.Values[static_cast<size_t>(i)] = ZLFORandomizer::Hash(key, i);
+    }
+  } else {
+    double x = 0.0;
+    double speed = r.Speed.GetProcessing();
+    if (r.SyncToLFO) {
+      x = phase;
+      speed += 1.0;
+    } else if (transport.Position < 0.0 || (transport.Flags & ZTransportInfo::kPlaying) == 0) {
+      x = std::max(0.0, r.RandomPosition);
+      if (rate > 0.0) r.RandomPosition += count / (rate / 2.0);
+    } else {
+      x = std::max(0.0, transport.Position);
+    }
+    const double position = x * std::exp2(speed);
+    // Positions beyond 2^64 have no integer point of their own; they read the last one.
+    const uint64_t point = position < 1.8446744073709552e19 ? static_cast<uint64_t>(position)
+                                                             : ~uint64_t{0};
+    if (r.TrueRandom) {
+      if (point != r.LastStep) {
+        r.LastStep = point;
+        std::rotate(r.Points.begin(), r.Points.begin() + 1, r.Points.end());
+        r.Points[3] = LFODrawBits();
+      }
+    } else {
+      for (uint64_t k = 0; k < 4; ++k) r.Points[k] = point + k;
+    }
+    r.ComputeValues(position, std::max(slots, 1));
+  }
+  const double lfo = r.LFOModulation.GetProcessing();
+  for (int32_t i = 0; i < std::max(slots, 1); ++i) {
+    double& slot = r.Values[static_cast<size_t>(i)];
+    const double y = r.Project ? Shape.Lookup(slot * r.IntervalSize.GetProcessing() +
+                                              r.Phase.GetProcessing())
+                               : std::min(2.0 * slot - 1.0, 1.0);
+    slot = y + (m - y) * lfo;
+  }
+  return r.Values[0];
 }
 
 double ZAudioPlugin::ZLFO::MapToRange(int32_t mode, double x, double v, double d, double h) {
@@ -83,7 +143,7 @@ double ZAudioPlugin::ZLFO::MapToRange(int32_t mode, double x, double v, double d
   }
 }
 
-bool ZAudioPlugin::ZLFO::WriteTargets(double m) {
+bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
   // The audio thread never waits: while the editor or a load holds the links, the targets keep
   // their values until the next block.
   ZLockable& lock = GetLock();
@@ -92,7 +152,7 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m) {
   for (int32_t i = 0; i < links.Count(); ++i) {
     ZParameterLink* link = links[i];
     if (!link->IsEnabled()) continue;
-    double x = m;
+    double x = perTarget != nullptr ? perTarget[i % ZLFORandomizer::kSlots] : m;
     if (link->IsInverted()) x = -x;
     ZParameterLink* range = i > 0 && link->UsesFirstRange() ? links[0] : link;
     double t = MapToRange(range->GetFullRange(), x, range->Value().GetValue().Get(),
@@ -118,6 +178,6 @@ void ZAudioPlugin::ZLFO::Prepare() {
   FollowerDetectorDirty.store(false, std::memory_order_relaxed);
   EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);
   Randomizer.RandomPosition = 0.0;
-  Randomizer.Points.fill(LFODrawFraction());
-  Randomizer.HeldValue = LFODrawFraction();
+  Randomizer.Points.fill(LFODrawBits());
+  Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
 }

@@ -1,5 +1,8 @@
 #include "modulation/ZLFOSections.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using LFOOwn = ZValueRef<double>;
@@ -96,4 +99,35 @@ ZLFOPitch::ZLFOPitch()
   for (ZLogParameter* p :
        {&MinFrequency, &MaxFrequency, &MinRecognizedFrequency, &MaxRecognizedFrequency})
     LFOSetLogIncrements(*p);
+}
+
+double ZLFORandomizer::Hash(uint64_t p, int32_t slot) {
+  const uint64_t h = (p + 256u * static_cast<uint64_t>(slot)) * 0x7F902C850237D73Dull;
+  return static_cast<double>((h ^ (h >> 19) ^ (h >> 37)) & 0xFFFFu) / 65535.0;
+}
+
+void ZLFORandomizer::ComputeValues(double position, int32_t count) {
+  const double smoothness = Smoothness.GetProcessing();
+  const double t = position - std::floor(position);
+  for (int32_t i = 0; i < count; ++i) {
+    double y;
+    if (RandomMode == 1) {
+      y = Hash(Points[0], i);
+      if (std::fabs(smoothness - 1.0) >= 1e-10) {
+        const double q = std::max(std::nearbyint(100.0 * smoothness), 2.0) - 1.0;
+        y = std::nearbyint(y * q) / q;
+      }
+    } else {
+      const double a = Hash(Points[0], i);
+      const double b = Hash(Points[1], i);
+      const double c = Hash(Points[2], i);
+      const double d = Hash(Points[3], i);
+      const double line = b + t * (c - b);
+      // Catmull-Rom between b and c.
+      const double curve =
+          b + 0.5 * t * ((c - a) + t * ((2 * a - 5 * b + 4 * c - d) + t * (3 * (b - c) + d - a)));
+      y = std::max(line + smoothness * (curve - line), 0.0);
+    }
+    Values[static_cast<size_t>(i)] = y;
+  }
 }

@@ -102,12 +102,22 @@ struct ZLFORandomizer {
   bool Project = false;
   ZPhaseParameter Phase;
   ZPhaseParameter IntervalSize;
+  // The free-running position, in two units per second.
   double RandomPosition = 0.0;
   bool TrueRandom = false;
-  // The last integer position, four random points and the held value.
-  int64_t LastStep = 0;
-  std::array<double, 4> Points{};
+  // The last integer position, the four points around the current one and the held value.
+  uint64_t LastStep = 0;
+  std::array<uint64_t, 4> Points{};
   double HeldValue = 0.0;
+  // The block's value per target slot.
+  static constexpr int32_t kSlots = 64;
+  std::array<double, kSlots> Values{};
+
+  // The hash of integer point p for target slot i, 0 .. 1.
+  static double Hash(uint64_t p, int32_t slot);
+  // The block's values of slots 0 .. count - 1 at position x (already scaled): steps or a smooth
+  // curve through the points around it.
+  void ComputeValues(double position, int32_t count);
 };
 
 struct ZLFOPitch {

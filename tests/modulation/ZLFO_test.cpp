@@ -422,9 +422,104 @@ TEST_F(ZLFOProcessTest, PrepareResetsTheRunningState) {
   EXPECT_EQ(Set().Envelope.Gate, 0);
   EXPECT_TRUE(Set().Envelope.PreviousTrigger);
   EXPECT_FALSE(Set().FollowerDetectorDirty);
-  for (const double point : Set().Randomizer.Points)
-    EXPECT_DOUBLE_EQ(point, static_cast<double>(first >> 16) / 4294967296.0);
+  for (const uint64_t point : Set().Randomizer.Points) EXPECT_EQ(point, first >> 16);
   EXPECT_DOUBLE_EQ(Set().Randomizer.HeldValue, static_cast<double>(second >> 16) / 4294967296.0);
+}
+
+// The hash of an integer point for a target slot, written out from its definition.
+double LFOReferenceHash(uint64_t p, uint64_t slot) {
+  const uint64_t h = (p + 256 * slot) * 9191895789242668861ull;
+  return static_cast<double>((h ^ (h >> 19) ^ (h >> 37)) % 65536) / 65535.0;
+}
+
+class ZLFORandomTest : public ZLFOProcessTest {
+ protected:
+  void StartRandom(double smoothness, int32_t mode) {
+    Start(true);
+    Set().Mode = LFO::kRandom;
+    ZLFORandomizer& r = Set().Randomizer;
+    r.Smoothness.GetValue().Set(smoothness);
+    r.Smoothness.ApplyNow();
+    r.RandomMode = mode;
+    Link();
+  }
+  // One block of 480 samples at a host beat position (negative: stopped).
+  void Block(double beat) {
+    ZTransportInfo info;
+    info.Tempo = 120.0;
+    info.Position = beat;
+    info.Flags = beat >= 0.0 ? ZTransportInfo::kPlaying : 0;
+    info.SamplePosition = 0;
+    plugin->UpdateTransport(info);
+    Set().ProcessBlock(nullptr, 480, 2);
+  }
+};
+
+TEST_F(ZLFORandomTest, TheBeatPositionPicksTheSameCurveEveryTime) {
+  StartRandom(0.0, 0);
+  Block(3.25);
+  const double b = LFOReferenceHash(4, 0);
+  const double c = LFOReferenceHash(5, 0);
+  const double expected = 2.0 * (b + 0.25 * (c - b)) - 1.0;
+  EXPECT_NEAR(Set().Randomizer.Values[0], expected, 1e-12);
+  // Range mode 4 from 0 to 1: the target sits at (x + 1) / 2.
+  EXPECT_NEAR(Target(), 0.5 + 0.5 * expected, 1e-12);
+  Block(7.0);
+  Block(3.25);
+  EXPECT_NEAR(Set().Randomizer.Values[0], expected, 1e-12);
+  // Speed 1 doubles the position.
+  Set().Randomizer.Speed.GetValue().Set(1.0);
+  Set().Randomizer.Speed.ApplyNow();
+  Block(1.625);
+  EXPECT_NEAR(Set().Randomizer.Values[0], expected, 1e-12);
+}
+
+TEST_F(ZLFORandomTest, StepsQuantiseToTheSmoothnessLevels) {
+  const struct {
+    double smoothness;
+    double levels;
+  } cases[] = {{0.5, 49.0}, {0.01, 1.0}, {0.02, 1.0}};
+  for (const auto& c : cases) {
+    StartRandom(c.smoothness, 1);
+    for (const double beat : {0.0, 1.0, 2.0, 5.0, 11.0}) {
+      Block(beat);
+      const double y = (Set().Randomizer.Values[0] + 1.0) / 2.0;
+      EXPECT_NEAR(y * c.levels, std::nearbyint(y * c.levels), 1e-9) << c.smoothness;
+      EXPECT_NEAR(y, std::nearbyint(LFOReferenceHash(static_cast<uint64_t>(beat), 0) * c.levels) /
+                         c.levels, 1e-12);
+    }
+  }
+}
+
+TEST_F(ZLFORandomTest, AStoppedHostRunsTheFreePositionAndEachTargetGetsItsSlot) {
+  StartRandom(1.0, 0);
+  Set().Randomizer.EachTargetDifferent = true;
+  Link();
+  Link();
+  for (int32_t block = 1; block <= 3; ++block) {
+    Block(-1.0);
+    EXPECT_NEAR(Set().Randomizer.RandomPosition, 0.02 * block, 1e-12);
+  }
+  // Each target slot has its own curve; the last link writes its slot's value.
+  EXPECT_NEAR(Target(), 0.5 + 0.5 * Set().Randomizer.Values[2], 1e-12);
+  EXPECT_NE(Set().Randomizer.Values[0], Set().Randomizer.Values[1]);
+  EXPECT_NE(Set().Randomizer.Values[1], Set().Randomizer.Values[2]);
+}
+
+TEST_F(ZLFORandomTest, TrueRandomShiftsItsPointsOncePerNewPosition) {
+  StartRandom(1.0, 0);
+  Set().Randomizer.TrueRandom = true;
+  ZSharedRandom::Seed(777);
+  Set().Prepare();
+  const auto prepared = Set().Randomizer.Points;
+  const uint64_t next = ZSharedRandom::Next(ZSharedRandom::GetState());
+  Block(0.5);
+  // Position 0 after preparation: no new point yet.
+  EXPECT_EQ(Set().Randomizer.Points, prepared);
+  Block(1.5);
+  Block(1.75);
+  EXPECT_EQ(Set().Randomizer.Points[2], prepared[3]);
+  EXPECT_EQ(Set().Randomizer.Points[3], next >> 16);
 }
 
 }  // namespace
