@@ -106,6 +106,9 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
 
   // --- ZMIDIRetrigger ---
   void Trigger() override { Retrigger(); }
+  // [audio thread] While Enabled: the retrigger first, then in mode Random with "Change on MIDI
+  // note" a note-on draws a new held value.
+  void ProcessNote(ZMIDINoteEvent* event) override;
 
   ZAudioPlugin& GetOwner() const noexcept { return owner_; }
   bool HasAudioInput() const { return owner_.GetInputBusCount() != 0; }

@@ -3,6 +3,7 @@
 
 #include "core/ZSharedRandom.h"
 #include "modulation/ZLFO.h"
+#include "plugin/midi/ZMIDINoteEvent.h"
 #include "plugin/audioplugin/ZRateSync.h"
 
 namespace {
@@ -166,6 +167,14 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
   }
   lock.Unlock(true);
   return true;
+}
+
+void ZAudioPlugin::ZLFO::ProcessNote(ZMIDINoteEvent* event) {
+  if (!Enabled.IsOn()) return;
+  ZMIDIRetrigger::ProcessNote(event);
+  if (Mode.load(std::memory_order_relaxed) == kRandom && Randomizer.RandomMode == 2 &&
+      event->Kind == ZMIDINoteEvent::kNoteOn)
+    Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
 }
 
 void ZAudioPlugin::ZLFO::Prepare() {

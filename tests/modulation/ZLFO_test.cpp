@@ -13,6 +13,7 @@
 
 #include "core/ZSharedRandom.h"
 #include "io/ZXMLItem.h"
+#include "plugin/midi/ZMIDINoteEvent.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
@@ -520,6 +521,29 @@ TEST_F(ZLFORandomTest, TrueRandomShiftsItsPointsOncePerNewPosition) {
   Block(1.75);
   EXPECT_EQ(Set().Randomizer.Points[2], prepared[3]);
   EXPECT_EQ(Set().Randomizer.Points[3], next >> 16);
+}
+
+TEST_F(ZLFORandomTest, ANoteOnDrawsTheHeldValueOnlyWhenAskedFor) {
+  StartRandom(1.0, 2);
+  ZSharedRandom::Seed(99);
+  const uint64_t draw = ZSharedRandom::Next(99);
+  const double held = Set().Randomizer.HeldValue;
+  ZMIDINoteEvent note;
+  note.Kind = ZMIDINoteEvent::kNoteOn;
+  note.Note = 60;
+  note.Velocity = 0.5;
+  Set().ProcessNote(&note);  // disabled: ignored
+  EXPECT_EQ(Set().Randomizer.HeldValue, held);
+  Set().Enabled.SetOn(true);
+  note.Kind = ZMIDINoteEvent::kNoteOff;
+  Set().ProcessNote(&note);
+  EXPECT_EQ(Set().Randomizer.HeldValue, held);
+  note.Kind = ZMIDINoteEvent::kNoteOn;
+  Set().ProcessNote(&note);
+  EXPECT_DOUBLE_EQ(Set().Randomizer.HeldValue, static_cast<double>(draw >> 16) / 4294967296.0);
+  // Every target gets the held value, mapped to -1 .. 1.
+  Block(2.0);
+  EXPECT_DOUBLE_EQ(Set().Randomizer.Values[0], 2.0 * Set().Randomizer.HeldValue - 1.0);
 }
 
 }  // namespace
