@@ -57,7 +57,7 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** /*inputs*/, int32_t count, int32_t
   }
   const double start = Phase;
   Phase += count * increment;
-  // The sources of the follower, envelope and pitch follower modes are not in this build: their
+  // The follower, envelope and pitch follower modes have no source here yet: their
   // sets leave the targets as they are. A value outside the modes writes 0.
   switch (mode) {
     case kNormal:
