@@ -102,6 +102,8 @@ class ZShapeGenerator : public ZParameterProvider, public ZEventLinks {
   bool CheckModulated(const ZAudioPluginBase& plugin);
 
   ZShapeTransformationParameters* GetBlock() const noexcept { return block_.get(); }
+  // The group text of the host names; an owner may rename it before registering.
+  void SetName(const ZString& name) { name_ = name; }
 
   // Every parameter's plug-in version is at least this.
   int32_t VersionFloor = 0;

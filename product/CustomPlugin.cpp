@@ -9,6 +9,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "hosts/ZHostEntry.h"
+#include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/parameters/ZNumericValue.h"
@@ -235,6 +236,8 @@ namespace {
 [[maybe_unused]] const bool kProductResourceBlockRegistered = [] {
   ZLibraryContext::RegisterResourceBlock(kProductResourceBlock.data(),
                                          static_cast<uint32_t>(kProductResourceBlock.size()));
+  // The core creates the product's modulator sets by its modulator count.
+  ZAudioPlugin::ZLFO::Install();
   return true;
 }();
 

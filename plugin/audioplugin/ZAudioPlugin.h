@@ -62,6 +62,9 @@ struct ZParameterMenuItem {
 
 class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
  public:
+  // A modulator set (modulation/ZLFO.h).
+  class ZLFO;
+
   // Feature flags A.
   static constexpr uint8_t kModulationDisabled = 0x01;
   static constexpr uint8_t kTakesMIDI = 0x02;

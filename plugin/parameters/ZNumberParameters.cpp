@@ -119,18 +119,6 @@ bool ZResonanceParameter::ReadNormalizedText(const ZString& text, double& normal
   return true;
 }
 
-ZString ZLogParameter::NormalizedToText(double n) const {
-  return FormatFrequency(std::pow(10.0, GetValue().NormalizedToValue(n)));
-}
-
-bool ZLogParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
-  // A text without a number reads as 0 Hz, which the logarithmic scale has no place for.
-  const double hertz = ParseFrequencyText(text);
-  if (!(hertz > 0.0)) return false;
-  normalized = GetValue().ValueToNormalized(std::log10(hertz));
-  return true;
-}
-
 bool ZPanParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   double position = 0.0;
   if (!ReadPanText(text, position)) return false;

@@ -174,12 +174,9 @@ class ZResonanceParameter : public ZNumberParameterT<ZNumericValue> {
 };
 
 // log10 of a frequency on a linear value, shown and typed as the frequency.
-class ZLogParameter : public ZNumberParameterT<ZNumericValue> {
+class ZLogParameter : public ZNumberParameterT<ZLogFrequencyValue> {
  public:
   using ZNumberParameterT::ZNumberParameterT;
-
-  ZString NormalizedToText(double n) const override;
-  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
 class ZFloatPercentParameter : public detail::ZPercentTexts<ZNumberParameterT<ZFloatValue>> {

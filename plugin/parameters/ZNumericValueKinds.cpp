@@ -137,6 +137,24 @@ double ZGainValue::FromDecibels(double decibels) {
   return std::sqrt(std::pow(10.0, decibels / 20.0));
 }
 
+bool ZLogFrequencyValue::SetFromSeconds(double seconds) {
+  if (!(seconds - 1e-10 > 0.0)) return false;
+  Set(std::log10(1.0 / seconds));
+  return true;
+}
+
+ZString ZLogFrequencyValue::FormatValue(double value) const {
+  return FormatFrequency(std::pow(10.0, value));
+}
+
+bool ZLogFrequencyValue::ParseDisplayText(const ZString& text, double& value) const {
+  // A text without a number reads as 0 Hz, which the logarithmic scale has no place for.
+  const double hertz = ParseFrequencyText(text);
+  if (!(hertz > 0.0)) return false;
+  value = std::log10(hertz);
+  return true;
+}
+
 ZString ZGainValue::FormatValue(double value) const { return FormatGainDb(value * value); }
 
 bool ZGainValue::ParseDisplayText(const ZString& text, double& value) const {

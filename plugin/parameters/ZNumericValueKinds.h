@@ -166,6 +166,20 @@ class ZLogMaxOffValue : public ZWithEndText<ZLogValue, ZEndTextSide::kMax> {
   using ZWithEndText::ZWithEndText;
 };
 
+// log10 of a frequency in Hz on a linear range, shown and typed as the frequency.
+class ZLogFrequencyValue : public ZNumericValue {
+ public:
+  using ZNumericValue::ZNumericValue;
+
+  // A period p in seconds: the number becomes log10(1 / p); refused for p <= 1e-10.
+  bool SetFromSeconds(double seconds) override;
+
+ protected:
+  ZString FormatValue(double value) const override;
+  // Only a positive frequency is taken.
+  bool ParseDisplayText(const ZString& text, double& value) const override;
+};
+
 // The square root of an amplitude factor, shown and typed in dB.
 class ZGainValue : public ZNumericValue {
  public:

@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
 #include "core/ZStringFormatter.h"
+#include "plugin/audioplugin/ZPluginConfiguration.h"
 
 namespace {
 
@@ -14,8 +15,11 @@ ZParameterLinkOwner::~ZParameterLinkOwner() {
 }
 
 bool ZParameterLinkOwner::UpdateRangeParameters() {
-  if (rangeParametersEnabled_ == (proxies_ != nullptr)) return false;
-  if (!rangeParametersEnabled_) {
+  // The process-wide "ACM" option keeps every owner's proxies whatever its own flag says.
+  const ZPluginOptions& options = ZPluginOptions::Global();
+  const bool wanted = rangeParametersEnabled_ || (options.IsLoaded() && options.ACM != 0);
+  if (wanted == (proxies_ != nullptr)) return false;
+  if (!wanted) {
     proxies_.reset();
     return true;
   }

@@ -31,7 +31,7 @@ class ZParameterLinkOwner {
 
   bool IsRangeParametersEnabled() const noexcept { return rangeParametersEnabled_; }
   void SetRangeParametersEnabled(bool on) noexcept { rangeParametersEnabled_ = on; }
-  // Creates the proxies when they are asked for and missing, deletes them when they exist and
+  // Creates the proxies when they are asked for (or the "ACM" option is on) and missing, deletes them when they exist and
   // are no longer asked for; true when it did either.
   virtual bool UpdateRangeParameters();
   // The proxies of link position slot (0 to 7), or null while there are none.

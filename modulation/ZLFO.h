@@ -1,0 +1,183 @@
+#pragma once
+// ZAudioPlugin::ZLFO: one modulator set of a plug-in. Once per block it computes one modulation
+// value from its oscillator (a shape read at a free or tempo-synced phase) or from the source of
+// its mode (level follower, envelope, randomizer, pitch follower) and writes it through its links
+// into the plug-in's parameters. It is also a MIDI processor (notes restart the oscillator) and a
+// link owner whose links can be saved and loaded as a preset.
+//
+// The plug-in creates its sets through the installed creator (Install), owns them in its list of
+// modulator sets and frees them with itself.
+//
+// Threads: parameter listeners only set flags, which the audio thread tests and clears at its
+// next block. The link lock guards the links; the set-up runs in the constructor or inside the
+// plug-in's state load.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "modulation/ZLFOSections.h"
+#include "modulation/ZShapeGenerator.h"
+#include "modulation/ZSignalGenerator.h"
+#include "modulation/ZSyncSettings.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/midi/ZMIDIRetrigger.h"
+#include "plugin/parameters/ZParameterLinkOwner.h"
+
+class ZXMLItem;
+
+class ZAudioPlugin::ZLFO : public ZEventLinks,
+                           public ZPluginModulationPart,
+                           public ZParameterLinkOwner,
+                           public ZMIDIRetrigger {
+ public:
+  // The modes, in the order of ZLFONames::kModes.
+  static constexpr int32_t kNormal = 0;
+  static constexpr int32_t kFollower = 1;
+  static constexpr int32_t kEnvelope = 2;
+  static constexpr int32_t kRandom = 3;
+  static constexpr int32_t kPitch = 4;
+  // The parameter version of every set at or beyond the plug-in's first versioned set index.
+  static constexpr int32_t kVersionedSetVersion = 90000;
+
+  explicit ZLFO(ZAudioPlugin& owner);
+  ~ZLFO() override;
+
+  // The plug-in's creator of modulator sets: constructs, attaches the MIDI part to the plug-in,
+  // numbers and completes set index.
+  static std::unique_ptr<ZPluginModulationPart> Create(ZAudioPlugin& owner, int32_t index);
+  // Makes Create the process's creator of modulator sets.
+  static void Install() noexcept;
+
+  // Deletes the links, then names every parameter of the set and resets its settings to their
+  // initial state. Also the reset of a set whose element a loaded state lacks.
+  virtual void SetupParameters();
+  // After the plug-in listed and numbered the set: the shape generator's parameters.
+  void CompleteSetup();
+  // Appends the set's host parameters to the owning plug-in's list in host order.
+  void RegisterHostParameters();
+  // The link range parameters, then the shape generator's optional block; true when either
+  // changed.
+  bool UpdateOptionalParameters();
+  // Gives up the link range parameters and the shape generator's block when nothing modulates
+  // them; true when a parameter of the shape generator's block is still a link target.
+  bool PruneOptionalParameters();
+  // Replaces the links with those of a preset node; the set's own settings stay. Never throws.
+  bool LoadPreset(ZXMLItem& node);
+  // [audio thread] While Enabled is on the phase jumps to the MIDI part's reset phase.
+  void Retrigger();
+
+  // [audio thread] One block: phase and increment (rate, tempo sync, phase group, MIDI reset),
+  // the shape's value at the block's start phase, then every enabled link's target set from it.
+  // The targets keep their values when the link lock is busy.
+  void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
+  // Writes x (-1 .. 1) through every enabled link, or with perTarget link i's slot i mod 64;
+  // false when the link lock was busy.
+  bool WriteTargets(double x, const double* perTarget = nullptr);
+  // The target's normalized value for x through a link's range mode, base v, depth d and end h.
+  static double MapToRange(int32_t mode, double x, double v, double d, double h);
+  // Returns the set to its initial running state for the plug-in's rate; parameters, settings
+  // and links stay.
+  void Prepare();
+
+  // --- ZPluginModulationPart ---
+  void Setup() override { Prepare(); }
+  // The set-up's empty block puts the current value into every target.
+  void PrimeOutputs(int32_t channelCount) override {
+    if (Enabled.IsOn()) ProcessBlock(nullptr, 0, channelCount);
+  }
+  void AddHostParameters(int32_t) override { RegisterHostParameters(); }
+  bool RefreshHostParameters() override { return UpdateOptionalParameters(); }
+  // Under the link lock.
+  void ClearLinks() override;
+  void ResolveTargets() override;
+  bool Drives(const ZParameterBase* parameter) const override;
+  // A loaded state without an element for this set resets it.
+  void Reset() override { SetupParameters(); }
+  // A set with an enabled link gets an element in the settings document.
+  bool NeedsStoring() const override;
+  // The set's settings in its element; loading brings it to the state the element describes.
+  void StoreSettings(const ZStoreContext& context) override;
+  // The links, as "Parameter" sub-elements.
+  void StoreParameters(const ZStoreContext& context) override { StoreLinks(context); }
+  // Every enabled set runs each block; the plug-in asks this per block, so a change of Enabled
+  // needs no listener of the plug-in's own.
+  bool IsRunning() const override { return Enabled.IsOn(); }
+
+  // --- ZMIDIRetrigger ---
+  void Trigger() override { Retrigger(); }
+  // [audio thread] While Enabled: the retrigger first, then in mode Random with "Change on MIDI
+  // note" a note-on draws a new held value.
+  void ProcessNote(ZMIDINoteEvent* event) override;
+
+  ZAudioPlugin& GetOwner() const noexcept { return owner_; }
+  bool HasAudioInput() const { return owner_.GetInputBusCount() != 0; }
+  // "Modulators - Mod N" and the section groups below it.
+  ZString MainGroup() const;
+
+  ZOnOffParameter Enabled;
+  bool PreviousEnabled = false;
+  ZSignalGenerator Shape;
+  ZShapeGenerator ShapeGenerator;
+  ZLFOFrequencyParameter Frequency;
+  ZOnOffParameter SideChain;
+  // 0 none, k the plug-in's feedback channel k.
+  std::atomic<int32_t> FeedbackChannel{0};
+  std::atomic<int32_t> Mode{kNormal};
+  ZLFOFollower Follower;
+  ZLFOEnvelope Envelope;
+  ZLFORandomizer Randomizer;
+  ZLFOPitch Pitch;
+  ZPercentParameter PitchModulation;
+  ZPercentParameter TransientModulation;
+  std::atomic<int32_t> TransientMode{0};
+  bool RestoreWhenDisabled = false;
+  // The oscillator's running phase in cycles.
+  double Phase = 1.0;
+  double FollowerOutput = 0.0;
+  double EnvelopeOutput = 0.0;
+  // 0 none, g the plug-in's phase group g.
+  std::atomic<int32_t> PhaseSyncGroup{0};
+  ZSyncSettings Sync;
+  // Cycles per sample of the last block.
+  double PhaseIncrement = 0.0;
+  // The shape position of the last block, for the display. [written by the audio thread]
+  std::atomic<double> ShapePosition{0.0};
+  ZOnOffParameter MIDIResetParameter;
+  uint8_t PreviousMIDIReset = 0;
+  bool ArpReset = false;
+  int32_t Index = 0;
+  int32_t ParameterVersion = 0;
+  std::atomic<bool> FollowerDetectorDirty{false};
+  std::atomic<bool> EnvelopeDetectorDirty{false};
+
+ private:
+  // The randomizer's block: its values per slot mixed with the oscillator value m; returns
+  // slot 0's.
+  double ProcessRandom(double m, double phase, int32_t count, double rate,
+                       const ZTransportInfo& transport);
+  void OnEnabledChanged(ZParameterEvent* event);
+  void OnFollowerDetectorChanged(ZParameterEvent*) {
+    FollowerDetectorDirty.store(true, std::memory_order_relaxed);
+  }
+  void OnEnvelopeDetectorChanged(ZParameterEvent*) {
+    EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
+  }
+  // The sections' keys; the Reset forms bring a section that a load does not read back to
+  // its defaults.
+  void StoreFollower(const ZStoreContext& section);
+  void ResetFollower();
+  void StoreEnvelope(const ZStoreContext& element, bool loading);
+  void StoreRandomizer(const ZStoreContext& element, bool loading);
+  void StorePitch(const ZStoreContext& element, bool loading);
+  void StoreMIDIReset(const ZStoreContext& element);
+  void SetupFollowerParameters();
+  void SetupEnvelopeParameters();
+  void SetupRandomizerParameters();
+  void SetupPitchParameters();
+  void RegisterAudioSections(const ZString& main);
+  // Gives up the link range parameters when none is a link target of the top-level plug-in.
+  void PruneRangeParameters(const ZAudioPluginBase& top);
+
+  ZAudioPlugin& owner_;
+};

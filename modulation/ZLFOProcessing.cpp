@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZSharedRandom.h"
+#include "modulation/ZLFO.h"
+#include "plugin/midi/ZMIDINoteEvent.h"
+#include "plugin/audioplugin/ZRateSync.h"
+
+namespace {
+
+// The last table point that a single shot without reset holds.
+constexpr double kLFOSingleShotHoldEnd = 1.0 - 1.0 / 8192.0;
+
+// One shared draw: bits 16 to 47 of the new state, all ones reading as 0.
+uint32_t LFODrawBits() {
+  const auto bits = static_cast<uint32_t>(ZSharedRandom::Draw() >> 16);
+  return bits == 0xFFFFFFFFu ? 0u : bits;
+}
+
+}  // namespace
+
+void ZAudioPlugin::ZLFO::ProcessBlock(float** /*inputs*/, int32_t count, int32_t /*channels*/) {
+  const double rate = owner_.GetProcessingSampleRate();
+  double increment = rate > 0.0 ? Frequency.GetProcessing() / rate : 0.0;
+  Sync.UpdateLength();
+  // A group outside the plug-in's records counts as none.
+  const int32_t group = PhaseSyncGroup.load(std::memory_order_relaxed);
+  if (group >= 1 && group <= kRateSyncGroupCount && !Sync.IsEnabled())
+    ZAudioPlugin::SyncRate(owner_.GetSharedSettings().RateSync, group - 1, Phase, increment,
+                           count);
+  const ZTransportInfo& transport = owner_.GetPluginTransport();
+  if (ZMIDIRetrigger::Enabled) {
+    double unused = Phase;
+    Sync.PhaseAt(transport, unused, increment, rate);
+    const bool reset = MIDIResetParameter.IsOn();
+    if (reset && PreviousMIDIReset == 0) Phase = ZMIDIRetrigger::Phase;
+    PreviousMIDIReset = reset ? 1 : 0;
+  } else {
+    Sync.PhaseAt(transport, Phase, increment, rate);
+  }
+  PhaseIncrement = increment;
+  Shape.UpdateIfChanged();
+
+  double position = Phase - std::floor(Phase);
+  if (ZMIDIRetrigger::Enabled && SingleShot) {
+    const double end = SingleShotReset ? 1.0 : kLFOSingleShotHoldEnd;
+    position = std::max(0.0, std::min(end, Phase));
+  }
+  double m = Shape.Lookup(position);
+  ShapePosition.store(position, std::memory_order_relaxed);
+
+  // Without audio input the follower and the pitch follower have nothing to analyse.
+  int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (!HasAudioInput() && (mode == kFollower || mode == kPitch)) {
+    mode = kNormal;
+    Mode.store(kNormal, std::memory_order_relaxed);
+  }
+  const double start = Phase;
+  Phase += count * increment;
+  // The follower, envelope and pitch follower modes have no source here yet: their
+  // sets leave the targets as they are. A value outside the modes writes 0.
+  switch (mode) {
+    case kNormal:
+      WriteTargets(m);
+      break;
+    case kRandom:
+      WriteTargets(ProcessRandom(m, start, count, rate, transport),
+                   Randomizer.EachTargetDifferent ? Randomizer.Values.data() : nullptr);
+      break;
+    case kFollower:
+    case kEnvelope:
+    case kPitch:
+      break;
+    default:
+      WriteTargets(0.0);
+  }
+}
+
+double ZAudioPlugin::ZLFO::ProcessRandom(double m, double phase, int32_t count, double rate,
+                                         const ZTransportInfo& transport) {
+  ZLFORandomizer& r = Randomizer;
+  const int32_t targets = std::min(GetLinks().Count(), ZLFORandomizer::kSlots);
+  const int32_t slots = r.EachTargetDifferent ? targets : 1;
+  r.Values.fill(r.HeldValue);
+  if (r.RandomMode == 2) {
+    if (r.EachTargetDifferent && targets >= 2) {
+      const auto key = static_cast<uint64_t>(std::nearbyint(r.HeldValue * 2147483647.0));
+      for (int32_t i = 1; i < targets; ++i)
+        r.Values[static_cast<size_t>(i)] = ZLFORandomizer::Hash(key, i);
+    }
+  } else {
+    double x = 0.0;
+    double speed = r.Speed.GetProcessing();
+    if (r.SyncToLFO) {
+      x = phase;
+      speed += 1.0;
+    } else if (transport.Position < 0.0 || (transport.Flags & ZTransportInfo::kPlaying) == 0) {
+      x = std::max(0.0, r.RandomPosition);
+      if (rate > 0.0) r.RandomPosition += count / (rate / 2.0);
+    } else {
+      x = std::max(0.0, transport.Position);
+    }
+    const double position = x * std::exp2(speed);
+    // Positions beyond 2^64 have no integer point of their own; they read the last one.
+    const uint64_t point = position < 1.8446744073709552e19 ? static_cast<uint64_t>(position)
+                                                             : ~uint64_t{0};
+    if (r.TrueRandom) {
+      if (point != r.LastStep) {
+        r.LastStep = point;
+        std::rotate(r.Points.begin(), r.Points.begin() + 1, r.Points.end());
+        r.Points[3] = LFODrawBits();
+      }
+    } else {
+      for (uint64_t k = 0; k < 4; ++k) r.Points[k] = point + k;
+    }
+    r.ComputeValues(position, std::max(slots, 1));
+  }
+  const double lfo = r.LFOModulation.GetProcessing();
+  for (int32_t i = 0; i < std::max(slots, 1); ++i) {
+    double& slot = r.Values[static_cast<size_t>(i)];
+    const double y = r.Project ? Shape.Lookup(slot * r.IntervalSize.GetProcessing() +
+                                              r.Phase.GetProcessing())
+                               : std::min(2.0 * slot - 1.0, 1.0);
+    slot = y + (m - y) * lfo;
+  }
+  return r.Values[0];
+}
+
+double ZAudioPlugin::ZLFO::MapToRange(int32_t mode, double x, double v, double d, double h) {
+  const double w = 0.5 + 0.5 * x;
+  switch (mode) {
+    case 0:
+      return v + x * std::min({v, 1.0 - v, d / 2.0});
+    case 1:
+      return std::max(std::min(v, 1.0 - d / 2.0), d / 2.0) + x * d / 2.0;
+    case 2:
+      return v + w * std::min(d, 1.0 - v);
+    case 3:
+      return v - w * std::min(d, v);
+    case 4:
+      return v + w * (h - v);
+    default:
+      return v;
+  }
+}
+
+bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
+  // The audio thread never waits: while the editor or a load holds the links, the targets keep
+  // their values until the next block.
+  ZLockable& lock = GetLock();
+  if (!lock.Lock(false, true, false)) return false;
+  const ZParameterLinkList& links = GetLinks();
+  for (int32_t i = 0; i < links.Count(); ++i) {
+    ZParameterLink* link = links[i];
+    if (!link->IsEnabled()) continue;
+    double x = perTarget != nullptr ? perTarget[i % ZLFORandomizer::kSlots] : m;
+    if (link->IsInverted()) x = -x;
+    ZParameterLink* range = i > 0 && link->UsesFirstRange() ? links[0] : link;
+    double t = MapToRange(range->GetFullRange(), x, range->Value().GetValue().Get(),
+                          range->Range().GetValue().Get(), range->MaxValue().GetValue().Get());
+    t = std::min(t, 1.0);
+    const int32_t index = link->GetTargetIndex();
+    if (index < 0 || index >= owner_.GetParameterEntryCount()) continue;
+    t = std::max(t, 0.0);
+    ZParameter* target = owner_.GetHostEntryParameter(index);
+    if (target->SetNormalized(t) && index < owner_.GetParameterEntryCount()) target->Changed(t);
+  }
+  lock.Unlock(true);
+  return true;
+}
+
+void ZAudioPlugin::ZLFO::ProcessNote(ZMIDINoteEvent* event) {
+  if (!Enabled.IsOn()) return;
+  ZMIDIRetrigger::ProcessNote(event);
+  if (Mode.load(std::memory_order_relaxed) == kRandom && Randomizer.RandomMode == 2 &&
+      event->Kind == ZMIDINoteEvent::kNoteOn)
+    Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+}
+
+void ZAudioPlugin::ZLFO::Prepare() {
+  Phase = 1.0;
+  FollowerOutput = 0.0;
+  EnvelopeOutput = 0.0;
+  Envelope.Gate = 0;
+  // Preparing while Trigger is on must not fire it.
+  Envelope.PreviousTrigger = Envelope.Trigger.IsOn();
+  FollowerDetectorDirty.store(false, std::memory_order_relaxed);
+  EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);
+  Randomizer.RandomPosition = 0.0;
+  Randomizer.Points.fill(LFODrawBits());
+  Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+}
