@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZEvent.h"
 #include "core/ZLockable.h"
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterProxy.h"
 
 class ZHostParameterAccess;
 
-class ZParameterLinkOwner {
+// Listens to events (its parameters' changes), so it leaves them when destroyed.
+class ZParameterLinkOwner : public ZEventLinks {
  public:
   static constexpr int32_t kProxySlots = 8;
   // Proxies of link positions 5 to 8 exist since this plug-in version.
@@ -22,7 +24,7 @@ class ZParameterLinkOwner {
   explicit ZParameterLinkOwner(ZHostParameterAccess* plugin) : plugin_(plugin) {}
   ZParameterLinkOwner(const ZParameterLinkOwner&) = delete;
   ZParameterLinkOwner& operator=(const ZParameterLinkOwner&) = delete;
-  virtual ~ZParameterLinkOwner();
+  ~ZParameterLinkOwner() override;
 
   ZHostParameterAccess* GetPlugin() const noexcept { return plugin_; }
   ZParameterLinkList& GetLinks() noexcept { return links_; }
