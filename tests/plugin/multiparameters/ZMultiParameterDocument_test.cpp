@@ -51,6 +51,57 @@ TEST_F(MultiParameterDocument, AResetMultiparameterWritesOnlyTheModeKeysAndItsSp
   EXPECT_DOUBLE_EQ(mp().Speed.GetValue().Get(), 0.2);
 }
 
+// Every key of a fully set multiparameter, in document order.
+std::string Listing(ZXMLItem& item) {
+  std::string listing;
+  for (const std::string& name : AttributeNames(item))
+    listing += name + "=" + Text(item, name.c_str()) + ";";
+  return listing;
+}
+
+TEST_F(MultiParameterDocument, AGoldenElementRoundTrips) {
+  ZMultiParameter& m = mp();
+  m.Name = ZString("Drive");
+  m.Group = ZString("Main#Tab");
+  m.Mode = ZMultiParameter::kModeBanks;
+  m.XYPad4Banks = true;
+  m.BankValuePower = 2.0;
+  m.ValueMode = 9;
+  m.VMExpression = ZString("x*100");
+  m.StepCount.GetValue().Set(3);
+  m.Speed.GetValue().Set(0.2);
+  m.Value.GetValue().SetDefault(0.4);
+  m.Value.Assign(0.7);
+  m.GUIEditorMode2 = 18;
+  m.GUISameRow = true;
+  m.Visible.SetOn(false);
+  m.GUIFineControl = true;
+  m.GUIColor = 0xFF112233u;
+  m.GUISelectedTab = 2;
+  m.GUIPanelType = 16;
+  m.SetBankCount(2);
+  m.ResizeBankNames();
+  m.BankName[0] = ZString("Low");
+  m.BankNameCheck[1] = ZString("x");
+  ZXMLItem element(ZString("MultiParameter0"));
+  m.StoreSettings(Storing(element));
+  const std::string golden =
+      "Name=Drive;Group=Main#Tab;Mode=Banks;XYPad4Banks=1;BankValuePower=2;"
+      "ValueMode=Expression;VMExpression=x*100;StepCount=3;DefaultValue=0.4;Value=0.7;"
+      "GUIEditorMode2=XY-pad 1;GUISameRow=1;GUIVisible=0;GUIFineControl=1;GUIColor=112233FF;"
+      "GUISelectedTab=2;GUIPanelType=Color;BankCount=2;BankName0=Low;BankNameCheck1=x;"
+      "ParameterRangesEnabled=0;";
+  EXPECT_EQ(Listing(element), golden);
+
+  ZMultiParameter& other = rig.MP(1);
+  other.StoreSettings(Loading(element));
+  ZXMLItem again(ZString("MultiParameter1"));
+  other.StoreSettings(Storing(again));
+  EXPECT_EQ(Listing(again), golden);
+  EXPECT_DOUBLE_EQ(other.Value.Current(), 0.7);
+  EXPECT_EQ(other.Value.GetStepCount(), 3);
+}
+
 TEST_F(MultiParameterDocument, ChoicesLoadByNameIgnoringCase) {
   const struct {
     const char* mode;
