@@ -239,24 +239,17 @@ void ZMultiParameter::LoadFromPreset(const ZXMLItem& element, double* values) {
 }
 
 bool ZMultiParameter::LoadPreset(const ZXMLItem& node) {
-  const ZLockGuard second(owner_.GetAutomationLock(), true, true);
-  owner_.GetSharedSettings().ReplacementLog = ZString();
   bool loaded = false;
-  try {
-    ZParameterLinkList fresh;
-    fresh.Serialize<ZMultiParameterLink>(ZStoreContext{0, const_cast<ZXMLItem*>(&node)},
-                                         ZString("Parameter"), false, &owner_, this,
-                                         &ZMultiParameterLink::StoreInMultiParameter);
-    {
-      const ZLockGuard guard(GetLock(), true, true);
-      GetLinks().TakeOver(fresh);
-      AttachLinks();
+  {
+    const ZLockGuard second(owner_.GetAutomationLock(), true, true);
+    owner_.GetSharedSettings().ReplacementLog = ZString();
+    try {
+      loaded = ZParameterLinkOwner::LoadPreset(node);
+    } catch (const ZException&) {
+      // Only the lock can fail here; the links stay as they were.
+    } catch (...) {
+      ZReportSystemException(ZString("LoadPreset"));
     }
-    loaded = true;
-  } catch (const ZException&) {
-    // The links stay as they were.
-  } catch (...) {
-    ZReportSystemException(ZString("LoadPreset"));
   }
   owner_.LogParameterReplacement(true);
   if (loaded) PropagateValue(false, true);
@@ -303,20 +296,14 @@ void ZMultiParameter::RegisterDrivers(int32_t number) {
     if (link->IsExpressionEnabled()) link->RegisterDependents(dependents, number, true);
 }
 
+void ZMultiParameter::SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list) {
+  list.Serialize<ZMultiParameterLink>(context, ZString("Parameter"), false, &owner_, this,
+                                      &ZMultiParameterLink::StoreInMultiParameter);
+}
+
 void ZMultiParameter::StoreParameters(const ZStoreContext& context) {
-  if (context.IsStoring()) {
-    GetLinks().Serialize<ZMultiParameterLink>(context, ZString("Parameter"), false, &owner_, this,
-                                              &ZMultiParameterLink::StoreInMultiParameter);
-    return;
-  }
-  {
-    const ZLockGuard guard(GetLock(), true, true);
-    GetLinks().Clear();
-    GetLinks().Serialize<ZMultiParameterLink>(context, ZString("Parameter"), false, &owner_, this,
-                                              &ZMultiParameterLink::StoreInMultiParameter);
-    AttachLinks();
-  }
-  SnapToValue();
+  StoreLinks(context);
+  if (!context.IsStoring()) SnapToValue();
 }
 
 void ZMultiParameter::AddHostParameters(int32_t) {

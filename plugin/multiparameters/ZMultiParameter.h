@@ -68,9 +68,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // unless this is a randomizing trigger. values, when given, receives the normalised value at
   // position index.
   void LoadFromPreset(const ZXMLItem& element, double* values);
-  // Loads the links from a preset node: built aside and put in place whole, so a node that fails
-  // leaves the links as they were and gives false.
-  bool LoadPreset(const ZXMLItem& node);
+  // The links from a preset node (see the base), under the plug-in's second lock; the
+  // replacement log is shown afterwards and a loaded preset propagates.
+  bool LoadPreset(const ZXMLItem& node) override;
   ZString GetGroupTag() const;
   void ResetBanks();
   void ResizeBankNames();
@@ -111,6 +111,12 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void StoreSettings(const ZStoreContext& context) override;
   // The links as "Parameter" sub-elements; a load ends with SnapToValue.
   void StoreParameters(const ZStoreContext& context) override;
+
+ protected:
+  // The links with their bank values.
+  void SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list) override;
+
+ public:
 
   // --- ZPluginModulationPart ---
   void Setup() override { PrepareForProcessing(); }

@@ -93,6 +93,9 @@ void ZMultiParameter::Advance(int32_t sampleCount) {
 void ZMultiParameter::ProcessMeter() {
   if (Mode != kModeMeter) return;
   const BlockWorkScope scope;
+  // The links may be replaced meanwhile; the meter then waits for the next block.
+  const ZTryLockGuard source(GetLock(), true);
+  if (!source.Held()) return;
   const ZParameterLinkList& links = GetLinks();
   ZParameterLink* link = nullptr;
   for (ZParameterLink* candidate : links) {

@@ -48,6 +48,15 @@ class ZParameterLinkOwner : public ZEventLinks {
   // Stores the links as "Parameter" sub-elements; loading replaces the list whole under the lock
   // ("Could not acquire lock." when it cannot be had) and attaches the new links.
   void StoreLinks(const ZStoreContext& context);
+  // Loads the links from a preset node: built aside and put in place whole under the lock, so a
+  // node that fails (ZException) leaves the links as they were and gives false.
+  virtual bool LoadPreset(const ZXMLItem& node);
+
+ protected:
+  // The "Parameter" sub-elements of the context's element and the records of list, in order:
+  // stored from list, or loaded and appended to it. Plain links here; a source with richer
+  // records stores those.
+  virtual void SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list);
 
  private:
   ZHostParameterAccess* plugin_;
