@@ -25,6 +25,7 @@
 #include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/multiparameters/ZMultiParameterValue.h"
+#include "plugin/parameters/ZCountParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
@@ -204,7 +205,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   double BankValuePower = 1.0;
   ZTimeParameter Speed{ZValueRef<double>::Own(0.0), 0.0, 10.0};
   ZTimeParameter SwitchTime{ZValueRef<double>::Own(0.0), 0.0, 60.0};
-  ZIntParameter StepCount{ZValueRef<int32_t>::Own(1), 1, 1000};
+  ZCountParameter StepCount{ZValueRef<int32_t>::Own(1), 1, 1000};
   bool CyclicMode = false;
   int32_t BankCount = 4;
   std::vector<ZString> BankName;

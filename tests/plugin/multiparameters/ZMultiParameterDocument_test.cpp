@@ -100,6 +100,9 @@ TEST_F(MultiParameterDocument, AGoldenElementRoundTrips) {
   EXPECT_EQ(Listing(again), golden);
   EXPECT_DOUBLE_EQ(other.Value.Current(), 0.7);
   EXPECT_EQ(other.Value.GetStepCount(), 3);
+  EXPECT_EQ(other.StepCount.GetValueText(), ZString("3"));
+  other.Reset();
+  EXPECT_EQ(other.StepCount.GetValueText(), ZString("Off")) << "one step is continuous";
 }
 
 TEST_F(MultiParameterDocument, ChoicesLoadByNameIgnoringCase) {
