@@ -9,6 +9,39 @@
 
 namespace {
 
+// Holds the first change of the target it listens to until released, so that another thread
+// moves the multiparameter while its propagation is running.
+class ZTargetGate : public ZEventLinks {
+ public:
+  void OnChange(ZParameterEvent*) {
+    if (held_.exchange(true)) return;
+    inside.store(true);
+    while (!released.load()) std::this_thread::yield();
+  }
+
+  std::atomic<bool> inside{false};
+  std::atomic<bool> released{false};
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
+TEST(MultiParameterThreads, AChangeDuringAnotherThreadsPropagationIsNotLost) {
+  ZMultiParameterRig rig;
+  rig.Start();
+  ZMultiParameter& mp = rig.MP(0);
+  rig.AddLink(0, "Gain");
+  ZTargetGate gate;
+  rig.gain.OnChange.AddListener(&gate, &ZTargetGate::OnChange);
+  std::thread first([&] { ZMultiParameterRig::Move(mp, 0.2); });
+  while (!gate.inside.load()) std::this_thread::yield();
+  // The first thread is inside its pass: this change can only be left for it to repeat.
+  ZMultiParameterRig::Move(mp, 0.9);
+  gate.released.store(true);
+  first.join();
+  EXPECT_DOUBLE_EQ(rig.gain.GetNormalized(), 0.9);
+}
+
 TEST(MultiParameterThreads, ConcurrentChangesAllReachTheTargets) {
   ZMultiParameterRig rig;
   rig.Start();
