@@ -14,6 +14,16 @@ class MultiParameterMotion : public ::testing::Test {
   static void Block(ZMultiParameter& mp, int32_t samples) {
     if (mp.NeedsBlockWork()) mp.Advance(samples);
   }
+  // Multiparameter 1 in mode, with a switch time, at rest at 0, driving "Gain".
+  ZMultiParameter& AtRest(int32_t mode, double seconds) {
+    ZMultiParameter& mp = rig.MP(0);
+    rig.AddLink(0, "Gain");
+    mp.Mode = mode;
+    mp.SwitchTime.GetValue().Set(seconds);
+    mp.Value.Assign(0.0);
+    mp.SnapToValue();
+    return mp;
+  }
   ZMultiParameterRig rig;
 };
 
@@ -54,12 +64,7 @@ TEST_F(MultiParameterMotion, WithoutSpeedOrSwitchTimeTheValueArrivesAtOnce) {
 }
 
 TEST_F(MultiParameterMotion, ASwitchMovesItsOutputOverTheSwitchTimeAndReverses) {
-  ZMultiParameter& mp = rig.MP(0);
-  rig.AddLink(0, "Gain");
-  mp.Mode = ZMultiParameter::kModeSwitch;
-  mp.SwitchTime.GetValue().Set(1.0);
-  mp.Value.Assign(0.0);
-  mp.SnapToValue();
+  ZMultiParameter& mp = AtRest(ZMultiParameter::kModeSwitch, 1.0);
   ZMultiParameterRig::Move(mp, 0.7);
   Block(mp, 12000);
   EXPECT_DOUBLE_EQ(mp.Value.GetValue().Get(), 1.0) << "the value snaps to the end";
@@ -78,12 +83,7 @@ TEST_F(MultiParameterMotion, ASwitchMovesItsOutputOverTheSwitchTimeAndReverses) 
 }
 
 TEST_F(MultiParameterMotion, ATriggerRisesReleasesItselfAndFalls) {
-  ZMultiParameter& mp = rig.MP(0);
-  rig.AddLink(0, "Gain");
-  mp.Mode = ZMultiParameter::kModeTrigger;
-  mp.SwitchTime.GetValue().Set(0.5);
-  mp.Value.Assign(0.0);
-  mp.SnapToValue();
+  ZMultiParameter& mp = AtRest(ZMultiParameter::kModeTrigger, 0.5);
   ZMultiParameterRig::Move(mp, 1.0);
   Block(mp, 12000);
   EXPECT_NEAR(rig.gain.GetNormalized(), 0.5, 1e-12);
