@@ -21,6 +21,7 @@ ZQuadrex::ZQuadrex(const ZPluginCreationContext& context, int32_t lineCount)
   SetNames(ZString("ZQuadrex"), ZString());
   LineCount = lineCount;
   MultiParameterCount = 32;
+  MultiParametersSameRowByDefault = true;
   LFOCount = 4;
   ContainerFlags |= kMetersEnabled;
   SetInputBuses(*this, 2);

@@ -282,6 +282,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ProcessAudio_Finish(int32_t count);
   // Decides which modulation work the next blocks need and how far apart their steps lie.
   virtual void UpdateModulatorBlockSize(int32_t count);
+  // [any thread] Whether some multiparameter may need per-block work at all.
+  void UpdateMultiParameterActivity();
   void AdvanceWhileAsleep(int32_t samples) override;
   // [any thread] The tempo of the last block any plug-in processed; the editor turns note
   // lengths into milliseconds with it.
@@ -490,6 +492,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   uint8_t FeatureFlagsC = 0x30;
   int32_t MultiParameterCount = 4;
   int32_t FullMultiParameterCount = 0;
+  // The default of a multiparameter's "GUISameRow"; the rack plug-in classes set it.
+  bool MultiParametersSameRowByDefault = false;
+  // Stepped multiparameters that allow it move continuously.
+  bool SteppedMultiParametersContinuous = false;
   int32_t LFOCount = 0;
   int32_t HighIdLFOIndex = 2147483647;
   int32_t ControllerCount = 32;
@@ -556,6 +562,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool LFOBlocksNeeded = false;
   bool MeterPassNeeded = false;
   bool AnimationPassNeeded = false;
+  // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
+  // thread that changed a multiparameter's timing, read by the audio thread.
+  std::atomic<bool> MultiParameterActivity{false};
   // How many latency-compensation delay lines of which length the pass-through, bypass,
   // audition and dry lists need (UpdateLatencyCompensation computes it and sizes the lists).
   detail::LatencyCompensationShape LatencyCompensation;

@@ -327,9 +327,11 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
   }
   AnimationPassNeeded = false;
   MeterPassNeeded = false;
-  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
-    if (part->NeedsAnimation()) AnimationPassNeeded = MeterPassNeeded = true;
-    if (part->IsMeterMode()) MeterPassNeeded = true;
+  if (MultiParameterActivity.load(std::memory_order_relaxed)) {
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
+      if (part->NeedsAnimation()) AnimationPassNeeded = MeterPassNeeded = true;
+      if (part->IsMeterMode()) MeterPassNeeded = true;
+    }
   }
   int32_t limit = SharedSettings->MaxLFOBlockSize.load(std::memory_order_relaxed);
   if (IsOffline())
@@ -337,6 +339,13 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
   SmallerBlockSize = std::min(InternalBlockSize, limit);
   ModulatorBlockSize =
       LFOBlocksNeeded || AnimationPassNeeded ? SmallerBlockSize : InternalBlockSize;
+}
+
+void ZAudioPlugin::UpdateMultiParameterActivity() {
+  MultiParameterActivity.store(
+      std::any_of(MultiParameterList.begin(), MultiParameterList.end(),
+                  [](const auto& part) { return part->MayNeedBlockWork(); }),
+      std::memory_order_relaxed);
 }
 
 void ZAudioPlugin::ApplyAuditionDifference(float** inputs, float** outputs, int32_t count) {

@@ -77,6 +77,7 @@ void ZAudioPlugin::Setup_Locked() {
     ReserveChannelModeScratch();
     EnsureOversampler(true);
     ReserveOversampler();
+    UpdateMultiParameterActivity();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();
     if (Arpeggiator != nullptr) Arpeggiator->Reset();

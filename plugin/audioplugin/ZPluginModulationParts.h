@@ -46,8 +46,12 @@ class ZPluginModulationPart {
   virtual bool IsRunning() const { return false; }
   // A modulator set computes count samples from the inputs' first channelCount channels.
   virtual void ProcessBlock(float** /*inputs*/, int32_t /*count*/, int32_t /*channelCount*/) {}
-  // A multiparameter whose value moves by itself, and one that follows a level meter.
-  virtual bool NeedsAnimation() const { return false; }
+  // A multiparameter that may move by itself at all (it has links and a speed, a switch time,
+  // or is a trigger or a meter); only then is it asked NeedsAnimation.
+  virtual bool MayNeedBlockWork() const { return false; }
+  // A multiparameter whose value moves by itself this block (a switch or trigger that the value
+  // crossed starts moving here), and one that follows a level meter.
+  virtual bool NeedsAnimation() { return false; }
   virtual bool IsMeterMode() const { return false; }
   virtual void UpdateMeter() {}
   virtual void Animate(int32_t /*count*/) {}
@@ -92,12 +96,14 @@ class ZPluginModulationPart {
 namespace detail {
 // The plug-in core's own parameter lock (ZParameterLock.cpp).
 std::unique_ptr<ZPluginModulationPart> CreateParameterLock(ZAudioPlugin& owner, int32_t index);
+// The framework's multiparameter (ZMultiParameter.cpp).
+std::unique_ptr<ZPluginModulationPart> CreateMultiParameter(ZAudioPlugin& owner, int32_t index);
 }  // namespace detail
 
 struct ZPluginModulationFactory {
   using Creator = std::unique_ptr<ZPluginModulationPart> (*)(ZAudioPlugin& owner, int32_t index);
 
-  Creator multiParameter = nullptr;
+  Creator multiParameter = &detail::CreateMultiParameter;
   Creator modulatorSet = nullptr;
   Creator arpeggiator = nullptr;
   Creator parameterLock = &detail::CreateParameterLock;
@@ -105,6 +111,6 @@ struct ZPluginModulationFactory {
   Creator noteControllerMapping = nullptr;
 
   // The creators of the process; installed by the subsystems at start-up, before the first
-  // plug-in is constructed. The parameter lock belongs to the plug-in core and is always there.
+  // plug-in is constructed. The parameter lock belongs to the plug-in core and is always there, and so is the framework's multiparameter.
   static ZPluginModulationFactory& Installed() noexcept;
 };

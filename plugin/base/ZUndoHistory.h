@@ -70,6 +70,8 @@ class ZUndoHistory {
   int32_t GetLockCounter() const noexcept { return lockCounter_.load(); }
   static void RaiseProcessLock() noexcept { processLockCounter_.fetch_add(1); }
   static void LowerProcessLock() noexcept;
+  // Above 0 while an undo or redo step is being applied anywhere in the process.
+  static int32_t GetProcessLockCounter() noexcept { return processLockCounter_.load(); }
   bool IsRecording() const noexcept;
 
   const ZUndoList& GetList() const noexcept { return list_; }

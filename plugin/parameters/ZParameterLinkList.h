@@ -28,6 +28,8 @@ class ZParameterLinkList {
   ZParameterLink* Push(std::unique_ptr<ZParameterLink> link);
   // Deletes every link and frees the storage.
   void Clear() noexcept { links_.Clear(false, true); }
+  // Deletes every link, then moves the links of other over, in order; other ends empty.
+  void TakeOver(ZParameterLinkList& other);
 
   // Storing appends one sub-element named elementName per link, in list order, and stores the
   // link into it. Loading (after deleting every link when clearFirst) creates a Record for plugin

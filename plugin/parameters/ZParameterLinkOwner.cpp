@@ -1,6 +1,8 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
+#include "core/ZException.h"
 #include "core/ZStringFormatter.h"
+#include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 
 namespace {
@@ -47,13 +49,30 @@ void ZParameterLinkOwner::AttachLinks() {
   for (ZParameterLink* link : links_) link->Attach(plugin_, &lock_);
 }
 
+void ZParameterLinkOwner::SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list) {
+  list.Serialize(context, ZString("Parameter"), false, plugin_, this);
+}
+
 void ZParameterLinkOwner::StoreLinks(const ZStoreContext& context) {
   if (context.IsStoring()) {
-    links_.Serialize(context, ZString("Parameter"), false, plugin_, this);
+    SerializeLinks(context, links_);
     return;
   }
   const ZLockGuard guard(lock_, true, true);
-  ClearLinks();
-  links_.Serialize(context, ZString("Parameter"), false, plugin_, this);
+  links_.Clear();
+  SerializeLinks(context, links_);
   AttachLinks();
+}
+
+bool ZParameterLinkOwner::LoadPreset(const ZXMLItem& node) {
+  ZParameterLinkList fresh;
+  try {
+    SerializeLinks(ZStoreContext{0, const_cast<ZXMLItem*>(&node)}, fresh);
+  } catch (const ZException&) {
+    return false;
+  }
+  const ZLockGuard guard(lock_, true, true);
+  links_.TakeOver(fresh);
+  AttachLinks();
+  return true;
 }

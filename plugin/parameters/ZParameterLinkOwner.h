@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZEvent.h"
 #include "core/ZLockable.h"
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterProxy.h"
 
 class ZHostParameterAccess;
 
-class ZParameterLinkOwner {
+// Listens to events (its parameters' changes), so it leaves them when destroyed.
+class ZParameterLinkOwner : public ZEventLinks {
  public:
   static constexpr int32_t kProxySlots = 8;
   // Proxies of link positions 5 to 8 exist since this plug-in version.
@@ -22,7 +24,7 @@ class ZParameterLinkOwner {
   explicit ZParameterLinkOwner(ZHostParameterAccess* plugin) : plugin_(plugin) {}
   ZParameterLinkOwner(const ZParameterLinkOwner&) = delete;
   ZParameterLinkOwner& operator=(const ZParameterLinkOwner&) = delete;
-  virtual ~ZParameterLinkOwner();
+  ~ZParameterLinkOwner() override;
 
   ZHostParameterAccess* GetPlugin() const noexcept { return plugin_; }
   ZParameterLinkList& GetLinks() noexcept { return links_; }
@@ -46,6 +48,15 @@ class ZParameterLinkOwner {
   // Stores the links as "Parameter" sub-elements; loading replaces the list whole under the lock
   // ("Could not acquire lock." when it cannot be had) and attaches the new links.
   void StoreLinks(const ZStoreContext& context);
+  // Loads the links from a preset node: built aside and put in place whole under the lock, so a
+  // node that fails (ZException) leaves the links as they were and gives false.
+  virtual bool LoadPreset(const ZXMLItem& node);
+
+ protected:
+  // The "Parameter" sub-elements of the context's element and the records of list, in order:
+  // stored from list, or loaded and appended to it. Plain links here; a source with richer
+  // records stores those.
+  virtual void SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list);
 
  private:
   ZHostParameterAccess* plugin_;

@@ -15,6 +15,8 @@ ZGainTestPlugin::ZGainTestPlugin(const ZPluginCreationContext& context) : ZAudio
   // Host changes take effect at their samples, so that a host can see where they landed.
   SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() & ~kImmediateHostChanges));
   MaxChannels = 2;
+  // One host parameter only: no macro controls.
+  MultiParameterCount = 0;
   ZParameter::SetupSimple(Gain, this, ZString("Gain"), ZString(), ZString());
 }
 

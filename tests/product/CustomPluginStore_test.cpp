@@ -86,6 +86,8 @@ TEST(CustomPluginStore, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   ZSettingsObject& settings = saved.GetSettings();
   settings.ABIndex = 1;
   settings.ABValues[1][5] = 0.25;
+  // The selected row is taken from the multiparameters when the state is stored.
+  saved.MultiParameterList[5]->ApplyCompactValue(0.25);
   settings.PresetNamesA[2] = ZString("Tight");
   settings.PresetFoldersB[0] = ZString("Bass/Live");
   saved.EditorWidth = 800;
@@ -186,9 +188,9 @@ TEST(CustomPluginStore, RowsTheDocumentDoesNotReachTakeTheMultiparameterValues) 
   const double stored[3] = {1.0, 2.0, 3.0};
   state.AddSubItem(ZString("a"))->SetValueBytes(stored, sizeof(stored), true);
   LoadFrom(*product, state);
-  // This build has no multiparameter objects: their value is 0.
-  EXPECT_EQ(product->GetSettings().ABValues[0], (std::vector<double>{1.0, 2.0, 3.0, 0.0}));
-  EXPECT_EQ(product->GetSettings().ABValues[1], (std::vector<double>(4, 0.0)));
+  // The rest come from the multiparameters, at their default value.
+  EXPECT_EQ(product->GetSettings().ABValues[0], (std::vector<double>{1.0, 2.0, 3.0, 0.5}));
+  EXPECT_EQ(product->GetSettings().ABValues[1], (std::vector<double>(4, 0.5)));
   EXPECT_EQ(state.SubItemCount(), 1) << "the load added to the document it read";
   product->Uninitialize();
 }

@@ -61,6 +61,8 @@ class StorePlugin : public ZAudioPlugin {
       : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Store Plugin"), ZString()}) {
     ZParameter::SetupSimple(gain, this, "Gain", {}, {});
     ZParameter::SetupSimple(mix, this, "Mix", {}, {});
+    // The stand-ins below take the multiparameters' place.
+    MultiParameterCount = 0;
     for (int32_t i = 0; i < multiParameters; ++i) {
       auto part = std::make_unique<FakeMultiParameter>();
       parts.push_back(part.get());

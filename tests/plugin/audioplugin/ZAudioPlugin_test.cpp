@@ -21,9 +21,10 @@ class TestPlugin : public ZAudioPlugin {
  public:
   explicit TestPlugin(const char* name = "TestPlugin")
       : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString::FromCString(name), ZString()}) {
-    // The MIDI controller records' settings would fill the host list; their own tests cover
-    // them.
+    // The MIDI controller records' settings and the multiparameters would fill the host list;
+    // their own tests cover them.
     ControllerCount = 0;
+    MultiParameterCount = 0;
   }
 
   int32_t GetLatency() const override { return latency; }
@@ -443,6 +444,7 @@ TEST_F(ZAudioPluginParts, MultiParameterCountsSetTheFeatureBits) {
 
 TEST_F(ZAudioPluginParts, SubObjectsAreCreatedAndSetUpFromTheProperties) {
   TestPlugin plugin;
+  plugin.MultiParameterCount = 4;
   plugin.LFOCount = 2;
   plugin.ControllerCount = 3;
   plugin.Initialize();
@@ -461,6 +463,7 @@ TEST_F(ZAudioPluginParts, SubObjectsAreCreatedAndSetUpFromTheProperties) {
 
 TEST_F(ZAudioPluginParts, ASecondInitializeKeepsThePartsAndTheHostList) {
   TestPlugin plugin;
+  plugin.MultiParameterCount = 4;
   plugin.LFOCount = 2;
   plugin.ControllerCount = 3;
   plugin.Initialize();

@@ -1,0 +1,268 @@
+#pragma once
+// ZMultiParameter: a macro control of a plug-in. One value from 0 to 1 that it pushes through its
+// links into any number of target parameters of the same plug-in: directly, gliding at a set
+// speed, as a switch or trigger with a timed transition, by blending per-link bank values (also
+// as an XY pad with its successor), or, as a meter, following its first target instead. It keeps
+// its settings in the plug-in's settings document and its value in presets.
+//
+// Threads: the value may change on any thread (host automation, the editor, the audio thread
+// when another multiparameter drives it); each change propagates on the thread that made it.
+// One propagation of a multiparameter runs at a time: a second one from another thread marks a
+// re-run that the running one performs when it ends, and a call that re-enters on the same thread
+// (a cycle through links or dependents) is dropped. The per-block motion runs on the audio thread
+// and never waits for a lock. Settings and links are loaded on the main thread under the
+// plug-in's locks. Lock order: the plug-in's second lock, the source's lock, a link's expression
+// lock; the dependents lock only after those are released.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/ZString.h"
+#include "platform/CriticalSection.h"
+#include "plugin/audioplugin/ZPluginModulationParts.h"
+#include "plugin/multiparameters/ZMultiParameterLink.h"
+#include "plugin/multiparameters/ZMultiParameterValue.h"
+#include "plugin/parameters/ZCountParameter.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+#include "plugin/parameters/ZParameterLinkOwner.h"
+
+class ZAudioPlugin;
+class ZXMLItem;
+
+class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart {
+ public:
+  static constexpr int32_t kModeNormal = 0;
+  static constexpr int32_t kModeSwitch = 1;
+  static constexpr int32_t kModeTrigger = 2;
+  static constexpr int32_t kModeBanks = 3;
+  static constexpr int32_t kModeMeter = 4;
+  static constexpr int32_t kEditorModeSpacer = 22;
+  // No colour: red, green and blue 128 with alpha 0.
+  static constexpr uint32_t kNoColor = 0x00808080u;
+
+  ZMultiParameter(ZAudioPlugin& owner, int32_t index);
+  ~ZMultiParameter() override;
+
+  // --- State ---
+  // Every field back to its default; the links are deleted.
+  void Reset() override;
+  // Names the value parameter "Param " + index + 1.
+  void SetDefaultName();
+  // In use: a name, a "Spacer" or a meter, dependents, or an enabled link.
+  bool HasContent() const;
+  // Every link gets the plug-in and the lock; the value parameter's interpolation and immediate
+  // bits follow the targets.
+  void AttachLinks() override;
+  bool UpdateRangeParameters() override;
+  // The motion state agrees with the current value: no glide, no transition.
+  void SnapToValue();
+  void PrepareForProcessing() { SnapToValue(); }
+  // A random value (slight: at most 0.1 away), propagated at once; only when GUIRandomizable.
+  void Randomize(bool slight);
+  // The value in a preset element: attribute index + 1, normalised with 10 decimals.
+  void StoreToPreset(ZXMLItem& element) const;
+  // The value from a preset element (DefaultValue when the attribute is missing), propagated
+  // unless this is a randomizing trigger. values, when given, receives the normalised value at
+  // position index.
+  void LoadFromPreset(const ZXMLItem& element, double* values);
+  // The links from a preset node (see the base), under the plug-in's second lock; the
+  // replacement log is shown afterwards and a loaded preset propagates.
+  bool LoadPreset(const ZXMLItem& node) override;
+  ZString GetGroupTag() const;
+  void ResetBanks();
+  void ResizeBankNames();
+
+  // --- Dependents: the multiparameters whose link formulas read this one ---
+  bool AddDependent(int32_t index);
+  void RemoveDependent(int32_t index);
+  void ClearDependents();
+  std::vector<int32_t> GetDependents() const;
+
+  // --- Propagation ---
+  // Pushes the source value through the enabled links into their targets; afterwards the
+  // dependents propagate. notify: also fire the value parameter's change. immediate: skip a
+  // pending glide. False when the call was dropped or deferred, or for a meter or a disabled
+  // multiparameter.
+  bool PropagateValue(bool notify, bool immediate);
+  // One link's bank value at bank position lower + fraction (nearest without interpolation).
+  double BankValue(ZMultiParameterLink& link, int32_t lower, double fraction, int32_t nearest);
+  double BankValueAt(ZMultiParameterLink& link, double x);
+  // x through the first link's shape and range, without its formula; x in Banks mode. At least
+  // one link must exist.
+  double MapThroughFirstLink(double x);
+  // The weights of n banks placed on an XY pad for the point (x, y), each non-negative, summing
+  // to 1: the bilinear corner weights for four banks, else inverse distances to the banks laid
+  // out on a circle, raised to power.
+  static void ComputeBankWeights(int32_t n, double x, double y, double power, double* weights);
+
+  // --- Motion [audio thread] ---
+  // Whether the plug-in's multiparameter makes per-block work possible at all.
+  bool MayMove() const;
+  // Starts a switch or trigger transition when the value crossed to the other side; whether
+  // Advance has work this block.
+  bool NeedsBlockWork();
+  void Advance(int32_t sampleCount);
+  void ProcessMeter();
+
+  // --- The settings document ---
+  void StoreSettings(const ZStoreContext& context) override;
+  // The links as "Parameter" sub-elements; a load ends with SnapToValue.
+  void StoreParameters(const ZStoreContext& context) override;
+
+ protected:
+  // The links with their bank values.
+  void SerializeLinks(const ZStoreContext& context, ZParameterLinkList& list) override;
+
+ public:
+
+  // --- ZPluginModulationPart ---
+  void Setup() override { PrepareForProcessing(); }
+  void AddHostParameters(int32_t idOffset) override;
+  bool RefreshHostParameters() override { return UpdateRangeParameters(); }
+  void ClearLinks() override;
+  void ResolveTargets() override;
+  bool Drives(const ZParameterBase* parameter) const override;
+  ZParameter* GetValueParameter() override { return &Value; }
+  bool MayNeedBlockWork() const override { return MayMove(); }
+  bool NeedsAnimation() override { return NeedsBlockWork(); }
+  bool IsMeterMode() const override { return Mode == kModeMeter; }
+  void UpdateMeter() override { ProcessMeter(); }
+  void Animate(int32_t count) override { Advance(count); }
+  bool NeedsStoring() const override { return HasContent(); }
+  void ClearDrivers() override { ClearDependents(); }
+  void RegisterDrivers(int32_t number) override;
+  double GetCurrentValue() const override { return Value.Current(); }
+  bool TakesCompactValue(bool presetDocument) const override;
+  void ApplyCompactValue(double value) override;
+  bool ControlsMultiParameters() const override { return ControlsMPs; }
+  void AnnounceValue() override { Value.NotifyChanged(false, false, true); }
+  void PropagateValue() override { PropagateValue(false, true); }
+
+  int32_t GetIndex() const noexcept { return index_; }
+  int32_t GetMode() const noexcept { return Mode; }
+  int32_t GetBankCount() const noexcept { return BankCount; }
+  // Banks are kept from 1 to ZMultiParameterLink::kMaxBanks.
+  void SetBankCount(int32_t count);
+  ZMultiParameterLink& LinkAt(int32_t position) const {
+    return static_cast<ZMultiParameterLink&>(*GetLinks()[position]);
+  }
+  double GetGlidePosition() const noexcept { return glide_.load(std::memory_order_relaxed); }
+  double GetTransitionPosition() const noexcept {
+    return transitionPosition_.load(std::memory_order_relaxed);
+  }
+  bool IsTransitionRunning() const noexcept {
+    return transitionRunning_.load(std::memory_order_relaxed);
+  }
+  ZAudioPlugin& GetOwner() const noexcept { return owner_; }
+
+  // --- Settings (the names of the settings document) ---
+  ZString Name;
+  ZString Group;
+  ZString Info;
+  int32_t GUIEditorMode2 = 0;
+  int32_t GUIPanelType = 0;
+  bool GUISameRow = false;
+  bool GUISeparateCollapse = false;
+  bool GUICollapsed = false;
+  bool GUIResizable = true;
+  bool GUIResizableY = false;
+  bool GUIShowName = true;
+  bool GUIAllowSteppedContinous = false;
+  bool GUIFineControl = false;
+  bool GUIAdvanced = false;
+  // Another multiparameter's lock state; while it is set, presets leave this value alone.
+  const bool* LockSource = nullptr;
+  bool LockState = false;
+  bool GUIRandomizable = true;
+  bool MachineLearningEnable = true;
+  bool HideOnBypass = false;
+  bool GUIFuncDisabled = false;
+  bool Storable = true;
+  bool StorableInPresets = true;
+  bool ControlsMPs = false;
+  bool GenerateDoc = true;
+  uint32_t GUIColor = kNoColor;
+  uint32_t GUIGroupColor = kNoColor;
+  int32_t GUISelectedTab = 0;
+  ZOnOffParameter Enabled;
+  ZOnOffParameter Visible;
+  ZMultiParameterValue Value;
+  int32_t ValueMode = 0;
+  bool MinIsOff = false;
+  bool MaxIsOff = false;
+  bool OriginIsOff = false;
+  ZString VMExpression;
+  ZString VMExpressionToValue;
+  int32_t Mode = kModeNormal;
+  bool Randomizer = false;
+  bool ActLikeRandomizer = false;
+  bool XYPad4Banks = false;
+  double XYRatioPower = 3.0;
+  double BankValuePower = 1.0;
+  ZTimeParameter Speed{ZValueRef<double>::Own(0.0), 0.0, 10.0};
+  ZTimeParameter SwitchTime{ZValueRef<double>::Own(0.0), 0.0, 60.0};
+  ZCountParameter StepCount{ZValueRef<int32_t>::Own(1), 1, 1000};
+  bool CyclicMode = false;
+  int32_t BankCount = 4;
+  std::vector<ZString> BankName;
+  std::vector<ZString> BankNameCheck;
+
+ private:
+  // Lists the plug-in's multiparameters for the link dependencies.
+  class Dependents;
+  // Marks the per-block motion on this thread: the propagations it starts, also nested ones,
+  // only try the locks, and a pass that finds one taken is repeated at the next block.
+  struct BlockWorkScope {
+    BlockWorkScope() noexcept;
+    ~BlockWorkScope();
+    BlockWorkScope(const BlockWorkScope&) = delete;
+    BlockWorkScope& operator=(const BlockWorkScope&) = delete;
+  };
+  static bool InBlockWork() noexcept;
+
+  // One pass of PropagateValue with the propagation held.
+  bool RunPropagation(bool notify, bool immediate);
+  // Step 7 and 8 of a pass, with the locks held.
+  void DriveBanks(double x);
+  void DriveLinks(double x);
+  // Step 13: each dependent propagates in turn.
+  void PropagateDependents();
+  // The expression references of the link: multiparameter values and other links' targets.
+  void FillReferences(ZParameterLink& link);
+  // Hands v to the link's target: stores it, and when that changed it, applies it.
+  void HandToTarget(const ZParameterLink& link, double v);
+  // The multiparameter at index of the plug-in's list, or null.
+  ZMultiParameter* Sibling(int32_t index) const;
+  // The horizontal axis of an XY pad whose vertical axis is the successor.
+  bool IsXYPadHorizontal() const;
+  // The value parameter's increments and step count copy from the flags.
+  void UpdateValueSteps();
+  bool StepsContinuous() const;
+  // The source value of a pass (glide, transition or value) before step snapping.
+  double SourceValue(bool immediate);
+  void OnValueChanged(ZParameterEvent* event);
+  void OnTimingChanged(ZParameterEvent* event);
+  // Posts the value parameter's deferred change when it has listeners and none pending.
+  void PostValueChange();
+
+  ZAudioPlugin& owner_;
+  int32_t index_;
+  std::atomic<double> glide_{0.5};
+  std::atomic<bool> transitionRunning_{false};
+  std::atomic<double> transitionPosition_{0.0};
+  std::atomic<double> transitionDirection_{0.0};
+  std::atomic<double> randomizerInput_{0.0};
+  // 1 while a pass runs; the thread that runs it; re-run requests (kRerun, kRerunNotify,
+  // kRerunImmediate) left by callers from other threads.
+  std::atomic<int32_t> propagating_{0};
+  std::atomic<std::thread::id> propagatingThread_{};
+  std::atomic<uint32_t> rerun_{0};
+  // An audio-thread pass found a lock taken; the next block propagates again.
+  std::atomic<bool> retry_{false};
+  std::vector<int32_t> dependents_;
+  mutable platform::SlimLock dependentsLock_;
+};
