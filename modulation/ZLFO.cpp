@@ -81,20 +81,21 @@ void ZAudioPlugin::ZLFO::Retrigger() {
   if (Enabled.IsOn()) Phase = ZMIDIRetrigger::Phase;
 }
 
-bool ZAudioPlugin::ZLFO::LoadPreset(ZXMLItem& node) {
+bool ZAudioPlugin::ZLFO::LoadPreset(const ZXMLItem& node) {
+  bool loaded = false;
   {
     const ZLockGuard pluginLock(owner_.GetProcessingLock(), true, true);
     owner_.GetSharedSettings().ReplacementLog = ZString();
     try {
-      StoreLinks(ZStoreContext{0, &node});
+      loaded = ZParameterLinkOwner::LoadPreset(node);
     } catch (const ZException&) {
-      // The links read so far stay; the set's own settings are untouched either way.
+      // Only the lock can fail here; the links stay as they were.
     } catch (...) {
       ZReportSystemException(ZString("LoadPreset"));
     }
   }
   owner_.LogParameterReplacement(true);
-  return true;
+  return loaded;
 }
 
 void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {

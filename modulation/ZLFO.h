@@ -62,8 +62,9 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   // Gives up the link range parameters and the shape generator's block when nothing modulates
   // them; true when a parameter of the shape generator's block is still a link target.
   bool PruneOptionalParameters();
-  // Replaces the links with those of a preset node; the set's own settings stay. Never throws.
-  bool LoadPreset(ZXMLItem& node);
+  // Replaces the links with those of a preset node, whole or not at all; the set's own settings
+  // stay. Never throws.
+  bool LoadPreset(const ZXMLItem& node) override;
   // [audio thread] While Enabled is on the phase jumps to the MIDI part's reset phase.
   void Retrigger();
 
@@ -74,8 +75,6 @@ class ZAudioPlugin::ZLFO : public ZEventLinks,
   // Writes x (-1 .. 1) through every enabled link, or with perTarget link i's slot i mod 64;
   // false when the link lock was busy.
   bool WriteTargets(double x, const double* perTarget = nullptr);
-  // The target's normalized value for x through a link's range mode, base v, depth d and end h.
-  static double MapToRange(int32_t mode, double x, double v, double d, double h);
   // Returns the set to its initial running state for the plug-in's rate; parameters, settings
   // and links stay.
   void Prepare();

@@ -126,24 +126,6 @@ double ZAudioPlugin::ZLFO::ProcessRandom(double m, double phase, int32_t count, 
   return r.Values[0];
 }
 
-double ZAudioPlugin::ZLFO::MapToRange(int32_t mode, double x, double v, double d, double h) {
-  const double w = 0.5 + 0.5 * x;
-  switch (mode) {
-    case 0:
-      return v + x * std::min({v, 1.0 - v, d / 2.0});
-    case 1:
-      return std::max(std::min(v, 1.0 - d / 2.0), d / 2.0) + x * d / 2.0;
-    case 2:
-      return v + w * std::min(d, 1.0 - v);
-    case 3:
-      return v - w * std::min(d, v);
-    case 4:
-      return v + w * (h - v);
-    default:
-      return v;
-  }
-}
-
 bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
   // The audio thread never waits: while the editor or a load holds the links, the targets keep
   // their values until the next block.
@@ -155,9 +137,7 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
     if (!link->IsEnabled()) continue;
     double x = perTarget != nullptr ? perTarget[i % ZLFORandomizer::kSlots] : m;
     if (link->IsInverted()) x = -x;
-    ZParameterLink* range = i > 0 && link->UsesFirstRange() ? links[0] : link;
-    double t = MapToRange(range->GetFullRange(), x, range->Value().GetValue().Get(),
-                          range->Range().GetValue().Get(), range->MaxValue().GetValue().Get());
+    double t = link->RangeSource(links, i).MapThroughRange(x);
     t = std::min(t, 1.0);
     const int32_t index = link->GetTargetIndex();
     if (index < 0 || index >= owner_.GetParameterEntryCount()) continue;

@@ -300,7 +300,7 @@ TEST(ZLFORanges, EveryRangeModeMapsTheModulationOntoTheTarget) {
       {4, 0.0, 0.2, 0.0, 0.6, 0.4},   {7, 1.0, 0.3, 0.5, 0.9, 0.3},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(LFO::MapToRange(c.mode, c.x, c.v, c.d, c.h), c.t, 1e-12) << c.mode << " " << c.x;
+    EXPECT_NEAR(ZParameterLink::MapRange(c.x, c.mode, c.v, c.d, c.h), c.t, 1e-12) << c.mode << " " << c.x;
 }
 
 class ZLFOProcessTest : public ZLFOTest {
