@@ -10,6 +10,7 @@
 #include "core/ZLockable.h"
 #include "core/ZValueTexts.h"
 #include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
@@ -197,3 +198,8 @@ TEST(ZAutoLevelRack, AnImpulseArrivesWithoutDelayAndTheStateRoundTrips) {
 }
 
 }  // namespace
+
+TEST(ZAutoLevelRack, EveryParameterSettingKeepsTheOutputFinite) {
+  ModuleRack rack("AutoLevel", &ZAutoLevel::Create);
+  moduletest::SweepParameters(rack);
+}
