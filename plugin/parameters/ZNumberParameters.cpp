@@ -51,6 +51,7 @@ double ZLogStored<Base>::FromStored(double stored) const {
 
 template class ZLogStored<ZFrequencyParameter>;
 template class ZLogStored<ZFrequencyMaxParameter>;
+template class ZLogStored<ZNumberParameterT<ZLogValue>>;
 
 }  // namespace detail
 
