@@ -10,6 +10,7 @@
 
 #include <iterator>
 
+#include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
@@ -45,7 +46,8 @@ constexpr const char* kUtility = "Utility";
 
 // The module classes are named beside the rows whose factories are still to come.
 constexpr TypeRow kTypes[] = {
-    {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZAutoVolume
+    {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, &ZAutoVolume::Create,
+     &ZAutoVolume::Create},
     {"Dynamics", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZDynamics, plain
     {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamics
     {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamicsMB

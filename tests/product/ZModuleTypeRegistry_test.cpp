@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
@@ -218,7 +219,8 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
     const std::type_info& type;
   };
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
-                             Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)}}) {
+                             Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
+                             Built{"AutoVolume", typeid(ZAutoVolume)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
