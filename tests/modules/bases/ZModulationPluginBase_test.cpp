@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <future>
-#include <thread>
 #include <vector>
 
-#include "core/ZLockable.h"
 #include "modules/bases/ZModulePattern.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/plugin/parameters/ZFixedModulation.h"
@@ -246,17 +244,11 @@ TEST_F(LFOUnit, AMIDIResetThatFindsTheLockBusyIsDoneByTheNextBlock) {
   EXPECT_EQ(probe.state.phase, 0.25);
 
   probe.state.phase = 0.9;
-  std::promise<void> held, release;
-  std::thread editor([&] {
-    const ZLockGuard lock(probe.GetAutomationLock(), true, true);
-    held.set_value();
-    release.get_future().wait();
-  });
-  held.get_future().wait();
-  probe.MIDIReset.Trigger();  // returns without waiting
-  EXPECT_EQ(probe.state.phase, 0.9);
-  release.set_value();
-  editor.join();
+  {
+    const moduletest::BusyLock editor(probe.GetAutomationLock());
+    probe.MIDIReset.Trigger();  // returns without waiting
+    EXPECT_EQ(probe.state.phase, 0.9);
+  }
   probe.PrepareBlock();
   EXPECT_EQ(probe.state.phase, 0.25);
 }
