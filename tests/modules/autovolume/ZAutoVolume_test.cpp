@@ -8,6 +8,7 @@
 #include <deque>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/filters/ZLoudnessWeighting.h"
@@ -283,7 +284,9 @@ TEST(ZAutoVolumeRack, LoudnessHoldsAcrossATwentyDecibelStep) {
       for (size_t i = from; i < to; ++i) power += double(channel[i]) * channel[i];
     return 10.0 * std::log10(power / double(2 * (to - from)));
   };
-  EXPECT_NEAR(levelDb(24000, 48000), levelDb(72000, 96000), 1.0);
+  const double difference = levelDb(72000, 96000) - levelDb(24000, 48000);
+  RecordProperty("LevelDifferenceDb", std::to_string(difference));
+  EXPECT_NEAR(difference, 0.0, 1.0);
   EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
 }
 
