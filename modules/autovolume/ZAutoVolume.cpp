@@ -210,7 +210,7 @@ void ZAutoVolume::CreateParameters() {
   ZSetParameterRange(LookAhead, 0.0, 1.0, 0.0);
   ZParameter::SetupSimple(LookAhead, this, ZString("Look-ahead"), ZString("LookAhead"),
                           AutoVolumeText(kAutoVolumeLookAheadHelp));
-  LookAhead.SetFlagsA(static_cast<uint8_t>(LookAhead.GetFlagsA() | 0x02));
+  LookAhead.SetFlagsA(static_cast<uint8_t>(LookAhead.GetFlagsA() | ZParameterBase::kImmediate));
   LookAhead.OnChange.AddListener(this, &ZAutoVolume::OnWindowChanged);
 
   ZParameter::SetupNamed(Hold, this, ZString("Hold"), ZString("Hold"),
@@ -229,7 +229,7 @@ void ZAutoVolume::CreateParameters() {
   ZSetParameterRange(Speed, 0.0, 1.0, 0.5);
   ZParameter::SetupSimple(Speed, this, ZString("Speed"), ZString("Speed"),
                           AutoVolumeText(kAutoVolumeSpeedHelp));
-  Speed.SetFlagsA(static_cast<uint8_t>(Speed.GetFlagsA() | 0x02));
+  Speed.SetFlagsA(static_cast<uint8_t>(Speed.GetFlagsA() | ZParameterBase::kImmediate));
   Speed.OnChange.AddListener(this, &ZAutoVolume::OnWindowChanged);
 
   ZParameter::SetupWithFlag(SpeedModeParameter, this, ZString("Speed mode"),

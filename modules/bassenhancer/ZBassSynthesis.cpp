@@ -79,7 +79,9 @@ void ZOctaveDivider::LowPass(float* x, int32_t n, double frequency, double sampl
   VecProcessFloatAsDouble(sections, states, 2, x, x, n, true);
 }
 
-ZBassGeneratorStage::ZBassGeneratorStage() { shaper_.SetType(ZWaveshaper::Soft1, 0.0, true, false); }
+ZBassGeneratorStage::ZBassGeneratorStage() {
+  shaper_.SetType(ZWaveshaper::Soft1, 0.0, true, false);
+}
 
 void ZBassGeneratorStage::Reset() {
   shaperState_ = ZShaperAntialiasState{};
