@@ -238,6 +238,39 @@ TEST_F(AutoVolumeUnit, DuckingFollowsTheBackgroundAlone) {
   EXPECT_NEAR(GainDb(main, Run(main, &side), 7200, 9600), (10.0 - weighting) * 0.5, 0.1);
 }
 
+TEST_F(AutoVolumeUnit, HoldAppliesTheLowestGainOfTheLookAheadSpan) {
+  constexpr size_t kLength = 9600;
+  // A level that drops by 20 dB, so that the gain rises and the hold keeps it down.
+  Stereo in = Quadrature(-30.0, kLength);
+  for (auto& channel : in)
+    for (size_t i = 0; i < 4800; ++i) channel[i] *= 10.0f;
+  // The gain of each sample: the output against the input the look-ahead delayed it from.
+  auto gains = [&](bool hold, double lookAhead) {
+    volume.Setup();
+    Set(volume.LookAhead, lookAhead);
+    volume.Hold.SetOn(hold);
+    const auto delay = static_cast<size_t>(volume.GetLatency());
+    const Stereo out = Run(in);
+    std::vector<double> gain(kLength, 0.0);
+    for (size_t i = delay; i < kLength; ++i)
+      gain[i] = std::sqrt((double(out[0][i]) * out[0][i] + double(out[1][i]) * out[1][i]) /
+                          (double(in[0][i - delay]) * in[0][i - delay] +
+                           double(in[1][i - delay]) * in[1][i - delay]));
+    return gain;
+  };
+  const std::vector<double> free = gains(false, 0.5);
+  const std::vector<double> held = gains(true, 0.5);
+  constexpr size_t kSpan = 600;
+  EXPECT_LT(held[4800 + kSpan / 2], free[4800 + kSpan / 2] * 0.9);
+  for (size_t i = 2 * kSpan; i < kLength; ++i) {
+    const auto first = free.begin() + static_cast<std::ptrdiff_t>(i - kSpan + 1);
+    const double lowest = *std::min_element(first, first + kSpan);
+    ASSERT_NEAR(held[i], lowest, 1e-4 * lowest) << i;
+  }
+  // Without look-ahead there is no span to hold over.
+  EXPECT_EQ(gains(true, 0.0), gains(false, 0.0));
+}
+
 TEST_F(AutoVolumeUnit, ListeningPlaysTheDetectorFilteredSignalWithoutGain) {
   Set(volume.DetectorHP, 1000.0);
   Set(volume.InputGain, 6.0);
