@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -88,5 +89,24 @@ void BM_BandPass(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_BandPass)->ArgName("glide")->Arg(0)->Arg(1);
+
+// Defaults; with "full", look-ahead 50 % with hold and both detector filters.
+void BM_AutoVolume(benchmark::State& state) {
+  ModuleBenchRack bench(&ZAutoVolume::Create);
+  auto& volume = static_cast<ZAutoVolume&>(*bench.module);
+  if (state.range(0) != 0) {
+    volume.LookAhead.GetValue().Set(0.5);
+    volume.LookAhead.ApplyNow();
+    volume.Hold.SetOn(true);
+    volume.DetectorHP.GetValue().Set(100.0);
+    volume.DetectorHP.ApplyNow();
+    volume.DetectorLP.GetValue().Set(8000.0);
+    volume.DetectorLP.ApplyNow();
+    volume.ResetProcessing();
+  }
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_AutoVolume)->ArgName("full")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -285,6 +285,20 @@ bool ZModulator::AllSourcesStatic() const {
   return true;
 }
 
+bool ZModulator::HasDepth() const {
+  return Enabled && std::fabs(depth_.GetValue().Get()) > 1e-8;
+}
+
+bool ZModulator::AllTargetsIdle() const {
+  if (!Enabled || sources_ == nullptr) return true;
+  for (int32_t row = 0; row < Count; ++row)
+    for (int32_t s = 0; s < SlotCounts[row]; ++s) {
+      const int32_t index = GetSlot(row, s).SourceIndex;
+      if (index >= 0 && sources_->IsSourceOn(index)) return false;
+    }
+  return true;
+}
+
 double ZModulator::Evaluate(ZModulationContext* voice, int32_t count) {
   const bool modulating = Enabled && Count > 0 && sources_ != nullptr;
   const bool drift = HasAnalogDrift();

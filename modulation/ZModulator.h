@@ -120,6 +120,10 @@ class ZModulator final : public ZParameterModulation, public ZEventLinks {
   // No slot in use can move within a block and nothing drifts: the parameter stays constant
   // for the block.
   bool AllSourcesStatic() const;
+  // Modulation is allowed and the depth's magnitude exceeds 1e-8.
+  bool HasDepth() const;
+  // Modulation is off, or no slot inside the counts names a source whose owner is on.
+  bool AllTargetsIdle() const;
   // [audio thread] The modulation amount of one voice; count is passed to the sources (0 for
   // a one-off value).
   double Evaluate(ZModulationContext* voice, int32_t count);

@@ -10,9 +10,12 @@
 
 #include <iterator>
 
+#include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZAudioPluginListBase.h"
+#include "product/ZOrder.h"
 #include "product/ZQuadrex.h"
 
 namespace {
@@ -43,7 +46,8 @@ constexpr const char* kUtility = "Utility";
 
 // The module classes are named beside the rows whose factories are still to come.
 constexpr TypeRow kTypes[] = {
-    {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZAutoVolume
+    {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, &ZAutoVolume::Create,
+     &ZAutoVolume::Create},
     {"Dynamics", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZDynamics, plain
     {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamics
     {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamicsMB
@@ -85,7 +89,7 @@ constexpr TypeRow kTypes[] = {
      &CreateSideChainModular32Module},
     // ZQuadrex with 6 lines and modulation of its own.
     {"ModularEx", "", "", kModular, 2, 1, false, &CreateModularExModule, &CreateModularExModule},
-    {"Order", "", "", kModular, 2, 1, false, nullptr, nullptr},            // ZOrder
+    {"Order", "", "", kModular, 2, 1, false, &CreateOrderModule, &CreateOrderModule},
     {"AutoLevel", "", "", kUtility, 1, 1, false, &ZAutoLevel::Create, &ZAutoLevel::Create},
     {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, nullptr,
      nullptr},  // ZSFVolumePanorama
@@ -124,5 +128,10 @@ void ZAudioPluginModuleHost::RegisterModuleTypes(bool sideChain) {
 
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context, bool sideChain)
     : ZAudioPluginModular(context) {
+  RegisterModuleTypes(sideChain);
+}
+
+ZAudioPluginListBase::ZAudioPluginListBase(const ZPluginCreationContext& context, bool sideChain)
+    : ZAudioPluginListBase(context) {
   RegisterModuleTypes(sideChain);
 }

@@ -10,11 +10,19 @@ void ZAlignedBuffer::Free() noexcept {
   data_ = nullptr;
   capacity_ = 0;
   length_ = 0;
+  reserved_ = 0;
+}
+
+void ZAlignedBuffer::Reserve(int32_t n) {
+  const int32_t length = length_;
+  reserved_ = std::max(reserved_, n);
+  SetLength(length);
 }
 
 void ZAlignedBuffer::SetLength(int32_t n) {
   const int32_t length = std::max(n, 0);
-  const int32_t capacity = length <= kInline ? length : detail::ZRoundedCapacity(length, 2);
+  const int32_t room = std::max(length, reserved_);
+  const int32_t capacity = room <= kInline ? room : detail::ZRoundedCapacity(room, 2);
   if (capacity == 0) {
     Free();
     return;

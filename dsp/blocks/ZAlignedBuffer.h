@@ -17,8 +17,12 @@ class ZAlignedBuffer {
   // Frees a heap block (capacity above 8); data null, capacity and length 0.
   void Free() noexcept;
   // Length n (at least 0): capacity n inside for up to 8 samples, else the next power of two on
-  // the heap. The leading samples are kept; new ones are not initialised.
+  // the heap; never less than a reservation. The leading samples are kept; new ones are not
+  // initialised.
   void SetLength(int32_t n);
+  // Keeps room for n samples from now on, so that no later SetLength up to n allocates or frees
+  // (for buffers that change length on the audio thread). Free ends the reservation.
+  void Reserve(int32_t n);
   // After a byte-wise move of the buffer: aims data at the inside room where the samples live.
   void RepointInline() noexcept {
     if (capacity_ >= 1 && capacity_ <= kInline) data_ = inline_;
@@ -34,5 +38,6 @@ class ZAlignedBuffer {
   float* data_ = nullptr;
   int32_t capacity_ = 0;
   int32_t length_ = 0;
+  int32_t reserved_ = 0;
   alignas(32) float inline_[kInline] = {};
 };

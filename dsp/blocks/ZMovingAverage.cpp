@@ -78,7 +78,7 @@ void ZMovingAverage::Feed(const float* input, int32_t count) {
   }
 }
 
-void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
+void ZMovingAverage::Process(const float* input, float* output, int32_t count, bool keepSign) {
   if (length_ == 0) return;
   float* ring = ring_.Data();
   for (int32_t i = 0; i < count; ++i) {
@@ -90,5 +90,8 @@ void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
     Advance();
   }
   const auto scale = static_cast<float>(reciprocal_);
-  for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
+  if (keepSign)
+    for (int32_t i = 0; i < count; ++i) output[i] *= scale;
+  else
+    for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
 }

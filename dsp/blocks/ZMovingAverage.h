@@ -19,6 +19,8 @@ class ZMovingAverage {
   // Changes N keeping the history: the ring, oldest value first, is resampled linearly onto the
   // new length (first and last values stay) and, unless keepSign, raised to at least 0.
   void Resize(double length, bool keepSign);
+  // Keeps room for windows up to length, so that SetLength and Resize up to it never allocate.
+  void Reserve(double length) { ring_.Reserve(WindowLength(length)); }
   // Zeroes the position, the running sum and the ring; N stays, and so does 1/N again after a
   // Hold.
   void Clear() noexcept;
@@ -35,8 +37,8 @@ class ZMovingAverage {
   // window replaces the ring and recomputes the sum from it.
   void Feed(const float* input, int32_t count);
   // [audio thread] Pushes each input and writes the mean of the window that ends with it, in
-  // single precision, never below 0. out may be in.
-  void Process(const float* input, float* output, int32_t count);
+  // single precision, never below 0 unless keepSign. out may be in.
+  void Process(const float* input, float* output, int32_t count, bool keepSign = false);
 
   double GetMean() const noexcept { return sum_ * reciprocal_; }
   double GetSum() const noexcept { return sum_; }

@@ -463,8 +463,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Requests for the editor's GUI thread; a load never shows a dialog itself.
   ZPluginDialogQueue PendingDialogs;
 
-  // The block hook: performs a pending reset of the processing.
-  void PrepareBlock();
+  // The block hook, before each block's processing [audio thread] and at the end of a set-up:
+  // performs a pending reset of the processing. Modules that analyse their parameters per
+  // block extend it and call this first.
+  virtual void PrepareBlock();
   // The settings without the keys that a product class adds in its own Store; a container
   // stores its modules this way.
   virtual void StoreInner(ZStoreContext& context) { Store(context); }

@@ -20,6 +20,8 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
 
   // Two input buses (main and side chain), meters on.
   explicit ZAudioPluginListBase(const ZPluginCreationContext& context);
+  // The product's list container: as above, then the product's module types are registered.
+  ZAudioPluginListBase(const ZPluginCreationContext& context, bool sideChain);
   ~ZAudioPluginListBase() override;
 
   // The core's parameters, then "Order" (0 to 12! - 1) bound to the order's number; the

@@ -35,23 +35,6 @@ bool ZPercentTexts<Base>::ReadNormalizedText(const ZString& text, double& normal
 template class ZPercentTexts<ZNumberParameterT<ZNumericValue>>;
 template class ZPercentTexts<ZNumberParameterT<ZFloatValue>>;
 
-template <class Base>
-double ZLogStored<Base>::ToStored(double value) const {
-  return std::log10(std::max(value, 1e-10));
-}
-
-template <class Base>
-double ZLogStored<Base>::FromStored(double stored) const {
-  const auto& value = this->GetValue();
-  const double hertz = std::pow(10.0, stored);
-  if (hertz < value.GetMin() + 0.0001) return value.GetMin();
-  if (hertz > value.GetMax() - 0.0001) return value.GetMax();
-  return hertz;
-}
-
-template class ZLogStored<ZFrequencyParameter>;
-template class ZLogStored<ZFrequencyMaxParameter>;
-
 }  // namespace detail
 
 ZString ZTimeParameter::NormalizedToText(double n) const {

@@ -62,14 +62,21 @@ class ZPercentTexts : public Base {
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };
 
-// Frequencies stored in documents as log10 of Hz.
+// Frequencies stored in documents as log10 of Hz; a stored value within 0.0001 Hz of an end of
+// the range loads as that end.
 template <class Base>
 class ZLogStored : public Base {
  public:
   using Base::Base;
 
-  double ToStored(double value) const override;
-  double FromStored(double stored) const override;
+  double ToStored(double value) const override { return std::log10(std::max(value, 1e-10)); }
+  double FromStored(double stored) const override {
+    const auto& value = this->GetValue();
+    const double hertz = std::pow(10.0, stored);
+    if (hertz < value.GetMin() + 0.0001) return value.GetMin();
+    if (hertz > value.GetMax() - 0.0001) return value.GetMax();
+    return hertz;
+  }
 };
 
 }  // namespace detail

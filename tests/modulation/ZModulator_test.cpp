@@ -369,6 +369,32 @@ TEST(ZModulator, AllSourcesStaticOnlyWhenNoSlotInUseCanMove) {
   EXPECT_FALSE(modulator.AllSourcesStatic());
 }
 
+TEST(ZModulator, DepthAndIdleTargetsFollowTheSwitchTheRowsAndTheSourceOwners) {
+  ZTestSources sources({{ZString("Env 1"), 0.5, 0.0, true, false},
+                        {ZString("Env 2"), 0.5, 0.0, false, false}});
+  ZModulator modulator(&sources, nullptr);
+  EXPECT_FALSE(modulator.HasDepth());
+  EXPECT_TRUE(modulator.AllTargetsIdle());
+  for (const double depth : {-0.5, 2e-8}) {
+    modulator.GetDepth().GetValue().Set(depth);
+    EXPECT_TRUE(modulator.HasDepth()) << depth;
+  }
+  modulator.GetDepth().GetValue().Set(1e-9);
+  EXPECT_FALSE(modulator.HasDepth());
+
+  UseOneSource(modulator);
+  EXPECT_FALSE(modulator.AllTargetsIdle());
+  // A source whose owner is off, or a slot beyond the counts, keeps nothing busy.
+  modulator.GetSlot(0, 0).SourceIndex = 1;
+  modulator.GetSlot(0, 1).SourceIndex = 0;
+  EXPECT_TRUE(modulator.AllTargetsIdle());
+  modulator.SlotCounts[0] = 2;
+  EXPECT_FALSE(modulator.AllTargetsIdle());
+  modulator.Enabled = false;
+  EXPECT_TRUE(modulator.AllTargetsIdle());
+  EXPECT_FALSE(modulator.HasDepth());
+}
+
 struct RowCase {
   const char* name;
   int32_t operation;

@@ -21,11 +21,13 @@ using Stereo = std::vector<std::vector<float>>;
 
 class ModuleRack {
  public:
-  ModuleRack(const char* typeName, ZModuleFactory factory, int32_t maxBlock = 512)
-      : maxBlock_(maxBlock) {
+  // inputs: the module type's input buses (2 with a side-chain).
+  ModuleRack(const char* typeName, ZModuleFactory factory, int32_t maxBlock = 512,
+             int32_t inputs = 1)
+      : maxBlock_(maxBlock), inputs_(inputs) {
     const ZModuleTypeEntry& type = container.AddModuleType(
         std::make_unique<ZModuleTypeEntry>(ZString::FromCString(typeName), ZString(), ZString(),
-                                           ZString("Test"), factory, 1, 1, false));
+                                           ZString("Test"), factory, inputs, 1, false));
     container.Initialize();
     container.SetSampleRate(48000.0);
     container.HostMaxBlockSize = maxBlock;
@@ -83,7 +85,7 @@ class ModuleRack {
   std::pair<std::string, std::string> RoundTrip(const char* typeName, ZModuleFactory factory) {
     ZXMLItem item(ZString("Module"));
     storetest::StoreInto(*module, item);
-    ModuleRack other(typeName, factory, maxBlock_);
+    ModuleRack other(typeName, factory, maxBlock_, inputs_);
     storetest::LoadFrom(*other.module, item);
     return {storetest::ToText(item), other.StoredState()};
   }
@@ -93,6 +95,7 @@ class ModuleRack {
 
  private:
   int32_t maxBlock_;
+  int32_t inputs_;
 };
 
 // Uniform noise in [-amplitude, amplitude] on both channels, from a fixed seed.

@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "hosts/ZHostEntry.h"
+#include "modules/bases/ZAutoLevel.h"
 #include "platform/WarningBox.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "tests/product/ZProductTestDocuments.h"
@@ -71,6 +72,17 @@ TEST(CustomPlugin, TheBuiltInConfigurationMakesTheBassProcessor) {
   EXPECT_EQ(Texts(settings.PresetNamesB), std::vector<std::string>(10, "INIT"));
   EXPECT_EQ(product->ModuleOptions.ModularExMods, 1);
   EXPECT_EQ(product->ModuleOptions.ModularExMPs, 0);
+
+  // The default rack leads with the automatic input level, whose settings go into the host
+  // state but not into presets.
+  ASSERT_NE(product->Grid[0][0], nullptr);
+  EXPECT_EQ(product->Grid[0][0]->Id.ToUtf8(), "AutoLevel");
+  EXPECT_TRUE(product->Grid[0][0]->Renamed);
+  EXPECT_NE(dynamic_cast<ZAutoLevel*>(product->Grid[0][0]->Plugin.get()), nullptr);
+  ASSERT_EQ(settings.StoreModules.size(), 1u);
+  EXPECT_EQ(settings.StoreModules[0].Id.ToUtf8(), "AutoLevel");
+  EXPECT_EQ(settings.StoreModules[0].Plugin, product->Grid[0][0]->Plugin.get());
+  EXPECT_FALSE(settings.StoreModules[0].Presets);
   product->Uninitialize();
 }
 

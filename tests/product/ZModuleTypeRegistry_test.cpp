@@ -7,10 +7,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "product/ZOrder.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
@@ -217,7 +219,8 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
     const std::type_info& type;
   };
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
-                             Built{"BandPass", typeid(ZBandPass)}}) {
+                             Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
+                             Built{"AutoVolume", typeid(ZAutoVolume)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
@@ -227,6 +230,22 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
     rack.Uninitialize();
     rack.Initialize();
   }
+  rack.Uninitialize();
+}
+
+TEST_F(RegistryFixture, AnOrderModuleIsAListContainerOfTheProductsTypes) {
+  rack.Initialize();
+  ZAudioPlugin& module =
+      rack.CreateModule({0, 0}, *rack.FindModuleTypeOrAlias(ZString("Order"))).GetModule();
+  auto& order = dynamic_cast<ZOrder&>(module);
+  EXPECT_EQ(order.GetDisplayName().ToUtf8(), "ZOrder");
+  EXPECT_EQ(order.GetInputBusCount(), 2);
+  EXPECT_EQ(order.LFOCount, 4);
+  ASSERT_EQ(order.ModuleTypes.size(), rack.ModuleTypes.size());
+  // Its modules come from the same registry and run in series.
+  order.CreateModule(*order.FindModuleTypeOrAlias(ZString("AutoLevel")), false);
+  order.CreateModule(*order.FindModuleTypeOrAlias(ZString("BandPass")), false);
+  EXPECT_EQ(order.GetModuleCount(), 2);
   rack.Uninitialize();
 }
 

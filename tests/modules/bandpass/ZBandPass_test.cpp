@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
@@ -275,6 +276,10 @@ TEST_F(BandPassRack, TheStoredStateRoundTrips) {
   const auto [first, second] = rack.RoundTrip("BandPass", &ZBandPass::Create);
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("HP 72"), std::string::npos);
+}
+
+TEST_F(BandPassRack, EveryParameterSettingKeepsTheOutputFinite) {
+  moduletest::SweepParameters(rack);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <future>
-#include <thread>
 #include <vector>
 
-#include "core/ZLockable.h"
 #include "core/ZValueTexts.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
@@ -131,18 +130,12 @@ TEST_F(AutoLevelUnit, ResetActsOnThePressAlone) {
 TEST_F(AutoLevelUnit, AResetThatFindsTheLockBusyWaitsForTheUpdatePass) {
   level.EnableAnalysis.SetOn(false);
   SetOutput(-10.0);
-  std::promise<void> held, release;
-  std::thread editor([&] {
-    const ZLockGuard lock(level.GetAutomationLock(), true, true);
-    held.set_value();
-    release.get_future().wait();
-  });
-  held.get_future().wait();
-  level.Reset.SetNormalized(1.0);
-  EXPECT_FALSE(level.EnableAnalysis.IsOn());
-  EXPECT_EQ(level.Output.GetValue().Get(), -10.0);
-  release.set_value();
-  editor.join();
+  {
+    const moduletest::BusyLock editor(level.GetAutomationLock());
+    level.Reset.SetNormalized(1.0);
+    EXPECT_FALSE(level.EnableAnalysis.IsOn());
+    EXPECT_EQ(level.Output.GetValue().Get(), -10.0);
+  }
   level.ProcessUpdate();
   EXPECT_TRUE(level.EnableAnalysis.IsOn());
   EXPECT_EQ(level.Output.GetValue().Get(), 48.0);
@@ -197,3 +190,8 @@ TEST(ZAutoLevelRack, AnImpulseArrivesWithoutDelayAndTheStateRoundTrips) {
 }
 
 }  // namespace
+
+TEST(ZAutoLevelRack, EveryParameterSettingKeepsTheOutputFinite) {
+  ModuleRack rack("AutoLevel", &ZAutoLevel::Create);
+  moduletest::SweepParameters(rack);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Behaviour that depends on the name a module was created under. Every such switch is decided
+// here, from the creation name alone, so that the modules carry no product names of their own.
+
+#include "core/ZString.h"
+
+// A plug-in created under this name (any case, anywhere in the name) offers no MIDI reset of its
+// LFOs.
+inline bool ZCreationNameDisablesMIDIReset(const ZString& creationName) {
+  return creationName.FindNoCase(ZString("ZPulsekeeper"), 0) >= 0;
+}
