@@ -26,8 +26,7 @@
 
 class ZXMLItem;
 
-class ZAudioPlugin::ZLFO : public ZEventLinks,
-                           public ZPluginModulationPart,
+class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
                            public ZParameterLinkOwner,
                            public ZMIDIRetrigger {
  public:
