@@ -34,12 +34,8 @@ ZString EqNumbered(const char* name, int32_t number) {
 // Range, default (also the current value) and display format of a number member.
 template <class P>
 void EqSetRange(P& parameter, double min, double max, double defaultValue, const char* format) {
-  auto& value = parameter.GetValue();
-  value.SetRange(min, max);
-  value.UpdateIncrements();
-  value.SetDefault(defaultValue);
-  value.Set(defaultValue);
-  if (format != nullptr) value.SetFormat(ZString::FromCString(format));
+  ZSetParameterRange(parameter, min, max, defaultValue);
+  if (format != nullptr) parameter.GetValue().SetFormat(ZString::FromCString(format));
 }
 
 // The final option bits 0x01/0x02 of a member.
@@ -234,34 +230,36 @@ void ZEqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
     changed = EqAssign(band.Enabled, Enable.IsOn());
   } else if (sender == &Type) {
     changed = EqAssign(band.Type, std::clamp(Type.GetValue().GetIndex(), 0, kEqBandTypeCount - 1));
-  } else if (sender == &Frequency) {
-    changed = EqAssign(band.X, Frequency.GetProcessing());
-    band.AppliedX = band.X;
-  } else if (sender == &Gain) {
-    changed = EqAssign(band.Y, Gain.GetProcessing());
-    band.AppliedY = band.Y;
-  } else if (sender == &Q) {
-    changed = EqAssign(band.Q, Q.GetProcessing());
-    band.AppliedQ = band.Q;
-  } else if (sender == &Dynamics) {
-    changed = EqAssign(d.Depth, Dynamics.GetProcessing());
-    band.AppliedDepth = d.Depth;
   } else {
-    const std::pair<const ZParameterBase*, std::pair<double*, double>> fields[] = {
-        {&Harmonics, {&band.HarmonicsDepth, Harmonics.GetProcessing()}},
-        {&HarmonicsSemitones, {&band.HarmonicsSemitones, HarmonicsSemitones.GetProcessing()}},
-        {&Attack, {&d.Attack, Attack.GetProcessing()}},
-        {&Release, {&d.Release, Release.GetProcessing()}},
-        {&RMSLength, {&d.RMSLength, RMSLength.GetProcessing()}},
-        {&PeakHold, {&d.PeakHold, PeakHold.GetProcessing()}},
-        {&Threshold, {&d.Threshold, Threshold.GetProcessing()}},
-        {&LevelGain, {&d.LevelGain, LevelGain.GetProcessing()}},
-        {&LinkChannels, {&d.LinkChannels, LinkChannels.GetProcessing()}},
-        {&DetectorDelay, {&d.DetectorDelay, DetectorDelay.GetProcessing()}},
-        {&Transient, {&d.Transient, Transient.GetProcessing()}},
+    // The number members: the field each writes and, for the graph's point, its applied copy.
+    struct Target {
+      ZNumberParameterT<ZNumericValue>* parameter;
+      double* field;
+      double* applied;
     };
-    for (const auto& [parameter, field] : fields)
-      if (parameter == sender) changed = EqAssign(*field.first, field.second);
+    const Target targets[] = {
+        {&Gain, &band.Y, &band.AppliedY},
+        {&Dynamics, &d.Depth, &band.AppliedDepth},
+        {&Harmonics, &band.HarmonicsDepth, nullptr},
+        {&HarmonicsSemitones, &band.HarmonicsSemitones, nullptr},
+        {&Attack, &d.Attack, nullptr},
+        {&Release, &d.Release, nullptr},
+        {&RMSLength, &d.RMSLength, nullptr},
+        {&PeakHold, &d.PeakHold, nullptr},
+        {&Threshold, &d.Threshold, nullptr},
+        {&LevelGain, &d.LevelGain, nullptr},
+        {&LinkChannels, &d.LinkChannels, nullptr},
+        {&DetectorDelay, &d.DetectorDelay, nullptr},
+        {&Transient, &d.Transient, nullptr},
+    };
+    const auto write = [&changed](double value, double& field, double* applied) {
+      changed = EqAssign(field, value);
+      if (applied != nullptr) *applied = field;
+    };
+    if (sender == &Frequency) write(Frequency.GetProcessing(), band.X, &band.AppliedX);
+    if (sender == &Q) write(Q.GetProcessing(), band.Q, &band.AppliedQ);
+    for (const Target& target : targets)
+      if (target.parameter == sender) write(target.parameter->GetProcessing(), *target.field, target.applied);
   }
   if (changed && owner_ != nullptr) owner_->UpdatePending = true;
 }

@@ -48,32 +48,40 @@ void EqRebuildOnChange(ZEmbeddedEqualizer& equalizer, ZParameter& parameter) {
 }
 
 template <class P>
-void EqSetRange(P& parameter, double min, double max, double defaultValue) {
-  auto& value = parameter.GetValue();
-  value.SetRange(min, max);
-  value.UpdateIncrements();
-  value.SetDefault(defaultValue);
-  value.SetChanged();
-  if (value.Get() != defaultValue) value.Set(defaultValue);
-}
-
-template <class P>
 void EqSetUpFrequency(P& parameter, double defaultValue) {
   auto& value = parameter.GetValue();
-  EqSetRange(parameter, kEqLogLow, kEqLogHigh, defaultValue);
+  ZSetParameterRange(parameter, kEqLogLow, kEqLogHigh, defaultValue);
   value.SetIncrements(7.5e-4, 0.0075);
   value.SetKey(ZString("value"));
 }
 
+// The names, keys and help texts of one filter side.
+struct EqFilterTexts {
+  const char* name;
+  const char* key;
+  const char* typeName;
+  const char* typeKey;
+  const char* help;
+  const char* typeHelp;
+};
+
+constexpr EqFilterTexts kEqHighPassTexts = {
+    "High-pass", "High-pass", "High-pass type", "HPType",
+    "<name>High-pass</name> controls the high-pass filter frequency. Specify 20Hz to disable it.",
+    "<name>High-pass type</name> controls the slope of the high-pass filter."};
+constexpr EqFilterTexts kEqLowPassTexts = {
+    "Low-pass", "Low-pass", "Low-pass type", "LPType",
+    "<name>Low-pass</name> controls the low-pass filter frequency. Specify 20kHz to disable it.",
+    "<name>Low-pass type</name> controls the slope of the low-pass filter."};
+
 template <class P>
 void EqSetUpFilterPair(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host, P& frequency,
-                       ZSwitchParameter& type, const char* name, const char* key,
-                       const char* typeName, const ZString& typeKey, const char* help,
-                       const char* typeHelp, const ZString& suffix) {
-  ZParameter::SetupBasic(frequency, host, ZString::FromCString(name), EqKey(key, suffix),
-                         ZString::FromCString(help));
-  ZParameter::SetupWithFlag(type, host, ZString::FromCString(typeName), typeKey,
-                            ZString::FromCString(typeHelp), ZEqualizerGraph::kDefaultFilterType);
+                       ZSwitchParameter& type, const EqFilterTexts& texts, const ZString& suffix) {
+  ZParameter::SetupBasic(frequency, host, ZString::FromCString(texts.name), EqKey(texts.key, suffix),
+                         ZString::FromCString(texts.help));
+  ZParameter::SetupWithFlag(type, host, ZString::FromCString(texts.typeName),
+                            EqKey(texts.typeKey, suffix), ZString::FromCString(texts.typeHelp),
+                            ZEqualizerGraph::kDefaultFilterType);
   frequency.SetOptions(static_cast<uint8_t>(
       (frequency.GetOptions() & ~(kEqOptionListed | kEqOptionSettingsChange)) | kEqOptionFine));
   type.SetOptions(
@@ -82,6 +90,7 @@ void EqSetUpFilterPair(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host, P& fre
   type.SetFlagsB(static_cast<uint8_t>(type.GetFlagsB() & ~ZParameterBase::kStored));
   EqRebuildOnChange(equalizer, frequency);
   EqRebuildOnChange(equalizer, type);
+  equalizer.UpdatePending = true;
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ void EqLowPassTypeParameter::Serialize(const ZStoreContext& context, bool generi
 }
 
 void CreateDryWetParameter(ZEmbeddedEqualizer& equalizer) {
-  EqSetRange(equalizer.DryWet, 0.0, 1.0, 1.0);
+  ZSetParameterRange(equalizer.DryWet, 0.0, 1.0, 1.0);
   ZParameter::SetupSimple(
       equalizer.DryWet, equalizer.Host, ZString("Dry/Wet"), EqKey("Depth", equalizer.ParameterSuffix),
       ZString("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully "
@@ -130,7 +139,7 @@ void CreateDryWetParameter(ZEmbeddedEqualizer& equalizer) {
 }
 
 void CreateShiftParameter(ZEmbeddedEqualizer& equalizer) {
-  EqSetRange(equalizer.Shift, -24.0, 24.0, 0.0);
+  ZSetParameterRange(equalizer.Shift, -24.0, 24.0, 0.0);
   ZParameter::SetupSimple(
       equalizer.Shift, equalizer.Host, ZString("Shift"), EqKey("Shift", equalizer.ParameterSuffix),
       ZString("<name>Shift</name> lets you pitch shift all bands by specified number of "
@@ -141,7 +150,7 @@ void CreateShiftParameter(ZEmbeddedEqualizer& equalizer) {
 }
 
 void CreateAnalogParameter(ZEmbeddedEqualizer& equalizer) {
-  EqSetRange(equalizer.Analog, 0.0, 1.0, 0.0);
+  ZSetParameterRange(equalizer.Analog, 0.0, 1.0, 0.0);
   ZParameter::SetupSimple(
       equalizer.Analog, equalizer.Host, ZString("Analog"),
       EqKey("Analog", equalizer.ParameterSuffix),
@@ -160,12 +169,7 @@ void CreateHighPassParameters(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host,
   equalizer.HighPassType = std::make_unique<ZSwitchParameter>(
       ZValueRef<int32_t>::Own(ZEqualizerGraph::kDefaultFilterType), 12, kEqHighPassNames);
   EqSetUpFilterPair(equalizer, host, *equalizer.HighPassFrequency, *equalizer.HighPassType,
-                    "High-pass", "High-pass", "High-pass type", EqKey("HPType", suffix),
-                    "<name>High-pass</name> controls the high-pass filter frequency. Specify 20Hz "
-                    "to disable it.",
-                    "<name>High-pass type</name> controls the slope of the high-pass filter.",
-                    suffix);
-  equalizer.UpdatePending = true;
+                    kEqHighPassTexts, suffix);
 }
 
 void CreateLowPassParameters(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host,
@@ -173,10 +177,5 @@ void CreateLowPassParameters(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host,
   equalizer.LowPassFrequency = std::make_unique<EqLowPassFrequencyParameter>();
   equalizer.LowPassType = std::make_unique<EqLowPassTypeParameter>();
   EqSetUpFilterPair(equalizer, host, *equalizer.LowPassFrequency, *equalizer.LowPassType,
-                    "Low-pass", "Low-pass", "Low-pass type", EqKey("LPType", suffix),
-                    "<name>Low-pass</name> controls the low-pass filter frequency. Specify 20kHz "
-                    "to disable it.",
-                    "<name>Low-pass type</name> controls the slope of the low-pass filter.",
-                    suffix);
-  equalizer.UpdatePending = true;
+                    kEqLowPassTexts, suffix);
 }

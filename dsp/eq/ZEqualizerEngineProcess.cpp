@@ -32,7 +32,11 @@ void ZEqualizerEngine::ProcessCore(ZEqChannelStateList& states, float* const* in
                                    float* const* side, float* const* out, int32_t n,
                                    int32_t channels) {
   if (n < 1 || channels < 1) return;
+  // Channels beyond the states set up pass through.
+  const int32_t requested = channels;
   channels = std::min({channels, states.Count(), static_cast<int32_t>(pieceIn_.size())});
+  for (int32_t c = channels; c < requested; ++c)
+    if (in[c] != out[c]) std::copy(in[c], in[c] + n, out[c]);
   // Why not wait: the GUI holds the lock while it edits bands; the audio thread must not stall.
   ZLockable* lock = Lock;
   const bool held = lock == nullptr || lock->Lock(false, false, false);
