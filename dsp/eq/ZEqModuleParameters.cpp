@@ -12,12 +12,12 @@ namespace {
 
 constexpr double kEqLogLow = EqBandDynamics::kLog20Hz;
 constexpr double kEqLogHigh = EqBandDynamics::kLog20kHz;
-// Number options: 0x01 asks for the fine slider, 0x10 and 0x80 mark host-settings changes and
-// the modulation entry.
-constexpr uint8_t kEqOptionFine = 0x01;
-constexpr uint8_t kEqOptionModulated = 0x10;
+// The option bits the creators set or clear; what they mean is the parameter classes' business,
+// except 0x40: a change marks the host's settings as changed.
+constexpr uint8_t kEqOptionBit0 = 0x01;
+constexpr uint8_t kEqOptionBit4 = 0x10;
 constexpr uint8_t kEqOptionSettingsChange = 0x40;
-constexpr uint8_t kEqOptionListed = 0x80;
+constexpr uint8_t kEqOptionBit7 = 0x80;
 
 const char* const kEqHighPassNames[12] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36",  "HP 48",
                                           "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
@@ -83,9 +83,9 @@ void EqSetUpFilterPair(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host, P& fre
                             EqKey(texts.typeKey, suffix), ZString::FromCString(texts.typeHelp),
                             ZEqualizerGraph::kDefaultFilterType);
   frequency.SetOptions(static_cast<uint8_t>(
-      (frequency.GetOptions() & ~(kEqOptionListed | kEqOptionSettingsChange)) | kEqOptionFine));
+      (frequency.GetOptions() & ~(kEqOptionBit7 | kEqOptionSettingsChange)) | kEqOptionBit0));
   type.SetOptions(
-      static_cast<uint8_t>(type.GetOptions() & ~(kEqOptionListed | kEqOptionSettingsChange)));
+      static_cast<uint8_t>(type.GetOptions() & ~(kEqOptionBit7 | kEqOptionSettingsChange)));
   // The graph settings carry the slope; the host's settings do not.
   type.SetFlagsB(static_cast<uint8_t>(type.GetFlagsB() & ~ZParameterBase::kStored));
   EqRebuildOnChange(equalizer, frequency);
@@ -134,7 +134,7 @@ void CreateDryWetParameter(ZEmbeddedEqualizer& equalizer) {
               "processed, 0% means no processing at all. In normal mode only peak and shelf "
               "filters are affected correctly, other filters are left at 100% unless the ratio is "
               "set to 0%, in which case the equalizer is bypassed."));
-  equalizer.DryWet.SetOptions(equalizer.DryWet.GetOptions() | kEqOptionFine);
+  equalizer.DryWet.SetOptions(equalizer.DryWet.GetOptions() | kEqOptionBit0);
   EqRebuildOnChange(equalizer, equalizer.DryWet);
 }
 
@@ -145,7 +145,7 @@ void CreateShiftParameter(ZEmbeddedEqualizer& equalizer) {
       ZString("<name>Shift</name> lets you pitch shift all bands by specified number of "
               "semitones. It doesn't change the actual band points, but changes the resulting EQ "
               "shape appropriately."));
-  equalizer.Shift.SetOptions(static_cast<uint8_t>(equalizer.Shift.GetOptions() & ~kEqOptionListed));
+  equalizer.Shift.SetOptions(static_cast<uint8_t>(equalizer.Shift.GetOptions() & ~kEqOptionBit7));
   EqRebuildOnChange(equalizer, equalizer.Shift);
 }
 
@@ -160,7 +160,7 @@ void CreateAnalogParameter(ZEmbeddedEqualizer& equalizer) {
               "feature is used. It can also require a solid amount of CPU power."));
   equalizer.Analog.SetColour(0xFF7F0000u);
   equalizer.Analog.SetOptions(
-      static_cast<uint8_t>(equalizer.Analog.GetOptions() & ~kEqOptionModulated));
+      static_cast<uint8_t>(equalizer.Analog.GetOptions() & ~kEqOptionBit4));
 }
 
 void CreateHighPassParameters(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host,

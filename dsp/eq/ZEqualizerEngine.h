@@ -102,6 +102,12 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   EqDynamicsDisplay* LevelDisplay = nullptr;
   EqDynamicsDisplay* GainDisplay = nullptr;
   EqDisplayView* DynamicsView = nullptr;
+  // The gain range the response layers draw: -v .. v of the pointed value (24 dB without one)
+  // when symmetric, else DisplayRangeMin .. DisplayRangeMax.
+  const double* DisplayRangeValue = nullptr;
+  bool DisplayRangeSymmetric = true;
+  int32_t DisplayRangeMin = -60;
+  int32_t DisplayRangeMax = 20;
   double DisplayRate = 0.0;
   int32_t DisplayChannels = 2;
   int32_t DisplayOffset = 0;
