@@ -390,4 +390,27 @@ TEST(ZEmbeddedEqualizer, LongBlocksAndExternalStatesMatchShortBlocks) {
   for (size_t i = 0; i < input.size(); ++i) ASSERT_NEAR(longBlock[0][i], shortBlocks[0][i], 1e-5) << i;
 }
 
+TEST(ZEmbeddedEqualizer, ProcessingKeepsTheStateStorageMadeAtSetUp) {
+  EqualizerRig rig(16);
+  for (int32_t b = 0; b < 16; ++b) {
+    EqShape& band = rig.Enable(b, 40.0 * std::pow(1.5, b), b % 2 == 0 ? 5.0 : -4.0, kEqBandPeak);
+    band.HarmonicsDepth = b % 4 == 0 ? 0.5 : 0.0;  // harmonic copies: more instances
+    if (b % 3 == 1) band.Dynamics.Depth = -6.0;
+    band.Order = 9;
+  }
+  rig.SetUp();
+  ZEqChannelState& state = rig.eq.States[1];
+  std::vector<const ZFilterState*> rows;
+  for (const std::vector<ZFilterState>& row : state.InstanceStates) rows.push_back(row.data());
+  const size_t detectorRows = state.DetectorChainStates.size();
+  const std::vector<float> input = Noise(3000, 11);
+  Channels audio{input, input};
+  rig.Run(audio, 1000);
+  ASSERT_GT(rig.eq.InstanceCount(), 16);
+  ASSERT_EQ(state.InstanceStates.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(state.InstanceStates[i].data(), rows[i]) << i;
+  EXPECT_EQ(state.DetectorChainStates.size(), detectorRows);
+  for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
+}
+
 }  // namespace
