@@ -63,7 +63,11 @@ void ZEmbeddedEqualizer::Attach(ZAudioPlugin* host, int32_t bandCount) {
   EnsureBands(false);
   InstanceGains.Fill(0.0);
   Processed = false;
-  if (host != nullptr) host->GetProviders(0).push_back(&BandParameters);
+  if (host != nullptr) {
+    auto& providers = host->GetProviders(0);
+    if (std::find(providers.begin(), providers.end(), &BandParameters) == providers.end())
+      providers.push_back(&BandParameters);
+  }
   Saturator.SetType(ZWaveshaper::Soft1, 0.0, true, false);
   Saturator.evenHarmonics = 0.5f;
 }
