@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "dsp/blocks/ZDetectorState.h"
+#include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqBandLists.h"
+#include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
 struct ZEqChannelState;
@@ -39,10 +41,17 @@ struct ZEqChannelState {
   ZFilterState HighPassStates[kCascadeSections] = {};
   ZFilterState LowPassStates[kCascadeSections] = {};
   ZDetectorChannelList DetectorChannels;
+  // Per detector, like DetectorChannels: the detector delay and the states of the instance's
+  // detector chain.
+  std::vector<ZDelayLine> DetectorDelays;
+  std::vector<std::vector<ZFilterState>> DetectorChainStates;
   ZFilterState DetectorHighPassState;
   ZFilterState DetectorLowPassState;
   // This channel's scratch block, set at the start of every processed block.
   float* Scratch = nullptr;
+  // The blocks a processed piece uses: the detector power and the dry input.
+  alignas(32) float ScratchBlock[detail::kScratchPiece] = {};
+  alignas(32) float DryBlock[detail::kScratchPiece] = {};
 };
 
 class ZEqChannelStateList {

@@ -102,6 +102,18 @@ class ZEqFilterChain {
   // Frees every section and weight.
   void Clear() noexcept;
 
+  // [audio thread] The chain's sections from src to dst (then in place on dst), with the soft
+  // clip of the analog colouring when analog >= 1e-8. states holds one state per section: it is
+  // refitted (zeroed) when it belongs to another section count.
+  void ProcessStatic(std::vector<ZFilterState>& states, const float* src, float* dst, int32_t n,
+                     double analog);
+  // [audio thread] The chain over channels at once, its gain-dependent sections redesigned per
+  // sample for the gain curve G (dB): A = 10^(w·G/40) goes through the buffer A (n floats);
+  // section outputs are clamped to ±100000. states[c] is channel c's state row.
+  void ProcessDynamic(std::vector<ZFilterState>* const* states, const float* const* src,
+                      float* const* dst, int32_t n, int32_t channels, const float* G, float* A,
+                      double analog);
+
   int32_t DesignCase = 0;
   // The constructed sections; the first SectionCount are in use, in processing order.
   std::vector<ZFilter> Sections;

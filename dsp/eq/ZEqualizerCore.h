@@ -53,8 +53,11 @@ class ZEqualizerCore {
   ZEqBandValueList InstanceGains;
   ZEqBandDetectorList Detectors;
 
- private:
+ protected:
+  // The next instance slot, in use from now on.
   ZEqBand& NextInstance();
+
+ private:
 
   int32_t usedInstances_ = 0;
   int32_t usedDetectors_ = 0;

@@ -20,16 +20,6 @@ const char* const kHighPassTypes[] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36
 const char* const kLowPassTypes[] = {"Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
                                      "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
 
-int32_t FindHighPassType(const ZString& text) {
-  static const ZNameTable<12> table(kHighPassTypes);
-  return table.Find(text);
-}
-
-int32_t FindLowPassType(const ZString& text) {
-  static const ZNameTable<12> table(kLowPassTypes);
-  return table.Find(text);
-}
-
 // The filter values of one side: the frequency under its key and the type by name, always
 // written while the graph has a value for it.
 void StoreFilterSide(const ZStoreContext& context, double* frequency, int32_t* type,
@@ -66,6 +56,16 @@ const char* ZEqualizerGraph::LowPassTypeName(int32_t index) {
   return index >= 0 && index < 12 ? kLowPassTypes[index] : "";
 }
 
+int32_t ZEqualizerGraph::FindHighPassType(const ZString& text) {
+  static const ZNameTable<12> table(kHighPassTypes);
+  return table.Find(text);
+}
+
+int32_t ZEqualizerGraph::FindLowPassType(const ZString& text) {
+  static const ZNameTable<12> table(kLowPassTypes);
+  return table.Find(text);
+}
+
 void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
   if (!storing && Points != nullptr) {
@@ -87,9 +87,9 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   static const ZXMLKey kAutoListen("AutoListenEnabled");
   detail::StoreSettingFlag(context, kAutoListen, AutoListenEnabled, false);
   StoreFilterSide(context, HighPassFrequency, HighPassType, "HighPassF", "HighPassType",
-                  kDefaultHighPass, kHighPassTypes, FindHighPassType);
+                  kDefaultHighPass, kHighPassTypes, &ZEqualizerGraph::FindHighPassType);
   StoreFilterSide(context, LowPassFrequency, LowPassType, "LowPassF", "LowPassType",
-                  kDefaultLowPass, kLowPassTypes, FindLowPassType);
+                  kDefaultLowPass, kLowPassTypes, &ZEqualizerGraph::FindLowPassType);
   if (!storing && Points != nullptr && Points->Count() > 0) Points->CommitPositions();
 }
 

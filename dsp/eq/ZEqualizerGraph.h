@@ -18,6 +18,7 @@
 
 #include "core/ZArray.h"
 #include "core/ZLockable.h"
+#include "core/ZString.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
@@ -107,6 +108,9 @@ class ZEqualizerGraph {
   // "Off", "HP 6" .. "HP 120" and "Off", "LP 6" .. "LP 120".
   static const char* HighPassTypeName(int32_t index);
   static const char* LowPassTypeName(int32_t index);
+  // The index of a type name, in any letter case; -1 when no type has it.
+  static int32_t FindHighPassType(const ZString& text);
+  static int32_t FindLowPassType(const ZString& text);
 
   // Stores into or loads from the context's item. A load never adds elements to the document it
   // reads; type names are matched without regard to case, unknown ones load "HP 12"/"LP 12".

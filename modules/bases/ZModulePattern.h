@@ -1,10 +1,11 @@
 #pragma once
-// What every module of the rack does alike: its registry factory, and the final range of a
-// number parameter that its parameter-creation operation sets before registering it.
+// What every module of the rack does alike: its registry factory (and, through the set-up
+// header, the final range of a number parameter set before registering it).
 
 #include <memory>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZParameterSetup.h"
 
 // Constructs the module and flags it as a module of its container, so that it creates no macro
 // controls or modulators of its own.
@@ -15,12 +16,3 @@ std::unique_ptr<ZAudioPlugin> ZCreateModule(const ZPluginCreationContext& contex
   return module;
 }
 
-// The range, the steps derived from it, the default, and the current value at the default.
-template <class P>
-void ZSetParameterRange(P& parameter, double min, double max, double defaultValue) {
-  auto& value = parameter.GetValue();
-  value.SetRange(min, max);
-  value.UpdateIncrements();
-  value.SetDefault(defaultValue);
-  value.Set(defaultValue);
-}

@@ -45,3 +45,13 @@ void ZParameter::Bind(P& parameter, ZParameterOwner* owner, const ZString& name,
                       const ZString& key, const ZString& helpText) {
   detail::SetupFromDefault(parameter, owner, name, key, helpText);
 }
+
+// The range, the steps derived from it, the default, and the current value at the default.
+template <class P>
+void ZSetParameterRange(P& parameter, double min, double max, double defaultValue) {
+  auto& value = parameter.GetValue();
+  value.SetRange(min, max);
+  value.UpdateIncrements();
+  value.SetDefault(defaultValue);
+  value.Set(defaultValue);
+}

@@ -1,0 +1,250 @@
+#include "dsp/eq/ZEqualizerEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "core/ZLockable.h"
+#include "dsp/eq/EqDynamicsDisplay.h"
+
+namespace {
+
+// Most sections one band chain holds (the longest Butterworth cascade, octave shelves up to the
+// band edge), and so the state room every instance row gets at set-up.
+constexpr int32_t kEqMaxChainSections = 32;
+
+// Releases a lock taken without waiting (or nothing when none was taken).
+class EqHeldLock {
+ public:
+  EqHeldLock(ZLockable* lock, bool exclusive)
+      : lock_(lock), exclusive_(exclusive), held_(lock == nullptr || lock->Lock(false, exclusive, false)) {}
+  EqHeldLock(const EqHeldLock&) = delete;
+  EqHeldLock& operator=(const EqHeldLock&) = delete;
+  ~EqHeldLock() {
+    if (held_ && lock_ != nullptr) lock_->Unlock(exclusive_);
+  }
+  bool Held() const noexcept { return held_; }
+
+ private:
+  ZLockable* lock_;
+  bool exclusive_;
+  bool held_;
+};
+
+// One side's cascade: type 1 a first-order section, t >= 2 t - 1 Butterworth sections.
+int32_t EqDesignCascade(ZFilter* sections, int32_t firstOrderType, int32_t secondOrderType,
+                        int32_t type, double frequency, double sampleRate) {
+  if (type == 1) {
+    sections[0].Setup(firstOrderType, 0.0, frequency, sampleRate, std::numbers::sqrt2 / 2.0);
+    sections[0].allowPairing = true;
+    return 1;
+  }
+  const int32_t count = std::min(type - 1, ZEqualizerEngine::kCascadeSections);
+  for (int32_t i = 0; i < count; ++i) {
+    sections[i].Setup(secondOrderType, 0.0, frequency, sampleRate,
+                      ZEqFilterChain::ButterworthQ(count - 1, i));
+    sections[i].allowPairing = true;
+  }
+  return count;
+}
+
+// |H| of count sections at frequency, in dB; sections whose denominator vanishes there count 0.
+double EqSectionsLevelDb(const ZFilter* sections, int32_t count, double frequency) {
+  std::complex<double> h = 1.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const ZFilter& s = sections[i];
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * frequency / s.sampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    const std::complex<double> den = 1.0 - s.fb1 * z1 - s.fb2 * z2;
+    if (std::abs(den) > 0.0) h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / den;
+  }
+  return 20.0 * std::log10(std::abs(h));
+}
+
+double EqChainLevelDb(const ZEqFilterChain& chain, double frequency) {
+  return chain.SectionCount > 0 ? EqSectionsLevelDb(chain.Sections.data(), chain.SectionCount, frequency)
+                                : 0.0;
+}
+
+}  // namespace
+
+ZEqualizerEngine::ZEqualizerEngine() {
+  SampleRate = 0.0;
+  Channels = 1;
+}
+
+ZEqualizerEngine::~ZEqualizerEngine() = default;
+
+void ZEqualizerEngine::SetupEngine(int32_t channels, double sampleRate) {
+  SampleRate = sampleRate;
+  Channels = channels;
+  if (std::fabs(DisplayRate - sampleRate) >= 1e-10) {
+    DisplayRate = sampleRate;
+    if (LevelDisplay != nullptr) LevelDisplay->SetSampleRate(sampleRate);
+    if (GainDisplay != nullptr) GainDisplay->SetSampleRate(sampleRate);
+  }
+  const int32_t grid = std::max(channels, 2);
+  for (const std::unique_ptr<EqShape>& band : Bands) {
+    band->Dynamics.LinkGrid.Resize(grid, grid);
+    band->CommitApplied();
+  }
+  UpdatePending = true;
+}
+
+void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels) {
+  ReserveInstances(std::max(BandCount(), 1));
+  const int32_t rows = Instances.Constructed();
+  const auto reserveRows = [rows](std::vector<std::vector<ZFilterState>>& table) {
+    if (static_cast<int32_t>(table.size()) < rows) table.resize(static_cast<size_t>(rows));
+    for (std::vector<ZFilterState>& row : table) row.reserve(kEqMaxChainSections);
+  };
+  for (int32_t c = 0; c < states.Count(); ++c) {
+    ZEqChannelState& state = states[c];
+    reserveRows(state.InstanceStates);
+    reserveRows(state.DetectorChainStates);
+    if (static_cast<int32_t>(state.DetectorDelays.size()) < rows)
+      state.DetectorDelays.resize(static_cast<size_t>(rows));
+    state.DetectorChannels.Reserve(rows);
+  }
+  const auto width = static_cast<size_t>(std::max(channels, 1));
+  pieceIn_.resize(width);
+  pieceSide_.resize(width);
+  pieceOut_.resize(width);
+  pieceRows_.resize(width);
+}
+
+void ZEqualizerEngine::ClearChannelState(ZEqChannelState& state) {
+  // Rows keep their storage: the audio thread refits them without allocating.
+  for (std::vector<ZFilterState>& row : state.InstanceStates) row.clear();
+  std::fill(std::begin(state.HighPassStates), std::end(state.HighPassStates), ZFilterState{});
+  std::fill(std::begin(state.LowPassStates), std::end(state.LowPassStates), ZFilterState{});
+}
+
+void ZEqualizerEngine::ResetChannelState(ZEqChannelState& state) {
+  ClearChannelState(state);
+  Processed = false;
+  state.DetectorChannels.Resize(Detectors.Count());
+  for (int32_t i = 0; i < Detectors.Count(); ++i) {
+    state.DetectorChannels[i].Reset();
+    Detectors[i].AttachChannel(state.DetectorChannels[i]);
+  }
+  for (ZDelayLine& delay : state.DetectorDelays) delay.SetLengthAndClear(0);
+  for (std::vector<ZFilterState>& row : state.DetectorChainStates) row.clear();
+  state.DetectorHighPassState = state.DetectorLowPassState = ZFilterState{};
+}
+
+void ZEqualizerEngine::AttachChannelState(ZEqChannelState& state) {
+  state.DetectorChannels.Resize(Detectors.Count());
+  for (int32_t i = 0; i < Detectors.Count(); ++i)
+    Detectors[i].AttachChannel(state.DetectorChannels[i]);
+}
+
+void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,
+                                     const ZEqFilterSetting* lowPass) {
+  HighPassOn = LowPassOn = false;
+  // While a band is held for listening the cascades would colour what is heard.
+  if (Listening || IsListening()) return;
+  const double top = 0.499 * SampleRate;
+  if (highPass != nullptr && highPass->Type >= 1) {
+    const double f = std::pow(10.0, highPass->Frequency);
+    if (f >= 21.0 && f <= top) {
+      HighPassCount = EqDesignCascade(HighPassSections, ZFilter::HighPass6, ZFilter::HighPass,
+                                      highPass->Type, f, SampleRate);
+      HighPassOn = true;
+    }
+  }
+  if (lowPass != nullptr && lowPass->Type >= 1) {
+    const double f = std::pow(10.0, lowPass->Frequency);
+    if (f <= 19999.0 && f <= top) {
+      LowPassCount = EqDesignCascade(LowPassSections, ZFilter::LowPass6, ZFilter::LowPass,
+                                     lowPass->Type, f, SampleRate);
+      LowPassOn = true;
+    }
+  }
+}
+
+bool ZEqualizerEngine::UpdateBands(const ZEqFilterSetting* highPass,
+                                   const ZEqFilterSetting* lowPass) {
+  if (SampleRate < 1.0) return true;
+  const EqHeldLock lock(Lock, true);
+  if (!lock.Held()) return false;
+  UpdateFilters(highPass, lowPass);
+  BuildBands();
+  return true;
+}
+
+void ZEqualizerEngine::BuildBands() {
+  BeginBandInstances();
+  ListenInstance = MeterInstance = -1;
+  NeedsDry = false;
+  bool stereoDependent = false;
+  bool dynamic = false;
+  if (Listening) {
+    ZEqBand& instance = NextInstance();
+    instance.SetupFixed(EqDesignCase::BandPass, 0.0, std::min(0.499 * SampleRate, ListenFrequency),
+                        SampleRate, EqQOfPosition(ListenShape), ListenShape, 1.0);
+    instance.HasDynamics = false;
+  } else {
+    int32_t first = 0;
+    int32_t last = BandCount() - 1;
+    if (IsListening()) first = last = std::max(0, std::min(last, ActiveBand));
+    if (EffectiveDryWet - 1e-10f > 0.0f) {
+      for (int32_t i = first; i <= last; ++i) {
+        if (i == ListenBand) ListenInstance = InstanceCount();
+        if (i == MeterBand) MeterInstance = InstanceCount();
+        EqShape& band = Band(i);
+        if (!band.Enabled || band.Mute) continue;
+        const EqBandDynamics& d = band.Dynamics;
+        if (d.InputMeasurement) NeedsDry = true;
+        dynamic |= AddBandInstances(band, EffectiveDryWet);
+        if (Channels >= 2 &&
+            (!(band.Left && band.Right) ||
+             ((d.LinkGridEnabled || std::fabs(d.LinkChannels - 1.0) >= 1e-10) &&
+              std::fabs(d.Depth) >= 1e-4))) {
+          stereoDependent = true;
+        }
+      }
+    }
+    GraphDirty = true;
+  }
+  EndBandInstances();
+  StereoDependent = stereoDependent;
+  HasDynamicBands = dynamic;
+}
+
+void ZEqualizerEngine::ResponseDb(const double* frequencies, double* out, int32_t count,
+                                  int32_t channel) const {
+  for (int32_t i = 0; i < count; ++i) {
+    const double f = frequencies[i];
+    double level = 0.0;
+    if (HighPassOn) level += EqSectionsLevelDb(HighPassSections, HighPassCount, f);
+    if (LowPassOn) level += EqSectionsLevelDb(LowPassSections, LowPassCount, f);
+    if (BandsEnabled) {
+      for (int32_t b = 0; b < InstanceCount(); ++b) {
+        const ZEqBand& instance = Instances[b];
+        if (instance.ChainCount < 1) continue;
+        if (instance.HasDynamics && !instance.IsListen) {
+          const int32_t chain = std::min(channel, instance.ChainCount - 1);
+          if (instance.PerChannel || instance.ChannelEnabled[channel & 1])
+            level += EqChainLevelDb(instance.Chains[static_cast<size_t>(chain)], f);
+        } else if (instance.ChannelEnabled[channel & 1]) {
+          level += EqChainLevelDb(instance.Chains[0], f);
+        }
+      }
+    }
+    out[i] = level;
+  }
+}
+
+void ZEqualizerEngine::RefreshDisplay() {
+  if (GraphDirty) {
+    GraphDirty = false;
+    if (GraphView != nullptr) GraphView->Invalidate();
+  }
+  if (DynamicsView != nullptr) {
+    if (LevelDisplay != nullptr) LevelDisplay->Refresh();
+    if (GainDisplay != nullptr) GainDisplay->Refresh();
+    DynamicsView->Invalidate();
+  }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// ZEqualizerEngine: the equaliser that a module embeds, below its parameters: the user's band
+// records, the high- and low-pass cascades, the listen and meter selections, and the processing
+// of one block through the run-time band instances with per-band dynamics.
+//
+// Threads: the band update (UpdateBands) and processing run on the audio thread, the update only
+// when UpdatePending is set; the GUI edits band records under Lock and repaints through
+// RefreshDisplay. Neither the update nor processing waits for Lock: when another thread holds
+// it, the update keeps the instances it built last (and stays pending) and a block passes the
+// bands by.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/blocks/ZScratchPiece.h"
+#include "dsp/eq/EqShape.h"
+#include "dsp/eq/ZEqChannelState.h"
+#include "dsp/eq/ZEqualizerCore.h"
+#include "dsp/filters/ZFilter.h"
+
+class EqDisplayView;
+class EqDynamicsDisplay;
+class ZLockable;
+
+// One side's filter as the update reads it: cut-off as log10 of Hz and the type index 0..11
+// (0 off, 1 first order, t >= 2: t - 1 Butterworth sections).
+struct ZEqFilterSetting {
+  double Frequency = 0.0;
+  int32_t Type = 0;
+};
+
+class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
+ public:
+  // The graph has a display record for this many bands.
+  static constexpr int32_t kMaxBands = 31;
+  static constexpr int32_t kCascadeSections = ZEqChannelState::kCascadeSections;
+  static constexpr double kMinX = EqBandDynamics::kLog20Hz;
+  static constexpr double kMaxX = EqBandDynamics::kLog20kHz;
+  static constexpr double kMinY = -24.0;
+  static constexpr double kMaxY = 24.0;
+
+  ZEqualizerEngine();
+  ~ZEqualizerEngine() override;
+
+  // [set-up] The rate and channel count; the band records' link grids take the channel count
+  // (at least 2) and their applied copies the edited values; an update becomes pending.
+  void SetupEngine(int32_t channels, double sampleRate);
+  // [set-up] Room for the states, instances and detectors that the bands can need, so that an
+  // update and processing allocate nothing.
+  void ReserveStates(ZEqChannelStateList& states, int32_t channels);
+
+  // Rebuilds the cascades and instances from the band records under Lock (never waiting). True
+  // when it ran; false leaves the last build in place.
+  bool UpdateBands(const ZEqFilterSetting* highPass, const ZEqFilterSetting* lowPass);
+
+  // [audio thread] The cascades and bands over one block, in pieces of at most
+  // detail::kScratchPiece samples. in, side and out hold channels pointers (they may be the same
+  // buffers); states holds at least channels states. Never waits for Lock: when it is held
+  // elsewhere, out gets in unchanged.
+  void ProcessCore(ZEqChannelStateList& states, float* const* in, float* const* side,
+                   float* const* out, int32_t n, int32_t channels);
+
+  // The magnitude in dB of what the bands and cascades built by the last update do to channel
+  // (0 or 1) at each of count frequencies (Hz): the curve the response layers draw. The caller
+  // holds Lock.
+  void ResponseDb(const double* frequencies, double* out, int32_t count, int32_t channel) const;
+
+  // [GUI thread] Repaints what changed.
+  void RefreshDisplay();
+
+  // ZEqChannelStateOwner
+  void ResetChannelState(ZEqChannelState& state) override;
+  void AttachChannelState(ZEqChannelState& state) override;
+  // Frees the instance state rows and zeroes the cascade states.
+  void ClearChannelState(ZEqChannelState& state);
+
+  int32_t BandCount() const noexcept { return static_cast<int32_t>(Bands.size()); }
+  EqShape& Band(int32_t index) noexcept { return *Bands[static_cast<size_t>(index)]; }
+
+  // The band records, in band order.
+  std::vector<std::unique_ptr<EqShape>> Bands;
+  bool GraphDirty = false;
+  EqDisplayView* GraphView = nullptr;
+  bool Listening = false;
+  double ListenFrequency = 1000.0;
+  double ListenShape = EqShape::kDefaultQ;
+  ZLockable* Lock = nullptr;
+  bool BandsEnabled = true;
+  float EffectiveDryWet = 1.0f;
+  bool HighPassOn = false;
+  bool LowPassOn = false;
+  ZFilter HighPassSections[kCascadeSections];
+  int32_t HighPassCount = kCascadeSections;
+  ZFilter LowPassSections[kCascadeSections];
+  int32_t LowPassCount = kCascadeSections;
+  int32_t ListenBand = -1;
+  int32_t ListenInstance = -1;
+  int32_t MeterBand = -1;
+  int32_t MeterInstance = -1;
+  EqDynamicsDisplay* LevelDisplay = nullptr;
+  EqDynamicsDisplay* GainDisplay = nullptr;
+  EqDisplayView* DynamicsView = nullptr;
+  // The gain range the response layers draw: -v .. v of the pointed value (24 dB without one)
+  // when symmetric, else DisplayRangeMin .. DisplayRangeMax.
+  const double* DisplayRangeValue = nullptr;
+  bool DisplayRangeSymmetric = true;
+  int32_t DisplayRangeMin = -60;
+  int32_t DisplayRangeMax = 20;
+  double DisplayRate = 0.0;
+  int32_t DisplayChannels = 2;
+  int32_t DisplayOffset = 0;
+  bool StereoDependent = false;
+  bool HasDynamicBands = true;
+  bool NeedsDry = false;
+  double AnalogAmount = 0.0;
+  // Set by every change that needs a band update; the owner clears it before calling one.
+  std::atomic<bool> UpdatePending{true};
+
+ private:
+  // What one block collects for the displays across its pieces.
+  struct MeterTotals {
+    double level[2] = {0.0, 0.0};
+    double gainMin[2] = {0.0, 0.0};
+    double gainMax[2] = {0.0, 0.0};
+    bool seen[2] = {false, false};
+  };
+
+  void UpdateFilters(const ZEqFilterSetting* highPass, const ZEqFilterSetting* lowPass);
+  void BuildBands();
+  void ProcessPiece(ZEqChannelStateList& states, float* const* in, float* const* side,
+                    float* const* out, int32_t n, int32_t channels, int32_t offset);
+  void ProcessDynamicInstance(ZEqChannelStateList& states, int32_t b, float* const* in,
+                              float* const* side, float* const* out, int32_t n, int32_t channels,
+                              int32_t offset);
+  void ProcessListen(ZEqChannelStateList& states, float* const* in, float* const* side,
+                     float* const* out, int32_t n, int32_t channels);
+  // The detector input through the instance's detector high- and low-pass: Scratch_ when a
+  // filter ran, else source.
+  const float* DetectorPrefilter(const ZEqBand& instance, ZEqChannelState& state,
+                                 const float* source, int32_t n);
+  // Turns a block of detector power X into the per-sample dynamic gain in dB, in place; level
+  // gets the largest envelope value and gain the extreme of the result.
+  void ComputeDynamicGain(ZEqChannelStateList& states, float* X, int32_t n, int32_t channel,
+                          int32_t b, double& level, double& gain);
+  void TransientEmphasis(ZEqBand& instance, const float* X, float* T, int32_t n);
+  void KeepInstanceGain(int32_t b, int32_t channel, double extreme, bool first);
+  void ReportMeter(int32_t channel, double level, const float* G, int32_t n, bool linked);
+  void DeliverMeter();
+
+  alignas(32) float Scratch_[detail::kScratchPiece] = {};
+  MeterTotals meter_;
+  // Channel pointer tables of one piece, sized at set-up.
+  std::vector<float*> pieceIn_;
+  std::vector<float*> pieceSide_;
+  std::vector<float*> pieceOut_;
+  std::vector<std::vector<ZFilterState>*> pieceRows_;
+};
