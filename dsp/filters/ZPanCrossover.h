@@ -5,6 +5,7 @@
 // over one block from their previous pairs.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class ZPanCrossover {

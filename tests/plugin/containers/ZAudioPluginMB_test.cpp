@@ -168,6 +168,42 @@ TEST(ZAudioPluginMB, AnalogBandsSumToAFlatMagnitudeAndParallelBandsAddTheirCopie
   EXPECT_NEAR(parallel[0][0], 3.0f, 1e-6);
 }
 
+// Gains that must cancel: a dry/wet of 0 makes band gain and pan neutral (the input gain
+// still applies unless the dry/wet is told to cover it), and a temporary gain is undone at
+// the output.
+TEST(ZAudioPluginMB, GainStagesThatCancelLeaveThePartitionedInput) {
+  const struct {
+    double inputGain;
+    double tempGain;
+    bool dryWet0;
+    double expected;
+  } cases[] = {{0.0, 0.0, true, 1.0},
+               {6.0, 0.0, true, std::pow(10.0, 6.0 / 20.0)},
+               {0.0, 6.0, false, std::pow(10.0, 12.0 / 20.0)},
+               {0.0, 0.0, false, std::pow(10.0, 12.0 / 20.0)}};
+  for (const auto& c : cases) {
+    MultibandRig rig(6, 2, 1, 0x68 | ZAudioPluginMB::kHasTempGain);
+    rig.SetType(ZAudioPluginMB::kPanorama);
+    ZAudioPluginMB& mb = rig.mb;
+    const auto set = [](auto& parameter, double value) {
+      parameter.GetValue().Set(value);
+      parameter.ApplyNow();
+    };
+    for (int32_t b = 0; b < 3; ++b) set(*mb.BandGainParameters[static_cast<size_t>(b)], 12.0);
+    if (c.dryWet0) set(*mb.BandPanParameters[1], 0.5);
+    set(mb.InputGainParameter, c.inputGain);
+    set(mb.TempGainParameter, c.tempGain);
+    mb.DryWet0 = c.dryWet0;
+    const std::vector<float> left = MultibandNoise(256, 3);
+    const std::vector<float> right = MultibandNoise(256, 5);
+    const auto out = rig.Run(left, right);
+    for (size_t i = 0; i < left.size(); ++i) {
+      ASSERT_NEAR(out[0][i], left[i] * c.expected, 2e-5) << i;
+      ASSERT_NEAR(out[1][i], right[i] * c.expected, 2e-5) << i;
+    }
+  }
+}
+
 // A ramp of the level whose first values both lie at the -80 dB floor still follows the ramp
 // over the rest of the block.
 TEST(ZAudioPluginMB, TheLevelSplitFollowsARampWhoseFirstValuesAreEqual) {
