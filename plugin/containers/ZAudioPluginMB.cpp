@@ -164,14 +164,7 @@ void ZAudioPluginMB::CreateGlobalParameters() {
         "CSSpectralResolution", "Spectral resolution", 110000, none);
   SpectralResolutionParameter.OnChange.AddListener(this,
                                                    &ZAudioPluginMB::OnSpectralResolutionChanged);
-  for (ZSimpleParameter* p :
-       {static_cast<ZSimpleParameter*>(&LevelSlopeParameter),
-        static_cast<ZSimpleParameter*>(&LevelValueParameter),
-        static_cast<ZSimpleParameter*>(&ToneParameter),
-        static_cast<ZSimpleParameter*>(&SmoothingParameter),
-        static_cast<ZSimpleParameter*>(&TransientReleaseParameter),
-        static_cast<ZSimpleParameter*>(&TransientResolutionParameter),
-        static_cast<ZSimpleParameter*>(&SpectralResolutionParameter)})
+  for (ZParameter* p : CrossoverSettingParameters())
     p->SetFlagsC(static_cast<uint8_t>(p->GetFlagsC() | kMBCrossoverSettingOption));
 }
 
@@ -225,6 +218,12 @@ void ZAudioPluginMB::CreateBandParameters() {
     listFirst(limit);
     limit.OnChange.AddListener(this, &ZAudioPluginMB::OnCrossoverDirty);
   }
+}
+
+std::array<ZParameter*, 7> ZAudioPluginMB::CrossoverSettingParameters() {
+  return {&LevelSlopeParameter,        &LevelValueParameter,          &ToneParameter,
+          &SmoothingParameter,         &TransientReleaseParameter,    &TransientResolutionParameter,
+          &SpectralResolutionParameter};
 }
 
 void ZAudioPluginMB::AttachBands() {

@@ -14,6 +14,7 @@
 // a block asks for (a dirty crossover, the Level thresholds) runs inside that block without
 // taking the lock again, on storage sized at set-up.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -234,6 +235,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void OnLevelSlopeChanged(ZParameterEvent* event);
   void OnSpectralResolutionChanged(ZParameterEvent* event);
   void CreateGlobalParameters();
+  // The seven continuous crossover settings, in their host-list order.
+  std::array<ZParameter*, 7> CrossoverSettingParameters();
   void CreateBandParameters();
   void AttachBands();
   // Boundary positions of the active bands (log10 Hz).

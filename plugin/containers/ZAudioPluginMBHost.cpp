@@ -294,14 +294,7 @@ void ZAudioPluginMB::BuildHostParameterList() {
   if ((MBFlags & kHasTempGain) != 0) AddParameter(&TempGainParameter, none);
   AddParameter(&CrossoverTypeParameter, none);
   AddParameter(&CrossoverModeParameter, none);
-  for (ZParameter* p : {static_cast<ZParameter*>(&LevelSlopeParameter),
-                        static_cast<ZParameter*>(&LevelValueParameter),
-                        static_cast<ZParameter*>(&ToneParameter),
-                        static_cast<ZParameter*>(&SmoothingParameter),
-                        static_cast<ZParameter*>(&TransientReleaseParameter),
-                        static_cast<ZParameter*>(&TransientResolutionParameter),
-                        static_cast<ZParameter*>(&SpectralResolutionParameter)})
-    AddParameter(p, none);
+  for (ZParameter* p : CrossoverSettingParameters()) AddParameter(p, none);
   const bool fixed = (MBFlags & kFixedBands) != 0;
   // Hosts with automation lists of their own keep the panoramas out of the way, at the end.
   const bool pansLast = ZPluginOptions::Global().ACM != 0 &&
