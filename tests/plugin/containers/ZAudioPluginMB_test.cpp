@@ -204,6 +204,30 @@ TEST(ZAudioPluginMB, GainStagesThatCancelLeaveThePartitionedInput) {
   }
 }
 
+// Every type with every container parameter at either end of its range gives finite output.
+TEST(ZAudioPluginMB, OutputStaysFiniteWithEveryParameterAtItsExtremes) {
+  for (int32_t type = 0; type <= ZAudioPluginMB::kSerial; ++type) {
+    for (const double end : {0.0, 1.0}) {
+      MultibandRig rig;
+      rig.SetType(type);
+      for (int32_t i = 0; i < rig.mb.GetParameterEntryCount(); ++i) {
+        const std::string name = rig.mb.GetHostParameterName(i, true).ToUtf8();
+        if (name.find("type") != std::string::npos || name.find("mode") != std::string::npos ||
+            name.find("versampling") != std::string::npos)
+          continue;
+        ZParameter* parameter = rig.mb.GetHostEntryParameter(i);
+        parameter->SetNormalized(end);
+        parameter->Changed(end);
+      }
+      rig.mb.Setup();
+      const auto out = rig.Run(MultibandNoise(512, 17), MultibandNoise(512, 19));
+      for (int ch = 0; ch < 2; ++ch)
+        for (const float x : out[static_cast<size_t>(ch)])
+          ASSERT_TRUE(std::isfinite(x)) << type << " at " << end;
+    }
+  }
+}
+
 // A ramp of the level whose first values both lie at the -80 dB floor still follows the ramp
 // over the rest of the block.
 TEST(ZAudioPluginMB, TheLevelSplitFollowsARampWhoseFirstValuesAreEqual) {
