@@ -16,7 +16,7 @@ double CrossoverButterworthQ(int32_t k, int32_t i) {
   return std::round(q * 1e10) / 1e10;
 }
 
-void SetupRecord(ZCrossoverSections& record, int32_t type, int32_t count, double frequency,
+void CrossoverSetupRecord(ZCrossoverSections& record, int32_t type, int32_t count, double frequency,
                  double sampleRate, const double* q) {
   record.count = count;
   for (int32_t i = 0; i < count; ++i)
@@ -65,24 +65,24 @@ void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, doub
     const double f = frequencies[j];
     switch (mode_) {
       case 0:
-        SetupRecord(highPass_[j], ZFilter::HighPass6, 1, f, sampleRate, half);
-        SetupRecord(lowPass_[j], ZFilter::LowPass6, 1, f, sampleRate, half);
+        CrossoverSetupRecord(highPass_[j], ZFilter::HighPass6, 1, f, sampleRate, half);
+        CrossoverSetupRecord(lowPass_[j], ZFilter::LowPass6, 1, f, sampleRate, half);
         allPass_[j].count = 0;
         break;
       case 1:
-        SetupRecord(highPass_[j], ZFilter::OnePoleHighPassZero, 1, f, sampleRate, half);
-        SetupRecord(lowPass_[j], ZFilter::OnePoleLowPassZero, 1, f, sampleRate, half);
+        CrossoverSetupRecord(highPass_[j], ZFilter::OnePoleHighPassZero, 1, f, sampleRate, half);
+        CrossoverSetupRecord(lowPass_[j], ZFilter::OnePoleLowPassZero, 1, f, sampleRate, half);
         allPass_[j].count = 0;
         break;
       case 2:
-        SetupRecord(highPass_[j], ZFilter::HighPass, 1, f, sampleRate, half);
-        SetupRecord(lowPass_[j], ZFilter::LowPass, 1, f, sampleRate, half);
-        SetupRecord(allPass_[j], ZFilter::AllPass6, 1, f, sampleRate, half);
+        CrossoverSetupRecord(highPass_[j], ZFilter::HighPass, 1, f, sampleRate, half);
+        CrossoverSetupRecord(lowPass_[j], ZFilter::LowPass, 1, f, sampleRate, half);
+        CrossoverSetupRecord(allPass_[j], ZFilter::AllPass6, 1, f, sampleRate, half);
         break;
       default:
-        SetupRecord(highPass_[j], ZFilter::HighPass, k, f, sampleRate, butterworth);
-        SetupRecord(lowPass_[j], ZFilter::LowPass, k, f, sampleRate, butterworth);
-        SetupRecord(allPass_[j], ZFilter::AllPass, k, f, sampleRate, butterworth);
+        CrossoverSetupRecord(highPass_[j], ZFilter::HighPass, k, f, sampleRate, butterworth);
+        CrossoverSetupRecord(lowPass_[j], ZFilter::LowPass, k, f, sampleRate, butterworth);
+        CrossoverSetupRecord(allPass_[j], ZFilter::AllPass, k, f, sampleRate, butterworth);
         break;
     }
   }

@@ -23,7 +23,7 @@ std::complex<double> CrossoverResponseAt(const std::vector<float>& h, double f) 
 }
 
 // The bands of an impulse summed, each band run in order in blocks of `block` samples.
-std::vector<float> SummedBands(ZAnalogCrossover& crossover, int32_t bands, int32_t length,
+std::vector<float> CrossoverSummedBands(ZAnalogCrossover& crossover, int32_t bands, int32_t length,
                                int32_t block) {
   std::vector<float> input(static_cast<size_t>(length), 0.0f);
   input[0] = 1.0f;
@@ -54,7 +54,7 @@ TEST_P(ZAnalogCrossoverSum, BandsAddUpToTheAllPassOfEveryBoundary) {
   ZAnalogCrossover crossover;
   crossover.Design(c.bands, kCrossoverLimits + (5 - (c.bands - 1)), kCrossoverRate, c.mode);
   const int32_t length = 16384;
-  const std::vector<float> sum = SummedBands(crossover, c.bands, length, 100);
+  const std::vector<float> sum = CrossoverSummedBands(crossover, c.bands, length, 100);
   std::vector<float> chain(static_cast<size_t>(length), 0.0f);
   chain[0] = 1.0f;
   ZAnalogCrossoverState allPassState;

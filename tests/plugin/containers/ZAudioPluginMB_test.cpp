@@ -16,11 +16,11 @@ namespace {
 
 using namespace containertest;
 
-double LimitHz(const ZAudioPluginMB& mb, int32_t i) {
+double MBLimitHz(const ZAudioPluginMB& mb, int32_t i) {
   return std::pow(10.0, mb.BandLimitParameters[static_cast<size_t>(i)]->GetValue().Get());
 }
 
-std::vector<std::string> HostNames(ZAudioPluginMB& mb) {
+std::vector<std::string> MBHostNames(ZAudioPluginMB& mb) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < mb.GetParameterEntryCount(); ++i)
     names.push_back(mb.GetHostParameterName(i, true).ToUtf8());
@@ -31,11 +31,11 @@ TEST(ZAudioPluginMB, ANewContainerHasThreeBandsAnalogCrossoverAndItsDefaultParam
   MultibandRig rig;
   ZAudioPluginMB& mb = rig.mb;
   EXPECT_EQ(mb.BandCount, 3);
-  EXPECT_NEAR(LimitHz(mb, 0), 200.0, 1e-6);
-  EXPECT_NEAR(LimitHz(mb, 1), 2000.0, 1e-6);
+  EXPECT_NEAR(MBLimitHz(mb, 0), 200.0, 1e-6);
+  EXPECT_NEAR(MBLimitHz(mb, 1), 2000.0, 1e-6);
   EXPECT_EQ(mb.CrossoverTypeParameter.GetValue().GetEntryName(0).ToUtf8(), "Analog");
   EXPECT_EQ(mb.CrossoverModeParameter.GetValue().GetIndex(), 3);
-  const std::vector<std::string> names = HostNames(mb);
+  const std::vector<std::string> names = MBHostNames(mb);
   const auto has = [&](const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -74,17 +74,17 @@ TEST(ZAudioPluginMB, SetBandCountPutsTheDefaultLimitsAndResetsTheActiveBands) {
     mb.SetBandCount(c.count);
     EXPECT_EQ(mb.BandCount, c.count);
     for (size_t i = 0; i < c.limits.size(); ++i)
-      EXPECT_NEAR(LimitHz(mb, static_cast<int32_t>(i)), c.limits[i], 1e-6) << c.count;
+      EXPECT_NEAR(MBLimitHz(mb, static_cast<int32_t>(i)), c.limits[i], 1e-6) << c.count;
     EXPECT_EQ(mb.BandGainParameters[static_cast<size_t>(c.count - 1)]->GetValue().Get(), 0.0);
     if (c.count < 6) {
       EXPECT_EQ(mb.BandGainParameters[static_cast<size_t>(c.count)]->GetValue().Get(), 6.0);
     }
     EXPECT_FALSE(mb.BandMuteParameters[0]->IsOn());
   }
-  const double before = LimitHz(mb, 0);
+  const double before = MBLimitHz(mb, 0);
   mb.BandGainParameters[1]->GetValue().Set(6.0);
   mb.SetBandCount(1);
-  EXPECT_EQ(LimitHz(mb, 0), before);
+  EXPECT_EQ(MBLimitHz(mb, 0), before);
   EXPECT_EQ(mb.BandGainParameters[0]->GetValue().Get(), 0.0);
   EXPECT_EQ(mb.BandGainParameters[1]->GetValue().Get(), 6.0);
 }
@@ -93,8 +93,8 @@ TEST(ZAudioPluginMB, FixedBandsSpreadTheLimitsEvenlyAndHideTheBandParameters) {
   MultibandRig rig(6, 2, 1, 0x68 | ZAudioPluginMB::kFixedBands);
   EXPECT_EQ(rig.mb.BandCount, 6);
   const double expected[5] = {63.2456, 200.0, 632.456, 2000.0, 6324.56};
-  for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(LimitHz(rig.mb, i), expected[i], 0.01);
-  for (const std::string& name : HostNames(rig.mb))
+  for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(MBLimitHz(rig.mb, i), expected[i], 0.01);
+  for (const std::string& name : MBHostNames(rig.mb))
     EXPECT_NE(name.rfind("Band ", 0), 0u) << name;
 }
 
@@ -320,7 +320,7 @@ TEST(ZAudioPluginMB, BandLatencyCompensationDelaysTheFasterBandsAndTheDryPaths) 
 
 TEST(ZAudioPluginMB, TheHostListOrdersGlobalsCrossoverBandsChildrenThenStandards) {
   MultibandRig rig;
-  const std::vector<std::string> names = HostNames(rig.mb);
+  const std::vector<std::string> names = MBHostNames(rig.mb);
   const auto at = [&](const char* name) {
     return std::find(names.begin(), names.end(), name) - names.begin();
   };
@@ -348,7 +348,7 @@ TEST(ZAudioPluginMB, TheHostListOrdersGlobalsCrossoverBandsChildrenThenStandards
 TEST(ZAudioPluginMB, ALinkedEditSpreadsToTheOtherActiveBandsOnly) {
   MultibandRig rig;
   rig.mb.BandCount = 4;
-  const std::vector<std::string> names = HostNames(rig.mb);
+  const std::vector<std::string> names = MBHostNames(rig.mb);
   const auto index = [&](int band) {
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i].rfind("Band " + std::to_string(band), 0) == 0 &&
