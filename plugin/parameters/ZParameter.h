@@ -253,6 +253,9 @@ class ZParameter : public ZParameterBase {
                          const ZString& key, const ZString& helpText, int32_t index);
   static void SetupEx(ZIntParameter& parameter, ZParameterOwner* owner, const ZString& name,
                       const ZString& key, const ZString& helpText, int32_t value);
+  // Puts prefix and " - " before the name; a parameter without a short name keeps its old name
+  // as the short name, so that the short name carries no prefix.
+  static void AddNamePrefix(ZParameter& parameter, const ZString& prefix);
 
   // The attribute key: "#" (or the older "parameter") and the key; with stripIndex and
   // kStripKeyIndex, leading and trailing blanks and digits are removed, and the kept last

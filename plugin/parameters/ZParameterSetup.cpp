@@ -86,3 +86,9 @@ void ZParameter::SetupEx(ZIntParameter& parameter, ZParameterOwner* owner, const
   value.SetDefault(number);
   value.Set(number);
 }
+
+void ZParameter::AddNamePrefix(ZParameter& parameter, const ZString& prefix) {
+  const ZString name = parameter.GetDisplayName();
+  if (parameter.GetSecondName().IsEmpty()) parameter.SetSecondName(name);
+  parameter.SetName(JoinWithDash(prefix, name));
+}
