@@ -28,15 +28,6 @@ constexpr double kMBDefaultLimits[5][5] = {{1000.0},
 constexpr uint8_t kMBCrossoverSettingOption = 0x08;
 
 template <class P>
-void MBSetRange(P& parameter, double min, double max, double defaultValue) {
-  auto& value = parameter.GetValue();
-  value.SetRange(min, max);
-  value.UpdateIncrements();
-  value.SetDefault(defaultValue);
-  value.Set(defaultValue);
-}
-
-template <class P>
 void MBSetNumber(P& parameter, double number) {
   parameter.GetValue().Set(number);
   parameter.ApplyNow();
@@ -104,7 +95,7 @@ void ZAudioPluginMB::CreateGlobalParameters() {
   const auto setup = [&](auto& parameter, double min, double max, double defaultValue,
                          const char* name, const char* key, const char* shortName,
                          int32_t version, const ZString& help) {
-    MBSetRange(parameter, min, max, defaultValue);
+    ZSetParameterRange(parameter, min, max, defaultValue);
     ZParameter::SetupSimple(parameter, nullptr, ZString::FromCString(name),
                             ZString::FromCString(key), help);
     if (shortName != nullptr) parameter.SetSecondName(ZString::FromCString(shortName));
@@ -194,12 +185,12 @@ void ZAudioPluginMB::CreateBandParameters() {
     const auto n = static_cast<int32_t>(i) + 1;
     const auto k = static_cast<int32_t>(i);
     ZDecibelParameter& gain = *BandGainParameters[i];
-    MBSetRange(gain, -24.0, 24.0, 0.0);
+    ZSetParameterRange(gain, -24.0, 24.0, 0.0);
     ZParameter::SetupSimple(gain, nullptr, detail::NumberedName("Band gain ", n),
                             detail::NumberedName("Gain", k), none);
     listFirst(gain);
     ZPanParameter& pan = *BandPanParameters[i];
-    MBSetRange(pan, -1.0, 1.0, 0.0);
+    ZSetParameterRange(pan, -1.0, 1.0, 0.0);
     ZParameter::SetupSimple(pan, nullptr, detail::NumberedName("Band panorama ", n),
                             detail::NumberedName("Pan", k), none);
     listFirst(pan);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <string>
@@ -305,11 +306,18 @@ void LinCombRamp(const B& b, const Trial& t) {
   auto y = t.Random<float>(t.n);
   auto out = t.Random<float>(t.n);
   std::vector<float> expected(t.Count());
+  float terms = 0.0f;
   for (int i = 0; i < t.Count(); ++i) {
-    expected[i] = static_cast<float>(ry[i]) * y.data()[i] + static_cast<float>(rx[i]) * x.data()[i];
+    const float fy = static_cast<float>(ry[i]) * y.data()[i];
+    const float fx = static_cast<float>(rx[i]) * x.data()[i];
+    expected[i] = fy + fx;
+    terms = std::max(terms, std::fabs(fy) + std::fabs(fx));
   }
   b.VecLinCombRamp(out.data(), x.data(), y.data(), t.n, gx, sx, gy, sy);
-  Matches(out.data(), expected, 0, "out");
+  // A wider build may fuse a product and round a long ramp's gain the other way: a few roundings
+  // of the terms, not of their (possibly cancelling) sum.
+  const float slack = ActiveSlack().ulps > 0 ? 4.0f * FLT_EPSILON * terms : 0.0f;
+  Matches(out.data(), expected, 0, "out", slack);
   out.GuardsIntact("out");
 }
 
