@@ -121,6 +121,7 @@ Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, in
 }
 
 constexpr Slack kVectorPowerSlack = {8, 1e-5, 1e-9, 1e-4};
+constexpr Slack kVectorPowerSlackD = {8, 1e-5, 1e-9, 1e-11};
 constexpr Slack kVectorSineSlack = {8, 2e-5, 1e-9};
 
 }  // namespace
@@ -151,8 +152,11 @@ void AddCurveCases(std::map<std::string, KernelCase>& cases) {
         kVectorSineSlack}},
       {"VecSine2", {ArrayCase<float>(&B::VecSine2, Sine<float>), Values::Normal, kVectorSineSlack}},
       {"VecPowerCurveMixD",
-       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Walk::FilledFirst)}},
-      {"VecPowerCurveMixD2", {ArrayCase<double>(&B::VecPowerCurveMixD2, Power<double>)}},
+       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Walk::FilledFirst), Values::Normal,
+        kVectorPowerSlackD}},
+      {"VecPowerCurveMixD2",
+       {ArrayCase<double>(&B::VecPowerCurveMixD2, Power<double>), Values::Normal,
+        kVectorPowerSlackD}},
       {"VecPowerCurveMixD3", {ArrayCase<double>(&B::VecPowerCurveMixD3, TwoSidedPower)}},
       {"VecQuantizeInPlaceD",
        {RampCase<double>(&B::VecQuantizeInPlaceD, Stairs<double>, Walk::FilledFirst)}},

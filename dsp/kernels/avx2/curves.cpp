@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <type_traits>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
@@ -55,6 +56,90 @@ struct PowerCurveF {
 
 void PowerCurveEval(const PowerCurveF& f, float* out, const float* in, int32_t n) {
   ForEachLane(n, [&](auto L, int32_t i) { L.Store(out + i, f(L.Load(in + i))); });
+}
+
+// ln a in four double lanes: the mantissa m brought into 0.5..1, x = m - 1 (exponent raised by
+// one) above √½, else 2m - 1; x - x²/2 + x³·P(x)/Q(x) + e·ln 2 in two parts. Negative values
+// give not-a-number, zero and subnormal values -infinity, infinity and not-a-number pass through,
+// -infinity gives not-a-number.
+D4 LogLanesD(D4 a) {
+  const __m256i bits = _mm256_castpd_si256(a.v);
+  const __m256i exponent = _mm256_srli_epi64(bits, 52);
+  const D4 m = _mm256_castsi256_pd(_mm256_or_si256(
+      _mm256_and_si256(bits, _mm256_set1_epi64x(0x800FFFFFFFFFFFFFLL)),
+      _mm256_set1_epi64x(0x3FE0000000000000LL)));
+  // The biased exponent (11 bits; the sign bit, when set, only matters for the special values).
+  const __m256i biased = _mm256_and_si256(exponent, _mm256_set1_epi64x(0x7FF));
+  const __m128i low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+      biased, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  D4 e = _mm256_sub_pd(_mm256_cvtepi32_pd(low), _mm256_set1_pd(1023.0));
+  const __m256d above = _mm256_cmp_pd(m.v, _mm256_set1_pd(0.7071067811865476), _CMP_GT_OQ);
+  e = _mm256_add_pd(e.v, _mm256_and_pd(above, _mm256_set1_pd(1.0)));
+  const D4 x = _mm256_blendv_pd((m + m - D4(1.0)).v, (m - D4(1.0)).v, above);
+  D4 p = 1.01875663804580931796e-4;
+  for (const double k : {4.97494994976747001425e-1, 4.70579119878881725854, 1.44989225341610930846e1,
+                         1.79368678507819816313e1, 7.70838733755885391666}) {
+    p = Fma(p, x, D4(k));
+  }
+  D4 q = x + D4(1.12873587189167450590e1);
+  for (const double k : {4.52279145837532221105e1, 8.29875266912776603211e1, 7.11544750618563894466e1,
+                         2.31251620126765340583e1}) {
+    q = Fma(q, x, D4(k));
+  }
+  const D4 z = x * x;
+  D4 y = (x * z) * (p / q);
+  y = _mm256_fnmadd_pd(e.v, _mm256_set1_pd(2.121944400546905827679e-4), y.v);
+  y = _mm256_fnmadd_pd(z.v, _mm256_set1_pd(0.5), y.v);
+  D4 value = Fma(e, D4(0.693359375), x + y);
+  const __m256d nan = _mm256_set1_pd(__builtin_nan(""));
+  const __m256d smallest = _mm256_set1_pd(2.2250738585072014e-308);
+  value = _mm256_blendv_pd(value.v, nan, _mm256_cmp_pd(a.v, smallest, _CMP_LT_OQ));
+  value = _mm256_blendv_pd(value.v, _mm256_set1_pd(-__builtin_inf()),
+                           _mm256_cmp_pd(Abs(a).v, smallest, _CMP_LT_OQ));
+  value = _mm256_blendv_pd(value.v, a.v, _mm256_castsi256_pd(_mm256_cmpeq_epi64(biased, _mm256_set1_epi64x(0x7FF))));
+  return _mm256_blendv_pd(value.v, nan,
+                          _mm256_cmp_pd(a.v, _mm256_set1_pd(-__builtin_inf()), _CMP_EQ_OQ));
+}
+
+// e^t in four double lanes: k = rint(t·log2 e), r = t - k·ln 2 in two parts, the Taylor
+// polynomial through r¹³, scaled by 2^k built in the exponent bits. |t| ≥ 708.39 or infinite:
+// +infinity for positive t, +0 for negative; not-a-number passes through.
+D4 ExpLanesD(D4 t) {
+  const D4 k = _mm256_round_pd((t * 1.4426950408889634).v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  D4 r = _mm256_fnmadd_pd(k.v, _mm256_set1_pd(0.693145751953125), t.v);
+  r = _mm256_fnmadd_pd(k.v, _mm256_set1_pd(1.42860682030941723212e-6), r.v);
+  double factorial = 6227020800.0;  // 13!
+  D4 p = 1.0 / factorial;
+  for (int j = 12; j >= 2; --j) {
+    factorial /= j + 1;
+    p = Fma(p, r, D4(1.0 / factorial));
+  }
+  const D4 poly = Fma(r * r, p, r);
+  const D4 scale = _mm256_castsi256_pd(
+      _mm256_slli_epi64(_mm256_castpd_si256((k + D4(4503599627371519.0)).v), 52));
+  const D4 value = Fma(scale, poly, scale);
+  const __m256d beyond = _mm256_cmp_pd(Abs(t).v, _mm256_set1_pd(708.39), _CMP_GE_OQ);
+  const __m256d negative = _mm256_cmp_pd(t.v, _mm256_setzero_pd(), _CMP_LT_OQ);
+  const __m256d limit = _mm256_blendv_pd(_mm256_set1_pd(__builtin_inf()), _mm256_setzero_pd(), negative);
+  return _mm256_blendv_pd(value.v, limit, beyond);
+}
+
+// (1 - max(1 - ((x + shift)·scale)^e1, 0)^e2)·amp + offset in double: four lanes per pass with
+// the vector power exp(b·ln a), pow for the rest.
+void PowerCurveEvalD(const double params[6], double* out, const double* in, int32_t n) {
+  const double shift = params[0], scale = params[1], offset = params[2], amp = params[3];
+  const double e1 = params[4], e2 = params[5];
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const D4 u = ExpLanesD(D4(e1) * LogLanesD((WideD::Load(in + i) + D4(shift)) * D4(scale)));
+    const D4 v = Max(D4(1.0) - u, D4(0.0));
+    const D4 w = ExpLanesD(D4(e2) * LogLanesD(v));
+    WideD::Store(out + i, Fma(D4(1.0) - w, D4(amp), D4(offset)));
+  }
+  for (; i < n; ++i) {
+    const double v = Max(1.0 - std::pow((in[i] + shift) * scale, e1), 0.0);
+    out[i] = Fma(1.0 - std::pow(v, e2), amp, offset);
+  }
 }
 
 // base + step·trunc((x - origin)·rate), the quotient truncated to a signed 32-bit integer in the
@@ -166,6 +251,15 @@ void VecPowerCurve(const double* c, float* out, double start, double step, int32
 
 void VecPowerCurveMix(const double* c, float* out, const float* in, int32_t n) {
   PowerCurveEval(PowerCurveF(c), out, in, n);
+}
+
+void VecPowerCurveMixD(const double* c, double* out, double start, double step, int32_t n) {
+  CurveArguments(out, n, start, step);
+  PowerCurveEvalD(c, out, out, n);
+}
+
+void VecPowerCurveMixD2(const double* c, double* out, const double* in, int32_t n) {
+  PowerCurveEvalD(c, out, in, n);
 }
 
 #define LOWDRIFT_VEC_AVX2_CURVE(RampName, ArrayName, T, Record, eval, arguments)          \

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <type_traits>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
@@ -88,32 +89,77 @@ struct SineCurveF {
   float origin, offset, amp, rate;
 };
 
+// sin(t) in four double lanes: octant j = (trunc(|t|·4/π) + 1) with bit 0 cleared, a
+// three-part reduction by π/4, the sine polynomial where bit 1 of j is clear, else the cosine
+// one; the sign of t exclusive-or bit 2 of j. A finite argument too large for the octant gives
+// a signed zero.
+D4 SineLanesD(D4 t) {
+  const D4 a = Abs(t);
+  __m128i j = _mm256_cvttpd_epi32((a * 1.2732395447351628).v);
+  j = _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), _mm_set1_epi32(~1));
+  const D4 y = _mm256_cvtepi32_pd(j);
+  D4 r = _mm256_fnmadd_pd(y.v, _mm256_set1_pd(0.7853981554508209), a.v);
+  r = _mm256_fnmadd_pd(y.v, _mm256_set1_pd(7.946627356147928e-9), r.v);
+  r = _mm256_fnmadd_pd(y.v, _mm256_set1_pd(3.061616997868383e-17), r.v);
+  const D4 z = r * r;
+  D4 ps = 1.58962301576546568e-10;
+  for (const double k : {-2.50507477628578072e-8, 2.75573136213857245e-6, -1.98412698295895386e-4,
+                         8.33333333332211859e-3, -1.66666666666666307e-1}) {
+    ps = Fma(ps, z, D4(k));
+  }
+  D4 pc = -1.13585365213876817e-11;
+  for (const double k : {2.08757008419747317e-9, -2.75573141792967388e-7, 2.48015872888517045e-5,
+                         -1.38888888888730564e-3, 4.16666666666665929e-2}) {
+    pc = Fma(pc, z, D4(k));
+  }
+  const D4 sine = Fma(r * z, ps, r);
+  const D4 cosine = Fma(z * z, pc, _mm256_fnmadd_pd(z.v, _mm256_set1_pd(0.5), _mm256_set1_pd(1.0)));
+  const __m256i bits = _mm256_cvtepi32_epi64(j);
+  const __m256i useCosine = _mm256_cmpeq_epi64(_mm256_and_si256(bits, _mm256_set1_epi64x(2)),
+                                               _mm256_set1_epi64x(2));
+  const __m256d value = _mm256_blendv_pd(sine.v, cosine.v, _mm256_castsi256_pd(useCosine));
+  const __m256d sign = _mm256_xor_pd(
+      _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(bits, _mm256_set1_epi64x(4)), 61)),
+      _mm256_and_pd(t.v, _mm256_set1_pd(-0.0)));
+  const D4 result = _mm256_xor_pd(value, sign);
+  return _mm256_blendv_pd(result.v, (t * 0.0).v,
+                          _mm256_cmp_pd((a * 1.2732395447351628).v, _mm256_set1_pd(2147483648.0),
+                                        _CMP_GE_OQ));
+}
+
+// sin((x - origin)·rate - π/2)·amp + offset, both steps fused: four lanes per pass, sin for the
+// rest.
+void SineEvalD(const double params[4], double* out, const double* in, int32_t n) {
+  const double origin = params[0], rate = params[1], offset = params[2], amp = params[3];
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const D4 t = Fma(WideD::Load(in + i) - D4(origin), D4(rate), D4(-1.5707963267948966));
+    WideD::Store(out + i, Fma(SineLanesD(t), D4(amp), D4(offset)));
+  }
+  for (; i < n; ++i) {
+    out[i] = Fma(std::sin(Fma(in[i] - origin, rate, -1.5707963267948966)), amp, offset);
+  }
+}
+
 }  // namespace
 
-void VecSaw(const double* c, float* out, double start, double step, int32_t n) {
-  FloatRamp(SawCurve<float>(c), out, start, step, n);
-}
-void VecSaw2(const double* c, float* out, const float* in, int32_t n) {
-  FloatArray(SawCurve<float>(c), out, in, n);
-}
-void VecTriangle(const double* c, float* out, double start, double step, int32_t n) {
-  FloatRamp(TriangleCurve<float>(c), out, start, step, n);
-}
-void VecTriangle2(const double* c, float* out, const float* in, int32_t n) {
-  FloatArray(TriangleCurve<float>(c), out, in, n);
-}
-void VecSawD(const double* c, double* out, double start, double step, int32_t n) {
-  DoubleRamp(SawCurve<double>(c), out, start, step, n);
-}
-void VecSawD2(const double* c, double* out, const double* in, int32_t n) {
-  DoubleArray(SawCurve<double>(c), out, in, n);
-}
-void VecTriangleD(const double* c, double* out, double start, double step, int32_t n) {
-  DoubleRamp(TriangleCurve<double>(c), out, start, step, n);
-}
-void VecTriangleD2(const double* c, double* out, const double* in, int32_t n) {
-  DoubleArray(TriangleCurve<double>(c), out, in, n);
-}
+#define LOWDRIFT_VEC_AVX2_CYCLE(RampF, ArrayF, RampD, ArrayD, Curve)                       \
+  void RampF(const double* c, float* out, double start, double step, int32_t n) {          \
+    FloatRamp(Curve<float>(c), out, start, step, n);                                       \
+  }                                                                                        \
+  void ArrayF(const double* c, float* out, const float* in, int32_t n) {                   \
+    FloatArray(Curve<float>(c), out, in, n);                                               \
+  }                                                                                        \
+  void RampD(const double* c, double* out, double start, double step, int32_t n) {         \
+    DoubleRamp(Curve<double>(c), out, start, step, n);                                     \
+  }                                                                                        \
+  void ArrayD(const double* c, double* out, const double* in, int32_t n) {                 \
+    DoubleArray(Curve<double>(c), out, in, n);                                             \
+  }
+
+LOWDRIFT_VEC_AVX2_CYCLE(VecSaw, VecSaw2, VecSawD, VecSawD2, SawCurve)
+LOWDRIFT_VEC_AVX2_CYCLE(VecTriangle, VecTriangle2, VecTriangleD, VecTriangleD2, TriangleCurve)
+#undef LOWDRIFT_VEC_AVX2_CYCLE
 
 // Arguments filled first (start everywhere when the step is below 1e-10), then the sine in place.
 void VecSine(const double* c, float* out, double start, double step, int32_t n) {
@@ -129,6 +175,20 @@ void VecSine(const double* c, float* out, double start, double step, int32_t n) 
 void VecSine2(const double* c, float* out, const float* in, int32_t n) {
   const SineCurveF f(c);
   ForEachLane(n, [&](auto L, int32_t i) { L.Store(out + i, f(L.Load(in + i))); });
+}
+
+void VecSineD(const double* c, double* out, double start, double step, int32_t n) {
+  if (std::fabs(step) >= 1e-10) {
+    VecRampD(out, n, start, step);
+  } else {
+    ForEachBlockD<16>(n, [=](auto L, int32_t i) { L.Store(out + i, decltype(L.Load(out))(start)); });
+  }
+  VecSineD2(c, out, out, n);
+}
+
+void VecSineD2(const double* c, double* out, const double* in, int32_t n) {
+  const double params[4] = {c[1], c[5], c[2], c[3]};
+  SineEvalD(params, out, in, n);
 }
 
 }  // namespace detail::vec_avx2
