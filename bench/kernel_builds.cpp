@@ -21,6 +21,10 @@ namespace {
 constexpr int32_t kMaxN = 4096;
 constexpr int32_t kHistory = 256;  // taps before x for the FIR
 constexpr int kSections = 16;      // a long equaliser chain
+// Segment records: a quartic (and the shorter polynomials from its leading entries), and a
+// power curve whose entries also serve the staircase, square wave and periodic curves.
+constexpr double kSegmentRecord[13] = {0.3, 0.5, -0.25, 0.1, 0.7, 0.2, 0.1, 2.0, 0.5, 0, 0, 0, 0};
+constexpr double kPowerRecord[13] = {0.1, 0.9, 0.2, 0.7, 1.7, 0.6, 3.0, 0, 0, 0, 0, 0, 0};
 
 // Peaks spread over the audible range, each allowed to pair with the next.
 std::vector<ZFilter> PeakChain() {
@@ -265,6 +269,51 @@ const std::vector<Row>& Rows() {
          b.VecPowerSpectrumScaled(m.out.Data(), parts, 2, n, 0.5f);
        }},
       {"VecSqrtPositive", [](const B& b, M& m, int32_t n) { b.VecSqrtPositive(m.out.Data(), m.y.Data(), n); }},
+      {"VecAddInPlace", [](const B& b, M& m, int32_t n) { b.VecAddInPlace(m.out.Data(), m.X(), n); }},
+      {"VecAccumulateToDouble", [](const B& b, M& m, int32_t n) { b.VecAccumulateToDouble(m.wide.Data(), m.X(), n); }},
+      {"VecSumDifference",
+       [](const B& b, M& m, int32_t n) { b.VecSumDifference(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n); }},
+      {"VecStereoBalance",
+       [](const B& b, M& m, int32_t n) {
+         b.VecStereoBalance(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n, 0.8f, -0.3f, true, m.ctl.Data());
+       }},
+      {"VecStereoBalanceRamp",
+       [](const B& b, M& m, int32_t n) {
+         b.VecStereoBalanceRamp(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n, 0.8f, 1e-5f, -0.3f, 1e-4f,
+                                false, nullptr);
+       }},
+      {"VecStereoWidthBalance",
+       [](const B& b, M& m, int32_t n) {
+         b.VecStereoWidthBalance(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n, 0.8f, 0.2f, 0.5f, false,
+                                 nullptr);
+       }},
+      {"VecStereoMatrix",
+       [](const B& b, M& m, int32_t n) { b.VecStereoMatrix(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n, 0.5f, true); }},
+      {"VecStereoWidth",
+       [](const B& b, M& m, int32_t n) {
+         b.VecStereoWidth(m.out.Data(), m.out.Data() + kMaxN, m.X(), m.y.Data(), n, 0.5f, 1e-5, true);
+       }},
+      {"VecSwap", [](const B& b, M& m, int32_t n) { b.VecSwap(m.out.Data(), m.y.Data(), n); }},
+      {"VecScaleAround", [](const B& b, M& m, int32_t n) { b.VecScaleAround(m.out.Data(), m.y.Data(), n, 0.5f); }},
+      {"VecFloorBlend2", [](const B& b, M& m, int32_t n) { b.VecFloorBlend2(m.out.Data(), m.y.Data(), n, 0.5f); }},
+      {"VecRampD", [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecRampD(m.wide.Data(), n, 0.5, 1e-3)); }},
+      {"VecClampD", [](const B& b, M& m, int32_t n) { b.VecClampD(m.wide.Data(), m.wide.Data(), n, -0.5, 0.5); }},
+      {"VecNormalizePairs",
+       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecNormalizePairs(m.wide.Data(), m.wide.Data(), n / 2)); }},
+      {"VecCubicA", [](const B& b, M& m, int32_t n) { b.VecCubicA(kSegmentRecord, m.out.Data(), 0.1, 1e-3, n); }},
+      {"VecQuarticArray", [](const B& b, M& m, int32_t n) { b.VecQuarticArray(kSegmentRecord, m.out.Data(), m.X(), n); }},
+      {"VecQuadraticSqrtD", [](const B& b, M& m, int32_t n) { b.VecQuadraticSqrtD(kSegmentRecord, m.wide.Data(), 0.1, 1e-3, n); }},
+      {"VecPowerCurveMix", [](const B& b, M& m, int32_t n) { b.VecPowerCurveMix(kPowerRecord, m.out.Data(), m.X(), n); }},
+      {"VecQuantize", [](const B& b, M& m, int32_t n) { b.VecQuantize(kPowerRecord, m.out.Data(), m.X(), n); }},
+      {"VecSquareFromPhaseArray",
+       [](const B& b, M& m, int32_t n) { b.VecSquareFromPhaseArray(kPowerRecord, m.out.Data(), m.X(), n); }},
+      {"VecSaw2", [](const B& b, M& m, int32_t n) { b.VecSaw2(kPowerRecord, m.out.Data(), m.X(), n); }},
+      {"VecTriangleD", [](const B& b, M& m, int32_t n) { b.VecTriangleD(kPowerRecord, m.wide.Data(), 0.1, 1e-3, n); }},
+      {"VecSine2", [](const B& b, M& m, int32_t n) { b.VecSine2(kPowerRecord, m.out.Data(), m.X(), n); }},
+      {"VecReadLinear", [](const B& b, M& m, int32_t n) { b.VecReadLinear(m.out.Data(), n, m.points, 8192, m.y.Data()); }},
+      {"VecReadCubic", [](const B& b, M& m, int32_t n) { b.VecReadCubic(m.out.Data(), n, m.points, 8192, m.y.Data(), false); }},
+      {"VecReadCubicPhase32",
+       [](const B& b, M& m, int32_t n) { b.VecReadCubicPhase32(m.out.Data(), n, m.points, 8192, 3.0, 1.0); }},
       {"VecExpGainRamp",
        [](const B& b, M& m, int32_t n) { b.VecExpGainRamp(m.out.Data(), m.y.Data(), n, 3.0, 48000.0); }},
       ShaperRow(0, false, false, 0.0f),

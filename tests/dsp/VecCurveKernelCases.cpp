@@ -120,27 +120,48 @@ Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, in
   };
 }
 
+constexpr Slack kVectorPowerSlack = {8, 1e-5, 1e-9, 1e-4};
+constexpr Slack kVectorPowerSlackD = {8, 1e-5, 1e-9, 1e-11};
+constexpr Slack kVectorSineSlack = {8, 2e-5, 1e-9};
+constexpr Slack kRampArgumentSlack = {8, 1e-5, 1e-9};
+
 }  // namespace
 
 void AddCurveCases(std::map<std::string, KernelCase>& cases) {
   cases.insert({
-      {"VecPowerCurve", {RampCase<float>(&B::VecPowerCurve, Power<float>, Walk::FilledFirst)}},
-      {"VecPowerCurveMix", {ArrayCase<float>(&B::VecPowerCurveMix, Power<float>)}},
+      // The lanes raise with the vector logarithm and exponential, whose rounding grows with
+      // the exponent b·ln a.
+      {"VecPowerCurve",
+       {RampCase<float>(&B::VecPowerCurve, Power<float>, Walk::FilledFirst), Values::Normal,
+        kVectorPowerSlack}},
+      {"VecPowerCurveMix",
+       {ArrayCase<float>(&B::VecPowerCurveMix, Power<float>), Values::Normal, kVectorPowerSlack}},
       {"VecPowerCurveMixDouble", {ArrayCase<float>(&B::VecPowerCurveMixDouble, TwoSidedPower)}},
       {"VecQuantizeInPlace",
        {RampCase<float>(&B::VecQuantizeInPlace, Stairs<float>, Walk::FilledFirst)}},
       {"VecQuantize", {ArrayCase<float>(&B::VecQuantize, Stairs<float>)}},
       {"VecSquareFromPhase", {RampCase<float>(&B::VecSquareFromPhase, Pulses<float>, Walk::Pairs)}},
       {"VecSquareFromPhaseArray", {ArrayCase<float>(&B::VecSquareFromPhaseArray, Pulses<float>)}},
-      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Walk::Lanes)}},
+      // The wider build's double ramp can round an argument to the neighbouring float, which the
+      // slope of the curve (amp·rate, twice that for the triangle) carries to the value.
+      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Walk::Lanes), Values::Normal, kRampArgumentSlack}},
       {"VecSaw2", {ArrayCase<float>(&B::VecSaw2, Saw<float>)}},
-      {"VecTriangle", {RampCase<float>(&B::VecTriangle, Triangle<float>, Walk::Lanes)}},
+      {"VecTriangle",
+       {RampCase<float>(&B::VecTriangle, Triangle<float>, Walk::Lanes), Values::Normal,
+        kRampArgumentSlack}},
       {"VecTriangle2", {ArrayCase<float>(&B::VecTriangle2, Triangle<float>)}},
-      {"VecSine", {RampCase<float>(&B::VecSine, Sine<float>, Walk::FilledFirst)}},
-      {"VecSine2", {ArrayCase<float>(&B::VecSine2, Sine<float>)}},
+      // The lanes' vector sine reduces in single precision, which loses a little as the
+      // argument grows.
+      {"VecSine",
+       {RampCase<float>(&B::VecSine, Sine<float>, Walk::FilledFirst), Values::Normal,
+        kVectorSineSlack}},
+      {"VecSine2", {ArrayCase<float>(&B::VecSine2, Sine<float>), Values::Normal, kVectorSineSlack}},
       {"VecPowerCurveMixD",
-       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Walk::FilledFirst)}},
-      {"VecPowerCurveMixD2", {ArrayCase<double>(&B::VecPowerCurveMixD2, Power<double>)}},
+       {RampCase<double>(&B::VecPowerCurveMixD, Power<double>, Walk::FilledFirst), Values::Normal,
+        kVectorPowerSlackD}},
+      {"VecPowerCurveMixD2",
+       {ArrayCase<double>(&B::VecPowerCurveMixD2, Power<double>), Values::Normal,
+        kVectorPowerSlackD}},
       {"VecPowerCurveMixD3", {ArrayCase<double>(&B::VecPowerCurveMixD3, TwoSidedPower)}},
       {"VecQuantizeInPlaceD",
        {RampCase<double>(&B::VecQuantizeInPlaceD, Stairs<double>, Walk::FilledFirst)}},

@@ -526,6 +526,11 @@ void ForEachStereoMode(const std::function<void(bool, bool)>& body) {
 // the two products of an output cancel.
 constexpr float kEstimateTolerance = 1e-5f;
 
+// The wider build fuses each output's two products, which cancel where the channels oppose,
+// and its level and balance coefficients round apart from the baseline's; the outputs reach a few
+// units here (balances beyond ±1 on long ramps).
+constexpr Slack kStereoFusedSlack = {16, 5e-5, 1e-9};
+
 void StereoBalance(const B& b, const Trial& t) {
   ForEachStereoMode([&](bool add, bool withGains) {
     const float g = t.Scalar(0, 2), bal = t.Scalar(-1, 1);
@@ -538,12 +543,15 @@ void StereoBalance(const B& b, const Trial& t) {
   });
 }
 
+// The elements per ramp group of a build's moving balances.
+int32_t BalanceRampGroup(const B& b) { return &b == &kVecBuildsBaseline ? 4 : 8; }
+
 void StereoBalanceRamp(const B& b, const Trial& t) {
   ForEachStereoMode([&](bool add, bool withGains) {
     const float g = t.Scalar(0, 2), gStep = t.Scalar(-0.001f, 0.001f);
     const float bal = t.Scalar(-1, 1), bStep = t.Scalar(-0.002f, 0.002f);
-    const std::vector<float> rg = LaneRamp(t.n, g, gStep, 4);
-    const std::vector<float> rb = LaneRamp(t.n, bal, bStep, 4);
+    const std::vector<float> rg = LaneRamp(t.n, g, gStep, BalanceRampGroup(b));
+    const std::vector<float> rb = LaneRamp(t.n, bal, bStep, BalanceRampGroup(b));
     CheckStereo(
         t, add, withGains, 0.0f,
         [&](float* oL, float* oR, const float* iL, const float* iR, bool ad, const float* gs) {
@@ -570,9 +578,9 @@ void StereoBalanceScaledRamp(const B& b, const Trial& t) {
     const float g = t.Scalar(0, 2), gStep = t.Scalar(-0.001f, 0.001f);
     const float bal = t.Scalar(-1, 1), bStep = t.Scalar(-0.002f, 0.002f);
     const float c = t.Scalar(0, 2), cStep = t.Scalar(-0.001f, 0.001f);
-    const std::vector<float> rg = LaneRamp(t.n, g, gStep, 4);
-    const std::vector<float> rb = LaneRamp(t.n, bal, bStep, 4);
-    const std::vector<float> rc = LaneRamp(t.n, c, cStep, 4);
+    const std::vector<float> rg = LaneRamp(t.n, g, gStep, BalanceRampGroup(b));
+    const std::vector<float> rb = LaneRamp(t.n, bal, bStep, BalanceRampGroup(b));
+    const std::vector<float> rc = LaneRamp(t.n, c, cStep, BalanceRampGroup(b));
     CheckStereo(
         t, add, withGains, 0.0f,
         [&](float* oL, float* oR, const float* iL, const float* iR, bool ad, const float* gs) {
@@ -838,9 +846,9 @@ const std::map<std::string, KernelCase>& Cases() {
          return std::pair{y + x, x - y};
        })}},
       {"VecStereoBalance", {StereoBalance}},
-      {"VecStereoBalanceRamp", {StereoBalanceRamp}},
-      {"VecStereoBalanceScaled", {StereoBalanceScaled}},
-      {"VecStereoBalanceScaledRamp", {StereoBalanceScaledRamp}},
+      {"VecStereoBalanceRamp", {StereoBalanceRamp, Values::Normal, kStereoFusedSlack}},
+      {"VecStereoBalanceScaled", {StereoBalanceScaled, Values::Normal, kStereoFusedSlack}},
+      {"VecStereoBalanceScaledRamp", {StereoBalanceScaledRamp, Values::Normal, kStereoFusedSlack}},
       {"VecStereoWidthBalance", {StereoWidthBalance}},
       {"VecStereoMatrix", {StereoMatrix}},
       {"VecStereoWidth", {StereoWidth}},

@@ -1,6 +1,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/dsp/VecKernelCases.h"
 
@@ -65,6 +66,13 @@ void ReadCase(const B& b, const Trial& t) {
   } else {
     b.VecReadLinear(out.data(), t.n, src.data(), length, p.data());
   }
+  // A position beyond the 32-bit integer range has no meaningful value (its fraction is huge):
+  // any value will do, as long as the reads stay inside the source.
+  for (int i = 0; i < t.Count(); ++i) {
+    if (!(std::fabs(p.data()[i]) < 0x1p31f)) {
+      expected[i] = out.data()[i];
+    }
+  }
   Matches(out.data(), expected, 0, "out");
   out.GuardsIntact("out");
 }
@@ -123,8 +131,9 @@ void AddReadCases(std::map<std::string, KernelCase>& cases) {
   cases.insert({
       {"VecFixedPositions", {FixedPositions}},
       {"VecReadLinear", {ReadCase<false>}},
-      {"VecReadCubic", {ReadCase<true>}},
-      {"VecReadCubicPhase32", {ResampleCase}},
+      // The wider build groups the cubic otherwise, fused; fractions beyond the ends reach 3.
+      {"VecReadCubic", {ReadCase<true>, Values::Normal, Slack{8, 1e-5, 1e-9}}},
+      {"VecReadCubicPhase32", {ResampleCase, Values::Normal, Slack{8, 1e-5, 1e-9}}},
   });
 }
 

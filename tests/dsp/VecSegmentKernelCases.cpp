@@ -82,6 +82,10 @@ const auto kQuadraticRamp = [](const double* c, double x) {
   return QuadraticSingle(c, static_cast<float>(x));
 };
 
+// The wider build ramps the shifted argument x + shift itself, which rounds apart from the ramp
+// of x; the quartic carries that to its value, which reaches about 1e5 at the long ramps' ends.
+constexpr Slack kShiftedRampSlack = {4, 1e-6, 1e-9, 1e-12};
+
 }  // namespace
 
 void AddSegmentCases(std::map<std::string, KernelCase>& cases) {
@@ -94,7 +98,7 @@ void AddSegmentCases(std::map<std::string, KernelCase>& cases) {
       {"VecQuadraticSqrt2", {Array<float>(&B::VecQuadraticSqrt2, Mapped)}},
       {"VecCubicA", {Ramp<float>(&B::VecCubicA, CubicSegment)}},
       {"VecCubicB", {Array<float>(&B::VecCubicB, CubicSegment)}},
-      {"VecQuarticRamp", {Ramp<float>(&B::VecQuarticRamp, Quartic)}},
+      {"VecQuarticRamp", {Ramp<float>(&B::VecQuarticRamp, Quartic), Values::Normal, kShiftedRampSlack}},
       {"VecQuarticArray", {Array<float>(&B::VecQuarticArray, Quartic)}},
       {"VecQuarticTwoSided", {Array<float>(&B::VecQuarticTwoSided, TwoSidedQuartic)}},
       {"VecRampDouble2", {Ramp<double>(&B::VecRampDouble2, kIdentity, true)}},
@@ -105,7 +109,7 @@ void AddSegmentCases(std::map<std::string, KernelCase>& cases) {
       {"VecQuadraticSqrt2D", {Array<double>(&B::VecQuadraticSqrt2D, Mapped)}},
       {"VecCubicAD", {Ramp<double>(&B::VecCubicAD, CubicSegment)}},
       {"VecCubicBD", {Array<double>(&B::VecCubicBD, CubicSegment)}},
-      {"VecOddEvenPoly", {Ramp<double>(&B::VecOddEvenPoly, Quartic)}},
+      {"VecOddEvenPoly", {Ramp<double>(&B::VecOddEvenPoly, Quartic), Values::Normal, kShiftedRampSlack}},
       {"VecOddEvenPoly2", {Array<double>(&B::VecOddEvenPoly2, Quartic)}},
       {"VecTwoSidedPoly", {Array<double>(&B::VecTwoSidedPoly, TwoSidedQuartic)}},
   });

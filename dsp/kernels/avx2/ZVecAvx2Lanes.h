@@ -152,6 +152,27 @@ struct D4 {
   D4(double x) : v(_mm256_set1_pd(x)) {}  // NOLINT
 };
 inline D4 operator+(D4 a, D4 b) { return _mm256_add_pd(a.v, b.v); }
+inline D4 operator-(D4 a, D4 b) { return _mm256_sub_pd(a.v, b.v); }
+inline D4 operator*(D4 a, D4 b) { return _mm256_mul_pd(a.v, b.v); }
+inline D4 operator/(D4 a, D4 b) { return _mm256_div_pd(a.v, b.v); }
+inline D4 Sqrt(D4 a) { return _mm256_sqrt_pd(a.v); }
+inline double Sqrt(double a) { return __builtin_sqrt(a); }
+struct MD4 {  // all ones where true
+  __m256d v;
+};
+inline MD4 operator<(D4 a, D4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
+inline D4 Select(MD4 m, D4 a, D4 b) { return _mm256_blendv_pd(b.v, a.v, m.v); }
+inline D4 Min(D4 a, D4 b) { return _mm256_min_pd(a.v, b.v); }
+inline double Min(double a, double b) { return a < b ? a : b; }
+inline D4 Max(D4 a, D4 b) { return _mm256_max_pd(a.v, b.v); }
+inline double Max(double a, double b) { return a > b ? a : b; }
+inline D4 Floor(D4 a) { return _mm256_floor_pd(a.v); }
+inline D4 Abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
+inline double Abs(double a) { return __builtin_fabs(a); }
+inline double Floor(double a) { return __builtin_floor(a); }
+// The value rounded to single precision and widened back.
+inline D4 RoundToFloat(D4 a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a.v)); }
+inline double RoundToFloat(double a) { return static_cast<float>(a); }
 inline D4 Fma(D4 a, D4 b, D4 c) { return _mm256_fmadd_pd(a.v, b.v, c.v); }
 inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
@@ -182,10 +203,20 @@ struct Half {
   static void Store(double* p, F4 v) { _mm256_storeu_pd(p, _mm256_cvtps_pd(v.v)); }
 };
 
+// Four double lanes; the double remainder runs through One.
+struct WideD {
+  using F = D4;
+  static constexpr int32_t kWidth = 4;
+  static D4 Load(const double* p) { return _mm256_loadu_pd(p); }
+  static void Store(double* p, D4 v) { _mm256_storeu_pd(p, v.v); }
+};
+
 struct One {
   using F = float;
   static constexpr int32_t kWidth = 1;
   static float Load(const float* p) { return *p; }
+  static double Load(const double* p) { return *p; }
+  static void Store(double* p, double v) { *p = v; }
   static void Store(float* p, float v) { *p = v; }
   static void Store(double* p, float v) { *p = v; }
 };
@@ -228,6 +259,21 @@ inline void ForEachBlock(int32_t n, Body&& body) {
   for (; i + kBlock <= n; i += kBlock) {
     for (int32_t g = 0; g < kBlock; g += 8) {
       body(Wide{}, i + g);
+    }
+  }
+  for (; i < n; ++i) {
+    body(One{}, i);
+  }
+}
+
+// The same over doubles: blocks of kBlock elements in 4-lane groups, then one at a time.
+template <int32_t kBlock, typename Body>
+inline void ForEachBlockD(int32_t n, Body&& body) {
+  static_assert(kBlock % 4 == 0);
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (int32_t g = 0; g < kBlock; g += 4) {
+      body(WideD{}, i + g);
     }
   }
   for (; i < n; ++i) {
