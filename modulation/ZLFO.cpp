@@ -82,20 +82,7 @@ void ZAudioPlugin::ZLFO::Retrigger() {
 }
 
 bool ZAudioPlugin::ZLFO::LoadPreset(const ZXMLItem& node) {
-  bool loaded = false;
-  {
-    const ZLockGuard pluginLock(owner_.GetProcessingLock(), true, true);
-    owner_.GetSharedSettings().ReplacementLog = ZString();
-    try {
-      loaded = ZParameterLinkOwner::LoadPreset(node);
-    } catch (const ZException&) {
-      // Only the lock can fail here; the links stay as they were.
-    } catch (...) {
-      ZReportSystemException(ZString("LoadPreset"));
-    }
-  }
-  owner_.LogParameterReplacement(true);
-  return loaded;
+  return owner_.LoadLinkPreset(*this, owner_.GetProcessingLock(), node);
 }
 
 void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {

@@ -43,6 +43,7 @@
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
+class ZParameterLinkOwner;
 class ZXMLItem;
 
 // The payload of ParameterChangedEvent.
@@ -248,6 +249,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Appends text to the replacement log of this plug-in's shared settings, then empties the
   // log (shown first when asked and an editor is open).
   void LogParameterReplacement(bool show, const ZString* text = nullptr);
+  // A link source's preset load under lock, between an emptied replacement log and its report:
+  // the links are replaced whole or stay. Never throws.
+  bool LoadLinkPreset(ZParameterLinkOwner& source, ZLockable& lock, const ZXMLItem& node);
   void BuildParameterMenu(int32_t index, std::vector<ZParameterMenuItem>& items);
   void HandleParameterMenuChoice(int32_t index, int32_t command);
 

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZAutomationMute.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/parameters/ZParameterLinkOwner.h"
 
 namespace {
 
@@ -161,6 +163,24 @@ void ZAudioPlugin::ResolveParameterLinks() {
   for (const std::unique_ptr<ZPluginModulationPart>& part : NoteControllerList)
     part->ResolveTargets();
   if (HasMIDIMapping()) GetMIDIMapping().ResolveTargets();
+}
+
+bool ZAudioPlugin::LoadLinkPreset(ZParameterLinkOwner& source, ZLockable& lock,
+                                  const ZXMLItem& node) {
+  bool loaded = false;
+  {
+    const ZLockGuard guard(lock, true, true);
+    GetSharedSettings().ReplacementLog = ZString();
+    try {
+      loaded = source.ZParameterLinkOwner::LoadPreset(node);
+    } catch (const ZException&) {
+      // Only the lock can fail here; the links stay as they were.
+    } catch (...) {
+      ZReportSystemException(ZString("LoadPreset"));
+    }
+  }
+  LogParameterReplacement(true);
+  return loaded;
 }
 
 void ZAudioPlugin::LogParameterReplacement(bool show, const ZString* text) {

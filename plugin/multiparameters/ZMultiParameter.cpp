@@ -239,19 +239,7 @@ void ZMultiParameter::LoadFromPreset(const ZXMLItem& element, double* values) {
 }
 
 bool ZMultiParameter::LoadPreset(const ZXMLItem& node) {
-  bool loaded = false;
-  {
-    const ZLockGuard second(owner_.GetAutomationLock(), true, true);
-    owner_.GetSharedSettings().ReplacementLog = ZString();
-    try {
-      loaded = ZParameterLinkOwner::LoadPreset(node);
-    } catch (const ZException&) {
-      // Only the lock can fail here; the links stay as they were.
-    } catch (...) {
-      ZReportSystemException(ZString("LoadPreset"));
-    }
-  }
-  owner_.LogParameterReplacement(true);
+  const bool loaded = owner_.LoadLinkPreset(*this, owner_.GetAutomationLock(), node);
   if (loaded) PropagateValue(false, true);
   return loaded;
 }

@@ -208,15 +208,17 @@ TEST(ZEnvelopeCurve, EverySegmentTypeMatchesItsShapeAndItsFills) {
     std::vector<double> d(kCount);
     curve.RenderBlock(f.data(), start, dx, kCount);
     curve.RenderBlock(d.data(), start, dx, kCount);
+    // A wider build fuses the periodic segments' last step (amplitude times phase plus offset),
+    // which rounds apart from the scalar value by up to a few 1e-11 here.
     for (int32_t k = 0; k < kCount; ++k) {
       ASSERT_NEAR(f[k], values[k], 1e-4) << "spaced float at " << positions[k];
-      ASSERT_NEAR(d[k], values[k], 1e-11) << "spaced double at " << positions[k];
+      ASSERT_NEAR(d[k], values[k], 1e-10) << "spaced double at " << positions[k];
     }
     curve.MapBlock(f.data(), floatPositions.data(), kCount);
     curve.MapBlock(d.data(), positions.data(), kCount);
     for (int32_t k = 0; k < kCount; ++k) {
       ASSERT_NEAR(f[k], curve.Evaluate(floatPositions[k]), 1e-4) << "float at " << positions[k];
-      ASSERT_NEAR(d[k], values[k], 1e-11) << "double at " << positions[k];
+      ASSERT_NEAR(d[k], values[k], 1e-10) << "double at " << positions[k];
     }
   }
 }
