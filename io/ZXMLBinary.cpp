@@ -1,8 +1,9 @@
 // The ZBX form of documents: the magic 00 'Z' 'B' 'X', then one record per item, depth first:
-//   'X' name 00, then per attribute 'A' name 00 value, then 'V' value when the value is not
-//   empty, then the sub-items' records, then '/' (or '~' for the saved item itself).
+//   'X' name 00, then per attribute 'A' name 00 value, then 'V' value unless the value is the
+//   empty text, then the sub-items' records, then '/' (or '~' for the saved item itself).
 // Values use the tagged byte form of ZVariant. Element names are UTF-8 (ASCII names are plain
-// bytes); attribute names take one byte per unit.
+// bytes; a raw-byte code point is written as its two surrogates); attribute names take one byte
+// per unit.
 
 #include <cstring>
 #include <string>
@@ -23,10 +24,33 @@ namespace {
 constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
 constexpr int64_t kReadPiece = 65536;
 
+// A surrogate pair of U+10FE01..U+10FEFF, which UTF-8 encoding narrows to one raw byte.
+bool IsRawBytePair(const detail::ZTextRef& ref, int32_t i) noexcept {
+  return i + 1 < ref.len && ref[i] == 0xDBFF && ref[i + 1] >= 0xDE01 && ref[i + 1] <= 0xDEFF;
+}
+
+// UTF-8, except that a raw-byte code point is written as its two surrogates in their own
+// three-byte forms: real text never gives that sequence (a real pair takes four bytes), and the
+// reader takes it back as the same two units.
 void WriteElementName(ZBXWriter& out, const ZString& name) {
   const detail::ZTextRef ref = name.Ref();
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
-  const int64_t n = detail::EncodeUtf8(ref, bytes.get());
+  int64_t n = 0;
+  int32_t start = 0;
+  const auto encode = [&](int32_t from, int32_t to) {
+    const detail::ZTextRef piece = ref.kind == 0
+        ? detail::ZTextRef{static_cast<const uint8_t*>(ref.data) + from, to - from, ref.kind}
+        : detail::ZTextRef{static_cast<const char16_t*>(ref.data) + from, to - from, ref.kind};
+    n += detail::EncodeUtf8(piece, bytes.get() + n);
+  };
+  for (int32_t i = 0; i < ref.len; ++i) {
+    if (!IsRawBytePair(ref, i)) continue;
+    encode(start, i);
+    encode(i, i + 1);
+    encode(i + 1, i + 2);
+    start = ++i + 1;
+  }
+  encode(start, ref.len);
   bytes[static_cast<size_t>(n)] = 0;
   out.Write(bytes.get(), n + 1);
 }
@@ -122,7 +146,8 @@ void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
     WriteAttributeName(out, node->key.GetName());
     node->value.WriteTagged(out);
   }
-  if (!value_.IsEmpty()) {
+  // An empty buffer is a value of its own; only the empty text means "no value".
+  if (!value_.IsEmpty() || value_.GetType() == ZVariant::kBuffer) {
     out.WriteByte('V');
     value_.WriteTagged(out);
   }
