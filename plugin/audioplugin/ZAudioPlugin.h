@@ -212,7 +212,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
                        int32_t length);
 
   // --- Host parameter list and parameter services ---
-  void RebuildParameters(int32_t mode) override;
+  void RebuildParameters(bool resolveLinks) override;
   void BuildHostParameterList() override;
   void RegisterStandardParameters();
   void RegisterChildParameters(ZAudioPlugin* module, const ZString& prefix, bool clearListedFirst);
@@ -224,7 +224,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void OnParameterEdited(int32_t index, double value) override;
   virtual void NotifyParameterChanged(int32_t index, double value);
   bool IsParameterModulated(const ZParameter* parameter) const override;
-  virtual void ResolveParameterLinks();
+  void ResolveParameterLinks() override;
   // Appends text to the replacement log of this plug-in's shared settings, then empties the
   // log (shown first when asked and an editor is open).
   void LogParameterReplacement(bool show, const ZString* text = nullptr);

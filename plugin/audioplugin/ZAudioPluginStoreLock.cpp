@@ -139,14 +139,14 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
   } catch (const ZException&) {
     if (undoSuspended) root->GetUndoHistory().LowerLock();
     LoadInProgress = wasLoading;
-    if (!wasLoading) RebuildParameters(1);
+    if (!wasLoading) RebuildParameters(true);
     throw;
   } catch (...) {
     ZReportSystemException(ZString("StoreLock"));
   }
   if (undoSuspended) root->GetUndoHistory().LowerLock();
   LoadInProgress = wasLoading;
-  if (!wasLoading) RebuildParameters(1);
+  if (!wasLoading) RebuildParameters(true);
 }
 
 bool ZAudioPlugin::ShouldNotifyAfterLoad() {
