@@ -460,7 +460,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   uint8_t OptionFlagsI = 0x9D;
   uint8_t OptionFlagsJ = 0x2B;
   uint8_t OptionFlagsK = 0x37;
-  uint8_t OptionFlagsL = 0x0E;
+  // Saves, loads and the set-up write bits of this byte while the audio thread reads the sleep
+  // bits of every block.
+  std::atomic<uint8_t> OptionFlagsL{0x0E};
   // The factor in force, 1 ... 8, 16 ... 1024; written by the set-up.
   int32_t OversamplingFactor = 1;
 
