@@ -24,33 +24,11 @@ namespace {
 constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
 constexpr int64_t kReadPiece = 65536;
 
-// A surrogate pair of U+10FE01..U+10FEFF, which UTF-8 encoding narrows to one raw byte.
-bool IsRawBytePair(const detail::ZTextRef& ref, int32_t i) noexcept {
-  return i + 1 < ref.len && ref[i] == 0xDBFF && ref[i + 1] >= 0xDE01 && ref[i + 1] <= 0xDEFF;
-}
-
-// UTF-8, except that a raw-byte code point is written as its two surrogates in their own
-// three-byte forms: real text never gives that sequence (a real pair takes four bytes), and the
-// reader takes it back as the same two units.
+// UTF-8 that keeps raw-byte code points apart from the bytes they stand for.
 void WriteElementName(ZBXWriter& out, const ZString& name) {
   const detail::ZTextRef ref = name.Ref();
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
-  int64_t n = 0;
-  int32_t start = 0;
-  const auto encode = [&](int32_t from, int32_t to) {
-    const detail::ZTextRef piece = ref.kind == 0
-        ? detail::ZTextRef{static_cast<const uint8_t*>(ref.data) + from, to - from, ref.kind}
-        : detail::ZTextRef{static_cast<const char16_t*>(ref.data) + from, to - from, ref.kind};
-    n += detail::EncodeUtf8(piece, bytes.get() + n);
-  };
-  for (int32_t i = 0; i < ref.len; ++i) {
-    if (!IsRawBytePair(ref, i)) continue;
-    encode(start, i);
-    encode(i, i + 1);
-    encode(i + 1, i + 2);
-    start = ++i + 1;
-  }
-  encode(start, ref.len);
+  const int64_t n = detail::EncodeUtf8KeepingUnits(ref, bytes.get());
   bytes[static_cast<size_t>(n)] = 0;
   out.Write(bytes.get(), n + 1);
 }

@@ -94,14 +94,15 @@ TEST(ZXMLBinary, OddUnitsSurviveEverySaveExactly) {
   }
 }
 
-// U+10FE01..U+10FEFF are raw bytes to the UTF-8 encoder; in a name they must not come back as
-// the byte's own character.
-TEST(ZXMLBinary, RawByteCodePointsInElementNamesKeepTheirUnits) {
+// U+10FE01..U+10FEFF are raw bytes to the UTF-8 encoder; in a name or a text they must not come
+// back as the byte's own character.
+TEST(ZXMLBinary, RawByteCodePointsInNamesAndTextsKeepTheirUnits) {
   const ZString names[] = {ZString(u"\xDBFF\xDE7D", 2), ZString(u"}\xDBFF\xDE7Dx\xDBFF\xDE01", 6),
                            ZString(u"\xD83D\xDBFF\xDEFF\xDC00", 4)};
   for (const ZString& name : names) {
     ZXMLItem tree(name);
-    tree.AddSubItem(ZString("}"));
+    tree.SetAttribute(ZXMLKey("t"), ZVariant(name));
+    tree.AddSubItem(ZString("}"))->Value() = ZVariant(name);
     ZMemoryStream first;
     tree.SaveZBX(first, false);
     first.Seek(0, 0);
@@ -110,6 +111,8 @@ TEST(ZXMLBinary, RawByteCodePointsInElementNamesKeepTheirUnits) {
     EXPECT_EQ(loaded.GetName(), name);
     ASSERT_NE(loaded.FirstSubItem(), nullptr);
     EXPECT_EQ(loaded.FirstSubItem()->GetName(), ZString("}"));
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("t"), ZString()), name);
+    EXPECT_EQ(loaded.FirstSubItem()->GetValue().ToString(), name);
     ZMemoryStream second;
     loaded.SaveZBX(second, false);
     EXPECT_EQ(Bytes(second), Bytes(first));
