@@ -66,7 +66,7 @@ void ZVariant::WriteTagged(ZBXWriter& out) const {
       }
       const auto utf8 =
           std::make_unique<uint8_t[]>(static_cast<size_t>(ref.len * detail::kUtf8BytesPerUnit));
-      const int64_t n = detail::EncodeUtf8(ref, utf8.get());
+      const int64_t n = detail::EncodeUtf8KeepingUnits(ref, utf8.get());
       WriteNumber(out, 'u', static_cast<int32_t>(n));
       out.Write(utf8.get(), n);
       return;

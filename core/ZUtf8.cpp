@@ -28,15 +28,18 @@ uint8_t* PutCodePoint(uint32_t cp, uint8_t* out) noexcept {
   return out;
 }
 
-}  // namespace
-
-int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept {
+int64_t EncodeUtf8Units(const ZTextRef& text, uint8_t* out, bool keepRawBytes) noexcept {
   uint8_t* const start = out;
   uint32_t high = 0;  // pending high surrogate, 0 when none
   for (int32_t i = 0; i < text.len; ++i) {
     const uint32_t unit = text[i];
     if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-      out = PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+      const uint32_t cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+      if (keepRawBytes && cp >= kRawByteFirst && cp <= kRawByteLast) {
+        out = PutCodePoint(unit, PutCodePoint(high, out));
+      } else {
+        out = PutCodePoint(cp, out);
+      }
       high = 0;
       continue;
     }
@@ -52,6 +55,16 @@ int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept {
   }
   if (high != 0) out = PutCodePoint(high, out);
   return out - start;
+}
+
+}  // namespace
+
+int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept {
+  return EncodeUtf8Units(text, out, false);
+}
+
+int64_t EncodeUtf8KeepingUnits(const ZTextRef& text, uint8_t* out) noexcept {
+  return EncodeUtf8Units(text, out, true);
 }
 
 int32_t Utf8Decoder::Push(uint8_t byte, char16_t out[2]) noexcept {

@@ -22,6 +22,10 @@ inline constexpr int64_t kUtf8BytesPerUnit = 3;
 // Encodes the text's units (8-bit text byte by byte as the units of the same value) into out,
 // which has room for kUtf8BytesPerUnit bytes per unit; returns the number of bytes written.
 int64_t EncodeUtf8(const ZTextRef& text, uint8_t* out) noexcept;
+// The same, except that a raw-byte code point is written as its two surrogates in their
+// three-byte forms (which real text never gives), so that the decoder reads back the very units:
+// for the framework's own binary forms.
+int64_t EncodeUtf8KeepingUnits(const ZTextRef& text, uint8_t* out) noexcept;
 
 // Byte-at-a-time decoder; its state carries over between calls.
 class Utf8Decoder {

@@ -1,8 +1,9 @@
 // The ZBX form of documents: the magic 00 'Z' 'B' 'X', then one record per item, depth first:
-//   'X' name 00, then per attribute 'A' name 00 value, then 'V' value when the value is not
-//   empty, then the sub-items' records, then '/' (or '~' for the saved item itself).
+//   'X' name 00, then per attribute 'A' name 00 value, then 'V' value unless the value is the
+//   empty text, then the sub-items' records, then '/' (or '~' for the saved item itself).
 // Values use the tagged byte form of ZVariant. Element names are UTF-8 (ASCII names are plain
-// bytes); attribute names take one byte per unit.
+// bytes; a raw-byte code point is written as its two surrogates); attribute names take one byte
+// per unit.
 
 #include <cstring>
 #include <string>
@@ -23,10 +24,11 @@ namespace {
 constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
 constexpr int64_t kReadPiece = 65536;
 
+// UTF-8 that keeps raw-byte code points apart from the bytes they stand for.
 void WriteElementName(ZBXWriter& out, const ZString& name) {
   const detail::ZTextRef ref = name.Ref();
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
-  const int64_t n = detail::EncodeUtf8(ref, bytes.get());
+  const int64_t n = detail::EncodeUtf8KeepingUnits(ref, bytes.get());
   bytes[static_cast<size_t>(n)] = 0;
   out.Write(bytes.get(), n + 1);
 }
@@ -122,7 +124,8 @@ void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
     WriteAttributeName(out, node->key.GetName());
     node->value.WriteTagged(out);
   }
-  if (!value_.IsEmpty()) {
+  // An empty buffer is a value of its own; only the empty text means "no value".
+  if (!value_.IsEmpty() || value_.GetType() == ZVariant::kBuffer) {
     out.WriteByte('V');
     value_.WriteTagged(out);
   }

@@ -84,7 +84,7 @@ void CustomPlugin::StoreInner(ZStoreContext& context) {
   ForgetRackReferences();
   LoadRack(context);
   // The load emptied the host list, in which the ceiling parameter is looked up.
-  RebuildParameters(1);
+  RebuildParameters(true);
   RebuildRackReferences();
 }
 

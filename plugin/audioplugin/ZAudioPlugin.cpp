@@ -59,7 +59,7 @@ void ZAudioPlugin::Initialize() {
       throw;
     }
     SetRebuildDeferred(wasDeferred);
-    if (!wasDeferred) RebuildParameters(1);
+    if (!wasDeferred) RebuildParameters(true);
   }
   UpdateMaxBlockSize();
   // From now on a top-level plug-in records its changes for undo; modules never do.

@@ -233,7 +233,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
                        int32_t length);
 
   // --- Host parameter list and parameter services ---
-  void RebuildParameters(int32_t mode) override;
+  void RebuildParameters(bool resolveLinks) override;
   void BuildHostParameterList() override;
   void RegisterStandardParameters();
   void RegisterChildParameters(ZAudioPlugin* module, const ZString& prefix, bool clearListedFirst);
@@ -245,7 +245,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void OnParameterEdited(int32_t index, double value) override;
   virtual void NotifyParameterChanged(int32_t index, double value);
   bool IsParameterModulated(const ZParameter* parameter) const override;
-  virtual void ResolveParameterLinks();
+  void ResolveParameterLinks() override;
   // Appends text to the replacement log of this plug-in's shared settings, then empties the
   // log (shown first when asked and an editor is open).
   void LogParameterReplacement(bool show, const ZString* text = nullptr);
@@ -515,7 +515,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   uint8_t OptionFlagsI = 0x9D;
   uint8_t OptionFlagsJ = 0x2B;
   uint8_t OptionFlagsK = 0x37;
-  uint8_t OptionFlagsL = 0x0E;
+  // Saves, loads and the set-up write bits of this byte while the audio thread reads the sleep
+  // bits of every block.
+  std::atomic<uint8_t> OptionFlagsL{0x0E};
   // The factor in force, 1 ... 8, 16 ... 1024; written by the set-up.
   int32_t OversamplingFactor = 1;
 

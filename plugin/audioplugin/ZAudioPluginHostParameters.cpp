@@ -22,11 +22,8 @@ void ClearListedFirst(ZParameterBase* parameter) {
 
 }  // namespace
 
-void ZAudioPlugin::RebuildParameters(int32_t mode) {
-  if (!ParameterTableAllowed) return;
-  ZAudioPluginBase::RebuildParameters(mode);
-  // The records hold their targets by host index, which a rebuild may have moved.
-  if (HasMIDIMapping()) GetMIDIMapping().ResolveTargets();
+void ZAudioPlugin::RebuildParameters(bool resolveLinks) {
+  if (ParameterTableAllowed) ZAudioPluginBase::RebuildParameters(resolveLinks);
 }
 
 void ZAudioPlugin::BuildHostParameterList() {
@@ -62,7 +59,7 @@ void ZAudioPlugin::RegisterStandardParameters() {
 void ZAudioPlugin::RegisterChildParameters(ZAudioPlugin* module, const ZString& prefix,
                                            bool clearListedFirst) {
   if ((OptionFlagsE & kOffersModuleParameters) == 0) return;
-  module->RebuildParameters(1);
+  module->RebuildParameters(true);
   if ((module->OptionFlagsG & kModuleMultiParametersOnly) != 0) {
     const auto add = [&](ZParameter* parameter) {
       if (parameter == nullptr) return;
@@ -113,7 +110,7 @@ int32_t ZAudioPlugin::RebuildHostParameters(bool showLog) {
     ZPluginEvent payload{nullptr, this, nullptr};
     ParametersChanging.ExecuteImmediately(&payload);
     RefreshHostParameters();
-    RebuildParameters(1);
+    RebuildParameters(true);
     ParametersChanged.ExecuteImmediately(&payload);
   }
   const int32_t after = root->LoadCounter().load();

@@ -129,11 +129,15 @@ void ZAudioPlugin::Restart() {
 }
 
 void ZAudioPlugin::ResetSleepTimer() {
-  const bool held = (OptionFlagsL & kSleepTimerHeld) != 0;
-  const auto flags = static_cast<uint8_t>(held ? OptionFlagsL | kSleepAllowed
-                                               : OptionFlagsL & ~kSleepAllowed);
+  const uint8_t flags = OptionFlagsL;
+  const bool held = (flags & kSleepTimerHeld) != 0;
   // Why the test: the audio thread reads this byte before it tries the processing lock.
-  if (flags != OptionFlagsL) OptionFlagsL = flags;
+  if (held != ((flags & kSleepAllowed) != 0)) {
+    if (held)
+      OptionFlagsL |= kSleepAllowed;
+    else
+      OptionFlagsL &= static_cast<uint8_t>(~kSleepAllowed);
+  }
   // The countdown restarts whatever the switch says: a plug-in woken (by MIDI, say) that kept
   // the asleep marker would fall asleep again at its first silent block.
   SetAsleep(false);

@@ -74,12 +74,12 @@ void ZAudioPlugin::Store(ZStoreContext& context) {
     detail::RunStoreSection("ZAudioPlugin::StoreLFO settings",
                             [&] { StoreLFO(context, &ZPluginModulationPart::StoreSettings); });
     if (storing) {
-      RebuildParameters(0);
+      RebuildParameters(false);
     } else {
       OnSettingsRead();
       ZPluginEvent self{nullptr, this, nullptr};
       if (RefreshHostParameters()) ParametersChanging.ExecuteImmediately(&self);
-      RebuildParameters(0);
+      RebuildParameters(false);
       ParametersChanged.ExecuteImmediately(&self);
     }
     detail::RunStoreSection("ZAudioPlugin::StoreMultiParameters parameters", [&] {

@@ -45,7 +45,7 @@ class ParameterLockScope {
 void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
   const bool loading = !context.IsStoring();
   SharedSettings->ReplacementLog = ZString();
-  // Why the test: the audio thread reads the other bits of this byte without a lock.
+  // Why the test: the audio thread reads the sleep bits of this byte every block.
   if ((OptionFlagsL & kSettingsEstablished) == 0) OptionFlagsL |= kSettingsEstablished;
   if (loading) {
     if ((OptionFlagsD & kSkipBeforeLoad) == 0) BeforeLoad();
@@ -139,14 +139,14 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
   } catch (const ZException&) {
     if (undoSuspended) root->GetUndoHistory().LowerLock();
     LoadInProgress = wasLoading;
-    if (!wasLoading) RebuildParameters(1);
+    if (!wasLoading) RebuildParameters(true);
     throw;
   } catch (...) {
     ZReportSystemException(ZString("StoreLock"));
   }
   if (undoSuspended) root->GetUndoHistory().LowerLock();
   LoadInProgress = wasLoading;
-  if (!wasLoading) RebuildParameters(1);
+  if (!wasLoading) RebuildParameters(true);
 }
 
 bool ZAudioPlugin::ShouldNotifyAfterLoad() {

@@ -46,7 +46,7 @@ ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationContext& context)
 ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
 
 void ZAudioPluginBase::Initialize() {
-  RebuildParameters(1);
+  RebuildParameters(true);
   fingerprint_ = MakeParameterFingerprint();
 }
 
@@ -68,7 +68,7 @@ void ZAudioPluginBase::OnRebuildParametersEvent(ZPluginEvent*) {
   if ((processingFlags_ & kNoRebuildOnEvent) != 0) return;
   const ZLockGuard processing(GetProcessingLock(), true, true);
   const ZLockGuard automation(GetAutomationLock(), true, true);
-  RebuildParameters(1);
+  RebuildParameters(true);
 }
 
 void ZAudioPluginBase::OnGUISetupEvent(ZPluginEvent*) { SetupGUI(); }

@@ -196,8 +196,13 @@ class ZAudioPluginBase : public ZPluginObject,
   void RequestReset() override { resetRequested_.store(true, std::memory_order_relaxed); }
   bool SetRebuildDeferred(bool deferred) override;
   // Builds the host list when it may be built and is empty, orders it, connects the entries
-  // and caches their values. mode != 0 also fires the rebuild notification. [main thread]
-  void RebuildParameters(int32_t mode) override;
+  // and caches their values; with resolveLinks the links then find their targets again
+  // (ResolveParameterLinks) and the rebuild notification fires. Last, every parameter's ApplyNow.
+  // All of it under the parameter-list lock. [main thread]
+  void RebuildParameters(bool resolveLinks) override;
+  // Finds the targets of the links, controllers and mappings again by name, since a rebuild
+  // may have moved them; the base has none.
+  virtual void ResolveParameterLinks() {}
   // Adds the registered parameters, then the providers' parameters.
   virtual void BuildHostParameterList();
   // Host-automatable entries, counted at the last rebuild; they stand first.
@@ -362,7 +367,7 @@ class ZAudioPluginBase : public ZPluginObject,
   ZEvent<ZPluginEvent> BlockSizeChanged;
   // Program changes received as MIDI are posted as OnProgramChangeRequest; off by default.
   bool ProgramChangeSwitch = false;
-  ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild with mode != 0
+  ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild that resolves links
 
  protected:
   // Where the automation, undo and host-MIDI parts plug in (ZAudioPluginBaseAutomation.cpp).

@@ -166,7 +166,7 @@ bool ZAudioPluginBase::SetRebuildDeferred(bool deferred) {
   return (flags & kStateRebuildDeferred) != 0;
 }
 
-void ZAudioPluginBase::RebuildParameters(int32_t mode) {
+void ZAudioPluginBase::RebuildParameters(bool resolveLinks) {
   if ((GetStateFlags() & kStateRebuildDeferred) != 0 || !entries_.empty()) return;
   {
     const ZLockGuard guard(parameterListLock_, true, true);
@@ -194,12 +194,13 @@ void ZAudioPluginBase::RebuildParameters(int32_t mode) {
     }
     hostParameterCount_ = automatable;
     GetAutomation().ReserveHostChanges(GetParameterEntryCount());
+    if (resolveLinks) {
+      ResolveParameterLinks();
+      ZPluginEvent payload{nullptr, this, nullptr};
+      OnParameterRebuilt.ExecuteImmediately(&payload);
+    }
+    for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
   }
-  if (mode != 0) {
-    ZPluginEvent payload{nullptr, this, nullptr};
-    OnParameterRebuilt.ExecuteImmediately(&payload);
-  }
-  for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
 }
 
 void ZAudioPluginBase::ClearParameters() {

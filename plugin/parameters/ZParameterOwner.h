@@ -17,7 +17,7 @@ class ZParameterOwner {
   virtual void RequestReset() = 0;
   // Sets whether rebuilds of the host parameter table are deferred; returns the earlier state.
   virtual bool SetRebuildDeferred(bool deferred) = 0;
-  virtual void RebuildParameters(int32_t mode) = 0;
+  virtual void RebuildParameters(bool resolveLinks) = 0;
 
   // Deletes every record of a link list, frees its storage and leaves it empty.
   static void DestroyParameters(ZParameterLinkList& list) noexcept;
@@ -40,7 +40,7 @@ class ZRebuildGuard {
     ZParameterOwner* owner = owner_;
     owner_ = nullptr;
     owner->SetRebuildDeferred(saved_);
-    if (!saved_) owner->RebuildParameters(1);
+    if (!saved_) owner->RebuildParameters(true);
   }
 
  private:

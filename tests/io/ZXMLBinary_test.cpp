@@ -94,6 +94,46 @@ TEST(ZXMLBinary, OddUnitsSurviveEverySaveExactly) {
   }
 }
 
+// U+10FE01..U+10FEFF are raw bytes to the UTF-8 encoder; in a name or a text they must not come
+// back as the byte's own character.
+TEST(ZXMLBinary, RawByteCodePointsInNamesAndTextsKeepTheirUnits) {
+  const ZString names[] = {ZString(u"\xDBFF\xDE7D", 2), ZString(u"}\xDBFF\xDE7Dx\xDBFF\xDE01", 6),
+                           ZString(u"\xD83D\xDBFF\xDEFF\xDC00", 4)};
+  for (const ZString& name : names) {
+    ZXMLItem tree(name);
+    tree.SetAttribute(ZXMLKey("t"), ZVariant(name));
+    tree.AddSubItem(ZString("}"))->Value() = ZVariant(name);
+    ZMemoryStream first;
+    tree.SaveZBX(first, false);
+    first.Seek(0, 0);
+    ZXMLItem loaded;
+    loaded.LoadZBX(first);
+    EXPECT_EQ(loaded.GetName(), name);
+    ASSERT_NE(loaded.FirstSubItem(), nullptr);
+    EXPECT_EQ(loaded.FirstSubItem()->GetName(), ZString("}"));
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("t"), ZString()), name);
+    EXPECT_EQ(loaded.FirstSubItem()->GetValue().ToString(), name);
+    ZMemoryStream second;
+    loaded.SaveZBX(second, false);
+    EXPECT_EQ(Bytes(second), Bytes(first));
+  }
+  ZMemoryStream out;
+  ZXMLItem(ZString(u"\xDBFF\xDE7D", 2)).SaveZBX(out, false);
+  EXPECT_EQ(Bytes(out), kMagic + "X\xED\xAF\xBF\xED\xB9\xBD\0~"s);
+}
+
+TEST(ZXMLBinary, AnEmptyBinaryValueIsKeptAsAValue) {
+  const std::string bytes = kMagic + "Xa\0Vb\0\0\0\0~"s;
+  ZMemoryStream in;
+  Fill(in, bytes);
+  ZXMLItem loaded;
+  loaded.LoadZBX(in);
+  EXPECT_EQ(loaded.GetValue().GetType(), ZVariant::kBuffer);
+  ZMemoryStream out;
+  loaded.SaveZBX(out, false);
+  EXPECT_EQ(Bytes(out), bytes);
+}
+
 TEST(ZXMLBinary, AttributeNamesNarrowOnceAndThenStay) {
   // U+2020 cuts to a space, which the reader would drop with the blanks around it.
   ZXMLItem tree(ZString("r"));

@@ -73,6 +73,28 @@ TEST(ZAudioPluginStoreThreads, StatesLoadWhileTheAudioThreadProcesses) {
   EXPECT_EQ(plugin.LoadCounter().load(), 0);
 }
 
+// The first save marks the settings established in the byte whose sleep bits every block reads.
+TEST(ZAudioPluginStoreThreads, TheFirstSaveWhileTheAudioThreadProcesses) {
+  StorePlugin plugin;
+  SetUpForBlocks(plugin);
+  ASSERT_TRUE(plugin.SleepOnSilenceApplies());
+  ASSERT_EQ(plugin.OptionFlagsL & ZAudioPlugin::kSettingsEstablished, 0);
+  std::atomic<bool> started{false}, done{false};
+  std::thread audio([&] {
+    while (!done.load()) {
+      ProcessBlock(plugin);
+      started.store(true);
+    }
+  });
+  while (!started.load()) std::this_thread::yield();
+  ZXMLItem state(ZString("Root"));
+  StoreInto(plugin, state);
+  done.store(true);
+  audio.join();
+  EXPECT_NE(plugin.OptionFlagsL & ZAudioPlugin::kSettingsEstablished, 0);
+  EXPECT_TRUE(plugin.SleepOnSilenceApplies());
+}
+
 // A load writes the state it would put back before it takes the processing lock, so that the
 // audio thread loses as few blocks as it can.
 TEST(ZAudioPluginStoreThreads, ALoadKeepsTheLockOnlyForTheLoadItself) {

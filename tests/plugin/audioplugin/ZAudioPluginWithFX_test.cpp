@@ -181,7 +181,7 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
 
   log.events.clear();
   container.ClearParameters();
-  container.RebuildParameters(1);
+  container.RebuildParameters(true);
   EXPECT_EQ(log.events, (std::vector<std::string>{"parameters A", "parameters B"}));
 
   std::vector<ZAudioPlugin*> plugins;

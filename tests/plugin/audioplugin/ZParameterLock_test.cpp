@@ -92,4 +92,25 @@ TEST_F(ParameterLockFixture, NestedRemembersActOnceAndTheLockIsStoredWithItsLink
   EXPECT_EQ(element->SubItemCount(), 1);
 }
 
+// The lock holds its target by host index; a rebuild that asks for it finds the target again by
+// name after moving it, one that does not leaves the index as it was.
+TEST_F(ParameterLockFixture, ARebuildThatResolvesLinksFollowsAMovedTarget) {
+  LoadText(plugin, "<R><ParamLock Enabled=\"1\"><Parameter ParameterName=\"Mix\"/></ParamLock></R>");
+  ASSERT_EQ(LockOf(plugin).GetLinks().Count(), 1);
+  const ZParameterLink& link = *LockOf(plugin).GetLinks()[0];
+  const int32_t before = plugin.mix.GetHostIndex();
+  ASSERT_GT(before, 0);
+  ASSERT_EQ(link.GetTargetIndex(), before);
+  // Gain, listed before Mix, now goes behind every front entry.
+  plugin.gain.SetFlagsA(plugin.gain.GetFlagsA() & ~ZParameterBase::kHostFirst);
+  plugin.mix.SetFlagsA(plugin.mix.GetFlagsA() | ZParameterBase::kHostFirst);
+  for (const bool resolveLinks : {false, true}) {
+    plugin.ClearParameters();
+    plugin.RebuildParameters(resolveLinks);
+    const int32_t moved = plugin.mix.GetHostIndex();
+    ASSERT_LT(moved, before);
+    EXPECT_EQ(link.GetTargetIndex(), resolveLinks ? moved : before) << resolveLinks;
+  }
+}
+
 }  // namespace

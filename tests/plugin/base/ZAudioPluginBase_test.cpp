@@ -124,7 +124,7 @@ TEST(ZAudioPluginBase, RebuildsWaitWhileDeferred) {
   ZTestPlugin plugin;
   {
     const ZRebuildGuard guard(&plugin);
-    plugin.RebuildParameters(1);
+    plugin.RebuildParameters(true);
     EXPECT_EQ(plugin.GetParameterEntryCount(), 0);
   }
   EXPECT_EQ(plugin.GetParameterEntryCount(), 5);

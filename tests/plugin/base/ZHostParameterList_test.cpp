@@ -115,7 +115,7 @@ TEST_F(ZHostParameterListTest, FingerprintTellsTheHostOnlyAboutRenames) {
   EXPECT_EQ(host.nameUpdates, 0);
   plugin->ClearParameters();
   plugin->threshold.SetName("Ceiling");
-  plugin->RebuildParameters(1);
+  plugin->RebuildParameters(true);
   plugin->UpdateParameterFingerprint(false);
   plugin->UpdateParameterFingerprint(false);
   EXPECT_EQ(host.nameUpdates, 1);

@@ -62,7 +62,7 @@ TEST(ZParameterListStore, FrontEntriesComeFirstAndEveryEntryIsNumbered) {
     }
     // A filled table is left as it is.
     SetFront(parameters[0], true);
-    plugin.RebuildParameters(1);
+    plugin.RebuildParameters(true);
     EXPECT_STREQ(plugin.GetParameterEntry(0).GetHostName(), order[0]);
     EXPECT_EQ(plugin.GetHostParameterCount(), 2);
   }

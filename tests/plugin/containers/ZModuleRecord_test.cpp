@@ -31,7 +31,7 @@ class ZModuleRecordTest : public ModularFixture {
  protected:
   void RebuildHostList() {
     container.ClearParameters();
-    container.RebuildParameters(1);
+    container.RebuildParameters(true);
   }
   // One block of count samples at level on two channels into the input meters.
   void MeasureIn(ZModuleRecord& record, float level, int32_t count) {

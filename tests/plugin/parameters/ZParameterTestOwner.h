@@ -15,16 +15,16 @@ class ZTestOwner : public ZParameterOwner {
     deferred = value;
     return before;
   }
-  void RebuildParameters(int32_t mode) override {
+  void RebuildParameters(bool resolveLinks) override {
     ++rebuilds;
-    lastMode = mode;
+    lastResolveLinks = resolveLinks;
   }
 
   std::vector<ZParameter*> parameters;
   int resets = 0;
   bool deferred = false;
   int rebuilds = 0;
-  int32_t lastMode = 0;
+  bool lastResolveLinks = false;
 };
 
 // Counts the events a parameter fires.

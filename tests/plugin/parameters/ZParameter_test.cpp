@@ -332,7 +332,7 @@ TEST_F(ZParameterTest, NestedRebuildGuardsRebuildOnce) {
     EXPECT_TRUE(owner.deferred);
   }
   EXPECT_EQ(owner.rebuilds, 1);
-  EXPECT_EQ(owner.lastMode, 1);
+  EXPECT_TRUE(owner.lastResolveLinks);
   EXPECT_FALSE(owner.deferred);
   ZRebuildGuard none(nullptr);
 }
