@@ -33,9 +33,10 @@ void WriteElementName(ZBXWriter& out, const ZString& name) {
   out.Write(bytes.get(), n + 1);
 }
 
-// Attribute names are 8-bit: wider units are folded, then cut to their low byte. A name whose
-// bytes hold a space loses every byte up to the space, as the reader drops them, so that what
-// is written reads back as the same name.
+// Attribute names are 8-bit: wider units are folded, then cut to their low byte. A unit cut to
+// 0 would end the name early and leave its rest to be read as the value, so it is left out. A
+// name whose bytes hold a space loses every byte up to the space, as the reader drops them, so
+// that what is written reads back as the same name.
 void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
   const detail::ZTextRef ref = name.Ref();
   std::string bytes;
@@ -43,7 +44,7 @@ void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
   for (int32_t i = 0; i < ref.len; ++i) {
     char16_t unit = ref[i];
     if (unit > 0xFF) unit = FoldAccent(unit);
-    bytes += static_cast<char>(static_cast<uint8_t>(unit));
+    if (static_cast<uint8_t>(unit) != 0) bytes += static_cast<char>(static_cast<uint8_t>(unit));
   }
   if (bytes.find(' ') != std::string::npos)
     std::erase_if(bytes, [](char c) { return static_cast<uint8_t>(c) <= ' '; });

@@ -135,18 +135,30 @@ TEST(ZXMLBinary, AnEmptyBinaryValueIsKeptAsAValue) {
 }
 
 TEST(ZXMLBinary, AttributeNamesNarrowOnceAndThenStay) {
-  // U+2020 cuts to a space, which the reader would drop with the blanks around it.
-  ZXMLItem tree(ZString("r"));
-  tree.SetAttribute(ZXMLKey(ZString(u"\u2020x\u0014")), ZVariant(int32_t{1}));
-  ZMemoryStream first;
-  tree.SaveZBX(first, false);
-  first.Seek(0, 0);
-  ZXMLItem loaded;
-  loaded.LoadZBX(first);
-  EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("x"), ZString()), ZString("1"));
-  ZMemoryStream second;
-  loaded.SaveZBX(second, false);
-  EXPECT_EQ(Bytes(second), Bytes(first));
+  const struct {
+    const char16_t* name;
+    const char* narrowed;
+  } cases[] = {
+      // U+2020 cuts to a space, which the reader would drop with the blanks around it.
+      {u"\u2020x\u0014", "x"},
+      // U+9000 cuts to 0, which would end the name and leave its rest to be read as the value.
+      {u"b\u9000c", "bc"},
+  };
+  for (const auto& c : cases) {
+    ZXMLItem tree(ZString("r"));
+    tree.SetAttribute(ZXMLKey(ZString(c.name)), ZVariant(int32_t{1}));
+    tree.SetAttribute(ZXMLKey("d"), ZVariant(int32_t{2}));
+    ZMemoryStream first;
+    tree.SaveZBX(first, false);
+    first.Seek(0, 0);
+    ZXMLItem loaded;
+    loaded.LoadZBX(first);
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey(ZString::FromUtf8(c.narrowed)), ZString()), ZString("1")) << c.narrowed;
+    EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("d"), ZString()), ZString("2")) << c.narrowed;
+    ZMemoryStream second;
+    loaded.SaveZBX(second, false);
+    EXPECT_EQ(Bytes(second), Bytes(first)) << c.narrowed;
+  }
 }
 
 TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
