@@ -39,6 +39,16 @@ inline void FuzzRequire(bool condition) {
   if (!condition) std::abort();
 }
 
+// The two trees save to the same ZBX bytes (unlike ZXMLItem::Compare, which matches attributes
+// by key and so tells two equal trees with a repeated key apart).
+inline bool SameZBX(const ZXMLItem& a, const ZXMLItem& b) {
+  ZMemoryStream x, y;
+  a.SaveZBX(x, false);
+  b.SaveZBX(y, false);
+  return x.GetSize() == y.GetSize() &&
+         std::memcmp(x.GetData(), y.GetData(), static_cast<size_t>(x.GetSize())) == 0;
+}
+
 // Element names, attribute values and item values equal unit for unit, at every depth. Attribute
 // names are left out: the first save may narrow them.
 inline bool SameTexts(const ZXMLItem& a, const ZXMLItem& b) {

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem before;
   before.Assign(document);
   set.StoreSettings({0, &document});
-  FuzzRequire(document.Compare(before) == 0);
+  FuzzRequire(SameZBX(document, before));
   const double frequency = set.Frequency.GetValue().Get();
   FuzzRequire(std::isfinite(frequency) && frequency >= 0.001 && frequency <= 100.0);
   FuzzRequire(set.Mode.load() >= 0 && set.Mode.load() <= 4);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -77,6 +79,19 @@ void StoreFlag(const ZStoreContext& context, const char* key, bool& value, bool 
   detail::StoreFlag(context, ZString::FromCString(key), value, fallback);
 }
 
+// A stored number as an entry: integer entries take the nearest value they can hold (a text
+// beyond their range must not overflow the conversion) and the fallback for a non-number.
+template <class T>
+T GeneratorNumberAs(double number, T fallback) {
+  if constexpr (std::is_integral_v<T>) {
+    if (std::isnan(number)) return fallback;
+    return static_cast<T>(std::clamp(number, static_cast<double>(std::numeric_limits<T>::min()),
+                                     static_cast<double>(std::numeric_limits<T>::max())));
+  } else {
+    return static_cast<T>(number);
+  }
+}
+
 // An array as numbered attributes (prefix and entry number): storing writes the entries that
 // differ from the default; loading reads, per entry, the older sub-element's required "value",
 // else the attribute, else the default.
@@ -96,7 +111,8 @@ void StoreNumbered(const ZStoreContext& context, T* values, int32_t count, const
     } else {
       stored = detail::FindAttribute(context, key);
     }
-    values[i] = stored != nullptr ? static_cast<T>(stored->ToString().ToNumber()) : fallback;
+    values[i] = stored != nullptr ? GeneratorNumberAs(stored->ToString().ToNumber(), fallback)
+                                  : fallback;
   }
 }
 

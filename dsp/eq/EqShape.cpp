@@ -122,7 +122,21 @@ void EqShape::StoreQ(const ZStoreContext& context) {
   if (context.IsStoring()) {
     const double a = 19.95 * std::sqrt(std::sqrt(Q));
     if (std::fabs(19.292893218813454 - a) > 1e-5) {
-      context.item->SetAttribute(key, ZVariant(20.0 - a));
+      // The two mappings are not exact inverses: of the neighbours of 20 - a, the one that
+      // reads back as Q is written, so that a load and a store give the same document again.
+      double stored = 20.0 - a;
+      double up = stored;
+      double down = stored;
+      for (int32_t k = 0; k < 64 && PositionOfQ(stored) != Q; ++k) {
+        up = std::nextafter(up, 100.0);
+        down = std::nextafter(down, -100.0);
+        if (PositionOfQ(up) == Q) {
+          stored = up;
+        } else if (PositionOfQ(down) == Q) {
+          stored = down;
+        }
+      }
+      context.item->SetAttribute(key, ZVariant(stored));
     }
     return;
   }

@@ -117,6 +117,27 @@ TEST(EqShape, QLoadsAsAClampedPosition) {
   EXPECT_FALSE(Has(item, "q"));
 }
 
+TEST(EqShape, ALoadedQIsWrittenBackAsTheSameNumber) {
+  // The stored number and the position are not exact inverses in floating point; what a load
+  // made of a number must store as that number again.
+  for (const double q : {2.0, 0.3, 1.0 / 3.0, 7.77, 12.5, 19.99}) {
+    ZXMLItem item(Text("point"));
+    Set(item, "q", ZVariant(q));
+    EqShape band;
+    band.Store(LoadingPlain(item));
+    ZXMLItem first(Text("point"));
+    band.Store(Storing(first));
+    EqShape again;
+    again.Store(LoadingPlain(first));
+    EXPECT_EQ(again.Q, band.Q) << q;
+    ZXMLItem second(Text("point"));
+    again.Store(Storing(second));
+    EXPECT_EQ(second.GetAttributeText(ZXMLKey("q"), ZString()),
+              first.GetAttributeText(ZXMLKey("q"), ZString()))
+        << q;
+  }
+}
+
 TEST(EqShape, TypeAndOrderLoadThroughTheirReaders) {
   struct Case {
     ZVariant value;

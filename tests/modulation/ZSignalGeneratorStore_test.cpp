@@ -204,10 +204,15 @@ TEST(ZSignalGeneratorStore, LoadingClampsWhatItReads) {
   SetKey(step, "StepItemCount", ZVariant(int32_t{1000}));
   SetKey(step, "Types2", ZVariant(int32_t{99}));
   SetKey(step, "Types3", ZVariant(int32_t{-4}));
+  // Numbers beyond an integer entry's range take its nearest value before they are limited.
+  SetKey(step, "Types4", ZVariant(ZString("1e40")));
+  SetKey(step, "Types5", ZVariant(ZString("-1e40")));
   Load(g, document);
   EXPECT_EQ(g.Settings.StepItemCount, 32);
   EXPECT_EQ(g.Settings.Types[2], 36);
   EXPECT_EQ(g.Settings.Types[3], 0);
+  EXPECT_EQ(g.Settings.Types[4], 36);
+  EXPECT_EQ(g.Settings.Types[5], 0);
 
   for (const int32_t count : {100000, -5}) {
     ZSignalGenerator h;
