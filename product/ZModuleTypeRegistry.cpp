@@ -12,6 +12,7 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
+#include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
@@ -76,7 +77,7 @@ constexpr TypeRow kTypes[] = {
     {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
     {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
     {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
-    {"Subwarden", "", "", kSpecial, 1, 1, false, nullptr, nullptr},        // ZSubwarden
+    {"Subwarden", "", "", kSpecial, 1, 1, false, &ZSubwarden::Create, &ZSubwarden::Create},
     {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, nullptr, nullptr},  // ZCrossover
     {"Mixer", "", "", kBuildingBlocks, -1, 1, false, nullptr, nullptr},    // ZMixer
     {"Ratio", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},     // ZRatio

@@ -9,6 +9,7 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
+#include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -220,7 +221,8 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
   };
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
                              Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
-                             Built{"AutoVolume", typeid(ZAutoVolume)}}) {
+                             Built{"AutoVolume", typeid(ZAutoVolume)},
+                             Built{"Subwarden", typeid(ZSubwarden)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);

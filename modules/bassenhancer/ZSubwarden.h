@@ -1,0 +1,116 @@
+#pragma once
+// ZSubwarden: the bass enhancer. Every channel is split by a two-band crossover at the "Range";
+// the high band and a dry share of the bass stay, and up to three signals synthesised once per
+// block from the mono mean of the bass bands are added to every channel: the resynthesised bass
+// with harmonics ("Bass"), one octave below ("Sub") and two octaves below ("Sub2"). The
+// crossover is minimum-phase of a selectable slope, or linear-phase with latency.
+//
+// Threads: the re-setup and processing run on the audio thread and allocate nothing: scratch,
+// channel states and FFT streams are sized by the channel set-up, and the linear-phase kernels
+// are built by the set-up or, after a change of the crossover, on the thread that changed it
+// (ZBassCrossoverKernels hands them over). Latency changes are announced on that thread too.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/filters/ZAnalogCrossover.h"
+#include "dsp/filters/ZFFTFilterBank.h"
+#include "dsp/filters/ZFilter.h"
+#include "modules/bassenhancer/ZBassCrossoverKernels.h"
+#include "modules/bassenhancer/ZBassSynthesis.h"
+#include "modules/bassenhancer/ZRangeParameter.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+#include "platform/ipp/IppMemory.h"
+
+class ZSubwarden : public ZAudioPlugin {
+ public:
+  static constexpr int32_t kSeparationCount = 8;
+  static constexpr int32_t kTailSamples = 1024;
+
+  explicit ZSubwarden(const ZPluginCreationContext& context);
+  ~ZSubwarden() override;
+
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
+
+  void CreateParameters() override;
+  int32_t GetLatency() const override;
+  int32_t GetTail() const override { return kTailSamples; }
+  // Channel set-up: sizes and clears the channel states, FFT streams and scratch, and builds the
+  // linear-phase kernels for the current crossover.
+  void ResetBeforeSetup() override;
+  // Re-setup: effective crossover frequency, crossover design, linear-phase kernels handed over
+  // by a build, "Wet HP".
+  void ResetProcessing() override;
+  // [audio thread]
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+
+  // The crossover frequency in Hz that the last re-setup designed.
+  double GetEffectiveFrequency() const noexcept { return effectiveFrequency_; }
+  bool IsLinearPhaseActive() const noexcept { return linearPhaseActive_; }
+
+  ZDecibelParameter GainIn;
+  ZDecibelParameter GainOut;
+  ZGainRampParameter HighBand;
+  ZGainRampParameter Dry;
+  ZGainRampParameter Wet;
+  ZFrequencyParameter WetHP;
+  ZPresetSelectorParameter Crossover;
+  ZRangeParameter Range;
+  ZSwitchParameter Separation;
+  ZOnOffParameter LinearPhase;
+  ZOnOffParameter SoloBass;
+  ZOnOffParameter Range20kHz;
+  ZPresetSelectorParameter BassEnabled;
+  ZPercentParameter BassLevel;
+  ZPercentParameter BassTone;
+  ZPercentParameter BassSaturation;
+  ZPresetSelectorParameter SubEnabled;
+  ZPercentParameter SubLevel;
+  ZPercentParameter SubTone;
+  ZPercentParameter SubSaturation;
+  ZPresetSelectorParameter Sub2Enabled;
+  ZPercentParameter Sub2Level;
+  ZPercentParameter Sub2Tone;
+  ZPercentParameter Sub2Saturation;
+
+ private:
+  // Linear phase is asked for and the separation is steeper than 6 dB/oct.
+  bool WantsLinearPhase() const;
+  // The frequency the crossover uses, from Range and "Range to 20kHz", below 0.499 of the rate.
+  double CrossoverFrequency() const;
+  // A change of the crossover: rebuilds the kernels while linear phase is wanted, and announces
+  // the latency when it changes (always for "Linear-phase").
+  void OnCrossoverChanged(ZParameterEvent* event);
+  void OnLinearPhaseChanged(ZParameterEvent* event);
+  void RebuildKernels(bool announceAlways);
+  // Processes count samples, at most the scratch capacity.
+  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  // The Sub and Sub2 signals of the mono bass into wet.
+  void ProcessSubs(int32_t count, bool wetMoved, double wetStart, double wetChange);
+
+  bool linearPhaseActive_ = false;
+  double effectiveFrequency_ = 100.0;
+  ZAnalogCrossover crossover_;
+  std::vector<std::unique_ptr<ZAnalogCrossoverState>> crossoverStates_;
+  ZBassCrossoverKernels kernels_;
+  std::vector<std::unique_ptr<ZFFTFilterStates>> linearPhaseStates_;
+  bool wetHighPassActive_ = false;
+  ZFilter wetHighPass_;
+  ZFilterState wetHighPassState_;
+  ZBassGeneratorStage stages_[3];
+  ZOctaveDivider subDivider_;
+  ZOctaveDivider sub2Divider_;
+  // The mono bass sum, a work block and the synthesised sum, sized by the channel set-up.
+  ipp::AlignedArray<float> bass_;
+  ipp::AlignedArray<float> work_;
+  ipp::AlignedArray<float> wet_;
+  int32_t scratchCapacity_ = 0;
+  // What the re-setup put in place, for the host's latency queries.
+  std::atomic<int32_t> latency_{0};
+  // The linear-phase state the last announcement told of.
+  std::atomic<bool> announcedLinearPhase_{false};
+};
