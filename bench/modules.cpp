@@ -12,6 +12,7 @@
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/bassenhancer/ZSubwarden.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 namespace {
@@ -108,5 +109,60 @@ void BM_AutoVolume(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_AutoVolume)->ArgName("full")->Arg(0)->Arg(1);
+
+// The bass enhancer at defaults (Bass on), in a rack; with "linear", the linear-phase crossover.
+void BM_Subwarden(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSubwarden::Create);
+  auto& module = static_cast<ZSubwarden&>(*bench.module);
+  if (state.range(0) != 0) {
+    module.LinearPhase.SetOn(true);
+    bench.rack.Setup();
+  }
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Subwarden)->ArgName("linear")->Arg(0)->Arg(1);
+
+// The bass enhancer alone with 1 to 8 channels, with the three generators off or on: the
+// synthesis runs once on the mono mean, so the difference between the two rows of a channel
+// count stays the same whatever the count. ns per sample frame, as above.
+void BM_SubwardenChannels(benchmark::State& state) {
+  const auto channels = static_cast<int32_t>(state.range(0));
+  ZSubwarden module(ZPluginCreationContext{nullptr, ZString("Bench"), ZString()});
+  module.Initialize();
+  module.SetSampleRate(48000.0);
+  module.HostMaxBlockSize = kModuleBenchBlock;
+  module.SetBusConfiguration(channels, 1, 1);
+  module.SetChannelCount(channels);
+  module.Setup();
+  // As a container sets up its modules: the channel count it decides, then the channel set-up.
+  module.ProcessChannelCount = channels;
+  module.ResetBeforeSetup();
+  module.ResetProcessing();
+  const bool synthesis = state.range(1) != 0;
+  for (ZOnOffParameter* enabled : {&module.BassEnabled, &module.SubEnabled, &module.Sub2Enabled})
+    enabled->SetOn(synthesis);
+  std::mt19937 generator(7);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  std::vector<std::vector<float>> in(static_cast<size_t>(channels)),
+      out(static_cast<size_t>(channels));
+  std::vector<float*> inputs, outputs;
+  for (int32_t c = 0; c < channels; ++c) {
+    in[static_cast<size_t>(c)].resize(kModuleBenchBlock);
+    for (float& sample : in[static_cast<size_t>(c)]) sample = noise(generator);
+    out[static_cast<size_t>(c)].resize(kModuleBenchBlock);
+    inputs.push_back(in[static_cast<size_t>(c)].data());
+    outputs.push_back(out[static_cast<size_t>(c)].data());
+  }
+  for (auto _ : state) {
+    module.ProcessBasicPlugin(inputs.data(), outputs.data(), kModuleBenchBlock);
+    benchmark::DoNotOptimize(outputs[0]);
+  }
+  ReportPerSample(state);
+  module.Uninitialize();
+}
+BENCHMARK(BM_SubwardenChannels)
+    ->ArgNames({"channels", "synthesis"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}});
 
 }  // namespace

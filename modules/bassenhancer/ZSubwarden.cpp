@@ -307,6 +307,8 @@ void ZSubwarden::ResetBeforeSetup() {
   // The kernels are built here whether or not linear phase is on, so that the streams can be
   // sized for them and switching it on later allocates nothing on the audio thread.
   kernels_.BuildFront(CrossoverFrequency(), GetSampleRate(), Separation.GetValue().GetIndex());
+  // The set-up reports its latency itself; later changes are told against this state.
+  announcedLinearPhase_.store(WantsLinearPhase());
   ZFFTFilterBank& bank = kernels_.Front();
   while (static_cast<int32_t>(linearPhaseStates_.size()) < channels)
     linearPhaseStates_.push_back(std::make_unique<ZFFTFilterStates>());
