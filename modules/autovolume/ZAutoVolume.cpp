@@ -132,15 +132,6 @@ constexpr const char* kAutoVolumeListenSideChainHelp =
 
 ZString AutoVolumeText(const char* text) { return ZString::FromCString(text); }
 
-void ClearFlagsA(ZParameter& parameter, uint8_t bits) {
-  parameter.SetFlagsA(static_cast<uint8_t>(parameter.GetFlagsA() & ~bits));
-}
-
-void SetShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
-}
-
 }  // namespace
 
 ZAutoVolume::ZAutoVolume(const ZPluginCreationContext& context)
@@ -192,20 +183,20 @@ void ZAutoVolume::CreateParameters() {
   ZSetParameterRange(InputGain, -24.0, 24.0, 0.0);
   ZParameter::SetupSimple(InputGain, this, ZString("Input gain"), ZString("inputgain"),
                           AutoVolumeText(kAutoVolumeInputGainHelp));
-  SetShortName(InputGain, "Input");
-  ClearFlagsA(InputGain, request | 0x80);
+  ZSetParameterShortName(InputGain, "Input");
+  ZClearParameterFlagsA(InputGain, request | 0x80);
 
   ZSetParameterRange(OutputGain, -24.0, 24.0, 0.0);
   ZParameter::SetupSimple(OutputGain, this, ZString("Output gain"), ZString("outputgain"),
                           AutoVolumeText(kAutoVolumeOutputGainHelp));
-  SetShortName(OutputGain, "Output");
-  ClearFlagsA(OutputGain, request | 0x80);
+  ZSetParameterShortName(OutputGain, "Output");
+  ZClearParameterFlagsA(OutputGain, request | 0x80);
   OutputGain.SetFlagsB(static_cast<uint8_t>(OutputGain.GetFlagsB() | 0x20));
 
   ZSetParameterRange(Sensitivity, 0.0, 1.0, 0.5);
   ZParameter::SetupSimple(Sensitivity, this, ZString("Sensitivity"), ZString("Sensitivity"),
                           AutoVolumeText(kAutoVolumeSensitivityHelp));
-  ClearFlagsA(Sensitivity, request);
+  ZClearParameterFlagsA(Sensitivity, request);
 
   ZSetParameterRange(LookAhead, 0.0, 1.0, 0.0);
   ZParameter::SetupSimple(LookAhead, this, ZString("Look-ahead"), ZString("LookAhead"),
@@ -224,7 +215,7 @@ void ZAutoVolume::CreateParameters() {
   ZParameter::SetupSimple(Range, this, ZString("Range"), ZString("Range"),
                           AutoVolumeText(kAutoVolumeRangeHelp));
   Range.GetValue().SetOrigin(0.0);
-  ClearFlagsA(Range, request);
+  ZClearParameterFlagsA(Range, request);
 
   ZSetParameterRange(Speed, 0.0, 1.0, 0.5);
   ZParameter::SetupSimple(Speed, this, ZString("Speed"), ZString("Speed"),
@@ -245,7 +236,7 @@ void ZAutoVolume::CreateParameters() {
                           AutoVolumeText(kAutoVolumeNoiseFloorHelp));
   NoiseFloor.GetValue().SetOrigin(0.0);
   NoiseFloor.SetColour(0xFF4F6C7F);
-  ClearFlagsA(NoiseFloor, request);
+  ZClearParameterFlagsA(NoiseFloor, request);
 
   ZParameter::SetupWithFlag(NoiseGateParameter, this, ZString("Noise gate"),
                             ZString("NoiseGate"), AutoVolumeText(kAutoVolumeNoiseGateHelp),
@@ -253,31 +244,31 @@ void ZAutoVolume::CreateParameters() {
   NoiseGateParameter.SetArgument(1);
   NoiseGateParameter.SetOptions(static_cast<uint8_t>(NoiseGateParameter.GetOptions() | 0x02));
   NoiseGateParameter.SetVersion(712);
-  ClearFlagsA(NoiseGateParameter, request);
+  ZClearParameterFlagsA(NoiseGateParameter, request);
 
   ZParameter::Setup(SideChain, this, ZString("Side-chain"), ZString("SideChainEnable"),
                     AutoVolumeText(kAutoVolumeSideChainHelp), false, false);
   SideChain.SetColour(0xFF007F1B);
-  ClearFlagsA(SideChain, request);
+  ZClearParameterFlagsA(SideChain, request);
 
   ZParameter::SetupNamed(Ducking, this, ZString("Ducking"), ZString("Ducking"),
                          AutoVolumeText(kAutoVolumeDuckingHelp), false, 1, false);
   Ducking.SetVersion(800);
-  ClearFlagsA(Ducking, request);
+  ZClearParameterFlagsA(Ducking, request);
 
   ZSetParameterRange(BackgroundSensitivity, 0.0, 1.0, 0.5);
   ZParameter::SetupSimple(BackgroundSensitivity, this, ZString("Background sensitivity"),
                           ZString("SensitivityBackground"),
                           AutoVolumeText(kAutoVolumeBackgroundSensitivityHelp));
-  SetShortName(BackgroundSensitivity, "Bg sensitivity");
-  ClearFlagsA(BackgroundSensitivity, request);
+  ZSetParameterShortName(BackgroundSensitivity, "Bg sensitivity");
+  ZClearParameterFlagsA(BackgroundSensitivity, request);
 
   ZSetParameterRange(BackgroundGain, -24.0, 24.0, 0.0);
   ZParameter::SetupSimple(BackgroundGain, this, ZString("Background gain"),
                           ZString("SideChainGain"),
                           AutoVolumeText(kAutoVolumeBackgroundGainHelp));
-  SetShortName(BackgroundGain, "Bg gain");
-  ClearFlagsA(BackgroundGain, request);
+  ZSetParameterShortName(BackgroundGain, "Bg gain");
+  ZClearParameterFlagsA(BackgroundGain, request);
 
   ZSetParameterRange(BackgroundFast, 0.0, 1.0, 0.0);
   ZParameter::SetupSimple(BackgroundFast, this, ZString("Fast"), ZString("BackgroundFast"),
@@ -308,7 +299,7 @@ void ZAutoVolume::CreateParameters() {
   for (ZFourthRootParameter* q : {&DetectorHPQ, &DetectorLPQ}) {
     q->SetVersion(80700);
     q->SetOptions(static_cast<uint8_t>(q->GetOptions() | 0x01));
-    SetShortName(*q, "Q");
+    ZSetParameterShortName(*q, "Q");
   }
 
   ZParameter::SetupNamed(DetectorListen, this, ZString("Listen"), ZString("DetectorListen"),

@@ -1,7 +1,9 @@
 #pragma once
-// What every module of the rack does alike: its registry factory (and, through the set-up
-// header, the final range of a number parameter set before registering it).
+// What every module of the rack does alike: its registry factory, the option bits its parameter
+// creation adjusts (and, through the set-up header, the final range of a number parameter set
+// before registering it).
 
+#include <cstdint>
 #include <memory>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -16,3 +18,15 @@ std::unique_ptr<ZAudioPlugin> ZCreateModule(const ZPluginCreationContext& contex
   return module;
 }
 
+
+// Clears bits of a parameter's first option byte; kResetOnChange for a value that processing
+// reads at block rate, so that its changes need no re-setup.
+inline void ZClearParameterFlagsA(ZParameter& parameter, uint8_t bits) {
+  parameter.SetFlagsA(static_cast<uint8_t>(parameter.GetFlagsA() & ~bits));
+}
+
+// The shorter name a host shows where the full one does not fit.
+inline void ZSetParameterShortName(ZParameter& parameter, const char* name) {
+  parameter.SetSecondName(ZString::FromCString(name));
+  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+}

@@ -114,22 +114,13 @@ constexpr const char* kSubwardenSub2ToneHelp =
 
 ZString SubwardenText(const char* text) { return ZString::FromCString(text); }
 
-void SubwardenClearFlagsA(ZParameter& parameter, uint8_t bits) {
-  parameter.SetFlagsA(static_cast<uint8_t>(parameter.GetFlagsA() & ~bits));
-}
-
-void SubwardenShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
-}
-
 // A number read at block rate: registered without a re-setup request.
 template <class P>
 void SubwardenBlockRate(P& parameter, ZParameterOwner* owner, double low, double high,
                         double initial, const char* name, const ZString& key, const char* help) {
   ZSetParameterRange(parameter, low, high, initial);
   ZParameter::SetupSimple(parameter, owner, ZString::FromCString(name), key, SubwardenText(help));
-  SubwardenClearFlagsA(parameter, ZParameterBase::kResetOnChange);
+  ZClearParameterFlagsA(parameter, ZParameterBase::kResetOnChange);
 }
 
 }  // namespace
@@ -175,13 +166,14 @@ void ZSubwarden::CreateParameters() {
   effectiveFrequency_ = 100.0;
   wetHighPassActive_ = false;
 
-  SubwardenBlockRate(GainIn, this, -24.0, 24.0, 0.0, "Gain In", ZString("GainIn"), kSubwardenGainInHelp);
-  SubwardenShortName(GainIn, "Input");
-  SubwardenClearFlagsA(GainIn, 0x80);
+  SubwardenBlockRate(GainIn, this, -24.0, 24.0, 0.0, "Gain In", ZString("GainIn"),
+                     kSubwardenGainInHelp);
+  ZSetParameterShortName(GainIn, "Input");
+  ZClearParameterFlagsA(GainIn, 0x80);
   SubwardenBlockRate(GainOut, this, -24.0, 24.0, 0.0, "Gain Out", ZString("GainOut"),
                      kSubwardenGainOutHelp);
-  SubwardenShortName(GainOut, "Output");
-  SubwardenClearFlagsA(GainOut, 0x80);
+  ZSetParameterShortName(GainOut, "Output");
+  ZClearParameterFlagsA(GainOut, 0x80);
   GainOut.SetFlagsB(static_cast<uint8_t>(GainOut.GetFlagsB() | 0x20));
   SubwardenBlockRate(HighBand, this, 0.0, 1.0, 1.0, "High band", ZString("HighBand"),
                      kSubwardenHighBandHelp);
@@ -214,7 +206,7 @@ void ZSubwarden::CreateParameters() {
                          SubwardenText(kSubwardenSoloBassHelp), false, 1, false);
   ZParameter::SetupNamed(Range20kHz, this, ZString("Range to 20kHz"), ZString("Range20kHz"),
                          SubwardenText(kSubwardenRange20kHzHelp), false, 1, false);
-  SubwardenClearFlagsA(Range20kHz, 0x08);
+  ZClearParameterFlagsA(Range20kHz, 0x08);
   Range.GetValue().SetWideRangeSwitch(&Range20kHz);
   Range20kHz.OnChange.AddListener(this, &ZSubwarden::OnCrossoverChanged);
 
@@ -248,11 +240,10 @@ void ZSubwarden::CreateParameters() {
     ZParameter::Setup(g.enabled, this, prefix, key("Enabled"), SubwardenText(g.help), g.option,
                       g.on);
     g.enabled.SetColour(g.colour);
-    SubwardenBlockRate(g.level, this, 0.0, 1.0, 0.5, "Level", key("Level"),
-                       kSubwardenLevelHelp);
+    SubwardenBlockRate(g.level, this, 0.0, 1.0, 0.5, "Level", key("Level"), kSubwardenLevelHelp);
     SubwardenBlockRate(g.tone, this, -1.0, 1.0, 0.0, "Tone", key("Tone"), g.toneHelp);
-    SubwardenBlockRate(g.saturation, this, -1.0, 1.0, 0.0, "Saturation",
-                       key("Saturation"), kSubwardenSaturationHelp);
+    SubwardenBlockRate(g.saturation, this, -1.0, 1.0, 0.0, "Saturation", key("Saturation"),
+                       kSubwardenSaturationHelp);
     g.saturation.SetFlagsA(static_cast<uint8_t>(g.saturation.GetFlagsA() | 0x01));
   }
 }
@@ -335,8 +326,7 @@ void ZSubwarden::ResetProcessing() {
 
   linearPhaseActive_ = WantsLinearPhase();
   if (linearPhaseActive_) kernels_.TakeReady();
-  latency_.store(linearPhaseActive_ ? kernels_.Front().GetLatency() : 0,
-                 std::memory_order_relaxed);
+  latency_.store(linearPhaseActive_ ? kernels_.Front().GetLatency() : 0, std::memory_order_relaxed);
 
   const double cutoff = WetHP.GetProcessing();
   wetHighPassActive_ = cutoff - 1e-10 > 20.0;

@@ -21,10 +21,10 @@
 #include "modules/bassenhancer/ZBassCrossoverKernels.h"
 #include "modules/bassenhancer/ZBassSynthesis.h"
 #include "modules/bassenhancer/ZRangeParameter.h"
+#include "platform/ipp/IppMemory.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
-#include "platform/ipp/IppMemory.h"
 
 class ZSubwarden : public ZAudioPlugin {
  public:

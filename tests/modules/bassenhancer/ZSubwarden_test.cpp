@@ -70,8 +70,8 @@ class SubwardenUnit : public ::testing::Test {
 Stereo Sine(double frequency, double amplitude, size_t length, bool leftOnly = false) {
   Stereo signal(2, std::vector<float>(length));
   for (size_t i = 0; i < length; ++i) {
-    const double x = amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) /
-                                          kSubwardenRate);
+    const double x =
+        amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) / kSubwardenRate);
     signal[0][i] = static_cast<float>(x);
     signal[1][i] = leftOnly ? 0.0f : static_cast<float>(x);
   }
@@ -97,9 +97,9 @@ TEST_F(SubwardenUnit, ANewInstanceHasTheDocumentedSettings) {
   EXPECT_FALSE(module.Sub2Enabled.IsOn());
   for (ZPercentParameter* level : {&module.BassLevel, &module.SubLevel, &module.Sub2Level})
     EXPECT_EQ(level->GetValue().Get(), 0.5);
-  for (ZPercentParameter* zero : {&module.BassTone, &module.SubTone, &module.Sub2Tone,
-                                  &module.BassSaturation, &module.SubSaturation,
-                                  &module.Sub2Saturation})
+  for (ZPercentParameter* zero :
+       {&module.BassTone, &module.SubTone, &module.Sub2Tone, &module.BassSaturation,
+        &module.SubSaturation, &module.Sub2Saturation})
     EXPECT_EQ(zero->GetValue().Get(), 0.0);
   EXPECT_EQ(module.Range.GetValue().Get(), 100.0);
   EXPECT_EQ(module.Separation.GetValueText(), ZString("24dB/oct"));
@@ -155,10 +155,10 @@ TEST_F(SubwardenUnit, TheDryPathMixesTheTwoBandsByDryBassAndHighBand) {
     double high;
   };
   const double half = std::sqrt(0.5);
-  for (const Case& c : {Case{50.0, false, 1.0, 1.0}, Case{200.0, false, 1.0, 1.0},
-                        Case{50.0, false, 0.0, 1.0}, Case{100.0, false, half, 1.0},
-                        Case{200.0, false, half, half}, Case{50.0, true, 1.0, 1.0},
-                        Case{200.0, true, 1.0, half}, Case{100.0, true, half, 1.0}}) {
+  for (const Case& c :
+       {Case{50.0, false, 1.0, 1.0}, Case{200.0, false, 1.0, 1.0}, Case{50.0, false, 0.0, 1.0},
+        Case{100.0, false, half, 1.0}, Case{200.0, false, half, half}, Case{50.0, true, 1.0, 1.0},
+        Case{200.0, true, 1.0, half}, Case{100.0, true, half, 1.0}}) {
     Switch(module.SoloBass, c.solo);
     Set(module.Dry, c.dry);
     Set(module.HighBand, c.high);
