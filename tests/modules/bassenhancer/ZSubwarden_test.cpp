@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZValueTexts.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -218,6 +219,37 @@ TEST_F(SubwardenUnit, WetFadesTheSynthesisOutAcrossOneBlock) {
   EXPECT_EQ(moduletest::Peak(after, 512), 0.0f);
 }
 
+// Crossover changes are built on the thread that makes them; what the audio thread then does,
+// the re-setup and the blocks after it (the first linear-phase block among them), allocates
+// nothing.
+TEST_F(SubwardenUnit, TheReSetupAndTheBlocksAfterACrossoverChangeAllocateNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  struct Change {
+    const char* what;
+    ZParameter& parameter;
+    double knob;
+  };
+  const Change changes[] = {
+      {"linear phase on", module.LinearPhase, 1.0},  {"range", module.Range, 0.9},
+      {"sub and sub2", module.Sub2Enabled, 1.0},     {"sub", module.SubEnabled, 1.0},
+      {"solo", module.SoloBass, 1.0},                {"wide range", module.Range20kHz, 1.0},
+      {"6 dB/oct A", module.Separation, 0.0},        {"solo off", module.SoloBass, 0.0},
+      {"120 dB/oct", module.Separation, 1.0},        {"wet high-pass", module.WetHP, 0.7},
+      {"linear phase off", module.LinearPhase, 0.0},
+  };
+  const Stereo noise = moduletest::Noise(512, 0.5f);
+  Stereo out(2, std::vector<float>(512));
+  float* inputs[2] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data())};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  for (const Change& change : changes) {
+    SetKnob(change.parameter, change.knob);
+    const ZAllocationCounter counter;
+    module.ResetProcessing();
+    for (int block = 0; block < 3; ++block) module.ProcessBasicPlugin(inputs, outputs, 512);
+    EXPECT_EQ(counter.Count(), 0) << change.what;
+  }
+}
+
 // A listener that counts the module's latency announcements.
 struct LatencyAnnouncements : ZEventLinks {
   void On(ZPluginEvent*) { ++count; }
@@ -271,18 +303,20 @@ TEST(ZSubwardenRack, AnnouncesEveryLatencyChangeAndHasTheLatencyItReports) {
   EXPECT_NEAR(out[0][12288], 1.0f, 2e-3f);
 }
 
-// A crossover change with linear phase on reaches the split through the handed-over kernels:
-// after moving the Range from 100 Hz to 200 Hz, a 100 Hz tone is mostly bass.
-TEST(ZSubwardenRack, ARangeChangeWithLinearPhaseReachesTheSplit) {
-  ModuleRack rack("Subwarden", &ZSubwarden::Create);
-  auto& module = static_cast<ZSubwarden&>(*rack.module);
-  SetKnob(module.BassEnabled, 0.0);
-  SetKnob(module.SoloBass, 1.0);
-  SetKnob(module.LinearPhase, 1.0);
-  SetKnob(module.Range, 1.0);
-  const Stereo out = rack.Run(Sine(100.0, 0.5, 48000));
-  // 1 / (1 + (100/200)^4) of the tone, after the 12288-sample delay.
-  EXPECT_NEAR(AmplitudeAt(out[0], 100.0, 24000, 48000) / 0.5, 1.0 / (1.0 + 1.0 / 16.0), 5e-3);
+// A Range change reaches the split, through the handed-over kernels with linear phase: after
+// moving the Range from 100 Hz to 200 Hz, a soloed 100 Hz tone is 1 / (1 + (100/200)^4) of itself.
+TEST(ZSubwardenRack, ARangeChangeReachesTheSplit) {
+  for (const bool linearPhase : {false, true}) {
+    ModuleRack rack("Subwarden", &ZSubwarden::Create);
+    auto& module = static_cast<ZSubwarden&>(*rack.module);
+    SetKnob(module.BassEnabled, 0.0);
+    SetKnob(module.SoloBass, 1.0);
+    SetKnob(module.LinearPhase, linearPhase ? 1.0 : 0.0);
+    SetKnob(module.Range, 1.0);
+    const Stereo out = rack.Run(Sine(100.0, 0.5, 48000));
+    EXPECT_NEAR(AmplitudeAt(out[0], 100.0, 24000, 48000) / 0.5, 1.0 / (1.0 + 1.0 / 16.0), 5e-3)
+        << linearPhase;
+  }
 }
 
 TEST(ZSubwardenRack, RoundTripsItsStateAndStaysFiniteForAnySetting) {
