@@ -203,6 +203,54 @@ TEST_F(SubwardenUnit, SubAndSub2LieOneAndTwoOctavesBelowOnEveryChannel) {
   }
 }
 
+// With "Saturation" at -1 the generators are linear, so their gains can be read off one tone.
+// A 50 Hz tone, dry path closed: Bass is 10^l sqrt(l) w^2 times the tone low-pass (2nd-order
+// Butterworth at 2^t x 100 Hz) of the 24 dB/oct low band; Sub multiplies the low band by the
+// half-rate square wave (its 25 Hz part is 8 / (3 pi) of the tone), low-passes it with a
+// 4th-order Butterworth at 100 Hz and gets twice the wet weight.
+TEST_F(SubwardenUnit, CleanGeneratorsFollowLevelToneAndWetWeight) {
+  GeneratorsOff();
+  Set(module.Dry, 0.0);
+  Set(module.HighBand, 0.0);
+  for (ZPercentParameter* saturation :
+       {&module.BassSaturation, &module.SubSaturation, &module.Sub2Saturation})
+    Set(*saturation, -1.0);
+  auto butterworth = [](double f, double fc, double order) {
+    return 1.0 / std::sqrt(1.0 + std::pow(f / fc, 2.0 * order));
+  };
+  const double lowBand = 1.0 / (1.0 + std::pow(50.0 / 100.0, 4.0));
+  struct Case {
+    bool sub;
+    double level;
+    double tone;
+    double wet;
+  };
+  for (const Case& c : {Case{false, 0.5, 0.0, 1.0}, Case{false, 1.0, 0.0, 1.0},
+                        Case{false, 0.0, 0.0, 1.0}, Case{false, 0.5, -1.0, 1.0},
+                        Case{false, 0.5, 0.0, std::sqrt(0.5)}, Case{true, 0.5, 0.0, 1.0},
+                        Case{true, 1.0, 1.0, std::sqrt(0.5)}}) {
+    Switch(module.BassEnabled, !c.sub);
+    Switch(module.SubEnabled, c.sub);
+    ZPercentParameter& level = c.sub ? module.SubLevel : module.BassLevel;
+    ZPercentParameter& tone = c.sub ? module.SubTone : module.BassTone;
+    Set(level, c.level);
+    Set(tone, c.tone);
+    Set(module.Wet, c.wet);
+    module.Setup();
+    const Stereo out = Run(Sine(50.0, 0.1, 96000));
+    const double gains = std::pow(10.0, c.level) * std::sqrt(c.level) * c.wet * c.wet;
+    const double toneCutoff = std::exp2(c.tone) * 100.0;
+    const double expected =
+        c.sub ? 2.0 * gains * 8.0 / (3.0 * std::numbers::pi) * lowBand *
+                    butterworth(25.0, 100.0, 4.0) * butterworth(25.0, toneCutoff, 2.0)
+              : gains * lowBand * butterworth(50.0, toneCutoff, 2.0);
+    const double measured = AmplitudeAt(out[0], c.sub ? 25.0 : 50.0, 48000, 96000) / 0.1;
+    EXPECT_NEAR(measured, expected, 0.01 * expected + 1e-6)
+        << (c.sub ? "Sub" : "Bass") << " level " << c.level << " tone " << c.tone << " wet "
+        << c.wet;
+  }
+}
+
 TEST_F(SubwardenUnit, WetFadesTheSynthesisOutAcrossOneBlock) {
   Set(module.Dry, 0.0);
   Set(module.HighBand, 0.0);
