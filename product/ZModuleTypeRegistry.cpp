@@ -13,6 +13,7 @@
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/crossover/ZCrossover.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -81,7 +82,8 @@ constexpr TypeRow kTypes[] = {
     {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
     {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
     {"Subwarden", "", "", kSpecial, 1, 1, false, nullptr, nullptr},        // ZSubwarden
-    {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, nullptr, nullptr},  // ZCrossover
+    {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, &ZCrossover::Create,
+     &ZCrossover::Create},
     {"Mixer", "", "", kBuildingBlocks, -1, 1, false, &ZMixer::Create, &ZMixer::Create},
     {"Ratio", "", "", kBuildingBlocks, 2, 1, false, &ZRatio::Create, &ZRatio::Create},
     {"RatioMB", "", "", kBuildingBlocks, 2, 1, false, &ZRatioMB::Create, &ZRatioMB::Create},

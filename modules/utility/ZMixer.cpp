@@ -5,6 +5,7 @@
 
 #include "core/ZLibraryContext.h"
 #include "modules/bases/ZModulePattern.h"
+#include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
@@ -17,12 +18,6 @@ constexpr const char* kMixerModes[ZMixer::kModeCount] = {"Mix",
                                                          "Maximization",
                                                          "Convolution",
                                                          "Sync"};
-
-ZString MixerNumbered(const char* text, int32_t n) {
-  ZString result = ZString::FromCString(text);
-  result.Append(ZString::FromInteger(n, 10, 0, u' '));
-  return result;
-}
 
 // A value's block ramp: start and per-sample step, and whether it moved since the last block.
 struct MixerRamp {
@@ -73,38 +68,38 @@ void ZMixer::CreateParameters() {
     Input& in = *Inputs[static_cast<size_t>(k)];
     const int32_t n = k + 1;
     ZParameter::SetupText(
-        in.Panel, this, MixerNumbered("Input ", n), MixerNumbered("Input", n),
+        in.Panel, this, detail::NumberedName("Input ", n), detail::NumberedName("Input", n),
         ZString("<name>Input panel</name> contains settings of a particular input."), false);
-    ZParameter::SetupNamed(in.Mute, this, ZString("Mute"), MixerNumbered("Mute", n),
+    ZParameter::SetupNamed(in.Mute, this, ZString("Mute"), detail::NumberedName("Mute", n),
                            ZString("<name>Mute</name> button mutes this input."), false, 0, false);
-    ZParameter::SetupNamed(in.Solo, this, ZString("Solo"), MixerNumbered("Solo", n),
+    ZParameter::SetupNamed(in.Solo, this, ZString("Solo"), detail::NumberedName("Solo", n),
                            ZString("<name>Solo</name> button solos this input."), false, 0, false);
     ZSetParameterRange(in.Volume, 0.0, 2.0, 1.0);
-    ZParameter::SetupSimple(in.Volume, this, ZString("Volume"), MixerNumbered("Volume", n),
+    ZParameter::SetupSimple(in.Volume, this, ZString("Volume"), detail::NumberedName("Volume", n),
                             ZString("<name>Volume</name> defines the volume of the input."));
     ZSetParameterRange(in.Gain, -48.0, 48.0, 0.0);
     ZParameter::SetupSimple(
-        in.Gain, this, ZString("Gain"), MixerNumbered("Gain", n),
+        in.Gain, this, ZString("Gain"), detail::NumberedName("Gain", n),
         ZString("<name>Gain</name> defines the power amplification performed on the input."));
     ZSetParameterRange(in.Panorama, -1.0, 1.0, 0.0);
     ZParameter::SetupSimple(
-        in.Panorama, this, ZString("Panorama"), MixerNumbered("Panorama", n),
+        in.Panorama, this, ZString("Panorama"), detail::NumberedName("Panorama", n),
         ZString("<name>Panorama</name> defines the panorama applied to the input."));
     in.Panorama.SetColour(0xFF007F7D);
     if (n < 2) continue;
     ZSetParameterRange(in.DryWet, -2.0, 2.0, 1.0);
-    ZParameter::SetupSimple(in.DryWet, this, ZString("Dry/Wet"), MixerNumbered("DryWet", n),
+    ZParameter::SetupSimple(in.DryWet, this, ZString("Dry/Wet"), detail::NumberedName("DryWet", n),
                             ZString("<name>Dry/Wet</name> defines the mix ratio for this input."));
     ZSetParameterRange(in.Depth, 0.0, 1.0, 0.5);
-    ZParameter::SetupSimple(in.Depth, this, ZString("Depth"), MixerNumbered("Depth", n),
+    ZParameter::SetupSimple(in.Depth, this, ZString("Depth"), detail::NumberedName("Depth", n),
                             ZString("<name>Depth</name> controls the amount of modulation. It is "
                                     "used in some modes only."));
     ZString modeHelp(
         "<name>Mode</name> defines the way the input is combined with the previous one. ");
     modeHelp.Append(
         ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString("P_SignalMergerMode")));
-    ZParameter::SetupWithFlag(in.Mode, this, ZString("Mode"), MixerNumbered("Mode", n), modeHelp,
-                              0);
+    ZParameter::SetupWithFlag(in.Mode, this, ZString("Mode"), detail::NumberedName("Mode", n),
+                              modeHelp, 0);
   }
 }
 
