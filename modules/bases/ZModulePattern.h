@@ -16,3 +16,17 @@ std::unique_ptr<ZAudioPlugin> ZCreateModule(const ZPluginCreationContext& contex
   return module;
 }
 
+// The range, default and value of a number parameter, then its registration with the module.
+template <class P>
+void ZSetupModuleNumber(P& parameter, ZAudioPlugin* owner, double min, double max,
+                        double defaultValue, const ZString& name, const ZString& key,
+                        const ZString& helpText) {
+  ZSetParameterRange(parameter, min, max, defaultValue);
+  ZParameter::SetupSimple(parameter, owner, name, key, helpText);
+}
+
+// The short name shown where a caller asks for the short form.
+inline void ZSetShortName(ZParameter& parameter, const char* shortName) {
+  parameter.SetSecondName(ZString::FromCString(shortName));
+  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+}

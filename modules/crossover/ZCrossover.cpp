@@ -82,9 +82,8 @@ void ZCrossover::CreateParameters() {
                             CrossoverHelp("Cross_Slope"), 3);
   const auto setup = [this](auto& parameter, double min, double max, double defaultValue,
                             const char* name, const char* key, const char* help) {
-    ZSetParameterRange(parameter, min, max, defaultValue);
-    ZParameter::SetupSimple(parameter, this, ZString::FromCString(name), ZString::FromCString(key),
-                            CrossoverHelp(help));
+    ZSetupModuleNumber(parameter, this, min, max, defaultValue, ZString::FromCString(name),
+                       ZString::FromCString(key), CrossoverHelp(help));
   };
   setup(LevelValue, 0.0, 1.0, 0.5, "Level value", "LevelValue", "Cross_Level");
   setup(LevelSlope, 0.0, 1.0, 0.5, "Level slope", "LevelSlope", "Cross_LevelSlope");

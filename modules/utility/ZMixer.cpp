@@ -6,7 +6,6 @@
 #include "core/ZLibraryContext.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
 
@@ -74,26 +73,24 @@ void ZMixer::CreateParameters() {
                            ZString("<name>Mute</name> button mutes this input."), false, 0, false);
     ZParameter::SetupNamed(in.Solo, this, ZString("Solo"), detail::NumberedName("Solo", n),
                            ZString("<name>Solo</name> button solos this input."), false, 0, false);
-    ZSetParameterRange(in.Volume, 0.0, 2.0, 1.0);
-    ZParameter::SetupSimple(in.Volume, this, ZString("Volume"), detail::NumberedName("Volume", n),
-                            ZString("<name>Volume</name> defines the volume of the input."));
-    ZSetParameterRange(in.Gain, -48.0, 48.0, 0.0);
-    ZParameter::SetupSimple(
-        in.Gain, this, ZString("Gain"), detail::NumberedName("Gain", n),
+    ZSetupModuleNumber(in.Volume, this, 0.0, 2.0, 1.0, ZString("Volume"),
+                       detail::NumberedName("Volume", n),
+                       ZString("<name>Volume</name> defines the volume of the input."));
+    ZSetupModuleNumber(
+        in.Gain, this, -48.0, 48.0, 0.0, ZString("Gain"), detail::NumberedName("Gain", n),
         ZString("<name>Gain</name> defines the power amplification performed on the input."));
-    ZSetParameterRange(in.Panorama, -1.0, 1.0, 0.0);
-    ZParameter::SetupSimple(
-        in.Panorama, this, ZString("Panorama"), detail::NumberedName("Panorama", n),
-        ZString("<name>Panorama</name> defines the panorama applied to the input."));
+    ZSetupModuleNumber(in.Panorama, this, -1.0, 1.0, 0.0, ZString("Panorama"),
+                       detail::NumberedName("Panorama", n),
+                       ZString("<name>Panorama</name> defines the panorama applied to the input."));
     in.Panorama.SetColour(0xFF007F7D);
     if (n < 2) continue;
-    ZSetParameterRange(in.DryWet, -2.0, 2.0, 1.0);
-    ZParameter::SetupSimple(in.DryWet, this, ZString("Dry/Wet"), detail::NumberedName("DryWet", n),
-                            ZString("<name>Dry/Wet</name> defines the mix ratio for this input."));
-    ZSetParameterRange(in.Depth, 0.0, 1.0, 0.5);
-    ZParameter::SetupSimple(in.Depth, this, ZString("Depth"), detail::NumberedName("Depth", n),
-                            ZString("<name>Depth</name> controls the amount of modulation. It is "
-                                    "used in some modes only."));
+    ZSetupModuleNumber(in.DryWet, this, -2.0, 2.0, 1.0, ZString("Dry/Wet"),
+                       detail::NumberedName("DryWet", n),
+                       ZString("<name>Dry/Wet</name> defines the mix ratio for this input."));
+    ZSetupModuleNumber(in.Depth, this, 0.0, 1.0, 0.5, ZString("Depth"),
+                       detail::NumberedName("Depth", n),
+                       ZString("<name>Depth</name> controls the amount of modulation. It is used "
+                               "in some modes only."));
     ZString modeHelp(
         "<name>Mode</name> defines the way the input is combined with the previous one. ");
     modeHelp.Append(

@@ -50,32 +50,26 @@ void ZRatio::CreateBandModules(ZAudioPluginMB& container, int32_t count) {
 void ZRatio::CreateParameters() {
   ZAudioPlugin::CreateParameters();
 
-  ZSetParameterRange(Ratio, 0.0, 1.0, 0.5);
-  ZParameter::SetupSimple(
-      Ratio, this, ZString("Ratio"), ZString("Ratio"),
+  ZSetupModuleNumber(
+      Ratio, this, 0.0, 1.0, 0.5, "Ratio", "Ratio",
       ZString("<name>Ratio</name> defines ratio between the 2 inputs, the main one and "
               "side-chain. It is the main feature of this plugin. It is often handy when having 2 "
               "different signals to mix them in requested ratio."));
-  ZSetParameterRange(Gain, -24.0, 24.0, 0.0);
   Gain.GetValue().SetOrigin(0.5);
-  ZParameter::SetupSimple(
-      Gain, this, ZString("Gain"), ZString("Gain"),
+  ZSetupModuleNumber(
+      Gain, this, -24.0, 24.0, 0.0, "Gain", "Gain",
       ZString("<name>Input gain</name> defines the input gain applied to the input only, not the "
               "side-chain. It serves as compensation for volume differences between input and "
               "side-chain."));
-  Gain.SetSecondName(ZString("Input"));
-  Gain.SetFlagsC(static_cast<uint8_t>(Gain.GetFlagsC() | ZParameterBase::kAlternateName));
-  ZSetParameterRange(Volume, 0.0, 1.0, 1.0);
-  ZParameter::SetupSimple(
-      Volume, this, ZString("Volume"), ZString("Volume"),
+  ZSetShortName(Gain, "Input");
+  ZSetupModuleNumber(
+      Volume, this, 0.0, 1.0, 1.0, "Volume", "Volume",
       ZString("<name>Volume</name> defines the input volume adjustment applied to the input "
               "only, not the side-chain. It is basically only alternative to gain with different "
               "range."));
-  ZSetParameterRange(Panorama, -1.0, 1.0, 0.0);
   Panorama.GetValue().SetOrigin(0.5);
-  ZParameter::SetupSimple(
-      Panorama, this, ZString("Panorama"), ZString("panorama"),
-      ZString("<name>Panorama</name> defines the panorama applied to the input."));
+  ZSetupModuleNumber(Panorama, this, -1.0, 1.0, 0.0, "Panorama", "panorama",
+                     ZString("<name>Panorama</name> defines the panorama applied to the input."));
   Panorama.SetColour(0xFF007F7D);
   ZParameter::SetupWithFlag(
       Mode, this, ZString("Mode"), ZString("Mode"),

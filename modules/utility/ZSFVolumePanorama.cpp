@@ -4,7 +4,6 @@
 
 #include "core/ZLibraryContext.h"
 #include "modules/bases/ZModulePattern.h"
-#include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
 
@@ -35,32 +34,24 @@ std::unique_ptr<ZAudioPlugin> ZSFVolumePanorama::Create(const ZPluginCreationCon
 void ZSFVolumePanorama::CreateParameters() {
   ZAudioPlugin::CreateParameters();
 
-  ZSetParameterRange(Volume, 0.0, 1.0, 1.0);
-  ZParameter::SetupSimple(Volume, this, ZString("Volume"), ZString("Volume"),
-                          ZString("<name>Volume</name> controls the output level."));
-  ZSetParameterRange(Gain, -24.0, 24.0, 0.0);
-  ZParameter::SetupSimple(Gain, this, ZString("Gain"), ZString("Gain"),
-                          ZString("<name>Output gain</name> defines the output gain."));
-  Gain.SetSecondName(ZString("Output"));
-  Gain.SetFlagsC(static_cast<uint8_t>(Gain.GetFlagsC() | ZParameterBase::kAlternateName));
-  ZSetParameterRange(Panorama, -1.0, 1.0, 0.0);
-  ZParameter::SetupSimple(Panorama, this, ZString("Panorama"), ZString("Panorama"),
-                          ZString("<name>Panorama</name> defines the output panorama."));
-  ZSetParameterRange(PanoramaLaw, -12.0, 12.0, 6.0);
-  ZParameter::SetupSimple(PanoramaLaw, this, ZString("Panorama law"), ZString("PanoramaLaw"),
-                          VolPanHelp("P_PanLaw"));
-  ZSetParameterRange(GainLeft, -24.0, 24.0, 0.0);
-  ZParameter::SetupSimple(GainLeft, this, ZString("Gain left"), ZString("GainLeft"),
-                          ZString("<name>Gain left</name> defines the output volume adjustment "
-                                  "for the left channel."));
-  ZSetParameterRange(GainRight, -24.0, 24.0, 0.0);
-  ZParameter::SetupSimple(GainRight, this, ZString("Gain right"), ZString("GainRight"),
-                          ZString("<name>Gain right</name> defines the output volume adjustment "
-                                  "for the right channel."));
-  ZSetParameterRange(Widening, -1.0, 2.0, 0.0);
+  ZSetupModuleNumber(Volume, this, 0.0, 1.0, 1.0, "Volume", "Volume",
+                     ZString("<name>Volume</name> controls the output level."));
+  ZSetupModuleNumber(Gain, this, -24.0, 24.0, 0.0, "Gain", "Gain",
+                     ZString("<name>Output gain</name> defines the output gain."));
+  ZSetShortName(Gain, "Output");
+  ZSetupModuleNumber(Panorama, this, -1.0, 1.0, 0.0, "Panorama", "Panorama",
+                     ZString("<name>Panorama</name> defines the output panorama."));
+  ZSetupModuleNumber(PanoramaLaw, this, -12.0, 12.0, 6.0, "Panorama law", "PanoramaLaw",
+                     VolPanHelp("P_PanLaw"));
+  ZSetupModuleNumber(GainLeft, this, -24.0, 24.0, 0.0, "Gain left", "GainLeft",
+                     ZString("<name>Gain left</name> defines the output volume adjustment for the "
+                             "left channel."));
+  ZSetupModuleNumber(GainRight, this, -24.0, 24.0, 0.0, "Gain right", "GainRight",
+                     ZString("<name>Gain right</name> defines the output volume adjustment for "
+                             "the right channel."));
   Widening.GetValue().SetOrigin(1.0 / 3.0);
-  ZParameter::SetupSimple(Widening, this, ZString("Widening"), ZString("Widening"),
-                          VolPanHelp("P_Widening"));
+  ZSetupModuleNumber(Widening, this, -1.0, 2.0, 0.0, "Widening", "Widening",
+                     VolPanHelp("P_Widening"));
 }
 
 void ZSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
