@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,8 +371,26 @@ TEST_F(CrossoverRack, TheFirstSetUpReportsItsLatencyEvenAtZero) {
 }
 
 TEST_F(CrossoverRack, EveryValueGivesFiniteOutputAndTheStateRoundTrips) {
-  moduletest::SweepParameters(rack);
   ZCrossover& m = Module();
+  // Three bands, every parameter moved at random between short blocks, each type in turn; a
+  // change that asks for a reset gets it before the next block, as the plug-in core does.
+  Use(3, ZCrossover::kAnalog);
+  std::mt19937 generator(77);
+  std::uniform_real_distribution<double> knob(0.0, 1.0);
+  const auto& parameters = m.GetRegisteredParameters();
+  for (int round = 0; round < 400; ++round) {
+    ZParameter& p = round % 25 == 0 ? static_cast<ZParameter&>(m.CrossoverType)
+                                    : *parameters[size_t(round * 7) % parameters.size()];
+    moduletest::SetKnob(p, round % 3 == 0 ? double(round / 3 % 2) : knob(generator));
+    if (m.TakeResetRequest()) m.ResetProcessing();
+    const moduletest::Stereo noise = moduletest::Noise(size_t(1 + round % 97), 0.9f, round);
+    ASSERT_EQ(moduletest::FirstNonFinite(Split({noise[0], noise[1]})), -1)
+        << moduletest::SweepLabel(p) << " type " << m.ActiveType;
+    // The FIR streams always match the design, so no block resizes them.
+    if (m.ActiveType >= ZCrossover::kAnalogLP && m.ActiveType <= ZCrossover::kHybrid) {
+      ASSERT_EQ(m.FIRStates[0]->GetCount(), m.FIR.GetBandCount());
+    }
+  }
   m.CrossoverType.GetValue().SetIndex(ZCrossover::kMidSide);
   SetStill(*m.BandGains[3], -4.5);
   m.SetMuted(1, true);
