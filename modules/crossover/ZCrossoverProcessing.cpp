@@ -133,7 +133,8 @@ void ZCrossover::ProcessLevel(const float* const* in, float* const* outputs, int
     return;
   }
   const auto square = static_cast<float>(v * v);
-  const double level = kCrossoverLnToDecibel * std::log(std::max(square, 0.0001f));
+  const double level =
+      kCrossoverLnToDecibel * std::log(static_cast<double>(std::max(square, 0.0001f)));
   for (int32_t b = 0; b < BandCount; ++b) {
     float* const* out = outputs + b * stride;
     if (IsMuted(b)) {

@@ -89,8 +89,10 @@ void ZRatio::ResetProcessing() {
 void ZRatio::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   PanWithGainRamp(Volume, Panorama, inputs, outputs, count, 1.0, 0.0, false);
   ApplyGainRamp(Gain, outputs, count, 1.0);
+  // A container that gives its modules no side-chain leaves one input bus.
+  if (GetInputBusCount() < 2 || count <= 0) return;
   const float* const* side = inputs + GetChannelStride();
-  if (side[0] == inputs[0] || count <= 0) return;
+  if (side[0] == inputs[0]) return;
 
   const int32_t mode = Mode.GetValue().GetIndex();
   const double x1 = Ratio.GetProcessing();

@@ -82,6 +82,11 @@ TEST_F(RatioRack, WithoutASeparateSideChainOnlyTheTreatmentApplies) {
   r.ProcessBasicPlugin(inputs, outputs, 8);
   EXPECT_NEAR(o0[7], 0.5 * std::pow(10.0, 0.3), 1e-6);
   EXPECT_NEAR(o1[7], -0.5 * std::pow(10.0, 0.3), 1e-6);
+  // Attached without a side-chain bus: only the main pointers exist.
+  r.SetBusConfiguration(2, 1, 1);
+  const Channels main = moduletest::ProcessDirect(r, {{0.5f}, {-0.5f}}, 2);
+  EXPECT_NEAR(main[0][0], 0.5 * std::pow(10.0, 0.3), 1e-6);
+  r.SetBusConfiguration(2, 2, 1);
 }
 
 TEST_F(RatioRack, ChannelCountsOtherThanTwoSkipThePanAndMixChannelByChannel) {
