@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/ZXMLItem.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
 #include "tests/modules/ZModuleRack.h"
@@ -67,6 +68,23 @@ TEST(ZMultiBandVariant, EachRowSetsItsNamesOptionsAndContainerDefaults) {
       EXPECT_TRUE(band.IsParentClass(ZString::FromCString(row.className)));
     }
   }
+}
+
+TEST(ZMultiBandVariant, AnOutputGainAtTheRowsLevelIsTheDefaultAndNotStored) {
+  moduletest::ModuleRack rack("ChorusMB", &MakeRatioBandVariant<kChorusMBSettings>, 512, 1);
+  auto& mb = static_cast<ZMultiBandVariant&>(*rack.module);
+  ZXMLItem stored(ZString("Module"));
+  storetest::StoreInto(mb, stored);
+  EXPECT_EQ(storetest::ToText(stored).find(" OutputGain="), std::string::npos)
+      << storetest::ToText(stored);
+  // A value away from the default is stored, and a state without one loads as -6 dB again.
+  moduletest::SetStill(mb.OutputGainParameter, 0.0);
+  ZXMLItem moved(ZString("Module"));
+  storetest::StoreInto(mb, moved);
+  EXPECT_NE(storetest::ToText(moved).find(" OutputGain="), std::string::npos)
+      << storetest::ToText(moved);
+  storetest::LoadFrom(mb, stored);
+  EXPECT_DOUBLE_EQ(mb.OutputGainParameter.GetValue().Get(), -6.0);
 }
 
 TEST(ZMultiBandVariant, ABandModuleKnowsItsParentClassByExactName) {
