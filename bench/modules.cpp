@@ -13,6 +13,10 @@
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/crossover/ZCrossover.h"
+#include "modules/utility/ZMixer.h"
+#include "modules/utility/ZRatio.h"
+#include "modules/utility/ZSFVolumePanorama.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 namespace {
@@ -164,5 +168,106 @@ void BM_SubwardenChannels(benchmark::State& state) {
 BENCHMARK(BM_SubwardenChannels)
     ->ArgNames({"channels", "synthesis"})
     ->ArgsProduct({{1, 2, 4, 8}, {0, 1}});
+// --- Volume & panorama, ratio, mixer and crossover ---
+
+// The module on inputSets copies of the bench noise (pointer sets of two channels) into
+// outputSets stereo buses.
+struct UtilityBench {
+  UtilityBench(ModuleBenchRack& bench, int32_t inputSets, int32_t outputSets)
+      : module(*bench.module),
+        buses(static_cast<size_t>(2 * outputSets), std::vector<float>(kModuleBenchBlock)) {
+    for (int32_t k = 0; k < inputSets; ++k)
+      for (auto& channel : bench.in) inputs.push_back(channel.data());
+    for (auto& channel : buses) outputs.push_back(channel.data());
+  }
+  void Block() {
+    module.ProcessBasicPlugin(inputs.data(), outputs.data(), kModuleBenchBlock);
+    benchmark::DoNotOptimize(outputs[0]);
+  }
+
+  ZAudioPlugin& module;
+  std::vector<std::vector<float>> buses;
+  std::vector<float*> inputs;
+  std::vector<float*> outputs;
+};
+
+// Every stage active; with "moving", panorama and widening move in every block.
+void BM_VolumePanorama(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSFVolumePanorama::Create);
+  auto& m = static_cast<ZSFVolumePanorama&>(*bench.module);
+  for (auto* p : {&m.GainLeft, &m.PanoramaLaw}) {
+    p->GetValue().Set(3.0);
+    p->ApplyNow();
+  }
+  m.Widening.GetValue().Set(0.5);
+  m.Widening.ApplyNow();
+  const bool moving = state.range(0) != 0;
+  double pan = 0.3;
+  for (auto _ : state) {
+    if (moving) {
+      pan = pan > 0.9 ? -0.9 : pan + 0.01;
+      m.Panorama.SetProcessing(pan);
+      m.Widening.SetProcessing(pan);
+    }
+    bench.Block();
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_VolumePanorama)->ArgName("moving")->Arg(0)->Arg(1);
+
+// "Fade smooth" with a side-chain; with "moving", the ratio moves in every block.
+void BM_Ratio(benchmark::State& state) {
+  ModuleBenchRack bench(&ZRatio::Create);
+  auto& m = static_cast<ZRatio&>(*bench.module);
+  m.Mode.GetValue().SetIndex(5);
+  UtilityBench run(bench, 2, 1);
+  // A side-chain of its own: the main input's buffers would mean none.
+  std::vector<float> side[2] = {bench.in[1], bench.in[0]};
+  run.inputs[2] = side[0].data();
+  run.inputs[3] = side[1].data();
+  const bool moving = state.range(0) != 0;
+  double ratio = 0.2;
+  for (auto _ : state) {
+    if (moving) {
+      ratio = ratio > 0.9 ? 0.1 : ratio + 0.01;
+      m.Ratio.SetProcessing(ratio);
+    }
+    run.Block();
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Ratio)->ArgName("moving")->Arg(0)->Arg(1);
+
+// Three inputs; the later two combined by the mode given ("Mix" = 0, "Ring modulation" = 3,
+// "Frequency shift" = 4).
+void BM_Mixer(benchmark::State& state) {
+  ModuleBenchRack bench(&ZMixer::Create);
+  auto& m = static_cast<ZMixer&>(*bench.module);
+  m.SetBusConfiguration(2, 3, 1);
+  m.ResetBeforeSetup();
+  for (size_t k = 1; k < 3; ++k) {
+    m.Inputs[k]->Mode.GetValue().SetIndex(static_cast<int32_t>(state.range(0)));
+    m.Inputs[k]->Panorama.GetValue().Set(0.25);
+    m.Inputs[k]->Panorama.ApplyNow();
+  }
+  UtilityBench run(bench, 3, 1);
+  for (auto _ : state) run.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Mixer)->ArgName("mode")->Arg(0)->Arg(3)->Arg(4);
+
+// Three bands of the type given: Analog, Linear-phase, Level, Panorama, Spectrum.
+void BM_Crossover(benchmark::State& state) {
+  ModuleBenchRack bench(&ZCrossover::Create);
+  auto& m = static_cast<ZCrossover&>(*bench.module);
+  m.SetBusConfiguration(2, 1, 3);
+  m.CrossoverType.GetValue().SetIndex(static_cast<int32_t>(state.range(0)));
+  m.ResetBeforeSetup();
+  m.ResetProcessing();
+  UtilityBench run(bench, 1, 3);
+  for (auto _ : state) run.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Crossover)->ArgName("type")->Arg(0)->Arg(2)->Arg(4)->Arg(5)->Arg(7);
 
 }  // namespace

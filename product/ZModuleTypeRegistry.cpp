@@ -14,6 +14,11 @@
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/crossover/ZCrossover.h"
+#include "modules/utility/ZMixer.h"
+#include "modules/utility/ZRatio.h"
+#include "modules/utility/ZRatioMB.h"
+#include "modules/utility/ZSFVolumePanorama.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "product/ZOrder.h"
@@ -78,10 +83,11 @@ constexpr TypeRow kTypes[] = {
     {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
     {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
     {"Subwarden", "", "", kSpecial, 1, 1, false, &ZSubwarden::Create, &ZSubwarden::Create},
-    {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, nullptr, nullptr},  // ZCrossover
-    {"Mixer", "", "", kBuildingBlocks, -1, 1, false, nullptr, nullptr},    // ZMixer
-    {"Ratio", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},     // ZRatio
-    {"RatioMB", "", "", kBuildingBlocks, 2, 1, false, nullptr, nullptr},   // ZRatioMB
+    {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, &ZCrossover::Create,
+     &ZCrossover::Create},
+    {"Mixer", "", "", kBuildingBlocks, -1, 1, false, &ZMixer::Create, &ZMixer::Create},
+    {"Ratio", "", "", kBuildingBlocks, 2, 1, false, &ZRatio::Create, &ZRatio::Create},
+    {"RatioMB", "", "", kBuildingBlocks, 2, 1, false, &ZRatioMB::Create, &ZRatioMB::Create},
     // ZQuadrex with 6, 16 and 32 lines, plain; ZQuadrexSideChain in the side-chain product.
     {"Modular", "", "", kModular, 2, 1, false, &CreateModularModule, &CreateSideChainModularModule},
     {"Modular16", "", "", kModular, 2, 1, false, &CreateModular16Module,
@@ -92,8 +98,8 @@ constexpr TypeRow kTypes[] = {
     {"ModularEx", "", "", kModular, 2, 1, false, &CreateModularExModule, &CreateModularExModule},
     {"Order", "", "", kModular, 2, 1, false, &CreateOrderModule, &CreateOrderModule},
     {"AutoLevel", "", "", kUtility, 1, 1, false, &ZAutoLevel::Create, &ZAutoLevel::Create},
-    {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, nullptr,
-     nullptr},  // ZSFVolumePanorama
+    {"VolPan", "", "Volume & Panorama", kUtility, 1, 1, false, &ZSFVolumePanorama::Create,
+     &ZSFVolumePanorama::Create},
 };
 static_assert(std::size(kTypes) == 38);
 

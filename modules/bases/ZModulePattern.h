@@ -18,6 +18,14 @@ std::unique_ptr<ZAudioPlugin> ZCreateModule(const ZPluginCreationContext& contex
   return module;
 }
 
+// The range, default and value of a number parameter, then its registration with the module.
+template <class P>
+void ZSetupModuleNumber(P& parameter, ZAudioPlugin* owner, double min, double max,
+                        double defaultValue, const ZString& name, const ZString& key,
+                        const ZString& helpText) {
+  ZSetParameterRange(parameter, min, max, defaultValue);
+  ZParameter::SetupSimple(parameter, owner, name, key, helpText);
+}
 
 // Clears bits of a parameter's first option byte; kResetOnChange for a value that processing
 // reads at block rate, so that its changes need no re-setup.

@@ -482,6 +482,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void RefreshEditorValues();
 
   ZAudioPluginBase* GetParent() const override { return Parent; }
+  // Whether the parent's class name equals name (case kept, accented Latin letters folded to
+  // their base letters); false without a parent.
+  bool IsParentClass(ZString name) const;
   ZAudioPlugin* GetRoot() noexcept;
   bool IsInitialized() const noexcept { return (StateFlagsB & kInitialized) != 0; }
   bool IsChildPlugin() const noexcept { return ChildPlugin; }

@@ -3,29 +3,9 @@
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
+#include "dsp/filters/ZCrossoverMath.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 
-namespace {
-
-// n itself up to 2; above, the nearer of the powers of two around it (a tie takes the smaller).
-int32_t MBNearestPowerOfTwo(double n) {
-  if (n <= 2.0) return static_cast<int32_t>(n);
-  int64_t t = 1;
-  while (static_cast<double>(t) < n) t <<= 1;
-  const double above = std::fabs(static_cast<double>(t) - n);
-  const double below = std::fabs(static_cast<double>(t) / 2.0 - n);
-  return static_cast<int32_t>(above < below ? t : t / 2);
-}
-
-// (p - log10 20) / 3: 0 at 20 Hz, 1 at 20 kHz.
-double MBNormalisedPosition(double p) { return p / 3.0 - 0.4336766652213271; }
-
-// 20 log10(u^2), never below -80 dB.
-double MBLevelDecibels(double u) {
-  return 8.685889638065037 * std::log(std::max(u * u, static_cast<double>(0.0001f)));
-}
-
-}  // namespace
 
 double ZAudioPluginMB::CrossoverSampleRate() const {
   const double rate = GetProcessingSampleRate();
@@ -81,12 +61,12 @@ void ZAudioPluginMB::RebuildCrossover(int32_t type, bool clearState) {
     CrossoverType = type;
     if (type != kParallel && type != kSerial) {
       double u[kMaxBandSlots] = {};
-      for (int32_t j = 0; j + 1 < c; ++j) u[j] = MBNormalisedPosition(positions[j]);
+      for (int32_t j = 0; j + 1 < c; ++j) u[j] = detail::CrossoverPosition(positions[j]);
       const double s = LevelSlopeParameter.GetValue().Get();
       if (type == kLevel) {
         double decibels[kMaxBandSlots] = {};
-        for (int32_t j = 0; j + 1 < c; ++j) decibels[j] = MBLevelDecibels(u[j]);
-        LevelCrossover.Set(c, decibels, 10.0 * s * s * s + 0.1);
+        for (int32_t j = 0; j + 1 < c; ++j) decibels[j] = detail::CrossoverLevelDecibels(u[j]);
+        LevelCrossover.Set(c, decibels, detail::CrossoverLevelSlope(s));
       } else if (type == kPanorama || type == kMidSide) {
         if (clearState) PanCrossover.ClearRamps();
         PanCrossover.Configure(c, u, type == kMidSide);
@@ -107,21 +87,18 @@ void ZAudioPluginMB::RebuildSpectralCrossover(int32_t type, int32_t count, const
   const double m = SmoothingParameter.GetValue().Get();
   const double s = LevelSlopeParameter.GetValue().Get();
   double thresholds[kMaxBandSlots] = {};
-  for (int32_t j = 0; j + 1 < count; ++j) thresholds[j] = MBLevelDecibels(u[j]);
+  for (int32_t j = 0; j + 1 < count; ++j) thresholds[j] = detail::CrossoverLevelDecibels(u[j]);
   ZCrossoverDesign design;
   design.mode = type - kSpectrum;
   design.channels = ProcessChannelCount;
   design.maxChannels = GetChannelStride();
-  design.frameSize = std::max(
-      MBNearestPowerOfTwo(std::rint(rate / 48000.0 * std::ldexp(1.0, static_cast<int>(
-                                                                        std::rint(4.0 * r)) + 9))),
-      2);
+  design.frameSize = detail::CrossoverSpectralFrameSize(rate, r);
   design.bandCount = count;
   design.sampleRate = rate;
   design.overlap = 0.6 + 0.3 * r;
   design.splitValues = thresholds;
   design.splitCount = count - 1;
-  design.slope = 10.0 * s * s * s + 0.1;
+  design.slope = detail::CrossoverLevelSlope(s);
   design.tone = ToneParameter.GetValue().Get();
   design.smoothingBins = static_cast<int32_t>(std::rint(m * m * 0.25 * design.frameSize));
   design.transientResolution = TransientResolutionParameter.GetValue().Get();
@@ -164,11 +141,10 @@ void ZAudioPluginMB::RebuildFrequencyCrossover(int32_t type, int32_t count,
     if (!LinearPhaseBank) LinearPhaseBank = std::make_unique<ZFFTFilterBank>();
     if (kind == kAnalogLP) {
       AnalogCrossover.Design(count, frequencies, rate, mode);
-      const int32_t length = MBNearestPowerOfTwo(
-          std::rint((std::max(mode, 4) * 2048.0 - 6144.0) * rate / 48000.0));
+      const int32_t length = detail::CrossoverAnalogKernelLength(mode, rate);
       LinearPhaseBank->DesignFromAnalog(count, AnalogCrossover, length);
     } else {
-      const int32_t length = MBNearestPowerOfTwo(std::rint(0.042666666666666665 * rate));
+      const int32_t length = detail::CrossoverSincLength(rate);
       LinearPhaseBank->DesignLinearPhase(count, frequencies, rate, length, kind == kHybrid);
     }
     CrossoverLatency = LinearPhaseBank->GetLatency();

@@ -1,0 +1,135 @@
+#pragma once
+// ZCrossover: the rack's band splitter. One input bus, one output bus per band: band i goes to
+// output bus i, so the container can route each band to its own chain. Nine principles split
+// the input: frequency (IIR, FIR copy of the IIR, windowed sinc, hybrid sinc), signal level,
+// stereo position, mid/side balance, spectral level, tonal/transient content. Each band has a
+// gain and a mute flag.
+//
+// The band arrays hold c entries, c being the parent container's bus count (a module without a
+// parent takes the product rack's 6); the bands processed follow the output-bus count, limited
+// to c and to what the engines split.
+//
+// Threads: set-up (PrepareProcessing, then Reset) and the blocks run under the processing lock;
+// a Reset that a parameter change asks for runs on the audio thread before the next block. The
+// mute flags are atomics written by Store and read by every block.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/filters/ZAnalogCrossover.h"
+#include "dsp/filters/ZFFTFilterBank.h"
+#include "dsp/filters/ZLinearPhaseCrossover.h"
+#include "dsp/filters/ZPanCrossover.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/containers/ZBandLimitParameter.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZCrossover : public ZAudioPlugin {
+ public:
+  // The active types, the index of "Crossover" limited to 8.
+  enum Type : int32_t {
+    kAnalog = 0,
+    kAnalogLP = 1,
+    kLinearPhase = 2,
+    kHybrid = 3,
+    kLevel = 4,
+    kPanorama = 5,
+    kMidSide = 6,
+    kSpectrum = 7,
+    kTonalTransient = 8,
+  };
+  static constexpr int32_t kTypeItems = 13;
+  static constexpr int32_t kSlopeItems = 8;
+  // c without a parent container: the product rack's bus count.
+  static constexpr int32_t kDefaultBusCount = 6;
+  // The most bands the engines split.
+  static constexpr int32_t kMaxBands = ZAnalogCrossover::kMaxBands;
+  static constexpr int32_t kAnalogTail = 4096;
+
+  explicit ZCrossover(const ZPluginCreationContext& context);
+  ~ZCrossover() override;
+
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
+
+  void CreateParameters() override;
+  // Clears every engine state, sizes the per-channel states and takes the band count.
+  void ResetBeforeSetup() override;
+  // Redesigns for the current type; a new latency resets the FIR filters and is reported.
+  void ResetProcessing() override;
+  void Store(ZStoreContext& context) override;
+  int32_t GetLatency() const override { return Latency; }
+  int32_t GetTail() const override;
+  // [GUI thread] Reports a latency that a redesign on the audio thread changed.
+  void ProcessUpdate() override;
+  // [audio thread] Output pointer b x stride + ch is channel ch of band b.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+
+  // Builds the design of type 0 to 8: latency, active type, the limits' display value.
+  // (ZCrossoverDesign.cpp)
+  void DesignCrossover(int32_t type);
+
+  int32_t GetBusCount() const noexcept { return busCount_; }
+  int32_t GetBandCount() const noexcept { return BandCount; }
+  bool IsMuted(int32_t band) const noexcept;
+  void SetMuted(int32_t band, bool muted) noexcept;
+  bool IsSoloed(int32_t band) const noexcept;
+
+  ZSwitchParameter CrossoverType;
+  ZSwitchParameter Slope;
+  ZGainRampParameter LevelValue;
+  ZPercentParameter LevelSlope;
+  ZTimeParameter TransientRelease;
+  ZTimeParameter TransientResolution;
+  ZPercentParameter Smoothing;
+  ZPercentParameter SpectralResolution;
+  ZDecibelParameter Tone;
+
+  // How the band limits read in the types that do not split by frequency.
+  ZGainValue LevelLimitValue;
+  ZPercentValue PercentLimitValue;
+  ZPanValue PanLimitValue;
+
+  std::vector<std::unique_ptr<ZBandLimitParameter>> BandLimits;
+  std::vector<std::unique_ptr<ZDecibelParameter>> BandGains;
+
+  int32_t Latency = 0;
+  int32_t PreviousLatency = -1;
+  int32_t ActiveType = kAnalog;
+  int32_t BandCount = -1;
+
+  ZAnalogCrossover Analog;
+  std::vector<std::unique_ptr<ZAnalogCrossoverState>> AnalogStates;
+  ZFFTFilterBank FIR;
+  std::vector<std::unique_ptr<ZFFTFilterStates>> FIRStates;
+  ZLevelSplit LevelSplit;
+  ZPanCrossover StereoSplit;
+  ZLinearPhaseCrossover Spectral;
+
+ private:
+  // (ZCrossoverProcessing.cpp)
+  void ProcessLevel(const float* const* in, float* const* out, int32_t count);
+  void ApplyBandGain(int32_t band, float* const* out, int32_t count) const;
+  void ClearBus(float* const* bus, int32_t count) const;
+  // The inputs, or a copy of them when a band bus shares their buffers.
+  const float* const* SeparateInputs(float* const* inputs, float* const* outputs, int32_t count);
+
+  // The per-channel FIR streams for the current bank, storage reserved for a piece. [set-up]
+  void PrepareFIRStates(bool clear);
+  void ShowLimitsAs(int32_t type);
+  void DeriveSolos() noexcept;
+  void ResetFIRStates() noexcept;
+
+  int32_t busCount_ = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> mute_;
+  std::unique_ptr<std::atomic<uint8_t>[]> solo_;
+  double rememberedLevel_ = 0.5;
+  bool spectralConfigured_ = false;
+  std::atomic<bool> latencyReportPending_{false};
+  // Set-up storage: the per-sample levels and a copy of the inputs, kMaxPieceLength each.
+  std::vector<float> levelBuffer_;
+  std::vector<float> inputCopy_;
+  std::vector<float*> inputCopyChannels_;
+};
