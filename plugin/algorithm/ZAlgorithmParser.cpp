@@ -5,10 +5,14 @@
 #include "core/ZStringFormatter.h"
 #include "plugin/algorithm/ZAlgorithmContainers.h"
 #include "plugin/algorithm/ZCombNode.h"
+#include "plugin/algorithm/ZCompressorNode.h"
 #include "plugin/algorithm/ZFeedbackNode.h"
 #include "plugin/algorithm/ZFilterNodes.h"
 #include "plugin/algorithm/ZFormulaNode.h"
 #include "plugin/algorithm/ZLevelNodes.h"
+#include "plugin/algorithm/ZRatioNode.h"
+#include "plugin/algorithm/ZReductionNodes.h"
+#include "plugin/algorithm/ZSaturationNode.h"
 
 namespace {
 
@@ -41,6 +45,11 @@ constexpr ZAlgorithmWord kAlgorithmWords[] = {
     {"level", "l", MakeAlgorithmNode<ZLevelNode>, 0},
     {"levelc", "lc", MakeAlgorithmNode<ZLevelCNode>, 0},
     {"comb", "c", MakeAlgorithmNode<ZCombNode>, 0, true},
+    {"compressor", nullptr, MakeAlgorithmNode<ZCompressorNode>, 0},
+    {"saturation", "sat", MakeAlgorithmNode<ZSaturationNode>, 0},
+    {"bitreduction", "bitredu", MakeAlgorithmNode<ZBitReductionNode>, 0},
+    {"srreduction", "srredu", MakeAlgorithmNode<ZSampleRateReductionNode>, 0},
+    {"ratio", nullptr, MakeAlgorithmNode<ZRatioNode>, 0},
     {"expression", "expr", MakeAlgorithmNode<ZFormulaNode>, 0},
     {"peakfast", nullptr, MakeAlgorithmFilter<ZFastFilterNode>, 0},
     {"lowpassfast", "lpfast", MakeAlgorithmFilter<ZFastFilterNode>, 1},

@@ -6,10 +6,14 @@
 
 #include "plugin/algorithm/ZAlgorithmContainers.h"
 #include "plugin/algorithm/ZCombNode.h"
+#include "plugin/algorithm/ZCompressorNode.h"
 #include "plugin/algorithm/ZFeedbackNode.h"
 #include "plugin/algorithm/ZFilterNodes.h"
 #include "plugin/algorithm/ZFormulaNode.h"
 #include "plugin/algorithm/ZLevelNodes.h"
+#include "plugin/algorithm/ZRatioNode.h"
+#include "plugin/algorithm/ZReductionNodes.h"
+#include "plugin/algorithm/ZSaturationNode.h"
 #include "plugin/parameters/ZExpression.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
 
@@ -22,6 +26,8 @@ std::string DescribeAlgorithmNode(const ZAlgorithmNode& node) {
     name = "filter" + std::to_string(filter->GetType());
   } else if (auto* fast = dynamic_cast<const ZFastFilterNode*>(&node)) {
     name = "fast" + std::to_string(fast->GetType());
+  } else if (dynamic_cast<const ZRatioNode*>(&node)) {
+    name = "ratio";
   } else if (dynamic_cast<const ZParallelNode*>(&node)) {
     name = "parallel";
   } else if (dynamic_cast<const ZChannelNode*>(&node)) {
@@ -40,6 +46,14 @@ std::string DescribeAlgorithmNode(const ZAlgorithmNode& node) {
     name = "comb";
   } else if (dynamic_cast<const ZFormulaNode*>(&node)) {
     name = "expr";
+  } else if (dynamic_cast<const ZCompressorNode*>(&node)) {
+    name = "compressor";
+  } else if (dynamic_cast<const ZSaturationNode*>(&node)) {
+    name = "sat";
+  } else if (dynamic_cast<const ZBitReductionNode*>(&node)) {
+    name = "bitredu";
+  } else if (dynamic_cast<const ZSampleRateReductionNode*>(&node)) {
+    name = "srredu";
   }
   if (auto* group = dynamic_cast<const ZSerialNode*>(&node); group && group->GetChildCount()) {
     name += "[";
@@ -80,7 +94,9 @@ const ParsedAlgorithmCase kParsedAlgorithms[] = {
     {"serial[lp(100)", 1, "serial[filter4]"},
     {"lp(100)];hp(200)", 1, "serial[filter4]"},
     {"2[lp(100);hp(200)]", 1, "serial[serial[filter4,filter5],serial[filter4,filter5]]"},
-    {"2fb(0.5)[lp]", 1, "serial[fb[filter4],fb[filter4]]"},
+    {"2fb(0.5)[sat]", 1, "serial[fb[sat],fb[sat]]"},
+    {"s[compressor;saturation;bitreduction;bitredu;srreduction;srredu;ratio[lp;sat]]", 1,
+     "serial[compressor,sat,bitredu,bitredu,srredu,srredu,ratio[filter4,sat]]"},
     {"p[c;fbcomb;expr;l;lc];channel", 1, "serial[parallel[comb,fbcomb,expr,level,levelc],channel]"},
     {"s[peakfast;lpfast;hpfast;bpfast;notchfast]", 1, "serial[fast0,fast1,fast2,fast3,fast4]"},
     {"s[peak;peakanalog;ls;hs;bp;notch;ap;ap6;hp6]", 1,
@@ -120,7 +136,8 @@ const FailingAlgorithmCase kFailingAlgorithms[] = {
     {"foo(1)", 1, "Unknown processor 'foo'."},
     {"level(0)[lp(100)]", 1, "Could not add 'lp', parent doesn't accept subprocessors."},
     {"level(0)[[lp(100)]]", 1, "Could not add '', parent doesn't accept subprocessors."},
-    {"2comb(0;0;20)[lp]", 1, "Could not add 'lp', parent doesn't accept subprocessors."},
+    {"2comb(0;0;20)[sat]", 1, "Could not add 'sat', parent doesn't accept subprocessors."},
+    {"compressor[lp]", 1, "Could not add 'lp', parent doesn't accept subprocessors."},
     {"lp;0level[lp]", 1, "Could not add 'lp', parent doesn't accept subprocessors."},
     {"10[10[10[lp]]]", 1, "Algorithm has more than 1024 processors."},
     {"s[fb;fb;fb;fb;fb;fb;fb;fb;c;c;c;c;c;c;c;c;fbcomb]", 1,

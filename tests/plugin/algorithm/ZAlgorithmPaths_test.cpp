@@ -32,6 +32,13 @@ const char* const kAlgorithmPathTexts[] = {
     "channel[level(-6);levelc(0.5)]",
     "expr(0.5;x*0.5+y1*0.3)",
     "lp(time*1000+100;0.5)",
+    "compressor(-12;4;0.001;0.05)",
+    "compressor(c*-20;2)",
+    "sat(0.7;3;2)",
+    "sat(d;1)",
+    "bitredu(0.8;6;1)",
+    "srredu(0.9;3000;0.5)",
+    "ratio(0.8;0.3;2)[lp(500);hp(2000);lc(0.5)]",
 };
 
 TEST(ZAlgorithmPaths, BlockPathEqualsSamplePath) {
