@@ -6,6 +6,7 @@
 #include "plugin/algorithm/ZAlgorithmContainers.h"
 #include "plugin/algorithm/ZCombNode.h"
 #include "plugin/algorithm/ZCompressorNode.h"
+#include "plugin/algorithm/ZEzShaperNode.h"
 #include "plugin/algorithm/ZFeedbackNode.h"
 #include "plugin/algorithm/ZFilterNodes.h"
 #include "plugin/algorithm/ZFormulaNode.h"
@@ -47,6 +48,7 @@ constexpr ZAlgorithmWord kAlgorithmWords[] = {
     {"comb", "c", MakeAlgorithmNode<ZCombNode>, 0, true},
     {"compressor", nullptr, MakeAlgorithmNode<ZCompressorNode>, 0},
     {"saturation", "sat", MakeAlgorithmNode<ZSaturationNode>, 0},
+    {"ezshaper", nullptr, MakeAlgorithmNode<ZEzShaperNode>, 0},
     {"bitreduction", "bitredu", MakeAlgorithmNode<ZBitReductionNode>, 0},
     {"srreduction", "srredu", MakeAlgorithmNode<ZSampleRateReductionNode>, 0},
     {"ratio", nullptr, MakeAlgorithmNode<ZRatioNode>, 0},

@@ -7,6 +7,7 @@
 #include "plugin/algorithm/ZAlgorithmContainers.h"
 #include "plugin/algorithm/ZCombNode.h"
 #include "plugin/algorithm/ZCompressorNode.h"
+#include "plugin/algorithm/ZEzShaperNode.h"
 #include "plugin/algorithm/ZFeedbackNode.h"
 #include "plugin/algorithm/ZFilterNodes.h"
 #include "plugin/algorithm/ZFormulaNode.h"
@@ -46,6 +47,8 @@ std::string DescribeAlgorithmNode(const ZAlgorithmNode& node) {
     name = "comb";
   } else if (dynamic_cast<const ZFormulaNode*>(&node)) {
     name = "expr";
+  } else if (dynamic_cast<const ZEzShaperNode*>(&node)) {
+    name = "ezshaper";
   } else if (dynamic_cast<const ZCompressorNode*>(&node)) {
     name = "compressor";
   } else if (dynamic_cast<const ZSaturationNode*>(&node)) {
@@ -95,8 +98,8 @@ const ParsedAlgorithmCase kParsedAlgorithms[] = {
     {"lp(100)];hp(200)", 1, "serial[filter4]"},
     {"2[lp(100);hp(200)]", 1, "serial[serial[filter4,filter5],serial[filter4,filter5]]"},
     {"2fb(0.5)[sat]", 1, "serial[fb[sat],fb[sat]]"},
-    {"s[compressor;saturation;bitreduction;bitredu;srreduction;srredu;ratio[lp;sat]]", 1,
-     "serial[compressor,sat,bitredu,bitredu,srredu,srredu,ratio[filter4,sat]]"},
+    {"s[compressor;saturation;bitreduction;bitredu;srreduction;srredu;ratio[lp;sat];EzShaper]", 1,
+     "serial[compressor,sat,bitredu,bitredu,srredu,srredu,ratio[filter4,sat],ezshaper]"},
     {"p[c;fbcomb;expr;l;lc];channel", 1, "serial[parallel[comb,fbcomb,expr,level,levelc],channel]"},
     {"s[peakfast;lpfast;hpfast;bpfast;notchfast]", 1, "serial[fast0,fast1,fast2,fast3,fast4]"},
     {"s[peak;peakanalog;ls;hs;bp;notch;ap;ap6;hp6]", 1,

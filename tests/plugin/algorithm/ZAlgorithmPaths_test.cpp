@@ -39,6 +39,8 @@ const char* const kAlgorithmPathTexts[] = {
     "bitredu(0.8;6;1)",
     "srredu(0.9;3000;0.5)",
     "ratio(0.8;0.3;2)[lp(500);hp(2000);lc(0.5)]",
+    "ezshaper(0.8;0.5;1;0;0.1;0.6;0.9)",
+    "ezshaper(d;1;3;1;-1;0.2;1)",
 };
 
 TEST(ZAlgorithmPaths, BlockPathEqualsSamplePath) {

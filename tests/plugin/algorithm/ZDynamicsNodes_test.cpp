@@ -1,4 +1,4 @@
-// The compressor and saturation nodes.
+// The compressor, saturation and curve shaper nodes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +69,46 @@ TEST(ZSaturationNode, RoundsAndLimitsItsSettings) {
   ZAlgorithmHarness dry("sat(;5)");
   dry.d = 0.0f;
   EXPECT_EQ(dry.Blocks(x), x);
+}
+
+}  // namespace
+
+namespace {
+
+// The node's output for each input, sample path.
+std::vector<float> EzShape(const char* text, const std::vector<float>& x) {
+  return ZAlgorithmHarness(text).Samples(x);
+}
+
+TEST(ZEzShaperNode, ReadsItsCurveOverTheMagnitudeOrTheSignedValue) {
+  const std::vector<float> x = {-1.5f, -0.75f, -0.2f, 0.0f, 0.3f, 0.9f, 1.0f, 2.0f};
+  struct {
+    const char* text;
+    std::vector<float> expected;
+  } const cases[] = {
+      // No values: the identity, clipped at ±1.
+      {"ezshaper(1)", {-1.0f, -0.75f, -0.2f, 0.0f, 0.3f, 0.9f, 1.0f, 1.0f}},
+      // One value: from 0.5 at input 0 to 1 at input 1, the input's sign kept.
+      {"ezshaper(1;;;;0.5)", {-1.0f, -0.875f, -0.6f, 0.5f, 0.65f, 0.95f, 1.0f, 1.0f}},
+      {"ezshaper(1;;;1;-1;1)", {-1.0f, -0.75f, -0.2f, 0.0f, 0.3f, 0.9f, 1.0f, 1.0f}},
+      {"ezshaper(1;;;1;1;-1)", {1.0f, 0.75f, 0.2f, 0.0f, -0.3f, -0.9f, -1.0f, -1.0f}},
+      {"ezshaper(1;0;3)", {-1.0f, -0.75f, -0.2f, 0.0f, 0.3f, 0.9f, 1.0f, 1.0f}},
+      {"ezshaper(0;1;2;1;1;1;-1)", x},
+  };
+  for (const auto& c : cases) {
+    const std::vector<float> out = EzShape(c.text, x);
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-6) << c.text << i;
+  }
+}
+
+TEST(ZEzShaperNode, SmoothBlendsTheLinearAndTheCubicReadings) {
+  std::vector<float> x(50);
+  for (int i = 0; i < 50; ++i) x[i] = -1.0f + 0.04f * static_cast<float>(i);
+  const std::vector<float> linear = EzShape("ezshaper(1;0;;;0;0.2;0.9;1)", x);
+  const std::vector<float> cubic = EzShape("ezshaper(1;1;;;0;0.2;0.9;1)", x);
+  const std::vector<float> half = EzShape("ezshaper(1;0.5;;;0;0.2;0.9;1)", x);
+  EXPECT_NE(linear, cubic);
+  for (int i = 0; i < 50; ++i) EXPECT_NEAR(half[i], 0.5f * (linear[i] + cubic[i]), 1e-6) << i;
 }
 
 }  // namespace
