@@ -70,6 +70,11 @@ inline const ZAlgorithmVariable kAlgorithmSignalQ{&ZAlgorithmChannel::q};
 inline const ZAlgorithmVariable kAlgorithmSignalC{&ZAlgorithmChannel::c};
 inline const ZAlgorithmVariable kAlgorithmSignalD{&ZAlgorithmChannel::d};
 
+// Whether a state prepared for count channels has memory for the channel.
+inline bool ZAlgorithmHasChannel(const ZAlgorithmChannel& channel, int64_t count) noexcept {
+  return channel.channel >= 0 && channel.channel < count;
+}
+
 // Copies count samples unless in and out are the same block.
 void ZAlgorithmPassThrough(const float* in, float* out, int32_t count) noexcept;
 

@@ -88,7 +88,7 @@ float ZCombNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeS
                                const ZAlgorithmChannel& channel, int32_t sampleIndex,
                                float x) const {
   auto& own = static_cast<ZCombNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= static_cast<int32_t>(own.lines.size())) return x;
+  if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.lines.size()))) return x;
   if ((sampleIndex & (context.updateInterval - 1)) == 0) Update(context, own, channel, sampleIndex);
   return Step(own, own.lines[static_cast<size_t>(channel.channel)], x);
 }
@@ -97,7 +97,7 @@ void ZCombNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeSta
                              const ZAlgorithmChannel& channel, const float* in, float* out,
                              int32_t count) const {
   auto& own = static_cast<ZCombNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= static_cast<int32_t>(own.lines.size())) {
+  if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.lines.size()))) {
     ZAlgorithmPassThrough(in, out, count);
     return;
   }

@@ -67,7 +67,7 @@ float ZFeedbackNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmN
                                    const ZAlgorithmChannel& channel, int32_t sampleIndex,
                                    float x) const {
   auto& own = static_cast<ZFeedbackNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= static_cast<int32_t>(own.lines.size())) return x;
+  if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.lines.size()))) return x;
   if (own.setupPending) {
     // The rings were sized in PrepareState for at least this maximum delay.
     own.maximumDelay = ZAlgorithmClamp(maximumDelay_->GetValue(context, channel, sampleIndex),

@@ -44,56 +44,87 @@ int32_t ZFilterNodeBase::ChunkLength(const ZAlgorithmContext& context, int32_t c
   return constant ? count : context.updateInterval;
 }
 
-template <typename State>
-void ZFilterNodeBase::PrepareMemories(const ZAlgorithmContext& context,
-                                      ZAlgorithmNodeState& state) const {
-  ZSerialNode::PrepareState(context, state);
-  auto& own = static_cast<State&>(state);
-  own.memories.SetCount(context.channels > 0 ? context.channels : 0);
-  for (auto& memory : own.memories) memory = {};
-}
-
-// ---- ZFilterNode
-
-void ZFilterNode::Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
-                         ZFilter& section) const {
-  section.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
-}
-
-std::unique_ptr<ZAlgorithmNodeState> ZFilterNode::CreateState(const ZAlgorithmContext& context) {
-  auto state = std::make_unique<ZFilterNodeState>();
+template <typename DesignT, typename MemoryT>
+std::unique_ptr<ZAlgorithmNodeState> ZFilterNodeT<DesignT, MemoryT>::CreateState(
+    const ZAlgorithmContext& context) {
+  auto state = std::make_unique<State>();
   CreateChildStates(context, *state);
   return state;
 }
 
-void ZFilterNode::PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const {
-  PrepareMemories<ZFilterNodeState>(context, state);
+template <typename DesignT, typename MemoryT>
+void ZFilterNodeT<DesignT, MemoryT>::PrepareState(const ZAlgorithmContext& context,
+                                                  ZAlgorithmNodeState& state) const {
+  ZSerialNode::PrepareState(context, state);
+  auto& own = static_cast<State&>(state);
+  own.memories.SetCount(context.channels > 0 ? context.channels : 0);
+  for (MemoryT& memory : own.memories) memory = {};
 }
 
-float ZFilterNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                                 const ZAlgorithmChannel& channel, int32_t sampleIndex,
-                                 float x) const {
-  auto& own = static_cast<ZFilterNodeState&>(state);
-  ZFilterState* memory = Memory(own, channel);
-  if (memory == nullptr) return x;
+template <typename DesignT, typename MemoryT>
+float ZFilterNodeT<DesignT, MemoryT>::ProcessSample(const ZAlgorithmContext& context,
+                                                    ZAlgorithmNodeState& state,
+                                                    const ZAlgorithmChannel& channel,
+                                                    int32_t sampleIndex, float x) const {
+  auto& own = static_cast<State&>(state);
+  if (!ZAlgorithmHasChannel(channel, own.memories.Count())) return x;
+  MemoryT& memory = own.memories[channel.channel];
   if ((sampleIndex & (context.updateInterval - 1)) == 0) {
     const ZFilterNodeSettings settings = ReadSettings(context, channel, sampleIndex);
     Design(settings, context, own.design);
     own.clipOn = settings.clipOn;
     own.clipAmount = settings.clipAmount;
   }
-  if (children_.empty()) {
-    // The block path's kernels, one sample long, so that both paths compute alike.
-    float y = 0.0f;
-    if (own.clipOn) {
-      VecBiquadSoftClip2(&own.design, memory, &x, &y, 1, own.clipAmount);
-    } else {
-      VecBiquad(&own.design, memory, &x, &y, 1);
-    }
-    return y;
+  if (!children_.empty()) return ProcessWithChildren(context, own, channel, sampleIndex, memory, x);
+  float y = 0.0f;
+  Run(own.design, memory, &x, &y, 1, own.clipOn, own.clipAmount);
+  return y;
+}
+
+template <typename DesignT, typename MemoryT>
+void ZFilterNodeT<DesignT, MemoryT>::ProcessBlock(const ZAlgorithmContext& context,
+                                                  ZAlgorithmNodeState& state,
+                                                  const ZAlgorithmChannel& channel,
+                                                  const float* in, float* out,
+                                                  int32_t count) const {
+  auto& own = static_cast<State&>(state);
+  if (!children_.empty() || !ZAlgorithmHasChannel(channel, own.memories.Count())) {
+    ProcessBlockBySamples(context, state, channel, in, out, count);
+    return;
   }
-  const ZFilter& s = own.design;
-  ZFilterState& m = *memory;
+  MemoryT& memory = own.memories[channel.channel];
+  ZForEachChunk(count, ChunkLength(context, count), [&](int32_t start, int32_t length) {
+    // Coefficients of their own: the sample path's stay as they are.
+    const ZFilterNodeSettings settings = ReadSettings(context, channel, start);
+    DesignT design;
+    Design(settings, context, design);
+    Run(design, memory, in + start, out + start, length, settings.clipOn, settings.clipAmount);
+  });
+}
+
+template class ZFilterNodeT<ZFilter, ZFilterState>;
+template class ZFilterNodeT<ZStateVariableFilter, ZStateVariableFilterState>;
+
+// ---- ZFilterNode
+
+void ZFilterNode::Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
+                         ZFilter& design) const {
+  design.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
+}
+
+void ZFilterNode::Run(ZFilter& design, ZFilterState& memory, const float* in, float* out,
+                      int32_t n, bool clipOn, double clipAmount) const {
+  if (clipOn) {
+    VecBiquadSoftClip2(&design, &memory, in, out, n, clipAmount);
+  } else {
+    VecBiquad(&design, &memory, in, out, n);
+  }
+}
+
+float ZFilterNode::ProcessWithChildren(const ZAlgorithmContext& context, State& state,
+                                       const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                                       ZFilterState& m, float x) const {
+  const ZFilter& s = state.design;
   const double h =
       FilterNodeLimit(s.b0 * x + s.b1 * m.x1 + s.b2 * m.x2 + s.fb1 * m.y1 + s.fb2 * m.y2);
   m.x2 = m.x1;
@@ -105,96 +136,38 @@ float ZFilterNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNod
   }
   const double fed = children_[0]->ProcessSample(context, ChildState(state, 0), channel,
                                                  sampleIndex, static_cast<float>(h));
-  m.y1 = FilterNodeClip(own.clipOn, own.clipAmount, fed);
+  m.y1 = FilterNodeClip(state.clipOn, state.clipAmount, fed);
   return static_cast<float>(h);
-}
-
-void ZFilterNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                               const ZAlgorithmChannel& channel, const float* in, float* out,
-                               int32_t count) const {
-  auto& own = static_cast<ZFilterNodeState&>(state);
-  ZFilterState* memory = Memory(own, channel);
-  if (!children_.empty() || memory == nullptr) {
-    ProcessBlockBySamples(context, state, channel, in, out, count);
-    return;
-  }
-  ZForEachChunk(count, ChunkLength(context, count), [&](int32_t start, int32_t length) {
-    const ZFilterNodeSettings settings = ReadSettings(context, channel, start);
-    ZFilter section;
-    Design(settings, context, section);
-    if (settings.clipOn) {
-      VecBiquadSoftClip2(&section, memory, in + start, out + start, length, settings.clipAmount);
-    } else {
-      VecBiquad(&section, memory, in + start, out + start, length);
-    }
-  });
 }
 
 // ---- ZFastFilterNode
 
-std::unique_ptr<ZAlgorithmNodeState> ZFastFilterNode::CreateState(
-    const ZAlgorithmContext& context) {
-  auto state = std::make_unique<ZFastFilterNodeState>();
-  CreateChildStates(context, *state);
-  return state;
+void ZFastFilterNode::Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
+                             ZStateVariableFilter& design) const {
+  design.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
 }
 
-void ZFastFilterNode::PrepareState(const ZAlgorithmContext& context,
-                                   ZAlgorithmNodeState& state) const {
-  PrepareMemories<ZFastFilterNodeState>(context, state);
+void ZFastFilterNode::Run(ZStateVariableFilter& design, ZStateVariableFilterState& memory,
+                          const float* in, float* out, int32_t n, bool clipOn,
+                          double clipAmount) const {
+  if (clipOn) {
+    VecStateVariableFilterSoftClip(&design, &memory, in, out, n, clipAmount);
+  } else {
+    VecStateVariableFilter(&design, &memory, in, out, n);
+  }
 }
 
-float ZFastFilterNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                                     const ZAlgorithmChannel& channel, int32_t sampleIndex,
-                                     float x) const {
-  auto& own = static_cast<ZFastFilterNodeState&>(state);
-  ZStateVariableFilterState* memory = Memory(own, channel);
-  if (memory == nullptr) return x;
-  if ((sampleIndex & (context.updateInterval - 1)) == 0) {
-    const ZFilterNodeSettings settings = ReadSettings(context, channel, sampleIndex);
-    own.design.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
-    own.clipOn = settings.clipOn;
-    own.clipAmount = settings.clipAmount;
-  }
-  if (children_.empty()) {
-    float y = 0.0f;
-    if (own.clipOn) {
-      VecStateVariableFilterSoftClip(&own.design, memory, &x, &y, 1, own.clipAmount);
-    } else {
-      VecStateVariableFilter(&own.design, memory, &x, &y, 1);
-    }
-    return y;
-  }
-  const ZStateVariableFilter& f = own.design;
-  ZStateVariableFilterState& m = *memory;
+float ZFastFilterNode::ProcessWithChildren(const ZAlgorithmContext& context, State& state,
+                                           const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                                           ZStateVariableFilterState& m, float x) const {
+  const ZStateVariableFilter& f = state.design;
   const double difference = children_[0]->ProcessSample(context, ChildState(state, 0), channel,
                                                         sampleIndex, static_cast<float>(x - m.ic2));
-  m.w3 = FilterNodeClip(own.clipOn, own.clipAmount, difference);
+  m.w3 = FilterNodeClip(state.clipOn, state.clipAmount, difference);
   m.w1 = f.a1 * m.ic1 + f.a2 * m.w3;
   m.w2 = m.ic2 + f.a2 * m.ic1 + f.a3 * m.w3;
   m.ic1 = FilterNodeLimit(2.0 * m.w1 - m.ic1);
   m.ic2 = FilterNodeLimit(2.0 * m.w2 - m.ic2);
-  return static_cast<float>(FilterNodeClip(own.clipOn, own.clipAmount, f.m0 * x + f.m1 * m.w1 + f.m2 * m.w2));
-}
-
-void ZFastFilterNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                                   const ZAlgorithmChannel& channel, const float* in, float* out,
-                                   int32_t count) const {
-  auto& own = static_cast<ZFastFilterNodeState&>(state);
-  ZStateVariableFilterState* memory = Memory(own, channel);
-  if (!children_.empty() || memory == nullptr) {
-    ProcessBlockBySamples(context, state, channel, in, out, count);
-    return;
-  }
-  ZForEachChunk(count, ChunkLength(context, count), [&](int32_t start, int32_t length) {
-    const ZFilterNodeSettings settings = ReadSettings(context, channel, start);
-    ZStateVariableFilter design;
-    design.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
-    if (settings.clipOn) {
-      VecStateVariableFilterSoftClip(&design, memory, in + start, out + start, length,
-                                     settings.clipAmount);
-    } else {
-      VecStateVariableFilter(&design, memory, in + start, out + start, length);
-    }
-  });
+  return static_cast<float>(
+      FilterNodeClip(state.clipOn, state.clipAmount, f.m0 * x + f.m1 * m.w1 + f.m2 * m.w2));
 }

@@ -47,15 +47,6 @@ class ZFilterNodeBase : public ZSerialNode {
                                    const ZAlgorithmChannel& channel, int32_t sampleIndex) const;
   // The block path's chunk: the whole block when every value is constant.
   int32_t ChunkLength(const ZAlgorithmContext& context, int32_t count) const;
-  // The channel's memory, or null for a channel the state was not prepared for.
-  template <typename State>
-  static auto* Memory(State& state, const ZAlgorithmChannel& channel) {
-    return channel.channel >= 0 && channel.channel < state.memories.Count()
-               ? &state.memories[channel.channel]
-               : nullptr;
-  }
-  template <typename State>
-  void PrepareMemories(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const;
 
   int32_t type_;
 
@@ -66,10 +57,18 @@ class ZFilterNodeBase : public ZSerialNode {
   ZAlgorithmValuePtr drive_;
 };
 
-class ZFilterNode final : public ZFilterNodeBase {
+// The processing both filter nodes share: coefficients per update point, the section kernels
+// without children (one sample long in the sample path, so that both paths compute alike), the
+// sample path with children.
+template <typename DesignT, typename MemoryT>
+class ZFilterNodeT : public ZFilterNodeBase {
  public:
+  using State = ZFilterNodeStateT<DesignT, MemoryT>;
   using ZFilterNodeBase::ZFilterNodeBase;
+
   std::unique_ptr<ZAlgorithmNodeState> CreateState(const ZAlgorithmContext& context) override;
+  // Prepares the children and clears every channel's memory; the coefficients follow at the
+  // next sample of index 0.
   void PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
   float ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
                       const ZAlgorithmChannel& channel, int32_t sampleIndex,
@@ -78,20 +77,44 @@ class ZFilterNode final : public ZFilterNodeBase {
                     const ZAlgorithmChannel& channel, const float* in, float* out,
                     int32_t count) const override;
 
- private:
-  void Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
-              ZFilter& section) const;
+ protected:
+  virtual void Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
+                      DesignT& design) const = 0;
+  // The kernel over n samples, soft-clipping the recursion by clipAmount when clipOn.
+  virtual void Run(DesignT& design, MemoryT& memory, const float* in, float* out, int32_t n,
+                   bool clipOn, double clipAmount) const = 0;
+  // One sample with the children inside the recursion.
+  virtual float ProcessWithChildren(const ZAlgorithmContext& context, State& state,
+                                    const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                                    MemoryT& memory, float x) const = 0;
 };
 
-class ZFastFilterNode final : public ZFilterNodeBase {
+class ZFilterNode final : public ZFilterNodeT<ZFilter, ZFilterState> {
  public:
-  using ZFilterNodeBase::ZFilterNodeBase;
-  std::unique_ptr<ZAlgorithmNodeState> CreateState(const ZAlgorithmContext& context) override;
-  void PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
-  float ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                      const ZAlgorithmChannel& channel, int32_t sampleIndex,
-                      float x) const override;
-  void ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                    const ZAlgorithmChannel& channel, const float* in, float* out,
-                    int32_t count) const override;
+  using ZFilterNodeT::ZFilterNodeT;
+
+ protected:
+  void Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
+              ZFilter& design) const override;
+  void Run(ZFilter& design, ZFilterState& memory, const float* in, float* out, int32_t n,
+           bool clipOn, double clipAmount) const override;
+  // The first child processes the value fed back as the last output, the second the older one.
+  float ProcessWithChildren(const ZAlgorithmContext& context, State& state,
+                            const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                            ZFilterState& memory, float x) const override;
+};
+
+class ZFastFilterNode final : public ZFilterNodeT<ZStateVariableFilter, ZStateVariableFilterState> {
+ public:
+  using ZFilterNodeT::ZFilterNodeT;
+
+ protected:
+  void Design(const ZFilterNodeSettings& settings, const ZAlgorithmContext& context,
+              ZStateVariableFilter& design) const override;
+  void Run(ZStateVariableFilter& design, ZStateVariableFilterState& memory, const float* in,
+           float* out, int32_t n, bool clipOn, double clipAmount) const override;
+  // The first child processes the integrators' input difference.
+  float ProcessWithChildren(const ZAlgorithmContext& context, State& state,
+                            const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                            ZStateVariableFilterState& memory, float x) const override;
 };

@@ -63,8 +63,7 @@ float ZFormulaNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNo
   const auto m =
       static_cast<float>(ZAlgorithmClamp(mix_->GetValue(context, channel, sampleIndex), 0.0, 1.0));
   auto& own = static_cast<ZFormulaNodeState&>(state);
-  if (m <= 1e-8f || channel.channel < 0 ||
-      channel.channel >= static_cast<int32_t>(own.tables.size())) {
+  if (m <= 1e-8f || !ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.tables.size()))) {
     return x;
   }
   ZExpression& table = own.tables[static_cast<size_t>(channel.channel)];

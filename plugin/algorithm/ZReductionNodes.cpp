@@ -107,7 +107,7 @@ float ZSampleRateReductionNode::ProcessSample(const ZAlgorithmContext& context,
                                               const ZAlgorithmChannel& channel,
                                               int32_t sampleIndex, float x) const {
   auto& own = static_cast<ZSampleRateReductionNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= own.channels.Count()) return x;
+  if (!ZAlgorithmHasChannel(channel, own.channels.Count())) return x;
   const float wet = RateReductionStep(own.channels[channel.channel], x,
                                       StepLength(context, channel, sampleIndex));
   return x + (wet - x) * ReductionMix(*mix_, context, channel, sampleIndex);
@@ -118,7 +118,7 @@ void ZSampleRateReductionNode::ProcessBlock(const ZAlgorithmContext& context,
                                             const ZAlgorithmChannel& channel, const float* in,
                                             float* out, int32_t count) const {
   auto& own = static_cast<ZSampleRateReductionNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= own.channels.Count()) {
+  if (!ZAlgorithmHasChannel(channel, own.channels.Count())) {
     ZAlgorithmPassThrough(in, out, count);
     return;
   }

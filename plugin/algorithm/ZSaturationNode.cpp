@@ -44,7 +44,7 @@ float ZSaturationNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorith
                                      const ZAlgorithmChannel& channel, int32_t sampleIndex,
                                      float x) const {
   auto& own = static_cast<ZSaturationNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= static_cast<int32_t>(own.channels.size())) return x;
+  if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.channels.size()))) return x;
   if (allConstant_ ? !own.coefsReady : (sampleIndex & (context.updateInterval - 1)) == 0) {
     Update(context, own, channel, sampleIndex);
   }
@@ -58,7 +58,7 @@ void ZSaturationNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmN
                                    const ZAlgorithmChannel& channel, const float* in, float* out,
                                    int32_t count) const {
   auto& own = static_cast<ZSaturationNodeState&>(state);
-  if (channel.channel < 0 || channel.channel >= static_cast<int32_t>(own.channels.size())) {
+  if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.channels.size()))) {
     ZAlgorithmPassThrough(in, out, count);
     return;
   }
