@@ -39,11 +39,12 @@ void ReportAlgorithm(benchmark::State& state) {
 
 void BM_AlgorithmBlock(benchmark::State& state) {
   AlgorithmRun run;
-  std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  const std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  std::vector<float> y(kAlgorithmBlock);
   for (auto _ : state) {
-    run.root->ProcessBlock(run.context, *run.state, run.channel, x.data(), x.data(),
+    run.root->ProcessBlock(run.context, *run.state, run.channel, x.data(), y.data(),
                            kAlgorithmBlock);
-    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
   ReportAlgorithm(state);
@@ -52,12 +53,13 @@ BENCHMARK(BM_AlgorithmBlock);
 
 void BM_AlgorithmPerSample(benchmark::State& state) {
   AlgorithmRun run;
-  std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  const std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  std::vector<float> y(kAlgorithmBlock);
   for (auto _ : state) {
     for (int32_t i = 0; i < kAlgorithmBlock; ++i) {
-      x[i] = run.root->ProcessSample(run.context, *run.state, run.channel, i, x[i]);
+      y[i] = run.root->ProcessSample(run.context, *run.state, run.channel, i, x[i]);
     }
-    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
   ReportAlgorithm(state);
@@ -74,12 +76,14 @@ void BM_AlgorithmFiltersDirect(benchmark::State& state) {
   sections[2].Setup(ZFilter::Peak, 6.0, 2000.0, 48000.0, q(0.5));
   sections[3].Setup(ZFilter::LowShelf, -3.0, 300.0, 48000.0, q(0.2));
   ZFilterState memories[4];
-  std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  const std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  std::vector<float> y(kAlgorithmBlock);
   for (auto _ : state) {
     for (int k = 0; k < 4; ++k) {
-      VecBiquad(&sections[k], &memories[k], x.data(), x.data(), kAlgorithmBlock);
+      VecBiquad(&sections[k], &memories[k], k == 0 ? x.data() : y.data(), y.data(),
+                kAlgorithmBlock);
     }
-    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
   ReportAlgorithm(state);

@@ -38,10 +38,9 @@ ZFilterNodeSettings ZFilterNodeBase::ReadSettings(const ZAlgorithmContext& conte
   return settings;
 }
 
-int32_t ZFilterNodeBase::ChunkLength(const ZAlgorithmContext& context, int32_t count) const {
-  const bool constant = frequency_->IsConstant() && resonance_->IsConstant() &&
-                        gain_->IsConstant() && drive_->IsConstant();
-  return constant ? count : context.updateInterval;
+bool ZFilterNodeBase::AllConstant() const noexcept {
+  return frequency_->IsConstant() && resonance_->IsConstant() && gain_->IsConstant() &&
+         drive_->IsConstant();
 }
 
 template <typename DesignT, typename MemoryT>
@@ -59,6 +58,7 @@ void ZFilterNodeT<DesignT, MemoryT>::PrepareState(const ZAlgorithmContext& conte
   auto& own = static_cast<State&>(state);
   own.memories.SetCount(context.channels > 0 ? context.channels : 0);
   for (MemoryT& memory : own.memories) memory = {};
+  own.constantReady = false;
 }
 
 template <typename DesignT, typename MemoryT>
@@ -93,7 +93,17 @@ void ZFilterNodeT<DesignT, MemoryT>::ProcessBlock(const ZAlgorithmContext& conte
     return;
   }
   MemoryT& memory = own.memories[channel.channel];
-  ZForEachChunk(count, ChunkLength(context, count), [&](int32_t start, int32_t length) {
+  if (AllConstant()) {
+    if (!own.constantReady) {
+      own.constantSettings = ReadSettings(context, channel, 0);
+      Design(own.constantSettings, context, own.constantDesign);
+      own.constantReady = true;
+    }
+    Run(own.constantDesign, memory, in, out, count, own.constantSettings.clipOn,
+        own.constantSettings.clipAmount);
+    return;
+  }
+  ZForEachChunk(count, context.updateInterval, [&](int32_t start, int32_t length) {
     // Coefficients of their own: the sample path's stay as they are.
     const ZFilterNodeSettings settings = ReadSettings(context, channel, start);
     DesignT design;

@@ -28,6 +28,10 @@ class ZFilterNodeStateT : public ZAlgorithmStateList {
   Design design;               // the per-sample path's coefficients
   double clipAmount = 0.0;
   bool clipOn = false;
+  // The block path's coefficients while every value is constant: designed once per preparation.
+  Design constantDesign;
+  ZFilterNodeSettings constantSettings{};
+  bool constantReady = false;
 };
 
 using ZFilterNodeState = ZFilterNodeStateT<ZFilter, ZFilterState>;
@@ -45,8 +49,7 @@ class ZFilterNodeBase : public ZSerialNode {
  protected:
   ZFilterNodeSettings ReadSettings(const ZAlgorithmContext& context,
                                    const ZAlgorithmChannel& channel, int32_t sampleIndex) const;
-  // The block path's chunk: the whole block when every value is constant.
-  int32_t ChunkLength(const ZAlgorithmContext& context, int32_t count) const;
+  bool AllConstant() const noexcept;
 
   int32_t type_;
 
