@@ -78,9 +78,11 @@ inline bool ZAlgorithmHasChannel(const ZAlgorithmChannel& channel, int64_t count
 // Copies count samples unless in and out are the same block.
 void ZAlgorithmPassThrough(const float* in, float* out, int32_t count) noexcept;
 
-// Runs body(start, length) over [0, count) in chunks of chunk samples, the last one shorter.
+// Runs body(start, length) over [0, count) in chunks of chunk samples, the last one shorter; a
+// chunk below 1 means the whole block.
 template <typename Body>
 inline void ZForEachChunk(int32_t count, int32_t chunk, Body body) {
+  if (chunk < 1) chunk = count;
   for (int32_t start = 0; start < count; start += chunk) {
     body(start, count - start < chunk ? count - start : chunk);
   }
