@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,15 +26,17 @@ float EzShaperUnwarp(int32_t mode, float v) {
     case 2:
       return v * v * v;
     case 3:
-      return std::log(v + 1.0f) * 1.442695f;  // log2(v + 1)
+      // log2(v + 1); curve values at or below -1 have no logarithm and give the lowest finite one.
+      return std::log(std::max(v + 1.0f, std::numeric_limits<float>::min())) * 1.442695f;
     default:
       return v;
   }
 }
 
-// The curve (entries e[0] … e[S - 1], one more readable on each side) at u in 0 … 1.
+// The curve (entries e[0] … e[S - 1], one more readable on each side) at u in 0 … 1; a u outside
+// (rounding of the warps, a NaN input) reads the nearest end.
 float EzShaperRead(const float* e, int32_t size, float smooth, float u) {
-  const float t = u * static_cast<float>(size - 1);
+  const auto t = static_cast<float>(ZAlgorithmClamp(u, 0.0, 1.0)) * static_cast<float>(size - 1);
   const auto k = std::min(static_cast<int32_t>(t), size - 1);
   const float f = t - static_cast<float>(k);
   const float linear = e[k] + (e[k + 1] - e[k]) * f;
@@ -74,7 +77,8 @@ ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
   // No values: the identity (0, 1); one value v: (v, 1).
   const auto point = [&](int32_t k, float fallback) {
     return k < static_cast<int32_t>(points_.size())
-               ? static_cast<float>(points_[k]->GetValue(context, channel, curveIndex))
+               ? static_cast<float>(ZAlgorithmClamp(
+                     points_[k]->GetValue(context, channel, curveIndex), -1e30, 1e30))
                : fallback;
   };
   e[0] = point(0, 0.0f);

@@ -111,4 +111,14 @@ TEST(ZEzShaperNode, SmoothBlendsTheLinearAndTheCubicReadings) {
   for (int i = 0; i < 50; ++i) EXPECT_NEAR(half[i], 0.5f * (linear[i] + cubic[i]), 1e-6) << i;
 }
 
+TEST(ZEzShaperNode, StaysWithinItsTableForAnyInput) {
+  // A NaN input reads the curve's end instead of an index from NaN; curve values below -1 have
+  // no log2(v + 1) and give a finite value.
+  const float nan = std::nanf("");
+  EXPECT_TRUE(std::isnan(ZAlgorithmHarness("ezshaper(1;1;0;1;0;1)").Blocks({nan, 0.5f})[0]));
+  for (const float v : ZAlgorithmHarness("ezshaper(1;0;3;0;-3;-3;0/0)").Blocks({0.5f, -0.2f})) {
+    EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
 }  // namespace
