@@ -75,6 +75,13 @@ inline bool ZAlgorithmHasChannel(const ZAlgorithmChannel& channel, int64_t count
   return channel.channel >= 0 && channel.channel < count;
 }
 
+// Whether a node's sample path recomputes its settings at the sample: once after preparation
+// when every value is constant, else at every multiple of the update interval.
+inline bool ZAlgorithmUpdateDue(const ZAlgorithmContext& context, bool allConstant, bool ready,
+                                int32_t sampleIndex) noexcept {
+  return allConstant ? !ready : (sampleIndex & (context.updateInterval - 1)) == 0;
+}
+
 // Copies count samples unless in and out are the same block.
 void ZAlgorithmPassThrough(const float* in, float* out, int32_t count) noexcept;
 

@@ -96,8 +96,8 @@ ZString AlgorithmText(const std::u16string& units) {
 
 [[noreturn]] void AlgorithmFail(const char* format, const ZString& argument) {
   throw ZException(
-      ZString(),
-      ZStringFormatter(ZString::FromCString(format)).AppendString(argument).GetOutput(), 0);
+      ZString(), ZStringFormatter(ZString::FromCString(format)).AppendString(argument).GetOutput(),
+      0);
 }
 
 // The text with every "/* … */" comment removed (comments do not nest; a "/" left in front of a
@@ -230,7 +230,8 @@ std::unique_ptr<ZAlgorithmNode> ZAlgorithmParser::ParseNodes(ZAlgorithmNode* par
         AlgorithmFail("Incorrect algorithm definition at '{0}'.", Rest());
       }
       const size_t start = position_;
-      while (!AtEnd() && (AlgorithmIsLetter(text_[position_]) || AlgorithmIsDigit(text_[position_]))) {
+      while (!AtEnd() &&
+             (AlgorithmIsLetter(text_[position_]) || AlgorithmIsDigit(text_[position_]))) {
         ++position_;
       }
       word = text_.substr(start, position_ - start);

@@ -27,8 +27,9 @@ inline float ZRingReadCubic(const float* ring, int32_t length, ZRingPoint at) no
   const float y1 = ring[(at.index + 1) & mask];
   const float y2 = ring[(at.index + 2) & mask];
   const float t = at.fraction;
-  return y0 + t * (0.5f * (y1 - ym) +
-                   t * (2.0f * y1 + ym + 0.5f * (-5.0f * y0 - y2 + t * (y2 - ym + 3.0f * (y0 - y1)))));
+  return y0 +
+         t * (0.5f * (y1 - ym) +
+              t * (2.0f * y1 + ym + 0.5f * (-5.0f * y0 - y2 + t * (y2 - ym + 3.0f * (y0 - y1)))));
 }
 
 inline float ZRingReadLinear(const float* ring, int32_t length, ZRingPoint at) noexcept {

@@ -14,8 +14,7 @@ ZAlgorithmExpression::ZAlgorithmExpression(const ZString& text)
     : text_(text), program_(ZExpression::Parse(text, ZAlgorithmVariables().GetTable())) {}
 
 double ZAlgorithmExpression::GetValue(const ZAlgorithmContext& context,
-                                      const ZAlgorithmChannel& channel,
-                                      int32_t sampleIndex) const {
+                                      const ZAlgorithmChannel& channel, int32_t sampleIndex) const {
   return program_->Evaluate(context.GetVariables().Bind(context, channel, sampleIndex));
 }
 

@@ -43,10 +43,9 @@ void ZCombNode::PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeSta
 
 void ZCombNode::Update(const ZAlgorithmContext& context, ZCombNodeState& state,
                        const ZAlgorithmChannel& channel, int32_t sampleIndex) const {
-  state.feedbackPerTap =
-      static_cast<float>(
-          ZAlgorithmClamp(feedback_->GetValue(context, channel, sampleIndex), -1.0, 1.0)) *
-      scale_;
+  state.feedbackPerTap = static_cast<float>(ZAlgorithmClamp(
+                             feedback_->GetValue(context, channel, sampleIndex), -1.0, 1.0)) *
+                         scale_;
   state.saturationAmount = static_cast<float>(
       ZAlgorithmClamp(saturation_->GetValue(context, channel, sampleIndex), 0.0, 1.0));
   state.saturationOn = state.saturationAmount > 1e-10f;
@@ -56,13 +55,13 @@ void ZCombNode::Update(const ZAlgorithmContext& context, ZCombNodeState& state,
     const Tap& tap = taps_[k];
     // The lowest frequency wins where the two bounds cross.
     const double f = std::max(
-        std::min(ZAlgorithmClamp(tap.frequency->GetValue(context, channel, sampleIndex), 0.0,
-                                 HUGE_VAL),
-                 highest),
+        std::min(
+            ZAlgorithmClamp(tap.frequency->GetValue(context, channel, sampleIndex), 0.0, HUGE_VAL),
+            highest),
         state.lowestFrequency);
     table[2 * k] = static_cast<float>(-context.sampleRate / f);
-    table[2 * k + 1] =
-        static_cast<float>(ZAlgorithmClamp(tap.mix->GetValue(context, channel, sampleIndex), 0.0, 1.0));
+    table[2 * k + 1] = static_cast<float>(
+        ZAlgorithmClamp(tap.mix->GetValue(context, channel, sampleIndex), 0.0, 1.0));
   }
 }
 
@@ -89,7 +88,8 @@ float ZCombNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeS
                                float x) const {
   auto& own = static_cast<ZCombNodeState&>(state);
   if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.lines.size()))) return x;
-  if ((sampleIndex & (context.updateInterval - 1)) == 0) Update(context, own, channel, sampleIndex);
+  if (ZAlgorithmUpdateDue(context, false, false, sampleIndex))
+    Update(context, own, channel, sampleIndex);
   return Step(own, own.lines[static_cast<size_t>(channel.channel)], x);
 }
 

@@ -49,8 +49,7 @@ void ZCompressorNode::Update(const ZAlgorithmContext& context, ZCompressorNodeSt
   state.coefsReady = true;
 }
 
-float ZCompressorNode::Step(const ZCompressorNodeState& state, double& envelope,
-                            float x) noexcept {
+float ZCompressorNode::Step(const ZCompressorNodeState& state, double& envelope, float x) noexcept {
   const double w = std::fabs(static_cast<double>(x));
   envelope = w + (envelope - w) * (w > envelope ? state.attackCoef : state.releaseCoef);
   if (!(envelope > state.thresholdLinear)) return x;
@@ -65,7 +64,7 @@ float ZCompressorNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorith
                                      float x) const {
   auto& own = static_cast<ZCompressorNodeState&>(state);
   if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.channels.size()))) return x;
-  if (allConstant_ ? !own.coefsReady : (sampleIndex & (context.updateInterval - 1)) == 0) {
+  if (ZAlgorithmUpdateDue(context, allConstant_, own.coefsReady, sampleIndex)) {
     Update(context, own, channel, sampleIndex, 1.0);
   }
   return Step(own, own.channels[static_cast<size_t>(channel.channel)], x);

@@ -57,7 +57,8 @@ void ZEzShaperNode::SetParameters(const ZStringArray& list) {
   warp_ = ReadParameter(list, 2, kAlgorithmZero);
   bipolar_ = ReadParameter(list, 3, kAlgorithmZero);
   points_.clear();
-  for (int32_t i = 4; i < list.Count(); ++i) points_.push_back(ReadParameter(list, i, kAlgorithmZero));
+  for (int32_t i = 4; i < list.Count(); ++i)
+    points_.push_back(ReadParameter(list, i, kAlgorithmZero));
 }
 
 std::unique_ptr<ZAlgorithmNodeState> ZEzShaperNode::CreateState(const ZAlgorithmContext&) {
@@ -70,8 +71,8 @@ void ZEzShaperNode::PrepareState(const ZAlgorithmContext&, ZAlgorithmNodeState& 
 
 ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
                                             ZEzShaperNodeState& state,
-                                            const ZAlgorithmChannel& channel,
-                                            int32_t settingsIndex, int32_t curveIndex) const {
+                                            const ZAlgorithmChannel& channel, int32_t settingsIndex,
+                                            int32_t curveIndex) const {
   const int32_t size = CurveSize();
   float* e = state.table.Data() + 1;
   // No values: the identity (0, 1); one value v: (v, 1).
@@ -88,12 +89,12 @@ ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
   Shape shape{};
   shape.curve = e;
   shape.size = size;
-  shape.smooth =
-      static_cast<float>(ZAlgorithmClamp(smooth_->GetValue(context, channel, settingsIndex), 0.0, 1.0));
+  shape.smooth = static_cast<float>(
+      ZAlgorithmClamp(smooth_->GetValue(context, channel, settingsIndex), 0.0, 1.0));
   shape.warp = static_cast<int32_t>(
       std::nearbyint(ZAlgorithmClamp(warp_->GetValue(context, channel, settingsIndex), 0.0, 3.0)));
-  shape.bipolar =
-      std::nearbyint(ZAlgorithmClamp(bipolar_->GetValue(context, channel, settingsIndex), 0.0, 1.0)) != 0.0;
+  shape.bipolar = std::nearbyint(ZAlgorithmClamp(
+                      bipolar_->GetValue(context, channel, settingsIndex), 0.0, 1.0)) != 0.0;
   return shape;
 }
 

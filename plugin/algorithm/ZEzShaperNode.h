@@ -44,8 +44,7 @@ class ZEzShaperNode final : public ZAlgorithmNode {
   // Reads smooth, warp and bipolar at settingsIndex and refreshes the curve from the values at
   // curveIndex.
   Shape Refresh(const ZAlgorithmContext& context, ZEzShaperNodeState& state,
-                const ZAlgorithmChannel& channel, int32_t settingsIndex,
-                int32_t curveIndex) const;
+                const ZAlgorithmChannel& channel, int32_t settingsIndex, int32_t curveIndex) const;
   static float Apply(const Shape& shape, float x) noexcept;
   int32_t CurveSize() const noexcept { return std::max(static_cast<int32_t>(points_.size()), 2); }
 

@@ -47,8 +47,7 @@ void ZFeedbackNode::PrepareState(const ZAlgorithmContext& context,
 
 double ZFeedbackNode::GetDelaySamples(const ZAlgorithmContext& context,
                                       const ZFeedbackNodeState& state,
-                                      const ZAlgorithmChannel& channel,
-                                      int32_t sampleIndex) const {
+                                      const ZAlgorithmChannel& channel, int32_t sampleIndex) const {
   const double delay = ZAlgorithmClamp(delay_->GetValue(context, channel, sampleIndex),
                                        1.0 / context.sampleRate, kMaximumDelay);
   return std::min(delay, state.maximumDelay) * context.sampleRate;

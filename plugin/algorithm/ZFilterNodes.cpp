@@ -69,7 +69,7 @@ float ZFilterNodeT<DesignT, MemoryT>::ProcessSample(const ZAlgorithmContext& con
   auto& own = static_cast<State&>(state);
   if (!ZAlgorithmHasChannel(channel, own.memories.Count())) return x;
   MemoryT& memory = own.memories[channel.channel];
-  if ((sampleIndex & (context.updateInterval - 1)) == 0) {
+  if (ZAlgorithmUpdateDue(context, false, false, sampleIndex)) {
     const ZFilterNodeSettings settings = ReadSettings(context, channel, sampleIndex);
     Design(settings, context, own.design);
     own.clipOn = settings.clipOn;
@@ -84,9 +84,8 @@ float ZFilterNodeT<DesignT, MemoryT>::ProcessSample(const ZAlgorithmContext& con
 template <typename DesignT, typename MemoryT>
 void ZFilterNodeT<DesignT, MemoryT>::ProcessBlock(const ZAlgorithmContext& context,
                                                   ZAlgorithmNodeState& state,
-                                                  const ZAlgorithmChannel& channel,
-                                                  const float* in, float* out,
-                                                  int32_t count) const {
+                                                  const ZAlgorithmChannel& channel, const float* in,
+                                                  float* out, int32_t count) const {
   auto& own = static_cast<State&>(state);
   if (!children_.empty() || !ZAlgorithmHasChannel(channel, own.memories.Count())) {
     ProcessBlockBySamples(context, state, channel, in, out, count);
@@ -122,8 +121,8 @@ void ZFilterNode::Design(const ZFilterNodeSettings& settings, const ZAlgorithmCo
   design.Setup(type_, settings.gain, settings.frequency, context.sampleRate, settings.q);
 }
 
-void ZFilterNode::Run(ZFilter& design, ZFilterState& memory, const float* in, float* out,
-                      int32_t n, bool clipOn, double clipAmount) const {
+void ZFilterNode::Run(ZFilter& design, ZFilterState& memory, const float* in, float* out, int32_t n,
+                      bool clipOn, double clipAmount) const {
   if (clipOn) {
     VecBiquadSoftClip2(&design, &memory, in, out, n, clipAmount);
   } else {

@@ -46,16 +46,16 @@ float ZBitReductionNode::ProcessSample(const ZAlgorithmContext& context, ZAlgori
                                        const ZAlgorithmChannel& channel, int32_t sampleIndex,
                                        float x) const {
   const float m = ReductionMix(*mix_, context, channel, sampleIndex);
-  const auto b =
-      static_cast<float>(ZAlgorithmClamp(bits_->GetValue(context, channel, sampleIndex), 1.0, 16.0));
+  const auto b = static_cast<float>(
+      ZAlgorithmClamp(bits_->GetValue(context, channel, sampleIndex), 1.0, 16.0));
   if (m <= 1e-8f || b >= kFullBits - 1e-10f) return x;
   const float steps = Steps(context, channel, sampleIndex, b);
   return std::nearbyint(steps * x) * m / steps + (1.0f - m) * x;
 }
 
 void ZBitReductionNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState&,
-                                     const ZAlgorithmChannel& channel, const float* in,
-                                     float* out, int32_t count) const {
+                                     const ZAlgorithmChannel& channel, const float* in, float* out,
+                                     int32_t count) const {
   ZForEachChunk(count, context.updateInterval, [&](int32_t start, int32_t length) {
     const auto b =
         static_cast<float>(ZAlgorithmClamp(bits_->GetValue(context, channel, start), 1.0, 16.0));
@@ -91,21 +91,19 @@ void ZSampleRateReductionNode::PrepareState(const ZAlgorithmContext& context,
 }
 
 float ZSampleRateReductionNode::StepLength(const ZAlgorithmContext& context,
-                                           const ZAlgorithmChannel& channel,
-                                           int32_t index) const {
+                                           const ZAlgorithmChannel& channel, int32_t index) const {
   const double f =
       ZAlgorithmClamp(frequency_->GetValue(context, channel, index), 20.0, context.sampleRate);
-  const double a =
-      std::exp(ZAlgorithmClamp(spread_->GetValue(context, channel, index), -1.0, 1.0) *
-               0.6931471805599453);
+  const double a = std::exp(ZAlgorithmClamp(spread_->GetValue(context, channel, index), -1.0, 1.0) *
+                            0.6931471805599453);
   const double factor = (channel.channel & 1) ? a : 1.0 / a;
   return static_cast<float>(std::max(factor * context.sampleRate / f, 1.0));
 }
 
 float ZSampleRateReductionNode::ProcessSample(const ZAlgorithmContext& context,
                                               ZAlgorithmNodeState& state,
-                                              const ZAlgorithmChannel& channel,
-                                              int32_t sampleIndex, float x) const {
+                                              const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                                              float x) const {
   auto& own = static_cast<ZSampleRateReductionNodeState&>(state);
   if (!ZAlgorithmHasChannel(channel, own.channels.Count())) return x;
   const float wet = RateReductionStep(own.channels[channel.channel], x,

@@ -45,7 +45,7 @@ float ZSaturationNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorith
                                      float x) const {
   auto& own = static_cast<ZSaturationNodeState&>(state);
   if (!ZAlgorithmHasChannel(channel, static_cast<int64_t>(own.channels.size()))) return x;
-  if (allConstant_ ? !own.coefsReady : (sampleIndex & (context.updateInterval - 1)) == 0) {
+  if (ZAlgorithmUpdateDue(context, allConstant_, own.coefsReady, sampleIndex)) {
     Update(context, own, channel, sampleIndex);
   }
   float y = x;
@@ -63,10 +63,9 @@ void ZSaturationNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmN
     return;
   }
   ZShaperAntialiasState& memory = own.channels[static_cast<size_t>(channel.channel)];
-  ZForEachChunk(count, allConstant_ ? count : context.updateInterval,
-                [&](int32_t start, int32_t length) {
-                  Update(context, own, channel, start);
-                  own.shaper.ProcessRamped(&memory, in + start, out + start, length,
-                                           own.shaper.mix, 0.0);
-                });
+  ZForEachChunk(
+      count, allConstant_ ? count : context.updateInterval, [&](int32_t start, int32_t length) {
+        Update(context, own, channel, start);
+        own.shaper.ProcessRamped(&memory, in + start, out + start, length, own.shaper.mix, 0.0);
+      });
 }

@@ -11,7 +11,7 @@ namespace {
 struct ReadParameterCase {
   const char* entry;  // one entry of a list
   bool constant;
-  double value;       // at channel 1 of 2, sample 480 of a block starting at 1 s, 48 kHz
+  double value;  // at channel 1 of 2, sample 480 of a block starting at 1 s, 48 kHz
 };
 
 // Signals: f 1000, q 0.5, c 0.25, d 0.75.
@@ -59,8 +59,9 @@ TEST(ZAlgorithmValue, EmptyAndMissingEntriesTakeTheDefault) {
   const ZAlgorithmValuePtr first = ZAlgorithmNode::ReadParameter(list, 0, kAlgorithmSignalF);
   EXPECT_FALSE(first->IsConstant());
   EXPECT_EQ(first->GetValue(context, channel, 0), 440.0);
-  EXPECT_EQ(ZAlgorithmNode::ReadParameter(list, 1, kAlgorithmSignalF)->GetValue(context, channel, 0),
-            0.7);
+  EXPECT_EQ(
+      ZAlgorithmNode::ReadParameter(list, 1, kAlgorithmSignalF)->GetValue(context, channel, 0),
+      0.7);
   // A constant default reports itself constant like a number written in the text.
   EXPECT_TRUE(ZAlgorithmNode::ReadParameter(list, 5, kAlgorithmOne)->IsConstant());
 }

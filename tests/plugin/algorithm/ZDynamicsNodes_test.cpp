@@ -11,7 +11,8 @@ namespace {
 
 TEST(ZCompressorNode, LimitsAtZeroDecibelsByDefault) {
   // Attack 0: the envelope jumps to the level; the ratio 2147483.647 all but removes the excess.
-  const std::vector<float> out = ZAlgorithmHarness("compressor").Blocks(std::vector<float>(64, 2.0f));
+  const std::vector<float> out =
+      ZAlgorithmHarness("compressor").Blocks(std::vector<float>(64, 2.0f));
   for (const float v : out) EXPECT_NEAR(v, 2.0 * std::pow(2.0, -(1.0 - 1.0 / 2147483.647)), 1e-6);
   // The gain applies only strictly above the threshold.
   EXPECT_EQ(ZAlgorithmHarness("compressor").Blocks(std::vector<float>(8, 1.0f)),
@@ -24,8 +25,7 @@ TEST(ZCompressorNode, KeepsOneEnvelopePerChannel) {
                                            std::vector<float>(32, 0.25f)};
   harness.RunBlocks(channels, 32);
   // 6.02 dB above the threshold at 4:1 leaves 1.5 dB above: a gain of 10^(-4.515/20).
-  EXPECT_NEAR(channels[0][31], std::pow(10.0, (20.0 * std::log10(1.0) + 6.0) * -0.75 / 20.0),
-              1e-6);
+  EXPECT_NEAR(channels[0][31], std::pow(10.0, (20.0 * std::log10(1.0) + 6.0) * -0.75 / 20.0), 1e-6);
   EXPECT_EQ(channels[1][31], 0.25f);
 }
 

@@ -31,7 +31,7 @@ TEST(ZFilterNodes, ResonanceMapsToQ) {
     const char* text;
     double q;
   } const cases[] = {
-      {"lp(1000;0)", 0.05},     {"lp(1000;0.5)", 6.296875},   {"lp(1000;1)", 100.0},
+      {"lp(1000;0)", 0.05},     {"lp(1000;0.5)", 6.296875},     {"lp(1000;1)", 100.0},
       {"lpfast(1000;0)", 0.05}, {"lpfast(1000;0.5)", 6.296875}, {"lpfast(1000;1)", 100.0},
   };
   for (const auto& c : cases) {
@@ -43,7 +43,8 @@ TEST(ZFilterNodes, FrequencyIsLimitedToTheAudibleRange) {
   const std::vector<float> noise = [] {
     std::vector<float> v(2000);
     uint32_t seed = 12345;
-    for (float& x : v) x = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
+    for (float& x : v)
+      x = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
     return v;
   }();
   EXPECT_EQ(ZAlgorithmHarness("lp(0)").Blocks(noise), ZAlgorithmHarness("lp(1)").Blocks(noise));
@@ -56,12 +57,15 @@ TEST(ZFilterNodes, FrequencyIsLimitedToTheAudibleRange) {
 TEST(ZFilterNodes, DriveClipsOnlyTheFilterNodesMemory) {
   // The first output of an impulse is b0 × x whatever the drive: the output is never clipped.
   const float plain = ZAlgorithmHarness("lp(5000;0.3)").Blocks(ZAlgorithmImpulse(4, 10.0f))[0];
-  const std::vector<float> driven = ZAlgorithmHarness("lp(5000;0.3;0;1)").Blocks(ZAlgorithmImpulse(4, 10.0f));
+  const std::vector<float> driven =
+      ZAlgorithmHarness("lp(5000;0.3;0;1)").Blocks(ZAlgorithmImpulse(4, 10.0f));
   EXPECT_EQ(driven[0], plain);
   EXPECT_NE(driven[1], ZAlgorithmHarness("lp(5000;0.3)").Blocks(ZAlgorithmImpulse(4, 10.0f))[1]);
   // Drive 0 is linear.
-  const std::vector<float> one = ZAlgorithmHarness("lpfast(800;0.6;0;0)").Blocks(ZAlgorithmImpulse(64));
-  const std::vector<float> two = ZAlgorithmHarness("lpfast(800;0.6;0;0)").Blocks(ZAlgorithmImpulse(64, 2.0f));
+  const std::vector<float> one =
+      ZAlgorithmHarness("lpfast(800;0.6;0;0)").Blocks(ZAlgorithmImpulse(64));
+  const std::vector<float> two =
+      ZAlgorithmHarness("lpfast(800;0.6;0;0)").Blocks(ZAlgorithmImpulse(64, 2.0f));
   for (int i = 0; i < 64; ++i) EXPECT_NEAR(two[i], 2.0f * one[i], 1e-6) << i;
 }
 
@@ -84,7 +88,8 @@ TEST(ZFilterNodes, RecursionIsHeldAtOneHundredThousand) {
 TEST(ZFilterNodes, ChildrenRunInsideTheRecursion) {
   // A filter child that outputs 0 removes the last output from the recursion (and so the older
   // one): what is left is the section's three input taps.
-  std::vector<float> out = ZAlgorithmHarness("lp(1000;0.5)[levelc(0)]").Blocks(ZAlgorithmImpulse(16));
+  std::vector<float> out =
+      ZAlgorithmHarness("lp(1000;0.5)[levelc(0)]").Blocks(ZAlgorithmImpulse(16));
   const std::vector<float> plain = ZAlgorithmHarness("lp(1000;0.5)").Blocks(ZAlgorithmImpulse(16));
   EXPECT_EQ(out[0], plain[0]);
   EXPECT_NE(out[2], 0.0f);

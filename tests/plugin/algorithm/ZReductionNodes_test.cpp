@@ -104,13 +104,15 @@ TEST(ZRatioNode, CrossfadesTheNeighboursAroundThePosition) {
   EXPECT_EQ(run("ratio(1;0.3;3.5)[lc(1);lc(0)]"), run("ratio(1;0.3;4)[lc(1);lc(0)]"));
   EXPECT_EQ(run("ratio(1;0.3;-1)[lc(1);lc(0)]"), run("ratio(1;0.3;0)[lc(1);lc(0)]"));
   EXPECT_EQ(run("ratio(1;0.3;9)[lc(1);lc(0)]"), run("ratio(1;0.3;7)[lc(1);lc(0)]"));
-  for (int curve = 0; curve < 8; ++curve) EXPECT_EQ(ZRatioNode::CurveGains(curve, 0.0).lower, 1.0f) << curve;
+  for (int curve = 0; curve < 8; ++curve)
+    EXPECT_EQ(ZRatioNode::CurveGains(curve, 0.0).lower, 1.0f) << curve;
 }
 
 TEST(ZRatioNode, ZeroMixRunsTheChildrenOnlySampleBySample) {
   for (const bool bySample : {false, true}) {
     ZAlgorithmHarness harness("ratio(0)[expr(1;x)]");
-    bySample ? harness.Samples(std::vector<float>(8, 0.5f)) : harness.Blocks(std::vector<float>(8, 0.5f));
+    bySample ? harness.Samples(std::vector<float>(8, 0.5f))
+             : harness.Blocks(std::vector<float>(8, 0.5f));
     auto& list = static_cast<ZAlgorithmStateList&>(*harness.State());
     EXPECT_EQ(static_cast<ZFormulaNodeState&>(*list.children[0]).tables[0].Value(10),
               bySample ? 8.0 : 0.0);
