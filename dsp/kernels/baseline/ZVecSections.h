@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZSoftClip.h"
 
 // The per-sample steps of the recursive sections, shared by the section kernels and the
 // cascades so that both compute every sample the same way.
@@ -67,17 +68,6 @@ inline void UnpackPair(const ZFilterState4& s, ZFilterState& a, ZFilterState& b)
 }
 
 // S(u) = sign(u)·P(|u|): a polynomial close to tanh up to 2.65, then a slow linear rise.
-inline double Saturate(double u) {
-  const double t = std::fabs(u);
-  const double p =
-      t < 2.65 ? 0.9987566805102688 * t +
-                     t * t *
-                         (0.04239076087833382 - 0.5168815521901706 * t +
-                          t * t *
-                              (0.3059115174837643 - 0.07531478194505326 * t +
-                               0.006991251452063807 * t * t))
-               : 0.016643047382363805 * t + 0.9461024711289657;
-  return u < 0.0 ? -p : p;
-}
+inline double Saturate(double u) { return ZSoftClip(u); }
 
 }  // namespace detail::vec_baseline

@@ -1,0 +1,139 @@
+#include "plugin/algorithm/ZEzShaperNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+float EzShaperWarp(int32_t mode, float m) {
+  switch (mode) {
+    case 1:
+      return std::sqrt(m);
+    case 2:
+      return std::cbrt(m);
+    case 3:
+      return std::exp(m * 0.6931472f) - 1.0f;  // 2^m - 1
+    default:
+      return m;
+  }
+}
+
+float EzShaperUnwarp(int32_t mode, float v) {
+  switch (mode) {
+    case 1:
+      return v * v;
+    case 2:
+      return v * v * v;
+    case 3:
+      // log2(v + 1); curve values at or below -1 have no logarithm and give the lowest finite one.
+      return std::log(std::max(v + 1.0f, std::numeric_limits<float>::min())) * 1.442695f;
+    default:
+      return v;
+  }
+}
+
+// The curve (entries e[0] … e[S - 1], one more readable on each side) at u in 0 … 1; a u outside
+// (rounding of the warps, a NaN input) reads the nearest end.
+float EzShaperRead(const float* e, int32_t size, float smooth, float u) {
+  const auto t = static_cast<float>(ZAlgorithmClamp(u, 0.0, 1.0)) * static_cast<float>(size - 1);
+  const auto k = std::min(static_cast<int32_t>(t), size - 1);
+  const float f = t - static_cast<float>(k);
+  const float linear = e[k] + (e[k + 1] - e[k]) * f;
+  if (std::fabs(smooth) < 1e-10f) return linear;
+  const float cubic =
+      e[k] + f * ((e[k + 1] - e[k - 1]) / 2.0f +
+                  f * (2.0f * e[k + 1] + e[k - 1] - 2.5f * e[k] - 0.5f * e[k + 2] +
+                       f * (0.5f * (e[k + 2] - e[k - 1]) + 1.5f * (e[k] - e[k + 1]))));
+  if (std::fabs(smooth - 1.0f) < 1e-10f) return cubic;
+  return linear * (1.0f - smooth) + cubic * smooth;
+}
+
+}  // namespace
+
+void ZEzShaperNode::SetParameters(const ZStringArray& list) {
+  mix_ = ReadParameter(list, 0, kAlgorithmSignalD);
+  smooth_ = ReadParameter(list, 1, kAlgorithmZero);
+  warp_ = ReadParameter(list, 2, kAlgorithmZero);
+  bipolar_ = ReadParameter(list, 3, kAlgorithmZero);
+  points_.clear();
+  for (int32_t i = 4; i < list.Count(); ++i)
+    points_.push_back(ReadParameter(list, i, kAlgorithmZero));
+}
+
+std::unique_ptr<ZAlgorithmNodeState> ZEzShaperNode::CreateState(const ZAlgorithmContext&) {
+  return std::make_unique<ZEzShaperNodeState>();
+}
+
+void ZEzShaperNode::PrepareState(const ZAlgorithmContext&, ZAlgorithmNodeState& state) const {
+  static_cast<ZEzShaperNodeState&>(state).table.SetCount(CurveSize() + 3);
+}
+
+ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
+                                            ZEzShaperNodeState& state,
+                                            const ZAlgorithmChannel& channel, int32_t settingsIndex,
+                                            int32_t curveIndex) const {
+  const int32_t size = CurveSize();
+  float* e = state.table.Data() + 1;
+  // No values: the identity (0, 1); one value v: (v, 1).
+  const auto point = [&](int32_t k, float fallback) {
+    return k < static_cast<int32_t>(points_.size())
+               ? static_cast<float>(ZAlgorithmClamp(
+                     points_[k]->GetValue(context, channel, curveIndex), -1e30, 1e30))
+               : fallback;
+  };
+  e[0] = point(0, 0.0f);
+  for (int32_t k = 1; k < size; ++k) e[k] = point(k, 1.0f);
+  e[-1] = e[0];
+  e[size] = e[size + 1] = e[size - 1];
+  Shape shape{};
+  shape.curve = e;
+  shape.size = size;
+  shape.smooth = static_cast<float>(
+      ZAlgorithmClamp(smooth_->GetValue(context, channel, settingsIndex), 0.0, 1.0));
+  shape.warp = static_cast<int32_t>(
+      std::nearbyint(ZAlgorithmClamp(warp_->GetValue(context, channel, settingsIndex), 0.0, 3.0)));
+  shape.bipolar = std::nearbyint(ZAlgorithmClamp(
+                      bipolar_->GetValue(context, channel, settingsIndex), 0.0, 1.0)) != 0.0;
+  return shape;
+}
+
+float ZEzShaperNode::Apply(const Shape& shape, float x) noexcept {
+  bool negative = std::signbit(x);
+  const float m = EzShaperWarp(shape.warp, std::min(std::fabs(x), 1.0f));
+  const float u = shape.bipolar ? (negative ? -m : m) * 0.5f + 0.5f : m;
+  float v = EzShaperRead(shape.curve, shape.size, shape.smooth, u);
+  if (shape.bipolar) {
+    negative = std::signbit(v);
+    v = std::fabs(v);
+  }
+  v = EzShaperUnwarp(shape.warp, v);
+  return negative ? -v : v;
+}
+
+float ZEzShaperNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
+                                   const ZAlgorithmChannel& channel, int32_t sampleIndex,
+                                   float x) const {
+  const auto mix =
+      static_cast<float>(ZAlgorithmClamp(mix_->GetValue(context, channel, sampleIndex), 0.0, 1.0));
+  if (mix <= 1e-8f) return x;
+  // The curve takes its values at the block's first sample, whatever the sample.
+  const Shape shape =
+      Refresh(context, static_cast<ZEzShaperNodeState&>(state), channel, sampleIndex, 0);
+  return x + (Apply(shape, x) - x) * mix;
+}
+
+void ZEzShaperNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
+                                 const ZAlgorithmChannel& channel, const float* in, float* out,
+                                 int32_t count) const {
+  auto& own = static_cast<ZEzShaperNodeState&>(state);
+  ZForEachChunk(count, context.updateInterval, [&](int32_t start, int32_t length) {
+    const Shape shape = Refresh(context, own, channel, start, start);
+    for (int32_t i = start; i < start + length; ++i) {
+      const float dry = in[i];
+      const auto mix =
+          static_cast<float>(ZAlgorithmClamp(mix_->GetValue(context, channel, i), 0.0, 1.0));
+      out[i] = dry + (Apply(shape, dry) - dry) * mix;
+    }
+  });
+}
