@@ -13,6 +13,7 @@
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "product/ZOrder.h"
@@ -54,7 +55,7 @@ constexpr TypeRow kTypes[] = {
     {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
     {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
-    {"SurgePress", "", "", kDynamics, 2, 1, false, nullptr, nullptr},      // ZSurgePress
+    {"SurgePress", "", "", kDynamics, 2, 1, false, &ZSurgePress::Create, &ZSurgePress::Create},
     {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},
     {"Cabinet", "", "", kFilters, 1, 1, false, nullptr, nullptr},          // ZCabinet, plain
     {"CabinetEx", "", "", kFilters, 2, 1, false, nullptr, nullptr},        // ZCabinet
