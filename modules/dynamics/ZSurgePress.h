@@ -65,6 +65,10 @@ class ZSurgePress : public ZAudioPlugin {
   void ResetProcessing() override;
   // [audio thread] inputs: the main channels, then (one bus further) the side-chain ones.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // Combines a follower's envelope f into the envelope A of the followers before it by the
+  // operation (ZSurgePressOperation) with depth d; single precision throughout, an unknown
+  // operation leaves A alone.
+  static void CombineFollower(int32_t operation, float* a, const float* f, int32_t n, float d);
   // The saturator stage s (0 input, 1 output) in place on C channels of n samples.
   void ProcessSaturator(int32_t s, float* const* channels, int32_t n, int32_t C);
   // [audio thread] Whether the active followers' tails have settled.
@@ -87,6 +91,7 @@ class ZSurgePress : public ZAudioPlugin {
   ZDetectorSettings& DetectorSettings(int32_t k) noexcept { return detectorSettings_[k]; }
   ZDynamicsDetector& Detector(int32_t k) noexcept { return detectors_[k]; }
   ZSideChainSettings& FollowerSideChain(int32_t k) noexcept { return *sideChains_[k]; }
+  ZFollowerChannelList& FollowerChannels(int32_t k) noexcept { return detectorChannels_[k]; }
   uint8_t ShapeCollapsed = 0;
   // The product's own instance: no modulators, and the state leaves out switched-off followers,
   // disabled transformations and the analyser.

@@ -31,8 +31,14 @@ SurgePressRamp RampFrom(double& applied, double current, int32_t n) {
   return ramp;
 }
 
-// Combines f into A by the follower operation with depth d (single precision throughout).
-void SurgePressCombine(int32_t operation, float* a, const float* f, int32_t n, float d) {
+template <class T>
+void SurgePressSizeAndClear(std::vector<T>& states, int32_t channels) {
+  states.assign(static_cast<size_t>(channels), T{});
+}
+
+}  // namespace
+
+void ZSurgePress::CombineFollower(int32_t operation, float* a, const float* f, int32_t n, float d) {
   switch (operation) {
     case kSurgePressRatio:
       VecLinCombInPlace(a, f, n, 1.0f - d, d);
@@ -62,13 +68,6 @@ void SurgePressCombine(int32_t operation, float* a, const float* f, int32_t n, f
       break;
   }
 }
-
-template <class T>
-void SurgePressSizeAndClear(std::vector<T>& states, int32_t channels) {
-  states.assign(static_cast<size_t>(channels), T{});
-}
-
-}  // namespace
 
 void ZSurgePress::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
@@ -286,7 +285,7 @@ void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_
       }
       delays_[k][static_cast<size_t>(c)].ProcessInPlace(D[c], n);
       if (j > 0)
-        SurgePressCombine(f.Operation.GetValue().GetIndex(), A[c], B[c], n,
+        CombineFollower(f.Operation.GetValue().GetIndex(), A[c], B[c], n,
                           static_cast<float>(f.Depth.GetProcessing()));
     }
     ++j;

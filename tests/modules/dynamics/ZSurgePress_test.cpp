@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
+#include "io/ZXMLItem.h"
+#include "modules/dynamics/ZFollowerChannelList.h"
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -137,6 +140,252 @@ TEST_F(SurgePressUnit, KneeCurvesMatchTheTransferCurveBuilder) {
     const double expected = PressDb(curve.ValueAt(PressAmplitude(levelDb)));
     EXPECT_NEAR(SettledDb(levelDb), expected, 0.05) << levelDb;
   }
+}
+
+// Each operation against its formula evaluated in double on envelopes around and below 1e-15.
+TEST(SurgePressFollowers, OperationsCombineTheFollowerIntoTheEnvelope) {
+  const std::vector<float> a0 = {0.5f, 0.2f, 1e-16f, 0.8f, 0.0f, 0.3f, 0.9f, 0.05f, 0.6f, 0.4f};
+  const std::vector<float> f = {0.25f, 0.6f, 0.3f, 0.0f, 0.7f, 0.3f, 1.2f, 0.01f, 0.6f, 0.1f};
+  auto expected = [](int op, double a, double x, double d) {
+    switch (op) {
+      case kSurgePressRatio: return (1.0 - d) * a + d * x;
+      case kSurgePressAdd: return a + d * x;
+      case kSurgePressAddLog: return a * (d * x + 1.0 - d);
+      case kSurgePressSubtract: return std::max(a - d * x, 1e-15);
+      case kSurgePressSubtractLog: return a + (std::clamp(a / std::max(x, 1e-10), 0.0, 1.0) - a) * d;
+      case kSurgePressMaximize: return a + (std::max(x, a) - a) * d;
+      case kSurgePressMinimize: return a + (std::min(x, a) - a) * d;
+      default: return a;
+    }
+  };
+  for (int op = 0; op <= kSurgePressOperationCount; ++op) {
+    for (const double d : {0.0, 0.35, 1.0}) {
+      std::vector<float> a = a0;
+      ZSurgePress::CombineFollower(op, a.data(), f.data(), static_cast<int32_t>(a.size()),
+                                   static_cast<float>(d));
+      for (size_t i = 0; i < a.size(); ++i) {
+        const double want = expected(op, a0[i], f[i], static_cast<float>(d));
+        EXPECT_NEAR(a[i], want, 1e-6 * std::max(1.0, std::fabs(want)))
+            << "operation " << op << " depth " << d << " sample " << i;
+      }
+    }
+  }
+}
+
+TEST(SurgePressFollowers, ChannelListsKeepTheirRecordsWorkingThroughGrowAndShrink) {
+  ZFollowerChannelList list;
+  struct Step {
+    int32_t count;
+    int32_t capacity;
+  };
+  for (const Step& step : {Step{2, 2}, Step{3, 4}, Step{5, 8}, Step{2, 2}, Step{1, 1},
+                           Step{6, 8}, Step{0, 0}}) {
+    list.Resize(step.count);
+    ASSERT_EQ(list.Count(), step.count);
+    EXPECT_EQ(list.Capacity(), step.capacity) << step.count;
+    for (int32_t c = 0; c < list.Count(); ++c) {
+      ASSERT_EQ(list.Pointers()[c], &list[c]);
+      // A window of length 1 averages nothing: its own ring answers.
+      float sample = 0.25f * static_cast<float>(c + 1);
+      float mean = 0.0f;
+      list[c].RMSWindow.Process(&sample, &mean, 1);
+      EXPECT_FLOAT_EQ(mean, sample);
+    }
+  }
+  list.Resize(4);
+  list.Shrink(6);
+  EXPECT_EQ(list.Count(), 4);
+  list.Clear(true);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Capacity(), 0);
+}
+
+TEST_F(SurgePressUnit, FollowersOnTheSideChainMeasureItAndAnInvertedFollowerFlipsTheEnvelope) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-20.0)));
+  Set(press.Processors[0].Ratio, 100.0);
+  // A loud side-chain pulls a quiet main signal down to where the side-chain would sit.
+  const Stereo side = Constant(PressAmplitude(-4.0), 24000);
+  Switch(press.Followers[0].SideChain, true);
+  const Stereo out = Run(Constant(PressAmplitude(-30.0), 24000), &side);
+  EXPECT_NEAR(PressDb(out[0].back()), -30.0 - 16.0, 0.05);
+  // Inverted, the same follower on the main input sees 1 - 0.0316, which the unlimited ratio
+  // brings down to the threshold.
+  Switch(press.Followers[0].SideChain, false);
+  Switch(press.Followers[0].Invert, true);
+  const double gainDb = -20.0 - PressDb(1.0 - PressAmplitude(-30.0));
+  EXPECT_NEAR(SettledDb(-30.0), -30.0 + gainDb, 0.05);
+}
+
+TEST_F(SurgePressUnit, NoActiveFollowerLeavesTheEnvelopeAtZeroAndTheSignalUncompressed) {
+  press.Followers[0].Panel.SetOn(false);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-30.0)));
+  EXPECT_NEAR(SettledDb(-6.0), -6.0, 0.05);
+  EXPECT_TRUE(press.CanSleep());
+}
+
+TEST_F(SurgePressUnit, CanSleepAsksTheActiveFollowersOnly) {
+  Run(Constant(0.5, 2048));
+  EXPECT_TRUE(press.CanSleep());
+  // An envelope that fell below its channel's mark while still audible keeps the module awake,
+  // and the question lowers the mark to it.
+  ZDetectorChannel& channel = press.FollowerChannels(0)[0];
+  channel.SettleMark = 1.0;
+  EXPECT_FALSE(press.CanSleep());
+  EXPECT_TRUE(press.CanSleep());
+  channel.SettleMark = 1.0;
+  press.Followers[0].Panel.SetOn(false);
+  press.ResetProcessing();
+  EXPECT_TRUE(press.CanSleep());
+  press.SetChannelCount(0);
+  press.Setup();
+  EXPECT_TRUE(press.CanSleep());
+}
+
+class SurgePressSaturatorStage : public SurgePressUnit {
+ protected:
+  // A ramp from -2 to 2 on both channels, through stage s.
+  std::vector<float> Through(int32_t s, size_t n = 512) {
+    std::vector<float> left(n), right(n);
+    for (size_t i = 0; i < n; ++i)
+      left[i] = right[i] = static_cast<float>(-2.0 + 4.0 * double(i) / double(n - 1));
+    float* channels[2] = {left.data(), right.data()};
+    press.ProcessSaturator(s, channels, static_cast<int32_t>(n), 2);
+    return left;
+  }
+  static float PeakOf(const std::vector<float>& x) {
+    float peak = 0.0f;
+    for (const float v : x) peak = std::max(peak, std::fabs(v));
+    return peak;
+  }
+};
+
+TEST_F(SurgePressSaturatorStage, DisabledStagesAndAnUnknownShapePassTheBlockUnchanged) {
+  const std::vector<float> dry = Through(0);
+  EXPECT_FLOAT_EQ(dry.front(), -2.0f);
+  EXPECT_FLOAT_EQ(dry.back(), 2.0f);
+  ZSurgePressSaturator& output = press.Saturators[1];
+  output.Panel.SetOn(true);
+  Set(output.GainOut, 12.0);
+  output.Mode.GetValue().SetIndex(9);
+  EXPECT_EQ(Through(1), dry);
+  EXPECT_EQ(press.GetOutputCeiling(), -1.0);
+}
+
+TEST_F(SurgePressSaturatorStage, TheModuleDryWetScalesTheStageAway) {
+  ZSurgePressSaturator& input = press.Saturators[0];
+  input.Panel.SetOn(true);
+  input.DCBlocker.SetOn(false);
+  Set(input.DryWet, 1.0);
+  Set(input.GainIn, 12.0);
+  Set(input.GainOut, -12.0);
+  Set(press.DryWet, 0.0);
+  press.ResetProcessing();
+  Through(0);  // the ramps of the first block
+  const std::vector<float> out = Through(0);
+  EXPECT_FLOAT_EQ(out.front(), -2.0f);
+  EXPECT_FLOAT_EQ(out.back(), 2.0f);
+}
+
+TEST_F(SurgePressSaturatorStage, TheOutputClipperSetsTheCeilingOnlyWhileItRuns) {
+  ZSurgePressSaturator& output = press.Saturators[1];
+  output.Panel.SetOn(true);
+  output.Clip.SetOn(true);
+  Set(output.DryWet, 1.0);
+  Set(output.GainOut, -6.0);
+  output.GainOut.ResetRamp();
+  press.ResetProcessing();
+  EXPECT_LE(PeakOf(Through(1)), 0.50119f);
+  EXPECT_NEAR(press.GetOutputCeiling(), 0.501187, 1e-6);
+  // The input saturator's clipper is no ceiling.
+  press.Saturators[0].Panel.SetOn(true);
+  press.Saturators[0].Clip.SetOn(true);
+  Through(0);
+  EXPECT_NEAR(press.GetOutputCeiling(), 0.501187, 1e-6);
+  output.Clip.SetOn(false);
+  Through(1);
+  EXPECT_EQ(press.GetOutputCeiling(), -1.0);
+  output.Clip.SetOn(true);
+  Through(1);
+  output.Panel.SetOn(false);
+  Through(1);
+  EXPECT_EQ(press.GetOutputCeiling(), -1.0);
+}
+
+TEST_F(SurgePressUnit, StoresEveryFollowerUnlessTheProductLeavesSwitchedOffOnesOut) {
+  auto stored = [this] {
+    ZXMLItem item(ZString("Module"));
+    storetest::StoreInto(press, item);
+    return storetest::ToText(item);
+  };
+  const std::string full = stored();
+  for (const char* name : {"Follower", "Preprocessor", "TransformationIn", "Transformation"}) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string element = "<" + std::string(name) + std::to_string(n);
+      EXPECT_NE(full.find(element), std::string::npos) << element;
+    }
+  }
+  press.ProductMode = true;
+  const std::string product = stored();
+  EXPECT_NE(product.find("<Follower1"), std::string::npos);
+  for (int n = 2; n <= 4; ++n)
+    EXPECT_EQ(product.find("<Follower" + std::to_string(n)), std::string::npos) << n;
+}
+
+TEST_F(SurgePressUnit, LoadingLeavesTheDocumentAsItWasAndAPresetKeepsTheEditorState) {
+  ZXMLItem document(ZString("Module"));
+  document.SetAttribute(ZXMLKey("ShapeCollapsed"), ZVariant(static_cast<int8_t>(1)));
+  const std::string before = storetest::ToText(document);
+  storetest::LoadFrom(press, document);
+  EXPECT_EQ(storetest::ToText(document), before);
+  EXPECT_EQ(press.ShapeCollapsed, 1);
+  // Missing followers load their defaults.
+  EXPECT_EQ(press.DetectorSettings(1).AttackMode, kShapeFast);
+
+  ZXMLItem preset(ZString("Module"));
+  preset.SetFlags(ZXMLItem::kFlagPreset);
+  storetest::LoadFrom(press, preset);
+  EXPECT_EQ(press.ShapeCollapsed, 1);
+}
+
+TEST_F(SurgePressUnit, AFollowerPanelStoresItsOwnSettingsWithoutNumbers) {
+  ZXMLItem item(ZString("Panel"));
+  ZStoreContext context{ZStoreContext::kStoring, &item};
+  EXPECT_TRUE(press.StoreParameterGroup(&press.Followers[1].Panel, context));
+  for (const char* name : {"Follower", "Preprocessor", "TransformationIn", "Transformation"})
+    EXPECT_NE(item.FindSubItem(ZString::FromCString(name)), nullptr) << name;
+  ZXMLItem other(ZString("Panel"));
+  ZStoreContext otherContext{ZStoreContext::kStoring, &other};
+  press.StoreParameterGroup(&press.Processors[1].Panel, otherContext);
+  EXPECT_EQ(other.FindSubItem(ZString("Follower")), nullptr);
+}
+
+TEST(SurgePressRack, ReportsTheLookAheadAsLatencyAndRoundTripsEveryParameter) {
+  ModuleRack rack("SurgePress", &ZSurgePress::Create, 512, 2);
+  auto& press = static_cast<ZSurgePress&>(*rack.module);
+  EXPECT_EQ(rack.MeasuredLatency(), 0);
+  int announcements = 0;
+  struct Counter : ZEventLinks {
+    void On(ZPluginEvent*) { ++*count; }
+    int* count;
+  } counter;
+  counter.count = &announcements;
+  press.LatencyChanged.AddListener(&counter, &Counter::On);
+  moduletest::SetKnob(press.LookAhead, press.LookAhead.GetValue().ValueToNormalized(0.005));
+  EXPECT_EQ(announcements, 1);
+  rack.container.Setup();
+  EXPECT_EQ(press.GetLatency(), 240);
+  EXPECT_EQ(rack.MeasuredLatency(), 240);
+
+  for (ZParameter* parameter : press.GetRegisteredParameters())
+    moduletest::SetKnob(*parameter, 0.37);
+  const auto [first, second] = rack.RoundTrip("SurgePress", &ZSurgePress::Create);
+  EXPECT_EQ(first, second);
+}
+
+TEST(SurgePressRack, EveryParameterSettingKeepsTheOutputFinite) {
+  ModuleRack rack("SurgePress", &ZSurgePress::Create, 512, 2);
+  moduletest::SweepParameters(rack);
 }
 
 }  // namespace
