@@ -10,6 +10,7 @@
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "io/ZXMLItem.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
@@ -240,6 +241,40 @@ TEST_F(SurgePressUnit, CanSleepAsksTheActiveFollowersOnly) {
   press.SetChannelCount(0);
   press.Setup();
   EXPECT_TRUE(press.CanSleep());
+}
+
+TEST_F(SurgePressUnit, BlocksOfAnyLengthAllocateNothingOnceWarm) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  for (int k = 0; k < 4; ++k) {
+    ZSurgePressFollower& f = press.Followers[k];
+    f.Panel.SetOn(true);
+    Set(f.Delay, 0.001 * k);
+    Set(f.RMSLength, 0.002);
+    if (k > 0) f.Operation.GetValue().SetIndex(k + 2);
+    f.SideChain.SetOn(k == 3);
+    press.TransformationEnabled(k, k % 2 == 0).store(1);
+    press.Processors[k].Panel.SetOn(true);
+  }
+  for (ZSurgePressSaturator& saturator : press.Saturators) {
+    saturator.Panel.SetOn(true);
+    saturator.Harmonics.SetOn(true);
+    saturator.Clip.SetOn(true);
+  }
+  press.Eq.SetOn(true);
+  Set(press.LookAhead, 0.002);
+  const Stereo noise = moduletest::Noise(4096, 0.8f);
+  Run(noise, &noise);
+  Run(noise, &noise, 7);
+  Stereo out(2, std::vector<float>(4096));
+  const ZAllocationCounter counter;
+  for (const size_t block : {4096, 512, 1, 3000}) {
+    float* inputs[4] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data()),
+                        const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data())};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    press.ProcessBasicPlugin(inputs, outputs, static_cast<int32_t>(block));
+    EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+  }
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 class SurgePressSaturatorStage : public SurgePressUnit {
