@@ -223,7 +223,7 @@ int32_t ZSurgePress::GetLatency() const {
   return core_.LookAheadActive ? core_.LookAheadDelay : 0;
 }
 
-int32_t ZSurgePress::GetTail() const { return 1024 * (equalizer_.ConfiguredBandCount() + 1); }
+int32_t ZSurgePress::GetTail() const { return 1024 * (equalizer_.BandCount() + 1); }
 
 bool ZSurgePress::CanSleep() {
   for (int32_t k = 0; k < kFollowers; ++k) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,40 @@ class SurgePressUnit : public ::testing::Test {
 
   ZSurgePress press{containertest::Context("SurgePress")};
 };
+
+TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {
+  std::ifstream in(std::string(LOWDRIFT_TEST_DATA) + "/modules/surgepress-parameters.txt");
+  ASSERT_TRUE(in.good());
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') expected.push_back(line);
+  std::vector<std::string> actual;
+  for (ZParameter* p : press.GetRegisteredParameters()) {
+    actual.push_back(p->GetKey().ToUtf8() + "\t" + p->GetDisplayName().ToUtf8() + "\t" +
+                     p->NormalizedToText(p->GetDefaultNormalized()).ToUtf8());
+  }
+  EXPECT_EQ(actual, expected);
+}
+
+TEST_F(SurgePressUnit, HelpTextsAreTheLiteralsOrTheDictionaryEntries) {
+  struct Case {
+    ZParameter* parameter;
+    const char* start;  // empty: a dictionary entry the empty dictionary lacks
+  };
+  for (const Case& c : {Case{&press.Drive, "<name>Drive</name> defines gain applied"},
+                        Case{&press.TempGain, ""}, Case{&press.DryWet, ""},
+                        Case{&press.Followers[1].Depth, "<name>Depth</name> defines how much"},
+                        Case{&press.Followers[2].Attack, ""},
+                        Case{&press.Processors[3].Inverse, "<name>Inverse</name> switch inverts"},
+                        Case{&press.Saturators[1].Clip, "<name>Enable clipping</name>"}}) {
+    const std::string help = c.parameter->GetHelpText().ToUtf8();
+    if (*c.start == 0) {
+      EXPECT_TRUE(help.empty()) << c.parameter->GetKey().ToUtf8();
+    } else {
+      EXPECT_EQ(help.rfind(c.start, 0), 0u) << help;
+    }
+  }
+}
 
 TEST_F(SurgePressUnit, ANewInstanceHasFollowerAndProcessorOneOnAndEverythingElseOff) {
   EXPECT_TRUE(press.Followers[0].Panel.IsOn());
