@@ -1,6 +1,9 @@
 #include "modules/dynamics/ZSurgePress.h"
 
+#include <algorithm>
+
 #include "io/ZXMLItem.h"
+#include "modulation/ZControlPoint.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -81,6 +84,36 @@ void StoreByte(const ZStoreContext& context, const char* key, std::atomic<uint8_
   byte.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
+// A detector's custom shape through the envelope's stored form: its points (position, level,
+// flags and corner rounding) and ranges; the detector's shapes are straight between points.
+void StoreShape(const ZStoreContext& context, ZPointCurve& shape) {
+  ZEnvelope envelope;
+  envelope.MinX = shape.MinX();
+  envelope.MaxX = shape.MaxX();
+  envelope.MinY = shape.MinY();
+  envelope.MaxY = shape.MaxY();
+  if (context.IsStoring()) {
+    for (int32_t i = 0; i < shape.Count(); ++i) {
+      auto point = std::make_unique<ZControlPoint>(shape[i].x, shape[i].y, 0.0);
+      point->flags = shape[i].flags;
+      point->smoothX1 = shape[i].smoothingX1;
+      point->smoothX2 = shape[i].smoothingX2;
+      envelope.AppendPoint(std::move(point));
+    }
+    envelope.Store(context, false);
+    return;
+  }
+  envelope.Store(context, true);
+  shape.RemoveAll();
+  shape.SetRangeX(envelope.MinX, envelope.MaxX);
+  shape.SetRangeY(envelope.MinY, envelope.MaxY);
+  for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
+    const ZControlPoint& p = envelope.GetPoint(i);
+    shape.Append({p.x, p.y, p.flags, p.smoothX1, p.smoothX2});
+  }
+  shape.BumpRevision();
+}
+
 // The context of a named child: added when storing; when loading the existing child, or an empty
 // stand-in (so that its readers load their defaults) without touching the document.
 struct SurgePressChild {
@@ -127,8 +160,12 @@ ZSurgePress::ZSurgePress(const ZPluginCreationContext& context)
   for (ZPercentParameter* percent : {&DryWet, &Maximize})
     percent->GetValue().SetIncrements(0.00025, 0.0025);
   for (auto& sideChain : sideChains_) sideChain = std::make_unique<ZSideChainSettings>(this);
-  for (auto& transformations : transformation_)
-    for (ZPointCurve& curve : transformations) curve.SetLine(0.0, 1.0);
+  for (int32_t input : {0, 1}) {
+    for (int32_t k = 0; k < kFollowers; ++k) {
+      transformation_[input][k].SetLine(0.0, 1.0);
+      rendered_[input][k].Reserve(ZEnvelope::kCachedPointCount);
+    }
+  }
   followerEnabled_[0].store(1, std::memory_order_relaxed);
   SetNames(ZString("ZSurgePress"), ZString("Dynamics"));
   LFOCount = 8;
@@ -237,23 +274,38 @@ void ZSurgePress::OnLookAheadChanged(ZParameterEvent* /*event*/) {
   LatencyChanged.ExecuteImmediately(&payload);
 }
 
+void ZSurgePress::StoreTransformation(int32_t k, bool input, const ZStoreContext& context,
+                                      bool panel) {
+  ZEnvelope& envelope = transformation_[input][k];
+  std::atomic<uint8_t>& enabled = transformationEnabled_[input][k];
+  StoreByte(context, "Enabled", enabled);
+  if (!panel && ProductMode && enabled.load(std::memory_order_relaxed) == 0) return;
+  envelope.Store(context, true);
+  if (context.IsStoring()) return;
+  if (!panel && envelope.GetPointCount() == 0) envelope.SetLine(0.0, 1.0);
+  // Room for the loaded points, so that the audio thread renders without allocating.
+  rendered_[input][k].Reserve(std::max(envelope.GetPointCount(), ZEnvelope::kCachedPointCount));
+}
+
 void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number,
                                 bool panel) {
-  const bool storing = context.IsStoring();
   SurgePressChild follower(context, SurgePressChildName("Follower", number));
-  detectorSettings_[k].Store(follower.context);
+  ZDetectorSettings& settings = detectorSettings_[k];
+  settings.Store(follower.context);
+  if (settings.AttackMode > kShapeExtreme) {
+    SurgePressChild shape(follower.context, ZString("CustomAttackShape"));
+    StoreShape(shape.context, detectors_[k].AttackShape);
+  }
+  if (settings.ReleaseMode > kShapeExtreme) {
+    SurgePressChild shape(follower.context, ZString("CustomReleaseShape"));
+    StoreShape(shape.context, detectors_[k].ReleaseShape);
+  }
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);
-  const char* names[2] = {"Transformation", "TransformationIn"};
-  for (int32_t input : {1, 0}) {
-    SurgePressChild child(context, SurgePressChildName(names[input], number));
-    std::atomic<uint8_t>& enabled = transformationEnabled_[input][k];
-    StoreByte(child.context, "Enabled", enabled);
-    // The curve's points travel with the envelope store of the curve editor (not built here);
-    // a curve left without points is the identity line.
-    if (!storing && !panel && transformation_[input][k].Count() == 0)
-      transformation_[input][k].SetLine(0.0, 1.0);
-  }
+  SurgePressChild input(context, SurgePressChildName("TransformationIn", number));
+  StoreTransformation(k, true, input.context, panel);
+  SurgePressChild output(context, SurgePressChildName("Transformation", number));
+  StoreTransformation(k, false, output.context, panel);
 }
 
 void ZSurgePress::Store(ZStoreContext& context) {

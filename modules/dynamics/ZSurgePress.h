@@ -21,12 +21,13 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZPointCurve.h"
-#include "dsp/dynamics/ZRenderedCurve.h"
 #include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
 #include "modules/dynamics/ZSurgePressGroups.h"
+#include "modulation/ZEnvelope.h"
+#include "modulation/ZEnvelopeCurve.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -84,7 +85,7 @@ class ZSurgePress : public ZAudioPlugin {
   const ZPointCurve& TransferCurve() const noexcept { return transferCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the
   // detector; output: to the envelope after it), and whether each is enabled.
-  ZPointCurve& Transformation(int32_t k, bool input) { return transformation_[input][k]; }
+  ZEnvelope& Transformation(int32_t k, bool input) { return transformation_[input][k]; }
   std::atomic<uint8_t>& TransformationEnabled(int32_t k, bool input) {
     return transformationEnabled_[input][k];
   }
@@ -128,6 +129,7 @@ class ZSurgePress : public ZAudioPlugin {
   double BuildCurve();
   // Stores or loads follower k's own settings below item (numbered keys when number is not
   // empty); panel stores skip the straight-line repair of empty transformations.
+  void StoreTransformation(int32_t k, bool input, const ZStoreContext& context, bool panel);
   void StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number,
                      bool panel);
   // Steps 6 to 8 of a block on a piece: followers into the envelope, then the dynamics.
@@ -150,8 +152,8 @@ class ZSurgePress : public ZAudioPlugin {
   std::array<std::atomic<uint8_t>, kFollowers> followerEnabled_{};
   // [0]: the transformation, [1]: the input transformation.
   std::array<std::array<std::atomic<uint8_t>, kFollowers>, 2> transformationEnabled_{};
-  std::array<std::array<ZPointCurve, kFollowers>, 2> transformation_;
-  std::array<std::array<ZRenderedCurve, kFollowers>, 2> rendered_;
+  std::array<std::array<ZEnvelope, kFollowers>, 2> transformation_;
+  std::array<std::array<ZEnvelopeCurve, kFollowers>, 2> rendered_;
   std::array<std::vector<ZShaperAntialiasState>, kSaturators> shaperStates_;
   std::array<std::vector<ZFilterState>, kSaturators> dcStates_;
   ZFilter dcBlocker_;

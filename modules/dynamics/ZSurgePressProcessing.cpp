@@ -5,6 +5,7 @@
 
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
+#include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/dynamics/ZSurgePress.h"
 
@@ -96,6 +97,8 @@ void ZSurgePress::ResetBeforeSetup() {
       state = std::make_unique<ZSideChainChannel>();
       sideChains_[k]->PrepareChannel(*state);
     }
+    for (auto& transformations : transformation_)
+      transformations[k].SetLock(&GetParameterListLock());
     delays_[k].resize(static_cast<size_t>(C));
     for (ZDelayLine& line : delays_[k]) line.SetLengthAndClear(line.GetRequestedLength());
   }
@@ -241,8 +244,13 @@ void ZSurgePress::AdvanceWhileAsleep(int32_t samples) {
 
 void ZSurgePress::RunTransformation(int32_t k, bool input, float* const* channels, int32_t n,
                                     int32_t C) {
-  ZRenderedCurve& curve = rendered_[input][k];
-  curve.Build(transformation_[input][k], false);
+  ZEnvelopeCurve& curve = rendered_[input][k];
+  // An envelope the editor holds, or one with more points than the curve has room for, keeps
+  // the last rendering for this block.
+  try {
+    curve.BuildReserved(transformation_[input][k], false);
+  } catch (const ZException&) {
+  }
   for (int32_t c = 0; c < C; ++c) {
     if (input) {
       for (int32_t i = 0; i < n; ++i) channels[c][i] = std::fabs(channels[c][i]);

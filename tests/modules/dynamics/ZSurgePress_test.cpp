@@ -253,6 +253,55 @@ TEST_F(SurgePressUnit, FollowersOnTheSideChainMeasureItAndAnInvertedFollowerFlip
   EXPECT_NEAR(SettledDb(-30.0), -30.0 + gainDb, 0.05);
 }
 
+TEST_F(SurgePressUnit, EnabledTransformationsReshapeTheEnvelope) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-20.0)));
+  // An output transformation that maps every envelope to 0 leaves nothing to compress.
+  press.Transformation(0, false).SetLine(0.0, 0.0);
+  EXPECT_NEAR(SettledDb(-6.0), -20.0 + 14.0 / 4.0, 0.05);
+  press.TransformationEnabled(0, false).store(1);
+  EXPECT_NEAR(SettledDb(-6.0), -6.0, 0.05);
+  // An input transformation that doubles the rectified source raises the measured level 6 dB.
+  press.TransformationEnabled(0, false).store(0);
+  press.Transformation(0, true).SetLine(0.0, 2.0);
+  press.TransformationEnabled(0, true).store(1);
+  const double measured = -6.0 + PressDb(2.0);
+  EXPECT_NEAR(SettledDb(-6.0), -6.0 + (-20.0 + (measured + 20.0) / 4.0 - measured), 0.05);
+}
+
+TEST_F(SurgePressUnit, CustomShapesAndTransformationsTravelWithTheState) {
+  press.DetectorSettings(1).ReleaseMode = kShapeExtreme;
+  ZXMLItem plain(ZString("Module"));
+  storetest::StoreInto(press, plain);
+  EXPECT_EQ(storetest::ToText(plain).find("CustomReleaseShape"), std::string::npos);
+
+  press.DetectorSettings(1).ReleaseMode = kShapeCustom;
+  ZPointCurve& shape = press.Detector(1).ReleaseShape;
+  shape.RemoveAll();
+  shape.Append({0.0, 2.0});
+  shape.Append({0.6, 0.5});
+  shape.Append({1.0, 1.5});
+  press.Transformation(2, false).SetLine(0.25, 0.75);
+  ZXMLItem document(ZString("Module"));
+  storetest::StoreInto(press, document);
+
+  ZSurgePress other{containertest::Context("SurgePress")};
+  other.Initialize();
+  storetest::LoadFrom(other, document);
+  const ZPointCurve& loaded = other.Detector(1).ReleaseShape;
+  ASSERT_EQ(loaded.Count(), 3);
+  EXPECT_DOUBLE_EQ(loaded[1].x, 0.6);
+  EXPECT_DOUBLE_EQ(loaded[1].y, 0.5);
+  EXPECT_DOUBLE_EQ(other.Transformation(2, false).ValueAt(1.0), 0.75);
+  // A transformation element without points loads as the identity line.
+  ASSERT_NE(document.FindSubItem(ZString("Transformation3")), nullptr);
+  document.RemoveSubItems(ZString("Transformation3"));
+  document.AddSubItem(ZString("Transformation3"));
+  storetest::LoadFrom(other, document);
+  EXPECT_DOUBLE_EQ(other.Transformation(2, false).ValueAt(0.3), 0.3);
+  other.Uninitialize();
+}
+
 TEST_F(SurgePressUnit, NoActiveFollowerLeavesTheEnvelopeAtZeroAndTheSignalUncompressed) {
   press.Followers[0].Panel.SetOn(false);
   Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-30.0)));
