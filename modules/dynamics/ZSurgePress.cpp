@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ZStringFormatter.h"
+#include "core/ZValueTexts.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZControlPoint.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
@@ -208,8 +210,7 @@ void ZSurgePress::CreateMainParameters() {
                40.0);
   detail::SurgePressSetShortName(InputGain, ZString("Input"));
   SetupDecibel(Drive, this, "Drive", "", SurgePressText(kSurgePressDriveHelp), 40.0);
-  SetupDecibel(PostGain, this, "Post gain", "Gain", SurgePressText(kSurgePressPostGainHelp),
-               40.0);
+  SetupDecibel(PostGain, this, "Post gain", "Gain", SurgePressText(kSurgePressPostGainHelp), 40.0);
   SetupDecibel(TempGain, this, "Temp gain", "SubGain", SurgePressDictionaryText("D_TempGain"),
                40.0);
   SetupDecibel(OutputGain, this, "Output gain", "OutputGain",
@@ -246,8 +247,8 @@ void ZSurgePress::CreateMainParameters() {
                20.0);
   SurgePressClearFlagsA(GROffset, ZParameterBase::kHostFirst);
   ZParameter::SetupNamed(SuperFastAttack, this, ZString("Super-fast attack"),
-                         ZString("SuperFastAttack"),
-                         SurgePressDictionaryText("D_SuperFastAttack"), false, 0, false);
+                         ZString("SuperFastAttack"), SurgePressDictionaryText("D_SuperFastAttack"),
+                         false, 0, false);
   ZParameter::SetupNamed(SideChainCompensation, this, ZString("Side-chain compensation"),
                          ZString("SideChainCompensation"),
                          SurgePressText(kSurgePressCompensationHelp), false, 0, false);
@@ -267,6 +268,13 @@ void ZSurgePress::CreateEqualizerParameters() {
   CreateShiftParameter(equalizer_);
   CreateHighPassParameters(equalizer_, this, ZString("Eq"));
   CreateLowPassParameters(equalizer_, this, ZString("Eq"));
+}
+
+ZString ZSurgePress::FormatTransferPoint(double x, double y) {
+  return ZStringFormatter(ZString("In : {0}\nOut : {1}"))
+      .AppendString(FormatGainDb(x * x))
+      .AppendString(FormatGainDb(y * y))
+      .GetOutput();
 }
 
 void ZSurgePress::OnLookAheadChanged(ZParameterEvent* /*event*/) {

@@ -24,10 +24,10 @@
 #include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
-#include "modules/dynamics/ZFollowerChannelList.h"
-#include "modules/dynamics/ZSurgePressGroups.h"
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
+#include "modules/dynamics/ZFollowerChannelList.h"
+#include "modules/dynamics/ZSurgePressGroups.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -75,6 +75,10 @@ class ZSurgePress : public ZAudioPlugin {
   // [audio thread] Whether the active followers' tails have settled.
   bool CanSleep() override;
   void AdvanceWhileAsleep(int32_t samples) override;
+
+  // The hint of a point (x, y) of a transfer-curve graph whose axes are square roots of
+  // amplitudes: "In : " and "Out : " with the squared coordinates in dB, on two lines.
+  static ZString FormatTransferPoint(double x, double y);
 
   // The look-ahead in samples.
   int32_t GetLatency() const override;
@@ -127,14 +131,14 @@ class ZSurgePress : public ZAudioPlugin {
   void OnLookAheadChanged(ZParameterEvent* event);
   // The transfer curve from the enabled processors; returns the detector threshold v.
   double BuildCurve();
-  // Stores or loads follower k's own settings below item (numbered keys when number is not
-  // empty); panel stores skip the straight-line repair of empty transformations.
+  // One transformation's "Enabled" byte and envelope; panel stores keep an empty envelope empty.
   void StoreTransformation(int32_t k, bool input, const ZStoreContext& context, bool panel);
-  void StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number,
-                     bool panel);
-  // Steps 6 to 8 of a block on a piece: followers into the envelope, then the dynamics.
-  void ProcessFollowers(float* const* out, float* const* side, int32_t offset, int32_t n,
-                        int32_t C, float gi);
+  // Stores or loads follower k's own settings below the context's item (element names carry
+  // number; panel stores give an empty one).
+  void StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number, bool panel);
+  // The followers into the control envelope, then the dynamics, on n samples from offset.
+  void ProcessFollowers(float* const* out, float* const* side, int32_t offset, int32_t n, int32_t C,
+                        float gi);
   void RunTransformation(int32_t k, bool input, float* const* channels, int32_t n, int32_t C);
   // The DC blocker of saturator s on C channels.
   void BlockDC(int32_t s, float* const* channels, int32_t n, int32_t C);

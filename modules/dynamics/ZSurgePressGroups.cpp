@@ -11,8 +11,9 @@ constexpr const char* kSurgePressReleaseModes[] = {"Manual",   "Automatic", "Aut
 constexpr const char* kSurgePressOperations[kSurgePressOperationCount] = {
     "Ratio", "Add", "Add (log)", "Subtract", "Subtract (log)", "Maximize", "Minimize"};
 // Shared with the other saturating modules, which may offer "Disabled" too.
-constexpr const char* kSurgePressShapes[] = {"Soft 1", "Soft 2", "Soft 3",   "Soft 4",   "Clip 1",
-                                             "Clip 2", "Clip 3", "Folder 1", "Folder 2", "Disabled"};
+constexpr const char* kSurgePressShapes[] = {"Soft 1",   "Soft 2",  "Soft 3", "Soft 4",
+                                             "Clip 1",   "Clip 2",  "Clip 3", "Folder 1",
+                                             "Folder 2", "Disabled"};
 constexpr int32_t kSurgePressShapeCount = 9;
 
 constexpr const char* kFollowerTabHelp =
@@ -118,18 +119,34 @@ ZString SeriesKey(const char* key, const ZString& number) {
 
 template <class P>
 void SetupNumber(P& parameter, ZAudioPlugin* owner, const char* name, const char* key,
-                 const ZString& number, const ZString& help, double min, double max,
-                 double value) {
+                 const ZString& number, const ZString& help, double min, double max, double value) {
   ZSetParameterRange(parameter, min, max, value);
   ZParameter::SetupSimple(parameter, owner, ZString::FromCString(name), SeriesKey(key, number),
                           help);
 }
 
-void SetupSwitch(ZOnOffParameter& parameter, ZAudioPlugin* owner, const char* name,
-                 const char* key, const ZString& number, const char* help, bool on,
-                 int32_t style) {
+void SetupSwitch(ZOnOffParameter& parameter, ZAudioPlugin* owner, const char* name, const char* key,
+                 const ZString& number, const char* help, bool on, int32_t style) {
   ZParameter::SetupNamed(parameter, owner, ZString::FromCString(name), SeriesKey(key, number),
                          SurgePressText(help), on, style, false);
+}
+
+// The head of a section: the tab (for the first section of a series only), then the panel switch
+// named word + " " + number under the key word + number, with its short name number.
+void RegisterSectionHead(ZTabStateParameter& tab, ZPresetSelectorParameter& panel,
+                         ZAudioPlugin* owner, const ZString& number, const char* word, bool first,
+                         const char* tabName, const char* tabKey, const char* tabHelp,
+                         const char* panelHelp, bool option) {
+  ZString panelName = ZString::FromCString(word);
+  panelName.Append(u' ');
+  panelName.Append(number);
+  if (first) {
+    ZParameter::Register(tab, owner, ZString::FromCString(tabName), ZString::FromCString(tabKey),
+                         SurgePressText(tabHelp));
+  }
+  ZParameter::Setup(panel, owner, panelName, SeriesKey(word, number), SurgePressText(panelHelp),
+                    option, first);
+  detail::SurgePressSetShortName(panel, number);
 }
 
 }  // namespace
@@ -167,22 +184,16 @@ ZSurgePressFollower::ZSurgePressFollower()
 
 void ZSurgePressFollower::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   const ZString number = ZString::FromInteger(k + 1, 10, 0, u' ');
-  ZString panelName("Follower ");
-  panelName.Append(number);
-  if (k == 0)
-    ZParameter::Register(Tab, owner, ZString("Followers"), ZString("FollowerTab"),
-                         SurgePressText(kFollowerTabHelp));
-  ZParameter::Setup(Panel, owner, panelName, SeriesKey("Follower", number),
-                    SurgePressText(kFollowerPanelHelp), k > 0, k == 0);
-  detail::SurgePressSetShortName(Panel, number);
+  RegisterSectionHead(Tab, Panel, owner, number, "Follower", k == 0, "Followers", "FollowerTab",
+                      kFollowerTabHelp, kFollowerPanelHelp, k > 0);
   Panel.SetColour(0xFF007F7D);
   // Collapsible, with followers 3 and 4 collapsed until the editor state says otherwise.
   const uint8_t collapsed = k >= 2 ? 0x08 : 0x00;
   Panel.SetSwitchFlags(static_cast<uint8_t>(Panel.GetSwitchFlags() | 0x06 | collapsed));
   Panel.SetCollapseState(k >= 2 ? 1 : 0);
 
-  SetupNumber(Attack, owner, "Attack", "Attack", number, SurgePressDictionaryText("D_Attack"),
-              0.0, 10.0, 0.01);
+  SetupNumber(Attack, owner, "Attack", "Attack", number, SurgePressDictionaryText("D_Attack"), 0.0,
+              10.0, 0.01);
   SetupNumber(ReleaseMin, owner, "Release min", "ReleaseMin", number,
               SurgePressDictionaryText("D_ReleaseMin"), 0.0, 10.0, 0.0);
   SetupNumber(Release, owner, "Release", "Release", number, SurgePressDictionaryText("D_Release"),
@@ -198,8 +209,8 @@ void ZSurgePressFollower::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   ZSetParameterRange(RMSLength, 0.0, 10.0, 0.0);
   ZParameter::SetupBasic(RMSLength, owner, ZString("RMS length"), SeriesKey("RMSLength", number),
                          SurgePressDictionaryText("D_RMSLength"));
-  SetupNumber(Delay, owner, "Delay", "Delay", number, SurgePressText(kFollowerDelayHelp), 0.0,
-              10.0, 0.0);
+  SetupNumber(Delay, owner, "Delay", "Delay", number, SurgePressText(kFollowerDelayHelp), 0.0, 10.0,
+              0.0);
   SetupNumber(LinkChannels, owner, "Link channels", "LinkChannels", number,
               SurgePressDictionaryText("D_LinkChannels"), 0.0, 1.0, 1.0);
   detail::SurgePressSetShortName(LinkChannels, ZString("Link"));
@@ -229,14 +240,8 @@ ZSurgePressProcessor::ZSurgePressProcessor()
 
 void ZSurgePressProcessor::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   const ZString number = ZString::FromInteger(k + 1, 10, 0, u' ');
-  ZString panelName("Processor ");
-  panelName.Append(number);
-  if (k == 0)
-    ZParameter::Register(Tab, owner, ZString("Processors"), ZString("~"),
-                         SurgePressText(kProcessorTabHelp));
-  ZParameter::Setup(Panel, owner, panelName, SeriesKey("Processor", number),
-                    SurgePressText(kProcessorPanelHelp), (k & 1) != 0, k == 0);
-  detail::SurgePressSetShortName(Panel, number);
+  RegisterSectionHead(Tab, Panel, owner, number, "Processor", k == 0, "Processors", "~",
+                      kProcessorTabHelp, kProcessorPanelHelp, (k & 1) != 0);
 
   SetupNumber(Threshold, owner, "Threshold", "Threshold", number,
               SurgePressText(kProcessorThresholdHelp), 0.01, 1.0, 0.5);
@@ -270,9 +275,9 @@ void ZSurgePressSaturator::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   if (k == 0)
     ZParameter::Register(Tab, owner, ZString("Saturators"), ZString("~"),
                          SurgePressText(kSaturatorTabHelp));
-  ZParameter::Setup(Panel, owner, ZString::FromCString(k == 0 ? "Input saturator" : "Output saturator"),
-                    SeriesKey("Saturator", number), SurgePressText(kSaturatorPanelHelp), k == 1,
-                    false);
+  ZParameter::Setup(
+      Panel, owner, ZString::FromCString(k == 0 ? "Input saturator" : "Output saturator"),
+      SeriesKey("Saturator", number), SurgePressText(kSaturatorPanelHelp), k == 1, false);
   detail::SurgePressSetShortName(Panel, ZString::FromCString(k == 0 ? "Input" : "Output"));
   Panel.SetColour(0xFF7F0000);
 
@@ -304,7 +309,7 @@ void ZSurgePressSaturator::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   Harmonics.SetColour(0xFF7F0000);
   ZPercentParameter* harmonics[] = {&H2, &H3, &H4, &H5};
   for (int32_t h = 0; h < 4; ++h) {
-    SetupNumber(*harmonics[h], owner, kSaturatorHarmonicNames[h], kSaturatorHarmonicKeys[h],
-                number, SurgePressText(kSaturatorHarmonicHelps[h]), -1.0, 1.0, 0.0);
+    SetupNumber(*harmonics[h], owner, kSaturatorHarmonicNames[h], kSaturatorHarmonicKeys[h], number,
+                SurgePressText(kSaturatorHarmonicHelps[h]), -1.0, 1.0, 0.0);
   }
 }

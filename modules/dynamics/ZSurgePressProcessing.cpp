@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZException.h"
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
-#include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/dynamics/ZSurgePress.h"
 
@@ -174,8 +174,8 @@ void ZSurgePress::ResetProcessing() {
   settings.Mix = cachedDryWet_;
   // The envelope carries the follower gain already; post and output gain act on the gain.
   settings.InputGain = 1.0;
-  settings.OutputGain =
-      SurgePressGain(PostGain.GetProcessing()) * SurgePressGain(OutputGain.GetProcessing() - e + o2);
+  settings.OutputGain = SurgePressGain(PostGain.GetProcessing()) *
+                        SurgePressGain(OutputGain.GetProcessing() - e + o2);
   settings.Attack = 0.0;
   settings.Release = 0.0;
   settings.RMSLength = 0.0;
@@ -222,9 +222,7 @@ void ZSurgePress::ResetProcessing() {
   equalizerPending_.store(true, std::memory_order_relaxed);
 }
 
-int32_t ZSurgePress::GetLatency() const {
-  return core_.LookAheadActive ? core_.LookAheadDelay : 0;
-}
+int32_t ZSurgePress::GetLatency() const { return core_.LookAheadActive ? core_.LookAheadDelay : 0; }
 
 int32_t ZSurgePress::GetTail() const { return 1024 * (equalizer_.BandCount() + 1); }
 
@@ -259,8 +257,8 @@ void ZSurgePress::RunTransformation(int32_t k, bool input, float* const* channel
   }
 }
 
-void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_t offset,
-                                   int32_t n, int32_t C, float gi) {
+void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_t offset, int32_t n,
+                                   int32_t C, float gi) {
   float* const* A = envelopeRows_.Data();
   float* const* B = followerRows_.Data();
   int32_t j = 0;
@@ -294,7 +292,7 @@ void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_
       delays_[k][static_cast<size_t>(c)].ProcessInPlace(D[c], n);
       if (j > 0)
         CombineFollower(f.Operation.GetValue().GetIndex(), A[c], B[c], n,
-                          static_cast<float>(f.Depth.GetProcessing()));
+                        static_cast<float>(f.Depth.GetProcessing()));
     }
     ++j;
   }
@@ -348,8 +346,7 @@ void ZSurgePress::ProcessSaturator(int32_t s, float* const* channels, int32_t n,
 
   const SurgePressRamp gainIn = RampFrom(G.AppliedGainIn, G.GainIn.GetProcessing(), n);
   const double inStart = SurgePressGain(gainIn.start);
-  const double inStep =
-      gainIn.moving ? (SurgePressGain(G.AppliedGainIn) - inStart) / n : 0.0;
+  const double inStep = gainIn.moving ? (SurgePressGain(G.AppliedGainIn) - inStart) / n : 0.0;
   const SurgePressRamp wet = RampFrom(G.AppliedDryWet, G.DryWet.GetProcessing(), n);
   const SurgePressRamp even = RampFrom(G.AppliedEvenHarmonics, G.EvenHarmonics.GetProcessing(), n);
   const double w0 = wet.start * D;

@@ -12,9 +12,9 @@
 #include "io/ZXMLItem.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
 #include "tests/core/ZAllocationCounter.h"
-#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 
 namespace {
 
@@ -142,9 +142,9 @@ TEST_F(SurgePressUnit, StaticCurvesFollowTheTextbookCompressor) {
                         Case{-20.0, 20.0, -5.0}, Case{-24.0, 10.0, -3.0}}) {
     Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(c.thresholdDb)));
     Set(press.Processors[0].Ratio, c.ratio);
-    const double expected =
-        c.levelDb > c.thresholdDb ? c.thresholdDb + (c.levelDb - c.thresholdDb) / c.ratio
-                                  : c.levelDb;
+    const double expected = c.levelDb > c.thresholdDb
+                                ? c.thresholdDb + (c.levelDb - c.thresholdDb) / c.ratio
+                                : c.levelDb;
     EXPECT_NEAR(SettledDb(c.levelDb), expected, 0.05)
         << c.thresholdDb << " dB, " << c.ratio << ":1 at " << c.levelDb << " dB";
   }
@@ -178,20 +178,33 @@ TEST_F(SurgePressUnit, KneeCurvesMatchTheTransferCurveBuilder) {
   }
 }
 
+TEST(SurgePressTexts, TransferPointsReadInDecibelsOfTheSquaredCoordinates) {
+  EXPECT_EQ(ZSurgePress::FormatTransferPoint(1.0, 0.5).ToUtf8(), "In : 0.00 dB\nOut : -12.0 dB");
+  EXPECT_EQ(ZSurgePress::FormatTransferPoint(0.0, 1e-6).ToUtf8(), "In : silence\nOut : silence");
+}
+
 // Each operation against its formula evaluated in double on envelopes around and below 1e-15.
 TEST(SurgePressFollowers, OperationsCombineTheFollowerIntoTheEnvelope) {
   const std::vector<float> a0 = {0.5f, 0.2f, 1e-16f, 0.8f, 0.0f, 0.3f, 0.9f, 0.05f, 0.6f, 0.4f};
   const std::vector<float> f = {0.25f, 0.6f, 0.3f, 0.0f, 0.7f, 0.3f, 1.2f, 0.01f, 0.6f, 0.1f};
   auto expected = [](int op, double a, double x, double d) {
     switch (op) {
-      case kSurgePressRatio: return (1.0 - d) * a + d * x;
-      case kSurgePressAdd: return a + d * x;
-      case kSurgePressAddLog: return a * (d * x + 1.0 - d);
-      case kSurgePressSubtract: return std::max(a - d * x, 1e-15);
-      case kSurgePressSubtractLog: return a + (std::clamp(a / std::max(x, 1e-10), 0.0, 1.0) - a) * d;
-      case kSurgePressMaximize: return a + (std::max(x, a) - a) * d;
-      case kSurgePressMinimize: return a + (std::min(x, a) - a) * d;
-      default: return a;
+      case kSurgePressRatio:
+        return (1.0 - d) * a + d * x;
+      case kSurgePressAdd:
+        return a + d * x;
+      case kSurgePressAddLog:
+        return a * (d * x + 1.0 - d);
+      case kSurgePressSubtract:
+        return std::max(a - d * x, 1e-15);
+      case kSurgePressSubtractLog:
+        return a + (std::clamp(a / std::max(x, 1e-10), 0.0, 1.0) - a) * d;
+      case kSurgePressMaximize:
+        return a + (std::max(x, a) - a) * d;
+      case kSurgePressMinimize:
+        return a + (std::min(x, a) - a) * d;
+      default:
+        return a;
     }
   };
   for (int op = 0; op <= kSurgePressOperationCount; ++op) {
@@ -214,8 +227,8 @@ TEST(SurgePressFollowers, ChannelListsKeepTheirRecordsWorkingThroughGrowAndShrin
     int32_t count;
     int32_t capacity;
   };
-  for (const Step& step : {Step{2, 2}, Step{3, 4}, Step{5, 8}, Step{2, 2}, Step{1, 1},
-                           Step{6, 8}, Step{0, 0}}) {
+  for (const Step& step :
+       {Step{2, 2}, Step{3, 4}, Step{5, 8}, Step{2, 2}, Step{1, 1}, Step{6, 8}, Step{0, 0}}) {
     list.Resize(step.count);
     ASSERT_EQ(list.Count(), step.count);
     EXPECT_EQ(list.Capacity(), step.capacity) << step.count;
