@@ -313,9 +313,12 @@ void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
 
   const bool eqOn = Eq.IsOn();
   const bool eqPre = EqPre.IsOn();
+  // Without a connected side-chain the equaliser measures its own input.
+  const bool sideConnected =
+      std::all_of(side, side + C, [](const float* p) { return p != nullptr; });
   auto runEqualizer = [&] {
     if (equalizerPending_.exchange(false, std::memory_order_relaxed)) equalizer_.Update();
-    equalizer_.Process(outputs, side, outputs, count, C, nullptr);
+    equalizer_.Process(outputs, sideConnected ? side : nullptr, outputs, count, C, nullptr);
   };
   if (eqOn && eqPre) runEqualizer();
   ProcessSaturator(0, outputs, count, C);

@@ -509,8 +509,15 @@ TEST(SurgePressRack, ReportsTheLookAheadAsLatencyAndRoundTripsEveryParameter) {
   EXPECT_EQ(press.GetLatency(), 240);
   EXPECT_EQ(rack.MeasuredLatency(), 240);
 
+  // Every parameter away from its default, and the follower settings besides.
   for (ZParameter* parameter : press.GetRegisteredParameters())
-    moduletest::SetKnob(*parameter, 0.37);
+    moduletest::SetKnob(*parameter, parameter->GetDefaultNormalized() < 0.5 ? 0.77 : 0.23);
+  press.TransformationEnabled(3, true).store(1);
+  press.Transformation(3, true).SetLine(0.1, 0.9);
+  press.DetectorSettings(2).AttackMode = kShapeCustomLog;
+  press.ShapeCollapsed = 1;
+  // The followers' detector settings follow their parameters at the next block's re-setup.
+  rack.Run(moduletest::Noise(64, 0.1f));
   const auto [first, second] = rack.RoundTrip("SurgePress", &ZSurgePress::Create);
   EXPECT_EQ(first, second);
 }
