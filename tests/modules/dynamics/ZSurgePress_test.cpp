@@ -315,6 +315,47 @@ TEST_F(SurgePressUnit, CustomShapesAndTransformationsTravelWithTheState) {
   other.Uninitialize();
 }
 
+TEST_F(SurgePressUnit, TheFirstActiveFollowerWritesTheEnvelopeWhateverItsOperation) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-12.0)));
+  press.Followers[0].Panel.SetOn(false);
+  press.Followers[2].Panel.SetOn(true);
+  press.Followers[2].Operation.GetValue().SetIndex(kSurgePressSubtract);
+  EXPECT_NEAR(SettledDb(-10.0), -12.0 + 2.0 / 4.0, 0.05);
+  // A second follower adding its full envelope doubles the measured level (+6.02 dB).
+  press.Followers[3].Panel.SetOn(true);
+  const double measured = -10.0 + PressDb(2.0);
+  EXPECT_NEAR(SettledDb(-10.0), -10.0 + (-12.0 + (measured + 12.0) / 4.0 - measured), 0.05);
+}
+
+TEST_F(SurgePressUnit, AFollowerDelayPostponesTheGainReduction) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Followers[0].Attack, 0.0);
+  Set(press.Followers[0].Delay, 0.01);
+  Stereo step = Constant(0.0, 2048);
+  for (auto& channel : step) std::fill(channel.begin() + 1000, channel.end(), 0.5f);
+  const Stereo out = Run(step);
+  // 480 samples after the step the envelope arrives; until then the step passes unchanged.
+  EXPECT_NEAR(out[0][1000 + 479], 0.5f, 1e-5);
+  EXPECT_LT(out[0][1000 + 481], 0.45f);
+}
+
+TEST_F(SurgePressUnit, AChannelThatLeavesAndComesBackStartsCleared) {
+  Set(press.Followers[0].Delay, 0.001);
+  Set(press.Followers[0].LinkChannels, 0.0);
+  Run(Constant(0.5, 4096));
+  ASSERT_GT(press.FollowerChannels(0)[1].Envelope, 0.1);
+  for (const int32_t channels : {1, 2}) {
+    press.SetChannelCount(channels);
+    press.Setup();
+  }
+  ASSERT_EQ(press.FollowerChannels(0).Count(), 2);
+  EXPECT_EQ(press.FollowerChannels(0)[1].Envelope, 0.0);
+  // The delay line holds silence again: the first 48 output samples see no gain reduction.
+  const Stereo out = Run(Constant(0.5, 256));
+  EXPECT_NEAR(out[1][40], 0.5f, 1e-5);
+}
+
 TEST_F(SurgePressUnit, NoActiveFollowerLeavesTheEnvelopeAtZeroAndTheSignalUncompressed) {
   press.Followers[0].Panel.SetOn(false);
   Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-30.0)));
