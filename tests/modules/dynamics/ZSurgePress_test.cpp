@@ -356,6 +356,32 @@ TEST_F(SurgePressUnit, AChannelThatLeavesAndComesBackStartsCleared) {
   EXPECT_NEAR(out[1][40], 0.5f, 1e-5);
 }
 
+// A quiet input below every threshold is only scaled by the output side: "Output gain" less the
+// temp-gain compensation e (T itself for T <= 0; T / (L1 / D) above, from the lowest threshold
+// and the curve at 0 dB), plus "Output gain 2" unless side-chain compensation is on.
+TEST_F(SurgePressUnit, OutputCompensationFollowsTheTempGainAndTheCurve) {
+  struct Case {
+    double tempGain;
+    bool processor;
+    double outputGain2;
+    bool compensation;
+    double outputDb;  // of a -30 dB input
+  };
+  // Processor 1 (-12.04 dB, 4:1): L1 = -12.04, the curve at 0 dB is -9.03, D = -3.01, e = T / 4.
+  // No processor: v = 0.2 and the identity curve give D = L1, e = T.
+  for (const Case& c : {Case{-6.0, true, 0.0, false, -24.0}, Case{0.0, true, 0.0, false, -30.0},
+                        Case{6.0, true, 0.0, false, -31.5}, Case{6.0, false, 0.0, false, -36.0},
+                        Case{0.0, true, 6.0, false, -24.0}, Case{0.0, true, 6.0, true, -30.0}}) {
+    Set(press.TempGain, c.tempGain);
+    press.Processors[0].Panel.SetOn(c.processor);
+    Set(press.OutputGain2, c.outputGain2);
+    press.SideChainCompensation.SetOn(c.compensation);
+    EXPECT_NEAR(SettledDb(-30.0), c.outputDb, 0.05)
+        << "temp " << c.tempGain << " processor " << c.processor << " gain 2 " << c.outputGain2
+        << " compensation " << c.compensation;
+  }
+}
+
 TEST_F(SurgePressUnit, NoActiveFollowerLeavesTheEnvelopeAtZeroAndTheSignalUncompressed) {
   press.Followers[0].Panel.SetOn(false);
   Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-30.0)));
