@@ -90,6 +90,31 @@ TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {
   EXPECT_EQ(actual, expected);
 }
 
+// The parameters that processing reads directly ask for no re-setup when they change; every
+// other one does, so that the next block rebuilds gains, curve and detectors.
+TEST_F(SurgePressUnit, OnlyTheDirectlyReadParametersSkipTheReSetup) {
+  std::vector<const ZParameter*> direct;
+  for (const ZSurgePressFollower& f : press.Followers) {
+    direct.insert(direct.end(), {&f.LinkChannels, &f.SideChain, &f.Invert});
+    // Follower 1 has no "Depth".
+    if (&f != &press.Followers[0]) direct.push_back(&f.Depth);
+  }
+  for (const ZSurgePressSaturator& s : press.Saturators) {
+    direct.insert(direct.end(), {&s.DryWet, &s.GainOut, &s.EvenHarmonics, &s.DCBlocker});
+  }
+  const std::vector<const ZParameter*> resetting = {
+      &press.TempGain, &press.Followers[1].Attack, &press.Processors[2].Ratio,
+      &press.Saturators[0].GainIn, &press.Saturators[1].Threshold};
+  for (const ZParameter* p : resetting)
+    EXPECT_NE(p->GetFlagsA() & ZParameterBase::kResetOnChange, 0) << p->GetKey().ToUtf8();
+  for (const ZParameter* p : direct)
+    EXPECT_EQ(p->GetFlagsA() & ZParameterBase::kResetOnChange, 0) << p->GetKey().ToUtf8();
+  EXPECT_NE(press.LookAhead.GetFlagsA() & ZParameterBase::kImmediate, 0);
+  EXPECT_EQ(press.GROffset.GetFlagsA() & ZParameterBase::kHostFirst, 0);
+  EXPECT_EQ(press.PostSatGain.GetVersion(), 110000);
+  EXPECT_EQ(press.FinalGain.GetVersion(), 110000);
+}
+
 TEST_F(SurgePressUnit, HelpTextsAreTheLiteralsOrTheDictionaryEntries) {
   struct Case {
     ZParameter* parameter;
