@@ -33,7 +33,7 @@
 #include "plugin/parameters/ZParameterClasses.h"
 
 // Seconds on a fourth-root knob with "Off" at zero.
-class ZTimeOffParameter4 : public ZNumberParameterT<ZTimeOffValue> {
+class ZValueParameter3 : public ZNumberParameterT<ZTimeOffValue> {
  public:
   using ZNumberParameterT::ZNumberParameterT;
 };
@@ -112,7 +112,7 @@ class ZSurgePress : public ZAudioPlugin {
   ZDecibelParameter PostSatGain;
   ZDecibelParameter FinalGain;
   ZPercentParameter DryWet;
-  ZTimeOffParameter4 LookAhead;
+  ZValueParameter3 LookAhead;
   ZSwitchParameter ShapeMode;
   ZOnOffParameter SuperFastAttack;
   ZOnOffParameter SideChainCompensation;
