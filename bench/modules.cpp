@@ -14,6 +14,7 @@
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZSFVolumePanorama.h"
@@ -269,5 +270,39 @@ void BM_Crossover(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Crossover)->ArgName("type")->Arg(0)->Arg(2)->Arg(4)->Arg(5)->Arg(7);
+// Defaults (one follower, one 4:1 processor); with "full", all four followers and processors,
+// both saturators with their harmonics, the equaliser and 5 ms of look-ahead. Also reported: the
+// real-time factor, seconds of 48 kHz audio per second of processing.
+void BM_SurgePress(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSurgePress::Create);
+  auto& press = static_cast<ZSurgePress&>(*bench.module);
+  if (state.range(0) != 0) {
+    for (int32_t k = 0; k < ZSurgePress::kFollowers; ++k) {
+      press.Followers[k].Panel.SetOn(true);
+      press.Followers[k].RMSLength.GetValue().Set(0.005);
+      press.Followers[k].RMSLength.ApplyNow();
+      press.Processors[k].Panel.SetOn(true);
+    }
+    for (ZSurgePressSaturator& saturator : press.Saturators) {
+      saturator.Panel.SetOn(true);
+      saturator.Harmonics.SetOn(true);
+    }
+    press.Eq.SetOn(true);
+    press.LookAhead.GetValue().Set(0.005);
+    press.LookAhead.ApplyNow();
+    press.ResetProcessing();
+  }
+  // The side-chain bus is there but unconnected.
+  float* inputs[4] = {bench.in[0].data(), bench.in[1].data(), nullptr, nullptr};
+  float* outputs[2] = {bench.out[0].data(), bench.out[1].data()};
+  for (auto _ : state) {
+    press.ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
+    benchmark::DoNotOptimize(bench.out[0].data());
+  }
+  ReportPerSample(state);
+  state.counters["realtime_factor"] = benchmark::Counter(
+      double(state.iterations()) * kModuleBenchBlock / 48000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SurgePress)->ArgName("full")->Arg(0)->Arg(1);
 
 }  // namespace

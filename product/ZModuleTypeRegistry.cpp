@@ -12,15 +12,16 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
-#include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
 #include "modules/utility/ZSFVolumePanorama.h"
-#include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
+#include "plugin/containers/ZAudioPluginModular.h"
 #include "product/ZOrder.h"
 #include "product/ZQuadrex.h"
 
@@ -60,7 +61,7 @@ constexpr TypeRow kTypes[] = {
     {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
     {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
-    {"SurgePress", "", "", kDynamics, 2, 1, false, nullptr, nullptr},      // ZSurgePress
+    {"SurgePress", "", "", kDynamics, 2, 1, false, &ZSurgePress::Create, &ZSurgePress::Create},
     {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},
     {"Cabinet", "", "", kFilters, 1, 1, false, nullptr, nullptr},          // ZCabinet, plain
     {"CabinetEx", "", "", kFilters, 2, 1, false, nullptr, nullptr},        // ZCabinet
