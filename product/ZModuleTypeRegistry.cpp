@@ -13,6 +13,7 @@
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/chorus/ZChorus.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "product/ZOrder.h"
@@ -66,7 +67,7 @@ constexpr TypeRow kTypes[] = {
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZFreeformEqualizer
     {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
-    {"Chorus", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZChorus
+    {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZChorusMB
     {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
     {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB
