@@ -145,19 +145,21 @@ int32_t ZChorus::ProcessVoice(ZModulationContext* context, ZChorusProcessor& voi
     value.parameter = &parameter;
     value.logarithmic = i == 0;
     value.asFloat = i >= 2;
-    auto* modulator = dynamic_cast<ZModulator*>(parameter.GetModulationObject());
     value.value = parameter.GetProcessingNumber();
-    if (modulator == nullptr) continue;
+    ZParameterModulation* settings = parameter.GetModulationObject();
+    if (settings == nullptr) continue;
     if (!parameter.IsModulationHeld()) {
       value.perSample = true;
       anyPerSample = true;
       layoutPerSample = layoutPerSample || i < 5;
-    } else if (parameter.IsModulated()) {
+      continue;
+    }
+    auto* modulator = dynamic_cast<ZModulator*>(settings);
+    const auto* scale = dynamic_cast<const ZNumericValueT<double>*>(parameter.GetValueObject());
+    if (modulator != nullptr && scale != nullptr && parameter.IsModulated()) {
       // The block start moved by this voice's modulation, through the value's own scale.
-      const auto* scale = dynamic_cast<const ZNumericValueT<double>*>(parameter.GetValueObject());
-      if (scale == nullptr) continue;
-      const double x = scale->ValueToNormalized(parameter.GetRampStart());
-      const double r = modulator->ModulateValue(std::clamp(x, 0.0, 1.0), context, count);
+      const double x = std::clamp(scale->ValueToNormalized(parameter.GetRampStart()), 0.0, 1.0);
+      const double r = modulator->ModulateValue(x, context, count);
       value.value = scale->NormalizedToValue(std::clamp(r, 0.0, 1.0));
     }
   }
