@@ -24,6 +24,10 @@ class ZDelayLine {
   // the length is already samples.
   bool SetLengthAndClear(int32_t samples);
 
+  // Keeps storage for samples from now on, so that growing up to that length allocates nothing.
+  void Reserve(int32_t samples) {
+    if (buffer_.Size() < samples) buffer_.Grow(samples);
+  }
   // Zeroes the whole ring; the length stays.
   void Clear() noexcept;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -45,6 +46,8 @@ void ZChorusProcessor::Prepare(const ZChorusSetup& setup) {
     std::fill(std::begin(VoiceSpreadGains[v]), std::end(VoiceSpreadGains[v]), 0.0);
   }
   const int32_t n = std::max(setup.channels, 0);
+  // The layout's rings grow within this storage, so that it never allocates while audio runs.
+  const double rate = std::max(setup.sampleRate, 0.0);
   if (n != channelCount_) {
     channels_ = n > 0 ? std::make_unique<ZChorusChannel[]>(static_cast<size_t>(n)) : nullptr;
     channelCount_ = n;
@@ -56,6 +59,7 @@ void ZChorusProcessor::Prepare(const ZChorusSetup& setup) {
     channel.dry.Clear();
     channel.lowPass = {};
     channel.highPass = {};
+    channel.feedback.Reserve(static_cast<int32_t>(std::nearbyint(kMaxFeedbackSeconds * rate)));
     channel.feedback.Clear();
     channel.limiterLevel = channel.limiterEnvelope = 0.0;
     channel.saturation = {};
@@ -68,8 +72,10 @@ void ZChorusProcessor::Prepare(const ZChorusSetup& setup) {
   Saturator.evenHarmonics = 1.0f;
   for (int32_t v = 0; v < kMaxVoices; ++v) {
     VoiceLFOs[v].SetCount(n, setup.sampleRate);
-    HaasDelays[2 * v].Clear();
-    HaasDelays[2 * v + 1].Clear();
+    for (ZDelayLine& haas : {std::ref(HaasDelays[2 * v]), std::ref(HaasDelays[2 * v + 1])}) {
+      haas.Reserve(static_cast<int32_t>(kHaasSeconds[4] * rate));
+      haas.Clear();
+    }
   }
 }
 

@@ -82,6 +82,8 @@ class ZChorusProcessor : public ZModulationProcessorBase {
       0.0,                 0.102803738317757,  0.18446601941747573, 0.2911392405063291,
       0.3872832369942196,  0.48314606741573035, 0.6058394160583942, 0.6949152542372882,
       0.8072289156626506,  0.9726027397260274};
+  // The longest feedback delay, in seconds.
+  static constexpr double kMaxFeedbackSeconds = 1.0;
   // Haas lengths of the spread modes 2 .. 6, in seconds.
   static constexpr double kHaasSeconds[5] = {0.002, 0.004, 0.008, 0.016, 0.032};
 
@@ -91,7 +93,8 @@ class ZChorusProcessor : public ZModulationProcessorBase {
   ~ZChorusProcessor() override;
 
   // Voice tables cleared, one zeroed channel record per channel (storage reallocated only when
-  // the count changes), delay lines sized for the span, saturator and LFO records set up.
+  // the count changes), delay lines sized for the span, storage kept for the longest feedback
+  // and Haas rings, saturator and LFO records set up.
   void Prepare(const ZChorusSetup& setup);
   // Empties the channel records and frees their storage.
   void ResetDelayLines();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/chorus/ZChorusKernel.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
@@ -452,6 +453,33 @@ TEST(ChorusVoice, WorksPerSampleValuesInSubBlocks) {
   }
   for (int32_t c = 0; c < 2; ++c)
     for (int32_t j = 0; j < 40; ++j) ASSERT_NEAR(io[c][j], expected[c][j], 1e-6) << j;
+}
+
+// After the set-up, blocks up to the host's maximum allocate nothing, with every stage running
+// and the values moving, on both paths.
+TEST(ChorusBlock, AllocatesNothingPerBlock) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "no sanitizer allocation hooks";
+  ChorusUnit unit(2, true);
+  ZChorus& m = unit.module;
+  unit.Set(m.Voices, 10);
+  m.ResetProcessing();
+  ZChorusProcessor voice;
+  m.InitVoiceState(voice);
+  Channels io = ChorusNoise(2, 512, 4);
+  float* pointers[2] = {io[0].data(), io[1].data()};
+  const ZAllocationCounter counter;
+  for (int32_t block = 0; block < 4; ++block) {
+    for (ZSimpleParameter* p : {static_cast<ZSimpleParameter*>(&m.DryWet),
+                                static_cast<ZSimpleParameter*>(&m.Feedback),
+                                static_cast<ZSimpleParameter*>(&m.Tremolo),
+                                static_cast<ZSimpleParameter*>(&m.VoiceTremolo),
+                                static_cast<ZSimpleParameter*>(&m.Saturation)})
+      p->SetLastAppliedNumber(0.1 * block);
+    m.ProcessBasicPlugin(pointers, pointers, block == 3 ? 512 : 100 + block);
+    m.PrepareBlock(512);
+    m.ProcessVoice(nullptr, voice, pointers, pointers, 512);
+  }
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 TEST(ChorusRack, ReportsWhatItsImpulseShowsAndRoundTripsItsState) {
