@@ -12,17 +12,6 @@ namespace {
 
 constexpr double kChorusFilterLimit = 100000.0;
 
-// One section on one channel: y = b0 u + b1 x1 + b2 x2 + fb1 y1 + fb2 y2, clamped.
-inline double ChorusSection(const ZFilter& f, ZFilterState& s, double u) {
-  const double y = std::clamp(f.b0 * u + f.b1 * s.x1 + f.b2 * s.x2 + f.fb1 * s.y1 + f.fb2 * s.y2,
-                              -kChorusFilterLimit, kChorusFilterLimit);
-  s.x2 = s.x1;
-  s.y2 = s.y1;
-  s.x1 = u;
-  s.y1 = y;
-  return y;
-}
-
 // The Catmull-Rom cubic between y1 and y2, in single precision and this order.
 inline float ChorusCubic(float y0, float y1, float y2, float y3, float t) {
   return (((2.0f * y2 + y0 + 0.5f * (-5.0f * y1 - y3 + (y3 - y0 + 3.0f * (y1 - y2)) * t)) * t +
@@ -100,8 +89,8 @@ class ChorusKernelRun {
       x = static_cast<float>(gain * x);
     }
     double y = x;
-    if (m_.LowPassOn) y = ChorusSection(m_.LowPass, channel.lowPass, y);
-    if (m_.HighPassOn) y = ChorusSection(m_.HighPass, channel.highPass, y);
+    if (m_.LowPassOn) y = m_.LowPass.TickClamped(channel.lowPass, y, kChorusFilterLimit);
+    if (m_.HighPassOn) y = m_.HighPass.TickClamped(channel.highPass, y, kChorusFilterLimit);
     auto send = static_cast<float>(y);
     if constexpr (kSaturation) {
       ZWaveshaper& shaper = p_.Saturator;
