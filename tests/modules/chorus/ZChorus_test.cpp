@@ -301,6 +301,39 @@ TEST(ChorusBlock, CompensatesTheVoicesAndAppliesTheOutputGain) {
   }
 }
 
+// A stage runs when its value moves or is away from 0 (feedback: its gain 0.7 f|f| w² at the
+// block start). What a stage leaves behind shows whether it ran: the feedback ring's position,
+// the saturator's drive.
+TEST(ChorusBlock, ChoosesTheStagesByMoveAndRest) {
+  const struct {
+    double feedbackLast, feedback, saturationLast, saturation;
+    bool feedbackRuns, saturationRuns;
+  } rows[] = {
+      {0.0, 0.0, 0.0, 0.0, false, false},
+      {1e-5, 1e-5, 5e-11, 5e-11, false, false},  // gain 7e-11; drive below 1e-10
+      {0.0, 1e-5, 0.0, 1e-9, true, true},        // both move
+      {0.0, 0.0, 0.0, 5e-11, false, false},      // a change below 1e-10 is no move
+      {-0.5, -0.5, 0.2, 0.2, true, true},
+  };
+  for (const auto& row : rows) {
+    ChorusUnit unit(2);
+    ZChorus& m = unit.module;
+    unit.SetNumber(m.DryWet, 0.0);
+    unit.SetNumber(m.FeedbackDelay, 0.01);
+    m.ResetProcessing();
+    m.Feedback.SetProcessing(row.feedback);
+    m.Feedback.SetLastApplied(row.feedbackLast);
+    m.Saturation.SetProcessing(row.saturation);
+    m.Saturation.SetLastApplied(row.saturationLast);
+    m.Processor.Saturator.mix = 7.0f;
+    Channels io = ChorusNoise(2, 100, 6);
+    unit.Process(io);
+    EXPECT_EQ(m.Processor.Channel(0).feedback.GetPosition() != 0, row.feedbackRuns)
+        << row.feedback;
+    EXPECT_EQ(m.Processor.Saturator.mix != 7.0f, row.saturationRuns) << row.saturation;
+  }
+}
+
 // Dry/Wet moving from 0 to 1 over a block with four voices: the output is scaled by a ramp from 1
 // to exp(-0.2763) on top of the per-sample dry/wet ramp.
 TEST(ChorusBlock, AMovingDryWetRampsTheCompensation) {
@@ -377,6 +410,33 @@ TEST(ChorusBlock, RendersAChangedShapeWithoutWaitingForItsLock) {
   unit.Process(io);
   EXPECT_FALSE(m.LFOShape.IsChanged());
   EXPECT_EQ(m.ShapeChangedInBlock, 1);
+}
+
+// The per-voice block preparation: views only for parameters with modulation settings, and no
+// shape render while the LFO override is active (from -1 up).
+TEST(ChorusVoice, PrepareBlockFillsModulatedViewsAndHoldsTheShapeUnderAnOverride) {
+  ChorusUnit unit(2);
+  ZChorus& m = unit.module;
+  m.Range.SetRamp(0.3, 0.4);
+  m.Range.SetProcessing(0.05);
+  ZFixedModulation::Attach(m.Delay);
+  m.Delay.SetProcessing(0.1);
+  m.LFOShape.MarkChanged(false);
+  m.LFOOverride.SetProcessing(-1.0);
+  m.PrepareBlock(64);
+  EXPECT_EQ(m.Range.GetRampStart(), 0.3);
+  EXPECT_EQ(m.Range.GetRampEnd(), 0.4);
+  EXPECT_EQ(m.Delay.GetRampStart(), 0.005);
+  EXPECT_EQ(m.Delay.GetRampEnd(), 0.1);
+  EXPECT_TRUE(m.Delay.IsSmoothing());
+  EXPECT_FALSE(m.Delay.IsModulationHeld());
+  EXPECT_TRUE(m.LFOOverride.Active);
+  EXPECT_TRUE(m.LFOShape.IsChanged());
+  m.LFOOverride.SetProcessing(-1.1);
+  m.PrepareBlock(64);
+  EXPECT_FALSE(m.LFOOverride.Active);
+  EXPECT_FALSE(m.LFOShape.IsChanged());
+  EXPECT_TRUE(m.Delay.IsModulationHeld());
 }
 
 // Nothing moving: the voice path renders what the block processing does (output gain at 0 dB).
