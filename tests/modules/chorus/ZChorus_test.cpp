@@ -381,6 +381,30 @@ TEST(ChorusBlock, NegativeFeedbackInvertsTheReturn) {
   }
 }
 
+// Synced to the host, every voice takes its phase and rate from the song position and tempo;
+// the phase is wrapped before the block and advanced by it.
+TEST(ChorusBlock, TempoSyncTakesTheVoicePhasesFromTheSongPosition) {
+  ChorusUnit unit(2);
+  ZChorus& m = unit.module;
+  m.SyncSettings.Enable.SetOn(true);
+  m.SyncSettings.UpdateLength();
+  ZTransportInfo transport = ZTransportInfo::Stopped();
+  transport.Tempo = 96.0;
+  transport.Position = 37.3;
+  m.UpdateTransport(transport);
+  double phase = 0.0;
+  double increment = 0.0;
+  m.SyncSettings.PhaseAt(transport, phase, increment, 48000.0);
+  ASSERT_GT(increment, 0.0);
+  Channels io = ChorusNoise(2, 256, 8);
+  unit.Process(io);
+  for (int32_t v = 0; v < m.Processor.VoiceCount; ++v) {
+    EXPECT_EQ(m.Processor.VoiceIncrement[v], increment);
+    EXPECT_NEAR(m.Processor.VoicePhase[v],
+                std::fmod(phase - std::floor(phase) + 256 * increment, 1.0), 1e-12);
+  }
+}
+
 TEST(ChorusBlock, SingleShotHoldsTheMainPhaseAtItsEnd) {
   for (const bool reset : {true, false}) {
     ChorusUnit unit(2);
