@@ -1,5 +1,5 @@
 #pragma once
-// A chorus on its own, set up for a rate and channel count, with helpers that put a parameter's
+// A chorus on its own, set up for a rate and channel count, with functions that put a parameter's
 // value and processing copy at a number without a ramp.
 
 #include <cstdint>
