@@ -13,6 +13,7 @@
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/chorus/ZChorus.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
@@ -304,5 +305,32 @@ void BM_SurgePress(benchmark::State& state) {
       double(state.iterations()) * kModuleBenchBlock / 48000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SurgePress)->ArgName("full")->Arg(0)->Arg(1);
+// Chorus: 4 voices. Stages: 0 the basic chorus; 1 with saturation, both tremolos, feedback and
+// both input filters; 2 the same with windowed-sinc reads.
+void BM_Chorus(benchmark::State& state) {
+  ModuleBenchRack bench(&ZChorus::Create);
+  auto& chorus = static_cast<ZChorus&>(*bench.module);
+  const int64_t stages = state.range(0);
+  chorus.GetSharedSettings().Sinc = stages == 2;
+  chorus.Voices.GetValue().Set(4);
+  const struct {
+    ZSimpleParameter& parameter;
+    double value;
+  } values[] = {{chorus.Saturation, stages > 0 ? 0.3 : 0.0},
+                {chorus.Tremolo, stages > 0 ? 0.5 : 0.0},
+                {chorus.VoiceTremolo, stages > 0 ? 0.4 : 0.0},
+                {chorus.Feedback, stages > 0 ? 0.5 : 0.0},
+                {chorus.MinFrequency, stages > 0 ? 100.0 : 20.0},
+                {chorus.MaxFrequency, stages > 0 ? 8000.0 : 20000.0}};
+  for (const auto& v : values) {
+    v.parameter.GetValueObject()->SetNormalized(
+        v.parameter.GetValueObject()->ValueToNormalized(v.value));
+    v.parameter.ApplyNow();
+  }
+  bench.rack.Setup();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Chorus)->ArgName("stages")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

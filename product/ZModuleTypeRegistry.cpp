@@ -14,6 +14,7 @@
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/chorus/ZChorus.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
@@ -73,7 +74,7 @@ constexpr TypeRow kTypes[] = {
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZFreeformEqualizer
     {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
-    {"Chorus", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZChorus
+    {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZChorusMB
     {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
     {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB

@@ -62,6 +62,8 @@ ZQuadrex1::ZQuadrex1(const ZPluginCreationContext& context) : ZQuadrex(context, 
   FullMultiParameterCount = 128;
   OptionFlagsK |= kMultiParametersFirst;
   LFOCount = 16;
+  // Its modules: no saturation by default, rates up to 100 Hz.
+  GetSharedSettings().ProductOptions = 0x03;
 }
 
 ZQuadrexCreative::ZQuadrexCreative(const ZPluginCreationContext& context, int32_t lineCount)

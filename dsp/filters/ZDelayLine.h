@@ -24,12 +24,28 @@ class ZDelayLine {
   // the length is already samples.
   bool SetLengthAndClear(int32_t samples);
 
+  // Keeps storage for samples from now on, so that growing up to that length allocates nothing.
+  void Reserve(int32_t samples) {
+    if (buffer_.Size() < samples) buffer_.Grow(samples);
+  }
+  // Zeroes the whole ring; the length stays.
+  void Clear() noexcept;
+
   // [audio thread] out = in delayed by the length; in place when in == out.
   void Process(const float* in, float* out, int32_t count);
   void ProcessInPlace(float* io, int32_t count);
   // [audio thread] Feeds count samples into the line without reading it, so that it stays
   // primed while its output is not needed.
   void Write(const float* in, int32_t count);
+  // [audio thread] The oldest sample, the one the next Tick gives up.
+  float Oldest() const noexcept { return buffer_[position_]; }
+  // [audio thread] One sample through the line: gives up the oldest and takes in its place.
+  float Tick(float in) noexcept {
+    const float oldest = buffer_[position_];
+    buffer_[position_] = in;
+    if (++position_ == length_) position_ = 0;
+    return oldest;
+  }
 
   int32_t GetLength() const noexcept { return length_; }
   int32_t GetRequestedLength() const noexcept { return requestedLength_; }

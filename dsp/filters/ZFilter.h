@@ -66,6 +66,18 @@ struct ZFilter {
   // "Invalid filter type." (code 2) for a type outside 0..15.
   void Setup(int32_t type, double gain, double frequency, double sampleRate, double q);
 
+  // [audio thread] One sample through the section with its history s, in double precision;
+  // the output is clamped to ±limit and the clamped value is what the history keeps.
+  double TickClamped(ZFilterState& s, double x, double limit) const {
+    double y = b0 * x + b1 * s.x1 + b2 * s.x2 + fb1 * s.y1 + fb2 * s.y2;
+    y = y < -limit ? -limit : (y > limit ? limit : y);
+    s.y2 = s.y1;
+    s.x2 = s.x1;
+    s.y1 = y;
+    s.x1 = x;
+    return y;
+  }
+
   // Redesigns a second-order type (0-5, 8-10) for the amplitude factor A = 10^(gain/40),
   // keeping frequency and Q: cheap enough to run once per sample.
   void Design(double A);

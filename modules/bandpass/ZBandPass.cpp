@@ -48,17 +48,8 @@ ZString BandPassKey(const char* prefix, const char* suffix) {
 // One sample through the active sections in double precision, each output clamped.
 float BandPassSample(ZBandPass::Chain& chain, ZBandPass::Chain::ChannelState& state, float in) {
   double x = in;
-  for (int32_t k = 0; k < chain.activeCount; ++k) {
-    const ZFilter& f = chain.sections[k];
-    ZFilterState& s = state.sections[k];
-    const double y = std::clamp(f.b0 * x + f.b1 * s.x1 + f.b2 * s.x2 + f.fb1 * s.y1 + f.fb2 * s.y2,
-                                -kBandPassSampleLimit, kBandPassSampleLimit);
-    s.y2 = s.y1;
-    s.x2 = s.x1;
-    s.y1 = y;
-    s.x1 = x;
-    x = y;
-  }
+  for (int32_t k = 0; k < chain.activeCount; ++k)
+    x = chain.sections[k].TickClamped(state.sections[k], x, kBandPassSampleLimit);
   return static_cast<float>(x);
 }
 

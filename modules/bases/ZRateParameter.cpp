@@ -27,17 +27,17 @@ double ZRateParameter::GetKnobPosition() const {
   return (std::log(std::max(GetProcessing(), value.GetMin())) - lnMin) / (lnMax - lnMin);
 }
 
-void ZRateParameter::AnalyseBlock() {
-  const ZParameterModulation* settings = GetModulationObject();
-  if (settings == nullptr) return;
-  const double start = GetLastApplied();
-  const double end = GetProcessing();
-  SetLastApplied(end);
-  SetRamp(start, end);
+bool ZAnalyseBlockRamp(ZSimpleParameter& parameter) {
+  const ZParameterModulation* settings = parameter.GetModulationObject();
+  if (settings == nullptr) return true;
+  const double start = parameter.GetLastAppliedNumber();
+  const double end = parameter.GetProcessingNumber();
+  parameter.SetLastAppliedNumber(end);
+  parameter.SetRamp(start, end);
   const bool moved = std::fabs(start - end) >= 1e-10;
-  SetSmoothing(moved);
+  parameter.SetSmoothing(moved);
 
-  // Settings of another kind than the modulator have nothing that could move the rate.
+  // Settings of another kind than the modulator have nothing that could move the value.
   const auto* modulator = dynamic_cast<const ZModulator*>(settings);
   bool modulated = false;
   bool idle = true;
@@ -50,7 +50,12 @@ void ZRateParameter::AnalyseBlock() {
       idle = !modulated || modulator->AllTargetsIdle();
     }
   }
-  SetModulated(modulated);
-  idle_.store(idle ? 1 : 0, std::memory_order_relaxed);
-  SetModulationHeld(!moved && idle);
+  parameter.SetModulated(modulated);
+  parameter.SetModulationHeld(!moved && idle);
+  return idle;
+}
+
+void ZRateParameter::AnalyseBlock() {
+  if (GetModulationObject() == nullptr) return;
+  idle_.store(ZAnalyseBlockRamp(*this) ? 1 : 0, std::memory_order_relaxed);
 }

@@ -9,6 +9,13 @@
 
 class ZModulator;
 
+// [audio thread] The block view of a parameter that has modulation settings: the block runs from
+// its last value to its processing value (the last value follows), and its flags say whether it
+// moved (smoothing), whether it is modulated, and whether one value serves the whole block
+// (modulation held: not moved, and no modulation target active). True, with nothing done, for a
+// parameter without modulation settings; else whether no modulation target is active.
+bool ZAnalyseBlockRamp(ZSimpleParameter& parameter);
+
 class ZRateParameter : public detail::ZLogStored<ZNumberParameterT<ZLogValue>> {
  public:
   // Own storage, range min .. max, the value clamped into it.

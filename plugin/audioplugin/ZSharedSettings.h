@@ -17,6 +17,9 @@ struct ZSharedSettings {
   static constexpr int32_t kMaxLFOBlockSizeLimit = 65536;
 
   bool Sinc = false;
+  // Product options that the product class sets for its whole tree; modules read the bits they
+  // know (the chorus: bit 0 no default saturation, bit 1 rates up to 100 Hz).
+  uint8_t ProductOptions = 0;
   ZRateSyncRecord RateSync[kRateSyncGroupCount];
   // Puts every plug-in of the tree into sync group 0.
   bool AllInSyncGroupZero = false;

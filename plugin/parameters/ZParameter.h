@@ -346,7 +346,13 @@ class ZSimpleParameter : public ZParameter {
   // end value one step after the block, plus the per-sample modulation while the modulation path
   // is active. A range that has no logarithmic scale (minimum not above 0, maximum not above the
   // minimum) ramps as ComputeValueRamp does.
-  void FillLogRamp(ZModulationContext* context, int32_t count, double* values);
+  void FillLogRamp(ZModulationContext* context, int32_t count, double* values) {
+    FillLogRamp(context, count, 0, count, values);
+  }
+  // The samples [offset, offset + length) of that block of count samples; the modulation is
+  // asked for the piece.
+  void FillLogRamp(ZModulationContext* context, int32_t count, int32_t offset, int32_t length,
+                   double* values);
 
   // [any thread] The per-block flags and the ramp.
   bool IsSmoothing() const noexcept { return smoothing_.load(std::memory_order_relaxed) != 0; }

@@ -65,14 +65,15 @@ void ZSimpleParameter::ComputeValueRamp(ZModulationContext* context, int32_t cou
   NormalizedToUnits(values, length);
 }
 
-void ZSimpleParameter::FillLogRamp(ZModulationContext* context, int32_t count, double* values) {
-  if (count <= 0) return;
+void ZSimpleParameter::FillLogRamp(ZModulationContext* context, int32_t count, int32_t offset,
+                                   int32_t length, double* values) {
+  if (count <= 0 || length <= 0) return;
   double minimum = 0.0;
   double maximum = 0.0;
   const bool ranged = GetUnitRange(minimum, maximum);
   // Why: the logarithm of a minimum at or below 0, or of an empty range, has no scale to ramp on.
   if (!ranged || !(minimum > 0.0) || !(maximum > minimum) || !std::isfinite(maximum)) {
-    ComputeValueRamp(context, count, values);
+    ComputeValueRamp(context, count, offset, length, values);
     return;
   }
   const double logMinimum = std::log(minimum);
@@ -84,12 +85,12 @@ void ZSimpleParameter::FillLogRamp(ZModulationContext* context, int32_t count, d
   const double step = (position(GetRampEnd()) - a) / count;
   const bool modulated = modulation_ != nullptr && IsModulated();
   if (std::fabs(step) >= 1e-10 && (!modulated || IsSmoothing()))
-    VecRampD(values, count, a, step);
+    VecRampD(values, length, a + offset * step, step);
   else
-    std::fill_n(values, count, a);
-  if (modulated) modulation_->AddToRamp(context, values, count);
+    std::fill_n(values, length, a);
+  if (modulated) modulation_->AddToRamp(context, values, length);
   if (const ZNormalizedValue* value = GetValueObject()) {
-    for (int32_t k = 0; k < count; ++k) values[k] = value->ForwardCurve(values[k]);
+    for (int32_t k = 0; k < length; ++k) values[k] = value->ForwardCurve(values[k]);
   }
-  for (int32_t k = 0; k < count; ++k) values[k] = std::exp(logMinimum + values[k] * logSpan);
+  for (int32_t k = 0; k < length; ++k) values[k] = std::exp(logMinimum + values[k] * logSpan);
 }
