@@ -71,6 +71,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // the shape's value at the block's start phase, then every enabled link's target set from it.
   // The targets keep their values when the link lock is busy.
   void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
+  // With ArpReset the phase goes back to the MIDI part's reset phase.
+  void OnArpeggiatorRestart() override {
+    if (ArpReset) Phase = ZMIDIRetrigger::Phase;
+  }
   // Writes x (-1 .. 1) through every enabled link, or with perTarget link i's slot i mod 64;
   // false when the link lock was busy.
   bool WriteTargets(double x, const double* perTarget = nullptr);
