@@ -56,11 +56,30 @@ class ZADSR : public ZEventLinks {
 
   // Times in seconds, levels as linear fractions, shapes as curvatures, the tremolo rate as
   // log10 of hertz.
+  // Each value is a cell of its own: the parameters write the parameter record on any thread
+  // while the owner renders from the effective one.
   struct Settings {
-    std::array<double, kSettingCount> values;
+    Settings() = default;
+    Settings(const Settings& other) noexcept { *this = other; }
+    Settings& operator=(const Settings& other) noexcept {
+      for (size_t k = 0; k < values.size(); ++k)
+        values[k].store(other.values[k].load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
     static Settings Defaults() noexcept;
-    double& operator[](int32_t index) noexcept { return values[static_cast<size_t>(index)]; }
-    double operator[](int32_t index) const noexcept { return values[static_cast<size_t>(index)]; }
+    std::atomic<double>& operator[](int32_t index) noexcept {
+      return values[static_cast<size_t>(index)];
+    }
+    double operator[](int32_t index) const noexcept {
+      return values[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+    }
+    bool operator==(const Settings& other) const noexcept {
+      for (int32_t k = 0; k < kSettingCount; ++k)
+        if ((*this)[k] != other[k]) return false;
+      return true;
+    }
+
+    std::array<std::atomic<double>, kSettingCount> values{};
   };
 
   // The render state; a voice begins with the same fields and copies them at its note-on.

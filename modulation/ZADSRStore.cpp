@@ -18,13 +18,16 @@
 
 namespace {
 
-void ADSRStoreReal(const ZStoreContext& context, const char* key, double& value,
+void ADSRStoreReal(const ZStoreContext& context, const char* key, std::atomic<double>& value,
                    double byDefault) {
   const ZXMLKey k(key);
   if (context.IsStoring()) {
-    if (std::abs(value - byDefault) >= 1e-10) context.item->SetAttribute(k, ZVariant(value));
+    const double v = value.load(std::memory_order_relaxed);
+    if (std::abs(v - byDefault) >= 1e-10) context.item->SetAttribute(k, ZVariant(v));
   } else {
-    value = context.item->HasAttribute(k) ? context.item->GetAttribute().GetDouble() : byDefault;
+    value.store(
+        context.item->HasAttribute(k) ? context.item->GetAttribute().GetDouble() : byDefault,
+        std::memory_order_relaxed);
   }
 }
 

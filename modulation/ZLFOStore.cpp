@@ -226,6 +226,7 @@ void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loadin
   }
   {
     const ZStoreSection notes(context, "MIDIEnvelope");
+    e.ADSR.Store(*notes);
     LFOStoreName<ZLFONames::kActions>(*notes, "ActionOn", e.ActionOn, 0);
     LFOStoreName<ZLFONames::kActions>(*notes, "ActionOff", e.ActionOff, 4);
     detail::StoreNumber(*notes, ZXMLKey("MIDIChannel"), e.MIDIChannel, 0);

@@ -155,7 +155,7 @@ TEST(ZADSRShape, RandomizeTremoloSwitchesItOffTwiceInThree) {
     f.adsr.RandomizeTremolo();
     const bool third = static_cast<uint32_t>(next >> 16) % 3 == 0;
     EXPECT_EQ(f.adsr.RenderState.TremoloActive, third);
-    EXPECT_EQ(f.adsr.ParameterSettings[ZADSR::kTremolo], third ? 0.5 : 0.0);
+    EXPECT_EQ(f.adsr.ParameterSettings[ZADSR::kTremolo].load(), third ? 0.5 : 0.0);
     kept += third ? 1 : 0;
   }
   EXPECT_GT(kept, 60);
@@ -337,7 +337,7 @@ TEST(ZADSRStore, SwitchesShapesAndSyncNamesRoundTrip) {
   EXPECT_EQ(item.GetAttributeText(ZXMLKey("TempoSync"), ZString()), ZString("1/4"));
   EXPECT_EQ(item.GetAttributeText(ZXMLKey("ADSRTempoSync"), ZString()),
             ZString("Straight & Triplets (8)"));
-  EXPECT_EQ(adsr.EffectiveSettings[ZADSR::kDecay], 0.25);
+  EXPECT_EQ(adsr.EffectiveSettings[ZADSR::kDecay].load(), 0.25);
 
   ZADSR loaded;
   loaded.SetSampleRate(kADSRRate);
@@ -346,8 +346,8 @@ TEST(ZADSRStore, SwitchesShapesAndSyncNamesRoundTrip) {
   EXPECT_TRUE(loaded.TremoloInReleaseStage);
   EXPECT_EQ(loaded.TremoloTempoSync, 15);
   EXPECT_EQ(loaded.ADSRTempoSync, 3);
-  EXPECT_EQ(loaded.ParameterSettings.values, adsr.ParameterSettings.values);
-  EXPECT_EQ(loaded.EffectiveSettings.values, adsr.ParameterSettings.values);
+  EXPECT_TRUE(loaded.ParameterSettings == adsr.ParameterSettings);
+  EXPECT_TRUE(loaded.EffectiveSettings == adsr.ParameterSettings);
   EXPECT_TRUE(loaded.Dirty.load());
   EXPECT_GT(loaded.RenderState.DecayEnd, 0);  // rendered
 
@@ -383,7 +383,7 @@ TEST(ZADSRStore, TheCustomShapeReplacesTheStageSettings) {
   loaded.ParameterSettings[ZADSR::kSustain] = 0.75;
   loaded.Store(LoadingPlain(item));
   EXPECT_TRUE(loaded.CustomShape);
-  EXPECT_EQ(loaded.ParameterSettings[ZADSR::kSustain], 0.75);  // kept
+  EXPECT_EQ(loaded.ParameterSettings[ZADSR::kSustain].load(), 0.75);  // kept
   ASSERT_EQ(loaded.CustomAttack.GetPointCount(), 2);
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(1).y, 0.8);
 
@@ -395,7 +395,7 @@ TEST(ZADSRStore, TheCustomShapeReplacesTheStageSettings) {
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(1).x, 0.5);
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(1).y, 1.0);
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(2).y, 0.5);
-  EXPECT_EQ(loaded.ParameterSettings[ZADSR::kSustain], 0.5);
+  EXPECT_EQ(loaded.ParameterSettings[ZADSR::kSustain].load(), 0.5);
 }
 
 }  // namespace

@@ -76,13 +76,15 @@ TEST_F(ZLFOStoreTest, EachKindWritesItsGoldenElementAndLoadsBackTheSame) {
        "BandPassMin=3);Signal();Sync()}"},
       {1, LFO::kEnvelope,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=MIDI Envelope,"
-       "TransientMode=Enhanced,ParameterRangesEnabled=0){Envelope();MIDIEnvelope(ActionOn=Start "
-       "legato,ActionOff=Ignore,MIDINoteMax=100);AudioEnvelope(Threshold=MIDI,ThresholdOn=-20,"
+       "TransientMode=Enhanced,ParameterRangesEnabled=0){Envelope();MIDIEnvelope(Attack=0.02,"
+       "Release=0.2,ImmediateRelease=0,Sustain=1,ActionOn=Start legato,ActionOff=Ignore,"
+       "MIDINoteMax=100){TremoloShape(STEPPRESET=0)};AudioEnvelope(Threshold=MIDI,ThresholdOn=-20,"
        "ReleaseTimeMode=Manual,Project=0);Signal();Sync()}"},
       {0, LFO::kEnvelope,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=MIDI Envelope,"
-       "ParameterRangesEnabled=0){MIDIEnvelope(ActionOn=Start legato,ActionOff=Ignore,"
-       "MIDINoteMax=100);AudioEnvelope(Project=0);Signal();Sync()}"},
+       "ParameterRangesEnabled=0){MIDIEnvelope(Attack=0.02,Release=0.2,ImmediateRelease=0,"
+       "Sustain=1,ActionOn=Start legato,ActionOff=Ignore,MIDINoteMax=100){"
+       "TremoloShape(STEPPRESET=0)};AudioEnvelope(Project=0);Signal();Sync()}"},
       {1, LFO::kRandom,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=Random,"
        "ParameterRangesEnabled=0){Envelope();Random(Speed=-2,Mode=Steps,EachTargetDifferent=1,"

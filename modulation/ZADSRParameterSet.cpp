@@ -1,0 +1,136 @@
+#include "modulation/ZADSRParameterSet.h"
+
+#include <algorithm>
+
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameterSetup.h"
+
+namespace {
+
+ZValueRef<double> ADSRCell(ZADSR& adsr, int32_t setting) {
+  return ZValueRef<double>::Bind(adsr.ParameterSettings[setting]);
+}
+
+// Name and key of each slot; an empty key is the name.
+struct ADSRSlotName {
+  const char* name;
+  const char* key;
+};
+constexpr ADSRSlotName kADSRSlotNames[ZADSRParameterSet::kSlotCount] = {
+    {"Delay", ""},           {"Attack", ""},       {"Hold", ""},
+    {"Decay", ""},           {"Release", ""},      {"Tremolo fade-in", "TremoloFadeIn"},
+    {"Sustain", ""},         {"Hold level", "HoldLevel"}, {"Smoothing", ""},
+    {"Tremolo", ""},         {"Attack shape", "AttackShape"}, {"Decay shape", "DecayShape"},
+    {"Release shape", "ReleaseShape"}, {"Tremolo rate", "TremoloRate"}};
+
+// Slots 0..13 drive these settings: Hold level and Smoothing sit in each other's slots.
+constexpr int32_t kADSRSlotSetting[ZADSRParameterSet::kSlotCount] = {
+    ZADSR::kDelay,       ZADSR::kAttack,       ZADSR::kHold,       ZADSR::kDecay,
+    ZADSR::kRelease,     ZADSR::kTremoloFadeIn, ZADSR::kSustain,   ZADSR::kHoldLevel,
+    ZADSR::kSmoothing,   ZADSR::kTremolo,      ZADSR::kAttackShape, ZADSR::kDecayShape,
+    ZADSR::kReleaseShape, ZADSR::kTremoloRate};
+
+// The set-up's ranges; the level slots keep their class ranges.
+struct ADSRSlotRange {
+  double min;
+  double max;
+  bool fromSetting;
+};
+constexpr ADSRSlotRange kADSRSlotRange[ZADSRParameterSet::kSlotCount] = {
+    {0, 10, true}, {0, 10, true}, {0, 10, true}, {0, 10, true}, {0, 10, true},
+    {0, 10, true}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false},
+    {-1, 1, true}, {-1, 1, true}, {-1, 1, true}, {-2, 2, true}};
+
+// The host order: Smoothing before Hold level.
+constexpr int32_t kADSRHostOrder[ZADSRParameterSet::kSlotCount] = {0, 1, 2, 3, 4,  5,  6,
+                                                                   8, 7, 9, 10, 11, 12, 13};
+
+template <class P>
+void ADSRSetupSlot(P& parameter, ZADSR& adsr, const ADSRSlotName& names,
+                   const ADSRSlotRange& range, int32_t version, bool front) {
+  parameter.Owner = &adsr;
+  auto& value = parameter.GetValue();
+  if (range.fromSetting) {
+    const double current = value.Get();
+    value.SetRange(std::min(range.min, range.max), std::max(range.min, range.max));
+    value.UpdateIncrements();
+    value.SetDefault(current);
+    if (value.Get() != current) value.Set(current);
+  }
+  ZParameter::SetupSimple(parameter, nullptr, ZString::FromCString(names.name),
+                          ZString::FromCString(names.key), ZString());
+  parameter.SetVersion(version);
+  const uint8_t flags = parameter.GetFlagsA();
+  parameter.SetFlagsA(static_cast<uint8_t>(front ? flags | ZParameterBase::kHostFirst
+                                                 : flags & ~ZParameterBase::kHostFirst));
+}
+
+}  // namespace
+
+ZADSRParameterSet::ZADSRParameterSet(ZADSR& adsr)
+    : Delay(ADSRCell(adsr, ZADSR::kDelay), 0.0, 10.0),
+      Attack(ADSRCell(adsr, ZADSR::kAttack), 0.0, 10.0),
+      Hold(ADSRCell(adsr, ZADSR::kHold), 0.0, 10.0),
+      Decay(ADSRCell(adsr, ZADSR::kDecay), 0.0, 10.0),
+      Release(ADSRCell(adsr, ZADSR::kRelease), 0.0, 10.0),
+      TremoloFadeIn(ADSRCell(adsr, ZADSR::kTremoloFadeIn), 0.0, 10.0),
+      Sustain(ADSRCell(adsr, ZADSR::kSustain), 0.0, 1.0),
+      HoldLevel(ADSRCell(adsr, ZADSR::kHoldLevel), 0.0, 1.0),
+      Smoothing(ADSRCell(adsr, ZADSR::kSmoothing), 0.0, 1.0),
+      Tremolo(ADSRCell(adsr, ZADSR::kTremolo), 0.0, 1.0),
+      AttackShape(ADSRCell(adsr, ZADSR::kAttackShape), -1.0, 1.0),
+      DecayShape(ADSRCell(adsr, ZADSR::kDecayShape), -1.0, 1.0),
+      ReleaseShape(ADSRCell(adsr, ZADSR::kReleaseShape), -1.0, 1.0),
+      TremoloRate(ADSRCell(adsr, ZADSR::kTremoloRate), -2.0, 2.0),
+      adsr_(&adsr) {
+  Sustain.GetValue().SetDefault(1.0);
+  HoldLevel.GetValue().SetDefault(1.0);
+}
+
+ZADSRParameterSet::~ZADSRParameterSet() {
+  if (adsr_->ParameterSet == this) adsr_->ParameterSet = nullptr;
+}
+
+int32_t ZADSRParameterSet::SettingOfSlot(int32_t slot) noexcept { return kADSRSlotSetting[slot]; }
+
+ZParameter& ZADSRParameterSet::Slot(int32_t slot) noexcept {
+  ZParameter* const slots[kSlotCount] = {&Delay,      &Attack,      &Hold,       &Decay,
+                                         &Release,    &TremoloFadeIn, &Sustain,  &HoldLevel,
+                                         &Smoothing,  &Tremolo,     &AttackShape, &DecayShape,
+                                         &ReleaseShape, &TremoloRate};
+  return *slots[slot];
+}
+
+void ZADSRParameterSet::Setup(const ZString& prefix) {
+  ZADSR& adsr = *adsr_;
+  adsr.ParameterSet = this;
+  NamePrefix = prefix;
+  const auto setup = [&](auto& parameter, int32_t slot) {
+    ADSRSetupSlot(parameter, adsr, kADSRSlotNames[slot], kADSRSlotRange[slot], Version, Front);
+    parameter.OnChange.AddListenerOnce(this, &ZADSRParameterSet::ForwardChange);
+  };
+  setup(Delay, 0);
+  setup(Attack, 1);
+  setup(Hold, 2);
+  setup(Decay, 3);
+  setup(Release, 4);
+  setup(TremoloFadeIn, 5);
+  setup(Sustain, 6);
+  setup(HoldLevel, 7);
+  setup(Smoothing, 8);
+  setup(Tremolo, 9);
+  setup(AttackShape, 10);
+  setup(DecayShape, 11);
+  setup(ReleaseShape, 12);
+  setup(TremoloRate, 13);
+}
+
+void ZADSRParameterSet::ForwardChange(ZParameterEvent* event) {
+  ZEvent<ZADSREvent>& any = adsr_->Events[ZADSR::kAnySettingEvent];
+  ZADSREvent change{event->queue, adsr_, ZADSR::kAnySettingEvent};
+  any.Forward(&change);
+}
+
+void ZADSRParameterSet::RegisterHostParameters(ZAudioPluginBase& plugin) {
+  for (int32_t slot : kADSRHostOrder) plugin.AddParameter(&Slot(slot), NamePrefix);
+}
