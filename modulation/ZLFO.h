@@ -102,6 +102,11 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void StoreSettings(const ZStoreContext& context) override;
   // The links, as "Parameter" sub-elements.
   void StoreParameters(const ZStoreContext& context) override { StoreLinks(context); }
+  // The core's pass over the set's element: "Enabled" (written when on, off when missing), then
+  // the link list.
+  void StoreLinks(const ZStoreContext& context);
+  // The "Parameter" elements; a load replaces the links whole.
+  void StoreLinkList(const ZStoreContext& context) { ZParameterLinkOwner::StoreLinks(context); }
   // Every enabled set runs each block; the plug-in asks this per block, so a change of Enabled
   // needs no listener of the plug-in's own.
   bool IsRunning() const override { return Enabled.IsOn(); }

@@ -78,6 +78,11 @@ constexpr double kLFOQ = 0.7071067811865476;
 
 }  // namespace
 
+void ZAudioPlugin::ZLFO::StoreLinks(const ZStoreContext& context) {
+  ZBoolSetting::Store(Enabled, context, ZString("Enabled"), false);
+  StoreLinkList(context);
+}
+
 bool ZAudioPlugin::ZLFO::NeedsStoring() const {
   for (ZParameterLink* link : GetLinks())
     if (link->IsEnabled()) return true;

@@ -247,3 +247,32 @@ TEST_F(ZLFOStoreTest, ThePlugInStoresASetWithALinkAndResetsOneWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The core's pass over a set's element: "Enabled" and the links, replaced whole.
+TEST_F(ZLFOStoreTest, TheLinkPassStoresEnabledAndReplacesTheLinks) {
+  ZLFOStorePlugin plugin(1);
+  plugin.Initialize();
+  LFO& set = plugin.Set();
+  set.Enabled.SetOn(true);
+  set.GetLinks().Push(std::make_unique<ZParameterLink>(&plugin));
+  ZXMLItem element(ZString("LFO0"));
+  set.StoreParameters(Storing(element));
+  EXPECT_TRUE(Has(element, "Enabled"));
+  EXPECT_EQ(element.SubItemCount(), 1);
+
+  set.Enabled.SetOn(false);
+  set.GetLinks().Push(std::make_unique<ZParameterLink>(&plugin));
+  set.StoreParameters(Loading(element));
+  EXPECT_TRUE(set.Enabled.IsOn());
+  EXPECT_EQ(set.GetLinks().Count(), 1);
+
+  // Without links and without "Enabled": no links, switched off.
+  ZXMLItem bare(ZString("LFO0"));
+  set.StoreParameters(Loading(bare));
+  EXPECT_FALSE(set.Enabled.IsOn());
+  EXPECT_EQ(set.GetLinks().Count(), 0);
+}
+
+}  // namespace
