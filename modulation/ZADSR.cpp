@@ -35,8 +35,8 @@ double ADSRTripletRound(double seconds, double beat, double w) {
 void ADSRAppendPoint(ZEnvelope& envelope, double x, double y, double curvature, double smoothX1,
                      double smoothX2) {
   auto point = std::make_unique<ZControlPoint>(x, y, 0.0);
-  point->flags = static_cast<uint8_t>(
-      point->flags & ~(ZControlPoint::kLockSides | ZControlPoint::kProportional));
+  point->flags = static_cast<uint8_t>(point->flags &
+                                      ~(ZControlPoint::kLockSides | ZControlPoint::kProportional));
   point->curvature = curvature;
   point->smoothX1 = smoothX1;
   point->smoothX2 = smoothX2;
@@ -52,13 +52,22 @@ int32_t ADSRNextPowerOfTwo(int32_t n) {
 }  // namespace
 
 const char* const ZADSR::kTremoloSyncNames[kTremoloSyncCount] = {
-    "Off", "32", "32 T", "16", "16 T", "8", "8 T", "4", "4 T", "2", "2 T", "1", "1 T",
-    "1/2", "1/2 T", "1/4", "1/4 T", "1/8", "1/8 T", "1/16", "1/16 T", "1/32", "1/32 T",
-    "1/64", "1/64 T"};
+    "Off",   "32",   "32 T",   "16",   "16 T",   "8",     "8 T",   "4",     "4 T",
+    "2",     "2 T",  "1",      "1 T",  "1/2",    "1/2 T", "1/4",   "1/4 T", "1/8",
+    "1/8 T", "1/16", "1/16 T", "1/32", "1/32 T", "1/64",  "1/64 T"};
 
-const char* const ZADSR::kADSRSyncNames[kADSRSyncCount] = {
-    "Off", "Straight", "Straight & Triplets (4)", "Straight & Triplets (8)",
-    "Straight & Triplets (16)", "1/16", "1/8", "1/4"};
+const char* const ZADSR::kADSRSyncNames[kADSRSyncCount] = {"Off",
+                                                           "Straight",
+                                                           "Straight & Triplets (4)",
+                                                           "Straight & Triplets (8)",
+                                                           "Straight & Triplets (16)",
+                                                           "1/16",
+                                                           "1/8",
+                                                           "1/4"};
+
+const ZADSR::Range ZADSR::kSettingRanges[kSettingCount] = {
+    {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 1},
+    {0, 1},  {0, 1},  {0, 1},  {-1, 1}, {-1, 1}, {-1, 1}, {-2, 2}};
 
 ZADSR::Settings ZADSR::Settings::Defaults() noexcept {
   Settings s{};
@@ -175,13 +184,14 @@ void ZADSR::SetReleaseIncrement(Shape& shape) {
 
 void ZADSR::BuildStandardShape(Shape& shape, ZEnvelope& envelope, const Settings& s) {
   const double sr = sampleRate_;
-  const auto samples = [&](double seconds) { return Quantize(seconds, ADSRTempoSync, tempo_) * sr; };
+  const auto samples = [&](double seconds) {
+    return Quantize(seconds, ADSRTempoSync, tempo_) * sr;
+  };
   shape.DelayEnd = samples(s[kDelay]);
   shape.AttackEnd = shape.DelayEnd + samples(s[kAttack]);
   const double attackLength = shape.AttackEnd - shape.DelayEnd;
-  const double holdLength = s[kHold] - kADSRTolerance <= 0.0
-                                ? 0.0
-                                : std::max(samples(s[kHold]), 0.001 * attackLength);
+  const double holdLength =
+      s[kHold] - kADSRTolerance <= 0.0 ? 0.0 : std::max(samples(s[kHold]), 0.001 * attackLength);
   shape.HoldEnd = shape.AttackEnd + holdLength;
   shape.DecayEnd = std::max(shape.HoldEnd + samples(s[kDecay]), 1.0);
   shape.SustainPoint = shape.DecayEnd + samples(kSustainPlateau);

@@ -40,8 +40,21 @@ class ZADSR : public ZEventLinks {
  public:
   // Setting indices, also the indices of the change events.
   enum : int32_t {
-    kDelay, kAttack, kHold, kDecay, kRelease, kTremoloFadeIn, kSustain, kSmoothing, kHoldLevel,
-    kTremolo, kAttackShape, kDecayShape, kReleaseShape, kTremoloRate, kSettingCount
+    kDelay,
+    kAttack,
+    kHold,
+    kDecay,
+    kRelease,
+    kTremoloFadeIn,
+    kSustain,
+    kSmoothing,
+    kHoldLevel,
+    kTremolo,
+    kAttackShape,
+    kDecayShape,
+    kReleaseShape,
+    kTremoloRate,
+    kSettingCount
   };
   static constexpr int32_t kAnySettingEvent = kSettingCount;
   static constexpr int32_t kDisplayEvent = kSettingCount + 1;
@@ -51,6 +64,12 @@ class ZADSR : public ZEventLinks {
   static constexpr int32_t kADSRSyncCount = 8;
   static const char* const kTremoloSyncNames[kTremoloSyncCount];
   static const char* const kADSRSyncNames[kADSRSyncCount];
+  // The range of each setting: what its parameter offers and what a load accepts.
+  struct Range {
+    double min;
+    double max;
+  };
+  static const Range kSettingRanges[kSettingCount];
   // The boundaries of a shape not rendered yet, and the position of an idle voice.
   static constexpr double kUnset = -1e50;
 

@@ -106,13 +106,21 @@ void ZADSR::Store(const ZStoreContext& context) {
     // The generator reads into a record of its own and takes it over only when it was read whole.
     const ZStoreSection shape(context, "TremoloShape");
     tremoloShape_->Store(*shape);
-    if (storing && detail::IsBareElement(*shape->item)) context.item->RemoveSubItem(shape->item, false);
+    if (storing && detail::IsBareElement(*shape->item))
+      context.item->RemoveSubItem(shape->item, false);
   }
   if (storing) {
     ApplySettings();
     return;
   }
 
+  // A number outside what the parameters offer (or not a number) would drive the envelope
+  // anywhere: it loads clamped, or as its default.
+  for (int32_t k = 0; k < kSettingCount; ++k) {
+    const double v = s[k];
+    s[k] = std::isfinite(v) ? std::clamp(v, kSettingRanges[k].min, kSettingRanges[k].max)
+                            : defaults[k];
+  }
   ParameterSettings = s;
   CustomShape = custom;
   ImmediateRelease = immediate;

@@ -14,8 +14,8 @@ void ArpNumberRow(P& parameter, const char* name, const char* key, double min, d
   value.UpdateIncrements();
   value.SetDefault(byDefault);
   value.Set(byDefault);
-  ZParameter::SetupSimple(parameter, nullptr, ZString::FromCString(name),
-                          ZString::FromCString(key), ZString::FromCString(help));
+  ZParameter::SetupSimple(parameter, nullptr, ZString::FromCString(name), ZString::FromCString(key),
+                          ZString::FromCString(help));
 }
 
 void ArpIntegerRow(ZIntParameter& parameter, const char* name, const char* key, int32_t min,
@@ -33,9 +33,8 @@ void ArpSwitchRow(ZOnOffParameter& parameter, const char* name, const char* help
 
 }  // namespace
 
-const char* const ZArp::kRateNames[kRateCount] = {"1/4x",   "1/4x T",  "1/8x",   "1/8x T",
-                                                  "1/16x",  "1/16x T", "1/32x",  "1/32x T",
-                                                  "1/64x",  "1/64x T"};
+const char* const ZArp::kRateNames[kRateCount] = {
+    "1/4x", "1/4x T", "1/8x", "1/8x T", "1/16x", "1/16x T", "1/32x", "1/32x T", "1/64x", "1/64x T"};
 
 ZArp::ZArp(ZAudioPlugin& owner)
     : Steps(ZValueRef<int32_t>::Own(8), 1, 32),
@@ -171,8 +170,8 @@ void ZArp::SetupParameters() {
 
 void ZArp::RegisterHostParameters(int32_t version) {
   const ZString group("Arpeggiator");
-  for (ZParameter* parameter : std::initializer_list<ZParameter*>{
-           &Enabled, &Steps, &Rate, &Octaves, &NoteLength, &Shuffle, &SequenceLength, &Channel,
-           &Bank, &Tempo, &Hold})
+  for (ZParameter* parameter :
+       std::initializer_list<ZParameter*>{&Enabled, &Steps, &Rate, &Octaves, &NoteLength, &Shuffle,
+                                          &SequenceLength, &Channel, &Bank, &Tempo, &Hold})
     owner_.AddVersionedParameter(parameter, group, version, -1, true);
 }

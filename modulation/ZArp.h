@@ -153,8 +153,8 @@ class ZArp : public ZEventLinks, public ZPluginModulationPart, public ZMIDIArpeg
   // One event to the owner's attached processors, its note core and its MIDI output.
   void Deliver(ZMIDINoteEvent event);
   // The held-note positions a note matrix row plays: transposition x and positions y0..y1.
-  void Generate(int32_t row, int32_t k, int32_t octaves, int32_t sequence, int32_t& x,
-                int32_t& y0, int32_t& y1);
+  void Generate(int32_t row, int32_t k, int32_t octaves, int32_t sequence, int32_t& x, int32_t& y0,
+                int32_t& y1);
 
   ZAudioPlugin& owner_;
   MIDIPart midiPart_;

@@ -27,9 +27,7 @@ int32_t ArpTopRow(const ZArpBank& bank, int32_t matrix, int32_t column) {
 }
 
 // Steps per beat of a Rate entry: 2^(index div 2), times 1.5 for the triplet entries.
-double ArpStepsPerBeat(int32_t index) {
-  return std::ldexp(index % 2 != 0 ? 1.5 : 1.0, index / 2);
-}
+double ArpStepsPerBeat(int32_t index) { return std::ldexp(index % 2 != 0 ? 1.5 : 1.0, index / 2); }
 
 // Note-offs in order of offset, then channel; equal events keep their order. Insertion sort,
 // linear for the nearly sorted queue and free of allocation.
@@ -37,8 +35,9 @@ void ArpSortQueue(std::vector<ZMIDINoteEvent>& queue) {
   for (size_t i = 1; i < queue.size(); ++i) {
     const ZMIDINoteEvent event = queue[i];
     size_t j = i;
-    while (j > 0 && (queue[j - 1].Offset > event.Offset ||
-                     (queue[j - 1].Offset == event.Offset && queue[j - 1].Channel > event.Channel))) {
+    while (j > 0 &&
+           (queue[j - 1].Offset > event.Offset ||
+            (queue[j - 1].Offset == event.Offset && queue[j - 1].Channel > event.Channel))) {
       queue[j] = queue[j - 1];
       --j;
     }
@@ -210,8 +209,8 @@ void ZArp::RunBlock(int64_t n) {
     if (position >= static_cast<double>(n)) break;
     const auto offset = static_cast<int32_t>(std::max(std::trunc(position), 0.0));
     const int32_t i = stepIndex_;
-    const double tNext = i % 2 != 0 ? (std::nearbyint(t * d - c) + 1.0) / d
-                                    : (std::nearbyint(t * d) + 1.0 + c) / d;
+    const double tNext =
+        i % 2 != 0 ? (std::nearbyint(t * d - c) + 1.0) / d : (std::nearbyint(t * d) + 1.0 + c) / d;
     PlayStep(block, offset, t, tNext);
     nextStep_ = tNext;
     stepIndex_ = (i + 1) % steps;
@@ -258,7 +257,8 @@ void ZArp::Generate(int32_t row, int32_t k, int32_t octaves, int32_t sequence, i
     y0 = y1 = (row - 12) % k;
   } else if (row == ZArpBank::kRandomRow) {
     const uint32_t r = DrawRandom();
-    fromPosition(static_cast<int32_t>(r < static_cast<uint32_t>(u) ? r : r % static_cast<uint32_t>(u)));
+    fromPosition(
+        static_cast<int32_t>(r < static_cast<uint32_t>(u) ? r : r % static_cast<uint32_t>(u)));
   } else if (row == ZArpBank::kUpRow) {
     fromPosition(advance(0, u, 0, 1));
   } else if (row == 19) {
@@ -292,7 +292,8 @@ void ZArp::PlayStep(BlockContext& block, int32_t offset, double t, double tNext)
   std::array<int32_t, ZArpBank::kOctaveRows> shifts{};
   int32_t shiftCount = 0;
   for (int32_t r = 0; r < ZArpBank::kOctaveRows; ++r)
-    if (bank.IsOn(ZArpBank::kOctaves, r, column)) shifts[static_cast<size_t>(shiftCount++)] = kArpOctaveShift[r];
+    if (bank.IsOn(ZArpBank::kOctaves, r, column))
+      shifts[static_cast<size_t>(shiftCount++)] = kArpOctaveShift[r];
   if (shiftCount == 0) shiftCount = 1;  // shifts[0] is 0
 
   const int32_t velocityRow = ArpTopRow(bank, ZArpBank::kVelocities, column);

@@ -59,8 +59,8 @@ void ZArp::Store(const ZStoreContext& context, bool storeEnabled) {
   if (storing) {
     for (int32_t b = 2; b <= kBankCount; ++b) {
       if (ZArpBank* bank = FindBank(b))
-        bank->Store(ZStoreContext{context.flags, context.item->GetOrAddSubItem(
-                                                     detail::NumberedName("Bank", b))});
+        bank->Store(ZStoreContext{context.flags,
+                                  context.item->GetOrAddSubItem(detail::NumberedName("Bank", b))});
     }
     return;
   }

@@ -5,9 +5,8 @@
 #include "plugin/parameters/ZNumberParameter.h"
 #include "plugin/parameters/ZNumericValueKinds.h"
 
-class ZBpmValue
-    : public ZWithEndText<detail::ZCurved<ZNumericValue, detail::ZQuarticCurve>,
-                          ZEndTextSide::kMin> {
+class ZBpmValue : public ZWithEndText<detail::ZCurved<ZNumericValue, detail::ZQuarticCurve>,
+                                      ZEndTextSide::kMin> {
  public:
   ZBpmValue(const ZValueRef<double>& ref, double min, double max);
 

@@ -12,10 +12,10 @@ class ZStoreSection {
  public:
   ZStoreSection(const ZStoreContext& parent, const char* name) {
     const ZString key = ZString::FromCString(name);
-    ZXMLItem* item = parent.IsStoring() ? parent.item->GetOrAddSubItem(key)
-                                        : parent.item->FindSubItem(key);
-    context_ = ZStoreContext{static_cast<uint8_t>(parent.flags & 0x03),
-                             item != nullptr ? item : &empty_};
+    ZXMLItem* item =
+        parent.IsStoring() ? parent.item->GetOrAddSubItem(key) : parent.item->FindSubItem(key);
+    context_ =
+        ZStoreContext{static_cast<uint8_t>(parent.flags & 0x03), item != nullptr ? item : &empty_};
   }
   ZStoreSection(const ZStoreSection&) = delete;
   ZStoreSection& operator=(const ZStoreSection&) = delete;

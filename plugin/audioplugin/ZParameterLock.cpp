@@ -52,9 +52,9 @@ void ZParameterLock::BeginLoad() {
     for (ZParameterLink* link : GetLinks()) {
       const ZParameter* target = owner_.GetHostEntryParameter(link->GetTargetIndex());
       auto& value = link->Value().GetValue();
-      const double v = std::max(std::min(target != nullptr ? target->GetNormalized() : 0.0,
-                                         value.GetMax()),
-                                value.GetMin());
+      const double v =
+          std::max(std::min(target != nullptr ? target->GetNormalized() : 0.0, value.GetMax()),
+                   value.GetMin());
       if (value.Get() != v) value.Set(v);
       value.SetChanged();
     }

@@ -1,3 +1,5 @@
+#include "modulation/ZADSR.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "modulation/ZADSR.h"
 #include "modulation/ZSignalGenerator.h"
 #include "tests/plugin/ZStoreContexts.h"
 
@@ -84,11 +85,11 @@ TEST(ZADSRShape, StageTimesQuantiseToTheTempo) {
     double seconds;
     double expected;
   } cases[] = {
-      {1, 0.3, 0.5},       {1, 0.2, 0.25},      {1, 0.7, 1.0},      {1, 0.05, 0.0625},
-      {3, 0.3, 1.0 / 3},   {3, 0.1, 1.0 / 6},   {3, 0.05, 1.0 / 12}, {3, 0.4, 0.5},
-      {5, 0.2, 0.25},      {5, 0.126, 0.25},    {5, 0.125, 0.125},  {0, 0.3, 0.3},
-      {2, 0.5, 2.0 / 3},   {4, 0.15, 1.0 / 6},  {7, 0.3, 0.5},      {9, 0.3, 0.5},
-      {6, 0.3, 0.5},       {1, 0.0, 0.0},
+      {1, 0.3, 0.5},     {1, 0.2, 0.25},     {1, 0.7, 1.0},       {1, 0.05, 0.0625},
+      {3, 0.3, 1.0 / 3}, {3, 0.1, 1.0 / 6},  {3, 0.05, 1.0 / 12}, {3, 0.4, 0.5},
+      {5, 0.2, 0.25},    {5, 0.126, 0.25},   {5, 0.125, 0.125},   {0, 0.3, 0.3},
+      {2, 0.5, 2.0 / 3}, {4, 0.15, 1.0 / 6}, {7, 0.3, 0.5},       {9, 0.3, 0.5},
+      {6, 0.3, 0.5},     {1, 0.0, 0.0},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(ZADSR::Quantize(c.seconds, c.mode, 120.0), c.expected, 1e-12)

@@ -24,7 +24,8 @@ constexpr int64_t kArpStep = 1200;
 
 class ZArpTestPlugin : public ZAudioPlugin {
  public:
-  ZArpTestPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("ArpPlugin"), ZString()}) {
+  ZArpTestPlugin()
+      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("ArpPlugin"), ZString()}) {
     ControllerCount = 0;
     OptionFlagsI |= kHasArpeggiator;
     Initialize();
@@ -113,7 +114,7 @@ TEST_F(ZArpTest, AFreshArpeggiatorHasItsDefaults) {
 TEST_F(ZArpTest, UpPlaysTheHeldNotesOneStepEachLessTwoSamples) {
   Press({64, 60, 67});
   plugin_->Run(4 * kArpStep);
-  const ArpStream expected = {{0, 60, true},    {1198, 60, false}, {1200, 64, true},
+  const ArpStream expected = {{0, 60, true},     {1198, 60, false}, {1200, 64, true},
                               {2398, 64, false}, {2400, 67, true},  {3598, 67, false},
                               {3600, 60, true},  {4798, 60, false}};
   EXPECT_EQ(plugin_->sent, expected);
@@ -152,8 +153,7 @@ TEST_F(ZArpTest, GeneratorsCycleThroughTheirPositions) {
 
 TEST_F(ZArpTest, RandomRowsAndProbabilityFollowTheSeededGenerator) {
   // A column without a probability row plays with chance 1/5; the Random row draws first.
-  for (int32_t c = 0; c < ZArpBank::kColumns; ++c)
-    bank().Cell(ZArpBank::kProbabilities, 0, c) = 0;
+  for (int32_t c = 0; c < ZArpBank::kColumns; ++c) bank().Cell(ZArpBank::kProbabilities, 0, c) = 0;
   OnlyRow(ZArpBank::kRandomRow);
   arp().Octaves.GetValue().Set(2);
   Press({60, 64, 67});
@@ -302,10 +302,14 @@ TEST_F(ZArpTest, LoadingClampsRangesAndRestoresDefaults) {
     ZVariant value;
     double expected;
   } cases[] = {
-      {"Rate", ZVariant(int32_t{12}), 9},        {"Rate", ZVariant(int32_t{-3}), 0},
-      {"Tempo", ZVariant(3500.0), 3200},         {"Shuffle", ZVariant(5.0), 2},
-      {"Steps", ZVariant(int32_t{0}), 1},        {"Octaves", ZVariant(int32_t{9}), 5},
-      {"SequenceLength", ZVariant(int32_t{-4}), 1}, {"Channel", ZVariant(int32_t{40}), 16},
+      {"Rate", ZVariant(int32_t{12}), 9},
+      {"Rate", ZVariant(int32_t{-3}), 0},
+      {"Tempo", ZVariant(3500.0), 3200},
+      {"Shuffle", ZVariant(5.0), 2},
+      {"Steps", ZVariant(int32_t{0}), 1},
+      {"Octaves", ZVariant(int32_t{9}), 5},
+      {"SequenceLength", ZVariant(int32_t{-4}), 1},
+      {"Channel", ZVariant(int32_t{40}), 16},
       {"Bank", ZVariant(int32_t{99}), 64},
   };
   for (const auto& c : cases) {
@@ -313,14 +317,14 @@ TEST_F(ZArpTest, LoadingClampsRangesAndRestoresDefaults) {
     item.SetAttribute(ZXMLKey(c.key), c.value);
     arp().Store(LoadingPlain(item), true);
     const std::string key = c.key;
-    const double loaded = key == "Rate"    ? arp().Rate.GetValue().GetIndex()
-                          : key == "Tempo"  ? arp().Tempo.GetValue().Get()
-                          : key == "Shuffle" ? arp().Shuffle.GetValue().Get()
-                          : key == "Steps"  ? arp().Steps.GetValue().Get()
-                          : key == "Octaves" ? arp().Octaves.GetValue().Get()
+    const double loaded = key == "Rate"             ? arp().Rate.GetValue().GetIndex()
+                          : key == "Tempo"          ? arp().Tempo.GetValue().Get()
+                          : key == "Shuffle"        ? arp().Shuffle.GetValue().Get()
+                          : key == "Steps"          ? arp().Steps.GetValue().Get()
+                          : key == "Octaves"        ? arp().Octaves.GetValue().Get()
                           : key == "SequenceLength" ? arp().SequenceLength.GetValue().Get()
-                          : key == "Channel" ? arp().Channel.GetValue().Get()
-                                             : arp().Bank.GetValue().Get();
+                          : key == "Channel"        ? arp().Channel.GetValue().Get()
+                                                    : arp().Bank.GetValue().Get();
     EXPECT_EQ(loaded, c.expected) << c.key;
   }
 }
