@@ -3,6 +3,7 @@
 // one-byte cells per row (0 off, anything else on); the bytes are also the stored form.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct ZStoreContext;

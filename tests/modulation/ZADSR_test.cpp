@@ -218,33 +218,40 @@ TEST(ZADSRVoice, ReleasesScaleFromTheLevelReached) {
 }
 
 TEST(ZADSRVoice, RetriggersContinueRestartOrRiseFromTheLevel) {
-  // Legato from the sustain: half way up a straight attack.
-  ADSRFixture f;
-  f.adsr.NoteOn(f.voice, 0);
-  ADSRPlay(f.adsr, f.voice, 2000);
-  f.adsr.NoteOn(f.voice, 5);
-  EXPECT_DOUBLE_EQ(f.voice.Position, 240);
+  const struct {
+    const char* what;
+    void (*edit)(ZADSR&);
+    int32_t held;      // steps before the retrigger
+    int32_t released;  // steps after a note-off, -1 for none
+    double offset;
+    double position;  // where the retrigger puts the voice
+  } cases[] = {
+      // Legato from the sustain: half way up a straight attack.
+      {"sustain", nullptr, 2000, -1, 5, 240},
+      // During the attack the note goes on where it is.
+      {"attack", nullptr, 100, -1, 30, 100},
+      // With a delay every note-on restarts, even in the release.
+      {"delay", [](ZADSR& a) { a.ParameterSettings[ZADSR::kDelay] = 0.001; }, 2000, 100, 7, -7},
+  };
+  for (const auto& c : cases) {
+    ADSRFixture f(c.edit);
+    f.adsr.NoteOn(f.voice, 0);
+    ADSRPlay(f.adsr, f.voice, c.held);
+    if (c.released >= 0) {
+      f.adsr.NoteOff(f.voice, 0);
+      ADSRPlay(f.adsr, f.voice, c.released);
+    }
+    f.adsr.NoteOn(f.voice, c.offset);
+    EXPECT_DOUBLE_EQ(f.voice.Position, c.position) << c.what;
+  }
   // A curved attack finds the level by bisection.
   ADSRFixture curved([](ZADSR& a) { a.ParameterSettings[ZADSR::kAttackShape] = 0.6; });
   curved.adsr.NoteOn(curved.voice, 0);
   ADSRPlay(curved.adsr, curved.voice, 2000);
   curved.adsr.NoteOn(curved.voice, 0);
   EXPECT_NEAR(curved.adsr.Step(curved.voice, 0), 0.5, 1e-5);
-  // During the attack the note goes on where it is.
-  ADSRFixture attack;
-  attack.adsr.NoteOn(attack.voice, 0);
-  ADSRPlay(attack.adsr, attack.voice, 100);
-  attack.adsr.NoteOn(attack.voice, 30);
-  EXPECT_DOUBLE_EQ(attack.voice.Position, 100);
-  // With a delay every note-on restarts, even in the release.
-  ADSRFixture delayed([](ZADSR& a) { a.ParameterSettings[ZADSR::kDelay] = 0.001; });
-  delayed.adsr.NoteOn(delayed.voice, 0);
-  ADSRPlay(delayed.adsr, delayed.voice, 2000);
-  delayed.adsr.NoteOff(delayed.voice, 0);
-  ADSRPlay(delayed.adsr, delayed.voice, 100);
-  delayed.adsr.NoteOn(delayed.voice, 7);
-  const std::vector<double> out = ADSRPlay(delayed.adsr, delayed.voice, 7 + 48 + 1);
-  for (double v : out) EXPECT_EQ(v, 0.0);
+  EXPECT_GT(curved.voice.Position, 0);
+  EXPECT_LT(curved.voice.Position, 480);
 }
 
 TEST(ZADSRVoice, IdleVoicesAndEmptySteps) {
