@@ -47,6 +47,26 @@ bool ZEnvelope::SortsRightFirst(const ZControlPoint& left, const ZControlPoint& 
 
 ZEnvelope::ZEnvelope() : revision_(RandomRevision()) {}
 
+ZEnvelope::ZEnvelope(const ZEnvelope& other)
+    : MinX(other.MinX),
+      MaxX(other.MaxX),
+      MinY(other.MinY),
+      MaxY(other.MaxY),
+      StepDefault(other.StepDefault),
+      OverrideUnitsX(other.OverrideUnitsX),
+      OverrideUnitsY(other.OverrideUnitsY),
+      SnapToGridX(other.SnapToGridX),
+      SnapToGridY(other.SnapToGridY),
+      DrawingMode(other.DrawingMode),
+      Assignable(other.Assignable),
+      revision_(other.revision_),
+      lock_(other.lock_),
+      cached_(other.cached_),
+      flags_(other.flags_) {
+  points_.reserve(other.points_.size());
+  for (const auto& point : other.points_) points_.push_back(std::make_unique<ZControlPoint>(*point));
+}
+
 ZEnvelope::~ZEnvelope() = default;
 
 void ZEnvelope::CopyFrom(const ZEnvelope& other) {

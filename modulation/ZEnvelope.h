@@ -46,7 +46,9 @@ class ZEnvelope {
   static constexpr uint8_t kKeepCache = 0x08;
 
   ZEnvelope();
-  ZEnvelope(const ZEnvelope&) = delete;
+  // Its own copy of every point, the other's revision, lock, cached copies, ranges and flags;
+  // the events start without listeners.
+  ZEnvelope(const ZEnvelope& other);
   ZEnvelope& operator=(const ZEnvelope&) = delete;
   ~ZEnvelope();
 

@@ -53,6 +53,10 @@ void ZAudioPlugin::ZLFO::CompleteSetup() {
   ShapeGenerator.VersionFloor = ParameterVersion >= 6 ? ParameterVersion : 5;
   ShapeGenerator.OptionBits &= static_cast<uint8_t>(~0x0D);
   ShapeGenerator.CreateParameters(&owner_, &Shape, ZString(), false);
+  ZADSRParameterSet& adsr = Envelope.ADSRParameters;
+  adsr.Flags = ZADSRParameterSet::kTremoloParameters;
+  adsr.Front = true;
+  adsr.Setup(ZString());
 }
 
 ZString ZAudioPlugin::ZLFO::MainGroup() const {

@@ -71,6 +71,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // the shape's value at the block's start phase, then every enabled link's target set from it.
   // The targets keep their values when the link lock is busy.
   void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
+  // With ArpReset the phase goes back to the MIDI part's reset phase.
+  void OnArpeggiatorRestart() override {
+    if (ArpReset) Phase = ZMIDIRetrigger::Phase;
+  }
   // Writes x (-1 .. 1) through every enabled link, or with perTarget link i's slot i mod 64;
   // false when the link lock was busy.
   bool WriteTargets(double x, const double* perTarget = nullptr);
@@ -98,6 +102,11 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void StoreSettings(const ZStoreContext& context) override;
   // The links, as "Parameter" sub-elements.
   void StoreParameters(const ZStoreContext& context) override { StoreLinks(context); }
+  // The core's pass over the set's element: "Enabled" (written when on, off when missing), then
+  // the link list.
+  void StoreLinks(const ZStoreContext& context);
+  // The "Parameter" elements; a load replaces the links whole.
+  void StoreLinkList(const ZStoreContext& context) { ZParameterLinkOwner::StoreLinks(context); }
   // Every enabled set runs each block; the plug-in asks this per block, so a change of Enabled
   // needs no listener of the plug-in's own.
   bool IsRunning() const override { return Enabled.IsOn(); }

@@ -78,6 +78,8 @@ void ZAudioPlugin::ZLFO::RegisterHostParameters() {
                 {&e.BandpassQ, 90000}});
   }
   LFOAddRows(plugin, envelope, c, {{&e.Phase, 5}, {&e.IntervalSize, 5}});
+  e.ADSRParameters.NamePrefix = envelope;
+  e.ADSRParameters.RegisterHostParameters(plugin);
 
   const ZString randomizer = JoinWithDash(main, ZString("Randomizer"));
   ZLFORandomizer& r = Randomizer;

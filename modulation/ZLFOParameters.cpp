@@ -252,6 +252,13 @@ void ZAudioPlugin::ZLFO::SetupEnvelopeParameters() {
   }
   e.Project = false;
   LFOPhaseRows(e);
+  ZADSR& adsr = e.ADSR;
+  adsr.ImmediateRelease = false;
+  adsr.ParameterSettings[ZADSR::kAttack] = 0.02;
+  adsr.ParameterSettings[ZADSR::kRelease] = 0.2;
+  adsr.ParameterSettings[ZADSR::kSustain] = 1.0;
+  adsr.ApplySettings();
+  adsr.Dirty.store(true);
 }
 
 void ZAudioPlugin::ZLFO::SetupRandomizerParameters() {

@@ -158,6 +158,10 @@ void ZAudioPlugin::ZLFO::ProcessNote(ZMIDINoteEvent* event) {
 }
 
 void ZAudioPlugin::ZLFO::Prepare() {
+  ZADSR& adsr = Envelope.ADSR;
+  adsr.SetSampleRate(owner_.GetProcessingSampleRate());
+  adsr.SetLock(&owner_.GetProcessingLock());
+  adsr.Render();
   Phase = 1.0;
   FollowerOutput = 0.0;
   EnvelopeOutput = 0.0;

@@ -51,7 +51,8 @@ ZLFOFollower::ZLFOFollower()
       BandpassQ(LFOPlaceholder(), 0.0, 1.0) {}
 
 ZLFOEnvelope::ZLFOEnvelope()
-    : LFOModulation(LFOPlaceholder(), 0.0, 1.0),
+    : ADSRParameters(ADSR),
+      LFOModulation(LFOPlaceholder(), 0.0, 1.0),
       Phase(LFOPlaceholder(), 0.0, 1.0),
       IntervalSize(LFOPlaceholder(), 0.0, 1.0),
       ThresholdOn(LFOPlaceholder(), 0.0, 1.0),

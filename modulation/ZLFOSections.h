@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "dsp/blocks/ZPitchDetector.h"
+#include "modulation/ZADSR.h"
+#include "modulation/ZADSRParameterSet.h"
 #include "modulation/ZMeterSource.h"
 #include "modulation/ZModulatorValues.h"
 
@@ -59,6 +61,10 @@ struct ZLFOFollower {
 
 struct ZLFOEnvelope {
   ZLFOEnvelope();
+
+  // The envelope generator and its fourteen parameters, bound to its settings.
+  ZADSR ADSR;
+  ZADSRParameterSet ADSRParameters;
 
   ZPercentParameter LFOModulation;
   // Held-note counter or audio gate state.

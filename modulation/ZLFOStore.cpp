@@ -7,6 +7,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
+#include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZRateSync.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZSettingStore.h"
@@ -72,29 +73,15 @@ void LFOResetInteger(ZIntParameter& parameter) {
   value.Set(std::clamp(value.GetDefault(), value.GetMin(), value.GetMax()));
 }
 
-// The child context of a section: made when storing; when loading, the section as the document
-// has it, or an empty stand-in, so that the document read is never changed.
-class LFOSection {
- public:
-  LFOSection(const ZStoreContext& parent, const char* name) {
-    const ZString key = ZString::FromCString(name);
-    ZXMLItem* item = parent.IsStoring() ? parent.item->GetOrAddSubItem(key)
-                                        : parent.item->FindSubItem(key);
-    context_ = ZStoreContext{static_cast<uint8_t>(parent.flags & 0x03),
-                             item != nullptr ? item : &empty_};
-  }
-  const ZStoreContext& operator*() const { return context_; }
-  const ZStoreContext* operator->() const { return &context_; }
-
- private:
-  ZXMLItem empty_;
-  ZStoreContext context_{};
-};
-
 constexpr double kLFOStoredFrequency = 0.1;
 constexpr double kLFOQ = 0.7071067811865476;
 
 }  // namespace
+
+void ZAudioPlugin::ZLFO::StoreLinks(const ZStoreContext& context) {
+  ZBoolSetting::Store(Enabled, context, ZString("Enabled"), false);
+  StoreLinkList(context);
+}
 
 bool ZAudioPlugin::ZLFO::NeedsStoring() const {
   for (ZParameterLink* link : GetLinks())
@@ -138,7 +125,7 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
   StoreMIDIReset(context);
 
   if (HasAudioInput()) {
-    const LFOSection follower(context, "Envelope");
+    const ZStoreSection follower(context, "Envelope");
     if (loading && follower->item->HasAttribute(ZXMLKey("Enabled")))
       kind = follower->item->GetAttribute().GetBool() ? kFollower : kNormal;
     Mode.store(kind, std::memory_order_relaxed);
@@ -163,8 +150,8 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
   StoreRandomizer(context, loading);
   if (HasAudioInput()) StorePitch(context, loading);
 
-  Shape.Store(*LFOSection(context, "Signal"));
-  Sync.Store(*LFOSection(context, "Sync"));
+  Shape.Store(*ZStoreSection(context, "Signal"));
+  Sync.Store(*ZStoreSection(context, "Sync"));
 
   bool ranges = IsRangeParametersEnabled();
   LFOStoreFlag(context, "ParameterRangesEnabled", ranges, true);
@@ -177,7 +164,7 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
 void ZAudioPlugin::ZLFO::StoreMIDIReset(const ZStoreContext& context) {
   const ZString name("MIDIReset");
   {
-    const LFOSection section(context, "MIDIReset");
+    const ZStoreSection section(context, "MIDIReset");
     ZMIDIRetrigger::Store(*section);
     if (owner_.Arpeggiator != nullptr)
       LFOStoreFlag(*section, "ArpReset", ArpReset, false);
@@ -243,7 +230,8 @@ void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loadin
     return;
   }
   {
-    const LFOSection notes(context, "MIDIEnvelope");
+    const ZStoreSection notes(context, "MIDIEnvelope");
+    e.ADSR.Store(*notes);
     LFOStoreName<ZLFONames::kActions>(*notes, "ActionOn", e.ActionOn, 0);
     LFOStoreName<ZLFONames::kActions>(*notes, "ActionOff", e.ActionOff, 4);
     detail::StoreNumber(*notes, ZXMLKey("MIDIChannel"), e.MIDIChannel, 0);
@@ -254,7 +242,7 @@ void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loadin
     e.MIDINoteMin = std::clamp(e.MIDINoteMin, 0, 127);
     e.MIDINoteMax = std::clamp(e.MIDINoteMax, 0, 127);
   }
-  const LFOSection audio(context, "AudioEnvelope");
+  const ZStoreSection audio(context, "AudioEnvelope");
   LFOStoreReal(e.LFOModulation, *audio, "LFOModulation", 0.0);
   ZBoolSetting::Store(e.Trigger, *audio, ZString("Trigger"), false);
   if (input) {
@@ -288,7 +276,7 @@ void ZAudioPlugin::ZLFO::StoreRandomizer(const ZStoreContext& context, bool load
     r.TrueRandom = false;
     return;
   }
-  const LFOSection section(context, "Random");
+  const ZStoreSection section(context, "Random");
   LFOStoreReal(r.LFOModulation, *section, "LFOModulation", 0.0);
   LFOStoreReal(r.Speed, *section, "Speed", 0.0);
   LFOStoreReal(r.Smoothness, *section, "Smoothness", 1.0);
@@ -316,7 +304,7 @@ void ZAudioPlugin::ZLFO::StorePitch(const ZStoreContext& context, bool loading) 
     p.AutoTuneEnable = false;
     return;
   }
-  const LFOSection section(context, "Pitch");
+  const ZStoreSection section(context, "Pitch");
   const ZStoreContext& c = *section;
   LFOStoreReal(p.LFOModulation, c, "LFOModulation", 0.0);
   ZIntSetting::Store(p.Shift.ShiftOctaves, c, ZString("ShiftOctaves"), 0);

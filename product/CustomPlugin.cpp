@@ -9,6 +9,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "hosts/ZHostEntry.h"
+#include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -238,6 +239,8 @@ namespace {
                                          static_cast<uint32_t>(kProductResourceBlock.size()));
   // The core creates the product's modulator sets by its modulator count.
   ZAudioPlugin::ZLFO::Install();
+  // And its arpeggiator when the configuration asks for one.
+  ZArp::Install();
   return true;
 }();
 

@@ -11,48 +11,50 @@ std::unique_ptr<ZPluginModulationPart> detail::CreateParameterLock(ZAudioPlugin&
   return std::make_unique<ZParameterLock>(owner);
 }
 
+ZParameterLock::ZParameterLock(ZAudioPlugin& owner) : ZParameterLinkOwner(&owner), owner_(owner) {}
+
 void ZParameterLock::ClearLinks() {
-  const ZLockGuard guard(lock_, true, true);
-  links_.Clear();
+  const ZLockGuard guard(GetLock(), true, true);
+  ZParameterLinkOwner::ClearLinks();
 }
 
 void ZParameterLock::ResolveTargets() {
-  const ZLockGuard guard(lock_, true, true);
-  for (ZParameterLink* link : links_) link->ResolveTarget();
+  const ZLockGuard guard(GetLock(), true, true);
+  for (ZParameterLink* link : GetLinks()) link->ResolveTarget();
 }
 
 bool ZParameterLock::Drives(const ZParameterBase* parameter) const {
-  for (ZParameterLink* link : links_) {
+  for (ZParameterLink* link : GetLinks()) {
     if (owner_.GetHostEntryParameter(link->GetTargetIndex()) == parameter) return true;
   }
   return false;
 }
 
-void ZParameterLock::Reset() {
-  Enabled = false;
+void ZParameterLock::Clear() {
   ClearLinks();
+  Enabled = false;
 }
 
 void ZParameterLock::Store(const ZStoreContext& context) {
   detail::StoreFlag(context, ZXMLKey("Enabled"), Enabled, false);
-  const ZLockGuard guard(lock_, true, true);
-  links_.Serialize(context, ZString("Parameter"), true, &owner_, this);
-  if (!context.IsStoring()) {
-    for (ZParameterLink* link : links_) link->Attach(&owner_, &lock_);
-  }
+  StoreLinks(context);
 }
 
-void ZParameterLock::RememberValues() {
-  recorded_ = Enabled;
-  if (!recorded_) return;
+bool ZParameterLock::LoadPreset(const ZXMLItem& node) {
+  return owner_.LoadLinkPreset(*this, owner_.GetProcessingLock(), node);
+}
+
+void ZParameterLock::BeginLoad() {
+  enabledAtBegin_ = Enabled;
+  if (!enabledAtBegin_) return;
   if (depth_ == 0) {
-    const ZLockGuard guard(lock_, true, true);
-    for (ZParameterLink* link : links_) {
+    const ZLockGuard guard(GetLock(), true, true);
+    for (ZParameterLink* link : GetLinks()) {
       const ZParameter* target = owner_.GetHostEntryParameter(link->GetTargetIndex());
       auto& value = link->Value().GetValue();
-      const double v = std::max(std::min(target != nullptr ? target->GetNormalized() : 0.0,
-                                         value.GetMax()),
-                                value.GetMin());
+      const double v =
+          std::max(std::min(target != nullptr ? target->GetNormalized() : 0.0, value.GetMax()),
+                   value.GetMin());
       if (value.Get() != v) value.Set(v);
       value.SetChanged();
     }
@@ -60,11 +62,11 @@ void ZParameterLock::RememberValues() {
   ++depth_;
 }
 
-void ZParameterLock::RestoreValues() {
-  if (!recorded_) return;
+void ZParameterLock::EndLoad() {
+  if (!enabledAtBegin_) return;
   if (depth_ == 1) {
-    const ZLockGuard guard(lock_, true, true);
-    for (ZParameterLink* link : links_) {
+    const ZLockGuard guard(GetLock(), true, true);
+    for (ZParameterLink* link : GetLinks()) {
       if (!link->IsEnabled()) continue;
       ZParameter* target = owner_.GetHostEntryParameter(link->GetTargetIndex());
       if (target == nullptr) continue;

@@ -57,6 +57,9 @@ class ZPluginModulationPart {
   virtual void Animate(int32_t /*count*/) {}
   // The arpeggiator moves count samples on.
   virtual void Process(int32_t /*count*/) {}
+  // The arpeggiator's sequence is at its first step: a modulator set that follows it restarts
+  // its phase.
+  virtual void OnArpeggiatorRestart() {}
   // Clears what the owner's parameter clearing leaves stale; true when there was any.
   virtual bool ClearAndTest() { return false; }
   // [GUI thread] A modulator set refreshes what the editor shows of it.

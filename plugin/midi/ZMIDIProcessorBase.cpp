@@ -75,16 +75,18 @@ void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINoteEvent* event) {
 }
 
 void ZMIDIProcessorBase::ProcessNotePerform(ZMIDINoteEvent* event, bool perform) {
-  {
-    const ZLockGuard guard = LockMIDI();
-    for (ZMIDIProcessorBase* child : children_) {
-      if (child->TakesChannel(event->Channel) && event->Note >= child->noteLow_ &&
-          event->Note <= child->noteHigh_) {
-        child->ProcessNotePerform(event, true);
-      }
+  ForwardNote(event);
+  ProcessNotePerformCore(event, perform);
+}
+
+void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent* event) {
+  const ZLockGuard guard = LockMIDI();
+  for (ZMIDIProcessorBase* child : children_) {
+    if (child->TakesChannel(event->Channel) && event->Note >= child->noteLow_ &&
+        event->Note <= child->noteHigh_) {
+      child->ProcessNotePerform(event, true);
     }
   }
-  ProcessNotePerformCore(event, perform);
 }
 
 ZMIDIProcessorBase::ChannelNotes& ZMIDIProcessorBase::UseChannel(int channel) {

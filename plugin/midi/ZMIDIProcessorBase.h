@@ -66,6 +66,9 @@ class ZMIDIProcessorBase {
   void ApplySustain(int32_t offset, double time, bool down);
   // The held-note bookkeeping of one note event; with perform, then ProcessNote.
   void ProcessNotePerformCore(ZMIDINoteEvent* event, bool perform);
+  // Hands a note to the attached processors that take its channel and note, under the MIDI lock
+  // ("Could not acquire lock." when it cannot be had).
+  void ForwardNote(ZMIDINoteEvent* event);
 
   // Children are not owned; an owner attaches its processor during set-up and detaches it before
   // the processor goes away.

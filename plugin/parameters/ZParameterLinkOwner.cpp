@@ -58,9 +58,11 @@ void ZParameterLinkOwner::StoreLinks(const ZStoreContext& context) {
     SerializeLinks(context, links_);
     return;
   }
+  // Read aside first: a document that fails part-way leaves the links as they were.
+  ZParameterLinkList fresh;
+  SerializeLinks(context, fresh);
   const ZLockGuard guard(lock_, true, true);
-  links_.Clear();
-  SerializeLinks(context, links_);
+  links_.TakeOver(fresh);
   AttachLinks();
 }
 

@@ -45,8 +45,9 @@ class ZParameterLinkOwner : public ZEventLinks {
   virtual void ClearLinks() { ZParameterOwner::DestroyParameters(links_); }
   // Under the lock: every link gets the owner's plug-in and lock.
   virtual void AttachLinks();
-  // Stores the links as "Parameter" sub-elements; loading replaces the list whole under the lock
-  // ("Could not acquire lock." when it cannot be had) and attaches the new links.
+  // Stores the links as "Parameter" sub-elements; loading reads a fresh list, then replaces the
+  // links whole under the lock ("Could not acquire lock." when it cannot be had) and attaches
+  // them. A document that fails leaves the links as they were.
   void StoreLinks(const ZStoreContext& context);
   // Loads the links from a preset node: built aside and put in place whole under the lock, so a
   // node that fails (ZException) leaves the links as they were and gives false.

@@ -76,13 +76,15 @@ TEST_F(ZLFOStoreTest, EachKindWritesItsGoldenElementAndLoadsBackTheSame) {
        "BandPassMin=3);Signal();Sync()}"},
       {1, LFO::kEnvelope,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=MIDI Envelope,"
-       "TransientMode=Enhanced,ParameterRangesEnabled=0){Envelope();MIDIEnvelope(ActionOn=Start "
-       "legato,ActionOff=Ignore,MIDINoteMax=100);AudioEnvelope(Threshold=MIDI,ThresholdOn=-20,"
+       "TransientMode=Enhanced,ParameterRangesEnabled=0){Envelope();MIDIEnvelope(Attack=0.02,"
+       "Release=0.2,ImmediateRelease=0,Sustain=1,ActionOn=Start legato,ActionOff=Ignore,"
+       "MIDINoteMax=100){TremoloShape(STEPPRESET=0)};AudioEnvelope(Threshold=MIDI,ThresholdOn=-20,"
        "ReleaseTimeMode=Manual,Project=0);Signal();Sync()}"},
       {0, LFO::kEnvelope,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=MIDI Envelope,"
-       "ParameterRangesEnabled=0){MIDIEnvelope(ActionOn=Start legato,ActionOff=Ignore,"
-       "MIDINoteMax=100);AudioEnvelope(Project=0);Signal();Sync()}"},
+       "ParameterRangesEnabled=0){MIDIEnvelope(Attack=0.02,Release=0.2,ImmediateRelease=0,"
+       "Sustain=1,ActionOn=Start legato,ActionOff=Ignore,MIDINoteMax=100){"
+       "TremoloShape(STEPPRESET=0)};AudioEnvelope(Project=0);Signal();Sync()}"},
       {1, LFO::kRandom,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=Random,"
        "ParameterRangesEnabled=0){Envelope();Random(Speed=-2,Mode=Steps,EachTargetDifferent=1,"
@@ -242,6 +244,35 @@ TEST_F(ZLFOStoreTest, ThePlugInStoresASetWithALinkAndResetsOneWithout) {
   loaded.Store(empty);
   EXPECT_EQ(loaded.Set().GetLinks().Count(), 0);
   EXPECT_EQ(loaded.Set().Mode.load(), LFO::kNormal);
+}
+
+}  // namespace
+
+namespace {
+
+// The core's pass over a set's element: "Enabled" and the links, replaced whole.
+TEST_F(ZLFOStoreTest, TheLinkPassStoresEnabledAndReplacesTheLinks) {
+  ZLFOStorePlugin plugin(1);
+  plugin.Initialize();
+  LFO& set = plugin.Set();
+  set.Enabled.SetOn(true);
+  set.GetLinks().Push(std::make_unique<ZParameterLink>(&plugin));
+  ZXMLItem element(ZString("LFO0"));
+  set.StoreParameters(Storing(element));
+  EXPECT_TRUE(Has(element, "Enabled"));
+  EXPECT_EQ(element.SubItemCount(), 1);
+
+  set.Enabled.SetOn(false);
+  set.GetLinks().Push(std::make_unique<ZParameterLink>(&plugin));
+  set.StoreParameters(Loading(element));
+  EXPECT_TRUE(set.Enabled.IsOn());
+  EXPECT_EQ(set.GetLinks().Count(), 1);
+
+  // Without links and without "Enabled": no links, switched off.
+  ZXMLItem bare(ZString("LFO0"));
+  set.StoreParameters(Loading(bare));
+  EXPECT_FALSE(set.Enabled.IsOn());
+  EXPECT_EQ(set.GetLinks().Count(), 0);
 }
 
 }  // namespace

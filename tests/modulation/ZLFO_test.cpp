@@ -87,9 +87,16 @@ TEST_F(ZLFOTest, SetsAreNumberedAndVersionedFromTheFirstVersionedIndex) {
     EXPECT_EQ(plugin.Set(i).ShapeGenerator.VersionFloor, i < 2 ? 5 : 90000);
   }
   EXPECT_EQ(plugin.GetChildCount(), 4);
-  // A versioned set lifts what it registers itself; the sync Count keeps its fixed version.
+  // A versioned set lifts what it registers itself; the sync Count keeps its fixed version and
+  // the envelope's ADSR parameters the version of their own parameter set.
+  const std::set<std::string> adsr = {
+      "Delay", "Attack", "Hold", "Decay", "Release", "Tremolo fade-in", "Sustain", "Smoothing",
+      "Hold level", "Tremolo", "Attack shape", "Decay shape", "Release shape", "Tremolo rate"};
+  const std::string envelope = "Modulators - Mod 3 - Envelope - ";
   for (const auto& [name, version] : LFOHostRows(plugin, "Modulators - Mod 3 - ")) {
-    if (name == "Modulators - Mod 3 - MIDI reset parameter") EXPECT_EQ(version, 120000);
+    if (name.rfind(envelope, 0) == 0 && adsr.count(name.substr(envelope.size())) != 0)
+      EXPECT_EQ(version, 0) << name;
+    else if (name == "Modulators - Mod 3 - MIDI reset parameter") EXPECT_EQ(version, 120000);
     else if (name == "Modulators - Mod 3 - Count") EXPECT_EQ(version, 100200);
     else if (name == "Modulators - Mod 3 - Pitch - Pitch detection mode") EXPECT_EQ(version, 160500);
     else EXPECT_GE(version, 90000) << name;

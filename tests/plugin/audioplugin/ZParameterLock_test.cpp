@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/ZVariant.h"
+#include "io/ZXMLKey.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 
 using namespace storetest;
@@ -90,6 +92,27 @@ TEST_F(ParameterLockFixture, NestedRemembersActOnceAndTheLockIsStoredWithItsLink
   ZXMLItem* element = stored.FindSubItem(ZString("ParamLock"));
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(element->SubItemCount(), 1);
+}
+
+TEST_F(ParameterLockFixture, APresetReplacesTheLinksWhole) {
+  LoadText(plugin, "<R><ParamLock Enabled=\"1\"><Parameter ParameterName=\"Gain\"/></ParamLock></R>");
+  ZParameterLock& lock = LockOf(plugin);
+  ZXMLItem preset(ZString("Preset"));
+  preset.AddSubItem(ZString("Parameter"))
+      ->SetAttribute(ZXMLKey("ParameterName"), ZVariant(ZString("Mix")));
+  preset.AddSubItem(ZString("Parameter"))
+      ->SetAttribute(ZXMLKey("ParameterName"), ZVariant(ZString("Gain")));
+  EXPECT_TRUE(lock.LoadPreset(preset));
+  ASSERT_EQ(lock.GetLinks().Count(), 2);
+  EXPECT_EQ(lock.GetLinks()[0]->GetParameterName(), ZString("Mix"));
+  EXPECT_EQ(lock.GetLinks()[0]->GetTargetIndex(), plugin.mix.GetHostIndex());
+  EXPECT_EQ(preset.SubItemCount(), 2);  // the node read stays as it was
+  // A node without links leaves the lock without links; it stays on.
+  EXPECT_TRUE(lock.LoadPreset(ZXMLItem(ZString("Preset"))));
+  EXPECT_EQ(lock.GetLinks().Count(), 0);
+  EXPECT_TRUE(lock.Enabled);
+  lock.Clear();
+  EXPECT_FALSE(lock.Enabled);
 }
 
 // The lock holds its target by host index; a rebuild that asks for it finds the target again by
