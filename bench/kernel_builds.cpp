@@ -74,6 +74,7 @@ struct Buffers {
       stateAt.push_back(&states[i]);
     }
     pair = sections[0].CombineWith(sections[1], &states[0], &states[1]);
+    svf.Setup(ZStateVariableFilter::Bell, 6.0, 1000.0, 48000.0, 0.7);
   }
   const float* X() const { return x.Data() + kHistory; }  // positions, with history before
   ipp::AlignedArray<float> x, y, out, ctl;
@@ -88,6 +89,8 @@ struct Buffers {
   std::vector<ZFilterState*> stateAt;
   ZFilterPair* pair = nullptr;
   ZFilterState4 pairState;
+  ZStateVariableFilter svf;
+  ZStateVariableFilterState svfState;
 };
 
 using Call = std::function<void(const ZVecKernelBuilds&, Buffers&, int32_t)>;
@@ -314,6 +317,12 @@ const std::vector<Row>& Rows() {
       {"VecReadCubic", [](const B& b, M& m, int32_t n) { b.VecReadCubic(m.out.Data(), n, m.points, 8192, m.y.Data(), false); }},
       {"VecReadCubicPhase32",
        [](const B& b, M& m, int32_t n) { b.VecReadCubicPhase32(m.out.Data(), n, m.points, 8192, 3.0, 1.0); }},
+      {"VecByteScramble",
+       [](const B& b, M& m, int32_t n) {
+         uint8_t key = 0x6B;
+         b.VecByteScramble(m.flags.Data(), n, &key);
+         benchmark::DoNotOptimize(key);
+       }},
       {"VecExpGainRamp",
        [](const B& b, M& m, int32_t n) { b.VecExpGainRamp(m.out.Data(), m.y.Data(), n, 3.0, 48000.0); }},
       ShaperRow(0, false, false, 0.0f),
@@ -331,6 +340,17 @@ const std::vector<Row>& Rows() {
        }},
       {"VecBiquad",
        [](const B& b, M& m, int32_t n) { b.VecBiquad(m.sections.data(), m.states.data(), m.X(), m.out.Data(), n); }},
+      // The per-sample recursions, saturating at half strength.
+      {"VecBiquadSoftClip2",
+       [](const B& b, M& m, int32_t n) {
+         b.VecBiquadSoftClip2(m.sections.data(), m.states.data(), m.X(), m.out.Data(), n, 0.5);
+       }},
+      {"VecStateVariableFilter",
+       [](const B& b, M& m, int32_t n) { b.VecStateVariableFilter(&m.svf, &m.svfState, m.X(), m.out.Data(), n); }},
+      {"VecStateVariableFilterSoftClip",
+       [](const B& b, M& m, int32_t n) {
+         b.VecStateVariableFilterSoftClip(&m.svf, &m.svfState, m.X(), m.out.Data(), n, 0.5);
+       }},
       {"VecOnePole",
        [](const B& b, M& m, int32_t n) {
          benchmark::DoNotOptimize(b.VecOnePole(m.out.Data(), m.X(), n, 0.01, 0.99, 0.0));

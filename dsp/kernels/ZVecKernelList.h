@@ -23,30 +23,30 @@ struct ZStateVariableFilter;
 struct ZStateVariableFilterState;
 
 #define LOWDRIFT_VEC_FILTER_KERNELS(X)                                                             \
-  X(165, VecBiquadDouble, Single, void,                                                            \
+  X(165, VecBiquadDouble, Full, void,                                                              \
     (ZFilter* section, ZFilterState* state, const double* in, double* out, int32_t n))             \
-  X(166, VecBiquad, Single, void,                                                                  \
+  X(166, VecBiquad, Full, void,                                                                    \
     (ZFilter* section, ZFilterState* state, const float* in, float* out, int32_t n))               \
-  X(167, VecBiquadSoftClip2, Single, void,                                                         \
+  X(167, VecBiquadSoftClip2, Full, void,                                                           \
     (ZFilter* section, ZFilterState* state, const float* in, float* out, int32_t n, double k))     \
-  X(168, VecStateVariableFilter, Single, void,                                                     \
-    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,       \
+  X(168, VecStateVariableFilter, Full, void,                                                       \
+    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,        \
      float* out, int32_t n))                                                                       \
-  X(169, VecStateVariableFilterSoftClip, Single, void,                                             \
-    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,       \
+  X(169, VecStateVariableFilterSoftClip, Full, void,                                               \
+    (const ZStateVariableFilter* filter, ZStateVariableFilterState* state, const float* in,        \
      float* out, int32_t n, double k))                                                             \
-  X(170, VecOnePole, Single, double,                                                               \
-    (float* out, const float* in, int32_t n, double gain, double pole, double y))                 \
-  X(171, VecFourthOrderSection, Single, void,                                                      \
+  X(170, VecOnePole, Full, double,                                                                 \
+    (float* out, const float* in, int32_t n, double gain, double pole, double y))                  \
+  X(171, VecFourthOrderSection, Full, void,                                                        \
     (ZFilterPair* pair, ZFilterState4* state, double* data, int32_t n))                            \
-  X(172, VecMultiplySections, Single, void, (ZFilterPair* pair, const ZFilter* a, const ZFilter* b)) \
-  X(173, VecPrepareSection, Single, void, (ZFilter* section))                                      \
-  X(174, VecPrepareSection4, Single, void, (ZFilterPair* pair))                                    \
-  X(175, VecProcessFloatAsDouble, Single, void,                                                    \
-    (ZFilter* sections, ZFilterState* states, int32_t d, const float* in, float* out, int32_t n,  \
+  X(172, VecMultiplySections, Full, void, (ZFilterPair* pair, const ZFilter* a, const ZFilter* b)) \
+  X(173, VecPrepareSection, Avx2Top, void, (ZFilter* section))                                     \
+  X(174, VecPrepareSection4, Full, void, (ZFilterPair* pair))                                      \
+  X(175, VecProcessFloatAsDouble, Full, void,                                                      \
+    (ZFilter* sections, ZFilterState* states, int32_t d, const float* in, float* out, int32_t n,   \
      bool pair))                                                                                   \
-  X(176, VecProcessFloatAsDouble2, Single, void,                                                   \
-    (ZFilter* const* sections, ZFilterState* const* states, int32_t d, const float* in,           \
+  X(176, VecProcessFloatAsDouble2, Full, void,                                                     \
+    (ZFilter* const* sections, ZFilterState* const* states, int32_t d, const float* in,            \
      float* out, int32_t n, bool pair))
 
 // The shape operators (kernels 9 to 37) share one parameter list: the table reference, out,
@@ -306,6 +306,7 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   X(161, VecReadCubicPhase32, Full, void,                                                          \
     (float* out, int32_t n, const float* src, int32_t srcLen, double start, double step))          \
   X(162, VecExpGainRamp, Full, void, (float* out, const float* in, int32_t n, double x, double a)) \
+  X(163, VecByteScramble, Avx2Only, void, (uint8_t* data, int32_t n, uint8_t* key))               \
   X(164, VecSelectShaperKernel, Full, ZShaperBlockKernel,                                          \
     (bool antiAliased, bool knee, bool fold, int32_t type))                                        \
   LOWDRIFT_VEC_FILTER_KERNELS(X)

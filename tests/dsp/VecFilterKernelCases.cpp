@@ -43,11 +43,17 @@ std::vector<double> Recurse(const ZFilter& s, const std::vector<double>& x) {
   return Recurse(s, ZFilterState{}, x, [](double y) { return y; });
 }
 
-// The saturation approximates tanh below 2.65 and rises linearly above it.
+// The saturation: an odd polynomial close to tanh below 2.65 (its values are checked in the
+// worked examples), rising linearly above it.
 double Shape(double u) {
   const double t = std::fabs(u);
-  return std::copysign(t < 2.65 ? std::tanh(t) : 0.016643047382363805 * t + 0.9461024711289657,
-                       u);
+  const double p = t < 2.65 ? 0.9987566805102688 * t + 0.04239076087833382 * std::pow(t, 2) -
+                                  0.5168815521901706 * std::pow(t, 3) +
+                                  0.3059115174837643 * std::pow(t, 4) -
+                                  0.07531478194505326 * std::pow(t, 5) +
+                                  0.006991251452063807 * std::pow(t, 6)
+                            : 0.016643047382363805 * t + 0.9461024711289657;
+  return std::copysign(p, u);
 }
 
 template <typename T>
@@ -99,7 +105,7 @@ Case SectionCase(Kernel<Pointer> kernel, bool softClip) {
         [&] { st = {}; });
     const auto fed = [k](double y) { return y + k * (Shape(y) - y); };
     const auto expected = Recurse(s, ZFilterState{}, Widen(in, t.Count()), fed);
-    Matches(got.data(), Narrow<T>(expected), 0, "out", T(softClip ? 2e-2 : 1e-9));
+    Matches(got.data(), Narrow<T>(expected), 0, "out", T(1e-9));
   };
 }
 
@@ -109,7 +115,7 @@ Case StateVariableCase(Kernel<Pointer> kernel, bool softClip) {
     ZStateVariableFilter f;
     f.Setup(static_cast<int32_t>(t.Scalar(0, 5)), t.Scalar(-12, 12), t.Scalar(50, 15000),
             48000.0, t.Scalar(0.3f, 4.0f));
-    const double k = softClip ? 1e-12 : 0.0;
+    const double k = softClip ? t.Scalar(0, 1) : 0.0;
     auto in = t.Random<float>(t.n);
     auto out = t.Random<float>(t.n);
     ZStateVariableFilterState st;
@@ -123,16 +129,19 @@ Case StateVariableCase(Kernel<Pointer> kernel, bool softClip) {
           }
         },
         [&] { st = {}; });
-    // Reference: the trapezoidal integrators written as band and low outputs.
+    // Reference: the trapezoidal integrators written as band and low outputs, the input
+    // difference and the output each blended towards their saturation by k.
+    const auto blend = [k](double v) { return v + k * (Shape(v) - v); };
     double ic1 = 0.0, ic2 = 0.0;
     std::vector<float> expected(t.Count());
     for (int32_t i = 0; i < t.Count(); ++i) {
       const double x = in.data()[i];
-      const double band = f.a1 * ic1 + f.a2 * (x - ic2);
-      const double low = ic2 + f.a2 * ic1 + f.a3 * (x - ic2);
+      const double d = blend(x - ic2);
+      const double band = f.a1 * ic1 + f.a2 * d;
+      const double low = ic2 + f.a2 * ic1 + f.a3 * d;
       ic1 = 2.0 * band - ic1;
       ic2 = 2.0 * low - ic2;
-      expected[i] = static_cast<float>(f.m0 * x + f.m1 * band + f.m2 * low);
+      expected[i] = static_cast<float>(blend(f.m0 * x + f.m1 * band + f.m2 * low));
     }
     Matches(got.data(), expected, 4, "out", 1e-5f);
   };

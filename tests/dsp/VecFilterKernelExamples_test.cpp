@@ -33,14 +33,21 @@ TEST(VecFilterKernels, SectionCopiesSumsAndLimits) {
 }
 
 TEST(VecFilterKernels, SoftClipFeedsBackTheSaturatedValue) {
-  ZFilter s = Section(1.0, 1.0);
-  ZFilterState st;
-  const float x[2] = {3.0f, 0.0f};
-  float y[2];
-  VecBiquadSoftClip2(&s, &st, x, y, 2, 1.0);
-  EXPECT_EQ(y[0], 3.0f);
-  EXPECT_NEAR(y[1], 0.99603f, 1e-5f);
-  // k = 0 is the plain section.
+  // A summing section with full saturation outputs x, then the saturated x fed back: S(x).
+  struct Clip {
+    float x, saturated;
+  };
+  for (const Clip c : {Clip{3.0f, 0.99603f}, Clip{2.65f, 0.99021f}, Clip{10.0f, 1.11253f},
+                       Clip{-1.0f, -0.76185f}, Clip{0.5f, 0.46224f}}) {
+    ZFilter s = Section(1.0, 1.0);
+    ZFilterState st;
+    const float x[2] = {c.x, 0.0f};
+    float y[2];
+    VecBiquadSoftClip2(&s, &st, x, y, 2, 1.0);
+    EXPECT_EQ(y[0], c.x);
+    EXPECT_NEAR(y[1], c.saturated, 1e-5f) << c.x;
+  }
+  // k = 0 is the plain section, up to the rounding of the plain section's block path.
   ZFilter r;
   r.Setup(ZFilter::Peak, 9.0, 2000.0, 48000.0, 3.0);
   const std::vector<float> in = Noise(300, 11);
@@ -48,7 +55,9 @@ TEST(VecFilterKernels, SoftClipFeedsBackTheSaturatedValue) {
   ZFilterState a, b;
   VecBiquad(&r, &a, in.data(), plain.data(), 300);
   VecBiquadSoftClip2(&r, &b, in.data(), clipped.data(), 300, 0.0);
-  EXPECT_EQ(plain, clipped);
+  for (size_t i = 0; i < in.size(); ++i) {
+    EXPECT_NEAR(clipped[i], plain[i], 1e-6f) << i;
+  }
 }
 
 TEST(VecFilterKernels, StateVariableFilterWithOnlyTheInputMixCopies) {

@@ -4,9 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "core/ZByteScrambler.h"
+#include "core/ZMemoryStream.h"
+#include "core/ZZlibStream.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "tests/core/ZTestStreams.h"
 
 // Worked examples with hand-computed results, called through the kernel table as callers do.
 namespace {
@@ -538,6 +543,37 @@ TEST(VecKernelExamples, CurveSegments) {
   const float edge[2] = {0.5f, 0.4999f};
   VecPowerCurveMixDouble(twoSided, out, edge, 2);
   EXPECT_THAT(std::vector<float>(out, out + 2), ElementsAre(5.5f, FloatNear(0.4999f, 1e-6f)));
+}
+
+// The resource library stores compressed data scrambled from the initial key: the kernel turns
+// the plain compressed bytes into exactly those, and back.
+TEST(VecKernelExamples, ByteScramblerMakesTheResourceLibrarysScrambledStream) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += "resource " + std::to_string(i * 7919 % 1000) + "\n";
+  }
+  const auto compress = [&](bool scramble) {
+    ZMemoryStream packed;
+    ZZlibStream zlib;
+    zlib.SetScramble(scramble);
+    zlib.Init(&packed, true, 6);
+    zlib.Write(text.data(), static_cast<int64_t>(text.size()));
+    zlib.Finish();
+    zlib.End();
+    return Contents(packed);
+  };
+  const std::string plain = compress(false);
+  const std::string scrambled = compress(true);
+  ASSERT_EQ(plain.size(), scrambled.size());
+  std::string bytes = plain;
+  uint8_t key = ZByteScrambler::kInitialState;
+  VecByteScramble(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                  &key);
+  EXPECT_EQ(bytes, scrambled);
+  key = ZByteScrambler::kInitialState;
+  VecByteScramble(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                  &key);
+  EXPECT_EQ(bytes, plain);
 }
 
 }  // namespace

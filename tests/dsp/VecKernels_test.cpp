@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZByteScrambler.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 #include "tests/dsp/VecKernelCases.h"
@@ -133,6 +134,36 @@ void SelectSign(const B& b, const Trial& t) {
   b.VecSelectSign(out.data(), in.data(), flags.data(), t.n);
   EXPECT_TRUE(SameBits(out.data(), expected));
   out.GuardsIntact("out");
+}
+
+// The bytes of the compression streams' scrambler, from any starting key, in one call or two;
+// the key byte continues the stream, and a second pass from the same key restores the data.
+void ByteScramble(const B& b, const Trial& t) {
+  const auto randomByte = [&] {
+    return static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(t.rng));
+  };
+  Guarded<uint8_t> data(t.n, t.offset);
+  for (int i = 0; i < t.Count(); ++i) {
+    data.data()[i] = randomByte();
+  }
+  const std::vector<uint8_t> original = data.Copy();
+  const uint8_t start = randomByte();
+  std::vector<uint8_t> expected = original;
+  uint8_t expectedKey = start;
+  ZByteScrambler::Apply(expected.data(), t.Count(), &expectedKey);
+
+  uint8_t key = start;
+  const int32_t cut = std::uniform_int_distribution<int32_t>(0, t.Count())(t.rng);
+  b.VecByteScramble(data.data(), cut, &key);
+  b.VecByteScramble(data.data() + cut, t.n - cut, &key);
+  EXPECT_EQ(data.Copy(), expected) << "cut at " << cut;
+  EXPECT_EQ(key, expectedKey);
+
+  key = start;
+  b.VecByteScramble(data.data(), t.n, &key);
+  EXPECT_EQ(data.Copy(), original);
+  EXPECT_EQ(key, expectedKey);
+  data.GuardsIntact("data");
 }
 
 void LinearRamp(const B& b, const Trial& t) {
@@ -767,6 +798,7 @@ const std::map<std::string, KernelCase>& Cases() {
         Values::Special}},
       {"VecAbs", {Abs}},
       {"VecSelectSign", {SelectSign}},
+      {"VecByteScramble", {ByteScramble}},
       {"VecLinearRamp", {LinearRamp}},
       {"VecRampToLimit", {RampToLimit}},
       {"VecFrac",

@@ -167,6 +167,27 @@ TEST(ShapeOperatorExamples, TheEdgeFadeOpensAndCloses) {
   EXPECT_NEAR(out[4], 0.0, 1e-6);
 }
 
+// The sine factor stays a factor for phases whose argument is far beyond the sine's reduction:
+// lanes and single elements alike give a finite value within ±1 of a table of ones, never an
+// overflowed polynomial.
+TEST(ShapeOperatorExamples, TheSineFactorOfAHugePhaseStaysWithinOne) {
+  std::vector<float> ones(8195, 1.0f);
+  const float* points = ones.data() + 1;
+  const float huge[] = {3e9f, -3e9f, 1e10f, -2.5e9f, 1e30f, 4e9f, -1e20f, 6e9f, 2e9f, -7e9f};
+  std::vector<float> x(13);
+  for (size_t i = 0; i < x.size(); ++i) {
+    x[i] = huge[i % std::size(huge)];
+  }
+  for (const float amount : {0.0f, 1.0f}) {
+    std::vector<float> out(x.size());
+    VecSineHarmonicMul(&points, out.data(), x.data(), &amount, 30, 13, false);
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(out[i]) && std::fabs(out[i]) <= 1.0f)
+          << "x = " << x[i] << ", amount " << amount << ": " << out[i];
+    }
+  }
+}
+
 // Counts above 256 give the values of the same data processed in one piece.
 TEST(ShapeOperatorExamples, BlocksOf256DoNotShowInTheResult) {
   const SineTable table;

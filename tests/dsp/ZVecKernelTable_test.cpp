@@ -118,6 +118,27 @@ TEST(VecKernelTable, TheFirstCallComputesItsResultAndResolvesOnlyItsOwnSlot) {
   EXPECT_EQ(changed, before != chosen ? 1 : 0);
 }
 
+// A body written for a level is the one that level runs: a kernel left on a one-build row would
+// keep its AVX2 body out of reach. Only the two-build kernels step back to the baseline above 8.
+TEST(VecChooseBody, EveryAvx2BodyIsChosenAtLevelEight) {
+  int bound = 0;
+#define LOWDRIFT_VEC_TEST_AVX2(slot, name, row, ret, params)                                    \
+  if (kVecBuildsAvx2.name != nullptr) {                                                         \
+    ++bound;                                                                                    \
+    EXPECT_EQ(VecChooseBody(ZVecBuildRow::row, 8, &ZVecKernelBuilds::name, kBuilds),            \
+              kVecBuildsAvx2.name)                                                              \
+        << #name;                                                                               \
+    if (ZVecBuildRow::row != ZVecBuildRow::Avx2Only && kVecBuildsAvx512.name == nullptr) {      \
+      EXPECT_EQ(VecChooseBody(ZVecBuildRow::row, 9, &ZVecKernelBuilds::name, kBuilds),          \
+                kVecBuildsAvx2.name)                                                            \
+          << #name << " at level 9";                                                            \
+    }                                                                                           \
+  }
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_TEST_AVX2)
+#undef LOWDRIFT_VEC_TEST_AVX2
+  EXPECT_GT(bound, 0);
+}
+
 // The dispatcher binds a kernel's AVX2 body on a processor with AVX2 and its register state
 // (and keeps it above that level until an AVX-512 body exists).
 TEST(VecKernelTable, AProcessorWithAvx2RunsTheAvx2Bodies) {

@@ -107,12 +107,15 @@ V PowApprox(V a, V b) {
 }
 
 // The shared range reduction of the sine and cosine: a = |x|, j = (trunc(a·4/π) + 1) with bit 0
-// cleared, r = a - j·π/4 in three parts; and both polynomials on r.
+// cleared, r = a - j·π/4 in three parts; and both polynomials on r. Where a·4/π overflows the
+// octant the reduction means nothing: a finite a takes sine 0 and cosine 1 (j is then 0 in its
+// low bits, so the sine is a signed zero and the cosine 1), an infinite one not a number.
 template <typename V>
 struct Octant {
   explicit Octant(V x) {
     const V a = Abs(x);
-    j = TruncToInt(a * 1.2732395f) + 1;
+    const V octants = a * 1.2732395f;
+    j = TruncToInt(octants) + 1;
     j = j & ~1;
     const V y = ToFloat(j);
     V r = Fnma(y, 0.78515625f, a);
@@ -122,6 +125,10 @@ struct Octant {
     cosine = Fma(z * z, Fma(z, Fma(z, 2.4433157e-5f, -0.0013887316f), 0.041666646f),
                  Fnma(z, 0.5f, 1.0f));
     sine = Fma(r * z, Fma(z, Fma(z, -0.00019515296f, 0.008332161f), -0.16666655f), r);
+    const auto overflow = octants >= 2147483648.0f;
+    const V none = a * 0.0f;  // 0, or not a number for an infinite a
+    sine = Select(overflow, none, sine);
+    cosine = Select(overflow, none + 1.0f, cosine);
   }
   decltype(TruncToInt(V())) j;
   V cosine;

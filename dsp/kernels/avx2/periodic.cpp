@@ -79,9 +79,7 @@ struct SineCurveF {
   V operator()(V x) const {
     const V t = Fma(x - origin, V(rate), V(-1.5707964f));
     if constexpr (!std::is_same_v<V, float>) {
-      // t·0 is the signed zero, or not a number for an infinite t.
-      const V s = Select(Abs(t) * 1.2732395f >= V(2147483648.0f), t * 0.0f, SinApprox(t));
-      return Fma(s, V(amp), V(offset));
+      return Fma(SinApprox(t), V(amp), V(offset));
     } else {
       return Fma(std::sin(t), amp, offset);
     }
