@@ -13,6 +13,8 @@
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "product/ZOrder.h"
@@ -48,9 +50,12 @@ constexpr const char* kUtility = "Utility";
 constexpr TypeRow kTypes[] = {
     {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, &ZAutoVolume::Create,
      &ZAutoVolume::Create},
-    {"Dynamics", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZDynamics, plain
-    {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamics
-    {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamicsMB
+    {"Dynamics", "", "", kDynamics, 2, 1, false, &ZDynamics::CreateDynamics,
+     &ZDynamics::CreateDynamics},
+    {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, &ZDynamics::CreateDynamicsEx,
+     &ZDynamics::CreateDynamicsEx},
+    {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, &ZDynamicsMB::Create,
+     &ZDynamicsMB::Create},
     {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
     {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB

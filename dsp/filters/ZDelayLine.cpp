@@ -44,6 +44,11 @@ bool ZDelayLine::SetLengthAndClear(int32_t samples) {
   return true;
 }
 
+void ZDelayLine::Clear() noexcept {
+  ipp::Zero(buffer_.Data(), length_);
+  position_ = 0;
+}
+
 void ZDelayLine::Flush() {
   if (position_ == 0) return;
   float* ring = buffer_.Data();

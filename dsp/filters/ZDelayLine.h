@@ -24,6 +24,9 @@ class ZDelayLine {
   // the length is already samples.
   bool SetLengthAndClear(int32_t samples);
 
+  // [audio thread] Silence in the whole ring, position 0; length and storage stay.
+  void Clear() noexcept;
+
   // [audio thread] out = in delayed by the length; in place when in == out.
   void Process(const float* in, float* out, int32_t count);
   void ProcessInPlace(float* io, int32_t count);

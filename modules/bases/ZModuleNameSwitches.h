@@ -9,3 +9,9 @@
 inline bool ZCreationNameDisablesMIDIReset(const ZString& creationName) {
   return creationName.FindNoCase(ZString("ZPulsekeeper"), 0) >= 0;
 }
+
+// A dynamics module created under this name (accents folded, case kept, whole name) marks its
+// second processor's parameters with the parameter core's option bit.
+inline bool ZCreationNameMarksSecondDynamicsStage(const ZString& creationName) {
+  return ZString("ZPrismgateMini").CompareNoAccent(0, creationName, 0, 2147483647) == 0;
+}
