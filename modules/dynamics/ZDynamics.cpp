@@ -180,8 +180,9 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
   if (!active) {
     Processor.StaticGainOnly = true;
     ClearChannelStates();
-    if (!displayPending_.load(std::memory_order_acquire)) {
+    if (BeginDisplay()) {
       displayCurve_.SetLine(0.0, 1.0);
+      displayMaximize_ = 0.0;
       displayPending_.store(true, std::memory_order_release);
     }
   } else {
@@ -252,21 +253,22 @@ void ZDynamics::BuildParameterCurve() {
   s.AutoGain = Maximize.GetProcessing();
   s.Invert = Invert.IsOn();
 
-  // The display: square roots of both coordinates, outputs scaled by the make-up gain.
-  if (displayPending_.load(std::memory_order_acquire)) return;
+  // The display: square roots of both coordinates; the make-up scaling is the GUI thread's.
+  if (!BeginDisplay()) return;
   displayCurve_ = s.TransferCurve;
   for (int32_t i = 0; i < displayCurve_.Count(); ++i) {
     displayCurve_[i].x = std::sqrt(std::max(displayCurve_[i].x, 0.0));
     displayCurve_[i].y = std::sqrt(std::max(displayCurve_[i].y, 0.0));
   }
-  const double m = s.AutoGain;
-  if (m > 1e-8) {
-    const double w = displayCurve_.ValueAt(1.0);
-    const double scale = m / std::max(w, 1e-5) + (1.0 - m);
-    for (int32_t i = 0; i < displayCurve_.Count(); ++i) displayCurve_[i].y *= scale;
-  }
-  displayCurve_.BumpRevision();
+  displayMaximize_ = s.AutoGain;
   displayPending_.store(true, std::memory_order_release);
+}
+
+bool ZDynamics::BeginDisplay() {
+  if (!displayPending_.load(std::memory_order_acquire)) return true;
+  // The GUI thread has not taken the last curve yet: it asks for a new one when it does.
+  displayStale_.store(true, std::memory_order_relaxed);
+  return false;
 }
 
 void ZDynamics::UpdateSideChain() {
@@ -309,8 +311,17 @@ void ZDynamics::ProcessUpdate() {
   ZAudioPlugin::ProcessUpdate();
   if (!displayPending_.load(std::memory_order_acquire)) return;
   // While the custom shape is on, the envelope is the user's shape and shows nothing else.
-  if (!EnabledCustomShape) ZCopyCurveToEnvelope(displayCurve_, CustomShape);
+  if (!EnabledCustomShape) {
+    ZCopyCurveToEnvelope(displayCurve_, CustomShape);
+    const double m = displayMaximize_;
+    if (m > 1e-8) {
+      const double w = CustomShape.ValueAt(1.0);
+      CustomShape.ScaleY(m / std::max(w, 1e-5) + (1.0 - m), false);
+      CustomShape.BumpRevision();
+    }
+  }
   displayPending_.store(false, std::memory_order_release);
+  if (displayStale_.exchange(false, std::memory_order_relaxed)) RequestReset();
 }
 
 void ZDynamics::ResetCustomShape() {

@@ -157,8 +157,14 @@ class ZDynamics : public ZAudioPlugin {
   std::vector<ZDynamicsChannel*> channelPointers_;
   // Reused by every re-setup, so that its curves keep their storage.
   ZFollowerSettings settings_;
-  // The curve the last re-setup computed, in square-root units, for the GUI thread; written by
-  // the re-setup only while displayPending_ is clear.
+  // Whether the re-setup may write the display curve now (the GUI thread took the last one).
+  bool BeginDisplay();
+
+  // The curve the last re-setup computed, in square-root units, and its make-up share, for the
+  // GUI thread; written by the re-setup only while displayPending_ is clear. A re-setup that
+  // found it pending marks it stale, and the GUI thread then asks for a new re-setup.
   ZPointCurve displayCurve_;
+  double displayMaximize_ = 0.0;
   std::atomic<bool> displayPending_{false};
+  std::atomic<bool> displayStale_{false};
 };

@@ -36,6 +36,8 @@ class DynamicsUnit : public ::testing::Test {
     module.SetChannelCount(2);
     module.Setup();
     module.ResetBeforeSetup();
+    // The display curve of the set-up's re-setup goes to the envelope.
+    module.ProcessUpdate();
   }
   void TearDown() override { module.Uninitialize(); }
 
@@ -119,7 +121,6 @@ TEST_F(DynamicsUnit, RegistersTheParametersInTheirOrderWithTheirDefaults) {
   EXPECT_FALSE(module.Stages[1].Panel.IsOn());
   EXPECT_FALSE(module.Gate.IsOn());
   EXPECT_NEAR(DbOf(std::pow(module.Stages[0].Threshold.GetValue().Get(), 2)), -12.04, 0.01);
-  EXPECT_EQ(module.Stages[0].Ratio.GetValueText().ToUtf8(), "1.00 : 1");
   EXPECT_EQ(module.Shapes.AttackMode, kShapeFast);
   EXPECT_EQ(module.Shapes.ReleaseMode, kShapeFast);
   EXPECT_TRUE(module.Shapes.TrueHold);
@@ -135,6 +136,7 @@ TEST_F(DynamicsUnit, RegistersTheParametersInTheirOrderWithTheirDefaults) {
       {module.SideChainMaximal, 20000.0, "Off"}, {module.GateBottom, 0.0, "silence"},
       {module.Stages[0].Range, 96.0, "Off"},   {module.Stages[0].Ratio, 20.0, "Infinity"},
       {module.Stages[0].Ratio, 0.0, "1 : 2.00"}, {module.Stages[0].Ratio, -1.0, "1 : 3.00"},
+      {module.Stages[0].Ratio, 1.0, "1.00 : 1"},
   };
   for (const Text& t : texts) {
     const double n = t.parameter.GetValueObject()->ValueToNormalized(t.value);
@@ -157,13 +159,15 @@ TEST_F(DynamicsUnit, StaticCurvesFollowTheStagesAndTheGate) {
       EXPECT_NEAR(SettledDb(in), expected, 0.05) << "ratio " << c.rawRatio << " at " << in;
     }
   }
-  // The same stage as an expander: the ratio acts below the threshold.
+  // The same stage as an expander over 20 dB: the ratio acts below the threshold.
   UseCompressor(-20.0, 2.0);
   module.Expander[0] = true;
+  SetNow(module.Stages[0].Range, 20.0);
   module.ResetProcessing();
   EXPECT_NEAR(SettledDb(-30.0), -40.0, 0.05);
   EXPECT_NEAR(SettledDb(-10.0), -10.0, 0.05);
   module.Expander[0] = false;
+  SetNow(module.Stages[0].Range, 96.0);
 
   // The gate alone: open above its threshold, closed to the bottom (silence) below
   // threshold - size.
@@ -200,17 +204,17 @@ TEST_F(DynamicsUnit, TemporaryGainIsReversedByTheFirstStagesRatio) {
   }
 }
 
-TEST_F(DynamicsUnit, AttackAndReleaseTimesScaleTheGainTrajectory) {
-  // 0 dB after -40 dB into an infinite ratio at -20 dB, then -40 dB again. The gain (output
-  // over input, in dB) falls to 63 % of its final -20 dB in a time set by Attack and recovers
-  // 63 % of it in a time set by Release: four times the setting, four times the time.
+TEST_F(DynamicsUnit, AttackAndReleaseTimesAreTheEnvelopeTimeConstants) {
+  // 0 dB after -40 dB into an infinite ratio at -20 dB, then -40 dB again. The gain (output over
+  // input, in dB) is the envelope's level above -20 dB. With the "Fast" shapes the envelope
+  // attacks as a one-pole in amplitude and releases as a one-pole in decibels, each with its
+  // time as time constant, so 63 % of the -20 dB reduction is reached after
+  // Attack x ln(0.99 / (1 - 10^(-7.36/20))) and 63 % of it recovered after
+  // Release x ln(40 / 27.36).
   UseCompressor(-20.0, 20.0);
-  struct Times {
-    double attack;
-    double release;
-    double settledDb;
-  };
-  const auto measure = [&](double attack, double release) {
+  const double attackShare = std::log(0.99 / (1.0 - AmplitudeOf(-20.0 + 0.632 * 20.0)));
+  const double releaseShare = std::log(40.0 / (40.0 - 0.632 * 20.0));
+  for (const auto& [attack, release] : {std::pair(0.002, 0.05), std::pair(0.008, 0.2)}) {
     SetNow(module.Attack, attack);
     SetNow(module.Release, release);
     module.ResetBeforeSetup();
@@ -220,28 +224,21 @@ TEST_F(DynamicsUnit, AttackAndReleaseTimesScaleTheGainTrajectory) {
     in.resize(144000, 0.01f);
     const std::vector<float> out = Run(in);
     const auto gainDb = [&](size_t i) { return DbOf(out[i] / in[i]); };
-    Times t{0.0, 0.0, gainDb(71999)};
+    const double settled = gainDb(71999);
+    EXPECT_NEAR(settled, -20.0, 0.1);
     size_t i = 24000;
-    while (gainDb(i) > 0.632 * t.settledDb) ++i;
-    t.attack = double(i - 24000) / kDynamicsTestRate;
+    while (gainDb(i) > 0.632 * settled) ++i;
+    EXPECT_NEAR(double(i - 24000) / kDynamicsTestRate, attack * attackShare, 0.05 * attack);
     i = 72000;
-    while (gainDb(i) < 0.368 * t.settledDb) ++i;
-    t.release = double(i - 72000) / kDynamicsTestRate;
-    return t;
-  };
-  const Times fast = measure(0.002, 0.05);
-  const Times slow = measure(0.008, 0.2);
-  EXPECT_NEAR(fast.settledDb, -20.0, 0.1);
-  EXPECT_NEAR(slow.settledDb, -20.0, 0.1);
-  EXPECT_NEAR(slow.attack / fast.attack, 4.0, 0.4);
-  EXPECT_NEAR(slow.release / fast.release, 4.0, 0.4);
-  RecordProperty("attack_ms", std::to_string(fast.attack * 1000.0));
-  RecordProperty("release_ms", std::to_string(fast.release * 1000.0));
+    while (gainDb(i) < 0.368 * settled) ++i;
+    EXPECT_NEAR(double(i - 72000) / kDynamicsTestRate, release * releaseShare, 0.05 * release);
+  }
 }
 
 TEST_F(DynamicsUnit, IdleModuleReportsNoLatencySleepsAndShowsTheStraightLine) {
   SetNow(module.LookAhead, 0.005);
   module.ResetProcessing();
+  module.ProcessUpdate();
   EXPECT_FALSE(module.IsIdle());
   EXPECT_EQ(module.GetLatency(), 240);
 
@@ -264,6 +261,9 @@ TEST_F(DynamicsUnit, IdleModuleReportsNoLatencySleepsAndShowsTheStraightLine) {
 
   // Active, the display shows the computed curve: 4:1 above -20 dB, in square-root units.
   UseCompressor(-20.0, 4.0);
+  // The GUI had not taken the previous curve yet: taking it asks for a fresh re-setup.
+  module.ProcessUpdate();
+  module.PrepareBlock();
   module.ProcessUpdate();
   EXPECT_NEAR(module.CustomShape.ValueAt(1.0), std::sqrt(AmplitudeOf(-15.0)), 1e-3);
 }
