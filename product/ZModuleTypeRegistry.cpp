@@ -15,6 +15,8 @@
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSaturatorMB.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "product/ZOrder.h"
@@ -79,8 +81,9 @@ constexpr TypeRow kTypes[] = {
     {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
     {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo
     {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
-    {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
-    {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
+    {"Saturator", "", "", kDistortion, 1, 1, false, &ZSaturator::Create, &ZSaturator::Create},
+    {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, &ZSaturatorMB::Create,
+     &ZSaturatorMB::Create},
     {"Subwarden", "", "", kSpecial, 1, 1, false, nullptr, nullptr},        // ZSubwarden
     {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, nullptr, nullptr},  // ZCrossover
     {"Mixer", "", "", kBuildingBlocks, -1, 1, false, nullptr, nullptr},    // ZMixer

@@ -31,3 +31,10 @@ class ZDecibelRangeParameter : public ZDecibelMaxOffParameter {
     GetValue().SetFormat(ZString("{+0.2} dB"));
   }
 };
+
+// A ratio on the fourth-root knob: "Infinity" at 20, "r : 1" from 1 up, "1 : (2 - r)" below.
+class ZQuarticRatioParameter
+    : public ZNumberParameterT<detail::ZCurved<ZRatioValue, detail::ZQuarticCurve>> {
+ public:
+  using ZNumberParameterT::ZNumberParameterT;
+};
