@@ -10,6 +10,8 @@
 #include "io/ZXMLItem.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "plugin/parameters/ZParameterStore.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
@@ -244,6 +246,18 @@ TEST(ZSaturatorDisplay, TransferCurveIsLinearBelowTheThreshold) {
   EXPECT_LE(curve[100], 1.0f);
   EXPECT_GT(curve[100], curve[60]);
   module.Uninitialize();
+}
+
+TEST(ZSaturatorRack, StateRoundTripsAndEveryParameterGivesFiniteOutput) {
+  moduletest::ModuleRack rack("Saturator", &ZSaturator::Create);
+  auto& module = static_cast<ZSaturator&>(*rack.module);
+  module.Harmonics.SetOn(true);
+  module.Compander.SetOn(true);
+  SetValue(module.Harmonic[1], -0.4);
+  module.ClipAtEnd.SetOn(true);
+  const auto [stored, reloaded] = rack.RoundTrip("Saturator", &ZSaturator::Create);
+  EXPECT_EQ(stored, reloaded);
+  moduletest::SweepParameters(rack);
 }
 
 }  // namespace
