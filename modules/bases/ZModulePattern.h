@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/ZLibraryContext.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -16,3 +17,14 @@ std::unique_ptr<ZAudioPlugin> ZCreateModule(const ZPluginCreationContext& contex
   return module;
 }
 
+
+// The short name hosts show for the parameter.
+inline void ZSetModuleShortName(ZParameter& parameter, const char* name) {
+  parameter.SetSecondName(ZString::FromCString(name));
+  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+}
+
+// A help text kept in the global text dictionary under key ("D_...").
+inline ZString ZModuleDictionaryText(const char* key) {
+  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
+}

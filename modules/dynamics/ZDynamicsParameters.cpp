@@ -3,25 +3,15 @@
 
 #include <cstdint>
 
-#include "core/ZLibraryContext.h"
 #include "modules/bases/ZModuleNameSwitches.h"
+#include "modules/bases/ZModulePattern.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
 
-// A help text of the form "D_...", looked up in the global text dictionary.
-ZString DynamicsDictionaryHelp(const char* key) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
-}
-
 ZString DynamicsText(const char* text) { return ZString::FromCString(text); }
-
-void DynamicsShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
-}
 
 template <class P>
 void DynamicsNumber(P& parameter, ZDynamics* owner, const char* name, const char* key,
@@ -129,54 +119,54 @@ void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
                         DynamicsText(kGeneralHelp), false);
   DynamicsNumber(InputGain, this, "Input gain", "gain", DynamicsText(kInputGainHelp), -24.0, 24.0,
                  0.0);
-  DynamicsShortName(InputGain, "Input");
+  ZSetModuleShortName(InputGain, "Input");
   DynamicsNumber(OutputGain, this, "Output gain", "outputgain", DynamicsText(kOutputGainHelp),
                  -24.0, 24.0, 0.0);
-  DynamicsShortName(OutputGain, "Output");
-  DynamicsNumber(TempGain, this, "Temp gain", "subgain", DynamicsDictionaryHelp("D_TempGain"),
+  ZSetModuleShortName(OutputGain, "Output");
+  DynamicsNumber(TempGain, this, "Temp gain", "subgain", ZModuleDictionaryText("D_TempGain"),
                  -24.0, 24.0, 0.0);
-  DynamicsNumber(DryWet, this, "Dry/Wet", "depth", DynamicsDictionaryHelp("D_DryWet"), 0.0, 1.0,
+  DynamicsNumber(DryWet, this, "Dry/Wet", "depth", ZModuleDictionaryText("D_DryWet"), 0.0, 1.0,
                  1.0);
   ZParameter::SetupWithFlag(Mode, this, DynamicsText("Mode"), DynamicsText("ShapeMode"),
-                            DynamicsDictionaryHelp("D_ShapeMode"), kCurveSquared);
+                            ZModuleDictionaryText("D_ShapeMode"), kCurveSquared);
   DynamicsNumber(Maximize, this, "Maximize", "Maximize", DynamicsText(kMaximizeHelp), 0.0, 1.0,
                  0.0);
   ZParameter::SetupNamed(Invert, this, DynamicsText("Invert"), DynamicsText("Invert"),
                          DynamicsText(kInvertHelp), false, 0, false);
   Invert.SetVersion(110600);
   DynamicsNumber(LinkChannels, this, "Link channels", "LinkChannels",
-                 DynamicsDictionaryHelp("D_LinkChannels"), 0.0, 1.0, 1.0);
+                 ZModuleDictionaryText("D_LinkChannels"), 0.0, 1.0, 1.0);
 
   ZParameter::SetupText(Detector, this, DynamicsText("Dynamic detection"),
                         DynamicsText("Detector"), DynamicsText(kDetectorHelp), false);
   Detector.SetColour(0xFF007F7D);
-  DynamicsNumber(Attack, this, "Attack", "Attack", DynamicsDictionaryHelp("D_Attack"), 0.0, 1.0,
+  DynamicsNumber(Attack, this, "Attack", "Attack", ZModuleDictionaryText("D_Attack"), 0.0, 1.0,
                  0.01);
-  DynamicsNumber(Release, this, "Release", "Release", DynamicsDictionaryHelp("D_Release"), 0.001,
+  DynamicsNumber(Release, this, "Release", "Release", ZModuleDictionaryText("D_Release"), 0.001,
                  5.0, 0.1);
   ZParameter::SetupWithFlag(ReleaseMode, this, DynamicsText("Release mode"),
-                            DynamicsText("ReleaseMode"), DynamicsDictionaryHelp("D_ReleaseMode"),
+                            DynamicsText("ReleaseMode"), ZModuleDictionaryText("D_ReleaseMode"),
                             kReleaseManual);
   DynamicsNumber(AutoSpeed, this, "Auto speed", "Speed",
-                 DynamicsDictionaryHelp("D_AutoReleaseSpeed"), 0.001, 10.0, 1.0);
-  DynamicsNumber(PeakHold, this, "Peak hold", "PeakHold", DynamicsDictionaryHelp("D_PeakHold"),
+                 ZModuleDictionaryText("D_AutoReleaseSpeed"), 0.001, 10.0, 1.0);
+  DynamicsNumber(PeakHold, this, "Peak hold", "PeakHold", ZModuleDictionaryText("D_PeakHold"),
                  0.0, 1.0, 0.0);
-  DynamicsNumber(RMSLength, this, "RMS length", "RMSLength", DynamicsDictionaryHelp("D_RMSLength"),
+  DynamicsNumber(RMSLength, this, "RMS length", "RMSLength", ZModuleDictionaryText("D_RMSLength"),
                  0.0, 0.1, 0.001);
-  DynamicsNumber(LookAhead, this, "Look-ahead", "LookAhead", DynamicsDictionaryHelp("D_LookAhead"),
+  DynamicsNumber(LookAhead, this, "Look-ahead", "LookAhead", ZModuleDictionaryText("D_LookAhead"),
                  0.0, kLookAheadMaxSeconds, 0.0);
   LookAhead.OnChange.AddListener(this, &ZDynamics::OnLookAheadChanged);
 
   if (sideChainPanel_) {
     ZParameter::Setup(SideChain, this, DynamicsText("Side-chain"), DynamicsText("SideChain"),
-                      DynamicsDictionaryHelp("D_SideChainPanel"), false, false);
+                      ZModuleDictionaryText("D_SideChainPanel"), false, false);
     SideChain.SetColour(0xFF007F1B);
     DynamicsNumber(SideChainMinimal, this, "Minimal", "sidechainhighpass",
                    DynamicsText(kMinimalHelp), 20.0, 20000.0, 20.0);
-    DynamicsShortName(SideChainMinimal, "Min freq");
+    ZSetModuleShortName(SideChainMinimal, "Min freq");
     DynamicsNumber(SideChainMaximal, this, "Maximal", "sidechainlowpass",
                    DynamicsText(kMaximalHelp), 20.0, 20000.0, 20000.0);
-    DynamicsShortName(SideChainMaximal, "Max freq");
+    ZSetModuleShortName(SideChainMaximal, "Max freq");
     DynamicsNumber(SideChainResonance, this, "Resonance", "resonance",
                    DynamicsText(kResonanceHelp), 0.0, 1.0, 0.5);
     if (sideChainBus) {
@@ -186,14 +176,14 @@ void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
       ZParameter::SetupNamed(UseSecondaryChannel, this, DynamicsText("Use secondary input channel"),
                              DynamicsText("usesecondarychannel"), DynamicsText(kSecondaryHelp),
                              false, 0, false);
-      DynamicsShortName(UseSecondaryChannel, "Use side-chain input");
+      ZSetModuleShortName(UseSecondaryChannel, "Use side-chain input");
     }
   }
 
   ZParameter::Setup(Gate, this, DynamicsText("Gate"), DynamicsText("Gate"),
                     DynamicsText(kGateHelp), false, false);
   DynamicsNumber(GateThreshold, this, "Threshold", "gatethreshold",
-                 DynamicsDictionaryHelp("D_GateThreshold"), 0.01, 1.0, 0.2);
+                 ZModuleDictionaryText("D_GateThreshold"), 0.01, 1.0, 0.2);
   DynamicsNumber(GateSize, this, "Size", "gatesize", DynamicsText(kGateSizeHelp), 0.0, 24.0, 6.0);
   DynamicsNumber(GateKnee, this, "Knee", "gateknee", DynamicsText(kGateKneeHelp), 0.0, 1.0, 0.25);
   DynamicsNumber(GateBottom, this, "Bottom", "gatebottom", DynamicsText(kGateBottomHelp), 0.0,
@@ -206,10 +196,10 @@ void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
                       DynamicsText(kStagePanelHelp[k]), false, k == 0);
     ZSetParameterRange(stage.Threshold, 0.01, 1.0, kStageThresholds[k]);
     ZParameter::SetupSimple(stage.Threshold, this, DynamicsText("Threshold"), key("threshold"),
-                            DynamicsDictionaryHelp("D_Threshold"));
+                            ZModuleDictionaryText("D_Threshold"));
     ZSetParameterRange(stage.Ratio, -1.0, 20.0, 1.0);
     ZParameter::SetupSimple(stage.Ratio, this, DynamicsText("Ratio"), key("ratio"),
-                            DynamicsDictionaryHelp("D_Ratio"));
+                            ZModuleDictionaryText("D_Ratio"));
     ZSetParameterRange(stage.KneeSize, 0.0, 1.0, 0.25);
     ZParameter::SetupSimple(stage.KneeSize, this, DynamicsText("Knee size"), key("kneesize"),
                             DynamicsText(kKneeSizeHelp));

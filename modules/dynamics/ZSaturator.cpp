@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double kSaturatorLn10Over20 = 0.11512925464970228;
+constexpr const char* kSaturatorModes[] = {"Soft 1", "Soft 2",   "Soft 3",   "Soft 4",  "Clip 1",
+                                           "Clip 2", "Clip 3",   "Folder 1", "Folder 2", "Disabled"};
 
 double SaturatorFactor(double decibels) { return std::exp(decibels * kSaturatorLn10Over20); }
 
@@ -52,7 +54,8 @@ ZSaturator::ZSaturator(const ZPluginCreationContext& context)
       CompanderThreshold(ZValueRef<double>::Own(1.0), 0.0, 1.0),
       CompanderRatio(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       CompanderAttack(ZValueRef<double>::Own(0.0), 0.0, 1.0),
-      CompanderRelease(ZValueRef<double>::Own(0.0), 0.0, 1.0) {
+      CompanderRelease(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      mode_(MakeModeParameter(kModeDisabled + 1)) {
   for (ZDecibelParameter* gain : {&Gain, &OutputGain, &HarmonicsGain, &CompanderOutput})
     gain->GetValue().SetOrigin(0.5);
   for (ZPercentParameter& harmonic : Harmonic) harmonic.GetValue().SetOrigin(0.5);
@@ -71,6 +74,10 @@ ZSaturator::ZSaturator(const ZPluginCreationContext& context)
 }
 
 ZSaturator::~ZSaturator() = default;
+
+std::unique_ptr<ZSwitchParameter> ZSaturator::MakeModeParameter(int32_t count) {
+  return std::make_unique<ZSwitchParameter>(ZValueRef<int32_t>::Own(0), count, kSaturatorModes);
+}
 
 std::unique_ptr<ZAudioPlugin> ZSaturator::Create(const ZPluginCreationContext& context) {
   return ZCreateModule<ZSaturator>(context);

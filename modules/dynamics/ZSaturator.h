@@ -116,7 +116,10 @@ class ZSaturator : public ZAudioPlugin {
   bool halfGain_ = false;
   bool saturationActive_ = true;
   bool companderActive_ = false;
-  // Created in CreateParameters: nine items in the limiter context, ten elsewhere.
+  // The "Mode" list of count items (the first count of "Soft 1" .. "Disabled").
+  static std::unique_ptr<ZSwitchParameter> MakeModeParameter(int32_t count);
+
+  // Ten items; CreateParameters replaces it by nine in the limiter context.
   std::unique_ptr<ZSwitchParameter> mode_;
   ZWaveshaper shaper_;
   ZEnvelopeFollower compander_;

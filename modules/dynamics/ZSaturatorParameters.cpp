@@ -1,21 +1,14 @@
 // ZSaturator: the context and the parameters of that context, in the order hosts and stored
 // states see them.
 
-#include "core/ZLibraryContext.h"
 #include "modules/bases/ZModuleNameSwitches.h"
+#include "modules/bases/ZModulePattern.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
 
-constexpr const char* kSaturatorModes[] = {"Soft 1", "Soft 2",   "Soft 3",   "Soft 4",  "Clip 1",
-                                           "Clip 2", "Clip 3",   "Folder 1", "Folder 2", "Disabled"};
-
 ZString SaturatorText(const char* text) { return ZString::FromCString(text); }
-
-ZString SaturatorDictionaryHelp(const char* key) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
-}
 
 template <class P>
 void SaturatorNumber(P& parameter, ZSaturator* owner, const char* name, const char* key,
@@ -25,11 +18,6 @@ void SaturatorNumber(P& parameter, ZSaturator* owner, const char* name, const ch
   ZParameter::SetupSimple(parameter, owner, SaturatorText(name), SaturatorText(key),
                           SaturatorText(help));
   if (version != 0) parameter.SetVersion(version);
-}
-
-void SaturatorShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
 }
 
 constexpr const char* kCeilingHelp =
@@ -105,9 +93,7 @@ void ZSaturator::CreateParameters() {
   if (c.limiter) OutputCeiling = 1.0;
   saturationActive_ = true;
 
-  mode_ = std::make_unique<ZSwitchParameter>(ZValueRef<int32_t>::Own(0),
-                                             c.limiter ? kModeDisabled : kModeDisabled + 1,
-                                             kSaturatorModes);
+  if (c.limiter) mode_ = MakeModeParameter(kModeDisabled);
   // The plain module names its gains "Gain" and "HGain", the others "GainIn" and "Gain".
   const bool plainKeys = c.plain;
   if (c.limiter) {
@@ -115,16 +101,16 @@ void ZSaturator::CreateParameters() {
   } else {
     SaturatorNumber(Gain, this, "Gain", plainKeys ? "Gain" : "GainIn", kGainHelp, -g, g, 0.0,
                     c.saturatorBand ? 90000 : 0);
-    SaturatorShortName(Gain, "Input");
+    ZSetModuleShortName(Gain, "Input");
     SaturatorNumber(OutputGain, this, "Output gain", "OutputGain", kOutputHelp, -g, g, 0.0, 0);
-    SaturatorShortName(OutputGain, "Output");
+    ZSetModuleShortName(OutputGain, "Output");
   }
   SaturatorNumber(DryWet, this, "Dry/Wet", "depth", kDryWetHelp, 0.0, 1.0, c.limiter ? 0.2 : 1.0,
                   0);
   SaturatorNumber(Threshold, this, "Threshold", "threshold", kThresholdHelp, 1e-40, 1.0, 1e-40, 0);
   SaturatorNumber(EvenHarmonics, this, "Even harmonics", "evenharmonics", kEvenHelp, 0.0, 5.0,
                   0.5, 0);
-  SaturatorShortName(EvenHarmonics, "Analog");
+  ZSetModuleShortName(EvenHarmonics, "Analog");
   ZParameter::SetupWithFlag(*mode_, this, SaturatorText("Mode"), SaturatorText("mode"),
                             SaturatorText(c.limiter ? kLimiterModeHelp : kModeHelp), 0);
   if (c.limiter) mode_->SetOptions(static_cast<uint8_t>(mode_->GetOptions() | 0x02));
@@ -161,7 +147,7 @@ void ZSaturator::CreateParameters() {
                                const char* help, double min, double max, double defaultValue) {
       ZSetParameterRange(parameter, min, max, defaultValue);
       ZParameter::SetupSimple(parameter, this, SaturatorText(name), SaturatorText(key),
-                              SaturatorDictionaryHelp(help));
+                              ZModuleDictionaryText(help));
       parameter.SetVersion(140500);
     };
     shared(CompanderDryWet, "Dry/Wet", "CompanderDryWet", "Comp_DryWet", 0.0, 1.0, 1.0);

@@ -55,19 +55,8 @@ class DynamicsUnit : public ::testing::Test {
     module.ResetProcessing();
   }
 
-  // Runs both channels (same signal) through the module in blocks of 512; the left output.
   std::vector<float> Run(const std::vector<float>& input) {
-    std::vector<float> left(input.size()), right(input.size());
-    std::vector<float> in0(input), in1(input);
-    for (size_t start = 0; start < input.size(); start += 512) {
-      const auto n = static_cast<int32_t>(std::min<size_t>(512, input.size() - start));
-      float* inputs[4] = {in0.data() + start, in1.data() + start, in0.data() + start,
-                          in1.data() + start};
-      float* outputs[2] = {left.data() + start, right.data() + start};
-      module.ProcessBasicPlugin(inputs, outputs, n);
-    }
-    EXPECT_EQ(left, right);
-    return left;
+    return moduletest::RunDirect(module, input);
   }
 
   // The settled output level in dB of a constant input at inDb.

@@ -50,15 +50,7 @@ class SaturatorUnit : public ::testing::Test {
   }
 
   std::vector<float> Run(const std::vector<float>& input) {
-    std::vector<float> left(input.size()), right(input.size());
-    std::vector<float> in0(input), in1(input);
-    for (size_t start = 0; start < input.size(); start += 512) {
-      const auto n = static_cast<int32_t>(std::min<size_t>(512, input.size() - start));
-      float* inputs[2] = {in0.data() + start, in1.data() + start};
-      float* outputs[2] = {left.data() + start, right.data() + start};
-      module.ProcessBasicPlugin(inputs, outputs, n);
-    }
-    return left;
+    return moduletest::RunDirect(module, input);
   }
 
   ZSaturator module{ZPluginCreationContext{nullptr, ZString("Saturator"), ZString()}};
