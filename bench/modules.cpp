@@ -14,6 +14,7 @@
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZSaturator.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 namespace {
@@ -154,5 +155,22 @@ void BM_DynamicsMultiBand(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_DynamicsMultiBand);
+
+// "Soft 1" with its default anti-aliasing and even harmonics; with "full" also the harmonics
+// generator and the compander.
+void BM_Saturator(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSaturator::Create);
+  auto& saturator = static_cast<ZSaturator&>(*bench.module);
+  if (state.range(0) != 0) {
+    saturator.Harmonics.SetOn(true);
+    saturator.Harmonic[0].GetValue().Set(0.3);
+    saturator.Harmonic[0].ApplyNow();
+    saturator.Compander.SetOn(true);
+  }
+  saturator.ResetProcessing();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Saturator)->ArgName("full")->Arg(0)->Arg(1);
 
 }  // namespace
