@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "modules/dynamics/ZDynamics.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
@@ -97,6 +99,28 @@ TEST(ZDynamicsMB, TempGainReversalFollowsTheBandsFirstStageRatios) {
   mb.UpdateModulatorBlockSize(512);
   EXPECT_NEAR(mb.TempGainOutputFactor, 1.0 / 12.0, 1e-12);
   mb.Uninitialize();
+}
+
+TEST(ZDynamicsMB, ProcessesFiniteOutputInARack) {
+  moduletest::ModuleRack rack("DynamicsMB", &ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*rack.module);
+  for (int32_t i = 0; i < mb.GetBandSlotCount(); ++i) {
+    mb.Band(i).Stages[0].Ratio.GetValue().Set(4.0);
+    mb.Band(i).Stages[0].Ratio.ApplyNow();
+    mb.Band(i).RequestReset();
+  }
+  const moduletest::Stereo out = rack.Run(moduletest::Noise(4096, 0.9f));
+  EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+  EXPECT_GT(moduletest::Peak(out, 2048), 0.05f);
+  // Every parameter of a band at both ends of its range.
+  const moduletest::Stereo noise = moduletest::Noise(512, 0.9f, 7);
+  for (ZParameter* parameter : mb.Band(0).GetRegisteredParameters()) {
+    for (const double position : {0.0, 1.0}) {
+      moduletest::SetKnob(*parameter, position);
+      EXPECT_EQ(moduletest::FirstNonFinite(rack.Run(noise)), -1)
+          << moduletest::SweepLabel(*parameter) << " at " << position;
+    }
+  }
 }
 
 }  // namespace

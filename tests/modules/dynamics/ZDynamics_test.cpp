@@ -326,6 +326,29 @@ TEST_F(DynamicsUnit, SettingsLoadTheirDefaultsForAbsentKeys) {
   EXPECT_EQ(module.CustomShape.GetPoint(1).y, 1.0);
 }
 
+TEST_F(DynamicsUnit, SecondaryInputDrivesTheDetectorOnlyWhenAsked) {
+  // Main at -40 dB, side chain at 0 dB, an infinite ratio at -20 dB: listening to the side
+  // chain takes 20 dB off the main signal; listening to the main signal takes nothing.
+  UseCompressor(-20.0, 20.0);
+  module.SideChain.SetOn(true);
+  const auto run = [&](bool secondary) {
+    module.UseSecondaryChannel.SetOn(secondary);
+    module.ResetProcessing();
+    std::vector<float> main(4800, 0.01f), side(4800, 1.0f), out0(4800), out1(4800);
+    for (size_t start = 0; start < main.size(); start += 480) {
+      float* inputs[4] = {main.data() + start, main.data() + start, side.data() + start,
+                          side.data() + start};
+      float* outputs[2] = {out0.data() + start, out1.data() + start};
+      module.ProcessBasicPlugin(inputs, outputs, 480);
+    }
+    return DbOf(out0.back());
+  };
+  EXPECT_NEAR(run(true), -60.0, 0.1);
+  EXPECT_EQ(module.InputBusesInUse.load(), 2);
+  EXPECT_NEAR(run(false), -40.0, 0.1);
+  EXPECT_EQ(module.InputBusesInUse.load(), 1);
+}
+
 class DynamicsRack : public ::testing::Test {
  protected:
   ZDynamics& Module() { return static_cast<ZDynamics&>(*rack.module); }
