@@ -218,6 +218,14 @@ TEST(ZSaturatorContext, BandsAndLimiterStagesGetTheirParameterSets) {
   EXPECT_DOUBLE_EQ(stage.DryWet.GetValue().Get(), 0.2);
   EXPECT_EQ(stage.Mode().GetValue().GetCount(), 9);
   EXPECT_DOUBLE_EQ(stage.OutputCeiling, 1.0);
+  // Processing reports the ceiling as the plug-in's output ceiling.
+  stage.SetSampleRate(kSaturatorTestRate);
+  stage.SetChannelCount(2);
+  stage.Setup();
+  SetValue(stage.OutputGain, -6.0);
+  const std::vector<float> out = moduletest::RunDirect(stage, std::vector<float>(600, 0.25f));
+  EXPECT_NEAR(stage.OutputCeiling, std::pow(10.0, -6.0 / 20.0), 1e-12);
+  for (const float y : out) ASSERT_TRUE(std::isfinite(y));
   stage.Uninitialize();
 }
 
