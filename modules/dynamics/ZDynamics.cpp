@@ -108,7 +108,7 @@ int32_t ZDynamics::GetLatency() const {
 
 void ZDynamics::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
-  const double rate = GetSampleRate();
+  const double rate = GetProcessingSampleRate();
   Processor.PrepareSideChain(rate);
   const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
   channels_.resize(count);
@@ -130,7 +130,7 @@ void ZDynamics::ResetBeforeSetup() {
 }
 
 void ZDynamics::ResetProcessing() {
-  const double rate = GetSampleRate();
+  const double rate = GetProcessingSampleRate();
   UpdateSettings(rate, rate);
   if (GetInputBusCount() >= 2)
     InputBusesInUse.store(Processor.SideChainSecondaryChannel ? 2 : 1, std::memory_order_relaxed);

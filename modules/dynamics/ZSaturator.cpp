@@ -112,7 +112,7 @@ void ZSaturator::ResetProcessing() {
 
 void ZSaturator::ConfigureCompander() {
   ZFollowerSettings& s = companderSettings_;
-  s.SampleRate = GetSampleRate();
+  s.SampleRate = GetProcessingSampleRate();
   s.SetDefaults();
   s.Attack = CompanderAttack.GetProcessing();
   s.Release = CompanderRelease.GetProcessing();
