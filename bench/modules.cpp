@@ -15,6 +15,9 @@
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/chorus/ZChorus.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
@@ -332,5 +335,65 @@ void BM_Chorus(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Chorus)->ArgName("stages")->Arg(0)->Arg(1)->Arg(2);
+// --- Dynamics ---
+
+// Processor 1 at -20 dB, 4:1, the default 1 ms RMS detection; with "full" also the gate,
+// Processor 2, a 5 ms look-ahead and the side-chain band-pass.
+void BM_Dynamics(benchmark::State& state) {
+  ModuleBenchRack bench(&ZDynamics::CreateDynamics);
+  auto& dynamics = static_cast<ZDynamics&>(*bench.module);
+  const auto set = [](auto& parameter, double value) {
+    parameter.GetValue().Set(value);
+    parameter.ApplyNow();
+  };
+  set(dynamics.Stages[0].Threshold, 0.3162);
+  set(dynamics.Stages[0].Ratio, 4.0);
+  if (state.range(0) != 0) {
+    dynamics.Gate.SetOn(true);
+    dynamics.Stages[1].Panel.SetOn(true);
+    set(dynamics.LookAhead, 0.005);
+    dynamics.SideChain.SetOn(true);
+    set(dynamics.SideChainMinimal, 100.0);
+    set(dynamics.SideChainMaximal, 8000.0);
+  }
+  dynamics.ResetProcessing();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Dynamics)->ArgName("full")->Arg(0)->Arg(1);
+
+// Four bands (analog crossover), each a dynamics module with Processor 1 at 4:1.
+void BM_DynamicsMultiBand(benchmark::State& state) {
+  ModuleBenchRack bench(&ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*bench.module);
+  mb.SetBandCount(4);
+  for (int32_t i = 0; i < 4; ++i) {
+    ZDynamics::Stage& stage = mb.Band(i).Stages[0];
+    stage.Ratio.GetValue().Set(4.0);
+    stage.Ratio.ApplyNow();
+    mb.Band(i).ResetProcessing();
+  }
+  mb.ReInitializeCrossover(true);
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_DynamicsMultiBand);
+
+// "Soft 1" with its default anti-aliasing and even harmonics; with "full" also the harmonics
+// generator and the compander.
+void BM_Saturator(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSaturator::Create);
+  auto& saturator = static_cast<ZSaturator&>(*bench.module);
+  if (state.range(0) != 0) {
+    saturator.Harmonics.SetOn(true);
+    saturator.Harmonic[0].GetValue().Set(0.3);
+    saturator.Harmonic[0].ApplyNow();
+    saturator.Compander.SetOn(true);
+  }
+  saturator.ResetProcessing();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Saturator)->ArgName("full")->Arg(0)->Arg(1);
 
 }  // namespace

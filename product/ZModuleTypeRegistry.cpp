@@ -16,6 +16,10 @@
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/chorus/ZChorus.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
@@ -56,9 +60,12 @@ constexpr const char* kUtility = "Utility";
 constexpr TypeRow kTypes[] = {
     {"AutoVol", "AutoVolume", "", kDynamics, 2, 1, false, &ZAutoVolume::Create,
      &ZAutoVolume::Create},
-    {"Dynamics", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZDynamics, plain
-    {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamics
-    {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, nullptr, nullptr},  // ZDynamicsMB
+    {"Dynamics", "", "", kDynamics, 2, 1, false, &ZDynamics::CreateDynamics,
+     &ZDynamics::CreateDynamics},
+    {"DynEx", "DynamicsEx", "", kDynamics, 2, 1, false, &ZDynamics::CreateDynamicsEx,
+     &ZDynamics::CreateDynamicsEx},
+    {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, &ZDynamicsMB::Create,
+     &ZDynamicsMB::Create},
     {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
     {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
@@ -82,8 +89,9 @@ constexpr TypeRow kTypes[] = {
     {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
     {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo
     {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
-    {"Saturator", "", "", kDistortion, 1, 1, false, nullptr, nullptr},     // ZSaturator
-    {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, nullptr, nullptr},  // ZSaturatorMB
+    {"Saturator", "", "", kDistortion, 1, 1, false, &ZSaturator::Create, &ZSaturator::Create},
+    {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, &ZSaturatorMB::Create,
+     &ZSaturatorMB::Create},
     {"Subwarden", "", "", kSpecial, 1, 1, false, &ZSubwarden::Create, &ZSubwarden::Create},
     {"Cross", "Crossover", "", kBuildingBlocks, 1, -2, false, &ZCrossover::Create,
      &ZCrossover::Create},

@@ -11,6 +11,13 @@ namespace {
 
 bool FullyLinked(double link) { return std::fabs(link - 1.0) < 1e-10; }
 
+// Bypassed and silent, storage kept: a later length grows from silence, and a re-setup on the
+// audio thread finds the storage its owner reserved.
+void DynamicsClearLookAhead(ZDelayLine& line) {
+  line.SetLength(0);
+  line.Clear();
+}
+
 void ZeroStates(ZFilterState* states, int32_t count) {
   std::fill(states, states + count, ZFilterState{});
 }
@@ -68,7 +75,7 @@ void ZDynamicsProcessor::Configure(ZFollowerSettings& s) {
 void ZDynamicsProcessor::ResetChannel(ZDynamicsChannel& channel) {
   channel.Reset();
   SideChain.PrepareChannel(channel.SideChainState);
-  channel.LookAheadLine = ZDelayLine();
+  DynamicsClearLookAhead(channel.LookAheadLine);
 }
 
 void ZDynamicsProcessor::AttachChannel(ZDynamicsChannel& channel) {
@@ -77,7 +84,7 @@ void ZDynamicsProcessor::AttachChannel(ZDynamicsChannel& channel) {
   if (LookAheadDelay > 0) {
     channel.LookAheadLine.SetLength(LookAheadDelay);
   } else {
-    channel.LookAheadLine = ZDelayLine();
+    DynamicsClearLookAhead(channel.LookAheadLine);
   }
 }
 

@@ -40,8 +40,8 @@ class ZDynamicsProcessor : public ZEnvelopeFollower {
 
   // s.TrueRMS and s.LevelFloor are set from this block's own switches first.
   void Configure(ZFollowerSettings& s);
-  // Detector, side-chain filters and look-ahead line back to silence (the line's memory is
-  // given back).
+  // Detector, side-chain filters and look-ahead line back to silence (the line keeps its
+  // storage, so that owners can reserve it once at set-up).
   void ResetChannel(ZDynamicsChannel& channel);
   void AttachChannel(ZDynamicsChannel& channel);
   // After the link amount changed: partly linked, channels 1.. take channel 0's envelope and

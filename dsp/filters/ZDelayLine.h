@@ -28,7 +28,7 @@ class ZDelayLine {
   void Reserve(int32_t samples) {
     if (buffer_.Size() < samples) buffer_.Grow(samples);
   }
-  // Zeroes the whole ring; the length stays.
+  // [audio thread] Silence in the whole ring, position 0; length and storage stay.
   void Clear() noexcept;
 
   // [audio thread] out = in delayed by the length; in place when in == out.

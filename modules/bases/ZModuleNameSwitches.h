@@ -9,3 +9,20 @@
 inline bool ZCreationNameDisablesMIDIReset(const ZString& creationName) {
   return creationName.FindNoCase(ZString("ZPulsekeeper"), 0) >= 0;
 }
+
+// A saturator created under such a name stored its "Gain" at half its value before "halfgain"
+// marked the documents that hold the whole value.
+inline bool ZCreationNameHalvesSaturatorGain(const ZString& creationName) {
+  return ZCreationNameDisablesMIDIReset(creationName);
+}
+
+// Parents whose saturation stage runs in front of their limiter, by class name.
+inline bool ZIsLimiterProductClass(const ZString& className) {
+  return ZString("ZApexloud").CompareNoAccent(0, className, 0, 2147483647) == 0;
+}
+
+// A dynamics module created under this name (accents folded, case kept, whole name) marks its
+// second processor's parameters with the parameter core's option bit.
+inline bool ZCreationNameMarksSecondDynamicsStage(const ZString& creationName) {
+  return ZString("ZPrismgateMini").CompareNoAccent(0, creationName, 0, 2147483647) == 0;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZLibraryContext.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -37,4 +38,9 @@ inline void ZClearParameterFlagsA(ZParameter& parameter, uint8_t bits) {
 inline void ZSetParameterShortName(ZParameter& parameter, const char* name) {
   parameter.SetSecondName(ZString::FromCString(name));
   parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+}
+
+// A help text kept in the global text dictionary under key ("D_...").
+inline ZString ZModuleDictionaryText(const char* key) {
+  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
 }

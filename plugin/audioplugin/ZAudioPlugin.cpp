@@ -104,13 +104,6 @@ void ZAudioPlugin::AttachChild(ZAudioPlugin* module, bool forwardLatency) {
   if ((OptionFlagsE & kModuleJoinsParentMIDI) != 0) ZMIDIProcessorBase::AttachChild(module);
 }
 
-bool ZAudioPlugin::IsParentClass(ZString name) const {
-  if (Parent == nullptr) return false;
-  const ZString parentName = Parent->GetHostName();
-  return parentName.Length() == name.Length() &&
-         parentName.CompareNoAccent(0, name, 0, name.Length()) == 0;
-}
-
 void ZAudioPlugin::CreateChildLocks() {
   ModulesGetOwnLocks = true;
   ReplaceLocks(MakeLock<ZReadWriteLock>(), MakeLock<ZReadWriteLock>());

@@ -226,6 +226,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual int32_t ForwardValues(int32_t /*a*/, int32_t /*b*/) { return 0; }
   virtual void NotifyModules() {}
   bool HasAncestorNamed(const ZString& name) const;
+  // Whether the parent plug-in's class (host) name is name: accents folded, case kept, whole
+  // names; false without a parent. Known from the moment a container attaches the module, so
+  // a module asks it in CreateParameters, never in its constructor.
+  bool IsParentClass(const ZString& name) const;
   // [audio thread] One rate and phase per sync group within a block; true when the caller's
   // rate differed from the group's (a given parameter then shows the group's rate in Hz).
   bool SyncSharedRate(double& phase, double& rate, int32_t length, ZParameter* parameter);
@@ -482,9 +486,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void RefreshEditorValues();
 
   ZAudioPluginBase* GetParent() const override { return Parent; }
-  // Whether the parent's class name equals name (case kept, accented Latin letters folded to
-  // their base letters); false without a parent.
-  bool IsParentClass(ZString name) const;
   ZAudioPlugin* GetRoot() noexcept;
   bool IsInitialized() const noexcept { return (StateFlagsB & kInitialized) != 0; }
   bool IsChildPlugin() const noexcept { return ChildPlugin; }

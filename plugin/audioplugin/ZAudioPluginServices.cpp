@@ -160,6 +160,11 @@ bool ZAudioPlugin::HasAncestorNamed(const ZString& name) const {
   return false;
 }
 
+bool ZAudioPlugin::IsParentClass(const ZString& name) const {
+  if (Parent == nullptr) return false;
+  return name.CompareNoAccent(0, Parent->GetHostName(), 0, 2147483647) == 0;
+}
+
 bool ZAudioPlugin::SyncSharedRate(double& phase, double& rate, int32_t length,
                                   ZParameter* parameter) {
   ZSharedSettings& shared = GetSharedSettings();

@@ -66,6 +66,7 @@ void ZPluginObject::Uninitialize() {
 void ZPluginObject::SetNames(const ZString& className, const ZString& category) {
   displayName_ = className;
   hostName_ = className;
+  nameFields_.fill(className);
   category_ = category;
 }
 

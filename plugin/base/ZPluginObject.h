@@ -45,8 +45,13 @@ class ZPluginObject : public ZEventLinks {
   // Forgets the registered parameters. [main thread]
   virtual void Uninitialize();
 
-  // The display name and the host name become className.
+  // The display name, the host (class) name and the three name fields become className.
   void SetNames(const ZString& className, const ZString& category);
+  // The name fields 0 to 2: alternative names under which settings and registry entries find the
+  // class; the class name that IsParentClass compares is the host name, never one of these.
+  static constexpr int32_t kNameFieldCount = 3;
+  const ZString& GetNameField(int32_t index) const { return nameFields_[ClampField(index)]; }
+  void SetNameField(int32_t index, const ZString& name) { nameFields_[ClampField(index)] = name; }
   const ZString& GetDisplayName() const { return displayName_; }
   // The name the editor shows alone (a class may show another than its host name).
   void SetDisplayName(const ZString& name) { displayName_ = name; }
@@ -115,7 +120,13 @@ class ZPluginObject : public ZEventLinks {
   };
   static void ReleaseAttachment(AttachmentSlot& slot) noexcept;
 
+  static size_t ClampField(int32_t index) noexcept {
+    return static_cast<size_t>(index < 0 ? 0 : index >= kNameFieldCount ? kNameFieldCount - 1
+                                                                        : index);
+  }
+
   std::vector<ZParameter*> registered_;
+  std::array<ZString, kNameFieldCount> nameFields_;
   uint8_t stateFlags_ = 16;
   uint8_t setupFlags_ = 2;
   LockPtr automationLock_;

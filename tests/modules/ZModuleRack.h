@@ -108,6 +108,22 @@ inline Stereo Noise(size_t length, float amplitude, uint32_t seed = 1234) {
   return signal;
 }
 
+// One signal on both channels of a module outside any rack (and on its side-chain bus), straight
+// through ProcessBasicPlugin in blocks of 512; the left output, checked equal to the right one.
+inline std::vector<float> RunDirect(ZAudioPlugin& module, const std::vector<float>& input) {
+  std::vector<float> left(input.size()), right(input.size());
+  std::vector<float> in0(input), in1(input);
+  for (size_t start = 0; start < input.size(); start += 512) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(512, input.size() - start));
+    float* inputs[4] = {in0.data() + start, in1.data() + start, in0.data() + start,
+                        in1.data() + start};
+    float* outputs[2] = {left.data() + start, right.data() + start};
+    module.ProcessBasicPlugin(inputs, outputs, n);
+  }
+  EXPECT_EQ(left, right);
+  return left;
+}
+
 inline float Peak(const Stereo& signal, size_t from = 0) {
   float peak = 0.0f;
   for (const auto& channel : signal)

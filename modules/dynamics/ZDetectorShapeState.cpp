@@ -1,0 +1,113 @@
+#include "modules/dynamics/ZDetectorShapeState.h"
+
+#include <memory>
+
+#include "dsp/dynamics/ZPointCurve.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "modulation/ZEnvelope.h"
+#include "plugin/audioplugin/ZStoreAttributes.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace {
+
+// -1 for a name that is none of the eight shape modes.
+int32_t DetectorShapeIndex(const ZString& text) {
+  if (text.IsEmpty()) return -1;
+  const auto names = ZDetectorSettings::DetectorShapeNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (text.CompareNoCase(0, ZString::FromCString(names[i]), 0, 2147483647) == 0)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Writes the mode's name unless it is unwritten; on load, absent gives absent, an empty or
+// unknown name gives unknown.
+void StoreShapeMode(const ZStoreContext& context, const ZXMLKey& key, int32_t& mode,
+                    int32_t unwritten, int32_t absent, int32_t unknown) {
+  const auto names = ZDetectorSettings::DetectorShapeNames();
+  ZXMLItem& item = *context.item;
+  if (context.IsStoring()) {
+    if (mode != unwritten && mode >= 0 && mode < static_cast<int32_t>(names.size()))
+      item.SetAttribute(key, ZVariant(ZString::FromCString(names[static_cast<size_t>(mode)])));
+    return;
+  }
+  if (!item.HasAttribute(key)) {
+    mode = absent;
+    return;
+  }
+  const int32_t index = DetectorShapeIndex(item.GetAttribute().ToString());
+  mode = index >= 0 ? index : unknown;
+}
+
+void StoreShape(const ZStoreContext& context, ZXMLItem* shapes, const char* name,
+                ZPointCurve& shape) {
+  const ZString key = ZString::FromCString(name);
+  ZStoreContext child = context;
+  if (context.IsStoring()) {
+    child.item = shapes->GetOrAddSubItem(key);
+    ZEnvelope envelope;
+    ZCopyCurveToEnvelope(shape, envelope);
+    envelope.Store(child, false);
+    return;
+  }
+  child.item = shapes != nullptr ? shapes->FindSubItem(key) : nullptr;
+  if (child.item == nullptr) return;
+  ZEnvelope loaded;
+  loaded.MinX = shape.MinX();
+  loaded.MaxX = shape.MaxX();
+  loaded.MinY = shape.MinY();
+  loaded.MaxY = shape.MaxY();
+  loaded.Store(child, true);
+  if (loaded.GetPointCount() >= 2) ZCopyEnvelopeToCurve(loaded, shape);
+}
+
+}  // namespace
+
+void ZDetectorShapeState::StoreTrueHold(const ZStoreContext& context) {
+  static const ZXMLKey kTrueHold("TrueHold");
+  detail::StoreFlag(context, kTrueHold, TrueHold, false);
+}
+
+void ZDetectorShapeState::StoreShapes(const ZStoreContext& context, ZPointCurve& attackShape,
+                                      ZPointCurve& releaseShape) {
+  static const ZXMLKey kAttackMode("AttackMode"), kReleaseMode("ReleaseMode");
+  StoreShapeMode(context, kAttackMode, AttackMode, kShapeFast, kShapeFast, kShapeFast);
+  StoreShapeMode(context, kReleaseMode, ReleaseMode, kShapeSlow, kShapeSlow, kShapeFast);
+  // Loading only looks the element up: a load never adds to the document it reads.
+  const ZString shapesKey("CustomShapes");
+  ZXMLItem* shapes = context.IsStoring() ? context.item->GetOrAddSubItem(shapesKey)
+                                         : context.item->FindSubItem(shapesKey);
+  if (IsCustomMode(AttackMode)) StoreShape(context, shapes, "CustomAttackShape", attackShape);
+  if (IsCustomMode(ReleaseMode)) StoreShape(context, shapes, "CustomReleaseShape", releaseShape);
+}
+
+void ZCopyEnvelopeToCurve(const ZEnvelope& envelope, ZPointCurve& curve) {
+  curve.RemoveAll();
+  for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
+    const ZControlPoint& p = envelope.GetPoint(i);
+    curve.Append({p.x, p.y, p.flags, p.smoothX1, p.smoothX2});
+  }
+  curve.SetRangeX(envelope.MinX, envelope.MaxX);
+  curve.SetRangeY(envelope.MinY, envelope.MaxY);
+  curve.BumpRevision();
+}
+
+void ZCopyCurveToEnvelope(const ZPointCurve& curve, ZEnvelope& envelope) {
+  envelope.RemoveAllPoints();
+  envelope.Reserve(curve.Count());
+  for (int32_t i = 0; i < curve.Count(); ++i) {
+    const ZCurvePoint& p = curve[i];
+    auto point = std::make_unique<ZControlPoint>(p.x, p.y, 0.0);
+    point->flags = p.flags;
+    point->smoothX1 = p.smoothingX1;
+    point->smoothX2 = p.smoothingX2;
+    envelope.AppendPoint(std::move(point));
+  }
+  envelope.MinX = curve.MinX();
+  envelope.MaxX = curve.MaxX();
+  envelope.MinY = curve.MinY();
+  envelope.MaxY = curve.MaxY();
+  envelope.RefreshCachedPoints();
+  envelope.BumpRevision();
+}

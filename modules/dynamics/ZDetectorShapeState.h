@@ -1,0 +1,39 @@
+#pragma once
+// What the dynamics and limiter modules keep beside their parameters about their detector's
+// shapes: the true-hold switch, the attack and release shape modes and the custom attack and
+// release shapes, with the stored keys they share. Documents and editors hold shapes as
+// envelopes; the detector reads point curves, and the two copies below move a shape between
+// the forms.
+
+#include <cstdint>
+
+#include "dsp/dynamics/ZDetectorSettings.h"
+
+class ZEnvelope;
+class ZPointCurve;
+struct ZStoreContext;
+
+struct ZDetectorShapeState {
+  // "TrueHold": written only when set; a document without it loads off.
+  void StoreTrueHold(const ZStoreContext& context);
+  // "AttackMode" (written unless 3 "Fast"; absent, empty or unknown loads 3), "ReleaseMode"
+  // (written unless 1 "Slow"; absent loads 1, empty or unknown 3), then the "CustomShapes"
+  // element with "CustomAttackShape" and "CustomReleaseShape", each stored and loaded only while
+  // its mode is a custom one. A shape is loaded aside and taken only when it loaded whole.
+  void StoreShapes(const ZStoreContext& context, ZPointCurve& attackShape,
+                   ZPointCurve& releaseShape);
+
+  static bool IsCustomMode(int32_t mode) noexcept {
+    return mode == kShapeCustom || mode == kShapeCustomLog;
+  }
+
+  bool TrueHold = true;
+  int32_t AttackMode = kShapeFast;
+  int32_t ReleaseMode = kShapeFast;
+};
+
+// Points, flags, smoothing and ranges; the curve's revision moves. Keeps the curve's storage
+// when it is large enough.
+void ZCopyEnvelopeToCurve(const ZEnvelope& envelope, ZPointCurve& curve);
+// Points (straight segments), flags, smoothing and ranges; the envelope's revision moves.
+void ZCopyCurveToEnvelope(const ZPointCurve& curve, ZEnvelope& envelope);

@@ -1,0 +1,375 @@
+#include "modules/dynamics/ZDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZLockable.h"
+#include "core/ZValueTexts.h"
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "modules/bases/ZModulePattern.h"
+#include "plugin/audioplugin/ZStoreAttributes.h"
+
+namespace {
+
+constexpr double kDynamicsLn10Over20 = 0.11512925464970228;
+constexpr const char* kDynamicsModeNames[] = {"Linear", "Squared", "Logarithmic"};
+
+double DynamicsGainFactor(double decibels) { return std::exp(decibels * kDynamicsLn10Over20); }
+
+// Room for the points that the stages, the gate and the end points give, so that a re-setup
+// reuses the curves' storage.
+constexpr int32_t kDynamicsCurveCapacity = 64;
+
+// The ratio a raw "Ratio" value v stands for: infinite at 20, v from 1 up, 1 / (2 - v) below.
+double DynamicsStageRatio(double v) {
+  if (std::fabs(v - 20.0) < 1e-10) return 1.7e308;
+  if (v + 1e-10 >= 1.0) return v;
+  return 1.0 / (2.0 - v);
+}
+
+void DynamicsSquarePoints(ZPointCurve& curve) {
+  for (int32_t i = 0; i < curve.Count(); ++i) {
+    curve[i].x *= curve[i].x;
+    curve[i].y *= curve[i].y;
+  }
+}
+
+}  // namespace
+
+ZDynamics::Stage::Stage()
+    : Threshold(ZValueRef<double>::Own(1.0), 0.0, 1.0),
+      Ratio(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      KneeSize(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Range(ZValueRef<double>::Own(0.0), 0.0, 1.0) {}
+
+ZDynamics::ZDynamics(const ZPluginCreationContext& context)
+    : ZAudioPlugin(context),
+      InputGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      OutputGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      TempGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      DryWet(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Mode(ZValueRef<int32_t>::Own(0), 3, kDynamicsModeNames),
+      LinkChannels(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Maximize(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Attack(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Release(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      ReleaseMode(ZValueRef<int32_t>::Own(0), 6, ZDetectorSettings::ReleaseTimeModeNames().data()),
+      AutoSpeed(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      PeakHold(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      RMSLength(ZValueRef<double>::Own(0.0)),
+      LookAhead(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      SideChainMinimal(ZValueRef<double>::Own(20.0), 20.0, 20000.0),
+      SideChainMaximal(ZValueRef<double>::Own(20.0), 20.0, 20000.0),
+      SideChainResonance(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      SideChainGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      GateThreshold(ZValueRef<double>::Own(1.0), 0.0, 1.0),
+      GateSize(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      GateKnee(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      GateBottom(ZValueRef<double>::Own(1.0), 0.0, 1.0),
+      Processor(this) {
+  for (ZDecibelParameter* gain : {&InputGain, &OutputGain, &TempGain, &GateSize, &SideChainGain})
+    gain->GetValue().SetOrigin(0.5);
+  for (ZPercentParameter* percent :
+       {&DryWet, &LinkChannels, &Maximize, &SideChainResonance, &GateKnee})
+    percent->GetValue().SetIncrements(0.00025, 0.0025);
+  for (Stage& stage : Stages) {
+    stage.KneeSize.GetValue().SetIncrements(0.00025, 0.0025);
+    stage.Ratio.GetValue().SetOrigin(1.0);
+    stage.Range.GetValue().SetOrigin(0.5);
+  }
+  settings_.TransferCurve.Reserve(kDynamicsCurveCapacity);
+  settings_.SecondCurve.Reserve(kDynamicsCurveCapacity);
+  displayCurve_.Reserve(kDynamicsCurveCapacity);
+
+  SetNames(ZString("ZDynamics"), ZString("Dynamics"));
+  LFOCount = 4;
+  HighIdLFOIndex = 0;
+  FullMultiParameterCount = 64;
+  // The side chain is the second input bus; a band of the multiband dynamics drops it once its
+  // parent is known (CreateParameters).
+  SetBusConfiguration(GetChannelStride(), 2, GetOutputBusCount());
+}
+
+ZDynamics::~ZDynamics() = default;
+
+std::unique_ptr<ZAudioPlugin> ZDynamics::CreateDynamics(const ZPluginCreationContext& context) {
+  return ZCreateModule<ZDynamics>(context);
+}
+
+std::unique_ptr<ZAudioPlugin> ZDynamics::CreateDynamicsEx(const ZPluginCreationContext& context) {
+  return std::make_unique<ZDynamics>(context);
+}
+
+int32_t ZDynamics::GetLatency() const {
+  return Processor.StaticGainOnly ? 0 : Processor.LookAheadDelay;
+}
+
+void ZDynamics::ResetBeforeSetup() {
+  ZAudioPlugin::ResetBeforeSetup();
+  const double rate = GetProcessingSampleRate();
+  Processor.PrepareSideChain(rate);
+  const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
+  channels_.resize(count);
+  channelPointers_.assign(count, nullptr);
+  // Everything the parameter ranges can ask of a channel, so that re-setups find it reserved.
+  const int32_t lookAhead = static_cast<int32_t>(std::lround(rate * kLookAheadMaxSeconds)) + 1;
+  const double rmsSamples = rate * RMSLength.GetValue().GetMax() + 2.0;
+  for (size_t i = 0; i < count; ++i) {
+    if (channels_[i] == nullptr) channels_[i] = std::make_unique<ZDynamicsChannel>();
+    ZDynamicsChannel& channel = *channels_[i];
+    channelPointers_[i] = &channel;
+    channel.RMSWindow.Reserve(rmsSamples);
+    channel.LookAheadLine.SetLength(lookAhead);
+    Processor.ResetChannel(channel);
+  }
+  Processor.KeepEnvelope = true;
+  Processor.KeepGain = true;
+  Processor.OwnerLock = &GetAutomationLock();
+}
+
+void ZDynamics::ResetProcessing() {
+  const double rate = GetProcessingSampleRate();
+  UpdateSettings(rate, rate);
+  if (GetInputBusCount() >= 2)
+    InputBusesInUse.store(Processor.SideChainSecondaryChannel ? 2 : 1, std::memory_order_relaxed);
+  RefreshEditorValues();
+}
+
+void ZDynamics::ClearChannelStates() {
+  for (ZDynamicsChannel* channel : channelPointers_) {
+    channel->Reset();
+    Processor.SideChain.ResetChannel(channel->SideChainState);
+    channel->LookAheadLine.SetLength(0);
+    channel->LookAheadLine.Clear();
+  }
+}
+
+void ZDynamics::UpdateSettings(double rate, double latencyRate) {
+  ZFollowerSettings& s = settings_;
+  s.SampleRate = rate;
+  s.SetDefaults();
+  s.Mix = s.InputGain = s.OutputGain = s.GainScale = 1.0;
+  s.AutoGain = 0.0;
+  s.Invert = false;
+  s.CurveDomain = kCurveSquared;
+  s.UseSecondCurve = false;
+  s.TransferCurve.RemoveAll();
+  s.SecondCurve.RemoveAll();
+
+  double temp = TempGain.GetProcessing();
+  s.InputGain = DynamicsGainFactor(InputGain.GetProcessing() + temp);
+  if (Stages[0].Panel.IsOn() && temp > 0.0)
+    temp /= std::max(Stages[0].Ratio.GetProcessing(), 1.0);
+  s.OutputGain = DynamicsGainFactor(OutputGain.GetProcessing() - temp);
+
+  s.Attack = Attack.GetProcessing();
+  s.Release = Release.GetProcessing();
+  s.RMSLength = RMSLength.GetProcessing();
+  s.PeakHold = PeakHold.GetProcessing();
+  s.AttackMode = Shapes.AttackMode;
+  s.ReleaseMode = Shapes.ReleaseMode;
+  s.TrueHold = Shapes.TrueHold;
+  s.Threshold = 0.3;
+  s.Mix = DryWet.GetProcessing();
+  s.UseSecondCurve = true;
+
+  const bool active = Gate.IsOn() || Stages[0].Panel.IsOn() || Stages[1].Panel.IsOn() ||
+                      EnabledCustomShape;
+  if (!active) {
+    Processor.StaticGainOnly = true;
+    ClearChannelStates();
+    if (BeginDisplay()) {
+      displayCurve_.SetLine(0.0, 1.0);
+      displayMaximize_ = 0.0;
+      displayPending_.store(true, std::memory_order_release);
+    }
+  } else {
+    Processor.StaticGainOnly = false;
+    if (EnabledCustomShape)
+      BuildCustomCurve();
+    else
+      BuildParameterCurve();
+    s.CurveDomain = std::clamp(Mode.GetValue().GetIndex(), 0, 2);
+    UpdateSideChain();
+  }
+
+  const double link = LinkChannels.GetProcessing();
+  const bool wasFull = std::fabs(Processor.LinkChannels - 1.0) < 1e-10;
+  Processor.LinkChannels = link;
+  if ((std::fabs(link - 1.0) < 1e-10) != wasFull)
+    Processor.SyncChannels(GetChannelStateCount(), channelPointers_.data());
+  s.ReleaseTimeMode = ReleaseMode.GetValue().GetIndex();
+  s.AutoReleaseSpeed = AutoSpeed.GetProcessing();
+  Processor.LookAheadDelay =
+      static_cast<int32_t>(std::lround(latencyRate * LookAhead.GetProcessing()));
+
+  Processor.Configure(s);
+  for (ZDynamicsChannel* channel : channelPointers_) Processor.AttachChannel(*channel);
+}
+
+void ZDynamics::BuildCustomCurve() {
+  ZFollowerSettings& s = settings_;
+  ZCopyEnvelopeToCurve(CustomShape, s.TransferCurve);
+  DynamicsSquarePoints(s.TransferCurve);
+  for (int32_t i = 0; i < s.TransferCurve.Count(); ++i) {
+    if (s.TransferCurve[i].y > 1e-10) {
+      s.Threshold = s.TransferCurve[i].x;
+      break;
+    }
+  }
+  s.SecondCurve = s.TransferCurve;
+}
+
+void ZDynamics::BuildParameterCurve() {
+  ZFollowerSettings& s = settings_;
+  ZCurveStage stages[kStageCount];
+  int32_t count = 0;
+  for (int32_t k = 0; k < kStageCount; ++k) {
+    Stage& stage = Stages[static_cast<size_t>(k)];
+    if (!stage.Panel.IsOn()) continue;
+    const double v = stage.Threshold.GetProcessing();
+    ZCurveStage& record = stages[count++];
+    record.Threshold = v * v;
+    record.Ratio = DynamicsStageRatio(stage.Ratio.GetProcessing());
+    record.Knee = std::fabs(record.Threshold - 1.0) >= 1e-10 ? stage.KneeSize.GetProcessing() : 0.0;
+    record.Range = stage.Range.GetProcessing();
+    record.AboveThreshold = Expander[static_cast<size_t>(k)] ? 0 : 1;
+  }
+  ZCurveGate gate;
+  if (Gate.IsOn()) {
+    const double level = GateThreshold.GetProcessing();
+    const double bottom = GateBottom.GetProcessing();
+    gate.Level = level * level;
+    gate.Curvature = GateKnee.GetProcessing();
+    gate.Width = GateSize.GetProcessing();
+    gate.FloorLevel = bottom * bottom;
+  }
+  const double lowest = BuildTransferCurve(stages, count, Gate.IsOn() ? &gate : nullptr,
+                                           s.TransferCurve, 0.0, DoNotLimitAbove0dB);
+  if (lowest <= 1.0) s.Threshold = lowest;
+  s.SecondCurve = s.TransferCurve;
+  s.AutoGain = Maximize.GetProcessing();
+  s.Invert = Invert.IsOn();
+
+  // The display: square roots of both coordinates; the make-up scaling is the GUI thread's.
+  if (!BeginDisplay()) return;
+  displayCurve_ = s.TransferCurve;
+  for (int32_t i = 0; i < displayCurve_.Count(); ++i) {
+    displayCurve_[i].x = std::sqrt(std::max(displayCurve_[i].x, 0.0));
+    displayCurve_[i].y = std::sqrt(std::max(displayCurve_[i].y, 0.0));
+  }
+  displayMaximize_ = s.AutoGain;
+  displayPending_.store(true, std::memory_order_release);
+}
+
+bool ZDynamics::BeginDisplay() {
+  if (!displayPending_.load(std::memory_order_acquire)) return true;
+  // The GUI thread has not taken the last curve yet: it asks for a new one when it does.
+  displayStale_.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+void ZDynamics::UpdateSideChain() {
+  ZSideChainSettings& side = Processor.SideChain;
+  // Without the side-chain panel (a band of the multiband dynamics) the switch stays off.
+  side.Enabled = sideChainPanel_ && SideChain.IsOn();
+  if (side.Enabled) {
+    side.MinFrequency = SideChainMinimal.GetProcessing();
+    side.MaxFrequency = SideChainMaximal.GetProcessing();
+    const double r = SideChainResonance.GetProcessing();
+    side.Resonance = 10.0 * r * r * r + 0.1;
+    if (GetInputBusCount() >= 2) {
+      Processor.SideChainSecondaryChannel = UseSecondaryChannel.IsOn();
+      side.Gain = DynamicsGainFactor(SideChainGain.GetProcessing());
+      return;
+    }
+  }
+  Processor.SideChainSecondaryChannel = false;
+  side.Gain = 1.0;
+}
+
+void ZDynamics::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t channels = std::min(ProcessChannelCount, GetChannelStateCount());
+  if (channels <= 0 || count <= 0) return;
+  const float* const* side = GetInputBusCount() >= 2 ? inputs + GetChannelStride() : inputs;
+  Processor.Process(inputs, outputs, side, count, channels, channelPointers_.data(), false);
+}
+
+void ZDynamics::AdvanceWhileAsleep(int32_t samples) {
+  const int32_t channels = std::min(ProcessChannelCount, GetChannelStateCount());
+  Processor.ProcessSilence(samples, channels, channelPointers_.data());
+}
+
+bool ZDynamics::CanSleep() {
+  return Processor.IsSettled(std::min(ProcessChannelCount, GetChannelStateCount()),
+                             channelPointers_.data());
+}
+
+void ZDynamics::ProcessUpdate() {
+  ZAudioPlugin::ProcessUpdate();
+  if (!displayPending_.load(std::memory_order_acquire)) return;
+  // While the custom shape is on, the envelope is the user's shape and shows nothing else.
+  if (!EnabledCustomShape) {
+    ZCopyCurveToEnvelope(displayCurve_, CustomShape);
+    const double m = displayMaximize_;
+    if (m > 1e-8) {
+      const double w = CustomShape.ValueAt(1.0);
+      CustomShape.ScaleY(m / std::max(w, 1e-5) + (1.0 - m), false);
+      CustomShape.BumpRevision();
+    }
+  }
+  displayPending_.store(false, std::memory_order_release);
+  if (displayStale_.exchange(false, std::memory_order_relaxed)) RequestReset();
+}
+
+void ZDynamics::ResetCustomShape() {
+  const ZLockGuard guard = ZLockGuard::FromPointer(CustomShape.GetLock(), true, true);
+  CustomShape.RemoveAllPoints();
+  CustomShape.BumpRevision();
+  CustomShape.SetLine(0.0, 1.0);
+}
+
+ZString ZDynamics::FormatCustomShapePoint(double x, double y) {
+  ZString text("In : ");
+  text.Append(FormatGainDb(x * x));
+  text.Append(ZString("\nOut : "));
+  text.Append(FormatGainDb(y * y));
+  return text;
+}
+
+void ZDynamics::OnCustomShapeChanged(ZEnvelopeChange* /*change*/) { RequestReset(); }
+
+void ZDynamics::OnLookAheadChanged(ZParameterEvent* /*event*/) {
+  ZPluginEvent payload{nullptr, this, reinterpret_cast<void*>(static_cast<intptr_t>(1))};
+  LatencyChanged.ExecuteImmediately(&payload);
+}
+
+void ZDynamics::Store(ZStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  StoreSettings(context);
+}
+
+void ZDynamics::StoreSettings(const ZStoreContext& context) {
+  if (context.item == nullptr) return;
+  static const ZXMLKey kDoNotLimit("DoNotLimitAbove0dB"), kCustom("EnabledCustomShape"),
+      kExpander1("Expander1"), kExpander2("Expander2");
+  const bool storing = context.IsStoring();
+  const ZString graphKey("graph");
+  ZStoreContext graph = context;
+  graph.item = storing ? context.item->GetOrAddSubItem(graphKey)
+                       : context.item->FindSubItem(graphKey);
+  if (graph.item != nullptr) {
+    CustomShape.Store(graph, true);
+    if (!storing && CustomShape.GetPointCount() <= 1) ResetCustomShape();
+  }
+  detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
+  Shapes.StoreTrueHold(context);
+  Processor.StoreSideChain(context, false);
+  detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
+  detail::StoreFlag(context, kExpander1, Expander[0], false);
+  detail::StoreFlag(context, kExpander2, Expander[1], false);
+  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  if (!storing) RequestReset();
+}

@@ -1,0 +1,170 @@
+#pragma once
+// ZDynamics: the rack's general dynamics module. Up to two compressor/expander stages
+// ("Processor 1", "Processor 2") and a noise gate form one static transfer curve, or a drawn
+// custom shape replaces them; around it sit input, output and temporary gains, dry/wet,
+// automatic make-up ("Maximize"), inversion of the processed part, channel linking, a filtered
+// or external side chain and a look-ahead delay. The embedded ZDynamicsProcessor does all the
+// signal work; the module turns its parameters into the processor's settings.
+//
+// Threads: parameters are created and settings stored on the main thread. The re-setup
+// (ResetProcessing) runs before a block on the audio thread after any parameter change, and in
+// the set-up; it reads the custom shape but never edits it: the curve it computes for display
+// goes to the custom-shape envelope on the GUI thread (ProcessUpdate). The channel set-up
+// reserves every ring the parameter ranges can ask for, so a re-setup does not allocate them.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/dynamics/ZDynamicsProcessor.h"
+#include "modulation/ZEnvelope.h"
+#include "modules/dynamics/ZDetectorShapeState.h"
+#include "modules/dynamics/ZDynamicsParameterKinds.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZDynamics : public ZAudioPlugin {
+ public:
+  // One compressor/expander stage of the transfer curve.
+  struct Stage {
+    Stage();
+
+    ZPresetSelectorParameter Panel;
+    // The square root of the linear threshold.
+    ZGainParameter Threshold;
+    ZRatioParameter Ratio;
+    ZPercentParameter KneeSize;
+    ZDecibelRangeParameter Range;
+  };
+
+  static constexpr int32_t kStageCount = 2;
+  // The processor goes idle when neither a stage nor the gate nor the custom shape is on.
+  static constexpr double kLookAheadMaxSeconds = 1.0;
+
+  explicit ZDynamics(const ZPluginCreationContext& context);
+  ~ZDynamics() override;
+
+  // The registry's factories: "Dynamics" flags the instance as a module of its container,
+  // "DynamicsEx" leaves it to create its own macro controls and modulators.
+  static std::unique_ptr<ZAudioPlugin> CreateDynamics(const ZPluginCreationContext& context);
+  static std::unique_ptr<ZAudioPlugin> CreateDynamicsEx(const ZPluginCreationContext& context);
+
+  // Decides the input buses from the parent (a band of the multiband dynamics has one), then
+  // AddParameters with the side-chain equaliser offered.
+  void CreateParameters() override;
+  void AddParameters(bool offerSideChainEq);
+
+  // The parameters, then StoreSettings.
+  void Store(ZStoreContext& context) override;
+  // The settings the parameters do not hold ("graph", "TrueHold", the processor's keys, the
+  // switches, the shape modes and custom shapes).
+  void StoreSettings(const ZStoreContext& context);
+
+  // 0 while idle, else the look-ahead delay in samples.
+  int32_t GetLatency() const override;
+  int32_t GetTail() const override { return 0; }
+  // Channel set-up: processor rate, one channel state per channel, rings reserved.
+  void ResetBeforeSetup() override;
+  // Re-setup from the parameters.
+  void ResetProcessing() override;
+  // Builds the processor's settings from the parameters at rate; the look-ahead delay in samples
+  // at latencyRate.
+  void UpdateSettings(double rate, double latencyRate);
+  // [audio thread]
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [audio thread] The detectors run on through silence while the plug-in sleeps.
+  void AdvanceWhileAsleep(int32_t samples) override;
+  // True while idle; otherwise once every detector has settled.
+  bool CanSleep() override;
+  // [GUI thread] Shows the curve the last re-setup computed in the custom-shape envelope.
+  void ProcessUpdate() override;
+
+  // The custom shape back to the straight line from (0, 0) to (1, 1).
+  void ResetCustomShape();
+  // The custom-shape graph's point label: both coordinates squared, in dB.
+  static ZString FormatCustomShapePoint(double x, double y);
+
+  // Whether the processor is idle (no stage, gate or custom shape on).
+  bool IsIdle() const noexcept { return Processor.StaticGainOnly; }
+  int32_t GetChannelStateCount() const noexcept {
+    return static_cast<int32_t>(channelPointers_.size());
+  }
+
+  // --- Parameters, in construction order ---
+  ZPresetSelectorParameter General;
+  ZDecibelParameter InputGain;
+  ZDecibelParameter OutputGain;
+  ZDecibelParameter TempGain;
+  ZPercentParameter DryWet;
+  ZSwitchParameter Mode;
+  ZOnOffParameter Invert;
+  ZPercentParameter LinkChannels;
+  ZPercentParameter Maximize;
+  ZPresetSelectorParameter Detector;
+  ZQuarticTimeParameter Attack;
+  ZQuarticTimeParameter Release;
+  ZSwitchParameter ReleaseMode;
+  ZSquareTimeParameter AutoSpeed;
+  ZQuarticTimeParameter PeakHold;
+  ZTimeOffParameter RMSLength;
+  ZQuarticTimeOffParameter LookAhead;
+  ZPresetSelectorParameter SideChain;
+  ZFrequencyParameter SideChainMinimal;
+  ZFrequencyMaxParameter SideChainMaximal;
+  ZPercentParameter SideChainResonance;
+  ZDecibelParameter SideChainGain;
+  ZOnOffParameter UseSecondaryChannel;
+  ZPresetSelectorParameter Gate;
+  ZGainParameter GateThreshold;
+  ZDecibelParameter GateSize;
+  ZPercentParameter GateKnee;
+  ZGainParameter GateBottom;
+  std::array<Stage, kStageCount> Stages;
+
+  // --- Settings beside the parameters ---
+  // "DoNotLimitAbove0dB": the transfer curve goes on above 0 dB.
+  bool DoNotLimitAbove0dB = false;
+  // The drawn shape in square-root-of-level units on both axes; while the custom shape is off
+  // it shows the computed curve. Stored as "graph".
+  ZEnvelope CustomShape;
+  std::array<bool, kStageCount> Expander{false, false};
+  bool EnabledCustomShape = false;
+  ZDynamicsProcessor Processor;
+  ZDetectorShapeState Shapes;
+  // 2 while the detector listens to the secondary input, else 1.
+  std::atomic<int32_t> InputBusesInUse{1};
+
+ private:
+  void OnCustomShapeChanged(ZEnvelopeChange* change);
+  void OnLookAheadChanged(ZParameterEvent* event);
+  // The transfer curve of the stages and the gate into settings_; the display curve into
+  // displayCurve_.
+  void BuildParameterCurve();
+  // Custom shape on: the squared envelope into settings_.
+  void BuildCustomCurve();
+  void UpdateSideChain();
+  // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
+  // kept.
+  void ClearChannelStates();
+
+  // The "Side-chain" panel and its filter parameters exist (not in a band created under the
+  // multiband dynamics' name).
+  bool sideChainPanel_ = true;
+  std::vector<std::unique_ptr<ZDynamicsChannel>> channels_;
+  std::vector<ZDynamicsChannel*> channelPointers_;
+  // Reused by every re-setup, so that its curves keep their storage.
+  ZFollowerSettings settings_;
+  // Whether the re-setup may write the display curve now (the GUI thread took the last one).
+  bool BeginDisplay();
+
+  // The curve the last re-setup computed, in square-root units, and its make-up share, for the
+  // GUI thread; written by the re-setup only while displayPending_ is clear. A re-setup that
+  // found it pending marks it stale, and the GUI thread then asks for a new re-setup.
+  ZPointCurve displayCurve_;
+  double displayMaximize_ = 0.0;
+  std::atomic<bool> displayPending_{false};
+  std::atomic<bool> displayStale_{false};
+};
