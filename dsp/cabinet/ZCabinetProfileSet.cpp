@@ -68,7 +68,8 @@ void ZCabinetProfile::Decode(const ZCabinetProfileSettings& settings, bool logAx
   stream.Write(RawData.data(), static_cast<int64_t>(RawData.size()));
   stream.Seek(0, 0);
   ZSampleBuffer curves;
-  curves.LoadFLAC(stream, kTableSize);
+  // The decoder stops at its limit: a profile longer than the axis is refused.
+  curves.LoadFLAC(stream, kTableSize + 1);
   if (curves.GetChannelCount() < 2 || curves.GetLength() < 1) {
     SetDefault();
     throw ZException(ZString(), ZString("Not enough channels in the profile."), 0);
@@ -111,6 +112,8 @@ void ZCabinetProfile::Encode() {
   RawData.assign(data, data + stream.GetSize());
 }
 
+ZCabinetProfileSet::ZCabinetProfileSet() { SmoothnessEnvelope.SetLine(1.0, 0.0); }
+
 void ZCabinetProfileSet::Clear() noexcept {
   for (std::unique_ptr<ZCabinetProfile>& profile : Profiles) profile.reset();
 }
@@ -128,6 +131,7 @@ void ZCabinetProfileSet::Store(const ZStoreContext& context) {
     }
     detail::StoreReal(context, kMinSmoothness, MinSmoothness, 1.0);
     SmoothnessEnvelope.Store(ZStoreContext{context.flags, item.GetOrAddSubItem(envelopeName)}, false);
+    if (SmoothnessEnvelope.GetPointCount() == 0) SmoothnessEnvelope.SetLine(1.0, 0.0);
     return;
   }
   // Every slot is read aside, and the set changes only once the whole element was read.

@@ -62,7 +62,8 @@ class ZCabinetProfileSet {
  public:
   static constexpr int32_t kSlots = 16;
 
-  ZCabinetProfileSet() = default;
+  // Every slot empty; the smoothing envelope is the straight line from 1 to 0.
+  ZCabinetProfileSet();
   ZCabinetProfileSet(const ZCabinetProfileSet&) = delete;
   ZCabinetProfileSet& operator=(const ZCabinetProfileSet&) = delete;
 
