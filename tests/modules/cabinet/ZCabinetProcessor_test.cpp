@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dsp/convolution/ZConvolutionGain.h"
+#include "io/ZXMLItem.h"
 
 namespace {
 
@@ -96,6 +97,29 @@ TEST_F(CabinetProcessorTest, MixingWeighsFilledSlotsOrFallsBackToTheDefault) {
   const ZCabinetProfile* selected = &processor.MixProfiles(false, settings);
   EXPECT_EQ(selected, processor.GetProfiles().Profiles[8].get());
   EXPECT_EQ(processor.GetProfiles().Profiles[8]->Tables[2][0], -20.0f);
+}
+
+TEST_F(CabinetProcessorTest, ProfilePresetsCarryTheViewedProfileAndTheMix) {
+  // With the mixer on, a preset holds the encoded mix rather than an empty stream.
+  auto second = std::make_unique<ZCabinetProfile>();
+  std::fill(second->Tables[0].begin(), second->Tables[0].end(), -30.0f);
+  processor.GetProfiles().Profiles[1] = std::move(second);
+  source.settings.profileMixer = true;
+  source.settings.mix[0] = 1.0;
+  source.settings.mix[1] = 1.0;
+  ZXMLItem preset(ZString("Preset"));
+  ASSERT_TRUE(processor.StorePreset(preset));
+
+  // Loaded with the mixer off, it replaces the selected slot: the mix, its peak at 0 dB.
+  source.settings.profileMixer = false;
+  source.settings.profile = 5;
+  ASSERT_TRUE(processor.LoadPreset(preset));
+  const ZCabinetProfile& loaded = *processor.GetProfiles().Profiles[4];
+  float top = -1e9f;
+  for (int32_t i = 0; i < kProcessorPoints; ++i)
+    top = std::max(top, 0.5f * (ProfileDb(i) - 30.0f));
+  for (int32_t i = 0; i < kProcessorPoints; i += 101)
+    ASSERT_NEAR(loaded.Tables[0][i], 0.5f * (ProfileDb(i) - 30.0f) - top, 1e-3f) << i;
 }
 
 TEST_F(CabinetProcessorTest, TiltAndSmoothingShapeOnlyTheProcessedTables) {
