@@ -9,6 +9,7 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
+#include "modules/cabinet/ZCabinet.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -220,7 +221,8 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
   };
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
                              Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
-                             Built{"AutoVolume", typeid(ZAutoVolume)}}) {
+                             Built{"AutoVolume", typeid(ZAutoVolume)},
+                             Built{"Cabinet", typeid(ZCabinet)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
@@ -230,6 +232,12 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
     rack.Uninitialize();
     rack.Initialize();
   }
+  // The full-plug-in entry builds the same class without the module flag.
+  const ZModuleTypeEntry* full = rack.FindModuleTypeOrAlias(ZString("CabinetEx"));
+  ASSERT_NE(full, nullptr);
+  ZAudioPlugin& cabinet = rack.CreateModule({0, 0}, *full).GetModule();
+  EXPECT_EQ(typeid(cabinet), typeid(ZCabinet));
+  EXPECT_EQ(cabinet.FeatureFlagsA & ZAudioPlugin::kModulationDisabled, 0);
   rack.Uninitialize();
 }
 
