@@ -267,10 +267,20 @@ TEST_F(CabinetRack, LoadingAStateReplacesEveryProfileSlot) {
     }
     storetest::StoreInto(*other.module, item);
   }
+  // A rebuild started just before the load is waited for before the slots are replaced.
+  moduletest::SetKnob(Cabinet().Tilt, 0.9);
+  rack.Run(Stereo(2, std::vector<float>(64)), 64);
   storetest::LoadFrom(*rack.module, item);
   for (int32_t k = 0; k < ZCabinetProfileSet::kSlots; ++k)
     EXPECT_EQ(profiles.Profiles[k] != nullptr, k == 0 || k == 2 || k == 6) << k;
   EXPECT_EQ(Cabinet().CollapsedSample, 1);
+}
+
+TEST_F(CabinetRack, TheMeasuredLatencyIsCloseToTheReportedZero) {
+  // The default profile is flat between 20 Hz and 20 kHz: its minimum-phase impulse, band-limited
+  // at both ends, peaks two samples after its trimmed start.
+  EXPECT_EQ(rack.module->GetLatency(), 0);
+  EXPECT_LE(rack.MeasuredLatency(), 2);
 }
 
 TEST_F(CabinetRack, EveryParameterSettingKeepsTheOutputFinite) {
