@@ -139,11 +139,13 @@ void ZCabinetProcessor::CopyPublishedImpulse(ZSampleBuffer& out) {
 
 void ZCabinetProcessor::BuildEngines(ZConvolutionChannelSet& set) {
   const ZCabinetSettings settings = source_->ReadCabinetSettings();
+  double minSmoothness = 1.0;
   {
     const std::lock_guard<std::mutex> lock(profileLock_);
     const ZCabinetProfile& profile = MixProfiles(false, settings);
     magnitude_ = profile.Tables[2];
     deviation_ = profile.Tables[3];
+    minSmoothness = profiles_.MinSmoothness;
   }
   const int32_t channels = std::min(GetChannelCount(), 2);
   if (channels <= 0) return;
@@ -151,7 +153,7 @@ void ZCabinetProcessor::BuildEngines(ZConvolutionChannelSet& set) {
   buildBuffer_.Clear();
   if (settings.smoothing > 1e-8) {
     const double w = settings.smoothing * settings.smoothing * 256.0;
-    smoother_.SetWidths(w * profiles_.MinSmoothness, w);
+    smoother_.SetWidths(w * minSmoothness, w);
   }
   {
     const std::lock_guard<std::mutex> lock(displayLock_);
