@@ -218,6 +218,11 @@ void ZCabinet::CreateParameters() {
   UpdateParameterVisibility();
 }
 
+void ZCabinet::SetupGUI() {
+  ZAudioPlugin::SetupGUI();
+  UpdateParameterVisibility();
+}
+
 void ZCabinet::UpdateParameterVisibility() {
   const bool mixer = ProfileMixer.IsOn();
   bool changed = CabinetShow(Profile, !mixer);
@@ -255,9 +260,17 @@ void ZCabinet::Store(ZStoreContext& context) {
   static const ZXMLKey kCollapsedSample("CollapsedSample");
   ZAudioPlugin::Store(context);
   ZXMLItem& item = *context.item;
-  Equalizer.StoreGraphSettings(ZStoreContext{context.flags, item.GetOrAddSubItem(ZString("Eq"))});
-  Processor.StoreProfiles(ZStoreContext{context.flags, item.GetOrAddSubItem(ZString("Profile"))});
-  if (context.IsStoring()) {
+  const bool storing = context.IsStoring();
+  const auto part = [&](ZXMLItem& empty) {
+    if (storing) return item.GetOrAddSubItem(empty.GetName());
+    ZXMLItem* found = item.FindSubItem(empty.GetName());
+    return found != nullptr ? found : &empty;
+  };
+  ZXMLItem emptyEq(ZString("Eq"));
+  ZXMLItem emptyProfile(ZString("Profile"));
+  Equalizer.StoreGraphSettings(ZStoreContext{context.flags, part(emptyEq)});
+  Processor.StoreProfiles(ZStoreContext{context.flags, part(emptyProfile)});
+  if (storing) {
     if (CollapsedProfile != 0)
       item.SetAttribute(kCollapsedProfile, ZVariant(static_cast<int8_t>(CollapsedProfile)));
     if (CollapsedSample == 0) item.SetAttribute(kCollapsedSample, ZVariant(static_cast<int8_t>(0)));

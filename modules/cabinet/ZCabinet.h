@@ -43,6 +43,8 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   static std::unique_ptr<ZAudioPlugin> CreateCabinetEx(const ZPluginCreationContext& context);
 
   void CreateParameters() override;
+  // [GUI thread] The base set-up of the controls, then the visibility below.
+  void SetupGUI() override;
   // [GUI thread] Profile is shown with the mixer off, Mix 1 to Mix 16 with it on; a change of
   // any of the seventeen posts the plug-in's change event once.
   void UpdateParameterVisibility();
@@ -53,7 +55,9 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] The base update, then the impulse display refresh flag is taken.
   void ProcessUpdate() override;
-  // The base settings, then "Eq", "Profile", "CollapsedProfile" and "CollapsedSample".
+  // The base settings, then "Eq", "Profile", "CollapsedProfile" and "CollapsedSample". A load
+  // reads a missing "Eq" or "Profile" as an empty one (the defaults) and leaves the document as
+  // it was.
   void Store(ZStoreContext& context) override;
 
   ZCabinetSettings ReadCabinetSettings() const override;

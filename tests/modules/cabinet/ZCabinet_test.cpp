@@ -274,6 +274,19 @@ TEST_F(CabinetRack, LoadingAStateReplacesEveryProfileSlot) {
   for (int32_t k = 0; k < ZCabinetProfileSet::kSlots; ++k)
     EXPECT_EQ(profiles.Profiles[k] != nullptr, k == 0 || k == 2 || k == 6) << k;
   EXPECT_EQ(Cabinet().CollapsedSample, 1);
+
+  // A document without "Profile" empties every slot, and stays as it was; the set-up after the
+  // load builds from the selected slot 1 again, which receives the default profile.
+  ZXMLItem bare(ZString("Module"));
+  storetest::StoreInto(*rack.module, bare);
+  bare.RemoveSubItems(ZString("Profile"));
+  Cabinet().Processor.GetProfiles().MinSmoothness = 0.5;
+  const std::string before = storetest::ToText(bare);
+  storetest::LoadFrom(*rack.module, bare);
+  EXPECT_EQ(storetest::ToText(bare), before);
+  for (int32_t k = 0; k < ZCabinetProfileSet::kSlots; ++k)
+    EXPECT_EQ(profiles.Profiles[k] != nullptr, k == 0) << k;
+  EXPECT_EQ(profiles.MinSmoothness, 1.0);
 }
 
 TEST_F(CabinetRack, TheMeasuredLatencyIsCloseToTheReportedZero) {
