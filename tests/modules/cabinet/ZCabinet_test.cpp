@@ -42,10 +42,11 @@ class CabinetRack : public ::testing::Test {
   ModuleRack rack{"Cabinet", &ZCabinet::CreateCabinet};
 };
 
-Stereo Sine(size_t length, double frequency, float amplitude) {
+// length samples of a sine and cosine pair, from sample start of the tone on.
+Stereo Sine(size_t start, size_t length, double frequency, float amplitude) {
   Stereo signal(2, std::vector<float>(length));
   for (size_t i = 0; i < length; ++i) {
-    const double phase = 2.0 * std::numbers::pi * frequency * double(i) / 48000.0;
+    const double phase = 2.0 * std::numbers::pi * frequency * double(start + i) / 48000.0;
     signal[0][i] = amplitude * static_cast<float>(std::sin(phase));
     signal[1][i] = amplitude * static_cast<float>(std::cos(phase));
   }
@@ -160,34 +161,38 @@ TEST_F(CabinetRack, ChangesThatShapeTheImpulseRequestARebuild) {
 }
 
 TEST_F(CabinetRack, ARebuildCrossfadesWithoutAClick) {
-  const Stereo tone = Sine(48000, 220.0, 0.5f);
-  Stereo out = rack.Run(Stereo{std::vector<float>(tone[0].begin(), tone[0].begin() + 9600),
-                               std::vector<float>(tone[1].begin(), tone[1].begin() + 9600)});
-  // The largest step of the steady output before the change.
-  float steady = 0.0f;
-  for (size_t i = 4801; i < 9600; ++i) steady = std::max(steady, std::fabs(out[0][i] - out[0][i - 1]));
-  moduletest::SetKnob(Cabinet().Tilt, 1.0);
-  float fading = 0.0f;
-  float previous = out[0].back();
-  size_t position = 9600;
-  ZCabinetProcessor& processor = Cabinet().Processor;
-  bool faded = false;
-  for (int32_t i = 0; i < 2000 && !(faded && !processor.IsCrossfading()); ++i) {
-    if (position + 512 > tone[0].size()) position = 9600;
-    const Stereo block = rack.Run(Stereo{
-        std::vector<float>(tone[0].begin() + position, tone[0].begin() + position + 512),
-        std::vector<float>(tone[1].begin() + position, tone[1].begin() + position + 512)});
-    position += 512;
-    faded = faded || processor.IsCrossfading();
-    for (float sample : block[0]) {
-      fading = std::max(fading, std::fabs(sample - previous));
-      previous = sample;
+  // A 220 Hz tone, block by block from one running phase.
+  size_t position = 0;
+  float previous = 0.0f;
+  const auto largestStep = [&](int32_t blocks) {
+    float largest = 0.0f;
+    for (int32_t b = 0; b < blocks; ++b) {
+      const Stereo block = rack.Run(Sine(position, 512, 220.0, 0.5f));
+      position += 512;
+      for (float sample : block[0]) {
+        if (position > 512) largest = std::max(largest, std::fabs(sample - previous));
+        previous = sample;
+      }
     }
-    if (!faded) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return largest;
+  };
+  largestStep(10);
+  const float before = largestStep(10);
+  moduletest::SetKnob(Cabinet().Tilt, 1.0);
+  ZCabinetProcessor& processor = Cabinet().Processor;
+  float fading = 0.0f;
+  bool faded = false;
+  for (int32_t i = 0; i < 4000 && !(faded && !processor.IsCrossfading()); ++i) {
+    fading = std::max(fading, largestStep(1));
+    faded = faded || processor.IsCrossfading();
+    if (!faded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(faded);
-  // The new response is brighter; allow for its own slope, never for a step.
-  EXPECT_LT(fading, 2.0f * steady);
+  largestStep(10);
+  const float after = largestStep(10);
+  // The fade moves between the two steady outputs: no step larger than either one's slope.
+  EXPECT_LE(fading, 1.05f * std::max(before, after)) << before << " " << after;
+  EXPECT_GT(std::fabs(after - before), 0.01f * before);  // the response did change
 }
 
 TEST(ZCabinetChain, GainWidthAndMixFollowTheirFormulas) {
