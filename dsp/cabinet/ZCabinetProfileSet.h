@@ -75,6 +75,4 @@ class ZCabinetProfileSet {
   ZCabinetProfileSettings ProfileSettings;
   double MinSmoothness = 1.0;
   ZEnvelope SmoothnessEnvelope;
-  // Set when a tone parameter of the cabinet changed: the cabinet rebuilds its response.
-  bool ProfileChanged = false;
 };

@@ -5,6 +5,7 @@
 // leaves its stereo switch, seeds 2 and 3 and both cross frequencies unregistered, so they keep
 // their construction values (0 and 20 Hz) for the module's life.
 
+#include <array>
 #include <cstdint>
 
 #include "modules/bases/ZRateParameter.h"
