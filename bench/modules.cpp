@@ -13,6 +13,7 @@
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/cabinet/ZCabinet.h"
 #include "modules/chorus/ZChorus.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
@@ -395,5 +396,33 @@ void BM_Saturator(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Saturator)->ArgName("full")->Arg(0)->Arg(1);
+// --- Cabinet ---
+
+// Resonator 1 (the default) alone; with "wideners", both wideners on as well.
+void SetCabinetWideners(ZCabinet& cabinet, bool on) {
+  for (int32_t b = ZCabinetSettings::kResonators; b < ZCabinet::kBlocks; ++b)
+    cabinet.Blocks[b].Enable.SetOn(on);
+}
+
+// One impulse build for a stereo set at 48 kHz, as the processing set-up runs it.
+void BM_CabinetImpulseBuild(benchmark::State& state) {
+  ModuleBenchRack bench(&ZCabinet::CreateCabinet);
+  auto& cabinet = static_cast<ZCabinet&>(*bench.module);
+  SetCabinetWideners(cabinet, state.range(0) != 0);
+  for (auto _ : state) cabinet.Processor.Setup(2, 48000.0, true);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_CabinetImpulseBuild)->ArgName("wideners")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Blocks of 512 at 48 kHz through the built impulse, the equaliser and the mix.
+void BM_Cabinet(benchmark::State& state) {
+  ModuleBenchRack bench(&ZCabinet::CreateCabinet);
+  auto& cabinet = static_cast<ZCabinet&>(*bench.module);
+  SetCabinetWideners(cabinet, state.range(0) != 0);
+  cabinet.Processor.Setup(2, 48000.0, true);
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Cabinet)->ArgName("wideners")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
+#include "modules/cabinet/ZCabinet.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/chorus/ZChorus.h"
@@ -71,8 +72,9 @@ constexpr TypeRow kTypes[] = {
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
     {"SurgePress", "", "", kDynamics, 2, 1, false, &ZSurgePress::Create, &ZSurgePress::Create},
     {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},
-    {"Cabinet", "", "", kFilters, 1, 1, false, nullptr, nullptr},          // ZCabinet, plain
-    {"CabinetEx", "", "", kFilters, 2, 1, false, nullptr, nullptr},        // ZCabinet
+    {"Cabinet", "", "", kFilters, 1, 1, false, &ZCabinet::CreateCabinet, &ZCabinet::CreateCabinet},
+    {"CabinetEx", "", "", kFilters, 2, 1, false, &ZCabinet::CreateCabinetEx,
+     &ZCabinet::CreateCabinetEx},
     {"Dyn Eq", "DynamicsEq", "DynamicEq", kFilters, 2, 1, false, nullptr,
      nullptr},  // ZDynamicEq, plain
     {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", kFilters, 2, 1, false, nullptr,

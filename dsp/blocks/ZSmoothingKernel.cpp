@@ -45,6 +45,24 @@ void ZSmoothingKernel::Reserve(double maxWidth, int32_t count) {
   Set(width, shape);
 }
 
+void ZSmoothingKernel::ApplyExtended(float* out, const float* in, int32_t count, bool allowFFT) {
+  if (count <= 0) return;
+  if (radius_ <= 1) {
+    if (out != in) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
+    return;
+  }
+  // The circular kernel over the padded curve wraps only inside the padding.
+  const int32_t r = radius_;
+  const int32_t padded = count + 2 * r;
+  extended_.Grow(padded);
+  float* x = extended_.Data();
+  std::fill(x, x + r, in[0]);
+  std::memmove(x + r, in, sizeof(float) * static_cast<size_t>(count));
+  std::fill(x + r + count, x + padded, in[count - 1]);
+  Apply(x, x, padded, allowFFT);
+  std::memmove(out, x + r, sizeof(float) * static_cast<size_t>(count));
+}
+
 void ZSmoothingKernel::Apply(float* out, const float* in, int32_t count, bool allowFFT) {
   if (count <= 0) return;
   if (radius_ <= 1) {

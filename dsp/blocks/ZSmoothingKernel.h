@@ -30,6 +30,8 @@ class ZSmoothingKernel {
   // out = the input smoothed circularly over count points; out may be in. A radius of at most
   // 1 copies.
   void Apply(float* out, const float* in, int32_t count, bool allowFFT);
+  // As Apply, but the curve is not periodic: its ends are extended by their end values.
+  void ApplyExtended(float* out, const float* in, int32_t count, bool allowFFT);
 
   int32_t GetRadius() const noexcept { return radius_; }
   double GetWidth() const noexcept { return width_; }
@@ -48,6 +50,7 @@ class ZSmoothingKernel {
   ipp::AlignedArray<float> taps_;
   ipp::AlignedArray<float> work_;
   ipp::AlignedArray<float> spectrum_;
+  ipp::AlignedArray<float> extended_;
   // The FFT length the spectrum was built for; 0 when the taps changed since.
   int32_t spectrumLength_ = 0;
   ZFFT fft_;

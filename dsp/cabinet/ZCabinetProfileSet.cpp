@@ -1,9 +1,14 @@
 #include "dsp/cabinet/ZCabinetProfileSet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZVariant.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -17,21 +22,97 @@ ZString CabinetSlotName(int32_t slot) {
 
 }  // namespace
 
-ZCabinetProfile::ZCabinetProfile() {
-  for (size_t t = 0; t < Tables.size(); ++t)
-    Tables[t].assign(kTableSize, t % 2 == 0 ? -20.0f : 10.0f);
+ZCabinetProfileSettings::ZCabinetProfileSettings() {
+  SpectrumMap.Setup(16384, ZCabinetProfile::kTableSize, 48000.0, 20.0, 20000.0);
 }
 
-void ZCabinetProfile::Store(ZCabinetProfileSettings& /*settings*/, const ZStoreContext& context) {
+ZCabinetProfile::ZCabinetProfile() {
+  for (std::vector<float>& table : Tables) table.resize(kTableSize);
+  SetDefault();
+}
+
+void ZCabinetProfile::SetDefault() {
+  for (size_t t = 0; t < Tables.size(); ++t)
+    std::fill(Tables[t].begin(), Tables[t].end(), t % 2 == 0 ? kDefaultMagnitude : kDefaultDeviation);
+}
+
+void ZCabinetProfile::Serialize(const ZCabinetProfileSettings& settings,
+                                const ZStoreContext& context) {
+  static const ZXMLKey kLogAxis("log");
+  ZXMLItem& item = *context.item;
   if (context.IsStoring()) {
-    context.item->SetValueBytes(RawData.data(), static_cast<int64_t>(RawData.size()), false);
+    item.SetValueBytes(RawData.data(), static_cast<int64_t>(RawData.size()), true);
+    item.SetAttribute(kLogAxis, ZVariant(static_cast<int8_t>(1)));
     return;
   }
+  std::fill(Tables[0].begin(), Tables[0].end(), 0.0f);
+  std::fill(Tables[1].begin(), Tables[1].end(), 0.0f);
   ZMemoryStream stream;
-  context.item->WriteValueToStream(stream, true);
+  item.WriteValueToStream(stream, true);
+  const uint8_t* data = stream.GetData();
+  RawData.assign(data, data + stream.GetSize());
+  if (RawData.empty()) {
+    SetDefault();
+    return;
+  }
+  const bool logAxis = item.HasAttribute(kLogAxis) && item.GetAttribute().GetInt() != 0;
+  try {
+    Decode(settings, logAxis);
+  } catch (const ZException&) {
+    // A profile that cannot be read keeps what it holds; the caller sees no error.
+  }
+}
+
+void ZCabinetProfile::Decode(const ZCabinetProfileSettings& settings, bool logAxis) {
+  ZMemoryStream stream;
+  stream.Write(RawData.data(), static_cast<int64_t>(RawData.size()));
+  stream.Seek(0, 0);
+  ZSampleBuffer curves;
+  // The decoder stops at its limit: a profile longer than the axis is refused.
+  curves.LoadFLAC(stream, kTableSize + 1);
+  if (curves.GetChannelCount() < 2 || curves.GetLength() < 1) {
+    SetDefault();
+    throw ZException(ZString(), ZString("Not enough channels in the profile."), 0);
+  }
+  // A short stream is read only as far as it goes; the rest of each curve repeats its last point.
+  const int32_t length = std::min(curves.GetLength(), kTableSize);
+  for (int32_t t = 0; t < 2; ++t) {
+    const float* x = curves.GetChannel(t);
+    const double sign = t == 0 ? 1.0 : -1.0;
+    for (int32_t i = 0; i < kTableSize; ++i) {
+      const float v = std::max(x[std::min(i, length - 1)], 1e-15f);
+      Tables[t][i] = static_cast<float>(sign * std::log(v) * 8.68588924407959);
+    }
+  }
+  if (logAxis) return;
+  for (int32_t t = 0; t < 2; ++t) {
+    const std::vector<float> bins = Tables[t];
+    settings.SpectrumMap.Map(bins.data(), Tables[t].data());
+  }
+  Encode();
+}
+
+void ZCabinetProfile::Encode() {
+  ZSampleBuffer curves;
+  curves.Prepare(2, 48000.0, kTableSize, false);
+  curves.SetBitDepth(24);
+  float* magnitude = curves.GetChannel(0);
+  float* deviation = curves.GetChannel(1);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < kTableSize; ++i) {
+    magnitude[i] = std::exp(Tables[0][i] * 0.115129254758358f);
+    peak = std::max(peak, std::fabs(magnitude[i]));
+    deviation[i] = std::exp(-Tables[1][i] * 0.115129254758358f);
+  }
+  const float scale = peak > 1e-10f ? 1.0f / peak : 1.0f;
+  for (int32_t i = 0; i < kTableSize; ++i) magnitude[i] = std::min(magnitude[i] * scale, 1.0f);
+  ZMemoryStream stream;
+  curves.SaveFLAC(stream);
   const uint8_t* data = stream.GetData();
   RawData.assign(data, data + stream.GetSize());
 }
+
+ZCabinetProfileSet::ZCabinetProfileSet() { SmoothnessEnvelope.SetLine(1.0, 0.0); }
 
 void ZCabinetProfileSet::Clear() noexcept {
   for (std::unique_ptr<ZCabinetProfile>& profile : Profiles) profile.reset();
@@ -46,10 +127,11 @@ void ZCabinetProfileSet::Store(const ZStoreContext& context) {
     for (int32_t k = 0; k < kSlots; ++k) {
       if (Profiles[k] == nullptr) continue;
       ZXMLItem* slot = item.GetOrAddSubItem(CabinetSlotName(k));
-      Profiles[k]->Store(ProfileSettings, ZStoreContext{context.flags, slot});
+      Profiles[k]->Serialize(ProfileSettings, ZStoreContext{context.flags, slot});
     }
     detail::StoreReal(context, kMinSmoothness, MinSmoothness, 1.0);
     SmoothnessEnvelope.Store(ZStoreContext{context.flags, item.GetOrAddSubItem(envelopeName)}, false);
+    if (SmoothnessEnvelope.GetPointCount() == 0) SmoothnessEnvelope.SetLine(1.0, 0.0);
     return;
   }
   // Every slot is read aside, and the set changes only once the whole element was read.
@@ -58,7 +140,7 @@ void ZCabinetProfileSet::Store(const ZStoreContext& context) {
     ZXMLItem* slot = item.FindSubItem(CabinetSlotName(k));
     if (slot == nullptr) continue;
     loaded[k] = std::make_unique<ZCabinetProfile>();
-    loaded[k]->Store(ProfileSettings, ZStoreContext{context.flags, slot});
+    loaded[k]->Serialize(ProfileSettings, ZStoreContext{0, slot});
   }
   double minSmoothness = 1.0;
   detail::StoreReal(context, kMinSmoothness, minSmoothness, 1.0);

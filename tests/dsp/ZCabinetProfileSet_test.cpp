@@ -4,10 +4,113 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZMemoryStream.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "tests/plugin/ZStoreContexts.h"
 
 namespace {
+
+constexpr int32_t kProfilePoints = ZCabinetProfile::kTableSize;
+
+// An item whose value is the compressed FLAC stream of the given curves (linear values).
+void PutProfileStream(ZXMLItem& item, const std::vector<std::vector<float>>& channels) {
+  ZSampleBuffer buffer;
+  buffer.Prepare(static_cast<int32_t>(channels.size()), 48000.0,
+                 static_cast<int32_t>(channels[0].size()), false);
+  buffer.SetBitDepth(24);
+  for (size_t c = 0; c < channels.size(); ++c)
+    std::copy(channels[c].begin(), channels[c].end(), buffer.GetChannel(static_cast<int32_t>(c)));
+  ZMemoryStream stream;
+  buffer.SaveFLAC(stream);
+  item.SetValueBytes(stream.GetData(), stream.GetSize(), true);
+}
+
+ZCabinetProfile LoadedProfile(ZXMLItem& item) {
+  ZCabinetProfile profile;
+  profile.Serialize(ZCabinetProfileSettings(), LoadingPlain(item));
+  return profile;
+}
+
+TEST(ZCabinetProfile, EncodedCurvesComeBackWithTheirPeakAtZeroDecibels) {
+  ZCabinetProfile profile;
+  for (int32_t i = 0; i < kProfilePoints; ++i) {
+    profile.Tables[0][i] = static_cast<float>(-20.0 + 10.0 * std::sin(i / 500.0));
+    profile.Tables[1][i] = static_cast<float>(5.0 + 2.0 * std::cos(i / 300.0));
+  }
+  profile.Encode();
+  ZXMLItem item(ZString("P1"));
+  profile.Serialize(ZCabinetProfileSettings(), Storing(item));
+  ASSERT_TRUE(Has(item, "log"));
+  const ZCabinetProfile loaded = LoadedProfile(item);
+  const float top = *std::max_element(profile.Tables[0].begin(), profile.Tables[0].end());
+  for (int32_t i = 0; i < kProfilePoints; i += 13) {
+    ASSERT_NEAR(loaded.Tables[0][i], profile.Tables[0][i] - top, 1e-3) << i;
+    ASSERT_NEAR(loaded.Tables[1][i], profile.Tables[1][i], 1e-3) << i;
+  }
+  EXPECT_EQ(loaded.RawData, profile.RawData);
+}
+
+TEST(ZCabinetProfile, OlderFormIsMappedFromLinearBinsAndReencoded) {
+  // A magnitude that rises by 1/1000 dB per bin of a 16384-point FFT at 48 kHz (as 10^(dB/20)).
+  std::vector<std::vector<float>> curves(2, std::vector<float>(kProfilePoints));
+  for (int32_t b = 0; b < kProfilePoints; ++b) {
+    curves[0][b] = static_cast<float>(std::pow(10.0, (b * 0.001 - 10.0) / 20.0));
+    curves[1][b] = 0.5f;
+  }
+  ZXMLItem item(ZString("P2"));
+  PutProfileStream(item, curves);
+  const ZCabinetProfile loaded = LoadedProfile(item);
+  for (int32_t i = 0; i < kProfilePoints; i += 97) {
+    const double f = 20.0 * std::pow(1000.0, i / 8191.0);
+    const double bin = std::min(f, 23999.0) * 16384.0 / 48000.0;
+    ASSERT_NEAR(loaded.Tables[0][i], bin * 0.001 - 10.0, 2e-3) << i;
+    ASSERT_NEAR(loaded.Tables[1][i], -20.0 * std::log10(0.5), 1e-3) << i;
+  }
+  // Stored again, it is in the current form and reads back as mapped.
+  ZXMLItem stored(ZString("P2"));
+  ZCabinetProfile copy = loaded;
+  copy.Serialize(ZCabinetProfileSettings(), Storing(stored));
+  ASSERT_TRUE(Has(stored, "log"));
+  const ZCabinetProfile again = LoadedProfile(stored);
+  const float top = *std::max_element(loaded.Tables[0].begin(), loaded.Tables[0].end());
+  for (int32_t i = 0; i < kProfilePoints; i += 97)
+    ASSERT_NEAR(again.Tables[0][i], loaded.Tables[0][i] - top, 1e-3) << i;
+}
+
+TEST(ZCabinetProfile, BadStreamsLoadWithoutAnError) {
+  const ZCabinetProfile defaults;
+  ZXMLItem empty(ZString("P1"));
+  EXPECT_EQ(LoadedProfile(empty).Tables, defaults.Tables);
+
+  ZXMLItem mono(ZString("P1"));
+  PutProfileStream(mono, {std::vector<float>(kProfilePoints, 0.5f)});
+  mono.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+  EXPECT_EQ(LoadedProfile(mono).Tables, defaults.Tables);
+
+  // A short stream is read as far as it goes; the curves continue at their last point.
+  ZXMLItem shortStream(ZString("P1"));
+  std::vector<std::vector<float>> curves(2, std::vector<float>(100, 0.1f));
+  curves[0][99] = 0.01f;
+  PutProfileStream(shortStream, curves);
+  shortStream.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+  const ZCabinetProfile padded = LoadedProfile(shortStream);
+  EXPECT_NEAR(padded.Tables[0][0], -20.0f, 1e-3f);
+  EXPECT_NEAR(padded.Tables[0][99], -40.0f, 1e-3f);
+  EXPECT_NEAR(padded.Tables[0][8191], -40.0f, 1e-3f);
+  EXPECT_NEAR(padded.Tables[1][8191], 20.0f, 1e-3f);
+
+  ZXMLItem garbage(ZString("P1"));
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  garbage.SetValueBytes(bytes, sizeof bytes, true);
+  const ZCabinetProfile broken = LoadedProfile(garbage);
+  EXPECT_EQ(broken.Tables[0], std::vector<float>(kProfilePoints, 0.0f));
+  EXPECT_EQ(broken.Tables[2], defaults.Tables[2]);
+}
 
 TEST(ZCabinetProfileSet, StoresFilledSlotsOnlyAndLoadsThemBack) {
   ZCabinetProfileSet set;

@@ -9,8 +9,20 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
-#include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/bases/ZAutoLevel.h"
+#include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "modules/chorus/ZChorus.h"
+#include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSaturatorMB.h"
+#include "modules/dynamics/ZSurgePress.h"
+#include "modules/utility/ZMixer.h"
+#include "modules/utility/ZRatio.h"
+#include "modules/utility/ZRatioMB.h"
+#include "modules/utility/ZSFVolumePanorama.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/ZOrder.h"
@@ -222,7 +234,19 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
                              Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
                              Built{"AutoVolume", typeid(ZAutoVolume)},
-                             Built{"Subwarden", typeid(ZSubwarden)}}) {
+                             Built{"Subwarden", typeid(ZSubwarden)},
+                             Built{"Cabinet", typeid(ZCabinet)},
+                             Built{"Dynamics", typeid(ZDynamics)},
+                             Built{"DynamicsMB", typeid(ZDynamicsMB)},
+                             Built{"Saturator", typeid(ZSaturator)},
+                             Built{"SaturatorMB", typeid(ZSaturatorMB)},
+                             Built{"SurgePress", typeid(ZSurgePress)},
+                             Built{"Chorus", typeid(ZChorus)},
+                             Built{"Crossover", typeid(ZCrossover)},
+                             Built{"Mixer", typeid(ZMixer)},
+                             Built{"Ratio", typeid(ZRatio)},
+                             Built{"RatioMB", typeid(ZRatioMB)},
+                             Built{"VolPan", typeid(ZSFVolumePanorama)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
@@ -232,6 +256,12 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
     rack.Uninitialize();
     rack.Initialize();
   }
+  // The full-plug-in entry builds the same class without the module flag.
+  const ZModuleTypeEntry* full = rack.FindModuleTypeOrAlias(ZString("CabinetEx"));
+  ASSERT_NE(full, nullptr);
+  ZAudioPlugin& cabinet = rack.CreateModule({0, 0}, *full).GetModule();
+  EXPECT_EQ(typeid(cabinet), typeid(ZCabinet));
+  EXPECT_EQ(cabinet.FeatureFlagsA & ZAudioPlugin::kModulationDisabled, 0);
   rack.Uninitialize();
 }
 
