@@ -35,9 +35,12 @@ inline void ZClearParameterFlagsA(ZParameter& parameter, uint8_t bits) {
 }
 
 // The shorter name a host shows where the full one does not fit.
-inline void ZSetParameterShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
+inline void ZSetParameterShortName(ZParameter& parameter, const ZString& name) {
+  parameter.SetSecondName(name);
   parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+}
+inline void ZSetParameterShortName(ZParameter& parameter, const char* name) {
+  ZSetParameterShortName(parameter, ZString::FromCString(name));
 }
 
 // A help text kept in the global text dictionary under key ("D_...").

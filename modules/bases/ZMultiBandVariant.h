@@ -74,9 +74,13 @@ class ZMultiBandVariant : public ZAudioPluginMB {
   double outputGainDb_;
 };
 
+// The band marker among the plug-in flags of a band module.
+inline constexpr uint8_t kMBBandMarker = 0x80;
+
 // The band factory of a single-band class: count modules built with the container's creation
-// context, each a plain module whose parent is the container, appended in band order. They
-// create their parameters when the container attaches them.
+// context (so they see its creation name), each a plain module marked as a band whose parent is
+// the container from the start, so that it can ask IsParentClass while it creates its
+// parameters; appended in band order.
 template <class Band>
 void ZCreateBandModules(ZAudioPluginMB& container, int32_t count) {
   const ZPluginCreationContext context{container.GetModule(), container.GetCreationName(),
@@ -84,6 +88,7 @@ void ZCreateBandModules(ZAudioPluginMB& container, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     auto band = std::make_unique<Band>(context);
     band->FeatureFlagsA |= ZAudioPlugin::kModulationDisabled;
+    band->SetPluginFlags(static_cast<uint8_t>(band->GetPluginFlags() | kMBBandMarker));
     band->Parent = &container;
     container.Bands.push_back(std::move(band));
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ZLibraryContext.h"
 #include "io/ZXMLItem.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
@@ -21,10 +20,6 @@ constexpr const char* kCrossoverSlopeNames[ZCrossover::kSlopeItems] = {
     "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
 constexpr double kCrossoverLogMin = 1.3010299956639813;  // log10(20)
 constexpr double kCrossoverLogMax = 4.301029995663981;   // log10(20000)
-
-ZString CrossoverHelp(const char* key) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
-}
 
 template <class P, class Make>
 void ResizeCrossoverList(std::vector<std::unique_ptr<P>>& list, size_t count, Make make) {
@@ -77,13 +72,13 @@ void ZCrossover::CreateParameters() {
   solo_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(c));
 
   ZParameter::SetupWithFlag(CrossoverType, this, ZString("Crossover"), ZString("Crossover"),
-                            CrossoverHelp("F_BandMenuCrossover"), 0);
+                            ZModuleDictionaryText("F_BandMenuCrossover"), 0);
   ZParameter::SetupWithFlag(Slope, this, ZString("Slope"), ZString("Slope"),
-                            CrossoverHelp("Cross_Slope"), 3);
+                            ZModuleDictionaryText("Cross_Slope"), 3);
   const auto setup = [this](auto& parameter, double min, double max, double defaultValue,
                             const char* name, const char* key, const char* help) {
     ZSetupModuleNumber(parameter, this, min, max, defaultValue, ZString::FromCString(name),
-                       ZString::FromCString(key), CrossoverHelp(help));
+                       ZString::FromCString(key), ZModuleDictionaryText(help));
   };
   setup(LevelValue, 0.0, 1.0, 0.5, "Level value", "LevelValue", "Cross_Level");
   setup(LevelSlope, 0.0, 1.0, 0.5, "Level slope", "LevelSlope", "Cross_LevelSlope");

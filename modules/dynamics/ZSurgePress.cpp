@@ -6,6 +6,7 @@
 #include "core/ZValueTexts.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZControlPoint.h"
+#include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -68,8 +69,6 @@ constexpr const char* kSurgePressPreHelp =
     "saturator. If this is switched off, it processes the output signal after the dynamics "
     "processing and before the otput saturator.";
 
-using detail::SurgePressClearFlagsA;
-using detail::SurgePressDictionaryText;
 using detail::SurgePressText;
 
 void SetupDecibel(ZDecibelParameter& parameter, ZAudioPlugin* owner, const char* name,
@@ -208,46 +207,46 @@ void ZSurgePress::CreateMainParameters() {
   General.SetSwitchFlags(static_cast<uint8_t>(General.GetSwitchFlags() & ~0x40));
   SetupDecibel(InputGain, this, "Input gain", "GainIn", SurgePressText(kSurgePressInputGainHelp),
                40.0);
-  detail::SurgePressSetShortName(InputGain, ZString("Input"));
+  ZSetParameterShortName(InputGain, ZString("Input"));
   SetupDecibel(Drive, this, "Drive", "", SurgePressText(kSurgePressDriveHelp), 40.0);
   SetupDecibel(PostGain, this, "Post gain", "Gain", SurgePressText(kSurgePressPostGainHelp), 40.0);
-  SetupDecibel(TempGain, this, "Temp gain", "SubGain", SurgePressDictionaryText("D_TempGain"),
+  SetupDecibel(TempGain, this, "Temp gain", "SubGain", ZModuleDictionaryText("D_TempGain"),
                40.0);
   SetupDecibel(OutputGain, this, "Output gain", "OutputGain",
                SurgePressText(kSurgePressOutputGainHelp), 40.0);
-  detail::SurgePressSetShortName(OutputGain, ZString("Output"));
+  ZSetParameterShortName(OutputGain, ZString("Output"));
   SetupDecibel(OutputGain2, this, "Output gain 2", "OutputGain2",
                SurgePressText(kSurgePressOutputGain2Help), 40.0);
-  detail::SurgePressSetShortName(OutputGain2, ZString("Output 2"));
+  ZSetParameterShortName(OutputGain2, ZString("Output 2"));
   SetupDecibel(PostSatGain, this, "Post-sat gain", "PostSatGain",
                SurgePressText(kSurgePressPostSatGainHelp), 40.0);
   SetupDecibel(FinalGain, this, "Final gain", "FinalGain", SurgePressText(kSurgePressFinalGainHelp),
                40.0);
   for (ZDecibelParameter* gain : {&PostSatGain, &FinalGain}) {
     gain->SetVersion(110000);
-    SurgePressClearFlagsA(*gain, 0x80);
+    ZClearParameterFlagsA(*gain, 0x80);
   }
   for (ZDecibelParameter* gain : {&InputGain, &Drive, &PostGain, &OutputGain, &OutputGain2})
-    SurgePressClearFlagsA(*gain, 0x80);
+    ZClearParameterFlagsA(*gain, 0x80);
 
   ZSetParameterRange(DryWet, 0.0, 1.0, 1.0);
   ZParameter::SetupSimple(DryWet, this, ZString("Dry/Wet"), ZString("Depth"),
-                          SurgePressDictionaryText("D_DryWet"));
+                          ZModuleDictionaryText("D_DryWet"));
   ZSetParameterRange(LookAhead, 0.0, 1.0, 0.0);
   ZParameter::SetupBasic(LookAhead, this, ZString("Look-ahead"), ZString("LookAhead"),
-                         SurgePressDictionaryText("D_LookAhead"));
+                         ZModuleDictionaryText("D_LookAhead"));
   LookAhead.SetFlagsA(static_cast<uint8_t>(LookAhead.GetFlagsA() | ZParameterBase::kImmediate));
   LookAhead.OnChange.AddListener(this, &ZSurgePress::OnLookAheadChanged);
   ZParameter::SetupWithFlag(ShapeMode, this, ZString("Mode"), ZString("ShapeMode"),
-                            SurgePressDictionaryText("D_ShapeMode"), 1);
+                            ZModuleDictionaryText("D_ShapeMode"), 1);
   ZSetParameterRange(Maximize, 0.0, 1.0, 0.0);
   ZParameter::SetupSimple(Maximize, this, ZString("Maximize"), ZString("Maximize"),
                           SurgePressText(kSurgePressMaximizeHelp));
   SetupDecibel(GROffset, this, "GR offset", "GROffset", SurgePressText(kSurgePressGROffsetHelp),
                20.0);
-  SurgePressClearFlagsA(GROffset, ZParameterBase::kHostFirst);
+  ZClearParameterFlagsA(GROffset, ZParameterBase::kHostFirst);
   ZParameter::SetupNamed(SuperFastAttack, this, ZString("Super-fast attack"),
-                         ZString("SuperFastAttack"), SurgePressDictionaryText("D_SuperFastAttack"),
+                         ZString("SuperFastAttack"), ZModuleDictionaryText("D_SuperFastAttack"),
                          false, 0, false);
   ZParameter::SetupNamed(SideChainCompensation, this, ZString("Side-chain compensation"),
                          ZString("SideChainCompensation"),

@@ -1,6 +1,6 @@
 #include "modules/dynamics/ZSurgePressGroups.h"
 
-#include "core/ZLibraryContext.h"
+#include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -106,8 +106,6 @@ constexpr const char* kSaturatorHarmonicKeys[] = {"SH2L", "SH3L", "SH4L", "SH5L"
 
 constexpr uint8_t kSurgePressResetRequest = ZParameterBase::kResetOnChange;
 
-using detail::SurgePressClearFlagsA;
-using detail::SurgePressDictionaryText;
 using detail::SurgePressText;
 
 // The key of a numbered series member: the base key followed by the number.
@@ -146,27 +144,14 @@ void RegisterSectionHead(ZTabStateParameter& tab, ZPresetSelectorParameter& pane
   }
   ZParameter::Setup(panel, owner, panelName, SeriesKey(word, number), SurgePressText(panelHelp),
                     option, first);
-  detail::SurgePressSetShortName(panel, number);
+  ZSetParameterShortName(panel, number);
 }
 
 }  // namespace
 
 namespace detail {
 
-ZString SurgePressDictionaryText(const char* name) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(name));
-}
-
 ZString SurgePressText(const char* text) { return ZString::FromCString(text); }
-
-void SurgePressClearFlagsA(ZParameter& parameter, uint8_t bits) {
-  parameter.SetFlagsA(static_cast<uint8_t>(parameter.GetFlagsA() & ~bits));
-}
-
-void SurgePressSetShortName(ZParameter& parameter, const ZString& name) {
-  parameter.SetSecondName(name);
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
-}
 
 }  // namespace detail
 
@@ -192,42 +177,42 @@ void ZSurgePressFollower::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   Panel.SetSwitchFlags(static_cast<uint8_t>(Panel.GetSwitchFlags() | 0x06 | collapsed));
   Panel.SetCollapseState(k >= 2 ? 1 : 0);
 
-  SetupNumber(Attack, owner, "Attack", "Attack", number, SurgePressDictionaryText("D_Attack"), 0.0,
+  SetupNumber(Attack, owner, "Attack", "Attack", number, ZModuleDictionaryText("D_Attack"), 0.0,
               10.0, 0.01);
   SetupNumber(ReleaseMin, owner, "Release min", "ReleaseMin", number,
-              SurgePressDictionaryText("D_ReleaseMin"), 0.0, 10.0, 0.0);
-  SetupNumber(Release, owner, "Release", "Release", number, SurgePressDictionaryText("D_Release"),
+              ZModuleDictionaryText("D_ReleaseMin"), 0.0, 10.0, 0.0);
+  SetupNumber(Release, owner, "Release", "Release", number, ZModuleDictionaryText("D_Release"),
               0.0, 10.0, 0.1);
   ZParameter::SetupWithFlag(ReleaseMode, owner, ZString("Release mode"),
                             SeriesKey("ReleaseMode", number),
-                            SurgePressDictionaryText("D_ReleaseMode"), 0);
-  detail::SurgePressSetShortName(ReleaseMode, ZString("Mode"));
+                            ZModuleDictionaryText("D_ReleaseMode"), 0);
+  ZSetParameterShortName(ReleaseMode, ZString("Mode"));
   SetupNumber(AutoSpeed, owner, "Auto speed", "Speed", number,
-              SurgePressDictionaryText("D_AutoReleaseSpeed"), 0.001, 10.0, 1.0);
+              ZModuleDictionaryText("D_AutoReleaseSpeed"), 0.001, 10.0, 1.0);
   SetupNumber(PeakHold, owner, "Peak hold", "PeakHold", number,
-              SurgePressDictionaryText("D_PeakHold"), 0.0, 10.0, 0.0);
+              ZModuleDictionaryText("D_PeakHold"), 0.0, 10.0, 0.0);
   ZSetParameterRange(RMSLength, 0.0, 10.0, 0.0);
   ZParameter::SetupBasic(RMSLength, owner, ZString("RMS length"), SeriesKey("RMSLength", number),
-                         SurgePressDictionaryText("D_RMSLength"));
+                         ZModuleDictionaryText("D_RMSLength"));
   SetupNumber(Delay, owner, "Delay", "Delay", number, SurgePressText(kFollowerDelayHelp), 0.0, 10.0,
               0.0);
   SetupNumber(LinkChannels, owner, "Link channels", "LinkChannels", number,
-              SurgePressDictionaryText("D_LinkChannels"), 0.0, 1.0, 1.0);
-  detail::SurgePressSetShortName(LinkChannels, ZString("Link"));
-  SurgePressClearFlagsA(LinkChannels, kSurgePressResetRequest);
+              ZModuleDictionaryText("D_LinkChannels"), 0.0, 1.0, 1.0);
+  ZSetParameterShortName(LinkChannels, ZString("Link"));
+  ZClearParameterFlagsA(LinkChannels, kSurgePressResetRequest);
   if (k > 0) {
     ZParameter::SetupWithFlag(Operation, owner, ZString("Operation"),
                               SeriesKey("Operation", number),
-                              SurgePressDictionaryText("D_Operation"), kSurgePressAdd);
+                              ZModuleDictionaryText("D_Operation"), kSurgePressAdd);
     SetupNumber(Depth, owner, "Depth", "Depth", number, SurgePressText(kFollowerDepthHelp), 0.0,
                 1.0, 1.0);
-    SurgePressClearFlagsA(Depth, kSurgePressResetRequest);
+    ZClearParameterFlagsA(Depth, kSurgePressResetRequest);
   }
   SetupSwitch(SideChain, owner, "Side-chain", "SideChain", number, kFollowerSideChainHelp, false,
               0);
-  SurgePressClearFlagsA(SideChain, kSurgePressResetRequest);
+  ZClearParameterFlagsA(SideChain, kSurgePressResetRequest);
   SetupSwitch(Invert, owner, "Invert", "Invert", number, kFollowerInvertHelp, false, 0);
-  SurgePressClearFlagsA(Invert, kSurgePressResetRequest);
+  ZClearParameterFlagsA(Invert, kSurgePressResetRequest);
 }
 
 ZSurgePressProcessor::ZSurgePressProcessor()
@@ -278,31 +263,31 @@ void ZSurgePressSaturator::CreateParameters(ZAudioPlugin* owner, int32_t k) {
   ZParameter::Setup(
       Panel, owner, ZString::FromCString(k == 0 ? "Input saturator" : "Output saturator"),
       SeriesKey("Saturator", number), SurgePressText(kSaturatorPanelHelp), k == 1, false);
-  detail::SurgePressSetShortName(Panel, ZString::FromCString(k == 0 ? "Input" : "Output"));
+  ZSetParameterShortName(Panel, ZString::FromCString(k == 0 ? "Input" : "Output"));
   Panel.SetColour(0xFF7F0000);
 
   SetupNumber(DryWet, owner, "Dry/Wet", "SDryWet", number, SurgePressText(kSaturatorDryWetHelp),
               0.0, 1.0, 0.2);
-  SurgePressClearFlagsA(DryWet, kSurgePressResetRequest);
+  ZClearParameterFlagsA(DryWet, kSurgePressResetRequest);
   SetupNumber(GainIn, owner, "Input gain", "SGainIn", number, SurgePressText(kSaturatorInputHelp),
               -40.0, 40.0, 0.0);
-  detail::SurgePressSetShortName(GainIn, ZString("Input"));
-  SurgePressClearFlagsA(GainIn, 0x80);
+  ZSetParameterShortName(GainIn, ZString("Input"));
+  ZClearParameterFlagsA(GainIn, 0x80);
   SetupNumber(GainOut, owner, "Output gain", "SGainOut", number,
               SurgePressText(kSaturatorOutputHelp), -40.0, 40.0, 0.0);
-  detail::SurgePressSetShortName(GainOut, ZString("Output"));
-  SurgePressClearFlagsA(GainOut, kSurgePressResetRequest | 0x80);
+  ZSetParameterShortName(GainOut, ZString("Output"));
+  ZClearParameterFlagsA(GainOut, kSurgePressResetRequest | 0x80);
   SetupNumber(Threshold, owner, "Threshold", "SThreshold", number,
               SurgePressText(kSaturatorThresholdHelp), 1e-40, 1.0, 1e-40);
   SetupNumber(EvenHarmonics, owner, "Even harmonics", "SEvenHarmonics", number,
               SurgePressText(kSaturatorAnalogHelp), 0.0, 5.0, 0.1);
-  detail::SurgePressSetShortName(EvenHarmonics, ZString("Analog"));
-  SurgePressClearFlagsA(EvenHarmonics, kSurgePressResetRequest);
+  ZSetParameterShortName(EvenHarmonics, ZString("Analog"));
+  ZClearParameterFlagsA(EvenHarmonics, kSurgePressResetRequest);
   ZParameter::SetupWithFlag(Mode, owner, ZString("Mode"), SeriesKey("SMode", number),
                             SurgePressText(kSaturatorModeHelp), 0);
   SetupSwitch(DCBlocker, owner, "DC blocker", "SDCBlocker", number, kSaturatorDCBlockerHelp, true,
               0);
-  SurgePressClearFlagsA(DCBlocker, kSurgePressResetRequest);
+  ZClearParameterFlagsA(DCBlocker, kSurgePressResetRequest);
   SetupSwitch(Clip, owner, "Clip", "SClip", number, kSaturatorClipHelp, false, 1);
   ZParameter::Setup(Harmonics, owner, ZString("Harmonics"), SeriesKey("SHarmonics", number),
                     SurgePressText(kSaturatorHarmonicsHelp), true, false);

@@ -99,11 +99,6 @@ class ZSurgePressSaturator {
 
 namespace detail {
 
-// Help text from the library's text dictionary (empty when it holds no such entry).
-ZString SurgePressDictionaryText(const char* name);
 ZString SurgePressText(const char* text);
-// Clears bits of the parameter's first option byte.
-void SurgePressClearFlagsA(ZParameter& parameter, uint8_t bits);
-void SurgePressSetShortName(ZParameter& parameter, const ZString& name);
 
 }  // namespace detail

@@ -2,16 +2,7 @@
 
 #include <initializer_list>
 
-#include "core/ZLibraryContext.h"
 #include "modules/bases/ZModulePattern.h"
-
-namespace {
-
-ZString VolPanHelp(const char* key) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
-}
-
-}  // namespace
 
 ZSFVolumePanorama::ZSFVolumePanorama(const ZPluginCreationContext& context)
     : ZAudioPlugin(context),
@@ -42,7 +33,7 @@ void ZSFVolumePanorama::CreateParameters() {
   ZSetupModuleNumber(Panorama, this, -1.0, 1.0, 0.0, "Panorama", "Panorama",
                      ZString("<name>Panorama</name> defines the output panorama."));
   ZSetupModuleNumber(PanoramaLaw, this, -12.0, 12.0, 6.0, "Panorama law", "PanoramaLaw",
-                     VolPanHelp("P_PanLaw"));
+                     ZModuleDictionaryText("P_PanLaw"));
   ZSetupModuleNumber(GainLeft, this, -24.0, 24.0, 0.0, "Gain left", "GainLeft",
                      ZString("<name>Gain left</name> defines the output volume adjustment for the "
                              "left channel."));
@@ -51,7 +42,7 @@ void ZSFVolumePanorama::CreateParameters() {
                              "the right channel."));
   Widening.GetValue().SetOrigin(1.0 / 3.0);
   ZSetupModuleNumber(Widening, this, -1.0, 2.0, 0.0, "Widening", "Widening",
-                     VolPanHelp("P_Widening"));
+                     ZModuleDictionaryText("P_Widening"));
 }
 
 void ZSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

@@ -210,14 +210,14 @@ TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
 
 TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItWas) {
   rack.Initialize();
-  const ZModuleTypeEntry* chorus = rack.FindModuleTypeOrAlias(ZString("Chorus"));
-  ASSERT_NE(chorus, nullptr);
-  if (chorus->Factory != nullptr) GTEST_SKIP() << "the Chorus module is part of this build";
+  const ZModuleTypeEntry* flanger = rack.FindModuleTypeOrAlias(ZString("Flanger"));
+  ASSERT_NE(flanger, nullptr);
+  if (flanger->Factory != nullptr) GTEST_SKIP() << "the Flanger module is part of this build";
   try {
-    rack.CreateModule({0, 0}, *chorus);
+    rack.CreateModule({0, 0}, *flanger);
     FAIL() << "a module was made without its class";
   } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("Module type Chorus is not available in this build."));
+    EXPECT_EQ(e.GetMessage(), ZString("Module type Flanger is not available in this build."));
   }
   EXPECT_TRUE(rack.Modules.empty());
   EXPECT_EQ(rack.Grid[0][0], nullptr);
@@ -227,9 +227,11 @@ TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItW
 
 TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
   rack.Initialize();
+  // Multiband forms and the large compressor keep modulators of their own in a rack as well.
   struct Built {
     const char* name;
     const std::type_info& type;
+    bool rackModule = true;
   };
   for (const Built& built : {Built{"AutoLevel", typeid(ZAutoLevel)},
                              Built{"BandPass", typeid(ZBandPass)}, Built{"Order", typeid(ZOrder)},
@@ -237,22 +239,22 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Subwarden", typeid(ZSubwarden)},
                              Built{"Cabinet", typeid(ZCabinet)},
                              Built{"Dynamics", typeid(ZDynamics)},
-                             Built{"DynamicsMB", typeid(ZDynamicsMB)},
+                             Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Saturator", typeid(ZSaturator)},
-                             Built{"SaturatorMB", typeid(ZSaturatorMB)},
-                             Built{"SurgePress", typeid(ZSurgePress)},
+                             Built{"SaturatorMB", typeid(ZSaturatorMB), false},
+                             Built{"SurgePress", typeid(ZSurgePress), false},
                              Built{"Chorus", typeid(ZChorus)},
                              Built{"Crossover", typeid(ZCrossover)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
-                             Built{"RatioMB", typeid(ZRatioMB)},
+                             Built{"RatioMB", typeid(ZRatioMB), false},
                              Built{"VolPan", typeid(ZSFVolumePanorama)}}) {
     SCOPED_TRACE(built.name);
     const ZModuleTypeEntry* type = rack.FindModuleTypeOrAlias(ZString::FromCString(built.name));
     ASSERT_NE(type, nullptr);
     ZAudioPlugin& module = rack.CreateModule({0, 0}, *type).GetModule();
     EXPECT_EQ(typeid(module), built.type);
-    EXPECT_NE(module.FeatureFlagsA & ZAudioPlugin::kModulationDisabled, 0);
+    EXPECT_EQ((module.FeatureFlagsA & ZAudioPlugin::kModulationDisabled) != 0, built.rackModule);
     rack.Uninitialize();
     rack.Initialize();
   }
