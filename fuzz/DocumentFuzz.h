@@ -49,6 +49,22 @@ inline bool SameZBX(const ZXMLItem& a, const ZXMLItem& b) {
          std::memcmp(x.GetData(), y.GetData(), static_cast<size_t>(x.GetSize())) == 0;
 }
 
+// Runs load(document): false when it refuses the document with a ZException. Taken or refused,
+// the document comes out as it went in.
+template <class Load>
+bool LoadLeavesDocument(ZXMLItem& document, Load&& load) {
+  ZXMLItem before;
+  before.Assign(document);
+  bool loaded = true;
+  try {
+    load(document);
+  } catch (const ZException&) {
+    loaded = false;
+  }
+  FuzzRequire(SameZBX(document, before));
+  return loaded;
+}
+
 // Element names, attribute values and item values equal unit for unit, at every depth. Attribute
 // names are left out: the first save may narrow them.
 inline bool SameTexts(const ZXMLItem& a, const ZXMLItem& b) {

@@ -60,15 +60,9 @@ struct CrossoverFuzzRack {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZXMLItem before;
-  before.Assign(document);
   CrossoverFuzzRack rack;
-  try {
-    containertest::LoadState(*rack.module, document);
-  } catch (const ZException&) {
-    return 0;
-  }
-  FuzzRequire(SameZBX(document, before));
+  const auto load = [&](ZXMLItem& d) { containertest::LoadState(*rack.module, d); };
+  if (!LoadLeavesDocument(document, load)) return 0;
   rack.container.Setup();
   FuzzRequire(rack.module->GetBandCount() >= 1 &&
               rack.module->GetBandCount() <= rack.module->GetBusCount());

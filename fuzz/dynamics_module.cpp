@@ -45,15 +45,9 @@ struct DynamicsFuzzModule {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZXMLItem before;
-  before.Assign(document);
   DynamicsFuzzModule rig;
-  try {
-    containertest::LoadState(rig.module, document);
-  } catch (const ZException&) {
-    return 0;
-  }
-  FuzzRequire(SameZBX(document, before));
+  const auto load = [&](ZXMLItem& d) { containertest::LoadState(rig.module, d); };
+  if (!LoadLeavesDocument(document, load)) return 0;
   const ZDetectorShapeState& shapes = rig.module.Shapes;
   FuzzRequire(shapes.AttackMode >= 0 && shapes.AttackMode <= kShapeCustomLog);
   FuzzRequire(shapes.ReleaseMode >= 0 && shapes.ReleaseMode <= kShapeCustomLog);

@@ -14,15 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZXMLItem before;
-  before.Assign(document);
   containertest::MultibandRig rig;
-  try {
-    containertest::LoadState(rig.mb, document);
-  } catch (const ZException&) {
-    return 0;
-  }
-  FuzzRequire(SameZBX(document, before));
+  const auto load = [&](ZXMLItem& d) { containertest::LoadState(rig.mb, d); };
+  if (!LoadLeavesDocument(document, load)) return 0;
   FuzzRequire(rig.mb.BandCount >= 1 && rig.mb.BandCount <= rig.mb.GetBandSlotCount());
   rig.mb.Setup();
   const std::vector<float> silence(256, 0.0f);

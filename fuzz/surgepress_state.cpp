@@ -32,15 +32,9 @@ struct SurgePressRig {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZXMLItem before;
-  before.Assign(document);
   SurgePressRig rig;
-  try {
-    storetest::LoadFrom(rig.press, document);
-  } catch (const ZException&) {
-    return 0;
-  }
-  FuzzRequire(SameZBX(document, before));
+  const auto load = [&](ZXMLItem& d) { storetest::LoadFrom(rig.press, d); };
+  if (!LoadLeavesDocument(document, load)) return 0;
   rig.press.Setup();
   rig.press.ResetProcessing();
   std::vector<float> left(300, 0.5f), right(300, -0.25f), outLeft(300), outRight(300);
