@@ -16,6 +16,7 @@
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/chorus/ZChorus.h"
+#include "modules/chorus/ZChorusMB.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
@@ -84,7 +85,7 @@ constexpr TypeRow kTypes[] = {
      nullptr},                                                            // ZFreeformEqualizer
     {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
     {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
-    {"ChorusMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZChorusMB
+    {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
     {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
     {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB
     {"Phaser", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZPhaser

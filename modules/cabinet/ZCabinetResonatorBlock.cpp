@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -129,11 +130,6 @@ ZString BlockKey(const BlockTexts& texts, const char* name, int32_t n) {
   return ZString::FromUtf8(std::string(texts.keyPrefix) + name + std::to_string(n));
 }
 
-void BlockShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(BlockText(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
-}
-
 void RegisterBlockPercent(ZPercentParameter& parameter, ZAudioPlugin* module, const char* name,
                           const ZString& key, const char* help, double min, double max,
                           double defaultValue) {
@@ -153,7 +149,7 @@ void RegisterBlockFrequency(ZRateParameter& frequency, ZAudioPlugin* module, con
                             double defaultValue) {
   ZSetParameterRange(frequency, 20.0, 20000.0, defaultValue);
   ZParameter::Bind(frequency, module, BlockText(name), key, BlockText(help));
-  BlockShortName(frequency, shortName);
+  ZSetParameterShortName(frequency, shortName);
 }
 
 }  // namespace
@@ -206,10 +202,10 @@ void ZCabinetResonatorBlock::RegisterParameters(ZAudioPlugin* module, ZCabinetBl
   Advanced.SetCollapseState(1);
   RegisterBlockPercent(BassDecay, module, "Bass decay", BlockKey(texts, "BassDecay", n),
                        texts.bassDecay, -4.0, 4.0, 0.0);
-  BlockShortName(BassDecay, "Decay");
+  ZSetParameterShortName(BassDecay, "Decay");
   RegisterBlockPercent(TrebleDecay, module, "Treble decay", BlockKey(texts, "TrebleDecay", n),
                        texts.trebleDecay, -4.0, 4.0, 0.0);
-  BlockShortName(TrebleDecay, "Decay");
+  ZSetParameterShortName(TrebleDecay, "Decay");
   RegisterBlockFrequency(BassFrequency, module, "Bass frequency", "Frequency",
                          BlockKey(texts, "BassDecayF", n), texts.bassFrequency,
                          resonator ? 200.0 : 20.0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modules/bases/ZModulePattern.h"
+#include "modules/bases/ZMultiBandVariant.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
@@ -73,14 +74,7 @@ void ChorusNumber(P& parameter, ZChorus* owner, const char* name, const char* ke
   ZSetParameterRange(parameter, min, max, defaultValue);
   ZParameter::SetupSimple(parameter, owner, ZString::FromCString(name),
                           ZString::FromCString(key), help);
-  if (!resetOnChange)
-    parameter.SetFlagsA(
-        static_cast<uint8_t>(parameter.GetFlagsA() & ~ZParameterBase::kResetOnChange));
-}
-
-void ChorusShortName(ZParameter& parameter, const char* name) {
-  parameter.SetSecondName(ZString::FromCString(name));
-  parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | ZParameterBase::kAlternateName));
+  if (!resetOnChange) ZClearParameterFlagsA(parameter, ZParameterBase::kResetOnChange);
 }
 
 }  // namespace
@@ -120,8 +114,8 @@ std::unique_ptr<ZAudioPlugin> ZChorus::Create(const ZPluginCreationContext& cont
   return ZCreateModule<ZChorus>(context);
 }
 
-bool ZChorus::IsParentClass(const char* className) const {
-  return Parent != nullptr && Parent->GetHostName() == ZString::FromCString(className);
+void ZChorus::CreateBandModules(ZAudioPluginMB& container, int32_t count) {
+  ZCreateBandModules<ZChorus>(container, count);
 }
 
 bool ZChorus::IsHighQuality() const { return SharedSettings->Sinc; }
@@ -130,7 +124,7 @@ void ZChorus::CreateParameters() {
   ZAudioPlugin::CreateParameters();
   // The chorus's LFO restarts on no note.
   LFOFlags &= static_cast<uint8_t>(~kMIDIResetAvailable);
-  OutputGainEnabled = !IsParentClass("ZChorusMB");
+  OutputGainEnabled = !IsParentClass(ZString("ZChorusMB"));
   const uint8_t productOptions = SharedSettings->ProductOptions;
 
   ZParameter::SetupText(MainSection, this, ZString("Main parameters"), ZString("Main"),
@@ -168,7 +162,7 @@ void ZChorus::CreateParameters() {
     ChorusNumber(OutputGain, this, "Gain", "gain", ChorusText(kChorusOutputGainHelp), -24.0,
                  24.0, -6.0, true);
     OutputGain.GetValue().SetOrigin(0.5);
-    ChorusShortName(OutputGain, "Output");
+    ZSetParameterShortName(OutputGain, "Output");
   }
 
   ZParameter::SetupText(AdvancedSection, this, ZString("Advanced parameters"),
@@ -193,15 +187,15 @@ void ZChorus::CreateParameters() {
     ChorusNumber(v.parameter, this, v.name, v.key, ChorusVariabilityHelp(v.word, lower.c_str()),
                  -1.0, 1.0, v.defaultValue, true);
     v.parameter.GetValue().SetOrigin(0.5);
-    ChorusShortName(v.parameter, v.shortName);
+    ZSetParameterShortName(v.parameter, v.shortName);
   }
   ChorusNumber(MinFrequency, this, "Min frequency", "MinFreq",
                ChorusText(kChorusMinFrequencyHelp), 20.0, 20000.0, 20.0, true);
-  ChorusShortName(MinFrequency, "Min");
+  ZSetParameterShortName(MinFrequency, "Min");
   ChorusNumber(MaxFrequency, this, "Max frequency", "MaxFreq",
                ChorusText(kChorusMaxFrequencyHelp), 20.0, 20000.0, 20000.0, true);
   MaxFrequency.GetValue().SetOrigin(1.0);
-  ChorusShortName(MaxFrequency, "Max");
+  ZSetParameterShortName(MaxFrequency, "Max");
   ChorusNumber(Tremolo, this, "Tremolo", "Tremolo", ChorusText(kChorusTremoloHelp), -1.0, 1.0,
                0.0, false);
   Tremolo.GetValue().SetOrigin(0.5);

@@ -21,6 +21,8 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
+class ZAudioPluginMB;
+
 class ZChorus : public ZModulationPluginBaseT {
  public:
   static constexpr int32_t kSpreadModeCount = 7;
@@ -37,6 +39,8 @@ class ZChorus : public ZModulationPluginBaseT {
   ~ZChorus() override;
 
   static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
+  // The band factory of the multiband chorus.
+  static void CreateBandModules(ZAudioPluginMB& container, int32_t count);
 
   void CreateParameters() override;
   // The set-up for the rate and channel count: the base's, then the span, the limiter and the
@@ -66,7 +70,6 @@ class ZChorus : public ZModulationPluginBaseT {
                        float** outputs, int32_t count);
 
   // True when the parent plug-in is of the named class.
-  bool IsParentClass(const char* className) const;
   bool IsHighQuality() const;
   ZChorusVoiceSettings GetVoiceSettings() const;
   // (1 - m) + m exp(-0.0691 voices) with m = min(dryWet, 1).

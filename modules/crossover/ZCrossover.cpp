@@ -91,8 +91,7 @@ void ZCrossover::CreateParameters() {
         "Cross_SpectralResolution");
   setup(Tone, -12.0, 12.0, 0.0, "Tone", "Tone", "Cross_Tone");
   // The Level type follows this value every block, without a redesign.
-  LevelValue.SetFlagsA(
-      static_cast<uint8_t>(LevelValue.GetFlagsA() & ~ZParameterBase::kResetOnChange));
+  ZClearParameterFlagsA(LevelValue, ZParameterBase::kResetOnChange);
   rememberedLevel_ = LevelValue.GetValue().GetDefault();
 
   const ZString none;

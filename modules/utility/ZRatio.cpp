@@ -18,10 +18,6 @@ constexpr const char* kRatioModes[kCrossfadeModeCount] = {
 // The per-sample gains of a moving ratio are computed in pieces of this many samples.
 constexpr int32_t kRatioPiece = 256;
 
-void ClearResetRequest(ZParameter& parameter) {
-  parameter.SetFlagsA(
-      static_cast<uint8_t>(parameter.GetFlagsA() & ~ZParameterBase::kResetOnChange));
-}
 
 }  // namespace
 
@@ -79,7 +75,7 @@ void ZRatio::CreateParameters() {
   // Read every block; only a new law asks for the re-setup.
   for (ZParameter* p : {static_cast<ZParameter*>(&Ratio), static_cast<ZParameter*>(&Gain),
                         static_cast<ZParameter*>(&Volume), static_cast<ZParameter*>(&Panorama)})
-    ClearResetRequest(*p);
+    ZClearParameterFlagsA(*p, ZParameterBase::kResetOnChange);
 }
 
 void ZRatio::ResetProcessing() {

@@ -13,6 +13,7 @@
 #include "modules/bassenhancer/ZSubwarden.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/chorus/ZChorus.h"
+#include "modules/chorus/ZChorusMB.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
@@ -244,6 +245,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"SaturatorMB", typeid(ZSaturatorMB), false},
                              Built{"SurgePress", typeid(ZSurgePress), false},
                              Built{"Chorus", typeid(ZChorus)},
+                             Built{"ChorusMB", typeid(ZChorusMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
