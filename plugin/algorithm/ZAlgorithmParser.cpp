@@ -5,6 +5,7 @@
 #include "core/ZStringFormatter.h"
 #include "plugin/algorithm/ZAlgorithmContainers.h"
 #include "plugin/algorithm/ZCombNode.h"
+#include "plugin/algorithm/ZCompanderNode.h"
 #include "plugin/algorithm/ZCompressorNode.h"
 #include "plugin/algorithm/ZEzShaperNode.h"
 #include "plugin/algorithm/ZFeedbackNode.h"
@@ -47,6 +48,7 @@ constexpr ZAlgorithmWord kAlgorithmWords[] = {
     {"levelc", "lc", MakeAlgorithmNode<ZLevelCNode>, 0},
     {"comb", "c", MakeAlgorithmNode<ZCombNode>, 0, true},
     {"compressor", nullptr, MakeAlgorithmNode<ZCompressorNode>, 0},
+    {"compander", nullptr, MakeAlgorithmNode<ZCompanderNode>, 0},
     {"saturation", "sat", MakeAlgorithmNode<ZSaturationNode>, 0},
     {"ezshaper", nullptr, MakeAlgorithmNode<ZEzShaperNode>, 0},
     {"bitreduction", "bitredu", MakeAlgorithmNode<ZBitReductionNode>, 0},

@@ -41,6 +41,8 @@ const char* const kAlgorithmPathTexts[] = {
     "ratio(0.8;0.3;2)[lp(500);hp(2000);lc(0.5)]",
     "ezshaper(0.8;0.5;1;0;0.1;0.6;0.9)",
     "ezshaper(d;1;3;1;-1;0.2;1)",
+    "compander(0.7;6;-30;4;0.001;0.05)[sat(1;2);lp(3000)]",
+    "compander(d;c*10;c*-60)[expr(1;x*0.9+y1*0.05)]",
 };
 
 TEST(ZAlgorithmPaths, BlockPathEqualsSamplePath) {
