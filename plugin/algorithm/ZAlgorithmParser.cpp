@@ -11,6 +11,7 @@
 #include "plugin/algorithm/ZFeedbackNode.h"
 #include "plugin/algorithm/ZFilterNodes.h"
 #include "plugin/algorithm/ZFormulaNode.h"
+#include "plugin/algorithm/ZHysteresisNode.h"
 #include "plugin/algorithm/ZLevelNodes.h"
 #include "plugin/algorithm/ZRatioNode.h"
 #include "plugin/algorithm/ZReductionNodes.h"
@@ -51,6 +52,7 @@ constexpr ZAlgorithmWord kAlgorithmWords[] = {
     {"compander", nullptr, MakeAlgorithmNode<ZCompanderNode>, 0},
     {"saturation", "sat", MakeAlgorithmNode<ZSaturationNode>, 0},
     {"ezshaper", nullptr, MakeAlgorithmNode<ZEzShaperNode>, 0},
+    {"hysteresis", "hyst", MakeAlgorithmNode<ZHysteresisNode>, 0},
     {"bitreduction", "bitredu", MakeAlgorithmNode<ZBitReductionNode>, 0},
     {"srreduction", "srredu", MakeAlgorithmNode<ZSampleRateReductionNode>, 0},
     {"ratio", nullptr, MakeAlgorithmNode<ZRatioNode>, 0},

@@ -2,36 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "plugin/algorithm/ZAlgorithmWarp.h"
 
 namespace {
-
-float EzShaperWarp(int32_t mode, float m) {
-  switch (mode) {
-    case 1:
-      return std::sqrt(m);
-    case 2:
-      return std::cbrt(m);
-    case 3:
-      return std::exp(m * 0.6931472f) - 1.0f;  // 2^m - 1
-    default:
-      return m;
-  }
-}
-
-float EzShaperUnwarp(int32_t mode, float v) {
-  switch (mode) {
-    case 1:
-      return v * v;
-    case 2:
-      return v * v * v;
-    case 3:
-      // log2(v + 1); curve values at or below -1 have no logarithm and give the lowest finite one.
-      return std::log(std::max(v + 1.0f, std::numeric_limits<float>::min())) * 1.442695f;
-    default:
-      return v;
-  }
-}
 
 // The curve (entries e[0] … e[S - 1], one more readable on each side) at u in 0 … 1; a u outside
 // (rounding of the warps, a NaN input) reads the nearest end.
@@ -100,14 +74,14 @@ ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
 
 float ZEzShaperNode::Apply(const Shape& shape, float x) noexcept {
   bool negative = std::signbit(x);
-  const float m = EzShaperWarp(shape.warp, std::min(std::fabs(x), 1.0f));
+  const float m = ZAlgorithmWarp(shape.warp, std::min(std::fabs(x), 1.0f));
   const float u = shape.bipolar ? (negative ? -m : m) * 0.5f + 0.5f : m;
   float v = EzShaperRead(shape.curve, shape.size, shape.smooth, u);
   if (shape.bipolar) {
     negative = std::signbit(v);
     v = std::fabs(v);
   }
-  v = EzShaperUnwarp(shape.warp, v);
+  v = ZAlgorithmUnwarp(shape.warp, v);
   return negative ? -v : v;
 }
 

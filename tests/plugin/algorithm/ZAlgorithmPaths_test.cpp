@@ -42,6 +42,9 @@ const char* const kAlgorithmPathTexts[] = {
     "ezshaper(0.8;0.5;1;0;0.1;0.6;0.9)",
     "ezshaper(d;1;3;1;-1;0.2;1)",
     "compander(0.7;6;-30;4;0.001;0.05)[sat(1;2);lp(3000)]",
+    "hyst",
+    "hyst(0.7;0.3;0.8;1;2;6;-0.2;0.01;0.2;0.01)",
+    "hysteresis(-1.5;-0.4;d;3;4;4;0.5;0;0.05;0;0.02)",
     "compander(d;c*10;c*-60)[expr(1;x*0.9+y1*0.05)]",
 };
 
