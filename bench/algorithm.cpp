@@ -17,7 +17,8 @@ constexpr int32_t kAlgorithmBlock = 512;
 constexpr const char* kAlgorithmText = "lp(8000;0.3);hp(100;0.3);peak(2000;0.5;6);ls(300;0.2;-3)";
 
 struct AlgorithmRun {
-  AlgorithmRun() : root(ZAlgorithmParser::Parse(ZString::FromCString(kAlgorithmText), 1)) {
+  explicit AlgorithmRun(const char* text = kAlgorithmText)
+      : root(ZAlgorithmParser::Parse(ZString::FromCString(text), 1)) {
     context.channels = 1;
     context.SetSampleRate(48000.0);
     context.maxBlockLength = kAlgorithmBlock;
@@ -50,6 +51,25 @@ void BM_AlgorithmBlock(benchmark::State& state) {
   ReportAlgorithm(state);
 }
 BENCHMARK(BM_AlgorithmBlock);
+
+// The dynamics nodes through the block path: 0 compander around a saturation, 1 hysteresis with
+// both stages and two harmonics.
+void BM_AlgorithmDynamicsBlock(benchmark::State& state) {
+  constexpr const char* texts[] = {
+      "compander(1;6;-30;4;0.005;0.1)[sat(1;2)]",
+      "hyst(0.7;0.3;0.8;1;2;6;-0.2;0.01;0.2;0.01;0;0.1;0.5;0.3;0;0.2)"};
+  AlgorithmRun run(texts[state.range(0)]);
+  const std::vector<float> x = Noise(kAlgorithmBlock, 1);
+  std::vector<float> y(kAlgorithmBlock);
+  for (auto _ : state) {
+    run.root->ProcessBlock(run.context, *run.state, run.channel, x.data(), y.data(),
+                           kAlgorithmBlock);
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  ReportAlgorithm(state);
+}
+BENCHMARK(BM_AlgorithmDynamicsBlock)->Arg(0)->Arg(1);
 
 void BM_AlgorithmPerSample(benchmark::State& state) {
   AlgorithmRun run;

@@ -73,12 +73,11 @@ float ZHysteresisNode::SCurve(double level, double hardness) noexcept {
 
 float ZHysteresisNode::Saturate(float x) noexcept {
   const float t = std::fabs(x);
+  if (t >= 2.65f) return std::copysign(0.016643047f * t + 0.94610244f, x);
   const float s =
-      t < 2.65f
-          ? t * (0.9987567f +
-                 t * (0.04239076f +
-                      t * (-0.5168815f + t * (0.3059115f + t * (-0.07531478f + t * 0.0069912514f)))))
-          : 0.016643047f * t + 0.94610244f;
+      t * (0.9987567f +
+           t * (0.04239076f +
+                t * (-0.5168815f + t * (0.3059115f + t * (-0.07531478f + t * 0.0069912514f)))));
   return std::copysign(s, x);
 }
 
@@ -104,8 +103,8 @@ void ZHysteresisNode::UpdateDetector(const ZAlgorithmContext& context, ZHysteres
                                      const ZAlgorithmChannel& channel, int32_t index,
                                      ZDetectorChannel& memory) const {
   const auto seconds = [&](int32_t i, double hi) {
-    return static_cast<double>(
-        static_cast<float>(ZAlgorithmClamp(values_[i]->GetValue(context, channel, index), 0.0, hi)));
+    const double v = ZAlgorithmClamp(values_[i]->GetValue(context, channel, index), 0.0, hi);
+    return static_cast<double>(static_cast<float>(v));
   };
   ZDetectorSettings& s = state.detectorSettings;
   s.Attack = seconds(7, 100.0);

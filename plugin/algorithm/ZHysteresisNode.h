@@ -1,8 +1,8 @@
 #pragma once
 // "hysteresis": a saturator whose character follows the signal's envelope. A level detector
-// (one channel state per audio channel) drives S-curves that fade in an asymmetric soft saturation, blend
-// two waveshapers and scale four added harmonics; a 10 Hz high-pass takes out the offset the
-// asymmetry makes. No children.
+// (one channel state per audio channel) drives S-curves that fade in an asymmetric soft
+// saturation, blend two waveshapers and scale four added harmonics; a 10 Hz high-pass takes out
+// the offset the asymmetry makes. No children.
 
 #include <array>
 #include <cstdint>

@@ -138,3 +138,29 @@ TEST(ZHysteresisNode, KeepsALevelPerChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZDynamicsNodeLimits, AnyParameterGivesFiniteOutput) {
+  std::vector<float> x(700);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(3.0 * std::sin(i * 0.3));
+  for (const char* text : {
+           "hyst(1e+300;-1e+300;1e+30;-5;99;-99;7;1e+9;-1;1e+9;1e+9;1e+300;1e+300;1e+300;-1e+300;"
+           "1e+300;-1e+300)",
+           "hyst(0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0;0/0)",
+           "hyst(-1e-9;0;1e-9;3;8;0;-1;0;0;0;0;-1e+300;1e+300;-1e+300)",
+           "compander(0/0;1e+300;0/0;-1;1e+300;0)[hyst(f;f;f;f;f;f;f;f;f;f;f;f;f;f)]",
+           "compander(f;-f;f;f;f;f)[compander(c;q;d;f;q;c)]",
+       }) {
+    for (const bool bySample : {false, true}) {
+      ZAlgorithmHarness harness(text);
+      harness.f = 1500.0f;
+      const std::vector<float> out = bySample ? harness.Samples(x, 200) : harness.Blocks(x, 200);
+      for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out[i])) << text << " " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
