@@ -51,6 +51,9 @@ class ZLimiter : public ZAudioPlugin {
   static std::unique_ptr<ZAudioPlugin> CreateLimiter(const ZPluginCreationContext& context);
   static std::unique_ptr<ZAudioPlugin> CreateLimiterEx(const ZPluginCreationContext& context);
 
+  // Decides the context from the parent, then registers the parameters of that context.
+  void CreateParameters() override;
+
   bool IsBand() const noexcept { return bandMode_; }
   bool HasMultiBandParent() const noexcept { return multiBandParent_; }
 
@@ -82,6 +85,10 @@ class ZLimiter : public ZAudioPlugin {
   ZDetectorShapeState Shapes;
 
  private:
+  // "Attack", "Peak hold" and "Look-ahead" set the look-ahead delay: the host hears of the new
+  // latency at once.
+  void OnLatencyParameterChanged(ZParameterEvent* event);
+
   bool bandMode_ = false;
   bool multiBandParent_ = false;
   ProcessState state_;
