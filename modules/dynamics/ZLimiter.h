@@ -54,6 +54,34 @@ class ZLimiter : public ZAudioPlugin {
   // Decides the context from the parent, then registers the parameters of that context.
   void CreateParameters() override;
 
+  // The parameters, then the processor's keys, "TrueHold", the shape modes and custom shapes.
+  void Store(ZStoreContext& context) override;
+  // The look-ahead delay in samples (the limiter is never idle once set up).
+  int32_t GetLatency() const override;
+  int32_t GetTail() const override { return 0; }
+  // Channel set-up: the processor's rate and the own processing state.
+  void ResetBeforeSetup() override;
+  // Re-setup: the limit level, the transfer curve, the times and the look-ahead delay.
+  void ResetProcessing() override;
+  // [audio thread] The own processing state.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [audio thread] The detectors run on through silence while the plug-in sleeps.
+  void AdvanceWhileAsleep(int32_t samples) override;
+
+  // Further processing states for a container that runs the module more than once per block.
+  std::unique_ptr<ProcessState> CreateProcessState() const;
+  // Sizes the state to the channel count and attaches it to the current configuration.
+  bool SetupProcessState(ProcessState& state);
+  // [audio thread] One block with the given state; the configuration is only read. Answers 0.
+  int32_t ProcessWithState(ProcessState& state, float** inputs, float** outputs, int32_t count);
+
+  // Band context: the offset in dB and the compensation factor the container keeps; the
+  // container requests a re-setup after changing either.
+  void SetThresholdOffset(double decibels) noexcept { thresholdOffset_ = decibels; }
+  void SetThresholdFactorSource(const double* factor) noexcept { thresholdFactor_ = factor; }
+  // The linear limit level of the last re-setup.
+  double GetLimitLevel() const noexcept { return limitLevel_; }
+
   bool IsBand() const noexcept { return bandMode_; }
   bool HasMultiBandParent() const noexcept { return multiBandParent_; }
 
@@ -88,8 +116,21 @@ class ZLimiter : public ZAudioPlugin {
   // "Attack", "Peak hold" and "Look-ahead" set the look-ahead delay: the host hears of the new
   // latency at once.
   void OnLatencyParameterChanged(ZParameterEvent* event);
+  double ComputeLimitLevel() const;
+  void SetupState(ProcessState& state);
+  void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count);
+  // In place on the outputs: the band's single saturation amount around the limit level.
+  void SaturateBand(ProcessState& state, float* const* outputs, int32_t count, int32_t channels);
+  // In place on the outputs: the saturation panel's shaper, then the hard ceiling.
+  void SaturateAndCeil(ProcessState& state, float* const* outputs, int32_t count,
+                       int32_t channels);
 
   bool bandMode_ = false;
   bool multiBandParent_ = false;
+  const double* thresholdFactor_ = nullptr;
+  double thresholdOffset_ = 0.0;
+  double limitLevel_ = 0.0;
   ProcessState state_;
+  // Reused by every re-setup, so that its curves keep their storage.
+  ZFollowerSettings settings_;
 };
