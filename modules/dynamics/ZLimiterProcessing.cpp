@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "modules/bases/ZModulePattern.h"
 #include "modules/dynamics/ZLimiter.h"
 
 namespace {
@@ -12,23 +13,6 @@ namespace {
 constexpr double kLimiterLn10Over20 = 0.11512925464970228;
 
 double LimiterGainFactor(double decibels) { return std::exp(decibels * kLimiterLn10Over20); }
-
-// The per-block ramp of a parameter from the value applied at the previous block; false when it
-// did not move and stays below 1e-10, so that the stage is skipped.
-template <class P>
-bool LimiterAmountRamp(P& parameter, int32_t count, double& start, double& step) {
-  const double current = parameter.GetProcessing();
-  const double last = parameter.GetLastApplied();
-  if (std::fabs(current - last) >= 1e-10) {
-    start = last;
-    step = (current - last) / count;
-    parameter.SetLastApplied(current);
-    return true;
-  }
-  start = current;
-  step = 0.0;
-  return std::fabs(current) >= 1e-10;
-}
 
 }  // namespace
 
@@ -164,7 +148,8 @@ void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs
 void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,
                             int32_t channels) {
   double start = 0.0, step = 0.0;
-  if (!LimiterAmountRamp(Saturation, count, start, step)) return;
+  // Unmoved and zero: the stage costs nothing.
+  if (!ZParameterBlockGlide(Saturation, count, start, step) && std::fabs(start) < 1e-10) return;
   ZWaveshaper& shaper = state.shaper;
   shaper.SetType(ZWaveshaper::Soft1, 0.0, true, true);
   shaper.mix = 1.0f;
@@ -187,7 +172,7 @@ void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t 
 void ZLimiter::SaturateAndCeil(ProcessState& state, float* const* outputs, int32_t count,
                                int32_t channels) {
   double start = 0.0, step = 0.0;
-  if (LimiterAmountRamp(Saturation, count, start, step)) {
+  if (ZParameterBlockGlide(Saturation, count, start, step) || std::fabs(start) >= 1e-10) {
     const double t = SaturationThreshold.GetProcessing();
     state.shaper.SetType(SaturationMode.GetValue().GetIndex(), t * t, true, true);
     for (int32_t k = 0; k < channels; ++k)
