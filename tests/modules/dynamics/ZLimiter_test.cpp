@@ -251,6 +251,25 @@ TEST(LimiterProcessing, MakeUpBringsTheLimitLevelToFullScale) {
   EXPECT_NEAR(moduletest::Peak(out, 24000), 1.0f, 0.01f);
 }
 
+TEST(LimiterProcessing, CleanKneeReachesHalfWayToEachNeighbour) {
+  // Limit level 0.25, full knee, linear curve: "Crisp" rounds 0.125 .. 0.375 only, "Clean"
+  // reaches on to 0.625 above the corner.
+  const auto outputAt = [](int32_t character, double level) {
+    LimiterUnit unit(48000.0);
+    ZLimiter& limiter = unit.module;
+    LimiterSet(limiter.LimitThreshold, 0.5);
+    limiter.Mode.GetValue().SetIndex(0);
+    limiter.Character.GetValue().SetIndex(character);
+    limiter.ResetProcessing();
+    return limiter.Processor.CurveGain(level) * level;
+  };
+  EXPECT_NEAR(outputAt(0, 0.45), 0.25, 1e-9);
+  EXPECT_NEAR(outputAt(0, 0.1), 0.1, 1e-9);
+  EXPECT_GT(std::fabs(outputAt(1, 0.45) - 0.25), 1e-3);
+  EXPECT_NEAR(outputAt(1, 0.7), 0.25, 1e-9);
+  EXPECT_NEAR(outputAt(1, 0.1), 0.1, 1e-9);
+}
+
 TEST(LimiterProcessing, ReportedLatencyIsTheMeasuredOne) {
   struct Case {
     double lookAhead;
