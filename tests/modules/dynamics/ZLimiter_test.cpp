@@ -126,19 +126,13 @@ TEST(LimiterParameters, RangesDefaultsAndTexts) {
 TEST(LimiterParameters, TimingParametersAnnounceTheLatencyAtOnce) {
   ZLimiter limiter(LimiterContext("Limiter"));
   limiter.Initialize();
-  int announcements = 0;
-  struct Counter : ZEventLinks {
-    void On(ZPluginEvent*) { ++*count; }
-    int* count;
-  } counter;
-  counter.count = &announcements;
-  limiter.LatencyChanged.AddListener(&counter, &Counter::On);
+  const moduletest::LatencyAnnouncements announcements(limiter);
   moduletest::SetKnob(limiter.LookAhead, 0.5);
   moduletest::SetKnob(limiter.Attack, 0.5);
   moduletest::SetKnob(limiter.PeakHold, 0.5);
-  EXPECT_EQ(announcements, 3);
+  EXPECT_EQ(announcements.Count(), 3);
   moduletest::SetKnob(limiter.Release, 0.5);
-  EXPECT_EQ(announcements, 3);
+  EXPECT_EQ(announcements.Count(), 3);
   limiter.Uninitialize();
 }
 
