@@ -18,11 +18,13 @@
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZSFVolumePanorama.h"
+#include "dsp/blocks/ZOutputLimiter.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 namespace {
@@ -396,6 +398,50 @@ void BM_Saturator(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Saturator)->ArgName("full")->Arg(0)->Arg(1);
+
+// Stand-alone at -12 dB; with "full" 1 ms attack, 5 ms peak hold and 100 % look-ahead (240
+// samples), half saturation and a -1 dB ceiling.
+void BM_Limiter(benchmark::State& state) {
+  ModuleBenchRack bench(&ZLimiter::CreateLimiter);
+  auto& limiter = static_cast<ZLimiter&>(*bench.module);
+  const auto set = [](auto& parameter, double value) {
+    parameter.GetValue().Set(value);
+    parameter.ApplyNow();
+  };
+  set(limiter.LimitThreshold, std::pow(10.0, -12.0 / 40.0));
+  if (state.range(0) != 0) {
+    set(limiter.Attack, 0.001);
+    set(limiter.PeakHold, 0.005);
+    set(limiter.Saturation, 0.5);
+    set(limiter.Ceiling, -1.0);
+  }
+  limiter.ResetProcessing();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Limiter)->ArgName("full")->Arg(0)->Arg(1);
+
+// The plug-in core's fixed output limiter on the same stereo blocks, for comparison.
+void BM_OutputLimiterReference(benchmark::State& state) {
+  ZOutputLimiter limiter;
+  limiter.Setup(2, 48000.0);
+  std::mt19937 generator(7);
+  std::uniform_real_distribution<float> noise(-1.5f, 1.5f);
+  std::vector<float> source[2] = {std::vector<float>(kModuleBenchBlock),
+                                  std::vector<float>(kModuleBenchBlock)};
+  for (auto& channel : source)
+    for (float& sample : channel) sample = noise(generator);
+  std::vector<float> work[2] = {source[0], source[1]};
+  for (auto _ : state) {
+    work[0] = source[0];
+    work[1] = source[1];
+    float* channels[2] = {work[0].data(), work[1].data()};
+    limiter.Process(channels, 2, kModuleBenchBlock);
+    benchmark::DoNotOptimize(work[0].data());
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_OutputLimiterReference);
 // --- Cabinet ---
 
 // Resonator 1 (the default) alone; with "wideners", both wideners on as well.

@@ -20,6 +20,7 @@
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
@@ -68,8 +69,10 @@ constexpr TypeRow kTypes[] = {
      &ZDynamics::CreateDynamicsEx},
     {"DynMB", "DynamicsMB", "", kDynamics, 2, 1, false, &ZDynamicsMB::Create,
      &ZDynamicsMB::Create},
-    {"Limiter", "", "", kDynamics, 1, 1, false, nullptr, nullptr},         // ZLimiter, plain
-    {"LimiterEx", "", "", kDynamics, 1, 1, false, nullptr, nullptr},       // ZLimiter
+    {"Limiter", "", "", kDynamics, 1, 1, false, &ZLimiter::CreateLimiter,
+     &ZLimiter::CreateLimiter},
+    {"LimiterEx", "", "", kDynamics, 1, 1, false, &ZLimiter::CreateLimiterEx,
+     &ZLimiter::CreateLimiterEx},
     {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
     {"SurgePress", "", "", kDynamics, 2, 1, false, &ZSurgePress::Create, &ZSurgePress::Create},
     {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},

@@ -53,22 +53,6 @@ float BandPassSample(ZBandPass::Chain& chain, ZBandPass::Chain::ChannelState& st
   return static_cast<float>(x);
 }
 
-// The glide of a parameter over a block: start and step; the last value becomes the current.
-template <class P>
-bool BandPassGlide(P& parameter, int32_t count, double& start, double& step) {
-  const double current = parameter.GetProcessing();
-  const double last = parameter.GetLastApplied();
-  if (std::fabs(current - last) >= 1e-10) {
-    start = last;
-    step = (current - last) / count;
-    parameter.SetLastApplied(current);
-    return true;
-  }
-  start = current;
-  step = 0.0;
-  return false;
-}
-
 }  // namespace
 
 void ZBandPass::Chain::SetChannelCount(int32_t count) {
@@ -213,8 +197,8 @@ void ZBandPass::ProcessFilter(Chain& chain, bool highPass, ZLogParameter& freque
                               float* const* out, int32_t count) {
   const int32_t channels = ProcessChannelCount;
   double f0 = 0.0, fStep = 0.0, q0 = 0.0, qStep = 0.0;
-  const bool frequencyGlides = BandPassGlide(frequency, count, f0, fStep);
-  const bool qGlides = BandPassGlide(q, count, q0, qStep);
+  const bool frequencyGlides = ZParameterBlockGlide(frequency, count, f0, fStep);
+  const bool qGlides = ZParameterBlockGlide(q, count, q0, qStep);
   if (!frequencyGlides && !qGlides) {
     for (int32_t c = 0; c < channels; ++c)
       VecProcessFloatAsDouble(chain.sections, chain.State(c).sections, chain.activeCount, in[c],

@@ -3,6 +3,7 @@
 // creation adjusts (and, through the set-up header, the final range of a number parameter set
 // before registering it).
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -46,4 +47,22 @@ inline void ZSetParameterShortName(ZParameter& parameter, const char* name) {
 // A help text kept in the global text dictionary under key ("D_...").
 inline ZString ZModuleDictionaryText(const char* key) {
   return ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString::FromCString(key));
+}
+
+// The glide of a parameter over a block of count samples: from the value applied at the last
+// block (start) by step per sample; the current value becomes the applied one. False, with
+// the current value and no step, when it did not move.
+template <class P>
+bool ZParameterBlockGlide(P& parameter, int32_t count, double& start, double& step) {
+  const double current = parameter.GetProcessing();
+  const double last = parameter.GetLastApplied();
+  if (std::fabs(current - last) >= 1e-10) {
+    start = last;
+    step = (current - last) / count;
+    parameter.SetLastApplied(current);
+    return true;
+  }
+  start = current;
+  step = 0.0;
+  return false;
 }

@@ -66,20 +66,27 @@ void StoreShape(const ZStoreContext& context, ZXMLItem* shapes, const char* name
 
 void ZDetectorShapeState::StoreTrueHold(const ZStoreContext& context) {
   static const ZXMLKey kTrueHold("TrueHold");
-  detail::StoreFlag(context, kTrueHold, TrueHold, false);
+  detail::StoreFlag(context, kTrueHold, TrueHold, LimiterForm);
 }
 
 void ZDetectorShapeState::StoreShapes(const ZStoreContext& context, ZPointCurve& attackShape,
                                       ZPointCurve& releaseShape) {
   static const ZXMLKey kAttackMode("AttackMode"), kReleaseMode("ReleaseMode");
-  StoreShapeMode(context, kAttackMode, AttackMode, kShapeFast, kShapeFast, kShapeFast);
-  StoreShapeMode(context, kReleaseMode, ReleaseMode, kShapeSlow, kShapeSlow, kShapeFast);
+  // No mode is left unwritten in the limiter's form.
+  const int32_t always = -1;
+  StoreShapeMode(context, kAttackMode, AttackMode, LimiterForm ? always : kShapeFast, kShapeFast,
+                 kShapeFast);
+  StoreShapeMode(context, kReleaseMode, ReleaseMode, LimiterForm ? always : kShapeSlow,
+                 kShapeSlow, kShapeFast);
   // Loading only looks the element up: a load never adds to the document it reads.
   const ZString shapesKey("CustomShapes");
   ZXMLItem* shapes = context.IsStoring() ? context.item->GetOrAddSubItem(shapesKey)
                                          : context.item->FindSubItem(shapesKey);
   if (IsCustomMode(AttackMode)) StoreShape(context, shapes, "CustomAttackShape", attackShape);
   if (IsCustomMode(ReleaseMode)) StoreShape(context, shapes, "CustomReleaseShape", releaseShape);
+  if (LimiterForm && context.IsStoring() && shapes->Attributes().Count() == 0 &&
+      shapes->SubItemCount() == 0)
+    context.item->RemoveSubItem(shapes, false);
 }
 
 void ZCopyEnvelopeToCurve(const ZEnvelope& envelope, ZPointCurve& curve) {

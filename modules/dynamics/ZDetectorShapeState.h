@@ -14,7 +14,7 @@ class ZPointCurve;
 struct ZStoreContext;
 
 struct ZDetectorShapeState {
-  // "TrueHold": written only when set; a document without it loads off.
+  // "TrueHold": written only when set; a document without it loads off (see LimiterForm).
   void StoreTrueHold(const ZStoreContext& context);
   // "AttackMode" (written unless 3 "Fast"; absent, empty or unknown loads 3), "ReleaseMode"
   // (written unless 1 "Slow"; absent loads 1, empty or unknown 3), then the "CustomShapes"
@@ -28,6 +28,9 @@ struct ZDetectorShapeState {
   }
 
   bool TrueHold = true;
+  // The limiter's stored form: "TrueHold" written only when off (absent loads on), both shape
+  // modes always written, and a "CustomShapes" element left empty is removed again.
+  bool LimiterForm = false;
   int32_t AttackMode = kShapeFast;
   int32_t ReleaseMode = kShapeFast;
 };

@@ -124,6 +124,19 @@ inline std::vector<float> RunDirect(ZAudioPlugin& module, const std::vector<floa
   return left;
 }
 
+// Counts the latency-changed announcements of a module from construction on.
+class LatencyAnnouncements : public ZEventLinks {
+ public:
+  explicit LatencyAnnouncements(ZAudioPlugin& module) {
+    module.LatencyChanged.AddListener(this, &LatencyAnnouncements::On);
+  }
+  int Count() const { return count_; }
+
+ private:
+  void On(ZPluginEvent* /*event*/) { ++count_; }
+  int count_ = 0;
+};
+
 inline float Peak(const Stereo& signal, size_t from = 0) {
   float peak = 0.0f;
   for (const auto& channel : signal)

@@ -327,15 +327,9 @@ TEST(ZAutoVolumeRack, ReportsTheLatencyItHasAndRoundTripsItsState) {
   ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
   auto& volume = static_cast<ZAutoVolume&>(*rack.module);
   EXPECT_EQ(rack.MeasuredLatency(), 0);
-  int announcements = 0;
-  struct Counter : ZEventLinks {
-    void On(ZPluginEvent*) { ++*count; }
-    int* count;
-  } counter;
-  counter.count = &announcements;
-  volume.LatencyChanged.AddListener(&counter, &Counter::On);
+  const moduletest::LatencyAnnouncements announcements(volume);
   moduletest::SetKnob(volume.LookAhead, 0.5);
-  EXPECT_EQ(announcements, 1);
+  EXPECT_EQ(announcements.Count(), 1);
   rack.container.Setup();
   EXPECT_EQ(volume.GetLatency(), 600);
   EXPECT_EQ(rack.container.GetLatency(), 600);

@@ -588,15 +588,9 @@ TEST(SurgePressRack, ReportsTheLookAheadAsLatencyAndRoundTripsEveryParameter) {
   ModuleRack rack("SurgePress", &ZSurgePress::Create, 512, 2);
   auto& press = static_cast<ZSurgePress&>(*rack.module);
   EXPECT_EQ(rack.MeasuredLatency(), 0);
-  int announcements = 0;
-  struct Counter : ZEventLinks {
-    void On(ZPluginEvent*) { ++*count; }
-    int* count;
-  } counter;
-  counter.count = &announcements;
-  press.LatencyChanged.AddListener(&counter, &Counter::On);
+  const moduletest::LatencyAnnouncements announcements(press);
   moduletest::SetKnob(press.LookAhead, press.LookAhead.GetValue().ValueToNormalized(0.005));
-  EXPECT_EQ(announcements, 1);
+  EXPECT_EQ(announcements.Count(), 1);
   rack.container.Setup();
   EXPECT_EQ(press.GetLatency(), 240);
   EXPECT_EQ(rack.MeasuredLatency(), 240);

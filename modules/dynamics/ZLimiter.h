@@ -1,0 +1,136 @@
+#pragma once
+// ZLimiter: the rack's look-ahead limiter. The dynamics processor the dynamics module embeds
+// limits each channel by its own level through a three-point transfer curve, flat above the
+// limit level with a rounded knee; a waveshaping saturation follows. Alone, the module has an
+// input gain, an absolute threshold with automatic make-up, a saturation panel and a hard output
+// ceiling; as a band of the multiband limiter (or under the loudness product) its threshold is
+// relative to a level the container sets, and it has an output gain and a single saturation
+// amount. The context is decided once, in CreateParameters.
+//
+// Threads: parameters are created and settings stored on the main thread. The channel set-up,
+// the re-setup and the blocks run on the audio thread. A processing state holds everything a
+// block changes, so a container may run several states of one module with its configuration
+// only read.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/blocks/ZWaveshaper.h"
+#include "dsp/dynamics/ZDynamicsProcessor.h"
+#include "modules/dynamics/ZDetectorShapeState.h"
+#include "modules/dynamics/ZDynamicsParameterKinds.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZLimiter : public ZAudioPlugin {
+ public:
+  // "Mode" of the limiting stage: the curve domain.
+  static constexpr int32_t kShapeModeCount = 3;
+  // "Character": "Clean" lets the knee reach half-way towards each neighbour.
+  static constexpr int32_t kCharacterClean = 1;
+  static constexpr int32_t kSaturationModeCount = 9;
+
+  // What one run of the module changes: the channel states of the processor, the saturation's
+  // waveshaper and its per-channel memories.
+  struct ProcessState {
+    ProcessState();
+
+    std::vector<std::unique_ptr<ZDynamicsChannel>> channels;
+    std::vector<ZDynamicsChannel*> pointers;
+    ZWaveshaper shaper;
+    std::vector<ZShaperAntialiasState> memories;
+  };
+
+  explicit ZLimiter(const ZPluginCreationContext& context);
+  ~ZLimiter() override;
+
+  // The registry's factories: "Limiter" flags the instance as a module of its container,
+  // "LimiterEx" leaves it to create its own macro controls.
+  static std::unique_ptr<ZAudioPlugin> CreateLimiter(const ZPluginCreationContext& context);
+  static std::unique_ptr<ZAudioPlugin> CreateLimiterEx(const ZPluginCreationContext& context);
+
+  // Decides the context from the parent, then registers the parameters of that context.
+  void CreateParameters() override;
+
+  // The parameters, then the processor's keys, "TrueHold", the shape modes and custom shapes.
+  void Store(ZStoreContext& context) override;
+  // The look-ahead delay in samples (the limiter is never idle once set up).
+  int32_t GetLatency() const override;
+  int32_t GetTail() const override { return 0; }
+  // Channel set-up: the processor's rate and the own processing state.
+  void ResetBeforeSetup() override;
+  // Re-setup: the limit level, the transfer curve, the times and the look-ahead delay.
+  void ResetProcessing() override;
+  // [audio thread] The own processing state.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [audio thread] The detectors run on through silence while the plug-in sleeps.
+  void AdvanceWhileAsleep(int32_t samples) override;
+
+  // Further processing states for a container that runs the module more than once per block.
+  std::unique_ptr<ProcessState> CreateProcessState() const;
+  // Sizes the state to the channel count and attaches it to the current configuration.
+  bool SetupProcessState(ProcessState& state);
+  // [audio thread] One block with the given state; the configuration is only read. Answers 0.
+  int32_t ProcessWithState(ProcessState& state, float** inputs, float** outputs, int32_t count);
+
+  // Band context: the offset in dB and the compensation factor the container keeps; the
+  // container requests a re-setup after changing either.
+  void SetThresholdOffset(double decibels) noexcept { thresholdOffset_ = decibels; }
+  void SetThresholdFactorSource(const double* factor) noexcept { thresholdFactor_ = factor; }
+  // The linear limit level of the last re-setup.
+  double GetLimitLevel() const noexcept { return limitLevel_; }
+
+  bool IsBand() const noexcept { return bandMode_; }
+  bool HasMultiBandParent() const noexcept { return multiBandParent_; }
+
+  // --- Parameters, in construction order ---
+  // Relative to the level the container sets (band).
+  ZDecibelParameter Threshold;
+  ZDecibelParameter OutputGain;
+  ZDecibelParameter InputGain;
+  ZDecibelParameter Ceiling;
+  // The square root of the absolute limit level (alone).
+  ZGainParameter LimitThreshold;
+  ZPercentParameter KneeSize;
+  ZPresetSelectorParameter Advanced;
+  ZSwitchParameter Mode;
+  ZQuarticTimeParameter Attack;
+  ZQuarticTimeParameter Release;
+  ZQuarticTimeParameter PeakHold;
+  ZPercentParameter LookAhead;
+  ZSwitchParameter Character;
+  ZPresetSelectorParameter SaturationPanel;
+  // "Saturation" in a band, "Dry/Wet" alone.
+  ZPercentParameter Saturation;
+  // The square root of the level above which the saturation applies.
+  ZGainParameter SaturationThreshold;
+  ZSwitchParameter SaturationMode;
+
+  // --- Settings beside the parameters ---
+  ZDynamicsProcessor Processor;
+  ZDetectorShapeState Shapes;
+
+ private:
+  // "Attack", "Peak hold" and "Look-ahead" set the look-ahead delay: the host hears of the new
+  // latency at once.
+  void OnLatencyParameterChanged(ZParameterEvent* event);
+  double ComputeLimitLevel() const;
+  void SetupState(ProcessState& state);
+  void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count);
+  // In place on the outputs: the band's single saturation amount around the limit level.
+  void SaturateBand(ProcessState& state, float* const* outputs, int32_t count, int32_t channels);
+  // In place on the outputs: the saturation panel's shaper, then the hard ceiling.
+  void SaturateAndCeil(ProcessState& state, float* const* outputs, int32_t count,
+                       int32_t channels);
+
+  bool bandMode_ = false;
+  bool multiBandParent_ = false;
+  const double* thresholdFactor_ = nullptr;
+  double thresholdOffset_ = 0.0;
+  double limitLevel_ = 0.0;
+  ProcessState state_;
+  // Reused by every re-setup, so that its curves keep their storage.
+  ZFollowerSettings settings_;
+};

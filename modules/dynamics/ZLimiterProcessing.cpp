@@ -1,0 +1,204 @@
+// ZLimiter: the channel set-up, the re-setup into the processor's settings, the blocks with
+// their saturation and ceiling, the processing states and the stored settings.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZLimiter.h"
+
+namespace {
+
+constexpr double kLimiterLn10Over20 = 0.11512925464970228;
+
+double LimiterGainFactor(double decibels) { return std::exp(decibels * kLimiterLn10Over20); }
+
+}  // namespace
+
+void ZLimiter::ResetBeforeSetup() {
+  ZAudioPlugin::ResetBeforeSetup();
+  Processor.PrepareSideChain(GetProcessingSampleRate());
+  SetupState(state_);
+  Processor.KeepEnvelope = true;
+  Processor.KeepGain = true;
+  Processor.OwnerLock = &GetAutomationLock();
+}
+
+void ZLimiter::SetupState(ProcessState& state) {
+  const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
+  // The longest look-ahead the parameter ranges allow, so that re-setups find it reserved.
+  const double longest = std::max(Attack.GetValue().GetMax(), PeakHold.GetValue().GetMax()) *
+                         LookAhead.GetValue().GetMax();
+  const int32_t reserve =
+      static_cast<int32_t>(std::lround(GetProcessingSampleRate() * longest)) + 1;
+  state.channels.resize(count);
+  state.pointers.assign(count, nullptr);
+  for (size_t i = 0; i < count; ++i) {
+    if (state.channels[i] == nullptr) state.channels[i] = std::make_unique<ZDynamicsChannel>();
+    ZDynamicsChannel& channel = *state.channels[i];
+    state.pointers[i] = &channel;
+    channel.LookAheadLine.SetLength(reserve);
+    Processor.ResetChannel(channel);
+  }
+  state.memories.assign(count, ZShaperAntialiasState{});
+}
+
+std::unique_ptr<ZLimiter::ProcessState> ZLimiter::CreateProcessState() const {
+  return std::make_unique<ProcessState>();
+}
+
+bool ZLimiter::SetupProcessState(ProcessState& state) {
+  SetupState(state);
+  for (ZDynamicsChannel* channel : state.pointers) Processor.AttachChannel(*channel);
+  return true;
+}
+
+int32_t ZLimiter::GetLatency() const {
+  return Processor.StaticGainOnly ? 0 : Processor.LookAheadDelay;
+}
+
+double ZLimiter::ComputeLimitLevel() const {
+  if (!bandMode_) {
+    const double t = LimitThreshold.GetProcessing();
+    return t * t;
+  }
+  double c = LimiterGainFactor(Threshold.GetProcessing() + thresholdOffset_);
+  if (thresholdFactor_ != nullptr) c *= *thresholdFactor_;
+  return c;
+}
+
+void ZLimiter::ResetProcessing() {
+  const double rate = GetProcessingSampleRate();
+  ZFollowerSettings& s = settings_;
+  s.SampleRate = rate;
+  s.SetDefaults();
+  s.Mix = s.InputGain = s.OutputGain = s.GainScale = 1.0;
+  s.Invert = false;
+  if (bandMode_)
+    s.OutputGain = LimiterGainFactor(OutputGain.GetProcessing());
+  else
+    s.InputGain = LimiterGainFactor(InputGain.GetProcessing());
+  s.Attack = Attack.GetProcessing();
+  s.Release = Release.GetProcessing();
+  s.Threshold = 0.3;
+  s.RMSLength = 0.0;
+  s.PeakHold = PeakHold.GetProcessing();
+  s.TrueHold = Shapes.TrueHold;
+  s.AttackMode = Shapes.AttackMode;
+  s.ReleaseMode = Shapes.ReleaseMode;
+  s.ReleaseTimeMode = kReleaseManual;
+  s.UseSecondCurve = true;
+  Processor.StaticGainOnly = false;
+
+  const double c = ComputeLimitLevel();
+  limitLevel_ = c;
+  ZPointCurve& curve = s.TransferCurve;
+  curve.RemoveAll();
+  curve.Append({0.0, 0.0, ZCurvePoint::kDefaultFlags, 0.0, 0.0});
+  const double knee = KneeSize.GetProcessing();
+  uint8_t cornerFlags = ZCurvePoint::kDefaultFlags;
+  // "Clean": the rounding reaches half-way towards each neighbour, not only the nearer one.
+  if (Character.GetValue().GetIndex() == kCharacterClean)
+    cornerFlags = static_cast<uint8_t>(cornerFlags & ~ZCurvePoint::kProportional);
+  curve.Append({c, c, cornerFlags, knee, knee});
+  curve.Append({1.0, c, static_cast<uint8_t>(ZCurvePoint::kDefaultFlags | ZCurvePoint::kXFixed),
+                0.0, 0.0});
+  s.SecondCurve = curve;
+  s.Threshold = c;
+  // Alone, the limit level is made up to full scale.
+  s.AutoGain = bandMode_ ? 0.0 : 1.0;
+  s.CurveDomain = std::clamp(Mode.GetValue().GetIndex(), 0, kShapeModeCount - 1);
+
+  // Every channel is limited by its own level, whatever a document stored.
+  const bool wasFull = std::fabs(Processor.LinkChannels - 1.0) < 1e-10;
+  Processor.LinkChannels = 0.0;
+  if (wasFull)
+    Processor.SyncChannels(static_cast<int32_t>(state_.pointers.size()), state_.pointers.data());
+  Processor.LookAheadDelay = static_cast<int32_t>(std::nearbyint(
+      std::max(Attack.GetProcessing(), PeakHold.GetProcessing()) * LookAhead.GetProcessing() *
+      rate));
+
+  Processor.Configure(s);
+  for (ZDynamicsChannel* channel : state_.pointers) Processor.AttachChannel(*channel);
+  RefreshEditorValues();
+}
+
+void ZLimiter::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  ProcessBlock(state_, inputs, outputs, count);
+}
+
+int32_t ZLimiter::ProcessWithState(ProcessState& state, float** inputs, float** outputs,
+                                   int32_t count) {
+  ProcessBlock(state, inputs, outputs, count);
+  return 0;
+}
+
+void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count) {
+  const int32_t channels =
+      std::min(ProcessChannelCount, static_cast<int32_t>(state.pointers.size()));
+  if (channels <= 0 || count <= 0) return;
+  Processor.Process(inputs, outputs, inputs, count, channels, state.pointers.data(), false);
+  if (bandMode_)
+    SaturateBand(state, outputs, count, channels);
+  else
+    SaturateAndCeil(state, outputs, count, channels);
+}
+
+void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,
+                            int32_t channels) {
+  double start = 0.0, step = 0.0;
+  // Unmoved and zero: the stage costs nothing.
+  if (!ZParameterBlockGlide(Saturation, count, start, step) && std::fabs(start) < 1e-10) return;
+  ZWaveshaper& shaper = state.shaper;
+  shaper.SetType(ZWaveshaper::Soft1, 0.0, true, true);
+  shaper.mix = 1.0f;
+  // The curve works on the signal relative to the limit level.
+  const auto c = static_cast<float>(limitLevel_);
+  const float inverse = 1.0f / c;
+  const auto m0 = static_cast<float>(start);
+  const auto dm = static_cast<float>(step);
+  for (int32_t k = 0; k < channels; ++k) {
+    ZShaperAntialiasState* memory = &state.memories[static_cast<size_t>(k)];
+    float* out = outputs[k];
+    for (int32_t j = 0; j < count; ++j) {
+      const float m = m0 + static_cast<float>(j) * dm;
+      const float x = out[j];
+      out[j] = m * c * shaper.rampedTransfer(&shaper, memory, x * inverse) + (1.0f - m) * x;
+    }
+  }
+}
+
+void ZLimiter::SaturateAndCeil(ProcessState& state, float* const* outputs, int32_t count,
+                               int32_t channels) {
+  double start = 0.0, step = 0.0;
+  if (ZParameterBlockGlide(Saturation, count, start, step) || std::fabs(start) >= 1e-10) {
+    const double t = SaturationThreshold.GetProcessing();
+    state.shaper.SetType(SaturationMode.GetValue().GetIndex(), t * t, true, true);
+    for (int32_t k = 0; k < channels; ++k)
+      state.shaper.ProcessRamped(&state.memories[static_cast<size_t>(k)], outputs[k], outputs[k],
+                                 count, start, step);
+  }
+  const auto g =
+      static_cast<float>(std::min(std::exp(Ceiling.GetProcessing() * kLimiterLn10Over20), 1.0));
+  OutputCeiling = g;
+  for (int32_t k = 0; k < channels; ++k) {
+    VecClamp(outputs[k], outputs[k], count, -1.0f, 1.0f);
+    if (std::fabs(g - 1.0) >= 1e-10) VecGainRamp(outputs[k], outputs[k], count, g, 0.0);
+  }
+}
+
+void ZLimiter::AdvanceWhileAsleep(int32_t samples) {
+  const int32_t channels =
+      std::min(ProcessChannelCount, static_cast<int32_t>(state_.pointers.size()));
+  Processor.ProcessSilence(samples, channels, state_.pointers.data());
+}
+
+void ZLimiter::Store(ZStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  if (context.item == nullptr) return;
+  Processor.StoreSideChain(context, false);
+  Shapes.StoreTrueHold(context);
+  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  if (!context.IsStoring()) RequestReset();
+}
