@@ -17,6 +17,7 @@
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
@@ -241,6 +242,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Cabinet", typeid(ZCabinet)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
+                             Built{"Limiter", typeid(ZLimiter)},
                              Built{"Saturator", typeid(ZSaturator)},
                              Built{"SaturatorMB", typeid(ZSaturatorMB), false},
                              Built{"SurgePress", typeid(ZSurgePress), false},
