@@ -1,6 +1,5 @@
 #include "plugin/parameters/ZLevelParameter.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/ZValueTexts.h"
@@ -23,11 +22,7 @@ bool ZLevelValue::ParseDisplayText(const ZString& text, double& value) const {
 }
 
 bool ZLevelParameter::ApplyGainFactor(double factor) {
-  auto& value = GetValue();
-  const double v = std::clamp(factor * std::fabs(value.Get()), value.GetMin(), value.GetMax());
-  SetProcessing(v);
-  value.Set(v);
-  return true;
+  return detail::ApplyMagnitudeScale(*this, factor);
 }
 
 bool ZLevelParameter::ComputeGainRamp(int32_t count, double& start, double& step, double scale) {

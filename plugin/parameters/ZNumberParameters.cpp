@@ -66,12 +66,7 @@ bool ZGainParameter::ReadNormalizedText(const ZString& text, double& normalized)
 }
 
 bool ZGainRampParameter::ApplyGainFactor(double factor) {
-  auto& value = GetValue();
-  const double v = std::clamp(std::sqrt(factor) * std::fabs(value.Get()), value.GetMin(),
-                              value.GetMax());
-  SetProcessing(v);
-  value.Set(v);
-  return true;
+  return detail::ApplyMagnitudeScale(*this, std::sqrt(factor));
 }
 
 bool ZGainRampParameter::ComputeGainRamp(int32_t count, double& start, double& step,

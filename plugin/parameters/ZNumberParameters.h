@@ -33,6 +33,17 @@ bool ComputeGainRampOf(Base& parameter, int32_t count, double& start, double& st
   return false;
 }
 
+// A gain factor applied to a parameter whose magnitude scales by m: v = m |v|, clamped to the
+// range, on the value and the processing side alike.
+template <class Parameter>
+bool ApplyMagnitudeScale(Parameter& parameter, double m) {
+  auto& value = parameter.GetValue();
+  const double v = std::clamp(m * std::fabs(value.Get()), value.GetMin(), value.GetMax());
+  parameter.SetProcessing(v);
+  value.Set(v);
+  return true;
+}
+
 // Gain factors applied to a parameter in dB: v + 20 log10(f), and the ramp on 10^(v/20).
 template <class Base>
 class ZDecibelGain : public Base {
