@@ -16,6 +16,7 @@
 #include "plugin/algorithm/ZRatioNode.h"
 #include "plugin/algorithm/ZReductionNodes.h"
 #include "plugin/algorithm/ZSaturationNode.h"
+#include "plugin/algorithm/ZShaperNode.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ constexpr ZAlgorithmWord kAlgorithmWords[] = {
     {"compander", nullptr, MakeAlgorithmNode<ZCompanderNode>, 0},
     {"saturation", "sat", MakeAlgorithmNode<ZSaturationNode>, 0},
     {"ezshaper", nullptr, MakeAlgorithmNode<ZEzShaperNode>, 0},
+    {"shaper", nullptr, MakeAlgorithmNode<ZShaperNode>, 0},
     {"hysteresis", "hyst", MakeAlgorithmNode<ZHysteresisNode>, 0},
     {"bitreduction", "bitredu", MakeAlgorithmNode<ZBitReductionNode>, 0},
     {"srreduction", "srredu", MakeAlgorithmNode<ZSampleRateReductionNode>, 0},

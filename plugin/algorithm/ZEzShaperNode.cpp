@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/algorithm/ZAlgorithmWarp.h"
 
 namespace {
 
@@ -65,49 +64,11 @@ ZEzShaperNode::Shape ZEzShaperNode::Refresh(const ZAlgorithmContext& context,
   shape.size = size;
   shape.smooth = static_cast<float>(
       ZAlgorithmClamp(smooth_->GetValue(context, channel, settingsIndex), 0.0, 1.0));
-  shape.warp = static_cast<int32_t>(
-      std::nearbyint(ZAlgorithmClamp(warp_->GetValue(context, channel, settingsIndex), 0.0, 3.0)));
-  shape.bipolar = std::nearbyint(ZAlgorithmClamp(
-                      bipolar_->GetValue(context, channel, settingsIndex), 0.0, 1.0)) != 0.0;
+  shape.warp = WarpAt(context, channel, settingsIndex);
+  shape.bipolar = BipolarAt(context, channel, settingsIndex);
   return shape;
 }
 
-float ZEzShaperNode::Apply(const Shape& shape, float x) noexcept {
-  bool negative = std::signbit(x);
-  const float m = ZAlgorithmWarp(shape.warp, std::min(std::fabs(x), 1.0f));
-  const float u = shape.bipolar ? (negative ? -m : m) * 0.5f + 0.5f : m;
-  float v = EzShaperRead(shape.curve, shape.size, shape.smooth, u);
-  if (shape.bipolar) {
-    negative = std::signbit(v);
-    v = std::fabs(v);
-  }
-  v = ZAlgorithmUnwarp(shape.warp, v);
-  return negative ? -v : v;
-}
-
-float ZEzShaperNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                                   const ZAlgorithmChannel& channel, int32_t sampleIndex,
-                                   float x) const {
-  const auto mix =
-      static_cast<float>(ZAlgorithmClamp(mix_->GetValue(context, channel, sampleIndex), 0.0, 1.0));
-  if (mix <= 1e-8f) return x;
-  // The curve takes its values at the block's first sample, whatever the sample.
-  const Shape shape =
-      Refresh(context, static_cast<ZEzShaperNodeState&>(state), channel, sampleIndex, 0);
-  return x + (Apply(shape, x) - x) * mix;
-}
-
-void ZEzShaperNode::ProcessBlock(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
-                                 const ZAlgorithmChannel& channel, const float* in, float* out,
-                                 int32_t count) const {
-  auto& own = static_cast<ZEzShaperNodeState&>(state);
-  ZForEachChunk(count, context.updateInterval, [&](int32_t start, int32_t length) {
-    const Shape shape = Refresh(context, own, channel, start, start);
-    for (int32_t i = start; i < start + length; ++i) {
-      const float dry = in[i];
-      const auto mix =
-          static_cast<float>(ZAlgorithmClamp(mix_->GetValue(context, channel, i), 0.0, 1.0));
-      out[i] = dry + (Apply(shape, dry) - dry) * mix;
-    }
-  });
+float ZEzShaperNode::Read(const Shape& shape, float u) noexcept {
+  return EzShaperRead(shape.curve, shape.size, shape.smooth, u);
 }

@@ -1,10 +1,14 @@
 // The compressor, saturation and curve shaper nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "plugin/algorithm/ZCompressorNode.h"
+#include "plugin/algorithm/ZShaperNode.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
 
 namespace {
@@ -119,6 +123,97 @@ TEST(ZEzShaperNode, StaysWithinItsTableForAnyInput) {
   for (const float v : ZAlgorithmHarness("ezshaper(1;0;3;0;-3;-3;0/0)").Blocks({0.5f, -0.2f})) {
     EXPECT_TRUE(std::isfinite(v));
   }
+}
+
+}  // namespace
+
+namespace {
+
+const ZControlPoint& ShaperPoint(const ZAlgorithmHarness& h, int32_t k) {
+  return static_cast<ZShaperNodeState*>(h.State())->envelope.GetPoint(k);
+}
+
+TEST(ZShaperNode, ReadsItsEnvelopeOverTheMagnitudeOrTheSignedValue) {
+  const std::vector<float> x = {-1.5f, -0.6f, -0.1f, 0.0f, 0.2f, 0.6f, 1.0f, 3.0f};
+  // Straight segments (type 0, curvature 0) as the reference: a point at (0.2, 0.5), then the
+  // placeholder (1, 1); flat before the first point.
+  const auto line = [](float m) { return m <= 0.2f ? 0.5f : 0.5f + (m - 0.2f) / 0.8f * 0.5f; };
+  struct {
+    const char* text;
+    std::function<float(float)> expected;
+  } const cases[] = {
+      // No points: the identity line, clipped at ±1.
+      {"shaper(1)", [](float v) { return std::clamp(v, -1.0f, 1.0f); }},
+      {"shaper(1;;;0.2;0.5;0;0)",
+       [&](float v) { return std::copysign(line(std::min(std::fabs(v), 1.0f)), v); }},
+      // Bipolar through (0, -1) and (1, 1): the identity over -1 … 1.
+      {"shaper(1;;1;0;-1;0;0;1;1;0;0)", [](float v) { return std::clamp(v, -1.0f, 1.0f); }},
+      // Warp 2 with the identity line gives the input back.
+      {"shaper(1;2)", [](float v) { return std::clamp(v, -1.0f, 1.0f); }},
+      // Mix 0.5 halfway between dry and the flat line at 0.25.
+      {"shaper(0.5;;;0;0.25;0;0;1;0.25;0;0)",
+       [](float v) { return v + (std::copysign(0.25f, v) - v) * 0.5f; }},
+  };
+  for (const auto& c : cases) {
+    for (const bool bySample : {false, true}) {
+      ZAlgorithmHarness h(c.text);
+      const std::vector<float> out = bySample ? h.Samples(x) : h.Blocks(x);
+      for (size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(out[i], c.expected(x[i]), 1e-5) << c.text << " " << x[i];
+    }
+  }
+}
+
+TEST(ZShaperNode, KeepsPositionsRisingAndTypesInRange) {
+  struct {
+    const char* text;
+    double x0, x1;
+    int32_t type0, type1;
+  } const cases[] = {
+      // One group: the second point stays the placeholder (1, 1) of type 0.
+      {"shaper(1;;;0.3;0.4;2;0.5)", 0.3, 1.0, 2, 0},
+      {"shaper(1;;;0.8;0;1;0;0.3;1;1;0)", 0.8, 0.8, 1, 1},
+      {"shaper(1;;;0;0;20;0;1;1;-3;0)", 0.0, 1.0, 12, 0},
+      // An incomplete group takes the defaults: type 1, curvature 0.
+      {"shaper(1;;;0;0;0;0;0.5;0.7)", 0.0, 0.5, 0, 1},
+  };
+  for (const auto& c : cases) {
+    ZAlgorithmHarness h(c.text);
+    h.Blocks({0.5f});
+    EXPECT_DOUBLE_EQ(ShaperPoint(h, 0).x, c.x0) << c.text;
+    EXPECT_DOUBLE_EQ(ShaperPoint(h, 1).x, c.x1) << c.text;
+    EXPECT_EQ(ShaperPoint(h, 0).type, c.type0) << c.text;
+    EXPECT_EQ(ShaperPoint(h, 1).type, c.type1) << c.text;
+  }
+  ZAlgorithmHarness curved("shaper(1;;;0;0;1;5;1;1;1;-4)");
+  curved.Blocks({0.5f});
+  EXPECT_DOUBLE_EQ(ShaperPoint(curved, 0).curvature, 1.0);
+  EXPECT_DOUBLE_EQ(ShaperPoint(curved, 1).curvature, -1.0);
+}
+
+TEST(ZShaperNode, FollowsAMovingPointAndReadsItAtTheBlocksFirstSample) {
+  // The point's value is control signal c: the curve is flat at c.
+  const char* text = "shaper(1;;;0;c;0;0;1;c;0;0)";
+  ZAlgorithmHarness blocks(text);
+  blocks.c = 0.25f;
+  EXPECT_NEAR(blocks.Blocks({0.5f})[0], 0.25f, 1e-6);
+  {
+    // The curve re-renders into the room prepared for it.
+    const float c = 0.75f, one = 1.0f;
+    ZAlgorithmChannel channel;
+    channel.f = channel.q = channel.d = {&one, 31};
+    channel.c = {&c, 31};
+    std::vector<float> block(64, 0.5f);
+    const ZAllocationCounter counter;
+    blocks.Root()->ProcessBlock(blocks.Context(), *blocks.State(), channel, block.data(),
+                                block.data(), 64);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_NEAR(block[63], 0.75f, 1e-6);
+  }
+  // The sample path evaluates the points at index 0 of the block, whatever the sample.
+  ZAlgorithmHarness samples(text);
+  samples.cPerSample = {0.1f, 0.4f, 0.9f, 0.6f};
+  for (const float v : samples.Samples({0.5f, 0.5f, 0.5f, 0.5f}, 4)) EXPECT_NEAR(v, 0.1f, 1e-6);
 }
 
 }  // namespace
