@@ -39,10 +39,7 @@ std::unique_ptr<ZAudioPlugin> ZLimiterMB::Create(const ZPluginCreationContext& c
   return std::make_unique<ZLimiterMB>(context);
 }
 
-ZLimiter& ZLimiterMB::Band(int32_t index) const {
-  // Every band this container holds was made by its own band factory.
-  return static_cast<ZLimiter&>(*Bands[static_cast<size_t>(index)]);
-}
+ZLimiter& ZLimiterMB::Band(int32_t index) const { return ModuleBand<ZLimiter>(index); }
 
 void ZLimiterMB::CreateBands(int32_t count) {
   const int32_t missing = count - GetBandSlotCount();

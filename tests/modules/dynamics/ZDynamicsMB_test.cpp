@@ -123,4 +123,25 @@ TEST(ZDynamicsMB, ProcessesFiniteOutputInARack) {
   }
 }
 
+TEST(ZDynamicsMB, StateRoundTripsAndItsLatencyIsMeasured) {
+  moduletest::ModuleRack rack("DynamicsMB", &ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*rack.module);
+  mb.SetBandCount(5);
+  mb.Band(0).Stages[0].Ratio.GetValue().Set(4.0);
+  mb.Band(0).Stages[0].Ratio.ApplyNow();
+  mb.Band(3).Stages[1].Panel.SetOn(true);
+  mb.TempGainParameter.GetValue().Set(3.0);
+  mb.TempGainParameter.ApplyNow();
+  const auto [stored, reloaded] = rack.RoundTrip("DynamicsMB", &ZDynamicsMB::Create);
+  EXPECT_EQ(stored, reloaded);
+
+  for (const int32_t type : {ZAudioPluginMB::kParallel, ZAudioPluginMB::kLinearPhase}) {
+    SCOPED_TRACE(type);
+    mb.CrossoverTypeParameter.GetValue().SetIndex(type);
+    mb.ReInitializeCrossover(true);
+    rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
+    EXPECT_EQ(rack.MeasuredLatency(16384), mb.GetLatency());
+  }
+}
+
 }  // namespace
