@@ -189,6 +189,22 @@ TEST(LimiterMBRack, BandsLimitAtTheCompensatedLevelAfterTheirReSetup) {
   EXPECT_NEAR(mb.GetOutputCeiling(), std::pow(10.0, -6.0 / 20.0), 1e-9);
 }
 
+TEST(LimiterMBRack, OversampledOutputStaysUnderTheMastersCeiling) {
+  // The core clips the downsampled output at the container's ceiling, which is the master's.
+  moduletest::ModuleRack rack("LimiterMB", &ZLimiterMB::Create);
+  auto& mb = static_cast<ZLimiterMB&>(*rack.module);
+  auto& master = static_cast<ZSaturator&>(*mb.Master);
+  master.OutputGain.GetValue().Set(-3.0);
+  master.OutputGain.ApplyNow();
+  mb.InputGainParameter.GetValue().Set(12.0);
+  mb.InputGainParameter.ApplyNow();
+  mb.SetOversamplingFactor(2);
+  const float ceiling = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  const moduletest::Stereo out = rack.Run(moduletest::Noise(48000, 1.0f));
+  EXPECT_LE(moduletest::Peak(out, 4096), ceiling);
+  EXPECT_GT(moduletest::Peak(out, 4096), 0.9f * ceiling);
+}
+
 TEST(LimiterMBRack, LatencyStateAndFiniteOutput) {
   moduletest::ModuleRack rack("LimiterMB", &ZLimiterMB::Create);
   auto& mb = static_cast<ZLimiterMB&>(*rack.module);
