@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr double kLimiterMBLowestEdge = 1.3010299956639813;   // log10 20
-constexpr double kLimiterMBHighestEdge = 4.301029995663981;   // log10 20000
+constexpr double kLimiterMBLowestEdge = 1.3010299956639813;  // log10 20
+constexpr double kLimiterMBHighestEdge = 4.301029995663981;  // log10 20000
 constexpr double kLimiterMBSlopeDefault = -3.0;
 
 }  // namespace
@@ -92,7 +92,8 @@ double ZLimiterMB::GetOutputCeiling() const {
 }
 
 double ZLimiterMB::BandOffset(int32_t n, double lower, double upper, double slope) {
-  const double base = kBaseOffsets[std::clamp(n, 1, static_cast<int32_t>(std::size(kBaseOffsets))) - 1];
+  constexpr auto kTableSize = static_cast<int32_t>(std::size(kBaseOffsets));
+  const double base = kBaseOffsets[std::clamp(n, 1, kTableSize) - 1];
   // The band centre's place in the three decades from 20 Hz (0) to 20 kHz (1).
   const double centre = (lower + upper) / 6.0 - kLimiterMBLowestEdge / 3.0;
   // Never below the base offset: a falling tilt lifts the low bands instead.
