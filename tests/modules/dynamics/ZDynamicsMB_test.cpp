@@ -135,13 +135,7 @@ TEST(ZDynamicsMB, StateRoundTripsAndItsLatencyIsMeasured) {
   const auto [stored, reloaded] = rack.RoundTrip("DynamicsMB", &ZDynamicsMB::Create);
   EXPECT_EQ(stored, reloaded);
 
-  for (const int32_t type : {ZAudioPluginMB::kParallel, ZAudioPluginMB::kLinearPhase}) {
-    SCOPED_TRACE(type);
-    mb.CrossoverTypeParameter.GetValue().SetIndex(type);
-    mb.ReInitializeCrossover(true);
-    rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
-    EXPECT_EQ(rack.MeasuredLatency(16384), mb.GetLatency());
-  }
+  moduletest::ExpectSplitLatenciesMeasured(rack, mb);
 }
 
 }  // namespace

@@ -289,15 +289,9 @@ TEST(ZSaturatorRack, MultiBandStateRoundTripsAndItsLatencyIsMeasured) {
   const auto [stored, reloaded] = rack.RoundTrip("SaturatorMB", &ZSaturatorMB::Create);
   EXPECT_EQ(stored, reloaded);
 
-  // Linear-phase bands delay the sum; an impulse shows by how much.
-  for (const int32_t type : {ZAudioPluginMB::kParallel, ZAudioPluginMB::kLinearPhase}) {
-    SCOPED_TRACE(type);
-    mb.CrossoverTypeParameter.GetValue().SetIndex(type);
-    mb.ReInitializeCrossover(true);
-    for (int32_t i = 0; i < 4; ++i) SetValue(mb.Band(i).Gain, -20.0);
-    rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
-    EXPECT_EQ(rack.MeasuredLatency(16384), mb.GetLatency());
-  }
+  // A small impulse stays in the curves' linear part.
+  for (int32_t i = 0; i < 4; ++i) SetValue(mb.Band(i).Gain, -20.0);
+  moduletest::ExpectSplitLatenciesMeasured(rack, mb);
 }
 
 }  // namespace
