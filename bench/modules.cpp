@@ -19,6 +19,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
@@ -420,6 +421,23 @@ void BM_Limiter(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Limiter)->ArgName("full")->Arg(0)->Arg(1);
+
+// Four bands (analog crossover) of limiters at their default offsets with "Slope" -3 dB and
+// threshold compensation, the master saturator at its limiter defaults.
+void BM_LimiterMultiBand(benchmark::State& state) {
+  ModuleBenchRack bench(&ZLimiterMB::Create);
+  auto& mb = static_cast<ZLimiterMB&>(*bench.module);
+  mb.SetBandCount(4);
+  mb.Mode.SetIndex(ZLimiterModeValue::kThresholdCompensation);
+  mb.ReInitializeCrossover(true);
+  for (auto _ : state) {
+    // As the plug-in core does before every block.
+    mb.UpdateModulatorBlockSize(kModuleBenchBlock);
+    bench.Block();
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_LimiterMultiBand);
 
 // The plug-in core's fixed output limiter on the same stereo blocks, for comparison.
 void BM_OutputLimiterReference(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
@@ -73,7 +74,7 @@ constexpr TypeRow kTypes[] = {
      &ZLimiter::CreateLimiter},
     {"LimiterEx", "", "", kDynamics, 1, 1, false, &ZLimiter::CreateLimiterEx,
      &ZLimiter::CreateLimiterEx},
-    {"LimiterMB", "", "", kDynamics, 2, 1, false, nullptr, nullptr},       // ZLimiterMB
+    {"LimiterMB", "", "", kDynamics, 2, 1, false, &ZLimiterMB::Create, &ZLimiterMB::Create},
     {"SurgePress", "", "", kDynamics, 2, 1, false, &ZSurgePress::Create, &ZSurgePress::Create},
     {"BandPass", "", "", kFilters, 1, 1, false, &ZBandPass::Create, &ZBandPass::Create},
     {"Cabinet", "", "", kFilters, 1, 1, false, &ZCabinet::CreateCabinet, &ZCabinet::CreateCabinet},

@@ -19,10 +19,7 @@ std::unique_ptr<ZAudioPlugin> ZDynamicsMB::Create(const ZPluginCreationContext& 
   return std::make_unique<ZDynamicsMB>(context);
 }
 
-ZDynamics& ZDynamicsMB::Band(int32_t index) const {
-  // Every band this container holds was made by its own band factory.
-  return static_cast<ZDynamics&>(*Bands[static_cast<size_t>(index)]);
-}
+ZDynamics& ZDynamicsMB::Band(int32_t index) const { return ModuleBand<ZDynamics>(index); }
 
 void ZDynamicsMB::UpdateModulatorBlockSize(int32_t count) {
   ZMultiBandModule::UpdateModulatorBlockSize(count);

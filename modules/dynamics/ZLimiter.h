@@ -78,6 +78,7 @@ class ZLimiter : public ZAudioPlugin {
   // Band context: the offset in dB and the compensation factor the container keeps; the
   // container requests a re-setup after changing either.
   void SetThresholdOffset(double decibels) noexcept { thresholdOffset_ = decibels; }
+  double GetThresholdOffset() const noexcept { return thresholdOffset_; }
   void SetThresholdFactorSource(const double* factor) noexcept { thresholdFactor_ = factor; }
   // The linear limit level of the last re-setup.
   double GetLimitLevel() const noexcept { return limitLevel_; }

@@ -29,6 +29,12 @@ class ZMultiBandModule : public ZAudioPluginMB {
   }
 
  protected:
+  // Band index as the class this container's band factory made it.
+  template <class Band>
+  Band& ModuleBand(int32_t index) const {
+    return static_cast<Band&>(*Bands[static_cast<size_t>(index)]);
+  }
+
   // count new Band modules after the bands there are.
   template <class Band>
   void CreateModuleBands(int32_t count) {

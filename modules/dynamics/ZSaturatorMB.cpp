@@ -15,7 +15,4 @@ std::unique_ptr<ZAudioPlugin> ZSaturatorMB::Create(const ZPluginCreationContext&
   return std::make_unique<ZSaturatorMB>(context);
 }
 
-ZSaturator& ZSaturatorMB::Band(int32_t index) const {
-  // Every band this container holds was made by its own band factory.
-  return static_cast<ZSaturator&>(*Bands[static_cast<size_t>(index)]);
-}
+ZSaturator& ZSaturatorMB::Band(int32_t index) const { return ModuleBand<ZSaturator>(index); }

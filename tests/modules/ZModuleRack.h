@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/containers/ZAudioPluginMB.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 #include "tests/plugin/containers/ZTestModules.h"
@@ -136,6 +137,18 @@ class LatencyAnnouncements : public ZEventLinks {
   void On(ZPluginEvent* /*event*/) { ++count_; }
   int count_ = 0;
 };
+
+// For a multiband module on the rack: with the parallel split (no delay) and the linear-phase
+// one (the bank's delay), an impulse arrives at the latency the module reports.
+inline void ExpectSplitLatenciesMeasured(ModuleRack& rack, ZAudioPluginMB& mb) {
+  for (const int32_t type : {ZAudioPluginMB::kParallel, ZAudioPluginMB::kLinearPhase}) {
+    SCOPED_TRACE(type);
+    mb.CrossoverTypeParameter.GetValue().SetIndex(type);
+    mb.ReInitializeCrossover(true);
+    rack.Run(Stereo(2, std::vector<float>(512)));
+    EXPECT_EQ(rack.MeasuredLatency(16384), mb.GetLatency());
+  }
+}
 
 inline float Peak(const Stereo& signal, size_t from = 0) {
   float peak = 0.0f;

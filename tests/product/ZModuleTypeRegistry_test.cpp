@@ -18,6 +18,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
@@ -243,6 +244,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},
+                             Built{"LimiterMB", typeid(ZLimiterMB), false},
                              Built{"Saturator", typeid(ZSaturator)},
                              Built{"SaturatorMB", typeid(ZSaturatorMB), false},
                              Built{"SurgePress", typeid(ZSurgePress), false},

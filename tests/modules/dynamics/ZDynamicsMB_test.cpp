@@ -123,4 +123,19 @@ TEST(ZDynamicsMB, ProcessesFiniteOutputInARack) {
   }
 }
 
+TEST(ZDynamicsMB, StateRoundTripsAndItsLatencyIsMeasured) {
+  moduletest::ModuleRack rack("DynamicsMB", &ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*rack.module);
+  mb.SetBandCount(5);
+  mb.Band(0).Stages[0].Ratio.GetValue().Set(4.0);
+  mb.Band(0).Stages[0].Ratio.ApplyNow();
+  mb.Band(3).Stages[1].Panel.SetOn(true);
+  mb.TempGainParameter.GetValue().Set(3.0);
+  mb.TempGainParameter.ApplyNow();
+  const auto [stored, reloaded] = rack.RoundTrip("DynamicsMB", &ZDynamicsMB::Create);
+  EXPECT_EQ(stored, reloaded);
+
+  moduletest::ExpectSplitLatenciesMeasured(rack, mb);
+}
+
 }  // namespace

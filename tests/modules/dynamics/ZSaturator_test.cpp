@@ -260,4 +260,38 @@ TEST(ZSaturatorRack, StateRoundTripsAndEveryParameterGivesFiniteOutput) {
   moduletest::SweepParameters(rack);
 }
 
+TEST(ZSaturatorRack, ImpulseArrivesAtTheReportedLatency) {
+  // The saturator has no delay of its own; high-quality oversampling adds its linear-phase
+  // filters' delay. (The normal mode's IIR filters report none: they delay by their group
+  // delay only.)
+  for (const int32_t factor : {1, 2, 4, 8}) {
+    SCOPED_TRACE(testing::Message() << "x" << factor);
+    moduletest::ModuleRack rack("Saturator", &ZSaturator::Create);
+    ZAudioPlugin& module = *rack.module;
+    // A small impulse stays in the curve's linear part.
+    SetValue(static_cast<ZSaturator&>(module).Gain, -20.0);
+    module.HQOversampling.SetOn(true);
+    module.SetOversamplingFactor(factor);
+    rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
+    const int32_t reported = module.ComputeLatency();
+    EXPECT_EQ(reported > 0, factor > 1);
+    EXPECT_EQ(rack.MeasuredLatency(), reported);
+  }
+}
+
+TEST(ZSaturatorRack, MultiBandStateRoundTripsAndItsLatencyIsMeasured) {
+  moduletest::ModuleRack rack("SaturatorMB", &ZSaturatorMB::Create);
+  auto& mb = static_cast<ZSaturatorMB&>(*rack.module);
+  mb.SetBandCount(4);
+  SetValue(mb.Band(1).Gain, 6.0);
+  mb.Band(2).Compander.SetOn(true);
+  mb.Band(3).ClipAtEnd.SetOn(true);
+  const auto [stored, reloaded] = rack.RoundTrip("SaturatorMB", &ZSaturatorMB::Create);
+  EXPECT_EQ(stored, reloaded);
+
+  // A small impulse stays in the curves' linear part.
+  for (int32_t i = 0; i < 4; ++i) SetValue(mb.Band(i).Gain, -20.0);
+  moduletest::ExpectSplitLatenciesMeasured(rack, mb);
+}
+
 }  // namespace
