@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/filters/ZInterpolatedDelay.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerKernel.h"
 #include "tests/modules/ZModuleRack.h"
@@ -284,7 +285,7 @@ TEST(FlangerKernel, MatchesTheScalarModelBlockByBlock) {
          u.SetNumber(m.Jet, 0.8);
          u.SetNumber(m.JetPhase, 0.2);
          u.SetNumber(m.Feedback, -0.7);
-         u.SetNumber(m.Rate, 5.0);
+         u.SetNumber(m.Rate, 20.0);
        },
        [](FlangerUnit& u, int32_t b) {
          if (b == 1) {
@@ -333,7 +334,7 @@ TEST(FlangerKernel, MatchesTheScalarModelBlockByBlock) {
       model.Block(unit.module, in, unit.module.ShapeChangedInBlock != 0, expected);
       for (int32_t ch = 0; ch < c.channels; ++ch)
         for (int32_t k = 0; k < blocks[b]; ++k)
-          ASSERT_NEAR(processed[ch][k], expected[ch][k], 2e-4)
+          ASSERT_NEAR(processed[ch][k], expected[ch][k], 1e-4)
               << "block " << b << " channel " << ch << " sample " << k;
       EXPECT_NEAR(unit.module.Processor.Range, model.Range(), 1e-9) << "block " << b;
     }
@@ -371,11 +372,28 @@ TEST(FlangerKernel, DelaysBothPathsAsTheModeAndTheReadRequire) {
     Channels io(2, std::vector<float>(256));
     io[0][0] = io[1][0] = 1.0f;
     unit.Process(io);
+    // The filters' impulse response, and what the read makes of it: itself at whole positions
+    // by the cubic, the interpolator's own taps by the windowed sinc.
     FlangerModelSection lowPass(m.LowPass), highPass(m.HighPass);
+    std::vector<double> h(256);
+    for (int32_t k = 0; k < 256; ++k) h[k] = static_cast<float>(highPass.Run(lowPass.Run(k == 0)));
+    std::vector<double> taps{1.0};
+    if (row.sinc) {
+      ZInterpolatedDelay probe;
+      probe.SetLength(64);
+      for (int32_t k = 0; k < 64; ++k) probe.Write(k == 32 ? 1.0f : 0.0f);
+      taps.clear();
+      for (int32_t e = -18; e <= 18; ++e) taps.push_back(probe.ReadSinc(32 + e, 0.0));
+    }
+    const auto half = static_cast<int32_t>(taps.size() / 2);
     for (int32_t k = 0; k < 256; ++k) {
-      const double h = k >= row.wet ? highPass.Run(lowPass.Run(k == row.wet ? 1.0 : 0.0)) : 0.0;
-      const double expected = static_cast<float>(h) + (k == row.dry ? 1.0 : 0.0);
-      ASSERT_NEAR(io[0][k], expected, 1e-5) << k;
+      double wet = 0.0;
+      for (int32_t e = -half; e <= half; ++e) {
+        const int32_t j = k - row.wet - e;
+        if (j >= 0 && j < 256) wet += taps[static_cast<size_t>(e + half)] * h[j];
+      }
+      const double expected = wet + (k == row.dry ? 1.0 : 0.0);
+      ASSERT_NEAR(io[0][k], expected, 1e-6) << k;
       ASSERT_EQ(io[0][k], io[1][k]) << k;
     }
   }
