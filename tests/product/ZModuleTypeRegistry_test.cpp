@@ -221,7 +221,7 @@ TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItW
     rack.CreateModule({0, 0}, *dynamicEq);
     FAIL() << "a module was made without its class";
   } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("Module type Dyn Eq is not available in this build."));
+    EXPECT_EQ(e.GetMessage(), ZString("Module type DynamicsEq is not available in this build."));
   }
   EXPECT_TRUE(rack.Modules.empty());
   EXPECT_EQ(rack.Grid[0][0], nullptr);
