@@ -73,6 +73,13 @@ void ReportPerSample(benchmark::State& state) {
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A value set as the host sets it, taken by the processing at once.
+void SetBenchValue(ZSimpleParameter& parameter, double value) {
+  ZNormalizedValue& normalized = *parameter.GetValueObject();
+  normalized.SetNormalized(normalized.ValueToNormalized(value));
+  parameter.ApplyNow();
+}
+
 void BM_AutoLevel(benchmark::State& state) {
   ModuleBenchRack bench(&ZAutoLevel::Create);
   for (auto _ : state) bench.Block();
@@ -329,11 +336,7 @@ void BM_Chorus(benchmark::State& state) {
                 {chorus.Feedback, stages > 0 ? 0.5 : 0.0},
                 {chorus.MinFrequency, stages > 0 ? 100.0 : 20.0},
                 {chorus.MaxFrequency, stages > 0 ? 8000.0 : 20000.0}};
-  for (const auto& v : values) {
-    v.parameter.GetValueObject()->SetNormalized(
-        v.parameter.GetValueObject()->ValueToNormalized(v.value));
-    v.parameter.ApplyNow();
-  }
+  for (const auto& v : values) SetBenchValue(v.parameter, v.value);
   bench.rack.Setup();
   for (auto _ : state) bench.Block();
   ReportPerSample(state);
@@ -489,11 +492,7 @@ void BM_Flanger(benchmark::State& state) {
                 {flanger.Feedback, stages > 0 ? 0.5 : 0.0},
                 {flanger.Delay, stages > 0 ? 0.002 : 0.0},
                 {flanger.PhaseDifference, 0.25}};
-  for (const auto& v : values) {
-    v.parameter.GetValueObject()->SetNormalized(
-        v.parameter.GetValueObject()->ValueToNormalized(v.value));
-    v.parameter.ApplyNow();
-  }
+  for (const auto& v : values) SetBenchValue(v.parameter, v.value);
   bench.rack.Setup();
   for (auto _ : state) bench.Block();
   ReportPerSample(state);

@@ -65,10 +65,5 @@ void ZFlanger::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count
   switches.JetActive = std::fabs(values.JetStart) >= 1e-10 || std::fabs(values.JetStep) >= 1e-10;
   ZFlangerKernelInstance(switches.Number())(*this, values, inputs, outputs, count);
 
-  double phase = p.Main.phase + p.Main.increment * count;
-  if (MIDIReset.Enabled && MIDIReset.SingleShot)
-    phase = std::min(MIDIReset.GetSmoothingFactor(), phase);
-  else
-    phase -= std::floor(phase);
-  p.Main.phase = phase;
+  AdvanceLFOPhase(p.Main, count);
 }
