@@ -22,6 +22,7 @@
 #include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/flanger/ZFlanger.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZSFVolumePanorama.h"
@@ -71,6 +72,13 @@ void ReportPerSample(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(frames));
   state.counters["per_sample"] =
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A value set as the host sets it, taken by the processing at once.
+void SetBenchValue(ZSimpleParameter& parameter, double value) {
+  ZNormalizedValue& normalized = *parameter.GetValueObject();
+  normalized.SetNormalized(normalized.ValueToNormalized(value));
+  parameter.ApplyNow();
 }
 
 void BM_AutoLevel(benchmark::State& state) {
@@ -329,11 +337,7 @@ void BM_Chorus(benchmark::State& state) {
                 {chorus.Feedback, stages > 0 ? 0.5 : 0.0},
                 {chorus.MinFrequency, stages > 0 ? 100.0 : 20.0},
                 {chorus.MaxFrequency, stages > 0 ? 8000.0 : 20000.0}};
-  for (const auto& v : values) {
-    v.parameter.GetValueObject()->SetNormalized(
-        v.parameter.GetValueObject()->ValueToNormalized(v.value));
-    v.parameter.ApplyNow();
-  }
+  for (const auto& v : values) SetBenchValue(v.parameter, v.value);
   bench.rack.Setup();
   for (auto _ : state) bench.Block();
   ReportPerSample(state);
@@ -488,5 +492,29 @@ void BM_Cabinet(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Cabinet)->ArgName("wideners")->Arg(0)->Arg(1);
+
+// --- Flanger ---
+// Stages: 0 the basic sweep; 1 with saturation, Jet, feedback, a pre-delay and a tape mode; 2 the
+// same with windowed-sinc reads.
+void BM_Flanger(benchmark::State& state) {
+  ModuleBenchRack bench(&ZFlanger::Create);
+  auto& flanger = static_cast<ZFlanger&>(*bench.module);
+  const int64_t stages = state.range(0);
+  flanger.GetSharedSettings().Sinc = stages == 2;
+  flanger.Mode.GetValue().SetIndex(stages > 0 ? ZFlanger::kTape : ZFlanger::kDefault);
+  const struct {
+    ZSimpleParameter& parameter;
+    double value;
+  } values[] = {{flanger.Saturation, stages > 0 ? 0.3 : 0.0},
+                {flanger.Jet, stages > 0 ? 0.5 : 0.0},
+                {flanger.Feedback, stages > 0 ? 0.5 : 0.0},
+                {flanger.Delay, stages > 0 ? 0.002 : 0.0},
+                {flanger.PhaseDifference, 0.25}};
+  for (const auto& v : values) SetBenchValue(v.parameter, v.value);
+  bench.rack.Setup();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Flanger)->ArgName("stages")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/flanger/ZFlanger.h"
+#include "modules/flanger/ZFlangerMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -90,8 +92,8 @@ constexpr TypeRow kTypes[] = {
     {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
     {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
-    {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
-    {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB
+    {"Flanger", "", "", kModulation, 1, 1, false, &ZFlanger::Create, &ZFlanger::Create},
+    {"FlangerMB", "", "", kModulation, 2, 1, false, &ZFlangerMB::Create, &ZFlangerMB::Create},
     {"Phaser", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZPhaser
     {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
     {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo

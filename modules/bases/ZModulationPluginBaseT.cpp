@@ -150,6 +150,12 @@ void ZModulationPluginBaseT::ComputeLFOVarRate(ZLFOState& state, int32_t voice, 
   Declick(state, voice, voices, target, count);
 }
 
+void ZModulationPluginBaseT::AdvanceLFOPhase(ZLFOState& state, int32_t count) const {
+  const double phase = state.phase + state.increment * count;
+  state.phase = IsSingleShot() ? std::min(MIDIReset.GetSmoothingFactor(), phase)
+                               : phase - std::floor(phase);
+}
+
 void ZModulationPluginBaseT::Declick(ZLFOState& state, int32_t voice, ZLFOVoiceArray* voices,
                                      float* out, int32_t count) {
   if (!ShapeInUse->Settings.InterpolateShapeChanges || count < 1) return;

@@ -68,6 +68,9 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
                          ZAlignedBuffer* buffer = nullptr);
   // A new voice's start phase.
   static void ComputeVoicePhase(ZLFOState& voiceState) { voiceState.phase = 0.0; }
+  // [audio thread] The state's phase after a block of count samples: held at the single-shot
+  // end while MIDI reset runs single shots, else wrapped into 0 .. 1.
+  void AdvanceLFOPhase(ZLFOState& state, int32_t count) const;
 
   ZSignalGenerator LFOShape;
   ZShapeGenerator ShapeSettings;

@@ -107,7 +107,7 @@ class ChorusKernelRun {
   }
 
   // Voice v of a line with LFO value lfo, read after this sample's write.
-  double Read(const ZChorusDelayLine& line, int32_t v, float lfo) const {
+  double Read(const ZModulatedDelayLine& line, int32_t v, float lfo) const {
     const double position = (lfo - 1.0) * p_.VoiceRange[v] + p_.VoiceDelay[v] + line.readBase;
     const auto k = static_cast<int32_t>(position);
     const double t = position - k;

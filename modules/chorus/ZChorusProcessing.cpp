@@ -120,12 +120,7 @@ void ZChorus::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count)
     }
   }
 
-  double phase = p.Main.phase + p.Main.increment * n;
-  if (MIDIReset.Enabled && MIDIReset.SingleShot)
-    phase = std::min(MIDIReset.GetSmoothingFactor(), phase);
-  else
-    phase -= std::floor(phase);
-  p.Main.phase = phase;
+  AdvanceLFOPhase(p.Main, n);
 
   if (OutputGainEnabled) CopyWithGainRamp(OutputGain, outputs, outputs, n, 1.0, false);
 }

@@ -1,7 +1,6 @@
 #include "modules/chorus/ZChorusProcessor.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -22,18 +21,6 @@ void ChorusSpreadVoices(double first, double max, double step, double o, double&
 }
 
 }  // namespace
-
-void ZChorusDelayLine::Prepare(int32_t span, bool sinc) {
-  width = sinc ? 39 : 5;
-  const auto wanted = static_cast<uint32_t>(std::max(span, 1) + width);
-  const auto n = static_cast<int32_t>(std::bit_ceil(wanted));
-  ring.SetLength(n);
-  ring.Clear();
-  highQuality = sinc;
-  readBaseIndex = n - width;
-  length = n;
-  readBase = static_cast<double>(n - width + width / 2);
-}
 
 ZChorusProcessor::~ZChorusProcessor() = default;
 

@@ -14,30 +14,15 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
-#include "dsp/filters/ZInterpolatedDelay.h"
 #include "modules/bases/ZLFOVoice.h"
+#include "modules/bases/ZModulatedDelayLine.h"
 #include "modules/bases/ZModulationPluginBaseT.h"
-
-// One channel's chorus delay line. Voices measure their delay back from the read base, which sits
-// far enough behind the write index for the widest interpolation to stay in the written past.
-struct ZChorusDelayLine {
-  ZInterpolatedDelay ring;
-  int32_t readBaseIndex = 0;  // length - width
-  int32_t width = 5;          // interpolation points: 5, or 39 for windowed-sinc reads
-  bool highQuality = false;
-  double length = 0.0;
-  double readBase = 0.0;  // length - 3, or length - 20 for windowed-sinc reads
-
-  // The smallest power of two that holds span samples and the interpolation width; zeroed. A
-  // line that keeps its length keeps its write index.
-  void Prepare(int32_t span, bool sinc);
-};
 
 // The running state of one channel.
 struct ZChorusChannel {
   static constexpr int32_t kVoices = 10;
 
-  ZChorusDelayLine delay;
+  ZModulatedDelayLine delay;
   ZDelayLine dry;  // 18 samples with windowed-sinc reads, else 1 (unused)
   ZFilterState lowPass;
   ZFilterState highPass;

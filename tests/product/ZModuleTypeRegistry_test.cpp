@@ -22,6 +22,8 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/flanger/ZFlanger.h"
+#include "modules/flanger/ZFlangerMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -213,14 +215,14 @@ TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
 
 TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItWas) {
   rack.Initialize();
-  const ZModuleTypeEntry* flanger = rack.FindModuleTypeOrAlias(ZString("Flanger"));
-  ASSERT_NE(flanger, nullptr);
-  if (flanger->Factory != nullptr) GTEST_SKIP() << "the Flanger module is part of this build";
+  const ZModuleTypeEntry* dynamicEq = rack.FindModuleTypeOrAlias(ZString("Dyn Eq"));
+  ASSERT_NE(dynamicEq, nullptr);
+  if (dynamicEq->Factory != nullptr) GTEST_SKIP() << "the Dyn Eq module is part of this build";
   try {
-    rack.CreateModule({0, 0}, *flanger);
+    rack.CreateModule({0, 0}, *dynamicEq);
     FAIL() << "a module was made without its class";
   } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("Module type Flanger is not available in this build."));
+    EXPECT_EQ(e.GetMessage(), ZString("Module type DynamicsEq is not available in this build."));
   }
   EXPECT_TRUE(rack.Modules.empty());
   EXPECT_EQ(rack.Grid[0][0], nullptr);
@@ -250,6 +252,8 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"SurgePress", typeid(ZSurgePress), false},
                              Built{"Chorus", typeid(ZChorus)},
                              Built{"ChorusMB", typeid(ZChorusMB), false},
+                             Built{"Flanger", typeid(ZFlanger)},
+                             Built{"FlangerMB", typeid(ZFlangerMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},

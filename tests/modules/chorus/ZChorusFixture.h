@@ -6,51 +6,17 @@
 #include <vector>
 
 #include "modules/chorus/ZChorus.h"
-#include "tests/plugin/containers/ZTestModules.h"
+#include "tests/modules/ZModuleUnit.h"
 
 namespace chorustest {
 
-struct ChorusUnit {
+struct ChorusUnit : moduletest::ModuleUnit<ZChorus> {
   explicit ChorusUnit(int32_t channels, bool sinc = false, double rate = 48000.0,
-                      uint8_t productOptions = 0) {
-    module.GetSharedSettings().ProductOptions = productOptions;
-    module.Initialize();
-    module.LFOShape.Update();
-    module.GetSharedSettings().Sinc = sinc;
-    module.SetSampleRate(rate);
-    module.SetChannelCount(channels);
-    module.HostMaxBlockSize = 512;
-    module.Setup();
-    // As a container sets up a module for any channel count (a plug-in of its own takes at most
-    // a stereo pair in the default channel mode).
-    if (module.ProcessChannelCount != channels) {
-      module.ProcessChannelCount = channels;
-      module.ResetBeforeSetup();
-      module.ResetProcessing();
-    }
-  }
-  ~ChorusUnit() { module.Uninitialize(); }
-  ChorusUnit(const ChorusUnit&) = delete;
-  ChorusUnit& operator=(const ChorusUnit&) = delete;
+                      uint8_t productOptions = 0)
+      : ModuleUnit("ZChorus", channels, sinc, rate, productOptions) {}
 
-  template <class P>
-  void SetNumber(P& parameter, double value) {
-    parameter.GetValue().Set(value);
-    parameter.SetProcessing(value);
-    parameter.SetLastApplied(value);
-  }
   void Set(ZIntParameter& parameter, int32_t value) { parameter.GetValue().Set(value); }
   void Set(ZSwitchParameter& parameter, int32_t index) { parameter.GetValue().SetIndex(index); }
-
-  // Runs the module's block processing over channels of samples in place.
-  void Process(std::vector<std::vector<float>>& channels) {
-    std::vector<float*> pointers;
-    for (auto& channel : channels) pointers.push_back(channel.data());
-    module.ProcessBasicPlugin(pointers.data(), pointers.data(),
-                              static_cast<int32_t>(channels[0].size()));
-  }
-
-  ZChorus module{containertest::Context("ZChorus")};
 };
 
 }  // namespace chorustest
