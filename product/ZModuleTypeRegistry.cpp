@@ -24,6 +24,10 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/phaser/ZPhaserMB.h"
+#include "modules/tremolo/ZTremolo.h"
+#include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -91,10 +95,10 @@ constexpr TypeRow kTypes[] = {
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
     {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger
     {"FlangerMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZFlangerMB
-    {"Phaser", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZPhaser
-    {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
-    {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo
-    {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
+    {"Phaser", "", "", kModulation, 1, 1, false, &ZPhaser::Create, &ZPhaser::Create},
+    {"PhaserMB", "", "", kModulation, 2, 1, false, &ZPhaserMB::Create, &ZPhaserMB::Create},
+    {"Tremolo", "", "", kModulation, 1, 1, false, &ZTremolo::Create, &ZTremolo::Create},
+    {"TremoloMB", "", "", kModulation, 2, 1, false, &ZTremoloMB::Create, &ZTremoloMB::Create},
     {"Saturator", "", "", kDistortion, 1, 1, false, &ZSaturator::Create, &ZSaturator::Create},
     {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, &ZSaturatorMB::Create,
      &ZSaturatorMB::Create},

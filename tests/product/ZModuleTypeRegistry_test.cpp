@@ -21,6 +21,10 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/phaser/ZPhaserMB.h"
+#include "modules/tremolo/ZTremolo.h"
+#include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -248,6 +252,10 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"SurgePress", typeid(ZSurgePress), false},
                              Built{"Chorus", typeid(ZChorus)},
                              Built{"ChorusMB", typeid(ZChorusMB), false},
+                             Built{"Phaser", typeid(ZPhaser)},
+                             Built{"PhaserMB", typeid(ZPhaserMB), false},
+                             Built{"Tremolo", typeid(ZTremolo)},
+                             Built{"TremoloMB", typeid(ZTremoloMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
