@@ -10,25 +10,32 @@
 
 namespace moduletest {
 
+// Sets up an initialised module for rate and channels (blocks up to 512), as a container sets
+// up a module for any channel count (a plug-in of its own takes at most a stereo pair in the
+// default channel mode).
+inline void SetUpAlone(ZAudioPlugin& module, int32_t channels, double rate) {
+  module.SetSampleRate(rate);
+  module.SetChannelCount(channels);
+  module.HostMaxBlockSize = 512;
+  module.Setup();
+  if (module.ProcessChannelCount != channels) {
+    module.ProcessChannelCount = channels;
+    module.ResetBeforeSetup();
+    module.ResetProcessing();
+  }
+}
+
 template <class Module>
 struct ModulationUnit {
-  // plain: built as a module that offers no modulation of its own (no fast LFO range).
+  // plain: built as a module that offers no modulation of its own (no fast LFO range);
+  // optionsD: option bits as a container would hand them down.
   explicit ModulationUnit(int32_t channels, double rate = 48000.0, bool plain = false,
                           uint8_t optionsD = 0) {
     if (plain) module.FeatureFlagsA |= ZAudioPlugin::kModulationDisabled;
     module.OptionFlagsD |= optionsD;
     module.Initialize();
     module.LFOShape.Update();
-    module.SetSampleRate(rate);
-    module.SetChannelCount(channels);
-    module.HostMaxBlockSize = 512;
-    module.Setup();
-    // As a container sets up a module for any channel count.
-    if (module.ProcessChannelCount != channels) {
-      module.ProcessChannelCount = channels;
-      module.ResetBeforeSetup();
-      module.ResetProcessing();
-    }
+    SetUpAlone(module, channels, rate);
   }
   ~ModulationUnit() { module.Uninitialize(); }
   ModulationUnit(const ModulationUnit&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/chorus/ZChorus.h"
+#include "tests/modules/ZModulationUnit.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace chorustest {
@@ -17,17 +18,7 @@ struct ChorusUnit {
     module.Initialize();
     module.LFOShape.Update();
     module.GetSharedSettings().Sinc = sinc;
-    module.SetSampleRate(rate);
-    module.SetChannelCount(channels);
-    module.HostMaxBlockSize = 512;
-    module.Setup();
-    // As a container sets up a module for any channel count (a plug-in of its own takes at most
-    // a stereo pair in the default channel mode).
-    if (module.ProcessChannelCount != channels) {
-      module.ProcessChannelCount = channels;
-      module.ResetBeforeSetup();
-      module.ResetProcessing();
-    }
+    moduletest::SetUpAlone(module, channels, rate);
   }
   ~ChorusUnit() { module.Uninitialize(); }
   ChorusUnit(const ChorusUnit&) = delete;

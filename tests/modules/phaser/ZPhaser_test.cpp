@@ -21,9 +21,9 @@ using moduletest::Move;
 using moduletest::SetStill;
 using PhaserUnit = moduletest::ModulationUnit<ZPhaser>;
 
-std::string Text(const ZString& text) { return text.ToUtf8(); }
+std::string PhaserText(const ZString& text) { return text.ToUtf8(); }
 
-std::vector<float> Noise(size_t length, uint32_t seed) {
+std::vector<float> PhaserNoise(size_t length, uint32_t seed) {
   return moduletest::Noise(length, 0.8f, seed)[0];
 }
 
@@ -71,7 +71,7 @@ struct PhaserReference {
 };
 
 // A value ramped over a block from the previous block's value.
-struct Glide {
+struct PhaserGlide {
   double from;
   double to;
   double At(int j, int n) const { return from + j * (to - from) / n; }
@@ -86,12 +86,12 @@ TEST(Phaser, RegistersItsParametersInOrderWithTheirDefaultsAndTexts) {
   const auto& parameters = m.GetRegisteredParameters();
   ASSERT_GT(parameters.size(), std::size(keys));
   for (size_t i = 0; i < std::size(keys); ++i)
-    EXPECT_EQ(Text(parameters[i]->GetKey()), keys[i]) << i;
-  EXPECT_EQ(Text(m.DryWet.GetDisplayName()), "Dry/Wet");
-  EXPECT_EQ(Text(m.InvertFeedback.GetDisplayName()), "Invert feedback polarity");
-  EXPECT_EQ(Text(m.PhaseDifference.GetSecondName()), "Width");
-  EXPECT_EQ(Text(m.MinFrequency.GetSecondName()), "Min");
-  EXPECT_EQ(Text(m.MaxFrequency.GetSecondName()), "Max");
+    EXPECT_EQ(PhaserText(parameters[i]->GetKey()), keys[i]) << i;
+  EXPECT_EQ(PhaserText(m.DryWet.GetDisplayName()), "Dry/Wet");
+  EXPECT_EQ(PhaserText(m.InvertFeedback.GetDisplayName()), "Invert feedback polarity");
+  EXPECT_EQ(PhaserText(m.PhaseDifference.GetSecondName()), "Width");
+  EXPECT_EQ(PhaserText(m.MinFrequency.GetSecondName()), "Min");
+  EXPECT_EQ(PhaserText(m.MaxFrequency.GetSecondName()), "Max");
   EXPECT_EQ(m.MinFrequency.GetColour(), 0xFF007F1Bu);
   EXPECT_EQ(m.Feedback.GetColour(), 0xFF7F0000u);
   EXPECT_EQ(m.PhaseDifference.GetColour(), 0xFF007F7Du);
@@ -103,16 +103,16 @@ TEST(Phaser, RegistersItsParametersInOrderWithTheirDefaultsAndTexts) {
                   {m.Rate, 2.0},      {m.Feedback, 0.7},       {m.PhaseDifference, 0.5},
                   {m.Saturation, 0.0}};
   for (const auto& d : defaults)
-    EXPECT_NEAR(d.parameter.GetProcessingNumber(), d.value, 1e-9) << Text(d.parameter.GetKey());
+    EXPECT_NEAR(d.parameter.GetProcessingNumber(), d.value, 1e-9) << PhaserText(d.parameter.GetKey());
   EXPECT_EQ(m.Mode.GetValue().Get(), 4);
   EXPECT_EQ(m.StageCount, 4);
   EXPECT_EQ(m.ShapeMode.GetValue().GetIndex(), ZPhaser::kLinear);
   EXPECT_FALSE(m.InvertFeedback.IsOn());
 
-  EXPECT_EQ(Text(m.Feedback.GetValueText()), "-6.20 dB");
-  EXPECT_EQ(Text(m.Feedback.NormalizedToText(0.0)), "silence");
-  EXPECT_EQ(Text(m.ShapeMode.NormalizedToText(1.0)), "Logarithmic");
-  EXPECT_EQ(Text(m.ShapeMode.NormalizedToText(0.5)), "Squared");
+  EXPECT_EQ(PhaserText(m.Feedback.NormalizedToText(m.Feedback.GetNormalized())), "-6.20 dB");
+  EXPECT_EQ(PhaserText(m.Feedback.NormalizedToText(0.0)), "silence");
+  EXPECT_EQ(PhaserText(m.ShapeMode.NormalizedToText(1.0)), "Logarithmic");
+  EXPECT_EQ(PhaserText(m.ShapeMode.NormalizedToText(0.5)), "Squared");
   // Mode runs over whole stage counts 1 .. 100.
   m.Mode.SetNormalized(0.0);
   EXPECT_EQ(m.Mode.GetValue().Get(), 1);
@@ -125,7 +125,7 @@ TEST(Phaser, RegistersItsParametersInOrderWithTheirDefaultsAndTexts) {
         static_cast<ZParameter*>(&m.MinFrequency), static_cast<ZParameter*>(&m.MaxFrequency),
         static_cast<ZParameter*>(&m.Saturation), static_cast<ZParameter*>(&m.ShapeMode),
         static_cast<ZParameter*>(&m.InvertFeedback)})
-    EXPECT_EQ(p->GetFlagsA() & ZParameterBase::kResetOnChange, 0) << Text(p->GetKey());
+    EXPECT_EQ(p->GetFlagsA() & ZParameterBase::kResetOnChange, 0) << PhaserText(p->GetKey());
   EXPECT_NE(m.Mode.GetFlagsA() & ZParameterBase::kResetOnChange, 0);
   EXPECT_NE(m.PhaseDifference.GetFlagsA() & ZParameterBase::kResetOnChange, 0);
   EXPECT_EQ(m.GetTail(), 1024);
@@ -174,7 +174,7 @@ TEST(Phaser, ChannelKRunsKTimesThePhaseDifferenceBehindChannelZero) {
   }
   // With the default half turn, even channels sweep with channel 0 and odd ones against it.
   PhaserUnit unit(3);
-  const std::vector<float> noise = Noise(2048, 5);
+  const std::vector<float> noise = PhaserNoise(2048, 5);
   const Channels out = unit.Process({noise, noise, noise});
   double evenApart = 0.0;
   double oddApart = 0.0;
@@ -227,14 +227,14 @@ TEST(Phaser, TheBlockPathMatchesAScalarReferenceThroughMovingValues) {
       Move(m.DryWet, block.mix);
       Move(m.Saturation, block.saturation);
       Move(m.Feedback, block.feedback);
-      const Channels in = {Noise(size_t(block.length), seed),
-                           Noise(size_t(block.length), seed + 1)};
+      const Channels in = {PhaserNoise(size_t(block.length), seed),
+                           PhaserNoise(size_t(block.length), seed + 1)};
       seed += 2;
       const Channels out = unit.Process(in);
-      const Glide lfo{previous[0], block.lfo}, mix{previous[1], block.mix},
+      const PhaserGlide lfo{previous[0], block.lfo}, mix{previous[1], block.mix},
           saturation{previous[2], block.saturation}, level{previous[3], block.feedback};
       const double sign = c.invert ? -1.0 : 1.0;
-      const Glide feedback{sign * level.from * level.from, sign * level.to * level.to};
+      const PhaserGlide feedback{sign * level.from * level.from, sign * level.to * level.to};
       const int n = block.length;
       for (size_t ch = 0; ch < 2; ++ch) {
         for (int j = 0; j < n; ++j) {
@@ -306,7 +306,7 @@ TEST(Phaser, DryWetZeroPassesTheInputAndAnEmptyBlockOnlyTakesTheValuesOver) {
   SetStill(m.Feedback, 1.0);
   SetStill(m.Saturation, 1.0);
   SetStill(m.DryWet, 0.0);
-  const Channels in = {Noise(700, 1), Noise(700, 2)};
+  const Channels in = {PhaserNoise(700, 1), PhaserNoise(700, 2)};
   EXPECT_EQ(unit.Process(in), in);
 
   const double phase = m.Processor.Main.phase;
@@ -323,7 +323,7 @@ TEST(Phaser, ProcessesWithoutAllocating) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "no sanitizer allocation hooks";
   PhaserUnit unit(2);
   ZPhaser& m = unit.module;
-  Channels io = {Noise(512, 3), Noise(512, 4)};
+  Channels io = {PhaserNoise(512, 3), PhaserNoise(512, 4)};
   float* pointers[2] = {io[0].data(), io[1].data()};
   const ZAllocationCounter counter;
   for (int32_t block = 0; block < 4; ++block) {
@@ -362,6 +362,8 @@ TEST(PhaserMB, SixPhaserBandsAtTheFastRateRange) {
   EXPECT_EQ(stored, reloaded);
   // Dry bands leave only the split's own delay.
   for (const auto& band : mb.Bands) moduletest::SetKnob(static_cast<ZPhaser&>(*band).DryWet, 0.0);
+  // The mix glides to dry over one block first.
+  rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
   EXPECT_EQ(rack.MeasuredLatency(), mb.GetLatency());
 }
 

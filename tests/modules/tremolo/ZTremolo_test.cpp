@@ -19,7 +19,7 @@ using moduletest::Move;
 using moduletest::SetStill;
 using TremoloUnit = moduletest::ModulationUnit<ZTremolo>;
 
-std::string Text(const ZString& text) { return text.ToUtf8(); }
+std::string TremoloText(const ZString& text) { return text.ToUtf8(); }
 
 TEST(Tremolo, RegistersItsParametersAndOffersNoOversampling) {
   TremoloUnit unit(2);
@@ -28,9 +28,9 @@ TEST(Tremolo, RegistersItsParametersAndOffersNoOversampling) {
   const auto& parameters = m.GetRegisteredParameters();
   ASSERT_GT(parameters.size(), std::size(keys));
   for (size_t i = 0; i < std::size(keys); ++i)
-    EXPECT_EQ(Text(parameters[i]->GetKey()), keys[i]) << i;
-  EXPECT_EQ(Text(m.InvertPhase.GetDisplayName()), "Invert tremolo phase");
-  EXPECT_EQ(Text(m.PhaseDifference.GetSecondName()), "Width");
+    EXPECT_EQ(TremoloText(parameters[i]->GetKey()), keys[i]) << i;
+  EXPECT_EQ(TremoloText(m.InvertPhase.GetDisplayName()), "Invert tremolo phase");
+  EXPECT_EQ(TremoloText(m.PhaseDifference.GetSecondName()), "Width");
   EXPECT_DOUBLE_EQ(m.Depth.GetProcessing(), 0.5);
   EXPECT_DOUBLE_EQ(m.Rate.GetProcessing(), 4.0);
   EXPECT_DOUBLE_EQ(m.Rate.GetValue().GetMax(), 100.0);
@@ -175,6 +175,8 @@ TEST(TremoloMB, SixTremoloBandsWithoutOversampling) {
   EXPECT_EQ(stored, reloaded);
   // Bands without depth leave only the split's own delay.
   for (const auto& band : mb.Bands) moduletest::SetKnob(static_cast<ZTremolo&>(*band).Depth, 0.0);
+  // The depth glides to 0 over one block first.
+  rack.Run(moduletest::Stereo(2, std::vector<float>(512)));
   EXPECT_EQ(rack.MeasuredLatency(), mb.GetLatency());
 }
 
