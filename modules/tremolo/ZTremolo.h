@@ -54,7 +54,8 @@ class ZTremolo : public ZModulationPluginBaseT {
   ZTremoloProcessor Processor;
 
  private:
-  // [audio thread] LFO values in -1..1 to gains, in place: constant depth d when step is 0,
-  // else the depth start + j x step at sample j (start + (j + 1) x step when inverted).
+  // [audio thread] LFO values in -1..1 to gains, in place: the constant depth start, or while
+  // moving the depth start + j x step at sample j (start + (j + 1) x step when inverted, which
+  // reaches the new depth on the block's last sample).
   void MakeGains(float* values, int32_t count, double start, double step, bool moving) const;
 };
