@@ -130,6 +130,12 @@ TEST(Phaser, RegistersItsParametersInOrderWithTheirDefaultsAndTexts) {
   EXPECT_NE(m.PhaseDifference.GetFlagsA() & ZParameterBase::kResetOnChange, 0);
   EXPECT_EQ(m.GetTail(), 1024);
   EXPECT_EQ(m.GetLatency(), 0);
+
+  // Until the first re-setup no stage is in use.
+  ZPhaser fresh(containertest::Context("Module"));
+  fresh.Initialize();
+  EXPECT_EQ(fresh.StageCount, 0);
+  fresh.Uninitialize();
 }
 
 TEST(Phaser, RateAndPhaseRangesFollowTheHandedDownFlags) {
