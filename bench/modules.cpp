@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/blocks/ZOutputLimiter.h"
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
 #include "modules/bases/ZAutoLevel.h"
@@ -23,10 +24,11 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/tremolo/ZTremolo.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZSFVolumePanorama.h"
-#include "dsp/blocks/ZOutputLimiter.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 namespace {
@@ -343,6 +345,40 @@ void BM_Chorus(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Chorus)->ArgName("stages")->Arg(0)->Arg(1)->Arg(2);
+
+// --- Phaser and tremolo ---
+
+// Phaser with the given number of all-pass stages, feedback and saturation on, the logarithmic
+// sweep.
+void BM_Phaser(benchmark::State& state) {
+  ModuleBenchRack bench(&ZPhaser::Create);
+  auto& phaser = static_cast<ZPhaser&>(*bench.module);
+  phaser.Mode.GetValue().Set(static_cast<int32_t>(state.range(0)));
+  phaser.ShapeMode.GetValue().SetIndex(ZPhaser::kLogarithmic);
+  phaser.Saturation.GetValue().Set(0.3);
+  phaser.Saturation.ApplyNow();
+  bench.rack.Setup();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Phaser)->ArgName("stages")->Arg(4)->Arg(100);
+
+// Tremolo at its defaults; with "moving" the depth changes every block (the per-sample gain).
+void BM_Tremolo(benchmark::State& state) {
+  ModuleBenchRack bench(&ZTremolo::Create);
+  auto& tremolo = static_cast<ZTremolo&>(*bench.module);
+  const bool moving = state.range(0) != 0;
+  double depth = 0.5;
+  for (auto _ : state) {
+    if (moving) {
+      depth = depth > 0.7 ? 0.3 : depth + 0.05;
+      tremolo.Depth.SetProcessing(depth);
+    }
+    bench.Block();
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_Tremolo)->ArgName("moving")->Arg(0)->Arg(1);
 // --- Dynamics ---
 
 // Processor 1 at -20 dB, 4:1, the default 1 ms RMS detection; with "full" also the gate,

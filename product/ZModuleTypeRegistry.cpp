@@ -12,9 +12,9 @@
 
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
-#include "modules/cabinet/ZCabinet.h"
 #include "modules/bases/ZAutoLevel.h"
 #include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/cabinet/ZCabinet.h"
 #include "modules/chorus/ZChorus.h"
 #include "modules/chorus/ZChorusMB.h"
 #include "modules/crossover/ZCrossover.h"
@@ -27,6 +27,10 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/phaser/ZPhaserMB.h"
+#include "modules/tremolo/ZTremolo.h"
+#include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -94,10 +98,10 @@ constexpr TypeRow kTypes[] = {
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
     {"Flanger", "", "", kModulation, 1, 1, false, &ZFlanger::Create, &ZFlanger::Create},
     {"FlangerMB", "", "", kModulation, 2, 1, false, &ZFlangerMB::Create, &ZFlangerMB::Create},
-    {"Phaser", "", "", kModulation, 1, 1, false, nullptr, nullptr},        // ZPhaser
-    {"PhaserMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},      // ZPhaserMB
-    {"Tremolo", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZTremolo
-    {"TremoloMB", "", "", kModulation, 2, 1, false, nullptr, nullptr},     // ZTremoloMB
+    {"Phaser", "", "", kModulation, 1, 1, false, &ZPhaser::Create, &ZPhaser::Create},
+    {"PhaserMB", "", "", kModulation, 2, 1, false, &ZPhaserMB::Create, &ZPhaserMB::Create},
+    {"Tremolo", "", "", kModulation, 1, 1, false, &ZTremolo::Create, &ZTremolo::Create},
+    {"TremoloMB", "", "", kModulation, 2, 1, false, &ZTremoloMB::Create, &ZTremoloMB::Create},
     {"Saturator", "", "", kDistortion, 1, 1, false, &ZSaturator::Create, &ZSaturator::Create},
     {"SatMB", "SaturatorMB", "", kDistortion, 2, 1, false, &ZSaturatorMB::Create,
      &ZSaturatorMB::Create},

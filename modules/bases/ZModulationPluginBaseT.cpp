@@ -156,6 +156,16 @@ void ZModulationPluginBaseT::AdvanceLFOPhase(ZLFOState& state, int32_t count) co
                                : phase - std::floor(phase);
 }
 
+void ZModulationPluginBaseT::PrepareLFOShape(int32_t count) {
+  if (!LFOOverride.GetDisplayName().IsEmpty()) {
+    LFOOverride.PrepareRamp(count);
+    if (LFOOverride.Active) return;
+  } else {
+    LFOOverride.Active = false;
+  }
+  ShapeChangedInBlock = LFOShape.UpdateIfChanged() ? 1 : 0;
+}
+
 void ZModulationPluginBaseT::Declick(ZLFOState& state, int32_t voice, ZLFOVoiceArray* voices,
                                      float* out, int32_t count) {
   if (!ShapeInUse->Settings.InterpolateShapeChanges || count < 1) return;

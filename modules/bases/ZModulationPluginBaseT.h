@@ -71,6 +71,10 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
   // [audio thread] The state's phase after a block of count samples: held at the single-shot
   // end while MIDI reset runs single shots, else wrapped into 0 .. 1.
   void AdvanceLFOPhase(ZLFOState& state, int32_t count) const;
+  // [audio thread] The override's ramp over a block of count samples (an override that was never
+  // registered stays off), then, unless the override drives the LFO, the shape refresh, which
+  // never waits: a shape whose lock is busy stays marked and renders at a later block.
+  void PrepareLFOShape(int32_t count);
 
   ZSignalGenerator LFOShape;
   ZShapeGenerator ShapeSettings;

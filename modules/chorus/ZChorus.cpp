@@ -281,17 +281,6 @@ double ZChorus::FeedbackGain(double feedback, double compensation) {
   return 0.7 * feedback * std::fabs(feedback) * compensation * compensation;
 }
 
-void ZChorus::PrepareLFOShape(int32_t count) {
-  if (!LFOOverride.GetDisplayName().IsEmpty()) {
-    LFOOverride.PrepareRamp(count);
-    if (LFOOverride.Active) return;
-  } else {
-    LFOOverride.Active = false;
-  }
-  // Never waits: a shape whose lock is busy stays marked and renders at a later block.
-  ShapeChangedInBlock = LFOShape.UpdateIfChanged() ? 1 : 0;
-}
-
 void ZChorus::PrepareBlock(int32_t count) {
   ZModulationPluginBaseT::PrepareBlock();
   for (ZSimpleParameter* parameter :

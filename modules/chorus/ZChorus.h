@@ -119,6 +119,4 @@ class ZChorus : public ZModulationPluginBaseT {
 
  private:
   ZChorusSetup MakeSetup() const;
-  // The override's ramp, then the shape refresh unless the override is active.
-  void PrepareLFOShape(int32_t count);
 };

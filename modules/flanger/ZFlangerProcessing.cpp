@@ -39,12 +39,7 @@ void ZFlanger::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count
     channel.dry.SetLength(tapeDelay + (sinc ? kSincLatency : 1));
   }
 
-  if (!LFOOverride.GetDisplayName().IsEmpty())
-    LFOOverride.PrepareRamp(count);
-  else
-    LFOOverride.Active = false;
-  // Never waits: a shape whose lock is busy stays marked and renders at a later block.
-  if (!LFOOverride.Active) ShapeChangedInBlock = LFOShape.UpdateIfChanged() ? 1 : 0;
+  PrepareLFOShape(count);
   UpdateLFORate(p.Main, count);
 
   // A block of no samples only takes the moved values as the next block's start.

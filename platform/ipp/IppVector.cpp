@@ -59,6 +59,14 @@ void Add(const float* __restrict src, float* __restrict srcDst, int len) noexcep
   for (int i = 0; i < len; ++i) srcDst[i] += src[i];
 }
 
+void Sqr(float* srcDst, int len) noexcept {
+  for (int i = 0; i < len; ++i) srcDst[i] *= srcDst[i];
+}
+
+void Exp(float* srcDst, int len) noexcept {
+  for (int i = 0; i < len; ++i) srcDst[i] = std::exp(srcDst[i]);
+}
+
 float Sum(const float* __restrict src, int len) noexcept {
   double sum = 0.0;
   for (int i = 0; i < len; ++i) sum += src[i];

@@ -24,6 +24,10 @@ void Mul(const float* src, float* srcDst, int len) noexcept;
 void Mul(const float* src1, const float* src2, float* dst, int len) noexcept;
 // srcDst[i] += src[i]
 void Add(const float* src, float* srcDst, int len) noexcept;
+// srcDst[i] = srcDst[i]^2
+void Sqr(float* srcDst, int len) noexcept;
+// srcDst[i] = e^srcDst[i], in single precision
+void Exp(float* srcDst, int len) noexcept;
 
 // Sum and dot product, accumulated in double so that long windows sum accurately.
 float Sum(const float* src, int len) noexcept;

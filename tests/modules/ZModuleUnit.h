@@ -10,6 +10,24 @@
 
 namespace moduletest {
 
+// As a container sets up a module for any channel count.
+inline void SetProcessChannels(ZAudioPlugin& module, int32_t channels) {
+  module.ProcessChannelCount = channels;
+  module.ResetBeforeSetup();
+  module.ResetProcessing();
+}
+
+// Sets up an initialised module for rate and channels (blocks up to 512); a plug-in of its own
+// takes at most a stereo pair in the default channel mode, so more channels are set as a
+// container would.
+inline void SetUpAlone(ZAudioPlugin& module, int32_t channels, double rate) {
+  module.SetSampleRate(rate);
+  module.SetChannelCount(channels);
+  module.HostMaxBlockSize = 512;
+  module.Setup();
+  if (module.ProcessChannelCount != channels) SetProcessChannels(module, channels);
+}
+
 template <class Module>
 struct ModuleUnit {
   ModuleUnit(const char* className, int32_t channels, bool sinc, double rate,
@@ -19,23 +37,13 @@ struct ModuleUnit {
     module.Initialize();
     module.LFOShape.Update();
     module.GetSharedSettings().Sinc = sinc;
-    module.SetSampleRate(rate);
-    module.SetChannelCount(channels);
-    module.HostMaxBlockSize = 512;
-    module.Setup();
-    // A plug-in of its own takes at most a stereo pair in the default channel mode.
-    if (module.ProcessChannelCount != channels) SetChannels(channels);
+    SetUpAlone(module, channels, rate);
   }
   ~ModuleUnit() { module.Uninitialize(); }
   ModuleUnit(const ModuleUnit&) = delete;
   ModuleUnit& operator=(const ModuleUnit&) = delete;
 
-  // As a container sets up a module for any channel count.
-  void SetChannels(int32_t channels) {
-    module.ProcessChannelCount = channels;
-    module.ResetBeforeSetup();
-    module.ResetProcessing();
-  }
+  void SetChannels(int32_t channels) { SetProcessChannels(module, channels); }
 
   template <class P>
   void SetNumber(P& parameter, double value) {

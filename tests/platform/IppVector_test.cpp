@@ -41,6 +41,17 @@ TEST(IppVector, ElementWiseOperationsMatchTheirFormula) {
     for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], 2.0f * (Ramp(i) * Ramp(i + 3) + Ramp(i)));
     ipp::Mul(a.data(), b.data(), c.data(), n);
     for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], Ramp(i) * Ramp(i + 3));
+    ipp::Sqr(c.data(), n);
+    for (int i = 0; i < n; ++i) {
+      const float product = Ramp(i) * Ramp(i + 3);
+      ASSERT_EQ(c.storage[i], product * product);
+    }
+    ipp::Copy(a.data(), c.data(), n);
+    ipp::Exp(c.data(), n);
+    for (int i = 0; i < n; ++i) {
+      const double e = std::exp(double(Ramp(i)));
+      ASSERT_NEAR(c.storage[i], e, 1e-6 * e);
+    }
     ipp::Set(0.5f, c.data(), n);
     for (int i = 0; i < n; ++i) ASSERT_EQ(c.storage[i], 0.5f);
     ipp::Zero(c.data(), n);

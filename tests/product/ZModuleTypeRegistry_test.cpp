@@ -24,6 +24,10 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/phaser/ZPhaserMB.h"
+#include "modules/tremolo/ZTremolo.h"
+#include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -254,6 +258,10 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"ChorusMB", typeid(ZChorusMB), false},
                              Built{"Flanger", typeid(ZFlanger)},
                              Built{"FlangerMB", typeid(ZFlangerMB), false},
+                             Built{"Phaser", typeid(ZPhaser)},
+                             Built{"PhaserMB", typeid(ZPhaserMB), false},
+                             Built{"Tremolo", typeid(ZTremolo)},
+                             Built{"TremoloMB", typeid(ZTremoloMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
