@@ -24,6 +24,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -86,7 +87,7 @@ constexpr TypeRow kTypes[] = {
     {"Eq", "Equalizer", "", kFilters, 2, 1, false, nullptr, nullptr},      // ZAutoEqualizer
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZFreeformEqualizer
-    {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
+    {"SurgeSieve", "", "", kFilters, 2, 1, true, &ZSurgeSieve::Create, &ZSurgeSieve::Create},
     {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
     {"Flanger", "", "", kModulation, 1, 1, false, nullptr, nullptr},       // ZFlanger

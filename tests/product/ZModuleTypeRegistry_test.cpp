@@ -21,6 +21,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
@@ -249,6 +250,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Chorus", typeid(ZChorus)},
                              Built{"ChorusMB", typeid(ZChorusMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
+                             Built{"SurgeSieve", typeid(ZSurgeSieve)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
                              Built{"RatioMB", typeid(ZRatioMB), false},
