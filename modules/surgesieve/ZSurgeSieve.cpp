@@ -175,9 +175,10 @@ void ZSurgeSieve::ProcessNote(ZMIDINoteEvent* event) {
     return;
   const double semitones = event->Note + FollowMIDIOffset.GetProcessing();
   const double f = std::log(440.0 * std::exp2(semitones / 12.0 - 5.75));
-  ZLnFrequencyValue& value = Frequency.GetValue();
-  value.Set(std::clamp(f, kSieveLnMin, kSieveLnMax));
-  Frequency.NotifyChanged(true, false, true);
+  // As a host writes it: the value, its shown text and the processing side, then the change.
+  const double normalized =
+      Frequency.GetValue().ValueToNormalized(std::clamp(f, kSieveLnMin, kSieveLnMax));
+  if (Frequency.SetNormalized(normalized)) Frequency.Changed(normalized);
 }
 
 // --- Stored settings ------------------------------------------------------------------------------

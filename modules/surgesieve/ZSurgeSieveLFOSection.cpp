@@ -76,6 +76,11 @@ void ZSurgeSieveLFOSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   const int32_t channels = std::max(owner.ProcessChannelCount, 0);
   offsets_.assign(static_cast<size_t>(channels), 0.0);
   Generator.SetLock(&owner.GetAutomationLock());
+  // A shape changed before processing starts is rendered now, not faded in by the first block.
+  if (Generator.IsChanged()) {
+    Generator.ClearChanged();
+    Generator.Update();
+  }
   Voices.SetCount(channels, owner.GetProcessingSampleRate());
   Output.Resize(channels, maxBlock);
 }
