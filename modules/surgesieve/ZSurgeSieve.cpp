@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -102,6 +103,23 @@ void ZSurgeSieve::PrepareBlock() {
        std::initializer_list<ZSimpleParameter*>{&InputGain, &DryWet, &Saturation, &OutputGain,
                                                 &OctaveFrequency, &Q, &Character, &Drive})
     ZAnalyseBlockRamp(*parameter);
+}
+
+void ZSurgeSieve::ProcessUpdate() {
+  try {
+    ZAudioPlugin::ProcessUpdate();
+    if (IsEmbedded() || !ZSignalGenerator::GetShowHighlightPosition()) return;
+    ZGlobalEventGuard guard;
+    for (ZSurgeSieveLFOSection& lfo : LFOs) {
+      ZEvent<ZSignalGeneratorEvent>& display = lfo.Generator.EventUpdated;
+      if (display.ListenerCount() > 0 && display.PendingCount() == 0)
+        display.Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, &lfo.Generator, -1});
+    }
+  } catch (const ZException&) {
+    // The next update pass tries again.
+  } catch (...) {
+    ZReportSystemException(ZString("ZModulationPluginBaseT::ProcessUpdate"));
+  }
 }
 
 // --- Program rebuild and status ---------------------------------------------------------------

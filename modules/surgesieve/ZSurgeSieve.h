@@ -57,6 +57,8 @@ class ZSurgeSieve : public ZAudioPlugin {
   // [audio thread] The module's own chain: gains, LFOs, followers, the program, saturation,
   // clamp, dry/wet.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // [GUI thread] The base pass, then each LFO's position to its shape display.
+  void ProcessUpdate() override;
   // [MIDI thread] MIDI follow: a qualifying note-on sets the frequency to the note's pitch.
   void ProcessNote(ZMIDINoteEvent* event) override;
 

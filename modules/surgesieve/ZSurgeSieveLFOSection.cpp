@@ -133,6 +133,7 @@ void ZSurgeSieveLFOSection::Run(ZAudioPlugin& owner, int32_t channels, int32_t n
     if (c == 0) {
       phase_ = end;
       displayPhase_.store(end, std::memory_order_relaxed);
+      Generator.HighlightPosition.store(end, std::memory_order_relaxed);
     }
     if (declick && n > 0) {
       ZLFOVoice& record = Voices[c];

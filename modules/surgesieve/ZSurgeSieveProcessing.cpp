@@ -60,9 +60,13 @@ void ZSurgeSieve::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
     ProcessPiece(inputs, outputs, count);
     return;
   }
-  // A block longer than the set-up announced runs in pieces of the scratch length.
-  const int32_t slots = std::min(GetChannelStride() * std::max(GetInputBusCount(), 1),
-                                 kSievePointerSlots);
+  // A block longer than the set-up announced runs in pieces of the scratch length; the
+  // side-chain bus is re-pointed only when a follower reads it.
+  bool sideChain = false;
+  for (const ZSurgeSieveFollowerSection& follower : Followers)
+    sideChain = sideChain || (follower.IsActive() && follower.UsesSideChain());
+  const int32_t slots =
+      std::min(GetChannelStride() * (sideChain ? 2 : 1), kSievePointerSlots);
   const int32_t outSlots = std::min(GetChannelStride(), kSievePointerSlots);
   float* in[kSievePointerSlots];
   float* out[kSievePointerSlots];

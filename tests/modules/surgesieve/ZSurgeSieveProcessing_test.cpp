@@ -8,6 +8,7 @@
 
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/algorithm/ZAlgorithmParser.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
@@ -257,6 +258,44 @@ TEST(SurgeSieveFollower, SetUpAndResetPrepareItsChannels) {
   const double hi = std::exp(-39.0 * 0.11512925464970228);
   unit.Run(SieveBoth(std::vector<float>(512, static_cast<float>(amplitude))));
   EXPECT_NEAR(follower.Output.Channel(0)[511], (amplitude - lo) / (hi - lo), 1e-3);
+}
+
+TEST(SurgeSieveChain, BlocksAllocateNothingOnceWarm) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  SieveUnit standalone(false);
+  ZSurgeSieve& sieve = standalone.module;
+  sieve.Algorithm.SetText(ZString("2[lp;peak(f*2;q;c)];sat(1;d)"));
+  for (auto* section : std::initializer_list<ZSurgeSieveSection*>{
+           &sieve.LFOs[0], &sieve.LFOs[1], &sieve.Followers[0], &sieve.Followers[1]}) {
+    moduletest::SetKnob(section->Enable, 1.0);
+    for (ZPercentParameter& depth : section->Depths) SieveSet(depth, 0.4);
+  }
+  for (ZSurgeSieveFollowerSection& follower : sieve.Followers) {
+    SieveSet(follower.Delay, 0.003);
+    SieveSet(follower.BandMin, 200.0);
+    SieveSet(follower.BandMax, 5000.0);
+  }
+  SieveSet(sieve.Saturation, 0.5);
+  sieve.ResetProcessing();
+  const moduletest::Stereo noise = moduletest::Noise(4096, 0.8f);
+  standalone.Run(noise);
+
+  SieveUnit embedded(true);
+  auto state = embedded.module.CreateProcessState();
+  embedded.module.SetupProcessState(*state);
+  moduletest::Stereo in = noise, out(2, std::vector<float>(4096));
+  float* inputs[4] = {in[0].data(), in[1].data(), in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  ZModulationContext context;
+  embedded.module.ProcessWithState(&context, *state, inputs, outputs, 4096);
+
+  const ZAllocationCounter counter;
+  for (const int32_t block : {512, 1, 300, 2000}) {
+    sieve.ProcessBasicPlugin(inputs, outputs, block);
+    embedded.module.ProcessWithState(&context, *state, inputs, outputs, block);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
 }
 
 }  // namespace
