@@ -159,14 +159,36 @@ TEST(SurgeSieveRebuild, ComplexityRecompilesTheSameTextThroughItsPostedChange) {
   EXPECT_EQ(sieve.GetOwnState().revision, sieve.GetProgramRevision());
 }
 
+// A lock that is not re-entrant: a second exclusive hold is refused (a waiting lock of this
+// kind would hang there).
+class SieveStrictLock final : public ZLockable {
+ public:
+  bool Lock(bool /*wait*/, bool exclusive, bool /*spin*/) override {
+    if (exclusive && held_) return false;
+    held_ = held_ || exclusive;
+    return true;
+  }
+  void Unlock(bool exclusive) override {
+    if (exclusive) held_ = false;
+  }
+
+ private:
+  bool held_ = false;
+};
+
 TEST(SurgeSieveRebuild, ASetUpRebuildsUnderTheLocksItAlreadyHolds) {
-  // SieveBoth locks are taken once by the set-up; a rebuild that took the second lock again would
-  // hang on a lock that is not re-entrant.
   SieveUnit unit(false);
-  const int32_t revision = unit.module.GetProgramRevision();
-  unit.module.Setup();
-  EXPECT_EQ(unit.module.GetProgramRevision(), revision + 1);
-  EXPECT_EQ(unit.module.GetOwnState().revision, revision + 1);
+  ZSurgeSieve& sieve = unit.module;
+  sieve.ReplaceLocks(ZPluginObject::MakeLock<SieveStrictLock>(),
+                     ZPluginObject::MakeLock<SieveStrictLock>());
+  const int32_t revision = sieve.GetProgramRevision();
+  sieve.Setup();
+  EXPECT_EQ(sieve.GetProgramRevision(), revision + 1);
+  EXPECT_EQ(sieve.GetOwnState().revision, revision + 1);
+  // A new text takes each lock once, in order.
+  sieve.Algorithm.SetText(ZString("bp"));
+  EXPECT_EQ(sieve.GetProgramRevision(), revision + 2);
+  EXPECT_NE(sieve.GetProgram(), nullptr);
 }
 
 // MIDI follow: (note, channel, velocity, held) -> expected Hz or 0 for no change.
