@@ -80,21 +80,28 @@ void ZSurgeSieve::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
 
 void ZSurgeSieve::FillControlRamps(int32_t count) {
   // From the value the last block ended on to the current one; a constant when it did not move.
+  // True when the control moves within the block.
   auto fill = [&](auto& parameter, int32_t array) {
     float* ramp = scratch_.data() + static_cast<size_t>(array) * scratchLength_;
     double start = 0.0, step = 0.0;
-    if (ZParameterBlockGlide(parameter, count, start, step))
+    if (ZParameterBlockGlide(parameter, count, start, step)) {
       VecLinearRamp(ramp, count, start, step);
-    else
-      ipp::Set(static_cast<float>(start), ramp, count);
+      return true;
+    }
+    ipp::Set(static_cast<float>(start), ramp, count);
+    return false;
   };
-  fill(Frequency, kSieveRampArray);
+  const bool frequencyMoves = fill(Frequency, kSieveRampArray);
   fill(Q, kSieveRampArray + 1);
   fill(Character, kSieveRampArray + 2);
   fill(Drive, kSieveRampArray + 3);
   float* hertz = scratch_.data() + static_cast<size_t>(kSieveHertzArray) * scratchLength_;
   const float* lnRamp = scratch_.data() + static_cast<size_t>(kSieveRampArray) * scratchLength_;
-  for (int32_t i = 0; i < count; ++i) hertz[i] = std::exp(lnRamp[i]);
+  if (frequencyMoves) {
+    for (int32_t i = 0; i < count; ++i) hertz[i] = std::exp(lnRamp[i]);
+  } else {
+    ipp::Set(std::exp(lnRamp[0]), hertz, count);
+  }
 }
 
 void ZSurgeSieve::BuildChannelStreams(int32_t c, int32_t count, ZAlgorithmChannel& record) {
