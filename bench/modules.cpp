@@ -25,6 +25,7 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/tremolo/ZTremolo.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
@@ -552,5 +553,32 @@ void BM_Flanger(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_Flanger)->ArgName("stages")->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+// --- Programmable filter ---
+
+namespace {
+
+// Blocks of 512 at 48 kHz through the default "lowpassfast"; with "modulated", LFO 1 and
+// follower 1 move the frequency and Q, and coefficients follow every 8 samples.
+void BM_SurgeSieve(benchmark::State& state) {
+  ModuleBenchRack bench(&ZSurgeSieve::Create);
+  auto& sieve = static_cast<ZSurgeSieve&>(*bench.module);
+  if (state.range(0) != 0) {
+    for (ZSurgeSieveSection* section :
+         std::initializer_list<ZSurgeSieveSection*>{&sieve.LFOs[0], &sieve.Followers[0]}) {
+      for (int32_t k = 0; k < 2; ++k) {
+        ZPercentParameter& depth = section->Depths[static_cast<size_t>(k)];
+        const double n = depth.GetValue().ValueToNormalized(0.4);
+        if (depth.SetNormalized(n)) depth.Changed(n);
+      }
+    }
+    sieve.Quality.GetValue().SetIndex(3);
+  }
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_SurgeSieve)->ArgName("modulated")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -29,7 +29,8 @@ constexpr int32_t kSyncStoredLengthOrigin = 7;
 ZSyncSettingsBase::ZSyncSettingsBase() { Enable.BindState(enabled_); }
 
 ZString ZSyncSettingsBase::Keyed(const char* key) const {
-  ZString keyed = ZString::FromCString(key);
+  ZString keyed = KeyPrefix;
+  keyed.Append(ZString::FromCString(key));
   keyed.Append(KeySuffix);
   return keyed;
 }

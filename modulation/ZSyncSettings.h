@@ -38,6 +38,8 @@ class ZSyncSettingsBase {
 
   // Appended to every key of the block, and after a blank to the switch's name.
   ZString KeySuffix;
+  // Put before every key of the block (an owner with several sync blocks keeps them apart).
+  ZString KeyPrefix;
   ZOnOffParameter Enable;
 
  protected:

@@ -29,6 +29,7 @@
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/phaser/ZPhaserMB.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/tremolo/ZTremolo.h"
 #include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
@@ -93,7 +94,7 @@ constexpr TypeRow kTypes[] = {
     {"Eq", "Equalizer", "", kFilters, 2, 1, false, nullptr, nullptr},      // ZAutoEqualizer
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZFreeformEqualizer
-    {"SurgeSieve", "", "", kFilters, 2, 1, true, nullptr, nullptr},        // ZSurgeSieve
+    {"SurgeSieve", "", "", kFilters, 2, 1, true, &ZSurgeSieve::Create, &ZSurgeSieve::Create},
     {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},
     {"Flanger", "", "", kModulation, 1, 1, false, &ZFlanger::Create, &ZFlanger::Create},

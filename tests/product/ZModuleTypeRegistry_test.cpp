@@ -26,6 +26,7 @@
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/phaser/ZPhaserMB.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/tremolo/ZTremolo.h"
 #include "modules/tremolo/ZTremoloMB.h"
 #include "modules/utility/ZMixer.h"
@@ -263,6 +264,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Tremolo", typeid(ZTremolo)},
                              Built{"TremoloMB", typeid(ZTremoloMB), false},
                              Built{"Crossover", typeid(ZCrossover)},
+                             Built{"SurgeSieve", typeid(ZSurgeSieve)},
                              Built{"Mixer", typeid(ZMixer)},
                              Built{"Ratio", typeid(ZRatio)},
                              Built{"RatioMB", typeid(ZRatioMB), false},

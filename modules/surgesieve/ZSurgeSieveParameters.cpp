@@ -1,0 +1,94 @@
+#include "modules/surgesieve/ZSurgeSieveParameters.h"
+
+#include <cmath>
+
+#include "core/ZPath.h"
+#include "core/ZValueTexts.h"
+#include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/parameters/ZParameterStore.h"
+
+// --- ZLnFrequencyValue ----------------------------------------------------------------------
+
+bool ZLnFrequencyValue::SetFromSeconds(double seconds) {
+  if (!(seconds - 1e-10 > 0.0)) return false;
+  Set(std::log(1.0 / seconds));
+  return true;
+}
+
+ZString ZLnFrequencyValue::FormatValue(double value) const {
+  return FormatFrequency(std::exp(value));
+}
+
+bool ZLnFrequencyValue::ParseDisplayText(const ZString& text, double& value) const {
+  const double hertz = ParseFrequencyText(text);
+  if (!(hertz > 0.0)) return false;
+  value = std::log(hertz);
+  return true;
+}
+
+// --- ZOctaveFrequencyValue ------------------------------------------------------------------
+
+bool ZOctaveFrequencyValue::IsConstantPitch() const noexcept {
+  return pitchMode_ != nullptr && pitchMode_->GetValue().GetIndex() == kConstantPitch;
+}
+
+ZString ZOctaveFrequencyValue::FormatValue(double value) const {
+  if (IsConstantPitch()) return FormatFrequency(440.0 * std::exp2(value));
+  return ZNumericValue::FormatValue(value);
+}
+
+bool ZOctaveFrequencyValue::ParseDisplayText(const ZString& text, double& value) const {
+  if (!IsConstantPitch()) return ZNumericValue::ParseDisplayText(text, value);
+  const double hertz = ParseFrequencyText(text);
+  if (!(hertz > 0.0)) return false;
+  // log2(Hz / 440)
+  value = std::log(hertz * 0.0022727272727272726) * 1.4426950408889634;
+  return true;
+}
+
+void ZOctaveFrequencyParameter::Setup(ZOctaveFrequencyParameter& parameter,
+                                      ZParameterOwner* owner, const ZString& name,
+                                      const ZString& key, const ZString& helpText,
+                                      const ZSwitchParameter& pitchMode) {
+  ZOctaveFrequencyValue& value = parameter.GetValue();
+  value.SetRange(-8.0, 8.0);
+  value.UpdateIncrements();
+  value.SetDefault(0.0);
+  if (value.Get() != 0.0) value.Set(0.0);
+  ZParameter::SetupList(parameter, owner, name, key, helpText);
+  value.SetFormat(ZString("{+0.02} oct"));
+  value.SetPitchMode(&pitchMode);
+}
+
+// --- ZAlgorithmParameter --------------------------------------------------------------------
+
+ZAlgorithmParameter::ZAlgorithmParameter(const char* defaultText)
+    : text_(ZString::FromCString(defaultText)), default_(text_) {}
+
+ZString ZAlgorithmParameter::GetValueText() const { return GetFileTitle(GetText()); }
+
+ZString ZAlgorithmParameter::GetText() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return text_;
+}
+
+void ZAlgorithmParameter::SetText(const ZString& text) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (text_ == text) return;
+    text_ = text;
+  }
+  ZParameterEvent event{nullptr, this, nullptr};
+  OnTextChanged.ExecuteImmediately(&event);
+}
+
+void ZAlgorithmParameter::Serialize(const ZStoreContext& context, bool generic) {
+  if (!detail::TakesPartIn(*this, context)) return;
+  const ZString key = detail::AttributeKey(*this, context, generic);
+  if (context.IsStoring()) {
+    detail::SetAttribute(context, key, ZVariant(GetText()));
+    return;
+  }
+  const ZVariant* stored = detail::FindAttribute(context, key);
+  SetText(stored != nullptr ? stored->ToString() : default_);
+}

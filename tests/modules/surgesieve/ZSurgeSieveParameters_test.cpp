@@ -1,0 +1,65 @@
+#include "modules/surgesieve/ZSurgeSieveParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/ZValueTexts.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+namespace {
+
+constexpr const char* kSieveTestModes[] = {"Normal", "Constant", "Ignore glide"};
+
+TEST(SurgeSieveParameters, FrequencyReadsAndShowsHertz) {
+  ZLnFrequencyParameter frequency(ZValueRef<double>::Own(std::log(440.0)), std::log(20.0),
+                                  std::log(20000.0));
+  ZLnFrequencyValue& value = frequency.GetValue();
+  struct Case {
+    const char* text;
+    bool taken;
+    double hertz;
+  };
+  for (const Case& c : {Case{"1 kHz", true, 1000.0}, Case{"1000", true, 1000.0},
+                        Case{"0", false, 0.0}, Case{"abc", false, 0.0}}) {
+    double normalized = -1.0;
+    EXPECT_EQ(frequency.ReadNormalizedText(ZString::FromCString(c.text), normalized), c.taken)
+        << c.text;
+    if (c.taken) {
+      EXPECT_NEAR(std::exp(value.NormalizedToValue(normalized)), c.hertz, 1e-6) << c.text;
+    }
+  }
+  EXPECT_TRUE(value.SetFromSeconds(0.001));
+  EXPECT_NEAR(value.Get(), std::log(1000.0), 1e-12);
+  EXPECT_FALSE(value.SetFromSeconds(0.0));
+  EXPECT_EQ(frequency.GetValueText(), frequency.NormalizedToText(frequency.GetNormalized()));
+}
+
+TEST(SurgeSieveParameters, OctavesReadHertzOnlyInConstantPitch) {
+  ZSwitchParameter mode(ZValueRef<int32_t>::Own(1), 3, kSieveTestModes);
+  ZOctaveFrequencyParameter octaves(ZValueRef<double>::Own(0.0), -8.0, 8.0);
+  ZOctaveFrequencyParameter::Setup(octaves, nullptr, ZString("Frequency"), ZString("F"),
+                                   ZString(), mode);
+  double normalized = 0.0;
+  ASSERT_TRUE(octaves.ReadNormalizedText(ZString("880"), normalized));
+  EXPECT_NEAR(octaves.GetValue().NormalizedToValue(normalized), 1.0, 1e-9);
+  mode.GetValue().SetIndex(0);
+  ASSERT_TRUE(octaves.ReadNormalizedText(ZString("+2.00 oct"), normalized));
+  EXPECT_NEAR(octaves.GetValue().NormalizedToValue(normalized), 2.0, 1e-9);
+  octaves.GetValue().Set(-1.5);
+  EXPECT_EQ(octaves.GetValue().ValueToDisplayText().ToUtf8(), "-1.50 oct");
+  mode.GetValue().SetIndex(1);
+  EXPECT_EQ(octaves.GetValue().ValueToDisplayText(), FormatFrequency(440.0 * std::exp2(-1.5)));
+}
+
+TEST(SurgeSieveParameters, TheAlgorithmShowsItsFileTitleAndStoresItsText) {
+  ZAlgorithmParameter algorithm("lowpassfast");
+  EXPECT_EQ(algorithm.GetKind(), 6);
+  EXPECT_EQ(algorithm.GetValueText().ToUtf8(), "lowpassfast");
+  for (const char* path : {"/home/a/Filters/Moog ladder.txt", "C:\\Filters\\Moog ladder.txt"}) {
+    algorithm.SetText(ZString::FromCString(path));
+    EXPECT_EQ(algorithm.GetValueText().ToUtf8(), "Moog ladder") << path;
+  }
+}
+
+}  // namespace
