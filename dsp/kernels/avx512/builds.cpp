@@ -1,5 +1,66 @@
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "dsp/kernels/avx512/ZVecAvx512.h"
+#include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 
 // The AVX-512 bodies written so far; every kernel left out falls back to the build below it.
-const ZVecKernelBuilds kVecBuildsAvx512 = {};
+// The threshold test (39), the ramp to a limit (46), the running-sum average (90) and the
+// geometric gain (91) run element by element in every build, so they keep that one loop.
+namespace avx512 = detail::vec_avx512;
+
+const ZVecKernelBuilds kVecBuildsAvx512 = {
+    .VecFirAccumulate = avx512::VecFirAccumulate,
+    .VecSumToDouble = avx512::VecSumToDouble,
+    .VecToggleTopBit = avx512::VecToggleTopBit,
+    .VecToggleTopBitCopy = avx512::VecToggleTopBitCopy,
+    .VecAbs = avx512::VecAbs,
+    .VecSelectSign = avx512::VecSelectSign,
+    .VecLinearRamp = avx512::VecLinearRamp,
+    .VecFrac = avx512::VecFrac,
+    .VecAddRamp = avx512::VecAddRamp,
+    .VecConstMinus = avx512::VecConstMinus,
+    .VecClamp = avx512::VecClamp,
+    .VecDeinterleave2 = avx512::VecDeinterleave2,
+    .VecGatherStrided = avx512::VecGatherStrided,
+    .VecAccumulateStrided = avx512::VecAccumulateStrided,
+    .VecDuplicateToPairs = avx512::VecDuplicateToPairs,
+    .VecGainRamp = avx512::VecGainRamp,
+    .VecAddScaled = avx512::VecAddScaled,
+    .VecAddGainRamp = avx512::VecAddGainRamp,
+    .VecOffsetScale = avx512::VecOffsetScale,
+    .VecOffsetScaleClamp = avx512::VecOffsetScaleClamp,
+    .VecScaleOffset = avx512::VecScaleOffset,
+    .VecScaleToPair = avx512::VecScaleToPair,
+    .VecAddScaledToPair = avx512::VecAddScaledToPair,
+    .VecMulToPair = avx512::VecMulToPair,
+    .VecAddMulToPair = avx512::VecAddMulToPair,
+    .VecMulMulConst = avx512::VecMulMulConst,
+    .VecAddMulMulConst = avx512::VecAddMulMulConst,
+    .VecLinComb = avx512::VecLinComb,
+    .VecLinCombInPlace = avx512::VecLinCombInPlace,
+    .VecMulAdd2 = avx512::VecMulAdd2,
+    .VecLinCombRamp = avx512::VecLinCombRamp,
+    .VecLerp = avx512::VecLerp,
+    .VecComplexMulConj = avx512::VecComplexMulConj,
+    .VecCube = avx512::VecCube,
+    .VecPow4 = avx512::VecPow4,
+    .VecSwap = avx512::VecSwap,
+    .VecAddConstProduct = avx512::VecAddConstProduct,
+    .VecSubConstProduct = avx512::VecSubConstProduct,
+    .VecFloorBlend = avx512::VecFloorBlend,
+    .VecCeilBlend = avx512::VecCeilBlend,
+    .VecScaleAround = avx512::VecScaleAround,
+    // The same formula as VecAddScaled, so the same body.
+    .VecAddScaled3 = avx512::VecAddScaled,
+    .VecSubScaled = avx512::VecSubScaled,
+    .VecFloorBlend2 = avx512::VecFloorBlend2,
+    .VecCeilBlend2 = avx512::VecCeilBlend2,
+    .VecRampD = avx512::VecRampD,
+    .VecFracD = avx512::VecFracD,
+    .VecClampD = avx512::VecClampD,
+    .VecOffsetScaleD = avx512::VecOffsetScaleD,
+    .VecScaleOffsetD = avx512::VecScaleOffsetD,
+    .VecNormalizePairs = avx512::VecNormalizePairs,
+    .VecRotatePairs = avx512::VecRotatePairs,
+    .VecCubeD = avx512::VecCubeD,
+    .VecPow4D = avx512::VecPow4D,
+};
