@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstdint>
 
 // Lane types of the AVX-512 bodies. A kernel's formula is written once as a generic lambda over
@@ -15,6 +16,8 @@
 // Only avx512/ sources may include this header: its inline functions are compiled for AVX-512,
 // and a copy of them linked into another level's caller could run on a processor without it.
 namespace detail::vec_avx512 {
+
+#include "dsp/kernels/wide/ZVecWideScalars.h"
 
 // --- Sixteen float lanes and eight double lanes -------------------------------------------------
 
@@ -44,8 +47,6 @@ inline D8 operator/(D8 a, D8 b) { return _mm512_div_pd(a.v, b.v); }
 inline F16 Fma(F16 a, F16 b, F16 c) { return _mm512_fmadd_ps(a.v, b.v, c.v); }
 inline F16 Fnma(F16 a, F16 b, F16 c) { return _mm512_fnmadd_ps(a.v, b.v, c.v); }
 inline D8 Fma(D8 a, D8 b, D8 c) { return _mm512_fmadd_pd(a.v, b.v, c.v); }
-inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
-inline float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 
 // a where a < b, else b (so b where either is not a number), as the processor's minimum; Max
 // likewise. The baseline's clamps and blends rely on which operand wins.
@@ -68,6 +69,61 @@ inline F16 ToFloat(D8 lo, D8 hi) {
   return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo.v)), _mm512_cvtpd_ps(hi.v), 1);
 }
 
+// --- Lane masks and integer lanes ----------------------------------------------------------------
+
+struct M16 {  // one bit per lane, set where true
+  __mmask16 k;
+};
+struct I16 {
+  __m512i v;
+};
+
+inline F16 operator/(F16 a, F16 b) { return _mm512_div_ps(a.v, b.v); }
+inline M16 operator<(F16 a, F16 b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_LT_OQ)}; }
+inline M16 operator<=(F16 a, F16 b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_LE_OQ)}; }
+inline M16 operator>(F16 a, F16 b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_GT_OQ)}; }
+inline M16 operator>=(F16 a, F16 b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_GE_OQ)}; }
+inline M16 operator==(F16 a, F16 b) { return {_mm512_cmp_ps_mask(a.v, b.v, _CMP_EQ_OQ)}; }
+inline M16 IsNan(F16 a) { return {_mm512_cmp_ps_mask(a.v, a.v, _CMP_UNORD_Q)}; }
+inline M16 operator!(M16 a) { return {static_cast<__mmask16>(~a.k)}; }
+inline M16 operator||(M16 a, M16 b) { return {static_cast<__mmask16>(a.k | b.k)}; }
+inline F16 Select(M16 m, F16 a, F16 b) { return _mm512_mask_blend_ps(m.k, b.v, a.v); }
+
+// Nearest integer, ties to even.
+inline F16 Rint(F16 a) { return _mm512_roundscale_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+// n/d: the 14-bit reciprocal estimate r refined by one Newton step, q = n·r, then q + r·(n - d·q)
+// with fused steps.
+inline F16 Quotient(F16 n, F16 d) {
+  const __m512 r = _mm512_rcp14_ps(d.v);
+  const __m512 q = _mm512_mul_ps(n.v, r);
+  return _mm512_fmadd_ps(r, _mm512_fnmadd_ps(d.v, q, n.v), q);
+}
+
+inline I16 operator+(I16 a, I16 b) { return {_mm512_add_epi32(a.v, b.v)}; }
+inline I16 operator+(I16 a, int32_t b) { return {_mm512_add_epi32(a.v, _mm512_set1_epi32(b))}; }
+inline I16 operator&(I16 a, int32_t b) { return {_mm512_and_si512(a.v, _mm512_set1_epi32(b))}; }
+inline I16 operator^(I16 a, I16 b) { return {_mm512_xor_si512(a.v, b.v)}; }
+template <int kBits>
+I16 ShiftLeft(I16 a) {
+  return {_mm512_slli_epi32(a.v, kBits)};
+}
+template <int kBits>
+I16 ShiftRight(I16 a) {
+  return {_mm512_srli_epi32(a.v, kBits)};
+}
+// Lanes where the integer has any of the given bits set.
+inline M16 HasBits(I16 a, int32_t bits) { return {_mm512_test_epi32_mask(a.v, _mm512_set1_epi32(bits))}; }
+inline I16 AsInt(F16 a) { return {_mm512_castps_si512(a.v)}; }
+inline F16 AsFloat(I16 a) { return _mm512_castsi512_ps(a.v); }
+
+// Truncation toward zero, as the processor converts (out of range: the integer indefinite value).
+inline I16 TruncToInt(F16 a) { return {_mm512_cvttps_epi32(a.v)}; }
+inline F16 ToFloat(I16 a) { return _mm512_cvtepi32_ps(a.v); }
+
+// Sixteen table points at the given indices (every index inside the table).
+inline F16 Gather(const float* base, I16 index) { return _mm512_i32gather_ps(index.v, base, 4); }
+
 // --- Steps and the loop schemes -----------------------------------------------------------------
 
 // Lane masks of the first k of 16 (8) lanes.
@@ -76,6 +132,9 @@ inline __mmask8 FirstLanesD(int32_t k) { return static_cast<__mmask8>((1u << k) 
 
 // A whole vector of sixteen floats (eight doubles).
 struct Whole {
+  using F = F16;
+  static constexpr int32_t kWidth = 16;
+  static constexpr int32_t Count() { return kWidth; }
   static __mmask16 Mask() { return 0xFFFF; }
   static __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -83,11 +142,18 @@ struct Whole {
   static D8 Load(const double* p) { return _mm512_loadu_pd(p); }
   static void Store(float* p, F16 v) { _mm512_storeu_ps(p, v.v); }
   static void Store(double* p, D8 v) { _mm512_storeu_pd(p, v.v); }
+  static void Store(double* p, F16 v) {
+    _mm512_storeu_pd(p, _mm512_cvtps_pd(_mm512_castps512_ps256(v.v)));
+    _mm512_storeu_pd(p + 8, _mm512_cvtps_pd(_mm512_extractf32x8_ps(v.v, 1)));
+  }
 };
 
 // The first lanes of a vector: masked-off lanes load as zero and are never stored.
 struct Part {
+  using F = F16;
+  static constexpr int32_t kWidth = 16;
   __mmask16 mask;
+  int32_t Count() const { return std::popcount(static_cast<uint32_t>(mask)); }
   __mmask16 Mask() const { return mask; }
   __m128i LoadBytes(const uint8_t* p) const { return _mm_maskz_loadu_epi8(mask, p); }
   void StoreBytes(uint8_t* p, __m128i v) const { _mm_mask_storeu_epi8(p, mask, v); }
@@ -95,12 +161,11 @@ struct Part {
   D8 Load(const double* p) const { return _mm512_maskz_loadu_pd(static_cast<__mmask8>(mask), p); }
   void Store(float* p, F16 v) const { _mm512_mask_storeu_ps(p, mask, v.v); }
   void Store(double* p, D8 v) const { _mm512_mask_storeu_pd(p, static_cast<__mmask8>(mask), v.v); }
-};
-
-// One element, where a formula runs element by element after its vectors.
-struct One {
-  static float Load(const float* p) { return *p; }
-  static void Store(float* p, float v) { *p = v; }
+  void Store(double* p, F16 v) const {
+    _mm512_mask_storeu_pd(p, static_cast<__mmask8>(mask), _mm512_cvtps_pd(_mm512_castps512_ps256(v.v)));
+    _mm512_mask_storeu_pd(p + 8, static_cast<__mmask8>(mask >> 8),
+                          _mm512_cvtps_pd(_mm512_extractf32x8_ps(v.v, 1)));
+  }
 };
 
 // body(L, i) handles the kWidth elements from i (16 floats or 8 doubles): passes of kPerPass whole
@@ -133,7 +198,26 @@ inline void ForEachVectorD(int32_t n, Body&& body) {
   ForEachVectorOf<8, kPerPass>(n, body);
 }
 
-// The number of elements handled in whole steps of `step` elements.
-inline int32_t WholeSteps(int32_t n, int32_t step) { return n > 0 ? n - n % step : 0; }
+// The lane scheme of the formulas shared with the AVX2 build: the bulk of 4·floor(n/4) elements in
+// lanes (passes of kPerPass whole vectors, single whole vectors, then the rest of the bulk as one
+// masked vector), the last n mod 4 elements one at a time.
+template <int32_t kPerPass = 1, typename Body>
+inline void ForEachLane(int32_t n, Body&& body) {
+  const int32_t bulk = WholeSteps(n, 4);
+  ForEachVectorOf<16, kPerPass>(bulk, body);
+  for (int32_t i = bulk; i < n; ++i) {
+    body(One{}, i);
+  }
+}
+
+// The blocked scheme: the first kBlock·floor(n/kBlock) elements in lanes, the rest one at a time.
+template <int32_t kBlock, typename Body>
+inline void ForEachBlock(int32_t n, Body&& body) {
+  const int32_t blocks = WholeSteps(n, kBlock);
+  ForEachVectorOf<16, 2>(blocks, body);
+  for (int32_t i = blocks; i < n; ++i) {
+    body(One{}, i);
+  }
+}
 
 }  // namespace detail::vec_avx512
