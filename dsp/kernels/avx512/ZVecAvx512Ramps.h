@@ -15,6 +15,8 @@ class RampLanes;
 template <>
 class RampLanes<double> {
  public:
+  using Step = Whole;
+  static constexpr int32_t kWidth = 16;
   RampLanes(double start, double step)
       : lo_(Fma(D8(_mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)), step, start)),
         hi_(Fma(D8(_mm512_setr_pd(8, 9, 10, 11, 12, 13, 14, 15)), step, start)),
@@ -34,6 +36,8 @@ class RampLanes<double> {
 template <>
 class RampLanes<float> {
  public:
+  using Step = Whole;
+  static constexpr int32_t kWidth = 16;
   RampLanes(float start, float step)
       : lanes_(Fma(F16(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)), step,
                    start)),
@@ -46,28 +50,6 @@ class RampLanes<float> {
   F16 advance_;
 };
 
-// Calls body(L, i, value) with the ramp's values as float lanes for whole vectors of sixteen
-// elements and as a float for each element after them. Returns the value for element n,
-// continued the same way (start for n <= 0).
-template <typename T, typename Body>
-T ForEachRampStep(int32_t n, T start, T step, Body&& body) {
-  if (n <= 0) {
-    return start;
-  }
-  const int32_t m = WholeSteps(n, 16);
-  if (m > 0) {
-    RampLanes<T> ramp(start, step);
-    for (int32_t i = 0; i < m; i += 16) {
-      body(Whole{}, i, ramp.Floats());
-      ramp.Advance();
-    }
-  }
-  T value = Fma(static_cast<T>(m), step, start);
-  for (int32_t i = m; i < n; ++i) {
-    body(One{}, i, static_cast<float>(value));
-    value += step;
-  }
-  return value;
-}
+#include "dsp/kernels/wide/ZVecWideRamps.h"
 
 }  // namespace detail::vec_avx512
