@@ -1,13 +1,54 @@
 #pragma once
 
 // The table readings and oscillators, written once over a wide build's lanes: its tables source
-// defines WritePositions (a block of positions from a phase ramp) and Oscillator (the looping
-// reading with wrapped neighbours in whole lane groups and the guard points after them) and then
-// includes this header inside its namespace.
+// defines PhaseLanes (the 32-bit phases p + k·d of one lane group: Step, kWidth, Positions,
+// Index, Fraction, Advance) and then includes this header inside its namespace.
 
 namespace {
 
 constexpr int32_t kBlock = 256;
+
+// Writes the positions of n phases from p into out, whole lane groups first, then one at a time
+// (the two give the same values); returns the phase after the last.
+uint32_t WritePositions(float* out, uint32_t p, uint32_t d, int32_t n) {
+  const int32_t m = WholeSteps(n, PhaseLanes::kWidth);
+  if (m > 0) {
+    PhaseLanes lanes(p, d);
+    for (int32_t i = 0; i < m; i += PhaseLanes::kWidth) {
+      PhaseLanes::Step::Store(out + i, lanes.Positions());
+      lanes.Advance();
+    }
+    p += static_cast<uint32_t>(m) * d;
+  }
+  for (int32_t i = m; i < n; ++i) {
+    out[i] = static_cast<float>(PositionOf(p));
+    p += d;
+  }
+  return p;
+}
+
+// A looping oscillator: whole lane groups with wrapped neighbours, then the last elements one at
+// a time with the guard points. Returns the next phase in double.
+template <typename Lanes, typename Single>
+double Oscillator(float* out, double start, double increment, int32_t n, Lanes lanes,
+                  Single single) {
+  uint32_t p = ToPhase(start);
+  const uint32_t d = ToPhase(increment);
+  const int32_t m = WholeSteps(n, PhaseLanes::kWidth);
+  if (m > 0) {
+    PhaseLanes phases(p, d);
+    for (int32_t i = 0; i < m; i += PhaseLanes::kWidth) {
+      PhaseLanes::Step::Store(out + i, lanes(phases.Index(), phases.Fraction()));
+      phases.Advance();
+    }
+    p += static_cast<uint32_t>(m) * d;
+  }
+  for (int32_t i = m; i < n; ++i) {
+    out[i] = single(IndexOf(p), FractionOf(p));
+    p += d;
+  }
+  return PositionOf(p);
+}
 
 // Reads along the one-shot ramp: from the smaller of start and end, either standing still (a
 // step below 1e-10 or not a number, or no room below end) or ramping by step until it stops at
