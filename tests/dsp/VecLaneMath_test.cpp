@@ -1,11 +1,40 @@
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
+
+// The wide builds' exponential, logarithm and sine are templates over a lane type; on one plain
+// float lane (the lane operations below, one float each) they run the very polynomials and
+// reductions that every lane runs, so their values can be checked point by point here.
+namespace lanemath {
+
+#include "dsp/kernels/wide/ZVecWideScalars.h"
+
+inline int32_t AsInt(float a) { return std::bit_cast<int32_t>(a); }
+inline float AsFloat(int32_t a) { return std::bit_cast<float>(a); }
+template <int kBits>
+int32_t ShiftLeft(int32_t a) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) << kBits);
+}
+template <int kBits>
+int32_t ShiftRight(int32_t a) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) >> kBits);
+}
+inline bool HasBits(int32_t a, int32_t bits) { return (a & bits) != 0; }
+inline bool IsNan(float a) { return a != a; }
+inline float Rint(float a) { return __builtin_rintf(a); }
+
+#include "dsp/kernels/wide/ZVecWideMath.h"
+
+}  // namespace lanemath
 
 // The vector sine, exponential, logarithm and power of each build, swept through the kernels
 // whose result is that routine alone: the sine factor on a table of ones, and the signed power on
@@ -26,10 +55,10 @@ const MathBuild kMathBuilds[] = {{"Baseline", &kVecBuildsBaseline, 2},
 void PrintTo(const MathBuild& build, std::ostream* os) { *os << build.name; }
 
 // 8192 points of value(k / 8192) with the periodic guard points.
-class Table {
+class LaneMathTable {
  public:
   template <typename Value>
-  explicit Table(Value value) : storage_(8195) {
+  explicit LaneMathTable(Value value) : storage_(8195) {
     for (int k = -1; k <= 8193; ++k) {
       storage_[k + 1] = value(((k % 8192) + 8192) % 8192 / 8192.0);
     }
@@ -58,7 +87,7 @@ class VecLaneMath : public testing::TestWithParam<MathBuild> {
 // sin(u), u = x·2π in single precision: within 3e-7 of the true sine of u over eight periods
 // either side of 0 (lanes and the last elements alike), and odd bit for bit.
 TEST_P(VecLaneMath, SineOverASweep) {
-  const Table ones([](double) { return 1.0f; });
+  const LaneMathTable ones([](double) { return 1.0f; });
   constexpr int32_t kCount = 4099;  // whole lane groups and three last elements
   std::vector<float> x(kCount), minus(kCount);
   for (int32_t i = 0; i < kCount; ++i) {
@@ -81,7 +110,7 @@ TEST_P(VecLaneMath, SineOverASweep) {
 // double precision for v in 0.05..1 and k from 1/20 to 20; with a = 0.5 (k = e^0 = 1) within four
 // units in the last place of v; and 1^k = 1 exactly.
 TEST_P(VecLaneMath, PowerOverASweep) {
-  const Table position([](double v) { return static_cast<float>(v); });
+  const LaneMathTable position([](double v) { return static_cast<float>(v); });
   constexpr int32_t kCount = 1027;
   std::vector<float> x(kCount);
   for (int32_t i = 0; i < kCount; ++i) {
@@ -101,13 +130,66 @@ TEST_P(VecLaneMath, PowerOverASweep) {
       ASSERT_NEAR(out[i], expected, slack) << "v = " << v[i] << ", a = " << a;
     }
   }
-  const Table ones([](double) { return 1.0f; });
+  const LaneMathTable ones([](double) { return 1.0f; });
   std::vector<float> out(kCount);
   const float a = 0.9f;
   b.VecWarpSignedExp(ones.Reference(), out.data(), x.data(), &a, 30, kCount, false);
   for (float y : out) {
     ASSERT_EQ(y, 1.0f);
   }
+}
+
+// --- The routines on one lane, against their stated values and accuracy ----------------------
+
+float UlpsApart(float a, double exact) {
+  const float e = static_cast<float>(exact);
+  return std::fabs(a - e) / (std::nextafter(std::fabs(e), 1e38f) - std::fabs(e));
+}
+
+TEST(VecLaneMathRoutines, ExponentialValuesLimitsAndSweep) {
+  using lanemath::ExpApprox;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(ExpApprox(0.0f), 1.0f);
+  EXPECT_EQ(ExpApprox(1.0f), 2.7182817f);
+  EXPECT_EQ(ExpApprox(-4.0f), 0.01831564f);
+  EXPECT_EQ(ExpApprox(4.0f), std::nextafter(54.59815f, 100.0f));
+  EXPECT_TRUE(std::isfinite(ExpApprox(87.29f)));
+  EXPECT_EQ(ExpApprox(87.3f), kInf);
+  EXPECT_EQ(ExpApprox(-87.3f), 0.0f);
+  EXPECT_EQ(ExpApprox(-kInf), 0.0f);
+  EXPECT_TRUE(std::isnan(ExpApprox(std::nanf(""))));
+  for (float x = -87.0f; x <= 87.0f; x += 0.0137f) {
+    ASSERT_LE(UlpsApart(ExpApprox(x), std::exp(static_cast<double>(x))), 1.0f) << "x = " << x;
+  }
+}
+
+TEST(VecLaneMathRoutines, LogarithmValuesSpecialsAndSweep) {
+  using lanemath::LogApprox;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(LogApprox(1.0f), 0.0f);
+  EXPECT_EQ(LogApprox(20.0f), 2.9957323f);
+  for (float zero : {0.0f, -0.0f, 1e-40f, -1e-40f}) {
+    EXPECT_EQ(LogApprox(zero), -kInf) << zero;
+  }
+  EXPECT_TRUE(std::isnan(LogApprox(-1.0f)));
+  EXPECT_TRUE(std::isnan(LogApprox(-kInf)));
+  EXPECT_EQ(LogApprox(kInf), kInf);
+  for (float m = 1e-6f; m <= 1.0f; m *= 1.0007f) {
+    ASSERT_LE(UlpsApart(LogApprox(m), std::log(static_cast<double>(m))), 1.0f) << "m = " << m;
+  }
+}
+
+TEST(VecLaneMathRoutines, SineValuesAndHugeArguments) {
+  using lanemath::SinApprox;
+  EXPECT_EQ(SinApprox(0.0f), 0.0f);
+  EXPECT_LE(UlpsApart(SinApprox(1.5707964f), 1.0), 1.0f);
+  EXPECT_EQ(SinApprox(-0.75f), -SinApprox(0.75f));
+  // Beyond the octant's range a finite argument has sine 0, an infinite one none.
+  EXPECT_EQ(SinApprox(3e9f), 0.0f);
+  EXPECT_TRUE(std::isnan(SinApprox(std::numeric_limits<float>::infinity())));
+  EXPECT_EQ(lanemath::PowApprox(0.0f, 2.5f), 0.0f);
+  EXPECT_EQ(lanemath::PowApprox(1.0f, 7.25f), 1.0f);
+  EXPECT_TRUE(std::isnan(lanemath::PowApprox(-2.0f, 2.0f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuild, VecLaneMath, testing::ValuesIn(kMathBuilds),

@@ -8,7 +8,8 @@
 
 // GCC's AVX-512 intrinsics start their undefined vectors from themselves (__Y = __Y), which its
 // uninitialised-value warnings report inside the intrinsic headers once inlined. This header comes
-// before <immintrin.h> in every avx512/ source, so the pragma covers those headers only in them.
+// before <immintrin.h> in every avx512/ source and in no other, so only those sources drop the two
+// warnings.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
