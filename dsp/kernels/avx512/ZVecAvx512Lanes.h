@@ -128,7 +128,8 @@ inline F16 Gather(const float* base, I16 index) { return _mm512_i32gather_ps(ind
 
 // Lane masks of the first k of 16 (8) lanes.
 inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>((1u << k) - 1u); }
-inline __mmask8 FirstLanesD(int32_t k) { return static_cast<__mmask8>((1u << k) - 1u); }
+// The first k lanes for any k: none for k <= 0, all sixteen from 16 on.
+inline __mmask16 LanesUpTo(int32_t k) { return k >= 16 ? __mmask16{0xFFFF} : k > 0 ? FirstLanes(k) : __mmask16{0}; }
 
 // A whole vector of sixteen floats (eight doubles).
 struct Whole {

@@ -10,9 +10,10 @@ namespace detail::vec_avx512 {
 namespace {
 
 // out[i] = combine(out[i], in[i·stride]), sixteen outputs per step: stride 1 loads contiguously,
-// other strides gather lane by lane from the step's first source element. Strides below 1 are a
-// caller's error (they would read in[0] repeatedly or backwards) and write nothing, as in the
-// other builds; strides too long for a step's 32-bit lane offsets take the elements one by one.
+// strides 2 and 4 pick from contiguous loads, other strides gather lane by lane from the step's
+// first source element. Strides below 1 are a caller's error (they would read in[0] repeatedly or
+// backwards) and write nothing, as in the other builds; strides too long for a step's 32-bit lane
+// offsets take the elements one by one.
 template <typename Combine>
 void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Combine combine) {
   assert(stride >= 1 && "strided kernels take a stride of at least 1");
@@ -28,6 +29,34 @@ void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Comb
     for (int32_t i = 0; i < n; ++i) {
       out[i] = combine(out[i], in[i * step]);
     }
+    return;
+  }
+  if (stride == 2 || stride == 4) {
+    // Sixteen outputs from `stride` contiguous vectors, picked by permutes. While a later output
+    // remains, the vectors end before its source element; the last step masks each load to the
+    // source elements up to in[(n - 1)·stride], so nothing beyond them is read.
+    const __m512i pick = _mm512_mullo_epi32(
+        _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(stride));
+    const auto picked = [=](auto vector) {
+      const __m512 lower = _mm512_permutex2var_ps(vector(0), pick, vector(1));
+      if (stride == 2) {
+        return F16(lower);
+      }
+      const __m512 upper = _mm512_permutex2var_ps(vector(2), pick, vector(3));
+      return F16(_mm512_insertf32x8(lower, _mm512_castps512_ps256(upper), 1));
+    };
+    int32_t i = 0;
+    for (; i + 16 < n; i += 16) {
+      const float* p = in + i * step;
+      Whole::Store(out + i, combine(Whole::Load(out + i),
+                                    picked([p](int32_t k) { return _mm512_loadu_ps(p + 16 * k); })));
+    }
+    const Part last{LanesUpTo(n - i)};
+    const int32_t used = stride * (n - i - 1) + 1;
+    const float* p = in + i * step;
+    last.Store(out + i, combine(last.Load(out + i), picked([=](int32_t k) {
+                                  return Part{LanesUpTo(used - 16 * k)}.Load(p + 16 * k).v;
+                                })));
     return;
   }
   const __m512i offsets = _mm512_mullo_epi32(
@@ -48,8 +77,8 @@ void VecDeinterleave2(float* a, float* b, const float* in, int32_t n) {
   const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
   ForEachVector<1>(pairs, [=](auto L, int32_t j) {
     const int32_t left = pairs - j;
-    const Part lo{left >= 8 ? __mmask16{0xFFFF} : FirstLanes(2 * left)};
-    const Part hi{left >= 16 ? __mmask16{0xFFFF} : left > 8 ? FirstLanes(2 * left - 16) : __mmask16{0}};
+    const Part lo{LanesUpTo(2 * left)};
+    const Part hi{LanesUpTo(2 * left - 16)};
     const __m512 first = lo.Load(in + 2 * j).v;
     const __m512 second = hi.Load(in + 2 * j + 16).v;
     L.Store(a + j, F16(_mm512_permutex2var_ps(first, evens, second)));
@@ -80,8 +109,8 @@ void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
   const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(8));
   const auto pairs = [=](auto L, int32_t i, int32_t count) {
     const __m512 v = L.Load(in + i).v;
-    const Part lo{count >= 8 ? __mmask16{0xFFFF} : FirstLanes(2 * count)};
-    const Part hi{count >= 16 ? __mmask16{0xFFFF} : count > 8 ? FirstLanes(2 * count - 16) : __mmask16{0}};
+    const Part lo{LanesUpTo(2 * count)};
+    const Part hi{LanesUpTo(2 * count - 16)};
     hi.Store(out + 2 * i + 16, F16(_mm512_permutexvar_ps(second, v)));
     lo.Store(out + 2 * i, F16(_mm512_permutexvar_ps(first, v)));
   };
