@@ -48,6 +48,22 @@ class RampLanes<float> {
   F8 advance_;
 };
 
+// A ramp in four double lanes, 16 elements per block.
+class DoubleRampLanes {
+ public:
+  using Step = WideD;
+  static constexpr int32_t kWidth = 4;
+  static constexpr int32_t kBlock = 16;
+  DoubleRampLanes(double start, double step)
+      : lanes_(Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start)), advance_(4.0 * step) {}
+  D4 Values() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  D4 lanes_;
+  D4 advance_;
+};
+
 #include "dsp/kernels/wide/ZVecWideRamps.h"
 
 }  // namespace detail::vec_avx2

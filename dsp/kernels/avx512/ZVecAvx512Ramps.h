@@ -50,6 +50,22 @@ class RampLanes<float> {
   F16 advance_;
 };
 
+// A ramp in eight double lanes, 32 elements per block.
+class DoubleRampLanes {
+ public:
+  using Step = Whole;
+  static constexpr int32_t kWidth = 8;
+  static constexpr int32_t kBlock = 32;
+  DoubleRampLanes(double start, double step)
+      : lanes_(Fma(D8(_mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)), step, start)), advance_(8.0 * step) {}
+  D8 Values() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  D8 lanes_;
+  D8 advance_;
+};
+
 #include "dsp/kernels/wide/ZVecWideRamps.h"
 
 }  // namespace detail::vec_avx512

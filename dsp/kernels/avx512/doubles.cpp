@@ -1,29 +1,10 @@
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
-#include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
+#include "dsp/kernels/avx512/ZVecAvx512Ramps.h"
 
 namespace detail::vec_avx512 {
 
-// Eight lanes from fused steps, each following vector the previous plus 8·step (rounding
-// accumulates), 32 elements per pass; the rest from start + m·step, adding step per element.
 double VecRampD(double* out, int32_t n, double start, double step) {
-  if (n <= 0) {
-    return start;
-  }
-  const int32_t m = WholeSteps(n, 32);
-  if (m > 0) {
-    D8 v = Fma(D8(_mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7)), step, start);
-    const D8 advance = 8.0 * step;
-    for (int32_t i = 0; i < m; i += 8) {
-      Whole::Store(out + i, v);
-      v = v + advance;
-    }
-  }
-  double value = Fma(static_cast<double>(m), step, start);
-  for (int32_t i = m; i < n; ++i) {
-    out[i] = value;
-    value += step;
-  }
-  return value;
+  return RampDoubles(out, n, start, step);
 }
 
 void VecFracD(double* out, const double* in, int32_t n) {

@@ -86,17 +86,7 @@ void VecDeinterleave2(float* a, float* b, const float* in, int32_t n) {
   });
 }
 
-void VecGatherStrided(float* out, const float* in, int32_t n, int32_t stride) {
-  if (stride == 1 && n > 0) {
-    std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
-    return;
-  }
-  StridedCombine(out, in, n, stride, [](auto, auto x) { return x; });
-}
-
-void VecAccumulateStrided(float* out, const float* in, int32_t n, int32_t stride) {
-  StridedCombine(out, in, n, stride, [](auto sum, auto x) { return sum + x; });
-}
+#include "dsp/kernels/wide/ZVecStridedKernels.h"
 
 // From the last inputs down, sixteen per step (the partial step first), so that out may be in:
 // each step reads its inputs before it writes the pairs, and every pair it writes lies at or above

@@ -2,7 +2,8 @@
 
 // The ramped kernels' loops over a build's RampLanes<T> (the ramp's first lanes from fused steps,
 // each following vector the previous plus its width times the step, with Step the lane step of
-// the vector and kWidth its width). Included inside a wide build's namespace after its RampLanes.
+// the vector and kWidth its width) and DoubleRampLanes (the same in double lanes, written whole
+// kBlock elements at a time). Included inside a wide build's namespace after both.
 
 // Calls body(L, i, value) with the ramp's values as float lanes: the first kBlock·floor(n/kBlock)
 // elements in whole vectors, then the rest one at a time from start + m·step (one fused
@@ -55,4 +56,26 @@ void LinCombRamps(float* out, const float* x, const float* y, int32_t n, double 
     vx += stepX;
     vy += stepY;
   }
+}
+
+// The ramp start + i·step into doubles: whole blocks in lanes, then the rest from start + m·step
+// (one fused multiply-add), adding step per element. Returns the value for element n.
+inline double RampDoubles(double* out, int32_t n, double start, double step) {
+  if (n <= 0) {
+    return start;
+  }
+  const int32_t m = WholeSteps(n, DoubleRampLanes::kBlock);
+  if (m > 0) {
+    DoubleRampLanes lanes(start, step);
+    for (int32_t i = 0; i < m; i += DoubleRampLanes::kWidth) {
+      DoubleRampLanes::Step::Store(out + i, lanes.Values());
+      lanes.Advance();
+    }
+  }
+  double value = Fma(static_cast<double>(m), step, start);
+  for (int32_t i = m; i < n; ++i) {
+    out[i] = value;
+    value += step;
+  }
+  return value;
 }
