@@ -169,6 +169,11 @@ struct Part {
   }
 };
 
+// A step of the same kind over the first `lanes` lanes of a vector: a whole step stays whole (its
+// vectors are all in use), a masked step masks to those lanes.
+inline Whole Span(Whole, int32_t) { return {}; }
+inline Part Span(Part, int32_t lanes) { return {LanesUpTo(lanes)}; }
+
 // body(L, i) handles the kWidth elements from i (16 floats or 8 doubles): passes of kPerPass whole
 // vectors while they fit, then single whole vectors, then the last 1 to kWidth - 1 elements as one
 // masked vector. Each step reads before it writes, so a body that writes element i from element

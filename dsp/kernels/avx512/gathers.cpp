@@ -77,10 +77,8 @@ void VecDeinterleave2(float* a, float* b, const float* in, int32_t n) {
   const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
   ForEachVector<1>(pairs, [=](auto L, int32_t j) {
     const int32_t left = pairs - j;
-    const Part lo{LanesUpTo(2 * left)};
-    const Part hi{LanesUpTo(2 * left - 16)};
-    const __m512 first = lo.Load(in + 2 * j).v;
-    const __m512 second = hi.Load(in + 2 * j + 16).v;
+    const __m512 first = Span(L, 2 * left).Load(in + 2 * j).v;
+    const __m512 second = Span(L, 2 * left - 16).Load(in + 2 * j + 16).v;
     L.Store(a + j, F16(_mm512_permutex2var_ps(first, evens, second)));
     L.Store(b + j, F16(_mm512_permutex2var_ps(first, odds, second)));
   });
@@ -99,10 +97,8 @@ void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
   const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(8));
   const auto pairs = [=](auto L, int32_t i, int32_t count) {
     const __m512 v = L.Load(in + i).v;
-    const Part lo{LanesUpTo(2 * count)};
-    const Part hi{LanesUpTo(2 * count - 16)};
-    hi.Store(out + 2 * i + 16, F16(_mm512_permutexvar_ps(second, v)));
-    lo.Store(out + 2 * i, F16(_mm512_permutexvar_ps(first, v)));
+    Span(L, 2 * count - 16).Store(out + 2 * i + 16, F16(_mm512_permutexvar_ps(second, v)));
+    Span(L, 2 * count).Store(out + 2 * i, F16(_mm512_permutexvar_ps(first, v)));
   };
   int32_t i = WholeSteps(n, 16);
   if (i < n) {
