@@ -150,7 +150,7 @@ struct Whole {
 };
 
 // The first lanes of a vector: masked-off lanes load as zero and are never stored.
-struct Part {
+struct Masked {
   using F = F16;
   static constexpr int32_t kWidth = 16;
   __mmask16 mask;
@@ -172,7 +172,7 @@ struct Part {
 // A step of the same kind over the first `lanes` lanes of a vector: a whole step stays whole (its
 // vectors are all in use), a masked step masks to those lanes.
 inline Whole Span(Whole, int32_t) { return {}; }
-inline Part Span(Part, int32_t lanes) { return {LanesUpTo(lanes)}; }
+inline Masked Span(Masked, int32_t lanes) { return {LanesUpTo(lanes)}; }
 
 // body(L, i) handles the kWidth elements from i (16 floats or 8 doubles): passes of kPerPass whole
 // vectors while they fit, then single whole vectors, then the last 1 to kWidth - 1 elements as one
@@ -190,7 +190,7 @@ inline void ForEachVectorOf(int32_t n, Body&& body) {
     body(Whole{}, i);
   }
   if (i < n) {
-    body(Part{FirstLanes(n - i)}, i);
+    body(Masked{FirstLanes(n - i)}, i);
   }
 }
 

@@ -51,11 +51,11 @@ void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Comb
       Whole::Store(out + i, combine(Whole::Load(out + i),
                                     picked([p](int32_t k) { return _mm512_loadu_ps(p + 16 * k); })));
     }
-    const Part last{LanesUpTo(n - i)};
+    const Masked last{LanesUpTo(n - i)};
     const int32_t used = stride * (n - i - 1) + 1;
     const float* p = in + i * step;
     last.Store(out + i, combine(last.Load(out + i), picked([=](int32_t k) {
-                                  return Part{LanesUpTo(used - 16 * k)}.Load(p + 16 * k).v;
+                                  return Masked{LanesUpTo(used - 16 * k)}.Load(p + 16 * k).v;
                                 })));
     return;
   }
@@ -102,7 +102,7 @@ void VecDuplicateToPairs(float* out, const float* in, int32_t n) {
   };
   int32_t i = WholeSteps(n, 16);
   if (i < n) {
-    pairs(Part{FirstLanes(n - i)}, i, n - i);
+    pairs(Masked{FirstLanes(n - i)}, i, n - i);
   }
   while (i > 0) {
     i -= 16;
