@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -382,6 +383,19 @@ const std::vector<Row>& Rows() {
   };
   return rows;
 }
+
+// The L1 bound that copies, gains and mixes are held against: memcpy of a block between two
+// buffers that stay in the first-level cache (one load and one store per element).
+void L1Copy(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Buffers m;
+  for (auto _ : state) {
+    std::memcpy(m.out.Data(), m.y.Data(), static_cast<size_t>(n) * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(L1Copy)->Arg(64)->Arg(512)->Arg(kMaxN);
 
 const bool kRegistered = [] {
   for (const Row& row : Rows()) {

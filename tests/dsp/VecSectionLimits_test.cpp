@@ -138,7 +138,8 @@ TEST_P(VecSectionLimits, CascadesLimitEachSection) {
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, VecSectionLimits,
                          testing::Values(SectionBuild{"Baseline", &kVecBuildsBaseline, 2},
-                                         SectionBuild{"Avx2", &kVecBuildsAvx2, 8}),
+                                         SectionBuild{"Avx2", &kVecBuildsAvx2, 8},
+                                         SectionBuild{"Avx512", &kVecBuildsAvx512, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

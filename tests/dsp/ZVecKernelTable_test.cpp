@@ -139,6 +139,28 @@ TEST(VecChooseBody, EveryAvx2BodyIsChosenAtLevelEight) {
   EXPECT_GT(bound, 0);
 }
 
+// Level 9 runs every AVX-512 body; the kernels that keep another build's body there (the two
+// array forms of the linear segment and the section preparation on AVX2, the scrambler on the
+// baseline, the fixed positions on their single body) have none.
+TEST(VecChooseBody, EveryAvx512BodyIsChosenAtLevelNine) {
+  int bound = 0;
+#define LOWDRIFT_VEC_TEST_AVX512(slot, name, row, ret, params)                                 \
+  if (ZVecBuildRow::row != ZVecBuildRow::Full) {                                               \
+    EXPECT_EQ(kVecBuildsAvx512.name, nullptr) << #name;                                        \
+  } else if (kVecBuildsAvx512.name != nullptr) {                                               \
+    ++bound;                                                                                   \
+    EXPECT_EQ(VecChooseBody(ZVecBuildRow::row, 9, &ZVecKernelBuilds::name, kBuilds),           \
+              kVecBuildsAvx512.name)                                                           \
+        << #name;                                                                              \
+    EXPECT_EQ(VecChooseBody(ZVecBuildRow::row, 8, &ZVecKernelBuilds::name, kBuilds),           \
+              kVecBuildsAvx2.name != nullptr ? kVecBuildsAvx2.name : kVecBuildsBaseline.name)  \
+        << #name << " at level 8";                                                             \
+  }
+  LOWDRIFT_VEC_KERNELS(LOWDRIFT_VEC_TEST_AVX512)
+#undef LOWDRIFT_VEC_TEST_AVX512
+  EXPECT_GT(bound, 0);
+}
+
 // The dispatcher binds a kernel's AVX2 body on a processor with AVX2 and its register state
 // (and keeps it above that level until an AVX-512 body exists).
 TEST(VecKernelTable, AProcessorWithAvx2RunsTheAvx2Bodies) {

@@ -19,6 +19,8 @@
 // baseline source may also instantiate.
 namespace detail::vec_avx2 {
 
+#include "dsp/kernels/wide/ZVecWideScalars.h"
+
 // --- Eight and four float lanes, their masks and integer lanes ---------------------------------
 
 struct M8 {  // all ones where true
@@ -71,36 +73,25 @@ inline M4 operator!(M4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_ep
 
 inline F8 Select(M8 m, F8 a, F8 b) { return _mm256_blendv_ps(b.v, a.v, m.v); }
 inline F4 Select(M4 m, F4 a, F4 b) { return _mm_blendv_ps(b.v, a.v, m.v); }
-inline float Select(bool m, float a, float b) { return m ? a : b; }
 
 // a·b + c with one rounding, and c - a·b likewise.
 inline F8 Fma(F8 a, F8 b, F8 c) { return _mm256_fmadd_ps(a.v, b.v, c.v); }
 inline F4 Fma(F4 a, F4 b, F4 c) { return _mm_fmadd_ps(a.v, b.v, c.v); }
-inline float Fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 inline F8 Fnma(F8 a, F8 b, F8 c) { return _mm256_fnmadd_ps(a.v, b.v, c.v); }
 inline F4 Fnma(F4 a, F4 b, F4 c) { return _mm_fnmadd_ps(a.v, b.v, c.v); }
-inline float Fnma(float a, float b, float c) { return __builtin_fmaf(-a, b, c); }
 
 // a where a < b, else b (so b where either is not a number), as MINPS; Max likewise.
 inline F8 Min(F8 a, F8 b) { return _mm256_min_ps(a.v, b.v); }
 inline F4 Min(F4 a, F4 b) { return _mm_min_ps(a.v, b.v); }
-inline float Min(float a, float b) { return a < b ? a : b; }
 inline F8 Max(F8 a, F8 b) { return _mm256_max_ps(a.v, b.v); }
 inline F4 Max(F4 a, F4 b) { return _mm_max_ps(a.v, b.v); }
-inline float Max(float a, float b) { return a > b ? a : b; }
-inline int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 inline F8 Abs(F8 a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v); }
 inline F4 Abs(F4 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a.v); }
-inline float Abs(float a) { return __builtin_fabsf(a); }
 inline F8 ToggleSign(F8 a) { return _mm256_xor_ps(a.v, _mm256_set1_ps(-0.0f)); }
 inline F4 ToggleSign(F4 a) { return _mm_xor_ps(a.v, _mm_set1_ps(-0.0f)); }
-inline float ToggleSign(float a) {
-  return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u);
-}
 inline F8 Floor(F8 a) { return _mm256_floor_ps(a.v); }
 inline F4 Floor(F4 a) { return _mm_floor_ps(a.v); }
-inline float Floor(float a) { return __builtin_floorf(a); }
 // Nearest integer, ties to even.
 inline F8 Rint(F8 a) { return _mm256_round_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 inline F4 Rint(F4 a) { return _mm_round_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
@@ -117,9 +108,7 @@ inline F4 Quotient(F4 n, F4 d) {
   const __m128 q = _mm_mul_ps(n.v, r);
   return _mm_fmadd_ps(r, _mm_fnmadd_ps(d.v, q, n.v), q);
 }
-inline float Quotient(float n, float d) { return n / d; }
 
-inline constexpr int32_t kSignBit = static_cast<int32_t>(0x80000000u);
 
 inline I8 operator+(I8 a, I8 b) { return {_mm256_add_epi32(a.v, b.v)}; }
 inline I4 operator+(I4 a, I4 b) { return {_mm_add_epi32(a.v, b.v)}; }
@@ -131,17 +120,12 @@ inline I4 operator+(I4 a, int32_t b) { return {_mm_add_epi32(a.v, _mm_set1_epi32
 // Truncation toward zero, as the processor converts (out of range: the integer indefinite value).
 inline I8 TruncToInt(F8 a) { return {_mm256_cvttps_epi32(a.v)}; }
 inline I4 TruncToInt(F4 a) { return {_mm_cvttps_epi32(a.v)}; }
-inline int32_t TruncToInt(float a) { return _mm_cvttss_si32(_mm_set_ss(a)); }
-inline int32_t TruncToInt(double a) { return _mm_cvttsd_si32(_mm_set_sd(a)); }
-inline int64_t TruncToInt64(double a) { return _mm_cvttsd_si64(_mm_set_sd(a)); }
 inline F8 ToFloat(I8 a) { return _mm256_cvtepi32_ps(a.v); }
 inline F4 ToFloat(I4 a) { return _mm_cvtepi32_ps(a.v); }
-inline float ToFloat(int32_t a) { return static_cast<float>(a); }
 
 // Eight or four table points at the given indices (every index inside the table).
 inline F8 Gather(const float* base, I8 index) { return _mm256_i32gather_ps(base, index.v, 4); }
 inline F4 Gather(const float* base, I4 index) { return _mm_i32gather_ps(base, index.v, 4); }
-inline float Gather(const float* base, int32_t index) { return base[index]; }
 
 // --- Four double lanes --------------------------------------------------------------------------
 
@@ -156,25 +140,18 @@ inline D4 operator-(D4 a, D4 b) { return _mm256_sub_pd(a.v, b.v); }
 inline D4 operator*(D4 a, D4 b) { return _mm256_mul_pd(a.v, b.v); }
 inline D4 operator/(D4 a, D4 b) { return _mm256_div_pd(a.v, b.v); }
 inline D4 Sqrt(D4 a) { return _mm256_sqrt_pd(a.v); }
-inline double Sqrt(double a) { return __builtin_sqrt(a); }
 struct MD4 {  // all ones where true
   __m256d v;
 };
 inline MD4 operator<(D4 a, D4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
 inline D4 Select(MD4 m, D4 a, D4 b) { return _mm256_blendv_pd(b.v, a.v, m.v); }
 inline D4 Min(D4 a, D4 b) { return _mm256_min_pd(a.v, b.v); }
-inline double Min(double a, double b) { return a < b ? a : b; }
 inline D4 Max(D4 a, D4 b) { return _mm256_max_pd(a.v, b.v); }
-inline double Max(double a, double b) { return a > b ? a : b; }
 inline D4 Floor(D4 a) { return _mm256_floor_pd(a.v); }
 inline D4 Abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
-inline double Abs(double a) { return __builtin_fabs(a); }
-inline double Floor(double a) { return __builtin_floor(a); }
 // The value rounded to single precision and widened back.
 inline D4 RoundToFloat(D4 a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a.v)); }
-inline double RoundToFloat(double a) { return static_cast<float>(a); }
 inline D4 Fma(D4 a, D4 b, D4 c) { return _mm256_fmadd_pd(a.v, b.v, c.v); }
-inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 // Two double vectors rounded to one vector of eight floats, the first in the low lanes.
 inline F8 ToFloat(D4 lo, D4 hi) {
@@ -187,6 +164,7 @@ inline F8 ToFloat(D4 lo, D4 hi) {
 struct Wide {
   using F = F8;
   static constexpr int32_t kWidth = 8;
+  static constexpr int32_t Count() { return kWidth; }
   static F8 Load(const float* p) { return _mm256_loadu_ps(p); }
   static void Store(float* p, F8 v) { _mm256_storeu_ps(p, v.v); }
   static void Store(double* p, F8 v) {
@@ -198,6 +176,7 @@ struct Wide {
 struct Half {
   using F = F4;
   static constexpr int32_t kWidth = 4;
+  static constexpr int32_t Count() { return kWidth; }
   static F4 Load(const float* p) { return _mm_loadu_ps(p); }
   static void Store(float* p, F4 v) { _mm_storeu_ps(p, v.v); }
   static void Store(double* p, F4 v) { _mm256_storeu_pd(p, _mm256_cvtps_pd(v.v)); }
@@ -207,24 +186,10 @@ struct Half {
 struct WideD {
   using F = D4;
   static constexpr int32_t kWidth = 4;
+  static constexpr int32_t Count() { return kWidth; }
   static D4 Load(const double* p) { return _mm256_loadu_pd(p); }
   static void Store(double* p, D4 v) { _mm256_storeu_pd(p, v.v); }
 };
-
-struct One {
-  using F = float;
-  static constexpr int32_t kWidth = 1;
-  static float Load(const float* p) { return *p; }
-  static double Load(const double* p) { return *p; }
-  static void Store(double* p, double v) { *p = v; }
-  static void Store(float* p, float v) { *p = v; }
-  static void Store(double* p, float v) { *p = v; }
-};
-
-// True for the lane steps, false for the one-at-a-time remainder, where a formula's scalar form
-// may differ from its lane form.
-template <typename L>
-inline constexpr bool kLanes = L::kWidth > 1;
 
 // The lane scheme of the AVX2 bodies: passes of kPerPass 8-lane groups while they fit, then single
 // 8-lane groups, one 4-lane group if at least 4 elements remain, then the rest one at a time.
@@ -280,8 +245,5 @@ inline void ForEachBlockD(int32_t n, Body&& body) {
     body(One{}, i);
   }
 }
-
-// The number of elements handled in whole steps of `step` elements.
-inline int32_t WholeSteps(int32_t n, int32_t step) { return n > 0 ? n - n % step : 0; }
 
 }  // namespace detail::vec_avx2

@@ -15,6 +15,8 @@ class RampLanes;
 template <>
 class RampLanes<double> {
  public:
+  using Step = Wide;
+  static constexpr int32_t kWidth = 8;
   RampLanes(double start, double step)
       : lo_(Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start)),
         hi_(Fma(D4(_mm256_setr_pd(4.0, 5.0, 6.0, 7.0)), step, start)), advance_(8.0 * step) {}
@@ -33,6 +35,8 @@ class RampLanes<double> {
 template <>
 class RampLanes<float> {
  public:
+  using Step = Wide;
+  static constexpr int32_t kWidth = 8;
   RampLanes(float start, float step)
       : lanes_(Fma(F8(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)), step, start)),
         advance_(8.0f * step) {}
@@ -44,28 +48,22 @@ class RampLanes<float> {
   F8 advance_;
 };
 
-// Calls body(L, i, value) with the ramp's values as float lanes: whole blocks of kBlock elements
-// in 8-lane groups, then the rest one at a time. Returns the value for element n, continued the
-// same way (start for n <= 0).
-template <int32_t kBlock, typename T, typename Body>
-T ForEachRampBlock(int32_t n, T start, T step, Body&& body) {
-  if (n <= 0) {
-    return start;
-  }
-  const int32_t m = WholeSteps(n, kBlock);
-  if (m > 0) {
-    RampLanes<T> ramp(start, step);
-    for (int32_t i = 0; i < m; i += 8) {
-      body(Wide{}, i, ramp.Floats());
-      ramp.Advance();
-    }
-  }
-  T value = Fma(static_cast<T>(m), step, start);
-  for (int32_t i = m; i < n; ++i) {
-    body(One{}, i, static_cast<float>(value));
-    value += step;
-  }
-  return value;
-}
+// A ramp in four double lanes, 16 elements per block.
+class DoubleRampLanes {
+ public:
+  using Step = WideD;
+  static constexpr int32_t kWidth = 4;
+  static constexpr int32_t kBlock = 16;
+  DoubleRampLanes(double start, double step)
+      : lanes_(Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start)), advance_(4.0 * step) {}
+  D4 Values() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  D4 lanes_;
+  D4 advance_;
+};
+
+#include "dsp/kernels/wide/ZVecWideRamps.h"
 
 }  // namespace detail::vec_avx2

@@ -1,29 +1,10 @@
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
-#include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+#include "dsp/kernels/avx2/ZVecAvx2Ramps.h"
 
 namespace detail::vec_avx2 {
 
-// Four lanes from fused steps, each following vector the previous plus 4·step (rounding
-// accumulates), 16 elements per pass; the rest from start + m·step, adding step per element.
 double VecRampD(double* out, int32_t n, double start, double step) {
-  if (n <= 0) {
-    return start;
-  }
-  const int32_t m = WholeSteps(n, 16);
-  if (m > 0) {
-    D4 v = Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start);
-    const D4 advance = 4.0 * step;
-    for (int32_t i = 0; i < m; i += 4) {
-      WideD::Store(out + i, v);
-      v = v + advance;
-    }
-  }
-  double value = Fma(static_cast<double>(m), step, start);
-  for (int32_t i = m; i < n; ++i) {
-    out[i] = value;
-    value += step;
-  }
-  return value;
+  return RampDoubles(out, n, start, step);
 }
 
 void VecFracD(double* out, const double* in, int32_t n) {

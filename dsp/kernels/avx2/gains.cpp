@@ -39,29 +39,9 @@ void VecScaleOffset(float* out, const float* in, int32_t n, float scale, float o
   ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, Fma(L.Load(in + i), scale, offset)); });
 }
 
-// Two ramps, 16 elements per step: float(gy)·y + x·float(gx), the second product rounded first.
 void VecLinCombRamp(float* out, const float* x, const float* y, int32_t n, double gx,
                     double stepX, double gy, double stepY) {
-  if (n <= 0) {
-    return;
-  }
-  const int32_t m = WholeSteps(n, 16);
-  if (m > 0) {
-    RampLanes<double> rx(gx, stepX);
-    RampLanes<double> ry(gy, stepY);
-    for (int32_t i = 0; i < m; i += 8) {
-      Wide::Store(out + i, Fma(ry.Floats(), Wide::Load(y + i), Wide::Load(x + i) * rx.Floats()));
-      rx.Advance();
-      ry.Advance();
-    }
-  }
-  double vx = Fma(static_cast<double>(m), stepX, gx);
-  double vy = Fma(static_cast<double>(m), stepY, gy);
-  for (int32_t i = m; i < n; ++i) {
-    out[i] = Fma(static_cast<float>(vy), y[i], x[i] * static_cast<float>(vx));
-    vx += stepX;
-    vy += stepY;
-  }
+  LinCombRamps<16>(out, x, y, n, gx, stepX, gy, stepY);
 }
 
 }  // namespace detail::vec_avx2

@@ -88,17 +88,7 @@ void VecDeinterleave2(float* a, float* b, const float* in, int32_t n) {
   }
 }
 
-void VecGatherStrided(float* out, const float* in, int32_t n, int32_t stride) {
-  if (stride == 1 && n > 0) {
-    std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
-    return;
-  }
-  StridedCombine(out, in, n, stride, [](auto, auto x) { return x; });
-}
-
-void VecAccumulateStrided(float* out, const float* in, int32_t n, int32_t stride) {
-  StridedCombine(out, in, n, stride, [](auto sum, auto x) { return sum + x; });
-}
+#include "dsp/kernels/wide/ZVecStridedKernels.h"
 
 // Separate arrays of at least 32 elements go forwards, 32 inputs per step; otherwise (out may be
 // in) the baseline's loop from the last element down, four at a time, so that each input is read

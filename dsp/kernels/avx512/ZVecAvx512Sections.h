@@ -1,0 +1,16 @@
+#pragma once
+
+#include "dsp/kernels/avx512/ZVecAvx512.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "dsp/filters/ZFilter.h"
+
+// The recursive sections four outputs at a time, on this build's flags.
+namespace detail::vec_avx512 {
+
+#include "dsp/kernels/wide/ZVecSections.h"
+
+}  // namespace detail::vec_avx512

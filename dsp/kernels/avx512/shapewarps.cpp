@@ -1,0 +1,11 @@
+#include <math.h>
+
+#include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
+#include "dsp/kernels/avx512/ZVecAvx512Math.h"
+#include "dsp/kernels/avx512/ZVecAvx512Table.h"
+
+namespace detail::vec_avx512 {
+
+#include "dsp/kernels/wide/ZVecShapeWarps.h"
+
+}  // namespace detail::vec_avx512
