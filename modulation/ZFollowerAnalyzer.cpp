@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 
+#include "io/ZXMLItem.h"
+#include "modulation/ZPointCurveEnvelope.h"
+#include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
@@ -37,6 +40,30 @@ void ZFollowerAnalyzer::Setup(ZAudioPlugin& plugin) {
   Transient.SetupWindows(kTransientWindow, rate);
   Reserve(std::max({plugin.HostMaxBlockSize, plugin.InternalBlockSize, plugin.ModulatorBlockSize}),
           plugin.ProcessChannelCount);
+}
+
+void ZFollowerAnalyzer::ResetSettings() {
+  DetectorSettings.SetDefaults();
+  Detector.ResetShapes();
+  SetDefaults();
+}
+
+void ZFollowerAnalyzer::StoreAdvanced(const ZStoreContext& section) {
+  const bool loading = !section.IsStoring();
+  if (loading && section.item->FindSubItem(ZString("Advanced")) == nullptr) {
+    ResetSettings();
+    UpdateEqBands();
+    return;
+  }
+  const ZStoreSection advanced(section, "Advanced");
+  DetectorSettings.Store(*advanced);
+  // The modes just read decide which shapes a load reads.
+  if (DetectorSettings.AttackMode >= kShapeCustom)
+    ZStoreCurveAsEnvelope(*ZStoreSection(*advanced, "CustomAttackShape"), Detector.AttackShape);
+  if (DetectorSettings.ReleaseMode >= kShapeCustom)
+    ZStoreCurveAsEnvelope(*ZStoreSection(*advanced, "CustomReleaseShape"), Detector.ReleaseShape);
+  Store(*advanced, true);
+  if (loading) UpdateEqBands();
 }
 
 void ZFollowerAnalyzer::ResizeChannels(int32_t count) {

@@ -20,6 +20,7 @@
 #include "platform/ipp/IppMemory.h"
 
 class ZAudioPlugin;
+struct ZStoreContext;
 
 class ZFollowerAnalyzer : public ZSideChainSettings {
  public:
@@ -32,6 +33,13 @@ class ZFollowerAnalyzer : public ZSideChainSettings {
   // To the plug-in's processing channel count and sample rate: the detector's channel state and
   // every filter state cleared, filtering switched on, the transient windows sized and cleared.
   void Setup(ZAudioPlugin& plugin);
+  // Detector settings and side-chain settings to their defaults, both custom detector shapes
+  // back to the flat line.
+  void ResetSettings();
+  // "Advanced": the detector settings, the custom attack and release shapes while their modes
+  // use them, and the side-chain settings with the band-pass. A load of an element without it
+  // resets the settings. A load rebuilds the equaliser's bands last.
+  void StoreAdvanced(const ZStoreContext& section);
   // count filter states (0 for none), new ones zeroed; storage kept for the power of two at or
   // above count (count itself up to 2).
   void ResizeChannels(int32_t count);
