@@ -46,7 +46,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The plug-in's creator of modulator sets: constructs, attaches the MIDI part to the plug-in,
   // numbers and completes set index.
   static std::unique_ptr<ZPluginModulationPart> Create(ZAudioPlugin& owner, int32_t index);
-  // Makes Create the process's creator of modulator sets.
+  // Makes Create the process's creator of modulator sets, and the envelope shape the creator of
+  // links' shape curves.
   static void Install() noexcept;
 
   // Deletes the links, then names every parameter of the set and resets its settings to their

@@ -150,6 +150,7 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
     ZParameterLink* link = links[i];
     if (!link->IsEnabled()) continue;
     double x = perTarget != nullptr ? perTarget[i % ZLFORandomizer::kSlots] : m;
+    if (link->IsShapeEnabled()) x = 2.0 * link->EvaluateShape(0.5 + 0.5 * x) - 1.0;
     if (link->IsInverted()) x = -x;
     double t = link->RangeSource(links, i).MapThroughRange(x);
     t = std::min(t, 1.0);

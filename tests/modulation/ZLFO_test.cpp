@@ -352,6 +352,35 @@ TEST_F(ZLFOProcessTest, LinksFollowTheirFlagsAndTheFirstLinksRange) {
   EXPECT_NEAR(Target(), 0.6, 1e-6);
 }
 
+TEST_F(ZLFOProcessTest, ALinksShapeBendsTheModulationBeforeItsRange) {
+  Start(true);
+  ZParameterLink& link = Link();
+  // A falling line: the shape turns the modulation upside down; a quarter of the way along it
+  // reads three quarters.
+  ZEnvelope falling;
+  falling.SetLine(1.0, 0.0);
+  ZXMLItem shape(ZString("Shape"));
+  falling.Store(ZStoreContext{ZStoreContext::kStoring, &shape}, false);
+  link.SetShape(shape);
+  const struct {
+    double phase;
+    bool enabled;
+    double target;
+  } cases[] = {{0.25, true, 0.0}, {0.75, true, 1.0}, {0.25, false, 1.0}, {0.0, true, 0.5}};
+  for (const auto& c : cases) {
+    link.SetShapeEnabled(c.enabled);
+    Set().Phase = c.phase;
+    Set().ProcessBlock(nullptr, 0, 2);
+    EXPECT_NEAR(Target(), c.target, 1e-6) << c.phase << " " << c.enabled;
+  }
+  // An element without points leaves the line straight.
+  link.SetShapeEnabled(true);
+  link.SetShape(ZXMLItem(ZString("Shape")));
+  Set().Phase = 0.25;
+  Set().ProcessBlock(nullptr, 0, 2);
+  EXPECT_NEAR(Target(), 1.0, 1e-6);
+}
+
 TEST_F(ZLFOProcessTest, ABusyLinkLockLeavesTheTargets) {
   Start(true);
   Link();
