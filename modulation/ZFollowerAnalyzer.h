@@ -31,7 +31,8 @@ class ZFollowerAnalyzer : public ZSideChainSettings {
   explicit ZFollowerAnalyzer(ZAudioPlugin& plugin);
 
   // To the plug-in's processing channel count and sample rate: the detector's channel state and
-  // every filter state cleared, filtering switched on, the transient windows sized and cleared.
+  // every filter state cleared, filtering switched on, the transient windows sized and cleared,
+  // the detector built from its settings.
   void Setup(ZAudioPlugin& plugin);
   // Detector settings and side-chain settings to their defaults, both custom detector shapes
   // back to the flat line.

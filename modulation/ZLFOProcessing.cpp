@@ -60,7 +60,7 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
   int32_t length = count;
   if (input && (mode == kFollower || mode == kEnvelope || mode == kPitch)) {
     // Only a switch into an analysing mode after the last preparation gets here without one.
-    if (analyzer_ == nullptr) analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
+    if (analyzer_ == nullptr) SetupFollowerDetector();
     if (count >= 1 && inputs != nullptr && SideChain.IsOn() && owner_.GetInputBusCount() == 2)
       analysed = inputs + owner_.GetChannelCount();
   }

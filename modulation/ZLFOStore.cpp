@@ -139,6 +139,11 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
       LFOStoreReal(TransientModulation, context, "TransientModulation", 0.0);
       LFOStoreName<ZLFONames::kTransientModes>(context, "TransientMode", TransientMode, 0);
       analyzer_->StoreAdvanced(*follower);
+      // The next block builds the detector from what was loaded.
+      if (loading) {
+        FollowerDetectorDirty.store(true, std::memory_order_relaxed);
+        EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
+      }
     } else if (loading) {
       LFOResetNumbers(PitchModulation, TransientModulation);
       TransientMode.store(0, std::memory_order_relaxed);
