@@ -62,7 +62,7 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     // Only a switch into an analysing mode after the last preparation gets here without one.
     if (analyzer_ == nullptr) SetupFollowerDetector();
     if (count >= 1 && inputs != nullptr && SideChain.IsOn() && owner_.GetInputBusCount() == 2)
-      analysed = inputs + owner_.GetChannelCount();
+      analysed = inputs + owner_.GetChannelStride();
   }
   const double start = Phase;
   switch (mode) {

@@ -104,6 +104,24 @@ TEST_F(ZLFOFollowerTest, AStepReachesTheTargetsOneBlockLater) {
   EXPECT_NEAR(Target(), 0.5, 1e-4);
 }
 
+TEST_F(ZLFOFollowerTest, TheSideChainSwitchAnalysesTheSecondBus) {
+  StartFollower(0, -120.0, 0.0);
+  // Wider than the two channels: the side-chain starts at the second bus, not after the channels.
+  const int32_t stride = 4;
+  plugin->SetBusConfiguration(stride, 2, 1);
+  FollowerStereo main(480), side(480);
+  main.Fill(0.0f);
+  side.Fill(0.5f);
+  std::vector<float*> buses(static_cast<size_t>(2 * stride), main.left.data());
+  buses[static_cast<size_t>(stride)] = side.left.data();
+  buses[static_cast<size_t>(stride) + 1] = side.right.data();
+  for (const bool sideChain : {false, true}) {
+    Set().SideChain.SetOn(sideChain);
+    for (int32_t i = 0; i < 2; ++i) Set().ProcessBlock(buses.data(), 480, 2);
+    EXPECT_NEAR(Set().FollowerOutput, sideChain ? 0.5 : 0.0, 1e-4) << sideChain;
+  }
+}
+
 TEST_F(ZLFOFollowerTest, MaximizeGatesEachSampleBeforeTheChannelsAreAveraged) {
   StartFollower(0, -120.0, 0.0);
   Set().Follower.Maximize = true;
