@@ -70,8 +70,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void Retrigger();
 
   // [audio thread] One block: phase and increment (rate, tempo sync, phase group, MIDI reset),
-  // the shape's value at the block's start phase, then every enabled link's target set from it.
-  // The targets keep their values when the link lock is busy.
+  // the shape's value at the block's start phase, the source of the mode (follower, envelope,
+  // randomizer or pitch follower, from the main or the side-chain input) mixed with it, then
+  // every enabled link's target set from the result. The targets keep their values when the
+  // link lock is busy.
   void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
   // With ArpReset the phase goes back to the MIDI part's reset phase.
   void OnArpeggiatorRestart() override {

@@ -57,7 +57,8 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     Mode.store(kNormal, std::memory_order_relaxed);
   }
   float** analysed = inputs;
-  int32_t length = count;
+  // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
+  const int32_t length = count;
   if (input && (mode == kFollower || mode == kEnvelope || mode == kPitch)) {
     // Only a switch into an analysing mode after the last preparation gets here without one.
     if (analyzer_ == nullptr) SetupFollowerDetector();
