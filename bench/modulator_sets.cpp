@@ -1,14 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 // One modulator set's block at 48 kHz in blocks of 512, in steps of the given modulator block
-// size, driving eight targets (the other set's parameters) through their links. Items are
-// samples.
+// size, driving eight targets (the other set's parameters) through their links, with a stereo
+// 220 Hz tone at its input for the modes that analyse audio. Items are samples.
 namespace {
 
 class BenchLFOPlugin : public ZAudioPlugin {
@@ -46,15 +48,24 @@ void BM_ModulatorSetBlock(benchmark::State& state) {
   set.Mode = static_cast<int32_t>(state.range(1));
   set.Frequency.GetValue().Set(3.0);
   set.Frequency.ApplyNow();
+  set.Envelope.TriggerSource = 1;
+  set.Prepare();
+  std::vector<float> tone(512);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0));
   const auto step = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    for (int32_t done = 0; done < 512; done += step) set.ProcessBlock(nullptr, step, 2);
+    for (int32_t done = 0; done < 512; done += step) {
+      float* inputs[2] = {tone.data() + done, tone.data() + done};
+      set.ProcessBlock(inputs, step, 2);
+    }
     benchmark::DoNotOptimize(set.Phase);
   }
   state.SetItemsProcessed(state.iterations() * 512);
   ZPluginModulationFactory::Installed() = {};
 }
-// Steps of 32, 128 and 512 samples; oscillator (mode 0) and randomizer (mode 3).
-BENCHMARK(BM_ModulatorSetBlock)->ArgsProduct({{32, 128, 512}, {0, 3}});
+// Steps of 32, 128 and 512 samples; oscillator (mode 0), level follower (1), MIDI envelope with
+// the audio trigger (2), randomizer (3) and pitch follower (4).
+BENCHMARK(BM_ModulatorSetBlock)->ArgsProduct({{32, 128, 512}, {0, 1, 2, 3, 4}});
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
 #include "io/ZXMLItem.h"
+#include "modulation/ZEnvelopeLinkShape.h"
 
 ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
     : ZParameterLinkOwner(&owner),
@@ -47,6 +48,7 @@ std::unique_ptr<ZPluginModulationPart> ZAudioPlugin::ZLFO::Create(ZAudioPlugin& 
 
 void ZAudioPlugin::ZLFO::Install() noexcept {
   ZPluginModulationFactory::Installed().modulatorSet = &ZLFO::Create;
+  ZEnvelopeLinkShape::Install();
 }
 
 void ZAudioPlugin::ZLFO::CompleteSetup() {

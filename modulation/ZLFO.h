@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "modulation/ZFollowerAnalyzer.h"
 #include "modulation/ZLFOSections.h"
 #include "modulation/ZShapeGenerator.h"
 #include "modulation/ZSignalGenerator.h"
@@ -45,7 +46,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The plug-in's creator of modulator sets: constructs, attaches the MIDI part to the plug-in,
   // numbers and completes set index.
   static std::unique_ptr<ZPluginModulationPart> Create(ZAudioPlugin& owner, int32_t index);
-  // Makes Create the process's creator of modulator sets.
+  // Makes Create the process's creator of modulator sets, and the envelope shape the creator of
+  // links' shape curves.
   static void Install() noexcept;
 
   // Deletes the links, then names every parameter of the set and resets its settings to their
@@ -68,8 +70,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void Retrigger();
 
   // [audio thread] One block: phase and increment (rate, tempo sync, phase group, MIDI reset),
-  // the shape's value at the block's start phase, then every enabled link's target set from it.
-  // The targets keep their values when the link lock is busy.
+  // the shape's value at the block's start phase, the source of the mode (follower, envelope,
+  // randomizer or pitch follower, from the main or the side-chain input) mixed with it, then
+  // every enabled link's target set from the result. The targets keep their values when the
+  // link lock is busy.
   void ProcessBlock(float** inputs, int32_t count, int32_t channelCount) override;
   // With ArpReset the phase goes back to the MIDI part's reset phase.
   void OnArpeggiatorRestart() override {
@@ -81,6 +85,32 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // Returns the set to its initial running state for the plug-in's rate; parameters, settings
   // and links stay.
   void Prepare();
+
+  // --- Followers (ZLFOFollowers.cpp) ---
+  // [audio thread] The analysed channels' level over n samples: band-passed when the band-pass
+  // is active, then either the mid-point of the extremes (direct), or the channels' mean power,
+  // gated against the follower's "Threshold" when maximizing, blended with pitch and
+  // transients, followed and delayed. Leaves the raw level in FollowerOutput; returns the n
+  // per-sample levels, or null for direct and for n 0. Needs the analysis object.
+  float* RunFollowerDetector(float** inputs, int32_t n, int32_t channels, bool direct,
+                                   double minFrequency, double maxFrequency, double q,
+                                   bool maximize);
+  // The detector's times, the delay and the band-pass from the section of the mode (the
+  // envelope's in mode MIDI Envelope, without delay); makes the analysis object when the mode
+  // analyses audio. Nothing without audio input.
+  void SetupFollowerDetector();
+  // [audio thread] Blends the pitch (geometrically, by "Pitch modulation") and the transients
+  // (by "Transient modulation") into the n power values s; true when transients were blended.
+  bool ApplyPitchAndTransient(float** inputs, int32_t n, float* s);
+  // [audio thread] The first channel's pitch after n more samples, 0 .. 1 when linear, else
+  // -1 .. 1 on the logarithmic range; the last value while no pitch is found.
+  double ProcessPitch(float** inputs, int32_t n, bool linear);
+  // The analysis object, null until a mode that analyses audio first needs it.
+  ZFollowerAnalyzer* GetAnalyzer() const noexcept { return analyzer_.get(); }
+
+  // --- Envelope triggering (ZLFOEnvelopeTrigger.cpp) ---
+  // [audio thread] The audio gate opened (ActionOn) or closed (ActionOff), at offset 0.
+  void OnGateChanged(bool open);
 
   // --- ZPluginModulationPart ---
   void Setup() override { Prepare(); }
@@ -157,12 +187,27 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   int32_t ParameterVersion = 0;
   std::atomic<bool> FollowerDetectorDirty{false};
   std::atomic<bool> EnvelopeDetectorDirty{false};
+  // The pitch follower's last result, linear or bipolar as last asked.
+  double PitchOutput = 0.0;
 
  private:
   // The randomizer's block: its values per slot mixed with the oscillator value m; returns
   // slot 0's.
   double ProcessRandom(double m, double phase, int32_t count, double rate,
                        const ZTransportInfo& transport);
+  // Mode Envelope: the previous block's follower value mixed with m, then this block's analysis
+  // of length samples (the mapped level becomes the next block's follower value).
+  double ProcessFollower(double m, float** inputs, int32_t length, int32_t channels);
+  // The follower's raw level x mapped by "FollowerMode" onto 0 .. 1.
+  double MapFollowerLevel(double x) const;
+  // Mode MIDI Envelope: triggers, the envelope's step over n samples, mixed with m.
+  double ProcessEnvelope(double m, float** inputs, int32_t n, int32_t length, int32_t channels);
+  // Action a of the envelope section (start, forced start, stop or ignore) at offset.
+  void ApplyAction(int32_t action, double offset);
+  // The envelope section's note triggers for a note that passed the set's MIDI part.
+  void TriggerEnvelope(const ZMIDINoteEvent& event);
+  // The source value v in 0 .. 1 through the shape window (projected) or onto -1 .. 1.
+  double ProjectSource(double v, bool project, double phase, double interval) const;
   void OnEnabledChanged(ZParameterEvent* event);
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
@@ -187,4 +232,5 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void PruneRangeParameters(const ZAudioPluginBase& top);
 
   ZAudioPlugin& owner_;
+  std::unique_ptr<ZFollowerAnalyzer> analyzer_;
 };

@@ -19,7 +19,7 @@ uint32_t LFODrawBits() {
 
 }  // namespace
 
-void ZAudioPlugin::ZLFO::ProcessBlock(float** /*inputs*/, int32_t count, int32_t /*channels*/) {
+void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t channels) {
   const double rate = owner_.GetProcessingSampleRate();
   double increment = rate > 0.0 ? Frequency.GetProcessing() / rate : 0.0;
   Sync.UpdateLength();
@@ -49,31 +49,46 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** /*inputs*/, int32_t count, int32_t
   double m = Shape.Lookup(position);
   ShapePosition.store(position, std::memory_order_relaxed);
 
-  // Without audio input the follower and the pitch follower have nothing to analyse.
+  // Without audio input the follower and the pitch follower have nothing to analyse, for good.
   int32_t mode = Mode.load(std::memory_order_relaxed);
-  if (!HasAudioInput() && (mode == kFollower || mode == kPitch)) {
+  const bool input = HasAudioInput();
+  if (!input && (mode == kFollower || mode == kPitch)) {
     mode = kNormal;
     Mode.store(kNormal, std::memory_order_relaxed);
   }
+  float** analysed = inputs;
+  // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
+  const int32_t length = count;
+  if (input && (mode == kFollower || mode == kEnvelope || mode == kPitch)) {
+    // Only a switch into an analysing mode after the last preparation gets here without one.
+    if (analyzer_ == nullptr) SetupFollowerDetector();
+    if (count >= 1 && inputs != nullptr && SideChain.IsOn() && owner_.GetInputBusCount() == 2)
+      analysed = inputs + owner_.GetChannelStride();
+  }
   const double start = Phase;
-  Phase += count * increment;
-  // The follower, envelope and pitch follower modes have no source here yet: their
-  // sets leave the targets as they are. A value outside the modes writes 0.
   switch (mode) {
     case kNormal:
-      WriteTargets(m);
-      break;
-    case kRandom:
-      WriteTargets(ProcessRandom(m, start, count, rate, transport),
-                   Randomizer.EachTargetDifferent ? Randomizer.Values.data() : nullptr);
       break;
     case kFollower:
-    case kEnvelope:
-    case kPitch:
+      m = ProcessFollower(m, analysed, length, channels);
       break;
+    case kEnvelope:
+      m = ProcessEnvelope(m, analysed, count, length, channels);
+      break;
+    case kRandom:
+      m = ProcessRandom(m, start, count, rate, transport);
+      break;
+    case kPitch: {
+      const double y = ProcessPitch(analysed, count, false);
+      m = y + (m - y) * Pitch.LFOModulation.GetProcessing();
+      break;
+    }
     default:
-      WriteTargets(0.0);
+      m = 0.0;
   }
+  Phase += count * increment;
+  WriteTargets(m, mode == kRandom && Randomizer.EachTargetDifferent ? Randomizer.Values.data()
+                                                                    : nullptr);
 }
 
 double ZAudioPlugin::ZLFO::ProcessRandom(double m, double phase, int32_t count, double rate,
@@ -136,6 +151,7 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
     ZParameterLink* link = links[i];
     if (!link->IsEnabled()) continue;
     double x = perTarget != nullptr ? perTarget[i % ZLFORandomizer::kSlots] : m;
+    if (link->IsShapeEnabled()) x = 2.0 * link->EvaluateShape(0.5 + 0.5 * x) - 1.0;
     if (link->IsInverted()) x = -x;
     double t = link->RangeSource(links, i).MapThroughRange(x);
     t = std::min(t, 1.0);
@@ -152,25 +168,54 @@ bool ZAudioPlugin::ZLFO::WriteTargets(double m, const double* perTarget) {
 void ZAudioPlugin::ZLFO::ProcessNote(ZMIDINoteEvent* event) {
   if (!Enabled.IsOn()) return;
   ZMIDIRetrigger::ProcessNote(event);
-  if (Mode.load(std::memory_order_relaxed) == kRandom && Randomizer.RandomMode == 2 &&
-      event->Kind == ZMIDINoteEvent::kNoteOn)
-    Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (mode == kRandom) {
+    if (Randomizer.RandomMode == 2 && event->Kind == ZMIDINoteEvent::kNoteOn)
+      Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+  } else if (mode == kEnvelope && Envelope.TriggerSource == 0) {
+    TriggerEnvelope(*event);
+  }
 }
 
 void ZAudioPlugin::ZLFO::Prepare() {
-  ZADSR& adsr = Envelope.ADSR;
-  adsr.SetSampleRate(owner_.GetProcessingSampleRate());
-  adsr.SetLock(&owner_.GetProcessingLock());
-  adsr.Render();
+  const double rate = owner_.GetProcessingSampleRate();
+  const bool input = HasAudioInput();
   Phase = 1.0;
   FollowerOutput = 0.0;
   EnvelopeOutput = 0.0;
+  if (input) {
+    const int32_t mode = Mode.load(std::memory_order_relaxed);
+    if (analyzer_ != nullptr)
+      analyzer_->Setup(owner_);
+    else if (mode != kNormal && mode != kRandom)
+      analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
+  }
+  ZADSR& adsr = Envelope.ADSR;
+  adsr.SetSampleRate(rate);
+  adsr.SetLock(&owner_.GetProcessingLock());
+  Envelope.Voice.Reset();
   Envelope.Gate = 0;
   // Preparing while Trigger is on must not fire it.
   Envelope.PreviousTrigger = Envelope.Trigger.IsOn();
+  adsr.Render();
+  // A note-on copies the rendered curve into the voice without allocating.
+  Envelope.Voice.Reserve(std::max(adsr.GetRenderedEnvelope().GetPointCount() * 4, 64));
+  SetupFollowerDetector();
   FollowerDetectorDirty.store(false, std::memory_order_relaxed);
   EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);
   Randomizer.RandomPosition = 0.0;
   Randomizer.Points.fill(LFODrawBits());
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+  if (!input) return;
+  ZLFOPitch& p = Pitch;
+  if (p.Detector != nullptr && rate >= 1.0) {
+    ZPitchDetector& detector = *p.Detector;
+    const int32_t size = ZPitchFrameSize(rate);
+    if (size != detector.GetSize()) detector.SetSize(size);
+    detector.GetEstimator().Setup(detector.GetOverlap(), rate, size);
+    detector.Clear();
+  }
+  p.Corrector.SampleRate = rate;
+  p.Corrector.Update();
+  PitchOutput = 0.0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/blocks/ZPitchCorrector.h"
 #include "dsp/blocks/ZPitchDetector.h"
 #include "modulation/ZADSR.h"
 #include "modulation/ZADSRParameterSet.h"
@@ -65,6 +66,8 @@ struct ZLFOEnvelope {
   // The envelope generator and its fourteen parameters, bound to its settings.
   ZADSR ADSR;
   ZADSRParameterSet ADSRParameters;
+  // The one voice the triggers start and stop.
+  ZADSR::Voice Voice;
 
   ZPercentParameter LFOModulation;
   // Held-note counter or audio gate state.
@@ -151,4 +154,5 @@ struct ZLFOPitch {
   ZPitchShiftParameters Shift;
   // Made when the pitch follower first runs.
   std::unique_ptr<ZPitchDetector> Detector;
+  ZPitchCorrector Corrector;
 };

@@ -134,12 +134,20 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
     else if (loading)
       ResetFollower();
     if (kind == kFollower || kind == kEnvelope) {
+      if (analyzer_ == nullptr) analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
       LFOStoreReal(PitchModulation, context, "PitchModulation", 0.0);
       LFOStoreReal(TransientModulation, context, "TransientModulation", 0.0);
       LFOStoreName<ZLFONames::kTransientModes>(context, "TransientMode", TransientMode, 0);
+      analyzer_->StoreAdvanced(*follower);
+      // The next block builds the detector from what was loaded.
+      if (loading) {
+        FollowerDetectorDirty.store(true, std::memory_order_relaxed);
+        EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
+      }
     } else if (loading) {
       LFOResetNumbers(PitchModulation, TransientModulation);
       TransientMode.store(0, std::memory_order_relaxed);
+      if (analyzer_ != nullptr) analyzer_->ResetSettings();
     }
     // The plug-in offers no feedback channels for a set to analyse.
     if (loading) FeedbackChannel.store(0, std::memory_order_relaxed);

@@ -20,14 +20,6 @@ namespace {
 
 constexpr int32_t kPeriodPoints = ZSignalGenerator::kTableSize;
 
-// The pitch detector's frame for a rate: the power of two nearest to 0.085333333 R (4096 at
-// 48000 Hz), the smaller one on a tie.
-int32_t DetectionFrameSize(double rate) {
-  const auto f = static_cast<int32_t>(std::lround(0.085333333 * rate));
-  const auto g = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(f, 3))));
-  return std::abs(g - f) < std::abs(g / 2 - f) ? g : g / 2;
-}
-
 // The first index from 1 whose sample is at least 0 after a negative one; count when none.
 int32_t FirstRisingCrossing(const float* x, int32_t count) {
   for (int32_t m = 1; m < count; ++m)
@@ -136,7 +128,7 @@ void ZSignalGenerator::AnalyseSample() {
   detector.SetOverlap(0.5);
   detector.GetEstimator().SetFrequencyRange(20.0, 1000.0);
   if (rate >= 1.0) {
-    const int32_t frame = DetectionFrameSize(rate);
+    const int32_t frame = ZPitchFrameSize(rate);
     if (frame != detector.GetSize()) detector.SetSize(frame);
     detector.GetEstimator().Setup(detector.GetOverlap(), rate, frame);
     detector.Clear();

@@ -14,8 +14,19 @@
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZSpectrumFrame.h"
 
+// The frame for rate Hz that holds about 2^exponent samples at 48000 Hz: the power of two nearest
+// to rint(rate x 2^exponent / 48000), between the next one at or above it and its half, the half
+// on a tie.
+int32_t ZPitchFrameSize(double rate, int32_t exponent = 12) noexcept;
+
 class ZPitchDetector : public ZSpectrumFrame {
  public:
+  // An empty frame (size 0) overlapping by half.
+  ZPitchDetector() { SetOverlap(0.5); }
+
+  // The frame's size; an estimator already set up for a rate is set up again for the new size
+  // (and the frame cleared).
+  void SetSize(int32_t size) override;
   ZPitchEstimator& GetEstimator() noexcept { return estimator_; }
   const ZPitchEstimator& GetEstimator() const noexcept { return estimator_; }
   // Whether the last frame's time-domain estimate was kept: the estimator then tracks the

@@ -73,8 +73,11 @@ class ZPitchEstimator {
   }
   double GetMaxFrequency() const noexcept { return maxFrequency_; }
   void SetStabilizationTime(double seconds) noexcept { stabilizationTime_ = seconds; }
+  double GetStabilizationTime() const noexcept { return stabilizationTime_; }
   // 0 to 1; 1 or more switches smoothing off.
   void SetSmoothingSpeed(double speed) noexcept { smoothingSpeed_ = speed; }
+  double GetSmoothingSpeed() const noexcept { return smoothingSpeed_; }
+  double GetSampleRate() const noexcept { return sampleRate_; }
   void SetHarmonicCount(int32_t count) noexcept { harmonicCount_ = count; }
   void SetProductPasses(int32_t passes) noexcept { productPasses_ = passes; }
 

@@ -10,7 +10,7 @@ constexpr double kWindowEnd = 19.2421875;
 constexpr double kWindowBeta = 10.087;  // fits the kernel's known entries within 2e-6
 
 // The modified Bessel function of the first kind, order 0, by its power series.
-double BesselI0(double x) {
+double SincBesselI0(double x) {
   double sum = 1.0;
   double term = 1.0;
   for (int k = 1; term > 1e-17 * sum; ++k) {
@@ -24,7 +24,7 @@ double BesselI0(double x) {
 }  // namespace
 
 ZSincTable::ZSincTable() {
-  const double norm = BesselI0(kWindowBeta);
+  const double norm = SincBesselI0(kWindowBeta);
   for (int32_t k = 0; k <= kSize; ++k) {
     const double d = static_cast<double>(k) / kPhases;
     if (d >= kWindowEnd) {
@@ -34,7 +34,7 @@ ZSincTable::ZSincTable() {
     const double x = std::numbers::pi * kCutoff * d;
     const double sinc = k == 0 ? kCutoff : kCutoff * std::sin(x) / x;
     const double r = d / kWindowEnd;
-    h_[k] = sinc * BesselI0(kWindowBeta * std::sqrt(1.0 - r * r)) / norm;
+    h_[k] = sinc * SincBesselI0(kWindowBeta * std::sqrt(1.0 - r * r)) / norm;
   }
 }
 

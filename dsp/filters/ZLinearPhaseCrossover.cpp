@@ -14,16 +14,6 @@ namespace {
 // every band) finite.
 constexpr double kMinSplitSlope = 1e-10;
 
-// The amount at which a bin counts as fully transient, for a resolution r in seconds.
-double TransientThreshold(double r) {
-  return ((((((6571.60321045 * r - 4340.17949486) * r + 1110.73858786) * r - 139.423931897) * r +
-            9.19609538838) *
-               r -
-           0.354776623542) *
-              r +
-          0.01040297688);
-}
-
 }  // namespace
 
 void ZLevelSplit::Set(int32_t count, const double* values, double slope) {
@@ -46,49 +36,6 @@ double ZLevelSplit::GainDb(int32_t band, double level) const noexcept {
                      : std::min(slope_ * (lower_[static_cast<size_t>(i)] - level), 0.0);
   }
   return gain;
-}
-
-ZTransientDetector::ZTransientDetector() { ZFloatArray::ResizeZeroed(window_, 1); }
-
-void ZTransientDetector::Configure(double resolution, double release, double frameRate) {
-  resolution_ = resolution;
-  release_ = release;
-  frameRate_ = frameRate;
-  rateScale_ = frameRate * 2.2675736961451248e-05;
-  const double product = resolution * frameRate;
-  const double frames = std::isfinite(product) ? std::clamp(product, 1.0, 1048576.0) : 1.0;
-  const auto length = static_cast<int32_t>(frames);
-  if (length != window_.Count()) {
-    ZFloatArray::ResizeZeroed(window_, length);
-    std::fill(window_.begin(), window_.end(), 0.0f);
-    reciprocal_ = 1.0 / static_cast<double>(length);
-    index_ = 0;
-    sum_ = 0.0;
-  }
-  threshold_ = TransientThreshold(resolution);
-  decay_ = std::fabs(frameRate * release) < 1e-10 ? 0.0 : std::exp(-1.0 / (frameRate * release));
-}
-
-void ZTransientDetector::Clear() noexcept {
-  std::fill(window_.begin(), window_.end(), 0.0f);
-  index_ = 0;
-  sum_ = 0.0;
-  hold_ = 0.0;
-}
-
-float ZTransientDetector::Process(float level) noexcept {
-  float& oldest = window_.Data()[index_];
-  const double sum = sum_ - oldest + level;
-  oldest = level;
-  if (++index_ == window_.Count()) index_ = 0;
-  const double previous = std::max(sum_ * reciprocal_, 1e-8);
-  const double current = std::max(sum * reciprocal_, 1e-8);
-  sum_ = sum;
-  const double ratio = current / previous;
-  const double amount =
-      ratio > 1.0 ? std::min((ratio - 1.0) * rateScale_, threshold_) / threshold_ : 0.0;
-  hold_ = std::max(amount, decay_ * hold_);
-  return static_cast<float>(std::min(hold_, 1.0));
 }
 
 ZLinearPhaseCrossover::ZLinearPhaseCrossover() { SetLayout(1, 1, 1, 1); }

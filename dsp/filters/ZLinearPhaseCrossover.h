@@ -15,6 +15,7 @@
 #include "core/ZOwnedArray.h"
 #include "dsp/blocks/ZDspStateBuffers.h"
 #include "dsp/filters/ZSpectralProcessor.h"
+#include "dsp/filters/ZTransientDetector.h"
 
 struct ZCrossoverDesign {
   static constexpr int32_t kLevelMode = 0;
@@ -57,43 +58,6 @@ class ZLevelSplit {
   std::vector<double> upper_;
   std::vector<double> lower_;
   double slope_ = 0.0;
-};
-
-// The transient detector of one bin and channel (the crossover's band-state record): the ratio
-// of the moving mean of its level over the last `resolution` seconds of frames to the mean one
-// frame earlier, turned into an amount in 0..1 that is held and decays with the release.
-class ZTransientDetector {
- public:
-  // The record's defaults: resolution 0.01 s, a window of one frame at 0, reciprocal 1.
-  ZTransientDetector();
-
-  // Resizes (and then zeroes) the window when its length changes.
-  void Configure(double resolution, double release, double frameRate);
-  // Zeroes the window, its sum and index and the hold.
-  void Clear() noexcept;
-  // Pushes one frame's level and returns the held amount, at most 1.
-  float Process(float level) noexcept;
-
-  double GetResolution() const noexcept { return resolution_; }
-  double GetThreshold() const noexcept { return threshold_; }
-  double GetDecay() const noexcept { return decay_; }
-  double GetHold() const noexcept { return hold_; }
-  int32_t GetWindowLength() const noexcept { return window_.Count(); }
-  bool IsWindowInline() const noexcept { return window_.IsInline(); }
-
- private:
-  double resolution_ = 0.01;
-  double frameRate_ = 0.0;
-  double rateScale_ = 0.0;
-  double threshold_ = 0.0;
-  // The ring of the last frames' levels; eight frames live inside the record.
-  ZArray<float, 8> window_;
-  int32_t index_ = 0;
-  double sum_ = 0.0;
-  double reciprocal_ = 1.0;
-  double release_ = 0.0;
-  double decay_ = 0.0;
-  double hold_ = 0.0;
 };
 
 class ZLinearPhaseCrossover : public ZSpectralProcessor {

@@ -1,11 +1,9 @@
 #include "modules/dynamics/ZDetectorShapeState.h"
 
-#include <memory>
-
 #include "dsp/dynamics/ZPointCurve.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "modulation/ZEnvelope.h"
+#include "modulation/ZPointCurveEnvelope.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZValue.h"
 
@@ -44,22 +42,10 @@ void StoreShape(const ZStoreContext& context, ZXMLItem* shapes, const char* name
                 ZPointCurve& shape) {
   const ZString key = ZString::FromCString(name);
   ZStoreContext child = context;
-  if (context.IsStoring()) {
-    child.item = shapes->GetOrAddSubItem(key);
-    ZEnvelope envelope;
-    ZCopyCurveToEnvelope(shape, envelope);
-    envelope.Store(child, false);
-    return;
-  }
-  child.item = shapes != nullptr ? shapes->FindSubItem(key) : nullptr;
-  if (child.item == nullptr) return;
-  ZEnvelope loaded;
-  loaded.MinX = shape.MinX();
-  loaded.MaxX = shape.MaxX();
-  loaded.MinY = shape.MinY();
-  loaded.MaxY = shape.MaxY();
-  loaded.Store(child, true);
-  if (loaded.GetPointCount() >= 2) ZCopyEnvelopeToCurve(loaded, shape);
+  child.item = context.IsStoring()  ? shapes->GetOrAddSubItem(key)
+               : shapes != nullptr ? shapes->FindSubItem(key)
+                                   : nullptr;
+  if (child.item != nullptr) ZStoreCurveAsEnvelope(child, shape);
 }
 
 }  // namespace
@@ -87,34 +73,4 @@ void ZDetectorShapeState::StoreShapes(const ZStoreContext& context, ZPointCurve&
   if (LimiterForm && context.IsStoring() && shapes->Attributes().Count() == 0 &&
       shapes->SubItemCount() == 0)
     context.item->RemoveSubItem(shapes, false);
-}
-
-void ZCopyEnvelopeToCurve(const ZEnvelope& envelope, ZPointCurve& curve) {
-  curve.RemoveAll();
-  for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
-    const ZControlPoint& p = envelope.GetPoint(i);
-    curve.Append({p.x, p.y, p.flags, p.smoothX1, p.smoothX2});
-  }
-  curve.SetRangeX(envelope.MinX, envelope.MaxX);
-  curve.SetRangeY(envelope.MinY, envelope.MaxY);
-  curve.BumpRevision();
-}
-
-void ZCopyCurveToEnvelope(const ZPointCurve& curve, ZEnvelope& envelope) {
-  envelope.RemoveAllPoints();
-  envelope.Reserve(curve.Count());
-  for (int32_t i = 0; i < curve.Count(); ++i) {
-    const ZCurvePoint& p = curve[i];
-    auto point = std::make_unique<ZControlPoint>(p.x, p.y, 0.0);
-    point->flags = p.flags;
-    point->smoothX1 = p.smoothingX1;
-    point->smoothX2 = p.smoothingX2;
-    envelope.AppendPoint(std::move(point));
-  }
-  envelope.MinX = curve.MinX();
-  envelope.MaxX = curve.MaxX();
-  envelope.MinY = curve.MinY();
-  envelope.MaxY = curve.MaxY();
-  envelope.RefreshCachedPoints();
-  envelope.BumpRevision();
 }

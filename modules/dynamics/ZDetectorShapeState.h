@@ -9,7 +9,6 @@
 
 #include "dsp/dynamics/ZDetectorSettings.h"
 
-class ZEnvelope;
 class ZPointCurve;
 struct ZStoreContext;
 
@@ -34,9 +33,3 @@ struct ZDetectorShapeState {
   int32_t AttackMode = kShapeFast;
   int32_t ReleaseMode = kShapeFast;
 };
-
-// Points, flags, smoothing and ranges; the curve's revision moves. Keeps the curve's storage
-// when it is large enough.
-void ZCopyEnvelopeToCurve(const ZEnvelope& envelope, ZPointCurve& curve);
-// Points (straight segments), flags, smoothing and ranges; the envelope's revision moves.
-void ZCopyCurveToEnvelope(const ZPointCurve& curve, ZEnvelope& envelope);

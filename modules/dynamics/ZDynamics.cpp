@@ -8,6 +8,7 @@
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "modulation/ZPointCurveEnvelope.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 

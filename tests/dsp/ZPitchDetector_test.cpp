@@ -59,4 +59,26 @@ TEST(ZPitchDetector, NeverUsesTheTimeDomainAboveAFiveKilohertzRange) {
   EXPECT_NEAR(wide.detector.GetEstimator().GetPitch(), 220.0, 2.0);
 }
 
+TEST(ZPitchDetector, FrameSizeIsThePowerOfTwoNearestToTheScaledRate) {
+  const struct {
+    double rate;
+    int32_t exponent, size;
+  } cases[] = {{48000.0, 12, 4096}, {44100.0, 12, 4096}, {96000.0, 12, 8192},
+               {22050.0, 12, 2048}, {44100.0, 11, 2048}, {48000.0, 8, 256},
+               {48000.0, 14, 16384}, {36000.0, 12, 2048}};  // 3072: a tie goes to the half
+  for (const auto& c : cases)
+    EXPECT_EQ(ZPitchFrameSize(c.rate, c.exponent), c.size) << c.rate << " " << c.exponent;
+}
+
+// A new size sets an estimator that already has a rate up again.
+TEST(ZPitchDetector, SetSizeSetsUpAnEstimatorThatHasARate) {
+  Detector d(2000.0);
+  d.detector.SetSize(1024);
+  EXPECT_EQ(d.detector.GetEstimator().GetFFTSize(), 1024);
+  ZPitchDetector fresh;
+  EXPECT_DOUBLE_EQ(fresh.GetOverlap(), 0.5);
+  fresh.SetSize(1024);
+  EXPECT_EQ(fresh.GetEstimator().GetFFTSize(), 0);
+}
+
 }  // namespace

@@ -73,10 +73,11 @@ TEST_F(ZLFOStoreTest, EachKindWritesItsGoldenElementAndLoadsBackTheSame) {
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=Envelope,"
        "PitchModulation=0.5,TransientMode=Basic,ParameterRangesEnabled=0){"
        "Envelope(Attack=0.2,ReleaseTimeMode=Opto,Project=0,FollowerMode=Direct,"
-       "BandPassMin=3);Signal();Sync()}"},
+       "BandPassMin=3){Advanced(TrueHold=1,EnabledSideChain=1)};Signal();Sync()}"},
       {1, LFO::kEnvelope,
        "LFO0(Frequency=2,RestoreWhenDisabled=1,PhaseSyncGroup=3,Mode=MIDI Envelope,"
-       "TransientMode=Enhanced,ParameterRangesEnabled=0){Envelope();MIDIEnvelope(Attack=0.02,"
+       "TransientMode=Enhanced,ParameterRangesEnabled=0){"
+       "Envelope(){Advanced(TrueHold=1,EnabledSideChain=1)};MIDIEnvelope(Attack=0.02,"
        "Release=0.2,ImmediateRelease=0,Sustain=1,ActionOn=Start legato,ActionOff=Ignore,"
        "MIDINoteMax=100){TremoloShape(STEPPRESET=0)};AudioEnvelope(Threshold=MIDI,ThresholdOn=-20,"
        "ReleaseTimeMode=Manual,Project=0);Signal();Sync()}"},
@@ -132,6 +133,42 @@ TEST_F(ZLFOStoreTest, EachKindWritesItsGoldenElementAndLoadsBackTheSame) {
     fresh.Set().StoreSettings(Loading(element));
     EXPECT_EQ(Stored(fresh.Set()), golden) << c.kind;
   }
+}
+
+TEST_F(ZLFOStoreTest, AdvancedKeepsTheAnalysisSettingsAndItsAbsenceResetsThem) {
+  ZLFOStorePlugin plugin(1);
+  plugin.Initialize();
+  LFO& set = plugin.Set();
+  set.Mode = LFO::kFollower;
+  // Storing makes the analysis object.
+  Stored(set);
+  ZFollowerAnalyzer& analyzer = *set.GetAnalyzer();
+  analyzer.DetectorSettings.AttackMode = kShapeCustom;
+  analyzer.DetectorSettings.Release = 0.5;
+  analyzer.Detector.AttackShape.SetLine(0.5, 1.0);
+  analyzer.MaxFrequency = 5000.0;
+  const std::string golden = Stored(set);
+  EXPECT_NE(golden.find("{Advanced(Release=0.5,TrueHold=1,AttackMode=Custom,EnabledSideChain=1,"
+                        "SideChainMaxF=5000){CustomAttackShape(){Point(y=0.5,"),
+            std::string::npos)
+      << golden;
+
+  ZXMLItem element(ZString("LFO0"));
+  set.StoreSettings(Storing(element));
+  ZLFOStorePlugin fresh(1);
+  fresh.Initialize();
+  fresh.Set().StoreSettings(Loading(element));
+  EXPECT_EQ(Stored(fresh.Set()), golden);
+  const ZFollowerAnalyzer& loaded = *fresh.Set().GetAnalyzer();
+  EXPECT_NEAR(loaded.Detector.AttackShape.ValueAt(0.0), 0.5, 1e-9);
+
+  // A follower element without "Advanced": the settings go back to their defaults.
+  element.FindSubItem(ZString("Envelope"))->RemoveSubItem(
+      element.FindSubItem(ZString("Envelope"))->FindSubItem(ZString("Advanced")), false);
+  fresh.Set().StoreSettings(Loading(element));
+  EXPECT_EQ(loaded.DetectorSettings.AttackMode, kShapeFast);
+  EXPECT_DOUBLE_EQ(loaded.DetectorSettings.Release, 0.01);
+  EXPECT_DOUBLE_EQ(loaded.MaxFrequency, 20000.0);
 }
 
 TEST_F(ZLFOStoreTest, OlderAndDamagedDocumentsLoadSafely) {

@@ -12,36 +12,13 @@
 #include <vector>
 
 #include "core/ZSharedRandom.h"
+#include "tests/modulation/ZLFOFixtures.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
-
-using LFO = ZAudioPlugin::ZLFO;
-
-class ZLFOTestPlugin : public ZAudioPlugin {
- public:
-  ZLFOTestPlugin(int32_t sets, bool audioInput)
-      : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("LFOPlugin"), ZString()}) {
-    ControllerCount = 0;
-    LFOCount = sets;
-    if (!audioInput) SetBusConfiguration(GetChannelStride(), 0, 1);
-  }
-  bool IsParameterModulated(const ZParameter* parameter) const override {
-    return modulated.count(parameter) != 0 || ZAudioPlugin::IsParameterModulated(parameter);
-  }
-  LFO& Set(int32_t i) { return static_cast<LFO&>(*LFOList[static_cast<size_t>(i)]); }
-
-  std::set<const ZParameter*> modulated;
-};
-
-class ZLFOTest : public ::testing::Test {
- protected:
-  void SetUp() override { LFO::Install(); }
-  void TearDown() override { ZPluginModulationFactory::Installed() = {}; }
-};
 
 using HostRows = std::vector<std::pair<std::string, int32_t>>;
 
@@ -187,14 +164,6 @@ TEST_F(ZLFOTest, DetectorListenersOnlyMarkTheSetDirty) {
   EXPECT_TRUE(set.EnvelopeDetectorDirty);
 }
 
-// A link to the host entry of parameter p of the plug-in, with its backup.
-void LFOAddLink(LFO& set, ZLFOTestPlugin& plugin, const ZParameter* p) {
-  auto link = std::make_unique<ZParameterLink>(&plugin);
-  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i)
-    if (plugin.GetParameterEntry(i).GetParameter() == p) link->SetTargetIndex(i);
-  set.GetLinks().Push(std::move(link));
-  set.AttachLinks();
-}
 
 TEST_F(ZLFOTest, ResetDeletesLinksUnderTheLockAndAttachesEnabledOnce) {
   ZLFOTestPlugin plugin(2, true);
@@ -310,26 +279,6 @@ TEST(ZLFORanges, EveryRangeModeMapsTheModulationOntoTheTarget) {
     EXPECT_NEAR(ZParameterLink::MapRange(c.x, c.mode, c.v, c.d, c.h), c.t, 1e-12) << c.mode << " " << c.x;
 }
 
-class ZLFOProcessTest : public ZLFOTest {
- protected:
-  void Start(bool input) {
-    plugin = std::make_unique<ZLFOTestPlugin>(2, input);
-    plugin->Initialize();
-    plugin->SetSampleRate(48000.0);
-    plugin->HostMaxBlockSize = 480;
-    plugin->SetChannelCount(2);
-    plugin->Setup();
-  }
-  LFO& Set() { return plugin->Set(0); }
-  // Links set 0 to set 1's Smoothness (range mode 4 from 0 to 1 by default).
-  ZParameterLink& Link() {
-    LFOAddLink(Set(), *plugin, &plugin->Set(1).Randomizer.Smoothness);
-    return *Set().GetLinks()[Set().GetLinks().Count() - 1];
-  }
-  double Target() { return plugin->Set(1).Randomizer.Smoothness.GetNormalized(); }
-
-  std::unique_ptr<ZLFOTestPlugin> plugin;
-};
 
 TEST_F(ZLFOProcessTest, ThePhaseAdvancesByTheRateAndEachBlockReadsItsStart) {
   Start(true);
@@ -401,6 +350,35 @@ TEST_F(ZLFOProcessTest, LinksFollowTheirFlagsAndTheFirstLinksRange) {
   second.SetInverted(false);
   Set().ProcessBlock(nullptr, 0, 2);
   EXPECT_NEAR(Target(), 0.6, 1e-6);
+}
+
+TEST_F(ZLFOProcessTest, ALinksShapeBendsTheModulationBeforeItsRange) {
+  Start(true);
+  ZParameterLink& link = Link();
+  // A falling line: the shape turns the modulation upside down; a quarter of the way along it
+  // reads three quarters.
+  ZEnvelope falling;
+  falling.SetLine(1.0, 0.0);
+  ZXMLItem shape(ZString("Shape"));
+  falling.Store(ZStoreContext{ZStoreContext::kStoring, &shape}, false);
+  link.SetShape(shape);
+  const struct {
+    double phase;
+    bool enabled;
+    double target;
+  } cases[] = {{0.25, true, 0.0}, {0.75, true, 1.0}, {0.25, false, 1.0}, {0.0, true, 0.5}};
+  for (const auto& c : cases) {
+    link.SetShapeEnabled(c.enabled);
+    Set().Phase = c.phase;
+    Set().ProcessBlock(nullptr, 0, 2);
+    EXPECT_NEAR(Target(), c.target, 1e-6) << c.phase << " " << c.enabled;
+  }
+  // An element without points leaves the line straight.
+  link.SetShapeEnabled(true);
+  link.SetShape(ZXMLItem(ZString("Shape")));
+  Set().Phase = 0.25;
+  Set().ProcessBlock(nullptr, 0, 2);
+  EXPECT_NEAR(Target(), 1.0, 1e-6);
 }
 
 TEST_F(ZLFOProcessTest, ABusyLinkLockLeavesTheTargets) {

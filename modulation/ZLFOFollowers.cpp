@@ -1,0 +1,310 @@
+// The modulator set's analysis of audio: the level follower of mode Envelope, its detector
+// chain (shared with the audio trigger of mode MIDI Envelope), the pitch and transient blends
+// of the power signal and the pitch follower of mode Pitch.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "modulation/ZLFO.h"
+
+namespace {
+
+// The floor below every logarithm of a power value.
+constexpr float kFollowerPowerFloor = 0.0001f;
+
+bool FollowerDiffers(double a, double b) { return std::fabs(a - b) >= 1e-10; }
+
+// Replaces field by value when they differ; true when it did.
+bool FollowerReplace(double& field, double value) {
+  if (!FollowerDiffers(field, value)) return false;
+  field = value;
+  return true;
+}
+
+void FollowerLogInPlace(float* s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) s[i] = std::log(std::max(s[i], kFollowerPowerFloor));
+}
+
+void FollowerExpInPlace(float* s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) s[i] = std::exp(s[i]);
+}
+
+}  // namespace
+
+double ZAudioPlugin::ZLFO::ProjectSource(double v, bool project, double phase,
+                                         double interval) const {
+  return project ? Shape.Lookup(v * interval + phase) : std::clamp(2.0 * v - 1.0, -1.0, 1.0);
+}
+
+double ZAudioPlugin::ZLFO::ProcessFollower(double m, float** inputs, int32_t length,
+                                           int32_t channels) {
+  ZLFOFollower& f = Follower;
+  const double y = ProjectSource(FollowerOutput, f.Project, f.Phase.GetProcessing(),
+                                 f.IntervalSize.GetProcessing());
+  m = y + (m - y) * f.LFOModulation.GetProcessing();
+  if (FollowerDetectorDirty.exchange(false, std::memory_order_relaxed)) SetupFollowerDetector();
+  if (length >= 1 && analyzer_ != nullptr) {
+    RunFollowerDetector(inputs, length, channels, f.FollowerMode == 3, f.BandpassMin.GetProcessing(),
+                        f.BandpassMax.GetProcessing(), f.BandpassQ.GetProcessing(), f.Maximize);
+    f.Meters.Feeds[0].FeedConstant(0, static_cast<float>(std::sqrt(std::max(FollowerOutput, 0.0))),
+                                   length);
+    f.Meters.Feeds[1].FeedConstant(0, static_cast<float>(0.5 * m + 0.5), length);
+    if (inputs != nullptr && channels >= 1) f.Meters.Feeds[2].FeedAudio(inputs, length, 1);
+  }
+  // Used by the next block: detection reaches the targets one block later.
+  FollowerOutput = MapFollowerLevel(FollowerOutput);
+  return m;
+}
+
+double ZAudioPlugin::ZLFO::MapFollowerLevel(double x) const {
+  const ZLFOFollower& f = Follower;
+  const double lmin = f.LevelMin.GetProcessing();
+  const double lmax = std::max(lmin + 1.0, f.LevelMax.GetProcessing());
+  const double a = std::pow(10.0, lmin / 20.0);
+  const double b = std::pow(10.0, lmax / 20.0);
+  double y = 0.0;
+  switch (f.FollowerMode) {
+    case 0:
+      y = (x - a) / (b - a);
+      break;
+    case 1:
+      // The root, not the square: the curve rises fast from the bottom of the range.
+      y = std::sqrt(std::clamp((x - a) / (b - a), 0.0, 1.0));
+      break;
+    case 2:
+      y = (20.0 * std::log10(std::clamp(x, a, b)) - lmin) / (lmax - lmin);
+      break;
+    case 3:
+      // Sums, not differences: a direct level of 0 still maps above 0.
+      y = (x + a) / (b + a);
+      break;
+    default:
+      break;
+  }
+  return std::isnan(y) ? 0.0 : std::clamp(y, 0.0, 1.0);
+}
+
+float* ZAudioPlugin::ZLFO::RunFollowerDetector(float** inputs, int32_t n, int32_t channels,
+                                               bool direct, double minFrequency,
+                                               double maxFrequency, double q, bool maximize) {
+  if (n <= 0 || analyzer_ == nullptr) return nullptr;
+  ZFollowerAnalyzer& a = *analyzer_;
+  const double rate = owner_.GetProcessingSampleRate();
+  bool changed = FollowerReplace(a.MinFrequency, minFrequency);
+  changed = FollowerReplace(a.MaxFrequency, maxFrequency) || changed;
+  changed = FollowerReplace(a.Resonance, q) || changed;
+  changed = FollowerReplace(a.MaxQ, q) || changed;
+  if (changed) a.UpdateBandPass(rate);
+
+  float* s = a.Levels(n);
+  // Missing channels analyse as silence.
+  const int32_t count = inputs != nullptr ? std::min(channels, a.GetChannelStateCount()) : 0;
+  float** analysed = inputs;
+  if (count >= 1 && a.IsActive()) {
+    float* filtered = a.FilteredChannels(n, count);
+    float** pointers = a.ChannelPointers();
+    for (int32_t c = 0; c < count; ++c) {
+      pointers[c] = filtered + static_cast<ptrdiff_t>(c) * n;
+      a.ProcessBlock(a.GetChannelState(c), inputs[c], pointers[c], n, true);
+    }
+    analysed = pointers;
+  }
+  if (direct) {
+    float high = 0.0f;
+    float low = 0.0f;
+    if (count >= 1) {
+      high = low = analysed[0][0];
+      for (int32_t c = 0; c < count; ++c) {
+        const auto [lo, hi] = std::minmax_element(analysed[c], analysed[c] + n);
+        low = std::min(low, *lo);
+        high = std::max(high, *hi);
+      }
+    }
+    FollowerOutput = 0.5 * (static_cast<double>(high) + low);
+    return nullptr;
+  }
+  if (count >= 1) {
+    VecPowerSpectrum(s, analysed, count, n);
+    if (maximize) {
+      const auto threshold = static_cast<float>(Follower.Threshold.GetProcessing());
+      for (int32_t i = 0; i < n; ++i) s[i] = s[i] >= threshold ? 1.0f : 0.0f;
+    }
+    const float scale = 1.0f / static_cast<float>(count);
+    for (int32_t i = 0; i < n; ++i) s[i] *= scale;
+  } else {
+    std::fill(s, s + n, 0.0f);
+  }
+  // The blends analyse the unfiltered input.
+  const bool transients = ApplyPitchAndTransient(inputs, n, s);
+  a.Detector.Process(a.DetectorChannel, s, n);
+  a.Delay.ProcessInPlace(s, n);
+  if (transients) {
+    for (int32_t i = 0; i < n; ++i) s[i] *= s[i];
+  }
+  FollowerOutput = s[n - 1];
+  return s;
+}
+
+bool ZAudioPlugin::ZLFO::ApplyPitchAndTransient(float** inputs, int32_t n, float* s) {
+  const double p = PitchModulation.GetProcessing();
+  if (std::fabs(p) >= 1e-10) {
+    const double q = ProcessPitch(inputs, n, true);
+    if (q >= 0.0) {
+      const double q2 = q * q;
+      if (FollowerDiffers(p, 1.0)) {
+        // s^(1 - p) x q2^p, mixed as logarithms.
+        FollowerLogInPlace(s, n);
+        VecScaleOffset(s, s, n, static_cast<float>(1.0 - p),
+                       static_cast<float>(p * std::log(std::max(q2, 0.0001))));
+        FollowerExpInPlace(s, n);
+      } else {
+        std::fill(s, s + n, static_cast<float>(q2));
+      }
+    }
+  }
+  const double t = TransientModulation.GetProcessing();
+  if (std::fabs(t) < 1e-10 || analyzer_ == nullptr) return false;
+  const bool partial = FollowerDiffers(t, 1.0);
+  float* d = partial ? analyzer_->TransientBuffer(n) : s;
+  ZTransientDetector& detector = analyzer_->Transient;
+  bool detected = true;
+  switch (TransientMode.load(std::memory_order_relaxed)) {
+    case 0:
+      detector.Process(s, d, n, true);
+      break;
+    case 1:
+      detector.Process(s, d, n, false);
+      break;
+    case 2:
+      detector.ProcessAttacks(s, d, n, true);
+      break;
+    case 3:
+      detector.ProcessAttacks(s, d, n, false);
+      break;
+    default:
+      detected = false;
+  }
+  for (int32_t i = 0; i < n; ++i) s[i] = std::max(s[i], kFollowerPowerFloor);
+  if (partial) {
+    // s^(1 - t) x d^t.
+    FollowerLogInPlace(s, n);
+    VecScaleOffset(s, s, n, static_cast<float>(1.0 - t), 0.0f);
+    FollowerLogInPlace(d, n);
+    VecAddScaled(s, d, n, static_cast<float>(t));
+    FollowerExpInPlace(s, n);
+  }
+  return detected;
+}
+
+void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
+  if (!HasAudioInput()) return;
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (analyzer_ == nullptr) {
+    if (mode == kNormal || mode == kRandom) return;
+    analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
+  }
+  ZFollowerAnalyzer& a = *analyzer_;
+  const double rate = owner_.GetProcessingSampleRate();
+  ZDetectorSettings& d = a.DetectorSettings;
+  d.SampleRate = rate;
+  double delay = 0.0;
+  if (mode == kEnvelope) {
+    const ZLFOEnvelope& e = Envelope;
+    d.Attack = e.DetectorAttack.GetProcessing();
+    d.Release = e.DetectorRelease.GetProcessing();
+    d.RMSLength = e.RMSLength.GetProcessing();
+    d.PeakHold = e.DetectorHold.GetProcessing();
+    d.ReleaseTimeMode = e.ReleaseTimeMode;
+  } else {
+    const ZLFOFollower& f = Follower;
+    d.Attack = f.Attack.GetProcessing();
+    d.Release = f.Release.GetProcessing();
+    d.RMSLength = f.RMSLength.GetProcessing();
+    d.PeakHold = f.Hold.GetProcessing();
+    d.ReleaseTimeMode = f.ReleaseTimeMode;
+    delay = f.Delay.GetProcessing() * rate;
+  }
+  a.Detector.SetTimes(d);
+  a.Detector.AttachChannel(a.DetectorChannel);
+  // A delay below one sample is none.
+  a.Delay.SetLength(std::isfinite(delay) ? static_cast<int32_t>(std::clamp(delay, 0.0, 2e9)) : 0);
+  a.Enabled = true;
+  a.UpdateBandPass(rate);
+  a.ResizeChannels(owner_.ProcessChannelCount);
+}
+
+double ZAudioPlugin::ZLFO::ProcessPitch(float** inputs, int32_t n, bool linear) {
+  ZLFOPitch& p = Pitch;
+  const double rate = owner_.GetProcessingSampleRate();
+  const int32_t size = ZPitchFrameSize(rate, p.FFTSize.GetValue().Get() & 0xFF);
+  bool setup = true;
+  if (p.Detector == nullptr)
+    p.Detector = std::make_unique<ZPitchDetector>();
+  else
+    setup = p.Detector->GetSize() != size ||
+            FollowerDiffers(p.Detector->GetEstimator().GetSampleRate(), rate);
+  ZPitchDetector& detector = *p.Detector;
+  ZPitchEstimator& e = detector.GetEstimator();
+  if (setup && rate >= 1.0) {
+    if (size != detector.GetSize()) detector.SetSize(size);
+    e.Setup(detector.GetOverlap(), rate, size);
+    detector.Clear();
+  }
+  const double threshold = p.Threshold.GetProcessing();
+  e.SetLevelThreshold(threshold * threshold);
+  e.SetFrequencyRange(std::pow(10.0, p.MinRecognizedFrequency.GetProcessing()),
+                      std::pow(10.0, p.MaxRecognizedFrequency.GetProcessing()));
+  e.SetMode(p.PitchDetectionMode.GetValue().GetIndex());
+  e.UpdateFrequencyRange();
+  const double accuracy = 1.0 - p.DetectionAccuracy.GetProcessing();
+  const double overlap = 0.995 - 0.295 * accuracy * accuracy;
+  if (FollowerDiffers(overlap, detector.GetOverlap())) {
+    detector.SetOverlap(overlap);
+    if (detector.GetSize() > 0) detector.SetSize(detector.GetSize());
+  }
+  if (FollowerDiffers(p.Stabilization.GetProcessing(), e.GetStabilizationTime())) {
+    e.SetStabilizationTime(p.Stabilization.GetProcessing());
+    e.UpdateStabilization();
+  }
+  if (FollowerDiffers(p.Speed.GetProcessing(), e.GetSmoothingSpeed())) {
+    e.SetSmoothingSpeed(p.Speed.GetProcessing());
+    e.UpdateSmoothing();
+  }
+  if (n > 0 && inputs != nullptr && inputs[0] != nullptr) detector.Feed(inputs[0], n);
+
+  double f = e.GetPitch();
+  // No pitch found: the last value holds.
+  if (!(f >= 20.0)) return PitchOutput;
+  if (p.AutoTuneEnable) {
+    ZPitchCorrector& c = p.Corrector;
+    const double depth = p.AutoTuneDepth.GetProcessing();
+    const double speed = p.AutoTuneSpeed.GetProcessing();
+    if (FollowerDiffers(depth, c.Depth) || FollowerDiffers(speed, c.Speed)) {
+      c.Depth = depth;
+      c.Speed = speed;
+      c.Update();
+    }
+    const double note = std::log(f / 440.0) * 17.31234049066756 + 69.0;
+    f = 440.0 * std::exp2(c.Process(note, n) / 12.0 - 5.75);
+  }
+  f *= std::exp2(p.Shift.GetSemitones() / 12.0);
+  double lo = p.MinFrequency.GetProcessing();
+  double hi = p.MaxFrequency.GetProcessing();
+  if (!(hi > lo + 1e-10)) {
+    lo = ZLFOPitch::kLog20;
+    hi = ZLFOPitch::kLog20000;
+  }
+  double r;
+  if (linear) {
+    const double bottom = std::pow(10.0, lo);
+    const double top = std::max(bottom + 0.00001, std::pow(10.0, hi));
+    r = (f - bottom) * static_cast<double>(0.9999f) / (top - bottom) +
+        static_cast<double>(0.0001f);
+    r = std::clamp(r, 0.0, 1.0);
+  } else {
+    r = 2.0 * std::clamp((std::log10(f) - lo) / (hi - lo), 0.0, 1.0) - 1.0;
+  }
+  PitchOutput = r;
+  return r;
+}
