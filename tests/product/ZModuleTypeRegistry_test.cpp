@@ -20,6 +20,7 @@
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/utility/ZMixer.h"
 #include "modules/utility/ZRatio.h"
@@ -240,6 +241,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"AutoVolume", typeid(ZAutoVolume)},
                              Built{"Subwarden", typeid(ZSubwarden)},
                              Built{"Cabinet", typeid(ZCabinet)},
+                             Built{"AutoEq", typeid(ZAutoEqualizerPlugin)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},
