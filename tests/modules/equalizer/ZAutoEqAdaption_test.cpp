@@ -14,10 +14,10 @@
 
 namespace {
 
-using Curve = std::vector<float>;
+using AdaptionCurve = std::vector<float>;
 
 // 20·log10|H(e^jw)| of a designed section, evaluated with e^-jw directly.
-double SectionDecibels(int32_t type, double gain, double frequency, double q, double rate,
+double AdaptionSectionDecibels(int32_t type, double gain, double frequency, double q, double rate,
                        double at) {
   ZFilter f;
   f.Setup(type, gain, frequency, rate, q);
@@ -28,15 +28,15 @@ double SectionDecibels(int32_t type, double gain, double frequency, double q, do
 }
 
 // The dB response of a section over the grid.
-Curve SectionCurve(int32_t type, double gain, double frequency, double q, double rate) {
-  Curve c(ZAutoEqAdaption::kPoints);
+AdaptionCurve AdaptionSectionCurve(int32_t type, double gain, double frequency, double q, double rate) {
+  AdaptionCurve c(ZAutoEqAdaption::kPoints);
   for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
     c[static_cast<size_t>(i)] = static_cast<float>(
-        SectionDecibels(type, gain, frequency, q, rate, ZAutoEqAdaption::GridFrequency(i)));
+        AdaptionSectionDecibels(type, gain, frequency, q, rate, ZAutoEqAdaption::GridFrequency(i)));
   return c;
 }
 
-double Energy(const Curve& c) {
+double AdaptionEnergy(const AdaptionCurve& c) {
   double e = 0.0;
   for (float v : c) e += static_cast<double>(v) * v;
   return e;
@@ -72,7 +72,7 @@ TEST(ZAutoEqAdaption, CandidateResponsesMatchTheDesignedSections) {
     const ZAdaptionCandidate& c = engine.Candidate(index);
     for (const int32_t point : {0, 200, 511, 512, 900, 1023}) {
       const double expected =
-          std::max(SectionDecibels(c.type, -24.0, ZAutoEqAdaption::kDesignFrequency, c.q, 44100.0,
+          std::max(AdaptionSectionDecibels(c.type, -24.0, ZAutoEqAdaption::kDesignFrequency, c.q, 44100.0,
                                    ZAutoEqAdaption::GridFrequency(point)),
                    -300.0);
       EXPECT_NEAR(c.response[static_cast<size_t>(point)], expected, 1e-3 + 1e-5 * std::fabs(expected))
@@ -112,7 +112,7 @@ TEST(ZAutoEqAdaption, FlatCurveGivesAZeroGainPeakAtEachSearchsFirstPosition) {
   ZAutoEqAdaption engine;
   for (const auto& [algorithm, point] :
        std::vector<std::pair<int32_t, int32_t>>{{0, 512 + 67}, {1, 0}}) {
-    Curve curve(1024, 0.0f);
+    AdaptionCurve curve(1024, 0.0f);
     std::vector<ZAdaptionBand> bands;
     engine.Adapt(curve.data(), 48000.0, bands, 1, true, algorithm, 20.0);
     ASSERT_EQ(bands.size(), 1u);
@@ -123,7 +123,7 @@ TEST(ZAutoEqAdaption, FlatCurveGivesAZeroGainPeakAtEachSearchsFirstPosition) {
   }
   // A count of 0 appends nothing but builds the candidates.
   ZAutoEqAdaption fresh;
-  Curve curve(1024, 1.0f);
+  AdaptionCurve curve(1024, 1.0f);
   std::vector<ZAdaptionBand> bands;
   fresh.Adapt(curve.data(), 44100.0, bands, 0, true, 0, 20.0);
   EXPECT_TRUE(bands.empty());
@@ -134,7 +134,7 @@ TEST(ZAutoEqAdaption, UnusableCurvesThrowAndKeepEarlierBands) {
   ZAutoEqAdaption engine;
   for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
                           std::numeric_limits<float>::infinity()}) {
-    Curve curve(1024, 0.0f);
+    AdaptionCurve curve(1024, 0.0f);
     curve[700] = bad;
     std::vector<ZAdaptionBand> bands(1);
     try {
@@ -149,8 +149,8 @@ TEST(ZAutoEqAdaption, UnusableCurvesThrowAndKeepEarlierBands) {
 }
 
 // A candidate's response moved by shift points, its ends held, times factor.
-Curve MovedResponse(const ZAdaptionCandidate& c, int32_t shift, float factor) {
-  Curve curve(1024);
+AdaptionCurve AdaptionMovedResponse(const ZAdaptionCandidate& c, int32_t shift, float factor) {
+  AdaptionCurve curve(1024);
   for (int32_t i = 0; i < 1024; ++i)
     curve[static_cast<size_t>(i)] = factor * c.response[static_cast<size_t>(std::clamp(i - shift, 0, 1023))];
   return curve;
@@ -170,7 +170,7 @@ TEST(ZAutoEqAdaption, BothSearchesAgreeOnSymmetricShapes) {
     const ZAdaptionCandidate& shape = engine.Candidate(c.candidate);
     ZAdaptionBand found[2];
     for (int32_t algorithm : {0, 1}) {
-      Curve curve = MovedResponse(shape, c.shift, c.factor);
+      AdaptionCurve curve = AdaptionMovedResponse(shape, c.shift, c.factor);
       std::vector<ZAdaptionBand> bands;
       engine.Adapt(curve.data(), 44100.0, bands, 1, c.allTypes, algorithm, 20.0);
       ASSERT_EQ(bands.size(), 1u);
@@ -201,14 +201,14 @@ TEST(ZAutoEqAdaption, OptimizedSearchExplainsLessOfAShelf) {
   } cases[] = {{ZFilter::LowShelf, 8.0, 150.0, 0.7, "lowShelfResidual"},
                {ZFilter::HighShelf, -6.0, 4000.0, 0.9, "highShelfResidual"}};
   for (const auto& c : cases) {
-    const Curve target = SectionCurve(c.type, c.gain, c.frequency, c.q, 48000.0);
+    const AdaptionCurve target = AdaptionSectionCurve(c.type, c.gain, c.frequency, c.q, 48000.0);
     double residual[2];
     for (int32_t algorithm : {0, 1}) {
-      Curve curve = target;
+      AdaptionCurve curve = target;
       std::vector<ZAdaptionBand> bands;
       // The second band is not subtracted: the curve keeps what the first one leaves.
       engine.Adapt(curve.data(), 48000.0, bands, 2, true, algorithm, 20.0);
-      residual[algorithm] = Energy(curve) / Energy(target);
+      residual[algorithm] = AdaptionEnergy(curve) / AdaptionEnergy(target);
     }
     RecordProperty(c.name, std::to_string(residual[0]) + " default, " +
                                std::to_string(residual[1]) + " optimized");
@@ -219,22 +219,22 @@ TEST(ZAutoEqAdaption, OptimizedSearchExplainsLessOfAShelf) {
 
 TEST(ZAutoEqAdaption, BandsReduceTheCurveAndRespectTheTypeRestriction) {
   ZAutoEqAdaption engine;
-  Curve curve = SectionCurve(ZFilter::Peak, 8.0, 120.0, 2.0, 44100.0);
-  const Curve second = SectionCurve(ZFilter::HighShelf, -5.0, 6000.0, 0.7, 44100.0);
+  AdaptionCurve curve = AdaptionSectionCurve(ZFilter::Peak, 8.0, 120.0, 2.0, 44100.0);
+  const AdaptionCurve second = AdaptionSectionCurve(ZFilter::HighShelf, -5.0, 6000.0, 0.7, 44100.0);
   for (size_t i = 0; i < curve.size(); ++i) curve[i] += second[i];
-  const double before = Energy(curve);
+  const double before = AdaptionEnergy(curve);
   std::vector<ZAdaptionBand> bands;
   engine.Adapt(curve.data(), 44100.0, bands, 3, false, 1, 20.0);
   ASSERT_EQ(bands.size(), 3u);
   for (const ZAdaptionBand& b : bands) EXPECT_LE(b.type, ZFilter::HighShelf);
   // The curve now holds what the first two bands leave: far less than it started with.
-  EXPECT_LT(Energy(curve), 0.1 * before);
+  EXPECT_LT(AdaptionEnergy(curve), 0.1 * before);
 }
 
 TEST(ZAutoEqAdaption, ScanWithNoShiftToTryScoresNothing) {
   ZAutoEqAdaption engine;
   engine.PrepareCandidates(48000.0);
-  const Curve curve(1024, 1.0f);
+  const AdaptionCurve curve(1024, 1.0f);
   int32_t position = -1;
   double factor = 5.0;
   // maxShift 67 for the first candidate: a step of 600 leaves 513 - 600 <= -67.
