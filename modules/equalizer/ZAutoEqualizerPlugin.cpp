@@ -153,15 +153,10 @@ void ZAutoEqualizerPlugin::Store(ZStoreContext& context) {
   BandPart.StoreSettings(context);
   ZXMLItem& item = *context.item;
   const bool storing = context.IsStoring();
-  const auto part = [&](ZXMLItem& empty) {
-    if (storing) return item.GetOrAddSubItem(empty.GetName());
-    ZXMLItem* found = item.FindSubItem(empty.GetName());
-    return found != nullptr ? found : &empty;
-  };
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
   ZXMLItem emptyAnalysis(ZString("AutoEqualizer"));
-  Analysis.Analyzer.Store(ZStoreContext{context.flags, part(emptyAnalyzer)});
-  Analysis.Store(ZStoreContext{context.flags, part(emptyAnalysis)});
+  Analysis.Analyzer.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
+  Analysis.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalysis)});
   StorePanelByte(context, "CollapsedBandsPanel", BandsPanelCollapsed, 1);
   StorePanelByte(context, "CollapsedAutoEqPanel", AnalysisPanelCollapsed, 0);
   uint8_t shapes = BandPart.BandShapeGraphEnabled ? 1 : 0;
