@@ -22,7 +22,7 @@
 
 #include "dsp/filters/ZFFT.h"
 
-class ZFilter;
+struct ZFilter;
 
 // One pre-computed filter shape.
 struct ZAdaptionCandidate {

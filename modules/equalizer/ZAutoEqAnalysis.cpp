@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/ZModule.h"
 #include "core/ZPath.h"
@@ -135,14 +136,15 @@ void ZAutoEqAnalysis::OnAveragingChanged(ZParameterEvent* /*event*/) {
 bool ZAutoEqAnalysis::SetSampleRate(double sampleRate, bool reset, bool wait) {
   SampleRate = sampleRate;
   if (!(sampleRate > 0.0)) return true;
-  std::unique_ptr<ZTryLockGuard> tried;
-  std::unique_ptr<ZLockGuard> held;
+  // Guards on the stack: the audio thread's re-setup comes through here and must not allocate.
+  std::optional<ZTryLockGuard> tried;
+  std::optional<ZLockGuard> held;
   if (Analyzer.Lock != nullptr) {
     if (!wait) {
-      tried = std::make_unique<ZTryLockGuard>(*Analyzer.Lock, true);
+      tried.emplace(*Analyzer.Lock, true);
       if (!tried->Held()) return false;
     } else {
-      held = std::make_unique<ZLockGuard>(*Analyzer.Lock, true, true);
+      held.emplace(*Analyzer.Lock, true, true);
     }
   }
   // A parameter that was never registered keeps the analyser's own setting.

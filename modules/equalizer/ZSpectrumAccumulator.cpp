@@ -11,6 +11,8 @@ constexpr double kAccumulatorPointsPerDecade = 1024.0 / 3.0;
 
 void ZSpectrumAccumulator::Setup(double sampleRate, int32_t fftSize, bool reset) {
   if (!(sampleRate > 0.0)) return;
+  // A re-setup that changes nothing returns before the lock: it may come from the audio thread.
+  if (!reset && fftSize == fftSize_ && std::fabs(sampleRate - sampleRate_) < 1e-10) return;
   ZLockGuard guard(lock_, true, true);
   const bool resized = fftSize != fftSize_;
   if (resized) {

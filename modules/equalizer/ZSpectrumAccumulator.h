@@ -25,7 +25,7 @@ class ZSpectrumAccumulator {
 
   // Sizes the frame for fftSize (a power of two, at least 64) and maps its bins for the rate;
   // allocates only when the size changes. Resets the sums when reset is set or the size or the
-  // rate changed.
+  // rate changed. A call that would change nothing takes no lock and allocates nothing.
   void Setup(double sampleRate, int32_t fftSize, bool reset);
   // Forgets every accumulated frame.
   void Reset();
