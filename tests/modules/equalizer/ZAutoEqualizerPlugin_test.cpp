@@ -10,6 +10,7 @@
 #include "dsp/eq/ZEqFilterChain.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -194,6 +195,33 @@ TEST_F(AutoEqRack, AnInstanceStateProcessesLikeTheModule) {
   EXPECT_NE(instance, noise);
   EXPECT_EQ(state->bandRevision, m.BandPart.GetUpdateCount());
   state->~ZAutoEqInstanceState();
+}
+
+// The editor (or the analysis writing bands) holds the lock the band rebuild takes: blocks keep
+// the last bands and the rebuild follows once the lock is free. A capture switches the bands off.
+TEST_F(AutoEqRack, BandRebuildsWaitForNobody) {
+  ZAutoEqualizerPlugin& m = Module();
+  const Stereo sine = Sine(1000.0, 4096);
+  m.PrepareBlock();
+  SetBand(0, ZFilter::Peak, 1000.0, 9.0, 1.0);
+  {
+    // Straight into the module: the framework's own block entry takes that lock as well.
+    const moduletest::BusyLock busy(m.GetAutomationLock());
+    m.PrepareBlock();
+    EXPECT_EQ(moduletest::RunDirect(m, sine[0]), sine[0]);
+    EXPECT_TRUE(m.BandPart.bandsChanged.load());
+    EXPECT_EQ(m.GetTail(), 1024);
+  }
+  m.PrepareBlock();
+  EXPECT_FALSE(m.BandPart.bandsChanged.load());
+  EXPECT_GT(PeakFrom(moduletest::RunDirect(m, sine[0]), 2048), 0.25f * 2.5f);
+
+  m.Analysis.StartCapture(true, false);
+  EXPECT_EQ(rack.Run(sine), sine);
+  EXPECT_FALSE(m.BandPart.BandShapeGraphEnabled);
+  m.Analysis.StopCapture();
+  EXPECT_TRUE(m.BandPart.BandShapeGraphEnabled);
+  EXPECT_NE(rack.Run(sine), sine);
 }
 
 TEST_F(AutoEqRack, EveryParameterSettingKeepsTheOutputFinite) {
