@@ -131,7 +131,7 @@ void ZAutoEqualizerPlugin::PrepareBlock() {
 }
 
 bool ZAutoEqualizerPlugin::AnalyserFeedWanted() const {
-  if (Analysis.Analyzer.EnableWhenHidden) return true;
+  if (Analysis.Analyzer.EnableWhenHidden.load(std::memory_order_relaxed)) return true;
   const ZAudioPlugin* root = const_cast<ZAutoEqualizerPlugin*>(this)->GetRoot();
   return HasEditorWindow() && root != nullptr && root->SharedSettings->EditorOpen;
 }

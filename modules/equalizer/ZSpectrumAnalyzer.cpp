@@ -70,9 +70,10 @@ void ZSpectrumAnalyzer::Setup(double sampleRate, bool reset) {
 void ZSpectrumAnalyzer::CaptureBlock(const float* const* channels, int32_t count,
                                      int32_t channelCount, ZSpectrumAccumulator& accumulator,
                                      bool force) noexcept {
-  if (!force && (DisplayCount < 1 || Freeze)) return;
+  if (!force && (DisplayCount < 1 || Freeze.load(std::memory_order_relaxed))) return;
   if (count <= 0 || channelCount <= 0) return;
-  if (Mode == kMix && channelCount >= 2) {
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (mode == kMix && channelCount >= 2) {
     std::array<float, detail::kScratchPiece> mix;
     const float scale = 1.0f / static_cast<float>(channelCount);
     for (int32_t offset = 0; offset < count; offset += detail::kScratchPiece) {
@@ -86,7 +87,7 @@ void ZSpectrumAnalyzer::CaptureBlock(const float* const* channels, int32_t count
     return;
   }
   // A mono block has no second channel: "Right" then reads the only one there is.
-  const int32_t channel = Mode == kRight && channelCount >= 2 ? 1 : 0;
+  const int32_t channel = mode == kRight && channelCount >= 2 ? 1 : 0;
   accumulator.Accumulate(channels[channel], count);
 }
 
@@ -94,11 +95,18 @@ void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
   static const ZXMLKey kAlpha("Alpha");
   static const ZXMLKey kFreeze("Freeze");
   static const ZXMLKey kHidden("EnableWhenHidden");
-  StoreAnalyzerInteger(context, "Source", Source, 3);
-  StoreAnalyzerInteger(context, "ChannelMode", Mode, kMix);
+  int32_t mode = Mode.load(std::memory_order_relaxed);
   double alpha = Alpha;
+  bool freeze = Freeze.load(std::memory_order_relaxed);
+  bool hidden = EnableWhenHidden.load(std::memory_order_relaxed);
+  StoreAnalyzerInteger(context, "Source", Source, 3);
+  StoreAnalyzerInteger(context, "ChannelMode", mode, kMix);
   detail::StoreReal(context, kAlpha, alpha, AlphaDefault);
+  detail::StoreSettingFlag(context, kFreeze, freeze, false);
+  detail::StoreSettingFlag(context, kHidden, hidden, false);
+  if (context.IsStoring()) return;
+  Mode.store(std::clamp(mode, 0, 3), std::memory_order_relaxed);
   Alpha = static_cast<float>(alpha);
-  detail::StoreSettingFlag(context, kFreeze, Freeze, false);
-  detail::StoreSettingFlag(context, kHidden, EnableWhenHidden, false);
+  Freeze.store(freeze, std::memory_order_relaxed);
+  EnableWhenHidden.store(hidden, std::memory_order_relaxed);
 }

@@ -7,6 +7,7 @@
 //
 // StoreSpectrumCurve is the stored form of a 1024-point analysis curve.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -44,21 +45,23 @@ class ZSpectrumAnalyzer {
   // Unless forced, nothing while no display is attached or "Freeze" is on.
   void CaptureBlock(const float* const* channels, int32_t count, int32_t channelCount,
                     ZSpectrumAccumulator& accumulator, bool force) noexcept;
-  // The settings into or from the context's item; missing keys load the construction values.
+  // The settings into or from the context's item; missing keys load the defaults the equaliser
+  // modules set up ("Source" 3, "Alpha" its default, "ChannelMode" "Mix").
   void Store(const ZStoreContext& context);
 
   ZLockable* Lock = nullptr;
   double SampleRate = 0.0;
   int32_t FFTSize = kDefaultFFTSize;
-  int32_t Mode = kMix;
-  bool Freeze = false;
+  // Read by the audio thread's capture feed.
+  std::atomic<int32_t> Mode{kMix};
+  std::atomic<bool> Freeze{false};
   // 0 input, 1 output, 2 side-chain, 3 input and output, 4 input and side-chain, 5 output and
   // side-chain.
   int32_t Source = 0;
   uint8_t SourceOptions = 0;
   float Alpha = 0.0f;
   float AlphaDefault = 0.0f;
-  bool EnableWhenHidden = false;
+  std::atomic<bool> EnableWhenHidden{false};
   // Seconds over which the display averages.
   double AveragingTime = 0.0;
   // Decades over which read-outs smooth.
