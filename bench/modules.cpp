@@ -23,6 +23,8 @@
 #include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqAdaption.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
@@ -580,5 +582,42 @@ void BM_SurgeSieve(benchmark::State& state) {
   ReportPerSample(state);
 }
 BENCHMARK(BM_SurgeSieve)->ArgName("modulated")->Arg(0)->Arg(1);
+// --- Automatic equaliser ---
+
+// Blocks of 512 at 48 kHz through "bands" peak bands spread over the range.
+void BM_AutoEqualizer(benchmark::State& state) {
+  ModuleBenchRack bench(&ZAutoEqualizerPlugin::Create);
+  auto& eq = static_cast<ZAutoEqualizerPlugin&>(*bench.module);
+  for (int32_t b = 0; b < state.range(0); ++b) {
+    ZAutoEqBandShape& band = eq.BandPart.BandList().Band(b);
+    band.Enabled = true;
+    band.Edited.Frequency = 1.5 + 0.25 * b;
+    band.Edited.Gain = b % 2 == 0 ? 4.0 : -4.0;
+    band.Applied = band.Edited;
+  }
+  eq.BandPart.bandsChanged = true;
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_AutoEqualizer)->ArgName("bands")->Arg(0)->Arg(4)->Arg(10);
+
+// Four bands fitted to a bumpy curve at 48 kHz, the candidates already built; "Default" (0)
+// scans every shift, "Optimized" (1) convolves once per candidate.
+void BM_AutoEqAdaption(benchmark::State& state) {
+  ZAutoEqAdaption engine;
+  engine.PrepareCandidates(48000.0);
+  std::vector<float> source(ZAutoEqAdaption::kPoints), curve;
+  for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
+    source[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(i * 0.013) - 0.004 * i);
+  std::vector<ZAdaptionBand> bands;
+  for (auto _ : state) {
+    curve = source;
+    bands.clear();
+    engine.Adapt(curve.data(), 48000.0, bands, 4, true, static_cast<int32_t>(state.range(0)), 20.0);
+    benchmark::DoNotOptimize(bands.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_AutoEqAdaption)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

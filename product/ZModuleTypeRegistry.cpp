@@ -25,6 +25,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
@@ -91,7 +92,8 @@ constexpr TypeRow kTypes[] = {
      nullptr},  // ZDynamicEq, plain
     {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZDynamicEq
-    {"Eq", "Equalizer", "", kFilters, 2, 1, false, nullptr, nullptr},      // ZAutoEqualizer
+    {"Eq", "Equalizer", "", kFilters, 2, 1, false, &ZAutoEqualizerPlugin::Create,
+     &ZAutoEqualizerPlugin::Create},
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
      nullptr},                                                            // ZFreeformEqualizer
     {"SurgeSieve", "", "", kFilters, 2, 1, true, &ZSurgeSieve::Create, &ZSurgeSieve::Create},

@@ -160,7 +160,8 @@ class ZEqualizerGraph {
   double* LowPassFrequency = nullptr;
   int32_t* LowPassType = nullptr;
   std::vector<ZEqualizerGraphBand> Bands;
-  bool ProcessingEnabled = true;
+  // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
+  std::atomic<bool> ProcessingEnabled{true};
   bool Parallel = false;
   // With Parallel: 0 series anyway, 2 the sum of the band outputs, others their average.
   int32_t ParallelMode = 0;

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "core/ZLibraryContext.h"
+#include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/parameters/ZValue.h"
 
 // Constructs the module and flags it as a module of its container, so that it creates no macro
 // controls or modulators of its own.
@@ -65,4 +67,13 @@ bool ZParameterBlockGlide(P& parameter, int32_t count, double& start, double& st
   start = current;
   step = 0.0;
   return false;
+}
+
+// The sub-item named like empty that a module's Store works on: found or added when storing;
+// when loading the one found, else empty itself, so that a load reads defaults and never adds
+// to the document it reads.
+inline ZXMLItem* ZModuleStorePart(const ZStoreContext& context, ZXMLItem& empty) {
+  if (context.IsStoring()) return context.item->GetOrAddSubItem(empty.GetName());
+  ZXMLItem* found = context.item->FindSubItem(empty.GetName());
+  return found != nullptr ? found : &empty;
 }

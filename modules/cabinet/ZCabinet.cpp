@@ -260,17 +260,11 @@ void ZCabinet::Store(ZStoreContext& context) {
   static const ZXMLKey kCollapsedSample("CollapsedSample");
   ZAudioPlugin::Store(context);
   ZXMLItem& item = *context.item;
-  const bool storing = context.IsStoring();
-  const auto part = [&](ZXMLItem& empty) {
-    if (storing) return item.GetOrAddSubItem(empty.GetName());
-    ZXMLItem* found = item.FindSubItem(empty.GetName());
-    return found != nullptr ? found : &empty;
-  };
   ZXMLItem emptyEq(ZString("Eq"));
   ZXMLItem emptyProfile(ZString("Profile"));
-  Equalizer.StoreGraphSettings(ZStoreContext{context.flags, part(emptyEq)});
-  Processor.StoreProfiles(ZStoreContext{context.flags, part(emptyProfile)});
-  if (storing) {
+  Equalizer.StoreGraphSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyEq)});
+  Processor.StoreProfiles(ZStoreContext{context.flags, ZModuleStorePart(context, emptyProfile)});
+  if (context.IsStoring()) {
     if (CollapsedProfile != 0)
       item.SetAttribute(kCollapsedProfile, ZVariant(static_cast<int8_t>(CollapsedProfile)));
     if (CollapsedSample == 0) item.SetAttribute(kCollapsedSample, ZVariant(static_cast<int8_t>(0)));

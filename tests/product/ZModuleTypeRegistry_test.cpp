@@ -21,6 +21,7 @@
 #include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
@@ -248,6 +249,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"AutoVolume", typeid(ZAutoVolume)},
                              Built{"Subwarden", typeid(ZSubwarden)},
                              Built{"Cabinet", typeid(ZCabinet)},
+                             Built{"AutoEq", typeid(ZAutoEqualizerPlugin)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},

@@ -1,0 +1,109 @@
+#pragma once
+// ZAutoEqAdaption: turns a correction curve (dB on the analysis grid, 1024 points spaced
+// logarithmically from 20 Hz to 20 kHz) into a short list of equaliser bands. It keeps a bank of
+// pre-computed filter shapes (candidates), each designed at -24 dB at the grid's centre
+// frequency, and places bands greedily: the candidate and grid shift whose scaled shape best
+// explains the remaining curve in the least-squares sense becomes a band, the band's real
+// response is subtracted, and the search repeats.
+//
+// Two position searches: an exhaustive scan over every shift ("Default") and one FFT-based
+// convolution per candidate ("Optimized"). The convolution is not a correlation, so it finds
+// the best shift of shapes that are symmetric in log frequency (peaks, notches, band-passes)
+// and only an approximate one for shelves and pass filters.
+//
+// Threads: one caller at a time; the candidates are built on the caller's thread (not the audio
+// thread) and rebuilt only when the sample rate changes.
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/filters/ZFFT.h"
+
+struct ZFilter;
+
+// One pre-computed filter shape.
+struct ZAdaptionCandidate {
+  int32_t type = 0;  // ZFilter type, 0..9
+  double q = 0.0;
+  bool hasGain = false;
+  // dB response on the grid, designed at the grid's centre frequency with -24 dB.
+  std::array<float, 1024> response{};
+  // Forward FFT (packed) of response / Σ|response|, zero-padded to 2048.
+  std::array<float, 2048> spectrum{};
+  // How many grid points the shape may move upward, 0..512.
+  int32_t maxShift = 0;
+};
+
+// One fitted band.
+struct ZAdaptionBand {
+  double frequency = 0.0;  // Hz
+  double gain = 0.0;       // dB
+  double q = 0.0;
+  int32_t type = 0;  // ZFilter type
+};
+
+class ZAutoEqAdaption {
+ public:
+  static constexpr int32_t kPoints = 1024;
+  static constexpr int32_t kFFTSize = 2048;
+  // The frequency half-way between grid points 511 and 512: √(20·20000).
+  static constexpr double kDesignFrequency = 632.4555320336765;
+  static constexpr double kNoError = 3.3999999521443642e38;
+  static constexpr int32_t kAlgorithmOptimized = 1;
+
+  ZAutoEqAdaption();
+  ZAutoEqAdaption(const ZAutoEqAdaption&) = delete;
+  ZAutoEqAdaption& operator=(const ZAutoEqAdaption&) = delete;
+
+  // Frequency of grid point i (0..1023) in Hz, as the float the grid holds.
+  static float GridFrequency(int32_t i) noexcept;
+
+  // Appends count bands fitted to curve (1024 dB values, modified in place: it ends as the part
+  // the bands before the last do not explain). allowAllTypes false keeps to the types with gain
+  // (peak, analog peak, low and high shelf); algorithm 1 is "Optimized", others "Default";
+  // candidates with a Q above maxQ are skipped. Throws ZException "Invalid source data. Please
+  // perform analysis." when no candidate fits (no candidate allowed, or a curve with NaN or
+  // infinite values); bands found before stay appended.
+  void Adapt(float* curve, double sampleRate, std::vector<ZAdaptionBand>& bands, int32_t count,
+             bool allowAllTypes, int32_t algorithm, double maxQ);
+
+  // Builds the point table, the transform and one candidate set for sampleRate, replacing a set
+  // built for another rate; nothing when the set was built for this rate (within 1e-10).
+  void PrepareCandidates(double sampleRate);
+  void BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q, double sampleRate);
+
+  // Fits the candidate at the shift that the convolution of the curve's spectrum (2048-point
+  // forward FFT of 512 zeros, the curve, 512 zeros) with the candidate's spectrum points at.
+  // Writes the grid position and the factor (limited to low..high) of the shape; answers the
+  // squared error of curve - factor·shape.
+  double FitBySpectrum(const ZAdaptionCandidate& candidate, const float* curve,
+                       const float* curveSpectrum, double low, double high, int32_t& position,
+                       double& factor);
+  // The same by trying every step-th shift, from the highest one down; the first best wins.
+  // With no shift to try the error stays kNoError and the factor 0.
+  double FitByScan(const ZAdaptionCandidate& candidate, const float* curve, double low,
+                   double high, int32_t& position, double& factor, int32_t step) const;
+
+  // Frees the candidates and the transform.
+  void Clear();
+
+  int32_t CandidateCount() const noexcept { return static_cast<int32_t>(candidates_.size()); }
+  const ZAdaptionCandidate& Candidate(int32_t i) const noexcept {
+    return *candidates_[static_cast<size_t>(i)];
+  }
+  double CandidateRate() const noexcept { return sampleRate_; }
+
+ private:
+  // |H| of filter at grid point i.
+  double Magnitude(const ZFilter& filter, int32_t i) const;
+
+  // z^-1 and z^-2 at each grid point for the candidates' rate.
+  std::vector<std::array<std::complex<double>, 2>> points_;
+  std::vector<std::unique_ptr<ZAdaptionCandidate>> candidates_;
+  double sampleRate_ = 0.0;
+  ZFFT fft_;
+  std::vector<float> work_;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// ZAutoEqAnalysis: the analysis half of an automatic equaliser. It captures two long-term
+// spectra of the audio, the source (the sound as it is) and the target (the sound it should
+// have), keeps them with the module's state, and holds the settings that shape a correction
+// curve before it becomes equaliser bands: the adaption frequency range, "NeverAmplify",
+// "SpaceInMixLimit" and the "AutoEqEnvelope" transfer curve. The equaliser modules derive from
+// it and supply the adaption and resonance operations.
+//
+// Curves are 1024 dB values on the analysis grid (ZAutoEqAdaption::GridFrequency).
+//
+// Threads: set-up, capture control, stores and the apply operations run on the owner's main or
+// GUI thread; the audio thread only feeds the capture (CaptureBlock of the analyser into the
+// accumulator), which never waits.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "io/ZFileTypeList.h"
+#include "modulation/ZEnvelope.h"
+#include "modules/equalizer/ZSpectrumAnalyzer.h"
+#include "plugin/parameters/ZNumericValueKinds.h"
+#include "plugin/parameters/ZNumberParameters.h"
+
+class ZAudioPlugin;
+class ZAutoEqAnalysis;
+struct ZParameterEvent;
+struct ZStoreContext;
+
+// Fired by the apply operations once the bands are written.
+struct ZAdaptionApplied {
+  ZEventQueue* queue;
+  ZAutoEqAnalysis* analysis;
+};
+
+class ZAutoEqAnalysis : public ZEventLinks {
+ public:
+  static constexpr int32_t kPoints = 1024;
+  // The fill value that holds the edge values of the adaption range instead of filling.
+  static constexpr double kHoldEdges = 3.3999999521443642e38;
+
+  using Curve = std::array<float, kPoints>;
+
+  ZAutoEqAnalysis();
+  ZAutoEqAnalysis(const ZAutoEqAnalysis&) = delete;
+  ZAutoEqAnalysis& operator=(const ZAutoEqAnalysis&) = delete;
+  ~ZAutoEqAnalysis() override;
+
+  // Binds the analysis to its owner (once, from the owner's parameter creation, before the two
+  // creators below): analyser display settings, the comparison file type and folder, the capture
+  // accumulator, and with defaultTarget the target envelope's default curve.
+  void Setup(ZAudioPlugin* owner, bool defaultTarget);
+  // "Smoothness" (key "smooth") and "Average length" (key "average") on the owner.
+  void CreateSmoothnessParameter();
+  void CreateAveragingParameter();
+
+  // Stores the rate; above 0, hands the smoothing and averaging to the analyser and sets it up
+  // (reset forgets accumulated spectra) under the analyser's lock. With wait false the lock is
+  // only tried: false when it was busy (nothing changed but the stored rate).
+  bool SetSampleRate(double sampleRate, bool reset, bool wait = true);
+
+  // Shapes a correction curve in place: outside the adaption range the fill value (or, with
+  // kHoldEdges, the edge values), "NeverAmplify" moves it below 0 dB, and "AutoEqEnvelope" maps
+  // the relative size of every correction inside the range.
+  void ShapeCurve(float* curve, double fill);
+
+  // Capture control, owner side: a capture resets the accumulator and clears the defined flag of
+  // the curve it fills; stopping reads the accumulator into that curve (defined when at least one
+  // frame was complete).
+  void StartCapture(bool target, bool fromSideChain);
+  void StopCapture();
+
+  // The update hook: runs after a capture stopped.
+  virtual bool UpdateBandPartFlags() { return false; }
+  // Turns a correction curve into bands of the owner's equaliser (modified in place).
+  virtual void ApplyAdaption(float* curve) = 0;
+  // Turns a resonance curve of count points into cut bands.
+  virtual void ApplyResonances(float* curve, int32_t count) = 0;
+  // The analysis keys into or from the context's item; afterwards, on loading, the sample rate
+  // is applied again with reset.
+  virtual void Store(const ZStoreContext& context);
+
+  // [GUI thread] Listeners of the two parameters (deferred change events).
+  void OnSmoothnessChanged(ZParameterEvent* event);
+  void OnAveragingChanged(ZParameterEvent* event);
+
+  ZTimeParameter Averaging;
+  ZPercentParameter Smoothness;
+  ZSpectrumAnalyzer Analyzer;
+  ZSpectrumAccumulator Accumulator;
+  Curve Source{};
+  bool SourceDefined = false;
+  Curve Target{};
+  bool TargetDefined = false;
+  ZLogValue AdaptionFrequencyMin;
+  ZLogValue AdaptionFrequencyMax;
+  ZNumericValue SpaceInMixLimit;
+  bool NeverAmplify = false;
+  ZEnvelope AutoEqEnvelope;
+  std::atomic<bool> Capturing{false};
+  bool CapturingTarget = false;
+  std::atomic<bool> CaptureFromSideChain{false};
+  bool ShowTargetEnvelope = false;
+  bool AnalysisView = false;
+  // The envelope the target is edited as ("TargetAnalysisEnvelope").
+  ZEnvelope TargetEnvelope;
+  // The comparison files ("Ideal analysis files") and their folder.
+  ZFileTypeList ComparisonFileTypes;
+  ZString ComparisonFolder;
+  ZEvent<ZAdaptionApplied> AdaptionApplied;
+  double SampleRate = 0.0;
+  ZAudioPlugin* Owner = nullptr;
+
+ protected:
+  void FireAdaptionApplied();
+};

@@ -1,0 +1,135 @@
+#include "modules/equalizer/ZAutoEqualizerAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/filters/ZFilter.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "modules/equalizer/ZAutoEqBandProcessor.h"
+
+namespace {
+
+constexpr float kResonanceFloor = -1000.0f;
+
+}  // namespace
+
+ZAutoEqualizerAnalysis::ZAutoEqualizerAnalysis()
+    : MaxAdaptionBars(ZValueRef<int32_t>::Own(4), 1, 32),
+      AdaptionAlgorithm(ZValueRef<int32_t>::Own(0)) {
+  MaxAdaptionBars.SetKey(ZString("value"));
+  MaxAdaptionBars.SetIncrements(1, 10);
+}
+
+ZAutoEqualizerAnalysis::~ZAutoEqualizerAnalysis() { Engine.Clear(); }
+
+bool ZAutoEqualizerAnalysis::UpdateBandPartFlags() {
+  const bool off = Capturing.load(std::memory_order_acquire) || AnalysisView;
+  if (BandPart != nullptr) {
+    BandPart->ProcessingEnabled = !off;
+    BandPart->BandShapeGraphEnabled = !off;
+  }
+  return off;
+}
+
+int32_t ZAutoEqualizerAnalysis::BandLimit() const {
+  // "MaxAdaptionBars" loads unchecked: never more than the band part has bands.
+  const int32_t bands = BandPart != nullptr ? BandPart->BandList().Count() : 0;
+  return std::clamp(MaxAdaptionBars.Get(), 0, bands);
+}
+
+void ZAutoEqualizerAnalysis::WriteBands(const Written* bands, int32_t count) {
+  if (BandPart == nullptr) return;
+  ZAutoEqBandList& list = BandPart->BandList();
+  {
+    ZLockGuard guard(BandPart->GetLock(), true, true);
+    list.UpdateItems(false);
+    const ZAutoEqBandShape fresh;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      ZAutoEqBandShape& band = list.Band(i);
+      if (i >= count) {
+        band.Enabled = false;
+        continue;
+      }
+      band = fresh;
+      band.Enabled = true;
+      band.Edited.Type = bands[i].type;
+      band.Edited.Order = 0;
+      band.Edited.Frequency = bands[i].logFrequency;
+      band.Edited.Gain = bands[i].gain;
+      band.Edited.Resonance = bands[i].width;
+      band.Applied = band.Edited;
+    }
+  }
+  BandPart->bandsChanged.store(true, std::memory_order_release);
+  FireAdaptionApplied();
+}
+
+void ZAutoEqualizerAnalysis::ApplyAdaption(float* curve) {
+  ShapeCurve(curve, 0.0);
+  std::vector<ZAdaptionBand> result;
+  Engine.Adapt(curve, SampleRate, result, BandLimit(), !DisablePassNotch,
+               AdaptionAlgorithm.GetIndex(), 20.0);
+  std::vector<Written> bands;
+  for (const ZAdaptionBand& b : result) {
+    bands.push_back({b.type, std::log10(b.frequency), b.gain, ZAutoEqBandShape::WidthOfQ(b.q)});
+  }
+  WriteBands(bands.data(), static_cast<int32_t>(bands.size()));
+}
+
+void ZAutoEqualizerAnalysis::ApplyResonances(float* curve, int32_t count) {
+  count = std::min(count, ZAutoEqAdaption::kPoints);
+  ShapeCurve(curve, kResonanceFloor);
+  curve[0] = kResonanceFloor;
+  const int32_t limit = BandLimit();
+  // Peaks come out highest first: the kept ones are the loudest resonances.
+  std::vector<Written> peaks;
+  while (count >= 3 && static_cast<int32_t>(peaks.size()) < limit) {
+    const int32_t p = static_cast<int32_t>(std::max_element(curve + 1, curve + count - 1) - curve);
+    if (!(curve[p] >= -100.0f)) break;
+    const double a = curve[p - 1];
+    const double b = curve[p];
+    const double c = curve[p + 1];
+    const double d = a - 2.0 * b + c;
+    const double delta = std::fabs(d / 2.0) < 1e-10 ? 0.0 : (a - b - d / 2.0) / d;
+    const int32_t q = std::clamp(delta >= 0.0 ? p + 1 : p - 1, 0, ZAutoEqAdaption::kPoints - 1);
+    const double fp = std::log10(ZAutoEqAdaption::GridFrequency(p));
+    const double fq = std::log10(ZAutoEqAdaption::GridFrequency(q));
+    const double lambda = fp + (fq - fp) * std::fabs(delta);
+    int32_t left = p;
+    while (left > 0 && curve[left - 1] - 1e-10 <= curve[left]) --left;
+    int32_t right = p;
+    while (right < count - 1 && curve[right + 1] - 1e-10 <= curve[right]) ++right;
+    std::fill(curve + left, curve + right + 1, kResonanceFloor);
+    peaks.push_back({ResonancePeakFilters ? ZFilter::Peak : ZFilter::Notch, lambda,
+                     kResonanceGain, kResonanceWidth});
+  }
+  WriteBands(peaks.data(), static_cast<int32_t>(peaks.size()));
+}
+
+void ZAutoEqualizerAnalysis::Store(const ZStoreContext& context) {
+  static const ZXMLKey kMaxBars("MaxAdaptionBars");
+  static const ZXMLKey kDisablePassNotch("DisablePassNotch");
+  static const ZXMLKey kResonancePeaks("ResonancePeakFilters");
+  static const ZXMLKey kAlgorithm("AdaptionAlgorithm");
+  ZXMLItem& item = *context.item;
+  if (context.IsStoring()) {
+    item.SetAttribute(kMaxBars, ZVariant(MaxAdaptionBars.Get()));
+    if (!DisablePassNotchHidden)
+      item.SetAttribute(kDisablePassNotch, ZVariant(static_cast<int8_t>(DisablePassNotch ? 1 : 0)));
+  } else {
+    // Kept as loaded; the apply operations bound it by the band count.
+    MaxAdaptionBars.Set(item.HasAttribute(kMaxBars) ? item.GetAttribute().GetInt() : 4);
+    if (!DisablePassNotchHidden && item.HasAttribute(kDisablePassNotch))
+      DisablePassNotch = item.GetAttribute().GetBool();
+  }
+  detail::StoreSettingFlag(context, kResonancePeaks, ResonancePeakFilters, false);
+  if (context.IsStoring()) {
+    item.SetAttribute(kAlgorithm, ZVariant(AdaptionAlgorithm.GetEntryName(AdaptionAlgorithm.GetIndex())));
+  } else if (item.HasAttribute(kAlgorithm)) {
+    AdaptionAlgorithm.SetIndex(AdaptionAlgorithm.IndexOfName(item.GetAttribute().ToString()));
+  }
+  ZAutoEqAnalysis::Store(context);
+}
