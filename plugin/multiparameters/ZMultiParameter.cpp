@@ -9,6 +9,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/multiparameters/ZValueExpression.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZParameterStore.h"
 

@@ -3,6 +3,9 @@
 // preset sets. Its step count copy follows the multiparameter's Step count (0 while stepped
 // values are shown continuously); with three or more steps its normalised value snaps to the
 // grid. Origin is where the value texts count from.
+//
+// Its texts, both the parameter's and its value object's, are the multiparameter's value texts
+// (percent, bank names, the first target's units or a display format).
 
 #include <atomic>
 #include <cmath>
@@ -12,15 +15,34 @@
 
 class ZMultiParameter;
 
-class ZMultiParameterValue : public ZNumberParameter {
+// The value object: a number 0..1 whose texts the owning multiparameter makes and reads.
+class ZMultiParameterNumber : public ZNumericValue {
  public:
-  ZMultiParameterValue() : ZNumberParameter(ZValueRef<double>::Own(0.5), 0.0, 1.0) {}
+  ZMultiParameterNumber() : ZNumericValue(ZValueRef<double>::Own(0.5), 0.0, 1.0) {}
+
+  void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
+
+ protected:
+  ZString FormatValue(double value) const override;
+  // Every text is taken: what it spells through the multiparameter's reading, clamped.
+  bool ParseDisplayText(const ZString& text, double& value) const override;
+
+ private:
+  ZMultiParameter* owner_ = nullptr;
+};
+
+class ZMultiParameterValue : public ZNumberParameterT<ZMultiParameterNumber> {
+ public:
+  ZMultiParameterValue() = default;
 
   ZMultiParameter* GetMultiParameter() const noexcept { return owner_; }
-  void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
+  void SetMultiParameter(ZMultiParameter* owner) noexcept {
+    owner_ = owner;
+    GetValue().SetMultiParameter(owner);
+  }
   int32_t GetStepCount() const override { return steps_.load(std::memory_order_relaxed); }
   void SetStepCount(int32_t steps) noexcept { steps_.store(steps, std::memory_order_relaxed); }
-  double GetNormalized() const override { return Snap(ZNumberParameter::GetNormalized()); }
+  double GetNormalized() const override { return Snap(ZNumberParameterT::GetNormalized()); }
   double GetOrigin() const noexcept { return origin_; }
   void SetOrigin(double origin) noexcept { origin_ = origin; }
 
