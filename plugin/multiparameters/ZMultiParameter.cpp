@@ -135,7 +135,6 @@ void ZMultiParameter::UpdateValueSteps() {
   double fine = span * (GUIFineControl ? 2.5e-5 : 2.5e-4);
   if (!(fine > 0.0)) fine = 1.0;
   Value.GetValue().SetIncrements(fine, 10.0 * fine);
-  Value.SetStepCount(StepsContinuous() ? 0 : StepCount.GetValue().Get());
 }
 
 void ZMultiParameter::SetBankCount(int32_t count) {
@@ -293,11 +292,6 @@ void ZMultiParameter::SerializeLinks(const ZStoreContext& context, ZParameterLin
 void ZMultiParameter::StoreParameters(const ZStoreContext& context) {
   StoreLinks(context);
   if (!context.IsStoring()) SnapToValue();
-}
-
-void ZMultiParameter::AddHostParameters(int32_t) {
-  SetDefaultName();
-  owner_.AddParameter(&Value, ZString());
 }
 
 void ZMultiParameter::ClearLinks() {

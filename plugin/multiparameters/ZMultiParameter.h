@@ -42,7 +42,12 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   static constexpr int32_t kModeTrigger = 2;
   static constexpr int32_t kModeBanks = 3;
   static constexpr int32_t kModeMeter = 4;
+  // Editor modes: the bank-selector styles run from "Check-boxes" to "Selector (big)".
+  static constexpr int32_t kEditorModeCheckBoxes = 9;
+  static constexpr int32_t kEditorModeSelectorBig = 15;
   static constexpr int32_t kEditorModeSpacer = 22;
+  static constexpr int32_t kEditorModeOrder = 31;
+  static constexpr int32_t kEditorModeOrderBig = 32;
   // Value modes: how the value is shown and read.
   static constexpr int32_t kValuePercents = 0;
   static constexpr int32_t kValueSignedPercents = 1;
@@ -130,6 +135,16 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // itself.
   double TextToValue(const ZString& text);
 
+  // --- Editor and host hooks ---
+  // A stepped control suits it: a switch, a trigger, or banks shown as a bank selector.
+  bool IsContinuous() const;
+  // The value parameter's step count (ZMultiParameterValue::GetStepCount).
+  int32_t ValueStepCount() const;
+  // The help text from Info, as markup: an Info with markup as it is, else its line breaks as
+  // "<p>"; a leading "#" names a text of the library's dictionary; the order styles show only
+  // what follows their items.
+  ZString GetHelpText() const;
+
   // --- The settings document ---
   void StoreSettings(const ZStoreContext& context) override;
   // The links as "Parameter" sub-elements; a load ends with SnapToValue.
@@ -143,6 +158,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
 
   // --- ZPluginModulationPart ---
   void Setup() override { PrepareForProcessing(); }
+  // The value parameter, then with the group "MultiParameters - " + its name, Enabled and
+  // Visible and, with the plug-in's extended option, the range parameters of the banks, Switch
+  // time, Speed and Step count, each with the version since which hosts know it.
   void AddHostParameters(int32_t idOffset) override;
   bool RefreshHostParameters() override { return UpdateRangeParameters(); }
   void ClearLinks() override;
@@ -264,6 +282,8 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // The value parameter's increments and step count copy from the flags.
   void UpdateValueSteps();
   bool StepsContinuous() const;
+  // GUIEditorMode2 is one of the bank-selector styles.
+  bool IsBankSelectorStyle() const;
   // The source value of a pass (glide, transition or value) before step snapping.
   double SourceValue(bool immediate);
   void OnValueChanged(ZParameterEvent* event);

@@ -39,7 +39,6 @@ const char* const kMultiParameterPanels[] = {
     "Control no title", "Display 1", "Display 2", "Display 3", "Display no title", "Edit 1",
     "Edit 2", "Edit 3", "Edit no title", "Color", "Rectangle", "None"};
 
-constexpr int32_t kEditorModeCheckBoxes = 9;
 constexpr int32_t kEditorModeBig = 1;
 constexpr int32_t kEditorModeXYPad1 = 18;
 constexpr int32_t kEditorModeXYPad3 = 20;
@@ -200,7 +199,7 @@ void ZMultiParameter::StoreSettings(const ZStoreContext& context) {
     bool checkBoxes = false;
     StoreMultiParameterFlag(context, "GUISize", big, big);
     StoreMultiParameterFlag(context, "GUICheckBoxes", checkBoxes, false);
-    GUIEditorMode2 = checkBoxes ? kEditorModeCheckBoxes : big ? kEditorModeBig : 0;
+    GUIEditorMode2 = checkBoxes ? ZMultiParameter::kEditorModeCheckBoxes : big ? kEditorModeBig : 0;
   }
   if (storing)
     detail::SetAttribute(context, ZString("GUISameRow"),
