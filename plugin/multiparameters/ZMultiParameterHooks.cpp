@@ -24,15 +24,8 @@ ZString ZMultiParameterValue::GetHelpText() const {
 }
 
 bool ZMultiParameterValue::SetNormalized(double x) {
-  auto& value = GetValue();
-  if (std::fabs(value.Get() - x) < 1e-8) return false;
-  const double before = value.Get();
-  value.Set(value.NormalizedToValue(x));
-  const bool changed = value.Get() != before;
-  value.Clamp();
-  // Posted also when clamping left the stored value where it was.
-  PostChanged(x);
-  return changed;
+  if (std::fabs(GetValue().Get() - x) < 1e-8) return false;
+  return ZNumberParameterT::SetNormalized(x);
 }
 
 int32_t ZMultiParameterValue::GetStepCount() const {
