@@ -45,28 +45,35 @@ class MultiParameterTexts : public ::testing::Test {
 TEST_F(MultiParameterTexts, PercentModesQuantiseFirstAndShowOffAtTheMarkedEnds) {
   ZMultiParameter& mp = rig.MP(0);
   const struct {
+    int32_t kind;
     int32_t mode;
     int32_t steps;
     bool minIsOff;
     double b;
     const char* text;
   } cases[] = {
-      {ZMultiParameter::kValuePercents, 1, false, 0.5, "50.0%"},
-      {ZMultiParameter::kValuePercents, 1, false, 0.005, "0.50%"},
-      {ZMultiParameter::kValuePercents, 5, false, 0.3, "25.0%"},
-      {ZMultiParameter::kValuePercents, 1, true, 0.0, "Off"},
-      {ZMultiParameter::kValuePercents, 1, true, 0.0001, "0.01%"},
-      {ZMultiParameter::kValueSignedPercents, 1, false, 0.75, "+50.0%"},
-      {ZMultiParameter::kValueSignedPercents, 1, false, 0.25, "-50.0%"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValuePercents, 1, false, 0.5, "50.0%"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValuePercents, 1, false, 0.005, "0.50%"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValuePercents, 5, false, 0.3, "25.0%"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValuePercents, 1, true, 0.0, "Off"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValuePercents, 1, true, 0.0001, "0.01%"},
+      {ZMultiParameter::kModeNormal, ZMultiParameter::kValueSignedPercents, 1, false, 0.75,
+       "+50.0%"},
+      {ZMultiParameter::kModeSwitch, ZMultiParameter::kValueSignedPercents, 1, false, 0.25,
+       "-50.0%"},
+      {ZMultiParameter::kModeMeter, ZMultiParameter::kValuePercents, 1, false, 0.125, "12.5%"},
+      {ZMultiParameter::kModeBanks, ZMultiParameter::kValuePercents, 1, false, 0.125, "12.5%"},
       // Bank modes outside Banks mode read as percent.
-      {ZMultiParameter::kValueBankName, 1, false, 0.5, "50.0%"},
+      {ZMultiParameter::kModeSwitch, ZMultiParameter::kValueBankName, 1, false, 0.5, "50.0%"},
   };
   for (const auto& c : cases) {
+    mp.Mode = c.kind;
     mp.ValueMode = c.mode;
     mp.StepCount.GetValue().Set(c.steps);
     mp.MinIsOff = c.minIsOff;
     EXPECT_EQ(mp.ValueToText(c.b), ZString::FromCString(c.text)) << c.mode << " " << c.b;
   }
+  mp.Mode = ZMultiParameter::kModeNormal;
   mp.StepCount.GetValue().Set(1);
   mp.MinIsOff = false;
   mp.MaxIsOff = true;
