@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/eq/ZGraphAreas.h"
 #include "fuzz/DocumentFuzz.h"
@@ -28,24 +27,15 @@ bool SameAreas(const ZGraphAreas& a, const ZGraphAreas& b) {
   return same;
 }
 
-void Bytes(ZXMLItem& document, ZMemoryStream& out) {
-  out.Clear();
-  document.SaveZBX(out, false);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZMemoryStream before, after;
-  Bytes(document, before);
+  DocumentSnapshot before(document);
   ZGraphAreas layer;
   layer.Store(ZStoreContext{0, &document});
-  Bytes(document, after);
-  FuzzRequire(
-      before.GetSize() == after.GetSize() &&
-      std::memcmp(before.GetData(), after.GetData(), static_cast<size_t>(before.GetSize())) == 0);
+  FuzzRequire(before.Matches(document));
   for (const auto& area : layer.Areas) {
     for (double v : {area->Minimum.Get(), area->Maximum.Get()})
       FuzzRequire(std::isfinite(v) && v >= 1.3010299956639813 && v <= 4.301029995663981);

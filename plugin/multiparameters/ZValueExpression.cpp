@@ -89,6 +89,12 @@ ZString ZValueExpression::TypeText(int32_t type, int32_t digits, double w) {
   }
 }
 
+double ZValueExpression::Evaluate(const ZExpressionNode& root, double x, double sampleRate) {
+  context_.Value(xIndex_) = x;
+  context_.Value(srIndex_) = sampleRate;
+  return root.Evaluate(context_);
+}
+
 ZString ZValueExpression::Format(const ZString& format, double x, double sampleRate) {
   const std::lock_guard<std::mutex> hold(mutex_);
   if (ChangedText(formatText_, formatCompiled_, format)) {
@@ -104,12 +110,10 @@ ZString ZValueExpression::Format(const ZString& format, double x, double sampleR
     }
   }
   if (placeholders_.empty()) return literal_;
-  context_.Value(srIndex_) = sampleRate;
-  context_.Value(xIndex_) = x;
   ZString result = literal_;
   // From the last position to the first, so the earlier positions stay valid.
   for (const Placeholder& placeholder : placeholders_) {
-    const double w = placeholder.root->Evaluate(context_);
+    const double w = Evaluate(*placeholder.root, x, sampleRate);
     result.ReplaceAt(std::min(placeholder.position, result.Length()), 0,
                      TypeText(placeholder.type, placeholder.digits, w));
   }
@@ -130,7 +134,5 @@ double ZValueExpression::TextToValue(const ZString& toValue, const ZString& text
     }
   }
   if (toValueRoot_ == nullptr) return text.ToNumber();
-  context_.Value(srIndex_) = sampleRate;
-  context_.Value(xIndex_) = text.ToNumber();
-  return std::clamp(toValueRoot_->Evaluate(context_), 0.0, 1.0);
+  return std::clamp(Evaluate(*toValueRoot_, text.ToNumber(), sampleRate), 0.0, 1.0);
 }

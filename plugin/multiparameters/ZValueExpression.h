@@ -46,6 +46,8 @@ class ZValueExpression {
   void Compile(const ZString& format);
   void ReadOption(const ZString& option, Placeholder& placeholder) const;
   static ZString TypeText(int32_t type, int32_t digits, double w);
+  // The tree's value with x and SR set.
+  double Evaluate(const ZExpressionNode& root, double x, double sampleRate);
 
   std::mutex mutex_;
   ZExpression context_;
