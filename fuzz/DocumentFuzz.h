@@ -34,6 +34,21 @@ inline bool LoadFuzzDocument(const uint8_t* data, size_t size, ZXMLItem& documen
   return true;
 }
 
+// A snapshot of a document's ZBX bytes, to tell that a load left the document as it was.
+class DocumentSnapshot {
+ public:
+  explicit DocumentSnapshot(ZXMLItem& document) { document.SaveZBX(bytes_, false); }
+  bool Matches(ZXMLItem& document) {
+    ZMemoryStream now;
+    document.SaveZBX(now, false);
+    return now.GetSize() == bytes_.GetSize() &&
+           std::memcmp(now.GetData(), bytes_.GetData(), static_cast<size_t>(now.GetSize())) == 0;
+  }
+
+ private:
+  ZMemoryStream bytes_;
+};
+
 // A broken invariant ends the run so that the fuzzer keeps the input.
 inline void FuzzRequire(bool condition) {
   if (!condition) std::abort();

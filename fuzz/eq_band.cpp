@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "core/ZMemoryStream.h"
 #include "dsp/eq/EqShape.h"
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
@@ -39,18 +37,12 @@ bool SameBand(const EqShape& a, const EqShape& b) {
          d.HarmonicsByFundamental == e.HarmonicsByFundamental;
 }
 
-void Bytes(ZXMLItem& document, ZMemoryStream& out) {
-  out.Clear();
-  document.SaveZBX(out, false);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZMemoryStream before, after;
-  Bytes(document, before);
+  DocumentSnapshot before(document);
   EqShape band;
   band.Dynamics.LinkGrid.Resize(3, 3);
   try {
@@ -61,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRequire(SameBand(band, fresh));
     return 0;
   }
-  Bytes(document, after);
-  FuzzRequire(
-      before.GetSize() == after.GetSize() &&
-      std::memcmp(before.GetData(), after.GetData(), static_cast<size_t>(before.GetSize())) == 0);
+  FuzzRequire(before.Matches(document));
   FuzzRequire(band.Type >= 0 && band.Type < kEqBandTypeCount);
   FuzzRequire(band.Q >= 0.0 && band.Q <= 1.0);
   FuzzRequire(band.Dynamics.Mode >= 0 && band.Dynamics.Mode < 3);

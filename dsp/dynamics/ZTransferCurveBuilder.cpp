@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/dynamics/ZCurvePointArray.h"
 #include "dsp/dynamics/ZPointCurve.h"
 
 namespace {
@@ -117,7 +118,8 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
   origin.flags &= static_cast<uint8_t>(~(ZCurvePoint::kXFixed | ZCurvePoint::kYFixed));
   curve.Append(origin);
 
-  Breakpoints list;
+  ZCurvePointArray<ZCurveBreakpoint, &ZCurveBreakpoint::X> points;
+  Breakpoints& list = points.Points();
   list.reserve(static_cast<size_t>(std::max(count, 0)) * 3 + 8);
   list.push_back({kFloorDb, -1.0, 1.0, 0.0, kUnlimitedRange, kFloorDb});
   double smallest = 1.7e308;
@@ -130,8 +132,7 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
     smallest = std::min(smallest, stage.Threshold);
   }
   list.push_back({topDb, -1.0, 1.0, 0.0, kUnlimitedRange, 0.0});
-  std::stable_sort(list.begin(), list.end(),
-                   [](const ZCurveBreakpoint& a, const ZCurveBreakpoint& b) { return a.X < b.X; });
+  points.Sort();
 
   for (size_t i = 1; i < list.size();) i = WalkStep(list, i);
   ApplyFloor(list);

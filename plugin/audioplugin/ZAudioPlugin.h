@@ -506,6 +506,17 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool MultiParametersSameRowByDefault = false;
   // Stepped multiparameters that allow it move continuously.
   bool SteppedMultiParametersContinuous = false;
+  // The plug-in versions with which multiparameters register their host entries: the first
+  // ReservedCount keep a reserved code for their value; Version applies from VersionStart on;
+  // Legacy selects the older floors; Extended also lists the companion parameters.
+  struct MultiParameterHostVersions {
+    int32_t ReservedCount = 0;
+    int32_t Version = 0;
+    int32_t VersionStart = 0;
+    bool Legacy = false;
+    bool Extended = false;
+  };
+  MultiParameterHostVersions MultiParameterVersions;
   int32_t LFOCount = 0;
   int32_t HighIdLFOIndex = 2147483647;
   int32_t ControllerCount = 32;

@@ -9,6 +9,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/multiparameters/ZValueExpression.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZParameterStore.h"
 
@@ -134,7 +135,6 @@ void ZMultiParameter::UpdateValueSteps() {
   double fine = span * (GUIFineControl ? 2.5e-5 : 2.5e-4);
   if (!(fine > 0.0)) fine = 1.0;
   Value.GetValue().SetIncrements(fine, 10.0 * fine);
-  Value.SetStepCount(StepsContinuous() ? 0 : StepCount.GetValue().Get());
 }
 
 void ZMultiParameter::SetBankCount(int32_t count) {
@@ -292,11 +292,6 @@ void ZMultiParameter::SerializeLinks(const ZStoreContext& context, ZParameterLin
 void ZMultiParameter::StoreParameters(const ZStoreContext& context) {
   StoreLinks(context);
   if (!context.IsStoring()) SnapToValue();
-}
-
-void ZMultiParameter::AddHostParameters(int32_t) {
-  SetDefaultName();
-  owner_.AddParameter(&Value, ZString());
 }
 
 void ZMultiParameter::ClearLinks() {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
 class ZAudioPlugin;
+class ZValueExpression;
 class ZXMLItem;
 
 class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart {
@@ -40,7 +42,23 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   static constexpr int32_t kModeTrigger = 2;
   static constexpr int32_t kModeBanks = 3;
   static constexpr int32_t kModeMeter = 4;
+  // Editor modes: the bank-selector styles run from "Check-boxes" to "Selector (big)".
+  static constexpr int32_t kEditorModeCheckBoxes = 9;
+  static constexpr int32_t kEditorModeSelectorBig = 15;
   static constexpr int32_t kEditorModeSpacer = 22;
+  static constexpr int32_t kEditorModeOrder = 31;
+  static constexpr int32_t kEditorModeOrderBig = 32;
+  // Value modes: how the value is shown and read.
+  static constexpr int32_t kValuePercents = 0;
+  static constexpr int32_t kValueSignedPercents = 1;
+  static constexpr int32_t kValueFirstParameter = 2;
+  static constexpr int32_t kValueBankName = 3;
+  static constexpr int32_t kValueBankNamesWithPercents = 4;
+  static constexpr int32_t kValueBankInterpolated = 5;
+  static constexpr int32_t kValueBankInterpolatedLog = 6;
+  static constexpr int32_t kValueBankNumber = 7;
+  static constexpr int32_t kValueBankNumberAndName = 8;
+  static constexpr int32_t kValueExpression = 9;
   // No colour: red, green and blue 128 with alpha 0.
   static constexpr uint32_t kNoColor = 0x00808080u;
 
@@ -108,6 +126,25 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void Advance(int32_t sampleCount);
   void ProcessMeter();
 
+  // --- Value texts [editor and host threads] ---
+  // The text of value b in the value mode; "Off" at an end or the origin when so set. A
+  // conversion that comes back into itself (through a linked parameter's text) gives the
+  // percent text.
+  ZString ValueToText(double b);
+  // The value that a typed text stands for, unclamped; 0 for a conversion that comes back into
+  // itself.
+  double TextToValue(const ZString& text);
+
+  // --- Editor and host hooks ---
+  // A stepped control suits it: a switch, a trigger, or banks shown as a bank selector.
+  bool IsContinuous() const;
+  // The value parameter's step count (ZMultiParameterValue::GetStepCount).
+  int32_t ValueStepCount() const;
+  // The help text from Info, as markup: an Info with markup as it is, else its line breaks as
+  // "<p>"; a leading "#" names a text of the library's dictionary; the order styles show only
+  // what follows their items.
+  ZString GetHelpText() const;
+
   // --- The settings document ---
   void StoreSettings(const ZStoreContext& context) override;
   // The links as "Parameter" sub-elements; a load ends with SnapToValue.
@@ -121,6 +158,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
 
   // --- ZPluginModulationPart ---
   void Setup() override { PrepareForProcessing(); }
+  // The value parameter, then with the group "MultiParameters - " + its name, Enabled and
+  // Visible and, with the plug-in's extended option, the range parameters of the banks, Switch
+  // time, Speed and Step count, each with the version since which hosts know it.
   void AddHostParameters(int32_t idOffset) override;
   bool RefreshHostParameters() override { return UpdateRangeParameters(); }
   void ClearLinks() override;
@@ -242,12 +282,37 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // The value parameter's increments and step count copy from the flags.
   void UpdateValueSteps();
   bool StepsContinuous() const;
+  // GUIEditorMode2 is one of the bank-selector styles.
+  bool IsBankSelectorStyle() const;
   // The source value of a pass (glide, transition or value) before step snapping.
   double SourceValue(bool immediate);
   void OnValueChanged(ZParameterEvent* event);
   void OnTimingChanged(ZParameterEvent* event);
   // Posts the value parameter's deferred change when it has listeners and none pending.
   void PostValueChange();
+
+  // Value texts: the bank span D (BankCount, less one without cycling), a bank position as a
+  // value, the bank name at an index modulo BankCount.
+  double BankSpan() const;
+  double BankPositionToValue(double p) const;
+  ZString BankNameAt(int64_t index) const;
+  ZString NearestBankName(double b) const;
+  ZString InterpolatedBankText(double b, bool logarithmic) const;
+  ZString FormatExpression(double b);
+  ZValueExpression& GetValueExpression();
+  // The first link's target parameter, or null. Under the source lock.
+  ZParameter* FirstTarget() const;
+  // The target's normalised value that text spells in its units; 0 without a target.
+  double FirstTargetValue(const ZString& text) const;
+  ZString FirstParameterText(double b);
+  // The value whose mapping through the first link gives the typed target value; false
+  // without links.
+  bool FirstParameterSearch(const ZString& text, double& value);
+  // The value between the first neighbouring banks whose first-link values hold the typed
+  // target value; false when none does.
+  bool FindInBankValues(const ZString& text, double& value);
+  // The same between the numbers that the bank names spell.
+  bool FindInBankNumbers(double a, bool logarithmic, double& value) const;
 
   ZAudioPlugin& owner_;
   int32_t index_;
@@ -265,4 +330,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   std::atomic<bool> retry_{false};
   std::vector<int32_t> dependents_;
   mutable platform::SlimLock dependentsLock_;
+  // Set while a value text, respectively a typed text, is being converted.
+  std::atomic<int32_t> valueTextBusy_{0};
+  std::atomic<int32_t> textValueBusy_{0};
+  std::once_flag valueExpressionOnce_;
+  std::unique_ptr<ZValueExpression> valueExpression_;
 };

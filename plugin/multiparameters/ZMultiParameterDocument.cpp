@@ -3,8 +3,8 @@
 // missing key loads the default; the mode keys are always written.
 
 #include <algorithm>
-#include <cstdio>
 
+#include "core/ZColorText.h"
 #include "core/ZKeywordMap.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -39,7 +39,6 @@ const char* const kMultiParameterPanels[] = {
     "Control no title", "Display 1", "Display 2", "Display 3", "Display no title", "Edit 1",
     "Edit 2", "Edit 3", "Edit no title", "Color", "Rectangle", "None"};
 
-constexpr int32_t kEditorModeCheckBoxes = 9;
 constexpr int32_t kEditorModeBig = 1;
 constexpr int32_t kEditorModeXYPad1 = 18;
 constexpr int32_t kEditorModeXYPad3 = 20;
@@ -80,35 +79,6 @@ void StoreMultiParameterText(const ZStoreContext& context, const ZString& name, 
 void StoreMultiParameterFlag(const ZStoreContext& context, const char* key, bool& field,
                              bool fallback) {
   detail::StoreFlag(context, ZString::FromCString(key), field, fallback);
-}
-
-// Eight hexadecimal digits red, green, blue, alpha for a colour 0xAARRGGBB.
-ZString ColorToHexText(uint32_t color) {
-  char text[9];
-  std::snprintf(text, sizeof(text), "%02X%02X%02X%02X", (color >> 16) & 0xFF, (color >> 8) & 0xFF,
-                color & 0xFF, color >> 24);
-  return ZString::FromCString(text);
-}
-
-// Hexadecimal digits up to the first other unit; eight units give red, green, blue and alpha,
-// any other length red, green and blue with alpha 255.
-uint32_t ColorFromHexText(const ZString& text) {
-  uint32_t digits = 0;
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    const char16_t unit = text[i];
-    uint32_t nibble = 0;
-    if (unit >= u'0' && unit <= u'9')
-      nibble = unit - u'0';
-    else if (unit >= u'a' && unit <= u'f')
-      nibble = unit - u'a' + 10;
-    else if (unit >= u'A' && unit <= u'F')
-      nibble = unit - u'A' + 10;
-    else
-      break;
-    digits = (digits << 4) | nibble;
-  }
-  if (text.Length() == 8) return (digits >> 8) | (digits << 24);
-  return 0xFF000000u | (digits & 0x00FFFFFFu);
 }
 
 void StoreMultiParameterColor(const ZStoreContext& context, const char* key, uint32_t& color) {
@@ -200,7 +170,7 @@ void ZMultiParameter::StoreSettings(const ZStoreContext& context) {
     bool checkBoxes = false;
     StoreMultiParameterFlag(context, "GUISize", big, big);
     StoreMultiParameterFlag(context, "GUICheckBoxes", checkBoxes, false);
-    GUIEditorMode2 = checkBoxes ? kEditorModeCheckBoxes : big ? kEditorModeBig : 0;
+    GUIEditorMode2 = checkBoxes ? ZMultiParameter::kEditorModeCheckBoxes : big ? kEditorModeBig : 0;
   }
   if (storing)
     detail::SetAttribute(context, ZString("GUISameRow"),

@@ -1,8 +1,10 @@
 #pragma once
 // ZMultiParameterValue: the macro value of a multiparameter, 0..1, that the user, the host or a
-// preset sets. Its step count copy follows the multiparameter's Step count (0 while stepped
-// values are shown continuously); with three or more steps its normalised value snaps to the
-// grid. Origin is where the value texts count from.
+// preset sets. Its step count follows the multiparameter's mode and Step count; with three or
+// more steps its normalised value snaps to the grid. Origin is where the value texts count from.
+//
+// Its texts, both the parameter's and its value object's, are the multiparameter's value texts
+// (percent, bank names, the first target's units or a display format).
 
 #include <atomic>
 #include <cmath>
@@ -12,15 +14,46 @@
 
 class ZMultiParameter;
 
-class ZMultiParameterValue : public ZNumberParameter {
+// The value object: a number 0..1 whose texts the owning multiparameter makes and reads.
+class ZMultiParameterNumber : public ZNumericValue {
  public:
-  ZMultiParameterValue() : ZNumberParameter(ZValueRef<double>::Own(0.5), 0.0, 1.0) {}
+  ZMultiParameterNumber() : ZNumericValue(ZValueRef<double>::Own(0.5), 0.0, 1.0) {}
+
+  void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
+
+ protected:
+  ZString FormatValue(double value) const override;
+  // Every text is taken: what it spells through the multiparameter's reading, clamped.
+  bool ParseDisplayText(const ZString& text, double& value) const override;
+
+ private:
+  ZMultiParameter* owner_ = nullptr;
+};
+
+class ZMultiParameterValue : public ZNumberParameterT<ZMultiParameterNumber> {
+ public:
+  ZMultiParameterValue() = default;
 
   ZMultiParameter* GetMultiParameter() const noexcept { return owner_; }
-  void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
-  int32_t GetStepCount() const override { return steps_.load(std::memory_order_relaxed); }
-  void SetStepCount(int32_t steps) noexcept { steps_.store(steps, std::memory_order_relaxed); }
-  double GetNormalized() const override { return Snap(ZNumberParameter::GetNormalized()); }
+  void SetMultiParameter(ZMultiParameter* owner) noexcept {
+    owner_ = owner;
+    GetValue().SetMultiParameter(owner);
+  }
+  // The multiparameter's help text.
+  ZString GetHelpText() const override;
+  // Stores x and posts the change; a value within 1e-8 of the stored one changes nothing and
+  // posts nothing. True when the stored value changed.
+  bool SetNormalized(double x) override;
+  // 2 for a switch or trigger, the bank count (and one more when cyclic) for banks shown as a
+  // selector, 0 (continuous) while stepped values move continuously, else the Step count from 3.
+  int32_t GetStepCount() const override;
+  // The multiparameter has a Name.
+  bool HasName() const;
+  // Empty without a Name. Full: "Group -> Name" (Name alone without a Group). Short: "Name
+  // (Group)", or empty for a Name that starts with "*".
+  ZString GetDisplayName(bool full) const;
+  using ZParameter::GetDisplayName;
+  double GetNormalized() const override { return Snap(ZNumberParameterT::GetNormalized()); }
   double GetOrigin() const noexcept { return origin_; }
   void SetOrigin(double origin) noexcept { origin_ = origin; }
 
@@ -42,6 +75,5 @@ class ZMultiParameterValue : public ZNumberParameter {
 
  private:
   ZMultiParameter* owner_ = nullptr;
-  std::atomic<int32_t> steps_{1};
   double origin_ = 0.0;
 };
