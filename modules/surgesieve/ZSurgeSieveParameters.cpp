@@ -1,5 +1,6 @@
 #include "modules/surgesieve/ZSurgeSieveParameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZPath.h"
@@ -39,10 +40,15 @@ ZString ZOctaveFrequencyValue::FormatValue(double value) const {
 
 bool ZOctaveFrequencyValue::ParseDisplayText(const ZString& text, double& value) const {
   if (!IsConstantPitch()) return ZNumericValue::ParseDisplayText(text, value);
+  // An empty text or a frequency of 0 Hz or below has no octave: the bottom of the range.
   const double hertz = ParseFrequencyText(text);
-  if (!(hertz > 0.0)) return false;
+  if (!(hertz > 0.0)) {
+    value = GetMin();
+    return true;
+  }
   // log2(Hz / 440)
-  value = std::log(hertz * 0.0022727272727272726) * 1.4426950408889634;
+  value = std::clamp(std::log(hertz * 0.0022727272727272726) * 1.4426950408889634, GetMin(),
+                     GetMax());
   return true;
 }
 

@@ -35,17 +35,47 @@ TEST(SurgeSieveParameters, FrequencyReadsAndShowsHertz) {
   EXPECT_EQ(frequency.GetValueText(), frequency.NormalizedToText(frequency.GetNormalized()));
 }
 
-TEST(SurgeSieveParameters, OctavesReadHertzOnlyInConstantPitch) {
-  ZSwitchParameter mode(ZValueRef<int32_t>::Own(1), 3, kSieveTestModes);
-  ZOctaveFrequencyParameter octaves(ZValueRef<double>::Own(0.0), -8.0, 8.0);
-  ZOctaveFrequencyParameter::Setup(octaves, nullptr, ZString("Frequency"), ZString("F"),
-                                   ZString(), mode);
-  double normalized = 0.0;
-  ASSERT_TRUE(octaves.ReadNormalizedText(ZString("880"), normalized));
-  EXPECT_NEAR(octaves.GetValue().NormalizedToValue(normalized), 1.0, 1e-9);
+class SieveOctaves : public ::testing::Test {
+ protected:
+  SieveOctaves() {
+    ZOctaveFrequencyParameter::Setup(octaves, nullptr, ZString("Frequency"), ZString("F"),
+                                     ZString(), mode);
+  }
+  // The position of an octave value in -8..8.
+  static double At(double o) { return (o + 8.0) / 16.0; }
+
+  ZSwitchParameter mode{ZValueRef<int32_t>::Own(1), 3, kSieveTestModes};
+  ZOctaveFrequencyParameter octaves{ZValueRef<double>::Own(0.0), -8.0, 8.0};
+};
+
+TEST_F(SieveOctaves, ConstantPitchShowsTheFrequencyOfTheOctave) {
+  const struct {
+    double octaves;
+    double hertz;
+  } cases[] = {{0.0, 440.0}, {1.0, 880.0}, {-8.0, 1.71875}, {8.0, 112640.0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(octaves.NormalizedToText(At(c.octaves)), FormatFrequency(c.hertz)) << c.octaves;
+}
+
+TEST_F(SieveOctaves, ConstantPitchReadsHertzClampedToTheRange) {
+  const struct {
+    const char* text;
+    double octaves;
+  } cases[] = {{"880", 1.0},     {"220 Hz", -1.0}, {"1.76 kHz", 2.0},
+               {"1000000", 8.0}, {"0", -8.0},      {"", -8.0},
+               {"-50", -8.0}};
+  for (const auto& c : cases) {
+    double n = -1.0;
+    EXPECT_TRUE(octaves.ReadNormalizedText(ZString::FromCString(c.text), n)) << c.text;
+    EXPECT_NEAR(n, At(c.octaves), 1e-12) << c.text;
+  }
+}
+
+TEST_F(SieveOctaves, OtherPitchModesShowAndReadOctaves) {
   mode.GetValue().SetIndex(0);
+  double normalized = 0.0;
   ASSERT_TRUE(octaves.ReadNormalizedText(ZString("+2.00 oct"), normalized));
-  EXPECT_NEAR(octaves.GetValue().NormalizedToValue(normalized), 2.0, 1e-9);
+  EXPECT_NEAR(normalized, At(2.0), 1e-9);
   octaves.GetValue().Set(-1.5);
   EXPECT_EQ(octaves.GetValue().ValueToDisplayText().ToUtf8(), "-1.50 oct");
   mode.GetValue().SetIndex(1);
