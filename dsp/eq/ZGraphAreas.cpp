@@ -20,15 +20,22 @@ void SetUpAreaFrequency(ZFrequencyValue& value) {
   value.SetIncrements(0.00075, 0.0075);
 }
 
+// Whether the item's key holds a finite number.
+bool IsAreaNumber(ZXMLItem& item, const ZXMLKey& key) {
+  return item.HasAttribute(key) && std::isfinite(item.GetAttribute().ToString().ToNumber());
+}
+
 // The frequency in the child element childName: found (loading) or added (storing).
 void StoreAreaFrequency(const ZStoreContext& context, const char* childName,
                         ZFrequencyValue& value) {
   const ZString name = ZString::FromCString(childName);
   ZXMLItem* child = context.IsStoring() ? context.item->GetOrAddSubItem(name)
                                         : context.item->FindSubItem(name);
-  if (child != nullptr) value.Serialize(ZStoreContext{context.flags, child});
-  // A missing or unreadable number loads the default.
-  if (child == nullptr || !std::isfinite(value.Get())) value.ResetToDefault();
+  // A missing or unreadable number loads the default (the value itself would read it as 0).
+  if (!context.IsStoring() && (child == nullptr || !IsAreaNumber(*child, ZXMLKey(value.GetKey()))))
+    value.ResetToDefault();
+  else
+    value.Serialize(ZStoreContext{context.flags, child});
   value.Clamp();
 }
 
@@ -37,10 +44,10 @@ const ZVariant* FindAreaKey(const ZStoreContext& context, const char* key) {
   return context.item->HasAttribute(k) ? &context.item->GetAttribute() : nullptr;
 }
 
-// A number that a settings key holds, or fallback when it is missing or not finite.
+// A number that a settings key holds, or fallback when it is missing or not a finite number.
 double ReadAreaReal(const ZStoreContext& context, const char* key, double fallback) {
   const ZVariant* stored = FindAreaKey(context, key);
-  const double value = stored != nullptr ? stored->GetDouble() : fallback;
+  const double value = stored != nullptr ? stored->ToString().ToNumber() : fallback;
   return std::isfinite(value) ? value : fallback;
 }
 
