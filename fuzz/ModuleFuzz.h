@@ -1,0 +1,69 @@
+#pragma once
+// One module on its own for the state fuzzers: set up at 48 kHz stereo for blocks of
+// kFuzzModuleBlock samples, storing and loading through the store lock as a rack does.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fuzz/DocumentFuzz.h"
+#include "io/ZXMLItem.h"
+#include "plugin/base/ZPluginCreationContext.h"
+#include "plugin/parameters/ZValue.h"
+
+constexpr int32_t kFuzzModuleBlock = 256;
+
+template <class Module>
+struct FuzzModule {
+  FuzzModule() {
+    module.Initialize();
+    module.SetSampleRate(48000.0);
+    module.HostMaxBlockSize = kFuzzModuleBlock;
+    module.SetChannelCount(2);
+    module.Setup();
+  }
+  ~FuzzModule() { module.Uninitialize(); }
+  FuzzModule(const FuzzModule&) = delete;
+  FuzzModule& operator=(const FuzzModule&) = delete;
+
+  void Store(ZXMLItem& document, bool storing) {
+    ZStoreContext context{static_cast<uint8_t>(storing ? ZStoreContext::kStoring : 0), &document};
+    module.StoreLock(context, true, true);
+  }
+
+  // One block of sines on the main and side-chain inputs, at a level gates let through; every
+  // output sample must be finite.
+  void RequireFiniteBlock() {
+    std::vector<float> channels[4];
+    float* inputs[4];
+    for (int c = 0; c < 4; ++c) {
+      channels[c].assign(kFuzzModuleBlock, 0.0f);
+      for (int32_t i = 0; i < kFuzzModuleBlock; ++i)
+        channels[c][static_cast<size_t>(i)] = 0.25f * std::sin(0.05f * float(i + 7 * c));
+      inputs[c] = channels[c].data();
+    }
+    std::vector<float> out[2] = {std::vector<float>(kFuzzModuleBlock),
+                                 std::vector<float>(kFuzzModuleBlock)};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    module.ProcessBasicPlugin(inputs, outputs, kFuzzModuleBlock);
+    for (const std::vector<float>& channel : out)
+      for (const float sample : channel) FuzzRequire(std::isfinite(sample));
+  }
+
+  Module module{ZPluginCreationContext{nullptr, ZString("Fuzz"), ZString()}};
+};
+
+// The state the first module stores (which is then released) loads into a fresh module that
+// stores the same bytes.
+template <class Module>
+void FuzzRequireStateRoundTrip(std::unique_ptr<FuzzModule<Module>> first) {
+  ZXMLItem stored(ZString("Module"));
+  first->Store(stored, true);
+  first.reset();
+  FuzzModule<Module> second;
+  second.Store(stored, false);
+  ZXMLItem again(ZString("Module"));
+  second.Store(again, true);
+  FuzzRequire(SameZBX(stored, again));
+}
