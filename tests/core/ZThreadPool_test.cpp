@@ -151,7 +151,10 @@ TEST_F(ZThreadPoolThreads, WaitingForARunningTaskEndsItsRequeueAndWaitsForItsRun
   pool.AddTask(&task, 2);
   WaitUntil([&] { return task.inside.load(); });
   pool.AddTask(&task, 2);  // would run it again
+  // Released only once the wait has begun (it cancels the task first), however slowly this
+  // thread gets there.
   std::thread release([&] {
+    WaitUntil([&] { return task.IsCancelled(); });
     platform::SleepMs(5);
     task.hold = false;
   });
