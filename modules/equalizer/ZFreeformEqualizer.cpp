@@ -22,6 +22,7 @@ constexpr double kFreeformOverlaps[ZFreeformEqualizer::kQualityCount] = {0.75, 0
 const char* const kFreeformQualities[ZFreeformEqualizer::kQualityCount] = {
     "Low", "Medium", "High", "Very high", "Extreme"};
 constexpr int32_t kFreeformDryWetVersion = 160400;
+constexpr float kFreeformMinimumPhaseScale = 0.70794576f;
 // The option every command switch sets and the one it clears.
 constexpr uint8_t kFreeformCommandSet = ZParameterBase::kImmediate;
 constexpr uint8_t kFreeformCommandClear = ZParameterBase::kResetOnChange;
@@ -339,7 +340,11 @@ void ZFreeformEqualizer::BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& ff
   fft.Inverse(kernel.Data());
   // Centres the zero-phase impulse: the linear-phase form, which the conversion starts from.
   std::swap_ranges(kernel.Data(), kernel.Data() + n / 2, kernel.Data() + n / 2);
-  if (MinimumPhase.IsOn()) minimumPhase.Convert(kernel.Data(), n, kernel.Data(), n);
+  if (MinimumPhase.IsOn()) {
+    minimumPhase.Convert(kernel.Data(), n, kernel.Data(), n);
+    // The conversion of the centred impulse leaves it 3 dB louder.
+    for (int32_t i = 0; i < n; ++i) kernel[i] *= kFreeformMinimumPhaseScale;
+  }
 }
 
 void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
