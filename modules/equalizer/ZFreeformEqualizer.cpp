@@ -292,12 +292,13 @@ bool ZFreeformEqualizer::RebuildGainTable(bool mayAllocate) {
   std::unique_lock<std::mutex> lock(kernelLock_, std::try_to_lock);
   if (!lock.owns_lock()) return false;
   try {
-    if (mayAllocate)
+    if (mayAllocate) {
       rendered_.Build(Curve, false, false);
-    else if (rendered_.GetReservedPoints() < Curve.GetPointCount() ||
-             !rendered_.BuildReserved(Curve, false))
-      // Unchanged curves render nothing new; a curve without room waits for its reserve.
+    } else {
+      // A curve without room waits for the editing side's reserve.
       if (rendered_.GetReservedPoints() < Curve.GetPointCount()) return false;
+      rendered_.BuildReserved(Curve, false);
+    }
   } catch (const ZException&) {
     return false;
   }

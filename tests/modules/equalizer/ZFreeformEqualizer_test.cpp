@@ -130,13 +130,9 @@ TEST_F(FreeformRack, ParametersComeInTheirOrderWithTheirDefaults) {
                                "Perform analyse source from sidechain",
                                "Perform analyse target",
                                "Perform equalize"};
+  const size_t first = moduletest::ExpectParameterOrder(Module(), names);
   const auto& parameters = Module().GetRegisteredParameters();
-  size_t first = 0;
-  while (first < parameters.size() && parameters[first]->GetDisplayName().ToUtf8() != "Dry/Wet")
-    ++first;
-  ASSERT_LE(first + std::size(names), parameters.size());
-  for (size_t i = 0; i < std::size(names); ++i)
-    EXPECT_EQ(parameters[first + i]->GetDisplayName().ToUtf8(), names[i]) << i;
+  ASSERT_LT(first, parameters.size());
   for (size_t i = 5; i < std::size(names); ++i)
     EXPECT_EQ(parameters[first + i]->GetKey().ToUtf8(), "") << names[i];
 
