@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "dsp/blocks/ZOutputLimiter.h"
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/bandpass/ZBandPass.h"
@@ -25,6 +26,7 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
@@ -619,5 +621,32 @@ void BM_AutoEqAdaption(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_AutoEqAdaption)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- Free-form equaliser ---
+
+// Blocks of 512 at 48 kHz through a tilted curve: "quality" 0 .. 4, "minphase" 0 or 1.
+void BM_FreeformEqualizer(benchmark::State& state) {
+  ModuleBenchRack bench(&ZFreeformEqualizer::Create);
+  auto& eq = static_cast<ZFreeformEqualizer&>(*bench.module);
+  for (ZParameter* p : std::initializer_list<ZParameter*>{&eq.Quality, &eq.MinimumPhase}) {
+    const double position = p == &eq.Quality ? state.range(0) / 4.0 : double(state.range(1));
+    if (p->SetNormalized(position)) p->Changed(position);
+  }
+  ZEventQueue::Global().ExecutePendingEvents();
+  eq.Curve.RemoveAllPoints();
+  eq.Curve.AddPoint(ZFreeformEqualizer::kMinX, -0.5, 0, 0.0);
+  eq.Curve.AddPoint(ZFreeformEqualizer::kMaxX, 0.5, 0, 0.0);
+  eq.Curve.Update();
+  eq.Setup();
+  for (auto _ : state) bench.Block();
+  ReportPerSample(state);
+}
+BENCHMARK(BM_FreeformEqualizer)
+    ->ArgNames({"quality", "minphase"})
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({0, 1})
+    ->Args({2, 1});
 
 }  // namespace

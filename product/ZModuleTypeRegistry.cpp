@@ -26,6 +26,7 @@
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
@@ -94,8 +95,8 @@ constexpr TypeRow kTypes[] = {
      nullptr},                                                            // ZDynamicEq
     {"Eq", "Equalizer", "", kFilters, 2, 1, false, &ZAutoEqualizerPlugin::Create,
      &ZAutoEqualizerPlugin::Create},
-    {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false, nullptr,
-     nullptr},                                                            // ZFreeformEqualizer
+    {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false,
+     &ZFreeformEqualizer::Create, &ZFreeformEqualizer::Create},
     {"SurgeSieve", "", "", kFilters, 2, 1, true, &ZSurgeSieve::Create, &ZSurgeSieve::Create},
     {"Chorus", "", "", kModulation, 1, 1, false, &ZChorus::Create, &ZChorus::Create},
     {"ChorusMB", "", "", kModulation, 2, 1, false, &ZChorusMB::Create, &ZChorusMB::Create},

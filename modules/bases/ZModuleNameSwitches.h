@@ -26,3 +26,15 @@ inline bool ZIsLimiterProductClass(const ZString& className) {
 inline bool ZCreationNameMarksSecondDynamicsStage(const ZString& creationName) {
   return ZString("ZPrismgateMini").CompareNoAccent(0, creationName, 0, 2147483647) == 0;
 }
+
+// A plug-in created under this name starts its free-form equaliser in minimum phase at a
+// medium quality.
+inline bool ZCreationNamePrefersMinimumPhase(const ZString& creationName) {
+  return ZCreationNameDisablesMIDIReset(creationName);
+}
+
+// Containers of this class report no latency: their linear-phase modules switch to minimum
+// phase on loading.
+inline bool ZIsLatencyFreeProductClass(const ZString& className) {
+  return ZString("ZBeatrail").CompareNoAccent(0, className, 0, 2147483647) == 0;
+}

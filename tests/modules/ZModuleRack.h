@@ -157,4 +157,21 @@ inline float Peak(const Stereo& signal, size_t from = 0) {
   return peak;
 }
 
+// Checks that the module registered names in this order, from the first of them on; returns
+// the index of the first (the parameter count when the run does not fit).
+template <size_t N>
+size_t ExpectParameterOrder(ZAudioPlugin& module, const char* const (&names)[N]) {
+  const auto& parameters = module.GetRegisteredParameters();
+  size_t first = 0;
+  while (first < parameters.size() && parameters[first]->GetDisplayName().ToUtf8() != names[0])
+    ++first;
+  if (first + N > parameters.size()) {
+    ADD_FAILURE() << "the parameters from " << names[0] << " on do not fit";
+    return parameters.size();
+  }
+  for (size_t i = 0; i < N; ++i)
+    EXPECT_EQ(parameters[first + i]->GetDisplayName().ToUtf8(), names[i]) << i;
+  return first;
+}
+
 }  // namespace moduletest

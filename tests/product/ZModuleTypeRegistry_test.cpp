@@ -22,6 +22,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
@@ -250,6 +251,7 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Subwarden", typeid(ZSubwarden)},
                              Built{"Cabinet", typeid(ZCabinet)},
                              Built{"AutoEq", typeid(ZAutoEqualizerPlugin)},
+                             Built{"FreeformEq", typeid(ZFreeformEqualizer)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},

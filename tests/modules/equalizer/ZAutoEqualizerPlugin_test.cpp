@@ -55,13 +55,7 @@ TEST_F(AutoEqRack, ParametersComeInTheirOrderWithTheirDefaults) {
   const char* const names[] = {"Dry/Wet",        "Shift",          "Gain",      "Soft saturation",
                                "Smoothness",     "Average length", "Nonlinear gain", "RESERVED1",
                                "RESERVED2",      "RESERVED3",      "RESERVED4", "RESERVED5"};
-  const auto& parameters = Module().GetRegisteredParameters();
-  size_t first = 0;
-  while (first < parameters.size() && parameters[first]->GetDisplayName().ToUtf8() != "Dry/Wet")
-    ++first;
-  ASSERT_LE(first + std::size(names), parameters.size());
-  for (size_t i = 0; i < std::size(names); ++i)
-    EXPECT_EQ(parameters[first + i]->GetDisplayName().ToUtf8(), names[i]) << i;
+  moduletest::ExpectParameterOrder(Module(), names);
 
   ZAutoEqualizerPlugin& m = Module();
   EXPECT_EQ(m.BandPart.Depth.GetKey().ToUtf8(), "Depth");

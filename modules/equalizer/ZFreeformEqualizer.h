@@ -1,0 +1,145 @@
+#pragma once
+// ZFreeformEqualizer: the rack's drawn-curve equaliser ("Free Eq"). The curve (x = log10 of the
+// frequency from 20 Hz to 20 kHz, y = gain as a fraction of "Range") becomes a table of real
+// gains in the packed spectrum layout: index 0 the 0 Hz gain, 1 the Nyquist gain, 2k and 2k + 1
+// both the gain of bin k. Linear phase filters overlapping FFT frames with it (latency N);
+// minimum phase convolves with the table's impulse turned minimum-phase (latency 0). The
+// automatic equalisation captures a source and a target spectrum; its correction replaces the
+// curve.
+//
+// Threads: the curve is edited on the GUI thread under the automation lock; the table is
+// rewritten by the re-setup ahead of a block (audio thread, renders without allocating) and by
+// the set-up, both under the processing lock, and copied by the impulse build on the worker
+// pool under the kernel lock. A change of "Quality" or "Minimum phase" changes the latency and
+// the frame size, so it runs the whole set-up (off the audio thread).
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "modulation/ZEnvelope.h"
+#include "modulation/ZEnvelopeCurve.h"
+#include "modules/equalizer/ZAutoEqAnalysis.h"
+#include "modules/equalizer/ZFreeformFilters.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZFreeformEqualizer;
+
+// The automatic equalisation of the free-form equaliser: its correction becomes the curve.
+class ZFreeformEqAnalysis final : public ZAutoEqAnalysis {
+ public:
+  explicit ZFreeformEqAnalysis(ZFreeformEqualizer& owner) : owner_(owner) {}
+
+  // The correction (target minus source) of two defined analyses, applied; false, with the
+  // curve left as it was, when either analysis is missing.
+  bool Equalize();
+  void ApplyAdaption(float* curve) override;
+  // No resonance command: the free-form curve has no bands to cut with.
+  void ApplyResonances(float* curve, int32_t count) override;
+
+ private:
+  ZFreeformEqualizer& owner_;
+};
+
+class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
+ public:
+  static constexpr double kMinX = 1.3010299956639813;  // log10(20)
+  static constexpr double kMaxX = 4.301029995663981;   // log10(20000)
+  // The geometric centre of the audio band, sqrt(20 x 20000) Hz.
+  static constexpr double kCentreFrequency = 632.4555320336759;
+  static constexpr int32_t kQualityCount = 5;
+  static constexpr double kLn10Over20 = 0.11512925464970228;
+
+  explicit ZFreeformEqualizer(const ZPluginCreationContext& context);
+  ~ZFreeformEqualizer() override;
+
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
+
+  // The frame size N for a "Quality" index at a rate: the power of two nearest to
+  // rint(rate x size(q) / 48000) (a tie takes the smaller), or that count when below 3.
+  static int32_t FrameSize(int32_t quality, double sampleRate);
+  static double FrameOverlap(int32_t quality);
+  // table[2k] = table[2k + 1] = 10^(y(f(k)) x range x dryWet / 20) for k = 1 .. N/2 - 1, with
+  // y the curve at binLog[k]; then table[0] = table[2] and table[1] = table[N - 1].
+  static void FillGainTable(ZEnvelopeCurve& curve, const double* binLog, float* table, int32_t n,
+                            double rangeDb, double dryWet);
+
+  void CreateParameters() override;
+  // The set-up: frame processors, tables and the convolution for the rate and channel count.
+  void ResetBeforeSetup() override;
+  // The gain table from the curve, and the convolution's rebuild in minimum phase.
+  void ResetProcessing() override;
+  // [audio thread]
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // 0 in minimum phase or without channels, else N.
+  int32_t GetLatency() const override;
+  int32_t GetTail() const override { return frameSize_; }
+  // "graph", "Analyzer13", "AutoEqualizer", "EQOnSmoothness", "CollapsedAutoEqPanel", then the
+  // parameters. A load that leaves linear phase where no latency may be reported turns
+  // "Minimum phase" on.
+  void Store(ZStoreContext& context) override;
+
+  void ApplySpectrumGains(float* spectrum, int32_t size) override;
+  void BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& fft,
+                    ZMinimumPhase& minimumPhase) override;
+
+  // The flat curve at 0 dB from 20 Hz to 20 kHz.
+  void ResetCurve();
+  // Replaces the curve by a correction of count dB values spaced evenly over the three decades
+  // from 20 Hz, centred on its mean and clipped to +-"Range".
+  void ApplyAnalysisCurve(float* values, int32_t count);
+  // The tooltip text of a curve point.
+  ZString PointTooltip(double x, double y) const;
+
+  int32_t GetFrameSize() const { return frameSize_; }
+  bool IsMinimumPhaseActive() const { return minimumPhaseActive_; }
+  const ZFreeformConvolutionProcessor& GetConvolution() const { return convolution_; }
+  // A copy of the gain table (N floats).
+  std::vector<float> CopyGainTable();
+
+  ZPercentParameter DryWet;
+  ZDecibelParameter Range;
+  ZDecibelParameter Gain;
+  ZOnOffParameter MinimumPhase;
+  ZSwitchParameter Quality;
+  ZOnOffParameter AnalyseSource;
+  ZOnOffParameter AnalyseSourceFromSideChain;
+  ZOnOffParameter AnalyseTarget;
+  ZOnOffParameter PerformEqualize;
+  bool EQOnSmoothness = false;
+  uint8_t AnalysisPanelCollapsed = 1;
+  ZEnvelope Curve;
+  ZFreeformEqAnalysis Analysis{*this};
+
+ private:
+  enum Command : uint8_t { kSource, kSourceFromSideChain, kTarget, kEqualize, kCommands };
+
+  void OnCommandChanged(ZParameterEvent* event);
+  void OnLayoutChanged(ZParameterEvent* event);
+  void OnSmoothnessChanged(ZParameterEvent* event);
+  void OnCurveChanged(ZEnvelopeChange* event);
+  void RunCommand(Command command, bool on);
+  // The table for the current curve and parameters into the prepared N; false when the curve
+  // could not be rendered (the old table stays).
+  bool RebuildGainTable(bool mayAllocate);
+  bool LatencyFreeContext();
+
+  std::array<std::atomic<bool>, 6> switches_{};
+  std::array<bool, kCommands> lastCommand_{};
+  ZEnvelopeCurve rendered_;
+  std::mutex kernelLock_;
+  ipp::AlignedArray<float> gainTable_;
+  std::vector<double> binLog_;
+  int32_t frameSize_ = 0;
+  std::vector<std::unique_ptr<ZFreeformBlockProcessor>> blockProcessors_;
+  ZFreeformConvolutionProcessor convolution_{*this};
+  bool minimumPhaseActive_ = false;
+  // The set-up has just built table and kernel: the re-setup it runs next has nothing to do.
+  bool setupBuiltKernel_ = false;
+  bool prefersMinimumPhase_ = false;
+};

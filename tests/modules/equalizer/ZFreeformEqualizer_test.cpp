@@ -1,0 +1,326 @@
+#include "modules/equalizer/ZFreeformEqualizer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
+
+namespace {
+
+using moduletest::ModuleRack;
+using moduletest::SetKnob;
+using moduletest::Stereo;
+
+class FreeformRack : public ::testing::Test {
+ protected:
+  ZFreeformEqualizer& Module() { return static_cast<ZFreeformEqualizer&>(*rack.module); }
+
+  // The curve through (x, y) points, as the editor leaves it; the next block rebuilds.
+  void DrawCurve(const std::vector<std::pair<double, double>>& points) {
+    ZFreeformEqualizer& m = Module();
+    m.Curve.RemoveAllPoints();
+    m.Curve.BumpRevision();
+    for (const auto& [x, y] : points) m.Curve.AddPoint(x, y, 0, 0.0);
+    m.Curve.Update();
+    ZEnvelopeChange change{nullptr, nullptr, 0};
+    m.Curve.OnChange.ExecuteImmediately(&change);
+  }
+
+  // A knob change as the host makes it, with the deferred listeners run.
+  static void Turn(ZParameter& parameter, double normalized) {
+    SetKnob(parameter, normalized);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+
+  static Stereo Sine(double hertz, size_t length, double amplitude = 0.25) {
+    Stereo s(2, std::vector<float>(length));
+    for (size_t i = 0; i < length; ++i)
+      s[0][i] = s[1][i] =
+          static_cast<float>(amplitude * std::sin(2.0 * M_PI * hertz * i / 48000.0));
+    return s;
+  }
+
+  static double PeakFrom(const std::vector<float>& x, size_t from) {
+    double p = 0.0;
+    for (size_t i = from; i < x.size(); ++i) p = std::max(p, std::fabs(double{x[i]}));
+    return p;
+  }
+
+  ModuleRack rack{"Free Eq", &ZFreeformEqualizer::Create, 512, 2};
+};
+
+TEST(FreeformTables, FrameSizeAndOverlapFollowQualityAndRate) {
+  struct Case {
+    int32_t quality;
+    double rate;
+    int32_t size;
+    double overlap;
+  };
+  const Case cases[] = {{0, 48000.0, 2048, 0.75},    {1, 48000.0, 4096, 0.75},
+                        {2, 48000.0, 8192, 0.875},   {3, 48000.0, 8192, 0.875},
+                        {4, 48000.0, 8192, 0.96875}, {2, 44100.0, 8192, 0.875},
+                        {2, 96000.0, 16384, 0.875},  {0, 22050.0, 1024, 0.75},
+                        // c = 6144 lies as far from 4096 as from 8192: the tie takes the smaller.
+                        {2, 36000.0, 4096, 0.875}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZFreeformEqualizer::FrameSize(c.quality, c.rate), c.size) << c.quality << c.rate;
+    EXPECT_DOUBLE_EQ(ZFreeformEqualizer::FrameOverlap(c.quality), c.overlap) << c.quality;
+  }
+}
+
+TEST(FreeformTables, GainTableScalesTheCurveByRangeAndDryWet) {
+  ZEnvelope envelope;
+  envelope.MinX = ZFreeformEqualizer::kMinX;
+  envelope.MaxX = ZFreeformEqualizer::kMaxX;
+  envelope.MinY = -1.0;
+  envelope.MaxY = 1.0;
+  // 0 below 100 Hz, rising to +1 at 1 kHz, falling to -1 at 20 kHz.
+  for (const auto& [x, y] : {std::pair{ZFreeformEqualizer::kMinX, 0.0}, std::pair{2.0, 0.0},
+                             std::pair{3.0, 1.0}, std::pair{ZFreeformEqualizer::kMaxX, -1.0}})
+    envelope.AddPoint(x, y, 0, 0.0);
+  envelope.Update();
+  ZEnvelopeCurve curve;
+  ASSERT_TRUE(curve.Build(envelope, true, true));
+  const int32_t n = 64;
+  std::vector<double> binLog(n / 2);
+  for (int32_t k = 0; k < n / 2; ++k) binLog[k] = std::log10(std::max(k * 48000.0 / n, 1.0));
+
+  struct Case {
+    double range;
+    double dryWet;
+  };
+  for (const Case c : {Case{12.0, 1.0}, Case{12.0, 0.5}, Case{24.0, 0.0}, Case{1.0, 1.0}}) {
+    std::vector<float> table(n);
+    ZFreeformEqualizer::FillGainTable(curve, binLog.data(), table.data(), n, c.range, c.dryWet);
+    for (int32_t k = 1; k < n / 2; ++k) {
+      const double hertz = k * 48000.0 / n;
+      // The curve holds its last value above 20 kHz.
+      const double x = std::min(std::log10(hertz), ZFreeformEqualizer::kMaxX);
+      double y = 0.0;  // the curve by hand
+      if (x > 2.0 && x <= 3.0) y = x - 2.0;
+      if (x > 3.0) y = 1.0 - 2.0 * (x - 3.0) / (ZFreeformEqualizer::kMaxX - 3.0);
+      const double expected = std::pow(10.0, y * c.range * c.dryWet / 20.0);
+      EXPECT_NEAR(table[2 * k], expected, 1e-5 * expected) << k << " " << c.dryWet;
+      EXPECT_EQ(table[2 * k + 1], table[2 * k]);
+    }
+    EXPECT_EQ(table[0], table[2]);
+    EXPECT_EQ(table[1], table[n - 1]);
+    if (c.dryWet == 0.0) {
+      for (float g : table) EXPECT_EQ(g, 1.0f);
+    }
+  }
+}
+
+TEST_F(FreeformRack, ParametersComeInTheirOrderWithTheirDefaults) {
+  const char* const names[] = {"Dry/Wet",
+                               "Range",
+                               "Gain",
+                               "Minimum phase",
+                               "Quality",
+                               "Perform analyse source",
+                               "Perform analyse source from sidechain",
+                               "Perform analyse target",
+                               "Perform equalize"};
+  const size_t first = moduletest::ExpectParameterOrder(Module(), names);
+  const auto& parameters = Module().GetRegisteredParameters();
+  ASSERT_LT(first, parameters.size());
+  for (size_t i = 5; i < std::size(names); ++i)
+    EXPECT_EQ(parameters[first + i]->GetKey().ToUtf8(), "") << names[i];
+
+  ZFreeformEqualizer& m = Module();
+  EXPECT_EQ(m.DryWet.GetKey().ToUtf8(), "DryWet");
+  EXPECT_EQ(m.MinimumPhase.GetKey().ToUtf8(), "MinPhase");
+  EXPECT_EQ(m.Range.GetKey().ToUtf8(), "Range");
+  EXPECT_DOUBLE_EQ(m.Range.GetValue().Get(), 24.0);
+  EXPECT_EQ(m.Gain.GetName(true).ToUtf8(), "Output");
+  EXPECT_EQ(m.Quality.GetValueText().ToUtf8(), "High");
+  EXPECT_FALSE(m.MinimumPhase.IsOn());
+  // The default curve: flat at 0 from 20 Hz to 20 kHz, so every gain is exactly 1.
+  ASSERT_EQ(m.Curve.GetPointCount(), 2);
+  EXPECT_DOUBLE_EQ(m.Curve.GetPoint(0).x, ZFreeformEqualizer::kMinX);
+  EXPECT_DOUBLE_EQ(m.Curve.GetPoint(1).x, ZFreeformEqualizer::kMaxX);
+  const std::vector<float> table = m.CopyGainTable();
+  ASSERT_EQ(table.size(), 8192u);
+  for (float g : table) ASSERT_EQ(g, 1.0f);
+}
+
+TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
+  ZFreeformEqualizer& m = Module();
+  EXPECT_EQ(m.GetLatency(), 8192);
+  EXPECT_EQ(m.GetTail(), 8192);
+  EXPECT_EQ(rack.MeasuredLatency(12000), 8192);
+  Turn(m.Quality, 0.0);  // "Low"
+  EXPECT_EQ(m.GetLatency(), 2048);
+  EXPECT_EQ(rack.MeasuredLatency(4096), 2048);
+  Turn(m.MinimumPhase, 1.0);
+  EXPECT_TRUE(m.IsMinimumPhaseActive());
+  EXPECT_EQ(m.GetLatency(), 0);
+  EXPECT_EQ(m.GetTail(), 2048);
+  EXPECT_EQ(rack.MeasuredLatency(4096), 0);
+}
+
+// The frames filter like a convolution with the table's zero-phase impulse, delayed by N. The
+// product of a windowed frame's spectrum with the gains is a circular convolution, so the
+// impulse's tails wrap around the frame: the null is as deep as those tails are small (about
+// -78 dB for this gentle tilt at the lowest quality).
+TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Quality, 0.0);
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.0}, {ZFreeformEqualizer::kMaxX, 0.3}});
+  const int32_t n = 2048;
+  const Stereo input = moduletest::Noise(6 * n, 0.5f);
+  const Stereo output = rack.Run(input);
+  const std::vector<float> table = m.CopyGainTable();
+  ASSERT_EQ(table.size(), static_cast<size_t>(n));
+
+  // h[t] = the inverse real transform of the gains, by a direct cosine sum in double precision.
+  std::vector<double> h(n);
+  for (int32_t t = 0; t < n; ++t) {
+    double sum = table[0] + table[1] * ((t % 2 == 0) ? 1.0 : -1.0);
+    for (int32_t k = 1; k < n / 2; ++k) sum += 2.0 * table[2 * k] * std::cos(2.0 * M_PI * k * t / n);
+    h[t] = sum / n;
+  }
+  double error = 0.0, energy = 0.0;
+  for (int32_t t = 3 * n; t < 6 * n; ++t) {
+    double expected = 0.0;
+    for (int32_t j = -n / 2; j < n / 2; ++j)
+      expected += h[(j + n) % n] * input[0][static_cast<size_t>(t - n - j)];
+    const double d = output[0][static_cast<size_t>(t)] - expected;
+    error += d * d;
+    energy += expected * expected;
+  }
+  const double nullDb = 10.0 * std::log10(error / energy);
+  RecordProperty("linear_phase_null_db", std::to_string(nullDb));
+  EXPECT_LT(nullDb, -70.0);
+}
+
+TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.MinimumPhase, 1.0);
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  const Stereo tone = Sine(1000.0, 48000);
+  EXPECT_NEAR(PeakFrom(rack.Run(tone)[0], 24000), 0.25, 0.25 * 0.01) << "flat curve: unity";
+
+  // +6 dB everywhere; the new kernel is built in the background and crossfaded in.
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
+  std::vector<float> out;
+  size_t phase = 0;
+  for (int32_t i = 0; i < 2000 && out.size() < 48000 * 2; ++i) {
+    Stereo piece(2, std::vector<float>(512));
+    for (size_t s = 0; s < 512; ++s)
+      piece[0][s] = piece[1][s] =
+          static_cast<float>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (phase + s) / 48000.0));
+    phase += 512;
+    const Stereo result = rack.Run(piece);
+    out.insert(out.end(), result[0].begin(), result[0].end());
+    if (m.GetConvolution().IsTaskInFlight())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
+  // No step: sample to sample the output moves no more than a 0.5 sine at 1 kHz can.
+  const double slope = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
+  double worst = 0.0;
+  for (size_t i = 1; i < out.size(); ++i)
+    worst = std::max(worst, std::fabs(double{out[i]} - out[i - 1]));
+  EXPECT_LT(worst, slope * 1.05);
+}
+
+TEST_F(FreeformRack, AnalysisCorrectionsReplaceTheCurve) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  EXPECT_NE(m.PointTooltip(3.0, 0.5).ToUtf8().find("Gain : 6"), std::string::npos)
+      << m.PointTooltip(3.0, 0.5).ToUtf8();
+
+  std::vector<float> flat(1024, 30.0f);
+  m.ApplyAnalysisCurve(flat.data(), 1024);
+  ASSERT_EQ(m.Curve.GetPointCount(), 1024);
+  // The clean-up sets the grid points beyond the adaption range to 0 dB: those are left out.
+  for (int32_t j = 32; j < 1024 - 32; ++j) ASSERT_EQ(m.Curve.GetPoint(j).y, 0.0) << j;
+  EXPECT_DOUBLE_EQ(m.Curve.GetPoint(512).x, ZFreeformEqualizer::kMinX + 1.5);
+
+  std::vector<float> peaks(1024, 0.0f);
+  peaks[300] = 40.0f;
+  peaks[600] = -40.0f;
+  peaks[700] = 6.0f;
+  m.ApplyAnalysisCurve(peaks.data(), 1024);
+  EXPECT_EQ(m.Curve.GetPoint(300).y, 1.0);
+  EXPECT_EQ(m.Curve.GetPoint(600).y, -1.0);
+  EXPECT_NEAR(m.Curve.GetPoint(700).y, (6.0 - 6.0 / (1024 - 64)) / 12.0, 1e-6);
+}
+
+TEST_F(FreeformRack, CommandsActOnlyOnAChange) {
+  ZFreeformEqualizer& m = Module();
+  m.Analysis.Source.fill(-10.0f);
+  m.Analysis.Target.fill(-10.0f);
+  m.Analysis.Target[500] = 20.0f;
+  m.Analysis.SourceDefined = m.Analysis.TargetDefined = true;
+  Turn(m.PerformEqualize, 1.0);
+  ASSERT_EQ(m.Curve.GetPointCount(), 1024);
+  EXPECT_GT(m.Curve.GetPoint(500).y, 0.5);
+
+  // Still on: the curve drawn since stays.
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.0}, {ZFreeformEqualizer::kMaxX, 0.0}});
+  m.PerformEqualize.Changed(1.0);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(m.Curve.GetPointCount(), 2);
+  Turn(m.PerformEqualize, 0.0);
+  EXPECT_EQ(m.Curve.GetPointCount(), 2);
+
+  // A source capture runs from on to off, fed with the editor closed.
+  Turn(m.AnalyseSource, 1.0);
+  EXPECT_TRUE(m.Analysis.Capturing.load());
+  EXPECT_FALSE(m.Analysis.SourceDefined);
+  rack.Run(Sine(1000.0, 48000));
+  Turn(m.AnalyseSource, 0.0);
+  EXPECT_FALSE(m.Analysis.Capturing.load());
+  EXPECT_TRUE(m.Analysis.SourceDefined);
+}
+
+TEST_F(FreeformRack, TheStoredStateRoundTrips) {
+  ZFreeformEqualizer& m = Module();
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.3}, {3.0, -0.4}, {ZFreeformEqualizer::kMaxX, 0.1}});
+  m.EQOnSmoothness = true;
+  m.AnalysisPanelCollapsed = 0;
+  Turn(m.Quality, 1.0);
+  const auto [stored, reloaded] = rack.RoundTrip("Free Eq", &ZFreeformEqualizer::Create);
+  EXPECT_EQ(stored, reloaded);
+  EXPECT_NE(stored.find("EQOnSmoothness"), std::string::npos);
+  EXPECT_NE(stored.find("CollapsedAutoEqPanel"), std::string::npos);
+  EXPECT_NE(stored.find("graph"), std::string::npos);
+}
+
+TEST_F(FreeformRack, LoadsRestoreTheDefaultCurveAndAvoidLatencyWhereNoneIsReported) {
+  ZXMLItem item(ZString("Module"));
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.3}, {ZFreeformEqualizer::kMaxX, 0.3}});
+  storetest::StoreInto(Module(), item);
+  ZXMLItem* graph = item.FindSubItem(ZString("graph"));
+  ASSERT_NE(graph, nullptr);
+  graph->ClearSubItemList();
+
+  ModuleRack other("Free Eq", &ZFreeformEqualizer::Create, 512, 2);
+  other.container.EnableLatencyReporting = 0;
+  auto& loaded = static_cast<ZFreeformEqualizer&>(*other.module);
+  storetest::LoadFrom(loaded, item);
+  ASSERT_EQ(loaded.Curve.GetPointCount(), 2);
+  EXPECT_EQ(loaded.Curve.GetPoint(0).y, 0.0);
+  EXPECT_TRUE(loaded.MinimumPhase.IsOn());
+  EXPECT_EQ(loaded.GetLatency(), 0);
+  EXPECT_EQ(loaded.GetTail(), 8192);
+}
+
+TEST_F(FreeformRack, EveryParameterSettingKeepsTheOutputFinite) {
+  DrawCurve({{ZFreeformEqualizer::kMinX, 1.0}, {3.0, -1.0}, {ZFreeformEqualizer::kMaxX, 1.0}});
+  moduletest::SweepParameters(rack);
+}
+
+}  // namespace
