@@ -2,8 +2,8 @@
 // ZFollowerAnalyzer: what a modulator set that analyses audio keeps per sample rate and channel
 // count: the side-chain band-pass with one filter state per channel, the level detector with its
 // settings and running state, the output delay, the transient detector and the scratch the
-// per-sample levels are computed in. A set makes it on first need and sets it up again at every
-// preparation.
+// per-sample levels are computed in. A set with audio input makes it at its first preparation
+// and sets it up again at every later one.
 //
 // Set-up and settings loads run under the plug-in's lock; the audio thread uses it inside the
 // set's block. Scratch is sized at set-up for the plug-in's largest block; only a longer block

@@ -10,7 +10,9 @@
 //
 // Threads: parameter listeners only set flags, which the audio thread tests and clears at its
 // next block. The link lock guards the links; the set-up runs in the constructor or inside the
-// plug-in's state load.
+// plug-in's state load. The block never allocates: the analysis object, the delay line and the
+// pitch detector are made at preparation, and a pitch detector set-up that a block finds due
+// waits for the editor's timer or the next preparation.
 
 #include <atomic>
 #include <cstdint>
@@ -96,16 +98,20 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
                                    double minFrequency, double maxFrequency, double q,
                                    bool maximize);
   // The detector's times, the delay and the band-pass from the section of the mode (the
-  // envelope's in mode MIDI Envelope, without delay); makes the analysis object when the mode
-  // analyses audio. Nothing without audio input.
+  // envelope's in mode MIDI Envelope, without delay). Nothing before the preparation made the
+  // analysis object.
   void SetupFollowerDetector();
+  // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
+  // accuracy") and estimator for the plug-in's rate, the frame cleared.
+  void SetupPitchDetector();
   // [audio thread] Blends the pitch (geometrically, by "Pitch modulation") and the transients
   // (by "Transient modulation") into the n power values s; true when transients were blended.
   bool ApplyPitchAndTransient(float** inputs, int32_t n, float* s);
   // [audio thread] The first channel's pitch after n more samples, 0 .. 1 when linear, else
-  // -1 .. 1 on the logarithmic range; the last value while no pitch is found.
+  // -1 .. 1 on the logarithmic range; the last value while no pitch is found. A frame or
+  // overlap that no longer matches its parameters raises PitchSetupPending and runs on.
   double ProcessPitch(float** inputs, int32_t n, bool linear);
-  // The analysis object, null until a mode that analyses audio first needs it.
+  // The analysis object, made at preparation for a set with audio input.
   ZFollowerAnalyzer* GetAnalyzer() const noexcept { return analyzer_.get(); }
 
   // --- Envelope triggering (ZLFOEnvelopeTrigger.cpp) ---
@@ -114,6 +120,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
 
   // --- ZPluginModulationPart ---
   void Setup() override { Prepare(); }
+  // [GUI thread] A pitch detector set-up that a block found due, while no block runs.
+  void ProcessUpdate() override;
   // The set-up's empty block puts the current value into every target.
   void PrimeOutputs(int32_t channelCount) override {
     if (Enabled.IsOn()) ProcessBlock(nullptr, 0, channelCount);
@@ -187,6 +195,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   int32_t ParameterVersion = 0;
   std::atomic<bool> FollowerDetectorDirty{false};
   std::atomic<bool> EnvelopeDetectorDirty{false};
+  // Raised by a block whose pitch detector needs setting up again.
+  std::atomic<bool> PitchSetupPending{false};
   // The pitch follower's last result, linear or bipolar as last asked.
   double PitchOutput = 0.0;
 
@@ -233,4 +243,6 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
 
   ZAudioPlugin& owner_;
   std::unique_ptr<ZFollowerAnalyzer> analyzer_;
+  // The mode the detector was last set up for.
+  int32_t analyzerMode_ = kNormal;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZLockable.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modulation/ZLFO.h"
 
@@ -28,6 +29,16 @@ void FollowerLogInPlace(float* s, int32_t n) {
 
 void FollowerExpInPlace(float* s, int32_t n) {
   for (int32_t i = 0; i < n; ++i) s[i] = std::exp(s[i]);
+}
+
+// The pitch detector's frame overlap for a "Detection accuracy".
+double FollowerPitchOverlap(double detectionAccuracy) {
+  const double a = 1.0 - detectionAccuracy;
+  return 0.995 - 0.295 * a * a;
+}
+
+int32_t FollowerPitchFrame(const ZLFOPitch& p, double rate) {
+  return ZPitchFrameSize(rate, p.FFTSize.GetValue().Get() & 0xFF);
 }
 
 }  // namespace
@@ -199,11 +210,9 @@ bool ZAudioPlugin::ZLFO::ApplyPitchAndTransient(float** inputs, int32_t n, float
 
 void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   if (!HasAudioInput()) return;
+  if (analyzer_ == nullptr) return;
   const int32_t mode = Mode.load(std::memory_order_relaxed);
-  if (analyzer_ == nullptr) {
-    if (mode == kNormal || mode == kRandom) return;
-    analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
-  }
+  analyzerMode_ = mode;
   ZFollowerAnalyzer& a = *analyzer_;
   const double rate = owner_.GetProcessingSampleRate();
   ZDetectorSettings& d = a.DetectorSettings;
@@ -223,7 +232,8 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
     d.RMSLength = f.RMSLength.GetProcessing();
     d.PeakHold = f.Hold.GetProcessing();
     d.ReleaseTimeMode = f.ReleaseTimeMode;
-    delay = f.Delay.GetProcessing() * rate;
+    // The line is reserved for the longest delay only.
+    delay = std::min(f.Delay.GetProcessing(), ZLFOFollower::kMaxDelay) * rate;
   }
   a.Detector.SetTimes(d);
   a.Detector.AttachChannel(a.DetectorChannel);
@@ -234,35 +244,43 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   a.ResizeChannels(owner_.ProcessChannelCount);
 }
 
-double ZAudioPlugin::ZLFO::ProcessPitch(float** inputs, int32_t n, bool linear) {
+void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   ZLFOPitch& p = Pitch;
   const double rate = owner_.GetProcessingSampleRate();
-  const int32_t size = ZPitchFrameSize(rate, p.FFTSize.GetValue().Get() & 0xFF);
-  bool setup = true;
-  if (p.Detector == nullptr)
-    p.Detector = std::make_unique<ZPitchDetector>();
-  else
-    setup = p.Detector->GetSize() != size ||
-            FollowerDiffers(p.Detector->GetEstimator().GetSampleRate(), rate);
+  if (p.Detector == nullptr || rate < 1.0) return;
+  PitchSetupPending.store(false, std::memory_order_relaxed);
+  ZPitchDetector& detector = *p.Detector;
+  const int32_t size = FollowerPitchFrame(p, rate);
+  detector.SetOverlap(FollowerPitchOverlap(p.DetectionAccuracy.GetProcessing()));
+  detector.SetSize(size);
+  detector.GetEstimator().Setup(detector.GetOverlap(), rate, size);
+  detector.Clear();
+}
+
+void ZAudioPlugin::ZLFO::ProcessUpdate() {
+  if (!PitchSetupPending.load(std::memory_order_relaxed)) return;
+  const ZTryLockGuard processing(owner_.GetProcessingLock(), true);
+  if (processing.Held()) SetupPitchDetector();
+}
+
+double ZAudioPlugin::ZLFO::ProcessPitch(float** inputs, int32_t n, bool linear) {
+  ZLFOPitch& p = Pitch;
+  if (p.Detector == nullptr) return PitchOutput;
+  const double rate = owner_.GetProcessingSampleRate();
   ZPitchDetector& detector = *p.Detector;
   ZPitchEstimator& e = detector.GetEstimator();
-  if (setup && rate >= 1.0) {
-    if (size != detector.GetSize()) detector.SetSize(size);
-    e.Setup(detector.GetOverlap(), rate, size);
-    detector.Clear();
-  }
+  // Setting the frame up allocates: it waits for a thread that may.
+  if (detector.GetSize() != FollowerPitchFrame(p, rate) ||
+      FollowerDiffers(e.GetSampleRate(), rate) ||
+      FollowerDiffers(FollowerPitchOverlap(p.DetectionAccuracy.GetProcessing()),
+                      detector.GetOverlap()))
+    PitchSetupPending.store(true, std::memory_order_relaxed);
   const double threshold = p.Threshold.GetProcessing();
   e.SetLevelThreshold(threshold * threshold);
   e.SetFrequencyRange(std::pow(10.0, p.MinRecognizedFrequency.GetProcessing()),
                       std::pow(10.0, p.MaxRecognizedFrequency.GetProcessing()));
   e.SetMode(p.PitchDetectionMode.GetValue().GetIndex());
   e.UpdateFrequencyRange();
-  const double accuracy = 1.0 - p.DetectionAccuracy.GetProcessing();
-  const double overlap = 0.995 - 0.295 * accuracy * accuracy;
-  if (FollowerDiffers(overlap, detector.GetOverlap())) {
-    detector.SetOverlap(overlap);
-    if (detector.GetSize() > 0) detector.SetSize(detector.GetSize());
-  }
   if (FollowerDiffers(p.Stabilization.GetProcessing(), e.GetStabilizationTime())) {
     e.SetStabilizationTime(p.Stabilization.GetProcessing());
     e.UpdateStabilization();

@@ -150,7 +150,7 @@ void ZAudioPlugin::ZLFO::SetupFollowerParameters() {
   f.ReleaseTimeMode = 0;
   LFONumberRow(f.Hold, "Hold", 0.0, 10.0, 0.0, LFODisplayText("D_PeakHold"));
   LFONumberRow(f.RMSLength, "RMS length", 0.0, 1.0, 0.01, LFODisplayText("D_RMSLength"));
-  LFONumberRow(f.Delay, "Delay", 0.0, 10.0, 0.0,
+  LFONumberRow(f.Delay, "Delay", 0.0, ZLFOFollower::kMaxDelay, 0.0,
                "<name>Delay</name> defines how much the follower output should be delayed. It is "
                "a powerful way to keep attacks intact for example.");
   LFOImmediate(f.Delay);

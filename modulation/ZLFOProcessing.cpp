@@ -60,8 +60,8 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
   // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
   const int32_t length = count;
   if (input && (mode == kFollower || mode == kEnvelope || mode == kPitch)) {
-    // Only a switch into an analysing mode after the last preparation gets here without one.
-    if (analyzer_ == nullptr) SetupFollowerDetector();
+    // A switch of mode since the last set-up brings that mode's detector times.
+    if (analyzerMode_ != mode) SetupFollowerDetector();
     if (count >= 1 && inputs != nullptr && SideChain.IsOn() && owner_.GetInputBusCount() == 2)
       analysed = inputs + owner_.GetChannelStride();
   }
@@ -184,11 +184,13 @@ void ZAudioPlugin::ZLFO::Prepare() {
   FollowerOutput = 0.0;
   EnvelopeOutput = 0.0;
   if (input) {
-    const int32_t mode = Mode.load(std::memory_order_relaxed);
+    // Made whatever the mode, so that a switch into an analysing mode allocates nothing.
     if (analyzer_ != nullptr)
       analyzer_->Setup(owner_);
-    else if (mode != kNormal && mode != kRandom)
+    else
       analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
+    const double longest = std::ceil(ZLFOFollower::kMaxDelay * rate);
+    analyzer_->Delay.Reserve(static_cast<int32_t>(std::clamp(longest, 1.0, 2e9)));
   }
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
@@ -208,13 +210,8 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
   if (!input) return;
   ZLFOPitch& p = Pitch;
-  if (p.Detector != nullptr && rate >= 1.0) {
-    ZPitchDetector& detector = *p.Detector;
-    const int32_t size = ZPitchFrameSize(rate);
-    if (size != detector.GetSize()) detector.SetSize(size);
-    detector.GetEstimator().Setup(detector.GetOverlap(), rate, size);
-    detector.Clear();
-  }
+  if (p.Detector == nullptr) p.Detector = std::make_unique<ZPitchDetector>();
+  SetupPitchDetector();
   p.Corrector.SampleRate = rate;
   p.Corrector.Update();
   PitchOutput = 0.0;

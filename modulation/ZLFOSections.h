@@ -42,6 +42,8 @@ struct ZLFOFollower {
   ZLFOTimeParameter Release;
   ZLFOTimeParameter Hold;
   ZLFOTimeParameter RMSLength;
+  // "Delay"'s top, seconds: the delay line is reserved for it at preparation.
+  static constexpr double kMaxDelay = 10.0;
   ZLFOTimeParameter Delay;
   int32_t ReleaseTimeMode = 0;
   bool Project = false;
@@ -152,7 +154,7 @@ struct ZLFOPitch {
   ZPercentParameter AutoTuneSpeed;
   ZPercentParameter AutoTuneDepth;
   ZPitchShiftParameters Shift;
-  // Made when the pitch follower first runs.
+  // Made at preparation for a set with audio input.
   std::unique_ptr<ZPitchDetector> Detector;
   ZPitchCorrector Corrector;
 };

@@ -23,6 +23,8 @@ int32_t ZPitchFrameSize(double rate, int32_t exponent) noexcept {
 
 void ZPitchDetector::SetSize(int32_t size) {
   ZSpectrumFrame::SetSize(size);
+  // The period search transforms the frame zero-padded to twice its size.
+  periodFFT_.SetSize(2 * size);
   if (estimator_.GetSampleRate() < 1.0) return;
   estimator_.Setup(GetOverlap(), estimator_.GetSampleRate(), size);
   Clear();

@@ -12,6 +12,8 @@ void ZSpectrumFrame::SetSize(int32_t size) {
   UpdateKeep();
   input_.Grow(size);
   work_.Grow(size);
+  // Here rather than at the first frame, which an audio thread feeds.
+  fft_.SetSize(size);
 }
 
 void ZSpectrumFrame::Clear() {

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/ZEvent.h"
+#include "core/ZGlobalEventLock.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -107,6 +110,10 @@ void ZSurgeSieve::PrepareBlock() {
 
 void ZSurgeSieve::ProcessUpdate() {
   try {
+    const double followed =
+        followedFrequency_.exchange(std::numeric_limits<double>::quiet_NaN(),
+                                    std::memory_order_relaxed);
+    if (!std::isnan(followed) && Frequency.SetNormalized(followed)) Frequency.Changed(followed);
     ZAudioPlugin::ProcessUpdate();
     if (IsEmbedded() || !ZSignalGenerator::GetShowHighlightPosition()) return;
     ZGlobalEventGuard guard;
@@ -193,9 +200,18 @@ void ZSurgeSieve::ProcessNote(ZMIDINoteEvent* event) {
     return;
   const double semitones = event->Note + FollowMIDIOffset.GetProcessing();
   const double f = std::log(440.0 * std::exp2(semitones / 12.0 - 5.75));
-  // As a host writes it: the value, its shown text and the processing side, then the change.
   const double normalized =
       Frequency.GetValue().ValueToNormalized(std::clamp(f, kSieveLnMin, kSieveLnMax));
+  // Held, the lock is entered again without waiting by the posts below.
+  std::optional<ZTryLockGuard> events;
+  if (IsGlobalEventLockEnabled()) events.emplace(GlobalEventCriticalSection(), true);
+  if (events.has_value() && !events->Held()) {
+    Frequency.SetProcessing(Frequency.GetValue().NormalizedToValue(normalized));
+    followedFrequency_.store(normalized, std::memory_order_relaxed);
+    return;
+  }
+  followedFrequency_.store(std::numeric_limits<double>::quiet_NaN(), std::memory_order_relaxed);
+  // As a host writes it: the value, its shown text and the processing side, then the change.
   if (Frequency.SetNormalized(normalized)) Frequency.Changed(normalized);
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,9 +58,12 @@ class ZSurgeSieve : public ZAudioPlugin {
   // [audio thread] The module's own chain: gains, LFOs, followers, the program, saturation,
   // clamp, dry/wet.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
-  // [GUI thread] The base pass, then each LFO's position to its shape display.
+  // [GUI thread] A followed note's frequency that found the global event lock busy, the base
+  // pass, then each LFO's position to its shape display.
   void ProcessUpdate() override;
-  // [MIDI thread] MIDI follow: a qualifying note-on sets the frequency to the note's pitch.
+  // [audio thread] MIDI follow: a qualifying note-on sets the frequency to the note's pitch.
+  // It never waits on the global event lock: while another thread holds it, only the processing
+  // side moves, and the value with its notification follows at the next update pass.
   void ProcessNote(ZMIDINoteEvent* event) override;
 
   // Records for a container's signal paths.
@@ -160,6 +164,8 @@ class ZSurgeSieve : public ZAudioPlugin {
   std::unique_ptr<ZAlgorithmNode> program_;
   int32_t revision_ = 0;
   ZString status_;
+  // The normalized frequency of a followed note that waits for the update pass; NaN for none.
+  std::atomic<double> followedFrequency_{std::numeric_limits<double>::quiet_NaN()};
   ZSurgeSieveState ownState_;
   std::vector<ZSurgeSieveState*> pathStates_;
   // Ten arrays of the longest block: the ramps, the modulated streams, exp of the frequency.

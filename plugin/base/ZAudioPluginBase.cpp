@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
@@ -215,10 +216,14 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     }
     try {
       const ZTryLockGuard processing(GetProcessingLock(), false);
+      std::optional<ZTryLockGuard> automation;
       if (processing.Held()) {
         // Host changes parked while a reader held the lists reach this block.
         if (GetAutomation().HasPendingHostChanges()) ApplyPendingHostChanges();
-        const ZLockGuard automation(GetAutomationLock(), true, false);
+        // An editor or loader holding the second lock must not stall the block either.
+        automation.emplace(GetAutomationLock(), false);
+      }
+      if (automation.has_value() && automation->Held()) {
         lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {

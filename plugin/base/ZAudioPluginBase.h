@@ -106,8 +106,8 @@ class ZAudioPluginBase : public ZPluginObject,
 
   // --- Processing [audio thread] ---
   // One host block of this instance; containers call it for each module too. Never waits for
-  // the processing lock: while another thread holds it, a plug-in with inputs passes them
-  // through, one without outputs silence.
+  // the processing or the automation lock: while another thread holds either, a plug-in with
+  // inputs passes them through, one without outputs silence.
   void ProcessBlock(float** inputs, float** outputs, int32_t count,
                     const ZTransportInfo& transport);
   // The block with the processing lock held (at the oversampling factor in the plug-in class).

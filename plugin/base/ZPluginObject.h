@@ -4,7 +4,7 @@
 //
 // Locks, in the order they are taken when several are needed: the parameter-list lock (of
 // ZAudioPluginBase), the processing lock, the automation lock. The audio thread only tries the
-// processing lock, then holds the automation lock shared for the block.
+// processing lock, then the automation lock shared, and holds both for the block.
 
 #include <array>
 #include <atomic>

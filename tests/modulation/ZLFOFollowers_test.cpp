@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
 #include "plugin/midi/ZMIDINoteEvent.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modulation/ZLFOFixtures.h"
 
 namespace {
@@ -217,7 +219,8 @@ TEST_F(ZLFOFollowerTest, PitchAndTransientBlendGeometrically) {
 
 TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   Start(true);
-  EXPECT_EQ(Set().GetAnalyzer(), nullptr);  // mode Normal needs none
+  // Made in mode Normal too, so that a later switch of mode allocates nothing.
+  EXPECT_NE(Set().GetAnalyzer(), nullptr);
   const struct {
     double rate;
     int32_t channels, window;
@@ -245,10 +248,43 @@ TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   analyzer.ResizeChannels(1);
   EXPECT_EQ(analyzer.GetChannelStateCount(), 1);
   EXPECT_EQ(analyzer.GetChannelStateCapacity(), 1);
-  // A switch into a mode that analyses audio makes the object at the next block.
-  Set().Mode = LFO::kFollower;
-  Set().ProcessBlock(nullptr, 0, 2);
-  EXPECT_NE(Set().GetAnalyzer(), nullptr);
+}
+
+// Whatever changes between preparations, the blocks allocate nothing: a switch into an
+// analysing mode, the longest delay, another frame size and accuracy of the pitch follower.
+TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  Start(true);
+  Link();
+  FollowerStereo audio(480);
+  audio.Fill(0.25f);
+  const struct {
+    const char* name;
+    std::function<void(LFO&)> change;
+  } cases[] = {
+      {"follower", [](LFO& set) { set.Mode = LFO::kFollower; }},
+      {"longest delay", [](LFO& set) { SetNumber(set.Follower.Delay, ZLFOFollower::kMaxDelay); }},
+      {"pitch", [](LFO& set) { set.Mode = LFO::kPitch; }},
+      {"frame size", [](LFO& set) { set.Pitch.FFTSize.GetValue().Set(14); }},
+      {"accuracy", [](LFO& set) { SetNumber(set.Pitch.DetectionAccuracy, 0.0); }},
+      {"pitch blend", [](LFO& set) {
+         set.Mode = LFO::kFollower;
+         SetNumber(set.PitchModulation, 0.5);
+       }},
+  };
+  for (const auto& c : cases) {
+    c.change(Set());
+    const ZAllocationCounter counter;
+    Blocks(audio, 2);
+    EXPECT_EQ(counter.Count(), 0) << c.name;
+  }
+  EXPECT_EQ(Set().GetAnalyzer()->Delay.GetLength(), 480000);
+  // The frame waits for a thread that may allocate: the editor's timer sets it up.
+  EXPECT_TRUE(Set().PitchSetupPending.load());
+  Set().ProcessUpdate();
+  EXPECT_FALSE(Set().PitchSetupPending.load());
+  EXPECT_EQ(Set().Pitch.Detector->GetSize(), 1 << 14);
+  EXPECT_NEAR(Set().Pitch.Detector->GetOverlap(), 0.7, 1e-12);
 }
 
 // --- Pitch follower ---
@@ -284,6 +320,7 @@ TEST_F(ZLFOPitchTest, ASteadyToneIsReportedForEveryFrameSize) {
   for (int32_t exponent = 8; exponent <= 14; ++exponent) {
     StartPitch();
     Set().Pitch.FFTSize.GetValue().Set(exponent);
+    Set().Prepare();
     Tone(316.2, 2);
     ASSERT_NE(Set().Pitch.Detector, nullptr);
     EXPECT_EQ(Set().Pitch.Detector->GetSize(), 1 << exponent);
@@ -311,9 +348,10 @@ TEST_F(ZLFOPitchTest, ShiftRangeAndSilenceRules) {
   SetNumber(Set().Pitch.MaxFrequency, 2.0);
   Tone(316.2, 1);
   EXPECT_NEAR(Frequency(Set().PitchOutput, ZLFOPitch::kLog20, ZLFOPitch::kLog20000), 316.2, 7.0);
-  // A lower accuracy shortens the frames' overlap at the next call.
+  // A lower accuracy shortens the frames' overlap once the editor's timer has set it up.
   SetNumber(Set().Pitch.DetectionAccuracy, 0.0);
   Tone(316.2, 1);
+  Set().ProcessUpdate();
   EXPECT_NEAR(Set().Pitch.Detector->GetOverlap(), 0.7, 1e-12);
 }
 
@@ -333,11 +371,6 @@ TEST_F(ZLFOPitchTest, PrepareResizesAnExistingDetectorForTheRate) {
     EXPECT_DOUBLE_EQ(Set().Pitch.Corrector.SampleRate, c.rate);
     EXPECT_DOUBLE_EQ(Set().PitchOutput, 0.0);
   }
-  // A randomizer gets no analysis object from preparing.
-  LFO& other = plugin->Set(1);
-  other.Mode = LFO::kRandom;
-  other.Prepare();
-  EXPECT_EQ(other.GetAnalyzer(), nullptr);
 }
 
 // --- Envelope triggering ---

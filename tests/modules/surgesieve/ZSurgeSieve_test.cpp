@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZGlobalEventLock.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "tests/modules/ZModuleRack.h"
@@ -235,6 +239,43 @@ TEST(SurgeSieveMIDIFollow, QualifyingNotesSetTheFrequency) {
     sieve.ProcessNote(&event);
     EXPECT_NEAR(std::exp(sieve.Frequency.GetProcessing()), hertz, 1e-6) << offset;
   }
+}
+
+// A note that finds the global event lock held by another thread moves the sound at once and
+// leaves the value to the update pass, without waiting.
+TEST(SurgeSieveMIDIFollowThreads, ANoteNeverWaitsForTheGlobalEventLock) {
+  SieveUnit unit(false);
+  ZSurgeSieve& sieve = unit.module;
+  sieve.FollowMIDI.Enabled = true;
+  const double before = sieve.Frequency.GetValue().Get();
+  SetGlobalEventLockEnabled(true);
+  std::atomic<bool> locked{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> gaveUp{false};
+  std::thread holder([&] {
+    ZCriticalSection& events = GlobalEventCriticalSection();
+    events.Lock(true, true, false);
+    locked.store(true);
+    // A note that waits would hang the test: the holder gives up and says so.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!release.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    gaveUp.store(!release.load());
+    events.Unlock(true);
+  });
+  while (!locked.load()) std::this_thread::yield();
+  ZMIDINoteEvent event;
+  event.Note = 69;
+  event.Velocity = 0.5;
+  event.Kind = ZMIDINoteEvent::kNoteOn;
+  sieve.ProcessNote(&event);
+  release.store(true);
+  holder.join();
+  EXPECT_FALSE(gaveUp.load());
+  EXPECT_NEAR(std::exp(sieve.Frequency.GetProcessing()), 440.0, 1e-6);
+  EXPECT_EQ(sieve.Frequency.GetValue().Get(), before);
+  sieve.ProcessUpdate();
+  EXPECT_NEAR(std::exp(sieve.Frequency.GetValue().Get()), 440.0, 1e-6);
+  SetGlobalEventLockEnabled(false);
 }
 
 TEST(SurgeSieveStore, ANewInstanceStoresNoFollowSettingsAndRoundTrips) {

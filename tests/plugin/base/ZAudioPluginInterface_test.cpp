@@ -181,14 +181,16 @@ TEST(ZAudioPluginInterface, TheTimerEndsGesturesLeftForOverASecond) {
   EXPECT_FALSE(host.GetGestures().IsOpen(3));
 }
 
-// While another thread holds the processing lock the audio thread does not wait: an effect
-// passes its input through, a plug-in without inputs outputs silence.
+// While another thread holds the processing or the second lock the audio thread does not wait:
+// an effect passes its input through, a plug-in without inputs outputs silence.
 class ZProcessingLockThreads : public ZProcessingTest {
  protected:
   template <class Body>
   void WhileLockedElsewhere(Body body) {
     WhileLockedElsewhere(plugin->GetProcessingLock(), body);
   }
+  // The holder gives up after a while, so that a block that waits shows as processed rather
+  // than hanging the test.
   template <class Body>
   void WhileLockedElsewhere(ZLockable& lock, Body body) {
     std::atomic<bool> locked{false};
@@ -196,7 +198,9 @@ class ZProcessingLockThreads : public ZProcessingTest {
     std::thread holder([&] {
       ZLockGuard guard(lock, true, true);
       locked.store(true);
-      while (!release.load()) std::this_thread::yield();
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!release.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
     });
     while (!locked.load()) std::this_thread::yield();
     body();
@@ -206,12 +210,15 @@ class ZProcessingLockThreads : public ZProcessingTest {
 };
 
 TEST_F(ZProcessingLockThreads, AnEffectPassesItsInputThrough) {
-  WhileLockedElsewhere([&] { Process(); });
-  EXPECT_EQ(plugin->processed, 0);
-  EXPECT_EQ(out[0], in[0]);
-  EXPECT_EQ(out[1], in[1]);
-  Process();
-  EXPECT_EQ(plugin->processed, 1);
+  for (ZLockable* lock : {&plugin->GetProcessingLock(), &plugin->GetAutomationLock()}) {
+    const int before = plugin->processed;
+    WhileLockedElsewhere(*lock, [&] { Process(); });
+    EXPECT_EQ(plugin->processed, before);
+    EXPECT_EQ(out[0], in[0]);
+    EXPECT_EQ(out[1], in[1]);
+    Process();
+    EXPECT_EQ(plugin->processed, before + 1);
+  }
 }
 
 TEST_F(ZProcessingLockThreads, APluginWithoutInputsOutputsSilence) {
