@@ -59,9 +59,4 @@ void VecSineD(const double* c, double* out, double start, double step, int32_t n
   VecSineD2(c, out, out, n);
 }
 
-void VecSineD2(const double* c, double* out, const double* in, int32_t n) {
-  const double params[4] = {c[1], c[5], c[2], c[3]};
-  SineEvalD(params, out, in, n);
-}
-
 }  // namespace detail::vec_avx512

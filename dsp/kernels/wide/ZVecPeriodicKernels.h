@@ -106,6 +106,10 @@ struct SineCurveF {
   float origin, offset, amp, rate;
 };
 
+// sin((x - origin)·rate - π/2)·amp + offset in double lanes, params {origin, rate, offset, amp};
+// each build's periodic.cpp defines it.
+void SineEvalD(const double params[4], double* out, const double* in, int32_t n);
+
 }  // namespace
 
 
@@ -141,4 +145,9 @@ void VecSine(const double* c, float* out, double start, double step, int32_t n) 
 void VecSine2(const double* c, float* out, const float* in, int32_t n) {
   const SineCurveF f(c);
   ForEachLane(n, [&](auto L, int32_t i) { L.Store(out + i, f(L.Load(in + i))); });
+}
+
+void VecSineD2(const double* c, double* out, const double* in, int32_t n) {
+  const double params[4] = {c[1], c[5], c[2], c[3]};
+  SineEvalD(params, out, in, n);
 }
