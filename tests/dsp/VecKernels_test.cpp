@@ -575,7 +575,9 @@ void StereoBalance(const B& b, const Trial& t) {
 }
 
 // The elements per ramp group of a build's moving balances.
-int32_t BalanceRampGroup(const B& b) { return &b == &kVecBuildsBaseline ? 4 : 8; }
+int32_t BalanceRampGroup(const B& b) {
+  return &b == &kVecBuildsBaseline ? 4 : &b == &kVecBuildsAvx512 ? 16 : 8;
+}
 
 void StereoBalanceRamp(const B& b, const Trial& t) {
   ForEachStereoMode([&](bool add, bool withGains) {

@@ -3,7 +3,8 @@
 #include "tests/dsp/VecKernelCases.h"
 
 // References of the polynomial segment kernels: the formulas of each record, at ramp positions in
-// the lane scheme (eight per step for float output, four for double) or at array positions.
+// the lane scheme (eight per step for float output, four for double, twice that in the AVX-512
+// build) or at array positions.
 namespace vectest {
 
 namespace {
@@ -41,7 +42,7 @@ Case Ramp(RampKernel<Out> ZVecKernelBuilds::*kernel, Value value, bool linear = 
     const std::vector<double> c = SegmentRecord(t);
     const double start = t.Scalar(-2, 2);
     const double step = t.Scalar(-0.01f, 0.01f) / 3.0;
-    const int perStep = sizeof(Out) == 4 ? 8 : 4;
+    const int perStep = (sizeof(Out) == 4 ? 8 : 4) * (&b == &kVecBuildsAvx512 ? 2 : 1);
     const std::vector<double> x = linear ? LaneRamp(t.n, start * c[2] + c[1], step * c[2], perStep)
                                          : LaneRamp(t.n, start, step, perStep);
     auto out = Guarded<Out>(t.n, t.offset);

@@ -103,6 +103,9 @@ inline F8 Quotient(F8 n, F8 d) {
   const __m256 q = _mm256_mul_ps(n.v, r);
   return _mm256_fmadd_ps(r, _mm256_fnmadd_ps(d.v, q, n.v), q);
 }
+// The processor's reciprocal-square-root estimate.
+inline F8 RsqrtEstimate(F8 a) { return _mm256_rsqrt_ps(a.v); }
+
 inline F4 Quotient(F4 n, F4 d) {
   const __m128 r = _mm_rcp_ps(d.v);
   const __m128 q = _mm_mul_ps(n.v, r);
@@ -122,6 +125,14 @@ inline I8 TruncToInt(F8 a) { return {_mm256_cvttps_epi32(a.v)}; }
 inline I4 TruncToInt(F4 a) { return {_mm_cvttps_epi32(a.v)}; }
 inline F8 ToFloat(I8 a) { return _mm256_cvtepi32_ps(a.v); }
 inline F4 ToFloat(I4 a) { return _mm_cvtepi32_ps(a.v); }
+
+// Each index clamped to [lo, hi].
+inline I8 ClampIndex(I8 k, int32_t lo, int32_t hi) {
+  return {_mm256_min_epi32(_mm256_max_epi32(k.v, _mm256_set1_epi32(lo)), _mm256_set1_epi32(hi))};
+}
+inline I4 ClampIndex(I4 k, int32_t lo, int32_t hi) {
+  return {_mm_min_epi32(_mm_max_epi32(k.v, _mm_set1_epi32(lo)), _mm_set1_epi32(hi))};
+}
 
 // Eight or four table points at the given indices (every index inside the table).
 inline F8 Gather(const float* base, I8 index) { return _mm256_i32gather_ps(base, index.v, 4); }
@@ -181,6 +192,14 @@ struct Half {
   static void Store(float* p, F4 v) { _mm_storeu_ps(p, v.v); }
   static void Store(double* p, F4 v) { _mm256_storeu_pd(p, _mm256_cvtps_pd(v.v)); }
 };
+
+// The integers of one step's lanes.
+inline I8 LoadIndices(Wide, const int32_t* p) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
+}
+inline I4 LoadIndices(Half, const int32_t* p) {
+  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
+}
 
 // Four double lanes; the double remainder runs through One.
 struct WideD {

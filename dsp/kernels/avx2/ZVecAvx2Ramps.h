@@ -21,6 +21,11 @@ class RampLanes<double> {
       : lo_(Fma(D4(_mm256_setr_pd(0.0, 1.0, 2.0, 3.0)), step, start)),
         hi_(Fma(D4(_mm256_setr_pd(4.0, 5.0, 6.0, 7.0)), step, start)), advance_(8.0 * step) {}
   F8 Floats() const { return ToFloat(lo_, hi_); }
+  // f(lo, hi) on the two double vectors of the current lanes.
+  template <typename F>
+  auto Apply(F f) const {
+    return f(lo_, hi_);
+  }
   void Advance() {
     lo_ = lo_ + advance_;
     hi_ = hi_ + advance_;

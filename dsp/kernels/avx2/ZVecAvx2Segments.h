@@ -13,15 +13,7 @@ inline D4 FirstLanes(double start, double step, double first) {
   return Fma(D4(_mm256_setr_pd(first, first + 1.0, first + 2.0, first + 3.0)), step, start);
 }
 
-// Evaluates the rest one at a time from start + m·step.
-template <typename Out, typename Formula>
-void RampRemainder(Out* out, double start, double step, int32_t m, int32_t n, Formula f) {
-  double x = Fma(static_cast<double>(m), step, start);
-  for (int32_t i = m; i < n; ++i) {
-    out[i] = static_cast<Out>(f(x));
-    x += step;
-  }
-}
+#include "dsp/kernels/wide/ZVecSegmentRemainder.h"
 
 // Float output, eight lanes per group (two double vectors).
 template <int32_t kBlock, typename Formula>

@@ -1,35 +1,11 @@
 #include <cmath>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
-#include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
 #include "dsp/kernels/avx2/ZVecAvx2Math.h"
 #include "dsp/kernels/baseline/ZVecTilt.h"
 
 namespace detail::vec_avx2 {
 
-namespace {
-
-// The lanes take the logarithm and exponential by their polynomials, the remaining elements by
-// the C library.
-void TiltBlock(float b, float* out, const float* in, const float* ratio, int32_t count) {
-  ForEachLane(count, [&](auto step, int32_t k) {
-    using L = decltype(step);
-    using V = typename L::F;
-    const V g = Max(L::Load(ratio + k), V(1.0f));
-    V gain;
-    if constexpr (kLanes<L>) {
-      gain = ExpApprox(V(b) * LogApprox(g));
-    } else {
-      gain = std::exp(b * std::log(g));
-    }
-    L::Store(out + k, L::Load(in + k) * gain);
-  });
-}
-
-}  // namespace
-
-void VecExpGainRamp(float* out, const float* in, int32_t n, double x, double a) {
-  vec_baseline::StagedTilt(out, in, n, x, a, TiltBlock);
-}
+#include "dsp/kernels/wide/ZVecWideTilt.h"
 
 }  // namespace detail::vec_avx2

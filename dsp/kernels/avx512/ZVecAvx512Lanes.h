@@ -56,6 +56,7 @@ inline D8 Min(D8 a, D8 b) { return _mm512_min_pd(a.v, b.v); }
 inline D8 Max(D8 a, D8 b) { return _mm512_max_pd(a.v, b.v); }
 
 inline F16 Abs(F16 a) { return _mm512_abs_ps(a.v); }
+inline D8 Abs(D8 a) { return _mm512_abs_pd(a.v); }
 inline F16 ToggleSign(F16 a) {
   return _mm512_castsi512_ps(
       _mm512_xor_si512(_mm512_castps_si512(a.v), _mm512_set1_epi32(static_cast<int32_t>(0x80000000u))));
@@ -63,6 +64,8 @@ inline F16 ToggleSign(F16 a) {
 inline F16 Floor(F16 a) { return _mm512_roundscale_ps(a.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 inline D8 Floor(D8 a) { return _mm512_roundscale_pd(a.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 inline D8 Sqrt(D8 a) { return _mm512_sqrt_pd(a.v); }
+// The value rounded to single precision and widened back.
+inline D8 RoundToFloat(D8 a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a.v)); }
 
 // Two vectors of eight doubles rounded to one vector of sixteen floats, the first in the low lanes.
 inline F16 ToFloat(D8 lo, D8 hi) {
@@ -88,6 +91,11 @@ inline M16 IsNan(F16 a) { return {_mm512_cmp_ps_mask(a.v, a.v, _CMP_UNORD_Q)}; }
 inline M16 operator!(M16 a) { return {static_cast<__mmask16>(~a.k)}; }
 inline M16 operator||(M16 a, M16 b) { return {static_cast<__mmask16>(a.k | b.k)}; }
 inline F16 Select(M16 m, F16 a, F16 b) { return _mm512_mask_blend_ps(m.k, b.v, a.v); }
+struct MD8 {  // one bit per double lane, set where true
+  __mmask8 k;
+};
+inline MD8 operator<(D8 a, D8 b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
+inline D8 Select(MD8 m, D8 a, D8 b) { return _mm512_mask_blend_pd(m.k, b.v, a.v); }
 
 // Nearest integer, ties to even.
 inline F16 Rint(F16 a) { return _mm512_roundscale_ps(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
@@ -99,6 +107,9 @@ inline F16 Quotient(F16 n, F16 d) {
   const __m512 q = _mm512_mul_ps(n.v, r);
   return _mm512_fmadd_ps(r, _mm512_fnmadd_ps(d.v, q, n.v), q);
 }
+
+// The processor's 14-bit reciprocal-square-root estimate.
+inline F16 RsqrtEstimate(F16 a) { return _mm512_rsqrt14_ps(a.v); }
 
 inline I16 operator+(I16 a, I16 b) { return {_mm512_add_epi32(a.v, b.v)}; }
 inline I16 operator+(I16 a, int32_t b) { return {_mm512_add_epi32(a.v, _mm512_set1_epi32(b))}; }
@@ -120,6 +131,11 @@ inline F16 AsFloat(I16 a) { return _mm512_castsi512_ps(a.v); }
 // Truncation toward zero, as the processor converts (out of range: the integer indefinite value).
 inline I16 TruncToInt(F16 a) { return {_mm512_cvttps_epi32(a.v)}; }
 inline F16 ToFloat(I16 a) { return _mm512_cvtepi32_ps(a.v); }
+
+// Each index clamped to [lo, hi].
+inline I16 ClampIndex(I16 k, int32_t lo, int32_t hi) {
+  return {_mm512_min_epi32(_mm512_max_epi32(k.v, _mm512_set1_epi32(lo)), _mm512_set1_epi32(hi))};
+}
 
 // Sixteen table points at the given indices (every index inside the table).
 inline F16 Gather(const float* base, I16 index) { return _mm512_i32gather_ps(index.v, base, 4); }
@@ -168,6 +184,10 @@ struct Masked {
                           _mm512_cvtps_pd(_mm512_extractf32x8_ps(v.v, 1)));
   }
 };
+
+// The integers of one step's lanes; masked-off lanes are not read and hold 0.
+inline I16 LoadIndices(Whole, const int32_t* p) { return {_mm512_loadu_si512(p)}; }
+inline I16 LoadIndices(Masked m, const int32_t* p) { return {_mm512_maskz_loadu_epi32(m.mask, p)}; }
 
 // A step of the same kind over the first `lanes` lanes of a vector: a whole step stays whole (its
 // vectors are all in use), a masked step masks to those lanes.

@@ -22,6 +22,11 @@ class RampLanes<double> {
         hi_(Fma(D8(_mm512_setr_pd(8, 9, 10, 11, 12, 13, 14, 15)), step, start)),
         advance_(16.0 * step) {}
   F16 Floats() const { return ToFloat(lo_, hi_); }
+  // f(lo, hi) on the two double vectors of the current lanes.
+  template <typename F>
+  auto Apply(F f) const {
+    return f(lo_, hi_);
+  }
   void Advance() {
     lo_ = lo_ + advance_;
     hi_ = hi_ + advance_;

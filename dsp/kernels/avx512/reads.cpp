@@ -1,0 +1,12 @@
+#include <cstring>
+#include <type_traits>
+
+#include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
+#include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
+
+namespace detail::vec_avx512 {
+
+#include "dsp/kernels/wide/ZVecReadKernels.h"
+
+}  // namespace detail::vec_avx512

@@ -1,0 +1,13 @@
+#include <cmath>
+#include <type_traits>
+
+#include "dsp/blocks/ZWaveshaper.h"
+#include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
+#include "dsp/kernels/avx512/ZVecAvx512Math.h"
+#include "dsp/kernels/baseline/ZVecShapers.h"
+
+namespace detail::vec_avx512 {
+
+#include "dsp/kernels/wide/ZVecShaperCurves.h"
+
+}  // namespace detail::vec_avx512
