@@ -24,7 +24,6 @@ void ZFFT::SetSize(int32_t n) {
   CheckSize(n);
   const int32_t order = n == 0 ? 0 : OrderOf(n);
 
-  workSize_ = 0;
   specBuffer_.Release();
   workBuffer_.Release();
   spec_ = nullptr;
@@ -39,21 +38,19 @@ void ZFFT::SetSize(int32_t n) {
   ZIppBuffer init;
   specBuffer_.Require(sizes.specBytes);
   init.Require(sizes.initBytes);
+  // Now rather than at the first transform, which may run on the audio thread.
+  if (sizes.workBytes > 0) workBuffer_.Require(sizes.workBytes);
   spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), init.Get());
   if (!spec_) {
     specBuffer_.Release();
     ZIppBuffer::ThrowOutOfMemory();
   }
-  workSize_ = sizes.workBytes;
   order_ = order;
   size_ = n;
   builtDivideInverse_ = divideInverse_;
 }
 
-void* ZFFT::Work() {
-  if (!workBuffer_.Get()) workBuffer_.Require(workSize_);
-  return workBuffer_.Get();
-}
+void* ZFFT::Work() { return workBuffer_.Get(); }
 
 void ZFFT::Forward(float* data) {
   if (spec_) ipp::FFTFwdRToPerm(data, data, *spec_, Work());

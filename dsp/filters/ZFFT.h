@@ -6,9 +6,8 @@
 // at build time, otherwise it is not scaled at all. `scale` is a factor that users apply
 // themselves after the inverse transform.
 //
-// SetSize plans the transform (the first build of a size in the process takes longest); the
-// work buffer is allocated by the first transform and kept, so later transforms allocate
-// nothing.
+// SetSize plans the transform (the first build of a size in the process takes longest) and
+// allocates its work buffer, so transforms allocate nothing.
 
 #include <cstdint>
 
@@ -37,8 +36,7 @@ class ZFFT {
   void SetScale(float scale) noexcept { scale_ = scale; }
   float GetScale() const noexcept { return scale_; }
 
-  // In place on GetSize() floats; the transform must be built. The first one allocates the
-  // work buffer (ZException "Out of memory." when it cannot).
+  // In place on GetSize() floats; the transform must be built.
   void Forward(float* data);
   void Inverse(float* data);
 
@@ -51,7 +49,6 @@ class ZFFT {
   bool builtDivideInverse_ = true;
   float scale_ = 1.0f;
   ZIppBuffer workBuffer_;
-  int32_t workSize_ = 0;
   ipp::FFTSpecR<float>* spec_ = nullptr;
   ZIppBuffer specBuffer_;
 };

@@ -61,6 +61,7 @@ ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationContext& context)
 }
 
 ZAudioPluginMB::~ZAudioPluginMB() {
+  deferredChangesTimer_.Stop();
   try {
     ClearParameters();
   } catch (const ZException&) {
@@ -253,8 +254,10 @@ void ZAudioPluginMB::SetBandCount(int32_t count) {
 }
 
 void ZAudioPluginMB::OnCrossoverRebuild(ZParameterEvent*) {
-  ReInitializeCrossover(false);
-  UpdateLatency();
+  CrossoverDirty.store(true, std::memory_order_relaxed);
+  // Host automation on the block's thread must not design or set up there.
+  if (std::this_thread::get_id() != blockThread_.load(std::memory_order_relaxed))
+    ApplyDeferredChanges();
 }
 
 void ZAudioPluginMB::OnCrossoverDirty(ZParameterEvent*) {

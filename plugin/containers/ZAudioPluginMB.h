@@ -10,17 +10,22 @@
 //
 // Threads: parameters are created and the state is loaded on the main thread under the
 // caller's locks. Crossover rebuilds run under the second lock, which the audio thread holds
-// shared for each block, so no block runs while a rebuild takes it exclusively; a rebuild that
-// a block asks for (a dirty crossover, the Level thresholds) runs inside that block without
-// taking the lock again, on storage sized at set-up.
+// shared for each block, so no block runs while a rebuild takes it exclusively. A block rebuilds
+// a dirty crossover itself (without taking the lock again) only where the design fits the
+// storage it has: the same kind and band count of the analog, Level, position and pass-through
+// kinds. Every other change (a kernel or frame design, a new kind, delay lines that need more
+// storage) waits for ApplyDeferredChanges, which the container's own timer calls off the audio
+// thread, with or without an editor.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "core/ZTimer.h"
 #include "dsp/filters/ZAnalogCrossover.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFFTFilterBank.h"
@@ -104,6 +109,10 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void ReInitializeCrossover(bool clearState);
   // The rebuild for a type 0 to 10; the caller holds the second lock.
   void RebuildCrossover(int32_t type, bool clearState);
+  // Off the audio thread, never waiting: grows delay lines that outgrew their storage and
+  // rebuilds a dirty crossover (a new kind or latency sets the container up again). While a
+  // block or a set-up holds a lock nothing happens, and the next call tries again.
+  void ApplyDeferredChanges();
 
   // --- Host integration (ZAudioPluginMBHost.cpp) ---
   void Uninitialize() override;
@@ -126,7 +135,7 @@ class ZAudioPluginMB : public ZAudioPlugin {
   float GetInputGainFactor() const override;
   float GetOutputGainFactor() const override;
   // Band and dry delay lines for the current band latencies. When a line would need more
-  // storage than set-up reserved, nothing changes and the next set-up applies it.
+  // storage than set-up reserved, nothing changes until ApplyDeferredChanges grows it.
   void InitMultiBandLatencyCompensation();
 
   // --- Processing [audio thread] (ZAudioPluginMBProcessing.cpp, ZAudioPluginMBSplit.cpp) ---
@@ -245,6 +254,10 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void RebuildFrequencyCrossover(int32_t type, int32_t count, const double* positions,
                                  bool clearState);
   void RebuildSpectralCrossover(int32_t type, int32_t count, const double* positions);
+  // The type the parameters ask for, 0 to 10.
+  int32_t RequestedCrossoverType() const;
+  // Whether a rebuild for the parameters works in the storage the built crossover has.
+  bool RebuildFitsStorage() const;
   int32_t InputChannelSlots() const;
   // The rate the crossover runs at: the processing rate once set up.
   double CrossoverSampleRate() const;
@@ -271,4 +284,19 @@ class ZAudioPluginMB : public ZAudioPlugin {
   float** blockInputs_ = nullptr;
   // The kind whose presentation the band limits show; -1 before the first rebuild.
   int32_t presentationKind_ = -1;
+  // The band count the crossover was last built for.
+  int32_t builtBandCount_ = 0;
+  // The thread that ran the last block: a type change made there waits for the timer.
+  std::atomic<std::thread::id> blockThread_{};
+
+  class DeferredChangesTimer final : public ZTimer {
+   public:
+    explicit DeferredChangesTimer(ZAudioPluginMB& owner) : owner_(owner) {}
+
+   private:
+    void OnTimer() override { owner_.ApplyDeferredChanges(); }
+    ZAudioPluginMB& owner_;
+  };
+  static constexpr int32_t kDeferredChangesPeriodMs = 50;
+  DeferredChangesTimer deferredChangesTimer_{*this};
 };

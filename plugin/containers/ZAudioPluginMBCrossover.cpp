@@ -26,16 +26,51 @@ void ZAudioPluginMB::ReInitializeCrossover(bool clearState) {
   try {
     const ZLockGuard second(GetAutomationLock(), true, true);
     CrossoverDirty.store(false, std::memory_order_relaxed);
-    RebuildCrossover(std::min(CrossoverTypeParameter.GetValue().GetIndex(), int32_t{kSerial}),
-                     clearState);
+    RebuildCrossover(RequestedCrossoverType(), clearState);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::ReInitializeCrossover"));
   }
 }
 
+int32_t ZAudioPluginMB::RequestedCrossoverType() const {
+  return std::min(CrossoverTypeParameter.GetValue().GetIndex(), int32_t{kSerial});
+}
+
+bool ZAudioPluginMB::RebuildFitsStorage() const {
+  int32_t kind = RequestedCrossoverType();
+  if (kind == kAnalogLP && CrossoverModeParameter.GetValue().GetIndex() <= 1) kind = kAnalog;
+  if (kind != CrossoverType || BandCount != builtBandCount_) return false;
+  // Kernel and frame designs size transforms and windows.
+  return kind == kAnalog || (kind >= kLevel && kind <= kParallel) || kind == kSerial;
+}
+
+void ZAudioPluginMB::ApplyDeferredChanges() {
+  try {
+    if (!CrossoverDirty.load(std::memory_order_relaxed) &&
+        !latencyCompensationPending_.load(std::memory_order_relaxed))
+      return;
+    const ZTryLockGuard processing(GetProcessingLock(), true);
+    if (!processing.Held()) return;
+    const ZTryLockGuard second(GetAutomationLock(), true);
+    if (!second.Held()) return;
+    if (latencyCompensationPending_.exchange(false, std::memory_order_relaxed))
+      ApplyLatencyCompensation(true);
+    if (CrossoverDirty.exchange(false, std::memory_order_relaxed)) {
+      const int32_t kind = CrossoverType;
+      const int32_t latency = CrossoverLatency;
+      RebuildCrossover(RequestedCrossoverType(), false);
+      if (CrossoverType != kind || CrossoverLatency != latency) UpdateLatency();
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginMB::ApplyDeferredChanges"));
+  }
+}
+
 void ZAudioPluginMB::RebuildCrossover(int32_t type, bool clearState) {
   const int32_t c = BandCount;
+  builtBandCount_ = c;
   if (c <= 1) {
     if (!Bands.empty()) Bands.front()->SetChannelMask(0xFFFFFFFFu);
     AnalogStates.clear();

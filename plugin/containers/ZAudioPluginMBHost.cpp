@@ -50,6 +50,7 @@ void MBClearDelayLines(ZAudioPluginMB::BandDelayLines& delays) {
 }  // namespace
 
 void ZAudioPluginMB::Uninitialize() {
+  deferredChangesTimer_.Stop();
   ZAudioPlugin::Uninitialize();
   if (Master) Master->Uninitialize();
   for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->Uninitialize();
@@ -134,6 +135,7 @@ void ZAudioPluginMB::Setup_Locked() {
     MBClearDelayLines(BandDelays);
     MBClearDelayLines(DryDelays);
     ResetCrossoverState();
+    if (!deferredChangesTimer_.IsRunning()) deferredChangesTimer_.Start(kDeferredChangesPeriodMs);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::Setup_Locked"));
@@ -204,7 +206,7 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
 
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
   try {
-    // [audio thread] Lines that would need more storage wait for the next set-up.
+    // [audio thread] Lines that would need more storage wait for ApplyDeferredChanges.
     if (!ApplyLatencyCompensation(false))
       latencyCompensationPending_.store(true, std::memory_order_relaxed);
   } catch (const ZException&) {

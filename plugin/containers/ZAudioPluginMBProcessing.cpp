@@ -24,10 +24,12 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       CopyChannels(inputs, outputs, count);
       return;
     }
+    blockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     // The second lock is held (shared) for the whole block, so no rebuild can run meanwhile.
-    if (CrossoverDirty.exchange(false, std::memory_order_relaxed))
-      RebuildCrossover(std::min(CrossoverTypeParameter.GetValue().GetIndex(), int32_t{kSerial}),
-                       false);
+    // Designs that need other storage stay dirty for ApplyDeferredChanges.
+    if (CrossoverDirty.load(std::memory_order_relaxed) && RebuildFitsStorage() &&
+        CrossoverDirty.exchange(false, std::memory_order_relaxed))
+      RebuildCrossover(CrossoverType, false);
 
     BlockGains gains;
     double outStart = OutputGainFactor;
@@ -249,16 +251,7 @@ void ZAudioPluginMB::ProcessBypassed(float* channel, int32_t count, int32_t chan
 
 void ZAudioPluginMB::ProcessUpdate() {
   try {
-    if (latencyCompensationPending_.load(std::memory_order_relaxed)) {
-      // Lines that outgrew their storage are grown here, off the audio thread, while no block
-      // runs; when a block holds the lock the next update tries again.
-      const ZTryLockGuard processing(GetProcessingLock(), true);
-      if (processing.Held()) {
-        const ZLockGuard second(GetAutomationLock(), true, true);
-        latencyCompensationPending_.store(false, std::memory_order_relaxed);
-        ApplyLatencyCompensation(true);
-      }
-    }
+    ApplyDeferredChanges();
     if (EditorShown.load(std::memory_order_relaxed)) ZAudioPlugin::ProcessUpdate();
   } catch (const ZException&) {
   } catch (...) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/ZLockable.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZMultibandFixture.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
 
@@ -19,6 +23,27 @@ using namespace containertest;
 double MBLimitHz(const ZAudioPluginMB& mb, int32_t i) {
   return std::pow(10.0, mb.BandLimitParameters[static_cast<size_t>(i)]->GetValue().Get());
 }
+
+// The null of both outputs against the input delayed by latency, in dB of the input's energy.
+double MBDelayedNullDb(MultibandRig& rig, int32_t latency) {
+  const std::vector<float> left = MultibandNoise(16384, 7);
+  const std::vector<float> right = MultibandNoise(16384, 11);
+  const auto out = rig.Run(left, right);
+  double error = 0.0;
+  double energy = 0.0;
+  for (size_t i = static_cast<size_t>(latency); i < left.size(); ++i) {
+    for (int ch = 0; ch < 2; ++ch) {
+      const double x = (ch == 0 ? left : right)[i - static_cast<size_t>(latency)];
+      const double d = out[static_cast<size_t>(ch)][i] - x;
+      error += d * d;
+      energy += x * x;
+    }
+  }
+  return 10.0 * std::log10(error / energy + 1e-30);
+}
+
+// What a host does from its audio thread: moves the value and applies it at once.
+void MBHostChange(ZParameter& parameter) { parameter.Changed(parameter.GetNormalized()); }
 
 std::vector<std::string> MBHostNames(ZAudioPluginMB& mb) {
   std::vector<std::string> names;
@@ -134,21 +159,7 @@ TEST(ZAudioPluginMB, BandsSumBackToTheInputForEverySplitThatPartitions) {
   for (const auto& c : cases) {
     MultibandRig rig;
     rig.SetType(c.type);
-    const int32_t latency = rig.mb.GetLatency();
-    const std::vector<float> left = MultibandNoise(16384, 7);
-    const std::vector<float> right = MultibandNoise(16384, 11);
-    const auto out = rig.Run(left, right);
-    double error = 0.0;
-    double energy = 0.0;
-    for (size_t i = static_cast<size_t>(latency); i < left.size(); ++i) {
-      for (int ch = 0; ch < 2; ++ch) {
-        const double x = (ch == 0 ? left : right)[i - static_cast<size_t>(latency)];
-        const double d = out[static_cast<size_t>(ch)][i] - x;
-        error += d * d;
-        energy += x * x;
-      }
-    }
-    EXPECT_LT(10.0 * std::log10(error / energy + 1e-30), c.nullDb) << c.type;
+    EXPECT_LT(MBDelayedNullDb(rig, rig.mb.GetLatency()), c.nullDb) << c.type;
   }
 }
 
@@ -316,6 +327,101 @@ TEST(ZAudioPluginMB, BandLatencyCompensationDelaysTheFasterBandsAndTheDryPaths) 
   EXPECT_FALSE(rig.mb.BandDelays.inUse);
   EXPECT_FALSE(rig.mb.DryDelays.inUse);
   EXPECT_EQ(rig.mb.GetLatency(), 64);
+}
+
+// Host automation on the audio thread: blocks in which the band limits, the spectral
+// resolution and the type change allocate nothing for any kind. What they can't build in place
+// follows off that thread, exactly as a set-up with those parameters builds it, and the
+// linear-phase kinds then null against the input delayed by the latency they report.
+TEST(ZAudioPluginMB, BlocksAllocateNothingWhileLimitsResolutionAndTypeChange) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  const struct {
+    int32_t type;
+    int32_t mode;
+  } kinds[] = {{0, 3}, {1, 1}, {1, 4}, {1, 7}, {2, 3}, {3, 3},  {4, 3},
+               {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 3}, {0, 5}};
+  MultibandRig rig;
+  constexpr int32_t kBlock = MultibandRig::kBlock;
+  std::vector<float> noise = MultibandNoise(kBlock, 5);
+  std::vector<float> silence(kBlock, 0.0f);
+  std::vector<std::vector<float>> out(4, std::vector<float>(kBlock));
+  float* inputs[4] = {noise.data(), noise.data(), silence.data(), silence.data()};
+  float* outputs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+  const auto blocks = [&](int32_t n) {
+    for (int32_t b = 0; b < n; ++b) rig.mb.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
+  };
+  // As the container's timer does it, but now: the lock keeps that timer out meanwhile.
+  const auto applyDeferred = [&rig] {
+    const ZLockGuard processing(rig.mb.GetProcessingLock(), true, true);
+    rig.mb.ApplyDeferredChanges();
+  };
+  blocks(1);
+  double limit = 2.4;
+  double resolution = 0.2;
+  for (const auto& k : kinds) {
+    {
+      const ZAllocationCounter counter;
+      rig.mb.CrossoverModeParameter.GetValue().SetIndex(k.mode);
+      MBHostChange(rig.mb.CrossoverModeParameter);
+      rig.mb.CrossoverTypeParameter.GetValue().SetIndex(k.type);
+      MBHostChange(rig.mb.CrossoverTypeParameter);
+      blocks(2);
+      for (int32_t step = 0; step < 3; ++step) {
+        limit = limit > 2.9 ? 2.4 : limit + 0.2;
+        resolution = resolution > 0.7 ? 0.2 : resolution + 0.3;
+        rig.mb.BandLimitParameters[0]->GetValue().Set(limit);
+        MBHostChange(*rig.mb.BandLimitParameters[0]);
+        rig.mb.SpectralResolutionParameter.GetValue().Set(resolution);
+        MBHostChange(rig.mb.SpectralResolutionParameter);
+        blocks(2);
+      }
+      EXPECT_EQ(counter.Count(), 0) << k.type << "/" << k.mode;
+    }
+    applyDeferred();
+    EXPECT_FALSE(rig.mb.CrossoverDirty.load()) << k.type << "/" << k.mode;
+    MultibandRig direct;
+    direct.mb.BandLimitParameters[0]->GetValue().Set(limit);
+    direct.mb.SpectralResolutionParameter.GetValue().Set(resolution);
+    direct.SetType(k.type, k.mode);
+    EXPECT_EQ(rig.mb.CrossoverType, direct.mb.CrossoverType) << k.type << "/" << k.mode;
+    EXPECT_EQ(rig.mb.GetLatency(), direct.mb.GetLatency()) << k.type << "/" << k.mode;
+    {
+      const ZAllocationCounter counter;
+      blocks(3);
+      EXPECT_EQ(counter.Count(), 0) << k.type << "/" << k.mode;
+    }
+  }
+  for (const int32_t type : {ZAudioPluginMB::kLinearPhase, ZAudioPluginMB::kHybrid}) {
+    rig.mb.CrossoverTypeParameter.GetValue().SetIndex(type);
+    MBHostChange(rig.mb.CrossoverTypeParameter);
+    applyDeferred();
+    EXPECT_LT(MBDelayedNullDb(rig, rig.mb.GetLatency()), -90.0) << type;
+  }
+}
+
+// A band whose latency outgrows the delay storage: the block changes nothing and allocates
+// nothing; without an editor, the container's timer grows the line.
+TEST(ZAudioPluginMB, DelayLinesThatOutgrowTheirStorageGrowOffTheAudioThreadWithoutAnEditor) {
+  MultibandRig rig(6, 2, 1, 0x68, 0x41 | ZAudioPluginMB::kBandLatencyCompensation);
+  rig.mb.BandCount = 2;
+  rig.mb.Band(1).Latency = 64;
+  rig.mb.Setup();
+  rig.mb.Band(1).Latency = 1 << 20;
+  {
+    const ZAllocationCounter counter;
+    rig.mb.InitMultiBandLatencyCompensation();
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  const auto requested = [&rig] {
+    const ZLockGuard processing(rig.mb.GetProcessingLock(), true, true);
+    return rig.mb.BandDelays.Line(0, 0).GetRequestedLength();
+  };
+  EXPECT_EQ(requested(), 64);
+  for (int i = 0; i < 500 && requested() != 1 << 20; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(requested(), 1 << 20);
 }
 
 TEST(ZAudioPluginMB, TheHostListOrdersGlobalsCrossoverBandsChildrenThenStandards) {
