@@ -418,6 +418,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual bool HasEditorWindow() const { return false; }
   // Repaints the editor's controls from scratch (the editor overrides it). [GUI thread]
   virtual void RebuildEditor() {}
+  // [GUI thread] A layout pass over the open editor and a repaint, respectively a repaint;
+  // nothing while no editor is open (the editor overrides them).
+  virtual void RelayoutEditor() {}
+  virtual void RepaintEditor() {}
 
   // --- Editor updates and analysis taps (ZAudioPluginEditorUpdate.cpp) ---
   // [GUI thread] The modulators' and displays' refresh while the editor is shown, then the
@@ -506,6 +510,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool MultiParametersSameRowByDefault = false;
   // Stepped multiparameters that allow it move continuously.
   bool SteppedMultiParametersContinuous = false;
+  // Multiparameters flagged GUIAdvanced are enabled and shown only while this is set.
+  bool ShowAdvancedMultiParameters = false;
+  // While above 0, stores and loads take no whole-settings undo step of their own: an operation
+  // that records one step for everything it does raises it around its work.
+  std::atomic<int32_t> SettingsUndoDepth{0};
   // The plug-in versions with which multiparameters register their host entries: the first
   // ReservedCount keep a reserved code for their value; Version applies from VersionStart on;
   // Legacy selects the older floors; Extended also lists the companion parameters.

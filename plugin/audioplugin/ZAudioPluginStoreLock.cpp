@@ -113,7 +113,8 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
   try {
     const ZLoadCounterRaise mute(*this);
     const ParameterLockScope parameterLocks(*this, *root);
-    if (!resetUndo && root->GetUndoHistory().IsRecording()) {
+    if (!resetUndo && root->GetUndoHistory().IsRecording() && SettingsUndoDepth.load() <= 0 &&
+        root->SettingsUndoDepth.load() <= 0) {
       root->UndoStoreSettings(false);
       root->GetUndoHistory().RaiseLock();
       undoSuspended = true;

@@ -69,6 +69,9 @@ ZMultiParameter::ZMultiParameter(ZAudioPlugin& owner, int32_t index)
   Enabled.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
   Speed.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
   SwitchTime.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
+  Enabled.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);
+  Visible.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);
+  Value.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);
 }
 
 ZMultiParameter::~ZMultiParameter() { DetachAll(); }

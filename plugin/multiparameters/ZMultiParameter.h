@@ -24,6 +24,7 @@
 #include "core/ZString.h"
 #include "platform/CriticalSection.h"
 #include "plugin/audioplugin/ZPluginModulationParts.h"
+#include "plugin/multiparameters/ZMultiParameterControls.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/multiparameters/ZMultiParameterValue.h"
 #include "plugin/parameters/ZCountParameter.h"
@@ -32,6 +33,7 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
 class ZAudioPlugin;
+class ZOrderControl;
 class ZValueExpression;
 class ZXMLItem;
 
@@ -45,6 +47,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // Editor modes: the bank-selector styles run from "Check-boxes" to "Selector (big)".
   static constexpr int32_t kEditorModeCheckBoxes = 9;
   static constexpr int32_t kEditorModeSelectorBig = 15;
+  static constexpr int32_t kEditorModeTitleEnable = 17;
   static constexpr int32_t kEditorModeSpacer = 22;
   static constexpr int32_t kEditorModeOrder = 31;
   static constexpr int32_t kEditorModeOrderBig = 32;
@@ -144,6 +147,30 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // "<p>"; a leading "#" names a text of the library's dictionary; the order styles show only
   // what follows their items.
   ZString GetHelpText() const;
+
+  // --- Editor controls [GUI thread] (ZMultiParameterControls.cpp) ---
+  // Forgets the controls, the selection record and the title-enable source; deletes the
+  // selector's entries.
+  void ClearControls();
+  // Enables, shows or hides the controls from this multiparameter's state and the plug-in's, and
+  // moves the selector to the value; relayouts the editor when a visibility changed.
+  void UpdateControls();
+  static void UpdateAllControls(ZAudioPlugin& plugin);
+  // Points every multiparameter of a "Title enable button"'s group at it: the neighbours on both
+  // sides up to the first named one of another group.
+  static void AssignTitleEnableSources(ZAudioPlugin& plugin);
+  // The Trigger button: a value change and its transition, or, for a randomizer with no switch
+  // time, a randomizing pulse recorded as one undo step. "Could not acquire lock." passes on.
+  void OnButtonPressed();
+  // The selector's index as the value.
+  void OnSelectorChanged();
+  // Items, colours, item switches and help text of an order control from Info; false for an
+  // empty Info. At most ZOrderControl::kMaxItems items are taken.
+  bool FillOrderControl(ZOrderControl& control);
+  // Listener of the posted changes of Enabled, Visible and Value, and of Bypass with HideOnBypass.
+  void OnControlStateChanged(ZParameterEvent*) { UpdateControls(); }
+  // The value as the controls show it: 0 for an empty range, snapped to the step grid.
+  double EditorNormalizedValue() const;
 
   // --- The settings document ---
   void StoreSettings(const ZStoreContext& context) override;
@@ -251,6 +278,12 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   std::vector<ZString> BankName;
   std::vector<ZString> BankNameCheck;
 
+  // Editor state; the editor owns the controls and the selection record.
+  std::vector<ZControl*> EditorControls;
+  std::vector<std::unique_ptr<ZListItem>> SelectorItems;
+  ZSelectionRecord* SelectorValue = nullptr;
+  ZMultiParameter* TitleEnableSource = nullptr;
+
  private:
   // Lists the plug-in's multiparameters for the link dependencies.
   class Dependents;
@@ -287,6 +320,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // The source value of a pass (glide, transition or value) before step snapping.
   double SourceValue(bool immediate);
   void OnValueChanged(ZParameterEvent* event);
+  // The divisor that turns a selector index into a value: the bank span in Banks mode, else the
+  // entries less one.
+  int32_t SelectorSpan() const;
   void OnTimingChanged(ZParameterEvent* event);
   // Posts the value parameter's deferred change when it has listeners and none pending.
   void PostValueChange();

@@ -441,6 +441,22 @@ TEST(ZAudioPluginStore, ADeletedInstanceLeavesNoQueuedEventAndTheOtherGetsEachOf
   EXPECT_EQ(counter.calls[&kept], 2);
 }
 
+TEST(ZAudioPluginStore, ALoadTakesNoUndoStepOfItsOwnWhileTheSettingsUndoDepthIsRaised) {
+  StorePlugin plugin;
+  plugin.Initialize();
+  ZXMLItem document(ZString("Root"));
+  StoreInto(plugin, document);
+  for (const int32_t depth : {1, 0}) {
+    // A state unlike the last step's, so that a step would not merge into it.
+    plugin.gain.SetNormalized(depth == 1 ? 0.75 : 0.25);
+    plugin.SettingsUndoDepth.store(depth);
+    const int32_t steps = plugin.GetUndoHistory().GetList().GetCount();
+    ZStoreContext context{0, &document};
+    plugin.StoreLock(context, false, true);
+    EXPECT_EQ(plugin.GetUndoHistory().GetList().GetCount(), steps + (depth == 1 ? 0 : 1)) << depth;
+  }
+}
+
 TEST(ZAudioPluginStore, StoringTakesNoLockAndKeepsTheUndoHistory) {
   StorePlugin plugin;
   plugin.Initialize();
