@@ -22,6 +22,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
@@ -221,14 +222,14 @@ TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
 
 TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItWas) {
   rack.Initialize();
-  const ZModuleTypeEntry* dynamicEq = rack.FindModuleTypeOrAlias(ZString("Dyn Eq"));
-  ASSERT_NE(dynamicEq, nullptr);
-  if (dynamicEq->Factory != nullptr) GTEST_SKIP() << "the Dyn Eq module is part of this build";
+  const ZModuleTypeEntry* freeEq = rack.FindModuleTypeOrAlias(ZString("Free Eq"));
+  ASSERT_NE(freeEq, nullptr);
+  if (freeEq->Factory != nullptr) GTEST_SKIP() << "the Free Eq module is part of this build";
   try {
-    rack.CreateModule({0, 0}, *dynamicEq);
+    rack.CreateModule({0, 0}, *freeEq);
     FAIL() << "a module was made without its class";
   } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("Module type DynamicsEq is not available in this build."));
+    EXPECT_EQ(e.GetMessage(), ZString("Module type FreeformEq is not available in this build."));
   }
   EXPECT_TRUE(rack.Modules.empty());
   EXPECT_EQ(rack.Grid[0][0], nullptr);
@@ -250,6 +251,9 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Subwarden", typeid(ZSubwarden)},
                              Built{"Cabinet", typeid(ZCabinet)},
                              Built{"AutoEq", typeid(ZAutoEqualizerPlugin)},
+                             Built{"Dyn Eq", typeid(ZDynamicEq)},
+                             Built{"Dyn Eq Ex", typeid(ZDynamicEq), false},
+                             Built{"AutoDynamicEq", typeid(ZDynamicEq)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},
