@@ -25,6 +25,7 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
@@ -619,5 +620,52 @@ void BM_AutoEqAdaption(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_AutoEqAdaption)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- Dynamic equaliser ---
+
+// Blocks of 512 at 48 kHz through "bands" static peak bands spread over the range; the input
+// doubles as the side-chain.
+void BM_DynamicEq(benchmark::State& state) {
+  ModuleBenchRack bench(&ZDynamicEq::CreateDynamicEq);
+  auto& eq = static_cast<ZDynamicEq&>(*bench.module);
+  for (int32_t b = 0; b < eq.Equalizer.BandCount(); ++b) {
+    EqShape& band = eq.Equalizer.Band(b);
+    band.Enabled = b < state.range(0);
+    band.Type = kEqBandPeak;
+    band.X = 1.5 + 0.25 * b;
+    band.Y = b % 2 == 0 ? 4.0 : -4.0;
+    band.CommitApplied();
+  }
+  eq.Equalizer.UpdatePending = true;
+  float* inputs[4] = {bench.in[0].data(), bench.in[1].data(), bench.in[0].data(),
+                      bench.in[1].data()};
+  float* outputs[2] = {bench.out[0].data(), bench.out[1].data()};
+  for (auto _ : state) {
+    eq.ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
+    benchmark::DoNotOptimize(bench.out[0].data());
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_DynamicEq)->ArgName("bands")->Arg(0)->Arg(4)->Arg(7);
+
+// Four bands fitted to a bumpy curve at 48 kHz over the equaliser's 472 candidates, already
+// built; "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.
+void BM_EqBandFitter(benchmark::State& state) {
+  ZEqBandFitter fitter;
+  fitter.PrepareCandidates(48000.0);
+  std::vector<float> source(ZAutoEqAdaption::kPoints), curve;
+  for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
+    source[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(i * 0.013) - 0.004 * i);
+  std::vector<ZAdaptionBand> bands;
+  for (auto _ : state) {
+    curve = source;
+    bands.clear();
+    fitter.Adapt(curve.data(), 48000.0, bands, 4, false, static_cast<int32_t>(state.range(0)),
+                 20.0);
+    benchmark::DoNotOptimize(bands.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_EqBandFitter)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

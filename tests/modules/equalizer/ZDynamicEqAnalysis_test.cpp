@@ -32,8 +32,9 @@ TEST(EqBandFitter, TheCandidatesAreTheEqualiserTypesWithTheirShiftLimits) {
     const ZAdaptionCandidate& candidate = fitter.Candidate(c);
     ++perType[candidate.type];
     EXPECT_EQ(candidate.hasGain, candidate.type < kEqBandBandPass) << c;
-    if (candidate.type == kEqBandLowSlope || candidate.type == kEqBandHighSlope)
+    if (candidate.type == kEqBandLowSlope || candidate.type == kEqBandHighSlope) {
       EXPECT_DOUBLE_EQ(candidate.q, 0.7071067811865476);
+    }
   }
   const std::map<int32_t, int32_t> expected = {{0, 49},  {1, 49},  {2, 49}, {3, 49}, {4, 49},
                                                {5, 49},  {6, 34},  {7, 34}, {8, 1},  {9, 1},
@@ -60,21 +61,26 @@ TEST(EqBandFitter, TheCandidatesAreTheEqualiserTypesWithTheirShiftLimits) {
   EXPECT_EQ(fitter.CandidateCount(), ZEqBandFitter::kCandidateCount);
 }
 
+// The fitter models a band as a shape designed at -24 dB, scaled: a curve made that way from one
+// candidate's Q at a map point gives that band back.
 TEST(EqBandFitter, RecoversABandPlacedInAKnownCurve) {
   ZEqBandFitter fitter;
+  const double q = 0.1 * std::pow(1.1, 31);
+  const double hertz = ZAutoEqAdaption::GridFrequency(700);
   for (const int32_t algorithm : {0, 1}) {
     SCOPED_TRACE(algorithm);
     DynamicEqCurve curve;
-    for (int32_t i = 0; i < 1024; ++i)
+    for (int32_t i = 0; i < 1024; ++i) {
       curve[static_cast<size_t>(i)] =
-          static_cast<float>(ChainDecibels(kEqBandPeak, 7.5, 2500.0, 2.0, 1.0, i));
+          static_cast<float>(-0.3125 * ChainDecibels(kEqBandPeak, -24.0, hertz, q, 1.0, i));
+    }
     std::vector<ZAdaptionBand> bands;
     fitter.Adapt(curve.data(), 48000.0, bands, 1, false, algorithm, 20.0);
     ASSERT_EQ(bands.size(), 1u);
-    EXPECT_LE(bands[0].type, kEqBandPeakAnalog);
-    EXPECT_NEAR(bands[0].frequency / 2500.0, 1.0, 0.02);
-    EXPECT_NEAR(bands[0].gain, 7.5, 0.4);
-    EXPECT_NEAR(bands[0].q / 2.0, 1.0, 0.12);
+    EXPECT_EQ(bands[0].type, kEqBandPeak);
+    EXPECT_NEAR(bands[0].frequency / hertz, 1.0, 0.015);
+    EXPECT_NEAR(bands[0].gain, 7.5, 0.1);
+    EXPECT_NEAR(bands[0].q, q, 1e-9);
   }
 }
 

@@ -262,8 +262,11 @@ TEST_F(DynamicEqRack, ASourceAnalysisFromTheSidechainHearsTheSidechain) {
     Switch(command, false);
     ASSERT_TRUE(m.Analysis.TargetDefined);
     // The noise reads tens of dB above the faint sine away from 1 kHz.
-    if (fromSideChain) EXPECT_GT(m.Analysis.Target[900], -60.0f);
-    else EXPECT_LT(m.Analysis.Target[900], -100.0f);
+    if (fromSideChain) {
+      EXPECT_GT(m.Analysis.Target[900], -60.0f);
+    } else {
+      EXPECT_LT(m.Analysis.Target[900], -100.0f);
+    }
   }
 }
 
