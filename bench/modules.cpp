@@ -26,6 +26,7 @@
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZEqBandFitter.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
@@ -602,11 +603,10 @@ void BM_AutoEqualizer(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoEqualizer)->ArgName("bands")->Arg(0)->Arg(4)->Arg(10);
 
-// Four bands fitted to a bumpy curve at 48 kHz, the candidates already built; "Default" (0)
-// scans every shift, "Optimized" (1) convolves once per candidate.
-void BM_AutoEqAdaption(benchmark::State& state) {
-  ZAutoEqAdaption engine;
-  engine.PrepareCandidates(48000.0);
+// Four bands fitted by fitter to a bumpy curve at 48 kHz, the candidates already built;
+// "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.
+void FitFourBands(benchmark::State& state, ZAutoEqAdaption& fitter, bool allowAllTypes) {
+  fitter.PrepareCandidates(48000.0);
   std::vector<float> source(ZAutoEqAdaption::kPoints), curve;
   for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
     source[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(i * 0.013) - 0.004 * i);
@@ -614,10 +614,17 @@ void BM_AutoEqAdaption(benchmark::State& state) {
   for (auto _ : state) {
     curve = source;
     bands.clear();
-    engine.Adapt(curve.data(), 48000.0, bands, 4, true, static_cast<int32_t>(state.range(0)), 20.0);
+    fitter.Adapt(curve.data(), 48000.0, bands, 4, allowAllTypes,
+                 static_cast<int32_t>(state.range(0)), 20.0);
     benchmark::DoNotOptimize(bands.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// The automatic equaliser's fitter over every filter type.
+void BM_AutoEqAdaption(benchmark::State& state) {
+  ZAutoEqAdaption engine;
+  FitFourBands(state, engine, true);
 }
 BENCHMARK(BM_AutoEqAdaption)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -648,23 +655,10 @@ void BM_DynamicEq(benchmark::State& state) {
 }
 BENCHMARK(BM_DynamicEq)->ArgName("bands")->Arg(0)->Arg(4)->Arg(7);
 
-// Four bands fitted to a bumpy curve at 48 kHz over the equaliser's 472 candidates, already
-// built; "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.
+// The dynamic equaliser's fitter over its 472 candidates, pass and notch types excluded.
 void BM_EqBandFitter(benchmark::State& state) {
   ZEqBandFitter fitter;
-  fitter.PrepareCandidates(48000.0);
-  std::vector<float> source(ZAutoEqAdaption::kPoints), curve;
-  for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
-    source[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(i * 0.013) - 0.004 * i);
-  std::vector<ZAdaptionBand> bands;
-  for (auto _ : state) {
-    curve = source;
-    bands.clear();
-    fitter.Adapt(curve.data(), 48000.0, bands, 4, false, static_cast<int32_t>(state.range(0)),
-                 20.0);
-    benchmark::DoNotOptimize(bands.data());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  FitFourBands(state, fitter, false);
 }
 BENCHMARK(BM_EqBandFitter)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -128,12 +128,16 @@ void ZAutoEqAdaption::AddCandidateSet(double sampleRate) {
       AddCandidate(type, kOnePoleQ, sampleRate);
       continue;
     }
-    double q = 0.1;
-    do {
-      AddCandidate(type, q, sampleRate);
-      q *= 1.1;
-    } while (q < kAdaptionTypes[type].largestQ);
+    AddCandidateRange(type, kAdaptionTypes[type].largestQ, sampleRate);
   }
+}
+
+void ZAutoEqAdaption::AddCandidateRange(int32_t type, double largestQ, double sampleRate) {
+  double q = 0.1;
+  do {
+    AddCandidate(type, q, sampleRate);
+    q *= 1.1;
+  } while (q < largestQ);
 }
 
 bool ZAutoEqAdaption::TypeHasGain(int32_t type) const {

@@ -109,6 +109,8 @@ class ZAutoEqAdaption {
   virtual void BandMagnitudes(int32_t type, double gain, double frequency, double sampleRate,
                               double q, double* magnitudes) const;
   void AddCandidate(int32_t type, double q, double sampleRate);
+  // Candidates of Q 0.1·1.1^k while below largestQ (the first always).
+  void AddCandidateRange(int32_t type, double largestQ, double sampleRate);
   // |H| of filter at grid point i (the point table must be built).
   double Magnitude(const ZFilter& filter, int32_t i) const;
 

@@ -24,11 +24,7 @@ void ZEqBandFitter::AddCandidateSet(double sampleRate) {
       AddCandidate(type, kFitterSlopeQ, sampleRate);
       continue;
     }
-    double q = 0.1;
-    do {
-      AddCandidate(type, q, sampleRate);
-      q *= 1.1;
-    } while (q < largest);
+    AddCandidateRange(type, largest, sampleRate);
   }
 }
 
