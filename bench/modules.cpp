@@ -26,6 +26,8 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZEqBandFitter.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
@@ -603,11 +605,10 @@ void BM_AutoEqualizer(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoEqualizer)->ArgName("bands")->Arg(0)->Arg(4)->Arg(10);
 
-// Four bands fitted to a bumpy curve at 48 kHz, the candidates already built; "Default" (0)
-// scans every shift, "Optimized" (1) convolves once per candidate.
-void BM_AutoEqAdaption(benchmark::State& state) {
-  ZAutoEqAdaption engine;
-  engine.PrepareCandidates(48000.0);
+// Four bands fitted by fitter to a bumpy curve at 48 kHz, the candidates already built;
+// "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.
+void FitFourBands(benchmark::State& state, ZAutoEqAdaption& fitter, bool allowAllTypes) {
+  fitter.PrepareCandidates(48000.0);
   std::vector<float> source(ZAutoEqAdaption::kPoints), curve;
   for (int32_t i = 0; i < ZAutoEqAdaption::kPoints; ++i)
     source[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(i * 0.013) - 0.004 * i);
@@ -615,10 +616,17 @@ void BM_AutoEqAdaption(benchmark::State& state) {
   for (auto _ : state) {
     curve = source;
     bands.clear();
-    engine.Adapt(curve.data(), 48000.0, bands, 4, true, static_cast<int32_t>(state.range(0)), 20.0);
+    fitter.Adapt(curve.data(), 48000.0, bands, 4, allowAllTypes,
+                 static_cast<int32_t>(state.range(0)), 20.0);
     benchmark::DoNotOptimize(bands.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// The automatic equaliser's fitter over every filter type.
+void BM_AutoEqAdaption(benchmark::State& state) {
+  ZAutoEqAdaption engine;
+  FitFourBands(state, engine, true);
 }
 BENCHMARK(BM_AutoEqAdaption)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -648,5 +656,38 @@ BENCHMARK(BM_FreeformEqualizer)
     ->Args({4, 0})
     ->Args({0, 1})
     ->Args({2, 1});
+// --- Dynamic equaliser ---
+
+// Blocks of 512 at 48 kHz through "bands" static peak bands spread over the range; the input
+// doubles as the side-chain.
+void BM_DynamicEq(benchmark::State& state) {
+  ModuleBenchRack bench(&ZDynamicEq::CreateDynamicEq);
+  auto& eq = static_cast<ZDynamicEq&>(*bench.module);
+  for (int32_t b = 0; b < eq.Equalizer.BandCount(); ++b) {
+    EqShape& band = eq.Equalizer.Band(b);
+    band.Enabled = b < state.range(0);
+    band.Type = kEqBandPeak;
+    band.X = 1.5 + 0.25 * b;
+    band.Y = b % 2 == 0 ? 4.0 : -4.0;
+    band.CommitApplied();
+  }
+  eq.Equalizer.UpdatePending = true;
+  float* inputs[4] = {bench.in[0].data(), bench.in[1].data(), bench.in[0].data(),
+                      bench.in[1].data()};
+  float* outputs[2] = {bench.out[0].data(), bench.out[1].data()};
+  for (auto _ : state) {
+    eq.ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
+    benchmark::DoNotOptimize(bench.out[0].data());
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_DynamicEq)->ArgName("bands")->Arg(0)->Arg(4)->Arg(7);
+
+// The dynamic equaliser's fitter over its 472 candidates, pass and notch types excluded.
+void BM_EqBandFitter(benchmark::State& state) {
+  ZEqBandFitter fitter;
+  FitFourBands(state, fitter, false);
+}
+BENCHMARK(BM_EqBandFitter)->ArgName("algorithm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "modules/dynamics/ZSaturatorMB.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
@@ -89,10 +90,10 @@ constexpr TypeRow kTypes[] = {
     {"Cabinet", "", "", kFilters, 1, 1, false, &ZCabinet::CreateCabinet, &ZCabinet::CreateCabinet},
     {"CabinetEx", "", "", kFilters, 2, 1, false, &ZCabinet::CreateCabinetEx,
      &ZCabinet::CreateCabinetEx},
-    {"Dyn Eq", "DynamicsEq", "DynamicEq", kFilters, 2, 1, false, nullptr,
-     nullptr},  // ZDynamicEq, plain
-    {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", kFilters, 2, 1, false, nullptr,
-     nullptr},                                                            // ZDynamicEq
+    {"Dyn Eq", "DynamicsEq", "DynamicEq", kFilters, 2, 1, false, &ZDynamicEq::CreateDynamicEq,
+     &ZDynamicEq::CreateDynamicEq},
+    {"Dyn Eq Ex", "DynamicsEqEx", "DynamicEqEx", kFilters, 2, 1, false,
+     &ZDynamicEq::CreateDynamicEqEx, &ZDynamicEq::CreateDynamicEqEx},
     {"Eq", "Equalizer", "", kFilters, 2, 1, false, &ZAutoEqualizerPlugin::Create,
      &ZAutoEqualizerPlugin::Create},
     {"Free Eq", "FreeformEq", "FreeformEqualizer", kFilters, 2, 1, false,

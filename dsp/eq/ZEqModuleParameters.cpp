@@ -24,29 +24,6 @@ const char* const kEqHighPassNames[12] = {"Off",   "HP 6",  "HP 12", "HP 24", "H
 const char* const kEqLowPassNames[12] = {"Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
                                          "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
 
-ZString EqKey(const char* word, const ZString& suffix) {
-  ZString key = ZString::FromCString(word);
-  key.Append(suffix);
-  return key;
-}
-
-// A change of the parameter makes the equaliser rebuild its bands.
-class EqRebuildListener : public ZValueAttachment, public ZEventLinks {
- public:
-  explicit EqRebuildListener(ZEmbeddedEqualizer& equalizer) : equalizer_(equalizer) {}
-  void OnChange(ZParameterEvent*) { equalizer_.UpdatePending = true; }
-
- private:
-  ZEmbeddedEqualizer& equalizer_;
-};
-
-// Hangs a rebuild listener on the parameter's value, which owns it.
-void EqRebuildOnChange(ZEmbeddedEqualizer& equalizer, ZParameter& parameter) {
-  auto* listener = new EqRebuildListener(equalizer);
-  parameter.GetValueObject()->SetAttachment(listener, ZValue::kAttachmentOwned);
-  parameter.OnChange.AddListener(listener, &EqRebuildListener::OnChange);
-}
-
 template <class P>
 void EqSetUpFrequency(P& parameter, double defaultValue) {
   auto& value = parameter.GetValue();
@@ -93,7 +70,30 @@ void EqSetUpFilterPair(ZEmbeddedEqualizer& equalizer, ZAudioPlugin* host, P& fre
   equalizer.UpdatePending = true;
 }
 
+// A change of the parameter makes the equaliser rebuild its bands.
+class EqRebuildListener : public ZValueAttachment, public ZEventLinks {
+ public:
+  explicit EqRebuildListener(ZEmbeddedEqualizer& equalizer) : equalizer_(equalizer) {}
+  void OnChange(ZParameterEvent*) { equalizer_.UpdatePending = true; }
+
+ private:
+  ZEmbeddedEqualizer& equalizer_;
+};
+
 }  // namespace
+
+ZString EqKey(const char* word, const ZString& suffix) {
+  ZString key = ZString::FromCString(word);
+  key.Append(suffix);
+  return key;
+}
+
+void EqRebuildOnChange(ZEmbeddedEqualizer& equalizer, ZParameter& parameter) {
+  auto* listener = new EqRebuildListener(equalizer);
+  parameter.GetValueObject()->SetAttachment(listener, ZValue::kAttachmentOwned);
+  parameter.OnChange.AddListener(listener, &EqRebuildListener::OnChange);
+}
+
 
 EqHighPassFrequencyParameter::EqHighPassFrequencyParameter()
     : ZNumberParameterT(ZValueRef<double>::Own(kEqLogLow), kEqLogLow, kEqLogHigh) {

@@ -38,6 +38,12 @@ class EqLowPassTypeParameter : public ZSwitchParameter {
   void Serialize(const ZStoreContext& context, bool generic) override;
 };
 
+// A creator's key: the base key followed by the equaliser's key suffix.
+ZString EqKey(const char* word, const ZString& suffix);
+// A change of the parameter makes the equaliser rebuild its bands (the listener hangs on the
+// parameter's value, which owns it).
+void EqRebuildOnChange(ZEmbeddedEqualizer& equalizer, ZParameter& parameter);
+
 void CreateDryWetParameter(ZEmbeddedEqualizer& equalizer);
 void CreateShiftParameter(ZEmbeddedEqualizer& equalizer);
 void CreateAnalogParameter(ZEmbeddedEqualizer& equalizer);

@@ -9,6 +9,7 @@
 
 #include "core/ZLibraryContext.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZValue.h"
@@ -76,4 +77,17 @@ inline ZXMLItem* ZModuleStorePart(const ZStoreContext& context, ZXMLItem& empty)
   if (context.IsStoring()) return context.item->GetOrAddSubItem(empty.GetName());
   ZXMLItem* found = context.item->FindSubItem(empty.GetName());
   return found != nullptr ? found : &empty;
+}
+
+// An editor byte (panel state, display switch) stored as an 8-bit attribute only when it differs
+// from missing, the value a load gives when the attribute is absent.
+inline void ZModuleStoreByte(const ZStoreContext& context, const char* name, uint8_t& value,
+                             uint8_t missing) {
+  const ZXMLKey key(name);
+  if (context.IsStoring()) {
+    if (value != missing) context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value)));
+    return;
+  }
+  value = context.item->HasAttribute(key) ? (context.item->GetAttribute().GetBool() ? 1 : 0)
+                                          : missing;
 }

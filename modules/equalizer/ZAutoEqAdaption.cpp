@@ -79,6 +79,7 @@ double LimitedFactor(double rn, double nn, double low, double high) noexcept {
 }  // namespace
 
 ZAutoEqAdaption::ZAutoEqAdaption() = default;
+ZAutoEqAdaption::~ZAutoEqAdaption() = default;
 
 float ZAutoEqAdaption::GridFrequency(int32_t i) noexcept {
   static const std::array<float, kPoints> grid = [] {
@@ -112,34 +113,54 @@ void ZAutoEqAdaption::PrepareCandidates(double sampleRate) {
   }
   fft_.SetSize(kFFTSize);
   sampleRate_ = sampleRate;
+  AddCandidateSet(sampleRate);
+}
+
+void ZAutoEqAdaption::AddCandidate(int32_t type, double q, double sampleRate) {
+  auto candidate = std::make_unique<ZAdaptionCandidate>();
+  BuildCandidate(*candidate, type, q, sampleRate);
+  candidates_.push_back(std::move(candidate));
+}
+
+void ZAutoEqAdaption::AddCandidateSet(double sampleRate) {
   for (int32_t type = 0; type < kAdaptionTypeCount; ++type) {
-    const auto add = [&](double q) {
-      auto candidate = std::make_unique<ZAdaptionCandidate>();
-      BuildCandidate(*candidate, type, q, sampleRate);
-      candidates_.push_back(std::move(candidate));
-    };
     if (type == ZFilter::OnePoleLowPass || type == ZFilter::OnePoleHighPass) {
-      add(kOnePoleQ);
+      AddCandidate(type, kOnePoleQ, sampleRate);
       continue;
     }
-    double q = 0.1;
-    do {
-      add(q);
-      q *= 1.1;
-    } while (q < kAdaptionTypes[type].largestQ);
+    AddCandidateRange(type, kAdaptionTypes[type].largestQ, sampleRate);
   }
+}
+
+void ZAutoEqAdaption::AddCandidateRange(int32_t type, double largestQ, double sampleRate) {
+  double q = 0.1;
+  do {
+    AddCandidate(type, q, sampleRate);
+    q *= 1.1;
+  } while (q < largestQ);
+}
+
+bool ZAutoEqAdaption::TypeHasGain(int32_t type) const {
+  return type >= 0 && type < kAdaptionTypeCount && kAdaptionTypes[type].hasGain;
+}
+
+void ZAutoEqAdaption::BandMagnitudes(int32_t type, double gain, double frequency,
+                                     double sampleRate, double q, double* magnitudes) const {
+  ZFilter filter;
+  filter.Setup(type, gain, frequency, sampleRate, q);
+  for (int32_t i = 0; i < kPoints; ++i) magnitudes[i] = Magnitude(filter, i);
 }
 
 void ZAutoEqAdaption::BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q,
                                      double sampleRate) {
   candidate.type = type;
   candidate.q = q;
-  candidate.hasGain = kAdaptionTypes[type].hasGain;
-  ZFilter filter;
-  filter.Setup(type, -24.0, kDesignFrequency, sampleRate, q);
+  candidate.hasGain = TypeHasGain(type);
+  std::array<double, kPoints> magnitudes;
+  BandMagnitudes(type, -24.0, kDesignFrequency, sampleRate, q, magnitudes.data());
   double absSum = 0.0;
   for (int32_t i = 0; i < kPoints; ++i) {
-    const float h = std::max(static_cast<float>(Magnitude(filter, i)), 1e-15f);
+    const float h = std::max(static_cast<float>(magnitudes[static_cast<size_t>(i)]), 1e-15f);
     const float db = std::log(h) * 8.68588924407959f;
     candidate.response[static_cast<size_t>(i)] = db;
     absSum += std::fabs(db);
@@ -262,11 +283,11 @@ void ZAutoEqAdaption::Adapt(float* curve, double sampleRate, std::vector<ZAdapti
                              best->q, best->type};
     bands.push_back(band);
     if (k == count - 1) return;
-    ZFilter filter;
-    filter.Setup(band.type, band.gain, band.frequency, sampleRate, band.q);
+    std::array<double, kPoints> magnitudes;
+    BandMagnitudes(band.type, band.gain, band.frequency, sampleRate, band.q, magnitudes.data());
     for (int32_t i = 0; i < kPoints; ++i) {
-      curve[i] += static_cast<float>(-8.685889638065037 *
-                                     std::log(std::max(Magnitude(filter, i), 1e-10)));
+      curve[i] += static_cast<float>(
+          -8.685889638065037 * std::log(std::max(magnitudes[static_cast<size_t>(i)], 1e-10)));
     }
   }
 }

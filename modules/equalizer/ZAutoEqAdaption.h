@@ -11,6 +11,9 @@
 // the best shift of shapes that are symmetric in log frequency (peaks, notches, band-passes)
 // and only an approximate one for shelves and pass filters.
 //
+// The shapes are the simple filter types (ZFilter) here; a derived fitter brings another family
+// of band types and its own designer through the three family hooks.
+//
 // Threads: one caller at a time; the candidates are built on the caller's thread (not the audio
 // thread) and rebuilt only when the sample rate changes.
 
@@ -26,7 +29,7 @@ struct ZFilter;
 
 // One pre-computed filter shape.
 struct ZAdaptionCandidate {
-  int32_t type = 0;  // ZFilter type, 0..9
+  int32_t type = 0;  // band type of the fitter's family (ZFilter type 0..9 here)
   double q = 0.0;
   bool hasGain = false;
   // dB response on the grid, designed at the grid's centre frequency with -24 dB.
@@ -42,7 +45,7 @@ struct ZAdaptionBand {
   double frequency = 0.0;  // Hz
   double gain = 0.0;       // dB
   double q = 0.0;
-  int32_t type = 0;  // ZFilter type
+  int32_t type = 0;  // band type of the fitter's family
 };
 
 class ZAutoEqAdaption {
@@ -57,13 +60,14 @@ class ZAutoEqAdaption {
   ZAutoEqAdaption();
   ZAutoEqAdaption(const ZAutoEqAdaption&) = delete;
   ZAutoEqAdaption& operator=(const ZAutoEqAdaption&) = delete;
+  virtual ~ZAutoEqAdaption();
 
   // Frequency of grid point i (0..1023) in Hz, as the float the grid holds.
   static float GridFrequency(int32_t i) noexcept;
 
   // Appends count bands fitted to curve (1024 dB values, modified in place: it ends as the part
   // the bands before the last do not explain). allowAllTypes false keeps to the types with gain
-  // (peak, analog peak, low and high shelf); algorithm 1 is "Optimized", others "Default";
+  // (for the simple filter types: peak, analog peak, low and high shelf); algorithm 1 is "Optimized", others "Default";
   // candidates with a Q above maxQ are skipped. Throws ZException "Invalid source data. Please
   // perform analysis." when no candidate fits (no candidate allowed, or a curve with NaN or
   // infinite values); bands found before stay appended.
@@ -96,9 +100,21 @@ class ZAutoEqAdaption {
   }
   double CandidateRate() const noexcept { return sampleRate_; }
 
- private:
-  // |H| of filter at grid point i.
+ protected:
+  // The family hooks. AddCandidateSet appends the candidates for sampleRate in their order
+  // (through AddCandidate); TypeHasGain tells whether a type's sound follows the band gain;
+  // BandMagnitudes writes |H| of one band at the kPoints grid points.
+  virtual void AddCandidateSet(double sampleRate);
+  virtual bool TypeHasGain(int32_t type) const;
+  virtual void BandMagnitudes(int32_t type, double gain, double frequency, double sampleRate,
+                              double q, double* magnitudes) const;
+  void AddCandidate(int32_t type, double q, double sampleRate);
+  // Candidates of Q 0.1·1.1^k while below largestQ (the first always).
+  void AddCandidateRange(int32_t type, double largestQ, double sampleRate);
+  // |H| of filter at grid point i (the point table must be built).
   double Magnitude(const ZFilter& filter, int32_t i) const;
+
+ private:
 
   // z^-1 and z^-2 at each grid point for the candidates' rate.
   std::vector<std::array<std::complex<double>, 2>> points_;

@@ -34,13 +34,16 @@ bool ZAutoEqualizerAnalysis::UpdateBandPartFlags() {
   return off;
 }
 
-int32_t ZAutoEqualizerAnalysis::BandLimit() const {
-  // "MaxAdaptionBars" loads unchecked: never more than the band part has bands.
-  const int32_t bands = BandPart != nullptr ? BandPart->BandList().Count() : 0;
-  return std::clamp(MaxAdaptionBars.Get(), 0, bands);
+int32_t ZAutoEqualizerAnalysis::BandCount() const {
+  return BandPart != nullptr ? BandPart->BandList().Count() : 0;
 }
 
-void ZAutoEqualizerAnalysis::WriteBands(const Written* bands, int32_t count) {
+int32_t ZAutoEqualizerAnalysis::BandLimit() const {
+  // "MaxAdaptionBars" loads unchecked: never more than the band target has bands.
+  return std::clamp(MaxAdaptionBars.Get(), 0, BandCount());
+}
+
+void ZAutoEqualizerAnalysis::WriteBands(const std::vector<Written>& bands) {
   if (BandPart == nullptr) return;
   ZAutoEqBandList& list = BandPart->BandList();
   {
@@ -49,17 +52,18 @@ void ZAutoEqualizerAnalysis::WriteBands(const Written* bands, int32_t count) {
     const ZAutoEqBandShape fresh;
     for (int32_t i = 0; i < list.Count(); ++i) {
       ZAutoEqBandShape& band = list.Band(i);
-      if (i >= count) {
+      if (i >= static_cast<int32_t>(bands.size())) {
         band.Enabled = false;
         continue;
       }
+      const Written& written = bands[static_cast<size_t>(i)];
       band = fresh;
       band.Enabled = true;
-      band.Edited.Type = bands[i].type;
+      band.Edited.Type = written.type;
       band.Edited.Order = 0;
-      band.Edited.Frequency = bands[i].logFrequency;
-      band.Edited.Gain = bands[i].gain;
-      band.Edited.Resonance = bands[i].width;
+      band.Edited.Frequency = written.logFrequency;
+      band.Edited.Gain = written.gain;
+      band.Edited.Resonance = ZAutoEqBandShape::WidthOfQ(written.q);
       band.Applied = band.Edited;
     }
   }
@@ -67,26 +71,28 @@ void ZAutoEqualizerAnalysis::WriteBands(const Written* bands, int32_t count) {
   FireAdaptionApplied();
 }
 
-void ZAutoEqualizerAnalysis::ApplyAdaption(float* curve) {
+std::vector<ZAutoEqualizerAnalysis::Written> ZAutoEqualizerAnalysis::FitBands(
+    float* curve, ZAutoEqAdaption& fitter) {
   ShapeCurve(curve, 0.0);
   std::vector<ZAdaptionBand> result;
-  Engine.Adapt(curve, SampleRate, result, BandLimit(), !DisablePassNotch,
+  fitter.Adapt(curve, SampleRate, result, BandLimit(), !DisablePassNotch,
                AdaptionAlgorithm.GetIndex(), 20.0);
   std::vector<Written> bands;
-  for (const ZAdaptionBand& b : result) {
-    bands.push_back({b.type, std::log10(b.frequency), b.gain, ZAutoEqBandShape::WidthOfQ(b.q)});
-  }
-  WriteBands(bands.data(), static_cast<int32_t>(bands.size()));
+  for (const ZAdaptionBand& b : result)
+    bands.push_back({b.type, std::log10(b.frequency), b.gain, b.q});
+  return bands;
 }
 
-void ZAutoEqualizerAnalysis::ApplyResonances(float* curve, int32_t count) {
+void ZAutoEqualizerAnalysis::ApplyAdaption(float* curve) { WriteBands(FitBands(curve, Engine)); }
+
+std::vector<double> ZAutoEqualizerAnalysis::FindResonances(float* curve, int32_t count) {
   count = std::min(count, ZAutoEqAdaption::kPoints);
   ShapeCurve(curve, kResonanceFloor);
   curve[0] = kResonanceFloor;
-  const int32_t limit = BandLimit();
+  const auto limit = static_cast<size_t>(BandLimit());
   // Peaks come out highest first: the kept ones are the loudest resonances.
-  std::vector<Written> peaks;
-  while (count >= 3 && static_cast<int32_t>(peaks.size()) < limit) {
+  std::vector<double> peaks;
+  while (count >= 3 && peaks.size() < limit) {
     const int32_t p = static_cast<int32_t>(std::max_element(curve + 1, curve + count - 1) - curve);
     if (!(curve[p] >= -100.0f)) break;
     const double a = curve[p - 1];
@@ -97,16 +103,23 @@ void ZAutoEqualizerAnalysis::ApplyResonances(float* curve, int32_t count) {
     const int32_t q = std::clamp(delta >= 0.0 ? p + 1 : p - 1, 0, ZAutoEqAdaption::kPoints - 1);
     const double fp = std::log10(ZAutoEqAdaption::GridFrequency(p));
     const double fq = std::log10(ZAutoEqAdaption::GridFrequency(q));
-    const double lambda = fp + (fq - fp) * std::fabs(delta);
     int32_t left = p;
     while (left > 0 && curve[left - 1] - 1e-10 <= curve[left]) --left;
     int32_t right = p;
     while (right < count - 1 && curve[right + 1] - 1e-10 <= curve[right]) ++right;
     std::fill(curve + left, curve + right + 1, kResonanceFloor);
-    peaks.push_back({ResonancePeakFilters ? ZFilter::Peak : ZFilter::Notch, lambda,
-                     kResonanceGain, kResonanceWidth});
+    peaks.push_back(fp + (fq - fp) * std::fabs(delta));
   }
-  WriteBands(peaks.data(), static_cast<int32_t>(peaks.size()));
+  return peaks;
+}
+
+void ZAutoEqualizerAnalysis::ApplyResonances(float* curve, int32_t count) {
+  std::vector<Written> bands;
+  for (const double logFrequency : FindResonances(curve, count)) {
+    bands.push_back({ResonancePeakFilters ? ZFilter::Peak : ZFilter::Notch, logFrequency,
+                     kResonanceGain, kResonanceQ});
+  }
+  WriteBands(bands);
 }
 
 void ZAutoEqualizerAnalysis::Store(const ZStoreContext& context) {

@@ -9,6 +9,7 @@
 // meets it held keeps the last built bands, and the rebuild follows on a later block.
 
 #include <cstdint>
+#include <vector>
 
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqAnalysis.h"
@@ -33,8 +34,8 @@ class ZAdaptionAlgorithmValue : public ZStaticChoiceValue<detail::ZAdaptionAlgor
 class ZAutoEqualizerAnalysis : public ZAutoEqAnalysis {
  public:
   static constexpr double kResonanceGain = -18.0;
-  // The width of Q 10.
-  static constexpr double kResonanceWidth = 0.06312892586704234;
+  // The cuts' Q (width position 0.06312892586704234).
+  static constexpr double kResonanceQ = 10.0;
 
   ZAutoEqualizerAnalysis();
   ~ZAutoEqualizerAnalysis() override;
@@ -62,13 +63,23 @@ class ZAutoEqualizerAnalysis : public ZAutoEqAnalysis {
   ZAdaptionAlgorithmValue AdaptionAlgorithm;
   ZAutoEqBandProcessor* BandPart = nullptr;
 
- private:
-  // The number of bands an apply operation may write.
-  int32_t BandLimit() const;
-  // Writes bands[0..count) into the band part's first bands and switches the others off.
+ protected:
+  // One band an apply operation writes: type of the band target's family, log10 of hertz, dB
+  // and the human Q.
   struct Written {
     int32_t type;
-    double logFrequency, gain, width;
+    double logFrequency, gain, q;
   };
-  void WriteBands(const Written* bands, int32_t count);
+  // The number of bands of the band target.
+  virtual int32_t BandCount() const;
+  // Writes bands into the band target's first bands and switches the others off.
+  virtual void WriteBands(const std::vector<Written>& bands);
+  // The number of bands an apply operation may write.
+  int32_t BandLimit() const;
+  // Shapes the curve (0 dB outside the adaption range) and fits at most BandLimit() bands with
+  // the fitter. Throws as ZAutoEqAdaption::Adapt.
+  std::vector<Written> FitBands(float* curve, ZAutoEqAdaption& fitter);
+  // The log10 frequencies of the highest peaks of a curve of count points (shaped in place), at
+  // most BandLimit(), loudest first.
+  std::vector<double> FindResonances(float* curve, int32_t count);
 };

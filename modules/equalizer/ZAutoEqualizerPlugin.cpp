@@ -20,18 +20,6 @@ void AutoEqAnalyzerOptions(ZParameter& parameter) {
                                            kAutoEqAnalyzerOption));
 }
 
-// A panel byte stored only when it differs from the value a missing attribute loads.
-void StorePanelByte(const ZStoreContext& context, const char* name, uint8_t& value,
-                    uint8_t missing) {
-  const ZXMLKey key(name);
-  if (context.IsStoring()) {
-    if (value != missing) context.item->SetAttribute(key, ZVariant(static_cast<int8_t>(value)));
-    return;
-  }
-  value = context.item->HasAttribute(key) ? (context.item->GetAttribute().GetBool() ? 1 : 0)
-                                          : missing;
-}
-
 // An analysis an older state kept at the module's top level, under crossed names.
 void LoadLegacyAnalysis(ZXMLItem& item, const char* flagKey, const char* curveKey, bool& defined,
                         float* curve, uint8_t flags) {
@@ -157,10 +145,10 @@ void ZAutoEqualizerPlugin::Store(ZStoreContext& context) {
   ZXMLItem emptyAnalysis(ZString("AutoEqualizer"));
   Analysis.Analyzer.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
   Analysis.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalysis)});
-  StorePanelByte(context, "CollapsedBandsPanel", BandsPanelCollapsed, 1);
-  StorePanelByte(context, "CollapsedAutoEqPanel", AnalysisPanelCollapsed, 0);
+  ZModuleStoreByte(context, "CollapsedBandsPanel", BandsPanelCollapsed, 1);
+  ZModuleStoreByte(context, "CollapsedAutoEqPanel", AnalysisPanelCollapsed, 0);
   uint8_t shapes = BandPart.BandShapeGraphEnabled ? 1 : 0;
-  StorePanelByte(context, "BandsShapeGraphEnabled", shapes, 1);
+  ZModuleStoreByte(context, "BandsShapeGraphEnabled", shapes, 1);
   BandPart.BandShapeGraphEnabled = shapes != 0;
   if (storing) return;
   // The names are crossed: the old target keys hold the source and the old source keys the

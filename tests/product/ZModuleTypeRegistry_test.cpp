@@ -21,9 +21,10 @@
 #include "modules/dynamics/ZLimiterMB.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSaturatorMB.h"
-#include "modules/equalizer/ZAutoEqualizerPlugin.h"
-#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
@@ -220,20 +221,13 @@ TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
   }
 }
 
-TEST_F(RegistryFixture, ATypeWhoseModuleIsNotBuiltIsRefusedAndLeavesTheRackAsItWas) {
+TEST_F(RegistryFixture, EveryRegisteredTypeHasItsModuleClass) {
+  // A type without its class would be refused with "Module type {0} is not available in this
+  // build." (the container's own tests cover that refusal).
   rack.Initialize();
-  const ZModuleTypeEntry* dynamicEq = rack.FindModuleTypeOrAlias(ZString("Dyn Eq"));
-  ASSERT_NE(dynamicEq, nullptr);
-  if (dynamicEq->Factory != nullptr) GTEST_SKIP() << "the Dyn Eq module is part of this build";
-  try {
-    rack.CreateModule({0, 0}, *dynamicEq);
-    FAIL() << "a module was made without its class";
-  } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), ZString("Module type DynamicsEq is not available in this build."));
-  }
-  EXPECT_TRUE(rack.Modules.empty());
-  EXPECT_EQ(rack.Grid[0][0], nullptr);
-  EXPECT_EQ(rack.LoadCounter().load(), 0);
+  ASSERT_FALSE(rack.ModuleTypes.empty());
+  for (const auto& type : rack.ModuleTypes)
+    EXPECT_NE(type->Factory, nullptr) << type->ShortName.ToUtf8();
   rack.Uninitialize();
 }
 
@@ -252,6 +246,9 @@ TEST_F(RegistryFixture, TheBuiltModulesAreMadeAsModulesOfTheRack) {
                              Built{"Cabinet", typeid(ZCabinet)},
                              Built{"AutoEq", typeid(ZAutoEqualizerPlugin)},
                              Built{"FreeformEq", typeid(ZFreeformEqualizer)},
+                             Built{"Dyn Eq", typeid(ZDynamicEq)},
+                             Built{"Dyn Eq Ex", typeid(ZDynamicEq), false},
+                             Built{"AutoDynamicEq", typeid(ZDynamicEq)},
                              Built{"Dynamics", typeid(ZDynamics)},
                              Built{"DynamicsMB", typeid(ZDynamicsMB), false},
                              Built{"Limiter", typeid(ZLimiter)},
