@@ -235,6 +235,12 @@ TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
   plugin.HostMaxBlockSize = 64;
   plugin.SetChannelCount(2);
   plugin.Setup();
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
+  // The last tempo is process-wide: a block first, so that no earlier test's tempo is read.
+  ZTransportInfo first;
+  first.Tempo = 90.0;
+  plugin.ProcessBlock(channels, channels, 64, first);
   std::atomic<bool> done{false};
   std::thread reader([&] {
     while (!done.load()) {
@@ -242,8 +248,6 @@ TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
       ASSERT_TRUE(tempo == 120.0 || tempo == 90.0);
     }
   });
-  std::vector<float> left(64), right(64);
-  float* channels[2] = {left.data(), right.data()};
   for (int i = 0; i < 200; ++i) {
     std::fill(left.begin(), left.end(), 0.1f);
     std::fill(right.begin(), right.end(), 0.1f);

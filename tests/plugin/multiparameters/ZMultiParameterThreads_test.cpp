@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/ZGlobalEventLock.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
@@ -26,7 +27,14 @@ class ZTargetGate : public ZEventLinks {
   std::atomic<bool> held_{false};
 };
 
-TEST(MultiParameterThreads, AChangeDuringAnotherThreadsPropagationIsNotLost) {
+// Posting from several threads relies on the global event lock, which a loaded library enables.
+class MultiParameterThreads : public ::testing::Test {
+ protected:
+  void SetUp() override { SetGlobalEventLockEnabled(true); }
+  void TearDown() override { SetGlobalEventLockEnabled(false); }
+};
+
+TEST_F(MultiParameterThreads, AChangeDuringAnotherThreadsPropagationIsNotLost) {
   ZMultiParameterRig rig;
   rig.Start();
   ZMultiParameter& mp = rig.MP(0);
@@ -42,7 +50,7 @@ TEST(MultiParameterThreads, AChangeDuringAnotherThreadsPropagationIsNotLost) {
   EXPECT_DOUBLE_EQ(rig.gain.GetNormalized(), 0.9);
 }
 
-TEST(MultiParameterThreads, ConcurrentChangesAllReachTheTargets) {
+TEST_F(MultiParameterThreads, ConcurrentChangesAllReachTheTargets) {
   ZMultiParameterRig rig;
   rig.Start();
   ZMultiParameter& mp = rig.MP(0);
