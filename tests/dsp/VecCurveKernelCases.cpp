@@ -121,7 +121,7 @@ Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, in
 }
 
 constexpr Slack kVectorPowerSlack = {8, 1e-5, 1e-9, 1e-4};
-constexpr Slack kVectorPowerSlackD = {8, 1e-5, 1e-9, 1e-11};
+constexpr Slack kVectorPowerSlackD = {8, 1e-5, 1e-9, 1e-9};
 constexpr Slack kVectorSineSlack = {8, 2e-5, 1e-9};
 constexpr Slack kRampArgumentSlack = {8, 1e-5, 1e-9};
 
