@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "bench/VecBenchBuilds.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "io/ZProcessorLevel.h"
 #include "tests/dsp/DspTestSignals.h"
 
 // The equaliser engine's hot paths: designing a band, and running a 16-band stereo cascade over a
@@ -62,22 +65,42 @@ void BM_GraphSixteenBandsStereo(benchmark::State& state) {
   Report(state);
 }
 
-// The cascade kernel over the whole cascade, sections fused in pairs.
-void BM_CascadeKernelSixteenBandsStereo(benchmark::State& state) {
+// The cascade kernel over the whole cascade, sections fused in pairs, one channel per call.
+template <typename Run>
+void CascadeSixteenBandsStereo(benchmark::State& state, Run run) {
   std::vector<ZFilter> sections = SixteenBands();
   for (ZFilter& s : sections) s.allowPairing = true;
   std::vector<ZFilterState> states(kBands * 2);
   std::vector<float> x = Noise(kBlock, 1), y(kBlock);
   for (auto _ : state) {
     for (int32_t c = 0; c < 2; ++c) {
-      VecProcessFloatAsDouble(sections.data(), states.data() + c * kBands, kBands, x.data(),
-                              y.data(), kBlock, true);
+      run(sections.data(), states.data() + c * kBands, kBands, x.data(), y.data(), kBlock, true);
     }
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
   Report(state);
 }
+
+// Through the kernel table, as the engine calls it.
+void BM_CascadeKernelSixteenBandsStereo(benchmark::State& state) {
+  CascadeSixteenBandsStereo(state, [](auto... args) { VecProcessFloatAsDouble(args...); });
+}
+
+// Each build that this processor runs, called directly.
+const bool kCascadeBuildsRegistered = [] {
+  for (const VecBenchBuild& build : kVecBenchBuilds) {
+    if (GetProcessorLevel() < build.processorLevel) continue;
+    const ZVecKernelBuilds* b = build.builds;
+    benchmark::RegisterBenchmark(
+        (std::string("BM_CascadeKernelSixteenBandsStereo/") + build.name).c_str(),
+        [b](benchmark::State& state) {
+          CascadeSixteenBandsStereo(
+              state, [b](auto... args) { b->VecProcessFloatAsDouble(args...); });
+        });
+  }
+  return true;
+}();
 
 // Transposed direct form II in double, section by section and sample by sample:
 //   y = b0·x + s1;  s1 = b1·x + fb1·y + s2;  s2 = b2·x + fb2·y
@@ -106,9 +129,40 @@ void BM_TransposedDirectFormIISixteenBandsStereo(benchmark::State& state) {
   Report(state);
 }
 
+// The same form with both channels in one loop, sample by sample and section by section, so
+// that the two channels' recursions overlap.
+void BM_TransposedDirectFormIIBothChannelsSixteenBands(benchmark::State& state) {
+  const std::vector<ZFilter> sections = SixteenBands();
+  std::vector<double> memory(kBands * 2 * 2, 0.0);
+  std::vector<float> x[2] = {Noise(kBlock, 1), Noise(kBlock, 2)};
+  std::vector<float> y[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kBlock; ++i) {
+      double v[2] = {x[0][i], x[1][i]};
+      for (int32_t k = 0; k < kBands; ++k) {
+        const ZFilter& s = sections[k];
+        double* m = memory.data() + 4 * k;
+        for (int32_t c = 0; c < 2; ++c) {
+          const double out = s.b0 * v[c] + m[c];
+          m[c] = s.b1 * v[c] + s.fb1 * out + m[2 + c];
+          m[2 + c] = s.b2 * v[c] + s.fb2 * out;
+          v[c] = out;
+        }
+      }
+      y[0][i] = static_cast<float>(v[0]);
+      y[1][i] = static_cast<float>(v[1]);
+    }
+    benchmark::DoNotOptimize(y[0].data());
+    benchmark::DoNotOptimize(y[1].data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
 BENCHMARK(BM_DesignSevenSectionBand);
 BENCHMARK(BM_GraphSixteenBandsStereo);
 BENCHMARK(BM_CascadeKernelSixteenBandsStereo);
 BENCHMARK(BM_TransposedDirectFormIISixteenBandsStereo);
+BENCHMARK(BM_TransposedDirectFormIIBothChannelsSixteenBands);
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include "io/ZProcessorLevel.h"
 #include "tests/dsp/DspTestSignals.h"
 
-// The block recursions of every build against the sample-by-sample rule: each output limited
-// to ±100000 before the next one uses it, and a NaN clearing the history with a silent output.
+// The block recursions and cascades of every build against the sample-by-sample rule: each
+// output limited to ±100000 before the next one uses it, and a NaN clearing the history with a
+// silent output.
 namespace {
 
 struct SectionBuild {
@@ -108,31 +109,74 @@ TEST_P(VecSectionLimits, FourthOrderSectionLimitsEachOutput) {
   ExpectNear(data, expected, 1e-9);
 }
 
-// Paired and unpaired cascades over a block long enough for several chunks; the pair's outputs
-// are limited in both paths.
+// Peaks and shelves of an equaliser: stable, a few dB each, so that a long cascade stays far
+// from the limit.
+std::vector<ZFilter> Equaliser(int32_t count) {
+  std::vector<ZFilter> s(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    s[i].Setup(i % 3 == 0 ? ZFilter::LowShelf : ZFilter::Peak, i % 2 ? -4.0 : 5.0,
+               40.0 * std::pow(1.45, i), 48000.0, 0.7 + 0.1 * (i % 4));
+  }
+  return s;
+}
+
+std::vector<double> SectionsInTurn(const std::vector<ZFilter>& sections, std::vector<double> x) {
+  for (const ZFilter& f : sections) x = LimitedRecursion({f.b0, f.b1, f.b2}, {f.fb1, f.fb2}, x);
+  return x;
+}
+
+// Paired and unpaired cascades over a block long enough for several chunks, a growing pair
+// between stable ones: its outputs are limited (and restarted by the NaN) in both paths, and the
+// sections after it see the limited values.
 TEST_P(VecSectionLimits, CascadesLimitEachSection) {
   const std::vector<double> x = Input(603);
   const std::vector<float> xf(x.begin(), x.end());
   for (bool pairing : {false, true}) {
     SCOPED_TRACE(pairing ? "paired" : "unpaired");
-    ZFilter s[2] = {Growing(1.0), Growing(0.5)};
+    std::vector<ZFilter> s = Equaliser(6);
+    s[2] = Growing(1.0), s[3] = Growing(0.5);
     s[0].allowPairing = true;
-    ZFilterState st[2];
+    std::vector<ZFilterState> st(s.size());
     std::vector<float> y(xf.size());
-    B().VecProcessFloatAsDouble(s, st, 2, xf.data(), y.data(), 603, pairing);
+    B().VecProcessFloatAsDouble(s.data(), st.data(), 6, xf.data(), y.data(), 603, pairing);
     std::vector<double> expected(xf.begin(), xf.end());
     if (pairing) {
-      ZFilterPair p;
-      B().VecMultiplySections(&p, &s[0], &s[1]);
-      expected = LimitedRecursion({p.b0, p.b1, p.b2, p.b3, p.b4}, {p.fb1, p.fb2, p.fb3, p.fb4},
-                                  expected);
-    } else {
-      for (const ZFilter& f : s) {
-        expected = LimitedRecursion({f.b0, f.b1, f.b2}, {f.fb1, f.fb2}, expected);
+      for (size_t i = 0; i < s.size(); i += 2) {
+        ZFilterPair p;
+        B().VecMultiplySections(&p, &s[i], &s[i + 1]);
+        expected = LimitedRecursion({p.b0, p.b1, p.b2, p.b3, p.b4},
+                                    {p.fb1, p.fb2, p.fb3, p.fb4}, expected);
       }
+    } else {
+      expected = SectionsInTurn(s, expected);
     }
     // The last three samples run sample by sample and the float between the sections rounds.
     ExpectNear(std::vector<double>(y.begin(), y.end()), expected, 1e-5);
+  }
+}
+
+// Every way the cascades share their passes out (pairs alone, pairs and an odd section,
+// sections alone, one pass or several), over blocks that span chunks, in one call or split
+// after a whole group or before a per-sample tail.
+TEST_P(VecSectionLimits, LongCascadesMatchTheSectionsInTurn) {
+  const std::vector<float> x = Noise(1000, 7);
+  for (int32_t count : {1, 3, 5, 8, 9, 10, 16, 17}) {
+    for (bool pairing : {false, true}) {
+      std::vector<ZFilter> s = Equaliser(count);
+      s[0].allowPairing = true;
+      const auto expected = SectionsInTurn(s, std::vector<double>(x.begin(), x.end()));
+      for (int32_t split : {1000, 260, 263}) {
+        SCOPED_TRACE(testing::Message() << count << " sections, pairing " << pairing
+                                        << ", split at " << split);
+        std::vector<ZFilterState> st(s.size());
+        std::vector<float> y(x.size());
+        B().VecProcessFloatAsDouble(s.data(), st.data(), count, x.data(), y.data(), split,
+                                    pairing);
+        B().VecProcessFloatAsDouble(s.data(), st.data(), count, x.data() + split,
+                                    y.data() + split, 1000 - split, pairing);
+        ExpectNear(std::vector<double>(y.begin(), y.end()), expected, 1e-5);
+      }
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 // The recursive sections four outputs at a time, on this build's flags.
 namespace detail::vec_avx2 {

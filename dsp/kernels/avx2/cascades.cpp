@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/filters/ZFilter.h"
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"

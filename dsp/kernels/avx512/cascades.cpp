@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/filters/ZFilter.h"
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"

@@ -9,6 +9,8 @@ namespace detail::vec_baseline {
 namespace {
 
 constexpr int32_t kBlock = 256;
+// Sections that share one pass over a block; even, so that no pair is split between passes.
+constexpr int32_t kPassSections = 8;
 
 // The cascade over its sections and states, given as arrays of records or of pointers: the
 // accessors return the i-th section and state.
@@ -37,23 +39,15 @@ class Cascade {
 
  private:
   // Converts a block to double, runs the sections (pairs as fourth-order sections) and
-  // converts back.
+  // converts back. The sections run a few at a time, every sample through all of them, so that
+  // their recursions overlap instead of each waiting for a whole pass over the block.
   void RunBlock(const float* in, float* out, int32_t count) const {
     alignas(32) double work[kBlock];
     for (int32_t i = 0; i < count; ++i) {
       work[i] = in[i];
     }
-    int32_t i = 0;
-    if (pair_) {
-      for (; i + 1 < d_; i += 2) {
-        ZFilterPair* p = section_(i).CombineWith(section_(i + 1), &state_(i), &state_(i + 1));
-        ZFilterState4 s = PackPair(state_(i), state_(i + 1));
-        VecFourthOrderSection(p, &s, work, count);
-        UnpackPair(s, state_(i), state_(i + 1));
-      }
-    }
-    for (; i < d_; ++i) {
-      VecBiquadDouble(&section_(i), &state_(i), work, work, count);
+    for (int32_t first = 0; first < d_; first += kPassSections) {
+      RunGroup(first, std::min(kPassSections, d_ - first), work, work, count);
     }
     for (int32_t k = 0; k < count; ++k) {
       out[k] = static_cast<float>(work[k]);
@@ -67,35 +61,49 @@ class Cascade {
       return;
     }
     for (int32_t first = 0; first < d_; first += 4) {
-      RunGroup(first, std::min(4, d_ - first), first == 0 ? in : out, out, count);
+      const int32_t size = std::min(4, d_ - first);
+      if (size == 1) {
+        VecBiquad(&section_(first), &state_(first), first == 0 ? in : out, out, count);
+      } else {
+        RunGroup(first, size, first == 0 ? in : out, out, count);
+      }
     }
   }
 
-  void RunGroup(int32_t first, int32_t size, const float* in, float* out, int32_t count) const {
-    if (size == 1) {
-      VecBiquad(&section_(first), &state_(first), in, out, count);
-      return;
-    }
-    ZFilterPair* pairs[2] = {};
-    ZFilterState4 packed[2];
+  // Sections first .. first + size - 1, every sample through all of them in double precision:
+  // pairs (when pairing is on) as fourth-order sections, an odd last section on its own.
+  template <typename T>
+  void RunGroup(int32_t first, int32_t size, const T* in, T* out, int32_t count) const {
+    // The histories are copied in and out, so that the writes to out cannot alias them.
+    ZFilterPair* pairs[kPassSections / 2] = {};
+    ZFilterState4 packed[kPassSections / 2];
+    ZFilterState single[kPassSections];
     const int32_t pairCount = pair_ ? size / 2 : 0;
+    const int32_t singleFirst = first + 2 * pairCount;
+    const int32_t singleCount = size - 2 * pairCount;
     for (int32_t j = 0; j < pairCount; ++j) {
       const int32_t a = first + 2 * j;
       pairs[j] = section_(a).CombineWith(section_(a + 1), &state_(a), &state_(a + 1));
       packed[j] = PackPair(state_(a), state_(a + 1));
+    }
+    for (int32_t j = 0; j < singleCount; ++j) {
+      single[j] = state_(singleFirst + j);
     }
     for (int32_t k = 0; k < count; ++k) {
       double v = in[k];
       for (int32_t j = 0; j < pairCount; ++j) {
         v = PairStep(*pairs[j], packed[j], v);
       }
-      for (int32_t i = first + 2 * pairCount; i < first + size; ++i) {
-        v = SectionStep(section_(i), state_(i), v);
+      for (int32_t j = 0; j < singleCount; ++j) {
+        v = SectionStep(section_(singleFirst + j), single[j], v);
       }
-      out[k] = static_cast<float>(v);
+      out[k] = static_cast<T>(v);
     }
     for (int32_t j = 0; j < pairCount; ++j) {
       UnpackPair(packed[j], state_(first + 2 * j), state_(first + 2 * j + 1));
+    }
+    for (int32_t j = 0; j < singleCount; ++j) {
+      state_(singleFirst + j) = single[j];
     }
   }
 

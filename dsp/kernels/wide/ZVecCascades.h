@@ -5,26 +5,90 @@
 
 namespace {
 
+// At most this many pairs (or single sections) share one pass over a chunk: enough for their
+// recursions to overlap, few enough for their histories to stay in registers.
+constexpr int32_t kCascadePassStages = 4;
+
+// One pass: each group of the chunk through NP pairs and then NS single sections in turn. The
+// stages are copied in and out, so that their lanes live in registers during the pass.
+template <int NP, int NS>
+void CascadePass(PairStage* pairs, SectionStage* singles, double* work, int32_t groups) {
+  [&]<size_t... P, size_t... S>(std::index_sequence<P...>, std::index_sequence<S...>) {
+    PairStage p[] = {pairs[P]..., PairStage()};
+    SectionStage s[] = {singles[S]..., SectionStage()};
+    for (int32_t g = 0; g < groups; ++g) {
+      __m256d v = _mm256_load_pd(work + 4 * g);
+      ((v = p[P].Step(v)), ...);
+      ((v = s[S].Step(v)), ...);
+      _mm256_store_pd(work + 4 * g, v);
+    }
+    ((pairs[P] = p[P]), ...);
+    ((singles[S] = s[S]), ...);
+  }(std::make_index_sequence<NP>{}, std::make_index_sequence<NS>{});
+}
+
+using CascadePassBody = void (*)(PairStage*, SectionStage*, double*, int32_t);
+
+template <int NP, size_t... NS>
+constexpr std::array<CascadePassBody, sizeof...(NS)> CascadePassRow(std::index_sequence<NS...>) {
+  return {&CascadePass<NP, static_cast<int>(NS)>...};
+}
+
+template <size_t... NP>
+constexpr auto CascadePassTable(std::index_sequence<NP...>) {
+  using Seq = std::make_index_sequence<kCascadePassStages + 1>;
+  return std::array{CascadePassRow<static_cast<int>(NP)>(Seq{})...};
+}
+
+// kCascadePasses[np][ns] runs np pairs and then ns sections.
+constexpr auto kCascadePasses =
+    CascadePassTable(std::make_index_sequence<kCascadePassStages + 1>{});
+
+// Size of pass k when count stages are spread evenly over passes passes.
+int32_t CascadeShare(int32_t count, int32_t passes, int32_t k) {
+  return count / passes + (k < count % passes ? 1 : 0);
+}
+
 // The whole groups of a block (m samples, a multiple of 4) through the sections in double
 // precision, a chunk at a time: pairs as fourth-order sections when pairing is on, the odd
-// section (or every section without pairing) on its own. The accessors return the i-th section
-// and state, from an array of records or of pointers.
+// section (or every section without pairing) on its own, a few stages per pass over the chunk.
+// The accessors return the i-th section and state, from an array of records or of pointers.
 template <typename SectionAt, typename StateAt>
 void CascadeGroups(SectionAt section, StateAt state, int32_t d, bool pair, const float* in,
                    float* out, int32_t m) {
+  const int32_t pairCount = pair ? d / 2 : 0;
+  const int32_t singleCount = d - 2 * pairCount;  // at most one when paired
+  const int32_t passes = ((pairCount > 0 ? pairCount : singleCount) + kCascadePassStages - 1) /
+                         kCascadePassStages;
   alignas(32) double work[kSectionChunk];
   for (int32_t start = 0; start < m; start += kSectionChunk) {
     const int32_t count = m - start < kSectionChunk ? m - start : kSectionChunk;
     WidenGroups(in + start, work, count);
     int32_t i = 0;
-    for (; pair && i + 1 < d; i += 2) {
-      ZFilterPair* p = section(i).CombineWith(section(i + 1), &state(i), &state(i + 1));
-      ZFilterState4 s = GatherPairState(state(i), state(i + 1));
-      PairGroups(p, &s, work, count / 4);
-      ScatterPairState(s, state(i), state(i + 1));
-    }
-    for (; i < d; ++i) {
-      SectionGroups(&section(i), &state(i), work, work, count / 4);
+    for (int32_t k = 0; k < passes; ++k) {
+      const int32_t np = pairCount > 0 ? CascadeShare(pairCount, passes, k) : 0;
+      const int32_t ns = pairCount > 0 ? (k == passes - 1 ? singleCount : 0)
+                                       : CascadeShare(singleCount, passes, k);
+      PairStage pairs[kCascadePassStages];
+      SectionStage singles[kCascadePassStages];
+      for (int32_t j = 0; j < np; ++j) {
+        const int32_t a = i + 2 * j;
+        ZFilterPair* p = section(a).CombineWith(section(a + 1), &state(a), &state(a + 1));
+        pairs[j] = PairStage(p, GatherPairState(state(a), state(a + 1)));
+      }
+      for (int32_t j = 0; j < ns; ++j) {
+        singles[j] = SectionStage(&section(i + 2 * np + j), state(i + 2 * np + j));
+      }
+      kCascadePasses[np][ns](pairs, singles, work, count / 4);
+      for (int32_t j = 0; j < np; ++j) {
+        ZFilterState4 s;
+        pairs[j].Store(s);
+        ScatterPairState(s, state(i + 2 * j), state(i + 2 * j + 1));
+      }
+      for (int32_t j = 0; j < ns; ++j) {
+        singles[j].Store(state(i + 2 * np + j));
+      }
+      i += 2 * np + ns;
     }
     NarrowGroups(work, out + start, count);
   }

@@ -3,11 +3,10 @@
 // The recursive sections four outputs at a time: each group of four comes from the block table
 // (VecPrepareSection, VecPrepareSection4) as one chain of fused multiply-adds over the group's
 // inputs and the outputs before it, so nothing inside the group waits on its neighbour.
-//
-// A group whose outputs leave ±100000 or are not numbers is run again sample by sample by the
-// baseline recursion, which limits each output before the next one uses it and clears the
-// history on a NaN; an unrolled group cannot do either, and the rerun keeps both rules exact.
-// Included inside a wide build's namespace, after <immintrin.h> and dsp/filters/ZFilter.h.
+// Included inside a wide build's namespace, after <immintrin.h>, dsp/filters/ZFilter.h, the
+// kernel table and the baseline kernels.
+
+#include "dsp/kernels/wide/ZVecSectionStages.h"
 
 // Runs the second-order section over the first 4·groups values of in into out (in may equal
 // out). Rebuilds the table first when the section's design changed.
