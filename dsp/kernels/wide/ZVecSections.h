@@ -1,8 +1,9 @@
 #pragma once
 
 // The recursive sections four outputs at a time: each group of four comes from the block table
-// (VecPrepareSection, VecPrepareSection4) as one chain of fused multiply-adds over the group's
-// inputs and the outputs before it, so nothing inside the group waits on its neighbour.
+// (VecPrepareSection, VecPrepareSection4) as a few sums of fused multiply-adds over the group's
+// inputs and the inputs and outputs before it, so nothing inside the group waits on its
+// neighbour.
 // Included inside a wide build's namespace, after <immintrin.h>, dsp/filters/ZFilter.h, the
 // kernel table and the baseline kernels.
 
