@@ -9,22 +9,57 @@ namespace {
 // recursions to overlap, few enough for their histories to stay in registers.
 constexpr int32_t kCascadePassStages = 4;
 
-// One pass: each group of the chunk through NP pairs and then NS single sections in turn. The
-// stages are copied in and out, so that their lanes live in registers during the pass.
+// One pass through NP pairs and then NS single sections, skewed: in step g stage s takes group
+// g - s, which stage s - 1 finished in step g - 1, so the stages of one step do not wait on each
+// other and only a stage's own history links one step to the next. The histories are copied in
+// and out, so that their lanes live in registers during the pass.
 template <int NP, int NS>
 void CascadePass(PairStage* pairs, SectionStage* singles, double* work, int32_t groups) {
-  [&]<size_t... P, size_t... S>(std::index_sequence<P...>, std::index_sequence<S...>) {
-    PairStage p[] = {pairs[P]..., PairStage()};
-    SectionStage s[] = {singles[S]..., SectionStage()};
-    for (int32_t g = 0; g < groups; ++g) {
-      __m256d v = _mm256_load_pd(work + 4 * g);
-      ((v = p[P].Step(v)), ...);
-      ((v = s[S].Step(v)), ...);
-      _mm256_store_pd(work + 4 * g, v);
+  constexpr int32_t kStages = NP + NS;
+  [&]<size_t... P, size_t... S, size_t... I>(std::index_sequence<P...>, std::index_sequence<S...>,
+                                             std::index_sequence<I...>) {
+    [[maybe_unused]] StageHistory ph[] = {pairs[P].History()..., StageHistory{}};
+    [[maybe_unused]] StageHistory sh[] = {singles[S].History()..., StageHistory{}};
+    // carry[s]: the group that stage s takes next; carry[kStages]: the pass's last output.
+    __m256d carry[kStages + 1] = {};
+    [[maybe_unused]] const auto step = [&]<size_t Stage>(std::integral_constant<size_t, Stage>,
+                                                         int32_t g, bool edge)
+                                           __attribute__((always_inline)) {
+      constexpr int32_t s = static_cast<int32_t>(Stage);
+      if (edge && (g < s || g - s >= groups)) {
+        return;
+      }
+      if constexpr (s < NP) {
+        carry[s + 1] = pairs[s].Step(carry[s], ph[s]);
+      } else {
+        carry[s + 1] = singles[s - NP].Step(carry[s], sh[s - NP]);
+      }
+    };
+    const auto run = [&](int32_t g, [[maybe_unused]] bool edge) __attribute__((always_inline)) {
+      if (g < groups) {
+        carry[0] = _mm256_load_pd(work + 4 * g);
+      }
+      // Last stage first, so that each stage reads what the stage before left in the last step.
+      (step(std::integral_constant<size_t, kStages - 1 - I>{}, g, edge), ...);
+      if (g >= kStages - 1) {
+        _mm256_store_pd(work + 4 * (g - kStages + 1), carry[kStages]);
+      }
+    };
+    const int32_t steps = groups + kStages - 1;
+    int32_t g = 0;
+    for (; g < steps && (g < kStages - 1 || g >= groups); ++g) {
+      run(g, true);
     }
-    ((pairs[P] = p[P]), ...);
-    ((singles[S] = s[S]), ...);
-  }(std::make_index_sequence<NP>{}, std::make_index_sequence<NS>{});
+    for (; g < groups; ++g) {
+      run(g, false);
+    }
+    for (; g < steps; ++g) {
+      run(g, true);
+    }
+    ((pairs[P].History() = ph[P]), ...);
+    ((singles[S].History() = sh[S]), ...);
+  }(std::make_index_sequence<NP>{}, std::make_index_sequence<NS>{},
+    std::make_index_sequence<kStages>{});
 }
 
 using CascadePassBody = void (*)(PairStage*, SectionStage*, double*, int32_t);

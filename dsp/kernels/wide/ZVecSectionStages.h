@@ -76,16 +76,15 @@ template <typename State, typename Record>
   return {_mm256_load_pd(group), HistoryOf(s)};
 }
 
-// The group's outputs when they are all in range, else the group run again sample by sample.
+// The group's outputs and history when the outputs are all in range, else the group run again
+// sample by sample. Nothing here takes an address, so the history can stay in registers.
 template <typename State, typename Record>
-inline __m256d KeepOrRerun(Record* record, __m256d out, __m256d x, StageHistory& h) {
+[[gnu::always_inline]] inline StageGroup KeepOrRerun(Record* record, __m256d out, __m256d x,
+                                                     StageHistory h) {
   if (SectionGroupInRange(out)) {
-    h = {x, out};
-    return out;
+    return {out, {x, out}};
   }
-  const StageGroup redone = RerunGroup<State>(record, x, h);
-  h = redone.history;
-  return redone.out;
+  return RerunGroup<State>(record, x, h);
 }
 
 // y[n+k] = t[k]·y2 + t[4+k]·y1 + Σ_j t[8+4j+k]·w[n+j], with w the feed-forward part. The
@@ -94,20 +93,24 @@ class SectionStage {
  public:
   SectionStage() = default;
   SectionStage(ZFilter* section, const ZFilterState& s)
-      : section_(section),
-        t_(Prepared(section)),
-        q0_(_mm256_set1_pd(section->b0)),
-        q1_(_mm256_set1_pd(section->b1)),
-        q2_(_mm256_set1_pd(section->b2)),
-        h_(HistoryOf(s)) {}
+      : section_(section), t_(Prepared(section)), h_(HistoryOf(s)) {}
 
   void Store(ZFilterState& s) const { StoreHistory(h_, s); }
+  StageHistory& History() { return h_; }
 
-  __m256d Step(__m256d x) {
-    const __m256d xm2 = _mm256_permute2f128_pd(h_.prevX, x, 0x21);  // x[n-2 .. n+1]
+  __m256d Step(__m256d x) { return Step(x, h_); }
+
+  // The same with the history held by the caller (a pass keeps its stages' histories in an
+  // array of its own, which stays in registers more readily than the whole stages).
+  [[gnu::always_inline]] __m256d Step(__m256d x, StageHistory& h) const {
+    const __m256d xm2 = _mm256_permute2f128_pd(h.prevX, x, 0x21);  // x[n-2 .. n+1]
     const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 0x5);           // x[n-1 .. n+2]
-    const __m256d w =
-        _mm256_fmadd_pd(q2_, xm2, _mm256_fmadd_pd(q1_, xm1, _mm256_mul_pd(q0_, x)));
+    // The coefficients are read afresh each group: as members they would make the stage too
+    // large for its history to stay in registers during a pass.
+    const __m256d w = _mm256_fmadd_pd(
+        _mm256_broadcast_sd(&section_->b2), xm2,
+        _mm256_fmadd_pd(_mm256_broadcast_sd(&section_->b1), xm1,
+                        _mm256_mul_pd(_mm256_broadcast_sd(&section_->b0), x)));
     // The feed-forward terms and the output history in separate sums, so that this stage's
     // last outputs reach the next group through two steps only.
     const __m256d early =
@@ -117,10 +120,12 @@ class SectionStage {
         _mm256_fmadd_pd(_mm256_load_pd(t_ + 20), SectionBroadcast<3>(w),
                         _mm256_mul_pd(_mm256_load_pd(t_ + 16), SectionBroadcast<2>(w)));
     const __m256d past =
-        _mm256_fmadd_pd(_mm256_load_pd(t_ + 4), SectionBroadcast<3>(h_.y),
-                        _mm256_mul_pd(_mm256_load_pd(t_), SectionBroadcast<2>(h_.y)));
+        _mm256_fmadd_pd(_mm256_load_pd(t_ + 4), SectionBroadcast<3>(h.y),
+                        _mm256_mul_pd(_mm256_load_pd(t_), SectionBroadcast<2>(h.y)));
     const __m256d acc = _mm256_add_pd(_mm256_add_pd(early, late), past);
-    return KeepOrRerun<ZFilterState>(section_, acc, x, h_);
+    const StageGroup kept = KeepOrRerun<ZFilterState>(section_, acc, x, h);
+    h = kept.history;
+    return kept.out;
   }
 
  private:
@@ -133,7 +138,6 @@ class SectionStage {
 
   ZFilter* section_ = nullptr;
   const double* t_ = nullptr;
-  __m256d q0_{}, q1_{}, q2_{};
   StageHistory h_{};
 };
 
@@ -146,8 +150,11 @@ class PairStage {
       : pair_(pair), t_(Prepared(pair)), h_(HistoryOf(s)) {}
 
   void Store(ZFilterState4& s) const { StoreHistory(h_, s); }
+  StageHistory& History() { return h_; }
 
-  __m256d Step(__m256d x) {
+  __m256d Step(__m256d x) { return Step(x, h_); }
+
+  [[gnu::always_inline]] __m256d Step(__m256d x, StageHistory& h) const {
     // Four partial sums: the group's own inputs in two, the history in two, so that neither the
     // stage before (through x) nor this stage's last outputs (through y) wait on a long chain.
     const double* t = t_;
@@ -157,19 +164,21 @@ class PairStage {
     const __m256d inHigh = _mm256_fmadd_pd(_mm256_load_pd(t + 28), SectionBroadcast<3>(x),
                                            _mm256_mul_pd(_mm256_load_pd(t + 24),
                                                          SectionBroadcast<2>(x)));
-    __m256d past = _mm256_mul_pd(_mm256_load_pd(t), SectionBroadcast<3>(h_.prevX));
-    past = _mm256_fmadd_pd(_mm256_load_pd(t + 4), SectionBroadcast<2>(h_.prevX), past);
-    past = _mm256_fmadd_pd(_mm256_load_pd(t + 8), SectionBroadcast<1>(h_.prevX), past);
-    past = _mm256_fmadd_pd(_mm256_load_pd(t + 12), SectionBroadcast<0>(h_.prevX), past);
+    __m256d past = _mm256_mul_pd(_mm256_load_pd(t), SectionBroadcast<3>(h.prevX));
+    past = _mm256_fmadd_pd(_mm256_load_pd(t + 4), SectionBroadcast<2>(h.prevX), past);
+    past = _mm256_fmadd_pd(_mm256_load_pd(t + 8), SectionBroadcast<1>(h.prevX), past);
+    past = _mm256_fmadd_pd(_mm256_load_pd(t + 12), SectionBroadcast<0>(h.prevX), past);
     const __m256d recent = _mm256_fmadd_pd(
-        _mm256_load_pd(t + 36), SectionBroadcast<2>(h_.y),
-        _mm256_fmadd_pd(_mm256_load_pd(t + 32), SectionBroadcast<3>(h_.y), past));
+        _mm256_load_pd(t + 36), SectionBroadcast<2>(h.y),
+        _mm256_fmadd_pd(_mm256_load_pd(t + 32), SectionBroadcast<3>(h.y), past));
     const __m256d older =
-        _mm256_fmadd_pd(_mm256_load_pd(t + 44), SectionBroadcast<0>(h_.y),
-                        _mm256_mul_pd(_mm256_load_pd(t + 40), SectionBroadcast<1>(h_.y)));
+        _mm256_fmadd_pd(_mm256_load_pd(t + 44), SectionBroadcast<0>(h.y),
+                        _mm256_mul_pd(_mm256_load_pd(t + 40), SectionBroadcast<1>(h.y)));
     const __m256d out =
         _mm256_add_pd(_mm256_add_pd(inLow, inHigh), _mm256_add_pd(recent, older));
-    return KeepOrRerun<ZFilterState4>(pair_, out, x, h_);
+    const StageGroup kept = KeepOrRerun<ZFilterState4>(pair_, out, x, h);
+    h = kept.history;
+    return kept.out;
   }
 
  private:
