@@ -195,12 +195,12 @@ TEST_F(FreeformRack, ImmediateRebuildsBuildTheImpulseBeforeTheNextBlock) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Quality, 0.0);
   Turn(m.MinimumPhase, 1.0);
-  const std::vector<float> flat(m.GetConvolution().GetKernel().Data(),
-                                m.GetConvolution().GetKernel().Data() + 2048);
   auto kernelNow = [&] {
     const auto& kernel = m.GetConvolution().GetKernel();
     return std::vector<float>(kernel.Data(), kernel.Data() + kernel.Size());
   };
+  const std::vector<float> flat = kernelNow();
+  ASSERT_EQ(flat.size(), 2048u);
 
   MoveShape(ZEnvelopeParameters::kY, 0.9);
   ZEventQueue::Global().ExecutePendingEvents();
@@ -236,9 +236,9 @@ TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
 }
 
 // The frames filter exactly like a convolution with the table's zero-phase impulse, delayed by
-// N, whatever the curve: a gentle tilt, and steps of 24 dB whose impulse rings across the
-// whole kernel (a circular product of frame and gains would wrap that ringing around the frame).
-// The host blocks are of odd lengths as well, so frames end inside blocks.
+// N, whatever the curve: a gentle tilt, and steps of 12 and 24 dB whose impulse rings across
+// the whole kernel (a circular product of frame and gains would wrap that ringing around the
+// frame). The host blocks are of odd lengths as well, so frames end inside blocks.
 TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Quality, 0.0);
