@@ -656,6 +656,25 @@ BENCHMARK(BM_FreeformEqualizer)
     ->Args({4, 0})
     ->Args({0, 1})
     ->Args({2, 1});
+
+// The re-setup a changed curve or "Shape" parameter costs the audio thread in linear phase at
+// 48 kHz: the curve rendered into the gain table and the frames' kernel spectrum (an inverse
+// transform of N and a forward one of 2N); "quality" 0 .. 4.
+void BM_FreeformEqualizerCurveChange(benchmark::State& state) {
+  ModuleBenchRack bench(&ZFreeformEqualizer::Create);
+  auto& eq = static_cast<ZFreeformEqualizer&>(*bench.module);
+  const double position = state.range(0) / 4.0;
+  if (eq.Quality.SetNormalized(position)) eq.Quality.Changed(position);
+  ZEventQueue::Global().ExecutePendingEvents();
+  eq.Setup();
+  for (auto _ : state) {
+    eq.Curve.BumpRevision();
+    eq.ResetProcessing();
+  }
+  state.counters["N"] = eq.GetFrameSize();
+}
+BENCHMARK(BM_FreeformEqualizerCurveChange)->ArgName("quality")->Arg(0)->Arg(2)->Unit(
+    benchmark::kMicrosecond);
 // --- Dynamic equaliser ---
 
 // Blocks of 512 at 48 kHz through "bands" static peak bands spread over the range; the input

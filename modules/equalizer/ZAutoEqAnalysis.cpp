@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/ZException.h"
 #include "core/ZModule.h"
 #include "core/ZPath.h"
 #include "dsp/dynamics/ZSettingFields.h"
@@ -16,6 +17,20 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
+
+// 20·log10(1e-10): the floor of a spectrum taken relative to its highest value.
+constexpr float kAnalysisSpectrumFloor = -200.0f;
+
+const char* const kAnalysisNothingCaptured =
+    "No audio was analysed. Play audio through the module while the analysis runs.";
+
+// A spectrum in dB relative to its highest value.
+ZAutoEqAnalysis::Curve AnalysisRelativeSpectrum(const ZAutoEqAnalysis::Curve& spectrum) {
+  ZAutoEqAnalysis::Curve relative = spectrum;
+  const float top = *std::max_element(spectrum.begin(), spectrum.end());
+  for (float& v : relative) v = std::max(v - top, kAnalysisSpectrumFloor);
+  return relative;
+}
 
 constexpr double kAnalysisLog20Hz = 1.3010299956639813;
 constexpr double kAnalysisLog20kHz = 4.301029995663981;
@@ -216,6 +231,60 @@ void ZAutoEqAnalysis::StopCapture() {
   CaptureFromSideChain.store(false, std::memory_order_relaxed);
   UpdateBandPartFlags();
   SetSampleRate(SampleRate, false);
+}
+
+void ZAutoEqAnalysis::AnalyseSource(bool on, bool fromSideChain) {
+  if (!on) {
+    EndCapture();
+    return;
+  }
+  Status = ZString();
+  StartCapture(true, fromSideChain);
+}
+
+void ZAutoEqAnalysis::AnalyseTarget(bool on) {
+  if (!on) {
+    EndCapture();
+    return;
+  }
+  Status = ZString();
+  StartCapture(false, false);
+}
+
+void ZAutoEqAnalysis::EndCapture() {
+  if (!Capturing.load(std::memory_order_acquire)) return;
+  const bool target = CapturingTarget;
+  StopCapture();
+  // A capture that heard no audio defines nothing: a later equalisation must not fit a stale
+  // spectrum.
+  if (!(target ? TargetDefined : SourceDefined))
+    Status = ZString::FromCString(kAnalysisNothingCaptured);
+}
+
+ZAutoEqAnalysis::Curve ZAutoEqAnalysis::Correction() const {
+  const Curve want = AnalysisRelativeSpectrum(Target);
+  const Curve have = AnalysisRelativeSpectrum(Source);
+  Curve correction;
+  for (size_t i = 0; i < correction.size(); ++i) correction[i] = want[i] - have[i];
+  return correction;
+}
+
+bool ZAutoEqAnalysis::Equalize() {
+  if (!SourceDefined || !TargetDefined) return false;
+  Curve correction = Correction();
+  float largest = 0.0f;
+  for (const float v : correction) largest = std::max(largest, std::fabs(v));
+  if (!(largest >= kSmallestCorrection)) return false;
+  try {
+    ApplyAdaption(correction.data());
+  } catch (const ZException& e) {
+    Status = e.GetMessage();
+    return false;
+  }
+  Status = ZString();
+  FireAdaptionApplied();
+  SetSampleRate(SampleRate, false);
+  return true;
 }
 
 void ZAutoEqAnalysis::Store(const ZStoreContext& context) {

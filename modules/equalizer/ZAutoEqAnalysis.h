@@ -6,6 +6,10 @@
 // "SpaceInMixLimit" and the "AutoEqEnvelope" transfer curve. The equaliser modules derive from
 // it and supply the adaption and resonance operations.
 //
+// The commands fill crossed curves, and stored settings rely on the pairing: the source
+// commands capture the reference sound into Target ("TargetAnalysis"), the target command the
+// sound to be corrected into Source ("SourceAnalysis").
+//
 // Curves are 1024 dB values on the analysis grid (ZAutoEqAdaption::GridFrequency).
 //
 // Threads: set-up, capture control, stores and the apply operations run on the owner's main or
@@ -39,6 +43,8 @@ class ZAutoEqAnalysis : public ZEventLinks {
   static constexpr int32_t kPoints = 1024;
   // The fill value that holds the edge values of the adaption range instead of filling.
   static constexpr double kHoldEdges = 3.3999999521443642e38;
+  // A correction whose largest magnitude (dB) is below this changes nothing.
+  static constexpr float kSmallestCorrection = 0.01f;
 
   using Curve = std::array<float, kPoints>;
 
@@ -71,9 +77,22 @@ class ZAutoEqAnalysis : public ZEventLinks {
   void StartCapture(bool target, bool fromSideChain);
   void StopCapture();
 
+  // The commands: start (on) or end (off) a capture of the source, from the main input or the
+  // side-chain; of the target. Ending a capture that heard no audio puts that into Status.
+  void AnalyseSource(bool on, bool fromSideChain);
+  void AnalyseTarget(bool on);
+  // Applies the correction between the two spectra when both are defined and differ by at least
+  // kSmallestCorrection somewhere, then fires AdaptionApplied. A failed apply changes nothing
+  // and puts its message into Status; true when the correction was applied.
+  bool Equalize();
+  // The correction (kPoints dB values) between the two spectra, each taken relative to its own
+  // highest value: Target minus Source, what moves the one towards the other.
+  Curve Correction() const;
+
   // The update hook: runs after a capture stopped.
   virtual bool UpdateBandPartFlags() { return false; }
-  // Turns a correction curve into bands of the owner's equaliser (modified in place).
+  // The module's part of Equalize: the correction curve (modified in place) into the owner's
+  // equaliser. May throw ZException before it changed anything.
   virtual void ApplyAdaption(float* curve) = 0;
   // Turns a resonance curve of count points into cut bands.
   virtual void ApplyResonances(float* curve, int32_t count) = 0;
@@ -111,7 +130,12 @@ class ZAutoEqAnalysis : public ZEventLinks {
   ZEvent<ZAdaptionApplied> AdaptionApplied;
   double SampleRate = 0.0;
   ZAudioPlugin* Owner = nullptr;
+  // The last problem of a command: empty when the last one went well.
+  ZString Status;
 
  protected:
   void FireAdaptionApplied();
+
+ private:
+  void EndCapture();
 };

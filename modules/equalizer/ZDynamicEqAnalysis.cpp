@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -11,74 +10,8 @@
 namespace {
 
 constexpr double kDynamicEqBandOrder = 5.0;
-// 20·log10(1e-10): the floor of a spectrum taken relative to its highest value.
-constexpr float kDynamicEqSpectrumFloor = -200.0f;
-
-const char* const kNothingCaptured =
-    "No audio was analysed. Play audio through the module while the analysis runs.";
-
-// A spectrum in dB relative to its highest value.
-ZAutoEqAnalysis::Curve DynamicEqRelative(const ZAutoEqAnalysis::Curve& spectrum) {
-  ZAutoEqAnalysis::Curve relative = spectrum;
-  const float top = *std::max_element(spectrum.begin(), spectrum.end());
-  for (float& v : relative) v = std::max(v - top, kDynamicEqSpectrumFloor);
-  return relative;
-}
 
 }  // namespace
-
-void ZDynamicEqAnalysis::AnalyseSource(bool on, bool fromSideChain) {
-  if (!on) {
-    EndCapture();
-    return;
-  }
-  Status = ZString();
-  StartCapture(true, fromSideChain);
-}
-
-void ZDynamicEqAnalysis::AnalyseTarget(bool on) {
-  if (!on) {
-    EndCapture();
-    return;
-  }
-  Status = ZString();
-  StartCapture(false, false);
-}
-
-void ZDynamicEqAnalysis::EndCapture() {
-  if (!Capturing.load(std::memory_order_acquire)) return;
-  const bool target = CapturingTarget;
-  StopCapture();
-  // A capture that heard no audio defines nothing: a later equalisation must not fit a stale
-  // spectrum.
-  if (!(target ? TargetDefined : SourceDefined)) Status = ZString::FromCString(kNothingCaptured);
-}
-
-ZAutoEqAnalysis::Curve ZDynamicEqAnalysis::Correction() const {
-  const Curve want = DynamicEqRelative(Target);
-  const Curve have = DynamicEqRelative(Source);
-  Curve correction;
-  for (size_t i = 0; i < correction.size(); ++i) correction[i] = want[i] - have[i];
-  return correction;
-}
-
-bool ZDynamicEqAnalysis::Equalize() {
-  if (!SourceDefined || !TargetDefined) return false;
-  Curve correction = Correction();
-  float largest = 0.0f;
-  for (const float v : correction) largest = std::max(largest, std::fabs(v));
-  if (!(largest >= kSmallestCorrection)) return false;
-  try {
-    ApplyAdaption(correction.data());
-  } catch (const ZException& e) {
-    Status = e.GetMessage();
-    return false;
-  }
-  Status = ZString();
-  FireAdaptionApplied();
-  SetSampleRate(SampleRate, false);
-  return true;
-}
 
 void ZDynamicEqAnalysis::ApplyAdaption(float* curve) { WriteBands(FitBands(curve, Fitter)); }
 

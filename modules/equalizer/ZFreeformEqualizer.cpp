@@ -12,6 +12,7 @@
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModuleNameSwitches.h"
 #include "modules/bases/ZModulePattern.h"
+#include "platform/ipp/IppVector.h"
 
 namespace {
 
@@ -52,18 +53,8 @@ int32_t FreeformQualityIndex(int32_t quality) {
 
 }  // namespace
 
-bool ZFreeformEqAnalysis::Equalize() {
-  if (!SourceDefined || !TargetDefined) return false;
-  Curve correction;
-  for (int32_t i = 0; i < kPoints; ++i) correction[i] = Target[i] - Source[i];
-  ApplyAdaption(correction.data());
-  return true;
-}
-
 void ZFreeformEqAnalysis::ApplyAdaption(float* curve) {
-  ShapeCurve(curve, 0.0);
   owner_.ApplyAnalysisCurve(curve, kPoints);
-  FireAdaptionApplied();
 }
 
 void ZFreeformEqAnalysis::ApplyResonances(float* /*curve*/, int32_t /*count*/) {
@@ -129,8 +120,10 @@ void ZFreeformEqualizer::CreateParameters() {
   ZSetupModuleNumber(DryWet, this, 0.0, 1.0, 1.0, ZString("Dry/Wet"), ZString("DryWet"),
                      ZString::FromCString(kFreeformDryWetHelp));
   DryWet.SetVersion(kFreeformDryWetVersion);
+  DryWet.OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnKernelSettingChanged);
   ZSetupModuleNumber(Range, this, 1.0, 64.0, 24.0, ZString("Range"), ZString(),
                      ZString::FromCString(kFreeformRangeHelp));
+  Range.OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnKernelSettingChanged);
   ZSetupModuleNumber(Gain, this, -24.0, 24.0, 0.0, ZString("Gain"), ZString(),
                      ZString::FromCString(kFreeformGainHelp));
   ZSetParameterShortName(Gain, "Output");
@@ -161,6 +154,13 @@ void ZFreeformEqualizer::CreateParameters() {
   Analysis.Smoothness.OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnSmoothnessChanged);
   Curve.OnChange.AddListener(this, &ZFreeformEqualizer::OnCurveChanged);
   ResetCurve();
+  if (GetRoot()->CurvePointParametersAllowed) {
+    ShapeParameters.Attach(this, &Curve, ZString("Shape"), true);
+    // A point change re-sets this module up, whichever host list holds the points.
+    for (int32_t i = 0; i < ShapeParameters.GetProxyCount(); ++i)
+      ShapeParameters.GetProxy(i).SetOwner(this);
+    Curve.OnPointMoved.AddListener(this, &ZFreeformEqualizer::OnPointMoved);
+  }
   MinimumPhase.OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnLayoutChanged);
   Quality.OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnLayoutChanged);
   AnalysisPanelCollapsed = 1;
@@ -176,9 +176,8 @@ void ZFreeformEqualizer::ResetCurve() {
     Curve.MinY = -1.0;
     Curve.MaxY = 1.0;
     Curve.SetLine(0.0, 0.0);
-    rendered_.Reserve(Curve.GetPointCount());
   }
-  RequestReset();
+  FireCurveChanged();
 }
 
 ZString ZFreeformEqualizer::PointTooltip(double x, double y) const {
@@ -207,14 +206,34 @@ void ZFreeformEqualizer::ApplyAnalysisCurve(float* values, int32_t count) {
       Curve.AddPoint(kMinX + 3.0 * j / count, w, 0, 0.0);
     }
     Curve.Update();
-    rendered_.Reserve(Curve.GetPointCount());
   }
-  RequestReset();
+  FireCurveChanged();
+}
+
+void ZFreeformEqualizer::FireCurveChanged() {
+  ZEnvelopeChange change{nullptr, this, -1};
+  Curve.OnChange.ExecuteImmediately(&change);
 }
 
 void ZFreeformEqualizer::OnCurveChanged(ZEnvelopeChange* /*event*/) {
-  rendered_.Reserve(Curve.GetPointCount());
+  {
+    // The block's re-setup renders into the reserve under this lock.
+    const ZLockGuard lock(GetAutomationLock(), true, true);
+    rendered_.Reserve(Curve.GetPointCount());
+  }
   RequestReset();
+  RebuildIfImmediate();
+}
+
+void ZFreeformEqualizer::OnPointMoved(ZEnvelopePointMoved* /*event*/) { RebuildIfImmediate(); }
+
+void ZFreeformEqualizer::OnKernelSettingChanged(ZParameterEvent* /*event*/) {
+  RebuildIfImmediate();
+}
+
+void ZFreeformEqualizer::RebuildIfImmediate() {
+  // Never from a block: the change events run on the GUI thread.
+  if (GetRoot()->ImmediateRebuild && GetSampleRate() > 0.0) Setup();
 }
 
 void ZFreeformEqualizer::OnCommandChanged(ZParameterEvent* event) {
@@ -231,11 +250,10 @@ void ZFreeformEqualizer::RunCommand(Command command, bool on) {
   switch (command) {
     case kSource:
     case kSourceFromSideChain:
+      Analysis.AnalyseSource(on, command == kSourceFromSideChain);
+      break;
     case kTarget:
-      if (on)
-        Analysis.StartCapture(command == kTarget, command == kSourceFromSideChain);
-      else
-        Analysis.StopCapture();
+      Analysis.AnalyseTarget(on);
       break;
     case kEqualize:
       if (on) Analysis.Equalize();
@@ -268,7 +286,7 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   for (std::unique_ptr<ZFreeformBlockProcessor>& processor : blockProcessors_) {
     if (processor == nullptr) processor = std::make_unique<ZFreeformBlockProcessor>(*this);
     processor->SetOverlap(FrameOverlap(quality));
-    processor->SetSize(n);
+    processor->SetKernelSize(n);
     processor->Reset();
   }
   {
@@ -278,6 +296,10 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
     for (int32_t k = 0; k < n / 2; ++k)
       binLog_[static_cast<size_t>(k)] = std::log10(std::max(k * rate / n, 1.0));
     gainTable_.Resize(n);
+    const bool transforms = n >= 2;
+    frameKernel_.Resize(transforms ? 2 * n : 0);
+    tableFft_.SetSize(transforms ? n : 0);
+    frameKernelFft_.SetSize(transforms ? 2 * n : 0);
   }
   rendered_.Reserve(Curve.GetPointCount());
   RebuildGainTable(true);
@@ -304,7 +326,23 @@ bool ZFreeformEqualizer::RebuildGainTable(bool mayAllocate) {
   }
   FillGainTable(rendered_, binLog_.data(), gainTable_.Data(), frameSize_, Range.GetValue().Get(),
                 DryWet.GetValue().Get());
+  BuildFrameKernel();
   return true;
+}
+
+void ZFreeformEqualizer::BuildFrameKernel() {
+  const int32_t n = frameSize_;
+  if (n < 2 || frameKernel_.Size() != 2 * n) return;
+  float* kernel = frameKernel_.Data();
+  ipp::Copy(gainTable_.Data(), kernel, n);
+  // The table repeats each gain in the imaginary slot for the element-wise product; as a
+  // spectrum the gains are real (zero phase).
+  for (int32_t i = 3; i < n; i += 2) kernel[i] = 0.0f;
+  tableFft_.Inverse(kernel);
+  // Circular taps 0 .. N/2 - 1, then -N/2 .. -1: the negative ones go to the end of 2N.
+  ipp::Copy(kernel + n / 2, kernel + 3 * n / 2, n / 2);
+  ipp::Zero(kernel + n / 2, n);
+  frameKernelFft_.Forward(kernel);
 }
 
 void ZFreeformEqualizer::ResetProcessing() {
@@ -321,9 +359,16 @@ void ZFreeformEqualizer::ResetProcessing() {
 }
 
 void ZFreeformEqualizer::ApplySpectrumGains(float* spectrum, int32_t size) {
-  if (size != gainTable_.Size()) return;
-  const float* gains = gainTable_.Data();
-  for (int32_t i = 0; i < size; ++i) spectrum[i] *= gains[i];
+  if (size < 2 || size != frameKernel_.Size()) return;
+  const float* kernel = frameKernel_.Data();
+  spectrum[0] *= kernel[0];
+  spectrum[1] *= kernel[1];
+  for (int32_t i = 2; i < size; i += 2) {
+    const float re = spectrum[i];
+    const float im = spectrum[i + 1];
+    spectrum[i] = re * kernel[i] - im * kernel[i + 1];
+    spectrum[i + 1] = re * kernel[i + 1] + im * kernel[i];
+  }
 }
 
 void ZFreeformEqualizer::BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& fft,
@@ -371,10 +416,7 @@ int32_t ZFreeformEqualizer::GetLatency() const {
 }
 
 bool ZFreeformEqualizer::LatencyFreeContext() {
-  ZAudioPluginBase* root = this;
-  for (ZAudioPluginBase* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
-    root = parent;
-  if (!root->IsLatencyReportingEnabled()) return true;
+  if (!GetRoot()->IsLatencyReportingEnabled()) return true;
   for (const ZAudioPluginBase* p = this; p != nullptr; p = p->GetParent())
     if (ZIsLatencyFreeProductClass(p->GetHostName())) return true;
   return false;

@@ -2,16 +2,20 @@
 // ZFreeformEqualizer: the rack's drawn-curve equaliser ("Free Eq"). The curve (x = log10 of the
 // frequency from 20 Hz to 20 kHz, y = gain as a fraction of "Range") becomes a table of real
 // gains in the packed spectrum layout: index 0 the 0 Hz gain, 1 the Nyquist gain, 2k and 2k + 1
-// both the gain of bin k. Linear phase filters overlapping FFT frames with it (latency N);
-// minimum phase convolves with the table's impulse turned minimum-phase (latency 0). The
-// automatic equalisation captures a source and a target spectrum; its correction replaces the
-// curve.
+// both the gain of bin k. Its inverse transform is an N-tap zero-phase kernel. Linear phase
+// convolves with that kernel frame by frame (latency N); minimum phase convolves with it
+// turned minimum-phase (latency 0). The automatic equalisation captures a source and a target
+// spectrum; its correction replaces the curve.
 //
-// Threads: the curve is edited on the GUI thread under the automation lock; the table is
-// rewritten by the re-setup ahead of a block (audio thread, renders without allocating) and by
-// the set-up, both under the processing lock, and copied by the impulse build on the worker
-// pool under the kernel lock. A change of "Quality" or "Minimum phase" changes the latency and
-// the frame size, so it runs the whole set-up (off the audio thread).
+// Threads: the curve is edited on the GUI thread under the automation lock; the table and the
+// frames' kernel spectrum are rewritten by the re-setup ahead of a block (audio thread, renders
+// and transforms without allocating) and by the set-up, both under the processing lock; the
+// impulse build on the worker pool copies the table under the kernel lock. A change of
+// "Quality" or "Minimum phase" changes the latency and the frame size, so it runs the whole
+// set-up (off the audio thread). Other changes (the curve, its "Shape" point parameters,
+// "Range", "Dry/Wet") leave the table to the next block's re-setup and the minimum-phase
+// impulse to the worker pool; where the host context asks for immediate rebuilds, their
+// deferred change events run the set-up instead, which builds the impulse at once.
 
 #include <array>
 #include <atomic>
@@ -22,6 +26,7 @@
 
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
+#include "modulation/ZEnvelopeParameters.h"
 #include "modules/equalizer/ZAutoEqAnalysis.h"
 #include "modules/equalizer/ZFreeformFilters.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -35,9 +40,7 @@ class ZFreeformEqAnalysis final : public ZAutoEqAnalysis {
  public:
   explicit ZFreeformEqAnalysis(ZFreeformEqualizer& owner) : owner_(owner) {}
 
-  // The correction (target minus source) of two defined analyses, applied; false, with the
-  // curve left as it was, when either analysis is missing.
-  bool Equalize();
+  // The correction replaces the curve.
   void ApplyAdaption(float* curve) override;
   // No resonance command: the free-form curve has no bands to cut with.
   void ApplyResonances(float* curve, int32_t count) override;
@@ -84,6 +87,7 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // "Minimum phase" on.
   void Store(ZStoreContext& context) override;
 
+  // Multiplies a frame's 2N-point packed spectrum by the kernel's.
   void ApplySpectrumGains(float* spectrum, int32_t size) override;
   void BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& fft,
                     ZMinimumPhase& minimumPhase) override;
@@ -114,6 +118,8 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   bool EQOnSmoothness = false;
   uint8_t AnalysisPanelCollapsed = 1;
   ZEnvelope Curve;
+  // The curve's points as host parameters, where the host context allows them.
+  ZEnvelopeParameters ShapeParameters;
   ZFreeformEqAnalysis Analysis{*this};
 
  private:
@@ -123,17 +129,30 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   void OnLayoutChanged(ZParameterEvent* event);
   void OnSmoothnessChanged(ZParameterEvent* event);
   void OnCurveChanged(ZEnvelopeChange* event);
+  // [GUI thread] A deferred change of the curve or of a setting the table is made from.
+  void OnPointMoved(ZEnvelopePointMoved* event);
+  void OnKernelSettingChanged(ZParameterEvent* event);
+  // With the host context's immediate rebuilds: the set-up, which builds table and impulse now.
+  void RebuildIfImmediate();
+  // Announces a replaced curve: the point parameters and the re-setup follow it.
+  void FireCurveChanged();
   void RunCommand(Command command, bool on);
   // The table for the current curve and parameters into the prepared N; false when the curve
   // could not be rendered (the old table stays).
   bool RebuildGainTable(bool mayAllocate);
   bool LatencyFreeContext();
+  // The 2N-point spectrum of the table's zero-phase kernel, for the linear-phase frames; the
+  // caller holds the kernel lock.
+  void BuildFrameKernel();
 
   std::array<std::atomic<bool>, 6> switches_{};
   std::array<bool, kCommands> lastCommand_{};
   ZEnvelopeCurve rendered_;
   std::mutex kernelLock_;
   ipp::AlignedArray<float> gainTable_;
+  ipp::AlignedArray<float> frameKernel_;
+  ZFFT tableFft_;
+  ZFFT frameKernelFft_;
   std::vector<double> binLog_;
   int32_t frameSize_ = 0;
   std::vector<std::unique_ptr<ZFreeformBlockProcessor>> blockProcessors_;

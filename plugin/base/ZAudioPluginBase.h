@@ -369,6 +369,13 @@ class ZAudioPluginBase : public ZPluginObject,
   bool ProgramChangeSwitch = false;
   ZEvent<ZPluginEvent> OnParameterRebuilt;  // fired by a rebuild that resolves links
 
+  // Options of the host context, which modules read from the root plug-in. Modules may offer
+  // the points of their drawn curves as host parameters; with ImmediateRebuild, modules that
+  // build kernels on the worker pool build them at once when a setting changes, so that the
+  // next block plays the new kernel (offline renders). [set before the modules are created]
+  bool CurvePointParametersAllowed = true;
+  bool ImmediateRebuild = false;
+
  protected:
   // Where the automation, undo and host-MIDI parts plug in (ZAudioPluginBaseAutomation.cpp).
   virtual void ClearAutomationEvents();

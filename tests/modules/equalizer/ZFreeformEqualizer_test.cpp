@@ -31,7 +31,7 @@ class FreeformRack : public ::testing::Test {
     m.Curve.BumpRevision();
     for (const auto& [x, y] : points) m.Curve.AddPoint(x, y, 0, 0.0);
     m.Curve.Update();
-    ZEnvelopeChange change{nullptr, nullptr, 0};
+    ZEnvelopeChange change{nullptr, nullptr, -1};
     m.Curve.OnChange.ExecuteImmediately(&change);
   }
 
@@ -53,6 +53,11 @@ class FreeformRack : public ::testing::Test {
     double p = 0.0;
     for (size_t i = from; i < x.size(); ++i) p = std::max(p, std::fabs(double{x[i]}));
     return p;
+  }
+
+  // A host change of a "Shape" point parameter (value index = 4 x point + component).
+  void MoveShape(int32_t index, double normalized) {
+    SetKnob(Module().ShapeParameters.GetProxy(index), normalized);
   }
 
   ModuleRack rack{"Free Eq", &ZFreeformEqualizer::Create, 512, 2};
@@ -151,6 +156,68 @@ TEST_F(FreeformRack, ParametersComeInTheirOrderWithTheirDefaults) {
   const std::vector<float> table = m.CopyGainTable();
   ASSERT_EQ(table.size(), 8192u);
   for (float g : table) ASSERT_EQ(g, 1.0f);
+
+  // The host list, as a container that offers its modules' parameters builds it, holds the
+  // curve's 32 points after the module's parameters, four parameters each, under "Shape".
+  ASSERT_EQ(m.ShapeParameters.GetProxyCount(), 128);
+  m.BuildHostParameterList();
+  const int32_t count = m.GetParameterEntryCount();
+  int32_t shape = 0;
+  while (shape < count && m.GetHostParameterName(shape, true).ToUtf8() != "Shape - Point 1 X")
+    ++shape;
+  ASSERT_LE(shape + 128, count);
+  EXPECT_EQ(m.GetHostParameterName(shape - 1, true).ToUtf8(), "Smoothness");
+  const char* const components[] = {"X", "Y", "curvature", "smoothness"};
+  for (int32_t i = 0; i < 128; ++i) {
+    const std::string expected =
+        "Shape - Point " + std::to_string(i / 4 + 1) + " " + components[i % 4];
+    EXPECT_EQ(m.GetHostParameterName(shape + i, true).ToUtf8(), expected) << i;
+  }
+}
+
+TEST_F(FreeformRack, ShapeParametersMoveTheCurveAtTheNextBlock) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  rack.Run(moduletest::Noise(512, 0.1f));
+  // Both end points to y = 0.5: +6 dB everywhere. The host's thread only marks the change.
+  MoveShape(4 * 0 + ZEnvelopeParameters::kY, 0.75);
+  MoveShape(4 * 1 + ZEnvelopeParameters::kY, 0.75);
+  EXPECT_EQ(m.CopyGainTable()[100], 1.0f);
+  rack.Run(moduletest::Noise(512, 0.1f));
+  const float sixDb = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
+  for (const float g : m.CopyGainTable()) ASSERT_NEAR(g, sixDb, 1e-5f);
+  EXPECT_DOUBLE_EQ(m.Curve.GetPoint(1).y, 0.5);
+}
+
+// In minimum phase a host change leaves the impulse to the worker pool; with the host context's
+// immediate rebuilds the deferred change event builds it, before any block.
+TEST_F(FreeformRack, ImmediateRebuildsBuildTheImpulseBeforeTheNextBlock) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Quality, 0.0);
+  Turn(m.MinimumPhase, 1.0);
+  auto kernelNow = [&] {
+    const auto& kernel = m.GetConvolution().GetKernel();
+    return std::vector<float>(kernel.Data(), kernel.Data() + kernel.Size());
+  };
+  const std::vector<float> flat = kernelNow();
+  ASSERT_EQ(flat.size(), 2048u);
+
+  MoveShape(ZEnvelopeParameters::kY, 0.9);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(kernelNow(), flat) << "deferred to the next block's re-setup";
+
+  rack.container.ImmediateRebuild = true;
+  MoveShape(4 + ZEnvelopeParameters::kY, 0.9);
+  ZEventQueue::Global().ExecutePendingEvents();
+  const std::vector<float> built = kernelNow();
+  EXPECT_NE(built, flat);
+  EXPECT_FALSE(m.GetConvolution().IsTaskInFlight());
+  EXPECT_FALSE(m.GetConvolution().IsRebuildRequested());
+  // The block that follows plays that impulse: nothing is left to rebuild.
+  rack.Run(moduletest::Noise(512, 0.1f));
+  EXPECT_FALSE(m.GetConvolution().IsRebuildRequested());
+  EXPECT_FALSE(m.GetConvolution().IsTaskInFlight());
+  EXPECT_EQ(kernelNow(), built);
 }
 
 TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
@@ -168,40 +235,59 @@ TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
   EXPECT_EQ(rack.MeasuredLatency(4096), 0);
 }
 
-// The frames filter like a convolution with the table's zero-phase impulse, delayed by N. The
-// product of a windowed frame's spectrum with the gains is a circular convolution, so the
-// impulse's tails wrap around the frame: the null is as deep as those tails are small (about
-// -78 dB for this gentle tilt at the lowest quality).
+// The frames filter exactly like a convolution with the table's zero-phase impulse, delayed by
+// N, whatever the curve: a gentle tilt, and steps of 12 and 24 dB whose impulse rings across
+// the whole kernel (a circular product of frame and gains would wrap that ringing around the
+// frame). The host blocks are of odd lengths as well, so frames end inside blocks.
 TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Quality, 0.0);
   Turn(m.Range, (12.0 - 1.0) / 63.0);
-  DrawCurve({{ZFreeformEqualizer::kMinX, 0.0}, {ZFreeformEqualizer::kMaxX, 0.3}});
   const int32_t n = 2048;
-  const Stereo input = moduletest::Noise(6 * n, 0.5f);
-  const Stereo output = rack.Run(input);
-  const std::vector<float> table = m.CopyGainTable();
-  ASSERT_EQ(table.size(), static_cast<size_t>(n));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> curve;
+    int32_t block;
+  };
+  const Case cases[] = {
+      {"tilt", {{ZFreeformEqualizer::kMinX, 0.0}, {ZFreeformEqualizer::kMaxX, 0.3}}, 512},
+      {"corners",
+       {{ZFreeformEqualizer::kMinX, 0.0},
+        {2.5, 0.0},
+        {2.5001, 1.0},
+        {3.2, 1.0},
+        {3.2001, -1.0},
+        {ZFreeformEqualizer::kMaxX, -1.0}},
+       331}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawCurve(c.curve);
+    const Stereo input = moduletest::Noise(6 * n, 0.5f);
+    const Stereo output = rack.Run(input, c.block);
+    const std::vector<float> table = m.CopyGainTable();
+    ASSERT_EQ(table.size(), static_cast<size_t>(n));
 
-  // h[t] = the inverse real transform of the gains, by a direct cosine sum in double precision.
-  std::vector<double> h(n);
-  for (int32_t t = 0; t < n; ++t) {
-    double sum = table[0] + table[1] * ((t % 2 == 0) ? 1.0 : -1.0);
-    for (int32_t k = 1; k < n / 2; ++k) sum += 2.0 * table[2 * k] * std::cos(2.0 * M_PI * k * t / n);
-    h[t] = sum / n;
+    // h[t] = the inverse real transform of the gains, by a direct cosine sum in double precision.
+    std::vector<double> h(n);
+    for (int32_t t = 0; t < n; ++t) {
+      double sum = table[0] + table[1] * ((t % 2 == 0) ? 1.0 : -1.0);
+      for (int32_t k = 1; k < n / 2; ++k)
+        sum += 2.0 * table[2 * k] * std::cos(2.0 * M_PI * k * t / n);
+      h[t] = sum / n;
+    }
+    double error = 0.0, energy = 0.0;
+    for (int32_t t = 2 * n; t < 6 * n; ++t) {
+      double expected = 0.0;
+      for (int32_t j = -n / 2; j < n / 2; ++j)
+        expected += h[(j + n) % n] * input[0][static_cast<size_t>(t - n - j)];
+      const double d = output[0][static_cast<size_t>(t)] - expected;
+      error += d * d;
+      energy += expected * expected;
+    }
+    const double nullDb = 10.0 * std::log10(error / energy);
+    RecordProperty(std::string("linear_phase_null_db_") + c.name, std::to_string(nullDb));
+    EXPECT_LT(nullDb, -100.0);
   }
-  double error = 0.0, energy = 0.0;
-  for (int32_t t = 3 * n; t < 6 * n; ++t) {
-    double expected = 0.0;
-    for (int32_t j = -n / 2; j < n / 2; ++j)
-      expected += h[(j + n) % n] * input[0][static_cast<size_t>(t - n - j)];
-    const double d = output[0][static_cast<size_t>(t)] - expected;
-    error += d * d;
-    energy += expected * expected;
-  }
-  const double nullDb = 10.0 * std::log10(error / energy);
-  RecordProperty("linear_phase_null_db", std::to_string(nullDb));
-  EXPECT_LT(nullDb, -70.0);
 }
 
 TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
@@ -276,14 +362,24 @@ TEST_F(FreeformRack, CommandsActOnlyOnAChange) {
   Turn(m.PerformEqualize, 0.0);
   EXPECT_EQ(m.Curve.GetPointCount(), 2);
 
-  // A source capture runs from on to off, fed with the editor closed.
+  // A source capture runs from on to off, fed with the editor closed; it fills the reference
+  // curve (stored as "TargetAnalysis").
   Turn(m.AnalyseSource, 1.0);
   EXPECT_TRUE(m.Analysis.Capturing.load());
-  EXPECT_FALSE(m.Analysis.SourceDefined);
+  EXPECT_FALSE(m.Analysis.TargetDefined);
   rack.Run(Sine(1000.0, 48000));
   Turn(m.AnalyseSource, 0.0);
   EXPECT_FALSE(m.Analysis.Capturing.load());
-  EXPECT_TRUE(m.Analysis.SourceDefined);
+  EXPECT_TRUE(m.Analysis.TargetDefined);
+  EXPECT_TRUE(m.Analysis.Status.IsEmpty());
+
+  // A target capture without audio defines nothing and says so; equalize then leaves the curve.
+  Turn(m.AnalyseTarget, 1.0);
+  Turn(m.AnalyseTarget, 0.0);
+  EXPECT_FALSE(m.Analysis.SourceDefined);
+  EXPECT_FALSE(m.Analysis.Status.IsEmpty());
+  Turn(m.PerformEqualize, 1.0);
+  EXPECT_EQ(m.Curve.GetPointCount(), 2);
 }
 
 TEST_F(FreeformRack, TheStoredStateRoundTrips) {
@@ -292,6 +388,8 @@ TEST_F(FreeformRack, TheStoredStateRoundTrips) {
   m.EQOnSmoothness = true;
   m.AnalysisPanelCollapsed = 0;
   Turn(m.Quality, 1.0);
+  MoveShape(4 * 1 + ZEnvelopeParameters::kX, 0.3);
+  MoveShape(4 * 2 + ZEnvelopeParameters::kCurvature, 0.8);
   const auto [stored, reloaded] = rack.RoundTrip("Free Eq", &ZFreeformEqualizer::Create);
   EXPECT_EQ(stored, reloaded);
   EXPECT_NE(stored.find("EQOnSmoothness"), std::string::npos);
@@ -321,6 +419,10 @@ TEST_F(FreeformRack, LoadsRestoreTheDefaultCurveAndAvoidLatencyWhereNoneIsReport
 TEST_F(FreeformRack, EveryParameterSettingKeepsTheOutputFinite) {
   DrawCurve({{ZFreeformEqualizer::kMinX, 1.0}, {3.0, -1.0}, {ZFreeformEqualizer::kMaxX, 1.0}});
   moduletest::SweepParameters(rack);
+  ZEnvelopeParameters& shape = Module().ShapeParameters;
+  std::vector<ZParameter*> points;
+  for (int32_t i = 0; i < shape.GetProxyCount(); ++i) points.push_back(&shape.GetProxy(i));
+  moduletest::SweepParameters(rack, points, 55);
 }
 
 }  // namespace
