@@ -1,12 +1,13 @@
 // The real FFT round trip (forward, inverse, 1/N) and the forward transform alone: our layer
-// (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly with its
-// own measured plans, in single and double precision, and against a plain radix-2 complex FFT,
-// so that the cost of the layer and the worth of FFTW are both visible. Sizes 64 to 65536.
-// FFTW's estimated plans are shown for comparison.
+// (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly, in single
+// and double precision, and against a plain radix-2 complex FFT, so that the cost of the layer and
+// the worth of FFTW are both visible. Sizes 64 to 65536.
 //
-// FFTW hands out the best plan its wisdom holds for a size, so every reference plan is made
-// after the wisdom is forgotten: a measured plan of the same size (the layer's, or another row's)
-// can then neither stand in for an estimated one nor for the reference's own measurement.
+// FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
+// after the layer has planned that size, so FFTW's measured plan for this machine is the one the
+// layer runs and the rows differ only by the layer's own work (on a busy machine two separate
+// measurements can pick different algorithms, which would hide it). The estimated reference is
+// planned with the wisdom set aside, so that no measured plan can stand in for it.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -15,9 +16,11 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/ipp/IppFFT.h"
+#include "platform/ipp/IppFftw.h"
 #include "platform/ipp/IppMemory.h"
 #include "platform/ipp/IppVector.h"
 
@@ -53,26 +56,36 @@ int OrderOf(int n) {
   return order;
 }
 
-// Our layer in place on the signal, dividing the inverse by N.
+// A set-up of our layer for N with its buffers, dividing the inverse by N.
+template <typename T>
+struct LayerSetUp {
+  std::unique_ptr<unsigned char[], ipp::Deleter> spec, work;
+  const ipp::FFTSpecR<T>* fft = nullptr;
+
+  explicit LayerSetUp(int n) {
+    ipp::FFTSizes sizes;
+    ipp::FFTGetSizeR<T>(OrderOf(n), sizes);
+    spec = Aligned<unsigned char>(sizes.specBytes);
+    work = Aligned<unsigned char>(sizes.workBytes);
+    auto init = Aligned<unsigned char>(sizes.initBytes);
+    fft = ipp::FFTInitR<T>(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
+  }
+};
+
+// Our layer in place on the signal.
 // The precision comes in as a value of it: the registration macro takes no template.
 template <typename T>
 void LayerRun(benchmark::State& state, T, bool roundTrip) {
   const int n = static_cast<int>(state.range(0));
-  ipp::FFTSizes sizes;
-  ipp::FFTGetSizeR<T>(OrderOf(n), sizes);
-  auto spec = Aligned<unsigned char>(sizes.specBytes);
-  auto init = Aligned<unsigned char>(sizes.initBytes);
-  auto work = Aligned<unsigned char>(sizes.workBytes);
-  const ipp::FFTSpecR<T>* fft = ipp::FFTInitR<T>(
-      OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
-  if (!fft) {
+  const LayerSetUp<T> layer(n);
+  if (!layer.fft) {
     state.SkipWithError("the transform could not be planned");
     return;
   }
   auto x = Signal<T>(n);
   for (auto _ : state) {
-    ipp::FFTFwdRToPerm(x.get(), x.get(), *fft, work.get());
-    if (roundTrip) ipp::FFTInvPermToR(x.get(), x.get(), *fft, work.get());
+    ipp::FFTFwdRToPerm(x.get(), x.get(), *layer.fft, layer.work.get());
+    if (roundTrip) ipp::FFTInvPermToR(x.get(), x.get(), *layer.fft, layer.work.get());
     benchmark::DoNotOptimize(x.get());
     benchmark::ClobberMemory();
   }
@@ -83,64 +96,30 @@ BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 
-template <typename T>
-struct Direct;
-
-template <>
-struct Direct<float> {
-  using Plan = fftwf_plan;
-  using Complex = fftwf_complex;
-  static Plan Forward(int n, float* in, Complex* out, unsigned flags) {
-    return fftwf_plan_dft_r2c_1d(n, in, out, flags);
-  }
-  static Plan Inverse(int n, Complex* in, float* out, unsigned flags) {
-    return fftwf_plan_dft_c2r_1d(n, in, out, flags);
-  }
-  static void Run(Plan plan, float* in, Complex* out) { fftwf_execute_dft_r2c(plan, in, out); }
-  static void Run(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
-  static void Destroy(Plan plan) { fftwf_destroy_plan(plan); }
-  static void Fresh() {
-    fftwf_forget_wisdom();
-    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
-  }
-};
-
-template <>
-struct Direct<double> {
-  using Plan = fftw_plan;
-  using Complex = fftw_complex;
-  static Plan Forward(int n, double* in, Complex* out, unsigned flags) {
-    return fftw_plan_dft_r2c_1d(n, in, out, flags);
-  }
-  static Plan Inverse(int n, Complex* in, double* out, unsigned flags) {
-    return fftw_plan_dft_c2r_1d(n, in, out, flags);
-  }
-  static void Run(Plan plan, double* in, Complex* out) { fftw_execute_dft_r2c(plan, in, out); }
-  static void Run(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
-  static void Destroy(Plan plan) { fftw_destroy_plan(plan); }
-  static void Fresh() {
-    fftw_forget_wisdom();
-    fftw_set_timelimit(FFTW_NO_TIMELIMIT);
-  }
-};
-
 // FFTW's own transforms between real data and its half-spectrum layout, the round trip scaled
 // by 1/N as the layer's.
 template <typename T>
 void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
-  using D = Direct<T>;
+  using D = ipp::detail::Fftw<T>;
   const int n = static_cast<int>(state.range(0));
   auto x = Signal<T>(n);
   auto scratch = Aligned<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
-  D::Fresh();
-  const typename D::Plan forward = D::Forward(n, scratch.get(), half.get(), flags);
-  const typename D::Plan inverse = D::Inverse(n, half.get(), scratch.get(), flags);
+  std::string wisdom;
+  if (flags & FFTW_ESTIMATE) {
+    wisdom = D::ExportWisdom();
+    D::ForgetWisdom();
+  } else {
+    LayerSetUp<T> layer(n);
+  }
+  const typename D::Plan forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+  const typename D::Plan inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+  if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
   const T scale = T(1) / static_cast<T>(n);
   for (auto _ : state) {
-    D::Run(forward, x.get(), half.get());
+    D::Forward(forward, x.get(), half.get());
     if (roundTrip) {
-      D::Run(inverse, half.get(), x.get());
+      D::Inverse(inverse, half.get(), x.get());
       ipp::MulC(scale, x.get(), n);
     }
     benchmark::DoNotOptimize(half.get());

@@ -1,6 +1,7 @@
 #pragma once
 // FFTW's calls of one precision behind one name, so that the FFT layer and its planner are
-// written once for float and double. Only platform/ipp sources include this header.
+// written once for float and double. For the FFT layer, its planner and the benchmark that
+// calls FFTW directly beside the layer.
 
 #include <fftw3.h>
 
@@ -31,6 +32,7 @@ struct Fftw<float> {
   static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
 
   static void SetTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
+  static void ForgetWisdom() { fftwf_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return fftwf_import_wisdom_from_string(text.c_str()) != 0;
   }
@@ -63,6 +65,7 @@ struct Fftw<double> {
   }
 
   static void SetTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
+  static void ForgetWisdom() { fftw_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return fftw_import_wisdom_from_string(text.c_str()) != 0;
   }
