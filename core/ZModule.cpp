@@ -6,6 +6,7 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZPath.h"
 #include "core/ZStringMap.h"
+#include "core/ZSystemFolders.h"
 #include "platform/FloatingPointMode.h"
 #include "platform/LibraryPath_linux.h"
 #include "platform/Thread.h"
@@ -38,9 +39,12 @@ Registry& TheRegistry() {
 
 ZCriticalSection& ModuleLock() { return ZLibraryContext::Get().moduleLock; }
 
-// Measured FFT plans are learnt once per machine: FFTW's wisdom lives in the user data root.
+// Measured FFT plans are learnt once per machine: FFTW's wisdom lives in the user data root (the
+// folder of GetDataPath_User with no sub-path). Throws when it cannot be made.
 std::string UserWisdomFolder() {
-  return detail::SystemPath(ZModule::GetDataPath_User(ZString(), false));
+  const ZString folder = MakeAbsolutePath(GetShellFolderPath(kFolderUserData));
+  CreatePath(folder);
+  return detail::SystemPath(folder);
 }
 
 void LogFFTPlannerLine(const std::string& line) noexcept {
