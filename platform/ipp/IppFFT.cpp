@@ -89,6 +89,12 @@ struct Scratch {
 
 bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
+// The caller's spectrum never overlaps the work buffer.
+template <typename T>
+void ScaledCopy(const T* __restrict src, T* __restrict dst, int count, T scale) {
+  for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
+}
+
 template <typename Spec>
 Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
   void* at = reinterpret_cast<void*>(
@@ -169,7 +175,7 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
     if (scale == T(1)) {
       std::memcpy(half + 2, src + 2, sizeof(T) * (n - 2));
     } else {
-      for (int i = 2; i < n; ++i) half[i] = src[i] * scale;
+      ScaledCopy(src + 2, half + 2, n - 2, scale);
     }
     half[n] = src[1] * scale;
     half[n + 1] = 0;
