@@ -22,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The measured plans of this process are kept per order, so each test plans orders that no
-// other test plans with measurement, and a fresh plan (with a save) is certain.
+// The measured plans of a process are kept per order, so each test here plans orders that no
+// test before it plans with measurement, and a fresh plan (with a save) is certain. The tests of
+// IppFFT_test.cpp run after these (file order) and, under ctest, plan by estimate.
 std::vector<std::string>& PlannerLogLines() {
   static std::vector<std::string> lines;
   return lines;
