@@ -1,8 +1,13 @@
-// The real FFT: our wrapper (ZFFT, in place with the Perm packing) against FFTW called directly
-// with the same planning, and against a plain radix-2 complex FFT, so that the cost of the
-// wrapper and the worth of FFTW are both visible. Sizes 64 to 65536. The round trips (forward,
-// inverse, 1/N) keep the data bounded; FFTW's measured planning is shown for comparison with
-// the estimated plans the wrapper makes.
+// The real FFT round trip (forward, inverse, 1/N) and the forward transform alone: our layer
+// (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly, in single
+// and double precision, and against a plain radix-2 complex FFT, so that the cost of the layer and
+// the worth of FFTW are both visible. Sizes 64 to 65536.
+//
+// FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
+// after the layer has planned that size, so FFTW's measured plan for this machine is the one the
+// layer runs and the rows differ only by the layer's own work (on a busy machine two separate
+// measurements can pick different algorithms, which would hide it). The estimated reference is
+// planned with the wisdom set aside, so that no measured plan can stand in for it.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -11,9 +16,11 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "dsp/filters/ZFFT.h"
+#include "platform/ipp/IppFFT.h"
+#include "platform/ipp/IppFftw.h"
 #include "platform/ipp/IppMemory.h"
 #include "platform/ipp/IppVector.h"
 
@@ -28,60 +35,106 @@ std::unique_ptr<T[], ipp::Deleter> Aligned(int n) {
   return std::unique_ptr<T[], ipp::Deleter>(static_cast<T*>(ipp::Malloc(sizeof(T) * n)));
 }
 
-std::unique_ptr<float[], ipp::Deleter> Signal(int n) {
-  auto x = Aligned<float>(n);
+template <typename T>
+std::unique_ptr<T[], ipp::Deleter> Signal(int n) {
+  auto x = Aligned<T>(n);
   std::mt19937 rng(1);
-  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  std::uniform_real_distribution<T> uniform(-1, 1);
   for (int i = 0; i < n; ++i) x[i] = uniform(rng);
   return x;
 }
 
+template <typename T>
 void Report(benchmark::State& state, int n) {
   state.SetItemsProcessed(state.iterations() * n);
-  state.SetBytesProcessed(state.iterations() * n * static_cast<int64_t>(sizeof(float)));
+  state.SetBytesProcessed(state.iterations() * n * static_cast<int64_t>(sizeof(T)));
 }
 
-void ZFFTRun(benchmark::State& state, bool roundTrip) {
+int OrderOf(int n) {
+  int order = 0;
+  while ((1 << order) < n) ++order;
+  return order;
+}
+
+// A set-up of our layer for N with its buffers, dividing the inverse by N.
+template <typename T>
+struct LayerSetUp {
+  std::unique_ptr<unsigned char[], ipp::Deleter> spec, work;
+  const ipp::FFTSpecR<T>* fft = nullptr;
+
+  explicit LayerSetUp(int n) {
+    ipp::FFTSizes sizes;
+    ipp::FFTGetSizeR<T>(OrderOf(n), sizes);
+    spec = Aligned<unsigned char>(sizes.specBytes);
+    work = Aligned<unsigned char>(sizes.workBytes);
+    auto init = Aligned<unsigned char>(sizes.initBytes);
+    fft = ipp::FFTInitR<T>(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
+  }
+};
+
+// Our layer in place on the signal.
+// The precision comes in as a value of it: the registration macro takes no template.
+template <typename T>
+void LayerRun(benchmark::State& state, T, bool roundTrip) {
   const int n = static_cast<int>(state.range(0));
-  ZFFT fft;
-  fft.SetSize(n);
-  auto x = Signal(n);
+  const LayerSetUp<T> layer(n);
+  if (!layer.fft) {
+    state.SkipWithError("the transform could not be planned");
+    return;
+  }
+  auto x = Signal<T>(n);
   for (auto _ : state) {
-    fft.Forward(x.get());
-    if (roundTrip) fft.Inverse(x.get());
+    ipp::FFTFwdRToPerm(x.get(), x.get(), *layer.fft, layer.work.get());
+    if (roundTrip) ipp::FFTInvPermToR(x.get(), x.get(), *layer.fft, layer.work.get());
     benchmark::DoNotOptimize(x.get());
     benchmark::ClobberMemory();
   }
-  Report(state, n);
+  Report<T>(state, n);
 }
-BENCHMARK_CAPTURE(ZFFTRun, Forward, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(ZFFTRun, RoundTrip, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerRun, FloatForward, 0.0f, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 
-// FFTW's own transforms between real data and its half-spectrum layout.
-void FFTWDirect(benchmark::State& state, bool roundTrip, unsigned flags) {
+// FFTW's own transforms between real data and its half-spectrum layout, the round trip scaled
+// by 1/N as the layer's.
+template <typename T>
+void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
+  using D = ipp::detail::Fftw<T>;
   const int n = static_cast<int>(state.range(0));
-  auto x = Signal(n);
-  auto scratch = Aligned<float>(n);
-  auto half = Aligned<fftwf_complex>(n / 2 + 1);
-  const fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, scratch.get(), half.get(), flags);
-  const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, half.get(), scratch.get(), flags);
-  const float scale = 1.0f / static_cast<float>(n);
+  auto x = Signal<T>(n);
+  auto scratch = Aligned<T>(n);
+  auto half = Aligned<typename D::Complex>(n / 2 + 1);
+  std::string wisdom;
+  if (flags & FFTW_ESTIMATE) {
+    wisdom = D::ExportWisdom();
+    D::ForgetWisdom();
+  } else {
+    LayerSetUp<T> layer(n);
+  }
+  const typename D::Plan forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+  const typename D::Plan inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+  if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
+  const T scale = T(1) / static_cast<T>(n);
   for (auto _ : state) {
-    fftwf_execute_dft_r2c(forward, x.get(), half.get());
+    D::Forward(forward, x.get(), half.get());
     if (roundTrip) {
-      fftwf_execute_dft_c2r(inverse, half.get(), x.get());
+      D::Inverse(inverse, half.get(), x.get());
       ipp::MulC(scale, x.get(), n);
     }
     benchmark::DoNotOptimize(half.get());
     benchmark::ClobberMemory();
   }
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(inverse);
-  Report(state, n);
+  D::Destroy(forward);
+  D::Destroy(inverse);
+  Report<T>(state, n);
 }
-BENCHMARK_CAPTURE(FFTWDirect, Forward, false, FFTW_ESTIMATE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, RoundTrip, true, FFTW_ESTIMATE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, ForwardMeasured, false, FFTW_MEASURE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatForwardMeasured, 0.0f, false, FFTW_MEASURE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripMeasured, 0.0f, true, FFTW_MEASURE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleForwardMeasured, 0.0, false, FFTW_MEASURE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)->Apply(Sizes);
 
 // A textbook iterative radix-2 transform of the signal as complex values, twiddles precomputed.
 class NaiveRadix2 {
@@ -120,14 +173,14 @@ class NaiveRadix2 {
 
 void NaiveRadix2Forward(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  auto x = Signal(n);
+  auto x = Signal<float>(n);
   NaiveRadix2 fft(n);
   for (auto _ : state) {
     fft.Forward(x.get());
     benchmark::DoNotOptimize(fft.Data());
     benchmark::ClobberMemory();
   }
-  Report(state, n);
+  Report<float>(state, n);
 }
 BENCHMARK(NaiveRadix2Forward)->Apply(Sizes);
 

@@ -105,14 +105,16 @@ struct Row {
 using ShapeKernel = void (*ZVecKernelBuilds::*)(const float* const*, float*, const float*,
                                                 const float*, int32_t, int32_t, bool);
 
-// The shape operators, with one control value per sample and the linear reading.
-Call Shape(ShapeKernel kernel) {
-  return [kernel](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
-    (b.*kernel)(&m.points, m.out.Data(), m.X(), m.ctl.Data(), 0, n, false);
+// The shape operators with the linear reading, with one control value per sample (shift 0) or
+// one per 16 samples (shift 4, where the kernels run their block loops).
+Call Shape(ShapeKernel kernel, int32_t shift) {
+  return [kernel, shift](const ZVecKernelBuilds& b, Buffers& m, int32_t n) {
+    (b.*kernel)(&m.points, m.out.Data(), m.X(), m.ctl.Data(), shift, n, false);
   };
 }
 
-#define LOWDRIFT_SHAPE_ROW(name) {#name, Shape(&ZVecKernelBuilds::name)}
+#define LOWDRIFT_SHAPE_ROW(name) \
+  {#name, Shape(&ZVecKernelBuilds::name, 0)}, {#name, Shape(&ZVecKernelBuilds::name, 4), "shift4"}
 
 // One waveshaper routine of the build's selector over the saw in 0..1 (knee 0.3 where asked).
 Row ShaperRow(int32_t type, bool knee, bool fold, float even) {

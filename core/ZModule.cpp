@@ -6,9 +6,11 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZPath.h"
 #include "core/ZStringMap.h"
+#include "core/ZSystemFolders.h"
 #include "platform/FloatingPointMode.h"
 #include "platform/LibraryPath_linux.h"
 #include "platform/Thread.h"
+#include "platform/ipp/IppFFTPlanner.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ Registry& TheRegistry() {
 
 ZCriticalSection& ModuleLock() { return ZLibraryContext::Get().moduleLock; }
 
+// Measured FFT plans are learnt once per machine: FFTW's wisdom lives in the user data root (the
+// folder of GetDataPath_User with no sub-path). Throws when it cannot be made.
+std::string UserWisdomFolder() {
+  const ZString folder = MakeAbsolutePath(GetShellFolderPath(kFolderUserData));
+  CreatePath(folder);
+  return detail::SystemPath(folder);
+}
+
+void LogFFTPlannerLine(const std::string& line) noexcept {
+  try {
+    ZDebugLog(ZString::FromUtf8(line));
+  } catch (...) {
+    // Out of memory while logging: the line is lost, nothing else.
+  }
+}
+
 uint64_t NextSerial() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -46,12 +64,13 @@ uint64_t NextSerial() {
 
 ZModule::ZModule() : serial_(NextSerial()) {
   // The signal-processing primitives choose their processor-specific code at their first call,
-  // so there is no dispatch to set up here. Sockets and the component model need no start-up on
-  // this system.
+  // so there is no dispatch to set up here; the FFT planner only learns where its wisdom lives.
+  // Sockets and the component model need no start-up on this system.
   documentText_ = "Doc";
   ZLibraryContext::Get().Start();
   mainThread_ = platform::CurrentThreadId();
   platform::SetDenormalsToZero();
+  ipp::FFTSetWisdom(&UserWisdomFolder, &LogFFTPlannerLine);
   try {
     FontLibraryAddRef();
   } catch (const ZException&) {

@@ -6,8 +6,8 @@
 // at build time, otherwise it is not scaled at all. `scale` is a factor that users apply
 // themselves after the inverse transform.
 //
-// SetSize plans the transform (the first build of a size in the process takes longest) and
-// allocates its work buffer, so transforms allocate nothing.
+// SetSize plans the transform (the first build of a size takes longest, most of all on a machine
+// that has not planned it before) and allocates its work buffer, so transforms allocate nothing.
 
 #include <cstdint>
 

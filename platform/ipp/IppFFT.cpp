@@ -1,64 +1,19 @@
 #include "platform/ipp/IppFFT.h"
 
-#include <fftw3.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <new>
 
+#include "platform/ipp/IppFFTPlanner.h"
+#include "platform/ipp/IppFftw.h"
 #include "platform/ipp/IppMemory.h"
 
 namespace ipp {
 
 namespace {
 
-template <typename T>
-struct Fftw;
-
-template <>
-struct Fftw<float> {
-  using Plan = fftwf_plan;
-  using Complex = fftwf_complex;
-  static Plan PlanForward(int n, float* in, Complex* out, unsigned flags) {
-    return fftwf_plan_dft_r2c_1d(n, in, out, flags);
-  }
-  static Plan PlanInverse(int n, Complex* in, float* out, unsigned flags) {
-    return fftwf_plan_dft_c2r_1d(n, in, out, flags);
-  }
-  static void Forward(Plan plan, const float* in, Complex* out) {
-    // Out of place, a real-to-complex transform leaves its input alone.
-    fftwf_execute_dft_r2c(plan, const_cast<float*>(in), out);
-  }
-  static void Inverse(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
-  static void Destroy(Plan plan) { fftwf_destroy_plan(plan); }
-  static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
-};
-
-template <>
-struct Fftw<double> {
-  using Plan = fftw_plan;
-  using Complex = fftw_complex;
-  static Plan PlanForward(int n, double* in, Complex* out, unsigned flags) {
-    return fftw_plan_dft_r2c_1d(n, in, out, flags);
-  }
-  static Plan PlanInverse(int n, Complex* in, double* out, unsigned flags) {
-    return fftw_plan_dft_c2r_1d(n, in, out, flags);
-  }
-  static void Forward(Plan plan, const double* in, Complex* out) {
-    fftw_execute_dft_r2c(plan, const_cast<double*>(in), out);
-  }
-  static void Inverse(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
-  static void Destroy(Plan plan) { fftw_destroy_plan(plan); }
-  static bool SimdAligned(const double* p) {
-    return fftw_alignment_of(const_cast<double*>(p)) == 0;
-  }
-};
-
-// Planning effort: estimated plans are deterministic and cheap to make, so building a size
-// for the first time stays short even when an owner does it from its processing thread.
-constexpr unsigned kPlanFlags = FFTW_ESTIMATE;
+using detail::Fftw;
 
 template <typename T>
 struct PlanPair {
@@ -66,40 +21,40 @@ struct PlanPair {
   typename Fftw<T>::Plan inverse = nullptr;
 };
 
-// FFTW's planner is not thread-safe, in either precision: one lock serialises all planning.
-std::mutex& PlannerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// One pair of plans per size and precision for the life of the process; every set-up
-// of that size shares it.
+// The plans of one transform kind: one pair per planning and order for the life of the process,
+// shared by every set-up of that size. A set-up made after the planning changed gets plans of
+// the new planning.
 template <typename T>
-class PlanCache {
+class PlanTable {
  public:
-  ~PlanCache() {
-    for (auto& pair : plans_) {
-      if (pair.forward) Fftw<T>::Destroy(pair.forward);
-      if (pair.inverse) Fftw<T>::Destroy(pair.inverse);
+  ~PlanTable() {
+    for (auto& plans : plans_) {
+      for (auto& pair : plans) {
+        if (pair.forward) Fftw<T>::Destroy(pair.forward);
+        if (pair.inverse) Fftw<T>::Destroy(pair.inverse);
+      }
     }
   }
 
-  const PlanPair<T>* Get(int order, T* real, typename Fftw<T>::Complex* complex) {
-    std::lock_guard<std::mutex> lock(PlannerMutex());
-    PlanPair<T>& pair = plans_[order];
+  // Plans what the order lacks with make(n, flags, forward).
+  template <typename Make>
+  const PlanPair<T>* Get(int order, Make make) {
+    detail::PlannerSession<T> session;
+    PlanPair<T>& pair = plans_[static_cast<int>(session.Planning())][order];
     const int n = 1 << order;
-    if (!pair.forward) pair.forward = Fftw<T>::PlanForward(n, real, complex, kPlanFlags);
-    if (!pair.inverse) pair.inverse = Fftw<T>::PlanInverse(n, complex, real, kPlanFlags);
+    if (!pair.forward) {
+      pair.forward = make(n, session.Flags(), true);
+      session.PlanMade();
+    }
+    if (!pair.inverse) {
+      pair.inverse = make(n, session.Flags(), false);
+      session.PlanMade();
+    }
     return pair.forward && pair.inverse ? &pair : nullptr;
   }
 
-  static PlanCache& Instance() {
-    static PlanCache cache;
-    return cache;
-  }
-
  private:
-  std::array<PlanPair<T>, kMaxFFTOrder + 1> plans_{};
+  std::array<std::array<PlanPair<T>, kMaxFFTOrder + 1>, 2> plans_{};
 };
 
 std::size_t AlignUp(std::size_t bytes) {
@@ -134,6 +89,20 @@ struct Scratch {
 
 bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
+// The caller's spectrum never overlaps the work buffer.
+template <typename T>
+void ScaledCopy(const T* __restrict src, T* __restrict dst, int count, T scale) {
+  for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
+}
+
+template <typename Spec>
+Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
+  void* at = reinterpret_cast<void*>(
+      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(Spec) - 1) / alignof(Spec) *
+      alignof(Spec));
+  return new (at) Spec(spec);
+}
+
 }  // namespace
 
 template <typename T>
@@ -159,13 +128,14 @@ FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* ini
   if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
   const int n = 1 << order;
   const Scratch<T> scratch(initBuffer, n);
-  const PlanPair<T>* plans = PlanCache<T>::Instance().Get(order, scratch.real, scratch.complex);
+  static PlanTable<T> table;
+  const PlanPair<T>* plans = table.Get(order, [&](int size, unsigned flags, bool forward) {
+    return forward ? Fftw<T>::PlanForward(size, scratch.real, scratch.complex, flags)
+                   : Fftw<T>::PlanInverse(size, scratch.complex, scratch.real, flags);
+  });
   if (!plans) return nullptr;
-  void* at = reinterpret_cast<void*>(
-      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(FFTSpecR<T>) - 1) /
-      alignof(FFTSpecR<T>) * alignof(FFTSpecR<T>));
   const T inverseScale = scaling == FFTScaling::DivideInverseByN ? T(1) / T(n) : T(1);
-  return new (at) FFTSpecR<T>{order, n, inverseScale, plans};
+  return PlaceSpec(specBuffer, FFTSpecR<T>{order, n, inverseScale, plans});
 }
 
 template <typename T>
@@ -173,6 +143,9 @@ int FFTOrderOf(const FFTSpecR<T>& spec) noexcept {
   return spec.order;
 }
 
+// FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
+// 0) where Perm keeps the real part of bin N/2. So a forward transform takes one copy into the
+// caller's N values and an inverse one copy out of them, which also scales when it must.
 template <typename T>
 void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept {
   const int n = spec.n;
@@ -199,7 +172,11 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   half[0] = src[0] * scale;
   half[1] = 0;
   if (n >= 2) {
-    for (int i = 2; i < n; ++i) half[i] = src[i] * scale;
+    if (scale == T(1)) {
+      std::memcpy(half + 2, src + 2, sizeof(T) * (n - 2));
+    } else {
+      ScaledCopy(src + 2, half + 2, n - 2, scale);
+    }
     half[n] = src[1] * scale;
     half[n + 1] = 0;
   }
@@ -209,34 +186,6 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
 }
 
 namespace {
-
-// The complex plans run in place, one pair per order for the life of the process.
-class ComplexPlanCache {
- public:
-  ~ComplexPlanCache() {
-    for (auto& pair : plans_) {
-      if (pair.forward) fftw_destroy_plan(pair.forward);
-      if (pair.inverse) fftw_destroy_plan(pair.inverse);
-    }
-  }
-
-  const PlanPair<double>* Get(int order, fftw_complex* data) {
-    std::lock_guard<std::mutex> lock(PlannerMutex());
-    PlanPair<double>& pair = plans_[order];
-    const int n = 1 << order;
-    if (!pair.forward) pair.forward = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, kPlanFlags);
-    if (!pair.inverse) pair.inverse = fftw_plan_dft_1d(n, data, data, FFTW_BACKWARD, kPlanFlags);
-    return pair.forward && pair.inverse ? &pair : nullptr;
-  }
-
-  static ComplexPlanCache& Instance() {
-    static ComplexPlanCache cache;
-    return cache;
-  }
-
- private:
-  std::array<PlanPair<double>, kMaxFFTOrder + 1> plans_{};
-};
 
 std::size_t ComplexBytes(int n) { return kAlignment + AlignUp(sizeof(fftw_complex) * n); }
 
@@ -279,14 +228,15 @@ bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept {
 FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept {
   if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
   const int n = 1 << order;
-  const PlanPair<double>* plans =
-      ComplexPlanCache::Instance().Get(order, AlignPointer<fftw_complex>(initBuffer));
+  // The complex plans run in place.
+  static PlanTable<double> table;
+  fftw_complex* data = AlignPointer<fftw_complex>(initBuffer);
+  const PlanPair<double>* plans = table.Get(order, [&](int size, unsigned flags, bool forward) {
+    return fftw_plan_dft_1d(size, data, data, forward ? FFTW_FORWARD : FFTW_BACKWARD, flags);
+  });
   if (!plans) return nullptr;
-  void* at = reinterpret_cast<void*>(
-      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(FFTSpecC64) - 1) /
-      alignof(FFTSpecC64) * alignof(FFTSpecC64));
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
-  return new (at) FFTSpecC64{order, n, inverseScale, plans};
+  return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans});
 }
 
 void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,

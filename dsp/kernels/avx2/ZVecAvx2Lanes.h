@@ -265,4 +265,18 @@ inline void ForEachBlockD(int32_t n, Body&& body) {
   }
 }
 
+// One block of an inner loop at element j: sixteen lanes as two 8-lane groups, eight as one,
+// four as a 4-lane group.
+template <int32_t kWidth, typename Body>
+inline void RunBlock(int32_t j, Body&& body) {
+  if constexpr (kWidth == 16) {
+    body(Wide{}, j);
+    body(Wide{}, j + 8);
+  } else if constexpr (kWidth == 8) {
+    body(Wide{}, j);
+  } else {
+    body(Half{}, j);
+  }
+}
+
 }  // namespace detail::vec_avx2

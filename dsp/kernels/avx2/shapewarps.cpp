@@ -1,11 +1,13 @@
 #include <math.h>
 
+#include "dsp/kernels/ZVecInnerLoops.h"
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Math.h"
 #include "dsp/kernels/avx2/ZVecAvx2Table.h"
 
 namespace detail::vec_avx2 {
 
+#include "dsp/kernels/wide/ZVecWarpFormulas.h"
 #include "dsp/kernels/wide/ZVecShapeWarps.h"
 
 }  // namespace detail::vec_avx2

@@ -246,4 +246,15 @@ inline void ForEachBlock(int32_t n, Body&& body) {
   }
 }
 
+// One block of an inner loop at element j: sixteen lanes whole, eight or four as the first lanes
+// of a masked vector.
+template <int32_t kWidth, typename Body>
+inline void RunBlock(int32_t j, Body&& body) {
+  if constexpr (kWidth == 16) {
+    body(Whole{}, j);
+  } else {
+    body(Masked{FirstLanes(kWidth)}, j);
+  }
+}
+
 }  // namespace detail::vec_avx512

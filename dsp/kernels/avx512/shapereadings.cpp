@@ -1,11 +1,13 @@
 #include <math.h>
 
+#include "dsp/kernels/ZVecInnerLoops.h"
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 #include "dsp/kernels/avx512/ZVecAvx512Math.h"
 #include "dsp/kernels/avx512/ZVecAvx512Table.h"
 
 namespace detail::vec_avx512 {
 
+#include "dsp/kernels/wide/ZVecWarpFormulas.h"
 #include "dsp/kernels/wide/ZVecShapeReadings.h"
 
 }  // namespace detail::vec_avx512

@@ -15,16 +15,24 @@ template <typename Op>
 void ReadThenApply(const float* const* tbl, float* out, const float* x, const float* ctl,
                    int32_t shift, int32_t n, bool cubic, Op op) {
   ReadTable(*tbl, out, x, n, cubic);
-  ForEachLane(n, [=](auto L, int32_t i) {
-    L.Store(out + i, op(L, L.Load(out + i), L.Load(x + i), ControlAt(L, ctl, i, shift)));
-  });
+  ForEachLane(n, ApplyAt(out, x, ctl, 0, shift, op));
+}
+
+// The same with the kernel's inner loops: the block loop with a control shift, else the complete
+// pass.
+template <typename Step>
+void ReadThenLoop(const float* const* tbl, float* out, const float* x, const float* ctl,
+                  int32_t shift, int32_t n, bool cubic, ZVecCompletePass pass,
+                  ZVecBlockLoop blocks, Step step) {
+  ReadTable(*tbl, out, x, n, cubic);
+  StepWithBlocks(blocks, out, x, ctl, 0, shift, n, step, [=] { pass(out, x, ctl, n); });
 }
 
 // Per block: the second positions (second(positions, x, index, count)), the reading at x into
-// out and the second reading into scratch, then out[i] = combine(w, v, p).
+// out and the second reading v into scratch, then combine(out, v, index, count) in place on out.
 template <typename Second, typename Combine>
-void ReadTwice(const float* const* tbl, float* out, const float* x, const float* ctl,
-               int32_t shift, int32_t n, bool cubic, Second second, Combine combine) {
+void ReadTwice(const float* const* tbl, float* out, const float* x, int32_t n, bool cubic,
+               Second second, Combine combine) {
   alignas(64) float positions[kBlock];
   alignas(64) float reading[kBlock];
   for (int32_t done = 0; done < n; done += kBlock) {
@@ -32,11 +40,19 @@ void ReadTwice(const float* const* tbl, float* out, const float* x, const float*
     second(positions, x + done, done, count);
     ReadTable(*tbl, out + done, x + done, count, cubic);
     ReadTable(*tbl, reading, positions, count, cubic);
-    ForEachLane(count, [&](auto L, int32_t i) {
-        L.Store(out + done + i, combine(L.Load(out + done + i), L.Load(reading + i),
-                                      ControlAt(L, ctl, done + i, shift)));
-    });
+    combine(out + done, reading, done, count);
   }
+}
+
+// A combination of the two readings by apply(L, w, v, p), in the kernel's block loop when there
+// is a control shift.
+template <typename Apply>
+auto CombineWithBlocks(const float* ctl, int32_t shift, ZVecBlockLoop blocks, Apply apply) {
+  return [=](float* out, const float* v, int32_t index, int32_t count) {
+    const auto step = ApplyAt(out, v, ctl, index, shift, apply);
+    StepWithBlocks(blocks, out, v, ctl, index, shift, count, step,
+                   [&] { ForEachLane(count, step); });
+  };
 }
 
 // max(1 - x, 0): a phase that is not a number gives 0.
@@ -93,24 +109,17 @@ void DepthMap(const float* const* tbl, float* out, const float* x, const float* 
 
 }  // namespace
 
-// out·sin(2π·x·(1 + 15·p)), the argument as u·(15·p) + u with u = 2π·x. Reads x after writing
-// out: out and x must differ.
+// out·sin(2π·x·(1 + 15·p)). Reads x after writing out: out and x must differ.
 void VecSineHarmonicMul(const float* const* tbl, float* out, const float* x, const float* ctl,
                         int32_t shift, int32_t n, bool cubic) {
-  ReadThenApply(tbl, out, x, ctl, shift, n, cubic, [](auto L, auto y, auto v, auto p) {
-    const auto u = v * 6.2831855f;
-    if constexpr (kLanes<decltype(L)>) {
-      return SinApprox(Fma(u, 15.0f * p, u)) * y;
-    } else {
-      return sinf(Fma(u, 15.0f * p, u)) * y;
-    }
-  });
+  ReadThenLoop(tbl, out, x, ctl, shift, n, cubic, VecWarpSineLookupLoop, VecWarpSineLookupBlocks,
+               ApplyAt(out, x, ctl, 0, shift, kSineMul));
 }
 
 void VecTableMorph(const float* const* tbl, float* out, const float* x, const float* ctl,
                    int32_t shift, int32_t n, bool cubic) {
-  ReadTwice(tbl, out, x, ctl, shift, n, cubic, Reversed,
-            [](auto w, auto v, auto p) { return Fma(v - w, p, w); });
+  ReadTwice(tbl, out, x, n, cubic, Reversed,
+            CombineWithBlocks(ctl, shift, VecTableMorphBlocks, kMorph));
 }
 
 // The sign toggled where x is above p or either is not a number. Reads x after writing out.
@@ -121,17 +130,12 @@ void VecSignFlipAbove(const float* const* tbl, float* out, const float* x, const
   });
 }
 
-// Readings from c = 2p - 1 up fold back down: the lanes as 1 - y + c, one at a time as 2p - y.
 void VecFoldAbove(const float* const* tbl, float* out, const float* x, const float* ctl,
                   int32_t shift, int32_t n, bool cubic) {
-  ReadThenApply(tbl, out, x, ctl, shift, n, cubic, [](auto L, auto y, auto, auto p) {
-    const auto c = Fma(2.0f, p, -1.0f);
-    if constexpr (kLanes<decltype(L)>) {
-      return Select(y < c, y, (1.0f - y) + c);
-    } else {
-      return y < c ? y : 2.0f * p - y;
-    }
-  });
+  ReadTable(*tbl, out, x, n, cubic);
+  const auto step = ApplyInPlaceAt(out, x, ctl, 0, shift, kFoldAbove);
+  StepWithBlocks(VecFoldAboveBlocks, out, x, ctl, 0, shift, n, step,
+                 [=] { ForEachLane(n, step); });
 }
 
 void VecClipBelow(const float* const* tbl, float* out, const float* x, const float* ctl,
@@ -148,37 +152,31 @@ void VecGateBelow(const float* const* tbl, float* out, const float* x, const flo
   });
 }
 
-// The reading raised to e = 20^(2p - 1), keeping its sign; lanes as exp(e·log|y|) with
-// e = exp(ln 20·(2p - 1)), one at a time with exp2f and powf.
 void VecWarpSignedExp(const float* const* tbl, float* out, const float* x, const float* ctl,
                       int32_t shift, int32_t n, bool cubic) {
-  ReadThenApply(tbl, out, x, ctl, shift, n, cubic, [](auto L, auto y, auto, auto p) {
-    if constexpr (kLanes<decltype(L)>) {
-      const auto power = PowApprox(Abs(y), ExpApprox(2.9957323f * Fma(2.0f, p, -1.0f)));
-      return Select(y < 0.0f, ToggleSign(power), power);
-    } else {
-      const float e = exp2f(Fma(8.643856f, p, -4.321928f));
-      return y < 0.0f ? -powf(-y, e) : powf(y, e);
-    }
-  });
+  ReadThenLoop(tbl, out, x, ctl, shift, n, cubic, VecWarpSignedExpLoop, VecWarpSignedExpBlocks,
+               ApplyInPlaceAt(out, x, ctl, 0, shift, kSignedExp));
 }
 
 // The reading times the reading at x + p.
 void VecTableRingOffset(const float* const* tbl, float* out, const float* x, const float* ctl,
                         int32_t shift, int32_t n, bool cubic) {
   ReadTwice(
-      tbl, out, x, ctl, shift, n, cubic,
+      tbl, out, x, n, cubic,
       [=](float* positions, const float* from, int32_t index, int32_t count) {
-        VecWarpSumStep(positions, from, ctl, index, shift, count);
+        StepWithBlocks(VecAddControlBlocks, positions, from, ctl, index, shift, count,
+                       WarpAt(positions, from, ctl, index, shift, kAddControl),
+                       [=] { WarpStep<4>(positions, from, ctl, index, shift, count, kAddControl); });
       },
-      [](auto w, auto v, auto) { return w * v; });
+      [](float* w, const float* v, int32_t, int32_t count) {
+        ForEachLane(count, [=](auto L, int32_t i) { L.Store(w + i, L.Load(w + i) * L.Load(v + i)); });
+      });
 }
 
-// w + (v·w - w)·p, as w - (w - v·w)·p with two fused steps.
 void VecTableAmpMod(const float* const* tbl, float* out, const float* x, const float* ctl,
                     int32_t shift, int32_t n, bool cubic) {
-  ReadTwice(tbl, out, x, ctl, shift, n, cubic, Reversed,
-            [](auto w, auto v, auto p) { return Fnma(Fnma(v, w, w), p, w); });
+  ReadTwice(tbl, out, x, n, cubic, Reversed,
+            CombineWithBlocks(ctl, shift, VecTableAmpModBlocks, kAmpMod));
 }
 
 void VecTableCrossfadeMod(const float* const* tbl, float* out, const float* x, const float* ctl,

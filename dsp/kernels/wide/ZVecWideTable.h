@@ -99,9 +99,3 @@ void WarpStep(float* out, const float* in, const float* ctl, int32_t start, int3
     ForEachLane(n, body);
   }
 }
-
-// out[i] = x + p, unwrapped (the reading wraps it).
-inline void VecWarpSumStep(float* out, const float* in, const float* ctl, int32_t start,
-                           int32_t shift, int32_t n) {
-  WarpStep<4>(out, in, ctl, start, shift, n, [](auto, auto x, auto p) { return x + p; });
-}

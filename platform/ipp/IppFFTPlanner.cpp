@@ -1,0 +1,196 @@
+#include "platform/ipp/IppFFTPlanner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ipp/IppFftw.h"
+
+namespace ipp {
+
+namespace {
+
+// Measuring tries the candidate algorithms one after another; past this, FFTW settles for the
+// best found so far, so that even the largest sizes are planned within seconds.
+constexpr double kMeasureTimeLimit = 2.0;
+
+// What the planner knows of one precision's wisdom file.
+struct WisdomState {
+  bool read = false;   // the file was read (or found missing) since the folder was set
+  std::string saved;   // the wisdom text last read from or written to the file
+};
+
+struct PlannerState {
+  std::mutex mutex;  // every FFTW planner call of both precisions
+  std::atomic<int> planning{-1};  // FFTPlanning, or -1 until set or read from the environment
+  FFTWisdomFolder folder = nullptr;
+  FFTLogLine log = nullptr;
+  WisdomState wisdom[2];  // float, double
+};
+
+PlannerState& Planner() {
+  static PlannerState state;
+  return state;
+}
+
+template <typename T>
+WisdomState& WisdomStateOf(PlannerState& state) {
+  return state.wisdom[sizeof(T) == sizeof(double) ? 1 : 0];
+}
+
+template <typename T>
+const char* WisdomFileName() {
+  return sizeof(T) == sizeof(double) ? kFFTWisdomFileDouble : kFFTWisdomFileFloat;
+}
+
+void PlannerLog(const PlannerState& state, const std::string& line) {
+  if (state.log) state.log(line);
+}
+
+// The wisdom file of T, empty when no folder is known.
+template <typename T>
+std::string WisdomPath(const PlannerState& state) {
+  if (!state.folder) return {};
+  std::string folder;
+  try {
+    folder = state.folder();
+  } catch (...) {
+    return {};
+  }
+  if (folder.empty()) return {};
+  if (folder.back() != '/') folder += '/';
+  return folder + WisdomFileName<T>();
+}
+
+// A missing file is a machine that has not planned yet; a file FFTW cannot read (damaged,
+// another precision's, another FFTW's) is left out and replaced at the next save.
+template <typename T>
+void ReadWisdomFile(PlannerState& state, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!detail::Fftw<T>::ImportWisdom(text.str())) {
+    PlannerLog(state, "FFT wisdom file ignored (not wisdom of this FFT library): " + path);
+    return;
+  }
+  WisdomStateOf<T>(state).saved = detail::Fftw<T>::ExportWisdom();
+}
+
+bool WriteWholeText(int fd, const std::string& text) {
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, at, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Written beside the file and renamed over it, so that a reader (another process planning at
+// the same time) sees the old file or the new one, never a part.
+void WriteWisdomFile(const PlannerState& state, const std::string& path,
+                         const std::string& text) {
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = WriteWholeText(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+  }
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    PlannerLog(state, "FFT wisdom file could not be written (" + std::string(std::strerror(errno)) +
+                   "): " + path);
+    ::unlink(temp.c_str());
+  }
+}
+
+template <typename T>
+void SaveWisdomFile(PlannerState& state) {
+  WisdomState& wisdom = WisdomStateOf<T>(state);
+  std::string text = detail::Fftw<T>::ExportWisdom();
+  if (text.empty() || text == wisdom.saved) return;
+  const std::string path = WisdomPath<T>(state);
+  if (path.empty()) return;
+  WriteWisdomFile(state, path, text);
+  wisdom.saved = std::move(text);
+}
+
+FFTPlanning CurrentPlanning(PlannerState& state) {
+  int planning = state.planning.load(std::memory_order_acquire);
+  if (planning < 0) {
+    const char* value = std::getenv("LOWDRIFT_FFT_PLANNING");
+    const bool estimate = value && std::strcmp(value, "estimate") == 0;
+    planning = static_cast<int>(estimate ? FFTPlanning::Estimated : FFTPlanning::Measured);
+    int unset = -1;
+    if (!state.planning.compare_exchange_strong(unset, planning)) planning = unset;
+  }
+  return static_cast<FFTPlanning>(planning);
+}
+
+}  // namespace
+
+void FFTSetPlanning(FFTPlanning planning) noexcept {
+  Planner().planning.store(static_cast<int>(planning), std::memory_order_release);
+}
+
+FFTPlanning FFTGetPlanning() noexcept { return CurrentPlanning(Planner()); }
+
+void FFTSetWisdom(FFTWisdomFolder folder, FFTLogLine log) noexcept {
+  PlannerState& state = Planner();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.folder = folder;
+  state.log = log;
+  for (WisdomState& wisdom : state.wisdom) wisdom = WisdomState{};
+}
+
+namespace detail {
+
+template <typename T>
+PlannerSession<T>::PlannerSession()
+    : lock_(Planner().mutex), planning_(CurrentPlanning(Planner())) {
+  if (planning_ != FFTPlanning::Measured) return;
+  Fftw<T>::SetTimeLimit(kMeasureTimeLimit);
+  PlannerState& state = Planner();
+  WisdomState& wisdom = WisdomStateOf<T>(state);
+  if (wisdom.read) return;
+  wisdom.read = true;
+  try {
+    const std::string path = WisdomPath<T>(state);
+    if (!path.empty()) ReadWisdomFile<T>(state, path);
+  } catch (...) {
+    // Out of memory while reading: plan without the file.
+  }
+}
+
+template <typename T>
+PlannerSession<T>::~PlannerSession() {
+  if (!planMade_ || planning_ != FFTPlanning::Measured) return;
+  try {
+    SaveWisdomFile<T>(Planner());
+  } catch (...) {
+    // Out of memory while saving: the plans stand, the file keeps what it had.
+  }
+}
+
+template <typename T>
+unsigned PlannerSession<T>::Flags() const {
+  return planning_ == FFTPlanning::Measured ? FFTW_MEASURE : FFTW_ESTIMATE;
+}
+
+template class PlannerSession<float>;
+template class PlannerSession<double>;
+
+}  // namespace detail
+
+}  // namespace ipp

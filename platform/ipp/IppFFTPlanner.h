@@ -1,0 +1,64 @@
+#pragma once
+// How the FFT layer plans its transforms. Measured plans are FFTW's fastest for the machine, but
+// finding one runs the candidates for a while (up to a second for a large size), so what was
+// learnt (FFTW's "wisdom") is kept in a file per precision in a folder that the owner of the
+// process names, read at the first measured planning and written again whenever planning
+// learnt something new: the cost is paid once per machine. Estimated plans are picked by a cost
+// model at once and are the same on every run, so the layer's tests and CI select them; they
+// neither read nor write wisdom.
+//
+// All planning runs under one lock: FFTW's planner is not thread-safe in either precision.
+
+#include <mutex>
+#include <string>
+
+namespace ipp {
+
+enum class FFTPlanning { Measured, Estimated };
+
+// [any thread] The planning of set-ups made from now on (a set-up made earlier keeps its plans).
+// Until this is called: estimated when the environment variable LOWDRIFT_FFT_PLANNING is
+// "estimate" at the first planning, else measured.
+void FFTSetPlanning(FFTPlanning planning) noexcept;
+FFTPlanning FFTGetPlanning() noexcept;
+
+// Returns the folder (a system path) that holds the wisdom files; asked at the first measured
+// planning after FFTSetWisdom. Throwing or returning an empty path means no files.
+using FFTWisdomFolder = std::string (*)();
+// Receives the planner's log lines (a wisdom file that was ignored or could not be written).
+using FFTLogLine = void (*)(const std::string& line) noexcept;
+
+// [any thread] Where wisdom is kept from now on; the files of that folder are read at the next
+// measured planning. A null folder keeps no files.
+void FFTSetWisdom(FFTWisdomFolder folder, FFTLogLine log) noexcept;
+
+inline constexpr char kFFTWisdomFileFloat[] = "FFTWisdom32.txt";
+inline constexpr char kFFTWisdomFileDouble[] = "FFTWisdom64.txt";
+
+namespace detail {
+
+// One planning of the layer in precision T (float or double): holds the planner lock, reads the
+// wisdom file of T before the first measured plan, and writes it back at the end when plans
+// were made that changed the wisdom.
+template <typename T>
+class PlannerSession {
+ public:
+  PlannerSession();
+  ~PlannerSession();
+  PlannerSession(const PlannerSession&) = delete;
+  PlannerSession& operator=(const PlannerSession&) = delete;
+
+  FFTPlanning Planning() const { return planning_; }
+  // The FFTW planner flags of that planning.
+  unsigned Flags() const;
+  void PlanMade() { planMade_ = true; }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  FFTPlanning planning_;
+  bool planMade_ = false;
+};
+
+}  // namespace detail
+
+}  // namespace ipp

@@ -1,0 +1,172 @@
+#include "platform/ipp/IppFFTPlanner.h"
+
+#include <fftw3.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ipp/IppFFT.h"
+#include "platform/ipp/IppMemory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The measured plans of a process are kept per order, so each test here plans orders that no
+// test before it plans with measurement, and a fresh plan (with a save) is certain. The tests of
+// IppFFT_test.cpp run after these (file order) and, under ctest, plan by estimate.
+std::vector<std::string>& PlannerLogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void KeepPlannerLine(const std::string& line) noexcept { PlannerLogLines().push_back(line); }
+
+std::string& WisdomTestFolder() {
+  static std::string folder;
+  return folder;
+}
+
+std::string TestWisdomFolder() { return WisdomTestFolder(); }
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The forward transform of a cosine of bin 3 through a fresh set-up of the order: N/2 at bin 3,
+// (near) zero elsewhere; false when the set-up fails.
+template <typename T>
+bool PlanAndTransformCosine(int order) {
+  const int n = 1 << order;
+  ipp::FFTSizes sizes;
+  if (!ipp::FFTGetSizeR<T>(order, sizes)) return false;
+  std::unique_ptr<void, ipp::Deleter> spec(ipp::Malloc(sizes.specBytes));
+  std::unique_ptr<void, ipp::Deleter> init(ipp::Malloc(sizes.initBytes));
+  std::unique_ptr<void, ipp::Deleter> work(ipp::Malloc(sizes.workBytes));
+  const ipp::FFTSpecR<T>* fft =
+      ipp::FFTInitR<T>(order, ipp::FFTScaling::NoDivide, spec.get(), init.get());
+  if (!fft) return false;
+  std::vector<T> x(n), perm(n);
+  for (int i = 0; i < n; ++i) x[i] = static_cast<T>(std::cos(2 * std::numbers::pi * 3 * i / n));
+  ipp::FFTFwdRToPerm(x.data(), perm.data(), *fft, work.get());
+  const double tolerance = 1e-5 * n;
+  for (int i = 0; i < n; ++i) {
+    const double expected = i == 6 ? n / 2.0 : 0.0;
+    if (std::abs(perm[i] - expected) > tolerance) return false;
+  }
+  return true;
+}
+
+class IppFFTPlannerWisdom : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lowdrift_wisdom_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    WisdomTestFolder() = pattern;
+    PlannerLogLines().clear();
+    planning_ = ipp::FFTGetPlanning();
+    ipp::FFTSetPlanning(ipp::FFTPlanning::Measured);
+    ipp::FFTSetWisdom(&TestWisdomFolder, &KeepPlannerLine);
+  }
+  void TearDown() override {
+    ipp::FFTSetWisdom(nullptr, nullptr);
+    ipp::FFTSetPlanning(planning_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+  ipp::FFTPlanning planning_ = ipp::FFTPlanning::Estimated;
+};
+
+TEST_F(IppFFTPlannerWisdom, MeasuredPlansAreSavedAsWisdomFftwReadsBack) {
+  ASSERT_TRUE(PlanAndTransformCosine<float>(6));
+  ASSERT_TRUE(PlanAndTransformCosine<double>(6));
+
+  // Written whole and renamed into place: no temporary file is left beside the two.
+  EXPECT_EQ(Files(), (std::vector<std::string>{ipp::kFFTWisdomFileFloat,
+                                                ipp::kFFTWisdomFileDouble}));
+  const std::string single = ReadWholeFile(folder_ / ipp::kFFTWisdomFileFloat);
+  const std::string twice = ReadWholeFile(folder_ / ipp::kFFTWisdomFileDouble);
+  EXPECT_NE(fftwf_import_wisdom_from_string(single.c_str()), 0);
+  EXPECT_NE(fftw_import_wisdom_from_string(twice.c_str()), 0);
+  EXPECT_TRUE(PlannerLogLines().empty());
+
+  // Planning that learns nothing new leaves the file as it is.
+  const auto written = fs::last_write_time(folder_ / ipp::kFFTWisdomFileFloat);
+  ASSERT_TRUE(PlanAndTransformCosine<float>(6));
+  EXPECT_EQ(fs::last_write_time(folder_ / ipp::kFFTWisdomFileFloat), written);
+}
+
+TEST_F(IppFFTPlannerWisdom, DamagedOrForeignFilesAreIgnoredWithALogLineAndReplaced) {
+  const struct {
+    const char* what;
+    std::string text;
+    int order;
+  } cases[] = {
+      {"cut short", [] {
+         char* text = fftwf_export_wisdom_to_string();
+         std::string copy = text;
+         std::free(text);
+         return copy.substr(0, copy.size() / 2);
+       }(), 7},
+      {"not wisdom", std::string("\x89PNG\r\n\x1a\n", 8), 8},
+      {"the other precision's", [] {
+         char* text = fftw_export_wisdom_to_string();
+         std::string copy = text;
+         std::free(text);
+         return copy;
+       }(), 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlannerLogLines().clear();
+    std::ofstream(folder_ / ipp::kFFTWisdomFileFloat, std::ios::binary) << c.text;
+    ipp::FFTSetWisdom(&TestWisdomFolder, &KeepPlannerLine);
+
+    ASSERT_TRUE(PlanAndTransformCosine<float>(c.order));
+
+    ASSERT_EQ(PlannerLogLines().size(), 1u);
+    EXPECT_NE(PlannerLogLines()[0].find((folder_ / ipp::kFFTWisdomFileFloat).string()),
+              std::string::npos);
+    const std::string saved = ReadWholeFile(folder_ / ipp::kFFTWisdomFileFloat);
+    EXPECT_NE(saved, c.text);
+    EXPECT_NE(fftwf_import_wisdom_from_string(saved.c_str()), 0);
+  }
+}
+
+TEST_F(IppFFTPlannerWisdom, EstimatedPlanningNeitherReadsNorWritesWisdom) {
+  std::ofstream(folder_ / ipp::kFFTWisdomFileDouble) << "not wisdom";
+  ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated);
+
+  ASSERT_TRUE(PlanAndTransformCosine<double>(10));
+
+  EXPECT_TRUE(PlannerLogLines().empty());
+  EXPECT_EQ(Files(), std::vector<std::string>{ipp::kFFTWisdomFileDouble});
+  EXPECT_EQ(ReadWholeFile(folder_ / ipp::kFFTWisdomFileDouble), "not wisdom");
+}
+
+}  // namespace
