@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "plugin/parameters/ZValue.h"
 
 namespace {
@@ -28,6 +31,37 @@ void EqShapeDesignPoint(const ZEqShape& record, ZEqualizerGraphBandPoint& point)
   std::copy(std::begin(record.HarmonicItems), std::end(record.HarmonicItems),
             point.HarmonicEnabled);
   point.IntegerSeries = record.HarmonicsLinear;
+}
+
+// The older band-list form of the automatic equaliser's points wrote "Enabled" only for enabled
+// bands, "X" only away from 1 kHz and "Q" as the width. Records always write "X" and never an
+// "Enabled" of 1, so either one marks a graph in the older form.
+bool EqShapeOlderForm(const ZXMLItem& graph, const ZString& name) {
+  static const ZXMLKey kEnabled("Enabled");
+  static const ZXMLKey kX("X");
+  for (ZXMLItem* item = graph.FirstSubItem(); item != nullptr; item = item->NextSibling()) {
+    if (!(item->GetName() == name)) continue;
+    if (!item->HasAttribute(kX)) return true;
+    if (item->HasAttribute(kEnabled) && item->GetAttribute().GetBool()) return true;
+  }
+  return false;
+}
+
+void EqShapeLoadOlderForm(const ZStoreContext& context, ZEqShape& record) {
+  static const ZXMLKey kEnabled("Enabled");
+  static const ZXMLKey kX("X");
+  static const ZXMLKey kY("Y");
+  static const ZXMLKey kWidth("Q");
+  static const ZXMLKey kType("type");
+  detail::StoreSettingFlag(context, kEnabled, record.Enabled, false);
+  detail::StoreReal(context, kX, record.X, 3.0);
+  detail::StoreReal(context, kY, record.Y, 0.0);
+  detail::StoreReal(context, kWidth, record.Width, ZEqShape::kDefaultWidth);
+  record.Width = std::isnan(record.Width) ? ZEqShape::kDefaultWidth : std::clamp(record.Width, 0.0, 1.0);
+  detail::StoreChoice(context, kType, record.Type, kEqShapePeak,
+                      std::span<const char* const>(ZEqShape::TypeNames(), kEqShapeTypeCount),
+                      &ZEqShape::FindType);
+  record.CommitApplied();
 }
 
 }  // namespace
@@ -112,13 +146,18 @@ int32_t ZEqShapeList::StoreItems(const ZStoreContext& context, const ZString& na
     return Count();
   }
   // Read aside: a point that fails to load leaves every record as it was.
+  const bool older = EqShapeOlderForm(*context.item, name);
   std::vector<std::unique_ptr<ZEqShape>> loaded;
   for (ZXMLItem* item = context.item->FirstSubItem();
        item != nullptr && static_cast<int32_t>(loaded.size()) < Count(); item = item->NextSibling()) {
     if (!(item->GetName() == name)) continue;
     auto record = std::make_unique<ZEqShape>();
     record->CopyFrom(*records_[loaded.size()]);
-    record->Store(ZStoreContext{flags, item});
+    if (older) {
+      EqShapeLoadOlderForm(ZStoreContext{flags, item}, *record);
+    } else {
+      record->Store(ZStoreContext{flags, item});
+    }
     loaded.push_back(std::move(record));
   }
   ZLockGuard guard(graph_.GetLock(), true, true);

@@ -4,9 +4,11 @@
 // over a channel's block. The side-chain equaliser of every dynamics processor and the
 // auto-equaliser's equaliser are graphs.
 //
-// The band points themselves (their records, parameters, editing and stored form) and the graph's
-// display areas are reached through the two interfaces below, which the band points layer and the
-// area layer implement; a graph without them has no bands and stores only its own keys.
+// The band points themselves (their records, editing and stored form) and the graph's display
+// areas are reached through two interfaces, which the band points layer and the area layer
+// implement; a graph without them has no bands and stores only its own keys. A plain equaliser's
+// graph uses its own band records (Shapes, with their host parameters in BandParameters) as its
+// points.
 //
 // Threads: the settings are stored and loaded on the owner's settings thread; band points are
 // edited on the GUI thread, which then sets bandsChanged; the audio thread consumes the flag,
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "core/ZArray.h"
+#include "core/ZEvent.h"
 #include "core/ZLockable.h"
 #include "core/ZString.h"
+#include "dsp/eq/ZEqBandParameterList.h"
+#include "dsp/eq/ZEqShapeList.h"
 #include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
@@ -64,6 +69,14 @@ class ZEqualizerGraph {
   // The index of a type name, in any letter case; -1 when no type has it.
   static int32_t FindHighPassType(const ZString& text);
   static int32_t FindLowPassType(const ZString& text);
+
+  // [settings thread] Brings the band records to BandCount, lays out the default bands when the
+  // count changed or force is set, refreshes every record's applied copies, rebinds the band
+  // parameters and asks for a rebuild.
+  void UpdateBandRecords(bool force);
+  // [any thread] A band parameter wrote its record: the bands rebuild before the next block and
+  // OnBandsChanged is posted to the global queue, at most one payload waiting.
+  void NotifyBandChange(ZParameterBase* sender);
 
   // Stores into or loads from the context's item. A load never adds elements to the document it
   // reads; type names are matched without regard to case, unknown ones load "HP 12"/"LP 12".
@@ -113,6 +126,10 @@ class ZEqualizerGraph {
   double* LowPassFrequency = nullptr;
   int32_t* LowPassType = nullptr;
   std::vector<ZEqualizerGraphBand> Bands;
+  ZEqShapeList Shapes{*this};
+  ZEqBandParameterList BandParameters;
+  // Posted (GUI thread) after band parameters changed the records.
+  ZEvent<ZParameterEvent> OnBandsChanged;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
   bool Parallel = false;
