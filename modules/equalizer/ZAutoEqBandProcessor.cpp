@@ -72,21 +72,13 @@ ZAutoEqBandProcessor::ZAutoEqBandProcessor()
   bandsChanged = true;
 }
 
-ZAutoEqBandProcessor::~ZAutoEqBandProcessor() {
-  Memories.Clear();
-  if (Owner != nullptr) {
-    auto& providers = Owner->GetProviders(0);
-    providers.erase(std::remove(providers.begin(), providers.end(), &BandParameters),
-                    providers.end());
-  }
-}
+ZAutoEqBandProcessor::~ZAutoEqBandProcessor() { Memories.Clear(); }
 
 void ZAutoEqBandProcessor::Attach(ZAudioPlugin* owner, int32_t bandCount) {
   Owner = owner;
   BandCount = bandCount;
   BandParameters.Attach(*this, ZString());
   UpdateBandRecords(false);
-  if (owner != nullptr) owner->GetProviders(0).push_back(&BandParameters);
   SetUpBandShaper(shaper_);
 }
 

@@ -43,8 +43,8 @@ class ZAutoEqBandProcessor : public ZEqualizerGraph, public ZEventLinks {
   ZAutoEqBandProcessor();
   ~ZAutoEqBandProcessor() override;
 
-  // Binds the part to owner with bandCount band records in their default layout, whose
-  // parameters (made with BandParameters' options) go to owner's host list.
+  // Binds the part to owner with bandCount band records in their default layout and their
+  // parameters (made with BandParameters' options), which the owner lists with the host.
   void Attach(ZAudioPlugin* owner, int32_t bandCount);
   // The parameter creators; the part must be attached.
   void CreateDepthParameter();

@@ -97,6 +97,11 @@ void ZAutoEqualizerPlugin::CreateParameters() {
   AnalysisPanelCollapsed = 0;
 }
 
+void ZAutoEqualizerPlugin::BuildHostParameterList() {
+  BandPart.BandParameters.AddHostParameters(*this, ZString());
+  ZAudioPlugin::BuildHostParameterList();
+}
+
 int32_t ZAutoEqualizerPlugin::GetTail() const {
   return kTailPerSection * (BandPart.SectionCount() + 1);
 }
