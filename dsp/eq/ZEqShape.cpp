@@ -1,7 +1,10 @@
 #include "dsp/eq/ZEqShape.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZKeywordMap.h"
 #include "core/ZVariant.h"
@@ -25,6 +28,48 @@ ZString EqShapeItemKey(int32_t index) {
 
 // A stored switch reads as on unless its text is empty or starts with '0'.
 bool EqShapeSwitchText(const ZString& text) { return !text.IsEmpty() && text[0] != u'0'; }
+
+// The smallest Q in 0.05..20 whose width is at most width (widths fall as Q rises).
+double EqShapeLowestQ(double width) {
+  uint64_t lo = std::bit_cast<uint64_t>(0.05);
+  uint64_t hi = std::bit_cast<uint64_t>(20.0);
+  while (lo < hi) {
+    const uint64_t mid = lo + (hi - lo) / 2;
+    if (ZEqShape::WidthOfQ(std::bit_cast<double>(mid)) <= width) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return std::bit_cast<double>(lo);
+}
+
+// The Q written for a width: of the Qs that read back as the width, the one with the fewest
+// significant digits nearest the formula's q (a typed 1 stores as 1 again). Many Qs share a width
+// and the formulas are not exact inverses, so a width no Q reads back as is first moved to the
+// one its formula's q gives; a stored document then loads and stores again to the same bytes.
+double EqShapeStoredQ(double width, double q) {
+  q = std::clamp(q, 0.05, 20.0);
+  if (ZEqShape::WidthOfQ(EqShapeLowestQ(width)) != width) {
+    width = ZEqShape::WidthOfQ(q);
+    q = std::clamp(20.0 - 19.95 * std::sqrt(std::sqrt(width)), 0.05, 20.0);
+  }
+  const double lowest = EqShapeLowestQ(width);
+  // The highest Q of the width: one below the lowest Q of any smaller width.
+  const double next = std::nextafter(width, -1.0);
+  const double highest =
+      width <= 0.0 ? 20.0 : std::nextafter(EqShapeLowestQ(next), 0.0);
+  const double top = std::max(lowest, highest);
+  for (int digits = 1; digits <= 17; ++digits) {
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof(text), q, std::chars_format::general, digits);
+    double rounded = 0.0;
+    std::from_chars(text, written.ptr, rounded);
+    if (rounded >= lowest && rounded <= top) return rounded;
+  }
+  return std::clamp(q, lowest, top);
+}
 
 }  // namespace
 
@@ -118,21 +163,7 @@ void ZEqShape::StoreWidth(const ZStoreContext& context, double& width) {
   }
   const double a = 19.95 * std::sqrt(std::sqrt(width));
   if (std::fabs(19.292893218813454 - a) <= 1e-5) return;
-  // The two mappings are not exact inverses: of the neighbours of 20 - a, the one that reads
-  // back as the width is written, so that a load and a store give the same document again.
-  double stored = 20.0 - a;
-  double up = stored;
-  double down = stored;
-  for (int32_t k = 0; k < 64 && WidthOfQ(stored) != width; ++k) {
-    up = std::nextafter(up, 100.0);
-    down = std::nextafter(down, -100.0);
-    if (WidthOfQ(up) == width) {
-      stored = up;
-    } else if (WidthOfQ(down) == width) {
-      stored = down;
-    }
-  }
-  context.item->SetAttribute(key, ZVariant(stored));
+  context.item->SetAttribute(key, ZVariant(EqShapeStoredQ(width, 20.0 - a)));
 }
 
 void ZEqShape::StoreHarmonicItems(const ZStoreContext& context, bool (&items)[kHarmonicCount]) {
