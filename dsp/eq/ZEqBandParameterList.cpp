@@ -11,13 +11,6 @@ namespace {
 constexpr double kBandListLog20 = 1.3010299956639813;
 constexpr double kBandListLog20k = 4.301029995663981;
 
-ZString BandListNumbered(const char* word, int32_t number) {
-  ZString text = ZString::FromCString(word);
-  text.Append(u' ');
-  text.Append(ZString::FromInteger(number, 10, 0, u' '));
-  return text;
-}
-
 // The option bits 0x01 (interpolated automation) and 0x02 a member's set-up leaves.
 template <class P>
 void BandListOptions(P& parameter, uint8_t bits) {
@@ -55,7 +48,7 @@ void ZEqBandParameterSet::Create(ZEqualizerGraph& graph, int32_t number, int32_t
   const ZString help;
   for (int32_t i = 0; i < kBoundCount; ++i) {
     ZParameter& member = Member(i);
-    ZParameter::Register(member, nullptr, BandListNumbered(kWords[i], number), key, help);
+    ZParameter::Register(member, nullptr, detail::EqBandNumbered(kWords[i], number), key, help);
     member.SetSecondName(ZString::FromCString(i == kBoundCount - 1 ? "Semitones" : kWords[i]));
     member.SetVersion(version);
     const uint8_t flags = member.GetFlagsA();
@@ -146,7 +139,7 @@ void ZEqBandParameterList::BindToBands() {
 void ZEqBandParameterList::AddHostParameters(ZAudioPluginBase& plugin, const ZString& /*prefix*/) {
   Registered = true;
   for (int32_t i = 0; i < Count(); ++i) {
-    const ZString group = JoinWithDash(Prefix, BandListNumbered("EQ", i + 1));
+    const ZString group = JoinWithDash(Prefix, detail::EqBandNumbered("EQ", i + 1));
     for (int32_t m = 0; m < ZEqBandParameterSet::kBoundCount; ++m)
       plugin.AddParameter(&Set(i).Member(m), group);
   }

@@ -24,13 +24,6 @@ const char* const* EqBandTypeNames() {
   return names.data();
 }
 
-ZString EqNumbered(const char* name, int32_t number) {
-  ZString text = ZString::FromCString(name);
-  text.Append(u' ');
-  text.Append(ZString::FromInteger(number, 10, 0, u' '));
-  return text;
-}
-
 // Range, default (also the current value) and display format of a number member.
 template <class P>
 void EqSetRange(P& parameter, double min, double max, double defaultValue, const char* format) {
@@ -53,6 +46,13 @@ bool EqAssign(T& target, T value) {
 }
 
 }  // namespace
+
+ZString detail::EqBandNumbered(const char* word, int32_t number) {
+  ZString text = ZString::FromCString(word);
+  text.Append(u' ');
+  text.Append(ZString::FromInteger(number, 10, 0, u' '));
+  return text;
+}
 
 EqQValue::EqQValue() : ZNumericValue(ZValueRef<double>::Own(EqShape::kDefaultQ), 0.0, 1.0) {
   SetFormat(ZString("{0;.2}"));
@@ -161,7 +161,7 @@ void EqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_t
     const MemberText& text = kTexts[i];
     ZParameter& member = Member(i);
     // Listed in the host's list through the group, not through the owner's own list.
-    ZParameter::Register(member, nullptr, EqNumbered(text.name, number), key, help);
+    ZParameter::Register(member, nullptr, detail::EqBandNumbered(text.name, number), key, help);
     member.SetSecondName(ZString::FromCString(text.label));
     member.SetVersion(text.version);
     member.OnChange.AddListener(this, &EqBandParameterSet::OnMemberChanged);
@@ -277,7 +277,7 @@ void ZEqBandParameterGroup::Create(ZEqualizerEngine& equalizer, int32_t count) {
 void ZEqBandParameterGroup::RegisterHostParameters(ZAudioPluginBase& plugin) {
   Registered = true;
   for (int32_t n = 1; n <= Count(); ++n) {
-    const ZString group = EqNumbered("EQ", n);
+    const ZString group = detail::EqBandNumbered("EQ", n);
     EqBandParameterSet& set = *Sets[static_cast<size_t>(n - 1)];
     for (int32_t i = 0; i < EqBandParameterSet::kMemberCount; ++i)
       plugin.AddParameter(&set.Member(i), group);

@@ -21,6 +21,13 @@
 class EqShape;
 class ZEqualizerEngine;
 
+namespace detail {
+
+// A band parameter's or group's name: the word, a space and the band number.
+ZString EqBandNumbered(const char* word, int32_t number);
+
+}  // namespace detail
+
 // A band's Q position 0..1, shown as the human Q for the band types whose Q is a Q (and before
 // binding), else as percent of its range.
 class EqQValue : public ZNumericValue {
