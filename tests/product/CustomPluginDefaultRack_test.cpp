@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hosts/ZHostEntry.h"
-#include "plugin/base/ZHostParameterEntry.h"
 #include "modulation/ZLFO.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
@@ -21,30 +23,40 @@ namespace {
 constexpr double kRackRate = 48000.0;
 constexpr int32_t kRackBlock = 512;
 
+// The product as a host starts it.
+std::unique_ptr<CustomPlugin> StartProduct() {
+  // Other suites of this program replace the modulator factory the library installs.
+  ZAudioPlugin::ZLFO::Install();
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+  auto* product = dynamic_cast<CustomPlugin*>(created.get());
+  if (product == nullptr) return nullptr;
+  created.release();
+  product->Initialize();
+  return std::unique_ptr<CustomPlugin>(product);
+}
+
+// The rack's structure, read from one product shared by the suite (a start costs a while).
 class CustomPluginDefaultRack : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Other suites of this program replace the modulator factory the library installs.
-    ZAudioPlugin::ZLFO::Install();
-    created_ = CreatePlugin(producttest::Context());
-    product_ = dynamic_cast<CustomPlugin*>(created_.get());
-    ASSERT_NE(product_, nullptr);
-    product_->Initialize();
-  }
-  void TearDown() override {
+  static void SetUpTestSuite() { product_ = StartProduct().release(); }
+  static void TearDownTestSuite() {
     if (product_ != nullptr) product_->Uninitialize();
+    delete product_;
+    product_ = nullptr;
   }
+  void SetUp() override { ASSERT_NE(product_, nullptr); }
 
-  CustomPlugin& Product() { return *product_; }
+  static CustomPlugin& Product() { return *product_; }
 
-  ZAudioPluginListBase& Order() {
-    auto* order = dynamic_cast<ZAudioPluginListBase*>(product_->FindModule(ZString("Order 1")).Plugin.get());
+  static ZAudioPluginListBase& Order() {
+    auto* order =
+        dynamic_cast<ZAudioPluginListBase*>(product_->FindModule(ZString("Order 1")).Plugin.get());
     EXPECT_NE(order, nullptr);
     return *order;
   }
 
   // A module of a nested rack of "Order 1", by its id.
-  ZAudioPluginModular::Processor& Nested(const char* section, const char* id) {
+  static ZAudioPluginModular::Processor& Nested(const char* section, const char* id) {
     ZAudioPluginListBase& order = Order();
     for (int32_t i = 0; i < order.GetModuleCount(); ++i) {
       ZModuleRecord& record = order.RecordAt(i);
@@ -53,9 +65,25 @@ class CustomPluginDefaultRack : public ::testing::Test {
       EXPECT_NE(rack, nullptr) << section;
       return rack->FindModule(ZString::FromCString(id));
     }
-    ADD_FAILURE() << "no section " << section;
-    throw std::runtime_error(section);
+    throw std::runtime_error(std::string("no section ") + section);
   }
+
+ private:
+  static inline CustomPlugin* product_ = nullptr;
+};
+
+// The sound of the whole rack, each test on a fresh product.
+class CustomPluginDefaultRackSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    product_ = StartProduct();
+    ASSERT_NE(product_, nullptr);
+  }
+  void TearDown() override {
+    if (product_ != nullptr) product_->Uninitialize();
+  }
+
+  CustomPlugin& Product() { return *product_; }
 
   // Runs the product at 48 kHz in stereo over in (the same signal on both channels); returns
   // the left output.
@@ -89,8 +117,7 @@ class CustomPluginDefaultRack : public ::testing::Test {
   }
 
  private:
-  std::unique_ptr<ZAudioPlugin> created_;
-  CustomPlugin* product_ = nullptr;
+  std::unique_ptr<CustomPlugin> product_;
 };
 
 TEST_F(CustomPluginDefaultRack, SevenModulesAtTheTopAndNineSectionsInTheOrder) {
@@ -145,7 +172,8 @@ TEST_F(CustomPluginDefaultRack, SevenModulesAtTheTopAndNineSectionsInTheOrder) {
   const ZSettingsObject& settings = Product().GetSettings();
   ASSERT_EQ(settings.StoreModules.size(), 2u);
   EXPECT_EQ(settings.StoreModules[1].Id.ToUtf8(), "Matching");
-  EXPECT_EQ(settings.StoreModules[1].Plugin, Product().FindModule(ZString("Matching")).Plugin.get());
+  EXPECT_EQ(settings.StoreModules[1].Plugin,
+            Product().FindModule(ZString("Matching")).Plugin.get());
   EXPECT_TRUE(settings.StoreModules[1].Presets);
 }
 
@@ -203,7 +231,7 @@ std::vector<float> BassLine(size_t length) {
   return line;
 }
 
-TEST_F(CustomPluginDefaultRack, ABassLineAtMinusSixDecibelsLeavesFiniteAndBelowFullScale) {
+TEST_F(CustomPluginDefaultRackSound, ABassLineAtMinusSixDecibelsLeavesFiniteAndBelowFullScale) {
   const std::vector<float> out = Render(BassLine(static_cast<size_t>(kRackBlock) * 24));
   float peak = 0.0f;
   double energy = 0.0;
@@ -218,7 +246,7 @@ TEST_F(CustomPluginDefaultRack, ABassLineAtMinusSixDecibelsLeavesFiniteAndBelowF
   EXPECT_GT(energy, 0.0);
 }
 
-TEST_F(CustomPluginDefaultRack, AnImpulseLeavesAtTheReportedLatency) {
+TEST_F(CustomPluginDefaultRackSound, AnImpulseLeavesAtTheReportedLatency) {
   constexpr size_t kAt = 100;
   std::vector<float> in(static_cast<size_t>(kRackBlock) * 8, 0.0f);
   in[kAt] = 0.5f;
