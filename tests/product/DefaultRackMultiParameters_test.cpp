@@ -255,6 +255,35 @@ TEST_F(DefaultRackMacros, EveryLinkNamesItsTargetExactlyAndMovesIt) {
   }
 }
 
+// A host recalls the public controls with a state, so each control's default must stand for the
+// rack as tuned: sent at its default, a control leaves every target where the rack put it (a
+// link that holds its target at one point sets what the rack leaves open). Runs first in its
+// own product: the other tests move the controls.
+TEST(DefaultRackMacroDefaults, EachDefaultLeavesTheTunedRackAsItIs) {
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+  created->Initialize();
+  for (size_t i = 0; i < created->MultiParameterList.size(); ++i) {
+    auto& macro = dynamic_cast<ZMultiParameter&>(*created->MultiParameterList[i]);
+    if (macro.IsMeterMode()) continue;
+    SCOPED_TRACE(std::to_string(i + 1) + " " + macro.Name.ToUtf8());
+    const ZParameterLinkList& links = macro.GetLinks();
+    std::vector<double> before;
+    for (int32_t j = 0; j < links.Count(); ++j)
+      before.push_back(created->GetHostEntryParameter(links[j]->GetTargetIndex())->GetNormalized());
+    macro.Value.Assign(macro.Value.GetValue().GetDefault());
+    macro.PropagateValue(false, true);
+    for (int32_t j = 0; j < links.Count(); ++j) {
+      const bool holds = macro.GetMode() != ZMultiParameter::kModeBanks &&
+                         links[j]->Value().GetValue().Get() == links[j]->MaxValue().GetValue().Get();
+      if (holds) continue;
+      EXPECT_NEAR(created->GetHostEntryParameter(links[j]->GetTargetIndex())->GetNormalized(),
+                  before[static_cast<size_t>(j)], 1e-4)
+          << created->GetParameterName(links[j]->GetTargetIndex()).ToUtf8();
+    }
+  }
+  created->Uninitialize();
+}
+
 // A control shows its default as a text that reads back as the same value, and it starts there.
 TEST_F(DefaultRackMacros, EveryDefaultValueTextReadsBack) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kMacros)); ++i) {
