@@ -30,6 +30,9 @@ ZParameter* ZAudioPluginBase::GetHostEntryParameter(int32_t index) const {
 }
 
 int32_t ZAudioPluginBase::ResolveParameterName(ZString name, ZString* resolved) {
+  // An emptied list whose rebuild is deferred (a state load under way) knows none of the names
+  // yet: looking them up would only warn about each one. The rebuild resolves every link.
+  if ((GetStateFlags() & kStateRebuildDeferred) != 0 && entries_.empty()) return -1;
   return nameResolver_.Resolve(*this, std::move(name), resolved, *replacementLog_);
 }
 
