@@ -39,20 +39,24 @@ TEST_F(ZProductBundle, ProcessesNoiseToFiniteOutputAndAnImpulseArrivesAtTheRepor
       for (float sample : channel) ASSERT_TRUE(std::isfinite(sample)) << "block " << block;
   }
 
-  // An impulse in a block of silence, found again in the output (the next block too, for a
-  // latency beyond the block).
-  const int32 latency = static_cast<int32>(instance->processor->getLatencySamples());
+  instance->TearDown();
+
+  // An impulse in silence, in a fresh instance: the rack's tails and level riders keep the
+  // noise ringing for a while. Silence gives silence out, so the first sample that leaves is
+  // the impulse's (the next blocks too, for a latency beyond the block).
+  const auto fresh = Create();
+  const int32 latency = static_cast<int32>(fresh->processor->getLatencySamples());
   constexpr int32 kAt = 100;
   int32 found = -1;
   for (int block = 0; block < 3 && found < 0; ++block) {
-    for (auto& channel : instance->in) std::fill(channel.begin(), channel.end(), 0.0f);
-    if (block == 0) instance->in[0][kAt] = instance->in[1][kAt] = 0.5f;
-    instance->Process(Instance::kMaxBlock);
+    for (auto& channel : fresh->in) std::fill(channel.begin(), channel.end(), 0.0f);
+    if (block == 0) fresh->in[0][kAt] = fresh->in[1][kAt] = 0.5f;
+    fresh->Process(Instance::kMaxBlock);
     for (int32 i = 0; i < Instance::kMaxBlock && found < 0; ++i)
-      if (std::fabs(instance->out[0][i]) > 0.25f) found = block * Instance::kMaxBlock + i;
+      if (fresh->out[0][i] != 0.0f) found = block * Instance::kMaxBlock + i;
   }
   EXPECT_EQ(found - kAt, latency);
-  instance->TearDown();
+  fresh->TearDown();
 }
 
 TEST_F(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
