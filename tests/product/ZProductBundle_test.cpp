@@ -256,8 +256,9 @@ TEST_P(ZProductBundle, AnImpulseArrivesAtTheReportedLatency) {
   float peak = 0.0f;
   for (float sample : response) peak = std::max(peak, std::fabs(sample));
   ASSERT_GT(peak, 0.0f);
-  const auto onset = std::find_if(response.begin(), response.end(),
-                                  [peak](float sample) { return std::fabs(sample) > peak * 1e-3f; });
+  const auto onset = std::find_if(response.begin(), response.end(), [peak](float sample) {
+    return std::fabs(sample) > peak * 1e-3f;
+  });
   EXPECT_EQ(onset - response.begin() - kAt, latency);
 }
 
