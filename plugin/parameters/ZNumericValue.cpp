@@ -237,7 +237,8 @@ bool ZNumericValueT<T>::ReadDisplayText(const ZString& text, double& normalized)
 template <class T>
 int32_t ZNumericValueT<T>::GetStepCount() const {
   if constexpr (kIntegral) {
-    return static_cast<int32_t>(max_ - min_ + 1);
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(max_) - min_ + 1,
+                                                  std::numeric_limits<int32_t>::max()));
   } else {
     return 0;
   }

@@ -2,8 +2,10 @@
 // The stepped parameter classes: integer, on/off, preset selector, switch (a choice among named
 // entries) and the stored tab state of a panel.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "plugin/parameters/ZChoiceValue.h"
@@ -28,7 +30,11 @@ class ZIntParameter : public ZParameter {
   bool SetNormalized(double normalized) override;
   double GetNormalized() const override { return ToNormalized(value_.Get()); }
   double GetDefaultNormalized() const override { return ToNormalized(value_.GetDefault()); }
-  int32_t GetStepCount() const override { return value_.GetMax() - value_.GetMin() + 1; }
+  // A range as wide as int32 itself (a random seed) counts as many steps as int32 can hold.
+  int32_t GetStepCount() const override {
+    return static_cast<int32_t>(std::min<int64_t>(
+        int64_t{value_.GetMax()} - value_.GetMin() + 1, std::numeric_limits<int32_t>::max()));
+  }
   void Clamp() override { value_.Clamp(); }
   // Draws a value from the shared generator when kRandomizable is set; fires nothing.
   void Randomize() override;

@@ -79,7 +79,7 @@ TEST(CustomPlugin, TheBuiltInConfigurationMakesTheBassProcessor) {
   EXPECT_EQ(product->Grid[0][0]->Id.ToUtf8(), "AutoLevel");
   EXPECT_TRUE(product->Grid[0][0]->Renamed);
   EXPECT_NE(dynamic_cast<ZAutoLevel*>(product->Grid[0][0]->Plugin.get()), nullptr);
-  ASSERT_EQ(settings.StoreModules.size(), 1u);
+  ASSERT_EQ(settings.StoreModules.size(), 2u);
   EXPECT_EQ(settings.StoreModules[0].Id.ToUtf8(), "AutoLevel");
   EXPECT_EQ(settings.StoreModules[0].Plugin, product->Grid[0][0]->Plugin.get());
   EXPECT_FALSE(settings.StoreModules[0].Presets);
