@@ -213,24 +213,30 @@ TEST_P(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   EXPECT_EQ(second->SaveState(), state);
 }
 
-// Each host parameter at its ends and its middle while noise runs through, then back to where
-// it was: every output sample stays finite.
+// Every host parameter at its ends and its middle while noise runs through, then back to where
+// it was: every output sample stays finite. The product has thousands of host parameters, so
+// they move a run of kRun at a time, one short block per run and value.
 TEST_P(ZProductBundle, EveryParameterSweptWhileProcessingGivesFiniteOutput) {
-  constexpr int32_t kShortBlock = 64;
+  constexpr int32_t kShortBlock = 32;
+  constexpr int32_t kRun = 64;
   const auto product = Create();
+  const int32_t count = product->ParameterCount();
+  std::vector<double> before(static_cast<size_t>(count));
+  for (int32_t index = 0; index < count; ++index)
+    before[static_cast<size_t>(index)] = product->ParameterValue(index);
   std::mt19937 random(45);
-  for (int32_t index = 0; index < product->ParameterCount(); ++index) {
-    const double before = product->ParameterValue(index);
+  for (int32_t first = 0; first < count; first += kRun) {
+    const int32_t last = std::min(first + kRun, count) - 1;
     for (double value : {0.0, 1.0, 0.5}) {
-      product->SetParameter(index, value);
-      for (int block = 0; block < 2; ++block) {
-        FillWithNoise(*product, random, 1.0f);
-        product->Process(kShortBlock);
-        ASSERT_EQ(FirstNonFinite(*product, kShortBlock), -1)
-            << product->ParameterName(index) << " (" << index << ") at " << value;
-      }
+      for (int32_t index = first; index <= last; ++index) product->SetParameter(index, value);
+      FillWithNoise(*product, random, 1.0f);
+      product->Process(kShortBlock);
+      ASSERT_EQ(FirstNonFinite(*product, kShortBlock), -1)
+          << "parameters " << first << " (" << product->ParameterName(first) << ") to " << last
+          << " (" << product->ParameterName(last) << ") at " << value;
     }
-    product->SetParameter(index, before);
+    for (int32_t index = first; index <= last; ++index)
+      product->SetParameter(index, before[static_cast<size_t>(index)]);
   }
 }
 
@@ -238,15 +244,16 @@ TEST_P(ZProductBundle, EveryParameterSweptWhileProcessingGivesFiniteOutput) {
 // thousandth of the response's peak) lies at the latency the host is told.
 TEST_P(ZProductBundle, AnImpulseArrivesAtTheReportedLatency) {
   constexpr int32_t kAt = 100;
-  constexpr int kBlocks = 4;
   const auto product = Create();
   FillWithSilence(*product);
   for (int block = 0; block < 8; ++block) product->Process(kProductBlock);
   const int32_t latency = product->Latency();
-  ASSERT_LT(kAt + latency, kBlocks * kProductBlock);
+  ASSERT_GE(latency, 0);
+  // Up to the impulse's arrival and a block of its response beyond.
+  const int32_t blocks = (kAt + latency) / kProductBlock + 2;
 
   std::vector<float> response;
-  for (int block = 0; block < kBlocks; ++block) {
+  for (int32_t block = 0; block < blocks; ++block) {
     FillWithSilence(*product);
     if (block == 0)
       for (auto& channel : product->in) channel[kAt] = 0.5f;
