@@ -1,0 +1,265 @@
+// The product as it starts: the default rack's modules, their order, the modulator, and the
+// sound of the whole rack on a bass line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hosts/ZHostEntry.h"
+#include "modulation/ZLFO.h"
+#include "plugin/containers/ZAudioPluginListBase.h"
+#include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "product/CustomPlugin.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+constexpr double kRackRate = 48000.0;
+constexpr int32_t kRackBlock = 512;
+
+// The product as a host starts it.
+std::unique_ptr<CustomPlugin> StartProduct() {
+  // Other suites of this program replace the modulator factory the library installs.
+  ZAudioPlugin::ZLFO::Install();
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+  auto* product = dynamic_cast<CustomPlugin*>(created.get());
+  if (product == nullptr) return nullptr;
+  created.release();
+  product->Initialize();
+  return std::unique_ptr<CustomPlugin>(product);
+}
+
+// The rack's structure, read from one product shared by the suite (a start costs a while).
+class CustomPluginDefaultRack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { product_ = StartProduct().release(); }
+  static void TearDownTestSuite() {
+    if (product_ != nullptr) product_->Uninitialize();
+    delete product_;
+    product_ = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(product_, nullptr); }
+
+  static CustomPlugin& Product() { return *product_; }
+
+  static ZAudioPluginListBase& Order() {
+    auto* order =
+        dynamic_cast<ZAudioPluginListBase*>(product_->FindModule(ZString("Order 1")).Plugin.get());
+    EXPECT_NE(order, nullptr);
+    return *order;
+  }
+
+  // A module of a nested rack of "Order 1", by its id.
+  static ZAudioPluginModular::Processor& Nested(const char* section, const char* id) {
+    ZAudioPluginListBase& order = Order();
+    for (int32_t i = 0; i < order.GetModuleCount(); ++i) {
+      ZModuleRecord& record = order.RecordAt(i);
+      if (record.Id.ToUtf8() != section) continue;
+      auto* rack = dynamic_cast<ZAudioPluginModular*>(record.Plugin.get());
+      EXPECT_NE(rack, nullptr) << section;
+      return rack->FindModule(ZString::FromCString(id));
+    }
+    throw std::runtime_error(std::string("no section ") + section);
+  }
+
+ private:
+  static inline CustomPlugin* product_ = nullptr;
+};
+
+// The sound of the whole rack, each test on a fresh product.
+class CustomPluginDefaultRackSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    product_ = StartProduct();
+    ASSERT_NE(product_, nullptr);
+  }
+  void TearDown() override {
+    if (product_ != nullptr) product_->Uninitialize();
+  }
+
+  CustomPlugin& Product() { return *product_; }
+
+  // Runs the product at 48 kHz in stereo over in (the same signal on both channels); returns
+  // the left output.
+  std::vector<float> Render(const std::vector<float>& in) {
+    CustomPlugin& product = Product();
+    product.SetSampleRate(kRackRate);
+    product.HostMaxBlockSize = kRackBlock;
+    product.SetChannelCount(2);
+    product.Setup();
+    const int32_t stride = product.GetChannelStride();
+    std::vector<std::vector<float>> inputs(static_cast<size_t>(stride),
+                                           std::vector<float>(kRackBlock, 0.0f));
+    std::vector<std::vector<float>> outputs = inputs;
+    std::vector<float*> inPointers, outPointers;
+    for (int32_t c = 0; c < stride; ++c) {
+      inPointers.push_back(inputs[static_cast<size_t>(c)].data());
+      outPointers.push_back(outputs[static_cast<size_t>(c)].data());
+    }
+    std::vector<float> left;
+    for (size_t at = 0; at < in.size(); at += kRackBlock) {
+      const size_t n = std::min(in.size() - at, static_cast<size_t>(kRackBlock));
+      for (int32_t c = 0; c < 2; ++c)
+        std::copy_n(in.begin() + static_cast<ptrdiff_t>(at), n,
+                    inputs[static_cast<size_t>(c)].begin());
+      ZTransportInfo info;
+      info.SamplePosition = static_cast<int64_t>(at);
+      product.ProcessBlock(inPointers.data(), outPointers.data(), static_cast<int32_t>(n), info);
+      left.insert(left.end(), outputs[0].begin(), outputs[0].begin() + static_cast<ptrdiff_t>(n));
+    }
+    return left;
+  }
+
+ private:
+  std::unique_ptr<CustomPlugin> product_;
+};
+
+TEST_F(CustomPluginDefaultRack, SevenModulesAtTheTopAndNineSectionsInTheOrder) {
+  const struct {
+    int32_t stage;
+    const char* id;
+    const char* type;
+  } top[] = {{0, "AutoLevel", "AutoLevel"},   {1, "Volume & Panorama 3", "VolPan"},
+             {6, "Order 1", "Order"},         {8, "Matching", "FreeformEq"},
+             {13, "Saturator 1", "Saturator"}, {14, "Limiter 1", "Limiter"},
+             {15, "Volume & Panorama 2", "VolPan"}};
+  EXPECT_EQ(Product().Modules.size(), 7u);
+  for (const auto& module : top) {
+    SCOPED_TRACE(module.id);
+    const auto* record = Product().Grid[0][static_cast<size_t>(module.stage)];
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Id.ToUtf8(), module.id);
+    EXPECT_EQ(record->Name.ToUtf8(), module.type);
+    EXPECT_TRUE(record->Enabled.IsOn());
+  }
+  EXPECT_EQ(Product().FindModule(ZString("Volume & Panorama 3")).FeedbackChannel, 0);
+
+  const struct {
+    const char* id;
+    const char* type;
+    bool enabled;
+  } sections[] = {{"Leveller", "AutoVolume", true}, {"Amp", "Modular", true},
+                  {"EQ", "Equalizer", true},        {"Cabinet", "Cabinet", true},
+                  {"Compressor", "Modular", true},  {"Subwarden 1", "Subwarden", false},
+                  {"Gate", "Dynamics", true},       {"Autowah", "SurgeSieve", false},
+                  {"Modulations", "Modular", false}};
+  ZAudioPluginListBase& order = Order();
+  ASSERT_EQ(order.GetModuleCount(), 9);
+  for (int32_t i = 0; i < 9; ++i) {
+    const ZModuleRecord& record = order.RecordAt(i);
+    EXPECT_EQ(record.Id.ToUtf8(), sections[i].id);
+    EXPECT_EQ(record.Name.ToUtf8(), sections[i].type) << sections[i].id;
+    EXPECT_EQ(record.Enabled.IsOn(), sections[i].enabled) << sections[i].id;
+    EXPECT_TRUE(record.Renamed) << sections[i].id;
+  }
+
+  // The stored number picks the processing order among all permutations of the nine.
+  EXPECT_EQ(order.Order.Number.load(), 264066);
+  std::vector<std::string> processed;
+  for (int32_t i = 0; i < order.Order.Count; ++i)
+    processed.push_back(order.RecordAt(order.Order.Order[i]).Id.ToUtf8());
+  EXPECT_EQ(processed, (std::vector<std::string>{"Gate", "Compressor", "Modulations", "Amp",
+                                                  "Cabinet", "EQ", "Subwarden 1", "Autowah",
+                                                  "Leveller"}));
+
+  // The settings of both store modules go into the host state; Matching's into presets too.
+  const ZSettingsObject& settings = Product().GetSettings();
+  ASSERT_EQ(settings.StoreModules.size(), 2u);
+  EXPECT_EQ(settings.StoreModules[1].Id.ToUtf8(), "Matching");
+  EXPECT_EQ(settings.StoreModules[1].Plugin,
+            Product().FindModule(ZString("Matching")).Plugin.get());
+  EXPECT_TRUE(settings.StoreModules[1].Presets);
+}
+
+TEST_F(CustomPluginDefaultRack, TheAmpSplitsLineOneIntoFourBandsAndMixesThemBack) {
+  const struct {
+    const char* id;
+    int32_t line;
+    uint64_t maskIn, maskOut;
+  } routes[] = {
+      {"DynamicEq 1", 1, 0b00010, 0b00010}, {"DynamicEq 2", 2, 0b00010, 0b00100},
+      {"DynamicEq 4", 3, 0b00010, 0b01000}, {"DynamicEq 6", 4, 0b00010, 0b10000},
+      {"Mixer 1", 1, 0b11110, 0b00010},     {"Ratio 1", 0, 0b00011, 0b00001},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.id);
+    ZAudioPluginModular::Processor& record = Nested("Amp", route.id);
+    record.ApplyLineRouting(route.line);
+    EXPECT_EQ(record.MaskIn, route.maskIn);
+    EXPECT_EQ(record.MaskOut, route.maskOut);
+  }
+  EXPECT_EQ(Nested("Amp", "Mixer 1").InputCount, 4);
+  EXPECT_FALSE(Nested("Modulations", "Sweeper").Enabled.IsOn());
+}
+
+TEST_F(CustomPluginDefaultRack, TheModulatorFollowsThePitchOntoTheBassEnhancersRange) {
+  ASSERT_EQ(Product().LFOList.size(), 1u);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*Product().LFOList[0]);
+  EXPECT_EQ(lfo.Mode.load(), ZAudioPlugin::ZLFO::kPitch);
+  EXPECT_TRUE(lfo.Enabled.IsOn());
+  ASSERT_EQ(lfo.GetLinks().Count(), 1);
+  const ZParameterLink& link = *lfo.GetLinks()[0];
+  EXPECT_EQ(link.GetParameterName().ToUtf8(), "Order 1 - Subwarden 1 - Crossover - Range");
+  ASSERT_GE(link.GetTargetIndex(), 0);
+  EXPECT_EQ(Product().GetHostParameterName(link.GetTargetIndex(), true).ToUtf8(),
+            "Order 1 - Subwarden 1 - Crossover - Range");
+}
+
+// A picked bass DI at -6 dBFS peak: a low E, then an A, each note its harmonics with a fast
+// attack and a slow decay.
+std::vector<float> BassLine(size_t length) {
+  std::vector<float> line(length);
+  const double notes[] = {41.2, 55.0};
+  double peak = 0.0;
+  for (size_t i = 0; i < length; ++i) {
+    const size_t note = i * 2 / length;
+    const double t = static_cast<double>(i - note * length / 2) / kRackRate;
+    const double envelope = (1.0 - std::exp(-t / 0.002)) * std::exp(-t / 0.4);
+    double sum = 0.0;
+    for (int h = 1; h <= 8; ++h)
+      sum += std::sin(2.0 * std::numbers::pi * notes[note] * h * t) / (h * h * 0.5 + 0.5);
+    line[i] = static_cast<float>(envelope * sum);
+    peak = std::max(peak, std::fabs(envelope * sum));
+  }
+  for (float& sample : line) sample = static_cast<float>(sample * 0.5 / peak);
+  return line;
+}
+
+TEST_F(CustomPluginDefaultRackSound, ABassLineAtMinusSixDecibelsLeavesFiniteAndBelowFullScale) {
+  const std::vector<float> out = Render(BassLine(static_cast<size_t>(kRackBlock) * 24));
+  float peak = 0.0f;
+  double energy = 0.0;
+  for (float sample : out) {
+    ASSERT_TRUE(std::isfinite(sample));
+    peak = std::max(peak, std::fabs(sample));
+    energy += static_cast<double>(sample) * sample;
+  }
+  EXPECT_LT(peak, 1.0f);
+  // Not silenced either: the rack passes the bass at a usable level.
+  EXPECT_GT(peak, 0.1f);
+  EXPECT_GT(energy, 0.0);
+}
+
+TEST_F(CustomPluginDefaultRackSound, AnImpulseLeavesAtTheReportedLatency) {
+  constexpr size_t kAt = 100;
+  std::vector<float> in(static_cast<size_t>(kRackBlock) * 8, 0.0f);
+  in[kAt] = 0.5f;
+  const std::vector<float> out = Render(in);
+  const int32_t latency = Product().GetLatency();
+  float peak = 0.0f;
+  for (float sample : out) peak = std::max(peak, std::fabs(sample));
+  ASSERT_GT(peak, 0.0f);
+  // Silence in gives silence out until the impulse, which starts to leave exactly at the
+  // latency: filtered on its way, its first sample is small but not zero.
+  size_t first = 0;
+  while (first < out.size() && std::fabs(out[first]) <= peak * 1e-6f) ++first;
+  EXPECT_EQ(static_cast<int32_t>(first - kAt), latency);
+}
+
+}  // namespace
