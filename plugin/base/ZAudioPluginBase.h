@@ -395,6 +395,8 @@ class ZAudioPluginBase : public ZPluginObject,
   void ProduceUnprocessedBlock(float** inputs, float** outputs, int32_t count);
   void ZeroOutputs(float** outputs, int32_t count, int32_t channels);
   void ApplyChangeRequest(int32_t index, double value);
+  // Forgets the name and object indexes: the next lookup indexes the list as it is then.
+  void DropLookupIndexes() noexcept;
 
   ZMeterBallistics meters_;
   ZAudioPluginInterface* hostInterface_ = nullptr;

@@ -89,6 +89,7 @@ const char* ZAudioPluginBase::InternHostName(const ZString& prefix, const ZStrin
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddParameter(ZParameter* parameter, ZString prefix) {
   const char* name = InternHostName(prefix, parameter->GetName(true));
   entries_.push_back(std::make_unique<Parameter>(parameter, this, name, false));
+  DropLookupIndexes();
   if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
   return *entries_.back();
 }
@@ -111,6 +112,7 @@ ZAudioPluginBase::Parameter& ZAudioPluginBase::AddChildParameter(const Parameter
                                                                  const ZString& prefix) {
   const char* name = InternHostName(prefix, ZString::FromCString(childEntry.GetHostName()));
   entries_.push_back(std::make_unique<Parameter>(childEntry.GetParameter(), this, name, true));
+  DropLookupIndexes();
   return *entries_.back();
 }
 
@@ -181,6 +183,8 @@ void ZAudioPluginBase::RebuildParameters(bool resolveLinks) {
         }
       }
     }
+    // The reordering moved entries that a lookup during the build may have indexed.
+    DropLookupIndexes();
     int32_t automatable = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
       Parameter& entry = *entries_[i];
@@ -208,9 +212,8 @@ void ZAudioPluginBase::ClearParameters() {
     const ZLockGuard guard(parameterListLock_, true, true);
     hostParameterCount_ = 0;
     ClearAutomationEvents();
-    nameIndex_.Clear();
+    DropLookupIndexes();
     nameResolver_.ClearSimilarityCache(false);
-    objectIndex_.Clear();
     entries_.clear();
     entries_.shrink_to_fit();
   } catch (const ZException&) {
@@ -270,6 +273,11 @@ int32_t ZAudioPluginBase::FindParameterByName(const ZString& name) {
   ZString banded("Band 1 ");
   banded.Append(name);
   return find(banded);
+}
+
+void ZAudioPluginBase::DropLookupIndexes() noexcept {
+  nameIndex_.Clear();
+  objectIndex_.Clear();
 }
 
 int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter) {

@@ -30,7 +30,7 @@ ZAudioPluginListBase::~ZAudioPluginListBase() {
 
 void ZAudioPluginListBase::CreateParameters() {
   ZAudioPluginModuleHost::CreateParameters();
-  ZParameter::SetupEx(OrderParameter, nullptr, ZString("Order"), ZString(), ZString(), 0);
+  ZParameter::SetupEx(OrderParameter, this, ZString("Order"), ZString(), ZString(), 0);
   OrderParameter.GetValue().SetRange(0, kLastPermutation);
   OrderParameter.OnChange.AddListener(this, &ZAudioPluginListBase::OnOrderChanged);
   Order.Lock = &GetAutomationLock();

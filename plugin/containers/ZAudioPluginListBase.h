@@ -24,8 +24,8 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
   ZAudioPluginListBase(const ZPluginCreationContext& context, bool sideChain);
   ~ZAudioPluginListBase() override;
 
-  // The core's parameters, then "Order" (0 to 12! - 1) bound to the order's number; the
-  // order's lock becomes the container's second lock.
+  // The core's parameters, then "Order" (0 to 12! - 1, offered to the host) bound to the
+  // order's number; the order's lock becomes the container's second lock.
   void CreateParameters() override;
   // [set-up, locks held] The core's set-up, then the scratch half of the ping-pong.
   void Setup_Locked() override;

@@ -53,6 +53,9 @@ class ZMultiParameterValue : public ZNumberParameterT<ZMultiParameterNumber> {
   // (Group)", or empty for a Name that starts with "*".
   ZString GetDisplayName(bool full) const;
   using ZParameter::GetDisplayName;
+  // Hosts show the display name; the value is still stored and automated as "Param n".
+  bool HasHostName() const override { return HasName(); }
+  void GetHostName(ZString& name, bool full) const override { name = GetDisplayName(full); }
   double GetNormalized() const override { return Snap(ZNumberParameterT::GetNormalized()); }
   double GetOrigin() const noexcept { return origin_; }
   void SetOrigin(double origin) noexcept { origin_ = origin; }
