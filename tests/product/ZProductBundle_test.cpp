@@ -200,6 +200,7 @@ int32_t FirstNonFinite(const HostedProduct& product, int32_t count) {
 TEST_P(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   const auto first = Create();
   ASSERT_GT(first->ParameterCount(), 0);
+  const std::vector<char> defaults = first->SaveState();
   // Away from the defaults, so that the state carries values of its own.
   for (int32_t index = 0; index < first->ParameterCount(); index += 5)
     first->SetParameter(index, 0.3);
@@ -207,6 +208,7 @@ TEST_P(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   first->Process(64);
   const std::vector<char> state = first->SaveState();
   ASSERT_FALSE(state.empty());
+  EXPECT_NE(state, defaults);
 
   const auto second = Create();
   ASSERT_TRUE(second->LoadState(state));
