@@ -30,8 +30,9 @@ ZParameter* ZAudioPluginBase::GetHostEntryParameter(int32_t index) const {
 }
 
 int32_t ZAudioPluginBase::ResolveParameterName(ZString name, ZString* resolved) {
-  // While rebuilds are deferred the list may be stale: a similar name found there would replace
-  // the stored one for good. Only an exact name is taken; the rebuild resolves the rest.
+  // While rebuilds are deferred (a state load under way) the list is empty or stale: a search
+  // there would warn about every name and could replace a stored name by a similar one for
+  // good. Only an exact name is taken; the deferred rebuild resolves every link.
   if ((GetStateFlags() & kStateRebuildDeferred) != 0) return FindParameterExact(name);
   return nameResolver_.Resolve(*this, std::move(name), resolved, *replacementLog_);
 }

@@ -13,6 +13,7 @@
 
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZLFO.h"
+#include "platform/WarningBox.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"
@@ -38,7 +39,12 @@ std::unique_ptr<CustomPlugin> StartProduct() {
 // The rack's structure, read from one product shared by the suite (a start costs a while).
 class CustomPluginDefaultRack : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { product_ = StartProduct().release(); }
+  static void SetUpTestSuite() {
+    const auto previous = platform::SetWarningBoxPresenter(
+        [](const std::string& text) { startWarnings_.push_back(text); });
+    product_ = StartProduct().release();
+    platform::SetWarningBoxPresenter(previous);
+  }
   static void TearDownTestSuite() {
     if (product_ != nullptr) product_->Uninitialize();
     delete product_;
@@ -68,8 +74,9 @@ class CustomPluginDefaultRack : public ::testing::Test {
     throw std::runtime_error(std::string("no section ") + section);
   }
 
- private:
   static inline CustomPlugin* product_ = nullptr;
+  // The warning boxes shown while the product started.
+  static inline std::vector<std::string> startWarnings_;
 };
 
 // The sound of the whole rack, each test on a fresh product.
@@ -199,6 +206,8 @@ TEST_F(CustomPluginDefaultRack, TheAmpSplitsLineOneIntoFourBandsAndMixesThemBack
 }
 
 TEST_F(CustomPluginDefaultRack, TheModulatorFollowsThePitchOntoTheBassEnhancersRange) {
+  // Its link is resolved once the rack's parameters are listed, without a warning before.
+  EXPECT_TRUE(startWarnings_.empty()) << startWarnings_.front();
   ASSERT_EQ(Product().LFOList.size(), 1u);
   auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*Product().LFOList[0]);
   EXPECT_EQ(lfo.Mode.load(), ZAudioPlugin::ZLFO::kPitch);

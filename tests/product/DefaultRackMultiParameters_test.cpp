@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZMemoryStream.h"
+#include "hosts/ZHostEntry.h"
 #include "io/ZXMLItem.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"

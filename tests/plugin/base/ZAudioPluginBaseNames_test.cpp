@@ -8,6 +8,7 @@
 #include "platform/WarningBox.h"
 #include "plugin/midi/ZPluginMIDIMapping.h"
 #include "plugin/parameters/ZParameterLink.h"
+#include "plugin/parameters/ZParameterOwner.h"
 
 namespace {
 
@@ -46,6 +47,24 @@ TEST_F(ZAudioPluginBaseNamesTest, StoredNamesResolveAgainstTheHostList) {
   EXPECT_EQ(plugin->GetParameterName(5), ZString());
   EXPECT_EQ(plugin->GetHostEntryParameter(0), &plugin->gain);
   EXPECT_EQ(plugin->GetHostEntryParameter(-1), nullptr);
+}
+
+// While rebuilds wait the list may be empty or partial: a lookup there neither settles for a
+// similar name nor leaves behind an index that hides the entries the rebuild adds.
+TEST_F(ZAudioPluginBaseNamesTest, ADeferredListTakesExactNamesOnlyAndTheRebuildFindsAll) {
+  plugin->ClearParameters();
+  {
+    const ZRebuildGuard deferred(plugin);
+    ZString resolved;
+    EXPECT_EQ(plugin->ResolveParameterName(ZString("Threshold"), &resolved), -1);
+    EXPECT_EQ(resolved, ZString());
+    EXPECT_EQ(plugin->FindParameterExact(ZString("Gain")), -1);
+  }
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(plugin->GetReplacementLog(), ZString());
+  EXPECT_EQ(plugin->FindParameterExact(ZString("Gain")), 0);
+  EXPECT_EQ(plugin->FindParameterExact(ZString("Band 1 - Threshold")), 2);
+  EXPECT_EQ(plugin->FindParameterIndexByObject(&plugin->gain), 0);
 }
 
 TEST_F(ZAudioPluginBaseNamesTest, LinksAndAssignmentsFindTheirTargetsInThePlugin) {

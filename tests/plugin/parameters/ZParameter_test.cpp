@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "ZParameterTestOwner.h"
 #include "core/ZSharedRandom.h"
@@ -139,6 +140,9 @@ TEST_F(ZParameterTest, IntegerOnOffAndSwitchPositions) {
   EXPECT_FALSE(integer.SetNormalized(0.45));
   EXPECT_EQ(integer.GetStepCount(), 4);
   EXPECT_DOUBLE_EQ(integer.GetNormalized(), 1.0 / 3.0);
+  // A random seed's range spans all of int32: its steps are as many as int32 can count.
+  ZIntParameter seed(ZValueRef<int32_t>::Own(0), 0, INT32_MAX);
+  EXPECT_EQ(seed.GetStepCount(), INT32_MAX);
 
   ZOnOffParameter onOff;
   ZEventCounter changes;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
@@ -80,6 +81,7 @@ TEST(ZIntValue, PositionsRoundToNearest) {
   } cases[] = {{0.96, 10}, {0.94, 9}, {0.0, 0}, {0.05, 1}, {0.049, 0}, {1.0, 10}};
   for (const auto& c : cases) EXPECT_EQ(value.NormalizedToValue(c.n), c.expected) << c.n;
   EXPECT_EQ(value.GetStepCount(), 11);
+  EXPECT_EQ(ZIntValue(ZValueRef<int32_t>::Own(0), INT32_MIN, INT32_MAX).GetStepCount(), INT32_MAX);
   value.SetStep(4);
   EXPECT_EQ(value.Get(), 4);
   EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.4);
