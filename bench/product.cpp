@@ -1,15 +1,13 @@
 // The product at 48 kHz in 512-frame stereo blocks, noise in.
 //
-// BM_ProductBlock: one block through the plug-in's processing entry (try-lock,
-// sleep test, sub-blocks, its rack, bypass, limiter and ceiling): what a host
-// pays for the product. Its "real_time_factor" counter is the processing time
-// over the audio's duration.
+// BM_ProductBlock: one block through the plug-in's processing entry (try-lock, sleep test,
+// sub-blocks, its rack, bypass, limiter and ceiling): what a host pays for the product. Its
+// "real_time_factor" counter is the processing time over the audio's duration.
 //
-// BM_ProductModule/<n>:<id>: each top-level module that the default rack runs,
-// in processing order, alone: its own block, on the module instance the rack
-// created (with its settings and nested modules). Its "share" counter is its
-// time over the product's block time, measured once before the benchmarks run;
-// what the shares leave of 1 is the container's own work.
+// BM_ProductModule/<n>:<id>: each top-level module that the default rack runs, in processing
+// order, alone: its own block, on the module instance the rack created (with its settings and
+// nested modules). Its "share" counter is its time over the product's block time, measured once
+// before the benchmarks run; what the shares leave of 1 is the container's own work.
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +28,10 @@ namespace {
 constexpr int32_t kProductBlock = 512;
 constexpr double kProductRate = 48000.0;
 constexpr double kProductBlockSeconds = kProductBlock / kProductRate;
-// Channel buffers for any module's buses (a side-chain module reads two stereo
-// buses).
+// Channel buffers for any module's buses (a side-chain module reads two stereo buses).
 constexpr size_t kProductChannelSlots = 8;
 
-// The product as a host sets it up, with one block of noise in and room for any
-// layout out.
+// The product as a host sets it up, with one block of noise in and room for any layout out.
 class BenchProduct {
  public:
   BenchProduct()
@@ -117,8 +113,7 @@ int main(int argc, char **argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchProduct product;
   benchmark::RegisterBenchmark("BM_ProductBlock", BM_ProductBlock, &product)->UseRealTime();
-  // The modules are known only once the rack stands, so they are registered
-  // here.
+  // The modules are known only once the rack stands, so they are registered here.
   auto *rack = dynamic_cast<ZAudioPluginModular *>(product.plugin.get());
   if (rack != nullptr) {
     const double productBlockSeconds = product.MeasureBlockSeconds();

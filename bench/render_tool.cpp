@@ -1,10 +1,9 @@
-// lowdrift-render's block loop over the built-in bass line (4 s, stereo, 48
-// kHz, 512-frame blocks) through a plug-in loaded from its bundle. The renderer
-// times the plug-in's process calls apart from its whole loop; the rest is the
-// tool's own work per block (filling the plug-in's inputs, storing its outputs,
-// the silence test, the progress call). Counters: tool and plug-in nanoseconds
-// per block, and "tool_share", the tool's time over the plug-in's. The trivial
-// plug-in (a gain) shows the tool's cost with almost nothing beside it.
+// lowdrift-render's block loop over the built-in bass line (4 s, stereo, 48 kHz, 512-frame
+// blocks) through a plug-in loaded from its bundle. The renderer times the plug-in's process
+// calls apart from its whole loop; the rest is the tool's own work per block (filling the
+// plug-in's inputs, storing its outputs, the silence test, the progress call). Counters: tool
+// and plug-in nanoseconds per block, and "tool_share", the tool's time over the plug-in's. The
+// trivial plug-in (a gain) shows the tool's cost with almost nothing beside it.
 
 #include <benchmark/benchmark.h>
 
