@@ -1,49 +1,132 @@
-// The product's block: one 512-frame stereo block at 48 kHz through the plug-in's processing
-// entry (try-lock, sleep test, sub-blocks, its rack, bypass, limiter and ceiling), noise in. The
-// cost per sample is what a host pays for the product; offline hosts add their own per block.
+// The product at 48 kHz in 512-frame stereo blocks, noise in.
+//
+// BM_ProductBlock: one block through the plug-in's processing entry (try-lock, sleep test,
+// sub-blocks, its rack, bypass, limiter and ceiling): what a host pays for the product. Its
+// "real_time_factor" counter is the processing time over the audio's duration.
+//
+// BM_ProductModule/<n>:<id>: each top-level module that the default rack runs, in processing
+// order, alone: its own block, on the module instance the rack created (with its settings and
+// nested modules). Its "share" counter is its time over the product's block time, measured once
+// before the benchmarks run; what the shares leave of 1 is the container's own work.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "plugin/containers/ZModuleRecord.h"
 
 namespace {
 
 constexpr int32_t kProductBlock = 512;
+constexpr double kProductRate = 48000.0;
+constexpr double kProductBlockSeconds = kProductBlock / kProductRate;
+// Channel buffers for any module's buses (a side-chain module reads two stereo buses).
+constexpr size_t kProductChannelSlots = 8;
 
-void BM_ProductBlock(benchmark::State& state) {
-  std::unique_ptr<ZAudioPlugin> product =
-      CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()});
-  product->Initialize();
-  product->SetSampleRate(48000.0);
-  product->HostMaxBlockSize = kProductBlock;
-  product->SetChannelCount(2);
-  product->Setup();
-
-  std::mt19937 random(45);
-  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-  std::vector<float> in[2];
-  std::vector<float> out[2];
-  for (int c = 0; c < 2; ++c) {
-    in[c].resize(kProductBlock);
-    for (float& sample : in[c]) sample = noise(random);
-    out[c].resize(kProductBlock);
+// The product as a host sets it up, with one block of noise in and room for any layout out.
+class BenchProduct {
+ public:
+  BenchProduct()
+      : plugin(CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()})) {
+    plugin->Initialize();
+    plugin->SetSampleRate(kProductRate);
+    plugin->HostMaxBlockSize = kProductBlock;
+    plugin->SetChannelCount(2);
+    plugin->Setup();
+    std::mt19937 random(45);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (size_t c = 0; c < kProductChannelSlots; ++c) {
+      in_[c].resize(kProductBlock);
+      for (float &sample : in_[c]) sample = noise(random);
+      out_[c].resize(kProductBlock);
+      inputs[c] = in_[c].data();
+      outputs[c] = out_[c].data();
+    }
   }
-  float* inputs[2] = {in[0].data(), in[1].data()};
-  float* outputs[2] = {out[0].data(), out[1].data()};
-  const ZTransportInfo transport{};
-  for (auto _ : state) {
-    product->ProcessBlock(inputs, outputs, kProductBlock, transport);
-    benchmark::DoNotOptimize(out[0].data());
+  ~BenchProduct() { plugin->Uninitialize(); }
+  BenchProduct(const BenchProduct &) = delete;
+  BenchProduct &operator=(const BenchProduct &) = delete;
+
+  void ProcessBlock(ZAudioPlugin &target) {
+    target.ProcessBlock(inputs.data(), outputs.data(), kProductBlock, transport_);
+    benchmark::DoNotOptimize(out_[0].data());
     benchmark::ClobberMemory();
   }
+
+  // Wall seconds per product block over a run long enough to settle.
+  double MeasureBlockSeconds() {
+    constexpr int kWarmUp = 200;
+    constexpr int kBlocks = 2000;
+    for (int i = 0; i < kWarmUp; ++i) ProcessBlock(*plugin);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlocks; ++i) ProcessBlock(*plugin);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / kBlocks;
+  }
+
+  std::unique_ptr<ZAudioPlugin> plugin;
+  std::array<float *, kProductChannelSlots> inputs{};
+  std::array<float *, kProductChannelSlots> outputs{};
+
+ private:
+  std::array<std::vector<float>, kProductChannelSlots> in_;
+  std::array<std::vector<float>, kProductChannelSlots> out_;
+  const ZTransportInfo transport_{};
+};
+
+// Runs body for every iteration; the wall seconds per iteration.
+template <class Body>
+double SecondsPerIteration(benchmark::State &state, Body body) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) body();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations() * kProductBlock);
-  product->Uninitialize();
+  return elapsed.count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ProductBlock);
+
+void BM_ProductBlock(benchmark::State &state, BenchProduct *product) {
+  const double seconds =
+      SecondsPerIteration(state, [product] { product->ProcessBlock(*product->plugin); });
+  // Processing time over the audio's duration.
+  state.counters["real_time_factor"] = seconds / kProductBlockSeconds;
+}
+
+void BM_ProductModule(benchmark::State &state, BenchProduct *product, ZAudioPlugin *module,
+                      double productBlockSeconds) {
+  const double seconds =
+      SecondsPerIteration(state, [product, module] { product->ProcessBlock(*module); });
+  state.counters["share"] = seconds / productBlockSeconds;
+}
 
 }  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchProduct product;
+  benchmark::RegisterBenchmark("BM_ProductBlock", BM_ProductBlock, &product)->UseRealTime();
+  // The modules are known only once the rack stands, so they are registered here.
+  auto *rack = dynamic_cast<ZAudioPluginModular *>(product.plugin.get());
+  if (rack != nullptr) {
+    const double productBlockSeconds = product.MeasureBlockSeconds();
+    for (int32_t i = 0; i < rack->GetModuleCount(); ++i) {
+      ZModuleRecord &record = *rack->GetModule(i);
+      const std::string name =
+          "BM_ProductModule/" + std::to_string(i) + ":" + record.GetName().ToUtf8();
+      benchmark::RegisterBenchmark(name.c_str(), BM_ProductModule, &product, &record.GetModule(),
+                                   productBlockSeconds)
+          ->UseRealTime();
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,78 +1,280 @@
-// The product's plug-in library driven through its VST3 interface, as a host drives it.
+// The product's plug-in library driven through its VST3 and its VST2 interface, as hosts drive
+// it: what a host relies on must hold through both.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/vst3/Vst3MemoryStream.h"
+#include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3BundleFixture.h"
 
 namespace {
 
 using namespace vst3test;
+namespace vst2 = platform::vst2;
 
-class ZProductBundle : public ZVST3BundleFixture {
- protected:
-  std::unique_ptr<Instance> Create() {
+// The plain VST2 copy of the product's library, as VST2 hosts find it.
+const char* const kProductVST2Library =
+    LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so";
+constexpr int32_t kProductBlock = Instance::kMaxBlock;
+
+// One instance of the product as a host holds it: stereo at 48 kHz, blocks of at most
+// kProductBlock frames in `in` and `out`.
+class HostedProduct {
+ public:
+  virtual ~HostedProduct() = default;
+
+  virtual int32_t ParameterCount() const = 0;
+  virtual std::string ParameterName(int32_t index) const = 0;
+  virtual double ParameterValue(int32_t index) const = 0;
+  // The value reaches the processor with the next block, as the format's hosts send it.
+  virtual void SetParameter(int32_t index, double normalized) = 0;
+  virtual int32_t Latency() const = 0;
+  virtual std::vector<char> SaveState() const = 0;
+  virtual bool LoadState(const std::vector<char>& bytes) = 0;
+  virtual void Process(int32_t count) = 0;
+
+  std::vector<std::vector<float>> in;
+  std::vector<std::vector<float>> out;
+};
+
+class VST3Product final : public HostedProduct {
+ public:
+  explicit VST3Product(IPluginFactory& factory) {
     PClassInfo info{};
-    EXPECT_EQ(factory_->getClassInfo(0, &info), kResultOk);
+    EXPECT_EQ(factory.getClassInfo(0, &info), kResultOk);
     void* object = nullptr;
-    EXPECT_EQ(factory_->createInstance(info.cid, IComponent::iid.data(), &object), kResultOk);
-    auto instance = std::make_unique<Instance>(static_cast<IComponent*>(object));
-    EXPECT_TRUE(instance->processor && instance->controller);
-    EXPECT_TRUE(instance->SetUp());
-    return instance;
+    EXPECT_EQ(factory.createInstance(info.cid, IComponent::iid.data(), &object), kResultOk);
+    instance_ = std::make_unique<Instance>(static_cast<IComponent*>(object));
+    EXPECT_TRUE(instance_->processor && instance_->controller);
+    EXPECT_TRUE(instance_->SetUp());
+    in.assign(2, std::vector<float>(kProductBlock));
+    out.assign(2, std::vector<float>(kProductBlock));
+    for (int32 i = 0; i < instance_->controller->getParameterCount(); ++i) {
+      ParameterInfo parameter{};
+      instance_->controller->getParameterInfo(i, parameter);
+      // A read-only parameter shows the host a value; it cannot be set.
+      if ((parameter.flags & ParameterInfo::kIsReadOnly) == 0) parameters_.push_back(parameter);
+    }
+  }
+  ~VST3Product() override { instance_->TearDown(); }
+
+  int32_t ParameterCount() const override { return static_cast<int32_t>(parameters_.size()); }
+  std::string ParameterName(int32_t index) const override {
+    const std::u16string title = Text(parameters_[static_cast<size_t>(index)].title);
+    return std::string(title.begin(), title.end());
+  }
+  double ParameterValue(int32_t index) const override {
+    return instance_->controller->getParamNormalized(Id(index));
+  }
+  void SetParameter(int32_t index, double normalized) override {
+    instance_->controller->setParamNormalized(Id(index), normalized);
+    if (!changes_) changes_ = InterfacePtr<ParameterChanges>::Adopt(new ParameterChanges);
+    int32 queue = 0;
+    changes_->addParameterData(Id(index), queue)->addPoint(0, normalized, queue);
+  }
+  int32_t Latency() const override {
+    return static_cast<int32_t>(instance_->processor->getLatencySamples());
+  }
+  std::vector<char> SaveState() const override {
+    auto stream = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
+    EXPECT_EQ(instance_->component->getState(stream.get()), kResultOk);
+    return stream->Bytes();
+  }
+  bool LoadState(const std::vector<char>& bytes) override {
+    auto stream = InterfacePtr<MemoryStream>::Adopt(new MemoryStream(bytes));
+    if (instance_->component->setState(stream.get()) != kResultOk) return false;
+    // Hosts hand the controller the same bytes and go on whatever it answers.
+    stream->seek(0, IBStream::kIBSeekSet, nullptr);
+    instance_->controller->setComponentState(stream.get());
+    return true;
+  }
+  void Process(int32_t count) override {
+    for (size_t c = 0; c < 2; ++c) std::copy_n(in[c].begin(), count, instance_->in[c].begin());
+    instance_->Process(count, changes_.get());
+    changes_ = {};
+    for (size_t c = 0; c < 2; ++c) std::copy_n(instance_->out[c].begin(), count, out[c].begin());
+  }
+
+ private:
+  ParamID Id(int32_t index) const { return parameters_[static_cast<size_t>(index)].id; }
+
+  std::unique_ptr<Instance> instance_;
+  std::vector<ParameterInfo> parameters_;
+  InterfacePtr<ParameterChanges> changes_;
+};
+
+class VST2Product final : public HostedProduct {
+ public:
+  VST2Product() : library_(dlopen(kProductVST2Library, RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) {
+      ADD_FAILURE() << dlerror();
+      return;
+    }
+    using MainFunction = vst2::AEffect* (*)(vst2::audioMasterCallback);
+    const auto main = reinterpret_cast<MainFunction>(dlsym(library_, "VSTPluginMain"));
+    host_.effect = main(&ZVST2TestHost::Callback);
+    if (host_.effect == nullptr) {
+      ADD_FAILURE() << "VSTPluginMain gave no effect";
+      return;
+    }
+    host_.Dispatch(vst2::effOpen);
+    host_.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host_.Dispatch(vst2::effSetBlockSize, 0, kProductBlock);
+    host_.Dispatch(vst2::effMainsChanged, 0, 1);
+    in.assign(static_cast<size_t>(host_.effect->numInputs), std::vector<float>(kProductBlock));
+    out.assign(static_cast<size_t>(host_.effect->numOutputs), std::vector<float>(kProductBlock));
+  }
+  ~VST2Product() override {
+    if (host_.effect != nullptr) host_.Dispatch(vst2::effMainsChanged, 0, 0);
+    host_.Close();
+    if (library_ != nullptr) dlclose(library_);
+  }
+  VST2Product(const VST2Product&) = delete;
+  VST2Product& operator=(const VST2Product&) = delete;
+
+  int32_t ParameterCount() const override { return host_.effect->numParams; }
+  std::string ParameterName(int32_t index) const override {
+    return host_.Text(vst2::effGetParamName, index);
+  }
+  double ParameterValue(int32_t index) const override { return host_.GetParameter(index); }
+  void SetParameter(int32_t index, double normalized) override {
+    host_.SetParameter(index, static_cast<float>(normalized));
+  }
+  int32_t Latency() const override { return host_.effect->initialDelay; }
+  std::vector<char> SaveState() const override {
+    void* data = nullptr;
+    const auto size = static_cast<int32_t>(host_.Dispatch(vst2::effGetChunk, 0, 0, &data));
+    EXPECT_GT(size, 0);
+    if (size <= 0 || data == nullptr) return {};
+    return {static_cast<char*>(data), static_cast<char*>(data) + size};
+  }
+  bool LoadState(const std::vector<char>& bytes) override {
+    std::vector<char> chunk = bytes;
+    return host_.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(chunk.size()),
+                          chunk.data()) == 1;
+  }
+  void Process(int32_t count) override { host_.Process(in, out, count); }
+
+ private:
+  void* library_;
+  ZVST2TestHost host_;
+};
+
+enum class ProductFormat { kVST3, kVST2 };
+
+class ZProductBundle : public ZVST3BundleFixture,
+                       public ::testing::WithParamInterface<ProductFormat> {
+ protected:
+  std::unique_ptr<HostedProduct> Create() {
+    if (GetParam() == ProductFormat::kVST3) return std::make_unique<VST3Product>(*factory_.get());
+    return std::make_unique<VST2Product>();
   }
 };
 
-TEST_F(ZProductBundle, ProcessesNoiseToFiniteOutputAndAnImpulseArrivesAtTheReportedLatency) {
-  const auto instance = Create();
-  std::mt19937 random(45);
-  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-  for (int block = 0; block < 40; ++block) {
-    for (auto& channel : instance->in)
-      for (float& sample : channel) sample = noise(random);
-    instance->Process(Instance::kMaxBlock);
-    for (const auto& channel : instance->out)
-      for (float sample : channel) ASSERT_TRUE(std::isfinite(sample)) << "block " << block;
-  }
-
-  instance->TearDown();
-
-  // An impulse in silence, in a fresh instance: the rack's tails and level riders keep the
-  // noise ringing for a while. Silence gives silence out, so the first sample that leaves is
-  // the impulse's (the next blocks too, for a latency beyond the block).
-  const auto fresh = Create();
-  const int32 latency = static_cast<int32>(fresh->processor->getLatencySamples());
-  constexpr int32 kAt = 100;
-  int32 found = -1;
-  for (int block = 0; block < 3 && found < 0; ++block) {
-    for (auto& channel : fresh->in) std::fill(channel.begin(), channel.end(), 0.0f);
-    if (block == 0) fresh->in[0][kAt] = fresh->in[1][kAt] = 0.5f;
-    fresh->Process(Instance::kMaxBlock);
-    for (int32 i = 0; i < Instance::kMaxBlock && found < 0; ++i)
-      if (fresh->out[0][i] != 0.0f) found = block * Instance::kMaxBlock + i;
-  }
-  EXPECT_EQ(found - kAt, latency);
-  fresh->TearDown();
+void FillWithNoise(HostedProduct& product, std::mt19937& random, float level) {
+  std::uniform_real_distribution<float> noise(-level, level);
+  for (auto& channel : product.in)
+    for (float& sample : channel) sample = noise(random);
 }
 
-TEST_F(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
+void FillWithSilence(HostedProduct& product) {
+  for (auto& channel : product.in) std::fill(channel.begin(), channel.end(), 0.0f);
+}
+
+// The first non-finite output sample's place, or -1.
+int32_t FirstNonFinite(const HostedProduct& product, int32_t count) {
+  for (const auto& channel : product.out)
+    for (int32_t i = 0; i < count; ++i)
+      if (!std::isfinite(channel[static_cast<size_t>(i)])) return i;
+  return -1;
+}
+
+TEST_P(ZProductBundle, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   const auto first = Create();
-  auto state = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
-  ASSERT_EQ(first->component->getState(state.get()), kResultOk);
-  ASSERT_FALSE(state->Bytes().empty());
+  ASSERT_GT(first->ParameterCount(), 0);
+  const std::vector<char> defaults = first->SaveState();
+  // Away from the defaults, so that the state carries values of its own.
+  for (int32_t index = 0; index < first->ParameterCount(); index += 5)
+    first->SetParameter(index, 0.3);
+  FillWithSilence(*first);
+  first->Process(64);
+  const std::vector<char> state = first->SaveState();
+  ASSERT_FALSE(state.empty());
+  EXPECT_NE(state, defaults);
 
   const auto second = Create();
-  state->seek(0, IBStream::kIBSeekSet, nullptr);
-  ASSERT_EQ(second->component->setState(state.get()), kResultOk);
-  auto again = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
-  ASSERT_EQ(second->component->getState(again.get()), kResultOk);
-  EXPECT_EQ(again->Bytes(), state->Bytes());
-  first->TearDown();
-  second->TearDown();
+  ASSERT_TRUE(second->LoadState(state));
+  EXPECT_EQ(second->SaveState(), state);
 }
+
+// Every host parameter at its ends and its middle while noise runs through, then back to where
+// it was: every output sample stays finite. The product has thousands of host parameters, so
+// they move a run of kRun at a time, one short block per run and value.
+TEST_P(ZProductBundle, EveryParameterSweptWhileProcessingGivesFiniteOutput) {
+  constexpr int32_t kShortBlock = 32;
+  constexpr int32_t kRun = 64;
+  const auto product = Create();
+  const int32_t count = product->ParameterCount();
+  std::vector<double> before(static_cast<size_t>(count));
+  for (int32_t index = 0; index < count; ++index)
+    before[static_cast<size_t>(index)] = product->ParameterValue(index);
+  std::mt19937 random(45);
+  for (int32_t first = 0; first < count; first += kRun) {
+    const int32_t last = std::min(first + kRun, count) - 1;
+    for (double value : {0.0, 1.0, 0.5}) {
+      for (int32_t index = first; index <= last; ++index) product->SetParameter(index, value);
+      FillWithNoise(*product, random, 1.0f);
+      product->Process(kShortBlock);
+      ASSERT_EQ(FirstNonFinite(*product, kShortBlock), -1)
+          << "parameters " << first << " (" << product->ParameterName(first) << ") to " << last
+          << " (" << product->ParameterName(last) << ") at " << value;
+    }
+    for (int32_t index = first; index <= last; ++index)
+      product->SetParameter(index, before[static_cast<size_t>(index)]);
+  }
+}
+
+// An impulse after silence, found again in the output: its onset (the first sample above a
+// thousandth of the response's peak) lies at the latency the host is told.
+TEST_P(ZProductBundle, AnImpulseArrivesAtTheReportedLatency) {
+  constexpr int32_t kAt = 100;
+  const auto product = Create();
+  FillWithSilence(*product);
+  for (int block = 0; block < 8; ++block) product->Process(kProductBlock);
+  const int32_t latency = product->Latency();
+  ASSERT_GE(latency, 0);
+  // Up to the impulse's arrival and a block of its response beyond.
+  const int32_t blocks = (kAt + latency) / kProductBlock + 2;
+
+  std::vector<float> response;
+  for (int32_t block = 0; block < blocks; ++block) {
+    FillWithSilence(*product);
+    if (block == 0)
+      for (auto& channel : product->in) channel[kAt] = 0.5f;
+    product->Process(kProductBlock);
+    response.insert(response.end(), product->out[0].begin(), product->out[0].end());
+  }
+  float peak = 0.0f;
+  for (float sample : response) peak = std::max(peak, std::fabs(sample));
+  ASSERT_GT(peak, 0.0f);
+  const auto onset = std::find_if(response.begin(), response.end(), [peak](float sample) {
+    return std::fabs(sample) > peak * 1e-3f;
+  });
+  EXPECT_EQ(onset - response.begin() - kAt, latency);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,
+                         ::testing::Values(ProductFormat::kVST3, ProductFormat::kVST2),
+                         [](const ::testing::TestParamInfo<ProductFormat>& info) {
+                           return info.param == ProductFormat::kVST3 ? "VST3" : "VST2";
+                         });
 
 }  // namespace

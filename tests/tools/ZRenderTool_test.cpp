@@ -299,7 +299,9 @@ TEST(ZRenderTool, ListsParametersWithValueAndRange) {
   EXPECT_EQ(run.out.find("MIDI CC"), std::string::npos) << "only what a host shows";
 }
 
-// The README's run command: no arguments at all.
+// The README's run command: no arguments at all. The effect shows: the output differs from the
+// demonstration itself (rendered through the gain plug-in at unity) by more than a tenth of its
+// RMS, sample for sample.
 TEST(ZRenderTool, ByDefaultTheDemonstrationGoesThroughTheProduct) {
   const ZTempFolder folder;
   const ToolRun run = RunTool(folder, {});
@@ -308,16 +310,29 @@ TEST(ZRenderTool, ByDefaultTheDemonstrationGoesThroughTheProduct) {
   ZSampleBuffer out;
   Load(folder, "demo-out.wav", out);
   ASSERT_EQ(out.GetChannelCount(), 2);
-  EXPECT_EQ(out.GetLength(), 4 * 48000);
+  ASSERT_EQ(out.GetLength(), 4 * 48000);
+  EXPECT_FALSE(folder.Get("work/demo.png").empty());
+
+  const ZTempFolder unityFolder;
+  ASSERT_EQ(RunTool(unityFolder, {"--plugin", kGain, "--param", "Gain=1"}).status, 0);
+  ZSampleBuffer demo;
+  Load(unityFolder, "demo-out.wav", demo);
+  ASSERT_EQ(demo.GetLength(), out.GetLength());
+  double difference = 0.0;
+  double energy = 0.0;
   float peak = 0.0f;
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t i = 0; i < out.GetLength(); ++i) {
-      ASSERT_TRUE(std::isfinite(out.GetChannel(c)[i]));
-      peak = std::max(peak, std::fabs(out.GetChannel(c)[i]));
+      const float sample = out.GetChannel(c)[i];
+      ASSERT_TRUE(std::isfinite(sample));
+      peak = std::max(peak, std::fabs(sample));
+      const double residual = sample - demo.GetChannel(c)[i];
+      difference += residual * residual;
+      energy += double{demo.GetChannel(c)[i]} * demo.GetChannel(c)[i];
     }
   }
   EXPECT_GT(peak, 0.1f) << "the product let no sound through";
-  EXPECT_FALSE(folder.Get("work/demo.png").empty());
+  EXPECT_GT(difference, 0.01 * energy) << "the product left the demonstration as it was";
 }
 
 }  // namespace
