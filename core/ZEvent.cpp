@@ -1,5 +1,8 @@
 #include "core/ZEvent.h"
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZParkedEventSource.h"
+
 ZEventLinks::~ZEventLinks() {
   DetachAll();
   links_.Clear(true);
@@ -71,6 +74,8 @@ void ZEventQueue::RemoveOneEvent(ZEventBase* event) {
 }
 
 void ZEventQueue::ExecutePendingEvents() {
+  // What audio blocks parked goes first: some of it posts to this queue.
+  if (!ZAudioThreadScope::Active()) ZParkedEventSource::FlushAll();
   int32_t count;
   {
     ZGlobalEventGuard guard;

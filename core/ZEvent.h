@@ -92,7 +92,8 @@ class ZEventQueue {
   // Removes the event's oldest entry.
   void RemoveOneEvent(ZEventBase* event);
   // Delivers the entries that were queued when the call began, oldest first; payloads posted
-  // meanwhile wait for the next call.
+  // meanwhile wait for the next call. Off the audio thread, the notifications that audio blocks
+  // parked are delivered (or posted) first.
   void ExecutePendingEvents();
   int32_t Count() const;
 

@@ -20,6 +20,13 @@ bool GlobalEventLock() {
   return true;
 }
 
+bool GlobalEventTryLock(bool& entered) {
+  entered = false;
+  if (!enabled.load(std::memory_order_acquire)) return true;
+  entered = GlobalEventCriticalSection().Lock(false, true, false);
+  return entered;
+}
+
 void GlobalEventUnlock(bool entered) {
   if (entered) GlobalEventCriticalSection().Unlock(true);
 }

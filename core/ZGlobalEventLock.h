@@ -12,6 +12,9 @@
 // GlobalEventUnlock, so that switching the lock off in between never unbalances it.
 bool GlobalEventLock();
 void GlobalEventUnlock(bool entered);
+// Never waits: true when the caller may go on, having entered the lock or found it switched off
+// (entered tells which, for GlobalEventUnlock); false when another thread holds it.
+bool GlobalEventTryLock(bool& entered);
 
 // Switches the lock on or off; the library context does this as the last step of its start and
 // the first of its shutdown.
@@ -31,4 +34,20 @@ class ZGlobalEventGuard {
 
  private:
   bool entered_;
+};
+
+// Tries the global event lock for a scope without waiting; Held() tells whether the scope may
+// touch what the lock guards.
+class ZGlobalEventTryGuard {
+ public:
+  ZGlobalEventTryGuard() : held_(GlobalEventTryLock(entered_)) {}
+  ZGlobalEventTryGuard(const ZGlobalEventTryGuard&) = delete;
+  ZGlobalEventTryGuard& operator=(const ZGlobalEventTryGuard&) = delete;
+  ~ZGlobalEventTryGuard() { GlobalEventUnlock(entered_); }
+
+  bool Held() const { return held_; }
+
+ private:
+  bool entered_ = false;
+  bool held_;
 };

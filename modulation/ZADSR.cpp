@@ -30,18 +30,36 @@ double ADSRTripletRound(double seconds, double beat, double w) {
   return seconds - kADSRTolerance > w * 0.5 ? w : ADSROctaveRound(seconds, w * 0.5);
 }
 
-// A point of the standard shape: type "Mode 2", integral curvature only, so that both smoothing
-// widths act on their own side.
-void ADSRAppendPoint(ZEnvelope& envelope, double x, double y, double curvature, double smoothX1,
-                     double smoothX2) {
-  auto point = std::make_unique<ZControlPoint>(x, y, 0.0);
-  point->flags = static_cast<uint8_t>(point->flags &
-                                      ~(ZControlPoint::kLockSides | ZControlPoint::kProportional));
-  point->curvature = curvature;
-  point->smoothX1 = smoothX1;
-  point->smoothX2 = smoothX2;
-  envelope.AppendPoint(std::move(point));
-}
+// Writes the standard shape's points in order, reusing the points the envelope has: a render
+// with no more points than the last allocates nothing (blocks render when a setting moved).
+// Each point is of type "Mode 2", integral curvature only, so that both smoothing widths act on
+// their own side.
+class ADSRPointWriter {
+ public:
+  explicit ADSRPointWriter(ZEnvelope& envelope) : envelope_(envelope) {}
+  void Put(double x, double y, double curvature, double smoothX1, double smoothX2) {
+    ZControlPoint point(x, y, 0.0);
+    point.flags = static_cast<uint8_t>(point.flags &
+                                       ~(ZControlPoint::kLockSides | ZControlPoint::kProportional));
+    point.curvature = curvature;
+    point.smoothX1 = smoothX1;
+    point.smoothX2 = smoothX2;
+    if (next_ < envelope_.GetPointCount())
+      envelope_.GetPoint(next_) = point;
+    else
+      envelope_.AppendPoint(std::make_unique<ZControlPoint>(point));
+    ++next_;
+  }
+  // Drops the points of a longer shape before.
+  void Finish() {
+    while (envelope_.GetPointCount() > next_)
+      envelope_.RemovePoint(envelope_.GetPointCount() - 1, false);
+  }
+
+ private:
+  ZEnvelope& envelope_;
+  int32_t next_ = 0;
+};
 
 int32_t ADSRNextPowerOfTwo(int32_t n) {
   int32_t p = 1;
@@ -197,24 +215,22 @@ void ZADSR::BuildStandardShape(Shape& shape, ZEnvelope& envelope, const Settings
   shape.SustainPoint = shape.DecayEnd + samples(kSustainPlateau);
   shape.ReleaseEnd = shape.SustainPoint + samples(s[kRelease]);
 
-  envelope.RemoveAllPoints();
   envelope.BumpRevision();
   const double smoothing = s[kSmoothing];
   const double sustain = s[kSustain];
-  ADSRAppendPoint(envelope, 0.0, 0.0, -s[kAttackShape], 0.0, 0.0);
-  if (shape.DelayEnd > 0.0)
-    ADSRAppendPoint(envelope, shape.DelayEnd, 0.0, -s[kAttackShape], smoothing, smoothing);
-  ADSRAppendPoint(envelope, shape.AttackEnd, 1.0, s[kDecayShape], smoothing, smoothing);
+  ADSRPointWriter points(envelope);
+  points.Put(0.0, 0.0, -s[kAttackShape], 0.0, 0.0);
+  if (shape.DelayEnd > 0.0) points.Put(shape.DelayEnd, 0.0, -s[kAttackShape], smoothing, smoothing);
+  points.Put(shape.AttackEnd, 1.0, s[kDecayShape], smoothing, smoothing);
   if (shape.HoldEnd - kADSRTolerance > shape.AttackEnd)
-    ADSRAppendPoint(envelope, shape.HoldEnd, s[kHoldLevel], s[kDecayShape], smoothing, smoothing);
+    points.Put(shape.HoldEnd, s[kHoldLevel], s[kDecayShape], smoothing, smoothing);
   if (std::abs(sustain - 1.0) >= kADSRTolerance || std::abs(s[kHoldLevel] - 1.0) >= kADSRTolerance)
-    ADSRAppendPoint(envelope, shape.DecayEnd, sustain, 0.0, smoothing, 0.0);
-  ADSRAppendPoint(envelope, shape.SustainPoint - kADSRTolerance, sustain, s[kReleaseShape], 0.0,
-                  0.0);
+    points.Put(shape.DecayEnd, sustain, 0.0, smoothing, 0.0);
+  points.Put(shape.SustainPoint - kADSRTolerance, sustain, s[kReleaseShape], 0.0, 0.0);
   // A release from silence still needs a curve to scale: it falls from 0.5.
-  if (sustain < 1e-5)
-    ADSRAppendPoint(envelope, shape.SustainPoint, 0.5, s[kReleaseShape], 0.0, 0.0);
-  ADSRAppendPoint(envelope, shape.ReleaseEnd, 0.0, 0.0, 0.0, 0.0);
+  if (sustain < 1e-5) points.Put(shape.SustainPoint, 0.5, s[kReleaseShape], 0.0, 0.0);
+  points.Put(shape.ReleaseEnd, 0.0, 0.0, 0.0, 0.0);
+  points.Finish();
   envelope.MinX = 0.0;
   envelope.MaxX = shape.ReleaseEnd;
   envelope.RefreshCachedPoints();

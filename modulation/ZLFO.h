@@ -101,6 +101,9 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // envelope's in mode MIDI Envelope, without delay). Nothing before the preparation made the
   // analysis object.
   void SetupFollowerDetector();
+  // [preparation] Room in the analysis object's detector windows for the times of both the
+  // follower and the envelope, so that a switch of mode allocates nothing in its first block.
+  void ReserveDetectorWindows(double rate);
   // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
   // accuracy") and estimator for the plug-in's rate, the frame cleared.
   void SetupPitchDetector();

@@ -244,6 +244,16 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   a.ResizeChannels(owner_.ProcessChannelCount);
 }
 
+void ZAudioPlugin::ZLFO::ReserveDetectorWindows(double rate) {
+  ZDetectorChannel& channel = analyzer_->DetectorChannel;
+  const double rms = std::max(Follower.RMSLength.GetProcessing(), Envelope.RMSLength.GetProcessing());
+  channel.RMSWindow.Reserve(rms * rate);
+  // As the detector counts its hold: the nearest whole sample, plus the one being pushed.
+  const double hold = std::max(Follower.Hold.GetProcessing(), Envelope.DetectorHold.GetProcessing());
+  channel.HoldWindow.Reserve(
+      static_cast<int32_t>(std::nearbyint(std::clamp(hold * rate, 0.0, 1073741824.0))) + 1);
+}
+
 void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   ZLFOPitch& p = Pitch;
   const double rate = owner_.GetProcessingSampleRate();

@@ -191,6 +191,7 @@ void ZAudioPlugin::ZLFO::Prepare() {
       analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
     const double longest = std::ceil(ZLFOFollower::kMaxDelay * rate);
     analyzer_->Delay.Reserve(static_cast<int32_t>(std::clamp(longest, 1.0, 2e9)));
+    ReserveDetectorWindows(rate);
   }
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
@@ -199,6 +200,8 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Envelope.Gate = 0;
   // Preparing while Trigger is on must not fire it.
   Envelope.PreviousTrigger = Envelope.Trigger.IsOn();
+  // Rendered here, so that the first envelope block does not render (and allocate) again.
+  adsr.Dirty.store(false);
   adsr.Render();
   // A note-on copies the rendered curve into the voice without allocating.
   Envelope.Voice.Reserve(std::max(adsr.GetRenderedEnvelope().GetPointCount() * 4, 64));

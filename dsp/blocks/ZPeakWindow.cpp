@@ -6,8 +6,13 @@ void ZPeakWindow::Reset(int32_t count, bool force) {
   const int32_t n = std::max(count, 1);
   const bool resized = n != count_;
   if (resized) {
-    values_.Resize(n);
-    indices_.Resize(n);
+    if (n <= reserved_) {
+      values_.Grow(n);
+      indices_.Grow(n);
+    } else {
+      values_.Resize(n);
+      indices_.Resize(n);
+    }
     count_ = n;
   } else if (!force) {
     return;
@@ -20,7 +25,17 @@ void ZPeakWindow::Reset(int32_t count, bool force) {
   lastValue_ = kEmptyPeak;
 }
 
+void ZPeakWindow::Reserve(int32_t count) {
+  if (count <= reserved_) return;
+  reserved_ = count;
+  values_.Grow(count);
+  indices_.Grow(count);
+  values_.Grow(count_);
+  indices_.Grow(count_);
+}
+
 void ZPeakWindow::Free() noexcept {
+  reserved_ = 0;
   indices_.Free();
   values_.Free();
   count_ = 0;

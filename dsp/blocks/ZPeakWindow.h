@@ -20,6 +20,9 @@ class ZPeakWindow {
   // starts empty: ring zeroed, write index 0, deque holding the single index 0, last value
   // kEmptyPeak.
   void Reset(int32_t count, bool force);
+  // Room for counts up to count: a later Reset up to it keeps the tables (no allocation), the
+  // window itself is left as it is. Free gives the room up.
+  void Reserve(int32_t count);
   // Releases both tables (the index table first) and sets the last value to -1.
   void Free() noexcept;
 
@@ -37,6 +40,7 @@ class ZPeakWindow {
 
  private:
   int32_t count_ = 0;
+  int32_t reserved_ = 0;
   int32_t writeIndex_ = 0;
   ZAlignedArray<float> values_;
   float lastValue_ = kEmptyPeak;

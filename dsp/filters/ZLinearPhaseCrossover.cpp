@@ -28,6 +28,12 @@ void ZLevelSplit::Set(int32_t count, const double* values, double slope) {
   }
 }
 
+void ZLevelSplit::Reserve(int32_t count) {
+  const auto edges = static_cast<size_t>(std::max(count - 1, 0));
+  upper_.reserve(edges);
+  lower_.reserve(edges);
+}
+
 double ZLevelSplit::GainDb(int32_t band, double level) const noexcept {
   double gain = 0.0;
   const auto edges = static_cast<int32_t>(upper_.size());

@@ -45,6 +45,8 @@ class ZLevelSplit {
  public:
   // count bands from count - 1 values (missing values read as 0 dB); slope is taken as |slope|.
   void Set(int32_t count, const double* values, double slope);
+  // Room for splits of up to count bands, so that Set up to them allocates nothing.
+  void Reserve(int32_t count);
   // Gain in dB of `band` for a bin at `level` dB: a single band gets 0 dB.
   double GainDb(int32_t band, double level) const noexcept;
 

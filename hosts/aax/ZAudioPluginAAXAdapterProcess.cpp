@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/ZAudioThreadScope.h"
 #include "hosts/aax/ZAAXEntry.h"
 #include "hosts/aax/ZAAXGuard.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
@@ -56,6 +57,7 @@ void ZAudioPluginAAXAdapter::Process(void* context) {
   const int32_t* countField = aax::ContextField<int32_t>(context, kFieldBufferLength);
   if (countField == nullptr || aax::ContextField<float*>(context, kFieldAudioOut) == nullptr) return;
   const int32_t count = std::max(*countField, 0);
+  const ZAudioThreadScope audioThread;
   GetPlaybackInfo();
 
   if (ReceivesMIDI()) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZAudioThreadScope.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVSTHostCall.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -38,6 +39,7 @@ bool TakeQueue(ZCriticalSection& lock, std::vector<vst2::VstMidiEvent>& pending,
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs,
                                               VstInt32 sampleFrames) {
   if (outputs == nullptr || sampleFrames <= 0) return;
+  const ZAudioThreadScope audioThread;
   const bool offline = IsHostOffline();
   detail::GuardedHostCall("ZAudioPluginVSTAdapter::processReplacing", [&] {
     SetOffline(offline);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "platform/vst3/Vst3ParameterChanges.h"
@@ -31,6 +32,8 @@ uint32_t Message(uint8_t status, uint8_t data1, uint8_t data2) {
 }  // namespace
 
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
+  // The host's parameter changes arrive here too: the whole call is the audio block's.
+  const ZAudioThreadScope audioThread;
   try {
     const int32_t count = data.numSamples;
     // A block without samples still carries parameter changes: hosts flush them this way.

@@ -91,6 +91,8 @@ void ZAutoVolume::ResetBeforeSetup() {
     const int32_t length = line.GetRequestedLength();
     line.SetLengthAndClear(longest);
     line.SetLengthAndClear(length);
+    // The shorter length gave the storage back: a longer look-ahead must find it in a block.
+    line.Reserve(longest);
   }
 }
 

@@ -154,7 +154,7 @@ ZSubwarden::ZSubwarden(const ZPluginCreationContext& context)
   FullMultiParameterCount = 32;
 }
 
-ZSubwarden::~ZSubwarden() = default;
+ZSubwarden::~ZSubwarden() { kernelRebuild_.Disarm(); }
 
 std::unique_ptr<ZAudioPlugin> ZSubwarden::Create(const ZPluginCreationContext& context) {
   return ZCreateModule<ZSubwarden>(context);
@@ -272,9 +272,13 @@ void ZSubwarden::RebuildKernels(bool announceAlways) {
   }
 }
 
-void ZSubwarden::OnCrossoverChanged(ZParameterEvent* /*event*/) { RebuildKernels(false); }
+void ZSubwarden::OnCrossoverChanged(ZParameterEvent* /*event*/) {
+  kernelRebuild_.Request(kCrossoverMoved);
+}
 
-void ZSubwarden::OnLinearPhaseChanged(ZParameterEvent* /*event*/) { RebuildKernels(true); }
+void ZSubwarden::OnLinearPhaseChanged(ZParameterEvent* /*event*/) {
+  kernelRebuild_.Request(kCrossoverMoved | kAnnounceAlways);
+}
 
 int32_t ZSubwarden::GetLatency() const { return latency_.load(std::memory_order_relaxed); }
 
@@ -315,6 +319,7 @@ void ZSubwarden::ResetBeforeSetup() {
   subDivider_.Reset();
   sub2Divider_.Reset();
   for (ZBassGeneratorStage& stage : stages_) stage.Reset();
+  kernelRebuild_.Arm();
 }
 
 void ZSubwarden::ResetProcessing() {

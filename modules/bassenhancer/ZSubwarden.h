@@ -7,8 +7,9 @@
 //
 // Threads: the re-setup and processing run on the audio thread and allocate nothing: scratch,
 // channel states and FFT streams are sized by the channel set-up, and the linear-phase kernels
-// are built by the set-up or, after a change of the crossover, on the thread that changed it
-// (ZBassCrossoverKernels hands them over). Latency changes are announced on that thread too.
+// are built by the set-up or, after a change of the crossover, on the thread that changed it,
+// or by the timer when an audio block changed it (ZBassCrossoverKernels hands them over; the
+// block keeps the last kernels meanwhile). Latency changes are announced on that thread too.
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "modules/bassenhancer/ZRangeParameter.h"
 #include "platform/ipp/IppMemory.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -51,6 +53,10 @@ class ZSubwarden : public ZAudioPlugin {
   // The crossover frequency in Hz that the last re-setup designed.
   double GetEffectiveFrequency() const noexcept { return effectiveFrequency_; }
   bool IsLinearPhaseActive() const noexcept { return linearPhaseActive_; }
+  // [not the audio thread] Runs a kernel rebuild that an audio block asked for, as the timer's
+  // next tick would.
+  void RunPendingRebuild() { kernelRebuild_.RunPending(); }
+  bool IsRebuildPending() const noexcept { return kernelRebuild_.IsPending(); }
 
   ZDecibelParameter GainIn;
   ZDecibelParameter GainOut;
@@ -87,6 +93,9 @@ class ZSubwarden : public ZAudioPlugin {
   void OnCrossoverChanged(ZParameterEvent* event);
   void OnLinearPhaseChanged(ZParameterEvent* event);
   void RebuildKernels(bool announceAlways);
+  // Reasons of a kernel rebuild.
+  static constexpr uint32_t kCrossoverMoved = 0x01;
+  static constexpr uint32_t kAnnounceAlways = 0x02;
   // Processes count samples, at most the scratch capacity.
   void ProcessPiece(float** inputs, float** outputs, int32_t count);
   // The Sub and Sub2 signals of the mono bass into wet.
@@ -113,4 +122,8 @@ class ZSubwarden : public ZAudioPlugin {
   std::atomic<int32_t> latency_{0};
   // The linear-phase state the last announcement told of.
   std::atomic<bool> announcedLinearPhase_{false};
+  ZDeferredRedesign kernelRebuild_{[this](uint32_t reasons) {
+    RebuildKernels((reasons & kAnnounceAlways) != 0);
+    return true;
+  }};
 };

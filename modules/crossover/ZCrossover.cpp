@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
@@ -57,6 +59,7 @@ ZCrossover::ZCrossover(const ZPluginCreationContext& context)
 }
 
 ZCrossover::~ZCrossover() {
+  redesign_.Disarm();
   for (std::unique_ptr<ZBandLimitParameter>& limit : BandLimits) limit->SetPresentation(nullptr);
 }
 
@@ -128,6 +131,7 @@ void ZCrossover::ResetBeforeSetup() {
     state->ReserveRemainder(kMaxPieceLength);
   }
   PrepareFIRStates(true);
+  LevelSplit.Reserve(BandCount);
   StereoSplit.ClearRamps();
   if (spectralConfigured_) Spectral.Reset();
   levelBuffer_.assign(static_cast<size_t>(kMaxPieceLength), 0.0f);
@@ -136,6 +140,7 @@ void ZCrossover::ResetBeforeSetup() {
   for (int32_t c = 0; c < channels; ++c)
     inputCopyChannels_[static_cast<size_t>(c)] =
         inputCopy_.data() + static_cast<size_t>(c) * static_cast<size_t>(kMaxPieceLength);
+  redesign_.Arm();
 }
 
 void ZCrossover::PrepareFIRStates(bool clear) {
@@ -154,7 +159,21 @@ void ZCrossover::ResetFIRStates() noexcept {
 void ZCrossover::ResetProcessing() {
   // Both callers, the set-up and the block ahead of which a reset is pending, hold the
   // processing lock already.
-  DesignCrossover(std::min(CrossoverType.GetValue().GetIndex(), int32_t{kTonalTransient}));
+  const int32_t type = std::min(CrossoverType.GetValue().GetIndex(), int32_t{kTonalTransient});
+  if (ZAudioThreadScope::Active() && !DesignFitsStorage(type)) {
+    redesign_.Request();
+    return;
+  }
+  ApplyDesign(type);
+}
+
+bool ZCrossover::DesignFitsStorage(int32_t type) const {
+  if (type == kAnalogLP && Slope.GetValue().GetIndex() <= 1) return true;
+  return type == kAnalog || type == kLevel || type == kPanorama || type == kMidSide;
+}
+
+void ZCrossover::ApplyDesign(int32_t type) {
+  DesignCrossover(type);
   if (Latency == PreviousLatency) return;
   PreviousLatency = Latency;
   ResetFIRStates();
@@ -167,8 +186,24 @@ void ZCrossover::ResetProcessing() {
   }
 }
 
+bool ZCrossover::RunDeferredRedesign() {
+  {
+    const ZTryLockGuard processing(GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    const ZTryLockGuard automation(GetAutomationLock(), true);
+    if (!automation.Held()) return false;
+    ApplyDesign(std::min(CrossoverType.GetValue().GetIndex(), int32_t{kTonalTransient}));
+  }
+  ReportPendingLatency();
+  return true;
+}
+
 void ZCrossover::ProcessUpdate() {
   ZAudioPlugin::ProcessUpdate();
+  ReportPendingLatency();
+}
+
+void ZCrossover::ReportPendingLatency() {
   if (latencyReportPending_.exchange(false, std::memory_order_acq_rel)) {
     ZPluginEvent payload{nullptr, this, nullptr};
     LatencyChanged.ExecuteImmediately(&payload);

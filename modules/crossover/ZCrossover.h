@@ -10,8 +10,10 @@
 // to c and to what the engines split.
 //
 // Threads: set-up (PrepareProcessing, then Reset) and the blocks run under the processing lock;
-// a Reset that a parameter change asks for runs on the audio thread before the next block. The
-// mute flags are atomics written by Store and read by every block.
+// a Reset that a parameter change asks for runs on the audio thread before the next block, where
+// only the designs that fit the storage of the set-up are made (analog, level, stereo): the
+// others are left to the timer, which makes them under the module's locks, and the blocks keep
+// the last design meanwhile. The mute flags are atomics written by Store and read by every block.
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "dsp/filters/ZLinearPhaseCrossover.h"
 #include "dsp/filters/ZPanCrossover.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -64,6 +67,10 @@ class ZCrossover : public ZAudioPlugin {
   int32_t GetTail() const override;
   // [GUI thread] Reports a latency that a redesign on the audio thread changed.
   void ProcessUpdate() override;
+  // [not the audio thread] Makes a design that an audio block left for the timer, as the
+  // timer's next tick would; it stays pending while the module is busy.
+  void RunPendingRedesign() { redesign_.RunPending(); }
+  bool IsRedesignPending() const noexcept { return redesign_.IsPending(); }
   // [audio thread] Output pointer b x stride + ch is channel ch of band b.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
 
@@ -121,6 +128,13 @@ class ZCrossover : public ZAudioPlugin {
   void ShowLimitsAs(int32_t type);
   void DeriveSolos() noexcept;
   void ResetFIRStates() noexcept;
+  // The design of the type, and the latency that follows from it.
+  void ApplyDesign(int32_t type);
+  // The type's design reuses the set-up's storage, so a block may make it.
+  bool DesignFitsStorage(int32_t type) const;
+  // The timer's redesign: false while the module is busy.
+  bool RunDeferredRedesign();
+  void ReportPendingLatency();
 
   int32_t busCount_ = 0;
   std::unique_ptr<std::atomic<uint8_t>[]> mute_;
@@ -132,4 +146,5 @@ class ZCrossover : public ZAudioPlugin {
   std::vector<float> levelBuffer_;
   std::vector<float> inputCopy_;
   std::vector<float*> inputCopyChannels_;
+  ZDeferredRedesign redesign_{[this](uint32_t) { return RunDeferredRedesign(); }};
 };

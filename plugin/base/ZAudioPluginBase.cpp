@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZMillisecondClock.h"
@@ -188,6 +189,7 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
+  const ZAudioThreadScope audioThread;
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {
@@ -218,10 +220,12 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       const ZTryLockGuard processing(GetProcessingLock(), false);
       std::optional<ZTryLockGuard> automation;
       if (processing.Held()) {
-        // Host changes parked while a reader held the lists reach this block.
-        if (GetAutomation().HasPendingHostChanges()) ApplyPendingHostChanges();
         // An editor or loader holding the second lock must not stall the block either.
         automation.emplace(GetAutomationLock(), false);
+        // Host changes parked while a reader held the lists reach this block, or, with the
+        // automation lock busy, a later one.
+        if (automation->Held() && GetAutomation().HasPendingHostChanges())
+          ApplyPendingHostChanges();
       }
       if (automation.has_value() && automation->Held()) {
         lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);

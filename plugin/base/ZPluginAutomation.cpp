@@ -14,6 +14,24 @@ constexpr uint8_t kBlockLimitFlag = 0x01;
 
 }  // namespace
 
+// The three locks a host change is applied under, each only tried: the parameter list, the
+// processing lock (shared) and the automation lock. All are re-entrant for a thread that
+// already holds them, as the block does.
+class ZPluginAutomationLocks {
+ public:
+  explicit ZPluginAutomationLocks(ZAutomationOwner& owner)
+      : list_(owner.GetParameterListLock(), true),
+        processing_(owner.GetProcessingLock(), false),
+        automation_(owner.GetAutomationLock(), true) {}
+
+  bool Held() const { return list_.Held() && processing_.Held() && automation_.Held(); }
+
+ private:
+  ZTryLockGuard list_;
+  ZTryLockGuard processing_;
+  ZTryLockGuard automation_;
+};
+
 ZPluginAutomation::ZPluginAutomation(ZAutomationOwner& owner, ZMillisecondClock clock)
     : owner_(owner), clock_(std::move(clock)) {}
 
@@ -28,10 +46,9 @@ void ZPluginAutomation::ApplyAutomationValue(int32_t parameter, double value) {
 
 void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, double value) {
   try {
-    ZTryLockGuard list(owner_.GetParameterListLock(), true);
-    ZTryLockGuard processing(owner_.GetProcessingLock(), false);
-    if (!list.Held() || !processing.Held()) {
-      // Busy with a load, a set-up or a rebuild: keep the value for the next chance.
+    const ZPluginAutomationLocks locks(owner_);
+    if (!locks.Held()) {
+      // Busy with a load, a set-up, a rebuild or an edit: keep the value for the next chance.
       pending_.Post(index, value);
       return;
     }
@@ -46,9 +63,9 @@ void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, doub
 void ZPluginAutomation::ApplyPendingHostChanges() {
   if (!pending_.HasPending()) return;
   try {
-    ZTryLockGuard list(owner_.GetParameterListLock(), true);
-    ZTryLockGuard processing(owner_.GetProcessingLock(), false);
-    if (list.Held() && processing.Held()) DrainPendingLocked();
+    // Busy: the changes stay parked, in their order, for the next block or timer tick.
+    const ZPluginAutomationLocks locks(owner_);
+    if (locks.Held()) DrainPendingLocked();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::SetParameterFromHost");
@@ -72,7 +89,7 @@ void ZPluginAutomation::ApplyHostChangeLocked(int32_t offset, int32_t index, dou
     parameter->Changed(parameter->GetNormalized());
     parameter->PostChanged(parameter->GetNormalized());
   } else {
-    SetParameterEdited(offset, index, value);
+    EditLocked(offset, index, value);
   }
 }
 
@@ -95,24 +112,28 @@ void ZPluginAutomation::SetParameterFromMIDI(int32_t index, double value) {
 void ZPluginAutomation::SetParameterEdited(int32_t offset, int32_t index, double value) {
   try {
     ZLockGuard guard(owner_.GetAutomationLock(), true, true);
-    ZParameterBase* parameter = owner_.GetHostListParameter(index);
-    if (parameter == nullptr) return;
-    const double applied = parameter->GetAppliedNormalized();
-    if (offset <= 0 || !SampleAccurateEvents || owner_.IsAsleep()) {
-      if (std::fabs(applied - value) >= ZAutomationEventList::kValueTolerance)
-        parameter->Changed(value);
-      return;
-    }
-    const int32_t position = offset == kNoOffset ? kNoOffset : ToPosition(offset);
-    try {
-      events_.Schedule(index, position, value, applied,
-                       (parameter->GetFlagsA() & kBlockLimitFlag) != 0);
-    } catch (...) {
-      ZReportSystemException("ScheduleAutomationEvent");
-    }
+    EditLocked(offset, index, value);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::SetParameterEdited");
+  }
+}
+
+void ZPluginAutomation::EditLocked(int32_t offset, int32_t index, double value) {
+  ZParameterBase* parameter = owner_.GetHostListParameter(index);
+  if (parameter == nullptr) return;
+  const double applied = parameter->GetAppliedNormalized();
+  if (offset <= 0 || !SampleAccurateEvents || owner_.IsAsleep()) {
+    if (std::fabs(applied - value) >= ZAutomationEventList::kValueTolerance)
+      parameter->Changed(value);
+    return;
+  }
+  const int32_t position = offset == kNoOffset ? kNoOffset : ToPosition(offset);
+  try {
+    events_.Schedule(index, position, value, applied,
+                     (parameter->GetFlagsA() & kBlockLimitFlag) != 0);
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
   }
 }
 

@@ -4,10 +4,10 @@
 // controllers either take effect at once or become sample-positioned automation events that the
 // processing chain ramps to, and host MIDI events wait with their positions for the next block.
 //
-// Host changes only try the parameter-list lock and the processing lock, so a host thread never
-// waits on the audio thread; a change that finds them busy waits in a lock-free table (the latest
-// value per parameter) and is applied at the next chance: the next host change, or
-// ApplyPendingHostChanges from the interface's timer.
+// Host changes only try the parameter-list, processing and automation locks, so neither a host
+// thread nor the audio thread waits on another; a change that finds them busy waits in a
+// lock-free table (the latest value per parameter) and is applied at the next chance: the next
+// host change, or ApplyPendingHostChanges at the next block's entry or from the interface's timer.
 
 #include <cstdint>
 
@@ -65,8 +65,8 @@ class ZPluginAutomation final : private ZAutomationSink {
   void SetParameterFromMIDI(int32_t index, double value);
   // [any thread] Applies the value at once, or schedules it offset samples into the next block.
   void SetParameterEdited(int32_t offset, int32_t index, double value);
-  // [not the audio thread] Applies the host changes that found the plug-in busy, when the locks
-  // can be had without waiting.
+  // [any thread] Applies the host changes that found the plug-in busy, when the locks can be had
+  // without waiting; otherwise they stay parked.
   void ApplyPendingHostChanges();
   // [main thread, under the plug-in's locks] Room for held-back changes of count host entries.
   void ReserveHostChanges(int32_t count) { pending_.Reserve(count); }
@@ -101,6 +101,8 @@ class ZPluginAutomation final : private ZAutomationSink {
   void ApplyAutomationValue(int32_t parameter, double value) override;
   // The host change with both locks held.
   void ApplyHostChangeLocked(int32_t offset, int32_t index, double value);
+  // SetParameterEdited with the automation lock held.
+  void EditLocked(int32_t offset, int32_t index, double value);
   void DrainPendingLocked();
   int32_t ToPosition(int32_t offset) const noexcept;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZGlobalEventLock.h"
 #include "plugin/parameters/ZParameterOwner.h"
 
 namespace {
@@ -22,16 +24,41 @@ ZParameterModulationFactory GetParameterModulationFactory() noexcept {
   return gModulationFactory.load(std::memory_order_acquire);
 }
 
-ZParameterBase::~ZParameterBase() = default;
+ZParameterBase::~ZParameterBase() { LeaveParkedList(); }
 
-void ZParameterBase::Fire(ZEvent<ZParameterEvent>& event) {
+void ZParameterBase::Deliver(ZEvent<ZParameterEvent>& event) {
   ZParameterEvent payload{nullptr, this, nullptr};
   event.ExecuteImmediately(&payload);
 }
 
+void ZParameterBase::Fire(ZEvent<ZParameterEvent>& event, uint32_t parkBit) {
+  if (ZAudioThreadScope::Active()) {
+    if ((ParkedBits() & kParkedImmediate) == 0) {
+      // Held through the delivery: the event's own guards then enter without waiting.
+      const ZGlobalEventTryGuard guard;
+      if (guard.Held()) {
+        Deliver(event);
+        return;
+      }
+    }
+    Park(parkBit);
+    return;
+  }
+  // What a block parked for this parameter comes before this.
+  if (HasParked()) FlushAll();
+  Deliver(event);
+}
+
+void ZParameterBase::DeliverParked(uint32_t bits) {
+  if ((bits & kParkedChange) != 0) Deliver(OnChange);
+  if ((bits & kParkedChangeRequest) != 0) Deliver(OnChangeRequest);
+  if ((bits & kParkedEdit) != 0) Deliver(OnEdit);
+  if ((bits & kParkedPost) != 0) PostNow();
+}
+
 void ZParameterBase::Changed(double /*normalized*/) {
   if ((flagsA_ & kResetOnChange) != 0 && owner_ != nullptr) owner_->RequestReset();
-  Fire(OnChange);
+  Fire(OnChange, kParkedChange);
 }
 
 bool ZParameterBase::ReadNormalizedText(const ZString& text, double& normalized) const {
@@ -44,20 +71,30 @@ bool ZParameterBase::ReadNormalizedText(const ZString& text, double& normalized)
 bool ZParameterBase::SetNormalized(double normalized) { return PostChanged(normalized); }
 
 bool ZParameterBase::PostChanged(double /*normalized*/) {
+  // A post may grow the queue: a block leaves it to the next drain.
+  if (ZAudioThreadScope::Active()) {
+    Park(kParkedPost);
+    return true;
+  }
+  if (HasParked()) FlushAll();
+  PostNow();
+  return true;
+}
+
+void ZParameterBase::PostNow() {
   ZGlobalEventGuard guard;
   // Posting merges: one pending delivery per parameter, whatever the rate of changes.
   if (OnChangePosted.ListenerCount() > 0 && OnChangePosted.PendingCount() == 0)
     OnChangePosted.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, this, nullptr});
-  return true;
 }
 
 void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
   if (force || (flagsA_ & (kRequestOnly | kImmediate)) != kRequestOnly) {
     Changed(GetNormalized());
   } else {
-    Fire(OnChangeRequest);
+    Fire(OnChangeRequest, kParkedChangeRequest);
   }
-  if (edited) Fire(OnEdit);
+  if (edited) Fire(OnEdit, kParkedEdit);
   if (post) PostChanged(GetNormalized());
 }
 

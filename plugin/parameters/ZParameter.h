@@ -9,7 +9,11 @@
 //
 // Every change is told at once (OnChange, on the thread that made it) and once deferred
 // (OnChangePosted, at most one pending per parameter, delivered by whoever drains the global
-// pending-event queue: the GUI timer). Notification takes only the global event lock.
+// pending-event queue: the GUI timer). Notification takes only the global event lock. Inside an
+// audio block (ZAudioThreadScope) it never waits and never posts: a notification that would have
+// to wait, and every deferred one, is parked and delivered by the next drain of an event queue;
+// while a parameter has immediate notifications parked, its later ones join them, so their order
+// holds.
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +21,7 @@
 
 #include "core/ZCompactString.h"
 #include "core/ZEvent.h"
+#include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
 #include "plugin/parameters/ZParameterModulation.h"
 #include "plugin/parameters/ZValue.h"
@@ -53,7 +58,7 @@ class ZParameterControl {
   ~ZParameterControl() = default;
 };
 
-class ZParameterBase : public ZEventLinks {
+class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
  public:
   // Flags A.
   static constexpr uint8_t kImmediate = 0x02;
@@ -159,10 +164,21 @@ class ZParameterBase : public ZEventLinks {
   ZEvent<ZParameterNotifyEvent> OnValueNotify;
 
  protected:
-  // Fires an event of this parameter at once with {null, this, null}.
-  void Fire(ZEvent<ZParameterEvent>& event);
+  // Fires an event of this parameter at once with {null, this, null}; inside an audio block it
+  // parks the event under parkBit instead when it cannot without waiting.
+  void Fire(ZEvent<ZParameterEvent>& event, uint32_t parkBit);
 
  private:
+  static constexpr uint32_t kParkedChange = 0x01;
+  static constexpr uint32_t kParkedChangeRequest = 0x02;
+  static constexpr uint32_t kParkedEdit = 0x04;
+  static constexpr uint32_t kParkedPost = 0x08;
+  static constexpr uint32_t kParkedImmediate = kParkedChange | kParkedChangeRequest | kParkedEdit;
+
+  void DeliverParked(uint32_t bits) override;
+  void Deliver(ZEvent<ZParameterEvent>& event);
+  void PostNow();
+
   int32_t version_ = 0;
   uint8_t flagsA_ = 0xD8;
   uint8_t flagsB_ = 0x85;

@@ -251,7 +251,8 @@ TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
 }
 
 // Whatever changes between preparations, the blocks allocate nothing: a switch into an
-// analysing mode, the longest delay, another frame size and accuracy of the pitch follower.
+// analysing mode, the longest delay, another frame size and accuracy of the pitch follower, a
+// switch into the MIDI envelope mode.
 TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
   Start(true);
@@ -285,6 +286,27 @@ TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
   EXPECT_FALSE(Set().PitchSetupPending.load());
   EXPECT_EQ(Set().Pitch.Detector->GetSize(), 1 << 14);
   EXPECT_NEAR(Set().Pitch.Detector->GetOverlap(), 0.7, 1e-12);
+
+  // A switch into the MIDI envelope mode, its first blocks and its notes allocate nothing
+  // either: the detector takes the envelope's times, and a moved setting renders the envelope.
+  Set().Mode = LFO::kEnvelope;
+  Set().Envelope.TriggerSource = 0;
+  Set().Enabled.SetOn(true);
+  Set().Envelope.ADSR.Dirty.store(true);
+  const ZAllocationCounter counter;
+  double attack = 0.0;
+  for (const bool on : {true, false}) {
+    ZMIDINoteEvent event;
+    event.Note = 60;
+    event.Kind = on ? ZMIDINoteEvent::kNoteOn : ZMIDINoteEvent::kNoteOff;
+    event.ChannelCount = on ? 1 : 0;
+    Blocks(audio, 2);
+    Set().ProcessNote(&event);
+    Blocks(audio, 2);
+    if (on) attack = Set().EnvelopeOutput;
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_GT(attack, 0.0);
 }
 
 // --- Pitch follower ---

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "dsp/filters/ZLoudnessWeighting.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -340,6 +342,41 @@ TEST(ZAutoVolumeRack, ReportsTheLatencyItHasAndRoundTripsItsState) {
   const auto [first, second] = rack.RoundTrip("AutoVol", &ZAutoVolume::Create);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.find("UltraSlow"), std::string::npos);
+}
+
+// Host automation applied inside a block: new window lengths and the hold window fit the room
+// the set-up reserved, and the latency announcement only asks the container to check later.
+TEST(ZAutoVolumeRack, WindowChangesInsideABlockAllocateNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
+  auto& volume = static_cast<ZAutoVolume&>(*rack.module);
+  volume.Hold.SetOn(true);
+  const Stereo noise = moduletest::Noise(512, 0.5f);
+  Stereo out(2, std::vector<float>(512));
+  float* inputs[4] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data()),
+                      nullptr, nullptr};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  const struct {
+    const char* name;
+    ZParameter& parameter;
+    double knob;
+  } changes[] = {
+      {"look-ahead", volume.LookAhead, 1.0},
+      {"speed", volume.Speed, 0.0},
+      {"speed mode", volume.SpeedModeParameter, 1.0},
+      {"shorter look-ahead", volume.LookAhead, 0.3},
+      {"faster", volume.Speed, 1.0},
+  };
+  for (const auto& c : changes) {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    moduletest::SetKnob(c.parameter, c.knob);
+    for (int b = 0; b < 3; ++b) {
+      if (volume.TakeResetRequest()) volume.ResetProcessing();
+      volume.ProcessBasicPlugin(inputs, outputs, 512);
+    }
+    EXPECT_EQ(counter.Count(), 0) << c.name;
+  }
 }
 
 TEST(ZAutoVolumeRack, EveryParameterSettingKeepsTheOutputFinite) {

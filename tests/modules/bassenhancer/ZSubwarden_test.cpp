@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZValueTexts.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
@@ -296,6 +297,60 @@ TEST_F(SubwardenUnit, TheReSetupAndTheBlocksAfterACrossoverChangeAllocateNothing
     for (int block = 0; block < 3; ++block) module.ProcessBasicPlugin(inputs, outputs, 512);
     EXPECT_EQ(counter.Count(), 0) << change.what;
   }
+}
+
+// A crossover change made inside an audio block (host automation from there) builds nothing in
+// the block, which keeps the last kernels; the timer's rebuild then brings in the kernels that
+// the same change made elsewhere builds, so the sound ends up the same.
+TEST_F(SubwardenUnit, ACrossoverChangeInsideABlockIsBuiltByTheTimerToTheSameSound) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZSubwarden reference{containertest::Context("Subwarden")};
+  reference.Initialize();
+  reference.SetSampleRate(kSubwardenRate);
+  reference.HostMaxBlockSize = 512;
+  reference.SetChannelCount(2);
+  reference.Setup();
+  for (ZSubwarden* m : {&module, &reference}) {
+    for (ZOnOffParameter* enabled : {&m->BassEnabled, &m->SubEnabled, &m->Sub2Enabled})
+      enabled->SetOn(false);
+    // The low band alone, through 120 dB/oct linear-phase kernels.
+    SetKnob(m->SoloBass, 1.0);
+    SetKnob(m->Separation, 1.0);
+    SetKnob(m->LinearPhase, 1.0);
+    m->ResetProcessing();
+  }
+  SetKnob(reference.Range, 0.9);
+  reference.ResetProcessing();
+
+  const Stereo noise = moduletest::Noise(512, 0.5f);
+  Stereo out(2, std::vector<float>(512));
+  float* inputs[2] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data())};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    SetKnob(module.Range, 0.9);
+    for (int b = 0; b < 3; ++b) {
+      if (module.TakeResetRequest()) module.ResetProcessing();
+      module.ProcessBasicPlugin(inputs, outputs, 512);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  // The timer's tick (unless it came first already), then the re-setup before the next block.
+  module.RunPendingRebuild();
+  EXPECT_FALSE(module.IsRebuildPending());
+  module.ResetProcessing();
+  EXPECT_EQ(module.GetLatency(), reference.GetLatency());
+  // Once the kernel length has passed through both, they sound alike.
+  Stereo expected(2, std::vector<float>(512));
+  float* referenceOutputs[2] = {expected[0].data(), expected[1].data()};
+  for (int b = 0; b < 40; ++b) {
+    module.ProcessBasicPlugin(inputs, outputs, 512);
+    reference.ProcessBasicPlugin(inputs, referenceOutputs, 512);
+  }
+  for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(out[c][i], expected[c][i], 1e-5f) << c << " " << i;
+  reference.Uninitialize();
 }
 
 // A listener that counts the module's latency announcements.

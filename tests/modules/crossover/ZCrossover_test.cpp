@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/utility/ZModuleBlock.h"
@@ -396,6 +400,67 @@ TEST_F(CrossoverRack, EveryValueGivesFiniteOutputAndTheStateRoundTrips) {
   m.SetMuted(1, true);
   const auto [stored, reloaded] = rack.RoundTrip("Cross", &ZCrossover::Create);
   EXPECT_EQ(stored, reloaded);
+}
+
+// A change that an audio block applies (host automation from there) makes there only the designs
+// that fit the set-up's storage; the FIR and spectral ones are left to the timer while the block
+// keeps the last design, so the block allocates nothing. The timer's design is the one the
+// change makes anywhere else. The test holds the processing lock as the container's blocks do,
+// so only its own run of the timer's work designs.
+TEST_F(CrossoverRack, ChangesInsideABlockAllocateNothingAndTheTimerMakesTheirDesign) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZCrossover& m = Module();
+  Use(3, ZCrossover::kAnalog);
+  const ZTryLockGuard processing(m.GetProcessingLock(), false);
+  ASSERT_TRUE(processing.Held());
+  const moduletest::Stereo noise = moduletest::Noise(512, 0.5f);
+  float* inputs[2] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data())};
+  Channels out(size_t(3 * m.GetChannelStride()), std::vector<float>(512));
+  std::vector<float*> outputs;
+  for (auto& channel : out) outputs.push_back(channel.data());
+  const auto type = [](int32_t index) {
+    return [index](ZCrossover& c) {
+      c.CrossoverType.GetValue().SetIndex(index);
+      c.CrossoverType.Changed(c.CrossoverType.GetNormalized());
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(ZCrossover&)> change;
+  } cases[] = {
+      {"linear phase", type(ZCrossover::kLinearPhase)},
+      {"limit", [](ZCrossover& c) { moduletest::SetKnob(*c.BandLimits[0], 0.3); }},
+      {"hybrid", type(ZCrossover::kHybrid)},
+      {"analog LP", type(ZCrossover::kAnalogLP)},
+      {"spectrum", type(ZCrossover::kSpectrum)},
+      {"resolution", [](ZCrossover& c) { moduletest::SetKnob(c.SpectralResolution, 0.9); }},
+      {"tonal/transient", type(ZCrossover::kTonalTransient)},
+      {"level", type(ZCrossover::kLevel)},
+      {"mid/side", type(ZCrossover::kMidSide)},
+      {"analog", type(ZCrossover::kAnalog)},
+      {"analog limit", [](ZCrossover& c) { moduletest::SetKnob(*c.BandLimits[1], 0.8); }},
+  };
+  for (const auto& c : cases) {
+    {
+      const ZAudioThreadScope block;
+      const ZAllocationCounter counter;
+      c.change(m);
+      for (int b = 0; b < 3; ++b) {
+        if (m.TakeResetRequest()) m.ResetProcessing();
+        m.ProcessBasicPlugin(inputs, outputs.data(), 512);
+      }
+      EXPECT_EQ(counter.Count(), 0) << c.name;
+    }
+    m.RunPendingRedesign();
+    EXPECT_FALSE(m.IsRedesignPending()) << c.name;
+    const int32_t active = m.ActiveType;
+    const int32_t latency = m.Latency;
+    m.ResetProcessing();
+    EXPECT_EQ(m.ActiveType, active) << c.name;
+    EXPECT_EQ(m.Latency, latency) << c.name;
+    EXPECT_EQ(active, std::min(m.CrossoverType.GetValue().GetIndex(),
+                               int32_t{ZCrossover::kTonalTransient})) << c.name;
+  }
 }
 
 }  // namespace

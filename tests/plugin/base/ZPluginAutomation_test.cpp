@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
 namespace {
@@ -214,6 +215,36 @@ TEST(AutomationThreads, ChangesThatFindThePluginBusyAreAppliedLater) {
   automation.SetParameterFromHost(0, 1, 0.3);  // the next host change applies it first
   EXPECT_NEAR(plugin.Applied(0), 0.1, 1e-12);
   EXPECT_NEAR(plugin.Applied(1), 0.3, 1e-12);
+}
+
+// The block applies parked changes only when it gets the automation lock without waiting: an
+// editor or loader holding it leaves them parked, whole and in order, for a later block.
+TEST(AutomationThreads, ParkedChangesWaitForABlockThatGetsTheAutomationLock) {
+  FakePlugin plugin(4);
+  plugin.immediate = false;
+  ZPluginAutomation automation(plugin);
+  automation.ReserveHostChanges(plugin.GetHostListCount());
+  {
+    Holder busy(plugin.processingLock);
+    automation.SetParameterFromHost(0, 0, 0.2);
+    automation.SetParameterFromHost(0, 2, 0.4);
+  }
+  {
+    Holder busy(plugin.automationLock);
+    // A host change meanwhile parks too instead of waiting for the lock.
+    automation.SetParameterFromHost(0, 0, 0.7);
+    automation.SetParameterFromHost(0, 1, 0.5);
+    const ZAudioThreadScope block;
+    automation.ApplyPendingHostChanges();
+    EXPECT_TRUE(automation.HasPendingHostChanges());
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(plugin.Applied(i), 0.0) << i;
+  }
+  const ZAudioThreadScope block;
+  automation.ApplyPendingHostChanges();
+  EXPECT_FALSE(automation.HasPendingHostChanges());
+  EXPECT_NEAR(plugin.Applied(0), 0.7, 1e-12);
+  EXPECT_NEAR(plugin.Applied(1), 0.5, 1e-12);
+  EXPECT_NEAR(plugin.Applied(2), 0.4, 1e-12);
 }
 
 }  // namespace

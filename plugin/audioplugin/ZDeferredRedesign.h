@@ -1,0 +1,41 @@
+#pragma once
+// A module's redesign that a parameter change asks for and that may allocate (a filter design,
+// a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
+// inside an audio block it is only marked, and the library's timer thread runs it at its next
+// tick. Until then the module keeps its last design, so the block's sound never breaks off.
+//
+// The reasons of the requests made before a run are joined into one call. A redesign that finds
+// the module busy returns false and stays marked for the next tick.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "core/ZTimer.h"
+
+class ZDeferredRedesign final : private ZTimer {
+ public:
+  static constexpr int32_t kPeriodMs = 50;
+
+  // redesign(reasons) does the work; false leaves the reasons marked.
+  explicit ZDeferredRedesign(std::function<bool(uint32_t)> redesign)
+      : redesign_(std::move(redesign)) {}
+  ~ZDeferredRedesign() override { Stop(); }
+
+  // [any thread] Runs the redesign now, or inside an audio block marks the reasons (non-zero).
+  void Request(uint32_t reasons = 1);
+  // [not the audio thread] Starts the ticks that serve marked requests; the owner's set-up
+  // calls it, and its destructor calls Disarm before the members the redesign reads go.
+  void Arm();
+  void Disarm() { Stop(); }
+  // [not the audio thread] Runs what is marked, as a tick does.
+  void RunPending();
+  // [any thread]
+  bool IsPending() const noexcept { return pending_.load(std::memory_order_acquire) != 0; }
+
+ private:
+  void OnTimer() override { RunPending(); }
+
+  std::function<bool(uint32_t)> redesign_;
+  std::atomic<uint32_t> pending_{0};
+};
