@@ -588,22 +588,37 @@ void BM_SurgeSieve(benchmark::State& state) {
 BENCHMARK(BM_SurgeSieve)->ArgName("modulated")->Arg(0)->Arg(1);
 // --- Automatic equaliser ---
 
-// Blocks of 512 at 48 kHz through "bands" peak bands spread over the range.
+// Blocks of 512 at 48 kHz through "bands" peak bands spread over the range; with "automated" the
+// host moves the first band's gain every block, so every block rebuilds the bands.
 void BM_AutoEqualizer(benchmark::State& state) {
   ModuleBenchRack bench(&ZAutoEqualizerPlugin::Create);
   auto& eq = static_cast<ZAutoEqualizerPlugin&>(*bench.module);
-  for (int32_t b = 0; b < state.range(0); ++b) {
-    ZAutoEqBandShape& band = eq.BandPart.BandList().Band(b);
-    band.Enabled = true;
-    band.Edited.Frequency = 1.5 + 0.25 * b;
-    band.Edited.Gain = b % 2 == 0 ? 4.0 : -4.0;
-    band.Applied = band.Edited;
+  const auto bands = static_cast<int32_t>(state.range(0));
+  for (int32_t b = 0; b < eq.BandPart.Shapes.Count(); ++b) {
+    ZEqShape& band = eq.BandPart.Shapes.Record(b);
+    band.Enabled = b < bands;
+    band.Type = kEqShapePeak;
+    band.X = 1.5 + 0.25 * b;
+    band.Y = b % 2 == 0 ? 4.0 : -4.0;
   }
-  eq.BandPart.bandsChanged = true;
-  for (auto _ : state) bench.Block();
+  eq.BandPart.UpdateBandRecords(false);
+  ZParameter& gain = eq.BandPart.BandParameters.Set(0).Gain;
+  int64_t block = 0;
+  for (auto _ : state) {
+    if (state.range(1) != 0) {
+      const double n = 0.5 + 0.25 * static_cast<double>(block++ % 2);
+      if (gain.SetNormalized(n)) gain.Changed(n);
+    }
+    bench.Block();
+  }
   ReportPerSample(state);
 }
-BENCHMARK(BM_AutoEqualizer)->ArgName("bands")->Arg(0)->Arg(4)->Arg(10);
+BENCHMARK(BM_AutoEqualizer)
+    ->ArgNames({"bands", "automated"})
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Args({10, 0})
+    ->Args({10, 1});
 
 // Four bands fitted by fitter to a bumpy curve at 48 kHz, the candidates already built;
 // "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.

@@ -35,12 +35,16 @@ void MakePassThrough(ZFilter& section) {
 
 }  // namespace
 
-ZSideChainSettings::ZSideChainSettings(ZAudioPlugin* owner) { Initialize(owner); }
+ZSideChainSettings::ZSideChainSettings(ZAudioPlugin* owner) {
+  Eq.BandCount = kEqBands;
+  Eq.Points = &Eq.Shapes;
+  Eq.BandParameters.Attach(Eq, ZString());
+  Initialize(owner);
+}
 
 void ZSideChainSettings::Initialize(ZAudioPlugin* owner) {
   SetDefaults();
   Eq.Owner = owner;
-  Eq.BandCount = kEqBands;
   Eq.Parallel = false;
   if (Eq.Points != nullptr) Eq.Points->UpdateItems(false);
   SampleRate = 0.0;

@@ -86,6 +86,4 @@ class EqShape {
 
  private:
   void Transfer(const ZStoreContext& context);
-  void StoreQ(const ZStoreContext& context);
-  void StoreHarmonicSwitches(const ZStoreContext& context);
 };

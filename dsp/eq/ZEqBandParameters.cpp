@@ -24,13 +24,6 @@ const char* const* EqBandTypeNames() {
   return names.data();
 }
 
-ZString EqNumbered(const char* name, int32_t number) {
-  ZString text = ZString::FromCString(name);
-  text.Append(u' ');
-  text.Append(ZString::FromInteger(number, 10, 0, u' '));
-  return text;
-}
-
 // Range, default (also the current value) and display format of a number member.
 template <class P>
 void EqSetRange(P& parameter, double min, double max, double defaultValue, const char* format) {
@@ -53,6 +46,13 @@ bool EqAssign(T& target, T value) {
 }
 
 }  // namespace
+
+ZString detail::EqBandNumbered(const char* word, int32_t number) {
+  ZString text = ZString::FromCString(word);
+  text.Append(u' ');
+  text.Append(ZString::FromInteger(number, 10, 0, u' '));
+  return text;
+}
 
 EqQValue::EqQValue() : ZNumericValue(ZValueRef<double>::Own(EqShape::kDefaultQ), 0.0, 1.0) {
   SetFormat(ZString("{0;.2}"));
@@ -92,7 +92,7 @@ bool EqAutoTimeParameter::ReadNormalizedText(const ZString& text, double& normal
   return ZTimeParameter::ReadNormalizedText(text, normalized);
 }
 
-ZEqBandParameterSet::ZEqBandParameterSet()
+EqBandParameterSet::EqBandParameterSet()
     : Frequency(ZValueRef<double>::Own(kEqLog20), kEqLog20, kEqLog20k),
       Gain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
       Type(ZValueRef<int32_t>::Own(0), kEqBandTypeCount, EqBandTypeNames()),
@@ -112,7 +112,7 @@ ZEqBandParameterSet::ZEqBandParameterSet()
                &HarmonicsSemitones,   &Dynamics,  &Attack,    &Release,      &RMSLength,
                &PeakHold, &Threshold, &LevelGain, &LinkChannels, &DetectorDelay, &Transient} {}
 
-void ZEqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_t count) {
+void EqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_t count) {
   owner_ = &owner;
   struct MemberText {
     const char* name;
@@ -161,10 +161,10 @@ void ZEqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_
     const MemberText& text = kTexts[i];
     ZParameter& member = Member(i);
     // Listed in the host's list through the group, not through the owner's own list.
-    ZParameter::Register(member, nullptr, EqNumbered(text.name, number), key, help);
+    ZParameter::Register(member, nullptr, detail::EqBandNumbered(text.name, number), key, help);
     member.SetSecondName(ZString::FromCString(text.label));
     member.SetVersion(text.version);
-    member.OnChange.AddListener(this, &ZEqBandParameterSet::OnMemberChanged);
+    member.OnChange.AddListener(this, &EqBandParameterSet::OnMemberChanged);
   }
   Enable.SetDefault(true);
   Enable.SetOn(true);
@@ -192,7 +192,7 @@ void ZEqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_
   setUp(Transient, 16);
 }
 
-void ZEqBandParameterSet::Bind(EqShape& band) {
+void EqBandParameterSet::Bind(EqShape& band) {
   band_ = &band;
   Q.GetValue().SetBand(&band);
   if (Enable.IsOn() != band.Enabled) Enable.SetOn(band.Enabled);
@@ -220,7 +220,7 @@ void ZEqBandParameterSet::Bind(EqShape& band) {
   take(Transient, d.Transient);
 }
 
-void ZEqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
+void EqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
   if (band_ == nullptr || event == nullptr) return;
   EqShape& band = *band_;
   EqBandDynamics& d = band.Dynamics;
@@ -268,7 +268,7 @@ void ZEqBandParameterGroup::Create(ZEqualizerEngine& equalizer, int32_t count) {
   Equalizer = &equalizer;
   Sets.clear();
   for (int32_t n = 1; n <= count; ++n) {
-    auto set = std::make_unique<ZEqBandParameterSet>();
+    auto set = std::make_unique<EqBandParameterSet>();
     set->Create(equalizer, n, count);
     Sets.push_back(std::move(set));
   }
@@ -277,9 +277,9 @@ void ZEqBandParameterGroup::Create(ZEqualizerEngine& equalizer, int32_t count) {
 void ZEqBandParameterGroup::RegisterHostParameters(ZAudioPluginBase& plugin) {
   Registered = true;
   for (int32_t n = 1; n <= Count(); ++n) {
-    const ZString group = EqNumbered("EQ", n);
-    ZEqBandParameterSet& set = *Sets[static_cast<size_t>(n - 1)];
-    for (int32_t i = 0; i < ZEqBandParameterSet::kMemberCount; ++i)
+    const ZString group = detail::EqBandNumbered("EQ", n);
+    EqBandParameterSet& set = *Sets[static_cast<size_t>(n - 1)];
+    for (int32_t i = 0; i < EqBandParameterSet::kMemberCount; ++i)
       plugin.AddParameter(&set.Member(i), group);
   }
 }

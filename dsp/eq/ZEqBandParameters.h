@@ -21,6 +21,13 @@
 class EqShape;
 class ZEqualizerEngine;
 
+namespace detail {
+
+// A band parameter's or group's name: the word, a space and the band number.
+ZString EqBandNumbered(const char* word, int32_t number);
+
+}  // namespace detail
+
 // A band's Q position 0..1, shown as the human Q for the band types whose Q is a Q (and before
 // binding), else as percent of its range.
 class EqQValue : public ZNumericValue {
@@ -55,13 +62,13 @@ class EqAutoTimeParameter : public ZTimeParameter {
   ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
 };
 
-class ZEqBandParameterSet : public ZEventLinks {
+class EqBandParameterSet : public ZEventLinks {
  public:
   static constexpr int32_t kMemberCount = 17;
 
-  ZEqBandParameterSet();
-  ZEqBandParameterSet(const ZEqBandParameterSet&) = delete;
-  ZEqBandParameterSet& operator=(const ZEqBandParameterSet&) = delete;
+  EqBandParameterSet();
+  EqBandParameterSet(const EqBandParameterSet&) = delete;
+  EqBandParameterSet& operator=(const EqBandParameterSet&) = delete;
 
   // Names band number (1-based) of count bands and sets every member up with its range and
   // default; owner receives changes.
@@ -114,7 +121,7 @@ class ZEqBandParameterGroup : public ZParameterProvider {
   int32_t Count() const noexcept { return static_cast<int32_t>(Sets.size()); }
 
   ZEqualizerEngine* Equalizer = nullptr;
-  std::vector<std::unique_ptr<ZEqBandParameterSet>> Sets;
+  std::vector<std::unique_ptr<EqBandParameterSet>> Sets;
   // The plug-in version the parameters are listed for.
   int32_t Version = 0;
   bool Registered = false;

@@ -66,6 +66,25 @@ int32_t ZEqualizerGraph::FindLowPassType(const ZString& text) {
   return table.Find(text);
 }
 
+void ZEqualizerGraph::UpdateBandRecords(bool force) {
+  const int32_t n = std::max(BandCount, 0);
+  ZLockGuard guard(GetLock(), true, true);
+  if (force || Shapes.Count() != n) {
+    Shapes.Resize(n);
+    Shapes.LayOutDefaults();
+  }
+  Shapes.CommitPositions();
+  BandParameters.BindToBands();
+  bandsChanged.store(true, std::memory_order_release);
+}
+
+void ZEqualizerGraph::NotifyBandChange(ZParameterBase* sender) {
+  bandsChanged.store(true, std::memory_order_release);
+  ZGlobalEventGuard guard;
+  if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
+    OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
+}
+
 void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
   if (!storing && Points != nullptr) {

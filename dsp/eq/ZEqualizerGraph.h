@@ -4,9 +4,11 @@
 // over a channel's block. The side-chain equaliser of every dynamics processor and the
 // auto-equaliser's equaliser are graphs.
 //
-// The band points themselves (their records, parameters, editing and stored form) and the graph's
-// display areas are reached through the two interfaces below, which the band points layer and the
-// area layer implement; a graph without them has no bands and stores only its own keys.
+// The band points themselves (their records, editing and stored form) and the graph's display
+// areas are reached through two interfaces, which the band points layer and the area layer
+// implement; a graph without them has no bands and stores only its own keys. A plain equaliser's
+// graph uses its own band records (Shapes, with their host parameters in BandParameters) as its
+// points.
 //
 // Threads: the settings are stored and loaded on the owner's settings thread; band points are
 // edited on the GUI thread, which then sets bandsChanged; the audio thread consumes the flag,
@@ -17,41 +19,17 @@
 #include <vector>
 
 #include "core/ZArray.h"
+#include "core/ZEvent.h"
 #include "core/ZLockable.h"
 #include "core/ZString.h"
+#include "dsp/eq/ZEqBandParameterList.h"
+#include "dsp/eq/ZEqShapeList.h"
+#include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
 class ZAudioPlugin;
 struct ZStoreContext;
-
-// One band as its parameters set it, the input of ZEqualizerGraph::ExpandBand.
-struct ZEqualizerGraphBandPoint {
-  static constexpr int32_t kHarmonicCount = 16;
-  // ZFilter type: 0-3 may have harmonics, 4-10 are cascades of Order + 1 sections.
-  int32_t Type = 0;
-  int32_t Order = 0;
-  // Copied into every section made from the band: whether it filters the even (left) and odd
-  // (right) channels.
-  bool ChannelEnabled[2] = {true, true};
-  double Frequency = 3.0;  // log10 of hertz
-  double Gain = 0.0;       // dB
-  double Resonance = 0.8746168546108438;  // Q position 0..1
-  double HarmonicGainFactor = 0.0;
-  int32_t HarmonicCount = 0;
-  double Semitones = 12.0;
-  bool HarmonicEnabled[kHarmonicCount] = {true, true, true, true, true, true, true, true,
-                                          true, true, true, true, true, true, true, true};
-  bool IntegerSeries = false;
-};
-
-// One band filter: the section, whether it filters the even (left) and odd (right) channels and
-// the band it was made from (null for sections made otherwise).
-struct ZEqualizerGraphBand {
-  ZFilter Filter;
-  bool ChannelEnabled[2] = {true, true};
-  const ZEqualizerGraphBandPoint* Source = nullptr;
-};
 
 // The running state of one processed channel; all zero is silence. Its band states are sized by
 // ZEqualizerGraph::PrepareChannel, never on the audio path.
@@ -62,26 +40,6 @@ struct ZEqualizerGraphChannel {
   ZAlignedArray<ZFilterState> BandStates;
   ZFilterState FurtherState;
   ZDelayLine Delays[3];
-};
-
-// The graph's band points, as the band points layer keeps them.
-class ZEqualizerGraphPoints {
- public:
-  virtual ~ZEqualizerGraphPoints() = default;
-  // Makes the points number the graph's band count (creating missing ones); force refreshes all.
-  virtual void UpdateItems(bool force) = 0;
-  // Clears the Enabled flag of every point, so that a point missing from a document stays off.
-  virtual void DisableAll() = 0;
-  // Stores or loads the points as "point" items of the context's item; after loading, points
-  // beyond the loaded ones are disabled and every point is clamped to the graph's ranges.
-  virtual void Store(const ZStoreContext& context) = 0;
-  virtual int32_t Count() const = 0;
-  // Every point's edited position (frequency, gain, Q, dynamic depth) becomes the applied one
-  // that band design reads.
-  virtual void CommitPositions() = 0;
-  // Appends the band filters of the enabled points, designed for the rate with frequencies
-  // capped at 0.499 of it.
-  virtual void DesignBands(double sampleRate, std::vector<ZEqualizerGraphBand>& bands) = 0;
 };
 
 // The graph's display rows and areas, stored under "Areas".
@@ -111,6 +69,14 @@ class ZEqualizerGraph {
   // The index of a type name, in any letter case; -1 when no type has it.
   static int32_t FindHighPassType(const ZString& text);
   static int32_t FindLowPassType(const ZString& text);
+
+  // [settings thread] Brings the band records to BandCount, lays out the default bands when the
+  // count changed or force is set, refreshes every record's applied copies, rebinds the band
+  // parameters and asks for a rebuild.
+  void UpdateBandRecords(bool force);
+  // [any thread] A band parameter wrote its record: the bands rebuild before the next block and
+  // OnBandsChanged is posted to the global queue, at most one payload waiting.
+  void NotifyBandChange(ZParameterBase* sender);
 
   // Stores into or loads from the context's item. A load never adds elements to the document it
   // reads; type names are matched without regard to case, unknown ones load "HP 12"/"LP 12".
@@ -160,6 +126,10 @@ class ZEqualizerGraph {
   double* LowPassFrequency = nullptr;
   int32_t* LowPassType = nullptr;
   std::vector<ZEqualizerGraphBand> Bands;
+  ZEqShapeList Shapes{*this};
+  ZEqBandParameterList BandParameters;
+  // Posted (GUI thread) after band parameters changed the records.
+  ZEvent<ZParameterEvent> OnBandsChanged;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
   bool Parallel = false;

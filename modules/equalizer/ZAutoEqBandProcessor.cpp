@@ -63,11 +63,10 @@ ZAutoEqBandProcessor::ZAutoEqBandProcessor()
       Depth(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       SoftSaturation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       NonlinearGain(ZValueRef<double>::Own(0.0), 0.0, 1.0),
-      Shift(ZValueRef<double>::Own(0.0), -12.0, 12.0),
-      bands_(*this, depth_) {
+      Shift(ZValueRef<double>::Own(0.0), -12.0, 12.0) {
   OutputGain.GetValue().SetFormat(ZString("{+0.2} dB"));
   Shift.GetValue().SetFormat(ZString("{0;+.02}"));
-  Points = &bands_;
+  Points = &Shapes;
   SetUpBandShaper(shaper_);
   SetUpBandShaper(externalShaper_);
   bandsChanged = true;
@@ -78,7 +77,8 @@ ZAutoEqBandProcessor::~ZAutoEqBandProcessor() { Memories.Clear(); }
 void ZAutoEqBandProcessor::Attach(ZAudioPlugin* owner, int32_t bandCount) {
   Owner = owner;
   BandCount = bandCount;
-  bands_.UpdateItems(false);
+  BandParameters.Attach(*this, ZString());
+  UpdateBandRecords(false);
   SetUpBandShaper(shaper_);
 }
 
@@ -127,11 +127,7 @@ void ZAutoEqBandProcessor::OnParameterChanged(ZParameterEvent* /*event*/) {
 
 void ZAutoEqBandProcessor::SetSampleRate(int32_t channels, double sampleRate) {
   SampleRate = sampleRate;
-  bands_.UpdateItems(false);
-  {
-    ZLockGuard guard(GetLock(), true, true);
-    bands_.CommitPositions();
-  }
+  UpdateBandRecords(false);
   Memories.Prepare(*this, channels);
   bandsChanged.store(true, std::memory_order_release);
 }
@@ -139,7 +135,7 @@ void ZAutoEqBandProcessor::SetSampleRate(int32_t channels, double sampleRate) {
 bool ZAutoEqBandProcessor::Update() {
   if (Owner != nullptr) SetLock(&Owner->GetAutomationLock());
   // A parameter never registered takes its neutral setting.
-  depth_ = Depth.GetOwner() != nullptr ? static_cast<float>(Depth.GetProcessing()) : 1.0;
+  Shapes.GainScale = Depth.GetOwner() != nullptr ? static_cast<float>(Depth.GetProcessing()) : 1.0;
   FrequencyFactor =
       Shift.GetOwner() != nullptr
           ? static_cast<double>(static_cast<float>(std::exp(Shift.GetProcessing() * kSemitone)))

@@ -1,13 +1,14 @@
 #pragma once
 // ZAutoEqBandProcessor: the equaliser that does the audio work of the automatic equaliser: a
-// ZEqualizerGraph of band points (ZAutoEqBandList) bound to a plug-in, with five processing
-// parameters (depth, shift, output gain, soft saturation, nonlinear gain), a band update that
-// the audio thread performs when one is pending, and per-channel memories that can also live in
-// a caller's instance state (ZEqChannelMemories).
+// ZEqualizerGraph whose band records are bound to a plug-in and listed with its host parameters
+// ("Enable n", "Frequency n", "Gain n", "Q n", "Type n" and the band's harmonics), with five
+// processing parameters (depth, shift, output gain, soft saturation, nonlinear gain), a band
+// update that the audio thread performs when one is pending, and per-channel memories that can
+// also live in a caller's instance state (ZEqChannelMemories).
 //
-// Threads: parameter listeners and band edits (the editor, the analysis) run on any thread and
-// only mark an update pending; Update and ProcessBlock run on the audio thread. Update only
-// tries the graph's lock: when an editor holds it the last bands stay and the update stays
+// Threads: parameter listeners and band edits (the host, the editor, the analysis) run on any
+// thread and only mark an update pending; Update and ProcessBlock run on the audio thread. Update
+// only tries the graph's lock: when an editor holds it the last bands stay and the update stays
 // pending. SetSampleRate runs at set-up.
 
 #include <atomic>
@@ -17,7 +18,6 @@
 #include "core/ZEvent.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqualizerGraph.h"
-#include "modules/equalizer/ZAutoEqBandList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
 class ZAudioPlugin;
@@ -43,7 +43,8 @@ class ZAutoEqBandProcessor : public ZEqualizerGraph, public ZEventLinks {
   ZAutoEqBandProcessor();
   ~ZAutoEqBandProcessor() override;
 
-  // Binds the part to owner with bandCount bands (made now, all off).
+  // Binds the part to owner with bandCount band records in their default layout and their
+  // parameters (made with BandParameters' options), which the owner lists with the host.
   void Attach(ZAudioPlugin* owner, int32_t bandCount);
   // The parameter creators; the part must be attached.
   void CreateDepthParameter();
@@ -68,7 +69,6 @@ class ZAutoEqBandProcessor : public ZEqualizerGraph, public ZEventLinks {
   // [any thread] The listener of Depth, Shift and Nonlinear gain: an update becomes pending.
   void OnParameterChanged(ZParameterEvent* event);
 
-  ZAutoEqBandList& BandList() noexcept { return bands_; }
   int32_t GetUpdateCount() const noexcept { return updateCount_.load(std::memory_order_acquire); }
   int32_t SectionCount() const noexcept { return sectionCount_.load(std::memory_order_relaxed); }
 
@@ -82,8 +82,6 @@ class ZAutoEqBandProcessor : public ZEqualizerGraph, public ZEventLinks {
   ZEqChannelMemories Memories;
 
  private:
-  ZAutoEqBandList bands_;
-  double depth_ = 1.0;
   std::atomic<int32_t> updateCount_{0};
   std::atomic<int32_t> sectionCount_{0};
   ZWaveshaper shaper_;

@@ -35,7 +35,7 @@ bool ZAutoEqualizerAnalysis::UpdateBandPartFlags() {
 }
 
 int32_t ZAutoEqualizerAnalysis::BandCount() const {
-  return BandPart != nullptr ? BandPart->BandList().Count() : 0;
+  return BandPart != nullptr ? BandPart->Shapes.Count() : 0;
 }
 
 int32_t ZAutoEqualizerAnalysis::BandLimit() const {
@@ -45,29 +45,29 @@ int32_t ZAutoEqualizerAnalysis::BandLimit() const {
 
 void ZAutoEqualizerAnalysis::WriteBands(const std::vector<Written>& bands) {
   if (BandPart == nullptr) return;
-  ZAutoEqBandList& list = BandPart->BandList();
+  ZEqShapeList& list = BandPart->Shapes;
   {
+    // The GUI thread waits here; the audio thread only tries this lock and keeps its bands.
     ZLockGuard guard(BandPart->GetLock(), true, true);
-    list.UpdateItems(false);
-    const ZAutoEqBandShape fresh;
+    const ZEqShape fresh;
     for (int32_t i = 0; i < list.Count(); ++i) {
-      ZAutoEqBandShape& band = list.Band(i);
+      ZEqShape& band = list.Record(i);
       if (i >= static_cast<int32_t>(bands.size())) {
         band.Enabled = false;
         continue;
       }
       const Written& written = bands[static_cast<size_t>(i)];
-      band = fresh;
+      band.CopyFrom(fresh);
       band.Enabled = true;
-      band.Edited.Type = written.type;
-      band.Edited.Order = 0;
-      band.Edited.Frequency = written.logFrequency;
-      band.Edited.Gain = written.gain;
-      band.Edited.Resonance = ZAutoEqBandShape::WidthOfQ(written.q);
-      band.Applied = band.Edited;
+      band.Type = written.type;
+      band.Order = 0;
+      band.X = written.logFrequency;
+      band.Y = written.gain;
+      band.Width = ZEqShape::WidthOfQ(written.q);
     }
+    // Applied copies, band parameters and the rebuild request follow the new bands.
+    BandPart->UpdateBandRecords(false);
   }
-  BandPart->bandsChanged.store(true, std::memory_order_release);
   FireAdaptionApplied();
 }
 

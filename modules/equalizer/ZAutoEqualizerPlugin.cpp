@@ -56,6 +56,8 @@ std::unique_ptr<ZAudioPlugin> ZAutoEqualizerPlugin::Create(const ZPluginCreation
 
 void ZAutoEqualizerPlugin::CreateParameters() {
   ZAudioPlugin::CreateParameters();
+  // The band parameters lead the host's list.
+  BandPart.BandParameters.Options = ZEqBandParameterList::kHostFirst;
   BandPart.Attach(this, kBandCount);
   BandPart.CreateDepthParameter();
   BandPart.CreateShiftParameter();
@@ -93,6 +95,11 @@ void ZAutoEqualizerPlugin::CreateParameters() {
 
   BandsPanelCollapsed = 1;
   AnalysisPanelCollapsed = 0;
+}
+
+void ZAutoEqualizerPlugin::BuildHostParameterList() {
+  BandPart.BandParameters.AddHostParameters(*this, ZString());
+  ZAudioPlugin::BuildHostParameterList();
 }
 
 int32_t ZAutoEqualizerPlugin::GetTail() const {

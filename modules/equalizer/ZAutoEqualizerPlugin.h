@@ -36,6 +36,8 @@ class ZAutoEqualizerPlugin : public ZAudioPlugin {
   static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
 
   void CreateParameters() override;
+  // The band parameters, then the base's entries: the bands lead the host's list.
+  void BuildHostParameterList() override;
   // 1024 samples per filter section of the last band update, plus 1024.
   int32_t GetTail() const override;
   // The channel set-up: the band part takes rate and channel count, the analyser the lock.

@@ -24,10 +24,10 @@ TEST(ZEqBandParameters, EightBandsSpreadTheirFrequencyDefaultsAndNameThemselves)
   const double hertz[8] = {43.0, 93.0, 200.0, 431.0, 928.0, 2000.0, 4309.0, 9283.0};
   ASSERT_EQ(rig.eq.BandParameters.Count(), 8);
   for (int32_t n = 1; n <= 8; ++n) {
-    const ZEqBandParameterSet& set = *rig.eq.BandParameters.Sets[static_cast<size_t>(n - 1)];
+    const EqBandParameterSet& set = *rig.eq.BandParameters.Sets[static_cast<size_t>(n - 1)];
     EXPECT_NEAR(std::pow(10.0, set.Frequency.GetValue().GetDefault()), hertz[n - 1], 0.6) << n;
   }
-  ZEqBandParameterSet& second = *rig.eq.BandParameters.Sets[1];
+  EqBandParameterSet& second = *rig.eq.BandParameters.Sets[1];
   EXPECT_EQ(EqText(second.Gain.GetDisplayName()), "Gain 2");
   EXPECT_EQ(EqText(second.Gain.GetSecondName()), "Gain");
   EXPECT_EQ(EqText(second.HarmonicsSemitones.GetDisplayName()), "Harmonics semitones 2");
@@ -48,7 +48,7 @@ TEST(ZEqBandParameters, EightBandsSpreadTheirFrequencyDefaultsAndNameThemselves)
 
 TEST(ZEqBandParameters, TextsFollowTheBandType) {
   EqualizerRig rig(5);
-  ZEqBandParameterSet& set = *rig.eq.BandParameters.Sets[1];
+  EqBandParameterSet& set = *rig.eq.BandParameters.Sets[1];
   EqShape& band = rig.eq.Band(1);
   band.Type = kEqBandPeak;
   EXPECT_EQ(EqText(set.Q.GetValueText()), "0.71");
@@ -80,7 +80,7 @@ TEST(ZEqBandParameters, TextsFollowTheBandType) {
 
 TEST(ZEqBandParameters, ChangesWriteTheBoundBandAndAskForAnUpdate) {
   EqualizerRig rig(5);
-  ZEqBandParameterSet& set = *rig.eq.BandParameters.Sets[3];
+  EqBandParameterSet& set = *rig.eq.BandParameters.Sets[3];
   EqShape& band = rig.eq.Band(3);
   EXPECT_EQ(set.Frequency.GetValue().Get(), band.X);
   EXPECT_FALSE(set.Enable.IsOn());  // only band 2 of five starts enabled

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/modules/ZModuleRack.h"
 
@@ -32,11 +33,13 @@ inline std::string SweepLabel(const ZParameter& parameter) {
   return parameter.GetKey().ToUtf8() + " (" + parameter.GetDisplayName().ToUtf8() + ")";
 }
 
-// seed drives the random phase; blocks of 1 and of odd lengths are part of it.
-inline void SweepParameters(ModuleRack& rack, uint32_t seed = 54) {
+// The sweep over a list of the module's parameters (those it lists with the host but keeps out of
+// its own list, for one). seed drives the random phase; blocks of 1 and of odd lengths are part
+// of it.
+inline void SweepParameterList(ModuleRack& rack, const std::vector<ZParameter*>& parameters,
+                               uint32_t seed = 54) {
   SCOPED_TRACE("sweep seed " + std::to_string(seed));
   const Stereo noise = Noise(1024, 0.7f, seed);
-  const auto& parameters = rack.module->GetRegisteredParameters();
   ASSERT_FALSE(parameters.empty());
 
   static constexpr double kPositions[] = {0.0, 1.0, 0.5, 0.001, 0.999, 0.25, 0.75};
@@ -71,6 +74,11 @@ inline void SweepParameters(ModuleRack& rack, uint32_t seed = 54) {
       return;
     }
   }
+}
+
+// Every parameter the module registered.
+inline void SweepParameters(ModuleRack& rack, uint32_t seed = 54) {
+  SweepParameterList(rack, rack.module->GetRegisteredParameters(), seed);
 }
 
 }  // namespace moduletest

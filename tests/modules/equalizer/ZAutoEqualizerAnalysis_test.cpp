@@ -29,12 +29,12 @@ struct AutoEqApplyFixture : ::testing::Test {
     const double f = ZAutoEqAdaption::GridFrequency(i);
     const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * f / 48000.0);
     double db = 0.0;
-    for (int32_t b = 0; b < bands.BandList().Count(); ++b) {
-      const ZAutoEqBandShape& band = bands.BandList().Band(b);
+    for (int32_t b = 0; b < bands.Shapes.Count(); ++b) {
+      const ZEqShape& band = bands.Shapes.Record(b);
       if (!band.Enabled) continue;
       ZFilter s;
-      s.Setup(band.Applied.Type, band.Applied.Gain, std::pow(10.0, band.Applied.Frequency), 48000.0,
-              EqQOfPosition(band.Applied.Resonance));
+      s.Setup(band.Type, band.AppliedY, std::pow(10.0, band.AppliedX), 48000.0,
+              EqQOfPosition(band.AppliedWidth));
       db += 20.0 * std::log10(std::abs((s.b0 + s.b1 * z + s.b2 * z * z) /
                                        (1.0 - s.fb1 * z - s.fb2 * z * z)));
     }
@@ -43,7 +43,7 @@ struct AutoEqApplyFixture : ::testing::Test {
 
   int32_t EnabledCount() {
     int32_t n = 0;
-    for (int32_t b = 0; b < bands.BandList().Count(); ++b) n += bands.BandList().Band(b).Enabled;
+    for (int32_t b = 0; b < bands.Shapes.Count(); ++b) n += bands.Shapes.Record(b).Enabled;
     return n;
   }
 
@@ -77,7 +77,7 @@ TEST_F(AutoEqApplyFixture, AdaptionMovesTheSourceTowardsTheTarget) {
     // "DisablePassNotch" is off by default here: with it on only peaks and shelves appear.
     analysis.DisablePassNotch = true;
   }
-  for (int32_t b = 0; b < 4; ++b) EXPECT_LE(bands.BandList().Band(b).Applied.Type, ZFilter::HighShelf);
+  for (int32_t b = 0; b < 4; ++b) EXPECT_LE(bands.Shapes.Record(b).Type, ZFilter::HighShelf);
   EXPECT_TRUE(bands.bandsChanged.load());
 }
 
@@ -126,16 +126,16 @@ TEST_F(AutoEqApplyFixture, ResonancesKeepTheLoudestPeaks) {
     ApplyTestCurve c = curve();
     analysis.ApplyResonances(c.data(), 1024);
     ASSERT_EQ(EnabledCount(), 2);
-    const ZAutoEqBandShape& first = bands.BandList().Band(0);
-    const ZAutoEqBandShape& second = bands.BandList().Band(1);
-    EXPECT_NEAR(first.Applied.Frequency, std::log10(ZAutoEqAdaption::GridFrequency(500)), 1e-9);
+    const ZEqShape& first = bands.Shapes.Record(0);
+    const ZEqShape& second = bands.Shapes.Record(1);
+    EXPECT_NEAR(first.AppliedX, std::log10(ZAutoEqAdaption::GridFrequency(500)), 1e-9);
     // The vertex of (-9, -8, -30) lies left of point 800.
-    EXPECT_LT(second.Applied.Frequency, std::log10(ZAutoEqAdaption::GridFrequency(800)));
-    EXPECT_GT(second.Applied.Frequency, std::log10(ZAutoEqAdaption::GridFrequency(799)));
-    for (const ZAutoEqBandShape* band : {&first, &second}) {
-      EXPECT_EQ(band->Applied.Type, peaks ? ZFilter::Peak : ZFilter::Notch);
-      EXPECT_EQ(band->Applied.Gain, -18.0);
-      EXPECT_NEAR(EqQOfPosition(band->Applied.Resonance), 10.0, 1e-9);
+    EXPECT_LT(second.AppliedX, std::log10(ZAutoEqAdaption::GridFrequency(800)));
+    EXPECT_GT(second.AppliedX, std::log10(ZAutoEqAdaption::GridFrequency(799)));
+    for (const ZEqShape* band : {&first, &second}) {
+      EXPECT_EQ(band->Type, peaks ? ZFilter::Peak : ZFilter::Notch);
+      EXPECT_EQ(band->AppliedY, -18.0);
+      EXPECT_NEAR(EqQOfPosition(band->AppliedWidth), 10.0, 1e-9);
     }
   }
   // Everything below -100 dB: no band at all.

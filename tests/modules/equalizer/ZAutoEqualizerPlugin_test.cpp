@@ -25,14 +25,29 @@ class AutoEqRack : public ::testing::Test {
 
   // Band b on with a type, frequency (Hz), gain and Q; the next block rebuilds.
   void SetBand(int32_t b, int32_t type, double hertz, double gain, double q) {
-    ZAutoEqBandShape& band = Module().BandPart.BandList().Band(b);
+    ZEqShape& band = Module().BandPart.Shapes.Record(b);
     band.Enabled = true;
-    band.Edited.Type = type;
-    band.Edited.Frequency = std::log10(hertz);
-    band.Edited.Gain = gain;
-    band.Edited.Resonance = ZAutoEqBandShape::WidthOfQ(q);
-    band.Applied = band.Edited;
-    Module().BandPart.bandsChanged = true;
+    band.Type = type;
+    band.X = std::log10(hertz);
+    band.Y = gain;
+    band.Width = ZEqShape::WidthOfQ(q);
+    Module().BandPart.UpdateBandRecords(false);
+  }
+
+  // Every band off, as a test that starts from a flat equaliser wants it.
+  void SwitchBandsOff() {
+    for (int32_t b = 0; b < Module().BandPart.Shapes.Count(); ++b)
+      Module().BandPart.Shapes.Record(b).Enabled = false;
+    Module().BandPart.UpdateBandRecords(false);
+  }
+
+  // The module's host list, built as a host would ask for it.
+  std::vector<ZParameter*> HostParameters() {
+    ZAutoEqualizerPlugin& m = Module();
+    m.RebuildParameters(false);
+    std::vector<ZParameter*> list;
+    for (int32_t i = 0; i < m.GetHostEntryCount(); ++i) list.push_back(m.GetHostEntryParameter(i));
+    return list;
   }
 
   static Stereo Sine(double hertz, size_t length) {
@@ -82,6 +97,9 @@ TEST_F(AutoEqRack, ParametersComeInTheirOrderWithTheirDefaults) {
 }
 
 TEST_F(AutoEqRack, BandsFilterAsDesignedAndSetTheTail) {
+  // The default layout: one peak of 0 dB in the middle, a section that changes nothing audible.
+  EXPECT_EQ(Module().GetTail(), 1024 * 2);
+  SwitchBandsOff();
   const Stereo sine = Sine(1000.0, 48000);
   // Flat: the block passes unchanged, with no latency.
   EXPECT_EQ(rack.Run(sine), sine);
@@ -99,7 +117,7 @@ TEST_F(AutoEqRack, BandsFilterAsDesignedAndSetTheTail) {
        {std::tuple{int32_t{ZFilter::Peak}, 1000.0, 6.0, 1.0},
         std::tuple{int32_t{ZFilter::HighPass}, 30.0, 0.0, 0.7071}}) {
     ZFilter s;
-    s.Setup(type, g, f, 48000.0, EqQOfPosition(ZAutoEqBandShape::WidthOfQ(q)));
+    s.Setup(type, g, f, 48000.0, EqQOfPosition(ZEqShape::WidthOfQ(q)));
     expected *= std::abs((s.b0 + s.b1 * z + s.b2 * z * z) / (1.0 - s.fb1 * z - s.fb2 * z * z));
   }
   EXPECT_NEAR(PeakFrom(out[0], 24000), expected, 1e-3);
@@ -132,6 +150,8 @@ TEST_F(AutoEqRack, CaptureRunsOnlyWhileTheAnalyserIsFed) {
 
 TEST_F(AutoEqRack, TheStoredStateRoundTripsAndWritesOnlyChangedPanels) {
   ZAutoEqualizerPlugin& m = Module();
+  EXPECT_EQ(rack.RoundTrip("Eq", &ZAutoEqualizerPlugin::Create).first,
+            rack.RoundTrip("Eq", &ZAutoEqualizerPlugin::Create).second);
   std::string plain = rack.StoredState();
   EXPECT_NE(plain.find("Analyzer13"), std::string::npos);
   EXPECT_NE(plain.find("AutoEqualizer"), std::string::npos);
@@ -196,8 +216,14 @@ TEST_F(AutoEqRack, AnInstanceStateProcessesLikeTheModule) {
 TEST_F(AutoEqRack, BandRebuildsWaitForNobody) {
   ZAutoEqualizerPlugin& m = Module();
   const Stereo sine = Sine(1000.0, 4096);
+  SwitchBandsOff();
   m.PrepareBlock();
-  SetBand(0, ZFilter::Peak, 1000.0, 9.0, 1.0);
+  // A host edit of band 1, as automation sets it.
+  ZEqBandParameterSet& band = m.BandPart.BandParameters.Set(0);
+  moduletest::SetKnob(band.Type, 0.0);
+  moduletest::SetKnob(band.Frequency, band.Frequency.GetValue().ValueToNormalized(3.0));
+  moduletest::SetKnob(band.Gain, band.Gain.GetValue().ValueToNormalized(9.0));
+  moduletest::SetKnob(band.Enable, 1.0);
   {
     // Straight into the module: the framework's own block entry takes that lock as well.
     const moduletest::BusyLock busy(m.GetAutomationLock());
@@ -221,7 +247,40 @@ TEST_F(AutoEqRack, BandRebuildsWaitForNobody) {
 TEST_F(AutoEqRack, EveryParameterSettingKeepsTheOutputFinite) {
   SetBand(0, ZFilter::Peak, 800.0, 12.0, 4.0);
   SetBand(1, ZFilter::HighShelf, 9000.0, -9.0, 0.7);
-  moduletest::SweepParameters(rack);
+  // The host's list: the band parameters as well as the module's own.
+  moduletest::SweepParameterList(rack, HostParameters());
+}
+
+TEST_F(AutoEqRack, EveryBandHasHostParametersAtTheFrontOfTheList) {
+  const std::vector<ZParameter*> host = HostParameters();
+  const auto& own = Module().GetRegisteredParameters();
+  // After the bands and the module's own come the standard entries (bypass, oversampling).
+  ASSERT_GE(host.size(), 10 * 7 + own.size());
+  const char* const words[7] = {"Enable", "Frequency", "Gain", "Q", "Type", "Harmonics",
+                                "Harmonics semitones"};
+  for (size_t b = 0; b < 10; ++b) {
+    for (size_t m = 0; m < 7; ++m) {
+      EXPECT_EQ(host[b * 7 + m]->GetDisplayName().ToUtf8(),
+                std::string(words[m]) + " " + std::to_string(b + 1));
+    }
+  }
+  for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(host[70 + i], own[i]) << i;
+  // Their values travel with the band records: a host edit round-trips through the stored state.
+  ZEqBandParameterSet& band = Module().BandPart.BandParameters.Set(6);
+  moduletest::SetKnob(band.Gain, 0.8);
+  moduletest::SetKnob(band.Q, 0.3);
+  moduletest::SetKnob(band.Type, 0.6);
+  const auto [first, second] = rack.RoundTrip("Eq", &ZAutoEqualizerPlugin::Create);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find(ZEqShape::TypeName(band.Type.GetValue().GetIndex())), std::string::npos);
+  ModuleRack other("Eq", &ZAutoEqualizerPlugin::Create, 512, 2);
+  ZXMLItem item(ZString("Module"));
+  storetest::StoreInto(*rack.module, item);
+  storetest::LoadFrom(*other.module, item);
+  const ZEqBandParameterSet& loaded =
+      static_cast<ZAutoEqualizerPlugin&>(*other.module).BandPart.BandParameters.Set(6);
+  EXPECT_EQ(loaded.Gain.GetValue().Get(), band.Gain.GetValue().Get());
+  EXPECT_EQ(loaded.Q.GetValue().Get(), band.Q.GetValue().Get());
 }
 
 }  // namespace

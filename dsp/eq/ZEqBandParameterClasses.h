@@ -1,0 +1,118 @@
+#pragma once
+// The parameter classes of a plain equaliser graph's band parameters. Each is a framework
+// parameter that, after doing what its base does, hands its value to the band record it is bound
+// to (through its set) and tells the graph: the graph's bands rebuild before its next block and
+// its change event is posted, at most one notification waiting.
+//
+// Threads: values change on the host's threads and the GUI thread; the record fields are written
+// without a lock, the rebuild happens on the audio thread under the graph's lock, tried only.
+
+#include <cstdint>
+
+#include "dsp/eq/ZEqBandParameters.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZNumericValueKinds.h"
+#include "plugin/parameters/ZParameterClasses.h"
+
+class ZEqualizerGraph;
+class ZEqBandParameterSet;
+
+namespace detail {
+
+// A member's value reached its record: the set writes the field (with the processing copy when
+// processing), then the graph is told.
+void EqBandWritten(ZEqualizerGraph* graph, ZEqBandParameterSet* set, ZParameter& member,
+                   bool processing);
+// The processing values were synchronised: every record's applied copies take its values.
+void EqBandSynced(ZEqualizerGraph* graph);
+
+}  // namespace detail
+
+template <class Base>
+class ZEqBandParameterT : public Base {
+ public:
+  using Base::Base;
+
+  // The graph to tell and the set that writes the record (null: the parameter only stores).
+  void Connect(ZEqualizerGraph* graph, ZEqBandParameterSet* set) noexcept {
+    graph_ = graph;
+    set_ = set;
+  }
+  ZEqualizerGraph* GetGraph() const noexcept { return graph_; }
+
+  void Changed(double normalized) override {
+    Base::Changed(normalized);
+    if (graph_ != nullptr) detail::EqBandWritten(graph_, set_, *this, true);
+  }
+  bool SetNormalized(double normalized) override {
+    const bool changed = Base::SetNormalized(normalized);
+    if (graph_ != nullptr) detail::EqBandWritten(graph_, set_, *this, false);
+    return changed;
+  }
+  void ApplyNow() override {
+    Base::ApplyNow();
+    if (graph_ != nullptr) detail::EqBandSynced(graph_);
+  }
+
+ private:
+  ZEqualizerGraph* graph_ = nullptr;
+  ZEqBandParameterSet* set_ = nullptr;
+};
+
+// The band's Q position 0..1, shown as the stored number with two decimals; typed text is a
+// human Q v, stored as ((v - 20) / 19.95)^4 within 0..1.
+class ZEqBandQValue : public ZNumericValue {
+ public:
+  ZEqBandQValue();
+
+ protected:
+  bool ParseDisplayText(const ZString& text, double& value) const override;
+};
+
+class ZEqBandOnOffParameter : public ZEqBandParameterT<ZOnOffParameter> {};
+
+class ZEqBandLogParameter : public ZEqBandParameterT<ZLogParameter> {
+ public:
+  ZEqBandLogParameter();
+};
+
+class ZEqBandDecibelParameter : public ZEqBandParameterT<ZNumberParameterT<ZDecibelValue>> {
+ public:
+  ZEqBandDecibelParameter();
+
+  // Adds the dB of an amplitude ratio to the value, within the range, and applies it at once.
+  bool ApplyGainFactor(double factor) override;
+};
+
+class ZEqBandQParameter : public ZEqBandParameterT<ZNumberParameterT<ZEqBandQValue>> {};
+
+class ZEqBandListParameter : public ZEqBandParameterT<ZSwitchParameter> {
+ public:
+  // The first ten band types: "AllPass" is not offered.
+  ZEqBandListParameter();
+};
+
+class ZEqBandPercentParameter : public ZEqBandParameterT<ZPercentParameter> {
+ public:
+  explicit ZEqBandPercentParameter(double defaultValue = 0.0);
+};
+
+class ZEqBandNumberParameter : public ZEqBandParameterT<ZNumberParameter> {
+ public:
+  ZEqBandNumberParameter();
+};
+
+class ZEqBandAutoTimeParameter : public ZEqBandParameterT<EqAutoTimeParameter> {
+ public:
+  ZEqBandAutoTimeParameter();
+};
+
+class ZEqBandTimeParameter : public ZEqBandParameterT<ZTimeParameter> {
+ public:
+  explicit ZEqBandTimeParameter(double defaultValue = 0.0);
+};
+
+class ZEqBandGainParameter : public ZEqBandParameterT<ZGainParameter> {
+ public:
+  ZEqBandGainParameter();
+};

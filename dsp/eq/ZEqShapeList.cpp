@@ -1,0 +1,181 @@
+#include "dsp/eq/ZEqShapeList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/eq/ZEqualizerGraph.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "plugin/parameters/ZValue.h"
+
+namespace {
+
+// A hand-edited document may hold anything, NaN included.
+double EqShapeLimit(double v, double lo, double hi) {
+  return std::isnan(v) ? lo : std::clamp(v, lo, hi);
+}
+
+void EqShapeDesignPoint(const ZEqShape& record, ZEqualizerGraphBandPoint& point) {
+  point.Type = record.Type;
+  point.Order = record.Order;
+  point.ChannelEnabled[0] = record.ChannelL;
+  point.ChannelEnabled[1] = record.ChannelR;
+  point.Frequency = record.AppliedX;
+  point.Gain = record.AppliedY;
+  point.Resonance = record.AppliedWidth;
+  point.HarmonicGainFactor = record.HarmonicsDepth;
+  point.HarmonicCount = record.HarmonicsMaxCount;
+  point.Semitones = record.HarmonicsSemitones;
+  std::copy(std::begin(record.HarmonicItems), std::end(record.HarmonicItems),
+            point.HarmonicEnabled);
+  point.IntegerSeries = record.HarmonicsLinear;
+}
+
+// The older band-list form of the automatic equaliser's points wrote "Enabled" only for enabled
+// bands, "X" only away from 1 kHz and "Q" as the width. Records always write "X" and never an
+// "Enabled" of 1, so either one marks a graph in the older form.
+bool EqShapeOlderForm(const ZXMLItem& graph, const ZString& name) {
+  static const ZXMLKey kEnabled("Enabled");
+  static const ZXMLKey kX("X");
+  for (ZXMLItem* item = graph.FirstSubItem(); item != nullptr; item = item->NextSibling()) {
+    if (!(item->GetName() == name)) continue;
+    if (!item->HasAttribute(kX)) return true;
+    if (item->HasAttribute(kEnabled) && item->GetAttribute().GetBool()) return true;
+  }
+  return false;
+}
+
+void EqShapeLoadOlderForm(const ZStoreContext& context, ZEqShape& record) {
+  static const ZXMLKey kEnabled("Enabled");
+  static const ZXMLKey kX("X");
+  static const ZXMLKey kY("Y");
+  static const ZXMLKey kWidth("Q");
+  static const ZXMLKey kType("type");
+  detail::StoreSettingFlag(context, kEnabled, record.Enabled, false);
+  detail::StoreReal(context, kX, record.X, 3.0);
+  detail::StoreReal(context, kY, record.Y, 0.0);
+  detail::StoreReal(context, kWidth, record.Width, ZEqShape::kDefaultWidth);
+  record.Width = std::isnan(record.Width) ? ZEqShape::kDefaultWidth : std::clamp(record.Width, 0.0, 1.0);
+  detail::StoreChoice(context, kType, record.Type, kEqShapePeak,
+                      std::span<const char* const>(ZEqShape::TypeNames(), kEqShapeTypeCount),
+                      &ZEqShape::FindType);
+  record.CommitApplied();
+}
+
+}  // namespace
+
+ZEqShapeList::ZEqShapeList(ZEqualizerGraph& graph) : graph_(graph) {}
+
+void ZEqShapeList::UpdateItems(bool force) { graph_.UpdateBandRecords(force); }
+
+void ZEqShapeList::DisableAll() {
+  for (auto& record : records_) record->Enabled = false;
+}
+
+void ZEqShapeList::Resize(int32_t n) {
+  const auto count = static_cast<size_t>(std::max(n, 0));
+  ZLockGuard guard(graph_.GetLock(), true, true);
+  while (records_.size() < count) records_.push_back(std::make_unique<ZEqShape>());
+  // The band design keeps pointers into design_: it is sized while no design runs.
+  records_.resize(count);
+  design_.resize(count);
+}
+
+void ZEqShapeList::LayOutDefaults() {
+  const int32_t n = Count();
+  const double lo = LowerFrequency;
+  const double hi = UpperFrequency;
+  if (n == 3) {
+    struct Layout {
+      double x, y;
+      int32_t type;
+    };
+    const double lowShelf = 2.3010299956639813;
+    const Layout layout[3] = {{lowShelf, -3.0, kEqShapeLowShelf},
+                              {lowShelf * 0.5 + 2.0, 3.0, kEqShapePeak},
+                              {4.0, -3.0, kEqShapeHighShelf}};
+    for (int32_t j = 0; j < 3; ++j) {
+      ZEqShape& r = Record(j);
+      r.X = layout[j].x;
+      r.Y = layout[j].y;
+      r.Type = layout[j].type;
+      r.Width = 0.9;
+      r.Enabled = false;
+    }
+    return;
+  }
+  for (int32_t j = 0; j < n; ++j) {
+    ZEqShape& r = Record(j);
+    r.Width = ZEqShape::kDefaultWidth;
+    r.Type = kEqShapePeak;
+    r.Order = 0;
+    r.HarmonicsDepth = 0.0;
+    r.HarmonicsMaxCount = 16;
+    r.HarmonicsSemitones = 12.0;
+    std::fill(std::begin(r.HarmonicItems), std::end(r.HarmonicItems), true);
+    r.HarmonicsLinear = false;
+    r.ChannelL = r.ChannelR = true;
+    r.Mute = false;
+    r.Enabled = j == n / 2;
+    r.Y = 0.0;
+    r.X = lo + (hi - lo) * (j + 1) / (n + 1);
+  }
+  if (n > 0) {
+    Record(0).Type = kEqShapeLowShelf;
+    Record(n - 1).Type = kEqShapeHighShelf;
+  }
+}
+
+void ZEqShapeList::Store(const ZStoreContext& context) {
+  const int32_t k = StoreItems(context, ZString("point"));
+  if (context.IsStoring()) return;
+  for (int32_t i = k; i < Count(); ++i) Record(i).Enabled = false;
+  for (auto& record : records_) {
+    record->X = EqShapeLimit(record->X, LowerFrequency, UpperFrequency);
+    record->Y = EqShapeLimit(record->Y, LowerGain, UpperGain);
+  }
+}
+
+int32_t ZEqShapeList::StoreItems(const ZStoreContext& context, const ZString& name) {
+  const auto flags = static_cast<uint8_t>(context.flags & 0x03);
+  if (context.IsStoring()) {
+    context.item->ClearSubItemList();
+    for (auto& record : records_) record->Store(ZStoreContext{flags, context.item->AddSubItem(name)});
+    return Count();
+  }
+  // Read aside: a point that fails to load leaves every record as it was.
+  const bool older = EqShapeOlderForm(*context.item, name);
+  std::vector<std::unique_ptr<ZEqShape>> loaded;
+  for (ZXMLItem* item = context.item->FirstSubItem();
+       item != nullptr && static_cast<int32_t>(loaded.size()) < Count(); item = item->NextSibling()) {
+    if (!(item->GetName() == name)) continue;
+    auto record = std::make_unique<ZEqShape>();
+    record->CopyFrom(*records_[loaded.size()]);
+    if (older) {
+      EqShapeLoadOlderForm(ZStoreContext{flags, item}, *record);
+    } else {
+      record->Store(ZStoreContext{flags, item});
+    }
+    loaded.push_back(std::move(record));
+  }
+  ZLockGuard guard(graph_.GetLock(), true, true);
+  for (size_t i = 0; i < loaded.size(); ++i) records_[i]->CopyFrom(*loaded[i]);
+  return static_cast<int32_t>(loaded.size());
+}
+
+void ZEqShapeList::CommitPositions() {
+  for (auto& record : records_) record->CommitApplied();
+}
+
+void ZEqShapeList::DesignBands(double /*sampleRate*/, std::vector<ZEqualizerGraphBand>& /*bands*/) {
+  // The graph's expansion appends to the graph's own sections, which is the list handed in.
+  if (GainScale <= 1e-10) return;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const ZEqShape& record = *records_[i];
+    if (!record.Enabled || record.Mute) continue;
+    EqShapeDesignPoint(record, design_[i]);
+    graph_.ExpandBand(design_[i], GainScale);
+  }
+}
