@@ -64,29 +64,9 @@ void EqShapeLoadOlderForm(const ZStoreContext& context, ZEqShape& record) {
   record.CommitApplied();
 }
 
-}  // namespace
-
-ZEqShapeList::ZEqShapeList(ZEqualizerGraph& graph) : graph_(graph) {}
-
-void ZEqShapeList::UpdateItems(bool force) { graph_.UpdateBandRecords(force); }
-
-void ZEqShapeList::DisableAll() {
-  for (auto& record : records_) record->Enabled = false;
-}
-
-void ZEqShapeList::Resize(int32_t n) {
-  const auto count = static_cast<size_t>(std::max(n, 0));
-  ZLockGuard guard(graph_.GetLock(), true, true);
-  while (records_.size() < count) records_.push_back(std::make_unique<ZEqShape>());
-  // The band design keeps pointers into design_: it is sized while no design runs.
-  records_.resize(count);
-  design_.resize(count);
-}
-
-void ZEqShapeList::LayOutDefaults() {
-  const int32_t n = Count();
-  const double lo = LowerFrequency;
-  const double hi = UpperFrequency;
+void EqShapeLayOut(std::vector<std::unique_ptr<ZEqShape>>& records, double lo, double hi) {
+  const auto n = static_cast<int32_t>(records.size());
+  const auto record = [&](int32_t j) -> ZEqShape& { return *records[static_cast<size_t>(j)]; };
   if (n == 3) {
     struct Layout {
       double x, y;
@@ -97,7 +77,7 @@ void ZEqShapeList::LayOutDefaults() {
                               {lowShelf * 0.5 + 2.0, 3.0, kEqShapePeak},
                               {4.0, -3.0, kEqShapeHighShelf}};
     for (int32_t j = 0; j < 3; ++j) {
-      ZEqShape& r = Record(j);
+      ZEqShape& r = record(j);
       r.X = layout[j].x;
       r.Y = layout[j].y;
       r.Type = layout[j].type;
@@ -107,7 +87,7 @@ void ZEqShapeList::LayOutDefaults() {
     return;
   }
   for (int32_t j = 0; j < n; ++j) {
-    ZEqShape& r = Record(j);
+    ZEqShape& r = record(j);
     r.Width = ZEqShape::kDefaultWidth;
     r.Type = kEqShapePeak;
     r.Order = 0;
@@ -123,46 +103,88 @@ void ZEqShapeList::LayOutDefaults() {
     r.X = lo + (hi - lo) * (j + 1) / (n + 1);
   }
   if (n > 0) {
-    Record(0).Type = kEqShapeLowShelf;
-    Record(n - 1).Type = kEqShapeHighShelf;
+    record(0).Type = kEqShapeLowShelf;
+    record(n - 1).Type = kEqShapeHighShelf;
   }
 }
 
+}  // namespace
+
+ZEqShapeList::ZEqShapeList(ZEqualizerGraph& graph) : graph_(graph) {}
+
+void ZEqShapeList::UpdateItems(bool force) { graph_.UpdateBandRecords(force); }
+
+void ZEqShapeList::Resize(int32_t n) {
+  const auto count = static_cast<size_t>(std::max(n, 0));
+  ZLockGuard guard(graph_.GetLock(), true, true);
+  while (records_.size() < count) records_.push_back(std::make_unique<ZEqShape>());
+  // The band design keeps pointers into design_: it is sized while no design runs.
+  records_.resize(count);
+  design_.resize(count);
+}
+
+void ZEqShapeList::LayOutDefaults() { EqShapeLayOut(records_, LowerFrequency, UpperFrequency); }
+
 void ZEqShapeList::Store(const ZStoreContext& context) {
-  const int32_t k = StoreItems(context, ZString("point"));
-  if (context.IsStoring()) return;
-  for (int32_t i = k; i < Count(); ++i) Record(i).Enabled = false;
-  for (auto& record : records_) {
+  const ZString name("point");
+  if (context.IsStoring()) {
+    StoreItems(context, name);
+    return;
+  }
+  // Built aside from the default layout with every record off; swapped in only once every point
+  // has loaded.
+  const auto n = static_cast<size_t>(std::max(graph_.BandCount, 0));
+  std::vector<std::unique_ptr<ZEqShape>> loaded(n);
+  for (size_t i = 0; i < n; ++i) {
+    loaded[i] = std::make_unique<ZEqShape>();
+    if (i < records_.size()) loaded[i]->CopyFrom(*records_[i]);
+  }
+  EqShapeLayOut(loaded, LowerFrequency, UpperFrequency);
+  for (auto& record : loaded) record->Enabled = false;
+  if (context.item != nullptr) ReadItems(context, name, loaded);
+  for (auto& record : loaded) {
     record->X = EqShapeLimit(record->X, LowerFrequency, UpperFrequency);
     record->Y = EqShapeLimit(record->Y, LowerGain, UpperGain);
   }
+  Resize(static_cast<int32_t>(n));
+  ZLockGuard guard(graph_.GetLock(), true, true);
+  for (size_t i = 0; i < n; ++i) records_[i]->CopyFrom(*loaded[i]);
 }
 
 int32_t ZEqShapeList::StoreItems(const ZStoreContext& context, const ZString& name) {
-  const auto flags = static_cast<uint8_t>(context.flags & 0x03);
   if (context.IsStoring()) {
+    const auto flags = static_cast<uint8_t>(context.flags & 0x03);
     context.item->ClearSubItemList();
     for (auto& record : records_) record->Store(ZStoreContext{flags, context.item->AddSubItem(name)});
     return Count();
   }
-  // Read aside: a point that fails to load leaves every record as it was.
-  const bool older = EqShapeOlderForm(*context.item, name);
-  std::vector<std::unique_ptr<ZEqShape>> loaded;
-  for (ZXMLItem* item = context.item->FirstSubItem();
-       item != nullptr && static_cast<int32_t>(loaded.size()) < Count(); item = item->NextSibling()) {
-    if (!(item->GetName() == name)) continue;
-    auto record = std::make_unique<ZEqShape>();
-    record->CopyFrom(*records_[loaded.size()]);
-    if (older) {
-      EqShapeLoadOlderForm(ZStoreContext{flags, item}, *record);
-    } else {
-      record->Store(ZStoreContext{flags, item});
-    }
-    loaded.push_back(std::move(record));
+  std::vector<std::unique_ptr<ZEqShape>> loaded(records_.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    loaded[i] = std::make_unique<ZEqShape>();
+    loaded[i]->CopyFrom(*records_[i]);
   }
+  const size_t k = ReadItems(context, name, loaded);
   ZLockGuard guard(graph_.GetLock(), true, true);
-  for (size_t i = 0; i < loaded.size(); ++i) records_[i]->CopyFrom(*loaded[i]);
-  return static_cast<int32_t>(loaded.size());
+  for (size_t i = 0; i < k; ++i) records_[i]->CopyFrom(*loaded[i]);
+  return static_cast<int32_t>(k);
+}
+
+size_t ZEqShapeList::ReadItems(const ZStoreContext& context, const ZString& name,
+                               std::vector<std::unique_ptr<ZEqShape>>& records) {
+  const auto flags = static_cast<uint8_t>(context.flags & 0x03);
+  const bool older = EqShapeOlderForm(*context.item, name);
+  size_t k = 0;
+  for (ZXMLItem* item = context.item->FirstSubItem(); item != nullptr && k < records.size();
+       item = item->NextSibling()) {
+    if (!(item->GetName() == name)) continue;
+    if (older) {
+      EqShapeLoadOlderForm(ZStoreContext{flags, item}, *records[k]);
+    } else {
+      records[k]->Store(ZStoreContext{flags, item});
+    }
+    ++k;
+  }
+  return k;
 }
 
 void ZEqShapeList::CommitPositions() {

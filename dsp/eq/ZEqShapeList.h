@@ -5,7 +5,7 @@
 // the records are ignored and records beyond the points stay disabled.
 //
 // Threads: records are made, removed and loaded on the owner's settings thread under the graph's
-// lock; parameters write single fields from any thread; the band design reads the applied
+// lock (a load is read aside first); parameters write single fields from any thread; the band design reads the applied
 // copies under the graph's lock on the audio thread.
 
 #include <cstdint>
@@ -26,12 +26,13 @@ class ZEqShapeList final : public ZEqualizerGraphPoints {
 
   // The graph's UpdateBandRecords.
   void UpdateItems(bool force) override;
-  void DisableAll() override;
-  // Stores the records as "point" items, or loads them; after a load the records from the
-  // first one no point reached on are disabled and every frequency and gain is limited to the
-  // list's limits. A document error leaves every record as it was.
+  // Stores the records as "point" items, or loads them: a load starts from the default layout
+  // with every record off, so records no point reaches stay off, and limits every frequency and
+  // gain to the list's limits. A document error leaves every record as it was.
   void Store(const ZStoreContext& context) override;
-  // The worker of Store: the number of records written or loaded.
+  // Writes every record as a `name` item, or reads the items over the records they reach
+  // (nothing reset, nothing limited); the number of records written or read. A document error
+  // leaves every record as it was.
   int32_t StoreItems(const ZStoreContext& context, const ZString& name);
   int32_t Count() const override { return static_cast<int32_t>(records_.size()); }
   void CommitPositions() override;
@@ -56,6 +57,11 @@ class ZEqShapeList final : public ZEqualizerGraphPoints {
   double GainScale = 1.0;
 
  private:
+  // Reads the `name` items of the context's item over the records in order (in the older form if
+  // the document is in it); the number read.
+  static size_t ReadItems(const ZStoreContext& context, const ZString& name,
+                          std::vector<std::unique_ptr<ZEqShape>>& records);
+
   ZEqualizerGraph& graph_;
   std::vector<std::unique_ptr<ZEqShape>> records_;
   // What the band design reads, one per record; sized with the records, so that a design on the

@@ -87,18 +87,13 @@ void ZEqualizerGraph::NotifyBandChange(ZParameterBase* sender) {
 
 void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
-  if (!storing && Points != nullptr) {
-    Points->UpdateItems(true);
-    Points->DisableAll();
-  }
   // A load reads the sub-elements that are there; a store adds them.
   const auto part = [&](const char* name) -> ZXMLItem* {
     const ZString key = ZString::FromCString(name);
     return storing ? context.item->GetOrAddSubItem(key) : context.item->FindSubItem(key);
   };
-  if (Points != nullptr) {
-    if (ZXMLItem* graph = part("Graph")) Points->Store(ZStoreContext{context.flags, graph});
-  }
+  // A load without "Graph" still resets the points: none stays on from before.
+  if (Points != nullptr) Points->Store(ZStoreContext{context.flags, part("Graph")});
   if (Areas != nullptr) {
     if (ZXMLItem* areas = part("Areas")) Areas->Store(ZStoreContext{context.flags, areas});
   }

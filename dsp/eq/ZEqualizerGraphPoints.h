@@ -44,10 +44,10 @@ class ZEqualizerGraphPoints {
   virtual ~ZEqualizerGraphPoints() = default;
   // Makes the points number the graph's band count (creating missing ones); force refreshes all.
   virtual void UpdateItems(bool force) = 0;
-  // Clears the Enabled flag of every point, so that a point missing from a document stays off.
-  virtual void DisableAll() = 0;
-  // Stores or loads the points as "point" items of the context's item; after loading, points
-  // beyond the loaded ones are disabled and every point is clamped to the graph's ranges.
+  // Stores or loads the points as "point" items of the context's item (a load from no item
+  // reads no points). A load starts every point from its default, switched off, so a point
+  // missing from the document stays off, and clamps every point to the graph's ranges; it
+  // builds aside, so a document error leaves every point as it was.
   virtual void Store(const ZStoreContext& context) = 0;
   virtual int32_t Count() const = 0;
   // Every point's edited position (frequency, gain, Q, dynamic depth) becomes the applied one

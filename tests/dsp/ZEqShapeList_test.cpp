@@ -1,5 +1,6 @@
 // A plain equaliser graph's band records: their default layouts, how the count and a reset treat
-// edits, and their stored "point" items (partial, out of range, broken and older documents).
+// edits, and their stored "point" items (partial, out of range, broken and older documents) and
+// the graph settings that hold them.
 
 #include "dsp/eq/ZEqShapeList.h"
 
@@ -160,6 +161,39 @@ TEST(ZEqShapeList, ABrokenPointLeavesEveryRecordAsItWas) {
   EXPECT_THROW(g.graph.Shapes.Store(Loading(graph)), ZException);
   EXPECT_EQ(g.Record(0).Y, 0.0);
   EXPECT_TRUE(g.Record(3).Enabled);
+}
+
+// A settings load builds its bands aside: a "Graph" that breaks after good bands were loaded keeps
+// those bands, not the reset layout; a settings document without "Graph" leaves no band on.
+TEST(ZEqShapeList, ASettingsLoadThatBreaksInsideGraphKeepsThePreviousBands) {
+  RecordGraph g(6);
+  ZXMLItem good(ZString("Settings"));
+  ZXMLItem* point = good.GetOrAddSubItem(ZString("Graph"))->AddSubItem(ZString("point"));
+  point->SetAttribute(ZXMLKey("X"), ZVariant(2.0));
+  point->SetAttribute(ZXMLKey("Y"), ZVariant(-7.0));
+  g.graph.StoreSettings(Loading(good));
+  ASSERT_EQ(g.Record(0).AppliedY, -7.0);
+  ASSERT_FALSE(g.Record(3).Enabled);
+
+  ZXMLItem broken(ZString("Settings"));
+  ZXMLItem* points = broken.GetOrAddSubItem(ZString("Graph"));
+  ZXMLItem* fine = points->AddSubItem(ZString("point"));
+  fine->SetAttribute(ZXMLKey("X"), ZVariant(2.5));
+  fine->SetAttribute(ZXMLKey("Y"), ZVariant(4.0));
+  ZXMLItem* bad = points->AddSubItem(ZString("point"));
+  bad->SetAttribute(ZXMLKey("X"), ZVariant(2.0));
+  bad->GetOrAddSubItem(ZString("Harmonics"))->AddSubItem(ZString("Item2"));
+  EXPECT_THROW(g.graph.StoreSettings(Loading(broken)), ZException);
+  EXPECT_EQ(g.Record(0).Y, -7.0);
+  EXPECT_EQ(g.Record(0).X, 2.0);
+  EXPECT_TRUE(g.Record(0).Enabled);
+  for (int32_t j = 1; j < 6; ++j) EXPECT_FALSE(g.Record(j).Enabled) << j;
+  EXPECT_EQ(g.graph.BandParameters.Set(0).Gain.GetValue().Get(), -7.0);
+
+  ZXMLItem none(ZString("Settings"));
+  g.graph.StoreSettings(Loading(none));
+  for (int32_t j = 0; j < 6; ++j) EXPECT_FALSE(g.Record(j).Enabled) << j;
+  EXPECT_EQ(g.Record(0).Y, 0.0);
 }
 
 // Before the band records, the automatic equaliser wrote "Enabled" only for enabled bands and

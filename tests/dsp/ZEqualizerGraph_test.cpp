@@ -133,7 +133,6 @@ TEST(ZEqualizerGraph, ParallelBandsAreSummedOrAveraged) {
 class GraphSections final : public ZEqualizerGraphPoints {
  public:
   void UpdateItems(bool) override {}
-  void DisableAll() override {}
   void Store(const ZStoreContext&) override {}
   int32_t Count() const override { return sections; }
   void CommitPositions() override {}

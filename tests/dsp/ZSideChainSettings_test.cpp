@@ -168,7 +168,6 @@ TEST(ZSideChainSettings, ThreePhaseRectificationFollowsTheMagnitudeSmoothly) {
 class OnePeak final : public ZEqualizerGraphPoints {
  public:
   void UpdateItems(bool) override {}
-  void DisableAll() override {}
   void Store(const ZStoreContext&) override {}
   int32_t Count() const override { return 1; }
   void CommitPositions() override { ++commits; }

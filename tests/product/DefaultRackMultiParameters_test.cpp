@@ -191,6 +191,53 @@ TEST_F(DefaultRackMacros, TheCabinetModelPicksAProfilePerBank) {
   }
 }
 
+// The EQ section's and the amp's tone controls move the bands of their section's equaliser that
+// their names promise: the band's type and frequency, read from the band's own parameters. The
+// filters are off at their defaults and come on as soon as they move; the tone bands are on.
+TEST_F(DefaultRackMacros, TheToneControlsShapeTheBandsTheirNamesPromise) {
+  struct Band {
+    int32_t macro;
+    const char* module;
+    int32_t band;
+    const char* type;
+    double hertz;
+  };
+  const Band kBands[] = {
+      {93, "Order 1 - EQ", 1, "HighPass", 20.0},       {94, "Order 1 - EQ", 8, "LowPass", 20000.0},
+      {95, "Order 1 - EQ", 2, "LowShelf", 80.0},       {96, "Order 1 - EQ", 3, "Peak", 250.0},
+      {97, "Order 1 - EQ", 4, "Peak", 500.0},          {98, "Order 1 - EQ", 5, "Peak", 1000.0},
+      {99, "Order 1 - EQ", 6, "Peak", 2000.0},         {100, "Order 1 - EQ", 7, "HighShelf", 5000.0},
+      {50, "Order 1 - Amp - Equalizer 1", 1, "LowShelf", 50.0},
+      {51, "Order 1 - Amp - Equalizer 1", 2, "Peak", 150.0},
+      {52, "Order 1 - Amp - Equalizer 1", 3, "Peak", 400.0},
+      {53, "Order 1 - Amp - Equalizer 1", 4, "Peak", 1000.0},
+      {54, "Order 1 - Amp - Equalizer 1", 5, "HighShelf", 3000.0},
+  };
+  for (const Band& b : kBands) {
+    ZMultiParameter& macro = Macro(b.macro);
+    SCOPED_TRACE(kMacros[b.macro].name);
+    const std::string band = std::string(b.module) + " - EQ " + std::to_string(b.band) + " - ";
+    const auto member = [&](const char* word) -> ZParameter& {
+      return Named((band + word + " " + std::to_string(b.band)).c_str());
+    };
+    const double initial = macro.Value.GetValue().GetDefault();
+    Move(macro, initial);
+    double type = -1.0;
+    ASSERT_TRUE(member("Type").ReadNormalizedText(ZString::FromCString(b.type), type));
+    EXPECT_EQ(member("Type").GetNormalized(), type);
+    // The band frequencies span 20 Hz to 20 kHz evenly in log10.
+    EXPECT_NEAR(member("Frequency").GetNormalized(), std::log10(b.hertz / 20.0) / 3.0, 1e-5);
+    const bool filter = std::string(b.type).find("Pass") != std::string::npos;
+    EXPECT_EQ(member("Enable").GetNormalized(), filter ? 0.0 : 1.0);
+    if (!filter) {
+      EXPECT_NEAR(member("Gain").GetNormalized(), 0.5, 1e-9) << "0 dB";
+    }
+    Move(macro, initial == 0.0 ? 0.05 : 0.95);
+    EXPECT_EQ(member("Enable").GetNormalized(), 1.0);
+    Move(macro, initial);
+  }
+}
+
 TEST_F(DefaultRackMacros, TheOrderAtItsDefaultKeepsTheStoredOrder) {
   ZMultiParameter& order = Macro(10);
   Move(order, 0.0);
