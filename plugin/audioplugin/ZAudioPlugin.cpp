@@ -128,7 +128,8 @@ void ZAudioPlugin::ResetArpeggiator() {
 }
 
 void ZAudioPlugin::PrepareBlock() {
-  if (TakeResetRequest()) ResetProcessing();
+  // The plain read first: the exchange is a locked instruction, and requests are rare.
+  if (IsResetRequested() && TakeResetRequest()) ResetProcessing();
 }
 
 ZAudioPlugin* ZAudioPlugin::GetRoot() noexcept {

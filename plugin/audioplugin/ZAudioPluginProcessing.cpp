@@ -109,14 +109,25 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     ApplyBypass(inputs, outputs, count, true);
     return;
   }
-  ZChannelPointers in{};
-  ZChannelPointers out{};
-  if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
-  std::copy_n(outputs, outputBuses * stride, out.begin());
+  // A block of one piece runs on the host's own arrays; longer ones move copies on from piece
+  // to piece. Only the buses' slots are copied: every reader stays within them, as it must with
+  // the host's arrays, and filling all kMaxChannelPointers costs more than a small module.
+  ZChannelPointers in;
+  ZChannelPointers out;
+  float** pieceIn = inputs;
+  float** pieceOut = outputs;
+  if (count > kMaxPieceLength) {
+    if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
+    std::copy_n(outputs, outputBuses * stride, out.begin());
+    pieceIn = in.data();
+    pieceOut = out.data();
+  }
   const int32_t channels = std::min(ProcessChannelCount, stride);
+  const float* const firstOut = outputBuses > 0 ? outputs[0] : nullptr;
   const bool dryCopy =
-      inputBuses > 0 && (in[0] == out[0] || EffectiveChannelMode != 0) &&
+      inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
       DryScratch.size() >= static_cast<size_t>(inputBuses * channels) * kMaxPieceLength;
+  ZChannelPointers dry;
   const bool upsampled = OversamplingFactor >= 2 && Oversampler != nullptr;
   // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
   // transport moved on between them.
@@ -129,10 +140,11 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
       if (inputBuses == 0)
         AGCProcessor.HoldInputPower(0.05, 1.0);
       else
-        AGCProcessor.MeasureInput(in.data(), length, channels);
+        AGCProcessor.MeasureInput(pieceIn, length, channels);
     }
-    ZChannelPointers dry = in;
+    float** dryInputs = inputBuses > 0 ? pieceIn : nullptr;
     if (dryCopy) {
+      std::copy_n(pieceIn, inputBuses * stride, dry.begin());
       float* scratch = DryScratch.data();
       for (int32_t bus = 0; bus < inputBuses; ++bus) {
         for (int32_t c = 0; c < channels; ++c, scratch += kMaxPieceLength) {
@@ -142,15 +154,15 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
           pointer = scratch;
         }
       }
+      dryInputs = dry.data();
     }
-    float** const dryInputs = inputBuses > 0 ? dry.data() : nullptr;
     if (upsampled)
-      ProcessUpsampled(dryInputs, out.data(), length);
+      ProcessUpsampled(dryInputs, pieceOut, length);
     else
-      ProcessSubBlocks(dryInputs, out.data(), length);
-    if (AGCOn && outputBuses > 0) AGCProcessor.ProcessOutput(out.data(), length, channels);
-    if (LimiterOn && outputBuses > 0) OutputLimiter.Process(out.data(), channels, length);
-    FinishBypass(dryInputs, out.data(), length);
+      ProcessSubBlocks(dryInputs, pieceOut, length);
+    if (AGCOn && outputBuses > 0) AGCProcessor.ProcessOutput(pieceOut, length, channels);
+    if (LimiterOn && outputBuses > 0) OutputLimiter.Process(pieceOut, channels, length);
+    FinishBypass(dryInputs, pieceOut, length);
     done += length;
     if (done >= count) break;
     GetTransport() = start;
@@ -171,8 +183,8 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
   const bool fits = inputBuses * stride <= kMaxChannelPointers &&
                     GetOutputBusCount() * stride <= kMaxChannelPointers;
   // The channel mode's view of the block: converted inputs, packed or swapped pointers.
-  ZChannelPointers modeIn{};
-  ZChannelPointers modeOut{};
+  ZChannelPointers modeIn;
+  ZChannelPointers modeOut;
   if (fits &&
       !ConvertChannelInputs(blockInputs, outputs, modeIn.data(), modeOut.data(), count)) {
     ProcessPassThrough(inputs, outputs, count, false);
@@ -199,8 +211,8 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     InterpolationProcess(count, count);
     ProcessAudio(processIn, processOut, count);
   } else {
-    ZChannelPointers in{};
-    ZChannelPointers out{};
+    ZChannelPointers in;
+    ZChannelPointers out;
     if (processIn != nullptr) std::copy_n(processIn, inputBuses * stride, in.begin());
     std::copy_n(processOut, GetOutputBusCount() * stride, out.begin());
     const int32_t channels = std::min(ProcessChannelCount, stride);
