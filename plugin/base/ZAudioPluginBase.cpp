@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "core/ZAudioThreadScope.h"
@@ -33,27 +32,6 @@ void LimitPluginOutputChannel(float* out, int32_t count, float limit) {
     out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
   }
 }
-
-// The clock of the outermost block running on this thread: the modules of a rack run inside
-// their container's block and take its time rather than read the clock each.
-constexpr int64_t kBlockClockUnread = std::numeric_limits<int64_t>::min();
-thread_local int32_t tBlockClockDepth = 0;
-thread_local int64_t tBlockClockMilliseconds = kBlockClockUnread;
-
-class ZBlockClockScope {
- public:
-  ZBlockClockScope() noexcept {
-    if (tBlockClockDepth++ == 0) tBlockClockMilliseconds = kBlockClockUnread;
-  }
-  ~ZBlockClockScope() { --tBlockClockDepth; }
-  ZBlockClockScope(const ZBlockClockScope&) = delete;
-  ZBlockClockScope& operator=(const ZBlockClockScope&) = delete;
-
-  static int64_t Milliseconds() noexcept {
-    if (tBlockClockMilliseconds == kBlockClockUnread) tBlockClockMilliseconds = ZGetMilliseconds();
-    return tBlockClockMilliseconds;
-  }
-};
 
 }  // namespace
 
@@ -212,7 +190,6 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
   const ZAudioThreadScope audioThread;
-  const ZBlockClockScope blockClock;
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {
@@ -251,7 +228,11 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
           ApplyPendingHostChanges();
       }
       if (automation.has_value() && automation->Held()) {
-        lastBlockTime_.store(ZBlockClockScope::Milliseconds(), std::memory_order_relaxed);
+        // A module runs inside its container's block, which has just read the clock; the
+        // readers only ask whether audio ran within the last second.
+        const ZAudioPluginBase* parent = GetParent();
+        lastBlockTime_.store(parent != nullptr ? parent->GetLastBlockTime() : ZGetMilliseconds(),
+                             std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
