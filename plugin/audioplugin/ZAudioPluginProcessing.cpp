@@ -37,6 +37,15 @@ void AdvanceChannels(ZChannelPointers& pointers, int32_t buses, int32_t stride, 
   }
 }
 
+// Whether the channel mode's view of a block is the block's own pointers: no stereo mode works
+// on a pair, and a surround mode has every channel slot enabled. These are the cases in which
+// ConvertChannelInputs only copies the arrays and ConvertChannelOutputs leaves the copies alone.
+bool ChannelViewKeepsPointers(int32_t mode, int32_t processChannels, int32_t enabledChannels,
+                              int32_t stride) noexcept {
+  if (mode >= detail::kChannelModeSurround) return enabledChannels >= stride;
+  return mode == 0 || processChannels != 2;
+}
+
 }  // namespace
 
 double ZAudioPlugin::GetLastTempo() noexcept { return gLastTempo.load(std::memory_order_relaxed); }
@@ -182,16 +191,19 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
   // gets its block in one piece rather than not at all.
   const bool fits = inputBuses * stride <= kMaxChannelPointers &&
                     GetOutputBusCount() * stride <= kMaxChannelPointers;
-  // The channel mode's view of the block: converted inputs, packed or swapped pointers.
+  // The channel mode's view of the block: converted inputs, packed or swapped pointers. The
+  // modules of a rack, with every channel enabled, see the block's own pointers.
+  const bool viewed = fits && !ChannelViewKeepsPointers(EffectiveChannelMode, ProcessChannelCount,
+                                                        EnabledChannelCount, stride);
   ZChannelPointers modeIn;
   ZChannelPointers modeOut;
-  if (fits &&
+  if (viewed &&
       !ConvertChannelInputs(blockInputs, outputs, modeIn.data(), modeOut.data(), count)) {
     ProcessPassThrough(inputs, outputs, count, false);
     return;
   }
-  float** const processIn = !fits || blockInputs == nullptr ? blockInputs : modeIn.data();
-  float** const processOut = fits ? modeOut.data() : outputs;
+  float** const processIn = !viewed || blockInputs == nullptr ? blockInputs : modeIn.data();
+  float** const processOut = viewed ? modeOut.data() : outputs;
 
   int32_t blockSize = ModulatorBlockSize;
   const int32_t first = std::max(1, InterpolationPrepare(count, blockSize, SmallerBlockSize));
@@ -230,7 +242,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
   }
   InterpolationFinish();
-  if (fits) ConvertChannelOutputs(blockInputs, outputs, modeIn.data(), modeOut.data(), count);
+  if (fits) ConvertChannelOutputs(blockInputs, outputs, processIn, processOut, count);
   if (AuditionDifference != 0 && blockInputs != nullptr)
     ApplyAuditionDifference(inputs, outputs, count);
 }
