@@ -14,7 +14,7 @@ void Show(ZNumberParameter& meter, double value) {
   meter.SetProcessing(value);
   if (stored.Get() != value) {
     stored.Set(value);
-    meter.PostChanged(stored.GetNormalized());
+    meter.PostChanged();
   }
 }
 
