@@ -24,10 +24,19 @@ void SetupMeter(ZNumberParameter& meter, const char* name) {
 // a NaN.
 constexpr int32_t kRecordInfinityBits = 0x7F800000;
 
+// Pieces shorter than this (a module inside a nested rack may run a sample at a time) take
+// the plain loop: the vector loop's set-up would cost more than it saves.
+constexpr int32_t kRecordVectorPeakMin = 8;
+
 // The largest magnitude of the samples, NaNs left out. Why integers: a maximum over the
 // magnitude bits vectorises, where a float maximum, bound to its NaN rules, runs sample by
 // sample.
 float RecordPeak(const float* samples, int32_t count) {
+  if (count < kRecordVectorPeakMin) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+  }
   int32_t peak = 0;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t magnitude = std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF;

@@ -97,6 +97,8 @@ TEST_F(ZModuleRecordTest, TheInputPeakIsTheLargestMagnitudeOfAnyChannelWithNaNsL
       {"NaNs around it", 19, nan, -0.125f, 0, 3, 0.25f, 0.25},
       {"only NaNs and negative zeros", 33, nan, -0.0f, 0, 0, nan, 0.0},
       {"infinity", 8, 0.5f, 0.5f, 1, 7, -inf, inf},
+      {"in a short piece", 3, nan, 0.125f, 0, 2, -0.75f, 0.75},
+      {"a single sample", 1, 0.0f, nan, 1, 0, -0.375f, 0.375},
   };
   int32_t stage = 0;
   for (const Case& c : cases) {
