@@ -55,8 +55,7 @@ bool ZGainFactorParameter::ApplyGainFactor(double factor) {
 
 bool ZGainFactorParameter::ComputeGainRamp(int32_t count, double& start, double& step,
                                            double scale) {
-  return detail::ComputeGainRampOf<ZGainFactorParameter, &ModulatorIdentityGain>(
-      *this, count, start, step, scale);
+  return detail::ComputeGainRampOf(*this, count, start, step, scale, &ModulatorIdentityGain);
 }
 
 ZFourDecimalValue::ZFourDecimalValue(const ZValueRef<double>& ref, double min, double max)

@@ -16,6 +16,5 @@ bool ZMixerVolumeParameter::ApplyGainFactor(double factor) {
 
 bool ZMixerVolumeParameter::ComputeGainRamp(int32_t count, double& start, double& step,
                                             double scale) {
-  return detail::ComputeGainRampOf<ZMixerVolumeParameter, &MixerVolumeAmplitude>(
-      *this, count, start, step, scale);
+  return detail::ComputeGainRampOf(*this, count, start, step, scale, &MixerVolumeAmplitude);
 }

@@ -14,7 +14,7 @@ void Show(ZNumberParameter& meter, double value) {
   meter.SetProcessing(value);
   if (stored.Get() != value) {
     stored.Set(value);
-    meter.PostChanged(stored.GetNormalized());
+    meter.PostChanged();
   }
 }
 
@@ -25,8 +25,17 @@ void ZMeterBallistics::SetRate(double rate) {
   fall_ = 40.0 / (std::fabs(rate) >= 1e-10 ? rate : 1e-10);
 }
 
+double ZMeterBallistics::DecayOver(int32_t n) const {
+  if (n != poweredCount_ || decay_ != poweredDecay_) {
+    poweredDecay_ = decay_;
+    poweredCount_ = n;
+    power_ = std::pow(decay_, n);
+  }
+  return power_;
+}
+
 void ZMeterBallistics::UpdatePeakMeter(ZNumberParameter& meter, double x, int32_t n) const {
-  Show(meter, std::max(meter.GetValue().Get() * std::pow(decay_, n), x));
+  Show(meter, std::max(meter.GetValue().Get() * DecayOver(n), x));
 }
 
 void ZMeterBallistics::UpdateDecibelMeter(ZNumberParameter& meter, double decibels,
@@ -37,6 +46,6 @@ void ZMeterBallistics::UpdateDecibelMeter(ZNumberParameter& meter, double decibe
 void ZMeterBallistics::UpdateGainReductionMeter(ZNumberParameter& meter, double gain,
                                                 int32_t n) const {
   const double shown = 1.0 - std::pow(10.0, meter.GetValue().Get() / 20.0);
-  const double reduction = std::max(shown * std::pow(decay_, n), 1.0 - gain);
+  const double reduction = std::max(shown * DecayOver(n), 1.0 - gain);
   Show(meter, 20.0 * std::log10(std::max(1.0 - reduction, 1e-10)));
 }

@@ -23,6 +23,13 @@ class ZMeterBallistics {
   double GetFall() const { return fall_; }
 
  private:
+  // decay^n, kept for the last n: every meter of a container falls over the same block length,
+  // so one power serves them all. [audio thread]
+  double DecayOver(int32_t n) const;
+
   double decay_ = 0.0;
   double fall_ = 0.0;
+  mutable double poweredDecay_ = 0.0;
+  mutable int32_t poweredCount_ = -1;
+  mutable double power_ = 0.0;
 };

@@ -12,7 +12,10 @@ int32_t ZParameterInterpolator::Limit(int32_t result, const ZAutomationEvent& ev
 int32_t ZParameterInterpolator::Prepare(int32_t n, int32_t& m, int32_t rampLength) noexcept {
   try {
     int32_t result = std::min(n, m);
-    if (jump_.exchange(false, std::memory_order_acq_rel) || events_.GetCount() == 0) {
+    // Read before it is taken: a block with nothing requested stays off the locked exchange.
+    const bool jump =
+        jump_.load(std::memory_order_acquire) && jump_.exchange(false, std::memory_order_acq_rel);
+    if (jump || events_.GetCount() == 0) {
       for (ZAutomationEvent* event = events_.GetHead(); event != nullptr; event = event->next)
         Apply(*event, event->LastValue());
       events_.Clear();

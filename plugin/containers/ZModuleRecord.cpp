@@ -1,6 +1,7 @@
 #include "plugin/containers/ZModuleRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "io/ZXMLItem.h"
@@ -17,6 +18,31 @@ constexpr double kDecibelsPerNeper = 8.685889638065037;
 
 void SetupMeter(ZNumberParameter& meter, const char* name) {
   ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
+}
+
+// A float's bits with the sign cleared order like the magnitudes; anything above infinity's is
+// a NaN.
+constexpr int32_t kRecordInfinityBits = 0x7F800000;
+
+// Pieces shorter than this (a module inside a nested rack may run a sample at a time) take
+// the plain loop: the vector loop's set-up would cost more than it saves.
+constexpr int32_t kRecordVectorPeakMin = 8;
+
+// The largest magnitude of the samples, NaNs left out. Why integers: a maximum over the
+// magnitude bits vectorises, where a float maximum, bound to its NaN rules, runs sample by
+// sample.
+float RecordPeak(const float* samples, int32_t count) {
+  if (count < kRecordVectorPeakMin) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+  }
+  int32_t peak = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t magnitude = std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF;
+    peak = std::max(peak, magnitude > kRecordInfinityBits ? 0 : magnitude);
+  }
+  return std::bit_cast<float>(peak);
 }
 
 // Lowers a dB meter's floor (the meters are made with -24 to 24) and rests it there.
@@ -117,10 +143,8 @@ void ZModuleRecord::Measure(ZNumberParameter& linear, ZNumberParameter& decibels
                             const float* const* channels, int32_t count, int32_t channelCount) {
   if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
   float peak = 0.0f;
-  for (int32_t c = 0; c < channelCount; ++c) {
-    if (channels[c] == nullptr) continue;
-    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
-  }
+  for (int32_t c = 0; c < channelCount; ++c)
+    if (channels[c] != nullptr) peak = std::max(peak, RecordPeak(channels[c], count));
   const ZMeterBallistics& meters = Owner->GetMeters();
   meters.UpdatePeakMeter(linear, std::sqrt(static_cast<double>(peak)), count);
   meters.UpdateDecibelMeter(decibels, std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper,

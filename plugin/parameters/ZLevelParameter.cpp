@@ -26,6 +26,5 @@ bool ZLevelParameter::ApplyGainFactor(double factor) {
 }
 
 bool ZLevelParameter::ComputeGainRamp(int32_t count, double& start, double& step, double scale) {
-  return detail::ComputeGainRampOf<ZLevelParameter, &LevelIdentity>(*this, count, start, step,
-                                                                    scale);
+  return detail::ComputeGainRampOf(*this, count, start, step, scale, &LevelIdentity);
 }

@@ -71,8 +71,7 @@ bool ZGainRampParameter::ApplyGainFactor(double factor) {
 
 bool ZGainRampParameter::ComputeGainRamp(int32_t count, double& start, double& step,
                                          double scale) {
-  return detail::ComputeGainRampOf<ZGainParameter, &detail::Square>(*this, count, start, step,
-                                                                     scale);
+  return detail::ComputeGainRampOf(*this, count, start, step, scale, &detail::Square);
 }
 
 ZString ZRatioParameter::NormalizedToText(double n) const {

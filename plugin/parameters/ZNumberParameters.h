@@ -3,6 +3,7 @@
 // operations in which they differ.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -15,20 +16,41 @@ namespace detail {
 // 10^(x/20): a level in dB as a linear gain.
 double DecibelsToGain(double decibels);
 
+// g(v) for the last v asked: a level that does not move keeps its gain from block to block
+// without working it out again. [audio thread]
+template <double (*Gain)(double)>
+class ZGainMemo {
+ public:
+  double operator()(double v) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    if (!known_ || bits != bits_) {
+      known_ = true;
+      bits_ = bits;
+      gain_ = Gain(v);
+    }
+    return gain_;
+  }
+
+ private:
+  bool known_ = false;
+  uint64_t bits_ = 0;
+  double gain_ = 0.0;
+};
+
 // The gain ramp of a parameter that moved since the last block: from g(last applied) to
 // g(processing) over count samples; without a move, the constant g(processing) and false.
-template <class Base, double (*Gain)(double)>
-bool ComputeGainRampOf(Base& parameter, int32_t count, double& start, double& step,
-                       double scale) {
+template <class Base, class GainOf>
+bool ComputeGainRampOf(Base& parameter, int32_t count, double& start, double& step, double scale,
+                       GainOf&& gain) {
   const double current = parameter.GetProcessing();
   const double last = parameter.GetLastApplied();
   if (std::fabs(current - last) >= 1e-10 && count > 0) {
-    start = Gain(last) * scale;
-    step = (Gain(current) * scale - start) / count;
+    start = gain(last) * scale;
+    step = (gain(current) * scale - start) / count;
     parameter.SetLastApplied(current);
     return true;
   }
-  start = Gain(current) * scale;
+  start = gain(current) * scale;
   step = 0.0;
   return false;
 }
@@ -59,8 +81,11 @@ class ZDecibelGain : public Base {
     return true;
   }
   bool ComputeGainRamp(int32_t count, double& start, double& step, double scale) override {
-    return ComputeGainRampOf<Base, &DecibelsToGain>(*this, count, start, step, scale);
+    return ComputeGainRampOf(*this, count, start, step, scale, gain_);
   }
+
+ private:
+  ZGainMemo<&DecibelsToGain> gain_;
 };
 
 // A fraction shown and typed in percent.

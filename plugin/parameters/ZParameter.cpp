@@ -70,10 +70,14 @@ bool ZParameterBase::ReadNormalizedText(const ZString& text, double& normalized)
 
 bool ZParameterBase::SetNormalized(double normalized) { return PostChanged(normalized); }
 
-bool ZParameterBase::PostChanged(double /*normalized*/) {
-  // A post may grow the queue: a block leaves it to the next drain.
+bool ZParameterBase::PostChanged(double /*normalized*/) { return PostChanged(); }
+
+bool ZParameterBase::PostChanged() {
+  // A post may grow the queue: a block leaves it to the next drain. Posts merge, so one
+  // already parked covers this one, and the parked bits are read before they are written:
+  // meters post every block.
   if (ZAudioThreadScope::Active()) {
-    Park(kParkedPost);
+    if ((ParkedBits() & kParkedPost) == 0) Park(kParkedPost);
     return true;
   }
   if (HasParked()) FlushAll();
@@ -95,7 +99,7 @@ void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
     Fire(OnChangeRequest, kParkedChangeRequest);
   }
   if (edited) Fire(OnEdit, kParkedEdit);
-  if (post) PostChanged(GetNormalized());
+  if (post) PostChanged();
 }
 
 ZParameter::~ZParameter() {

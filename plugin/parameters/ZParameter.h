@@ -127,8 +127,10 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
 
   // The deferred notification: under the global event lock, posts {null, this, null} to the
   // global queue when OnChangePosted has a listener and none of its payloads is pending.
-  // Always true.
+  // Always true. The post carries no value (its listeners read the parameter), so normalized
+  // is not used; the form without it spares a caller working one out.
   bool PostChanged(double normalized);
+  bool PostChanged();
   // Joins value and processing side after a writer set the value: applies it (or, for a
   // request-only parameter, fires OnChangeRequest), fires OnEdit when edited, posts when post.
   void NotifyChanged(bool edited, bool force, bool post);

@@ -32,6 +32,24 @@ TEST(ZMeterBallistics, MetersFallAtTheirRatesAndFollowRisesAtOnce) {
   EXPECT_NEAR(reduction.GetValue().Get(), 20.0 * std::log10(1.0 - 0.5 * std::exp(-1.0)), 1e-9);
 }
 
+TEST(ZMeterBallistics, EachUpdateFallsOverItsOwnLengthAtTheCurrentRate) {
+  struct Step {
+    double rate;
+    int32_t n;
+  };
+  // Lengths repeated, alternated and after a rate change: each fall is e^(-n / rate).
+  const Step steps[] = {{48000.0, 512}, {48000.0, 512}, {48000.0, 96},  {48000.0, 512},
+                        {24000.0, 512}, {24000.0, 512}, {48000.0, 512}, {0.0, 512}};
+  ZMeterBallistics meters;
+  for (const Step& step : steps) {
+    meters.SetRate(step.rate);
+    ZNumberParameter peak(ZValueRef<double>::Own(1.0), 0.0, 1.0);
+    meters.UpdatePeakMeter(peak, 0.0, step.n);
+    const double fall = step.rate == 0.0 ? 0.0 : std::exp(-step.n / step.rate);
+    EXPECT_NEAR(peak.GetValue().Get(), fall, 1e-12) << step.rate << " Hz, " << step.n;
+  }
+}
+
 TEST(ZMeterBallistics, ARateOfZeroDropsAtOnce) {
   ZMeterBallistics meters;
   meters.SetRate(0.0);

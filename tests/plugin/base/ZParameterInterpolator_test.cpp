@@ -138,6 +138,18 @@ TEST_F(Interpolation, AJumpRequestAppliesFinalValuesWithoutCuttingTheBlock) {
   EXPECT_FALSE(interpolator.IsJumpRequested());
 }
 
+TEST_F(Interpolation, AJumpRequestedWithNothingScheduledIsSpentOnTheNextBlock) {
+  interpolator.RequestJump();
+  int32_t m = 512;
+  EXPECT_EQ(interpolator.Prepare(256, m, 32), 256);
+  EXPECT_FALSE(interpolator.IsJumpRequested());
+  interpolator.Finish();
+  // The block after it ramps again.
+  events.Schedule(7, 128, 0.6, 0.2, false);
+  EXPECT_EQ(interpolator.Prepare(512, m, 32), 128);
+  EXPECT_EQ(sink.last[7], 0.2);
+}
+
 TEST_F(Interpolation, AFailingParameterEndsTheOperations) {
   events.Schedule(1, 100, 0.4, 0.0, false);
   sink.throwZ = true;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,47 @@ TEST_F(ZModuleRecordTest, InputMetersRiseToAPeakAndFallAtTheMeterRate) {
   MeasureIn(record, 0.0f, 96000);
   EXPECT_EQ(record.MeterInDb.GetValue().Get(), -80.0);
   EXPECT_EQ(record.MeterOutDb.GetValue().Get(), -80.0) << "the output meters were not fed";
+}
+
+TEST_F(ZModuleRecordTest, TheInputPeakIsTheLargestMagnitudeOfAnyChannelWithNaNsLeftOut) {
+  SetUpProcessing();
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    int32_t count;
+    float left;
+    float right;
+    // One sample of the left (channel 0) or right (1) channel set to value.
+    int32_t channel;
+    int32_t index;
+    float value;
+    double peak;
+  };
+  const Case cases[] = {
+      {"negative, last of an odd count", 37, 0.1f, 0.2f, 0, 36, -0.6f, 0.6},
+      {"on the right", 40, 0.1f, -0.05f, 1, 5, -0.9f, 0.9},
+      {"NaNs around it", 19, nan, -0.125f, 0, 3, 0.25f, 0.25},
+      {"only NaNs and negative zeros", 33, nan, -0.0f, 0, 0, nan, 0.0},
+      {"infinity", 8, 0.5f, 0.5f, 1, 7, -inf, inf},
+      {"in a short piece", 3, nan, 0.125f, 0, 2, -0.75f, 0.75},
+      {"a single sample", 1, 0.0f, nan, 1, 0, -0.375f, 0.375},
+  };
+  int32_t stage = 0;
+  for (const Case& c : cases) {
+    ZModuleRecord& record = Create(0, stage++);
+    std::vector<float> left(static_cast<size_t>(c.count), c.left);
+    std::vector<float> right(static_cast<size_t>(c.count), c.right);
+    (c.channel == 0 ? left : right)[static_cast<size_t>(c.index)] = c.value;
+    const float* channels[2] = {left.data(), right.data()};
+    record.MeasureInput(channels, c.count, 2);
+    EXPECT_NEAR(record.MeterIn.GetValue().Get(), std::min(std::sqrt(c.peak), 1.0), 1e-7)
+        << c.what;
+    EXPECT_NEAR(record.MeterInDb.GetValue().Get(),
+                std::clamp(20.0 * std::log10(std::max(c.peak, 1e-10)), -80.0, 24.0), 1e-6)
+        << c.what;
+  }
 }
 
 TEST_F(ZModuleRecordTest, WithMetersOffNothingIsMeasuredOrOfferedButTheSwitch) {

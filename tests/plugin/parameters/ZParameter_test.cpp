@@ -196,6 +196,11 @@ TEST_F(ZParameterTest, DecibelGainRamp) {
   EXPECT_TRUE(parameter.ApplyGainFactor(0.5));
   EXPECT_NEAR(parameter.GetValue().Get(), 20 * std::log10(0.5), 1e-9);
   EXPECT_EQ(parameter.GetProcessing(), parameter.GetValue().Get());
+  // The gain follows the new level: a ramp down to it, then the level held.
+  EXPECT_TRUE(parameter.ComputeGainRamp(64, start, step, 2.0));
+  EXPECT_NEAR(start + 64 * step, 1.0, 1e-9);
+  EXPECT_FALSE(parameter.ComputeGainRamp(64, start, step, 2.0));
+  EXPECT_NEAR(start, 1.0, 1e-9);
 
   ZGainRampParameter gain(ZValueRef<double>::Own(1.0), 0.0, 2.0);
   gain.ApplyGainFactor(4.0);
