@@ -40,6 +40,8 @@ class PlanTable {
   template <typename Make>
   const PlanPair<T>* Get(int order, Make make) {
     detail::PlannerSession<T> session;
+    const PlanPair<T>& measured = plans_[static_cast<int>(FFTPlanning::Measured)][order];
+    if (session.OnAudioThread() && measured.forward && measured.inverse) return &measured;
     PlanPair<T>& pair = plans_[static_cast<int>(session.Planning())][order];
     const int n = 1 << order;
     if (!pair.forward) {
