@@ -6,17 +6,20 @@
 // FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
 // after the layer has planned that size, so FFTW's measured plan for this machine is the one the
 // layer runs and the rows differ only by the layer's own work (on a busy machine two separate
-// measurements can pick different algorithms, which would hide it). The estimated reference is
+// measurements can pick different algorithms, which would hide it; a planning that ran into the
+// time limit leaves no wisdom, and then the two may differ after all). The estimated reference is
 // planned with the wisdom set aside, so that no measured plan can stand in for it.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <complex>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ipp/IppFFT.h"
@@ -96,13 +99,22 @@ BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 
-// FFTW's own transforms between real data and its half-spectrum layout, the round trip scaled
-// by 1/N as the layer's.
+// FFTW's plans of one size and planning for the reference rows, made once per process: the
+// repetitions then time the same plans. Planning again per repetition could pick another
+// algorithm each time, and measures anew whenever the first planning ran into the time limit
+// (FFTW keeps no wisdom of a plan cut short).
 template <typename T>
-void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
+struct ReferencePlans {
+  typename ipp::detail::Fftw<T>::Plan forward = nullptr;
+  typename ipp::detail::Fftw<T>::Plan inverse = nullptr;
+};
+
+template <typename T>
+const ReferencePlans<T>& ReferenceFor(int n, unsigned flags) {
   using D = ipp::detail::Fftw<T>;
-  const int n = static_cast<int>(state.range(0));
-  auto x = Signal<T>(n);
+  static std::map<std::pair<int, unsigned>, ReferencePlans<T>> made;
+  const auto found = made.find({n, flags});
+  if (found != made.end()) return found->second;
   auto scratch = Aligned<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
   std::string wisdom;
@@ -112,21 +124,32 @@ void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   } else {
     LayerSetUp<T> layer(n);
   }
-  const typename D::Plan forward = D::PlanForward(n, scratch.get(), half.get(), flags);
-  const typename D::Plan inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+  ReferencePlans<T> plans;
+  plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+  plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
   if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
+  return made.emplace(std::make_pair(n, flags), plans).first->second;
+}
+
+// FFTW's own transforms between real data and its half-spectrum layout, the round trip scaled
+// by 1/N as the layer's. The plans run on other arrays of the same alignment.
+template <typename T>
+void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
+  using D = ipp::detail::Fftw<T>;
+  const int n = static_cast<int>(state.range(0));
+  auto x = Signal<T>(n);
+  auto half = Aligned<typename D::Complex>(n / 2 + 1);
+  const ReferencePlans<T>& plans = ReferenceFor<T>(n, flags);
   const T scale = T(1) / static_cast<T>(n);
   for (auto _ : state) {
-    D::Forward(forward, x.get(), half.get());
+    D::Forward(plans.forward, x.get(), half.get());
     if (roundTrip) {
-      D::Inverse(inverse, half.get(), x.get());
+      D::Inverse(plans.inverse, half.get(), x.get());
       ipp::MulC(scale, x.get(), n);
     }
     benchmark::DoNotOptimize(half.get());
     benchmark::ClobberMemory();
   }
-  D::Destroy(forward);
-  D::Destroy(inverse);
   Report<T>(state, n);
 }
 BENCHMARK_CAPTURE(FFTWDirect, FloatForwardMeasured, 0.0f, false, FFTW_MEASURE)->Apply(Sizes);

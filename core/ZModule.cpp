@@ -1,6 +1,7 @@
 #include "core/ZModule.h"
 
 #include "core/ZAudioBlock.h"
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZFontLibrary.h"
 #include "core/ZLibraryContext.h"
@@ -64,13 +65,15 @@ uint64_t NextSerial() {
 
 ZModule::ZModule() : serial_(NextSerial()) {
   // The signal-processing primitives choose their processor-specific code at their first call,
-  // so there is no dispatch to set up here; the FFT planner only learns where its wisdom lives.
+  // so there is no dispatch to set up here; the FFT planner only learns where its wisdom lives
+  // and how to tell an audio block's thread, on which it never measures.
   // Sockets and the component model need no start-up on this system.
   documentText_ = "Doc";
   ZLibraryContext::Get().Start();
   mainThread_ = platform::CurrentThreadId();
   platform::SetDenormalsToZero();
   ipp::FFTSetWisdom(&UserWisdomFolder, &LogFFTPlannerLine);
+  ipp::FFTSetAudioThreadTest(&ZAudioThreadScope::Active);
   try {
     FontLibraryAddRef();
   } catch (const ZException&) {

@@ -72,13 +72,8 @@ void ZConvolutionProcessor::StartCrossfade() {
 void ZConvolutionProcessor::StartRequestedTask() noexcept {
   rebuildRequested_.store(0, std::memory_order_release);
   taskInFlight_.store(1, std::memory_order_release);
-  bool queued = false;
-  try {
-    queued = ZThreadPool::Global().AddTask(&task_, kPreparationPriority, true);
-  } catch (...) {
-    // Retried at the next block, below.
-  }
-  if (!queued) {
+  // Retried at the next block, below.
+  if (!ZQueueTask(task_, kPreparationPriority)) {
     taskInFlight_.store(0, std::memory_order_release);
     rebuildRequested_.store(1, std::memory_order_release);
   }

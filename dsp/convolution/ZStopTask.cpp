@@ -12,3 +12,11 @@ void ZStopTask(ZTask& task, const ZString& scope) noexcept {
   }
   task.SpinWait(false);
 }
+
+bool ZQueueTask(ZTask& task, int32_t list) noexcept {
+  try {
+    return ZThreadPool::Global().AddTask(&task, list, true);
+  } catch (...) {
+    return false;
+  }
+}

@@ -8,3 +8,7 @@
 // scope (a ZException silently) and the task's state word is waited for instead: its owner is
 // about to reuse or free what the task reads.
 void ZStopTask(ZTask& task, const ZString& scope) noexcept;
+
+// [any thread, audio blocks too] Queues the task on the process-wide pool in the list (its
+// priority); false when the pool refused it or failed, so that the caller asks again later.
+bool ZQueueTask(ZTask& task, int32_t list) noexcept;

@@ -13,6 +13,9 @@ void ZFrameProcessor::Reset() {
   ipp::Zero(inputFrame_.Data(), size_);
   ipp::Zero(accumulator_.Data(), 2 * size_);
   ipp::Zero(workFrame_.Data(), size_);
+  // Planned here, with the buffers, rather than by the first block.
+  fft_.SetDivideInverse(false);
+  fft_.SetSize(size_);
 }
 
 void ZFrameProcessor::ProcessFrame() {
@@ -43,9 +46,7 @@ void ZFrameProcessor::FeedOverlapAdd(const float* input, float* output, int32_t 
   // overlap x N is not whole, and is 0 for an overlap of 1 (a frame per sample).
   const double hopFraction = static_cast<double>(n - keep_) / n;
   const float norm = synthesisWindow_ ? window_.GetEnergy() : window_.GetSum();
-  fft_.SetDivideInverse(false);
   fft_.SetScale(static_cast<float>(hopFraction / norm));
-  fft_.SetSize(n);
 
   const int32_t hop = n - keep_;
   float* frame = inputFrame_.Data();

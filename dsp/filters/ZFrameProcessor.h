@@ -7,7 +7,7 @@
 // by the frame size.
 //
 // Owners set the overlap and call SetSize (which resets when the size or keep changed), then
-// FeedOverlapAdd per block; no allocation happens there after the first frame.
+// FeedOverlapAdd per block, which allocates nothing and plans no transform.
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@ class ZFrameProcessor : public ZAnalysisFrame {
   ZFrameProcessor() = default;
 
   // Also sizes the input frame (N), the output accumulator (2N) and the work frame (N) and
-  // zeroes them.
+  // zeroes them, and plans the transform.
   void Reset() override;
 
   // Streams `count` samples from `input` and writes `count` samples to `output`; the two must

@@ -8,6 +8,7 @@
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
+#include "dsp/convolution/ZStopTask.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModuleNameSwitches.h"
@@ -23,6 +24,8 @@ constexpr double kFreeformOverlaps[ZFreeformEqualizer::kQualityCount] = {0.75, 0
 const char* const kFreeformQualities[ZFreeformEqualizer::kQualityCount] = {
     "Low", "Medium", "High", "Very high", "Extreme"};
 constexpr int32_t kFreeformDryWetVersion = 160400;
+// The worker pool's list for the table build.
+constexpr int32_t kFreeformTablePriority = 2;
 constexpr float kFreeformMinimumPhaseScale = 0.70794576f;
 // The option every command switch sets and the one it clears.
 constexpr uint8_t kFreeformCommandSet = ZParameterBase::kImmediate;
@@ -78,7 +81,9 @@ ZFreeformEqualizer::ZFreeformEqualizer(const ZPluginCreationContext& context)
   SetBusConfiguration(GetChannelStride(), 2, 2);
 }
 
-ZFreeformEqualizer::~ZFreeformEqualizer() = default;
+ZFreeformEqualizer::~ZFreeformEqualizer() {
+  ZStopTask(tableBuild_, "ZFreeformEqualizer::~ZFreeformEqualizer");
+}
 
 std::unique_ptr<ZAudioPlugin> ZFreeformEqualizer::Create(const ZPluginCreationContext& context) {
   return ZCreateModule<ZFreeformEqualizer>(context);
@@ -216,11 +221,6 @@ void ZFreeformEqualizer::FireCurveChanged() {
 }
 
 void ZFreeformEqualizer::OnCurveChanged(ZEnvelopeChange* /*event*/) {
-  {
-    // The block's re-setup renders into the reserve under this lock.
-    const ZLockGuard lock(GetAutomationLock(), true, true);
-    rendered_.Reserve(Curve.GetPointCount());
-  }
   RequestReset();
   RebuildIfImmediate();
 }
@@ -289,6 +289,8 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
     processor->SetKernelSize(n);
     processor->Reset();
   }
+  // The table build reads what follows.
+  StopTableBuild();
   {
     const std::lock_guard<std::mutex> lock(kernelLock_);
     frameSize_ = n;
@@ -297,12 +299,11 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
       binLog_[static_cast<size_t>(k)] = std::log10(std::max(k * rate / n, 1.0));
     gainTable_.Resize(n);
     const bool transforms = n >= 2;
-    frameKernel_.Resize(transforms ? 2 * n : 0);
+    for (ipp::AlignedArray<float>& kernel : frameKernels_) kernel.Resize(transforms ? 2 * n : 0);
     tableFft_.SetSize(transforms ? n : 0);
     frameKernelFft_.SetSize(transforms ? 2 * n : 0);
   }
-  rendered_.Reserve(Curve.GetPointCount());
-  RebuildGainTable(true);
+  RebuildGainTable(frameKernels_[activeKernel_]);
   minimumPhaseActive_ = MinimumPhase.IsOn();
   Analysis.Analyzer.Lock = &GetAutomationLock();
   Analysis.SetSampleRate(rate, true);
@@ -310,30 +311,24 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   setupBuiltKernel_ = true;
 }
 
-bool ZFreeformEqualizer::RebuildGainTable(bool mayAllocate) {
-  std::unique_lock<std::mutex> lock(kernelLock_, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
+bool ZFreeformEqualizer::RebuildGainTable(ipp::AlignedArray<float>& kernel) {
   try {
-    if (mayAllocate) {
-      rendered_.Build(Curve, false, false);
-    } else {
-      // A curve without room waits for the editing side's reserve.
-      if (rendered_.GetReservedPoints() < Curve.GetPointCount()) return false;
-      rendered_.BuildReserved(Curve, false);
-    }
+    // Takes the curve's lock (shared) while it renders.
+    rendered_.Build(Curve, false, false);
   } catch (const ZException&) {
     return false;
   }
+  const std::lock_guard<std::mutex> lock(kernelLock_);
   FillGainTable(rendered_, binLog_.data(), gainTable_.Data(), frameSize_, Range.GetValue().Get(),
                 DryWet.GetValue().Get());
-  BuildFrameKernel();
+  BuildFrameKernel(kernel);
   return true;
 }
 
-void ZFreeformEqualizer::BuildFrameKernel() {
+void ZFreeformEqualizer::BuildFrameKernel(ipp::AlignedArray<float>& target) {
   const int32_t n = frameSize_;
-  if (n < 2 || frameKernel_.Size() != 2 * n) return;
-  float* kernel = frameKernel_.Data();
+  if (n < 2 || target.Size() != 2 * n) return;
+  float* kernel = target.Data();
   ipp::Copy(gainTable_.Data(), kernel, n);
   // The table repeats each gain in the imaginary slot for the element-wise product; as a
   // spectrum the gains are real (zero phase).
@@ -351,16 +346,63 @@ void ZFreeformEqualizer::ResetProcessing() {
   if (FrameSize(Quality.GetValue().GetIndex(), GetSampleRate()) != frameSize_ ||
       MinimumPhase.IsOn() != minimumPhaseActive_)
     return;  // The set-up that follows the change rebuilds everything.
-  if (!RebuildGainTable(false)) {
-    RequestReset();  // Busy: the next block tries again.
+  // Queued by this block's processing, after it adopted any earlier build.
+  tableRequested_.store(1, std::memory_order_release);
+}
+
+bool ZFreeformEqualizer::IsTableBuildPending() const noexcept {
+  return tableRequested_.load(std::memory_order_acquire) != 0 ||
+         tableInFlight_.load(std::memory_order_acquire) != 0;
+}
+
+void ZFreeformEqualizer::ServeTableBuild() noexcept {
+  if (tableReady_.load(std::memory_order_acquire) != 0) {
+    activeKernel_ = 1 - activeKernel_;
+    tableReady_.store(0, std::memory_order_release);
+    tableInFlight_.store(0, std::memory_order_release);
+  }
+  if (tableRequested_.load(std::memory_order_acquire) == 0 ||
+      tableInFlight_.load(std::memory_order_acquire) != 0)
+    return;
+  // A request made while a build runs waits for it: that build may have rendered the curve
+  // before the change.
+  tableRequested_.store(0, std::memory_order_release);
+  tableInFlight_.store(1, std::memory_order_release);
+  // Refused: the next block asks again.
+  if (!ZQueueTask(tableBuild_, kFreeformTablePriority)) {
+    tableInFlight_.store(0, std::memory_order_release);
+    tableRequested_.store(1, std::memory_order_release);
+  }
+}
+
+void ZFreeformEqualizer::RunTableBuild() noexcept {
+  bool built = false;
+  try {
+    built = RebuildGainTable(frameKernels_[1 - activeKernel_]);
+  } catch (...) {
+    // Out of memory while rendering: the frames keep their kernel.
+  }
+  if (!built) {
+    // The curve's lock was busy or a point is invalid: the next block asks again.
+    tableInFlight_.store(0, std::memory_order_release);
+    tableRequested_.store(1, std::memory_order_release);
     return;
   }
   if (minimumPhaseActive_) convolution_.RequestRebuild();
+  tableReady_.store(1, std::memory_order_release);
+}
+
+void ZFreeformEqualizer::StopTableBuild() {
+  ZStopTask(tableBuild_, "ZFreeformEqualizer::StopTableBuild");
+  tableRequested_.store(0, std::memory_order_release);
+  tableInFlight_.store(0, std::memory_order_release);
+  tableReady_.store(0, std::memory_order_release);
 }
 
 void ZFreeformEqualizer::ApplySpectrumGains(float* spectrum, int32_t size) {
-  if (size < 2 || size != frameKernel_.Size()) return;
-  const float* kernel = frameKernel_.Data();
+  const ipp::AlignedArray<float>& active = frameKernels_[activeKernel_];
+  if (size < 2 || size != active.Size()) return;
+  const float* kernel = active.Data();
   spectrum[0] *= kernel[0];
   spectrum[1] *= kernel[1];
   for (int32_t i = 2; i < size; i += 2) {
@@ -394,6 +436,7 @@ void ZFreeformEqualizer::BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& ff
 }
 
 void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  ServeTableBuild();
   const int32_t channels = GetChannelCount();
   if (minimumPhaseActive_) {
     convolution_.Process(inputs, outputs, count);
@@ -436,7 +479,6 @@ void ZFreeformEqualizer::Store(ZStoreContext& context) {
     ZXMLItem* graph = ZModuleStorePart(context, emptyGraph);
     if (storing || graph != &emptyGraph) {
       Curve.Store(ZStoreContext{context.flags, graph}, true);
-      rendered_.Reserve(Curve.GetPointCount());
     }
   }
   if (!storing && Curve.GetPointCount() <= 1) ResetCurve();

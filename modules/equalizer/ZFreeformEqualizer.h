@@ -7,15 +7,17 @@
 // turned minimum-phase (latency 0). The automatic equalisation captures a source and a target
 // spectrum; its correction replaces the curve.
 //
-// Threads: the curve is edited on the GUI thread under the automation lock; the table and the
-// frames' kernel spectrum are rewritten by the re-setup ahead of a block (audio thread, renders
-// and transforms without allocating) and by the set-up, both under the processing lock; the
-// impulse build on the worker pool copies the table under the kernel lock. A change of
+// Threads: the curve is edited on the GUI thread under the automation lock. The set-up builds
+// the table and the frames' kernel spectrum on its own thread; after a change, the re-setup
+// ahead of a block only queues the table build on the worker pool, which renders the curve,
+// writes the table under the kernel lock and transforms it into the spare kernel spectrum.
+// The frames keep the last kernel until a later block adopts the new one (no allocation, no
+// wait on the audio thread); in minimum phase the finished table asks the convolution for its
+// rebuild, which copies the table under the kernel lock on the pool in turn. A change of
 // "Quality" or "Minimum phase" changes the latency and the frame size, so it runs the whole
-// set-up (off the audio thread). Other changes (the curve, its "Shape" point parameters,
-// "Range", "Dry/Wet") leave the table to the next block's re-setup and the minimum-phase
-// impulse to the worker pool; where the host context asks for immediate rebuilds, their
-// deferred change events run the set-up instead, which builds the impulse at once.
+// set-up (off the audio thread). Where the host context asks for immediate rebuilds, the
+// deferred change events of the other settings run the set-up too, which builds everything
+// at once.
 
 #include <array>
 #include <atomic>
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/ZThreadPool.h"
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
 #include "modulation/ZEnvelopeParameters.h"
@@ -75,7 +78,8 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   void CreateParameters() override;
   // The set-up: frame processors, tables and the convolution for the rate and channel count.
   void ResetBeforeSetup() override;
-  // The gain table from the curve, and the convolution's rebuild in minimum phase.
+  // [audio thread] Asks for a table build (and, once that is done, the convolution's rebuild
+  // in minimum phase); the block queues it on the worker pool.
   void ResetProcessing() override;
   // [audio thread]
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
@@ -87,7 +91,7 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // "Minimum phase" on.
   void Store(ZStoreContext& context) override;
 
-  // Multiplies a frame's 2N-point packed spectrum by the kernel's.
+  // Multiplies a frame's 2N-point packed spectrum by the kernel's (the one adopted last).
   void ApplySpectrumGains(float* spectrum, int32_t size) override;
   void BuildImpulse(ipp::AlignedArray<float>& kernel, ZFFT& fft,
                     ZMinimumPhase& minimumPhase) override;
@@ -103,6 +107,8 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   int32_t GetFrameSize() const { return frameSize_; }
   bool IsMinimumPhaseActive() const { return minimumPhaseActive_; }
   const ZFreeformConvolutionProcessor& GetConvolution() const { return convolution_; }
+  // [any thread] A table build is asked for, queued or running, or done and not yet adopted.
+  bool IsTableBuildPending() const noexcept;
   // A copy of the gain table (N floats).
   std::vector<float> CopyGainTable();
 
@@ -137,20 +143,44 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // Announces a replaced curve: the point parameters and the re-setup follow it.
   void FireCurveChanged();
   void RunCommand(Command command, bool on);
-  // The table for the current curve and parameters into the prepared N; false when the curve
-  // could not be rendered (the old table stays).
-  bool RebuildGainTable(bool mayAllocate);
+  // The table for the current curve and parameters into the prepared N, and its kernel
+  // spectrum into kernel; false when the curve could not be rendered (the old table stays).
+  // [set-up thread or table build]
+  bool RebuildGainTable(ipp::AlignedArray<float>& kernel);
   bool LatencyFreeContext();
   // The 2N-point spectrum of the table's zero-phase kernel, for the linear-phase frames; the
   // caller holds the kernel lock.
-  void BuildFrameKernel();
+  void BuildFrameKernel(ipp::AlignedArray<float>& kernel);
+  // [audio thread] Adopts a finished table build, then queues a requested one.
+  void ServeTableBuild() noexcept;
+  // [worker] The table build into the spare kernel.
+  void RunTableBuild() noexcept;
+  // [set-up thread] Takes a queued build off the pool or waits for a running one, and forgets
+  // requests and results.
+  void StopTableBuild();
+
+  class TableBuild final : public ZTask {
+   public:
+    explicit TableBuild(ZFreeformEqualizer& owner) : owner_(owner) {}
+    void Run(ZThreadPool*, ZThreadPoolWorker*) override { owner_.RunTableBuild(); }
+
+   private:
+    ZFreeformEqualizer& owner_;
+  };
 
   std::array<std::atomic<bool>, 6> switches_{};
   std::array<bool, kCommands> lastCommand_{};
   ZEnvelopeCurve rendered_;
   std::mutex kernelLock_;
   ipp::AlignedArray<float> gainTable_;
-  ipp::AlignedArray<float> frameKernel_;
+  // The kernel spectrum the frames read, and the spare one a table build writes.
+  std::array<ipp::AlignedArray<float>, 2> frameKernels_;
+  int32_t activeKernel_ = 0;
+  TableBuild tableBuild_{*this};
+  // Requested (by a re-setup) -> in flight (queued or running) -> ready -> adopted by a block.
+  std::atomic<uint8_t> tableRequested_{0};
+  std::atomic<uint8_t> tableInFlight_{0};
+  std::atomic<uint8_t> tableReady_{0};
   ZFFT tableFft_;
   ZFFT frameKernelFft_;
   std::vector<double> binLog_;

@@ -40,6 +40,8 @@ class PlanTable {
   template <typename Make>
   const PlanPair<T>* Get(int order, Make make) {
     detail::PlannerSession<T> session;
+    const PlanPair<T>& measured = plans_[static_cast<int>(FFTPlanning::Measured)][order];
+    if (session.OnAudioThread() && measured.forward && measured.inverse) return &measured;
     PlanPair<T>& pair = plans_[static_cast<int>(session.Planning())][order];
     const int n = 1 << order;
     if (!pair.forward) {
@@ -187,24 +189,30 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
 
 namespace {
 
-std::size_t ComplexBytes(int n) { return kAlignment + AlignUp(sizeof(fftw_complex) * n); }
+std::size_t ComplexAreaBytes(int n) { return AlignUp(sizeof(fftw_complex) * n); }
+// Two aligned areas of N complex values: the transform's input, then its output when the
+// caller's is not aligned the way the plans were made.
+std::size_t ComplexBytes(int n) { return kAlignment + 2 * ComplexAreaBytes(n); }
 
-// Runs an in-place plan on dst (after copying src there), through the aligned work area
-// when dst is not aligned the way the plan was made.
+// The plans run out of place, from the first area into dst: an in-place plan would make FFTW
+// copy through buffers of its own. Copying the input in carries the scale, so the inverse
+// needs no scaling pass.
 void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double scale,
                 void* workBuffer) {
-  if (src != dst) std::memmove(dst, src, sizeof(fftw_complex) * n);
-  auto* data = reinterpret_cast<fftw_complex*>(dst);
+  auto* in = AlignPointer<fftw_complex>(workBuffer);
+  double* copy = reinterpret_cast<double*>(in);
+  if (scale == 1.0) {
+    std::memcpy(copy, src, sizeof(fftw_complex) * n);
+  } else {
+    ScaledCopy(src, copy, 2 * n, scale);
+  }
+  auto* out = reinterpret_cast<fftw_complex*>(dst);
   if (fftw_alignment_of(dst) != 0) {
-    data = AlignPointer<fftw_complex>(workBuffer);
-    std::memcpy(data, dst, sizeof(fftw_complex) * n);
+    out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
+                                          ComplexAreaBytes(n));
   }
-  fftw_execute_dft(plan, data, data);
-  if (scale != 1.0) {
-    double* values = reinterpret_cast<double*>(data);
-    for (int i = 0; i < 2 * n; ++i) values[i] *= scale;
-  }
-  if (reinterpret_cast<double*>(data) != dst) std::memcpy(dst, data, sizeof(fftw_complex) * n);
+  fftw_execute_dft(plan, in, out);
+  if (reinterpret_cast<double*>(out) != dst) std::memcpy(dst, out, sizeof(fftw_complex) * n);
 }
 
 }  // namespace
@@ -228,11 +236,14 @@ bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept {
 FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept {
   if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
   const int n = 1 << order;
-  // The complex plans run in place.
   static PlanTable<double> table;
-  fftw_complex* data = AlignPointer<fftw_complex>(initBuffer);
+  auto* in = AlignPointer<fftw_complex>(initBuffer);
+  auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
+                                              ComplexAreaBytes(n));
+  // The input is the work area's copy, which the transform may overwrite.
   const PlanPair<double>* plans = table.Get(order, [&](int size, unsigned flags, bool forward) {
-    return fftw_plan_dft_1d(size, data, data, forward ? FFTW_FORWARD : FFTW_BACKWARD, flags);
+    return fftw_plan_dft_1d(size, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
+                            flags | FFTW_DESTROY_INPUT);
   });
   if (!plans) return nullptr;
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;

@@ -31,6 +31,8 @@ struct PlannerState {
   std::atomic<int> planning{-1};  // FFTPlanning, or -1 until set or read from the environment
   FFTWisdomFolder folder = nullptr;
   FFTLogLine log = nullptr;
+  std::atomic<FFTAudioThreadTest> audioThreadTest{nullptr};
+  std::atomic<long> measuredPlans{0};
   WisdomState wisdom[2];  // float, double
 };
 
@@ -146,6 +148,14 @@ void FFTSetPlanning(FFTPlanning planning) noexcept {
 
 FFTPlanning FFTGetPlanning() noexcept { return CurrentPlanning(Planner()); }
 
+void FFTSetAudioThreadTest(FFTAudioThreadTest test) noexcept {
+  Planner().audioThreadTest.store(test, std::memory_order_release);
+}
+
+long FFTMeasuredPlanCount() noexcept {
+  return Planner().measuredPlans.load(std::memory_order_acquire);
+}
+
 void FFTSetWisdom(FFTWisdomFolder folder, FFTLogLine log) noexcept {
   PlannerState& state = Planner();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -160,6 +170,14 @@ template <typename T>
 PlannerSession<T>::PlannerSession()
     : lock_(Planner().mutex), planning_(CurrentPlanning(Planner())) {
   if (planning_ != FFTPlanning::Measured) return;
+  // Measuring takes up to the time limit per plan, and the wisdom files are file I/O.
+  const FFTAudioThreadTest onAudioThread =
+      Planner().audioThreadTest.load(std::memory_order_acquire);
+  if (onAudioThread && onAudioThread()) {
+    planning_ = FFTPlanning::Estimated;
+    onAudioThread_ = true;
+    return;
+  }
   Fftw<T>::SetTimeLimit(kMeasureTimeLimit);
   PlannerState& state = Planner();
   WisdomState& wisdom = WisdomStateOf<T>(state);
@@ -181,6 +199,13 @@ PlannerSession<T>::~PlannerSession() {
   } catch (...) {
     // Out of memory while saving: the plans stand, the file keeps what it had.
   }
+}
+
+template <typename T>
+void PlannerSession<T>::PlanMade() {
+  planMade_ = true;
+  if (planning_ == FFTPlanning::Measured)
+    Planner().measuredPlans.fetch_add(1, std::memory_order_acq_rel);
 }
 
 template <typename T>

@@ -32,6 +32,18 @@ using FFTLogLine = void (*)(const std::string& line) noexcept;
 // measured planning. A null folder keeps no files.
 void FFTSetWisdom(FFTWisdomFolder folder, FFTLogLine log) noexcept;
 
+// Tells whether the calling thread is running an audio block.
+using FFTAudioThreadTest = bool (*)() noexcept;
+// [any thread] A set-up asked for on an audio thread never measures: it takes the size's
+// measured plans when they are made already, else estimated ones (which FFTW picks from the
+// machine's wisdom where that knows the size), and it neither reads nor writes the wisdom
+// files. Null (the start) treats every thread as one that may measure.
+void FFTSetAudioThreadTest(FFTAudioThreadTest test) noexcept;
+
+// [any thread] The plans measured so far in this process, in both precisions (a plan found in
+// the wisdom counts as well): a set-up that measures adds to it.
+long FFTMeasuredPlanCount() noexcept;
+
 inline constexpr char kFFTWisdomFileFloat[] = "FFTWisdom32.txt";
 inline constexpr char kFFTWisdomFileDouble[] = "FFTWisdom64.txt";
 
@@ -49,13 +61,16 @@ class PlannerSession {
   PlannerSession& operator=(const PlannerSession&) = delete;
 
   FFTPlanning Planning() const { return planning_; }
+  // Measured planning was asked for on an audio thread: Planning() is Estimated instead.
+  bool OnAudioThread() const { return onAudioThread_; }
   // The FFTW planner flags of that planning.
   unsigned Flags() const;
-  void PlanMade() { planMade_ = true; }
+  void PlanMade();
 
  private:
   std::unique_lock<std::mutex> lock_;
   FFTPlanning planning_;
+  bool onAudioThread_ = false;
   bool planMade_ = false;
 };
 

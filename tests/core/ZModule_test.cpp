@@ -6,13 +6,18 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZFontLibrary.h"
 #include "core/ZLibraryContext.h"
 #include "core/ZPath.h"
 #include "platform/FloatingPointMode.h"
+#include "platform/ipp/IppFFT.h"
+#include "platform/ipp/IppFFTPlanner.h"
+#include "platform/ipp/IppMemory.h"
 
 namespace {
 
@@ -140,6 +145,27 @@ TEST_F(ZModuleTest, AFailingConstructionRegistersNothing) {
   EXPECT_EQ(ZModuleRegistry::Find("Broken"), nullptr);
   // The module lock was released: a later entry works.
   ZModuleDecRef(Enter("Working"));
+}
+
+// The module tells the FFT planner which threads run audio blocks: a set-up made in one never
+// measures, however the process plans elsewhere.
+TEST_F(ZModuleTest, FFTSetUpsInsideAnAudioBlockNeverMeasure) {
+  ZModule* module = Enter("A");
+  const ipp::FFTPlanning planning = ipp::FFTGetPlanning();
+  ipp::FFTSetPlanning(ipp::FFTPlanning::Measured);
+  const long measured = ipp::FFTMeasuredPlanCount();
+  ipp::FFTSizes sizes;
+  ASSERT_TRUE(ipp::FFTGetSizeR<float>(12, sizes));
+  std::unique_ptr<void, ipp::Deleter> spec(ipp::Malloc(sizes.specBytes));
+  std::unique_ptr<void, ipp::Deleter> init(ipp::Malloc(sizes.initBytes));
+  {
+    const ZAudioThreadScope block;
+    EXPECT_NE(ipp::FFTInitR<float>(12, ipp::FFTScaling::NoDivide, spec.get(), init.get()),
+              nullptr);
+  }
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured);
+  ipp::FFTSetPlanning(planning);
+  ZModuleDecRef(module);
 }
 
 TEST(ZModuleThreads, InstancesComeAndGoOnManyThreads) {

@@ -39,6 +39,14 @@ std::string& WisdomTestFolder() {
 
 std::string TestWisdomFolder() { return WisdomTestFolder(); }
 
+// The planner's view of the calling thread in the tests below.
+bool& OnTestAudioThread() {
+  static bool on = false;
+  return on;
+}
+
+bool TestAudioThread() noexcept { return OnTestAudioThread(); }
+
 std::string ReadWholeFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -83,6 +91,7 @@ class IppFFTPlannerWisdom : public ::testing::Test {
     ipp::FFTSetWisdom(&TestWisdomFolder, &KeepPlannerLine);
   }
   void TearDown() override {
+    ipp::FFTSetAudioThreadTest(nullptr);
     ipp::FFTSetWisdom(nullptr, nullptr);
     ipp::FFTSetPlanning(planning_);
     std::error_code ignored;
@@ -156,6 +165,31 @@ TEST_F(IppFFTPlannerWisdom, DamagedOrForeignFilesAreIgnoredWithALogLineAndReplac
     EXPECT_NE(saved, c.text);
     EXPECT_NE(fftwf_import_wisdom_from_string(saved.c_str()), 0);
   }
+}
+
+// Measuring a size costs up to the time limit, and the wisdom files are file I/O: an audio
+// block's set-up takes estimated plans, or the measured ones once they exist.
+TEST_F(IppFFTPlannerWisdom, SetUpsOnAnAudioThreadNeverMeasureNorTouchTheFiles) {
+  std::ofstream(folder_ / ipp::kFFTWisdomFileFloat) << "not wisdom";
+  ipp::FFTSetAudioThreadTest(&TestAudioThread);
+  OnTestAudioThread() = true;
+  const long measured = ipp::FFTMeasuredPlanCount();
+
+  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
+  ASSERT_TRUE(PlanAndTransformCosine<double>(11));
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured);
+  EXPECT_TRUE(PlannerLogLines().empty()) << "the damaged file was not read";
+  EXPECT_EQ(Files(), std::vector<std::string>{ipp::kFFTWisdomFileFloat});
+
+  // Elsewhere the size is measured after all (forward and inverse), the file read and replaced.
+  OnTestAudioThread() = false;
+  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
+  EXPECT_EQ(PlannerLogLines().size(), 1u);
+
+  OnTestAudioThread() = true;
+  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
 }
 
 TEST_F(IppFFTPlannerWisdom, EstimatedPlanningNeitherReadsNorWritesWisdom) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -187,6 +188,64 @@ TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
       ASSERT_EQ(data[i], reference[i]) << "offset " << offset << " index " << i;
     fft.Inverse(data, data);
     for (int i = 0; i < n; ++i) ASSERT_NEAR(data[i], aligned[i], 1e-6) << "offset " << offset;
+  }
+}
+
+// The complex transform against a direct DFT, in place and out of place, with the output on
+// and off the alignment its plans were made for; the inverse divides by N, and an
+// out-of-place call leaves its input alone.
+TEST(IppFFTComplex, MatchesDirectDftInAndOutOfPlaceOnAnyAlignment) {
+  const int order = 5, n = 1 << order;
+  ipp::FFTSizes sizes;
+  ASSERT_TRUE(ipp::FFTGetSizeC64(order, sizes));
+  Buffer spec = Allocate(sizes.specBytes), init = Allocate(sizes.initBytes);
+  Buffer work = Allocate(sizes.workBytes);
+  const ipp::FFTSpecC64* fft =
+      ipp::FFTInitC64(order, ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
+  ASSERT_NE(fft, nullptr);
+
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<std::complex<double>> x(n), expected(n);
+  for (auto& v : x) v = {uniform(rng), uniform(rng)};
+  for (int k = 0; k < n; ++k) {
+    std::complex<long double> sum = 0;
+    for (int i = 0; i < n; ++i)
+      sum += std::complex<long double>(x[i]) *
+             std::polar(1.0L, -2 * std::numbers::pi_v<long double> * ((k * i) % n) / n);
+    expected[k] = std::complex<double>(sum);
+  }
+
+  struct Case {
+    const char* what;
+    bool inPlace;
+    int offset;  // doubles from the 64-byte alignment of the output
+  };
+  for (const Case c : {Case{"in place", true, 0}, Case{"out of place", false, 0},
+                       Case{"in place, unaligned", true, 1},
+                       Case{"out of place, unaligned output", false, 3}}) {
+    SCOPED_TRACE(c.what);
+    Buffer storage = Allocate(static_cast<int>(sizeof(double)) * (2 * n + 8));
+    double* out = reinterpret_cast<double*>(storage.get()) + c.offset;
+    std::vector<double> in(reinterpret_cast<const double*>(x.data()),
+                           reinterpret_cast<const double*>(x.data()) + 2 * n);
+    if (c.inPlace) std::copy(in.begin(), in.end(), out);
+    const double* src = c.inPlace ? out : in.data();
+    ipp::FFTFwdCToC64(src, out, *fft, work.get());
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NEAR(out[2 * k], expected[k].real(), 1e-13 * n) << k;
+      ASSERT_NEAR(out[2 * k + 1], expected[k].imag(), 1e-13 * n) << k;
+    }
+    EXPECT_TRUE(std::equal(in.begin(), in.end(), reinterpret_cast<const double*>(x.data())));
+    std::vector<double> spectrum(out, out + 2 * n);
+    const std::vector<double> kept = spectrum;
+    const double* inverseSrc = c.inPlace ? out : spectrum.data();
+    ipp::FFTInvCToC64(inverseSrc, out, *fft, work.get());
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NEAR(out[2 * i], x[i].real(), 1e-14 * n) << i;
+      ASSERT_NEAR(out[2 * i + 1], x[i].imag(), 1e-14 * n) << i;
+    }
+    EXPECT_EQ(spectrum, kept);
   }
 }
 

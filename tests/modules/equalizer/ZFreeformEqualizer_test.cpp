@@ -55,6 +55,18 @@ class FreeformRack : public ::testing::Test {
     return p;
   }
 
+  // Runs blocks of noise (the first takes a change up; silence would let the module sleep)
+  // until they have adopted the table built on the worker pool; false when that takes more
+  // than a few seconds.
+  bool SettleTableBuild() {
+    for (int32_t i = 0; i < 5000; ++i) {
+      rack.Run(moduletest::Noise(512, 0.1f));
+      if (!Module().IsTableBuildPending()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   // A host change of a "Shape" point parameter (value index = 4 x point + component).
   void MoveShape(int32_t index, double normalized) {
     SetKnob(Module().ShapeParameters.GetProxy(index), normalized);
@@ -175,7 +187,7 @@ TEST_F(FreeformRack, ParametersComeInTheirOrderWithTheirDefaults) {
   }
 }
 
-TEST_F(FreeformRack, ShapeParametersMoveTheCurveAtTheNextBlock) {
+TEST_F(FreeformRack, ShapeParametersMoveTheCurveThroughATableBuildOnThePool) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Range, (12.0 - 1.0) / 63.0);
   rack.Run(moduletest::Noise(512, 0.1f));
@@ -183,7 +195,10 @@ TEST_F(FreeformRack, ShapeParametersMoveTheCurveAtTheNextBlock) {
   MoveShape(4 * 0 + ZEnvelopeParameters::kY, 0.75);
   MoveShape(4 * 1 + ZEnvelopeParameters::kY, 0.75);
   EXPECT_EQ(m.CopyGainTable()[100], 1.0f);
+  // The next block queues the build; only a later block adopts it.
   rack.Run(moduletest::Noise(512, 0.1f));
+  EXPECT_TRUE(m.IsTableBuildPending());
+  ASSERT_TRUE(SettleTableBuild());
   const float sixDb = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
   for (const float g : m.CopyGainTable()) ASSERT_NEAR(g, sixDb, 1e-5f);
   EXPECT_DOUBLE_EQ(m.Curve.GetPoint(1).y, 0.5);
@@ -262,6 +277,7 @@ TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawCurve(c.curve);
+    ASSERT_TRUE(SettleTableBuild());
     const Stereo input = moduletest::Noise(6 * n, 0.5f);
     const Stereo output = rack.Run(input, c.block);
     const std::vector<float> table = m.CopyGainTable();
@@ -290,6 +306,43 @@ TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
   }
 }
 
+// The block that asks for a new table never waits for it: the frames keep their kernel until
+// a later block adopts the new one, and the overlapping windows crossfade between the two.
+TEST_F(FreeformRack, LinearPhaseChangesArriveAtALaterBlockWithoutAClick) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Quality, 0.0);
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  const Stereo tone = Sine(1000.0, 12000);
+  EXPECT_NEAR(PeakFrom(rack.Run(tone)[0], 6000), 0.25, 0.25 * 0.01) << "flat curve: unity";
+
+  DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
+  std::vector<float> out;
+  size_t phase = 12000;
+  bool pendingAfterFirst = false;
+  // Until 24 blocks (three frames of lead and latency, and more) after the adoption.
+  int32_t adopted = -1;
+  for (int32_t i = 0; i < 5000 && (adopted < 0 || i < adopted + 24); ++i) {
+    Stereo piece(2, std::vector<float>(512));
+    for (size_t s = 0; s < 512; ++s)
+      piece[0][s] = piece[1][s] =
+          static_cast<float>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (phase + s) / 48000.0));
+    phase += 512;
+    const Stereo result = rack.Run(piece);
+    if (i == 0) pendingAfterFirst = m.IsTableBuildPending();
+    out.insert(out.end(), result[0].begin(), result[0].end());
+    if (!m.IsTableBuildPending() && adopted < 0) adopted = i;
+    if (adopted < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(pendingAfterFirst);
+  ASSERT_GE(adopted, 1);
+  EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
+  const double slope = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
+  double worst = 0.0;
+  for (size_t i = 1; i < out.size(); ++i)
+    worst = std::max(worst, std::fabs(double{out[i]} - out[i - 1]));
+  EXPECT_LT(worst, slope * 1.05);
+}
+
 TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
   ZFreeformEqualizer& m = Module();
   Turn(m.MinimumPhase, 1.0);
@@ -309,7 +362,7 @@ TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
     phase += 512;
     const Stereo result = rack.Run(piece);
     out.insert(out.end(), result[0].begin(), result[0].end());
-    if (m.GetConvolution().IsTaskInFlight())
+    if (m.IsTableBuildPending() || m.GetConvolution().IsTaskInFlight())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
