@@ -1,7 +1,8 @@
 #pragma once
 
-// The channel power and square-root kernels, written once over a wide build's lanes and included
-// inside that build's namespace by its powers.cpp.
+// The channel power, square-root, sum and mid/side kernels, written once over a build's lanes
+// (the baseline's included: its multiply-adds round twice, see ZVecSse2.h) and included inside
+// that build's namespace by its powers.cpp.
 
 namespace {
 
@@ -94,5 +95,28 @@ void VecSqrtPositive(float* out, const float* in, int32_t n) {
     } else {
       L.Store(out + i, x > 0.0f ? sqrtf(x) : 0.0f);
     }
+  });
+}
+
+void VecAddInPlace(float* out, const float* in, int32_t n) {
+  ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, L.Load(out + i) + L.Load(in + i)); });
+}
+
+// Mid/side with halving; VecSumDifference with x = mid and y = side decodes without halving.
+void VecMidSideHalf(float* mid, float* side, const float* l, const float* r, int32_t n) {
+  ForEachBlock<16>(n, [=](auto L, int32_t i) {
+    const auto a = L.Load(l + i);
+    const auto b = L.Load(r + i);
+    L.Store(mid + i, (b + a) * 0.5f);
+    L.Store(side + i, (a - b) * 0.5f);
+  });
+}
+
+void VecSumDifference(float* sum, float* diff, const float* x, const float* y, int32_t n) {
+  ForEachBlock<16>(n, [=](auto L, int32_t i) {
+    const auto a = L.Load(x + i);
+    const auto b = L.Load(y + i);
+    L.Store(sum + i, b + a);
+    L.Store(diff + i, a - b);
   });
 }
