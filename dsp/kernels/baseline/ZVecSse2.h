@@ -169,6 +169,11 @@ inline void ForEachBlock(int32_t n, Body&& body) {
   ForEachLane(n, body);
 }
 
+// How many elements ForEachBlock<kBlock> may read ahead of those it has written: none, each group
+// reads just the elements it then writes.
+template <int32_t kBlock>
+inline constexpr int32_t kBlockReadAhead = 0;
+
 // True for the four-lane groups, false for the one-at-a-time remainder.
 template <typename L>
 inline constexpr bool kLanes = L::kWidth > 1;

@@ -7,8 +7,9 @@
 namespace {
 
 // out = the sum of the squares of k arrays, then scale(sum). Two arrays: b·b + (a·a) with the
-// outer square fused, 32 per step when n ≥ 32 and out does not start within the first 32
-// elements of either array (so not in place), else one at a time. One array: a·a. More arrays:
+// outer square fused, in blocks unless the level's blocks read ahead (kBlockReadAhead) and n is
+// shorter than that or out starts within that many elements after either array (so in place),
+// then one at a time. One array: a·a. More arrays:
 // the square of the first (in place when out is in[0]), then one pass per further array adding
 // its square, each rounded separately.
 template <typename Scale>
@@ -28,10 +29,16 @@ void SumOfSquares(float* out, const float* const* in, int32_t k, int32_t n, Scal
       const auto y = L.Load(b + i);
       L.Store(out + i, scale(Fma(y, y, x * x)));
     };
-    const auto distance = [out](const float* part) {
-      return reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(part);
-    };
-    if (n >= 32 && distance(a) > 127 && distance(b) > 127) {
+    constexpr int32_t kAhead = kBlockReadAhead<32>;
+    bool blocks = true;
+    if constexpr (kAhead > 0) {
+      const auto distance = [out](const float* part) {
+        return reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(part);
+      };
+      constexpr uintptr_t kAheadBytes = kAhead * sizeof(float);
+      blocks = n >= kAhead && distance(a) >= kAheadBytes && distance(b) >= kAheadBytes;
+    }
+    if (blocks) {
       ForEachBlock<32>(n, body);
     } else {
       for (int32_t i = 0; i < n; ++i) {
