@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "dsp/eq/EqBandDynamics.h"
+#include "dsp/eq/ZEqShapeBase.h"
 
 class ZBitmap;
 struct ZStoreContext;
@@ -37,53 +37,40 @@ enum EqBandType : int32_t {
   kEqBandTypeCount
 };
 
-class EqShape {
+class EqShape : public ZEqShapeBase {
  public:
   // q = 1/√2.
-  static constexpr double kDefaultQ = 0.8746168546108438;
-  static constexpr int32_t kHarmonicCount = 16;
+  static constexpr double kDefaultQ = kDefaultWidth;
 
   EqShape();
   EqShape(const EqShape&) = delete;
-  EqShape& operator=(const EqShape&) = delete;
-  virtual ~EqShape() = default;
 
   static const char* TypeName(int32_t type);
   // The Q position of a human Q, clamped to the positions' range.
-  static double PositionOfQ(double q) noexcept;
+  static double PositionOfQ(double q) noexcept { return WidthOfQ(q); }
 
   // Stores the band into the context's item, or loads it from there. A load reads into a copy
   // and takes it over only when the whole element was read, so a document error (a "Harmonics"
   // "Item" element without "value") leaves the band as it was.
   void Store(const ZStoreContext& context);
   // Every stored field and the applied copies of other.
-  void CopyFrom(const EqShape& other);
+  void CopyFrom(const EqShape& other) { *this = other; }
   // The applied copies take the edited values.
-  void CommitApplied() noexcept;
+  void CommitApplied() noexcept { ZEqShapeBase::CommitApplied(Own()); }
+  // Band j of n of the default layout over lowerX..upperX (log10 Hz), the dynamics record reset.
+  void LayOut(int32_t j, int32_t n, double lowerX, double upperX);
 
-  bool Selected = false;
-  double X = 0.0;
-  double Y = 0.0;
-  bool Enabled = true;
   double Q = kDefaultQ;
-  int32_t Type = kEqBandPeak;
-  int32_t Order = 5;
   bool Left = true;
   bool Right = true;
   // The band's marker image, set and owned by the band list's owner.
   ZBitmap* OwnerBand = nullptr;
-  bool Mute = false;
-  double AppliedX = 0.0;
-  double AppliedY = 0.0;
   double AppliedQ = kDefaultQ;
   double AppliedDepth = 0.0;
-  double HarmonicsDepth = 0.0;
-  int32_t HarmonicsMaxCount = 16;
-  double HarmonicsSemitones = 12.0;
   bool HarmonicEnabled[kHarmonicCount];
-  bool HarmonicsLinear = false;
-  EqBandDynamics Dynamics;
 
  private:
+  EqShape& operator=(const EqShape&) = default;
+  OwnFields Own() { return {Q, Left, Right, HarmonicEnabled, AppliedQ, AppliedDepth}; }
   void Transfer(const ZStoreContext& context);
 };

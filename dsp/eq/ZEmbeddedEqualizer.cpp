@@ -73,48 +73,7 @@ void ZEmbeddedEqualizer::Attach(ZAudioPlugin* host, int32_t bandCount) {
 }
 
 void ZEmbeddedEqualizer::GiveDefaults(std::vector<std::unique_ptr<EqShape>>& bands) {
-  const auto n = static_cast<int32_t>(bands.size());
-  if (n == 3) {
-    const double lowX = std::log10(200.0);
-    const struct {
-      double x, y;
-      int32_t type;
-    } kThree[3] = {{lowX, -3.0, kEqBandLowShelfHO},
-                   {lowX * 0.5 + 2.0, 3.0, kEqBandPeak},
-                   {4.0, -3.0, kEqBandHighShelfHO}};
-    for (int32_t j = 0; j < 3; ++j) {
-      EqShape& band = *bands[static_cast<size_t>(j)];
-      band.X = kThree[j].x;
-      band.Y = kThree[j].y;
-      band.Type = kThree[j].type;
-      band.Q = 0.9;
-      band.Enabled = false;
-    }
-    return;
-  }
-  const double span = EqBandDynamics::kLog20kHz - EqBandDynamics::kLog20Hz;
-  for (int32_t j = 0; j < n; ++j) {
-    EqShape& band = *bands[static_cast<size_t>(j)];
-    band.Q = EqShape::kDefaultQ;
-    band.Type = kEqBandPeak;
-    band.Order = 5;
-    band.HarmonicsDepth = 0.0;
-    band.HarmonicsMaxCount = EqShape::kHarmonicCount;
-    band.HarmonicsSemitones = 12.0;
-    std::fill(std::begin(band.HarmonicEnabled), std::end(band.HarmonicEnabled), true);
-    band.HarmonicsLinear = false;
-    band.Left = band.Right = true;
-    band.Mute = false;
-    band.Dynamics.Reset(EqShape::kDefaultQ);
-    band.Y = 0.0;
-    band.X = EqBandDynamics::kLog20Hz + span * (j + 1) / (n + 1);
-    band.Enabled = j == n / 2;
-  }
-  if (n > 0) {
-    bands.front()->Type = kEqBandLowShelfHO;
-    bands.back()->Type = kEqBandHighShelfHO;
-    bands.back()->Y = 0.0;
-  }
+  LayOutEqShapes(bands, EqBandDynamics::kLog20Hz, EqBandDynamics::kLog20kHz);
 }
 
 void ZEmbeddedEqualizer::EnsureBands(bool reset) {

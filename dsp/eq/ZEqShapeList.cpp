@@ -64,50 +64,6 @@ void EqShapeLoadOlderForm(const ZStoreContext& context, ZEqShape& record) {
   record.CommitApplied();
 }
 
-void EqShapeLayOut(std::vector<std::unique_ptr<ZEqShape>>& records, double lo, double hi) {
-  const auto n = static_cast<int32_t>(records.size());
-  const auto record = [&](int32_t j) -> ZEqShape& { return *records[static_cast<size_t>(j)]; };
-  if (n == 3) {
-    struct Layout {
-      double x, y;
-      int32_t type;
-    };
-    const double lowShelf = 2.3010299956639813;
-    const Layout layout[3] = {{lowShelf, -3.0, kEqShapeLowShelf},
-                              {lowShelf * 0.5 + 2.0, 3.0, kEqShapePeak},
-                              {4.0, -3.0, kEqShapeHighShelf}};
-    for (int32_t j = 0; j < 3; ++j) {
-      ZEqShape& r = record(j);
-      r.X = layout[j].x;
-      r.Y = layout[j].y;
-      r.Type = layout[j].type;
-      r.Width = 0.9;
-      r.Enabled = false;
-    }
-    return;
-  }
-  for (int32_t j = 0; j < n; ++j) {
-    ZEqShape& r = record(j);
-    r.Width = ZEqShape::kDefaultWidth;
-    r.Type = kEqShapePeak;
-    r.Order = 0;
-    r.HarmonicsDepth = 0.0;
-    r.HarmonicsMaxCount = 16;
-    r.HarmonicsSemitones = 12.0;
-    std::fill(std::begin(r.HarmonicItems), std::end(r.HarmonicItems), true);
-    r.HarmonicsLinear = false;
-    r.ChannelL = r.ChannelR = true;
-    r.Mute = false;
-    r.Enabled = j == n / 2;
-    r.Y = 0.0;
-    r.X = lo + (hi - lo) * (j + 1) / (n + 1);
-  }
-  if (n > 0) {
-    record(0).Type = kEqShapeLowShelf;
-    record(n - 1).Type = kEqShapeHighShelf;
-  }
-}
-
 }  // namespace
 
 ZEqShapeList::ZEqShapeList(ZEqualizerGraph& graph) : graph_(graph) {}
@@ -123,7 +79,7 @@ void ZEqShapeList::Resize(int32_t n) {
   design_.resize(count);
 }
 
-void ZEqShapeList::LayOutDefaults() { EqShapeLayOut(records_, LowerFrequency, UpperFrequency); }
+void ZEqShapeList::LayOutDefaults() { LayOutEqShapes(records_, LowerFrequency, UpperFrequency); }
 
 void ZEqShapeList::Store(const ZStoreContext& context) {
   const ZString name("point");
@@ -139,7 +95,7 @@ void ZEqShapeList::Store(const ZStoreContext& context) {
     loaded[i] = std::make_unique<ZEqShape>();
     if (i < records_.size()) loaded[i]->CopyFrom(*records_[i]);
   }
-  EqShapeLayOut(loaded, LowerFrequency, UpperFrequency);
+  LayOutEqShapes(loaded, LowerFrequency, UpperFrequency);
   for (auto& record : loaded) record->Enabled = false;
   if (context.item != nullptr) ReadItems(context, name, loaded);
   for (auto& record : loaded) {

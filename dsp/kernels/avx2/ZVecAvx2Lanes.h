@@ -265,6 +265,20 @@ inline void ForEachBlockD(int32_t n, Body&& body) {
   }
 }
 
+// The whole-array double scheme shared with the AVX-512 build: blocks of sixteen, then one at a
+// time.
+template <typename Body>
+inline void ForEachVectorD(int32_t n, Body&& body) {
+  ForEachBlockD<16>(n, body);
+}
+
+// The double lanes of the formulas shared with the AVX-512 build: 4-lane groups over the first
+// 4·floor(n/4) elements, the rest one at a time.
+template <typename Body>
+inline void ForEachLaneD(int32_t n, Body&& body) {
+  ForEachBlockD<4>(n, body);
+}
+
 // One block of an inner loop at element j: sixteen lanes as two 8-lane groups, eight as one,
 // four as a 4-lane group.
 template <int32_t kWidth, typename Body>

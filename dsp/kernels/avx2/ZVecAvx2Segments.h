@@ -1,57 +1,26 @@
 #pragma once
 
-#include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+#include <type_traits>
 
-// The ramp and array forms of the segment kernels that evaluate a formula in double precision.
-// The ramp forms evaluate at start + i·step: the first lanes start + k·step (one fused step
-// each), each following group adds its width times step, so rounding accumulates; the rest
-// starts again at start + m·step (m the elements done in whole blocks) and adds step per element.
-// The formula is a generic lambda of D4 or double; float output rounds only its result.
+#include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+#include "dsp/kernels/avx2/ZVecAvx2Ramps.h"
+
+// The array forms of the segment kernels that evaluate a formula in double precision, and the
+// build's vectors for the ramp forms (ZVecSegmentRamps.h). The formula is a generic lambda of D4
+// or double; float output rounds only its result.
 namespace detail::vec_avx2 {
 
-inline D4 FirstLanes(double start, double step, double first) {
-  return Fma(D4(_mm256_setr_pd(first, first + 1.0, first + 2.0, first + 3.0)), step, start);
+// Whole 8-lane float or 4-lane double steps over the first m elements, m a multiple of kWidth.
+template <int32_t kWidth, typename Body>
+inline void ForEachSegmentVector(int32_t m, Body&& body) {
+  static_assert(kWidth == 8 || kWidth == 4);
+  using Step = std::conditional_t<kWidth == 8, Wide, WideD>;
+  for (int32_t i = 0; i < m; i += kWidth) {
+    body(Step{}, i);
+  }
 }
 
-#include "dsp/kernels/wide/ZVecSegmentRemainder.h"
-
-// Float output, eight lanes per group (two double vectors).
-template <int32_t kBlock, typename Formula>
-void RampSegment(float* out, double start, double step, int32_t n, Formula f) {
-  if (n <= 0) {
-    return;
-  }
-  const int32_t m = WholeSteps(n, kBlock);
-  if (m > 0) {
-    D4 lo = FirstLanes(start, step, 0.0);
-    D4 hi = FirstLanes(start, step, 4.0);
-    const D4 advance = 8.0 * step;
-    for (int32_t i = 0; i < m; i += 8) {
-      Wide::Store(out + i, ToFloat(f(lo), f(hi)));
-      lo = lo + advance;
-      hi = hi + advance;
-    }
-  }
-  RampRemainder(out, start, step, m, n, f);
-}
-
-// Double output, four lanes per vector.
-template <int32_t kBlock, typename Formula>
-void RampSegment(double* out, double start, double step, int32_t n, Formula f) {
-  if (n <= 0) {
-    return;
-  }
-  const int32_t m = WholeSteps(n, kBlock);
-  if (m > 0) {
-    D4 x = FirstLanes(start, step, 0.0);
-    const D4 advance = 4.0 * step;
-    for (int32_t i = 0; i < m; i += 4) {
-      WideD::Store(out + i, f(x));
-      x = x + advance;
-    }
-  }
-  RampRemainder(out, start, step, m, n, f);
-}
+#include "dsp/kernels/wide/ZVecSegmentRamps.h"
 
 // Float input widened to double, float output.
 template <int32_t kBlock, typename Formula>

@@ -12,14 +12,6 @@ namespace detail::vec_avx2 {
 
 namespace {
 
-void CurveArguments(double* out, int32_t n, double start, double step) {
-  if (std::fabs(step) >= 1e-10) {
-    VecRampD(out, n, start, step);
-  } else {
-    ForEachBlockD<16>(n, [=](auto L, int32_t i) { L.Store(out + i, decltype(L.Load(out))(start)); });
-  }
-}
-
 // ln a in four double lanes: the mantissa m brought into 0.5..1, x = m - 1 (exponent raised by
 // one) above √½, else 2m - 1; x - x²/2 + x³·P(x)/Q(x) + e·ln 2 in two parts. Negative values
 // give not-a-number, zero and subnormal values -infinity, infinity and not-a-number pass through,
@@ -62,24 +54,6 @@ D4 ExpLanesD(D4 t) {
   const __m256d negative = _mm256_cmp_pd(t.v, _mm256_setzero_pd(), _CMP_LT_OQ);
   const __m256d limit = _mm256_blendv_pd(_mm256_set1_pd(__builtin_inf()), _mm256_setzero_pd(), negative);
   return _mm256_blendv_pd(value.v, limit, beyond);
-}
-
-// (1 - max(1 - ((x + shift)·scale)^e1, 0)^e2)·amp + offset in double: four lanes per pass with
-// the vector power exp(b·ln a), pow for the rest.
-void PowerCurveEvalD(const double params[6], double* out, const double* in, int32_t n) {
-  const double shift = params[0], scale = params[1], offset = params[2], amp = params[3];
-  const double e1 = params[4], e2 = params[5];
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const D4 u = ExpLanesD(D4(e1) * LogLanesD((WideD::Load(in + i) + D4(shift)) * D4(scale)));
-    const D4 v = Max(D4(1.0) - u, D4(0.0));
-    const D4 w = ExpLanesD(D4(e2) * LogLanesD(v));
-    WideD::Store(out + i, Fma(D4(1.0) - w, D4(amp), D4(offset)));
-  }
-  for (; i < n; ++i) {
-    const double v = Max(1.0 - std::pow((in[i] + shift) * scale, e1), 0.0);
-    out[i] = Fma(1.0 - std::pow(v, e2), amp, offset);
-  }
 }
 
 void StaircaseEval(const Staircase<double>& s, double* out, const double* in, int32_t n) {

@@ -11,9 +11,4 @@ namespace detail::vec_avx2 {
 
 }  // namespace detail::vec_avx2
 
-const ZVecInnerLoops kVecInnerLoopsAvx2 = {
-#define LOWDRIFT_VEC_INNER_ENTRY(name) .name = detail::vec_avx2::name,
-    LOWDRIFT_VEC_BLOCK_LOOPS(LOWDRIFT_VEC_INNER_ENTRY)
-    LOWDRIFT_VEC_COMPLETE_PASSES(LOWDRIFT_VEC_INNER_ENTRY)
-#undef LOWDRIFT_VEC_INNER_ENTRY
-};
+const ZVecInnerLoops kVecInnerLoopsAvx2 = detail::vec_avx2::kInnerLoops;

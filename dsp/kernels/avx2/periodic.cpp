@@ -37,29 +37,8 @@ D4 SineLanesD(D4 t) {
                                         _CMP_GE_OQ));
 }
 
-// sin((x - origin)·rate - π/2)·amp + offset, both steps fused: four lanes per pass, sin for the
-// rest.
-void SineEvalD(const double params[4], double* out, const double* in, int32_t n) {
-  const double origin = params[0], rate = params[1], offset = params[2], amp = params[3];
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const D4 t = Fma(WideD::Load(in + i) - D4(origin), D4(rate), D4(-1.5707963267948966));
-    WideD::Store(out + i, Fma(SineLanesD(t), D4(amp), D4(offset)));
-  }
-  for (; i < n; ++i) {
-    out[i] = Fma(std::sin(Fma(in[i] - origin, rate, -1.5707963267948966)), amp, offset);
-  }
-}
-
 }  // namespace
 
-void VecSineD(const double* c, double* out, double start, double step, int32_t n) {
-  if (std::fabs(step) >= 1e-10) {
-    VecRampD(out, n, start, step);
-  } else {
-    ForEachBlockD<16>(n, [=](auto L, int32_t i) { L.Store(out + i, decltype(L.Load(out))(start)); });
-  }
-  VecSineD2(c, out, out, n);
-}
+#include "dsp/kernels/wide/ZVecPeriodicKernelsD.h"
 
 }  // namespace detail::vec_avx2

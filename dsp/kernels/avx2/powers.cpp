@@ -5,6 +5,6 @@
 
 namespace detail::vec_avx2 {
 
-#include "dsp/kernels/wide/ZVecPowerKernels.h"
+#include "dsp/kernels/common/ZVecPowerKernels.h"
 
 }  // namespace detail::vec_avx2

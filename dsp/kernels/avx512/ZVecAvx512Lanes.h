@@ -236,6 +236,17 @@ inline void ForEachLane(int32_t n, Body&& body) {
   }
 }
 
+// The same over doubles: the bulk of 4·floor(n/4) elements in whole vectors and one masked
+// vector, the last n mod 4 elements one at a time.
+template <typename Body>
+inline void ForEachLaneD(int32_t n, Body&& body) {
+  const int32_t bulk = WholeSteps(n, 4);
+  ForEachVectorOf<8, 1>(bulk, body);
+  for (int32_t i = bulk; i < n; ++i) {
+    body(One{}, i);
+  }
+}
+
 // The blocked scheme: the first kBlock·floor(n/kBlock) elements in lanes, the rest one at a time.
 template <int32_t kBlock, typename Body>
 inline void ForEachBlock(int32_t n, Body&& body) {

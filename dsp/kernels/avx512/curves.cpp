@@ -12,14 +12,6 @@ namespace detail::vec_avx512 {
 
 namespace {
 
-void CurveArguments(double* out, int32_t n, double start, double step) {
-  if (std::fabs(step) >= 1e-10) {
-    VecRampD(out, n, start, step);
-  } else {
-    ForEachVectorD(n, [=](auto L, int32_t i) { L.Store(out + i, D8(start)); });
-  }
-}
-
 // ln a in eight double lanes: the mantissa m brought into 0.5..1, x = m - 1 (exponent raised by
 // one) above √½, else 2m - 1. Negative values give not-a-number, zero and subnormal values
 // -infinity, infinity and not-a-number pass through, -infinity gives not-a-number.
@@ -57,24 +49,6 @@ D8 ExpLanesD(D8 t) {
   const __mmask8 negative = _mm512_cmp_pd_mask(t.v, _mm512_setzero_pd(), _CMP_LT_OQ);
   const __m512d limit = _mm512_mask_blend_pd(negative, _mm512_set1_pd(__builtin_inf()), _mm512_setzero_pd());
   return _mm512_mask_blend_pd(beyond, value.v, limit);
-}
-
-// The power curve in double: the first 4·floor(n/4) elements in lanes with the vector power
-// exp(b·ln a) (the last of them under a mask), pow for the rest.
-void PowerCurveEvalD(const double params[6], double* out, const double* in, int32_t n) {
-  const double shift = params[0], scale = params[1], offset = params[2], amp = params[3];
-  const double e1 = params[4], e2 = params[5];
-  const int32_t m = WholeSteps(n, 4);
-  ForEachVectorOf<8, 1>(m, [=](auto L, int32_t i) {
-    const D8 u = ExpLanesD(D8(e1) * LogLanesD((L.Load(in + i) + D8(shift)) * D8(scale)));
-    const D8 v = Max(D8(1.0) - u, D8(0.0));
-    const D8 w = ExpLanesD(D8(e2) * LogLanesD(v));
-    L.Store(out + i, Fma(D8(1.0) - w, D8(amp), D8(offset)));
-  });
-  for (int32_t i = m; i < n; ++i) {
-    const double v = Max(1.0 - std::pow((in[i] + shift) * scale, e1), 0.0);
-    out[i] = Fma(1.0 - std::pow(v, e2), amp, offset);
-  }
 }
 
 // The quotient truncated to a signed 32-bit integer in every lane, the last vector masked.

@@ -11,9 +11,4 @@ namespace detail::vec_avx512 {
 
 }  // namespace detail::vec_avx512
 
-const ZVecInnerLoops kVecInnerLoopsAvx512 = {
-#define LOWDRIFT_VEC_INNER_ENTRY(name) .name = detail::vec_avx512::name,
-    LOWDRIFT_VEC_BLOCK_LOOPS(LOWDRIFT_VEC_INNER_ENTRY)
-    LOWDRIFT_VEC_COMPLETE_PASSES(LOWDRIFT_VEC_INNER_ENTRY)
-#undef LOWDRIFT_VEC_INNER_ENTRY
-};
+const ZVecInnerLoops kVecInnerLoopsAvx512 = detail::vec_avx512::kInnerLoops;

@@ -34,29 +34,8 @@ D8 SineLanesD(D8 t) {
                               result, (t * 0.0).v);
 }
 
-// sin((x - origin)·rate - π/2)·amp + offset, both steps fused: the first 4·floor(n/4) elements
-// in lanes (the last of them under a mask), sin for the rest.
-void SineEvalD(const double params[4], double* out, const double* in, int32_t n) {
-  const double origin = params[0], rate = params[1], offset = params[2], amp = params[3];
-  const int32_t m = WholeSteps(n, 4);
-  ForEachVectorOf<8, 1>(m, [=](auto L, int32_t i) {
-    const D8 t = Fma(L.Load(in + i) - D8(origin), D8(rate), D8(-1.5707963267948966));
-    L.Store(out + i, Fma(SineLanesD(t), D8(amp), D8(offset)));
-  });
-  for (int32_t i = m; i < n; ++i) {
-    out[i] = Fma(std::sin(Fma(in[i] - origin, rate, -1.5707963267948966)), amp, offset);
-  }
-}
-
 }  // namespace
 
-void VecSineD(const double* c, double* out, double start, double step, int32_t n) {
-  if (std::fabs(step) >= 1e-10) {
-    VecRampD(out, n, start, step);
-  } else {
-    ForEachVectorD(n, [=](auto L, int32_t i) { L.Store(out + i, D8(start)); });
-  }
-  VecSineD2(c, out, out, n);
-}
+#include "dsp/kernels/wide/ZVecPeriodicKernelsD.h"
 
 }  // namespace detail::vec_avx512

@@ -53,6 +53,11 @@ inline float Min(float a, float b) { return a < b ? a : b; }
 inline F4 Max(F4 a, F4 b) { return _mm_max_ps(a.v, b.v); }
 inline float Max(float a, float b) { return a > b ? a : b; }
 
+// a·b + c. SSE2 has no fused step: the product is rounded before the sum, so a formula shared
+// with the wide builds keeps the baseline's two roundings here.
+inline F4 Fma(F4 a, F4 b, F4 c) { return a * b + c; }
+inline float Fma(float a, float b, float c) { return a * b + c; }
+
 inline F4 ToggleSign(F4 a) { return -a; }
 inline float ToggleSign(float a) {
   return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u);
@@ -124,6 +129,7 @@ inline double ToDouble(float a) { return a; }
 
 // Loads and stores of one four-lane group (unaligned) ...
 struct Group {
+  using F = F4;
   static constexpr int32_t kWidth = 4;
   static F4 Load(const float* p) { return _mm_loadu_ps(p); }
   static D4 Load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
@@ -136,6 +142,7 @@ struct Group {
 
 // ... and of one element of the remainder.
 struct One {
+  using F = float;
   static constexpr int32_t kWidth = 1;
   static float Load(const float* p) { return *p; }
   static double Load(const double* p) { return *p; }
@@ -155,6 +162,21 @@ inline void ForEachLane(int32_t n, Body&& body) {
     body(One{}, i);
   }
 }
+
+// The blocked scheme of the bodies shared with the wide builds: here the same groups of four.
+template <int32_t kBlock, typename Body>
+inline void ForEachBlock(int32_t n, Body&& body) {
+  ForEachLane(n, body);
+}
+
+// How many elements ForEachBlock<kBlock> may read ahead of those it has written: none, each group
+// reads just the elements it then writes.
+template <int32_t kBlock>
+inline constexpr int32_t kBlockReadAhead = 0;
+
+// True for the four-lane groups, false for the one-at-a-time remainder.
+template <typename L>
+inline constexpr bool kLanes = L::kWidth > 1;
 
 // The number of elements handled in whole steps of `step` elements.
 inline int32_t WholeSteps(int32_t n, int32_t step) { return n - n % step; }

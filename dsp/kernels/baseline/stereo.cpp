@@ -5,18 +5,14 @@
 
 namespace detail::vec_baseline {
 
-namespace {
+#include "dsp/kernels/common/ZVecStereoMix.h"
 
-// outL = inR·lr + inL·ll and outR = inR·rr + inL·rl. T is float, or F4 for per-lane settings.
-template <typename T>
-struct Matrix {
-  T ll, lr, rl, rr;
-};
+namespace {
 
 // Balance b of gain g: b >= 0 moves part of the left input into the right output, b < 0 part
 // of the right input into the left output. The sign test is made per lane.
 template <typename T>
-Matrix<T> Balance(T g, T b) {
+StereoMix<T> BalanceMix(T g, T b) {
   const auto right = b >= T(0.0f);
   return {Select(right, (1.0f - b) * g, g), Select(right, T(0.0f), -b * g),
           Select(right, b * g, T(0.0f)), Select(right, g, (1.0f + b) * g)};
@@ -24,20 +20,20 @@ Matrix<T> Balance(T g, T b) {
 
 // Balance with a level compensation that is 1 at the centre and c at either extreme.
 template <typename T>
-Matrix<T> ScaledBalance(T g, T b, T c) {
-  const Matrix<T> m = Balance(g, b);
+StereoMix<T> ScaledBalance(T g, T b, T c) {
+  const StereoMix<T> m = BalanceMix(g, b);
   const T s = 1.0f + (c - 1.0f) * Abs(b);
   return {m.ll * s, m.lr * s, m.rl * s, m.rr * s};
 }
 
 // The coefficients of width w: same side (1 + w)·u and cross (1 - w)·u, with u = 0.5/sqrt(0.5·w²
 // + 0.5) from the reciprocal-square-root estimate and one Newton step (equal power), or 0.5.
-struct Width {
+struct WidthPair {
   float same;
   float cross;
 };
 
-Width WidthOf(float w, bool equalPower) {
+WidthPair WidthPairOf(float w, bool equalPower) {
   float u = 0.5f;
   if (equalPower) {
     const float q = 0.5f * (w * w) + 0.5f;
@@ -51,7 +47,7 @@ Width WidthOf(float w, bool equalPower) {
 // result added to the outputs where add is set.
 template <typename Lanes, typename T>
 void Apply(Lanes L, int32_t i, float* outL, float* outR, const float* inL, const float* inR,
-           const Matrix<T>& m, bool add, const float* gains) {
+           const StereoMix<T>& m, bool add, const float* gains) {
   auto l = L.Load(inL + i);
   auto r = L.Load(inR + i);
   if (gains != nullptr) {
@@ -69,17 +65,17 @@ void Apply(Lanes L, int32_t i, float* outL, float* outR, const float* inL, const
   L.Store(outR + i, right);
 }
 
-void ApplyConstant(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                   const Matrix<float>& m, bool add, const float* gains) {
+void MixConstant(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+                 const StereoMix<float>& m, bool add, const float* gains) {
   ForEachLane(n, [&](auto L, int32_t i) { Apply(L, i, outL, outR, inL, inR, m, add, gains); });
 }
 
 // Settings g, b and c ramped per element in float lanes (four per step, then one at a time from
-// start + m·step); matrixOf turns one element's (or lane group's) settings into coefficients.
-template <typename MatrixOf>
+// start + m·step); mixOf turns one element's (or lane group's) settings into coefficients.
+template <typename MixOf>
 void ApplyRamped(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
                  float g, float gStep, float b, float bStep, float c, float cStep, bool add,
-                 const float* gains, MatrixOf matrixOf) {
+                 const float* gains, MixOf mixOf) {
   if (n <= 0) {
     return;
   }
@@ -88,7 +84,7 @@ void ApplyRamped(float* outL, float* outR, const float* inL, const float* inR, i
   Ramp<1, float> rc(c, cStep);
   const int32_t m = WholeSteps(n, 4);
   for (int32_t i = 0; i < m; i += 4) {
-    Apply(Group{}, i, outL, outR, inL, inR, matrixOf(rg.Group(0), rb.Group(0), rc.Group(0)), add,
+    Apply(Group{}, i, outL, outR, inL, inR, mixOf(rg.Group(0), rb.Group(0), rc.Group(0)), add,
           gains);
     rg.Advance();
     rb.Advance();
@@ -98,30 +94,33 @@ void ApplyRamped(float* outL, float* outR, const float* inL, const float* inR, i
   float bi = rb.At(m);
   float ci = rc.At(m);
   for (int32_t i = m; i < n; ++i) {
-    Apply(One{}, i, outL, outR, inL, inR, matrixOf(gi, bi, ci), add, gains);
+    Apply(One{}, i, outL, outR, inL, inR, mixOf(gi, bi, ci), add, gains);
     gi += gStep;
     bi += bStep;
     ci += cStep;
   }
 }
 
+// The width matrix (same side, cross) without a balance.
+void MixWidth(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+              WidthPair s) {
+  MixConstant(outL, outR, inL, inR, n, {s.same, s.cross, s.cross, s.same}, false, nullptr);
+}
+
 }  // namespace
 
-void VecStereoBalance(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                      float g, float b, bool add, const float* gains) {
-  ApplyConstant(outL, outR, inL, inR, n, Balance(g, b), add, gains);
-}
+#include "dsp/kernels/common/ZVecStereoKernels.h"
 
 void VecStereoBalanceRamp(float* outL, float* outR, const float* inL, const float* inR,
                           int32_t n, float g, float gStep, float b, float bStep, bool add,
                           const float* gains) {
   ApplyRamped(outL, outR, inL, inR, n, g, gStep, b, bStep, 0.0f, 0.0f, add, gains,
-              [](auto gi, auto bi, auto) { return Balance(gi, bi); });
+              [](auto gi, auto bi, auto) { return BalanceMix(gi, bi); });
 }
 
 void VecStereoBalanceScaled(float* outL, float* outR, const float* inL, const float* inR,
                             int32_t n, float g, float b, float c, bool add, const float* gains) {
-  ApplyConstant(outL, outR, inL, inR, n, ScaledBalance(g, b, c), add, gains);
+  MixConstant(outL, outR, inL, inR, n, ScaledBalance(g, b, c), add, gains);
 }
 
 void VecStereoBalanceScaledRamp(float* outL, float* outR, const float* inL, const float* inR,
@@ -129,33 +128,6 @@ void VecStereoBalanceScaledRamp(float* outL, float* outR, const float* inL, cons
                                 float cStep, bool add, const float* gains) {
   ApplyRamped(outL, outR, inL, inR, n, g, gStep, b, bStep, c, cStep, add, gains,
               [](auto gi, auto bi, auto ci) { return ScaledBalance(gi, bi, ci); });
-}
-
-// Width (equal power) first, then the balance of g and b.
-void VecStereoWidthBalance(float* outL, float* outR, const float* inL, const float* inR,
-                           int32_t n, float g, float b, float w, bool add, const float* gains) {
-  const Matrix<float> m = Balance(g, b);
-  const Width s = WidthOf(w, true);
-  const Matrix<float> both = {m.ll * s.same + m.lr * s.cross, m.ll * s.cross + m.lr * s.same,
-                              m.rl * s.same + m.rr * s.cross, m.rl * s.cross + m.rr * s.same};
-  ApplyConstant(outL, outR, inL, inR, n, both, add, gains);
-}
-
-// Width 1 copies the inputs exactly, without multiplying.
-void VecStereoMatrix(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                     float w, bool equalPower) {
-  if (std::fabs(w - 1.0) < 1e-10) {
-    const auto copy = [n](float* out, const float* in) {
-      if (out != in) {
-        ForEachLane(n, [=](auto L, int32_t i) { L.Store(out + i, L.Load(in + i)); });
-      }
-    };
-    copy(outL, inL);
-    copy(outR, inR);
-    return;
-  }
-  const Width s = WidthOf(w, equalPower);
-  ApplyConstant(outL, outR, inL, inR, n, {s.same, s.cross, s.cross, s.same}, false, nullptr);
 }
 
 // The width ramps in double; its coefficients are formed in double and rounded to float.
@@ -169,7 +141,7 @@ void VecStereoWidth(float* outL, float* outR, const float* inL, const float* inR
       same = ToFloat((1.0 + wi) * u);
       cross = ToFloat((1.0 - wi) * u);
     }
-    Apply(L, i, outL, outR, inL, inR, Matrix<decltype(same)>{same, cross, cross, same}, false,
+    Apply(L, i, outL, outR, inL, inR, StereoMix<decltype(same)>{same, cross, cross, same}, false,
           nullptr);
   });
 }

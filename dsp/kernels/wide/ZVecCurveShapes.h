@@ -5,20 +5,12 @@
 // and then evaluate in place.
 // Written once over a wide build's lanes and vector math: this header the shared formulas, and
 // ZVecCurveKernels.h the kernels, included inside the build's namespace by its curves.cpp around
-// the build's double lanes (CurveArguments of doubles, PowerCurveEvalD, the double staircase and
-// the square waves).
+// the build's double-lane logarithm and exponential, double staircase and square waves.
+
+#include "dsp/kernels/wide/ZVecCurveArguments.h"
 
 namespace {
 
-// The arguments start + i·step, or start everywhere when the step is below 1e-10.
-void CurveArguments(float* out, int32_t n, double start, double step) {
-  if (std::fabs(step) >= 1e-10) {
-    VecLinearRamp(out, n, start, step);
-  } else {
-    const float x = static_cast<float>(start);
-    ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, decltype(L.Load(out))(x)); });
-  }
-}
 // (1 - max(1 - ((x + shift)·scale)^e1, 0)^e2)·amp + offset, the last step fused; the lanes
 // raise with the vector power, the last elements with powf.
 struct PowerCurveF {

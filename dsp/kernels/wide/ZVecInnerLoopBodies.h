@@ -3,7 +3,8 @@
 // The inner loops of the table-oscillator and phase-warp bodies (contract in
 // dsp/kernels/ZVecInnerLoops.h): each a block loop, and for five kernels a complete pass, of one
 // step kind of ZVecWarpFormulas.h over one of its formulas. Written once over a wide build's lanes
-// and included inside that build's namespace by its inner-loop source alone, which defines them.
+// and included inside that build's namespace by its inner-loop source alone, which defines them
+// and publishes kInnerLoops as the build's table.
 
 #define LOWDRIFT_VEC_BLOCK_LOOP(name, step, formula)                                         \
   void name##Blocks(float* out, const float* in, const float* control, int32_t offset,      \
@@ -40,3 +41,10 @@ LOWDRIFT_VEC_COMPLETE_PASS(VecWarpSignedExp, ApplyInPlaceAt, kSignedExp)
 
 #undef LOWDRIFT_VEC_BLOCK_LOOP
 #undef LOWDRIFT_VEC_COMPLETE_PASS
+
+constexpr ZVecInnerLoops kInnerLoops = {
+#define LOWDRIFT_VEC_INNER_ENTRY(name) .name = name,
+    LOWDRIFT_VEC_BLOCK_LOOPS(LOWDRIFT_VEC_INNER_ENTRY)
+    LOWDRIFT_VEC_COMPLETE_PASSES(LOWDRIFT_VEC_INNER_ENTRY)
+#undef LOWDRIFT_VEC_INNER_ENTRY
+};

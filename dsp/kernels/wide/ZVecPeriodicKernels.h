@@ -3,7 +3,9 @@
 // The saw, triangle and float sine segment kernels. The float kernels round the record entries
 // to float once per call and compute in float; the double kernels compute in double. Written once
 // over a wide build's lanes, ramps and segment loops, and included inside that build's namespace
-// by its periodic.cpp, which adds the double sine.
+// by its periodic.cpp, which adds the double sine (ZVecPeriodicKernelsD.h).
+
+#include "dsp/kernels/wide/ZVecCurveArguments.h"
 
 namespace {
 
@@ -106,10 +108,6 @@ struct SineCurveF {
   float origin, offset, amp, rate;
 };
 
-// sin((x - origin)·rate - π/2)·amp + offset in double lanes, params {origin, rate, offset, amp};
-// each build's periodic.cpp defines it.
-void SineEvalD(const double params[4], double* out, const double* in, int32_t n);
-
 }  // namespace
 
 
@@ -131,23 +129,13 @@ LOWDRIFT_VEC_WIDE_CYCLE(VecSaw, VecSaw2, VecSawD, VecSawD2, SawCurve)
 LOWDRIFT_VEC_WIDE_CYCLE(VecTriangle, VecTriangle2, VecTriangleD, VecTriangleD2, TriangleCurve)
 #undef LOWDRIFT_VEC_WIDE_CYCLE
 
-// Arguments filled first (start everywhere when the step is below 1e-10), then the sine in place.
+// Arguments filled first, then the sine in place.
 void VecSine(const double* c, float* out, double start, double step, int32_t n) {
-  if (std::fabs(step) >= 1e-10) {
-    VecLinearRamp(out, n, start, step);
-  } else {
-    const float x = static_cast<float>(start);
-    ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, decltype(L.Load(out))(x)); });
-  }
+  CurveArguments(out, n, start, step);
   VecSine2(c, out, out, n);
 }
 
 void VecSine2(const double* c, float* out, const float* in, int32_t n) {
   const SineCurveF f(c);
   ForEachLane(n, [&](auto L, int32_t i) { L.Store(out + i, f(L.Load(in + i))); });
-}
-
-void VecSineD2(const double* c, double* out, const double* in, int32_t n) {
-  const double params[4] = {c[1], c[5], c[2], c[3]};
-  SineEvalD(params, out, in, n);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-// The channel power, mid/side, balance and width kernels, written once over a wide build's lanes
-// and ramps and included inside that build's namespace by its stereo.cpp.
+// The balance and width kernels, written once over a wide build's lanes and ramps and included
+// inside that build's namespace by its stereo.cpp; the kernels every level shares come from
+// common/ZVecStereoKernels.h over this header's mix helpers.
+
+#include "dsp/kernels/common/ZVecStereoMix.h"
 
 namespace {
-
-// outL = L·ll + R·lr and outR = L·rl + R·rr. T is float, or float lanes for per-lane settings.
-template <typename T>
-struct StereoMix {
-  T ll, lr, rl, rr;
-};
 
 // Balance b of gain g: b >= 0 moves part of the left input into the right output, b < 0 part of
 // the right input into the left output; g·(1 ± b) as fused steps, the sign test per lane.
@@ -133,34 +130,21 @@ WidthPair WidthPairOf(float w, bool equalPower) {
   return {Fma(w, u, u), Fnma(w, u, u)};
 }
 
+// The width matrix alone: each output its own input times same, fused onto the other input
+// times cross.
+void MixWidth(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+              WidthPair s) {
+  ForEachBlock<16>(n, [=](auto L, int32_t i) {
+    const auto l = L.Load(inL + i);
+    const auto r = L.Load(inR + i);
+    L.Store(outL + i, Fma(l, s.same, r * s.cross));
+    L.Store(outR + i, Fma(r, s.same, l * s.cross));
+  });
+}
+
 }  // namespace
 
-void VecAddInPlace(float* out, const float* in, int32_t n) {
-  ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, L.Load(out + i) + L.Load(in + i)); });
-}
-
-void VecMidSideHalf(float* mid, float* side, const float* l, const float* r, int32_t n) {
-  ForEachBlock<16>(n, [=](auto L, int32_t i) {
-    const auto a = L.Load(l + i);
-    const auto b = L.Load(r + i);
-    L.Store(mid + i, (b + a) * 0.5f);
-    L.Store(side + i, (a - b) * 0.5f);
-  });
-}
-
-void VecSumDifference(float* sum, float* diff, const float* x, const float* y, int32_t n) {
-  ForEachBlock<16>(n, [=](auto L, int32_t i) {
-    const auto a = L.Load(x + i);
-    const auto b = L.Load(y + i);
-    L.Store(sum + i, b + a);
-    L.Store(diff + i, a - b);
-  });
-}
-
-void VecStereoBalance(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                      float g, float b, bool add, const float* gains) {
-  MixConstant(outL, outR, inL, inR, n, BalanceMix(g, b), add, gains);
-}
+#include "dsp/kernels/common/ZVecStereoKernels.h"
 
 void VecStereoBalanceRamp(float* outL, float* outR, const float* inL, const float* inR,
                           int32_t n, float g, float gStep, float b, float bStep, bool add,
@@ -188,38 +172,6 @@ void VecStereoBalanceScaledRamp(float* outL, float* outR, const float* inL, cons
       StereoStep<decltype(L), decltype(gi)>(L, i, inL, inR, gs)
           .WriteScaled(i, outL, outR, BalanceMix(gi, bi), EdgeLevel(bi, ci), addTag);
     });
-  });
-}
-
-// The equal-power width stage and the balance multiplied once into four coefficients.
-void VecStereoWidthBalance(float* outL, float* outR, const float* inL, const float* inR,
-                           int32_t n, float g, float b, float w, bool add, const float* gains) {
-  const StereoMix<float> m = BalanceMix(g, b);
-  const WidthPair s = WidthPairOf(w, true);
-  const StereoMix<float> both = {m.ll * s.same + m.lr * s.cross, m.ll * s.cross + m.lr * s.same,
-                                 m.rl * s.same + m.rr * s.cross, m.rl * s.cross + m.rr * s.same};
-  MixConstant(outL, outR, inL, inR, n, both, add, gains);
-}
-
-// Width 1 copies the inputs exactly, skipping an output that is its input.
-void VecStereoMatrix(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
-                     float w, bool equalPower) {
-  if (std::fabs(w - 1.0) < 1e-10) {
-    const auto copy = [n](float* out, const float* in) {
-      if (out != in) {
-        ForEachBlock<16>(n, [=](auto L, int32_t i) { L.Store(out + i, L.Load(in + i)); });
-      }
-    };
-    copy(outL, inL);
-    copy(outR, inR);
-    return;
-  }
-  const WidthPair s = WidthPairOf(w, equalPower);
-  ForEachBlock<16>(n, [=](auto L, int32_t i) {
-    const auto l = L.Load(inL + i);
-    const auto r = L.Load(inR + i);
-    L.Store(outL + i, Fma(l, s.same, r * s.cross));
-    L.Store(outR + i, Fma(r, s.same, l * s.cross));
   });
 }
 

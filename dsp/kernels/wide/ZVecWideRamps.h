@@ -1,9 +1,78 @@
 #pragma once
 
-// The ramped kernels' loops over a build's RampLanes<T> (the ramp's first lanes from fused steps,
-// each following vector the previous plus its width times the step, with Step the lane step of
-// the vector and kWidth its width) and DoubleRampLanes (the same in double lanes, written whole
-// kBlock elements at a time). Included inside a wide build's namespace after both.
+// The ramps of the ramped kernels and their loops, over a build's lane counters FloatIota and
+// DoubleIota (which give its float and double vectors), the lane steps RampFloatStep and
+// RampDoubleStep of those vectors and kRampDoubleBlock: RampLanes<T> (the ramp's first lanes
+// from fused steps, each following vector the previous plus its width times the step) and
+// DoubleRampLanes (the same in double lanes, written whole kRampDoubleBlock elements at a time).
+// Included inside a wide build's namespace by its ramps header.
+
+struct RampSteps {
+  using Floats = decltype(FloatIota());
+  using Doubles = decltype(DoubleIota(0.0));
+  static constexpr int32_t kFloatLanes = sizeof(Floats) / sizeof(float);
+  static constexpr int32_t kDoubleLanes = sizeof(Doubles) / sizeof(double);
+};
+
+template <typename T>
+class RampLanes;
+
+// A ramp in double precision, rounded to float lanes where it is used.
+template <>
+class RampLanes<double> {
+ public:
+  using Step = RampFloatStep;
+  static constexpr int32_t kWidth = RampSteps::kFloatLanes;
+  RampLanes(double start, double step)
+      : lo_(Fma(DoubleIota(0.0), step, start)),
+        hi_(Fma(DoubleIota(RampSteps::kDoubleLanes), step, start)), advance_(kWidth * step) {}
+  RampSteps::Floats Floats() const { return ToFloat(lo_, hi_); }
+  // f(lo, hi) on the two double vectors of the current lanes.
+  template <typename F>
+  auto Apply(F f) const {
+    return f(lo_, hi_);
+  }
+  void Advance() {
+    lo_ = lo_ + advance_;
+    hi_ = hi_ + advance_;
+  }
+
+ private:
+  RampSteps::Doubles lo_, hi_;
+  RampSteps::Doubles advance_;
+};
+
+// A ramp in single precision.
+template <>
+class RampLanes<float> {
+ public:
+  using Step = RampFloatStep;
+  static constexpr int32_t kWidth = RampSteps::kFloatLanes;
+  RampLanes(float start, float step)
+      : lanes_(Fma(FloatIota(), step, start)), advance_(kWidth * step) {}
+  RampSteps::Floats Floats() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  RampSteps::Floats lanes_;
+  RampSteps::Floats advance_;
+};
+
+// A ramp in double lanes, kBlock elements per block.
+class DoubleRampLanes {
+ public:
+  using Step = RampDoubleStep;
+  static constexpr int32_t kWidth = RampSteps::kDoubleLanes;
+  static constexpr int32_t kBlock = kRampDoubleBlock;
+  DoubleRampLanes(double start, double step)
+      : lanes_(Fma(DoubleIota(0.0), step, start)), advance_(kWidth * step) {}
+  RampSteps::Doubles Values() const { return lanes_; }
+  void Advance() { lanes_ = lanes_ + advance_; }
+
+ private:
+  RampSteps::Doubles lanes_;
+  RampSteps::Doubles advance_;
+};
 
 // Calls body(L, i, value) with the ramp's values as float lanes: the first kBlock·floor(n/kBlock)
 // elements in whole vectors, then the rest one at a time from start + m·step (one fused

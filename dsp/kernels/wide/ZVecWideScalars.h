@@ -47,5 +47,9 @@ struct One {
 template <typename L>
 inline constexpr bool kLanes = L::kWidth > 1;
 
+// How many elements ForEachBlock<kBlock> may read ahead of those it has written.
+template <int32_t kBlock>
+inline constexpr int32_t kBlockReadAhead = kBlock;
+
 // The number of elements handled in whole steps of `step` elements.
 inline int32_t WholeSteps(int32_t n, int32_t step) { return n > 0 ? n - n % step : 0; }

@@ -1,13 +1,15 @@
 #pragma once
 
-// The channel power and square-root kernels, written once over a wide build's lanes and included
-// inside that build's namespace by its powers.cpp.
+// The channel power, square-root, sum and mid/side kernels, written once over a build's lanes
+// (the baseline's included: its multiply-adds round twice, see ZVecSse2.h) and included inside
+// that build's namespace by its powers.cpp.
 
 namespace {
 
 // out = the sum of the squares of k arrays, then scale(sum). Two arrays: b·b + (a·a) with the
-// outer square fused, 32 per step when n ≥ 32 and out does not start within the first 32
-// elements of either array (so not in place), else one at a time. One array: a·a. More arrays:
+// outer square fused, in blocks unless the level's blocks read ahead (kBlockReadAhead) and n is
+// shorter than that or out starts within that many elements after either array (so in place),
+// then one at a time. One array: a·a. More arrays:
 // the square of the first (in place when out is in[0]), then one pass per further array adding
 // its square, each rounded separately.
 template <typename Scale>
@@ -27,10 +29,16 @@ void SumOfSquares(float* out, const float* const* in, int32_t k, int32_t n, Scal
       const auto y = L.Load(b + i);
       L.Store(out + i, scale(Fma(y, y, x * x)));
     };
-    const auto distance = [out](const float* part) {
-      return reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(part);
-    };
-    if (n >= 32 && distance(a) > 127 && distance(b) > 127) {
+    constexpr int32_t kAhead = kBlockReadAhead<32>;
+    bool blocks = true;
+    if constexpr (kAhead > 0) {
+      const auto distance = [out](const float* part) {
+        return reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(part);
+      };
+      constexpr uintptr_t kAheadBytes = kAhead * sizeof(float);
+      blocks = n >= kAhead && distance(a) >= kAheadBytes && distance(b) >= kAheadBytes;
+    }
+    if (blocks) {
       ForEachBlock<32>(n, body);
     } else {
       for (int32_t i = 0; i < n; ++i) {
@@ -94,5 +102,28 @@ void VecSqrtPositive(float* out, const float* in, int32_t n) {
     } else {
       L.Store(out + i, x > 0.0f ? sqrtf(x) : 0.0f);
     }
+  });
+}
+
+void VecAddInPlace(float* out, const float* in, int32_t n) {
+  ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, L.Load(out + i) + L.Load(in + i)); });
+}
+
+// Mid/side with halving; VecSumDifference with x = mid and y = side decodes without halving.
+void VecMidSideHalf(float* mid, float* side, const float* l, const float* r, int32_t n) {
+  ForEachBlock<16>(n, [=](auto L, int32_t i) {
+    const auto a = L.Load(l + i);
+    const auto b = L.Load(r + i);
+    L.Store(mid + i, (b + a) * 0.5f);
+    L.Store(side + i, (a - b) * 0.5f);
+  });
+}
+
+void VecSumDifference(float* sum, float* diff, const float* x, const float* y, int32_t n) {
+  ForEachBlock<16>(n, [=](auto L, int32_t i) {
+    const auto a = L.Load(x + i);
+    const auto b = L.Load(y + i);
+    L.Store(sum + i, b + a);
+    L.Store(diff + i, a - b);
   });
 }
