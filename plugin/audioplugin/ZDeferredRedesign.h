@@ -2,7 +2,8 @@
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
 // on the audio thread (inside a block, or from the thread of the last block between blocks) it
-// is only marked, and the library's timer thread runs it at its next tick. Until then the module keeps its last design, so the block's sound never breaks off.
+// is only marked, and the library's timer thread runs it at its next tick. Until then the
+// module keeps its last design, so the block's sound never breaks off.
 //
 // The reasons of the requests made before a run are joined into one call. A redesign that finds
 // the module busy returns false and stays marked for the next tick.
