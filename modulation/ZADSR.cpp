@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
 #include "core/ZSharedRandom.h"
@@ -30,13 +32,27 @@ double ADSRTripletRound(double seconds, double beat, double w) {
   return seconds - kADSRTolerance > w * 0.5 ? w : ADSROctaveRound(seconds, w * 0.5);
 }
 
-// Writes the standard shape's points in order, reusing the points the envelope has: a render
-// with no more points than the last allocates nothing (blocks render when a setting moved).
-// Each point is of type "Mode 2", integral curvature only, so that both smoothing widths act on
-// their own side.
+// Writes a shape's points in order over the points the envelope has from start on, takes further
+// ones from the spare list and puts those left over back there: with the storage reserved, a
+// render allocates nothing.
 class ADSRPointWriter {
  public:
-  explicit ADSRPointWriter(ZEnvelope& envelope) : envelope_(envelope) {}
+  ADSRPointWriter(ZEnvelope& envelope, std::vector<std::unique_ptr<ZControlPoint>>& spare,
+                  int32_t start = 0)
+      : envelope_(envelope), spare_(spare), next_(start) {}
+  void Put(const ZControlPoint& point) {
+    if (next_ >= envelope_.GetPointCount()) {
+      if (spare_.empty()) {
+        envelope_.AppendPoint(std::make_unique<ZControlPoint>(point));
+      } else {
+        envelope_.AppendPoint(std::move(spare_.back()));
+        spare_.pop_back();
+      }
+    }
+    envelope_.GetPoint(next_++) = point;
+  }
+  // A standard-shape point: of type "Mode 2", integral curvature only, so that both smoothing
+  // widths act on their own side.
   void Put(double x, double y, double curvature, double smoothX1, double smoothX2) {
     ZControlPoint point(x, y, 0.0);
     point.flags = static_cast<uint8_t>(point.flags &
@@ -44,28 +60,23 @@ class ADSRPointWriter {
     point.curvature = curvature;
     point.smoothX1 = smoothX1;
     point.smoothX2 = smoothX2;
-    if (next_ < envelope_.GetPointCount())
-      envelope_.GetPoint(next_) = point;
-    else
-      envelope_.AppendPoint(std::make_unique<ZControlPoint>(point));
-    ++next_;
+    Put(point);
+  }
+  // Every point of envelope.
+  void PutAll(const ZEnvelope& envelope) {
+    for (int32_t i = 0; i < envelope.GetPointCount(); ++i) Put(envelope.GetPoint(i));
   }
   // Drops the points of a longer shape before.
   void Finish() {
     while (envelope_.GetPointCount() > next_)
-      envelope_.RemovePoint(envelope_.GetPointCount() - 1, false);
+      spare_.push_back(envelope_.RemovePoint(envelope_.GetPointCount() - 1, false));
   }
 
  private:
   ZEnvelope& envelope_;
-  int32_t next_ = 0;
+  std::vector<std::unique_ptr<ZControlPoint>>& spare_;
+  int32_t next_;
 };
-
-int32_t ADSRNextPowerOfTwo(int32_t n) {
-  int32_t p = 1;
-  while (p < n) p *= 2;
-  return p;
-}
 
 }  // namespace
 
@@ -178,11 +189,42 @@ double ZADSR::Quantize(double seconds, int32_t mode, double tempo) {
   }
 }
 
-void ZADSR::Render() {
-  const ZLockGuard guard = ZLockGuard::FromPointer(lock_, true, true);
+bool ZADSR::Render() {
+  std::optional<ZTryLockGuard> attempt;
+  if (lock_ != nullptr) attempt.emplace(*lock_, true);
+  const bool held = !attempt.has_value() || attempt->Held();
+  if (held && !ZAudioThreadScope::Active()) ReservePoints();
+  if (!held || PointsNeeded() > reservedPoints_) {
+    Dirty.store(true);
+    return false;
+  }
   BuildShape(RenderState, rendered_, EffectiveSettings);
   RenderState.Curve.Build(rendered_, false, false);
   UpdateTempo(RenderState, tempo_);
+  return true;
+}
+
+int32_t ZADSR::PointsNeeded() const {
+  // Either shape may be switched on without a reservation in between.
+  return std::max(kStandardPointCount,
+                  CustomAttack.GetPointCount() + CustomRelease.GetPointCount());
+}
+
+void ZADSR::ReservePoints() {
+  const ZLockGuard guard = ZLockGuard::FromPointer(lock_, true, true);
+  reservedPoints_ = std::max(reservedPoints_, PointsNeeded());
+  const int32_t n = reservedPoints_;
+  for (ZEnvelope* envelope : {&rendered_, &releaseScratch_})
+    if (envelope->GetCapacity() < n) envelope->Reserve(n);
+  // Every point the two envelopes can hold, so that whatever they give back fits the list.
+  const auto owned = static_cast<size_t>(2 * n);
+  sparePoints_.reserve(owned);
+  while (sparePoints_.size() + static_cast<size_t>(rendered_.GetPointCount() +
+                                                   releaseScratch_.GetPointCount()) <
+         owned)
+    sparePoints_.push_back(std::make_unique<ZControlPoint>());
+  RenderState.Curve.Reserve(n);
+  if (servedVoice_ != nullptr) servedVoice_->Reserve(n);
 }
 
 void ZADSR::BuildShape(Shape& shape, ZEnvelope& envelope, const Settings& settings) {
@@ -218,7 +260,7 @@ void ZADSR::BuildStandardShape(Shape& shape, ZEnvelope& envelope, const Settings
   envelope.BumpRevision();
   const double smoothing = s[kSmoothing];
   const double sustain = s[kSustain];
-  ADSRPointWriter points(envelope);
+  ADSRPointWriter points(envelope, sparePoints_);
   points.Put(0.0, 0.0, -s[kAttackShape], 0.0, 0.0);
   if (shape.DelayEnd > 0.0) points.Put(shape.DelayEnd, 0.0, -s[kAttackShape], smoothing, smoothing);
   points.Put(shape.AttackEnd, 1.0, s[kDecayShape], smoothing, smoothing);
@@ -247,13 +289,24 @@ void ZADSR::BuildCustomShape(Shape& shape, ZEnvelope& envelope, const Settings& 
   shape.ReleaseEnd = shape.SustainPoint + releaseLength;
 
   CustomAttack.BumpRevision();
-  envelope.CopyFrom(CustomAttack);
-  envelope.ScaleX(shape.AttackEnd, true);
+  ADSRPointWriter attack(envelope, sparePoints_);
+  attack.PutAll(CustomAttack);
+  attack.Finish();
+  envelope.MinY = CustomAttack.MinY;
+  envelope.MaxY = CustomAttack.MaxY;
+  envelope.ScaleX(shape.AttackEnd, false);
   envelope.MinX = 0.0;
   envelope.MaxX = shape.ReleaseEnd;
 
   CustomRelease.BumpRevision();
-  ZEnvelope release(CustomRelease);
+  ZEnvelope& release = releaseScratch_;
+  ADSRPointWriter releasePoints(release, sparePoints_);
+  releasePoints.PutAll(CustomRelease);
+  releasePoints.Finish();
+  release.MinX = CustomRelease.MinX;
+  release.MaxX = CustomRelease.MaxX;
+  release.MinY = CustomRelease.MinY;
+  release.MaxY = CustomRelease.MaxY;
   release.ScaleX(releaseLength, true);
   release.Offset(shape.SustainPoint, 0.0, false);
   const int32_t count = envelope.GetPointCount();
@@ -264,10 +317,9 @@ void ZADSR::BuildCustomShape(Shape& shape, ZEnvelope& envelope, const Settings& 
     if (first >= 1e-5 && last >= 1e-5) release.ScaleY(last / first, true);
   }
   release.FitToRange(false);
-  const int32_t total = count + release.GetPointCount();
-  if (total > 8) envelope.Reserve(ADSRNextPowerOfTwo(total));
-  for (int32_t i = 0; i < release.GetPointCount(); ++i)
-    envelope.AppendPoint(std::make_unique<ZControlPoint>(release.GetPoint(i)));
+  ADSRPointWriter joined(envelope, sparePoints_, count);
+  joined.PutAll(release);
+  joined.Finish();
   envelope.Update();
 }
 

@@ -8,13 +8,16 @@
 // it sample by sample (ZADSRVoice.cpp); the settings document is ZADSRStore.cpp.
 //
 // Threads: the parameters edit the parameter settings on any thread and set the dirty flag; the
-// owner re-renders under the lock it handed in (re-entrant) before its next step. NoteOn, NoteOff
-// and Step run on the audio thread and take no lock.
+// owner re-renders under the lock it handed in (re-entrant) before its next step, trying it only:
+// a busy lock keeps the last render for the block. NoteOn, NoteOff and Step run on the audio
+// thread and take no lock. Rendering in a block allocates nothing: the point storage is reserved
+// for the largest shape the settings allow (ReservePoints).
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
@@ -152,9 +155,22 @@ class ZADSR : public ZEventLinks {
   ~ZADSR() override;
 
   // --- Rendering ---
-  // Under the lock: the shape and the rendered envelope from the effective settings, the curve
-  // rebuilt when the envelope changed, then the tremolo fields (UpdateTempo with the tempo).
-  void Render();
+  // The most points the standard shape has.
+  static constexpr int32_t kStandardPointCount = 8;
+
+  // Under the lock, tried without waiting: the shape and the rendered envelope from the
+  // effective settings, the curve rebuilt when the envelope changed, then the tremolo fields
+  // (UpdateTempo with the tempo). False, with the last render kept and Dirty set again, when the
+  // lock is busy or, inside an audio block, the shape needs more points than were reserved.
+  bool Render();
+  // [not the audio thread] Room for the largest shape the settings allow (the standard shape's
+  // points, or the custom attack's and release's together) in the rendered envelope, its curve
+  // and the served voice; grows only. Rendering off the audio thread calls it itself.
+  void ReservePoints();
+  int32_t GetReservedPoints() const noexcept { return reservedPoints_; }
+  // The voice whose curve ReservePoints sizes along (null for none), so that its note-on copies
+  // any render without allocating.
+  void ServeVoice(Voice* voice) noexcept { servedVoice_ = voice; }
   // The boundaries, release increment and tremolo flag of shape, and the points of envelope.
   void BuildShape(Shape& shape, ZEnvelope& envelope, const Settings& settings);
   // Stores the tempo (a change re-renders under stage-time sync and posts the display event)
@@ -196,6 +212,8 @@ class ZADSR : public ZEventLinks {
 
   // The two custom envelopes back to their construction shapes.
   void ResetCustomEnvelopes();
+  // The points the shape of the present settings renders to, at most.
+  int32_t PointsNeeded() const;
 
   Settings EffectiveSettings;
   Settings ParameterSettings;
@@ -231,6 +249,12 @@ class ZADSR : public ZEventLinks {
   double sampleRate_ = 0.0;
   double tempo_ = 120.0;
   ZEnvelope rendered_;
+  // The custom release scaled into place before it joins the rendered envelope.
+  ZEnvelope releaseScratch_;
+  // Points taken off the two envelopes above, kept for their next render.
+  std::vector<std::unique_ptr<ZControlPoint>> sparePoints_;
+  int32_t reservedPoints_ = 0;
+  Voice* servedVoice_ = nullptr;
   ZLockable* lock_ = nullptr;
   std::unique_ptr<ZSignalGenerator> tremoloShape_;
 };

@@ -35,12 +35,14 @@ class ZEnvelopeCurve {
   // that parameters drive (editors pass true, processing false); force rebuilds even with an
   // unchanged revision. Throws ZException "Invalid control point type." for a point type outside
   // 0..12 and "Could not acquire lock." when the envelope's lock cannot be taken; either leaves
-  // the curve as it was, and the next call tries again.
+  // the curve as it was, and the next call tries again. Inside an audio block the lock is only
+  // tried: a busy one returns false and leaves the curve as it was.
   // Grows the curve's storage to the envelope's size first, so it belongs on the side that edits
   // or loads the envelope.
   bool Build(const ZEnvelope& envelope, bool useLivePoints, bool force);
-  // [audio thread] Build without allocating: an envelope with more points than Reserve made room
-  // for leaves the curve as it was and returns false, until the editing side reserves.
+  // [audio thread] Build without allocating or waiting: an envelope with more points than
+  // Reserve made room for, or whose lock is busy, leaves the curve as it was and returns false,
+  // until the editing side reserves or lets the lock go.
   bool BuildReserved(const ZEnvelope& envelope, bool useLivePoints);
   // Room to build envelopes of up to pointCount points (at least 2) without allocating.
   void Reserve(int32_t pointCount);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -144,9 +146,38 @@ void ZEnvelopeParameters::WriteComponent(ZControlPoint& target, int32_t index,
   }
 }
 
+ZEnvelopeParameters::ParkedWrites::ParkedWrites(ZEnvelopeParameters& owner) : owner_(owner) {
+  writes_.Reserve(4 * kMaxPoints);
+}
+
+void ZEnvelopeParameters::ParkedWrites::Post(int32_t index, double normalized) noexcept {
+  if (writes_.Post(index, normalized)) Park(1);
+}
+
+void ZEnvelopeParameters::ParkedWrites::Drain() {
+  writes_.Drain([this](int32_t index, double normalized) {
+    owner_.SetProcessingValue(index, normalized);
+  });
+}
+
+void ZEnvelopeParameters::ParkedWrites::DeliverParked(uint32_t) {
+  const ZLockGuard guard = ZLockGuard::FromPointer(owner_.envelope_->GetLock(), true, true);
+  Drain();
+}
+
 void ZEnvelopeParameters::SetProcessingValue(int32_t index, double normalized) {
   if (LivePoint(index) == nullptr || index / 4 >= ZEnvelope::kCachedPointCount) return;
-  ZLockGuard guard = ZLockGuard::FromPointer(envelope_->GetLock(), true, true);
+  ZLockable* lock = envelope_->GetLock();
+  const bool block = ZAudioThreadScope::Active();
+  std::optional<ZTryLockGuard> attempt;
+  if (block && lock != nullptr) attempt.emplace(*lock, true);
+  const ZLockGuard guard = ZLockGuard::FromPointer(block ? nullptr : lock, true, true);
+  if (attempt.has_value() && !attempt->Held()) {
+    parked_.Post(index, normalized);
+    return;
+  }
+  // What waited goes first, so that it never overwrites a newer value.
+  parked_.Drain();
   WriteComponent(envelope_->GetCachedPoint(index / 4), index, normalized);
   envelope_->BumpRevision();
 }

@@ -3,7 +3,9 @@
 // smoothness) for up to 32 points, so that hosts can automate a drawn curve and modulation can
 // move its points. The parameters are proxies: value index i is component i % 4 of point i / 4.
 // Host and editor writes move the live points; processing writes move only the cached copies
-// that rendering reads.
+// that rendering reads. A processing write inside an audio block only tries the envelope's lock:
+// when it is busy the change is parked (the latest value per index) and applied before the next
+// processing write or, at the latest, by the next thread that drains the parked notifications.
 //
 // The proxies exist while the envelope is "Assignable" or the process-wide option "ACM" is on;
 // the host table must be built again after UpdateItems created or deleted them.
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZParkedEventSource.h"
 #include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZPendingHostChanges.h"
 #include "plugin/parameters/ZIndexedProxyParameter.h"
 
 class ZEnvelope;
@@ -53,6 +57,7 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   // Marks the envelope as bound to parameters and adds the proxies under the group text.
   void AddHostParameters(ZAudioPluginBase& plugin, const ZString& prefix) override;
 
+  // [any thread; inside an audio block never waits]
   void SetProcessingValue(int32_t index, double normalized) override;
   bool SetValue(int32_t index, double normalized) override;
   double GetNormalizedValue(int32_t index) const override;
@@ -65,6 +70,23 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   bool ReadValueText(int32_t index, const ZString& text, double& normalized) const override;
 
  private:
+  // Processing writes that found the envelope's lock busy in an audio block.
+  class ParkedWrites final : public ZParkedEventSource {
+   public:
+    explicit ParkedWrites(ZEnvelopeParameters& owner);
+    ~ParkedWrites() { LeaveParkedList(); }
+    // [any thread; never waits, never allocates]
+    void Post(int32_t index, double normalized) noexcept;
+    // Hands each parked write to SetProcessingValue, in index order; the caller holds the lock.
+    void Drain();
+
+   private:
+    void DeliverParked(uint32_t bits) override;
+
+    ZEnvelopeParameters& owner_;
+    ZPendingHostChanges writes_;
+  };
+
   void OnEnvelopeChanged(ZEnvelopeChange* change);
   // The cache takes the live points and the revision advances; the caller holds the lock.
   void RefreshCache();
@@ -80,4 +102,5 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   ZString name_;
   bool registered_ = false;
   std::vector<std::unique_ptr<ZIndexedProxyParameter>> proxies_;
+  ParkedWrites parked_{*this};
 };

@@ -196,15 +196,15 @@ void ZAudioPlugin::ZLFO::Prepare() {
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
   adsr.SetLock(&owner_.GetProcessingLock());
+  // A note-on copies any render into the voice without allocating.
+  adsr.ServeVoice(&Envelope.Voice);
   Envelope.Voice.Reset();
   Envelope.Gate = 0;
   // Preparing while Trigger is on must not fire it.
   Envelope.PreviousTrigger = Envelope.Trigger.IsOn();
-  // Rendered here, so that the first envelope block does not render (and allocate) again.
+  // Rendered here, so that the first envelope block does not render again.
   adsr.Dirty.store(false);
   adsr.Render();
-  // A note-on copies the rendered curve into the voice without allocating.
-  Envelope.Voice.Reserve(std::max(adsr.GetRenderedEnvelope().GetPointCount() * 4, 64));
   SetupFollowerDetector();
   FollowerDetectorDirty.store(false, std::memory_order_relaxed);
   EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);

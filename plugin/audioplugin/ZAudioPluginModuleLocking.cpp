@@ -1,6 +1,7 @@
-// A container runs each module's direct processing under the module's own locks. The
-// processing lock is only tried: a module that is being set up holds it exclusively, and the
-// container must not stall on it; the module then outputs silence for the block.
+// A container runs each module's direct processing under the module's own locks, tried and
+// never waited for. A module that is being set up holds its processing lock exclusively: it then
+// outputs silence for the block. A busy automation lock (a parameter edit in progress) only
+// means the block runs with the parameters as they are, so no audio is dropped for it.
 
 #include <algorithm>
 #include <atomic>
@@ -17,13 +18,13 @@ class ZModuleLocks {
     processing_ = !locking_ || module_.GetProcessingLock().Lock(false, false, false);
     if (!processing_) return;
     if (shared_) module_.GetAutomationLockUsers().fetch_add(1, std::memory_order_acq_rel);
-    if (locking_) module_.GetAutomationLock().Lock(true, false, false);
+    automation_ = locking_ && module_.GetAutomationLock().Lock(false, false, false);
   }
   ZModuleLocks(const ZModuleLocks&) = delete;
   ZModuleLocks& operator=(const ZModuleLocks&) = delete;
   ~ZModuleLocks() {
     if (!processing_) return;
-    if (locking_) module_.GetAutomationLock().Unlock(false);
+    if (automation_) module_.GetAutomationLock().Unlock(false);
     if (shared_) module_.GetAutomationLockUsers().fetch_sub(1, std::memory_order_acq_rel);
     if (locking_) module_.GetProcessingLock().Unlock(false);
   }
@@ -36,6 +37,7 @@ class ZModuleLocks {
   bool locking_;
   bool shared_;
   bool processing_ = false;
+  bool automation_ = false;
 };
 
 }  // namespace

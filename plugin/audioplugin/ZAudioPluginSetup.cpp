@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
@@ -62,6 +63,8 @@ void ZAudioPlugin::ChooseOversamplingAutomatically() {
 }
 
 void ZAudioPlugin::Setup_Locked() {
+  // Processing starts over: until the host's next block, no thread counts as its audio thread.
+  ZAudioThreadScope::ForgetBlockThread();
   const bool prepared = RunStretch([&] {
     ChooseOversamplingAutomatically();
     OversamplingFactor = GetOversamplingFactor();

@@ -5,8 +5,8 @@
 
 void ZDeferredRedesign::Request(uint32_t reasons) {
   // Marked first either way: what waited already comes along, so nothing is served out of turn.
-  pending_.fetch_or(reasons, std::memory_order_acq_rel);
-  if (!ZAudioThreadScope::Active()) RunPending();
+  Defer(reasons);
+  if (!ZAudioThreadScope::OnAudioThread()) RunPending();
 }
 
 void ZDeferredRedesign::Arm() {

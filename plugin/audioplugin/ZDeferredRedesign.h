@@ -1,8 +1,9 @@
 #pragma once
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
-// inside an audio block it is only marked, and the library's timer thread runs it at its next
-// tick. Until then the module keeps its last design, so the block's sound never breaks off.
+// on the audio thread (inside a block, or from the thread of the last block between blocks) it
+// is only marked, and the library's timer thread runs it at its next tick. Until then the
+// module keeps its last design, so the block's sound never breaks off.
 //
 // The reasons of the requests made before a run are joined into one call. A redesign that finds
 // the module busy returns false and stays marked for the next tick.
@@ -22,8 +23,13 @@ class ZDeferredRedesign final : private ZTimer {
       : redesign_(std::move(redesign)) {}
   ~ZDeferredRedesign() override { Stop(); }
 
-  // [any thread] Runs the redesign now, or inside an audio block marks the reasons (non-zero).
+  // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
   void Request(uint32_t reasons = 1);
+  // [any thread] Only marks the reasons (non-zero) for the next tick: for code that belongs to
+  // the audio thread whichever thread calls it.
+  void Defer(uint32_t reasons = 1) noexcept {
+    pending_.fetch_or(reasons, std::memory_order_acq_rel);
+  }
   // [not the audio thread] Starts the ticks that serve marked requests; the owner's set-up
   // calls it, and its destructor calls Disarm before the members the redesign reads go.
   void Arm();

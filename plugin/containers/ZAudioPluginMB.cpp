@@ -61,7 +61,7 @@ ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationContext& context)
 }
 
 ZAudioPluginMB::~ZAudioPluginMB() {
-  deferredChangesTimer_.Stop();
+  deferredChanges_.Disarm();
   try {
     ClearParameters();
   } catch (const ZException&) {
@@ -255,9 +255,8 @@ void ZAudioPluginMB::SetBandCount(int32_t count) {
 
 void ZAudioPluginMB::OnCrossoverRebuild(ZParameterEvent*) {
   CrossoverDirty.store(true, std::memory_order_relaxed);
-  // Host automation on the block's thread must not design or set up there.
-  if (std::this_thread::get_id() != blockThread_.load(std::memory_order_relaxed))
-    ApplyDeferredChanges();
+  // Host automation on the audio thread must not design or set up there.
+  deferredChanges_.Request();
 }
 
 void ZAudioPluginMB::OnCrossoverDirty(ZParameterEvent*) {

@@ -14,24 +14,23 @@
 // a dirty crossover itself (without taking the lock again) only where the design fits the
 // storage it has: the same kind and band count of the analog, Level, position and pass-through
 // kinds. Every other change (a kernel or frame design, a new kind, delay lines that need more
-// storage) waits for ApplyDeferredChanges, which the container's own timer calls off the audio
-// thread, with or without an editor.
+// storage) waits for ApplyDeferredChanges, which runs on the spot off the audio thread and
+// otherwise from the container's deferred redesign timer, with or without an editor.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "core/ZTimer.h"
 #include "dsp/filters/ZAnalogCrossover.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFFTFilterBank.h"
 #include "dsp/filters/ZLinearPhaseCrossover.h"
 #include "dsp/filters/ZPanCrossover.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -111,8 +110,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void RebuildCrossover(int32_t type, bool clearState);
   // Off the audio thread, never waiting: grows delay lines that outgrew their storage and
   // rebuilds a dirty crossover (a new kind or latency sets the container up again). While a
-  // block or a set-up holds a lock nothing happens, and the next call tries again.
-  void ApplyDeferredChanges();
+  // block or a set-up holds a lock nothing happens and false is returned; the next call tries
+  // again.
+  bool ApplyDeferredChanges();
 
   // --- Host integration (ZAudioPluginMBHost.cpp) ---
   void Uninitialize() override;
@@ -286,17 +286,6 @@ class ZAudioPluginMB : public ZAudioPlugin {
   int32_t presentationKind_ = -1;
   // The band count the crossover was last built for.
   int32_t builtBandCount_ = 0;
-  // The thread that ran the last block: a type change made there waits for the timer.
-  std::atomic<std::thread::id> blockThread_{};
-
-  class DeferredChangesTimer final : public ZTimer {
-   public:
-    explicit DeferredChangesTimer(ZAudioPluginMB& owner) : owner_(owner) {}
-
-   private:
-    void OnTimer() override { owner_.ApplyDeferredChanges(); }
-    ZAudioPluginMB& owner_;
-  };
-  static constexpr int32_t kDeferredChangesPeriodMs = 50;
-  DeferredChangesTimer deferredChangesTimer_{*this};
+  // The changes a block or the audio thread's host calls leave to a thread that may allocate.
+  ZDeferredRedesign deferredChanges_{[this](uint32_t) { return ApplyDeferredChanges(); }};
 };

@@ -45,15 +45,15 @@ bool ZAudioPluginMB::RebuildFitsStorage() const {
   return kind == kAnalog || (kind >= kLevel && kind <= kParallel) || kind == kSerial;
 }
 
-void ZAudioPluginMB::ApplyDeferredChanges() {
+bool ZAudioPluginMB::ApplyDeferredChanges() {
   try {
     if (!CrossoverDirty.load(std::memory_order_relaxed) &&
         !latencyCompensationPending_.load(std::memory_order_relaxed))
-      return;
+      return true;
     const ZTryLockGuard processing(GetProcessingLock(), true);
-    if (!processing.Held()) return;
+    if (!processing.Held()) return false;
     const ZTryLockGuard second(GetAutomationLock(), true);
-    if (!second.Held()) return;
+    if (!second.Held()) return false;
     if (latencyCompensationPending_.exchange(false, std::memory_order_relaxed))
       ApplyLatencyCompensation(true);
     if (CrossoverDirty.exchange(false, std::memory_order_relaxed)) {
@@ -66,6 +66,7 @@ void ZAudioPluginMB::ApplyDeferredChanges() {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::ApplyDeferredChanges"));
   }
+  return true;
 }
 
 void ZAudioPluginMB::RebuildCrossover(int32_t type, bool clearState) {

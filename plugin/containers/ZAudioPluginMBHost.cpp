@@ -50,7 +50,7 @@ void MBClearDelayLines(ZAudioPluginMB::BandDelayLines& delays) {
 }  // namespace
 
 void ZAudioPluginMB::Uninitialize() {
-  deferredChangesTimer_.Stop();
+  deferredChanges_.Disarm();
   ZAudioPlugin::Uninitialize();
   if (Master) Master->Uninitialize();
   for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->Uninitialize();
@@ -135,7 +135,7 @@ void ZAudioPluginMB::Setup_Locked() {
     MBClearDelayLines(BandDelays);
     MBClearDelayLines(DryDelays);
     ResetCrossoverState();
-    if (!deferredChangesTimer_.IsRunning()) deferredChangesTimer_.Start(kDeferredChangesPeriodMs);
+    deferredChanges_.Arm();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::Setup_Locked"));
@@ -207,8 +207,10 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
   try {
     // [audio thread] Lines that would need more storage wait for ApplyDeferredChanges.
-    if (!ApplyLatencyCompensation(false))
+    if (!ApplyLatencyCompensation(false)) {
       latencyCompensationPending_.store(true, std::memory_order_relaxed);
+      deferredChanges_.Defer();
+    }
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::InitMultiBandLatencyCompensation"));

@@ -24,12 +24,14 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       CopyChannels(inputs, outputs, count);
       return;
     }
-    blockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     // The second lock is held (shared) for the whole block, so no rebuild can run meanwhile.
     // Designs that need other storage stay dirty for ApplyDeferredChanges.
-    if (CrossoverDirty.load(std::memory_order_relaxed) && RebuildFitsStorage() &&
-        CrossoverDirty.exchange(false, std::memory_order_relaxed))
-      RebuildCrossover(CrossoverType, false);
+    if (CrossoverDirty.load(std::memory_order_relaxed)) {
+      if (!RebuildFitsStorage())
+        deferredChanges_.Defer();
+      else if (CrossoverDirty.exchange(false, std::memory_order_relaxed))
+        RebuildCrossover(CrossoverType, false);
+    }
 
     BlockGains gains;
     double outStart = OutputGainFactor;

@@ -4,13 +4,18 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZGlobalEventLock.h"
 #include "core/ZSharedRandom.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZSignalGenerator.h"
+#include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZBlockWhileHeld.h"
 #include "tests/plugin/ZStoreContexts.h"
 
 namespace {
@@ -404,6 +409,100 @@ TEST(ZADSRStore, TheCustomShapeReplacesTheStageSettings) {
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(1).y, 1.0);
   EXPECT_DOUBLE_EQ(loaded.CustomAttack.GetPoint(2).y, 0.5);
   EXPECT_EQ(loaded.ParameterSettings[ZADSR::kSustain].load(), 0.5);
+}
+
+// A drawn attack of count points rising from 0 to 1.
+void ADSRDrawAttack(ZADSR& adsr, int32_t count) {
+  adsr.CustomAttack.RemoveAllPoints();
+  for (int32_t k = 0; k < count; ++k)
+    adsr.CustomAttack.AddPoint(k / (count - 1.0), k / (count - 1.0), ZControlPoint::kMode2, 0.0);
+}
+
+TEST(ZADSRRender, BlocksRenderAnyShapeTheSettingsAllowWithoutAllocating) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZADSR adsr;
+  ZADSR::Voice voice;
+  adsr.SetSampleRate(kADSRRate);
+  adsr.ServeVoice(&voice);
+  ADSRDrawAttack(adsr, 12);
+  // The fewest points: a sustain at full level.
+  adsr.ParameterSettings[ZADSR::kSustain] = 1.0;
+  adsr.ApplySettings();
+  ASSERT_TRUE(adsr.Render());
+  ASSERT_EQ(adsr.GetRenderedEnvelope().GetPointCount(), 4);
+  EXPECT_EQ(adsr.GetReservedPoints(), 14);
+
+  const struct {
+    const char* name;
+    void (*edit)(ZADSR&);
+    int32_t points;
+  } cases[] = {
+      {"every standard stage",
+       [](ZADSR& a) {
+         a.ParameterSettings[ZADSR::kDelay] = 0.01;
+         a.ParameterSettings[ZADSR::kHold] = 0.01;
+         a.ParameterSettings[ZADSR::kSustain] = 0.0;
+       },
+       8},
+      {"custom", [](ZADSR& a) { a.CustomShape = true; }, 14},
+      {"standard again", [](ZADSR& a) { a.CustomShape = false; }, 8},
+  };
+  for (const auto& c : cases) {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    c.edit(adsr);
+    adsr.ApplySettings();
+    EXPECT_TRUE(adsr.Render()) << c.name;
+    adsr.NoteOn(voice, 0.0);
+    adsr.Step(voice, 64.0);
+    EXPECT_EQ(counter.Count(), 0) << c.name;
+    EXPECT_EQ(adsr.GetRenderedEnvelope().GetPointCount(), c.points) << c.name;
+  }
+
+  // A drawn shape that outgrew the reservation waits for a render off the audio thread.
+  adsr.CustomShape = true;
+  ADSRDrawAttack(adsr, 20);
+  {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    EXPECT_FALSE(adsr.Render());
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_TRUE(adsr.Dirty.load());
+  EXPECT_EQ(adsr.GetRenderedEnvelope().GetPointCount(), 8);
+  EXPECT_TRUE(adsr.Render());
+  EXPECT_EQ(adsr.GetRenderedEnvelope().GetPointCount(), 22);
+  EXPECT_NEAR(adsr.RenderState.Curve.Evaluate(adsr.RenderState.AttackEnd * 0.5), 0.5, 1e-12);
+}
+
+TEST(ZADSRRenderThreads, ABusyLockKeepsTheLastRenderForTheBlock) {
+  SetGlobalEventLockEnabled(true);
+  ZCriticalSection lock;
+  ZADSR adsr;
+  adsr.SetSampleRate(kADSRRate);
+  adsr.SetLock(&lock);
+  adsr.ApplySettings();
+  ASSERT_TRUE(adsr.Render());
+  adsr.ParameterSettings[ZADSR::kAttack] = 0.02;
+  adsr.ApplySettings();
+  adsr.Dirty.store(true);
+  bool rendered = true;
+  const auto block = [&] {
+    if (adsr.Dirty.exchange(false)) rendered = adsr.Render();
+  };
+  EXPECT_TRUE(RunBlockWhileHeld(lock, block));
+  EXPECT_FALSE(rendered);
+  EXPECT_EQ(adsr.RenderState.AttackEnd, 480);
+  EXPECT_TRUE(adsr.Dirty.load());
+
+  std::thread next([&] {
+    const ZAudioThreadScope scope;
+    block();
+  });
+  next.join();
+  EXPECT_TRUE(rendered);
+  EXPECT_EQ(adsr.RenderState.AttackEnd, 960);
+  SetGlobalEventLockEnabled(false);
 }
 
 }  // namespace

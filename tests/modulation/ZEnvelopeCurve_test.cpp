@@ -11,6 +11,7 @@
 #include "core/ZLockable.h"
 #include "modulation/ZEnvelope.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZBlockWhileHeld.h"
 
 namespace {
 
@@ -470,6 +471,38 @@ TEST(ZEnvelopeCurve, ReservedBuildsRenderWithoutAllocatingAndRefuseToGrow) {
   ZEnvelopeCurve grown;
   EXPECT_TRUE(grown.Build(envelope, false, false));
   EXPECT_GE(grown.GetReservedPoints(), 41);
+}
+
+// An audio block that finds the envelope's lock busy (an editor holds it) keeps the curve it has,
+// and the next block with the lock free renders the edit.
+TEST(ZEnvelopeCurveThreads, ABlockKeepsTheCurveWhileTheEnvelopeIsLocked) {
+  ZCriticalSection lock;
+  ZEnvelope envelope;
+  FillRising(envelope, 8);
+  envelope.SetLock(&lock);
+  ZEnvelopeCurve curve;
+  curve.Reserve(8);
+  ASSERT_TRUE(curve.BuildReserved(envelope, false));
+  const int32_t built = curve.GetBuiltRevision();
+  const double x = 4.0 / 7.0;
+  const double before = curve.Evaluate(x);
+  envelope.GetPoint(4).y = 0.0;
+  envelope.BumpRevision();
+  bool reserved = true;
+  bool grown = true;
+  EXPECT_TRUE(RunBlockWhileHeld(lock, [&] {
+    reserved = curve.BuildReserved(envelope, false);
+    grown = curve.Build(envelope, false, false);
+  }));
+  EXPECT_FALSE(reserved);
+  EXPECT_FALSE(grown);
+  EXPECT_EQ(curve.GetBuiltRevision(), built);
+  EXPECT_EQ(curve.Evaluate(x), before);
+  EXPECT_TRUE(curve.BuildReserved(envelope, false));
+  ZEnvelopeCurve edited;
+  edited.Build(envelope, false, false);
+  EXPECT_NE(curve.Evaluate(x), before);
+  EXPECT_EQ(curve.Evaluate(x), edited.Evaluate(x));
 }
 
 // A parameter that moves cached point 31 past live point 32 must still get the points sorted.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 
+#include "core/ZGlobalEventLock.h"
 #include "modulation/ZEnvelope.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "tests/core/ZBlockWhileHeld.h"
 
 namespace {
 
@@ -157,6 +160,47 @@ TEST_F(ZEnvelopeParametersTest, ProxiesLiveOnlyWhileTheEnvelopeIsAssignable) {
   envelope.Assignable = true;
   EXPECT_TRUE(points.UpdateItems());
   EXPECT_EQ(points.GetProxyCount(), 128);
+}
+
+// A host delivering point changes on its audio thread while an editor holds the envelope's lock.
+class ZEnvelopeParametersThreads : public ZEnvelopeParametersTest {
+ protected:
+  void SetUp() override {
+    SetGlobalEventLockEnabled(true);
+    envelope.SetLock(&lock);
+  }
+  void TearDown() override {
+    envelope.SetLock(nullptr);
+    SetGlobalEventLockEnabled(false);
+  }
+  double CachedY(int32_t point) const { return envelope.GetCachedPoint(point).y; }
+
+  ZCriticalSection lock;
+};
+
+TEST_F(ZEnvelopeParametersThreads, BlockWritesThatFindTheLockBusyWaitAndKeepTheirOrder) {
+  // Point 2's Y twice and point 3's Y: the latest value of each waits.
+  EXPECT_TRUE(RunBlockWhileHeld(lock, [&] {
+    points.SetProcessingValue(5, 0.75);
+    points.SetProcessingValue(9, 0.25);
+    points.SetProcessingValue(5, 1.0);
+  }));
+  EXPECT_EQ(CachedY(1), 0.0);
+  EXPECT_EQ(CachedY(2), 0.0);
+  // The next block's write lands after them, never under them.
+  std::thread next([&] {
+    const ZAudioThreadScope block;
+    points.SetProcessingValue(9, 0.75);
+  });
+  next.join();
+  EXPECT_EQ(CachedY(1), 1.0);
+  EXPECT_EQ(CachedY(2), 0.5);
+
+  // With no later write, the next drain of parked notifications applies what waits.
+  EXPECT_TRUE(RunBlockWhileHeld(lock, [&] { points.SetProcessingValue(1, 0.25); }));
+  EXPECT_EQ(CachedY(0), 0.0);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(CachedY(0), -0.5);
 }
 
 }  // namespace

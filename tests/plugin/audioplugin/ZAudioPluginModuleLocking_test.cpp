@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/core/ZBlockWhileHeld.h"
 #include "tests/core/ZTempHome.h"
 
 namespace {
@@ -115,6 +116,20 @@ TEST(ZAudioPluginModuleLockingThreads, WithoutLockingTheModuleRunsEvenWhileHeld)
   EXPECT_EQ(module.ProcessChildLocked(nullptr, nullptr, nullptr, out.pointers, 16, true), 7);
   EXPECT_EQ(module.usersDuringCall, 1);
   EXPECT_EQ(out.data[0][0], 1.0f);
+}
+
+TEST(ZAudioPluginModuleLockingThreads, ABusyAutomationLockStillProcessesTheBlock) {
+  DirectModule module;
+  Outputs out;
+  int32_t result = -1;
+  EXPECT_TRUE(RunBlockWhileHeld(module.GetAutomationLock(), [&] {
+    result = module.ProcessChildLocked(nullptr, nullptr, nullptr, out.pointers, 16, true);
+  }));
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(module.usersDuringCall, 1);
+  EXPECT_EQ(module.GetAutomationLockUsers().load(), 0);
+  EXPECT_EQ(out.data[0][0], 1.0f);
+  EXPECT_EQ(out.data[2][15], 1.0f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZMultibandFixture.h"
@@ -50,6 +51,33 @@ std::vector<std::string> MBHostNames(ZAudioPluginMB& mb) {
   for (int32_t i = 0; i < mb.GetParameterEntryCount(); ++i)
     names.push_back(mb.GetHostParameterName(i, true).ToUtf8());
   return names;
+}
+
+// A host that changes the crossover type from its audio thread outside the process call leaves
+// the redesign to the timer; the same change from another thread rebuilds at once.
+TEST(ZAudioPluginMBThreads, ATypeChangeFromTheBlocksThreadWaitsAndFromAnotherIsBuiltAtOnce) {
+  MultibandRig rig;
+  ZAudioPluginMB& mb = rig.mb;
+  std::vector<float> silence(MultibandRig::kBlock, 0.0f);
+  std::vector<std::vector<float>> out(4, std::vector<float>(MultibandRig::kBlock));
+  float* inputs[4] = {silence.data(), silence.data(), silence.data(), silence.data()};
+  float* outputs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+  {
+    // Keeps the timer out until the checks are done; the block itself does not wait for it.
+    const ZLockGuard processing(mb.GetProcessingLock(), true, true);
+    std::thread host([&] {
+      mb.ProcessBlock(inputs, outputs, MultibandRig::kBlock, ZTransportInfo());
+      mb.CrossoverTypeParameter.GetValue().SetIndex(ZAudioPluginMB::kLinearPhase);
+      MBHostChange(mb.CrossoverTypeParameter);
+    });
+    host.join();
+    EXPECT_TRUE(mb.CrossoverDirty.load());
+    EXPECT_EQ(mb.CrossoverType, ZAudioPluginMB::kAnalog);
+    MBHostChange(mb.CrossoverTypeParameter);
+    EXPECT_FALSE(mb.CrossoverDirty.load());
+    EXPECT_EQ(mb.CrossoverType, ZAudioPluginMB::kLinearPhase);
+  }
+  ZAudioThreadScope::ForgetBlockThread();
 }
 
 TEST(ZAudioPluginMB, ANewContainerHasThreeBandsAnalogCrossoverAndItsDefaultParameters) {
