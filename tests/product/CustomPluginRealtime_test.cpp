@@ -67,7 +67,7 @@ class CustomPluginRealtime : public ::testing::Test {
 TEST_F(CustomPluginRealtime, SettledBlocksAllocateNothing) {
   const std::vector<int32_t> steady(40, kRealtimeRackBlock);
   const std::vector<int32_t> ragged = {1, 37, 512, 100, 255, 3, 511, 64};
-  // The first blocks may size what waits for real audio (meters, analysis windows).
+  // Warm-up: what a first block may still size lazily is not counted.
   Play(steady);
   Play(ragged);
   EXPECT_EQ(Play(steady), 0);
