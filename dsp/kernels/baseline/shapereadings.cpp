@@ -163,24 +163,6 @@ void VecTableAmpMod(const float* const* tbl, float* out, const float* x, const f
             [](float y, float r, float p) { return y + (r * y - y) * p; });
 }
 
-void VecTableCrossfadeMod(const float* const* tbl, float* out, const float* x, const float* ctl,
-                          int32_t shift, int32_t n, bool cubic) {
-  CrossfadeFeedback(tbl, out, x, ctl, shift, n, cubic, 1);
-}
-
-void VecTableCrossfadeMod2(const float* const* tbl, float* out, const float* x, const float* ctl,
-                           int32_t shift, int32_t n, bool cubic) {
-  CrossfadeFeedback(tbl, out, x, ctl, shift, n, cubic, 2);
-}
-
-void VecDepthMap8(const float* const* tbl, float* out, const float* x, const float* ctl,
-                  int32_t shift, int32_t n, bool cubic) {
-  DepthMap(tbl, out, x, ctl, shift, n, cubic, 8.0f, 1);
-}
-
-void VecDepthMap2(const float* const* tbl, float* out, const float* x, const float* ctl,
-                  int32_t shift, int32_t n, bool cubic) {
-  DepthMap(tbl, out, x, ctl, shift, n, cubic, 2.0f, 2);
-}
+#include "dsp/kernels/common/ZVecCrossfadeKernels.h"
 
 }  // namespace detail::vec_baseline

@@ -98,15 +98,7 @@ double VecTableOscLinear(const float* const* tbl, float* out, double start, doub
   return PositionOf(ph.p);
 }
 
-double VecTableOneShot(const float* const* tbl, float* out, double start, double step,
-                       int32_t n, double end) {
-  return OneShot(*tbl, out, start, step, n, end);
-}
-
-double VecTableOneShotToDouble(const float* const* tbl, double* out, double start, double step,
-                               int32_t n, double end) {
-  return OneShot(*tbl, out, start, step, n, end);
-}
+#include "dsp/kernels/common/ZVecOneShotKernels.h"
 
 // Groups wrap the four point indices modulo 8192; the remainder reads the guard points.
 double VecTableOscCubic(const float* const* tbl, float* out, double start, double increment,

@@ -104,15 +104,7 @@ double VecTableOscLinear(const float* const* tbl, float* out, double start, doub
       [=](int32_t k, float f) { return Fma(table[k + 1] - table[k], f, table[k]); });
 }
 
-double VecTableOneShot(const float* const* tbl, float* out, double start, double step,
-                       int32_t n, double end) {
-  return OneShot(*tbl, out, start, step, n, end);
-}
-
-double VecTableOneShotToDouble(const float* const* tbl, double* out, double start, double step,
-                               int32_t n, double end) {
-  return OneShot(*tbl, out, start, step, n, end);
-}
+#include "dsp/kernels/common/ZVecOneShotKernels.h"
 
 double VecTableOscCubic(const float* const* tbl, float* out, double start, double increment,
                         int32_t n) {

@@ -17,12 +17,16 @@ struct RampSteps {
 template <typename T>
 class RampLanes;
 
-// A ramp in double precision, rounded to float lanes where it is used.
-template <>
-class RampLanes<double> {
- public:
+// The ramps written as float vectors, a step of kWidth lanes at a time.
+struct FloatRampStep {
   using Step = RampFloatStep;
   static constexpr int32_t kWidth = RampSteps::kFloatLanes;
+};
+
+// A ramp in double precision, rounded to float lanes where it is used.
+template <>
+class RampLanes<double> : public FloatRampStep {
+ public:
   RampLanes(double start, double step)
       : lo_(Fma(DoubleIota(0.0), step, start)),
         hi_(Fma(DoubleIota(RampSteps::kDoubleLanes), step, start)), advance_(kWidth * step) {}
@@ -44,10 +48,8 @@ class RampLanes<double> {
 
 // A ramp in single precision.
 template <>
-class RampLanes<float> {
+class RampLanes<float> : public FloatRampStep {
  public:
-  using Step = RampFloatStep;
-  static constexpr int32_t kWidth = RampSteps::kFloatLanes;
   RampLanes(float start, float step)
       : lanes_(Fma(FloatIota(), step, start)), advance_(kWidth * step) {}
   RampSteps::Floats Floats() const { return lanes_; }
