@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fuzz/DocumentFuzz.h"
@@ -66,4 +67,27 @@ void FuzzRequireStateRoundTrip(std::unique_ptr<FuzzModule<Module>> first) {
   ZXMLItem again(ZString("Module"));
   second.Store(again, true);
   FuzzRequire(SameZBX(stored, again));
+}
+
+// The whole body of a module state target: outside bytes load as the module's state either
+// normally or with a ZException, never changing the document they came in; a refused load leaves
+// the module storing what it stored before; a module that loaded processes a finite block and
+// round-trips its state byte for byte.
+template <class Module>
+int FuzzModuleState(const uint8_t* data, size_t size) {
+  ZXMLItem document;
+  if (!LoadFuzzDocument(data, size, document)) return 0;
+  auto first = std::make_unique<FuzzModule<Module>>();
+  ZXMLItem before(ZString("Module"));
+  first->Store(before, true);
+  if (!LoadLeavesDocument(document, [&](ZXMLItem& d) { first->Store(d, false); })) {
+    ZXMLItem after(ZString("Module"));
+    first->Store(after, true);
+    FuzzRequire(SameZBX(before, after));
+    return 0;
+  }
+  first->module.Setup();
+  first->RequireFiniteBlock();
+  FuzzRequireStateRoundTrip(std::move(first));
+  return 0;
 }
