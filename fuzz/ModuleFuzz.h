@@ -10,13 +10,20 @@
 
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
+#include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/base/ZPluginCreationContext.h"
 #include "plugin/parameters/ZValue.h"
 
 constexpr int32_t kFuzzModuleBlock = 256;
 
+// Measured FFT plans would spend the first input's time limit planning; estimated ones are made
+// at once and are the same on every run. A base, so that it comes before the module's own FFTs.
+struct FuzzEstimatedPlanning {
+  FuzzEstimatedPlanning() { ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated); }
+};
+
 template <class Module>
-struct FuzzModule {
+struct FuzzModule : FuzzEstimatedPlanning {
   FuzzModule() {
     module.Initialize();
     module.SetSampleRate(48000.0);
@@ -86,7 +93,7 @@ int FuzzModuleState(const uint8_t* data, size_t size) {
     FuzzRequire(SameZBX(before, after));
     return 0;
   }
-  first->module.Setup();
+  first->module.PrepareBlock();
   first->RequireFiniteBlock();
   FuzzRequireStateRoundTrip(std::move(first));
   return 0;
