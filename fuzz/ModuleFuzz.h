@@ -5,17 +5,25 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
+#include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/base/ZPluginCreationContext.h"
 #include "plugin/parameters/ZValue.h"
 
 constexpr int32_t kFuzzModuleBlock = 256;
 
+// Measured FFT plans would spend the first input's time limit planning; estimated ones are made
+// at once and are the same on every run. A base, so that it comes before the module's own FFTs.
+struct FuzzEstimatedPlanning {
+  FuzzEstimatedPlanning() { ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated); }
+};
+
 template <class Module>
-struct FuzzModule {
+struct FuzzModule : FuzzEstimatedPlanning {
   FuzzModule() {
     module.Initialize();
     module.SetSampleRate(48000.0);
@@ -66,4 +74,27 @@ void FuzzRequireStateRoundTrip(std::unique_ptr<FuzzModule<Module>> first) {
   ZXMLItem again(ZString("Module"));
   second.Store(again, true);
   FuzzRequire(SameZBX(stored, again));
+}
+
+// The whole body of a module state target: outside bytes load as the module's state either
+// normally or with a ZException, never changing the document they came in; a refused load leaves
+// the module storing what it stored before; a module that loaded processes a finite block and
+// round-trips its state byte for byte.
+template <class Module>
+int FuzzModuleState(const uint8_t* data, size_t size) {
+  ZXMLItem document;
+  if (!LoadFuzzDocument(data, size, document)) return 0;
+  auto first = std::make_unique<FuzzModule<Module>>();
+  ZXMLItem before(ZString("Module"));
+  first->Store(before, true);
+  if (!LoadLeavesDocument(document, [&](ZXMLItem& d) { first->Store(d, false); })) {
+    ZXMLItem after(ZString("Module"));
+    first->Store(after, true);
+    FuzzRequire(SameZBX(before, after));
+    return 0;
+  }
+  first->module.PrepareBlock();
+  first->RequireFiniteBlock();
+  FuzzRequireStateRoundTrip(std::move(first));
+  return 0;
 }

@@ -218,7 +218,8 @@ void ZSurgeSieve::ProcessNote(ZMIDINoteEvent* event) {
 // --- Stored settings ------------------------------------------------------------------------------
 
 void ZSurgeSieve::StoreFollowMIDI(ZStoreContext& context) {
-  ZXMLItem* item = context.item->GetOrAddSubItem(ZString("FollowMIDI"));
+  ZXMLItem empty(ZString("FollowMIDI"));
+  ZXMLItem* item = ZModuleStorePart(context, empty);
   const ZStoreContext sub{context.flags, item};
   FollowMIDISettings& s = FollowMIDI;
   detail::StoreFlag(sub, ZString("Enabled"), s.Enabled, false);
@@ -232,6 +233,7 @@ void ZSurgeSieve::StoreFollowMIDI(ZStoreContext& context) {
     s.MinVelocity = std::clamp(s.MinVelocity, 0.0, 1.0);
     s.MaxVelocity = std::clamp(s.MaxVelocity, 0.0, 1.0);
     s.Channel = std::clamp(s.Channel, 0, 16);
+    return;
   }
   SieveDropIfEmpty(*context.item, item);
 }
@@ -244,18 +246,18 @@ void ZSurgeSieve::Store(ZStoreContext& context) {
     StoreFollowMIDI(context);
     for (int32_t k = 0; k < kSections; ++k) {
       ZSurgeSieveLFOSection& lfo = LFOs[static_cast<size_t>(k)];
-      const ZString shapeName = ZSurgeSieveSection::Numbered("Shape", k + 1);
-      ZXMLItem* shape = root.FindSubItem(shapeName);
-      if (!context.IsStoring() && shape == nullptr) {
-        lfo.Generator.ResetSettings(true);
-      } else {
-        if (shape == nullptr) shape = root.GetOrAddSubItem(shapeName);
-        lfo.Generator.Store(ZStoreContext{context.flags, shape});
-        SieveDropIfEmpty(root, shape);
-      }
-      ZXMLItem* reset = root.GetOrAddSubItem(ZSurgeSieveSection::Numbered("MIDIReset", k + 1));
+      // A load reads the element found, or an empty stand-in, so that a missing element loads
+      // as the empty one a save leaves out, and the document read never changes.
+      ZXMLItem emptyShape(ZSurgeSieveSection::Numbered("Shape", k + 1));
+      ZXMLItem emptyReset(ZSurgeSieveSection::Numbered("MIDIReset", k + 1));
+      ZXMLItem* shape = ZModuleStorePart(context, emptyShape);
+      lfo.Generator.Store(ZStoreContext{context.flags, shape});
+      ZXMLItem* reset = ZModuleStorePart(context, emptyReset);
       lfo.MIDIReset.Store(ZStoreContext{context.flags, reset});
-      SieveDropIfEmpty(root, reset);
+      if (context.IsStoring()) {
+        SieveDropIfEmpty(root, shape);
+        SieveDropIfEmpty(root, reset);
+      }
     }
   }
   const ZString collapsed("CollapsedAnalyzerPanel");

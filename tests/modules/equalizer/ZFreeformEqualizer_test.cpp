@@ -450,6 +450,29 @@ TEST_F(FreeformRack, TheStoredStateRoundTrips) {
   EXPECT_NE(stored.find("graph"), std::string::npos);
 }
 
+TEST_F(FreeformRack, ACurveWithHeldPointsOutOfOrderLoadsBackAsItself) {
+  // Reading sorts the two held points, which leaves the movable one after a held one at its x.
+  struct Stored {
+    double x, y;
+    bool held;
+  };
+  ZXMLItem item(ZString("Module"));
+  ZXMLItem* graph = item.AddSubItem(ZString("graph"));
+  for (const Stored p : {Stored{2.5, 0.25, true}, Stored{2.0, 0.0, true}, Stored{2.5, 0.25, false}}) {
+    ZXMLItem* point = graph->AddSubItem(ZString("Point"));
+    point->SetAttribute(ZXMLKey(ZString("x")), ZVariant(p.x));
+    point->SetAttribute(ZXMLKey(ZString("y")), ZVariant(p.y));
+    if (p.held)
+      point->SetAttribute(ZXMLKey(ZString("FlagsB")),
+                          ZVariant(static_cast<int8_t>(ZControlPoint::kDefaultFlags |
+                                                       ZControlPoint::kXFixed)));
+  }
+  storetest::LoadFrom(Module(), item);
+  ASSERT_EQ(Module().Curve.GetPointCount(), 3);
+  const auto [stored, reloaded] = rack.RoundTrip("Free Eq", &ZFreeformEqualizer::Create);
+  EXPECT_EQ(stored, reloaded);
+}
+
 TEST_F(FreeformRack, LoadsRestoreTheDefaultCurveAndAvoidLatencyWhereNoneIsReported) {
   ZXMLItem item(ZString("Module"));
   DrawCurve({{ZFreeformEqualizer::kMinX, 0.3}, {ZFreeformEqualizer::kMaxX, 0.3}});

@@ -312,6 +312,16 @@ TEST(SurgeSieveStore, MissingKeysLoadTheirDefaults) {
   EXPECT_TRUE(sieve.CollapsedAnalyzerPanel);
 }
 
+TEST(SurgeSieveStore, ALoadLeavesEmptyItemsInTheDocumentItReads) {
+  moduletest::ModuleRack rack("SurgeSieve", &ZSurgeSieve::Create, 512, 2);
+  ZXMLItem item(ZString("Module"));
+  for (const char* name : {"FollowMIDI", "Shape1", "MIDIReset1", "MIDIReset2"})
+    item.AddSubItem(ZString::FromCString(name));
+  const std::string before = storetest::ToText(item);
+  storetest::LoadFrom(*rack.module, item);
+  EXPECT_EQ(storetest::ToText(item), before);
+}
+
 TEST(SurgeSieveSweep, EveryParameterKeepsTheOutputFinite) {
   moduletest::ModuleRack rack("SurgeSieve", &ZSurgeSieve::Create, 512, 2);
   auto& sieve = static_cast<ZSurgeSieve&>(*rack.module);

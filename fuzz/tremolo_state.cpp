@@ -1,0 +1,12 @@
+// Loads outside bytes as the stored state of the tremolo: a load ends normally or
+// refuses with ZException and loses nothing, a loaded module processes to finite output, and its
+// state round-trips byte for byte.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/ModuleFuzz.h"
+#include "modules/tremolo/ZTremolo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzModuleState<ZTremolo>(data, size);
+}
