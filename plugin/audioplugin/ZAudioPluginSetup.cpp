@@ -128,6 +128,9 @@ void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
   child->ProcessChannelCount = n;
   child->ProcessingSampleRate = ProcessingSampleRate;
   child->SetSampleRate(ProcessingSampleRate);
+  // Why: a module left without a maximum block size works one sample per sub-block, and a
+  // nested container hands that to every module inside it.
+  child->HostMaxBlockSize = HostMaxBlockSize * std::max(OversamplingFactor, 1);
   child->SetRunFlags(
       static_cast<uint8_t>((child->GetRunFlags() & ~kRunOffline) | (GetRunFlags() & kRunOffline)));
   if (setup) child->Setup();

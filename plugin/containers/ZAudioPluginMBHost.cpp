@@ -112,12 +112,8 @@ void ZAudioPluginMB::Setup_Locked() {
   try {
     ZAudioPlugin::Setup_Locked();
     SideChainInUse = false;
-    const auto setUp = [this](ZAudioPlugin& child) {
-      child.HostMaxBlockSize = HostMaxBlockSize * std::max(OversamplingFactor, 1);
-      ConfigureChild(&child, true);
-    };
-    for (std::unique_ptr<ZAudioPlugin>& band : Bands) setUp(*band);
-    if (Master) setUp(*Master);
+    for (std::unique_ptr<ZAudioPlugin>& band : Bands) ConfigureChild(band.get(), true);
+    if (Master) ConfigureChild(Master.get(), true);
     UpdateMaxBlockSize();
     // Every buffer of a block is sized here, so that processing allocates nothing.
     blockCapacity_ = std::max({HostMaxBlockSize, InternalBlockSize, kMaxPieceLength, 1}) *

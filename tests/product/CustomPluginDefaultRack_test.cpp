@@ -255,6 +255,27 @@ TEST_F(CustomPluginDefaultRackSound, ABassLineAtMinusSixDecibelsLeavesFiniteAndB
   EXPECT_GT(energy, 0.0);
 }
 
+// Every module of every nested rack works in the host's blocks: one left without a block size
+// would run one sample per call and make the rack many times slower.
+TEST_F(CustomPluginDefaultRackSound, EveryNestedModuleWorksInTheHostsBlocks) {
+  Render(std::vector<float>(static_cast<size_t>(kRackBlock), 0.0f));
+  std::vector<const ZAudioPluginModuleHost*> racks{&Product()};
+  int32_t modules = 0;
+  while (!racks.empty()) {
+    const ZAudioPluginModuleHost* rack = racks.back();
+    racks.pop_back();
+    for (int32_t i = 0; i < rack->GetModuleCount(); ++i) {
+      const ZAudioPlugin& module = *rack->RecordAt(i).Plugin;
+      SCOPED_TRACE(module.GetFullName().ToUtf8());
+      EXPECT_GE(module.InternalBlockSize, kRackBlock);
+      ++modules;
+      if (const auto* nested = dynamic_cast<const ZAudioPluginModuleHost*>(&module))
+        racks.push_back(nested);
+    }
+  }
+  EXPECT_GT(modules, 40);
+}
+
 TEST_F(CustomPluginDefaultRackSound, AnImpulseLeavesAtTheReportedLatency) {
   constexpr size_t kAt = 100;
   std::vector<float> in(static_cast<size_t>(kRackBlock) * 8, 0.0f);

@@ -527,10 +527,14 @@ TEST_F(ZAudioPluginParts, AModuleIsAttachedWithTheContainersSettings) {
   module.MinChannels = 4;
   parent.SetSampleRate(44100);
   parent.SetChannelCount(2);
+  parent.HostMaxBlockSize = 512;
   parent.Setup();
   parent.ConfigureChild(&module, true);
   EXPECT_EQ(module.ProcessChannelCount, 4);
   EXPECT_DOUBLE_EQ(module.GetSampleRate(), 44100.0);
+  // The module works in blocks as long as its container's, not one sample at a time.
+  EXPECT_EQ(module.HostMaxBlockSize, 512);
+  EXPECT_EQ(module.InternalBlockSize, 512);
 
   module.Uninitialize();
   EXPECT_EQ(parent.GetChildCount(), 0);
