@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,25 @@ class FreeformRack : public ::testing::Test {
     return s;
   }
 
+  // One 512-sample block of the 1 kHz tone of 0.25, from its sample `start`.
+  static Stereo TonePiece(size_t start) {
+    Stereo piece(2, std::vector<float>(512));
+    for (size_t s = 0; s < 512; ++s)
+      piece[0][s] = piece[1][s] =
+          static_cast<float>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (start + s) / 48000.0));
+    return piece;
+  }
+
+  // True when no sample moves from the one before by more than a 1 kHz sine of 0.5 can (with
+  // 5 % to spare): a larger step is a click.
+  static bool NoClick(const std::vector<float>& x) {
+    const double slope = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
+    double worst = 0.0;
+    for (size_t i = 1; i < x.size(); ++i)
+      worst = std::max(worst, std::fabs(double{x[i]} - x[i - 1]));
+    return worst < slope * 1.05;
+  }
+
   static double PeakFrom(const std::vector<float>& x, size_t from) {
     double p = 0.0;
     for (size_t i = from; i < x.size(); ++i) p = std::max(p, std::fabs(double{x[i]}));
@@ -65,6 +85,25 @@ class FreeformRack : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+  }
+
+  // Plays `lead` samples of the tone (whole cycles; the flat curve passes it at unity), then
+  // draws +6 dB everywhere and plays on block by block, pausing while a rebuild is under way,
+  // as long as more(block) says; returns what followed the change.
+  std::vector<float> PlayThroughSixDbStep(size_t lead, const std::function<bool(int32_t)>& more) {
+    ZFreeformEqualizer& m = Module();
+    Turn(m.Range, (12.0 - 1.0) / 63.0);
+    EXPECT_NEAR(PeakFrom(rack.Run(Sine(1000.0, lead))[0], lead / 2), 0.25, 0.25 * 0.01)
+        << "flat curve: unity";
+    DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
+    std::vector<float> out;
+    for (int32_t block = 0; block < 5000 && more(block); ++block) {
+      const Stereo result = rack.Run(TonePiece(lead + 512 * static_cast<size_t>(block)));
+      out.insert(out.end(), result[0].begin(), result[0].end());
+      if (m.IsTableBuildPending() || m.GetConvolution().IsTaskInFlight())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
   }
 
   // A host change of a "Shape" point parameter (value index = 4 x point + component).
@@ -311,67 +350,27 @@ TEST_F(FreeformRack, LinearPhaseEqualsConvolutionWithTheKernel) {
 TEST_F(FreeformRack, LinearPhaseChangesArriveAtALaterBlockWithoutAClick) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Quality, 0.0);
-  Turn(m.Range, (12.0 - 1.0) / 63.0);
-  const Stereo tone = Sine(1000.0, 12000);
-  EXPECT_NEAR(PeakFrom(rack.Run(tone)[0], 6000), 0.25, 0.25 * 0.01) << "flat curve: unity";
-
-  DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
-  std::vector<float> out;
-  size_t phase = 12000;
   bool pendingAfterFirst = false;
-  // Until 24 blocks (three frames of lead and latency, and more) after the adoption.
   int32_t adopted = -1;
-  for (int32_t i = 0; i < 5000 && (adopted < 0 || i < adopted + 24); ++i) {
-    Stereo piece(2, std::vector<float>(512));
-    for (size_t s = 0; s < 512; ++s)
-      piece[0][s] = piece[1][s] =
-          static_cast<float>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (phase + s) / 48000.0));
-    phase += 512;
-    const Stereo result = rack.Run(piece);
-    if (i == 0) pendingAfterFirst = m.IsTableBuildPending();
-    out.insert(out.end(), result[0].begin(), result[0].end());
-    if (!m.IsTableBuildPending() && adopted < 0) adopted = i;
-    if (adopted < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Until 24 blocks (three frames of lead and latency, and more) after the adoption.
+  const std::vector<float> out = PlayThroughSixDbStep(12000, [&](int32_t block) {
+    if (block == 1) pendingAfterFirst = m.IsTableBuildPending();
+    if (block > 0 && adopted < 0 && !m.IsTableBuildPending()) adopted = block;
+    return adopted < 0 || block < adopted + 24;
+  });
   EXPECT_TRUE(pendingAfterFirst);
-  ASSERT_GE(adopted, 1);
+  ASSERT_GE(adopted, 2);
   EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
-  const double slope = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
-  double worst = 0.0;
-  for (size_t i = 1; i < out.size(); ++i)
-    worst = std::max(worst, std::fabs(double{out[i]} - out[i - 1]));
-  EXPECT_LT(worst, slope * 1.05);
+  EXPECT_TRUE(NoClick(out));
 }
 
+// The new kernel is built in the background and crossfaded in.
 TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
-  ZFreeformEqualizer& m = Module();
-  Turn(m.MinimumPhase, 1.0);
-  Turn(m.Range, (12.0 - 1.0) / 63.0);
-  const Stereo tone = Sine(1000.0, 48000);
-  EXPECT_NEAR(PeakFrom(rack.Run(tone)[0], 24000), 0.25, 0.25 * 0.01) << "flat curve: unity";
-
-  // +6 dB everywhere; the new kernel is built in the background and crossfaded in.
-  DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
-  std::vector<float> out;
-  size_t phase = 0;
-  for (int32_t i = 0; i < 2000 && out.size() < 48000 * 2; ++i) {
-    Stereo piece(2, std::vector<float>(512));
-    for (size_t s = 0; s < 512; ++s)
-      piece[0][s] = piece[1][s] =
-          static_cast<float>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (phase + s) / 48000.0));
-    phase += 512;
-    const Stereo result = rack.Run(piece);
-    out.insert(out.end(), result[0].begin(), result[0].end());
-    if (m.IsTableBuildPending() || m.GetConvolution().IsTaskInFlight())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  Turn(Module().MinimumPhase, 1.0);
+  const std::vector<float> out =
+      PlayThroughSixDbStep(48000, [](int32_t block) { return block * 512 < 2 * 48000; });
   EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
-  // No step: sample to sample the output moves no more than a 0.5 sine at 1 kHz can.
-  const double slope = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
-  double worst = 0.0;
-  for (size_t i = 1; i < out.size(); ++i)
-    worst = std::max(worst, std::fabs(double{out[i]} - out[i - 1]));
-  EXPECT_LT(worst, slope * 1.05);
+  EXPECT_TRUE(NoClick(out));
 }
 
 TEST_F(FreeformRack, AnalysisCorrectionsReplaceTheCurve) {
