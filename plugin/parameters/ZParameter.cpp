@@ -73,11 +73,10 @@ bool ZParameterBase::SetNormalized(double normalized) { return PostChanged(norma
 bool ZParameterBase::PostChanged(double /*normalized*/) { return PostChanged(); }
 
 bool ZParameterBase::PostChanged() {
-  // A post may grow the queue: a block leaves it to the next drain. Posts merge, so one
-  // already parked covers this one, and the parked bits are read before they are written:
-  // meters post every block.
+  // A post may grow the queue: a block leaves it to the next drain. Always parked, never
+  // skipped on a read of the bits: a drain that took them just before would miss this value.
   if (ZAudioThreadScope::Active()) {
-    if ((ParkedBits() & kParkedPost) == 0) Park(kParkedPost);
+    Park(kParkedPost);
     return true;
   }
   if (HasParked()) FlushAll();
