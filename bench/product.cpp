@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/containers/ZAudioPluginModular.h"
@@ -34,8 +35,7 @@ constexpr size_t kProductChannelSlots = 8;
 // The product as a host sets it up, with one block of noise in and room for any layout out.
 class BenchProduct {
  public:
-  BenchProduct()
-      : plugin(CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()})) {
+  BenchProduct() : plugin(CreateStarted()) {
     plugin->Initialize();
     plugin->SetSampleRate(kProductRate);
     plugin->HostMaxBlockSize = kProductBlock;
@@ -52,6 +52,14 @@ class BenchProduct {
     }
   }
   ~BenchProduct() { plugin->Uninitialize(); }
+
+  // Started as a host entry starts it, so that the library's set-up (FFT wisdom, the
+  // audio-thread test of the planner) is what a host gets and no plan is measured per run.
+  static std::unique_ptr<ZAudioPlugin> CreateStarted() {
+    const ZString name("Lowdrift");
+    ZModuleAddRef(name);
+    return CreatePlugin(ZPluginCreationContext{ZModuleRegistry::Find(name), name, ZString()});
+  }
   BenchProduct(const BenchProduct &) = delete;
   BenchProduct &operator=(const BenchProduct &) = delete;
 
