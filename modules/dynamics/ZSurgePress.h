@@ -97,6 +97,9 @@ class ZSurgePress : public ZAudioPlugin {
   ZDynamicsDetector& Detector(int32_t k) noexcept { return detectors_[k]; }
   ZSideChainSettings& FollowerSideChain(int32_t k) noexcept { return *sideChains_[k]; }
   ZFollowerChannelList& FollowerChannels(int32_t k) noexcept { return detectorChannels_[k]; }
+  const ZDelayLine& FollowerDelay(int32_t k, int32_t c) const {
+    return delays_[k][static_cast<size_t>(c)];
+  }
   uint8_t ShapeCollapsed = 0;
   // The product's own instance: no modulators, and the state leaves out switched-off followers,
   // disabled transformations and the analyser.

@@ -87,9 +87,16 @@ void ZSurgePress::ResetBeforeSetup() {
   core_.OwnerLock = &GetParameterListLock();
 
   for (int32_t k = 0; k < kFollowers; ++k) {
+    // Room for the longest windows and delay the follower's ranges allow, so that a re-setup
+    // on the audio thread only moves lengths.
+    const ZSurgePressFollower& f = Followers[k];
     ZFollowerChannelList& list = detectorChannels_[k];
     list.Resize(C);
-    for (int32_t c = 0; c < C; ++c) list[c].Reset();
+    for (int32_t c = 0; c < C; ++c) {
+      list[c].Reset();
+      ZDynamicsDetector::ReserveWindows(list[c], f.RMSLength.GetValue().GetMax(),
+                                        f.PeakHold.GetValue().GetMax(), fs);
+    }
     detectors_[k].OwnerLock = &GetParameterListLock();
     sideChains_[k]->Prepare(fs);
     sideChainStates_[k].resize(static_cast<size_t>(C));
@@ -100,7 +107,12 @@ void ZSurgePress::ResetBeforeSetup() {
     for (auto& transformations : transformation_)
       transformations[k].SetLock(&GetParameterListLock());
     delays_[k].resize(static_cast<size_t>(C));
-    for (ZDelayLine& line : delays_[k]) line.SetLengthAndClear(line.GetRequestedLength());
+    const auto longest = static_cast<int32_t>(std::nearbyint(fs * f.Delay.GetValue().GetMax()));
+    for (ZDelayLine& line : delays_[k]) {
+      // Cleared first: clearing fits the storage to the length.
+      line.SetLengthAndClear(line.GetRequestedLength());
+      line.Reserve(longest);
+    }
   }
   equalizerPending_.store(true, std::memory_order_relaxed);
   equalizer_.Setup(C, fs);

@@ -115,9 +115,20 @@ void ZSurgeSieveFollowerSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   delays_.resize(static_cast<size_t>(channels));
   highPass_.assign(static_cast<size_t>(channels), ZFilterState{});
   lowPass_.assign(static_cast<size_t>(channels), ZFilterState{});
-  for (ZDelayLine& line : delays_) line.Clear();
+  // Room for the longest windows and delay the ranges allow, so that a re-setup on the audio
+  // thread only moves lengths.
+  const double rate = owner.GetProcessingSampleRate();
+  const auto longest = static_cast<int32_t>(std::lround(rate * Delay.GetValue().GetMax()));
+  for (ZDelayLine& line : delays_) {
+    line.Reserve(longest);
+    line.Clear();
+  }
   detector_.OwnerLock = &owner.GetAutomationLock();
-  for (int32_t c = 0; c < channels; ++c) channels_[c].Reset();
+  for (int32_t c = 0; c < channels; ++c) {
+    channels_[c].Reset();
+    ZDynamicsDetector::ReserveWindows(channels_[c], RMSLength.GetValue().GetMax(),
+                                      PeakHold.GetValue().GetMax(), rate);
+  }
   Output.Resize(channels, maxBlock);
 }
 

@@ -30,7 +30,8 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   // The section's panel: tab, switch, then Release mode to Side-chain.
   void CreateParameters(ZAudioPlugin* owner, int32_t number);
   // For the owner's channel count: inactive; one reset detector record, a silent delay line and
-  // cleared band-limit states per channel; outputs for maxBlock.
+  // cleared band-limit states per channel, the windows and the line with room for the longest
+  // times; outputs for maxBlock.
   void Setup(ZAudioPlugin& owner, int32_t maxBlock);
   // Re-setup: active and side-chain from the switches; when active the detector times, the
   // channels attached to them and the delay length.
@@ -41,6 +42,7 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   bool UsesSideChain() const noexcept { return sideChain_.load(std::memory_order_relaxed); }
   int32_t GetChannelCount() const noexcept { return channels_.Count(); }
   const ZDelayLine& GetDelayLine(int32_t c) const { return delays_[static_cast<size_t>(c)]; }
+  ZDetectorChannel& GetDetectorChannel(int32_t c) { return channels_[c]; }
   const ZFilterState& GetHighPassState(int32_t c) const {
     return highPass_[static_cast<size_t>(c)];
   }
