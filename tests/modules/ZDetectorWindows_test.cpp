@@ -1,7 +1,9 @@
-// The dynamics family's detector windows: a host moving a window time to the top of its range
-// inside an audio block finds the room the set-up reserved. Some of these modules still rebuild
-// their transfer curve with allocations in every re-setup, whatever moved; a lengthened window
-// must add none to those.
+// The dynamics family's detector windows and follower delays: a host moving a time to the top
+// of its range inside an audio block allocates nothing there. Short ranges find the room the
+// set-up reserved and apply at once; long ones keep their last length until the module's
+// deferred growth has run off the audio thread. Some of these modules still rebuild their
+// transfer curve with allocations in every re-setup, whatever moved; a lengthened time must add
+// none to those.
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,16 @@ namespace {
 constexpr double kWindowRate = 48000.0;
 constexpr int32_t kWindowBlock = 512;
 
-// One window time of a module: the parameter, the length it gave the window of channel 1 (the
-// last one), and that length at the top of the range, in samples at 48 kHz.
+// One time of a module: the parameter, the length it gave the window or line of channel 1 (the
+// last one), that length at the top of the range in samples at 48 kHz, and whether the top is
+// beyond the room reserved at set-up (applied only after the deferred growth).
 template <class M>
 struct WindowRow {
   const char* name;
   std::function<ZParameter&(M&)> parameter;
   std::function<int32_t(M&)> applied;
   int32_t longest;
+  bool deferred = false;
 };
 
 int32_t HoldLength(const ZDetectorChannel& channel) { return channel.HoldWindow.GetCount(); }
@@ -38,8 +42,8 @@ int32_t RMSLength(const ZDetectorChannel& channel) { return channel.RMSWindow.Ge
 
 // A stereo module outside any rack, set up at 48 kHz with its side-chain bus fed, prepared by
 // `enable`; each row's parameter goes to the top of its range inside an audio block, and the
-// blocks that follow (re-setup included) allocate no more than a re-setup that moved nothing,
-// and run the window at its new length.
+// blocks that follow (re-setup included) allocate no more than a re-setup that moved nothing.
+// They run at the new length, or for a deferred row at the old one until the growth has run.
 template <class M>
 void ExpectLongestWindowsInPlace(const char* creationName, const std::function<void(M&)>& enable,
                                  const std::vector<WindowRow<M>>& rows) {
@@ -72,16 +76,20 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
   blocks();
   for (const WindowRow<M>& row : rows) {
     const int64_t resetup = allocations([&] { module.RequestReset(); });
+    const int32_t before = row.applied(module);
     const int64_t lengthened =
         allocations([&] { moduletest::SetKnob(row.parameter(module), 1.0); });
     EXPECT_EQ(lengthened, resetup) << row.name;
+    EXPECT_NEAR(row.applied(module), row.deferred ? before : row.longest, 1) << row.name;
+    if constexpr (requires { module.RunPendingGrowth(); }) module.RunPendingGrowth();
     EXPECT_NEAR(row.applied(module), row.longest, 1) << row.name;
+    blocks();
     EXPECT_EQ(moduletest::FirstNonFinite(out), -1) << row.name;
   }
   module.Uninitialize();
 }
 
-TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothing) {
+TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothingThere) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
 
   const auto dynamicsChannel = [](ZDynamics& m) -> const ZDetectorChannel& {
@@ -103,11 +111,11 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothing) {
   ExpectLongestWindowsInPlace<ZSurgePress>(
       "SurgePress", [](ZSurgePress& m) { m.Followers[3].Panel.SetOn(true); },
       {{"peak hold", [](ZSurgePress& m) -> ZParameter& { return m.Followers[3].PeakHold; },
-        [](ZSurgePress& m) { return HoldLength(m.FollowerChannels(3)[1]); }, 480001},
+        [](ZSurgePress& m) { return HoldLength(m.FollowerChannels(3)[1]); }, 480001, true},
        {"RMS length", [](ZSurgePress& m) -> ZParameter& { return m.Followers[3].RMSLength; },
-        [](ZSurgePress& m) { return RMSLength(m.FollowerChannels(3)[1]); }, 480000},
+        [](ZSurgePress& m) { return RMSLength(m.FollowerChannels(3)[1]); }, 480000, true},
        {"delay", [](ZSurgePress& m) -> ZParameter& { return m.Followers[3].Delay; },
-        [](ZSurgePress& m) { return m.FollowerDelay(3, 1).GetLength(); }, 480000}});
+        [](ZSurgePress& m) { return m.FollowerDelay(3, 1).GetLength(); }, 480000, true}});
 
   const auto sieveEnable = [](ZSurgeSieve& m) {
     moduletest::SetKnob(m.Followers[1].Enable, 1.0);
@@ -115,11 +123,14 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothing) {
   ExpectLongestWindowsInPlace<ZSurgeSieve>(
       "SurgeSieve", sieveEnable,
       {{"peak hold", [](ZSurgeSieve& m) -> ZParameter& { return m.Followers[1].PeakHold; },
-        [](ZSurgeSieve& m) { return HoldLength(m.Followers[1].GetDetectorChannel(1)); }, 480001},
+        [](ZSurgeSieve& m) { return HoldLength(m.Followers[1].GetDetectorChannel(1)); }, 480001,
+        true},
        {"RMS length", [](ZSurgeSieve& m) -> ZParameter& { return m.Followers[1].RMSLength; },
-        [](ZSurgeSieve& m) { return RMSLength(m.Followers[1].GetDetectorChannel(1)); }, 480000},
+        [](ZSurgeSieve& m) { return RMSLength(m.Followers[1].GetDetectorChannel(1)); }, 480000,
+        true},
        {"delay", [](ZSurgeSieve& m) -> ZParameter& { return m.Followers[1].Delay; },
-        [](ZSurgeSieve& m) { return m.Followers[1].GetDelayLine(1).GetLength(); }, 480000}});
+        [](ZSurgeSieve& m) { return m.Followers[1].GetDelayLine(1).GetLength(); }, 480000,
+        true}});
 }
 
 }  // namespace
