@@ -15,6 +15,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZDynamicEq.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
@@ -42,11 +43,14 @@ int32_t RMSLength(const ZDetectorChannel& channel) { return channel.RMSWindow.Ge
 
 // A stereo module outside any rack, set up at 48 kHz with its side-chain bus fed, prepared by
 // `enable`; each row's parameter goes to the top of its range inside an audio block, and the
-// blocks that follow (re-setup included) allocate no more than a re-setup that moved nothing.
+// blocks that follow (re-setup included) allocate no more than after a change that lengthens
+// nothing (by default a re-setup that moved nothing).
 // They run at the new length, or for a deferred row at the old one until the growth has run.
 template <class M>
 void ExpectLongestWindowsInPlace(const char* creationName, const std::function<void(M&)>& enable,
-                                 const std::vector<WindowRow<M>>& rows) {
+                                 const std::vector<WindowRow<M>>& rows,
+                                 const std::function<void(M&, int)>& unrelatedChange =
+                                     [](M& m, int) { m.RequestReset(); }) {
   SCOPED_TRACE(creationName);
   M module{ZPluginCreationContext{nullptr, ZString::FromCString(creationName), ZString()}};
   module.Initialize();
@@ -74,8 +78,11 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
     return counter.Count();
   };
   blocks();
+  int turn = 0;
   for (const WindowRow<M>& row : rows) {
-    const int64_t resetup = allocations([&] { module.RequestReset(); });
+    // The second time: a first change may size storage that later ones reuse.
+    allocations([&] { unrelatedChange(module, ++turn); });
+    const int64_t resetup = allocations([&] { unrelatedChange(module, ++turn); });
     const int32_t before = row.applied(module);
     const int64_t lengthened =
         allocations([&] { moduletest::SetKnob(row.parameter(module), 1.0); });
@@ -131,6 +138,26 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothingThere) {
        {"delay", [](ZSurgeSieve& m) -> ZParameter& { return m.Followers[1].Delay; },
         [](ZSurgeSieve& m) { return m.Followers[1].GetDelayLine(1).GetLength(); }, 480000,
         true}});
+
+  // Band 1 with dynamics: each band instance has its own detector windows.
+  const auto eqBand = [](ZDynamicEq& m) -> EqBandParameterSet& {
+    return *m.Equalizer.BandParameters.Sets[0];
+  };
+  const auto eqChannel = [](ZDynamicEq& m) -> ZDetectorChannel& {
+    return m.Equalizer.States[1].DetectorChannels[0];
+  };
+  ExpectLongestWindowsInPlace<ZDynamicEq>(
+      "DynamicEq",
+      [&](ZDynamicEq& m) {
+        moduletest::SetKnob(eqBand(m).Enable, 1.0);
+        moduletest::SetKnob(eqBand(m).Dynamics, 0.0);
+      },
+      {{"peak hold", [&](ZDynamicEq& m) -> ZParameter& { return eqBand(m).PeakHold; },
+        [&](ZDynamicEq& m) { return HoldLength(eqChannel(m)); }, 48001},
+       {"RMS length", [&](ZDynamicEq& m) -> ZParameter& { return eqBand(m).RMSLength; },
+        [&](ZDynamicEq& m) { return RMSLength(eqChannel(m)); }, 48000}},
+      // The band's filters are redesigned on any band change (with allocations of their own).
+      [&](ZDynamicEq& m, int turn) { moduletest::SetKnob(eqBand(m).Attack, 0.05 * turn); });
 }
 
 }  // namespace
