@@ -101,8 +101,9 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // envelope's in mode MIDI Envelope, without delay). Nothing before the preparation made the
   // analysis object.
   void SetupFollowerDetector();
-  // [preparation] Room in the analysis object's detector windows for the times of both the
-  // follower and the envelope, so that a switch of mode allocates nothing in its first block.
+  // [preparation] Room in the analysis object's detector windows for the longest times the
+  // follower's and the envelope's parameters allow, so that neither a switch of mode nor a
+  // lengthened time allocates on the audio thread.
   void ReserveDetectorWindows(double rate);
   // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
   // accuracy") and estimator for the plug-in's rate, the frame cleared.

@@ -245,13 +245,11 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
 }
 
 void ZAudioPlugin::ZLFO::ReserveDetectorWindows(double rate) {
-  ZDetectorChannel& channel = analyzer_->DetectorChannel;
-  const double rms = std::max(Follower.RMSLength.GetProcessing(), Envelope.RMSLength.GetProcessing());
-  channel.RMSWindow.Reserve(rms * rate);
-  // As the detector counts its hold: the nearest whole sample, plus the one being pushed.
-  const double hold = std::max(Follower.Hold.GetProcessing(), Envelope.DetectorHold.GetProcessing());
-  channel.HoldWindow.Reserve(
-      static_cast<int32_t>(std::nearbyint(std::clamp(hold * rate, 0.0, 1073741824.0))) + 1);
+  const double rms = std::max(Follower.RMSLength.GetValue().GetMax(),
+                              Envelope.RMSLength.GetValue().GetMax());
+  const double hold = std::max(Follower.Hold.GetValue().GetMax(),
+                               Envelope.DetectorHold.GetValue().GetMax());
+  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, rms, hold, rate);
 }
 
 void ZAudioPlugin::ZLFO::SetupPitchDetector() {

@@ -76,6 +76,11 @@ constexpr StepChoice kSteps[] = {
     {DetectorAttackCustomLog, true, DetectorReleaseCustomLog, true},
 };
 
+// The peak hold of h samples as the detector counts it: the nearest whole sample.
+int32_t DetectorHoldSamples(double h) {
+  return static_cast<int32_t>(std::nearbyint(std::clamp(h, -1073741824.0, 1073741824.0)));
+}
+
 // Modes outside the tables take the value a document with an unknown name loads.
 int32_t ShapeMode(int32_t mode) { return mode >= 0 && mode <= kShapeCustomLog ? mode : kShapeFast; }
 
@@ -116,7 +121,7 @@ void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
 
   const double h = s.PeakHold * r;
   HoldDecay = PoleOf(h);
-  HoldSamples = static_cast<int32_t>(std::nearbyint(std::clamp(h, -1073741824.0, 1073741824.0)));
+  HoldSamples = DetectorHoldSamples(h);
   WindowedHold = HoldSamples >= 2 && s.TrueHold;
   LimitLevel = s.LimitLevel;
 
@@ -175,6 +180,13 @@ int32_t ZDynamicsDetector::AttachChannel(ZDetectorChannel& channel) {
   }
   if (ReleaseTimeMode == kReleaseManual) channel.ReleaseCoefficient = ManualReleaseCoefficient;
   return ReleaseTimeMode;
+}
+
+void ZDynamicsDetector::ReserveWindows(ZDetectorChannel& channel, double rmsLength,
+                                       double peakHold, double sampleRate) {
+  channel.RMSWindow.Reserve(rmsLength * sampleRate);
+  // AttachChannel sizes the windowed hold one above the hold, for the sample being pushed.
+  channel.HoldWindow.Reserve(std::max(DetectorHoldSamples(peakHold * sampleRate), 1) + 1);
 }
 
 double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power) {

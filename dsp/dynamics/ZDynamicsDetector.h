@@ -53,6 +53,12 @@ class ZDynamicsDetector {
   // Binds a channel: its coefficients and window lengths from the configuration. Returns the
   // release-time mode.
   int32_t AttachChannel(ZDetectorChannel& channel);
+  // Room in the channel's RMS and peak-hold windows for any settings whose RMSLength and
+  // PeakHold (seconds) stay within these at sampleRate, so that SetTimes and AttachChannel on the
+  // audio thread only move lengths within storage. Owners call it at set-up with their
+  // parameters' upper bounds.
+  static void ReserveWindows(ZDetectorChannel& channel, double rmsLength, double peakHold,
+                             double sampleRate);
 
   // [audio thread] The per-sample path: power in, envelope out.
   double ProcessSample(ZDetectorChannel& channel, double power);

@@ -46,6 +46,9 @@ class EqBandDynamics {
   // Every field of other, the gain shape's points and the link grid's rows included.
   void CopyFrom(const EqBandDynamics& other);
 
+  // The top of the RMS length and peak hold ranges, in seconds.
+  static constexpr double kLongestWindow = 1.0;
+
   bool Enabled = true;
   EqShape* Owner = nullptr;
   double Depth = 0.0;

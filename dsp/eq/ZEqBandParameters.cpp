@@ -147,8 +147,8 @@ void EqBandParameterSet::Create(ZEqualizerEngine& owner, int32_t number, int32_t
   EqSetRange(Dynamics, -24.0, 24.0, 0.0, "{+0.2} dB");
   EqSetRange(Attack, 0.0, 1.0, 0.0, nullptr);
   EqSetRange(Release, 0.0, 10.0, 0.0, nullptr);
-  EqSetRange(RMSLength, 0.0, 1.0, 0.002, nullptr);
-  EqSetRange(PeakHold, 0.0, 1.0, 0.002, nullptr);
+  EqSetRange(RMSLength, 0.0, EqBandDynamics::kLongestWindow, 0.002, nullptr);
+  EqSetRange(PeakHold, 0.0, EqBandDynamics::kLongestWindow, 0.002, nullptr);
   EqSetRange(Threshold, 0.0, 1.0, 0.0, nullptr);
   EqSetRange(LevelGain, -24.0, 24.0, 0.0, "{+0.2} dB");
   EqSetRange(LinkChannels, 0.0, 1.0, 1.0, nullptr);

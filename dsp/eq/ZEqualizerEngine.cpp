@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "core/ZLockable.h"
+#include "dsp/dynamics/ZDynamicsDetector.h"
+#include "dsp/eq/EqBandDynamics.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 
 namespace {
@@ -105,7 +107,12 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
     reserveRows(state.DetectorChainStates);
     if (static_cast<int32_t>(state.DetectorDelays.size()) < rows)
       state.DetectorDelays.resize(static_cast<size_t>(rows));
+    // Room for the longest windows, so that a band's times move on the audio thread without
+    // allocating.
     state.DetectorChannels.Reserve(rows);
+    for (int32_t i = 0; i < state.DetectorChannels.Constructed(); ++i)
+      ZDynamicsDetector::ReserveWindows(state.DetectorChannels[i], EqBandDynamics::kLongestWindow,
+                                        EqBandDynamics::kLongestWindow, SampleRate);
   }
   const auto width = static_cast<size_t>(std::max(channels, 1));
   pieceIn_.resize(width);

@@ -28,6 +28,8 @@ class ZDelayLine {
   void Reserve(int32_t samples) {
     if (buffer_.Size() < samples) buffer_.Grow(samples);
   }
+  // Whether SetLength(samples) would find its storage in place.
+  bool HasRoomFor(int32_t samples) const noexcept { return buffer_.Size() >= samples; }
   // [audio thread] Silence in the whole ring, position 0; length and storage stay.
   void Clear() noexcept;
 

@@ -116,12 +116,12 @@ void ZDynamics::ResetBeforeSetup() {
   channelPointers_.assign(count, nullptr);
   // Everything the parameter ranges can ask of a channel, so that re-setups find it reserved.
   const int32_t lookAhead = static_cast<int32_t>(std::lround(rate * kLookAheadMaxSeconds)) + 1;
-  const double rmsSamples = rate * RMSLength.GetValue().GetMax() + 2.0;
   for (size_t i = 0; i < count; ++i) {
     if (channels_[i] == nullptr) channels_[i] = std::make_unique<ZDynamicsChannel>();
     ZDynamicsChannel& channel = *channels_[i];
     channelPointers_[i] = &channel;
-    channel.RMSWindow.Reserve(rmsSamples);
+    ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
+                                      PeakHold.GetValue().GetMax(), rate);
     channel.LookAheadLine.SetLength(lookAhead);
     Processor.ResetChannel(channel);
   }

@@ -10,7 +10,8 @@
 // (ResetProcessing) runs before a block on the audio thread after any parameter change, and in
 // the set-up; it reads the custom shape but never edits it: the curve it computes for display
 // goes to the custom-shape envelope on the GUI thread (ProcessUpdate). The channel set-up
-// reserves every ring the parameter ranges can ask for, so a re-setup does not allocate them.
+// reserves every ring and detector window the parameter ranges can ask for, so a re-setup does
+// not allocate them.
 
 #include <array>
 #include <atomic>
@@ -91,6 +92,9 @@ class ZDynamics : public ZAudioPlugin {
   bool IsIdle() const noexcept { return Processor.StaticGainOnly; }
   int32_t GetChannelStateCount() const noexcept {
     return static_cast<int32_t>(channelPointers_.size());
+  }
+  const ZDynamicsChannel& GetChannelState(int32_t index) const {
+    return *channelPointers_[static_cast<size_t>(index)];
   }
 
   // --- Parameters, in construction order ---

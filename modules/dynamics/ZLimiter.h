@@ -59,7 +59,8 @@ class ZLimiter : public ZAudioPlugin {
   // The look-ahead delay in samples (the limiter is never idle once set up).
   int32_t GetLatency() const override;
   int32_t GetTail() const override { return 0; }
-  // Channel set-up: the processor's rate and the own processing state.
+  // Channel set-up: the processor's rate and the own processing state, its detector windows
+  // and look-ahead line with room for the longest times the parameter ranges allow.
   void ResetBeforeSetup() override;
   // Re-setup: the limit level, the transfer curve, the times and the look-ahead delay.
   void ResetProcessing() override;
@@ -83,6 +84,10 @@ class ZLimiter : public ZAudioPlugin {
   // The linear limit level of the last re-setup.
   double GetLimitLevel() const noexcept { return limitLevel_; }
 
+  // A channel of the own processing state.
+  const ZDynamicsChannel& GetChannelState(int32_t index) const {
+    return *state_.pointers[static_cast<size_t>(index)];
+  }
   bool IsBand() const noexcept { return bandMode_; }
   bool HasMultiBandParent() const noexcept { return multiBandParent_; }
 

@@ -39,6 +39,9 @@ void ZLimiter::SetupState(ProcessState& state) {
     ZDynamicsChannel& channel = *state.channels[i];
     state.pointers[i] = &channel;
     channel.LookAheadLine.SetLength(reserve);
+    // The limiter detects peaks: no RMS window.
+    ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
+                                      GetProcessingSampleRate());
     Processor.ResetChannel(channel);
   }
   state.memories.assign(count, ZShaperAntialiasState{});

@@ -177,6 +177,7 @@ ZSurgePress::ZSurgePress(const ZPluginCreationContext& context)
 }
 
 ZSurgePress::~ZSurgePress() {
+  followerGrowth_.Disarm();
   for (ZFollowerChannelList& list : detectorChannels_) list.Clear(true);
 }
 

@@ -27,8 +27,10 @@
 #include "modulation/ZEnvelope.h"
 #include "modulation/ZEnvelopeCurve.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/dynamics/ZSurgePressGroups.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -97,6 +99,12 @@ class ZSurgePress : public ZAudioPlugin {
   ZDynamicsDetector& Detector(int32_t k) noexcept { return detectors_[k]; }
   ZSideChainSettings& FollowerSideChain(int32_t k) noexcept { return *sideChains_[k]; }
   ZFollowerChannelList& FollowerChannels(int32_t k) noexcept { return detectorChannels_[k]; }
+  const ZDelayLine& FollowerDelay(int32_t k, int32_t c) const {
+    return delays_[k][static_cast<size_t>(c)];
+  }
+  // [not the audio thread] Grows the followers' storage that an audio block found too small and
+  // applies their times, as the timer's next tick would.
+  void RunPendingGrowth() { followerGrowth_.RunPending(); }
   uint8_t ShapeCollapsed = 0;
   // The product's own instance: no modulators, and the state leaves out switched-off followers,
   // disabled transformations and the analyser.
@@ -153,6 +161,7 @@ class ZSurgePress : public ZAudioPlugin {
   std::array<std::unique_ptr<ZSideChainSettings>, kFollowers> sideChains_;
   std::array<std::vector<std::unique_ptr<ZSideChainChannel>>, kFollowers> sideChainStates_;
   std::array<std::vector<ZDelayLine>, kFollowers> delays_;
+  std::array<ZFollowerRoom, kFollowers> rooms_;
   std::array<std::atomic<uint8_t>, kFollowers> followerEnabled_{};
   // [0]: the transformation, [1]: the input transformation.
   std::array<std::array<std::atomic<uint8_t>, kFollowers>, 2> transformationEnabled_{};
@@ -173,4 +182,5 @@ class ZSurgePress : public ZAudioPlugin {
   // The outputs from a piece's offset on.
   ZAlignedArray<float*> pieceRows_;
   int32_t channels_ = 0;
+  ZDeferredRedesign followerGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

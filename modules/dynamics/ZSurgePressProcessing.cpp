@@ -37,6 +37,14 @@ void SurgePressSizeAndClear(std::vector<T>& states, int32_t channels) {
   states.assign(static_cast<size_t>(channels), T{});
 }
 
+// A follower's times at rate fs: its parameters' values, or with top its ranges' tops.
+ZFollowerTimes SurgePressFollowerTimes(const ZSurgePressFollower& f, double fs, bool top) {
+  const auto at = [top](const auto& parameter) -> double {
+    return top ? parameter.GetValue().GetMax() : parameter.GetProcessing();
+  };
+  return {at(f.RMSLength), at(f.PeakHold), static_cast<int32_t>(std::nearbyint(fs * at(f.Delay)))};
+}
+
 }  // namespace
 
 void ZSurgePress::CombineFollower(int32_t operation, float* a, const float* f, int32_t n, float d) {
@@ -100,7 +108,11 @@ void ZSurgePress::ResetBeforeSetup() {
     for (auto& transformations : transformation_)
       transformations[k].SetLock(&GetParameterListLock());
     delays_[k].resize(static_cast<size_t>(C));
+    // Cleared first: clearing fits the storage to the length.
     for (ZDelayLine& line : delays_[k]) line.SetLengthAndClear(line.GetRequestedLength());
+    const ZSurgePressFollower& f = Followers[k];
+    rooms_[k].Setup(SurgePressFollowerTimes(f, fs, true), SurgePressFollowerTimes(f, fs, false), fs,
+                    list, delays_[k]);
   }
   equalizerPending_.store(true, std::memory_order_relaxed);
   equalizer_.Setup(C, fs);
@@ -119,6 +131,7 @@ void ZSurgePress::ResetBeforeSetup() {
     envelopeRows_[c] = envelope_.Data() + c * kPiece;
     followerRows_[c] = follower_.Data() + c * kPiece;
   }
+  followerGrowth_.Arm();
 }
 
 double ZSurgePress::BuildCurve() {
@@ -210,14 +223,19 @@ void ZSurgePress::ResetProcessing() {
     d.AutoReleaseSpeed = f.AutoSpeed.GetProcessing();
     d.Threshold = v;
     d.LevelFloor = SuperFastAttack.IsOn() ? v : 0.0;
+    d.ReleaseTimeMode = f.ReleaseMode.GetValue().GetIndex();
+    ZFollowerTimes times = SurgePressFollowerTimes(f, fs, false);
+    if (!rooms_[k].Admit(times, detectorChannels_[k], delays_[k])) followerGrowth_.Request();
+    // The settings (stored with the state) keep the parameters' times; the detector takes the
+    // admitted ones. No copy: the settings own curves.
+    d.RMSLength = times.RMSLength;
+    d.PeakHold = times.PeakHold;
+    detectors_[k].SetTimes(d);
     d.RMSLength = f.RMSLength.GetProcessing();
     d.PeakHold = f.PeakHold.GetProcessing();
-    d.ReleaseTimeMode = f.ReleaseMode.GetValue().GetIndex();
-    detectors_[k].SetTimes(d);
     for (int32_t c = 0; c < channels_; ++c) detectors_[k].AttachChannel(detectorChannels_[k][c]);
     sideChains_[k]->UpdateBandPass(fs);
-    const auto delay = static_cast<int32_t>(std::nearbyint(fs * f.Delay.GetProcessing()));
-    for (ZDelayLine& line : delays_[k]) line.SetLength(delay);
+    for (ZDelayLine& line : delays_[k]) line.SetLength(times.Delay);
   }
   equalizerPending_.store(true, std::memory_order_relaxed);
 }

@@ -65,6 +65,7 @@ ZSurgeSieve::ZSurgeSieve(const ZPluginCreationContext& context)
 }
 
 ZSurgeSieve::~ZSurgeSieve() {
+  followerGrowth_.Disarm();
   for (ZSurgeSieveState* state : pathStates_) state->Follow(nullptr);
   ownState_.Follow(nullptr);
 }
@@ -90,6 +91,7 @@ void ZSurgeSieve::ResetBeforeSetup() {
   if (!IsEmbedded()) {
     for (ZSurgeSieveLFOSection& lfo : LFOs) lfo.Setup(*this, maxBlock);
     for (ZSurgeSieveFollowerSection& follower : Followers) follower.Setup(*this, maxBlock);
+    followerGrowth_.Arm();
   }
   RebuildAlgorithmLocked();
 }
@@ -97,7 +99,9 @@ void ZSurgeSieve::ResetBeforeSetup() {
 void ZSurgeSieve::ResetProcessing() {
   if (IsEmbedded()) return;
   for (ZSurgeSieveLFOSection& lfo : LFOs) lfo.Reset(ProcessChannelCount);
-  for (ZSurgeSieveFollowerSection& follower : Followers) follower.Reset(*this);
+  for (ZSurgeSieveFollowerSection& follower : Followers) {
+    if (!follower.Reset(*this)) followerGrowth_.Request();
+  }
 }
 
 void ZSurgeSieve::PrepareBlock() {

@@ -28,6 +28,7 @@
 #include "modules/surgesieve/ZSurgeSieveState.h"
 #include "plugin/algorithm/ZAlgorithmNode.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -132,6 +133,10 @@ class ZSurgeSieve : public ZAudioPlugin {
   std::array<ZSurgeSieveFollowerSection, kSections> Followers;
   ZSignedParameter FollowMIDIOffset;
 
+  // [not the audio thread] Grows the followers' storage that an audio block found too small and
+  // applies their times, as the timer's next tick would.
+  void RunPendingGrowth() { followerGrowth_.RunPending(); }
+
  private:
   // Pitch mode's index as the number the plug-in core's voice frequency reads.
   class PitchModeNumber : public ZSimpleParameter {
@@ -173,4 +178,5 @@ class ZSurgeSieve : public ZAudioPlugin {
   int32_t scratchLength_ = 0;
   std::array<bool, ZSurgeSieveSection::kControls> modulated_{};
   std::array<std::array<float, ZSurgeSieveSection::kControls>, 2 * kSections> depths_{};
+  ZDeferredRedesign followerGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

@@ -118,26 +118,37 @@ void ZSurgeSieveFollowerSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   for (ZDelayLine& line : delays_) line.Clear();
   detector_.OwnerLock = &owner.GetAutomationLock();
   for (int32_t c = 0; c < channels; ++c) channels_[c].Reset();
+  const double rate = owner.GetProcessingSampleRate();
+  room_.Setup(Times(rate, true), Times(rate, false), rate, channels_, delays_);
   Output.Resize(channels, maxBlock);
 }
 
-void ZSurgeSieveFollowerSection::Reset(ZAudioPlugin& owner) {
+ZFollowerTimes ZSurgeSieveFollowerSection::Times(double rate, bool top) const {
+  const auto at = [top](const auto& parameter) -> double {
+    return top ? parameter.GetValue().GetMax() : parameter.GetProcessing();
+  };
+  return {at(RMSLength), at(PeakHold), static_cast<int32_t>(std::lround(rate * at(Delay)))};
+}
+
+bool ZSurgeSieveFollowerSection::Reset(ZAudioPlugin& owner) {
   sideChain_.store(owner.GetInputBusCount() >= 2 && SideChain.IsOn(), std::memory_order_relaxed);
   SetActive(Enable.IsOn());
-  if (!IsActive()) return;
+  if (!IsActive()) return true;
   const double rate = owner.GetProcessingSampleRate();
+  ZFollowerTimes times = Times(rate, false);
+  const bool fits = room_.Admit(times, channels_, delays_);
   settings_.SampleRate = rate;
   settings_.Attack = Attack.GetProcessing();
   settings_.Release = Release.GetProcessing();
-  settings_.PeakHold = PeakHold.GetProcessing();
-  settings_.RMSLength = RMSLength.GetProcessing();
+  settings_.PeakHold = times.PeakHold;
+  settings_.RMSLength = times.RMSLength;
   settings_.ReleaseMin = ReleaseMin.GetProcessing();
   settings_.AutoReleaseSpeed = AutoSpeed.GetProcessing();
   settings_.ReleaseTimeMode = ReleaseMode.GetValue().GetIndex();
   detector_.SetTimes(settings_);
   for (int32_t c = 0; c < channels_.Count(); ++c) detector_.AttachChannel(channels_[c]);
-  const auto length = static_cast<int32_t>(std::lround(rate * Delay.GetProcessing()));
-  for (ZDelayLine& line : delays_) line.SetLength(length);
+  for (ZDelayLine& line : delays_) line.SetLength(times.Delay);
+  return fits;
 }
 
 void ZSurgeSieveFollowerSection::RunSection(ZFilter& section, std::vector<ZFilterState>& states,

@@ -18,6 +18,7 @@
 #include "modulation/ZModulatorValues.h"
 #include "modules/bases/ZModuleParameters.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/surgesieve/ZSurgeSieveSection.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
@@ -30,17 +31,20 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   // The section's panel: tab, switch, then Release mode to Side-chain.
   void CreateParameters(ZAudioPlugin* owner, int32_t number);
   // For the owner's channel count: inactive; one reset detector record, a silent delay line and
-  // cleared band-limit states per channel; outputs for maxBlock.
+  // cleared band-limit states per channel, with room for the times (ZFollowerRoom); outputs for
+  // maxBlock.
   void Setup(ZAudioPlugin& owner, int32_t maxBlock);
   // Re-setup: active and side-chain from the switches; when active the detector times, the
-  // channels attached to them and the delay length.
-  void Reset(ZAudioPlugin& owner);
+  // channels attached to them and the delay length. False when a time was held back for want
+  // of room (inside an audio block): the owner's re-setup must run again off the audio thread.
+  bool Reset(ZAudioPlugin& owner);
   // [audio thread] The levels of channels channels of source into Output, n samples.
   void Run(float* const* source, int32_t channels, double rate, int32_t n);
 
   bool UsesSideChain() const noexcept { return sideChain_.load(std::memory_order_relaxed); }
   int32_t GetChannelCount() const noexcept { return channels_.Count(); }
   const ZDelayLine& GetDelayLine(int32_t c) const { return delays_[static_cast<size_t>(c)]; }
+  ZDetectorChannel& GetDetectorChannel(int32_t c) { return channels_[c]; }
   const ZFilterState& GetHighPassState(int32_t c) const {
     return highPass_[static_cast<size_t>(c)];
   }
@@ -65,11 +69,14 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   // Every channel of source through the section into Output; source then points at Output.
   void RunSection(ZFilter& section, std::vector<ZFilterState>& states, float* const*& source,
                   int32_t channels, int32_t n);
+  // The times at rate: the parameters' values, or with top their ranges' tops.
+  ZFollowerTimes Times(double rate, bool top) const;
 
   ZDynamicsDetector detector_;
   ZDetectorSettings settings_;
   ZFollowerChannelList channels_;
   std::vector<ZDelayLine> delays_;
+  ZFollowerRoom room_;
   std::vector<ZFilterState> highPass_;
   std::vector<ZFilterState> lowPass_;
   ZFilter highPassSection_;

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr double kHysteresisDcQ = 0.7071067811865476;
+// The longest RMS length and peak hold, in seconds, that the node's values can ask.
+constexpr double kHysteresisLongestWindow = 10.0;
 
 constexpr double kHysteresisDefaults[ZHysteresisNode::kParameterCount] = {
     0.0, 0.0, 0.0, 0.0, 0.0, 6.0, 0.0, 0.1, 1.0, 0.1, 0.0, 0.0,
@@ -50,11 +52,16 @@ void ZHysteresisNode::PrepareState(const ZAlgorithmContext& context,
   own.detectorSettings.SampleRate = context.sampleRate;
   own.dcFilter.Setup(ZFilter::HighPass, 0.0, 10.0, context.sampleRate, kHysteresisDcQ);
   own.levels.Grow(std::max(context.maxBlockLength, 1));
-  // The detector windows for the values at sample 0, so that processing resizes nothing unless
-  // the RMS length or the hold moves.
+  // The detector windows sized for the values at sample 0, with room for the longest times
+  // that a moving value can ask, so that processing moves lengths within storage only.
+  const auto longest = [&](int32_t i) {
+    return values_[i]->IsConstant() ? 0.0 : kHysteresisLongestWindow;
+  };
   for (std::unique_ptr<ZDetectorChannel>& memory : own.detectorChannels) {
     if (!memory) memory = std::make_unique<ZDetectorChannel>();
     memory->Reset();
+    ZDynamicsDetector::ReserveWindows(*memory, longest(kRMSLengthValue), longest(kPeakHoldValue),
+                                      context.sampleRate);
     UpdateDetector(context, own, ZAlgorithmChannel::Silent(), 0, *memory);
   }
 }
@@ -109,8 +116,8 @@ void ZHysteresisNode::UpdateDetector(const ZAlgorithmContext& context, ZHysteres
   ZDetectorSettings& s = state.detectorSettings;
   s.Attack = seconds(7, 100.0);
   s.Release = seconds(8, 100.0);
-  s.RMSLength = seconds(9, 10.0);
-  s.PeakHold = seconds(10, 10.0);
+  s.RMSLength = seconds(kRMSLengthValue, kHysteresisLongestWindow);
+  s.PeakHold = seconds(kPeakHoldValue, kHysteresisLongestWindow);
   state.detector.SetTimes(s);
   state.detector.AttachChannel(memory);
 }

@@ -37,6 +37,8 @@ class ZHysteresisNodeState : public ZAlgorithmNodeState {
 class ZHysteresisNode final : public ZAlgorithmNode {
  public:
   static constexpr int32_t kParameterCount = 23;
+  static constexpr int32_t kRMSLengthValue = 9;
+  static constexpr int32_t kPeakHoldValue = 10;
 
   // 0 asymmetry (d), 1 asymmetry curve (0), 2 shaper dry/wet (d), 3 warp (0), 4 shape A (0),
   // 5 shape B (6), 6 shape curve (0), 7 attack s (0.1), 8 release s (1), 9 RMS length s (0.1),

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modulation/ZLFOFixtures.h"
@@ -307,6 +308,50 @@ TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
   }
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_GT(attack, 0.0);
+}
+
+// A host moving a detector time of the follower or of the envelope's audio trigger to the top
+// of its range inside an audio block: the analysis object's windows were reserved for it.
+TEST_F(ZLFOFollowerTest, LongestDetectorTimesInsideABlockAllocateNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  Start(true);
+  Link();
+  FollowerStereo audio(480);
+  audio.Fill(0.25f);
+  const auto hold = [](LFO& set) {
+    return set.GetAnalyzer()->DetectorChannel.HoldWindow.GetCount();
+  };
+  const auto rms = [](LFO& set) {
+    return set.GetAnalyzer()->DetectorChannel.RMSWindow.GetLength();
+  };
+  const struct {
+    const char* name;
+    int32_t mode;
+    ZParameter& parameter;
+    std::function<int32_t(LFO&)> applied;
+    int32_t longest;  // samples at 48 kHz
+  } cases[] = {
+      {"follower hold", LFO::kFollower, Set().Follower.Hold, hold, 480001},
+      {"follower RMS length", LFO::kFollower, Set().Follower.RMSLength, rms, 48000},
+      {"envelope hold", LFO::kEnvelope, Set().Envelope.DetectorHold, hold, 480001},
+      {"envelope RMS length", LFO::kEnvelope, Set().Envelope.RMSLength, rms, 48000},
+  };
+  Set().Envelope.TriggerSource = 1;
+  Set().Enabled.SetOn(true);
+  for (const auto& c : cases) {
+    Set().Mode = c.mode;
+    Blocks(audio, 2);
+    {
+      const ZAudioThreadScope block;
+      const ZAllocationCounter counter;
+      if (c.parameter.SetNormalized(1.0)) c.parameter.Changed(1.0);
+      Blocks(audio, 2);
+      EXPECT_EQ(counter.Count(), 0) << c.name;
+    }
+    EXPECT_NEAR(c.applied(Set()), c.longest, 1) << c.name;
+    c.parameter.SetNormalized(0.0);
+    c.parameter.Changed(0.0);
+  }
 }
 
 // --- Pitch follower ---

@@ -6,10 +6,12 @@
 #include <functional>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/filters/ZFilter.h"
 #include "plugin/algorithm/ZHysteresisNode.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
 
 namespace {
@@ -135,6 +137,34 @@ TEST(ZHysteresisNode, KeepsALevelPerChannel) {
   std::vector<std::vector<float>> channels{std::vector<float>(512, -1.0f), quiet};
   pair.RunBlocks(channels, 128);
   EXPECT_EQ(channels[1], alone.Blocks(quiet, 128));
+}
+
+// Times that follow a control signal may reach the top of their range inside a block: the
+// preparation reserved it. Constant times reserve only what they ask.
+TEST(ZHysteresisNode, MovingDetectorTimesFindTheirRoomPrepared) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZAlgorithmHarness moving("hyst(1;0;0;0;0;6;0;0;0.01;c;c)");
+  moving.c = 0.001f;
+  moving.Blocks(std::vector<float>(512, 0.5f));
+  const auto& memory =
+      *static_cast<const ZHysteresisNodeState&>(*moving.State()).detectorChannels[0];
+  moving.c = 10.0f;  // seconds, the top of both ranges
+  std::vector<std::vector<float>> block{std::vector<float>(512, 0.5f)};
+  {
+    const ZAudioThreadScope scope;
+    const ZAllocationCounter counter;
+    moving.RunBlocks(block, 512);
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_EQ(memory.RMSWindow.GetLength(), 480000);
+  EXPECT_EQ(memory.HoldWindow.GetCount(), 480001);
+  EXPECT_TRUE(
+      std::all_of(block[0].begin(), block[0].end(), [](float v) { return std::isfinite(v); }));
+
+  ZAlgorithmHarness fixed("hyst(1;0;0;0;0;6;0;0;0.01;0.01;0.01)");
+  const auto& small = *static_cast<const ZHysteresisNodeState&>(*fixed.State()).detectorChannels[0];
+  EXPECT_LT(small.RMSWindow.GetRing().Capacity(), 1024);
+  EXPECT_LT(small.HoldWindow.GetValues().Capacity(), 1024);
 }
 
 }  // namespace
