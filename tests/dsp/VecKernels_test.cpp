@@ -1008,7 +1008,10 @@ TEST_P(VecKernelBodies, MatchTheScalarReference) {
   ASSERT_NE(found, Cases().end()) << "no test case for " << name;
   const KernelCase& c = found->second;
 
-  const uint32_t seed = std::random_device{}();
+  // A fixed seed per kernel and build: the same inputs in every run, different ones per case.
+  uint32_t seed = 2166136261u;
+  for (const char* text : {name, level.name})
+    for (const char* p = text; *p != 0; ++p) seed = (seed ^ static_cast<uint8_t>(*p)) * 16777619u;
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937 rng(seed);
   // Every count up to 67 crosses each group and block boundary of every build; a few random

@@ -18,6 +18,7 @@
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -74,6 +75,7 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
     const ZAudioThreadScope block;
     const ZAllocationCounter counter;
     change();
+    DeliverParkedChanges();
     blocks();
     return counter.Count();
   };

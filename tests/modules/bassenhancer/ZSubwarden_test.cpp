@@ -13,6 +13,7 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZValueTexts.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -330,6 +331,7 @@ TEST_F(SubwardenUnit, ACrossoverChangeInsideABlockIsBuiltByTheTimerToTheSameSoun
     const ZAudioThreadScope block;
     const ZAllocationCounter counter;
     SetKnob(module.Range, 0.9);
+    DeliverParkedChanges();
     for (int b = 0; b < 3; ++b) {
       if (module.TakeResetRequest()) module.ResetProcessing();
       module.ProcessBasicPlugin(inputs, outputs, 512);

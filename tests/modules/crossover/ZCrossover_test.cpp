@@ -13,6 +13,7 @@
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/utility/ZModuleBlock.h"
@@ -445,6 +446,7 @@ TEST_F(CrossoverRack, ChangesInsideABlockAllocateNothingAndTheTimerMakesTheirDes
       const ZAudioThreadScope block;
       const ZAllocationCounter counter;
       c.change(m);
+      DeliverParkedChanges();
       for (int b = 0; b < 3; ++b) {
         if (m.TakeResetRequest()) m.ResetProcessing();
         m.ProcessBasicPlugin(inputs, outputs.data(), 512);
