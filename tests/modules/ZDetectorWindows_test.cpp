@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZParkedEventSource.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "tests/core/ZAllocationCounter.h"
-#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -75,7 +75,8 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
     const ZAudioThreadScope block;
     const ZAllocationCounter counter;
     change();
-    DeliverParkedChanges();
+    // Listeners parked while a timer tick held the event lock run now.
+    ZParkedEventSource::FlushAll();
     blocks();
     return counter.Count();
   };

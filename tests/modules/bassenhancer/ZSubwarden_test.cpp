@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZParkedEventSource.h"
 #include "core/ZValueTexts.h"
 #include "tests/core/ZAllocationCounter.h"
-#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -331,7 +331,8 @@ TEST_F(SubwardenUnit, ACrossoverChangeInsideABlockIsBuiltByTheTimerToTheSameSoun
     const ZAudioThreadScope block;
     const ZAllocationCounter counter;
     SetKnob(module.Range, 0.9);
-    DeliverParkedChanges();
+    // Listeners parked while a timer tick held the event lock run now.
+    ZParkedEventSource::FlushAll();
     for (int b = 0; b < 3; ++b) {
       if (module.TakeResetRequest()) module.ResetProcessing();
       module.ProcessBasicPlugin(inputs, outputs, 512);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZParkedEventSource.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "tests/core/ZAllocationCounter.h"
-#include "tests/core/ZParkedChanges.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/utility/ZModuleBlock.h"
@@ -446,7 +446,8 @@ TEST_F(CrossoverRack, ChangesInsideABlockAllocateNothingAndTheTimerMakesTheirDes
       const ZAudioThreadScope block;
       const ZAllocationCounter counter;
       c.change(m);
-      DeliverParkedChanges();
+      // Listeners parked while a timer tick held the event lock run now.
+      ZParkedEventSource::FlushAll();
       for (int b = 0; b < 3; ++b) {
         if (m.TakeResetRequest()) m.ResetProcessing();
         m.ProcessBasicPlugin(inputs, outputs.data(), 512);
