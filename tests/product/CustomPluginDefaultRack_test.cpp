@@ -7,13 +7,16 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hosts/ZHostEntry.h"
+#include "dsp/filters/ZFFT.h"
 #include "modulation/ZLFO.h"
 #include "platform/WarningBox.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/containers/ZAudioPluginListBase.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"
@@ -91,6 +94,13 @@ class CustomPluginDefaultRackSound : public ::testing::Test {
   }
 
   CustomPlugin& Product() { return *product_; }
+
+  // Moves the product's macro control of the given index, as the host does.
+  void Move(int32_t index, double value) {
+    auto& macro = dynamic_cast<ZMultiParameter&>(*Product().MultiParameterList[static_cast<size_t>(index)]);
+    macro.Value.Assign(value);
+    macro.PropagateValue(false, true);
+  }
 
   // Runs the product at 48 kHz in stereo over in (the same signal on both channels); returns
   // the left output.
@@ -290,6 +300,93 @@ TEST_F(CustomPluginDefaultRackSound, AnImpulseLeavesAtTheReportedLatency) {
   size_t first = 0;
   while (first < out.size() && std::fabs(out[first]) <= peak * 1e-6f) ++first;
   EXPECT_EQ(static_cast<int32_t>(first - kAt), latency);
+}
+
+// Octave bands from 31.5 Hz to 8 kHz.
+constexpr double kBandCentres[] = {31.5, 63.0, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0};
+constexpr size_t kBands = std::size(kBandCentres);
+constexpr size_t kBand31 = 0;
+constexpr size_t kBand8k = kBands - 1;
+
+// The power of signal in each octave band in dB, averaged over Hann-windowed frames of 8192
+// samples from start on.
+std::vector<double> OctaveLevels(const std::vector<float>& signal, size_t start) {
+  constexpr int32_t kFrame = 8192;
+  ZFFT fft;
+  fft.SetSize(kFrame);
+  std::vector<double> power(kFrame / 2, 0.0);
+  std::vector<float> frame(kFrame);
+  for (size_t at = start; at + kFrame <= signal.size(); at += kFrame / 2) {
+    for (int32_t n = 0; n < kFrame; ++n)
+      frame[n] = signal[at + n] * static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kFrame));
+    fft.Forward(frame.data());
+    for (int32_t k = 1; k < kFrame / 2; ++k)
+      power[k] += double{frame[2 * k]} * frame[2 * k] + double{frame[2 * k + 1]} * frame[2 * k + 1];
+  }
+  std::vector<double> levels;
+  for (double centre : kBandCentres) {
+    const auto low = static_cast<int32_t>(std::ceil(centre / std::numbers::sqrt2 * kFrame / kRackRate));
+    const auto high = static_cast<int32_t>(std::floor(centre * std::numbers::sqrt2 * kFrame / kRackRate));
+    double sum = 0.0;
+    for (int32_t k = low; k <= high; ++k) sum += power[k];
+    levels.push_back(10.0 * std::log10(sum));
+  }
+  return levels;
+}
+
+// The cabinet alone in the rack (every other section off, fully wet), measured against the same
+// noise with the cabinet off: each model's response in octave bands, relative to its 250 Hz to
+// 1 kHz bands.
+TEST_F(CustomPluginDefaultRackSound, TheFourCabinetModelsSoundApartAndLikeBassCabinets) {
+  constexpr int32_t kTubeSaturation = 2, kLimiter = 4, kCabinet = 83, kCabinetDryWet = 84,
+                    kModel = 85;
+  for (int32_t section : {11, 17, 20, 25, 30, 41, 48, 90, kLimiter, kTubeSaturation}) Move(section, 0.0);
+  Move(kCabinetDryWet, 1.0);
+  // The resonators' pseudo-random ripple rides on every model alike; the profile is measured bare.
+  for (int32_t n = 1; n <= 4; ++n) {
+    const std::string depth = "Order 1 - Cabinet - Resonator " + std::to_string(n) + " - Depth";
+    ZParameter* parameter = Product().GetHostEntryParameter(
+        Product().FindParameterExact(ZString::FromUtf8(depth)));
+    ASSERT_NE(parameter, nullptr) << depth;
+    parameter->SetNormalized(0.0);
+  }
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> uniform(-0.25f, 0.25f);
+  std::vector<float> noise(static_cast<size_t>(kRackRate * 1.5));
+  for (float& sample : noise) sample = uniform(random);
+  // The cabinet's impulse has died out by then.
+  const auto settled = static_cast<size_t>(kRackRate / 2);
+
+  Move(kCabinet, 0.0);
+  const std::vector<double> reference = OctaveLevels(Render(noise), settled);
+  Move(kCabinet, 1.0);
+  std::vector<std::vector<double>> responses;
+  for (int32_t bank = 0; bank < 4; ++bank) {
+    Move(kModel, bank / 3.0);
+    std::vector<double> response = OctaveLevels(Render(noise), settled);
+    for (size_t b = 0; b < kBands; ++b) response[b] -= reference[b];
+    const double mids = (response[3] + response[4] + response[5]) / 3.0;
+    std::string text;
+    for (size_t b = 0; b < kBands; ++b) {
+      response[b] -= mids;
+      text += std::to_string(static_cast<int>(std::lround(response[b]))) + " ";
+    }
+    SCOPED_TRACE("model " + std::to_string(bank + 1) + " dB: " + text);
+    for (double level : response) ASSERT_TRUE(std::isfinite(level));
+    // A cabinet passes 63 Hz to 2 kHz, cuts the deep lows and rolls off the treble. (The bare
+    // build, flat, leaves the 31.5 Hz band 5 dB down.)
+    const double passband = *std::max_element(response.begin() + 1, response.end() - 2);
+    EXPECT_LT(response[kBand31], passband - 8.0);
+    EXPECT_LT(response[kBand8k], passband - 15.0);
+    responses.push_back(response);
+  }
+  for (size_t a = 0; a < responses.size(); ++a)
+    for (size_t b = a + 1; b < responses.size(); ++b) {
+      double apart = 0.0;
+      for (size_t band = 0; band < kBands; ++band)
+        apart = std::max(apart, std::fabs(responses[a][band] - responses[b][band]));
+      EXPECT_GT(apart, 3.0) << "models " << a + 1 << " and " << b + 1;
+    }
 }
 
 }  // namespace
