@@ -86,7 +86,7 @@ std::string WithProfiles(const std::string& rack) {
 }
 
 // The "Profile" element of the rack's module named "Cabinet", or null.
-const ZXMLItem* CabinetProfiles(const ZXMLItem& item) {
+ZXMLItem* CabinetProfiles(const ZXMLItem& item) {
   static const ZXMLKey kName("Name");
   if (item.GetName().ToUtf8() == "Plugin" &&
       item.GetAttributeText(kName, ZString()).ToUtf8() == "Cabinet") {
@@ -94,7 +94,7 @@ const ZXMLItem* CabinetProfiles(const ZXMLItem& item) {
     return settings != nullptr ? settings->FindSubItem(ZString("Profile")) : nullptr;
   }
   for (const ZXMLItem* sub = item.FirstSubItem(); sub != nullptr; sub = sub->NextSibling())
-    if (const ZXMLItem* found = CabinetProfiles(*sub)) return found;
+    if (ZXMLItem* found = CabinetProfiles(*sub)) return found;
   return nullptr;
 }
 
@@ -122,9 +122,9 @@ std::vector<std::string> DifferingSlots(const std::string& path) {
     BuildProfile(model, settings, item);
     ZCabinetProfile built;
     built.Serialize(settings, ZStoreContext{0, &item});
-    const ZXMLItem* stored = profiles != nullptr ? profiles->FindSubItem(SlotName(slot)) : nullptr;
+    ZXMLItem* stored = profiles != nullptr ? profiles->FindSubItem(SlotName(slot)) : nullptr;
     ZCabinetProfile read;
-    if (stored != nullptr) read.Serialize(settings, ZStoreContext{0, const_cast<ZXMLItem*>(stored)});
+    if (stored != nullptr) read.Serialize(settings, ZStoreContext{0, stored});
     if (stored == nullptr || !SameCurves(read, built))
       differing.push_back(SlotName(slot).ToUtf8() + " (" + model.name + ")");
     ++slot;
