@@ -3,9 +3,10 @@
 // cabinet's 8192-point profile axis (20 Hz to 20 kHz).
 //
 // Magnitude in dB, the sum of five parts:
-// - box: closed box 12 dB/oct below its resonance fc with total Q; vented box a 4th-order
-//   Butterworth (B4) high-pass at the port tuning fb; open back the driver's free-air resonance
-//   as a closed 2nd-order high-pass, times the back wave (below);
+// - box: closed box 12 dB/oct below its resonance fc with total Q; vented box 24 dB/oct below
+//   the port tuning fb, a 4th-order high-pass whose second section has the box's Q (1.3066 is
+//   the flat Butterworth alignment, more humps at fb); open back the driver's free-air
+//   resonance as a closed 2nd-order high-pass, times the back wave (below);
 // - top: the cone's mass and voice-coil inductance as a 4th-order Butterworth low-pass, and
 //   a further 12 dB/oct an octave higher where the cone stops radiating as a whole;
 // - break-up: the cone's first bending modes as peaks, with the dips between them, at fixed
@@ -29,7 +30,7 @@ struct ZCabinetModel {
   const char* name;
   Box box;
   double lowFrequency;  // Hz: fc closed, fb vented, the driver's free-air resonance open
-  double lowQ;          // total Q of a closed or open box
+  double lowQ;          // total Q of a closed or open box, the upper section's of a vented one
   double cone;          // radiating diameter, m
   int32_t columns;
   int32_t rows;
