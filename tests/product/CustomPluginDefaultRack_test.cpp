@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -97,7 +98,8 @@ class CustomPluginDefaultRackSound : public ::testing::Test {
 
   // Moves the product's macro control of the given index, as the host does.
   void Move(int32_t index, double value) {
-    auto& macro = dynamic_cast<ZMultiParameter&>(*Product().MultiParameterList[static_cast<size_t>(index)]);
+    auto& macro = dynamic_cast<ZMultiParameter&>(
+        *Product().MultiParameterList[static_cast<size_t>(index)]);
     macro.Value.Assign(value);
     macro.PropagateValue(false, true);
   }
@@ -303,7 +305,8 @@ TEST_F(CustomPluginDefaultRackSound, AnImpulseLeavesAtTheReportedLatency) {
 }
 
 // Octave bands from 31.5 Hz to 8 kHz.
-constexpr double kBandCentres[] = {31.5, 63.0, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0};
+constexpr double kBandCentres[] = {31.5,   63.0,   125.0,  250.0, 500.0,
+                                   1000.0, 2000.0, 4000.0, 8000.0};
 constexpr size_t kBands = std::size(kBandCentres);
 constexpr size_t kBand31 = 0;
 constexpr size_t kBand8k = kBands - 1;
@@ -317,16 +320,19 @@ std::vector<double> OctaveLevels(const std::vector<float>& signal, size_t start)
   std::vector<double> power(kFrame / 2, 0.0);
   std::vector<float> frame(kFrame);
   for (size_t at = start; at + kFrame <= signal.size(); at += kFrame / 2) {
-    for (int32_t n = 0; n < kFrame; ++n)
-      frame[n] = signal[at + n] * static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kFrame));
+    for (int32_t n = 0; n < kFrame; ++n) {
+      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kFrame);
+      frame[n] = signal[at + n] * static_cast<float>(hann);
+    }
     fft.Forward(frame.data());
     for (int32_t k = 1; k < kFrame / 2; ++k)
-      power[k] += double{frame[2 * k]} * frame[2 * k] + double{frame[2 * k + 1]} * frame[2 * k + 1];
+      power[k] += std::norm(std::complex<double>(frame[2 * k], frame[2 * k + 1]));
   }
   std::vector<double> levels;
   for (double centre : kBandCentres) {
-    const auto low = static_cast<int32_t>(std::ceil(centre / std::numbers::sqrt2 * kFrame / kRackRate));
-    const auto high = static_cast<int32_t>(std::floor(centre * std::numbers::sqrt2 * kFrame / kRackRate));
+    const double bin = centre * kFrame / kRackRate;
+    const auto low = static_cast<int32_t>(std::ceil(bin / std::numbers::sqrt2));
+    const auto high = static_cast<int32_t>(std::floor(bin * std::numbers::sqrt2));
     double sum = 0.0;
     for (int32_t k = low; k <= high; ++k) sum += power[k];
     levels.push_back(10.0 * std::log10(sum));
@@ -340,7 +346,9 @@ std::vector<double> OctaveLevels(const std::vector<float>& signal, size_t start)
 TEST_F(CustomPluginDefaultRackSound, TheFourCabinetModelsSoundApartAndLikeBassCabinets) {
   constexpr int32_t kTubeSaturation = 2, kLimiter = 4, kCabinet = 83, kCabinetDryWet = 84,
                     kModel = 85;
-  for (int32_t section : {11, 17, 20, 25, 30, 41, 48, 90, kLimiter, kTubeSaturation}) Move(section, 0.0);
+  // Gate, Leveller, Compressor, Sub, Modulation, Autowah, Amp and EQ off.
+  for (int32_t section : {11, 17, 20, 25, 30, 41, 48, 90, kLimiter, kTubeSaturation})
+    Move(section, 0.0);
   Move(kCabinetDryWet, 1.0);
   // The resonators' pseudo-random ripple rides on every model alike; the profile is measured bare.
   for (int32_t n = 1; n <= 4; ++n) {
@@ -373,8 +381,8 @@ TEST_F(CustomPluginDefaultRackSound, TheFourCabinetModelsSoundApartAndLikeBassCa
     }
     SCOPED_TRACE("model " + std::to_string(bank + 1) + " dB: " + text);
     for (double level : response) ASSERT_TRUE(std::isfinite(level));
-    // A cabinet passes 63 Hz to 2 kHz, cuts the deep lows and rolls off the treble. (The bare
-    // build, flat, leaves the 31.5 Hz band 5 dB down.)
+    // A cabinet passes 63 Hz to 2 kHz, cuts the deep lows and rolls off the treble. (A flat
+    // profile leaves the 31.5 Hz band 5 dB down.)
     const double passband = *std::max_element(response.begin() + 1, response.end() - 2);
     EXPECT_LT(response[kBand31], passband - 8.0);
     EXPECT_LT(response[kBand8k], passband - 15.0);

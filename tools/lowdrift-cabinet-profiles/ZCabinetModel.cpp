@@ -1,7 +1,7 @@
 #include "tools/lowdrift-cabinet-profiles/ZCabinetModel.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -30,9 +30,10 @@ constexpr std::array<BreakupMode, 5> kBreakupModes = {{
     {2.6, 0.5, 6.0},
 }};
 
-// The low-Q section of a 4th-order Butterworth; the vented box's own Q takes the other
-// section's place (1.3066 for Butterworth, more for a box that humps at its tuning).
+// The two sections of a 4th-order Butterworth; the vented box's own Q takes the second one's
+// place (kButterworthQ for the flat alignment, more for a box that humps at its tuning).
 constexpr double kB4QLow = 0.5411961001461970;
+constexpr double kButterworthQ = 1.3065629648763766;
 
 double Db(double power) { return 10.0 * std::log10(power); }
 
@@ -115,12 +116,12 @@ double SpreadDb(const ZCabinetModel& model, double f) {
 constexpr ZCabinetModel kProductCabinets[] = {
     // name, box, low f, Q, cone, columns, rows, spacing, height, mic distance, mic offset,
     // high f, break-up, break-up gain, back path, spread low, spread high
-    {"1x15", ZCabinetModel::Box::kVented, 45.0, 1.3065629648763766, 0.33, 1, 1, 0.0, 0.30, 0.04, 0.06,
+    {"1x15", ZCabinetModel::Box::kVented, 45.0, kButterworthQ, 0.33, 1, 1, 0.0, 0.30, 0.04, 0.06,
      2600.0, 1100.0, 4.0, 0.0, 2.0, 7.0},
     {"2x10", ZCabinetModel::Box::kOpen, 72.0, 0.8, 0.21, 2, 1, 0.27, 0.35, 0.03, 0.04,
      4600.0, 2300.0, 5.0, 0.42, 3.0, 8.0},
-    {"4x10", ZCabinetModel::Box::kVented, 50.0, 1.3065629648763766, 0.21, 2, 2, 0.27, 0.25, 0.025, 0.02,
-     5000.0, 2500.0, 5.0, 0.0, 2.5, 8.0},
+    {"4x10", ZCabinetModel::Box::kVented, 50.0, kButterworthQ, 0.21, 2, 2, 0.27, 0.25, 0.025,
+     0.02, 5000.0, 2500.0, 5.0, 0.0, 2.5, 8.0},
     {"8x10", ZCabinetModel::Box::kClosed, 60.0, 1.05, 0.21, 2, 4, 0.27, 0.20, 0.025, 0.0,
      3300.0, 1900.0, 3.0, 0.0, 2.0, 6.0},
 };

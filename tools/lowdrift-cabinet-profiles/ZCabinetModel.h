@@ -10,7 +10,7 @@
 // - top: the cone's mass and voice-coil inductance as a 4th-order Butterworth low-pass, and
 //   a further 12 dB/oct an octave higher where the cone stops radiating as a whole;
 // - break-up: the cone's first bending modes as peaks, with the dips between them, at fixed
-//   ratios of the first mode (a Lorentzian in dB each, so they never go below the curve);
+//   ratios of the first mode (a Lorentzian in dB each);
 // - array and floor: the microphone hears every cone of the grid and its floor image, each a
 //   piston with its directivity at its own distance and angle to the cardioid microphone,
 //   summed with phase;

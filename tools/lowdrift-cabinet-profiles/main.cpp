@@ -149,8 +149,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> differing = DifferingSlots(path);
     for (const std::string& slot : differing)
-      std::fprintf(stderr, "%s: profile %s is not the model's; rebuild it with "
-                           "lowdrift-cabinet-profiles %s\n", path.c_str(), slot.c_str(), path.c_str());
+      std::fprintf(stderr,
+                   "%s: profile %s is not the model's; rebuild it with "
+                   "lowdrift-cabinet-profiles %s\n",
+                   path.c_str(), slot.c_str(), path.c_str());
     return differing.empty() ? kDone : kDiffers;
   } catch (const ZException& error) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.GetMessage().ToUtf8().c_str());
