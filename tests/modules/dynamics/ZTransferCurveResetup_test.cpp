@@ -125,12 +125,12 @@ TEST(ZTransferCurveResetup, AnAutomatedChangeRebuildsTheCurveInsideABlockWithout
     BlockRunner runner(*module);
     runner.Blocks();
     const double before = row.probe(*module);
+    const Moves moves = row.moves(*module);
     int64_t allocations = 0;
     {
       const ZAudioThreadScope block;
       const ZAllocationCounter counter;
-      for (const auto& [parameter, position] : row.moves(*module))
-        moduletest::SetKnob(*parameter, position);
+      for (const auto& [parameter, position] : moves) moduletest::SetKnob(*parameter, position);
       // Listeners parked while a timer tick held the event lock run now.
       ZParkedEventSource::FlushAll();
       runner.Blocks();
@@ -173,7 +173,9 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
     }
     EXPECT_EQ(gain(), stages) << "the last curve stays until the room has grown";
   }
-  if (ZAllocationCounter::Available()) EXPECT_EQ(allocations, 0);
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
   const auto locked = [&] {
     // The growth holds the processing lock while it applies the shape.
     const ZLockGuard processing(module.GetProcessingLock(), true, true);
