@@ -1,17 +1,22 @@
 // The dynamics modules rebuild their transfer curve in the re-setup that a host's parameter change
 // brings into the next audio block: the rebuild finds its storage reserved and allocates nothing
-// there, and a drawn shape larger than that storage waits for the deferred growth.
+// there, and a drawn shape larger than that storage waits for the deferred growth, which the
+// library's timer runs between blocks.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
 #include "core/ZParkedEventSource.h"
 #include "modules/dynamics/ZDynamics.h"
@@ -73,6 +78,18 @@ void SetUpModule(ZAudioPlugin& module) {
   module.SetChannelCount(2);
   module.HostMaxBlockSize = kResetupBlock;
   module.Setup();
+}
+
+// A drawn shape of many more points than the curves' room, every point halving the level (in
+// square-root units on both axes), and the gain it gives.
+constexpr double kHalvingGain = 0.5;
+void DrawHalvingShape(ZDynamics& module) {
+  constexpr int32_t kPoints = 300;
+  module.CustomShape.RemoveAllPoints();
+  for (int32_t i = 0; i < kPoints; ++i) {
+    const double x = static_cast<double>(i) / (kPoints - 1);
+    module.CustomShape.AddPoint(x, x * std::sqrt(kHalvingGain), ZControlPoint::kMode2, 0.0);
+  }
 }
 
 TEST(ZTransferCurveResetup, AnAutomatedChangeRebuildsTheCurveInsideABlockWithoutAllocating) {
@@ -151,13 +168,7 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
   runner.Blocks();
   const double stages = module.Processor.CurveGain(0.01);
 
-  // A shape of many points, every one halving the level (in square-root units).
-  constexpr int32_t kPoints = 300;
-  module.CustomShape.RemoveAllPoints();
-  for (int32_t i = 0; i < kPoints; ++i) {
-    const double x = static_cast<double>(i) / (kPoints - 1);
-    module.CustomShape.AddPoint(x, x * std::sqrt(0.5), ZControlPoint::kMode2, 0.0);
-  }
+  DrawHalvingShape(module);
   const auto gain = [&] { return module.Processor.CurveGain(0.01); };
   int64_t allocations = 0;
   {
@@ -182,8 +193,41 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
     return gain();
   };
   moduletest::RunDeferredUntil([&] { module.RunPendingGrowth(); },
-                               [&] { return std::fabs(locked() - 0.5) < 1e-6; });
-  EXPECT_NEAR(locked(), 0.5, 1e-6);
+                               [&] { return std::fabs(locked() - kHalvingGain) < 1e-6; });
+  EXPECT_NEAR(locked(), kHalvingGain, 1e-6);
+  module.Uninitialize();
+}
+
+// The timer grows the room while blocks go on, each re-setting up under the processing lock as a
+// host's block does: the growth waits for a gap between blocks, and the shape then applies.
+TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
+  SetGlobalEventLockEnabled(true);
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  SetUpModule(module);
+  DrawHalvingShape(module);
+  module.EnabledCustomShape = true;
+  BlockRunner runner(module);
+  std::atomic<bool> applied{false};
+  std::thread audio([&] {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!applied.load() && std::chrono::steady_clock::now() < limit) {
+      {
+        const ZAudioThreadScope block;
+        const ZTryLockGuard processing(module.GetProcessingLock(), true);
+        if (processing.Held()) {
+          module.RequestReset();
+          runner.Blocks(1);
+          applied.store(std::fabs(module.Processor.CurveGain(0.01) - kHalvingGain) < 1e-6);
+        }
+      }
+      // The host's period: the gap in which the growth can take the lock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  audio.join();
+  EXPECT_TRUE(applied.load());
+  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  SetGlobalEventLockEnabled(false);
   module.Uninitialize();
 }
 
