@@ -5,7 +5,7 @@
 //
 // The sort is a stable bottom-up merge whose work block belongs to the array and is kept
 // between sorts, so it takes no stack room and allocates only when the array holds more points
-// than at any sort before.
+// than at any sort or reservation before.
 
 #include <cstdint>
 #include <type_traits>
@@ -20,6 +20,12 @@ class ZCurvePointArray {
  public:
   std::vector<Point>& Points() noexcept { return points_; }
   const std::vector<Point>& Points() const noexcept { return points_; }
+
+  // Room for count points and for their sort's work block.
+  void Reserve(size_t count) {
+    points_.reserve(count);
+    if (work_.size() < count * sizeof(Point)) work_.resize(count * sizeof(Point));
+  }
 
   // Ascending by x. Points closer than 1e-10 in x count as equal and keep their order.
   void Sort() {

@@ -26,6 +26,13 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
   // owners pass a temporary copy.
   void Configure(ZFollowerSettings& settings);
 
+  // [not the audio thread] Room to render transfer curves of this many points, so that Configure
+  // renders them without allocating.
+  void ReserveCurves(int32_t points) {
+    TransferCurveShape.Reserve(points);
+    SecondCurveShape.Reserve(points);
+  }
+
   // [audio thread] values: detection power in, gain multiplier out.
   void ProcessBlock(ZDetectorChannel& channel, float* values, int32_t count);
   // [audio thread] Forms each channel's detection power from detect (link 0 .. 1, input gain),

@@ -1,6 +1,5 @@
 #include "dsp/dynamics/ZPointCurve.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "dsp/dynamics/ZRenderedCurve.h"
@@ -19,11 +18,19 @@ void ZPointCurve::SortPoints() {
     return (p.flags & (ZCurvePoint::kXFixed | ZCurvePoint::kYFixed)) ==
            (ZCurvePoint::kXFixed | ZCurvePoint::kYFixed);
   };
-  std::stable_sort(points_.begin(), points_.end(), [&](const ZCurvePoint& a, const ZCurvePoint& b) {
+  const auto before = [&](const ZCurvePoint& a, const ZCurvePoint& b) {
     if (a.x < b.x - 1e-10) return true;
     if (a.x > b.x + 1e-10) return false;
     return fixedBoth(a) && !fixedBoth(b);
-  });
+  };
+  // Insertion: stable, in place and without a buffer, so a re-setup can sort on the audio
+  // thread; curves hold a handful of points.
+  for (size_t i = 1; i < points_.size(); ++i) {
+    const ZCurvePoint point = points_[i];
+    size_t j = i;
+    for (; j > 0 && before(point, points_[j - 1]); --j) points_[j] = points_[j - 1];
+    points_[j] = point;
+  }
 }
 
 void ZPointCurve::RemoveDuplicatePoints() {
@@ -39,11 +46,7 @@ void ZPointCurve::RemoveDuplicatePoints() {
   }
 }
 
-double ZPointCurve::ValueAt(double x) const {
-  ZRenderedCurve curve;
-  curve.Build(*this, true);
-  return curve.Value(x);
-}
+double ZPointCurve::ValueAt(double x) const noexcept { return ZRenderedCurve::ValueOf(*this, x); }
 
 void ZPointCurve::BumpRevision() noexcept {
   revision_ = revision_ >= -1 ? static_cast<int32_t>(static_cast<uint32_t>(revision_) + 1u) : 0;

@@ -48,8 +48,8 @@ class ZPointCurve {
   void SortPoints();
   // Removes each point whose x and y both lie within 1e-10 of the point before it.
   void RemoveDuplicatePoints();
-  // The rendered curve's value at x (a temporary render: for single values only).
-  double ValueAt(double x) const;
+  // The rendered curve's value at x, found without storing the render.
+  double ValueAt(double x) const noexcept;
 
   // Ranges: MinX .. MaxX and MinY .. MaxY.
   void SetRangeX(double minX, double maxX) noexcept { minX_ = minX, maxX_ = maxX; }

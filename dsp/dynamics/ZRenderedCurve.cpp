@@ -94,6 +94,85 @@ double ZRenderedCurve::Evaluate(const Segment& s, double x) noexcept {
   return 0.0;
 }
 
+void ZRenderedCurve::Reserve(int32_t points) {
+  segments_.reserve(static_cast<size_t>(2 * std::max(points, 0) + 1));
+}
+
+bool ZRenderedCurve::Corner(const ZPointCurve& points, int32_t f, const Segment& left,
+                            const Segment& right, Segment& corner, double& start) {
+  const int32_t n = points.Count();
+  const ZCurvePoint& p = points[f];
+  const double previous = f > 0 ? points[f - 1].x : -kFar;
+  const double next = f < n - 1 ? points[f + 1].x : kFar;
+  if ((f < n - 1 && std::fabs(next - p.x) <= 1e-8) ||
+      (f > 0 && std::fabs(p.x - previous) <= 1e-8)) {
+    return false;
+  }
+  if (std::fabs(p.smoothingX2) < 1e-5 && std::fabs(p.smoothingX1) < 1e-5) return false;
+  double a, b;
+  if ((p.flags & ZCurvePoint::kProportional) != 0) {
+    const double h =
+        std::min(f > 0 ? (p.x - previous) * 0.5 : kFar, f < n - 1 ? (next - p.x) * 0.5 : kFar);
+    a = p.x - h;
+    b = p.x + h;
+  } else {
+    a = f > 0 ? (p.x + previous) * 0.5 : 0.0;
+    b = f < n - 1 ? (p.x + next) * 0.5 : 0.0;
+    if (f == 0) a = 2.0 * p.x - b;
+    if (f == n - 1) b = 2.0 * p.x - a;
+  }
+  const double x2 = (p.flags & ZCurvePoint::kLockSides) != 0 ? p.smoothingX1 : p.smoothingX2;
+  const double lx = p.x + (a - p.x) * p.smoothingX1;
+  const double rx = p.x + (b - p.x) * x2;
+  const double yL = Evaluate(left, lx);
+  const double yR = Evaluate(right, rx);
+  if (std::fabs(yL - yR) < 1e-10 && std::fabs(yL - p.y) < 1e-10) return false;
+  // Both neighbours are straight: their slopes are exact.
+  const double sL = left.kind == kLine ? left.c[1] : 0.0;
+  const double sR = right.kind == kLine ? right.c[1] : 0.0;
+  const double d = std::fabs(sL - sR) >= 1e-10 ? (yL - yR + (rx - lx) * sR) / (sR - sL) : kFar;
+  corner = d >= 1e-10 && d <= (rx - lx) - 1e-10 ? Bezier(rx, lx, yL, lx + d, yL + sL * d, rx, yR)
+                                                : Hermite(rx, lx, yL, sL, rx, yR, sR);
+  start = lx;
+  return true;
+}
+
+template <class Emit>
+void ZRenderedCurve::Render(const ZPointCurve& points, Emit&& emit) {
+  const int32_t n = points.Count();
+  if (n == 0) {
+    const double middle = (points.MinY() + points.MaxY()) * 0.5;
+    emit(Line(kFar, 0.0, middle, 1.0, middle));
+    return;
+  }
+  if (n == 1) {
+    emit(Line(kFar, 0.0, points[0].y, 1.0, points[0].y));
+    return;
+  }
+  // Segment f ends at point f and segment f + 1 starts there; a rounded corner at point f
+  // shortens segment f and follows it.
+  const auto straight = [&points, n](int32_t f) {
+    if (f == 0) return Line(points[0].x, 0.0, points[0].y, 1.0, points[0].y);
+    if (f == n) return Line(kFar, 0.0, points[n - 1].y, 1.0, points[n - 1].y);
+    const ZCurvePoint& p = points[f - 1];
+    const ZCurvePoint& q = points[f];
+    if (std::fabs(q.x - p.x) <= 1e-8) return Line(q.x, 0.0, p.y, 1.0, p.y);
+    return Line(q.x, p.x, p.y, q.x, q.y);
+  };
+  Segment current = straight(0);
+  for (int32_t f = 0; f < n; ++f) {
+    const Segment next = straight(f + 1);
+    Segment corner;
+    double start = 0.0;
+    const bool rounded = Corner(points, f, current, next, corner, start);
+    if (rounded) current.end = start;
+    if (!emit(current)) return;
+    if (rounded && !emit(corner)) return;
+    current = next;
+  }
+  emit(current);
+}
+
 void ZRenderedCurve::Build(const ZPointCurve& points, bool force) {
   const int32_t n = points.Count();
   if (!force && builtFrom_ == &points && builtRevision_ == points.Revision() && builtCount_ == n &&
@@ -105,73 +184,21 @@ void ZRenderedCurve::Build(const ZPointCurve& points, bool force) {
   builtCount_ = n;
   cursor_ = 0;
   segments_.clear();
-  if (n == 0) {
-    segments_.push_back(Line(kFar, 0.0, (points.MinY() + points.MaxY()) * 0.5, 1.0,
-                             (points.MinY() + points.MaxY()) * 0.5));
-    return;
-  }
-  if (n == 1) {
-    segments_.push_back(Line(kFar, 0.0, points[0].y, 1.0, points[0].y));
-    return;
-  }
-  segments_.reserve(static_cast<size_t>(2 * n + 1));
-  segments_.push_back(Line(points[0].x, 0.0, points[0].y, 1.0, points[0].y));
-  for (int32_t i = 1; i < n; ++i) {
-    const ZCurvePoint& p = points[i - 1];
-    const ZCurvePoint& q = points[i];
-    if (std::fabs(q.x - p.x) <= 1e-8) {
-      segments_.push_back(Line(q.x, 0.0, p.y, 1.0, p.y));
-    } else {
-      segments_.push_back(Line(q.x, p.x, p.y, q.x, q.y));
-    }
-  }
-  segments_.push_back(Line(kFar, 0.0, points[n - 1].y, 1.0, points[n - 1].y));
-  SmoothCorners(points);
+  if (n >= 2) Reserve(n);
+  Render(points, [this](const Segment& segment) {
+    segments_.push_back(segment);
+    return true;
+  });
 }
 
-void ZRenderedCurve::SmoothCorners(const ZPointCurve& points) {
-  const int32_t n = points.Count();
-  // From the last point down, so that the segments of the points still to visit keep their
-  // indices: segment f ends at point f and segment f + 1 starts there.
-  for (int32_t f = n - 1; f >= 0; --f) {
-    const ZCurvePoint& p = points[f];
-    const double previous = f > 0 ? points[f - 1].x : -kFar;
-    const double next = f < n - 1 ? points[f + 1].x : kFar;
-    if ((f < n - 1 && std::fabs(next - p.x) <= 1e-8) ||
-        (f > 0 && std::fabs(p.x - previous) <= 1e-8)) {
-      continue;
-    }
-    if (std::fabs(p.smoothingX2) < 1e-5 && std::fabs(p.smoothingX1) < 1e-5) continue;
-    double a, b;
-    if ((p.flags & ZCurvePoint::kProportional) != 0) {
-      const double h =
-          std::min(f > 0 ? (p.x - previous) * 0.5 : kFar, f < n - 1 ? (next - p.x) * 0.5 : kFar);
-      a = p.x - h;
-      b = p.x + h;
-    } else {
-      a = f > 0 ? (p.x + previous) * 0.5 : 0.0;
-      b = f < n - 1 ? (p.x + next) * 0.5 : 0.0;
-      if (f == 0) a = 2.0 * p.x - b;
-      if (f == n - 1) b = 2.0 * p.x - a;
-    }
-    const double x2 = (p.flags & ZCurvePoint::kLockSides) != 0 ? p.smoothingX1 : p.smoothingX2;
-    const double lx = p.x + (a - p.x) * p.smoothingX1;
-    const double rx = p.x + (b - p.x) * x2;
-    const Segment& left = segments_[static_cast<size_t>(f)];
-    const Segment& right = segments_[static_cast<size_t>(f) + 1];
-    const double yL = Evaluate(left, lx);
-    const double yR = Evaluate(right, rx);
-    if (std::fabs(yL - yR) < 1e-10 && std::fabs(yL - p.y) < 1e-10) continue;
-    // Both neighbours are straight: their slopes are exact.
-    const double sL = left.kind == kLine ? left.c[1] : 0.0;
-    const double sR = right.kind == kLine ? right.c[1] : 0.0;
-    const double d = std::fabs(sL - sR) >= 1e-10 ? (yL - yR + (rx - lx) * sR) / (sR - sL) : kFar;
-    const Segment corner = d >= 1e-10 && d <= (rx - lx) - 1e-10
-                               ? Bezier(rx, lx, yL, lx + d, yL + sL * d, rx, yR)
-                               : Hermite(rx, lx, yL, sL, rx, yR, sR);
-    segments_[static_cast<size_t>(f)].end = lx;
-    segments_.insert(segments_.begin() + f + 1, corner);
-  }
+double ZRenderedCurve::ValueOf(const ZPointCurve& points, double x) noexcept {
+  // The segment a fresh render's cursor would find: the first whose end lies above x.
+  Segment found;
+  Render(points, [&found, x](const Segment& segment) {
+    found = segment;
+    return x >= segment.end;
+  });
+  return Evaluate(found, x);
 }
 
 int32_t ZRenderedCurve::Find(double x) noexcept {

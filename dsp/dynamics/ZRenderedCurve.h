@@ -20,6 +20,8 @@ class ZRenderedCurve {
   // Renders the points. Unless force, nothing happens when the curve was last built from the
   // same object with the same revision and point count and the revision is not 0.
   void Build(const ZPointCurve& points, bool force);
+  // Room for a curve of this many points, so that building one allocates nothing.
+  void Reserve(int32_t points);
   // Forgets the last build (the next Build renders) and the segments.
   void Clear();
 
@@ -27,6 +29,9 @@ class ZRenderedCurve {
   double Value(double x) noexcept;
   // [audio thread] out[i] = Value(in[i]); out may be in.
   void MapBlock(float* out, const float* in, int32_t count) noexcept;
+
+  // The value at x of the curve that Build would render from points, without storing it.
+  static double ValueOf(const ZPointCurve& points, double x) noexcept;
 
   int32_t SegmentCount() const noexcept { return static_cast<int32_t>(segments_.size()); }
 
@@ -47,7 +52,13 @@ class ZRenderedCurve {
                          double s1);
   static Segment Bezier(double end, double x0, double y0, double xc, double yc, double x1,
                         double y1);
-  void SmoothCorners(const ZPointCurve& points);
+  // Hands the segments of points to emit in order of x until emit returns false.
+  template <class Emit>
+  static void Render(const ZPointCurve& points, Emit&& emit);
+  // The rounded corner at point f between its straight neighbours, and where it starts; false
+  // when the point keeps a sharp corner.
+  static bool Corner(const ZPointCurve& points, int32_t f, const Segment& left,
+                     const Segment& right, Segment& corner, double& start);
   int32_t Find(double x) noexcept;
 
   std::vector<Segment> segments_;

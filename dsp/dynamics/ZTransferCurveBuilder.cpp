@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/dynamics/ZCurvePointArray.h"
 #include "dsp/dynamics/ZPointCurve.h"
 
 namespace {
@@ -12,15 +11,6 @@ namespace {
 constexpr double kFloorDb = -140.0;
 constexpr double kUnlimitedRange = 96.0;
 constexpr double kInfiniteRatio = 1.7e308;
-
-struct ZCurveBreakpoint {
-  double X;      // input dB
-  double Ratio;  // positive: an expansion breakpoint; -1 otherwise
-  double Slope;  // input dB per output dB of the segment that starts here
-  double Knee;
-  double Range;
-  double Y;  // output dB
-};
 
 using Breakpoints = std::vector<ZCurveBreakpoint>;
 
@@ -112,15 +102,25 @@ void ApplyGate(Breakpoints& list, const ZCurveGate& gate) {
 
 }  // namespace
 
+int32_t ZTransferCurveWork::MostBreakpoints(int32_t count, double highestDb) noexcept {
+  const double span = std::max(highestDb - kFloorDb, 0.0);
+  return 2 + 2 * std::max(count, 0) + static_cast<int32_t>(span / kUnlimitedRange) + 2;
+}
+
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
                           ZPointCurve& curve, double topDb, bool extend) {
+  ZTransferCurveWork work;
+  return BuildTransferCurve(stages, count, gate, curve, topDb, extend, work);
+}
+
+double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
+                          ZPointCurve& curve, double topDb, bool extend, ZTransferCurveWork& work) {
   ZCurvePoint origin;
   origin.flags &= static_cast<uint8_t>(~(ZCurvePoint::kXFixed | ZCurvePoint::kYFixed));
   curve.Append(origin);
 
-  ZCurvePointArray<ZCurveBreakpoint, &ZCurveBreakpoint::X> points;
-  Breakpoints& list = points.Points();
-  list.reserve(static_cast<size_t>(std::max(count, 0)) * 3 + 8);
+  Breakpoints& list = work.breakpoints_.Points();
+  list.clear();
   list.push_back({kFloorDb, -1.0, 1.0, 0.0, kUnlimitedRange, kFloorDb});
   double smallest = 1.7e308;
   for (int32_t s = 0; s < count; ++s) {
@@ -132,7 +132,7 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
     smallest = std::min(smallest, stage.Threshold);
   }
   list.push_back({topDb, -1.0, 1.0, 0.0, kUnlimitedRange, 0.0});
-  points.Sort();
+  work.breakpoints_.Sort();
 
   for (size_t i = 1; i < list.size();) i = WalkStep(list, i);
   ApplyFloor(list);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "core/ZValueTexts.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
@@ -19,9 +20,11 @@ constexpr const char* kDynamicsModeNames[] = {"Linear", "Squared", "Logarithmic"
 
 double DynamicsGainFactor(double decibels) { return std::exp(decibels * kDynamicsLn10Over20); }
 
-// Room for the points that the stages, the gate and the end points give, so that a re-setup
-// reuses the curves' storage.
-constexpr int32_t kDynamicsCurveCapacity = 64;
+// Stage thresholds are at most full scale, where the curve ends.
+constexpr double kDynamicsHighestDb = 0.0;
+// Curve room beyond the stages' needs, so that a drawn shape of this many points applies in the
+// block that changed it.
+constexpr int32_t kDynamicsShapeRoom = 64;
 
 // The ratio a raw "Ratio" value v stands for: infinite at 20, v from 1 up, 1 / (2 - v) below.
 double DynamicsStageRatio(double v) {
@@ -80,9 +83,10 @@ ZDynamics::ZDynamics(const ZPluginCreationContext& context)
     stage.Ratio.GetValue().SetOrigin(1.0);
     stage.Range.GetValue().SetOrigin(0.5);
   }
-  settings_.TransferCurve.Reserve(kDynamicsCurveCapacity);
-  settings_.SecondCurve.Reserve(kDynamicsCurveCapacity);
-  displayCurve_.Reserve(kDynamicsCurveCapacity);
+  const int32_t stagePoints = ZTransferCurveWork::MostPoints(kStageCount, kDynamicsHighestDb);
+  curveWork_.Reserve(kStageCount, kDynamicsHighestDb);
+  displayCurve_.Reserve(stagePoints);
+  ReserveCurves(std::max(stagePoints, kDynamicsShapeRoom));
 
   SetNames(ZString("ZDynamics"), ZString("Dynamics"));
   LFOCount = 4;
@@ -93,7 +97,7 @@ ZDynamics::ZDynamics(const ZPluginCreationContext& context)
   SetBusConfiguration(GetChannelStride(), 2, GetOutputBusCount());
 }
 
-ZDynamics::~ZDynamics() = default;
+ZDynamics::~ZDynamics() { curveGrowth_.Disarm(); }
 
 std::unique_ptr<ZAudioPlugin> ZDynamics::CreateDynamics(const ZPluginCreationContext& context) {
   return ZCreateModule<ZDynamics>(context);
@@ -128,6 +132,25 @@ void ZDynamics::ResetBeforeSetup() {
   Processor.KeepEnvelope = true;
   Processor.KeepGain = true;
   Processor.OwnerLock = &GetAutomationLock();
+  curveGrowth_.Arm();
+}
+
+void ZDynamics::ReserveCurves(int32_t points) {
+  settings_.TransferCurve.Reserve(points);
+  settings_.SecondCurve.Reserve(points);
+  Processor.ReserveCurves(points);
+  curveRoom_ = std::max(curveRoom_, points);
+}
+
+bool ZDynamics::AdmitCustomShape() {
+  const int32_t points = CustomShape.GetPointCount();
+  if (points <= curveRoom_) return true;
+  if (!ZAudioThreadScope::Active()) {
+    ReserveCurves(points);
+    return true;
+  }
+  curveGrowth_.Request();
+  return false;
 }
 
 void ZDynamics::ResetProcessing() {
@@ -148,6 +171,8 @@ void ZDynamics::ClearChannelStates() {
 }
 
 void ZDynamics::UpdateSettings(double rate, double latencyRate) {
+  // The processor keeps its last settings whole until the room has grown.
+  if (EnabledCustomShape && !AdmitCustomShape()) return;
   ZFollowerSettings& s = settings_;
   s.SampleRate = rate;
   s.SetDefaults();
@@ -248,7 +273,7 @@ void ZDynamics::BuildParameterCurve() {
     gate.FloorLevel = bottom * bottom;
   }
   const double lowest = BuildTransferCurve(stages, count, Gate.IsOn() ? &gate : nullptr,
-                                           s.TransferCurve, 0.0, DoNotLimitAbove0dB);
+                                           s.TransferCurve, 0.0, DoNotLimitAbove0dB, curveWork_);
   if (lowest <= 1.0) s.Threshold = lowest;
   s.SecondCurve = s.TransferCurve;
   s.AutoGain = Maximize.GetProcessing();

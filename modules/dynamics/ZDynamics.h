@@ -10,8 +10,11 @@
 // (ResetProcessing) runs before a block on the audio thread after any parameter change, and in
 // the set-up; it reads the custom shape but never edits it: the curve it computes for display
 // goes to the custom-shape envelope on the GUI thread (ProcessUpdate). The channel set-up
-// reserves every ring and detector window the parameter ranges can ask for, so a re-setup does
-// not allocate them.
+// reserves every ring and detector window the parameter ranges can ask for, and the transfer
+// curves' storage for what the stages can give, so a re-setup does not allocate them. A drawn
+// shape with more points than the curves have room for is applied once a thread that may
+// allocate has grown the room (the deferred growth); a re-setup inside a block until then keeps
+// the last settings.
 
 #include <array>
 #include <atomic>
@@ -20,10 +23,13 @@
 #include <vector>
 
 #include "dsp/dynamics/ZDynamicsProcessor.h"
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "modulation/ZEnvelope.h"
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
+#include "modules/dynamics/ZFollowerRoom.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -88,6 +94,9 @@ class ZDynamics : public ZAudioPlugin {
   // The custom-shape graph's point label: both coordinates squared, in dB.
   static ZString FormatCustomShapePoint(double x, double y);
 
+  // [not the audio thread] Runs a pending growth of the curves' room now, as its timer would.
+  void RunPendingGrowth() { curveGrowth_.RunPending(); }
+
   // Whether the processor is idle (no stage, gate or custom shape on).
   bool IsIdle() const noexcept { return Processor.StaticGainOnly; }
   int32_t GetChannelStateCount() const noexcept {
@@ -149,6 +158,12 @@ class ZDynamics : public ZAudioPlugin {
   void BuildParameterCurve();
   // Custom shape on: the squared envelope into settings_.
   void BuildCustomCurve();
+  // [not the audio thread] Room in the settings' curves and the processor's renders for curves
+  // of this many points.
+  void ReserveCurves(int32_t points);
+  // Whether the custom shape fits the curves' room. Off the audio thread the room grows to it; on
+  // the audio thread a shape that does not fit asks for the deferred growth.
+  bool AdmitCustomShape();
   void UpdateSideChain();
   // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
   // kept.
@@ -161,6 +176,10 @@ class ZDynamics : public ZAudioPlugin {
   std::vector<ZDynamicsChannel*> channelPointers_;
   // Reused by every re-setup, so that its curves keep their storage.
   ZFollowerSettings settings_;
+  ZTransferCurveWork curveWork_;
+  // Points the settings' curves and the processor's renders have room for.
+  int32_t curveRoom_ = 0;
+  ZDeferredRedesign curveGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
   // Whether the re-setup may write the display curve now (the GUI thread took the last one).
   bool BeginDisplay();
 

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double kSaturatorLn10Over20 = 0.11512925464970228;
+// The input level at which the compander's transfer curve ends.
+constexpr double kSaturatorCurveTopDb = 20.0;
 constexpr const char* kSaturatorModes[] = {"Soft 1", "Soft 2",   "Soft 3",   "Soft 4",  "Clip 1",
                                            "Clip 2", "Clip 3",   "Folder 1", "Folder 2", "Disabled"};
 
@@ -60,8 +62,11 @@ ZSaturator::ZSaturator(const ZPluginCreationContext& context)
     gain->GetValue().SetOrigin(0.5);
   for (ZPercentParameter& harmonic : Harmonic) harmonic.GetValue().SetOrigin(0.5);
   shaper_.SetType(ZWaveshaper::Soft1, 0.0, true, false);
-  companderSettings_.TransferCurve.Reserve(16);
-  companderSettings_.SecondCurve.Reserve(16);
+  // The compander's threshold is at most full scale; its curve ends at +20 dB.
+  const int32_t curvePoints = ZTransferCurveWork::MostPoints(1, kSaturatorCurveTopDb);
+  companderWork_.Reserve(1, kSaturatorCurveTopDb);
+  companderSettings_.TransferCurve.Reserve(curvePoints);
+  compander_.ReserveCurves(curvePoints);
 
   SetNames(ZString("ZSaturator"), ZString("Distortion"));
   SetNameField(2, ZString("ZLimiter"));
@@ -129,7 +134,8 @@ void ZSaturator::ConfigureCompander() {
   ZCurveStage stage;
   stage.Threshold = s.Threshold;
   stage.Ratio = CompanderRatio.GetProcessing();
-  BuildTransferCurve(&stage, 1, nullptr, s.TransferCurve, 20.0, false);
+  BuildTransferCurve(&stage, 1, nullptr, s.TransferCurve, kSaturatorCurveTopDb, false,
+                     companderWork_);
   compander_.Configure(s);
   for (auto& channel : companderChannels_) compander_.AttachChannel(*channel);
 }

@@ -21,6 +21,7 @@
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/dynamics/ZEnvelopeFollower.h"
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -124,6 +125,7 @@ class ZSaturator : public ZAudioPlugin {
   ZWaveshaper shaper_;
   ZEnvelopeFollower compander_;
   ZFollowerSettings companderSettings_;
+  ZTransferCurveWork companderWork_;
   std::vector<ZShaperAntialiasState> shaperStates_;
   std::vector<std::unique_ptr<ZDetectorChannel>> companderChannels_;
   // One piece of gains per channel (kMaxPieceLength samples each).

@@ -167,6 +167,12 @@ ZSurgePress::ZSurgePress(const ZPluginCreationContext& context)
       rendered_[input][k].Reserve(ZEnvelope::kCachedPointCount);
     }
   }
+  // Processor thresholds are at most full scale, where the curve ends.
+  const int32_t curvePoints = ZTransferCurveWork::MostPoints(kProcessors, 0.0);
+  curveWork_.Reserve(kProcessors, 0.0);
+  transferCurve_.Reserve(curvePoints);
+  coreSettings_.TransferCurve.Reserve(curvePoints);
+  core_.ReserveCurves(curvePoints);
   followerEnabled_[0].store(1, std::memory_order_relaxed);
   SetNames(ZString("ZSurgePress"), ZString("Dynamics"));
   LFOCount = 8;

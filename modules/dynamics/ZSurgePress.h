@@ -21,6 +21,7 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZPointCurve.h"
+#include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
@@ -153,6 +154,9 @@ class ZSurgePress : public ZAudioPlugin {
 
   ZDynamicsProcessor core_;
   ZPointCurve transferCurve_;
+  ZTransferCurveWork curveWork_;
+  // The core's settings, reused by every re-setup so that its curve keeps its storage.
+  ZFollowerSettings coreSettings_;
   std::vector<std::unique_ptr<ZDynamicsChannel>> coreChannels_;
   ZAlignedArray<ZDynamicsChannel*> corePointers_;
   std::array<ZDynamicsDetector, kFollowers> detectors_;

@@ -158,7 +158,8 @@ double ZSurgePress::BuildCurve() {
     stage.Ratio = ratio;
   }
   transferCurve_.RemoveAll();
-  const double smallest = BuildTransferCurve(stages, n, nullptr, transferCurve_, 0.0, false);
+  const double smallest =
+      BuildTransferCurve(stages, n, nullptr, transferCurve_, 0.0, false, curveWork_);
   transferCurve_.BumpRevision();
   return smallest > 1.0 ? 0.2 : smallest;
 }
@@ -181,9 +182,12 @@ void ZSurgePress::ResetProcessing() {
   const double o2 = compensation ? 0.0 : OutputGain2.GetProcessing();
   cachedDryWet_ = DryWet.GetProcessing();
 
-  ZFollowerSettings settings;
+  ZFollowerSettings& settings = coreSettings_;
   settings.SetDefaults();
   settings.SampleRate = fs;
+  settings.GainScale = 1.0;
+  settings.Invert = false;
+  settings.UseSecondCurve = false;
   settings.Mix = cachedDryWet_;
   // The envelope carries the follower gain already; post and output gain act on the gain.
   settings.InputGain = 1.0;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "dsp/dynamics/ZPointCurve.h"
 #include "dsp/dynamics/ZRenderedCurve.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -98,6 +102,73 @@ TEST(BuildTransferCurve, NonPositiveThresholdsAndCurvesBelowTheFloorStayFinite) 
   ZPointCurve curve;
   BuildTransferCurve(stages.data(), 3, nullptr, curve, 0.0, false);
   for (const auto& [x, y] : PointsOf(curve)) EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+}
+
+bool SamePoints(const ZPointCurve& a, const ZPointCurve& b) {
+  if (a.Count() != b.Count()) return false;
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    if (std::memcmp(&a[i].x, &b[i].x, sizeof(double)) != 0 ||
+        std::memcmp(&a[i].y, &b[i].y, sizeof(double)) != 0 || a[i].flags != b[i].flags ||
+        a[i].smoothingX1 != b[i].smoothingX1 || a[i].smoothingX2 != b[i].smoothingX2)
+      return false;
+  }
+  return true;
+}
+
+TEST(BuildTransferCurve, AKeptWorkBuildsWhatAFreshOneBuildsWithoutAllocatingInItsBound) {
+  const uint32_t seed = 4266;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr double kRatios[] = {0.5, 1.0, 1.5, 2.0, 20.0, 20.0 + 2e-10, -3.0};
+  ZTransferCurveWork work;
+  work.Reserve(4, 20.0);
+  ZPointCurve kept;
+  kept.Reserve(ZTransferCurveWork::MostPoints(4, 20.0));
+  for (int32_t trial = 0; trial < 3000; ++trial) {
+    const int32_t count = trial % 5;
+    ZCurveStage stages[4];
+    for (int32_t s = 0; s < count; ++s) {
+      const double root = unit(random);
+      stages[s] = {root * root, kRatios[random() % 7], unit(random) < 0.3 ? 0.0 : unit(random),
+                   unit(random) < 0.5 ? 96.0 : 1.0 + 95.0 * unit(random),
+                   static_cast<uint8_t>(unit(random) < 0.6 ? 1 : 0)};
+    }
+    const ZCurveGate gate{unit(random) * unit(random), unit(random), 48.0 * unit(random) - 24.0,
+                          unit(random) * unit(random)};
+    const ZCurveGate* gated = trial % 3 == 1 ? &gate : nullptr;
+    const double top = trial % 4 == 0 ? 20.0 : 0.0;
+    const bool extend = trial % 5 == 2;
+    ZPointCurve fresh;
+    const double expected = BuildTransferCurve(stages, count, gated, fresh, top, extend);
+    kept.RemoveAll();
+    double smallest = 0.0;
+    {
+      const ZAllocationCounter counter;
+      smallest = BuildTransferCurve(stages, count, gated, kept, top, extend, work);
+      EXPECT_EQ(counter.Count(), 0) << "trial " << trial << " seed " << seed;
+    }
+    EXPECT_EQ(smallest, expected);
+    ASSERT_TRUE(SamePoints(kept, fresh)) << "trial " << trial << " seed " << seed;
+  }
+}
+
+TEST(BuildTransferCurve, TheMostPointsAreReachedByARangeThatStepsUpFromTheFloor) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  // A compressor at the floor whose 1 dB range ends at -139 dB; from there the slope below the
+  // threshold returns and turns again 96 dB higher. A gate at the floor removes nothing; with
+  // it and the +64 dB point the curve is given every point the bound counts.
+  const ZCurveStage stage{1e-8, 2.0, 0.0, 1.0, 1};
+  const ZCurveGate gate{0.0, 0.0, 6.0, Level(-80)};
+  const int32_t most = ZTransferCurveWork::MostPoints(1, 0.0);
+  for (const int32_t room : {most - 1, most}) {
+    ZTransferCurveWork work;
+    work.Reserve(1, 0.0);
+    ZPointCurve curve;
+    curve.Reserve(room);
+    const ZAllocationCounter counter;
+    BuildTransferCurve(&stage, 1, &gate, curve, 0.0, true, work);
+    EXPECT_EQ(counter.Count() > 0, room < most) << "room " << room;
+  }
 }
 
 // A follower configured with a curve in the logarithmic domain maps dB straight lines exactly.

@@ -1,9 +1,8 @@
 // The dynamics family's detector windows and follower delays: a host moving a time to the top
 // of its range inside an audio block allocates nothing there. Short ranges find the room the
 // set-up reserved and apply at once; long ones keep their last length until the module's
-// deferred growth has run off the audio thread. Some of these modules still rebuild their
-// transfer curve with allocations in every re-setup, whatever moved; a lengthened time must add
-// none to those.
+// deferred growth has run off the audio thread. A lengthened time allocates no more than a
+// re-setup that lengthens nothing.
 
 #include <gtest/gtest.h>
 

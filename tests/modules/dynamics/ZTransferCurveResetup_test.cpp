@@ -1,0 +1,234 @@
+// The dynamics modules rebuild their transfer curve in the re-setup that a host's parameter change
+// brings into the next audio block: the rebuild finds its storage reserved and allocates nothing
+// there, and a drawn shape larger than that storage waits for the deferred growth, which the
+// library's timer runs between blocks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/ZAudioThreadScope.h"
+#include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
+#include "core/ZParkedEventSource.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSurgePress.h"
+#include "tests/core/ZAllocationCounter.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
+
+namespace {
+
+constexpr double kResetupRate = 48000.0;
+constexpr int32_t kResetupBlock = 256;
+
+using Moves = std::vector<std::pair<ZParameter*, double>>;
+
+// A module prepared by its row, then the row's parameters moved (normalised positions) as a host
+// automates them from inside a block. probe reads something of the curve the re-setup built.
+struct ResetupRow {
+  const char* name;
+  std::function<std::unique_ptr<ZAudioPlugin>(const ZPluginCreationContext&)> create;
+  std::function<void(ZAudioPlugin&)> prepare;
+  std::function<Moves(ZAudioPlugin&)> moves;
+  std::function<double(ZAudioPlugin&)> probe;
+};
+
+template <class M>
+M& As(ZAudioPlugin& module) {
+  return static_cast<M&>(module);
+}
+
+// A stereo module outside any rack at 48 kHz, run in blocks that take their re-setup first.
+class BlockRunner {
+ public:
+  explicit BlockRunner(ZAudioPlugin& module)
+      : module_(module),
+        noise_(moduletest::Noise(kResetupBlock, 0.5f)),
+        out_(2, std::vector<float>(kResetupBlock)) {}
+
+  void Blocks(int count = 3) {
+    float* inputs[4] = {noise_[0].data(), noise_[1].data(), noise_[0].data(), noise_[1].data()};
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    for (int b = 0; b < count; ++b) {
+      module_.PrepareBlock();
+      module_.ProcessBasicPlugin(inputs, outputs, kResetupBlock);
+    }
+  }
+  const moduletest::Stereo& Output() const { return out_; }
+
+ private:
+  ZAudioPlugin& module_;
+  moduletest::Stereo noise_;
+  moduletest::Stereo out_;
+};
+
+void SetUpModule(ZAudioPlugin& module) {
+  module.Initialize();
+  module.SetSampleRate(kResetupRate);
+  module.SetChannelCount(2);
+  module.HostMaxBlockSize = kResetupBlock;
+  module.Setup();
+}
+
+// A drawn shape of many more points than the curves' room, every point halving the level (in
+// square-root units on both axes), and the gain it gives.
+constexpr double kHalvingGain = 0.5;
+void DrawHalvingShape(ZDynamics& module) {
+  constexpr int32_t kPoints = 300;
+  module.CustomShape.RemoveAllPoints();
+  for (int32_t i = 0; i < kPoints; ++i) {
+    const double x = static_cast<double>(i) / (kPoints - 1);
+    module.CustomShape.AddPoint(x, x * std::sqrt(kHalvingGain), ZControlPoint::kMode2, 0.0);
+  }
+}
+
+TEST(ZTransferCurveResetup, AnAutomatedChangeRebuildsTheCurveInsideABlockWithoutAllocating) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  const std::vector<ResetupRow> rows = {
+      {"Dynamics", ZDynamics::CreateDynamicsEx,
+       [](ZAudioPlugin& m) {
+         // The settings that lengthen the curve most: an expander, and the curve going on above
+         // 0 dB; make-up reads the curve at full scale.
+         As<ZDynamics>(m).Expander[1] = true;
+         As<ZDynamics>(m).DoNotLimitAbove0dB = true;
+         moduletest::SetKnob(As<ZDynamics>(m).Stages[0].Panel, 1.0);
+       },
+       [](ZAudioPlugin& m) {
+         ZDynamics& d = As<ZDynamics>(m);
+         return Moves{{&d.Stages[1].Panel, 1.0},    {&d.Gate, 1.0},
+                      {&d.Stages[0].Threshold, 0.4}, {&d.Stages[0].Range, 0.1},
+                      {&d.Stages[1].Threshold, 0.9}, {&d.Stages[0].KneeSize, 0.7},
+                      {&d.GateThreshold, 0.2},       {&d.Maximize, 1.0}};
+       },
+       [](ZAudioPlugin& m) { return As<ZDynamics>(m).Processor.CurveGain(0.1); }},
+      {"Limiter", ZLimiter::CreateLimiterEx,
+       [](ZAudioPlugin&) {},
+       [](ZAudioPlugin& m) {
+         ZLimiter& l = As<ZLimiter>(m);
+         return Moves{{&l.LimitThreshold, 0.3}, {&l.KneeSize, 0.8}, {&l.Character, 1.0}};
+       },
+       [](ZAudioPlugin& m) { return As<ZLimiter>(m).Processor.OutputGain; }},
+      {"SurgePress", ZSurgePress::Create,
+       [](ZAudioPlugin& m) { moduletest::SetKnob(As<ZSurgePress>(m).Processors[0].Panel, 1.0); },
+       [](ZAudioPlugin& m) {
+         ZSurgePress& p = As<ZSurgePress>(m);
+         Moves moves{{&p.Maximize, 1.0}};
+         for (int32_t k = 0; k < ZSurgePress::kProcessors; ++k) {
+           moves.push_back({&p.Processors[k].Panel, 1.0});
+           moves.push_back({&p.Processors[k].Threshold, 0.2 + 0.2 * k});
+           moves.push_back({&p.Processors[k].Range, 0.05});
+         }
+         moves.push_back({&p.Processors[3].Expander, 1.0});
+         return moves;
+       },
+       [](ZAudioPlugin& m) { return As<ZSurgePress>(m).TransferCurve().ValueAt(0.1); }},
+  };
+  for (const ResetupRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::unique_ptr<ZAudioPlugin> module =
+        row.create(ZPluginCreationContext{nullptr, ZString::FromCString(row.name), ZString()});
+    SetUpModule(*module);
+    row.prepare(*module);
+    BlockRunner runner(*module);
+    runner.Blocks();
+    const double before = row.probe(*module);
+    const Moves moves = row.moves(*module);
+    int64_t allocations = 0;
+    {
+      const ZAudioThreadScope block;
+      const ZAllocationCounter counter;
+      for (const auto& [parameter, position] : moves) moduletest::SetKnob(*parameter, position);
+      // Listeners parked while a timer tick held the event lock run now.
+      ZParkedEventSource::FlushAll();
+      runner.Blocks();
+      allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_NE(row.probe(*module), before) << "the change reached the curve";
+    EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+    module->Uninitialize();
+  }
+}
+
+TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowthHasRun) {
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  SetUpModule(module);
+  moduletest::SetKnob(module.Stages[0].Panel, 1.0);
+  BlockRunner runner(module);
+  runner.Blocks();
+  const double stages = module.Processor.CurveGain(0.01);
+
+  DrawHalvingShape(module);
+  const auto gain = [&] { return module.Processor.CurveGain(0.01); };
+  int64_t allocations = 0;
+  {
+    // Held as a host's block holds it, so that the growth's timer tick cannot run in between.
+    const ZLockGuard processing(module.GetProcessingLock(), true, true);
+    {
+      const ZAudioThreadScope block;
+      const ZAllocationCounter counter;
+      module.EnabledCustomShape = true;
+      module.RequestReset();
+      runner.Blocks();
+      allocations = counter.Count();
+    }
+    EXPECT_EQ(gain(), stages) << "the last curve stays until the room has grown";
+  }
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  const auto locked = [&] {
+    // The growth holds the processing lock while it applies the shape.
+    const ZLockGuard processing(module.GetProcessingLock(), true, true);
+    return gain();
+  };
+  moduletest::RunDeferredUntil([&] { module.RunPendingGrowth(); },
+                               [&] { return std::fabs(locked() - kHalvingGain) < 1e-6; });
+  EXPECT_NEAR(locked(), kHalvingGain, 1e-6);
+  module.Uninitialize();
+}
+
+// The timer grows the room while blocks go on, each re-setting up under the processing lock as a
+// host's block does: the growth waits for a gap between blocks, and the shape then applies.
+TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
+  SetGlobalEventLockEnabled(true);
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  SetUpModule(module);
+  DrawHalvingShape(module);
+  module.EnabledCustomShape = true;
+  BlockRunner runner(module);
+  std::atomic<bool> applied{false};
+  std::thread audio([&] {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!applied.load() && std::chrono::steady_clock::now() < limit) {
+      {
+        const ZAudioThreadScope block;
+        const ZTryLockGuard processing(module.GetProcessingLock(), true);
+        if (processing.Held()) {
+          module.RequestReset();
+          runner.Blocks(1);
+          applied.store(std::fabs(module.Processor.CurveGain(0.01) - kHalvingGain) < 1e-6);
+        }
+      }
+      // The host's period: the gap in which the growth can take the lock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  audio.join();
+  EXPECT_TRUE(applied.load());
+  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  SetGlobalEventLockEnabled(false);
+  module.Uninitialize();
+}
+
+}  // namespace
