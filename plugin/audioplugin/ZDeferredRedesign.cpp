@@ -2,11 +2,12 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "plugin/base/ZAudioPluginBase.h"
 
 void ZDeferredRedesign::Request(uint32_t reasons) {
   // Marked first either way: what waited already comes along, so nothing is served out of turn.
   Defer(reasons);
-  if (!ZAudioThreadScope::OnAudioThread()) RunPending();
+  if (!ZAudioThreadScope::OnAudioThread(owner_.GetBlockThread())) RunPending();
 }
 
 void ZDeferredRedesign::Arm() {

@@ -1,9 +1,9 @@
 #pragma once
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
-// on the audio thread (inside a block, or from the thread of the last block between blocks) it
-// is only marked, and the library's timer thread runs it at its next tick. Until then the
-// module keeps its last design, so the block's sound never breaks off.
+// on the audio thread (inside a block, or from the thread of the owner's last block between
+// blocks) it is only marked, and the library's timer thread runs it at its next tick. Until then
+// the module keeps its last design, so the block's sound never breaks off.
 //
 // The reasons of the requests made before a run are joined into one call. A redesign that finds
 // the module busy returns false and stays marked for the next tick.
@@ -14,13 +14,16 @@
 
 #include "core/ZTimer.h"
 
+class ZAudioPluginBase;
+
 class ZDeferredRedesign final : private ZTimer {
  public:
   static constexpr int32_t kPeriodMs = 50;
 
-  // redesign(reasons) does the work; false leaves the reasons marked.
-  explicit ZDeferredRedesign(std::function<bool(uint32_t)> redesign)
-      : redesign_(std::move(redesign)) {}
+  // redesign(reasons) does the work; false leaves the reasons marked. owner: the plug-in whose
+  // blocks tell the audio thread.
+  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign)
+      : owner_(owner), redesign_(std::move(redesign)) {}
   ~ZDeferredRedesign() override { Stop(); }
 
   // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
@@ -42,6 +45,7 @@ class ZDeferredRedesign final : private ZTimer {
  private:
   void OnTimer() override { RunPending(); }
 
+  ZAudioPluginBase& owner_;
   std::function<bool(uint32_t)> redesign_;
   std::atomic<uint32_t> pending_{0};
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/ZAudioThreadScope.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
 
@@ -13,17 +14,17 @@ namespace {
 // changes) is on the audio thread: the redesign waits for the tick. Any other thread runs it on
 // the spot, together with what waited. Not armed, so no tick runs meanwhile.
 TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheSpot) {
+  containertest::GainModule owner{containertest::Context("Owner")};
   std::atomic<int32_t> runs{0};
   std::atomic<uint32_t> served{0};
-  ZDeferredRedesign redesign([&](uint32_t reasons) {
+  ZDeferredRedesign redesign(owner, [&](uint32_t reasons) {
     served.fetch_or(reasons);
     runs.fetch_add(1);
     return true;
   });
-  ZAudioThreadScope::ForgetBlockThread();
   std::thread host([&] {
     {
-      const ZAudioThreadScope block;
+      const ZAudioThreadScope block(owner.GetBlockThread());
       redesign.Request(1);
     }
     redesign.Request(2);
@@ -36,7 +37,6 @@ TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheS
   EXPECT_EQ(runs.load(), 1);
   EXPECT_EQ(served.load(), 7u);
   EXPECT_FALSE(redesign.IsPending());
-  ZAudioThreadScope::ForgetBlockThread();
 }
 
 }  // namespace
