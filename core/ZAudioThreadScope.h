@@ -4,12 +4,51 @@
 // plug-in's block): code below it that shares a lock with other threads only tries it, and what
 // it cannot do without waiting it leaves for a thread that may wait. Scopes nest.
 //
-// The thread that entered the last block is remembered, because some hosts call in from their
-// audio thread between process calls too (a VST2 host's parameter changes outside its process
-// call): OnAudioThread answers for those calls as well.
+// Each plug-in instance remembers the thread that entered its last block (ZBlockThread),
+// because some hosts call in from their audio thread between process calls too (a VST2 host's
+// parameter changes outside its process call): OnAudioThread answers for those calls as well.
+// The memory is the instance's own, so one instance's set-up or blocks on another thread say
+// nothing about another instance's audio thread.
+
+#include <atomic>
+#include <thread>
+
+class ZBlockThread {
+ public:
+  ZBlockThread() = default;
+  ZBlockThread(const ZBlockThread&) = delete;
+  ZBlockThread& operator=(const ZBlockThread&) = delete;
+
+  // [any thread] True on the thread that entered the instance's last block.
+  bool IsCurrent() const noexcept {
+    return thread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
+  // [not the audio thread] Forgets the last block's thread: a set-up starts processing over,
+  // and the host's next block names its thread again.
+  void Forget() noexcept { thread_.store(std::thread::id(), std::memory_order_relaxed); }
+
+ private:
+  friend class ZAudioThreadScope;
+
+  void Enter() noexcept {
+    const std::thread::id self = std::this_thread::get_id();
+    // Written only when the host moves the block to another thread: the line stays shared with
+    // the threads that ask.
+    if (thread_.load(std::memory_order_relaxed) != self)
+      thread_.store(self, std::memory_order_relaxed);
+  }
+
+  // Default-constructed: no thread.
+  std::atomic<std::thread::id> thread_{};
+};
 
 class ZAudioThreadScope {
  public:
+  // A block of the instance, whose memory takes this thread.
+  explicit ZAudioThreadScope(ZBlockThread& instance) noexcept : ZAudioThreadScope() {
+    instance.Enter();
+  }
+  // Audio-thread work that belongs to no instance's block.
   ZAudioThreadScope() noexcept;
   ~ZAudioThreadScope();
   ZAudioThreadScope(const ZAudioThreadScope&) = delete;
@@ -17,9 +56,8 @@ class ZAudioThreadScope {
 
   // True on a thread inside at least one scope.
   static bool Active() noexcept;
-  // [any thread] True inside a scope and on the thread that entered the last block.
-  static bool OnAudioThread() noexcept;
-  // [not the audio thread] Forgets the last block's thread: a set-up starts processing over,
-  // and the host's next block names its thread again.
-  static void ForgetBlockThread() noexcept;
+  // [any thread] True inside a scope and on the thread that entered the instance's last block.
+  static bool OnAudioThread(const ZBlockThread& instance) noexcept {
+    return Active() || instance.IsCurrent();
+  }
 };

@@ -57,7 +57,7 @@ void ZAudioPluginAAXAdapter::Process(void* context) {
   const int32_t* countField = aax::ContextField<int32_t>(context, kFieldBufferLength);
   if (countField == nullptr || aax::ContextField<float*>(context, kFieldAudioOut) == nullptr) return;
   const int32_t count = std::max(*countField, 0);
-  const ZAudioThreadScope audioThread;
+  const ZAudioThreadScope audioThread(audioPlugin_.GetBlockThread());
   GetPlaybackInfo();
 
   if (ReceivesMIDI()) {

@@ -39,7 +39,7 @@ bool TakeQueue(ZCriticalSection& lock, std::vector<vst2::VstMidiEvent>& pending,
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs,
                                               VstInt32 sampleFrames) {
   if (outputs == nullptr || sampleFrames <= 0) return;
-  const ZAudioThreadScope audioThread;
+  const ZAudioThreadScope audioThread(plugin_->GetBlockThread());
   const bool offline = IsHostOffline();
   detail::GuardedHostCall("ZAudioPluginVSTAdapter::processReplacing", [&] {
     SetOffline(offline);

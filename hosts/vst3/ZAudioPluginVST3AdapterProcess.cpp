@@ -33,7 +33,7 @@ uint32_t Message(uint8_t status, uint8_t data1, uint8_t data2) {
 
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   // The host's parameter changes arrive here too: the whole call is the audio block's.
-  const ZAudioThreadScope audioThread;
+  const ZAudioThreadScope audioThread(Plugin().GetBlockThread());
   try {
     const int32_t count = data.numSamples;
     // A block without samples still carries parameter changes: hosts flush them this way.

@@ -122,7 +122,7 @@ class ZSubwarden : public ZAudioPlugin {
   std::atomic<int32_t> latency_{0};
   // The linear-phase state the last announcement told of.
   std::atomic<bool> announcedLinearPhase_{false};
-  ZDeferredRedesign kernelRebuild_{[this](uint32_t reasons) {
+  ZDeferredRedesign kernelRebuild_{*this, [this](uint32_t reasons) {
     RebuildKernels((reasons & kAnnounceAlways) != 0);
     return true;
   }};

@@ -146,5 +146,5 @@ class ZCrossover : public ZAudioPlugin {
   std::vector<float> levelBuffer_;
   std::vector<float> inputCopy_;
   std::vector<float*> inputCopyChannels_;
-  ZDeferredRedesign redesign_{[this](uint32_t) { return RunDeferredRedesign(); }};
+  ZDeferredRedesign redesign_{*this, [this](uint32_t) { return RunDeferredRedesign(); }};
 };

@@ -186,5 +186,6 @@ class ZSurgePress : public ZAudioPlugin {
   // The outputs from a piece's offset on.
   ZAlignedArray<float*> pieceRows_;
   int32_t channels_ = 0;
-  ZDeferredRedesign followerGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
+  ZDeferredRedesign followerGrowth_{*this,
+                                    [this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

@@ -178,5 +178,6 @@ class ZSurgeSieve : public ZAudioPlugin {
   int32_t scratchLength_ = 0;
   std::array<bool, ZSurgeSieveSection::kControls> modulated_{};
   std::array<std::array<float, ZSurgeSieveSection::kControls>, 2 * kSections> depths_{};
-  ZDeferredRedesign followerGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
+  ZDeferredRedesign followerGrowth_{*this,
+                                    [this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

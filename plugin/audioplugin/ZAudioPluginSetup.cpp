@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
@@ -64,7 +63,8 @@ void ZAudioPlugin::ChooseOversamplingAutomatically() {
 
 void ZAudioPlugin::Setup_Locked() {
   // Processing starts over: until the host's next block, no thread counts as its audio thread.
-  ZAudioThreadScope::ForgetBlockThread();
+  // A module's set-up inside its container's playback starts nothing over.
+  if (Parent == nullptr) GetBlockThread().Forget();
   const bool prepared = RunStretch([&] {
     ChooseOversamplingAutomatically();
     OversamplingFactor = GetOversamplingFactor();

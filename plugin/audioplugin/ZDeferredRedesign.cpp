@@ -2,11 +2,12 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "plugin/base/ZAudioPluginBase.h"
 
 void ZDeferredRedesign::Request(uint32_t reasons) {
   // Marked first either way: what waited already comes along, so nothing is served out of turn.
   Defer(reasons);
-  if (!ZAudioThreadScope::OnAudioThread()) RunPending();
+  if (!ZAudioThreadScope::OnAudioThread(owner_.GetBlockThread())) RunPending();
 }
 
 void ZDeferredRedesign::Arm() {
@@ -14,12 +15,27 @@ void ZDeferredRedesign::Arm() {
 }
 
 void ZDeferredRedesign::RunPending() {
+  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
+  const std::lock_guard<std::mutex> lock(run_);
+  RunLocked();
+}
+
+void ZDeferredRedesign::OnTimer() {
+  if (!IsPending()) return;
+  const std::unique_lock<std::mutex> lock(run_, std::try_to_lock);
+  if (lock.owns_lock()) RunLocked();
+}
+
+void ZDeferredRedesign::RunLocked() {
+  // Taken only now that no other run is under way: a run that read older values has ended.
   const uint32_t reasons = pending_.exchange(0, std::memory_order_acq_rel);
   if (reasons == 0) return;
+  runner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   try {
     if (!redesign_(reasons)) pending_.fetch_or(reasons, std::memory_order_acq_rel);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZDeferredRedesign::RunPending");
   }
+  runner_.store(std::thread::id(), std::memory_order_relaxed);
 }

@@ -1,26 +1,33 @@
 #pragma once
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
-// on the audio thread (inside a block, or from the thread of the last block between blocks) it
-// is only marked, and the library's timer thread runs it at its next tick. Until then the
-// module keeps its last design, so the block's sound never breaks off.
+// on the audio thread (inside a block, or from the thread of the owner's last block between
+// blocks) it is only marked, and the library's timer thread runs it at its next tick. Until then
+// the module keeps its last design, so the block's sound never breaks off.
 //
-// The reasons of the requests made before a run are joined into one call. A redesign that finds
-// the module busy returns false and stays marked for the next tick.
+// The reasons of the requests made before a run are joined into one call. Runs never overlap:
+// a run that starts after a mark sees everything written before the mark, and a mark made while
+// a run is under way stays for the next one. A redesign that finds the module busy returns false
+// and stays marked for the next tick.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "core/ZTimer.h"
+
+class ZAudioPluginBase;
 
 class ZDeferredRedesign final : private ZTimer {
  public:
   static constexpr int32_t kPeriodMs = 50;
 
-  // redesign(reasons) does the work; false leaves the reasons marked.
-  explicit ZDeferredRedesign(std::function<bool(uint32_t)> redesign)
-      : redesign_(std::move(redesign)) {}
+  // redesign(reasons) does the work; false leaves the reasons marked. owner: the plug-in whose
+  // blocks tell the audio thread.
+  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign)
+      : owner_(owner), redesign_(std::move(redesign)) {}
   ~ZDeferredRedesign() override { Stop(); }
 
   // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
@@ -34,14 +41,24 @@ class ZDeferredRedesign final : private ZTimer {
   // calls it, and its destructor calls Disarm before the members the redesign reads go.
   void Arm();
   void Disarm() { Stop(); }
-  // [not the audio thread] Runs what is marked, as a tick does.
+  // [not the audio thread] Runs what is marked, after waiting out a run under way: on return
+  // every mark made before the call has been served by a finished run, unless the redesign
+  // found the module busy. Called from inside the redesign it leaves the marks to the next tick.
   void RunPending();
   // [any thread]
   bool IsPending() const noexcept { return pending_.load(std::memory_order_acquire) != 0; }
 
  private:
-  void OnTimer() override { RunPending(); }
+  // The timer thread serves every timer of the library: it never waits for a run here, the
+  // marks keep for its next tick.
+  void OnTimer() override;
+  // With run_ held.
+  void RunLocked();
 
+  ZAudioPluginBase& owner_;
   std::function<bool(uint32_t)> redesign_;
   std::atomic<uint32_t> pending_{0};
+  std::mutex run_;
+  // The thread inside the redesign, so that a request it makes itself does not wait for itself.
+  std::atomic<std::thread::id> runner_{};
 };

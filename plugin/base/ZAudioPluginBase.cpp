@@ -169,6 +169,12 @@ void ZAudioPluginBase::ProcessPassThrough(float** inputs, float** outputs, int32
   }
 }
 
+ZBlockThread& ZAudioPluginBase::GetBlockThread() noexcept {
+  ZAudioPluginBase* top = this;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  return top->blockThread_;
+}
+
 void ZAudioPluginBase::ZeroOutputs(float** outputs, int32_t count, int32_t channels) {
   for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
     for (int32_t c = 0; c < channels; ++c) {
@@ -189,7 +195,7 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
-  const ZAudioThreadScope audioThread;
+  const ZAudioThreadScope audioThread(GetBlockThread());
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {

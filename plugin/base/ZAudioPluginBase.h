@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
 #include "core/ZStringSet.h"
 #include "plugin/base/ZHostParameterIndex.h"
@@ -271,6 +272,9 @@ class ZAudioPluginBase : public ZPluginObject,
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_; }
   void SetHostInterface(ZAudioPluginInterface* host) { hostInterface_ = host; }
   virtual ZAudioPluginBase* GetParent() const { return nullptr; }
+  // [any thread] The memory of the thread that entered the last block of the top plug-in, which
+  // the host drives; a module answers with its top plug-in's.
+  ZBlockThread& GetBlockThread() noexcept;
   const ZString* GetPluginFormat() const { return pluginFormat_; }
   void SetPluginFormat(const ZString* format) { pluginFormat_ = format; }
 
@@ -434,6 +438,7 @@ class ZAudioPluginBase : public ZPluginObject,
   // Set up on other threads and read by every block.
   std::atomic<uint8_t> runFlags_{0};
   std::atomic<int64_t> lastBlockTime_;
+  ZBlockThread blockThread_;
   int32_t latency_ = 0;
   // Armed by latency changes on the editing thread, counted down by the blocks.
   std::atomic<int32_t> latencyCountdown_{-1};

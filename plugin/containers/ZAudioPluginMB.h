@@ -287,5 +287,5 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // The band count the crossover was last built for.
   int32_t builtBandCount_ = 0;
   // The changes a block or the audio thread's host calls leave to a thread that may allocate.
-  ZDeferredRedesign deferredChanges_{[this](uint32_t) { return ApplyDeferredChanges(); }};
+  ZDeferredRedesign deferredChanges_{*this, [this](uint32_t) { return ApplyDeferredChanges(); }};
 };

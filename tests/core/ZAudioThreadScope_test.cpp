@@ -2,37 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <semaphore>
 #include <thread>
 
 namespace {
 
-// A host's audio thread stays the audio thread between its process calls, and no other thread
-// becomes one, until a set-up forgets it.
-TEST(ZAudioThreadScopeThreads, TheLastBlocksThreadCountsBetweenBlocksUntilForgotten) {
-  ZAudioThreadScope::ForgetBlockThread();
-  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread());
+// A host's audio thread stays its instance's audio thread between process calls, whatever
+// another instance's blocks and set-up do meanwhile, and no other thread becomes one, until the
+// instance's own set-up forgets it.
+TEST(ZAudioThreadScopeThreads, EachInstanceRemembersItsLastBlocksThreadUntilItForgetsIt) {
+  ZBlockThread instance;
+  ZBlockThread other;
+  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread(instance));
+  std::binary_semaphore hostTurn{0};
+  std::binary_semaphore mainTurn{0};
   bool inside = false;
   bool between = false;
   bool betweenActive = true;
+  bool afterOther = false;
+  bool afterForget = true;
   std::thread host([&] {
     {
-      const ZAudioThreadScope block;
+      const ZAudioThreadScope block(instance);
       const ZAudioThreadScope nested;
-      inside = ZAudioThreadScope::Active() && ZAudioThreadScope::OnAudioThread();
+      inside = ZAudioThreadScope::Active() && ZAudioThreadScope::OnAudioThread(instance);
     }
-    between = ZAudioThreadScope::OnAudioThread();
+    between = ZAudioThreadScope::OnAudioThread(instance);
     betweenActive = ZAudioThreadScope::Active();
+    mainTurn.release();
+    hostTurn.acquire();
+    afterOther = ZAudioThreadScope::OnAudioThread(instance);
+    mainTurn.release();
+    hostTurn.acquire();
+    afterForget = ZAudioThreadScope::OnAudioThread(instance);
   });
+  mainTurn.acquire();
+  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread(instance));
+  other.Forget();
+  { const ZAudioThreadScope block(other); }
+  EXPECT_TRUE(ZAudioThreadScope::OnAudioThread(other));
+  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread(instance));
+  hostTurn.release();
+  mainTurn.acquire();
+  instance.Forget();
+  hostTurn.release();
   host.join();
   EXPECT_TRUE(inside);
   EXPECT_TRUE(between);
   EXPECT_FALSE(betweenActive);
-  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread());
-
-  { const ZAudioThreadScope block; }
-  EXPECT_TRUE(ZAudioThreadScope::OnAudioThread());
-  ZAudioThreadScope::ForgetBlockThread();
-  EXPECT_FALSE(ZAudioThreadScope::OnAudioThread());
+  EXPECT_TRUE(afterOther);
+  EXPECT_FALSE(afterForget);
 }
 
 }  // namespace

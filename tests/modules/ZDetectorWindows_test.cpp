@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
-#include "core/ZLockable.h"
 #include "core/ZParkedEventSource.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZLimiter.h"
@@ -92,16 +90,8 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
         allocations([&] { moduletest::SetKnob(row.parameter(module), 1.0); });
     EXPECT_EQ(lengthened, resetup) << row.name;
     EXPECT_NEAR(row.applied(module), row.deferred ? before : row.longest, 1) << row.name;
-    // Read under the processing lock, which the growth holds while it applies the new length.
-    const auto applied = [&] {
-      const ZLockGuard lock(module.GetProcessingLock(), true, true);
-      return row.applied(module);
-    };
-    if constexpr (requires { module.RunPendingGrowth(); }) {
-      moduletest::RunDeferredUntil([&] { module.RunPendingGrowth(); },
-                                   [&] { return std::abs(applied() - row.longest) <= 1; });
-    }
-    EXPECT_NEAR(applied(), row.longest, 1) << row.name;
+    if constexpr (requires { module.RunPendingGrowth(); }) module.RunPendingGrowth();
+    EXPECT_NEAR(row.applied(module), row.longest, 1) << row.name;
     blocks();
     EXPECT_EQ(moduletest::FirstNonFinite(out), -1) << row.name;
   }

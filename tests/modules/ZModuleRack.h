@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "plugin/containers/ZAudioPluginMB.h"
@@ -174,18 +172,6 @@ size_t ExpectParameterOrder(ZAudioPlugin& module, const char* const (&names)[N])
   for (size_t i = 0; i < N; ++i)
     EXPECT_EQ(parameters[first + i]->GetDisplayName().ToUtf8(), names[i]) << i;
   return first;
-}
-
-// A test that runs a module's deferred redesign itself races with the library's timer, which may
-// be serving the same request on its own thread (taking the marks, or finding the module busy and
-// marking again): run it until done() holds, for at most about a second.
-template <class Run, class Done>
-void RunDeferredUntil(Run&& run, Done&& done) {
-  for (int tries = 0; tries < 200 && !done(); ++tries) {
-    run();
-    if (done()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 }  // namespace moduletest

@@ -340,8 +340,7 @@ TEST_F(SubwardenUnit, ACrossoverChangeInsideABlockIsBuiltByTheTimerToTheSameSoun
     EXPECT_EQ(counter.Count(), 0);
   }
   // The timer's tick (unless it came first already), then the re-setup before the next block.
-  moduletest::RunDeferredUntil([&] { module.RunPendingRebuild(); },
-                                [&] { return !module.IsRebuildPending(); });
+  module.RunPendingRebuild();
   EXPECT_FALSE(module.IsRebuildPending());
   module.ResetProcessing();
   EXPECT_EQ(module.GetLatency(), reference.GetLatency());

@@ -454,10 +454,7 @@ TEST_F(CrossoverRack, ChangesInsideABlockAllocateNothingAndTheTimerMakesTheirDes
       }
       EXPECT_EQ(counter.Count(), 0) << c.name;
     }
-    const int32_t asked =
-        std::min(m.CrossoverType.GetValue().GetIndex(), int32_t{ZCrossover::kTonalTransient});
-    moduletest::RunDeferredUntil([&] { m.RunPendingRedesign(); },
-                                 [&] { return !m.IsRedesignPending() && m.ActiveType == asked; });
+    m.RunPendingRedesign();
     EXPECT_FALSE(m.IsRedesignPending()) << c.name;
     const int32_t active = m.ActiveType;
     const int32_t latency = m.Latency;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
 
@@ -13,17 +16,17 @@ namespace {
 // changes) is on the audio thread: the redesign waits for the tick. Any other thread runs it on
 // the spot, together with what waited. Not armed, so no tick runs meanwhile.
 TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheSpot) {
+  containertest::GainModule owner{containertest::Context("Owner")};
   std::atomic<int32_t> runs{0};
   std::atomic<uint32_t> served{0};
-  ZDeferredRedesign redesign([&](uint32_t reasons) {
+  ZDeferredRedesign redesign(owner, [&](uint32_t reasons) {
     served.fetch_or(reasons);
     runs.fetch_add(1);
     return true;
   });
-  ZAudioThreadScope::ForgetBlockThread();
   std::thread host([&] {
     {
-      const ZAudioThreadScope block;
+      const ZAudioThreadScope block(owner.GetBlockThread());
       redesign.Request(1);
     }
     redesign.Request(2);
@@ -36,7 +39,71 @@ TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheS
   EXPECT_EQ(runs.load(), 1);
   EXPECT_EQ(served.load(), 7u);
   EXPECT_FALSE(redesign.IsPending());
-  ZAudioThreadScope::ForgetBlockThread();
+}
+
+// Requests from several threads while the timer ticks: runs never overlap, and each request
+// returns only after a run that started after it has ended, so that run saw the value set
+// before the request.
+TEST(ZDeferredRedesignThreads, RunsNeverOverlapAndARequestReturnsAfterARunThatSawIt) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  std::atomic<int64_t> latest{0};
+  std::atomic<int64_t> seen{0};
+  std::atomic<int32_t> inside{0};
+  std::atomic<int32_t> overlaps{0};
+  // Written by runs only: a data race for the sanitizer if two ever run at once.
+  int64_t runs = 0;
+  ZDeferredRedesign redesign(owner, [&](uint32_t) {
+    if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+    const int64_t value = latest.load();
+    ++runs;
+    std::this_thread::yield();
+    seen.store(std::max(seen.load(), value));
+    inside.fetch_sub(1);
+    return true;
+  });
+  redesign.Arm();
+  std::atomic<int32_t> early{0};
+  std::vector<std::thread> editors;
+  for (int t = 0; t < 3; ++t) {
+    editors.emplace_back([&] {
+      for (int i = 0; i < 300; ++i) {
+        const int64_t value = latest.fetch_add(1) + 1;
+        redesign.Request();
+        if (seen.load() < value) early.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& editor : editors) editor.join();
+  redesign.Disarm();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(early.load(), 0);
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(seen.load(), latest.load());
+}
+
+// The redesign may ask for itself (a re-setup that finds its storage short): that waits for
+// nothing and stays marked, as does a redesign that found the module busy.
+TEST(ZDeferredRedesign, ARequestFromInsideTheRedesignOrABusyModuleStaysMarked) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  int32_t runs = 0;
+  bool busy = false;
+  ZDeferredRedesign* self = nullptr;
+  ZDeferredRedesign redesign(owner, [&](uint32_t) {
+    if (++runs == 1) self->Request(2);
+    return !busy;
+  });
+  self = &redesign;
+  redesign.Request(1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(redesign.IsPending());
+  busy = true;
+  redesign.RunPending();
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(redesign.IsPending());
+  busy = false;
+  redesign.RunPending();
+  EXPECT_EQ(runs, 3);
+  EXPECT_FALSE(redesign.IsPending());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZMultibandFixture.h"
@@ -77,7 +76,6 @@ TEST(ZAudioPluginMBThreads, ATypeChangeFromTheBlocksThreadWaitsAndFromAnotherIsB
     EXPECT_FALSE(mb.CrossoverDirty.load());
     EXPECT_EQ(mb.CrossoverType, ZAudioPluginMB::kLinearPhase);
   }
-  ZAudioThreadScope::ForgetBlockThread();
 }
 
 TEST(ZAudioPluginMB, ANewContainerHasThreeBandsAnalogCrossoverAndItsDefaultParameters) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "tests/core/ZTempHome.h"
@@ -141,6 +143,74 @@ TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputT
   block();
   EXPECT_EQ(outLeft[kRackBlock - 1], kLevel * GainModule::kGain * GainModule::kGain);
   rack.Uninitialize();
+}
+
+// Two racks in one process, the first played on a host thread, the second set up and played on
+// another: each remembers its own host's audio thread between blocks, and a module answers with
+// its rack's. A module's set-up leaves its rack's memory alone; the rack's own set-up forgets it.
+TEST(ZAudioPluginModularThreads, EachRackRemembersItsHostsAudioThreadForItselfAndItsModules) {
+  SerialRack first;
+  SerialRack second;
+  ZAudioPlugin* module = nullptr;
+  for (SerialRack* rack : {&first, &second}) {
+    const ZModuleTypeEntry& gain = rack->AddModuleType(GainType());
+    rack->Initialize();
+    rack->SetSampleRate(48000.0);
+    rack->HostMaxBlockSize = kRackBlock;
+    rack->SetChannelCount(2);
+    rack->Setup();
+    ZAudioPlugin& created = rack->CreateModule({0, 0}, gain).GetModule();
+    if (module == nullptr) module = &created;
+    rack->RebuildRoutingLocked();
+  }
+  std::vector<float> left(kRackBlock, kLevel), right(kRackBlock, kLevel);
+  std::vector<float> outLeft(kRackBlock), outRight(kRackBlock);
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+
+  // The host thread answers in steps, each after the main thread's turn.
+  std::binary_semaphore hostTurn{0};
+  std::binary_semaphore mainTurn{0};
+  struct Answers {
+    bool first, module, second;
+  };
+  Answers afterOtherSetup{};
+  Answers afterOwnSetup{};
+  const auto ask = [&] {
+    return Answers{ZAudioThreadScope::OnAudioThread(first.GetBlockThread()),
+                   ZAudioThreadScope::OnAudioThread(module->GetBlockThread()),
+                   ZAudioThreadScope::OnAudioThread(second.GetBlockThread())};
+  };
+  std::thread host([&] {
+    first.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo());
+    mainTurn.release();
+    hostTurn.acquire();
+    afterOtherSetup = ask();
+    mainTurn.release();
+    hostTurn.acquire();
+    afterOwnSetup = ask();
+  });
+  mainTurn.acquire();
+  second.Setup();
+  second.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo());
+  module->Setup();
+  const Answers onMain = ask();
+  hostTurn.release();
+  mainTurn.acquire();
+  first.Setup();
+  hostTurn.release();
+  host.join();
+
+  EXPECT_TRUE(afterOtherSetup.first);
+  EXPECT_TRUE(afterOtherSetup.module);
+  EXPECT_FALSE(afterOtherSetup.second);
+  EXPECT_FALSE(onMain.first);
+  EXPECT_FALSE(onMain.module);
+  EXPECT_TRUE(onMain.second);
+  EXPECT_FALSE(afterOwnSetup.first);
+  EXPECT_FALSE(afterOwnSetup.module);
+  first.Uninitialize();
+  second.Uninitialize();
 }
 
 }  // namespace
