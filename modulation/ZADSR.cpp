@@ -204,6 +204,8 @@ bool ZADSR::Render() {
   return true;
 }
 
+bool ZADSR::UpdateTremoloShape() noexcept { return tremoloShape_->UpdateIfChanged(); }
+
 int32_t ZADSR::PointsNeeded() const {
   // Either shape may be switched on without a reservation in between.
   return std::max(kStandardPointCount,

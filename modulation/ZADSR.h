@@ -180,6 +180,11 @@ class ZADSR : public ZEventLinks {
   // is not a positive finite number counts as 120.
   static double Quantize(double seconds, int32_t mode, double tempo);
 
+  // [audio thread] Renders the tremolo cycle when its generator changed, trying the owner's lock
+  // only: a busy lock keeps the last cycle for the block and the change for the next. True when
+  // it rendered.
+  bool UpdateTremoloShape() noexcept;
+
   // --- Voices [audio thread] (ZADSRVoice.cpp) ---
   // Starts or retriggers voice so that position 0 falls offset samples into the block.
   void NoteOn(Voice& voice, double offset);

@@ -76,6 +76,7 @@ double ZAudioPlugin::ZLFO::ProcessEnvelope(double m, float** inputs, int32_t n, 
   ZLFOEnvelope& e = Envelope;
   ZADSR& adsr = e.ADSR;
   if (adsr.Dirty.exchange(false)) adsr.Render();
+  adsr.UpdateTremoloShape();
   if (EnvelopeDetectorDirty.exchange(false, std::memory_order_relaxed)) {
     adsr.Render();
     SetupFollowerDetector();

@@ -50,7 +50,8 @@ class ZEqBand {
   ZEqBand(const ZEqBand&) = delete;
   ZEqBand& operator=(const ZEqBand&) = delete;
 
-  // [set-up] Constructs a chain per channel, so that a set-up needs none.
+  // [set-up] Constructs a chain per channel with room for any design, so that a set-up
+  // allocates nothing.
   void ReserveChains(int32_t channels);
   // Sets the instance up for sound from the band's dynamics record and type (0..14).
   void Setup(EqBandDynamics& dynamics, int32_t bandType, const ZEqBandSetup& setup);

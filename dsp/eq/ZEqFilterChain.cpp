@@ -90,6 +90,11 @@ void ZEqFilterChain::Clear() noexcept {
   SectionCount = 0;
 }
 
+void ZEqFilterChain::ReserveSections() {
+  Sections.reserve(kMaxSections);
+  Weights.reserve(kMaxSections);
+}
+
 void ZEqFilterChain::Restart(int32_t designCase) noexcept {
   DesignCase = designCase;
   SectionCount = 0;

@@ -7,7 +7,8 @@
 // compute it once.
 //
 // A chain reuses its storage across designs: it allocates only when a design needs more sections
-// than any design before it. Designs run on the thread that owns the chain.
+// than any design before it, and never after ReserveSections. Designs run on the thread that owns
+// the chain.
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,10 @@ class ZEqFilterChain {
   static constexpr int32_t kMaxOrderIndex = 9;
   // Rescales that bring a slope's level at its reference frequency to the gain.
   static constexpr int32_t kSlopeMatchSteps = 6;
+  // Most sections a design holds: a band shelf's two fractional-order cascades, each the two
+  // longest neighbouring Butterworth cascades. Octave shelves of a slope stay below it at any
+  // rate up to far beyond what hosts run.
+  static constexpr int32_t kMaxSections = 2 * (2 * kMaxOrderIndex + 1);
   // Q_i of the cascade of order index k, i = 0..k, most resonant first.
   static double ButterworthQ(int32_t orderIndex, int32_t section) noexcept;
 
@@ -99,6 +104,8 @@ class ZEqFilterChain {
   // section's denominator vanishes there.
   double LevelAt(double frequency) const;
 
+  // [set-up] Room for kMaxSections, so that designs on the audio thread allocate nothing.
+  void ReserveSections();
   // Frees every section and weight.
   void Clear() noexcept;
 

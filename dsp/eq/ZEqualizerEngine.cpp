@@ -12,10 +12,6 @@
 
 namespace {
 
-// Most sections one band chain holds (the longest Butterworth cascade, octave shelves up to the
-// band edge), and so the state room every instance row gets at set-up.
-constexpr int32_t kEqMaxChainSections = 32;
-
 // Releases a lock taken without waiting (or nothing when none was taken).
 class EqHeldLock {
  public:
@@ -99,7 +95,7 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
   const int32_t rows = Instances.Constructed();
   const auto reserveRows = [rows](std::vector<std::vector<ZFilterState>>& table) {
     if (static_cast<int32_t>(table.size()) < rows) table.resize(static_cast<size_t>(rows));
-    for (std::vector<ZFilterState>& row : table) row.reserve(kEqMaxChainSections);
+    for (std::vector<ZFilterState>& row : table) row.reserve(ZEqFilterChain::kMaxSections);
   };
   for (int32_t c = 0; c < states.Count(); ++c) {
     ZEqChannelState& state = states[c];

@@ -23,7 +23,7 @@ bool ZDelayLine::SetLength(int32_t samples) {
     ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
   } else {
     ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
-    if (length >= kShrinkStorageLength) buffer_.Resize(length);
+    if (length >= kShrinkStorageLength) buffer_.Resize(std::max(length, reserved_));
   }
   length_ = length;
   return true;
@@ -32,6 +32,7 @@ bool ZDelayLine::SetLength(int32_t samples) {
 bool ZDelayLine::SetLengthAndClear(int32_t samples) {
   if (samples == length_) return false;
   requestedLength_ = samples;
+  reserved_ = 0;
   const int32_t length = std::max(samples, 1);
   // Growing keeps a larger capacity; shrinking fits the capacity to the new length.
   if (buffer_.Size() < length)

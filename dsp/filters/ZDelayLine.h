@@ -7,25 +7,30 @@
 // short tape-speed change instead of a click. A requested length of 0 or less bypasses the
 // line; the effective length never drops below 1.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/ipp/IppMemory.h"
 
 class ZDelayLine {
  public:
-  // Very long lines give storage back when they shrink; shorter ones keep it.
+  // Very long lines give storage back when they shrink, down to what was reserved; shorter ones
+  // keep it.
   static constexpr int32_t kShrinkStorageLength = 1250000;
 
   ZDelayLine();
 
   // True when the effective length changed.
   bool SetLength(int32_t samples);
-  // Sets the length and empties the whole line, position 0; false, with nothing changed, when
-  // the length is already samples.
+  // [set-up] Sets the length and empties the whole line, position 0, with the storage fitted to
+  // the length and no reservation left; false, with nothing changed, when the length is already
+  // samples.
   bool SetLengthAndClear(int32_t samples);
 
-  // Keeps storage for samples from now on, so that growing up to that length allocates nothing.
+  // [set-up] Keeps storage for samples from now on, so that growing up to that length and
+  // shrinking from it allocate nothing: lengths that move inside audio blocks stay within it.
   void Reserve(int32_t samples) {
+    reserved_ = std::max(reserved_, samples);
     if (buffer_.Size() < samples) buffer_.Grow(samples);
   }
   // Whether SetLength(samples) would find its storage in place.
@@ -69,4 +74,5 @@ class ZDelayLine {
   int32_t length_ = 1;
   int32_t requestedLength_ = 0;
   int32_t position_ = 0;
+  int32_t reserved_ = 0;
 };

@@ -179,7 +179,7 @@ class ZDynamics : public ZAudioPlugin {
   ZTransferCurveWork curveWork_;
   // Points the settings' curves and the processor's renders have room for.
   int32_t curveRoom_ = 0;
-  ZDeferredRedesign curveGrowth_{[this](uint32_t) { return ZResetFollowersLocked(*this); }};
+  ZDeferredRedesign curveGrowth_{*this, [this](uint32_t) { return ZResetFollowersLocked(*this); }};
   // Whether the re-setup may write the display curve now (the GUI thread took the last one).
   bool BeginDisplay();
 

@@ -66,6 +66,7 @@ ZSurgeSieve::ZSurgeSieve(const ZPluginCreationContext& context)
 
 ZSurgeSieve::~ZSurgeSieve() {
   followerGrowth_.Disarm();
+  programGrowth_.Disarm();
   for (ZSurgeSieveState* state : pathStates_) state->Follow(nullptr);
   ownState_.Follow(nullptr);
 }
@@ -92,8 +93,19 @@ void ZSurgeSieve::ResetBeforeSetup() {
     for (ZSurgeSieveLFOSection& lfo : LFOs) lfo.Setup(*this, maxBlock);
     for (ZSurgeSieveFollowerSection& follower : Followers) follower.Setup(*this, maxBlock);
     followerGrowth_.Arm();
+    // Only the own record: the records of a container's paths run under its locks.
+    ownState_.context.growth = &programGrowth_;
+    programGrowth_.Arm();
   }
   RebuildAlgorithmLocked();
+}
+
+bool ZSurgeSieve::GrowProgramState() {
+  const ZTryLockGuard processing(GetProcessingLock(), true);
+  if (!processing.Held()) return false;
+  if (program_ != nullptr && ownState_.programState != nullptr && ownState_.revision == revision_)
+    program_->GrowState(ownState_.context, *ownState_.programState);
+  return true;
 }
 
 void ZSurgeSieve::ResetProcessing() {

@@ -135,7 +135,10 @@ class ZSurgeSieve : public ZAudioPlugin {
 
   // [not the audio thread] Grows the followers' storage that an audio block found too small and
   // applies their times, as the timer's next tick would.
-  void RunPendingGrowth() { followerGrowth_.RunPending(); }
+  void RunPendingGrowth() {
+    followerGrowth_.RunPending();
+    programGrowth_.RunPending();
+  }
 
  private:
   // Pitch mode's index as the number the plug-in core's voice frequency reads.
@@ -164,6 +167,9 @@ class ZSurgeSieve : public ZAudioPlugin {
                    float** outputs, int32_t count);
   void StoreFollowMIDI(ZStoreContext& context);
   int32_t MaxBlock() const;
+  // [not the audio thread] The room the program's own record asked for inside blocks, with the
+  // processing lock tried; false when it is busy.
+  bool GrowProgramState();
 
   PitchModeNumber pitchModeNumber_{PitchMode};
   std::unique_ptr<ZAlgorithmNode> program_;
@@ -180,4 +186,5 @@ class ZSurgeSieve : public ZAudioPlugin {
   std::array<std::array<float, ZSurgeSieveSection::kControls>, 2 * kSections> depths_{};
   ZDeferredRedesign followerGrowth_{*this,
                                     [this](uint32_t) { return ZResetFollowersLocked(*this); }};
+  ZDeferredRedesign programGrowth_{*this, [this](uint32_t) { return GrowProgramState(); }};
 };

@@ -26,6 +26,10 @@ void ZSerialNode::PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeS
   }
 }
 
+void ZSerialNode::GrowState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const {
+  for (int32_t i = 0; i < GetChildCount(); ++i) children_[i]->GrowState(context, ChildState(state, i));
+}
+
 float ZSerialNode::ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
                                  const ZAlgorithmChannel& channel, int32_t sampleIndex,
                                  float x) const {

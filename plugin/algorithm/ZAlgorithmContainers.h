@@ -15,6 +15,7 @@ class ZSerialNode : public ZAlgorithmNode {
   // A ZAlgorithmStateList with the children's states.
   std::unique_ptr<ZAlgorithmNodeState> CreateState(const ZAlgorithmContext& context) override;
   void PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
+  void GrowState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
   // x through every child in turn.
   float ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
                       const ZAlgorithmChannel& channel, int32_t sampleIndex,

@@ -6,6 +6,8 @@
 
 #include "plugin/parameters/ZExpression.h"
 
+class ZDeferredRedesign;
+
 // One control signal of the caller: the value at sample i is values[i >> shift]; shift 0 is one
 // value per sample, 31 one value per block.
 struct ZAlgorithmSignal {
@@ -61,6 +63,10 @@ class ZAlgorithmContext {
   // that processing never allocates. Longer blocks still work, one sample at a time where
   // scratch would be needed.
   int32_t maxBlockLength = 0;
+  // Where a node whose state needs more room than processing may allocate marks the need (null:
+  // nowhere, the node stays within its room). The owner's redesign then calls GrowState on the
+  // root, off the audio thread and with processing held off.
+  ZDeferredRedesign* growth = nullptr;
 
   // Sets the rate and its period together.
   void SetSampleRate(double rate) noexcept;

@@ -41,6 +41,8 @@ std::unique_ptr<ZAlgorithmNodeState> ZAlgorithmNode::CreateState(const ZAlgorith
 
 void ZAlgorithmNode::PrepareState(const ZAlgorithmContext&, ZAlgorithmNodeState&) const {}
 
+void ZAlgorithmNode::GrowState(const ZAlgorithmContext&, ZAlgorithmNodeState&) const {}
+
 ZAlgorithmValuePtr ZAlgorithmNode::ReadParameter(const ZStringArray& list, int32_t index,
                                                  const ZAlgorithmValue& fallback) {
   if (index >= list.Count() || list[index].Length() == 0) return fallback.Clone();

@@ -39,6 +39,9 @@ class ZAlgorithmNode {
   virtual std::unique_ptr<ZAlgorithmNodeState> CreateState(const ZAlgorithmContext& context);
   // Brings the state to the context's channel count and rate and clears its memory.
   virtual void PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const;
+  // [not the audio thread] Grows the room that processing asked for through context.growth;
+  // the memory stays. The default has none to grow.
+  virtual void GrowState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const;
   // [audio thread] One sample of one channel; sampleIndex is its position in the block.
   virtual float ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
                               const ZAlgorithmChannel& channel, int32_t sampleIndex,

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "plugin/algorithm/ZAlgorithmWarp.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 
 namespace {
 
 constexpr double kHysteresisDcQ = 0.7071067811865476;
-// The longest RMS length and peak hold, in seconds, that the node's values can ask.
-constexpr double kHysteresisLongestWindow = 10.0;
 
 constexpr double kHysteresisDefaults[ZHysteresisNode::kParameterCount] = {
     0.0, 0.0, 0.0, 0.0, 0.0, 6.0, 0.0, 0.1, 1.0, 0.1, 0.0, 0.0,
@@ -52,18 +52,33 @@ void ZHysteresisNode::PrepareState(const ZAlgorithmContext& context,
   own.detectorSettings.SampleRate = context.sampleRate;
   own.dcFilter.Setup(ZFilter::HighPass, 0.0, 10.0, context.sampleRate, kHysteresisDcQ);
   own.levels.Grow(std::max(context.maxBlockLength, 1));
-  // The detector windows sized for the values at sample 0, with room for the longest times
-  // that a moving value can ask, so that processing moves lengths within storage only.
-  const auto longest = [&](int32_t i) {
-    return values_[i]->IsConstant() ? 0.0 : kHysteresisLongestWindow;
-  };
+  // An owner that cannot grow the room later (no growth to ask) gets the longest times now.
+  const double movingRoom = context.growth != nullptr ? kMovingRoomSeconds : kLongestWindow;
+  const auto moving = [&](int32_t i) { return values_[i]->IsConstant() ? 0.0 : movingRoom; };
+  own.roomRMSLength = own.roomPeakHold = own.wantedRMSLength = own.wantedPeakHold = 0.0;
   for (std::unique_ptr<ZDetectorChannel>& memory : own.detectorChannels) {
     if (!memory) memory = std::make_unique<ZDetectorChannel>();
     memory->Reset();
-    ZDynamicsDetector::ReserveWindows(*memory, longest(kRMSLengthValue), longest(kPeakHoldValue),
-                                      context.sampleRate);
-    UpdateDetector(context, own, ZAlgorithmChannel::Silent(), 0, *memory);
   }
+  Reserve(own, moving(kRMSLengthValue), moving(kPeakHoldValue), context.sampleRate);
+  // Off the audio thread: each channel's first update grows the room to the times at sample 0.
+  for (std::unique_ptr<ZDetectorChannel>& memory : own.detectorChannels)
+    UpdateDetector(context, own, ZAlgorithmChannel::Silent(), 0, *memory);
+}
+
+void ZHysteresisNode::GrowState(const ZAlgorithmContext& context,
+                                ZAlgorithmNodeState& state) const {
+  auto& own = static_cast<ZHysteresisNodeState&>(state);
+  Reserve(own, own.wantedRMSLength, own.wantedPeakHold, context.sampleRate);
+}
+
+void ZHysteresisNode::Reserve(ZHysteresisNodeState& state, double rmsLength, double peakHold,
+                              double sampleRate) {
+  state.roomRMSLength = std::max(state.roomRMSLength, rmsLength);
+  state.roomPeakHold = std::max(state.roomPeakHold, peakHold);
+  for (std::unique_ptr<ZDetectorChannel>& memory : state.detectorChannels)
+    ZDynamicsDetector::ReserveWindows(*memory, state.roomRMSLength, state.roomPeakHold,
+                                      sampleRate);
 }
 
 float ZHysteresisNode::SCurve(double level, double hardness) noexcept {
@@ -116,8 +131,19 @@ void ZHysteresisNode::UpdateDetector(const ZAlgorithmContext& context, ZHysteres
   ZDetectorSettings& s = state.detectorSettings;
   s.Attack = seconds(7, 100.0);
   s.Release = seconds(8, 100.0);
-  s.RMSLength = seconds(kRMSLengthValue, kHysteresisLongestWindow);
-  s.PeakHold = seconds(kPeakHoldValue, kHysteresisLongestWindow);
+  s.RMSLength = seconds(kRMSLengthValue, kLongestWindow);
+  s.PeakHold = seconds(kPeakHoldValue, kLongestWindow);
+  if (s.RMSLength > state.roomRMSLength || s.PeakHold > state.roomPeakHold) {
+    if (!ZAudioThreadScope::Active()) {
+      Reserve(state, s.RMSLength, s.PeakHold, context.sampleRate);
+    } else {
+      state.wantedRMSLength = std::max(state.wantedRMSLength, s.RMSLength);
+      state.wantedPeakHold = std::max(state.wantedPeakHold, s.PeakHold);
+      s.RMSLength = std::min(s.RMSLength, state.roomRMSLength);
+      s.PeakHold = std::min(s.PeakHold, state.roomPeakHold);
+      if (context.growth != nullptr) context.growth->Defer();
+    }
+  }
   state.detector.SetTimes(s);
   state.detector.AttachChannel(memory);
 }

@@ -32,6 +32,13 @@ class ZHysteresisNodeState : public ZAlgorithmNodeState {
   std::vector<ZFilterState> filterChannels;
   // The detector's levels of one block, prepared for the longest block.
   ZAlignedArray<float> levels;
+  // The RMS length and peak hold (seconds) every detector channel has room for, and the longest
+  // that processing asked for beyond it; written by processing, read by GrowState while
+  // processing is held off.
+  double roomRMSLength = 0.0;
+  double roomPeakHold = 0.0;
+  double wantedRMSLength = 0.0;
+  double wantedPeakHold = 0.0;
 };
 
 class ZHysteresisNode final : public ZAlgorithmNode {
@@ -39,13 +46,20 @@ class ZHysteresisNode final : public ZAlgorithmNode {
   static constexpr int32_t kParameterCount = 23;
   static constexpr int32_t kRMSLengthValue = 9;
   static constexpr int32_t kPeakHoldValue = 10;
+  // The longest RMS length and peak hold, in seconds.
+  static constexpr double kLongestWindow = 10.0;
+  // Room a moving time gets at preparation: its range's top would cost megabytes per channel.
+  static constexpr double kMovingRoomSeconds = 1.0;
 
   // 0 asymmetry (d), 1 asymmetry curve (0), 2 shaper dry/wet (d), 3 warp (0), 4 shape A (0),
   // 5 shape B (6), 6 shape curve (0), 7 attack s (0.1), 8 release s (1), 9 RMS length s (0.1),
   // 10 hold s (0), then for harmonics 2 … 5: offset, level amount, bend (0 each).
   void SetParameters(const ZStringArray& list) override;
   std::unique_ptr<ZAlgorithmNodeState> CreateState(const ZAlgorithmContext& context) override;
+  // Room for the times at sample 0 and, where a time follows a control signal, for
+  // kMovingRoomSeconds; longer times asked inside a block are held at the room until GrowState.
   void PrepareState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
+  void GrowState(const ZAlgorithmContext& context, ZAlgorithmNodeState& state) const override;
   float ProcessSample(const ZAlgorithmContext& context, ZAlgorithmNodeState& state,
                       const ZAlgorithmChannel& channel, int32_t sampleIndex,
                       float x) const override;
@@ -75,7 +89,9 @@ class ZHysteresisNode final : public ZAlgorithmNode {
 
   Frame ReadFrame(const ZAlgorithmContext& context, const ZAlgorithmChannel& channel,
                   int32_t index) const;
-  // Re-derives the detector from the times at index and re-attaches memory to it.
+  // Re-derives the detector from the times at index and re-attaches memory to it. Off the audio
+  // thread the room grows to the times; inside a block, times beyond it are held at it and the
+  // growth is asked of context.growth.
   void UpdateDetector(const ZAlgorithmContext& context, ZHysteresisNodeState& state,
                       const ZAlgorithmChannel& channel, int32_t index,
                       ZDetectorChannel& memory) const;
@@ -84,6 +100,9 @@ class ZHysteresisNode final : public ZAlgorithmNode {
               double asymmetry, double mix, float level, float x, float& k) const;
   // The harmonics stage at level share k; false when no harmonic is on.
   static bool Harmonics(const Frame& frame, float k, ZHarmonicsShaper& shaper) noexcept;
+  // Room in every detector channel for at least these times.
+  static void Reserve(ZHysteresisNodeState& state, double rmsLength, double peakHold,
+                      double sampleRate);
 
   std::array<ZAlgorithmValuePtr, kParameterCount> values_;
 };

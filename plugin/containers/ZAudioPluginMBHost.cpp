@@ -21,6 +21,7 @@ float MBDecibelsToFactor(double decibels) {
 
 // Sizes lines to bands x linesPerBand and sets band i's lines to length(i); with grow false,
 // only when every line already has the storage (nothing allocates). False when it could not.
+// Growth reserves, so that a later shrink inside a block keeps the storage a return needs.
 template <class Length>
 bool MBSetDelayLines(ZAudioPluginMB::BandDelayLines& delays, int32_t bands, int32_t linesPerBand,
                      bool grow, Length&& length) {
@@ -37,8 +38,13 @@ bool MBSetDelayLines(ZAudioPluginMB::BandDelayLines& delays, int32_t bands, int3
   }
   delays.bands = bands;
   delays.linesPerBand = linesPerBand;
-  for (int32_t b = 0; b < bands; ++b)
-    for (int32_t k = 0; k < linesPerBand; ++k) delays.Line(b, k).SetLength(length(b));
+  for (int32_t b = 0; b < bands; ++b) {
+    for (int32_t k = 0; k < linesPerBand; ++k) {
+      ZDelayLine& line = delays.Line(b, k);
+      if (grow) line.Reserve(length(b));
+      line.SetLength(length(b));
+    }
+  }
   delays.inUse = true;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/dsp/DspTestSignals.h"
 
 namespace {
@@ -98,6 +99,35 @@ TEST(ZDelayLine, WritingWithoutReadingKeepsTheLinePrimed) {
 }
 
 }  // namespace
+
+// Lines past the trimming length: a shrink gives storage back only down to the reservation, so
+// lengths that move inside audio blocks neither reallocate when they shrink nor when they return.
+TEST(ZDelayLine, LongLinesTrimTheirStorageOnlyDownToTheReservation) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  constexpr int32_t kLong = 3000000;
+  ZDelayLine reserved;
+  reserved.Reserve(kLong);
+  reserved.SetLength(kLong);
+  const int32_t capacity = reserved.GetStorageCapacity();
+  {
+    const ZAllocationCounter counter;
+    for (const int32_t length : {1500000, kLong, 1300000, kLong - 1, 100}) {
+      EXPECT_TRUE(reserved.SetLength(length));
+      EXPECT_TRUE(reserved.HasRoomFor(kLong)) << length;
+    }
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_EQ(reserved.GetStorageCapacity(), capacity);
+
+  // Without a reservation, or once set-up fits the line again, the storage follows the length.
+  ZDelayLine plain;
+  plain.SetLength(kLong);
+  plain.SetLength(1500000);
+  EXPECT_EQ(plain.GetStorageCapacity(), 1 << 21);
+  reserved.SetLengthAndClear(kLong);
+  reserved.SetLength(1500000);
+  EXPECT_EQ(reserved.GetStorageCapacity(), 1 << 21);
+}
 
 TEST(ZDelayLine, SetLengthAndClearEmptiesTheWholeLine) {
   ZDelayLine line;

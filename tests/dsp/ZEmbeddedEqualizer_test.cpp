@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -15,6 +16,7 @@
 
 #include "core/ZException.h"
 #include "dsp/eq/ZEqModuleParameters.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/dsp/DspTestSignals.h"
 #include "tests/dsp/EmbeddedEqualizerHost.h"
 
@@ -410,6 +412,41 @@ TEST(ZEmbeddedEqualizer, ProcessingKeepsTheStateStorageMadeAtSetUp) {
   ASSERT_EQ(state.InstanceStates.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(state.InstanceStates[i].data(), rows[i]) << i;
   EXPECT_EQ(state.DetectorChainStates.size(), detectorRows);
+  for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
+}
+
+// A band update runs on the audio thread before the block it changes: switching a dynamic band
+// to any type, at the Q position that makes a band shelf its longest (two cascades of 19
+// sections), must find its chains' sections and state rows in place.
+TEST(ZEmbeddedEqualizer, RedesignsOfEveryBandTypeInABlockAllocateNothing) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  EqualizerRig rig(1);
+  rig.Enable(0, 1000.0, 3.0, kEqBandPeak).Dynamics.Depth = -6.0;
+  rig.SetUp();
+  const std::vector<float> input = Noise(512, 5);
+  Channels audio{input, input};
+  float* pointers[2] = {audio[0].data(), audio[1].data()};
+  const auto block = [&] {
+    if (rig.eq.UpdatePending.exchange(false)) rig.eq.Update();
+    rig.eq.Process(pointers, pointers, pointers, 512, 2, nullptr);
+  };
+  block();
+  int32_t longest = 0;
+  for (int32_t type = 0; type < kEqBandTypeCount; ++type) {
+    for (const double link : {1.0, 0.5}) {
+      EqShape& band = rig.Enable(0, 1000.0, 3.0, type);
+      band.Q = 0.001;
+      band.Order = 9;
+      band.Dynamics.LinkChannels = link;
+      band.CommitApplied();
+      const ZAllocationCounter counter;
+      block();
+      block();
+      EXPECT_EQ(counter.Count(), 0) << EqShape::TypeName(type) << " link " << link;
+      longest = std::max(longest, rig.eq.Instances[0].Chains[0].SectionCount);
+    }
+  }
+  EXPECT_EQ(longest, ZEqFilterChain::kMaxSections);
   for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
 }
 

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZGlobalEventLock.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZBlockWhileHeld.h"
 #include "tests/modulation/ZLFOFixtures.h"
 
 namespace {
@@ -470,6 +473,36 @@ class ZLFOEnvelopeTest : public ZLFOProcessTest {
   bool Started() { return Voice().Position > -1e10; }
   bool Stopping() { return Voice().ReleasePending || Voice().Released; }
 };
+
+using ZLFOEnvelopeThreads = ZLFOEnvelopeTest;
+
+// A tremolo shape edited while an editor or loader holds the owner's lock: the envelope's block
+// neither waits nor changes the cycle; the first block that finds the lock free renders it.
+TEST_F(ZLFOEnvelopeThreads, ABusyLockKeepsTheLastTremoloCycleForTheBlock) {
+  StartEnvelope(1, 5);
+  SetGlobalEventLockEnabled(true);
+  ZSignalGenerator& shape = Set().Envelope.ADSR.GetTremoloShape();
+  const auto cycle = [&shape] {
+    const ZSignalTableView table = shape.ReadTable();
+    return std::vector<float>(table.Points(), table.Points() + ZSignalGenerator::kTableSize);
+  };
+  const std::vector<float> before = cycle();
+  shape.LiveShape.Shape = 3.0;
+  shape.MarkChanged(false);
+  const auto block = [this] { Set().ProcessBlock(nullptr, 480, 2); };
+  EXPECT_TRUE(RunBlockWhileHeld(plugin->GetProcessingLock(), block));
+  EXPECT_EQ(cycle(), before);
+  EXPECT_TRUE(shape.IsChanged());
+
+  std::thread next([&] {
+    const ZAudioThreadScope scope;
+    block();
+  });
+  next.join();
+  EXPECT_NE(cycle(), before);
+  EXPECT_FALSE(shape.IsChanged());
+  SetGlobalEventLockEnabled(false);
+}
 
 TEST_F(ZLFOEnvelopeTest, SingleActionsFollowOnlyTheFirstAndLastOfOverlappingNotes) {
   StartEnvelope(0, 4);

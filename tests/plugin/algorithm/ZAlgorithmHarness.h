@@ -23,10 +23,14 @@ class ZAlgorithmHarness {
     context_.SetSampleRate(rate);
     context_.updateInterval = updateInterval;
     context_.maxBlockLength = 512;
-    if (root_) {
-      state_ = root_->CreateState(context_);
-      root_->PrepareState(context_, *state_);
-    }
+    Prepare();
+  }
+
+  // A new state prepared for the context as it stands (after a change to it).
+  void Prepare() {
+    if (!root_) return;
+    state_ = root_->CreateState(context_);
+    root_->PrepareState(context_, *state_);
   }
 
   // The control signals, one value per block unless set per sample with SetSignalC.

@@ -11,8 +11,10 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/filters/ZFilter.h"
 #include "plugin/algorithm/ZHysteresisNode.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
 
@@ -139,27 +141,62 @@ TEST(ZHysteresisNode, KeepsALevelPerChannel) {
   EXPECT_EQ(channels[1], alone.Blocks(quiet, 128));
 }
 
-// Times that follow a control signal may reach the top of their range inside a block: the
-// preparation reserved it. Constant times reserve only what they ask.
-TEST(ZHysteresisNode, MovingDetectorTimesFindTheirRoomPrepared) {
+// A time that follows a control signal gets a second of room at preparation: its range's top
+// would cost megabytes per channel. A longer time inside a block is held at the room without
+// allocating and asks the owner to grow it; after the growth the next block applies it.
+TEST(ZHysteresisNode, MovingTimesBeyondTheirRoomWaitForTheOwnersGrowth) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
   ZAlgorithmHarness moving("hyst(1;0;0;0;0;6;0;0;0.01;c;c)");
+  int32_t growths = 0;
+  containertest::GainModule owner{containertest::Context("Owner")};
+  ZDeferredRedesign growth(owner, [&](uint32_t) {
+    ++growths;
+    moving.Root()->GrowState(moving.Context(), *moving.State());
+    return true;
+  });
+  moving.Context().growth = &growth;
+  moving.Prepare();
   moving.c = 0.001f;
   moving.Blocks(std::vector<float>(512, 0.5f));
   const auto& memory =
       *static_cast<const ZHysteresisNodeState&>(*moving.State()).detectorChannels[0];
+  EXPECT_LT(memory.RMSWindow.GetRing().Capacity(), 2 * 48000);
+  EXPECT_LT(memory.HoldWindow.GetValues().Capacity(), 2 * 48000);
+
   moving.c = 10.0f;  // seconds, the top of both ranges
   std::vector<std::vector<float>> block{std::vector<float>(512, 0.5f)};
-  {
+  const auto audioBlock = [&] {
     const ZAudioThreadScope scope;
     const ZAllocationCounter counter;
     moving.RunBlocks(block, 512);
     EXPECT_EQ(counter.Count(), 0);
-  }
+  };
+  audioBlock();
+  EXPECT_EQ(memory.RMSWindow.GetLength(), 48000);
+  EXPECT_EQ(memory.HoldWindow.GetCount(), 48001);
+  EXPECT_TRUE(growth.IsPending());
+  growth.RunPending();
+  EXPECT_EQ(growths, 1);
+  audioBlock();
   EXPECT_EQ(memory.RMSWindow.GetLength(), 480000);
   EXPECT_EQ(memory.HoldWindow.GetCount(), 480001);
+  EXPECT_FALSE(growth.IsPending());
   EXPECT_TRUE(
       std::all_of(block[0].begin(), block[0].end(), [](float v) { return std::isfinite(v); }));
+
+  // With no owner to grow it (a container's path), the room is the ranges' top from the start.
+  ZAlgorithmHarness ungrown("hyst(1;0;0;0;0;6;0;0;0.01;c;c)");
+  ungrown.c = 10.0f;
+  {
+    const ZAudioThreadScope scope;
+    const ZAllocationCounter counter;
+    ungrown.RunBlocks(block, 512);
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  const auto& whole =
+      *static_cast<const ZHysteresisNodeState&>(*ungrown.State()).detectorChannels[0];
+  EXPECT_EQ(whole.RMSWindow.GetLength(), 480000);
+  EXPECT_EQ(whole.HoldWindow.GetCount(), 480001);
 
   ZAlgorithmHarness fixed("hyst(1;0;0;0;0;6;0;0;0.01;0.01;0.01)");
   const auto& small = *static_cast<const ZHysteresisNodeState&>(*fixed.State()).detectorChannels[0];
