@@ -1,7 +1,7 @@
 // Loads outside bytes as an envelope, twice (with ranges the envelope keeps for itself and
 // without), renders it and stores it again: whatever the document holds, loading ends normally,
 // the points are ordered (to 1e-10) inside finite ranges, rendering runs over the whole range,
-// and the stored form loads back to the same number of points.
+// and the stored form loads back to no more points, byte for byte within finite ranges.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +21,9 @@ void Check(ZXMLItem& document, uint8_t flags) {
   ZEnvelope envelope;
   envelope.SetFlags(flags);
   envelope.Store({0, &document}, true);
-  if (Finite(envelope.MinX, envelope.MaxX) && Finite(envelope.MinY, envelope.MaxY) &&
-      envelope.MinX <= envelope.MaxX) {
+  const bool ordered = Finite(envelope.MinX, envelope.MaxX) &&
+                       Finite(envelope.MinY, envelope.MaxY) && envelope.MinX <= envelope.MaxX;
+  if (ordered) {
     // Points closer than 1e-10 share a position, where held points sort first.
     for (int32_t i = 1; i < envelope.GetPointCount(); ++i)
       FuzzRequire(envelope.GetPoint(i - 1).x <= envelope.GetPoint(i).x + 1e-10);
@@ -46,6 +47,10 @@ void Check(ZXMLItem& document, uint8_t flags) {
   again.SetFlags(flags);
   again.Store({0, &stored}, true);
   FuzzRequire(again.GetPointCount() <= envelope.GetPointCount());
+  if (!ordered) return;
+  ZXMLItem restored(ZString("Envelope"));
+  again.Store({ZStoreContext::kStoring, &restored}, true);
+  FuzzRequire(SameZBX(stored, restored));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
+#include "platform/ipp/IppFFTPlanner.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ class FuzzLFOPlugin : public ZAudioPlugin {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
+  // Measured plans for the pitch follower would spend the first input's time limit planning.
+  ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated);
   ZAudioPlugin::ZLFO::Install();
   FuzzLFOPlugin plugin;
   plugin.Initialize();

@@ -163,7 +163,8 @@ class ZEnvelope {
   // The "ENVPRESET" code when the envelope is the compact line, else -1.
   int32_t LinePresetCode() const;
   // The end of every load: Update when asked, directly following duplicates removed unless the
-  // points are bound to parameters, a revision bump.
+  // points are bound to parameters (with Update, both again until no point moves), a revision
+  // bump.
   void FinishLoad(bool update);
 
   std::vector<std::unique_ptr<ZControlPoint>> points_;

@@ -4,8 +4,10 @@
 // as the one attribute "ENVPRESET".
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZLockable.h"
 #include "core/ZVariant.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr double kSameLevel = 1e-8;
 constexpr double kStoreTolerance = 1e-10;
 const char* const kSmoothingTypeNames[] = {"Mode 1", "Mode 2"};
+// Preparations a load takes at most to settle.
+constexpr int32_t kSettlePasses = 4;
 
 ZStoreContext Child(const ZStoreContext& context, ZXMLItem* item) {
   return ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item};
@@ -59,6 +63,37 @@ double StoredEnd(const ZStoreContext& context, const char* key, double current) 
 void Rescale(double& v, double from0, double from1, double to0, double to1) {
   if (std::fabs(from1 - from0) < kStoreTolerance) return;
   v = (v - from0) * (to1 - to0) / (from1 - from0) + to0;
+}
+
+// The order, positions and flags of the points, which is all a preparation changes.
+uint64_t PointLayout(const ZEnvelope& envelope) {
+  uint64_t h = 0;
+  for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
+    const ZControlPoint& point = envelope.GetPoint(i);
+    h = h * 0x100000001B3ull ^ std::bit_cast<uint64_t>(point.x);
+    h = h * 0x100000001B3ull ^ std::bit_cast<uint64_t>(point.y);
+    h = h * 0x100000001B3ull ^ point.flags;
+  }
+  return h;
+}
+
+// Removes each point that directly follows its twin: the same position to 1e-10 and the same
+// hold. Points bound to parameters keep their indices, so they stay.
+void RemoveFollowingDuplicates(ZEnvelope& envelope) {
+  if (envelope.HasFlag(ZEnvelope::kBoundToParameters)) return;
+  constexpr uint8_t kHeld = ZControlPoint::kXFixed | ZControlPoint::kYFixed;
+  for (int32_t i = 0; i + 1 < envelope.GetPointCount(); ++i) {
+    const ZControlPoint& point = envelope.GetPoint(i);
+    for (;;) {
+      if (i + 1 >= envelope.GetPointCount()) break;
+      const ZControlPoint& next = envelope.GetPoint(i + 1);
+      if (std::fabs(next.x - point.x) > kStoreTolerance ||
+          std::fabs(next.y - point.y) > kStoreTolerance ||
+          ((next.flags ^ point.flags) & kHeld) != 0)
+        break;
+      envelope.RemovePoint(i + 1, true);
+    }
+  }
 }
 
 }  // namespace
@@ -200,19 +235,15 @@ int32_t ZEnvelope::LinePresetCode() const {
 
 void ZEnvelope::FinishLoad(bool update) {
   if (update) Update();
-  if (!HasFlag(kBoundToParameters)) {
-    constexpr uint8_t kHeld = ZControlPoint::kXFixed | ZControlPoint::kYFixed;
-    for (int32_t i = 0; i + 1 < GetPointCount(); ++i) {
-      const ZControlPoint& point = GetPoint(i);
-      for (;;) {
-        if (i + 1 >= GetPointCount()) break;
-        const ZControlPoint& next = GetPoint(i + 1);
-        if (std::fabs(next.x - point.x) > kStoreTolerance || std::fabs(next.y - point.y) > kStoreTolerance ||
-            ((next.flags ^ point.flags) & kHeld) != 0)
-          break;
-        RemovePoint(i + 1, true);
-      }
-    }
+  RemoveFollowingDuplicates(*this);
+  // The preparation pulls movable points level with their neighbours before it sorts held
+  // points that came out of order, so a movable point may end level with a held one it then
+  // follows. Prepared again until nothing moves, the envelope loads back as itself.
+  for (int32_t pass = 1; update && pass < kSettlePasses; ++pass) {
+    const uint64_t before = PointLayout(*this);
+    Update();
+    RemoveFollowingDuplicates(*this);
+    if (PointLayout(*this) == before) break;
   }
   BumpRevision();
 }

@@ -479,10 +479,6 @@ void ZFreeformEqualizer::Store(ZStoreContext& context) {
     ZXMLItem* graph = ZModuleStorePart(context, emptyGraph);
     if (storing || graph != &emptyGraph) {
       Curve.Store(ZStoreContext{context.flags, graph}, true);
-      // The read pulls movable points level with their neighbours before it sorts held points
-      // that came out of order, so a movable point may end level with a held one it then
-      // follows; settled once more, the curve loads back as itself.
-      if (!storing) Curve.Update();
     }
   }
   if (!storing && Curve.GetPointCount() <= 1) ResetCurve();

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ipp/IppWisdomText.h"
+
 namespace ipp::detail {
 
 template <typename T>
@@ -34,7 +36,7 @@ struct Fftw<float> {
   static void SetTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
   static void ForgetWisdom() { fftwf_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
-    return fftwf_import_wisdom_from_string(text.c_str()) != 0;
+    return IsWellFormedWisdom(text) && fftwf_import_wisdom_from_string(text.c_str()) != 0;
   }
   // The exported text is allocated with malloc.
   static std::string ExportWisdom() {
@@ -67,7 +69,7 @@ struct Fftw<double> {
   static void SetTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
   static void ForgetWisdom() { fftw_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
-    return fftw_import_wisdom_from_string(text.c_str()) != 0;
+    return IsWellFormedWisdom(text) && fftw_import_wisdom_from_string(text.c_str()) != 0;
   }
   static std::string ExportWisdom() {
     char* text = fftw_export_wisdom_to_string();

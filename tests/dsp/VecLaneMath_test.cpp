@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -136,6 +137,39 @@ TEST_P(VecLaneMath, PowerOverASweep) {
   b.VecWarpSignedExp(ones.Reference(), out.data(), x.data(), &a, 30, kCount, false);
   for (float y : out) {
     ASSERT_EQ(y, 1.0f);
+  }
+}
+
+// The double power curve's ramp form near the end of a steep segment, where the curve multiplies
+// a position's rounding by its slope: every build stays within the kernel's 1e-9 relative (or 8
+// units in the last place) of the baseline. Each row once strayed at its last finite element.
+TEST_P(VecLaneMath, PowerCurveRampNearASteepEnd) {
+  struct Row {
+    double start, step;
+    int32_t count;
+    double record[6];
+  };
+  const Row rows[] = {
+      {0x1.09fa6p+0, 0x1.817f9aaaaaaabp-10, 232,
+       {-0x1.f12c24p+0, -0x1.53431cp+0, -0x1.0e79bcp+0, -0x1.6ee6fap+0, 0x1.df7744p+0,
+        -0x1.c4f694p-1}},
+      {-0x1.6b38dcp+0, 0x1.6248f55555555p-10, 149,
+       {-0x1.db8cf4p-1, -0x1.c093bp-2, 0x1.029d28p+0, -0x1.3c0292p+0, 0x1.84ef4p+0, -0x1.65348p+0}},
+      {-0x1.dbcb18p-1, -0x1.828b3d5555555p-9, 268,
+       {0x1.d3e63p-2, -0x1.9e2f3p-1, 0x1.e763ap-1, -0x1.2237dp-3, -0x1.15947ap+0, -0x1.f679ccp+0}},
+  };
+  const auto& b = Body(&ZVecKernelBuilds::VecPowerCurveMixD);
+  for (const Row& row : rows) {
+    std::vector<double> out(row.count), expected(row.count);
+    b.VecPowerCurveMixD(row.record, out.data(), row.start, row.step, row.count);
+    kVecBuildsBaseline.VecPowerCurveMixD(row.record, expected.data(), row.start, row.step,
+                                         row.count);
+    for (int32_t i = 0; i < row.count; ++i) {
+      if (out[i] == expected[i]) continue;  // where the curve is infinite, both are
+      const double e = std::fabs(expected[i]);
+      const double slack = std::max(1e-9 * e, 8.0 * (std::nextafter(e, 1e308) - e));
+      ASSERT_NEAR(out[i], expected[i], slack) << "start = " << row.start << ", i = " << i;
+    }
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <vector>
 
+
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZEnvelope.h"
 #include "plugin/parameters/ZValue.h"
 #include "tests/plugin/ZStoreContexts.h"
+#include "tests/plugin/containers/ZStoredDocuments.h"
 
 namespace {
 
@@ -235,6 +237,48 @@ TEST(ZEnvelopeStore, LoadingRemovesFollowingDuplicatesUnlessBound) {
     if (bound) envelope.SetFlags(ZEnvelope::kBoundToParameters);
     envelope.Store(LoadingPlain(item), true);
     EXPECT_EQ(envelope.GetPointCount(), bound ? 4 : 1);
+  }
+}
+
+// The load sorts held points that came out of order only after it pulled the movable ones level
+// with their neighbours; whatever that leaves must load back as itself.
+TEST(ZEnvelopeStore, HeldPointsOutOfOrderLoadBackAsThemselves) {
+  constexpr uint8_t kMovable = ZControlPoint::kDefaultFlags;
+  constexpr uint8_t kHeldX = kMovable | ZControlPoint::kXFixed;
+  constexpr uint8_t kHeldBoth = kHeldX | ZControlPoint::kYFixed;
+  constexpr uint8_t kLocked = kMovable | ZControlPoint::kLocked;
+  struct Stored {
+    double x, y;
+    uint8_t flags;
+  };
+  const std::vector<std::vector<Stored>> cases = {
+      // Ends level with the held point it now follows.
+      {{0.75, 0.25, kHeldX}, {0.5, 0.0, kHeldX}, {0.75, 0.25, kMovable}},
+      {{0.8, 0.1, kHeldX}, {0.5, 0.2, kMovable}, {0.3, 0.3, kHeldX}, {0.9, 0.4, kMovable}},
+      {{0.6, 0.0, kMovable}, {0.9, 0.5, kHeldBoth}, {0.6, 1.0, kHeldX}, {0.7, 0.5, kMovable}},
+      // Two held points meet at one x, a movable one between them.
+      {{0.7, 0.2, kHeldX}, {0.4, 0.3, kMovable}, {0.4, 0.6, kHeldBoth}, {0.7, 0.9, kMovable}},
+      {{0.5, 0.5, kLocked}, {0.25, 0.5, kMovable}, {0.25, 0.0, kLocked}, {0.5, 1.0, kMovable}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    ZXMLItem item(ZString("Curve"));
+    for (const Stored& p : cases[c]) {
+      ZXMLItem* point = AddPoint(item);
+      Set(point, "x", ZVariant(p.x));
+      Set(point, "y", ZVariant(p.y));
+      Set(point, "FlagsB", ZVariant(static_cast<int8_t>(p.flags)));
+    }
+    ZEnvelope loaded;
+    loaded.Store(LoadingPlain(item), true);
+    ZXMLItem stored(ZString("Curve"));
+    loaded.Store(Storing(stored), true);
+    ZEnvelope reloaded;
+    reloaded.Store(LoadingPlain(stored), true);
+    ZXMLItem again(ZString("Curve"));
+    reloaded.Store(Storing(again), true);
+    EXPECT_EQ(containertest::DocumentBytes(stored), containertest::DocumentBytes(again));
+    EXPECT_EQ(reloaded.GetPointCount(), loaded.GetPointCount());
   }
 }
 

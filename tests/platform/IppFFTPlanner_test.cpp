@@ -130,6 +130,16 @@ TEST_F(IppFFTPlannerWisdom, MeasuredPlansAreSavedAsWisdomFftwReadsBack) {
   EXPECT_EQ(fs::last_write_time(folder_ / ipp::kFFTWisdomFileFloat), written);
 }
 
+// This FFTW's own float wisdom header with one record whose flag and time-limit words are given.
+std::string WisdomWithRecord(const std::string& flags) {
+  char* text = fftwf_export_wisdom_to_string();
+  const std::string exported = text;
+  std::free(text);
+  const std::string header = exported.substr(0, exported.find_first_of("\n()", 1));
+  return header + "\n  (fftwf_codelet_n2bv_8_avx 0 " + flags +
+         " #xbd7ff304 #x3b08865b #x47962b2b #xd1189ffa)\n)\n";
+}
+
 TEST_F(IppFFTPlannerWisdom, DamagedOrForeignFilesAreIgnoredWithALogLineAndReplaced) {
   const struct {
     const char* what;
@@ -149,6 +159,9 @@ TEST_F(IppFFTPlannerWisdom, DamagedOrForeignFilesAreIgnoredWithALogLineAndReplac
          std::free(text);
          return copy;
        }(), 9},
+      // FFTW's own reader would end the process on these two records.
+      {"letters in a flag word", WisdomWithRecord("#x10bdd #x10bddRRRRd #x0"), 10},
+      {"a flag word wider than FFTW keeps", WisdomWithRecord("#x10bdd #x1fffff #x0"), 11},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

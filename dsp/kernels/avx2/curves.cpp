@@ -5,6 +5,7 @@
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
 #include "dsp/kernels/avx2/ZVecAvx2Math.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx2 {
 

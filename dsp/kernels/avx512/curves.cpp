@@ -5,6 +5,7 @@
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 #include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
 #include "dsp/kernels/avx512/ZVecAvx512Math.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx512 {
 

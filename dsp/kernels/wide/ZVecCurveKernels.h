@@ -36,8 +36,13 @@ void VecPowerCurveMix(const double* c, float* out, const float* in, int32_t n) {
   PowerCurveEval(PowerCurveF(c), out, in, n);
 }
 
+// The positions are the baseline ramp's to the bit: near the end of a steep segment the curve
+// magnifies a position's rounding by its slope, far beyond what its lanes may differ by.
 void VecPowerCurveMixD(const double* c, double* out, double start, double step, int32_t n) {
-  CurveArguments(out, n, start, step);
+  if (std::fabs(step) >= 1e-10)
+    vec_baseline::VecRampD(out, n, start, step);
+  else
+    CurveArguments(out, n, start, step);
   PowerCurveEvalD(c, out, out, n);
 }
 
