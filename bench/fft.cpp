@@ -6,14 +6,17 @@
 // FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
 // after the layer has planned that size, so FFTW's measured plan for this machine is the one the
 // layer runs and the rows differ only by the layer's own work (on a busy machine two separate
-// measurements can pick different algorithms, which would hide it; a planning that ran into the
-// time limit leaves no wisdom, and then the two may differ after all). The estimated reference is
-// planned with the wisdom set aside, so that no measured plan can stand in for it.
+// measurements can pick different algorithms, which would hide it). A planning that ran into the
+// time limit leaves no wisdom, and then the two may differ after all: the reference compares
+// FFTW's description of both plans and refuses to run (with both descriptions on stderr) when
+// they differ. The estimated reference is planned with the wisdom set aside, so that no measured
+// plan can stand in for it.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <complex>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -107,7 +110,27 @@ template <typename T>
 struct ReferencePlans {
   typename ipp::detail::Fftw<T>::Plan forward = nullptr;
   typename ipp::detail::Fftw<T>::Plan inverse = nullptr;
+  bool otherThanLayer = false;  // FFTW describes them otherwise than the layer's
 };
+
+// Whether the reference runs the very algorithms the layer runs; the descriptions go to stderr
+// when not.
+template <typename T>
+bool SamePlansAsLayer(int n, const ReferencePlans<T>& reference, const LayerSetUp<T>& layer) {
+  using D = ipp::detail::Fftw<T>;
+  if (!layer.fft) return false;
+  const ipp::detail::LayerPlans<T> ours = ipp::detail::PlansOf(*layer.fft);
+  bool same = true;
+  for (const auto& [theirs, mine] : {std::pair{reference.forward, ours.forward},
+                                     std::pair{reference.inverse, ours.inverse}}) {
+    const std::string direct = D::Describe(theirs), layered = D::Describe(mine);
+    if (direct == layered) continue;
+    same = false;
+    std::fprintf(stderr, "N = %d, FFTW direct: %s\nN = %d, the layer: %s\n", n, direct.c_str(), n,
+                 layered.c_str());
+  }
+  return same;
+}
 
 template <typename T>
 const ReferencePlans<T>& ReferenceFor(int n, unsigned flags) {
@@ -117,17 +140,19 @@ const ReferencePlans<T>& ReferenceFor(int n, unsigned flags) {
   if (found != made.end()) return found->second;
   auto scratch = Aligned<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
-  std::string wisdom;
-  if (flags & FFTW_ESTIMATE) {
-    wisdom = D::ExportWisdom();
-    D::ForgetWisdom();
-  } else {
-    LayerSetUp<T> layer(n);
-  }
   ReferencePlans<T> plans;
-  plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
-  plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
-  if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
+  if (flags & FFTW_ESTIMATE) {
+    const std::string wisdom = D::ExportWisdom();
+    D::ForgetWisdom();
+    plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+    plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+    D::ImportWisdom(wisdom);
+  } else {
+    const LayerSetUp<T> layer(n);
+    plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+    plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+    plans.otherThanLayer = !SamePlansAsLayer(n, plans, layer);
+  }
   return made.emplace(std::make_pair(n, flags), plans).first->second;
 }
 
@@ -140,6 +165,10 @@ void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   auto x = Signal<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
   const ReferencePlans<T>& plans = ReferenceFor<T>(n, flags);
+  if (plans.otherThanLayer) {
+    state.SkipWithError("FFTW planned other algorithms than the layer runs");
+    return;
+  }
   const T scale = T(1) / static_cast<T>(n);
   for (auto _ : state) {
     D::Forward(plans.forward, x.get(), half.get());

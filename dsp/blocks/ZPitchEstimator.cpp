@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/ZAudioThreadScope.h"
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZFrame.h"
 #include "platform/ipp/IppVector.h"
@@ -273,9 +274,13 @@ void ZPitchEstimator::CommitEstimate(int32_t c) {
 int32_t ZPitchEstimator::FindPeriod(int32_t count, const float* samples, int32_t* periodsOut,
                                     ZFFT& fft) {
   int32_t lag = -1;
-  if (count > 0) {
-    int32_t n = 2;
-    while (n < 2 * count) n <<= 1;
+  int32_t n = 2;
+  while (n < 2 * count) n <<= 1;
+  // Planning and growing allocate, and planning may wait for another thread's: inside an audio
+  // block a count the transform was not sized for finds no period until the owner sizes it.
+  const bool inBlock = ZAudioThreadScope::Active();
+  const bool ready = fft.GetSize() == n && periodScratch_.Capacity() >= n;
+  if (count > 0 && (ready || !inBlock)) {
     periodScratch_.Grow(n);
     float* r = periodScratch_.Data();
     ipp::Copy(samples, r, count);

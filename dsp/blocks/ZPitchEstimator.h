@@ -10,7 +10,8 @@
 // seeds the peak tracking of mode 0.
 //
 // N is the FFT size, B = N/2 the number of bins, hop = N - overlap samples. Owned and fed by
-// one thread; after Setup nothing allocates except FindPeriod on a block longer than N.
+// one thread; after Setup nothing allocates except FindPeriod outside an audio block on a block
+// longer than N.
 
 #include <cstdint>
 
@@ -41,7 +42,9 @@ class ZPitchEstimator {
   void AnalyseFrame(const float* spectrum, int32_t firstBin, int32_t endBin);
   void EstimatePitch();
   // Lag in samples of the block's strongest periodicity, or -1 for silence; writes
-  // count / lag (or -1) to periodsOut when given. Sizes `fft` for the padded block.
+  // count / lag (or -1) to periodsOut when given. Sizes `fft` for the padded block (the
+  // smallest power of two of at least 2 count), except inside an audio block: there a count
+  // that `fft` or the scratch of Setup (2 N) is not sized for gives -1.
   int32_t FindPeriod(int32_t count, const float* samples, int32_t* periodsOut, ZFFT& fft);
 
   // The estimate in Hz, -1 while there is none.

@@ -1,5 +1,7 @@
 #include "dsp/filters/ZFFT.h"
 
+#include <algorithm>
+
 #include "core/ZException.h"
 
 namespace {
@@ -24,30 +26,38 @@ void ZFFT::SetSize(int32_t n) {
   CheckSize(n);
   const int32_t order = n == 0 ? 0 : OrderOf(n);
 
-  specBuffer_.Release();
-  workBuffer_.Release();
   spec_ = nullptr;
   size_ = 0;
   order_ = 0;
-  if (n == 0) return;
+  if (n == 0) {
+    specBuffer_.Release();
+    workBuffer_.Release();
+    specBytes_ = workBytes_ = 0;
+    return;
+  }
 
   const ipp::FFTScaling scaling =
       divideInverse_ ? ipp::FFTScaling::DivideInverseByN : ipp::FFTScaling::NoDivide;
   ipp::FFTSizes sizes;
   ipp::FFTGetSizeR<float>(order, sizes);
-  ZIppBuffer init;
-  specBuffer_.Require(sizes.specBytes);
-  init.Require(sizes.initBytes);
-  // Now rather than at the first transform, which may run on the audio thread.
-  if (sizes.workBytes > 0) workBuffer_.Require(sizes.workBytes);
-  spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), init.Get());
-  if (!spec_) {
-    specBuffer_.Release();
-    ZIppBuffer::ThrowOutOfMemory();
-  }
+  // The buffers keep their size: a set-up of a size they hold allocates nothing. The work buffer
+  // is allocated now rather than at the first transform, which may run on the audio thread, and
+  // serves as the set-up's initialisation buffer, which no transform uses meanwhile.
+  Hold(specBuffer_, specBytes_, sizes.specBytes);
+  Hold(workBuffer_, workBytes_, std::max(sizes.workBytes, sizes.initBytes));
+  spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), workBuffer_.Get());
+  if (!spec_) ZIppBuffer::ThrowOutOfMemory();
   order_ = order;
   size_ = n;
   builtDivideInverse_ = divideInverse_;
+}
+
+void ZFFT::Hold(ZIppBuffer& buffer, int32_t& held, int32_t bytes) {
+  if (bytes <= held && buffer.Get()) return;
+  buffer.Release();
+  held = 0;
+  buffer.Require(static_cast<std::size_t>(bytes));
+  held = bytes;
 }
 
 void* ZFFT::Work() { return workBuffer_.Get(); }

@@ -7,7 +7,8 @@
 // themselves after the inverse transform.
 //
 // SetSize plans the transform (the first build of a size takes longest, most of all on a machine
-// that has not planned it before) and allocates its work buffer, so transforms allocate nothing.
+// that has not planned it before) and allocates its work buffer, so transforms allocate nothing;
+// the buffers keep their size until SetSize(0), so a smaller or equal size allocates nothing.
 
 #include <cstdint>
 
@@ -23,7 +24,8 @@ class ZFFT {
   // (Re)builds the transform for N, a power of two from 1 to 2^27; 0 frees it. Nothing
   // happens when N and the inverse scaling are those already built. Any other N throws
   // ZException "Invalid FFT size." (code 2) and keeps the transform as it was; memory that
-  // cannot be had throws ZException "Out of memory." and leaves no transform built.
+  // cannot be had, or a transform that cannot be planned (on an audio thread while another
+  // thread plans), throws ZException "Out of memory." and leaves no transform built.
   void SetSize(int32_t n);
   int32_t GetSize() const noexcept { return size_; }
   // Throws as SetSize does for a size it would refuse.
@@ -42,6 +44,8 @@ class ZFFT {
 
  private:
   void* Work();
+  // Grows the buffer to at least `bytes`, of which it holds `held`.
+  static void Hold(ZIppBuffer& buffer, int32_t& held, int32_t bytes);
 
   int32_t size_ = 0;
   int32_t order_ = 0;
@@ -49,6 +53,8 @@ class ZFFT {
   bool builtDivideInverse_ = true;
   float scale_ = 1.0f;
   ZIppBuffer workBuffer_;
+  int32_t workBytes_ = 0;
   ipp::FFTSpecR<float>* spec_ = nullptr;
   ZIppBuffer specBuffer_;
+  int32_t specBytes_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "platform/ipp/IppFFT.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "platform/ipp/IppFFTPacking.h"
 #include "platform/ipp/IppFFTPlanner.h"
 #include "platform/ipp/IppFftw.h"
 #include "platform/ipp/IppMemory.h"
@@ -23,40 +25,60 @@ struct PlanPair {
 
 // The plans of one transform kind: one pair per planning and order for the life of the process,
 // shared by every set-up of that size. A set-up made after the planning changed gets plans of
-// the new planning.
+// the new planning. Each plan is published as it is made, so that a set-up finds the plans that
+// exist without the planner lock: an audio thread never waits for a planning elsewhere.
 template <typename T>
 class PlanTable {
  public:
   ~PlanTable() {
     for (auto& plans : plans_) {
       for (auto& pair : plans) {
-        if (pair.forward) Fftw<T>::Destroy(pair.forward);
-        if (pair.inverse) Fftw<T>::Destroy(pair.inverse);
+        if (auto* forward = pair.forward.load(std::memory_order_acquire)) Fftw<T>::Destroy(forward);
+        if (auto* inverse = pair.inverse.load(std::memory_order_acquire)) Fftw<T>::Destroy(inverse);
       }
     }
   }
 
-  // Plans what the order lacks with make(n, flags, forward).
+  // The order's plans, planned with make(n, flags, forward) where they are missing; false when
+  // planning failed, or on an audio thread while another thread plans.
   template <typename Make>
-  const PlanPair<T>* Get(int order, Make make) {
-    detail::PlannerSession<T> session;
-    const PlanPair<T>& measured = plans_[static_cast<int>(FFTPlanning::Measured)][order];
-    if (session.OnAudioThread() && measured.forward && measured.inverse) return &measured;
-    PlanPair<T>& pair = plans_[static_cast<int>(session.Planning())][order];
+  bool Get(int order, Make make, PlanPair<T>& out) {
+    const detail::PlannerChoice choice = detail::ChoosePlanning();
+    if (choice.audioThread && choice.wanted == FFTPlanning::Measured &&
+        Find(FFTPlanning::Measured, order, out)) {
+      return true;
+    }
+    if (Find(choice.Planning(), order, out)) return true;
+    detail::PlannerSession<T> session(choice);
+    if (!session.Locked()) return false;
+    Slot& slot = plans_[static_cast<int>(choice.Planning())][order];
     const int n = 1 << order;
-    if (!pair.forward) {
-      pair.forward = make(n, session.Flags(), true);
-      session.PlanMade();
+    // A half left by an earlier planning that failed is completed here.
+    for (const bool forward : {true, false}) {
+      std::atomic<typename Fftw<T>::Plan>& plan = forward ? slot.forward : slot.inverse;
+      if (plan.load(std::memory_order_relaxed)) continue;
+      if (auto* made = make(n, session.Flags(), forward)) {
+        plan.store(made, std::memory_order_release);
+        session.PlanMade();
+      }
     }
-    if (!pair.inverse) {
-      pair.inverse = make(n, session.Flags(), false);
-      session.PlanMade();
-    }
-    return pair.forward && pair.inverse ? &pair : nullptr;
+    return Find(choice.Planning(), order, out);
   }
 
  private:
-  std::array<std::array<PlanPair<T>, kMaxFFTOrder + 1>, 2> plans_{};
+  struct Slot {
+    std::atomic<typename Fftw<T>::Plan> forward{nullptr};
+    std::atomic<typename Fftw<T>::Plan> inverse{nullptr};
+  };
+
+  bool Find(FFTPlanning planning, int order, PlanPair<T>& out) const {
+    const Slot& slot = plans_[static_cast<int>(planning)][order];
+    out.inverse = slot.inverse.load(std::memory_order_acquire);
+    out.forward = slot.forward.load(std::memory_order_acquire);
+    return out.forward && out.inverse;
+  }
+
+  std::array<std::array<Slot, kMaxFFTOrder + 1>, 2> plans_{};
 };
 
 std::size_t AlignUp(std::size_t bytes) {
@@ -92,8 +114,7 @@ struct Scratch {
 bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
 // The caller's spectrum never overlaps the work buffer.
-template <typename T>
-void ScaledCopy(const T* __restrict src, T* __restrict dst, int count, T scale) {
+void ScaledCopy(const double* __restrict src, double* __restrict dst, int count, double scale) {
   for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
 }
 
@@ -112,7 +133,8 @@ struct FFTSpecR {
   int order;
   int n;
   T inverseScale;
-  const PlanPair<T>* plans;
+  PlanPair<T> plans;
+  detail::PackingBodies<T> packing;
 };
 
 template <typename T>
@@ -131,18 +153,28 @@ FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* ini
   const int n = 1 << order;
   const Scratch<T> scratch(initBuffer, n);
   static PlanTable<T> table;
-  const PlanPair<T>* plans = table.Get(order, [&](int size, unsigned flags, bool forward) {
-    return forward ? Fftw<T>::PlanForward(size, scratch.real, scratch.complex, flags)
-                   : Fftw<T>::PlanInverse(size, scratch.complex, scratch.real, flags);
-  });
-  if (!plans) return nullptr;
+  PlanPair<T> plans;
+  const bool planned = table.Get(
+      order,
+      [&](int size, unsigned flags, bool forward) {
+        return forward ? Fftw<T>::PlanForward(size, scratch.real, scratch.complex, flags)
+                       : Fftw<T>::PlanInverse(size, scratch.complex, scratch.real, flags);
+      },
+      plans);
+  if (!planned) return nullptr;
   const T inverseScale = scaling == FFTScaling::DivideInverseByN ? T(1) / T(n) : T(1);
-  return PlaceSpec(specBuffer, FFTSpecR<T>{order, n, inverseScale, plans});
+  return PlaceSpec(specBuffer,
+                   FFTSpecR<T>{order, n, inverseScale, plans, detail::ChosenPackingBodies<T>()});
 }
 
 template <typename T>
 int FFTOrderOf(const FFTSpecR<T>& spec) noexcept {
   return spec.order;
+}
+
+template <typename T>
+detail::LayerPlans<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
+  return {spec.plans.forward, spec.plans.inverse};
 }
 
 // FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
@@ -154,15 +186,15 @@ void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   const Scratch<T> scratch(workBuffer, n);
   const T* in = src;
   if (!Fftw<T>::SimdAligned(src)) {
-    std::memcpy(scratch.real, src, sizeof(T) * n);
+    spec.packing.copy(src, scratch.real, n);
     in = scratch.real;
   }
-  Fftw<T>::Forward(spec.plans->forward, in, scratch.complex);
+  Fftw<T>::Forward(spec.plans.forward, in, scratch.complex);
   const T* half = reinterpret_cast<const T*>(scratch.complex);
   dst[0] = half[0];
   if (n < 2) return;
   dst[1] = half[n];  // real part of bin N/2
-  std::memcpy(dst + 2, half + 2, sizeof(T) * (n - 2));
+  spec.packing.copy(half + 2, dst + 2, n - 2);
 }
 
 template <typename T>
@@ -175,16 +207,16 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   half[1] = 0;
   if (n >= 2) {
     if (scale == T(1)) {
-      std::memcpy(half + 2, src + 2, sizeof(T) * (n - 2));
+      spec.packing.copy(src + 2, half + 2, n - 2);
     } else {
-      ScaledCopy(src + 2, half + 2, n - 2, scale);
+      spec.packing.scaledCopy(src + 2, half + 2, n - 2, scale);
     }
     half[n] = src[1] * scale;
     half[n + 1] = 0;
   }
   T* out = Fftw<T>::SimdAligned(dst) ? dst : scratch.real;
-  Fftw<T>::Inverse(spec.plans->inverse, scratch.complex, out);
-  if (out != dst) std::memcpy(dst, out, sizeof(T) * n);
+  Fftw<T>::Inverse(spec.plans.inverse, scratch.complex, out);
+  if (out != dst) spec.packing.copy(out, dst, n);
 }
 
 namespace {
@@ -221,7 +253,7 @@ struct FFTSpecC64 {
   int order;
   int n;
   double inverseScale;
-  const PlanPair<double>* plans;
+  PlanPair<double> plans;
 };
 
 bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept {
@@ -241,23 +273,27 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
   auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
                                               ComplexAreaBytes(n));
   // The input is the work area's copy, which the transform may overwrite.
-  const PlanPair<double>* plans = table.Get(order, [&](int size, unsigned flags, bool forward) {
-    return fftw_plan_dft_1d(size, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
-                            flags | FFTW_DESTROY_INPUT);
-  });
-  if (!plans) return nullptr;
+  PlanPair<double> plans;
+  const bool planned = table.Get(
+      order,
+      [&](int size, unsigned flags, bool forward) {
+        return fftw_plan_dft_1d(size, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
+                                flags | FFTW_DESTROY_INPUT);
+      },
+      plans);
+  if (!planned) return nullptr;
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
   return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans});
 }
 
 void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
                   void* workBuffer) noexcept {
-  RunComplex(spec.plans->forward, src, dst, spec.n, 1.0, workBuffer);
+  RunComplex(spec.plans.forward, src, dst, spec.n, 1.0, workBuffer);
 }
 
 void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
                   void* workBuffer) noexcept {
-  RunComplex(spec.plans->inverse, src, dst, spec.n, spec.inverseScale, workBuffer);
+  RunComplex(spec.plans.inverse, src, dst, spec.n, spec.inverseScale, workBuffer);
 }
 
 #define LOWDRIFT_IPP_FFT_INSTANTIATE(T)                                             \
@@ -265,7 +301,8 @@ void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
   template FFTSpecR<T>* FFTInitR<T>(int, FFTScaling, void*, void*) noexcept;        \
   template int FFTOrderOf<T>(const FFTSpecR<T>&) noexcept;                          \
   template void FFTFwdRToPerm<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
-  template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept;
+  template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
+  template detail::LayerPlans<T> detail::PlansOf<T>(const FFTSpecR<T>&) noexcept;
 LOWDRIFT_IPP_FFT_INSTANTIATE(float)
 LOWDRIFT_IPP_FFT_INSTANTIATE(double)
 #undef LOWDRIFT_IPP_FFT_INSTANTIATE

@@ -13,8 +13,8 @@
 // each transform takes a work buffer of workBytes. FFTInitR plans the transform (how: see
 // IppFFTPlanner.h); measuring a size the machine has not planned before takes a while, up to
 // seconds for the largest: call it outside the audio path (on an audio thread it never
-// measures, see FFTSetAudioThreadTest). It is safe to call from several
-// threads. The transforms allocate nothing, take no lock and may
+// measures nor waits for another thread's planning, see FFTSetAudioThreadTest). It is safe to
+// call from several threads. The transforms allocate nothing, take no lock and may
 // run in place (src == dst) or out of place, on buffers of any alignment; a set-up may
 // be shared between threads as long as each uses its own work buffer.
 

@@ -166,20 +166,23 @@ void FFTSetWisdom(FFTWisdomFolder folder, FFTLogLine log) noexcept {
 
 namespace detail {
 
-template <typename T>
-PlannerSession<T>::PlannerSession()
-    : lock_(Planner().mutex), planning_(CurrentPlanning(Planner())) {
-  if (planning_ != FFTPlanning::Measured) return;
-  // Measuring takes up to the time limit per plan, and the wisdom files are file I/O.
+PlannerChoice ChoosePlanning() noexcept {
   const FFTAudioThreadTest onAudioThread =
       Planner().audioThreadTest.load(std::memory_order_acquire);
-  if (onAudioThread && onAudioThread()) {
-    planning_ = FFTPlanning::Estimated;
-    onAudioThread_ = true;
+  return {CurrentPlanning(Planner()), onAudioThread && onAudioThread()};
+}
+
+template <typename T>
+PlannerSession<T>::PlannerSession(PlannerChoice choice) : planning_(choice.Planning()) {
+  PlannerState& state = Planner();
+  if (choice.audioThread) {
+    lock_ = std::unique_lock<std::mutex>(state.mutex, std::try_to_lock);
     return;
   }
+  lock_ = std::unique_lock<std::mutex>(state.mutex);
+  if (planning_ != FFTPlanning::Measured) return;
+  // Measuring takes up to the time limit per plan, and the wisdom files are file I/O.
   Fftw<T>::SetTimeLimit(kMeasureTimeLimit);
-  PlannerState& state = Planner();
   WisdomState& wisdom = WisdomStateOf<T>(state);
   if (wisdom.read) return;
   wisdom.read = true;

@@ -8,6 +8,7 @@
 // neither read nor write wisdom.
 //
 // All planning runs under one lock: FFTW's planner is not thread-safe in either precision.
+// Plans once made are found without it.
 
 #include <mutex>
 #include <string>
@@ -37,7 +38,9 @@ using FFTAudioThreadTest = bool (*)() noexcept;
 // [any thread] A set-up asked for on an audio thread never measures: it takes the size's
 // measured plans when they are made already, else estimated ones (which FFTW picks from the
 // machine's wisdom where that knows the size), and it neither reads nor writes the wisdom
-// files. Null (the start) treats every thread as one that may measure.
+// files. It never waits for the planner lock either: plans that exist are found without it,
+// and when new ones are needed while another thread plans, the set-up fails. Null (the start)
+// treats every thread as one that may measure.
 void FFTSetAudioThreadTest(FFTAudioThreadTest test) noexcept;
 
 // [any thread] The plans measured so far in this process, in both precisions (a plan found in
@@ -49,28 +52,37 @@ inline constexpr char kFFTWisdomFileDouble[] = "FFTWisdom64.txt";
 
 namespace detail {
 
+// How a set-up asked for on the calling thread plans.
+struct PlannerChoice {
+  FFTPlanning wanted;  // the process's planning
+  bool audioThread;    // the calling thread runs an audio block
+
+  // An audio thread never measures.
+  FFTPlanning Planning() const { return audioThread ? FFTPlanning::Estimated : wanted; }
+};
+
+PlannerChoice ChoosePlanning() noexcept;
+
 // One planning of the layer in precision T (float or double): holds the planner lock, reads the
 // wisdom file of T before the first measured plan, and writes it back at the end when plans
-// were made that changed the wisdom.
+// were made that changed the wisdom. On an audio thread it only tries the lock.
 template <typename T>
 class PlannerSession {
  public:
-  PlannerSession();
+  explicit PlannerSession(PlannerChoice choice);
   ~PlannerSession();
   PlannerSession(const PlannerSession&) = delete;
   PlannerSession& operator=(const PlannerSession&) = delete;
 
-  FFTPlanning Planning() const { return planning_; }
-  // Measured planning was asked for on an audio thread: Planning() is Estimated instead.
-  bool OnAudioThread() const { return onAudioThread_; }
-  // The FFTW planner flags of that planning.
+  // False on an audio thread when another thread held the lock: nothing may be planned.
+  bool Locked() const { return lock_.owns_lock(); }
+  // The FFTW planner flags of the session's planning.
   unsigned Flags() const;
   void PlanMade();
 
  private:
   std::unique_lock<std::mutex> lock_;
   FFTPlanning planning_;
-  bool onAudioThread_ = false;
   bool planMade_ = false;
 };
 

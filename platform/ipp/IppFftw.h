@@ -8,9 +8,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ipp/IppFFT.h"
 #include "platform/ipp/IppWisdomText.h"
 
 namespace ipp::detail {
+
+// FFTW's texts are allocated with malloc.
+inline std::string Owned(char* text) {
+  std::string result = text ? text : "";
+  std::free(text);
+  return result;
+}
 
 template <typename T>
 struct Fftw;
@@ -32,19 +40,14 @@ struct Fftw<float> {
   static void Inverse(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
   static void Destroy(Plan plan) { fftwf_destroy_plan(plan); }
   static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
+  static std::string Describe(Plan plan) { return Owned(fftwf_sprint_plan(plan)); }
 
   static void SetTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
   static void ForgetWisdom() { fftwf_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return IsWellFormedWisdom(text) && fftwf_import_wisdom_from_string(text.c_str()) != 0;
   }
-  // The exported text is allocated with malloc.
-  static std::string ExportWisdom() {
-    char* text = fftwf_export_wisdom_to_string();
-    std::string result = text ? text : "";
-    std::free(text);
-    return result;
-  }
+  static std::string ExportWisdom() { return Owned(fftwf_export_wisdom_to_string()); }
 };
 
 template <>
@@ -65,18 +68,25 @@ struct Fftw<double> {
   static bool SimdAligned(const double* p) {
     return fftw_alignment_of(const_cast<double*>(p)) == 0;
   }
+  static std::string Describe(Plan plan) { return Owned(fftw_sprint_plan(plan)); }
 
   static void SetTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
   static void ForgetWisdom() { fftw_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return IsWellFormedWisdom(text) && fftw_import_wisdom_from_string(text.c_str()) != 0;
   }
-  static std::string ExportWisdom() {
-    char* text = fftw_export_wisdom_to_string();
-    std::string result = text ? text : "";
-    std::free(text);
-    return result;
-  }
+  static std::string ExportWisdom() { return Owned(fftw_export_wisdom_to_string()); }
 };
+
+// The plans a set-up of the FFT layer runs, so that the benchmark can tell whether FFTW called
+// directly runs the same ones.
+template <typename T>
+struct LayerPlans {
+  typename Fftw<T>::Plan forward;
+  typename Fftw<T>::Plan inverse;
+};
+
+template <typename T>
+LayerPlans<T> PlansOf(const FFTSpecR<T>& spec) noexcept;
 
 }  // namespace ipp::detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -62,6 +63,29 @@ TEST(ZFFT, InvalidSizesThrowAndKeepTheTransform) {
   float value = 2.0f;
   fft.Forward(&value);  // nothing built: nothing happens
   EXPECT_EQ(value, 2.0f);
+}
+
+// A set-up of a size whose plans exist and which the buffers hold allocates nothing, as a set-up
+// inside an audio block must; the transforms still run on the new size.
+TEST(ZFFT, ASmallerSizeReusesTheBuffers) {
+  ZFFT fft;
+  fft.SetSize(32);
+  fft.SetSize(256);
+  std::vector<float> data(32, 1.0f);
+  int64_t allocations = 0;
+  {
+    const ZAllocationCounter counter;
+    fft.SetSize(32);
+    fft.Forward(data.data());
+    allocations = counter.Count();
+  }
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_NEAR(data[0], 32.0f, 1e-5f);
+  for (int i = 1; i < 32; ++i) EXPECT_NEAR(data[i], 0.0f, 1e-5f) << i;
+  fft.Inverse(data.data());
+  for (float v : data) EXPECT_NEAR(v, 1.0f, 1e-6f);
 }
 
 }  // namespace

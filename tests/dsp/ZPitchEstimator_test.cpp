@@ -6,9 +6,11 @@
 #include <numbers>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "dsp/DspTestSignals.h"
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZSpectrumFrame.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -277,6 +279,37 @@ TEST(ZPitchEstimator, FindPeriodFromTheAutocorrelation) {
   }
   EXPECT_EQ(fft.GetSize(), 2048);  // padded to twice the block
   EXPECT_EQ(e.FindPeriod(0, silence.data(), &periods, fft), -1);
+}
+
+// Planning allocates and may wait for another thread's: inside an audio block FindPeriod runs
+// on the transform as its owner sized it, and finds nothing for a count it was not sized for.
+TEST(ZPitchEstimator, FindPeriodInsideABlockNeverPlans) {
+  ZPitchEstimator e;
+  e.Setup(0.8, kPitchRate, 1024);
+  ZFFT fft;
+  fft.SetSize(2048);
+  std::vector<float> x(2048);
+  for (int i = 0; i < 2048; ++i)
+    x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * i / 100));
+  const ZAudioThreadScope block;
+  const int32_t counts[] = {1024, 512, 1025, 2048};  // only the first fits the transform
+  int32_t lags[4], periods[4];
+  int64_t allocations = 0;
+  {
+    const ZAllocationCounter counter;
+    for (int i = 0; i < 4; ++i) lags[i] = e.FindPeriod(counts[i], x.data(), &periods[i], fft);
+    allocations = counter.Count();
+  }
+  EXPECT_NEAR(lags[0], 100, 1.0);
+  EXPECT_EQ(periods[0], 1024 / lags[0]);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(lags[i], -1) << counts[i];
+    EXPECT_EQ(periods[i], -1) << counts[i];
+  }
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(fft.GetSize(), 2048);
 }
 
 }  // namespace

@@ -5,18 +5,22 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ipp/IppFFT.h"
 #include "platform/ipp/IppMemory.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ std::string TestWisdomFolder() { return WisdomTestFolder(); }
 
 // The planner's view of the calling thread in the tests below.
 bool& OnTestAudioThread() {
-  static bool on = false;
+  static thread_local bool on = false;
   return on;
 }
 
@@ -214,6 +218,87 @@ TEST_F(IppFFTPlannerWisdom, EstimatedPlanningNeitherReadsNorWritesWisdom) {
   EXPECT_TRUE(PlannerLogLines().empty());
   EXPECT_EQ(Files(), std::vector<std::string>{ipp::kFFTWisdomFileDouble});
   EXPECT_EQ(ReadWholeFile(folder_ / ipp::kFFTWisdomFileDouble), "not wisdom");
+}
+
+// A planning stopped while it holds the planner lock: the wisdom folder is asked for under it.
+struct HeldPlanning {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+};
+
+HeldPlanning*& CurrentHeldPlanning() {
+  static HeldPlanning* held = nullptr;
+  return held;
+}
+
+std::string HoldingFolder() {
+  HeldPlanning& held = *CurrentHeldPlanning();
+  held.entered.set_value();
+  held.released.wait();
+  return WisdomTestFolder();
+}
+
+// Set-ups of the layer with buffers for one order.
+template <typename T>
+struct SetUpBuffers {
+  std::unique_ptr<void, ipp::Deleter> spec, init;
+  explicit SetUpBuffers(int order) {
+    ipp::FFTSizes sizes;
+    ipp::FFTGetSizeR<T>(order, sizes);
+    spec.reset(ipp::Malloc(sizes.specBytes));
+    init.reset(ipp::Malloc(sizes.initBytes));
+  }
+  const ipp::FFTSpecR<T>* Init(int order) {
+    return ipp::FFTInitR<T>(order, ipp::FFTScaling::NoDivide, spec.get(), init.get());
+  }
+};
+
+using IppFFTPlannerThreads = IppFFTPlannerWisdom;
+
+// An audio block never waits for a planning elsewhere: plans that exist are found without the
+// lock and without allocating, and a size that needs planning fails at once (its owner keeps
+// its previous state) and is planned by the next set-up that finds the lock free.
+TEST_F(IppFFTPlannerThreads, SetUpsOnAnAudioThreadNeverWaitForAnotherThreadsPlanning) {
+  constexpr int kMade = 4, kHeld = 3, kMissing = 18;
+  ipp::FFTSetAudioThreadTest(&TestAudioThread);
+  ASSERT_TRUE(PlanAndTransformCosine<float>(kMade));
+  SetUpBuffers<float> made(kMade), missing(kMissing);
+
+  HeldPlanning held;
+  CurrentHeldPlanning() = &held;
+  ipp::FFTSetWisdom(&HoldingFolder, &KeepPlannerLine);  // asked again at the next planning
+  std::future<void> entered = held.entered.get_future();
+  std::thread planner([] { EXPECT_TRUE(PlanAndTransformCosine<float>(kHeld)); });
+  // Only a size this process never measured is planned, and holds the lock.
+  EXPECT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+  struct {
+    bool made = false, missing = true;
+    int64_t allocations = -1;
+  } block;
+  std::future<void> audio = std::async(std::launch::async, [&] {
+    OnTestAudioThread() = true;
+    const ZAllocationCounter counter;
+    block.made = made.Init(kMade) != nullptr;
+    block.allocations = counter.Count();
+    block.missing = missing.Init(kMissing) != nullptr;
+  });
+  const bool waited = audio.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  held.release.set_value();
+  planner.join();
+  audio.get();
+  CurrentHeldPlanning() = nullptr;
+  EXPECT_FALSE(waited) << "the audio thread waited for the planner lock";
+  EXPECT_TRUE(block.made);
+  EXPECT_FALSE(block.missing);
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(block.allocations, 0);
+  }
+
+  OnTestAudioThread() = true;
+  EXPECT_NE(missing.Init(kMissing), nullptr);
+  OnTestAudioThread() = false;
 }
 
 }  // namespace
