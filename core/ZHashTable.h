@@ -42,7 +42,9 @@ class ZHashBuckets {
     mask_ = n - 1;
     if (n > bucketCount_) {
       if (bucketCapacity_ < n) MoveBlock(n);
-      for (int32_t i = bucketCount_; i < n; ++i) new (buckets_ + i) Bucket();
+      // Default-initialised, not value-initialised: an empty bucket needs only its pointer and
+      // counts, and zeroing every inline room cost more than the insertions into it.
+      for (int32_t i = bucketCount_; i < n; ++i) new (buckets_ + i) Bucket;
     } else {
       CutBuckets(n > 0 ? n : 0);
       if (n <= 0)

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "core/ZAsciiUnits.h"
 #include "core/ZFoldAccent.h"
@@ -21,12 +24,44 @@ inline char16_t Fold(char16_t u) {
   return kFoldCase ? detail::LowerAscii(folded) : folded;
 }
 
+// Whether a word of units of type U holds a zero unit.
+template <class U>
+bool HasZeroUnit(uint64_t word) {
+  constexpr uint64_t kLow = sizeof(U) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+  return ((word - kLow) & ~word & (kLow << (8 * sizeof(U) - 1))) != 0;
+}
+
+// How many leading units, a multiple of a word's worth and at most limit, are equal and not zero
+// in both texts: a key that matches is read a word at a time, not a unit at a time.
+template <class U>
+int32_t EqualWords(const U* a, const U* b, int32_t limit) {
+  constexpr int32_t kUnits = static_cast<int32_t>(sizeof(uint64_t) / sizeof(U));
+  int32_t i = 0;
+  for (; i + kUnits <= limit; i += kUnits) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y || HasZeroUnit<U>(x)) break;
+  }
+  return i;
+}
+
+// readable: how many units from a and b both texts are known to hold (0 when unknown).
 template <bool kFoldCase, class A, class B>
-int32_t CompareFolded(const A* a, const B* b, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const char16_t fa = Fold<kFoldCase>(Unit(a[i]));
-    const char16_t fb = Fold<kFoldCase>(Unit(b[i]));
-    if (fa != fb || fa == 0) return static_cast<int32_t>(fa) - static_cast<int32_t>(fb);
+int32_t CompareFolded(const A* a, const B* b, int32_t count, int32_t readable = 0) {
+  int32_t i = 0;
+  if constexpr (std::is_same_v<A, B>) i = EqualWords(a, b, std::min(count, readable));
+  for (; i < count; ++i) {
+    const char16_t ua = Unit(a[i]);
+    const char16_t ub = Unit(b[i]);
+    // Equal units fold alike; only a difference needs the folding (no unit folds to 0).
+    if (ua == ub) {
+      if (ua == 0) return 0;
+      continue;
+    }
+    const char16_t fa = Fold<kFoldCase>(ua);
+    const char16_t fb = Fold<kFoldCase>(ub);
+    if (fa != fb) return static_cast<int32_t>(fa) - static_cast<int32_t>(fb);
   }
   return 0;
 }
@@ -90,8 +125,9 @@ int32_t OnUnits(const detail::ZTextRef& a, int32_t ia, const detail::ZTextRef& b
   const char16_t* a16 = static_cast<const char16_t*>(a.data) + ia;
   const char* b8 = static_cast<const char*>(b.data) + ib;
   const char16_t* b16 = static_cast<const char16_t*>(b.data) + ib;
-  if (a.kind == 0) return b.kind == 0 ? compare(a8, b8) : compare(a8, b16);
-  return b.kind == 0 ? compare(a16, b8) : compare(a16, b16);
+  const int32_t readable = std::min(a.len - ia, b.len - ib);
+  if (a.kind == 0) return b.kind == 0 ? compare(a8, b8, readable) : compare(a8, b16, readable);
+  return b.kind == 0 ? compare(a16, b8, readable) : compare(a16, b16, readable);
 }
 
 }  // namespace
@@ -99,18 +135,22 @@ int32_t OnUnits(const detail::ZTextRef& a, int32_t ia, const detail::ZTextRef& b
 int32_t ZString::CompareNoCase(int32_t index, const ZString& other, int32_t otherIndex,
                                int32_t count) const {
   return OnUnits(Ref(), index, other.Ref(), otherIndex,
-                 [count](auto a, auto b) { return CompareFolded<true>(a, b, count); });
+                 [count](auto a, auto b, int32_t readable) {
+                   return CompareFolded<true>(a, b, count, readable);
+                 });
 }
 
 int32_t ZString::CompareNoAccent(int32_t index, const ZString& other, int32_t otherIndex,
                                  int32_t count) const {
   return OnUnits(Ref(), index, other.Ref(), otherIndex,
-                 [count](auto a, auto b) { return CompareFolded<false>(a, b, count); });
+                 [count](auto a, auto b, int32_t readable) {
+                   return CompareFolded<false>(a, b, count, readable);
+                 });
 }
 
 int32_t ZString::CompareNaturalStrings(const ZString& a, const ZString& b) {
   return OnUnits(a.Ref(), 0, b.Ref(), 0,
-                 [](auto x, auto y) { return CompareNatural(x, y, INT_MAX); });
+                 [](auto x, auto y, int32_t) { return CompareNatural(x, y, INT_MAX); });
 }
 
 int32_t ZString::CompareNoAccent8(const char* a, const char* b, int32_t count) {

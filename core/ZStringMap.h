@@ -41,35 +41,41 @@ class ZStringKeyedTable : public ZHashBuckets<Entry> {
   template <class... Value>
   void InsertEntry(const ZString& key, Value&&... value) {
     this->EnsureBuckets();
-    auto& bucket = this->BucketFor(ZStringKeyHash(key));
+    const uint32_t hash = ZStringKeyHash(key);
+    auto& bucket = this->BucketFor(hash);
     const int32_t position =
         Base::InsertPosition(bucket, [&](const Entry& e) { return ZCompareKeys(e.key, key); });
-    bucket.Emplace(position, key, std::forward<Value>(value)...);
+    bucket.Emplace(position, hash, key, std::forward<Value>(value)...);
     ++this->entryCount_;
     if (this->entryCount_ > kEntriesPerBucket * this->BucketCount())
-      this->DoubleBuckets([](const Entry& e) { return ZStringKeyHash(e.key); });
+      this->DoubleBuckets([](const Entry& e) { return e.hash; });
   }
 
  private:
   static constexpr int32_t kEntriesPerBucket = 2;
 };
 
+// Entries keep their key's hash so that doubling the buckets reads no key text again. In a map
+// entry the value leads: a hit reads it from the cache line that holds the start of the key.
 template <class V, bool Owning>
 struct ZStringMapEntry {
-  ZStringMapEntry(const ZString& k, V v) : key(k), value(v) {}
+  ZStringMapEntry(uint32_t h, const ZString& k, V v) : value(v), key(k), hash(h) {}
   ZStringMapEntry(const ZStringMapEntry&) = delete;
   ZStringMapEntry& operator=(const ZStringMapEntry&) = delete;
   ~ZStringMapEntry() {
     if constexpr (Owning) delete value;
   }
-  ZString key;
   V value;
+  ZString key;
+  uint32_t hash;
 };
 
 struct ZStringDictionaryEntry {
-  ZStringDictionaryEntry(const ZString& k, const ZString& v) : key(k), value(v) {}
+  ZStringDictionaryEntry(uint32_t h, const ZString& k, const ZString& v)
+      : key(k), value(v), hash(h) {}
   ZString key;
   ZString value;
+  uint32_t hash;
 };
 
 }  // namespace detail

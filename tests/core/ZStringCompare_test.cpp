@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "core/ZAsciiUnits.h"
+#include "core/ZFoldAccent.h"
 #include "core/ZString.h"
 
 namespace {
@@ -76,6 +80,65 @@ TEST(ZStringCompare, MemberComparisonsClampIndicesToTheTexts) {
   EXPECT_EQ(wide.CompareNoAccent(2, ZString("q"), 40, 3), 'E');
   EXPECT_EQ(wide.CompareNoAccent(3, wide, 3, 5), 0);
   EXPECT_EQ(wide.CompareNoCase(-3, ZString("ABE"), 0, 3), 0);
+}
+
+// The member comparisons unit by unit, written out from their contract.
+int32_t ReferenceCompare(const std::u16string& a, int32_t ia, const std::u16string& b, int32_t ib,
+                         int32_t count, bool foldCase) {
+  const auto fold = [foldCase](char16_t u) {
+    const char16_t base = FoldAccent(u);
+    return foldCase ? detail::LowerAscii(base) : base;
+  };
+  ia = std::clamp(ia, 0, static_cast<int32_t>(a.size()));
+  ib = std::clamp(ib, 0, static_cast<int32_t>(b.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    const char16_t fa = fold(a.c_str()[std::min<size_t>(ia + i, a.size())]);
+    const char16_t fb = fold(b.c_str()[std::min<size_t>(ib + i, b.size())]);
+    if (fa != fb || fa == 0) return static_cast<int32_t>(fa) - static_cast<int32_t>(fb);
+  }
+  return 0;
+}
+
+// Long shared stretches, embedded zero units, accents and case on either side of a difference,
+// limits that end inside a stretch, every storage kind: the result is the unit-by-unit one.
+TEST(ZStringCompare, MemberComparisonsAgreeWithTheUnitByUnitOrder) {
+  const unsigned seed = 20261218u;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::u16string alphabet = u"aAbB\u00E9E\u00C9e0";
+  const auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % n); };
+  std::vector<std::string> constants;  // the bytes behind the 8-bit texts outlive them
+  constants.reserve(2000);
+  const auto make = [&](const std::u16string& units, int32_t kind) {
+    if (kind == 0) {
+      constants.emplace_back(units.begin(), units.end());
+      return ZString::Constant(constants.back().c_str(), static_cast<int32_t>(units.size()));
+    }
+    return ZString(units.c_str(), static_cast<int32_t>(units.size()));
+  };
+  for (int round = 0; round < 1000; ++round) {
+    std::u16string a;
+    const int32_t length = pick(2) == 0 ? pick(20) : 50 + pick(40);  // inline or on the heap
+    for (int32_t i = 0; i < length; ++i) a += alphabet[pick(static_cast<int32_t>(alphabet.size()))];
+    if (!a.empty() && pick(4) == 0) a[pick(static_cast<int32_t>(a.size()))] = 0;
+    std::u16string b = a;
+    for (int32_t edits = pick(3); edits > 0 && !b.empty(); --edits) {
+      const int32_t at = pick(static_cast<int32_t>(b.size()));
+      switch (pick(4)) {
+        case 0: b[at] = alphabet[pick(static_cast<int32_t>(alphabet.size()))]; break;
+        case 1: b[at] = 0; break;
+        case 2: b.resize(at); break;
+        default: b.insert(b.begin() + at, u'b'); break;
+      }
+    }
+    const int32_t ia = pick(3), ib = pick(2) == 0 ? ia : pick(3);
+    const int32_t count = pick(2) == 0 ? kWhole : pick(24);
+    const ZString x = make(a, pick(2)), y = make(b, pick(2));
+    EXPECT_EQ(x.CompareNoCase(ia, y, ib, count), ReferenceCompare(a, ia, b, ib, count, true))
+        << "round " << round;
+    EXPECT_EQ(x.CompareNoAccent(ia, y, ib, count), ReferenceCompare(a, ia, b, ib, count, false))
+        << "round " << round;
+  }
 }
 
 TEST(ZStringCompare, NaturalOrderComparesNumberRunsByValue) {
