@@ -202,6 +202,9 @@ class ZSmallArray {
   // Sets the count to 0 and keeps the storage: the owner released the elements or took them
   // over.
   void ForgetAll() noexcept { count_ = 0; }
+  // Keeps the first n elements (0 to the count) and the storage: the owner released the others
+  // or took them over.
+  void ForgetFrom(int32_t n) noexcept { count_ = n; }
 
   // After the owner moved this array's bytes: points data back at the inline room where the
   // elements live there.

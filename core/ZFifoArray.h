@@ -1,7 +1,9 @@
 #pragma once
 // ZFifoArray: a small array (ZArray, ZAlignedSmallArray) that is mostly drained from the front.
 // Taking the oldest element only moves a start index; the taken slots are dropped in one move
-// once they are at least half of the array, so a drain costs O(1) per element.
+// once they are at least half of the array, so a drain costs O(1) per element. The storage stays
+// until Clear: a queue that runs empty soon fills to a similar depth again, and giving the block
+// back each time cost a reallocation per doubling and, for long queues, fresh pages.
 
 #include <cstdint>
 
@@ -26,11 +28,11 @@ class ZFifoArray {
     }
     const int32_t left = Count();
     if (left == 0) {
-      items_.Truncate(0, true);
+      items_.ForgetAll();
       head_ = 0;
     } else if (head_ >= kMinimumMove && head_ >= left) {
       for (int32_t i = 0; i < left; ++i) items_[i] = items_[head_ + i];
-      items_.Truncate(left, true);
+      items_.ForgetFrom(left);
       head_ = 0;
     }
   }
