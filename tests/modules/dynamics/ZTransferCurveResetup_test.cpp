@@ -192,8 +192,7 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
     const ZLockGuard processing(module.GetProcessingLock(), true, true);
     return gain();
   };
-  moduletest::RunDeferredUntil([&] { module.RunPendingGrowth(); },
-                               [&] { return std::fabs(locked() - kHalvingGain) < 1e-6; });
+  module.RunPendingGrowth();
   EXPECT_NEAR(locked(), kHalvingGain, 1e-6);
   module.Uninitialize();
 }
