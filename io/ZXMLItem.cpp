@@ -12,13 +12,15 @@ namespace {
 
 static_assert(sizeof(ZXMLAttributeNode) <= ZNodePool::kNodeSize);
 
-// Items: 1 MiB chunks of item slots, most recently freed first.
+// Items: 1 MiB chunks of item slots, most recently freed first. Never destroyed, like the
+// context's pools: the pool is made at the first start, after the module registry, so a static
+// one would go before the registry's unload empties the built-in resources into it.
 class ZXMLItemPool : public detail::ZFixedPool {
  public:
   ZXMLItemPool() : ZFixedPool(sizeof(ZXMLItem), 1 << 20) {}
   static ZXMLItemPool& Global() {
-    static ZXMLItemPool pool;
-    return pool;
+    static ZXMLItemPool* const pool = new ZXMLItemPool;
+    return *pool;
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/ZByteOrder.h"
@@ -12,9 +13,10 @@ namespace {
 
 constexpr char kStyle[] = "default style bytes";
 
-// A resource block as a product embeds it: header, definition (ZBX), data.
+// A resource block as a product embeds it: header, definition (ZBX), data. Never destroyed, as
+// program data outlives every static destructor.
 const std::string& Block() {
-  static const std::string block = [] {
+  static const std::string& block = *new std::string([] {
     ZXMLItem definition("library");
     ZXMLItem* resource = definition.GetOrAddSubItem("resources")->AddSubItem("resource");
     resource->SetAttribute(ZXMLKey("id"), ZVariant(ZString("zstyle")));
@@ -30,8 +32,13 @@ const std::string& Block() {
            std::string(reinterpret_cast<const char*>(saved.GetData()),
                        static_cast<size_t>(saved.GetSize())) +
            std::string(kStyle, sizeof kStyle - 1);
-  }();
+  }());
   return block;
+}
+
+void RegisterBlock() {
+  const std::string& block = Block();
+  ZLibraryContext::RegisterResourceBlock(block.data(), static_cast<uint32_t>(block.size()));
 }
 
 ZModule* Enter() {
@@ -42,7 +49,7 @@ ZModule* Enter() {
 TEST(ZBuiltInResourceLibrary, EveryStartLoadsTheRegisteredBlockInPlaceAndShutdownEmptiesIt) {
   const uint32_t control = platform::GetFloatingPointControl();
   const std::string& block = Block();
-  ZLibraryContext::RegisterResourceBlock(block.data(), static_cast<uint32_t>(block.size()));
+  RegisterBlock();
   ZBuiltInResourceLibrary& builtIn = ZBuiltInResourceLibrary::Get();
   EXPECT_EQ(ZLibraryContext::Get().GetResourceLibrary(), &builtIn);
 
@@ -59,6 +66,20 @@ TEST(ZBuiltInResourceLibrary, EveryStartLoadsTheRegisteredBlockInPlaceAndShutdow
     EXPECT_TRUE(builtIn.IsEmpty());
   }
   platform::SetFloatingPointControl(control);
+}
+
+// A process that ends with the module still registered (an entry whose creation failed, a tool
+// that never released): the registry's unload empties the resources into their pools.
+TEST(ZBuiltInResourceLibrary, ExitWithTheModuleStillRegisteredEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RegisterBlock();
+        ZModuleAddRef("Lowdrift");
+        if (ZBuiltInResourceLibrary::Get().IsEmpty()) std::_Exit(2);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
