@@ -113,11 +113,6 @@ struct Scratch {
 
 bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
-// The caller's spectrum never overlaps the work buffer.
-void ScaledCopy(const double* __restrict src, double* __restrict dst, int count, double scale) {
-  for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
-}
-
 template <typename Spec>
 Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
   void* at = reinterpret_cast<void*>(
@@ -230,13 +225,13 @@ std::size_t ComplexBytes(int n) { return kAlignment + 2 * ComplexAreaBytes(n); }
 // copy through buffers of its own. Copying the input in carries the scale, so the inverse
 // needs no scaling pass.
 void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double scale,
-                void* workBuffer) {
+                const detail::PackingBodies<double>& packing, void* workBuffer) {
   auto* in = AlignPointer<fftw_complex>(workBuffer);
   double* copy = reinterpret_cast<double*>(in);
   if (scale == 1.0) {
-    std::memcpy(copy, src, sizeof(fftw_complex) * n);
+    packing.copy(src, copy, 2 * n);
   } else {
-    ScaledCopy(src, copy, 2 * n, scale);
+    packing.scaledCopy(src, copy, 2 * n, scale);
   }
   auto* out = reinterpret_cast<fftw_complex*>(dst);
   if (fftw_alignment_of(dst) != 0) {
@@ -244,7 +239,8 @@ void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double sc
                                           ComplexAreaBytes(n));
   }
   fftw_execute_dft(plan, in, out);
-  if (reinterpret_cast<double*>(out) != dst) std::memcpy(dst, out, sizeof(fftw_complex) * n);
+  if (reinterpret_cast<double*>(out) != dst)
+    packing.copy(reinterpret_cast<const double*>(out), dst, 2 * n);
 }
 
 }  // namespace
@@ -254,6 +250,7 @@ struct FFTSpecC64 {
   int n;
   double inverseScale;
   PlanPair<double> plans;
+  detail::PackingBodies<double> packing;
 };
 
 bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept {
@@ -283,17 +280,18 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
       plans);
   if (!planned) return nullptr;
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
-  return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans});
+  return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans,
+                                           detail::ChosenPackingBodies<double>()});
 }
 
 void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
                   void* workBuffer) noexcept {
-  RunComplex(spec.plans.forward, src, dst, spec.n, 1.0, workBuffer);
+  RunComplex(spec.plans.forward, src, dst, spec.n, 1.0, spec.packing, workBuffer);
 }
 
 void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
                   void* workBuffer) noexcept {
-  RunComplex(spec.plans.inverse, src, dst, spec.n, spec.inverseScale, workBuffer);
+  RunComplex(spec.plans.inverse, src, dst, spec.n, spec.inverseScale, spec.packing, workBuffer);
 }
 
 #define LOWDRIFT_IPP_FFT_INSTANTIATE(T)                                             \

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppFFTPackingLoops.h"
 
 namespace ipp::detail {
 
@@ -13,9 +14,11 @@ void Copy(const T* src, T* dst, int count) noexcept {
   if (count > 0) std::memcpy(dst, src, sizeof(T) * static_cast<std::size_t>(count));
 }
 
+struct Level {};
+
 template <typename T>
-void ScaledCopy(const T* __restrict src, T* __restrict dst, int count, T scale) noexcept {
-  for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
+void ScaledCopy(const T* src, T* dst, int count, T scale) noexcept {
+  detail::ScaledCopyLoop<Level>(src, dst, count, scale);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/ipp/IppFFTPacking.h"
+#include "platform/ipp/IppFFTPackingLoops.h"
 
 namespace ipp::avx2 {
 
@@ -24,9 +25,11 @@ void CopyBytes(const void* src, void* dst, std::size_t bytes) noexcept {
   if (i < bytes) std::memcpy(to + i, from + i, bytes - i);
 }
 
+struct Level {};
+
 template <typename T>
-void ScaledCopy(const T* __restrict src, T* __restrict dst, int count, T scale) noexcept {
-  for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
+void ScaledCopy(const T* src, T* dst, int count, T scale) noexcept {
+  detail::ScaledCopyLoop<Level>(src, dst, count, scale);
 }
 
 }  // namespace
