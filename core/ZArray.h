@@ -152,8 +152,9 @@ class ZSmallArray {
   T* InsertSlot(int32_t index) {
     const int32_t needed = ZRoundedCapacity(count_ + 1, kThreshold);
     if (capacity_ < needed) SetCapacity(needed);
-    std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
-                 sizeof(T) * (count_ - index));
+    if (index < count_)
+      std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
+                   sizeof(T) * (count_ - index));
     ++count_;
     return data_ + index;
   }

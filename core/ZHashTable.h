@@ -2,10 +2,11 @@
 
 // The bucket block shared by the framework's hash tables (ZStringMap, ZStringDictionary,
 // ZPow2Table). The table starts without buckets; the first insertion creates 32. The tables keyed
-// by text double them whenever they hold more than two entries a bucket on average, so lookups
-// stay flat however many keys there are; ZPow2Table keeps its 32. A bucket keeps its entries sorted ascending by key,
-// up to four inside the bucket record. The bucket records share one ordinary heap block; when
-// that block moves, the buckets whose entries live inline are pointed back at their own room.
+// by text multiply them by four whenever they hold more than two entries a bucket on average, so
+// lookups stay flat however many keys there are; ZPow2Table keeps its 32. A bucket keeps its
+// entries sorted, up to four inside the bucket record. The bucket records share one ordinary heap
+// block; when that block moves, the buckets whose entries live inline are pointed back at their
+// own room.
 
 #include <cstdint>
 #include <cstring>
@@ -60,28 +61,34 @@ class ZHashBuckets {
     if (bucketCount_ == 0) SetBucketCount(kBucketCount);
   }
 
-  // Doubles the buckets and moves each entry whose hash now picks the new half (entries are
+  // Multiplies the bucket count by factor (a power of two) and moves every entry to the bucket
+  // its hash now picks, building the new bucket block straight from the old one (entries are
   // relocated byte for byte, as the arrays move them). Entries go over in order, so every bucket
-  // stays sorted.
+  // stays sorted. When memory runs out the table is left as it was.
   template <class HashOf>
-  void DoubleBuckets(HashOf hashOf) {
-    const int32_t old = bucketCount_;
-    SetBucketCount(old * 2);
-    for (int32_t i = 0; i < old; ++i) {
-      Bucket& from = buckets_[i];
-      int32_t kept = 0;
-      for (int32_t k = 0; k < from.Count(); ++k) {
-        const auto target = static_cast<int32_t>(hashOf(from[k]) & static_cast<uint32_t>(mask_));
-        if (target == i) {
-          if (kept != k) std::memcpy(static_cast<void*>(&from[kept]), &from[k], sizeof(Entry));
-          ++kept;
-        } else {
-          Bucket& to = buckets_[target];
-          std::memcpy(static_cast<void*>(to.InsertSlot(to.Count())), &from[k], sizeof(Entry));
+  void GrowBuckets(int32_t factor, HashOf hashOf) {
+    const int32_t n = bucketCount_ * factor;
+    auto* block = static_cast<Bucket*>(ZHeapBlocks::Allocate(sizeof(Bucket) * n));
+    for (int32_t i = 0; i < n; ++i) new (block + i) Bucket;
+    const auto mask = static_cast<uint32_t>(n - 1);
+    try {
+      for (int32_t i = 0; i < bucketCount_; ++i) {
+        for (const Entry& entry : buckets_[i]) {
+          Bucket& to = block[hashOf(entry) & mask];
+          std::memcpy(static_cast<void*>(to.InsertSlot(to.Count())), &entry, sizeof(Entry));
         }
       }
-      from.Truncate(kept, true);
+    } catch (...) {
+      for (int32_t i = 0; i < n; ++i) block[i].Clear(true);
+      ZHeapBlocks::Free(block);
+      throw;
     }
+    for (int32_t i = 0; i < bucketCount_; ++i) buckets_[i].Clear(true);
+    FreeBlock();
+    buckets_ = block;
+    bucketCapacity_ = n;
+    bucketCount_ = n;
+    mask_ = n - 1;
   }
 
   // Releases every entry; with freeStorage the block goes too. The next insertion creates 32

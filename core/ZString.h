@@ -126,6 +126,8 @@ class ZString : public detail::ZStringStorage<59> {
   // outside its text is clamped to it (past the end compares as the empty text).
   int32_t CompareNoCase(int32_t index, const ZString& other, int32_t otherIndex,
                         int32_t count) const;
+  // Whole texts of any form, as a.CompareNoCase(0, b, 0, INT_MAX).
+  static int32_t CompareNoCase(const detail::ZTextRef& a, const detail::ZTextRef& b);
   // The same, accent-folded only.
   int32_t CompareNoAccent(int32_t index, const ZString& other, int32_t otherIndex,
                           int32_t count) const;

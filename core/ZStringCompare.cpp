@@ -140,6 +140,12 @@ int32_t ZString::CompareNoCase(int32_t index, const ZString& other, int32_t othe
                  });
 }
 
+int32_t ZString::CompareNoCase(const detail::ZTextRef& a, const detail::ZTextRef& b) {
+  return OnUnits(a, 0, b, 0, [](auto x, auto y, int32_t readable) {
+    return CompareFolded<true>(x, y, INT_MAX, readable);
+  });
+}
+
 int32_t ZString::CompareNoAccent(int32_t index, const ZString& other, int32_t otherIndex,
                                  int32_t count) const {
   return OnUnits(Ref(), index, other.Ref(), otherIndex,

@@ -3,8 +3,7 @@
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
 
-uint32_t ZStringKeyHash(const ZString& key) {
-  const detail::ZTextRef units = key.Ref();
+uint32_t ZStringKeyHash(const detail::ZTextRef& units) {
   uint32_t h = 0;
   for (int32_t i = 0; i < units.len; ++i) {
     uint32_t u = units[i];

@@ -13,6 +13,22 @@ struct Counted {
   int* live;
 };
 
+// Slots of a bucket go by hash, then by key; strict rules out equal keys side by side.
+template <class Table>
+void ExpectOrdered(const Table& table, int32_t b, bool strict) {
+  const auto& bucket = table.BucketAt(b);
+  for (int32_t i = 0; i < bucket.Count(); ++i) {
+    EXPECT_EQ(ZStringKeyHash(table.EntryOf(bucket[i]).key.Ref()), bucket[i].hash);
+    EXPECT_EQ(bucket[i].hash & static_cast<uint32_t>(table.Mask()), static_cast<uint32_t>(b));
+    if (i == 0) continue;
+    ASSERT_LE(bucket[i - 1].hash, bucket[i].hash);
+    if (bucket[i - 1].hash < bucket[i].hash) continue;
+    const int32_t order = ZString::CompareNoCase(table.EntryOf(bucket[i - 1]).key.Ref(),
+                                                 table.EntryOf(bucket[i]).key.Ref());
+    EXPECT_TRUE(strict ? order < 0 : order <= 0);
+  }
+}
+
 TEST(ZStringMap, KeysHashCaseFoldedIntoTheirBuckets) {
   EXPECT_EQ(ZStringKeyHash("abc"), 0xED131F5Bu);
   EXPECT_EQ(ZStringKeyHash(u"ABC"), 0xED131F5Bu);
@@ -54,8 +70,8 @@ TEST(ZStringMap, AnEqualKeyIsInsertedInFrontAndBothAreCounted) {
   EXPECT_EQ(map.Count(), 2);
   const auto& bucket = map.BucketAt(static_cast<int32_t>(ZStringKeyHash("mode") & 31));
   ASSERT_EQ(bucket.Count(), 2);
-  EXPECT_EQ(bucket[0].key, ZString("Mode"));
-  EXPECT_EQ(bucket[1].key, ZString("mode"));
+  EXPECT_EQ(map.EntryOf(bucket[0]).key.ToString(), ZString("Mode"));
+  EXPECT_EQ(map.EntryOf(bucket[1]).key.ToString(), ZString("mode"));
 }
 
 TEST(ZStringMap, BucketsStaySortedAsTheyGrowPastTheInlineRoom) {
@@ -72,8 +88,7 @@ TEST(ZStringMap, BucketsStaySortedAsTheyGrowPastTheInlineRoom) {
   }
   const auto& bucket = map.BucketAt(5);
   ASSERT_EQ(bucket.Count(), 20);
-  for (int32_t i = 1; i < bucket.Count(); ++i)
-    EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, INT_MAX), 0);
+  ExpectOrdered(map, 5, true);
   for (size_t k = 0; k < keys.size(); ++k)
     EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
   for (size_t k = 0; k < keys.size(); k += 2) map.Remove(keys[k]);
@@ -81,6 +96,24 @@ TEST(ZStringMap, BucketsStaySortedAsTheyGrowPastTheInlineRoom) {
   EXPECT_TRUE(bucket.Capacity() == 16 || bucket.Capacity() == 10);
   for (size_t k = 1; k < keys.size(); k += 2)
     EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
+}
+
+TEST(ZStringMap, RemovalRefillsTheEntryStoreAndLongKeysStillMatch) {
+  // Every third key leaves; the store's last entry fills each hole, so the slot of the entry
+  // that moved must follow it. Odd keys are longer than the short form's inline room.
+  const auto keyOf = [](int i) {
+    ZString key = ZString::FromInteger(i, 10, 0, u' ');
+    if (i % 2 == 1) key.Append(ZString(" is a parameter name well past the inline room"));
+    return key;
+  };
+  ZStringMap<int32_t> map;
+  constexpr int kKeys = 300;
+  for (int i = 0; i < kKeys; ++i) map.Insert(keyOf(i), i + 1);
+  for (int i = 0; i < kKeys; i += 3) map.Remove(keyOf(i));
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(map.Find(keyOf(i)), i % 3 == 0 ? 0 : i + 1) << i;
+  for (int i = 0; i < kKeys; i += 3) map.Insert(keyOf(i), -i);
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(map.Find(keyOf(i)), i % 3 == 0 ? -i : i + 1) << i;
+  EXPECT_EQ(map.Count(), kKeys);
 }
 
 TEST(ZStringMap, AnOwningMapDeletesValuesOnRemoveClearAndDestruction) {
@@ -113,16 +146,7 @@ TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
     EXPECT_GE(map.BucketCount(), 2048);
     EXPECT_LE(map.Count(), 2 * map.BucketCount());
     EXPECT_EQ(map.Mask(), map.BucketCount() - 1);
-    for (int32_t b = 0; b < map.BucketCount(); ++b) {
-      const auto& bucket = map.BucketAt(b);
-      for (int32_t i = 0; i < bucket.Count(); ++i) {
-        EXPECT_EQ(ZStringKeyHash(bucket[i].key) & static_cast<uint32_t>(map.Mask()),
-                  static_cast<uint32_t>(b));
-        if (i > 0) {
-          EXPECT_LE(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, INT_MAX), 0);
-        }
-      }
-    }
+    for (int32_t b = 0; b < map.BucketCount(); ++b) ExpectOrdered(map, b, false);
     for (int i = 0; i < kKeys; i += 2) map.Remove(ZString::FromInteger(i, 16, 0, u' '));
     EXPECT_EQ(live, kKeys / 2 + 1);
     for (int i = 1; i < kKeys; i += 2) EXPECT_NE(map.Find(ZString::FromInteger(i, 16, 0, u' ')), nullptr) << i;

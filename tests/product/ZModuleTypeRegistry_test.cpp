@@ -176,9 +176,11 @@ TEST_F(RegistryFixture, TheDictionariesHashIntoSortedBuckets) {
     for (int32_t b = 0; b < dictionary->BucketCount(); ++b) {
       const auto& bucket = dictionary->BucketAt(b);
       for (int32_t i = 0; i < bucket.Count(); ++i) {
-        EXPECT_EQ(ReferenceHash(bucket[i].key.ToUtf8()) & 31u, static_cast<uint32_t>(b));
+        const ZString key = dictionary->EntryOf(bucket[i]).key.ToString();
+        EXPECT_EQ(ReferenceHash(key.ToUtf8()), bucket[i].hash);
+        EXPECT_EQ(bucket[i].hash & 31u, static_cast<uint32_t>(b));
         if (i > 0) {
-          EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, 1 << 20), 0);
+          EXPECT_LT(bucket[i - 1].hash, bucket[i].hash);  // the names are distinct
         }
       }
       pairs += bucket.Count();
@@ -204,8 +206,7 @@ TEST(ZStringDictionaryBuckets, ABucketLeavesItsInlineRoomAndStaysSorted) {
       EXPECT_FALSE(bucket.IsInline());
       EXPECT_EQ(bucket.Capacity(), 8);
     }
-    for (int32_t i = 1; i < bucket.Count(); ++i)
-      EXPECT_LT(bucket[i - 1].key.CompareNoCase(0, bucket[i].key, 0, 1 << 20), 0);
+    for (int32_t i = 1; i < bucket.Count(); ++i) EXPECT_LT(bucket[i - 1].hash, bucket[i].hash);
   }
   for (const std::string& key : keys) EXPECT_NE(dictionary.Find(ZString::FromUtf8(key)), nullptr);
 }
