@@ -2,11 +2,10 @@
 
 // The bucket block shared by the framework's hash tables (ZStringMap, ZStringDictionary,
 // ZPow2Table). The table starts without buckets; the first insertion creates 32. The tables keyed
-// by text multiply them by four whenever they hold more than two entries a bucket on average, so
-// lookups stay flat however many keys there are; ZPow2Table keeps its 32. A bucket keeps its
-// entries sorted, up to four inside the bucket record. The bucket records share one ordinary heap
-// block; when that block moves, the buckets whose entries live inline are pointed back at their
-// own room.
+// by text double them whenever they would hold more entries than buckets, so lookups stay flat
+// however many keys there are; ZPow2Table keeps its 32. A bucket keeps its entries sorted, up to
+// four inside the bucket record. The bucket records share one ordinary heap block; when that
+// block moves, the buckets whose entries live inline are pointed back at their own room.
 
 #include <cstdint>
 #include <cstring>

@@ -100,8 +100,8 @@ class ZStringKeyedTable : public ZHashBuckets<ZKeySlot> {
   }
 
  private:
-  static constexpr int32_t kEntriesPerBucket = 2;
-  static constexpr int32_t kGrowth = 4;
+  static constexpr int32_t kEntriesPerBucket = 1;
+  static constexpr int32_t kGrowth = 2;
 
   // Slots are ordered by hash, then by key: a search compares the text of equal hashes only.
   auto Comparing(const ZString& key, uint32_t hash) const {

@@ -143,8 +143,8 @@ TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
     map.Insert("abc", new Counted(&live));  // "ABC" (2748) is there already: both are kept
     EXPECT_EQ(map.Count(), kKeys + 1);
     EXPECT_EQ(live, kKeys + 1);
-    EXPECT_GE(map.BucketCount(), 2048);
-    EXPECT_LE(map.Count(), 2 * map.BucketCount());
+    EXPECT_GE(map.BucketCount(), map.Count());  // never more entries than buckets,
+    EXPECT_LT(map.BucketCount(), 2 * map.Count());  // and doubled only when needed
     EXPECT_EQ(map.Mask(), map.BucketCount() - 1);
     for (int32_t b = 0; b < map.BucketCount(); ++b) ExpectOrdered(map, b, false);
     for (int i = 0; i < kKeys; i += 2) map.Remove(ZString::FromInteger(i, 16, 0, u' '));
