@@ -23,6 +23,7 @@
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -80,17 +81,22 @@ void SetUpModule(ZAudioPlugin& module) {
   module.Setup();
 }
 
-// A drawn shape of many more points than the curves' room, every point halving the level (in
-// square-root units on both axes), and the gain it gives.
-constexpr double kHalvingGain = 0.5;
-void DrawHalvingShape(ZDynamics& module) {
-  constexpr int32_t kPoints = 300;
+// A drawn shape of points points that scales the level by gain (in square-root units on both
+// axes), drawn as an editor does, under the shape's lock.
+void DrawShape(ZDynamics& module, int32_t points, double gain) {
+  const ZLockGuard guard = ZLockGuard::FromPointer(module.CustomShape.GetLock(), true, true);
   module.CustomShape.RemoveAllPoints();
-  for (int32_t i = 0; i < kPoints; ++i) {
-    const double x = static_cast<double>(i) / (kPoints - 1);
-    module.CustomShape.AddPoint(x, x * std::sqrt(kHalvingGain), ZControlPoint::kMode2, 0.0);
+  for (int32_t i = 0; i < points; ++i) {
+    const double x = static_cast<double>(i) / (points - 1);
+    module.CustomShape.AddPoint(x, x * std::sqrt(gain), ZControlPoint::kMode2, 0.0);
   }
 }
+
+// Many more points than the curves' room, and a few that fit it.
+constexpr int32_t kManyPoints = 300;
+constexpr int32_t kFewPoints = 5;
+constexpr double kHalvingGain = 0.5;
+constexpr double kQuarterGain = 0.25;
 
 TEST(ZTransferCurveResetup, AnAutomatedChangeRebuildsTheCurveInsideABlockWithoutAllocating) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
@@ -168,7 +174,7 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
   runner.Blocks();
   const double stages = module.Processor.CurveGain(0.01);
 
-  DrawHalvingShape(module);
+  DrawShape(module, kManyPoints, kHalvingGain);
   const auto gain = [&] { return module.Processor.CurveGain(0.01); };
   int64_t allocations = 0;
   {
@@ -203,7 +209,7 @@ TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   SetGlobalEventLockEnabled(true);
   ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
   SetUpModule(module);
-  DrawHalvingShape(module);
+  DrawShape(module, kManyPoints, kHalvingGain);
   module.EnabledCustomShape = true;
   BlockRunner runner(module);
   std::atomic<bool> applied{false};
@@ -225,6 +231,93 @@ TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   });
   audio.join();
   EXPECT_TRUE(applied.load());
+  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  SetGlobalEventLockEnabled(false);
+  module.Uninitialize();
+}
+
+// An editor holding the shape's lock never stalls a block: the re-setup keeps the curve in use
+// and stays requested, and the first block after the edit applies the new shape.
+TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  SetUpModule(module);
+  DrawShape(module, kFewPoints, kHalvingGain);
+  module.EnabledCustomShape = true;
+  module.RequestReset();
+  BlockRunner runner(module);
+  runner.Blocks(1);
+  const auto gain = [&] { return module.Processor.CurveGain(0.01); };
+  ASSERT_NEAR(gain(), kHalvingGain, 1e-6);
+
+  DrawShape(module, kFewPoints, kQuarterGain);
+  module.RequestReset();
+  int64_t allocations = 0;
+  {
+    const moduletest::BusyLock editor(*module.CustomShape.GetLock());
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    runner.Blocks(2);
+    allocations = counter.Count();
+    EXPECT_NEAR(gain(), kHalvingGain, 1e-6) << "the last curve stays while the shape is busy";
+    EXPECT_TRUE(module.IsResetRequested());
+  }
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  {
+    const ZAudioThreadScope block;
+    runner.Blocks(1);
+  }
+  EXPECT_NEAR(gain(), kQuarterGain, 1e-6);
+  EXPECT_FALSE(module.IsResetRequested());
+  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  module.Uninitialize();
+}
+
+// An editor reshapes the curve (points moved, added, taken out, the shape reset) while blocks
+// re-set up from it: every read of the shape is under its lock, and once the editor is done its
+// last shape applies.
+TEST(ZTransferCurveShapeThreads, EditsOfTheShapeWhileBlocksReSetUpFromIt) {
+  SetGlobalEventLockEnabled(true);
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  SetUpModule(module);
+  DrawShape(module, kFewPoints, kHalvingGain);
+  module.EnabledCustomShape = true;
+  BlockRunner runner(module);
+  std::atomic<bool> editing{true};
+  std::thread editor([&] {
+    ZEnvelope& shape = module.CustomShape;
+    for (int32_t i = 0; i < 300; ++i) {
+      if (i % 100 == 99) {
+        module.ResetCustomShape();
+      } else {
+        const ZLockGuard guard(*shape.GetLock(), true, true);
+        const int32_t count = shape.GetPointCount();
+        if (i % 3 == 0) {
+          shape.GetPoint(count / 2).y = 0.1 * (i % 10);
+          shape.BumpRevision();
+        } else if (i % 3 == 1 || count <= 2) {
+          shape.AddPoint(0.01 * (i % 100), 0.3, ZControlPoint::kMode2, 0.0);
+          shape.SortPoints();
+        } else {
+          shape.RemovePoint(count / 2, false);
+          shape.BumpRevision();
+        }
+      }
+      module.RequestReset();
+    }
+    DrawShape(module, kFewPoints, kQuarterGain);
+    module.RequestReset();
+    editing.store(false);
+  });
+  while (editing.load()) {
+    const ZAudioThreadScope block;
+    const ZTryLockGuard processing(module.GetProcessingLock(), true);
+    if (processing.Held()) runner.Blocks(1);
+  }
+  editor.join();
+  runner.Blocks(1);
+  EXPECT_NEAR(module.Processor.CurveGain(0.01), kQuarterGain, 1e-6);
   EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
   SetGlobalEventLockEnabled(false);
   module.Uninitialize();
