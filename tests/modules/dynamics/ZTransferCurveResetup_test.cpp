@@ -92,6 +92,24 @@ void DrawShape(ZDynamics& module, int32_t points, double gain) {
   }
 }
 
+// A module set up with its custom shape on, drawn as DrawShape draws it, and its blocks.
+struct ShapedDynamics {
+  ShapedDynamics(int32_t points, double gain) {
+    SetUpModule(module);
+    DrawShape(module, points, gain);
+    module.EnabledCustomShape = true;
+  }
+  ~ShapedDynamics() { module.Uninitialize(); }
+  ShapedDynamics(const ShapedDynamics&) = delete;
+  ShapedDynamics& operator=(const ShapedDynamics&) = delete;
+
+  // The curve's gain low in the range, where every shape here is a plain scale.
+  double Gain() { return module.Processor.CurveGain(0.01); }
+
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  BlockRunner runner{module};
+};
+
 // Many more points than the curves' room, and a few that fit it.
 constexpr int32_t kManyPoints = 300;
 constexpr int32_t kFewPoints = 5;
@@ -207,22 +225,18 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
 // host's block does: the growth waits for a gap between blocks, and the shape then applies.
 TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   SetGlobalEventLockEnabled(true);
-  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  SetUpModule(module);
-  DrawShape(module, kManyPoints, kHalvingGain);
-  module.EnabledCustomShape = true;
-  BlockRunner runner(module);
+  ShapedDynamics shaped(kManyPoints, kHalvingGain);
   std::atomic<bool> applied{false};
   std::thread audio([&] {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!applied.load() && std::chrono::steady_clock::now() < limit) {
       {
         const ZAudioThreadScope block;
-        const ZTryLockGuard processing(module.GetProcessingLock(), true);
+        const ZTryLockGuard processing(shaped.module.GetProcessingLock(), true);
         if (processing.Held()) {
-          module.RequestReset();
-          runner.Blocks(1);
-          applied.store(std::fabs(module.Processor.CurveGain(0.01) - kHalvingGain) < 1e-6);
+          shaped.module.RequestReset();
+          shaped.runner.Blocks(1);
+          applied.store(std::fabs(shaped.Gain() - kHalvingGain) < 1e-6);
         }
       }
       // The host's period: the gap in which the growth can take the lock.
@@ -231,23 +245,18 @@ TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   });
   audio.join();
   EXPECT_TRUE(applied.load());
-  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
   SetGlobalEventLockEnabled(false);
-  module.Uninitialize();
 }
 
 // An editor holding the shape's lock never stalls a block: the re-setup keeps the curve in use
 // and stays requested, and the first block after the edit applies the new shape.
 TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
-  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  SetUpModule(module);
-  DrawShape(module, kFewPoints, kHalvingGain);
-  module.EnabledCustomShape = true;
+  ShapedDynamics shaped(kFewPoints, kHalvingGain);
+  ZDynamics& module = shaped.module;
   module.RequestReset();
-  BlockRunner runner(module);
-  runner.Blocks(1);
-  const auto gain = [&] { return module.Processor.CurveGain(0.01); };
-  ASSERT_NEAR(gain(), kHalvingGain, 1e-6);
+  shaped.runner.Blocks(1);
+  ASSERT_NEAR(shaped.Gain(), kHalvingGain, 1e-6);
 
   DrawShape(module, kFewPoints, kQuarterGain);
   module.RequestReset();
@@ -256,9 +265,9 @@ TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
     const moduletest::BusyLock editor(*module.CustomShape.GetLock());
     const ZAudioThreadScope block;
     const ZAllocationCounter counter;
-    runner.Blocks(2);
+    shaped.runner.Blocks(2);
     allocations = counter.Count();
-    EXPECT_NEAR(gain(), kHalvingGain, 1e-6) << "the last curve stays while the shape is busy";
+    EXPECT_NEAR(shaped.Gain(), kHalvingGain, 1e-6) << "the last curve stays while it is busy";
     EXPECT_TRUE(module.IsResetRequested());
   }
   if (ZAllocationCounter::Available()) {
@@ -266,12 +275,11 @@ TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
   }
   {
     const ZAudioThreadScope block;
-    runner.Blocks(1);
+    shaped.runner.Blocks(1);
   }
-  EXPECT_NEAR(gain(), kQuarterGain, 1e-6);
+  EXPECT_NEAR(shaped.Gain(), kQuarterGain, 1e-6);
   EXPECT_FALSE(module.IsResetRequested());
-  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
-  module.Uninitialize();
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
 }
 
 // An editor reshapes the curve (points moved, added, taken out, the shape reset) while blocks
@@ -279,11 +287,8 @@ TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
 // last shape applies.
 TEST(ZTransferCurveShapeThreads, EditsOfTheShapeWhileBlocksReSetUpFromIt) {
   SetGlobalEventLockEnabled(true);
-  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  SetUpModule(module);
-  DrawShape(module, kFewPoints, kHalvingGain);
-  module.EnabledCustomShape = true;
-  BlockRunner runner(module);
+  ShapedDynamics shaped(kFewPoints, kHalvingGain);
+  ZDynamics& module = shaped.module;
   std::atomic<bool> editing{true};
   std::thread editor([&] {
     ZEnvelope& shape = module.CustomShape;
@@ -313,14 +318,13 @@ TEST(ZTransferCurveShapeThreads, EditsOfTheShapeWhileBlocksReSetUpFromIt) {
   while (editing.load()) {
     const ZAudioThreadScope block;
     const ZTryLockGuard processing(module.GetProcessingLock(), true);
-    if (processing.Held()) runner.Blocks(1);
+    if (processing.Held()) shaped.runner.Blocks(1);
   }
   editor.join();
-  runner.Blocks(1);
-  EXPECT_NEAR(module.Processor.CurveGain(0.01), kQuarterGain, 1e-6);
-  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  shaped.runner.Blocks(1);
+  EXPECT_NEAR(shaped.Gain(), kQuarterGain, 1e-6);
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
   SetGlobalEventLockEnabled(false);
-  module.Uninitialize();
 }
 
 }  // namespace
