@@ -1,5 +1,7 @@
 #include "core/ZException.h"
 
+#include <atomic>
+
 #include "core/ZStringFormatter.h"
 
 ZException::ZException(const ZString& context, const ZString& message, int32_t code)
@@ -12,7 +14,25 @@ ZException ZException::FromFormatter(const ZString& context, const ZStringFormat
 
 ZException::~ZException() = default;
 
-void ZDebugLog(const ZString&) noexcept {}
+namespace {
+
+std::atomic<ZDebugLogObserver> gDebugLogObserver{nullptr};
+
+}  // namespace
+
+void ZDebugLog(const ZString& text) noexcept {
+  const ZDebugLogObserver observer = gDebugLogObserver.load(std::memory_order_acquire);
+  if (observer == nullptr) return;
+  try {
+    observer(text);
+  } catch (...) {
+    // The sink cannot fail, whatever watches it.
+  }
+}
+
+void ZSetDebugLogObserver(ZDebugLogObserver observer) noexcept {
+  gDebugLogObserver.store(observer, std::memory_order_release);
+}
 
 ZString ZSystemExceptionText(const ZString& qualifiedName) {
   return ZStringFormatter("SYSTEM EXCEPTION! {0}").AppendString(qualifiedName).GetOutput();

@@ -59,6 +59,11 @@ class ZException {
 // thread, the audio thread included.
 void ZDebugLog(const ZString& text) noexcept;
 
+// [any thread] Hands every text the sink takes to observer as well (null: to nobody), so that a
+// test can see what was reported; the product sets none. What the observer throws is dropped.
+using ZDebugLogObserver = void (*)(const ZString& text);
+void ZSetDebugLogObserver(ZDebugLogObserver observer) noexcept;
+
 // "SYSTEM EXCEPTION! {0}" with the method's qualified name ("Class::Nested::Method").
 ZString ZSystemExceptionText(const ZString& qualifiedName);
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "platform/CriticalSection.h"
 #include "platform/Semaphore.h"
@@ -112,6 +113,25 @@ class ZTryLockGuard {
   ZLockable& lockable_;
   bool exclusive_;
   bool held_;
+};
+
+// Holds a lock for its scope by waiting for it, or with wait false only by trying it, as code
+// that also runs inside an audio block must; a null lockable counts as held. A wait that fails
+// throws as ZLockGuard does.
+class ZWaitOrTryLockGuard {
+ public:
+  ZWaitOrTryLockGuard(ZLockable* lockable, bool wait, bool exclusive)
+      : waited_(ZLockGuard::FromPointer(wait ? lockable : nullptr, true, exclusive)) {
+    if (!wait && lockable != nullptr) attempt_.emplace(*lockable, exclusive);
+  }
+  ZWaitOrTryLockGuard(const ZWaitOrTryLockGuard&) = delete;
+  ZWaitOrTryLockGuard& operator=(const ZWaitOrTryLockGuard&) = delete;
+
+  bool Held() const { return !attempt_.has_value() || attempt_->Held(); }
+
+ private:
+  ZLockGuard waited_;
+  std::optional<ZTryLockGuard> attempt_;
 };
 
 // Releases a slim lock that the caller acquired exclusively.

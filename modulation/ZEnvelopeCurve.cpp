@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -48,12 +47,9 @@ int32_t ZEnvelopeCurve::GetReservedPoints() const {
 bool ZEnvelopeCurve::BuildCurve(const ZEnvelope& envelope, bool useLivePoints, bool force,
                                 bool mayGrow) {
   // The audio thread only tries the lock: a busy one leaves the curve for the next block.
-  ZLockable* lock = envelope.GetLock();
   const bool block = !mayGrow || ZAudioThreadScope::Active();
-  std::optional<ZTryLockGuard> attempt;
-  if (block && lock != nullptr) attempt.emplace(*lock, false);
-  if (attempt.has_value() && !attempt->Held()) return false;
-  const ZLockGuard guard = ZLockGuard::FromPointer(block ? nullptr : lock, true, false);
+  const ZWaitOrTryLockGuard guard(envelope.GetLock(), !block, false);
+  if (!guard.Held()) return false;
   cursorSegment_ = 0;
   cursorX_ = envelope.MinX;
   minX_ = envelope.MinX;

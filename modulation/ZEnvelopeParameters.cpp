@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
@@ -167,12 +166,8 @@ void ZEnvelopeParameters::ParkedWrites::DeliverParked(uint32_t) {
 
 void ZEnvelopeParameters::SetProcessingValue(int32_t index, double normalized) {
   if (LivePoint(index) == nullptr || index / 4 >= ZEnvelope::kCachedPointCount) return;
-  ZLockable* lock = envelope_->GetLock();
-  const bool block = ZAudioThreadScope::Active();
-  std::optional<ZTryLockGuard> attempt;
-  if (block && lock != nullptr) attempt.emplace(*lock, true);
-  const ZLockGuard guard = ZLockGuard::FromPointer(block ? nullptr : lock, true, true);
-  if (attempt.has_value() && !attempt->Held()) {
+  const ZWaitOrTryLockGuard guard(envelope_->GetLock(), !ZAudioThreadScope::Active(), true);
+  if (!guard.Held()) {
     parked_.Post(index, normalized);
     return;
   }

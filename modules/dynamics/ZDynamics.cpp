@@ -171,6 +171,14 @@ void ZDynamics::ClearChannelStates() {
 }
 
 void ZDynamics::UpdateSettings(double rate, double latencyRate) {
+  // An edit of the shape holds its lock: a block then keeps the last settings and leaves the
+  // re-setup to a later block.
+  const ZWaitOrTryLockGuard shape(EnabledCustomShape ? CustomShape.GetLock() : nullptr,
+                                  !ZAudioThreadScope::Active(), false);
+  if (!shape.Held()) {
+    RequestReset();
+    return;
+  }
   // The processor keeps its last settings whole until the room has grown.
   if (EnabledCustomShape && !AdmitCustomShape()) return;
   ZFollowerSettings& s = settings_;
@@ -338,6 +346,7 @@ void ZDynamics::ProcessUpdate() {
   if (!displayPending_.load(std::memory_order_acquire)) return;
   // While the custom shape is on, the envelope is the user's shape and shows nothing else.
   if (!EnabledCustomShape) {
+    const ZLockGuard guard = ZLockGuard::FromPointer(CustomShape.GetLock(), true, true);
     ZCopyCurveToEnvelope(displayCurve_, CustomShape);
     const double m = displayMaximize_;
     if (m > 1e-8) {

@@ -8,8 +8,10 @@
 //
 // Threads: parameters are created and settings stored on the main thread. The re-setup
 // (ResetProcessing) runs before a block on the audio thread after any parameter change, and in
-// the set-up; it reads the custom shape but never edits it: the curve it computes for display
-// goes to the custom-shape envelope on the GUI thread (ProcessUpdate). The channel set-up
+// the set-up; it reads the custom shape under the shape's lock but never edits it: the curve it
+// computes for display goes to the custom-shape envelope on the GUI thread (ProcessUpdate).
+// Inside a block the lock is only tried: while an editor holds it the processor keeps its last
+// settings and the re-setup stays requested for a later block. The channel set-up
 // reserves every ring and detector window the parameter ranges can ask for, and the transfer
 // curves' storage for what the stages can give, so a re-setup does not allocate them. A drawn
 // shape with more points than the curves have room for is applied once a thread that may
@@ -141,7 +143,8 @@ class ZDynamics : public ZAudioPlugin {
   // "DoNotLimitAbove0dB": the transfer curve goes on above 0 dB.
   bool DoNotLimitAbove0dB = false;
   // The drawn shape in square-root-of-level units on both axes; while the custom shape is off
-  // it shows the computed curve. Stored as "graph".
+  // it shows the computed curve. Stored as "graph". Its lock is the plug-in's second lock: other
+  // threads edit it only while holding that lock exclusively.
   ZEnvelope CustomShape;
   std::array<bool, kStageCount> Expander{false, false};
   bool EnabledCustomShape = false;

@@ -106,6 +106,9 @@ void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
   Shapes.AttackMode = kShapeFast;
   Shapes.ReleaseMode = kShapeFast;
 
+  // Editors, loads and the re-setup share the shape under the plug-in's second lock, as they
+  // share the processor.
+  CustomShape.SetLock(&GetAutomationLock());
   CustomShape.OnChange.AddListener(this, &ZDynamics::OnCustomShapeChanged);
   Processor.InitializeSideChain(this);
   ResetCustomShape();

@@ -33,7 +33,9 @@ void ZDeferredRedesign::RunLocked() {
   runner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   try {
     if (!redesign_(reasons)) pending_.fetch_or(reasons, std::memory_order_acq_rel);
-  } catch (const ZException&) {
+  } catch (const ZException& exception) {
+    // Reported, and not marked again: it would fail the same way at every tick.
+    ZDebugLog(exception.GetMessage());
   } catch (...) {
     ZReportSystemException("ZDeferredRedesign::RunPending");
   }

@@ -8,7 +8,8 @@
 // The reasons of the requests made before a run are joined into one call. Runs never overlap:
 // a run that starts after a mark sees everything written before the mark, and a mark made while
 // a run is under way stays for the next one. A redesign that finds the module busy returns false
-// and stays marked for the next tick.
+// and stays marked for the next tick. One that throws a ZException goes to the diagnostic log
+// and is not marked again: the next request runs it anew.
 
 #include <atomic>
 #include <cstdint>

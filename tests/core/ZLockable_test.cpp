@@ -64,6 +64,31 @@ TEST(ZLockGuard, FromANullPointerNeitherLocksNorUnlocks) {
   EXPECT_EQ(lock.unlocks, 1);
 }
 
+// Waiting takes the lock or throws; trying takes it or reports it busy and releases nothing; a
+// null lock counts as held.
+TEST(ZWaitOrTryLockGuard, WaitsOrOnlyTriesAsAsked) {
+  struct Case {
+    bool wait, grant, held;
+  };
+  const Case cases[] = {{true, true, true}, {false, true, true}, {false, false, false}};
+  for (const Case& c : cases) {
+    RecordingLock lock;
+    lock.grant = c.grant;
+    {
+      const ZWaitOrTryLockGuard guard(&lock, c.wait, false);
+      EXPECT_EQ(guard.Held(), c.held) << c.wait << c.grant;
+      EXPECT_EQ(lock.lastWait, c.wait);
+      EXPECT_FALSE(lock.lastExclusive);
+    }
+    EXPECT_EQ(lock.unlocks, c.held ? 1 : 0) << c.wait << c.grant;
+  }
+  RecordingLock refusing;
+  refusing.grant = false;
+  EXPECT_THROW(ZWaitOrTryLockGuard(&refusing, true, true), ZException);
+  EXPECT_EQ(refusing.unlocks, 0);
+  EXPECT_TRUE(ZWaitOrTryLockGuard(nullptr, false, true).Held());
+}
+
 TEST(ZCriticalSection, IsReentrantForItsHolder) {
   ZCriticalSection section;
   ASSERT_TRUE(section.Lock(true, true, false));

@@ -23,6 +23,7 @@
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -80,17 +81,40 @@ void SetUpModule(ZAudioPlugin& module) {
   module.Setup();
 }
 
-// A drawn shape of many more points than the curves' room, every point halving the level (in
-// square-root units on both axes), and the gain it gives.
-constexpr double kHalvingGain = 0.5;
-void DrawHalvingShape(ZDynamics& module) {
-  constexpr int32_t kPoints = 300;
+// A drawn shape of points points that scales the level by gain (in square-root units on both
+// axes), drawn as an editor does, under the shape's lock.
+void DrawShape(ZDynamics& module, int32_t points, double gain) {
+  const ZLockGuard guard = ZLockGuard::FromPointer(module.CustomShape.GetLock(), true, true);
   module.CustomShape.RemoveAllPoints();
-  for (int32_t i = 0; i < kPoints; ++i) {
-    const double x = static_cast<double>(i) / (kPoints - 1);
-    module.CustomShape.AddPoint(x, x * std::sqrt(kHalvingGain), ZControlPoint::kMode2, 0.0);
+  for (int32_t i = 0; i < points; ++i) {
+    const double x = static_cast<double>(i) / (points - 1);
+    module.CustomShape.AddPoint(x, x * std::sqrt(gain), ZControlPoint::kMode2, 0.0);
   }
 }
+
+// A module set up with its custom shape on, drawn as DrawShape draws it, and its blocks.
+struct ShapedDynamics {
+  ShapedDynamics(int32_t points, double gain) {
+    SetUpModule(module);
+    DrawShape(module, points, gain);
+    module.EnabledCustomShape = true;
+  }
+  ~ShapedDynamics() { module.Uninitialize(); }
+  ShapedDynamics(const ShapedDynamics&) = delete;
+  ShapedDynamics& operator=(const ShapedDynamics&) = delete;
+
+  // The curve's gain low in the range, where every shape here is a plain scale.
+  double Gain() { return module.Processor.CurveGain(0.01); }
+
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  BlockRunner runner{module};
+};
+
+// Many more points than the curves' room, and a few that fit it.
+constexpr int32_t kManyPoints = 300;
+constexpr int32_t kFewPoints = 5;
+constexpr double kHalvingGain = 0.5;
+constexpr double kQuarterGain = 0.25;
 
 TEST(ZTransferCurveResetup, AnAutomatedChangeRebuildsTheCurveInsideABlockWithoutAllocating) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
@@ -168,7 +192,7 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
   runner.Blocks();
   const double stages = module.Processor.CurveGain(0.01);
 
-  DrawHalvingShape(module);
+  DrawShape(module, kManyPoints, kHalvingGain);
   const auto gain = [&] { return module.Processor.CurveGain(0.01); };
   int64_t allocations = 0;
   {
@@ -201,22 +225,18 @@ TEST(ZTransferCurveResetup, ADrawnShapeBeyondTheRoomAppliesOnceTheDeferredGrowth
 // host's block does: the growth waits for a gap between blocks, and the shape then applies.
 TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   SetGlobalEventLockEnabled(true);
-  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  SetUpModule(module);
-  DrawHalvingShape(module);
-  module.EnabledCustomShape = true;
-  BlockRunner runner(module);
+  ShapedDynamics shaped(kManyPoints, kHalvingGain);
   std::atomic<bool> applied{false};
   std::thread audio([&] {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!applied.load() && std::chrono::steady_clock::now() < limit) {
       {
         const ZAudioThreadScope block;
-        const ZTryLockGuard processing(module.GetProcessingLock(), true);
+        const ZTryLockGuard processing(shaped.module.GetProcessingLock(), true);
         if (processing.Held()) {
-          module.RequestReset();
-          runner.Blocks(1);
-          applied.store(std::fabs(module.Processor.CurveGain(0.01) - kHalvingGain) < 1e-6);
+          shaped.module.RequestReset();
+          shaped.runner.Blocks(1);
+          applied.store(std::fabs(shaped.Gain() - kHalvingGain) < 1e-6);
         }
       }
       // The host's period: the gap in which the growth can take the lock.
@@ -225,9 +245,86 @@ TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   });
   audio.join();
   EXPECT_TRUE(applied.load());
-  EXPECT_EQ(moduletest::FirstNonFinite(runner.Output()), -1);
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
   SetGlobalEventLockEnabled(false);
-  module.Uninitialize();
+}
+
+// An editor holding the shape's lock never stalls a block: the re-setup keeps the curve in use
+// and stays requested, and the first block after the edit applies the new shape.
+TEST(ZTransferCurveResetup, ABlockKeepsTheLastCurveWhileAnEditorHoldsTheShape) {
+  ShapedDynamics shaped(kFewPoints, kHalvingGain);
+  ZDynamics& module = shaped.module;
+  module.RequestReset();
+  shaped.runner.Blocks(1);
+  ASSERT_NEAR(shaped.Gain(), kHalvingGain, 1e-6);
+
+  DrawShape(module, kFewPoints, kQuarterGain);
+  module.RequestReset();
+  int64_t allocations = 0;
+  {
+    const moduletest::BusyLock editor(*module.CustomShape.GetLock());
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    shaped.runner.Blocks(2);
+    allocations = counter.Count();
+    EXPECT_NEAR(shaped.Gain(), kHalvingGain, 1e-6) << "the last curve stays while it is busy";
+    EXPECT_TRUE(module.IsResetRequested());
+  }
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+  {
+    const ZAudioThreadScope block;
+    shaped.runner.Blocks(1);
+  }
+  EXPECT_NEAR(shaped.Gain(), kQuarterGain, 1e-6);
+  EXPECT_FALSE(module.IsResetRequested());
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
+}
+
+// An editor reshapes the curve (points moved, added, taken out, the shape reset) while blocks
+// re-set up from it: every read of the shape is under its lock, and once the editor is done its
+// last shape applies.
+TEST(ZTransferCurveShapeThreads, EditsOfTheShapeWhileBlocksReSetUpFromIt) {
+  SetGlobalEventLockEnabled(true);
+  ShapedDynamics shaped(kFewPoints, kHalvingGain);
+  ZDynamics& module = shaped.module;
+  std::atomic<bool> editing{true};
+  std::thread editor([&] {
+    ZEnvelope& shape = module.CustomShape;
+    for (int32_t i = 0; i < 300; ++i) {
+      if (i % 100 == 99) {
+        module.ResetCustomShape();
+      } else {
+        const ZLockGuard guard(*shape.GetLock(), true, true);
+        const int32_t count = shape.GetPointCount();
+        if (i % 3 == 0) {
+          shape.GetPoint(count / 2).y = 0.1 * (i % 10);
+          shape.BumpRevision();
+        } else if (i % 3 == 1 || count <= 2) {
+          shape.AddPoint(0.01 * (i % 100), 0.3, ZControlPoint::kMode2, 0.0);
+          shape.SortPoints();
+        } else {
+          shape.RemovePoint(count / 2, false);
+          shape.BumpRevision();
+        }
+      }
+      module.RequestReset();
+    }
+    DrawShape(module, kFewPoints, kQuarterGain);
+    module.RequestReset();
+    editing.store(false);
+  });
+  while (editing.load()) {
+    const ZAudioThreadScope block;
+    const ZTryLockGuard processing(module.GetProcessingLock(), true);
+    if (processing.Held()) shaped.runner.Blocks(1);
+  }
+  editor.join();
+  shaped.runner.Blocks(1);
+  EXPECT_NEAR(shaped.Gain(), kQuarterGain, 1e-6);
+  EXPECT_EQ(moduletest::FirstNonFinite(shaped.runner.Output()), -1);
+  SetGlobalEventLockEnabled(false);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZLockable.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/algorithm/ZAlgorithmParser.h"
 #include "tests/core/ZAllocationCounter.h"
@@ -296,6 +299,57 @@ TEST(SurgeSieveChain, BlocksAllocateNothingOnceWarm) {
   }
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+}
+
+// A hysteresis time that follows a control gets a second of room; a longer one asked inside a
+// block is held at the room until the module's growth, off the audio thread, widens it, and from
+// then on the program sounds as with that time written as a number.
+TEST(SurgeSieveChain, AHysteresisTimeBeyondItsRoomGrowsOffTheAudioThread) {
+  constexpr int32_t kBlock = 512;
+  constexpr size_t kSilent = 8 * kBlock;
+  // Silence first, so that no detector memory tells the time held at the room from the grown
+  // one; then noise.
+  moduletest::Stereo input = moduletest::Noise(24 * kBlock, 0.8f);
+  for (std::vector<float>& channel : input)
+    std::fill(channel.begin(), channel.begin() + kSilent, 0.0f);
+  const auto run = [&](const char* time, int64_t& allocations) {
+    SieveUnit unit(false);
+    ZSurgeSieve& sieve = unit.module;
+    const std::string text = std::string("hyst(1;0;0;0;0;6;0;0;0.01;") + time + ";" + time + ")";
+    sieve.Algorithm.SetText(ZString::FromCString(text.c_str()));
+    SieveSet(sieve.Character, 0.5);
+    moduletest::Stereo in = input, out(2, std::vector<float>(input[0].size()));
+    const auto blocks = [&](size_t from, size_t to) {
+      // Held as a host's block holds it: the growth's timer tick cannot come in between.
+      const ZLockGuard processing(sieve.GetProcessingLock(), true, true);
+      const ZAudioThreadScope block;
+      const ZAllocationCounter counter;
+      for (size_t start = from; start < to; start += kBlock) {
+        float* inputs[4] = {in[0].data() + start, in[1].data() + start, in[0].data() + start,
+                            in[1].data() + start};
+        float* outputs[2] = {out[0].data() + start, out[1].data() + start};
+        sieve.PrepareBlock();
+        sieve.ProcessBasicPlugin(inputs, outputs, kBlock);
+      }
+      allocations += counter.Count();
+    };
+    blocks(0, kSilent);
+    sieve.RunPendingGrowth();
+    blocks(kSilent, in[0].size());
+    return out;
+  };
+  int64_t movingAllocations = 0, unused = 0;
+  // c = 0.5: two seconds.
+  const moduletest::Stereo moving = run("c*4", movingAllocations);
+  const moduletest::Stereo fixed = run("2", unused);
+  const moduletest::Stereo room = run("1", unused);
+  if (ZAllocationCounter::Available()) {
+    EXPECT_EQ(movingAllocations, 0);
+  }
+  for (size_t c = 0; c < 2; ++c) {
+    EXPECT_LT(SieveMaxDifference(moving[c], fixed[c]), 1e-5f) << "channel " << c;
+    EXPECT_GT(SieveMaxDifference(moving[c], room[c]), 1e-3f) << "channel " << c;
+  }
 }
 
 }  // namespace

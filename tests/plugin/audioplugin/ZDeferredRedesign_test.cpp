@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZException.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
@@ -104,6 +108,72 @@ TEST(ZDeferredRedesign, ARequestFromInsideTheRedesignOrABusyModuleStaysMarked) {
   redesign.RunPending();
   EXPECT_EQ(runs, 3);
   EXPECT_FALSE(redesign.IsPending());
+}
+
+// What the diagnostic log takes while a test watches it.
+class LogWatch {
+ public:
+  LogWatch() { ZSetDebugLogObserver(&Keep); }
+  ~LogWatch() {
+    ZSetDebugLogObserver(nullptr);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    texts_.clear();
+  }
+  LogWatch(const LogWatch&) = delete;
+  LogWatch& operator=(const LogWatch&) = delete;
+
+  std::vector<std::string> Texts() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return texts_;
+  }
+
+ private:
+  static void Keep(const ZString& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    texts_.push_back(text.ToUtf8());
+  }
+  static inline std::mutex mutex_;
+  static inline std::vector<std::string> texts_;
+};
+
+// A redesign that throws is reported once and not marked again, so no tick runs it over and
+// over; the next request runs it anew, and a success then serves it as usual.
+TEST(ZDeferredRedesign, AThrowingRedesignIsLoggedAndTheNextRequestRunsItAgain) {
+  struct Case {
+    const char* name;
+    void (*fail)();
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"ZException", [] { throw ZException({}, ZString("Could not design the filter."), 0); },
+       "Could not design the filter."},
+      {"other", [] { throw std::runtime_error("design"); },
+       "SYSTEM EXCEPTION! ZDeferredRedesign::RunPending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LogWatch log;
+    containertest::GainModule owner{containertest::Context("Owner")};
+    int32_t runs = 0;
+    bool failing = true;
+    ZDeferredRedesign redesign(owner, [&](uint32_t) {
+      ++runs;
+      if (failing) c.fail();
+      return true;
+    });
+    redesign.Request();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(redesign.IsPending());
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{c.logged});
+    redesign.RunPending();
+    EXPECT_EQ(runs, 1) << "not run again without a request";
+
+    failing = false;
+    redesign.Request(2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(redesign.IsPending());
+    EXPECT_EQ(log.Texts().size(), 1u);
+  }
 }
 
 }  // namespace
