@@ -9,11 +9,12 @@
 #include "tests/dsp/VecKernelCases.h"
 
 // The ramp forms whose curves jump or grow steep: stair and pulse edges, saw wraps, the power
-// curve near the end of a steep segment and the float triangle of a short period. There a
-// position one unit in the last place apart moves the value by a whole step, or by far more than
-// the lanes may differ by, so every build must place each element where the baseline does. Each
-// row's record puts an edge or a steep end on one element (the triangles' rates are a few periods
-// per unit), and each once strayed from the baseline in a wider build.
+// curve near the end of a steep segment, the square-root quadratic next to its root and the float
+// triangle of a short period. There a position one unit in the last place apart moves the value
+// by a whole step, or by far more than the lanes may differ by, so every build must place each
+// element where the baseline does. Each row's record puts an edge, a steep end or the root on one
+// element (the triangles' rates are a few periods per unit), and each once strayed from the
+// baseline in a wider build.
 namespace {
 
 using vectest::Slack;
@@ -24,7 +25,7 @@ using RampKernel = void (*ZVecKernelBuilds::*)(const double*, T*, double, double
 struct Ramp {
   double start, step;
   int32_t count;
-  double record[6];
+  double record[9];
 };
 
 template <typename T>
@@ -146,6 +147,15 @@ TEST_P(VecSteepRamps, DoubleRampsPlaceEdgesAsTheBaseline) {
         {-0x1.3d3038p+0, 0x1.3a50e55555555p-10, 18,
          {0x1.a05124p+0, 0x1.1a93efe84c52dp+0, 0x1.ff8c88p+0, 0x1.97b61cp+0, 0x1.1562bp+0,
           -0x1.b8e9bcp-1}}}},
+      {"VecQuadraticSqrtD",
+       &B::VecQuadraticSqrtD,
+       vectest::kWiderSlack,
+       {{0x1.067c38p+0, 0x1.d53b2aaaaaaabp-10, 265,
+         {-0x1.63ac1ep+0, 0x1.2bedd8p-1, -0x1.94c61p-1, -0x1.3274dp+0, -0x1.c07986p+0,
+          0x1.170c8p-1, 0x1.294f3f92c0f94p+0, -0x1.01fca6p+0, 0x1.574ca8p+0}},
+        {-0x1.3a33a2p+0, -0x1.ea0dc8p-10, 184,
+         {0x1.b7fcf4p+0, 0x1.ac168p-3, 0x1.3fd104p+0, -0x1.d95fe4p-1, -0x1.856a94p+0,
+          -0x1.039094p-1, -0x1.70e93ce3b535p+0, -0x1.1bb8bcp+0, 0x1.d18c4p+0}}}},
       {"VecSawD",
        &B::VecSawD,
        vectest::kWiderSlack,
