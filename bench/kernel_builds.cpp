@@ -323,6 +323,7 @@ const std::vector<Row>& Rows() {
       {"VecSquareFromPhaseD",
        [](const B& b, M& m, int32_t n) { b.VecSquareFromPhaseD(kPowerRecord, m.wide.Data(), 0.1, 2e-4, n); }},
       {"VecSaw", [](const B& b, M& m, int32_t n) { b.VecSaw(kPowerRecord, m.out.Data(), 0.1, 2e-4, n); }},
+      {"VecTriangle", [](const B& b, M& m, int32_t n) { b.VecTriangle(kPowerRecord, m.out.Data(), 0.1, 2e-4, n); }},
       {"VecSawD", [](const B& b, M& m, int32_t n) { b.VecSawD(kPowerRecord, m.wide.Data(), 0.1, 2e-4, n); }},
       {"VecQuantize", [](const B& b, M& m, int32_t n) { b.VecQuantize(kPowerRecord, m.out.Data(), m.X(), n); }},
       {"VecSquareFromPhaseArray",
