@@ -70,7 +70,7 @@ class VecSteepRamps : public testing::TestWithParam<WideBuild> {
   }
 };
 
-TEST_P(VecSteepRamps, FloatRampsPlaceEdgesAsTheBaseline) {
+TEST_P(VecSteepRamps, RampsPlaceEdgesAsTheBaseline) {
   using B = ZVecKernelBuilds;
   ExpectBaseline<float>({
       {"VecPowerCurve",
@@ -124,10 +124,6 @@ TEST_P(VecSteepRamps, FloatRampsPlaceEdgesAsTheBaseline) {
          {0x1.3b206p-3, 0x1.961005p-1, -0x1.8e4548p-1, -0x1.50263p+0, -0x1.c8b83p+0,
           0x1.9e124cp+0}}}},
   });
-}
-
-TEST_P(VecSteepRamps, DoubleRampsPlaceEdgesAsTheBaseline) {
-  using B = ZVecKernelBuilds;
   ExpectBaseline<double>({
       {"VecQuantizeInPlaceD",
        &B::VecQuantizeInPlaceD,
