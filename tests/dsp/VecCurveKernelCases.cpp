@@ -120,10 +120,8 @@ Case ArrayCase(void (*ZVecKernelBuilds::*kernel)(const double*, T*, const T*, in
   };
 }
 
-constexpr Slack kVectorPowerSlack = {8, 1e-5, 1e-9, 1e-4};
 constexpr Slack kVectorPowerSlackD = {8, 1e-5, 1e-9, 1e-9};
 constexpr Slack kVectorSineSlack = {8, 2e-5, 1e-9};
-constexpr Slack kRampArgumentSlack = {8, 1e-5, 1e-9};
 
 }  // namespace
 
@@ -142,13 +140,9 @@ void AddCurveCases(std::map<std::string, KernelCase>& cases) {
       {"VecQuantize", {ArrayCase<float>(&B::VecQuantize, Stairs<float>)}},
       {"VecSquareFromPhase", {RampCase<float>(&B::VecSquareFromPhase, Pulses<float>, Walk::Pairs)}},
       {"VecSquareFromPhaseArray", {ArrayCase<float>(&B::VecSquareFromPhaseArray, Pulses<float>)}},
-      // The wider build's double ramp can round an argument to the neighbouring float, which the
-      // slope of the curve (amp·rate, twice that for the triangle) carries to the value.
-      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Walk::Lanes), Values::Normal, kRampArgumentSlack}},
+      {"VecSaw", {RampCase<float>(&B::VecSaw, Saw<float>, Walk::Lanes)}},
       {"VecSaw2", {ArrayCase<float>(&B::VecSaw2, Saw<float>)}},
-      {"VecTriangle",
-       {RampCase<float>(&B::VecTriangle, Triangle<float>, Walk::Lanes), Values::Normal,
-        kRampArgumentSlack}},
+      {"VecTriangle", {RampCase<float>(&B::VecTriangle, Triangle<float>, Walk::Lanes)}},
       {"VecTriangle2", {ArrayCase<float>(&B::VecTriangle2, Triangle<float>)}},
       // The lanes' vector sine reduces in single precision, which loses a little as the
       // argument grows.

@@ -24,6 +24,8 @@ using Kernel = Pointer ZVecKernelBuilds::*;
 // A wider build's default slack: a few ulps, or an absolute difference where a fused
 // multiply-add meets cancellation (data in -2..2).
 inline constexpr Slack kWiderSlack = {4, 1e-6, 1e-9};
+// The float power curves' slack, relative where their lanes' vector power rounds apart.
+inline constexpr Slack kVectorPowerSlack = {8, 1e-5, 1e-9, 1e-4};
 
 struct KernelCase {
   Case run;

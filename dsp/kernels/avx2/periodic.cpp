@@ -7,6 +7,7 @@
 #include "dsp/kernels/avx2/ZVecAvx2Math.h"
 #include "dsp/kernels/avx2/ZVecAvx2Ramps.h"
 #include "dsp/kernels/avx2/ZVecAvx2Segments.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx2 {
 

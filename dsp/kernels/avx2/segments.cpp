@@ -4,6 +4,7 @@
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
 #include "dsp/kernels/avx2/ZVecAvx2Ramps.h"
 #include "dsp/kernels/avx2/ZVecAvx2Segments.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx2 {
 

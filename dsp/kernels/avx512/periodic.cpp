@@ -7,6 +7,7 @@
 #include "dsp/kernels/avx512/ZVecAvx512Math.h"
 #include "dsp/kernels/avx512/ZVecAvx512Ramps.h"
 #include "dsp/kernels/avx512/ZVecAvx512Segments.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx512 {
 

@@ -123,22 +123,9 @@ void FilledPositions(Out* out, int32_t n, double start, double step) {
   }
 }
 
-// The pulse ramps: two elements per step at x and x + step, then x advances by 2·step.
-template <typename Out>
-void PairedPositions(Out* out, int32_t n, double start, double step) {
-  double x = start;
-  int32_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    out[i] = static_cast<Out>(x);
-    out[i + 1] = static_cast<Out>(x + step);
-    x += 2.0 * step;
-  }
-  if (i < n) {
-    out[i] = static_cast<Out>(x);
-  }
-}
-
 }  // namespace
+
+#include "dsp/kernels/common/ZVecPairedPositions.h"
 
 #define LOWDRIFT_VEC_CURVE(RampName, ArrayName, T, Function, positions)                   \
   void RampName(const double* c, T* out, double start, double step, int32_t n) {         \

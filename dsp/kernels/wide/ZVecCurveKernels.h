@@ -28,7 +28,7 @@ void PowerCurveEvalD(const double params[6], double* out, const double* in, int3
 }  // namespace
 
 void VecPowerCurve(const double* c, float* out, double start, double step, int32_t n) {
-  CurveArguments(out, n, start, step);
+  BaselineArguments(out, n, start, step);
   PowerCurveEval(PowerCurveF(c), out, out, n);
 }
 
@@ -36,13 +36,8 @@ void VecPowerCurveMix(const double* c, float* out, const float* in, int32_t n) {
   PowerCurveEval(PowerCurveF(c), out, in, n);
 }
 
-// The positions are the baseline ramp's to the bit: near the end of a steep segment the curve
-// magnifies a position's rounding by its slope, far beyond what its lanes may differ by.
 void VecPowerCurveMixD(const double* c, double* out, double start, double step, int32_t n) {
-  if (std::fabs(step) >= 1e-10)
-    vec_baseline::VecRampD(out, n, start, step);
-  else
-    CurveArguments(out, n, start, step);
+  BaselineArguments(out, n, start, step);
   PowerCurveEvalD(c, out, out, n);
 }
 
@@ -60,11 +55,11 @@ void VecPowerCurveMixD2(const double* c, double* out, const double* in, int32_t 
   }
 
 LOWDRIFT_VEC_WIDE_CURVE(VecQuantizeInPlace, VecQuantize, float, Staircase, StaircaseEval,
-                        CurveArguments)
+                        BaselineArguments)
 LOWDRIFT_VEC_WIDE_CURVE(VecQuantizeInPlaceD, VecQuantizeD, double, Staircase, StaircaseEval,
-                        CurveArguments)
+                        BaselineArguments)
 LOWDRIFT_VEC_WIDE_CURVE(VecSquareFromPhase, VecSquareFromPhaseArray, float, SquareWave,
-                        SquareEval, SquareArguments)
+                        SquareEval, PairedPositions)
 LOWDRIFT_VEC_WIDE_CURVE(VecSquareFromPhaseD, VecSquareFromPhaseArrayD, double, SquareWave,
-                        SquareEval, SquareArguments)
+                        SquareEval, PairedPositions)
 #undef LOWDRIFT_VEC_WIDE_CURVE

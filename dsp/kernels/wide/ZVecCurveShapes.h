@@ -105,22 +105,17 @@ struct SquareWave {
   T origin, level0, level1, rate;
 };
 
-// The square-wave ramps: each pass of eight (float) or four (double) arguments is its start
-// plus k·step, the start advancing by the pass.
-template <typename T>
-void SquareArguments(T* out, int32_t n, double start, double step) {
-  constexpr int32_t kPass = std::is_same_v<T, float> ? 8 : 4;
-  double x = start;
-  int32_t i = 0;
-  for (; i + kPass <= n; i += kPass) {
-    for (int32_t k = 0; k < kPass; ++k) {
-      out[i + k] = static_cast<T>(x + k * step);
-    }
-    x += kPass * step;
-  }
-  for (int32_t k = 0; i < n; ++i, ++k) {
-    out[i] = static_cast<T>(x + k * step);
-  }
+// The power curve's and the staircase's arguments are the baseline ramp's to the bit: at a stair
+// edge, or near the end of a steep segment, a position's last-place rounding would move the value
+// by a whole step or far beyond what the lanes may differ by.
+void BaselineArguments(float* out, int32_t n, double start, double step) {
+  CurveArguments(out, n, start, step, vec_baseline::VecLinearRamp);
+}
+
+void BaselineArguments(double* out, int32_t n, double start, double step) {
+  CurveArguments(out, n, start, step, vec_baseline::VecRampD);
 }
 
 }  // namespace
+
+#include "dsp/kernels/common/ZVecPairedPositions.h"

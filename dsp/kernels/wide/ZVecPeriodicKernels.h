@@ -71,23 +71,33 @@ SineCosine<D> SineCosineOfOctant(D a, D y) {
 }
 
 template <typename Curve>
-void FloatRamp(const Curve& f, float* out, double start, double step, int32_t n) {
-  ForEachRampBlock<16>(n, start, step, [&](auto L, int32_t i, auto x) { L.Store(out + i, f(x)); });
-}
-
-template <typename Curve>
 void FloatArray(const Curve& f, float* out, const float* in, int32_t n) {
   ForEachBlock<32>(n, [&](auto L, int32_t i) { L.Store(out + i, f(L.Load(in + i))); });
 }
 
 template <typename Curve>
-void DoubleRamp(const Curve& f, double* out, double start, double step, int32_t n) {
+void LaneRamp(const Curve& f, double* out, double start, double step, int32_t n) {
   RampSegment<16>(out, start, step, n, [&](auto x) { return f(x); });
 }
 
 template <typename Curve>
 void DoubleArray(const Curve& f, double* out, const double* in, int32_t n) {
   ArraySegment<16>(out, in, n, [&](auto x) { return f(x); });
+}
+
+// Positions that are the baseline ramp's to the bit, for the curves where a position's last-place
+// rounding would move the value too far: the saw at a wrap jumps by its whole amplitude, and the
+// float triangle of a short period carries a neighbouring float by twice amp·rate.
+template <typename Curve>
+void BaselineRamp(const Curve& f, float* out, double start, double step, int32_t n) {
+  vec_baseline::VecLinearRamp(out, n, start, step);
+  FloatArray(f, out, out, n);
+}
+
+template <typename Curve>
+void BaselineRamp(const Curve& f, double* out, double start, double step, int32_t n) {
+  vec_baseline::VecRampD(out, n, start, step);
+  DoubleArray(f, out, out, n);
 }
 
 // sin((x - origin)·rate - π/2)·amp + offset, both steps fused: the vector sine in the lanes,
@@ -111,27 +121,29 @@ struct SineCurveF {
 }  // namespace
 
 
-#define LOWDRIFT_VEC_WIDE_CYCLE(RampF, ArrayF, RampD, ArrayD, Curve)                       \
+#define LOWDRIFT_VEC_WIDE_CYCLE(RampF, ArrayF, RampD, ArrayD, Curve, rampF, rampD)         \
   void RampF(const double* c, float* out, double start, double step, int32_t n) {          \
-    FloatRamp(Curve<float>(c), out, start, step, n);                                       \
+    rampF(Curve<float>(c), out, start, step, n);                                           \
   }                                                                                        \
   void ArrayF(const double* c, float* out, const float* in, int32_t n) {                   \
     FloatArray(Curve<float>(c), out, in, n);                                               \
   }                                                                                        \
   void RampD(const double* c, double* out, double start, double step, int32_t n) {         \
-    DoubleRamp(Curve<double>(c), out, start, step, n);                                     \
+    rampD(Curve<double>(c), out, start, step, n);                                          \
   }                                                                                        \
   void ArrayD(const double* c, double* out, const double* in, int32_t n) {                 \
     DoubleArray(Curve<double>(c), out, in, n);                                             \
   }
 
-LOWDRIFT_VEC_WIDE_CYCLE(VecSaw, VecSaw2, VecSawD, VecSawD2, SawCurve)
-LOWDRIFT_VEC_WIDE_CYCLE(VecTriangle, VecTriangle2, VecTriangleD, VecTriangleD2, TriangleCurve)
+LOWDRIFT_VEC_WIDE_CYCLE(VecSaw, VecSaw2, VecSawD, VecSawD2, SawCurve, BaselineRamp,
+                        BaselineRamp)
+LOWDRIFT_VEC_WIDE_CYCLE(VecTriangle, VecTriangle2, VecTriangleD, VecTriangleD2, TriangleCurve,
+                        BaselineRamp, LaneRamp)
 #undef LOWDRIFT_VEC_WIDE_CYCLE
 
 // Arguments filled first, then the sine in place.
 void VecSine(const double* c, float* out, double start, double step, int32_t n) {
-  CurveArguments(out, n, start, step);
+  CurveArguments(out, n, start, step, VecLinearRamp);
   VecSine2(c, out, out, n);
 }
 

@@ -29,6 +29,6 @@ void VecSineD2(const double* c, double* out, const double* in, int32_t n) {
 
 // Arguments filled first, then the sine in place.
 void VecSineD(const double* c, double* out, double start, double step, int32_t n) {
-  CurveArguments(out, n, start, step);
+  CurveArguments(out, n, start, step, VecRampD);
   VecSineD2(c, out, out, n);
 }

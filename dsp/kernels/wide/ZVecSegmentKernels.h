@@ -14,10 +14,12 @@ T SegmentQuadratic(const double* c, T x) {
   return Fma(Fma(T(c[0]), x, T(c[1])), x, T(c[2]));
 }
 
-// s = s1·sqrt(max(u1·x + u0, 0)) + s0, a value that is not a number counting as below 0.
+// s = s1·sqrt(max(u1·x + u0, 0)) + s0, a value that is not a number counting as below 0. The
+// root's argument rounds twice, as in the baseline: next to the root the square root would turn a
+// fused step's one rounding apart into far more than the lanes may differ by.
 template <typename T>
 T SegmentSqrtQuadratic(const double* c, T x) {
-  const T s = Fma(T(c[8]), Sqrt(Max(Fma(T(c[7]), x, T(c[6])), T(0.0))), T(c[5]));
+  const T s = Fma(T(c[8]), Sqrt(Max(T(c[7]) * x + T(c[6]), T(0.0))), T(c[5]));
   return SegmentQuadratic(c, s);
 }
 
@@ -80,7 +82,6 @@ LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecQuarticArray, float, 8, SegmentQuartic)
 LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecQuarticTwoSided, float, 8, SegmentTwoSided)
 LOWDRIFT_VEC_WIDE_SEGMENT(VecQuadraticAD, double, 16, SegmentQuadratic)
 LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecQuadraticBD, double, 16, SegmentQuadratic)
-LOWDRIFT_VEC_WIDE_SEGMENT(VecQuadraticSqrtD, double, 4, SegmentSqrtQuadratic)
 LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecQuadraticSqrt2D, double, 4, SegmentSqrtQuadratic)
 LOWDRIFT_VEC_WIDE_SEGMENT(VecCubicAD, double, 16, SegmentCubic)
 LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecCubicBD, double, 16, SegmentCubic)
@@ -88,6 +89,12 @@ LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecOddEvenPoly2, double, 8, SegmentQuartic)
 LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY(VecTwoSidedPoly, double, 4, SegmentTwoSided)
 #undef LOWDRIFT_VEC_WIDE_SEGMENT
 #undef LOWDRIFT_VEC_WIDE_SEGMENT_ARRAY
+
+// The baseline ramp's positions to the bit, for the same reason as the root's argument.
+void VecQuadraticSqrtD(const double* c, double* out, double start, double step, int32_t n) {
+  vec_baseline::VecRampD(out, n, start, step);
+  VecQuadraticSqrt2D(c, out, out, n);
+}
 
 // The quartic ramps ramp t itself, from start + shift.
 void VecQuarticRamp(const double* c, float* out, double start, double step, int32_t n) {
