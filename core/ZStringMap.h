@@ -1,10 +1,10 @@
 #pragma once
 
 // Hash tables keyed by text: ZStringMap (text to one 8-byte value, an owned object pointer or
-// an integer) and ZStringDictionary (text to text, with macro expansion). Keys are matched and
-// ordered without regard to ASCII case or accents (ZString::CompareNoCase); the hash folds ASCII
-// case only, so keys that differ in case share a bucket. The tables take no lock: their users
-// guard them.
+// an integer) and ZStringDictionary (text to text, with macro expansion). Keys of one hash are
+// matched and ordered without regard to ASCII case or accents (ZString::CompareNoCase); the hash
+// folds ASCII case only, so keys that differ in case are found alike, keys that differ in accents
+// are not. The tables take no lock: their users guard them.
 
 #include <climits>
 #include <cstdint>
