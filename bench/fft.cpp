@@ -107,9 +107,7 @@ BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 // algorithm each time, and measures anew whenever the first planning ran into the time limit
 // (FFTW keeps no wisdom of a plan cut short).
 template <typename T>
-struct ReferencePlans {
-  typename ipp::detail::Fftw<T>::Plan forward = nullptr;
-  typename ipp::detail::Fftw<T>::Plan inverse = nullptr;
+struct ReferencePlans : ipp::detail::PlanPair<T> {
   bool otherThanLayer = false;  // FFTW describes them otherwise than the layer's
 };
 
@@ -119,7 +117,7 @@ template <typename T>
 bool SamePlansAsLayer(int n, const ReferencePlans<T>& reference, const LayerSetUp<T>& layer) {
   using D = ipp::detail::Fftw<T>;
   if (!layer.fft) return false;
-  const ipp::detail::LayerPlans<T> ours = ipp::detail::PlansOf(*layer.fft);
+  const ipp::detail::PlanPair<T> ours = ipp::detail::PlansOf(*layer.fft);
   bool same = true;
   for (const auto& [theirs, mine] : {std::pair{reference.forward, ours.forward},
                                      std::pair{reference.inverse, ours.inverse}}) {

@@ -16,12 +16,7 @@ namespace ipp {
 namespace {
 
 using detail::Fftw;
-
-template <typename T>
-struct PlanPair {
-  typename Fftw<T>::Plan forward = nullptr;
-  typename Fftw<T>::Plan inverse = nullptr;
-};
+using detail::PlanPair;
 
 // The plans of one transform kind: one pair per planning and order for the life of the process,
 // shared by every set-up of that size. A set-up made after the planning changed gets plans of
@@ -168,8 +163,8 @@ int FFTOrderOf(const FFTSpecR<T>& spec) noexcept {
 }
 
 template <typename T>
-detail::LayerPlans<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
-  return {spec.plans.forward, spec.plans.inverse};
+PlanPair<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
+  return spec.plans;
 }
 
 // FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
@@ -300,7 +295,7 @@ void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
   template int FFTOrderOf<T>(const FFTSpecR<T>&) noexcept;                          \
   template void FFTFwdRToPerm<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
   template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
-  template detail::LayerPlans<T> detail::PlansOf<T>(const FFTSpecR<T>&) noexcept;
+  template PlanPair<T> detail::PlansOf<T>(const FFTSpecR<T>&) noexcept;
 LOWDRIFT_IPP_FFT_INSTANTIATE(float)
 LOWDRIFT_IPP_FFT_INSTANTIATE(double)
 #undef LOWDRIFT_IPP_FFT_INSTANTIATE

@@ -78,15 +78,16 @@ struct Fftw<double> {
   static std::string ExportWisdom() { return Owned(fftw_export_wisdom_to_string()); }
 };
 
+// A forward and an inverse plan of one size.
+template <typename T>
+struct PlanPair {
+  typename Fftw<T>::Plan forward = nullptr;
+  typename Fftw<T>::Plan inverse = nullptr;
+};
+
 // The plans a set-up of the FFT layer runs, so that the benchmark can tell whether FFTW called
 // directly runs the same ones.
 template <typename T>
-struct LayerPlans {
-  typename Fftw<T>::Plan forward;
-  typename Fftw<T>::Plan inverse;
-};
-
-template <typename T>
-LayerPlans<T> PlansOf(const FFTSpecR<T>& spec) noexcept;
+PlanPair<T> PlansOf(const FFTSpecR<T>& spec) noexcept;
 
 }  // namespace ipp::detail
