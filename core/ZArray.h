@@ -158,11 +158,20 @@ class ZSmallArray {
     ++count_;
     return data_ + index;
   }
-  T& InsertAt(int32_t index, const T& value) { return *new (InsertSlot(index)) T(value); }
+  T& InsertAt(int32_t index, const T& value) { return Emplace(index, value); }
   T& Append(const T& value) { return InsertAt(count_, value); }
+  // Constructs the element at index; when construction throws, the slot closes again.
   template <class... Args>
   T& Emplace(int32_t index, Args&&... args) {
-    return *new (InsertSlot(index)) T(std::forward<Args>(args)...);
+    T* slot = InsertSlot(index);
+    try {
+      return *new (slot) T(std::forward<Args>(args)...);
+    } catch (...) {
+      std::memmove(static_cast<void*>(slot), static_cast<const void*>(slot + 1),
+                   sizeof(T) * (count_ - index - 1));
+      --count_;
+      throw;
+    }
   }
 
   // Removes the element at index; unless forget is set, whatever it owns is released (its

@@ -1,14 +1,11 @@
 #pragma once
 
-// The bucket block shared by the framework's hash tables (ZStringMap, ZStringDictionary,
-// ZPow2Table). The table starts without buckets; the first insertion creates 32. The tables keyed
-// by text double them whenever they would hold more entries than buckets, so lookups stay flat
-// however many keys there are; ZPow2Table keeps its 32. A bucket keeps its entries sorted, up to
-// four inside the bucket record. The bucket records share one ordinary heap block; when that
-// block moves, the buckets whose entries live inline are pointed back at their own room.
+// The bucket block of ZPow2Table. The table starts without buckets; the first insertion creates
+// 32. A bucket keeps its entries sorted, up to four inside the bucket record. The bucket records
+// share one ordinary heap block; when that block moves, the buckets whose entries live inline are
+// pointed back at their own room.
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 #include "core/ZArray.h"
@@ -55,49 +52,6 @@ class ZHashBuckets {
     bucketCount_ = n;
   }
 
-  // Creates the 32 buckets of an empty table.
-  void EnsureBuckets() {
-    if (bucketCount_ == 0) SetBucketCount(kBucketCount);
-  }
-
-  // Multiplies the bucket count by factor (a power of two) and moves every entry to the bucket
-  // its hash now picks, building the new bucket block straight from the old one (entries are
-  // relocated byte for byte, as the arrays move them). Entries go over in order, so every bucket
-  // stays sorted. When memory runs out the table is left as it was.
-  template <class HashOf>
-  void GrowBuckets(int32_t factor, HashOf hashOf) {
-    const int32_t n = bucketCount_ * factor;
-    auto* block = static_cast<Bucket*>(ZHeapBlocks::Allocate(sizeof(Bucket) * n));
-    for (int32_t i = 0; i < n; ++i) new (block + i) Bucket;
-    const auto mask = static_cast<uint32_t>(n - 1);
-    try {
-      for (int32_t i = 0; i < bucketCount_; ++i) {
-        for (const Entry& entry : buckets_[i]) {
-          Bucket& to = block[hashOf(entry) & mask];
-          std::memcpy(static_cast<void*>(to.InsertSlot(to.Count())), &entry, sizeof(Entry));
-        }
-      }
-    } catch (...) {
-      for (int32_t i = 0; i < n; ++i) block[i].Clear(true);
-      ZHeapBlocks::Free(block);
-      throw;
-    }
-    for (int32_t i = 0; i < bucketCount_; ++i) buckets_[i].Clear(true);
-    FreeBlock();
-    buckets_ = block;
-    bucketCapacity_ = n;
-    bucketCount_ = n;
-    mask_ = n - 1;
-  }
-
-  // Releases every entry; with freeStorage the block goes too. The next insertion creates 32
-  // fresh buckets.
-  void ClearBuckets(bool freeStorage) noexcept {
-    CutBuckets(0);
-    if (freeStorage) FreeBlock();
-    mask_ = 0;
-  }
-
   Bucket& BucketFor(uint32_t hash) { return buckets_[hash & static_cast<uint32_t>(mask_)]; }
 
   // Binary search with the lower-middle probe; the index of an equal entry or -1.
@@ -141,12 +95,6 @@ class ZHashBuckets {
         last = probe;
     }
     return last;
-  }
-
-  // Removes the entry (destroying what it owns) and lets the bucket shrink.
-  void RemoveEntry(Bucket& bucket, int32_t index) {
-    bucket.RemoveAt(index, false, true);
-    --entryCount_;
   }
 
   int32_t entryCount_ = 0;

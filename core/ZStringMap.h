@@ -2,9 +2,9 @@
 
 // Hash tables keyed by text: ZStringMap (text to one 8-byte value, an owned object pointer or
 // an integer) and ZStringDictionary (text to text, with macro expansion). Keys of one hash are
-// matched and ordered without regard to ASCII case or accents (ZString::CompareNoCase); the hash
-// folds ASCII case only, so keys that differ in case are found alike, keys that differ in accents
-// are not. The tables take no lock: their users guard them.
+// matched without regard to ASCII case or accents (ZString::CompareNoCase); the hash folds ASCII
+// case only, so keys that differ in case are found alike, keys that differ in accents are not.
+// The tables grow with their load. They take no lock: their users guard them.
 
 #include <climits>
 #include <cstdint>
@@ -12,7 +12,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "core/ZHashTable.h"
+#include "core/ZArray.h"
+#include "core/ZKeySlotIndex.h"
 #include "core/ZShortString.h"
 #include "core/ZString.h"
 
@@ -23,7 +24,7 @@ inline uint32_t ZStringKeyHash(const ZString& key) { return ZStringKeyHash(key.R
 
 namespace detail {
 
-// Order of two keys in a bucket: negative when a is less than b.
+// The comparison keys are matched by: 0 when a equals b.
 inline int32_t ZCompareKeys(const ZString& a, const ZString& b) {
   return a.CompareNoCase(0, b, 0, INT_MAX);
 }
@@ -31,93 +32,62 @@ inline int32_t ZCompareKeys(const ZShortString& a, const ZString& b) {
   return ZString::CompareNoCase(a.Ref(), b.Ref());
 }
 
-// A bucket's record of one entry: the key's hash, so that growing the buckets reads no entry,
-// and the entry's place in the table's entry store.
-struct ZKeySlot {
-  uint32_t hash;
-  int32_t entry;
-};
-
-// The buckets hold slots; the entries live in one store in the order they came, their keys in
-// the short form (inline up to 23 units), so that a large table's buckets and entries stay in
-// the cache and a lookup reads the one entry it compares.
+// The entries live in one store in the order they came, their keys in the short form (inline
+// up to 23 units); the slot index finds them by hash, so that a large table's index stays in the
+// cache and a lookup reads the one entry it compares.
 template <class Entry>
-class ZStringKeyedTable : public ZHashBuckets<ZKeySlot> {
+class ZStringKeyedTable {
  public:
+  int32_t Count() const { return entries_.Count(); }
+  const ZKeySlotIndex& Slots() const { return slots_; }
   const Entry& EntryOf(const ZKeySlot& slot) const { return entries_[slot.entry]; }
 
  protected:
-  // The entry of the key, or null; the key is not hashed when there are no buckets.
+  // The entry of the key, or null; the key is not hashed when there are no slots.
   Entry* FindEntry(const ZString& key) {
-    if (!HasBuckets()) return nullptr;
-    const uint32_t hash = ZStringKeyHash(key);
-    const Bucket& bucket = BucketFor(hash);
-    const int32_t index = FindIn(bucket, Comparing(key, hash));
-    return index < 0 ? nullptr : &entries_[bucket[index].entry];
+    if (!slots_.HasSlots()) return nullptr;
+    const int32_t position = slots_.Find(ZStringKeyHash(key), Matching(key));
+    return position < 0 ? nullptr : &entries_[slots_.SlotAt(position).entry];
   }
 
+  // Adds an entry in front of any equal one. Room is made first, so that a failure leaves the
+  // table as it was and the value with the caller.
   template <class... Value>
   void InsertEntry(const ZString& key, Value&&... value) {
-    EnsureBuckets();
-    // Grown first, so that a failure leaves the table as it was and the value with the caller.
-    if (entryCount_ >= kEntriesPerBucket * BucketCount())
-      GrowBuckets(kGrowth, [](const ZKeySlot& slot) { return slot.hash; });
+    slots_.ReserveOne();
     const uint32_t hash = ZStringKeyHash(key);
-    Bucket& bucket = BucketFor(hash);
-    const int32_t position = InsertPosition(bucket, Comparing(key, hash));
     const int32_t entry = entries_.Count();
-    *bucket.InsertSlot(position) = ZKeySlot{hash, entry};
-    try {
-      entries_.Emplace(entry, key, std::forward<Value>(value)...);
-    } catch (...) {
-      bucket.RemoveAt(position, true, true);
-      throw;
-    }
-    ++entryCount_;
+    entries_.Emplace(entry, key, std::forward<Value>(value)...);
+    slots_.Insert(hash, entry, Matching(key));
   }
 
   // Removes the first entry found for the key; the last entry of the store fills its place.
   void RemoveKey(const ZString& key) {
-    EnsureBuckets();
-    const uint32_t hash = ZStringKeyHash(key);
-    Bucket& bucket = BucketFor(hash);
-    const int32_t index = FindIn(bucket, Comparing(key, hash));
-    if (index < 0) return;
-    const int32_t entry = bucket[index].entry;
-    RemoveEntry(bucket, index);
+    slots_.EnsureSlots();
+    const int32_t position = slots_.Find(ZStringKeyHash(key), Matching(key));
+    if (position < 0) return;
+    const int32_t entry = slots_.SlotAt(position).entry;
+    slots_.Erase(position);
     std::destroy_at(&entries_[entry]);
     const int32_t last = entries_.Count() - 1;
     if (entry != last) {
-      SlotOf(last).entry = entry;
+      slots_.Repoint(ZStringKeyHash(entries_[last].key.Ref()), last, entry);
       std::memcpy(static_cast<void*>(&entries_[entry]), &entries_[last], sizeof(Entry));
     }
     entries_.Truncate(last, true);
   }
 
   void ClearEntries(bool freeStorage) noexcept {
-    ClearBuckets(freeStorage);
+    slots_.Clear(freeStorage);
     entries_.Clear(false);
   }
 
  private:
-  static constexpr int32_t kEntriesPerBucket = 1;
-  static constexpr int32_t kGrowth = 2;
-
-  // Slots are ordered by hash, then by key: a search compares the text of equal hashes only.
-  auto Comparing(const ZString& key, uint32_t hash) const {
-    return [this, &key, hash](const ZKeySlot& slot) -> int32_t {
-      if (slot.hash != hash) return slot.hash < hash ? -1 : 1;
-      return ZCompareKeys(entries_[slot.entry].key, key);
-    };
+  auto Matching(const ZString& key) const {
+    return [this, &key](int32_t entry) { return ZCompareKeys(entries_[entry].key, key) == 0; };
   }
 
-  ZKeySlot& SlotOf(int32_t entry) {
-    Bucket& bucket = BucketFor(ZStringKeyHash(entries_[entry].key.Ref()));
-    ZKeySlot* slot = bucket.begin();
-    while (slot->entry != entry) ++slot;
-    return *slot;
-  }
-
+  ZKeySlotIndex slots_;
   ZArray<Entry, 1> entries_;
 };
 

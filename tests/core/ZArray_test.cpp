@@ -98,6 +98,20 @@ TEST(ZArray, RemoveAtMovesLaterElementsDownAndShrinks) {
             (std::vector<int32_t>{9, 0, 2, 3, 4}));
 }
 
+TEST(ZArray, AConstructorThatThrowsClosesTheSlotAgain) {
+  struct Checked {
+    explicit Checked(int32_t v) : value(v) {
+      if (v < 0) throw ZException(ZString(), ZString("negative"), 0);
+    }
+    int32_t value;
+  };
+  ZArray<Checked, 2> array;
+  for (int32_t i = 0; i < 3; ++i) array.Emplace(i, i);
+  EXPECT_THROW(array.Emplace(1, -1), ZException);
+  ASSERT_EQ(array.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(array[i].value, i);
+}
+
 TEST(ZArray, RemoveAtOutsideTheRangeThrowsAndChangesNothing) {
   ZArray<int32_t, 2> array;
   array.Append(1);

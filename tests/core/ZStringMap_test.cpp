@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/ZException.h"
 #include "core/ZPow2Table.h"
 
@@ -13,23 +15,27 @@ struct Counted {
   int* live;
 };
 
-// Slots of a bucket go by hash, then by key; strict rules out equal keys side by side.
+// Every taken slot holds its key's hash and lies in an unbroken run from the hash's own slot;
+// every entry has exactly one slot; more than half the slots are free.
 template <class Table>
-void ExpectOrdered(const Table& table, int32_t b, bool strict) {
-  const auto& bucket = table.BucketAt(b);
-  for (int32_t i = 0; i < bucket.Count(); ++i) {
-    EXPECT_EQ(ZStringKeyHash(table.EntryOf(bucket[i]).key.Ref()), bucket[i].hash);
-    EXPECT_EQ(bucket[i].hash & static_cast<uint32_t>(table.Mask()), static_cast<uint32_t>(b));
-    if (i == 0) continue;
-    ASSERT_LE(bucket[i - 1].hash, bucket[i].hash);
-    if (bucket[i - 1].hash < bucket[i].hash) continue;
-    const int32_t order = ZString::CompareNoCase(table.EntryOf(bucket[i - 1]).key.Ref(),
-                                                 table.EntryOf(bucket[i]).key.Ref());
-    EXPECT_TRUE(strict ? order < 0 : order <= 0);
+void ExpectIndexSound(const Table& table) {
+  const detail::ZKeySlotIndex& index = table.Slots();
+  const auto mask = static_cast<uint32_t>(index.Mask());
+  std::vector<int> seen(static_cast<size_t>(table.Count()), 0);
+  for (int32_t p = 0; p < index.SlotCount(); ++p) {
+    const detail::ZKeySlot& slot = index.SlotAt(p);
+    if (slot.entry < 0) continue;
+    ASSERT_LT(slot.entry, table.Count());
+    ++seen[static_cast<size_t>(slot.entry)];
+    EXPECT_EQ(ZStringKeyHash(table.EntryOf(slot).key.Ref()), slot.hash);
+    for (uint32_t q = slot.hash & mask; q != static_cast<uint32_t>(p); q = (q + 1) & mask)
+      EXPECT_GE(index.SlotAt(static_cast<int32_t>(q)).entry, 0) << "run broken before " << p;
   }
+  for (int n : seen) EXPECT_EQ(n, 1);
+  EXPECT_GE(index.SlotCount(), 2 * table.Count());
 }
 
-TEST(ZStringMap, KeysHashCaseFoldedIntoTheirBuckets) {
+TEST(ZStringMap, KeysHashWithASCIICaseFolded) {
   EXPECT_EQ(ZStringKeyHash("abc"), 0xED131F5Bu);
   EXPECT_EQ(ZStringKeyHash(u"ABC"), 0xED131F5Bu);
   EXPECT_EQ(ZStringKeyHash("abc") & 31, 27u);
@@ -37,13 +43,12 @@ TEST(ZStringMap, KeysHashCaseFoldedIntoTheirBuckets) {
   EXPECT_EQ(ZStringKeyHash(""), 0u);
 }
 
-TEST(ZStringMap, FindingInAnEmptyMapCreatesNoBucketsButRemovingDoes) {
+TEST(ZStringMap, FindingInAnEmptyMapCreatesNoSlotsButRemovingDoes) {
   ZStringMap<int32_t> map;
   EXPECT_EQ(map.Find("x"), 0);
-  EXPECT_EQ(map.BucketCount(), 0);
+  EXPECT_EQ(map.Slots().SlotCount(), 0);
   map.Remove("x");
-  EXPECT_EQ(map.BucketCount(), 32);
-  EXPECT_EQ(map.Mask(), 31);
+  EXPECT_EQ(map.Slots().SlotCount(), 32);
   EXPECT_EQ(map.Count(), 0);
 }
 
@@ -63,39 +68,57 @@ TEST(ZStringMap, LooksKeysUpWithoutRegardToCaseOrAccents) {
   EXPECT_EQ(map.Count(), 2);
 }
 
-TEST(ZStringMap, AnEqualKeyIsInsertedInFrontAndBothAreCounted) {
+TEST(ZStringMap, AnEqualKeyShadowsTheOlderOnesUntilItIsRemoved) {
   ZStringMap<int32_t> map;
+  // Another key between them in the run must not change which one is found.
+  ZString other;
+  for (int i = 0; other.IsEmpty(); ++i) {
+    ZString key = ZString::FromInteger(i, 10, 0, u' ');
+    if ((ZStringKeyHash(key) & 31) == (ZStringKeyHash("mode") & 31)) other = key;
+  }
   map.Insert("mode", 1);
+  map.Insert(other, 9);
   map.Insert("Mode", 2);
-  EXPECT_EQ(map.Count(), 2);
-  const auto& bucket = map.BucketAt(static_cast<int32_t>(ZStringKeyHash("mode") & 31));
-  ASSERT_EQ(bucket.Count(), 2);
-  EXPECT_EQ(map.EntryOf(bucket[0]).key.ToString(), ZString("Mode"));
-  EXPECT_EQ(map.EntryOf(bucket[1]).key.ToString(), ZString("mode"));
+  map.Insert("MODE", 3);
+  EXPECT_EQ(map.Count(), 4);
+  ExpectIndexSound(map);
+  for (int32_t expected : {3, 2, 1, 0}) {
+    EXPECT_EQ(map.Find("mode"), expected);
+    map.Remove("mOdE");
+    ExpectIndexSound(map);
+  }
+  EXPECT_EQ(map.Find(other), 9);
 }
 
-TEST(ZStringMap, BucketsStaySortedAsTheyGrowPastTheInlineRoom) {
-  // Keys that share one bucket, inserted in a scrambled order.
-  std::vector<ZString> keys;
-  for (int i = 0; keys.size() < 20; ++i) {
+// Keys are drawn from a small pool in which several share the last slot, so runs wrap past the
+// end; every step is checked against a model that keeps each key's values newest last.
+TEST(ZStringMap, RandomInsertsAndRemovalsMatchAModel) {
+  std::vector<ZString> pool;
+  for (int i = 0; pool.size() < 6; ++i) {
     ZString key = ZString::FromInteger(i, 10, 0, u' ');
-    if ((ZStringKeyHash(key) & 31) == 5) keys.push_back(key);
+    if ((ZStringKeyHash(key) & 31) == 31) pool.push_back(key);
   }
+  for (int i = 0; pool.size() < 24; ++i) pool.push_back(ZString::FromInteger(i * 37, 16, 0, u' '));
+  std::vector<std::vector<int32_t>> model(pool.size());
   ZStringMap<int32_t> map;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const size_t k = (i * 7) % keys.size();
-    map.Insert(keys[k], static_cast<int32_t>(k) + 1);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int32_t step = 1; step <= 3000; ++step) {
+    const size_t k = next(static_cast<uint32_t>(pool.size()));
+    if (next(3) != 0 || model[k].empty()) {
+      map.Insert(pool[k], step);
+      model[k].push_back(step);
+    } else {
+      map.Remove(pool[k]);
+      model[k].pop_back();
+    }
+    for (size_t j = 0; j < pool.size(); ++j)
+      ASSERT_EQ(map.Find(pool[j]), model[j].empty() ? 0 : model[j].back()) << step << " " << j;
+    if (step % 100 == 0) ExpectIndexSound(map);
   }
-  const auto& bucket = map.BucketAt(5);
-  ASSERT_EQ(bucket.Count(), 20);
-  ExpectOrdered(map, 5, true);
-  for (size_t k = 0; k < keys.size(); ++k)
-    EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
-  for (size_t k = 0; k < keys.size(); k += 2) map.Remove(keys[k]);
-  EXPECT_EQ(bucket.Count(), 10);
-  EXPECT_TRUE(bucket.Capacity() == 16 || bucket.Capacity() == 10);
-  for (size_t k = 1; k < keys.size(); k += 2)
-    EXPECT_EQ(map.Find(keys[k]), static_cast<int32_t>(k) + 1);
 }
 
 TEST(ZStringMap, RemovalRefillsTheEntryStoreAndLongKeysStillMatch) {
@@ -127,14 +150,14 @@ TEST(ZStringMap, AnOwningMapDeletesValuesOnRemoveClearAndDestruction) {
     EXPECT_EQ(live, 2);
     map.Clear(false);
     EXPECT_EQ(live, 0);
-    EXPECT_EQ(map.BucketCount(), 0);
+    EXPECT_EQ(map.Slots().SlotCount(), 0);
     map.Insert("d", new Counted(&live));
-    EXPECT_EQ(map.BucketCount(), 32);
+    EXPECT_EQ(map.Slots().SlotCount(), 32);
   }
   EXPECT_EQ(live, 0);
 }
 
-TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
+TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntry) {
   int live = 0;
   {
     ZStringMap<Counted*, true> map;
@@ -143,10 +166,8 @@ TEST(ZStringMap, GrowsWithItsLoadAndKeepsEveryEntryAndOrder) {
     map.Insert("abc", new Counted(&live));  // "ABC" (2748) is there already: both are kept
     EXPECT_EQ(map.Count(), kKeys + 1);
     EXPECT_EQ(live, kKeys + 1);
-    EXPECT_GE(map.BucketCount(), map.Count());  // never more entries than buckets,
-    EXPECT_LT(map.BucketCount(), 2 * map.Count());  // and doubled only when needed
-    EXPECT_EQ(map.Mask(), map.BucketCount() - 1);
-    for (int32_t b = 0; b < map.BucketCount(); ++b) ExpectOrdered(map, b, false);
+    ExpectIndexSound(map);
+    EXPECT_LT(map.Slots().SlotCount(), 4 * map.Count());  // doubled only when needed
     for (int i = 0; i < kKeys; i += 2) map.Remove(ZString::FromInteger(i, 16, 0, u' '));
     EXPECT_EQ(live, kKeys / 2 + 1);
     for (int i = 1; i < kKeys; i += 2) EXPECT_NE(map.Find(ZString::FromInteger(i, 16, 0, u' ')), nullptr) << i;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -169,46 +168,19 @@ TEST_F(RegistryFixture, EveryNameAndAliasResolves) {
   EXPECT_EQ(*limiter, ZString("Saturator"));
 }
 
-TEST_F(RegistryFixture, TheDictionariesHashIntoSortedBuckets) {
+TEST_F(RegistryFixture, TheDictionariesIndexEveryNameByItsHash) {
   for (ZStringDictionary* dictionary : {&rack.Aliases, &rack.ImportAliases}) {
-    ASSERT_EQ(dictionary->BucketCount(), 32);
-    int32_t pairs = 0;
-    for (int32_t b = 0; b < dictionary->BucketCount(); ++b) {
-      const auto& bucket = dictionary->BucketAt(b);
-      for (int32_t i = 0; i < bucket.Count(); ++i) {
-        const ZString key = dictionary->EntryOf(bucket[i]).key.ToString();
-        EXPECT_EQ(ReferenceHash(key.ToUtf8()), bucket[i].hash);
-        EXPECT_EQ(bucket[i].hash & 31u, static_cast<uint32_t>(b));
-        if (i > 0) {
-          EXPECT_LT(bucket[i - 1].hash, bucket[i].hash);  // the names are distinct
-        }
-      }
-      pairs += bucket.Count();
+    const detail::ZKeySlotIndex& index = dictionary->Slots();
+    int32_t taken = 0;
+    for (int32_t p = 0; p < index.SlotCount(); ++p) {
+      const detail::ZKeySlot& slot = index.SlotAt(p);
+      if (slot.entry < 0) continue;
+      const ZString key = dictionary->EntryOf(slot).key.ToString();
+      EXPECT_EQ(ReferenceHash(key.ToUtf8()), slot.hash) << key.ToUtf8();
+      ++taken;
     }
-    EXPECT_EQ(pairs, dictionary->Count());
+    EXPECT_EQ(taken, dictionary->Count());
   }
-}
-
-TEST(ZStringDictionaryBuckets, ABucketLeavesItsInlineRoomAndStaysSorted) {
-  // Keys that share bucket 0, found with the reference hash.
-  std::vector<std::string> keys;
-  for (int i = 0; keys.size() < 12; ++i) {
-    const std::string key = "Key" + std::to_string(i);
-    if ((ReferenceHash(key) & 31u) == 0) keys.push_back(key);
-  }
-  std::reverse(keys.begin(), keys.end());
-  ZStringDictionary dictionary;
-  for (size_t n = 0; n < keys.size(); ++n) {
-    dictionary.Set(ZString::FromUtf8(keys[n]), ZString("v"));
-    const auto& bucket = dictionary.BucketAt(0);
-    ASSERT_EQ(bucket.Count(), static_cast<int32_t>(n + 1));
-    if (n + 1 == 5) {
-      EXPECT_FALSE(bucket.IsInline());
-      EXPECT_EQ(bucket.Capacity(), 8);
-    }
-    for (int32_t i = 1; i < bucket.Count(); ++i) EXPECT_LT(bucket[i - 1].hash, bucket[i].hash);
-  }
-  for (const std::string& key : keys) EXPECT_NE(dictionary.Find(ZString::FromUtf8(key)), nullptr);
 }
 
 TEST(ZModuleTypeRegistry, TheSideChainProductRegistersTheSameNames) {
