@@ -50,7 +50,8 @@ class ZKeySlotIndex {
   void ReserveOne() {
     EnsureSlots();
     if (2 * (used_ + 1) <= slotCount_) return;
-    const int32_t n = 2 * slotCount_;
+    // Past 2^30 slots this throws rather than wrap.
+    const int32_t n = ZRoundedCapacity(int64_t{slotCount_} * 2, 2);
     auto* block = static_cast<ZKeySlot*>(ZHeapBlocks::Allocate(sizeof(ZKeySlot) * n));
     MarkFree(block, n);
     // Runs are read from a free slot on, so a run that wraps past the end keeps its order.
