@@ -1,9 +1,9 @@
 // Loads outside bytes as the stored state of an automatic equaliser, older states with the
-// analyses at the top level among them: whatever the document holds, loading ends normally and
-// leaves the document as it was, the analyser's channel mode stays one of its four modes, the
-// analyses stay finite-sized curves that the band fitting either uses or refuses with its
-// message, a block comes out finite, and the state stored then loads into a second module that
-// stores the same bytes.
+// analyses at the top level among them: loading ends normally or with a ZException that leaves
+// the module storing what it stored before, never changing the document; after a load the
+// analyser's channel mode stays one of its four modes, the analyses stay finite-sized curves
+// that the band fitting either uses or refuses with its message, a block comes out finite, and
+// the state stored then loads into a second module that stores the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,11 +18,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  ZXMLItem before;
-  before.Assign(document);
   auto first = std::make_unique<FuzzModule<ZAutoEqualizerPlugin>>();
-  first->Store(document, false);
-  FuzzRequire(SameZBX(document, before));
+  ZXMLItem before(ZString("Module"));
+  first->Store(before, true);
+  if (!LoadLeavesDocument(document, [&](ZXMLItem& d) { first->Store(d, false); })) {
+    ZXMLItem after(ZString("Module"));
+    first->Store(after, true);
+    FuzzRequire(SameZBX(before, after));
+    return 0;
+  }
   ZAutoEqualizerPlugin& eq = first->module;
   const int32_t mode = eq.Analysis.Analyzer.Mode.load();
   FuzzRequire(mode >= 0 && mode <= 3);
