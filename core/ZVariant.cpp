@@ -162,6 +162,10 @@ double ZVariant::GetDouble() const noexcept {
   }
 }
 
+double ZVariant::ToNumber() const {
+  return type_ == kFloat || type_ == kDouble ? GetDouble() : ToString().ToNumber();
+}
+
 float ZVariant::GetFloat() const noexcept {
   if (type_ == kFloat) return Number<float>();
   if (type_ <= kInt8) return static_cast<float>(IntegerValue());

@@ -65,6 +65,10 @@ class ZVariant {
   int64_t GetInt64() const noexcept;
   float GetFloat() const noexcept;
   double GetDouble() const noexcept;
+  // The number a loader reads: a float or double exactly (its text would drop digits), anything
+  // else as ZString::ToNumber reads its text, so that "nan" or "inf" stays non-finite where
+  // GetDouble reads 0.
+  double ToNumber() const;
   // An empty text or an empty buffer; never a number.
   bool IsEmpty() const noexcept;
 

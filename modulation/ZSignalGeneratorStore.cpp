@@ -111,7 +111,7 @@ void StoreNumbered(const ZStoreContext& context, T* values, int32_t count, const
     } else {
       stored = detail::FindAttribute(context, key);
     }
-    values[i] = stored != nullptr ? GeneratorNumberAs(stored->ToString().ToNumber(), fallback)
+    values[i] = stored != nullptr ? GeneratorNumberAs(stored->ToNumber(), fallback)
                                   : fallback;
   }
 }

@@ -22,7 +22,7 @@ void SetUpAreaFrequency(ZFrequencyValue& value) {
 
 // Whether the item's key holds a finite number.
 bool IsAreaNumber(ZXMLItem& item, const ZXMLKey& key) {
-  return item.HasAttribute(key) && std::isfinite(item.GetAttribute().ToString().ToNumber());
+  return item.HasAttribute(key) && std::isfinite(item.GetAttribute().ToNumber());
 }
 
 // The frequency in the child element childName: found (loading) or added (storing).
@@ -47,7 +47,7 @@ const ZVariant* FindAreaKey(const ZStoreContext& context, const char* key) {
 // A number that a settings key holds, or fallback when it is missing or not a finite number.
 double ReadAreaReal(const ZStoreContext& context, const char* key, double fallback) {
   const ZVariant* stored = FindAreaKey(context, key);
-  const double value = stored != nullptr ? stored->ToString().ToNumber() : fallback;
+  const double value = stored != nullptr ? stored->ToNumber() : fallback;
   return std::isfinite(value) ? value : fallback;
 }
 

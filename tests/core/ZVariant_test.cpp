@@ -98,6 +98,19 @@ TEST(ZVariant, TextForms) {
   EXPECT_TRUE(empty.IsEmpty());
 }
 
+TEST(ZVariant, ToNumberKeepsRealsExactAndReadsTextAsANumber) {
+  const std::pair<ZVariant, double> cases[] = {
+      {ZVariant(1e-7f), double{1e-7f}},  // its text is "0.000000"
+      {ZVariant(1.0 / 3.0), 1.0 / 3.0},   // its text keeps 12 digits
+      {ZVariant(int32_t{-7}), -7.0},
+      {Text(u"2,5"), 2.5},
+  };
+  for (const auto& [value, number] : cases)
+    EXPECT_EQ(value.ToNumber(), number) << value.ToString().ToUtf8();
+  EXPECT_TRUE(std::isnan(Text(u"nan").ToNumber()));
+  EXPECT_EQ(Text(u"nan").GetDouble(), 0.0);
+}
+
 TEST(ZVariant, CopiesNeverShareBufferBytes) {
   const ZVariant original = Buffer("abc");
   ZVariant copy(original);

@@ -38,7 +38,7 @@ TEST(ZGraphAreas, AreasAndSettingsRoundTrip) {
   layer.FromTop = true;
   layer.InvertRows = true;
   layer.MaximizeRows = false;
-  layer.Alpha = 0.25;
+  layer.Alpha = 0.1 + 0.2;  // more digits than the number's text keeps
   layer.BorderAlpha = 0.75;
   auto area = std::make_unique<ZGraphArea>();
   area->Name = ZString("Mud");
@@ -81,7 +81,7 @@ TEST(ZGraphAreas, AreasAndSettingsRoundTrip) {
   EXPECT_TRUE(loaded.FromTop);
   EXPECT_TRUE(loaded.InvertRows);
   EXPECT_FALSE(loaded.MaximizeRows);
-  EXPECT_DOUBLE_EQ(loaded.Alpha, 0.25);
+  EXPECT_EQ(loaded.Alpha, 0.1 + 0.2);
   EXPECT_DOUBLE_EQ(loaded.BorderAlpha, 0.75);
 }
 

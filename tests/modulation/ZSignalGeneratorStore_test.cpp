@@ -176,6 +176,13 @@ TEST(ZSignalGeneratorStore, StepsAreWrittenEntryByEntryUnlessAllAreThePattern) {
   EXPECT_FALSE(Has(*step, "Item1"));
   EXPECT_TRUE(Has(*step, "Item3"));
   EXPECT_FALSE(Has(*step, "Item20"));
+  // A step loads exactly, not through its twelve-digit text.
+  g.Settings.Shape.Steps[3] = 1.0 / 3.0;
+  ZXMLItem exact(ZString("Signal"));
+  g.Store(Storing(exact));
+  ZSignalGenerator copy;
+  copy.Store(Loading(exact));
+  EXPECT_EQ(copy.Settings.Shape.Steps[3], 1.0 / 3.0);
   // A lone Item0 of -1 loads the other stored steps as 1.
   ZXMLItem lone(ZString("Signal"));
   SetKey(lone.AddSubItem(ZString("Step")), "Item0", ZVariant(-1.0));
