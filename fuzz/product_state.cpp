@@ -10,6 +10,7 @@
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
 #include "platform/WarningBox.h"
+#include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 
@@ -33,6 +34,8 @@ std::vector<uint8_t> SavedState(ProductFuzzHost& host) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::SetWarningBoxPresenter([](const std::string&) {});
+  // Measured FFT plans would spend the time limit planning; estimated ones are made at once.
+  ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated);
   ProductFuzzHost host;
   std::unique_ptr<ZAudioPlugin> product =
       CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()});
