@@ -40,6 +40,19 @@ struct FuzzModule : FuzzEstimatedPlanning {
     module.StoreLock(context, true, true);
   }
 
+  // Loads outside bytes as the module's state, normally or with a ZException, never changing the
+  // document; a refused load must leave the module storing what it stored before. True when the
+  // load went through.
+  bool Load(ZXMLItem& document) {
+    ZXMLItem before(ZString("Module"));
+    Store(before, true);
+    if (LoadLeavesDocument(document, [this](ZXMLItem& d) { Store(d, false); })) return true;
+    ZXMLItem after(ZString("Module"));
+    Store(after, true);
+    FuzzRequire(SameZBX(before, after));
+    return false;
+  }
+
   // One block of sines on the main and side-chain inputs, at a level gates let through; every
   // output sample must be finite.
   void RequireFiniteBlock() {
@@ -76,23 +89,15 @@ void FuzzRequireStateRoundTrip(std::unique_ptr<FuzzModule<Module>> first) {
   FuzzRequire(SameZBX(stored, again));
 }
 
-// The whole body of a module state target: outside bytes load as the module's state either
-// normally or with a ZException, never changing the document they came in; a refused load leaves
-// the module storing what it stored before; a module that loaded processes a finite block and
-// round-trips its state byte for byte.
+// The whole body of a module state target: outside bytes load as the module's state (see
+// FuzzModule::Load); a module that loaded processes a finite block and round-trips its state
+// byte for byte.
 template <class Module>
 int FuzzModuleState(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
   auto first = std::make_unique<FuzzModule<Module>>();
-  ZXMLItem before(ZString("Module"));
-  first->Store(before, true);
-  if (!LoadLeavesDocument(document, [&](ZXMLItem& d) { first->Store(d, false); })) {
-    ZXMLItem after(ZString("Module"));
-    first->Store(after, true);
-    FuzzRequire(SameZBX(before, after));
-    return 0;
-  }
+  if (!first->Load(document)) return 0;
   first->module.PrepareBlock();
   first->RequireFiniteBlock();
   FuzzRequireStateRoundTrip(std::move(first));

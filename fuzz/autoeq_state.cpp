@@ -19,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
   auto first = std::make_unique<FuzzModule<ZAutoEqualizerPlugin>>();
-  ZXMLItem before(ZString("Module"));
-  first->Store(before, true);
-  if (!LoadLeavesDocument(document, [&](ZXMLItem& d) { first->Store(d, false); })) {
-    ZXMLItem after(ZString("Module"));
-    first->Store(after, true);
-    FuzzRequire(SameZBX(before, after));
-    return 0;
-  }
+  if (!first->Load(document)) return 0;
   ZAutoEqualizerPlugin& eq = first->module;
   const int32_t mode = eq.Analysis.Analyzer.Mode.load();
   FuzzRequire(mode >= 0 && mode <= 3);
