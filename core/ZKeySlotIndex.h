@@ -37,19 +37,18 @@ class ZKeySlotIndex {
   // 32 free slots when there are none.
   void EnsureSlots() {
     if (slotCount_ > 0) return;
-    if (capacity_ < kInitialSlots) {  // no block yet
+    // A block kept by Clear holds at least 32.
+    if (slots_ == nullptr)
       slots_ = static_cast<ZKeySlot*>(ZHeapBlocks::Allocate(sizeof(ZKeySlot) * kInitialSlots));
-      capacity_ = kInitialSlots;
-    }
     MarkFree(slots_, kInitialSlots);
     slotCount_ = kInitialSlots;
   }
 
-  // Makes room for one more slot, doubling the slots when more than half would be taken. When
-  // memory runs out the index is left as it was.
-  void ReserveOne() {
+  // Makes room for count taken slots (the entries the table will hold), doubling the slots when
+  // more than half would be taken. When memory runs out the index is left as it was.
+  void Reserve(int32_t count) {
     EnsureSlots();
-    if (2 * (used_ + 1) <= slotCount_) return;
+    if (2 * int64_t{count} <= slotCount_) return;
     // Past 2^30 slots this throws rather than wrap.
     const int32_t n = ZRoundedCapacity(int64_t{slotCount_} * 2, 2);
     auto* block = static_cast<ZKeySlot*>(ZHeapBlocks::Allocate(sizeof(ZKeySlot) * n));
@@ -68,7 +67,6 @@ class ZKeySlotIndex {
     }
     ZHeapBlocks::Free(slots_);
     slots_ = block;
-    capacity_ = n;
     slotCount_ = n;
   }
 
@@ -96,7 +94,6 @@ class ZKeySlotIndex {
       if (slots_[p].hash == hash && matches(slots_[p].entry)) std::swap(carried, slots_[p]);
     }
     slots_[p] = carried;
-    ++used_;
   }
 
   // Frees the slot at position; later slots of its run whose own slot does not lie between the
@@ -113,7 +110,6 @@ class ZKeySlotIndex {
       }
     }
     slots_[hole].entry = -1;
-    --used_;
   }
 
   // Points the slot of (hash, from) at entry to instead.
@@ -129,10 +125,8 @@ class ZKeySlotIndex {
     if (freeStorage) {
       ZHeapBlocks::Free(slots_);
       slots_ = nullptr;
-      capacity_ = 0;
     }
     slotCount_ = 0;
-    used_ = 0;
   }
 
  private:
@@ -141,9 +135,7 @@ class ZKeySlotIndex {
   }
 
   ZKeySlot* slots_ = nullptr;
-  int32_t capacity_ = 0;
   int32_t slotCount_ = 0;
-  int32_t used_ = 0;
 };
 
 }  // namespace detail

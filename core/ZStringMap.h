@@ -54,7 +54,7 @@ class ZStringKeyedTable {
   // table as it was and the value with the caller.
   template <class... Value>
   void InsertEntry(const ZString& key, Value&&... value) {
-    slots_.ReserveOne();
+    slots_.Reserve(entries_.Count() + 1);
     const uint32_t hash = ZStringKeyHash(key);
     const int32_t entry = entries_.Count();
     entries_.Emplace(entry, key, std::forward<Value>(value)...);
