@@ -9,8 +9,8 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZParameterStore.h"
 #include "plugin/parameters/ZValue.h"
+#include "plugin/parameters/ZValueStore.h"
 
 namespace {
 
