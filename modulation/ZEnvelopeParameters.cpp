@@ -10,7 +10,7 @@
 #include "core/ZValueTexts.h"
 #include "modulation/ZEnvelope.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

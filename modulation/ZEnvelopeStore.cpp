@@ -13,7 +13,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZEnvelope.h"
-#include "plugin/parameters/ZValueStore.h"
+#include "values/ZValueStore.h"
 
 namespace {
 

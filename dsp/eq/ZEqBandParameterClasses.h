@@ -11,8 +11,8 @@
 
 #include "dsp/eq/ZEqBandParameters.h"
 #include "plugin/parameters/ZNumberParameters.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZEqualizerGraph;
 class ZEqBandParameterSet;

@@ -8,7 +8,7 @@
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqualizerEngine.h"
 #include "plugin/parameters/ZParameterSetup.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "core/ZEvent.h"
 #include "plugin/base/ZAudioPluginBase.h"
-#include "plugin/parameters/ZFrequencyValue.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZFrequencyValue.h"
 
 class EqShape;
 class ZEqualizerEngine;

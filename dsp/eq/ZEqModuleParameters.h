@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "plugin/parameters/ZFrequencyValue.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZFrequencyValue.h"
 
 class ZAudioPlugin;
 class ZEmbeddedEqualizer;

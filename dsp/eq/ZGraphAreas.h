@@ -13,8 +13,8 @@
 #include "core/ZLockable.h"
 #include "core/ZString.h"
 #include "dsp/eq/ZEqualizerGraph.h"
-#include "plugin/parameters/ZCaption.h"
-#include "plugin/parameters/ZFrequencyValue.h"
+#include "values/ZCaption.h"
+#include "values/ZFrequencyValue.h"
 
 // One area. Its state, option bytes, caption and text are what menus and lists show of it, so
 // areas can be listed and picked like menu entries.

@@ -24,8 +24,8 @@
 #include "io/ZFileTypeList.h"
 #include "modulation/ZEnvelope.h"
 #include "modules/equalizer/ZSpectrumAnalyzer.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
 #include "plugin/parameters/ZNumberParameters.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZAudioPlugin;
 class ZAutoEqAnalysis;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
-#include "plugin/parameters/ZValueStore.h"
+#include "values/ZValueStore.h"
 
 class ZParameter;
 

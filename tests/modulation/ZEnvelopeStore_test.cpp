@@ -7,9 +7,9 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZEnvelope.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/ZString.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 inline ZStoreContext Storing(ZXMLItem& item) { return {ZStoreContext::kStoring, &item}; }
 inline ZStoreContext Loading(ZXMLItem& item) { return {ZStoreContext::kHashKeys, &item}; }

@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
 #include "core/ZValueTexts.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace detail {
 

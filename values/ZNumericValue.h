@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "core/ZCompactString.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace detail {
 

@@ -5,10 +5,10 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
-#include "plugin/parameters/ZChoiceValue.h"
-#include "plugin/parameters/ZNumericValue.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
-#include "plugin/parameters/ZValueVariants.h"
+#include "values/ZChoiceValue.h"
+#include "values/ZNumericValue.h"
+#include "values/ZNumericValueKinds.h"
+#include "values/ZValueVariants.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace detail {
 

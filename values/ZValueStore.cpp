@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZValueStore.h"
+#include "values/ZValueStore.h"
 
 #include <cmath>
 

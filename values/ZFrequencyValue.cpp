@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZFrequencyValue.h"
+#include "values/ZFrequencyValue.h"
 
 #include <cmath>
 

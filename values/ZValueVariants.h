@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 // An exponent k, shown and typed as 2^k: typing n stores floor(log2 n), or 0 below 2.
 class ZExponentValue : public ZIntValue {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/parameters/ZCaption.h"
-#include "plugin/parameters/ZChoiceValue.h"
+#include "values/ZCaption.h"
+#include "values/ZChoiceValue.h"
 
 class ZCaptionChoiceValue : public ZChoiceValue {
  public:

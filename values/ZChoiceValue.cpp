@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZChoiceValue.h"
+#include "values/ZChoiceValue.h"
 
 #include <algorithm>
 #include <cmath>

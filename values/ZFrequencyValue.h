@@ -3,7 +3,7 @@
 // logarithmic), shown as the frequency text of 10 to its power; typed text is read as hertz
 // ("kHz" multiplies by 1000) and taken when positive.
 
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 class ZFrequencyValue : public ZNumericValue {
  public:

@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZCaptionChoiceValue.h"
+#include "values/ZCaptionChoiceValue.h"
 
 #include <gtest/gtest.h>
 

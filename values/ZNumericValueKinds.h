@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "plugin/parameters/ZNumericValue.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZNumericValue.h"
+#include "values/ZValueTextReaders.h"
 
 namespace detail {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "core/ZKeywordMap.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZChoiceValue : public ZNormalizedValue {
  public:

@@ -1,10 +1,10 @@
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 #include <limits>
 #include <typeinfo>
 
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 
