@@ -8,7 +8,7 @@
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "values/ZValue.h"
 

@@ -1,4 +1,4 @@
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZBlockWhileHeld.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/ZLockable.h"
 #include "core/ZVariant.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "io/ZXMLItem.h"
-#include "modulation/ZEnvelope.h"
 #include "values/ZValueStore.h"
 
 namespace {

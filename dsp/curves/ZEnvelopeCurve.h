@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "modulation/ZControlPoint.h"
-#include "modulation/ZEnvelopeSegment.h"
+#include "dsp/curves/ZControlPoint.h"
+#include "dsp/curves/ZEnvelopeSegment.h"
 
 class ZEnvelope;
 

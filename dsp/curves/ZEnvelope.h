@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
-#include "modulation/ZControlPoint.h"
+#include "dsp/curves/ZControlPoint.h"
 
 class ZLockable;
 class ZEnvelope;

@@ -1,4 +1,4 @@
-#include "modulation/ZEnvelopeSegment.h"
+#include "dsp/curves/ZEnvelopeSegment.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZMergeSort.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 
 #include <gtest/gtest.h>
 

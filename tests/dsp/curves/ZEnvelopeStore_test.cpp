@@ -4,9 +4,9 @@
 
 
 #include "core/ZVariant.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "modulation/ZEnvelope.h"
 #include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
 #include "values/ZValue.h"

@@ -1,4 +1,4 @@
-#include "modulation/ZControlPoint.h"
+#include "dsp/curves/ZControlPoint.h"
 
 #include <algorithm>
 #include <array>

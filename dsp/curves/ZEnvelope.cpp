@@ -1,4 +1,4 @@
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZMergeSort.h"
 #include "core/ZSharedRandom.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 namespace {
 
