@@ -6,7 +6,7 @@
 
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 #include "values/ZValue.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/eq/ZEqModuleParameters.h"
-#include "core/ZMemoryStream.h"
 #include "io/ZXMLItem.h"
 #include "tests/dsp/EmbeddedEqualizerHost.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

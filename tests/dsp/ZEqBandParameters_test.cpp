@@ -11,7 +11,7 @@
 #include "dsp/eq/ZEqModuleParameters.h"
 #include "io/ZXMLItem.h"
 #include "tests/dsp/EmbeddedEqualizerHost.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "io/ZXMLItem.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 #include "values/ZValue.h"
 
 namespace {

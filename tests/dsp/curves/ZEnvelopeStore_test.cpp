@@ -7,8 +7,8 @@
 #include "dsp/curves/ZEnvelope.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
+#include "tests/values/ZStoreContexts.h"
 #include "values/ZValue.h"
 
 namespace {
