@@ -38,7 +38,6 @@ void MakePassThrough(ZFilter& section) {
 ZSideChainSettings::ZSideChainSettings(ZAudioPlugin* owner) {
   Eq.BandCount = kEqBands;
   Eq.Points = &Eq.Shapes;
-  Eq.BandParameters.Attach(Eq, ZString());
   Initialize(owner);
 }
 

@@ -16,13 +16,15 @@ constexpr double kEqBandDecibelsPerNeper = 8.685889638065037;
 
 }  // namespace
 
-void detail::EqBandWritten(ZEqualizerGraph* graph, ZEqBandParameterSet* set, ZParameter& member,
-                           bool processing) {
+void detail::EqBandWritten(ZEqBandParameterList* list, ZEqBandParameterSet* set,
+                           ZParameter& member, bool processing) {
   if (set != nullptr) set->Take(member, processing);
-  graph->NotifyBandChange(&member);
+  list->NotifyBandChange(&member);
 }
 
-void detail::EqBandSynced(ZEqualizerGraph* graph) { graph->Shapes.CommitPositions(); }
+void detail::EqBandSynced(ZEqBandParameterList* list) {
+  if (ZEqualizerGraph* graph = list->Graph()) graph->Shapes.CommitPositions();
+}
 
 ZEqBandQValue::ZEqBandQValue()
     : ZNumericValue(ZValueRef<double>::Own(ZEqShape::kDefaultWidth), 0.0, 1.0) {

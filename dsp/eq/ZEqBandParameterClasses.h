@@ -1,8 +1,8 @@
 #pragma once
 // The parameter classes of a plain equaliser graph's band parameters. Each is a framework
 // parameter that, after doing what its base does, hands its value to the band record it is bound
-// to (through its set) and tells the graph: the graph's bands rebuild before its next block and
-// its change event is posted, at most one notification waiting.
+// to (through its set) and tells its list: the graph's bands rebuild before its next block and
+// the list's change event is posted, at most one notification waiting.
 //
 // Threads: values change on the host's threads and the GUI thread; the record fields are written
 // without a lock, the rebuild happens on the audio thread under the graph's lock, tried only.
@@ -14,17 +14,17 @@
 #include "plugin/parameters/ZParameterClasses.h"
 #include "values/ZNumericValueKinds.h"
 
-class ZEqualizerGraph;
+class ZEqBandParameterList;
 class ZEqBandParameterSet;
 
 namespace detail {
 
 // A member's value reached its record: the set writes the field (with the processing copy when
-// processing), then the graph is told.
-void EqBandWritten(ZEqualizerGraph* graph, ZEqBandParameterSet* set, ZParameter& member,
+// processing), then the list is told.
+void EqBandWritten(ZEqBandParameterList* list, ZEqBandParameterSet* set, ZParameter& member,
                    bool processing);
 // The processing values were synchronised: every record's applied copies take its values.
-void EqBandSynced(ZEqualizerGraph* graph);
+void EqBandSynced(ZEqBandParameterList* list);
 
 }  // namespace detail
 
@@ -33,29 +33,28 @@ class ZEqBandParameterT : public Base {
  public:
   using Base::Base;
 
-  // The graph to tell and the set that writes the record (null: the parameter only stores).
-  void Connect(ZEqualizerGraph* graph, ZEqBandParameterSet* set) noexcept {
-    graph_ = graph;
+  // The list to tell and the set that writes the record (null: the parameter only stores).
+  void Connect(ZEqBandParameterList* list, ZEqBandParameterSet* set) noexcept {
+    list_ = list;
     set_ = set;
   }
-  ZEqualizerGraph* GetGraph() const noexcept { return graph_; }
 
   void Changed(double normalized) override {
     Base::Changed(normalized);
-    if (graph_ != nullptr) detail::EqBandWritten(graph_, set_, *this, true);
+    if (list_ != nullptr) detail::EqBandWritten(list_, set_, *this, true);
   }
   bool SetNormalized(double normalized) override {
     const bool changed = Base::SetNormalized(normalized);
-    if (graph_ != nullptr) detail::EqBandWritten(graph_, set_, *this, false);
+    if (list_ != nullptr) detail::EqBandWritten(list_, set_, *this, false);
     return changed;
   }
   void ApplyNow() override {
     Base::ApplyNow();
-    if (graph_ != nullptr) detail::EqBandSynced(graph_);
+    if (list_ != nullptr) detail::EqBandSynced(list_);
   }
 
  private:
-  ZEqualizerGraph* graph_ = nullptr;
+  ZEqBandParameterList* list_ = nullptr;
   ZEqBandParameterSet* set_ = nullptr;
 };
 

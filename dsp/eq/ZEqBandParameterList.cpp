@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZGlobalEventLock.h"
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -40,7 +41,7 @@ ZEqBandParameterSet::ZEqBandParameterSet()
                &HarmonicsSemitones,   &Dynamics,  &Attack,    &Release,      &RMSLength,
                &PeakHold, &Threshold, &LevelGain, &LinkChannels, &DetectorDelay, &Transient} {}
 
-void ZEqBandParameterSet::Create(ZEqualizerGraph& graph, int32_t number, int32_t count,
+void ZEqBandParameterSet::Create(ZEqBandParameterList& list, int32_t number, int32_t count,
                                  int32_t version, uint8_t options) {
   static const char* const kWords[kBoundCount] = {"Enable", "Frequency", "Gain", "Q", "Type",
                                                   "Harmonics", "Harmonics semitones"};
@@ -56,13 +57,13 @@ void ZEqBandParameterSet::Create(ZEqualizerGraph& graph, int32_t number, int32_t
                          ? static_cast<uint8_t>(flags | ZParameter::kHostFirst)
                          : static_cast<uint8_t>(flags & ~ZParameter::kHostFirst));
   }
-  Enable.Connect(&graph, this);
-  Frequency.Connect(&graph, this);
-  Gain.Connect(&graph, this);
-  Q.Connect(&graph, this);
-  Type.Connect(&graph, this);
-  Harmonics.Connect(&graph, this);
-  HarmonicsSemitones.Connect(&graph, this);
+  Enable.Connect(&list, this);
+  Frequency.Connect(&list, this);
+  Gain.Connect(&list, this);
+  Q.Connect(&list, this);
+  Type.Connect(&list, this);
+  Harmonics.Connect(&list, this);
+  HarmonicsSemitones.Connect(&list, this);
 
   Enable.SetDefault(true);
   Enable.SetOn(true);
@@ -119,13 +120,18 @@ void ZEqBandParameterSet::Take(ZParameter& member, bool processing) {
   }
 }
 
+ZEqBandParameterList::~ZEqBandParameterList() {
+  if (graph_ != nullptr && graph_->BandWatcher == this) graph_->BandWatcher = nullptr;
+}
+
 void ZEqBandParameterList::Attach(ZEqualizerGraph& graph, const ZString& prefix) {
   graph_ = &graph;
+  graph.BandWatcher = this;
   if (!prefix.IsEmpty()) Prefix = prefix;
   Sets.clear();
   for (int32_t i = 1; i <= graph.BandCount; ++i) {
     auto set = std::make_unique<ZEqBandParameterSet>();
-    set->Create(graph, i, graph.BandCount, Version, Options);
+    set->Create(*this, i, graph.BandCount, Version, Options);
     Sets.push_back(std::move(set));
   }
 }
@@ -134,6 +140,13 @@ void ZEqBandParameterList::BindToBands() {
   if (graph_ == nullptr) return;
   const int32_t records = graph_->Shapes.Count();
   for (int32_t i = 0; i < Count(); ++i) Set(i).Bind(i < records ? &graph_->Shapes.Record(i) : nullptr);
+}
+
+void ZEqBandParameterList::NotifyBandChange(ZParameterBase* sender) {
+  if (graph_ != nullptr) graph_->NotifyBandChange();
+  ZGlobalEventGuard guard;
+  if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
+    OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
 }
 
 void ZEqBandParameterList::AddHostParameters(ZAudioPluginBase& plugin, const ZString& /*prefix*/) {

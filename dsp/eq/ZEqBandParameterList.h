@@ -6,7 +6,8 @@
 // that follow exist for the integrated equaliser's twin and stay unnamed and unbound here.
 //
 // The parameters carry the key "~": their values travel with the graph's band records, not with
-// the host's parameter values.
+// the host's parameter values. The list lives beside its graph (the graph only knows it as its band
+// watcher) and must not outlive it.
 //
 // Threads: Attach and BindToBands run on the owner's set-up and settings thread; members change on
 // any thread and write their record's field without a lock (see ZEqBandParameterClasses.h).
@@ -16,10 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "dsp/eq/ZEqBandParameterClasses.h"
+#include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "plugin/base/ZAudioPluginBase.h"
 
+class ZEqBandParameterList;
 class ZEqShape;
 class ZEqualizerGraph;
 
@@ -35,7 +39,7 @@ class ZEqBandParameterSet {
 
   // Names and sets up the first seven members for band number (1-based) of count bands.
   // options bit 0 puts the members at the front of the host's list.
-  void Create(ZEqualizerGraph& graph, int32_t number, int32_t count, int32_t version,
+  void Create(ZEqBandParameterList& list, int32_t number, int32_t count, int32_t version,
               uint8_t options);
   // The members take record's values (each marked changed) and write it from now on; null
   // leaves the members unbound.
@@ -68,7 +72,7 @@ class ZEqBandParameterSet {
   ZEqShape* record_ = nullptr;
 };
 
-class ZEqBandParameterList : public ZParameterProvider {
+class ZEqBandParameterList : public ZParameterProvider, public ZEqualizerGraphBandWatcher {
  public:
   // Options bit 0: every parameter goes to the front of the host's list.
   static constexpr uint8_t kHostFirst = 0x01;
@@ -76,13 +80,18 @@ class ZEqBandParameterList : public ZParameterProvider {
   ZEqBandParameterList() = default;
   ZEqBandParameterList(const ZEqBandParameterList&) = delete;
   ZEqBandParameterList& operator=(const ZEqBandParameterList&) = delete;
-  virtual ~ZEqBandParameterList() = default;
+  ~ZEqBandParameterList() override;
 
   // Once, right after the graph's band count is set: a set per band, named and set up, the
-  // frequencies spread evenly over the logarithmic axis. A non-empty prefix replaces Prefix.
+  // frequencies spread evenly over the logarithmic axis, and the list the graph's band watcher.
+  // A non-empty prefix replaces Prefix.
   void Attach(ZEqualizerGraph& graph, const ZString& prefix);
   // Points every set at the record of its band; sets without a record are unbound.
-  void BindToBands();
+  void BindToBands() override;
+  // [any thread] A member wrote its record: the graph's bands rebuild before its next block and
+  // OnBandsChanged is posted to the global queue, at most one payload waiting.
+  void NotifyBandChange(ZParameterBase* sender);
+  ZEqualizerGraph* Graph() const noexcept { return graph_; }
   // Lists the seven named members of every set under "EQ n", joined after Prefix.
   void AddHostParameters(ZAudioPluginBase& plugin, const ZString& prefix) override;
 
@@ -95,6 +104,8 @@ class ZEqBandParameterList : public ZParameterProvider {
   ZString Prefix;
   bool Registered = false;
   std::vector<std::unique_ptr<ZEqBandParameterSet>> Sets;
+  // Posted (GUI thread) after band parameters changed the records.
+  ZEvent<ZParameterEvent> OnBandsChanged;
 
  private:
   ZEqualizerGraph* graph_ = nullptr;

@@ -19,14 +19,15 @@ std::string BandText(const ZString& text) { return text.ToUtf8(); }
 struct ParameterGraph {
   explicit ParameterGraph(int32_t bands, uint8_t options = 0) : graph(bands) {
     graph.Points = &graph.Shapes;
-    graph.BandParameters.Options = options;
-    graph.BandParameters.Attach(graph, ZString());
+    parameters.Options = options;
+    parameters.Attach(graph, ZString());
     graph.UpdateBandRecords(false);
     graph.bandsChanged = false;
   }
-  ZEqBandParameterSet& Set(int32_t i) { return graph.BandParameters.Set(i); }
+  ZEqBandParameterSet& Set(int32_t i) { return parameters.Set(i); }
 
   ZEqualizerGraph graph;
+  ZEqBandParameterList parameters;
 };
 
 struct ChangeCounter : ZEventLinks {
@@ -40,7 +41,7 @@ struct ChangeCounter : ZEventLinks {
 
 TEST(ZEqBandParameterList, SetsAreNamedPerBandAndStartOnTheirBands) {
   ParameterGraph g(6);
-  ASSERT_EQ(g.graph.BandParameters.Count(), 6);
+  ASSERT_EQ(g.parameters.Count(), 6);
   for (int32_t i = 0; i < 6; ++i) {
     ZEqBandParameterSet& set = g.Set(i);
     EXPECT_NEAR(set.Frequency.GetValue().GetDefault(), std::log10(20.0) + 3.0 * (i + 1) / 7, 1e-12);
@@ -68,10 +69,10 @@ TEST(ZEqBandParameterList, HostListingGroupsEachBandAndMayLeadTheList) {
   for (const uint8_t options : {uint8_t{0}, ZEqBandParameterList::kHostFirst}) {
     eqtest::HostPlugin host;
     ParameterGraph g(3, options);
-    g.graph.BandParameters.Prefix = ZString("Side");
+    g.parameters.Prefix = ZString("Side");
     const int32_t before = host.GetParameterEntryCount();
-    g.graph.BandParameters.AddHostParameters(host, ZString());
-    EXPECT_TRUE(g.graph.BandParameters.Registered);
+    g.parameters.AddHostParameters(host, ZString());
+    EXPECT_TRUE(g.parameters.Registered);
     ASSERT_EQ(host.GetParameterEntryCount(), before + 3 * 7);
     const std::string q2 = BandText(host.GetHostParameterName(before + 7 + 3, true));
     EXPECT_NE(q2.find("Side - EQ 2"), std::string::npos) << q2;
@@ -135,11 +136,11 @@ TEST(ZEqBandParameterList, TypedQIsAHumanQ) {
 TEST(ZEqBandParameterList, OneNotificationWaitsAtATime) {
   ParameterGraph g(6);
   ChangeCounter counter;
-  g.graph.OnBandsChanged.AddListener(&counter, &ChangeCounter::OnChange);
+  g.parameters.OnBandsChanged.AddListener(&counter, &ChangeCounter::OnChange);
   ZEqBandParameterSet& set = g.Set(4);
   set.Gain.SetNormalized(0.25);
   set.Frequency.SetNormalized(0.75);
-  EXPECT_EQ(g.graph.OnBandsChanged.PendingCount(), 1);
+  EXPECT_EQ(g.parameters.OnBandsChanged.PendingCount(), 1);
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(counter.sender, &set.Gain);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "dsp/eq/ZEqBandParameterList.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -20,12 +21,13 @@ namespace {
 struct RecordGraph {
   explicit RecordGraph(int32_t bands) : graph(bands) {
     graph.Points = &graph.Shapes;
-    graph.BandParameters.Attach(graph, ZString());
+    parameters.Attach(graph, ZString());
     graph.UpdateBandRecords(false);
   }
   ZEqShape& Record(int32_t i) { return graph.Shapes.Record(i); }
 
   ZEqualizerGraph graph;
+  ZEqBandParameterList parameters;
 };
 
 double Hertz(double logHertz) { return std::pow(10.0, logHertz); }
@@ -86,12 +88,12 @@ TEST(ZEqShapeList, AnUnforcedUpdateKeepsEditsAndAForcedOneRestoresTheLayout) {
   EXPECT_EQ(g.Record(2).Y, 7.5);
   EXPECT_EQ(g.Record(2).AppliedY, 7.5);
   // The band parameters were bound again: they show the edit.
-  EXPECT_EQ(g.graph.BandParameters.Set(2).Gain.GetValue().Get(), 7.5);
+  EXPECT_EQ(g.parameters.Set(2).Gain.GetValue().Get(), 7.5);
   g.graph.UpdateBandRecords(true);
   EXPECT_EQ(g.Record(2).Y, 0.0);
   EXPECT_EQ(g.Record(2).Type, kEqShapePeak);
   EXPECT_TRUE(g.Record(2).HarmonicItems[4]);
-  EXPECT_EQ(g.graph.BandParameters.Set(2).Gain.GetValue().Get(), 0.0);
+  EXPECT_EQ(g.parameters.Set(2).Gain.GetValue().Get(), 0.0);
 }
 
 TEST(ZEqShapeList, LoadingFewerPointsDisablesTheRestAndLimitsValues) {
@@ -188,7 +190,7 @@ TEST(ZEqShapeList, ASettingsLoadThatBreaksInsideGraphKeepsThePreviousBands) {
   EXPECT_EQ(g.Record(0).X, 2.0);
   EXPECT_TRUE(g.Record(0).Enabled);
   for (int32_t j = 1; j < 6; ++j) EXPECT_FALSE(g.Record(j).Enabled) << j;
-  EXPECT_EQ(g.graph.BandParameters.Set(0).Gain.GetValue().Get(), -7.0);
+  EXPECT_EQ(g.parameters.Set(0).Gain.GetValue().Get(), -7.0);
 
   ZXMLItem none(ZString("Settings"));
   g.graph.StoreSettings(Loading(none));
