@@ -24,7 +24,6 @@
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZPointCurve.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
@@ -32,6 +31,7 @@
 #include "modules/dynamics/ZSurgePressGroups.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 

@@ -17,8 +17,8 @@
 
 #include "core/ZEvent.h"
 #include "dsp/blocks/ZWaveshaper.h"
-#include "dsp/eq/ZEqBandParameterList.h"
 #include "dsp/eq/ZEqualizerGraph.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
 class ZAudioPlugin;

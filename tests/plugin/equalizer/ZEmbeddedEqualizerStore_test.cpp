@@ -8,10 +8,10 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "io/ZXMLItem.h"
-#include "tests/dsp/EmbeddedEqualizerHost.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
+#include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 #include "tests/values/ZStoreContexts.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // The equaliser's per-band host parameters and its shared module parameters: names, keys,
 // defaults, texts, typed values, and what a change does to the bands and to the next update.
 
-#include "dsp/eq/ZEqBandParameters.h"
+#include "plugin/equalizer/ZEqBandParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "io/ZXMLItem.h"
-#include "tests/dsp/EmbeddedEqualizerHost.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
+#include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 #include "tests/values/ZStoreContexts.h"
 
 namespace {

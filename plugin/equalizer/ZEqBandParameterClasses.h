@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "dsp/eq/ZEqBandParameters.h"
+#include "plugin/equalizer/ZEqBandParameters.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "values/ZNumericValueKinds.h"

@@ -8,10 +8,10 @@
 #include "core/ZKeywordMap.h"
 #include "core/ZLockable.h"
 #include "dsp/dynamics/ZSettingFields.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "values/ZValue.h"
 
 namespace {

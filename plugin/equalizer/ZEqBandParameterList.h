@@ -19,9 +19,9 @@
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
-#include "dsp/eq/ZEqBandParameterClasses.h"
 #include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/equalizer/ZEqBandParameterClasses.h"
 
 class ZEqBandParameterList;
 class ZEqShape;

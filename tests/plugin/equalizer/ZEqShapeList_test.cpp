@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/ZException.h"
-#include "dsp/eq/ZEqBandParameterList.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "tests/values/ZStoreContexts.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "dsp/eq/ZEqModuleParameters.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
 
 #include <memory>
 
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZParameterStore.h"
 

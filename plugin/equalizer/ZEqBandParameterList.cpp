@@ -1,4 +1,4 @@
-#include "dsp/eq/ZEqBandParameterList.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 
 #include <algorithm>
 

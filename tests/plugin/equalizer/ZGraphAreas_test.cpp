@@ -1,4 +1,4 @@
-#include "dsp/eq/ZGraphAreas.h"
+#include "plugin/equalizer/ZGraphAreas.h"
 
 #include <gtest/gtest.h>
 

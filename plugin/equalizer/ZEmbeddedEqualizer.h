@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "dsp/blocks/ZWaveshaper.h"
-#include "dsp/eq/ZEqBandParameters.h"
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "dsp/eq/ZEqualizerEngine.h"
+#include "plugin/equalizer/ZEqBandParameters.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
 class ZAudioPlugin;

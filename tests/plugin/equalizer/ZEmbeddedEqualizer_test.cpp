@@ -3,7 +3,7 @@
 // checked against transfer functions evaluated here and against plain arithmetic on the
 // detector inputs.
 
-#include "dsp/eq/ZEmbeddedEqualizer.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "core/ZException.h"
-#include "dsp/eq/ZEqModuleParameters.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/dsp/DspTestSignals.h"
-#include "tests/dsp/EmbeddedEqualizerHost.h"
+#include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 
 namespace {
 

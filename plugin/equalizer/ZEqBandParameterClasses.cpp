@@ -1,11 +1,11 @@
-#include "dsp/eq/ZEqBandParameterClasses.h"
+#include "plugin/equalizer/ZEqBandParameterClasses.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
-#include "dsp/eq/ZEqBandParameterList.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 
 namespace {
 

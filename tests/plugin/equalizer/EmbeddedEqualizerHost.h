@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dsp/eq/EqDynamicsDisplay.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace eqtest {

@@ -1,7 +1,7 @@
 // A plain equaliser graph's band parameters: names, defaults and host listing, typed values, and
 // what a change does to the band record, the graph's rebuild flag and its change notification.
 
-#include "dsp/eq/ZEqBandParameterList.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/ZEvent.h"
 #include "dsp/eq/ZEqualizerGraph.h"
-#include "tests/dsp/EmbeddedEqualizerHost.h"
+#include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/eq/ZEmbeddedEqualizer.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 
 #include <algorithm>
 #include <cmath>

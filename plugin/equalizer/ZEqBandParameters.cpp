@@ -1,4 +1,4 @@
-#include "dsp/eq/ZEqBandParameters.h"
+#include "plugin/equalizer/ZEqBandParameters.h"
 
 #include <algorithm>
 #include <cmath>
