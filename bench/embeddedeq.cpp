@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "tests/dsp/DspTestSignals.h"
 
 // The embedded equaliser as a module runs it: 16 bands on a stereo signal at 48 kHz in blocks

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 // An envelope of eight points of one segment type, rendered over 512 samples (one 48 kHz block)
 // across its whole x range: the block renderer's one fill per segment against Value called per

@@ -54,11 +54,12 @@ function(lowdrift_batch_sources target)
   endif()
 endfunction()
 
-# The libraries built so far, lowest first; a new library links all of them.
+# The libraries built so far, lowest first (the programs above them link them all).
 set_property(GLOBAL PROPERTY LOWDRIFT_LIBRARIES "")
 
 # lowdrift_add_library(folder [SOURCES extra...] [EXCLUDE_DIRS dir...] [LINK lib...])
-# One static library per folder, from every .cpp below it (minus EXCLUDE_DIRS).
+# One static library per folder, from every .cpp below it (minus EXCLUDE_DIRS), linking the
+# libraries of the layers below its own (cmake/Layers.cmake) and nothing above.
 function(lowdrift_add_library folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE_DIRS;LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
@@ -66,7 +67,15 @@ function(lowdrift_add_library folder)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${dir}/")
   endforeach()
   list(APPEND sources ${ARG_SOURCES})
-  get_property(lower GLOBAL PROPERTY LOWDRIFT_LIBRARIES)
+  if(NOT folder IN_LIST LOWDRIFT_LAYER_NAMES)
+    message(FATAL_ERROR "${folder}/ has no layer: declare it in cmake/Layers.cmake")
+  endif()
+  set(lower "")
+  foreach(below IN LISTS LOWDRIFT_LAYER_BELOW_${folder})
+    if(TARGET lowdrift_${below})
+      list(APPEND lower lowdrift_${below})
+    endif()
+  endforeach()
   set(target lowdrift_${folder})
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -12,7 +12,7 @@
 #include "io/ZXMLItem.h"
 #include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/base/ZPluginCreationContext.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 constexpr int32_t kFuzzModuleBlock = 256;
 

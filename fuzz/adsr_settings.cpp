@@ -9,7 +9,7 @@
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZADSR.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;

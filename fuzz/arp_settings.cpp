@@ -10,7 +10,7 @@
 #include "io/ZXMLItem.h"
 #include "modulation/ZArp.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "dsp/cabinet/ZCabinetProfileSet.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/parameters/ZValue.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
+#include "values/ZValue.h"
 
 namespace {
 

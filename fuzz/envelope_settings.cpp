@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "core/ZException.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dsp/eq/EqShape.h"
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

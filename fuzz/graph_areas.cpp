@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dsp/eq/ZGraphAreas.h"
 #include "fuzz/DocumentFuzz.h"
+#include "plugin/equalizer/ZGraphAreas.h"
 
 namespace {
 

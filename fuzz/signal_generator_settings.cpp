@@ -10,7 +10,7 @@
 #include "fuzz/DocumentFuzz.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZSignalGenerator.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;

@@ -21,8 +21,8 @@
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 class ZADSRParameterSet;
 class ZLockable;

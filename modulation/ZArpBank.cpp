@@ -4,7 +4,7 @@
 
 #include "core/ZString.h"
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

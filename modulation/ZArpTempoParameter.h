@@ -3,7 +3,7 @@
 // "Off" and means the host's tempo and position.
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZBpmValue : public ZWithEndText<detail::ZCurved<ZNumericValue, detail::ZQuarticCurve>,
                                       ZEndTextSide::kMin> {

@@ -1,7 +1,7 @@
 #include "modulation/ZEnvelopeLinkShape.h"
 
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 std::unique_ptr<ZLinkShape> ZEnvelopeLinkShape::Create(const ZXMLItem& document) {
   // Loading reads a copy: the link keeps its element as stored.

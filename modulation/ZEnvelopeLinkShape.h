@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "plugin/parameters/ZParameterLink.h"
 
 class ZEnvelopeLinkShape : public ZLinkShape {

@@ -8,9 +8,9 @@
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

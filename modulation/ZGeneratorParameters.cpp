@@ -2,7 +2,7 @@
 
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace detail {
 

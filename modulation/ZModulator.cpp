@@ -10,7 +10,7 @@
 #include "modulation/ZModulationSourceList.h"
 #include "modulation/ZModulationVoice.h"
 #include "plugin/parameters/ZModulationContext.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "core/ZLockable.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "modulation/ZAnalogDrift.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
 #include "modulation/ZModulationVoice.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterModulation.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 void ZStoreCurveAsEnvelope(const ZStoreContext& context, ZPointCurve& curve) {
   if (context.IsStoring()) {

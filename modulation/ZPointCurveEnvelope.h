@@ -2,8 +2,8 @@
 // Detector shapes are point curves; documents and editors hold them as envelopes. The copies
 // move a shape between the forms, and the store keeps a curve in an element as an envelope.
 
+#include "dsp/curves/ZEnvelope.h"
 #include "dsp/dynamics/ZPointCurve.h"
-#include "modulation/ZEnvelope.h"
 
 struct ZStoreContext;
 

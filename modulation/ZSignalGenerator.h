@@ -28,9 +28,9 @@
 #include "core/ZReadWriteLock.h"
 #include "core/ZString.h"
 #include "dsp/blocks/ZSmoothingKernel.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "dsp/filters/ZFFT.h"
 #include "io/audio/ZSampleBuffer.h"
-#include "modulation/ZEnvelopeCurve.h"
 #include "modulation/ZSignalGeneratorSettings.h"
 
 class ZLockable;

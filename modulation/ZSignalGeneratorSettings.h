@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ZString.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 
 struct ZStoreContext;
 

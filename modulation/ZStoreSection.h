@@ -6,7 +6,7 @@
 
 #include "core/ZString.h"
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZStoreSection {
  public:

@@ -13,10 +13,10 @@
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
-#include "plugin/parameters/ZNumericValue.h"
 #include "plugin/parameters/ZParameterOwner.h"
-#include "plugin/parameters/ZValue.h"
 #include "product/ZProductDocuments.h"
+#include "values/ZNumericValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

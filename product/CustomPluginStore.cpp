@@ -8,8 +8,8 @@
 #include "core/ZStringScanner.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/parameters/ZValue.h"
 #include "product/CustomPlugin.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ void MakePassThrough(ZFilter& section) {
 ZSideChainSettings::ZSideChainSettings(ZAudioPlugin* owner) {
   Eq.BandCount = kEqBands;
   Eq.Points = &Eq.Shapes;
-  Eq.BandParameters.Attach(Eq, ZString());
   Initialize(owner);
 }
 

@@ -45,9 +45,9 @@ class ZSideChainSettings {
   void SetDefaults();
   // Stores or loads the settings; the band-pass values only when full (the dynamics modules keep
   // them as parameters of their own). The equaliser (its six band records as "point" items of
-  // "Graph", and its filter keys) goes into the "SideChainEq" element when it is enabled. Its
-  // band parameters (Eq.BandParameters) are made here; an owner that offers them to the host
-  // lists them itself.
+  // "Graph", and its filter keys) goes into the "SideChainEq" element when it is enabled. An owner
+  // that offers the equaliser's bands to the host makes their parameters (a ZEqBandParameterList
+  // attached to Eq) and lists them itself.
   void Store(const ZStoreContext& context, bool full);
   // Designs every section for the rate and asks for the equaliser's bands to be rebuilt. A rate
   // below 1 Hz is only stored.

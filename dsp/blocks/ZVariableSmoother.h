@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dsp/blocks/ZSmoothingKernel.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 class ZVariableSmoother {
  public:

@@ -8,11 +8,11 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
-#include "io/audio/ZSampleBuffer.h"
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "io/audio/ZSampleBuffer.h"
+#include "values/ZValue.h"
 
 namespace {
 

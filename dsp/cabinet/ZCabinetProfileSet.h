@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "dsp/blocks/ZLogSpectrumMap.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 
 struct ZStoreContext;
 

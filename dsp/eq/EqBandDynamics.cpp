@@ -7,8 +7,8 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZParameterStore.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
+#include "values/ZValueStore.h"
 
 namespace {
 

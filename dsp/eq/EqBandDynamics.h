@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "dsp/curves/ZEnvelope.h"
 #include "dsp/eq/ZFloatRowArray.h"
-#include "modulation/ZEnvelope.h"
 
 class EqShape;
 struct ZStoreContext;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/ZKeywordMap.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "dsp/blocks/ZMovingAverage.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZFloatRowArray.h"
 #include "dsp/filters/ZFilter.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
 
 class EqBandDynamics;
 class EqShape;

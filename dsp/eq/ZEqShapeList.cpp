@@ -8,7 +8,7 @@
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 
@@ -74,15 +74,8 @@ void ZEqualizerGraph::UpdateBandRecords(bool force) {
     Shapes.LayOutDefaults();
   }
   Shapes.CommitPositions();
-  BandParameters.BindToBands();
+  if (BandWatcher != nullptr) BandWatcher->BindToBands();
   bandsChanged.store(true, std::memory_order_release);
-}
-
-void ZEqualizerGraph::NotifyBandChange(ZParameterBase* sender) {
-  bandsChanged.store(true, std::memory_order_release);
-  ZGlobalEventGuard guard;
-  if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
-    OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
 }
 
 void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {

@@ -7,8 +7,8 @@
 // The band points themselves (their records, editing and stored form) and the graph's display
 // areas are reached through two interfaces, which the band points layer and the area layer
 // implement; a graph without them has no bands and stores only its own keys. A plain equaliser's
-// graph uses its own band records (Shapes, with their host parameters in BandParameters) as its
-// points.
+// graph uses its own band records (Shapes) as its points; the host parameters that edit them
+// (ZEqBandParameterList, in the plug-in layer) follow them as the BandWatcher.
 //
 // Threads: the settings are stored and loaded on the owner's settings thread; band points are
 // edited on the GUI thread, which then sets bandsChanged; the audio thread consumes the flag,
@@ -19,10 +19,8 @@
 #include <vector>
 
 #include "core/ZArray.h"
-#include "core/ZEvent.h"
 #include "core/ZLockable.h"
 #include "core/ZString.h"
-#include "dsp/eq/ZEqBandParameterList.h"
 #include "dsp/eq/ZEqShapeList.h"
 #include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "dsp/filters/ZDelayLine.h"
@@ -71,12 +69,12 @@ class ZEqualizerGraph {
   static int32_t FindLowPassType(const ZString& text);
 
   // [settings thread] Brings the band records to BandCount, lays out the default bands when the
-  // count changed or force is set, refreshes every record's applied copies, rebinds the band
-  // parameters and asks for a rebuild.
+  // count changed or force is set, refreshes every record's applied copies, tells the band
+  // watcher and asks for a rebuild.
   void UpdateBandRecords(bool force);
-  // [any thread] A band parameter wrote its record: the bands rebuild before the next block and
-  // OnBandsChanged is posted to the global queue, at most one payload waiting.
-  void NotifyBandChange(ZParameterBase* sender);
+  // [any thread] A record was written from outside the points layer (a band parameter): the
+  // bands rebuild before the next block.
+  void NotifyBandChange() noexcept { bandsChanged.store(true, std::memory_order_release); }
 
   // Stores into or loads from the context's item. A load never adds elements to the document it
   // reads; type names are matched without regard to case, unknown ones load "HP 12"/"LP 12".
@@ -127,9 +125,8 @@ class ZEqualizerGraph {
   int32_t* LowPassType = nullptr;
   std::vector<ZEqualizerGraphBand> Bands;
   ZEqShapeList Shapes{*this};
-  ZEqBandParameterList BandParameters;
-  // Posted (GUI thread) after band parameters changed the records.
-  ZEvent<ZParameterEvent> OnBandsChanged;
+  // Told when the records were rebuilt; null when nothing follows them.
+  ZEqualizerGraphBandWatcher* BandWatcher = nullptr;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
   bool Parallel = false;

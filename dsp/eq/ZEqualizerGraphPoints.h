@@ -57,3 +57,12 @@ class ZEqualizerGraphPoints {
   // capped at 0.499 of it.
   virtual void DesignBands(double sampleRate, std::vector<ZEqualizerGraphBand>& bands) = 0;
 };
+
+// What follows the graph's band records from above, when the owner keeps it: the host parameters
+// that edit them.
+class ZEqualizerGraphBandWatcher {
+ public:
+  virtual ~ZEqualizerGraphBandWatcher() = default;
+  // [settings thread] The records were rebuilt: point at them again.
+  virtual void BindToBands() = 0;
+};

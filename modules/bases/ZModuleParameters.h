@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 // A fraction in percent over (a, b), "Mono" at a. Built with the storage of its number, whose
 // value becomes the default (clamped into the range); the knob's origin is the value 0.

@@ -12,7 +12,7 @@
 #include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 // Constructs the module and flags it as a module of its container, so that it creates no macro
 // controls or modulators of its own.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/ZLibraryContext.h"
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModulePattern.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "modules/bases/ZModuleParameters.h"
 #include "modules/cabinet/ZCabinetProcessor.h"
 #include "modules/cabinet/ZCabinetResonatorBlock.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 

@@ -5,7 +5,7 @@
 
 #include "dsp/convolution/ZConvolutionGain.h"
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

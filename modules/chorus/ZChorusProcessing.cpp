@@ -10,7 +10,7 @@
 #include "modules/chorus/ZChorus.h"
 #include "modules/chorus/ZChorusKernel.h"
 #include "platform/ipp/IppVector.h"
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 namespace {
 

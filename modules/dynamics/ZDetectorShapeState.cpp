@@ -5,7 +5,7 @@
 #include "io/ZXMLKey.h"
 #include "modulation/ZPointCurveEnvelope.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/curves/ZEnvelope.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
-#include "modulation/ZEnvelope.h"
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
 #include "modules/dynamics/ZFollowerRoom.h"

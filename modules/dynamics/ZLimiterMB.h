@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "modules/dynamics/ZMultiBandModule.h"
-#include "plugin/parameters/ZChoiceValue.h"
 #include "plugin/parameters/ZNumberParameters.h"
+#include "values/ZChoiceValue.h"
 
 class ZLimiter;
 

@@ -4,8 +4,8 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
+#include "dsp/curves/ZControlPoint.h"
 #include "io/ZXMLItem.h"
-#include "modulation/ZControlPoint.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"

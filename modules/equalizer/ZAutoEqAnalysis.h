@@ -21,11 +21,11 @@
 #include <cstdint>
 
 #include "core/ZEvent.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "io/ZFileTypeList.h"
-#include "modulation/ZEnvelope.h"
 #include "modules/equalizer/ZSpectrumAnalyzer.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
 #include "plugin/parameters/ZNumberParameters.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZAudioPlugin;
 class ZAutoEqAnalysis;

@@ -18,6 +18,7 @@
 #include "core/ZEvent.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqualizerGraph.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 
 class ZAudioPlugin;
@@ -77,6 +78,8 @@ class ZAutoEqBandProcessor : public ZEqualizerGraph, public ZEventLinks {
   ZPercentParameter SoftSaturation;
   ZPercentParameter NonlinearGain;
   ZSignedParameter Shift;
+  // The host parameters of the band records, the graph's band watcher.
+  ZEqBandParameterList BandParameters;
   // Whether the editor draws each band's own shape ("BandsShapeGraphEnabled").
   bool BandShapeGraphEnabled = true;
   ZEqChannelMemories Memories;

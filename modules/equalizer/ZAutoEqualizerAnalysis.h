@@ -13,7 +13,7 @@
 
 #include "modules/equalizer/ZAutoEqAdaption.h"
 #include "modules/equalizer/ZAutoEqAnalysis.h"
-#include "plugin/parameters/ZChoiceValue.h"
+#include "values/ZChoiceValue.h"
 
 class ZAutoEqBandProcessor;
 

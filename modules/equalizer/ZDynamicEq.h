@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "modules/equalizer/ZDynamicEqAnalysis.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 class ZDynamicEq : public ZAudioPlugin {

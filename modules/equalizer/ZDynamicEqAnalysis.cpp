@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/ZLockable.h"
-#include "dsp/eq/ZEmbeddedEqualizer.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 
 namespace {
 

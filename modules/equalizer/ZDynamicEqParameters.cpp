@@ -2,9 +2,9 @@
 // parameters whose ranges and texts are the dynamic equaliser's own, the analysis and its
 // command switches.
 
-#include "dsp/eq/ZEqModuleParameters.h"
 #include "modules/bases/ZModulePattern.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "core/ZThreadPool.h"
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "modulation/ZEnvelopeParameters.h"
 #include "modules/equalizer/ZAutoEqAnalysis.h"
 #include "modules/equalizer/ZFreeformFilters.h"

@@ -10,7 +10,7 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // amount min(2 - |v|, 1). Typed text is a percentage.
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZFlangerDepthValue : public ZPercentValue {
  public:

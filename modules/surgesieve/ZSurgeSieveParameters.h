@@ -7,8 +7,8 @@
 
 #include "core/ZString.h"
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValue.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZNumericValue.h"
 
 // ln(Hz) on a linear range; every text shows and reads Hz.
 class ZLnFrequencyValue : public ZNumericValue {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZSquareKnobGainValue : public detail::ZCurved<ZGainValue, detail::ZSquareCurve> {
  public:

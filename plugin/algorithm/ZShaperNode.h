@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "modulation/ZEnvelope.h"
-#include "modulation/ZEnvelopeCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 #include "plugin/algorithm/ZShapingNode.h"
 
 class ZShaperNodeState : public ZAlgorithmNodeState {

@@ -9,7 +9,7 @@
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/parameters/ZExpression.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 ZAudioPlugin::ZAudioPlugin(const ZPluginCreationContext& context)
     : ZMIDIMappingDispatch(context),

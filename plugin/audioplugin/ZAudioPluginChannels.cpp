@@ -12,7 +12,7 @@
 #include "io/ZXMLItem.h"
 #include "platform/ipp/IppVector.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plugin/audioplugin/ZChannelModes.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 std::unique_ptr<ZPluginModulationPart> detail::CreateParameterLock(ZAudioPlugin& owner, int32_t) {
   return std::make_unique<ZParameterLock>(owner);

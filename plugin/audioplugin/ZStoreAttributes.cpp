@@ -4,7 +4,7 @@
 
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZSharedSettings.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace detail {
 

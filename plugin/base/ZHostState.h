@@ -9,7 +9,7 @@
 
 #include "core/ZStream.h"
 #include "core/ZString.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZHostState {
  public:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 ZPluginObject::ZPluginObject(const ZPluginCreationContext& context)
     : automationLock_(MakeLock<ZCriticalSection>()),

@@ -7,7 +7,7 @@
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "plugin/base/ZAutomationMute.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

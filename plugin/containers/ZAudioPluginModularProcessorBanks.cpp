@@ -4,7 +4,7 @@
 
 #include "core/ZException.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 void ZAudioPluginModular::Processor::SyncBanks(bool truncate) {
   ZIntValue& range = Bank.GetValue();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/ZStringFormatter.h"
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 ZBankParameter::ZBankParameter() : ZIntParameter(ZValueRef<int32_t>::Own(0), 0, 1) {}
 

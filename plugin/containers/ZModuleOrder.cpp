@@ -6,7 +6,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 ZModuleOrder::ZModuleOrder() {
   for (int32_t i = 0; i < kCapacity; ++i) Order[i] = i;

@@ -3,7 +3,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace detail {
 

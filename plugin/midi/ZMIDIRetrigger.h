@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "plugin/midi/ZMIDIProcessorBase.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZMIDIRetrigger : public ZMIDIProcessorBase {
  public:

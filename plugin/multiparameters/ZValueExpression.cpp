@@ -6,7 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZKeywordMap.h"
 #include "core/ZValueTexts.h"
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/ZException.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 int32_t ZExpression::AddVariable(const ZString& name, double value) {
   names_.push_back(name);

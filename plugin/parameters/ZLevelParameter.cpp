@@ -4,7 +4,7 @@
 
 #include "core/ZValueTexts.h"
 #include "plugin/parameters/ZNumberParameters.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
+#include "values/ZNumericValueKinds.h"
 
 class ZLevelValue : public detail::ZCurved<ZNumericValue, detail::ZSquareCurve> {
  public:

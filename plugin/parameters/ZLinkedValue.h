@@ -8,7 +8,7 @@
 
 #include "core/ZLockable.h"
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValue.h"
+#include "values/ZNumericValue.h"
 
 class ZParameterBase;
 

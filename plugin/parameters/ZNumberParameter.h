@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "core/ZVariant.h"
-#include "plugin/parameters/ZNumericValue.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
 #include "plugin/parameters/ZParameter.h"
 #include "plugin/parameters/ZParameterStore.h"
+#include "values/ZNumericValue.h"
+#include "values/ZNumericValueKinds.h"
 
 template <class Value>
 class ZNumberParameterT : public ZSimpleParameter {

@@ -2,7 +2,7 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZValueTexts.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 namespace detail {
 

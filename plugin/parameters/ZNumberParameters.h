@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "plugin/parameters/ZNumberParameter.h"
-#include "plugin/parameters/ZNumericValueKinds.h"
-#include "plugin/parameters/ZValueVariants.h"
+#include "values/ZNumericValueKinds.h"
+#include "values/ZValueVariants.h"
 
 namespace detail {
 

@@ -24,7 +24,7 @@
 #include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
 #include "plugin/parameters/ZParameterModulation.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZIntParameter;
 class ZNormalizedValue;

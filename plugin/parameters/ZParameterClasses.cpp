@@ -6,7 +6,7 @@
 #include "core/ZSharedRandom.h"
 #include "core/ZVariant.h"
 #include "plugin/parameters/ZParameterStore.h"
-#include "plugin/parameters/ZValueTextReaders.h"
+#include "values/ZValueTextReaders.h"
 
 bool ZIntParameter::SetNormalized(double normalized) {
   const double min = value_.GetMin();

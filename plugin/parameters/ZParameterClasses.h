@@ -8,9 +8,9 @@
 #include <limits>
 #include <memory>
 
-#include "plugin/parameters/ZChoiceValue.h"
-#include "plugin/parameters/ZNumericValue.h"
 #include "plugin/parameters/ZParameter.h"
+#include "values/ZChoiceValue.h"
+#include "values/ZNumericValue.h"
 
 class ZIntParameter : public ZParameter {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZModulationContext;
 class ZParameterOwner;

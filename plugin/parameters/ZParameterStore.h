@@ -1,14 +1,13 @@
 #pragma once
-// How parameters and values meet documents: the attribute helpers that the serialisation of the
-// parameter classes shares.
+// How parameters meet documents: which parameters a document holds and under which keys. The
+// attribute helpers they use with values and settings are in ZValueStore.h.
 
 #include <cstdint>
 
 #include "core/ZString.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValueStore.h"
 
 class ZParameter;
-class ZVariant;
 
 namespace detail {
 
@@ -18,16 +17,5 @@ bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context);
 // The attribute key: the "#" form when storing or when the document has hash keys, else the
 // older "parameter" form.
 ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, bool generic);
-void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVariant& value);
-// The attribute's value, or null when the item has none under the key.
-const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key);
-
-// A plain setting of its owner under key: storing writes it only when it differs from the default
-// (truth values as an 8-bit 1 or 0, reals by 1e-10 or more), loading reads it back or takes the
-// default when the attribute is missing.
-void StoreFlag(const ZStoreContext& context, const ZString& key, bool& value, bool fallback);
-void StoreReal(const ZStoreContext& context, const ZString& key, double& value, double fallback);
-void StoreInteger(const ZStoreContext& context, const ZString& key, int32_t& value,
-                  int32_t fallback);
 
 }  // namespace detail

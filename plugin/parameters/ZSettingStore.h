@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 class ZIntParameter;
 class ZOnOffParameter;

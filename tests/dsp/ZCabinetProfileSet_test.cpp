@@ -11,7 +11,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "io/audio/ZSampleBuffer.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/dsp/DspTestSignals.h"
+#include "values/ZValue.h"
 
 namespace {
 

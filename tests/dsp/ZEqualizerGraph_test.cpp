@@ -13,9 +13,9 @@
 #include "dsp/eq/ZEqFilterChain.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/dsp/DspTestSignals.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "io/ZXMLItem.h"
-#include "plugin/parameters/ZValue.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
+#include "values/ZValue.h"
 
 namespace {
 

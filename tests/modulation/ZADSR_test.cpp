@@ -16,7 +16,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZBlockWhileHeld.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

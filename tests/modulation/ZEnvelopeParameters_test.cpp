@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/ZGlobalEventLock.h"
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "tests/core/ZBlockWhileHeld.h"
 

@@ -7,7 +7,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

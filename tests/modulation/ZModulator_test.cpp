@@ -22,7 +22,7 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/parameters/ZParameterTestOwner.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "modulation/ZEnvelope.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "modulation/ZSignalShapes.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZHostParameterEntry.h"

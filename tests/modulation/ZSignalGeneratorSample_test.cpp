@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZFileStream.h"
 #include "core/ZValueTexts.h"
 #include "core/ZVariant.h"
-#include "core/ZFileStream.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "modulation/ZSignalGenerator.h"
 #include "tests/core/ZTempFolder.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/midi/ZTransportInfo.h"
-#include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/parameters/ZParameterTestOwner.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

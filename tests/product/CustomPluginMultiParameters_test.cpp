@@ -9,9 +9,9 @@
 
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
-#include "plugin/parameters/ZValue.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
-#include "plugin/parameters/ZValue.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "dsp/cabinet/ZCabinetProfileSet.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "plugin/parameters/ZValue.h"
 #include "tools/lowdrift-cabinet-profiles/ZCabinetModel.h"
+#include "values/ZValue.h"
 
 namespace {
 

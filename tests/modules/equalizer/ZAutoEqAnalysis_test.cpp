@@ -8,7 +8,7 @@
 
 #include "io/ZXMLItem.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 namespace {
 

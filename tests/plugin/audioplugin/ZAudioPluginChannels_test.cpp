@@ -10,8 +10,8 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/core/ZTempHome.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "tests/core/ZTempHome.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

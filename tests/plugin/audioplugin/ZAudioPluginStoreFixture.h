@@ -15,8 +15,8 @@
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/plugin/audioplugin/ZIdleModulationPart.h"
+#include "values/ZValue.h"
 
 namespace storetest {
 

@@ -12,8 +12,8 @@
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
-#include "plugin/parameters/ZValue.h"
 #include "tests/core/ZTempHome.h"
+#include "values/ZValue.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
-#include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
 #include "tests/plugin/containers/ZTestModules.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

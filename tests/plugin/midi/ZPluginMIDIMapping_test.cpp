@@ -7,7 +7,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZNumberParameters.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

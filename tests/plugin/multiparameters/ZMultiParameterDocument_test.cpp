@@ -9,8 +9,8 @@
 #include "core/ZException.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
-#include "tests/plugin/ZStoreContexts.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "io/ZXMLKey.h"
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
-#include "tests/plugin/ZStoreContexts.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 

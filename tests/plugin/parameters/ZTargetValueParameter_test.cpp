@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../ZTestHostList.h"
-#include "plugin/parameters/ZChoiceValue.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZChoiceValue.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "plugin/parameters/ZChoiceValue.h"
 #include "plugin/parameters/ZExpression.h"
 #include "plugin/parameters/ZNumberParameters.h"
-#include "plugin/parameters/ZNumericValue.h"
 #include "plugin/parameters/ZParameterClasses.h"
-#include "plugin/parameters/ZValue.h"
-#include "plugin/parameters/ZValueVariants.h"
+#include "values/ZChoiceValue.h"
+#include "values/ZNumericValue.h"
+#include "values/ZValue.h"
+#include "values/ZValueVariants.h"
 
 namespace {
 

@@ -1,0 +1,304 @@
+#include "dsp/curves/ZEnvelope.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZMergeSort.h"
+#include "core/ZSharedRandom.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
+
+namespace {
+
+constexpr double kSameX = 1e-10;
+constexpr uint8_t kAddedFlags = ZControlPoint::kDefaultFlags | ZControlPoint::kXFixed;
+
+// One draw of the shared generator as a 32-bit integer; -1 (0xFFFFFFFF) would read as "never
+// bumped", so it becomes 0.
+int32_t RandomRevision() {
+  const auto bits = static_cast<uint32_t>(ZSharedRandom::Draw() >> 16);
+  return bits == 0xFFFFFFFFu ? 0 : std::bit_cast<int32_t>(bits);
+}
+
+bool FixedBoth(const ZControlPoint& p) {
+  constexpr uint8_t kBoth = ZControlPoint::kXFixed | ZControlPoint::kYFixed;
+  return (p.flags & kBoth) == kBoth;
+}
+
+// The capacity a shrinking array keeps: the count up to 8, then the next power of two.
+size_t ShrunkCapacity(size_t count) { return count <= 8 ? count : std::bit_ceil(count); }
+
+std::unique_ptr<ZControlPoint> NewPoint(double x, double y, int32_t type, double curvature) {
+  auto point = std::make_unique<ZControlPoint>(x, y, curvature);
+  point->flags = kAddedFlags;
+  point->type = type;
+  return point;
+}
+
+}  // namespace
+
+bool ZEnvelope::SortsRightFirst(const ZControlPoint& left, const ZControlPoint& right) {
+  const double d = left.x - right.x;
+  if (d > kSameX) return true;
+  if (d < -kSameX) return false;
+  return FixedBoth(right) && !FixedBoth(left);
+}
+
+ZEnvelope::ZEnvelope() : revision_(RandomRevision()) {}
+
+ZEnvelope::ZEnvelope(const ZEnvelope& other)
+    : MinX(other.MinX),
+      MaxX(other.MaxX),
+      MinY(other.MinY),
+      MaxY(other.MaxY),
+      StepDefault(other.StepDefault),
+      OverrideUnitsX(other.OverrideUnitsX),
+      OverrideUnitsY(other.OverrideUnitsY),
+      SnapToGridX(other.SnapToGridX),
+      SnapToGridY(other.SnapToGridY),
+      DrawingMode(other.DrawingMode),
+      Assignable(other.Assignable),
+      revision_(other.revision_),
+      lock_(other.lock_),
+      cached_(other.cached_),
+      flags_(other.flags_) {
+  points_.reserve(other.points_.size());
+  for (const auto& point : other.points_) points_.push_back(std::make_unique<ZControlPoint>(*point));
+}
+
+ZEnvelope::~ZEnvelope() = default;
+
+void ZEnvelope::CopyFrom(const ZEnvelope& other) {
+  if (&other == this) return;
+  std::vector<std::unique_ptr<ZControlPoint>> points;
+  points.reserve(other.points_.size());
+  for (const auto& point : other.points_) points.push_back(std::make_unique<ZControlPoint>(*point));
+  points_ = std::move(points);
+  MinX = other.MinX;
+  MaxX = other.MaxX;
+  MinY = other.MinY;
+  MaxY = other.MaxY;
+  StepDefault = other.StepDefault;
+  OverrideUnitsX = other.OverrideUnitsX;
+  OverrideUnitsY = other.OverrideUnitsY;
+  DrawingMode = other.DrawingMode;
+  SnapToGridX = other.SnapToGridX;
+  SnapToGridY = other.SnapToGridY;
+  flags_ = static_cast<uint8_t>(other.flags_ & (kCarriedFlag | kOwnRanges | kKeepCache));
+  Assignable = true;
+  cached_ = other.cached_;
+  revision_ = RandomRevision();
+}
+
+void ZEnvelope::Reserve(int32_t capacity) {
+  const auto wanted = static_cast<size_t>(std::max(capacity, GetPointCount()));
+  if (wanted > points_.capacity()) {
+    points_.reserve(wanted);
+  } else if (wanted < points_.capacity()) {
+    std::vector<std::unique_ptr<ZControlPoint>> smaller;
+    smaller.reserve(wanted);
+    for (auto& point : points_) smaller.push_back(std::move(point));
+    points_ = std::move(smaller);
+  }
+}
+
+void ZEnvelope::ShrinkTo(int32_t count) { Reserve(static_cast<int32_t>(ShrunkCapacity(count))); }
+
+void ZEnvelope::AppendPoint(std::unique_ptr<ZControlPoint> point) {
+  points_.push_back(std::move(point));
+}
+
+void ZEnvelope::AddPoint(double x, double y, int32_t type, double curvature) {
+  points_.push_back(NewPoint(x, y, type, curvature));
+  RefreshCachedPoints();
+  BumpRevision();
+}
+
+void ZEnvelope::SetLine(double startY, double endY) {
+  RemoveAllPoints();
+  BumpRevision();
+  points_.push_back(NewPoint(MinX, startY, ZControlPoint::kMode2, 0.0));
+  points_.push_back(NewPoint(MaxX, endY, ZControlPoint::kMode2, 0.0));
+  RefreshCachedPoints();
+  BumpRevision();
+}
+
+std::unique_ptr<ZControlPoint> ZEnvelope::RemovePoint(int32_t index, bool shrink) {
+  if (index < 0 || index >= GetPointCount())
+    throw ZException({}, ZString("Index out of range."), ZException::kGeneral);
+  std::unique_ptr<ZControlPoint> removed = std::move(points_[static_cast<size_t>(index)]);
+  points_.erase(points_.begin() + index);
+  if (shrink) ShrinkTo(GetPointCount());
+  return removed;
+}
+
+void ZEnvelope::RemoveAllPoints() { points_.clear(); }
+
+void ZEnvelope::RemoveDuplicatePoints() {
+  for (int32_t i = 1; i < GetPointCount();) {
+    const ZControlPoint& previous = GetPoint(i - 1);
+    const ZControlPoint& point = GetPoint(i);
+    if (std::fabs(point.x - previous.x) < kSameX && std::fabs(point.y - previous.y) < kSameX)
+      RemovePoint(i, true);
+    else
+      ++i;
+  }
+}
+
+void ZEnvelope::RemoveSelected() {
+  constexpr uint8_t kMask = ZControlPoint::kSelected | ZControlPoint::kXFixed | ZControlPoint::kYFixed;
+  for (int32_t i = GetPointCount() - 1; i >= 0; --i) {
+    if ((GetPoint(i).flags & kMask) == ZControlPoint::kSelected) RemovePoint(i, true);
+  }
+}
+
+int32_t ZEnvelope::CountSelected() const {
+  return static_cast<int32_t>(std::count_if(points_.begin(), points_.end(), [](const auto& p) {
+    return p->Is(ZControlPoint::kSelected);
+  }));
+}
+
+void ZEnvelope::SelectAll() {
+  for (auto& point : points_) point->flags |= ZControlPoint::kSelected;
+}
+
+void ZEnvelope::DeselectAll() {
+  for (auto& point : points_) point->flags &= static_cast<uint8_t>(~ZControlPoint::kSelected);
+}
+
+void ZEnvelope::SortPoints() {
+  ZMergeSort(points_.data(), GetPointCount(),
+             [](const std::unique_ptr<ZControlPoint>& left,
+                const std::unique_ptr<ZControlPoint>& right) {
+               return SortsRightFirst(*left, *right);
+             });
+}
+
+uint64_t ZEnvelope::PointHash() const {
+  uint64_t h = 0;
+  for (const auto& point : points_) h = (h - 0x123456789ull) ^ std::bit_cast<uint64_t>(point->x);
+  return h;
+}
+
+void ZEnvelope::Prepare() {
+  const bool bound = HasFlag(kBoundToParameters);
+  const uint64_t before = bound ? PointHash() : 0;
+  const int32_t n = GetPointCount();
+  bool unsorted = false;
+  double previousX = MinX;
+  for (auto& point : points_) {
+    point->x = std::max(MinX, std::min(MaxX, point->x));
+    point->y = std::max(MinY, std::min(MaxY, point->y));
+    if (point->x < previousX) {
+      unsorted = true;
+      // Keeps the mark: no later x can pass this.
+      previousX = MaxX + 1.0;
+    } else {
+      previousX = point->x;
+    }
+  }
+  // Movable points out of order are pulled level with their neighbours rather than reordered;
+  // only held points that are out of order are sorted below.
+  for (int32_t i = 1; i < n; ++i) {
+    ZControlPoint& point = GetPoint(i);
+    const ZControlPoint& previous = GetPoint(i - 1);
+    if (!point.HoldsX()) point.x = std::max(point.x, previous.x + (previous.HoldsX() ? kSameX : 0.0));
+  }
+  for (int32_t i = n - 2; i >= 0; --i) {
+    ZControlPoint& point = GetPoint(i);
+    const ZControlPoint& next = GetPoint(i + 1);
+    if (!point.HoldsX()) point.x = std::min(point.x, next.x - (next.HoldsX() ? kSameX : 0.0));
+  }
+  if (unsorted) SortPoints();
+  if (bound && PointHash() != before) RefreshCachedPoints();
+}
+
+void ZEnvelope::Update() {
+  Prepare();
+  RefreshCachedPoints();
+  BumpRevision();
+}
+
+void ZEnvelope::FitToRange(bool keepFirst) {
+  if (GetPointCount() < 2) return;
+  double low = GetPoint(0).y;
+  double high = low;
+  for (const auto& point : points_) {
+    low = std::min(low, point->y);
+    high = std::max(high, point->y);
+  }
+  if (!(low < high - kSameX)) return;
+  const double scale = (MaxY - MinY) / (high - low);
+  for (int32_t i = keepFirst ? 1 : 0; i < GetPointCount(); ++i) {
+    double& y = GetPoint(i).y;
+    y = keepFirst ? (y + MinY - low) * scale : (y - low) * scale + MinY;
+  }
+}
+
+void ZEnvelope::Scale(double ZControlPoint::*axis, double& low, double& high, double factor,
+                      bool withRange) {
+  for (auto& point : points_) (*point).*axis *= factor;
+  if (withRange) {
+    low *= factor;
+    high *= factor;
+  }
+  RefreshCachedPoints();
+  BumpRevision();
+}
+
+void ZEnvelope::ScaleX(double factor, bool withRange) {
+  Scale(&ZControlPoint::x, MinX, MaxX, factor, withRange);
+}
+
+void ZEnvelope::ScaleY(double factor, bool withRange) {
+  Scale(&ZControlPoint::y, MinY, MaxY, factor, withRange);
+}
+
+void ZEnvelope::Offset(double deltaX, double deltaY, bool withRanges) {
+  for (auto& point : points_) {
+    point->x += deltaX;
+    point->y += deltaY;
+  }
+  if (withRanges) {
+    MinX += deltaX;
+    MaxX += deltaX;
+    MinY += deltaY;
+    MaxY += deltaY;
+  }
+  RefreshCachedPoints();
+  BumpRevision();
+}
+
+int32_t ZEnvelope::FindSegment(double x) const {
+  const int32_t n = GetPointCount();
+  if (n == 0) return 0;
+  if (x >= GetPoint(n - 1).x) return n;
+  int32_t i = 0;
+  while (i < n && GetPoint(i).x <= x) ++i;
+  return i - 1;
+}
+
+bool ZEnvelope::IsConstant(double y) const {
+  return std::all_of(points_.begin(), points_.end(),
+                     [y](const auto& point) { return std::fabs(point->y - y) < kSameX; });
+}
+
+double ZEnvelope::ValueAt(double x) const {
+  ZEnvelopeCurve curve;
+  curve.Build(*this, false, false);
+  return curve.Evaluate(x);
+}
+
+int32_t ZEnvelope::NextRevision(int32_t revision) {
+  if (revision < -1) return 0;
+  // Wraps from the largest int32 to the smallest.
+  return static_cast<int32_t>(static_cast<uint32_t>(revision) + 1u);
+}
+
+void ZEnvelope::BumpRevision() { revision_ = NextRevision(revision_); }
+
+void ZEnvelope::RefreshCachedPoints() {
+  const int32_t count = std::min(GetPointCount(), kCachedPointCount);
+  for (int32_t i = 0; i < count; ++i) cached_[static_cast<size_t>(i)] = GetPoint(i);
+}

@@ -1,0 +1,380 @@
+#include "dsp/curves/ZEnvelopeCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZAudioThreadScope.h"
+#include "core/ZException.h"
+#include "core/ZLockable.h"
+#include "core/ZMergeSort.h"
+#include "dsp/curves/ZEnvelope.h"
+
+namespace {
+
+constexpr double kInfinity = ZEnvelopeSegment::kInfinity;
+// Segments shorter than this are flat.
+constexpr double kFlat = 1e-8;
+constexpr double kSame = 1e-10;
+// A "Smooth" segment waiting for its neighbours.
+constexpr double kPlaceholderEnd = -1.7e308;
+
+bool IsPeriodic(int32_t type) { return type >= ZControlPoint::kStairs && type <= ZControlPoint::kSines; }
+
+}  // namespace
+
+bool ZEnvelopeCurve::Build(const ZEnvelope& envelope, bool useLivePoints, bool force) {
+  return BuildCurve(envelope, useLivePoints, force, true);
+}
+
+bool ZEnvelopeCurve::BuildReserved(const ZEnvelope& envelope, bool useLivePoints) {
+  return BuildCurve(envelope, useLivePoints, false, false);
+}
+
+void ZEnvelopeCurve::Reserve(int32_t pointCount) {
+  const auto n = static_cast<size_t>(std::max(pointCount, 2));
+  points_.reserve(n);
+  smoothing_.reserve(n);
+  // Two flat ends, one segment per pair of points and one corner per point.
+  segments_.reserve(2 * n + 1);
+}
+
+int32_t ZEnvelopeCurve::GetReservedPoints() const {
+  const auto n = std::min({points_.capacity(), smoothing_.capacity(),
+                           segments_.capacity() == 0 ? 0 : (segments_.capacity() - 1) / 2});
+  return static_cast<int32_t>(n);
+}
+
+bool ZEnvelopeCurve::BuildCurve(const ZEnvelope& envelope, bool useLivePoints, bool force,
+                                bool mayGrow) {
+  // The audio thread only tries the lock: a busy one leaves the curve for the next block.
+  const bool block = !mayGrow || ZAudioThreadScope::Active();
+  const ZWaitOrTryLockGuard guard(envelope.GetLock(), !block, false);
+  if (!guard.Held()) return false;
+  cursorSegment_ = 0;
+  cursorX_ = envelope.MinX;
+  minX_ = envelope.MinX;
+  maxX_ = envelope.MaxX;
+  const int32_t revision = envelope.GetRevision();
+  if (!force && revision != 0 && revision == builtRevision_ && &envelope == builtEnvelope_)
+    return false;
+  const int32_t n = envelope.GetPointCount();
+  if (mayGrow)
+    Reserve(n);
+  else if (std::max(n, 2) > GetReservedPoints())
+    return false;
+  if (n < 2) {
+    segments_.clear();
+    smoothing_.clear();
+    const double value = n == 0 ? (envelope.MinY + envelope.MaxY) * 0.5 : envelope.GetPoint(0).y;
+    AddSegment<ZConstantSegment>(kInfinity, value);
+  } else {
+    // Everything that can fail comes before the curve changes, so a failed build leaves the
+    // previous curve whole and unrecorded.
+    TakePoints(envelope, useLivePoints);
+    CheckTypes();
+    segments_.clear();
+    smoothing_.clear();
+    BuildSegments();
+  }
+  builtRevision_ = revision;
+  builtEnvelope_ = &envelope;
+  return true;
+}
+
+void ZEnvelopeCurve::TakePoints(const ZEnvelope& envelope, bool useLivePoints) {
+  const int32_t n = envelope.GetPointCount();
+  points_.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) points_[static_cast<size_t>(i)] = envelope.GetPoint(i);
+  if (useLivePoints || !envelope.HasFlag(ZEnvelope::kBoundToParameters)) return;
+  const int32_t bound = std::min(n, ZEnvelope::kCachedPointCount);
+  bool unsorted = false;
+  for (int32_t i = 0; i < bound; ++i) {
+    const ZControlPoint& copy = envelope.GetCachedPoint(i);
+    ZControlPoint& point = points_[static_cast<size_t>(i)];
+    point.x = copy.x;
+    point.y = copy.y;
+    point.curvature = copy.curvature;
+    point.smoothX1 = copy.smoothX1;
+    point.smoothX2 = copy.smoothX2;
+    if (i > 0 && point.x < points_[static_cast<size_t>(i - 1)].x) unsorted = true;
+  }
+  // The last copied point against the first live one, compared after the copy.
+  const auto seam = static_cast<size_t>(bound);
+  if (n > bound && points_[seam].x < points_[seam - 1].x) unsorted = true;
+  if (unsorted) ZMergeSort(points_.data(), n, ZEnvelope::SortsRightFirst);
+}
+
+void ZEnvelopeCurve::CheckTypes() const {
+  for (size_t i = 1; i < points_.size(); ++i) {
+    const ZControlPoint& p = points_[i - 1];
+    if (std::fabs(points_[i].x - p.x) > kFlat && ZControlPoint::Capabilities(p.type) == 0)
+      throw ZException({}, ZString("Invalid control point type."), ZException::kGeneral);
+  }
+}
+
+void ZEnvelopeCurve::BuildSegments() {
+  const auto n = static_cast<int32_t>(points_.size());
+  AddSegment<ZConstantSegment>(points_.front().x, points_.front().y);
+  for (int32_t i = 1; i < n; ++i)
+    AddPairSegment(points_[static_cast<size_t>(i - 1)], points_[static_cast<size_t>(i)], i);
+  AddSegment<ZConstantSegment>(kInfinity, points_.back().y);
+  FillSmoothSegments();
+  zeroTail_ = kInfinity;
+  SmoothCorners();
+}
+
+void ZEnvelopeCurve::AddPairSegment(const ZControlPoint& p, const ZControlPoint& q,
+                                    int32_t endIndex) {
+  if (std::fabs(q.x - p.x) <= kFlat) {
+    AddSegment<ZConstantSegment>(q.x, p.y);
+    return;
+  }
+  const double c = p.curvature;
+  if (IsPeriodic(p.type)) {
+    const double n = ZControlPoint::RepetitionCount(c, p.Is(ZControlPoint::kIntegralCurvature));
+    // A negative curvature starts Saw, Triangles and Sines at the end level, a positive one
+    // starts Pulses there.
+    const bool fromEnd = c + kSame < 0.0;
+    switch (p.type) {
+      case ZControlPoint::kStairs:
+        if (n > 1.0)
+          AddSegment<ZStairsSegment>(p.x, p.y, q.x, q.y, n);
+        else
+          AddSegment<ZConstantSegment>(q.x, p.y);
+        return;
+      case ZControlPoint::kPulses:
+        if (c - kSame > 0.0)
+          AddSegment<ZPulsesSegment>(p.x, q.x, q.y, p.y, n);
+        else
+          AddSegment<ZPulsesSegment>(p.x, q.x, p.y, q.y, n);
+        return;
+      case ZControlPoint::kSaw:
+        AddSegment<ZSawSegment>(p.x, q.x, fromEnd ? q.y : p.y, fromEnd ? p.y - q.y : q.y - p.y, n);
+        return;
+      case ZControlPoint::kTriangles:
+        AddSegment<ZTrianglesSegment>(p.x, q.x, fromEnd ? q.y : p.y,
+                                      fromEnd ? p.y - q.y : q.y - p.y, n);
+        return;
+      default:
+        AddSegment<ZSinesSegment>(p.x, q.x, (p.y + q.y) * 0.5,
+                                  (fromEnd ? p.y - q.y : q.y - p.y) * 0.5, n);
+        return;
+    }
+  }
+  if (p.type == ZControlPoint::kSmooth1 || p.type == ZControlPoint::kSmooth2) {
+    const auto last = static_cast<int32_t>(points_.size()) - 1;
+    const ZControlPoint& a = points_[static_cast<size_t>(std::max(endIndex - 2, 0))];
+    const ZControlPoint& b = points_[static_cast<size_t>(std::min(endIndex + 1, last))];
+    smoothing_.push_back({GetSegmentCount(), p.type, {a.x, p.x, q.x, b.x}, {a.y, p.y, q.y, b.y}});
+    AddSegment<ZConstantSegment>(kPlaceholderEnd, 0.0);
+    return;
+  }
+  const int32_t capabilities = ZControlPoint::Capabilities(p.type);
+  const bool curved =
+      ((capabilities & ZControlPoint::kUsesSecondCurvature) != 0 && std::fabs(p.curvatureX) >= kSame) ||
+      ((capabilities & ZControlPoint::kUsesCurvature) != 0 && std::fabs(c) >= kSame);
+  if (std::fabs(p.y - q.y) < kSame) {
+    AddSegment<ZConstantSegment>(q.x, p.y);
+  } else if (!curved) {
+    AddSegment<ZLinearSegment>(p.x, p.y, q.x, q.y);
+  } else {
+    switch (p.type) {
+      case ZControlPoint::kMode1: AddSegment<ZQuadraticSegment>(p.x, p.y, q.x, q.y, c); break;
+      case ZControlPoint::kMode2: AddSegment<ZQuarticSegment>(p.x, p.y, q.x, q.y, c); break;
+      case ZControlPoint::kMode3: AddSegment<ZExponentSegment>(p.x, p.y, q.x, q.y, c); break;
+      case ZControlPoint::kFree1: {
+        const double length = q.x - p.x;
+        AddSegment<ZBezierSegment>(q.x, p.x, p.y, p.x + (1.0 + p.curvatureX) * length * 0.5,
+                                   p.y + (1.0 + c) * (q.y - p.y) * 0.5, q.x, q.y);
+        break;
+      }
+      case ZControlPoint::kDouble1: AddSegment<ZDoubleQuarticSegment>(p.x, p.y, q.x, q.y, c); break;
+      default: AddSegment<ZDoubleExponentSegment>(p.x, p.y, q.x, q.y, c); break;
+    }
+  }
+}
+
+void ZEnvelopeCurve::FillSmoothSegments() {
+  for (const SmoothingRecord& r : smoothing_) {
+    const double x0 = r.x[1];
+    const double y0 = r.y[1];
+    const double x1 = r.x[2];
+    const double y1 = r.y[2];
+    double s0 = 0.0;
+    double s1 = 0.0;
+    if (r.type == ZControlPoint::kSmooth1) {
+      s0 = Segment(r.segment - 1).SlopeLeft(x0);
+      const ZEnvelopeSegment& after = Segment(r.segment + 1);
+      s1 = after.EndX == kPlaceholderEnd ? 0.0 : after.SlopeRight(x1);
+    } else {
+      // The mean of the neighbouring chords, 0 at a point not above the lower neighbour.
+      const double chord = (y1 - y0) / (x1 - x0);
+      if (std::fabs(r.x[0] - x0) >= 1e-6 && std::fabs(x0 - x1) >= 1e-6 &&
+          y0 - kSame > std::min(r.y[0], y1))
+        s0 = 0.5 * ((y0 - r.y[0]) / (x0 - r.x[0]) + chord);
+      if (std::fabs(x0 - x1) >= 1e-6 && std::fabs(x1 - r.x[3]) >= 1e-6 &&
+          y1 - kSame > std::min(y0, r.y[3]))
+        s1 = 0.5 * ((r.y[3] - y1) / (r.x[3] - x1) + chord);
+    }
+    segments_[static_cast<size_t>(r.segment)]
+        .emplace<ZCubicSegment>(x1, x0, y0, s0, x1, y1, s1);
+  }
+}
+
+void ZEnvelopeCurve::GetSmoothingWindow(int32_t index, double& left, double& right) const {
+  const auto n = static_cast<int32_t>(points_.size());
+  const ZControlPoint& p = points_[static_cast<size_t>(index)];
+  const bool hasPrevious = index > 0;
+  const bool hasNext = index < n - 1;
+  const double previousX = hasPrevious ? points_[static_cast<size_t>(index - 1)].x : 0.0;
+  const double nextX = hasNext ? points_[static_cast<size_t>(index + 1)].x : 0.0;
+  double a;
+  double b;
+  if (p.Is(ZControlPoint::kProportional)) {
+    const double h = std::min(hasPrevious ? (p.x - previousX) * 0.5 : kInfinity,
+                              hasNext ? (nextX - p.x) * 0.5 : kInfinity);
+    a = p.x - h;
+    b = p.x + h;
+  } else {
+    a = (previousX + p.x) * 0.5;
+    b = (nextX + p.x) * 0.5;
+    if (!hasPrevious) a = 2.0 * p.x - b;
+    if (!hasNext) b = 2.0 * p.x - a;
+  }
+  const double x2 = p.Is(ZControlPoint::kLockSides) ? p.smoothX1 : p.smoothX2;
+  left = p.x + (a - p.x) * p.smoothX1;
+  right = p.x + (b - p.x) * x2;
+}
+
+void ZEnvelopeCurve::SmoothCorners() {
+  const auto n = static_cast<int32_t>(points_.size());
+  bool nonzeroSeen = false;
+  for (int32_t f = n - 1; f >= 0; --f) {
+    const ZControlPoint& p = points_[static_cast<size_t>(f)];
+    if ((f < n - 1 && std::fabs(p.x - points_[static_cast<size_t>(f + 1)].x) <= kFlat) ||
+        (f > 0 && std::fabs(p.x - points_[static_cast<size_t>(f - 1)].x) <= kFlat))
+      continue;
+    if (!nonzeroSeen && std::fabs(p.y) < kSame)
+      zeroTail_ = p.x;
+    else
+      nonzeroSeen = true;
+    if (!(std::fabs(p.smoothX2) >= 1e-5 || std::fabs(p.smoothX1) >= 1e-5)) continue;
+    double lx;
+    double rx;
+    GetSmoothingWindow(f, lx, rx);
+    const ZEnvelopeSegment& before = Segment(f);
+    const ZEnvelopeSegment& after = Segment(f + 1);
+    const double yl = before.Value(lx);
+    const double yr = after.Value(rx);
+    if (std::fabs(yl - yr) < kSame && std::fabs(yl - p.y) < kSame) continue;
+    const double sl = before.SlopeLeft(lx);
+    const double sr = after.SlopeRight(rx);
+    // Where the two tangents meet, measured from Lx.
+    const double d = std::fabs(sl - sr) >= kSame ? (yl - yr + (rx - lx) * sr) / (sr - sl) : kInfinity;
+    ZEnvelopeSegmentSlot corner =
+        p.smoothingType == 0 && d >= kSame && d <= (rx - lx) - kSame
+            ? ZEnvelopeSegmentSlot(std::in_place_type<ZBezierSegment>, rx, lx, yl, lx + d,
+                                   yl + sl * d, rx, yr)
+            : ZEnvelopeSegmentSlot(std::in_place_type<ZCubicSegment>, rx, lx, yl, sl, rx, yr, sr);
+    Segment(f).EndX = lx;
+    segments_.insert(segments_.begin() + f + 1, corner);
+    if (std::fabs(yr) >= kSame) nonzeroSeen = true;
+    if (!nonzeroSeen) zeroTail_ = rx;
+  }
+}
+
+void ZEnvelopeCurve::CopyFrom(const ZEnvelopeCurve& other) {
+  if (&other == this) return;
+  cursorX_ = other.cursorX_;
+  cursorSegment_ = other.cursorSegment_;
+  minX_ = other.minX_;
+  maxX_ = other.maxX_;
+  zeroTail_ = other.zeroTail_;
+  segments_ = other.segments_;
+  builtRevision_ = -1;
+  builtEnvelope_ = nullptr;
+}
+
+void ZEnvelopeCurve::Clear() {
+  builtRevision_ = -1;
+  builtEnvelope_ = nullptr;
+  std::vector<ZControlPoint>().swap(points_);
+  std::vector<SmoothingRecord>().swap(smoothing_);
+  std::vector<ZEnvelopeSegmentSlot>().swap(segments_);
+  cursorSegment_ = 0;
+}
+
+int32_t ZEnvelopeCurve::Seek(double x) {
+  const int32_t last = GetSegmentCount() - 1;
+  int32_t s = std::clamp(cursorSegment_, 0, std::max(last, 0));
+  while (s > 0 && x < Segment(s - 1).EndX) --s;
+  while (s < last && x >= Segment(s).EndX) ++s;
+  cursorSegment_ = s;
+  cursorX_ = x;
+  return s;
+}
+
+double ZEnvelopeCurve::Evaluate(double x) {
+  if (segments_.empty()) return 0.0;
+  return Segment(Seek(x)).Value(x);
+}
+
+template <class T>
+void ZEnvelopeCurve::Render(T* out, double x0, double dx, int32_t count) {
+  if (segments_.empty()) {
+    std::fill(out, out + std::max(count, 0), T(0));
+    return;
+  }
+  const int32_t last = GetSegmentCount() - 1;
+  int32_t done = 0;
+  while (done < count) {
+    const double x = x0 + done * dx;
+    const int32_t s = Seek(x);
+    int32_t take = count - done;
+    if (s < last && dx > 0.0) {
+      // Unbounded ranges make the span NaN: such a segment takes one sample at a time.
+      const double inside = std::ceil((Segment(s).EndX - x) / dx);
+      if (!(inside >= take)) take = inside >= 1.0 ? static_cast<int32_t>(inside) : 1;
+    }
+    const ZEnvelopeSegment& segment = Segment(s);
+    if constexpr (std::is_same_v<T, float>)
+      segment.FillFloat(out + done, x, dx, take);
+    else
+      segment.FillDouble(out + done, x, dx, take);
+    done += take;
+  }
+}
+
+void ZEnvelopeCurve::RenderBlock(float* out, double x0, double dx, int32_t count) {
+  Render(out, x0, dx, count);
+}
+
+void ZEnvelopeCurve::RenderBlock(double* out, double x0, double dx, int32_t count) {
+  Render(out, x0, dx, count);
+}
+
+template <class T>
+void ZEnvelopeCurve::Map(T* out, const T* in, int32_t count) {
+  if (segments_.empty()) return;
+  const int32_t last = GetSegmentCount() - 1;
+  // Whether v lies in segment s: from the previous end up to its own, the first segment without
+  // a lower bound and the last without an upper one.
+  const auto inside = [&](int32_t s, double v) {
+    return (s == 0 || Segment(s - 1).EndX <= v) && (s == last || v < Segment(s).EndX);
+  };
+  int32_t i = 0;
+  while (i < count) {
+    const int32_t s = Seek(static_cast<double>(in[i]));
+    int32_t run = 1;
+    while (i + run < count && inside(s, static_cast<double>(in[i + run]))) ++run;
+    if constexpr (std::is_same_v<T, float>)
+      Segment(s).FillFloatAt(out + i, in + i, run);
+    else
+      Segment(s).FillDoubleAt(out + i, in + i, run);
+    i += run;
+  }
+}
+
+void ZEnvelopeCurve::MapBlock(float* out, const float* in, int32_t count) { Map(out, in, count); }
+
+void ZEnvelopeCurve::MapBlock(double* out, const double* in, int32_t count) { Map(out, in, count); }

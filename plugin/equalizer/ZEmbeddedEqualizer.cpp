@@ -1,0 +1,185 @@
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+
+namespace {
+
+constexpr double kEqShiftExponent = 0.057762265046662105;  // ln 2 / 12
+
+// (start, step) of a gain parameter's ramp over n samples, raised to power.
+void EqGainRamp(ZSimpleParameter& gain, int32_t n, double power, double& start, double& step) {
+  gain.ComputeGainRamp(n, start, step, 1.0);
+  if (std::fabs(power - 1.0) < 1e-10) return;
+  const double end = start + step * n;
+  const auto raise = [power](double g) { return g > 0.0 ? std::exp(power * std::log(g)) : 0.0; };
+  start = raise(start);
+  step = (raise(end) - start) / n;
+}
+
+void EqScaleRamp(const float* src, float* dst, int32_t n, double start, double step) {
+  for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<float>(src[i] * (start + step * i));
+}
+
+}  // namespace
+
+ZEmbeddedEqualizer::ZEmbeddedEqualizer()
+    : InputGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      OutputGain(ZValueRef<double>::Own(0.0), -24.0, 24.0),
+      DryWet(ZValueRef<double>::Own(1.0), 0.0, 1.0),
+      SoftSaturation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      Analog(ZValueRef<double>::Own(0.0), 0.0, 1.0),
+      NonlinearGain(ZValueRef<double>::Own(0.0), -1.0, 1.0),
+      Shift(ZValueRef<double>::Own(0.0), -12.0, 12.0) {
+  InputGain.GetValue().SetFormat(ZString("{+0.2} dB"));
+  OutputGain.GetValue().SetFormat(ZString("{+0.2} dB"));
+  Shift.GetValue().SetFormat(ZString("{0;+.02}"));
+  for (ZWaveshaper* shaper : {&Saturator, &ExternalSaturator})
+    shaper->SetType(ZWaveshaper::Soft1, 0.0, true, false);
+  UpdatePending = true;
+}
+
+ZEmbeddedEqualizer::~ZEmbeddedEqualizer() {
+  States.Clear();
+  if (Host != nullptr) {
+    auto& providers = Host->GetProviders(0);
+    providers.erase(std::remove(providers.begin(), providers.end(), &BandParameters),
+                    providers.end());
+  }
+}
+
+void ZEmbeddedEqualizer::Attach(ZAudioPlugin* host, int32_t bandCount) {
+  // The graph keeps a display record per band for no more than kMaxBands.
+  if (bandCount < 0 || bandCount > kMaxBands) {
+    throw ZException({}, "The equaliser holds at most 31 bands.", ZException::kGeneral);
+  }
+  Host = host;
+  BandParameters.Version = ZAudioPlugin::kProgramVersion;
+  bandCount_ = bandCount;
+  BandParameters.Create(*this, bandCount);
+  EnsureBands(false);
+  InstanceGains.Fill(0.0);
+  Processed = false;
+  if (host != nullptr) {
+    auto& providers = host->GetProviders(0);
+    if (std::find(providers.begin(), providers.end(), &BandParameters) == providers.end())
+      providers.push_back(&BandParameters);
+  }
+  Saturator.SetType(ZWaveshaper::Soft1, 0.0, true, false);
+  Saturator.evenHarmonics = 0.5f;
+}
+
+void ZEmbeddedEqualizer::GiveDefaults(std::vector<std::unique_ptr<EqShape>>& bands) {
+  LayOutEqShapes(bands, EqBandDynamics::kLog20Hz, EqBandDynamics::kLog20kHz);
+}
+
+void ZEmbeddedEqualizer::EnsureBands(bool reset) {
+  if (reset || BandCount() != bandCount_) {
+    while (BandCount() < bandCount_) {
+      auto band = std::make_unique<EqShape>();
+      band->Dynamics.Owner = band.get();
+      Bands.push_back(std::move(band));
+    }
+    Bands.resize(static_cast<size_t>(bandCount_));
+    GiveDefaults(Bands);
+  }
+  for (const std::unique_ptr<EqShape>& band : Bands) band->CommitApplied();
+  BindBandParameters();
+}
+
+void ZEmbeddedEqualizer::BindBandParameters() {
+  const int32_t count = std::min(BandCount(), BandParameters.Count());
+  for (int32_t i = 0; i < count; ++i) BandParameters.Sets[static_cast<size_t>(i)]->Bind(Band(i));
+}
+
+void ZEmbeddedEqualizer::RefreshNamed() {
+  const std::pair<ZParameter*, Named> parameters[] = {
+      {&InputGain, kInputGain},   {&OutputGain, kOutputGain}, {&DryWet, kDryWet},
+      {&SoftSaturation, kSoftSaturation}, {&Analog, kAnalog}, {&NonlinearGain, kNonlinearGain},
+      {&Shift, kShift}};
+  named_ = 0;
+  for (const auto& [parameter, bit] : parameters)
+    if (!parameter->GetKey().IsEmpty()) named_ |= bit;
+}
+
+void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
+  SetupEngine(channels, sampleRate);
+  RefreshNamed();
+  States.Resize(*this, channels);
+  ReserveStates(States, channels);
+}
+
+void ZEmbeddedEqualizer::Update() {
+  Lock = Host != nullptr ? &Host->GetParameterListLock() : nullptr;
+  if (Channels <= 0) return;
+  EffectiveDryWet = static_cast<float>(DryWetScale * (IsNamed(kDryWet) ? DryWet.GetProcessing() : 1.0));
+  ShiftRatio = IsNamed(kShift) ? static_cast<float>(std::exp(Shift.GetProcessing() * kEqShiftExponent))
+                               : 1.0;
+  NonlinearGainValue = IsNamed(kNonlinearGain) ? NonlinearGain.GetProcessing() : 0.0;
+  ZEqFilterSetting highPass, lowPass;
+  const bool hasHighPass = HighPassFrequency != nullptr && HighPassType != nullptr;
+  const bool hasLowPass = LowPassFrequency != nullptr && LowPassType != nullptr;
+  if (hasHighPass) highPass = {HighPassFrequency->GetProcessing(), HighPassType->GetValue().GetIndex()};
+  if (hasLowPass) lowPass = {LowPassFrequency->GetProcessing(), LowPassType->GetValue().GetIndex()};
+  if (!UpdateBands(hasHighPass ? &highPass : nullptr, hasLowPass ? &lowPass : nullptr)) {
+    UpdatePending = true;
+    return;
+  }
+  States.ResizeAttached(*this, Channels);
+  Revision.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* const* out,
+                                 int32_t n, int32_t channels, ZEqChannelStateList* external) {
+  if (n < 1 || channels < 1) return;
+  float* const* source = in;
+  if (IsNamed(kInputGain)) {
+    double start = 0.0, step = 0.0;
+    EqGainRamp(InputGain, n, 1.0, start, step);
+    for (int32_t c = 0; c < channels; ++c) EqScaleRamp(in[c], out[c], n, start, step);
+    source = out;
+  }
+  if (IsNamed(kAnalog)) {
+    const double v = Analog.GetProcessing();
+    const double squared = v * v;
+    AnalogAmount = squared * squared * squared;
+  }
+  ZEqChannelStateList& states = external != nullptr ? *external : States;
+  ProcessCore(states, source, side != nullptr ? side : source, out, n, channels);
+  if (IsNamed(kSoftSaturation)) Saturate(out, n, std::min(channels, states.Count()), external);
+  if (IsNamed(kOutputGain)) {
+    double start = 0.0, step = 0.0;
+    EqGainRamp(OutputGain, n, EffectiveDryWet, start, step);
+    if (std::fabs(step) >= 1e-12 || std::fabs(start - 1.0) >= 1e-10) {
+      for (int32_t c = 0; c < channels; ++c) EqScaleRamp(out[c], out[c], n, start, step);
+    }
+  }
+}
+
+void ZEmbeddedEqualizer::Saturate(float* const* out, int32_t n, int32_t channels,
+                                  ZEqChannelStateList* external) {
+  const double s = SoftSaturation.GetProcessing();
+  const double p = PreviousSaturation;
+  double start = s;
+  double step = 0.0;
+  if (std::fabs(s - p) >= 1e-10) {
+    start = p;
+    step = (s - p) / n;
+    PreviousSaturation = s;
+  } else if (!(s - 1e-10 > 0.0)) {
+    return;
+  }
+  ZWaveshaper* shaper = &Saturator;
+  ZShaperAntialiasState* saturatorStates = States.SaturatorStates();
+  if (external != nullptr) {
+    ExternalSaturator.SetType(ZWaveshaper::Soft1, 0.0, true, false);
+    ExternalSaturator.evenHarmonics = 0.5f;
+    shaper = &ExternalSaturator;
+    saturatorStates = external->SaturatorStates();
+  }
+  for (int32_t c = 0; c < channels; ++c)
+    shaper->ProcessRamped(&saturatorStates[c], out[c], out[c], n, start, step);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// ZEmbeddedEqualizer: the equaliser sub-processor that the cabinet, the large compressor and the
+// dynamic equaliser carry as a member: the engine with the parameters a module exposes for it
+// (input and output gain, dry/wet, soft saturation, analog colouring, nonlinear gain, shift and
+// the filter parameters), the per-band host parameters, the channel states and the saturators.
+//
+// Life: Attach (once, from the module's parameter creation), the module parameter creators, then
+// Setup on every format change; before each block the module clears UpdatePending when set and
+// calls Update; Process once per block; RefreshDisplay on the GUI timer; StoreGraphSettings from
+// the module's own Store.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "dsp/blocks/ZWaveshaper.h"
+#include "dsp/eq/ZEqualizerEngine.h"
+#include "plugin/equalizer/ZEqBandParameters.h"
+#include "plugin/equalizer/ZEqModuleParameters.h"
+#include "plugin/parameters/ZNumberParameters.h"
+
+class ZAudioPlugin;
+struct ZStoreContext;
+
+class ZEmbeddedEqualizer : public ZEqualizerEngine {
+ public:
+  ZEmbeddedEqualizer();
+  ~ZEmbeddedEqualizer() override;
+
+  // Binds the equaliser to its module's plug-in with bandCount bands (at most kMaxBands; more
+  // throw ZException): creates the band records and their host parameters.
+  void Attach(ZAudioPlugin* host, int32_t bandCount);
+  // Creates or deletes band records to match the band count, giving all of them their defaults
+  // when reset or when the count changed; then takes the applied copies and binds the band
+  // parameters.
+  void EnsureBands(bool reset);
+  void BindBandParameters();
+
+  // [set-up] Rate and channel count: the channel states are made and reset.
+  virtual void Setup(int32_t channels, double sampleRate);
+  // [audio thread] Rebuilds the run-time bands from the parameters and band records; when the
+  // lock is held elsewhere it keeps the last build and leaves UpdatePending set.
+  virtual void Update();
+  // [audio thread] One block: input gain, cascades and bands, soft saturation, output gain.
+  // external: the caller's own channel states (null: States). in, side and out may be the same.
+  void Process(float* const* in, float* const* side, float* const* out, int32_t n,
+               int32_t channels, ZEqChannelStateList* external);
+  // Stores the band records and filter settings into the context's element, or loads them. A
+  // load reads everything aside and takes it over only when the whole element was read.
+  void StoreGraphSettings(const ZStoreContext& context);
+
+  int32_t ConfiguredBandCount() const noexcept { return bandCount_; }
+
+  ZDecibelParameter InputGain;
+  ZDecibelParameter OutputGain;
+  ZNumberParameter DryWet;
+  ZNumberParameter SoftSaturation;
+  ZNumberParameter Analog;
+  ZNumberParameter NonlinearGain;
+  ZSignedParameter Shift;
+  double PreviousSaturation = 0.0;
+  // Appended to every key the creators build.
+  ZString ParameterSuffix;
+  ZAudioPlugin* Host = nullptr;
+  double DryWetScale = 1.0;
+  // Counts updates: owners of external channel-state lists re-attach them when it moved.
+  std::atomic<int32_t> Revision{0};
+  ZEqChannelStateList States;
+  ZWaveshaper Saturator;
+  ZWaveshaper ExternalSaturator;
+  ZEqBandParameterGroup BandParameters;
+  std::unique_ptr<EqHighPassFrequencyParameter> HighPassFrequency;
+  std::unique_ptr<EqLowPassFrequencyParameter> LowPassFrequency;
+  std::unique_ptr<ZSwitchParameter> HighPassType;
+  std::unique_ptr<EqLowPassTypeParameter> LowPassType;
+
+ private:
+  // Which of the seven parameters a creator has named, read at set-up (so that the audio
+  // thread never builds a key text).
+  enum Named : uint32_t {
+    kInputGain = 1,
+    kOutputGain = 2,
+    kDryWet = 4,
+    kSoftSaturation = 8,
+    kAnalog = 16,
+    kNonlinearGain = 32,
+    kShift = 64,
+  };
+  void RefreshNamed();
+  bool IsNamed(Named which) const noexcept { return (named_ & which) != 0; }
+  void Saturate(float* const* out, int32_t n, int32_t channels, ZEqChannelStateList* external);
+  void StoreBands(const ZStoreContext& context);
+  void LoadGraphSettings(const ZStoreContext& context);
+  // The defaults of count fresh band records.
+  static void GiveDefaults(std::vector<std::unique_ptr<EqShape>>& bands);
+
+  int32_t bandCount_ = 0;
+  uint32_t named_ = 0;
+};
