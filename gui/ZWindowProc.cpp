@@ -76,7 +76,7 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       }
       UpdateScaleFactor(window);
       return 0;
-    case NativeEventKind::FocusIn:
+    case NativeEventKind::FocusGained:
       window.ActivateWindow();
       if (window.IsInputAllowed()) {
         ZInputEvent input;
@@ -86,10 +86,10 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
         window.RouteEvent(input);
       }
       return 0;
-    case NativeEventKind::FocusOut:
+    case NativeEventKind::FocusLost:
       OnFocusOut(window, event);
       return 0;
-    case NativeEventKind::Expose: {
+    case NativeEventKind::Paint: {
       const ZRect update = record.invalid.Union({event.rect.x1, event.rect.y1, event.rect.x2,
                                                  event.rect.y2});
       record.invalid = ZRect{};

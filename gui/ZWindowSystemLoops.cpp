@@ -29,7 +29,7 @@ bool ZWindowSystem::Dispatch(const NativeEvent& event) {
     default: {
       NativeEvent copy = event;
       WindowProc(copy);
-      return event.kind == NativeEventKind::Expose;
+      return event.kind == NativeEventKind::Paint;
     }
   }
 }
@@ -113,7 +113,7 @@ void ZWindowSystem::InvalidateRect(ZWindowClient& window, const ZRect* rect) {
   if (pending || record->invalid.IsEmpty()) return;
   // One paint event stands for all invalidations until it is handled.
   NativeEvent expose;
-  expose.kind = NativeEventKind::Expose;
+  expose.kind = NativeEventKind::Paint;
   expose.window = record->handle;
   services_.PostEvent(std::move(expose));
 }

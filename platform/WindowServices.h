@@ -48,9 +48,9 @@ inline constexpr uint8_t kModShift = 0x40;
 enum class NativeEventKind : uint8_t {
   Move,         // x, y: the window's new position
   Size,         // width, height: the client's new size; maximized set when the system maximised
-  FocusIn,
-  FocusOut,     // related: the window that takes the focus, 0 when unknown
-  Expose,       // rect: the area to repaint
+  FocusGained,
+  FocusLost,    // related: the window that takes the focus, 0 when unknown
+  Paint,        // rect: the area to repaint
   Close,        // the user asked to close the window
   KeyDown,      // key: virtual-key code
   KeyUp,
@@ -92,6 +92,9 @@ struct NativeEvent {
   WindowHandle related = 0;
   uintptr_t target = 0;
   std::vector<std::string> files;
+  // The key event as the system gave it, for passing it on: key code and modifier state.
+  uint32_t nativeCode = 0;
+  uint32_t nativeState = 0;
 };
 
 // What a window is made as.
@@ -153,9 +156,9 @@ class WindowServices {
   virtual void PostEvent(NativeEvent event) = 0;
   // Removes every pending mouse move of the window.
   virtual void DropPendingMoves(WindowHandle window) = 0;
-  // A file descriptor that becomes readable when an event is pending, for a host's run loop;
-  // -1 when the services have none.
-  virtual int EventFd() = 0;
+  // File descriptors of which one becomes readable when an event is pending, for a host's run
+  // loop to watch; none when the services have none.
+  virtual std::vector<int> EventFds() = 0;
 
   // --- painting ---
   // Copies the rectangle of a 32-bit BGRA image (stride in pixels) to the same place of the

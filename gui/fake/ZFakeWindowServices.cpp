@@ -73,7 +73,13 @@ void ZFakeWindowServices::MoveResize(WindowHandle window, int32_t x, int32_t y, 
   w.rect.y2 = w.rect.y1 + height - 1;
 }
 
-NativeRect ZFakeWindowServices::WindowRect(WindowHandle window) { return windows_.at(window).rect; }
+NativeRect ZFakeWindowServices::WindowRect(WindowHandle window) {
+  const NativeRect& r = windows_.at(window).rect;
+  int32_t x = 0;
+  int32_t y = 0;
+  Origin(window, x, y);
+  return {x, y, x + r.Width() - 1, y + r.Height() - 1};
+}
 
 void ZFakeWindowServices::Show(WindowHandle window) {
   windows_.at(window).visible = true;

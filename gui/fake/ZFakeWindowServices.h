@@ -17,7 +17,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
  public:
   struct Window {
     platform::NativeWindowSpec spec;
-    platform::NativeRect rect;  // screen rectangle (parent coordinates while parented)
+    platform::NativeRect rect;  // in the parent's coordinates (the screen's without a parent)
     platform::WindowHandle parent = 0;
     platform::WindowHandle owner = 0;
     std::string title;
@@ -94,7 +94,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void WaitForEvent(int32_t timeoutMs) override;
   void PostEvent(platform::NativeEvent event) override;
   void DropPendingMoves(platform::WindowHandle window) override;
-  int EventFd() override { return -1; }
+  std::vector<int> EventFds() override { return {}; }
   void Present(platform::WindowHandle window, const uint32_t* pixels, int32_t width,
                int32_t height, int32_t stride, const platform::NativeRect& update) override;
   void DrawXorRect(const platform::NativeRect& rect) override { xorRects_.push_back(rect); }

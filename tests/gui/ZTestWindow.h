@@ -43,6 +43,8 @@ class ZTestWindow : public ZWindowClient {
   int32_t paints = 0;
   std::vector<std::pair<double, double>> rescales;
   std::function<void()> onRoute;
+  // Paints in place of the plain background when set.
+  std::function<void(ZBackBuffer&)> painter;
 
   std::unique_ptr<ZNativeWindow>& NativeRecordSlot() override { return record; }
   uint32_t WindowFlags() const override { return flags; }
@@ -93,6 +95,10 @@ class ZTestWindow : public ZWindowClient {
   void InvalidateAll() override {}
   void PerformPaintDispatch(ZBackBuffer& buffer) override {
     ++paints;
-    buffer.Fill(buffer.Bounds(), background);
+    if (painter) {
+      painter(buffer);
+    } else {
+      buffer.Fill(buffer.Bounds(), background);
+    }
   }
 };

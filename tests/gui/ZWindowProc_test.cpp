@@ -240,8 +240,8 @@ TEST_F(ZWindowSystemTest, DroppedPathsAreAbsoluteWithSingleSeparators) {
 TEST_F(ZWindowSystemTest, FocusChangesReportActivationWithTheTakingWindow) {
   ZTestWindow other;
   system.CreateNativeWindow(other, ZString("Other"), false, {}, {10, 10}, false);
-  Send(Event(Kind::FocusIn));
-  auto out = Event(Kind::FocusOut);
+  Send(Event(Kind::FocusGained));
+  auto out = Event(Kind::FocusLost);
   out.related = system.GetNativeHandle(other);
   Send(out);
   ASSERT_EQ(window.routed.size(), 2u);

@@ -18,9 +18,10 @@ TEST_F(ZWindowSystemTest, AnEmbeddedWindowStaysAtTheOriginWhateverSizeOrPlaceIsA
   EXPECT_EQ(fake.Get(h).rect, (platform::NativeRect{0, 0, 639, 479}));
   system.SetNativeParent(editor, host);
   system.SetSize(editor, {50, 60, 849, 659});
+  EXPECT_EQ(fake.Get(h).rect, (platform::NativeRect{0, 0, 799, 599}));
   ZRect rect;
   system.GetRect(rect, editor);
-  EXPECT_EQ(rect, (ZRect{0, 0, 799, 599}));
+  EXPECT_EQ(rect, (ZRect{100, 100, 899, 699}));
   EXPECT_EQ(fake.Get(h).parent, host);
   system.DestroyNativeWindow(editor);
   EXPECT_FALSE(fake.Exists(h));
@@ -93,7 +94,7 @@ TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {
 }
 
 TEST_F(ZWindowSystemTest, ARunOfElevenPaintsEndsThePump) {
-  for (int i = 0; i < 20; ++i) fake.Queue(Event(NativeEventKind::Expose));
+  for (int i = 0; i < 20; ++i) fake.Queue(Event(NativeEventKind::Paint));
   EXPECT_EQ(system.ProcessPendingMessages(), 11);
   fake.Queue(Event(NativeEventKind::MouseMove));
   EXPECT_EQ(system.ProcessPendingMessages(), 10);
