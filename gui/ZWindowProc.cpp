@@ -90,8 +90,7 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       OnFocusOut(window, event);
       return 0;
     case NativeEventKind::Paint: {
-      const ZRect update = record.invalid.Union({event.rect.x1, event.rect.y1, event.rect.x2,
-                                                 event.rect.y2});
+      const ZRect update = record.invalid.Union(event.rect);
       record.invalid = ZRect{};
       OnPaintMessage(window, update);
       return 0;

@@ -11,8 +11,6 @@
 
 namespace {
 
-ZRect ToRect(const platform::NativeRect& r) { return {r.x1, r.y1, r.x2, r.y2}; }
-
 int64_t DistanceSquared(const platform::NativeRect& r, int32_t x, int32_t y) {
   const int64_t dx = x < r.x1 ? r.x1 - x : (x > r.x2 ? x - r.x2 : 0);
   const int64_t dy = y < r.y1 ? r.y1 - y : (y > r.y2 ? y - r.y2 : 0);
@@ -65,13 +63,13 @@ void ZWindowSystem::GetWorkArea(ZRect& area, ZWindowClient& window) {
   }
   const platform::NativeRect r = services_.WindowRect(record->handle);
   const std::vector<platform::NativeMonitor> monitors = services_.Monitors();
-  area = ToRect(NearestMonitor(monitors, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2).workArea);
+  area = NearestMonitor(monitors, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2).workArea;
 }
 
 void ZWindowSystem::GetWorkAreaAt(ZRect& area, const ZPoint* point) {
   const std::vector<platform::NativeMonitor> monitors = services_.Monitors();
-  area = ToRect(point == nullptr ? monitors.front().workArea
-                                 : NearestMonitor(monitors, point->x, point->y).workArea);
+  area = point == nullptr ? monitors.front().workArea
+                          : NearestMonitor(monitors, point->x, point->y).workArea;
 }
 
 void ZWindowSystem::SetOptions(bool mouseInput, bool keyboardInput) {
@@ -243,7 +241,7 @@ void ZWindowSystem::GetRect(ZRect& rect, ZWindowClient& window) {
     return;
   }
   ZMessageLoopGuard guard(loopCounter_);
-  rect = ToRect(services_.WindowRect(record->handle));
+  rect = services_.WindowRect(record->handle);
 }
 
 void ZWindowSystem::MoveWindowTo(ZNativeWindow& record, const ZRect& rect) {
@@ -255,7 +253,7 @@ void ZWindowSystem::Maximize(ZWindowClient& window) {
   if (record == nullptr || record->handle == 0 || record->maximized) return;
   ZMessageLoopGuard guard(loopCounter_);
   record->maximized = true;
-  record->rememberedRect = ToRect(services_.WindowRect(record->handle));
+  record->rememberedRect = services_.WindowRect(record->handle);
   ZRect area;
   GetWorkArea(area, window);
   MoveWindowTo(*record, area);

@@ -142,7 +142,7 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
   area = area.Intersect(buffer.Bounds());
   if (area.IsEmpty()) return;
   services_.Present(record->handle, buffer.Pixels(), buffer.Width(), buffer.Height(),
-                    buffer.Width(), {area.x1, area.y1, area.x2, area.y2});
+                    buffer.Width(), area);
 }
 
 ZBackBuffer* ZWindowSystem::GetDrawer(ZWindowClient& window) {

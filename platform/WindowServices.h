@@ -29,6 +29,19 @@ struct NativeRect {
   int32_t Height() const noexcept { return y2 - y1 + 1; }
   bool IsEmpty() const noexcept { return x2 < x1 || y2 < y1; }
   bool operator==(const NativeRect&) const = default;
+  // The smallest rectangle holding both; an empty one adds nothing.
+  NativeRect Union(const NativeRect& other) const noexcept {
+    if (IsEmpty()) return other;
+    if (other.IsEmpty()) return *this;
+    return {x1 < other.x1 ? x1 : other.x1, y1 < other.y1 ? y1 : other.y1,
+            x2 > other.x2 ? x2 : other.x2, y2 > other.y2 ? y2 : other.y2};
+  }
+  // The common part, or the empty rectangle.
+  NativeRect Intersect(const NativeRect& other) const noexcept {
+    const NativeRect r{x1 > other.x1 ? x1 : other.x1, y1 > other.y1 ? y1 : other.y1,
+                       x2 < other.x2 ? x2 : other.x2, y2 < other.y2 ? y2 : other.y2};
+    return r.IsEmpty() ? NativeRect{} : r;
+  }
 };
 
 struct NativeMonitor {

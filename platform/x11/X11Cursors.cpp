@@ -51,12 +51,6 @@ uint32_t ResourceDpi(Display* display) {
   return dpi >= 24.0 && dpi <= 960.0 ? uint32_t(dpi + 0.5) : 96;
 }
 
-NativeRect Intersect(const NativeRect& a, const NativeRect& b) {
-  const NativeRect r{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
-                     std::min(a.y2, b.y2)};
-  return r.IsEmpty() ? a : r;
-}
-
 }  // namespace
 
 void X11WindowServices::SetStandardCursor(WindowHandle window, int32_t kind) {
@@ -139,7 +133,10 @@ std::vector<NativeMonitor> X11WindowServices::Monitors() {
     const long* v = reinterpret_cast<const long*>(data);
     const NativeRect work{int32_t(v[0]), int32_t(v[1]), int32_t(v[0] + v[2] - 1),
                           int32_t(v[1] + v[3] - 1)};
-    for (NativeMonitor& m : monitors) m.workArea = Intersect(m.area, work);
+    for (NativeMonitor& m : monitors) {
+      const NativeRect inside = m.area.Intersect(work);
+      if (!inside.IsEmpty()) m.workArea = inside;
+    }
   }
   if (data != nullptr) XFree(data);
   return monitors;

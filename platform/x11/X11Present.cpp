@@ -94,8 +94,7 @@ void X11WindowServices::Present(WindowHandle window, const uint32_t* pixels, int
   Impl& x = *impl_;
   const auto found = x.windows.find(::Window(window));
   if (found == x.windows.end() || x.depth < 24) return;
-  const NativeRect r{std::max(update.x1, 0), std::max(update.y1, 0),
-                     std::min(update.x2, width - 1), std::min(update.y2, height - 1)};
+  const NativeRect r = update.Intersect({0, 0, width - 1, height - 1});
   if (r.IsEmpty()) return;
   x.PutImage(::Window(window), found->second, pixels, width, height, stride, r);
 }

@@ -28,7 +28,6 @@
 #include "dsp/blocks/ZAutoGainControl.h"
 #include "dsp/blocks/ZOutputLimiter.h"
 #include "io/ZXMLItem.h"
-#include "platform/EmbeddedView.h"
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
 #include "plugin/audioplugin/ZPluginDialogQueue.h"
@@ -44,6 +43,10 @@
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
+namespace platform {
+class EmbeddedView;
+}  // namespace platform
+
 class ZParameterLinkOwner;
 class ZXMLItem;
 
@@ -411,7 +414,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
   // --- Editor ---
   // The editor a host embeds in its window; null for a plug-in without one. [main thread]
-  virtual std::unique_ptr<platform::EmbeddedView> CreateEditorView() { return nullptr; }
+  virtual std::unique_ptr<platform::EmbeddedView> CreateEditorView();
   virtual void DestroyEditorContents() {}
   // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
   static constexpr uint8_t kEditorRefreshValues = 0x01;

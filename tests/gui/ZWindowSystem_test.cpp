@@ -184,7 +184,9 @@ TEST_F(ZWindowSystemTest, AScreenShotIsOpaque) {
   EXPECT_EQ(shot.Pixel(3, 3), 0xFFFF0000u);
 }
 
-TEST_F(ZWindowSystemTest, ShowNormalFromAnotherThreadShowsOnTheGuiThread) {
+using ZWindowSystemThreads = ZWindowSystemTest;
+
+TEST_F(ZWindowSystemThreads, ShowNormalFromAnotherThreadShowsOnTheGuiThread) {
   std::thread other([this] { system.ShowNormal(window); });
   other.join();
   EXPECT_FALSE(fake.Get(handle).visible);
