@@ -85,7 +85,8 @@ void BM_IdleEditorCpu(benchmark::State& state) {
     while (std::chrono::steady_clock::now() < end) {
       std::vector<pollfd> fds;
       for (int fd : editor.EventFds()) fds.push_back({fd, POLLIN, 0});
-      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+      // Rounded up: a wait cut to 0 ms would spin until the tick.
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
           nextTick - std::chrono::steady_clock::now());
       if (poll(fds.data(), fds.size(), int(std::max<int64_t>(wait.count(), 0))) > 0) {
         editor.OnEventsReady();

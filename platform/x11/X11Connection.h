@@ -8,13 +8,20 @@
 #include <X11/extensions/XShm.h>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/x11/X11WindowServices.h"
 
 namespace platform::x11 {
+
+// XOpenDisplay, tried again at once a few times: a busy server now and then resets a new
+// connection or refuses it with its accept queue full, and the next attempt gets through.
+// Null when the display cannot be opened.
+Display* OpenDisplay(const char* displayName);
 
 // Catches the X errors of the requests made while it lives (a foreign window may be gone, a
 // shared-memory attach may fail) instead of letting the default handler end the process.
@@ -82,8 +89,14 @@ struct X11WindowServices::Impl {
   Atom motifWmHints;
   Atom netWorkarea;
   GC xorGc = nullptr;
+  // The monitors, read once and again after the screen's layout changed (RandR tells).
+  std::vector<NativeMonitor> monitors;
+  int randrEventBase = -1;
   bool sharedMemory = false;
   int wakeFd = -1;
+  // Set by a post until the GUI thread empties the eventfd, so that a run loop watching it is
+  // not woken again and again for posts already taken.
+  std::atomic<bool> wakePending{false};
   std::mutex postLock;
   std::deque<NativeEvent> posted;
   std::deque<NativeEvent> translated;

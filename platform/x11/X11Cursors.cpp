@@ -94,13 +94,12 @@ void X11WindowServices::SetImageCursor(WindowHandle window, CursorHandle cursor)
   XFlush(impl_->display);
 }
 
-std::vector<NativeMonitor> X11WindowServices::Monitors() {
-  Impl& x = *impl_;
+namespace {
+
+std::vector<NativeMonitor> ReadMonitors(X11WindowServices::Impl& x) {
   const uint32_t dpi = ResourceDpi(x.display);
   std::vector<NativeMonitor> monitors;
-  int eventBase = 0;
-  int errorBase = 0;
-  if (XRRQueryExtension(x.display, &eventBase, &errorBase)) {
+  if (x.randrEventBase >= 0) {
     int count = 0;
     XRRMonitorInfo* info = XRRGetMonitors(x.display, x.root, True, &count);
     for (int i = 0; i < count; ++i) {
@@ -140,6 +139,15 @@ std::vector<NativeMonitor> X11WindowServices::Monitors() {
   }
   if (data != nullptr) XFree(data);
   return monitors;
+}
+
+
+}  // namespace
+
+std::vector<NativeMonitor> X11WindowServices::Monitors() {
+  Impl& x = *impl_;
+  if (x.monitors.empty()) x.monitors = ReadMonitors(x);
+  return x.monitors;
 }
 
 }  // namespace platform::x11

@@ -1,5 +1,7 @@
 // What one X event means as native events of the window services.
 
+#include <X11/extensions/Xrandr.h>
+
 #include <cstdlib>
 
 #include "platform/x11/X11Connection.h"
@@ -40,6 +42,11 @@ NativeEvent X11WindowServices::Impl::Make(NativeEventKind kind, ::Window window)
 }
 
 void X11WindowServices::Impl::Translate(XEvent& event) {
+  if (randrEventBase >= 0 && event.type == randrEventBase + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&event);
+    monitors.clear();
+    return;
+  }
   const ::Window window = event.xany.window;
   if (windows.count(window) == 0) return;
   switch (event.type) {

@@ -1,9 +1,8 @@
 #include "platform/x11/X11HostWindow.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
+
+#include "platform/x11/X11Connection.h"
 
 namespace platform::x11 {
 
@@ -22,7 +21,7 @@ X11HostWindow::~X11HostWindow() = default;
 
 std::unique_ptr<X11HostWindow> X11HostWindow::Open(const char* displayName, int32_t width,
                                                    int32_t height) {
-  Display* display = XOpenDisplay(displayName);
+  Display* display = OpenDisplay(displayName);
   if (display == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->display = display;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowServices.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -37,6 +38,15 @@ struct MotifHints {
 };
 
 }  // namespace
+
+Display* OpenDisplay(const char* displayName) {
+  constexpr int kAttempts = 5;
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < kAttempts && display == nullptr; ++attempt) {
+    display = XOpenDisplay(displayName);
+  }
+  return display;
+}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   XSync(display_, False);
@@ -76,6 +86,12 @@ X11WindowServices::Impl::Impl(Display* display_)
   values.subwindow_mode = IncludeInferiors;
   xorGc = XCreateGC(display, root, GCFunction | GCForeground | GCSubwindowMode, &values);
   sharedMemory = XShmQueryExtension(display) == True;
+  int randrErrorBase = 0;
+  if (XRRQueryExtension(display, &randrEventBase, &randrErrorBase)) {
+    XRRSelectInput(display, root, RRScreenChangeNotifyMask);
+  } else {
+    randrEventBase = -1;
+  }
   wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -98,7 +114,7 @@ X11WindowServices::X11WindowServices(std::unique_ptr<Impl> impl) : impl_(std::mo
 X11WindowServices::~X11WindowServices() = default;
 
 std::unique_ptr<X11WindowServices> X11WindowServices::Open(const char* displayName) {
-  Display* display = XOpenDisplay(displayName);
+  Display* display = OpenDisplay(displayName);
   if (display == nullptr) return nullptr;
   return std::unique_ptr<X11WindowServices>(
       new X11WindowServices(std::make_unique<Impl>(display)));
@@ -203,7 +219,6 @@ void X11WindowServices::MoveResize(WindowHandle window, int32_t x, int32_t y, in
 
 NativeRect X11WindowServices::WindowRect(WindowHandle window) {
   Impl& x = *impl_;
-  X11ErrorTrap trap(x.display);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(x.display, ::Window(window), &attributes) == 0) return {};
   int sx = 0;
@@ -308,6 +323,10 @@ void X11WindowServices::ForwardKey(WindowHandle to, const NativeEvent& key) {
 
 bool X11WindowServices::NextEvent(NativeEvent& event) {
   Impl& x = *impl_;
+  if (x.wakePending.exchange(false)) {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = read(x.wakeFd, &count, sizeof count);
+  }
   {
     std::lock_guard<std::mutex> hold(x.postLock);
     if (!x.posted.empty()) {
@@ -348,6 +367,7 @@ void X11WindowServices::PostEvent(NativeEvent event) {
     std::lock_guard<std::mutex> hold(x.postLock);
     x.posted.push_back(std::move(event));
   }
+  x.wakePending.store(true);
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = write(x.wakeFd, &one, sizeof one);
 }
