@@ -8,6 +8,7 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
+#include "gui/ZEmbeddedEditor.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
@@ -248,4 +249,12 @@ namespace {
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
+}
+
+std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreateEditorView() {
+  ZEmbeddedEditor::Options options;
+  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = {EditorWidth, EditorHeight};
+  options.background = kEditorBackground;
+  options.resizable = ResizableEditor;
+  return std::make_unique<ZEmbeddedEditor>(options);
 }

@@ -45,6 +45,10 @@ class CustomPlugin : public ZQuadrex1 {
   void SetupChannelMasks() override;
   // [audio thread] The ceiling parameter's level, else the core's ceiling.
   double GetOutputCeiling() const override;
+  // The editor at the stored editor size (the default size without one), painting the
+  // product's background.
+  std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
+  static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
   ZSettingsObject& GetSettings() noexcept { return *Settings; }
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }

@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "core/ZSystemUtilities.h"
+#include "hosts/vst2/ZVST2Editor.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZLoadCounterRaise.h"
@@ -31,6 +32,9 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(vst2::audioMasterCallback audioMa
   try {
     AttachPlugin(std::move(plugin), ZString("VST"));
     SetUpForHost(uniqueId);
+    if (std::unique_ptr<platform::EmbeddedView> view = plugin_->CreateEditorView()) {
+      setEditor(std::make_unique<ZVST2Editor>(this, std::move(view)));
+    }
   } catch (const ZException& e) {
     ShowWarningBox(e.GetMessage());
   }

@@ -7,6 +7,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZSystemUtilities.h"
+#include "hosts/vst3/ZVST3EditorView.h"
 #include "hosts/vst3/ZVST3Texts.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "platform/vst3/Vst3Stream.h"
@@ -291,7 +292,16 @@ tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
   return kResultOk;
 }
 
-IPlugView* ZAudioPluginVST3Adapter::createView(FIDString /*name*/) { return nullptr; }
+IPlugView* ZAudioPluginVST3Adapter::createView(FIDString name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  try {
+    std::unique_ptr<platform::EmbeddedView> editor = Plugin().CreateEditorView();
+    return editor != nullptr ? new ZVST3EditorView(std::move(editor)) : nullptr;
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginVST3Adapter::createView"));
+    return nullptr;
+  }
+}
 
 tresult ZAudioPluginVST3Adapter::setKnobMode(KnobMode /*mode*/) { return kResultOk; }
 

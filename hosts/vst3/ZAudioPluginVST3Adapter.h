@@ -136,7 +136,7 @@ class ZAudioPluginVST3Adapter final
   ParamValue getParamNormalized(ParamID id) override;
   tresult setParamNormalized(ParamID id, ParamValue value) override;
   tresult setComponentHandler(platform::vst3::IComponentHandler* handler) override;
-  // The editor view comes with the GUI; until then there is none.
+  // The plug-in's editor, embedded through a view of its own; null without one.
   platform::vst3::IPlugView* createView(platform::vst3::FIDString name) override;
 
   // --- IEditController2 ---

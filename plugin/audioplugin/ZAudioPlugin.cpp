@@ -6,6 +6,7 @@
 #include "core/ZModule.h"
 #include "core/ZPath.h"
 #include "core/ZReadWriteLock.h"
+#include "platform/EmbeddedView.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/parameters/ZExpression.h"
@@ -156,3 +157,5 @@ void ZAudioPlugin::SaveGlobalConfiguration(ZXMLItem& item) const {
                                        ? GetModule()->GetDataPath_File_User(file, false)
                                        : ZModule::GetDataPath_File_UserEx(file, false));
 }
+
+std::unique_ptr<platform::EmbeddedView> ZAudioPlugin::CreateEditorView() { return nullptr; }

@@ -43,6 +43,10 @@
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
+namespace platform {
+class EmbeddedView;
+}  // namespace platform
+
 class ZParameterLinkOwner;
 class ZXMLItem;
 
@@ -409,6 +413,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   }
 
   // --- Editor ---
+  // The editor a host embeds in its window; null for a plug-in without one. [main thread]
+  virtual std::unique_ptr<platform::EmbeddedView> CreateEditorView();
   virtual void DestroyEditorContents() {}
   // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
   static constexpr uint8_t kEditorRefreshValues = 0x01;

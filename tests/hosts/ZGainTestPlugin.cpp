@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "gui/ZEmbeddedEditor.h"
 #include "hosts/ZHostEntry.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -42,6 +43,13 @@ void ZGainTestPlugin::ProcessProgramChange(int32_t offset, double time, int8_t c
                                            uint8_t program) {
   Programs.push_back(program);
   ZAudioPlugin::ProcessProgramChange(offset, time, channel, program);
+}
+
+std::unique_ptr<platform::EmbeddedView> ZGainTestPlugin::CreateEditorView() {
+  ZEmbeddedEditor::Options options;
+  options.size = {kEditorWidth, kEditorHeight};
+  options.background = kEditorBackground;
+  return std::make_unique<ZEmbeddedEditor>(options);
 }
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {

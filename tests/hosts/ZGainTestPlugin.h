@@ -20,6 +20,11 @@ class ZGainTestPlugin : public ZAudioPlugin {
   void ProcessProgramChange(int32_t offset, double time, int8_t channel,
                             uint8_t program) override;
   void OnHostChannelInfoChanged() override { ++ChannelInfoChanges; }
+  // An empty editor of this size and colour.
+  std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
+  static constexpr int32_t kEditorWidth = 320;
+  static constexpr int32_t kEditorHeight = 200;
+  static constexpr uint32_t kEditorBackground = 0xFF2A6F4Du;
 
   ZNumberParameter Gain{ZValueRef<double>::Own(1.0), 0.0, 1.0};
   // What the in-process tests look at.

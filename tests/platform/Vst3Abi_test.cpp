@@ -11,6 +11,7 @@
 #include "platform/vst3/Vst3Host.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "platform/vst3/Vst3PluginBase.h"
+#include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3UnitInfo.h"
 #include "platform/vst3/Vst3View.h"
 
@@ -66,6 +67,9 @@ TEST(Vst3Abi, EveryInterfaceIdHasItsPublishedBytes) {
       {"IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid,
        "65ED96908AC445258AADEF7A72EA703F"},
       {"IParameterFinder", IParameterFinder::iid, "0F618302215D4587A512073C77B9D383"},
+      {"IEventHandler", IEventHandler::iid, "561E65C913A0496F813A2C35654D7983"},
+      {"ITimerHandler", ITimerHandler::iid, "10BDD94F41424774821FAD8FECA72CA9"},
+      {"IRunLoop", IRunLoop::iid, "18C3536697764F1A9C5B83857A871389"},
       {"IContextMenu", IContextMenu::iid, "2E93C8630C9C458897DBECF5AD17817D"},
       {"IContextMenuTarget", IContextMenuTarget::iid, "3CDF2E7585D34144BF86D36BD7C4894D"},
   };

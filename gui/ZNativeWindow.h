@@ -1,0 +1,53 @@
+#pragma once
+
+// ZNativeWindow: the window system's record of one native window, held in its window's record
+// slot. Destroying the record destroys the native window.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gui/ZBackBuffer.h"
+#include "gui/ZCursorImage.h"
+#include "gui/ZGeometry.h"
+#include "platform/WindowServices.h"
+
+class ZWindowClient;
+class ZWindowSystem;
+
+class ZNativeWindow {
+ public:
+  static constexpr int32_t kTouchSlots = 15;
+
+  ZNativeWindow(ZWindowSystem& system, ZWindowClient& window, bool embedded, double scale);
+  ZNativeWindow(const ZNativeWindow&) = delete;
+  ZNativeWindow& operator=(const ZNativeWindow&) = delete;
+  ~ZNativeWindow();
+
+  ZWindowSystem& system;
+  ZWindowClient& window;
+  ZBackBuffer backBuffer;
+  platform::WindowHandle handle = 0;
+  platform::WindowHandle hostParent = 0;
+  double scaleFactor;
+  // The window rectangle before Maximize.
+  ZRect rememberedRect;
+  bool maximized = false;
+  const bool embedded;
+  // Pointers down on the window (-1 free) and the control each went down on.
+  std::array<int64_t, kTouchSlots> touchPointers;
+  std::array<ZWindowClient*, kTouchSlots> touchTargets{};
+  ZPoint lastDownPoint;
+  uint64_t lastDownTime = 0;
+  bool lastDownSet = false;  // cleared once a tap was used up
+  int64_t lastDownPointer = -1;
+  bool twoFingerClick = false;
+  // The content scale the host gave; 0 none.
+  double hostScale = 0.0;
+  // Area waiting for its paint.
+  ZRect invalid;
+  // The timer that re-reads the scale of an embedded window; 0 none.
+  int32_t scaleTimer = 0;
+  // A cursor that found no free slot in its image: used uncached, freed when replaced.
+  std::unique_ptr<ZSystemCursor> uncachedCursor;
+};

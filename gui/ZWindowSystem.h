@@ -1,0 +1,194 @@
+#pragma once
+
+// ZWindowSystem: the window layer of the GUI toolkit, the only place where controls meet native
+// windows. It keeps each window's record, turns native events into control events by one set of
+// rules for every backend, paints from the back buffer, runs the message loops and the GUI
+// timers. The native side is a platform::WindowServices (X11, or the scripted one of the tests).
+//
+// Threads: [main thread] everything, on the GUI thread, except ShowNormal and PostEndModal, which
+// any thread may call: they post to the GUI thread's loop.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ZString.h"
+#include "gui/ZGeometry.h"
+#include "gui/ZGuiTimers.h"
+#include "gui/ZInputEvent.h"
+#include "gui/ZMessageLoopGuard.h"
+#include "platform/WindowServices.h"
+
+class ZBackBuffer;
+class ZCursorImage;
+class ZNativeWindow;
+class ZWindowClient;
+
+// The global GUI settings the window system reads.
+struct ZWindowSystemSettings {
+  bool hdpi = true;                        // "HDPI"
+  bool enablePluginKeyboardInput = true;   // "EnablePluginKeyboardInput"
+  bool forwardPluginKeyboardInput = true;  // "ForwardPluginKeyboardInput"
+  // Set by the plug-in core for hosts that want keys kept in the plug-in.
+  bool keepKeysInPlugin = false;
+};
+
+struct ZWindowSystemInfo {
+  ZString name;
+  ZString notice;
+};
+
+class ZWindowSystem {
+ public:
+  static constexpr int32_t kVersion = 3;
+  static constexpr int32_t kMaxMessagesPerPump = 1024;
+  static constexpr int32_t kMaxPaintOrTimerRun = 11;
+  static constexpr uint32_t kScaleTimerMs = 200;
+  static constexpr uint64_t kSuppressAfterHideMs = 100;
+  static constexpr uint64_t kDoubleTapMs = 399;
+  static constexpr uint64_t kTwoFingerTapMs = 199;
+  static constexpr double kDoubleTapDistance = 16.0;
+  static constexpr double kTwoFingerDistance = 150.0;
+  static constexpr int32_t kCursorNone = 13;
+
+  explicit ZWindowSystem(platform::WindowServices& services);
+  ZWindowSystem(const ZWindowSystem&) = delete;
+  ZWindowSystem& operator=(const ZWindowSystem&) = delete;
+  // Windows must be destroyed first.
+  ~ZWindowSystem();
+
+  platform::WindowServices& Services() noexcept { return services_; }
+  ZWindowSystemSettings& Settings() noexcept { return settings_; }
+  ZGuiTimers& Timers() noexcept { return timers_; }
+  ZMessageLoopCounter& LoopCounter() noexcept { return loopCounter_; }
+
+  // --- the operations of the window layer ---
+  void GetVersion(int32_t& version) const { version = kVersion; }
+  void GetInfo(ZWindowSystemInfo& info) const;
+  void Initialize();
+  void GetWorkArea(ZRect& area, ZWindowClient& window);
+  // Without a point, the primary monitor's.
+  void GetWorkAreaAt(ZRect& area, const ZPoint* point);
+  void SetOptions(bool mouseInput, bool keyboardInput);
+  void CreateNativeWindow(ZWindowClient& window, const ZString& title, bool showInTaskbar,
+                          ZPoint position, ZPoint size, bool embedded);
+  void DestroyNativeWindow(ZWindowClient& window);
+  void RefreshScaleFactor(ZWindowClient& window) { UpdateScaleFactor(window); }
+  double GetScaleFactor(ZWindowClient& window);
+  double GetDefaultScaleFactor() const { return 1.0; }
+  void UpdateScaleFactor(ZWindowClient& window);
+  void NotifyStyleChange(ZWindowClient& /*control*/) {}
+  void SetOwner(ZWindowClient& window, ZWindowClient* owner, bool makeChild);
+  void SetNativeParent(ZWindowClient& window, platform::WindowHandle parent);
+  platform::WindowHandle GetNativeHandle(ZWindowClient& window);
+  void* Reserved() { return nullptr; }
+  bool IsVisible(ZWindowClient& window);
+  void SetTitle(ZWindowClient& window);
+  void SetPosition(ZWindowClient& window, ZPoint point);
+  void SetSize(ZWindowClient& window, const ZRect& rect);
+  void GetRect(ZRect& rect, ZWindowClient& window);
+  bool HandlesCapture(ZWindowClient& /*control*/) { return false; }
+  void Maximize(ZWindowClient& window);
+  void RestoreFromMaximized(ZWindowClient& window);
+  void Minimize(ZWindowClient& window);
+  bool IsMaximized(ZWindowClient& window);
+  bool IsMinimized(ZWindowClient& window);
+  // [any thread]
+  void ShowNormal(ZWindowClient& window);
+  void Hide(ZWindowClient& window);
+  void Activate(ZWindowClient& window);
+  ZWindowClient* GetForegroundControl();
+  int32_t ProcessPendingMessages();
+  void RunModalLoop(ZWindowClient& window);
+  // [any thread] The first result wins.
+  void PostEndModal(ZWindowClient& window, int32_t result);
+  void RunMessageLoop();
+  void QuitMessageLoop();
+  void DrawFrameRect(ZWindowClient& window, int32_t x, int32_t y, int32_t width, int32_t height);
+  // A null rectangle invalidates the whole window.
+  void InvalidateRect(ZWindowClient& window, const ZRect* rect);
+  void UpdateWindow(ZWindowClient& window);
+  // The back buffer the window paints into, or null without a native window.
+  ZBackBuffer* GetDrawer(ZWindowClient& window);
+  bool GetScreenShot(ZWindowClient& window, ZBackBuffer& image);
+  void SetCapture(ZWindowClient& window, bool on);
+  // Kinds 0 to 15 are the standard cursors once initialised; any other kind, or any kind before,
+  // shows the image.
+  void SetCursor(ZWindowClient& window, ZCursorImage* image, int32_t kind);
+  void ResetCursor(ZWindowClient& /*window*/) {}
+  void GetCursorPos(ZPoint& point);
+  void GetCursorPosInWindow(ZPoint& point, ZWindowClient& window);
+  bool SetCursorPos(ZWindowClient& window, ZPoint point);
+  void TrackMouseLeave(ZWindowClient& window, bool on);
+  void GetMouseAndModifierState(uint8_t& state);
+
+  // The hidden background window of timers and OpenGL contexts. Throws ZException "Could not
+  // create temporary background window." when it cannot be made.
+  platform::WindowHandle CreateTemporaryWindow();
+  void DestroyTemporaryWindow(platform::WindowHandle window);
+
+  // --- the window procedure (ZWindowProc.cpp) ---
+  // Handles one native event (a sizing rectangle is clamped in place); the result as the
+  // native message's.
+  int64_t WindowProc(platform::NativeEvent& event);
+  // A key the host handed to the editor (not one the window got itself): true when used. Keys
+  // no control used are answered unused, for the host to handle.
+  bool HostKey(ZWindowClient& window, int32_t type, uint32_t keyCode, char16_t character);
+  int32_t FindTouchSlot(ZNativeWindow& record, int64_t pointerId, bool allocate);
+  // Clamps a dragged window rectangle to the window's minimal and maximal size.
+  void ClampSizingRect(ZWindowClient& window, platform::NativeRect& rect);
+
+  // --- painting, loops and the hosts' ticks ---
+  void OnPaintMessage(ZWindowClient& window, const ZRect& update);
+  // Runs due timers and the pending events: the tick a host's run loop or idle call gives.
+  void OnHostTick();
+  // Records a hide: input but moves is swallowed for a while after it.
+  void NoteHide();
+  // Content scale the host gives an embedded window.
+  void SetHostScale(ZWindowClient& window, double scale);
+
+  ZNativeWindow* FindRecord(ZWindowClient& window);
+  ZNativeWindow* FindRecord(platform::WindowHandle handle);
+  bool IsOpenWindow(const ZWindowClient* window) const;
+  bool ScalingActive() const;
+  // Called by a record as it goes.
+  void ReleaseNative(ZNativeWindow& record);
+
+ private:
+  int32_t OnMouseEvent(ZWindowClient& window, const platform::NativeEvent& event, int32_t type,
+                       bool rereadPosition, bool press);
+  int32_t OnTouchEvent(ZNativeWindow& record, const platform::NativeEvent& event);
+  int32_t TouchDown(ZNativeWindow& record, ZInputEvent& input, int32_t slot, int32_t button,
+                    bool single);
+  int32_t ForwardKeyToHost(ZNativeWindow& record, const platform::NativeEvent& event,
+                           int32_t type);
+  int32_t HandleEvent(ZNativeWindow& record, const platform::NativeEvent& event);
+  void OnFocusOut(ZWindowClient& window, const platform::NativeEvent& event);
+  void OnDrop(ZWindowClient& window, const platform::NativeEvent& event);
+  bool SuppressedAfterHide();
+  // Dispatches one event; true when it was a paint.
+  bool Dispatch(const platform::NativeEvent& event);
+  void MoveWindowTo(ZNativeWindow& record, const ZRect& rect);
+  void WaitForWork();
+
+  platform::WindowServices& services_;
+  ZWindowSystemSettings settings_;
+  ZGuiTimers timers_;
+  ZMessageLoopCounter loopCounter_;
+  std::mutex paintLock_;
+  std::thread::id guiThread_;
+  double defaultScale_ = 1.0;
+  bool mouseInput_ = true;
+  bool keyboardInput_ = true;
+  bool classRegistered_ = false;
+  bool cursorWarping_ = true;
+  uint64_t modalLoopStart_ = 0;
+  uint32_t dpiAwareness_ = 0;
+  uint64_t hideTime_ = 0;
+  uint64_t suppressionEnd_ = 0;
+  bool quit_ = false;
+  std::unordered_map<platform::WindowHandle, ZNativeWindow*> records_;
+};

@@ -1,0 +1,165 @@
+// The message loops, invalidation and painting of ZWindowSystem.
+
+#include <algorithm>
+
+#include "gui/ZBackBuffer.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/ZWindowClient.h"
+#include "gui/ZWindowSystem.h"
+
+using platform::NativeEvent;
+using platform::NativeEventKind;
+
+bool ZWindowSystem::Dispatch(const NativeEvent& event) {
+  switch (event.kind) {
+    case NativeEventKind::Quit:
+      quit_ = true;
+      return false;
+    case NativeEventKind::Wake:
+    case NativeEventKind::EndModal:  // for a loop that has already ended
+      return false;
+    case NativeEventKind::ShowRequest:
+      for (const auto& [handle, record] : records_) {
+        if (reinterpret_cast<uintptr_t>(&record->window) == event.target) {
+          services_.Show(handle);
+          break;
+        }
+      }
+      return false;
+    default: {
+      NativeEvent copy = event;
+      WindowProc(copy);
+      return event.kind == NativeEventKind::Paint;
+    }
+  }
+}
+
+int32_t ZWindowSystem::ProcessPendingMessages() {
+  ZMessageLoopGuard guard(loopCounter_);
+  int32_t count = 0;
+  int32_t paintRun = 0;
+  NativeEvent event;
+  while (count < kMaxMessagesPerPump && services_.NextEvent(event)) {
+    const bool paint = Dispatch(event);
+    ++count;
+    paintRun = paint ? paintRun + 1 : 0;
+    // A run of paints does not keep the caller here.
+    if (paintRun >= kMaxPaintOrTimerRun) break;
+  }
+  return count;
+}
+
+void ZWindowSystem::WaitForWork() {
+  timers_.RunDue(services_.NowMs());
+  services_.WaitForEvent(timers_.MsUntilNext(services_.NowMs()));
+}
+
+void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
+  modalLoopStart_ = services_.NowMs();
+  NativeEvent event;
+  while (window.ModalResult() == 0 && !quit_) {
+    if (!services_.NextEvent(event)) {
+      WaitForWork();
+      continue;
+    }
+    if (event.kind == NativeEventKind::EndModal &&
+        event.target == reinterpret_cast<uintptr_t>(&window)) {
+      return;
+    }
+    Dispatch(event);
+  }
+}
+
+void ZWindowSystem::PostEndModal(ZWindowClient& window, int32_t result) {
+  if (window.ModalResult() != 0) return;
+  window.SetModalResult(result);
+  NativeEvent end;
+  end.kind = NativeEventKind::EndModal;
+  end.target = reinterpret_cast<uintptr_t>(&window);
+  services_.PostEvent(std::move(end));
+}
+
+void ZWindowSystem::RunMessageLoop() {
+  ZMessageLoopGuard guard(loopCounter_);
+  quit_ = false;
+  NativeEvent event;
+  while (!quit_) {
+    if (services_.NextEvent(event)) {
+      Dispatch(event);
+    } else {
+      WaitForWork();
+    }
+  }
+}
+
+void ZWindowSystem::QuitMessageLoop() {
+  NativeEvent quit;
+  quit.kind = NativeEventKind::Quit;
+  services_.PostEvent(std::move(quit));
+}
+
+void ZWindowSystem::OnHostTick() {
+  timers_.RunDue(services_.NowMs());
+  ProcessPendingMessages();
+}
+
+void ZWindowSystem::InvalidateRect(ZWindowClient& window, const ZRect* rect) {
+  ZNativeWindow* record = FindRecord(window);
+  if (record == nullptr || record->handle == 0) return;
+  const ZPoint size = window.PaintSize();
+  const ZRect whole{0, 0, size.x - 1, size.y - 1};
+  const bool pending = !record->invalid.IsEmpty();
+  record->invalid = record->invalid.Union(rect != nullptr ? rect->Intersect(whole) : whole);
+  if (pending || record->invalid.IsEmpty()) return;
+  // One paint event stands for all invalidations until it is handled.
+  NativeEvent expose;
+  expose.kind = NativeEventKind::Paint;
+  expose.window = record->handle;
+  services_.PostEvent(std::move(expose));
+}
+
+void ZWindowSystem::UpdateWindow(ZWindowClient& window) {
+  ZNativeWindow* record = FindRecord(window);
+  if (record == nullptr || record->handle == 0 || record->invalid.IsEmpty()) return;
+  const ZRect update = record->invalid;
+  record->invalid = ZRect{};
+  OnPaintMessage(window, update);
+}
+
+void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
+  ZNativeWindow* record = FindRecord(window);
+  if (record == nullptr || record->handle == 0 || update.IsEmpty()) return;
+  std::lock_guard<std::mutex> hold(paintLock_);
+  const ZPoint size = window.PaintSize();
+  ZBackBuffer& buffer = record->backBuffer;
+  ZRect area = update;
+  if (buffer.Width() != size.x || buffer.Height() != size.y) {
+    buffer.Resize(size.x, size.y);
+    window.InvalidateAll();
+    area = buffer.Bounds();
+  }
+  window.PerformPaintDispatch(buffer);
+  area = area.Intersect(buffer.Bounds());
+  if (area.IsEmpty()) return;
+  services_.Present(record->handle, buffer.Pixels(), buffer.Width(), buffer.Height(),
+                    buffer.Width(), area);
+}
+
+ZBackBuffer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
+  ZNativeWindow* record = FindRecord(window);
+  return record != nullptr ? &record->backBuffer : nullptr;
+}
+
+bool ZWindowSystem::GetScreenShot(ZWindowClient& window, ZBackBuffer& image) {
+  ZNativeWindow* record = FindRecord(window);
+  if (record == nullptr || record->handle == 0) return false;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    InvalidateRect(window, nullptr);
+    UpdateWindow(window);
+  }
+  const ZBackBuffer& buffer = record->backBuffer;
+  image.Resize(buffer.Width(), buffer.Height());
+  std::transform(buffer.Pixels(), buffer.Pixels() + size_t(buffer.Width()) * size_t(buffer.Height()),
+                 image.Pixels(), [](uint32_t p) { return p | 0xFF000000u; });
+  return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// ZVST3EditorView: the editor as a VST3 host sees it. It embeds the plug-in's editor into the
+// host's X11 window, and hands the editor's descriptors and tick to the run loop the host's frame
+// offers, so that the GUI runs on the host's thread without a loop or thread of its own.
+//
+// Threads: [main thread] every call, on the host's GUI thread.
+
+#include <memory>
+
+#include "platform/EmbeddedView.h"
+#include "platform/vst3/Vst3Object.h"
+#include "platform/vst3/Vst3RunLoop.h"
+#include "platform/vst3/Vst3View.h"
+
+class ZVST3EditorView final
+    : public platform::vst3::RefCounted<platform::vst3::IPlugView,
+                                        platform::vst3::IPlugViewContentScaleSupport> {
+ public:
+  using tresult = platform::vst3::tresult;
+  using ViewRect = platform::vst3::ViewRect;
+
+  explicit ZVST3EditorView(std::unique_ptr<platform::EmbeddedView> editor);
+
+  tresult queryInterface(const platform::vst3::TUID interfaceId, void** obj) override;
+  tresult isPlatformTypeSupported(platform::vst3::FIDString type) override;
+  tresult attached(void* parent, platform::vst3::FIDString type) override;
+  tresult removed() override;
+  tresult onWheel(float distance) override;
+  tresult onKeyDown(char16_t key, int16_t keyCode, int16_t modifiers) override;
+  tresult onKeyUp(char16_t key, int16_t keyCode, int16_t modifiers) override;
+  tresult getSize(ViewRect* size) override;
+  tresult onSize(ViewRect* newSize) override;
+  tresult onFocus(platform::vst3::TBool state) override;
+  tresult setFrame(platform::vst3::IPlugFrame* frame) override;
+  tresult canResize() override;
+  tresult checkSizeConstraint(ViewRect* rect) override;
+  tresult setContentScaleFactor(ScaleFactor factor) override;
+
+ private:
+  // What the run loop calls; the host holds references to it, so it outlives a removed view
+  // and forgets the view when that goes.
+  class RunLoopClient;
+
+  ~ZVST3EditorView() override;
+  void Unregister();
+  tresult Key(bool down, char16_t key);
+
+  std::unique_ptr<platform::EmbeddedView> editor_;
+  platform::vst3::InterfacePtr<platform::vst3::IPlugFrame> frame_;
+  platform::vst3::InterfacePtr<platform::vst3::IRunLoop> runLoop_;
+  platform::vst3::InterfacePtr<RunLoopClient> client_;
+};

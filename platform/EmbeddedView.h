@@ -1,0 +1,44 @@
+#pragma once
+
+// An editor that a host adapter embeds into the host's window: what the VST2 and VST3 adapters
+// drive of it, in the host's terms. The GUI toolkit implements it; the adapters see only this.
+//
+// Threads: [main thread] every operation, on the host's GUI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WindowServices.h"
+
+namespace platform {
+
+class EmbeddedView {
+ public:
+  virtual ~EmbeddedView() = default;
+
+  // The editor's size in pixels.
+  virtual void GetSize(int32_t& width, int32_t& height) = 0;
+  // Makes the editor's window inside the host's; false when it cannot be made.
+  virtual bool Open(WindowHandle parent) = 0;
+  // Removes the window; the view can be opened again.
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual bool CanResize() const = 0;
+  // Changes a size the host proposes to the nearest one the editor takes.
+  virtual void ConstrainSize(int32_t& width, int32_t& height) = 0;
+  virtual void Resize(int32_t width, int32_t height) = 0;
+  // The scale the host shows the editor at (1.0: 96 DPI).
+  virtual void SetContentScale(double scale) = 0;
+  // Runs the GUI thread's due timers and pending events: the host's timer or idle call.
+  virtual void Tick() = 0;
+  // The period the host's timer should call Tick at.
+  virtual uint32_t TickPeriodMs() const = 0;
+  // Descriptors for the host's run loop to watch; OnEventsReady when one is readable.
+  virtual std::vector<int> EventFds() = 0;
+  virtual void OnEventsReady() = 0;
+  // A key the host hands over (down or up, virtual-key code, character): true when the editor
+  // used it; an unused key stays the host's.
+  virtual bool HostKey(bool down, uint32_t virtualKey, char16_t character) = 0;
+};
+
+}  // namespace platform

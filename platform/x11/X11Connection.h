@@ -1,0 +1,114 @@
+#pragma once
+
+// The inside of the X11 window services: the display connection and what it keeps per window.
+// Only platform/x11 includes this header.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/x11/X11WindowServices.h"
+
+namespace platform::x11 {
+
+// XOpenDisplay, tried again at once a few times: a busy server now and then resets a new
+// connection or refuses it with its accept queue full, and the next attempt gets through.
+// Null when the display cannot be opened.
+Display* OpenDisplay(const char* displayName);
+
+// Catches the X errors of the requests made while it lives (a foreign window may be gone, a
+// shared-memory attach may fail) instead of letting the default handler end the process.
+class X11ErrorTrap {
+ public:
+  explicit X11ErrorTrap(Display* display);
+  ~X11ErrorTrap();
+  X11ErrorTrap(const X11ErrorTrap&) = delete;
+  X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+  // Waits for the server's answers; true when any request failed.
+  bool Failed();
+
+ private:
+  Display* display_;
+  XErrorHandler previous_;
+};
+
+// A window's image in a shared-memory segment, presented with XShmPutImage. The segment is
+// marked for removal as soon as the server has attached it, so none outlives the process.
+struct X11SharedImage {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct X11WindowState {
+  GC gc = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  X11SharedImage shared;
+};
+
+struct X11WindowServices::Impl {
+  explicit Impl(Display* display);
+  ~Impl();
+
+  // Pushes the native events that one X event means onto translated.
+  void Translate(XEvent& event);
+  void TranslateButton(const XButtonEvent& event, bool press);
+  void TranslateKey(XKeyEvent& event, bool press);
+  void TranslateConfigure(const XConfigureEvent& event);
+  NativeEvent Make(NativeEventKind kind, ::Window window) const;
+
+  bool CreateSharedImage(X11WindowState& state, int32_t width, int32_t height);
+  void DestroySharedImage(X11SharedImage& shared);
+  void PutImage(::Window window, X11WindowState& state, const uint32_t* pixels, int32_t width,
+                int32_t height, int32_t stride, const NativeRect& r);
+
+  Display* display;
+  int screen;
+  ::Window root;
+  Visual* visual;
+  int depth;
+  Atom wmProtocols;
+  Atom wmDeleteWindow;
+  Atom wmState;
+  Atom netWmState;
+  Atom netWmStateAbove;
+  Atom netWmStateSkipTaskbar;
+  Atom netWmName;
+  Atom utf8String;
+  Atom motifWmHints;
+  Atom netWorkarea;
+  GC xorGc = nullptr;
+  // The monitors, read once and again after the screen's layout changed (RandR tells).
+  std::vector<NativeMonitor> monitors;
+  int randrEventBase = -1;
+  bool sharedMemory = false;
+  int wakeFd = -1;
+  // Set by a post until the GUI thread empties the eventfd, so that a run loop watching it is
+  // not woken again and again for posts already taken.
+  std::atomic<bool> wakePending{false};
+  std::mutex postLock;
+  std::deque<NativeEvent> posted;
+  std::deque<NativeEvent> translated;
+  std::map<::Window, X11WindowState> windows;
+  std::array<Cursor, 16> standardCursors{};
+  // The last press, for telling double clicks.
+  ::Window lastPressWindow = 0;
+  int32_t lastPressButton = -1;
+  Time lastPressTime = 0;
+  int32_t lastPressX = 0;
+  int32_t lastPressY = 0;
+  bool lastPressWasDouble = false;
+};
+
+}  // namespace platform::x11

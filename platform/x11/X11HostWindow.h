@@ -1,0 +1,45 @@
+#pragma once
+
+// A window that plays the host's part on a connection of its own: the parent an editor embeds
+// into, as the test hosts and tools make it. It can read back pixels of its subtree, send input
+// to a window as a server would, and count the windows under it.
+//
+// Threads: [main thread] the thread that made it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/WindowServices.h"
+
+namespace platform::x11 {
+
+class X11HostWindow {
+ public:
+  // Null when no display can be opened (displayName null: DISPLAY).
+  static std::unique_ptr<X11HostWindow> Open(const char* displayName, int32_t width,
+                                             int32_t height);
+  ~X11HostWindow();
+  X11HostWindow(const X11HostWindow&) = delete;
+  X11HostWindow& operator=(const X11HostWindow&) = delete;
+
+  WindowHandle Handle() const noexcept;
+  // The pixels (BGRA, alpha 255) of a rectangle of a window, read from the server.
+  std::vector<uint32_t> ReadPixels(WindowHandle window, const NativeRect& rect);
+  // Sends a press or release of X button 1 to 7 at a client point with a server time.
+  void SendButton(WindowHandle window, int32_t button, int32_t x, int32_t y, bool press,
+                  uint64_t timeMs);
+  // Sends a key press or release of a key symbol.
+  void SendKey(WindowHandle window, uint32_t keySym, bool press);
+  // Windows directly under the host window.
+  int32_t ChildCount();
+  // Waits until the server has handled every request so far.
+  void Sync();
+
+ private:
+  struct Impl;
+  explicit X11HostWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,88 @@
+#pragma once
+
+// Window services on an X11 display: windows, input, XShm presentation with an XPutImage
+// fallback, Xcursor cursors, RandR monitors and work areas. Code outside platform/x11 sees only
+// this header, which holds no X11 type.
+//
+// Threads: [main thread] everything on the GUI thread, except PostEvent, which wakes that
+// thread's wait through an eventfd. No other thread calls Xlib.
+
+#include <memory>
+
+#include "platform/WindowServices.h"
+
+namespace platform::x11 {
+
+class X11WindowServices final : public WindowServices {
+ public:
+  // The process's connection to the display named by DISPLAY, made on first use; null when no
+  // display can be opened.
+  static std::shared_ptr<X11WindowServices> Shared();
+  // A connection of its own to the named display (null: DISPLAY); null when it cannot be opened.
+  static std::unique_ptr<X11WindowServices> Open(const char* displayName);
+
+  ~X11WindowServices() override;
+  X11WindowServices(const X11WindowServices&) = delete;
+  X11WindowServices& operator=(const X11WindowServices&) = delete;
+
+  // Whether updates go through shared memory; false once MIT-SHM was missing or failed. Turning
+  // it off forces the XPutImage path.
+  bool UsesSharedMemory() const;
+  void SetSharedMemory(bool on);
+  // Shared-memory images held for windows (one per window that presented through it).
+  int32_t SharedImageCount() const;
+  // Makes every request so far reach the server.
+  void Sync();
+
+  const char* Name() const override { return "X11"; }
+  uint64_t NowMs() override;
+  WindowHandle CreateWindow(const NativeWindowSpec& spec) override;
+  void DestroyWindow(WindowHandle window) override;
+  void SetParent(WindowHandle window, WindowHandle parent) override;
+  void SetOwner(WindowHandle window, WindowHandle owner) override;
+  void SetTitle(WindowHandle window, const std::string& utf8) override;
+  void MoveResize(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                  bool keepPosition) override;
+  NativeRect WindowRect(WindowHandle window) override;
+  void Show(WindowHandle window) override;
+  void Hide(WindowHandle window) override;
+  void Minimize(WindowHandle window) override;
+  void RestoreMinimized(WindowHandle window) override;
+  bool IsVisible(WindowHandle window) override;
+  bool IsMinimized(WindowHandle window) override;
+  void Activate(WindowHandle window, bool takeFocus) override;
+  WindowHandle FocusWindow() override;
+  WindowHandle TopLevelAncestor(WindowHandle window) override;
+  void ForwardKey(WindowHandle to, const NativeEvent& key) override;
+  bool NextEvent(NativeEvent& event) override;
+  void WaitForEvent(int32_t timeoutMs) override;
+  void PostEvent(NativeEvent event) override;
+  void DropPendingMoves(WindowHandle window) override;
+  std::vector<int> EventFds() override;
+  void Present(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
+               int32_t stride, const NativeRect& update) override;
+  void DrawXorRect(const NativeRect& rect) override;
+  std::vector<NativeMonitor> Monitors() override;
+  uint32_t DpiAwareness() override { return 2; }
+  std::optional<uint32_t> WindowDpi(WindowHandle /*window*/) override { return std::nullopt; }
+  void SetCapture(WindowHandle window, bool on) override;
+  void TrackMouseLeave(WindowHandle /*window*/) override {}
+  void CursorPos(int32_t& x, int32_t& y) override;
+  void WarpCursor(int32_t x, int32_t y) override;
+  void ClientToScreen(WindowHandle window, int32_t& x, int32_t& y) override;
+  void ScreenToClient(WindowHandle window, int32_t& x, int32_t& y) override;
+  uint8_t MouseAndModifierState() override;
+  void SetStandardCursor(WindowHandle window, int32_t kind) override;
+  CursorHandle CreateImageCursor(const uint32_t* pixels, int32_t width, int32_t height,
+                                 int32_t hotX, int32_t hotY) override;
+  void DestroyCursor(CursorHandle cursor) override;
+  void SetImageCursor(WindowHandle window, CursorHandle cursor) override;
+
+  struct Impl;
+
+ private:
+  explicit X11WindowServices(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::x11

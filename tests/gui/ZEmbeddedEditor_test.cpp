@@ -1,0 +1,71 @@
+#include "gui/ZEmbeddedEditor.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/fake/ZFakeWindowServices.h"
+
+namespace {
+
+class ZEmbeddedEditorTest : public ::testing::Test {
+ protected:
+  ZEmbeddedEditor::PlatformSource Source() {
+    return [this] {
+      ++taken;
+      return platform;
+    };
+  }
+  std::shared_ptr<ZFakeWindowServices> fake = std::make_shared<ZFakeWindowServices>();
+  std::shared_ptr<ZGuiPlatform> platform = std::make_shared<ZGuiPlatform>(fake);
+  int taken = 0;
+};
+
+TEST_F(ZEmbeddedEditorTest, AnOpenEditorPaintsItsBackgroundInsideTheHostAtTheOrigin) {
+  const auto host = fake->AddForeignWindow({300, 200, 1299, 899}, 0);
+  ZEmbeddedEditor::Options options;
+  options.size = {120, 80};
+  options.background = 0xFF102030u;
+  ZEmbeddedEditor editor(options, Source());
+  EXPECT_FALSE(editor.IsOpen());
+  EXPECT_EQ(taken, 0);  // a closed editor holds no window system
+  ASSERT_TRUE(editor.Open(host));
+  EXPECT_EQ(platform.use_count(), 2);
+  const auto handle = platform->System().GetNativeHandle(editor.Window());
+  EXPECT_EQ(fake->Get(handle).parent, host);
+  EXPECT_EQ(fake->Get(handle).rect, (platform::NativeRect{0, 0, 119, 79}));
+  EXPECT_TRUE(fake->Get(handle).visible);
+  editor.Tick();
+  ASSERT_EQ(fake->Frames().size(), 1u);
+  EXPECT_EQ(fake->Frames()[0].width, 120);
+  EXPECT_EQ(fake->Frames()[0].pixels.back(), 0xFF102030u);
+  editor.Resize(200, 10);  // below the minimal height
+  editor.Tick();
+  EXPECT_EQ(fake->Get(handle).rect, (platform::NativeRect{0, 0, 199, 69}));
+  EXPECT_EQ(fake->Frames().back().height, 70);
+  EXPECT_FALSE(editor.HostKey(true, 'Q', u'q'));  // an empty editor uses no key
+  editor.Close();
+  EXPECT_FALSE(fake->Exists(handle));
+  EXPECT_EQ(platform.use_count(), 1);
+}
+
+TEST_F(ZEmbeddedEditorTest, AFixedSizeEditorKeepsItsSize) {
+  ZEmbeddedEditor::Options options;
+  options.size = {300, 200};
+  options.resizable = false;
+  ZEmbeddedEditor editor(options, Source());
+  int32_t width = 500;
+  int32_t height = 50;
+  editor.ConstrainSize(width, height);
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(editor.CanResize());
+}
+
+TEST_F(ZEmbeddedEditorTest, WithoutAWindowSystemTheEditorDoesNotOpen) {
+  ZEmbeddedEditor editor({}, [] { return std::shared_ptr<ZGuiPlatform>(); });
+  EXPECT_FALSE(editor.Open(0x42));
+  EXPECT_FALSE(editor.IsOpen());
+  EXPECT_TRUE(editor.EventFds().empty());
+  editor.Tick();
+}
+
+}  // namespace

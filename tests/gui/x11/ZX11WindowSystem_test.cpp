@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "gui/ZCursorImage.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZTestWindow.h"
+#include "platform/x11/X11HostWindow.h"
+#include "platform/x11/X11WindowServices.h"
+
+namespace {
+
+using platform::NativeEvent;
+using platform::NativeEventKind;
+using platform::x11::X11HostWindow;
+using platform::x11::X11WindowServices;
+
+// Key symbols of the keys sent.
+constexpr uint32_t kKeySymA = 0x61;
+constexpr uint32_t kKeySymF5 = 0xFFC2;
+
+// A host window on one connection and the window system on another, as inside a host.
+class ZX11WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = X11HostWindow::Open(nullptr, 400, 300);
+    services = X11WindowServices::Open(nullptr);
+    if (host == nullptr || services == nullptr) GTEST_SKIP() << "no X display";
+    system = std::make_unique<ZWindowSystem>(*services);
+    system->Initialize();
+    system->CreateNativeWindow(editor, ZString("Editor"), false, {50, 50}, editor.size, true);
+    system->SetNativeParent(editor, host->Handle());
+    system->ShowNormal(editor);
+    services->Sync();
+    handle = system->GetNativeHandle(editor);
+  }
+  void TearDown() override {
+    if (system != nullptr) system->DestroyNativeWindow(editor);
+  }
+  std::vector<uint32_t> Shown(const platform::NativeRect& rect) {
+    system->InvalidateRect(editor, nullptr);
+    system->UpdateWindow(editor);
+    services->Sync();
+    return host->ReadPixels(host->Handle(), rect);
+  }
+  std::vector<NativeEvent> Input() {
+    services->Sync();
+    std::vector<NativeEvent> events;
+    NativeEvent e;
+    while (services->NextEvent(e)) {
+      if (e.kind != NativeEventKind::Paint && e.kind != NativeEventKind::Move &&
+          e.kind != NativeEventKind::Size) {
+        events.push_back(e);
+      }
+    }
+    return events;
+  }
+
+  std::unique_ptr<X11HostWindow> host;
+  std::unique_ptr<X11WindowServices> services;
+  std::unique_ptr<ZWindowSystem> system;
+  ZTestWindow editor;
+  platform::WindowHandle handle = 0;
+};
+
+TEST_F(ZX11WindowSystemTest, AnEmbeddedEditorShowsItsColourAtTheParentsOrigin) {
+  editor.background = 0xFF3366CCu;
+  const std::vector<uint32_t> pixels = Shown({0, 0, 209, 109});
+  ASSERT_EQ(pixels.size(), 210u * 110u);
+  EXPECT_EQ(pixels[0], 0xFF3366CCu);
+  EXPECT_EQ(pixels[99 * 210 + 199], 0xFF3366CCu);   // the editor's last pixel
+  EXPECT_EQ(pixels[100 * 210 + 200], 0xFF000000u);  // the host's background beyond it
+  EXPECT_EQ(host->ChildCount(), 1);
+  system->DestroyNativeWindow(editor);
+  EXPECT_EQ(host->ChildCount(), 0);
+  EXPECT_EQ(services->SharedImageCount(), 0);
+}
+
+TEST_F(ZX11WindowSystemTest, SharedMemoryAndPlainImagesShowTheSamePixels) {
+  editor.painter = [](ZBackBuffer& buffer) {
+    for (int32_t y = 0; y < buffer.Height(); ++y) {
+      for (int32_t x = 0; x < buffer.Width(); ++x) {
+        buffer.Pixels()[y * buffer.Width() + x] = 0xFF000000u | uint32_t(x << 16 | y << 8 | (x ^ y));
+      }
+    }
+  };
+  const platform::NativeRect area{0, 0, 199, 99};
+  if (!services->UsesSharedMemory()) GTEST_SKIP() << "the server has no MIT-SHM";
+  const std::vector<uint32_t> shared = Shown(area);
+  EXPECT_EQ(services->SharedImageCount(), 1);
+  services->SetSharedMemory(false);
+  editor.background = 0;
+  const std::vector<uint32_t> plain = Shown(area);
+  EXPECT_EQ(shared, plain);
+  EXPECT_EQ(plain[37 * 200 + 123], 0xFF000000u | uint32_t(123 << 16 | 37 << 8 | (123 ^ 37)));
+}
+
+TEST_F(ZX11WindowSystemTest, SentButtonsAndKeysArriveTranslated) {
+  Input();
+  host->SendButton(handle, 1, 10, 12, true, 1000);
+  host->SendButton(handle, 1, 10, 12, false, 1050);
+  host->SendButton(handle, 1, 12, 13, true, 1300);  // within 400 ms and 4 pixels
+  host->SendButton(handle, 3, 12, 13, true, 1350);
+  host->SendButton(handle, 5, 12, 13, true, 1400);
+  host->SendKey(handle, kKeySymA, true);
+  host->SendKey(handle, kKeySymF5, false);
+  const std::vector<NativeEvent> events = Input();
+  struct Expected {
+    NativeEventKind kind;
+    int32_t button;
+    int32_t wheel;
+    uint32_t key;
+    char16_t character;
+  };
+  const Expected expected[] = {
+      {NativeEventKind::ButtonDown, 0, 0, 0, 0}, {NativeEventKind::ButtonUp, 0, 0, 0, 0},
+      {NativeEventKind::DoubleClick, 0, 0, 0, 0}, {NativeEventKind::ButtonDown, 1, 0, 0, 0},
+      {NativeEventKind::Wheel, 0, -120, 0, 0},    {NativeEventKind::KeyDown, 0, 0, 0x41, 0},
+      {NativeEventKind::Char, 0, 0, 0, u'a'},     {NativeEventKind::KeyUp, 0, 0, 0x74, 0},
+  };
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, expected[i].kind);
+    EXPECT_EQ(events[i].button, expected[i].button);
+    EXPECT_EQ(events[i].wheel, expected[i].wheel);
+    EXPECT_EQ(events[i].key, expected[i].key);
+    EXPECT_EQ(events[i].character, expected[i].character);
+  }
+  EXPECT_EQ(events[2].x, 12);
+  EXPECT_EQ(events[2].modifiers, platform::kModLeftButton);
+}
+
+TEST_F(ZX11WindowSystemTest, AnImageCursorIsMadeAndFreedWithItsImage) {
+  {
+    ZCursorImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels = {0xFFFF0000u, 0x00000000u, 0x80FFFFFFu, 0xFF00FF00u};
+    system->SetCursor(editor, &image, 100);
+    ASSERT_NE(image.Find(ZCursorImage::kSystemCursorTag), nullptr);
+    EXPECT_NE(image.Find(ZCursorImage::kSystemCursorTag)->Handle(), 0u);
+    system->SetCursor(editor, nullptr, 0);  // a standard one replaces it before it goes
+  }
+  services->Sync();
+  const uint32_t blank = 0;
+  const platform::CursorHandle cursor = services->CreateImageCursor(&blank, 1, 1, 5, 5);
+  EXPECT_NE(cursor, 0u);
+  services->DestroyCursor(cursor);
+  services->Sync();
+}
+
+}  // namespace

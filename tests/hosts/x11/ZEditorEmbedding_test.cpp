@@ -1,0 +1,209 @@
+// The plug-in library's editor, opened through both formats inside a host window on a real X
+// server, as hosts open it: the test hosts load the library, embed the editor, drive it with
+// their run loop or idle calls, resize and close it, again and again.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/Vst2Editor.h"
+#include "platform/vst3/Vst3RunLoop.h"
+#include "platform/vst3/Vst3View.h"
+#include "platform/x11/X11HostWindow.h"
+#include "tests/hosts/ZGainTestPlugin.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/hosts/ZVST3BundleFixture.h"
+
+namespace {
+
+using namespace platform::vst3;
+using platform::x11::X11HostWindow;
+
+constexpr int kCycles = 100;
+
+// Shared-memory segments this process made that still exist.
+int OwnSharedSegments() {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the heading
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+    fields >> key >> id >> perms >> size >> creator;
+    count += creator == getpid() ? 1 : 0;
+  }
+  return count;
+}
+
+// A host's run loop as a poll over the registered descriptors plus timers that the test ticks.
+class PollRunLoop final : public RefCounted<IRunLoop> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IRunLoop>(this, interfaceId, obj);
+  }
+  tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) override {
+    handler->addRef();
+    handlers.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(IEventHandler* handler) override {
+    std::erase_if(handlers, [handler](const auto& h) {
+      if (h.first != handler) return false;
+      handler->release();
+      return true;
+    });
+    return kResultOk;
+  }
+  tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) override {
+    handler->addRef();
+    timers.push_back({handler, milliseconds});
+    return kResultOk;
+  }
+  tresult unregisterTimer(ITimerHandler* handler) override {
+    std::erase_if(timers, [handler](const auto& t) {
+      if (t.first != handler) return false;
+      handler->release();
+      return true;
+    });
+    return kResultOk;
+  }
+  // One pass: every readable descriptor's handler, then every timer.
+  void RunOnce() {
+    std::vector<pollfd> fds;
+    for (const auto& [handler, fd] : handlers) fds.push_back({fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), 0);
+    const auto current = handlers;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents & POLLIN) current[i].first->onFDIsSet(fds[i].fd);
+    }
+    for (const auto& [handler, interval] : std::vector(timers)) handler->onTimer();
+  }
+
+  std::vector<std::pair<IEventHandler*, FileDescriptor>> handlers;
+  std::vector<std::pair<ITimerHandler*, TimerInterval>> timers;
+
+ private:
+  ~PollRunLoop() override = default;
+};
+
+class PlugFrame final : public RefCounted<IPlugFrame> {
+ public:
+  explicit PlugFrame(PollRunLoop* loop) : loop_(InterfacePtr<PollRunLoop>::Share(loop)) {}
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    if (obj != nullptr && IRunLoop::iid.Matches(interfaceId)) {
+      loop_->addRef();
+      *obj = static_cast<IRunLoop*>(loop_.get());
+      return kResultOk;
+    }
+    return QueryInterface<IPlugFrame>(this, interfaceId, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* size) override { return view->onSize(size); }
+
+ private:
+  ~PlugFrame() override = default;
+  InterfacePtr<PollRunLoop> loop_;
+};
+
+class ZEditorEmbedding : public ZVST3BundleFixture {
+ protected:
+  void SetUp() override {
+    host_ = X11HostWindow::Open(nullptr, 640, 480);
+    if (host_ == nullptr) GTEST_SKIP() << "no X display";
+    ZVST3BundleFixture::SetUp();
+  }
+  uint32_t PixelAt(int32_t x, int32_t y) {
+    return host_->ReadPixels(host_->Handle(), {x, y, x, y}).at(0);
+  }
+  std::unique_ptr<X11HostWindow> host_;
+};
+
+TEST_F(ZEditorEmbedding, AVST3EditorOpensResizesAndClosesInTheHostsWindowAgainAndAgain) {
+  PClassInfo2 info{};
+  ASSERT_EQ(factory_.Query<IPluginFactory2>()->getClassInfo2(0, &info), kResultOk);
+  void* object = nullptr;
+  ASSERT_EQ(factory_->createInstance(info.cid, IComponent::iid.data(), &object), kResultOk);
+  vst3test::Instance instance(static_cast<IComponent*>(object));
+  ASSERT_TRUE(instance.SetUp());
+  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
+  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
+  const auto parent = reinterpret_cast<void*>(uintptr_t(host_->Handle()));
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    SCOPED_TRACE(cycle);
+    auto view = InterfacePtr<IPlugView>::Adopt(instance.controller->createView("editor"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), ZGainTestPlugin::kEditorWidth);
+    view->setFrame(frame.get());
+    ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(loop->timers.size(), 1u);
+    EXPECT_FALSE(loop->handlers.empty());
+    ViewRect larger{0, 0, 400, 260};
+    frame->resizeView(view.get(), &larger);
+    loop->RunOnce();
+    EXPECT_EQ(host_->ChildCount(), 1);
+    if (cycle % 25 == 0) {
+      EXPECT_EQ(PixelAt(0, 0), ZGainTestPlugin::kEditorBackground);
+      EXPECT_EQ(PixelAt(399, 259), ZGainTestPlugin::kEditorBackground);
+      EXPECT_EQ(PixelAt(400, 260), 0xFF000000u);
+    }
+    // Unused keys stay the host's.
+    EXPECT_EQ(view->onKeyDown(u'q', 0, 0), kResultFalse);
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(loop->timers.empty());
+    EXPECT_TRUE(loop->handlers.empty());
+    EXPECT_EQ(host_->ChildCount(), 0);
+    view->setFrame(nullptr);
+  }
+  EXPECT_EQ(OwnSharedSegments(), 0);
+  instance.TearDown();
+}
+
+TEST_F(ZEditorEmbedding, AVST2EditorOpensResizesAndClosesInTheHostsWindowAgainAndAgain) {
+  using MainFunction = platform::vst2::AEffect* (*)(platform::vst2::audioMasterCallback);
+  void* library = dlopen(LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so",
+                         RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto main = reinterpret_cast<MainFunction>(dlsym(library, "VSTPluginMain"));
+  ASSERT_NE(main, nullptr);
+  {
+    ZVST2TestHost host;
+    host.effect = main(&ZVST2TestHost::Callback);
+    ASSERT_NE(host.effect, nullptr);
+    EXPECT_NE(host.effect->flags & platform::vst2::effFlagsHasEditor, 0);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      SCOPED_TRACE(cycle);
+      platform::vst2::ERect* rect = nullptr;
+      ASSERT_EQ(host.Dispatch(platform::vst2::effEditGetRect, 0, 0, &rect), 1);
+      ASSERT_NE(rect, nullptr);
+      EXPECT_EQ(rect->right - rect->left, ZGainTestPlugin::kEditorWidth);
+      EXPECT_EQ(rect->bottom - rect->top, ZGainTestPlugin::kEditorHeight);
+      ASSERT_EQ(host.Dispatch(platform::vst2::effEditOpen, 0, 0,
+                              reinterpret_cast<void*>(uintptr_t(host_->Handle()))),
+                1);
+      host.Dispatch(platform::vst2::effEditIdle);
+      EXPECT_EQ(host_->ChildCount(), 1);
+      if (cycle % 25 == 0) {
+        EXPECT_EQ(PixelAt(319, 199), ZGainTestPlugin::kEditorBackground);
+        EXPECT_EQ(PixelAt(320, 0), 0xFF000000u);
+      }
+      platform::vst2::VstKeyCode key{'q', 0, 0};
+      EXPECT_EQ(host.Dispatch(platform::vst2::effEditKeyDown, 'q', 0, &key), 0);
+      host.Dispatch(platform::vst2::effEditClose);
+      EXPECT_EQ(host_->ChildCount(), 0);
+    }
+    host.Close();
+  }
+  EXPECT_EQ(OwnSharedSegments(), 0);
+  dlclose(library);
+}
+
+}  // namespace
