@@ -145,9 +145,12 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
     if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
     return;
   }
-  for (const ZString& id : RackSettings.Load(*this, excluded, context.item->FindSubItem(name)))
-    AddLoadMessage(ZStringFormatter(ZString("The rack has no parameter '{0}'.")).AppendString(id).GetOutput(),
-                   GetDisplayName());
+  for (const ZString& id : RackSettings.Load(*this, excluded, context.item->FindSubItem(name))) {
+    const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
+                             .AppendString(id)
+                             .GetOutput();
+    AddLoadMessage(text, GetDisplayName());
+  }
 }
 
 bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {

@@ -75,7 +75,8 @@ class HostedProduct {
       for (auto& channel : in)
         for (float& sample : channel) sample = noise(random);
       host.Process(in, out, kBlock);
-      for (const auto& channel : out) rendered.insert(rendered.end(), channel.begin(), channel.end());
+      for (const auto& channel : out)
+        rendered.insert(rendered.end(), channel.begin(), channel.end());
     }
     return rendered;
   }
@@ -224,8 +225,9 @@ TEST(CustomPluginRecall, StatesSavedBeforeTheRackWasStoredLoadAsTheyWereSaved) {
 
 TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNothing) {
   HostedProduct hosted;
-  const std::string gone =
-      R"(<Lowdriftsettings><Rack><Setting Id="Gone - Gain" Key="Gain"><Value/></Setting></Rack></Lowdriftsettings>)";
+  const std::string gone = R"(<Lowdriftsettings><Rack>)"
+                           R"(<Setting Id="Gone - Gain" Key="Gain"><Value/></Setting>)"
+                           R"(</Rack></Lowdriftsettings>)";
   EXPECT_TRUE(hosted.Load({gone.begin(), gone.end()}));
   // The load report waits for the editor in the product's dialog queue.
   ZPluginDialogRequest report;
@@ -235,7 +237,8 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
 
   hosted.host.SetParameter(3, 0.25f);
   const std::vector<char> before = hosted.Save();
-  const std::string damaged = R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
+  const std::string damaged =
+      R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
   EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
   EXPECT_EQ(hosted.Save(), before);
 }
