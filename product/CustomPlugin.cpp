@@ -73,6 +73,8 @@ void CustomPlugin::Initialize() {
   // After the rebuild: the ceiling parameter is looked up in the host list.
   RebuildRackReferences();
   ReadPresetCategories();
+  RackSettings.CaptureBaseline(
+      *this, [this](const ZParameter& parameter) { return IsMultiParameterValue(parameter); });
 }
 
 void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }

@@ -2,8 +2,9 @@
 // CustomPlugin: the product. A modular container whose rack, macro controls and options come
 // from the two documents built into the program: the configuration, loaded by the constructor,
 // and the default rack, loaded by Initialize. Its host state is not the rack: it is the
-// product's own keys, the A/B rows of the public multiparameters and the settings of the modules
-// the configuration names (Store); the whole rack goes through StoreInner.
+// product's own keys, the A/B rows of the public multiparameters, the settings of the modules
+// the configuration names and the rack's settings that differ from the built-in rack's (Store);
+// the whole rack goes through StoreInner.
 //
 // Threads: everything here runs on the thread that creates, initialises and stores the plug-in,
 // under the locks the core's store path holds; only GetOutputCeiling runs on the audio thread.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "product/ZQuadrex.h"
+#include "product/ZRackSettings.h"
 #include "product/ZSettingsObject.h"
 
 class CustomPlugin : public ZQuadrex1 {
@@ -75,6 +77,11 @@ class CustomPlugin : public ZQuadrex1 {
   void StorePresetKeys(ZStoreContext& context);
   void StoreModuleSettings(ZStoreContext& context);
   void StoreABRows(ZStoreContext& context);
+  // The rack's settings that differ from the built-in rack's, under "Rack"; after the public
+  // controls on a load, so the rack ends as it was saved. Not part of presets.
+  void StoreRackSettings(ZStoreContext& context);
+  // The multiparameters' values: the public ones travel in the A/B rows, the meters are outputs.
+  bool IsMultiParameterValue(const ZParameter& parameter) const;
   // Copies the public multiparameters' values into the selected row (and the other one the
   // first time); gives each row element the buffer did not reach its multiparameter's value;
   // sets the storable public multiparameters from the selected row.
@@ -87,6 +94,7 @@ class CustomPlugin : public ZQuadrex1 {
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;
+  ZRackSettings RackSettings;
   std::span<const uint8_t> RackDocument;
   int32_t PublicMultiParameterCount = 0;
 };

@@ -40,6 +40,7 @@ void CustomPlugin::Store(ZStoreContext& context) {
     if (context.IsStoring()) CaptureABValues();
     StoreABRows(context);
     if (!context.IsStoring()) RecallABValues(detail::IsPresetDocument(*context.item));
+    StoreRackSettings(context);
     Settings->ABInitialised = true;
   } catch (const ZException&) {
     // A load that stopped part-way is no success: the locked load puts the previous state
@@ -130,6 +131,33 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
         item != nullptr && bytes > 0 ? item->ReadValueBytes(values.data(), bytes, true, 1) : 0;
     FillABRow(values, static_cast<size_t>(read) / sizeof(double));
   }
+}
+
+void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
+  if (detail::IsPresetDocument(*context.item)) return;
+  const auto excluded = [this](const ZParameter& parameter) {
+    return IsMultiParameterValue(parameter);
+  };
+  const ZString name("Rack");
+  if (context.IsStoring()) {
+    ZXMLItem* element = context.item->GetOrAddSubItem(name);
+    RackSettings.Store(*this, excluded, *element);
+    if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
+    return;
+  }
+  for (const ZString& id : RackSettings.Load(*this, excluded, context.item->FindSubItem(name))) {
+    const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
+                             .AppendString(id)
+                             .GetOutput();
+    AddLoadMessage(text, GetDisplayName());
+  }
+}
+
+bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {
+  return std::any_of(MultiParameterList.begin(), MultiParameterList.end(),
+                     [&parameter](const std::unique_ptr<ZPluginModulationPart>& part) {
+                       return part->GetValueParameter() == &parameter;
+                     });
 }
 
 void CustomPlugin::CaptureABValues() {

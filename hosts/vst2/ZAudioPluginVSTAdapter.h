@@ -20,6 +20,7 @@
 #include "core/ZLockable.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZString.h"
+#include "hosts/vst2/ZVST2ParameterNames.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 
@@ -152,4 +153,5 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   bool offlineCapableHost_ = true;
   std::vector<ZString> inputPinNames_;
   std::vector<ZString> outputPinNames_;
+  ZVST2ParameterNames parameterNames_;
 };

@@ -125,12 +125,9 @@ void ZAudioPluginVSTAdapter::WriteParameterText(VstInt32 index, vst2::HostText& 
 }
 
 void ZAudioPluginVSTAdapter::getParameterName(VstInt32 index, vst2::HostText text) {
-  // The host's short-name buffer: whole word starts survive where a plain cut would not.
+  // Abbreviated rather than cut: whole word starts survive where a plain cut would not.
   WriteParameterText(index, text, "ZAudioPluginVSTAdapter::getParameterName",
-                     [&](const ZParameter&) {
-                       return plugin_->GetHostParameterName(index, false)
-                           .Abbreviate(text.Capacity() - 1);
-                     });
+                     [&](const ZParameter&) { return parameterNames_.Get(*plugin_, index); });
 }
 
 void ZAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, vst2::HostText text) {

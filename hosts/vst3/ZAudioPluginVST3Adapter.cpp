@@ -147,6 +147,7 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
   try {
+    ApplyPendingValues();
     ZMemoryStream bytes;
     SaveState(bytes);
     const int64_t size = bytes.GetSize();

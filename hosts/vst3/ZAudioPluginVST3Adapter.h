@@ -187,6 +187,10 @@ class ZAudioPluginVST3Adapter final
   int32_t TryStepCount(int32_t index);
   // Empties the pending values under their lock. [audio thread]
   void ClearPendingValues();
+  // Hands the plug-in the host parameter and Bypass values the controller took since the last
+  // block, at once: a state saved before the next block must hold them. They stay pending for
+  // that block. [main thread]
+  void ApplyPendingValues();
   void ApplyParameterChanges(platform::vst3::IParameterChanges* changes, int32_t count);
   void ReadTransport(const platform::vst3::ProcessContext* context);
   void ScheduleInputEvents(platform::vst3::IEventList* events);

@@ -11,6 +11,7 @@
 #include "platform/vst3/Vst3ParameterChanges.h"
 #include "platform/vst3/Vst3ProcessContext.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAutomationEventList.h"
 
 using namespace platform::vst3;
 
@@ -75,6 +76,17 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
 void ZAudioPluginVST3Adapter::ClearPendingValues() {
   const ZLockGuard guard(PendingParamLock, true, true);
   PendingParamValues.clear();
+}
+
+void ZAudioPluginVST3Adapter::ApplyPendingValues() {
+  std::vector<PendingValue> pending;
+  {
+    const ZLockGuard guard(PendingParamLock, true, true);
+    pending = PendingParamValues;
+  }
+  for (const PendingValue& record : pending)
+    if (record.id < kMIDIControllerBase || record.id == kBypassId)
+      ApplyParameterChange(record.id, ZAutomationEventList::kUnpositioned, record.value);
 }
 
 void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, double value) {

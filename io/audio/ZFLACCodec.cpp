@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "core/ZStream.h"
+#include "io/audio/ZFLACScale.h"
 #include "io/audio/ZSampleBuffer.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr int32_t kMaxRate = 9999999;
 // Interleaved samples per encoder call.
 constexpr int32_t kBlockSamples = 4096;
 constexpr float kEncodeScale16 = 32765.0f;
-constexpr double kEncodeScale24 = 8388605.0;
 
 [[noreturn]] void Throw(const char* text, const char* detailText = nullptr) {
   ZString message = ZString::FromCString(text);
@@ -258,7 +258,7 @@ void ZSampleBuffer::SaveFLAC(ZStream& stream) const {
         const float x = Clamped(channels_[c][done + f]);
         block[f * channelCount_ + c] =
             bits == 16 ? static_cast<int16_t>(static_cast<int32_t>(x * kEncodeScale16))
-                       : static_cast<int32_t>(x * kEncodeScale24);
+                       : static_cast<int32_t>(x * kFLACEncodeScale24);
       }
     if (!FLAC__stream_encoder_process_interleaved(e, block, static_cast<uint32_t>(frames)))
       Throw("Error encoding FLAC stream.",

@@ -128,7 +128,8 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName: {
-      const HostText text(static_cast<char*>(ptr), kVstMaxParamStrLen);
+      const HostText text(static_cast<char*>(ptr),
+                          opcode == effGetParamName ? kVstParamNameLen : kVstMaxParamStrLen);
       if (opcode == effGetParamLabel) getParameterLabel(index, text);
       else if (opcode == effGetParamDisplay) getParameterDisplay(index, text);
       else getParameterName(index, text);

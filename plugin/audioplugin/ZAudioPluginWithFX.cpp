@@ -63,6 +63,9 @@ void ZAudioPluginWithFX::BuildHostParameterList() {
     slot->RegisterHostParameters(*this, name);
     RegisterChildParameters(&slot->GetModule(), name, DemoteModuleParameters);
   }
+  // Again over the modules' entries: where the multiparameters lead the list, they alone stay
+  // host-automatable, so a module's own marks cannot put its entries among the host's.
+  MoveMultiParametersFirst();
 }
 
 bool ZAudioPluginWithFX::IsParameterModulated(const ZParameter* parameter) const {

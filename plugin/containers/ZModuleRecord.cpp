@@ -16,8 +16,10 @@ namespace {
 // 20 / ln 10: decibels from a natural logarithm.
 constexpr double kDecibelsPerNeper = 8.685889638065037;
 
+// A meter is an output the host may read: never a setting, so never stored.
 void SetupMeter(ZNumberParameter& meter, const char* name) {
   ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
+  meter.SetFlagsB(static_cast<uint8_t>(meter.GetFlagsB() & ~ZParameterBase::kStored));
 }
 
 // A float's bits with the sign cleared order like the magnitudes; anything above infinity's is

@@ -313,8 +313,8 @@ TEST_F(VST2Adapter, ParameterTextsFitTheHostsShortBuffers) {
   Create();
   const int32_t attack = IndexOf(plugin->attack);
   const int32_t gain = IndexOf(plugin->gain);
-  EXPECT_EQ(host.Text(vst2::effGetParamName, attack), "AttTim");
-  EXPECT_EQ(host.Text(vst2::effGetParamName, gain), "OutGai");
+  EXPECT_EQ(host.Text(vst2::effGetParamName, attack), "Attack Time");
+  EXPECT_EQ(host.Text(vst2::effGetParamName, gain), "Output Gain");
   EXPECT_EQ(host.Text(vst2::effGetParamLabel, gain), "dB");
   EXPECT_EQ(host.Text(vst2::effGetParamLabel, attack), "");
   const std::string display = host.Text(vst2::effGetParamDisplay, attack);

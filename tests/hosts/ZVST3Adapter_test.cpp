@@ -134,6 +134,23 @@ TEST_F(ZVST3Adapter, AValueTheHostSetIsAnsweredUntilTheNextBlock) {
   EXPECT_EQ(instance->controller->getParamNormalized(9999), 0.0);
 }
 
+TEST_F(ZVST3Adapter, AValueSetWhileNoAudioRunsIsInTheStateSavedRightAfter) {
+  ASSERT_EQ(instance->controller->setParamNormalized(0, 0.3), kResultOk);
+  ASSERT_EQ(instance->controller->setParamNormalized(ZAudioPluginVST3Adapter::kBypassId, 1.0),
+            kResultOk);
+  auto state = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
+  ASSERT_EQ(instance->component->getState(state.get()), kResultOk);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.3, 1e-9);
+  EXPECT_TRUE(plugin->Bypass.IsOn());
+
+  auto elsewhere = Changes(0, {{0, 0.8}});
+  instance->Process(16, elsewhere.get());
+  ASSERT_NEAR(plugin->Gain.GetNormalized(), 0.8, 1e-9);
+  state->seek(0, IBStream::kIBSeekSet, nullptr);
+  ASSERT_EQ(instance->component->setState(state.get()), kResultOk);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.3, 1e-9);
+}
+
 TEST_F(ZVST3Adapter, RegistersHostParametersBypassAndOneControllerBlockPerChannel) {
   const int32_t n = plugin->GetHostParameterCount();
   ASSERT_GE(n, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -88,10 +89,6 @@ TEST(ZSignalGeneratorStore, NormalSettingsRoundTripExactly) {
   Load(copy, first);
   ZXMLItem second(ZString("Signal"));
   copy.Store(Storing(second));
-  // The custom sample's FLAC stream is compared below: its decoder scales by 2^23, its encoder
-  // by 2^23 - 3, so a second encoding may differ in the last bit.
-  first.RemoveSubItems(ZString("CustomSample"));
-  second.RemoveSubItems(ZString("CustomSample"));
   EXPECT_EQ(ZBXBytes(first), ZBXBytes(second));
   EXPECT_EQ(copy.LiveShape.Shape, 7.3);
   EXPECT_EQ(copy.LiveShape.Depth, 0.6);
@@ -102,6 +99,34 @@ TEST(ZSignalGeneratorStore, NormalSettingsRoundTripExactly) {
   ASSERT_TRUE(copy.Settings.CustomSample);
   for (int32_t j = 0; j < kStoreN; ++j)
     ASSERT_NEAR(copy.Settings.CustomSampleCycle[j], original.Settings.CustomSampleCycle[j], 5e-7) << j;
+}
+
+TEST(ZSignalGeneratorStore, ACustomSampleNeitherShrinksNorChangesOverManyLoadAndSaveCycles) {
+  ZSignalGenerator original;
+  ChangeNormalSettings(original);
+  // Full scale and single steps of the 24-bit code, both signs, beside the smooth cycle.
+  std::vector<float>& cycle = original.Settings.CustomSampleCycle;
+  cycle[0] = 1.0f;
+  cycle[1] = -1.0f;
+  cycle[2] = 1.0f / 8388605.0f;
+  cycle[3] = -3.0f / 8388605.0f;
+  cycle[4] = 0.0f;
+  auto saved = std::make_unique<ZXMLItem>(ZString("Signal"));
+  original.Store(Storing(*saved));
+  const std::vector<uint8_t> firstBytes = ZBXBytes(*saved);
+  std::vector<float> firstCycle;
+  for (int32_t round = 0; round < 20; ++round) {
+    ZSignalGenerator copy;
+    Load(copy, *saved);
+    if (round == 0) firstCycle = copy.Settings.CustomSampleCycle;
+    EXPECT_EQ(copy.Settings.CustomSampleCycle, firstCycle) << round;
+    saved = std::make_unique<ZXMLItem>(ZString("Signal"));
+    copy.Store(Storing(*saved));
+    ASSERT_EQ(ZBXBytes(*saved), firstBytes) << round;
+  }
+  EXPECT_EQ(firstCycle[0], 1.0f);
+  EXPECT_EQ(firstCycle[1], -1.0f);
+  EXPECT_EQ(firstCycle[4], 0.0f);
 }
 
 TEST(ZSignalGeneratorStore, HarmonicSettingsRoundTripWithTheirCount) {

@@ -124,6 +124,8 @@ std::vector<std::vector<std::string>> DocumentedLinkNames() {
 
 TEST_F(DefaultRackMacros, TheHostSeesThePublicOnesFirstInOrderAndNotTheMeters) {
   ASSERT_EQ(Product().MultiParameterList.size(), std::size(kMacros));
+  // The public controls are all the host automates: the modules' entries stay reachable by name.
+  EXPECT_EQ(Product().GetHostParameterCount(), kPublicMacros);
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kMacros)); ++i) {
     SCOPED_TRACE(i + 1);
     ZMultiParameter& macro = Macro(i);

@@ -1,0 +1,258 @@
+// A reopened project sounds as it was saved: the product behind its VST2 adapter, moved the way
+// hosts and users move it, saved, and loaded into a fresh instance.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/ZHostEntry.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "modulation/ZLFO.h"
+#include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+namespace vst2 = platform::vst2;
+
+constexpr int32_t kBlock = 256;
+constexpr int32_t kComparedBlocks = 20;
+constexpr int32_t kPublicControls = 101;
+
+// One product as a VST2 host holds it, at 48 kHz in blocks of kBlock.
+class HostedProduct {
+ public:
+  HostedProduct() {
+    // Other suites of this program replace the modulator factory the library installs.
+    ZAudioPlugin::ZLFO::Install();
+    std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+    product = dynamic_cast<CustomPlugin*>(created.get());
+    auto* adapter = new ZAudioPluginVSTAdapter(&ZVST2TestHost::Callback, std::move(created),
+                                               vst2::FourCharCode('L', 'd', 'f', 't'));
+    host.effect = adapter->getAeffect();
+    host.Dispatch(vst2::effOpen);
+    host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
+    host.Dispatch(vst2::effMainsChanged, 0, 1);
+    in.assign(static_cast<size_t>(host.effect->numInputs), std::vector<float>(kBlock));
+    out.assign(static_cast<size_t>(host.effect->numOutputs), std::vector<float>(kBlock));
+  }
+  ~HostedProduct() { host.Dispatch(vst2::effMainsChanged, 0, 0); }
+  HostedProduct(const HostedProduct&) = delete;
+  HostedProduct& operator=(const HostedProduct&) = delete;
+
+  std::vector<char> Save() const {
+    void* data = nullptr;
+    const auto size = static_cast<int32_t>(host.Dispatch(vst2::effGetChunk, 0, 0, &data));
+    if (size <= 0 || data == nullptr) return {};
+    return {static_cast<char*>(data), static_cast<char*>(data) + size};
+  }
+  bool Load(std::vector<char> bytes) const {
+    return host.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(bytes.size()),
+                         bytes.data()) == 1;
+  }
+  // Processing switched off and on: both instances then start from the same history.
+  void Restart() const {
+    host.Dispatch(vst2::effMainsChanged, 0, 0);
+    host.Dispatch(vst2::effMainsChanged, 0, 1);
+  }
+  // kComparedBlocks blocks of the same noise for every instance; the output of all of them.
+  std::vector<float> Render() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> rendered;
+    for (int32_t block = 0; block < kComparedBlocks; ++block) {
+      for (auto& channel : in)
+        for (float& sample : channel) sample = noise(random);
+      host.Process(in, out, kBlock);
+      for (const auto& channel : out)
+        rendered.insert(rendered.end(), channel.begin(), channel.end());
+    }
+    return rendered;
+  }
+
+  CustomPlugin* product = nullptr;
+  ZVST2TestHost host;
+  std::vector<std::vector<float>> in;
+  std::vector<std::vector<float>> out;
+};
+
+bool IsMultiParameterValue(CustomPlugin& product, const ZParameter* parameter) {
+  return std::any_of(product.MultiParameterList.begin(), product.MultiParameterList.end(),
+                     [parameter](const std::unique_ptr<ZPluginModulationPart>& part) {
+                       return part->GetValueParameter() == parameter;
+                     });
+}
+
+// The entries behind the host's: the rack's own settings, reachable by name.
+std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
+  std::vector<int32_t> entries;
+  for (int32_t i = product.GetHostParameterCount(); i < product.GetParameterEntryCount(); ++i) {
+    const ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
+    // A module's modulators rebuild their envelopes after a load; their recall is apart.
+    if (parameter->IsStored() && parameter->GetKey().Length() > 0 &&
+        !IsMultiParameterValue(product, parameter) &&
+        product.GetHostParameterName(i, true).FindNoCase(ZString(" - Modulators - "), 0) < 0)
+      entries.push_back(i);
+  }
+  return entries;
+}
+
+// Every entry of b reads as the same entry of a, to the parameter's step.
+void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
+  ASSERT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
+  int32_t reported = 0;
+  for (int32_t i = 0; i < a.GetParameterEntryCount() && reported < 10; ++i) {
+    const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
+    const ZParameter* pb = b.GetParameterEntry(i).GetParameter();
+    // The meter controls show outputs; the others are compared through their entries.
+    if (!pa->IsStored() || (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)))
+      continue;
+    const int32_t steps = pa->GetStepCount();
+    const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
+    if (std::fabs(pa->GetNormalized() - pb->GetNormalized()) > tolerance) {
+      ADD_FAILURE() << a.GetHostParameterName(i, true).ToUtf8() << ": " << pa->GetNormalized()
+                    << " saved, " << pb->GetNormalized() << " loaded";
+      ++reported;
+    }
+  }
+}
+
+void ExpectSameSound(HostedProduct& a, HostedProduct& b) {
+  a.Restart();
+  b.Restart();
+  const std::vector<float> first = a.Render();
+  const std::vector<float> second = b.Render();
+  ASSERT_EQ(first.size(), second.size());
+  double difference = 0.0;
+  for (size_t i = 0; i < first.size(); ++i)
+    difference = std::max(difference, static_cast<double>(std::fabs(first[i] - second[i])));
+  EXPECT_EQ(difference, 0.0);
+}
+
+// Moves what a host and a user move: every host parameter through the adapter, rack settings
+// by name, and some multiparameters switched off and hidden.
+void MoveEverything(HostedProduct& hosted, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> position(0.0, 1.0);
+  CustomPlugin& product = *hosted.product;
+  for (int32_t i = 0; i < hosted.host.effect->numParams; ++i)
+    hosted.host.SetParameter(i, static_cast<float>(position(random)));
+  const std::vector<int32_t> rack = StoredRackEntries(product);
+  for (int32_t n = 0; n < 60 && !rack.empty(); ++n) {
+    const int32_t entry = rack[std::uniform_int_distribution<size_t>(0, rack.size() - 1)(random)];
+    const ZString name = product.GetHostParameterName(entry, true);
+    const int32_t found = product.FindParameterByName(name);
+    ASSERT_GE(found, 0) << name.ToUtf8();
+    ZParameter* parameter = product.GetParameterEntry(found).GetParameter();
+    parameter->SetNormalized(position(random));
+    parameter->NotifyChanged(true, true, false);
+  }
+  for (size_t i = seed % 7; i < product.MultiParameterList.size(); i += 9) {
+    auto* macro = dynamic_cast<ZMultiParameter*>(product.MultiParameterList[i].get());
+    ASSERT_NE(macro, nullptr);
+    macro->Enabled.SetOn(false);
+    macro->Visible.SetOn(false);
+  }
+}
+
+std::vector<char> ReadFixture(const std::string& name) {
+  std::ifstream file(std::string(LOWDRIFT_TEST_DATA) + "/product/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The sound is compared where the settings leave the rack deterministic (the tests below): with
+// rack settings moved at random, two instances loaded from one state already differ.
+TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    HostedProduct saved;
+    MoveEverything(saved, seed);
+    saved.Render();
+    const std::vector<char> state = saved.Save();
+    ASSERT_FALSE(state.empty());
+
+    HostedProduct loaded;
+    ASSERT_TRUE(loaded.Load(state));
+    ExpectSameParameters(*saved.product, *loaded.product);
+    EXPECT_EQ(loaded.Save(), state);
+  }
+}
+
+TEST(CustomPluginRecall, TheDefaultStateLoadsAsAFreshInstance) {
+  HostedProduct source;
+  HostedProduct fresh;
+  HostedProduct loaded;
+  ASSERT_TRUE(loaded.Load(source.Save()));
+  ExpectSameParameters(*fresh.product, *loaded.product);
+  ExpectSameSound(fresh, loaded);
+}
+
+TEST(CustomPluginRecall, StatesSavedBeforeTheRackWasStoredLoadAsTheyWereSaved) {
+  for (const char* name : {"default", "moved-1", "moved-2"}) {
+    SCOPED_TRACE(name);
+    const std::vector<char> state = ReadFixture(std::string("main-state-") + name + ".bin");
+    ASSERT_FALSE(state.empty());
+    std::ifstream values(std::string(LOWDRIFT_TEST_DATA) + "/product/main-state-" + name + ".txt");
+    HostedProduct loaded;
+    ASSERT_TRUE(loaded.Load(state));
+    for (int32_t i = 0; i < kPublicControls; ++i) {
+      float expected = 0.0f;
+      ASSERT_TRUE(values >> expected);
+      EXPECT_NEAR(loaded.host.GetParameter(i), expected, 1e-6f) << i;
+    }
+    // Saved again, it loads into a third instance that sounds the same.
+    const std::vector<char> resaved = loaded.Save();
+    HostedProduct again;
+    ASSERT_TRUE(again.Load(resaved));
+    ExpectSameParameters(*loaded.product, *again.product);
+    EXPECT_EQ(again.Save(), resaved);
+    ExpectSameSound(loaded, again);
+  }
+}
+
+TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNothing) {
+  HostedProduct hosted;
+  const std::string gone = R"(<Lowdriftsettings><Rack>)"
+                           R"(<Setting Id="Gone - Gain" Key="Gain"><Value/></Setting>)"
+                           R"(</Rack></Lowdriftsettings>)";
+  EXPECT_TRUE(hosted.Load({gone.begin(), gone.end()}));
+  // The load report waits for the editor in the product's dialog queue.
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(hosted.product->PendingDialogs.TakeNext(report));
+  EXPECT_NE(report.text.ToUtf8().find("The rack has no parameter 'Gone - Gain'."),
+            std::string::npos);
+
+  hosted.host.SetParameter(3, 0.25f);
+  const std::vector<char> before = hosted.Save();
+  const std::string damaged =
+      R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
+  EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
+  EXPECT_EQ(hosted.Save(), before);
+}
+
+TEST(CustomPluginRecall, TheHostAutomatesThePublicControlsUnderUniqueShortNames) {
+  HostedProduct hosted;
+  ASSERT_EQ(hosted.host.effect->numParams, kPublicControls);
+  EXPECT_EQ(hosted.product->GetHostParameterCount(), kPublicControls);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < hosted.host.effect->numParams; ++i) {
+    names.push_back(hosted.host.Text(vst2::effGetParamName, i));
+    EXPECT_FALSE(names.back().empty()) << i;
+    EXPECT_LE(names.back().size(), 24u) << names.back();
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
