@@ -10,7 +10,7 @@
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 
 struct ZRackSettings::Baseline {
   ZXMLItem value{ZString("Value")};
