@@ -38,6 +38,29 @@ std::unique_ptr<T[]> Allocate(int64_t count) {
   }
 }
 
+// Fills runs of pixels by copying a small block of the colour: the copies run at the speed of
+// memset, where a loop of 32-bit stores runs several times slower.
+class PixelPattern {
+ public:
+  // Runs up to longest pixels are filled with one copy each.
+  PixelPattern(uint32_t color, int64_t longest)
+      : count_(static_cast<size_t>(std::min<int64_t>(longest, kBlock))) {
+    std::fill_n(block_, count_, color);
+  }
+
+  void Fill(uint32_t* to, int64_t count) const {
+    if (count <= 0) return;
+    auto left = static_cast<size_t>(count);
+    for (; left > count_; left -= count_, to += count_) std::memcpy(to, block_, count_ * sizeof(uint32_t));
+    std::memcpy(to, block_, left * sizeof(uint32_t));
+  }
+
+ private:
+  static constexpr size_t kBlock = 1024;
+  size_t count_;
+  uint32_t block_[kBlock];
+};
+
 }  // namespace
 
 ZBitmap::ZBitmap(ZSize size) { SetSize(size); }
@@ -63,7 +86,7 @@ void ZBitmap::SetSize(ZSize size) {
   }
   ZBitmap sized;
   sized.pixels_ = Allocate<uint32_t>(count);
-  std::fill_n(sized.pixels_.get(), count, 0xFFFFFFFFu);
+  std::memset(sized.pixels_.get(), 0xFF, static_cast<size_t>(count) * sizeof(uint32_t));
   sized.SetGeometry(size.width, size.height);
   TakeStorage(sized);
 }
@@ -179,7 +202,8 @@ void ZBitmap::RequireColors(const char* operation) const {
 
 void ZBitmap::Fill(uint32_t color) {
   const std::span<uint32_t> colors = Colors();
-  std::fill(colors.begin(), colors.end(), color);
+  const auto count = static_cast<int64_t>(colors.size());
+  PixelPattern(color, count).Fill(colors.data(), count);
   SetChanged();
 }
 
@@ -187,8 +211,9 @@ void ZBitmap::FillRect(ZRect& rect, uint32_t color) {
   RequireColors("FillRect");
   if (ClipRect(rect)) return;
   const int32_t count = rect.x2 - rect.x1 + 1;
+  const PixelPattern pattern(color, count);
   for (int32_t y = rect.y1; y <= rect.y2; ++y)
-    std::fill_n(pixels_.get() + rect.x1 + int64_t{y} * width_, count, color);
+    pattern.Fill(pixels_.get() + rect.x1 + int64_t{y} * width_, count);
   SetChanged();
 }
 

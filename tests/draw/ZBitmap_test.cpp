@@ -193,6 +193,19 @@ TEST(ZBitmap, FillRectAndCopyRectWriteOnlyTheClippedArea) {
   EXPECT_THROW(bitmap.CopyRect(any, palette, ZPoint{}), ZException);
 }
 
+TEST(ZBitmap, FillsReachEveryPixelOfLongRows) {
+  ZBitmap bitmap(ZSize{2500, 3});
+  bitmap.Fill(0x01020304u);
+  ZRect rect{3, 1, 2400, 1};
+  bitmap.FillRect(rect, 0xA0B0C0D0u);
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 2500; ++x) {
+      const bool inside = y == 1 && x >= 3 && x <= 2400;
+      ASSERT_EQ(bitmap.Pixels()[x + 2500 * y], inside ? 0xA0B0C0D0u : 0x01020304u) << x << ',' << y;
+    }
+  }
+}
+
 TEST(ZBitmap, OwnedAttachmentsGoWithTheBitmap) {
   struct Counted : ZImageAttachment {
     explicit Counted(int& deleted) : deleted_(deleted) {}
