@@ -158,7 +158,8 @@ TEST(ZBitmap, ACopyOwnsItsStorageAndOutlivesItsSource) {
   colors.Pixels()[0] = 0;
   EXPECT_EQ(other.Pixels()[0], 0xFF000000u);
   EXPECT_EQ(other.Pixels()[11], 0xFF000000u | 203u);
-  other = other;
+  const ZBitmap& same = other;
+  other = same;  // assigning a bitmap to itself keeps it
   EXPECT_EQ(other.Pixels()[11], 0xFF000000u | 203u);
 }
 
