@@ -123,7 +123,7 @@ TEST(ZBitmap, SetSizeFillsWhiteAndKeepsPixelsOfTheSameSize) {
   EXPECT_EQ(bitmap.Clip(), (ZRect{0, 0, 2, 1}));
 }
 
-TEST(ZBitmap, PaletteFillChangesOnlyThePalette) {
+TEST(ZBitmap, PaletteFillAndAlphaChangeOnlyThePalette) {
   ZBitmap bitmap;
   bitmap.SetSizePalette(ZSize{3, 2});
   for (int i = 0; i < 6; ++i) bitmap.Indices()[i] = static_cast<uint8_t>(i * 40);
@@ -135,9 +135,16 @@ TEST(ZBitmap, PaletteFillChangesOnlyThePalette) {
     EXPECT_EQ(bitmap.Palette()[bitmap.Indices()[i]], 0x80112233u);
   }
   for (int i = 0; i < ZBitmap::kPaletteSize; ++i) EXPECT_EQ(bitmap.Palette()[i], 0x80112233u);
+  bitmap.Palette()[40] = 0xFF000040u;
+  bitmap.SetAlpha(0x7F);
+  EXPECT_EQ(bitmap.Palette()[40], 0x7F000040u);
+  EXPECT_EQ(bitmap.Indices()[1], 40);
   bitmap.ConvertPaletteToColors();
   EXPECT_FALSE(bitmap.IsPaletteMode());
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixels()[i], 0x80112233u);
+  EXPECT_EQ(bitmap.Clip(), (ZRect{0, 0, 2, 1}));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixels()[i], i == 1 ? 0x7F000040u : 0x7F112233u);
+  bitmap.SetAlpha(0xFF);
+  EXPECT_EQ(bitmap.Pixels()[1], 0xFF000040u);
 }
 
 TEST(ZBitmap, ACopyOwnsItsStorageAndOutlivesItsSource) {
