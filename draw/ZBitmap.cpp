@@ -1,0 +1,241 @@
+#include "draw/ZBitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "core/ZException.h"
+#include "core/ZStringFormatter.h"
+
+namespace {
+
+// The pixel count of size computed in 64 bits: 0 for a width or height below 1; above
+// ZBitmap::kMaxPixels a ZException.
+int64_t PixelCount(ZSize size) {
+  if (size.width <= 0 || size.height <= 0) return 0;
+  const int64_t count = int64_t{size.width} * size.height;
+  if (count > ZBitmap::kMaxPixels)
+    throw ZException::FromFormatter(
+        {},
+        ZStringFormatter("A bitmap of {0} x {1} pixels is larger than the limit of {2} pixels.")
+            .AppendInt(size.width)
+            .AppendInt(size.height)
+            .AppendInt(ZBitmap::kMaxPixels),
+        ZException::kArgumentOutOfRange);
+  return count;
+}
+
+// Allocation failures within the limit are reported as bad input too: the caller keeps going.
+template <typename T>
+std::unique_ptr<T[]> Allocate(int64_t count) {
+  try {
+    return std::make_unique_for_overwrite<T[]>(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    throw ZException::FromFormatter(
+        {}, ZStringFormatter("Not enough memory for a bitmap of {0} pixels.").AppendInt(count),
+        ZException::kGeneral);
+  }
+}
+
+// Fills runs of pixels by copying a small block of the colour: the copies run at the speed of
+// memset, where a loop of 32-bit stores runs several times slower.
+class PixelPattern {
+ public:
+  // Runs up to longest pixels are filled with one copy each.
+  PixelPattern(uint32_t color, int64_t longest)
+      : count_(static_cast<size_t>(std::min<int64_t>(longest, kBlock))) {
+    std::fill_n(block_, count_, color);
+  }
+
+  void Fill(uint32_t* to, int64_t count) const {
+    if (count <= 0) return;
+    auto left = static_cast<size_t>(count);
+    for (; left > count_; left -= count_, to += count_) std::memcpy(to, block_, count_ * sizeof(uint32_t));
+    std::memcpy(to, block_, left * sizeof(uint32_t));
+  }
+
+ private:
+  static constexpr size_t kBlock = 1024;
+  size_t count_;
+  uint32_t block_[kBlock];
+};
+
+}  // namespace
+
+ZBitmap::ZBitmap(ZSize size) { SetSize(size); }
+
+ZBitmap::ZBitmap(const ZBitmap& other) : ZImageBase() { Recreate(other); }
+
+ZBitmap& ZBitmap::operator=(const ZBitmap& other) {
+  if (this != &other) Recreate(other);
+  return *this;
+}
+
+ZBitmap::~ZBitmap() = default;
+
+void ZBitmap::SetSize(ZSize size) {
+  if (size == Size() && !paletteMode_) {
+    SetChanged();
+    return;
+  }
+  const int64_t count = PixelCount(size);
+  if (count == 0) {
+    ReleaseSystemObjects();
+    return;
+  }
+  ZBitmap sized;
+  sized.pixels_ = Allocate<uint32_t>(count);
+  std::memset(sized.pixels_.get(), 0xFF, static_cast<size_t>(count) * sizeof(uint32_t));
+  sized.SetGeometry(size.width, size.height);
+  TakeStorage(sized);
+}
+
+void ZBitmap::SetSizePalette(ZSize size) {
+  if (size == Size() && paletteMode_) {
+    SetChanged();
+    return;
+  }
+  const int64_t count = PixelCount(size);
+  if (count == 0) {
+    ReleaseSystemObjects();
+    return;
+  }
+  ZBitmap sized;
+  sized.palette_ = std::make_unique<uint32_t[]>(kPaletteSize);
+  sized.indices_ = Allocate<uint8_t>(count);
+  std::fill_n(sized.indices_.get(), count, uint8_t{0});
+  sized.paletteMode_ = true;
+  sized.SetGeometry(size.width, size.height);
+  TakeStorage(sized);
+}
+
+void ZBitmap::ConvertPaletteToColors() {
+  if (!paletteMode_) return;
+  ZBitmap colors(Size());
+  const int64_t count = int64_t{width_} * height_;
+  for (int64_t i = 0; i < count; ++i) colors.pixels_[i] = palette_[indices_[i]];
+  TakeStorage(colors);
+}
+
+void ZBitmap::Recreate(const ZBitmap& src) {
+  ZBitmap copy;
+  const int64_t count = int64_t{src.width_} * src.height_;
+  if (src.paletteMode_) {
+    copy.palette_ = std::make_unique_for_overwrite<uint32_t[]>(kPaletteSize);
+    std::copy_n(src.palette_.get(), kPaletteSize, copy.palette_.get());
+    copy.indices_ = Allocate<uint8_t>(count);
+    std::copy_n(src.indices_.get(), count, copy.indices_.get());
+  } else if (count > 0) {
+    copy.pixels_ = Allocate<uint32_t>(count);
+    std::copy_n(src.pixels_.get(), count, copy.pixels_.get());
+  }
+  copy.paletteMode_ = src.paletteMode_;
+  copy.SetGeometry(src.width_, src.height_);
+  TakeStorage(copy);
+}
+
+void ZBitmap::ReleaseSystemObjects() noexcept {
+  pixels_.reset();
+  palette_.reset();
+  indices_.reset();
+  paletteMode_ = false;
+  InitGeometry();
+}
+
+void ZBitmap::TakeStorage(ZBitmap& other) noexcept {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(paletteMode_, other.paletteMode_);
+  pixels_.swap(other.pixels_);
+  palette_.swap(other.palette_);
+  indices_.swap(other.indices_);
+  SetGeometry(width_, height_);
+  other.SetGeometry(other.width_, other.height_);
+  SetChanged();
+}
+
+void ZBitmap::SetClipRect(const ZRect& rect) noexcept {
+  clip_.x1 = std::max(rect.x1, 0);
+  clip_.y1 = std::max(rect.y1, 0);
+  clip_.x2 = std::min(rect.x2, width_ - 1);
+  clip_.y2 = std::min(rect.y2, height_ - 1);
+}
+
+bool ZBitmap::ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept {
+  if (dst.IsEmpty()) return true;
+  if (dst.x1 < clip_.x1) {
+    offset.x += clip_.x1 - dst.x1;
+    dst.x1 = clip_.x1;
+  }
+  if (dst.y1 < clip_.y1) {
+    offset.y += clip_.y1 - dst.y1;
+    dst.y1 = clip_.y1;
+  }
+  if (offset.x < 0) {
+    dst.x1 -= offset.x;
+    offset.x = 0;
+  }
+  if (offset.y < 0) {
+    dst.y1 -= offset.y;
+    offset.y = 0;
+  }
+  dst.x2 = std::min(dst.x2, clip_.x2);
+  dst.y2 = std::min(dst.y2, clip_.y2);
+  if (offset.x + (dst.x2 - dst.x1) >= src.width_) dst.x2 = dst.x1 + src.width_ - 1 - offset.x;
+  if (offset.y + (dst.y2 - dst.y1) >= src.height_) dst.y2 = dst.y1 + src.height_ - 1 - offset.y;
+  return dst.IsEmpty();
+}
+
+std::span<uint32_t> ZBitmap::Colors() noexcept {
+  if (paletteMode_) return {palette_.get(), static_cast<size_t>(kPaletteSize)};
+  return {pixels_.get(), static_cast<size_t>(int64_t{width_} * height_)};
+}
+
+void ZBitmap::RequireColors(const char* operation) const {
+  if (paletteMode_)
+    throw ZException::FromFormatter(
+        {}, ZStringFormatter("{0} needs a bitmap of 32-bit pixels.")
+                .AppendString(ZString::FromCString(operation)),
+        ZException::kArgumentOutOfRange);
+}
+
+void ZBitmap::Fill(uint32_t color) {
+  const std::span<uint32_t> colors = Colors();
+  const auto count = static_cast<int64_t>(colors.size());
+  PixelPattern(color, count).Fill(colors.data(), count);
+  SetChanged();
+}
+
+void ZBitmap::FillRect(ZRect& rect, uint32_t color) {
+  RequireColors("FillRect");
+  if (ClipRect(rect)) return;
+  const int32_t count = rect.x2 - rect.x1 + 1;
+  const PixelPattern pattern(color, count);
+  for (int32_t y = rect.y1; y <= rect.y2; ++y)
+    pattern.Fill(pixels_.get() + rect.x1 + int64_t{y} * width_, count);
+  SetChanged();
+}
+
+void ZBitmap::CopyRect(ZRect& dst, const ZBitmap& src, ZPoint offset) {
+  RequireColors("CopyRect");
+  src.RequireColors("CopyRect");
+  if (ClipBlitRects(dst, src, offset)) return;
+  const size_t bytes = static_cast<size_t>(dst.x2 - dst.x1 + 1) * sizeof(uint32_t);
+  const int32_t rows = dst.y2 - dst.y1 + 1;
+  // A copy within one bitmap runs from the far end when the rows overlap downwards.
+  const bool upwards = &src == this && dst.y1 > offset.y;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t row = upwards ? rows - 1 - i : i;
+    uint32_t* to = pixels_.get() + dst.x1 + int64_t{dst.y1 + row} * width_;
+    const uint32_t* from = src.pixels_.get() + offset.x + int64_t{offset.y + row} * src.width_;
+    std::memmove(to, from, bytes);
+  }
+  SetChanged();
+}
+
+void ZBitmap::SetAlpha(uint8_t alpha) {
+  const uint32_t top = uint32_t{alpha} << 24;
+  for (uint32_t& color : Colors()) color = (color & 0x00FFFFFFu) | top;
+  SetChanged();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// ZBitmap: the framework's in-memory image. 32-bit pixels 0xAARRGGBB (bytes B, G, R, A, straight
+// alpha) row by row from the top with stride = width, or palette mode: 256 colours and one index
+// byte per pixel, again with stride = width. Drawing loops index the storage directly.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "draw/ZGeometry.h"
+#include "draw/ZImageBase.h"
+
+class ZBitmap : public ZImageBase {
+ public:
+  // The largest pixel count a bitmap accepts (1 GiB of 32-bit pixels). Sizes come from image
+  // files and documents: a larger request is refused before anything is allocated.
+  static constexpr int64_t kMaxPixels = int64_t{1} << 28;
+  static constexpr int32_t kPaletteSize = 256;
+
+  ZBitmap() = default;
+  explicit ZBitmap(ZSize size);
+  ZBitmap(const ZBitmap& other);
+  // Recreate.
+  ZBitmap& operator=(const ZBitmap& other);
+  ~ZBitmap() override;
+
+  // 32-bit storage, every pixel opaque white. The current size in 32-bit mode keeps the pixels;
+  // a width or height below 1 gives the empty bitmap. A pixel count above kMaxPixels throws a
+  // ZException and leaves the bitmap as it was. Sets "changed" unless the result is empty.
+  void SetSize(ZSize size);
+  // Palette storage (palette and indices zero); the current size in palette mode keeps both.
+  // Sizes as SetSize.
+  void SetSizePalette(ZSize size);
+  // Palette mode becomes 32-bit pixels of the same size, each its palette entry.
+  void ConvertPaletteToColors();
+  // This bitmap becomes a copy of src: size, mode, pixels or palette and indices, never shared.
+  void Recreate(const ZBitmap& src);
+  // Frees the storage; the bitmap becomes empty.
+  void ReleaseSystemObjects() noexcept;
+
+  bool IsPaletteMode() const noexcept { return paletteMode_; }
+  // 32-bit mode: width x height pixels; null in palette mode or when empty.
+  uint32_t* Pixels() noexcept { return pixels_.get(); }
+  const uint32_t* Pixels() const noexcept { return pixels_.get(); }
+  // Palette mode: the 256 entries and width x height index bytes; null otherwise.
+  uint32_t* Palette() noexcept { return palette_.get(); }
+  const uint32_t* Palette() const noexcept { return palette_.get(); }
+  uint8_t* Indices() noexcept { return indices_.get(); }
+  const uint8_t* Indices() const noexcept { return indices_.get(); }
+
+  // The clip rectangle becomes rect clamped to the bitmap.
+  void SetClipRect(const ZRect& rect) noexcept;
+  // Clips a copy of src from offset into dst against the clip rectangle and src's bounds,
+  // adjusting both; true when nothing is left. After false, destination pixel (x, y) takes
+  // source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), which lies inside src.
+  bool ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept;
+
+  // Every pixel = color; in palette mode every palette entry instead. Sets "changed".
+  void Fill(uint32_t color);
+  // The clipped rect takes color, all four bytes. 32-bit mode only. Sets "changed".
+  void FillRect(ZRect& rect, uint32_t color);
+  // Copies src's pixels, all four bytes, clipped as ClipBlitRects. Both in 32-bit mode.
+  void CopyRect(ZRect& dst, const ZBitmap& src, ZPoint offset);
+  // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
+  void SetAlpha(uint8_t alpha);
+
+  // Pixel transforms (ZBitmapTransforms.cpp). Colour transforms act on the palette entries in
+  // palette mode, geometric ones on the index rows; alpha stays unless said otherwise.
+  //
+  // Swaps row k with row height - 1 - k.
+  void FlipVertical();
+  // The 90 degree clockwise rotation: new pixel (x, y) = old pixel (y, old height - 1 - x).
+  void RotateClockwise();
+  // R, G and B become 255 - value.
+  void InvertColors();
+  // Keeps hue and saturation and makes the value 255 - max(R, G, B).
+  void InvertBrightness();
+  // Gives fully transparent pixels the colour of their nearest opaque neighbours, so that
+  // filtering at the edges of opaque areas does not pull in black. Those out of reach keep
+  // 0x00FF0000. 32-bit mode only; leaves "changed" alone.
+  void BleedIntoTransparent();
+  // Composites color into column x from row y1 to y2 (either order) inside the clip rectangle;
+  // alpha accumulates, a transparent pixel takes the colour unmixed. 32-bit mode only.
+  void BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t color);
+
+ private:
+  // The pixels, or in palette mode the palette entries: what colour operations change.
+  std::span<uint32_t> Colors() noexcept;
+  void RequireColors(const char* operation) const;
+  // Takes over other's size, mode and storage (other gets this one's) and sets "changed".
+  void TakeStorage(ZBitmap& other) noexcept;
+
+  bool paletteMode_ = false;
+  std::unique_ptr<uint32_t[]> pixels_;
+  std::unique_ptr<uint32_t[]> palette_;
+  std::unique_ptr<uint8_t[]> indices_;
+};

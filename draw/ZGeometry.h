@@ -1,0 +1,30 @@
+#pragma once
+// Rectangles, sizes and points of the drawing code, in pixels.
+
+#include <cstdint>
+
+// Both corners inclusive; empty when x2 < x1 or y2 < y1. The canonical empty rectangle is
+// (0, 0, -1, -1).
+struct ZRect {
+  int32_t x1 = 0;
+  int32_t y1 = 0;
+  int32_t x2 = -1;
+  int32_t y2 = -1;
+
+  bool IsEmpty() const noexcept { return x2 < x1 || y2 < y1; }
+  bool operator==(const ZRect&) const = default;
+};
+
+struct ZSize {
+  int32_t width = 0;
+  int32_t height = 0;
+
+  bool operator==(const ZSize&) const = default;
+};
+
+struct ZPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+
+  bool operator==(const ZPoint&) const = default;
+};
