@@ -44,8 +44,11 @@ constexpr int32_t kModuleBenchBlock = 512;
 
 struct ModuleBenchRack {
   explicit ModuleBenchRack(ZModuleFactory factory) {
+    // The type declares the module's own input buses (a side-chain input among them), as the
+    // rack requires.
+    const int32_t inputs = factory(rack.GetCreationContext())->GetInputBusCount();
     const ZModuleTypeEntry& type = rack.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-        ZString("Module"), ZString(), ZString(), ZString("Bench"), factory, 1, 1, false));
+        ZString("Module"), ZString(), ZString(), ZString("Bench"), factory, inputs, 1, false));
     rack.Initialize();
     rack.SetSampleRate(48000.0);
     rack.HostMaxBlockSize = kModuleBenchBlock;
@@ -621,7 +624,7 @@ BENCHMARK(BM_AutoEqualizer)
     ->Args({10, 1});
 
 // Four bands fitted by fitter to a bumpy curve at 48 kHz, the candidates already built;
-// "Default" (0) scans every shift, "Optimized" (1) convolves once per candidate.
+// "Default" (0) scans every shift, "Optimized" (1) correlates once per candidate.
 void FitFourBands(benchmark::State& state, ZAutoEqAdaption& fitter, bool allowAllTypes) {
   fitter.PrepareCandidates(48000.0);
   std::vector<float> source(ZAutoEqAdaption::kPoints), curve;

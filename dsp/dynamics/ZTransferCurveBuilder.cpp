@@ -18,7 +18,34 @@ using Breakpoints = std::vector<ZCurveBreakpoint>;
 // that no logarithm of 0 enters the list.
 double LevelDb(double level) { return level > 1e-7 ? 20.0 * std::log10(level) : kFloorDb; }
 
-double Amplitude(double db) { return db > -139.9999999999 ? std::pow(10.0, db / 20.0) : 0.0; }
+// The floor keeps its level (1e-7): written as 0 it would fall to the logarithmic domain's
+// -600 dB and drag the expansion segment ending there with it.
+double Amplitude(double db) { return std::pow(10.0, db / 20.0); }
+
+// Steep segments (more than one output dB per input dB: expansions and a gate's width) are
+// straight in decibels; in linear or square-root coordinates the straight line between their
+// ends sags far from that, down to almost no gain change for an expansion that ends at the
+// floor. Points along the decibel line keep every domain's chords within ~0.02 dB of it: the
+// chord of x^k over a step of d dB errs by about k (k - 1) / 8 (d ln10 / 20)^2 in amplitude.
+// A curve gets at most kMostSteepPoints of them; past that its steps widen alike.
+constexpr double kSteepStepDb = 1.18;  // the step for k (k - 1) = 1
+constexpr int32_t kMostSteepPoints = 256;
+
+// The steps wanted from a to b (1: no further points).
+int32_t SteepSteps(const ZCurveBreakpoint& a, const ZCurveBreakpoint& b) {
+  const double span = b.X - a.X;
+  if (!(span >= 1e-10)) return 1;
+  const double k = (b.Y - a.Y) / span;
+  if (!(k > 1.0 + 1e-9) || !std::isfinite(k)) return 1;
+  const double step = kSteepStepDb / std::sqrt(k * (k - 1.0));
+  return static_cast<int32_t>(std::clamp(std::ceil(span / step), 1.0, 4096.0));
+}
+
+// The steps a segment gets when the curve's segments want `wanted` further points in all.
+int32_t GrantedSteps(int32_t steps, int32_t wanted) {
+  if (wanted <= kMostSteepPoints) return steps;
+  return 1 + static_cast<int32_t>(int64_t{steps - 1} * kMostSteepPoints / wanted);
+}
 
 void ShiftY(Breakpoints& list, size_t end, double delta) {
   for (size_t k = 0; k < end; ++k) list[k].Y += delta;
@@ -107,6 +134,10 @@ int32_t ZTransferCurveWork::MostBreakpoints(int32_t count, double highestDb) noe
   return 2 + 2 * std::max(count, 0) + static_cast<int32_t>(span / kUnlimitedRange) + 2;
 }
 
+int32_t ZTransferCurveWork::MostPoints(int32_t count, double highestDb) noexcept {
+  return MostBreakpoints(count, highestDb) + 2 + kMostSteepPoints;
+}
+
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
                           ZPointCurve& curve, double topDb, bool extend) {
   ZTransferCurveWork work;
@@ -138,8 +169,23 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
   ApplyFloor(list);
   if (gate != nullptr) ApplyGate(list, *gate);
 
-  curve.Reserve(curve.Count() + static_cast<int32_t>(list.size()) + 1);
-  for (const ZCurveBreakpoint& b : list) {
+  int32_t wanted = 0;
+  for (size_t i = 1; i < list.size(); ++i) wanted += SteepSteps(list[i - 1], list[i]) - 1;
+  curve.Reserve(curve.Count() + static_cast<int32_t>(list.size()) + 1 +
+                std::min(wanted, kMostSteepPoints));
+  for (size_t i = 0; i < list.size(); ++i) {
+    const ZCurveBreakpoint& b = list[i];
+    if (i > 0) {
+      const ZCurveBreakpoint& a = list[i - 1];
+      const int32_t steps = GrantedSteps(SteepSteps(a, b), wanted);
+      for (int32_t j = 1; j < steps; ++j) {
+        const double t = static_cast<double>(j) / steps;
+        ZCurvePoint inner;
+        inner.x = Amplitude(a.X + t * (b.X - a.X));
+        inner.y = Amplitude(a.Y + t * (b.Y - a.Y));
+        curve.Append(inner);
+      }
+    }
     ZCurvePoint point;
     point.x = Amplitude(b.X);
     point.y = Amplitude(b.Y);

@@ -3,6 +3,8 @@
 // ratio acts above or below the threshold), an optional gate and an upper end into the points of
 // a transfer curve (input level -> output level, linear amplitude). The construction works in
 // decibels on a list of breakpoints, each the start of a straight segment; -140 dB is the floor.
+// Segments steeper than one dB per dB get further points on their decibel line, so that the
+// curve keeps its decibel shape in every domain a follower interpolates it in.
 
 #include <cstdint>
 
@@ -51,10 +53,9 @@ class ZTransferCurveWork {
   // compression's range ends); one per further 96 dB that a range's end can step up before the
   // next breakpoint; the gate's two.
   static int32_t MostBreakpoints(int32_t count, double highestDb) noexcept;
-  // The most points the curve gets from those: the breakpoints, (0, 0) and the extension.
-  static int32_t MostPoints(int32_t count, double highestDb) noexcept {
-    return MostBreakpoints(count, highestDb) + 2;
-  }
+  // The most points the curve gets from those: the breakpoints, (0, 0), the extension and the
+  // points that steep segments carry along their decibel line.
+  static int32_t MostPoints(int32_t count, double highestDb) noexcept;
 
   // [not the audio thread] Room for MostBreakpoints(count, highestDb).
   void Reserve(int32_t count, double highestDb) {

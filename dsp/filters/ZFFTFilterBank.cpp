@@ -50,6 +50,11 @@ void ZFFTFilterBank::DesignFromAnalog(int32_t bandCount, ZAnalogCrossover& analo
     // Each band has records of its own, so one state serves every band.
     analog.RenderBand(state, b, h, h, length);
     fft_.Forward(h);
+    // The packed real bins (DC and Nyquist) take their magnitude like the others: a band that
+    // the crossover negates would otherwise keep -1 there, and the bands would no longer sum
+    // to the delayed input at Nyquist.
+    h[0] = std::fabs(h[0]);
+    h[1] = std::fabs(h[1]);
     for (int32_t k = 2; k + 1 < length; k += 2) {
       const float m = h[k] * h[k] + h[k + 1] * h[k + 1];
       // Below the smallest normal float the magnitude is taken as 0.

@@ -76,6 +76,37 @@ double LimitedFactor(double rn, double nn, double low, double high) noexcept {
   return factor;
 }
 
+// The scan over the shifts s = maxShift, maxShift - step, ... down to -511 (t = -s rising):
+// RN at each shift from rnAt(t), NN followed incrementally (one held end value leaves, one
+// shape value enters), the factor limited to low .. high. The first strictly smallest error
+// wins; its position is 512 + s.
+template <class ProductAt>
+double ScanShifts(const float* r, double rr, int32_t maxShift, int32_t step, double low,
+                  double high, ProductAt&& rnAt, int32_t& position, double& factor) {
+  constexpr int32_t n = ZAutoEqAdaption::kPoints;
+  double best = ZAutoEqAdaption::kNoError;
+  factor = 0.0;
+  int32_t t = -maxShift;
+  position = 512 - t;
+  double nn = ShiftedEnergy(r, -t);
+  while (t < 513 - step) {
+    const double rn = rnAt(t);
+    const double f = LimitedFactor(rn, nn, low, high);
+    const double error = rr + f * (f * nn - 2.0 * rn);
+    if (error < best) {
+      best = error;
+      factor = f;
+      position = 512 - t;
+    }
+    for (int32_t k = 0; k < step; ++k, ++t) {
+      const double leaving = t < 0 ? r[0] : r[t];
+      const double entering = t < 0 ? r[n + t] : r[n - 1];
+      nn += entering * entering - leaving * leaving;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 ZAutoEqAdaption::ZAutoEqAdaption() = default;
@@ -158,17 +189,14 @@ void ZAutoEqAdaption::BuildCandidate(ZAdaptionCandidate& candidate, int32_t type
   candidate.hasGain = TypeHasGain(type);
   std::array<double, kPoints> magnitudes;
   BandMagnitudes(type, -24.0, kDesignFrequency, sampleRate, q, magnitudes.data());
-  double absSum = 0.0;
   for (int32_t i = 0; i < kPoints; ++i) {
     const float h = std::max(static_cast<float>(magnitudes[static_cast<size_t>(i)]), 1e-15f);
-    const float db = std::log(h) * 8.68588924407959f;
-    candidate.response[static_cast<size_t>(i)] = db;
-    absSum += std::fabs(db);
+    candidate.response[static_cast<size_t>(i)] = std::log(h) * 8.68588924407959f;
   }
-  const float scale = static_cast<float>(1.0 / absSum);
-  for (int32_t i = 0; i < kPoints; ++i)
-    candidate.spectrum[static_cast<size_t>(i)] = candidate.response[static_cast<size_t>(i)] * scale;
-  std::fill(candidate.spectrum.begin() + kPoints, candidate.spectrum.end(), 0.0f);
+  // The shape as every shift sees it: 512 places in, its end values held out to both ends.
+  for (int32_t k = 0; k < kFFTSize; ++k)
+    candidate.spectrum[static_cast<size_t>(k)] =
+        candidate.response[static_cast<size_t>(std::clamp(k - 512, 0, kPoints - 1))];
   fft_.Forward(candidate.spectrum.data());
   candidate.maxShift = 512;
   if (sampleRate < 50000.0) {
@@ -185,9 +213,12 @@ double ZAutoEqAdaption::FitBySpectrum(const ZAdaptionCandidate& candidate, const
   const float* c = candidate.spectrum.data();
   w[0] = curveSpectrum[0] * c[0];
   w[1] = curveSpectrum[1] * c[1];
+  // Times the conjugate: the circular correlation r[m] = sum of buffer[i] * held[i - m]. The
+  // curve sits 512 places into its buffer and so does the held shape, so r[s] is RN of the
+  // shape moved by s, ends held, for every shift the scan tries, without wrapping.
   for (int32_t k = 2; k < kFFTSize; k += 2) {
     const std::complex<float> p = std::complex<float>(curveSpectrum[k], curveSpectrum[k + 1]) *
-                                  std::complex<float>(c[k], c[k + 1]);
+                                  std::conj(std::complex<float>(c[k], c[k + 1]));
     w[k] = p.real();
     w[k + 1] = p.imag();
   }
@@ -196,51 +227,30 @@ double ZAutoEqAdaption::FitBySpectrum(const ZAdaptionCandidate& candidate, const
   if (std::fabs(scale - 1.0f) >= 1e-10f) {
     for (int32_t k = 0; k < kFFTSize; ++k) w[k] *= scale;
   }
-  // The first occurrences of the extremes; NaN never replaces a found one.
-  int32_t lowest = 0, highest = 0;
-  for (int32_t k = 1; k < kFFTSize; ++k) {
-    if (w[k] < w[lowest]) lowest = k;
-    if (w[k] > w[highest]) highest = k;
-  }
-  const int32_t index = std::fabs(w[lowest]) < std::fabs(w[highest]) ? highest : lowest;
-  const int32_t d = std::max(std::min(index - 1024, candidate.maxShift + 511), 0);
-  const int32_t s = d - 512;
-  const double nn = ShiftedEnergy(candidate.response.data(), s);
-  const double rn = ShiftedProduct(curve, candidate.response.data(), s);
+  const float* r = candidate.response.data();
   const double rr = AdaptionDot(curve, curve, kPoints);
+  const auto fromSpectrum = [w](int32_t t) {
+    return static_cast<double>(w[-t & (kFFTSize - 1)]);
+  };
+  if (ScanShifts(r, rr, candidate.maxShift, 1, low, high, fromSpectrum, position, factor) ==
+      kNoError) {
+    return kNoError;
+  }
+  // The error and factor at the chosen shift exactly, as the scan computes them.
+  const int32_t s = position - 512;
+  const double nn = ShiftedEnergy(r, s);
+  const double rn = ShiftedProduct(curve, r, s);
   factor = LimitedFactor(rn, nn, low, high);
-  position = d;
   return rr + factor * (factor * nn - 2.0 * rn);
 }
 
 double ZAutoEqAdaption::FitByScan(const ZAdaptionCandidate& candidate, const float* curve,
                                   double low, double high, int32_t& position, double& factor,
                                   int32_t step) const {
-  step = std::max(step, 1);
   const float* r = candidate.response.data();
-  const double rr = AdaptionDot(curve, curve, kPoints);
-  double best = kNoError;
-  factor = 0.0;
-  int32_t t = -candidate.maxShift;
-  position = 512 - t;
-  // NN follows t incrementally: one padded end value leaves, one shape value enters.
-  double nn = ShiftedEnergy(r, -t);
-  while (t < 513 - step) {
-    const double rn = ShiftedProduct(curve, r, -t);
-    const double f = LimitedFactor(rn, nn, low, high);
-    const double error = rr + f * (f * nn - 2.0 * rn);
-    if (error < best) {
-      best = error;
-      factor = f;
-      position = 512 - t;
-    }
-    for (int32_t k = 0; k < step; ++k, ++t) {
-      const double leaving = t < 0 ? r[0] : r[t];
-      const double entering = t < 0 ? r[kPoints + t] : r[kPoints - 1];
-      nn += entering * entering - leaving * leaving;
-    }
-  }
-  return best;
+  const auto direct = [curve, r](int32_t t) { return ShiftedProduct(curve, r, -t); };
+  return ScanShifts(r, AdaptionDot(curve, curve, kPoints), candidate.maxShift,
+                    std::max(step, 1), low, high, direct, position, factor);
 }
 
 void ZAutoEqAdaption::Adapt(float* curve, double sampleRate, std::vector<ZAdaptionBand>& bands,

@@ -6,10 +6,9 @@
 // explains the remaining curve in the least-squares sense becomes a band, the band's real
 // response is subtracted, and the search repeats.
 //
-// Two position searches: an exhaustive scan over every shift ("Default") and one FFT-based
-// convolution per candidate ("Optimized"). The convolution is not a correlation, so it finds
-// the best shift of shapes that are symmetric in log frequency (peaks, notches, band-passes)
-// and only an approximate one for shelves and pass filters.
+// Two position searches over the same shifts and errors: a scan that takes each shift's product
+// with the curve directly ("Default"), and one that takes them all from one FFT-based
+// correlation per candidate ("Optimized").
 //
 // The shapes are the simple filter types (ZFilter) here; a derived fitter brings another family
 // of band types and its own designer through the three family hooks.
@@ -34,7 +33,8 @@ struct ZAdaptionCandidate {
   bool hasGain = false;
   // dB response on the grid, designed at the grid's centre frequency with -24 dB.
   std::array<float, 1024> response{};
-  // Forward FFT (packed) of response / Σ|response|, zero-padded to 2048.
+  // Forward FFT (packed) of response placed 512 points into 2048, its end values held out to
+  // both ends.
   std::array<float, 2048> spectrum{};
   // How many grid points the shape may move upward, 0..512.
   int32_t maxShift = 0;
@@ -79,10 +79,10 @@ class ZAutoEqAdaption {
   void PrepareCandidates(double sampleRate);
   void BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q, double sampleRate);
 
-  // Fits the candidate at the shift that the convolution of the curve's spectrum (2048-point
-  // forward FFT of 512 zeros, the curve, 512 zeros) with the candidate's spectrum points at.
-  // Writes the grid position and the factor (limited to low..high) of the shape; answers the
-  // squared error of curve - factor·shape.
+  // The scan's fit (step 1) with every shift's product with the curve taken at once from the
+  // correlation of the curve's spectrum (2048-point forward FFT of 512 zeros, the curve, 512
+  // zeros) with the candidate's spectrum. Writes the grid position and the factor (limited to
+  // low..high) of the shape; answers the squared error of curve - factor·shape.
   double FitBySpectrum(const ZAdaptionCandidate& candidate, const float* curve,
                        const float* curveSpectrum, double low, double high, int32_t& position,
                        double& factor);

@@ -24,18 +24,22 @@ void ZModuleOrder::SetCount(int32_t count) {
 void ZModuleOrder::Update() {
   const ZLockGuard guard = ZLockGuard::FromPointer(Lock, true, true);
   if (Count <= 0) return;
-  bool used[kCapacity] = {};
   // Why unsigned: a negative number still picks some order instead of negative digits.
-  uint32_t rest = static_cast<uint32_t>(Number.load(std::memory_order_relaxed));
-  for (int32_t i = 0; i < Count; ++i) {
-    const uint32_t left = static_cast<uint32_t>(Count - i);
-    uint32_t digit = rest % left;
-    rest /= left;
-    for (int32_t index = 0; index < Count; ++index) {
+  Decode(static_cast<uint32_t>(Number.load(std::memory_order_relaxed)), Count, Order);
+}
+
+void ZModuleOrder::Decode(uint32_t number, int32_t count, int32_t* order) noexcept {
+  count = std::clamp(count, 0, kCapacity);
+  bool used[kCapacity] = {};
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t left = static_cast<uint32_t>(count - i);
+    uint32_t digit = number % left;
+    number /= left;
+    for (int32_t index = 0; index < count; ++index) {
       if (used[index]) continue;
       if (digit-- == 0) {
         used[index] = true;
-        Order[i] = index;
+        order[i] = index;
         break;
       }
     }

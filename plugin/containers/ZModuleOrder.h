@@ -25,6 +25,10 @@ class ZModuleOrder {
   void SetCount(int32_t count);
   // Recomputes Order from Count and Number.
   void Update();
+  // The order of count items (at most kCapacity) that number picks: read in the factorial
+  // number system lowest digit first, digit k (radix count - k) choosing among the items not
+  // yet placed. Every place that turns a permutation number into an order goes through it.
+  static void Decode(uint32_t number, int32_t count, int32_t* order) noexcept;
   // The number as an int32 attribute name, written only when not 0; a load reads it (0 when
   // missing) and recomputes the order.
   void Store(const ZStoreContext& context, const ZString& name);

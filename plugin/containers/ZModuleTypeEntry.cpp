@@ -25,5 +25,21 @@ std::unique_ptr<ZAudioPlugin> ZModuleTypeEntry::CreatePlugin(
         ZString(),
         ZStringFormatter("Module type {0} is not available in this build.").AppendString(TypeName),
         ZException::kServiceNotOffered);
+  // A container hands a fixed-input module as many input buses as its type declares: a module
+  // that reads more would read pointers no routing set.
+  const int32_t buses = plugin->GetInputBusCount();
+  if (InputCount > 0 && buses > InputCount) {
+    throw ZException::FromFormatter(
+        ZString(),
+        ZStringFormatter(ZString::FromCString(
+                             InputCount == 1
+                                 ? "Module type {0} declares {1} input bus, but its module has {2}."
+                                 : "Module type {0} declares {1} input buses, but its module has "
+                                   "{2}."))
+            .AppendString(TypeName)
+            .AppendInt(InputCount)
+            .AppendInt(buses),
+        0);
+  }
   return plugin;
 }

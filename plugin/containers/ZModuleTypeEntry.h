@@ -26,7 +26,8 @@ struct ZModuleTypeEntry {
 
   // A new module plug-in of this type. Throws ZException "Module type {0} is not available in
   // this build." (code 1) with the type name when the type has no factory here or the factory
-  // made nothing.
+  // made nothing; ZException "Module type {0} declares {1} input buses, but its module has
+  // {2}." when a fixed-input type's module was made with more input buses than it declares.
   std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) const;
 
   ZString ShortName;

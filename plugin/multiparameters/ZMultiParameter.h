@@ -115,10 +115,6 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // x through the first link's shape and range, without its formula; x in Banks mode. At least
   // one link must exist.
   double MapThroughFirstLink(double x);
-  // The weights of n banks placed on an XY pad for the point (x, y), each non-negative, summing
-  // to 1: the bilinear corner weights for four banks, else inverse distances to the banks laid
-  // out on a circle, raised to power.
-  static void ComputeBankWeights(int32_t n, double x, double y, double power, double* weights);
 
   // --- Motion [audio thread] ---
   // Whether the plug-in's multiparameter makes per-block work possible at all.

@@ -11,6 +11,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZUndoHistory.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZXYPadPoints.h"
 
 namespace {
 
@@ -157,8 +158,11 @@ void ZMultiParameter::DriveBanks(double x) {
   const int32_t n = BankCount;
   if (IsXYPadHorizontal()) {
     std::array<double, ZMultiParameterLink::kMaxBanks> weights{};
-    ComputeBankWeights(n, Value.Current(), 1.0 - Sibling(index_ + 1)->Value.Current(),
-                       XYRatioPower, weights.data());
+    static_assert(ZXYPadPoints::kMostPoints >= ZMultiParameterLink::kMaxBanks);
+    // The pad's y runs downwards; its vertical value points up.
+    const ZXYPadPoint point{std::clamp(Value.Current(), 0.0, 1.0),
+                            std::clamp(1.0 - Sibling(index_ + 1)->Value.Current(), 0.0, 1.0)};
+    ZXYPadPoints::ComputePointWeights(n, point, weights.data(), nullptr, XYRatioPower);
     for (int32_t j = 0; j < links.Count(); ++j) {
       ZMultiParameterLink& link = LinkAt(j);
       if (!link.IsEnabled()) continue;
@@ -273,31 +277,4 @@ double ZMultiParameter::MapThroughFirstLink(double x) {
   double b = 2.0 * x - 1.0;
   if (first.IsInverted()) b = -b;
   return std::clamp(first.MapThroughRange(b), 0.0, 1.0);
-}
-
-void ZMultiParameter::ComputeBankWeights(int32_t n, double x, double y, double power,
-                                         double* weights) {
-  x = std::clamp(x, 0.0, 1.0);
-  y = std::clamp(y, 0.0, 1.0);
-  if (n == 4) {
-    weights[0] = (1.0 - x) * (1.0 - y);
-    weights[1] = x * (1.0 - y);
-    weights[2] = (1.0 - x) * y;
-    weights[3] = x * y;
-    return;
-  }
-  double sum = 0.0;
-  for (int32_t k = 0; k < n; ++k) {
-    const double angle = 6.283185307179586 * k / n;
-    const double d = std::hypot(x - (0.5 + 0.5 * std::cos(angle)), y - (0.5 + 0.5 * std::sin(angle)));
-    if (d < 1e-9) {
-      // On a bank: that bank alone.
-      std::fill(weights, weights + n, 0.0);
-      weights[k] = 1.0;
-      return;
-    }
-    weights[k] = 1.0 / std::pow(d, power);
-    sum += weights[k];
-  }
-  for (int32_t k = 0; k < n; ++k) weights[k] /= sum;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/containers/ZModuleOrder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 
 void ZOrderControl::SetItemCount(int32_t count) {
@@ -61,19 +62,9 @@ std::vector<int32_t> ZOrderControl::Order() const {
   return order_;
 }
 
+static_assert(ZOrderControl::kMaxItems <= ZModuleOrder::kCapacity);
+
 void ZOrderControl::ComputeOrder() {
-  const int32_t n = itemCount_;
-  std::vector<int32_t> left(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) left[static_cast<size_t>(i)] = i;
-  int64_t radix = 1;
-  for (int32_t i = 2; i < n; ++i) radix *= i;
-  int64_t rest = n > 0 ? permutation_ % (radix * n) : 0;
-  order_.clear();
-  for (int32_t i = n - 1; i >= 0; --i) {
-    const int64_t digit = rest / radix;
-    rest %= radix;
-    order_.push_back(left[static_cast<size_t>(digit)]);
-    left.erase(left.begin() + digit);
-    if (i > 1) radix /= i;
-  }
+  order_.resize(static_cast<size_t>(itemCount_));
+  ZModuleOrder::Decode(static_cast<uint32_t>(permutation_), itemCount_, order_.data());
 }

@@ -53,7 +53,8 @@ class ZOrderControl : public ZControl {
   const std::vector<ZParameter*>& ItemSwitches() const noexcept { return switches_; }
 
  private:
-  // Decodes the permutation number as a factorial-base number over the item count. Under lock_.
+  // The order the permutation number picks, decoded as the list container decodes it (so that
+  // the control shows the order that plays). Under lock_.
   void ComputeOrder();
 
   ZParameter& bound_;

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/filters/ZCrossoverMath.h"
 #include "dsp/filters/ZFFTFilterBank.h"
 
 namespace {
@@ -101,6 +102,38 @@ TEST(ZAnalogCrossover, EachBandPassesItsOwnRangeAndTwelveDecibelOddBandsAreNegat
   }
 }
 
+// The bands of a bank summed over a noise signal, against the input delayed by the bank's
+// latency: the null's depth in dB.
+double BankNullDb(ZFFTFilterBank& bank) {
+  const int32_t latency = bank.GetLatency();
+  const int32_t length = latency + 16384;
+  std::vector<float> input(static_cast<size_t>(length));
+  uint32_t seed = 12345;
+  for (float& x : input) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(static_cast<int32_t>(seed >> 8) % 2000 - 1000) / 1000.0f;
+  }
+  std::vector<float> sum(input.size(), 0.0f);
+  std::vector<float> band(input.size());
+  for (int32_t b = 0; b < bank.GetBandCount(); ++b) {
+    ZFFTFilterState state;
+    for (int32_t start = 0; start < length; start += 333) {
+      const int32_t n = std::min(333, length - start);
+      bank.Kernel(b).ProcessChannel(state, input.data() + start, band.data() + start, n);
+    }
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += band[i];
+  }
+  double error = 0.0;
+  double energy = 0.0;
+  for (int32_t i = latency; i < length; ++i) {
+    const double x = input[static_cast<size_t>(i - latency)];
+    const double d = sum[static_cast<size_t>(i)] - x;
+    error += d * d;
+    energy += x * x;
+  }
+  return 10.0 * std::log10(error / energy);
+}
+
 // Linear-phase kernels sum to a delayed impulse: the null against the input delayed by 1.5 L.
 TEST(ZFFTFilterBank, LinearPhaseBandsNullAgainstTheDelayedInput) {
   for (const bool hybrid : {false, true}) {
@@ -108,32 +141,22 @@ TEST(ZFFTFilterBank, LinearPhaseBandsNullAgainstTheDelayedInput) {
     const double limits[2] = {200.0, 2000.0};
     bank.DesignLinearPhase(3, limits, kCrossoverRate, 2048, hybrid);
     ASSERT_EQ(bank.GetLatency(), 3072);
-    const int32_t length = 20000;
-    std::vector<float> input(static_cast<size_t>(length));
-    uint32_t seed = 12345;
-    for (float& x : input) {
-      seed = seed * 1664525u + 1013904223u;
-      x = static_cast<float>(static_cast<int32_t>(seed >> 8) % 2000 - 1000) / 1000.0f;
+    EXPECT_LT(BankNullDb(bank), -90.0) << (hybrid ? "hybrid" : "linear");
+  }
+}
+
+// Magnitude kernels of every slope that sums to an all-pass (the second-order and steeper
+// ones), the negated bands of the 12 dB slope among them, sum to the delayed input as well.
+TEST(ZFFTFilterBank, AnalogMagnitudeBandsNullAgainstTheDelayedInputForEverySlope) {
+  constexpr double kLimits[5] = {200.0, 500.0, 1200.0, 3000.0, 8000.0};
+  for (int32_t mode = 2; mode <= 7; ++mode) {
+    for (int32_t bands = 2; bands <= 6; ++bands) {
+      ZAnalogCrossover analog;
+      analog.Design(bands, kLimits + (5 - (bands - 1)), kCrossoverRate, mode);
+      ZFFTFilterBank bank;
+      bank.DesignFromAnalog(bands, analog, detail::CrossoverAnalogKernelLength(mode, kCrossoverRate));
+      EXPECT_LT(BankNullDb(bank), -120.0) << "mode " << mode << ", " << bands << " bands";
     }
-    std::vector<float> sum(input.size(), 0.0f);
-    std::vector<float> band(input.size());
-    for (int32_t b = 0; b < 3; ++b) {
-      ZFFTFilterState state;
-      for (int32_t start = 0; start < length; start += 333) {
-        const int32_t n = std::min(333, length - start);
-        bank.Kernel(b).ProcessChannel(state, input.data() + start, band.data() + start, n);
-      }
-      for (size_t i = 0; i < sum.size(); ++i) sum[i] += band[i];
-    }
-    double error = 0.0;
-    double energy = 0.0;
-    for (int32_t i = 3072; i < length; ++i) {
-      const double d = sum[static_cast<size_t>(i)] - input[static_cast<size_t>(i - 3072)];
-      error += d * d;
-      energy += static_cast<double>(input[static_cast<size_t>(i - 3072)]) *
-                input[static_cast<size_t>(i - 3072)];
-    }
-    EXPECT_LT(10.0 * std::log10(error / energy), -90.0) << (hybrid ? "hybrid" : "linear");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,55 +28,80 @@ std::vector<std::pair<double, double>> PointsOf(const ZPointCurve& curve) {
   return points;
 }
 
+// The curve's points are the expected breakpoints in order, with any further points lying
+// between two of them on the straight decibel line that joins them.
 void ExpectPoints(const ZPointCurve& curve,
                   const std::vector<std::pair<double, double>>& expected) {
-  const auto points = PointsOf(curve);
-  ASSERT_EQ(points.size(), expected.size());
-  for (size_t i = 0; i < points.size(); ++i) {
-    EXPECT_NEAR(points[i].first, expected[i].first, 1e-9) << i;
-    EXPECT_NEAR(points[i].second, expected[i].second, 1e-9) << i;
+  const auto near = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+    return std::fabs(a.first - b.first) < 1e-9 && std::fabs(a.second - b.second) < 1e-9;
+  };
+  size_t next = 0;
+  for (const auto& point : PointsOf(curve)) {
+    if (next < expected.size() && near(point, expected[next])) {
+      ++next;
+      continue;
+    }
+    ASSERT_TRUE(next > 0 && next < expected.size())
+        << "point (" << point.first << ", " << point.second << ") outside the breakpoints";
+    const auto& a = expected[next - 1];
+    const auto& b = expected[next];
+    ASSERT_TRUE(a.first > 0.0 && point.first > a.first && point.first < b.first) << next;
+    const double t = (Db(point.first) - Db(a.first)) / (Db(b.first) - Db(a.first));
+    EXPECT_NEAR(Db(point.second), Db(a.second) + t * (Db(b.second) - Db(a.second)), 1e-9);
   }
+  EXPECT_EQ(next, expected.size()) << "breakpoints found";
 }
 
 TEST(BuildTransferCurve, TheBuildersCases) {
   {  // no stages: the identity line
     ZPointCurve curve;
     EXPECT_EQ(BuildTransferCurve(nullptr, 0, nullptr, curve, 0.0, false), 1.7e308);
-    ExpectPoints(curve, {{0, 0}, {1, 1}});
+    ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {1, 1}});
     EXPECT_NE(curve[0].flags & ZCurvePoint::kXFixed, 0);
-    EXPECT_NE(curve[1].flags & ZCurvePoint::kXFixed, 0);
+    EXPECT_NE(curve[2].flags & ZCurvePoint::kXFixed, 0);
   }
   {  // 2:1 above 0.5: -6.0206 dB in, -3.0103 dB out at full scale
     ZCurveStage stage{0.5, 2.0, 0.0, 96.0, 1};
     ZPointCurve curve;
     EXPECT_EQ(BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false), 0.5);
-    ExpectPoints(curve, {{0, 0}, {0.5, 0.5}, {1, Level(Db(0.5) / 2)}});
-    EXPECT_NEAR(curve[2].y, 0.7071, 1e-4);
+    ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {0.5, 0.5}, {1, Level(Db(0.5) / 2)}});
+    EXPECT_NEAR(curve.ValueAt(1.0), 0.7071, 1e-4);
   }
   {  // ratio 20 is infinite: flat above the threshold
     ZCurveStage stage{0.5, 20.0, 0.0, 96.0, 1};
     ZPointCurve curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
-    ExpectPoints(curve, {{0, 0}, {0.5, 0.5}, {1, 0.5}});
+    ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {0.5, 0.5}, {1, 0.5}});
   }
   {  // a range of 3 dB: the ratio acts from -20 to -17 dB, then slope 1 again
     ZCurveStage stage{Level(-20), 4.0, 0.0, 3.0, 1};
     ZPointCurve curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
     const double y17 = -20 + 3.0 / 4.0;
-    ExpectPoints(
-        curve, {{0, 0}, {Level(-20), Level(-20)}, {Level(-17), Level(y17)}, {1, Level(y17 + 17)}});
+    ExpectPoints(curve, {{0, 0},
+                         {Level(-140), Level(-140)},
+                         {Level(-20), Level(-20)},
+                         {Level(-17), Level(y17)},
+                         {1, Level(y17 + 17)}});
   }
-  {  // 1:2 expansion below -40 dB down to the floor at -90 dB
+  {  // 1:2 expansion below -40 dB down to the floor at -90 dB, which keeps its level
     ZCurveStage stage{Level(-40), 2.0, 0.0, 96.0, 0};
     ZPointCurve curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
-    ExpectPoints(curve, {{0, 0}, {Level(-90), 0}, {Level(-40), Level(-40)}, {1, 1}});
+    ExpectPoints(curve, {{0, 0},
+                         {Level(-140), Level(-140)},
+                         {Level(-90), Level(-140)},
+                         {Level(-40), Level(-40)},
+                         {1, 1}});
+    EXPECT_GT(curve.Count(), 5) << "the expansion carries points along its decibel line";
   }
   {  // extend on a unit slope: the +64 dB point lies on the identity
     ZPointCurve curve;
     BuildTransferCurve(nullptr, 0, nullptr, curve, 0.0, true);
-    ExpectPoints(curve, {{0, 0}, {1, 1}, {1584.893192461113, 1584.893192461113}});
+    ExpectPoints(curve, {{0, 0},
+                         {Level(-140), Level(-140)},
+                         {1, 1},
+                         {1584.893192461113, 1584.893192461113}});
   }
 }
 
@@ -83,7 +109,11 @@ TEST(BuildTransferCurve, AGateCutsBelowItsLevelToTheFloorLevel) {
   const ZCurveGate gate{Level(-50), 0.0, 10.0, Level(-80)};
   ZPointCurve curve;
   BuildTransferCurve(nullptr, 0, &gate, curve, 0.0, false);
-  ExpectPoints(curve, {{0, 0}, {Level(-60), Level(-80)}, {Level(-50), Level(-50)}, {1, 1}});
+  ExpectPoints(curve, {{0, 0},
+                       {Level(-140), Level(-140)},
+                       {Level(-60), Level(-80)},
+                       {Level(-50), Level(-50)},
+                       {1, 1}});
 }
 
 TEST(BuildTransferCurve, NonPositiveThresholdsAndCurvesBelowTheFloorStayFinite) {
@@ -152,14 +182,15 @@ TEST(BuildTransferCurve, AKeptWorkBuildsWhatAFreshOneBuildsWithoutAllocatingInIt
   }
 }
 
-TEST(BuildTransferCurve, TheMostPointsAreReachedByARangeThatStepsUpFromTheFloor) {
+TEST(BuildTransferCurve, TheMostBreakpointsAreReachedByARangeThatStepsUpFromTheFloor) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
   // A compressor at the floor whose 1 dB range ends at -139 dB; from there the slope below the
   // threshold returns and turns again 96 dB higher. A gate at the floor removes nothing; with
-  // it and the +64 dB point the curve is given every point the bound counts.
+  // it and the +64 dB point the curve is given every breakpoint the bound counts, and no
+  // segment is steep enough to carry further points.
   const ZCurveStage stage{1e-8, 2.0, 0.0, 1.0, 1};
   const ZCurveGate gate{0.0, 0.0, 6.0, Level(-80)};
-  const int32_t most = ZTransferCurveWork::MostPoints(1, 0.0);
+  const int32_t most = ZTransferCurveWork::MostBreakpoints(1, 0.0) + 2;
   for (const int32_t room : {most - 1, most}) {
     ZTransferCurveWork work;
     work.Reserve(1, 0.0);
@@ -191,6 +222,49 @@ TEST(BuildTransferCurve, ACompressorGivesTheTextbookStaticGain) {
         ASSERT_NEAR(Db(follower->CurveGain(Level(in))), out - in, 0.05)
             << "ratio " << ratio << " threshold " << threshold << " input " << in;
       }
+    }
+  }
+}
+
+std::unique_ptr<ZEnvelopeFollower> FollowerIn(int32_t domain, const ZCurveStage* stage,
+                                              const ZCurveGate* gate) {
+  ZFollowerSettings s;
+  s.SampleRate = 48000.0;
+  s.CurveDomain = domain;
+  BuildTransferCurve(stage, stage != nullptr ? 1 : 0, gate, s.TransferCurve, 0.0, false);
+  auto follower = std::make_unique<ZEnvelopeFollower>();
+  follower->Configure(s);
+  return follower;
+}
+
+TEST(BuildTransferCurve, ExpandersAndGatesGiveTheTextbookGainInEveryDomain) {
+  constexpr double kFloor = -140.0;
+  constexpr double kThreshold = -30.0;
+  struct Case {
+    const char* name;
+    double ratio;  // 20: a gate
+  };
+  for (const Case& c : {Case{"1:2", 2.0}, Case{"1:4", 4.0}, Case{"gate", 20.0}}) {
+    const ZCurveStage stage{Level(kThreshold), c.ratio, 0.0, 96.0, 0};
+    for (const int32_t domain : {kCurveLinear, kCurveSquared, kCurveLogarithmic}) {
+      const auto follower = FollowerIn(domain, &stage, nullptr);
+      for (double in = kThreshold; in >= -120.0; in -= 0.25) {
+        const double book =
+            c.ratio == 20.0 && in < kThreshold
+                ? kFloor
+                : std::max(kThreshold + (in - kThreshold) * c.ratio, kFloor);
+        ASSERT_NEAR(in + Db(follower->CurveGain(Level(in))), book, 0.1)
+            << c.name << " domain " << domain << " input " << in;
+      }
+    }
+  }
+  // A gate's width falls on a straight decibel line from its floor level to its level.
+  const ZCurveGate gate{Level(-50), 0.0, 10.0, Level(-80)};
+  for (const int32_t domain : {kCurveLinear, kCurveSquared, kCurveLogarithmic}) {
+    const auto follower = FollowerIn(domain, nullptr, &gate);
+    for (double in = -50.0; in >= -60.0; in -= 0.25) {
+      ASSERT_NEAR(in + Db(follower->CurveGain(Level(in))), -50.0 + (in + 50.0) * 3.0, 0.1)
+          << "domain " << domain << " input " << in;
     }
   }
 }

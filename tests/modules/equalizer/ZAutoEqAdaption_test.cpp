@@ -108,10 +108,10 @@ TEST(ZAutoEqAdaption, ShiftLimitsFollowQBelowFiftyKilohertz) {
   for (int32_t i = 0; i < engine.CandidateCount(); ++i) EXPECT_EQ(engine.Candidate(i).maxShift, 512);
 }
 
-TEST(ZAutoEqAdaption, FlatCurveGivesAZeroGainPeakAtEachSearchsFirstPosition) {
+TEST(ZAutoEqAdaption, FlatCurveGivesAZeroGainPeakAtTheFirstPositionBothSearchesTry) {
   ZAutoEqAdaption engine;
   for (const auto& [algorithm, point] :
-       std::vector<std::pair<int32_t, int32_t>>{{0, 512 + 67}, {1, 0}}) {
+       std::vector<std::pair<int32_t, int32_t>>{{0, 512 + 67}, {1, 512 + 67}}) {
     AdaptionCurve curve(1024, 0.0f);
     std::vector<ZAdaptionBand> bands;
     engine.Adapt(curve.data(), 48000.0, bands, 1, true, algorithm, 20.0);
@@ -156,9 +156,8 @@ AdaptionCurve AdaptionMovedResponse(const ZAdaptionCandidate& c, int32_t shift, 
   return curve;
 }
 
-// Peaks, notches and band-passes are symmetric in log frequency: the convolution finds the
-// scan's shift.
-TEST(ZAutoEqAdaption, BothSearchesAgreeOnSymmetricShapes) {
+// A candidate's own shape, moved and scaled, is found again at its shift by both searches.
+TEST(ZAutoEqAdaption, BothSearchesFindAMovedCandidateShape) {
   ZAutoEqAdaption engine;
   engine.PrepareCandidates(44100.0);
   const struct {
@@ -184,36 +183,47 @@ TEST(ZAutoEqAdaption, BothSearchesAgreeOnSymmetricShapes) {
       EXPECT_EQ(band.q, shape.q) << c.candidate;
       EXPECT_NEAR(band.gain, shape.hasGain ? -24.0 * c.factor : 0.0, 0.1) << c.candidate;
     }
-    // The exact position on the scan; one grid step (0.68 %) at most on the convolution.
-    EXPECT_EQ(found[0].frequency, ZAutoEqAdaption::GridFrequency(512 + c.shift)) << c.candidate;
-    EXPECT_NEAR(found[1].frequency / found[0].frequency, 1.0, 0.0069) << c.candidate;
+    for (const ZAdaptionBand& band : found)
+      EXPECT_EQ(band.frequency, ZAutoEqAdaption::GridFrequency(512 + c.shift)) << c.candidate;
   }
 }
 
-// Shelves are not symmetric: the convolution then misplaces the shape, and the band it fits
-// leaves more of the curve unexplained than the scan's. The properties record by how much.
-TEST(ZAutoEqAdaption, OptimizedSearchExplainsLessOfAShelf) {
+// One band of each kind is found again by both searches, and the one-pass search explains as
+// much of it as the exhaustive one. The shapes are scaled copies of -24 dB designs: peaks and
+// cuts near that depth and shelves fit within 0.5 dB; a shallow peak is partly matched by a
+// narrower shape, so its gain comes out up to ~12 % high (alike in both searches).
+TEST(ZAutoEqAdaption, BothSearchesRecoverOneBandTargets) {
   ZAutoEqAdaption engine;
   const struct {
     int32_t type;
-    double gain, frequency, q;
+    double gain, frequency, q, gainTolerance;
     const char* name;
-  } cases[] = {{ZFilter::LowShelf, 8.0, 150.0, 0.7, "lowShelfResidual"},
-               {ZFilter::HighShelf, -6.0, 4000.0, 0.9, "highShelfResidual"}};
+  } cases[] = {{ZFilter::Peak, 24.0, 1000.0, 1.5, 0.5, "peak"},
+               {ZFilter::Peak, -24.0, 2500.0, 3.0, 0.5, "cut"},
+               {ZFilter::Peak, 6.0, 700.0, 1.5, 0.75, "shallow peak"},
+               {ZFilter::LowShelf, 8.0, 150.0, 0.7, 0.5, "low shelf"},
+               {ZFilter::HighShelf, -6.0, 4000.0, 0.9, 0.5, "high shelf"}};
   for (const auto& c : cases) {
     const AdaptionCurve target = AdaptionSectionCurve(c.type, c.gain, c.frequency, c.q, 48000.0);
     double residual[2];
     for (int32_t algorithm : {0, 1}) {
       AdaptionCurve curve = target;
       std::vector<ZAdaptionBand> bands;
-      // The second band is not subtracted: the curve keeps what the first one leaves.
-      engine.Adapt(curve.data(), 48000.0, bands, 2, true, algorithm, 20.0);
+      engine.Adapt(curve.data(), 48000.0, bands, 1, false, algorithm, 20.0);
+      ASSERT_EQ(bands.size(), 1u);
+      const ZAdaptionBand& band = bands[0];
+      const int32_t family = band.type == ZFilter::PeakAnalog ? ZFilter::Peak : band.type;
+      EXPECT_EQ(family, c.type) << c.name << " algorithm " << algorithm;
+      EXPECT_NEAR(band.gain, c.gain, c.gainTolerance) << c.name << " algorithm " << algorithm;
+      EXPECT_NEAR(band.frequency / c.frequency, 1.0, 0.05) << c.name << " algorithm " << algorithm;
+      const AdaptionCurve fitted =
+          AdaptionSectionCurve(band.type, band.gain, band.frequency, band.q, 48000.0);
+      for (size_t i = 0; i < curve.size(); ++i) curve[i] = target[i] - fitted[i];
       residual[algorithm] = AdaptionEnergy(curve) / AdaptionEnergy(target);
     }
-    RecordProperty(c.name, std::to_string(residual[0]) + " default, " +
-                               std::to_string(residual[1]) + " optimized");
     EXPECT_LT(residual[0], 0.05) << c.name;
-    EXPECT_LE(residual[0], residual[1]) << c.name;
+    // Its products come from a single-precision FFT: near-ties may fall a step the other way.
+    EXPECT_LE(residual[1], residual[0] + 1e-3) << c.name;
   }
 }
 

@@ -144,6 +144,43 @@ TEST_F(ZAudioPluginModularTest, AFactoryThatThrowsLeavesNoRecordAndReleasesTheLo
     EXPECT_TRUE(FreeForOthers(*lock));
 }
 
+// A gain with a side-chain input bus besides its main one.
+class SideChainGainModule : public GainModule {
+ public:
+  explicit SideChainGainModule(const ZPluginCreationContext& context) : GainModule(context) {
+    SetBusConfiguration(GetChannelStride(), 2, GetOutputBusCount());
+  }
+};
+
+std::unique_ptr<ZAudioPlugin> CreateSideChainGain(const ZPluginCreationContext& context) {
+  return std::make_unique<SideChainGainModule>(context);
+}
+
+TEST_F(ZAudioPluginModularTest, AModuleWithMoreInputBusesThanItsTypeIsRefused) {
+  const ZModuleTypeEntry& misdeclared = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Keyed"), ZString(), ZString(), ZString(), &CreateSideChainGain, 1, 1, false));
+  const ZModuleTypeEntry& declared = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Keyed2"), ZString(), ZString(), ZString(), &CreateSideChainGain, 2, 1, false));
+  ZAudioPluginModular::Processor& kept = Create(0, 0);
+  const int32_t alive = TestModule::alive.load();
+  try {
+    Create(1, 0, &misdeclared);
+    ADD_FAILURE() << "the module was taken";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(),
+              "Module type Keyed declares 1 input bus, but its module has 2.");
+  }
+  ASSERT_EQ(container.Modules.size(), 1u);
+  EXPECT_EQ(container.Modules[0].get(), &kept);
+  EXPECT_EQ(container.Grid[1][0], nullptr);
+  EXPECT_EQ(TestModule::alive.load(), alive);
+  EXPECT_TRUE(FreeForOthers(container.GetProcessingLock()));
+
+  // Declared as it is, the same module is taken.
+  EXPECT_EQ(&Create(1, 0, &declared), container.Grid[1][0]);
+  EXPECT_EQ(container.Modules.size(), 2u);
+}
+
 TEST_F(ZAudioPluginModularTest, RemovingAllModulesEmptiesTheGridAndDestroysEachOnce) {
   const int32_t before = TestModule::alive.load();
   for (int32_t stage = 0; stage < 4; ++stage) Create(stage % 6, stage);

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "core/ZColorHSV.h"
 #include "core/ZEvent.h"
+#include "io/ZXMLItem.h"
+#include "plugin/containers/ZModuleOrder.h"
 #include "plugin/multiparameters/ZOrderControl.h"
+#include "plugin/parameters/ZValue.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
@@ -318,6 +323,57 @@ TEST_F(ZMultiParameterControls, OrderFollowsThePermutationNumber) {
   order.SetItemCount(3);
   EXPECT_EQ(order.PermutationNumber(), 0);
   EXPECT_EQ(order.Order(), (std::vector<int32_t>{0, 1, 2}));
+}
+
+// The order a permutation number picks, read lowest digit first: digit k (radix count - k)
+// chooses among the items not yet placed.
+std::vector<int32_t> LowestDigitFirstOrder(int32_t count, int32_t number) {
+  std::vector<int32_t> left(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) left[static_cast<size_t>(i)] = i;
+  std::vector<int32_t> order;
+  for (int32_t radix = count; radix > 0; --radix) {
+    const int32_t digit = number % radix;
+    number /= radix;
+    order.push_back(left[static_cast<size_t>(digit)]);
+    left.erase(left.begin() + digit);
+  }
+  return order;
+}
+
+TEST_F(ZMultiParameterControls, TheOrderControlTheListAndAStoredNumberAgreeOnEveryOrder) {
+  ZMultiParameter& mp = rig.MP(0);
+  FakeOrderControl control(mp.Value, rig);
+  for (int32_t count = 2; count <= 6; ++count) {
+    int32_t permutations = 1;
+    for (int32_t k = 2; k <= count; ++k) permutations *= k;
+    std::set<std::vector<int32_t>> seen;
+    for (int32_t number = 0; number < permutations; ++number) {
+      const std::vector<int32_t> expected = LowestDigitFirstOrder(count, number);
+      seen.insert(expected);
+
+      ZModuleOrder list;
+      list.SetCount(count);
+      list.Number.store(number);
+      list.Update();
+      ASSERT_EQ(std::vector<int32_t>(list.Order, list.Order + count), expected)
+          << count << " items, number " << number;
+
+      ZXMLItem item(ZString("List"));
+      list.Store(ZStoreContext{ZStoreContext::kStoring, &item}, ZString("Order"));
+      ZModuleOrder loaded;
+      loaded.SetCount(count);
+      loaded.Store(ZStoreContext{0, &item}, ZString("Order"));
+      ASSERT_EQ(std::vector<int32_t>(loaded.Order, loaded.Order + count), expected)
+          << count << " items, number " << number;
+
+      control.SetItemCount(count);
+      mp.Value.Assign(number / ZOrderControl::kLastPermutation);
+      control.ReadValue();
+      ASSERT_EQ(control.PermutationNumber(), number);
+      ASSERT_EQ(control.Order(), expected) << count << " items, number " << number;
+    }
+    EXPECT_EQ(static_cast<int32_t>(seen.size()), permutations) << count << " items";
+  }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <set>
+#include <vector>
 
 #include "core/ZSharedRandom.h"
 #include "plugin/base/ZUndoHistory.h"
+#include "plugin/multiparameters/ZXYPadPoints.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
@@ -82,7 +86,7 @@ TEST_F(MultiParameterPropagation, BankWeightsAreNonNegativeAndSumToOne) {
   for (int32_t n : {3, 4, 5, 8, 128}) {
     for (double x : {0.0, 0.3, 1.0}) {
       double weights[128] = {};
-      ZMultiParameter::ComputeBankWeights(n, x, 0.7, 3.0, weights);
+      ZXYPadPoints::ComputePointWeights(n, {x, 0.7}, weights, nullptr, 3.0);
       double sum = 0.0;
       for (int32_t k = 0; k < n; ++k) {
         EXPECT_GE(weights[k], 0.0);
@@ -90,6 +94,59 @@ TEST_F(MultiParameterPropagation, BankWeightsAreNonNegativeAndSumToOne) {
       }
       EXPECT_NEAR(sum, 1.0, 1e-12) << n << " banks";
     }
+  }
+}
+
+// Where the pad draws its points: the corners for four, three from the top centre over the
+// bottom left to the bottom right, other counts clockwise on the circle from the right edge.
+std::vector<ZXYPadPoint> DrawnPoints(int32_t n) {
+  if (n == 4) return {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  if (n == 3) return {{0.5, 0.0}, {0.5 - std::sqrt(3.0) / 4, 0.75}, {0.5 + std::sqrt(3.0) / 4, 0.75}};
+  std::vector<ZXYPadPoint> points;
+  for (int32_t i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    points.push_back({0.5 + 0.5 * std::cos(a), 0.5 + 0.5 * std::sin(a)});
+  }
+  return points;
+}
+
+TEST_F(MultiParameterPropagation, AHandleOnADrawnPointGivesItsBankTheWholeWeight) {
+  for (int32_t n = 2; n <= 8; ++n) {
+    const std::vector<ZXYPadPoint> drawn = DrawnPoints(n);
+    for (const double exponent : {0.5, 2.0, 3.0}) {
+      for (int32_t i = 0; i < n; ++i) {
+        double weights[8] = {};
+        ZXYPadPoint positions[8];
+        ZXYPadPoints::ComputePointWeights(n, drawn[static_cast<size_t>(i)], weights, positions,
+                                          exponent);
+        EXPECT_NEAR(positions[i].x, drawn[static_cast<size_t>(i)].x, 1e-12) << n << " points";
+        EXPECT_NEAR(positions[i].y, drawn[static_cast<size_t>(i)].y, 1e-12) << n << " points";
+        for (int32_t k = 0; k < n; ++k)
+          EXPECT_NEAR(weights[k], k == i ? 1.0 : 0.0, 1e-6) << n << " points, on " << i;
+      }
+    }
+  }
+}
+
+TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) {
+  ZMultiParameter& across = rig.MP(0);
+  ZMultiParameter& down = rig.MP(1);
+  across.Mode = ZMultiParameter::kModeBanks;
+  across.XYPad4Banks = true;
+  across.SetBankCount(3);
+  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
+  rig.AddLink(1, "Mix");
+  const double banks[3] = {0.2, 0.5, 0.9};
+  for (int32_t k = 0; k < 3; ++k) link.SetBankValue(k, banks[k]);
+  // The vertical value points up: the top centre is (0.5, 1), the bottom corners sit at 0.25.
+  const struct {
+    double x, y, bank;
+  } points[] = {{0.5, 1.0, 0.2}, {0.5 - std::sqrt(3.0) / 4, 0.25, 0.5},
+                {0.5 + std::sqrt(3.0) / 4, 0.25, 0.9}};
+  for (const auto& p : points) {
+    ZMultiParameterRig::Move(down, p.y);
+    ZMultiParameterRig::Move(across, p.x);
+    EXPECT_NEAR(rig.gain.GetNormalized(), p.bank, 1e-6) << p.x << ", " << p.y;
   }
 }
 

@@ -1,0 +1,62 @@
+#include "plugin/multiparameters/ZXYPadPoints.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// d^p with the common exponents exact.
+double DistancePower(double d, double p) noexcept {
+  if (p == 1.0) return d;
+  if (p == 2.0) return d * d;
+  if (p == 3.0) return d * d * d;
+  if (p == 4.0) return (d * d) * (d * d);
+  if (p == 0.5) return std::sqrt(d);
+  return std::pow(d, p);
+}
+
+}  // namespace
+
+void ZXYPadPoints::GetPointPositions(int32_t n, ZXYPadPoint* positions) noexcept {
+  if (n == 4) {
+    positions[0] = {0.0, 0.0};
+    positions[1] = {1.0, 0.0};
+    positions[2] = {0.0, 1.0};
+    positions[3] = {1.0, 1.0};
+    return;
+  }
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  const double start = n == 3 ? -0.5 * std::numbers::pi : 0.0;
+  const double step = n == 3 ? -kTurn / 3.0 : kTurn / n;
+  for (int32_t i = 0; i < n; ++i) {
+    const double a = start + i * step;
+    positions[i] = {(std::cos(a) + 1.0) * 0.5, (std::sin(a) + 1.0) * 0.5};
+  }
+}
+
+void ZXYPadPoints::ComputePointWeights(int32_t n, ZXYPadPoint position, double* weights,
+                                       ZXYPadPoint* positions, double exponent) noexcept {
+  n = std::clamp(n, 0, kMostPoints);
+  std::array<ZXYPadPoint, kMostPoints> own;
+  ZXYPadPoint* points = positions != nullptr ? positions : own.data();
+  GetPointPositions(n, points);
+  const double x = position.x;
+  const double y = position.y;
+  if (n == 4) {
+    weights[0] = (1.0 - x) * (1.0 - y);
+    weights[1] = x * (1.0 - y);
+    weights[2] = (1.0 - x) * y;
+    weights[3] = x * y;
+    return;
+  }
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double d = std::hypot(x - points[i].x, y - points[i].y);
+    weights[i] = 1.0 / std::max(DistancePower(d, exponent), 1e-10);
+    sum += weights[i];
+  }
+  sum = std::max(sum, 1e-10);
+  for (int32_t i = 0; i < n; ++i) weights[i] /= sum;
+}
