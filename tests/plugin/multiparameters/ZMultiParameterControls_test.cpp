@@ -11,7 +11,7 @@
 #include "io/ZXMLItem.h"
 #include "plugin/containers/ZModuleOrder.h"
 #include "plugin/multiparameters/ZOrderControl.h"
-#include "plugin/parameters/ZValue.h"
+#include "values/ZValue.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
