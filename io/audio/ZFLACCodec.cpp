@@ -232,6 +232,19 @@ void ZSampleBuffer::LoadFLAC(ZStream& stream, int32_t maxSamples) {
   }
 }
 
+int64_t ZSampleBuffer::MaxFLACStreamSize(int32_t channels, int32_t frames) {
+  constexpr int64_t kMetadata = 8192;
+  constexpr int64_t kSmallestBlock = 16;
+  // Sync code to CRC-8 with the longest UTF-8 frame number, explicit block size and rate.
+  constexpr int64_t kFrameHeader = 16;
+  const int64_t c = std::max(channels, 1);
+  const int64_t n = std::max(frames, 0);
+  const int64_t frameCount = (n + kSmallestBlock - 1) / kSmallestBlock;
+  // Per frame: each subframe's header byte and wasted-bits unary, the padding byte and CRC-16.
+  const int64_t perFrame = kFrameHeader + 2 * c + 3;
+  return kMetadata + (c * n * 25 + 7) / 8 + frameCount * perFrame;
+}
+
 void ZSampleBuffer::SaveFLAC(ZStream& stream) const {
   std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter> encoder(FLAC__stream_encoder_new());
   if (!encoder) Throw("Error allocating FLAC encoder.");
