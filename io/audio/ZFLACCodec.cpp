@@ -85,9 +85,18 @@ FLAC__bool IsEnd(const FLAC__StreamDecoder*, void* client) {
 
 FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                           const FLAC__int32* const buffer[], void* client) {
+  ZFLACDecodeState& state = StateOf(client);
+  const FLAC__FrameHeader& header = frame->header;
+  // A frame that disagrees with the stream header would drop a channel or change the rate
+  // unnoticed: the stream is damaged.
+  if (!state.Agrees(static_cast<int32_t>(header.channels), static_cast<int32_t>(header.sample_rate),
+                    static_cast<int32_t>(header.bits_per_sample))) {
+    state.damaged = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
   try {
-    return StateOf(client).Append(buffer, static_cast<int32_t>(frame->header.channels),
-                                  static_cast<int32_t>(frame->header.blocksize))
+    return state.Append(buffer, static_cast<int32_t>(header.channels),
+                        static_cast<int32_t>(header.blocksize))
                ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
                : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   } catch (...) {
@@ -185,6 +194,11 @@ bool ZFLACDecodeState::Append(const int32_t* const* samples, int32_t channelCoun
     channelStreams[c]->Write(scratch.data(), int64_t{frames} * 4);
   }
   return channelStreams.empty() || channelStreams[0]->GetSize() / 4 < sampleLimit;
+}
+
+bool ZFLACDecodeState::Agrees(int32_t frameChannels, int32_t frameRate, int32_t frameBits) const {
+  return frameChannels == channels && frameRate == sampleRate && frameBits == bitsPerSample &&
+         static_cast<int32_t>(channelStreams.size()) == channels;
 }
 
 int32_t ZFLACDecodeState::FrameCount() const {
