@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tests/dsp/VecKernelCases.h"
 
@@ -99,11 +100,20 @@ void FixedPositions(const B& b, const Trial& t) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pos.data()));
 }
 
-// Forward and backward steps; positions past the valid count are zeros.
+// Forward and backward steps; positions past the valid count are zeros. The last two start at the
+// highest whole position and fall by a third more than 2^31 over 8 or 16 steps: a full group of
+// lanes whose ends lie further apart than a 32-bit integer reaches. Positions advance in
+// wrapping arithmetic, as the kernel's do.
 void ResampleCase(const B& b, const Trial& t) {
-  for (double step : {1.0, 0.37, 2.5, -0.6}) {
+  const double top = 0x1p31 - 0.5;
+  const std::pair<double, double> moves[] = {{t.Scalar(-1.0f, 3.0f), 1.0},
+                                             {t.Scalar(-1.0f, 3.0f), 0.37},
+                                             {t.Scalar(-1.0f, 3.0f), 2.5},
+                                             {t.Scalar(-1.0f, 3.0f), -0.6},
+                                             {top, -(0x1p31 + 0x1p30) / 7},
+                                             {top, -(0x1p31 + 0x1p30) / 15}};
+  for (const auto& [start, step] : moves) {
     const std::vector<float> src = Source(t);
-    const double start = t.Scalar(-1.0f, 3.0f);
     auto out = t.Random<float>(t.n);
     std::vector<float> expected(t.Count(), 0.0f);
     int64_t p = static_cast<int64_t>(start * 0x1p32);
@@ -111,7 +121,7 @@ void ResampleCase(const B& b, const Trial& t) {
     const int64_t limit = static_cast<int64_t>(src.size() * 0x1p32);
     for (int32_t i = 0; i < t.n; ++i) {
       const int64_t at = p;
-      p += step64;
+      p = static_cast<int64_t>(static_cast<uint64_t>(p) + static_cast<uint64_t>(step64));
       if (p > limit) {
         break;
       }
