@@ -4,12 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
-#include "core/ZException.h"
-#include "core/ZMemoryStream.h"
-#include "io/audio/ZSampleBuffer.h"
+#include "fuzz/AudioFuzz.h"
 
 namespace {
 
@@ -20,20 +16,9 @@ constexpr int32_t kMaxFrames = 1 << 17;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  ZMemoryStream stream;
-  stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
   ZSampleBuffer buffer;
-  try {
-    buffer.LoadFLAC(stream, kMaxFrames);
-  } catch (const ZException&) {
-    return 0;
-  }
-  if (buffer.GetChannelCount() < 1 || buffer.GetLength() > kMaxFrames) std::abort();
-  for (int32_t c = 0; c < buffer.GetChannelCount(); ++c) {
-    const float* x = buffer.GetChannel(c);
-    for (int32_t i = 0; i < buffer.GetLength(); ++i)
-      if (!(std::fabs(x[i]) <= 1.0f)) std::abort();
-  }
+  if (!FuzzDecodeAudio(data, size, [&](ZStream& s) { buffer.LoadFLAC(s, kMaxFrames); })) return 0;
+  FuzzRequire(buffer.GetChannelCount() >= 1 && buffer.GetLength() <= kMaxFrames);
+  FuzzRequireSamples(buffer, [](float x) { return std::fabs(x) <= 1.0f; });
   return 0;
 }
