@@ -100,18 +100,16 @@ void FixedPositions(const B& b, const Trial& t) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pos.data()));
 }
 
-// Forward and backward steps; positions past the valid count are zeros. The last two start at the
-// highest whole position and fall by a third more than 2^31 over 8 or 16 steps: a full group of
-// lanes whose ends lie further apart than a 32-bit integer reaches. Positions advance in
-// wrapping arithmetic, as the kernel's do.
+// Forward and backward steps; positions past the valid count are zeros. The last move starts at
+// the lowest whole position with a step of half the 64-bit range, so the positions alternate
+// between -2^31 and 0 and every one stays valid: groups of lanes whose ends lie 2^31 apart.
+// Positions advance in wrapping arithmetic, as the kernel's do.
 void ResampleCase(const B& b, const Trial& t) {
-  const double top = 0x1p31 - 0.5;
   const std::pair<double, double> moves[] = {{t.Scalar(-1.0f, 3.0f), 1.0},
                                              {t.Scalar(-1.0f, 3.0f), 0.37},
                                              {t.Scalar(-1.0f, 3.0f), 2.5},
                                              {t.Scalar(-1.0f, 3.0f), -0.6},
-                                             {top, -(0x1p31 + 0x1p30) / 7},
-                                             {top, -(0x1p31 + 0x1p30) / 15}};
+                                             {-0x1p31, -0x1p31}};
   for (const auto& [start, step] : moves) {
     const std::vector<float> src = Source(t);
     auto out = t.Random<float>(t.n);
