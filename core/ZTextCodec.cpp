@@ -22,7 +22,10 @@ void ZTextReader::ThrowNoMoreData() {
 uint8_t ZTextReader::NextByte() {
   if (position_ >= valid_) {
     const int64_t got = source_->Read(buffer_.get(), size_);
-    if (got < 1) ThrowNoMoreData();
+    if (got < 1) {
+      ended_ = true;
+      ThrowNoMoreData();
+    }
     valid_ = static_cast<int32_t>(got);
     position_ = 0;
   }
@@ -34,7 +37,10 @@ char16_t ZTextReader::NextUnit16() {
     const int32_t left = std::max(valid_ - position_, 0);
     if (left > 0) buffer_[0] = buffer_[position_];
     const int64_t got = size_ > left ? source_->Read(buffer_.get() + left, size_ - left) : 0;
-    if (got < 1) ThrowNoMoreData();
+    if (got < 1) {
+      ended_ = true;
+      ThrowNoMoreData();
+    }
     valid_ = left + static_cast<int32_t>(got);
     position_ = 0;
     if (valid_ < 2) return static_cast<char16_t>(NextByte() | NextByte() << 8);

@@ -31,6 +31,8 @@ class ZTextReader {
 
   // "No more data in source stream." (256).
   [[noreturn]] static void ThrowNoMoreData();
+  // Whether a Read of the source gave nothing: the text ended, rather than the source failed.
+  bool IsEnded() const noexcept { return ended_; }
 
  private:
   ZStream* source_;
@@ -38,6 +40,7 @@ class ZTextReader {
   int32_t size_;
   int32_t valid_ = 0;
   int32_t position_ = 0;
+  bool ended_ = false;
 };
 
 // The buffered byte sink a codec's WriteText writes to. Close writes what is pending; the
@@ -74,8 +77,8 @@ class ZTextCodec {
   // Reads and checks the encoding's byte-order mark; nothing where it has none.
   virtual void ReadHeader(ZStream& stream) const;
   virtual void WriteHeader(ZStream& stream) const;
-  // One line: CR is skipped, LF or a zero character ends it. The end of the input (or any
-  // ZException of the source) also ends it: the result is then whether the line holds anything.
+  // One line: CR is skipped, LF or a zero character ends it. The end of the input also ends it:
+  // the result is then whether the line holds anything. A ZException of the source passes on.
   virtual bool ReadLine(ZTextReader& reader, ZString& line) const = 0;
   virtual void WriteText(ZTextWriter& writer, const ZString& text) const = 0;
   // WriteText of the text and one LF.
@@ -128,6 +131,8 @@ bool ZTextCodec::ReadLineWith(ZTextReader& reader, ZString& line, Next next) {
       }
     }
   } catch (const ZException&) {
+    // The end of the text ends the line; a failing source fails the read.
+    if (!reader.IsEnded()) throw;
     line.Append(ZString(run, count));
     return !line.IsEmpty();
   }

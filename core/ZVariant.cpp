@@ -14,6 +14,15 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 
+// Whether the stream's first two bytes form a zlib header (deflate, a window of at most 32 KiB,
+// no preset dictionary, the check bits right).
+bool StartsAsZlib(const uint8_t* bytes, int64_t size) {
+  if (size < 2) return false;
+  const uint8_t cmf = bytes[0];
+  const uint8_t flg = bytes[1];
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
+
 // A text's decimal integer: an optional leading '-', then digits while they last, wrapping in the
 // width of T. No white space, '+' or radix prefix is accepted.
 template <class T>
@@ -234,21 +243,11 @@ int64_t ZVariant::WriteBytesToStream(ZStream& target, bool inflateText, bool all
   ZMemoryStream decoded;
   decoded.WriteEncodedText(text_.ToString(), allowPrefix);
   decoded.Seek(0, 0);
-  if (inflateText) {
-    ZMemoryStream inflated;
-    bool isZlib = true;
-    try {
-      ZZlibStream inflater;
-      inflater.Init(&decoded, false, 100);
-      inflater.CopyTo(inflated, maxBytes);
-    } catch (const ZException&) {
-      isZlib = false;  // not zlib data: the decoded bytes are written raw
-    }
-    if (isZlib) {
-      inflated.Seek(0, 0);
-      return inflated.CopyTo(target, ZStream::kCopyAll);
-    }
-    decoded.Seek(0, 0);
+  if (inflateText && StartsAsZlib(decoded.GetData(), decoded.GetSize())) {
+    // Inflated straight into the target: the value is never held a second time.
+    ZZlibStream inflater;
+    inflater.Init(&decoded, false, 100);
+    return inflater.CopyTo(target, maxBytes);
   }
   return decoded.CopyTo(target, maxBytes);
 }

@@ -83,8 +83,9 @@ class ZVariant {
   void SetCompressedBuffer(const void* bytes, int64_t length, bool compress);
   // Writes at most maxBytes of the value's bytes to target and returns how many: a buffer as
   // stored, or inflated when it holds zlib data; a text decoded from "$" + Base64 or hex (with
-  // allowPrefix) or plain Base64, and with inflateText inflated when it is zlib data. Numbers throw
-  // "Not a buffer variant.".
+  // allowPrefix) or plain Base64 (allowPrefix clear), and with inflateText inflated when it starts
+  // with a zlib header (damaged zlib data throws). Nothing past maxBytes is inflated. Numbers
+  // throw "Not a buffer variant.".
   int64_t WriteBytesToStream(ZStream& target, bool inflateText, bool allowPrefix,
                              int64_t maxBytes) const;
   // A text value gets the text appended; any other value becomes a copy of the text.

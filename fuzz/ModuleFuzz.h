@@ -30,6 +30,7 @@ struct FuzzModule : FuzzEstimatedPlanning {
     module.HostMaxBlockSize = kFuzzModuleBlock;
     module.SetChannelCount(2);
     module.Setup();
+    Store(initial, true);
   }
   ~FuzzModule() { module.Uninitialize(); }
   FuzzModule(const FuzzModule&) = delete;
@@ -72,17 +73,29 @@ struct FuzzModule : FuzzEstimatedPlanning {
       for (const float sample : channel) FuzzRequire(std::isfinite(sample));
   }
 
+  // Back to the state the module stored once set up, so that each input starts alike.
+  void Restore() { Store(initial, false); }
+
   Module module{ZPluginCreationContext{nullptr, ZString("Fuzz"), ZString()}};
+  ZXMLItem initial{ZString("Module")};
 };
 
-// The state the first module stores (which is then released) loads into a fresh module that
-// stores the same bytes.
+// The two modules of a module type that its state target loads into: made once per process and
+// kept, as a host keeps its instance across restores, since setting a module up (FFT plans, an
+// impulse) costs far more than a load. Each comes back restored to its first state.
 template <class Module>
-void FuzzRequireStateRoundTrip(std::unique_ptr<FuzzModule<Module>> first) {
+FuzzModule<Module>& KeptFuzzModule(int which) {
+  static FuzzModule<Module>* modules[2] = {new FuzzModule<Module>, new FuzzModule<Module>};
+  modules[which]->Restore();
+  return *modules[which];
+}
+
+// The state the first kept module stores loads into the second, which stores the same bytes.
+template <class Module>
+void FuzzRequireStateRoundTrip(FuzzModule<Module>& first) {
   ZXMLItem stored(ZString("Module"));
-  first->Store(stored, true);
-  first.reset();
-  FuzzModule<Module> second;
+  first.Store(stored, true);
+  FuzzModule<Module>& second = KeptFuzzModule<Module>(1);
   second.Store(stored, false);
   ZXMLItem again(ZString("Module"));
   second.Store(again, true);
@@ -96,10 +109,10 @@ template <class Module>
 int FuzzModuleState(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  auto first = std::make_unique<FuzzModule<Module>>();
-  if (!first->Load(document)) return 0;
-  first->module.PrepareBlock();
-  first->RequireFiniteBlock();
-  FuzzRequireStateRoundTrip(std::move(first));
+  FuzzModule<Module>& first = KeptFuzzModule<Module>(0);
+  if (!first.Load(document)) return 0;
+  first.module.PrepareBlock();
+  first.RequireFiniteBlock();
+  FuzzRequireStateRoundTrip(first);
   return 0;
 }

@@ -6,8 +6,6 @@
 // the state stored then loads into a second module that stores the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 
 #include "core/ZException.h"
 #include "fuzz/DocumentFuzz.h"
@@ -18,9 +16,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
-  auto first = std::make_unique<FuzzModule<ZAutoEqualizerPlugin>>();
-  if (!first->Load(document)) return 0;
-  ZAutoEqualizerPlugin& eq = first->module;
+  FuzzModule<ZAutoEqualizerPlugin>& first = KeptFuzzModule<ZAutoEqualizerPlugin>(0);
+  if (!first.Load(document)) return 0;
+  ZAutoEqualizerPlugin& eq = first.module;
   const int32_t mode = eq.Analysis.Analyzer.Mode.load();
   FuzzRequire(mode >= 0 && mode <= 3);
 
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   eq.PrepareBlock();
-  first->RequireFiniteBlock();
-  FuzzRequireStateRoundTrip(std::move(first));
+  first.RequireFiniteBlock();
+  FuzzRequireStateRoundTrip(first);
   return 0;
 }

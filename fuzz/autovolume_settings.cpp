@@ -5,8 +5,6 @@
 // second module that stores the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 
 #include "fuzz/DocumentFuzz.h"
 #include "fuzz/ModuleFuzz.h"
@@ -19,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!LoadFuzzDocument(data, size, document)) return 0;
   ZXMLItem before;
   before.Assign(document);
-  auto first = std::make_unique<FuzzModule<ZAutoVolume>>();
-  first->Store(document, false);
+  FuzzModule<ZAutoVolume>& first = KeptFuzzModule<ZAutoVolume>(0);
+  first.Store(document, false);
   FuzzRequire(SameZBX(document, before));
 
-  const int32_t mode = first->module.SpeedModeParameter.GetValue().GetIndex();
+  const int32_t mode = first.module.SpeedModeParameter.GetValue().GetIndex();
   FuzzRequire(mode >= 0 && mode < ZAutoVolume::kSpeedModeCount);
   const ZVariant* ultraSlow =
       detail::FindAttribute(ZStoreContext{0, &document}, ZString("parameterUltraSlow"));
   if (ultraSlow != nullptr)
     FuzzRequire(mode == (ultraSlow->GetBool() ? ZAutoVolume::kSlow : ZAutoVolume::kFast));
 
-  first->module.Setup();
-  first->RequireFiniteBlock();
-  FuzzRequireStateRoundTrip(std::move(first));
+  first.module.Setup();
+  first.RequireFiniteBlock();
+  FuzzRequireStateRoundTrip(first);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "io/ZDocumentSettings.h"
 #include "io/ZFile.h"
 #include "core/ZFileStream.h"
+#include "core/ZZlibStream.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
 
@@ -14,22 +15,49 @@ namespace {
 
 constexpr int64_t kCopyPiece = 65536;
 
-// Loads any form into root (empty on entry); throws when the stream holds none of them.
+// Inflates a zlib-wrapped stream whole into inflated; false, with nothing kept, when the stream
+// holds no zlib data. Inflating past kMaxInflatedDocument throws the inflater's exception.
+bool InflateWhole(ZStream& stream, ZMemoryStream& inflated) {
+  ZZlibStream zlib;
+  zlib.SetReadLimit(detail::kMaxInflatedDocument);
+  try {
+    zlib.Init(&stream, false, 0);
+    zlib.CopyTo(inflated, ZStream::kCopyAll);
+    return true;
+  } catch (const ZException&) {
+    if (zlib.GetPosition() > detail::kMaxInflatedDocument) throw;
+    inflated.Clear();
+    return false;
+  }
+}
+
+// Reads the ZBX or the text form into root (empty on entry); false when the stream holds neither.
+bool ReadPlainForm(ZXMLItem& root, ZStream& stream) {
+  const int64_t start = detail::RememberPosition(stream);
+  for (const detail::ZDocumentReader read : {detail::ReadZBX, detail::ReadText}) {
+    try {
+      if (detail::RememberPosition(stream) != start) stream.Seek(start, 0);
+      read(root, stream);
+      return true;
+    } catch (const ZException&) {
+      detail::ResetRoot(root);
+    }
+  }
+  return false;
+}
+
+// Loads any form into root (empty on entry); throws when the stream holds none of them. A
+// compressed document is inflated once, whichever form it holds; one too large ends the load.
 void ReadAnyForm(ZXMLItem& root, ZStream& stream) {
   const int64_t start = detail::RememberPosition(stream);
-  try {
-    detail::ReadZBXAutoZlib(root, stream);
-    return;
-  } catch (const ZException&) {
-    detail::ResetRoot(root);
+  ZMemoryStream inflated;
+  if (InflateWhole(stream, inflated)) {
+    inflated.Seek(0, 0);
+    if (ReadPlainForm(root, inflated)) return;
+    detail::ThrowInvalidContent("Invalid file contents. The data holds no document.");
   }
-  try {
-    stream.Seek(start, 0);
-    detail::ReadTextAutoZlib(root, stream);
-    return;
-  } catch (const ZException&) {
-    detail::ResetRoot(root);
-  }
+  stream.Seek(start, 0);
+  if (ReadPlainForm(root, stream)) return;
   stream.Seek(start, 0);
   char first = 0;
   if (stream.Read(&first, 1) < 1) ZStream::ThrowReadError();

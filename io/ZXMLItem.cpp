@@ -1,5 +1,6 @@
 #include "io/ZXMLItem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -194,10 +195,15 @@ void ZXMLItem::SetValueBytes(const void* bytes, int64_t length, bool compress) {
   value_.SetCompressedBuffer(bytes, length, compress);
 }
 
-void ZXMLItem::WriteValueToStream(ZStream& stream, bool inflate) const {
+void ZXMLItem::WriteValueToStream(ZStream& stream, bool inflate, int64_t maxBytes) const {
   if (value_.IsEmpty() || !(value_.GetType() == ZVariant::kText || value_.GetType() == ZVariant::kBuffer))
     return;
-  value_.WriteBytesToStream(stream, inflate, true, INT64_MAX);
+  maxBytes = std::clamp<int64_t>(maxBytes, 0, INT64_MAX - 1);
+  // One byte past the limit tells a value that is too long from one that fills it exactly.
+  if (value_.WriteBytesToStream(stream, inflate, true, maxBytes + 1) > maxBytes)
+    throw ZException::FromFormatter(
+        ZString(), ZStringFormatter("The stored value is larger than {0} bytes.").AppendInt(maxBytes),
+        ZException::kInvalidStreamContent);
   try {
     stream.Seek(0, 0);
   } catch (const ZException&) {

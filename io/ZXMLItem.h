@@ -137,8 +137,10 @@ class ZXMLItem {
   // A buffer value of the bytes, deflated when compress is set; length <= 0 gives the empty text.
   void SetValueBytes(const void* bytes, int64_t length, bool compress);
   // Writes the value's bytes (a buffer as stored and inflated when flagged, a text decoded from
-  // "$"+Base64 or hex and inflated when asked), then tries to rewind the stream.
-  void WriteValueToStream(ZStream& stream, bool inflate) const;
+  // "$"+Base64 or hex and inflated when asked), then tries to rewind the stream. A value of more
+  // than maxBytes bytes (the most the caller can use) is refused with "The stored value is larger
+  // than {maxBytes} bytes." (256) once maxBytes + 1 were written: nothing past that is inflated.
+  void WriteValueToStream(ZStream& stream, bool inflate, int64_t maxBytes) const;
   // Fills block with at most length bytes of the value; returns the count written. mode 0 is
   // strict ("Value doesn't have correct format." when short), 1 leaves the rest of the block,
   // any other mode zeroes the rest (and the whole block on a failure).

@@ -280,8 +280,9 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
                          true, 0);
     return;
   }
+  static const int64_t kMaxStreamBytes = ZSampleBuffer::MaxFLACStreamSize(1, kTableSize);
   ZMemoryStream stream;
-  item->WriteValueToStream(stream, true);
+  item->WriteValueToStream(stream, true, kMaxStreamBytes);
   if (stream.GetSize() == 0) return;
   stream.Seek(0, 0);
   // Decoding stops past one cycle: a longer stream is refused, not decoded.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/ZPlausibleSample.h"
+
 void ZOutputLimiter::Setup(int32_t channelCount, double sampleRate) {
   records_.Resize(std::max(channelCount, 0));
   for (int32_t c = 0; c < records_.Size(); ++c) records_[c] = Record{};
@@ -22,6 +24,9 @@ void ZOutputLimiter::Process(float* const* channels, int32_t channelCount,
         x[i] = 0.0f;
         continue;
       }
+      // Beyond +60 dBFS the envelope would take seconds to fall back: such a sample is a fault
+      // upstream, limited from the bound.
+      x[i] = PlausibleSample(x[i]);
       r.power = static_cast<double>(x[i]) * x[i];
       const double level = std::sqrt(r.power);
       r.envelope = level > r.envelope ? level : (r.envelope - level) * release_ + level;

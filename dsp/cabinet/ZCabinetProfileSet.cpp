@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
@@ -45,51 +46,45 @@ void ZCabinetProfile::Serialize(const ZCabinetProfileSettings& settings,
     item.SetAttribute(kLogAxis, ZVariant(static_cast<int8_t>(1)));
     return;
   }
-  std::fill(Tables[0].begin(), Tables[0].end(), 0.0f);
-  std::fill(Tables[1].begin(), Tables[1].end(), 0.0f);
+  static const int64_t kMaxStreamBytes = ZSampleBuffer::MaxFLACStreamSize(2, kTableSize);
   ZMemoryStream stream;
-  item.WriteValueToStream(stream, true);
-  const uint8_t* data = stream.GetData();
-  RawData.assign(data, data + stream.GetSize());
-  if (RawData.empty()) {
+  item.WriteValueToStream(stream, true, kMaxStreamBytes);
+  if (stream.GetSize() == 0) {
     SetDefault();
+    RawData.clear();
     return;
   }
-  const bool logAxis = item.HasAttribute(kLogAxis) && item.GetAttribute().GetInt() != 0;
-  try {
-    Decode(settings, logAxis);
-  } catch (const ZException&) {
-    // A profile that cannot be read keeps what it holds; the caller sees no error.
-  }
+  Decode(settings, item.HasAttribute(kLogAxis) && item.GetAttribute().GetInt() != 0, stream);
 }
 
-void ZCabinetProfile::Decode(const ZCabinetProfileSettings& settings, bool logAxis) {
-  ZMemoryStream stream;
-  stream.Write(RawData.data(), static_cast<int64_t>(RawData.size()));
+void ZCabinetProfile::Decode(const ZCabinetProfileSettings& settings, bool logAxis,
+                             ZMemoryStream& stream) {
   stream.Seek(0, 0);
   ZSampleBuffer curves;
   // The decoder stops at its limit: a profile longer than the axis is refused.
   curves.LoadFLAC(stream, kTableSize + 1);
-  if (curves.GetChannelCount() < 2 || curves.GetLength() < 1) {
-    SetDefault();
+  if (curves.GetChannelCount() < 2 || curves.GetLength() < 1)
     throw ZException(ZString(), ZString("Not enough channels in the profile."), 0);
-  }
   // A short stream is read only as far as it goes; the rest of each curve repeats its last point.
   const int32_t length = std::min(curves.GetLength(), kTableSize);
+  std::array<std::vector<float>, 2> tables;
   for (int32_t t = 0; t < 2; ++t) {
+    tables[t].resize(kTableSize);
     const float* x = curves.GetChannel(t);
     const double sign = t == 0 ? 1.0 : -1.0;
     for (int32_t i = 0; i < kTableSize; ++i) {
       const float v = std::max(x[std::min(i, length - 1)], 1e-15f);
-      Tables[t][i] = static_cast<float>(sign * std::log(v) * 8.68588924407959);
+      tables[t][i] = static_cast<float>(sign * std::log(v) * 8.68588924407959);
+    }
+    if (!logAxis) {
+      const std::vector<float> bins = tables[t];
+      settings.SpectrumMap.Map(bins.data(), tables[t].data());
     }
   }
-  if (logAxis) return;
-  for (int32_t t = 0; t < 2; ++t) {
-    const std::vector<float> bins = Tables[t];
-    settings.SpectrumMap.Map(bins.data(), Tables[t].data());
-  }
-  Encode();
+  Tables[0].swap(tables[0]);
+  Tables[1].swap(tables[1]);
+  RawData.assign(stream.GetData(), stream.GetData() + stream.GetSize());
+  if (!logAxis) Encode();
 }
 
 void ZCabinetProfile::Encode() {
@@ -118,7 +113,7 @@ void ZCabinetProfileSet::Clear() noexcept {
   for (std::unique_ptr<ZCabinetProfile>& profile : Profiles) profile.reset();
 }
 
-void ZCabinetProfileSet::Store(const ZStoreContext& context) {
+void ZCabinetProfileSet::Store(const ZStoreContext& context, SlotRead* read) {
   if (context.item == nullptr) return;
   ZXMLItem& item = *context.item;
   static const ZXMLKey kMinSmoothness("MinSmoothness");
@@ -135,12 +130,10 @@ void ZCabinetProfileSet::Store(const ZStoreContext& context) {
     return;
   }
   // Every slot is read aside, and the set changes only once the whole element was read.
-  std::array<std::unique_ptr<ZCabinetProfile>, kSlots> loaded;
-  for (int32_t k = 0; k < kSlots; ++k) {
-    ZXMLItem* slot = item.FindSubItem(CabinetSlotName(k));
-    if (slot == nullptr) continue;
-    loaded[k] = std::make_unique<ZCabinetProfile>();
-    loaded[k]->Serialize(ProfileSettings, ZStoreContext{0, slot});
+  SlotRead own;
+  if (read == nullptr) {
+    own = ReadProfiles(item);
+    read = &own;
   }
   double minSmoothness = 1.0;
   detail::StoreReal(context, kMinSmoothness, minSmoothness, 1.0);
@@ -148,5 +141,28 @@ void ZCabinetProfileSet::Store(const ZStoreContext& context) {
   if (envelope != nullptr) SmoothnessEnvelope.Store(ZStoreContext{context.flags, envelope}, true);
   if (envelope == nullptr || SmoothnessEnvelope.GetPointCount() == 0) SmoothnessEnvelope.SetLine(1.0, 0.0);
   MinSmoothness = minSmoothness;
-  Profiles = std::move(loaded);
+  // A refused slot keeps what it held.
+  for (int32_t k = 0; k < kSlots; ++k)
+    if (read->refused[k]) read->profiles[k] = std::move(Profiles[k]);
+  Profiles = std::move(read->profiles);
+}
+
+ZCabinetProfileSet::SlotRead ZCabinetProfileSet::ReadProfiles(ZXMLItem& item) const {
+  SlotRead read;
+  for (int32_t k = 0; k < kSlots; ++k) {
+    ZXMLItem* slot = item.FindSubItem(CabinetSlotName(k));
+    if (slot == nullptr) continue;
+    auto profile = std::make_unique<ZCabinetProfile>();
+    try {
+      profile->Serialize(ProfileSettings, ZStoreContext{0, slot});
+      read.profiles[k] = std::move(profile);
+    } catch (const ZException& error) {
+      read.refused[k] = true;
+      read.problems.push_back(ZStringFormatter("Cabinet profile {0} was not loaded: {1}")
+                                  .AppendString(CabinetSlotName(k))
+                                  .AppendString(error.GetMessage())
+                                  .GetOutput());
+    }
+  }
+  return read;
 }

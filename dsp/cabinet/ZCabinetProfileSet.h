@@ -12,16 +12,20 @@
 // Without it the curves lie on the bins of a 16384-point FFT at 48000 Hz and are mapped on load.
 //
 // Threads: stored and loaded on the thread that stores the cabinet's state; a load builds every
-// slot aside and takes the set over only when the whole element was read.
+// slot aside and takes the set over only when the whole element was read. A slot whose stream is
+// refused keeps its profile, and the refusal is reported rather than loaded as a flat profile.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/ZString.h"
 #include "dsp/blocks/ZLogSpectrumMap.h"
 #include "dsp/curves/ZEnvelope.h"
 
+class ZMemoryStream;
+class ZXMLItem;
 struct ZStoreContext;
 
 // What the cabinet's profiles share when they store themselves: the map from the older form's
@@ -42,10 +46,10 @@ class ZCabinetProfile {
 
   // Tables 0 and 2 at -20 dB, tables 1 and 3 at 10 dB; the stream is not touched.
   void SetDefault();
-  // Stores the stream as the element's value with "log" = 1, or loads the element. Loading never
-  // fails to its caller: an empty value gives the default profile; a stream that cannot be
-  // decoded leaves the tables at 0 (or as far as they were filled), with fewer than 2 channels
-  // the default; a stream shorter than 8192 samples extends each curve by its last value.
+  // Stores the stream as the element's value with "log" = 1, or loads the element: an empty
+  // value gives the default profile; a stream shorter than 8192 samples extends each curve by its
+  // last value. A stream that cannot be used (larger than any profile, not FLAC, fewer than 2
+  // channels, longer than the axis) throws ZException and leaves the profile as it was.
   void Serialize(const ZCabinetProfileSettings& settings, const ZStoreContext& context);
   // Rewrites the stream from tables 0 and 1.
   void Encode();
@@ -55,7 +59,7 @@ class ZCabinetProfile {
   std::vector<uint8_t> RawData;
 
  private:
-  void Decode(const ZCabinetProfileSettings& settings, bool logAxis);
+  void Decode(const ZCabinetProfileSettings& settings, bool logAxis, ZMemoryStream& stream);
 };
 
 class ZCabinetProfileSet {
@@ -67,7 +71,19 @@ class ZCabinetProfileSet {
   ZCabinetProfileSet(const ZCabinetProfileSet&) = delete;
   ZCabinetProfileSet& operator=(const ZCabinetProfileSet&) = delete;
 
-  void Store(const ZStoreContext& context);
+  // The profiles of a stored element, read aside: what a later load takes over.
+  struct SlotRead {
+    std::array<std::unique_ptr<ZCabinetProfile>, kSlots> profiles;
+    // Slots whose stream was refused: they keep the profile they hold.
+    std::array<bool, kSlots> refused{};
+    // One line per refused slot, naming it, for the load report.
+    std::vector<ZString> problems;
+  };
+  // Reads every slot's profile of the element; touches nothing of the set but its settings.
+  SlotRead ReadProfiles(ZXMLItem& item) const;
+  // Stores the set, or loads it with what ReadProfiles read from the same element (reading it
+  // here when read is null): the set changes only once the whole element was read.
+  void Store(const ZStoreContext& context, SlotRead* read = nullptr);
   // Empties every slot.
   void Clear() noexcept;
 

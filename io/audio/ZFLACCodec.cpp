@@ -85,9 +85,18 @@ FLAC__bool IsEnd(const FLAC__StreamDecoder*, void* client) {
 
 FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                           const FLAC__int32* const buffer[], void* client) {
+  ZFLACDecodeState& state = StateOf(client);
+  const FLAC__FrameHeader& header = frame->header;
+  // A frame that disagrees with the stream header would drop a channel or change the rate
+  // unnoticed: the stream is damaged.
+  if (!state.Agrees(static_cast<int32_t>(header.channels), static_cast<int32_t>(header.sample_rate),
+                    static_cast<int32_t>(header.bits_per_sample))) {
+    state.damaged = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
   try {
-    return StateOf(client).Append(buffer, static_cast<int32_t>(frame->header.channels),
-                                  static_cast<int32_t>(frame->header.blocksize))
+    return state.Append(buffer, static_cast<int32_t>(header.channels),
+                        static_cast<int32_t>(header.blocksize))
                ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
                : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   } catch (...) {
@@ -187,6 +196,11 @@ bool ZFLACDecodeState::Append(const int32_t* const* samples, int32_t channelCoun
   return channelStreams.empty() || channelStreams[0]->GetSize() / 4 < sampleLimit;
 }
 
+bool ZFLACDecodeState::Agrees(int32_t frameChannels, int32_t frameRate, int32_t frameBits) const {
+  return frameChannels == channels && frameRate == sampleRate && frameBits == bitsPerSample &&
+         static_cast<int32_t>(channelStreams.size()) == channels;
+}
+
 int32_t ZFLACDecodeState::FrameCount() const {
   int64_t frames = channelStreams.empty() ? 0 : INT32_MAX;
   for (const auto& channel : channelStreams) frames = std::min(frames, channel->GetSize() / 4);
@@ -230,6 +244,19 @@ void ZSampleBuffer::LoadFLAC(ZStream& stream, int32_t maxSamples) {
       out[i] = static_cast<float>(x * kFullScale);
     }
   }
+}
+
+int64_t ZSampleBuffer::MaxFLACStreamSize(int32_t channels, int32_t frames) {
+  constexpr int64_t kMetadata = 8192;
+  constexpr int64_t kSmallestBlock = 16;
+  // Sync code to CRC-8 with the longest UTF-8 frame number, explicit block size and rate.
+  constexpr int64_t kFrameHeader = 16;
+  const int64_t c = std::max(channels, 1);
+  const int64_t n = std::max(frames, 0);
+  const int64_t frameCount = (n + kSmallestBlock - 1) / kSmallestBlock;
+  // Per frame: each subframe's header byte and wasted-bits unary, the padding byte and CRC-16.
+  const int64_t perFrame = kFrameHeader + 2 * c + 3;
+  return kMetadata + (c * n * 25 + 7) / 8 + frameCount * perFrame;
 }
 
 void ZSampleBuffer::SaveFLAC(ZStream& stream) const {

@@ -20,6 +20,8 @@ struct ZFLACDecodeState {
   void SetFormat(int32_t channelCount, int32_t bits);
   // Appends one decoded frame; false once channel 0 holds the sample limit.
   bool Append(const int32_t* const* samples, int32_t channelCount, int32_t frames);
+  // Whether a frame of that format belongs to the stream its STREAMINFO announced.
+  bool Agrees(int32_t frameChannels, int32_t frameRate, int32_t frameBits) const;
   // Frames decoded into every channel.
   int32_t FrameCount() const;
 

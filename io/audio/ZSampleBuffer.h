@@ -91,6 +91,11 @@ class ZSampleBuffer {
   void LoadMPEG(ZStream& stream);
   // Writes the buffer as FLAC (16 bits below a bit depth of 24, else 24) at the stream's position.
   void SaveFLAC(ZStream& stream) const;
+  // The most bytes a FLAC stream of channels x frames at up to 24 bits can take, whoever encoded
+  // it: every sample stored verbatim with the side channel's extra bit, frames of the smallest
+  // block size with the largest headers, and 8 KiB of metadata. Loaders of stored streams refuse
+  // anything longer before decoding it.
+  static int64_t MaxFLACStreamSize(int32_t channels, int32_t frames);
 
   // Level and length (ZSampleBufferLevels.cpp). With a length of at least 1, the peak becomes
   // the largest magnitude over all channels (0 without channels).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/ZPlausibleSample.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/autovolume/ZAutoVolume.h"
@@ -131,17 +132,17 @@ void ZAutoVolume::MeasureLevel(float* const* signals, int32_t offset, int32_t n,
                                SignalStates& states, float* level) {
   const int32_t channels = std::min(ProcessChannelCount, channels_);
   float weighted[detail::kScratchPiece];
-  float silence[detail::kScratchPiece];
+  float plausible[detail::kScratchPiece];
   for (int32_t c = 0; c < channels; ++c) {
     const float* source = signals[c];
+    // What is no audio would stay in the weighting filters' state: it is measured as the bound.
     if (source == nullptr) {
-      ipp::Zero(silence, n);
-      source = silence;
+      ipp::Zero(plausible, n);
     } else {
-      source += offset;
+      for (int32_t i = 0; i < n; ++i) plausible[i] = PlausibleSample(source[offset + i]);
     }
     VecProcessFloatAsDouble(weighting_, states.weighting[static_cast<size_t>(c)].data(),
-                            kLoudnessSectionCount, source, weighted, n, false);
+                            kLoudnessSectionCount, plausible, weighted, n, false);
     FilterDetector(weighted, n, states, c);
     if (c == 0)
       for (int32_t i = 0; i < n; ++i) level[i] = weighted[i] * weighted[i];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZLockable.h"
+#include "dsp/blocks/ZPlausibleSample.h"
 #include "modules/bases/ZModulePattern.h"
 #include "platform/ipp/IppVector.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -104,7 +105,7 @@ void ZAutoLevel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t cou
   if (EnableAnalysis.IsOn()) {
     const auto requested = static_cast<float>(RequestedLevel.GetProcessing());
     float peak = 0.0f;
-    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, ipp::MaxAbs(inputs[c], count));
+    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, PlausiblePeak(inputs[c], count));
     if (peak * gain > requested) {
       const float ratio = requested / std::max(peak, 1e-10f);
       const auto& range = Output.GetValue();
@@ -140,6 +141,18 @@ void ZAutoLevel::ProcessUpdate() {
   ZParameterEvent payload{nullptr, &Output, nullptr};
   Output.OnChange.ExecuteImmediately(&payload);
   Output.PostChanged(Output.GetNormalized());
+}
+
+void ZAutoLevel::Store(ZStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  if (context.IsStoring()) return;
+  auto& requested = RequestedLevel.GetValue();
+  const double level = requested.Get();
+  if (level > 0.0 && level <= requested.GetMax()) return;
+  requested.Set(requested.GetDefault());
+  RequestedLevel.SetProcessing(requested.GetDefault());
+  AddLoadMessage(ZString("The stored \"ReqLevel\" is not a level above silence; the default was taken."),
+                 GetDisplayName());
 }
 
 void ZAutoLevel::OnReset(ZParameterEvent* /*event*/) {

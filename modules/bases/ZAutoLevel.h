@@ -2,7 +2,8 @@
 // ZAutoLevel: the automatic level module. It measures the peak of each block and lowers its own
 // "Output" whenever the output would exceed "Requested level"; it never raises the gain by
 // itself, so after one loud passage the level is set. The learned gain lives only in "Output",
-// so a stored state keeps it.
+// so a stored state keeps it. Samples that are not finite or beyond +60 dBFS are a fault
+// upstream, not a level to learn: the analysis skips them.
 //
 // Threads: processing writes both copies of "Output" (atomics) and raises a flag; the GUI
 // thread's update pass fires Output's listeners and posts its notification, so no listener and
@@ -31,6 +32,9 @@ class ZAutoLevel : public ZAudioPlugin {
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Delivers the changes of "Output" that processing made.
   void ProcessUpdate() override;
+  // A loaded "Requested level" that is not a positive level would silence the module for good:
+  // it takes its default, and the load report says so.
+  void Store(ZStoreContext& context) override;
 
   ZDecibelParameter Output;
   ZLevelParameter RequestedLevel;

@@ -263,7 +263,9 @@ void ZCabinet::Store(ZStoreContext& context) {
   ZXMLItem emptyEq(ZString("Eq"));
   ZXMLItem emptyProfile(ZString("Profile"));
   Equalizer.StoreGraphSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyEq)});
-  Processor.StoreProfiles(ZStoreContext{context.flags, ZModuleStorePart(context, emptyProfile)});
+  const std::vector<ZString> refused =
+      Processor.StoreProfiles(ZStoreContext{context.flags, ZModuleStorePart(context, emptyProfile)});
+  for (const ZString& problem : refused) AddLoadMessage(problem, GetDisplayName());
   if (context.IsStoring()) {
     if (CollapsedProfile != 0)
       item.SetAttribute(kCollapsedProfile, ZVariant(static_cast<int8_t>(CollapsedProfile)));

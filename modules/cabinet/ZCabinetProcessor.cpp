@@ -100,10 +100,18 @@ void ZCabinetProcessor::PostProcessProfile(ZCabinetProfile& profile,
   }
 }
 
-void ZCabinetProcessor::StoreProfiles(const ZStoreContext& context) {
-  if (!context.IsStoring()) WaitForPreparation();
+std::vector<ZString> ZCabinetProcessor::StoreProfiles(const ZStoreContext& context) {
+  if (context.IsStoring()) {
+    const std::lock_guard<std::mutex> lock(profileLock_);
+    profiles_.Store(context);
+    return {};
+  }
+  // Inflating and decoding the streams needs no lock: only the settings of the set are read.
+  ZCabinetProfileSet::SlotRead read = profiles_.ReadProfiles(*context.item);
+  WaitForPreparation();
   const std::lock_guard<std::mutex> lock(profileLock_);
-  profiles_.Store(context);
+  profiles_.Store(context, &read);
+  return std::move(read.problems);
 }
 
 bool ZCabinetProcessor::StorePreset(ZXMLItem& item) {

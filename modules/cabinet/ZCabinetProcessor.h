@@ -90,12 +90,14 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   // Tables 2 and 3 from tables 0 and 1: Prof-smoothing, then Tilt on the magnitude.
   void PostProcessProfile(ZCabinetProfile& profile, const ZCabinetSettings& settings);
 
-  // The "Profile" element: the slots, "MinSmoothness" and "SmoothnessEnv". A load first waits for
-  // a running rebuild, so that no build reads a slot while the slots are replaced.
-  void StoreProfiles(const ZStoreContext& context);
+  // The "Profile" element: the slots, "MinSmoothness" and "SmoothnessEnv". A load reads the
+  // slots aside, then waits for a running rebuild, so that no build reads a slot while the slots
+  // are replaced; it returns one line per slot whose stream was refused (the slot kept its
+  // profile).
+  std::vector<ZString> StoreProfiles(const ZStoreContext& context);
   // Profile presets: the work profile of the view into or from a preset item. With the mixer on
   // the stored preset is the encoded mix. Loading with the mixer on fills the view work profile,
-  // which the next mix replaces.
+  // which the next mix replaces; a refused stream throws ZException and changes nothing.
   bool StorePreset(ZXMLItem& item);
   bool LoadPreset(ZXMLItem& item);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/ZPlausibleSample.h"
+
 namespace {
 
 constexpr double kAccumulatorPointsPerDecade = 1024.0 / 3.0;
@@ -54,7 +56,8 @@ void ZSpectrumAccumulator::Accumulate(const float* samples, int32_t count) noexc
   const int32_t hop = fftSize_ / 2;
   while (count > 0) {
     const int32_t n = std::min(count, fftSize_ - fill_);
-    std::copy(samples, samples + n, frame_.begin() + fill_);
+    // A sample that is no audio would stay in the summed power for good.
+    std::transform(samples, samples + n, frame_.begin() + fill_, AudioOrSilence);
     fill_ += n;
     samples += n;
     count -= n;

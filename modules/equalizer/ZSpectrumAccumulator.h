@@ -2,7 +2,8 @@
 // ZSpectrumAccumulator: the long-term spectrum of the audio fed to it. Samples fill Hann-windowed
 // frames of the FFT size at half-frame hops; the power of every frame is summed per bin, and the
 // read-out is the mean power in dB on the analysis grid (1024 points, 20 Hz to 20 kHz), a full-
-// scale sine reading 0 dB, optionally smoothed over log frequency.
+// scale sine reading 0 dB, optionally smoothed over log frequency. Samples that are no audio (not
+// finite, or beyond +60 dBFS) are taken as silence.
 //
 // Threads: Setup and Reset on a set-up or GUI thread; Accumulate on the audio thread, which only
 // tries the accumulator's lock and drops the block when the reader holds it; ReadCurve from the

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
+#include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZStringFormatter.h"
 #include "dsp/blocks/ZFloatArray.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
@@ -36,12 +39,18 @@ void StoreSpectrumCurve(float* curve, const ZStoreContext& context) {
     return;
   }
   ZMemoryStream stream;
-  context.item->WriteValueToStream(stream, true);
+  context.item->WriteValueToStream(stream, true, kSpectrumCurvePoints * 4);
   const int64_t bytes = stream.GetSize();
   if (bytes < 4) return;
-  const int32_t count = static_cast<int32_t>(std::min<int64_t>(bytes / 4, INT32_MAX / 4));
+  const int32_t count = static_cast<int32_t>(bytes / 4);
   std::vector<float> values(static_cast<size_t>(std::max(count, kSpectrumCurvePoints)));
   std::memcpy(values.data(), stream.GetData(), static_cast<size_t>(count) * 4);
+  if (!std::all_of(values.begin(), values.begin() + count, [](float v) { return std::isfinite(v); }))
+    throw ZException(ZString(),
+                     ZStringFormatter("The stored curve \"{0}\" holds values that are not numbers.")
+                         .AppendString(context.item->GetName())
+                         .GetOutput(),
+                     ZException::kInvalidStreamContent);
   if (count != kSpectrumCurvePoints) {
     if (count == 1) {
       // One value re-interpolates to a constant curve.

@@ -17,9 +17,11 @@ class ZLockable;
 struct ZStoreContext;
 
 // Storing makes the item's value a zlib-compressed buffer of the 1024 curve values as
-// little-endian 32-bit floats. Loading: 4096 bytes give the values; another length of at least
+// little-endian 32-bit floats. Loading: 4096 bytes give the values; a shorter length of at least
 // 4 bytes gives length/4 values re-interpolated linearly to 1024 points; a shorter (or missing)
-// buffer leaves the curve as it was.
+// buffer leaves the curve as it was. A longer one is refused with ZException before it is
+// inflated further, as is one holding a value that is not a finite number; the curve then stays
+// as it was.
 void StoreSpectrumCurve(float* curve, const ZStoreContext& context);
 
 class ZSpectrumAnalyzer {

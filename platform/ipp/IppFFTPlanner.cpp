@@ -1,6 +1,8 @@
 #include "platform/ipp/IppFFTPlanner.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -98,22 +100,24 @@ bool WriteWholeText(int fd, const std::string& text) {
   return true;
 }
 
-// Written beside the file and renamed over it, so that a reader (another process planning at
-// the same time) sees the old file or the new one, never a part.
+// Written beside the file under a name no one can foresee (mkstemp creates it exclusively, so a
+// planted link is never followed) and renamed over it, so that a reader (another process
+// planning at the same time) sees the old file or the new one, never a part.
 void WriteWisdomFile(const PlannerState& state, const std::string& path,
                          const std::string& text) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   bool ok = fd >= 0;
   if (ok) {
-    ok = WriteWholeText(fd, text) && ::fsync(fd) == 0;
+    // Readable by the user's other processes, as a file created the plain way would be.
+    ok = ::fchmod(fd, 0644) == 0 && WriteWholeText(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
   }
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     PlannerLog(state, "FFT wisdom file could not be written (" + std::string(std::strerror(errno)) +
                    "): " + path);
-    ::unlink(temp.c_str());
+    if (fd >= 0) ::unlink(temp.c_str());
   }
 }
 

@@ -474,6 +474,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // posts them as one dialog for the GUI thread.
   void AddMissingResource(const ZString& name);
   void ReportMissingResources();
+  // Appends a problem found while loading to the tree's load report (after two line feeds when
+  // the report holds something; the first problem gives the report its title) and to the
+  // diagnostic log. Loads report here and never show a box themselves.
+  void AddLoadMessage(const ZString& text, const ZString& title);
   // After the outermost load: the load report of the tree, when it holds anything, goes to the
   // editor as one dialog request (the load itself never shows one).
   void ReportLoadMessages();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -212,6 +213,18 @@ void ZAudioPlugin::ReportMissingResources() {
   request.captionFlags = 24;
   // The tree has one dialog queue, the root's, which the editor watches.
   root->PendingDialogs.Post(std::move(request), root, &ZEventQueue::Global());
+}
+
+void ZAudioPlugin::AddLoadMessage(const ZString& text, const ZString& title) {
+  ZSharedSettings& report = GetSharedSettings();
+  if (report.LoadMessages.IsEmpty()) {
+    report.LoadMessagesTitle = title;
+  } else {
+    report.LoadMessages.Append(u'\n');
+    report.LoadMessages.Append(u'\n');
+  }
+  report.LoadMessages.Append(text);
+  ZDebugLog(text);
 }
 
 void ZAudioPlugin::ReportLoadMessages() {

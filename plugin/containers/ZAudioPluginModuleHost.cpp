@@ -65,18 +65,6 @@ ZModuleRecord& ZAudioPluginModuleHost::RecordAt(int32_t index) const {
 
 bool ZAudioPluginModuleHost::AcceptsNote(int32_t, const ZMIDINoteEvent&) const { return true; }
 
-void ZAudioPluginModuleHost::AddLoadMessage(const ZString& text, const ZString& title) {
-  ZSharedSettings& report = GetSharedSettings();
-  if (report.LoadMessages.IsEmpty()) {
-    report.LoadMessagesTitle = title;
-  } else {
-    report.LoadMessages.Append(u'\n');
-    report.LoadMessages.Append(u'\n');
-  }
-  report.LoadMessages.Append(text);
-  ZDebugLog(text);
-}
-
 ZPluginCreationContext ZAudioPluginModuleHost::GetCreationContext() const {
   return ZPluginCreationContext{ZAudioPlugin::GetModule(), GetCreationName(),
                                 GetSecondCreationName()};

@@ -88,10 +88,6 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   // OnModulesChanged fires, then runs, and the kept message goes to the load report.
   void LoadModuleSet(const std::function<void()>& load, const std::function<void()>& clear,
                      const std::function<void()>& then);
-  // Appends a problem found while loading to the tree's load report (after two line feeds when
-  // the report holds something; the first problem gives the report its title) and to the
-  // diagnostic log. Loads report here and never show a box themselves.
-  void AddLoadMessage(const ZString& text, const ZString& title);
 
   // The context this container was created in; modules are created in the same one.
   ZPluginCreationContext GetCreationContext() const;

@@ -229,6 +229,30 @@ TEST(ZTextCodec, ReadLineOnEveryCodec) {
   }
 }
 
+TEST(ZTextCodec, ReadLinePassesOnAFailureOfTheSource) {
+  // A source that breaks after its first bytes, as an inflater past its limit does.
+  class BreakingSource : public ZTestSource {
+   public:
+    BreakingSource() : ZTestSource("one\ntw") {}
+    int64_t Read(void* buffer, int64_t size) override {
+      const int64_t n = ZTestSource::Read(buffer, size);
+      if (n == 0) throw ZException(ZString(), ZString("broken"), ZException::kInvalidStreamContent);
+      return n;
+    }
+  };
+  for (const ZTextCodec* codec : {&ZTextCodec::Ascii(), &ZTextCodec::Utf8(), &ZTextCodec::Utf16()}) {
+    BreakingSource source;
+    ZTextReader reader(&source, 4);
+    ZString line;
+    if (codec != &ZTextCodec::Utf16()) {
+      EXPECT_TRUE(codec->ReadLine(reader, line));
+      EXPECT_EQ(line.ToUtf8(), "one");
+    }
+    EXPECT_EQ(Caught([&] { codec->ReadLine(reader, line); }).GetMessage(), ZString("broken"))
+        << codec->GetName().ToUtf8();
+  }
+}
+
 TEST(ZTextCodec, ReadLineDecodesUtf8AcrossRefills) {
   ZTestSource source("\xE2\x82\xAC\xF0\x9F\x98\x80\n", 1);
   ZTextReader reader(&source, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tests/dsp/VecKernelCases.h"
 
@@ -99,11 +100,18 @@ void FixedPositions(const B& b, const Trial& t) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pos.data()));
 }
 
-// Forward and backward steps; positions past the valid count are zeros.
+// Forward and backward steps; positions past the valid count are zeros. The last move starts at
+// the lowest whole position with a step of half the 64-bit range, so the positions alternate
+// between -2^31 and 0 and every one stays valid: groups of lanes whose ends lie 2^31 apart.
+// Positions advance in wrapping arithmetic, as the kernel's do.
 void ResampleCase(const B& b, const Trial& t) {
-  for (double step : {1.0, 0.37, 2.5, -0.6}) {
+  const std::pair<double, double> moves[] = {{t.Scalar(-1.0f, 3.0f), 1.0},
+                                             {t.Scalar(-1.0f, 3.0f), 0.37},
+                                             {t.Scalar(-1.0f, 3.0f), 2.5},
+                                             {t.Scalar(-1.0f, 3.0f), -0.6},
+                                             {-0x1p31, -0x1p31}};
+  for (const auto& [start, step] : moves) {
     const std::vector<float> src = Source(t);
-    const double start = t.Scalar(-1.0f, 3.0f);
     auto out = t.Random<float>(t.n);
     std::vector<float> expected(t.Count(), 0.0f);
     int64_t p = static_cast<int64_t>(start * 0x1p32);
@@ -111,7 +119,7 @@ void ResampleCase(const B& b, const Trial& t) {
     const int64_t limit = static_cast<int64_t>(src.size() * 0x1p32);
     for (int32_t i = 0; i < t.n; ++i) {
       const int64_t at = p;
-      p += step64;
+      p = static_cast<int64_t>(static_cast<uint64_t>(p) + static_cast<uint64_t>(step64));
       if (p > limit) {
         break;
       }

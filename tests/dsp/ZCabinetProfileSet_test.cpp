@@ -11,6 +11,8 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "io/audio/ZSampleBuffer.h"
+#include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZCaught.h"
 #include "tests/values/ZStoreContexts.h"
 
 namespace {
@@ -82,15 +84,10 @@ TEST(ZCabinetProfile, OlderFormIsMappedFromLinearBinsAndReencoded) {
     ASSERT_NEAR(again.Tables[0][i], loaded.Tables[0][i] - top, 1e-3) << i;
 }
 
-TEST(ZCabinetProfile, BadStreamsLoadWithoutAnError) {
+TEST(ZCabinetProfile, EmptyAndShortStreamsLoad) {
   const ZCabinetProfile defaults;
   ZXMLItem empty(ZString("P1"));
   EXPECT_EQ(LoadedProfile(empty).Tables, defaults.Tables);
-
-  ZXMLItem mono(ZString("P1"));
-  PutProfileStream(mono, {std::vector<float>(kProfilePoints, 0.5f)});
-  mono.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
-  EXPECT_EQ(LoadedProfile(mono).Tables, defaults.Tables);
 
   // A short stream is read as far as it goes; the curves continue at their last point.
   ZXMLItem shortStream(ZString("P1"));
@@ -103,21 +100,76 @@ TEST(ZCabinetProfile, BadStreamsLoadWithoutAnError) {
   EXPECT_NEAR(padded.Tables[0][99], -40.0f, 1e-3f);
   EXPECT_NEAR(padded.Tables[0][8191], -40.0f, 1e-3f);
   EXPECT_NEAR(padded.Tables[1][8191], 20.0f, 1e-3f);
+}
 
+TEST(ZCabinetProfile, UnusableStreamsAreRefusedAndChangeNothing) {
+  ZXMLItem mono(ZString("P1"));
+  PutProfileStream(mono, {std::vector<float>(kProfilePoints, 0.5f)});
   ZXMLItem garbage(ZString("P1"));
   const uint8_t bytes[] = {1, 2, 3, 4, 5};
   garbage.SetValueBytes(bytes, sizeof bytes, true);
-  const ZCabinetProfile broken = LoadedProfile(garbage);
-  EXPECT_EQ(broken.Tables[0], std::vector<float>(kProfilePoints, 0.0f));
-  EXPECT_EQ(broken.Tables[2], defaults.Tables[2]);
+  ZXMLItem tooLong(ZString("P1"));
+  PutProfileStream(tooLong, std::vector<std::vector<float>>(2, std::vector<float>(kProfilePoints + 1)));
+  ZXMLItem bomb(ZString("P1"));
+  const std::vector<uint8_t> zeros(int64_t{8} << 20, 0);
+  bomb.SetValueBytes(zeros.data(), static_cast<int64_t>(zeros.size()), true);
+  const struct {
+    ZXMLItem* item;
+    const char* message;
+  } cases[] = {{&mono, "Not enough channels in the profile."},
+               {&garbage, "Could not load FLAC file."},
+               {&tooLong, "Could not load FLAC file."},
+               {&bomb, "The stored value is larger than 71168 bytes."}};
+  for (const auto& c : cases) {
+    ZCabinetProfile profile;
+    std::fill(profile.Tables[0].begin(), profile.Tables[0].end(), -7.0f);
+    profile.RawData = {9, 9};
+    const ZCabinetProfile before = profile;
+    c.item->SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+    EXPECT_EQ(Caught([&] { profile.Serialize(ZCabinetProfileSettings(), LoadingPlain(*c.item)); })
+                  .GetMessage(),
+              ZString::FromCString(c.message));
+    EXPECT_EQ(profile.Tables, before.Tables) << c.message;
+    EXPECT_EQ(profile.RawData, before.RawData) << c.message;
+  }
+}
+
+TEST(ZCabinetProfile, AProfileBombCostsNoMoreThanAGenuineProfile) {
+  if (!ZPeakAllocation::Available()) GTEST_SKIP() << "measuring needs a sanitizer runtime";
+  // The largest genuine stream: noise, which FLAC cannot shrink.
+  std::vector<std::vector<float>> noise(2, std::vector<float>(kProfilePoints));
+  uint32_t state = 1;
+  for (auto& channel : noise)
+    for (float& x : channel) {
+      state = state * 1664525u + 1013904223u;
+      x = 0.5f + static_cast<float>(state >> 8) / 33554432.0f;
+    }
+  ZXMLItem genuine(ZString("P1"));
+  PutProfileStream(genuine, noise);
+  genuine.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+  ZXMLItem bomb(ZString("P1"));
+  const std::vector<uint8_t> zeros(int64_t{8} << 20, 0);
+  bomb.SetValueBytes(zeros.data(), static_cast<int64_t>(zeros.size()), true);
+  const auto peakOf = [](ZXMLItem& item) {
+    ZCabinetProfile profile;
+    const ZPeakAllocation peak;
+    try {
+      profile.Serialize(ZCabinetProfileSettings(), LoadingPlain(item));
+    } catch (const ZException&) {
+    }
+    return peak.Peak();
+  };
+  const int64_t genuinePeak = peakOf(genuine);
+  EXPECT_LT(peakOf(bomb), 2 * genuinePeak) << genuinePeak;
 }
 
 TEST(ZCabinetProfileSet, StoresFilledSlotsOnlyAndLoadsThemBack) {
   ZCabinetProfileSet set;
   set.Profiles[0] = std::make_unique<ZCabinetProfile>();
-  set.Profiles[0]->RawData = {1, 2, 3, 250};
+  std::fill(set.Profiles[0]->Tables[0].begin(), set.Profiles[0]->Tables[0].end(), -3.0f);
+  set.Profiles[0]->Encode();
   set.Profiles[2] = std::make_unique<ZCabinetProfile>();
-  set.Profiles[2]->RawData = {7};
+  set.Profiles[2]->Encode();
   set.MinSmoothness = 0.25;
   set.SmoothnessEnvelope.SetLine(0.5, 0.75);
   ZXMLItem item(ZString("Profile"));
@@ -134,13 +186,39 @@ TEST(ZCabinetProfileSet, StoresFilledSlotsOnlyAndLoadsThemBack) {
   loaded.Store(LoadingPlain(item));
   for (int32_t k = 0; k < ZCabinetProfileSet::kSlots; ++k)
     EXPECT_EQ(loaded.Profiles[k] != nullptr, k == 0 || k == 2) << k;
-  EXPECT_EQ(loaded.Profiles[0]->RawData, (std::vector<uint8_t>{1, 2, 3, 250}));
-  EXPECT_EQ(loaded.Profiles[2]->RawData, (std::vector<uint8_t>{7}));
+  EXPECT_EQ(loaded.Profiles[0]->RawData, set.Profiles[0]->RawData);
+  EXPECT_EQ(loaded.Profiles[2]->RawData, set.Profiles[2]->RawData);
   EXPECT_EQ(loaded.Profiles[0]->Tables[1].size(), 8192u);
   EXPECT_EQ(loaded.Profiles[0]->Tables[2][100], -20.0f);
   EXPECT_EQ(loaded.Profiles[0]->Tables[3][8191], 10.0f);
   EXPECT_DOUBLE_EQ(loaded.MinSmoothness, 0.25);
   EXPECT_NEAR(loaded.SmoothnessEnvelope.ValueAt(loaded.SmoothnessEnvelope.MinX), 0.5, 1e-9);
+}
+
+TEST(ZCabinetProfileSet, ARefusedSlotKeepsItsProfileAndIsReported) {
+  ZCabinetProfileSet source;
+  for (int32_t k : {0, 1}) {
+    source.Profiles[k] = std::make_unique<ZCabinetProfile>();
+    source.Profiles[k]->Encode();
+  }
+  ZXMLItem item(ZString("Profile"));
+  source.Store(Storing(item));
+  const uint8_t bytes[] = {1, 2, 3};
+  item.FindSubItem(ZString("P2"))->SetValueBytes(bytes, sizeof bytes, true);
+  item.AddSubItem(ZString("P3"))->SetValueBytes(bytes, sizeof bytes, true);
+
+  ZCabinetProfileSet loaded;
+  loaded.Profiles[1] = std::make_unique<ZCabinetProfile>();
+  std::fill(loaded.Profiles[1]->Tables[0].begin(), loaded.Profiles[1]->Tables[0].end(), -5.0f);
+  const ZCabinetProfile* kept = loaded.Profiles[1].get();
+  ZCabinetProfileSet::SlotRead read = loaded.ReadProfiles(item);
+  ASSERT_EQ(read.problems.size(), 2u);
+  EXPECT_EQ(read.problems[0], ZString("Cabinet profile P2 was not loaded: Could not load FLAC file."));
+  loaded.Store(LoadingPlain(item), &read);
+  EXPECT_NE(loaded.Profiles[0], nullptr);
+  EXPECT_EQ(loaded.Profiles[1].get(), kept);
+  EXPECT_EQ(loaded.Profiles[1]->Tables[0][10], -5.0f);
+  EXPECT_EQ(loaded.Profiles[2], nullptr);  // refused, and it held nothing before
 }
 
 TEST(ZCabinetProfileSet, MissingItemsLoadTheirDefaults) {

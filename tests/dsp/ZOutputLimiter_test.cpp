@@ -62,4 +62,18 @@ TEST(ZOutputLimiter, ANonFiniteSampleBecomesSilenceWithoutSpoilingTheEnvelope) {
   EXPECT_GT(x[4], 0.0f);
 }
 
+TEST(ZOutputLimiter, AnAbsurdSampleIsLimitedWithoutMutingWhatFollows) {
+  for (const float absurd : {1e30f, -1e30f, 3.0e38f}) {
+    ZOutputLimiter limiter;
+    limiter.Setup(1, 48000.0);
+    std::vector<float> x(9600, 0.5f);
+    x[0] = absurd;
+    float* ch = x.data();
+    limiter.Process(&ch, 1, static_cast<int32_t>(x.size()));
+    EXPECT_NEAR(std::fabs(x[0]), kCeiling, 1e-6f) << absurd;
+    // The envelope falls back within a tenth of a second, as after any loud sample.
+    EXPECT_EQ(x[4800], 0.5f) << absurd;
+  }
+}
+
 }  // namespace

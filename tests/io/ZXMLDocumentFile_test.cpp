@@ -7,9 +7,12 @@
 
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZZlibStream.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLTestTrees.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -94,6 +97,60 @@ TEST_F(ZXMLDocumentFile, BytesThatHoldNoDocumentFailWithoutTouchingIt) {
     FillSampleTree(expected);
     EXPECT_EQ(document.Compare(expected), 0) << bytes;
   }
+}
+
+// A memory stream that counts the bytes read from it.
+class CountingSource : public ZStream {
+ public:
+  explicit CountingSource(ZMemoryStream& bytes) : bytes_(bytes) {}
+  int64_t Read(void* buffer, int64_t size) override {
+    const int64_t n = bytes_.Read(buffer, size);
+    read += n;
+    return n;
+  }
+  void Seek(int64_t offset, int32_t origin) override { bytes_.Seek(offset, origin); }
+  int64_t GetPosition() override { return bytes_.GetPosition(); }
+  int64_t GetSize() override { return bytes_.GetSize(); }
+  int64_t read = 0;
+
+ private:
+  ZMemoryStream& bytes_;
+};
+
+TEST_F(ZXMLDocumentFile, ACompressedTextBombEndsTheLoadAtTheFirstInflation) {
+  if (!ZPeakAllocation::Available()) GTEST_SKIP() << "measuring needs a sanitizer runtime";
+  // A text document's start, then blanks up to past what a document may inflate to.
+  ZMemoryStream packed;
+  {
+    ZZlibStream deflater;
+    deflater.Init(&packed, true, 100);
+    deflater.WriteString(ZString("<?xml version=\"1.0\"?><a>"));
+    const std::string blanks(1 << 20, ' ');
+    for (int64_t left = detail::kMaxInflatedDocument; left >= 0; left -= 1 << 20)
+      deflater.Write(blanks.data(), static_cast<int64_t>(blanks.size()));
+    deflater.Finish();
+    deflater.End();
+  }
+  ASSERT_LT(packed.GetSize(), 100000);
+  packed.Seek(0, 0);
+  CountingSource in(packed);
+  ZXMLItem document;
+  FillSampleTree(document);
+  ZException e(ZString(), ZString(), 0);
+  int64_t peak = 0;
+  {
+    const ZPeakAllocation measure;
+    e = Caught([&] { document.LoadFromStream(in); });
+    peak = measure.Peak();
+  }
+  EXPECT_EQ(e.GetMessage(), ZString("The inflated data is larger than 67108864 bytes."));
+  // Inflated once: the compressed bytes were read once, and the memory held stays within twice
+  // the largest document that may be read.
+  EXPECT_LE(in.read, packed.GetSize());
+  EXPECT_LT(peak, 2 * detail::kMaxInflatedDocument);
+  ZXMLItem expected;
+  FillSampleTree(expected);
+  EXPECT_EQ(document.Compare(expected), 0);
 }
 
 TEST_F(ZXMLDocumentFile, FilesSaveAsZBXOrAsTextWhileZBXIsDisabled) {

@@ -10,6 +10,7 @@
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
 #include "io/ZXMLTestTrees.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(ZXMLItem, ValueBytesRoundTripInEveryMode) {
     EXPECT_EQ(item.ReadValueBytes(block, 8, false, 0), 8);
 
     ZMemoryStream out;
-    item.WriteValueToStream(out, false);
+    item.WriteValueToStream(out, false, 8);
     EXPECT_EQ(out.GetSize(), 8);
     EXPECT_EQ(out.GetPosition(), 0);
   }
@@ -253,6 +254,48 @@ TEST(ZXMLItem, ValueBytesRoundTripInEveryMode) {
   EXPECT_EQ(block[0], 9);
   EXPECT_EQ(item.ReadValueBytes(block, 4, false, 1), 0);
   EXPECT_EQ(block[0], 0);
+}
+
+// The most memory that writing the item's value out with a limit of limit bytes holds at once;
+// message gets the refusal's text, if any.
+int64_t PeakOfBoundedWrite(const ZXMLItem& item, int64_t limit, ZString& message) {
+  const ZPeakAllocation peak;
+  ZMemoryStream out;
+  message = ZString();
+  try {
+    item.WriteValueToStream(out, true, limit);
+  } catch (const ZException& e) {
+    message = e.GetMessage();
+  }
+  return peak.Peak();
+}
+
+TEST(ZXMLItem, ValuesPastTheCallersLimitAreRefusedBeforeTheyAreInflated) {
+  if (!ZPeakAllocation::Available()) GTEST_SKIP() << "measuring needs a sanitizer runtime";
+  constexpr int64_t kLimit = 4096;
+  const std::vector<uint8_t> legal(kLimit, 7);
+  const std::vector<uint8_t> longer(kLimit + 1, 7);
+  const std::vector<uint8_t> bomb(int64_t{16} << 20, 0);
+  // Stored as a compressed buffer and as the text of one, which inflates by another path.
+  for (const bool asText : {false, true}) {
+    SCOPED_TRACE(asText ? "text" : "buffer");
+    ZXMLItem item(ZString("v"));
+    const auto put = [&](const std::vector<uint8_t>& bytes) {
+      item.SetValueBytes(bytes.data(), static_cast<int64_t>(bytes.size()), true);
+      if (asText) item.Value() = ZVariant(item.GetValue().ToString());
+    };
+    ZString message;
+    put(legal);
+    const int64_t legalPeak = PeakOfBoundedWrite(item, kLimit, message);
+    EXPECT_TRUE(message.IsEmpty());
+    put(longer);
+    PeakOfBoundedWrite(item, kLimit, message);
+    EXPECT_EQ(message, ZString("The stored value is larger than 4096 bytes."));
+    put(bomb);
+    const int64_t bombPeak = PeakOfBoundedWrite(item, kLimit, message);
+    EXPECT_EQ(message, ZString("The stored value is larger than 4096 bytes."));
+    EXPECT_LT(bombPeak, 2 * legalPeak);
+  }
 }
 
 TEST(ZXMLItemThreads, TreesOnSeveralThreadsShareThePools) {

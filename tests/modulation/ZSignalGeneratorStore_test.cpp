@@ -3,14 +3,17 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZSignalGenerator.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/values/ZStoreContexts.h"
 
 namespace {
@@ -324,3 +327,45 @@ TEST(ZSignalGeneratorStore, AFailedLoadLeavesEverySettingAsItWas) {
     EXPECT_EQ(g.Lookup(0.1), before);
   }
 }
+
+namespace {
+
+TEST(ZSignalGeneratorStore, ACustomSampleBombIsRefusedBeforeItIsInflated) {
+  if (!ZPeakAllocation::Available()) GTEST_SKIP() << "measuring needs a sanitizer runtime";
+  // The largest genuine cycle: noise, which FLAC cannot shrink.
+  ZSampleBuffer cycle;
+  cycle.Prepare(1, 48000.0, 8192, false);
+  uint32_t state = 3;
+  for (int32_t i = 0; i < 8192; ++i) {
+    state = state * 1664525u + 1013904223u;
+    cycle.GetChannel(0)[i] = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  }
+  ZMemoryStream genuine;
+  cycle.SaveFLAC(genuine);
+  const std::vector<uint8_t> zeros(int64_t{8} << 20, 0);
+  const auto peakOf = [](const uint8_t* bytes, int64_t size, bool compress, ZString& message) {
+    ZXMLItem document(ZString("Signal"));
+    SetKey(&document, "value", ZVariant(2.0));
+    ZXMLItem* sample = document.AddSubItem(ZString("CustomSample"));
+    SetKey(sample, "flac", ZVariant(int8_t{1}));
+    sample->SetValueBytes(bytes, size, compress);
+    ZSignalGenerator g;
+    const ZPeakAllocation peak;
+    message = ZString();
+    try {
+      Load(g, document);
+    } catch (const ZException& e) {
+      message = e.GetMessage();
+    }
+    return peak.Peak();
+  };
+  ZString message;
+  const int64_t genuinePeak = peakOf(genuine.GetData(), genuine.GetSize(), false, message);
+  EXPECT_TRUE(message.IsEmpty()) << message.ToUtf8();
+  const int64_t bombPeak =
+      peakOf(zeros.data(), static_cast<int64_t>(zeros.size()), true, message);
+  EXPECT_NE(message.ToUtf8().find("The stored value is larger than"), std::string::npos);
+  EXPECT_LT(bombPeak, 2 * genuinePeak);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,24 @@ TEST_F(IppFFTPlannerWisdom, MeasuredPlansAreSavedAsWisdomFftwReadsBack) {
   const auto written = fs::last_write_time(folder_ / ipp::kFFTWisdomFileFloat);
   ASSERT_TRUE(PlanAndTransformCosine<float>(6));
   EXPECT_EQ(fs::last_write_time(folder_ / ipp::kFFTWisdomFileFloat), written);
+}
+
+TEST_F(IppFFTPlannerWisdom, TheFileIsWrittenThroughATemporaryNameNoOneCouldForesee) {
+  // A link planted at the names a writer could guess, pointing at a file of the user's.
+  const fs::path victim = folder_ / "victim";
+  std::ofstream(victim) << "keep";
+  const std::string file = (folder_ / ipp::kFFTWisdomFileFloat).string();
+  for (const std::string& guess : {file + ".tmp" + std::to_string(::getpid()), file + ".tmp"})
+    fs::create_symlink(victim, guess);
+  ASSERT_TRUE(PlanAndTransformCosine<float>(5));
+  EXPECT_EQ(ReadWholeFile(victim), "keep");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_ / ipp::kFFTWisdomFileFloat)));
+  const std::string single = ReadWholeFile(folder_ / ipp::kFFTWisdomFileFloat);
+  EXPECT_NE(fftwf_import_wisdom_from_string(single.c_str()), 0);
+  // Readable by the user's other processes, as before; nothing but the links is left beside it.
+  const fs::perms perms = fs::status(folder_ / ipp::kFFTWisdomFileFloat).permissions();
+  EXPECT_EQ(perms & fs::perms::others_read, fs::perms::others_read);
+  EXPECT_EQ(Files().size(), 4u);
 }
 
 // This FFTW's own float wisdom header with one record whose flag and time-limit words are given.

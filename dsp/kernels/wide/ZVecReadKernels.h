@@ -44,6 +44,12 @@ V CubicOf(const float* src, int32_t last, K k, V t) {
                     V(ReadAt(src, last, k, 1)), V(ReadAt(src, last, k, 2)), t);
 }
 
+// Whether the whole positions first .. first + span are consecutive and their taps lie inside the
+// source, in 64-bit arithmetic: hostile positions sit anywhere in the 32-bit range.
+inline bool ContiguousInside(int32_t first, int32_t lastOfSpan, int32_t span, int32_t last) {
+  return int64_t{lastOfSpan} - first == span && first >= 1 && int64_t{first} + span + 2 <= last;
+}
+
 // Zeros for an empty source.
 bool ZeroWhenEmpty(float* out, int32_t n, int32_t srcLen) {
   if (srcLen > 0) {
@@ -114,7 +120,7 @@ void VecReadCubicPhase32(float* out, int32_t n, const float* src, int32_t srcLen
       const int32_t first = whole[i];
       if constexpr (kLanes<decltype(L)>) {
         const int32_t span = L.Count() - 1;
-        if (whole[i + span] - first == span && first >= 1 && first + span + 2 <= last) {
+        if (ContiguousInside(first, whole[i + span], span, last)) {
           const float* q = src + first;
           L.Store(o + i, CatmullRom(L.Load(q - 1), L.Load(q), L.Load(q + 1), L.Load(q + 2), t));
           return;

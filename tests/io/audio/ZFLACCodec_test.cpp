@@ -193,6 +193,49 @@ TEST(ZFLACCodec, TruncatedOrDamagedStreamsFail) {
   }
 }
 
+TEST(ZFLACCodec, FramesThatDisagreeWithTheStreamHeaderFail) {
+  std::vector<int32_t> samples(2 * 10000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int32_t>(i * 53 % 50000) - 25000;
+  const std::string intact = EncodeWithLibFLAC(2, 16, 44100, samples);
+  ZSampleBuffer whole;
+  LoadFrom(whole, intact);
+  ASSERT_EQ(whole.GetChannelCount(), 2);
+  // STREAMINFO after "fLaC" and its block header: the rate (20 bits), channels - 1 (3 bits) and
+  // bits - 1 (5 bits) from byte 10 on, then the total sample count; the MD5 signature at 18 is
+  // zeroed, which tells a decoder not to check it.
+  constexpr size_t kInfo = 8;
+  const auto mutant = [&](uint32_t rate, uint32_t channels, uint32_t bits, uint64_t total) {
+    std::string b = intact;
+    b[kInfo + 10] = static_cast<char>(rate >> 12);
+    b[kInfo + 11] = static_cast<char>(rate >> 4);
+    b[kInfo + 12] = static_cast<char>((rate & 0xF) << 4 | (channels - 1) << 1 | (bits - 1) >> 4);
+    b[kInfo + 13] = static_cast<char>(((bits - 1) & 0xF) << 4 | static_cast<uint32_t>(total >> 32));
+    for (int k = 0; k < 4; ++k) b[kInfo + 14 + k] = static_cast<char>(total >> (24 - 8 * k));
+    std::fill(b.begin() + kInfo + 18, b.begin() + kInfo + 34, '\0');
+    return b;
+  };
+  // The mutant with the stream's own values loads: only the disagreements fail.
+  LoadFrom(whole, mutant(44100, 2, 16, 10000));
+  EXPECT_EQ(whole.GetLength(), 10000);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"one channel announced", mutant(44100, 1, 16, 10000)},
+      {"three channels announced", mutant(44100, 3, 16, 10000)},
+      {"another rate announced", mutant(48000, 2, 16, 10000)},
+      {"another depth announced", mutant(44100, 2, 24, 10000)},
+      {"fewer samples announced", mutant(44100, 2, 16, 9000)},
+      {"more samples announced", mutant(44100, 2, 16, 11000)},
+  };
+  for (const auto& c : cases) {
+    ZSampleBuffer buffer;
+    EXPECT_TRUE(Caught([&] { LoadFrom(buffer, c.bytes); }).GetMessage() ==
+                ZString("Could not load FLAC file."))
+        << c.name;
+  }
+}
+
 TEST(ZFLACCodec, FailuresHaveTheirMessages) {
   ZSampleBuffer buffer;
   EXPECT_TRUE(Caught([&] { LoadFrom(buffer, std::string(100, 'x')); }).GetMessage() ==

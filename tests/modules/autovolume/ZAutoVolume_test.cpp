@@ -9,6 +9,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
@@ -323,6 +324,32 @@ TEST(ZAutoVolumeRack, LoudnessHoldsAcrossATwentyDecibelStep) {
   RecordProperty("LevelDifferenceDb", std::to_string(difference));
   EXPECT_NEAR(difference, 0.0, 1.0);
   EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+}
+
+TEST(ZAutoVolumeRack, SamplesThatAreNoAudioLeaveTheMeasureWithinOneWindow) {
+  // The same noise through two racks, one of them with faults at the start, inside a block and
+  // later; once the weighting filters have let the bound go (a tenth of a second) and a window
+  // has passed, both come out alike.
+  const auto run = [](const std::vector<std::pair<size_t, float>>& faults) {
+    ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
+    auto& volume = static_cast<ZAutoVolume&>(*rack.module);
+    volume.NoiseFloor.GetValue().Set(-80.0);
+    volume.NoiseFloor.ApplyNow();
+    Stereo in = moduletest::Noise(48000, 0.05f);
+    for (size_t k = 0; k < faults.size(); ++k) in[k % 2][faults[k].first] = faults[k].second;
+    return std::make_pair(rack.Run(in), volume.GainWindow());
+  };
+  const auto [clean, window] = run({});
+  for (const float bad : {INFINITY, -INFINITY, NAN, 1e30f}) {
+    SCOPED_TRACE(bad);
+    const std::vector<std::pair<size_t, float>> faults = {{0, bad}, {300, bad}, {9000, bad}};
+    const Stereo out = run(faults).first;
+    const size_t from = 9000 + 4800 + static_cast<size_t>(window);
+    ASSERT_LT(from, clean[0].size());
+    for (size_t c = 0; c < 2; ++c)
+      for (size_t i = from; i < clean[c].size(); i += 7)
+        ASSERT_NEAR(out[c][i], clean[c][i], 1e-4f) << c << " " << i;
+  }
 }
 
 TEST(ZAutoVolumeRack, ReportsTheLatencyItHasAndRoundTripsItsState) {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/ZValueTexts.h"
+#include "io/ZXMLItem.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/plugin/containers/ZStoredDocuments.h"
 
 namespace {
 
@@ -187,6 +189,51 @@ TEST(ZAutoLevelRack, AnImpulseArrivesWithoutDelayAndTheStateRoundTrips) {
   const auto [first, second] = rack.RoundTrip("AutoLevel", &ZAutoLevel::Create);
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("Output"), std::string::npos);
+}
+
+TEST(ZAutoLevelRack, SamplesThatAreNoAudioTeachNoLevel) {
+  ModuleRack rack("AutoLevel", &ZAutoLevel::Create);
+  auto& level = static_cast<ZAutoLevel&>(*rack.module);
+  const double requestedDb = -12.0;
+  level.RequestedLevel.GetValue().Set(std::pow(10.0, requestedDb / 20.0));
+  level.RequestedLevel.ApplyNow();
+  for (const float bad : {INFINITY, -INFINITY, NAN, 1e30f, -1e30f}) {
+    SCOPED_TRACE(bad);
+    level.Reset.SetNormalized(1.0);
+    level.Reset.SetNormalized(0.0);
+    Stereo in = moduletest::Noise(24000, 0.8f);
+    // At the start, inside the first block, and later in either channel.
+    const size_t places[] = {0, 100, 7000, 15999};
+    for (size_t k = 0; k < 4; ++k) in[k % 2][places[k]] = bad;
+    Stereo out = rack.Run(in);
+    for (size_t k = 0; k < 4; ++k) out[k % 2][places[k]] = 0.0f;
+    EXPECT_NEAR(AmplitudeDb(moduletest::Peak(out, 12000)), requestedDb, 0.5);
+    EXPECT_TRUE(std::isfinite(level.Output.GetValue().Get()));
+    EXPECT_GT(level.Output.GetValue().Get(), requestedDb - 3.0);
+  }
+}
+
+TEST(ZAutoLevelRack, AStoredRequestedLevelOfNoUseTakesTheDefault) {
+  ModuleRack rack("AutoLevel", &ZAutoLevel::Create);
+  auto& level = static_cast<ZAutoLevel&>(*rack.module);
+  // Stored away from its default, so that the document holds it.
+  level.RequestedLevel.GetValue().Set(0.5);
+  level.RequestedLevel.ApplyNow();
+  ZXMLItem item(ZString("Module"));
+  storetest::StoreInto(*rack.module, item);
+  const ZXMLKey key("#ReqLevel");
+  ASSERT_TRUE(item.HasAttribute(key));
+  for (const char* text : {"abc", "nan", "", "-1", "0"}) {
+    SCOPED_TRACE(text);
+    level.RequestedLevel.GetValue().Set(0.5);
+    level.RequestedLevel.ApplyNow();
+    item.SetAttribute(key, ZVariant(ZString::FromCString(text)));
+    storetest::LoadFrom(*rack.module, item);
+    EXPECT_EQ(level.RequestedLevel.GetValue().Get(), 1.0);
+    EXPECT_EQ(level.RequestedLevel.GetProcessing(), 1.0);
+    EXPECT_GT(moduletest::Peak(rack.Run(moduletest::Noise(4096, 0.5f))), 0.1f);
+    EXPECT_NE(containertest::PostedLoadReport(rack.container).find("ReqLevel"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZMemoryStream.h"
 #include "io/ZXMLItem.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/values/ZStoreContexts.h"
@@ -292,6 +294,35 @@ TEST_F(CabinetRack, LoadingAStateReplacesEveryProfileSlot) {
   for (int32_t k = 0; k < ZCabinetProfileSet::kSlots; ++k)
     EXPECT_EQ(profiles.Profiles[k] != nullptr, k == 0) << k;
   EXPECT_EQ(profiles.MinSmoothness, 1.0);
+}
+
+TEST_F(CabinetRack, ARefusedProfileStreamIsReportedAndTheSlotKeepsItsProfile) {
+  ZCabinetProfileSet& profiles = Cabinet().Processor.GetProfiles();
+  ZXMLItem item(ZString("Module"));
+  storetest::StoreInto(*rack.module, item);
+  // Slot 1 with a one-channel stream.
+  ZSampleBuffer mono;
+  mono.Prepare(1, 48000.0, 8192, false);
+  ZMemoryStream stream;
+  mono.SaveFLAC(stream);
+  ZXMLItem* slot = item.FindSubItem(ZString("Profile"))->GetOrAddSubItem(ZString("P1"));
+  slot->SetValueBytes(stream.GetData(), stream.GetSize(), true);
+  SettleRebuild();
+  profiles.Profiles[0] = std::make_unique<ZCabinetProfile>();
+  std::fill(profiles.Profiles[0]->Tables[0].begin(), profiles.Profiles[0]->Tables[0].end(), -9.0f);
+  const ZCabinetProfile* kept = profiles.Profiles[0].get();
+  while (rack.container.PendingDialogs.Count() > 0) {
+    ZPluginDialogRequest request;
+    rack.container.PendingDialogs.TakeNext(request);
+  }
+  storetest::LoadFrom(*rack.module, item);
+  EXPECT_EQ(profiles.Profiles[0].get(), kept);
+  EXPECT_EQ(profiles.Profiles[0]->Tables[0][100], -9.0f);
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(rack.container.PendingDialogs.TakeNext(report));
+  EXPECT_NE(report.text.ToUtf8().find("Cabinet profile P1 was not loaded: Not enough channels"),
+            std::string::npos)
+      << report.text.ToUtf8();
 }
 
 TEST_F(CabinetRack, TheMeasuredLatencyIsCloseToTheReportedZero) {

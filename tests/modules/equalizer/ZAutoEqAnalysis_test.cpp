@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
+#include "modules/equalizer/ZSpectrumAnalyzer.h"
 #include "values/ZValue.h"
+#include "tests/core/ZAllocationCounter.h"
 
 namespace {
 
@@ -137,6 +141,43 @@ TEST(ZAutoEqAnalysis, StoredStateRoundTripsAndLoadsShortCurves) {
   EXPECT_FLOAT_EQ(resized.Source[1023], 511.0f);
   EXPECT_NEAR(resized.Source[512], 511.0f * 512.0f / 1023.0f, 1e-3);
   EXPECT_FLOAT_EQ(resized.Target[700], 5.0f);
+}
+
+TEST(ZAutoEqAnalysis, StoredCurvesTheAnalysisCannotUseAreRefused) {
+  if (!ZPeakAllocation::Available()) GTEST_SKIP() << "measuring needs a sanitizer runtime";
+  std::vector<float> legal(1024, 3.0f);
+  std::vector<float> longer(1025, 3.0f);
+  std::vector<float> notANumber(1024, 3.0f);
+  notANumber[100] = NAN;
+  const std::vector<uint8_t> bomb(int64_t{8} << 20, 0);
+  const auto peakOf = [](const void* bytes, int64_t size, ZString& message) {
+    ZXMLItem item(ZString("SourceAnalysis"));
+    item.SetValueBytes(bytes, size, true);
+    ZAutoEqAnalysis::Curve curve;
+    curve.fill(1.0f);
+    const ZPeakAllocation peak;
+    message = ZString();
+    try {
+      StoreSpectrumCurve(curve.data(), ZStoreContext{0, &item});
+    } catch (const ZException& e) {
+      message = e.GetMessage();
+    }
+    const int64_t most = peak.Peak();
+    if (!message.IsEmpty()) {
+      EXPECT_EQ(curve[0], 1.0f);
+    }
+    return most;
+  };
+  ZString message;
+  const int64_t legalPeak = peakOf(legal.data(), 4096, message);
+  EXPECT_TRUE(message.IsEmpty());
+  peakOf(longer.data(), 4100, message);
+  EXPECT_EQ(message, ZString("The stored value is larger than 4096 bytes."));
+  peakOf(notANumber.data(), 4096, message);
+  EXPECT_EQ(message, ZString("The stored curve \"SourceAnalysis\" holds values that are not numbers."));
+  const int64_t bombPeak = peakOf(bomb.data(), static_cast<int64_t>(bomb.size()), message);
+  EXPECT_EQ(message, ZString("The stored value is larger than 4096 bytes."));
+  EXPECT_LT(bombPeak, 2 * legalPeak);
 }
 
 // A capture of a sine reads back as a peak at its frequency, near 0 dB for full scale; the
