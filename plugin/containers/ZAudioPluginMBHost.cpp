@@ -77,6 +77,13 @@ int32_t ZAudioPluginMB::GetLatency() const {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); });
 }
 
+bool ZAudioPluginMB::RecomputeLatency() {
+  bool current = true;
+  for (std::unique_ptr<ZAudioPlugin>& band : Bands) current = band->RefreshLatency() && current;
+  if (Master) current = Master->RefreshLatency() && current;
+  return current;
+}
+
 int32_t ZAudioPluginMB::GetSleepDelay() {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); });
 }
