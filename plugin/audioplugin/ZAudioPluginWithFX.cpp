@@ -91,6 +91,11 @@ bool ZAudioPluginWithFX::RecomputeLatency() {
   return current;
 }
 
+void ZAudioPluginWithFX::RunDeferredWork() {
+  ZAudioPlugin::RunDeferredWork();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().RunDeferredWork();
+}
+
 void ZAudioPluginWithFX::ResetSleepTimer() {
   ZAudioPlugin::ResetSleepTimer();
   for (const std::unique_ptr<Slot>& slot : Modules) {

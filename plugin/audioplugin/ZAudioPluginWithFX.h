@@ -55,6 +55,7 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   // Every module's figure, under a try of the top-level plug-in's parameter-list lock, which
   // keeps the module list whole.
   bool RecomputeLatency() override;
+  void RunDeferredWork() override;
   void ResetSleepTimer() override;
   void UpdateMaxBlockSize() override;
   // The largest tail of the active modules, 0 when none has one.

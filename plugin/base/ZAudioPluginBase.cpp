@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZMillisecondClock.h"
+#include "core/ZOfflineWorkScope.h"
 #include "core/ZStringFormatter.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZMD5Stream.h"
@@ -195,10 +196,13 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
-  const ZAudioThreadScope audioThread(GetBlockThread());
   // Offline, a redesign that an earlier block or a change asked for is in force in this block,
-  // however long the pause before it was.
-  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0) RunDeferredWork();
+  // however long the pause before it was. From the top, where no lock of the tree is held yet.
+  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
+    const ZOfflineWorkScope work;
+    RunDeferredWork();
+  }
+  const ZAudioThreadScope audioThread(GetBlockThread());
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {
@@ -216,6 +220,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       if (processing.Held()) {
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
+        NoteLatencyInForce();
       }
     }
   }

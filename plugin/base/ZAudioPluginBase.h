@@ -173,8 +173,9 @@ class ZAudioPluginBase : public ZPluginObject,
   // --- Deferred work [main thread: a part's construction and destruction] ---
   void AttachDeferredWork(ZDeferredWork* work) { deferredWork_.push_back(work); }
   void DetachDeferredWork(ZDeferredWork* work);
-  // Runs the marked deferred work of this plug-in's parts. [not inside this plug-in's block]
-  void RunDeferredWork();
+  // Runs the marked deferred work of this plug-in's parts and of the plug-ins inside it.
+  // [outside every block of the plug-in's tree: the work tries the plug-ins' locks]
+  virtual void RunDeferredWork();
 
   // --- Latency ---
   // Own latency in samples at the oversampled rate.

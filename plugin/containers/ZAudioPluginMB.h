@@ -148,6 +148,7 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void ProcessUpdate() override;
   // The bands' and the master's figures; the container's own is their live combination.
   bool RecomputeLatency() override;
+  void RunDeferredWork() override;
 
   // --- State (ZAudioPluginMBStore.cpp) ---
   void Store(ZStoreContext& context) override;

@@ -84,6 +84,12 @@ bool ZAudioPluginMB::RecomputeLatency() {
   return current;
 }
 
+void ZAudioPluginMB::RunDeferredWork() {
+  ZAudioPlugin::RunDeferredWork();
+  for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->RunDeferredWork();
+  if (Master) Master->RunDeferredWork();
+}
+
 int32_t ZAudioPluginMB::GetSleepDelay() {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); });
 }
