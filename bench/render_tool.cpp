@@ -23,7 +23,6 @@ void BM_RenderTool(benchmark::State &state, const char *bundle) {
   ZVST3Effect effect(module);
   effect.Configure(2, kRenderRate, kRenderBlock);
   effect.Process(nullptr, nullptr, 0);
-  const uint32_t latency = effect.LatencySamples();
   ZSampleBuffer input;
   ZMakeDemoSignal(input, kRenderRate);
   ZBlockRenderer renderer(effect, 2, kRenderBlock);
@@ -31,7 +30,7 @@ void BM_RenderTool(benchmark::State &state, const char *bundle) {
   ZRenderTiming sum;
   for (auto _ : state) {
     ZSampleBuffer output;
-    const ZRenderTiming timing = renderer.Render(input, output, latency, false, [](double) {});
+    const ZRenderTiming timing = renderer.Render(input, output, false, [](double) {});
     sum.totalSeconds += timing.totalSeconds;
     sum.pluginSeconds += timing.pluginSeconds;
     sum.blocks += timing.blocks;

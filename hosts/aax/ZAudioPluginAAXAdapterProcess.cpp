@@ -209,7 +209,7 @@ void ZAudioPluginAAXAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* me
 
 void ZAudioPluginAAXAdapter::ReportLatency(int32_t samples) {
   ZAudioPluginInterface::ReportLatency(samples);
-  if (!constructionDone_ || Controller() == nullptr) return;
+  if (!constructionDone_ || Controller() == nullptr || DeferLatencyCallToHost()) return;
   detail::AAXGuarded("ZAudioPluginAAXAdapter::ReportLatency", aax::AAX_SUCCESS,
                      [&] { return Controller()->SetSignalLatency(samples); });
 }

@@ -115,7 +115,7 @@ void ZAudioPluginVSTAdapter::SetParameterAutomated(int32_t index, double value) 
 void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   ZAudioPluginInterface::ReportLatency(samples);
   setInitialDelay(samples);
-  ioChanged();
+  if (!DeferLatencyCallToHost()) ioChanged();
 }
 
 void ZAudioPluginVSTAdapter::UpdateParameterNames() { updateDisplay(); }

@@ -78,6 +78,8 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   bool getProductString(platform::vst2::HostText text) override;
   VstInt32 getVendorVersion() override { return kVendorVersion; }
   VstInt32 canDo(std::string_view text) override;
+  // The plug-in's tail as the VST3 adapter reports it; none is 1, as the format asks.
+  VstInt32 getGetTailSize() override;
   VstInt32 getPlugCategory() override;
   bool getMidiKeyName(VstInt32 channel, platform::vst2::MidiKeyName* keyName) override;
 

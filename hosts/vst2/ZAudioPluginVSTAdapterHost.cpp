@@ -286,3 +286,15 @@ vst2::VstInt32 ZAudioPluginVSTAdapter::canDo(std::string_view text) {
   }
   return text == "bypass" ? -1 : 0;
 }
+
+vst2::VstInt32 ZAudioPluginVSTAdapter::getGetTailSize() {
+  try {
+    const int32_t tail = plugin_->GetTailSize();
+    return tail <= 0 ? 1 : tail;
+  } catch (const ZException&) {
+    return 1;
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::getGetTailSize");
+    return 1;
+  }
+}

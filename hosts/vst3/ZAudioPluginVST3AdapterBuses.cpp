@@ -207,7 +207,7 @@ uint32_t ZAudioPluginVST3Adapter::getTailSamples() {
 
 void ZAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
   ZAudioPluginInterface::ReportLatency(samples);
-  if (ComponentHandler == nullptr) return;
+  if (ComponentHandler == nullptr || DeferLatencyCallToHost()) return;
   int32_t idle = 0;
   // A report from inside setActive or setProcessing waits for the interface's deferred check.
   if (!StateChangeBusy.compare_exchange_strong(idle, 1)) return;

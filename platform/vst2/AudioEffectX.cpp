@@ -275,6 +275,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getVendorVersion();
     case effCanDo:
       return ptr == nullptr ? 0 : canDo(BoundedText(ptr, kVstMaxCanDoLen));
+    case effGetTailSize:
+      return getGetTailSize();
     case effGetVstVersion:
       return getVstVersion();
     case effGetMidiKeyName:

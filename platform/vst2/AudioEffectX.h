@@ -161,6 +161,8 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 getVendorVersion() { return 0; }
   // 1 can, -1 cannot, 0 does not know.
   virtual VstInt32 canDo(std::string_view /*text*/) { return 0; }
+  // Samples of output after the input ends: 0 when unknown, 1 for none.
+  virtual VstInt32 getGetTailSize() { return 0; }
   virtual bool getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* /*keyName*/) { return false; }
   virtual bool canParameterBeAutomated(VstInt32 /*index*/) { return true; }
   virtual VstInt32 getPlugCategory();

@@ -121,6 +121,7 @@ enum AEffectOpcodes : VstInt32 {
   effGetProductString = 48,
   effGetVendorVersion = 49,
   effCanDo = 51,
+  effGetTailSize = 52,
   effGetVstVersion = 58,
   effEditKeyDown = 59,
   effEditKeyUp = 60,

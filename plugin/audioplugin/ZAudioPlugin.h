@@ -203,6 +203,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void EnsureOversampler(bool configure);
   int32_t UpdateOversampler() override;
   int32_t GetTotalLatency();
+  // The total latency with the oversampling filter as it stands: nothing is built.
+  int32_t GetLatencyInForce() const override;
   // The total latency, or 0 while "EnableLatencyReporting" is off.
   int32_t GetReportedLatency();
   bool IsLatencyReportingEnabled() const override { return EnableLatencyReporting != 0; }

@@ -76,6 +76,11 @@ int32_t ZAudioPlugin::GetTotalLatency() {
   return detail::TotalLatency(GetLatency(), OversamplingFactor, UpdateOversampler());
 }
 
+int32_t ZAudioPlugin::GetLatencyInForce() const {
+  return detail::TotalLatency(GetLatency(), std::max(OversamplingFactor, 1),
+                              Oversampler != nullptr ? Oversampler->GetLatency() : 0);
+}
+
 int32_t ZAudioPlugin::GetReportedLatency() {
   return EnableLatencyReporting != 0 ? GetTotalLatency() : 0;
 }

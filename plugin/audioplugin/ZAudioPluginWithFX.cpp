@@ -85,6 +85,20 @@ void ZAudioPluginWithFX::CancelLatencyCheck() {
   for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().CancelLatencyCheck();
 }
 
+bool ZAudioPluginWithFX::RecomputeLatency() {
+  const ZTryLockGuard list(GetRoot()->GetParameterListLock(), true);
+  if (!list.Held()) return false;
+  bool current = true;
+  for (const std::unique_ptr<Slot>& slot : Modules)
+    current = slot->GetModule().RefreshLatency() && current;
+  return current;
+}
+
+void ZAudioPluginWithFX::RunDeferredWork() {
+  ZAudioPlugin::RunDeferredWork();
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().RunDeferredWork();
+}
+
 void ZAudioPluginWithFX::ResetSleepTimer() {
   ZAudioPlugin::ResetSleepTimer();
   for (const std::unique_ptr<Slot>& slot : Modules) {

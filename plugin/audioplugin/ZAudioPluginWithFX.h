@@ -52,6 +52,10 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   bool IsParameterModulated(const ZParameter* parameter) const override;
   void CollectPlugins(std::vector<ZAudioPlugin*>& list) override;
   void CancelLatencyCheck() override;
+  // Every module's figure, under a try of the top-level plug-in's parameter-list lock, which
+  // keeps the module list whole.
+  bool RecomputeLatency() override;
+  void RunDeferredWork() override;
   void ResetSleepTimer() override;
   void UpdateMaxBlockSize() override;
   // The largest tail of the active modules, 0 when none has one.

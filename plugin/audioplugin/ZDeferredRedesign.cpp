@@ -4,6 +4,21 @@
 #include "core/ZException.h"
 #include "plugin/base/ZAudioPluginBase.h"
 
+ZDeferredRedesign::ZDeferredRedesign(ZAudioPluginBase& owner,
+                                     std::function<bool(uint32_t)> redesign)
+    : owner_(owner), redesign_(std::move(redesign)) {
+  owner_.AttachDeferredWork(this);
+}
+
+ZDeferredRedesign::~ZDeferredRedesign() {
+  Stop();
+  owner_.DetachDeferredWork(this);
+}
+
+void ZDeferredRedesign::RunMarked() {
+  if (IsPending()) RunPending();
+}
+
 void ZDeferredRedesign::Request(uint32_t reasons) {
   // Marked first either way: what waited already comes along, so nothing is served out of turn.
   Defer(reasons);

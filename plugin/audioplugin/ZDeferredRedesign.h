@@ -18,18 +18,18 @@
 #include <thread>
 
 #include "core/ZTimer.h"
+#include "plugin/base/ZDeferredWork.h"
 
 class ZAudioPluginBase;
 
-class ZDeferredRedesign final : private ZTimer {
+class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
  public:
   static constexpr int32_t kPeriodMs = 50;
 
   // redesign(reasons) does the work; false leaves the reasons marked. owner: the plug-in whose
-  // blocks tell the audio thread.
-  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign)
-      : owner_(owner), redesign_(std::move(redesign)) {}
-  ~ZDeferredRedesign() override { Stop(); }
+  // blocks tell the audio thread, and whose offline blocks run what is marked first.
+  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign);
+  ~ZDeferredRedesign() override;
 
   // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
   void Request(uint32_t reasons = 1);
@@ -46,6 +46,8 @@ class ZDeferredRedesign final : private ZTimer {
   // every mark made before the call has been served by a finished run, unless the redesign
   // found the module busy. Called from inside the redesign it leaves the marks to the next tick.
   void RunPending();
+  // RunPending when something is marked.
+  void RunMarked() override;
   // [any thread]
   bool IsPending() const noexcept { return pending_.load(std::memory_order_acquire) != 0; }
 

@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZMillisecondClock.h"
+#include "core/ZOfflineWorkScope.h"
 #include "core/ZStringFormatter.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZMD5Stream.h"
@@ -195,6 +196,12 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
+  // Offline, a redesign that an earlier block or a change asked for is in force in this block,
+  // however long the pause before it was. From the top, where no lock of the tree is held yet.
+  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
+    const ZOfflineWorkScope work;
+    RunDeferredWork();
+  }
   const ZAudioThreadScope audioThread(GetBlockThread());
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
@@ -213,6 +220,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       if (processing.Held()) {
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
+        NoteLatencyInForce();
       }
     }
   }
@@ -240,6 +248,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         lastBlockTime_.store(parent != nullptr ? parent->GetLastBlockTime() : ZGetMilliseconds(),
                              std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);
+        // A re-setup inside the block may have changed the delay the block now has.
+        NoteLatencyInForce();
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
             float* out = outputs[bus * channelStride_ + c];
@@ -261,8 +271,11 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
                                                  std::memory_order_relaxed))
     return;
   if (countdown - count >= 0) return;
-  if (UpdateLatency(true, false)) {
-    if (hostInterface_ != nullptr) hostInterface_->RequestLatencyCheck();
+  // Why no re-read here: a container's figure needs its routing rebuilt, and the host may only
+  // be told off this thread. The check hands both to the refresh that the mark asks for.
+  if (CanUpdateLatency()) {
+    MarkLatencyStale();
+    CancelLatencyCheck();
   } else {
     latencyCountdown_.store(0, std::memory_order_relaxed);
   }
@@ -277,21 +290,38 @@ int32_t ZAudioPluginBase::ComputeLatency() {
   return latency;
 }
 
-bool ZAudioPluginBase::UpdateLatency(bool notify, bool force) {
-  if (notify && !CanUpdateLatency()) return false;
-  const int32_t latency = ComputeLatency();
-  if (force || latency != latency_) {
-    latency_ = latency;
-    if (hostInterface_ != nullptr) {
-      hostInterface_->ReportLatency(IsLatencyReportingEnabled() ? latency : 0);
-    }
-    if (notify) {
-      const ZLockGuard processing(GetProcessingLock(), true, true);
-      const ZLockGuard automation(GetAutomationLock(), true, true);
-      SetupLatencyDependent();
-    }
+void ZAudioPluginBase::DetachDeferredWork(ZDeferredWork* work) {
+  deferredWork_.erase(std::remove(deferredWork_.begin(), deferredWork_.end(), work),
+                      deferredWork_.end());
+}
+
+void ZAudioPluginBase::RunDeferredWork() {
+  for (ZDeferredWork* work : deferredWork_) work->RunMarked();
+}
+
+void ZAudioPluginBase::NoteLatencyInForce() {
+  const int32_t latency = GetLatencyInForce();
+  if (announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency)
+    MarkLatencyStale();
+}
+
+void ZAudioPluginBase::MarkLatencyStale() {
+  ZAudioPluginBase* top = this;
+  for (ZAudioPluginBase* p = this; p != nullptr; p = p->GetParent()) {
+    p->latencyStale_.store(true, std::memory_order_release);
+    top = p;
   }
-  CancelLatencyCheck();
+  if (top->hostInterface_ != nullptr) top->hostInterface_->RequestLatencyCheck();
+}
+
+bool ZAudioPluginBase::RefreshLatency() {
+  // Taken before the members are read: a mark made meanwhile stays for the next check.
+  if (!latencyStale_.exchange(false, std::memory_order_acq_rel)) return true;
+  if (!RecomputeLatency()) {
+    latencyStale_.store(true, std::memory_order_release);
+    return false;
+  }
+  announcedLatency_.store(GetLatencyInForce(), std::memory_order_release);
   return true;
 }
 

@@ -8,6 +8,7 @@
 // behaviour. Thread contract per operation: [main thread] = the host's set-up/GUI thread,
 // [audio thread] = the host's processing thread.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
 #include "core/ZStringSet.h"
+#include "plugin/base/ZDeferredWork.h"
 #include "plugin/base/ZHostParameterIndex.h"
 #include "plugin/base/ZMeterBallistics.h"
 #include "plugin/base/ZParameterNameResolver.h"
@@ -168,6 +170,13 @@ class ZAudioPluginBase : public ZPluginObject,
   bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
   void SetAsleep(bool asleep) { asleep_.store(asleep, std::memory_order_relaxed); }
 
+  // --- Deferred work [main thread: a part's construction and destruction] ---
+  void AttachDeferredWork(ZDeferredWork* work) { deferredWork_.push_back(work); }
+  void DetachDeferredWork(ZDeferredWork* work);
+  // Runs the marked deferred work of this plug-in's parts and of the plug-ins inside it.
+  // [outside every block of the plug-in's tree: the work tries the plug-ins' locks]
+  virtual void RunDeferredWork();
+
   // --- Latency ---
   // Own latency in samples at the oversampled rate.
   virtual int32_t GetLatency() const { return 0; }
@@ -176,12 +185,29 @@ class ZAudioPluginBase : public ZPluginObject,
   virtual int32_t UpdateOversampler() { return 0; }
   virtual bool CanUpdateLatency() { return true; }
   virtual bool IsLatencyReportingEnabled() const { return true; }
-  // Re-runs the latency-dependent set-up; the caller holds both locks.
-  virtual void SetupLatencyDependent() {}
   // Own latency / factor, plus the oversampling filter's at factor 2 or more.
   int32_t ComputeLatency();
-  // Recomputes, stores and reports the latency; false when the plug-in refused (with notify).
-  bool UpdateLatency(bool notify, bool force);
+  // The latency the processing has now, in host samples; builds nothing, so that the audio
+  // thread may read it after a block.
+  virtual int32_t GetLatencyInForce() const {
+    return GetLatency() / std::max(GetOversamplingFactor(), 1);
+  }
+  // [audio thread, or with the processing lock] Passes a changed figure up: this plug-in and
+  // every container above it are marked stale, and the top-level plug-in's host interface is
+  // asked for a latency check. Never waits, never allocates.
+  void NoteLatencyInForce();
+  // [any thread] Marks this plug-in and the containers above it for a fresh latency read.
+  void MarkLatencyStale();
+  bool IsLatencyStale() const { return latencyStale_.load(std::memory_order_acquire); }
+  // The figure last passed up by NoteLatencyInForce or RefreshLatency. [any thread]
+  int32_t GetAnnouncedLatency() const { return announcedLatency_.load(std::memory_order_acquire); }
+  // [never the audio thread] Brings the figures of this plug-in and of the plug-ins inside it
+  // up to date from their members' current ones, members first. False when a container found
+  // itself busy: it stays marked for the next try.
+  bool RefreshLatency();
+  // Reads the members' current figures into this plug-in's own, members first (each through
+  // RefreshLatency); false when busy. The base has no members. [never the audio thread]
+  virtual bool RecomputeLatency() { return true; }
   int32_t GetStoredLatency() const { return latency_; }
   void SetStoredLatency(int32_t latency) { latency_ = latency; }
   // Samples until a pending latency check; -1 when none.
@@ -442,6 +468,11 @@ class ZAudioPluginBase : public ZPluginObject,
   int32_t latency_ = 0;
   // Armed by latency changes on the editing thread, counted down by the blocks.
   std::atomic<int32_t> latencyCountdown_{-1};
+  // The figure last passed up, and whether a figure below this plug-in changed since its
+  // containers last read them.
+  std::atomic<int32_t> announcedLatency_{0};
+  std::atomic<bool> latencyStale_{false};
+  std::vector<ZDeferredWork*> deferredWork_;
   const ZString* pluginFormat_ = nullptr;
   std::vector<ZParameterProvider*> providers_[2];
   ZPluginAutomationLink automationLink_{*this};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZModule.h"
 #include "core/ZSystemUtilities.h"
@@ -146,13 +147,38 @@ void ZAudioPluginInterface::TouchAutomation(int32_t index, int32_t mouseEvent) {
 void ZAudioPluginInterface::OnTimer() {
   if (gestures_.HasOpenGestures()) gestures_.EndExpiredGestures();
   if (plugin_ != nullptr) plugin_->ApplyPendingHostChanges();
-  if (!latencyCheck_.load(std::memory_order_relaxed) || plugin_ == nullptr) return;
+  // Offline the render's thread reads the figures between blocks (ProcessAudio), so that when
+  // they change never depends on the clock; the tick only tells the host what it missed.
+  if (plugin_ != nullptr && IsRenderingOffline()) {
+    if (hostBehind_.exchange(false, std::memory_order_acq_rel)) ReportLatency(GetReportedLatency());
+    return;
+  }
+  RunLatencyCheck();
+}
+
+bool ZAudioPluginInterface::IsRenderingOffline() const {
+  return (plugin_->GetRunFlags() & ZAudioPluginBase::kRunOffline) != 0;
+}
+
+void ZAudioPluginInterface::RunLatencyCheck() {
+  if (plugin_ == nullptr || !latencyCheck_.exchange(false, std::memory_order_acq_rel)) return;
+  // A container that was busy keeps its mark; the next check reads it again.
+  if (!plugin_->RefreshLatency()) RequestLatencyCheck();
   const int32_t latency = ComputeReportedLatency();
-  latencyCheck_.store(false, std::memory_order_relaxed);
-  if (latency == lastTimerLatency_) return;
+  // Inside a block the host cannot be told: a report still owed waits for the tick.
+  const bool behind =
+      !ZAudioThreadScope::Active() && hostBehind_.exchange(false, std::memory_order_acq_rel);
+  if (latency == lastTimerLatency_ && !behind) return;
   lastTimerLatency_ = latency;
   ReportLatency(latency);
   plugin_->CancelLatencyCheck();
+}
+
+bool ZAudioPluginInterface::DeferLatencyCallToHost() {
+  if (!ZAudioThreadScope::Active()) return false;
+  hostBehind_.store(true, std::memory_order_release);
+  RequestLatencyCheck();
+  return true;
 }
 
 void ZAudioPluginInterface::GrowScratch(std::vector<float>& scratch, int32_t count) {
@@ -211,6 +237,8 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
         }
       }
     }
+    // Offline, what changed in the last block is in force before this one.
+    if (IsRenderingOffline()) RunLatencyCheck();
     const int32_t latency = GetReportedLatency();
     if (latency > 0 && transport_.Position >= 0.0 && transport_.Tempo > 0.0 &&
         plugin.GetSampleRate() > 0.0) {

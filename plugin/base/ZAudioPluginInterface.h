@@ -96,7 +96,11 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // changes that found the plug-in busy and reports a changed latency when a check is pending.
   // [timer thread, or a test]
   void OnTimer() override;
-  void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_relaxed); }
+  void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_release); }
+  // Runs a pending latency check now: the plug-in's containers read their members' current
+  // figures and a changed latency is reported. [not the audio thread; an offline render's
+  // thread between blocks]
+  void RunLatencyCheck();
 
   // Opens or refreshes the index's gesture; ends one; ends all. [GUI thread]
   void BeginGesture(int32_t index) { gestures_.BeginGesture(index); }
@@ -124,6 +128,14 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
                 int32_t count);
   // The latency as reported to the host (0 with reporting off).
   int32_t ComputeReportedLatency();
+  bool IsRenderingOffline() const;
+
+ protected:
+  // For an adapter's host call about the latency: true inside a block, where the host must not
+  // be called; the call is then made by the next check off the audio thread.
+  bool DeferLatencyCallToHost();
+
+ private:
 
   ZGestureList gestures_{*this};
   std::vector<float> inputScratch_;
@@ -134,6 +146,8 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   std::atomic<int32_t> reportedLatency_{0};
   int32_t lastTimerLatency_ = 0;
   std::atomic<bool> latencyCheck_{false};
+  // A report the host has not been told of yet: it came inside a block.
+  std::atomic<bool> hostBehind_{false};
   bool latencySet_ = false;
   ZString format_;
   ZString hostTexts_[4];

@@ -146,6 +146,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
                  int32_t count, const float* level);
   void ProcessBypassed(float* channel, int32_t count, int32_t channelIndex) override;
   void ProcessUpdate() override;
+  // The bands' and the master's figures; the container's own is their live combination.
+  bool RecomputeLatency() override;
+  void RunDeferredWork() override;
 
   // --- State (ZAudioPluginMBStore.cpp) ---
   void Store(ZStoreContext& context) override;

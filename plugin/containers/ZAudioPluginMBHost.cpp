@@ -77,6 +77,19 @@ int32_t ZAudioPluginMB::GetLatency() const {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); });
 }
 
+bool ZAudioPluginMB::RecomputeLatency() {
+  bool current = true;
+  for (std::unique_ptr<ZAudioPlugin>& band : Bands) current = band->RefreshLatency() && current;
+  if (Master) current = Master->RefreshLatency() && current;
+  return current;
+}
+
+void ZAudioPluginMB::RunDeferredWork() {
+  ZAudioPlugin::RunDeferredWork();
+  for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->RunDeferredWork();
+  if (Master) Master->RunDeferredWork();
+}
+
 int32_t ZAudioPluginMB::GetSleepDelay() {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); });
 }

@@ -71,6 +71,9 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // inside a block of a rack; false (nothing changed) otherwise. A latency change is announced
   // after the locks are released.
   bool TryUpdateRouting();
+  // The modules' figures first; then, when a routed module's latency is no longer the one its
+  // routing holds, a rebuild (TryUpdateRouting). [never the audio thread]
+  bool RecomputeLatency() override;
 
   // The rack ("Output" + n line switches, "Plugins" with one "Plugin" per occupied cell in
   // stage-major order), then the core's settings. A load starts from an empty rack, reads the

@@ -97,6 +97,20 @@ bool ZAudioPluginModular::TryUpdateRouting() {
   return true;
 }
 
+bool ZAudioPluginModular::RecomputeLatency() {
+  if (!ZAudioPluginModuleHost::RecomputeLatency()) return false;
+  bool current = true;
+  {
+    ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
+    const ZTryLockGuard processing(owner.GetProcessingLock(), false);
+    if (!processing.Held()) return false;
+    for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
+      if (entry->Processor->ModuleLatency != entry->Processor->Plugin->GetAnnouncedLatency())
+        current = false;
+  }
+  return current || TryUpdateRouting();
+}
+
 void ZAudioPluginModular::BuildRoutingTables() {
   const int32_t lines = LineCount;
   const int32_t stages = StageCount;

@@ -181,6 +181,23 @@ TEST(ZRenderTool, TheOutputIsAlignedByTheReportedLatency) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A setting that moves the latency takes effect with the blocks that follow it: the output is
+// aligned by the figure in force when it is cut, not the one read before the first block.
+TEST(ZRenderTool, TheOutputIsAlignedByTheLatencyASettingBrings) {
+  const ZTempFolder folder;
+  const auto sine = Sine(2);
+  folder.Put("work/in.wav", WAV(sine, 48000));
+  const ToolRun run = RunTool(folder, {"--plugin", LOWDRIFT_DELAY_BUNDLE, "--param", "Delay=600",
+                                       "--block", "128", "in.wav", "out.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Latency:     600 samples"), std::string::npos) << run.out;
+  ZSampleBuffer out;
+  Load(folder, "out.wav", out);
+  ASSERT_EQ(out.GetLength(), 48000);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_TRUE(std::equal(sine[c].begin(), sine[c].end(), out.GetChannel(c))) << c;
+}
+
 struct FormatCase {
   int bits;  // of the input WAV
   bool isFloat;

@@ -40,19 +40,18 @@ void ZBlockRenderer::FillInput(const ZSampleBuffer& input, int64_t start, int32_
   }
 }
 
-void ZBlockRenderer::StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset,
-                                 int32_t count) const {
-  if (output.GetChannelCount() == channels_) {
+void ZBlockRenderer::AppendOutput(std::vector<std::vector<float>>& rendered,
+                                  int32_t count) const {
+  if (rendered.size() == static_cast<size_t>(channels_)) {
     for (int32_t c = 0; c < channels_; ++c)
-      std::copy_n(outputs_[c].data() + offset, count, output.GetChannel(c) + at);
+      rendered[c].insert(rendered[c].end(), outputs_[c].begin(), outputs_[c].begin() + count);
     return;
   }
-  float* target = output.GetChannel(0) + at;
   const float scale = 1.0f / static_cast<float>(channels_);
   for (int32_t i = 0; i < count; ++i) {
     float sum = 0.0f;
-    for (int32_t c = 0; c < channels_; ++c) sum += outputs_[c][offset + i];
-    target[i] = sum * scale;
+    for (int32_t c = 0; c < channels_; ++c) sum += outputs_[c][i];
+    rendered[0].push_back(sum * scale);
   }
 }
 
@@ -65,8 +64,7 @@ bool ZBlockRenderer::IsSilent(int32_t count) const {
 }
 
 ZRenderTiming ZBlockRenderer::Render(const ZSampleBuffer& input, ZSampleBuffer& output,
-                                     uint32_t latency, bool withTail,
-                                     const std::function<void(double)>& progress) {
+                                     bool withTail, const std::function<void(double)>& progress) {
   const int64_t length = input.GetLength();
   const uint32_t tail = withTail ? effect_.TailSamples() : 0;
   const bool endless = tail == platform::vst3::kInfiniteTail;
@@ -78,35 +76,44 @@ ZRenderTiming ZBlockRenderer::Render(const ZSampleBuffer& input, ZSampleBuffer& 
   output.SetSampleRate(input.GetSampleRate());
   output.SetBitDepth(input.GetBitDepth());
   output.SetFloatSource(input.IsFloatSource());
-  // The output's memory is touched once before the loop, as a bounce prepares its buffers
-  // before it starts, so that the loop's time is the processing's and not the page faults'.
+  // The memory is touched once before the loop, as a bounce prepares its buffers before it
+  // starts, so that the loop's time is the processing's and not the page faults'.
   output.Clear();
+  std::vector<std::vector<float>> rendered(static_cast<size_t>(output.GetChannelCount()));
+  for (std::vector<float>& channel : rendered)
+    channel.reserve(static_cast<size_t>(outputLength + effect_.LatencySamples() + blockSize_));
 
   ZRenderTiming timing;
   const Clock::time_point began = Clock::now();
-  const int64_t total = int64_t{latency} + outputLength;
-  for (int64_t start = 0; start < total;) {
-    const auto count = static_cast<int32_t>(std::min<int64_t>(blockSize_, total - start));
+  int64_t start = 0;
+  for (uint32_t latency = effect_.LatencySamples(); start < int64_t{latency} + outputLength;
+       latency = effect_.LatencySamples()) {
+    const auto count =
+        static_cast<int32_t>(std::min<int64_t>(blockSize_, int64_t{latency} + outputLength - start));
     FillInput(input, start, count);
     const Clock::time_point before = Clock::now();
     effect_.Process(inputPointers_.data(), outputPointers_.data(), count);
     timing.pluginSeconds += Seconds(Clock::now() - before);
     ++timing.blocks;
-    // Output frame start + i belongs to input frame start + i - latency; the frames before the
-    // input's first one are dropped.
-    const auto skip = static_cast<int32_t>(std::clamp<int64_t>(int64_t{latency} - start, 0, count));
-    const int64_t at = start + skip - latency;
+    AppendOutput(rendered, count);
+    // Output frame start + i belongs to input frame start + i - latency.
+    const int64_t at = start - latency;
     start += count;
-    if (skip < count) {
-      StoreOutput(output, at, skip, count - skip);
-      if (endless && at >= length && IsSilent(count)) {
-        outputLength = at + count - skip;
-        break;
-      }
+    if (endless && at >= length && IsSilent(count)) {
+      outputLength = at + count;
+      break;
     }
-    progress(static_cast<double>(start) / static_cast<double>(total));
+    progress(static_cast<double>(start) / static_cast<double>(int64_t{latency} + outputLength));
   }
   timing.totalSeconds = Seconds(Clock::now() - began);
+  timing.latency = effect_.LatencySamples();
   if (outputLength < output.GetLength()) output.SetLength(static_cast<int32_t>(outputLength));
+  // The frames before the input's first one are dropped.
+  for (size_t c = 0; c < rendered.size(); ++c) {
+    const auto from = std::min(rendered[c].size(), static_cast<size_t>(timing.latency));
+    const auto n = std::min(rendered[c].size() - from, static_cast<size_t>(output.GetLength()));
+    std::copy_n(rendered[c].begin() + static_cast<std::ptrdiff_t>(from), n,
+                output.GetChannel(static_cast<int32_t>(c)));
+  }
   return timing;
 }

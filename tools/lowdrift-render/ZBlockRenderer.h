@@ -2,7 +2,9 @@
 // ZBlockRenderer: runs a whole buffer through an effect in host blocks, as an offline bounce
 // does. The output is aligned by the latency the effect reports, so that output sample i belongs
 // to input sample i: the renderer feeds latency samples of silence after the input and drops
-// the first latency samples of output. With a tail it goes on through the effect's tail.
+// the first latency samples of output. The latency is read after every block, since a setting
+// takes effect (and moves the latency) with the blocks that follow it; the figure in force at
+// the end is the one the output is cut by. With a tail it goes on through the effect's tail.
 //
 // Channels: a file with as many channels as the effect's configured layout passes straight
 // through; a mono file into a wider layout is copied to every channel and the outputs are
@@ -19,6 +21,7 @@ struct ZRenderTiming {
   double totalSeconds = 0.0;   // the whole block loop
   double pluginSeconds = 0.0;  // inside the effect's process calls
   int64_t blocks = 0;
+  uint32_t latency = 0;  // the effect's latency the output is aligned by
 };
 
 class ZBlockRenderer {
@@ -34,14 +37,15 @@ class ZBlockRenderer {
 
   // Renders input into output (input's rate, channels and source format; the input's length,
   // plus the tail when asked). progress receives the fraction done after each block.
-  ZRenderTiming Render(const ZSampleBuffer& input, ZSampleBuffer& output, uint32_t latency,
-                       bool withTail, const std::function<void(double)>& progress);
+  ZRenderTiming Render(const ZSampleBuffer& input, ZSampleBuffer& output, bool withTail,
+                       const std::function<void(double)>& progress);
 
  private:
   // Fills the effect's input channels for frames [start, start + count) of input.
   void FillInput(const ZSampleBuffer& input, int64_t start, int32_t count);
-  // Stores count output frames from offset in the effect's outputs at frame `at` of output.
-  void StoreOutput(ZSampleBuffer& output, int64_t at, int32_t offset, int32_t count) const;
+  // Appends the first count frames of the effect's outputs to rendered (one vector per output
+  // channel; a mono output takes the channels' mean).
+  void AppendOutput(std::vector<std::vector<float>>& rendered, int32_t count) const;
   // True when the first count frames of every output channel are below kSilence.
   bool IsSilent(int32_t count) const;
 

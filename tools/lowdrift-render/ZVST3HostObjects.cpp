@@ -31,6 +31,5 @@ tresult ZVST3ComponentHandler::performEdit(ParamID /*id*/, ParamValue /*valueNor
 
 tresult ZVST3ComponentHandler::endEdit(ParamID /*id*/) { return kResultOk; }
 
-// The render reads the latency once the settings are in place, before the first sample, so a
-// restart asked for earlier changes nothing the render has already used.
+// The render reads the latency after every block, so a restart needs no answer of its own.
 tresult ZVST3ComponentHandler::restartComponent(int32 /*flags*/) { return kResultOk; }

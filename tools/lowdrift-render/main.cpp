@@ -99,11 +99,10 @@ int Run(const ZRenderOptions& options) {
 
   const int32_t channels = EffectChannels(effect, input.GetChannelCount());
   effect.Configure(channels, input.GetSampleRate(), options.blockSize);
-  // The settings reach the processor before the first sample, and the latency is read once
-  // they are in place.
+  // The settings reach the processor before the first sample; the renderer reads the latency
+  // they bring as the blocks take them.
   for (const auto& [parameter, value] : settings) effect.SetParameter(parameter->id, value);
   effect.Process(nullptr, nullptr, 0);
-  const uint32_t latency = effect.LatencySamples();
   const std::vector<char> renderedState =
       options.saveStatePath.empty() ? std::vector<char>() : effect.SaveState();
 
@@ -112,7 +111,7 @@ int Run(const ZRenderOptions& options) {
   {
     ZProgressBar progress(!options.quiet && platform::StandardErrorIsTerminal());
     ZBlockRenderer renderer(effect, channels, options.blockSize);
-    timing = renderer.Render(input, output, latency, options.tail,
+    timing = renderer.Render(input, output, options.tail,
                              [&](double fraction) { progress.Update(fraction); });
   }
 
@@ -127,7 +126,7 @@ int Run(const ZRenderOptions& options) {
     std::printf("%s: %s -> %s\n", effect.Name().c_str(),
                 demo ? "built-in bass line" : options.inputPath.c_str(),
                 demo ? kDemoOutput : options.outputPath.c_str());
-    std::fputs(ZRenderSummary(input, output, latency, timing).c_str(), stdout);
+    std::fputs(ZRenderSummary(input, output, timing.latency, timing).c_str(), stdout);
   }
   return kDone;
 }

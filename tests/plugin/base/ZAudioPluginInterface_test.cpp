@@ -126,19 +126,21 @@ TEST_F(ZLatencyTest, TheTransportIsMovedBackByTheReportedLatency) {
   EXPECT_EQ(transport.BarStart, 8.0);
 }
 
-TEST_F(ZLatencyTest, APendingCheckReportsAChangedLatencyAfterItsCountdown) {
+// The audio thread only notes a changed figure and marks it for the check; the check off that
+// thread reads it and tells the host once. The countdown's expiry asks for the same check.
+TEST_F(ZLatencyTest, AChangedLatencyReachesTheHostFromTheCheckNeverFromABlock) {
+  host.reports.clear();
   plugin->SetLatency(6000);
   plugin->SetLatencyCountdown(100);
   Process();
-  EXPECT_EQ(host.GetReportedLatency(), 5000);
   Process();
-  EXPECT_EQ(host.GetReportedLatency(), 6000);
   EXPECT_EQ(plugin->GetLatencyCountdown(), -1);
-  // The timer sees the flag, finds the value it last reported different, and reports it.
-  host.reports.clear();
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(host.GetReportedLatency(), 5000);
   host.OnTimer();
   host.OnTimer();
   EXPECT_EQ(host.reports, std::vector<int32_t>{6000});
+  EXPECT_EQ(host.GetReportedLatency(), 6000);
 }
 
 TEST(ZAudioPluginInterface, SetUpCallsReportWhetherAnythingChanged) {

@@ -1,0 +1,152 @@
+// A rack's latency follows its modules' set-up: after any parameter move, once the blocks have
+// taken it and the rack has read its members' figures (as the host interface's check does), the
+// rack reports what an impulse measures. The audio thread's part of that never waits on a lock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "modules/autovolume/ZAutoVolume.h"
+#include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/chorus/ZChorus.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZLimiterMB.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
+#include "modules/flanger/ZFlanger.h"
+#include "modules/flanger/ZFlangerMB.h"
+#include "modules/phaser/ZPhaserMB.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
+#include "modules/tremolo/ZTremoloMB.h"
+#include "tests/modules/ZBusyLock.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
+
+namespace {
+
+using moduletest::ModuleRack;
+using moduletest::Stereo;
+
+struct LatencyCase {
+  const char* type;
+  ZModuleFactory factory;
+  int32_t inputs;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<LatencyCase>& info) {
+  std::string name = info.param.type;
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  return name;
+}
+
+// An offline rack, so that a redesign a change asks for is in force in the next block whatever
+// the clock does.
+void RenderOffline(ModuleRack& rack) {
+  rack.container.SetRunFlags(
+      static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
+  rack.container.RebuildRoutingLocked();
+}
+
+// Two blocks of quiet noise take the change (the second one a redesign that the first asked
+// for); then the rack reads its members' figures as the host interface's check does. The rack's
+// latency.
+int32_t Settle(ModuleRack& rack) {
+  const Stereo noise = moduletest::Noise(512, 0.01f);
+  rack.Run(noise);
+  rack.Run(noise);
+  EXPECT_TRUE(rack.container.RefreshLatency());
+  return rack.container.GetLatency();
+}
+
+class ModuleLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P(ModuleLatency, EveryParameterMoveLeavesTheRackReportingTheMeasuredDelay) {
+  const LatencyCase& c = GetParam();
+  ModuleRack rack(c.type, c.factory, 512, c.inputs);
+  RenderOffline(rack);
+  int32_t reported = Settle(rack);
+  for (ZParameter* parameter : rack.module->GetRegisteredParameters()) {
+    const double start = parameter->GetNormalized();
+    for (const double position : {1.0, 0.5, 0.0, start}) {
+      const std::string label =
+          moduletest::SweepLabel(*parameter) + " at " + std::to_string(position);
+      moduletest::SetKnob(*parameter, position);
+      const int32_t latency = Settle(rack);
+      EXPECT_EQ(latency, rack.module->ComputeLatency()) << label;
+      // Each change is measured: the impulse arrives where the rack says.
+      if (latency != reported) {
+        EXPECT_EQ(rack.MeasuredLatency(latency + 2048), latency) << label;
+      }
+      reported = latency;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ModuleLatency,
+    ::testing::Values(LatencyCase{"AutoVol", &ZAutoVolume::Create, 2},
+                      LatencyCase{"Dynamics", &ZDynamics::CreateDynamics, 2},
+                      LatencyCase{"DynEx", &ZDynamics::CreateDynamicsEx, 2},
+                      LatencyCase{"DynMB", &ZDynamicsMB::Create, 2},
+                      LatencyCase{"Limiter", &ZLimiter::CreateLimiter, 1},
+                      LatencyCase{"LimiterEx", &ZLimiter::CreateLimiterEx, 1},
+                      LatencyCase{"LimiterMB", &ZLimiterMB::Create, 2},
+                      LatencyCase{"SurgePress", &ZSurgePress::Create, 2},
+                      LatencyCase{"Free Eq", &ZFreeformEqualizer::Create, 2},
+                      LatencyCase{"Subwarden", &ZSubwarden::Create, 1},
+                      LatencyCase{"Chorus", &ZChorus::Create, 1},
+                      LatencyCase{"Flanger", &ZFlanger::Create, 1},
+                      LatencyCase{"FlangerMB", &ZFlangerMB::Create, 2},
+                      LatencyCase{"PhaserMB", &ZPhaserMB::Create, 2},
+                      LatencyCase{"TremoloMB", &ZTremoloMB::Create, 2},
+                      LatencyCase{"Saturator", &ZSaturator::Create, 1},
+                      LatencyCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
+    CaseName);
+
+// An editor holds the module's processing lock while 40 blocks run past the quarter-second
+// check of a look-ahead change: every block takes the try-lock's other path (the module passes
+// its input through), the check marks the figures for a fresh read instead of waiting for the
+// lock, and once the lock is free the rack reports the new delay.
+TEST(ModuleLatencyCheck, AModuleLockHeldElsewhereNeverStallsABlock) {
+  ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
+  auto& volume = static_cast<ZAutoVolume&>(*rack.module);
+  moduletest::SetKnob(volume.LookAhead, 0.5);
+  ASSERT_GT(volume.GetLatencyCountdown(), 0);
+  ASSERT_LT(volume.GetLatencyCountdown(), 40 * 512);
+  const Stereo noise = moduletest::Noise(40 * 512, 0.5f);
+  {
+    const moduletest::BusyLock editor(volume.GetProcessingLock());
+    EXPECT_EQ(rack.Run(noise), noise);
+    EXPECT_EQ(volume.GetLatencyCountdown(), -1);
+    EXPECT_TRUE(rack.container.IsLatencyStale());
+    // The rack's own locks are free: its refresh needs nothing the editor holds.
+    EXPECT_TRUE(rack.container.RefreshLatency());
+  }
+  EXPECT_EQ(Settle(rack), 600);
+  EXPECT_EQ(rack.MeasuredLatency(), 600);
+}
+
+// A rack busy on another thread is left marked, and the next refresh reads it.
+TEST(ModuleLatencyCheck, ABusyRackStaysMarkedForTheNextRefresh) {
+  ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
+  auto& volume = static_cast<ZAutoVolume&>(*rack.module);
+  moduletest::SetKnob(volume.LookAhead, 0.5);
+  rack.Run(Stereo(2, std::vector<float>(512)));
+  EXPECT_TRUE(rack.container.IsLatencyStale());
+  {
+    const moduletest::BusyLock editor(rack.container.GetProcessingLock());
+    EXPECT_FALSE(rack.container.RefreshLatency());
+    EXPECT_TRUE(rack.container.IsLatencyStale());
+    EXPECT_EQ(rack.container.GetLatency(), 0);
+  }
+  EXPECT_TRUE(rack.container.RefreshLatency());
+  EXPECT_FALSE(rack.container.IsLatencyStale());
+  EXPECT_EQ(rack.container.GetLatency(), 600);
+}
+
+}  // namespace
