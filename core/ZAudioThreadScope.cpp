@@ -1,15 +1,11 @@
 #include "core/ZAudioThreadScope.h"
 
-#include <cstdint>
+#include "platform/RealtimeWatch.h"
 
-namespace {
+// The depth lives with the platform's real-time watch, so that the locks below the framework
+// know a block when they see one.
+ZAudioThreadScope::ZAudioThreadScope() noexcept { platform::realtime::EnterBlock(); }
 
-thread_local int32_t tAudioThreadScopeDepth = 0;
+ZAudioThreadScope::~ZAudioThreadScope() { platform::realtime::LeaveBlock(); }
 
-}  // namespace
-
-ZAudioThreadScope::ZAudioThreadScope() noexcept { ++tAudioThreadScopeDepth; }
-
-ZAudioThreadScope::~ZAudioThreadScope() { --tAudioThreadScopeDepth; }
-
-bool ZAudioThreadScope::Active() noexcept { return tAudioThreadScopeDepth > 0; }
+bool ZAudioThreadScope::Active() noexcept { return platform::realtime::InBlock(); }
