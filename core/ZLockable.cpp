@@ -20,7 +20,8 @@ struct HeldSections {
            sections.begin() + count;
   }
   void Enter(const ZCriticalSection* section) {
-    if (count < static_cast<int32_t>(sections.size())) sections[static_cast<size_t>(count++)] = section;
+    if (count < static_cast<int32_t>(sections.size()))
+      sections[static_cast<size_t>(count++)] = section;
   }
   void Leave(const ZCriticalSection* section) {
     // The latest entry of the section goes: holds end in reverse order.
