@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZKeywordMap.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
@@ -80,9 +81,19 @@ void ZEqualizerGraph::UpdateBandRecords(bool force) {
 
 void ZEqualizerGraph::NotifyBandChange(ZParameterBase* sender) {
   bandsChanged.store(true, std::memory_order_release);
-  ZGlobalEventGuard guard;
-  if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
-    OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
+  const auto post = [&] {
+    if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
+      OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
+  };
+  if (ZAudioThreadScope::Active()) {
+    // Host automation changes bands inside audio blocks: there the notice is only tried, and a
+    // busy event lock skips it (the editor's next notice draws the bands as they are then).
+    const ZGlobalEventTryGuard guard;
+    if (guard.Held()) post();
+    return;
+  }
+  const ZGlobalEventGuard guard;
+  post();
 }
 
 void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
