@@ -1,23 +1,17 @@
 #include "core/ZAudioThreadScope.h"
 
-#include <cstdint>
-
 #include "core/ZOfflineWorkScope.h"
+#include "platform/RealtimeWatch.h"
 
-namespace {
+// The depth lives with the platform's real-time watch, so that the locks below the framework
+// know a block when they see one.
+ZAudioThreadScope::ZAudioThreadScope() noexcept { platform::realtime::EnterBlock(); }
 
-thread_local int32_t tAudioThreadScopeDepth = 0;
+ZAudioThreadScope::~ZAudioThreadScope() { platform::realtime::LeaveBlock(); }
 
-}  // namespace
+bool ZAudioThreadScope::Active() noexcept { return platform::realtime::InBlock(); }
 
-ZAudioThreadScope::ZAudioThreadScope() noexcept { ++tAudioThreadScopeDepth; }
+ZOfflineWorkScope::ZOfflineWorkScope() noexcept
+    : setAside_(platform::realtime::SetBlocksAside()) {}
 
-ZAudioThreadScope::~ZAudioThreadScope() { --tAudioThreadScopeDepth; }
-
-bool ZAudioThreadScope::Active() noexcept { return tAudioThreadScopeDepth > 0; }
-
-ZOfflineWorkScope::ZOfflineWorkScope() noexcept : setAside_(tAudioThreadScopeDepth) {
-  tAudioThreadScopeDepth = 0;
-}
-
-ZOfflineWorkScope::~ZOfflineWorkScope() { tAudioThreadScopeDepth = setAside_; }
+ZOfflineWorkScope::~ZOfflineWorkScope() { platform::realtime::RestoreBlocks(setAside_); }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/ZSpinWait.h"
+#include "platform/RealtimeWatch.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -54,6 +55,7 @@ bool ZReadWriteLock::LockExclusive(bool wait, bool spin, uint64_t self) {
     exclusiveDepth_.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
+  if (wait) platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
   waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
   while (!TryTakeExclusive(self)) {
     if (!wait) {
@@ -83,6 +85,7 @@ bool ZReadWriteLock::LockShared(bool wait, bool spin, uint64_t self) {
     AddSharedHold(self);
     return true;
   }
+  platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
   uint32_t iteration = 0;
   for (;;) {
     {

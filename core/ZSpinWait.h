@@ -3,11 +3,13 @@
 // The staged back-off that the reader-writer lock and the task wait use instead of sleeping in
 // the kernel. A pass runs iterations, each waiting as its stage says and then testing the
 // condition: 64 without waiting, 256 after one pause hint, 256 after four; then either one yield
-// of the processor (spin false) or 256 more after sixteen pause hints (spin true).
+// of the processor (spin false) or 256 more after sixteen pause hints (spin true). A pass that
+// ends without the condition is the bound of a wait inside an audio block, and is reported.
 
 #include <atomic>
 #include <cstdint>
 
+#include "platform/RealtimeWatch.h"
 #include "platform/Thread.h"
 
 namespace detail {
@@ -32,14 +34,15 @@ bool ZBackoffPass(bool spin, Condition&& condition) {
       if (condition()) return true;
     }
   }
-  if (!spin) {
+  if (spin) {
+    for (int32_t i = 0; i < 256; ++i) {
+      detail::ZPause(16);
+      if (condition()) return true;
+    }
+  } else {
     platform::YieldProcessor();
-    return false;
   }
-  for (int32_t i = 0; i < 256; ++i) {
-    detail::ZPause(16);
-    if (condition()) return true;
-  }
+  platform::realtime::Report(platform::realtime::Offence::kLongWait);
   return false;
 }
 

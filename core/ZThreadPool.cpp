@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLibraryContext.h"
 #include "core/ZSpinWait.h"
@@ -142,7 +143,10 @@ bool ZThreadPool::AddTask(ZTask* task, int32_t list, bool requeue) {
   bool result = false;
   bool linked = false;
   {
-    ZLockGuard guard(lock_, true, true);
+    // An audio block only tries the lists: a pool found busy refuses the task, and the caller
+    // asks again or does the work itself.
+    const ZWaitOrTryLockGuard guard(&lock_, !ZAudioThreadScope::Active(), true);
+    if (!guard.Held()) return false;
     linked = AddTaskLocked(task, list, requeue, result);
   }
   if (linked) semaphore_.Unlock(true);

@@ -1,5 +1,7 @@
 #include "platform/Semaphore.h"
 
+#include "platform/RealtimeWatch.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,7 @@ Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount), maximum_(maximumCount) {}
 
 bool Semaphore::Wait(int32_t timeoutMs) {
+  if (timeoutMs != 0) realtime::Report(realtime::Offence::kBlockingWait);
   std::unique_lock lock(mutex_);
   if (!WaitFor(available_, lock, timeoutMs, [this] { return count_ > 0; })) return false;
   --count_;
@@ -56,6 +59,7 @@ void Event::Reset() {
 }
 
 bool Event::Wait(int32_t timeoutMs) {
+  if (timeoutMs != 0) realtime::Report(realtime::Offence::kLongWait);
   std::unique_lock lock(mutex_);
   if (!WaitFor(changed_, lock, timeoutMs, [this] { return set_; })) return false;
   if (!manualReset_) set_ = false;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZByteBuffer.h"
 #include "core/ZSystemFolders.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
@@ -89,6 +91,10 @@ void ZAudioPluginVSTAdapter::resume() {
 // --- Parameters ---
 
 void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
+  // Hosts automate from their audio thread between blocks too: there the change belongs to the
+  // block and must not wait or allocate any more than the block itself.
+  std::optional<ZAudioThreadScope> block;
+  if (plugin_->GetBlockThread().IsCurrent()) block.emplace();
   detail::GuardedHostCall("ZAudioPluginVSTAdapter::setParameter", [&] {
     if (plugin_->LoadCounter().load() > 0) return;
     // Written so that a NaN from the host counts as 0.

@@ -25,11 +25,12 @@ bool RoundToInt64(double value, int64_t& result) {
   return true;
 }
 
-// Swaps a pending queue with the caller's empty one under its lock; false when nothing waited.
+// Swaps a pending queue with the caller's empty one under its lock; false when nothing waited
+// or the lock was busy (the audio thread never waits: the queue keeps for the next block).
 bool TakeQueue(ZCriticalSection& lock, std::vector<vst2::VstMidiEvent>& pending,
                std::vector<vst2::VstMidiEvent>& taken) {
-  const ZLockGuard guard(lock, true, true);
-  if (pending.empty()) return false;
+  const ZTryLockGuard guard(lock, true);
+  if (!guard.Held() || pending.empty()) return false;
   taken.swap(pending);
   return true;
 }
@@ -164,8 +165,10 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* me
   event.byteSize = sizeof(vst2::VstMidiEvent);
   event.deltaFrames = offset;
   for (int i = 0; i < 4; ++i) event.midiData[i] = static_cast<char>(message[i]);
-  const ZLockGuard guard(midiOutLock_, true, true);
-  pendingMIDIOut_.push_back(event);
+  // Both ends of the queue run on the audio thread: the lock is only ever found busy when a
+  // host moves its blocks to another thread, and then the message is lost, not waited for.
+  const ZTryLockGuard guard(midiOutLock_, true);
+  if (guard.Held()) pendingMIDIOut_.push_back(event);
 }
 
 void ZAudioPluginVSTAdapter::MapHostChannels(float** host, int32_t hostChannels,

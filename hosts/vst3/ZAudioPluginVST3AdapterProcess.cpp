@@ -74,8 +74,9 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
 }
 
 void ZAudioPluginVST3Adapter::ClearPendingValues() {
-  const ZLockGuard guard(PendingParamLock, true, true);
-  PendingParamValues.clear();
+  // Held by the controller: the values it keeps are cleared with a later block.
+  const ZTryLockGuard guard(PendingParamLock, true);
+  if (guard.Held()) PendingParamValues.clear();
 }
 
 void ZAudioPluginVST3Adapter::ApplyPendingValues() {
@@ -255,13 +256,16 @@ void ZAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* m
       std::memcpy(pending.bytes, message, 4);
       break;
   }
-  const ZLockGuard guard(MIDIOutLock, true, true);
-  PendingMIDIOut.push_back(pending);
+  // Both ends of the queue run on the audio thread: the lock is only ever found busy when a
+  // host moves its blocks to another thread, and then the message is lost, not waited for.
+  const ZTryLockGuard guard(MIDIOutLock, true);
+  if (guard.Held()) PendingMIDIOut.push_back(pending);
 }
 
 void ZAudioPluginVST3Adapter::HandOverMIDI(IEventList* events) {
   if (events == nullptr) return;
-  const ZLockGuard guard(MIDIOutLock, true, true);
+  const ZTryLockGuard guard(MIDIOutLock, true);
+  if (!guard.Held()) return;
   // The host has read the previous call's events by now; this call's stay where they are
   // until the next one, because hosts read the list after process returns.
   HandedMIDIOut.clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZMillisecondClock.h"
 #include "core/ZStringFormatter.h"
@@ -204,6 +205,8 @@ void ZAudioPluginBase::RebuildParameters(bool resolveLinks) {
       OnParameterRebuilt.ExecuteImmediately(&payload);
     }
     for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
+    // The object index is built with the list, never later by a host change on the audio thread.
+    FindParameterIndexByObject(nullptr);
   }
 }
 
@@ -282,6 +285,14 @@ void ZAudioPluginBase::DropLookupIndexes() noexcept {
 
 int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter) {
   if (!objectIndex_.IsBuilt()) {
+    // Indexed with the list; one that changed since is searched in place on the audio thread,
+    // which never builds (host changes forwarded to a module look their entries up there).
+    if (ZAudioThreadScope::OnAudioThread(GetBlockThread())) {
+      const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) {
+        return entry->GetParameter() == parameter;
+      });
+      return found == entries_.end() ? -1 : static_cast<int32_t>(found - entries_.begin());
+    }
     std::vector<const ZParameter*> parameters;
     parameters.reserve(entries_.size());
     for (const auto& entry : entries_) parameters.push_back(entry->GetParameter());

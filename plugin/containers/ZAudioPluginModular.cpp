@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -17,6 +18,7 @@ ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
 }
 
 ZAudioPluginModular::~ZAudioPluginModular() {
+  routingRebuild_.Disarm();
   // The records go while the container is whole: their destruction reaches back into it.
   RemoveAllModules();
 }
@@ -32,6 +34,7 @@ void ZAudioPluginModular::CreateParameters() {
 }
 
 void ZAudioPluginModular::Uninitialize() {
+  routingRebuild_.Disarm();
   ZAudioPluginModuleHost::Uninitialize();
   RemoveAllModules();
 }
@@ -107,8 +110,11 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
 }
 
 void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
-  // Hosts automate the switch from the audio thread too: never wait there.
-  if (!TryUpdateRouting()) RoutingPending.store(true, std::memory_order_relaxed);
+  // Hosts automate the switch from inside audio blocks too: there it is only marked for the
+  // timer thread; any other caller routes at once.
+  RoutingPending.store(true, std::memory_order_relaxed);
+  routingRebuild_.Defer();
+  if (!ZAudioThreadScope::Active()) routingRebuild_.RunPending();
 }
 
 void ZAudioPluginModular::Setup_Locked() {
@@ -125,6 +131,7 @@ void ZAudioPluginModular::Setup_Locked() {
     feed.Empty();
   }
   UpdateRouting(false);
+  routingRebuild_.Arm();
 }
 
 ZAudioPluginModular& ZAudioPluginModular::FeedOwner() {

@@ -19,6 +19,7 @@
 #include "core/ZSharedRandom.h"
 
 #include "core/ZArray.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZLineBuffers.h"
@@ -130,7 +131,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   bool LatencyActive = false;
   // 1 while a rebuild runs.
   std::atomic<int32_t> RoutingBusy{0};
-  // A module switch could not rebuild at once; the next GUI update or set-up does.
+  // A module switch waits for its rebuild: the library's timer thread, the next GUI update or
+  // set-up makes it. Until then the rack plays the routing it has.
   std::atomic<bool> RoutingPending{false};
   // StageCount + 1 line masks: lines needed before each stage (the last: mixed into the
   // outputs), lines taken away by stealing inputs, and lines written at each stage.
@@ -165,6 +167,9 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
 
   std::unique_ptr<ZAudioFeeds> ownFeeds_;
+  // A switch seen on the audio thread is routed off it: building the tables allocates.
+  ZDeferredRedesign routingRebuild_{
+      *this, [this](uint32_t) { return !RoutingPending.load() || TryUpdateRouting(); }};
   // One block of floats for the second channel of a stereo module that writes a mono output.
   std::vector<float> monoScratch_;
   // Destroys record (found by pointer in Modules); the caller has cleared its cell.

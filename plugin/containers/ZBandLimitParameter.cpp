@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZValueTexts.h"
 
 ZBandLimitParameter::ZBandLimitParameter()
@@ -29,8 +30,10 @@ bool ZBandLimitParameter::ReadNormalizedText(const ZString& text, double& normal
 }
 
 void ZBandLimitParameter::SetPresentation(const ZNormalizedValue* presentation) {
-  const ZLockGuard guard(lock_, true, true);
-  presentation_ = presentation;
+  // A design inside an audio block only tries: a text being made meanwhile keeps the former
+  // units until the next design.
+  const ZWaitOrTryLockGuard guard(&lock_, !ZAudioThreadScope::Active(), true);
+  if (guard.Held()) presentation_ = presentation;
 }
 
 const ZNormalizedValue* ZBandLimitParameter::GetPresentation() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -22,8 +23,10 @@ void ZModuleOrder::SetCount(int32_t count) {
 }
 
 void ZModuleOrder::Update() {
-  const ZLockGuard guard = ZLockGuard::FromPointer(Lock, true, true);
-  if (Count <= 0) return;
+  // Host automation moves the number inside audio blocks, where the lock is only tried: a
+  // writer holding it recomputes the order itself.
+  const ZWaitOrTryLockGuard guard(Lock, !ZAudioThreadScope::Active(), true);
+  if (!guard.Held() || Count <= 0) return;
   // Why unsigned: a negative number still picks some order instead of negative digits.
   Decode(static_cast<uint32_t>(Number.load(std::memory_order_relaxed)), Count, Order);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
@@ -144,9 +145,19 @@ void ZEqBandParameterList::BindToBands() {
 
 void ZEqBandParameterList::NotifyBandChange(ZParameterBase* sender) {
   if (graph_ != nullptr) graph_->NotifyBandChange();
-  ZGlobalEventGuard guard;
-  if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
-    OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
+  const auto post = [&] {
+    if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
+      OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
+  };
+  if (ZAudioThreadScope::Active()) {
+    // Host automation changes bands inside audio blocks: there the notice is only tried, and a
+    // busy event lock skips it (the editor's next notice draws the bands as they are then).
+    const ZGlobalEventTryGuard guard;
+    if (guard.Held()) post();
+    return;
+  }
+  const ZGlobalEventGuard guard;
+  post();
 }
 
 void ZEqBandParameterList::AddHostParameters(ZAudioPluginBase& plugin, const ZString& /*prefix*/) {

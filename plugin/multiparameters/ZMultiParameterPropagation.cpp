@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZSharedRandom.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -46,7 +47,10 @@ ZMultiParameter::BlockWorkScope::BlockWorkScope() noexcept { ++tMultiParameterBl
 
 ZMultiParameter::BlockWorkScope::~BlockWorkScope() { --tMultiParameterBlockDepth; }
 
-bool ZMultiParameter::InBlockWork() noexcept { return tMultiParameterBlockDepth > 0; }
+// A host change applied by the adapter inside its audio block counts as block work too.
+bool ZMultiParameter::InBlockWork() noexcept {
+  return tMultiParameterBlockDepth > 0 || ZAudioThreadScope::Active();
+}
 
 ZMultiParameter* ZMultiParameter::Sibling(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(owner_.MultiParameterList.size())) return nullptr;

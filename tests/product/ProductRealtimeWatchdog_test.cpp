@@ -1,0 +1,389 @@
+// The whole product under host automation with the real-time watchdog armed: whatever a host, a
+// link or a macro changes, and whatever the host does between blocks, the audio thread neither
+// allocates nor waits. Each case names the first offending parameters and the first offence's
+// stack.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ZAudioThreadScope.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "hosts/vst2/ZVST2Entry.h"
+#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZVST3Entry.h"
+#include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/parameters/ZParameter.h"
+#include "tests/core/ZRealtimeWatchdog.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/hosts/ZVST3TestHost.h"
+
+namespace {
+
+namespace vst2 = platform::vst2;
+using namespace vst3test;
+
+constexpr int32_t kBlock = 64;
+// Longer than any set-up's maximum the hosts below announce.
+constexpr int32_t kLongBlock = 4 * Instance::kMaxBlock + 17;
+constexpr double kRate = 48000.0;
+
+// One product instance behind a host format's adapter, driven from the calling thread, which
+// becomes its audio thread.
+class HostedProduct {
+ public:
+  virtual ~HostedProduct() = default;
+  virtual int32_t ParameterCount() const = 0;
+  virtual std::string ParameterName(int32_t index) const = 0;
+  virtual double ParameterValue(int32_t index) const = 0;
+  // The value reaches the processor as the format's hosts send it from their audio thread.
+  virtual void SetParameter(int32_t index, int32_t offset, double normalized) = 0;
+  virtual void Process(int32_t count) = 0;
+  // Processing stops and starts again, as hosts do around a transport jump or a device change.
+  virtual void SuspendAndResume() = 0;
+  virtual ZAudioPluginBase& Plugin() = 0;
+
+ protected:
+  // The host's buffers, long enough for the longest block; quiet noise in.
+  void SizeBuffers(size_t channels) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
+    in_.assign(channels, std::vector<float>(kLongBlock));
+    out_.assign(channels, std::vector<float>(kLongBlock));
+    for (auto& channel : in_)
+      for (float& sample : channel) sample = noise(random);
+  }
+  std::vector<std::vector<float>> in_;
+  std::vector<std::vector<float>> out_;
+};
+
+class VST3Product final : public HostedProduct {
+ public:
+  VST3Product() {
+    IAudioProcessor* processor = ZVST3DispatchCreateInstance(nullptr, "Lowdrift", "");
+    if (processor == nullptr) return;
+    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(processor);
+    void* component = nullptr;
+    processor->queryInterface(IComponent::iid.data(), &component);
+    processor->release();
+    instance_ = std::make_unique<Instance>(static_cast<IComponent*>(component));
+    EXPECT_TRUE(instance_->SetUp());
+    for (int32 i = 0; i < instance_->controller->getParameterCount(); ++i) {
+      ParameterInfo info{};
+      instance_->controller->getParameterInfo(i, info);
+      if ((info.flags & ParameterInfo::kIsReadOnly) == 0) parameters_.push_back(info);
+    }
+    SizeBuffers(2);
+    outputEvents_ = InterfacePtr<EventList>::Adopt(new EventList(256));
+    changes_ = InterfacePtr<ParameterChanges>::Adopt(new ParameterChanges);
+  }
+  ~VST3Product() override {
+    if (instance_) instance_->TearDown();
+  }
+
+  int32_t ParameterCount() const override { return static_cast<int32_t>(parameters_.size()); }
+  std::string ParameterName(int32_t index) const override {
+    const std::u16string title = vst3test::Text(parameters_[static_cast<size_t>(index)].title);
+    return std::string(title.begin(), title.end());
+  }
+  double ParameterValue(int32_t index) const override {
+    return instance_->controller->getParamNormalized(parameters_[static_cast<size_t>(index)].id);
+  }
+  void SetParameter(int32_t index, int32_t offset, double normalized) override {
+    const ParamID id = parameters_[static_cast<size_t>(index)].id;
+    instance_->controller->setParamNormalized(id, normalized);
+    int32 queue = 0;
+    changes_->addParameterData(id, queue)->addPoint(offset, normalized, queue);
+  }
+  void Process(int32_t count) override {
+    float* inputs[2] = {in_[0].data(), in_[1].data()};
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    AudioBusBuffers inputBus{2, 0, {inputs}};
+    AudioBusBuffers outputBus{2, 0, {outputs}};
+    outputEvents_->Clear();
+    ProcessData data{kRealtime, kSample32, count,   1,
+                     1,         &inputBus, &outputBus, changes_.get(),
+                     nullptr,   nullptr,   outputEvents_.get(), nullptr};
+    EXPECT_EQ(instance_->processor->process(data), kResultOk);
+    changes_->Clear();
+  }
+  void SuspendAndResume() override {
+    instance_->processor->setProcessing(0);
+    instance_->component->setActive(0);
+    instance_->component->setActive(1);
+    instance_->processor->setProcessing(1);
+  }
+  ZAudioPluginBase& Plugin() override { return *adapter_->GetPlugin(); }
+  bool Made() const { return instance_ != nullptr; }
+
+ private:
+  ZAudioPluginVST3Adapter* adapter_ = nullptr;
+  std::unique_ptr<Instance> instance_;
+  std::vector<ParameterInfo> parameters_;
+  InterfacePtr<EventList> outputEvents_;
+  InterfacePtr<ParameterChanges> changes_;
+};
+
+class VST2Product final : public HostedProduct {
+ public:
+  VST2Product() {
+    adapter_ = ZVST2DispatchCreateInstance(kVST2PluginName, "", kVST2UniqueId,
+                                           &ZVST2TestHost::Callback);
+    if (adapter_ == nullptr) return;
+    host_.effect = adapter_->getAeffect();
+    // What the host records while the plug-in calls it back from a block is kept in place.
+    host_.timeRequests.reserve(1 << 20);
+    host_.automated.reserve(1 << 16);
+    host_.Dispatch(vst2::effOpen);
+    host_.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    host_.Dispatch(vst2::effSetBlockSize, 0, Instance::kMaxBlock);
+    host_.Dispatch(vst2::effMainsChanged, 0, 1);
+    SizeBuffers(static_cast<size_t>(std::max(host_.effect->numInputs, host_.effect->numOutputs)));
+  }
+  ~VST2Product() override {
+    if (host_.effect != nullptr) host_.Dispatch(vst2::effMainsChanged, 0, 0);
+    host_.Close();
+  }
+  VST2Product(const VST2Product&) = delete;
+  VST2Product& operator=(const VST2Product&) = delete;
+
+  int32_t ParameterCount() const override { return host_.effect->numParams; }
+  std::string ParameterName(int32_t index) const override {
+    return adapter_->GetPlugin()->GetHostParameterName(index, true).ToUtf8();
+  }
+  double ParameterValue(int32_t index) const override { return host_.GetParameter(index); }
+  void SetParameter(int32_t index, int32_t, double normalized) override {
+    host_.SetParameter(index, static_cast<float>(normalized));
+  }
+  void Process(int32_t count) override {
+    host_.timeRequests.clear();
+    host_.Process(in_, out_, count);
+  }
+  void SuspendAndResume() override {
+    host_.Dispatch(vst2::effMainsChanged, 0, 0);
+    host_.Dispatch(vst2::effMainsChanged, 0, 1);
+  }
+  ZAudioPluginBase& Plugin() override { return *adapter_->GetPlugin(); }
+  bool Made() const { return host_.effect != nullptr; }
+
+ private:
+  ZVST2TestHost host_;
+  ZAudioPluginVSTAdapter* adapter_ = nullptr;
+};
+
+// Counts what the audio thread did wrong and keeps the names of the first few changes that did.
+class Offences {
+ public:
+  explicit Offences(const ZRealtimeWatchdog& watchdog) : watchdog_(watchdog) {}
+
+  // Call after each change's block: names the change when it brought new offences.
+  void After(const std::string& change) {
+    const int64_t total = watchdog_.Total();
+    if (total != seen_ && ++named_ <= kNamed) names_ += "  " + change + "\n";
+    seen_ = total;
+  }
+  std::string Describe() const { return "offending changes:\n" + names_ + watchdog_.Report(); }
+
+ private:
+  static constexpr int32_t kNamed = 40;
+  const ZRealtimeWatchdog& watchdog_;
+  int64_t seen_ = 0;
+  int32_t named_ = 0;
+  std::string names_;
+};
+
+enum class Format { kVST3, kVST2 };
+
+class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
+ protected:
+  void SetUp() override {
+    if (!ZRealtimeWatchdog::Available())
+      GTEST_SKIP() << "watching the heap needs a sanitizer runtime";
+    // Other suites of this program replace the modulator factory the library installs.
+    ZAudioPlugin::ZLFO::Install();
+    if (GetParam() == Format::kVST3) {
+      auto made = std::make_unique<VST3Product>();
+      ASSERT_TRUE(made->Made());
+      product_ = std::move(made);
+    } else {
+      auto made = std::make_unique<VST2Product>();
+      ASSERT_TRUE(made->Made());
+      product_ = std::move(made);
+    }
+    // Settled: what the first blocks size once is not counted.
+    for (int32_t i = 0; i < 8; ++i) product_->Process(kBlock);
+  }
+
+  std::unique_ptr<HostedProduct> product_;
+};
+
+// Disabled while host changes still reach work that allocates or waits on the audio thread
+// (filter pairs of the dynamic equaliser's cut filters, rendered follower curves, look-ahead
+// lines, the latency check, the modulators' reset on all-notes-off): run with
+// --gtest_also_run_disabled_tests to list the offending changes and the first stack.
+TEST_P(ProductRealtimeWatchdog, DISABLED_EveryHostParameterChangesWithoutAllocatingOrWaiting) {
+  HostedProduct& product = *product_;
+  const int32_t count = product.ParameterCount();
+  ASSERT_GT(count, 100);
+  std::vector<double> initial(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) initial[static_cast<size_t>(i)] = product.ParameterValue(i);
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  // To the far end and back, each change in its own block.
+  for (int32_t i = 0; i < count; ++i) {
+    const double start = initial[static_cast<size_t>(i)];
+    product.SetParameter(i, 0, start < 0.5 ? 1.0 : 0.0);
+    product.Process(kBlock);
+    product.SetParameter(i, kBlock / 2, start);
+    product.Process(kBlock);
+    offences.After(product.ParameterName(i));
+  }
+  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+}
+
+// Links and macros change their targets from the audio thread, between the blocks too, and
+// reach parameters that no host sees. A block runs after every few changes. Disabled as above.
+TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoStaysRealtime) {
+  constexpr int32_t kChangesPerBlock = 8;
+  HostedProduct& product = *product_;
+  ZAudioPluginBase& plugin = product.Plugin();
+  const int32_t count = plugin.GetParameterEntryCount();
+  ASSERT_GT(count, product.ParameterCount() / 2);
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  for (int32_t first = 0; first < count; first += kChangesPerBlock) {
+    const int32_t end = std::min(first + kChangesPerBlock, count);
+    std::array<double, kChangesPerBlock> starts{};
+    std::string changed;
+    for (int32_t i = first; i < end; ++i) {
+      const ZParameter& parameter = *plugin.GetParameterEntry(i).GetParameter();
+      starts[static_cast<size_t>(i - first)] = parameter.GetNormalized();
+      changed += plugin.GetHostParameterName(i, true).ToUtf8() + "; ";
+    }
+    // To the far end and back, each time in a block of its own.
+    for (const bool back : {false, true}) {
+      {
+        const ZAudioThreadScope block(plugin.GetBlockThread());
+        for (int32_t i = first; i < end; ++i) {
+          ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
+          const double start = starts[static_cast<size_t>(i - first)];
+          const double value = back ? start : (start < 0.5 ? 1.0 : 0.0);
+          if (parameter->SetNormalized(value)) parameter->Changed(value);
+        }
+      }
+      product.Process(kBlock);
+    }
+    offences.After(changed);
+  }
+  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+}
+
+// Disabled as above.
+TEST_P(ProductRealtimeWatchdog, DISABLED_RandomAutomationStaysRealtime) {
+  HostedProduct& product = *product_;
+  const int32_t count = product.ParameterCount();
+  std::mt19937 random(90);
+  SCOPED_TRACE("seed 90");
+  std::uniform_int_distribution<int32_t> pick(0, count - 1);
+  std::uniform_int_distribution<int32_t> offset(0, kBlock - 1);
+  std::uniform_real_distribution<double> value(0.0, 1.0);
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  // One second of audio, a handful of changes in every block.
+  for (int32_t block = 0; block < static_cast<int32_t>(kRate) / kBlock; ++block) {
+    std::string changed;
+    for (int32_t k = 0; k < 4; ++k) {
+      const int32_t index = pick(random);
+      product.SetParameter(index, offset(random), value(random));
+      changed += product.ParameterName(index) + "; ";
+    }
+    product.Process(kBlock);
+    offences.After(changed);
+  }
+  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+}
+
+TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
+  HostedProduct& product = *product_;
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  for (int32_t round = 0; round < 3; ++round) {
+    // The host's own thread stops and starts processing; only the blocks are watched.
+    product.SuspendAndResume();
+    for (int32_t block = 0; block < 4; ++block) {
+      product.Process(kBlock);
+      offences.After("block " + std::to_string(block) + " after resume");
+    }
+  }
+  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+}
+
+// Disabled while the adapters' channel scratch grows for a block longer than the set-up's
+// maximum.
+TEST_P(ProductRealtimeWatchdog, DISABLED_BlocksLongerThanTheSetUpsMaximumStayRealtime) {
+  HostedProduct& product = *product_;
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  for (int32_t round = 0; round < 3; ++round) {
+    product.Process(kLongBlock);
+    offences.After("block longer than the set-up's maximum");
+    product.Process(kBlock);
+    offences.After("block after it");
+  }
+  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+}
+
+// Under ThreadSanitizer only the *Threads suites run.
+using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
+
+// An editor changes every parameter on its own thread while the host automates and plays.
+// Disabled as above.
+TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudioThread) {
+  HostedProduct& product = *product_;
+  ZAudioPluginBase& plugin = product.Plugin();
+  const int32_t count = plugin.GetParameterEntryCount();
+  std::vector<ZParameter*> parameters;
+  for (int32_t i = 0; i < count; ++i)
+    parameters.push_back(plugin.GetParameterEntry(i).GetParameter());
+  std::mt19937 random(91);
+  SCOPED_TRACE("seed 91");
+  std::uniform_int_distribution<int32_t> pick(0, product.ParameterCount() - 1);
+  std::uniform_real_distribution<double> value(0.0, 1.0);
+  ZRealtimeWatchdog watchdog;
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (ZParameter* parameter : parameters) {
+      const double start = parameter->GetNormalized();
+      for (const double v : {1.0 - start, start})
+        if (parameter->SetNormalized(v)) parameter->Changed(v);
+    }
+    done.store(true);
+  });
+  int32_t blocks = 0;
+  while (!done.load() || blocks < 64) {
+    product.SetParameter(pick(random), 0, value(random));
+    product.Process(kBlock);
+    ++blocks;
+  }
+  editor.join();
+  EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
+}
+
+std::string FormatName(const ::testing::TestParamInfo<Format>& info) {
+  return info.param == Format::kVST3 ? "VST3" : "VST2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,
+                         ::testing::Values(Format::kVST3, Format::kVST2), FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdogThreads,
+                         ::testing::Values(Format::kVST3, Format::kVST2), FormatName);
+
+}  // namespace
