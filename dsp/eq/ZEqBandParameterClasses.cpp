@@ -6,6 +6,7 @@
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "dsp/eq/ZEqBandParameterList.h"
+#include "dsp/eq/ZEqFilterChain.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ ZEqBandQValue::ZEqBandQValue()
     : ZNumericValue(ZValueRef<double>::Own(ZEqShape::kDefaultWidth), 0.0, 1.0) {
   SetFormat(ZString("{0;.2}"));
   SetIncrements(0.00025, 0.0025);
+}
+
+ZString ZEqBandQValue::FormatValue(double value) const {
+  return ZNumericValue::FormatValue(EqQOfPosition(value));
 }
 
 bool ZEqBandQValue::ParseDisplayText(const ZString& text, double& value) const {
