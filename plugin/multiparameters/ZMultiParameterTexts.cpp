@@ -299,8 +299,8 @@ double ZMultiParameter::TextToValue(const ZString& text) {
             bestScore = score;
           }
         }
-        // A text like no bank's name names no bank.
-        if (bestScore == 0) return std::numeric_limits<double>::quiet_NaN();
+        // A text like no bank's name names no bank, where there is a choice.
+        if (bestScore == 0 && BankCount > 1) return std::numeric_limits<double>::quiet_NaN();
         return BankPositionToValue(best);
       }
       case kValueBankNamesWithPercents:
