@@ -121,8 +121,8 @@ TEST_F(ProductParameterTexts, EveryShownTextReadsBackToItselfAndNearItsValue) {
       }
     }
     double untouched = -1.0;
-    if (p.ReadNormalizedText(ZString("no value"), untouched) || untouched != -1.0)
-      failures.Add(listed, "\"no value\" is taken");
+    if (p.ReadNormalizedText(ZString("???"), untouched) || untouched != -1.0)
+      failures.Add(listed, "\"???\" is taken");
   }
   EXPECT_EQ(failures.Parameters(), 0) << failures.Text();
 }

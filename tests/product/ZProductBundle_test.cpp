@@ -327,7 +327,7 @@ TEST_P(ZProductBundle, EveryShownTextReadsBackThroughTheHost) {
       }
     }
     double untouched = -1.0;
-    if (product->ReadText(index, "no value", untouched)) fail("\"no value\" is taken");
+    if (product->ReadText(index, "???", untouched)) fail("\"???\" is taken");
   }
   EXPECT_EQ(failures, 0);
 }
