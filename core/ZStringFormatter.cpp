@@ -115,7 +115,9 @@ ZStringFormatter& ZStringFormatter::AppendDouble(double value) {
   const Placeholder* record = NextRecord();
   if (!record) return Insert(ZString());
   ZString number = ZString::FromDouble(value, static_cast<int8_t>(record->settings.precision));
-  if (record->settings.flags & detail::kPlaceholderExplicitSign && value > 1e-10)
+  // The sign goes with the digits: a number written as zero gets none.
+  if (record->settings.flags & detail::kPlaceholderExplicitSign && value > 1e-10 &&
+      number.ToNumber() != 0.0)
     number.ReplaceAt(0, 0, ZString("+"));
   return Insert(number);
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -42,6 +43,14 @@ ZString ZString::FromDouble(double value, int8_t decimals) {
     if (std::fabs(value) < 1e-6) value = 0.0;
     written = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value, std::chars_format::fixed,
                             decimals);
+    // A number that rounds to zero is written without a sign: "-0.00" would read back as 0,
+    // which is written "0.00".
+    if (buffer[0] == '-' && std::all_of(buffer + 1, written.ptr, [](char c) {
+          return c == '0' || c == '.';
+        })) {
+      std::memmove(buffer, buffer + 1, static_cast<size_t>(written.ptr - buffer - 1));
+      --written.ptr;
+    }
   } else {
     written = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value, std::chars_format::general,
                             decimals);

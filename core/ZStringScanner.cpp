@@ -117,6 +117,12 @@ ZStringScanner& ZStringScanner::GetDouble(double& target) {
   return *this;
 }
 
+ZStringScanner& ZStringScanner::GetText(ZString& target) {
+  if (next_ >= available_) return *this;
+  target = captures_[next_++].value;
+  return *this;
+}
+
 ZStringScanner& ZStringScanner::GetFloat(float& target) {
   double value = target;
   GetDouble(value);

@@ -33,6 +33,8 @@ class ZStringScanner {
   ZStringScanner& GetInt8(int8_t& target);
   // ZString::ToNumber of the captured text; an empty capture reads as 0.
   ZStringScanner& GetDouble(double& target);
+  // The captured text as it stands.
+  ZStringScanner& GetText(ZString& target);
   ZStringScanner& GetFloat(float& target);
 
   // Placeholders reached while matching: values 0 to GetAvailable() - 1 can be read.

@@ -23,20 +23,26 @@ ZString Integer(double value) { return ZString::FromInteger(RoundToInteger(value
 
 ZString Decimals(double value, int8_t decimals) { return ZString::FromDouble(value, decimals); }
 
+// Whether the number as written with that many decimals stays below the bound: a tier of a
+// text is chosen by what it shows, so that the text read back lands in the same tier.
+bool ShownBelow(double value, int8_t decimals, double bound) {
+  return std::fabs(Decimals(value, decimals).ToNumber()) < bound;
+}
+
 ZString WithUnit(ZString number, const ZString& unit) {
   number.Append(unit);
   return number;
 }
 
 ZString Percent(double fraction, const ZString& wide, const ZString& narrow) {
-  const ZString& format = std::fabs(fraction) >= 0.01 ? wide : narrow;
+  const ZString& format = ShownBelow(fraction * 100.0, 2, 1.0) ? narrow : wide;
   return ZStringFormatter(format).AppendDouble(fraction * 100.0).GetOutput();
 }
 
 double GainDecibels(double gain) { return std::log(gain) * 8.685889638065037; }
 
 ZString DecibelNumber(double decibels) {
-  return Decimals(decibels, std::fabs(decibels) >= 10.0 ? 1 : 2);
+  return Decimals(decibels, ShownBelow(decibels, 2, 10.0) ? 2 : 1);
 }
 
 // The fractional note number of a frequency, 69 + 12 log2(f / 440).
@@ -78,12 +84,11 @@ bool ContainsKilohertz(const ZString& text) {
 }  // namespace
 
 ZString FormatTimeMs(double seconds) {
-  const double magnitude = std::fabs(seconds);
   const double ms = seconds * 1000.0;
-  if (!(magnitude >= 1e-10)) return "0 ms";
-  if (magnitude < 0.0001) return WithUnit(Decimals(ms, 3), " ms");
-  if (magnitude < 0.001) return WithUnit(Decimals(ms, 2), " ms");
-  if (magnitude < 0.01) return WithUnit(Decimals(ms, 1), " ms");
+  if (!(std::fabs(seconds) >= 1e-10) || ShownBelow(ms, 3, 0.0005)) return "0 ms";
+  if (ShownBelow(ms, 3, 0.1)) return WithUnit(Decimals(ms, 3), " ms");
+  if (ShownBelow(ms, 2, 1.0)) return WithUnit(Decimals(ms, 2), " ms");
+  if (ShownBelow(ms, 1, 10.0)) return WithUnit(Decimals(ms, 1), " ms");
   return WithUnit(Integer(ms), " ms");
 }
 
@@ -123,13 +128,13 @@ ZString FormatGainDbValue(double gain) {
 }
 
 ZString FormatFrequency(double hertz) {
-  const double magnitude = std::fabs(hertz);
-  if (!(magnitude >= 9.9999e-6)) return "0 Hz";
-  if (magnitude < 0.9999999999) return WithUnit(Decimals(hertz, 4), " Hz");
-  if (magnitude < 9.9999999999) return WithUnit(Decimals(hertz, 3), " Hz");
-  if (magnitude < 99.9999999999) return WithUnit(Decimals(hertz, 2), " Hz");
-  if (magnitude < 999.9999999999) return WithUnit(Decimals(hertz, 1), " Hz");
-  if (magnitude < 9999.9999999999) return WithUnit(Integer(hertz), " Hz");
+  if (!(std::fabs(hertz) >= 9.9999e-6) || ShownBelow(hertz, 4, 0.00005)) return "0 Hz";
+  if (ShownBelow(hertz, 4, 1.0)) return WithUnit(Decimals(hertz, 4), " Hz");
+  if (ShownBelow(hertz, 3, 10.0)) return WithUnit(Decimals(hertz, 3), " Hz");
+  if (ShownBelow(hertz, 2, 100.0)) return WithUnit(Decimals(hertz, 2), " Hz");
+  if (ShownBelow(hertz, 1, 1000.0)) return WithUnit(Decimals(hertz, 1), " Hz");
+  if (std::fabs(static_cast<double>(RoundToInteger(hertz))) < 10000.0)
+    return WithUnit(Integer(hertz), " Hz");
   return WithUnit(Decimals(hertz / 1000.0, 1), " kHz");
 }
 
@@ -179,13 +184,15 @@ ZString NoteNameWithCents(double hertz) {
 }
 
 ZString FormatPan(double position) {
-  if (!(std::fabs(position) >= 1e-10)) return "center";
+  if (!(std::fabs(position) >= 1e-10) || RoundToInteger(position * 100.0) == 0) return "center";
   return WithUnit(Integer(std::fabs(position) * 100.0),
                   position > 0.0 ? ZString("% right") : ZString("% left"));
 }
 
 ZString FormatPhase(double phase) {
-  if (!(std::fabs(phase) >= 1e-10)) return "0\xB0 (0%)";
+  if (!(std::fabs(phase) >= 1e-10) ||
+      (RoundToInteger(360.0 * phase) == 0 && ShownBelow(phase * 100.0, 1, 0.05)))
+    return "0\xB0 (0%)";
   return ZStringFormatter("{0}{1} ({2.1}%)")
       .AppendString(Integer(360.0 * phase))
       .AppendString(kDegree)

@@ -214,17 +214,6 @@ ZString ZEnvelopeParameters::GetName(int32_t index) const {
       .GetOutput();
 }
 
-ZString ZEnvelopeParameters::GetValueText(int32_t index) const {
-  ZLockGuard guard = ZLockGuard::FromPointer(envelope_->GetLock(), true, false);
-  const ZControlPoint* point = LivePoint(index);
-  if (point == nullptr) return {};
-  switch (index % 4) {
-    case kCurvature: return FormatPercent(point->curvature);
-    case kSmoothness: return FormatPercent(point->smoothX1);
-    default: return FormatPercent(ToNormalized(*point, index % 4));
-  }
-}
-
 ZString ZEnvelopeParameters::ValueToText(int32_t index, double normalized) const {
   if (proxies_.empty() || index < 0) return {};
   return FormatPercent(index % 4 == kCurvature ? 2.0 * normalized - 1.0 : normalized);

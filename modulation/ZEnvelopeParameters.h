@@ -65,7 +65,6 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   // Copies the live points into the cache.
   void OnHostTableBuilt(int32_t index) override;
   ZString GetName(int32_t index) const override;
-  ZString GetValueText(int32_t index) const override;
   ZString ValueToText(int32_t index, double normalized) const override;
   bool ReadValueText(int32_t index, const ZString& text, double& normalized) const override;
 

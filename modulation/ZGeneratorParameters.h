@@ -130,6 +130,8 @@ class ZGeneratorSwitchParameter : public detail::ZGeneratorCellParameter<bool> {
   int32_t GetKind() const override { return kKindOnOff; }
   int32_t GetStepCount() const override { return 2; }
   ZString NormalizedToText(double normalized) const override;
+  // "On" and "Off", or a number (0 is off).
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
  protected:
   bool FromNormalized(double normalized) const override { return normalized >= 0.5; }
@@ -157,4 +159,6 @@ class ZGeneratorChoiceParameter : public detail::ZGeneratorCellParameter<int32_t
 class ZGeneratorShapeParameter : public ZGeneratorNumericParameter {
  public:
   ZString NormalizedToText(double normalized) const override;
+  // The shown names and shares, or a shape number.
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 };

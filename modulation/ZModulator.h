@@ -35,7 +35,6 @@ class ZModulationDepthParameter final : public ZNumberParameter {
  public:
   explicit ZModulationDepthParameter(const ZModulator& modulator);
   ZString NormalizedToText(double n) const override;
-  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
   // A percentage t, -100..100: position t x 0.005 + 0.5.
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 

@@ -21,19 +21,13 @@ bool ZLFOFrequencyValue::SetFromSeconds(double seconds) {
 ZString ZLFOFrequencyValue::FormatValue(double value) const { return FormatFrequency(value); }
 
 bool ZLFOFrequencyValue::ParseDisplayText(const ZString& text, double& value) const {
-  const double hertz = ParseFrequencyText(text);
-  if (std::isnan(hertz)) return false;
-  value = hertz;
-  return true;
+  return ReadFrequencyText(text, value);
 }
 
 ZString ZPhaseValue::FormatValue(double value) const { return FormatPhase(value); }
 
 bool ZPhaseValue::ParseDisplayText(const ZString& text, double& value) const {
-  double degrees = 0.0;
-  if (!ReadPlainNumber(text, degrees) || !std::isfinite(degrees)) return false;
-  value = degrees / 360.0;
-  return true;
+  return ReadPhaseText(text, value);
 }
 
 ZString ZGainFactorValue::FormatValue(double value) const { return FormatGainDb(value); }
@@ -77,6 +71,7 @@ ZString ZPowerOfTwoParameter::NormalizedToText(double normalized) const {
 }
 
 bool ZPowerOfTwoParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  if (!detail::StartsWithInteger(text)) return false;
   const int64_t n = detail::ReadLeadingInteger(text);
   int32_t exponent = 0;
   // floor(log2 n) by bit length: exact where the double logarithm may round up near 2^k.

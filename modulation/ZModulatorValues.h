@@ -87,6 +87,7 @@ class ZPowerOfTwoParameter : public ZIntParameter {
   ZString GetValueText() const override;
   ZString NormalizedToText(double normalized) const override;
   // The leading (optionally negative) integer n: floor(log2 n) from n = 2 on, else 0; clamped.
+  // A text that does not start with one is refused.
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
   // 2^(exponent mod 32) in decimal.

@@ -9,6 +9,7 @@
 #include "core/ZSharedRandom.h"
 #include "core/ZStringFormatter.h"
 #include "modulation/ZSignalShapes.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 
@@ -82,6 +83,45 @@ ZString ZSignalGenerator::GetShapeText(double shape) {
       .AppendInt(p)
       .AppendString(ZString::FromCString(ZSignalShapes::GetName(i + 1)));
   return text.GetOutput();
+}
+
+namespace {
+
+// The index of the built-in shape of that name; -1 for none.
+int32_t ShapeIndexOf(const ZString& name) {
+  for (int32_t i = 0; i < ZSignalShapes::kTableCount; ++i)
+    if (IsTextNoCase(name, ZString::FromCString(ZSignalShapes::GetName(i)))) return i;
+  return -1;
+}
+
+// "<p>% <name>": the share p of a built-in shape.
+bool ReadShapeShare(const ZString& text, double& percent, int32_t& index) {
+  const int32_t mark = text.FindNoCase(ZString("% "), 0);
+  if (mark < 0 || !ReadPlainNumber(text.Mid(0, mark), percent)) return false;
+  index = ShapeIndexOf(text.Mid(mark + 2, text.Length() - mark - 2));
+  return index >= 0;
+}
+
+}  // namespace
+
+bool ZSignalGenerator::ReadShapeText(const ZString& text, double& shape) {
+  const int32_t named = ShapeIndexOf(text);
+  if (named >= 0) {
+    shape = named;
+    return true;
+  }
+  const int32_t comma = text.FindNoCase(ZString(", "), 0);
+  if (comma < 0) return false;
+  double firstShare = 0.0;
+  double secondShare = 0.0;
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadShapeShare(text.Mid(0, comma), firstShare, first) ||
+      !ReadShapeShare(text.Mid(comma + 2, text.Length() - comma - 2), secondShare, second) ||
+      second != first + 1)
+    return false;
+  shape = first + secondShare * 0.01;
+  return true;
 }
 
 void ZSignalGenerator::ResetSettings(bool apply) {

@@ -118,6 +118,9 @@ class ZSignalGenerator : public ZEventLinks {
   static void BuildShapeTables();
   // The display text of a Shape value: a name, or "75% Sine, 25% Harmonics" between two.
   static ZString GetShapeText(double shape);
+  // A shape's name (case ignored), or two neighbours' shares as GetShapeText writes them, as
+  // the Shape value; false for any other text.
+  static bool ReadShapeText(const ZString& text, double& shape);
 
   // Every setting to its default, with a new Seed; with apply, then CopyBackSettings and Update.
   // Normalize, Invert, SampleFilePath, the analysis message, the interpolation and assignment

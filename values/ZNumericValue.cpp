@@ -26,6 +26,11 @@ int64_t ReadLeadingInteger(const ZString& text) {
   return negative ? -value : value;
 }
 
+bool StartsWithInteger(const ZString& text) {
+  const int32_t at = text.Length() > 0 && text[0] == u'-' ? 1 : 0;
+  return at < text.Length() && text[at] >= u'0' && text[at] <= u'9';
+}
+
 }  // namespace detail
 
 namespace {
@@ -46,12 +51,20 @@ T ReadNumber(const ZString& text) {
   }
 }
 
-// A typed text: integers by their leading digits, reals through ReadTypedNumber; a text that
-// spells no number is not taken.
+// A typed text: integers by their leading digits (or a formula, rounded), reals through
+// ReadTypedNumber; a text that spells no number is not taken.
 template <class T>
 bool ReadTyped(const ZString& text, T& value) {
   if constexpr (std::is_integral_v<T>) {
-    value = ReadNumber<T>(text);
+    if (detail::StartsWithInteger(text)) {
+      value = ReadNumber<T>(text);
+      return true;
+    }
+    const double v = ReadTypedNumber(text);
+    if (std::isnan(v)) return false;
+    value = static_cast<T>(std::clamp(std::nearbyint(v),
+                                      static_cast<double>(std::numeric_limits<T>::min()),
+                                      static_cast<double>(std::numeric_limits<T>::max())));
     return true;
   } else {
     const double v = ReadTypedNumber(text);
@@ -123,32 +136,24 @@ ZString ZNumericValueT<T>::FormatValue(T value) const {
 template <class T>
 bool ZNumericValueT<T>::ParseDisplayText(const ZString& text, T& value) const {
   if (format_.Length() == 0) return ReadTyped(text, value);
+  // The scanner is lenient: it reaches the placeholder whatever the text, so the piece it
+  // captures must itself be a plain number. Any other text may still be a typed number or a
+  // formula.
   ZStringScanner scanner(format_.ToString(), text);
+  ZString captured;
+  scanner.GetText(captured);
+  double number = 0.0;
+  if (scanner.GetAvailable() != 1 || !ReadPlainNumber(captured, number))
+    return ReadTyped(text, value);
   if constexpr (kIntegral) {
-    if (scanner.GetAvailable() != 1) return false;
-    if constexpr (std::is_same_v<T, int8_t>) {
-      scanner.GetInt8(value);
-    } else {
-      scanner.GetInt(value);
-    }
-    if (scanner.GetAvailable() == 1) return true;
-    // The scanner's integers take no "+", which a signed format ("{+0}") writes.
-    double number = 0.0;
-    ZStringScanner(format_.ToString(), text).GetDouble(number);
     if (!std::isfinite(number)) return false;
     value = static_cast<T>(std::clamp(std::nearbyint(number),
                                       static_cast<double>(std::numeric_limits<T>::min()),
                                       static_cast<double>(std::numeric_limits<T>::max())));
-    return true;
   } else {
-    // A real the format does not frame may still be a typed number or a formula.
-    if (scanner.GetAvailable() != 1) return ReadTyped(text, value);
-    double number = 0.0;
-    scanner.GetDouble(number);
-    if (std::isnan(number)) return false;
     value = static_cast<T>(number);
-    return true;
   }
+  return true;
 }
 
 template <class T>

@@ -18,6 +18,8 @@ namespace detail {
 
 // An optional "-" and the decimal digits after it, up to the first other unit; 0 without digits.
 int64_t ReadLeadingInteger(const ZString& text);
+// Whether the text starts with an optional "-" and a decimal digit.
+bool StartsWithInteger(const ZString& text);
 
 }  // namespace detail
 

@@ -130,7 +130,7 @@ void ZLogValue::UpdateIncrements() {
 ZString ZLogValue::FormatValue(double value) const { return FormatFrequency(value); }
 
 bool ZLogValue::ParseDisplayText(const ZString& text, double& value) const {
-  return TakeNumber(ParseFrequencyText(text), value);
+  return ReadFrequencyText(text, value);
 }
 
 double ZGainValue::FromDecibels(double decibels) {
@@ -166,26 +166,27 @@ bool ZGainValue::ParseDisplayText(const ZString& text, double& value) const {
 
 bool ZRatioValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }
 
-ZString ZRatioValue::RatioText(double ratio) {
-  if (std::fabs(ratio - 20.0) < 1e-10) return ZString("Infinity");
-  if (ratio + 1e-10 >= 1.0)
-    return ZStringFormatter(ZString("{0.2} : 1")).AppendDouble(ratio).GetOutput();
+ZString ZRatioValue::RatioText(double ratio, double unlimited) {
+  if (std::fabs(ratio - unlimited) < 1e-10) return ZString("Infinity");
+  if (ratio + 1e-10 >= 1.0) {
+    const ZString text = ZStringFormatter(ZString("{0.2} : 1")).AppendDouble(ratio).GetOutput();
+    return ParseRatioText(text, unlimited) == unlimited ? ZString("Infinity") : text;
+  }
   return ZStringFormatter(ZString("1 : {0.2}")).AppendDouble(2.0 - ratio).GetOutput();
 }
 
-double ZRatioValue::ParseRatioText(const ZString& text) {
-  if (IsTextNoCase(text, "Infinity")) return 20.0;
-  double value = 0;
-  ZStringScanner below(ZString("1 : {0}"), text);
-  if (below.GetAvailable() == 1) {
-    below.GetDouble(value);
-    return 2.0 - value;
-  }
-  ZStringScanner above(ZString("{0} : 1"), text);
-  if (above.GetAvailable() == 1) {
-    above.GetDouble(value);
-    return value;
-  }
+double ZRatioValue::ParseRatioText(const ZString& text, double unlimited) {
+  if (IsTextNoCase(text, "Infinity")) return unlimited;
+  // The scanner reaches a placeholder whatever follows; only a plain number there counts.
+  const auto framed = [&text](const ZString& format, double& number) {
+    ZStringScanner scanner(format, text);
+    ZString piece;
+    scanner.GetText(piece);
+    return scanner.GetAvailable() == 1 && ReadPlainNumber(piece, number);
+  };
+  double number = 0.0;
+  if (framed(ZString("1 : {0}"), number)) return 2.0 - number;
+  if (framed(ZString("{0} : 1"), number)) return number;
   return ReadTypedNumber(text);
 }
 

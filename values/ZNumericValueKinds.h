@@ -47,7 +47,9 @@ class ZCurved : public Base {
 enum class ZEndTextSide { kMin, kMax };
 
 // A value class that shows an end text ("Off" unless the owner replaces it) when the number is
-// within 1e-10 of one end of its range, or the position within 1e-10 of that end.
+// within 1e-10 of one end of its range, or the position within 1e-10 of that end, and for a
+// number too close to the end to show a different one ("0 ms" beside "Peak"): the text that
+// would read back as the end shows the end text.
 template <class Base, ZEndTextSide Side>
 class ZWithEndText : public Base {
  public:
@@ -65,13 +67,19 @@ class ZWithEndText : public Base {
   }
 
   ZString ValueToDisplayText() const override {
-    return IsAtEnd(this->Get()) ? endText_ : Base::ValueToDisplayText();
+    return IsAtEnd(this->Get()) ? endText_ : NumberText(Base::ValueToDisplayText());
   }
   ZString NormalizedToDisplayText(double n) const override {
-    return IsAtEndNormalized(n) ? endText_ : Base::NormalizedToDisplayText(n);
+    return IsAtEndNormalized(n) ? endText_ : NumberText(Base::NormalizedToDisplayText(n));
   }
 
  protected:
+  // The number's text, or the end text when the number as shown is the end.
+  ZString NumberText(const ZString& text) const {
+    double value = 0.0;
+    return Base::ParseDisplayText(text, value) && IsAtEnd(value) ? endText_ : text;
+  }
+
   bool ParseDisplayText(const ZString& text, double& value) const override {
     if (!IsTextNoCase(text, endText_)) return Base::ParseDisplayText(text, value);
     value = Side == ZEndTextSide::kMin ? this->GetMin() : this->GetMax();
@@ -193,17 +201,21 @@ class ZGainValue : public ZNumericValue {
   bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 
-// A compression ratio r: "Infinity" at 20, "r : 1" from 1 up, "1 : (2 - r)" below.
+// A compression ratio r: "Infinity" at the unlimited ratio (20 unless given), "r : 1" from 1
+// up, "1 : (2 - r)" below. A ratio whose two decimals would read as the unlimited one shows
+// "Infinity" too, so that every text reads back as the ratio it was shown for.
 class ZRatioValue : public detail::ZCurved<ZNumericValue, detail::ZSquareCurve> {
  public:
+  static constexpr double kUnlimited = 20.0;
+
   using ZCurved::ZCurved;
 
   bool FineStep(int32_t count) override;
 
-  static ZString RatioText(double ratio);
-  // "Infinity" gives 20, "1 : v" gives 2 - v, "v : 1" gives v; any other text is read as the
-  // ratio itself. NaN when the text spells no ratio.
-  static double ParseRatioText(const ZString& text);
+  static ZString RatioText(double ratio, double unlimited = kUnlimited);
+  // "Infinity" gives the unlimited ratio, "1 : v" gives 2 - v, "v : 1" gives v; any other text
+  // is read as the ratio itself. NaN when the text spells no ratio.
+  static double ParseRatioText(const ZString& text, double unlimited = kUnlimited);
 
  protected:
   ZString FormatValue(double value) const override { return RatioText(value); }

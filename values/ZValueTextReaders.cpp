@@ -1,8 +1,10 @@
 #include "values/ZValueTextReaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "core/ZStringScanner.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -104,6 +106,22 @@ bool ReadDecibelText(const ZString& text, double& decibels) {
   return true;
 }
 
+bool ReadFrequencyText(const ZString& text, double& hertz) {
+  ZString number = Trimmed(text);
+  ZString head;
+  double scale = 1.0;
+  if (SplitSuffix(number, "kHz", head)) {
+    number = head;
+    scale = 1000.0;
+  } else if (SplitSuffix(number, "Hz", head)) {
+    number = head;
+  }
+  const double value = ReadTypedNumber(number);
+  if (std::isnan(value)) return false;
+  hertz = value * scale;
+  return true;
+}
+
 bool ReadPanText(const ZString& text, double& position) {
   if (IsTextNoCase(text, "center") || IsTextNoCase(text, "centre")) {
     position = 0.0;
@@ -134,5 +152,37 @@ bool ReadOnOffText(const ZString& text, bool& on) {
   const double number = ReadTypedNumber(text);
   if (std::isnan(number)) return false;
   on = number != 0.0;
+  return true;
+}
+
+bool ReadWetDryText(const ZString& text, double& wet, double& dry) {
+  ZStringScanner scanner(ZString("{0}% wet, {1}% dry"), Trimmed(text));
+  if (scanner.GetAvailable() != 2) return false;
+  scanner.GetDouble(wet).GetDouble(dry);
+  if (!std::isfinite(wet) || !std::isfinite(dry)) return false;
+  wet *= 0.01;
+  dry *= 0.01;
+  return true;
+}
+
+bool ReadPhaseText(const ZString& text, double& phase) {
+  ZStringScanner shown(ZString("{0}\xB0 ({1}%)"), Trimmed(text));
+  if (shown.GetAvailable() == 2) {
+    double degrees = 0.0;
+    double percent = 0.0;
+    shown.GetDouble(degrees).GetDouble(percent);
+    if (!std::isfinite(degrees) || !std::isfinite(percent)) return false;
+    // Whole degrees and a tenth of a percent each narrow the phase; the rounding of the
+    // degrees alone could land on another tenth.
+    constexpr double kHalfDegree = 0.4999999;
+    phase = std::clamp(percent * 0.01, (degrees - kHalfDegree) / 360.0,
+                       (degrees + kHalfDegree) / 360.0);
+    return true;
+  }
+  ZString number;
+  const bool percent = SplitSuffix(Trimmed(text), "%", number);
+  const double value = ReadTypedNumber(percent ? number : text);
+  if (!std::isfinite(value)) return false;
+  phase = percent ? value * 0.01 : value / 360.0;
   return true;
 }

@@ -18,9 +18,19 @@ bool IsTextNoCase(const ZString& text, const ZString& word);
 // A level in dB: "silence" and "-inf" (with or without the unit) read as minus infinity.
 bool ReadDecibelText(const ZString& text, double& decibels);
 
+// A frequency in Hz: a typed number, with "Hz" or "kHz" (times 1000) after it.
+bool ReadFrequencyText(const ZString& text, double& hertz);
+
 // A pan position from -1 (left) to 1 (right): "center", "25% right", "100% left", or a typed
 // number in percent (negative to the left).
 bool ReadPanText(const ZString& text, double& position);
 
 // A switch: "On" and "Off", or a typed number (0 is off, any other number on).
 bool ReadOnOffText(const ZString& text, bool& on);
+
+// The two amounts of a "x% wet, y% dry" text as fractions; false for any other text.
+bool ReadWetDryText(const ZString& text, double& wet, double& dry);
+
+// A phase as a fraction of a turn: the shown "90° (25.0%)" (the fraction that both numbers
+// allow, nearest the percent), a number in percent ("25%"), or a typed number in degrees.
+bool ReadPhaseText(const ZString& text, double& phase);

@@ -65,6 +65,8 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   void getParameterLabel(VstInt32 index, platform::vst2::HostText label) override;
   void getParameterDisplay(VstInt32 index, platform::vst2::HostText text) override;
   void getParameterName(VstInt32 index, platform::vst2::HostText text) override;
+  // The parameter's own reading of the text (8-bit, as the display gives it).
+  bool string2parameter(VstInt32 index, const std::string_view* text) override;
   // Bank and program chunks are the same settings document.
   VstInt32 getChunk(void** data, bool isPreset) override;
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;

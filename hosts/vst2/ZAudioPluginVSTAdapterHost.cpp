@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/ZAudioThreadScope.h"
@@ -139,6 +140,23 @@ void ZAudioPluginVSTAdapter::getParameterName(VstInt32 index, vst2::HostText tex
 void ZAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, vst2::HostText text) {
   WriteParameterText(index, text, "ZAudioPluginVSTAdapter::getParameterDisplay",
                      [](const ZParameter& parameter) { return parameter.GetValueText(); });
+}
+
+bool ZAudioPluginVSTAdapter::string2parameter(VstInt32 index, const std::string_view* text) {
+  if (text == nullptr) return true;
+  return detail::GuardedHostCall("ZAudioPluginVSTAdapter::string2parameter", false, [&] {
+    double normalized = 0.0;
+    {
+      const TriedLock list(plugin_->GetParameterListLock());
+      const ZParameter* parameter = list.Held() ? FindHostParameter(index) : nullptr;
+      if (parameter == nullptr ||
+          !parameter->ReadNormalizedText(ZString::FromCString(std::string(*text).c_str()),
+                                         normalized))
+        return false;
+    }
+    setParameter(index, static_cast<float>(normalized));
+    return true;
+  });
 }
 
 void ZAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, vst2::HostText text) {

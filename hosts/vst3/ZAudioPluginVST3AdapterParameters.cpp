@@ -13,6 +13,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "plugin/parameters/ZParameter.h"
+#include "values/ZValueTextReaders.h"
 
 using namespace platform::vst3;
 
@@ -176,6 +177,15 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
                                                        ParamValue& valueNormalized) {
   if (string == nullptr) return kInvalidArgument;
   try {
+    // Bypass and the controller block read the texts getParamStringByValue shows for them.
+    if (id == kBypassId || id >= kMIDIControllerBase) {
+      bool on = false;
+      const double number = ReadTypedNumber(ZString(string));
+      if (id == kBypassId ? !ReadOnOffText(ZString(string), on) : std::isnan(number))
+        return kResultFalse;
+      valueNormalized = id == kBypassId ? (on ? 1.0 : 0.0) : std::clamp(number, 0.0, 1.0);
+      return kResultOk;
+    }
     ZAudioPlugin& plugin = Plugin();
     const ZTryLockGuard guard(plugin.GetParameterListLock(), true);
     const auto index = static_cast<int32_t>(id);

@@ -1,8 +1,10 @@
 #include "modules/bases/ZLFOOverride.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ZValueTexts.h"
+#include "values/ZValueTextReaders.h"
 
 ZLFOOverrideValue::ZLFOOverrideValue(const ZValueRef<double>& ref, double min, double max)
     : ZWithEndText(ref, min, max) {
@@ -22,6 +24,17 @@ ZString ZLFOOverrideValue::NormalizedToDisplayText(double n) const {
 
 ZString ZLFOOverrideValue::FormatValue(double value) const {
   return value < kActiveFrom ? GetEndText() : FormatPercent(value);
+}
+
+bool ZLFOOverrideValue::ParseDisplayText(const ZString& text, double& value) const {
+  if (IsTextNoCase(text, GetEndText())) {
+    value = GetMin();
+    return true;
+  }
+  const double percent = ReadTypedNumber(text);
+  if (std::isnan(percent)) return false;
+  value = percent * 0.01;
+  return true;
 }
 
 ZLFOOverrideParameter::ZLFOOverrideParameter()

@@ -22,6 +22,8 @@ class ZLFOOverrideValue : public ZWithEndText<ZNumericValue, ZEndTextSide::kMin>
 
  protected:
   ZString FormatValue(double value) const override;
+  // "Off", or a number in percent.
+  bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 
 class ZLFOOverrideParameter : public ZNumberParameterT<ZLFOOverrideValue> {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ZStringFormatter.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 
@@ -47,4 +48,18 @@ ZString ZDryWetValue::FormatValue(double value) const {
       .AppendInt(ModuleParameterRoundPercent(WetAmount(value)))
       .AppendInt(ModuleParameterRoundPercent(DryAmount(value)))
       .GetOutput();
+}
+
+bool ZDryWetValue::ParseDisplayText(const ZString& text, double& value) const {
+  double wet = 0.0;
+  double dry = 0.0;
+  if (ReadWetDryText(text, wet, dry)) {
+    // The wet amount tells v up to full wet; from there on the dry amount does.
+    value = wet < 1.0 ? wet : 2.0 - dry;
+    return true;
+  }
+  const double percent = ReadTypedNumber(text);
+  if (std::isnan(percent)) return false;
+  value = percent * 0.01;
+  return true;
 }

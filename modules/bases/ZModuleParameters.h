@@ -25,7 +25,8 @@ class ZPeakTimeParameter : public ZNumberParameterT<ZTimeOffValue> {
   explicit ZPeakTimeParameter(const ZValueRef<double>& ref = ZValueRef<double>::Own(0.0));
 };
 
-// v over (a, b), normally 0 .. 2: wet amount min(1, v), dry amount min(1, 2 - v).
+// v over (a, b), normally 0 .. 2: wet amount min(1, v), dry amount min(1, 2 - v). Typed text is
+// the shown pair or a plain number in percent of v.
 class ZDryWetValue : public ZNumericValue {
  public:
   ZDryWetValue(const ZValueRef<double>& ref, double a, double b);
@@ -36,6 +37,7 @@ class ZDryWetValue : public ZNumericValue {
  protected:
   // "{0}% wet, {1}% dry" with both amounts in whole percent.
   ZString FormatValue(double value) const override;
+  bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 
 class ZDryWetParameter : public ZNumberParameterT<ZDryWetValue> {

@@ -1,7 +1,7 @@
 #pragma once
 // The flanger's "Depth": one number over -2 .. 2 that sets both the wet and the dry amount. The
 // wet amount is the number clamped to -1 .. 1 (negative: the flanging signal inverted), the dry
-// amount min(2 - |v|, 1). Typed text is a percentage.
+// amount min(2 - |v|, 1). Typed text is the shown pair or a percentage of v.
 
 #include "plugin/parameters/ZNumberParameter.h"
 #include "values/ZNumericValueKinds.h"
@@ -19,6 +19,7 @@ class ZFlangerDepthValue : public ZPercentValue {
  protected:
   // "{0}% wet, {1}% dry" with both amounts in whole percent.
   ZString FormatValue(double value) const override;
+  bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 
 class ZFlangerDepthParameter : public ZNumberParameterT<ZFlangerDepthValue> {

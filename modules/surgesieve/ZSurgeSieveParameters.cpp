@@ -7,6 +7,7 @@
 #include "core/ZValueTexts.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZParameterStore.h"
+#include "values/ZValueTextReaders.h"
 
 // --- ZLnFrequencyValue ----------------------------------------------------------------------
 
@@ -71,7 +72,15 @@ void ZOctaveFrequencyParameter::Setup(ZOctaveFrequencyParameter& parameter,
 ZAlgorithmParameter::ZAlgorithmParameter(const char* defaultText)
     : text_(ZString::FromCString(defaultText)), default_(text_) {}
 
-ZString ZAlgorithmParameter::GetValueText() const { return GetFileTitle(GetText()); }
+ZString ZAlgorithmParameter::NormalizedToText(double /*normalized*/) const {
+  return GetFileTitle(GetText());
+}
+
+bool ZAlgorithmParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  if (!IsTextNoCase(text, GetFileTitle(GetText()))) return false;
+  normalized = GetNormalized();
+  return true;
+}
 
 ZString ZAlgorithmParameter::GetText() const {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -70,8 +70,11 @@ class ZAlgorithmParameter : public ZParameter {
   explicit ZAlgorithmParameter(const char* defaultText);
 
   int32_t GetKind() const override { return kKindAlgorithmText; }
-  // The file title of the text: after the last "\" or "/", before the last ".".
-  ZString GetValueText() const override;
+  // The file title of the text, after the last "\" or "/" and before the last ".", whatever
+  // the position: the text is the value.
+  ZString NormalizedToText(double normalized) const override;
+  // Only the title shown reads, as the position the parameter has.
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
   void Serialize(const ZStoreContext& context, bool generic) override;
 
   // [any thread]

@@ -246,6 +246,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return ptr == nullptr ? 0 : processEvents(static_cast<VstEvents*>(ptr));
     case effCanBeAutomated:
       return canParameterBeAutomated(index) ? 1 : 0;
+    case effString2Parameter: {
+      const std::string_view text = BoundedText(ptr, kVstMaxValueTextLen);
+      return string2parameter(index, ptr == nullptr ? nullptr : &text) ? 1 : 0;
+    }
     case effGetInputProperties:
       return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
     case effGetOutputProperties:

@@ -165,6 +165,11 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 getGetTailSize() { return 0; }
   virtual bool getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* /*keyName*/) { return false; }
   virtual bool canParameterBeAutomated(VstInt32 /*index*/) { return true; }
+  // Sets the parameter from a text of its value; false, nothing changed, for a text it cannot
+  // read. A null text asks whether the effect reads texts at all.
+  virtual bool string2parameter(VstInt32 /*index*/, const std::string_view* /*text*/) {
+    return false;
+  }
   virtual VstInt32 getPlugCategory();
   virtual VstInt32 getVstVersion() { return kVstVersion; }
   virtual bool setProcessPrecision(VstInt32 /*precision*/) { return false; }

@@ -111,6 +111,7 @@ enum AEffectOpcodes : VstInt32 {
   effSetChunk = 24,
   effProcessEvents = 25,
   effCanBeAutomated = 26,
+  effString2Parameter = 27,
   effGetInputProperties = 33,
   effGetOutputProperties = 34,
   effGetPlugCategory = 35,
@@ -158,6 +159,8 @@ inline constexpr int kVstMaxVendorStrLen = 64;
 inline constexpr int kVstMaxProductStrLen = 64;
 // The longest capability text a host sends to effCanDo that is read.
 inline constexpr int kVstMaxCanDoLen = 64;
+// The longest value text a host sends to effString2Parameter that is read.
+inline constexpr int kVstMaxValueTextLen = 256;
 
 enum VstPlugCategory : VstInt32 { kPlugCategUnknown = 0, kPlugCategEffect = 1, kPlugCategSynth = 2 };
 

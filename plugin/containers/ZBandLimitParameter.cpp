@@ -25,8 +25,7 @@ ZString ZBandLimitParameter::NormalizedToText(double n) const {
 bool ZBandLimitParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   const ZLockGuard guard(lock_, true, true);
   if (presentation_ != nullptr) return presentation_->ReadDisplayText(text, normalized);
-  if (!ZLogParameter::ReadNormalizedText(text, normalized)) normalized = 0.0;
-  return true;
+  return ZLogParameter::ReadNormalizedText(text, normalized);
 }
 
 void ZBandLimitParameter::SetPresentation(const ZNormalizedValue* presentation) {

@@ -21,8 +21,7 @@ class ZBandLimitParameter : public ZLogParameter {
 
   // [any thread] The position's text: the presentation's, or the frequency.
   ZString NormalizedToText(double n) const override;
-  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
-  // [any thread] A text that gives no positive frequency reads as position 0.
+  // [any thread] A text that gives no positive frequency is refused.
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
 
   // Null returns to the frequency form. The value must outlive its use here.

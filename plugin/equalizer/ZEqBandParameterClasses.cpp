@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/eq/ZEqShape.h"
+#include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "plugin/equalizer/ZEqBandParameterList.h"
 
@@ -30,6 +31,10 @@ ZEqBandQValue::ZEqBandQValue()
     : ZNumericValue(ZValueRef<double>::Own(ZEqShape::kDefaultWidth), 0.0, 1.0) {
   SetFormat(ZString("{0;.2}"));
   SetIncrements(0.00025, 0.0025);
+}
+
+ZString ZEqBandQValue::FormatValue(double value) const {
+  return ZNumericValue::FormatValue(EqQOfPosition(value));
 }
 
 bool ZEqBandQValue::ParseDisplayText(const ZString& text, double& value) const {

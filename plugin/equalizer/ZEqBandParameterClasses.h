@@ -58,13 +58,14 @@ class ZEqBandParameterT : public Base {
   ZEqBandParameterSet* set_ = nullptr;
 };
 
-// The band's Q position 0..1, shown as the stored number with two decimals; typed text is a
-// human Q v, stored as ((v - 20) / 19.95)^4 within 0..1.
+// The band's Q position 0..1 (stored as it stands), shown as the human Q with two decimals;
+// typed text is a human Q v, stored as ((v - 20) / 19.95)^4 within 0..1.
 class ZEqBandQValue : public ZNumericValue {
  public:
   ZEqBandQValue();
 
  protected:
+  ZString FormatValue(double value) const override;
   bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 

@@ -47,10 +47,7 @@ class EqQValue : public ZNumericValue {
   const EqShape* band_ = nullptr;
 };
 
-class EqQParameter : public ZNumberParameterT<EqQValue> {
- public:
-  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
-};
+class EqQParameter : public ZNumberParameterT<EqQValue> {};
 
 // Seconds in milliseconds, "Auto" at 0 (the band derives the time itself).
 class EqAutoTimeParameter : public ZTimeParameter {
@@ -59,7 +56,6 @@ class EqAutoTimeParameter : public ZTimeParameter {
 
   ZString NormalizedToText(double n) const override;
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
-  ZString GetValueText() const override { return NormalizedToText(GetNormalized()); }
 };
 
 class EqBandParameterSet : public ZEventLinks {

@@ -131,7 +131,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // percent text.
   ZString ValueToText(double b);
   // The value that a typed text stands for, unclamped; 0 for a conversion that comes back into
-  // itself.
+  // itself; NaN for a text that spells no number where the mode reads a number.
   double TextToValue(const ZString& text);
 
   // --- Editor and host hooks ---
@@ -334,8 +334,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   ZValueExpression& GetValueExpression();
   // The first link's target parameter, or null. Under the source lock.
   ZParameter* FirstTarget() const;
-  // The target's normalised value that text spells in its units; 0 without a target.
-  double FirstTargetValue(const ZString& text) const;
+  // The target's normalised value that text spells in its units (0 without a target); false
+  // when the target refuses the text.
+  bool FirstTargetValue(const ZString& text, double& position) const;
   ZString FirstParameterText(double b);
   // The value whose mapping through the first link gives the typed target value; false
   // without links.

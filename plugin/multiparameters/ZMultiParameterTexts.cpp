@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -9,6 +10,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZValueExpression.h"
+#include "values/ZValueTextReaders.h"
 
 namespace {
 
@@ -82,7 +84,8 @@ ZString ZMultiParameterNumber::FormatValue(double value) const {
 bool ZMultiParameterNumber::ParseDisplayText(const ZString& text, double& value) const {
   if (owner_ == nullptr) return ZNumericValue::ParseDisplayText(text, value);
   const double v = owner_->TextToValue(text);
-  value = std::isnan(v) ? GetMin() : std::clamp(v, GetMin(), GetMax());
+  if (std::isnan(v)) return false;
+  value = std::clamp(v, GetMin(), GetMax());
   return true;
 }
 
@@ -212,9 +215,10 @@ ZString ZMultiParameter::FirstParameterText(double b) {
   return parameter != nullptr ? parameter->NormalizedToText(target) : ZString();
 }
 
-double ZMultiParameter::FirstTargetValue(const ZString& text) const {
+bool ZMultiParameter::FirstTargetValue(const ZString& text, double& position) const {
   const ZParameter* parameter = FirstTarget();
-  return parameter != nullptr ? parameter->TextToNormalized(text) : 0.0;
+  position = 0.0;
+  return parameter == nullptr || parameter->ReadNormalizedText(text, position);
 }
 
 bool ZMultiParameter::FindInBankValues(const ZString& text, double& value) {
@@ -222,7 +226,8 @@ bool ZMultiParameter::FindInBankValues(const ZString& text, double& value) {
   const int32_t m = BankCount;
   if (GetLinks().Count() == 0 || m < 2) return false;
   ZMultiParameterLink& first = LinkAt(0);
-  double t = FirstTargetValue(text);
+  double t = 0.0;
+  if (!FirstTargetValue(text, t)) return false;
   if (first.IsShapeEnabled())
     t = InvertCurve(t, 0.0, 1.0, [&](double u) { return first.EvaluateShape(u); }, 1e-10, 1e-10);
   for (int32_t i = 0; i + 1 < m; ++i) {
@@ -260,7 +265,8 @@ bool ZMultiParameter::FindInBankNumbers(double a, bool logarithmic, double& valu
 bool ZMultiParameter::FirstParameterSearch(const ZString& text, double& value) {
   const ZLockGuard guard(GetLock(), true, true);
   if (GetLinks().Count() == 0) return false;
-  const double t = FirstTargetValue(text);
+  double t = 0.0;
+  if (!FirstTargetValue(text, t)) return false;
   const auto f = [this](double x) { return MapThroughFirstLink(x); };
   value = InvertCurve(t, 0.0, 1.0, f, kTextTolerance, kTextTolerance);
   f(value);
@@ -270,6 +276,13 @@ bool ZMultiParameter::FirstParameterSearch(const ZString& text, double& value) {
 double ZMultiParameter::TextToValue(const ZString& text) {
   const BusyFlag busy(textValueBusy_);
   if (!busy.Taken()) return 0.0;
+  if (IsTextNoCase(text, ZString("Off"))) {
+    if (MinIsOff) return 0.0;
+    if (MaxIsOff) return 1.0;
+    if (OriginIsOff) return Value.GetOrigin();
+  }
+  // A number typed in the mode's unit; NaN, refused, for a text that spells none.
+  const double number = ReadTypedNumber(text);
   if (Mode == kModeBanks) {
     double value = 0.0;
     switch (ValueMode) {
@@ -286,15 +299,18 @@ double ZMultiParameter::TextToValue(const ZString& text) {
             bestScore = score;
           }
         }
+        // A text like no bank's name names no bank, where there is a choice.
+        if (bestScore == 0 && BankCount > 1) return std::numeric_limits<double>::quiet_NaN();
         return BankPositionToValue(best);
       }
       case kValueBankNamesWithPercents:
       case kValueBankNumber:
       case kValueBankNumberAndName:
-        return std::clamp(BankPositionToValue(text.ToNumber() - 1.0), 0.0, 1.0);
+        if (std::isnan(number)) return number;
+        return std::clamp(BankPositionToValue(number - 1.0), 0.0, 1.0);
       case kValueBankInterpolated:
       case kValueBankInterpolatedLog:
-        if (FindInBankNumbers(text.ToNumber(), ValueMode == kValueBankInterpolatedLog, value))
+        if (FindInBankNumbers(number, ValueMode == kValueBankInterpolatedLog, value))
           return value;
         break;
       default: break;
@@ -304,11 +320,11 @@ double ZMultiParameter::TextToValue(const ZString& text) {
     case kValueExpression:
       return GetValueExpression().TextToValue(VMExpressionToValue, text,
                                               owner_.GetProcessingSampleRate());
-    case kValueSignedPercents: return text.ToNumber() * 0.005 + 0.5;
+    case kValueSignedPercents: return number * 0.005 + 0.5;
     case kValueFirstParameter: {
       double value = 0.0;
-      return FirstParameterSearch(text, value) ? value : text.ToNumber() * 0.01;
+      return FirstParameterSearch(text, value) ? value : number * 0.01;
     }
-    default: return text.ToNumber() * 0.01;
+    default: return number * 0.01;
   }
 }

@@ -23,7 +23,8 @@ class ZMultiParameterNumber : public ZNumericValue {
 
  protected:
   ZString FormatValue(double value) const override;
-  // Every text is taken: what it spells through the multiparameter's reading, clamped.
+  // What the text spells through the multiparameter's reading, clamped; a text that spells no
+  // value is refused.
   bool ParseDisplayText(const ZString& text, double& value) const override;
 
  private:

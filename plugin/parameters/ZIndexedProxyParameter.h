@@ -22,7 +22,6 @@ class ZGeneratorItemSource {
   // After the host table was built: the processing side takes the values.
   virtual void OnHostTableBuilt(int32_t index) = 0;
   virtual ZString GetName(int32_t index) const = 0;
-  virtual ZString GetValueText(int32_t index) const = 0;
   virtual ZString ValueToText(int32_t index, double normalized) const = 0;
   // False, normalized untouched, when the text spells no value of the item.
   virtual bool ReadValueText(int32_t index, const ZString& text, double& normalized) const = 0;
@@ -43,7 +42,6 @@ class ZIndexedProxyParameter final : public ZParameter {
   double GetNormalized() const override { return source_.GetValue(index_); }
   void ApplyNow() override { source_.OnHostTableBuilt(index_); }
   ZString GetName(bool) const override { return source_.GetName(index_); }
-  ZString GetValueText() const override { return source_.GetValueText(index_); }
   ZString NormalizedToText(double normalized) const override {
     return source_.ValueToText(index_, normalized);
   }

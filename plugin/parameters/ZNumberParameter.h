@@ -90,7 +90,6 @@ class ZNumberParameterT : public ZSimpleParameter {
     return value_.ValueToNormalized(value_.GetDefault());
   }
   void Clamp() override { value_.Clamp(); }
-  ZString GetValueText() const override { return value_.ValueToDisplayText(); }
   ZString NormalizedToText(double normalized) const override {
     return value_.NormalizedToDisplayText(normalized);
   }

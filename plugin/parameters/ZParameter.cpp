@@ -61,10 +61,14 @@ void ZParameterBase::Changed(double /*normalized*/) {
   Fire(OnChange, kParkedChange);
 }
 
+ZString ZParameterBase::NormalizedToText(double normalized) const {
+  return ZString::FromDouble(normalized, 4);
+}
+
 bool ZParameterBase::ReadNormalizedText(const ZString& text, double& normalized) const {
   const double number = ReadTypedNumber(text);
   if (std::isnan(number)) return false;
-  normalized = number;
+  normalized = std::clamp(number, 0.0, 1.0);
   return true;
 }
 

@@ -114,9 +114,10 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   virtual ZString GetValueText() const { return NormalizedToText(GetNormalized()); }
   // The unit hosts show beside the value; empty for most parameters.
   virtual ZString GetUnit() const { return {}; }
-  virtual ZString NormalizedToText(double) const { return {}; }
+  // The base shows the position itself, with four decimals.
+  virtual ZString NormalizedToText(double normalized) const;
   // Typed text as a normalized value; false, normalized untouched, when the text is not taken
-  // (it spells no value of this parameter). The base reads a number.
+  // (it spells no value of this parameter). The base reads a position 0..1.
   virtual bool ReadNormalizedText(const ZString& text, double& normalized) const;
   // The same, 0 for a text that is not taken.
   double TextToNormalized(const ZString& text) const {

@@ -105,21 +105,24 @@ bool ZParameterProxy::ApplyGainFactor(double factor) {
   });
 }
 
+// Without a target the proxy shows and reads its position as every parameter does.
 ZString ZParameterProxy::GetValueText() const {
-  return Forward(textBusy_, ZString(), [](ZParameterBase* target) {
-    return target != nullptr ? target->GetValueText() : ZString();
+  return Forward(textBusy_, ZString(), [&](ZParameterBase* target) {
+    return target != nullptr ? target->GetValueText() : ZParameter::NormalizedToText(GetNormalized());
   });
 }
 
 ZString ZParameterProxy::NormalizedToText(double normalized) const {
   return Forward(textBusy_, ZString(), [&](ZParameterBase* target) {
-    return target != nullptr ? target->NormalizedToText(normalized) : ZString();
+    return target != nullptr ? target->NormalizedToText(normalized)
+                             : ZParameter::NormalizedToText(normalized);
   });
 }
 
 bool ZParameterProxy::ReadNormalizedText(const ZString& text, double& normalized) const {
   return Forward(textBusy_, false, [&](ZParameterBase* target) {
-    return target != nullptr && target->ReadNormalizedText(text, normalized);
+    return target != nullptr ? target->ReadNormalizedText(text, normalized)
+                             : ZParameter::ReadNormalizedText(text, normalized);
   });
 }
 

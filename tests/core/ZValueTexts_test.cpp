@@ -31,7 +31,13 @@ TEST(ZValueTexts, Times) {
                {-0.5, "-500 ms"},
                {2.5, "2500 ms"},
                {0.0, "0 ms"},
-               {5e-11, "0 ms"}});
+               {5e-11, "0 ms"},
+               {4e-10, "0 ms"},
+               {-4e-10, "0 ms"},
+               // The decimals go by the number as shown, so that it reads back in its tier.
+               {0.009996, "10 ms"},
+               {0.0009996, "1.0 ms"},
+               {0.00009996, "0.10 ms"}});
   struct Label {
     int32_t ms;
     bool preferMs;
@@ -48,7 +54,12 @@ TEST(ZValueTexts, Times) {
 
 TEST(ZValueTexts, PercentsAndGains) {
   ExpectTable("FormatPercent", FormatPercent,
-              {{0.5, "50.0%"}, {0.005, "0.50%"}, {-0.25, "-25.0%"}, {0.0, "0.00%"}});
+              {{0.5, "50.0%"},
+               {0.005, "0.50%"},
+               {-0.25, "-25.0%"},
+               {0.0, "0.00%"},
+               {0.009996, "1.0%"},
+               {-0.00001, "0.00%"}});
   ExpectTable("FormatPercentSigned", FormatPercentSigned,
               {{0.5, "+50.0%"}, {0.0, "0.00%"}, {0.005, "+0.50%"}, {-0.5, "-50.0%"}});
   ExpectTable("FormatGainDb", FormatGainDb,
@@ -59,6 +70,8 @@ TEST(ZValueTexts, PercentsAndGains) {
                {10.0, "20.0 dB"},
                {0.0, "silence"},
                {-1.0, "silence"},
+               {std::pow(10.0, -9.996 / 20.0), "-10.0 dB"},
+               {std::pow(10.0, -0.004 / 20.0), "0.00 dB"},
                {kNaN, "silence"}});
   ExpectTable("FormatGainDbValue", FormatGainDbValue,
               {{0.5, "-6.02"}, {0.1, "-20.0"}, {0.0, "-inf"}, {kNaN, "-inf"}});
@@ -75,7 +88,10 @@ TEST(ZValueTexts, Frequencies) {
                {50.0, "50.00 Hz"},
                {999.99999999999, "1000 Hz"},
                {-440.0, "-440.0 Hz"},
-               {0.0, "0 Hz"}});
+               {0.0, "0 Hz"},
+               {0.00002, "0 Hz"},
+               {0.99996, "1.000 Hz"},
+               {9999.6, "10.0 kHz"}});
   struct Parse {
     const char* text;
     double hertz;
@@ -117,13 +133,16 @@ TEST(ZValueTexts, PanAndPhase) {
               {{0.0, "center"},
                {0.25, "25% right"},
                {-1.0, "100% left"},
-               {0.004, "0% right"},
+               {0.004, "center"},
+               {-0.006, "1% left"},
                {kNaN, "center"}});
   ExpectTable("FormatPhase", FormatPhase,
               {{0.25, "90\u00b0 (25.0%)"},
                {0.0, "0\u00b0 (0%)"},
                {-0.5, "-180\u00b0 (-50.0%)"},
-               {1.0, "360\u00b0 (100.0%)"}});
+               {1.0, "360\u00b0 (100.0%)"},
+               {1e-5, "0\u00b0 (0%)"},
+               {0.0005, "0\u00b0 (0.1%)"}});
 }
 
 }  // namespace

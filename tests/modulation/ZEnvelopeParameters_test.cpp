@@ -124,7 +124,9 @@ TEST_F(ZEnvelopeParametersTest, TextsArePercentages) {
   envelope.GetPoint(1).curvature = -0.5;
   EXPECT_EQ(points.GetProxy(6).GetValueText(), ZString("-50.0%"));
   EXPECT_EQ(points.GetProxy(5).GetValueText(), ZString("50.0%"));
-  EXPECT_EQ(points.GetValueText(12), ZString());
+  // A point the envelope does not have shows the text of its position, as the host sees it.
+  EXPECT_EQ(points.GetProxy(12).GetValueText(),
+            points.GetProxy(12).NormalizedToText(points.GetProxy(12).GetNormalized()));
 }
 
 TEST_F(ZEnvelopeParametersTest, TheHostTableTakesTheProxiesWithTheFrontPointsFirst) {

@@ -100,12 +100,16 @@ TEST(ZModulatorValues, FFTSizeReadsAnyIntegerAsTheExponentBelowIt) {
     const char* text;
     int32_t exponent;
   } cases[] = {{"4096", 12}, {"4097", 12}, {"8191", 12}, {"8192", 13}, {"2", 1}, {"3", 1},
-               {"1", 0},     {"0", 0},     {"-5", 0},    {"abc", 0},  {"5000Hz", 12}};
+               {"1", 0},     {"0", 0},     {"-5", 0},    {"5000Hz", 12}};
   for (const auto& c : cases) {
     double n = -1.0;
     EXPECT_TRUE(wide.ReadNormalizedText(ZString::FromCString(c.text), n));
     EXPECT_NEAR(n * 20.0, c.exponent, 1e-9) << c.text;
   }
+  // A text without a number is no size.
+  double untouched = -1.0;
+  EXPECT_FALSE(wide.ReadNormalizedText(ZString("abc"), untouched));
+  EXPECT_EQ(untouched, -1.0);
   ZPowerOfTwoParameter fft(ZValueRef<int32_t>::Own(12), 8, 14);
   EXPECT_EQ(fft.GetValueText(), ZString("4096"));
   EXPECT_EQ(fft.NormalizedToText(0.0), ZString("256"));

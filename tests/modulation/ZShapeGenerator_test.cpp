@@ -119,9 +119,11 @@ TEST_F(ZShapeGeneratorTest, TextsShowAndReadTheSettingsValues) {
       EXPECT_DOUBLE_EQ(n, c.normalized) << c.text;
     }
   }
-  EXPECT_EQ(Block().StepShapes[0].NormalizedToText(1.0),
-            ZString::FromCString(ZSignalShapes::GetName(ZSignalShapes::kTableCount + 36)));
+  // The last step shape repeats an earlier one's name, so its text carries the count.
+  EXPECT_EQ(Block().StepShapes[0].NormalizedToText(1.0), ZString("Wobble 4 mirror (2)"));
   double n = -1.0;
+  EXPECT_TRUE(Block().StepShapes[0].ReadNormalizedText(ZString("Wobble 4 mirror (2)"), n));
+  EXPECT_DOUBLE_EQ(n, 36.5 / 37.0);
   EXPECT_FALSE(Block().StepShapes[0].ReadNormalizedText(ZString("No such shape"), n));
 }
 

@@ -28,17 +28,7 @@ namespace {
 constexpr double kRackRate = 48000.0;
 constexpr int32_t kRackBlock = 512;
 
-// The product as a host starts it.
-std::unique_ptr<CustomPlugin> StartProduct() {
-  // Other suites of this program replace the modulator factory the library installs.
-  ZAudioPlugin::ZLFO::Install();
-  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
-  auto* product = dynamic_cast<CustomPlugin*>(created.get());
-  if (product == nullptr) return nullptr;
-  created.release();
-  product->Initialize();
-  return std::unique_ptr<CustomPlugin>(product);
-}
+using producttest::StartProduct;
 
 // The rack's structure, read from one product shared by the suite (a start costs a while).
 class CustomPluginDefaultRack : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ZByteBuffer.h"
+#include "core/ZString.h"
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3BundleFixture.h"
@@ -40,6 +42,11 @@ class HostedProduct {
   virtual std::vector<char> SaveState() const = 0;
   virtual bool LoadState(const std::vector<char>& bytes) = 0;
   virtual void Process(int32_t count) = 0;
+  // The text the host shows for the parameter at a position (VST2 shows only the current
+  // value, so it moves there), and the position the plug-in reads from a text; false when it
+  // refuses the text.
+  virtual std::string ShownText(int32_t index, double normalized) = 0;
+  virtual bool ReadText(int32_t index, const std::string& text, double& normalized) = 0;
 
   std::vector<std::vector<float>> in;
   std::vector<std::vector<float>> out;
@@ -102,6 +109,19 @@ class VST3Product final : public HostedProduct {
     changes_ = {};
     for (size_t c = 0; c < 2; ++c) std::copy_n(instance_->out[c].begin(), count, out[c].begin());
   }
+  std::string ShownText(int32_t index, double normalized) override {
+    String128 text{};
+    EXPECT_EQ(instance_->controller->getParamStringByValue(Id(index), normalized, text), kResultOk);
+    return ZString(text).ToUtf8();
+  }
+  bool ReadText(int32_t index, const std::string& text, double& normalized) override {
+    const ZString wide = ZString::FromUtf8(text);
+    const ZByteBuffer bytes = wide.ToUtf16Bytes(true);
+    std::u16string units(reinterpret_cast<const char16_t*>(bytes.data),
+                         static_cast<size_t>(bytes.size) / 2);
+    return instance_->controller->getParamValueByString(Id(index), units.data(), normalized) ==
+           kResultOk;
+  }
 
  private:
   ParamID Id(int32_t index) const { return parameters_[static_cast<size_t>(index)].id; }
@@ -162,6 +182,18 @@ class VST2Product final : public HostedProduct {
                           chunk.data()) == 1;
   }
   void Process(int32_t count) override { host_.Process(in, out, count); }
+  std::string ShownText(int32_t index, double normalized) override {
+    host_.SetParameter(index, static_cast<float>(normalized));
+    // The display is 8-bit text.
+    return ZString::FromCString(host_.Text(vst2::effGetParamDisplay, index).c_str()).ToUtf8();
+  }
+  bool ReadText(int32_t index, const std::string& text, double& normalized) override {
+    const ZByteBuffer latin1 = ZString::FromUtf8(text).ToBytesCopy(true);
+    std::string bytes(reinterpret_cast<const char*>(latin1.data), static_cast<size_t>(latin1.size));
+    if (host_.Dispatch(vst2::effString2Parameter, index, 0, bytes.data()) != 1) return false;
+    normalized = host_.GetParameter(index);
+    return true;
+  }
 
  private:
   void* library_;
@@ -269,6 +301,35 @@ TEST_P(ZProductBundle, AnImpulseArrivesAtTheReportedLatency) {
     return std::fabs(sample) > peak * 1e-3f;
   });
   EXPECT_EQ(onset - response.begin() - kAt, latency);
+}
+
+// Every host parameter at twelve positions: the text the host shows reads back, through the
+// format's own text call, to a position that shows the same text; a text that names no value is
+// refused. VST2 hosts give seven characters for the text: a text cut there is only compared.
+TEST_P(ZProductBundle, EveryShownTextReadsBackThroughTheHost) {
+  constexpr size_t kVST2TextRoom = 7;
+  const auto product = Create();
+  int32_t failures = 0;
+  for (int32_t index = 0; index < product->ParameterCount(); ++index) {
+    const auto fail = [&](const std::string& what) {
+      if (failures++ < 20) ADD_FAILURE() << product->ParameterName(index) << ": " << what;
+    };
+    for (int32_t step = 0; step < 12; ++step) {
+      const std::string shown = product->ShownText(index, step / 11.0);
+      if (GetParam() == ProductFormat::kVST2 && shown.size() >= kVST2TextRoom) continue;
+      double read = -1.0;
+      if (shown.empty()) {
+        fail("an empty text");
+      } else if (!product->ReadText(index, shown, read)) {
+        fail("\"" + shown + "\" is refused");
+      } else if (const std::string again = product->ShownText(index, read); again != shown) {
+        fail("\"" + shown + "\" reads as \"" + again + "\"");
+      }
+    }
+    double untouched = -1.0;
+    if (product->ReadText(index, "???", untouched)) fail("\"???\" is taken");
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,

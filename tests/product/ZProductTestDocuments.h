@@ -7,12 +7,26 @@
 #include <span>
 #include <string>
 
+#include "hosts/ZHostEntry.h"
+#include "modulation/ZLFO.h"
 #include "product/CustomPlugin.h"
 
 namespace producttest {
 
 inline ZPluginCreationContext Context() {
   return ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()};
+}
+
+// The product as a host starts it: the default rack, initialised.
+inline std::unique_ptr<CustomPlugin> StartProduct() {
+  // Other suites of this program replace the modulator factory the library installs.
+  ZAudioPlugin::ZLFO::Install();
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(Context());
+  auto* product = dynamic_cast<CustomPlugin*>(created.get());
+  if (product == nullptr) return nullptr;
+  created.release();
+  product->Initialize();
+  return std::unique_ptr<CustomPlugin>(product);
 }
 
 inline std::span<const uint8_t> Bytes(const std::string& text) {

@@ -275,6 +275,10 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
       {{"--plugin", "missing.vst3", "in.wav", "out.wav"}, "\"missing.vst3\" does not exist"},
       {{"--plugin", kGain, "--block", "0", "in.wav", "out.wav"}, "--block takes"},
       {{"--plugin", kGain, "in.wav"}, "Name the output file"},
+      {{"--plugin", kGain, "--param", "Gain=loud", "in.wav", "out.wav"},
+       "cannot read \"loud\" as a value of Gain"},
+      {{"--plugin", kGain, "in.wav", "in.wav"}, "The output in.wav is the input"},
+      {{"--plugin", kGain, "in.wav", "../work/in.wav"}, "is the input"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
@@ -314,6 +318,28 @@ TEST(ZRenderTool, ListsParametersWithValueAndRange) {
   EXPECT_NE(run.out.find("Gain = 0.5"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Bypass = "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("MIDI CC"), std::string::npos) << "only what a host shows";
+}
+
+// What the product refuses to read is refused, and the example that --help gives works with
+// the product as it is, with the value shown as typed.
+TEST(ZRenderTool, TheProductsParametersTakeOnlyTextsTheyRead) {
+  const ZTempFolder folder;
+  const ToolRun refused = RunTool(folder, {"--param", "Gate (Gate)=yes", "--list-params"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("cannot read \"yes\""), std::string::npos) << refused.err;
+
+  const ToolRun help = RunTool(folder, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  const size_t start = help.out.find("--param \"");
+  ASSERT_NE(start, std::string::npos) << help.out;
+  const size_t open = start + std::strlen("--param \"");
+  const std::string example = help.out.substr(open, help.out.find('"', open) - open);
+  const size_t equals = example.find('=');
+  ASSERT_NE(equals, std::string::npos) << example;
+  const ToolRun run = RunTool(folder, {"--param", example, "--list-params"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string listed = example.substr(0, equals) + " = " + example.substr(equals + 1);
+  EXPECT_NE(run.out.find(listed), std::string::npos) << listed;
 }
 
 // The README's run command: no arguments at all. The effect shows: the output differs from the

@@ -172,7 +172,8 @@ TEST(ZNumericValueKinds, RatioTexts) {
   const struct {
     double ratio;
     const char* text;
-  } cases[] = {{20.0, "Infinity"}, {2.0, "2.00 : 1"}, {0.5, "1 : 1.50"}, {1.0, "1.00 : 1"}};
+  } cases[] = {{20.0, "Infinity"}, {2.0, "2.00 : 1"},      {0.5, "1 : 1.50"},
+               {1.0, "1.00 : 1"},  {19.996, "Infinity"}, {19.994, "19.99 : 1"}};
   for (const auto& c : cases) EXPECT_EQ(ZRatioValue::RatioText(c.ratio), ZString::FromCString(c.text));
   EXPECT_DOUBLE_EQ(ZRatioValue::ParseRatioText(ZString("1 : 1.5")), 0.5);
   EXPECT_DOUBLE_EQ(ZRatioValue::ParseRatioText(ZString("4 : 1")), 4.0);

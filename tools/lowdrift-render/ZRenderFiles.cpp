@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/ZException.h"
 #include "io/ZFile.h"
@@ -23,6 +25,23 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 }
 
 }  // namespace
+
+void ZRefuseOverwritingInput(const std::string& inputPath, const std::string& outputPath) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  bool same = fs::equivalent(inputPath, outputPath, error);
+  if (!same) {
+    // An output that does not exist yet may still name the input's path another way.
+    std::error_code inputError;
+    std::error_code outputError;
+    const fs::path input = fs::weakly_canonical(inputPath, inputError);
+    const fs::path output = fs::weakly_canonical(outputPath, outputError);
+    same = !inputError && !outputError && input == output;
+  }
+  if (same)
+    ThrowRenderError("The output " + outputPath + " is the input: rendering into it would "
+                     "overwrite it. Name another output file.");
+}
 
 void ZLoadInputFile(const std::string& path, ZSampleBuffer& buffer) {
   try {

@@ -17,6 +17,10 @@ void ZLoadInputFile(const std::string& path, ZSampleBuffer& buffer);
 // read or is larger.
 std::vector<char> ZReadWholeFile(const std::string& path, int64_t maxBytes);
 
+// Throws ZException when writing the output would replace the input: the same path, or
+// another name of the same file.
+void ZRefuseOverwritingInput(const std::string& inputPath, const std::string& outputPath);
+
 void ZWriteFileSafely(const std::string& path, const std::function<void(ZStream&)>& write);
 
 // FLAC for a path ending in ".flac", else WAV, in the layout that keeps the buffer's source

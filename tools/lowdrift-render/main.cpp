@@ -73,6 +73,7 @@ int Run(const ZRenderOptions& options) {
   const bool demo = options.inputPath.empty();
   // The files first: a bad one is reported before the plug-in loads.
   ZSampleBuffer input;
+  if (!demo) ZRefuseOverwritingInput(options.inputPath, options.outputPath);
   if (!options.listParameters) {
     if (demo) {
       ZMakeDemoSignal(input, kDemoRate);

@@ -47,11 +47,12 @@ TEST_F(SurgePressRatio, OnlyTheTopOfTheRangeReadsInfinity) {
                         Case{std::pow(19.0 / 99.0, 0.25), "20.00 : 1"}}) {
     EXPECT_EQ(ratio.NormalizedToText(c.n), ZString::FromCString(c.text)) << c.n;
   }
-  // Within 1e-10 of the top a ratio is the unlimited one; further away it is a number.
-  EXPECT_EQ(ZSurgePressRatioValue::RatioText(100.0 - 1e-11, 100.0), ZString("Infinity"));
-  EXPECT_EQ(ZSurgePressRatioValue::RatioText(100.0 - 1e-9, 100.0), ZString("100.00 : 1"));
+  // A ratio whose two decimals would read as the top is the unlimited one; below, a number.
+  EXPECT_EQ(ZRatioValue::RatioText(100.0 - 1e-11, 100.0), ZString("Infinity"));
+  EXPECT_EQ(ZRatioValue::RatioText(99.995, 100.0), ZString("Infinity"));
+  EXPECT_EQ(ZRatioValue::RatioText(99.994, 100.0), ZString("99.99 : 1"));
   // Below 1 a ratio reads as an expansion ratio.
-  EXPECT_EQ(ZSurgePressRatioValue::RatioText(0.5, 100.0), ZString("1 : 1.50"));
+  EXPECT_EQ(ZRatioValue::RatioText(0.5, 100.0), ZString("1 : 1.50"));
 }
 
 TEST_F(SurgePressRatio, TypedTextsLandInTheRange) {
@@ -61,13 +62,13 @@ TEST_F(SurgePressRatio, TypedTextsLandInTheRange) {
   };
   for (const Case& c : {Case{"2", 2.0}, Case{"4.00 : 1", 4.0}, Case{"4,5", 4.5},
                         Case{"Infinity", 100.0}, Case{"1 : 2", 1.0}, Case{"1 : 1.50", 1.0},
-                        Case{"", 1.0}, Case{"250", 100.0}, Case{"-inf", 1.0}}) {
+                        Case{"250", 100.0}, Case{"-inf", 1.0}}) {
     EXPECT_NEAR(TypedRatio(c.text), c.ratio, 1e-9) << c.text;
   }
   double n = -1.0;
   ASSERT_TRUE(ratio.ReadNormalizedText(ZString("2"), n));
   EXPECT_NEAR(n, std::pow(1.0 / 99.0, 0.25), 1e-12);
-  EXPECT_TRUE(std::isnan(TypedRatio("nan")));
+  for (const char* refused : {"nan", "", "loud"}) EXPECT_TRUE(std::isnan(TypedRatio(refused)));
 }
 
 TEST_F(SurgePressRatio, EveryShownTextReadsBackAsTheSameRatioAndTheKnobIsMonotonic) {

@@ -527,8 +527,8 @@ TEST(ZAudioPluginMB, BandLimitsShowThePresentationOfTheCrossoverType) {
   double n = 0.0;
   ASSERT_TRUE(limit.ReadNormalizedText(ZString("1.5 kHz"), n));
   EXPECT_NEAR(limit.GetValue().NormalizedToValue(n), std::log10(1500.0), 1e-9);
-  ASSERT_TRUE(limit.ReadNormalizedText(ZString("none"), n));
-  EXPECT_EQ(n, 0.0);
+  // A text without a frequency is refused.
+  EXPECT_FALSE(limit.ReadNormalizedText(ZString("none"), n));
   rig.SetType(ZAudioPluginMB::kPanorama);
   EXPECT_EQ(limit.NormalizedToText(0.5).ToUtf8(), "center");
   rig.SetType(ZAudioPluginMB::kAnalog);

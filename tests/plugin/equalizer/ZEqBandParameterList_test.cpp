@@ -118,7 +118,7 @@ TEST(ZEqBandParameterList, EditsWriteTheRecordAndAskForARebuild) {
 TEST(ZEqBandParameterList, TypedQIsAHumanQ) {
   ParameterGraph g(6);
   ZEqBandQParameter& q = g.Set(0).Q;
-  EXPECT_EQ(BandText(q.GetValueText()), "0.87");
+  EXPECT_EQ(BandText(q.GetValueText()), "0.71");
   struct Case {
     const char* text;
     double stored;

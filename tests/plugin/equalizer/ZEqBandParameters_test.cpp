@@ -116,8 +116,11 @@ TEST(ZEqModuleParameters, FilterFrequenciesShowOffAtTheirDisablingEnd) {
   rig.SetValue(high, high.GetValue().GetMin() + high.GetValue().GetInc());
   EXPECT_NE(EqText(high.GetValueText()), "Off");
   EXPECT_NE(EqText(high.GetValueText()).find("Hz"), std::string::npos);
-  rig.SetValue(low, low.GetValue().GetMax() - low.GetValue().GetInc());
+  rig.SetValue(low, low.GetValue().GetMax() - 10.0 * low.GetValue().GetInc());
   EXPECT_NE(EqText(low.GetValueText()).find("Hz"), std::string::npos);
+  // A step below the top shows "20.0 kHz", which reads as the top: it shows the end's name.
+  rig.SetValue(low, low.GetValue().GetMax() - low.GetValue().GetInc());
+  EXPECT_EQ(EqText(low.GetValueText()), "Off");
   EXPECT_DOUBLE_EQ(high.GetValue().GetInc(), 7.5e-4);
   EXPECT_DOUBLE_EQ(high.GetValue().GetMaxInc(), 0.0075);
 
@@ -125,7 +128,8 @@ TEST(ZEqModuleParameters, FilterFrequenciesShowOffAtTheirDisablingEnd) {
     double position;
     bool highOff;
     bool lowOff;
-  } kPositions[] = {{0.0, true, false}, {1e-11, true, false}, {1e-9, false, false},
+  } kPositions[] = {{0.0, true, false}, {1e-11, true, false}, {1e-9, true, false},
+                    {1e-3, false, false},
                     {0.5, false, false}, {0.99999999995, false, true}, {1.0, false, true}};
   for (const auto& c : kPositions) {
     EXPECT_EQ(EqText(high.NormalizedToText(c.position)) == "Off", c.highOff) << c.position;

@@ -137,7 +137,6 @@ TEST_F(MultiParameterTexts, TypedTextsGiveTheValueTheyShow) {
       {ZMultiParameter::kValueBankNumber, {"A", "B", "C", "D"}, "2", 1.0 / 3.0},
       {ZMultiParameter::kValueBankNumber, {"A", "B", "C", "D"}, "9", 1.0},  // clamped
       {ZMultiParameter::kValueBankName, {"Low", "Mid", "High", "Air"}, "high", 2.0 / 3.0},
-      {ZMultiParameter::kValueBankName, {"Low", "Mid", "High", "Air"}, "zzz", 0.0},
       {ZMultiParameter::kValueBankInterpolated, {"100 Hz", "200 Hz", "400 Hz"}, "300", 0.75},
       {ZMultiParameter::kValueBankInterpolatedLog, {"100 Hz", "200 Hz", "400 Hz"}, "141.42135623730951", 0.25},
       // Outside every pair: the plain percent rule.
@@ -147,8 +146,14 @@ TEST_F(MultiParameterTexts, TypedTextsGiveTheValueTheyShow) {
     ZMultiParameter& mp = Banks(c.names, false, c.mode);
     EXPECT_NEAR(mp.TextToValue(ZString::FromCString(c.text)), c.value, 1e-9) << c.text;
   }
+  // A text like no bank's name, or without a number where a number is read, names no value.
+  EXPECT_TRUE(std::isnan(Banks({"Low", "Mid", "High", "Air"}, false, ZMultiParameter::kValueBankName)
+                             .TextToValue(ZString("zzz"))));
+  EXPECT_TRUE(std::isnan(Banks({"A", "B"}, false, ZMultiParameter::kValueBankNumber)
+                             .TextToValue(ZString("loud"))));
   ZMultiParameter& mp = rig.MP(1);
   mp.ValueMode = ZMultiParameter::kValuePercents;
+  EXPECT_TRUE(std::isnan(mp.TextToValue(ZString("loud"))));
   EXPECT_DOUBLE_EQ(mp.TextToValue(ZString("25%")), 0.25);
   mp.ValueMode = ZMultiParameter::kValueSignedPercents;
   EXPECT_DOUBLE_EQ(mp.TextToValue(ZString("+50%")), 0.75);

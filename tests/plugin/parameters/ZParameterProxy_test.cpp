@@ -65,10 +65,11 @@ TEST_F(ZLinkProxyTest, EmptyPositionAnswersDefaultsButStillFiresItsOwnChange) {
   ZEventCounter changes;
   changes.Listen(proxy.OnChange);
   EXPECT_EQ(proxy.GetNormalized(), 0.0);
-  EXPECT_EQ(proxy.GetValueText(), ZString());
+  // Without a target the proxy shows and reads its position as a plain parameter does.
+  EXPECT_EQ(proxy.GetValueText(), ZString("0.0000"));
   EXPECT_FALSE(proxy.SetNormalized(0.5));
   EXPECT_FALSE(proxy.ApplyGainFactor(2.0));
-  EXPECT_EQ(proxy.TextToNormalized(ZString("50")), 0.0);
+  EXPECT_EQ(proxy.TextToNormalized(ZString("0.5000")), 0.5);
   proxy.Changed(0.5);
   EXPECT_EQ(changes.count, 1);
 }
