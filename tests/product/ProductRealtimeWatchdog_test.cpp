@@ -21,6 +21,7 @@
 #include "hosts/vst3/ZVST3Entry.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
@@ -38,9 +39,9 @@ constexpr double kRate = 48000.0;
 
 // One product instance behind a host format's adapter, driven from the calling thread, which
 // becomes its audio thread.
-class HostedProduct {
+class WatchedProduct {
  public:
-  virtual ~HostedProduct() = default;
+  virtual ~WatchedProduct() = default;
   virtual int32_t ParameterCount() const = 0;
   virtual std::string ParameterName(int32_t index) const = 0;
   virtual double ParameterValue(int32_t index) const = 0;
@@ -65,9 +66,9 @@ class HostedProduct {
   std::vector<std::vector<float>> out_;
 };
 
-class VST3Product final : public HostedProduct {
+class WatchedVST3Product final : public WatchedProduct {
  public:
-  VST3Product() {
+  WatchedVST3Product() {
     IAudioProcessor* processor = ZVST3DispatchCreateInstance(nullptr, "Lowdrift", "");
     if (processor == nullptr) return;
     adapter_ = static_cast<ZAudioPluginVST3Adapter*>(processor);
@@ -85,7 +86,7 @@ class VST3Product final : public HostedProduct {
     outputEvents_ = InterfacePtr<EventList>::Adopt(new EventList(256));
     changes_ = InterfacePtr<ParameterChanges>::Adopt(new ParameterChanges);
   }
-  ~VST3Product() override {
+  ~WatchedVST3Product() override {
     if (instance_) instance_->TearDown();
   }
 
@@ -132,9 +133,9 @@ class VST3Product final : public HostedProduct {
   InterfacePtr<ParameterChanges> changes_;
 };
 
-class VST2Product final : public HostedProduct {
+class WatchedVST2Product final : public WatchedProduct {
  public:
-  VST2Product() {
+  WatchedVST2Product() {
     adapter_ = ZVST2DispatchCreateInstance(kVST2PluginName, "", kVST2UniqueId,
                                            &ZVST2TestHost::Callback);
     if (adapter_ == nullptr) return;
@@ -148,12 +149,12 @@ class VST2Product final : public HostedProduct {
     host_.Dispatch(vst2::effMainsChanged, 0, 1);
     SizeBuffers(static_cast<size_t>(std::max(host_.effect->numInputs, host_.effect->numOutputs)));
   }
-  ~VST2Product() override {
+  ~WatchedVST2Product() override {
     if (host_.effect != nullptr) host_.Dispatch(vst2::effMainsChanged, 0, 0);
     host_.Close();
   }
-  VST2Product(const VST2Product&) = delete;
-  VST2Product& operator=(const VST2Product&) = delete;
+  WatchedVST2Product(const WatchedVST2Product&) = delete;
+  WatchedVST2Product& operator=(const WatchedVST2Product&) = delete;
 
   int32_t ParameterCount() const override { return host_.effect->numParams; }
   std::string ParameterName(int32_t index) const override {
@@ -210,11 +211,11 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
     // Other suites of this program replace the modulator factory the library installs.
     ZAudioPlugin::ZLFO::Install();
     if (GetParam() == Format::kVST3) {
-      auto made = std::make_unique<VST3Product>();
+      auto made = std::make_unique<WatchedVST3Product>();
       ASSERT_TRUE(made->Made());
       product_ = std::move(made);
     } else {
-      auto made = std::make_unique<VST2Product>();
+      auto made = std::make_unique<WatchedVST2Product>();
       ASSERT_TRUE(made->Made());
       product_ = std::move(made);
     }
@@ -222,7 +223,7 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
     for (int32_t i = 0; i < 8; ++i) product_->Process(kBlock);
   }
 
-  std::unique_ptr<HostedProduct> product_;
+  std::unique_ptr<WatchedProduct> product_;
 };
 
 // Disabled while host changes still reach work that allocates or waits on the audio thread
@@ -230,7 +231,7 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
 // lines, the latency check, the modulators' reset on all-notes-off): run with
 // --gtest_also_run_disabled_tests to list the offending changes and the first stack.
 TEST_P(ProductRealtimeWatchdog, DISABLED_EveryHostParameterChangesWithoutAllocatingOrWaiting) {
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   const int32_t count = product.ParameterCount();
   ASSERT_GT(count, 100);
   std::vector<double> initial(static_cast<size_t>(count));
@@ -253,7 +254,7 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_EveryHostParameterChangesWithoutAllocat
 // reach parameters that no host sees. A block runs after every few changes. Disabled as above.
 TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoStaysRealtime) {
   constexpr int32_t kChangesPerBlock = 8;
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();
   ASSERT_GT(count, product.ParameterCount() / 2);
@@ -288,7 +289,7 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDo
 
 // Disabled as above.
 TEST_P(ProductRealtimeWatchdog, DISABLED_RandomAutomationStaysRealtime) {
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   const int32_t count = product.ParameterCount();
   std::mt19937 random(90);
   SCOPED_TRACE("seed 90");
@@ -312,7 +313,7 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_RandomAutomationStaysRealtime) {
 }
 
 TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   for (int32_t round = 0; round < 3; ++round) {
@@ -329,7 +330,7 @@ TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
 // Disabled while the adapters' channel scratch grows for a block longer than the set-up's
 // maximum.
 TEST_P(ProductRealtimeWatchdog, DISABLED_BlocksLongerThanTheSetUpsMaximumStayRealtime) {
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   for (int32_t round = 0; round < 3; ++round) {
@@ -347,7 +348,7 @@ using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
 // An editor changes every parameter on its own thread while the host automates and plays.
 // Disabled as above.
 TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudioThread) {
-  HostedProduct& product = *product_;
+  WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();
   std::vector<ZParameter*> parameters;
