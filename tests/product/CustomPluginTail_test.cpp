@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = 512;
+constexpr int32_t kTailBlock = 512;
 
 // One in-process instance of the product behind an adapter, its timer stopped.
 class AdaptedProduct {
@@ -28,8 +28,8 @@ class AdaptedProduct {
   virtual void Process() = 0;
 
   ZAudioPluginBase& Plugin() { return *Interface().GetPlugin(); }
-  std::vector<std::vector<float>> in{2, std::vector<float>(kBlock)};
-  std::vector<std::vector<float>> out{2, std::vector<float>(kBlock)};
+  std::vector<std::vector<float>> in{2, std::vector<float>(kTailBlock)};
+  std::vector<std::vector<float>> out{2, std::vector<float>(kTailBlock)};
 };
 
 class VST3Product final : public AdaptedProduct {
@@ -54,9 +54,9 @@ class VST3Product final : public AdaptedProduct {
   }
   void Process() override {
     for (size_t c = 0; c < 2; ++c) std::copy(in[c].begin(), in[c].end(), instance_->in[c].begin());
-    instance_->Process(kBlock);
+    instance_->Process(kTailBlock);
     for (size_t c = 0; c < 2; ++c)
-      std::copy_n(instance_->out[c].begin(), kBlock, out[c].begin());
+      std::copy_n(instance_->out[c].begin(), kTailBlock, out[c].begin());
   }
 
  private:
@@ -73,7 +73,7 @@ class VST2Product final : public AdaptedProduct {
     adapter->Stop();
     host_.effect = adapter->getAeffect();
     host_.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    host_.Dispatch(platform::vst2::effSetBlockSize, 0, kBlock);
+    host_.Dispatch(platform::vst2::effSetBlockSize, 0, kTailBlock);
     host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
   }
   ~VST2Product() override {
@@ -90,7 +90,7 @@ class VST2Product final : public AdaptedProduct {
     // The format's 1 is "no tail", VST3's 0.
     return tail == 1 ? 0 : tail;
   }
-  void Process() override { host_.Process(in, out, kBlock); }
+  void Process() override { host_.Process(in, out, kTailBlock); }
 
  private:
   ZVST2TestHost host_;
