@@ -74,16 +74,19 @@ ZBitmap& ZBitmap::operator=(const ZBitmap& other) {
 
 ZBitmap::~ZBitmap() = default;
 
-void ZBitmap::SetSize(ZSize size) {
-  if (size == Size() && !paletteMode_) {
+int64_t ZBitmap::CountToAllocate(ZSize size, bool palette) {
+  if (size == Size() && paletteMode_ == palette) {
     SetChanged();
-    return;
+    return 0;
   }
   const int64_t count = PixelCount(size);
-  if (count == 0) {
-    ReleaseSystemObjects();
-    return;
-  }
+  if (count == 0) ReleaseSystemObjects();
+  return count;
+}
+
+void ZBitmap::SetSize(ZSize size) {
+  const int64_t count = CountToAllocate(size, false);
+  if (count == 0) return;
   ZBitmap sized;
   sized.pixels_ = Allocate<uint32_t>(count);
   std::memset(sized.pixels_.get(), 0xFF, static_cast<size_t>(count) * sizeof(uint32_t));
@@ -92,15 +95,8 @@ void ZBitmap::SetSize(ZSize size) {
 }
 
 void ZBitmap::SetSizePalette(ZSize size) {
-  if (size == Size() && paletteMode_) {
-    SetChanged();
-    return;
-  }
-  const int64_t count = PixelCount(size);
-  if (count == 0) {
-    ReleaseSystemObjects();
-    return;
-  }
+  const int64_t count = CountToAllocate(size, true);
+  if (count == 0) return;
   ZBitmap sized;
   sized.palette_ = std::make_unique<uint32_t[]>(kPaletteSize);
   sized.indices_ = Allocate<uint8_t>(count);

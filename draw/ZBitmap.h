@@ -89,6 +89,9 @@ class ZBitmap : public ZImageBase {
   void RequireColors(const char* operation) const;
   // Takes over other's size, mode and storage (other gets this one's) and sets "changed".
   void TakeStorage(ZBitmap& other) noexcept;
+  // The pixel count new storage of this size and mode needs, or 0 when none is to be made: the
+  // same size and mode keep their pixels, and an empty size leaves the empty bitmap.
+  int64_t CountToAllocate(ZSize size, bool palette);
 
   bool paletteMode_ = false;
   std::unique_ptr<uint32_t[]> pixels_;
