@@ -8,11 +8,9 @@
 
 #include "hosts/ZHostEntry.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
-#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
-#include "hosts/vst3/ZVST3Entry.h"
 #include "modulation/ZLFO.h"
 #include "tests/hosts/ZVST2TestHost.h"
-#include "tests/hosts/ZVST3TestHost.h"
+#include "tests/hosts/ZVST3InProcess.h"
 #include "tests/product/ZProductTestDocuments.h"
 
 namespace {
@@ -35,14 +33,9 @@ class AdaptedProduct {
 class VST3Product final : public AdaptedProduct {
  public:
   VST3Product() {
-    platform::vst3::IAudioProcessor* processor =
-        ZVST3DispatchCreateInstance(nullptr, "Lowdrift", "");
-    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(processor);
-    void* component = nullptr;
-    processor->queryInterface(platform::vst3::IComponent::iid.data(), &component);
-    processor->release();
-    instance_ = std::make_unique<vst3test::Instance>(
-        static_cast<platform::vst3::IComponent*>(component));
+    vst3test::InProcess made = vst3test::CreateInProcess("Lowdrift");
+    adapter_ = made.adapter;
+    instance_ = std::move(made.instance);
     adapter_->Stop();
     EXPECT_TRUE(instance_->SetUp());
   }

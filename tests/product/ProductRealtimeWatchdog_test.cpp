@@ -17,15 +17,13 @@
 #include "core/ZAudioThreadScope.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVST2Entry.h"
-#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
-#include "hosts/vst3/ZVST3Entry.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
-#include "tests/hosts/ZVST3TestHost.h"
+#include "tests/hosts/ZVST3InProcess.h"
 
 namespace {
 
@@ -69,13 +67,10 @@ class WatchedProduct {
 class WatchedVST3Product final : public WatchedProduct {
  public:
   WatchedVST3Product() {
-    IAudioProcessor* processor = ZVST3DispatchCreateInstance(nullptr, "Lowdrift", "");
-    if (processor == nullptr) return;
-    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(processor);
-    void* component = nullptr;
-    processor->queryInterface(IComponent::iid.data(), &component);
-    processor->release();
-    instance_ = std::make_unique<Instance>(static_cast<IComponent*>(component));
+    InProcess made = CreateInProcess("Lowdrift");
+    if (!made.instance) return;
+    adapter_ = made.adapter;
+    instance_ = std::move(made.instance);
     EXPECT_TRUE(instance_->SetUp());
     for (int32 i = 0; i < instance_->controller->getParameterCount(); ++i) {
       ParameterInfo info{};
