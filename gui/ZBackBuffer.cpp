@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-void ZBackBuffer::Resize(int32_t width, int32_t height) {
+bool ZBackBuffer::Resize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_) return;
+  if (width == width_ && height == height_) return false;
   width_ = width;
   height_ = height;
   pixels_.assign(size_t(width) * size_t(height), 0u);
+  return true;
 }
 
 void ZBackBuffer::Fill(const ZRect& rect, uint32_t bgra) {

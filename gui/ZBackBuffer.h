@@ -11,8 +11,8 @@
 
 class ZBackBuffer {
  public:
-  // Sizes the buffer; the pixels of a buffer whose size changed are 0.
-  void Resize(int32_t width, int32_t height);
+  // Sizes the buffer; the pixels of a buffer whose size changed are 0. True when it changed.
+  bool Resize(int32_t width, int32_t height);
   int32_t Width() const noexcept { return width_; }
   int32_t Height() const noexcept { return height_; }
   uint32_t* Pixels() noexcept { return pixels_.data(); }

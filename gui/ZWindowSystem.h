@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -178,7 +177,6 @@ class ZWindowSystem {
   ZWindowSystemSettings settings_;
   ZGuiTimers timers_;
   ZMessageLoopCounter loopCounter_;
-  std::mutex paintLock_;
   std::thread::id guiThread_;
   double defaultScale_ = 1.0;
   bool mouseInput_ = true;

@@ -129,12 +129,10 @@ void ZWindowSystem::UpdateWindow(ZWindowClient& window) {
 void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
   ZNativeWindow* record = FindRecord(window);
   if (record == nullptr || record->handle == 0 || update.IsEmpty()) return;
-  std::lock_guard<std::mutex> hold(paintLock_);
   const ZPoint size = window.PaintSize();
   ZBackBuffer& buffer = record->backBuffer;
   ZRect area = update;
-  if (buffer.Width() != size.x || buffer.Height() != size.y) {
-    buffer.Resize(size.x, size.y);
+  if (buffer.Resize(size.x, size.y)) {
     window.InvalidateAll();
     area = buffer.Bounds();
   }
