@@ -41,4 +41,15 @@ class EmbeddedView {
   virtual bool HostKey(bool down, uint32_t virtualKey, char16_t character) = 0;
 };
 
+// The virtual key of a character a host hands over: letters, digits and space carry their key in
+// the character (the host's own key numbering is its own); 0 for any other.
+inline uint32_t VirtualKeyOfHostCharacter(char32_t character) {
+  if (character >= U'a' && character <= U'z') return uint32_t(character - U'a' + U'A');
+  if ((character >= U'A' && character <= U'Z') || (character >= U'0' && character <= U'9') ||
+      character == U' ') {
+    return uint32_t(character);
+  }
+  return 0;
+}
+
 }  // namespace platform

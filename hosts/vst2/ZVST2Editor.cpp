@@ -4,17 +4,6 @@
 
 namespace {
 
-// A key the host hands over: the character carries letters, digits and space; the host's
-// virtual-key numbering is its own.
-uint32_t VirtualKeyOf(int32_t character) {
-  if (character >= 'a' && character <= 'z') return uint32_t(character - 'a' + 'A');
-  if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9') ||
-      character == ' ') {
-    return uint32_t(character);
-  }
-  return 0;
-}
-
 int16_t Clamp16(int32_t value) { return int16_t(std::clamp(value, 0, 32767)); }
 
 }  // namespace
@@ -48,11 +37,13 @@ void ZVST2Editor::close() {
 }
 
 bool ZVST2Editor::onKeyDown(platform::vst2::VstKeyCode& keyCode) {
-  return view_->IsOpen() &&
-         view_->HostKey(true, VirtualKeyOf(keyCode.character), char16_t(keyCode.character));
+  const auto character = char32_t(keyCode.character);
+  return view_->IsOpen() && view_->HostKey(true, platform::VirtualKeyOfHostCharacter(character),
+                                           char16_t(character));
 }
 
 bool ZVST2Editor::onKeyUp(platform::vst2::VstKeyCode& keyCode) {
-  return view_->IsOpen() &&
-         view_->HostKey(false, VirtualKeyOf(keyCode.character), char16_t(keyCode.character));
+  const auto character = char32_t(keyCode.character);
+  return view_->IsOpen() && view_->HostKey(false, platform::VirtualKeyOfHostCharacter(character),
+                                           char16_t(character));
 }

@@ -76,13 +76,7 @@ tresult ZVST3EditorView::removed() {
 tresult ZVST3EditorView::onWheel(float /*distance*/) { return kResultFalse; }
 
 tresult ZVST3EditorView::Key(bool down, char16_t key) {
-  // The host's key codes are its own; letters, digits and space carry their key in the
-  // character.
-  uint32_t virtualKey = 0;
-  if (key >= u'a' && key <= u'z') virtualKey = uint32_t(key - u'a' + u'A');
-  if ((key >= u'A' && key <= u'Z') || (key >= u'0' && key <= u'9') || key == u' ') {
-    virtualKey = uint32_t(key);
-  }
+  const uint32_t virtualKey = platform::VirtualKeyOfHostCharacter(key);
   return editor_->IsOpen() && editor_->HostKey(down, virtualKey, key) ? kResultTrue
                                                                       : kResultFalse;
 }
