@@ -78,8 +78,12 @@ bool ZCountingSemaphore::Lock(bool wait, bool exclusive, bool spin) {
     }
     return false;
   }
-  platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
-  if (count_.fetch_sub(1, std::memory_order_acquire) - 1 >= 0) return true;
+  // The waiting form is an offence even when a unit is free; a real wait is reported by the
+  // system semaphore, so it is not counted twice.
+  if (count_.fetch_sub(1, std::memory_order_acquire) - 1 >= 0) {
+    platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
+    return true;
+  }
   return ZSemaphore::Lock(true, exclusive, spin);
 }
 
