@@ -39,18 +39,20 @@ void ZXYPadPoints::GetPointPositions(int32_t n, ZXYPadPoint* positions) noexcept
 void ZXYPadPoints::ComputePointWeights(int32_t n, ZXYPadPoint position, double* weights,
                                        ZXYPadPoint* positions, double exponent) noexcept {
   n = std::clamp(n, 0, kMostPoints);
-  std::array<ZXYPadPoint, kMostPoints> own;
-  ZXYPadPoint* points = positions != nullptr ? positions : own.data();
-  GetPointPositions(n, points);
   const double x = position.x;
   const double y = position.y;
   if (n == 4) {
+    // Four points sit at the corners, where the bilinear weights need no positions.
+    if (positions != nullptr) GetPointPositions(n, positions);
     weights[0] = (1.0 - x) * (1.0 - y);
     weights[1] = x * (1.0 - y);
     weights[2] = (1.0 - x) * y;
     weights[3] = x * y;
     return;
   }
+  std::array<ZXYPadPoint, kMostPoints> own;
+  ZXYPadPoint* points = positions != nullptr ? positions : own.data();
+  GetPointPositions(n, points);
   double sum = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     const double d = std::hypot(x - points[i].x, y - points[i].y);
