@@ -61,7 +61,8 @@ void ZProgressBar::Update(double fraction) {
 }
 
 std::string ZRenderSummary(const ZSampleBuffer& input, const ZSampleBuffer& output,
-                           uint32_t latency, const ZRenderTiming& timing) {
+                           const ZRenderTiming& timing) {
+  const uint32_t latency = timing.latency;
   const double rate = input.GetSampleRate();
   const double seconds = output.GetLength() / rate;
   const ZLevels in = ZMeasureLevels(input);

@@ -35,4 +35,4 @@ class ZProgressBar {
 
 // Length, latency, peak and RMS in and out, and the real-time factor, one item a line.
 std::string ZRenderSummary(const ZSampleBuffer& input, const ZSampleBuffer& output,
-                           uint32_t latency, const ZRenderTiming& timing);
+                           const ZRenderTiming& timing);

@@ -127,7 +127,7 @@ int Run(const ZRenderOptions& options) {
     std::printf("%s: %s -> %s\n", effect.Name().c_str(),
                 demo ? "built-in bass line" : options.inputPath.c_str(),
                 demo ? kDemoOutput : options.outputPath.c_str());
-    std::fputs(ZRenderSummary(input, output, timing.latency, timing).c_str(), stdout);
+    std::fputs(ZRenderSummary(input, output, timing).c_str(), stdout);
   }
   return kDone;
 }
