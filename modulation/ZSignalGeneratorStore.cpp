@@ -30,18 +30,6 @@ using Settings = ZSignalGeneratorSettings;
 const char* const kModeNames[] = {"Normal", "Harmonics"};
 const char* const kDetectionModeNames[] = {"Quick", "Accurate by detection", "Accurate by pitch"};
 
-// The writer stores a 24-bit sample as trunc(x * its scale) and the reader returns that integer
-// over 2^23. Reading it back over the writer's own scale, as the float nearest zero that encodes to
-// the same integer again, keeps a cycle unchanged through any number of save and load cycles.
-float FromStored24(float decoded) {
-  const double code = std::round(static_cast<double>(decoded) * 0x1p23);
-  const double scale = kFLACEncodeScale24;
-  float x = static_cast<float>(code / scale);
-  const float away = std::copysign(std::numeric_limits<float>::infinity(), x);
-  while (std::fabs(static_cast<double>(x) * scale) < std::fabs(code)) x = std::nextafter(x, away);
-  return x;
-}
-
 ZStoreContext SubContext(const ZStoreContext& context, ZXMLItem* item) {
   return ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item};
 }
@@ -290,7 +278,7 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
   decoded.LoadFLAC(stream, kTableSize + 1);
   if (decoded.GetLength() == kTableSize && decoded.GetChannelCount() >= 1) {
     const float* channel = decoded.GetChannel(0);
-    std::transform(channel, channel + kTableSize, CustomSampleCycle.begin(), FromStored24);
+    std::transform(channel, channel + kTableSize, CustomSampleCycle.begin(), FLACWrittenValue24);
   }
 }
 
