@@ -1,6 +1,7 @@
 #include "core/ZValueTexts.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ZStringFormatter.h"
 
@@ -24,9 +25,13 @@ ZString Integer(double value) { return ZString::FromInteger(RoundToInteger(value
 ZString Decimals(double value, int8_t decimals) { return ZString::FromDouble(value, decimals); }
 
 // Whether the number as written with that many decimals stays below the bound: a tier of a
-// text is chosen by what it shows, so that the text read back lands in the same tier.
-bool ShownBelow(double value, int8_t decimals, double bound) {
-  return std::fabs(Decimals(value, decimals).ToNumber()) < bound;
+// text is chosen by what it shows, so that the text read back lands in the same tier. The
+// written number goes to shown, for the tier that takes it.
+bool ShownBelow(double value, int8_t decimals, double bound, ZString* shown = nullptr) {
+  ZString text = Decimals(value, decimals);
+  const bool below = std::fabs(text.ToNumber()) < bound;
+  if (shown != nullptr) *shown = std::move(text);
+  return below;
 }
 
 ZString WithUnit(ZString number, const ZString& unit) {
@@ -42,7 +47,8 @@ ZString Percent(double fraction, const ZString& wide, const ZString& narrow) {
 double GainDecibels(double gain) { return std::log(gain) * 8.685889638065037; }
 
 ZString DecibelNumber(double decibels) {
-  return Decimals(decibels, ShownBelow(decibels, 2, 10.0) ? 2 : 1);
+  ZString shown;
+  return ShownBelow(decibels, 2, 10.0, &shown) ? shown : Decimals(decibels, 1);
 }
 
 // The fractional note number of a frequency, 69 + 12 log2(f / 440).
@@ -85,10 +91,11 @@ bool ContainsKilohertz(const ZString& text) {
 
 ZString FormatTimeMs(double seconds) {
   const double ms = seconds * 1000.0;
+  ZString shown;
   if (!(std::fabs(seconds) >= 1e-10) || ShownBelow(ms, 3, 0.0005)) return "0 ms";
-  if (ShownBelow(ms, 3, 0.1)) return WithUnit(Decimals(ms, 3), " ms");
-  if (ShownBelow(ms, 2, 1.0)) return WithUnit(Decimals(ms, 2), " ms");
-  if (ShownBelow(ms, 1, 10.0)) return WithUnit(Decimals(ms, 1), " ms");
+  if (ShownBelow(ms, 3, 0.1, &shown)) return WithUnit(shown, " ms");
+  if (ShownBelow(ms, 2, 1.0, &shown)) return WithUnit(shown, " ms");
+  if (ShownBelow(ms, 1, 10.0, &shown)) return WithUnit(shown, " ms");
   return WithUnit(Integer(ms), " ms");
 }
 
@@ -128,11 +135,12 @@ ZString FormatGainDbValue(double gain) {
 }
 
 ZString FormatFrequency(double hertz) {
+  ZString shown;
   if (!(std::fabs(hertz) >= 9.9999e-6) || ShownBelow(hertz, 4, 0.00005)) return "0 Hz";
-  if (ShownBelow(hertz, 4, 1.0)) return WithUnit(Decimals(hertz, 4), " Hz");
-  if (ShownBelow(hertz, 3, 10.0)) return WithUnit(Decimals(hertz, 3), " Hz");
-  if (ShownBelow(hertz, 2, 100.0)) return WithUnit(Decimals(hertz, 2), " Hz");
-  if (ShownBelow(hertz, 1, 1000.0)) return WithUnit(Decimals(hertz, 1), " Hz");
+  if (ShownBelow(hertz, 4, 1.0, &shown)) return WithUnit(shown, " Hz");
+  if (ShownBelow(hertz, 3, 10.0, &shown)) return WithUnit(shown, " Hz");
+  if (ShownBelow(hertz, 2, 100.0, &shown)) return WithUnit(shown, " Hz");
+  if (ShownBelow(hertz, 1, 1000.0, &shown)) return WithUnit(shown, " Hz");
   if (std::fabs(static_cast<double>(RoundToInteger(hertz))) < 10000.0)
     return WithUnit(Integer(hertz), " Hz");
   return WithUnit(Decimals(hertz / 1000.0, 1), " kHz");
