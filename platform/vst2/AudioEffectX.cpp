@@ -129,7 +129,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParamDisplay:
     case effGetParamName: {
       const HostText text(static_cast<char*>(ptr),
-                          opcode == effGetParamName ? kVstParamNameLen : kVstMaxParamStrLen);
+                          opcode == effGetParamLabel ? kVstMaxParamStrLen : kVstParamTextLen);
       if (opcode == effGetParamLabel) getParameterLabel(index, text);
       else if (opcode == effGetParamDisplay) getParameterDisplay(index, text);
       else getParameterName(index, text);

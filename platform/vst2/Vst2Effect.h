@@ -150,9 +150,10 @@ enum AudioMasterOpcodes : VstInt32 {
 
 // Sizes of the host's text buffers, terminating zero included.
 inline constexpr int kVstMaxParamStrLen = 8;
-// Parameter names are written up to 24 characters: the buffers hosts pass for them are larger
-// than the other parameter texts' (64 bytes and more in the common hosts).
-inline constexpr int kVstParamNameLen = 25;
+// Parameter names and display texts are written up to 24 characters: the buffers hosts pass
+// for them are larger than the formal eight bytes (64 bytes and more in the common hosts), and a
+// value text cut at seven characters would no longer read back as the value it shows.
+inline constexpr int kVstParamTextLen = 25;
 inline constexpr int kVstMaxProgNameLen = 24;
 inline constexpr int kVstMaxEffectNameLen = 32;
 inline constexpr int kVstMaxVendorStrLen = 64;

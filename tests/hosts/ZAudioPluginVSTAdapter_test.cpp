@@ -309,7 +309,7 @@ TEST_F(VST2Adapter, HostValuesAreClampedAndIgnoredWhileTheyWouldEchoOurOwn) {
   EXPECT_EQ(host.Dispatch(vst2::effGetProgram), 0);
 }
 
-TEST_F(VST2Adapter, ParameterTextsFitTheHostsShortBuffers) {
+TEST_F(VST2Adapter, ParameterTextsFitTheHostsBuffers) {
   Create();
   const int32_t attack = IndexOf(plugin->attack);
   const int32_t gain = IndexOf(plugin->gain);
@@ -319,8 +319,8 @@ TEST_F(VST2Adapter, ParameterTextsFitTheHostsShortBuffers) {
   EXPECT_EQ(host.Text(vst2::effGetParamLabel, attack), "");
   const std::string display = host.Text(vst2::effGetParamDisplay, attack);
   EXPECT_FALSE(display.empty());
-  EXPECT_LE(display.size(), 7u);
-  EXPECT_EQ(display, plugin->attack.GetValueText().ToUtf8().substr(0, 7));
+  EXPECT_LE(display.size(), 24u);
+  EXPECT_EQ(display, plugin->attack.GetValueText().ToUtf8().substr(0, 24));
   for (int32_t index : {-1, host.effect->numParams}) {
     EXPECT_EQ(host.Text(vst2::effGetParamName, index), "");
     EXPECT_EQ(host.Text(vst2::effGetParamDisplay, index), "");

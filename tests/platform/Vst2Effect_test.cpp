@@ -227,7 +227,7 @@ TEST_F(Vst2Effect, TextsStayWithinTheLimitOfTheirOpcode) {
     VstInt32 opcode;
     size_t limit;
   } const cases[] = {
-      {effGetParamName, 25},     {effGetParamDisplay, 8},  {effGetParamLabel, 8},
+      {effGetParamName, 25},     {effGetParamDisplay, 25}, {effGetParamLabel, 8},
       {effGetProgramName, 24},  {effGetEffectName, 32},   {effGetVendorString, 64},
       {effGetProductString, 64},
   };

@@ -305,9 +305,8 @@ TEST_P(ZProductBundle, AnImpulseArrivesAtTheReportedLatency) {
 
 // Every host parameter at twelve positions: the text the host shows reads back, through the
 // format's own text call, to a position that shows the same text; a text that names no value is
-// refused. VST2 hosts give seven characters for the text: a text cut there is only compared.
+// refused. VST2 texts are written up to 24 characters; every text the product shows fits.
 TEST_P(ZProductBundle, EveryShownTextReadsBackThroughTheHost) {
-  constexpr size_t kVST2TextRoom = 7;
   const auto product = Create();
   int32_t failures = 0;
   for (int32_t index = 0; index < product->ParameterCount(); ++index) {
@@ -316,7 +315,6 @@ TEST_P(ZProductBundle, EveryShownTextReadsBackThroughTheHost) {
     };
     for (int32_t step = 0; step < 12; ++step) {
       const std::string shown = product->ShownText(index, step / 11.0);
-      if (GetParam() == ProductFormat::kVST2 && shown.size() >= kVST2TextRoom) continue;
       double read = -1.0;
       if (shown.empty()) {
         fail("an empty text");
