@@ -77,7 +77,7 @@ class Session {
       notes_[i] = vst2::VstMidiEvent{vst2::kVstMidiType, 32, i * frames / kNotes, 0, 0, 0,
                                      {static_cast<char>(0x90), static_cast<char>(60 + i), 100, 0},
                                      0, 0, 0, 0};
-      list->events[i] = reinterpret_cast<vst2::VstEvent*>(&notes_[i]);
+      vst2::EventSlots(*list)[i] = reinterpret_cast<vst2::VstEvent*>(&notes_[i]);
     }
   }
   ~Session() { Dispatch(vst2::effClose); }

@@ -138,8 +138,9 @@ void ZAudioPluginVSTAdapter::SendPluginMIDI() {
   auto* list = reinterpret_cast<vst2::VstEvents*>(sentEventList_.data());
   list->numEvents = count;
   list->reserved = 0;
+  vst2::VstEvent** slots = vst2::EventSlots(*list);
   for (VstInt32 i = 0; i < count; ++i) {
-    list->events[i] = reinterpret_cast<vst2::VstEvent*>(&sentMIDIOut_[static_cast<size_t>(i)]);
+    slots[i] = reinterpret_cast<vst2::VstEvent*>(&sentMIDIOut_[static_cast<size_t>(i)]);
   }
   sendVstEventsToHost(list);
   sentMIDIOut_.clear();
@@ -148,8 +149,9 @@ void ZAudioPluginVSTAdapter::SendPluginMIDI() {
 vst2::VstInt32 ZAudioPluginVSTAdapter::processEvents(vst2::VstEvents* events) {
   detail::GuardedHostCall("ZAudioPluginVSTAdapter::processEvents", [&] {
     const ZLockGuard guard(midiInLock_, true, true);
+    vst2::VstEvent* const* slots = vst2::EventSlots(*events);
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-      const vst2::VstEvent* event = events->events[i];
+      const vst2::VstEvent* event = slots[i];
       if (event == nullptr || event->type != vst2::kVstMidiType) continue;
       vst2::VstMidiEvent copy{};
       std::memcpy(&copy, event, sizeof(copy));

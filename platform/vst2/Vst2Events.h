@@ -63,6 +63,11 @@ struct VstEvents {
 static_assert(sizeof(VstEvents) == 32 && offsetof(VstEvents, reserved) == 8);
 static_assert(offsetof(VstEvents, events) == 16);
 
+// The list's numEvents slots. Reached through a pointer: the declared array is shorter than the
+// list a sender allocates, and indexing it past two is out of its bounds.
+inline VstEvent** EventSlots(VstEvents& list) { return list.events; }
+inline VstEvent* const* EventSlots(const VstEvents& list) { return list.events; }
+
 constexpr std::size_t VstEventsBytes(VstInt32 count) {
   return offsetof(VstEvents, events) + sizeof(VstEvent*) * static_cast<std::size_t>(count < 2 ? 2 : count);
 }

@@ -1,5 +1,6 @@
 #include "tests/hosts/ZVST2TestHost.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vst2 = platform::vst2;
@@ -39,7 +40,7 @@ ZVST2TestHost::VstIntPtr ZVST2TestHost::Callback(vst2::AEffect* /*effect*/, VstI
       const auto* events = static_cast<const vst2::VstEvents*>(ptr);
       for (VstInt32 i = 0; i < events->numEvents; ++i) {
         vst2::VstMidiEvent event{};
-        std::memcpy(&event, events->events[i], sizeof(event));
+        std::memcpy(&event, vst2::EventSlots(*events)[i], sizeof(event));
         host->midiReceived.push_back(event);
       }
       return 1;
@@ -109,7 +110,7 @@ void ZVST2TestHost::SendMIDI(const std::vector<vst2::VstMidiEvent>& events,
   std::vector<uint64_t> block(vst2::VstEventsBytes(static_cast<VstInt32>(pointers.size())) / 8 + 1);
   auto* list = reinterpret_cast<vst2::VstEvents*>(block.data());
   list->numEvents = static_cast<VstInt32>(pointers.size());
-  for (size_t i = 0; i < pointers.size(); ++i) list->events[i] = pointers[i];
+  std::copy(pointers.begin(), pointers.end(), vst2::EventSlots(*list));
   Dispatch(vst2::effProcessEvents, 0, 0, list);
 }
 

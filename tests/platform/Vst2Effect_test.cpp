@@ -35,7 +35,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterProcessEvents: {
       const auto* events = static_cast<VstEvents*>(ptr);
       for (VstInt32 i = 0; i < events->numEvents; ++i)
-        host.received.push_back(*reinterpret_cast<VstMidiEvent*>(events->events[i]));
+        host.received.push_back(*reinterpret_cast<VstMidiEvent*>(EventSlots(*events)[i]));
       return 1;
     }
     case audioMasterWantMidi:
@@ -147,8 +147,8 @@ class GainEffect : public AudioEffectX {
 
   VstInt32 processEvents(VstEvents* events) override {
     for (VstInt32 i = 0; i < events->numEvents; ++i)
-      if (events->events[i]->type == kVstMidiType)
-        pending_.push_back(*reinterpret_cast<VstMidiEvent*>(events->events[i]));
+      if (EventSlots(*events)[i]->type == kVstMidiType)
+        pending_.push_back(*reinterpret_cast<VstMidiEvent*>(EventSlots(*events)[i]));
     return 1;
   }
 
@@ -162,7 +162,7 @@ class GainEffect : public AudioEffectX {
     std::vector<unsigned char> block(VstEventsBytes(static_cast<VstInt32>(pending_.size())));
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = static_cast<VstInt32>(pending_.size());
-    for (size_t i = 0; i < pending_.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&pending_[i]);
+    for (size_t i = 0; i < pending_.size(); ++i) EventSlots(*list)[i] = reinterpret_cast<VstEvent*>(&pending_[i]);
     sendVstEventsToHost(list);
     pending_.clear();
   }
@@ -318,8 +318,8 @@ TEST_F(Vst2Effect, ProcessingReadsTheTransportAndPassesEvents) {
   std::vector<unsigned char> block(VstEventsBytes(2));
   auto* events = reinterpret_cast<VstEvents*>(block.data());
   events->numEvents = 2;
-  events->events[0] = reinterpret_cast<VstEvent*>(&sysex);
-  events->events[1] = reinterpret_cast<VstEvent*>(&note);
+  EventSlots(*events)[0] = reinterpret_cast<VstEvent*>(&sysex);
+  EventSlots(*events)[1] = reinterpret_cast<VstEvent*>(&note);
   EXPECT_EQ(Dispatch(effProcessEvents, 0, 0, events), 1);
 
   host.time.tempo = 128.0;

@@ -13,11 +13,12 @@ namespace {
 // strides 2 and 4 pick from contiguous loads, other strides gather lane by lane from the step's
 // first source element. Strides below 1 are a caller's error (they would read in[0] repeatedly or
 // backwards) and write nothing, as in the other builds; strides too long for a step's 32-bit lane
-// offsets take the elements one by one.
+// offsets take the elements one by one. An empty run returns before any address is formed: its
+// buffers may be null.
 template <typename Combine>
 void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Combine combine) {
   assert(stride >= 1 && "strided kernels take a stride of at least 1");
-  if (stride < 1) {
+  if (stride < 1 || n < 1) {
     return;
   }
   const int64_t step = stride;
