@@ -28,3 +28,20 @@ struct ZPoint {
 
   bool operator==(const ZPoint&) const = default;
 };
+
+// The double forms, in pixel units with pixel (i, j) at the integral point (i, j).
+struct ZDoublePoint {
+  double x = 0.0;
+  double y = 0.0;
+
+  bool operator==(const ZDoublePoint&) const = default;
+};
+
+struct ZDoubleRect {
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = -1.0;
+  double y2 = -1.0;
+
+  bool operator==(const ZDoubleRect&) const = default;
+};
