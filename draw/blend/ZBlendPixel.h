@@ -15,6 +15,7 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
+#include "draw/blend/ZAlphaBlendRow.h"
 #include "draw/blend/ZBlendMode.h"
 
 namespace ZBlend {
@@ -197,6 +198,14 @@ struct ZSourceBlend {
 
   void operator()(uint32_t& pixel, uint32_t source) const noexcept {
     Apply<M>(pixel, source, EffectiveAlpha(source >> 24, opacity));
+  }
+
+  // The whole-row form of the transfer loops, where a mode has a faster one.
+  void Row(uint32_t* dst, const uint32_t* src, int32_t count) const noexcept
+    requires(M == ZBlendModes::AlphaBlend)
+  {
+    for (int32_t i = AlphaBlendRowVector(dst, src, count, opacity); i < count; ++i)
+      (*this)(dst[i], src[i]);
   }
 };
 

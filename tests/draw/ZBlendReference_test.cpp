@@ -174,23 +174,25 @@ uint32_t RandomPixel(std::mt19937& rng) {
 }  // namespace
 
 TEST(ZBlendReference, EveryModeOfBitBltAgreesWithTheFormulasOnRandomPixels) {
-  constexpr int32_t kSide = 128;
-  constexpr int kOpacities = 16;  // 16 blits of 128 x 128: 262144 pixels per mode
+  // 16 blits of 131 x 128: 268288 pixels per mode; rows that are no multiple of 4 pixels long.
+  constexpr int32_t kWidth = 131;
+  constexpr int32_t kHeight = 128;
+  constexpr int kOpacities = 16;
   std::mt19937 rng(20261219);
-  ZBitmap target(ZSize{kSide, kSide});
-  ZBitmap source(ZSize{kSide, kSide});
+  ZBitmap target(ZSize{kWidth, kHeight});
+  ZBitmap source(ZSize{kWidth, kHeight});
   ZDrawerToZBitmap drawer(&target);
   for (int mode = 1; mode <= 26; ++mode) {
     int failures = 0;
     for (int round = 0; round < kOpacities && failures < 5; ++round) {
       const int opacity = round < 4 ? std::array{0, 1, 254, 255}[round] : int(rng() & 255);
-      const int64_t count = int64_t{kSide} * kSide;
+      const int64_t count = int64_t{kWidth} * kHeight;
       for (int64_t i = 0; i < count; ++i) {
         target.Pixels()[i] = RandomPixel(rng);
         source.Pixels()[i] = RandomPixel(rng);
       }
       const ZBitmap before(target);
-      drawer.BitBlt(ZRect{0, 0, kSide - 1, kSide - 1}, source, ZPoint{0, 0},
+      drawer.BitBlt(ZRect{0, 0, kWidth - 1, kHeight - 1}, source, ZPoint{0, 0},
                     static_cast<uint8_t>(opacity), mode);
       for (int64_t i = 0; i < count && failures < 5; ++i) {
         const uint32_t expected = Reference(mode, before.Pixels()[i], source.Pixels()[i], opacity);
