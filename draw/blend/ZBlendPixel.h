@@ -15,7 +15,7 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
-#include "draw/blend/ZAlphaBlendRow.h"
+#include "draw/blend/ZBlendRowVectors.h"
 #include "draw/blend/ZBlendMode.h"
 
 namespace ZBlend {
@@ -28,20 +28,27 @@ constexpr uint32_t EffectiveAlpha(uint32_t first, uint32_t second) noexcept {
 
 constexpr uint32_t Channel(uint32_t pixel, int shift) noexcept { return (pixel >> shift) & 255u; }
 
-// Mixes target value r into destination channel d by a (1..254).
-constexpr uint32_t Mix(uint32_t d, uint32_t r, uint32_t a) noexcept {
-  return (d * (255 - a) + r * a) >> 8;
-}
+// The weights of the mixing rule (d x (255 - a) + r x a) >> 8. At its ends the rule is exact
+// (a = 0 keeps d, a = 255 gives r); the weights 256 and 0 give the same without a branch.
+struct MixWeights {
+  uint32_t destination;
+  uint32_t target;
+
+  explicit constexpr MixWeights(uint32_t a) noexcept
+      : destination(255 - a + (a == 0 ? 1 : 0)), target(a + (a == 255 ? 1 : 0)) {}
+  constexpr uint32_t operator()(uint32_t d, uint32_t r) const noexcept {
+    return (d * destination + r * target) >> 8;
+  }
+};
 
 // The mixing rule on B, G and R with the per-channel target f(d, s); alpha stays.
 template <class F>
 inline void MixChannels(uint32_t& pixel, uint32_t paint, uint32_t a, F f) noexcept {
-  if (a == 0) return;
+  const MixWeights mix(a);
   uint32_t out = pixel & 0xFF000000u;
   for (int shift = 0; shift <= 16; shift += 8) {
     const uint32_t d = Channel(pixel, shift);
-    const uint32_t r = f(d, Channel(paint, shift));
-    out |= (a == 255 ? r : Mix(d, r, a)) << shift;
+    out |= mix(d, f(d, Channel(paint, shift))) << shift;
   }
   pixel = out;
 }
@@ -202,10 +209,13 @@ struct ZSourceBlend {
 
   // The whole-row form of the transfer loops, where a mode has a faster one.
   void Row(uint32_t* dst, const uint32_t* src, int32_t count) const noexcept
-    requires(M == ZBlendModes::AlphaBlend)
+    requires(M == ZBlendModes::AlphaBlend || M == ZBlendModes::Add || M == ZBlendModes::Subtract)
   {
-    for (int32_t i = AlphaBlendRowVector(dst, src, count, opacity); i < count; ++i)
-      (*this)(dst[i], src[i]);
+    int32_t i = 0;
+    if constexpr (M == ZBlendModes::AlphaBlend) i = AlphaBlendRowVector(dst, src, count, opacity);
+    if constexpr (M == ZBlendModes::Add) i = AddRowVector<false>(dst, src, count, opacity);
+    if constexpr (M == ZBlendModes::Subtract) i = AddRowVector<true>(dst, src, count, opacity);
+    for (; i < count; ++i) (*this)(dst[i], src[i]);
   }
 };
 

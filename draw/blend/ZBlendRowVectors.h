@@ -1,7 +1,8 @@
 #pragma once
-// AlphaBlend of a row of source pixels with an opacity, four pixels at a time: the result of
-// ZSourceBlend<AlphaBlend> on each pixel, bit for bit (a = 0 keeps the pixel, a = 255 takes the
-// source's B, G, R exactly, the destination alpha stays). SSE2 is part of every x86-64 build.
+// Rows of source pixels blended with an opacity four pixels at a time, for the modes whose
+// transfers are hot: each gives the result of ZSourceBlend<M> on every pixel, bit for bit. Each
+// returns how many pixels it did (a multiple of 4); the caller does the rest one by one. SSE2 is
+// part of every x86-64 build; elsewhere they do nothing.
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@
 
 namespace ZBlend {
 
-// Blends count pixels; returns how many it did (a multiple of 4); the caller does the rest.
+// AlphaBlend: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays.
 inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
                                    uint32_t opacity) noexcept {
 #if defined(__SSE2__)
@@ -44,6 +45,41 @@ inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t c
     const __m128i out = _mm_or_si128(
         _mm_or_si128(_mm_and_si128(_mm_srli_epi16(br, 8), evenBytes), _mm_and_si128(ga, green)),
         _mm_and_si128(d, alpha));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  return i;
+#else
+  (void)dst, (void)src, (void)count, (void)opacity;
+  return 0;
+#endif
+}
+
+// Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
+// 255 (0); the alpha stays.
+template <bool subtract>
+inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
+                            uint32_t opacity) noexcept {
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i ones16 = _mm_set1_epi16(1);
+  const __m128i opacity32 = _mm_set1_epi32(static_cast<int32_t>(opacity));
+  const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
+  const __m128i green = _mm_set1_epi32(0x0000FF00);
+  int32_t i = 0;
+#pragma GCC unroll 2
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i a32 = _mm_srli_epi32(
+        _mm_mullo_epi16(_mm_add_epi32(_mm_srli_epi32(s, 24), one), opacity32), 8);
+    const __m128i a = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
+    // (s + 1) x a is at most 256 x 255: it fits each 16-bit half.
+    const __m128i br = _mm_mullo_epi16(_mm_add_epi16(_mm_and_si128(s, evenBytes), ones16), a);
+    const __m128i ga = _mm_mullo_epi16(
+        _mm_add_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), evenBytes), ones16), a);
+    const __m128i amount =
+        _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, green));
+    const __m128i out = subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
   }
   return i;
