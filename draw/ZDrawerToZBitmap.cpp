@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/ZException.h"
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBitBltMode.h"
 #include "draw/blend/ZBlendDispatch.h"
@@ -35,16 +34,6 @@ void ZDrawerToZBitmap::SetClipRect(const ZRect& rect) {
 }
 
 void ZDrawerToZBitmap::EnterLoop(const char*) {}
-
-template <class Work>
-void ZDrawerToZBitmap::Contain(const char* operation, Work&& work) noexcept {
-  try {
-    work();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString::FromCString(operation));
-  }
-}
 
 void ZDrawerToZBitmap::BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin,
                               uint8_t alpha, ZBlendMode mode) {

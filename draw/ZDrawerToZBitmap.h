@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/ZException.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerWithStyle.h"
 
@@ -53,7 +54,14 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
 
   // Runs work inside the containment of the operation of that qualified name.
   template <class Work>
-  void Contain(const char* operation, Work&& work) noexcept;
+  void Contain(const char* operation, Work&& work) noexcept {
+    try {
+      work();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException(ZString::FromCString(operation));
+    }
+  }
 
  private:
   ZBitmap* target_;
