@@ -6,7 +6,6 @@ ZNativeWindow::ZNativeWindow(ZWindowSystem& system_, ZWindowClient& window_, boo
                              double scale)
     : system(system_), window(window_), scaleFactor(scale), embedded(embedded_) {
   touchPointers.fill(-1);
-  drawer.SetWindowFlag(1);
 }
 
 ZNativeWindow::~ZNativeWindow() { system.ReleaseNative(*this); }

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZBackBuffer.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
+#include "gui/ZWindowDrawer.h"
 #include "platform/WindowServices.h"
 
 class ZWindowClient;
@@ -28,8 +28,8 @@ class ZNativeWindow {
   ZWindowSystem& system;
   ZWindowClient& window;
   ZBackBuffer backBuffer;
-  // The software drawer over the back buffer (its window flag set).
-  ZDrawerToZBitmap drawer{&backBuffer.Bitmap()};
+  // The software drawer over the back buffer.
+  ZWindowDrawer drawer{&backBuffer.Bitmap()};
   platform::WindowHandle handle = 0;
   platform::WindowHandle hostParent = 0;
   double scaleFactor;

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ZException.h"
 #include "core/ZString.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZDrawerProxy.h"
+#include "gui/ZWindowDrawer.h"
 #include "tests/draw/ZFakeStyle.h"
 #include "tests/draw/ZRecordingDrawer.h"
 
@@ -129,4 +131,21 @@ TEST(ZDrawerProxy, ForwardsStyleServicesAndAControlDrawerAnswersThemItself) {
   EXPECT_EQ(control.GetWidth(), 30);
   EXPECT_EQ(control.GetHeight(), 20);
   EXPECT_EQ(control.GetTextShadowAlpha(), 77);
+}
+
+TEST(ZWindowDrawer, PassesStyleServicesToItsInnerDrawerAndDrawsItself) {
+  ZBitmap buffer(ZSize{8, 8});
+  ZWindowDrawer drawer(&buffer);
+  EXPECT_EQ(drawer.GetWindowFlag(), 1);
+  EXPECT_THROW(drawer.GetMetric(4), ZException);  // no inner drawer yet
+  ZFakeStyle style;
+  ZDrawerToZBitmap styled(nullptr, &style, nullptr, 2);
+  drawer.SetInner(&styled);
+  EXPECT_EQ(drawer.GetMetric(4), 40);
+  drawer.GetFont(-1);
+  EXPECT_EQ(style.last.index, 0);
+  uint8_t state = 0;
+  EXPECT_EQ(drawer.GetPaintState(state), 2);
+  drawer.SetPixel(ZPoint{1, 1}, 0x01020304u);
+  EXPECT_EQ(buffer.Pixels()[9], 0x01020304u);
 }
