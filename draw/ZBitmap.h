@@ -61,6 +61,11 @@ class ZBitmap : public ZImageBase {
   void FillRect(ZRect& rect, uint32_t color);
   // Copies src's pixels, all four bytes, clipped as ClipBlitRects. Both in 32-bit mode.
   void CopyRect(ZRect& dst, const ZBitmap& src, ZPoint offset);
+  // Transfers src's pixels from offset onto dst at the same size, clipped as ClipBlitRects: each
+  // target pixel gets op(pixel, source pixel). A source area that overlaps its own target is
+  // read as it was before the call. Both in 32-bit mode. Defined in draw/blend/ZBitBltMode.h.
+  template <class PixelOp>
+  void BitBltMode(ZRect dst, const ZBitmap& src, ZPoint offset, const PixelOp& op);
   // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
   void SetAlpha(uint8_t alpha);
 

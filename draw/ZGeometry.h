@@ -3,17 +3,11 @@
 
 #include <cstdint>
 
-// Both corners inclusive; empty when x2 < x1 or y2 < y1. The canonical empty rectangle is
-// (0, 0, -1, -1).
-struct ZRect {
-  int32_t x1 = 0;
-  int32_t y1 = 0;
-  int32_t x2 = -1;
-  int32_t y2 = -1;
+#include "platform/NativeRect.h"
 
-  bool IsEmpty() const noexcept { return x2 < x1 || y2 < y1; }
-  bool operator==(const ZRect&) const = default;
-};
+// Both corners inclusive; empty when x2 < x1 or y2 < y1. The canonical empty rectangle is
+// (0, 0, -1, -1). The same type as the window layer's rectangles.
+using ZRect = platform::NativeRect;
 
 struct ZSize {
   int32_t width = 0;
@@ -27,4 +21,21 @@ struct ZPoint {
   int32_t y = 0;
 
   bool operator==(const ZPoint&) const = default;
+};
+
+// The double forms, in pixel units with pixel (i, j) at the integral point (i, j).
+struct ZDoublePoint {
+  double x = 0.0;
+  double y = 0.0;
+
+  bool operator==(const ZDoublePoint&) const = default;
+};
+
+struct ZDoubleRect {
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = -1.0;
+  double y2 = -1.0;
+
+  bool operator==(const ZDoubleRect&) const = default;
 };

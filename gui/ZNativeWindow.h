@@ -10,6 +10,7 @@
 #include "gui/ZBackBuffer.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
+#include "gui/ZWindowDrawer.h"
 #include "platform/WindowServices.h"
 
 class ZWindowClient;
@@ -27,6 +28,8 @@ class ZNativeWindow {
   ZWindowSystem& system;
   ZWindowClient& window;
   ZBackBuffer backBuffer;
+  // The software drawer over the back buffer.
+  ZWindowDrawer drawer{&backBuffer.Bitmap()};
   platform::WindowHandle handle = 0;
   platform::WindowHandle hostParent = 0;
   double scaleFactor;

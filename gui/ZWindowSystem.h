@@ -22,6 +22,7 @@
 #include "platform/WindowServices.h"
 
 class ZBackBuffer;
+class ZDrawer;
 class ZCursorImage;
 class ZNativeWindow;
 class ZWindowClient;
@@ -110,8 +111,9 @@ class ZWindowSystem {
   // A null rectangle invalidates the whole window.
   void InvalidateRect(ZWindowClient& window, const ZRect* rect);
   void UpdateWindow(ZWindowClient& window);
-  // The back buffer the window paints into, or null without a native window.
-  ZBackBuffer* GetDrawer(ZWindowClient& window);
+  // The software drawer over the window's back buffer with its clip set to the whole buffer, or
+  // null without a native window.
+  ZDrawer* GetDrawer(ZWindowClient& window);
   bool GetScreenShot(ZWindowClient& window, ZBackBuffer& image);
   void SetCapture(ZWindowClient& window, bool on);
   // Kinds 0 to 15 are the standard cursors once initialised; any other kind, or any kind before,

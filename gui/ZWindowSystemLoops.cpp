@@ -143,9 +143,11 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
                     buffer.Width(), area);
 }
 
-ZBackBuffer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
+ZDrawer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
   ZNativeWindow* record = FindRecord(window);
-  return record != nullptr ? &record->backBuffer : nullptr;
+  if (record == nullptr) return nullptr;
+  record->drawer.SetClipRect(record->backBuffer.Bounds());
+  return &record->drawer;
 }
 
 bool ZWindowSystem::GetScreenShot(ZWindowClient& window, ZBackBuffer& image) {

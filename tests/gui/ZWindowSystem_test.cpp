@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/ZException.h"
+#include "draw/ZDrawer.h"
 #include "gui/ZCursorImage.h"
 #include "ZWindowSystemFixture.h"
 
@@ -182,6 +183,23 @@ TEST_F(ZWindowSystemTest, AScreenShotIsOpaque) {
   ASSERT_TRUE(system.GetScreenShot(window, shot));
   EXPECT_EQ(shot.Width(), 200);
   EXPECT_EQ(shot.Pixel(3, 3), 0xFFFF0000u);
+}
+
+TEST_F(ZWindowSystemTest, TheDrawerPaintsIntoTheBackBufferWithTheWholeBufferAsClip) {
+  window.painter = [this](ZBackBuffer& buffer) {
+    buffer.Fill(buffer.Bounds(), 0xFF000000u);
+    ZDrawer* drawer = system.GetDrawer(window);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->GetWidth(), buffer.Width());
+    EXPECT_EQ(drawer->GetClipRect(), buffer.Bounds());
+    drawer->SetClipRect(ZRect{0, 0, 3, 3});  // a paint may narrow it; the next GetDrawer resets
+    drawer->SetPixel(ZPoint{3, 2}, 0xFF123456u);
+    EXPECT_EQ(system.GetDrawer(window)->GetClipRect(), buffer.Bounds());
+  };
+  ZBackBuffer shot;
+  ASSERT_TRUE(system.GetScreenShot(window, shot));
+  EXPECT_EQ(shot.Pixel(3, 2), 0xFF123456u);
+  EXPECT_EQ(shot.Pixel(4, 2), 0xFF000000u);
 }
 
 using ZWindowSystemThreads = ZWindowSystemTest;

@@ -1,0 +1,95 @@
+#include "draw/ZDrawer.h"
+
+#include <cmath>
+
+#include "core/ZException.h"
+
+ZDrawer::~ZDrawer() = default;
+
+ZDrawer& ZDrawer::StyleSource() const {
+  if (inner_ == nullptr)
+    throw ZException({}, ZString("The drawer has no style services to answer with."),
+                     ZException::kServiceNotOffered);
+  return *inner_;
+}
+
+ZAlphaMask* ZDrawer::GetStdAlphaMask(int32_t index) { return StyleSource().GetStdAlphaMask(index); }
+ZBitmap* ZDrawer::GetStdBitmap(int32_t index) { return StyleSource().GetStdBitmap(index); }
+ZFont* ZDrawer::GetFont(int32_t index) { return StyleSource().GetFont(index); }
+uint32_t& ZDrawer::GetColor(uint32_t& color, int32_t index) {
+  return StyleSource().GetColor(color, index);
+}
+uint32_t& ZDrawer::AdjustColor(uint32_t& out, uint32_t color) {
+  return StyleSource().AdjustColor(out, color);
+}
+int32_t ZDrawer::GetMetric(int32_t index) { return StyleSource().GetMetric(index); }
+int32_t ZDrawer::ScaleX(int32_t length) { return StyleSource().ScaleX(length); }
+int32_t ZDrawer::ScaleY(int32_t length) { return StyleSource().ScaleY(length); }
+uint8_t& ZDrawer::GetPaintState(uint8_t& state) { return StyleSource().GetPaintState(state); }
+void ZDrawer::SetPaintState(uint8_t state) { StyleSource().SetPaintState(state); }
+
+void ZDrawer::StretchBlt(const ZDoubleRect& target, const ZBitmap& source,
+                         const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
+  // nearbyint rounds in the current mode, which is to nearest with halves to even.
+  const auto round = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
+  const ZRect rect{round(target.x1), round(target.y1), round(target.x2), round(target.y2)};
+  const ZRect sourceCopy = sourceRect;
+  StretchBlt(rect, source, sourceCopy, alpha, mode);
+}
+
+void ZDrawer::AlphaMask(const ZRect* target, const ZAlphaMask& mask, ZPoint sourceOrigin,
+                        const uint32_t* color, ZBlendMode mode) {
+  if (target == nullptr || color == nullptr) return;
+  const ZRect rect = *target;
+  AlphaMask(rect, mask, sourceOrigin, *color, mode);
+}
+
+void ZDrawer::BitBlt(const ZRect* target, const ZBitmap& source, ZPoint sourceOrigin,
+                     uint8_t alpha, ZBlendMode mode) {
+  if (target == nullptr) return;
+  const ZRect rect = *target;
+  BitBlt(rect, source, sourceOrigin, alpha, mode);
+}
+
+// The drawing operations a drawer does not replace draw nothing.
+void ZDrawer::PatBlt(const ZRect&, const ZBitmap&, const ZRect&, uint8_t, ZBlendMode) {}
+void ZDrawer::BitBlt(const ZRect&, const ZBitmap&, ZPoint, uint8_t, ZBlendMode) {}
+void ZDrawer::AlphaMask(const ZRect&, const ZAlphaMask&, ZPoint, uint32_t, ZBlendMode) {}
+void ZDrawer::StretchBlt(const ZRect&, const ZBitmap&, const ZRect&, uint8_t, ZBlendMode) {}
+void ZDrawer::StretchBltH(const ZRect&, const ZBitmap&, const ZRect&, uint8_t, ZBlendMode) {}
+void ZDrawer::StretchBltV(const ZRect&, const ZBitmap&, const ZRect&, uint8_t, ZBlendMode) {}
+void ZDrawer::RotatedBlt(const ZRect&, const ZBitmap&, const ZRect&, float, uint8_t,
+                         ZBlendMode) {}
+void ZDrawer::StretchBltArc(const ZRect&, const ZBitmap&, const ZRect&, double, double, uint8_t,
+                            ZBlendMode) {}
+int32_t ZDrawer::AlignedTextOut(ZFont&, const ZRect&, const ZString&, uint32_t, uint32_t,
+                                ZBlendMode) {
+  return 0;
+}
+void ZDrawer::LineTo(ZPoint, const ZPen&) {}
+void ZDrawer::Line(ZPoint, ZPoint, const ZPen&) {}
+void ZDrawer::LineToF(ZDoublePoint, const ZPen&) {}
+void ZDrawer::Line(ZDoublePoint, ZDoublePoint, const ZPen&) {}
+void ZDrawer::EndLineChain() {}
+void ZDrawer::Rectangle(ZRect&, uint32_t, ZBlendMode) {}
+void ZDrawer::FillRectangle(ZRect&, uint32_t, ZBlendMode) {}
+void ZDrawer::FillRectangleGradient(ZRect&, uint32_t, uint32_t, int32_t, ZBlendMode) {}
+void ZDrawer::RoundRectangle(ZRect, int32_t, uint32_t, ZBlendMode) {}
+void ZDrawer::FillRoundRectangle(const ZRect&, int32_t, uint32_t, ZBlendMode) {}
+void ZDrawer::Circle(ZPoint, int32_t, uint32_t, ZBlendMode) {}
+void ZDrawer::FillCircle(ZPoint, int32_t, uint32_t, ZBlendMode) {}
+void ZDrawer::FillTriangle(ZPoint, ZPoint, ZPoint, uint32_t, ZBlendMode) {}
+void ZDrawer::PolyLine(std::span<const ZPoint>, const ZPen&, ZPoint) {}
+void ZDrawer::PolyLineF(std::span<const ZDoublePoint>, const ZPen&, ZPoint) {}
+void ZDrawer::FillPolygon(std::span<const ZPoint>, uint32_t, ZBlendMode, ZPoint) {}
+void ZDrawer::FillPolygon(std::span<const ZDoublePoint>, uint32_t, ZBlendMode, ZPoint) {}
+void ZDrawer::PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
+                                      ZPoint origin) {
+  PolyLineF(points, pen, origin);
+}
+void ZDrawer::PaintHorizontalGraph(std::vector<ZDoublePoint>&, int32_t, ZGraphColors&,
+                                   ZBlendMode, ZPoint) {}
+void ZDrawer::PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>&,
+                                           std::span<const ZDoublePoint>, uint32_t, ZBlendMode,
+                                           ZPoint) {}
+void ZDrawer::SetPixel(ZPoint, uint32_t) {}

@@ -1,0 +1,144 @@
+#pragma once
+// ZDrawer: the abstract drawing surface of the GUI. 48 operations in a fixed order: size, the
+// style services (fonts, colours, standard images and metrics for the control being painted) and
+// the paint state, then the clip rectangle and the drawing operations. Paint code never knows
+// which drawer it holds.
+//
+// Conventions of every drawer: coordinates are target pixels, x right and y down; rectangles are
+// inclusive and empty when x2 < x1 or y2 < y1; colours are 0xAARRGGBB with straight alpha; a
+// blend mode outside 1..26 draws nothing; image operations take an alpha byte that scales the
+// source's own alpha. Drawing operations never throw to their caller.
+//
+// The base implements the forwarding form of the style services (each passes its arguments to
+// the inner drawer), the three adapter overloads, and for every drawing operation the default
+// of drawing nothing, which a drawer replaces by the operations it draws.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "draw/ZGeometry.h"
+#include "draw/ZPen.h"
+#include "draw/blend/ZBlendMode.h"
+
+class ZAlphaMask;
+class ZBitmap;
+class ZFont;
+class ZGraphColors;
+class ZString;
+
+class ZDrawer {
+ public:
+  ZDrawer() = default;
+  // The drawer through which the forwarding style services answer (not owned; may be null).
+  explicit ZDrawer(ZDrawer* inner) noexcept : inner_(inner) {}
+  ZDrawer(const ZDrawer&) = delete;
+  ZDrawer& operator=(const ZDrawer&) = delete;
+  virtual ~ZDrawer();
+
+  virtual int32_t GetWidth() const = 0;
+  virtual int32_t GetHeight() const = 0;
+
+  // Style services. The forwarding form here throws a ZException when there is no inner drawer.
+  virtual ZAlphaMask* GetStdAlphaMask(int32_t index);
+  virtual ZBitmap* GetStdBitmap(int32_t index);
+  // Index -1: the painted control's font index (0 without a control).
+  virtual ZFont* GetFont(int32_t index);
+  // The three with an out argument write it and return it.
+  virtual uint32_t& GetColor(uint32_t& color, int32_t index);
+  virtual uint32_t& AdjustColor(uint32_t& out, uint32_t color);
+  virtual int32_t GetMetric(int32_t index);
+  virtual int32_t ScaleX(int32_t length);
+  virtual int32_t ScaleY(int32_t length);
+  virtual uint8_t& GetPaintState(uint8_t& state);
+  virtual void SetPaintState(uint8_t state);
+
+  virtual ZRect GetClipRect() const = 0;
+  virtual void SetClipRect(const ZRect& rect) = 0;
+
+  virtual void PatBlt(const ZRect& target, const ZBitmap& pattern, const ZRect& patternRect,
+                      uint8_t alpha, ZBlendMode mode);
+  virtual void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin,
+                      uint8_t alpha, ZBlendMode mode);
+  virtual void AlphaMask(const ZRect& target, const ZAlphaMask& mask, ZPoint sourceOrigin,
+                         uint32_t color, ZBlendMode mode);
+  virtual void StretchBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                          uint8_t alpha, ZBlendMode mode);
+  // Rounds each coordinate to the nearest integer, halves to even, and calls the integer form.
+  virtual void StretchBlt(const ZDoubleRect& target, const ZBitmap& source,
+                          const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode);
+  // The pointer forms call the first forms with copies of the rectangle (and colour); a null
+  // pointer draws nothing.
+  virtual void AlphaMask(const ZRect* target, const ZAlphaMask& mask, ZPoint sourceOrigin,
+                         const uint32_t* color, ZBlendMode mode);
+  virtual void BitBlt(const ZRect* target, const ZBitmap& source, ZPoint sourceOrigin,
+                      uint8_t alpha, ZBlendMode mode);
+  virtual void StretchBltH(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                           uint8_t alpha, ZBlendMode mode);
+  virtual void StretchBltV(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                           uint8_t alpha, ZBlendMode mode);
+  // Angle in radians, counter-clockwise on the screen for positive angles.
+  virtual void RotatedBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                          float angle, uint8_t alpha, ZBlendMode mode);
+  // Angles in radians from straight down, growing clockwise.
+  virtual void StretchBltArc(const ZRect& target, const ZBitmap& source,
+                             const ZRect& sourceRect, double firstAngle, double secondAngle,
+                             uint8_t alpha, ZBlendMode mode);
+  virtual int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text,
+                                 uint32_t flags, uint32_t color, ZBlendMode mode);
+  // A chain of LineTo / LineToF calls: the first places the pen, each later one draws from the
+  // pen to its point; EndLineChain ends the chain.
+  virtual void LineTo(ZPoint point, const ZPen& pen);
+  virtual void Line(ZPoint from, ZPoint to, const ZPen& pen);
+  virtual void LineToF(ZDoublePoint point, const ZPen& pen);
+  virtual void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen);
+  virtual void EndLineChain();
+  // The three rectangle operations may put the caller's corners in order in place.
+  virtual void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
+  virtual void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
+  // Direction 1 runs the colours along x, any other along y.
+  virtual void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                                     ZBlendMode mode);
+  virtual void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode);
+  virtual void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
+                                  ZBlendMode mode);
+  virtual void Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode);
+  virtual void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode);
+  virtual void FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color, ZBlendMode mode);
+  // The point lists are moved by origin.
+  virtual void PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZPoint origin);
+  virtual void PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen, ZPoint origin);
+  virtual void FillPolygon(std::span<const ZPoint> points, uint32_t color, ZBlendMode mode,
+                           ZPoint origin);
+  virtual void FillPolygon(std::span<const ZDoublePoint> points, uint32_t color,
+                           ZBlendMode mode, ZPoint origin);
+  virtual void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
+                                       ZPoint origin);
+  // The graph operations may append to the caller's list while drawing and remove it again.
+  virtual void PaintHorizontalGraph(std::vector<ZDoublePoint>& points, int32_t baseY,
+                                    ZGraphColors& colors, ZBlendMode mode, ZPoint origin);
+  virtual void PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& upper,
+                                            std::span<const ZDoublePoint> lower, uint32_t color,
+                                            ZBlendMode mode, ZPoint origin);
+  // Writes the colour's 32 bits unblended.
+  virtual void SetPixel(ZPoint point, uint32_t color);
+
+  ZDrawer* GetInner() const noexcept { return inner_; }
+  void SetInner(ZDrawer* inner) noexcept { inner_ = inner; }
+  // The drawer's offset in its target: a proxy adds it to every position passed in; text
+  // rectangles are moved by it.
+  ZPoint GetOrigin() const noexcept { return origin_; }
+  void SetOrigin(ZPoint origin) noexcept { origin_ = origin; }
+  uint8_t GetTextShadowAlpha() const noexcept { return textShadowAlpha_; }
+  void SetTextShadowAlpha(uint8_t alpha) noexcept { textShadowAlpha_ = alpha; }
+
+ protected:
+  // The inner drawer of the forwarding style services; throws a ZException without one.
+  ZDrawer& StyleSource() const;
+
+  ZDrawer* inner_ = nullptr;
+  ZPoint origin_;
+  int32_t widthOverride_ = 0;   // 0 = none
+  int32_t heightOverride_ = 0;  // 0 = none
+  uint8_t textShadowAlpha_ = 0;
+};

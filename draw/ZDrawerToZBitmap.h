@@ -1,0 +1,70 @@
+#pragma once
+// ZDrawerToZBitmap: the software drawer. Each drawing operation writes the 32-bit pixels of its
+// target bitmap directly, inside the target's clip rectangle, in one of the blend modes; the
+// mode picks one pixel loop per call. Built on the stack for one paint or measuring pass; owns
+// nothing. A drawer without a target serves only the style services and draws nothing.
+//
+// Every drawing operation contains its failures: a ZException ends it silently, anything else
+// ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
+//
+// Built here: the clip rectangle, BitBlt in every mode, SetPixel, EndLineChain and the corner
+// order of the rectangle operations. The other drawing operations keep the base's default of
+// drawing nothing until their loops join the blend core (draw/blend/).
+
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "draw/ZDrawer.h"
+#include "draw/ZDrawerWithStyle.h"
+
+class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
+ public:
+  explicit ZDrawerToZBitmap(ZBitmap* target, ZStyleInterface* style = nullptr,
+                            const ZControl* control = nullptr, uint8_t paintState = 0);
+
+  ZBitmap* GetTarget() const noexcept { return target_; }
+  void SetTarget(ZBitmap* target) noexcept { target_ = target; }
+  // Set by a window's own drawer; read by no drawing operation.
+  uint8_t GetWindowFlag() const noexcept { return windowFlag_; }
+  void SetWindowFlag(uint8_t flag) noexcept { windowFlag_ = flag; }
+  // LineTo / LineToF calls since the current chain began.
+  int32_t GetPointCount() const noexcept { return pointCount_; }
+
+  int32_t GetWidth() const override;
+  int32_t GetHeight() const override;
+
+  // The target's clip rectangle (empty without a target).
+  ZRect GetClipRect() const override;
+  // Replaces the target's clip by rect clamped to the target; never intersects.
+  void SetClipRect(const ZRect& rect) override;
+
+  using ZDrawer::BitBlt;
+  void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
+              ZBlendMode mode) override;
+  void EndLineChain() override;
+  void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                             ZBlendMode mode) override;
+  void SetPixel(ZPoint point, uint32_t color) override;
+
+ protected:
+  // Called by each drawing operation inside its containment, just before its pixel loop runs.
+  virtual void EnterLoop(const char* operation);
+
+  // Runs work inside the containment of the operation of that qualified name.
+  template <class Work>
+  void Contain(const char* operation, Work&& work) noexcept {
+    try {
+      work();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException(ZString::FromCString(operation));
+    }
+  }
+
+ private:
+  ZBitmap* target_;
+  uint8_t windowFlag_ = 0;
+  int32_t pointCount_ = 0;
+};

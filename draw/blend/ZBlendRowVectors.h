@@ -1,0 +1,97 @@
+#pragma once
+// Rows of source pixels blended with an opacity four pixels at a time, for the modes whose
+// transfers are hot: each gives the result of ZSourceBlend<M> on every pixel, bit for bit. Each
+// returns how many pixels it did (a multiple of 4); the caller does the rest one by one. SSE2 is
+// part of every x86-64 build; elsewhere they do nothing.
+//
+// Two channels share a 32-bit lane (B and R, then G and A), each in a 16-bit half, so that one
+// 16-bit multiply weights both.
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ZBlend {
+
+#if defined(__SSE2__)
+namespace detail {
+// a = ((source alpha + 1) x opacity) >> 8 in each pixel's lane; the product fits 16 bits.
+inline __m128i EffectiveAlpha4(__m128i s, __m128i opacity32) noexcept {
+  const __m128i alphaPlusOne = _mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1));
+  return _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, opacity32), 8);
+}
+// A lane's value in both of its 16-bit halves.
+inline __m128i BothHalves(__m128i v) noexcept { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); }
+inline __m128i BlueRed(__m128i p) noexcept { return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)); }
+inline __m128i GreenAlpha(__m128i p) noexcept { return BlueRed(_mm_srli_epi32(p, 8)); }
+// B and R from the high bytes of br's halves, G from the high byte of ga's low half.
+inline __m128i JoinColor(__m128i br, __m128i ga) noexcept {
+  return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, _mm_set1_epi32(0x0000FF00)));
+}
+
+// Runs kernel(destination, source, opacity) on every four pixels that fit.
+template <class Kernel>
+inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count,
+                               uint32_t opacity, Kernel kernel) noexcept {
+  const __m128i opacity32 = _mm_set1_epi32(static_cast<int32_t>(opacity));
+  int32_t i = 0;
+#pragma GCC unroll 2
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), kernel(d, s, opacity32));
+  }
+  return i;
+}
+}  // namespace detail
+
+// AlphaBlend: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The
+// weights 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in
+// between they are 255 - a and a.
+inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
+                                   uint32_t opacity) noexcept {
+  using namespace detail;
+  return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i a = EffectiveAlpha4(s, opacity32);
+    const __m128i keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    const __m128i ws = BothHalves(_mm_sub_epi32(a, _mm_cmpeq_epi32(a, full)));
+    const __m128i wd = BothHalves(_mm_sub_epi32(_mm_sub_epi32(full, a), keep));
+    const __m128i br =
+        _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+    const __m128i ga =
+        _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+  });
+}
+
+// Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
+// 255 (0); the alpha stays.
+template <bool subtract>
+inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
+                            uint32_t opacity) noexcept {
+  using namespace detail;
+  return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
+    const __m128i ones16 = _mm_set1_epi16(1);
+    const __m128i a = BothHalves(EffectiveAlpha4(s, opacity32));
+    // (s + 1) x a is at most 256 x 255: it fits each 16-bit half.
+    const __m128i br = _mm_mullo_epi16(_mm_add_epi16(BlueRed(s), ones16), a);
+    const __m128i ga = _mm_mullo_epi16(_mm_add_epi16(GreenAlpha(s), ones16), a);
+    const __m128i amount = JoinColor(br, ga);
+    return subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
+  });
+}
+#else
+inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
+  return 0;
+}
+template <bool subtract>
+inline int32_t AddRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
+  return 0;
+}
+#endif
+
+}  // namespace ZBlend
