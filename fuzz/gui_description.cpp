@@ -7,24 +7,8 @@
 #include "core/ZException.h"
 #include "fuzz/DocumentFuzz.h"
 #include "gui/ZControl.h"
-#include "gui/ZGuiCreators.h"
 #include "gui/ZGuiTypeRegistry.h"
-
-namespace {
-
-ZGuiTypeRegistry& StubbedRegistry() {
-  static ZGuiTypeRegistry* registry = [] {
-    auto* r = new ZGuiTypeRegistry;
-    for (std::string_view name : ZGuiTypeRegistry::kElementNames) {
-      const ZString n = ZString::Constant(name.data(), static_cast<int32_t>(name.size()));
-      if (r->FindElement(n) == nullptr) r->RegisterElement(std::make_unique<ZControlCreator<ZControl>>(n));
-    }
-    return r;
-  }();
-  return *registry;
-}
-
-}  // namespace
+#include "tests/gui/ZStubRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZXMLItem document;

@@ -69,15 +69,7 @@ void ZGridLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
   if (in.Int("vspan", span)) control.SetLayoutSpan(control.LayoutSpanX(), span);
 }
 
-ZSideLayout::ZSideLayout(ZControl& owner, int32_t side) : ZLayout(owner), side_(side) {}
-
-void ZSideLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
-  ZDescriptionReader(node).Int("space", control.layoutCell);
-}
-
-ZStackLayout::ZStackLayout(ZControl& owner, int32_t direction) : ZLayout(owner), direction_(direction) {}
-
-void ZStackLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
+void ZLineLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
   ZDescriptionReader(node).Int("space", control.layoutCell);
 }
 

@@ -42,30 +42,33 @@ class ZGridLayout : public ZLayout {
   bool verticalFill_ = false;
 };
 
-// A stripe along one side: 0 left, 1 right, 2 top, 3 bottom.
-class ZSideLayout : public ZLayout {
+// Controls stacked one after another along a line; each control's "space" is the extra space
+// after it.
+class ZLineLayout : public ZLayout {
  public:
-  ZSideLayout(ZControl& owner, int32_t side);
-  // "space": the extra space after the control.
-  void LoadControlAttributes(ZControl& control, ZXMLItem& node) override;
-  int32_t Side() const noexcept { return side_; }
-  bool reverse = false;
-
- private:
-  int32_t side_;
-};
-
-// One row (direction 0) or column (1) that fills the rectangle.
-class ZStackLayout : public ZLayout {
- public:
-  ZStackLayout(ZControl& owner, int32_t direction);
+  ZLineLayout(ZControl& owner, int32_t direction) : ZLayout(owner), direction_(direction) {}
   void LoadControlAttributes(ZControl& control, ZXMLItem& node) override;
   int32_t Direction() const noexcept { return direction_; }
+  // Placed from the far end of the line.
   bool reverse = false;
-  bool swap = false;
 
  private:
   int32_t direction_;
+};
+
+// A stripe along one side: 0 left, 1 right, 2 top, 3 bottom.
+class ZSideLayout : public ZLineLayout {
+ public:
+  ZSideLayout(ZControl& owner, int32_t side) : ZLineLayout(owner, side) {}
+  int32_t Side() const noexcept { return Direction(); }
+};
+
+// One row (direction 0) or column (1) that fills the rectangle.
+class ZStackLayout : public ZLineLayout {
+ public:
+  ZStackLayout(ZControl& owner, int32_t direction) : ZLineLayout(owner, direction) {}
+  // With every control hidden or collapsed, the stack runs along the other axis.
+  bool swap = false;
 };
 
 // Controls on top of each other; the first visible one fills the rectangle.

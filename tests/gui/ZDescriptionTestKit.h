@@ -13,6 +13,7 @@
 #include "gui/ZGuiCreators.h"
 #include "gui/ZGuiTypeRegistry.h"
 #include "io/ZXMLItem.h"
+#include "tests/gui/ZStubRegistry.h"
 
 inline std::unique_ptr<ZXMLItem> ParseDescription(const char* text) {
   auto item = std::make_unique<ZXMLItem>();
@@ -32,12 +33,6 @@ class ZInstalledRegistry {
 
  private:
   ZGuiTypeRegistry* previous_;
-};
-
-// A stand-in for a control class of a library above the GUI core.
-class ZStubControl : public ZControl {
- public:
-  using ZControl::ZControl;
 };
 
 inline void RegisterStubControl(ZGuiTypeRegistry& registry, const char* name, int32_t type) {

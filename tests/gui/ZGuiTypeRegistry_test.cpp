@@ -28,10 +28,7 @@ TEST(ZGuiTypeRegistry, EveryNameFindsItsOwnCreatorInAnyCaseAndBucketsStaySmall) 
   ZGuiTypeRegistry& r = installed.registry;
   EXPECT_EQ(r.ElementCount(), 11);
   EXPECT_EQ(r.ValueCount(), 0);
-  for (std::string_view name : ZGuiTypeRegistry::kElementNames) {
-    const ZString n = ZString::FromCString(std::string(name).c_str());
-    if (r.FindElement(n) == nullptr) RegisterStubControl(r, std::string(name).c_str(), -1);
-  }
+  RegisterStubsForUnclaimedNames(r);
   for (std::string_view name : ZGuiTypeRegistry::kValueNames) {
     r.RegisterValue(std::make_unique<StubIntCreator>(ZString::FromCString(std::string(name).c_str())));
   }
