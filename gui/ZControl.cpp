@@ -158,7 +158,7 @@ bool ZControl::DestroyContents(int32_t firstIndex) {
   if (capturedChild != nullptr && !IsTopLevel()) ReleaseCapturedPath();
   SetPrimaryChild(nullptr);
   layouts.clear();
-  if (firstIndex == 0) ReleaseStyle();
+  if (firstIndex == 0) SetFlag(ZControlFlag::Styled, false);
   const ZControl* focused = window != nullptr ? window->focusedControl : nullptr;
   bool focusLost = false;
   std::vector<ZControl*> doomed;

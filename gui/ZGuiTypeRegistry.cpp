@@ -52,6 +52,32 @@ ZLayout& MakeLayout(ZControl& parent) {
 
 ZLayout& MakeOccupyBorder(ZControl& parent) { return *new ZOccupyBorderLayout(parent, 0, 0, 0, 0); }
 
+// The hash of a name, and the name lower-cased into `folded` while it is ASCII and fits;
+// `foldedLength` is -1 otherwise.
+template <class Unit>
+uint32_t HashAndFold(const Unit* units, int32_t length, char* folded, int32_t& foldedLength) noexcept {
+  uint32_t h = 0;
+  bool plain = length <= ZGuiTypeRegistry::kMaxNameLength;
+  for (int32_t i = 0; i < length; ++i) {
+    uint32_t c = units[i];
+    if (c - 'A' < 26u) c += 32;
+    if (c >= 0x80) plain = false;
+    if (plain) folded[i] = static_cast<char>(c);
+    h = (h + c) * 1025u;
+    h ^= h >> 6;
+  }
+  foldedLength = plain ? length : -1;
+  const uint32_t g = h * 9u;
+  return g ^ (g >> 11);
+}
+
+uint32_t HashAndFold(const ZString& name, char* folded, int32_t& foldedLength) noexcept {
+  const detail::ZTextRef text = name.Ref();
+  return text.kind == 0
+             ? HashAndFold(static_cast<const unsigned char*>(text.data), text.len, folded, foldedLength)
+             : HashAndFold(static_cast<const char16_t*>(text.data), text.len, folded, foldedLength);
+}
+
 }  // namespace
 
 ZDescriptionDepthGuard::ZDescriptionDepthGuard() {
@@ -97,25 +123,17 @@ ZGuiTypeRegistry* ZGuiTypeRegistry::Install(ZGuiTypeRegistry* registry) noexcept
 }
 
 uint32_t ZGuiTypeRegistry::Hash(const ZString& name) noexcept {
-  uint32_t h = 0;
-  const detail::ZTextRef text = name.Ref();
-  for (int32_t i = 0; i < text.len; ++i) {
-    uint32_t c = text[i];
-    if (c >= 'A' && c <= 'Z') c += 32;
-    h = (h + c) * 1025u;
-    h ^= h >> 6;
-  }
-  const uint32_t g = h * 9u;
-  return g ^ (g >> 11);
+  char folded[ZGuiTypeRegistry::kMaxNameLength];
+  int32_t length = 0;
+  return HashAndFold(name, folded, length);
 }
 
 void ZGuiTypeRegistry::Insert(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator) {
-  const ZString& name = creator->GetName();
-  const auto at = std::lower_bound(bucket.begin(), bucket.end(), name,
-                                   [](const std::unique_ptr<ZGuiObjectCreator>& held, const ZString& key) {
-                                     return ZString::CompareNoCase(held->GetName().Ref(), key.Ref()) < 0;
-                                   });
-  bucket.insert(at, std::move(creator));
+  std::string folded = creator->GetName().ToUtf8();
+  for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const auto at = std::lower_bound(bucket.begin(), bucket.end(), folded,
+                                   [](const Entry& held, const std::string& key) { return held.folded < key; });
+  bucket.insert(at, Entry{std::move(folded), std::move(creator)});
 }
 
 void ZGuiTypeRegistry::RegisterElement(std::unique_ptr<ZGuiElementCreator> creator) {
@@ -132,35 +150,45 @@ void ZGuiTypeRegistry::RegisterValue(std::unique_ptr<ZGuiValueCreator> creator) 
   ++valueCount_;
 }
 
-const ZGuiObjectCreator* ZGuiTypeRegistry::Search(const Bucket& bucket, const ZString& key) noexcept {
+template <size_t N>
+const ZGuiObjectCreator* ZGuiTypeRegistry::Lookup(const std::array<Bucket, N>& table,
+                                                  const ZString& key) noexcept {
+  char buffer[kMaxNameLength];
+  int32_t length = 0;
+  const uint32_t hash = HashAndFold(key, buffer, length);
+  // Every name is ASCII and no longer than kMaxNameLength; accent folding keeps the length.
+  if (key.Length() > kMaxNameLength) return nullptr;
+  const Bucket& bucket = table[hash & (N - 1)];
+  const std::string_view folded(buffer, static_cast<size_t>(std::max(length, 0)));
+  // The key against a held name, as ZString::CompareNoCase orders them.
+  auto order = [&](const Entry& held) {
+    if (length >= 0) return std::string_view(held.folded).compare(folded);
+    return ZString::CompareNoCase(held.creator->GetName().Ref(), key.Ref());
+  };
   int32_t lo = 0;
   int32_t hi = static_cast<int32_t>(bucket.size()) - 1;
-  const detail::ZTextRef keyText = key.Ref();
   while (hi - lo >= 1) {
     const int32_t n = hi - lo + 1;
     const int32_t mid = lo + (n + 1) / 2 - 1;
-    const int32_t order = ZString::CompareNoCase(bucket[static_cast<size_t>(mid)]->GetName().Ref(), keyText);
-    if (order == 0) return bucket[static_cast<size_t>(mid)].get();
-    if (order > 0) {
+    const Entry& probe = bucket[static_cast<size_t>(mid)];
+    const int32_t o = order(probe);
+    if (o == 0) return probe.creator.get();
+    if (o > 0) {
       hi = mid - 1;
     } else {
       lo = mid + 1;
     }
   }
-  if (lo == hi &&
-      ZString::CompareNoCase(bucket[static_cast<size_t>(lo)]->GetName().Ref(), keyText) == 0) {
-    return bucket[static_cast<size_t>(lo)].get();
-  }
+  if (lo == hi && order(bucket[static_cast<size_t>(lo)]) == 0) return bucket[static_cast<size_t>(lo)].creator.get();
   return nullptr;
 }
 
 const ZGuiElementCreator* ZGuiTypeRegistry::FindElement(const ZString& name) const noexcept {
-  return static_cast<const ZGuiElementCreator*>(
-      Search(elements_[static_cast<size_t>(ElementBucket(name))], name));
+  return static_cast<const ZGuiElementCreator*>(Lookup(elements_, name));
 }
 
 const ZGuiValueCreator* ZGuiTypeRegistry::FindValue(const ZString& name) const noexcept {
-  return static_cast<const ZGuiValueCreator*>(Search(values_[static_cast<size_t>(ValueBucket(name))], name));
+  return static_cast<const ZGuiValueCreator*>(Lookup(values_, name));
 }
 
 const ZGuiElementCreator* ZGuiTypeRegistry::Find(const ZXMLItem& element) const noexcept {

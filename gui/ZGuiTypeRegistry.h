@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,8 @@ class ZGuiTypeRegistry {
  public:
   static constexpr int32_t kElementBuckets = 32;
   static constexpr int32_t kValueBuckets = 8;
+  // No name of either vocabulary is longer.
+  static constexpr int32_t kMaxNameLength = 24;
   static const std::array<std::string_view, 47> kElementNames;
   static const std::array<std::string_view, 30> kValueNames;
 
@@ -101,8 +104,16 @@ class ZGuiTypeRegistry {
   }
 
  private:
-  using Bucket = std::vector<std::unique_ptr<ZGuiObjectCreator>>;
-  static const ZGuiObjectCreator* Search(const Bucket& bucket, const ZString& key) noexcept;
+  // A vocabulary name is ASCII: lower-cased, its order under ZString::CompareNoCase is the
+  // order of its bytes.
+  struct Entry {
+    std::string folded;
+    std::unique_ptr<ZGuiObjectCreator> creator;
+  };
+  using Bucket = std::vector<Entry>;
+  // The bucket of the key in a table of `buckets` (a power of two) and the creator there.
+  template <size_t N>
+  static const ZGuiObjectCreator* Lookup(const std::array<Bucket, N>& table, const ZString& key) noexcept;
   static void Insert(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator);
 
   std::array<Bucket, kElementBuckets> elements_;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gui/ZLayoutKinds.h"
+#include "io/ZXMLItem.h"
 #include "ZWindowSystemFixture.h"
 
 namespace {
@@ -259,6 +260,44 @@ TEST(ZControl, TreeQueriesFollowTheFlagsUpTheTree) {
   EXPECT_EQ(top.FindDescendant(ZString("leaf")), leaf);
   top.focusedControl = leaf;
   EXPECT_TRUE(leaf->IsFocused());
+}
+
+TEST(ZControl, WindowFlagsComeFromTheControlFlags) {
+  const std::pair<ZControlFlag, uint32_t> cases[] = {
+      {ZControlFlag::ActiveWindow, ZWindowClient::kActiveWindow},
+      {ZControlFlag::InactiveMouseInput, ZWindowClient::kInactiveMouseInput},
+      {ZControlFlag::ActivateOnClick, ZWindowClient::kActivateOnClick},
+      {ZControlFlag::ModalWindow, ZWindowClient::kModalWindow},
+      {ZControlFlag::CloseOnDeactivate, ZWindowClient::kCloseOnDeactivate},
+      {ZControlFlag::ResizableX, ZWindowClient::kResizableX},
+      {ZControlFlag::ResizableY, ZWindowClient::kResizableY},
+      {ZControlFlag::AcceptsDroppedFiles, ZWindowClient::kAcceptsDroppedFiles},
+      {ZControlFlag::PopupOpen, ZWindowClient::kPopupOpen},
+  };
+  ZControl c(nullptr, ZString("w"));
+  for (int32_t i = 0; i < 12; ++i) c.flags.Byte(i) = 0;
+  EXPECT_EQ(c.WindowFlags(), 0u);
+  for (const auto& [flag, bit] : cases) {
+    c.SetFlag(flag, true);
+    EXPECT_EQ(c.WindowFlags(), bit) << static_cast<int>(flag);
+    c.SetFlag(flag, false);
+  }
+}
+
+TEST(ZControl, PresetCaptionsComeFromTheNodesName) {
+  ZControl c(nullptr, ZString("c"));
+  ZString caption("old");
+  ZXMLItem none;
+  EXPECT_FALSE(c.GetPresetCaption(none, caption));
+  EXPECT_EQ(caption.ToUtf8(), "old");
+  ZXMLItem empty;
+  empty.SetAttribute(ZXMLKey("name"), ZVariant(ZString()));
+  EXPECT_TRUE(c.GetPresetCaption(empty, caption));
+  EXPECT_EQ(caption.ToUtf8(), "Unnamed preset");
+  ZXMLItem named;
+  named.SetAttribute(ZXMLKey("name"), ZVariant(ZString("Warm")));
+  EXPECT_TRUE(c.GetPresetCaption(named, caption));
+  EXPECT_EQ(caption.ToUtf8(), "Warm");
 }
 
 TEST_F(ZWindowSystemTest, TheNativeRecordLivesInTheWindowsOwnedSlotAtHomeSeven) {

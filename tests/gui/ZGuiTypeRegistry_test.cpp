@@ -90,7 +90,8 @@ TEST(ZGuiTypeRegistry, NamesMatchWholeAndOnlyInTheirOwnTable) {
   const Case cases[] = {{"Knob", "knob"}, {"KNOB", "knob"},   {"edit", "edit"},
                         {"editor", "editor"}, {"edi", nullptr}, {"editors", nullptr},
                         {"static", "static"}, {"multilinestatic", "multilinestatic"},
-                        {"int", nullptr},  {"", nullptr},    {"button", nullptr}};
+                        {"int", nullptr},  {"", nullptr},    {"button", nullptr},
+                        {"multilinestaticmultilinestatic", nullptr}, {"\xe9" "dit", nullptr}};
   for (const Case& c : cases) {
     ZXMLItem element{ZString::FromCString(c.element)};
     const ZGuiElementCreator* found = r.Find(element);
@@ -115,7 +116,9 @@ TEST(ZGuiTypeRegistry, CreateValueByTypeAndItsFailures) {
   const auto vb = r.CreateValue(*b);
   ASSERT_NE(va, nullptr);
   ASSERT_NE(vb, nullptr);
-  EXPECT_EQ(typeid(*va), typeid(*vb));
+  const ZValue& first = *va;
+  const ZValue& second = *vb;
+  EXPECT_EQ(typeid(first), typeid(second));
   auto knob = ParseDescription(R"(<value type="knob"/>)");
   EXPECT_EQ(r.CreateValue(*knob), nullptr);
   auto none = ParseDescription(R"(<value min="1"/>)");
