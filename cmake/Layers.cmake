@@ -14,7 +14,7 @@ set(LOWDRIFT_LAYERS
   "modulation: plugin"
   "modules: modulation"
   "draw: io"
-  "gui: draw"
+  "gui: draw values"
   "widgets: gui plugin"
   "views: widgets dsp modulation"
   "editor: views modules"

@@ -71,3 +71,7 @@ ZString GetShellFolderPath(int32_t id) {
   if (id == kFolderFrameworkTemp && !path.IsEmpty()) CreatePath(path);
   return path;
 }
+
+ZString GetTempFilePath(const ZString& fileName) {
+  return CombinePath(GetShellFolderPath(kFolderFrameworkTemp), fileName);
+}

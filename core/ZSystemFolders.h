@@ -41,3 +41,7 @@ enum ZShellFolder : int32_t {
 // The folder of an id 0 to 21 in the path form; empty for a folder this system lacks. Throws
 // "Could not acquire lock." and, for id 21, the errors of CreatePath.
 ZString GetShellFolderPath(int32_t id);
+
+// The path of a file in the framework's temporary folder (created when missing), for a name the
+// program made.
+ZString GetTempFilePath(const ZString& fileName);

@@ -1,6 +1,6 @@
 #pragma once
 
-// ZNativeWindow: the window system's record of one native window, held in its window's record
+// ZNativeWindow: the window system's record of one native window, held in its window's extension
 // slot. Destroying the record destroys the native window.
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui/ZBackBuffer.h"
+#include "gui/ZControlExtensions.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
 #include "gui/ZWindowDrawer.h"
@@ -16,14 +17,14 @@
 class ZWindowClient;
 class ZWindowSystem;
 
-class ZNativeWindow {
+class ZNativeWindow final : public ZExtensionObject {
  public:
   static constexpr int32_t kTouchSlots = 15;
 
   ZNativeWindow(ZWindowSystem& system, ZWindowClient& window, bool embedded, double scale);
   ZNativeWindow(const ZNativeWindow&) = delete;
   ZNativeWindow& operator=(const ZNativeWindow&) = delete;
-  ~ZNativeWindow();
+  ~ZNativeWindow() override;
 
   ZWindowSystem& system;
   ZWindowClient& window;

@@ -1,7 +1,7 @@
 #pragma once
 
 // ZWindowClient: what the window system asks of the control that is a window, and of the controls
-// it routes touch input to. The control base implements it; tests implement it with a recorder.
+// it routes touch input to. The control base implements it.
 //
 // Threads: [main thread] every operation, on the GUI thread.
 
@@ -39,9 +39,10 @@ class ZWindowClient {
   ZWindowClient& operator=(const ZWindowClient&) = delete;
   virtual ~ZWindowClient() = default;
 
-  // The slot that holds the window's native record; destroying the record frees the window's
-  // native side.
-  virtual std::unique_ptr<ZNativeWindow>& NativeRecordSlot() = 0;
+  // The window's native record, or null. Destroying the record frees the window's native side;
+  // setting a record (or null) destroys the one held before.
+  virtual ZNativeWindow* NativeRecord() const = 0;
+  virtual void SetNativeRecord(std::unique_ptr<ZNativeWindow> record) = 0;
 
   virtual uint32_t WindowFlags() const = 0;
   virtual ZPoint Position() const = 0;

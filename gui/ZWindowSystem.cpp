@@ -78,7 +78,7 @@ void ZWindowSystem::SetOptions(bool mouseInput, bool keyboardInput) {
 }
 
 ZNativeWindow* ZWindowSystem::FindRecord(ZWindowClient& window) {
-  return window.NativeRecordSlot().get();
+  return window.NativeRecord();
 }
 
 ZNativeWindow* ZWindowSystem::FindRecord(platform::WindowHandle handle) {
@@ -96,7 +96,7 @@ bool ZWindowSystem::IsOpenWindow(const ZWindowClient* window) const {
 void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& title,
                                        bool showInTaskbar, ZPoint position, ZPoint size,
                                        bool embedded) {
-  window.NativeRecordSlot().reset();
+  window.SetNativeRecord(nullptr);
   auto record = std::make_unique<ZNativeWindow>(*this, window, embedded, defaultScale_);
   platform::NativeWindowSpec spec;
   spec.title = title.ToUtf8();
@@ -120,10 +120,10 @@ void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& tit
     record->scaleTimer = timers_.Add(kScaleTimerMs, [this, &window] { UpdateScaleFactor(window); },
                                      services_.NowMs());
   }
-  window.NativeRecordSlot() = std::move(record);
+  window.SetNativeRecord(std::move(record));
 }
 
-void ZWindowSystem::DestroyNativeWindow(ZWindowClient& window) { window.NativeRecordSlot().reset(); }
+void ZWindowSystem::DestroyNativeWindow(ZWindowClient& window) { window.SetNativeRecord(nullptr); }
 
 void ZWindowSystem::ReleaseNative(ZNativeWindow& record) {
   if (record.scaleTimer != 0) timers_.Remove(record.scaleTimer);

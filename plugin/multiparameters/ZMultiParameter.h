@@ -275,7 +275,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   std::vector<ZString> BankNameCheck;
 
   // Editor state; the editor owns the controls and the selection record.
-  std::vector<ZControl*> EditorControls;
+  std::vector<ZMultiParameterControl*> EditorControls;
   std::vector<std::unique_ptr<ZListItem>> SelectorItems;
   ZSelectionRecord* SelectorValue = nullptr;
   ZMultiParameter* TitleEnableSource = nullptr;

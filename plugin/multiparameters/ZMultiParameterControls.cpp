@@ -66,7 +66,7 @@ int32_t ZMultiParameter::SelectorSpan() const {
 }
 
 void ZMultiParameter::ClearControls() {
-  std::vector<ZControl*>().swap(EditorControls);
+  std::vector<ZMultiParameterControl*>().swap(EditorControls);
   SelectorValue = nullptr;
   TitleEnableSource = nullptr;
   std::vector<std::unique_ptr<ZListItem>>().swap(SelectorItems);
@@ -80,7 +80,7 @@ void ZMultiParameter::UpdateControls() {
   const bool hidden = !Visible.IsOn() || advancedHidden;
   const bool shown = !hidden && !(HideOnBypass && owner_.Bypass.IsOn());
   bool relayout = false;
-  for (ZControl* control : EditorControls) {
+  for (ZMultiParameterControl* control : EditorControls) {
     control->SetEnabled(enabled);
     if (control->SetVisible(shown)) relayout = true;
     if (SelectorValue == nullptr) continue;

@@ -8,7 +8,7 @@
 #include "core/ZEvent.h"
 #include "core/ZString.h"
 
-class ZControl : public ZEventLinks {
+class ZMultiParameterControl : public ZEventLinks {
  public:
   // Also the attached label; disabling moves the keyboard focus away.
   virtual void SetEnabled(bool enabled) = 0;

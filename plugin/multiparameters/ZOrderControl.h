@@ -15,7 +15,7 @@
 
 class ZAudioPlugin;
 
-class ZOrderControl : public ZControl {
+class ZOrderControl : public ZMultiParameterControl {
  public:
   static constexpr int32_t kMaxItems = 12;
   static constexpr double kLastPermutation = 479001599.0;

@@ -1,17 +1,24 @@
 #pragma once
 
-// A window client that records what reaches it, with one child area for hit tests.
+// A window control that records what reaches it, with one child area for hit tests; its window
+// flags are scripted.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "gui/ZBackBuffer.h"
+#include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
-#include "gui/ZWindowClient.h"
 
-class ZTestWindow : public ZWindowClient {
+class ZTestWindow : public ZControl {
  public:
+  ZTestWindow() : ZControl(nullptr, ZString("Test")) {
+    size = {200, 100};
+    minimalSize = {50, 40};
+    titleText = ZString("Test");
+  }
+
   struct Seen {
     int32_t type;
     ZPoint point;
@@ -20,13 +27,7 @@ class ZTestWindow : public ZWindowClient {
     bool operator==(const Seen&) const = default;
   };
 
-  std::unique_ptr<ZNativeWindow> record;
-  uint32_t flags = 0;
-  ZPoint position;
-  ZPoint size{200, 100};
-  ZPoint minimal{50, 40};
-  ZPoint maximal{kNoMaximalSize, kNoMaximalSize};
-  int32_t modalResult = 0;
+  uint32_t windowFlags = 0;
   double zoom = 1.0;
   uint32_t background = 0xFF102030u;
   // Event types the window handles (the rest it leaves unhandled).
@@ -46,16 +47,7 @@ class ZTestWindow : public ZWindowClient {
   // Paints in place of the plain background when set.
   std::function<void(ZBackBuffer&)> painter;
 
-  std::unique_ptr<ZNativeWindow>& NativeRecordSlot() override { return record; }
-  uint32_t WindowFlags() const override { return flags; }
-  ZPoint Position() const override { return position; }
-  void SetPositionField(ZPoint p) override { position = p; }
-  ZPoint PaintSize() const override { return size; }
-  ZPoint MinimalSize() const override { return minimal; }
-  ZPoint MaximalSize() const override { return maximal; }
-  ZString TitleText() const override { return ZString("Test"); }
-  int32_t ModalResult() const override { return modalResult; }
-  void SetModalResult(int32_t r) override { modalResult = r; }
+  uint32_t WindowFlags() const override { return windowFlags; }
   double StyleZoomX() const override { return zoom; }
 
   bool Handles(int32_t type) const {

@@ -19,7 +19,7 @@ class ZWindowProcDoubleClick : public ZWindowSystemTest,
 
 TEST_P(ZWindowProcDoubleClick, AnIgnoredDoubleClickBecomesAPressOfTheSameButton) {
   const DoubleClickCase& c = GetParam();
-  window.flags = ZWindowClient::kActiveWindow;
+  window.windowFlags = ZWindowClient::kActiveWindow;
   if (c.handled) window.handles = {ZInputEvent::DoubleClickType(c.button)};
   auto e = Event(Kind::DoubleClick);
   e.button = c.button;
@@ -39,7 +39,7 @@ TEST_F(ZWindowSystemTest, AnInactiveWindowSeesNoWheelUnlessItActivatesOnClick) {
   EXPECT_EQ(window.cursorUpdates, 1);
   EXPECT_EQ(window.activations, 0);
 
-  window.flags = ZWindowClient::kActivateOnClick;
+  window.windowFlags = ZWindowClient::kActivateOnClick;
   auto wheel = Event(Kind::Wheel);
   wheel.wheel = -240;
   fake.SetCursorScreenPos(10 + 30, 20 + 40);
@@ -62,7 +62,7 @@ TEST_F(ZWindowSystemTest, APressActivatesAnInactiveWindowAndAMoveDoesNot) {
 }
 
 TEST_F(ZWindowSystemTest, APressWithin100MsOfAHideIsSwallowedAndAMoveIsNot) {
-  window.flags = ZWindowClient::kActiveWindow;
+  window.windowFlags = ZWindowClient::kActiveWindow;
   ZTestWindow popup;
   system.CreateNativeWindow(popup, ZString("Popup"), false, {0, 0}, {10, 10}, false);
   system.Hide(popup);
@@ -149,7 +149,7 @@ TEST_F(ZWindowProcTouch, HoverWithoutContactDeliversNothing) {
 TEST_F(ZWindowProcTouch, ASingleTouchMovesTheCursorAndAllSlotsTakenStartOver) {
   Touch(Kind::TouchDown, 1, 5, 6);
   EXPECT_EQ(fake.Calls().back(), "warp 15,26");
-  auto& record = *window.record;
+  auto& record = *window.NativeRecord();
   for (int64_t id = 100; id < 114; ++id) system.FindTouchSlot(record, id, true);
   EXPECT_EQ(system.FindTouchSlot(record, 999, true), 0);
   EXPECT_EQ(system.FindTouchSlot(record, 100, false), -1);
@@ -219,8 +219,8 @@ TEST_F(ZWindowSystemTest, SizingIsClampedToTheMinimalAndMaximalSize) {
       {ZWindowClient::kResizableY, {500, 500}, {0, 0, 99, 99}, {0, 0, 50, 99}},
   };
   for (const Case& c : cases) {
-    window.flags = c.flags;
-    window.maximal = c.maximal;
+    window.windowFlags = c.flags;
+    window.maximalSize = c.maximal;
     auto e = Event(Kind::Sizing);
     e.rect = c.dragged;
     system.WindowProc(e);
@@ -254,7 +254,7 @@ TEST_F(ZWindowSystemTest, FocusChangesReportActivationWithTheTakingWindow) {
 TEST_F(ZWindowSystemTest, CloseClosesAWindowAndEndsAModalLoopWithItsResultUnset) {
   Send(Event(Kind::Close));
   EXPECT_EQ(window.closes, 1);
-  window.flags = ZWindowClient::kModalWindow;
+  window.windowFlags = ZWindowClient::kModalWindow;
   fake.Queue(Event(Kind::Close));
   system.RunModalLoop(window);
   EXPECT_EQ(window.closes, 1);

@@ -78,7 +78,7 @@ TEST_F(ZWindowSystemTest, PostEndModalFirstResultWins) {
 }
 
 TEST_F(ZWindowSystemTest, AModalLoopDispatchesUntilAHandlerSetsTheResult) {
-  window.flags = ZWindowClient::kActiveWindow;
+  window.windowFlags = ZWindowClient::kActiveWindow;
   window.onRoute = [this] {
     if (window.routed.size() == 2) window.modalResult = 7;
   };

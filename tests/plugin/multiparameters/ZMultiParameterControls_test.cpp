@@ -16,7 +16,7 @@
 
 namespace {
 
-class FakeControl : public ZControl {
+class FakeControl : public ZMultiParameterControl {
  public:
   void SetEnabled(bool on) override { enabled = on; }
   bool SetVisible(bool on) override {
