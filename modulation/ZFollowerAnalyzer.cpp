@@ -62,11 +62,9 @@ void ZFollowerAnalyzer::StoreAdvanced(const ZStoreContext& section) {
   DetectorSettings.Store(*advanced);
   // The modes just read decide which shapes a load reads.
   if (DetectorSettings.AttackMode >= kShapeCustom)
-    ZDynamicsDetector::StoreShape(*ZStoreSection(*advanced, "CustomAttackShape"),
-                                  Detector.AttackShape, 2);
+    Detector.StoreShape(*ZStoreSection(*advanced, "CustomAttackShape"), true, 2);
   if (DetectorSettings.ReleaseMode >= kShapeCustom)
-    ZDynamicsDetector::StoreShape(*ZStoreSection(*advanced, "CustomReleaseShape"),
-                                  Detector.ReleaseShape, 2);
+    Detector.StoreShape(*ZStoreSection(*advanced, "CustomReleaseShape"), false, 2);
   Store(*advanced, true);
   if (loading) UpdateEqBands();
 }

@@ -99,8 +99,9 @@ void ZDynamicsDetector::ResetShapes() {
   }
 }
 
-void ZDynamicsDetector::StoreShape(const ZStoreContext& context, ZEnvelope& shape,
+void ZDynamicsDetector::StoreShape(const ZStoreContext& context, bool attack,
                                    int32_t fewestPoints) {
+  ZEnvelope& shape = attack ? AttackShape : ReleaseShape;
   if (context.IsStoring()) {
     shape.Store(context, false);
     return;
@@ -111,7 +112,9 @@ void ZDynamicsDetector::StoreShape(const ZStoreContext& context, ZEnvelope& shap
   loaded.MinY = shape.MinY;
   loaded.MaxY = shape.MaxY;
   loaded.Store(context, true);
-  if (loaded.GetPointCount() >= fewestPoints) shape.CopyPointsFrom(loaded);
+  if (loaded.GetPointCount() < fewestPoints) return;
+  shape.CopyPointsFrom(loaded);
+  (attack ? AttackShapeCurve : ReleaseShapeCurve).Reserve(shape.GetPointCount());
 }
 
 void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
@@ -144,8 +147,8 @@ void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
 
   const int32_t attackMode = ShapeMode(s.AttackMode);
   const int32_t releaseMode = ShapeMode(s.ReleaseMode);
-  if (attackMode >= kShapeCustom) AttackShapeCurve.Build(AttackShape, true, false);
-  if (releaseMode >= kShapeCustom) ReleaseShapeCurve.Build(ReleaseShape, true, false);
+  if (attackMode >= kShapeCustom) AttackShapeCurve.Build(AttackShape, false, false);
+  if (releaseMode >= kShapeCustom) ReleaseShapeCurve.Build(ReleaseShape, false, false);
   AttackStep = kSteps[attackMode].attack;
   AttackInLogDomain = kSteps[attackMode].attackInLog;
   ReleaseStep = kSteps[releaseMode].release;

@@ -49,10 +49,12 @@ class ZDynamicsDetector {
 
   // Both custom shapes back to the flat line at 1.0 over a value range 0 .. 4.
   void ResetShapes();
-  // A custom shape into or from the context's item in the envelope's stored form, whole: its
-  // points with their segment types, curvatures and corner rounding. A load is built aside (in
-  // the shape's ranges) and taken only when it has at least fewestPoints points.
-  static void StoreShape(const ZStoreContext& context, ZEnvelope& shape, int32_t fewestPoints);
+  // The attack or release shape into or from the context's item in the envelope's stored form,
+  // whole: its points with their segment types, curvatures and corner rounding. A load is built
+  // aside (in the shape's ranges) and taken only when it has at least fewestPoints points; it
+  // also gives the shape's curve room for them, so that SetTimes renders it without allocating.
+  // [not the audio thread] Loads run with processing stopped or its lock held.
+  void StoreShape(const ZStoreContext& context, bool attack, int32_t fewestPoints);
   // Derives the configuration from the settings (the custom shapes are rendered first).
   void SetTimes(const ZDetectorSettings& settings);
   // Binds a channel: its coefficients and window lengths from the configuration. Returns the

@@ -7,7 +7,7 @@
 
 #include "dsp/dynamics/ZDetectorSettings.h"
 
-class ZEnvelope;
+class ZDynamicsDetector;
 struct ZStoreContext;
 
 struct ZDetectorShapeState {
@@ -17,8 +17,7 @@ struct ZDetectorShapeState {
   // (written unless 1 "Slow"; absent loads 1, empty or unknown 3), then the "CustomShapes"
   // element with "CustomAttackShape" and "CustomReleaseShape", each stored and loaded only while
   // its mode is a custom one. A shape is loaded aside and taken only when it loaded whole.
-  void StoreShapes(const ZStoreContext& context, ZEnvelope& attackShape,
-                   ZEnvelope& releaseShape);
+  void StoreShapes(const ZStoreContext& context, ZDynamicsDetector& detector);
 
   static bool IsCustomMode(int32_t mode) noexcept {
     return mode == kShapeCustom || mode == kShapeCustomLog;

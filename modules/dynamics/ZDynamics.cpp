@@ -414,6 +414,6 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);
-  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  Shapes.StoreShapes(context, Processor);
   if (!storing) RequestReset();
 }

@@ -210,6 +210,6 @@ void ZLimiter::Store(ZStoreContext& context) {
   if (context.item == nullptr) return;
   Processor.StoreSideChain(context, false);
   Shapes.StoreTrueHold(context);
-  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  Shapes.StoreShapes(context, Processor);
   if (!context.IsStoring()) RequestReset();
 }

@@ -279,11 +279,11 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
   settings.Store(follower.context);
   if (settings.AttackMode > kShapeExtreme) {
     SurgePressChild shape(follower.context, ZString("CustomAttackShape"));
-    ZDynamicsDetector::StoreShape(shape.context, detectors_[k].AttackShape, 0);
+    detectors_[k].StoreShape(shape.context, true, 0);
   }
   if (settings.ReleaseMode > kShapeExtreme) {
     SurgePressChild shape(follower.context, ZString("CustomReleaseShape"));
-    ZDynamicsDetector::StoreShape(shape.context, detectors_[k].ReleaseShape, 0);
+    detectors_[k].StoreShape(shape.context, false, 0);
   }
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);

@@ -12,6 +12,7 @@
 #include "core/ZMemoryStream.h"
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "io/ZXMLItem.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -48,33 +49,33 @@ void DrawShape(ZEnvelope& shape) {
   shape.AddPoint(1.0, 1.5, ZControlPoint::kMode2, 0.0);
 }
 
-std::string Stored(ZEnvelope& shape) {
+std::string Stored(ZDynamicsDetector& detector) {
   ZXMLItem item(ZString("CustomAttackShape"));
-  ZDynamicsDetector::StoreShape(ZStoreContext{ZStoreContext::kStoring, &item}, shape, 2);
+  detector.StoreShape(ZStoreContext{ZStoreContext::kStoring, &item}, true, 2);
   ZMemoryStream stream;
   item.SaveText(stream, false, true);
   return std::string(reinterpret_cast<const char*>(stream.GetData()),
                      static_cast<size_t>(stream.GetSize()));
 }
 
-void Load(ZEnvelope& shape, const std::string& text) {
+void Load(ZDynamicsDetector& detector, const std::string& text) {
   ZMemoryStream stream;
   stream.Write(text.data(), static_cast<int64_t>(text.size()));
   stream.Seek(0, 0);
   ZXMLItem item;
   item.LoadText(stream);
-  ZDynamicsDetector::StoreShape(ZStoreContext{0, &item}, shape, 2);
+  detector.StoreShape(ZStoreContext{0, &item}, true, 2);
 }
 
 TEST(ZDetectorCustomShape, StoresAndLoadsWholeAndByteIdentically) {
   ZDynamicsDetector drawn;
   DrawShape(drawn.AttackShape);
-  const std::string text = Stored(drawn.AttackShape);
+  const std::string text = Stored(drawn);
   for (const char* kept : {"c=\"0.8\"", "Type=\"Mode 2\"", "c=\"0.3\"", "Type=\"Sines\""})
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " in " << text;
 
   ZDynamicsDetector loaded;
-  Load(loaded.AttackShape, text);
+  Load(loaded, text);
   ASSERT_EQ(loaded.AttackShape.GetPointCount(), 3);
   for (int32_t i = 0; i < 3; ++i) {
     const ZControlPoint& a = drawn.AttackShape.GetPoint(i);
@@ -83,12 +84,12 @@ TEST(ZDetectorCustomShape, StoresAndLoadsWholeAndByteIdentically) {
     EXPECT_EQ(b.curvature, a.curvature) << i;
     EXPECT_EQ(b.flags, a.flags) << i;
   }
-  EXPECT_EQ(Stored(loaded.AttackShape), text);
+  EXPECT_EQ(Stored(loaded), text);
 
   // A document written elsewhere keeps its types; a curvature beyond 1 reads as 1, as every
   // envelope reads it, and from then on the shape stores and loads as itself.
   ZDynamicsDetector foreign;
-  Load(foreign.AttackShape,
+  Load(foreign,
        "<CustomAttackShape><Point c=\"0.8\" Type=\"Mode 2\"/>"
        "<Point x=\"0.5\" y=\"0.2\" c=\"3\" Type=\"Sines\"/></CustomAttackShape>");
   ASSERT_EQ(foreign.AttackShape.GetPointCount(), 2);
@@ -96,10 +97,10 @@ TEST(ZDetectorCustomShape, StoresAndLoadsWholeAndByteIdentically) {
   EXPECT_EQ(foreign.AttackShape.GetPoint(0).curvature, 0.8);
   EXPECT_EQ(foreign.AttackShape.GetPoint(1).type, ZControlPoint::kSines);
   EXPECT_EQ(foreign.AttackShape.GetPoint(1).curvature, 1.0);
-  const std::string again = Stored(foreign.AttackShape);
+  const std::string again = Stored(foreign);
   ZDynamicsDetector twice;
-  Load(twice.AttackShape, again);
-  EXPECT_EQ(Stored(twice.AttackShape), again);
+  Load(twice, again);
+  EXPECT_EQ(Stored(twice), again);
 }
 
 TEST(ZDetectorCustomShape, RendersTheFormulasOfItsSegmentsInTheAttackStep) {
@@ -123,6 +124,31 @@ TEST(ZDetectorCustomShape, RendersTheFormulasOfItsSegmentsInTheAttackStep) {
     const double rate = std::min((shape * shape + 1e-10) * (1.0 - c), 1.0);
     EXPECT_NEAR(detector.ProcessSample(channel, v * v), rate * v, 1e-12) << v;
   }
+}
+
+// A load gives the shape's curve its room: the audio thread's SetTimes then renders a shape far
+// larger than the default line without allocating.
+TEST(ZDetectorCustomShape, ALoadedShapeRendersWithoutAllocating) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZDynamicsDetector source;
+  source.AttackShape.RemoveAllPoints();
+  for (int32_t i = 0; i < 40; ++i)
+    source.AttackShape.AddPoint(i / 39.0, 0.5 + 0.5 * (i % 3), ZControlPoint::kSines, 0.25);
+  ZDynamicsDetector detector;
+  Load(detector, Stored(source));
+  ZDetectorSettings s;
+  s.SetDefaults();
+  s.SampleRate = 48000.0;
+  s.AttackMode = kShapeCustomLog;
+  int64_t allocations = 0;
+  {
+    const ZAllocationCounter counter;
+    detector.SetTimes(s);
+    allocations = counter.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+  // Two flat ends and a segment between each pair of points.
+  EXPECT_EQ(detector.AttackShapeCurve.GetSegmentCount(), 41);
 }
 
 }  // namespace
