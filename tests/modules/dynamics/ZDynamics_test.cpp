@@ -273,6 +273,22 @@ TEST_F(DynamicsUnit, CustomShapeReplacesTheStagesAndIgnoresMaximizeAndInvert) {
   EXPECT_NEAR(SettledDb(-10.0), plain, 1e-6);
 }
 
+TEST_F(DynamicsUnit, TheDisplayedCurveKeepsTheGraphsRangesInEveryDomain) {
+  // The logarithmic domain converts the re-setup's own curves; later re-setups and the graph
+  // that shows them keep the square-root axes of 0 .. 1.
+  UseCompressor(-20.0, 4.0);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    module.ProcessUpdate();
+    const ZEnvelope& shown = module.CustomShape;
+    EXPECT_EQ(shown.MinX, 0.0) << pass;
+    EXPECT_EQ(shown.MaxX, 1.0) << pass;
+    EXPECT_EQ(shown.MinY, 0.0) << pass;
+    EXPECT_EQ(shown.MaxY, 1.0) << pass;
+    EXPECT_NEAR(shown.ValueAt(1.0), std::sqrt(AmplitudeOf(-15.0)), 1e-3) << pass;
+    module.ResetProcessing();
+  }
+}
+
 TEST_F(DynamicsUnit, CustomShapesKeepTheirSegmentTypesInTheCurveAndTheState) {
   // A drawn "Mode 1" segment, the parabola y0 + D ((1 - c) t + c t²): in the squared domain
   // (the graph's axes) the gain follows it.
