@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "io/ZXMLItem.h"
-#include "modulation/ZPointCurveEnvelope.h"
 #include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -63,9 +62,9 @@ void ZFollowerAnalyzer::StoreAdvanced(const ZStoreContext& section) {
   DetectorSettings.Store(*advanced);
   // The modes just read decide which shapes a load reads.
   if (DetectorSettings.AttackMode >= kShapeCustom)
-    ZStoreCurveAsEnvelope(*ZStoreSection(*advanced, "CustomAttackShape"), Detector.AttackShape);
+    Detector.StoreShape(*ZStoreSection(*advanced, "CustomAttackShape"), true, 2);
   if (DetectorSettings.ReleaseMode >= kShapeCustom)
-    ZStoreCurveAsEnvelope(*ZStoreSection(*advanced, "CustomReleaseShape"), Detector.ReleaseShape);
+    Detector.StoreShape(*ZStoreSection(*advanced, "CustomReleaseShape"), false, 2);
   Store(*advanced, true);
   if (loading) UpdateEqBands();
 }

@@ -29,10 +29,10 @@ bool FixedBoth(const ZControlPoint& p) {
 // The capacity a shrinking array keeps: the count up to 8, then the next power of two.
 size_t ShrunkCapacity(size_t count) { return count <= 8 ? count : std::bit_ceil(count); }
 
-std::unique_ptr<ZControlPoint> NewPoint(double x, double y, int32_t type, double curvature) {
-  auto point = std::make_unique<ZControlPoint>(x, y, curvature);
-  point->flags = kAddedFlags;
-  point->type = type;
+ZControlPoint AddedPoint(double x, double y, int32_t type, double curvature) {
+  ZControlPoint point(x, y, curvature);
+  point.flags = kAddedFlags;
+  point.type = type;
   return point;
 }
 
@@ -109,8 +109,43 @@ void ZEnvelope::AppendPoint(std::unique_ptr<ZControlPoint> point) {
   points_.push_back(std::move(point));
 }
 
+std::unique_ptr<ZControlPoint> ZEnvelope::TakeRecord() {
+  if (kept_.empty()) return std::make_unique<ZControlPoint>();
+  std::unique_ptr<ZControlPoint> record = std::move(kept_.back());
+  kept_.pop_back();
+  return record;
+}
+
+void ZEnvelope::KeepRecord(std::unique_ptr<ZControlPoint> record) {
+  if (kept_.size() < kept_.capacity()) kept_.push_back(std::move(record));
+}
+
+void ZEnvelope::ReservePoints(int32_t count) {
+  const auto n = static_cast<size_t>(std::max(count, 0));
+  if (points_.capacity() < n) points_.reserve(n);
+  if (kept_.capacity() < n) kept_.reserve(n);
+  while (points_.size() + kept_.size() < n) kept_.push_back(std::make_unique<ZControlPoint>());
+}
+
+void ZEnvelope::PushPoint(const ZControlPoint& point) {
+  std::unique_ptr<ZControlPoint> record = TakeRecord();
+  *record = point;
+  points_.push_back(std::move(record));
+}
+
+void ZEnvelope::CopyPointsFrom(const ZEnvelope& other) {
+  if (&other == this) return;
+  RemoveAllPoints();
+  for (const auto& point : other.points_) PushPoint(*point);
+  MinX = other.MinX;
+  MaxX = other.MaxX;
+  MinY = other.MinY;
+  MaxY = other.MaxY;
+  BumpRevision();
+}
+
 void ZEnvelope::AddPoint(double x, double y, int32_t type, double curvature) {
-  points_.push_back(NewPoint(x, y, type, curvature));
+  PushPoint(AddedPoint(x, y, type, curvature));
   RefreshCachedPoints();
   BumpRevision();
 }
@@ -118,8 +153,8 @@ void ZEnvelope::AddPoint(double x, double y, int32_t type, double curvature) {
 void ZEnvelope::SetLine(double startY, double endY) {
   RemoveAllPoints();
   BumpRevision();
-  points_.push_back(NewPoint(MinX, startY, ZControlPoint::kMode2, 0.0));
-  points_.push_back(NewPoint(MaxX, endY, ZControlPoint::kMode2, 0.0));
+  PushPoint(AddedPoint(MinX, startY, ZControlPoint::kMode2, 0.0));
+  PushPoint(AddedPoint(MaxX, endY, ZControlPoint::kMode2, 0.0));
   RefreshCachedPoints();
   BumpRevision();
 }
@@ -133,17 +168,23 @@ std::unique_ptr<ZControlPoint> ZEnvelope::RemovePoint(int32_t index, bool shrink
   return removed;
 }
 
-void ZEnvelope::RemoveAllPoints() { points_.clear(); }
+void ZEnvelope::RemoveAllPoints() {
+  for (auto& point : points_) KeepRecord(std::move(point));
+  points_.clear();
+}
 
 void ZEnvelope::RemoveDuplicatePoints() {
-  for (int32_t i = 1; i < GetPointCount();) {
-    const ZControlPoint& previous = GetPoint(i - 1);
-    const ZControlPoint& point = GetPoint(i);
+  // In place and without shrinking, so that a rebuild on the audio thread allocates nothing.
+  size_t kept = points_.empty() ? 0 : 1;
+  for (size_t i = 1; i < points_.size(); ++i) {
+    const ZControlPoint& previous = *points_[kept - 1];
+    const ZControlPoint& point = *points_[i];
     if (std::fabs(point.x - previous.x) < kSameX && std::fabs(point.y - previous.y) < kSameX)
-      RemovePoint(i, true);
+      KeepRecord(std::move(points_[i]));
     else
-      ++i;
+      points_[kept++] = std::move(points_[i]);
   }
+  points_.resize(kept);
 }
 
 void ZEnvelope::RemoveSelected() {

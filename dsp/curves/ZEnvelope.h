@@ -70,14 +70,24 @@ class ZEnvelope {
   void AddPoint(double x, double y, int32_t type, double curvature);
   // Appends a point as it stands; no refresh, no bump (editors and loading follow with Update).
   void AppendPoint(std::unique_ptr<ZControlPoint> point);
+  // Room for count points, their records kept aside: removing all points and appending up to
+  // count again (PushPoint, AddPoint, SetLine, CopyPointsFrom) then allocates nothing, which is
+  // what owners that rebuild an envelope on the audio thread reserve beforehand.
+  void ReservePoints(int32_t count);
+  // Appends a copy of point in a kept record when there is one; no refresh, no bump.
+  void PushPoint(const ZControlPoint& point);
+  // The points (whole, with their segment types) and the ranges of other, in kept records;
+  // bumps the revision. Editor settings, flags, lock and listeners stay.
+  void CopyPointsFrom(const ZEnvelope& other);
   // Replaces the points by (MinX, startY) and (MaxX, endY), both x fixed, type 1.
   void SetLine(double startY, double endY);
   // Takes point index out of the list and hands it back (drop it to delete it). With shrink the
   // array's capacity follows the count. Throws ZException "Index out of range." for a bad index.
   std::unique_ptr<ZControlPoint> RemovePoint(int32_t index, bool shrink);
-  // Deletes every point; no bump.
+  // Deletes every point (keeping the records that ReservePoints asked for); no bump.
   void RemoveAllPoints();
-  // Removes each point that lies within 1e-10 of its predecessor in x and y.
+  // Removes each point that lies within 1e-10 of its predecessor in x and y; the array keeps its
+  // capacity.
   void RemoveDuplicatePoints();
   // Removes the selected points that are neither x fixed nor y fixed.
   void RemoveSelected();
@@ -166,8 +176,14 @@ class ZEnvelope {
   // points are bound to parameters (with Update, both again until no point moves), a revision
   // bump.
   void FinishLoad(bool update);
+  // A point record: a kept one when there is one, else a new one.
+  std::unique_ptr<ZControlPoint> TakeRecord();
+  // Keeps a removed point's record while the kept records have room, else frees it.
+  void KeepRecord(std::unique_ptr<ZControlPoint> record);
 
   std::vector<std::unique_ptr<ZControlPoint>> points_;
+  // Records of removed points, ready for reuse; never more than ReservePoints made room for.
+  std::vector<std::unique_ptr<ZControlPoint>> kept_;
   int32_t revision_;
   ZLockable* lock_ = nullptr;
   std::array<ZControlPoint, kCachedPointCount> cached_;

@@ -12,8 +12,8 @@ double LogToward(double k, double lv, double* le) {
   return std::exp(*le);
 }
 
-double ShapeRate(ZRenderedCurve& shape, double d, double c) {
-  const double s = shape.Value(d);
+double ShapeRate(ZEnvelopeCurve& shape, double d, double c) {
+  const double s = shape.Evaluate(d);
   return std::min((s * s + 1e-10) * (1.0 - c), 1.0);
 }
 

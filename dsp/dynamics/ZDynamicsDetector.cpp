@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "values/ZValue.h"
 
 namespace {
 
@@ -89,12 +90,31 @@ int32_t ShapeMode(int32_t mode) { return mode >= 0 && mode <= kShapeCustomLog ? 
 ZDynamicsDetector::ZDynamicsDetector() { ResetShapes(); }
 
 void ZDynamicsDetector::ResetShapes() {
-  for (ZPointCurve* shape : {&AttackShape, &ReleaseShape}) {
-    shape->RemoveAll();
+  for (ZEnvelope* shape : {&AttackShape, &ReleaseShape}) {
+    shape->RemoveAllPoints();
     shape->BumpRevision();
-    shape->SetRangeY(0.0, 4.0);
+    shape->MinY = 0.0;
+    shape->MaxY = 4.0;
     shape->SetLine(1.0, 1.0);
   }
+}
+
+void ZDynamicsDetector::StoreShape(const ZStoreContext& context, bool attack,
+                                   int32_t fewestPoints) {
+  ZEnvelope& shape = attack ? AttackShape : ReleaseShape;
+  if (context.IsStoring()) {
+    shape.Store(context, false);
+    return;
+  }
+  ZEnvelope loaded;
+  loaded.MinX = shape.MinX;
+  loaded.MaxX = shape.MaxX;
+  loaded.MinY = shape.MinY;
+  loaded.MaxY = shape.MaxY;
+  loaded.Store(context, true);
+  if (loaded.GetPointCount() < fewestPoints) return;
+  shape.CopyPointsFrom(loaded);
+  (attack ? AttackShapeCurve : ReleaseShapeCurve).Reserve(shape.GetPointCount());
 }
 
 void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
@@ -127,8 +147,8 @@ void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
 
   const int32_t attackMode = ShapeMode(s.AttackMode);
   const int32_t releaseMode = ShapeMode(s.ReleaseMode);
-  if (attackMode >= kShapeCustom) AttackShapeCurve.Build(AttackShape, false);
-  if (releaseMode >= kShapeCustom) ReleaseShapeCurve.Build(ReleaseShape, false);
+  if (attackMode >= kShapeCustom) AttackShapeCurve.Build(AttackShape, false, false);
+  if (releaseMode >= kShapeCustom) ReleaseShapeCurve.Build(ReleaseShape, false, false);
   AttackStep = kSteps[attackMode].attack;
   AttackInLogDomain = kSteps[attackMode].attackInLog;
   ReleaseStep = kSteps[releaseMode].release;

@@ -16,10 +16,11 @@
 #include "dsp/blocks/ZDetectorState.h"
 #include "dsp/dynamics/ZDetectorSettings.h"
 #include "dsp/dynamics/ZDetectorSteps.h"
-#include "dsp/dynamics/ZPointCurve.h"
-#include "dsp/dynamics/ZRenderedCurve.h"
+#include "dsp/curves/ZEnvelope.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 class ZLockable;
+struct ZStoreContext;
 
 // What the release-time step reads; MinRelease and MaxRelease are in samples in the automatic
 // modes and in seconds otherwise.
@@ -48,6 +49,12 @@ class ZDynamicsDetector {
 
   // Both custom shapes back to the flat line at 1.0 over a value range 0 .. 4.
   void ResetShapes();
+  // The attack or release shape into or from the context's item in the envelope's stored form,
+  // whole: its points with their segment types, curvatures and corner rounding. A load is built
+  // aside (in the shape's ranges) and taken only when it has at least fewestPoints points; it
+  // also gives the shape's curve room for them, so that SetTimes renders it without allocating.
+  // [not the audio thread] Loads run with processing stopped or its lock held.
+  void StoreShape(const ZStoreContext& context, bool attack, int32_t fewestPoints);
   // Derives the configuration from the settings (the custom shapes are rendered first).
   void SetTimes(const ZDetectorSettings& settings);
   // Binds a channel: its coefficients and window lengths from the configuration. Returns the
@@ -88,10 +95,12 @@ class ZDynamicsDetector {
   double LevelFloor = 0.0;
   int32_t ReleaseTimeMode = kReleaseManual;
   double ManualReleaseCoefficient = 0.0;
-  ZPointCurve AttackShape;
-  ZPointCurve ReleaseShape;
-  ZRenderedCurve AttackShapeCurve;
-  ZRenderedCurve ReleaseShapeCurve;
+  // User-drawn step shapes of the custom modes (any segment types), rendered by SetTimes when
+  // their mode is custom; an edit takes effect at the next SetTimes.
+  ZEnvelope AttackShape;
+  ZEnvelope ReleaseShape;
+  ZEnvelopeCurve AttackShapeCurve;
+  ZEnvelopeCurve ReleaseShapeCurve;
   ZReleaseTimeParameters ReleaseTimeParameters;
   ZReleaseTimeStep ReleaseTimeStep = nullptr;
   ZDetectorStep AttackStep = nullptr;

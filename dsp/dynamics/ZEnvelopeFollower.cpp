@@ -8,22 +8,24 @@
 namespace {
 
 template <class F>
-void MapPoints(ZPointCurve& curve, F&& map) {
-  for (int32_t i = 0; i < curve.Count(); ++i) {
-    curve[i].x = map(curve[i].x);
-    curve[i].y = map(curve[i].y);
+void MapPoints(ZEnvelope& curve, F&& map) {
+  for (int32_t i = 0; i < curve.GetPointCount(); ++i) {
+    ZControlPoint& point = curve.GetPoint(i);
+    point.x = map(point.x);
+    point.y = map(point.y);
   }
   curve.BumpRevision();
 }
 
-void ToSquareRoots(ZPointCurve& curve) {
+void ToSquareRoots(ZEnvelope& curve) {
   MapPoints(curve, [](double v) { return std::sqrt(std::max(v, 0.0)); });
 }
 
-void ToLogarithms(ZPointCurve& curve) {
+void ToLogarithms(ZEnvelope& curve) {
   MapPoints(curve, [](double v) { return std::log(std::max(v, 1e-30)); });
-  curve.SetRangeX(-690.0, 690.0);
-  curve.SetRangeY(-690.0, 690.0);
+  curve.MinX = curve.MinY = -690.0;
+  curve.MaxX = curve.MaxY = 690.0;
+  curve.Prepare();
 }
 
 void Fill(ZAlignedArray<float>& array, int32_t count, float value) {
@@ -39,8 +41,10 @@ void ZEnvelopeFollower::Configure(ZFollowerSettings& s) {
   DryGain = 1.0 - s.Mix;
   InputGain = s.InputGain;
   OutputGain = s.OutputGain;
-  if (s.AutoGain > 1e-8 && s.TransferCurve.Count() > 0) {
-    const double atFullScale = s.TransferCurve.ValueAt(1.0);
+  if (s.AutoGain > 1e-8 && s.TransferCurve.GetPointCount() > 0) {
+    // Read in linear coordinates from the shape's own storage, before the domain conversion.
+    TransferCurveShape.Build(s.TransferCurve, true, true);
+    const double atFullScale = TransferCurveShape.Evaluate(1.0);
     OutputGain *= s.AutoGain / std::max(atFullScale, 1e-5) + (1.0 - s.AutoGain);
   }
   const double g = InputGain * s.GainScale * OutputGain;
@@ -55,7 +59,7 @@ void ZEnvelopeFollower::Configure(ZFollowerSettings& s) {
     case kCurveSquared:
       CurveDomain = kCurveSquared;
       ToSquareRoots(s.TransferCurve);
-      if (second && s.SecondCurve.Count() > 0) ToSquareRoots(s.SecondCurve);
+      if (second && s.SecondCurve.GetPointCount() > 0) ToSquareRoots(s.SecondCurve);
       break;
     case kCurveLogarithmic:
       CurveDomain = kCurveLogarithmic;
@@ -65,23 +69,23 @@ void ZEnvelopeFollower::Configure(ZFollowerSettings& s) {
     default:  // an unknown domain keeps the previous one and converts nothing
       break;
   }
-  TransferCurveShape.Build(s.TransferCurve, true);
+  TransferCurveShape.Build(s.TransferCurve, true, true);
   if (second) {
-    if (s.SecondCurve.Count() == 0) s.SecondCurve = s.TransferCurve;
-    SecondCurveShape.Build(s.SecondCurve, false);
+    if (s.SecondCurve.GetPointCount() == 0) s.SecondCurve.CopyPointsFrom(s.TransferCurve);
+    SecondCurveShape.Build(s.SecondCurve, true, false);
   }
 }
 
-double ZEnvelopeFollower::GainInDomain(ZRenderedCurve& curve, int32_t domain, double x) {
+double ZEnvelopeFollower::GainInDomain(ZEnvelopeCurve& curve, int32_t domain, double x) {
   switch (domain) {
     case kCurveLinear:
-      return curve.Value(x) / x;
+      return curve.Evaluate(x) / x;
     case kCurveSquared: {
-      const double y = curve.Value(std::sqrt(x));
+      const double y = curve.Evaluate(std::sqrt(x));
       return y * y / x;
     }
     default:
-      return x <= 1e-10 ? 1.0 : std::exp(curve.Value(std::log(x))) / x;
+      return x <= 1e-10 ? 1.0 : std::exp(curve.Evaluate(std::log(x))) / x;
   }
 }
 
@@ -105,24 +109,30 @@ void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32
     if (offset == 0) channel.EnvelopeCopy.Grow(total);
     std::copy(v, v + n, channel.EnvelopeCopy.Data() + offset);
   }
-  float mapped[kBlockChunk];
+  // The curve maps in double precision: single-precision segment coefficients would cancel
+  // where a steep segment's line crosses far from its ends (the logarithmic domain).
+  double mapped[kBlockChunk];
   for (int32_t i = 0; i < n; ++i) v[i] += 1e-15f;
   switch (CurveDomain) {
     case kCurveLinear:
-      TransferCurveShape.MapBlock(mapped, v, n);
+      for (int32_t i = 0; i < n; ++i) mapped[i] = v[i];
+      TransferCurveShape.MapBlock(mapped, mapped, n);
+      for (int32_t i = 0; i < n; ++i) v[i] = static_cast<float>(mapped[i]) / v[i];
       break;
     case kCurveSquared:
       for (int32_t i = 0; i < n; ++i) mapped[i] = std::sqrt(v[i]);
       TransferCurveShape.MapBlock(mapped, mapped, n);
-      for (int32_t i = 0; i < n; ++i) mapped[i] *= mapped[i];
+      for (int32_t i = 0; i < n; ++i) {
+        const auto y = static_cast<float>(mapped[i]);
+        v[i] = y * y / v[i];
+      }
       break;
     default:
       for (int32_t i = 0; i < n; ++i) mapped[i] = std::log(v[i]);
       TransferCurveShape.MapBlock(mapped, mapped, n);
-      for (int32_t i = 0; i < n; ++i) mapped[i] = std::exp(mapped[i]);
+      for (int32_t i = 0; i < n; ++i) v[i] = std::exp(static_cast<float>(mapped[i])) / v[i];
       break;
   }
-  for (int32_t i = 0; i < n; ++i) v[i] = mapped[i] / v[i];
   if (KeepGain) {
     if (offset == 0) channel.GainCopy.Grow(total);
     VecScaleOffset(channel.GainCopy.Data() + offset, v, n, static_cast<float>(Mix),

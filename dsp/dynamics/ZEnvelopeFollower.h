@@ -14,7 +14,7 @@
 
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "dsp/dynamics/ZFollowerSettings.h"
-#include "dsp/dynamics/ZRenderedCurve.h"
+#include "dsp/curves/ZEnvelopeCurve.h"
 
 class ZEnvelopeFollower : public ZDynamicsDetector {
  public:
@@ -63,12 +63,12 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
   bool KeepGain = false;
   int32_t ChannelCount = 0;
   int32_t CurveDomain = kCurveSquared;
-  ZRenderedCurve TransferCurveShape;
-  ZRenderedCurve SecondCurveShape;
+  ZEnvelopeCurve TransferCurveShape;
+  ZEnvelopeCurve SecondCurveShape;
   bool DetectorEnabled = true;
 
  private:
-  static double GainInDomain(ZRenderedCurve& curve, int32_t domain, double level);
+  static double GainInDomain(ZEnvelopeCurve& curve, int32_t domain, double level);
   // ProcessBlock for the piece of a longer block that starts at offset (the copies then hold the
   // whole block).
   void TransferPiece(ZDetectorChannel& channel, float* values, int32_t count, int32_t offset,

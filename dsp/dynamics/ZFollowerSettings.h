@@ -2,13 +2,15 @@
 // ZFollowerSettings: the detector settings extended by the transfer stage of an envelope
 // follower: mix, gains, make-up share, inversion, the coordinates in which the transfer curves
 // interpolate, and the curves themselves (input level -> output level, linear amplitude). The
+// record copies (its envelopes allocate their points) but does not assign: owners that rebuild it
+// on the audio thread keep one, reserve its curves and copy points with CopyPointsFrom. The
 // record has no defaults of its own: owners start from SetDefaults and the values below, then set
 // what they need.
 
 #include <cstdint>
 
 #include "dsp/dynamics/ZDetectorSettings.h"
-#include "dsp/dynamics/ZPointCurve.h"
+#include "dsp/curves/ZEnvelope.h"
 
 enum ZCurveDomain : int32_t {
   kCurveLinear = 0,
@@ -25,6 +27,6 @@ struct ZFollowerSettings : ZDetectorSettings {
   bool Invert = false;
   int32_t CurveDomain = kCurveSquared;
   bool UseSecondCurve = false;
-  ZPointCurve TransferCurve;
-  ZPointCurve SecondCurve;
+  ZEnvelope TransferCurve;
+  ZEnvelope SecondCurve;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/dynamics/ZPointCurve.h"
+#include "dsp/curves/ZEnvelope.h"
 
 namespace {
 
@@ -139,16 +139,16 @@ int32_t ZTransferCurveWork::MostPoints(int32_t count, double highestDb) noexcept
 }
 
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
-                          ZPointCurve& curve, double topDb, bool extend) {
+                          ZEnvelope& curve, double topDb, bool extend) {
   ZTransferCurveWork work;
   return BuildTransferCurve(stages, count, gate, curve, topDb, extend, work);
 }
 
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
-                          ZPointCurve& curve, double topDb, bool extend, ZTransferCurveWork& work) {
-  ZCurvePoint origin;
-  origin.flags &= static_cast<uint8_t>(~(ZCurvePoint::kXFixed | ZCurvePoint::kYFixed));
-  curve.Append(origin);
+                          ZEnvelope& curve, double topDb, bool extend, ZTransferCurveWork& work) {
+  ZControlPoint origin;
+  origin.flags &= static_cast<uint8_t>(~(ZControlPoint::kXFixed | ZControlPoint::kYFixed));
+  curve.PushPoint(origin);
 
   Breakpoints& list = work.breakpoints_.Points();
   list.clear();
@@ -171,8 +171,8 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
 
   int32_t wanted = 0;
   for (size_t i = 1; i < list.size(); ++i) wanted += SteepSteps(list[i - 1], list[i]) - 1;
-  curve.Reserve(curve.Count() + static_cast<int32_t>(list.size()) + 1 +
-                std::min(wanted, kMostSteepPoints));
+  curve.ReservePoints(curve.GetPointCount() + static_cast<int32_t>(list.size()) + 1 +
+                     std::min(wanted, kMostSteepPoints));
   for (size_t i = 0; i < list.size(); ++i) {
     const ZCurveBreakpoint& b = list[i];
     if (i > 0) {
@@ -180,31 +180,26 @@ double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurve
       const int32_t steps = GrantedSteps(SteepSteps(a, b), wanted);
       for (int32_t j = 1; j < steps; ++j) {
         const double t = static_cast<double>(j) / steps;
-        ZCurvePoint inner;
-        inner.x = Amplitude(a.X + t * (b.X - a.X));
-        inner.y = Amplitude(a.Y + t * (b.Y - a.Y));
-        curve.Append(inner);
+        curve.PushPoint(ZControlPoint(Amplitude(a.X + t * (b.X - a.X)),
+                                      Amplitude(a.Y + t * (b.Y - a.Y)), 0.0));
       }
     }
-    ZCurvePoint point;
-    point.x = Amplitude(b.X);
-    point.y = Amplitude(b.Y);
-    point.smoothingX1 = point.smoothingX2 = b.Knee;
-    curve.Append(point);
+    ZControlPoint point(Amplitude(b.X), Amplitude(b.Y), 0.0);
+    point.smoothX1 = point.smoothX2 = b.Knee;
+    curve.PushPoint(point);
   }
   const size_t n = list.size();
   if (extend && n >= 2 && std::fabs(list[n - 1].X - list[n - 2].X) >= 1e-10) {
     const ZCurveBreakpoint& a = list[n - 2];
     const ZCurveBreakpoint& b = list[n - 1];
-    ZCurvePoint point;
-    point.x = 1584.893192461113;
-    point.y = std::pow(10.0, (b.Y + (64.0 - b.X) * (b.Y - a.Y) / (b.X - a.X)) / 20.0);
-    curve.Append(point);
+    curve.PushPoint(ZControlPoint(
+        1584.893192461113,
+        std::pow(10.0, (b.Y + (64.0 - b.X) * (b.Y - a.Y) / (b.X - a.X)) / 20.0), 0.0));
   }
   curve.SortPoints();
   curve.RemoveDuplicatePoints();
-  curve[0].flags |= ZCurvePoint::kXFixed;
-  curve[curve.Count() - 1].flags |= ZCurvePoint::kXFixed;
+  curve.GetPoint(0).flags |= ZControlPoint::kXFixed;
+  curve.GetPoint(curve.GetPointCount() - 1).flags |= ZControlPoint::kXFixed;
   curve.BumpRevision();
   return smallest;
 }

@@ -10,7 +10,7 @@
 
 #include "dsp/dynamics/ZCurvePointArray.h"
 
-class ZPointCurve;
+class ZEnvelope;
 
 struct ZCurveStage {
   // Linear amplitude.
@@ -63,7 +63,7 @@ class ZTransferCurveWork {
   }
 
  private:
-  friend double BuildTransferCurve(const ZCurveStage*, int32_t, const ZCurveGate*, ZPointCurve&,
+  friend double BuildTransferCurve(const ZCurveStage*, int32_t, const ZCurveGate*, ZEnvelope&,
                                    double, bool, ZTransferCurveWork&);
   ZCurvePointArray<ZCurveBreakpoint, &ZCurveBreakpoint::X> breakpoints_;
 };
@@ -73,8 +73,8 @@ class ZTransferCurveWork {
 // (0 for compressors, 20 for saturators); extend adds a point at +64 dB on the last segment.
 // Thresholds and a gate level of 0 or less count as -140 dB.
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
-                          ZPointCurve& curve, double topDb, bool extend);
+                          ZEnvelope& curve, double topDb, bool extend);
 // The same in work's storage: allocates nothing when work and curve have room for
-// MostBreakpoints and MostPoints of the stages.
+// MostBreakpoints and MostPoints of the stages (ZEnvelope::ReservePoints).
 double BuildTransferCurve(const ZCurveStage* stages, int32_t count, const ZCurveGate* gate,
-                          ZPointCurve& curve, double topDb, bool extend, ZTransferCurveWork& work);
+                          ZEnvelope& curve, double topDb, bool extend, ZTransferCurveWork& work);

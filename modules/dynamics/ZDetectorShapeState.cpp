@@ -1,9 +1,8 @@
 #include "modules/dynamics/ZDetectorShapeState.h"
 
-#include "dsp/dynamics/ZPointCurve.h"
+#include "dsp/dynamics/ZDynamicsDetector.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "modulation/ZPointCurveEnvelope.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "values/ZValue.h"
 
@@ -39,13 +38,13 @@ void StoreShapeMode(const ZStoreContext& context, const ZXMLKey& key, int32_t& m
 }
 
 void StoreShape(const ZStoreContext& context, ZXMLItem* shapes, const char* name,
-                ZPointCurve& shape) {
+                ZDynamicsDetector& detector, bool attack) {
   const ZString key = ZString::FromCString(name);
   ZStoreContext child = context;
   child.item = context.IsStoring()  ? shapes->GetOrAddSubItem(key)
                : shapes != nullptr ? shapes->FindSubItem(key)
                                    : nullptr;
-  if (child.item != nullptr) ZStoreCurveAsEnvelope(child, shape);
+  if (child.item != nullptr) detector.StoreShape(child, attack, 2);
 }
 
 }  // namespace
@@ -55,8 +54,8 @@ void ZDetectorShapeState::StoreTrueHold(const ZStoreContext& context) {
   detail::StoreFlag(context, kTrueHold, TrueHold, LimiterForm);
 }
 
-void ZDetectorShapeState::StoreShapes(const ZStoreContext& context, ZPointCurve& attackShape,
-                                      ZPointCurve& releaseShape) {
+void ZDetectorShapeState::StoreShapes(const ZStoreContext& context,
+                                      ZDynamicsDetector& detector) {
   static const ZXMLKey kAttackMode("AttackMode"), kReleaseMode("ReleaseMode");
   // No mode is left unwritten in the limiter's form.
   const int32_t always = -1;
@@ -68,8 +67,9 @@ void ZDetectorShapeState::StoreShapes(const ZStoreContext& context, ZPointCurve&
   const ZString shapesKey("CustomShapes");
   ZXMLItem* shapes = context.IsStoring() ? context.item->GetOrAddSubItem(shapesKey)
                                          : context.item->FindSubItem(shapesKey);
-  if (IsCustomMode(AttackMode)) StoreShape(context, shapes, "CustomAttackShape", attackShape);
-  if (IsCustomMode(ReleaseMode)) StoreShape(context, shapes, "CustomReleaseShape", releaseShape);
+  if (IsCustomMode(AttackMode)) StoreShape(context, shapes, "CustomAttackShape", detector, true);
+  if (IsCustomMode(ReleaseMode))
+    StoreShape(context, shapes, "CustomReleaseShape", detector, false);
   if (LimiterForm && context.IsStoring() && shapes->Attributes().Count() == 0 &&
       shapes->SubItemCount() == 0)
     context.item->RemoveSubItem(shapes, false);

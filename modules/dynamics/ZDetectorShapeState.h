@@ -1,15 +1,13 @@
 #pragma once
 // What the dynamics and limiter modules keep beside their parameters about their detector's
 // shapes: the true-hold switch, the attack and release shape modes and the custom attack and
-// release shapes, with the stored keys they share. Documents and editors hold shapes as
-// envelopes; the detector reads point curves, and the two copies below move a shape between
-// the forms.
+// release shapes, with the stored keys they share.
 
 #include <cstdint>
 
 #include "dsp/dynamics/ZDetectorSettings.h"
 
-class ZPointCurve;
+class ZDynamicsDetector;
 struct ZStoreContext;
 
 struct ZDetectorShapeState {
@@ -19,8 +17,7 @@ struct ZDetectorShapeState {
   // (written unless 1 "Slow"; absent loads 1, empty or unknown 3), then the "CustomShapes"
   // element with "CustomAttackShape" and "CustomReleaseShape", each stored and loaded only while
   // its mode is a custom one. A shape is loaded aside and taken only when it loaded whole.
-  void StoreShapes(const ZStoreContext& context, ZPointCurve& attackShape,
-                   ZPointCurve& releaseShape);
+  void StoreShapes(const ZStoreContext& context, ZDynamicsDetector& detector);
 
   static bool IsCustomMode(int32_t mode) noexcept {
     return mode == kShapeCustom || mode == kShapeCustomLog;

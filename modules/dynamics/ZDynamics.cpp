@@ -9,7 +9,6 @@
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
-#include "modulation/ZPointCurveEnvelope.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 
@@ -33,10 +32,11 @@ double DynamicsStageRatio(double v) {
   return 1.0 / (2.0 - v);
 }
 
-void DynamicsSquarePoints(ZPointCurve& curve) {
-  for (int32_t i = 0; i < curve.Count(); ++i) {
-    curve[i].x *= curve[i].x;
-    curve[i].y *= curve[i].y;
+void DynamicsSquarePoints(ZEnvelope& curve) {
+  for (int32_t i = 0; i < curve.GetPointCount(); ++i) {
+    ZControlPoint& point = curve.GetPoint(i);
+    point.x *= point.x;
+    point.y *= point.y;
   }
 }
 
@@ -85,7 +85,7 @@ ZDynamics::ZDynamics(const ZPluginCreationContext& context)
   }
   const int32_t stagePoints = ZTransferCurveWork::MostPoints(kStageCount, kDynamicsHighestDb);
   curveWork_.Reserve(kStageCount, kDynamicsHighestDb);
-  displayCurve_.Reserve(stagePoints);
+  displayCurve_.ReservePoints(stagePoints);
   ReserveCurves(std::max(stagePoints, kDynamicsShapeRoom));
 
   SetNames(ZString("ZDynamics"), ZString("Dynamics"));
@@ -136,8 +136,8 @@ void ZDynamics::ResetBeforeSetup() {
 }
 
 void ZDynamics::ReserveCurves(int32_t points) {
-  settings_.TransferCurve.Reserve(points);
-  settings_.SecondCurve.Reserve(points);
+  settings_.TransferCurve.ReservePoints(points);
+  settings_.SecondCurve.ReservePoints(points);
   Processor.ReserveCurves(points);
   curveRoom_ = std::max(curveRoom_, points);
 }
@@ -189,8 +189,13 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
   s.Invert = false;
   s.CurveDomain = kCurveSquared;
   s.UseSecondCurve = false;
-  s.TransferCurve.RemoveAll();
-  s.SecondCurve.RemoveAll();
+  // The follower left the last re-setup's curves in its domain's ranges; the display and the
+  // custom shape take these ranges along.
+  for (ZEnvelope* curve : {&s.TransferCurve, &s.SecondCurve}) {
+    curve->RemoveAllPoints();
+    curve->MinX = curve->MinY = 0.0;
+    curve->MaxX = curve->MaxY = 1.0;
+  }
 
   double temp = TempGain.GetProcessing();
   s.InputGain = DynamicsGainFactor(InputGain.GetProcessing() + temp);
@@ -245,15 +250,17 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
 
 void ZDynamics::BuildCustomCurve() {
   ZFollowerSettings& s = settings_;
-  ZCopyEnvelopeToCurve(CustomShape, s.TransferCurve);
+  // The drawn points whole, segment types and curvatures included: squared here and back to
+  // square roots in the follower, each segment keeps the shape drawn on the graph's axes.
+  s.TransferCurve.CopyPointsFrom(CustomShape);
   DynamicsSquarePoints(s.TransferCurve);
-  for (int32_t i = 0; i < s.TransferCurve.Count(); ++i) {
-    if (s.TransferCurve[i].y > 1e-10) {
-      s.Threshold = s.TransferCurve[i].x;
+  for (int32_t i = 0; i < s.TransferCurve.GetPointCount(); ++i) {
+    if (s.TransferCurve.GetPoint(i).y > 1e-10) {
+      s.Threshold = s.TransferCurve.GetPoint(i).x;
       break;
     }
   }
-  s.SecondCurve = s.TransferCurve;
+  s.SecondCurve.CopyPointsFrom(s.TransferCurve);
 }
 
 void ZDynamics::BuildParameterCurve() {
@@ -283,16 +290,17 @@ void ZDynamics::BuildParameterCurve() {
   const double lowest = BuildTransferCurve(stages, count, Gate.IsOn() ? &gate : nullptr,
                                            s.TransferCurve, 0.0, DoNotLimitAbove0dB, curveWork_);
   if (lowest <= 1.0) s.Threshold = lowest;
-  s.SecondCurve = s.TransferCurve;
+  s.SecondCurve.CopyPointsFrom(s.TransferCurve);
   s.AutoGain = Maximize.GetProcessing();
   s.Invert = Invert.IsOn();
 
   // The display: square roots of both coordinates; the make-up scaling is the GUI thread's.
   if (!BeginDisplay()) return;
-  displayCurve_ = s.TransferCurve;
-  for (int32_t i = 0; i < displayCurve_.Count(); ++i) {
-    displayCurve_[i].x = std::sqrt(std::max(displayCurve_[i].x, 0.0));
-    displayCurve_[i].y = std::sqrt(std::max(displayCurve_[i].y, 0.0));
+  displayCurve_.CopyPointsFrom(s.TransferCurve);
+  for (int32_t i = 0; i < displayCurve_.GetPointCount(); ++i) {
+    ZControlPoint& point = displayCurve_.GetPoint(i);
+    point.x = std::sqrt(std::max(point.x, 0.0));
+    point.y = std::sqrt(std::max(point.y, 0.0));
   }
   displayMaximize_ = s.AutoGain;
   displayPending_.store(true, std::memory_order_release);
@@ -347,7 +355,8 @@ void ZDynamics::ProcessUpdate() {
   // While the custom shape is on, the envelope is the user's shape and shows nothing else.
   if (!EnabledCustomShape) {
     const ZLockGuard guard = ZLockGuard::FromPointer(CustomShape.GetLock(), true, true);
-    ZCopyCurveToEnvelope(displayCurve_, CustomShape);
+    CustomShape.CopyPointsFrom(displayCurve_);
+    CustomShape.RefreshCachedPoints();
     const double m = displayMaximize_;
     if (m > 1e-8) {
       const double w = CustomShape.ValueAt(1.0);
@@ -405,6 +414,6 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);
-  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  Shapes.StoreShapes(context, Processor);
   if (!storing) RequestReset();
 }

@@ -189,7 +189,7 @@ class ZDynamics : public ZAudioPlugin {
   // The curve the last re-setup computed, in square-root units, and its make-up share, for the
   // GUI thread; written by the re-setup only while displayPending_ is clear. A re-setup that
   // found it pending marks it stale, and the GUI thread then asks for a new re-setup.
-  ZPointCurve displayCurve_;
+  ZEnvelope displayCurve_;
   double displayMaximize_ = 0.0;
   std::atomic<bool> displayPending_{false};
   std::atomic<bool> displayStale_{false};

@@ -29,8 +29,8 @@ ZLimiter::ZLimiter(const ZPluginCreationContext& context)
   for (ZDecibelParameter* gain : {&Threshold, &OutputGain, &InputGain, &Ceiling})
     gain->GetValue().SetOrigin(0.5);
   Shapes.LimiterForm = true;
-  settings_.TransferCurve.Reserve(4);
-  settings_.SecondCurve.Reserve(4);
+  settings_.TransferCurve.ReservePoints(3);
+  settings_.SecondCurve.ReservePoints(3);
 
   // Shown as "ZLimiter"; its parent test and settings know it as "ZLimiterX".
   SetNames(ZString("ZLimiterX"), ZString("Dynamics"));

@@ -96,18 +96,26 @@ void ZLimiter::ResetProcessing() {
 
   const double c = ComputeLimitLevel();
   limitLevel_ = c;
-  ZPointCurve& curve = s.TransferCurve;
-  curve.RemoveAll();
-  curve.Append({0.0, 0.0, ZCurvePoint::kDefaultFlags, 0.0, 0.0});
+  ZEnvelope& curve = s.TransferCurve;
+  curve.RemoveAllPoints();
+  const auto point = [](double x, double y, uint8_t flags, double knee) {
+    ZControlPoint p(x, y, 0.0);
+    p.flags = flags;
+    p.smoothX1 = p.smoothX2 = knee;
+    return p;
+  };
+  curve.PushPoint(point(0.0, 0.0, ZControlPoint::kDefaultFlags, 0.0));
   const double knee = KneeSize.GetProcessing();
-  uint8_t cornerFlags = ZCurvePoint::kDefaultFlags;
+  uint8_t cornerFlags = ZControlPoint::kDefaultFlags;
   // "Clean": the rounding reaches half-way towards each neighbour, not only the nearer one.
   if (Character.GetValue().GetIndex() == kCharacterClean)
-    cornerFlags = static_cast<uint8_t>(cornerFlags & ~ZCurvePoint::kProportional);
-  curve.Append({c, c, cornerFlags, knee, knee});
-  curve.Append({1.0, c, static_cast<uint8_t>(ZCurvePoint::kDefaultFlags | ZCurvePoint::kXFixed),
-                0.0, 0.0});
-  s.SecondCurve = curve;
+    cornerFlags = static_cast<uint8_t>(cornerFlags & ~ZControlPoint::kProportional);
+  curve.PushPoint(point(c, c, cornerFlags, knee));
+  curve.PushPoint(point(1.0, c,
+                        static_cast<uint8_t>(ZControlPoint::kDefaultFlags | ZControlPoint::kXFixed),
+                        0.0));
+  curve.BumpRevision();
+  s.SecondCurve.CopyPointsFrom(curve);
   s.Threshold = c;
   // Alone, the limit level is made up to full scale.
   s.AutoGain = bandMode_ ? 0.0 : 1.0;
@@ -202,6 +210,6 @@ void ZLimiter::Store(ZStoreContext& context) {
   if (context.item == nullptr) return;
   Processor.StoreSideChain(context, false);
   Shapes.StoreTrueHold(context);
-  Shapes.StoreShapes(context, Processor.AttackShape, Processor.ReleaseShape);
+  Shapes.StoreShapes(context, Processor);
   if (!context.IsStoring()) RequestReset();
 }

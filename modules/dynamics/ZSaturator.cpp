@@ -65,7 +65,7 @@ ZSaturator::ZSaturator(const ZPluginCreationContext& context)
   // The compander's threshold is at most full scale; its curve ends at +20 dB.
   const int32_t curvePoints = ZTransferCurveWork::MostPoints(1, kSaturatorCurveTopDb);
   companderWork_.Reserve(1, kSaturatorCurveTopDb);
-  companderSettings_.TransferCurve.Reserve(curvePoints);
+  companderSettings_.TransferCurve.ReservePoints(curvePoints);
   compander_.ReserveCurves(curvePoints);
 
   SetNames(ZString("ZSaturator"), ZString("Distortion"));
@@ -130,7 +130,7 @@ void ZSaturator::ConfigureCompander() {
   s.Invert = false;
   s.CurveDomain = kCurveSquared;
   s.UseSecondCurve = false;
-  s.TransferCurve.RemoveAll();
+  s.TransferCurve.RemoveAllPoints();
   ZCurveStage stage;
   stage.Threshold = s.Threshold;
   stage.Ratio = CompanderRatio.GetProcessing();

@@ -85,36 +85,6 @@ void StoreByte(const ZStoreContext& context, const char* key, std::atomic<uint8_
   byte.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
-// A detector's custom shape through the envelope's stored form: its points (position, level,
-// flags and corner rounding) and ranges; the detector's shapes are straight between points.
-void StoreShape(const ZStoreContext& context, ZPointCurve& shape) {
-  ZEnvelope envelope;
-  envelope.MinX = shape.MinX();
-  envelope.MaxX = shape.MaxX();
-  envelope.MinY = shape.MinY();
-  envelope.MaxY = shape.MaxY();
-  if (context.IsStoring()) {
-    for (int32_t i = 0; i < shape.Count(); ++i) {
-      auto point = std::make_unique<ZControlPoint>(shape[i].x, shape[i].y, 0.0);
-      point->flags = shape[i].flags;
-      point->smoothX1 = shape[i].smoothingX1;
-      point->smoothX2 = shape[i].smoothingX2;
-      envelope.AppendPoint(std::move(point));
-    }
-    envelope.Store(context, false);
-    return;
-  }
-  envelope.Store(context, true);
-  shape.RemoveAll();
-  shape.SetRangeX(envelope.MinX, envelope.MaxX);
-  shape.SetRangeY(envelope.MinY, envelope.MaxY);
-  for (int32_t i = 0; i < envelope.GetPointCount(); ++i) {
-    const ZControlPoint& p = envelope.GetPoint(i);
-    shape.Append({p.x, p.y, p.flags, p.smoothX1, p.smoothX2});
-  }
-  shape.BumpRevision();
-}
-
 // The context of a named child: added when storing; when loading the existing child, or an empty
 // stand-in (so that its readers load their defaults) without touching the document.
 struct SurgePressChild {
@@ -170,8 +140,9 @@ ZSurgePress::ZSurgePress(const ZPluginCreationContext& context)
   // Processor thresholds are at most full scale, where the curve ends.
   const int32_t curvePoints = ZTransferCurveWork::MostPoints(kProcessors, 0.0);
   curveWork_.Reserve(kProcessors, 0.0);
-  transferCurve_.Reserve(curvePoints);
-  coreSettings_.TransferCurve.Reserve(curvePoints);
+  transferCurve_.ReservePoints(curvePoints);
+  transferShape_.Reserve(curvePoints);
+  coreSettings_.TransferCurve.ReservePoints(curvePoints);
   core_.ReserveCurves(curvePoints);
   followerEnabled_[0].store(1, std::memory_order_relaxed);
   SetNames(ZString("ZSurgePress"), ZString("Dynamics"));
@@ -308,11 +279,11 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
   settings.Store(follower.context);
   if (settings.AttackMode > kShapeExtreme) {
     SurgePressChild shape(follower.context, ZString("CustomAttackShape"));
-    StoreShape(shape.context, detectors_[k].AttackShape);
+    detectors_[k].StoreShape(shape.context, true, 0);
   }
   if (settings.ReleaseMode > kShapeExtreme) {
     SurgePressChild shape(follower.context, ZString("CustomReleaseShape"));
-    StoreShape(shape.context, detectors_[k].ReleaseShape);
+    detectors_[k].StoreShape(shape.context, false, 0);
   }
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);

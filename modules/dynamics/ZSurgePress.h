@@ -22,7 +22,6 @@
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
-#include "dsp/dynamics/ZPointCurve.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
@@ -89,7 +88,7 @@ class ZSurgePress : public ZAudioPlugin {
   int32_t GetTail() const override;
 
   // The transfer curve as Reset built it (input -> output amplitude), for the editor's graph.
-  const ZPointCurve& TransferCurve() const noexcept { return transferCurve_; }
+  const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the
   // detector; output: to the envelope after it), and whether each is enabled.
   ZEnvelope& Transformation(int32_t k, bool input) { return transformation_[input][k]; }
@@ -153,7 +152,9 @@ class ZSurgePress : public ZAudioPlugin {
   void BlockDC(int32_t s, float* const* channels, int32_t n, int32_t C);
 
   ZDynamicsProcessor core_;
-  ZPointCurve transferCurve_;
+  ZEnvelope transferCurve_;
+  // The transfer curve rendered in linear coordinates, read at full scale by each re-setup.
+  ZEnvelopeCurve transferShape_;
   ZTransferCurveWork curveWork_;
   // The core's settings, reused by every re-setup so that its curve keeps its storage.
   ZFollowerSettings coreSettings_;

@@ -157,7 +157,7 @@ double ZSurgePress::BuildCurve() {
     }
     stage.Ratio = ratio;
   }
-  transferCurve_.RemoveAll();
+  transferCurve_.RemoveAllPoints();
   const double smallest =
       BuildTransferCurve(stages, n, nullptr, transferCurve_, 0.0, false, curveWork_);
   transferCurve_.BumpRevision();
@@ -168,7 +168,8 @@ void ZSurgePress::ResetProcessing() {
   const double fs = GetProcessingSampleRate();
   const double v = BuildCurve();
   // u: the curve at full scale on the square-root axes the editor's graph shows.
-  const double u = std::sqrt(std::max(transferCurve_.ValueAt(1.0), 0.0));
+  transferShape_.Build(transferCurve_, true, true);
+  const double u = std::sqrt(std::max(transferShape_.Evaluate(1.0), 0.0));
   const double T = TempGain.GetProcessing();
   double e = T;
   if (T > 1e-10) {
@@ -205,7 +206,7 @@ void ZSurgePress::ResetProcessing() {
   settings.Threshold = v;
   settings.CurveDomain = std::clamp(ShapeMode.GetValue().GetIndex(), 0, 2);
   settings.AutoGain = compensation ? 0.0 : Maximize.GetProcessing();
-  settings.TransferCurve = transferCurve_;
+  settings.TransferCurve.CopyPointsFrom(transferCurve_);
   // The control envelope arrives on the side-chain input, one channel each.
   core_.SideChainSecondaryChannel = true;
   core_.LinkChannels = 0.0;

@@ -23,6 +23,14 @@ constexpr double kOnePoleQ = 0.7071067811865476;
 constexpr double kPointsPerDecade = 1024.0 / 3.0;
 // kPointsPerDecade · log10 of the design frequency.
 constexpr double kDesignPoint = 956.0849051866389;
+constexpr double kDesignGain = -24.0;
+// The refinement: at most this many passes, over the candidates within this factor of the Q;
+// it stops once a pass moves the gain by less than kSettledGain dB and keeps Q and frequency.
+constexpr int32_t kRefinePasses = 4;
+constexpr double kRefineQSpan = 2.0;
+constexpr double kSettledGain = 0.005;
+// dB = kDecibelsPerNeper · ln|H|.
+constexpr double kDecibelsPerNeper = 8.685889638065037;
 
 std::complex<double> AdaptionDivide(std::complex<double> a, std::complex<double> b) {
   if (b.real() == 0.0 && b.imag() == 0.0)
@@ -183,12 +191,12 @@ void ZAutoEqAdaption::BandMagnitudes(int32_t type, double gain, double frequency
 }
 
 void ZAutoEqAdaption::BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q,
-                                     double sampleRate) {
+                                     double sampleRate, double designGain) {
   candidate.type = type;
   candidate.q = q;
   candidate.hasGain = TypeHasGain(type);
   std::array<double, kPoints> magnitudes;
-  BandMagnitudes(type, -24.0, kDesignFrequency, sampleRate, q, magnitudes.data());
+  BandMagnitudes(type, designGain, kDesignFrequency, sampleRate, q, magnitudes.data());
   for (int32_t i = 0; i < kPoints; ++i) {
     const float h = std::max(static_cast<float>(magnitudes[static_cast<size_t>(i)]), 1e-15f);
     candidate.response[static_cast<size_t>(i)] = std::log(h) * 8.68588924407959f;
@@ -289,16 +297,70 @@ void ZAutoEqAdaption::Adapt(float* curve, double sampleRate, std::vector<ZAdapti
       throw ZException(ZString(), ZString("Invalid source data. Please perform analysis."), 0);
     }
     bestPosition = std::clamp(bestPosition, 0, kPoints - 1);
-    const ZAdaptionBand band{GridFrequency(bestPosition), best->hasGain ? -24.0 * bestFactor : 0.0,
-                             best->q, best->type};
+    ZAdaptionBand band{GridFrequency(bestPosition), best->hasGain ? kDesignGain * bestFactor : 0.0,
+                       best->q, best->type};
+    if (best->hasGain)
+      RefineBand(curve, curveSpectrum.data(), sampleRate, algorithm, qLimit, band);
     bands.push_back(band);
     if (k == count - 1) return;
     std::array<double, kPoints> magnitudes;
     BandMagnitudes(band.type, band.gain, band.frequency, sampleRate, band.q, magnitudes.data());
     for (int32_t i = 0; i < kPoints; ++i) {
       curve[i] += static_cast<float>(
-          -8.685889638065037 * std::log(std::max(magnitudes[static_cast<size_t>(i)], 1e-10)));
+          -kDecibelsPerNeper * std::log(std::max(magnitudes[static_cast<size_t>(i)], 1e-10)));
     }
+  }
+}
+
+double ZAutoEqAdaption::BandError(const float* curve, const ZAdaptionBand& band,
+                                  double sampleRate) const {
+  std::array<double, kPoints> magnitudes;
+  BandMagnitudes(band.type, band.gain, band.frequency, sampleRate, band.q, magnitudes.data());
+  double error = 0.0;
+  for (int32_t i = 0; i < kPoints; ++i) {
+    const double magnitude = std::max(magnitudes[static_cast<size_t>(i)], 1e-10);
+    const double rest = curve[i] - kDecibelsPerNeper * std::log(magnitude);
+    error += rest * rest;
+  }
+  return error;
+}
+
+void ZAutoEqAdaption::RefineBand(const float* curve, const float* curveSpectrum,
+                                 double sampleRate, int32_t algorithm, double qLimit,
+                                 ZAdaptionBand& band) {
+  if (!trial_) trial_ = std::make_unique<ZAdaptionCandidate>();
+  ZAdaptionCandidate& trial = *trial_;
+  double bandError = BandError(curve, band, sampleRate);
+  for (int32_t pass = 0; pass < kRefinePasses && std::fabs(band.gain) >= 0.01; ++pass) {
+    // Shapes designed at the band's gain keep its sign; the factor stays within the first
+    // stage's +-24 dB.
+    const double high = std::fabs(kDesignGain / band.gain);
+    double searchError = kNoError;
+    ZAdaptionBand found = band;
+    for (const auto& candidate : candidates_) {
+      if (candidate->type != band.type || candidate->q > qLimit ||
+          candidate->q * kRefineQSpan < band.q || candidate->q > band.q * kRefineQSpan)
+        continue;
+      BuildCandidate(trial, band.type, candidate->q, sampleRate, band.gain);
+      int32_t position = 0;
+      double factor = 0.0;
+      const double error =
+          algorithm == kAlgorithmOptimized
+              ? FitBySpectrum(trial, curve, curveSpectrum, 0.0, high, position, factor)
+              : FitByScan(trial, curve, 0.0, high, position, factor, 1);
+      if (error < searchError) {
+        searchError = error;
+        found = {GridFrequency(std::clamp(position, 0, kPoints - 1)), band.gain * factor,
+                 candidate->q, band.type};
+      }
+    }
+    const double error = BandError(curve, found, sampleRate);
+    if (!(error < bandError)) return;
+    const bool settled = std::fabs(found.gain - band.gain) < kSettledGain && found.q == band.q &&
+                         found.frequency == band.frequency;
+    band = found;
+    bandError = error;
+    if (settled) return;
   }
 }
 
@@ -309,6 +371,7 @@ void ZAutoEqAdaption::Clear() {
   points_.shrink_to_fit();
   work_.clear();
   work_.shrink_to_fit();
+  trial_.reset();
   fft_.SetSize(0);
   sampleRate_ = 0.0;
 }

@@ -6,6 +6,11 @@
 // explains the remaining curve in the least-squares sense becomes a band, the band's real
 // response is subtracted, and the search repeats.
 //
+// A section's decibel shape narrows as its gain grows, so a shape scaled from the -24 dB design
+// fits shallow bands too deep and too narrow. A band with gain is therefore refined: the
+// candidates of its type near its Q are designed again at its gain and searched the same way,
+// for as long as that lowers the error of the band's real response.
+//
 // Two position searches over the same shifts and errors: a scan that takes each shift's product
 // with the curve directly ("Default"), and one that takes them all from one FFT-based
 // correlation per candidate ("Optimized").
@@ -77,7 +82,9 @@ class ZAutoEqAdaption {
   // Builds the point table, the transform and one candidate set for sampleRate, replacing a set
   // built for another rate; nothing when the set was built for this rate (within 1e-10).
   void PrepareCandidates(double sampleRate);
-  void BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q, double sampleRate);
+  // The candidate of type and q, its shape designed with designGain dB.
+  void BuildCandidate(ZAdaptionCandidate& candidate, int32_t type, double q, double sampleRate,
+                      double designGain = -24.0);
 
   // The scan's fit (step 1) with every shift's product with the curve taken at once from the
   // correlation of the curve's spectrum (2048-point forward FFT of 512 zeros, the curve, 512
@@ -115,6 +122,11 @@ class ZAutoEqAdaption {
   double Magnitude(const ZFilter& filter, int32_t i) const;
 
  private:
+  // The second stage for a band with gain (see above); curveSpectrum only for "Optimized".
+  void RefineBand(const float* curve, const float* curveSpectrum, double sampleRate,
+                  int32_t algorithm, double qLimit, ZAdaptionBand& band);
+  // Σ (curve - the band's dB response)² over the grid.
+  double BandError(const float* curve, const ZAdaptionBand& band, double sampleRate) const;
 
   // z^-1 and z^-2 at each grid point for the candidates' rate.
   std::vector<std::array<std::complex<double>, 2>> points_;
@@ -122,4 +134,6 @@ class ZAutoEqAdaption {
   double sampleRate_ = 0.0;
   ZFFT fft_;
   std::vector<float> work_;
+  // The candidate the refinement redesigns.
+  std::unique_ptr<ZAdaptionCandidate> trial_;
 };

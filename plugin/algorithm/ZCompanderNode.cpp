@@ -61,7 +61,7 @@ void ZCompanderNode::PrepareState(const ZAlgorithmContext& context,
   own.segment.Threshold = threshold;
   // 20 and more is infinite; the curve builder takes 20 itself as its infinite mark.
   own.segment.Ratio = ratio >= 20.0 ? 20.0 : ratio;
-  own.settings.TransferCurve.RemoveAll();
+  own.settings.TransferCurve.RemoveAllPoints();
   own.settings.TransferCurve.BumpRevision();
   BuildTransferCurve(&own.segment, 1, nullptr, own.settings.TransferCurve, 0.0, false);
   own.fullScaleValue = own.settings.TransferCurve.ValueAt(1.0);

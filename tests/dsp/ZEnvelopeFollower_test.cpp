@@ -16,8 +16,8 @@ ZFollowerSettings Identity(int32_t domain) {
   s.SampleRate = 48000.0;
   s.Attack = 0.0;
   s.CurveDomain = domain;
-  s.TransferCurve.Append({0.0, 0.0});
-  s.TransferCurve.Append({1.0, 1.0});
+  s.TransferCurve.PushPoint(ZControlPoint(0.0, 0.0, 0.0));
+  s.TransferCurve.PushPoint(ZControlPoint(1.0, 1.0, 0.0));
   return s;
 }
 
@@ -43,36 +43,36 @@ TEST(ZEnvelopeFollower, MixAndGainsScaleTheCurveRatio) {
 
 TEST(ZEnvelopeFollower, MakeUpInversionAndTheLogDomainFloor) {
   ZFollowerSettings s = Identity(kCurveLinear);
-  s.TransferCurve[1].y = 0.25;
+  s.TransferCurve.GetPoint(1).y = 0.25;
   s.AutoGain = 1.0;
   ZEnvelopeFollower follower;
   follower.Configure(s);
   EXPECT_DOUBLE_EQ(follower.OutputGain, 4.0);
 
   ZFollowerSettings inverted = Identity(kCurveLinear);
-  inverted.TransferCurve[1].y = 0.5;
+  inverted.TransferCurve.GetPoint(1).y = 0.5;
   inverted.Invert = true;
   follower.Configure(inverted);
   for (float g : Gains(follower, {0.25f, 0.64f})) EXPECT_NEAR(g, -0.5f, 1e-6f);
 
   ZFollowerSettings logs = Identity(kCurveLogarithmic);
   follower.Configure(logs);
-  EXPECT_NEAR(logs.TransferCurve[0].x, std::log(1e-30), 1e-9);
-  EXPECT_EQ(logs.TransferCurve.MinX(), -690.0);
+  EXPECT_NEAR(logs.TransferCurve.GetPoint(0).x, std::log(1e-30), 1e-9);
+  EXPECT_EQ(logs.TransferCurve.MinX, -690.0);
   EXPECT_EQ(follower.CurveGain(1e-11), 1.0);
 
   ZFollowerSettings second = Identity(kCurveSquared);
   second.UseSecondCurve = true;
-  second.TransferCurve[1].y = 0.25;
+  second.TransferCurve.GetPoint(1).y = 0.25;
   follower.Configure(second);
-  ASSERT_EQ(second.SecondCurve.Count(), 2);
-  EXPECT_DOUBLE_EQ(second.SecondCurve[1].y, 0.5);  // the converted transfer curve
+  ASSERT_EQ(second.SecondCurve.GetPointCount(), 2);
+  EXPECT_DOUBLE_EQ(second.SecondCurve.GetPoint(1).y, 0.5);  // the converted transfer curve
   EXPECT_NEAR(follower.SecondCurveGain(1.0), 0.25, 1e-12);
 }
 
 TEST(ZEnvelopeFollower, WithoutTheDetectorTheSignalIsTheLevel) {
   ZFollowerSettings s = Identity(kCurveLinear);
-  s.TransferCurve[1].y = 0.5;
+  s.TransferCurve.GetPoint(1).y = 0.5;
   ZEnvelopeFollower follower;
   follower.DetectorEnabled = false;
   follower.Configure(s);
@@ -90,7 +90,7 @@ TEST(ZEnvelopeFollower, LongBlocksEqualShortOnesAndKeepWholeCopies) {
   s.Attack = 0.003;
   s.Release = 0.05;
   s.ReleaseMode = kShapeFastest;
-  s.TransferCurve[1].y = 0.3;
+  s.TransferCurve.GetPoint(1).y = 0.3;
   ZEnvelopeFollower follower;
   follower.KeepEnvelope = follower.KeepGain = true;
   follower.Configure(s);
@@ -114,7 +114,7 @@ TEST(ZEnvelopeFollower, LongBlocksEqualShortOnesAndKeepWholeCopies) {
 
 TEST(ZEnvelopeFollower, PartlyLinkedChannelsInPlaceReadEveryInputBeforeApplyingGains) {
   ZFollowerSettings s = Identity(kCurveLinear);
-  s.TransferCurve[1].y = 0.5;
+  s.TransferCurve.GetPoint(1).y = 0.5;
   ZEnvelopeFollower follower;
   follower.Configure(s);
   ZDetectorChannel left, right;

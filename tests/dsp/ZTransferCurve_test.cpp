@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "dsp/dynamics/ZEnvelopeFollower.h"
-#include "dsp/dynamics/ZPointCurve.h"
-#include "dsp/dynamics/ZRenderedCurve.h"
+#include "dsp/curves/ZEnvelope.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "tests/core/ZAllocationCounter.h"
 
@@ -22,15 +21,16 @@ namespace {
 double Db(double level) { return 20.0 * std::log10(level); }
 double Level(double db) { return std::pow(10.0, db / 20.0); }
 
-std::vector<std::pair<double, double>> PointsOf(const ZPointCurve& curve) {
+std::vector<std::pair<double, double>> PointsOf(const ZEnvelope& curve) {
   std::vector<std::pair<double, double>> points;
-  for (int32_t i = 0; i < curve.Count(); ++i) points.emplace_back(curve[i].x, curve[i].y);
+  for (int32_t i = 0; i < curve.GetPointCount(); ++i)
+    points.emplace_back(curve.GetPoint(i).x, curve.GetPoint(i).y);
   return points;
 }
 
 // The curve's points are the expected breakpoints in order, with any further points lying
 // between two of them on the straight decibel line that joins them.
-void ExpectPoints(const ZPointCurve& curve,
+void ExpectPoints(const ZEnvelope& curve,
                   const std::vector<std::pair<double, double>>& expected) {
   const auto near = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
     return std::fabs(a.first - b.first) < 1e-9 && std::fabs(a.second - b.second) < 1e-9;
@@ -54,28 +54,28 @@ void ExpectPoints(const ZPointCurve& curve,
 
 TEST(BuildTransferCurve, TheBuildersCases) {
   {  // no stages: the identity line
-    ZPointCurve curve;
+    ZEnvelope curve;
     EXPECT_EQ(BuildTransferCurve(nullptr, 0, nullptr, curve, 0.0, false), 1.7e308);
     ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {1, 1}});
-    EXPECT_NE(curve[0].flags & ZCurvePoint::kXFixed, 0);
-    EXPECT_NE(curve[2].flags & ZCurvePoint::kXFixed, 0);
+    EXPECT_NE(curve.GetPoint(0).flags & ZControlPoint::kXFixed, 0);
+    EXPECT_NE(curve.GetPoint(2).flags & ZControlPoint::kXFixed, 0);
   }
   {  // 2:1 above 0.5: -6.0206 dB in, -3.0103 dB out at full scale
     ZCurveStage stage{0.5, 2.0, 0.0, 96.0, 1};
-    ZPointCurve curve;
+    ZEnvelope curve;
     EXPECT_EQ(BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false), 0.5);
     ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {0.5, 0.5}, {1, Level(Db(0.5) / 2)}});
     EXPECT_NEAR(curve.ValueAt(1.0), 0.7071, 1e-4);
   }
   {  // ratio 20 is infinite: flat above the threshold
     ZCurveStage stage{0.5, 20.0, 0.0, 96.0, 1};
-    ZPointCurve curve;
+    ZEnvelope curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
     ExpectPoints(curve, {{0, 0}, {Level(-140), Level(-140)}, {0.5, 0.5}, {1, 0.5}});
   }
   {  // a range of 3 dB: the ratio acts from -20 to -17 dB, then slope 1 again
     ZCurveStage stage{Level(-20), 4.0, 0.0, 3.0, 1};
-    ZPointCurve curve;
+    ZEnvelope curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
     const double y17 = -20 + 3.0 / 4.0;
     ExpectPoints(curve, {{0, 0},
@@ -86,17 +86,17 @@ TEST(BuildTransferCurve, TheBuildersCases) {
   }
   {  // 1:2 expansion below -40 dB down to the floor at -90 dB, which keeps its level
     ZCurveStage stage{Level(-40), 2.0, 0.0, 96.0, 0};
-    ZPointCurve curve;
+    ZEnvelope curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
     ExpectPoints(curve, {{0, 0},
                          {Level(-140), Level(-140)},
                          {Level(-90), Level(-140)},
                          {Level(-40), Level(-40)},
                          {1, 1}});
-    EXPECT_GT(curve.Count(), 5) << "the expansion carries points along its decibel line";
+    EXPECT_GT(curve.GetPointCount(), 5) << "the expansion carries points along its decibel line";
   }
   {  // extend on a unit slope: the +64 dB point lies on the identity
-    ZPointCurve curve;
+    ZEnvelope curve;
     BuildTransferCurve(nullptr, 0, nullptr, curve, 0.0, true);
     ExpectPoints(curve, {{0, 0},
                          {Level(-140), Level(-140)},
@@ -107,7 +107,7 @@ TEST(BuildTransferCurve, TheBuildersCases) {
 
 TEST(BuildTransferCurve, AGateCutsBelowItsLevelToTheFloorLevel) {
   const ZCurveGate gate{Level(-50), 0.0, 10.0, Level(-80)};
-  ZPointCurve curve;
+  ZEnvelope curve;
   BuildTransferCurve(nullptr, 0, &gate, curve, 0.0, false);
   ExpectPoints(curve, {{0, 0},
                        {Level(-140), Level(-140)},
@@ -119,7 +119,7 @@ TEST(BuildTransferCurve, AGateCutsBelowItsLevelToTheFloorLevel) {
 TEST(BuildTransferCurve, NonPositiveThresholdsAndCurvesBelowTheFloorStayFinite) {
   for (const double threshold : {0.0, -1.0, std::nan("")}) {
     ZCurveStage stage{threshold, 4.0, 0.0, 96.0, 1};
-    ZPointCurve curve;
+    ZEnvelope curve;
     BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, true);
     for (const auto& [x, y] : PointsOf(curve)) {
       EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << threshold;
@@ -129,17 +129,19 @@ TEST(BuildTransferCurve, NonPositiveThresholdsAndCurvesBelowTheFloorStayFinite) 
   std::vector<ZCurveStage> stages(3, ZCurveStage{Level(-1), 19.0, 0.0, 50.0, 0});
   stages[1].Threshold = Level(-2);
   stages[2].Threshold = Level(-3);
-  ZPointCurve curve;
+  ZEnvelope curve;
   BuildTransferCurve(stages.data(), 3, nullptr, curve, 0.0, false);
   for (const auto& [x, y] : PointsOf(curve)) EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
 }
 
-bool SamePoints(const ZPointCurve& a, const ZPointCurve& b) {
-  if (a.Count() != b.Count()) return false;
-  for (int32_t i = 0; i < a.Count(); ++i) {
-    if (std::memcmp(&a[i].x, &b[i].x, sizeof(double)) != 0 ||
-        std::memcmp(&a[i].y, &b[i].y, sizeof(double)) != 0 || a[i].flags != b[i].flags ||
-        a[i].smoothingX1 != b[i].smoothingX1 || a[i].smoothingX2 != b[i].smoothingX2)
+bool SamePoints(const ZEnvelope& a, const ZEnvelope& b) {
+  if (a.GetPointCount() != b.GetPointCount()) return false;
+  for (int32_t i = 0; i < a.GetPointCount(); ++i) {
+    const ZControlPoint& p = a.GetPoint(i);
+    const ZControlPoint& q = b.GetPoint(i);
+    if (std::memcmp(&p.x, &q.x, sizeof(double)) != 0 ||
+        std::memcmp(&p.y, &q.y, sizeof(double)) != 0 || p.flags != q.flags ||
+        p.smoothX1 != q.smoothX1 || p.smoothX2 != q.smoothX2)
       return false;
   }
   return true;
@@ -152,8 +154,8 @@ TEST(BuildTransferCurve, AKeptWorkBuildsWhatAFreshOneBuildsWithoutAllocatingInIt
   constexpr double kRatios[] = {0.5, 1.0, 1.5, 2.0, 20.0, 20.0 + 2e-10, -3.0};
   ZTransferCurveWork work;
   work.Reserve(4, 20.0);
-  ZPointCurve kept;
-  kept.Reserve(ZTransferCurveWork::MostPoints(4, 20.0));
+  ZEnvelope kept;
+  kept.ReservePoints(ZTransferCurveWork::MostPoints(4, 20.0));
   for (int32_t trial = 0; trial < 3000; ++trial) {
     const int32_t count = trial % 5;
     ZCurveStage stages[4];
@@ -168,9 +170,9 @@ TEST(BuildTransferCurve, AKeptWorkBuildsWhatAFreshOneBuildsWithoutAllocatingInIt
     const ZCurveGate* gated = trial % 3 == 1 ? &gate : nullptr;
     const double top = trial % 4 == 0 ? 20.0 : 0.0;
     const bool extend = trial % 5 == 2;
-    ZPointCurve fresh;
+    ZEnvelope fresh;
     const double expected = BuildTransferCurve(stages, count, gated, fresh, top, extend);
-    kept.RemoveAll();
+    kept.RemoveAllPoints();
     double smallest = 0.0;
     {
       const ZAllocationCounter counter;
@@ -194,8 +196,8 @@ TEST(BuildTransferCurve, TheMostBreakpointsAreReachedByARangeThatStepsUpFromTheF
   for (const int32_t room : {most - 1, most}) {
     ZTransferCurveWork work;
     work.Reserve(1, 0.0);
-    ZPointCurve curve;
-    curve.Reserve(room);
+    ZEnvelope curve;
+    curve.ReservePoints(room);
     const ZAllocationCounter counter;
     BuildTransferCurve(&stage, 1, &gate, curve, 0.0, true, work);
     EXPECT_EQ(counter.Count() > 0, room < most) << "room " << room;

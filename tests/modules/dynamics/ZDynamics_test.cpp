@@ -273,6 +273,69 @@ TEST_F(DynamicsUnit, CustomShapeReplacesTheStagesAndIgnoresMaximizeAndInvert) {
   EXPECT_NEAR(SettledDb(-10.0), plain, 1e-6);
 }
 
+TEST_F(DynamicsUnit, TheDisplayedCurveKeepsTheGraphsRangesInEveryDomain) {
+  // The logarithmic domain converts the re-setup's own curves; later re-setups and the graph
+  // that shows them keep the square-root axes of 0 .. 1.
+  UseCompressor(-20.0, 4.0);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    module.ProcessUpdate();
+    const ZEnvelope& shown = module.CustomShape;
+    EXPECT_EQ(shown.MinX, 0.0) << pass;
+    EXPECT_EQ(shown.MaxX, 1.0) << pass;
+    EXPECT_EQ(shown.MinY, 0.0) << pass;
+    EXPECT_EQ(shown.MaxY, 1.0) << pass;
+    EXPECT_NEAR(shown.ValueAt(1.0), std::sqrt(AmplitudeOf(-15.0)), 1e-3) << pass;
+    module.ResetProcessing();
+  }
+}
+
+TEST_F(DynamicsUnit, CustomShapesKeepTheirSegmentTypesInTheCurveAndTheState) {
+  // A drawn "Mode 1" segment, the parabola y0 + D ((1 - c) t + c t²): in the squared domain
+  // (the graph's axes) the gain follows it.
+  const double top = std::sqrt(0.5);
+  const double c = -0.6;
+  module.CustomShape.RemoveAllPoints();
+  module.CustomShape.AddPoint(0.0, 0.0, ZControlPoint::kMode1, c);
+  module.CustomShape.AddPoint(1.0, top, ZControlPoint::kMode2, 0.0);
+  module.EnabledCustomShape = true;
+  module.Mode.GetValue().SetIndex(kCurveSquared);
+  module.ResetProcessing();
+  for (const double x : {0.01, 0.1, 0.3, 0.6, 0.9}) {
+    const double t = std::sqrt(x);
+    const double y = top * ((1.0 - c) * t + c * t * t);
+    EXPECT_NEAR(module.Processor.CurveGain(x), y * y / x, 1e-9) << x;
+  }
+
+  // The detector's custom shapes travel with the settings, types and curvatures included.
+  module.Shapes.AttackMode = kShapeCustom;
+  module.Shapes.ReleaseMode = kShapeCustomLog;
+  ZEnvelope& attack = module.Processor.AttackShape;
+  attack.RemoveAllPoints();
+  attack.AddPoint(0.0, 0.5, ZControlPoint::kMode2, 0.8);
+  attack.AddPoint(0.5, 0.2, ZControlPoint::kSines, 0.3);
+  attack.AddPoint(1.0, 1.5, ZControlPoint::kMode2, 0.0);
+  module.Processor.ReleaseShape.SetLine(1.0, 2.0);
+  module.Processor.ReleaseShape.GetPoint(0).type = ZControlPoint::kStairs;
+  module.Processor.ReleaseShape.GetPoint(0).curvature = 0.25;
+  ZXMLItem stored(ZString("Module"));
+  module.StoreSettings(ZStoreContext{ZStoreContext::kStoring, &stored});
+
+  ZDynamics other{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  other.Initialize();
+  other.StoreSettings(ZStoreContext{0, &stored});
+  const ZEnvelope& loaded = other.Processor.AttackShape;
+  ASSERT_EQ(loaded.GetPointCount(), 3);
+  EXPECT_EQ(loaded.GetPoint(0).type, ZControlPoint::kMode2);
+  EXPECT_EQ(loaded.GetPoint(0).curvature, 0.8);
+  EXPECT_EQ(loaded.GetPoint(1).type, ZControlPoint::kSines);
+  EXPECT_EQ(loaded.GetPoint(1).curvature, 0.3);
+  EXPECT_EQ(other.Processor.ReleaseShape.GetPoint(0).type, ZControlPoint::kStairs);
+  ZXMLItem again(ZString("Module"));
+  other.StoreSettings(ZStoreContext{ZStoreContext::kStoring, &again});
+  EXPECT_EQ(storetest::ToText(again), storetest::ToText(stored));
+  other.Uninitialize();
+}
+
 TEST_F(DynamicsUnit, SettingsLoadTheirDefaultsForAbsentKeys) {
   const ZXMLKey kAttack("AttackMode"), kRelease("ReleaseMode");
   const auto load = [&](ZXMLItem& item) {
@@ -301,8 +364,9 @@ TEST_F(DynamicsUnit, SettingsLoadTheirDefaultsForAbsentKeys) {
   // A custom attack shape is taken only with a custom attack mode.
   ZXMLItem stored(ZString("Module"));
   module.Shapes.AttackMode = kShapeCustom;
-  module.Processor.AttackShape.RemoveAll();
-  for (const double x : {0.0, 0.3, 1.0}) module.Processor.AttackShape.Append({x, x * x});
+  module.Processor.AttackShape.RemoveAllPoints();
+  for (const double x : {0.0, 0.3, 1.0})
+    module.Processor.AttackShape.PushPoint(ZControlPoint(x, x * x, 0.0));
   ZStoreContext storing{ZStoreContext::kStoring, &stored};
   module.StoreSettings(storing);
   ASSERT_TRUE(stored.HasAttribute(kAttack));
@@ -311,7 +375,7 @@ TEST_F(DynamicsUnit, SettingsLoadTheirDefaultsForAbsentKeys) {
     module.Processor.AttackShape.SetLine(0.0, 1.0);
     stored.SetAttribute(kAttack, ZVariant(ZString::FromCString(mode)));
     load(stored);
-    const int32_t points = module.Processor.AttackShape.Count();
+    const int32_t points = module.Processor.AttackShape.GetPointCount();
     EXPECT_EQ(points, std::string(mode) == "Custom" ? 3 : 2) << mode;
   }
 

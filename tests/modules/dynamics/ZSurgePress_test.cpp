@@ -195,7 +195,7 @@ TEST_F(SurgePressUnit, KneeCurvesMatchTheTransferCurveBuilder) {
   stage.Threshold = PressAmplitude(-18.0);
   stage.Ratio = 3.0;
   stage.Knee = 0.6;
-  ZPointCurve curve;
+  ZEnvelope curve;
   BuildTransferCurve(&stage, 1, nullptr, curve, 0.0, false);
   for (const double levelDb : {-30.0, -20.0, -18.0, -15.0, -8.0, -1.0}) {
     const double expected = PressDb(curve.ValueAt(PressAmplitude(levelDb)));
@@ -314,11 +314,11 @@ TEST_F(SurgePressUnit, CustomShapesAndTransformationsTravelWithTheState) {
   EXPECT_EQ(storetest::ToText(plain).find("CustomReleaseShape"), std::string::npos);
 
   press.DetectorSettings(1).ReleaseMode = kShapeCustom;
-  ZPointCurve& shape = press.Detector(1).ReleaseShape;
-  shape.RemoveAll();
-  shape.Append({0.0, 2.0});
-  shape.Append({0.6, 0.5});
-  shape.Append({1.0, 1.5});
+  ZEnvelope& shape = press.Detector(1).ReleaseShape;
+  shape.RemoveAllPoints();
+  shape.PushPoint(ZControlPoint(0.0, 2.0, 0.0));
+  shape.PushPoint(ZControlPoint(0.6, 0.5, 0.0));
+  shape.PushPoint(ZControlPoint(1.0, 1.5, 0.0));
   press.Transformation(2, false).SetLine(0.25, 0.75);
   ZXMLItem document(ZString("Module"));
   storetest::StoreInto(press, document);
@@ -326,10 +326,10 @@ TEST_F(SurgePressUnit, CustomShapesAndTransformationsTravelWithTheState) {
   ZSurgePress other{containertest::Context("SurgePress")};
   other.Initialize();
   storetest::LoadFrom(other, document);
-  const ZPointCurve& loaded = other.Detector(1).ReleaseShape;
-  ASSERT_EQ(loaded.Count(), 3);
-  EXPECT_DOUBLE_EQ(loaded[1].x, 0.6);
-  EXPECT_DOUBLE_EQ(loaded[1].y, 0.5);
+  const ZEnvelope& loaded = other.Detector(1).ReleaseShape;
+  ASSERT_EQ(loaded.GetPointCount(), 3);
+  EXPECT_DOUBLE_EQ(loaded.GetPoint(1).x, 0.6);
+  EXPECT_DOUBLE_EQ(loaded.GetPoint(1).y, 0.5);
   EXPECT_DOUBLE_EQ(other.Transformation(2, false).ValueAt(1.0), 0.75);
   // A transformation element without points loads as the identity line.
   ASSERT_NE(document.FindSubItem(ZString("Transformation3")), nullptr);

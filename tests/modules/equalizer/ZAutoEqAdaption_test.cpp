@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZFilter.h"
 
 namespace {
@@ -156,7 +157,9 @@ AdaptionCurve AdaptionMovedResponse(const ZAdaptionCandidate& c, int32_t shift, 
   return curve;
 }
 
-// A candidate's own shape, moved and scaled, is found again at its shift by both searches.
+// A candidate's own shape, moved and scaled, is found again at its shift and scale by both
+// searches; the fitted band is of its type, at its frequency, and its real response explains the
+// curve at least as well as the band the scaled shape stands for.
 TEST(ZAutoEqAdaption, BothSearchesFindAMovedCandidateShape) {
   ZAutoEqAdaption engine;
   engine.PrepareCandidates(44100.0);
@@ -167,42 +170,68 @@ TEST(ZAutoEqAdaption, BothSearchesFindAMovedCandidateShape) {
   } cases[] = {{24, -200, 0.5f, false}, {30, 100, -0.25f, false}, {266, -50, 1.0f, true}};
   for (const auto& c : cases) {
     const ZAdaptionCandidate& shape = engine.Candidate(c.candidate);
-    ZAdaptionBand found[2];
+    AdaptionCurve curve = AdaptionMovedResponse(shape, c.shift, c.factor);
+    const double low = shape.hasGain ? -1.0 : 1.0;
+    int32_t position[2] = {0, 0};
+    double factor[2] = {0.0, 0.0};
+    engine.FitByScan(shape, curve.data(), low, 1.0, position[0], factor[0], 1);
+    std::vector<float> spectrum(ZAutoEqAdaption::kFFTSize, 0.0f);
+    std::copy(curve.begin(), curve.end(), spectrum.begin() + 512);
+    ZFFT fft;
+    fft.SetSize(ZAutoEqAdaption::kFFTSize);
+    fft.Forward(spectrum.data());
+    engine.FitBySpectrum(shape, curve.data(), spectrum.data(), low, 1.0, position[1], factor[1]);
     for (int32_t algorithm : {0, 1}) {
-      AdaptionCurve curve = AdaptionMovedResponse(shape, c.shift, c.factor);
+      EXPECT_EQ(position[algorithm], 512 + c.shift) << c.candidate;
+      EXPECT_NEAR(factor[algorithm], c.factor, 1e-4) << c.candidate;
+    }
+
+    // The band the scaled shape stands for, and what it leaves of the curve.
+    const AdaptionCurve standIn = AdaptionSectionCurve(
+        shape.type, shape.hasGain ? -24.0 * c.factor : 0.0,
+        ZAutoEqAdaption::GridFrequency(512 + c.shift), shape.q, 44100.0);
+    double standInRest = 0.0;
+    for (size_t i = 0; i < curve.size(); ++i)
+      standInRest += std::pow(static_cast<double>(curve[i]) - standIn[i], 2.0);
+    for (int32_t algorithm : {0, 1}) {
+      AdaptionCurve rest = curve;
       std::vector<ZAdaptionBand> bands;
-      engine.Adapt(curve.data(), 44100.0, bands, 1, c.allTypes, algorithm, 20.0);
+      engine.Adapt(rest.data(), 44100.0, bands, 1, c.allTypes, algorithm, 20.0);
       ASSERT_EQ(bands.size(), 1u);
-      found[algorithm] = bands[0];
+      const ZAdaptionBand& band = bands[0];
+      // Far below half the rate the analog-style peak of a Q is the same shape as the peak.
+      const int32_t family = band.type == ZFilter::PeakAnalog ? ZFilter::Peak : band.type;
+      EXPECT_EQ(family, shape.type) << c.candidate;
+      EXPECT_NEAR(band.frequency / ZAutoEqAdaption::GridFrequency(512 + c.shift), 1.0, 0.01)
+          << c.candidate;
+      const AdaptionCurve fitted =
+          AdaptionSectionCurve(band.type, band.gain, band.frequency, band.q, 44100.0);
+      double fittedRest = 0.0;
+      for (size_t i = 0; i < curve.size(); ++i)
+        fittedRest += std::pow(static_cast<double>(curve[i]) - fitted[i], 2.0);
+      EXPECT_LE(fittedRest, standInRest * (1.0 + 1e-6) + 1e-6 * AdaptionEnergy(curve))
+          << c.candidate;
     }
-    EXPECT_EQ(found[0].type, shape.type) << c.candidate;
-    // Far below half the rate the analog-style peak of a Q is the same shape as the peak.
-    const int32_t family = found[1].type == ZFilter::PeakAnalog ? ZFilter::Peak : found[1].type;
-    EXPECT_EQ(family, shape.type) << c.candidate;
-    for (const ZAdaptionBand& band : found) {
-      EXPECT_EQ(band.q, shape.q) << c.candidate;
-      EXPECT_NEAR(band.gain, shape.hasGain ? -24.0 * c.factor : 0.0, 0.1) << c.candidate;
-    }
-    for (const ZAdaptionBand& band : found)
-      EXPECT_EQ(band.frequency, ZAutoEqAdaption::GridFrequency(512 + c.shift)) << c.candidate;
   }
 }
 
-// One band of each kind is found again by both searches, and the one-pass search explains as
-// much of it as the exhaustive one. The shapes are scaled copies of -24 dB designs: peaks and
-// cuts near that depth and shelves fit within 0.5 dB; a shallow peak is partly matched by a
-// narrower shape, so its gain comes out up to ~12 % high (alike in both searches).
+// One band of each kind, deep and shallow, is found again by both searches within 0.5 dB and
+// 5 % of its frequency, and the one-pass search explains as much of it as the exhaustive one.
 TEST(ZAutoEqAdaption, BothSearchesRecoverOneBandTargets) {
   ZAutoEqAdaption engine;
   const struct {
     int32_t type;
-    double gain, frequency, q, gainTolerance;
+    double gain, frequency, q;
     const char* name;
-  } cases[] = {{ZFilter::Peak, 24.0, 1000.0, 1.5, 0.5, "peak"},
-               {ZFilter::Peak, -24.0, 2500.0, 3.0, 0.5, "cut"},
-               {ZFilter::Peak, 6.0, 700.0, 1.5, 0.75, "shallow peak"},
-               {ZFilter::LowShelf, 8.0, 150.0, 0.7, 0.5, "low shelf"},
-               {ZFilter::HighShelf, -6.0, 4000.0, 0.9, 0.5, "high shelf"}};
+  } cases[] = {{ZFilter::Peak, 24.0, 1000.0, 1.5, "peak"},
+               {ZFilter::Peak, -24.0, 2500.0, 3.0, "cut"},
+               {ZFilter::Peak, 6.0, 700.0, 1.5, "shallow peak"},
+               {ZFilter::Peak, -9.0, 2500.0, 3.0, "shallow cut"},
+               {ZFilter::Peak, 2.0, 300.0, 0.8, "gentle peak"},
+               {ZFilter::LowShelf, 8.0, 150.0, 0.7, "low shelf"},
+               {ZFilter::LowShelf, 3.0, 250.0, 0.7, "shallow low shelf"},
+               {ZFilter::HighShelf, -6.0, 4000.0, 0.9, "high shelf"},
+               {ZFilter::HighShelf, -18.0, 3000.0, 0.7, "deep high shelf"}};
   for (const auto& c : cases) {
     const AdaptionCurve target = AdaptionSectionCurve(c.type, c.gain, c.frequency, c.q, 48000.0);
     double residual[2];
@@ -214,7 +243,7 @@ TEST(ZAutoEqAdaption, BothSearchesRecoverOneBandTargets) {
       const ZAdaptionBand& band = bands[0];
       const int32_t family = band.type == ZFilter::PeakAnalog ? ZFilter::Peak : band.type;
       EXPECT_EQ(family, c.type) << c.name << " algorithm " << algorithm;
-      EXPECT_NEAR(band.gain, c.gain, c.gainTolerance) << c.name << " algorithm " << algorithm;
+      EXPECT_NEAR(band.gain, c.gain, 0.5) << c.name << " algorithm " << algorithm;
       EXPECT_NEAR(band.frequency / c.frequency, 1.0, 0.05) << c.name << " algorithm " << algorithm;
       const AdaptionCurve fitted =
           AdaptionSectionCurve(band.type, band.gain, band.frequency, band.q, 48000.0);

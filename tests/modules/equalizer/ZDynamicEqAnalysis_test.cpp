@@ -61,8 +61,8 @@ TEST(EqBandFitter, TheCandidatesAreTheEqualiserTypesWithTheirShiftLimits) {
   EXPECT_EQ(fitter.CandidateCount(), ZEqBandFitter::kCandidateCount);
 }
 
-// The fitter models a band as a shape designed at -24 dB, scaled: a curve made that way from one
-// candidate's Q at a map point gives that band back.
+// A curve that is one band of a candidate's Q at a map point gives that band back: the scaled
+// -24 dB shape places it, the shapes designed at its gain settle gain and Q.
 TEST(EqBandFitter, RecoversABandPlacedInAKnownCurve) {
   ZEqBandFitter fitter;
   const double q = 0.1 * std::pow(1.1, 31);
@@ -72,7 +72,7 @@ TEST(EqBandFitter, RecoversABandPlacedInAKnownCurve) {
     DynamicEqCurve curve;
     for (int32_t i = 0; i < 1024; ++i) {
       curve[static_cast<size_t>(i)] =
-          static_cast<float>(-0.3125 * ChainDecibels(kEqBandPeak, -24.0, hertz, q, 1.0, i));
+          static_cast<float>(ChainDecibels(kEqBandPeak, 7.5, hertz, q, 1.0, i));
     }
     std::vector<ZAdaptionBand> bands;
     fitter.Adapt(curve.data(), 48000.0, bands, 1, false, algorithm, 20.0);
