@@ -15,8 +15,10 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -87,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"Limiter", &ZLimiter::CreateLimiter, 1},
                       RenderCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
                       RenderCase{"Subwarden", &ZSubwarden::Create, 1},
-                      RenderCase{"Flanger", &ZFlanger::Create, 1}),
+                      RenderCase{"Flanger", &ZFlanger::Create, 1},
+                      RenderCase{"SurgePress", &ZSurgePress::Create, 2},
+                      RenderCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.type); });
 
 }  // namespace
