@@ -70,10 +70,7 @@ Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
   rack.container.SetRunFlags(
       static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
   if (settings != 0) {
-    std::mt19937 generator(settings);
-    std::uniform_real_distribution<double> knob(0.0, 1.0);
-    for (ZParameter* parameter : rack.module->GetRegisteredParameters())
-      moduletest::SetKnob(*parameter, knob(generator));
+    moduletest::DrawSettings(*rack.module, settings);
     rack.container.Setup();
   }
   rack.container.RebuildRoutingLocked();
@@ -88,7 +85,8 @@ Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
                        {input[1].begin() + static_cast<std::ptrdiff_t>(at),
                         input[1].begin() + static_cast<std::ptrdiff_t>(at + n)}};
     const Stereo out = rack.Run(piece, static_cast<int32_t>(n));
-    for (size_t ch = 0; ch < 2; ++ch) output[ch].insert(output[ch].end(), out[ch].begin(), out[ch].end());
+    for (size_t ch = 0; ch < 2; ++ch)
+      output[ch].insert(output[ch].end(), out[ch].begin(), out[ch].end());
     at += n;
   }
   return output;
@@ -107,11 +105,15 @@ TEST_P(BlockSizes, EveryCutOfTheAudioGivesTheOnePassOutput) {
       ASSERT_EQ(out[0].size(), reference[0].size());
       for (size_t ch = 0; ch < 2; ++ch) {
         size_t worst = 0;
-        for (size_t i = 0; i < kLength; ++i)
-          if (std::fabs(out[ch][i] - reference[ch][i]) > std::fabs(out[ch][worst] - reference[ch][worst]))
+        float difference = 0.0f;
+        for (size_t i = 0; i < kLength; ++i) {
+          const float d = std::fabs(out[ch][i] - reference[ch][i]);
+          if (d > difference) {
+            difference = d;
             worst = i;
-        EXPECT_LE(std::fabs(out[ch][worst] - reference[ch][worst]), bound)
-            << "channel " << ch << " at sample " << worst;
+          }
+        }
+        EXPECT_LE(difference, bound) << "channel " << ch << " at sample " << worst;
       }
     }
   }

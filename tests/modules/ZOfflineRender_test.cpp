@@ -35,14 +35,6 @@ struct RenderCase {
 
 constexpr int32_t kBlock = 512;
 
-// Every parameter of the module at a position drawn from seed (the same for every rack).
-void Scramble(ZAudioPlugin& module, uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_real_distribution<double> knob(0.0, 1.0);
-  for (ZParameter* parameter : module.GetRegisteredParameters())
-    moduletest::SetKnob(*parameter, knob(generator));
-}
-
 // Renders two seconds of noise offline; with pause, the deferred work of every plug-in in the
 // rack runs after the first block, as a timer does when the host waits.
 Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
@@ -50,7 +42,7 @@ Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
   rack.container.SetRunFlags(
       static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
   rack.container.RebuildRoutingLocked();
-  Scramble(*rack.module, seed);
+  moduletest::DrawSettings(*rack.module, seed);
   const Stereo noise = moduletest::Noise(96000, 0.5f, seed);
   const Stereo first{{noise[0].begin(), noise[0].begin() + kBlock},
                      {noise[1].begin(), noise[1].begin() + kBlock}};

@@ -62,7 +62,8 @@ class CustomPluginLatency : public ::testing::TestWithParam<Format> {
 TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTheImpulse) {
   const auto product = producttest::CreateAdapted(GetParam());
   ZAudioPluginInterface& adapter = product->Interface();
-  ZParameter* lookAhead = FindSetting(product->Plugin(), "Order 1 - Leveller - General - Look-ahead");
+  ZParameter* lookAhead =
+      FindSetting(product->Plugin(), "Order 1 - Leveller - General - Look-ahead");
   ASSERT_NE(lookAhead, nullptr);
   ProcessQuietly(*product, 2);
   adapter.RunLatencyCheck();
