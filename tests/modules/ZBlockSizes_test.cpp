@@ -23,6 +23,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
@@ -131,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"BandPass", &ZBandPass::Create, 1},
                       BlockCase{"Cabinet", &ZCabinet::CreateCabinet, 1},
                       BlockCase{"Eq", &ZAutoEqualizerPlugin::Create, 2},
+                      BlockCase{"DynEq", &ZDynamicEq::CreateDynamicEq, 2},
                       BlockCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
                       BlockCase{"SurgeSieve", &ZSurgeSieve::Create, 2},
                       BlockCase{"Phaser", &ZPhaser::Create, 1},
