@@ -25,6 +25,7 @@
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
+#include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/tremolo/ZTremolo.h"
@@ -135,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"DynEq", &ZDynamicEq::CreateDynamicEq, 2},
                       BlockCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
                       BlockCase{"SurgeSieve", &ZSurgeSieve::Create, 2},
+                      BlockCase{"Flanger", &ZFlanger::Create, 1},
                       BlockCase{"Phaser", &ZPhaser::Create, 1},
                       BlockCase{"Tremolo", &ZTremolo::Create, 1},
                       BlockCase{"Subwarden", &ZSubwarden::Create, 1},
