@@ -39,11 +39,7 @@ namespace {
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
-struct BlockCase {
-  const char* type;
-  ZModuleFactory factory;
-  int32_t inputs;
-};
+using BlockCase = moduletest::ModuleCase;
 
 constexpr int32_t kOnePass = 4096;
 constexpr size_t kLength = 28800;
@@ -69,8 +65,7 @@ Stereo Notes() {
 
 Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
   ModuleRack rack(c.type, c.factory, kOnePass, c.inputs);
-  rack.container.SetRunFlags(
-      static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
+  rack.RenderOffline();
   if (settings != 0) {
     moduletest::DrawSettings(*rack.module, settings);
     rack.container.Setup();

@@ -27,11 +27,7 @@ namespace {
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
-struct RenderCase {
-  const char* type;
-  ZModuleFactory factory;
-  int32_t inputs;
-};
+using RenderCase = moduletest::ModuleCase;
 
 constexpr int32_t kBlock = 512;
 
@@ -39,9 +35,7 @@ constexpr int32_t kBlock = 512;
 // rack runs after the first block, as a timer does when the host waits.
 Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
   ModuleRack rack(c.type, c.factory, kBlock, c.inputs);
-  rack.container.SetRunFlags(
-      static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
-  rack.container.RebuildRoutingLocked();
+  rack.RenderOffline();
   moduletest::DrawSettings(*rack.module, seed);
   const Stereo noise = moduletest::Noise(96000, 0.5f, seed);
   const Stereo first{{noise[0].begin(), noise[0].begin() + kBlock},
