@@ -99,35 +99,76 @@ bool ZAutoLevel::WriteOutput(double decibels) {
   return true;
 }
 
+float ZAutoLevel::LearnFrom(float level, float requested) {
+  const float ratio = requested / std::max(level, 1e-10f);
+  const auto& range = Output.GetValue();
+  const double decibels = std::max(
+      std::min(std::log(static_cast<double>(ratio)) * kAutoLevel20OverLn10, range.GetMax()),
+      range.GetMin());
+  WriteOutput(decibels);
+  outputMoved_.store(true, std::memory_order_release);
+  // The samples from the peak on get the exact ratio, also where Output stopped at the bottom
+  // of its range, for as long as Output keeps what was learned.
+  learnedDecibels_ = decibels;
+  learnedGain_ = ratio;
+  return ratio;
+}
+
 void ZAutoLevel::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = ProcessChannelCount;
-  float gain = static_cast<float>(std::exp(Output.GetProcessing() * kAutoLevelLn10Over20));
-  if (EnableAnalysis.IsOn()) {
-    const auto requested = static_cast<float>(RequestedLevel.GetProcessing());
-    float peak = 0.0f;
-    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, PlausiblePeak(inputs[c], count));
-    if (peak * gain > requested) {
-      const float ratio = requested / std::max(peak, 1e-10f);
-      const auto& range = Output.GetValue();
-      const double decibels = std::max(
-          std::min(std::log(static_cast<double>(ratio)) * kAutoLevel20OverLn10, range.GetMax()),
-          range.GetMin());
-      WriteOutput(decibels);
-      outputMoved_.store(true, std::memory_order_release);
-      // The block that exposed the peak gets the exact ratio, even where Output stopped at
-      // the bottom of its range.
-      gain = ratio;
+  const double outputDb = Output.GetProcessing();
+  float gain = outputDb == learnedDecibels_
+                   ? learnedGain_
+                   : static_cast<float>(std::exp(outputDb * kAutoLevelLn10Over20));
+  const bool silent = EnableAnalysis.IsOn() && SilenceDuringAnalysis.IsOn();
+  // Runs of samples that keep one gain. The gain falls at the sample that would pass the
+  // requested level, not at a block's start: how the host cuts the audio changes nothing.
+  int32_t done = 0;
+  while (done < count) {
+    int32_t end = count;
+    float level = 0.0f;
+    if (EnableAnalysis.IsOn()) {
+      const auto requested = static_cast<float>(RequestedLevel.GetProcessing());
+      float peak = 0.0f;
+      for (int32_t c = 0; c < channels; ++c)
+        peak = std::max(peak, PlausiblePeak(inputs[c] + done, count - done));
+      // Most blocks pass at the gain they start with: one scan, then one multiply.
+      if (peak * gain > requested) {
+        for (int32_t i = done; i < count && end == count; ++i) {
+          for (int32_t c = 0; c < channels; ++c) {
+            const float magnitude = std::fabs(inputs[c][i]);
+            if (magnitude <= kLargestPlausibleSample && magnitude * gain > requested) {
+              end = i;
+              level = std::max(level, magnitude);
+            }
+          }
+        }
+      }
+      ApplyGain(inputs, outputs, done, end - done, silent ? 0.0f : gain);
+      if (end == count) break;
+      gain = LearnFrom(level, requested);
+      // The peak's own sample at the new gain; the scan goes on after it.
+      ApplyGain(inputs, outputs, end, 1, silent ? 0.0f : gain);
+      done = end + 1;
+      continue;
     }
-    if (SilenceDuringAnalysis.IsOn()) {
-      for (int32_t c = 0; c < channels; ++c) ipp::Zero(outputs[c], count);
-      return;
-    }
+    ApplyGain(inputs, outputs, done, count - done, gain);
+    break;
   }
-  for (int32_t c = 0; c < channels; ++c) {
-    if (outputs[c] == inputs[c])
-      ipp::MulC(gain, outputs[c], count);
+}
+
+void ZAutoLevel::ApplyGain(float** inputs, float** outputs, int32_t offset, int32_t n,
+                           float gain) const {
+  if (n <= 0) return;
+  for (int32_t c = 0; c < ProcessChannelCount; ++c) {
+    float* out = outputs[c] + offset;
+    const float* in = inputs[c] + offset;
+    if (gain == 0.0f)
+      ipp::Zero(out, n);
+    else if (out == in)
+      ipp::MulC(gain, out, n);
     else
-      ipp::MulC(inputs[c], gain, outputs[c], count);
+      ipp::MulC(in, gain, out, n);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// ZAutoLevel: the automatic level module. It measures the peak of each block and lowers its own
-// "Output" whenever the output would exceed "Requested level"; it never raises the gain by
-// itself, so after one loud passage the level is set. The learned gain lives only in "Output",
+// ZAutoLevel: the automatic level module. It follows the input's peak sample by sample and lowers
+// its own "Output" whenever the output would exceed "Requested level"; it never raises the gain
+// by itself, so after one loud passage the level is set. The learned gain lives only in "Output",
 // so a stored state keeps it. Samples that are not finite or beyond +60 dBFS are a fault
 // upstream, not a level to learn: the analysis skips them.
 //
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -48,8 +49,16 @@ class ZAutoLevel : public ZAudioPlugin {
   void ApplyReset();
   // Writes both copies of Output and marks both changed; true when the main copy moved.
   bool WriteOutput(double decibels);
+  // [audio thread] Lowers Output so that a sample of this level leaves at requested; the gain.
+  float LearnFrom(float level, float requested);
+  // [audio thread] Samples [offset, offset + n) of every channel times gain (0: silence).
+  void ApplyGain(float** inputs, float** outputs, int32_t offset, int32_t n, float gain) const;
 
   uint8_t previousReset_ = 0;
+  // [audio thread] The last gain learned and the Output it set: the exact ratio stays in force
+  // while Output holds it, also below Output's range.
+  double learnedDecibels_ = std::numeric_limits<double>::quiet_NaN();
+  float learnedGain_ = 1.0f;
   // Set by processing when it lowered Output; taken by ProcessUpdate.
   std::atomic<bool> outputMoved_{false};
   // A reset that found the second lock busy (a host switch on the audio thread); taken by

@@ -82,6 +82,12 @@ void ZModulationPluginBaseT::UpdateLFORate(ZLFOState& state, int32_t count) {
                        state.increment, GetProcessingSampleRate());
 }
 
+namespace {
+
+constexpr int32_t kOscillatorPiece = 32;
+
+}  // namespace
+
 double ZModulationPluginBaseT::RunOscillator(float* out, double phase, double increment,
                                              int32_t count) const {
   const ZSignalTableView table = ShapeInUse->ReadTable();
@@ -89,7 +95,16 @@ double ZModulationPluginBaseT::RunOscillator(float* out, double phase, double in
   if (IsSingleShot())
     return VecTableOneShot(&points, out, phase, increment, count,
                            MIDIReset.GetSmoothingFactor());
-  return VecTableOscLinear(&points, out, phase, increment, count);
+  // The kernel steps a fixed-point phase with a rounded increment, an error that grows with the
+  // call's length. Pieces that each start from the exact phase keep it far below hearing and the
+  // same whatever length the host's blocks have.
+  for (int32_t done = 0; done < count; done += kOscillatorPiece) {
+    const double start = phase + increment * done;
+    VecTableOscLinear(&points, out + done, start - std::floor(start), increment,
+                      std::min(kOscillatorPiece, count - done));
+  }
+  const double end = phase + increment * count;
+  return end - std::floor(end);
 }
 
 double ZModulationPluginBaseT::RunPositions(float* out, double phase, const double* rates,

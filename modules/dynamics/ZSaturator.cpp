@@ -99,6 +99,11 @@ void ZSaturator::ResetBeforeSetup() {
   }
   gainStride_ = kMaxPieceLength;
   gains_.Grow(static_cast<int32_t>(count) * gainStride_);
+  // A set-up starts from the settings in force: the first block ramps from nothing, so how long
+  // the host makes it changes no sample.
+  lastDryWet_ = DryWet.GetProcessing();
+  lastGain_ = Gain.GetProcessing();
+  lastEven_ = EvenHarmonics.GetProcessing();
 }
 
 void ZSaturator::ResetProcessing() {

@@ -35,8 +35,21 @@ void ZDeferredRedesign::RunPending() {
   RunLocked();
 }
 
+namespace {
+
+// Offline the render's own thread runs the marks before the next block (the tree's top block
+// does). A tick would race that block instead: holding the module's lock it would make the
+// rack skip the module, and when it wins would depend on the machine's load.
+bool RendersOffline(const ZAudioPluginBase& owner) {
+  const ZAudioPluginBase* top = &owner;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  return (top->GetRunFlags() & ZAudioPluginBase::kRunOffline) != 0;
+}
+
+}  // namespace
+
 void ZDeferredRedesign::OnTimer() {
-  if (!IsPending()) return;
+  if (!IsPending() || RendersOffline(owner_)) return;
   const std::unique_lock<std::mutex> lock(run_, std::try_to_lock);
   if (lock.owns_lock()) RunLocked();
 }

@@ -108,6 +108,8 @@ void ZEmbeddedEqualizer::RefreshNamed() {
 void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
   SetupEngine(channels, sampleRate);
   RefreshNamed();
+  // The first block starts from the saturation in force, not from a ramp as long as the block.
+  PreviousSaturation = SoftSaturation.GetProcessing();
   States.Resize(*this, channels);
   ReserveStates(States, channels);
 }

@@ -32,24 +32,12 @@ namespace {
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
-struct LatencyCase {
-  const char* type;
-  ZModuleFactory factory;
-  int32_t inputs;
-};
+using LatencyCase = moduletest::ModuleCase;
 
 std::string CaseName(const ::testing::TestParamInfo<LatencyCase>& info) {
   std::string name = info.param.type;
   name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
   return name;
-}
-
-// An offline rack, so that a redesign a change asks for is in force in the next block whatever
-// the clock does.
-void RenderOffline(ModuleRack& rack) {
-  rack.container.SetRunFlags(
-      static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
-  rack.container.RebuildRoutingLocked();
 }
 
 // Two blocks of quiet noise take the change (the second one a redesign that the first asked
@@ -68,7 +56,7 @@ class ModuleLatency : public ::testing::TestWithParam<LatencyCase> {};
 TEST_P(ModuleLatency, EveryParameterMoveLeavesTheRackReportingTheMeasuredDelay) {
   const LatencyCase& c = GetParam();
   ModuleRack rack(c.type, c.factory, 512, c.inputs);
-  RenderOffline(rack);
+  rack.RenderOffline();
   int32_t reported = Settle(rack);
   for (ZParameter* parameter : rack.module->GetRegisteredParameters()) {
     const double start = parameter->GetNormalized();

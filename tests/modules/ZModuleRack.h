@@ -20,6 +20,14 @@ namespace moduletest {
 
 using Stereo = std::vector<std::vector<float>>;
 
+// One module type of a table of cases: the name it is registered under, its factory and its
+// input buses (2 with a side-chain).
+struct ModuleCase {
+  const char* type;
+  ZModuleFactory factory;
+  int32_t inputs;
+};
+
 class ModuleRack {
  public:
   // inputs: the module type's input buses (2 with a side-chain).
@@ -38,6 +46,14 @@ class ModuleRack {
     container.RebuildRoutingLocked();
   }
   ~ModuleRack() { container.Uninitialize(); }
+
+  // From now on the rack renders as a host's offline render does: a redesign that a change asks
+  // for is in force in the next block whatever the clock does.
+  void RenderOffline() {
+    container.SetRunFlags(
+        static_cast<uint8_t>(container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
+    container.RebuildRoutingLocked();
+  }
   ModuleRack(const ModuleRack&) = delete;
   ModuleRack& operator=(const ModuleRack&) = delete;
 

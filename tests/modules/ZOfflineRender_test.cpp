@@ -15,8 +15,10 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/flanger/ZFlanger.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -25,30 +27,16 @@ namespace {
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
-struct RenderCase {
-  const char* type;
-  ZModuleFactory factory;
-  int32_t inputs;
-};
+using RenderCase = moduletest::ModuleCase;
 
 constexpr int32_t kBlock = 512;
-
-// Every parameter of the module at a position drawn from seed (the same for every rack).
-void Scramble(ZAudioPlugin& module, uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_real_distribution<double> knob(0.0, 1.0);
-  for (ZParameter* parameter : module.GetRegisteredParameters())
-    moduletest::SetKnob(*parameter, knob(generator));
-}
 
 // Renders two seconds of noise offline; with pause, the deferred work of every plug-in in the
 // rack runs after the first block, as a timer does when the host waits.
 Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
   ModuleRack rack(c.type, c.factory, kBlock, c.inputs);
-  rack.container.SetRunFlags(
-      static_cast<uint8_t>(rack.container.GetRunFlags() | ZAudioPluginBase::kRunOffline));
-  rack.container.RebuildRoutingLocked();
-  Scramble(*rack.module, seed);
+  rack.RenderOffline();
+  moduletest::DrawSettings(*rack.module, seed);
   const Stereo noise = moduletest::Noise(96000, 0.5f, seed);
   const Stereo first{{noise[0].begin(), noise[0].begin() + kBlock},
                      {noise[1].begin(), noise[1].begin() + kBlock}};
@@ -87,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"Limiter", &ZLimiter::CreateLimiter, 1},
                       RenderCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
                       RenderCase{"Subwarden", &ZSubwarden::Create, 1},
-                      RenderCase{"Flanger", &ZFlanger::Create, 1}),
+                      RenderCase{"Flanger", &ZFlanger::Create, 1},
+                      RenderCase{"SurgePress", &ZSurgePress::Create, 2},
+                      RenderCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.type); });
 
 }  // namespace

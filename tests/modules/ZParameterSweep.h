@@ -29,6 +29,15 @@ inline void SetKnob(ZParameter& parameter, double normalized) {
   if (parameter.SetNormalized(normalized)) parameter.Changed(normalized);
 }
 
+// Every parameter of the module at a knob position drawn from seed: the same settings for the
+// same seed in every rack.
+inline void DrawSettings(ZAudioPlugin& module, uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> knob(0.0, 1.0);
+  for (ZParameter* parameter : module.GetRegisteredParameters())
+    SetKnob(*parameter, knob(generator));
+}
+
 inline std::string SweepLabel(const ZParameter& parameter) {
   return parameter.GetKey().ToUtf8() + " (" + parameter.GetDisplayName().ToUtf8() + ")";
 }

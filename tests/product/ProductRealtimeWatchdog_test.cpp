@@ -24,6 +24,7 @@
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZAdaptedProduct.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ class Offences {
   std::string names_;
 };
 
-enum class Format { kVST3, kVST2 };
+using producttest::Format;
 
 class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
  protected:
@@ -373,13 +374,11 @@ TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudi
   EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
 }
 
-std::string FormatName(const ::testing::TestParamInfo<Format>& info) {
-  return info.param == Format::kVST3 ? "VST3" : "VST2";
-}
-
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,
-                         ::testing::Values(Format::kVST3, Format::kVST2), FormatName);
+                         ::testing::Values(Format::kVST3, Format::kVST2),
+                         producttest::FormatName);
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdogThreads,
-                         ::testing::Values(Format::kVST3, Format::kVST2), FormatName);
+                         ::testing::Values(Format::kVST3, Format::kVST2),
+                         producttest::FormatName);
 
 }  // namespace

@@ -1,0 +1,142 @@
+// A module's output does not depend on how the host cuts the audio into blocks: the same signal
+// through the same settings in blocks of 17, 64, 511, 512 and of random lengths stays within
+// -100 dB (of the output's peak) of one pass in blocks of 4096. The settings are the defaults,
+// and drawn ones applied before the set-up, as a host loads a state before it plays.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "modules/autovolume/ZAutoVolume.h"
+#include "modules/bandpass/ZBandPass.h"
+#include "modules/bases/ZAutoLevel.h"
+#include "modules/bassenhancer/ZSubwarden.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
+#include "modules/flanger/ZFlanger.h"
+#include "modules/phaser/ZPhaser.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
+#include "modules/tremolo/ZTremolo.h"
+#include "modules/utility/ZRatio.h"
+#include "modules/utility/ZSFVolumePanorama.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/modules/ZParameterSweep.h"
+
+namespace {
+
+using moduletest::ModuleRack;
+using moduletest::Stereo;
+
+using BlockCase = moduletest::ModuleCase;
+
+constexpr int32_t kOnePass = 4096;
+constexpr size_t kLength = 28800;
+// Random block lengths: drawn from this seed, 1 to kOnePass samples.
+constexpr int32_t kRagged = 0;
+
+// Plucked notes every 0.3 s over a little noise: onsets, decays and a level that moves.
+Stereo Notes() {
+  std::mt19937 generator(5);
+  std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+  std::vector<float> line(kLength);
+  for (size_t i = 0; i < kLength; ++i) {
+    const double t = static_cast<double>(i % 14400) / 48000.0;
+    const double f = (i / 14400) % 2 != 0 ? 55.0 : 41.2;
+    double sum = 0.0;
+    for (int h = 1; h <= 8; ++h)
+      sum += std::sin(2.0 * std::numbers::pi * f * h * t) / (h * h * 0.5 + 0.5);
+    line[i] = static_cast<float>(0.25 * (1.0 - std::exp(-t / 0.002)) * std::exp(-t / 0.2) * sum) +
+              noise(generator);
+  }
+  return {line, line};
+}
+
+Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
+  ModuleRack rack(c.type, c.factory, kOnePass, c.inputs);
+  rack.RenderOffline();
+  if (settings != 0) {
+    moduletest::DrawSettings(*rack.module, settings);
+    rack.container.Setup();
+  }
+  rack.container.RebuildRoutingLocked();
+  const Stereo input = Notes();
+  if (block != kRagged) return rack.Run(input, block);
+  Stereo output(2);
+  std::mt19937 lengths(settings + 99);
+  for (size_t at = 0; at < kLength;) {
+    const size_t n = std::min<size_t>(kLength - at, 1 + lengths() % kOnePass);
+    const Stereo piece{{input[0].begin() + static_cast<std::ptrdiff_t>(at),
+                        input[0].begin() + static_cast<std::ptrdiff_t>(at + n)},
+                       {input[1].begin() + static_cast<std::ptrdiff_t>(at),
+                        input[1].begin() + static_cast<std::ptrdiff_t>(at + n)}};
+    const Stereo out = rack.Run(piece, static_cast<int32_t>(n));
+    for (size_t ch = 0; ch < 2; ++ch)
+      output[ch].insert(output[ch].end(), out[ch].begin(), out[ch].end());
+    at += n;
+  }
+  return output;
+}
+
+class BlockSizes : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockSizes, EveryCutOfTheAudioGivesTheOnePassOutput) {
+  for (const uint32_t settings : {0u, 11u}) {
+    SCOPED_TRACE(settings == 0 ? "defaults" : "drawn settings");
+    const Stereo reference = Render(GetParam(), settings, kOnePass);
+    const float bound = moduletest::Peak(reference) * 1e-5f;
+    for (const int32_t block : {17, 64, 511, 512, kRagged}) {
+      SCOPED_TRACE(block == kRagged ? std::string("random lengths") : std::to_string(block));
+      const Stereo out = Render(GetParam(), settings, block);
+      ASSERT_EQ(out[0].size(), reference[0].size());
+      for (size_t ch = 0; ch < 2; ++ch) {
+        size_t worst = 0;
+        float difference = 0.0f;
+        for (size_t i = 0; i < kLength; ++i) {
+          const float d = std::fabs(out[ch][i] - reference[ch][i]);
+          if (d > difference) {
+            difference = d;
+            worst = i;
+          }
+        }
+        EXPECT_LE(difference, bound) << "channel " << ch << " at sample " << worst;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, BlockSizes,
+    ::testing::Values(BlockCase{"AutoLevel", &ZAutoLevel::Create, 1},
+                      BlockCase{"AutoVol", &ZAutoVolume::Create, 2},
+                      BlockCase{"Dynamics", &ZDynamics::CreateDynamics, 2},
+                      BlockCase{"DynMB", &ZDynamicsMB::Create, 2},
+                      BlockCase{"Limiter", &ZLimiter::CreateLimiter, 1},
+                      BlockCase{"SurgePress", &ZSurgePress::Create, 2},
+                      BlockCase{"Saturator", &ZSaturator::Create, 1},
+                      BlockCase{"BandPass", &ZBandPass::Create, 1},
+                      BlockCase{"Cabinet", &ZCabinet::CreateCabinet, 1},
+                      BlockCase{"Eq", &ZAutoEqualizerPlugin::Create, 2},
+                      BlockCase{"DynEq", &ZDynamicEq::CreateDynamicEq, 2},
+                      BlockCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
+                      BlockCase{"SurgeSieve", &ZSurgeSieve::Create, 2},
+                      BlockCase{"Flanger", &ZFlanger::Create, 1},
+                      BlockCase{"Phaser", &ZPhaser::Create, 1},
+                      BlockCase{"Tremolo", &ZTremolo::Create, 1},
+                      BlockCase{"Subwarden", &ZSubwarden::Create, 1},
+                      BlockCase{"Ratio", &ZRatio::Create, 2},
+                      BlockCase{"VolPan", &ZSFVolumePanorama::Create, 1}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.type); });
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// The product in this process behind its VST3 or its VST2 adapter, held as a host holds it, with
+// the adapter's timer stopped so that a test runs the latency check itself, as a tick would.
+// Both read back what the host was told: the tail, the latency and how often the host heard of
+// a latency change.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "hosts/ZHostEntry.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace producttest {
+
+class AdaptedProduct {
+ public:
+  static constexpr int32_t kBlock = 512;
+
+  virtual ~AdaptedProduct() = default;
+  virtual ZAudioPluginInterface& Interface() = 0;
+  virtual int32_t HostTail() = 0;
+  // The latency as the host reads it, and how many latency changes it was told of.
+  virtual int32_t HostLatency() = 0;
+  virtual int32_t LatencyNotifications() = 0;
+  // One block of kBlock samples from in to out.
+  virtual void Process() = 0;
+
+  ZAudioPluginBase& Plugin() { return *Interface().GetPlugin(); }
+  std::vector<std::vector<float>> in{2, std::vector<float>(kBlock)};
+  std::vector<std::vector<float>> out{2, std::vector<float>(kBlock)};
+};
+
+class VST3Product final : public AdaptedProduct {
+ public:
+  VST3Product() {
+    vst3test::InProcess made = vst3test::CreateInProcess("Lowdrift");
+    adapter_ = made.adapter;
+    instance_ = std::move(made.instance);
+    adapter_->Stop();
+    EXPECT_TRUE(instance_->SetUp());
+  }
+  ~VST3Product() override { instance_->TearDown(); }
+
+  ZAudioPluginInterface& Interface() override { return *adapter_; }
+  int32_t HostTail() override {
+    return static_cast<int32_t>(instance_->processor->getTailSamples());
+  }
+  int32_t HostLatency() override {
+    return static_cast<int32_t>(instance_->processor->getLatencySamples());
+  }
+  int32_t LatencyNotifications() override {
+    const std::vector<vst3test::int32>& restarts = instance_->handler->restarts;
+    return static_cast<int32_t>(
+        std::count_if(restarts.begin(), restarts.end(), [](vst3test::int32 flags) {
+          return (flags & vst3test::kLatencyChanged) != 0;
+        }));
+  }
+  void Process() override {
+    for (size_t c = 0; c < 2; ++c) std::copy(in[c].begin(), in[c].end(), instance_->in[c].begin());
+    instance_->Process(kBlock);
+    for (size_t c = 0; c < 2; ++c) std::copy_n(instance_->out[c].begin(), kBlock, out[c].begin());
+  }
+
+ private:
+  ZAudioPluginVST3Adapter* adapter_ = nullptr;
+  std::unique_ptr<vst3test::Instance> instance_;
+};
+
+class VST2Product final : public AdaptedProduct {
+ public:
+  VST2Product() {
+    auto* adapter = new ZAudioPluginVSTAdapter(&ZVST2TestHost::Callback,
+                                               CreatePlugin(Context()),
+                                               platform::vst2::FourCharCode('L', 'd', 'f', 't'));
+    adapter->Stop();
+    host_.effect = adapter->getAeffect();
+    host_.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host_.Dispatch(platform::vst2::effSetBlockSize, 0, kBlock);
+    host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
+  }
+  ~VST2Product() override {
+    host_.Dispatch(platform::vst2::effMainsChanged, 0, 0);
+    host_.Close();
+  }
+
+  ZAudioPluginInterface& Interface() override {
+    return *static_cast<ZAudioPluginVSTAdapter*>(
+        static_cast<platform::vst2::AudioEffect*>(host_.effect->object));
+  }
+  int32_t HostTail() override {
+    const auto tail = static_cast<int32_t>(host_.Dispatch(platform::vst2::effGetTailSize));
+    // The format's 1 is "no tail", VST3's 0.
+    return tail == 1 ? 0 : tail;
+  }
+  int32_t HostLatency() override { return host_.effect->initialDelay; }
+  int32_t LatencyNotifications() override { return host_.ioChangedCalls; }
+  void Process() override { host_.Process(in, out, kBlock); }
+
+ private:
+  ZVST2TestHost host_;
+};
+
+enum class Format { kVST3, kVST2 };
+
+inline std::unique_ptr<AdaptedProduct> CreateAdapted(Format format) {
+  if (format == Format::kVST3) return std::make_unique<VST3Product>();
+  return std::make_unique<VST2Product>();
+}
+
+inline const char* FormatName(const ::testing::TestParamInfo<Format>& info) {
+  return info.param == Format::kVST3 ? "VST3" : "VST2";
+}
+
+}  // namespace producttest
