@@ -74,7 +74,7 @@ void CustomPlugin::Initialize() {
   RebuildRackReferences();
   ReadPresetCategories();
   RackSettings.CaptureBaseline(
-      *this, [this](const ZParameter& parameter) { return IsMultiParameterValue(parameter); });
+      *this, [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); });
 }
 
 void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }

@@ -52,6 +52,10 @@ class CustomPlugin : public ZQuadrex1 {
   std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
+  // The settings the state keeps outside the rack's element: the multiparameters' values and
+  // the product's own keyless controls, which its keys store.
+  bool IsKeptOutsideRack(const ZParameter& parameter) const;
+
   ZSettingsObject& GetSettings() noexcept { return *Settings; }
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
 

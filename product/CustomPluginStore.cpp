@@ -136,7 +136,7 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
 void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   if (detail::IsPresetDocument(*context.item)) return;
   const auto excluded = [this](const ZParameter& parameter) {
-    return IsMultiParameterValue(parameter);
+    return IsKeptOutsideRack(parameter);
   };
   const ZString name("Rack");
   if (context.IsStoring()) {
@@ -151,6 +151,11 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
                              .GetOutput();
     AddLoadMessage(text, GetDisplayName());
   }
+}
+
+bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {
+  return IsMultiParameterValue(parameter) ||
+         (parameter.GetKey().Length() == 0 && parameter.GetOwner() == this);
 }
 
 bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {

@@ -1,5 +1,6 @@
 #include "product/ZRackSettings.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/ZException.h"
@@ -7,6 +8,8 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
@@ -46,9 +49,9 @@ std::vector<Listed> ListStored(ZAudioPluginBase& plugin,
   std::map<std::string, int32_t> occurrences;
   for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
     ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
-    // A parameter without a key shows something stored elsewhere (a link position's range).
-    if (parameter == nullptr || !parameter->IsStored() || parameter->GetKey().Length() == 0 ||
-        excluded(*parameter) || !seen.insert(parameter).second)
+    if (parameter == nullptr || !ZRackSettings::IsSetting(*parameter) ||
+        excluded(*parameter) || ZRackSettings::FollowsModulator(*parameter) ||
+        !seen.insert(parameter).second)
       continue;
     ZString id = plugin.GetHostParameterName(i, true);
     const int32_t occurrence = ++occurrences[id.ToUtf8()];
@@ -97,6 +100,23 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
 }
 
 }  // namespace
+
+bool ZRackSettings::IsSetting(const ZParameter& parameter) {
+  return parameter.IsStored() || parameter.GetKey().Length() == 0;
+}
+
+bool ZRackSettings::FollowsModulator(const ZParameter& parameter) {
+  // The module's own modulators, then those of the containers around it.
+  for (const auto* plugin = dynamic_cast<const ZAudioPlugin*>(parameter.GetOwner());
+       plugin != nullptr; plugin = plugin->Parent) {
+    if (std::any_of(plugin->LFOList.begin(), plugin->LFOList.end(),
+                    [&parameter](const std::unique_ptr<ZPluginModulationPart>& set) {
+                      return set->IsRunning() && set->Drives(&parameter);
+                    }))
+      return true;
+  }
+  return false;
+}
 
 ZRackSettings::ZRackSettings() = default;
 ZRackSettings::~ZRackSettings() = default;

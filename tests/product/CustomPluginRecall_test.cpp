@@ -18,6 +18,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
+#include "product/ZRackSettings.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -99,10 +100,7 @@ std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
   std::vector<int32_t> entries;
   for (int32_t i = product.GetHostParameterCount(); i < product.GetParameterEntryCount(); ++i) {
     const ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
-    // A module's modulators rebuild their envelopes after a load; their recall is apart.
-    if (parameter->IsStored() && parameter->GetKey().Length() > 0 &&
-        !IsMultiParameterValue(product, parameter) &&
-        product.GetHostParameterName(i, true).FindNoCase(ZString(" - Modulators - "), 0) < 0)
+    if (ZRackSettings::IsSetting(*parameter) && !product.IsKeptOutsideRack(*parameter))
       entries.push_back(i);
   }
   return entries;
@@ -115,8 +113,11 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   for (int32_t i = 0; i < a.GetParameterEntryCount() && reported < 10; ++i) {
     const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
     const ZParameter* pb = b.GetParameterEntry(i).GetParameter();
-    // The meter controls show outputs; the others are compared through their entries.
-    if (!pa->IsStored() || (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)))
+    // Meters and a running modulator's targets show outputs; the multiparameters' values are
+    // compared through their entries.
+    if (!ZRackSettings::IsSetting(*pa) ||
+        (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)) ||
+        ZRackSettings::FollowsModulator(*pa))
       continue;
     const int32_t steps = pa->GetStepCount();
     const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
@@ -173,8 +174,6 @@ std::vector<char> ReadFixture(const std::string& name) {
 
 }  // namespace
 
-// The sound is compared where the settings leave the rack deterministic (the tests below): with
-// rack settings moved at random, two instances loaded from one state already differ.
 TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
@@ -188,6 +187,9 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
     ASSERT_TRUE(loaded.Load(state));
     ExpectSameParameters(*saved.product, *loaded.product);
     EXPECT_EQ(loaded.Save(), state);
+    // With the same history: what the modules keep over a restart is no setting.
+    loaded.Render();
+    ExpectSameSound(saved, loaded);
   }
 }
 
