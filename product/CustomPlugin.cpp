@@ -73,6 +73,7 @@ void CustomPlugin::Initialize() {
   // After the rebuild: the ceiling parameter is looked up in the host list.
   RebuildRackReferences();
   ReadPresetCategories();
+  CaptureBaselineLinks();
   RackSettings.CaptureBaseline(
       *this, [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); });
 }

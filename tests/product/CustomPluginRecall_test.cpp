@@ -17,6 +17,7 @@
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "product/CustomPlugin.h"
 #include "product/ZRackSettings.h"
 #include "tests/hosts/ZVST2TestHost.h"
@@ -129,6 +130,18 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   }
 }
 
+// Every multiparameter of b links to the same targets as the same multiparameter of a.
+void ExpectSameLinks(CustomPlugin& a, CustomPlugin& b) {
+  ASSERT_EQ(a.MultiParameterList.size(), b.MultiParameterList.size());
+  for (size_t i = 0; i < a.MultiParameterList.size(); ++i) {
+    const ZParameterLinkList& la = dynamic_cast<ZMultiParameter&>(*a.MultiParameterList[i]).GetLinks();
+    const ZParameterLinkList& lb = dynamic_cast<ZMultiParameter&>(*b.MultiParameterList[i]).GetLinks();
+    ASSERT_EQ(la.Count(), lb.Count()) << i;
+    for (int32_t k = 0; k < la.Count(); ++k)
+      EXPECT_EQ(la[k]->GetTargetIndex(), lb[k]->GetTargetIndex()) << i << " " << k;
+  }
+}
+
 void ExpectSameSound(HostedProduct& a, HostedProduct& b) {
   a.Restart();
   b.Restart();
@@ -142,7 +155,7 @@ void ExpectSameSound(HostedProduct& a, HostedProduct& b) {
 }
 
 // Moves what a host and a user move: every host parameter through the adapter, rack settings
-// by name, and some multiparameters switched off and hidden.
+// by name, some multiparameters switched off and hidden, and links added.
 void MoveEverything(HostedProduct& hosted, uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> position(0.0, 1.0);
@@ -165,6 +178,16 @@ void MoveEverything(HostedProduct& hosted, uint32_t seed) {
     macro->Enabled.SetOn(false);
     macro->Visible.SetOn(false);
   }
+  // Links a user adds: a rack setting each for some public controls.
+  for (size_t i = seed % 5; i < static_cast<size_t>(kPublicControls); i += 17) {
+    const int32_t entry = rack[std::uniform_int_distribution<size_t>(0, rack.size() - 1)(random)];
+    auto link = std::make_unique<ZMultiParameterLink>(&product);
+    link->SetParameterName(product.GetHostParameterName(entry, true));
+    link->SetEnabled(true);
+    link->ResolveTarget();
+    ASSERT_EQ(link->GetTargetIndex(), entry);
+    dynamic_cast<ZMultiParameter&>(*product.MultiParameterList[i]).GetLinks().Push(std::move(link));
+  }
 }
 
 std::vector<char> ReadFixture(const std::string& name) {
@@ -186,6 +209,7 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
     HostedProduct loaded;
     ASSERT_TRUE(loaded.Load(state));
     ExpectSameParameters(*saved.product, *loaded.product);
+    ExpectSameLinks(*saved.product, *loaded.product);
     EXPECT_EQ(loaded.Save(), state);
     // With the same history: what the modules keep over a restart is no setting.
     loaded.Render();
