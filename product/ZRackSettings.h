@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZString.h"
@@ -33,9 +34,9 @@ class ZRackSettings {
   // own settings (a band's, a modulator's). A parameter with a key that is not stored is an
   // output (a meter).
   static bool IsSetting(const ZParameter& parameter);
-  // True while a running modulator of the parameter's plug-in drives it: its value is then the
-  // modulator's output, not a setting.
-  static bool FollowsModulator(const ZParameter& parameter);
+  // The parameters of the plug-in's list that a running modulator drives (one of their
+  // module's, or of a container around it): their values are its output, not settings.
+  static std::unordered_set<const ZParameter*> ModulatorTargets(ZAudioPluginBase& plugin);
 
   // Takes the plug-in's settings as they stand now as the built-in rack's.
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
@@ -49,5 +50,21 @@ class ZRackSettings {
 
  private:
   struct Baseline;
+  // One setting of the list with its identity and its built-in value (null for none).
+  struct Listed {
+    ZParameter* parameter;
+    ZString id;
+    ZString key;
+    std::string identity;
+    Baseline* baseline;
+  };
+
+  // Every setting once, in list order; a full host name that repeats takes its occurrence
+  // number, so each identity names one parameter.
+  const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
+
   std::map<std::string, std::unique_ptr<Baseline>> baseline_;
+  // The listing and the list's parameters it was made from.
+  mutable std::vector<Listed> listed_;
+  mutable std::vector<const ZParameter*> listedFrom_;
 };

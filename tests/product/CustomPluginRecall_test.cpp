@@ -110,6 +110,7 @@ std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
 // Every entry of b reads as the same entry of a, to the parameter's step.
 void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   ASSERT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
+  const auto modulated = ZRackSettings::ModulatorTargets(a);
   int32_t reported = 0;
   for (int32_t i = 0; i < a.GetParameterEntryCount() && reported < 10; ++i) {
     const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
@@ -118,7 +119,7 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
     // compared through their entries.
     if (!ZRackSettings::IsSetting(*pa) ||
         (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)) ||
-        ZRackSettings::FollowsModulator(*pa))
+        modulated.count(pa) != 0)
       continue;
     const int32_t steps = pa->GetStepCount();
     const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
