@@ -156,11 +156,21 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
   const auto targets = ModulatorTargets(plugin);
+  // One item and one stream serve every entry: most of them equal the built-in rack's.
+  ZXMLItem value(kValue);
+  ZMemoryStream scratch;
   for (const Listed& entry : Listing(plugin, excluded)) {
     if (targets.count(entry.parameter) != 0) continue;
-    ZXMLItem value(kValue);
+    value.Clear();
     Serialized(*entry.parameter, value);
-    if (entry.baseline != nullptr && entry.baseline->bytes == BytesOf(value)) continue;
+    if (entry.baseline != nullptr) {
+      scratch.Seek(0, 0);
+      value.SaveZBX(scratch, false);
+      const std::vector<uint8_t>& built = entry.baseline->bytes;
+      if (scratch.GetPosition() == static_cast<int64_t>(built.size()) &&
+          std::equal(built.begin(), built.end(), scratch.GetData()))
+        continue;
+    }
     ZXMLItem* setting = element.AddSubItem(kSetting);
     setting->SetAttribute(kIdKey, ZVariant(entry.id));
     setting->SetAttribute(kParameterKey, ZVariant(entry.key));
