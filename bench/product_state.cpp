@@ -13,6 +13,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "product/ZRackSettings.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class BenchHost : public ZAudioPluginInterface {
   void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
 };
 
-// The product behind a host interface, every stored entry of its list moved.
+// The product behind a host interface, every setting of its list moved.
 class ChangedProduct {
  public:
   ChangedProduct() {
@@ -33,7 +34,7 @@ class ChangedProduct {
     ZAudioPluginBase& plugin = *host.GetPlugin();
     for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
       ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
-      if (!parameter->IsStored()) continue;
+      if (!ZRackSettings::IsSetting(*parameter)) continue;
       // A third of the way along, or two thirds for a parameter that starts near there.
       const double position = parameter->GetNormalized() < 0.5 ? 0.67 : 0.33;
       parameter->SetNormalized(position);

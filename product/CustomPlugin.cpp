@@ -73,8 +73,9 @@ void CustomPlugin::Initialize() {
   // After the rebuild: the ceiling parameter is looked up in the host list.
   RebuildRackReferences();
   ReadPresetCategories();
+  CaptureBaselineLinks();
   RackSettings.CaptureBaseline(
-      *this, [this](const ZParameter& parameter) { return IsMultiParameterValue(parameter); });
+      *this, [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); });
 }
 
 void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "io/ZXMLItem.h"
 #include "product/ZQuadrex.h"
 #include "product/ZRackSettings.h"
 #include "product/ZSettingsObject.h"
@@ -52,6 +54,10 @@ class CustomPlugin : public ZQuadrex1 {
   std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
+  // The settings the state keeps outside the rack's element: the multiparameters' values and
+  // the product's own keyless controls, which its keys store.
+  bool IsKeptOutsideRack(const ZParameter& parameter) const;
+
   ZSettingsObject& GetSettings() noexcept { return *Settings; }
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
 
@@ -80,6 +86,12 @@ class CustomPlugin : public ZQuadrex1 {
   // The rack's settings that differ from the built-in rack's, under "Rack"; after the public
   // controls on a load, so the rack ends as it was saved. Not part of presets.
   void StoreRackSettings(ZStoreContext& context);
+  // The multiparameters' links that differ from the built-in rack's, under "Links", one
+  // "MultiParameter" element (with its index) each; a load puts the others back to the built-in
+  // rack's. Not part of presets.
+  void StoreMultiParameterLinks(ZStoreContext& context);
+  // Each multiparameter's links as the built-in rack has them.
+  void CaptureBaselineLinks();
   // The multiparameters' values: the public ones travel in the A/B rows, the meters are outputs.
   bool IsMultiParameterValue(const ZParameter& parameter) const;
   // Copies the public multiparameters' values into the selected row (and the other one the
@@ -95,6 +107,8 @@ class CustomPlugin : public ZQuadrex1 {
 
   std::unique_ptr<ZSettingsObject> Settings;
   ZRackSettings RackSettings;
+  // Per multiparameter: its links' element in the built-in rack and that element's bytes.
+  std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
   std::span<const uint8_t> RackDocument;
   int32_t PublicMultiParameterCount = 0;
 };

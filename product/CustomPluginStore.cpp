@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
@@ -24,6 +25,14 @@ void StoreProductText(const ZStoreContext& context, const ZString& key, ZString&
   }
 }
 
+// A multiparameter's links as its element holds them, and that element's bytes.
+std::vector<uint8_t> StoredLinks(ZPluginModulationPart& part, ZXMLItem& element) {
+  part.StoreParameters(ZStoreContext{ZStoreContext::kStoring, &element});
+  ZMemoryStream stream;
+  element.SaveZBX(stream, false);
+  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
 ZString KeyWithSuffix(const char* key, const ZString& suffix) {
   ZString text = ZString::FromCString(key);
   text.Append(suffix);
@@ -37,6 +46,8 @@ void CustomPlugin::Store(ZStoreContext& context) {
     StoreProductKeys(context);
     StorePresetKeys(context);
     StoreModuleSettings(context);
+    // Before the values, which a load pushes through the links.
+    StoreMultiParameterLinks(context);
     if (context.IsStoring()) CaptureABValues();
     StoreABRows(context);
     if (!context.IsStoring()) RecallABValues(detail::IsPresetDocument(*context.item));
@@ -116,6 +127,55 @@ void CustomPlugin::StoreModuleSettings(ZStoreContext& context) {
   }
 }
 
+void CustomPlugin::CaptureBaselineLinks() {
+  BaselineLinks.clear();
+  for (size_t k = 0; k < MultiParameterList.size(); ++k) {
+    auto element = std::make_unique<ZXMLItem>(detail::NumberedName("MultiParameter",
+                                                                   static_cast<int32_t>(k)));
+    std::vector<uint8_t> bytes = StoredLinks(*MultiParameterList[k], *element);
+    BaselineLinks.emplace_back(std::move(element), std::move(bytes));
+  }
+}
+
+void CustomPlugin::StoreMultiParameterLinks(ZStoreContext& context) {
+  if (detail::IsPresetDocument(*context.item)) return;
+  const ZString name("Links");
+  const size_t count = std::min(MultiParameterList.size(), BaselineLinks.size());
+  if (context.IsStoring()) {
+    ZXMLItem* section = context.item->GetOrAddSubItem(name);
+    for (size_t k = 0; k < count; ++k) {
+      ZXMLItem element(BaselineLinks[k].first->GetName());
+      if (StoredLinks(*MultiParameterList[k], element) != BaselineLinks[k].second)
+        section->AddSubItem(element.GetName())->Assign(element);
+    }
+    if (section->SubItemCount() == 0) context.item->RemoveSubItem(section, false);
+    return;
+  }
+  const ZXMLItem* section = context.item->FindSubItem(name);
+  bool changed = false;
+  for (size_t k = 0; k < count; ++k) {
+    ZPluginModulationPart& part = *MultiParameterList[k];
+    const ZXMLItem* stored =
+        section != nullptr ? section->FindSubItem(BaselineLinks[k].first->GetName()) : nullptr;
+    // The load reads a copy: it never changes the document it reads.
+    ZXMLItem element(BaselineLinks[k].first->GetName());
+    if (stored != nullptr) {
+      element.Assign(*stored);
+    } else {
+      ZXMLItem current(element.GetName());
+      if (StoredLinks(part, current) == BaselineLinks[k].second) continue;
+      element.Assign(*BaselineLinks[k].first);
+    }
+    part.StoreParameters(ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), &element});
+    changed = true;
+  }
+  if (!changed) return;
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+    part->ClearDrivers();
+  for (size_t k = 0; k < MultiParameterList.size(); ++k)
+    MultiParameterList[k]->RegisterDrivers(static_cast<int32_t>(k));
+}
+
 void CustomPlugin::StoreABRows(ZStoreContext& context) {
   const char* names[2] = {"a", "b"};
   for (int row = 0; row < 2; ++row) {
@@ -136,7 +196,7 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
 void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   if (detail::IsPresetDocument(*context.item)) return;
   const auto excluded = [this](const ZParameter& parameter) {
-    return IsMultiParameterValue(parameter);
+    return IsKeptOutsideRack(parameter);
   };
   const ZString name("Rack");
   if (context.IsStoring()) {
@@ -151,6 +211,11 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
                              .GetOutput();
     AddLoadMessage(text, GetDisplayName());
   }
+}
+
+bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {
+  return IsMultiParameterValue(parameter) ||
+         (parameter.GetKey().Length() == 0 && parameter.GetOwner() == this);
 }
 
 bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {

@@ -1,15 +1,21 @@
 #include "product/ZRackSettings.h"
 
+#include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
+#include "plugin/parameters/ZParameterLinkOwner.h"
 #include "values/ZValue.h"
 
 struct ZRackSettings::Baseline {
@@ -25,41 +31,8 @@ const ZXMLKey kIdKey("Id");
 const ZXMLKey kParameterKey("Key");
 const ZXMLKey kPositionKey("~Position");
 
-// One stored parameter of the list with its identity.
-struct Listed {
-  ZParameter* parameter;
-  ZString id;
-  ZString key;
-  std::string identity;
-};
-
 std::string IdentityOf(const ZString& id, const ZString& key) {
   return id.ToUtf8() + '\n' + key.ToUtf8();
-}
-
-// Every stored parameter once, in list order. A full host name that repeats takes its
-// occurrence number, so each identity names one parameter.
-std::vector<Listed> ListStored(ZAudioPluginBase& plugin,
-                               const ZRackSettings::Exclusion& excluded) {
-  std::vector<Listed> listed;
-  std::set<const ZParameter*> seen;
-  std::map<std::string, int32_t> occurrences;
-  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
-    ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
-    // A parameter without a key shows something stored elsewhere (a link position's range).
-    if (parameter == nullptr || !parameter->IsStored() || parameter->GetKey().Length() == 0 ||
-        excluded(*parameter) || !seen.insert(parameter).second)
-      continue;
-    ZString id = plugin.GetHostParameterName(i, true);
-    const int32_t occurrence = ++occurrences[id.ToUtf8()];
-    if (occurrence > 1) {
-      id.Append(ZString(" #"));
-      id.Append(ZString::FromInteger(occurrence, 10, 0, u' '));
-    }
-    const ZString key = parameter->GetKey();
-    listed.push_back({parameter, id, key, IdentityOf(id, key)});
-  }
-  return listed;
 }
 
 // The parameter's stored form, written whatever its value. A parameter whose value its owner
@@ -98,26 +71,106 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
 
 }  // namespace
 
+bool ZRackSettings::IsSetting(const ZParameter& parameter) {
+  return parameter.IsStored() || parameter.GetKey().Length() == 0;
+}
+
+std::unordered_set<const ZParameter*> ZRackSettings::ModulatorTargets(
+    ZAudioPluginBase& plugin) {
+  std::unordered_set<const ZParameter*> targets;
+  std::unordered_set<const ZAudioPlugin*> visited;
+  const ZParameterOwner* last = nullptr;
+  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
+    const ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
+    if (parameter == nullptr || parameter->GetOwner() == last) continue;
+    last = parameter->GetOwner();
+    // The module's own modulators, then those of the containers around it.
+    for (const auto* owner = dynamic_cast<const ZAudioPlugin*>(last);
+         owner != nullptr && visited.insert(owner).second; owner = owner->Parent) {
+      for (const std::unique_ptr<ZPluginModulationPart>& part : owner->LFOList) {
+        const auto* links = dynamic_cast<const ZParameterLinkOwner*>(part.get());
+        if (!part->IsRunning() || links == nullptr) continue;
+        for (const ZParameterLink* link : links->GetLinks()) {
+          const int32_t index = link->GetTargetIndex();
+          if (index >= 0 && index < owner->GetParameterEntryCount())
+            targets.insert(owner->GetHostEntryParameter(index));
+        }
+      }
+    }
+  }
+  return targets;
+}
+
 ZRackSettings::ZRackSettings() = default;
 ZRackSettings::~ZRackSettings() = default;
 
+const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
+    ZAudioPluginBase& plugin, const Exclusion& excluded) const {
+  // The names are the costly part and change only with the list: a list that holds the same
+  // parameters in the same places keeps its listing.
+  const int32_t count = plugin.GetParameterEntryCount();
+  bool same = static_cast<size_t>(count) == listedFrom_.size();
+  for (int32_t i = 0; same && i < count; ++i)
+    same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
+  if (same) return listed_;
+  listed_.clear();
+  listedFrom_.clear();
+  std::set<const ZParameter*> seen;
+  std::map<std::string, int32_t> occurrences;
+  for (int32_t i = 0; i < count; ++i) {
+    ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
+    listedFrom_.push_back(parameter);
+    if (parameter == nullptr || !IsSetting(*parameter) || excluded(*parameter) ||
+        !seen.insert(parameter).second)
+      continue;
+    ZString id = plugin.GetHostParameterName(i, true);
+    const int32_t occurrence = ++occurrences[id.ToUtf8()];
+    if (occurrence > 1) {
+      id.Append(ZString(" #"));
+      id.Append(ZString::FromInteger(occurrence, 10, 0, u' '));
+    }
+    const ZString key = parameter->GetKey();
+    std::string identity = IdentityOf(id, key);
+    const auto found = baseline_.find(identity);
+    listed_.push_back({parameter, id, key, std::move(identity),
+                       found != baseline_.end() ? found->second.get() : nullptr});
+  }
+  return listed_;
+}
+
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
   baseline_.clear();
-  for (const Listed& entry : ListStored(plugin, excluded)) {
+  listedFrom_.clear();
+  const auto targets = ModulatorTargets(plugin);
+  for (const Listed& entry : Listing(plugin, excluded)) {
+    if (targets.count(entry.parameter) != 0) continue;
     auto baseline = std::make_unique<Baseline>();
     Serialized(*entry.parameter, baseline->value);
     baseline->bytes = BytesOf(baseline->value);
     baseline_[entry.identity] = std::move(baseline);
   }
+  // The listing points at the baseline it now has.
+  listedFrom_.clear();
 }
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
-  for (const Listed& entry : ListStored(plugin, excluded)) {
-    ZXMLItem value(kValue);
+  const auto targets = ModulatorTargets(plugin);
+  // One item and one stream serve every entry: most of them equal the built-in rack's.
+  ZXMLItem value(kValue);
+  ZMemoryStream scratch;
+  for (const Listed& entry : Listing(plugin, excluded)) {
+    if (targets.count(entry.parameter) != 0) continue;
+    value.Clear();
     Serialized(*entry.parameter, value);
-    const auto found = baseline_.find(entry.identity);
-    if (found != baseline_.end() && found->second->bytes == BytesOf(value)) continue;
+    if (entry.baseline != nullptr) {
+      scratch.Seek(0, 0);
+      value.SaveZBX(scratch, false);
+      const std::vector<uint8_t>& built = entry.baseline->bytes;
+      if (scratch.GetPosition() == static_cast<int64_t>(built.size()) &&
+          std::equal(built.begin(), built.end(), scratch.GetData()))
+        continue;
+    }
     ZXMLItem* setting = element.AddSubItem(kSetting);
     setting->SetAttribute(kIdKey, ZVariant(entry.id));
     setting->SetAttribute(kParameterKey, ZVariant(entry.key));
@@ -128,35 +181,53 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
 std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
                                          const Exclusion& excluded,
                                          const ZXMLItem* element) const {
-  std::map<std::string, std::pair<ZString, ZXMLItem*>> stored;
+  struct Stored {
+    ZString id;
+    ZXMLItem* value;
+    bool applied;
+  };
+  // In document order, for the report; found by identity.
+  std::vector<Stored> stored;
+  std::unordered_map<std::string, size_t> byIdentity;
   for (const ZXMLItem* setting = element != nullptr ? element->FirstSubItem() : nullptr;
        setting != nullptr; setting = setting->NextSibling()) {
     if (!(setting->GetName() == kSetting)) continue;
     ZXMLItem* value = setting->FindSubItem(kValue);
     const ZString id = setting->GetAttributeText(kIdKey, ZString());
     if (value == nullptr || id.Length() == 0) Refuse("Incorrect rack settings.");
-    stored[IdentityOf(id, setting->GetAttributeText(kParameterKey, ZString()))] = {id, value};
+    const auto [found, added] = byIdentity.try_emplace(
+        IdentityOf(id, setting->GetAttributeText(kParameterKey, ZString())), stored.size());
+    if (added)
+      stored.push_back({id, value, false});
+    else
+      stored[found->second] = {id, value, false};
   }
-  std::set<std::string> applied;
-  for (const Listed& entry : ListStored(plugin, excluded)) {
-    const auto own = stored.find(entry.identity);
-    if (own != stored.end()) {
-      Apply(*entry.parameter, *own->second.second);
-      applied.insert(entry.identity);
-    } else if (const auto found = baseline_.find(entry.identity); found != baseline_.end()) {
-      Apply(*entry.parameter, found->second->value);
+  const auto own = [&](const Listed& entry) -> Stored* {
+    const auto found = byIdentity.find(entry.identity);
+    return found != byIdentity.end() ? &stored[found->second] : nullptr;
+  };
+  const auto targets = ModulatorTargets(plugin);
+  for (const Listed& entry : Listing(plugin, excluded)) {
+    if (targets.count(entry.parameter) != 0) continue;
+    if (Stored* setting = own(entry)) {
+      Apply(*entry.parameter, *setting->value);
+      setting->applied = true;
+    } else if (entry.baseline != nullptr) {
+      Apply(*entry.parameter, entry.baseline->value);
     }
   }
   // Once more for the stored ones: a setting may reset those it governs (a modulator's type
-  // its envelope), and the list may have gained entries for them.
-  for (const Listed& entry : ListStored(plugin, excluded)) {
-    const auto own = stored.find(entry.identity);
-    if (own == stored.end()) continue;
-    Apply(*entry.parameter, *own->second.second);
-    applied.insert(entry.identity);
+  // its envelope), and the list may have gained entries for them, or a modulator switched off
+  // may have let go of its targets.
+  const auto settled = ModulatorTargets(plugin);
+  for (const Listed& entry : Listing(plugin, excluded)) {
+    Stored* setting = own(entry);
+    if (setting == nullptr || settled.count(entry.parameter) != 0) continue;
+    Apply(*entry.parameter, *setting->value);
+    setting->applied = true;
   }
   std::vector<ZString> unknown;
-  for (const auto& [identity, setting] : stored)
-    if (applied.count(identity) == 0) unknown.push_back(setting.first);
+  for (const Stored& setting : stored)
+    if (!setting.applied) unknown.push_back(setting.id);
   return unknown;
 }

@@ -1,16 +1,17 @@
 #pragma once
-// The rack's settings as a user left them: every stored parameter of the plug-in's host list
-// (the modules', their modulators', the multiparameters' switches) whose stored form differs
-// from the built-in rack's. Each is kept under a stable identity, never an index: the entry's
-// full host name (the module's path in the rack, its group and the parameter's name) and the
-// parameter's key. A load first puts every setting back to the built-in rack's, so a state
-// without the element sounds like a fresh instance.
+// The rack's settings as a user left them: every setting of the plug-in's host list (the
+// modules', their modulators', the multiparameters' switches) whose stored form differs from the
+// built-in rack's, leaving out those a running modulator drives. Each is kept under a stable
+// identity, never an index: the entry's full host name (the module's path in the rack, its group
+// and the parameter's name) and the parameter's key. A load first puts every setting back to the
+// built-in rack's, so a state without the element sounds like a fresh instance.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZString.h"
@@ -29,6 +30,14 @@ class ZRackSettings {
   ZRackSettings(const ZRackSettings&) = delete;
   ZRackSettings& operator=(const ZRackSettings&) = delete;
 
+  // True for a setting: a stored parameter, or one without a key, which its owner keeps in its
+  // own settings (a band's, a modulator's). A parameter with a key that is not stored is an
+  // output (a meter).
+  static bool IsSetting(const ZParameter& parameter);
+  // The parameters of the plug-in's list that a running modulator drives (one of their
+  // module's, or of a container around it): their values are its output, not settings.
+  static std::unordered_set<const ZParameter*> ModulatorTargets(ZAudioPluginBase& plugin);
+
   // Takes the plug-in's settings as they stand now as the built-in rack's.
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
   // One "Setting" sub-item of element per setting that differs from the built-in rack's.
@@ -41,5 +50,21 @@ class ZRackSettings {
 
  private:
   struct Baseline;
+  // One setting of the list with its identity and its built-in value (null for none).
+  struct Listed {
+    ZParameter* parameter;
+    ZString id;
+    ZString key;
+    std::string identity;
+    Baseline* baseline;
+  };
+
+  // Every setting once, in list order; a full host name that repeats takes its occurrence
+  // number, so each identity names one parameter.
+  const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
+
   std::map<std::string, std::unique_ptr<Baseline>> baseline_;
+  // The listing and the list's parameters it was made from.
+  mutable std::vector<Listed> listed_;
+  mutable std::vector<const ZParameter*> listedFrom_;
 };

@@ -17,7 +17,9 @@
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "product/CustomPlugin.h"
+#include "product/ZRackSettings.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -99,10 +101,7 @@ std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
   std::vector<int32_t> entries;
   for (int32_t i = product.GetHostParameterCount(); i < product.GetParameterEntryCount(); ++i) {
     const ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
-    // A module's modulators rebuild their envelopes after a load; their recall is apart.
-    if (parameter->IsStored() && parameter->GetKey().Length() > 0 &&
-        !IsMultiParameterValue(product, parameter) &&
-        product.GetHostParameterName(i, true).FindNoCase(ZString(" - Modulators - "), 0) < 0)
+    if (ZRackSettings::IsSetting(*parameter) && !product.IsKeptOutsideRack(*parameter))
       entries.push_back(i);
   }
   return entries;
@@ -111,12 +110,16 @@ std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
 // Every entry of b reads as the same entry of a, to the parameter's step.
 void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   ASSERT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
+  const auto modulated = ZRackSettings::ModulatorTargets(a);
   int32_t reported = 0;
   for (int32_t i = 0; i < a.GetParameterEntryCount() && reported < 10; ++i) {
     const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
     const ZParameter* pb = b.GetParameterEntry(i).GetParameter();
-    // The meter controls show outputs; the others are compared through their entries.
-    if (!pa->IsStored() || (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)))
+    // Meters and a running modulator's targets show outputs; the multiparameters' values are
+    // compared through their entries.
+    if (!ZRackSettings::IsSetting(*pa) ||
+        (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)) ||
+        modulated.count(pa) != 0)
       continue;
     const int32_t steps = pa->GetStepCount();
     const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
@@ -125,6 +128,18 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
                     << " saved, " << pb->GetNormalized() << " loaded";
       ++reported;
     }
+  }
+}
+
+// Every multiparameter of b links to the same targets as the same multiparameter of a.
+void ExpectSameLinks(CustomPlugin& a, CustomPlugin& b) {
+  ASSERT_EQ(a.MultiParameterList.size(), b.MultiParameterList.size());
+  for (size_t i = 0; i < a.MultiParameterList.size(); ++i) {
+    const ZParameterLinkList& la = dynamic_cast<ZMultiParameter&>(*a.MultiParameterList[i]).GetLinks();
+    const ZParameterLinkList& lb = dynamic_cast<ZMultiParameter&>(*b.MultiParameterList[i]).GetLinks();
+    ASSERT_EQ(la.Count(), lb.Count()) << i;
+    for (int32_t k = 0; k < la.Count(); ++k)
+      EXPECT_EQ(la[k]->GetTargetIndex(), lb[k]->GetTargetIndex()) << i << " " << k;
   }
 }
 
@@ -141,7 +156,7 @@ void ExpectSameSound(HostedProduct& a, HostedProduct& b) {
 }
 
 // Moves what a host and a user move: every host parameter through the adapter, rack settings
-// by name, and some multiparameters switched off and hidden.
+// by name, some multiparameters switched off and hidden, and links added.
 void MoveEverything(HostedProduct& hosted, uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> position(0.0, 1.0);
@@ -164,6 +179,16 @@ void MoveEverything(HostedProduct& hosted, uint32_t seed) {
     macro->Enabled.SetOn(false);
     macro->Visible.SetOn(false);
   }
+  // Links a user adds: a rack setting each for some public controls.
+  for (size_t i = seed % 5; i < static_cast<size_t>(kPublicControls); i += 17) {
+    const int32_t entry = rack[std::uniform_int_distribution<size_t>(0, rack.size() - 1)(random)];
+    auto link = std::make_unique<ZMultiParameterLink>(&product);
+    link->SetParameterName(product.GetHostParameterName(entry, true));
+    link->SetEnabled(true);
+    link->ResolveTarget();
+    ASSERT_EQ(link->GetTargetIndex(), entry);
+    dynamic_cast<ZMultiParameter&>(*product.MultiParameterList[i]).GetLinks().Push(std::move(link));
+  }
 }
 
 std::vector<char> ReadFixture(const std::string& name) {
@@ -173,8 +198,6 @@ std::vector<char> ReadFixture(const std::string& name) {
 
 }  // namespace
 
-// The sound is compared where the settings leave the rack deterministic (the tests below): with
-// rack settings moved at random, two instances loaded from one state already differ.
 TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
@@ -187,7 +210,11 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
     HostedProduct loaded;
     ASSERT_TRUE(loaded.Load(state));
     ExpectSameParameters(*saved.product, *loaded.product);
+    ExpectSameLinks(*saved.product, *loaded.product);
     EXPECT_EQ(loaded.Save(), state);
+    // With the same history: what the modules keep over a restart is no setting.
+    loaded.Render();
+    ExpectSameSound(saved, loaded);
   }
 }
 
