@@ -47,6 +47,7 @@ namespace platform {
 class EmbeddedView;
 }  // namespace platform
 
+class ZDeferredRedesign;
 class ZParameterLinkOwner;
 class ZXMLItem;
 
@@ -774,4 +775,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   bool ChildPlugin = false;
   bool ParameterTableAllowed = true;
+  // An oversampling change made on the audio thread (a link or a macro moving the switch) sets
+  // the plug-in up again on the timer thread; the blocks keep the old set-up until then.
+  std::unique_ptr<ZDeferredRedesign> oversamplingSetup_;
 };
