@@ -8,6 +8,10 @@
 // order, alone: its own block, on the module instance the rack created (with its settings and
 // nested modules). Its "share" counter is its time over the product's block time, measured once
 // before the benchmarks run; what the shares leave of 1 is the container's own work.
+//
+// BM_ProductModuleSwitch/<n>:<id>: the module's "Enabled" switch flipped from inside a block,
+// as a host's or a macro's change reaches it: the time the audio thread spends on the change
+// alone (the rack's routing follows off the audio thread). A block runs, untimed, after each.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -114,6 +119,26 @@ void BM_ProductModule(benchmark::State &state, BenchProduct *product, ZAudioPlug
   state.counters["share"] = seconds / productBlockSeconds;
 }
 
+void BM_ProductModuleSwitch(benchmark::State &state, BenchProduct *product,
+                            ZModuleRecord *record) {
+  ZAudioPlugin &plugin = *product->plugin;
+  const double start = record->Enabled.GetNormalized();
+  bool flipped = false;
+  for (auto _ : state) {
+    const double value = flipped ? start : 1.0 - start;
+    flipped = !flipped;
+    const auto begin = std::chrono::steady_clock::now();
+    {
+      const ZAudioThreadScope block(plugin.GetBlockThread());
+      if (record->Enabled.SetNormalized(value)) record->Enabled.Changed(value);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(elapsed.count());
+    product->ProcessBlock(plugin);
+  }
+  if (flipped && record->Enabled.SetNormalized(start)) record->Enabled.Changed(start);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -132,6 +157,13 @@ int main(int argc, char **argv) {
       benchmark::RegisterBenchmark(name.c_str(), BM_ProductModule, &product, &record.GetModule(),
                                    productBlockSeconds)
           ->UseRealTime();
+    }
+    for (int32_t i = 0; i < rack->GetModuleCount(); ++i) {
+      ZModuleRecord &record = *rack->GetModule(i);
+      const std::string name =
+          "BM_ProductModuleSwitch/" + std::to_string(i) + ":" + record.GetName().ToUtf8();
+      benchmark::RegisterBenchmark(name.c_str(), BM_ProductModuleSwitch, &product, &record)
+          ->UseManualTime();
     }
   }
   benchmark::RunSpecifiedBenchmarks();

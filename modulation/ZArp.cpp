@@ -91,7 +91,7 @@ void ZArp::ResetRunState() {
   counters_.fill(0);
   notesChanged_ = false;
   progress_ = StepProgress{};
-  midiPart_.Reset();
+  midiPart_.ResetNotes();
   // Dropping the queued note-offs would leave their notes sounding: they fall due at once.
   for (ZMIDINoteEvent& event : queue_) event.Offset = 0;
   random_ = kRandomSeed;

@@ -29,21 +29,7 @@
 
 class ZXMLItem;
 
-namespace detail {
-
-// A set is both a modulation part and a MIDI processor, and both name their reset Reset: a
-// state load resets the set's settings, a MIDI reset only forgets held notes. Each keeps its own.
-class ZLFOModulationPart : public ZPluginModulationPart {
- public:
-  void Reset() final { ResetSettings(); }
-
- protected:
-  virtual void ResetSettings() = 0;
-};
-
-}  // namespace detail
-
-class ZAudioPlugin::ZLFO : public detail::ZLFOModulationPart,
+class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
                            public ZParameterLinkOwner,
                            public ZMIDIRetrigger {
  public:
@@ -151,7 +137,7 @@ class ZAudioPlugin::ZLFO : public detail::ZLFOModulationPart,
   void ResolveTargets() override;
   bool Drives(const ZParameterBase* parameter) const override;
   // A loaded state without an element for this set resets it.
-  void ResetSettings() override { SetupParameters(); }
+  void Reset() override { SetupParameters(); }
   // A set with an enabled link gets an element in the settings document.
   bool NeedsStoring() const override;
   // The set's settings in its element; loading brings it to the state the element describes.

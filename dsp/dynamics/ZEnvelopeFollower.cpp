@@ -97,6 +97,14 @@ double ZEnvelopeFollower::SecondCurveGain(double level) {
   return GainInDomain(SecondCurveShape, CurveDomain, level);
 }
 
+void ZEnvelopeFollower::ReserveCopies(ZDetectorChannel& channel, int32_t samples) {
+  for (ZAlignedArray<float>* copy : {&channel.EnvelopeCopy, &channel.GainCopy}) {
+    const int32_t kept = copy->Count();
+    copy->Grow(std::max(samples, kept));
+    copy->Grow(kept);
+  }
+}
+
 void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n,
                                       int32_t offset, int32_t total) {
   if (DetectorEnabled) {

@@ -8,7 +8,7 @@
 // Configure after any settings or rate change, then AttachChannel for each channel. Audio
 // thread only; block scratch lives on the stack in pieces of kBlockChunk samples, so no host
 // block length makes the stack grow and nothing is allocated except when a channel's envelope or
-// gain copy must grow.
+// gain copy must grow beyond what ReserveCopies made room for.
 
 #include <cstdint>
 
@@ -32,6 +32,10 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
     TransferCurveShape.Reserve(points);
     SecondCurveShape.Reserve(points);
   }
+
+  // [not the audio thread] Room in the channel's envelope and gain copies for blocks of up to
+  // samples, so that keeping them allocates nothing; what they hold stays.
+  static void ReserveCopies(ZDetectorChannel& channel, int32_t samples);
 
   // [audio thread] values: detection power in, gain multiplier out.
   void ProcessBlock(ZDetectorChannel& channel, float* values, int32_t count);

@@ -12,6 +12,8 @@ void ZEqualizerCore::ReserveInstances(int32_t bandCount) {
   Instances.Reserve(count);
   for (int32_t i = 0; i < Instances.Constructed(); ++i) Instances[i].ReserveChains(Channels);
   Detectors.Reserve(count);
+  // A band's detector follows the plain level (no transfer points), so that is its curve's size.
+  for (int32_t i = 0; i < Detectors.Constructed(); ++i) Detectors[i].ReserveCurves(0);
   const int32_t used = InstanceGains.Count();
   InstanceGains.Resize(count, Channels);
   InstanceGains.Resize(used, Channels);

@@ -88,7 +88,7 @@ void ZFilter::CopyDesign(const ZFilter& other) {
   alpha = other.alpha;
   omega = other.omega;
   kernelTablePtr = nullptr;
-  pair.reset();
+  paired = false;
   dirty = true;
 }
 
@@ -198,11 +198,12 @@ void ZFilter::Design(double A) {
 }
 
 ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState) {
-  if (pair && !dirty && !next.dirty) {
-    return pair.get();
+  if (paired && !dirty && !next.dirty) {
+    return &pair;
   }
-  if (!pair) {
-    pair = std::make_unique<ZFilterPair>();
+  if (!paired) {
+    pair = ZFilterPair{};
+    paired = true;
     for (ZFilterState* s : {state, nextState}) {
       if (s) {
         *s = ZFilterState{};
@@ -214,8 +215,8 @@ ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterSta
       VecPrepareSection(section);
     }
   }
-  VecMultiplySections(pair.get(), this, &next);
-  return pair.get();
+  VecMultiplySections(&pair, this, &next);
+  return &pair;
 }
 
 void ZStateVariableFilter::Setup(int32_t type, double gain, double frequency, double sampleRate,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 // The running history of one second-order section on one channel. All zero is silence.
 struct ZFilterState {
@@ -104,7 +103,10 @@ struct ZFilter {
   double omega = 0.0;
   alignas(32) double kernelTable[24] = {};
   double* kernelTablePtr = nullptr;
-  std::unique_ptr<ZFilterPair> pair;
+  // Kept inside the section so that pairing, which a type change can switch on during a block,
+  // never allocates; `paired` says it was combined since the last copy.
+  ZFilterPair pair;
+  bool paired = false;
 
  private:
   void CopyDesign(const ZFilter& other);

@@ -127,6 +127,7 @@ void ZDynamics::ResetBeforeSetup() {
     ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
                                       PeakHold.GetValue().GetMax(), rate);
     channel.LookAheadLine.SetLength(lookAhead);
+    ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
   Processor.KeepEnvelope = true;

@@ -42,6 +42,7 @@ void ZLimiter::SetupState(ProcessState& state) {
     // The limiter detects peaks: no RMS window.
     ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
                                       GetProcessingSampleRate());
+    ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
   state.memories.assign(count, ZShaperAntialiasState{});

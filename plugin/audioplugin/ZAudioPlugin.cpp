@@ -7,6 +7,7 @@
 #include "core/ZPath.h"
 #include "core/ZReadWriteLock.h"
 #include "platform/EmbeddedView.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/parameters/ZExpression.h"
@@ -19,6 +20,10 @@ ZAudioPlugin::ZAudioPlugin(const ZPluginCreationContext& context)
       OversamplingOffline(ZValueRef<int32_t>::Own(0), detail::kOversamplingChoiceCount,
                           detail::kOversamplingChoiceNames) {
   ConstructStandardParameters();
+  oversamplingSetup_ = std::make_unique<ZDeferredRedesign>(*this, [this](uint32_t) {
+    UpdateLatency();
+    return true;
+  });
   LatencyChanged.AddListener(this, &ZAudioPlugin::OnLatencyChanged);
   BlockSizeChanged.AddListener(this, &ZAudioPlugin::OnBlockSizeChanged);
   // The first plug-in of the process reads the configuration file and lets typed-in values be
@@ -65,10 +70,12 @@ void ZAudioPlugin::Initialize() {
   UpdateMaxBlockSize();
   // From now on a top-level plug-in records its changes for undo; modules never do.
   if (Parent == nullptr) GetUndoHistory().SetLockCounter(0);
+  oversamplingSetup_->Arm();
   StateFlagsB |= kInitialized;
 }
 
 void ZAudioPlugin::Uninitialize() {
+  oversamplingSetup_->Disarm();
   ResetArpeggiator();
   ZAudioPluginBase::Uninitialize();
   DestroyPluginWindow();

@@ -47,6 +47,7 @@ namespace platform {
 class EmbeddedView;
 }  // namespace platform
 
+class ZDeferredRedesign;
 class ZParameterLinkOwner;
 class ZXMLItem;
 
@@ -272,12 +273,15 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void SaveGlobalConfiguration(ZXMLItem& item) const;
 
   // --- Block processing [audio thread] (ZAudioPluginProcessing.cpp) ---
-  // Host blocks longer than this are processed as consecutive pieces, so that no scratch copy
-  // grows with the host's block length.
+  // Host blocks longer than this (or than the set-up's maximum) are processed as consecutive
+  // pieces, so that no scratch copy grows with the host's block length.
   static constexpr int32_t kMaxPieceLength = 4096;
   // Channel-pointer slots of the working arrays (buses x stride); a plug-in with more passes
   // its input through.
   static constexpr int32_t kMaxChannelPointers = 64;
+  // The longest block ProcessBasicPlugin is handed, in processing-rate samples: what set-ups
+  // size per-block storage for.
+  int32_t GetMaxProcessLength() const;
 
   // With the processing lock held; count in host-rate samples.
   void ProcessOversampled(float** inputs, float** outputs, int32_t count,
@@ -592,8 +596,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t InternalBlockSize = 0;
   int32_t OwnLatency = 0;
   int32_t ReportedLatency = 0;
-  int32_t SleepCountdown = 0;
-  uint8_t SleepFlags = 0;
+  // Counted down by the blocks and restarted by a wake from any thread.
+  std::atomic<int32_t> SleepCountdown{0};
+  std::atomic<uint8_t> SleepFlags{0};
   int32_t PreviousBlockLength = 0;
   double PreviousBeatPosition = -1.0;
   // Offset of the current sub-block within the processing-rate block.
@@ -770,4 +775,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   bool ChildPlugin = false;
   bool ParameterTableAllowed = true;
+  // An oversampling change made on the audio thread (a link or a macro moving the switch) sets
+  // the plug-in up again on the timer thread; the blocks keep the old set-up until then.
+  std::unique_ptr<ZDeferredRedesign> oversamplingSetup_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/ZModule.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 
@@ -52,11 +53,11 @@ void ZAudioPlugin::ConstructStandardParameters() {
 
 // A change made by the running set-up (its automatic choice) is already in force.
 void ZAudioPlugin::OnOversamplingChanged(ZParameterEvent*) {
-  if (!IsOffline() && !InSetup) UpdateLatency();
+  if (!IsOffline() && !InSetup) oversamplingSetup_->Request();
 }
 
 void ZAudioPlugin::OnOfflineOversamplingChanged(ZParameterEvent*) {
-  if (IsOffline() && !InSetup) UpdateLatency();
+  if (IsOffline() && !InSetup) oversamplingSetup_->Request();
 }
 
 void ZAudioPlugin::CreateParameters() {

@@ -26,6 +26,13 @@ constexpr int32_t kAuditionChunk = 256;
 // A beat position that moves further than this between blocks counts as a jump.
 constexpr double kJumpBeats = 2.0;
 
+// The longest piece of a host block: the set-up's maximum, for which every module sized its
+// storage, so a host sending longer blocks than it announced makes nothing grow.
+int32_t PieceLength(int32_t hostMaxBlockSize) {
+  return hostMaxBlockSize > 0 ? std::min(hostMaxBlockSize, ZAudioPlugin::kMaxPieceLength)
+                              : ZAudioPlugin::kMaxPieceLength;
+}
+
 // Moves the first channels pointers of every bus length samples on; null pointers stay null.
 void AdvanceChannels(ZChannelPointers& pointers, int32_t buses, int32_t stride, int32_t channels,
                      int32_t length) {
@@ -94,6 +101,10 @@ void ZAudioPlugin::UpdateTransport(const ZTransportInfo& info) {
   PreviousBeatPosition = t.Position;
 }
 
+int32_t ZAudioPlugin::GetMaxProcessLength() const {
+  return PieceLength(HostMaxBlockSize) * std::max(GetOversamplingFactor(), 1);
+}
+
 void ZAudioPlugin::AdvanceTransport(int32_t length) {
   ZTransportInfo& t = GetTransport();
   t.SamplePosition += length;
@@ -125,7 +136,8 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
   ZChannelPointers out;
   float** pieceIn = inputs;
   float** pieceOut = outputs;
-  if (count > kMaxPieceLength) {
+  const int32_t pieceLength = PieceLength(HostMaxBlockSize);
+  if (count > pieceLength) {
     if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
     std::copy_n(outputs, outputBuses * stride, out.begin());
     pieceIn = in.data();
@@ -141,7 +153,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
   // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
   // transport moved on between them.
   for (int32_t done = 0; done < count;) {
-    const int32_t length = std::min(count - done, kMaxPieceLength);
+    const int32_t length = std::min(count - done, pieceLength);
     const ZTransportInfo start = GetTransport();
     UpdateModulatorBlockSize(length);
     if (AGCOn) {

@@ -89,7 +89,7 @@ void ZAudioPlugin::Setup_Locked() {
     SetupLimiter();
   });
   if (!prepared) return;
-  const bool midiReset = RunStretch([&] { ZMIDIProcessorBase::Reset(); });
+  const bool midiReset = RunStretch([&] { ZMIDIProcessorBase::ResetNotes(); });
   if (!midiReset) return;
   RunStretch([&] {
     ResetBeforeSetup();

@@ -44,10 +44,12 @@ bool ZAudioPlugin::SleepOnSilenceApplies() const {
 bool ZAudioPlugin::IsSleeping() const { return SleepOnSilenceApplies() && IsAsleep(); }
 
 void ZAudioPlugin::RestartSilenceCountdown() {
+  // The countdown before the asleep state: a block falling asleep meanwhile reads it again after
+  // setting the state, so the wake is never lost.
+  SleepCountdown.store(static_cast<int32_t>(std::nearbyint(GetSampleRate())) * 2);
+  SleepFlags.fetch_and(static_cast<uint8_t>(~kSleepTailStarted));
   SetAsleep(false);
-  SetProcessingFlags(GetProcessingFlags() | kSleepStateChanged);
-  SleepCountdown = static_cast<int32_t>(std::nearbyint(GetSampleRate())) * 2;
-  SleepFlags &= static_cast<uint8_t>(~kSleepTailStarted);
+  RaiseProcessingFlags(kSleepStateChanged);
 }
 
 bool ZAudioPlugin::CheckSleepOnSilence(float** inputs, float** outputs, int32_t count) {
@@ -58,18 +60,31 @@ bool ZAudioPlugin::CheckSleepOnSilence(float** inputs, float** outputs, int32_t 
     RestartSilenceCountdown();
     return false;
   }
-  if (SleepCountdown > 0) SleepCountdown -= count;
-  if ((SleepFlags & kSleepTailStarted) == 0 && SleepCountdown < 1) {
-    SleepFlags |= kSleepTailStarted;
-    SleepCountdown = GetSilenceTail();
+  // A wake from another thread (a parameter change) may restart the countdown meanwhile: the
+  // block's countdown is written back only over the one it read.
+  int32_t seen = SleepCountdown.load();
+  int32_t countdown = seen;
+  if (countdown > 0) countdown -= count;
+  if ((SleepFlags.load() & kSleepTailStarted) == 0 && countdown < 1) {
+    SleepFlags.fetch_or(kSleepTailStarted);
+    countdown = GetSilenceTail();
   }
-  if ((SleepFlags & kSleepTailStarted) != 0 && SleepCountdown < 1 && CanSleep())
-    SleepCountdown = kAsleepCountdown;
+  if ((SleepFlags.load() & kSleepTailStarted) != 0 && countdown < 1 && CanSleep())
+    countdown = kAsleepCountdown;
+  if (!SleepCountdown.compare_exchange_strong(seen, countdown)) {
+    SleepFlags.fetch_and(static_cast<uint8_t>(~kSleepTailStarted));
+    return false;
+  }
   // Asleep is sticky: the marker stays until sound arrives, whatever CanSleep says later.
-  if (SleepCountdown != kAsleepCountdown) return false;
+  if (countdown != kAsleepCountdown) return false;
   if (!IsAsleep()) {
     SetAsleep(true);
-    SetProcessingFlags(GetProcessingFlags() | kSleepStateChanged);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (SleepCountdown.load() != kAsleepCountdown) {
+      SetAsleep(false);
+      return false;
+    }
+    RaiseProcessingFlags(kSleepStateChanged);
   }
   return true;
 }

@@ -132,7 +132,7 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
       }
       throw;
     }
-    ZMIDIProcessorBase::Reset();
+    ZMIDIProcessorBase::ResetNotes();
     if (resetUndo) ClearUndoHistory();
     if (notify && ShouldNotifyAfterLoad()) {
       OnSettingsLoaded();

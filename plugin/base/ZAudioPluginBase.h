@@ -310,8 +310,14 @@ class ZAudioPluginBase : public ZPluginObject,
   void SetRunFlags(uint8_t flags) { runFlags_.store(flags, std::memory_order_relaxed); }
   uint8_t GetPluginFlags() const { return pluginFlags_; }
   void SetPluginFlags(uint8_t flags) { pluginFlags_ = flags; }
-  uint8_t GetProcessingFlags() const { return processingFlags_; }
-  void SetProcessingFlags(uint8_t flags) { processingFlags_ = flags; }
+  uint8_t GetProcessingFlags() const { return processingFlags_.load(std::memory_order_relaxed); }
+  void SetProcessingFlags(uint8_t flags) {
+    processingFlags_.store(flags, std::memory_order_relaxed);
+  }
+  // [any thread] Sets flags without losing those another thread sets meanwhile.
+  void RaiseProcessingFlags(uint8_t flags) {
+    processingFlags_.fetch_or(flags, std::memory_order_relaxed);
+  }
   bool IsResetRequested() const { return resetRequested_.load(std::memory_order_relaxed); }
   // Clears the reset request; true when one was pending.
   bool TakeResetRequest() { return resetRequested_.exchange(false, std::memory_order_relaxed); }
@@ -458,7 +464,8 @@ class ZAudioPluginBase : public ZPluginObject,
   ZString* replacementLog_ = &ownReplacementLog_;
   ZParameterObjectIndex objectIndex_;
   ZString fingerprint_;
-  uint8_t processingFlags_ = 0;
+  // Raised by wakes from other threads as well as by the blocks.
+  std::atomic<uint8_t> processingFlags_{0};
   std::atomic<bool> asleep_{false};
   std::atomic<bool> resetRequested_{false};
   // Set up on other threads and read by every block.

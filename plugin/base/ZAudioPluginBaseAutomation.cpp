@@ -220,7 +220,7 @@ void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool
       const ZLockGuard processing(GetProcessingLock(), true, true);
       const ZLockGuard automation(GetAutomationLock(), true, true);
       Store(context);
-      Reset();
+      ResetNotes();
     }
     if (clearHistory) top->ClearUndoHistory();
   }

@@ -195,18 +195,25 @@ void ZAudioPluginInterface::ReserveScratch(int32_t count) {
 void ZAudioPluginInterface::MapBuses(float** pointers, int32_t hostChannels, int32_t busCount,
                                      bool isInput, int32_t count) {
   if (hostChannels == 0) return;
-  std::vector<float>& scratch = isInput ? inputScratch_ : outputScratch_;
-  GrowScratch(scratch, count);
-  float* filler = scratch.data();
   const int32_t n = plugin_->GetChannelCount();
   const int32_t stride = plugin_->GetChannelStride();
+  // The scratch is sized at set-up; it grows only for a block longer than the set-up's maximum
+  // that also lacks channels, so a host that keeps its buses whole never allocates here.
+  const int32_t given = hostChannels > 0 && hostChannels < n ? hostChannels : n;
+  bool fills = false;
+  for (int32_t bus = 0; bus < busCount && !fills; ++bus) {
+    float** slots = pointers + bus * stride;
+    fills = given < n || slots[0] == nullptr;
+  }
+  std::vector<float>& scratch = isInput ? inputScratch_ : outputScratch_;
+  if (fills) GrowScratch(scratch, count);
+  float* filler = scratch.data();
   for (int32_t bus = 0; bus < busCount; ++bus) {
     float** slots = pointers + bus * stride;
     if (slots[0] == nullptr) {
       std::fill(slots, slots + n, filler);
       continue;
     }
-    const int32_t given = hostChannels > 0 && hostChannels < n ? hostChannels : n;
     for (int32_t c = 1; c < given; ++c) {
       if (slots[c] == nullptr) slots[c] = slots[c - 1];
     }
@@ -227,12 +234,12 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     }
     MapBuses(outputs, hostOutputChannels_, plugin.GetOutputBusCount(), false, count);
     // A first sample this large means a broken buffer: the channel is silenced for the block.
-    // The buffer is the host's, so the channel reads the silent input scratch instead (the
-    // mapping above has sized it for a host with input channels).
+    // The buffer is the host's, so the channel reads the silent input scratch instead.
     for (int32_t bus = 0; bus < plugin.GetInputBusCount(); ++bus) {
       for (int32_t c = 0; c < hostInputChannels_ && c < stride; ++c) {
         float*& in = inputs[bus * stride + c];
         if (in != nullptr && count > 0 && std::fabs(in[0]) > ZAudioPluginBase::kSampleLimit) {
+          GrowScratch(inputScratch_, count);
           in = inputScratch_.data();
         }
       }

@@ -11,7 +11,7 @@ bool HasBit(uint32_t mask, int8_t channel) { return ((mask >> (channel & 0x0F)) 
 
 }  // namespace
 
-ZMIDIProcessorBase::ZMIDIProcessorBase() { Reset(); }
+ZMIDIProcessorBase::ZMIDIProcessorBase() { ResetNotes(); }
 
 ZMIDIProcessorBase::~ZMIDIProcessorBase() = default;
 
@@ -53,10 +53,10 @@ int32_t ZMIDIProcessorBase::GetCaptured(int channel, int note) const {
   return channelInUse_[channel & 0x0F] ? channels_[channel & 0x0F].captured[note & 0x7F] : 0;
 }
 
-void ZMIDIProcessorBase::Reset() {
+void ZMIDIProcessorBase::ResetNotes() {
   const ZLockGuard guard = LockMIDI();
   for (ZMIDIProcessorBase* child : children_) {
-    if (child->IsEnabled()) child->Reset();
+    if (child->IsEnabled()) child->ResetNotes();
   }
   sustainDown_ = false;
   sostenutoDown_ = false;
@@ -195,7 +195,7 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
       }
       heldPerChannel_[c] = 0;
     }
-    Reset();
+    ResetNotes();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZMIDIProcessorBase::ProcessAllNotesOff");
@@ -272,7 +272,7 @@ void ZMIDIProcessorBase::ResetAll() {
   for (ZMIDIProcessorBase* child : children_) {
     if (child->IsEnabled()) child->ResetAll();
   }
-  Reset();
+  ResetNotes();
 }
 
 void ZMIDIProcessorBase::ProcessMonoMode(int32_t offset, double time, int8_t channel) {

@@ -32,8 +32,9 @@ class ZMIDIProcessorBase {
   virtual ~ZMIDIProcessorBase();
 
   // Forgets the held-note and pedal state (and that of the enabled children). Volume, pan, pitch
-  // bend, bank select and the pending controller are kept.
-  virtual void Reset();
+  // bend, bank select and the pending controller are kept. Named apart from the settings resets
+  // of the classes that also take MIDI, so that a MIDI reset never reaches their settings.
+  virtual void ResetNotes();
   // A note after the bookkeeping; derived classes react to notes here.
   virtual void ProcessNote(ZMIDINoteEvent* event);
   // ProcessNote under the MIDI lock: the path of the note-offs that pedals and all-notes-off make.
@@ -45,7 +46,7 @@ class ZMIDIProcessorBase {
   virtual void ProcessSustain(int32_t offset, double time, int8_t channel, bool down, double value);
   virtual void ProcessSostenuto(int32_t offset, double time, int8_t channel, bool down,
                                 double value);
-  // Reset of the enabled children, then of this processor.
+  // ResetNotes of the enabled children, then of this processor.
   virtual void ResetAll();
   virtual void ProcessMonoMode(int32_t offset, double time, int8_t channel);
   virtual void ProcessAftertouch(ZMIDINoteEvent* event);

@@ -129,10 +129,10 @@ TEST(VecFilterKernels, CascadeEdgeCountsAndPairingByte) {
   // Pairing asked for with the first section's byte clear runs unpaired: no pair is made.
   ZFilterState three[3];
   VecProcessFloatAsDouble(s, three, 3, in.data(), out.data(), 1000, true);
-  EXPECT_EQ(s[0].pair, nullptr);
+  EXPECT_FALSE(s[0].paired);
   s[0].allowPairing = true;
   VecProcessFloatAsDouble(s, three, 3, in.data(), out.data(), 1000, true);
-  EXPECT_NE(s[0].pair, nullptr);
+  EXPECT_TRUE(s[0].paired);
 }
 
 }  // namespace

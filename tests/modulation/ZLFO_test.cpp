@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZSharedRandom.h"
+#include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/modulation/ZLFOFixtures.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
@@ -392,6 +394,31 @@ TEST_F(ZLFOProcessTest, ABusyLinkLockLeavesTheTargets) {
   audio.join();
   EXPECT_FALSE(written);
   EXPECT_NEAR(Target(), 1.0, 1e-9);
+}
+
+// All notes off and mono mode forget the held notes; the sets keep their settings and links,
+// and the block that carries the controller neither allocates nor waits.
+TEST_F(ZLFOProcessTest, AllNotesOffAndMonoModeKeepTheSetsSettings) {
+  Start(true);
+  Link();
+  SetNumber(Set().Frequency, 0.37);
+  const double frequency = Set().Frequency.GetNormalized();
+  for (const uint8_t controller : {uint8_t{123}, uint8_t{126}}) {
+    SCOPED_TRACE(controller);
+    const uint8_t noteOn[3] = {0x90, 60, 100};
+    const uint8_t message[3] = {0xB0, controller, 0};
+    plugin->ProcessMIDIEvent(0, noteOn);
+    ASSERT_EQ(plugin->GetHeldInAll(), 1);
+    ZRealtimeWatchdog watchdog;
+    {
+      const ZAudioThreadScope block(plugin->GetBlockThread());
+      plugin->ProcessMIDIEvent(0, message);
+    }
+    EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
+    EXPECT_EQ(plugin->GetHeldInAll(), 0);
+    EXPECT_EQ(Set().GetLinks().Count(), 1);
+    EXPECT_DOUBLE_EQ(Set().Frequency.GetNormalized(), frequency);
+  }
 }
 
 TEST_F(ZLFOProcessTest, PrepareResetsTheRunningState) {

@@ -209,6 +209,9 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
 
     HostedProduct loaded;
     ASSERT_TRUE(loaded.Load(state));
+    // Modulated targets show their modulators' output: the fresh instance plays what the
+    // saved one played before it is compared.
+    loaded.Render();
     ExpectSameParameters(*saved.product, *loaded.product);
     ExpectSameLinks(*saved.product, *loaded.product);
     EXPECT_EQ(loaded.Save(), state);

@@ -197,6 +197,14 @@ class Offences {
   std::string names_;
 };
 
+// No allocation and no waiting lock acquisition on the audio thread. Waits that outlast their
+// bound (a worker late with its share of a block) depend on the machine's load and are only
+// listed in the description.
+void ExpectRealtime(const ZRealtimeWatchdog& watchdog, const std::string& description) {
+  EXPECT_EQ(watchdog.Count(ZRealtimeWatchdog::Offence::kAllocation), 0) << description;
+  EXPECT_EQ(watchdog.Count(ZRealtimeWatchdog::Offence::kBlockingWait), 0) << description;
+}
+
 using producttest::Format;
 
 class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
@@ -222,11 +230,7 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
   std::unique_ptr<WatchedProduct> product_;
 };
 
-// Disabled while host changes still reach work that allocates or waits on the audio thread
-// (filter pairs of the dynamic equaliser's cut filters, rendered follower curves, look-ahead
-// lines, the latency check, the modulators' reset on all-notes-off): run with
-// --gtest_also_run_disabled_tests to list the offending changes and the first stack.
-TEST_P(ProductRealtimeWatchdog, DISABLED_EveryHostParameterChangesWithoutAllocatingOrWaiting) {
+TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithoutAllocatingOrWaiting) {
   WatchedProduct& product = *product_;
   const int32_t count = product.ParameterCount();
   ASSERT_GT(count, 100);
@@ -243,19 +247,16 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_EveryHostParameterChangesWithoutAllocat
     product.Process(kBlock);
     offences.After(product.ParameterName(i));
   }
-  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+  ExpectRealtime(watchdog, offences.Describe());
 }
 
 // Links and macros change their targets from the audio thread, between the blocks too, and
-// reach parameters that no host sees. A block runs after every few changes. Disabled as above.
-TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoStaysRealtime) {
+// reach parameters that no host sees. A block runs after every few changes.
+void ChangeEveryParameterAsLinksAndMacrosDo(WatchedProduct& product, Offences& offences) {
   constexpr int32_t kChangesPerBlock = 8;
-  WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();
   ASSERT_GT(count, product.ParameterCount() / 2);
-  ZRealtimeWatchdog watchdog;
-  Offences offences(watchdog);
   for (int32_t first = 0; first < count; first += kChangesPerBlock) {
     const int32_t end = std::min(first + kChangesPerBlock, count);
     std::array<double, kChangesPerBlock> starts{};
@@ -280,11 +281,25 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDo
     }
     offences.After(changed);
   }
-  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
 }
 
-// Disabled as above.
-TEST_P(ProductRealtimeWatchdog, DISABLED_RandomAutomationStaysRealtime) {
+TEST_P(ProductRealtimeWatchdog, EveryParameterChangedAsLinksAndMacrosDoNeverAllocates) {
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
+  EXPECT_EQ(watchdog.Count(ZRealtimeWatchdog::Offence::kAllocation), 0) << offences.Describe();
+}
+
+// Disabled while the parameters' change notices (the event system's posts) take the global
+// event lock in its waiting form on the audio thread.
+TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoNeverWaits) {
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
+  ExpectRealtime(watchdog, offences.Describe());
+}
+
+TEST_P(ProductRealtimeWatchdog, RandomAutomationStaysRealtime) {
   WatchedProduct& product = *product_;
   const int32_t count = product.ParameterCount();
   std::mt19937 random(90);
@@ -305,7 +320,7 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_RandomAutomationStaysRealtime) {
     product.Process(kBlock);
     offences.After(changed);
   }
-  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+  ExpectRealtime(watchdog, offences.Describe());
 }
 
 TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
@@ -320,12 +335,10 @@ TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
       offences.After("block " + std::to_string(block) + " after resume");
     }
   }
-  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+  ExpectRealtime(watchdog, offences.Describe());
 }
 
-// Disabled while the adapters' channel scratch grows for a block longer than the set-up's
-// maximum.
-TEST_P(ProductRealtimeWatchdog, DISABLED_BlocksLongerThanTheSetUpsMaximumStayRealtime) {
+TEST_P(ProductRealtimeWatchdog, BlocksLongerThanTheSetUpsMaximumStayRealtime) {
   WatchedProduct& product = *product_;
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
@@ -335,15 +348,16 @@ TEST_P(ProductRealtimeWatchdog, DISABLED_BlocksLongerThanTheSetUpsMaximumStayRea
     product.Process(kBlock);
     offences.After("block after it");
   }
-  EXPECT_EQ(watchdog.Total(), 0) << offences.Describe();
+  ExpectRealtime(watchdog, offences.Describe());
 }
 
 // Under ThreadSanitizer only the *Threads suites run.
 using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
 
-// An editor changes every parameter on its own thread while the host automates and plays.
-// Disabled as above.
-TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudioThread) {
+// An editor changes every parameter on its own thread while the host automates and plays. Each
+// moves a quarter of its range and back: the far ends (oversampling at its highest factor) set
+// the whole rack up at rates whose buffers outgrow a sanitizer run's memory.
+TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) {
   WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();
@@ -359,7 +373,7 @@ TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudi
   std::thread editor([&] {
     for (ZParameter* parameter : parameters) {
       const double start = parameter->GetNormalized();
-      for (const double v : {1.0 - start, start})
+      for (const double v : {start < 0.5 ? start + 0.25 : start - 0.25, start})
         if (parameter->SetNormalized(v)) parameter->Changed(v);
     }
     done.store(true);
@@ -371,7 +385,7 @@ TEST_P(ProductRealtimeWatchdogThreads, DISABLED_AnEditorThreadNeverStallsTheAudi
     ++blocks;
   }
   editor.join();
-  EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
+  ExpectRealtime(watchdog, watchdog.Report());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,

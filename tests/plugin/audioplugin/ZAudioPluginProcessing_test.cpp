@@ -178,6 +178,19 @@ TEST_F(BlockFixture, ALongInPlaceHostBlockRunsInPiecesOnTheDryInput) {
   EXPECT_EQ(plugin.GetTransport().SamplePosition, 8192);
 }
 
+// A host that sends more than the set-up's maximum gets it processed in pieces of that
+// maximum, so nothing sized at set-up has to grow; MIDI still lands on its sample.
+TEST_F(BlockFixture, ABlockLongerThanTheSetUpsMaximumRunsInPiecesOfIt) {
+  plugin.ScheduleMIDIEvent(700, ProgramChange(2));
+  Process(1300);
+  EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{512, 188, 324, 276}));
+  std::vector<int64_t> starts;
+  for (const Call& call : plugin.calls) starts.push_back(call.samplePosition);
+  EXPECT_EQ(starts, (std::vector<int64_t>{0, 512, 700, 1024}));
+  EXPECT_EQ(plugin.calls[2].programs, std::vector<int>{2});
+  EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.5f; }));
+}
+
 TEST_F(BlockFixture, AuditionLeavesOnlyWhatTheProcessingAdded) {
   plugin.AuditionDifference = 1;
   Process(256);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -79,7 +81,7 @@ TEST(ZAudioPluginSleep, AClassThatCannotSleepIsAskedAgainEveryBlock) {
   plugin.canSleep = false;
   ASSERT_FALSE(plugin.Check(0.5f));
   for (int i = 0; i < 300; ++i) ASSERT_FALSE(plugin.Check(0.0f));
-  EXPECT_LE(plugin.SleepCountdown, 0);
+  EXPECT_LE(plugin.SleepCountdown.load(), 0);
   plugin.canSleep = true;
   EXPECT_TRUE(plugin.Check(0.0f));
 }
@@ -114,7 +116,7 @@ TEST(ZAudioPluginSleep, APluginWokenByMIDIStaysAwakeForTheCountdown) {
   plugin.processed = 0;
   plugin.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
   EXPECT_FALSE(plugin.IsSleeping());
-  EXPECT_EQ(plugin.SleepCountdown, 96000 - 64);
+  EXPECT_EQ(plugin.SleepCountdown.load(), 96000 - 64);
   // The note's sound may start blocks later: silent blocks are still processed.
   plugin.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
   EXPECT_EQ(plugin.processed, 2);
@@ -130,6 +132,32 @@ TEST(ZAudioPluginSleep, WakingRestartsTheCountdownAndTheOptionGatesSleeping) {
   EXPECT_FALSE(plugin.SleepOnSilenceApplies());
   ZAudioPlugin::SetSleepOnSilenceEnabled(true);
   EXPECT_TRUE(plugin.SleepOnSilenceApplies());
+}
+
+// A parameter thread wakes the plug-in while a silent block falls asleep: whichever comes
+// first, the plug-in ends awake with its countdown restarted.
+TEST(ZAudioPluginSleep, AWakeFromAnotherThreadIsNeverLost) {
+  SleepyPlugin plugin;
+  for (int32_t round = 0; round < 300; ++round) {
+    plugin.SleepCountdown = ZAudioPlugin::kAsleepCountdown;
+    plugin.SleepFlags |= ZAudioPlugin::kSleepTailStarted;
+    plugin.SetAsleep(false);
+    std::atomic<int32_t> ready{0};
+    const auto start = [&ready] {
+      ready.fetch_add(1);
+      while (ready.load() < 2) {
+      }
+    };
+    std::thread waker([&] {
+      start();
+      plugin.WakeFromSleep();
+    });
+    start();
+    plugin.Check(0.0f);
+    waker.join();
+    ASSERT_FALSE(plugin.IsAsleep()) << "round " << round;
+    ASSERT_GT(plugin.SleepCountdown.load(), 0) << "round " << round;
+  }
 }
 
 }  // namespace

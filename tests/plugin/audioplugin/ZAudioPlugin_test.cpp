@@ -90,7 +90,7 @@ TEST(ZAudioPlugin, LivesThroughInitialisationSetUpsAndTearDown) {
       EXPECT_DOUBLE_EQ(plugin->GetProcessingSampleRate(), rate);
       EXPECT_EQ(plugin->InternalBlockSize, block < 2 ? 1 : block);
       EXPECT_EQ(plugin->ProcessChannelCount, 2);
-      EXPECT_EQ(plugin->SleepCountdown, ZAudioPlugin::kAsleepCountdown);
+      EXPECT_EQ(plugin->SleepCountdown.load(), ZAudioPlugin::kAsleepCountdown);
     }
   }
   plugin->Uninitialize();
@@ -667,7 +667,7 @@ TEST(ZAudioPlugin, TheSleepTimerRestartsTheCountdownAndCopiesTheSleepSwitch) {
     plugin.Initialize();
     plugin.SetSampleRate(48000);
     plugin.ResetSleepTimer();
-    EXPECT_EQ(plugin.SleepCountdown, 96000);
+    EXPECT_EQ(plugin.SleepCountdown.load(), 96000);
     EXPECT_NE(plugin.GetRunFlags() & ZAudioPluginBase::kRunWoke, 0);
     EXPECT_EQ((plugin.OptionFlagsL & ZAudioPlugin::kSleepAllowed) != 0, maySleep);
   }

@@ -274,7 +274,7 @@ TEST_F(ZMIDIProcessorTest, ResetForgetsNotesButKeepsControllers) {
   midi.Send(0x90, 60, 100);
   midi.Send(0xB0, 7, 64);
   midi.Send(0xB0, 64, 127);
-  midi.Reset();
+  midi.ResetNotes();
   EXPECT_EQ(midi.GetHeld(0, 60), 0);
   EXPECT_EQ(midi.GetHeldInAll(), 0);
   EXPECT_FALSE(midi.IsSustainDown());
