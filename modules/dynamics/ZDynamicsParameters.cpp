@@ -96,7 +96,8 @@ void ZDynamics::CreateParameters() {
     SetBusConfiguration(GetChannelStride(), 1, GetOutputBusCount());
   AddParameters(true);
   DoNotLimitAbove0dB = false;
-  SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() | 0x20 | 0x40));
+  SetPluginFlags(
+      static_cast<uint8_t>(GetPluginFlags() | kRequestsGainSignals | kRequestsLevelSignals));
 }
 
 void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {

@@ -2,7 +2,9 @@
 // their saturation and ceiling, the processing states and the stored settings.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
 
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/bases/ZModulePattern.h"
@@ -47,11 +49,13 @@ void ZLimiter::SetupState(ProcessState& state) {
   state.memories.assign(count, ZShaperAntialiasState{});
 }
 
-std::unique_ptr<ZLimiter::ProcessState> ZLimiter::CreateProcessState() const {
-  return std::make_unique<ProcessState>();
+size_t ZLimiter::CreateProcessState(void* memory) {
+  if (memory != nullptr) new (memory) ProcessState();
+  return sizeof(ProcessState);
 }
 
-bool ZLimiter::SetupProcessState(ProcessState& state) {
+bool ZLimiter::SetupProcessState(ZProcessState& record) {
+  auto& state = static_cast<ProcessState&>(record);
   SetupState(state);
   for (ZDynamicsChannel* channel : state.pointers) Processor.AttachChannel(*channel);
   return true;
@@ -128,16 +132,17 @@ void ZLimiter::ResetProcessing() {
 }
 
 void ZLimiter::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-  ProcessBlock(state_, inputs, outputs, count);
+  ProcessBlock(state_, inputs, outputs, count, true);
 }
 
-int32_t ZLimiter::ProcessWithState(ProcessState& state, float** inputs, float** outputs,
-                                   int32_t count) {
-  ProcessBlock(state, inputs, outputs, count);
+int32_t ZLimiter::ProcessWithState(ZModulationContext*, ZProcessState& state, float** inputs,
+                                   float** outputs, int32_t count) {
+  ProcessBlock(static_cast<ProcessState&>(state), inputs, outputs, count, false);
   return 0;
 }
 
-void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count) {
+void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,
+                            bool metering) {
   const int32_t channels =
       std::min(ProcessChannelCount, static_cast<int32_t>(state.pointers.size()));
   if (channels <= 0 || count <= 0) return;
@@ -146,6 +151,26 @@ void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs
     SaturateBand(state, outputs, count, channels);
   else
     SaturateAndCeil(state, outputs, count, channels);
+  if (metering && IsMeteringEnabled()) SendSignals(state, count, channels);
+}
+
+void ZLimiter::SendSignals(const ProcessState& state, int32_t count, int32_t channels) {
+  // Linked channels share the first detector's traces.
+  const int32_t detectors = std::clamp(Processor.ChannelCount, 1, channels);
+  std::array<const float*, kMaxChannelPointers> levels{};
+  std::array<const float*, kMaxChannelPointers> gains{};
+  const int32_t traced = std::min(channels, kMaxChannelPointers);
+  for (int32_t k = 0; k < traced; ++k) {
+    const ZDynamicsChannel& channel = *state.pointers[static_cast<size_t>(k % detectors)];
+    // A trace shorter than the block (not yet grown) counts as missing.
+    levels[static_cast<size_t>(k)] =
+        channel.EnvelopeCopy.Count() >= count ? channel.EnvelopeCopy.Data() : nullptr;
+    gains[static_cast<size_t>(k)] =
+        channel.GainCopy.Count() >= count ? channel.GainCopy.Data() : nullptr;
+  }
+  if ((GetPluginFlags() & kRequestsLevelSignals) != 0)
+    SendLevelSignals(levels.data(), count, traced);
+  if ((GetPluginFlags() & kRequestsGainSignals) != 0) SendGainSignals(gains.data(), count, traced);
 }
 
 void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,
