@@ -11,6 +11,7 @@
 #include "io/ZXMLKey.h"
 #include "modulation/ZPointCurveEnvelope.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 
 namespace {
@@ -127,6 +128,7 @@ void ZDynamics::ResetBeforeSetup() {
     ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
                                       PeakHold.GetValue().GetMax(), rate);
     channel.LookAheadLine.SetLength(lookAhead);
+    ZReserveDynamicsTraces(channel);
     Processor.ResetChannel(channel);
   }
   Processor.KeepEnvelope = true;
@@ -329,6 +331,7 @@ void ZDynamics::ProcessBasicPlugin(float** inputs, float** outputs, int32_t coun
   if (channels <= 0 || count <= 0) return;
   const float* const* side = GetInputBusCount() >= 2 ? inputs + GetChannelStride() : inputs;
   Processor.Process(inputs, outputs, side, count, channels, channelPointers_.data(), false);
+  ZSendDynamicsSignals(*this, Processor, channelPointers_.data(), count, channels);
 }
 
 void ZDynamics::AdvanceWhileAsleep(int32_t samples) {

@@ -130,7 +130,6 @@ class ZLimiter : public ZAudioPlugin {
   // With metering, the level and gain traces go to the container afterwards.
   void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,
                     bool metering);
-  void SendSignals(const ProcessState& state, int32_t count, int32_t channels);
   // In place on the outputs: the band's single saturation amount around the limit level.
   void SaturateBand(ProcessState& state, float* const* outputs, int32_t count, int32_t channels);
   // In place on the outputs: the saturation panel's shaper, then the hard ceiling.

@@ -2,12 +2,12 @@
 // their saturation and ceiling, the processing states and the stored settings.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <new>
 
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZLimiter.h"
 
 namespace {
@@ -44,6 +44,7 @@ void ZLimiter::SetupState(ProcessState& state) {
     // The limiter detects peaks: no RMS window.
     ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
                                       GetProcessingSampleRate());
+    ZReserveDynamicsTraces(channel);
     Processor.ResetChannel(channel);
   }
   state.memories.assign(count, ZShaperAntialiasState{});
@@ -151,26 +152,8 @@ void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs
     SaturateBand(state, outputs, count, channels);
   else
     SaturateAndCeil(state, outputs, count, channels);
-  if (metering && IsMeteringEnabled()) SendSignals(state, count, channels);
-}
-
-void ZLimiter::SendSignals(const ProcessState& state, int32_t count, int32_t channels) {
-  // Linked channels share the first detector's traces.
-  const int32_t detectors = std::clamp(Processor.ChannelCount, 1, channels);
-  std::array<const float*, kMaxChannelPointers> levels{};
-  std::array<const float*, kMaxChannelPointers> gains{};
-  const int32_t traced = std::min(channels, kMaxChannelPointers);
-  for (int32_t k = 0; k < traced; ++k) {
-    const ZDynamicsChannel& channel = *state.pointers[static_cast<size_t>(k % detectors)];
-    // A trace shorter than the block (not yet grown) counts as missing.
-    levels[static_cast<size_t>(k)] =
-        channel.EnvelopeCopy.Count() >= count ? channel.EnvelopeCopy.Data() : nullptr;
-    gains[static_cast<size_t>(k)] =
-        channel.GainCopy.Count() >= count ? channel.GainCopy.Data() : nullptr;
-  }
-  if ((GetPluginFlags() & kRequestsLevelSignals) != 0)
-    SendLevelSignals(levels.data(), count, traced);
-  if ((GetPluginFlags() & kRequestsGainSignals) != 0) SendGainSignals(gains.data(), count, traced);
+  if (metering)
+    ZSendDynamicsSignals(*this, Processor, state.pointers.data(), count, channels);
 }
 
 void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,

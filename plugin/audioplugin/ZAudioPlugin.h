@@ -447,7 +447,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // passed on and no meter is fed.
   static bool IsMeteringEnabled() noexcept;
   static void SetMeteringEnabled(bool on) noexcept;
-  // A module's per-sample gain traces of a block (null traces count as unity gain): copied into
+  // A module's per-sample gain traces of a block (null traces count as unity gain): appended to
   // the receivers its container registered, then, with the gain-signal request set, handed to
   // the parent's ReceiveGainSignals.
   void SendGainSignals(const float* const* traces, int32_t count, int32_t channels);

@@ -22,7 +22,7 @@ void ZAudioPlugin::SetMeteringEnabled(bool on) noexcept {
 
 void ZAudioPlugin::SendGainSignals(const float* const* traces, int32_t count, int32_t channels) {
   if (!IsMeteringEnabled()) return;
-  if (GainSignalReceivers != nullptr) GainSignalReceivers->Write(traces, channels, count);
+  if (GainSignalReceivers != nullptr) GainSignalReceivers->Append(traces, channels, count);
   if (Parent != nullptr && (GetPluginFlags() & kRequestsGainSignals) != 0)
     Parent->ReceiveGainSignals(*this, traces, count, channels);
 }

@@ -12,16 +12,16 @@ void ZSignalChannels::Reserve(int32_t channels, int32_t capacity) {
     pointers_[static_cast<size_t>(c)] = storage_.data() + static_cast<size_t>(c) * capacity_;
 }
 
-bool ZSignalChannels::Write(const float* const* traces, int32_t traceCount, int32_t count) {
-  if (count < 0 || count > capacity_) return false;
+bool ZSignalChannels::Append(const float* const* traces, int32_t traceCount, int32_t count) {
+  if (count < 0 || count > capacity_ - length_) return false;
   for (int32_t c = 0; c < GetChannelCount(); ++c) {
-    float* to = GetChannel(c);
+    float* to = GetChannel(c) + length_;
     const float* from = traces != nullptr && c < traceCount ? traces[c] : nullptr;
     if (from != nullptr)
       std::copy(from, from + count, to);
     else
       std::fill(to, to + count, 1.0f);
   }
-  length_ = count;
+  length_ += count;
   return true;
 }

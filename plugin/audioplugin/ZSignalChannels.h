@@ -13,14 +13,16 @@ class ZSignalChannels {
   // [set-up] channels buffers of capacity samples, all at unity; nothing written yet.
   void Reserve(int32_t channels, int32_t capacity);
 
-  // [audio thread] count samples of each of the first channels traces into the buffers (unity
-  // where a trace is null or beyond traceCount). Nothing is written and false returned when count
-  // exceeds the capacity.
-  bool Write(const float* const* traces, int32_t traceCount, int32_t count);
+  // [audio thread] A new block: what the buffers hold is forgotten.
+  void Discard() noexcept { length_ = 0; }
+  // [audio thread] count samples of each trace after what the block holds so far (a module may
+  // process its block in pieces); unity where a trace is null or beyond traceCount. Nothing is
+  // written and false returned when the block would outgrow the capacity.
+  bool Append(const float* const* traces, int32_t traceCount, int32_t count);
 
   int32_t GetChannelCount() const noexcept { return static_cast<int32_t>(pointers_.size()); }
   int32_t GetCapacity() const noexcept { return capacity_; }
-  // Samples of the last Write; 0 before any.
+  // Samples the block holds.
   int32_t GetLength() const noexcept { return length_; }
   float* const* GetChannels() const noexcept { return pointers_.data(); }
   float* GetChannel(int32_t index) const noexcept {
