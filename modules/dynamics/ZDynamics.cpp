@@ -405,6 +405,8 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
   Processor.StoreSideChain(context, false);
+  // The offered band parameters show the loaded bands.
+  if (!storing && SideChainEqParameters.Graph() != nullptr) SideChainEqParameters.BindToBands();
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);

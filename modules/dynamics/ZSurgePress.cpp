@@ -339,6 +339,9 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
   }
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);
+  // The offered band parameters show the loaded bands.
+  ZEqBandParameterList& bands = followerEqParameters_[k];
+  if (!context.IsStoring() && bands.Graph() != nullptr) bands.BindToBands();
   SurgePressChild input(context, SurgePressChildName("TransformationIn", number));
   StoreTransformation(k, true, input.context, panel);
   SurgePressChild output(context, SurgePressChildName("Transformation", number));
