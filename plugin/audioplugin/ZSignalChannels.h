@@ -5,6 +5,7 @@
 // Threads: Reserve on the set-up side while no block runs; Write and the readers on the audio
 // thread; the editor reads under the owner's locks.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/base/ZHostMIDIQueue.h"
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
 namespace {
@@ -178,16 +179,9 @@ TEST_F(ZModularTriggerTest, BanksSwitchTheModuleSettings) {
 }
 
 // A multiparameter that counts how often it pushes its value through its links.
-class CountingMultiParameter : public ZPluginModulationPart {
+class CountingMultiParameter : public ZIdleModulationPart {
  public:
   explicit CountingMultiParameter(bool controlsOthers) : controlsOthers_(controlsOthers) {}
-  void Setup() override {}
-  void AddHostParameters(int32_t) override {}
-  bool RefreshHostParameters() override { return false; }
-  void ClearLinks() override {}
-  void ResolveTargets() override {}
-  bool Drives(const ZParameterBase*) const override { return false; }
-  void Reset() override {}
   bool ControlsMultiParameters() const override { return controlsOthers_; }
   void PropagateValue() override { ++propagated; }
   int32_t propagated = 0;
