@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZLibraryContext.h"
@@ -54,6 +55,16 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
   ModuleOptions = ZModuleOptions::Read(*Settings);
+  // The options the modules read through the tree's shared settings.
+  const std::pair<bool, uint8_t> shared[] = {
+      {ModuleOptions.DynamicsAutomateCustomShape, ZSharedSettings::kDynamicsAutomateCustomShape},
+      {ModuleOptions.DynamicsAutomateEq, ZSharedSettings::kDynamicsAutomateEq},
+      {ModuleOptions.SurgePressAutomateFollowerEq, ZSharedSettings::kSurgePressAutomateFollowerEq},
+      {ModuleOptions.SurgePressAutomateFollowerTransform,
+       ZSharedSettings::kSurgePressAutomateFollowerTransform}};
+  uint8_t& options = GetSharedSettings().ProductOptions;
+  for (const auto& [on, bit] : shared)
+    options = static_cast<uint8_t>(on ? options | bit : options & ~bit);
 }
 
 void CustomPlugin::Initialize() {

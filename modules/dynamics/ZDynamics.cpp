@@ -10,6 +10,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 
 namespace {
@@ -127,6 +128,7 @@ void ZDynamics::ResetBeforeSetup() {
     ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
                                       PeakHold.GetValue().GetMax(), rate);
     channel.LookAheadLine.SetLength(lookAhead);
+    ZReserveDynamicsTraces(channel);
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
@@ -338,6 +340,7 @@ void ZDynamics::ProcessBasicPlugin(float** inputs, float** outputs, int32_t coun
   if (channels <= 0 || count <= 0) return;
   const float* const* side = GetInputBusCount() >= 2 ? inputs + GetChannelStride() : inputs;
   Processor.Process(inputs, outputs, side, count, channels, channelPointers_.data(), false);
+  ZSendDynamicsSignals(*this, Processor, channelPointers_.data(), count, channels);
 }
 
 void ZDynamics::AdvanceWhileAsleep(int32_t samples) {
@@ -412,6 +415,8 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
   Processor.StoreSideChain(context, false);
+  // The offered band parameters show the loaded bands.
+  if (!storing && SideChainEqParameters.Graph() != nullptr) SideChainEqParameters.BindToBands();
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);

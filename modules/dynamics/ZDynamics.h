@@ -30,6 +30,8 @@
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
 #include "modules/dynamics/ZFollowerRoom.h"
+#include "modulation/ZEnvelopeParameters.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -149,6 +151,10 @@ class ZDynamics : public ZAudioPlugin {
   std::array<bool, kStageCount> Expander{false, false};
   bool EnabledCustomShape = false;
   ZDynamicsProcessor Processor;
+  // The custom shape's points as host parameters (under the product option that offers them).
+  ZEnvelopeParameters CustomShapeParameters;
+  // The side-chain equaliser's bands as host parameters (likewise).
+  ZEqBandParameterList SideChainEqParameters;
   ZDetectorShapeState Shapes;
   // 2 while the detector listens to the secondary input, else 1.
   std::atomic<int32_t> InputBusesInUse{1};

@@ -83,6 +83,10 @@ constexpr const char* kRangeHelp =
     "<name>Range</name> defines size of the interval above the threshold after which the "
     "original signal ratio is restored.";
 
+// The plug-in versions since which the point and side-chain band parameters exist.
+constexpr int32_t kCustomShapeParametersVersion = 61;
+constexpr int32_t kSideChainEqParametersVersion = 100100;
+
 constexpr const char* kStagePanelNames[ZDynamics::kStageCount] = {"Processor 1", "Processor 2"};
 constexpr double kStageThresholds[ZDynamics::kStageCount] = {0.5, 0.25};
 
@@ -96,10 +100,11 @@ void ZDynamics::CreateParameters() {
     SetBusConfiguration(GetChannelStride(), 1, GetOutputBusCount());
   AddParameters(true);
   DoNotLimitAbove0dB = false;
-  SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() | 0x20 | 0x40));
+  SetPluginFlags(
+      static_cast<uint8_t>(GetPluginFlags() | kRequestsGainSignals | kRequestsLevelSignals));
 }
 
-void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
+void ZDynamics::AddParameters(bool offerSideChainEq) {
   Expander = {false, false};
   EnabledCustomShape = false;
   Shapes.TrueHold = true;
@@ -110,7 +115,21 @@ void ZDynamics::AddParameters(bool /*offerSideChainEq*/) {
   // share the processor.
   CustomShape.SetLock(&GetAutomationLock());
   CustomShape.OnChange.AddListener(this, &ZDynamics::OnCustomShapeChanged);
+  const uint8_t productOptions = SharedSettings->ProductOptions;
+  if ((productOptions & ZSharedSettings::kDynamicsAutomateCustomShape) != 0) {
+    CustomShapeParameters.Version = kCustomShapeParametersVersion;
+    CustomShapeParameters.Attach(this, &CustomShape, DynamicsText("Custom shape"), true);
+    // A point moved from a host list re-sets this module up, whichever list holds the points.
+    for (int32_t i = 0; i < CustomShapeParameters.GetProxyCount(); ++i)
+      CustomShapeParameters.GetProxy(i).SetOwner(this);
+  }
   Processor.InitializeSideChain(this);
+  if (offerSideChainEq && (productOptions & ZSharedSettings::kDynamicsAutomateEq) != 0) {
+    SideChainEqParameters.Version = kSideChainEqParametersVersion;
+    SideChainEqParameters.Attach(Processor.SideChain.Eq, DynamicsText("Side-chain EQ"));
+    SideChainEqParameters.BindToBands();
+    GetProviders(0).push_back(&SideChainEqParameters);
+  }
   ResetCustomShape();
 
   const bool bandName =

@@ -37,7 +37,8 @@ ZLimiter::ZLimiter(const ZPluginCreationContext& context)
   SetDisplayName(ZString("ZLimiter"));
   SetNameField(2, ZString("ZDynamicsLimiter"));
   SetNameField(1, GetNameField(2));
-  SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() | 0x20 | 0x40));
+  SetPluginFlags(
+      static_cast<uint8_t>(GetPluginFlags() | kRequestsGainSignals | kRequestsLevelSignals));
   FullMultiParameterCount = 64;
   OutputCeiling = 1.0;
   OptionFlagsL |= kHasOutputCeiling;

@@ -21,6 +21,7 @@
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZProcessState.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -34,7 +35,7 @@ class ZLimiter : public ZAudioPlugin {
 
   // What one run of the module changes: the channel states of the processor, the saturation's
   // waveshaper and its per-channel memories.
-  struct ProcessState {
+  struct ProcessState : ZProcessState {
     ProcessState();
 
     std::vector<std::unique_ptr<ZDynamicsChannel>> channels;
@@ -70,11 +71,13 @@ class ZLimiter : public ZAudioPlugin {
   void AdvanceWhileAsleep(int32_t samples) override;
 
   // Further processing states for a container that runs the module more than once per block.
-  std::unique_ptr<ProcessState> CreateProcessState() const;
+  size_t CreateProcessState(void* memory) override;
   // Sizes the state to the channel count and attaches it to the current configuration.
-  bool SetupProcessState(ProcessState& state);
-  // [audio thread] One block with the given state; the configuration is only read. Answers 0.
-  int32_t ProcessWithState(ProcessState& state, float** inputs, float** outputs, int32_t count);
+  bool SetupProcessState(ZProcessState& state) override;
+  // [audio thread] One block with the given state; the configuration is only read, and no
+  // meter is fed and no signal sent. Answers 0.
+  int32_t ProcessWithState(ZModulationContext* context, ZProcessState& state, float** inputs,
+                           float** outputs, int32_t count) override;
 
   // Band context: the offset in dB and the compensation factor the container keeps; the
   // container requests a re-setup after changing either.
@@ -124,7 +127,9 @@ class ZLimiter : public ZAudioPlugin {
   void OnLatencyParameterChanged(ZParameterEvent* event);
   double ComputeLimitLevel() const;
   void SetupState(ProcessState& state);
-  void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count);
+  // With metering, the level and gain traces go to the container afterwards.
+  void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,
+                    bool metering);
   // In place on the outputs: the band's single saturation amount around the limit level.
   void SaturateBand(ProcessState& state, float* const* outputs, int32_t count, int32_t channels);
   // In place on the outputs: the saturation panel's shaper, then the hard ceiling.

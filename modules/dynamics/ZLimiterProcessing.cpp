@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZLimiter.h"
 
 namespace {
@@ -42,17 +44,20 @@ void ZLimiter::SetupState(ProcessState& state) {
     // The limiter detects peaks: no RMS window.
     ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
                                       GetProcessingSampleRate());
+    ZReserveDynamicsTraces(channel);
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
   state.memories.assign(count, ZShaperAntialiasState{});
 }
 
-std::unique_ptr<ZLimiter::ProcessState> ZLimiter::CreateProcessState() const {
-  return std::make_unique<ProcessState>();
+size_t ZLimiter::CreateProcessState(void* memory) {
+  if (memory != nullptr) new (memory) ProcessState();
+  return sizeof(ProcessState);
 }
 
-bool ZLimiter::SetupProcessState(ProcessState& state) {
+bool ZLimiter::SetupProcessState(ZProcessState& record) {
+  auto& state = static_cast<ProcessState&>(record);
   SetupState(state);
   for (ZDynamicsChannel* channel : state.pointers) Processor.AttachChannel(*channel);
   return true;
@@ -137,16 +142,17 @@ void ZLimiter::ResetProcessing() {
 }
 
 void ZLimiter::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-  ProcessBlock(state_, inputs, outputs, count);
+  ProcessBlock(state_, inputs, outputs, count, true);
 }
 
-int32_t ZLimiter::ProcessWithState(ProcessState& state, float** inputs, float** outputs,
-                                   int32_t count) {
-  ProcessBlock(state, inputs, outputs, count);
+int32_t ZLimiter::ProcessWithState(ZModulationContext*, ZProcessState& state, float** inputs,
+                                   float** outputs, int32_t count) {
+  ProcessBlock(static_cast<ProcessState&>(state), inputs, outputs, count, false);
   return 0;
 }
 
-void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count) {
+void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,
+                            bool metering) {
   const int32_t channels =
       std::min(ProcessChannelCount, static_cast<int32_t>(state.pointers.size()));
   if (channels <= 0 || count <= 0) return;
@@ -155,6 +161,8 @@ void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs
     SaturateBand(state, outputs, count, channels);
   else
     SaturateAndCeil(state, outputs, count, channels);
+  if (metering)
+    ZSendDynamicsSignals(*this, Processor, state.pointers.data(), count, channels);
 }
 
 void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,

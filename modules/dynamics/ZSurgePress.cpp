@@ -173,10 +173,33 @@ void ZSurgePress::CreateParameters() {
     Followers[k].CreateParameters(this, k);
     followerEnabled_[k].store(k == 0 ? 1 : 0, std::memory_order_relaxed);
     for (auto& transformations : transformation_) transformations[k].SetLine(0.0, 1.0);
+    OfferFollowerParameters(k);
   }
   for (int32_t k = 0; k < kProcessors; ++k) Processors[k].CreateParameters(this, k);
   CreateEqualizerParameters();
   for (int32_t k = 0; k < kSaturators; ++k) Saturators[k].CreateParameters(this, k);
+}
+
+void ZSurgePress::OfferFollowerParameters(int32_t k) {
+  const uint8_t options = SharedSettings->ProductOptions;
+  const ZString panel = Followers[k].Panel.GetName(false);
+  if ((options & ZSharedSettings::kSurgePressAutomateFollowerEq) != 0) {
+    ZEqBandParameterList& bands = followerEqParameters_[k];
+    bands.Attach(sideChains_[k]->Eq, panel);
+    bands.BindToBands();
+    GetProviders(0).push_back(&bands);
+  }
+  if ((options & ZSharedSettings::kSurgePressAutomateFollowerTransform) != 0) {
+    const auto named = [&panel](const char* suffix) {
+      ZString name = panel;
+      name.Append(ZString::FromCString(suffix));
+      return name;
+    };
+    transformationParameters_[0][k].Attach(this, &transformation_[0][k], named(" - Transformation"),
+                                           true);
+    transformationParameters_[1][k].Attach(this, &transformation_[1][k],
+                                           named(" - Input transformation"), true);
+  }
 }
 
 void ZSurgePress::CreateMainParameters() {
@@ -287,6 +310,9 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
   }
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);
+  // The offered band parameters show the loaded bands.
+  ZEqBandParameterList& bands = followerEqParameters_[k];
+  if (!context.IsStoring() && bands.Graph() != nullptr) bands.BindToBands();
   SurgePressChild input(context, SurgePressChildName("TransformationIn", number));
   StoreTransformation(k, true, input.context, panel);
   SurgePressChild output(context, SurgePressChildName("Transformation", number));

@@ -28,9 +28,11 @@
 #include "modules/dynamics/ZFollowerChannelList.h"
 #include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/dynamics/ZSurgePressGroups.h"
+#include "modulation/ZEnvelopeParameters.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/equalizer/ZEmbeddedEqualizer.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -95,6 +97,12 @@ class ZSurgePress : public ZAudioPlugin {
   std::atomic<uint8_t>& TransformationEnabled(int32_t k, bool input) {
     return transformationEnabled_[input][k];
   }
+  // The points of a transformation as host parameters, and the bands of a follower's side-chain
+  // equaliser; they join the host list under the product options that offer them.
+  ZEnvelopeParameters& TransformationParameters(int32_t k, bool input) {
+    return transformationParameters_[input][k];
+  }
+  ZEqBandParameterList& FollowerEqParameters(int32_t k) { return followerEqParameters_[k]; }
   ZDetectorSettings& DetectorSettings(int32_t k) noexcept { return detectorSettings_[k]; }
   ZDynamicsDetector& Detector(int32_t k) noexcept { return detectors_[k]; }
   ZSideChainSettings& FollowerSideChain(int32_t k) noexcept { return *sideChains_[k]; }
@@ -136,6 +144,9 @@ class ZSurgePress : public ZAudioPlugin {
  private:
   void CreateMainParameters();
   void CreateEqualizerParameters();
+  // Follower k's side-chain bands and transformation points to the parameter providers, as the
+  // product options ask.
+  void OfferFollowerParameters(int32_t k);
   void OnLookAheadChanged(ZParameterEvent* event);
   // The transfer curve from the enabled processors; returns the detector threshold v.
   double BuildCurve();
@@ -172,6 +183,9 @@ class ZSurgePress : public ZAudioPlugin {
   std::array<std::array<std::atomic<uint8_t>, kFollowers>, 2> transformationEnabled_{};
   std::array<std::array<ZEnvelope, kFollowers>, 2> transformation_;
   std::array<std::array<ZEnvelopeCurve, kFollowers>, 2> rendered_;
+  // After the envelopes and the side-chain settings they follow, so that they go first.
+  std::array<std::array<ZEnvelopeParameters, kFollowers>, 2> transformationParameters_;
+  std::array<ZEqBandParameterList, kFollowers> followerEqParameters_;
   std::array<std::vector<ZShaperAntialiasState>, kSaturators> shaperStates_;
   std::array<std::vector<ZFilterState>, kSaturators> dcStates_;
   ZFilter dcBlocker_;

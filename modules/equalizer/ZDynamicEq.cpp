@@ -75,15 +75,17 @@ size_t ZDynamicEq::CreateProcessState(void* memory) {
   return sizeof(ProcessState);
 }
 
-bool ZDynamicEq::SetupProcessState(ProcessState& state) {
+bool ZDynamicEq::SetupProcessState(ZProcessState& record) {
+  auto& state = static_cast<ProcessState&>(record);
   state.rebuildCount = -1;
   state.states.Resize(Equalizer, GetChannelCount());
   Equalizer.ReserveStates(state.states, GetChannelCount());
   return true;
 }
 
-int32_t ZDynamicEq::ProcessWithState(ProcessState& state, float** inputs, float** outputs,
-                                     int32_t count) {
+int32_t ZDynamicEq::ProcessWithState(ZModulationContext*, ZProcessState& record,
+                                     float** inputs, float** outputs, int32_t count) {
+  auto& state = static_cast<ProcessState&>(record);
   const int32_t rebuilt = Equalizer.Revision.load(std::memory_order_acquire);
   if (rebuilt != state.rebuildCount) {
     state.rebuildCount = rebuilt;

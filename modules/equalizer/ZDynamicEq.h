@@ -16,6 +16,7 @@
 
 #include "modules/equalizer/ZDynamicEqAnalysis.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZProcessState.h"
 #include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -37,7 +38,7 @@ class ZDynamicEq : public ZAudioPlugin {
 
   // What a container keeps to run the module on a further signal stream: channel states of its
   // own, rebuilt whenever the equaliser rebuilt its band filters.
-  struct ProcessState {
+  struct ProcessState : ZProcessState {
     // The equaliser's rebuild count the states were made for; -1 when none.
     int32_t rebuildCount = -1;
     ZEqChannelStateList states;
@@ -64,11 +65,12 @@ class ZDynamicEq : public ZAudioPlugin {
   void Store(ZStoreContext& context) override;
 
   // A container's processing state: its size when memory is null; otherwise built there.
-  static size_t CreateProcessState(void* memory);
+  size_t CreateProcessState(void* memory) override;
   // [set-up] Sizes the state's channel states for the equaliser and the channel count.
-  bool SetupProcessState(ProcessState& state);
+  bool SetupProcessState(ZProcessState& state) override;
   // [audio thread] One block with the state's channel states. Answers 0.
-  int32_t ProcessWithState(ProcessState& state, float** inputs, float** outputs, int32_t count);
+  int32_t ProcessWithState(ZModulationContext* context, ZProcessState& state, float** inputs,
+                           float** outputs, int32_t count) override;
 
   // The command switch's change (deferred, main thread): acts only when the switch's value
   // differs from the one it last acted on.

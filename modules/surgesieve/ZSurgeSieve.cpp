@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "core/ZEvent.h"
@@ -185,11 +186,13 @@ ZString ZSurgeSieve::GetStatusMarkup() const {
 
 // --- Processing records -------------------------------------------------------------------------
 
-std::unique_ptr<ZSurgeSieveState> ZSurgeSieve::CreateProcessState() const {
-  return std::make_unique<ZSurgeSieveState>();
+size_t ZSurgeSieve::CreateProcessState(void* memory) {
+  if (memory != nullptr) new (memory) ZSurgeSieveState();
+  return sizeof(ZSurgeSieveState);
 }
 
-bool ZSurgeSieve::SetupProcessState(ZSurgeSieveState& state) {
+bool ZSurgeSieve::SetupProcessState(ZProcessState& record) {
+  auto& state = static_cast<ZSurgeSieveState&>(record);
   state.Prepare(*this, MaxBlock());
   if (std::find(pathStates_.begin(), pathStates_.end(), &state) == pathStates_.end()) {
     pathStates_.push_back(&state);

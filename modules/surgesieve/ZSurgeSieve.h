@@ -68,12 +68,12 @@ class ZSurgeSieve : public ZAudioPlugin {
   void ProcessNote(ZMIDINoteEvent* event) override;
 
   // Records for a container's signal paths.
-  std::unique_ptr<ZSurgeSieveState> CreateProcessState() const;
+  size_t CreateProcessState(void* memory) override;
   // Prepares the record and keeps it prepared across rebuilds. Always true.
-  bool SetupProcessState(ZSurgeSieveState& state);
+  bool SetupProcessState(ZProcessState& state) override;
   // [audio thread] One signal path with its own record and modulation context. Answers 0.
-  int32_t ProcessWithState(ZModulationContext* context, ZSurgeSieveState& state,
-                           float** inputs, float** outputs, int32_t count);
+  int32_t ProcessWithState(ZModulationContext* context, ZProcessState& state, float** inputs,
+                           float** outputs, int32_t count) override;
   // A record stops being re-prepared (its destructor calls this).
   void ForgetProcessState(ZSurgeSieveState* state) noexcept;
 

@@ -3,12 +3,20 @@
 // that runs it per signal path, its filter controls are modulated per path, Frequency is in
 // octaves and Pitch mode and Pitch tracking exist instead.
 
+#include "core/ZException.h"
+#include "core/ZPath.h"
+#include "core/ZStringFormatter.h"
+#include "core/ZSystemFolders.h"
 #include "modulation/ZModulator.h"
 #include "modules/bases/ZModulePattern.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
+#include "plugin/algorithm/ZAlgorithmParser.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
 namespace {
+
+// The algorithm files sit in this folder of the user data folder.
+constexpr const char* kSieveAlgorithmFolder = "Algorithms";
 
 constexpr const char* kSieveInputHelp =
     "<name>Input gain</name> defines input gain. It can bring the input level into the range of "
@@ -150,8 +158,25 @@ void ZSurgeSieve::CreateParameters() {
   Complexity.OnChangePosted.AddListener(this, &ZSurgeSieve::OnComplexityChanged);
   ZParameter::Register(Algorithm, this, ZString("Algorithm"), ZString(),
                        ZModuleDictionaryText("Filter_Algorithm"));
+  Algorithm.SetupFileList(
+      CombinePath(GetShellFolderPath(kFolderUserData), ZString::FromCString(kSieveAlgorithmFolder)));
   ZSurgeSieveHide(Algorithm);
   Algorithm.OnTextChanged.AddListener(this, &ZSurgeSieve::OnAlgorithmChanged);
+  Algorithm.CheckText = [this](const ZString& text) {
+    try {
+      ZAlgorithmParser::Parse(text, Complexity.GetValue().Get());
+    } catch (const ZException& e) {
+      return e.GetMessage();
+    }
+    return ZString();
+  };
+  Algorithm.OnFileRefused = [this](const ZString& path, const ZString& problem) {
+    AddLoadMessage(ZStringFormatter(ZString("The algorithm file \"{0}\" was not loaded: {1}"))
+                       .AppendString(path)
+                       .AppendString(problem)
+                       .GetOutput(),
+                   ZString("Algorithm"));
+  };
   ZSetupModuleNumber(FollowMIDIOffset, this, -84.0, 84.0, 0.0, ZString("Follow MIDI offset"),
                      ZString("FollowMIDIOffset"), SieveText(kSieveOffsetHelp));
 

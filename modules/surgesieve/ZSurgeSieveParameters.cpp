@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/ZException.h"
+#include "core/ZFileStream.h"
+#include "core/ZLockable.h"
 #include "core/ZPath.h"
 #include "core/ZValueTexts.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -72,9 +76,54 @@ void ZOctaveFrequencyParameter::Setup(ZOctaveFrequencyParameter& parameter,
 ZAlgorithmParameter::ZAlgorithmParameter(const char* defaultText)
     : text_(ZString::FromCString(defaultText)), default_(text_) {}
 
-ZString ZAlgorithmParameter::NormalizedToText(double /*normalized*/) const {
-  return GetFileTitle(GetText());
+void ZAlgorithmParameter::SetupFileList(const ZString& folder) {
+  Form = kFolderList;
+  BaseFolder = folder;
+  CustomPath = false;
+  SetPath(default_);
 }
+
+bool ZAlgorithmParameter::TakeFile(int32_t index) {
+  const ZString name = FileNames()[static_cast<size_t>(index)];
+  const ZString path = CombinePath(MakeAbsolutePath(BaseFolder), name);
+  ZString text, problem;
+  try {
+    ZFileStream file(path, ZFileStream::kRead);
+    const int64_t size = file.GetSize();
+    if (size < 0 || size > kMaxFileBytes)
+      throw ZException(ZString(), ZString("The algorithm file is too large."), 0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0 && file.Read(bytes.data(), size) != size)
+      throw ZException(ZString(), ZString("The algorithm file could not be read."), 0);
+    text = ZString::FromUtf8(bytes);
+    if (CheckText) problem = CheckText(text);
+  } catch (const ZException& e) {
+    problem = e.GetMessage();
+  }
+  if (!problem.IsEmpty()) {
+    if (OnFileRefused) OnFileRefused(path, problem);
+    return false;
+  }
+  ZFileParameter::TakeFile(index);
+  chosenText_ = text;
+  chosen_ = true;
+  return true;
+}
+
+bool ZAlgorithmParameter::SetNormalized(double normalized) {
+  const bool changed = ZFileParameter::SetNormalized(normalized);
+  ZString text;
+  {
+    const ZLockGuard guard(ListLock(), true, true);
+    if (!chosen_) return changed;
+    chosen_ = false;
+    text = chosenText_;
+  }
+  SetText(text);
+  return changed;
+}
+
+ZString ZAlgorithmParameter::GetValueText() const { return GetFileTitle(GetText()); }
 
 bool ZAlgorithmParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
   if (!IsTextNoCase(text, GetFileTitle(GetText()))) return false;

@@ -3,9 +3,11 @@
 // logarithm of Hz, the frequency in octaves of the per-path processing (in Hz from 440 Hz while
 // the pitch mode is "Constant"), and the algorithm text.
 
+#include <functional>
 #include <mutex>
 
 #include "core/ZString.h"
+#include "plugin/parameters/ZFileParameter.h"
 #include "plugin/parameters/ZNumberParameter.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "values/ZNumericValue.h"
@@ -61,21 +63,33 @@ class ZOctaveFrequencyParameter : public ZNumberParameterT<ZOctaveFrequencyValue
                     const ZSwitchParameter& pitchMode);
 };
 
-// The algorithm text. Stored as the text under its key; a new text fires OnTextChanged on the
-// thread that set it. The list of algorithm files a folder scan offers is not kept here.
-class ZAlgorithmParameter : public ZParameter {
+// The algorithm text, over the list of algorithm files in its folder: a position picks a file
+// (as the folder-list file parameter does), whose text becomes the algorithm once AcceptFile
+// took it; a file that cannot be read or is refused leaves the current algorithm. Stored as the
+// text under its key; a new text fires OnTextChanged on the thread that set it.
+class ZAlgorithmParameter : public ZFileParameter {
  public:
-  static constexpr int32_t kKindAlgorithmText = 6;
+  // Larger algorithm files are refused unread.
+  static constexpr int64_t kMaxFileBytes = 1 << 20;
 
   explicit ZAlgorithmParameter(const char* defaultText);
 
-  int32_t GetKind() const override { return kKindAlgorithmText; }
-  // The file title of the text, after the last "\" or "/" and before the last ".", whatever
-  // the position: the text is the value.
-  ZString NormalizedToText(double normalized) const override;
+  // Lists the algorithm files of folder (the user's algorithm folder); the default text names
+  // the file the list starts from.
+  void SetupFileList(const ZString& folder);
+  // The chosen file's text becomes the algorithm (outside the list lock).
+  bool SetNormalized(double normalized) override;
+  // The file title of the text, after the last "\" or "/" and before the last ".".
+  ZString GetValueText() const override;
   // Only the title shown reads, as the position the parameter has.
   bool ReadNormalizedText(const ZString& text, double& normalized) const override;
   void Serialize(const ZStoreContext& context, bool generic) override;
+
+  // A chosen file's text: what keeps it from becoming the algorithm, empty when nothing does
+  // (unset: every readable file is taken).
+  std::function<ZString(const ZString& text)> CheckText;
+  // A chosen file that was not taken, with the reason; the current algorithm stays.
+  std::function<void(const ZString& path, const ZString& problem)> OnFileRefused;
 
   // [any thread]
   ZString GetText() const;
@@ -85,8 +99,14 @@ class ZAlgorithmParameter : public ZParameter {
 
   ZEvent<ZParameterEvent> OnTextChanged;
 
+ protected:
+  // [under the list lock] Reads and offers the file; its text waits for SetNormalized.
+  bool TakeFile(int32_t index) override;
+
  private:
   mutable std::mutex mutex_;
   ZString text_;
   ZString default_;
+  ZString chosenText_;
+  bool chosen_ = false;
 };

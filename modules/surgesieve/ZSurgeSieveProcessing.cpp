@@ -186,8 +186,9 @@ void ZSurgeSieve::ProcessPiece(float** inputs, float** outputs, int32_t n) {
 
 // --- Per-path chain -----------------------------------------------------------------------------
 
-int32_t ZSurgeSieve::ProcessWithState(ZModulationContext* context, ZSurgeSieveState& state,
+int32_t ZSurgeSieve::ProcessWithState(ZModulationContext* context, ZProcessState& record,
                                       float** inputs, float** outputs, int32_t count) {
+  auto& state = static_cast<ZSurgeSieveState&>(record);
   const int32_t piece = state.GetMaxBlock();
   if (piece <= 0) return 0;
   if (count <= piece) {

@@ -11,13 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/audioplugin/ZProcessState.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "plugin/algorithm/ZAlgorithmContext.h"
 #include "plugin/algorithm/ZAlgorithmNode.h"
 
 class ZSurgeSieve;
 
-class ZSurgeSieveState {
+class ZSurgeSieveState : public ZProcessState {
  public:
   // The per-path control streams: frequency, Q, character, drive.
   static constexpr int32_t kStreams = 4;

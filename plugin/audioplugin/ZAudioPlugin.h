@@ -17,6 +17,7 @@
 // processing lock, second lock; the editor lock is taken alone.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,10 @@
 #include "plugin/parameters/ZParameterClasses.h"
 
 struct ZStoreContext;
+struct ZContextHeader;
+struct ZMIDINoteEvent;
+class ZProcessState;
+class ZSignalChannels;
 namespace platform {
 class EmbeddedView;
 }  // namespace platform
@@ -408,6 +413,62 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
     return kNotHandled;
   }
 
+  // --- Processing-state records (ZProcessState.h) ---
+  // A container that runs this plug-in once per signal path keeps one record per path: with
+  // null memory the answer is the record's size in bytes (0: no records); with memory of that
+  // size the record is built there, its ZProcessState base first.
+  virtual size_t CreateProcessState(void* /*memory*/) { return 0; }
+  // [set-up] Prepares a record this plug-in built for the current rate and channel count.
+  virtual bool SetupProcessState(ZProcessState& /*state*/) { return true; }
+  // [audio thread] One block with the given record instead of the plug-in's own state; the
+  // configuration is only read. 0 when done, kNotHandled without records.
+  virtual int32_t ProcessWithState(ZModulationContext* /*context*/, ZProcessState& /*state*/,
+                                   float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {
+    return kNotHandled;
+  }
+
+  // --- Processing contexts (plugin/containers/ZProcessContext.h) [audio thread] ---
+  // The defaults of a plug-in without per-run state; the module hosts override them.
+  // The context's size in bytes (0: none needed); with a buffer of that size, builds it there.
+  virtual int32_t BuildProcessContext(void* /*buffer*/) { return 0; }
+  // Whether the plug-in takes part in the note on this context.
+  virtual bool StartNoteInContext(const ZMIDINoteEvent& /*note*/, ZContextHeader& /*context*/) {
+    return true;
+  }
+  // Event 0 to 3 (A to D) of the run on this context.
+  virtual void ContextEvent(int32_t /*which*/, int64_t /*argument*/,
+                            ZContextHeader& /*context*/) {}
+  // Once per block before the contexts are processed.
+  virtual void PrepareContextBlock(int32_t /*length*/) { PrepareBlock(); }
+  virtual void FinishContextBlock(int64_t /*argument*/) {}
+
+  // --- Level and gain signals (ZAudioPluginSignals.cpp) [audio thread] ---
+  // The signal requests, bits of the plug-in flags: a dynamics module asks for its gain and
+  // level traces to be passed on.
+  static constexpr uint8_t kRequestsGainSignals = 0x20;
+  static constexpr uint8_t kRequestsLevelSignals = 0x40;
+  // [any thread] The process-wide metering switch (on by default): without it no signal is
+  // passed on and no meter is fed.
+  static bool IsMeteringEnabled() noexcept;
+  static void SetMeteringEnabled(bool on) noexcept;
+  // A module's per-sample gain traces of a block (null traces count as unity gain): appended to
+  // the receivers its container registered, then, with the gain-signal request set, handed to
+  // the parent's ReceiveGainSignals.
+  void SendGainSignals(const float* const* traces, int32_t count, int32_t channels);
+  // The level traces, to the parent's ReceiveLevelSignals under a try of the editor lock (a
+  // busy lock skips the block).
+  void SendLevelSignals(const float* const* traces, int32_t count, int32_t channels);
+  // A module's signals; the base ignores them.
+  virtual void ReceiveGainSignals(ZAudioPlugin& /*source*/, const float* const* /*traces*/,
+                                  int32_t /*count*/, int32_t /*channels*/) {}
+  virtual void ReceiveLevelSignals(ZAudioPlugin& /*source*/, const float* const* /*traces*/,
+                                   int32_t /*count*/, int32_t /*channels*/) {}
+  // Called when the plug-in's own gain signals of a block are ready; the base does nothing.
+  virtual void MixGainSignals(int32_t /*channels*/, int32_t /*count*/) {}
+  // Where SendGainSignals copies the traces; set by the container that owns the storage, null
+  // while none does.
+  ZSignalChannels* GainSignalReceivers = nullptr;
+
   // --- Host queries ---
   // The current program's name; a "~" separates a bank prefix that hosts are not shown.
   virtual ZString GetProgramName() const { return {}; }
@@ -547,6 +608,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t ControllerCount = 32;
   // At most this many channels go to ReceiveModuleSignal.
   int32_t ModuleSignalChannels = 8;
+  // The input-copy option: each sub-block's input is copied before the processing and handed
+  // to ReceiveModuleSignal after it (at most ModuleSignalChannels channels). Set before the
+  // first set-up.
+  bool CopiesInput = false;
   uint8_t OptionFlagsD = 0x14;
   uint8_t OptionFlagsE = 0x1E;
   uint8_t OptionFlagsF = 0x28;
@@ -724,11 +789,18 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void FinishBypass(float** inputs, float** outputs, int32_t count);
   // The rate-sync records of this plug-in's shared settings start a new block.
   void AdvanceRateSync();
+  // [audio thread] The input-copy option's copy of the sub-block's first input bus.
+  void CopyInput(float** inputs, int32_t count);
   // Awake, with the two-second countdown started afresh.
   void RestartSilenceCountdown();
 
   // The dry copies of the inputs, kMaxPieceLength per input channel.
   std::vector<float> DryScratch;
+  // The input copy of the input-copy option, kMaxPieceLength per copied channel, and the
+  // samples of the current sub-block it holds (0: none to hand on).
+  std::vector<float> InputCopy;
+  std::vector<float*> InputCopyChannels;
+  int32_t InputCopyLength = 0;
   // The private copies of channels 0 and 1 of every input bus that a stereo channel mode
   // converts, StereoScratchLength per channel.
   std::vector<float> StereoScratch;

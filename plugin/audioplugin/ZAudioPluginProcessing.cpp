@@ -60,6 +60,12 @@ double ZAudioPlugin::GetLastTempo() noexcept { return gLastTempo.load(std::memor
 void ZAudioPlugin::ReserveBlockScratch() {
   const int32_t channels = std::min(ProcessChannelCount, GetChannelStride());
   DryScratch.assign(static_cast<size_t>(GetInputBusCount() * channels) * kMaxPieceLength, 0.0f);
+  const int32_t copied = CopiesInput ? std::max(0, std::min(ModuleSignalChannels, channels)) : 0;
+  InputCopy.assign(static_cast<size_t>(copied) * kMaxPieceLength, 0.0f);
+  InputCopyChannels.resize(static_cast<size_t>(copied));
+  for (int32_t c = 0; c < copied; ++c)
+    InputCopyChannels[static_cast<size_t>(c)] =
+        InputCopy.data() + static_cast<size_t>(c) * kMaxPieceLength;
 }
 
 void ZAudioPlugin::UpdateTransport(const ZTransportInfo& info) {
@@ -312,6 +318,7 @@ void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t count) {
         if (lfo->IsRunning()) lfo->ProcessBlock(inputs, count, ActiveChannelCount);
     }
     AdvanceModulation(count);
+    CopyInput(inputs, count);
   } catch (const ZException&) {
     // The plug-in's processing still runs.
   } catch (...) {
@@ -322,11 +329,31 @@ void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t count) {
 void ZAudioPlugin::ProcessAudio_Finish(int32_t /*count*/) {
   try {
     if ((OptionFlagsJ & kOffersSynchronizePhase) != 0) AdvanceRateSync();
+    if (InputCopyLength > 0) {
+      const auto copied = static_cast<int32_t>(InputCopyChannels.size());
+      ReceiveModuleSignal(this, InputCopyChannels.data(), InputCopyLength,
+                          std::min(copied, ActiveChannelCount));
+      InputCopyLength = 0;
+    }
     FeedAnalysisTaps();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPlugin::ProcessAudio_Finish"));
   }
+}
+
+void ZAudioPlugin::CopyInput(float** inputs, int32_t count) {
+  InputCopyLength = 0;
+  if (InputCopyChannels.empty() || inputs == nullptr || count <= 0 || count > kMaxPieceLength)
+    return;
+  for (size_t c = 0; c < InputCopyChannels.size(); ++c) {
+    float* copy = InputCopyChannels[c];
+    if (inputs[c] != nullptr)
+      std::copy(inputs[c], inputs[c] + count, copy);
+    else
+      std::fill(copy, copy + count, 0.0f);
+  }
+  InputCopyLength = count;
 }
 
 void ZAudioPlugin::AdvanceRateSync() {

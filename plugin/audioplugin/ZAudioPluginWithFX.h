@@ -69,6 +69,16 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   using ZAudioPlugin::RebuildHostParameters;
   int32_t RebuildHostParameters() override;
 
+  // [audio thread] A module's level traces to its slot's level-detector meter, its gain traces
+  // to the slot's gain-reduction meter.
+  void ReceiveLevelSignals(ZAudioPlugin& source, const float* const* traces, int32_t count,
+                           int32_t channels) override {
+    UpdatePeakMeter(source, traces, count, channels);
+  }
+  void ReceiveGainSignals(ZAudioPlugin& source, const float* const* traces, int32_t count,
+                          int32_t channels) override {
+    UpdateGainReductionMeter(source, traces, count, channels);
+  }
   // [audio thread] The largest magnitude over the present channels, to the module's slot.
   void UpdatePeakMeter(const ZAudioPlugin& module, const float* const* channels, int32_t count,
                        int32_t channelCount);

@@ -18,8 +18,17 @@ struct ZSharedSettings {
 
   bool Sinc = false;
   // Product options that the product class sets for its whole tree; modules read the bits they
-  // know (the chorus: bit 0 no default saturation, bit 1 rates up to 100 Hz).
+  // know (the chorus: bit 0 no default saturation, bit 1 rates up to 100 Hz; the bits below).
+  // Read when a module creates its parameters.
   uint8_t ProductOptions = 0;
+  // The dynamics module offers its custom shape's points, and its side-chain equaliser's bands,
+  // to the host.
+  static constexpr uint8_t kDynamicsAutomateCustomShape = 0x04;
+  static constexpr uint8_t kDynamicsAutomateEq = 0x08;
+  // The large compressor offers its followers' side-chain equalisers' bands, and the points of
+  // their transformation curves, to the host.
+  static constexpr uint8_t kSurgePressAutomateFollowerEq = 0x10;
+  static constexpr uint8_t kSurgePressAutomateFollowerTransform = 0x20;
   ZRateSyncRecord RateSync[kRateSyncGroupCount];
   // Puts every plug-in of the tree into sync group 0.
   bool AllInSyncGroupZero = false;

@@ -19,17 +19,6 @@ namespace {
 
 constexpr double kValueTolerance = 1e-8;
 
-class UndoSuspension {
- public:
-  explicit UndoSuspension(ZUndoHistory& history) : history_(history) { history_.RaiseLock(); }
-  ~UndoSuspension() { history_.LowerLock(); }
-  UndoSuspension(const UndoSuspension&) = delete;
-  UndoSuspension& operator=(const UndoSuspension&) = delete;
-
- private:
-  ZUndoHistory& history_;
-};
-
 }  // namespace
 
 void ZAudioPluginBase::LowerLoadCounter() {
@@ -214,7 +203,7 @@ void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool
   while (top->GetParent() != nullptr) top = top->GetParent();
   top->UndoStoreSettings(false);
   {
-    const UndoSuspension suspension(top->GetUndoHistory());
+    const ZUndoSuspension suspension(top->GetUndoHistory());
     const ZLoadCounterRaise loading(*this);
     {
       const ZLockGuard processing(GetProcessingLock(), true, true);

@@ -92,3 +92,17 @@ class ZUndoHistory {
   std::atomic<int32_t> lockCounter_{1};
   static std::atomic<int32_t> processLockCounter_;
 };
+
+// Raises a history's lock counter for a scope: what runs meanwhile records no step of its own.
+class ZUndoSuspension {
+ public:
+  explicit ZUndoSuspension(ZUndoHistory& history) noexcept : history_(history) {
+    history_.RaiseLock();
+  }
+  ZUndoSuspension(const ZUndoSuspension&) = delete;
+  ZUndoSuspension& operator=(const ZUndoSuspension&) = delete;
+  ~ZUndoSuspension() { history_.LowerLock(); }
+
+ private:
+  ZUndoHistory& history_;
+};

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "plugin/base/ZAutomationMute.h"
+#include "plugin/base/ZUndoHistory.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -51,7 +53,13 @@ ZAudioPluginListBase::Processor& ZAudioPluginListBase::CreateModule(const ZModul
   if (static_cast<int32_t>(Modules.size()) >= ZModuleOrder::kCapacity)
     throw ZException(ZString(), ZString("A list holds at most 12 modules."), 0);
   ZAudioPlugin& root = *GetRoot();
-  if (undo) root.UndoStoreSettings(false);
+  // One undo step for the whole creation: what the new module's set-up and the listeners
+  // would record meanwhile belongs to it.
+  std::optional<ZUndoSuspension> suspension;
+  if (undo) {
+    root.UndoStoreSettings(false);
+    suspension.emplace(root.GetUndoHistory());
+  }
   ZPluginEvent self{nullptr, this, nullptr};
   const ZAutomationMuteGuard mute(root);
   const ZLockGuard list(root.GetParameterListLock(), true, true);

@@ -231,6 +231,9 @@ void ZAudioPluginMB::AttachBands() {
   if (!Bands.empty() && Bands.front()->GetInputBusCount() > GetInputBusCount())
     SetBusConfiguration(GetChannelStride(), Bands.front()->GetInputBusCount(),
                         GetOutputBusCount());
+  // The container passes its bands' gain signals on when its bands send them.
+  if (!Bands.empty() && (Bands.front()->GetPluginFlags() & kRequestsGainSignals) != 0)
+    SetPluginFlags(static_cast<uint8_t>(GetPluginFlags() | kRequestsGainSignals));
 }
 
 void ZAudioPluginMB::SetBandCount(int32_t count) {

@@ -31,6 +31,7 @@
 #include "dsp/filters/ZPanCrossover.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/audioplugin/ZSignalChannels.h"
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
@@ -146,6 +147,12 @@ class ZAudioPluginMB : public ZAudioPlugin {
                  int32_t count, const float* level);
   void ProcessBypassed(float* channel, int32_t count, int32_t channelIndex) override;
   void ProcessUpdate() override;
+  // The bands' gain signals of the block, weighted by the dry/wet mix when the container has
+  // one (1 stays 1 at 0 % wet); then each band's to the parent's ReceiveGainSignals while the
+  // container passes gain signals on.
+  void MixGainSignals(int32_t channels, int32_t count) override;
+  // The bands' signals reach the container through their receivers, not through this hook.
+  void ReceiveGainSignals(ZAudioPlugin&, const float* const*, int32_t, int32_t) override {}
   // The bands' and the master's figures; the container's own is their live combination.
   bool RecomputeLatency() override;
   void RunDeferredWork() override;
@@ -221,6 +228,11 @@ class ZAudioPluginMB : public ZAudioPlugin {
 
   std::vector<std::unique_ptr<ZAudioPlugin>> Bands;
   std::unique_ptr<ZAudioPlugin> Master;
+  // Per band slot, the gain signals its child sent in the current block (the band's gain
+  // reduction per sample and channel); the container's meters read them.
+  std::vector<ZSignalChannels> BandGainSignals;
+  // The channels each band's gain signals keep.
+  int32_t GainSignalChannels = 2;
 
   BandDelayLines BandDelays;
   BandDelayLines DryDelays;

@@ -145,6 +145,12 @@ void ZAudioPluginMB::Setup_Locked() {
                          0.0f);
     levelBuffer_.assign(samples, 0.0f);
     dryScratch_.assign(samples, 0.0f);
+    BandGainSignals.resize(Bands.size());
+    for (size_t i = 0; i < Bands.size(); ++i) {
+      BandGainSignals[i].Reserve(std::min(GainSignalChannels, ProcessChannelCount),
+                                 blockCapacity_);
+      Bands[i]->GainSignalReceivers = &BandGainSignals[i];
+    }
     ReInitializeCrossover(true);
     ApplyLatencyCompensation(true);
     MBClearDelayLines(BandDelays);

@@ -107,6 +107,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       level = buffer;
     }
 
+    for (ZSignalChannels& signals : BandGainSignals) signals.Discard();
     blockInputs_ = inputs;
     float** outTable = bandOut.data();
     if (BandCount <= 1) {
@@ -127,6 +128,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       outTable = sum.data();
     }
     blockInputs_ = nullptr;
+    MixGainSignals(channels, count);
 
     if (std::fabs(outStart - 1.0) >= 1e-10 || std::fabs(outEnd - 1.0) >= 1e-10) {
       if ((MBFlags & kHasDryWet) != 0 && MBDryWetAffectsOutputGain) {
@@ -155,6 +157,25 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::ProcessBasicPlugin"));
+  }
+}
+
+void ZAudioPluginMB::MixGainSignals(int32_t channels, int32_t /*count*/) {
+  float w = 1.0f;
+  if ((MBFlags & kHasDryWet) != 0)
+    w = DryWet100 ? 1.0f : DryWet0 ? 0.0f : static_cast<float>(DryWetParameter.GetProcessing());
+  const bool passOn = Parent != nullptr && (GetPluginFlags() & kRequestsGainSignals) != 0;
+  for (ZSignalChannels& signals : BandGainSignals) {
+    const int32_t length = signals.GetLength();
+    if (length == 0) continue;
+    const int32_t kept = std::min(signals.GetChannelCount(), channels);
+    if (w != 1.0f) {
+      for (int32_t c = 0; c < kept; ++c) {
+        float* g = signals.GetChannel(c);
+        for (int32_t i = 0; i < length; ++i) g[i] = w * g[i] + (1.0f - w);
+      }
+    }
+    if (passOn) Parent->ReceiveGainSignals(*this, signals.GetChannels(), length, kept);
   }
 }
 

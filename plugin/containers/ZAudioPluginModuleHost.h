@@ -59,16 +59,15 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
 
   // --- Processing contexts (ZProcessContext.h) [audio thread] ---
   // The context's size in bytes (0: none needed); with a buffer of that size, builds it there.
-  virtual int32_t BuildProcessContext(void* buffer);
+  int32_t BuildProcessContext(void* buffer) override;
   // Marks the sub-context of every module that takes the note; false when the context is stale
   // or a module was busy.
-  bool StartNoteInContext(const ZMIDINoteEvent& note, ZContextHeader& context);
+  bool StartNoteInContext(const ZMIDINoteEvent& note, ZContextHeader& context) override;
   // Event 0 to 3 (A to D) to the modules that take part; nothing for a stale context.
-  void ContextEvent(int32_t which, int64_t argument, ZContextHeader& context);
+  void ContextEvent(int32_t which, int64_t argument, ZContextHeader& context) override;
   // A pending reset, the modulators' block size, then every module's preparation.
-  void PrepareBlock(int32_t length);
-  using ZAudioPlugin::PrepareBlock;
-  virtual void FinishContextBlock(int64_t argument);
+  void PrepareContextBlock(int32_t length) override;
+  void FinishContextBlock(int64_t argument) override;
 
   // --- Module ids ---
   // base, a blank and the first number from 1 that no module's id equals (case ignored).

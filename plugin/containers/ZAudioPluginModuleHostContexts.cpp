@@ -43,7 +43,7 @@ int32_t ZAudioPluginModuleHost::BuildHostContext(void* buffer, int32_t offsetsAt
   int32_t size = offsetsAt + AlignContext(4 * count);
   for (int32_t i = 0; i < count; ++i)
     size += AlignContext(
-        std::max(ZContextHeader::kSize, ZProcessContexts::Build(GetModule(i)->GetModule(), nullptr)));
+        std::max(ZContextHeader::kSize, GetModule(i)->GetModule().BuildProcessContext(nullptr)));
   if (buffer == nullptr) return size;
 
   auto* block = static_cast<unsigned char*>(buffer);
@@ -65,7 +65,7 @@ int32_t ZAudioPluginModuleHost::BuildHostContext(void* buffer, int32_t offsetsAt
     }
     context->Offsets[i] = offset;
     unsigned char* at = block + offsetsAt + offset;
-    int32_t built = ZProcessContexts::Build(module, at);
+    int32_t built = module.BuildProcessContext(at);
     if (built < ZContextHeader::kSize) {
       ZProcessContexts::WriteEmpty(at, module);
       built = ZContextHeader::kSize;
@@ -86,7 +86,7 @@ bool ZAudioPluginModuleHost::StartNoteInContext(const ZMIDINoteEvent& note,
     const ZModuleVisit visit(module);
     if (!visit.Held()) return false;
     ZContextHeader& sub = context.SubContext(i);
-    sub.TakingPart = AcceptsNote(i, note) && ZProcessContexts::StartNote(module, note, sub);
+    sub.TakingPart = AcceptsNote(i, note) && module.StartNoteInContext(note, sub);
   }
   return true;
 }
@@ -99,18 +99,18 @@ void ZAudioPluginModuleHost::ContextEvent(int32_t which, int64_t argument,
     ZAudioPlugin& module = GetModule(i)->GetModule();
     const ZModuleVisit visit(module);
     ZContextHeader& sub = context.SubContext(i);
-    if (visit.Held() && sub.TakingPart != 0) ZProcessContexts::Event(module, which, argument, sub);
+    if (visit.Held() && sub.TakingPart != 0) module.ContextEvent(which, argument, sub);
   }
 }
 
-void ZAudioPluginModuleHost::PrepareBlock(int32_t length) {
+void ZAudioPluginModuleHost::PrepareContextBlock(int32_t length) {
   ZAudioPlugin::PrepareBlock();
   UpdateModulatorBlockSize(length);
   for (int32_t i = 0; i < GetModuleCount(); ++i)
-    ZProcessContexts::PrepareBlock(GetModule(i)->GetModule(), length);
+    GetModule(i)->GetModule().PrepareContextBlock(length);
 }
 
 void ZAudioPluginModuleHost::FinishContextBlock(int64_t argument) {
   for (int32_t i = 0; i < GetModuleCount(); ++i)
-    ZProcessContexts::FinishBlock(GetModule(i)->GetModule(), argument);
+    GetModule(i)->GetModule().FinishContextBlock(argument);
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "plugin/containers/ZAudioPluginModuleHost.h"
 
 namespace {
 
@@ -10,39 +9,9 @@ void IgnoreContext(ZContextHeader&) {}
 
 constexpr ZContextOperations kEmptyContextOperations{&IgnoreContext, &IgnoreContext};
 
-ZAudioPluginModuleHost* AsHost(ZAudioPlugin& plugin) {
-  return dynamic_cast<ZAudioPluginModuleHost*>(&plugin);
-}
-
 }  // namespace
 
 namespace ZProcessContexts {
-
-int32_t Build(ZAudioPlugin& plugin, void* buffer) {
-  ZAudioPluginModuleHost* host = AsHost(plugin);
-  return host != nullptr ? host->BuildProcessContext(buffer) : 0;
-}
-
-bool StartNote(ZAudioPlugin& plugin, const ZMIDINoteEvent& note, ZContextHeader& context) {
-  ZAudioPluginModuleHost* host = AsHost(plugin);
-  return host == nullptr || host->StartNoteInContext(note, context);
-}
-
-void Event(ZAudioPlugin& plugin, int32_t which, int64_t argument, ZContextHeader& context) {
-  if (ZAudioPluginModuleHost* host = AsHost(plugin))
-    host->ContextEvent(which, argument, context);
-}
-
-void PrepareBlock(ZAudioPlugin& plugin, int32_t length) {
-  if (ZAudioPluginModuleHost* host = AsHost(plugin))
-    host->PrepareBlock(length);
-  else
-    plugin.PrepareBlock();
-}
-
-void FinishBlock(ZAudioPlugin& plugin, int64_t argument) {
-  if (ZAudioPluginModuleHost* host = AsHost(plugin)) host->FinishContextBlock(argument);
-}
 
 void Destroy(ZContextHeader& context) { context.Operations->Destroy(context); }
 

@@ -5,10 +5,11 @@
 // of sub-contexts and where each lies. The layout is fixed (checked below), so a context can be
 // built into any buffer of the size the builder asked for.
 //
-// The plug-in core has no context operations yet: here a module host answers them, any other
-// plug-in gets the core's defaults (no context needed, every note accepted, events ignored).
-// Processing a sub-context goes through the core's locked module processing
-// (ZAudioPlugin::ProcessChildLocked / ProcessModuleDirect).
+// The context operations are the plug-in core's (ZAudioPlugin::BuildProcessContext and the
+// rest): a plug-in without per-run state keeps the core's defaults (no context needed, every
+// note accepted, events ignored), a module host overrides them. Processing a sub-context goes
+// through the core's locked module processing (ZAudioPlugin::ProcessChildLocked /
+// ProcessModuleDirect).
 //
 // Threads: contexts are built and used on the thread that processes the container.
 
@@ -17,7 +18,6 @@
 
 class ZAudioPlugin;
 class ZLineBuffers;
-struct ZMIDINoteEvent;
 struct ZContextHeader;
 
 // A context's operations: its destructor (which never frees the block: it belongs to whoever
@@ -74,13 +74,6 @@ static_assert(sizeof(ZHostContext) == ZHostContext::kModularOffsets);
 
 namespace ZProcessContexts {
 
-// The context operations of any plug-in, by its kind.
-int32_t Build(ZAudioPlugin& plugin, void* buffer);
-bool StartNote(ZAudioPlugin& plugin, const ZMIDINoteEvent& note, ZContextHeader& context);
-// Event 0 to 3 (A to D).
-void Event(ZAudioPlugin& plugin, int32_t which, int64_t argument, ZContextHeader& context);
-void PrepareBlock(ZAudioPlugin& plugin, int32_t length);
-void FinishBlock(ZAudioPlugin& plugin, int64_t argument);
 // The context's own destructor.
 void Destroy(ZContextHeader& context);
 

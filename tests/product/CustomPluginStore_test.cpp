@@ -6,6 +6,8 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"
@@ -253,6 +255,77 @@ TEST(CustomPluginStore, ARackLoadRebuildsTheReferencesIntoTheNewModules) {
   ZXMLItem after("ZQuadrexsettings");
   StoreInto(*product, after);
   EXPECT_EQ(after.FindSubItem(ZString("Second")), nullptr);
+}
+
+
+// The product options that offer the dynamics modules' curve points and side-chain bands.
+constexpr const char* kAutomationOptions =
+    R"(<plugin DynamicsAutomateCustomShape="1" DynamicsAutomateEq="1")"
+    R"( SurgePressAutomateFollowerEq="1" SurgePressAutomateFollowerTransform="1">)"
+    R"(<storemodule>Dynamics 1</storemodule><storemodule>SurgePress 1</storemodule></plugin>)";
+constexpr const char* kDynamicsRack =
+    R"(<ZQuadrexsettings><Plugins><Plugin X="0" Y="0" Name="Dynamics" FullName="Dynamics 1"/>)"
+    R"(<Plugin X="0" Y="1" Name="SurgePress" FullName="SurgePress 1"/></Plugins>)"
+    R"(</ZQuadrexsettings>)";
+
+// The host entries of the sets those options add.
+std::vector<int32_t> AutomationSetEntries(CustomPlugin& product) {
+  std::vector<int32_t> entries;
+  for (int32_t i = 0; i < product.GetHostEntryCount(); ++i) {
+    const std::string name = product.GetHostParameterName(i, true).ToUtf8();
+    const bool followerBand =
+        name.find(" - Follower ") != std::string::npos && name.find(" - EQ ") != std::string::npos;
+    bool listed = followerBand;
+    for (const char* group : {"Custom shape - Point", "Side-chain EQ - EQ", "transformation - Point",
+                              "Transformation - Point"})
+      listed = listed || name.find(group) != std::string::npos;
+    if (listed) entries.push_back(i);
+  }
+  return entries;
+}
+
+TEST(CustomPluginStore, TheOfferedCurvePointsAndSideChainBandsComeBackWithTheState) {
+  Documented saved(kAutomationOptions, kDynamicsRack);
+  saved->Initialize();
+  const std::vector<int32_t> entries = AutomationSetEntries(*saved);
+  // Two modules: a custom shape and six side-chain bands; four followers with two curves each
+  // and six bands each.
+  ASSERT_EQ(entries.size(), size_t{128 + 6 * 7 + 4 * 2 * 128 + 4 * 6 * 7});
+  // The custom shape and the side-chain equalisers are on: the shape is the user's and the
+  // bands are part of the state.
+  auto& dynamics = static_cast<ZDynamics&>(saved->FindModule(ZString("Dynamics 1")).GetModule());
+  dynamics.EnabledCustomShape = true;
+  dynamics.Processor.SideChain.EqEnabled = true;
+  auto& press = static_cast<ZSurgePress&>(saved->FindModule(ZString("SurgePress 1")).GetModule());
+  // The product stores only the followers and transformations that are on.
+  for (int32_t k = 0; k < ZSurgePress::kFollowers; ++k) {
+    press.Followers[k].Panel.SetOn(true);
+    press.FollowerSideChain(k).EqEnabled = true;
+    for (const bool input : {false, true}) press.TransformationEnabled(k, input).store(1);
+  }
+  // Every set moved: the first points' coordinates and every band's gain.
+  for (const int32_t entry : entries) {
+    ZParameter* parameter = saved->GetHostEntryParameter(entry);
+    const std::string name = saved->GetHostParameterName(entry, true).ToUtf8();
+    if (name.find("Point 1 Y") != std::string::npos || name.find("Point 2 Y") != std::string::npos ||
+        name.find(" - Gain ") != std::string::npos) {
+      parameter->SetNormalized(0.25);
+      parameter->Changed(0.25);
+    }
+  }
+  ZXMLItem state("ZQuadrexsettings");
+  StoreInto(*saved, state);
+
+  Documented loaded(kAutomationOptions, kDynamicsRack);
+  loaded->Initialize();
+  LoadFrom(*loaded, state);
+  ASSERT_EQ(AutomationSetEntries(*loaded), entries);
+  for (const int32_t entry : entries)
+    EXPECT_NEAR(loaded->GetHostEntryParameter(entry)->GetNormalized(),
+                saved->GetHostEntryParameter(entry)->GetNormalized(), 1e-6)
+        << saved->GetHostParameterName(entry, true).ToUtf8();
+  saved->Uninitialize();
+  loaded->Uninitialize();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -99,6 +100,32 @@ TEST(ZDynamicsMB, TempGainReversalFollowsTheBandsFirstStageRatios) {
   mb.UpdateModulatorBlockSize(512);
   EXPECT_NEAR(mb.TempGainOutputFactor, 1.0 / 12.0, 1e-12);
   mb.Uninitialize();
+}
+
+TEST(ZDynamicsMB, TheBandRecordsCarryTheBandsGainSignalsWeightedByTheMix) {
+  moduletest::ModuleRack rack("DynamicsMB", &ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*rack.module);
+  ZDynamics& band = mb.Band(0);
+  band.Stages[0].Panel.SetOn(true);
+  band.Stages[0].Ratio.GetValue().Set(8.0);
+  band.Stages[0].Ratio.ApplyNow();
+  band.Stages[0].Threshold.GetValue().Set(0.1);  // -20 dB
+  band.Stages[0].Threshold.ApplyNow();
+  band.RequestReset();
+  for (const double wet : {1.0, 0.5, 0.0}) {
+    mb.DryWetParameter.GetValue().Set(wet);
+    mb.DryWetParameter.ApplyNow();
+    rack.Run(moduletest::Noise(2048, 0.9f));
+    const ZSignalChannels& record = mb.BandGainSignals[0];
+    ASSERT_EQ(record.GetLength(), 512) << wet;
+    const ZDynamicsChannel& sent = band.GetChannelState(0);
+    float deepest = 1.0f;
+    for (int32_t i = 0; i < record.GetLength(); ++i) {
+      deepest = std::min(deepest, sent.GainCopy[i]);
+      ASSERT_NEAR(record.GetChannel(0)[i], wet * sent.GainCopy[i] + (1.0 - wet), 1e-6) << wet;
+    }
+    EXPECT_LT(deepest, 0.9f) << "the band reduces";
+  }
 }
 
 TEST(ZDynamicsMB, ProcessesFiniteOutputInARack) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,98 @@ class DynamicsUnit : public ::testing::Test {
 
   ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
 };
+
+// A module whose tree offers the given product options, alone at 48 kHz stereo.
+class DynamicsOptionsUnit {
+ public:
+  explicit DynamicsOptionsUnit(uint8_t options) {
+    module.GetSharedSettings().ProductOptions = options;
+    module.Initialize();
+    module.SetSampleRate(kDynamicsTestRate);
+    module.SetChannelCount(2);
+    module.Setup();
+    module.ResetBeforeSetup();
+  }
+  ~DynamicsOptionsUnit() { module.Uninitialize(); }
+  DynamicsOptionsUnit(const DynamicsOptionsUnit&) = delete;
+  DynamicsOptionsUnit& operator=(const DynamicsOptionsUnit&) = delete;
+
+  // Whether the list a container that offers its modules' parameters takes over names name.
+  bool Lists(const std::string& name) {
+    module.ClearParameters();
+    module.BuildHostParameterList();
+    for (int32_t i = 0; i < module.GetParameterEntryCount(); ++i)
+      if (module.GetHostParameterName(i, true).ToUtf8() == name) return true;
+    return false;
+  }
+  // The settled peak in dB of a sine of frequency hz at inDb.
+  double SettledSineDb(double hz, double inDb) {
+    std::vector<float> tone(24000);
+    for (size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<float>(AmplitudeOf(inDb) *
+                                   std::sin(2.0 * std::numbers::pi * hz * i / kDynamicsTestRate));
+    const std::vector<float> out = moduletest::RunDirect(module, tone);
+    float peak = 0.0f;
+    for (size_t i = out.size() - 4800; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    return DbOf(peak);
+  }
+
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+};
+
+TEST(ZDynamicsAutomation, TheProductOptionsListTheShapePointsAndTheSideChainBands) {
+  constexpr uint8_t kShape = ZSharedSettings::kDynamicsAutomateCustomShape;
+  constexpr uint8_t kEq = ZSharedSettings::kDynamicsAutomateEq;
+  for (const uint8_t options : {uint8_t{0}, kShape, kEq, uint8_t(kShape | kEq)}) {
+    DynamicsOptionsUnit unit(options);
+    EXPECT_EQ(unit.Lists("Custom shape - Point 1 X"), (options & kShape) != 0) << int(options);
+    EXPECT_EQ(unit.Lists("Custom shape - Point 32 smoothness"), (options & kShape) != 0);
+    EXPECT_EQ(unit.Lists("Side-chain EQ - EQ 6 - Gain 6"), (options & kEq) != 0) << int(options);
+  }
+}
+
+TEST(ZDynamicsAutomation, AShapePointParameterMovesTheCustomShape) {
+  DynamicsOptionsUnit unit(ZSharedSettings::kDynamicsAutomateCustomShape);
+  ZDynamics& module = unit.module;
+  SetNow(module.Attack, 0.0005);
+  SetNow(module.RMSLength, 0.0);
+  module.EnabledCustomShape = true;
+  module.ResetProcessing();
+  const double straight = DbOf(moduletest::RunDirect(module, std::vector<float>(24000, 0.3f)).back());
+  EXPECT_NEAR(straight, DbOf(0.3), 0.1);
+  // Point 2 (the end of the straight line) down to the square root of one half: every level
+  // comes out halved.
+  ZIndexedProxyParameter& y = module.CustomShapeParameters.GetProxy(4 * 1 + ZEnvelopeParameters::kY);
+  moduletest::SetKnob(y, std::sqrt(0.5));
+  EXPECT_NEAR(module.CustomShape.GetPoint(1).y, std::sqrt(0.5), 1e-9);
+  module.PrepareBlock();
+  const double halved = DbOf(moduletest::RunDirect(module, std::vector<float>(24000, 0.3f)).back());
+  EXPECT_NEAR(halved, DbOf(0.15), 0.1);
+}
+
+TEST(ZDynamicsAutomation, ASideChainBandParameterShapesTheDetection) {
+  DynamicsOptionsUnit unit(ZSharedSettings::kDynamicsAutomateEq);
+  ZDynamics& module = unit.module;
+  module.Stages[0].Panel.SetOn(true);
+  SetNow(module.Stages[0].Threshold, std::sqrt(AmplitudeOf(-20.0)));
+  SetNow(module.Stages[0].Ratio, 4.0);
+  SetNow(module.Stages[0].KneeSize, 0.0);
+  SetNow(module.RMSLength, 0.0);
+  SetNow(module.Attack, 0.0005);
+  SetNow(module.Release, 0.05);
+  module.Processor.SideChain.EqEnabled = true;
+  module.ResetProcessing();
+  // A tone at the centre of band 4: compressed while the band is flat, left alone once the band
+  // takes the detection below the threshold.
+  ZEqBandParameterSet& band = module.SideChainEqParameters.Set(3);
+  const double hz = std::pow(10.0, band.Record()->X);
+  const double flat = unit.SettledSineDb(hz, -10.0);
+  EXPECT_LT(flat, -14.0);
+  moduletest::SetKnob(band.Enable, 1.0);
+  moduletest::SetKnob(band.Gain, 0.0);
+  module.PrepareBlock();
+  EXPECT_NEAR(unit.SettledSineDb(hz, -10.0), -10.0, 0.5);
+}
 
 TEST(ZDynamicsConstruction, FactoriesSetTheModuleFlagAndBusesAreDecidedByTheParent) {
   const ZPluginCreationContext context{nullptr, ZString("Dynamics"), ZString()};

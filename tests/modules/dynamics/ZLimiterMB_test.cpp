@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "io/ZXMLKey.h"
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
@@ -187,6 +189,62 @@ TEST(LimiterMBRack, BandsLimitAtTheCompensatedLevelAfterTheirReSetup) {
   master.OutputGain.ApplyNow();
   rack.Run(moduletest::Noise(512, 0.5f));
   EXPECT_NEAR(mb.GetOutputCeiling(), std::pow(10.0, -6.0 / 20.0), 1e-9);
+}
+
+TEST(LimiterMBRack, TheBandRecordsCarryEachBandsGainReduction) {
+  moduletest::ModuleRack rack("LimiterMB", &ZLimiterMB::Create);
+  auto& mb = static_cast<ZLimiterMB&>(*rack.module);
+  mb.SetBandCount(2);
+  mb.BandLimitParameters[0]->GetValue().Set(std::log10(1000.0));
+  mb.BandLimitParameters[0]->ApplyNow();
+  mb.ReInitializeCrossover(false);
+  // A steady 100 Hz tone: the low band holds it at its limit level (a hold longer than the
+  // tone's period, no knee), the high band sees almost nothing and leaves it alone.
+  ZLimiter& band = mb.Band(0);
+  const auto set = [](auto& parameter, double value) {
+    parameter.GetValue().Set(value);
+    parameter.ApplyNow();
+  };
+  set(band.KneeSize, 0.0);
+  set(band.PeakHold, 0.02);
+  set(band.Release, 0.5);
+  band.RequestReset();
+  constexpr float kAmplitude = 0.9f;
+  moduletest::Stereo tone(2, std::vector<float>(512 * 47));
+  for (size_t i = 0; i < tone[0].size(); ++i)
+    tone[0][i] = tone[1][i] =
+        kAmplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 100.0 * i / 48000.0));
+  rack.Run(tone);
+  const double limit = mb.Band(0).GetLimitLevel();
+  ASSERT_LT(limit, 0.8 * kAmplitude);
+  const double expected = 20.0 * std::log10(limit / kAmplitude);
+  const ZSignalChannels& low = mb.BandGainSignals[0];
+  ASSERT_EQ(low.GetLength(), 512);
+  ASSERT_EQ(low.GetChannelCount(), 2);
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < low.GetLength(); ++i)
+      ASSERT_NEAR(20.0 * std::log10(low.GetChannel(c)[i]), expected, 0.1) << c << " " << i;
+  const ZSignalChannels& high = mb.BandGainSignals[1];
+  for (int32_t i = 0; i < high.GetLength(); ++i) ASSERT_NEAR(high.GetChannel(0)[i], 1.0f, 1e-3);
+  EXPECT_EQ(mb.BandGainSignals[2].GetLength(), 0) << "an inactive band sends nothing";
+  // The rack's record of the container shows the deepest reduction.
+  const auto& record = static_cast<ZModuleRecord&>(*rack.container.Modules[0]);
+  EXPECT_NEAR(record.MeterGainReduction.GetValue().Get(), expected, 0.1);
+
+  if (ZAllocationCounter::Available()) {
+    std::vector<float> left(512, 0.5f), right(512, 0.5f), outLeft(512), outRight(512);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    const ZAllocationCounter counter;
+    rack.container.ProcessBlock(in, out, 512, ZTransportInfo());
+    EXPECT_EQ(counter.Count(), 0) << "a block that passes gain signals on allocates nothing";
+  }
+
+  // Without the metering switch nothing is sent.
+  ZAudioPlugin::SetMeteringEnabled(false);
+  rack.Run(moduletest::Noise(512, 0.1f));
+  ZAudioPlugin::SetMeteringEnabled(true);
+  EXPECT_EQ(low.GetLength(), 0);
 }
 
 TEST(LimiterMBRack, OversampledOutputStaysUnderTheMastersCeiling) {

@@ -157,7 +157,7 @@ class LimiterUnit {
   ~LimiterUnit() { module.Uninitialize(); }
 
   // Both channels through state (the module's own when null) in blocks of block samples.
-  moduletest::Stereo Run(const moduletest::Stereo& input, ZLimiter::ProcessState* state = nullptr,
+  moduletest::Stereo Run(const moduletest::Stereo& input, ZProcessState* state = nullptr,
                          size_t block = 512) {
     moduletest::Stereo in = input, out(2, std::vector<float>(input[0].size()));
     for (size_t start = 0; start < in[0].size(); start += block) {
@@ -165,7 +165,7 @@ class LimiterUnit {
       float* inputs[2] = {in[0].data() + start, in[1].data() + start};
       float* outputs[2] = {out[0].data() + start, out[1].data() + start};
       if (state != nullptr)
-        module.ProcessWithState(*state, inputs, outputs, n);
+        module.ProcessWithState(nullptr, *state, inputs, outputs, n);
       else
         module.ProcessBasicPlugin(inputs, outputs, n);
     }
@@ -296,8 +296,10 @@ TEST(LimiterProcessing, StatesRunApartFromEachOther) {
 
   LimiterUnit shared(48000.0);
   configure(shared.module);
-  const auto first = shared.module.CreateProcessState();
-  const auto second = shared.module.CreateProcessState();
+  const ZProcessStateRecord firstRecord(shared.module), secondRecord(shared.module);
+  ZProcessState* first = firstRecord.Get();
+  ZProcessState* second = secondRecord.Get();
+  ASSERT_NE(first, nullptr);
   ASSERT_TRUE(shared.module.SetupProcessState(*first));
   ASSERT_TRUE(shared.module.SetupProcessState(*second));
   moduletest::Stereo outA(2), outB(2);
@@ -309,8 +311,8 @@ TEST(LimiterProcessing, StatesRunApartFromEachOther) {
                        s[c].begin() + static_cast<std::ptrdiff_t>(start + 300));
       return part;
     };
-    const moduletest::Stereo pa = shared.Run(slice(a), first.get(), 300);
-    shared.Run(slice(b), second.get(), 300);
+    const moduletest::Stereo pa = shared.Run(slice(a), first, 300);
+    shared.Run(slice(b), second, 300);
     for (int c = 0; c < 2; ++c) outA[c].insert(outA[c].end(), pa[c].begin(), pa[c].end());
   }
   EXPECT_EQ(outA, expectedA);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ double PressAmplitude(double db) { return std::pow(10.0, db / 20.0); }
 class SurgePressUnit : public ::testing::Test {
  protected:
   void SetUp() override {
+    press.GetSharedSettings().ProductOptions = productOptions_;
     press.Initialize();
     press.SetSampleRate(kPressRate);
     press.SetChannelCount(2);
@@ -74,7 +76,83 @@ class SurgePressUnit : public ::testing::Test {
   }
 
   ZSurgePress press{containertest::Context("SurgePress")};
+
+ protected:
+  // The product options the tree offers when the module creates its parameters.
+  uint8_t productOptions_ = 0;
 };
+
+// Whether the list a container that offers its modules' parameters takes over names name.
+bool PressLists(ZSurgePress& press, const std::string& name) {
+  press.ClearParameters();
+  press.BuildHostParameterList();
+  for (int32_t i = 0; i < press.GetParameterEntryCount(); ++i)
+    if (press.GetHostParameterName(i, true).ToUtf8() == name) return true;
+  return false;
+}
+
+TEST(SurgePressAutomationOptions, TheProductOptionsListTheFollowerBandsAndTransformationPoints) {
+  constexpr uint8_t kEq = ZSharedSettings::kSurgePressAutomateFollowerEq;
+  constexpr uint8_t kPoints = ZSharedSettings::kSurgePressAutomateFollowerTransform;
+  for (const uint8_t options : {uint8_t{0}, kEq, kPoints, uint8_t(kEq | kPoints)}) {
+    ZSurgePress press(containertest::Context("SurgePress"));
+    press.GetSharedSettings().ProductOptions = options;
+    press.Initialize();
+    const bool eq = (options & kEq) != 0, points = (options & kPoints) != 0;
+    EXPECT_EQ(PressLists(press, "Follower 1 - EQ 1 - Gain 1"), eq) << int(options);
+    EXPECT_EQ(PressLists(press, "Follower 4 - EQ 6 - Frequency 6"), eq) << int(options);
+    EXPECT_EQ(PressLists(press, "Follower 1 - Transformation - Point 1 X"), points);
+    EXPECT_EQ(PressLists(press, "Follower 4 - Input transformation - Point 32 smoothness"),
+              points);
+    press.Uninitialize();
+  }
+}
+
+class SurgePressAutomation : public SurgePressUnit {
+ protected:
+  SurgePressAutomation() {
+    productOptions_ = ZSharedSettings::kSurgePressAutomateFollowerEq |
+                      ZSharedSettings::kSurgePressAutomateFollowerTransform;
+  }
+
+  // The settled peak in dB of a sine of frequency hz at levelDb.
+  double SettledSineDb(double hz, double levelDb) {
+    Stereo tone(2, std::vector<float>(24000));
+    for (size_t i = 0; i < tone[0].size(); ++i)
+      tone[0][i] = tone[1][i] = static_cast<float>(
+          PressAmplitude(levelDb) * std::sin(2.0 * std::numbers::pi * hz * i / kPressRate));
+    const Stereo out = Run(tone);
+    float peak = 0.0f;
+    for (size_t i = out[0].size() - 4800; i < out[0].size(); ++i)
+      peak = std::max(peak, std::fabs(out[0][i]));
+    return PressDb(peak);
+  }
+};
+
+TEST_F(SurgePressAutomation, ATransformationPointParameterReshapesTheEnvelope) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-20.0)));
+  press.TransformationEnabled(0, false).store(1);
+  EXPECT_NEAR(SettledDb(-6.0), -20.0 + 14.0 / 4.0, 0.05);
+  // The identity's end point down to 0: every envelope maps to 0, nothing is compressed.
+  ZEnvelopeParameters& points = press.TransformationParameters(0, false);
+  moduletest::SetKnob(points.GetProxy(4 * 1 + ZEnvelopeParameters::kY), 0.0);
+  EXPECT_EQ(press.Transformation(0, false).GetPoint(1).y, 0.0);
+  EXPECT_NEAR(SettledDb(-6.0), -6.0, 0.05);
+}
+
+TEST_F(SurgePressAutomation, AFollowerBandParameterShapesItsDetection) {
+  press.ShapeMode.GetValue().SetIndex(2);
+  Set(press.Processors[0].Threshold, std::sqrt(PressAmplitude(-20.0)));
+  press.FollowerSideChain(0).EqEnabled = true;
+  ZEqBandParameterSet& band = press.FollowerEqParameters(0).Set(3);
+  const double hz = std::pow(10.0, band.Record()->X);
+  const double flat = SettledSineDb(hz, -6.0);
+  EXPECT_LT(flat, -12.0);
+  // The band 24 dB down at the tone takes the measured level below the threshold.
+  moduletest::SetKnob(band.Gain, 0.0);
+  EXPECT_NEAR(SettledSineDb(hz, -6.0), -6.0, 0.5);
+}
 
 TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {
   std::ifstream in(std::string(LOWDRIFT_TEST_DATA) + "/modules/surgepress-parameters.txt");

@@ -157,12 +157,12 @@ TEST_F(DynamicEqRack, TheEqualiserFiltersWithItsGainsAndTheTailCountsActiveFilte
 }
 
 TEST_F(DynamicEqRack, AProcessStateFollowsEveryRebuildOfTheBands) {
-  EXPECT_EQ(ZDynamicEq::CreateProcessState(nullptr), sizeof(ZDynamicEq::ProcessState));
-  alignas(ZDynamicEq::ProcessState) unsigned char memory[sizeof(ZDynamicEq::ProcessState)];
-  ZDynamicEq::CreateProcessState(memory);
-  auto* state = reinterpret_cast<ZDynamicEq::ProcessState*>(memory);
-  EXPECT_EQ(state->rebuildCount, -1);
   ZDynamicEq& m = Module();
+  EXPECT_EQ(m.CreateProcessState(nullptr), sizeof(ZDynamicEq::ProcessState));
+  const ZProcessStateRecord record(m);
+  auto* state = static_cast<ZDynamicEq::ProcessState*>(record.Get());
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->rebuildCount, -1);
   ASSERT_TRUE(m.SetupProcessState(*state));
 
   for (const double gain : {9.0, -9.0}) {
@@ -174,12 +174,11 @@ TEST_F(DynamicEqRack, AProcessStateFollowsEveryRebuildOfTheBands) {
     float* ownOut[2] = {own[0].data(), own[1].data()};
     float* instanceOut[2] = {instance[0].data(), instance[1].data()};
     m.ProcessBasicPlugin(inputs, ownOut, 512);
-    EXPECT_EQ(m.ProcessWithState(*state, inputs, instanceOut, 512), 0);
+    EXPECT_EQ(m.ProcessWithState(nullptr, *state, inputs, instanceOut, 512), 0);
     EXPECT_EQ(state->rebuildCount, m.Equalizer.Revision.load());
     EXPECT_EQ(instance, own) << gain;
     EXPECT_NE(instance, noise);
   }
-  state->~ProcessState();
 }
 
 TEST_F(DynamicEqRack, StoredEditorStateWritesOnlyWhatDiffersFromAMissingAttribute) {
@@ -278,7 +277,7 @@ TEST_F(DynamicEqRack, AProcessStateFeedsNoAnalysisWithoutAnEditor) {
   Stereo noise = moduletest::Noise(512, 0.5f), out(2, std::vector<float>(512));
   float* inputs[4] = {noise[0].data(), noise[1].data(), noise[0].data(), noise[1].data()};
   float* outputs[2] = {out[0].data(), out[1].data()};
-  for (int k = 0; k < 60; ++k) m.ProcessWithState(state, inputs, outputs, 512);
+  for (int k = 0; k < 60; ++k) m.ProcessWithState(nullptr, state, inputs, outputs, 512);
   Switch(ZDynamicEq::kAnalyseTarget, false);
   EXPECT_FALSE(m.Analysis.SourceDefined);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -144,7 +145,9 @@ TEST(SurgeSieveChain, ARecordOfASignalPathFiltersAndFollowsRebuilds) {
   SieveUnit unit(true);
   ZSurgeSieve& sieve = unit.module;
   sieve.PitchMode.GetValue().SetIndex(1);  // "Constant": octaves count from 440 Hz
-  auto state = sieve.CreateProcessState();
+  auto record = std::make_unique<ZProcessStateRecord>(sieve);
+  auto* state = static_cast<ZSurgeSieveState*>(record->Get());
+  ASSERT_NE(state, nullptr);
   ASSERT_TRUE(sieve.SetupProcessState(*state));
   const std::vector<float> input = SieveNoise(3000, 0.5f, 11);
 
@@ -181,7 +184,7 @@ TEST(SurgeSieveChain, ARecordOfASignalPathFiltersAndFollowsRebuilds) {
   const moduletest::Stereo high = runPath();
   EXPECT_LT(SieveMaxDifference(high[0], harness("highpassfast")[0]), 1e-5f);
   // A record the module no longer knows leaves its list when destroyed.
-  state.reset();
+  record.reset();
   sieve.Algorithm.SetText(ZString("lp"));
 }
 
@@ -284,7 +287,8 @@ TEST(SurgeSieveChain, BlocksAllocateNothingOnceWarm) {
   standalone.Run(noise);
 
   SieveUnit embedded(true);
-  auto state = embedded.module.CreateProcessState();
+  const ZProcessStateRecord record(embedded.module);
+  ZProcessState* state = record.Get();
   embedded.module.SetupProcessState(*state);
   moduletest::Stereo in = noise, out(2, std::vector<float>(4096));
   float* inputs[4] = {in[0].data(), in[1].data(), in[0].data(), in[1].data()};

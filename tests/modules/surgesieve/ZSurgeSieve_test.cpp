@@ -14,6 +14,7 @@
 #include "core/ZGlobalEventLock.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
+#include "tests/core/ZTempFolder.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
@@ -337,6 +338,41 @@ TEST(SurgeSieveLatency, ReportedLatencyIsMeasuredLatency) {
   moduletest::SetKnob(sieve.Frequency, 0.0);
   EXPECT_EQ(rack.MeasuredLatency(), sieve.GetLatency());
   EXPECT_EQ(sieve.GetLatency(), 0);
+}
+
+
+TEST(SurgeSieveModule, APositionLoadsAnAlgorithmFileAndARefusedOneLeavesTheAlgorithm) {
+  SieveUnit unit(false);
+  ZSurgeSieve& sieve = unit.module;
+  ZTempFolder folder;
+  folder.Put("1 low.txt", "lowpassfast");
+  folder.Put("2 broken.txt", "lowpassfast(((");
+  folder.Put("3 high.txt", "highpassfast");
+  sieve.Algorithm.SetupFileList(folder.Path());
+  EXPECT_EQ(sieve.Algorithm.NormalizedToText(0.5).ToUtf8(), "2 broken");
+
+  const int32_t revision = sieve.GetProgramRevision();
+  sieve.Algorithm.SetNormalized(1.0);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "highpassfast");
+  EXPECT_GT(sieve.GetProgramRevision(), revision) << "the chosen algorithm is compiled";
+  EXPECT_EQ(sieve.GetStatusText().ToUtf8(), "");
+
+  sieve.Algorithm.SetNormalized(0.5);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "highpassfast");
+  EXPECT_EQ(sieve.Algorithm.GetCurrentIndex(), 2);
+  const std::string report = sieve.GetSharedSettings().LoadMessages.ToUtf8();
+  EXPECT_NE(report.find("2 broken.txt"), std::string::npos) << report;
+  EXPECT_EQ(sieve.GetSharedSettings().LoadMessagesTitle.ToUtf8(), "Algorithm");
+
+  sieve.Algorithm.SetNormalized(0.0);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "lowpassfast");
+
+  // An empty folder offers nothing and changes nothing.
+  ZTempFolder empty;
+  sieve.Algorithm.SetupFileList(empty.Path());
+  EXPECT_EQ(sieve.Algorithm.NormalizedToText(0.3).ToUtf8(), "Undefined");
+  EXPECT_FALSE(sieve.Algorithm.SetNormalized(0.3));
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "lowpassfast");
 }
 
 }  // namespace

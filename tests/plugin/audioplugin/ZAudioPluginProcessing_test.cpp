@@ -273,4 +273,52 @@ TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
   reader.join();
 }
 
+// Keeps what the input-copy option hands it after each sub-block.
+class InputCopyPlugin : public RecordingPlugin {
+ public:
+  void ReceiveModuleSignal(ZAudioPlugin* sender, float** channels, int32_t count,
+                           int32_t channelCount) override {
+    EXPECT_EQ(sender, this);
+    handed.push_back({count, channelCount, channels[0][0], channels[0][count - 1]});
+  }
+  struct Handed {
+    int32_t count;
+    int32_t channels;
+    float first;
+    float last;
+  };
+  std::vector<Handed> handed;
+};
+
+TEST(ZAudioPluginInputCopy, TheCopyKeepsTheInputAnInPlaceBlockOverwritesAndHandsItOnAfterward) {
+  struct Case {
+    bool option;
+    int32_t limit;
+    int32_t length;
+    std::vector<int32_t> counts;
+  };
+  for (const Case& test : {Case{true, 8, 512, {512}}, Case{true, 1, 5000, {4096, 904}},
+                           Case{false, 8, 512, {}}}) {
+    InputCopyPlugin plugin;
+    plugin.CopiesInput = test.option;
+    plugin.ModuleSignalChannels = test.limit;
+    plugin.SetSampleRate(kRate);
+    plugin.HostMaxBlockSize = test.length;
+    plugin.SetChannelCount(2);
+    plugin.Setup();
+    std::vector<float> left(static_cast<size_t>(test.length), 0.25f), right = left;
+    float* buffers[2] = {left.data(), right.data()};
+    plugin.ProcessBlock(buffers, buffers, test.length, ZTransportInfo());
+    EXPECT_EQ(left.back(), 0.5f);
+    std::vector<int32_t> counts;
+    for (const InputCopyPlugin::Handed& handed : plugin.handed) {
+      counts.push_back(handed.count);
+      EXPECT_EQ(handed.channels, std::min(test.limit, 2));
+      EXPECT_EQ(handed.first, 0.25f);
+      EXPECT_EQ(handed.last, 0.25f);
+    }
+    EXPECT_EQ(counts, test.counts) << test.length;
+  }
+}
+
 }  // namespace

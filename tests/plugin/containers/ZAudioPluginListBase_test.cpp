@@ -10,6 +10,7 @@
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/base/ZUndoHistory.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
@@ -210,6 +211,40 @@ TEST(ZAudioPluginListBase, CreatingWithUndoAnnouncesTheChangeAndASwitchTheLatenc
   list.list.LatencyChanged.AddListener(&events, &ListEvents::Latency);
   list.list.RecordAt(0).Enabled.SetNormalized(0.0);
   EXPECT_EQ(events.seen.rfind("latency", 0), 0u) << events.seen;
+}
+
+// Tries to record a settings step of its own while the list announces its new module.
+struct NestedUndo : ZEventLinks {
+  NestedUndo(ZAudioPlugin& owner, ZUndoHistory& undo) : plugin(&owner), history(&undo) {}
+  void Changed(ZPluginEvent*) {
+    suspended = !history->IsRecording();
+    plugin->UndoStoreSettings(true);
+  }
+  ZAudioPlugin* plugin = nullptr;
+  ZUndoHistory* history = nullptr;
+  bool suspended = false;
+};
+
+TEST(ZAudioPluginListBase, CreatingWithUndoTakesOneStepAndRecordsNothingElseMeanwhile) {
+  TestList list;
+  ZUndoHistory& history = list.list.GetUndoHistory();
+  ASSERT_TRUE(history.IsRecording());
+  NestedUndo nested(list.list, history);
+  list.list.OnModulesChanged.AddListener(&nested, &NestedUndo::Changed);
+  const int32_t before = history.GetList().GetCount();
+  list.list.CreateModule(*list.gain, true);
+  EXPECT_TRUE(nested.suspended);
+  EXPECT_EQ(history.GetList().GetCount(), before + 1);
+  EXPECT_EQ(history.GetLockCounter(), 0);
+  EXPECT_TRUE(history.IsRecording());
+
+  // Suspended from outside: the creation takes no step either.
+  {
+    const ZUndoSuspension outside(history);
+    list.list.CreateModule(*list.gain, true);
+  }
+  list.list.CreateModule(*list.gain, false);
+  EXPECT_EQ(history.GetList().GetCount(), before + 1);
 }
 
 TEST(ZAudioPluginListBase, AContextBuiltBeforeAnOrderChangeIsRefused) {

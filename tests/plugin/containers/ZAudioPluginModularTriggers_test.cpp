@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/base/ZHostMIDIQueue.h"
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
 namespace {
@@ -175,6 +176,69 @@ TEST_F(ZModularTriggerTest, BanksSwitchTheModuleSettings) {
   record->SyncBanks(true);
   move(1.0);
   EXPECT_EQ(record->CurrentBank, 0) << "one bank: nothing to switch";
+}
+
+// A multiparameter that counts how often it pushes its value through its links.
+class CountingMultiParameter : public ZIdleModulationPart {
+ public:
+  explicit CountingMultiParameter(bool controlsOthers) : controlsOthers_(controlsOthers) {}
+  bool ControlsMultiParameters() const override { return controlsOthers_; }
+  void PropagateValue() override { ++propagated; }
+  int32_t propagated = 0;
+
+ private:
+  bool controlsOthers_;
+};
+
+TEST_F(ZModularTriggerTest, ABankSwitchReappliesTheListedMultiParametersOfTheChosenLevel) {
+  // The container's four multiparameters, in place of its own; the third drives other
+  // multiparameters.
+  std::vector<std::unique_ptr<ZPluginModulationPart>> created;
+  created.swap(container.MultiParameterList);
+  std::vector<CountingMultiParameter*> own;
+  for (int32_t i = 0; i < 4; ++i) {
+    auto part = std::make_unique<CountingMultiParameter>(i == 2);
+    own.push_back(part.get());
+    container.MultiParameterList.push_back(std::move(part));
+  }
+  // The container's parent, the root of this tree.
+  TestModule root(Context("Root"));
+  auto rootPart = std::make_unique<CountingMultiParameter>(false);
+  CountingMultiParameter& rootFirst = *rootPart;
+  root.MultiParameterList.push_back(std::move(rootPart));
+  container.Parent = &root;
+
+  struct Case {
+    const char16_t* list;
+    int32_t level;
+    std::vector<int32_t> ownCounts;
+    int32_t rootCount;
+  };
+  const Case cases[] = {
+      {u"2, 4", 0, {0, 1, 0, 0}, 0},  // the piece after the comma reads as 0
+      {u"1,3,4", 0, {1, 0, 0, 1}, 0},  // a multiparameter that drives others is left alone
+      {u"0,5,-1", 0, {0, 0, 0, 0}, 0},
+      {u"", 0, {0, 0, 0, 0}, 0},
+      {u"1", 1, {0, 0, 0, 0}, 1},
+      {u"1", 2147483647, {0, 0, 0, 0}, 1},  // stops at the root
+  };
+  record->BankCount = 2;
+  record->SyncBanks(true);
+  for (const Case& test : cases) {
+    for (CountingMultiParameter* part : own) part->propagated = 0;
+    rootFirst.propagated = 0;
+    record->BankUpdateMP = ZString(test.list);
+    record->BankUpdateLevel = test.level;
+    const double position = record->CurrentBank == 0 ? 1.0 : 0.0;
+    record->Bank.SetNormalized(position);
+    record->Bank.Changed(position);
+    std::vector<int32_t> counts;
+    for (CountingMultiParameter* part : own) counts.push_back(part->propagated);
+    EXPECT_EQ(counts, test.ownCounts) << ZString(test.list).ToUtf8() << " " << test.level;
+    EXPECT_EQ(rootFirst.propagated, test.rootCount) << ZString(test.list).ToUtf8();
+  }
+  container.Parent = nullptr;
+  container.MultiParameterList.swap(created);
 }
 
 TEST(ZModularBanks, ParseIntListReadsPiecesBetweenSeparators) {
