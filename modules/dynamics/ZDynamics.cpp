@@ -410,6 +410,7 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   }
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
+  GraphViewRange.StoreSubItem(context, ZString("Zoom"));
   Processor.StoreSideChain(context, false);
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);

@@ -34,6 +34,7 @@
 #include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZKeptSettings.h"
 
 class ZDynamics : public ZAudioPlugin {
  public:
@@ -148,6 +149,8 @@ class ZDynamics : public ZAudioPlugin {
   ZEnvelope CustomShape;
   std::array<bool, kStageCount> Expander{false, false};
   bool EnabledCustomShape = false;
+  // The custom-shape graph's view range ("Zoom"), handed back as loaded.
+  ZKeptSettings GraphViewRange;
   ZDynamicsProcessor Processor;
   ZDetectorShapeState Shapes;
   // 2 while the detector listens to the secondary input, else 1.
