@@ -23,6 +23,7 @@
 #include "core/ZString.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
+#include "values/ZKeptSettings.h"
 
 class ZADSRParameterSet;
 class ZLockable;
@@ -262,4 +263,6 @@ class ZADSR : public ZEventLinks {
   Voice* servedVoice_ = nullptr;
   ZLockable* lock_ = nullptr;
   std::unique_ptr<ZSignalGenerator> tremoloShape_;
+  // The identity of the current preset, as the last loaded element gave it.
+  ZKeptSettings presetIdentity_;
 };

@@ -109,6 +109,8 @@ void ZADSR::Store(const ZStoreContext& context) {
     if (storing && detail::IsBareElement(*shape->item))
       context.item->RemoveSubItem(shape->item, false);
   }
+  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetID"));
+  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetName"));
   if (storing) {
     ApplySettings();
     return;

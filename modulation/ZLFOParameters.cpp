@@ -118,6 +118,8 @@ void ZAudioPlugin::ZLFO::SetupParameters() {
   TransientMode.store(0, std::memory_order_relaxed);
   if (HasAudioInput()) SetupFollowerParameters();
   SetupEnvelopeParameters();
+  Follower.Meters.TimeGraph.Clear();
+  Envelope.Meters.TimeGraph.Clear();
   SetupRandomizerParameters();
   if (HasAudioInput()) SetupPitchParameters();
   FollowerDetectorDirty.store(false, std::memory_order_relaxed);

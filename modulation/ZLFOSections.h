@@ -15,6 +15,7 @@
 #include "modulation/ZADSRParameterSet.h"
 #include "modulation/ZMeterSource.h"
 #include "modulation/ZModulatorValues.h"
+#include "values/ZKeptSettings.h"
 
 // The name lists of the sections' plain settings, as documents store them.
 struct ZLFONames {
@@ -32,6 +33,8 @@ struct ZLFONames {
 struct ZLFOSectionMeters {
   ZLFOSectionMeters();
   std::array<ZLFOMeterFeed, 3> Feeds;
+  // The meters' time-graph settings ("Meters2"), kept as loaded.
+  ZKeptSettings TimeGraph;
 };
 
 struct ZLFOFollower {

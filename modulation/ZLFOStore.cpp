@@ -202,6 +202,7 @@ void ZAudioPlugin::ZLFO::StoreFollower(const ZStoreContext& section) {
   LFOStoreReal(f.LevelMin, section, "LevelMin", -50.0);
   LFOStoreReal(f.LevelMax, section, "LevelMax", 0.0);
   LFOStoreReal(f.Threshold, section, "Threshold", 0.025);
+  f.Meters.TimeGraph.StoreSubItem(section, ZString("Meters2"));
   LFOStoreReal(f.BandpassMin, section, "BandPassMin", f.BandpassMin.GetValue().GetDefault());
   LFOStoreReal(f.BandpassMax, section, "BandPassMax", f.BandpassMax.GetValue().GetDefault());
   LFOStoreReal(f.BandpassQ, section, "BandPassQ", kLFOQ);
@@ -216,6 +217,7 @@ void ZAudioPlugin::ZLFO::ResetFollower() {
   f.Project = true;
   f.Maximize = false;
   f.FollowerMode = 0;
+  f.Meters.TimeGraph.Clear();
 }
 
 void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loading) {
@@ -235,6 +237,7 @@ void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loadin
     }
     e.Project = true;
     LFOResetNumbers(e.Phase, e.IntervalSize);
+    e.Meters.TimeGraph.Clear();
     return;
   }
   {
@@ -270,6 +273,7 @@ void ZAudioPlugin::ZLFO::StoreEnvelope(const ZStoreContext& context, bool loadin
   LFOStoreFlag(*audio, "Project", e.Project, true);
   LFOStoreReal(e.Phase, *audio, "PhaseShift", 0.75);
   LFOStoreReal(e.IntervalSize, *audio, "IntervalSize", 0.5);
+  e.Meters.TimeGraph.StoreSubItem(*audio, ZString("Meters2"));
 }
 
 void ZAudioPlugin::ZLFO::StoreRandomizer(const ZStoreContext& context, bool loading) {

@@ -32,6 +32,7 @@
 #include "dsp/filters/ZFFT.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "modulation/ZSignalGeneratorSettings.h"
+#include "values/ZKeptSettings.h"
 
 class ZLockable;
 class ZShapeGenerator;
@@ -265,6 +266,8 @@ class ZSignalGenerator : public ZEventLinks {
   void PostUpdated(bool wait);
   // Takes the loaded record over, under the lock, then finishes the load.
   void CommitLoaded(ZSignalGeneratorSettings& loaded);
+  // "CurrentPresetID" and "CurrentPresetName", handed back as the last load found them.
+  void StorePresetIdentity(const ZStoreContext& context);
   // The first steps of AnalyzeTable, under the lock: the cycle's spectrum into 256 magnitudes
   // and phases.
   void AnalyzeCycle(const float* cycle, float* magnitudes, float* phases);
@@ -293,6 +296,7 @@ class ZSignalGenerator : public ZEventLinks {
   ZSampleBuffer loadedSample_;
   ZSampleBuffer resampledPeriod_;
   ZString analysisMessage_;
+  ZKeptSettings presetIdentity_;
 
   std::atomic<bool> changed_{false};
   std::atomic<bool> spectrumChanged_{false};

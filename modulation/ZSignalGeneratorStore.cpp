@@ -344,6 +344,7 @@ void ZSignalGenerator::Store(const ZStoreContext& context) {
     // Storing a group copies its stored settings over the live ones.
     if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) LiveShape = Settings.Shape;
     if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) LiveHarmonics = Settings.Harmonics;
+    StorePresetIdentity(context);
     return;
   }
   auto loaded = std::make_unique<ZSignalGeneratorSettings>();
@@ -352,6 +353,12 @@ void ZSignalGenerator::Store(const ZStoreContext& context) {
   loaded->SampleFilePath = Settings.SampleFilePath;
   loaded->Store(context);
   CommitLoaded(*loaded);
+  StorePresetIdentity(context);
+}
+
+void ZSignalGenerator::StorePresetIdentity(const ZStoreContext& context) {
+  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetID"));
+  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetName"));
 }
 
 void ZSignalGenerator::StoreOperations(const ZStoreContext& context) {

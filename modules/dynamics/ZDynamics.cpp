@@ -414,6 +414,7 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   }
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
+  GraphViewRange.StoreSubItem(context, ZString("Zoom"));
   Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
   if (!storing && SideChainEqParameters.Graph() != nullptr) SideChainEqParameters.BindToBands();

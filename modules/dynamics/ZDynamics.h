@@ -36,6 +36,7 @@
 #include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZKeptSettings.h"
 
 class ZDynamics : public ZAudioPlugin {
  public:
@@ -150,6 +151,8 @@ class ZDynamics : public ZAudioPlugin {
   ZEnvelope CustomShape;
   std::array<bool, kStageCount> Expander{false, false};
   bool EnabledCustomShape = false;
+  // The custom-shape graph's view range ("Zoom"), handed back as loaded.
+  ZKeptSettings GraphViewRange;
   ZDynamicsProcessor Processor;
   // The custom shape's points as host parameters (under the product option that offers them).
   ZEnvelopeParameters CustomShapeParameters;

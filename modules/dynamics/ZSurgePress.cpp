@@ -330,12 +330,14 @@ void ZSurgePress::Store(ZStoreContext& context) {
     detail::StoreFlag(context, ZXMLKey("ShapeCollapsed"), collapsed, false);
     ShapeCollapsed = collapsed ? 1 : 0;
   }
+  Display.StoreSubItem(context, ZString("ZDynamicsMeters2"));
   for (int32_t k = 0; k < kFollowers; ++k) {
     if (ProductMode && !Followers[k].Panel.IsOn()) continue;
     StoreFollower(k, context, ZString::FromInteger(k + 1, 10, 0, u' '), false);
   }
   SurgePressChild eq(context, ZString("Eq"));
   equalizer_.StoreGraphSettings(eq.context);
+  if (!ProductMode) Display.StoreSubItem(context, ZString("Analyzer"));
 }
 
 bool ZSurgePress::StoreParameterGroup(ZParameter* first, ZStoreContext& context) {

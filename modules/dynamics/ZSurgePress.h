@@ -35,6 +35,7 @@
 #include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZKeptSettings.h"
 
 // Seconds on a fourth-root knob with "Off" at zero.
 class ZValueParameter3 : public ZNumberParameterT<ZTimeOffValue> {
@@ -117,6 +118,8 @@ class ZSurgePress : public ZAudioPlugin {
   // The product's own instance: no modulators, and the state leaves out switched-off followers,
   // disabled transformations and the analyser.
   bool ProductMode = false;
+  // The meters' time graph and the analyser's settings, handed back as loaded.
+  ZKeptSettings Display;
 
   ZPresetSelectorParameter General;
   ZDecibelParameter InputGain;

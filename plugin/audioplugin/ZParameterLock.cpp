@@ -11,7 +11,10 @@ std::unique_ptr<ZPluginModulationPart> detail::CreateParameterLock(ZAudioPlugin&
   return std::make_unique<ZParameterLock>(owner);
 }
 
-ZParameterLock::ZParameterLock(ZAudioPlugin& owner) : ZParameterLinkOwner(&owner), owner_(owner) {}
+ZParameterLock::ZParameterLock(ZAudioPlugin& owner) : ZParameterLinkOwner(&owner), owner_(owner) {
+  // The lock never stores its ranges flag: only the "ACM" option gives it the range parameters.
+  UpdateRangeParameters();
+}
 
 void ZParameterLock::ClearLinks() {
   const ZLockGuard guard(GetLock(), true, true);

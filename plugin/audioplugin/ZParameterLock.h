@@ -20,7 +20,7 @@ class ZParameterLock : public ZParameterLinkOwner, public ZPluginModulationPart 
 
   void Setup() override {}
   void AddHostParameters(int32_t) override {}
-  bool RefreshHostParameters() override { return false; }
+  bool RefreshHostParameters() override { return UpdateRangeParameters(); }
   void ClearLinks() override;
   void ResolveTargets() override;
   bool Drives(const ZParameterBase* parameter) const override;

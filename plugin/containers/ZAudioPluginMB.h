@@ -35,6 +35,7 @@
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZKeptSettings.h"
 
 class ZAudioPluginMB : public ZAudioPlugin {
  public:
@@ -239,6 +240,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
 
   bool CollapsedBandEditor = false;
   bool CollapsedMultiBandMeters = true;
+  // The crossover analyser's settings ("CrossoverAnalyzer2"), handed back as loaded.
+  ZKeptSettings CrossoverAnalyzerSettings;
 
   // Editor seams: whether the editor window exists and is shown, and the modifier keys of that
   // window (bit 0x20 = Alt). The editor sets them; without an editor both stay empty.

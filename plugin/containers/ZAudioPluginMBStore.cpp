@@ -94,6 +94,10 @@ void ZAudioPluginMB::Store(ZStoreContext& context) {
     number(SmoothingParameter, "CSSmoothing");
     number(TransientResolutionParameter, "CSTransientResolution");
     number(TransientReleaseParameter, "CSTransientRelease");
+    // A document without the analyser's element leaves the analyser as it is.
+    const ZString analyzer("CrossoverAnalyzer2");
+    if (context.IsStoring() || context.item->FindSubItem(analyzer) != nullptr)
+      CrossoverAnalyzerSettings.StoreSubItem(context, analyzer);
     if ((MBFlags & kFixedBands) == 0) {
       const ZXMLKey link(ZString("Link"));
       if (context.IsStoring())

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
@@ -169,6 +170,39 @@ TEST_F(ZLFOStoreTest, AdvancedKeepsTheAnalysisSettingsAndItsAbsenceResetsThem) {
   EXPECT_EQ(loaded.DetectorSettings.AttackMode, kShapeFast);
   EXPECT_DOUBLE_EQ(loaded.DetectorSettings.Release, 0.01);
   EXPECT_DOUBLE_EQ(loaded.MaxFrequency, 20000.0);
+}
+
+TEST_F(ZLFOStoreTest, TheMetersTimeGraphComesBackAsLoadedAndGoesWithAnElementWithoutIt) {
+  // The follower keeps it in "Envelope", the envelope in "AudioEnvelope".
+  for (const auto& [mode, section] : {std::pair{LFO::kFollower, "Envelope"},
+                                      std::pair{LFO::kEnvelope, "AudioEnvelope"}}) {
+    ZLFOStorePlugin plugin(1);
+    plugin.Initialize();
+    LFO& set = plugin.Set();
+    set.Mode = mode;
+    ZXMLItem element(ZString("LFO0"));
+    set.StoreSettings(Storing(element));
+    const std::string plain = LFORender(element);
+    ZXMLItem* graph = element.FindSubItem(ZString::FromCString(section))
+                          ->AddSubItem(ZString("Meters2"));
+    graph->SetAttribute(ZXMLKey("SecondsPerPixel"), ZVariant(0.02));
+    graph->AddSubItem(ZString("Guide"))->SetAttribute(ZXMLKey("Level"), ZVariant(-6.0));
+
+    set.StoreSettings(Loading(element));
+    const std::string kept = Stored(set);
+    EXPECT_NE(kept.find("Meters2(SecondsPerPixel=0.02){Guide(Level=-6)}"), std::string::npos)
+        << kept;
+    ZLFOStorePlugin fresh(1);
+    fresh.Initialize();
+    ZXMLItem again(ZString("LFO0"));
+    set.StoreSettings(Storing(again));
+    fresh.Set().StoreSettings(Loading(again));
+    EXPECT_EQ(Stored(fresh.Set()), kept) << section;
+
+    element.FindSubItem(ZString::FromCString(section))->RemoveSubItems(ZString("Meters2"));
+    fresh.Set().StoreSettings(Loading(element));
+    EXPECT_EQ(Stored(fresh.Set()), plain) << section;
+  }
 }
 
 TEST_F(ZLFOStoreTest, OlderAndDamagedDocumentsLoadSafely) {

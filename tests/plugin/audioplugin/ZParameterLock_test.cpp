@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/ZVariant.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 
 using namespace storetest;
@@ -137,3 +139,48 @@ TEST_F(ParameterLockFixture, ARebuildThatResolvesLinksFollowsAMovedTarget) {
 }
 
 }  // namespace
+
+// The lock stores no ranges flag, so only the "ACM" option gives it its 24 range parameters;
+// they edit the links' range values, which travel with the lock's element.
+TEST(ZParameterLockRanges, OnlyTheACMOptionMakesTheRangeParametersAndTheyEditTheLinks) {
+  const ZPluginOptions saved = ZPluginOptions::Global();
+  ZPluginOptions::Global() = ZPluginOptions();
+  {
+    StorePlugin plain;
+    plain.Initialize();
+    EXPECT_EQ(LockOf(plain).GetSlotProxies(0), nullptr);
+  }
+  ZPluginOptions::Global().ACM = 1;
+  const char* text = "<R><ParamLock Enabled=\"1\"><Parameter ParameterName=\"Gain\"/></ParamLock></R>";
+  StorePlugin plugin;
+  plugin.Initialize();
+  LoadText(plugin, text);
+  ZParameterLock& lock = LockOf(plugin);
+  ASSERT_NE(lock.GetSlotProxies(0), nullptr);
+  const char* const kinds[3] = {"Value", "MaxValue", "Range"};
+  for (int32_t slot = 0; slot < ZParameterLinkOwner::kProxySlots; ++slot) {
+    for (int32_t which = 0; which < 3; ++which) {
+      const ZLinkParameterProxy& proxy = lock.GetSlotProxies(slot)->proxies[which];
+      EXPECT_EQ(proxy.GetDisplayName().ToUtf8(),
+                "Parameter " + std::to_string(slot + 1) + " " + kinds[which]);
+      // The later records exist since a later version and stay out of the host's front.
+      EXPECT_EQ(proxy.GetVersion() == ZParameterLinkOwner::kLaterSlotVersion, slot >= 4);
+      if (slot >= 4) {
+        EXPECT_EQ(proxy.GetFlagsA() & ZParameterBase::kHostFirst, 0);
+      }
+    }
+  }
+  ZLinkParameterProxy& value = lock.GetSlotProxies(0)->proxies[ZLinkParameterProxy::kValue];
+  value.SetNormalized(0.25);
+  ASSERT_EQ(lock.GetLinks().Count(), 1);
+  EXPECT_NEAR(lock.GetLinks()[0]->Value().GetValue().Get(), 0.25, 1e-9);
+
+  ZXMLItem stored(ZString("Root"));
+  StoreInto(plugin, stored);
+  StorePlugin fresh;
+  fresh.Initialize();
+  LoadFrom(fresh, stored);
+  EXPECT_NEAR(LockOf(fresh).GetSlotProxies(0)->proxies[ZLinkParameterProxy::kValue].GetNormalized(),
+              0.25, 1e-9);
+  ZPluginOptions::Global() = saved;
+}
