@@ -3,8 +3,10 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZParkedEventSource.h"
 
+// An object that listens to nothing leaves without the lock, as an event without listeners
+// does: temporaries made on the audio thread never wait for it.
 ZEventLinks::~ZEventLinks() {
-  DetachAll();
+  if (links_.Count() > 0) DetachAll();
   links_.Clear(true);
 }
 
