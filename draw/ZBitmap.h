@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "draw/ZDeviceContext.h"
 #include "draw/ZGeometry.h"
 #include "draw/ZImageBase.h"
 
@@ -35,13 +36,36 @@ class ZBitmap : public ZImageBase {
   void ConvertPaletteToColors();
   // This bitmap becomes a copy of src: size, mode, pixels or palette and indices, never shared.
   void Recreate(const ZBitmap& src);
-  // Frees the storage; the bitmap becomes empty.
+  // Frees the storage and the system bitmaps; the bitmap becomes empty.
   void ReleaseSystemObjects() noexcept;
+
+  // System bitmaps (ZSystemGraphics::Current()). Sizes as SetSize.
+  //
+  // 32-bit storage in a system bitmap that the window system presents as it is: drawing into
+  // Pixels() draws into what BitBlt shows. The current size in this form keeps bitmap and
+  // pixels; new pixels are 0. "changed" is left as it was. Throws "Could not create system
+  // bitmap with direct access." when the system has no memory for it, leaving the bitmap as
+  // it was.
+  void SetSizeSystem(ZSize size);
+  // Palette storage (the palette a copy of palette, the indices zero); the current size in
+  // palette mode keeps both. Sets "changed".
+  void SetSizePaletteSystem(ZSize size, const uint32_t* palette);
+  // SystemBitmap() becomes a system bitmap holding a copy of the pixels (of the palette
+  // colours in palette mode); a wrapper of no bitmap when the system could not make one. A
+  // bitmap whose pixels already live in a system bitmap keeps that one.
+  void CreateSystemCopy();
+  // SystemAlphaCopy() becomes a system bitmap of the pixels with premultiplied colours,
+  // (c x A) >> 8. 32-bit mode only; throws "Could not create system bitmap with alpha." when
+  // the system cannot make it.
+  void CreateSystemAlphaCopy();
+  void ReleaseSystemAlphaCopy() noexcept { alphaCopy_.Reset(); }
+  ZGDIObject& SystemBitmap() noexcept { return systemBitmap_; }
+  ZGDIObject& SystemAlphaCopy() noexcept { return alphaCopy_; }
 
   bool IsPaletteMode() const noexcept { return paletteMode_; }
   // 32-bit mode: width x height pixels; null in palette mode or when empty.
-  uint32_t* Pixels() noexcept { return pixels_.get(); }
-  const uint32_t* Pixels() const noexcept { return pixels_.get(); }
+  uint32_t* Pixels() noexcept { return pixels_; }
+  const uint32_t* Pixels() const noexcept { return pixels_; }
   // Palette mode: the 256 entries and width x height index bytes; null otherwise.
   uint32_t* Palette() noexcept { return palette_.get(); }
   const uint32_t* Palette() const noexcept { return palette_.get(); }
@@ -93,8 +117,17 @@ class ZBitmap : public ZImageBase {
   // same size and mode keep their pixels, and an empty size leaves the empty bitmap.
   int64_t CountToAllocate(ZSize size, bool palette);
 
+  // A system bitmap of width x height pixels, or a wrapper of none when the system fails.
+  static ZGDIObject MakeSystemBitmap(ZSize size, uint32_t*& pixels);
+  // Whether the pixels live in the system bitmap.
+  bool IsDirectAccess() const noexcept { return pixels_ != nullptr && pixelStore_ == nullptr; }
+
   bool paletteMode_ = false;
-  std::unique_ptr<uint32_t[]> pixels_;
+  // The pixels: in pixelStore_, or in the system bitmap of a direct-access bitmap.
+  uint32_t* pixels_ = nullptr;
+  std::unique_ptr<uint32_t[]> pixelStore_;
   std::unique_ptr<uint32_t[]> palette_;
   std::unique_ptr<uint8_t[]> indices_;
+  ZGDIObject systemBitmap_;
+  ZGDIObject alphaCopy_;
 };

@@ -1,19 +1,13 @@
 #pragma once
-// Rectangles, sizes and points of the drawing code, in pixels.
+// Rectangles, sizes and points of the drawing code and the GUI, in pixels.
 
 #include <cstdint>
 
-// Both corners inclusive; empty when x2 < x1 or y2 < y1. The canonical empty rectangle is
-// (0, 0, -1, -1).
-struct ZRect {
-  int32_t x1 = 0;
-  int32_t y1 = 0;
-  int32_t x2 = -1;
-  int32_t y2 = -1;
+#include "platform/NativeRect.h"
 
-  bool IsEmpty() const noexcept { return x2 < x1 || y2 < y1; }
-  bool operator==(const ZRect&) const = default;
-};
+// Both corners inclusive; empty when x2 < x1 or y2 < y1. The canonical empty rectangle is
+// (0, 0, -1, -1). The window services take the same rectangles.
+using ZRect = platform::NativeRect;
 
 struct ZSize {
   int32_t width = 0;

@@ -1,7 +1,7 @@
 #include "gui/ZEditorWindow.h"
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 
-void ZEditorWindow::PerformPaintDispatch(ZBackBuffer& buffer) {
-  buffer.Fill(buffer.Bounds(), background_);
+void ZEditorWindow::PerformPaintDispatch(ZBitmap& buffer) {
+  buffer.Fill(background_);
 }

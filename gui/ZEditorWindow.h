@@ -37,7 +37,7 @@ class ZEditorWindow final : public ZWindowClient {
   void ResizeTo(int32_t width, int32_t height) override { size_ = {width, height}; }
   void RescaleWindow(double /*oldScale*/, double /*newScale*/) override {}
   void InvalidateAll() override {}
-  void PerformPaintDispatch(ZBackBuffer& buffer) override;
+  void PerformPaintDispatch(ZBitmap& buffer) override;
 
  private:
   std::unique_ptr<ZNativeWindow> record_;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
 #include "platform/WindowServices.h"
@@ -26,7 +26,8 @@ class ZNativeWindow {
 
   ZWindowSystem& system;
   ZWindowClient& window;
-  ZBackBuffer backBuffer;
+  // 32-bit pixels in a system bitmap the window system presents.
+  ZBitmap backBuffer;
   platform::WindowHandle handle = 0;
   platform::WindowHandle hostParent = 0;
   double scaleFactor;

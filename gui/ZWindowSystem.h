@@ -19,9 +19,10 @@
 #include "gui/ZGuiTimers.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZMessageLoopGuard.h"
+#include "gui/ZWindowGraphics.h"
 #include "platform/WindowServices.h"
 
-class ZBackBuffer;
+class ZBitmap;
 class ZCursorImage;
 class ZNativeWindow;
 class ZWindowClient;
@@ -111,8 +112,8 @@ class ZWindowSystem {
   void InvalidateRect(ZWindowClient& window, const ZRect* rect);
   void UpdateWindow(ZWindowClient& window);
   // The back buffer the window paints into, or null without a native window.
-  ZBackBuffer* GetDrawer(ZWindowClient& window);
-  bool GetScreenShot(ZWindowClient& window, ZBackBuffer& image);
+  ZBitmap* GetDrawer(ZWindowClient& window);
+  bool GetScreenShot(ZWindowClient& window, ZBitmap& image);
   void SetCapture(ZWindowClient& window, bool on);
   // Kinds 0 to 15 are the standard cursors once initialised; any other kind, or any kind before,
   // shows the image.
@@ -174,6 +175,8 @@ class ZWindowSystem {
   void WaitForWork();
 
   platform::WindowServices& services_;
+  // What the back buffers are made and presented with.
+  ZWindowGraphics graphics_;
   ZWindowSystemSettings settings_;
   ZGuiTimers timers_;
   ZMessageLoopCounter loopCounter_;

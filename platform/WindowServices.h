@@ -12,36 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/NativeRect.h"
+
 namespace platform {
 
 // A native window: an X11 window id, or an id the scripted services hand out. 0 is none.
 using WindowHandle = uint64_t;
 // A native cursor made from an image; 0 is none.
 using CursorHandle = uint64_t;
+// An image the services present; 0 is none.
+using ImageHandle = uint64_t;
 
-// Rectangles here are inclusive, as the toolkit's own: (0, 0, -1, -1) is empty.
-struct NativeRect {
-  int32_t x1 = 0;
-  int32_t y1 = 0;
-  int32_t x2 = -1;
-  int32_t y2 = -1;
-  int32_t Width() const noexcept { return x2 - x1 + 1; }
-  int32_t Height() const noexcept { return y2 - y1 + 1; }
-  bool IsEmpty() const noexcept { return x2 < x1 || y2 < y1; }
-  bool operator==(const NativeRect&) const = default;
-  // The smallest rectangle holding both; an empty one adds nothing.
-  NativeRect Union(const NativeRect& other) const noexcept {
-    if (IsEmpty()) return other;
-    if (other.IsEmpty()) return *this;
-    return {x1 < other.x1 ? x1 : other.x1, y1 < other.y1 ? y1 : other.y1,
-            x2 > other.x2 ? x2 : other.x2, y2 > other.y2 ? y2 : other.y2};
-  }
-  // The common part, or the empty rectangle.
-  NativeRect Intersect(const NativeRect& other) const noexcept {
-    const NativeRect r{x1 > other.x1 ? x1 : other.x1, y1 > other.y1 ? y1 : other.y1,
-                       x2 < other.x2 ? x2 : other.x2, y2 < other.y2 ? y2 : other.y2};
-    return r.IsEmpty() ? NativeRect{} : r;
-  }
+struct NativeImage {
+  ImageHandle handle = 0;
+  uint32_t* pixels = nullptr;
 };
 
 struct NativeMonitor {
@@ -174,10 +158,14 @@ class WindowServices {
   virtual std::vector<int> EventFds() = 0;
 
   // --- painting ---
-  // Copies the rectangle of a 32-bit BGRA image (stride in pixels) to the same place of the
-  // window.
-  virtual void Present(WindowHandle window, const uint32_t* pixels, int32_t width,
-                       int32_t height, int32_t stride, const NativeRect& update) = 0;
+  // A width x height image of 32-bit BGRA pixels, top row first, stride = width, that
+  // PresentImage shows without converting it (X11: in a shared-memory segment the server reads
+  // straight from). Handle 0 and no pixels when it cannot be made.
+  virtual NativeImage CreateImage(int32_t width, int32_t height) = 0;
+  virtual void DestroyImage(ImageHandle image) = 0;
+  // Copies the rectangle from of the image to (x, y) of the window.
+  virtual void PresentImage(WindowHandle window, ImageHandle image, const NativeRect& from,
+                            int32_t x, int32_t y) = 0;
   // Exclusive-or outline on the whole screen; drawing the same one twice removes it.
   virtual void DrawXorRect(const NativeRect& rect) = 0;
 
