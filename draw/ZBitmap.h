@@ -7,9 +7,14 @@
 #include <memory>
 #include <span>
 
+#include "core/ZString.h"
 #include "draw/ZDeviceContext.h"
 #include "draw/ZGeometry.h"
 #include "draw/ZImageBase.h"
+
+class ZColorAdjustment;
+class ZResourceLibrary;
+class ZStream;
 
 class ZBitmap : public ZImageBase {
  public:
@@ -88,6 +93,51 @@ class ZBitmap : public ZImageBase {
   // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
   void SetAlpha(uint8_t alpha);
 
+  // Image files (ZBitmapFiles.cpp and one file per format). Every reader builds the image
+  // aside and swaps it in once it is whole: a ZException leaves the bitmap as it was. Sizes go
+  // through the limit of SetSize before anything is allocated or inflated.
+  //
+  // By the extension of the file name: "png", "zimg", "jpg"/"jpeg"; any other name, and a file
+  // its reader refuses, is tried as TGA. Both failing: "Could not load image "{0}".".
+  void LoadFromFile(const ZString& path);
+  void LoadPNG(const ZString& path);
+  // Replaces an existing file.
+  void SavePNG(const ZString& path) const;
+  // One ZIMG image from the stream's position: zlib pixels (type 0), JPEG (1), or JPEG with a
+  // zlib alpha channel predicted from the first frame (2).
+  void ReadZIMG(ZStream& stream);
+  // The size a ZIMG image declares, from its checked 36-byte header alone.
+  static ZSize ReadZIMGHeader(ZStream& stream);
+  // Undoes frame-period delta coding of all four channels: each frame against the decoded one
+  // above it.
+  void DecodeFrameDeltas(int32_t period);
+  // Reads width x height alpha bytes and undoes their prediction from the first frame.
+  void ReadFrameDeltaAlpha(int32_t period, ZStream& stream);
+  // PNG (ZBitmapPNG.cpp): grey becomes palette mode with a grey ramp, palette files keep their
+  // palette (with tRNS), everything else 32-bit pixels with straight alpha.
+  void ReadPNG(ZStream& stream);
+  // Level 9; palette mode as a palette image, else 8-bit RGBA.
+  void WritePNG(ZStream& stream) const;
+  // JPEG (ZBitmapJPEG.cpp): 32-bit pixels, every alpha 255.
+  void ReadJPEG(ZStream& stream);
+  // TGA (ZBitmapTGA.cpp): colour-mapped, grey, 16, 24 and 32-bit true colour, raw or
+  // run-length coded; colour-mapped images stay in palette mode.
+  void ReadTGA(ZStream& stream);
+  // ReadTGA on the named resource of the library (inflated when stored compressed).
+  void LoadTGAResource(ZResourceLibrary& library, const ZString& name);
+
+  // Colour adjustment (ZBitmapAdjust.cpp), on the pixels or in palette mode the entries.
+  void ApplyColorAdjustment(const ZColorAdjustment& adjustment);
+  // c' = k (c - 127) / 255 + b + 127 with k = contrast x 255, b = brightness x 255.
+  void AdjustBrightnessContrast(double contrast, double brightness);
+  // Shifts hue, scales saturation and shifts value by fractions of 255 steps.
+  void AdjustHSV(double hue, double saturation, double value);
+  // S' = offset + S x factor, clamped.
+  void ScaleSaturation(int32_t offset, float factor);
+  // This bitmap becomes src at half size (an odd last row or column unused): 2 x 2 blocks
+  // averaged by their alphas; a palette source keeps each block's top-left index.
+  void HalveFrom(const ZBitmap& src);
+
   // Pixel transforms (ZBitmapTransforms.cpp). Colour transforms act on the palette entries in
   // palette mode, geometric ones on the index rows; alpha stays unless said otherwise.
   //
@@ -111,6 +161,8 @@ class ZBitmap : public ZImageBase {
   // The pixels, or in palette mode the palette entries: what colour operations change.
   std::span<uint32_t> Colors() noexcept;
   void RequireColors(const char* operation) const;
+  // "Empty image cannot be saved to PNG." for a bitmap without pixels.
+  void RequireSavablePNG() const;
   // Takes over other's size, mode and storage (other gets this one's) and sets "changed".
   void TakeStorage(ZBitmap& other) noexcept;
   // The pixel count new storage of this size and mode needs, or 0 when none is to be made: the
