@@ -28,39 +28,33 @@ struct PngContext {
 void OnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-void ReadData(png_structp png, png_bytep data, size_t length) {
+// Runs call on the callback's context; what the stream throws is kept for the caller and ends
+// the library's work with an error, after the handler's frame is gone.
+template <typename Call>
+void CallStream(png_structp png, Call call) {
   auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-  int64_t got = 0;
+  bool failed = false;
   try {
-    got = detail::ReadUpTo(*context->stream, data, static_cast<int64_t>(length));
+    call(*context);
   } catch (...) {
     context->streamError = std::current_exception();
+    failed = true;
   }
+  if (failed) png_error(png, "stream error");
+}
+
+void ReadData(png_structp png, png_bytep data, size_t length) {
+  int64_t got = -1;
+  CallStream(png, [&](PngContext& c) { got = detail::ReadUpTo(*c.stream, data, int64_t(length)); });
   if (got != static_cast<int64_t>(length)) png_error(png, "read error");
 }
 
 void WriteData(png_structp png, png_bytep data, size_t length) {
-  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-  bool failed = false;
-  try {
-    context->stream->Write(data, static_cast<int64_t>(length));
-  } catch (...) {
-    context->streamError = std::current_exception();
-    failed = true;
-  }
-  if (failed) png_error(png, "write error");
+  CallStream(png, [&](PngContext& c) { c.stream->Write(data, static_cast<int64_t>(length)); });
 }
 
 void FlushData(png_structp png) {
-  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-  bool failed = false;
-  try {
-    context->stream->Flush();
-  } catch (...) {
-    context->streamError = std::current_exception();
-    failed = true;
-  }
-  if (failed) png_error(png, "flush error");
+  CallStream(png, [](PngContext& c) { c.stream->Flush(); });
 }
 
 // The library's structures, freed whatever happens.

@@ -68,7 +68,9 @@ TEST(ZBitmapJPEG, HostileStreamsAreRefusedWithTheLibrarysTextAndTheBitmapKept) {
       {huge.substr(0, frame + 4), "Error loading JPEG file - Bogus marker length"},
       {huge, "A bitmap of 65500 x 65500 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& [bytes, message] : cases) {
+  for (const auto& c : cases) {
+    const std::string& bytes = c.first;
+    const char* message = c.second;
     SCOPED_TRACE(message);
     ZBitmap bitmap(ZSize{2, 2});
     bitmap.Fill(0xFF00FF00u);

@@ -126,7 +126,9 @@ TEST(ZBitmapPNG, HostileFilesAreRefusedAndTheBitmapKept) {
       {"\x89PNG\r\n\x1A\nnot a chunk at all", "Error loading a PNG file."},
       {huge, "A bitmap of 65536 x 65536 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& [bytes, message] : cases) {
+  for (const auto& c : cases) {
+    const std::string& bytes = c.first;
+    const char* message = c.second;
     SCOPED_TRACE(bytes.size());
     ZBitmap bitmap(ZSize{2, 2});
     bitmap.Fill(0xFF00FF00u);

@@ -139,7 +139,9 @@ TEST(ZBitmapTGA, HostileFilesAreRefusedAndTheBitmapKept) {
       {Tga({.width = 65535, .height = 65535, .depth = 32}, {}),
        "A bitmap of 65535 x 65535 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& [bytes, message] : cases) {
+  for (const auto& c : cases) {
+    const std::string& bytes = c.first;
+    const char* message = c.second;
     SCOPED_TRACE(message);
     ZBitmap bitmap(ZSize{2, 2});
     bitmap.Fill(0xFF00FF00u);
