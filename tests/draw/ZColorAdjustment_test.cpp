@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/ZVariant.h"
@@ -124,6 +125,24 @@ TEST(ZColorAdjustment, HueAndSaturationShiftTheHSVBytes) {
   ZBitmap grey = Swatch();
   grey.AdjustHSV(0.0, -1.0, 0.0);
   EXPECT_EQ(Colors(grey), (std::vector<uint32_t>{0xFFFFFFFFu, 0x80FFFFFFu, 0x40FFFFFFu, 0xFF808080u, 0xFF7A7A7Au}));
+}
+
+TEST(ZColorAdjustment, ScaleSaturationMapsAndClampsTheSaturationByte) {
+  const std::pair<int32_t, float> cases[] = {{0, 0.5f}, {300, 1.0f}, {-300, 1.0f}, {10, 0.0f}};
+  for (const auto& c : cases) {
+    ZBitmap bitmap = Swatch();
+    bitmap.ScaleSaturation(c.first, c.second);
+    for (int32_t i = 0; i < 5; ++i) {
+      uint8_t h = 0;
+      uint8_t s = 0;
+      uint8_t v = 0;
+      ZColor::ToHSV(Swatch().Pixels()[i], h, s, v);
+      const int32_t scaled = c.first + int32_t(float(s) * c.second);
+      uint32_t expected = Swatch().Pixels()[i];
+      ZColor::FromHSV(expected, h, uint8_t(scaled > 254 ? 255 : std::max(scaled, 0)), v);
+      EXPECT_EQ(bitmap.Pixels()[i], expected) << c.first << " " << i;
+    }
+  }
 }
 
 TEST(ZColorAdjustment, ApplyingRunsOnlyWhenSomethingWouldChange) {
