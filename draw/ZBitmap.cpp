@@ -107,6 +107,24 @@ void ZBitmap::SetSizePalette(ZSize size) {
   TakeStorage(sized);
 }
 
+void ZBitmap::SetSizeForDecoding(ZSize size, const uint32_t* palette) {
+  const int64_t count = PixelCount(size);
+  ZBitmap sized;
+  if (count > 0) {
+    if (palette != nullptr) {
+      sized.palette_ = std::make_unique_for_overwrite<uint32_t[]>(kPaletteSize);
+      std::copy_n(palette, kPaletteSize, sized.palette_.get());
+      sized.indices_ = Allocate<uint8_t>(count);
+      sized.paletteMode_ = true;
+    } else {
+      sized.pixelStore_ = Allocate<uint32_t>(count);
+      sized.pixels_ = sized.pixelStore_.get();
+    }
+    sized.SetGeometry(size.width, size.height);
+  }
+  TakeStorage(sized);
+}
+
 void ZBitmap::ConvertPaletteToColors() {
   if (!paletteMode_) return;
   ZBitmap colors(Size());

@@ -37,6 +37,10 @@ class ZBitmap : public ZImageBase {
   // Palette storage (palette and indices zero); the current size in palette mode keeps both.
   // Sizes as SetSize.
   void SetSizePalette(ZSize size);
+  // For a decoder, which writes every pixel or index or fails: storage of the size (palette
+  // mode with a copy of palette when one is given) whose contents are not written here, so that
+  // a file that declares a large image and then ends costs no more than it holds.
+  void SetSizeForDecoding(ZSize size, const uint32_t* palette);
   // Palette mode becomes 32-bit pixels of the same size, each its palette entry.
   void ConvertPaletteToColors();
   // This bitmap becomes a copy of src: size, mode, pixels or palette and indices, never shared.

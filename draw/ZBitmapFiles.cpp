@@ -122,7 +122,7 @@ void ZBitmap::ReadZIMG(ZStream& stream) {
   const int64_t count = int64_t{header.width} * header.height;
   switch (header.type) {
     case ZZIMGHeader::kZlibPixels:
-      image.SetSize(size);
+      image.SetSizeForDecoding(size, nullptr);
       if (image.pixels_ != nullptr) {
         InflateExactly(stream, count * 4, [&](const uint8_t* chunk, int64_t offset, int64_t n) {
           std::memcpy(reinterpret_cast<uint8_t*>(image.pixels_) + offset, chunk, size_t(n));

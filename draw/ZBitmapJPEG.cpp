@@ -102,7 +102,7 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   d.info.out_color_space = JCS_RGB;
   // The size goes through the bitmap's limit before the library allocates for it.
   const ZSize size{static_cast<int32_t>(d.info.image_width), static_cast<int32_t>(d.info.image_height)};
-  image.SetSize(size);
+  image.SetSizeForDecoding(size, nullptr);
   jpeg_start_decompress(&d.info);
   if (static_cast<int32_t>(d.info.output_width) != size.width ||
       static_cast<int32_t>(d.info.output_height) != size.height || d.info.output_components != 3) {

@@ -104,7 +104,7 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
   const int32_t passes = png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
   if (colors) {
-    image.SetSize(size);
+    image.SetSizeForDecoding(size, nullptr);
     ReadRows(r.png, size.height, passes, [&](int32_t y) {
       return reinterpret_cast<png_bytep>(image.Pixels() + int64_t{y} * size.width);
     });
@@ -130,7 +130,7 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
     for (uint32_t i = 0; i < uint32_t(ZBitmap::kPaletteSize); ++i)
       palette[i] = 0xFF000000u | i << 16 | i << 8 | i;
   }
-  image.SetSizePaletteSystem(size, palette);
+  image.SetSizeForDecoding(size, palette);
   ReadRows(r.png, size.height, passes,
            [&](int32_t y) { return image.Indices() + int64_t{y} * size.width; });
   return true;

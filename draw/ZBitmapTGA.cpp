@@ -132,7 +132,7 @@ void ZBitmap::ReadTGA(ZStream& stream) {
       input.Require(e, entryBytes);
       palette[i] = ConvertPixel(e, 32, true);
     }
-    image.SetSizePaletteSystem(size, palette);
+    image.SetSizeForDecoding(size, palette);
     uint8_t* indices = image.Indices();
     if (!runLength) {
       if (!input.Read(indices, count)) ThrowTgaCorrupt();
@@ -146,7 +146,7 @@ void ZBitmap::ReadTGA(ZStream& stream) {
           [&](int64_t at, int64_t n, uint8_t index) { std::fill_n(indices + at, n, index); });
     }
   } else {
-    image.SetSize(size);
+    image.SetSizeForDecoding(size, nullptr);
     uint32_t* pixels = image.Pixels();
     const bool alphaBits = (descriptor & 0x0F) != 0;
     const auto readOne = [&] {
@@ -155,7 +155,8 @@ void ZBitmap::ReadTGA(ZStream& stream) {
       return ConvertPixel(p, depth, alphaBits);
     };
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-      // Unknown depths keep the opaque white of a new bitmap.
+      // Unknown depths: the opaque white of a new bitmap, no pixel read.
+      image.Fill(0xFFFFFFFFu);
     } else if (!runLength && depth == 32) {
       if (!input.Read(pixels, count * 4)) ThrowTgaCorrupt();
     } else if (!runLength) {
