@@ -119,6 +119,7 @@ void ZBitmap::ReadTGA(ZStream& stream) {
   input.Require(skipped, idLength);
   ZBitmap image;
   const int64_t count = int64_t{size.width} * size.height;
+  bool uniform = false;
   if (count == 0) {
     TakeStorage(image);
     return;
@@ -157,6 +158,7 @@ void ZBitmap::ReadTGA(ZStream& stream) {
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
       // Unknown depths: the opaque white of a new bitmap, no pixel read.
       image.Fill(0xFFFFFFFFu);
+      uniform = true;
     } else if (!runLength && depth == 32) {
       if (!input.Read(pixels, count * 4)) ThrowTgaCorrupt();
     } else if (!runLength) {
@@ -170,7 +172,8 @@ void ZBitmap::ReadTGA(ZStream& stream) {
           readOne, [&](int64_t at, int64_t n, uint32_t pixel) { std::fill_n(pixels + at, n, pixel); });
     }
   }
-  if ((descriptor & 0x20) == 0) image.FlipVertical();
+  // A uniform image reads the same either way up.
+  if ((descriptor & 0x20) == 0 && !uniform) image.FlipVertical();
   TakeStorage(image);
 }
 
