@@ -62,19 +62,11 @@ TEST(ZBitmapJPEG, HostileStreamsAreRefusedWithTheLibrarysTextAndTheBitmapKept) {
   ASSERT_NE(frame, std::string::npos);
   huge[frame + 5] = huge[frame + 7] = char(0xFF);
   huge[frame + 6] = huge[frame + 8] = char(0xDC);
-  const std::pair<std::string, const char*> cases[] = {
+  const RefusedFile cases[] = {
       {"", "Error loading JPEG file - Empty input file"},
       {"GIF89a", "Error loading JPEG file - Not a JPEG file: starts with 0x47 0x49"},
       {huge.substr(0, frame + 4), "Error loading JPEG file - Bogus marker length"},
       {huge, "A bitmap of 65500 x 65500 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& c : cases) {
-    const std::string& bytes = c.first;
-    const char* message = c.second;
-    SCOPED_TRACE(message);
-    ZBitmap bitmap(ZSize{2, 2});
-    bitmap.Fill(0xFF00FF00u);
-    EXPECT_EQ(ThrownMessage([&] { ReadInto(bitmap, &ZBitmap::ReadJPEG, bytes); }), message);
-    EXPECT_EQ(AllPixels(bitmap), std::vector<uint32_t>(4, 0xFF00FF00u));
-  }
+  ExpectRefused(&ZBitmap::ReadJPEG, cases);
 }

@@ -118,7 +118,7 @@ TEST(ZBitmapPNG, HostileFilesAreRefusedAndTheBitmapKept) {
   huge[18] = huge[19] = huge[22] = huge[23] = 0;
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
   for (int32_t i = 0; i < 4; ++i) huge[29 + i] = char(crc >> (24 - 8 * i));
-  const std::pair<std::string, const char*> cases[] = {
+  const RefusedFile cases[] = {
       {"", "Error loading a PNG file."},
       {good.substr(0, 8), "Error loading a PNG file."},
       {good.substr(0, good.size() / 2), "Error loading a PNG file."},
@@ -126,13 +126,5 @@ TEST(ZBitmapPNG, HostileFilesAreRefusedAndTheBitmapKept) {
       {"\x89PNG\r\n\x1A\nnot a chunk at all", "Error loading a PNG file."},
       {huge, "A bitmap of 65536 x 65536 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& c : cases) {
-    const std::string& bytes = c.first;
-    const char* message = c.second;
-    SCOPED_TRACE(bytes.size());
-    ZBitmap bitmap(ZSize{2, 2});
-    bitmap.Fill(0xFF00FF00u);
-    EXPECT_EQ(ThrownMessage([&] { ReadInto(bitmap, &ZBitmap::ReadPNG, bytes); }), message);
-    EXPECT_EQ(AllPixels(bitmap), std::vector<uint32_t>(4, 0xFF00FF00u));
-  }
+  ExpectRefused(&ZBitmap::ReadPNG, cases);
 }

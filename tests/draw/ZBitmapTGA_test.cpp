@@ -121,7 +121,7 @@ TEST(ZBitmapTGA, HostileFilesAreRefusedAndTheBitmapKept) {
   entry25.entrySize = 25;
   TgaSpec mappedRuns = mapped;
   mappedRuns.imageType = 9;
-  const std::pair<std::string, const char*> cases[] = {
+  const RefusedFile cases[] = {
       {"short", "Invalid file contents. No TGA header present."},
       {Tga(mapLength300, {}), "Invalid file contents. Invalid TGA header."},
       {Tga(entry16, {}), "Invalid file contents. Invalid TGA header."},
@@ -139,13 +139,5 @@ TEST(ZBitmapTGA, HostileFilesAreRefusedAndTheBitmapKept) {
       {Tga({.width = 65535, .height = 65535, .depth = 32}, {}),
        "A bitmap of 65535 x 65535 pixels is larger than the limit of 268435456 pixels."},
   };
-  for (const auto& c : cases) {
-    const std::string& bytes = c.first;
-    const char* message = c.second;
-    SCOPED_TRACE(message);
-    ZBitmap bitmap(ZSize{2, 2});
-    bitmap.Fill(0xFF00FF00u);
-    EXPECT_EQ(ThrownMessage([&] { ReadInto(bitmap, &ZBitmap::ReadTGA, bytes); }), message);
-    EXPECT_EQ(AllPixels(bitmap), std::vector<uint32_t>(4, 0xFF00FF00u));
-  }
+  ExpectRefused(&ZBitmap::ReadTGA, cases);
 }

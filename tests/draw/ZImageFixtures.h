@@ -121,3 +121,17 @@ inline std::vector<uint32_t> AllPixels(const ZBitmap& bitmap) {
   if (bitmap.Pixels() == nullptr) return {};
   return {bitmap.Pixels(), bitmap.Pixels() + int64_t{bitmap.Width()} * bitmap.Height()};
 }
+
+// Each case's bytes are refused by the reader with the case's message, and the bitmap read
+// into stays as it was.
+using RefusedFile = std::pair<std::string, const char*>;
+template <size_t N>
+void ExpectRefused(void (ZBitmap::*reader)(ZStream&), const RefusedFile (&cases)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i << ": " << cases[i].second);
+    ZBitmap bitmap(ZSize{2, 2});
+    bitmap.Fill(0xFF00FF00u);
+    EXPECT_EQ(ThrownMessage([&] { ReadInto(bitmap, reader, cases[i].first); }), cases[i].second);
+    EXPECT_EQ(AllPixels(bitmap), std::vector<uint32_t>(4, 0xFF00FF00u));
+  }
+}
