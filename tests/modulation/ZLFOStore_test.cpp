@@ -276,7 +276,7 @@ TEST_F(ZLFOStoreTest, ThePlugInStoresASetWithALinkAndResetsOneWithout) {
   EXPECT_DOUBLE_EQ(loaded.Set().Randomizer.Smoothness.GetValue().Get(), 0.25);
   // The MIDI reset that ends every load forgets held notes only.
   ASSERT_TRUE(static_cast<ZMIDIProcessorBase&>(loaded.Set()).IsEnabled());
-  static_cast<ZMIDIProcessorBase&>(loaded).Reset();
+  static_cast<ZMIDIProcessorBase&>(loaded).ResetNotes();
   EXPECT_EQ(loaded.Set().GetLinks().Count(), 1);
   EXPECT_EQ(loaded.Set().Mode.load(), LFO::kRandom);
 
