@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "gui/ZEmbeddedEditor.h"
@@ -45,16 +46,18 @@ void BM_Present(benchmark::State& state, bool sharedMemory, int32_t side) {
   spec.height = kHeight;
   const platform::WindowHandle window = services->CreateWindow(spec);
   services->Show(window);
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0xFF336699u);
+  const platform::NativeImage image = services->CreateImage(kWidth, kHeight);
+  std::fill_n(image.pixels, size_t(kWidth) * kHeight, 0xFF336699u);
   const platform::NativeRect update =
       side == kWidth ? platform::NativeRect{0, 0, kWidth - 1, kHeight - 1}
                      : platform::NativeRect{200, 200, 200 + side - 1, 200 + side - 1};
   for (auto _ : state) {
-    services->Present(window, pixels.data(), kWidth, kHeight, kWidth, update);
+    services->PresentImage(window, image.handle, update, update.x1, update.y1);
     // Each frame is done when the server has it.
     services->Sync();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * update.Width() * update.Height() * 4);
+  services->DestroyImage(image.handle);
   services->DestroyWindow(window);
 }
 

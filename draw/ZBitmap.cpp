@@ -88,8 +88,9 @@ void ZBitmap::SetSize(ZSize size) {
   const int64_t count = CountToAllocate(size, false);
   if (count == 0) return;
   ZBitmap sized;
-  sized.pixels_ = Allocate<uint32_t>(count);
-  std::memset(sized.pixels_.get(), 0xFF, static_cast<size_t>(count) * sizeof(uint32_t));
+  sized.pixelStore_ = Allocate<uint32_t>(count);
+  sized.pixels_ = sized.pixelStore_.get();
+  std::memset(sized.pixels_, 0xFF, static_cast<size_t>(count) * sizeof(uint32_t));
   sized.SetGeometry(size.width, size.height);
   TakeStorage(sized);
 }
@@ -103,6 +104,24 @@ void ZBitmap::SetSizePalette(ZSize size) {
   std::fill_n(sized.indices_.get(), count, uint8_t{0});
   sized.paletteMode_ = true;
   sized.SetGeometry(size.width, size.height);
+  TakeStorage(sized);
+}
+
+void ZBitmap::SetSizeForDecoding(ZSize size, const uint32_t* palette) {
+  const int64_t count = PixelCount(size);
+  ZBitmap sized;
+  if (count > 0) {
+    if (palette != nullptr) {
+      sized.palette_ = std::make_unique_for_overwrite<uint32_t[]>(kPaletteSize);
+      std::copy_n(palette, kPaletteSize, sized.palette_.get());
+      sized.indices_ = Allocate<uint8_t>(count);
+      sized.paletteMode_ = true;
+    } else {
+      sized.pixelStore_ = Allocate<uint32_t>(count);
+      sized.pixels_ = sized.pixelStore_.get();
+    }
+    sized.SetGeometry(size.width, size.height);
+  }
   TakeStorage(sized);
 }
 
@@ -123,16 +142,87 @@ void ZBitmap::Recreate(const ZBitmap& src) {
     copy.indices_ = Allocate<uint8_t>(count);
     std::copy_n(src.indices_.get(), count, copy.indices_.get());
   } else if (count > 0) {
-    copy.pixels_ = Allocate<uint32_t>(count);
-    std::copy_n(src.pixels_.get(), count, copy.pixels_.get());
+    copy.pixelStore_ = Allocate<uint32_t>(count);
+    copy.pixels_ = copy.pixelStore_.get();
+    std::copy_n(src.pixels_, count, copy.pixels_);
   }
   copy.paletteMode_ = src.paletteMode_;
   copy.SetGeometry(src.width_, src.height_);
   TakeStorage(copy);
 }
 
+ZGDIObject ZBitmap::MakeSystemBitmap(ZSize size, uint32_t*& pixels) {
+  ZSystemGraphics& graphics = ZSystemGraphics::Current();
+  pixels = nullptr;
+  const ZSystemGraphics::Handle handle = graphics.CreateBitmap(size.width, size.height, pixels);
+  ZGDIObject object(graphics, pixels != nullptr ? handle : 0);
+  if (pixels == nullptr && handle != 0) graphics.DeleteBitmap(handle);
+  return object;
+}
+
+void ZBitmap::SetSizeSystem(ZSize size) {
+  if (!paletteMode_ && size == Size() && (IsDirectAccess() || size == ZSize{})) return;
+  const int64_t count = PixelCount(size);
+  if (count == 0) {
+    ReleaseSystemObjects();
+    return;
+  }
+  ZBitmap sized;
+  sized.systemBitmap_ = MakeSystemBitmap(size, sized.pixels_);
+  if (sized.pixels_ == nullptr)
+    throw ZException({}, ZString("Could not create system bitmap with direct access."),
+                     ZException::kGeneral);
+  std::memset(sized.pixels_, 0, static_cast<size_t>(count) * sizeof(uint32_t));
+  sized.SetGeometry(size.width, size.height);
+  const bool changed = IsChanged();
+  TakeStorage(sized);
+  if (!changed) ClearChanged();
+}
+
+void ZBitmap::SetSizePaletteSystem(ZSize size, const uint32_t* palette) {
+  const bool keep = size == Size() && paletteMode_;
+  SetSizePalette(size);
+  if (!keep && paletteMode_) std::copy_n(palette, kPaletteSize, palette_.get());
+}
+
+void ZBitmap::CreateSystemCopy() {
+  if (IsDirectAccess()) return;
+  systemBitmap_.Reset();
+  uint32_t* to = nullptr;
+  systemBitmap_ = MakeSystemBitmap(Size(), to);
+  if (to == nullptr) return;
+  const int64_t count = int64_t{width_} * height_;
+  if (paletteMode_)
+    for (int64_t i = 0; i < count; ++i) to[i] = palette_[indices_[i]];
+  else
+    std::copy_n(pixels_, count, to);
+  systemBitmap_.SetClip(clip_);
+}
+
+void ZBitmap::CreateSystemAlphaCopy() {
+  RequireColors("CreateSystemAlphaCopy");
+  alphaCopy_.Reset();
+  uint32_t* to = nullptr;
+  ZGDIObject copy = MakeSystemBitmap(Size(), to);
+  if (to == nullptr)
+    throw ZException({}, ZString("Could not create system bitmap with alpha."), ZException::kGeneral);
+  const int64_t count = int64_t{width_} * height_;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t c = pixels_[i];
+    const uint32_t a = c >> 24;
+    const uint32_t r = (((c >> 16) & 0xFFu) * a) >> 8;
+    const uint32_t g = (((c >> 8) & 0xFFu) * a) >> 8;
+    const uint32_t b = ((c & 0xFFu) * a) >> 8;
+    to[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  alphaCopy_ = copy;
+}
+
 void ZBitmap::ReleaseSystemObjects() noexcept {
-  pixels_.reset();
+  alphaCopy_.Reset();
+  systemBitmap_.Reset();
+  pixels_ = nullptr;
+  pixelStore_.reset();
   palette_.reset();
   indices_.reset();
   paletteMode_ = false;
@@ -143,7 +233,10 @@ void ZBitmap::TakeStorage(ZBitmap& other) noexcept {
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
   std::swap(paletteMode_, other.paletteMode_);
-  pixels_.swap(other.pixels_);
+  std::swap(pixels_, other.pixels_);
+  pixelStore_.swap(other.pixelStore_);
+  std::swap(systemBitmap_, other.systemBitmap_);
+  std::swap(alphaCopy_, other.alphaCopy_);
   palette_.swap(other.palette_);
   indices_.swap(other.indices_);
   SetGeometry(width_, height_);
@@ -156,6 +249,7 @@ void ZBitmap::SetClipRect(const ZRect& rect) noexcept {
   clip_.y1 = std::max(rect.y1, 0);
   clip_.x2 = std::min(rect.x2, width_ - 1);
   clip_.y2 = std::min(rect.y2, height_ - 1);
+  systemBitmap_.SetClip(clip_);
 }
 
 bool ZBitmap::ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept {
@@ -185,7 +279,7 @@ bool ZBitmap::ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) cons
 
 std::span<uint32_t> ZBitmap::Colors() noexcept {
   if (paletteMode_) return {palette_.get(), static_cast<size_t>(kPaletteSize)};
-  return {pixels_.get(), static_cast<size_t>(int64_t{width_} * height_)};
+  return {pixels_, static_cast<size_t>(int64_t{width_} * height_)};
 }
 
 void ZBitmap::RequireColors(const char* operation) const {
@@ -209,7 +303,7 @@ void ZBitmap::FillRect(ZRect& rect, uint32_t color) {
   const int32_t count = rect.x2 - rect.x1 + 1;
   const PixelPattern pattern(color, count);
   for (int32_t y = rect.y1; y <= rect.y2; ++y)
-    pattern.Fill(pixels_.get() + rect.x1 + int64_t{y} * width_, count);
+    pattern.Fill(pixels_ + rect.x1 + int64_t{y} * width_, count);
   SetChanged();
 }
 
@@ -223,8 +317,8 @@ void ZBitmap::CopyRect(ZRect& dst, const ZBitmap& src, ZPoint offset) {
   const bool upwards = &src == this && dst.y1 > offset.y;
   for (int32_t i = 0; i < rows; ++i) {
     const int32_t row = upwards ? rows - 1 - i : i;
-    uint32_t* to = pixels_.get() + dst.x1 + int64_t{dst.y1 + row} * width_;
-    const uint32_t* from = src.pixels_.get() + offset.x + int64_t{offset.y + row} * src.width_;
+    uint32_t* to = pixels_ + dst.x1 + int64_t{dst.y1 + row} * width_;
+    const uint32_t* from = src.pixels_ + offset.x + int64_t{offset.y + row} * src.width_;
     std::memmove(to, from, bytes);
   }
   SetChanged();

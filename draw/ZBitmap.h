@@ -7,8 +7,14 @@
 #include <memory>
 #include <span>
 
+#include "core/ZString.h"
+#include "draw/ZDeviceContext.h"
 #include "draw/ZGeometry.h"
 #include "draw/ZImageBase.h"
+
+class ZColorAdjustment;
+class ZResourceLibrary;
+class ZStream;
 
 class ZBitmap : public ZImageBase {
  public:
@@ -31,17 +37,44 @@ class ZBitmap : public ZImageBase {
   // Palette storage (palette and indices zero); the current size in palette mode keeps both.
   // Sizes as SetSize.
   void SetSizePalette(ZSize size);
+  // For a decoder, which writes every pixel or index or fails: storage of the size (palette
+  // mode with a copy of palette when one is given) whose contents are not written here, so that
+  // a file that declares a large image and then ends costs no more than it holds.
+  void SetSizeForDecoding(ZSize size, const uint32_t* palette);
   // Palette mode becomes 32-bit pixels of the same size, each its palette entry.
   void ConvertPaletteToColors();
   // This bitmap becomes a copy of src: size, mode, pixels or palette and indices, never shared.
   void Recreate(const ZBitmap& src);
-  // Frees the storage; the bitmap becomes empty.
+  // Frees the storage and the system bitmaps; the bitmap becomes empty.
   void ReleaseSystemObjects() noexcept;
+
+  // System bitmaps (ZSystemGraphics::Current()). Sizes as SetSize.
+  //
+  // 32-bit storage in a system bitmap that the window system presents as it is: drawing into
+  // Pixels() draws into what BitBlt shows. The current size in this form keeps bitmap and
+  // pixels; new pixels are 0. "changed" is left as it was. Throws "Could not create system
+  // bitmap with direct access." when the system has no memory for it, leaving the bitmap as
+  // it was.
+  void SetSizeSystem(ZSize size);
+  // Palette storage (the palette a copy of palette, the indices zero); the current size in
+  // palette mode keeps both. Sets "changed".
+  void SetSizePaletteSystem(ZSize size, const uint32_t* palette);
+  // SystemBitmap() becomes a system bitmap holding a copy of the pixels (of the palette
+  // colours in palette mode); a wrapper of no bitmap when the system could not make one. A
+  // bitmap whose pixels already live in a system bitmap keeps that one.
+  void CreateSystemCopy();
+  // SystemAlphaCopy() becomes a system bitmap of the pixels with premultiplied colours,
+  // (c x A) >> 8. 32-bit mode only; throws "Could not create system bitmap with alpha." when
+  // the system cannot make it.
+  void CreateSystemAlphaCopy();
+  void ReleaseSystemAlphaCopy() noexcept { alphaCopy_.Reset(); }
+  ZGDIObject& SystemBitmap() noexcept { return systemBitmap_; }
+  ZGDIObject& SystemAlphaCopy() noexcept { return alphaCopy_; }
 
   bool IsPaletteMode() const noexcept { return paletteMode_; }
   // 32-bit mode: width x height pixels; null in palette mode or when empty.
-  uint32_t* Pixels() noexcept { return pixels_.get(); }
-  const uint32_t* Pixels() const noexcept { return pixels_.get(); }
+  uint32_t* Pixels() noexcept { return pixels_; }
+  const uint32_t* Pixels() const noexcept { return pixels_; }
   // Palette mode: the 256 entries and width x height index bytes; null otherwise.
   uint32_t* Palette() noexcept { return palette_.get(); }
   const uint32_t* Palette() const noexcept { return palette_.get(); }
@@ -69,6 +102,51 @@ class ZBitmap : public ZImageBase {
   // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
   void SetAlpha(uint8_t alpha);
 
+  // Image files (ZBitmapFiles.cpp and one file per format). Every reader builds the image
+  // aside and swaps it in once it is whole: a ZException leaves the bitmap as it was. Sizes go
+  // through the limit of SetSize before anything is allocated or inflated.
+  //
+  // By the extension of the file name: "png", "zimg", "jpg"/"jpeg"; any other name, and a file
+  // its reader refuses, is tried as TGA. Both failing: "Could not load image "{0}".".
+  void LoadFromFile(const ZString& path);
+  void LoadPNG(const ZString& path);
+  // Replaces an existing file.
+  void SavePNG(const ZString& path) const;
+  // One ZIMG image from the stream's position: zlib pixels (type 0), JPEG (1), or JPEG with a
+  // zlib alpha channel predicted from the first frame (2).
+  void ReadZIMG(ZStream& stream);
+  // The size a ZIMG image declares, from its checked 36-byte header alone.
+  static ZSize ReadZIMGHeader(ZStream& stream);
+  // Undoes frame-period delta coding of all four channels: each frame against the decoded one
+  // above it.
+  void DecodeFrameDeltas(int32_t period);
+  // Reads width x height alpha bytes and undoes their prediction from the first frame.
+  void ReadFrameDeltaAlpha(int32_t period, ZStream& stream);
+  // PNG (ZBitmapPNG.cpp): grey becomes palette mode with a grey ramp, palette files keep their
+  // palette (with tRNS), everything else 32-bit pixels with straight alpha.
+  void ReadPNG(ZStream& stream);
+  // Level 9; palette mode as a palette image, else 8-bit RGBA.
+  void WritePNG(ZStream& stream) const;
+  // JPEG (ZBitmapJPEG.cpp): 32-bit pixels, every alpha 255.
+  void ReadJPEG(ZStream& stream);
+  // TGA (ZBitmapTGA.cpp): colour-mapped, grey, 16, 24 and 32-bit true colour, raw or
+  // run-length coded; colour-mapped images stay in palette mode.
+  void ReadTGA(ZStream& stream);
+  // ReadTGA on the named resource of the library (inflated when stored compressed).
+  void LoadTGAResource(ZResourceLibrary& library, const ZString& name);
+
+  // Colour adjustment (ZBitmapAdjust.cpp), on the pixels or in palette mode the entries.
+  void ApplyColorAdjustment(const ZColorAdjustment& adjustment);
+  // c' = k (c - 127) / 255 + b + 127 with k = contrast x 255, b = brightness x 255.
+  void AdjustBrightnessContrast(double contrast, double brightness);
+  // Shifts hue, scales saturation and shifts value by fractions of 255 steps.
+  void AdjustHSV(double hue, double saturation, double value);
+  // S' = offset + S x factor, clamped.
+  void ScaleSaturation(int32_t offset, float factor);
+  // This bitmap becomes src at half size (an odd last row or column unused): 2 x 2 blocks
+  // averaged by their alphas; a palette source keeps each block's top-left index.
+  void HalveFrom(const ZBitmap& src);
+
   // Pixel transforms (ZBitmapTransforms.cpp). Colour transforms act on the palette entries in
   // palette mode, geometric ones on the index rows; alpha stays unless said otherwise.
   //
@@ -92,14 +170,25 @@ class ZBitmap : public ZImageBase {
   // The pixels, or in palette mode the palette entries: what colour operations change.
   std::span<uint32_t> Colors() noexcept;
   void RequireColors(const char* operation) const;
+  // "Empty image cannot be saved to PNG." for a bitmap without pixels.
+  void RequireSavablePNG() const;
   // Takes over other's size, mode and storage (other gets this one's) and sets "changed".
   void TakeStorage(ZBitmap& other) noexcept;
   // The pixel count new storage of this size and mode needs, or 0 when none is to be made: the
   // same size and mode keep their pixels, and an empty size leaves the empty bitmap.
   int64_t CountToAllocate(ZSize size, bool palette);
 
+  // A system bitmap of width x height pixels, or a wrapper of none when the system fails.
+  static ZGDIObject MakeSystemBitmap(ZSize size, uint32_t*& pixels);
+  // Whether the pixels live in the system bitmap.
+  bool IsDirectAccess() const noexcept { return pixels_ != nullptr && pixelStore_ == nullptr; }
+
   bool paletteMode_ = false;
-  std::unique_ptr<uint32_t[]> pixels_;
+  // The pixels: in pixelStore_, or in the system bitmap of a direct-access bitmap.
+  uint32_t* pixels_ = nullptr;
+  std::unique_ptr<uint32_t[]> pixelStore_;
   std::unique_ptr<uint32_t[]> palette_;
   std::unique_ptr<uint8_t[]> indices_;
+  ZGDIObject systemBitmap_;
+  ZGDIObject alphaCopy_;
 };

@@ -39,7 +39,7 @@ void ZBitmap::FlipVertical() {
   if (paletteMode_)
     FlipRows(indices_.get(), width_, height_);
   else
-    FlipRows(pixels_.get(), width_, height_);
+    FlipRows(pixels_, width_, height_);
   SetChanged();
 }
 
@@ -54,7 +54,7 @@ void ZBitmap::RotateClockwise() {
     }
   } else {
     rotated.SetSize(size);
-    RotateRows(pixels_.get(), width_, height_, rotated.pixels_.get());
+    RotateRows(pixels_, width_, height_, rotated.pixels_);
   }
   TakeStorage(rotated);
 }

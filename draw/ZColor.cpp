@@ -141,6 +141,10 @@ void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
   }
   const int32_t s = keepTintSaturation ? tS : ((pS + 1) * tS) >> 8;
   FromHSV(tint, tH, static_cast<uint8_t>(s), static_cast<uint8_t>(v));
+  MixTint(pixel, tint);
+}
+
+void ZColor::MixTint(uint32_t& pixel, uint32_t tint) noexcept {
   const uint32_t a = tint >> 24;
   if (a == 0) return;
   if (a == 255) {

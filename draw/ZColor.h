@@ -32,6 +32,9 @@ class ZColor {
   // R, G and B are left holding the new colour. The pixel's alpha stays.
   static void Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
                        bool shiftBrightness, int32_t algorithm) noexcept;
+  // Mixes the tint's R, G and B into the pixel by the tint's alpha: 255 replaces them, 0 leaves
+  // them, else (pixel (255 - a) + tint a) >> 8. The pixel's alpha stays.
+  static void MixTint(uint32_t& pixel, uint32_t tint) noexcept;
 
   // The display colour of a module category: exact names first (case and accents ignored), then
   // words contained (ASCII case ignored), else kDefaultCategoryColor.

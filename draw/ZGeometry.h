@@ -1,5 +1,5 @@
 #pragma once
-// Rectangles, sizes and points of the drawing code, in pixels.
+// Rectangles, sizes and points of the drawing code and the GUI, in pixels.
 
 #include <cstdint>
 

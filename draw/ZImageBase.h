@@ -29,6 +29,8 @@ class ZImageBase {
   int32_t Width() const noexcept { return width_; }
   int32_t Height() const noexcept { return height_; }
   ZSize Size() const noexcept { return {width_, height_}; }
+  // The whole image; the empty rectangle when the image is empty.
+  ZRect Bounds() const noexcept { return {0, 0, width_ - 1, height_ - 1}; }
   const ZRect& Clip() const noexcept { return clip_; }
 
   // Intersects rect with the clip rectangle; true when nothing is left.

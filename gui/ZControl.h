@@ -249,7 +249,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void ResizeTo(int32_t width, int32_t height) override;
   void RescaleWindow(double oldScale, double newScale) override;
   void InvalidateAll() override;
-  void PerformPaintDispatch(ZBackBuffer& buffer) override;
+  void PerformPaintDispatch(ZBitmap& buffer) override;
 
   // Elements nested deeper are refused.
   static constexpr int32_t kMaxDescriptionDepth = 64;

@@ -283,4 +283,4 @@ void ZControl::InvalidateAll() {
   dirtyArea.rect = ZRect{0, 0, size.x - 1, size.y - 1};
 }
 
-void ZControl::PerformPaintDispatch(ZBackBuffer&) {}
+void ZControl::PerformPaintDispatch(ZBitmap&) {}

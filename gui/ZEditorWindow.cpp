@@ -1,6 +1,6 @@
 #include "gui/ZEditorWindow.h"
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 
 ZEditorWindow::ZEditorWindow(ZPoint editorSize, uint32_t background)
     : ZControl(nullptr, ZString("Lowdrift")), background_(background) {
@@ -14,6 +14,6 @@ ZEditorWindow::ZEditorWindow(ZPoint editorSize, uint32_t background)
   SetFlag(ZControlFlag::CloseOnDeactivate, false);
 }
 
-void ZEditorWindow::PerformPaintDispatch(ZBackBuffer& buffer) {
-  buffer.Fill(buffer.Bounds(), background_);
+void ZEditorWindow::PerformPaintDispatch(ZBitmap& buffer) {
+  buffer.Fill(background_);
 }

@@ -12,7 +12,7 @@ class ZEditorWindow final : public ZControl {
   void SetSize(ZPoint newSize) noexcept { size = newSize; }
   bool HasNativeWindow() const noexcept { return NativeRecord() != nullptr; }
 
-  void PerformPaintDispatch(ZBackBuffer& buffer) override;
+  void PerformPaintDispatch(ZBitmap& buffer) override;
   // The host closes the editor, not a key or a click inside it.
   void Close() override {}
 

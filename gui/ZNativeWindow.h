@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 #include "gui/ZControlExtensions.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
@@ -28,9 +28,10 @@ class ZNativeWindow final : public ZExtensionObject {
 
   ZWindowSystem& system;
   ZWindowClient& window;
-  ZBackBuffer backBuffer;
+  // 32-bit pixels in a system bitmap the window system presents.
+  ZBitmap backBuffer;
   // The software drawer over the back buffer.
-  ZWindowDrawer drawer{&backBuffer.Bitmap()};
+  ZWindowDrawer drawer{&backBuffer};
   platform::WindowHandle handle = 0;
   platform::WindowHandle hostParent = 0;
   double scaleFactor;

@@ -13,7 +13,7 @@
 #include "gui/ZGeometry.h"
 #include "gui/ZInputEvent.h"
 
-class ZBackBuffer;
+class ZBitmap;
 class ZNativeWindow;
 
 class ZWindowClient {
@@ -80,5 +80,5 @@ class ZWindowClient {
   // Marks the whole window dirty (its back buffer is new).
   virtual void InvalidateAll() = 0;
   // Paints the dirty controls into the back buffer.
-  virtual void PerformPaintDispatch(ZBackBuffer& buffer) = 0;
+  virtual void PerformPaintDispatch(ZBitmap& buffer) = 0;
 };

@@ -34,7 +34,8 @@ const platform::NativeMonitor& NearestMonitor(const std::vector<platform::Native
 
 }  // namespace
 
-ZWindowSystem::ZWindowSystem(platform::WindowServices& services) : services_(services) {}
+ZWindowSystem::ZWindowSystem(platform::WindowServices& services)
+    : services_(services), graphics_(services) {}
 
 ZWindowSystem::~ZWindowSystem() = default;
 

@@ -19,9 +19,10 @@
 #include "gui/ZGuiTimers.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZMessageLoopGuard.h"
+#include "gui/ZWindowGraphics.h"
 #include "platform/WindowServices.h"
 
-class ZBackBuffer;
+class ZBitmap;
 class ZDrawer;
 class ZCursorImage;
 class ZNativeWindow;
@@ -114,7 +115,7 @@ class ZWindowSystem {
   // The software drawer over the window's back buffer with its clip set to the whole buffer, or
   // null without a native window.
   ZDrawer* GetDrawer(ZWindowClient& window);
-  bool GetScreenShot(ZWindowClient& window, ZBackBuffer& image);
+  bool GetScreenShot(ZWindowClient& window, ZBitmap& image);
   void SetCapture(ZWindowClient& window, bool on);
   // Kinds 0 to 15 are the standard cursors once initialised; any other kind, or any kind before,
   // shows the image.
@@ -176,6 +177,8 @@ class ZWindowSystem {
   void WaitForWork();
 
   platform::WindowServices& services_;
+  // What the back buffers are made and presented with.
+  ZWindowGraphics graphics_;
   ZWindowSystemSettings settings_;
   ZGuiTimers timers_;
   ZMessageLoopCounter loopCounter_;

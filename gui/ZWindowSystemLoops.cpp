@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
+#include "draw/ZDeviceContext.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowClient.h"
 #include "gui/ZWindowSystem.h"
@@ -130,17 +131,24 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
   ZNativeWindow* record = FindRecord(window);
   if (record == nullptr || record->handle == 0 || update.IsEmpty()) return;
   const ZPoint size = window.PaintSize();
-  ZBackBuffer& buffer = record->backBuffer;
+  ZBitmap& buffer = record->backBuffer;
   ZRect area = update;
-  if (buffer.Resize(size.x, size.y)) {
+  const ZSize wanted = size.x > 0 && size.y > 0 ? ZSize{size.x, size.y} : ZSize{};
+  if (buffer.Size() != wanted) {
+    buffer.SetSizeSystem(wanted);
     window.InvalidateAll();
     area = buffer.Bounds();
   }
   window.PerformPaintDispatch(buffer);
   area = area.Intersect(buffer.Bounds());
   if (area.IsEmpty()) return;
-  services_.Present(record->handle, buffer.Pixels(), buffer.Width(), buffer.Height(),
-                    buffer.Width(), area);
+  ZDeviceContext paint(record->handle);
+  ZDeviceContext memory;
+  memory.CreateCompatible(paint);
+  memory.SelectObject(buffer.SystemBitmap());
+  paint.BitBlt(area.x1, area.y1, area.Width(), area.Height(), memory, area.x1, area.y1,
+               ZSystemGraphics::kSourceCopy);
+  memory.RestoreObject(buffer.SystemBitmap());
 }
 
 ZDrawer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
@@ -150,16 +158,14 @@ ZDrawer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
   return &record->drawer;
 }
 
-bool ZWindowSystem::GetScreenShot(ZWindowClient& window, ZBackBuffer& image) {
+bool ZWindowSystem::GetScreenShot(ZWindowClient& window, ZBitmap& image) {
   ZNativeWindow* record = FindRecord(window);
   if (record == nullptr || record->handle == 0) return false;
   for (int32_t pass = 0; pass < 2; ++pass) {
     InvalidateRect(window, nullptr);
     UpdateWindow(window);
   }
-  const ZBackBuffer& buffer = record->backBuffer;
-  image.Resize(buffer.Width(), buffer.Height());
-  std::transform(buffer.Pixels(), buffer.Pixels() + size_t(buffer.Width()) * size_t(buffer.Height()),
-                 image.Pixels(), [](uint32_t p) { return p | 0xFF000000u; });
+  image.Recreate(record->backBuffer);
+  image.SetAlpha(0xFF);
   return true;
 }

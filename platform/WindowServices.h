@@ -20,6 +20,13 @@ namespace platform {
 using WindowHandle = uint64_t;
 // A native cursor made from an image; 0 is none.
 using CursorHandle = uint64_t;
+// An image the services present; 0 is none.
+using ImageHandle = uint64_t;
+
+struct NativeImage {
+  ImageHandle handle = 0;
+  uint32_t* pixels = nullptr;
+};
 
 struct NativeMonitor {
   NativeRect area;
@@ -151,10 +158,14 @@ class WindowServices {
   virtual std::vector<int> EventFds() = 0;
 
   // --- painting ---
-  // Copies the rectangle of a 32-bit BGRA image (stride in pixels) to the same place of the
-  // window.
-  virtual void Present(WindowHandle window, const uint32_t* pixels, int32_t width,
-                       int32_t height, int32_t stride, const NativeRect& update) = 0;
+  // A width x height image of 32-bit BGRA pixels, top row first, stride = width, that
+  // PresentImage shows without converting it (X11: in a shared-memory segment the server reads
+  // straight from). Handle 0 and no pixels when it cannot be made.
+  virtual NativeImage CreateImage(int32_t width, int32_t height) = 0;
+  virtual void DestroyImage(ImageHandle image) = 0;
+  // Copies the rectangle from of the image to (x, y) of the window.
+  virtual void PresentImage(WindowHandle window, ImageHandle image, const NativeRect& from,
+                            int32_t x, int32_t y) = 0;
   // Exclusive-or outline on the whole screen; drawing the same one twice removes it.
   virtual void DrawXorRect(const NativeRect& rect) = 0;
 

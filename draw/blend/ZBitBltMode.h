@@ -14,8 +14,8 @@ void ZBitmap::BitBltMode(ZRect dst, const ZBitmap& src, ZPoint offset, const Pix
   if (ClipBlitRects(dst, src, offset)) return;
   const int32_t width = dst.x2 - dst.x1 + 1;
   const int32_t height = dst.y2 - dst.y1 + 1;
-  uint32_t* to = pixels_.get() + dst.x1 + int64_t{dst.y1} * width_;
-  const uint32_t* from = src.pixels_.get() + offset.x + int64_t{offset.y} * src.width_;
+  uint32_t* to = pixels_ + dst.x1 + int64_t{dst.y1} * width_;
+  const uint32_t* from = src.pixels_ + offset.x + int64_t{offset.y} * src.width_;
   const bool overlaps = &src == this && offset.x <= dst.x2 && dst.x1 <= offset.x + width - 1 &&
                         offset.y <= dst.y2 && dst.y1 <= offset.y + height - 1;
   if (!overlaps) {

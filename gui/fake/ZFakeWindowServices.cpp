@@ -143,15 +143,25 @@ void ZFakeWindowServices::DropPendingMoves(WindowHandle window) {
   });
 }
 
-void ZFakeWindowServices::Present(WindowHandle window, const uint32_t* pixels, int32_t width,
-                                  int32_t height, int32_t stride, const NativeRect& update) {
-  Frame frame{window, update, width, height, {}};
-  frame.pixels.reserve(size_t(width) * size_t(height));
-  for (int32_t y = 0; y < height; ++y) {
-    frame.pixels.insert(frame.pixels.end(), pixels + size_t(y) * size_t(stride),
-                        pixels + size_t(y) * size_t(stride) + size_t(width));
-  }
-  frames_.push_back(std::move(frame));
+platform::NativeImage ZFakeWindowServices::CreateImage(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {};
+  const platform::ImageHandle handle = nextImage_++;
+  Image& image = images_[handle];
+  image = Image{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0u)};
+  return {handle, image.pixels.data()};
+}
+
+void ZFakeWindowServices::PresentImage(WindowHandle window, platform::ImageHandle image,
+                                       const NativeRect& from, int32_t x, int32_t y) {
+  const auto found = images_.find(image);
+  if (found == images_.end()) return;
+  const Image& source = found->second;
+  const NativeRect r = from.Intersect({0, 0, source.width - 1, source.height - 1});
+  if (r.IsEmpty()) return;
+  const int32_t dx = x + (r.x1 - from.x1);
+  const int32_t dy = y + (r.y1 - from.y1);
+  frames_.push_back(Frame{window, NativeRect{dx, dy, dx + r.Width() - 1, dy + r.Height() - 1},
+                          source.width, source.height, source.pixels});
 }
 
 std::optional<uint32_t> ZFakeWindowServices::WindowDpi(WindowHandle window) {

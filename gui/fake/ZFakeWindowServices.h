@@ -28,7 +28,8 @@ class ZFakeWindowServices final : public platform::WindowServices {
     platform::CursorHandle imageCursor = 0;
     std::optional<uint32_t> dpi;
   };
-  // One presented update: the whole back buffer as it was, and the rectangle copied.
+  // One presented update: the whole image as it was, and the rectangle of the window it was
+  // copied to.
   struct Frame {
     platform::WindowHandle window;
     platform::NativeRect update;
@@ -61,6 +62,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
   // Windows made by CreateWindow and not destroyed.
   size_t OwnWindowCount() const;
   size_t LiveCursorCount() const { return liveCursors_; }
+  size_t LiveImageCount() const { return images_.size(); }
   const std::vector<Frame>& Frames() const { return frames_; }
   const std::vector<ForwardedKey>& ForwardedKeys() const { return forwarded_; }
   const std::vector<platform::NativeRect>& XorRects() const { return xorRects_; }
@@ -95,8 +97,10 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void PostEvent(platform::NativeEvent event) override;
   void DropPendingMoves(platform::WindowHandle window) override;
   std::vector<int> EventFds() override { return {}; }
-  void Present(platform::WindowHandle window, const uint32_t* pixels, int32_t width,
-               int32_t height, int32_t stride, const platform::NativeRect& update) override;
+  platform::NativeImage CreateImage(int32_t width, int32_t height) override;
+  void DestroyImage(platform::ImageHandle image) override { images_.erase(image); }
+  void PresentImage(platform::WindowHandle window, platform::ImageHandle image,
+                    const platform::NativeRect& from, int32_t x, int32_t y) override;
   void DrawXorRect(const platform::NativeRect& rect) override { xorRects_.push_back(rect); }
   std::vector<platform::NativeMonitor> Monitors() override { return monitors_; }
   uint32_t DpiAwareness() override { return awareness_; }
@@ -136,6 +140,13 @@ class ZFakeWindowServices final : public platform::WindowServices {
   size_t liveCursors_ = 0;
   platform::CursorHandle nextCursor_ = 1;
   std::vector<uint32_t> lastCursorPixels_;
+  struct Image {
+    int32_t width;
+    int32_t height;
+    std::vector<uint32_t> pixels;
+  };
+  std::map<platform::ImageHandle, Image> images_;
+  platform::ImageHandle nextImage_ = 1;
   std::vector<Frame> frames_;
   std::vector<ForwardedKey> forwarded_;
   std::vector<platform::NativeRect> xorRects_;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -39,13 +40,14 @@ class X11ErrorTrap {
   XErrorHandler previous_;
 };
 
-// A window's image in a shared-memory segment, presented with XShmPutImage. The segment is
-// marked for removal as soon as the server has attached it, so none outlives the process.
-struct X11SharedImage {
+// An image the services present: in a shared-memory segment, presented with XShmPutImage, or
+// in memory of its own for XPutImage. A segment is marked for removal as soon as the server
+// has attached it, so none outlives the process.
+struct X11Image {
   XShmSegmentInfo info{};
   XImage* image = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
+  bool shared = false;
+  std::unique_ptr<uint32_t[]> memory;
 };
 
 struct X11WindowState {
@@ -54,7 +56,6 @@ struct X11WindowState {
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
-  X11SharedImage shared;
 };
 
 struct X11WindowServices::Impl {
@@ -68,10 +69,9 @@ struct X11WindowServices::Impl {
   void TranslateConfigure(const XConfigureEvent& event);
   NativeEvent Make(NativeEventKind kind, ::Window window) const;
 
-  bool CreateSharedImage(X11WindowState& state, int32_t width, int32_t height);
-  void DestroySharedImage(X11SharedImage& shared);
-  void PutImage(::Window window, X11WindowState& state, const uint32_t* pixels, int32_t width,
-                int32_t height, int32_t stride, const NativeRect& r);
+  // False when no segment could be made or attached.
+  bool CreateSharedImage(X11Image& image, int32_t width, int32_t height);
+  void DestroyImage(X11Image& image);
 
   Display* display;
   int screen;
@@ -101,6 +101,8 @@ struct X11WindowServices::Impl {
   std::deque<NativeEvent> posted;
   std::deque<NativeEvent> translated;
   std::map<::Window, X11WindowState> windows;
+  std::map<ImageHandle, X11Image> images;
+  ImageHandle nextImage = 1;
   std::array<Cursor, 16> standardCursors{};
   // The last press, for telling double clicks.
   ::Window lastPressWindow = 0;

@@ -1,22 +1,25 @@
-// Presenting a window's back buffer: XShmPutImage from a shared-memory image, XPutImage when the
-// server has no MIT-SHM or attaching failed.
+// Presented images: XShmPutImage from a shared-memory segment, XPutImage from plain memory when
+// the server has no MIT-SHM or attaching failed.
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <algorithm>
-#include <cstring>
+#include <new>
 
 #include "platform/x11/X11Connection.h"
 
 namespace platform::x11 {
 
-bool X11WindowServices::Impl::CreateSharedImage(X11WindowState& state, int32_t width,
-                                                int32_t height) {
-  X11SharedImage& shared = state.shared;
+bool X11WindowServices::Impl::CreateSharedImage(X11Image& shared, int32_t width, int32_t height) {
   shared.image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shared.info,
                                  unsigned(width), unsigned(height));
   if (shared.image == nullptr) return false;
+  // The drawing code writes rows of width pixels with no padding.
+  if (shared.image->bytes_per_line != width * 4 || shared.image->bits_per_pixel != 32) {
+    XDestroyImage(shared.image);
+    shared.image = nullptr;
+    return false;
+  }
   const size_t bytes = size_t(shared.image->bytes_per_line) * size_t(height);
   shared.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (shared.info.shmid < 0) {
@@ -38,65 +41,76 @@ bool X11WindowServices::Impl::CreateSharedImage(X11WindowState& state, int32_t w
     if (shared.info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shared.info.shmaddr);
     shared.image->data = nullptr;
     XDestroyImage(shared.image);
-    shared = X11SharedImage{};
+    shared = X11Image{};
     return false;
   }
-  shared.width = width;
-  shared.height = height;
+  shared.shared = true;
   return true;
 }
 
-void X11WindowServices::Impl::DestroySharedImage(X11SharedImage& shared) {
-  if (shared.image == nullptr) return;
-  XShmDetach(display, &shared.info);
-  XSync(display, False);
-  shared.image->data = nullptr;  // the segment is not XDestroyImage's to free
-  XDestroyImage(shared.image);
-  shmdt(shared.info.shmaddr);
-  shared = X11SharedImage{};
-}
-
-void X11WindowServices::Impl::PutImage(::Window window, X11WindowState& state,
-                                       const uint32_t* pixels, int32_t width, int32_t height,
-                                       int32_t stride, const NativeRect& r) {
-  const unsigned w = unsigned(r.Width());
-  const unsigned h = unsigned(r.Height());
-  if (sharedMemory) {
-    X11SharedImage& shared = state.shared;
-    if (shared.image != nullptr && (shared.width != width || shared.height != height)) {
-      DestroySharedImage(shared);
-    }
-    if (shared.image != nullptr || CreateSharedImage(state, width, height)) {
-      for (int32_t y = r.y1; y <= r.y2; ++y) {
-        std::memcpy(shared.image->data + size_t(y) * size_t(shared.image->bytes_per_line) +
-                        size_t(r.x1) * 4,
-                    pixels + size_t(y) * size_t(stride) + size_t(r.x1), size_t(w) * 4);
-      }
-      XShmPutImage(display, window, state.gc, shared.image, r.x1, r.y1, r.x1, r.y1, w, h, False);
-      // The segment is written again by the next update: the server must be done with it.
-      XSync(display, False);
-      return;
-    }
-    sharedMemory = false;
+void X11WindowServices::Impl::DestroyImage(X11Image& image) {
+  if (image.image == nullptr) return;
+  if (image.shared) {
+    XShmDetach(display, &image.info);
+    XSync(display, False);
   }
-  XImage* image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-                               unsigned(width), unsigned(height), 32, stride * 4);
-  if (image == nullptr) return;
-  XPutImage(display, window, state.gc, image, r.x1, r.y1, r.x1, r.y1, w, h);
-  image->data = nullptr;  // the caller's pixels
-  XDestroyImage(image);
-  XFlush(display);
+  image.image->data = nullptr;  // the segment or memory is not XDestroyImage's to free
+  XDestroyImage(image.image);
+  if (image.shared) shmdt(image.info.shmaddr);
+  image = X11Image{};
 }
 
-void X11WindowServices::Present(WindowHandle window, const uint32_t* pixels, int32_t width,
-                                int32_t height, int32_t stride, const NativeRect& update) {
+NativeImage X11WindowServices::CreateImage(int32_t width, int32_t height) {
   Impl& x = *impl_;
-  const auto found = x.windows.find(::Window(window));
-  if (found == x.windows.end() || x.depth < 24) return;
-  const NativeRect r = update.Intersect({0, 0, width - 1, height - 1});
+  if (width <= 0 || height <= 0) return {};
+  // Made in place: the shared image keeps the address of its segment information.
+  const ImageHandle handle = x.nextImage++;
+  X11Image& made = x.images[handle];
+  if (!x.sharedMemory || !x.CreateSharedImage(made, width, height)) {
+    x.sharedMemory = false;
+    made.memory.reset(new (std::nothrow) uint32_t[size_t(width) * size_t(height)]);
+    if (made.memory != nullptr) {
+      made.image = XCreateImage(x.display, x.visual, unsigned(x.depth), ZPixmap, 0,
+                                reinterpret_cast<char*>(made.memory.get()), unsigned(width),
+                                unsigned(height), 32, width * 4);
+    }
+    if (made.image == nullptr) {
+      x.images.erase(handle);
+      return {};
+    }
+  }
+  return {handle, reinterpret_cast<uint32_t*>(made.image->data)};
+}
+
+void X11WindowServices::DestroyImage(ImageHandle image) {
+  Impl& x = *impl_;
+  const auto found = x.images.find(image);
+  if (found == x.images.end()) return;
+  x.DestroyImage(found->second);
+  x.images.erase(found);
+}
+
+void X11WindowServices::PresentImage(WindowHandle window, ImageHandle image,
+                                     const NativeRect& from, int32_t x0, int32_t y0) {
+  Impl& x = *impl_;
+  const auto state = x.windows.find(::Window(window));
+  const auto found = x.images.find(image);
+  if (state == x.windows.end() || found == x.images.end() || x.depth < 24) return;
+  XImage* source = found->second.image;
+  const NativeRect r = from.Intersect({0, 0, source->width - 1, source->height - 1});
   if (r.IsEmpty()) return;
-  x.PutImage(::Window(window), found->second, pixels, width, height, stride, r);
+  const int dx = x0 + (r.x1 - from.x1);
+  const int dy = y0 + (r.y1 - from.y1);
+  if (found->second.shared) {
+    XShmPutImage(x.display, ::Window(window), state->second.gc, source, r.x1, r.y1, dx, dy,
+                 unsigned(r.Width()), unsigned(r.Height()), False);
+    // The drawing code writes into the segment again at once: the server must be done with it.
+    XSync(x.display, False);
+  } else {
+    XPutImage(x.display, ::Window(window), state->second.gc, source, r.x1, r.y1, dx, dy,
+              unsigned(r.Width()), unsigned(r.Height()));
+    XFlush(x.display);
+  }
 }
 
 bool X11WindowServices::UsesSharedMemory() const { return impl_->sharedMemory; }
@@ -107,7 +121,7 @@ void X11WindowServices::SetSharedMemory(bool on) {
 
 int32_t X11WindowServices::SharedImageCount() const {
   int32_t count = 0;
-  for (const auto& [window, state] : impl_->windows) count += state.shared.image != nullptr ? 1 : 0;
+  for (const auto& [handle, image] : impl_->images) count += image.shared ? 1 : 0;
   return count;
 }
 

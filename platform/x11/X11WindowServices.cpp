@@ -96,8 +96,8 @@ X11WindowServices::Impl::Impl(Display* display_)
 }
 
 X11WindowServices::Impl::~Impl() {
+  for (auto& [handle, image] : images) DestroyImage(image);
   for (auto& [window, state] : windows) {
-    DestroySharedImage(state.shared);
     XFreeGC(display, state.gc);
     XDestroyWindow(display, window);
   }
@@ -179,7 +179,6 @@ void X11WindowServices::DestroyWindow(WindowHandle window) {
   Impl& x = *impl_;
   const auto found = x.windows.find(::Window(window));
   if (found == x.windows.end()) return;
-  x.DestroySharedImage(found->second.shared);
   XFreeGC(x.display, found->second.gc);
   x.windows.erase(found);
   XDestroyWindow(x.display, ::Window(window));

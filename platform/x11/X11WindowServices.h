@@ -25,11 +25,11 @@ class X11WindowServices final : public WindowServices {
   X11WindowServices(const X11WindowServices&) = delete;
   X11WindowServices& operator=(const X11WindowServices&) = delete;
 
-  // Whether updates go through shared memory; false once MIT-SHM was missing or failed. Turning
-  // it off forces the XPutImage path.
+  // Whether new images are made in shared memory; false once MIT-SHM was missing or failed.
+  // Turning it off makes later images plain memory, presented with XPutImage.
   bool UsesSharedMemory() const;
   void SetSharedMemory(bool on);
-  // Shared-memory images held for windows (one per window that presented through it).
+  // Images made in shared memory and not destroyed.
   int32_t SharedImageCount() const;
   // Makes every request so far reach the server.
   void Sync();
@@ -59,8 +59,10 @@ class X11WindowServices final : public WindowServices {
   void PostEvent(NativeEvent event) override;
   void DropPendingMoves(WindowHandle window) override;
   std::vector<int> EventFds() override;
-  void Present(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
-               int32_t stride, const NativeRect& update) override;
+  NativeImage CreateImage(int32_t width, int32_t height) override;
+  void DestroyImage(ImageHandle image) override;
+  void PresentImage(WindowHandle window, ImageHandle image, const NativeRect& from, int32_t x,
+                    int32_t y) override;
   void DrawXorRect(const NativeRect& rect) override;
   std::vector<NativeMonitor> Monitors() override;
   uint32_t DpiAwareness() override { return 2; }

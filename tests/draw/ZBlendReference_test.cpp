@@ -161,14 +161,14 @@ uint32_t Reference(int mode, uint32_t dst, uint32_t src, int o) {
 }
 
 // Random bytes with the ends 0, 1, 254 and 255 well represented.
-uint32_t Byte(std::mt19937& rng) {
+uint32_t RandomByte(std::mt19937& rng) {
   static constexpr std::array<uint32_t, 4> kEnds = {0, 1, 254, 255};
   const uint32_t pick = rng();
   return (pick & 3) == 0 ? kEnds[(pick >> 2) & 3] : (pick >> 8) & 255;
 }
 
 uint32_t RandomPixel(std::mt19937& rng) {
-  return Byte(rng) << 24 | Byte(rng) << 16 | Byte(rng) << 8 | Byte(rng);
+  return RandomByte(rng) << 24 | RandomByte(rng) << 16 | RandomByte(rng) << 8 | RandomByte(rng);
 }
 
 }  // namespace
@@ -214,7 +214,8 @@ TEST(ZBlendReference, EveryColourOperationAgreesWithTheFormulasOnRandomPixels) {
     if (mode == 12) continue;
     int failures = 0;
     for (int i = 0; i < 65536 && failures < 5; ++i) {
-      const uint32_t destination = RandomPixel(rng), color = RandomPixel(rng), coverage = Byte(rng);
+      const uint32_t destination = RandomPixel(rng), color = RandomPixel(rng);
+      const uint32_t coverage = RandomByte(rng);
       uint32_t pixel = destination;
       ZWithBlendMode(mode, [&](auto m) {
         if constexpr (m != 12) ZBlend::ZColorBlend<m>{color}(pixel, coverage | 0x100u);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 #include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
 
@@ -45,7 +45,7 @@ class ZTestWindow : public ZControl {
   std::vector<std::pair<double, double>> rescales;
   std::function<void()> onRoute;
   // Paints in place of the plain background when set.
-  std::function<void(ZBackBuffer&)> painter;
+  std::function<void(ZBitmap&)> painter;
 
   uint32_t WindowFlags() const override { return windowFlags; }
   double StyleZoomX() const override { return zoom; }
@@ -85,12 +85,12 @@ class ZTestWindow : public ZControl {
   void ResizeTo(int32_t w, int32_t h) override { size = {w, h}; }
   void RescaleWindow(double o, double n) override { rescales.emplace_back(o, n); }
   void InvalidateAll() override {}
-  void PerformPaintDispatch(ZBackBuffer& buffer) override {
+  void PerformPaintDispatch(ZBitmap& buffer) override {
     ++paints;
     if (painter) {
       painter(buffer);
     } else {
-      buffer.Fill(buffer.Bounds(), background);
+      buffer.Fill(background);
     }
   }
 };

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/ZException.h"
+#include "draw/ZDeviceContext.h"
 #include "draw/ZDrawer.h"
 #include "gui/ZCursorImage.h"
 #include "ZWindowSystemFixture.h"
@@ -177,17 +178,52 @@ TEST_F(ZWindowSystemTest, AnInvalidatedWindowPaintsItsBackgroundOnceAndPresentsT
   EXPECT_EQ(window.paints, 2);
 }
 
+TEST_F(ZWindowSystemTest, ThePresentedFrameIsTheBackBuffersSystemBitmap) {
+  window.painter = [](ZBitmap& buffer) {
+    for (int32_t i = 0; i < buffer.Width() * buffer.Height(); ++i)
+      buffer.Pixels()[i] = 0xFF000000u | uint32_t(i * 7919);
+  };
+  system.InvalidateRect(window, nullptr);
+  system.UpdateWindow(window);
+  ASSERT_EQ(fake.Frames().size(), 1u);
+  const ZBitmap& buffer = window.NativeRecord()->backBuffer;
+  const std::vector<uint32_t> shown(buffer.Pixels(), buffer.Pixels() + 200 * 100);
+  EXPECT_EQ(fake.Frames()[0].pixels, shown);
+  EXPECT_EQ(fake.LiveImageCount(), 1u);
+  // Painting again draws into the same image, and the window takes it with it.
+  const uint32_t* pixels = buffer.Pixels();
+  system.InvalidateRect(window, nullptr);
+  system.UpdateWindow(window);
+  EXPECT_EQ(window.NativeRecord()->backBuffer.Pixels(), pixels);
+  EXPECT_EQ(fake.LiveImageCount(), 1u);
+  system.DestroyNativeWindow(window);
+  EXPECT_EQ(fake.LiveImageCount(), 0u);
+}
+
+TEST_F(ZWindowSystemTest, AFocusRectangleIsAnExclusiveOrFrameOnTheScreen) {
+  ZDeviceContext screen(0);
+  screen.DrawFocusRect(10, 10, 19, 19);
+  ZDeviceContext client(handle);
+  client.DrawFocusRect(0, 0, 9, 4);
+  ASSERT_EQ(fake.XorRects().size(), 2u);
+  EXPECT_EQ(fake.XorRects()[0], (platform::NativeRect{10, 10, 19, 19}));
+  int32_t x = 0;
+  int32_t y = 0;
+  fake.ClientToScreen(handle, x, y);
+  EXPECT_EQ(fake.XorRects()[1], (platform::NativeRect{x, y, x + 9, y + 4}));
+}
+
 TEST_F(ZWindowSystemTest, AScreenShotIsOpaque) {
   window.background = 0x00FF0000u;
-  ZBackBuffer shot;
+  ZBitmap shot;
   ASSERT_TRUE(system.GetScreenShot(window, shot));
   EXPECT_EQ(shot.Width(), 200);
-  EXPECT_EQ(shot.Pixel(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(shot.Pixels()[3 * 200 + 3], 0xFFFF0000u);
 }
 
 TEST_F(ZWindowSystemTest, TheDrawerPaintsIntoTheBackBufferWithTheWholeBufferAsClip) {
-  window.painter = [this](ZBackBuffer& buffer) {
-    buffer.Fill(buffer.Bounds(), 0xFF000000u);
+  window.painter = [this](ZBitmap& buffer) {
+    buffer.Fill(0xFF000000u);
     ZDrawer* drawer = system.GetDrawer(window);
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->GetWidth(), buffer.Width());
@@ -196,10 +232,10 @@ TEST_F(ZWindowSystemTest, TheDrawerPaintsIntoTheBackBufferWithTheWholeBufferAsCl
     drawer->SetPixel(ZPoint{3, 2}, 0xFF123456u);
     EXPECT_EQ(system.GetDrawer(window)->GetClipRect(), buffer.Bounds());
   };
-  ZBackBuffer shot;
+  ZBitmap shot;
   ASSERT_TRUE(system.GetScreenShot(window, shot));
-  EXPECT_EQ(shot.Pixel(3, 2), 0xFF123456u);
-  EXPECT_EQ(shot.Pixel(4, 2), 0xFF000000u);
+  EXPECT_EQ(shot.Pixels()[2 * 200 + 3], 0xFF123456u);
+  EXPECT_EQ(shot.Pixels()[2 * 200 + 4], 0xFF000000u);
 }
 
 using ZWindowSystemThreads = ZWindowSystemTest;

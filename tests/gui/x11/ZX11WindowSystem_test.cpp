@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "draw/ZBitmap.h"
+#include "draw/ZDeviceContext.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZTestWindow.h"
@@ -74,23 +76,33 @@ TEST_F(ZX11WindowSystemTest, AnEmbeddedEditorShowsItsColourAtTheParentsOrigin) {
   EXPECT_EQ(services->SharedImageCount(), 0);
 }
 
-TEST_F(ZX11WindowSystemTest, SharedMemoryAndPlainImagesShowTheSamePixels) {
-  editor.painter = [](ZBackBuffer& buffer) {
-    for (int32_t y = 0; y < buffer.Height(); ++y) {
-      for (int32_t x = 0; x < buffer.Width(); ++x) {
-        buffer.Pixels()[y * buffer.Width() + x] = 0xFF000000u | uint32_t(x << 16 | y << 8 | (x ^ y));
-      }
-    }
+TEST_F(ZX11WindowSystemTest, ABitmapPresentedFromSharedOrPlainMemoryShowsItsPixels) {
+  const auto pattern = [](int32_t x, int32_t y) {
+    return 0xFF000000u | uint32_t(x << 16 | y << 8 | (x ^ y));
   };
-  const platform::NativeRect area{0, 0, 199, 99};
   if (!services->UsesSharedMemory()) GTEST_SKIP() << "the server has no MIT-SHM";
-  const std::vector<uint32_t> shared = Shown(area);
-  EXPECT_EQ(services->SharedImageCount(), 1);
-  services->SetSharedMemory(false);
-  editor.background = 0;
-  const std::vector<uint32_t> plain = Shown(area);
-  EXPECT_EQ(shared, plain);
-  EXPECT_EQ(plain[37 * 200 + 123], 0xFF000000u | uint32_t(123 << 16 | 37 << 8 | (123 ^ 37)));
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared memory" : "plain memory");
+    services->SetSharedMemory(shared);
+    const int32_t before = services->SharedImageCount();
+    ZBitmap bitmap;
+    bitmap.SetSizeSystem({200, 100});
+    EXPECT_EQ(services->SharedImageCount(), before + (shared ? 1 : 0));
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 200; ++x) bitmap.Pixels()[y * 200 + x] = pattern(x, y);
+    ZDeviceContext window(handle);
+    ZDeviceContext memory;
+    memory.CreateCompatible(window);
+    memory.SelectObject(bitmap.SystemBitmap());
+    window.BitBlt(0, 0, 200, 100, memory, 0, 0, ZSystemGraphics::kSourceCopy);
+    memory.RestoreObject(bitmap.SystemBitmap());
+    services->Sync();
+    const std::vector<uint32_t> shown = host->ReadPixels(host->Handle(), {0, 0, 199, 99});
+    ASSERT_EQ(shown.size(), 200u * 100u);
+    EXPECT_EQ(shown[0], pattern(0, 0));
+    EXPECT_EQ(shown[37 * 200 + 123], pattern(123, 37));
+    EXPECT_EQ(shown[99 * 200 + 199], pattern(199, 99));
+  }
 }
 
 TEST_F(ZX11WindowSystemTest, SentButtonsAndKeysArriveTranslated) {
