@@ -10,12 +10,19 @@
 #include "draw/ZGeometry.h"
 #include "draw/ZImageBase.h"
 
+class ZAlphaMask;
+struct ZStretchMap;
+
 class ZBitmap : public ZImageBase {
  public:
   // The largest pixel count a bitmap accepts (1 GiB of 32-bit pixels). Sizes come from image
   // files and documents: a larger request is refused before anything is allocated.
   static constexpr int64_t kMaxPixels = int64_t{1} << 28;
   static constexpr int32_t kPaletteSize = 256;
+
+  // The pixel count of size in 64 bits: 0 for a width or height below 1; above kMaxPixels a
+  // ZException. Every size read from outside goes through it before anything is allocated.
+  static int64_t CountPixels(ZSize size);
 
   ZBitmap() = default;
   explicit ZBitmap(ZSize size);
@@ -50,10 +57,10 @@ class ZBitmap : public ZImageBase {
 
   // The clip rectangle becomes rect clamped to the bitmap.
   void SetClipRect(const ZRect& rect) noexcept;
-  // Clips a copy of src from offset into dst against the clip rectangle and src's bounds,
-  // adjusting both; true when nothing is left. After false, destination pixel (x, y) takes
-  // source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), which lies inside src.
-  bool ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept;
+  // Clips a copy of src (a bitmap or a mask) from offset into dst against the clip rectangle and
+  // src's bounds, adjusting both; true when nothing is left. After false, destination pixel
+  // (x, y) takes source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), inside src.
+  bool ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept;
 
   // Every pixel = color; in palette mode every palette entry instead. Sets "changed".
   void Fill(uint32_t color);
@@ -66,6 +73,63 @@ class ZBitmap : public ZImageBase {
   // read as it was before the call. Both in 32-bit mode. Defined in draw/blend/ZBitBltMode.h.
   template <class PixelOp>
   void BitBltMode(ZRect dst, const ZBitmap& src, ZPoint offset, const PixelOp& op);
+  // Paints through mask from maskOrigin onto target, clipped as ClipBlitRects: each visited pixel
+  // gets op(pixel, mask byte). A mask with a span list visits only the span pixels (the list is
+  // sorted by row) unless everyPixel is set; without one, every pixel. 32-bit mode. Defined in
+  // draw/blend/ZAlphaMaskMode.h.
+  template <class CoverageOp>
+  void AlphaMaskMode(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                     const CoverageOp& op, bool everyPixel = false);
+  // Tiles the pattern rectangle (first cut to the pattern bitmap) over target, clipped, with the
+  // tile's first pixel on origin: each pixel gets op(pixel, pattern pixel). Defined in
+  // draw/blend/ZPatBltMode.h.
+  template <class PixelOp>
+  void PatBltMode(ZRect target, const ZBitmap& pattern, ZRect patternRect, ZPoint origin,
+                  const PixelOp& op);
+
+  // Mask and bitmap blending (ZBitmapBlending.cpp). 32-bit mode, clipped as ClipBlitRects; the
+  // colour's alpha byte is the opacity, ((alpha + 1) x opacity) >> 8 the effective alpha.
+  //
+  // Replaces each visited pixel by the colour's B, G, R with alpha ((colour alpha + 1) x m) >> 8,
+  // m the mask byte (with invert 255 - m, over every pixel and ignoring a span list).
+  void SetColorThroughMask(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                           uint32_t color, bool invert);
+  // The Copy mode of mask painting: SetColorThroughMask without invert.
+  void BlendColorThroughMask(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                             const uint32_t* color);
+  // Blends src from offset onto target with each source pixel's alpha scaled by the opacity.
+  void BlendBitmap(ZRect target, const ZBitmap& src, ZPoint offset, uint32_t color);
+  // Blends the source rectangle of src stretched onto target (mapped as StretchFrom) with
+  // sampling 0 nearest, 1 bilinear, 2 cubic; any other sampling draws nothing.
+  void StretchBlendBitmap(ZRect target, const ZBitmap& src, float sx1, float sy1, float sx2,
+                          float sy2, uint32_t color, int32_t sampling);
+
+  // Sampling and resampling (ZBitmapSampling.cpp). Positions are in source pixels with pixel
+  // centres at integers. Reads never leave the bitmap, whatever the position.
+  //
+  // Bilinear sample with 8-bit weights (dividing by 256: a 50/50 mix of 255 and 255 is 254).
+  void GetPixelBilinear(uint32_t& out, float x, float y) const noexcept;
+  // Catmull-Rom sample (a = -0.5), each channel clamped to 0..255, edge pixels repeated.
+  void GetPixelCubic(uint32_t& out, float x, float y) const noexcept;
+  // Fills dst from the source rectangle of src (modes 0 nearest, 1 bilinear, 2 cubic; a source
+  // one pixel wide or high samples nearest; other modes write nothing). Each pixel is the sample
+  // with alpha ((a + 1) x colour alpha) >> 8. dst keeps the clipped rectangle.
+  void StretchFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2, float sy2,
+                   uint32_t color, int32_t mode);
+  // Maps dst onto the source rectangle and rotates by angle (radians) about the source centre;
+  // pixels whose position falls outside the source rectangle stay. A target one pixel wide or
+  // high draws nothing. dst keeps the clipped rectangle.
+  void DrawRotatedFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
+                       float sy2, float angle, uint32_t color);
+  // This bitmap becomes src at half size (an odd last row or column is dropped); a 2 x 2 block
+  // averages its opaque colours only. Sets "changed".
+  void HalveFrom(const ZBitmap& src);
+  // This bitmap becomes src resampled to size: a copy at the same size, HalveFrom at half size,
+  // else a stretch (enlarging never samples nearest). Sets "changed".
+  void ResampleFrom(const ZBitmap& src, ZSize size, int32_t mode);
+  // Resamples this bitmap in place; the current size changes nothing.
+  void Resample(ZSize size, int32_t mode);
+
   // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
   void SetAlpha(uint8_t alpha);
 
@@ -89,6 +153,11 @@ class ZBitmap : public ZImageBase {
   void BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t color);
 
  private:
+  // The stretch loop: put(pixel, sample) for every pixel of map, sampled from src in mode (0
+  // nearest, 1 bilinear, 2 cubic; a source one pixel wide or high nearest). Defined in
+  // draw/ZBitmapStretchRows.h.
+  template <class Put>
+  void StretchRows(const ZStretchMap& map, const ZBitmap& src, int32_t mode, const Put& put);
   // The pixels, or in palette mode the palette entries: what colour operations change.
   std::span<uint32_t> Colors() noexcept;
   void RequireColors(const char* operation) const;

@@ -123,6 +123,23 @@ class ZDrawer {
   // Writes the colour's 32 bits unblended.
   virtual void SetPixel(ZPoint point, uint32_t color);
 
+  // Alignment flags of AlphaMaskAligned. Stretch wins over left, left over right; no flag of an
+  // axis centres on it.
+  static constexpr uint8_t kAlignLeft = 0x01;
+  static constexpr uint8_t kAlignRight = 0x02;
+  static constexpr uint8_t kStretchWidth = 0x04;
+  static constexpr uint8_t kAlignTop = 0x08;
+  static constexpr uint8_t kAlignBottom = 0x10;
+  static constexpr uint8_t kStretchHeight = 0x20;
+
+  // Draws the source rectangle of mask tinted with color into target, keeping its proportions,
+  // shrinking it when it does not fit and placing it by the flags; size (a negative width: the
+  // source rectangle's own) overrides the source size. Unscaled it paints through AlphaMask,
+  // scaled it stretches the mask's coloured bitmap. Returns the rectangle drawn into, or the
+  // empty rectangle when a size or the target is degenerate.
+  ZRect AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
+                         uint8_t flags, const uint32_t& color, ZBlendMode mode, ZSize size);
+
   ZDrawer* GetInner() const noexcept { return inner_; }
   void SetInner(ZDrawer* inner) noexcept { inner_ = inner; }
   // The drawer's offset in its target: a proxy adds it to every position passed in; text

@@ -7,8 +7,8 @@
 // Every drawing operation contains its failures: a ZException ends it silently, anything else
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
-// Built here: the clip rectangle, BitBlt in every mode, SetPixel, EndLineChain and the corner
-// order of the rectangle operations. The other drawing operations keep the base's default of
+// Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel,
+// EndLineChain and the corner order of the rectangle operations. The other drawing operations keep the base's default of
 // drawing nothing until their loops join the blend core (draw/blend/).
 
 #include <cstdint>
@@ -38,6 +38,12 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   // Replaces the target's clip by rect clamped to the target; never intersects.
   void SetClipRect(const ZRect& rect) override;
 
+  // Tiles the pattern rectangle anchored at the target's own top-left corner, whatever the clip.
+  void PatBlt(const ZRect& target, const ZBitmap& pattern, const ZRect& patternRect,
+              uint8_t alpha, ZBlendMode mode) override;
+  using ZDrawer::AlphaMask;
+  void AlphaMask(const ZRect& target, const ZAlphaMask& mask, ZPoint sourceOrigin, uint32_t color,
+                 ZBlendMode mode) override;
   using ZDrawer::BitBlt;
   void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
               ZBlendMode mode) override;

@@ -8,6 +8,7 @@
 // 16-bit multiply weights both.
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,27 +46,51 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
   }
   return i;
 }
+
+// AlphaBlend of s into d with the effective alphas a (one per 32-bit lane): a = 0 keeps the
+// pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights 256 and 0 at a = 0, 0
+// and 256 at a = 255 give those exact ends without a select; in between they are 255 - a and a.
+inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
+  const __m128i full = _mm_set1_epi32(255);
+  const __m128i keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+  const __m128i ws = BothHalves(_mm_sub_epi32(a, _mm_cmpeq_epi32(a, full)));
+  const __m128i wd = BothHalves(_mm_sub_epi32(_mm_sub_epi32(full, a), keep));
+  const __m128i br =
+      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+  const __m128i ga =
+      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+}
 }  // namespace detail
 
-// AlphaBlend: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The
-// weights 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in
-// between they are 255 - a and a.
+// AlphaBlend of source pixels weighted by an opacity.
 inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
                                    uint32_t opacity) noexcept {
   using namespace detail;
   return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i a = EffectiveAlpha4(s, opacity32);
-    const __m128i keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-    const __m128i ws = BothHalves(_mm_sub_epi32(a, _mm_cmpeq_epi32(a, full)));
-    const __m128i wd = BothHalves(_mm_sub_epi32(_mm_sub_epi32(full, a), keep));
-    const __m128i br =
-        _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
-    const __m128i ga =
-        _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+    return MixColor4(d, s, EffectiveAlpha4(s, opacity32));
   });
+}
+
+// AlphaBlend of one colour weighted by coverage bytes: a = ((colour alpha + 1) x m) >> 8.
+inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverage, int32_t count,
+                                           uint32_t color) noexcept {
+  using namespace detail;
+  const __m128i s = _mm_set1_epi32(static_cast<int32_t>(color));
+  const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    int32_t bytes;
+    std::memcpy(&bytes, coverage + i, sizeof bytes);
+    const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    // (alpha + 1) x m is at most 256 x 255: it fits the low 16 bits of each lane.
+    const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixColor4(d, s, a));
+  }
+  return i;
 }
 
 // Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
@@ -86,6 +111,9 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
 }
 #else
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
+  return 0;
+}
+inline int32_t AlphaBlendCoverageRowVector(uint32_t*, const uint8_t*, int32_t, uint32_t) noexcept {
   return 0;
 }
 template <bool subtract>
