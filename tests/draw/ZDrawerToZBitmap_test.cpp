@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -162,6 +163,20 @@ TEST(ZDrawerToZBitmap, FailuresInsideAnOperationStayInside) {
   EXPECT_EQ(drawer.loops, loops);
   EXPECT_EQ(At(target, 3, 3), 0xFF102030u);
   EXPECT_EQ(Logged().size(), 1u);
+
+  // The mask and pattern operations contain their loops the same way, under their own names.
+  ZAlphaMask mask;
+  mask.SetSize(ZSize{8, 8});
+  mask.Fill(255);
+  drawer.failure = FailingDrawer::Failure::Other;
+  drawer.AlphaMask(all, mask, ZPoint{}, 0xFFFFFFFFu, M::Copy);
+  drawer.PatBlt(all, source, all, 255, M::Add);
+  drawer.AlphaMask(all, mask, ZPoint{}, 0xFFFFFFFFu, 27);
+  drawer.PatBlt(all, source, all, 255, 0);
+  ASSERT_EQ(Logged().size(), 3u);
+  EXPECT_EQ(Logged()[1], "SYSTEM EXCEPTION! ZDrawerToZBitmap::AlphaMask");
+  EXPECT_EQ(Logged()[2], "SYSTEM EXCEPTION! ZDrawerToZBitmap::PatBlt");
+  EXPECT_EQ(At(target, 3, 3), 0xFF102030u);
 }
 
 TEST(ZDrawerToZBitmap, AMeasuringDrawerDrawsNothing) {
