@@ -158,6 +158,8 @@ class ZBitmap : public ZImageBase {
   // draw/ZBitmapStretchRows.h.
   template <class Put>
   void StretchRows(const ZStretchMap& map, const ZBitmap& src, int32_t mode, const Put& put);
+  template <class Put>
+  void BilinearRows(const ZStretchMap& map, const ZBitmap& src, const Put& put);
   // The pixels, or in palette mode the palette entries: what colour operations change.
   std::span<uint32_t> Colors() noexcept;
   void RequireColors(const char* operation) const;

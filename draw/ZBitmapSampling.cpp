@@ -11,23 +11,6 @@
 
 namespace {
 
-// (b x w + a x (255 - w)) >> 8 per byte; w = 0 gives a and w = 255 gives b exactly. Two bytes
-// share a 32-bit word in 16-bit halves: each product is at most 255 x 255.
-inline uint32_t MixBytes(uint32_t a, uint32_t b, uint32_t w) noexcept {
-  if (w == 0) return a;
-  if (w == 255) return b;
-  const uint32_t v = 255 - w;
-  const uint32_t even = (((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8) & 0x00FF00FFu;
-  const uint32_t odd = ((((b >> 8) & 0x00FF00FFu) * w + ((a >> 8) & 0x00FF00FFu) * v) >> 8) &
-                       0x00FF00FFu;
-  return even | (odd << 8);
-}
-
-// round-to-nearest-even(255 x fraction) taken as a byte.
-inline uint32_t WeightByte(float fraction) noexcept {
-  return static_cast<uint8_t>(ZRoundToInt(255.0f * fraction));
-}
-
 inline float Cubic(float p0, float p1, float p2, float p3, float t) noexcept {
   return ((((p3 - p0 + 3.0f * (p1 - p2)) * t + (-5.0f * p1 - p3)) * 0.5f + 2.0f * p2 + p0) * t +
           0.5f * (p2 - p0)) *
@@ -48,14 +31,14 @@ inline float Fraction(float v) noexcept { return std::clamp(v - std::trunc(v), 0
 void ZBitmap::GetPixelBilinear(uint32_t& out, float x, float y) const noexcept {
   const int32_t bx = ZBilinearBase(x, width_);
   const int32_t by = ZBilinearBase(y, height_);
-  const uint32_t fx = WeightByte(x - static_cast<float>(bx));
-  const uint32_t fy = WeightByte(y - static_cast<float>(by));
+  const uint32_t fx = ZWeightByte(x - static_cast<float>(bx));
+  const uint32_t fy = ZWeightByte(y - static_cast<float>(by));
   const uint32_t* row = pixels_.get() + bx + int64_t{by} * width_;
   const auto across = [&](const uint32_t* p) {
-    return width_ >= 2 ? MixBytes(p[0], p[1], fx) : p[0];
+    return width_ >= 2 ? ZMixBytes(p[0], p[1], fx) : p[0];
   };
   const uint32_t top = across(row);
-  out = height_ >= 2 ? MixBytes(top, across(row + width_), fy) : top;
+  out = height_ >= 2 ? ZMixBytes(top, across(row + width_), fy) : top;
 }
 
 void ZBitmap::GetPixelCubic(uint32_t& out, float x, float y) const noexcept {

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "draw/ZGeometry.h"
 
 // trunc(v) as an int32, saturating at the ends of the range; NaN gives 0.
@@ -15,8 +19,56 @@ inline int32_t ZFloatToInt(float v) noexcept {
   return v == v ? INT32_MIN : 0;
 }
 
-// Round to nearest, halves to even (the default rounding mode), as ZFloatToInt.
-inline int32_t ZRoundToInt(float v) noexcept { return ZFloatToInt(std::nearbyint(v)); }
+// Round to nearest, halves to even (the default rounding mode), saturating as ZFloatToInt. The
+// samplers call it per pixel: the vector conversion rounds in that mode in one instruction.
+inline int32_t ZRoundToInt(float v) noexcept {
+#if defined(__SSE2__)
+  if (v > -2147483520.0f && v < 2147483520.0f) return _mm_cvtss_si32(_mm_set_ss(v));
+#endif
+  return ZFloatToInt(std::nearbyint(v));
+}
+
+// (b x w + a x (255 - w)) >> 8 per byte; w = 0 gives a and w = 255 gives b exactly. Two bytes
+// share a 32-bit word in 16-bit halves: each product is at most 255 x 255.
+inline uint32_t ZMixBytes(uint32_t a, uint32_t b, uint32_t w) noexcept {
+  if (w == 0) return a;
+  if (w == 255) return b;
+  const uint32_t v = 255 - w;
+  const uint32_t even = (((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8) & 0x00FF00FFu;
+  const uint32_t odd = ((((b >> 8) & 0x00FF00FFu) * w + ((a >> 8) & 0x00FF00FFu) * v) >> 8) &
+                       0x00FF00FFu;
+  return even | (odd << 8);
+}
+
+// ZMixBytes(a[i], b[i], w) for i in 0..count-1, into out.
+inline void ZMixByteRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t count,
+                         uint32_t w) noexcept {
+  int32_t i = 0;
+  if (w != 0 && w != 255) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(w));
+    const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(255 - w));
+    // Each 16-bit sum is at most 255 x 255.
+    const auto mix = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(y, wb), _mm_mullo_epi16(x, wa)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i low = mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+      const __m128i high = mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+  }
+  for (; i < count; ++i) out[i] = ZMixBytes(a[i], b[i], w);
+}
+
+// round-to-nearest-even(255 x fraction) taken as a byte.
+inline uint32_t ZWeightByte(float fraction) noexcept {
+  return static_cast<uint8_t>(ZRoundToInt(255.0f * fraction));
+}
 
 // The base column (or row) of a bilinear sample at x in a run of count >= 1 pixels: trunc(x),
 // 0 below the run, and count - 2 from the last pixel on, so that base and base + 1 are inside.

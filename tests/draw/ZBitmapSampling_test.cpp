@@ -175,3 +175,28 @@ TEST(ZBitmapSampling, HalveAndResample) {
   EXPECT_EQ(std::memcmp(resampled.Pixels(), stretched.Pixels(), 30 * 70 * 4), 0);
   EXPECT_EQ(resampled.Clip(), (ZRect{0, 0, 29, 69}));
 }
+
+// The stretch loops share work between pixels; each pixel is still the sampler's value there.
+TEST(ZBitmapSampling, StretchSamplesEachPixelAtItsPosition) {
+  const ZBitmap source = Random(ZSize{11, 7}, 19);
+  const float sx1 = 0.75f, sy1 = 0.5f, sx2 = 9.25f, sy2 = 6.0f;
+  for (int32_t mode = 1; mode <= 2; ++mode) {
+    SCOPED_TRACE(mode);
+    ZBitmap target(ZSize{29, 23});
+    ZRect all{0, 0, 28, 22};
+    target.StretchFrom(all, source, sx1, sy1, sx2, sy2, 0xFFFFFFFFu, mode);
+    const float stepX = (sx2 - sx1) / 28.0f, stepY = (sy2 - sy1) / 22.0f;
+    for (int32_t y = 0; y < 23; ++y)
+      for (int32_t x = 0; x < 29; ++x) {
+        uint32_t expected;
+        const float u = static_cast<float>(x) * stepX + sx1;
+        const float v = static_cast<float>(y) * stepY + sy1;
+        if (mode == 1) {
+          source.GetPixelBilinear(expected, u, v);
+        } else {
+          source.GetPixelCubic(expected, u, v);
+        }
+        ASSERT_EQ(Pixel(target, x, y), expected) << x << "," << y;
+      }
+  }
+}
