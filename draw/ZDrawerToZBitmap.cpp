@@ -41,50 +41,38 @@ void ZDrawerToZBitmap::EnterLoop(const char*) {}
 void ZDrawerToZBitmap::BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin,
                               uint8_t alpha, ZBlendMode mode) {
   if (target_ == nullptr) return;
-  static constexpr char kName[] = "ZDrawerToZBitmap::BitBlt";
-  Contain(kName, [&] {
-    ZWithBlendMode(mode, [&](auto m) {
-      EnterLoop(kName);
-      if constexpr (m == ZBlendModes::Copy) {
-        ZRect rect = target;
-        target_->CopyRect(rect, source, sourceOrigin);
-      } else {
-        target_->BitBltMode(target, source, sourceOrigin, ZBlend::ZSourceBlend<m>{alpha});
-      }
-    });
+  ContainInMode("ZDrawerToZBitmap::BitBlt", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      ZRect rect = target;
+      target_->CopyRect(rect, source, sourceOrigin);
+    } else {
+      target_->BitBltMode(target, source, sourceOrigin, ZBlend::ZSourceBlend<m>{alpha});
+    }
   });
 }
 
 void ZDrawerToZBitmap::PatBlt(const ZRect& target, const ZBitmap& pattern,
                               const ZRect& patternRect, uint8_t alpha, ZBlendMode mode) {
   if (target_ == nullptr || pattern.Width() <= 0 || pattern.Height() <= 0) return;
-  static constexpr char kName[] = "ZDrawerToZBitmap::PatBlt";
-  Contain(kName, [&] {
-    ZWithBlendMode(mode, [&](auto m) {
-      EnterLoop(kName);
-      const ZPoint origin{target.x1, target.y1};
-      if constexpr (m == ZBlendModes::Copy) {
-        target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceCopy{alpha});
-      } else {
-        target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceBlend<m>{alpha});
-      }
-    });
+  const ZPoint origin{target.x1, target.y1};
+  ContainInMode("ZDrawerToZBitmap::PatBlt", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceCopy{alpha});
+    } else {
+      target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceBlend<m>{alpha});
+    }
   });
 }
 
 void ZDrawerToZBitmap::AlphaMask(const ZRect& target, const ZAlphaMask& mask,
                                  ZPoint sourceOrigin, uint32_t color, ZBlendMode mode) {
   if (target_ == nullptr) return;
-  static constexpr char kName[] = "ZDrawerToZBitmap::AlphaMask";
-  Contain(kName, [&] {
-    ZWithBlendMode(mode, [&](auto m) {
-      EnterLoop(kName);
-      if constexpr (m == ZBlendModes::Copy) {
-        target_->BlendColorThroughMask(target, mask, sourceOrigin, &color);
-      } else {
-        target_->AlphaMaskMode(target, mask, sourceOrigin, ZBlend::ZColorBlend<m>{color});
-      }
-    });
+  ContainInMode("ZDrawerToZBitmap::AlphaMask", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      target_->BlendColorThroughMask(target, mask, sourceOrigin, &color);
+    } else {
+      target_->AlphaMaskMode(target, mask, sourceOrigin, ZBlend::ZColorBlend<m>{color});
+    }
   });
 }
 

@@ -16,6 +16,7 @@
 #include "core/ZException.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerWithStyle.h"
+#include "draw/blend/ZBlendDispatch.h"
 
 class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
  public:
@@ -67,6 +68,18 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
     } catch (...) {
       ZReportSystemException(ZString::FromCString(operation));
     }
+  }
+
+  // Runs loop(std::integral_constant of the mode) inside the containment of the operation, just
+  // after EnterLoop; a mode outside 1..26 reaches no loop.
+  template <class Loop>
+  void ContainInMode(const char* operation, ZBlendMode mode, Loop&& loop) noexcept {
+    Contain(operation, [&] {
+      ZWithBlendMode(mode, [&](auto m) {
+        EnterLoop(operation);
+        loop(m);
+      });
+    });
   }
 
  private:
