@@ -47,7 +47,7 @@ void ZBitmap::BilinearRows(const ZStretchMap& map, const ZBitmap& src, const Put
   for (int32_t i = 0; i < count; ++i) {
     const float u = static_cast<float>(i) * map.stepX + map.sx1;
     base[i] = ZBilinearBase(u, src.width_);
-    weight[i] = ZWeightByte(u - static_cast<float>(base[i]));
+    weight[i] = ZMixWeights16(ZWeightByte(u - static_cast<float>(base[i])));
   }
   // The horizontal mixes of two source rows, and which rows they are; then their vertical mix.
   std::vector<uint32_t> mixed[2] = {std::vector<uint32_t>(static_cast<size_t>(count)),
@@ -55,9 +55,8 @@ void ZBitmap::BilinearRows(const ZStretchMap& map, const ZBitmap& src, const Put
   std::vector<uint32_t> samples(static_cast<size_t>(count));
   int32_t mixedRow[2] = {-1, -1};
   const auto mixRow = [&](std::vector<uint32_t>& out, int32_t row) {
-    const uint32_t* from = src.pixels_.get() + int64_t{row} * src.width_;
-    for (int32_t i = 0; i < count; ++i)
-      out[i] = ZMixBytes(from[base[i]], from[base[i] + 1], weight[i]);
+    ZMixNeighbours(out.data(), src.pixels_.get() + int64_t{row} * src.width_, base.data(),
+                   weight.data(), count);
   };
   for (int32_t y = map.dst.y1; y <= map.dst.y2; ++y) {
     const float v = static_cast<float>(y - map.dst.y1) * map.stepY + map.sy1;

@@ -65,6 +65,43 @@ inline void ZMixByteRows(uint32_t* out, const uint32_t* a, const uint32_t* b, in
   for (; i < count; ++i) out[i] = ZMixBytes(a[i], b[i], w);
 }
 
+// Mixes of horizontal neighbours: out[i] = ZMixBytes(row[base[i]], row[base[i] + 1], w) where
+// weights[i] holds the pair of ZMixWeights16(w). Every base[i] + 1 lies inside the row.
+inline void ZMixNeighbours(uint32_t* out, const uint32_t* row, const int32_t* base,
+                           const uint32_t* weights, int32_t count) noexcept {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // The two neighbours' bytes interleaved (L.b R.b L.g R.g ...), as 16-bit lanes per pixel pair.
+  const auto pair = [&](int32_t k) {
+    const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + base[k]));
+    return _mm_unpacklo_epi8(p, _mm_srli_si128(p, 4));
+  };
+  for (; i + 2 <= count; i += 2) {
+    const __m128i both = _mm_unpacklo_epi64(pair(i), pair(i + 1));
+    const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi8(both, zero),
+                                         _mm_set1_epi32(static_cast<int32_t>(weights[i])));
+    const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi8(both, zero),
+                                          _mm_set1_epi32(static_cast<int32_t>(weights[i + 1])));
+    const __m128i words =
+        _mm_packs_epi32(_mm_srli_epi32(first, 8), _mm_srli_epi32(second, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, zero));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t w = weights[i] >> 16 == 256 ? 255 : weights[i] >> 16;
+    out[i] = ZMixBytes(row[base[i]], row[base[i] + 1], w);
+  }
+}
+
+// The weights of ZMixBytes(a, b, w) as a pair of 16-bit lanes (a's low, b's high): 255 - w and w
+// in between, 256 and 0 at w = 0, 0 and 256 at w = 255, which give its exact ends.
+constexpr uint32_t ZMixWeights16(uint32_t w) noexcept {
+  const uint32_t a = w == 0 ? 256 : 255 - w;
+  const uint32_t b = w == 255 ? 256 : w;
+  return a | (b << 16);
+}
+
 // round-to-nearest-even(255 x fraction) taken as a byte.
 inline uint32_t ZWeightByte(float fraction) noexcept {
   return static_cast<uint8_t>(ZRoundToInt(255.0f * fraction));
