@@ -95,15 +95,16 @@ void ZDrawerToZBitmap::Line(ZPoint from, ZPoint to, const ZPen& pen) {
 
 void ZDrawerToZBitmap::LineToF(ZDoublePoint point, const ZPen& pen) {
   if (target_ == nullptr) return;
-  const bool finite = std::isfinite(point.x) && std::isfinite(point.y);
-  if (pointCount_ <= 0 && finite) {
+  // A point that is not finite is refused: the chain goes on as if it had not been given.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
+  if (pointCount_ <= 0) {
     target_->SetPenPointF(point);
     jointDrawn_ = false;
     ++pointCount_;
     return;
   }
   const ZDoublePoint start = target_->PenPointF();
-  if (!finite || !ZBlendModes::Draws(pen.mode) ||
+  if (!ZBlendModes::Draws(pen.mode) ||
       (std::fabs(point.x - start.x) < 1e-10 && std::fabs(point.y - start.y) < 1e-10)) {
     ++pointCount_;
     return;
