@@ -34,26 +34,34 @@ void VLine(ZBitmap& bitmap, int32_t x, int32_t ya, int32_t yb, const Op& op) {
   for (int32_t y = top; y <= bottom; ++y) op(pixels[x + y * width], 255);
 }
 
-// Every pixel of rect (corners in order) inside the clip, row by row. A step with a whole-row
-// form over a source row (AlphaBlend, Add, Subtract) runs it on a row of the colour: at opacity
-// 255 the source form's effective alpha is the colour's own, as the coverage form's at 255.
+// Every pixel of rect (corners in order) inside the clip, row by row. AlphaBlend runs a row
+// form over the colour; Add and Subtract run their source-row form on a row of the colour: at
+// opacity 255 the source form's effective alpha is the colour's own, as the coverage form's at
+// full coverage. Both give the colour operation's bytes.
 template <class Op>
 void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& op) {
   uint32_t* pixels = bitmap.Pixels();
   if (pixels == nullptr || bitmap.ClipRect(rect)) return;
   const int32_t count = rect.x2 - rect.x1 + 1;
+  constexpr int32_t kChunk = 256;
+  constexpr bool kSourceRow = requires(uint32_t* row) {
+    ZBlend::ZSourceBlend<Op::kMode>{255}.Row(row, row, 1);
+  };
+  uint32_t colors[kSourceRow ? kChunk : 1];
+  if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
   for (int32_t y = rect.y1; y <= rect.y2; ++y) {
     uint32_t* row = pixels + rect.x1 + int64_t{y} * bitmap.Width();
-    if constexpr (requires { ZBlend::ZSourceBlend<Op::kMode>{255}.Row(row, row, 1); }) {
-      constexpr int32_t kChunk = 256;
-      uint32_t colors[kChunk];
-      std::fill_n(colors, kChunk, op.color);
+    int32_t done = 0;
+    if (count < 4) {
+      // Narrow fills (the columns of a gradient) gain nothing from a row form.
+    } else if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; }) {
+      done = ZBlend::AlphaBlendColorRowVector(row, count, op.color);
+    } else if constexpr (kSourceRow) {
       const ZBlend::ZSourceBlend<Op::kMode> rowOp{255};
-      for (int32_t x = 0; x < count; x += kChunk)
-        rowOp.Row(row + x, colors, std::min(kChunk, count - x));
-    } else {
-      for (int32_t x = 0; x < count; ++x) op(row[x], 255);
+      for (; done < count; done += kChunk)
+        rowOp.Row(row + done, colors, std::min(kChunk, count - done));
     }
+    for (int32_t x = done; x < count; ++x) op(row[x], 255);
   }
 }
 

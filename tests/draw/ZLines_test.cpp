@@ -92,7 +92,8 @@ void ReferenceSplat(const ZRect& clip, double x, double y, std::vector<Write>& o
   const int px[4] = {ix + 1, ix + 1, ix, ix}, py[4] = {iy + 1, iy, iy + 1, iy};
   const int w[4] = {(fx + 1) * fy, (fx + 1) * (255 - fy), (256 - fx) * fy, (256 - fx) * (255 - fy)};
   for (int i = 0; i < 4; ++i)
-    if (w[i] >= 256 && Inside(clip, px[i], py[i])) out.push_back({px[i], py[i], uint32_t(w[i] >> 8)});
+    if (w[i] >= 256 && Inside(clip, px[i], py[i]))
+      out.push_back({px[i], py[i], uint32_t(w[i] >> 8)});
 }
 
 // The float walk from its formulas: splats one unit apart from the left end (or, near
@@ -157,7 +158,8 @@ TEST(ZLines, IntegerWalkSharesCoverageWithOneNeighbour) {
   EXPECT_EQ(Recorded(bitmap, {3, 3}, {3, 3}), (std::vector<Write>{{3, 3, 255}}));
   EXPECT_EQ(Recorded(bitmap, {0, 5}, {3, 5}),
             (std::vector<Write>{{0, 5, 255}, {1, 5, 255}, {2, 5, 255}, {3, 5, 255}}));
-  EXPECT_EQ(Recorded(bitmap, {2, 2}, {4, 4}), (std::vector<Write>{{2, 2, 255}, {3, 3, 255}, {4, 4, 255}}));
+  EXPECT_EQ(Recorded(bitmap, {2, 2}, {4, 4}),
+            (std::vector<Write>{{2, 2, 255}, {3, 3, 255}, {4, 4, 255}}));
 
   bitmap.SetClipRect({0, 0, 9, 9});
   EXPECT_EQ(Recorded(bitmap, {-5, 0}, {5, 2}),

@@ -169,11 +169,13 @@ TEST(ZRectangleFills, EveryModeMatchesTheFormulasOnRandomRectanglesAndClips) {
       ZRect given = rect;
       if (round % 2 == 0) {
         drawer.FillRectangle(given, color, mode);
-        ASSERT_EQ(PixelsOf(bitmap), PixelsOf(ReferenceFill(bitmap, before, Ordered(rect), color, mode)))
+        ASSERT_EQ(PixelsOf(bitmap),
+                  PixelsOf(ReferenceFill(bitmap, before, Ordered(rect), color, mode)))
             << "fill, mode " << mode << " round " << round;
       } else {
         drawer.Rectangle(given, color, mode);
-        ASSERT_EQ(PixelsOf(bitmap), PixelsOf(ReferenceOutline(bitmap, before, Ordered(rect), color, mode)))
+        ASSERT_EQ(PixelsOf(bitmap),
+                  PixelsOf(ReferenceOutline(bitmap, before, Ordered(rect), color, mode)))
             << "outline, mode " << mode << " round " << round;
       }
     }
@@ -256,7 +258,8 @@ TEST(ZRectangleFills, GradientLinesFollowTheUnclippedGradient) {
         Case{{0, 4, 1, 5}, 2, {{{0, 4, 1, 4}, a}, {{0, 5, 1, 5}, b}}},
         Case{{0, 4, 1, 5}, 0, {{{0, 4, 1, 4}, a}, {{0, 5, 1, 5}, b}}},
         Case{{0, 4, 1, 5}, -1, {{{0, 4, 1, 4}, a}, {{0, 5, 1, 5}, b}}},
-        Case{{0, 6, 1, 8}, 2, {{{0, 6, 1, 6}, a}, {{0, 7, 1, 7}, 0xBE273747u}, {{0, 8, 1, 8}, b}}}}) {
+        Case{{0, 6, 1, 8}, 2,
+             {{{0, 6, 1, 6}, a}, {{0, 7, 1, 7}, 0xBE273747u}, {{0, 8, 1, 8}, b}}}}) {
     drawer.fills.clear();
     ZRect rect = c.rect;
     drawer.FillRectangleGradient(rect, a, b, c.direction, M::AlphaBlend);
