@@ -148,9 +148,25 @@ class ZBitmap : public ZImageBase {
   // filtering at the edges of opaque areas does not pull in black. Those out of reach keep
   // 0x00FF0000. 32-bit mode only; leaves "changed" alone.
   void BleedIntoTransparent();
-  // Composites color into column x from row y1 to y2 (either order) inside the clip rectangle;
-  // alpha accumulates, a transparent pixel takes the colour unmixed. 32-bit mode only.
-  void BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t color);
+
+  // Line and rectangle loops that other drawing code calls directly (draw/raster/). Each stays
+  // inside the clip rectangle; palette mode draws nothing.
+  //
+  // Column x from row ya to yb (either order) in mode Overlay at full coverage: alpha
+  // accumulates, a transparent pixel takes the colour's R, G, B with the colour's alpha.
+  void VLineOverlay(int32_t x, int32_t ya, int32_t yb, const uint32_t& color);
+  // The one-pixel outline of rect (corners in order), every pixel the colour's four bytes.
+  void RectangleCopy(const ZRect& rect, const uint32_t& color);
+  // Anti-aliased float segments in mode Add and Overlay; the points are clipped in place.
+  void LineFAdd(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
+  void LineFOverlay(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
+
+  // The pen points of line chains, both at (0, 0) in a new bitmap. Setting either sets both,
+  // the integer one to the nearest pixel, so a chain may go on in the other precision.
+  ZPoint PenPoint() const noexcept { return pen_; }
+  ZDoublePoint PenPointF() const noexcept { return penF_; }
+  void SetPenPoint(ZPoint point) noexcept;
+  void SetPenPointF(ZDoublePoint point) noexcept;
 
  private:
   // The stretch loop: put(pixel, sample) for every pixel of map, sampled from src in mode (0
@@ -169,6 +185,8 @@ class ZBitmap : public ZImageBase {
   // same size and mode keep their pixels, and an empty size leaves the empty bitmap.
   int64_t CountToAllocate(ZSize size, bool palette);
 
+  ZPoint pen_;
+  ZDoublePoint penF_;
   bool paletteMode_ = false;
   std::unique_ptr<uint32_t[]> pixels_;
   std::unique_ptr<uint32_t[]> palette_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "draw/ZGeometry.h"
+#include "draw/ZGradientType.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 
@@ -99,6 +100,16 @@ class ZDrawer {
   // Direction 1 runs the colours along x, any other along y.
   virtual void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                                      ZBlendMode mode);
+  // Gradients drawn as one FillRectangle per line, inside the clip: between from at the first
+  // line and to at the last, each channel (to x t + from x (255 - t)) >> 8 with t = 0..255.
+  void PaintLinearGradient(const ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                           ZBlendMode mode);
+  // One of the eight ZGradientType gradients (any other type draws nothing), and a gradient
+  // mirrored about the middle; both through FillRectangleGradient, so on any drawer.
+  void FillGradientByType(const ZRect& rect, uint32_t first, uint32_t second, ZGradientType type,
+                          ZBlendMode mode);
+  void FillMirroredGradient(const ZRect& rect, uint32_t first, uint32_t second,
+                            int32_t direction, ZBlendMode mode);
   virtual void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode);
   virtual void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
                                   ZBlendMode mode);

@@ -7,9 +7,12 @@
 // Every drawing operation contains its failures: a ZException ends it silently, anything else
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
-// Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel,
-// EndLineChain and the corner order of the rectangle operations. The other drawing operations keep the base's default of
-// drawing nothing until their loops join the blend core (draw/blend/).
+// Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
+// rectangle fills, gradients and outlines, and the line chains. LineTo and LineToF share one point
+// count and draw from the target's pen points, which both move with every chain call; each joint
+// of a chain is written once. Float points that are not finite draw nothing.
+//
+// Operations whose loops are not built keep the base's default of drawing nothing.
 
 #include <cstdint>
 
@@ -48,6 +51,10 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   using ZDrawer::BitBlt;
   void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
               ZBlendMode mode) override;
+  void LineTo(ZPoint point, const ZPen& pen) override;
+  void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
+  void LineToF(ZDoublePoint point, const ZPen& pen) override;
+  void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) override;
   void EndLineChain() override;
   void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
@@ -86,4 +93,6 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   ZBitmap* target_;
   uint8_t windowFlag_ = 0;
   int32_t pointCount_ = 0;
+  // The chain has written the pixels at its pen point: the next segment leaves them alone.
+  bool jointDrawn_ = false;
 };

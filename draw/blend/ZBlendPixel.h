@@ -191,6 +191,7 @@ inline void Apply(uint32_t& pixel, uint32_t paint, uint32_t a) noexcept {
 // The colour operation of mode M: the colour weighted by a coverage (its low byte).
 template <ZBlendMode M>
 struct ZColorBlend {
+  static constexpr ZBlendMode kMode = M;
   uint32_t color;
 
   void operator()(uint32_t& pixel, uint32_t coverage) const noexcept {

@@ -318,3 +318,54 @@ TEST(ZDrawerToZBitmap, RectangleOperationsPutTheCallersCornersInOrder) {
   EXPECT_EQ(b, (ZRect{3, 2, 7, 9}));
   EXPECT_EQ(c, (ZRect{1, 1, 8, 9}));
 }
+
+TEST(ZDrawerToZBitmap, ShapeAndLineFailuresStayInsideUnderTheirOwnNames) {
+  ZBitmap target(ZSize{8, 8});
+  target.Fill(0xFF102030u);
+  const ZPen pen{0xFFFFFFFFu, 1, M::Add};
+  struct Case {
+    const char* name;
+    void (*draw)(ZDrawer&, const ZPen&);
+  };
+  for (const Case& c : {
+           Case{"FillRectangle",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.FillRectangle(r, p.color, p.mode);
+                }},
+           Case{"FillRectangleGradient",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.FillRectangleGradient(r, p.color, p.color, 1, p.mode);
+                }},
+           Case{"Rectangle",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.Rectangle(r, p.color, p.mode);
+                }},
+           Case{"Line", [](ZDrawer& d, const ZPen& p) { d.Line(ZPoint{0, 0}, ZPoint{7, 3}, p); }},
+           Case{"Line",
+                [](ZDrawer& d, const ZPen& p) { d.Line(ZDoublePoint{0, 0}, ZDoublePoint{7, 3}, p); }},
+           Case{"LineTo", [](ZDrawer& d, const ZPen& p) { d.LineTo(ZPoint{7, 3}, p); }},
+           Case{"LineToF", [](ZDrawer& d, const ZPen& p) { d.LineToF(ZDoublePoint{7, 3}, p); }}}) {
+    LogWatch watch;
+    FailingDrawer drawer(&target);
+    drawer.LineTo(ZPoint{1, 1}, pen);  // a chain under way, pen at (1, 1)
+    drawer.failure = FailingDrawer::Failure::Other;
+    c.draw(drawer, pen);
+    ASSERT_EQ(Logged().size(), 1u) << c.name;
+    EXPECT_EQ(Logged()[0], std::string("SYSTEM EXCEPTION! ZDrawerToZBitmap::") + c.name);
+    drawer.failure = FailingDrawer::Failure::Framework;
+    c.draw(drawer, pen);
+    EXPECT_EQ(Logged().size(), 1u) << c.name;
+    // A failed chain call leaves the pens and the point count as they were.
+    EXPECT_EQ(drawer.GetPointCount(), 1) << c.name;
+    EXPECT_EQ(target.PenPoint(), (ZPoint{1, 1})) << c.name;
+    for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(target.Pixels()[i], 0xFF102030u) << c.name;
+    // Without a target nothing is drawn and no loop is reached.
+    FailingDrawer measuring(nullptr);
+    measuring.failure = FailingDrawer::Failure::Other;
+    c.draw(measuring, pen);
+    EXPECT_EQ(measuring.loops, 0) << c.name;
+  }
+}
