@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -79,7 +80,9 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
     }
     if (y >= clip.y1) {
       uint32_t* row = target.Pixels() + y * width;
-      int64_t earliest = clip.x1;
+      // The runs are formed as without a clip and then cut to it, so that the clip never
+      // changes which pixels a run writes (a run narrower than a pixel keeps its pixel).
+      int64_t earliest = std::numeric_limits<int64_t>::min();
       const size_t count = active_.size();
       for (size_t k = 0; k < count;) {
         const int64_t start = std::max((int64_t{active_[k].currentX} + 0xFFFF) >> 16, earliest);
@@ -92,13 +95,12 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
         }
         // A run no edge closes (an outline that is not closed) ends the row.
         if (l == count) break;
-        const int64_t end = active_[l].currentX >> 16;
-        if (end >= clip.x1) {
-          // A run always writes its first pixel, also between edges less than a pixel apart.
-          const int64_t last = std::max(std::min<int64_t>(end, clip.x2), start);
-          blend.Span(row + start, static_cast<int32_t>(last - start + 1));
-          earliest = last + 1;
-        }
+        // A run always writes its first pixel, also between edges less than a pixel apart.
+        const int64_t end = std::max(int64_t{active_[l].currentX >> 16}, start);
+        earliest = end + 1;
+        const int64_t first = std::max(start, int64_t{clip.x1});
+        const int64_t last = std::min(end, int64_t{clip.x2});
+        if (first <= last) blend.Span(row + first, static_cast<int32_t>(last - first + 1));
         k = l + 1;
       }
     }

@@ -108,6 +108,11 @@ TEST(ZPolygonFill, WorkedOutlines) {
   };
   for (const auto& c : cases) EXPECT_EQ(Filled(c.points), c.expected) << c.name;
 
+  // A run narrower than a pixel keeps its pixel when the clip starts right there.
+  ZPixelSet narrow = Rows({{10, 1, 2}});
+  for (int32_t y = 1; y <= 9; ++y) narrow.insert({1, y});
+  EXPECT_EQ(Filled({{0, 0}, {1, 10}, {2, 10}}, ZPoint{}, ZRect{1, 0, 39, 39}), narrow);
+
   const ZPixelSet triangle = Filled({{5, 0}, {10, 10}, {0, 10}});
   EXPECT_EQ(RowsAbove(triangle, 3), Rows({{0, 5, 5}, {1, 5, 5}, {2, 4, 6}}));
 
