@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,35 +54,27 @@ ZCoverageMap Inside(const ZCoverageMap& map, const ZRect& clip) {
 }  // namespace
 
 TEST(ZCircle, OutlinePixelsAndCoveragesLeaveCoverageZeroPositionsUntouched) {
-  ZCoverageMap r1;  // the diagonal neighbours lie at coverage 0 and stay as they were
-  AddOctants(r1, 20, 20, 0, 1, 255);
-  EXPECT_EQ(DrawnCircle(1), r1);
-
-  ZCoverageMap r2;
-  AddOctants(r2, 20, 20, 0, 2, 255);
-  AddOctants(r2, 20, 20, 1, 2, 186);
-  AddOctants(r2, 20, 20, 1, 1, 69);
-  EXPECT_EQ(r2.size(), 16u);
-  EXPECT_EQ(DrawnCircle(2), r2);
-
-  ZCoverageMap r3;
-  AddOctants(r3, 20, 20, 0, 3, 255);
-  AddOctants(r3, 20, 20, 1, 3, 211);
-  AddOctants(r3, 20, 20, 1, 2, 44);
-  AddOctants(r3, 20, 20, 2, 3, 60);
-  AddOctants(r3, 20, 20, 2, 2, 195);
-  EXPECT_EQ(r3.size(), 32u);
-  EXPECT_EQ(DrawnCircle(3), r3);
-
-  // (±3, ±5) and (±4, ±4) lie on the exact distance 5 at coverage 0: not written.
+  // Each pixel as (a, b, coverage), standing for (±a, ±b) and (±b, ±a) around the centre.
+  // Radius 1's diagonal neighbours, radius 5's (±3, ±5) and (±4, ±4) lie at coverage 0: the
+  // outline leaves them as they were.
+  const struct {
+    int32_t radius;
+    size_t pixels;
+    std::vector<std::array<int32_t, 3>> octants;
+  } cases[] = {
+      {1, 4, {{0, 1, 255}}},
+      {2, 16, {{0, 2, 255}, {1, 2, 186}, {1, 1, 69}}},
+      {3, 32, {{0, 3, 255}, {1, 3, 211}, {1, 2, 44}, {2, 3, 60}, {2, 2, 195}}},
+      {5, 44, {{0, 5, 255}, {1, 5, 229}, {1, 4, 26}, {2, 5, 148}, {2, 4, 107}, {3, 4, 255}}},
+  };
   ZCoverageMap r5;
-  AddOctants(r5, 20, 20, 0, 5, 255);
-  AddOctants(r5, 20, 20, 1, 5, 229);
-  AddOctants(r5, 20, 20, 1, 4, 26);
-  AddOctants(r5, 20, 20, 2, 5, 148);
-  AddOctants(r5, 20, 20, 2, 4, 107);
-  AddOctants(r5, 20, 20, 3, 4, 255);
-  EXPECT_EQ(DrawnCircle(5), r5);
+  for (const auto& c : cases) {
+    ZCoverageMap expected;
+    for (const auto& [a, b, coverage] : c.octants) AddOctants(expected, 20, 20, a, b, coverage);
+    EXPECT_EQ(expected.size(), c.pixels);
+    EXPECT_EQ(DrawnCircle(c.radius), expected) << c.radius;
+    r5 = expected;
+  }
 
   // Overlay on a transparent bitmap marks only written pixels too.
   ZBitmap bitmap = ClearedBitmap(41, 41);
