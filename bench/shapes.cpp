@@ -107,12 +107,17 @@ struct CairoTarget {
   cairo_t* cr;
 };
 
+// The outline through points, left open.
+void CairoPath(cairo_t* cr, const std::vector<ZDoublePoint>& points) {
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (const ZDoublePoint& p : points) cairo_line_to(cr, p.x, p.y);
+}
+
 void BM_CairoGraphFill(benchmark::State& state) {
   CairoTarget target(1024, 300);
   const std::vector<ZDoublePoint> points = GraphPoints();
   for (auto _ : state) {
-    cairo_move_to(target.cr, points[0].x, points[0].y);
-    for (const ZDoublePoint& p : points) cairo_line_to(target.cr, p.x, p.y);
+    CairoPath(target.cr, points);
     cairo_line_to(target.cr, points.back().x, 299.0);
     cairo_line_to(target.cr, points[0].x, 299.0);
     cairo_close_path(target.cr);
@@ -127,8 +132,7 @@ void BM_CairoStarFill(benchmark::State& state) {
   const std::vector<ZDoublePoint> star = StarPoints();
   cairo_set_fill_rule(target.cr, CAIRO_FILL_RULE_WINDING);
   for (auto _ : state) {
-    cairo_move_to(target.cr, star[0].x, star[0].y);
-    for (const ZDoublePoint& p : star) cairo_line_to(target.cr, p.x, p.y);
+    CairoPath(target.cr, star);
     cairo_close_path(target.cr);
     cairo_fill(target.cr);
   }
