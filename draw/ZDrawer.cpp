@@ -137,9 +137,9 @@ void ZDrawer::PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, cons
                                       ZPoint origin) {
   PolyLineF(points, pen, origin);
 }
-void ZDrawer::PaintHorizontalGraph(std::vector<ZDoublePoint>&, int32_t, ZGraphColors&,
+void ZDrawer::PaintHorizontalGraph(ZGraphPoints&, int32_t, ZGraphColors&,
                                    ZBlendMode, ZPoint) {}
-void ZDrawer::PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>&,
+void ZDrawer::PaintHorizontalIntervalGraph(ZGraphPoints&,
                                            std::span<const ZDoublePoint>, uint32_t, ZBlendMode,
                                            ZPoint) {}
 void ZDrawer::SetPixel(ZPoint, uint32_t) {}

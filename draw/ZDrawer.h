@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "core/ZArray.h"
 #include "draw/ZGeometry.h"
 #include "draw/ZGradientType.h"
 #include "draw/ZPen.h"
@@ -27,6 +27,9 @@ class ZBitmap;
 class ZFont;
 class ZGraphColors;
 class ZString;
+
+// The point list of the graph operations: up to 32 points inside, a 32-byte aligned block beyond.
+using ZGraphPoints = ZAlignedSmallArray<ZDoublePoint, 32>;
 
 class ZDrawer {
  public:
@@ -126,9 +129,9 @@ class ZDrawer {
   virtual void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
                                        ZPoint origin);
   // The graph operations may append to the caller's list while drawing and remove it again.
-  virtual void PaintHorizontalGraph(std::vector<ZDoublePoint>& points, int32_t baseY,
+  virtual void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY,
                                     ZGraphColors& colors, ZBlendMode mode, ZPoint origin);
-  virtual void PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& upper,
+  virtual void PaintHorizontalIntervalGraph(ZGraphPoints& upper,
                                             std::span<const ZDoublePoint> lower, uint32_t color,
                                             ZBlendMode mode, ZPoint origin);
   // Writes the colour's 32 bits unblended.

@@ -12,41 +12,13 @@
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "tests/draw/ZBlendTestPixels.h"
+#include "tests/draw/ZDrawerFailures.h"
 #include "tests/draw/ZFakeStyle.h"
 #include "tests/draw/ZRecordingDrawer.h"
 
 namespace M = ZBlendModes;
 
 namespace {
-
-std::vector<std::string>& Logged() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
-class LogWatch {
- public:
-  LogWatch() {
-    Logged().clear();
-    ZSetDebugLogObserver([](const ZString& text) { Logged().push_back(text.ToUtf8()); });
-  }
-  ~LogWatch() { ZSetDebugLogObserver(nullptr); }
-};
-
-// Its pixel loop fails the way a test asks.
-class FailingDrawer : public ZDrawerToZBitmap {
- public:
-  using ZDrawerToZBitmap::ZDrawerToZBitmap;
-  enum class Failure { None, Framework, Other } failure = Failure::None;
-  int loops = 0;
-
- protected:
-  void EnterLoop(const char*) override {
-    ++loops;
-    if (failure == Failure::Framework) throw ZException({}, ZString("stop"), 0);
-    if (failure == Failure::Other) throw std::runtime_error("broken");
-  }
-};
 
 void FillRandom(ZBitmap& bitmap, uint32_t seed) {
   std::mt19937 rng(seed);
