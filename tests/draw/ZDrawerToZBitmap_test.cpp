@@ -15,6 +15,7 @@
 #include "tests/draw/ZDrawerFailures.h"
 #include "tests/draw/ZFakeStyle.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/draw/ZPixelAt.h"
 
 namespace M = ZBlendModes;
 
@@ -26,7 +27,7 @@ void FillRandom(ZBitmap& bitmap, uint32_t seed) {
     bitmap.Pixels()[i] = rng();
 }
 
-uint32_t At(const ZBitmap& b, int32_t x, int32_t y) { return b.Pixels()[x + y * b.Width()]; }
+using drawtest::At;
 
 }  // namespace
 

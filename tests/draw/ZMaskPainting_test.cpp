@@ -12,6 +12,7 @@
 #include "draw/blend/ZBlendPixel.h"
 #include "tests/draw/ZBlendTestPixels.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/draw/ZPixelAt.h"
 
 namespace M = ZBlendModes;
 using blendtest::Grey;
@@ -42,7 +43,7 @@ void Number(ZAlphaMask& mask, ZSize size) {
       mask.Coverage()[x + y * size.width] = static_cast<uint8_t>(x + 7 * y + 1);
 }
 
-uint32_t At(const ZBitmap& b, int32_t x, int32_t y) { return b.Pixels()[x + y * b.Width()]; }
+using drawtest::At;
 
 }  // namespace painttest
 

@@ -11,6 +11,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "tests/draw/ZBlendReference.h"
+#include "tests/draw/ZPixelAt.h"
 
 // A namespace of its own: the test files are compiled together.
 namespace rectanglefills {
@@ -54,7 +55,7 @@ void FillRandom(ZBitmap& bitmap, std::mt19937& rng) {
     bitmap.Pixels()[i] = blendtest::RandomPixel(rng);
 }
 
-uint32_t& At(ZBitmap& b, int32_t x, int32_t y) { return b.Pixels()[x + y * b.Width()]; }
+using drawtest::At;
 
 bool Inside(const ZRect& r, int32_t x, int32_t y) {
   return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
