@@ -18,8 +18,9 @@ inline float Cubic(float p0, float p1, float p2, float p3, float t) noexcept {
          p1;
 }
 
+// A position that is not a number samples as 0 rather than reaching the integer conversion.
 inline float ClampChannel(float v) noexcept {
-  if (v <= 0.0f) return 0.0f;
+  if (!(v > 0.0f)) return 0.0f;
   if (v >= 255.0f) return 255.0f;
   return std::trunc(v);
 }
