@@ -84,6 +84,15 @@ void ZMergeSort(T* array, int32_t count, RightFirst rightFirst) {
   }
 }
 
+// As ZMergeSort, merging through the caller's scratch block of at least count elements: neither
+// the stack nor the heap is touched, so a caller sorting large lists often can keep the block.
+template <class T, class RightFirst>
+void ZMergeSortWithScratch(T* array, int32_t count, T* scratch, RightFirst rightFirst) {
+  if (count < 2) return;
+  detail::MergeSortWith(array, static_cast<size_t>(count), reinterpret_cast<unsigned char*>(scratch),
+                        rightFirst);
+}
+
 // Doubles in ascending order; values closer than 1e-10 count as equal and keep their order.
 void ZSortDoubles(double* values, int32_t count);
 

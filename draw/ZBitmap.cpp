@@ -8,11 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
 
-namespace {
-
-// The pixel count of size computed in 64 bits: 0 for a width or height below 1; above
-// ZBitmap::kMaxPixels a ZException.
-int64_t PixelCount(ZSize size) {
+int64_t ZBitmap::CountPixels(ZSize size) {
   if (size.width <= 0 || size.height <= 0) return 0;
   const int64_t count = int64_t{size.width} * size.height;
   if (count > ZBitmap::kMaxPixels)
@@ -25,6 +21,8 @@ int64_t PixelCount(ZSize size) {
         ZException::kArgumentOutOfRange);
   return count;
 }
+
+namespace {
 
 // Allocation failures within the limit are reported as bad input too: the caller keeps going.
 template <typename T>
@@ -79,7 +77,7 @@ int64_t ZBitmap::CountToAllocate(ZSize size, bool palette) {
     SetChanged();
     return 0;
   }
-  const int64_t count = PixelCount(size);
+  const int64_t count = CountPixels(size);
   if (count == 0) ReleaseSystemObjects();
   return count;
 }
@@ -252,7 +250,7 @@ void ZBitmap::SetClipRect(const ZRect& rect) noexcept {
   systemBitmap_.SetClip(clip_);
 }
 
-bool ZBitmap::ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept {
+bool ZBitmap::ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept {
   if (dst.IsEmpty()) return true;
   if (dst.x1 < clip_.x1) {
     offset.x += clip_.x1 - dst.x1;
@@ -272,8 +270,8 @@ bool ZBitmap::ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) cons
   }
   dst.x2 = std::min(dst.x2, clip_.x2);
   dst.y2 = std::min(dst.y2, clip_.y2);
-  if (offset.x + (dst.x2 - dst.x1) >= src.width_) dst.x2 = dst.x1 + src.width_ - 1 - offset.x;
-  if (offset.y + (dst.y2 - dst.y1) >= src.height_) dst.y2 = dst.y1 + src.height_ - 1 - offset.y;
+  if (offset.x + (dst.x2 - dst.x1) >= src.Width()) dst.x2 = dst.x1 + src.Width() - 1 - offset.x;
+  if (offset.y + (dst.y2 - dst.y1) >= src.Height()) dst.y2 = dst.y1 + src.Height() - 1 - offset.y;
   return dst.IsEmpty();
 }
 

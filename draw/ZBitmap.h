@@ -15,6 +15,8 @@
 class ZColorAdjustment;
 class ZResourceLibrary;
 class ZStream;
+class ZAlphaMask;
+struct ZStretchMap;
 
 class ZBitmap : public ZImageBase {
  public:
@@ -22,6 +24,10 @@ class ZBitmap : public ZImageBase {
   // files and documents: a larger request is refused before anything is allocated.
   static constexpr int64_t kMaxPixels = int64_t{1} << 28;
   static constexpr int32_t kPaletteSize = 256;
+
+  // The pixel count of size in 64 bits: 0 for a width or height below 1; above kMaxPixels a
+  // ZException. Every size read from outside goes through it before anything is allocated.
+  static int64_t CountPixels(ZSize size);
 
   ZBitmap() = default;
   explicit ZBitmap(ZSize size);
@@ -83,10 +89,10 @@ class ZBitmap : public ZImageBase {
 
   // The clip rectangle becomes rect clamped to the bitmap.
   void SetClipRect(const ZRect& rect) noexcept;
-  // Clips a copy of src from offset into dst against the clip rectangle and src's bounds,
-  // adjusting both; true when nothing is left. After false, destination pixel (x, y) takes
-  // source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), which lies inside src.
-  bool ClipBlitRects(ZRect& dst, const ZBitmap& src, ZPoint& offset) const noexcept;
+  // Clips a copy of src (a bitmap or a mask) from offset into dst against the clip rectangle and
+  // src's bounds, adjusting both; true when nothing is left. After false, destination pixel
+  // (x, y) takes source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), inside src.
+  bool ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept;
 
   // Every pixel = color; in palette mode every palette entry instead. Sets "changed".
   void Fill(uint32_t color);
@@ -99,6 +105,63 @@ class ZBitmap : public ZImageBase {
   // read as it was before the call. Both in 32-bit mode. Defined in draw/blend/ZBitBltMode.h.
   template <class PixelOp>
   void BitBltMode(ZRect dst, const ZBitmap& src, ZPoint offset, const PixelOp& op);
+  // Paints through mask from maskOrigin onto target, clipped as ClipBlitRects: each visited pixel
+  // gets op(pixel, mask byte). A mask with a span list visits only the span pixels (the list is
+  // sorted by row) unless everyPixel is set; without one, every pixel. 32-bit mode. Defined in
+  // draw/blend/ZAlphaMaskMode.h.
+  template <class CoverageOp>
+  void AlphaMaskMode(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                     const CoverageOp& op, bool everyPixel = false);
+  // Tiles the pattern rectangle (first cut to the pattern bitmap) over target, clipped, with the
+  // tile's first pixel on origin: each pixel gets op(pixel, pattern pixel). Defined in
+  // draw/blend/ZPatBltMode.h.
+  template <class PixelOp>
+  void PatBltMode(ZRect target, const ZBitmap& pattern, ZRect patternRect, ZPoint origin,
+                  const PixelOp& op);
+
+  // Mask and bitmap blending (ZBitmapBlending.cpp). 32-bit mode, clipped as ClipBlitRects; the
+  // colour's alpha byte is the opacity, ((alpha + 1) x opacity) >> 8 the effective alpha.
+  //
+  // Replaces each visited pixel by the colour's B, G, R with alpha ((colour alpha + 1) x m) >> 8,
+  // m the mask byte (with invert 255 - m, over every pixel and ignoring a span list).
+  void SetColorThroughMask(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                           uint32_t color, bool invert);
+  // The Copy mode of mask painting: SetColorThroughMask without invert.
+  void BlendColorThroughMask(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
+                             const uint32_t* color);
+  // Blends src from offset onto target with each source pixel's alpha scaled by the opacity.
+  void BlendBitmap(ZRect target, const ZBitmap& src, ZPoint offset, uint32_t color);
+  // Blends the source rectangle of src stretched onto target (mapped as StretchFrom) with
+  // sampling 0 nearest, 1 bilinear, 2 cubic; any other sampling draws nothing.
+  void StretchBlendBitmap(ZRect target, const ZBitmap& src, float sx1, float sy1, float sx2,
+                          float sy2, uint32_t color, int32_t sampling);
+
+  // Sampling and resampling (ZBitmapSampling.cpp). Positions are in source pixels with pixel
+  // centres at integers. Reads never leave the bitmap, whatever the position.
+  //
+  // Bilinear sample with 8-bit weights (dividing by 256: a 50/50 mix of 255 and 255 is 254).
+  void GetPixelBilinear(uint32_t& out, float x, float y) const noexcept;
+  // Catmull-Rom sample (a = -0.5), each channel clamped to 0..255, edge pixels repeated.
+  void GetPixelCubic(uint32_t& out, float x, float y) const noexcept;
+  // Fills dst from the source rectangle of src (modes 0 nearest, 1 bilinear, 2 cubic; a source
+  // one pixel wide or high samples nearest; other modes write nothing). Each pixel is the sample
+  // with alpha ((a + 1) x colour alpha) >> 8. dst keeps the clipped rectangle.
+  void StretchFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2, float sy2,
+                   uint32_t color, int32_t mode);
+  // Maps dst onto the source rectangle and rotates by angle (radians) about the source centre;
+  // pixels whose position falls outside the source rectangle stay. A target one pixel wide or
+  // high draws nothing. dst keeps the clipped rectangle.
+  void DrawRotatedFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
+                       float sy2, float angle, uint32_t color);
+  // This bitmap becomes src at half size (an odd last row or column is dropped); a 2 x 2 block
+  // averages its opaque colours only. Sets "changed".
+  void HalveFrom(const ZBitmap& src);
+  // This bitmap becomes src resampled to size: a copy at the same size, HalveFrom at half size,
+  // else a stretch (enlarging never samples nearest). Sets "changed".
+  void ResampleFrom(const ZBitmap& src, ZSize size, int32_t mode);
+  // Resamples this bitmap in place; the current size changes nothing.
+  void Resample(ZSize size, int32_t mode);
+
   // The alpha byte of every pixel (palette mode: of every entry) = alpha. Sets "changed".
   void SetAlpha(uint8_t alpha);
 
@@ -143,9 +206,6 @@ class ZBitmap : public ZImageBase {
   void AdjustHSV(double hue, double saturation, double value);
   // S' = offset + S x factor, clamped.
   void ScaleSaturation(int32_t offset, float factor);
-  // This bitmap becomes src at half size (an odd last row or column unused): 2 x 2 blocks
-  // averaged by their alphas; a palette source keeps each block's top-left index.
-  void HalveFrom(const ZBitmap& src);
 
   // Pixel transforms (ZBitmapTransforms.cpp). Colour transforms act on the palette entries in
   // palette mode, geometric ones on the index rows; alpha stays unless said otherwise.
@@ -162,11 +222,34 @@ class ZBitmap : public ZImageBase {
   // filtering at the edges of opaque areas does not pull in black. Those out of reach keep
   // 0x00FF0000. 32-bit mode only; leaves "changed" alone.
   void BleedIntoTransparent();
-  // Composites color into column x from row y1 to y2 (either order) inside the clip rectangle;
-  // alpha accumulates, a transparent pixel takes the colour unmixed. 32-bit mode only.
-  void BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t color);
+
+  // Line and rectangle loops that other drawing code calls directly (draw/raster/). Each stays
+  // inside the clip rectangle; palette mode draws nothing.
+  //
+  // Column x from row ya to yb (either order) in mode Overlay at full coverage: alpha
+  // accumulates, a transparent pixel takes the colour's R, G, B with the colour's alpha.
+  void VLineOverlay(int32_t x, int32_t ya, int32_t yb, const uint32_t& color);
+  // The one-pixel outline of rect (corners in order), every pixel the colour's four bytes.
+  void RectangleCopy(const ZRect& rect, const uint32_t& color);
+  // Anti-aliased float segments in mode Add and Overlay; the points are clipped in place.
+  void LineFAdd(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
+  void LineFOverlay(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
+
+  // The pen points of line chains, both at (0, 0) in a new bitmap. Setting either sets both,
+  // the integer one to the nearest pixel, so a chain may go on in the other precision.
+  ZPoint PenPoint() const noexcept { return pen_; }
+  ZDoublePoint PenPointF() const noexcept { return penF_; }
+  void SetPenPoint(ZPoint point) noexcept;
+  void SetPenPointF(ZDoublePoint point) noexcept;
 
  private:
+  // The stretch loop: put(pixel, sample) for every pixel of map, sampled from src in mode (0
+  // nearest, 1 bilinear, 2 cubic; a source one pixel wide or high nearest). Defined in
+  // draw/ZBitmapStretchRows.h.
+  template <class Put>
+  void StretchRows(const ZStretchMap& map, const ZBitmap& src, int32_t mode, const Put& put);
+  template <class Put>
+  void BilinearRows(const ZStretchMap& map, const ZBitmap& src, const Put& put);
   // The pixels, or in palette mode the palette entries: what colour operations change.
   std::span<uint32_t> Colors() noexcept;
   void RequireColors(const char* operation) const;
@@ -183,6 +266,8 @@ class ZBitmap : public ZImageBase {
   // Whether the pixels live in the system bitmap.
   bool IsDirectAccess() const noexcept { return pixels_ != nullptr && pixelStore_ == nullptr; }
 
+  ZPoint pen_;
+  ZDoublePoint penF_;
   bool paletteMode_ = false;
   // The pixels: in pixelStore_, or in the system bitmap of a direct-access bitmap.
   uint32_t* pixels_ = nullptr;

@@ -116,34 +116,3 @@ void ZBitmap::BleedIntoTransparent() {
     }
   }
 }
-
-void ZBitmap::BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t color) {
-  RequireColors("BlendVerticalSpan");
-  if (x < clip_.x1 || x > clip_.x2) return;
-  const int32_t top = std::max(std::min(y1, y2), clip_.y1);
-  const int32_t bottom = std::min(std::max(y1, y2), clip_.y2);
-  const uint32_t ca = color >> 24;
-  const uint32_t o = (ca * 255 + 255) >> 8;
-  for (int32_t y = top; y <= bottom; ++y) {
-    uint32_t& pixel = pixels_[x + int64_t{y} * width_];
-    const uint32_t pa = pixel >> 24;
-    if (pa == 0) {
-      pixel = (color & 0x00FFFFFFu) | (o << 24);
-      continue;
-    }
-    const uint32_t alpha = std::min(o + pa, 255u) << 24;
-    if (ca == 255) {
-      pixel = (color & 0x00FFFFFFu) | alpha;
-    } else if (ca == 0) {
-      pixel = (pixel & 0x00FFFFFFu) | alpha;
-    } else {
-      uint32_t mixed = 0;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t p = (pixel >> shift) & 0xFF;
-        const uint32_t c = (color >> shift) & 0xFF;
-        mixed |= ((p * (255 - o) + c * o) >> 8) << shift;
-      }
-      pixel = mixed | alpha;
-    }
-  }
-}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "draw/ZAlphaMask.h"
 
 ZDrawer::~ZDrawer() = default;
 
@@ -51,6 +52,55 @@ void ZDrawer::BitBlt(const ZRect* target, const ZBitmap& source, ZPoint sourceOr
   BitBlt(rect, source, sourceOrigin, alpha, mode);
 }
 
+namespace {
+
+// Places a length of `span` (one less than its pixels) inside [first, last] by the flags of one
+// axis; returns the start and may set span to the whole axis.
+int32_t Place(int32_t first, int32_t last, int32_t& span, uint8_t flags, uint8_t stretch,
+              uint8_t start, uint8_t end) {
+  const int32_t whole = last - first;
+  if ((flags & stretch) != 0) {
+    span = whole;
+    return first;
+  }
+  if ((flags & start) != 0) return first;
+  if ((flags & end) != 0) return last - span;
+  return first + (whole - span + 1) / 2;
+}
+
+}  // namespace
+
+ZRect ZDrawer::AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
+                                uint8_t flags, const uint32_t& color, ZBlendMode mode,
+                                ZSize size) {
+  const int32_t sourceW = sourceRect.x2 - sourceRect.x1;
+  const int32_t sourceH = sourceRect.y2 - sourceRect.y1;
+  int32_t w = size.width >= 0 ? size.width - 1 : sourceW;
+  int32_t h = size.width >= 0 ? size.height - 1 : sourceH;
+  const int32_t W = target.x2 - target.x1;
+  const int32_t H = target.y2 - target.y1;
+  if (w <= 0 || h <= 0 || W <= 0 || H <= 0) return ZRect{};
+  if (w > W || h > H) {
+    if (int64_t{H} * w < int64_t{h} * W) {
+      w = static_cast<int32_t>(int64_t{w} * H / h);
+      h = H;
+    } else {
+      h = static_cast<int32_t>(int64_t{h} * W / w);
+      w = W;
+    }
+  }
+  const int32_t x = Place(target.x1, target.x2, w, flags, kStretchWidth, kAlignLeft, kAlignRight);
+  const int32_t y =
+      Place(target.y1, target.y2, h, flags, kStretchHeight, kAlignTop, kAlignBottom);
+  const ZRect result{x, y, x + w, y + h};
+  if (w == sourceW && h == sourceH) {
+    AlphaMask(result, mask, ZPoint{sourceRect.x1, sourceRect.y1}, color, mode);
+  } else {
+    StretchBlt(result, *mask.GetColoredBitmap(color), sourceRect, 255, mode);
+  }
+  return result;
+}
+
 // The drawing operations a drawer does not replace draw nothing.
 void ZDrawer::PatBlt(const ZRect&, const ZBitmap&, const ZRect&, uint8_t, ZBlendMode) {}
 void ZDrawer::BitBlt(const ZRect&, const ZBitmap&, ZPoint, uint8_t, ZBlendMode) {}
@@ -87,9 +137,9 @@ void ZDrawer::PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, cons
                                       ZPoint origin) {
   PolyLineF(points, pen, origin);
 }
-void ZDrawer::PaintHorizontalGraph(std::vector<ZDoublePoint>&, int32_t, ZGraphColors&,
+void ZDrawer::PaintHorizontalGraph(ZGraphPoints&, int32_t, ZGraphColors&,
                                    ZBlendMode, ZPoint) {}
-void ZDrawer::PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>&,
+void ZDrawer::PaintHorizontalIntervalGraph(ZGraphPoints&,
                                            std::span<const ZDoublePoint>, uint32_t, ZBlendMode,
                                            ZPoint) {}
 void ZDrawer::SetPixel(ZPoint, uint32_t) {}

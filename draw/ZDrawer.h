@@ -15,9 +15,10 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "core/ZArray.h"
 #include "draw/ZGeometry.h"
+#include "draw/ZGradientType.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 
@@ -26,6 +27,9 @@ class ZBitmap;
 class ZFont;
 class ZGraphColors;
 class ZString;
+
+// The point list of the graph operations: up to 32 points inside, a 32-byte aligned block beyond.
+using ZGraphPoints = ZAlignedSmallArray<ZDoublePoint, 32>;
 
 class ZDrawer {
  public:
@@ -99,6 +103,16 @@ class ZDrawer {
   // Direction 1 runs the colours along x, any other along y.
   virtual void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                                      ZBlendMode mode);
+  // Gradients drawn as one FillRectangle per line, inside the clip: between from at the first
+  // line and to at the last, each channel (to x t + from x (255 - t)) >> 8 with t = 0..255.
+  void PaintLinearGradient(const ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                           ZBlendMode mode);
+  // One of the eight ZGradientType gradients (any other type draws nothing), and a gradient
+  // mirrored about the middle; both through FillRectangleGradient, so on any drawer.
+  void FillGradientByType(const ZRect& rect, uint32_t first, uint32_t second, ZGradientType type,
+                          ZBlendMode mode);
+  void FillMirroredGradient(const ZRect& rect, uint32_t first, uint32_t second,
+                            int32_t direction, ZBlendMode mode);
   virtual void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode);
   virtual void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
                                   ZBlendMode mode);
@@ -115,13 +129,30 @@ class ZDrawer {
   virtual void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
                                        ZPoint origin);
   // The graph operations may append to the caller's list while drawing and remove it again.
-  virtual void PaintHorizontalGraph(std::vector<ZDoublePoint>& points, int32_t baseY,
+  virtual void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY,
                                     ZGraphColors& colors, ZBlendMode mode, ZPoint origin);
-  virtual void PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& upper,
+  virtual void PaintHorizontalIntervalGraph(ZGraphPoints& upper,
                                             std::span<const ZDoublePoint> lower, uint32_t color,
                                             ZBlendMode mode, ZPoint origin);
   // Writes the colour's 32 bits unblended.
   virtual void SetPixel(ZPoint point, uint32_t color);
+
+  // Alignment flags of AlphaMaskAligned. Stretch wins over left, left over right; no flag of an
+  // axis centres on it.
+  static constexpr uint8_t kAlignLeft = 0x01;
+  static constexpr uint8_t kAlignRight = 0x02;
+  static constexpr uint8_t kStretchWidth = 0x04;
+  static constexpr uint8_t kAlignTop = 0x08;
+  static constexpr uint8_t kAlignBottom = 0x10;
+  static constexpr uint8_t kStretchHeight = 0x20;
+
+  // Draws the source rectangle of mask tinted with color into target, keeping its proportions,
+  // shrinking it when it does not fit and placing it by the flags; size (a negative width: the
+  // source rectangle's own) overrides the source size. Unscaled it paints through AlphaMask,
+  // scaled it stretches the mask's coloured bitmap. Returns the rectangle drawn into, or the
+  // empty rectangle when a size or the target is degenerate.
+  ZRect AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
+                         uint8_t flags, const uint32_t& color, ZBlendMode mode, ZSize size);
 
   ZDrawer* GetInner() const noexcept { return inner_; }
   void SetInner(ZDrawer* inner) noexcept { inner_ = inner; }

@@ -1,11 +1,19 @@
 #include "draw/ZDrawerToZBitmap.h"
 
+#include <cmath>
 #include <utility>
 
+#include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
+#include "draw/blend/ZAlphaMaskMode.h"
 #include "draw/blend/ZBitBltMode.h"
 #include "draw/blend/ZBlendDispatch.h"
 #include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZPatBltMode.h"
+#include "draw/raster/ZCoverageOp.h"
+#include "draw/raster/ZLineWalk.h"
+#include "draw/raster/ZLineWalkF.h"
+#include "draw/raster/ZRectangleLoops.h"
 
 namespace {
 
@@ -38,30 +46,162 @@ void ZDrawerToZBitmap::EnterLoop(const char*) {}
 void ZDrawerToZBitmap::BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin,
                               uint8_t alpha, ZBlendMode mode) {
   if (target_ == nullptr) return;
-  static constexpr char kName[] = "ZDrawerToZBitmap::BitBlt";
+  ContainInMode("ZDrawerToZBitmap::BitBlt", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      ZRect rect = target;
+      target_->CopyRect(rect, source, sourceOrigin);
+    } else {
+      target_->BitBltMode(target, source, sourceOrigin, ZBlend::ZSourceBlend<m>{alpha});
+    }
+  });
+}
+
+void ZDrawerToZBitmap::PatBlt(const ZRect& target, const ZBitmap& pattern,
+                              const ZRect& patternRect, uint8_t alpha, ZBlendMode mode) {
+  if (target_ == nullptr || pattern.Width() <= 0 || pattern.Height() <= 0) return;
+  const ZPoint origin{target.x1, target.y1};
+  ContainInMode("ZDrawerToZBitmap::PatBlt", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceCopy{alpha});
+    } else {
+      target_->PatBltMode(target, pattern, patternRect, origin, ZBlend::ZSourceBlend<m>{alpha});
+    }
+  });
+}
+
+void ZDrawerToZBitmap::AlphaMask(const ZRect& target, const ZAlphaMask& mask,
+                                 ZPoint sourceOrigin, uint32_t color, ZBlendMode mode) {
+  if (target_ == nullptr) return;
+  ContainInMode("ZDrawerToZBitmap::AlphaMask", mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::Copy) {
+      target_->BlendColorThroughMask(target, mask, sourceOrigin, &color);
+    } else {
+      target_->AlphaMaskMode(target, mask, sourceOrigin, ZBlend::ZColorBlend<m>{color});
+    }
+  });
+}
+
+void ZDrawerToZBitmap::LineTo(ZPoint point, const ZPen& pen) {
+  if (target_ == nullptr) return;
+  if (pointCount_ <= 0) {
+    target_->SetPenPoint(point);
+    jointDrawn_ = false;
+    ++pointCount_;
+    return;
+  }
+  const ZPoint start = target_->PenPoint();
+  if (!ZBlendModes::Draws(pen.mode) || point == start) {
+    ++pointCount_;
+    return;
+  }
+  static constexpr char kName[] = "ZDrawerToZBitmap::LineTo";
+  Contain(kName, [&] {
+    ZRaster::WithCoverageOp(pen.mode, pen.color, [&](const auto& op) {
+      EnterLoop(kName);
+      ZRaster::LineWalk(*target_, start, point, op, jointDrawn_ ? &start : nullptr);
+    });
+    target_->SetPenPoint(point);
+    jointDrawn_ = true;
+    ++pointCount_;
+  });
+}
+
+void ZDrawerToZBitmap::Line(ZPoint from, ZPoint to, const ZPen& pen) {
+  if (target_ == nullptr) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::Line";
+  Contain(kName, [&] {
+    ZRaster::WithCoverageOp(pen.mode, pen.color, [&](const auto& op) {
+      EnterLoop(kName);
+      ZRaster::LineWalk(*target_, from, to, op);
+    });
+  });
+}
+
+void ZDrawerToZBitmap::LineToF(ZDoublePoint point, const ZPen& pen) {
+  if (target_ == nullptr) return;
+  // A point that is not finite is refused: the chain goes on as if it had not been given.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
+  if (pointCount_ <= 0) {
+    target_->SetPenPointF(point);
+    jointDrawn_ = false;
+    ++pointCount_;
+    return;
+  }
+  const ZDoublePoint start = target_->PenPointF();
+  if (!ZBlendModes::Draws(pen.mode) ||
+      (std::fabs(point.x - start.x) < 1e-10 && std::fabs(point.y - start.y) < 1e-10)) {
+    ++pointCount_;
+    return;
+  }
+  static constexpr char kName[] = "ZDrawerToZBitmap::LineToF";
+  Contain(kName, [&] {
+    bool endDrawn = false;
+    ZRaster::WithCoverageOp(pen.mode, pen.color, [&](const auto& op) {
+      EnterLoop(kName);
+      endDrawn = ZRaster::ChainSegmentF(*target_, start, point, jointDrawn_, op);
+    });
+    target_->SetPenPointF(point);
+    jointDrawn_ = endDrawn;
+    ++pointCount_;
+  });
+}
+
+void ZDrawerToZBitmap::Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) {
+  if (target_ == nullptr) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::Line";
+  Contain(kName, [&] {
+    ZRaster::WithCoverageOp(pen.mode, pen.color, [&](const auto& op) {
+      EnterLoop(kName);
+      ZRaster::LineF(*target_, from, to, op);
+    });
+  });
+}
+
+void ZDrawerToZBitmap::EndLineChain() {
+  pointCount_ = 0;
+  jointDrawn_ = false;
+}
+
+void ZDrawerToZBitmap::Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
+  PutCornersInOrder(rect);
+  if (target_ == nullptr) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::Rectangle";
+  Contain(kName, [&] {
+    ZRaster::WithCoverageOp(mode, color, [&](const auto& op) {
+      EnterLoop(kName);
+      ZRaster::RectangleOutline(*target_, rect, op);
+    });
+  });
+}
+
+void ZDrawerToZBitmap::FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
+  PutCornersInOrder(rect);
+  if (target_ == nullptr) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::FillRectangle";
   Contain(kName, [&] {
     ZWithBlendMode(mode, [&](auto m) {
       EnterLoop(kName);
-      if constexpr (m == ZBlendModes::Copy) {
-        ZRect rect = target;
-        target_->CopyRect(rect, source, sourceOrigin);
+      ZRect area = rect;
+      // Copy, and AlphaBlend of an opaque colour, write all four bytes: the alpha becomes the
+      // colour's, where the AlphaBlend colour operation would keep the pixel's.
+      if (m == ZBlendModes::Copy || (m == ZBlendModes::AlphaBlend && (color >> 24) == 255)) {
+        target_->FillRect(area, color);
       } else {
-        target_->BitBltMode(target, source, sourceOrigin, ZBlend::ZSourceBlend<m>{alpha});
+        ZRaster::FillRectangle(*target_, area, ZRaster::ZCoverageOp<m>{color});
       }
     });
   });
 }
 
-void ZDrawerToZBitmap::EndLineChain() { pointCount_ = 0; }
-
-// The rectangle loops are not built yet: these put the corners in order, which callers see.
-void ZDrawerToZBitmap::Rectangle(ZRect& rect, uint32_t, ZBlendMode) { PutCornersInOrder(rect); }
-void ZDrawerToZBitmap::FillRectangle(ZRect& rect, uint32_t, ZBlendMode) {
+void ZDrawerToZBitmap::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to,
+                                             int32_t direction, ZBlendMode mode) {
   PutCornersInOrder(rect);
-}
-void ZDrawerToZBitmap::FillRectangleGradient(ZRect& rect, uint32_t, uint32_t, int32_t,
-                                             ZBlendMode) {
-  PutCornersInOrder(rect);
+  if (target_ == nullptr) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::FillRectangleGradient";
+  Contain(kName, [&] {
+    EnterLoop(kName);
+    PaintLinearGradient(rect, from, to, direction, mode);
+  });
 }
 
 void ZDrawerToZBitmap::SetPixel(ZPoint point, uint32_t color) {

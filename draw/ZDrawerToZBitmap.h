@@ -7,15 +7,21 @@
 // Every drawing operation contains its failures: a ZException ends it silently, anything else
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
-// Built here: the clip rectangle, BitBlt in every mode, SetPixel, EndLineChain and the corner
-// order of the rectangle operations. The other drawing operations keep the base's default of
-// drawing nothing until their loops join the blend core (draw/blend/).
+// Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
+// rectangle fills, gradients and outlines, the line chains, and the shapes (circles, discs,
+// triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF
+// share one point count and draw from the target's pen points, which both move with every chain
+// call; each joint of a chain is written once. Float points that are not finite draw nothing.
+//
+// Operations whose loops are not built keep the base's default of drawing nothing.
 
 #include <cstdint>
 
 #include "core/ZException.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerWithStyle.h"
+#include "draw/blend/ZBlendDispatch.h"
+#include "draw/raster/ZPolygonFill.h"
 
 class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
  public:
@@ -38,14 +44,41 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   // Replaces the target's clip by rect clamped to the target; never intersects.
   void SetClipRect(const ZRect& rect) override;
 
+  // Tiles the pattern rectangle anchored at the target's own top-left corner, whatever the clip.
+  void PatBlt(const ZRect& target, const ZBitmap& pattern, const ZRect& patternRect,
+              uint8_t alpha, ZBlendMode mode) override;
+  using ZDrawer::AlphaMask;
+  void AlphaMask(const ZRect& target, const ZAlphaMask& mask, ZPoint sourceOrigin, uint32_t color,
+                 ZBlendMode mode) override;
   using ZDrawer::BitBlt;
   void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
               ZBlendMode mode) override;
+  void LineTo(ZPoint point, const ZPen& pen) override;
+  void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
+  void LineToF(ZDoublePoint point, const ZPen& pen) override;
+  void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) override;
   void EndLineChain() override;
   void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                              ZBlendMode mode) override;
+  void Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  void FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color, ZBlendMode mode) override;
+  // The poly-lines start a new line chain at their first point and draw through the drawer's
+  // own LineTo / LineToF, so each joint is written once and the chain can be continued.
+  void PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZPoint origin) override;
+  void PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen, ZPoint origin) override;
+  void FillPolygon(std::span<const ZPoint> points, uint32_t color, ZBlendMode mode,
+                   ZPoint origin) override;
+  void FillPolygon(std::span<const ZDoublePoint> points, uint32_t color, ZBlendMode mode,
+                   ZPoint origin) override;
+  // Both close the caller's list into an outline for the double FillPolygon and cut it back to
+  // its own points (also when they fail).
+  void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY, ZGraphColors& colors,
+                            ZBlendMode mode, ZPoint origin) override;
+  void PaintHorizontalIntervalGraph(ZGraphPoints& upper, std::span<const ZDoublePoint> lower,
+                                    uint32_t color, ZBlendMode mode, ZPoint origin) override;
   void SetPixel(ZPoint point, uint32_t color) override;
 
  protected:
@@ -63,8 +96,28 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
     }
   }
 
+  // Runs loop(std::integral_constant of the mode) inside the containment of the operation, just
+  // after EnterLoop; a mode outside 1..26 reaches no loop.
+  template <class Loop>
+  void ContainInMode(const char* operation, ZBlendMode mode, Loop&& loop) noexcept {
+    Contain(operation, [&] {
+      ZWithBlendMode(mode, [&](auto m) {
+        EnterLoop(operation);
+        loop(m);
+      });
+    });
+  }
+
  private:
+  // Contains a shape operation and runs shape(ZShapeBlend<M>{color}) for its mode M.
+  template <class Shape>
+  void DrawShape(const char* operation, uint32_t color, ZBlendMode mode, Shape&& shape);
+
   ZBitmap* target_;
+  // The polygon operations' edge storage, kept from call to call.
+  ZPolygonFill polygonFill_;
   uint8_t windowFlag_ = 0;
   int32_t pointCount_ = 0;
+  // The chain has written the pixels at its pen point: the next segment leaves them alone.
+  bool jointDrawn_ = false;
 };

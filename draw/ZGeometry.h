@@ -37,5 +37,10 @@ struct ZDoubleRect {
   double x2 = -1.0;
   double y2 = -1.0;
 
+  // Clips the segment p1-p2 to the rectangle in place; true when a part of it lies inside.
+  // Orders the points so that p1.x <= p2.x and may move them also when it answers false. A
+  // rectangle without inner area (a side within 1e-10 of the other) holds nothing.
+  bool ClipSegment(ZDoublePoint& p1, ZDoublePoint& p2) const noexcept;
+
   bool operator==(const ZDoubleRect&) const = default;
 };

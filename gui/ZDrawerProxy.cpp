@@ -154,12 +154,12 @@ void ZDrawerProxy::PaintHorizontalPolyLine(std::span<const ZDoublePoint> points,
   Inner().PaintHorizontalPolyLine(points, pen, Moved(origin));
 }
 
-void ZDrawerProxy::PaintHorizontalGraph(std::vector<ZDoublePoint>& points, int32_t baseY,
+void ZDrawerProxy::PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY,
                                         ZGraphColors& colors, ZBlendMode mode, ZPoint origin) {
   Inner().PaintHorizontalGraph(points, baseY, colors, mode, Moved(origin));
 }
 
-void ZDrawerProxy::PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& upper,
+void ZDrawerProxy::PaintHorizontalIntervalGraph(ZGraphPoints& upper,
                                                 std::span<const ZDoublePoint> lower,
                                                 uint32_t color, ZBlendMode mode, ZPoint origin) {
   Inner().PaintHorizontalIntervalGraph(upper, lower, color, mode, Moved(origin));

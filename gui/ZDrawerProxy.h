@@ -69,9 +69,9 @@ class ZDrawerProxy : public ZDrawer {
                    ZPoint origin) override;
   void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
                                ZPoint origin) override;
-  void PaintHorizontalGraph(std::vector<ZDoublePoint>& points, int32_t baseY,
+  void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY,
                             ZGraphColors& colors, ZBlendMode mode, ZPoint origin) override;
-  void PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& upper,
+  void PaintHorizontalIntervalGraph(ZGraphPoints& upper,
                                     std::span<const ZDoublePoint> lower, uint32_t color,
                                     ZBlendMode mode, ZPoint origin) override;
   void SetPixel(ZPoint point, uint32_t color) override;

@@ -191,10 +191,20 @@ inline void Apply(uint32_t& pixel, uint32_t paint, uint32_t a) noexcept {
 // The colour operation of mode M: the colour weighted by a coverage (its low byte).
 template <ZBlendMode M>
 struct ZColorBlend {
+  static constexpr ZBlendMode kMode = M;
   uint32_t color;
 
   void operator()(uint32_t& pixel, uint32_t coverage) const noexcept {
     Apply<M>(pixel, color, EffectiveAlpha(color >> 24, coverage & 255u));
+  }
+
+  // The mask loops' row form: pixels first..last with the coverage bytes of the same index.
+  void Row(uint32_t* pixels, const uint8_t* coverage, int32_t first, int32_t last) const noexcept
+    requires(M == ZBlendModes::AlphaBlend)
+  {
+    int32_t i = first;
+    i += AlphaBlendCoverageRowVector(pixels + first, coverage + first, last - first + 1, color);
+    for (; i <= last; ++i) (*this)(pixels[i], coverage[i]);
   }
 };
 
@@ -216,6 +226,25 @@ struct ZSourceBlend {
     if constexpr (M == ZBlendModes::Add) i = AddRowVector<false>(dst, src, count, opacity);
     if constexpr (M == ZBlendModes::Subtract) i = AddRowVector<true>(dst, src, count, opacity);
     for (; i < count; ++i) (*this)(dst[i], src[i]);
+  }
+};
+
+// The copies, which replace the pixel: the colour's B, G, R with the effective alpha of its
+// alpha and the coverage,
+struct ZColorCopy {
+  uint32_t color;
+
+  void operator()(uint32_t& pixel, uint32_t coverage) const noexcept {
+    pixel = (color & 0x00FFFFFFu) | (EffectiveAlpha(color >> 24, coverage & 255u) << 24);
+  }
+};
+
+// and the source pixel's B, G, R with the effective alpha of its alpha and the opacity.
+struct ZSourceCopy {
+  uint32_t opacity;
+
+  void operator()(uint32_t& pixel, uint32_t source) const noexcept {
+    pixel = (source & 0x00FFFFFFu) | (EffectiveAlpha(source >> 24, opacity) << 24);
   }
 };
 

@@ -8,6 +8,7 @@
 // 16-bit multiply weights both.
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,27 +46,51 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
   }
   return i;
 }
+
+// AlphaBlend of s into d with the effective alphas a (one per 32-bit lane): a = 0 keeps the
+// pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights 256 and 0 at a = 0, 0
+// and 256 at a = 255 give those exact ends without a select; in between they are 255 - a and a.
+inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
+  const __m128i full = _mm_set1_epi32(255);
+  const __m128i keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+  const __m128i ws = BothHalves(_mm_sub_epi32(a, _mm_cmpeq_epi32(a, full)));
+  const __m128i wd = BothHalves(_mm_sub_epi32(_mm_sub_epi32(full, a), keep));
+  const __m128i br =
+      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+  const __m128i ga =
+      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+}
 }  // namespace detail
 
-// AlphaBlend: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The
-// weights 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in
-// between they are 255 - a and a.
+// AlphaBlend of source pixels weighted by an opacity.
 inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
                                    uint32_t opacity) noexcept {
   using namespace detail;
   return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i a = EffectiveAlpha4(s, opacity32);
-    const __m128i keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-    const __m128i ws = BothHalves(_mm_sub_epi32(a, _mm_cmpeq_epi32(a, full)));
-    const __m128i wd = BothHalves(_mm_sub_epi32(_mm_sub_epi32(full, a), keep));
-    const __m128i br =
-        _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
-    const __m128i ga =
-        _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+    return MixColor4(d, s, EffectiveAlpha4(s, opacity32));
   });
+}
+
+// AlphaBlend of one colour weighted by coverage bytes: a = ((colour alpha + 1) x m) >> 8.
+inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverage, int32_t count,
+                                           uint32_t color) noexcept {
+  using namespace detail;
+  const __m128i s = _mm_set1_epi32(static_cast<int32_t>(color));
+  const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    int32_t bytes;
+    std::memcpy(&bytes, coverage + i, sizeof bytes);
+    const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    // (alpha + 1) x m is at most 256 x 255: it fits the low 16 bits of each lane.
+    const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), MixColor4(d, s, a));
+  }
+  return i;
 }
 
 // Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
@@ -84,8 +109,39 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
     return subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
   });
 }
+// AlphaBlend of one colour at full coverage (a = the colour's alpha) over a row: each channel
+// d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to
+// at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte.
+inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t color) noexcept {
+  const uint32_t a = color >> 24;
+  const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
+  const uint32_t ws = a + (a == 255 ? 1 : 0);
+  const auto term = [&](int shift) {
+    return static_cast<int16_t>(((color >> shift) & 255u) * ws);
+  };
+  const __m128i weights = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
+  const __m128i terms =
+      _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
+  const __m128i zero = _mm_setzero_si128();
+  const auto mix = [&](__m128i p) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
+  };
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i out =
+        _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)), mix(_mm_unpackhi_epi8(d, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  return i;
+}
+
 #else
+inline int32_t AlphaBlendColorRowVector(uint32_t*, int32_t, uint32_t) noexcept { return 0; }
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
+  return 0;
+}
+inline int32_t AlphaBlendCoverageRowVector(uint32_t*, const uint8_t*, int32_t, uint32_t) noexcept {
   return 0;
 }
 template <bool subtract>

@@ -141,29 +141,29 @@ TEST(ZBitmapTransforms, BleedColoursTheRingsAroundOpaquePixels) {
   EXPECT_THROW(palette.BleedIntoTransparent(), ZException);
 }
 
-TEST(ZBitmapTransforms, BlendVerticalSpanAccumulatesAlphaInsideTheClip) {
+TEST(ZBitmapTransforms, VLineOverlayAccumulatesAlphaInsideTheClip) {
   const std::vector<uint32_t> column{0x00000000u, 0xC80000FFu, 0x400000FFu, 0xFF00FF00u,
                                      0x00000000u};
   const std::vector<uint32_t> blended{0x00000000u, 0xFF7F007Eu, 0xC07F007Eu, 0xFF7F7E00u,
                                       0x00000000u};
   for (const auto& span : {std::pair{1, 3}, std::pair{3, 1}}) {
     ZBitmap bitmap = FromRows(1, column);
-    bitmap.BlendVerticalSpan(0, span.first, span.second, 0x80FF0000u);
+    bitmap.VLineOverlay(0, span.first, span.second, 0x80FF0000u);
     EXPECT_EQ(PixelsOf(bitmap), blended) << span.first << ".." << span.second;
   }
 
   ZBitmap bitmap = FromRows(1, column);
   bitmap.SetClipRect({0, 0, 0, 1});
-  bitmap.BlendVerticalSpan(0, -10, 10, 0x80FF0000u);
+  bitmap.VLineOverlay(0, -10, 10, 0x80FF0000u);
   EXPECT_EQ(PixelsOf(bitmap), (std::vector<uint32_t>{0x80FF0000u, 0xFF7F007Eu, 0x400000FFu,
                                                      0xFF00FF00u, 0x00000000u}));
-  bitmap.BlendVerticalSpan(1, 0, 4, 0xFFFFFFFFu);
-  bitmap.BlendVerticalSpan(-1, 0, 4, 0xFFFFFFFFu);
+  bitmap.VLineOverlay(1, 0, 4, 0xFFFFFFFFu);
+  bitmap.VLineOverlay(-1, 0, 4, 0xFFFFFFFFu);
   EXPECT_EQ(bitmap.Pixels()[0], 0x80FF0000u) << "columns outside the clip stay";
 
   // Opaque colour replaces, a transparent one only adds nothing but keeps the pixel.
   ZBitmap edges = FromRows(1, {0x10203040u, 0x10203040u});
-  edges.BlendVerticalSpan(0, 0, 0, 0xFF010203u);
-  edges.BlendVerticalSpan(0, 1, 1, 0x00010203u);
+  edges.VLineOverlay(0, 0, 0, 0xFF010203u);
+  edges.VLineOverlay(0, 1, 1, 0x00010203u);
   EXPECT_EQ(PixelsOf(edges), (std::vector<uint32_t>{0xFF010203u, 0x10203040u}));
 }

@@ -7,45 +7,19 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "tests/draw/ZBlendTestPixels.h"
+#include "tests/draw/ZDrawerFailures.h"
 #include "tests/draw/ZFakeStyle.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/draw/ZPixelAt.h"
 
 namespace M = ZBlendModes;
 
 namespace {
-
-std::vector<std::string>& Logged() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
-class LogWatch {
- public:
-  LogWatch() {
-    Logged().clear();
-    ZSetDebugLogObserver([](const ZString& text) { Logged().push_back(text.ToUtf8()); });
-  }
-  ~LogWatch() { ZSetDebugLogObserver(nullptr); }
-};
-
-// Its pixel loop fails the way a test asks.
-class FailingDrawer : public ZDrawerToZBitmap {
- public:
-  using ZDrawerToZBitmap::ZDrawerToZBitmap;
-  enum class Failure { None, Framework, Other } failure = Failure::None;
-  int loops = 0;
-
- protected:
-  void EnterLoop(const char*) override {
-    ++loops;
-    if (failure == Failure::Framework) throw ZException({}, ZString("stop"), 0);
-    if (failure == Failure::Other) throw std::runtime_error("broken");
-  }
-};
 
 void FillRandom(ZBitmap& bitmap, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -53,7 +27,7 @@ void FillRandom(ZBitmap& bitmap, uint32_t seed) {
     bitmap.Pixels()[i] = rng();
 }
 
-uint32_t At(const ZBitmap& b, int32_t x, int32_t y) { return b.Pixels()[x + y * b.Width()]; }
+using drawtest::At;
 
 }  // namespace
 
@@ -162,6 +136,20 @@ TEST(ZDrawerToZBitmap, FailuresInsideAnOperationStayInside) {
   EXPECT_EQ(drawer.loops, loops);
   EXPECT_EQ(At(target, 3, 3), 0xFF102030u);
   EXPECT_EQ(Logged().size(), 1u);
+
+  // The mask and pattern operations contain their loops the same way, under their own names.
+  ZAlphaMask mask;
+  mask.SetSize(ZSize{8, 8});
+  mask.Fill(255);
+  drawer.failure = FailingDrawer::Failure::Other;
+  drawer.AlphaMask(all, mask, ZPoint{}, 0xFFFFFFFFu, M::Copy);
+  drawer.PatBlt(all, source, all, 255, M::Add);
+  drawer.AlphaMask(all, mask, ZPoint{}, 0xFFFFFFFFu, 27);
+  drawer.PatBlt(all, source, all, 255, 0);
+  ASSERT_EQ(Logged().size(), 3u);
+  EXPECT_EQ(Logged()[1], "SYSTEM EXCEPTION! ZDrawerToZBitmap::AlphaMask");
+  EXPECT_EQ(Logged()[2], "SYSTEM EXCEPTION! ZDrawerToZBitmap::PatBlt");
+  EXPECT_EQ(At(target, 3, 3), 0xFF102030u);
 }
 
 TEST(ZDrawerToZBitmap, AMeasuringDrawerDrawsNothing) {
@@ -302,4 +290,55 @@ TEST(ZDrawerToZBitmap, RectangleOperationsPutTheCallersCornersInOrder) {
   EXPECT_EQ(a, (ZRect{2, 1, 10, 5}));
   EXPECT_EQ(b, (ZRect{3, 2, 7, 9}));
   EXPECT_EQ(c, (ZRect{1, 1, 8, 9}));
+}
+
+TEST(ZDrawerToZBitmap, ShapeAndLineFailuresStayInsideUnderTheirOwnNames) {
+  ZBitmap target(ZSize{8, 8});
+  target.Fill(0xFF102030u);
+  const ZPen pen{0xFFFFFFFFu, 1, M::Add};
+  struct Case {
+    const char* name;
+    void (*draw)(ZDrawer&, const ZPen&);
+  };
+  for (const Case& c : {
+           Case{"FillRectangle",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.FillRectangle(r, p.color, p.mode);
+                }},
+           Case{"FillRectangleGradient",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.FillRectangleGradient(r, p.color, p.color, 1, p.mode);
+                }},
+           Case{"Rectangle",
+                [](ZDrawer& d, const ZPen& p) {
+                  ZRect r{0, 0, 7, 7};
+                  d.Rectangle(r, p.color, p.mode);
+                }},
+           Case{"Line", [](ZDrawer& d, const ZPen& p) { d.Line(ZPoint{0, 0}, ZPoint{7, 3}, p); }},
+           Case{"Line",
+                [](ZDrawer& d, const ZPen& p) { d.Line(ZDoublePoint{0, 0}, ZDoublePoint{7, 3}, p); }},
+           Case{"LineTo", [](ZDrawer& d, const ZPen& p) { d.LineTo(ZPoint{7, 3}, p); }},
+           Case{"LineToF", [](ZDrawer& d, const ZPen& p) { d.LineToF(ZDoublePoint{7, 3}, p); }}}) {
+    LogWatch watch;
+    FailingDrawer drawer(&target);
+    drawer.LineTo(ZPoint{1, 1}, pen);  // a chain under way, pen at (1, 1)
+    drawer.failure = FailingDrawer::Failure::Other;
+    c.draw(drawer, pen);
+    ASSERT_EQ(Logged().size(), 1u) << c.name;
+    EXPECT_EQ(Logged()[0], std::string("SYSTEM EXCEPTION! ZDrawerToZBitmap::") + c.name);
+    drawer.failure = FailingDrawer::Failure::Framework;
+    c.draw(drawer, pen);
+    EXPECT_EQ(Logged().size(), 1u) << c.name;
+    // A failed chain call leaves the pens and the point count as they were.
+    EXPECT_EQ(drawer.GetPointCount(), 1) << c.name;
+    EXPECT_EQ(target.PenPoint(), (ZPoint{1, 1})) << c.name;
+    for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(target.Pixels()[i], 0xFF102030u) << c.name;
+    // Without a target nothing is drawn and no loop is reached.
+    FailingDrawer measuring(nullptr);
+    measuring.failure = FailingDrawer::Failure::Other;
+    c.draw(measuring, pen);
+    EXPECT_EQ(measuring.loops, 0) << c.name;
+  }
 }

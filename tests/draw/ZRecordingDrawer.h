@@ -101,11 +101,11 @@ class ZRecordingDrawer : public ZDrawer {
                                ZPoint o) override {
     Log("PaintHorizontalPolyLine", pts[0], o);
   }
-  void PaintHorizontalGraph(std::vector<ZDoublePoint>& pts, int32_t, ZGraphColors&, ZBlendMode,
+  void PaintHorizontalGraph(ZGraphPoints& pts, int32_t, ZGraphColors&, ZBlendMode,
                             ZPoint o) override {
     Log("PaintHorizontalGraph", pts[0], o);
   }
-  void PaintHorizontalIntervalGraph(std::vector<ZDoublePoint>& pts, std::span<const ZDoublePoint>,
+  void PaintHorizontalIntervalGraph(ZGraphPoints& pts, std::span<const ZDoublePoint>,
                                     uint32_t, ZBlendMode, ZPoint o) override {
     Log("PaintHorizontalIntervalGraph", pts[0], o);
   }

@@ -36,6 +36,8 @@ TEST(ZDrawerProxy, MovesPositionsInAndTheClipOut) {
   const ZPen pen;
   std::vector<ZPoint> points{{7, 8}};
   std::vector<ZDoublePoint> doubles{{7.5, 8.5}};
+  ZGraphPoints graph;
+  graph.Append({7.5, 8.5});
   ZString text;
   alignas(16) unsigned char fontStorage[16] = {};  // the recording drawer never reads the font
   ZFont* font = reinterpret_cast<ZFont*>(fontStorage);
@@ -77,7 +79,7 @@ TEST(ZDrawerProxy, MovesPositionsInAndTheClipOut) {
        "FillPolygonF (7.5,8.5) (11,22)"},
       {[&] { proxy.PaintHorizontalPolyLine(doubles, pen, ZPoint{1, 2}); },
        "PaintHorizontalPolyLine (7.5,8.5) (11,22)"},
-      {[&] { proxy.PaintHorizontalIntervalGraph(doubles, doubles, 0, 1, ZPoint{1, 2}); },
+      {[&] { proxy.PaintHorizontalIntervalGraph(graph, doubles, 0, 1, ZPoint{1, 2}); },
        "PaintHorizontalIntervalGraph (7.5,8.5) (11,22)"},
       {[&] { proxy.SetPixel(ZPoint{0, 0}, 0); }, "SetPixel (10,20)"},
   };

@@ -1,4 +1,4 @@
-#include "dsp/filters/ZLineClip.h"
+#include "core/ZLineClip.h"
 
 #include <utility>
 

@@ -1,0 +1,143 @@
+#pragma once
+// What every stretching loop shares: the clipping and mapping of a destination rectangle onto a
+// source rectangle given in float source pixels (pixel centres at integers), and the conversions
+// of sample positions to pixel indices.
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "draw/ZGeometry.h"
+
+// trunc(v) as an int32, saturating at the ends of the range; NaN gives 0.
+inline int32_t ZFloatToInt(float v) noexcept {
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v > -2147483648.0f) return static_cast<int32_t>(v);
+  return v == v ? INT32_MIN : 0;
+}
+
+// Round to nearest, halves to even (the default rounding mode), saturating as ZFloatToInt. The
+// samplers call it per pixel: the vector conversion rounds in that mode in one instruction.
+inline int32_t ZRoundToInt(float v) noexcept {
+#if defined(__SSE2__)
+  if (v > -2147483520.0f && v < 2147483520.0f) return _mm_cvtss_si32(_mm_set_ss(v));
+#endif
+  return ZFloatToInt(std::nearbyint(v));
+}
+
+// (b x w + a x (255 - w)) >> 8 per byte; w = 0 gives a and w = 255 gives b exactly. Two bytes
+// share a 32-bit word in 16-bit halves: each product is at most 255 x 255.
+inline uint32_t ZMixBytes(uint32_t a, uint32_t b, uint32_t w) noexcept {
+  if (w == 0) return a;
+  if (w == 255) return b;
+  const uint32_t v = 255 - w;
+  const uint32_t even = (((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8) & 0x00FF00FFu;
+  const uint32_t odd = ((((b >> 8) & 0x00FF00FFu) * w + ((a >> 8) & 0x00FF00FFu) * v) >> 8) &
+                       0x00FF00FFu;
+  return even | (odd << 8);
+}
+
+// ZMixBytes(a[i], b[i], w) for i in 0..count-1, into out.
+inline void ZMixByteRows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t count,
+                         uint32_t w) noexcept {
+  int32_t i = 0;
+  if (w != 0 && w != 255) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(w));
+    const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(255 - w));
+    // Each 16-bit sum is at most 255 x 255.
+    const auto mix = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(y, wb), _mm_mullo_epi16(x, wa)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i low = mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+      const __m128i high = mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+  }
+  for (; i < count; ++i) out[i] = ZMixBytes(a[i], b[i], w);
+}
+
+// Mixes of horizontal neighbours: out[i] = ZMixBytes(row[base[i]], row[base[i] + 1], w) where
+// weights[i] holds the pair of ZMixWeights16(w). Every base[i] + 1 lies inside the row.
+inline void ZMixNeighbours(uint32_t* out, const uint32_t* row, const int32_t* base,
+                           const uint32_t* weights, int32_t count) noexcept {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // The two neighbours' bytes interleaved (L.b R.b L.g R.g ...), as 16-bit lanes per pixel pair.
+  const auto pair = [&](int32_t k) {
+    const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + base[k]));
+    return _mm_unpacklo_epi8(p, _mm_srli_si128(p, 4));
+  };
+  for (; i + 2 <= count; i += 2) {
+    const __m128i both = _mm_unpacklo_epi64(pair(i), pair(i + 1));
+    const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi8(both, zero),
+                                         _mm_set1_epi32(static_cast<int32_t>(weights[i])));
+    const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi8(both, zero),
+                                          _mm_set1_epi32(static_cast<int32_t>(weights[i + 1])));
+    const __m128i words =
+        _mm_packs_epi32(_mm_srli_epi32(first, 8), _mm_srli_epi32(second, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, zero));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t w = weights[i] >> 16 == 256 ? 255 : weights[i] >> 16;
+    out[i] = ZMixBytes(row[base[i]], row[base[i] + 1], w);
+  }
+}
+
+// The weights of ZMixBytes(a, b, w) as a pair of 16-bit lanes (a's low, b's high): 255 - w and w
+// in between, 256 and 0 at w = 0, 0 and 256 at w = 255, which give its exact ends.
+constexpr uint32_t ZMixWeights16(uint32_t w) noexcept {
+  const uint32_t a = w == 0 ? 256 : 255 - w;
+  const uint32_t b = w == 255 ? 256 : w;
+  return a | (b << 16);
+}
+
+// round-to-nearest-even(255 x fraction) taken as a byte.
+inline uint32_t ZWeightByte(float fraction) noexcept {
+  return static_cast<uint8_t>(ZRoundToInt(255.0f * fraction));
+}
+
+// The base column (or row) of a bilinear sample at x in a run of count >= 1 pixels: trunc(x),
+// 0 below the run, and count - 2 from the last pixel on, so that base and base + 1 are inside.
+inline int32_t ZBilinearBase(float x, int32_t count) noexcept {
+  const int32_t i = ZFloatToInt(x);
+  if (i < 0) return 0;
+  if (i >= count - 1) return count >= 2 ? count - 2 : 0;
+  return i;
+}
+
+// The clipped destination with the source position of its first pixel and the steps per pixel.
+struct ZStretchMap {
+  ZRect dst;
+  float sx1 = 0;
+  float sy1 = 0;
+  float stepX = 0;
+  float stepY = 0;
+};
+
+// Maps dst (inclusive) onto the source rectangle of a source of size `source`: cuts what lies
+// outside clip, moves a start left of or above the source to where the source begins and an
+// end beyond it to its last pixel. Returns false when nothing is left to draw.
+bool ZMapStretch(const ZRect& dst, ZSize source, const ZRect& clip, float sx1, float sy1,
+                 float sx2, float sy2, ZStretchMap& map) noexcept;
+
+// Calls visit(x, y, u, v) for every pixel of the mapped rectangle, row by row, with its source
+// position (u, v).
+template <class Visit>
+void ZForEachStretchPixel(const ZStretchMap& map, Visit&& visit) {
+  for (int32_t y = map.dst.y1; y <= map.dst.y2; ++y) {
+    const float v = static_cast<float>(y - map.dst.y1) * map.stepY + map.sy1;
+    for (int32_t x = map.dst.x1; x <= map.dst.x2; ++x)
+      visit(x, y, static_cast<float>(x - map.dst.x1) * map.stepX + map.sx1, v);
+  }
+}

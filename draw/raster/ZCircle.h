@@ -1,0 +1,147 @@
+#pragma once
+// The circle outline and the filled disc, both around a whole-pixel centre with a whole-pixel
+// radius, in any pixel operation (ZShapeBlend<M>). Positions and products are 64-bit, so any
+// radius is safe; the coverage arithmetic is single precision as the outline's look depends on it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "draw/ZBitmap.h"
+#include "draw/raster/ZShapeBlend.h"
+
+// Visits every pixel of the anti-aliased one-pixel outline once, as visit(x, y, coverage), with
+// coverages 0..255 (the caller skips 0). The two pixels straddling the exact distance in each
+// column of the first octant share its fraction; the other octants mirror it; the four axis
+// pixels come first, at full coverage. Radius 0 is the centre alone; a negative radius is empty.
+template <class Visit>
+void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
+  if (radius < 0) return;
+  const int64_t cx = centre.x;
+  const int64_t cy = centre.y;
+  const int64_t r = radius;
+  if (r == 0) {
+    visit(cx, cy, 255u);
+    return;
+  }
+  visit(cx, cy + r, 255u);
+  visit(cx, cy - r, 255u);
+  visit(cx + r, cy, 255u);
+  visit(cx - r, cy, 255u);
+  // The exact distance from the centre along the other axis at column v.
+  auto distanceAt = [r](int64_t v) { return std::sqrt(static_cast<float>((r - v) * (r + v))); };
+  auto outerPixels = [&](int64_t v, int64_t u, uint32_t c, int count) {
+    visit(cx + v, cy + u, c);
+    visit(cx + v, cy - u, c);
+    visit(cx - v, cy + u, c);
+    visit(cx - v, cy - u, c);
+    if (count == 4) return;
+    visit(cx + u, cy + v, c);
+    visit(cx + u, cy - v, c);
+    visit(cx - u, cy + v, c);
+    visit(cx - u, cy - v, c);
+  };
+  int64_t v = 1;
+  float w = distanceAt(v);
+  int64_t u = static_cast<int64_t>(w + 1.0f);
+  for (;;) {
+    const float e = std::fabs(static_cast<float>(u) - w);
+    const uint32_t outer = static_cast<uint32_t>(static_cast<int32_t>(255.0f - e * 255.0f)) & 255u;
+    const uint32_t inner = 255u - outer;
+    if (v + 1 >= u) {
+      if (v < u) {
+        outerPixels(v, u, outer, 8);
+        // The transposed inner pixels lie on the diagonals: the same four pixels.
+        if (outer != 255u) outerPixels(v, u - 1, inner, 4);
+      } else if (v == u) {
+        outerPixels(v, u, outer, 4);
+      }
+      // v > u: single-precision rounding ended the walk past the diagonal; those four pixels
+      // are the last column's inner pixels, already written.
+      return;
+    }
+    outerPixels(v, u, outer, 8);
+    if (outer != 255u) {
+      visit(cx + v, cy + u - 1, inner);
+      visit(cx + v, cy - u + 1, inner);
+      visit(cx - v, cy + u - 1, inner);
+      visit(cx - v, cy - u + 1, inner);
+      visit(cx + u - 1, cy + v, inner);
+      visit(cx + u - 1, cy - v, inner);
+      visit(cx - u + 1, cy + v, inner);
+      visit(cx - u + 1, cy - v, inner);
+    }
+    ++v;
+    w = distanceAt(v);
+    u = static_cast<int64_t>(w + 1.0f);
+  }
+}
+
+// The outline into target's clip rectangle, each pixel tested by itself.
+template <class Blend>
+void ZDrawCircleOutline(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& blend) {
+  const ZRect clip = target.Clip();
+  const int64_t r = radius;
+  if (clip.x2 < centre.x - r || centre.x + r < clip.x1 || clip.y2 < centre.y - r ||
+      centre.y + r < clip.y1)
+    return;
+  ZWalkCircleOutline(centre, radius, [&](int64_t x, int64_t y, uint32_t coverage) {
+    ZPlotShapePixel(target, clip, x, y, coverage, blend);
+  });
+}
+
+// Half width of row i of the disc of radius r (0 when the row is empty).
+inline int64_t ZDiscHalfWidth(int64_t r, int64_t i) noexcept {
+  const double offset = static_cast<double>(static_cast<float>(i < 0 ? -i : i)) - 0.5;
+  const float t = static_cast<float>(static_cast<double>(r * r) - offset * offset);
+  if (t < 0.0f) return -1;
+  return static_cast<int64_t>(std::sqrt(t) + 0.5f);
+}
+
+// Coverage of pixel (j, i) of the rim of the disc of radius r: 255 x (r + 1 - distance), limited
+// to 0..255, rounded half to even.
+inline uint32_t ZDiscRimCoverage(int64_t r, int64_t j, int64_t i) noexcept {
+  const float d = std::sqrt(static_cast<float>(j * j + i * i));
+  const float c = std::clamp((static_cast<float>(r) - d) + 1.0f, 0.0f, 1.0f);
+  return static_cast<uint32_t>(std::nearbyint(c * 255.0f));
+}
+
+// The disc with an anti-aliased rim, row by row from the top, each pixel once. The top and
+// bottom rows of the disc take their rim coverage at every pixel, the other rows at their two
+// ends; that is decided on the whole disc, so the clip never changes a pixel's coverage.
+template <class Blend>
+void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& blend) {
+  if (radius <= 0) return;
+  const ZRect clip = target.Clip();
+  const int64_t cx = centre.x;
+  const int64_t cy = centre.y;
+  const int64_t r = radius;
+  if (cx - r > clip.x2 || cx + r < clip.x1 || cy - r > clip.y2 || cy + r < clip.y1) return;
+  const int64_t top = std::max(-r, clip.y1 - cy);
+  const int64_t bottom = std::min(r, clip.y2 - cy);
+  const int64_t width = target.Width();
+  auto rim = [&](uint32_t* row, int64_t j, int64_t i) {
+    const uint32_t coverage = ZDiscRimCoverage(r, j, i);
+    if (coverage != 0) blend(row[cx + j], coverage);
+  };
+  for (int64_t i = top; i <= bottom; ++i) {
+    const int64_t h = ZDiscHalfWidth(r, i);
+    if (h < 0) continue;
+    const int64_t left = std::max(-h, clip.x1 - cx);
+    const int64_t right = std::min(h, clip.x2 - cx);
+    if (left > right) continue;
+    uint32_t* row = target.Pixels() + (cy + i) * width;
+    if (i == -r || i == r) {
+      for (int64_t j = left; j <= right; ++j) rim(row, j, i);
+      continue;
+    }
+    // Left to right: the left end, the span, the right end.
+    const bool leftEnd = left == -h;
+    const bool rightEnd = right == h;
+    const int64_t first = leftEnd ? left + 1 : left;
+    const int64_t last = rightEnd ? right - 1 : right;
+    if (leftEnd) rim(row, left, i);
+    if (first <= last) blend.Span(row + cx + first, static_cast<int32_t>(last - first + 1));
+    if (rightEnd) rim(row, right, i);
+  }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The anti-aliased float line: the segment is clipped to the pixel centres of the clip
+// rectangle, walked in steps of length 1 along itself (in x, or in y within 0.001 of vertical),
+// and every point of the walk is spread over the 2 x 2 pixels around it with 8-bit bilinear
+// weights. Neighbouring splats share pixels and blend into them again. op is a coverage step.
+
+#include <cmath>
+#include <cstdint>
+
+#include "draw/ZBitmap.h"
+#include "draw/ZGeometry.h"
+
+namespace ZRaster {
+
+// Clips the segment in place (p becomes the left end). False, for nothing to draw, also when a
+// coordinate is not finite or when coordinates so large that the clip lost its precision left
+// a point off the clip: the walk always stays within the clip rectangle.
+bool ClipSegmentF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept;
+
+// Calls visit(x, y) at every point of the walk over the clipped segment p (left end) to q.
+template <class Visit>
+void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit&& visit) {
+  const double dx = q.x - p.x;
+  const double dy = q.y - p.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  double sx = 1.0;
+  double sy = 0.0;
+  if (length != 0.0) {
+    const double r = 1.0 / length;
+    sx = dx * r;
+    sy = dy * r;
+  }
+  constexpr double kEnd = static_cast<double>(1.2e-38f);
+  if (std::fabs(sx) >= 0.001) {
+    for (double x = p.x, y = p.y; !(x > q.x + kEnd); x += sx, y += sy) visit(x, y);
+    return;
+  }
+  if (!(q.y >= p.y)) {
+    std::swap(p, q);
+    sx = -sx;
+    sy = -sy;
+  }
+  for (double x = p.x, y = p.y; !(y > q.y + kEnd); x += sx, y += sy) visit(x, y);
+}
+
+// The 2 x 2 splat of (x, y): weights summing to 65535, coverage w >> 8, a pixel touched only
+// when w >= 256 and it lies inside the clip.
+template <class Op>
+void Splat(ZBitmap& bitmap, double x, double y, const Op& op) {
+  const ZRect& clip = bitmap.Clip();
+  uint32_t* pixels = bitmap.Pixels();
+  const auto ix = static_cast<int32_t>(x);
+  const auto iy = static_cast<int32_t>(y);
+  const uint32_t fx = static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u;
+  const uint32_t fy = static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u;
+  const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
+    if (w < 256 || px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return;
+    op(pixels[px + int64_t{py} * bitmap.Width()], w >> 8);
+  };
+  touch(ix + 1, iy + 1, (fx + 1) * fy);
+  touch(ix + 1, iy, (fx + 1) * (255 - fy));
+  touch(ix, iy + 1, (256 - fx) * fy);
+  touch(ix, iy, (256 - fx) * (255 - fy));
+}
+
+// One segment in place: clipped (the points change) and walked, a splat at every walk point.
+template <class Op>
+void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) {
+  if (bitmap.Pixels() == nullptr || !ClipSegmentF(bitmap.Clip(), from, to)) return;
+  WalkSegmentF(from, to, [&](double x, double y) { Splat(bitmap, x, y, op); });
+}
+
+// A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
+// the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
+// reaches it only when the length is whole). True when to was splatted.
+template <class Op>
+bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
+                   const Op& op) {
+  ZDoublePoint p = from;
+  ZDoublePoint q = to;
+  if (bitmap.Pixels() == nullptr || !ClipSegmentF(bitmap.Clip(), p, q)) return false;
+  // Walk points this close to a joint are the joint itself, off by the walk's rounding.
+  constexpr double kJoint = 1e-6;
+  const auto at = [](ZDoublePoint j, double x, double y) {
+    return std::fabs(j.x - x) < kJoint && std::fabs(j.y - y) < kJoint;
+  };
+  bool endSplatted = false;
+  WalkSegmentF(p, q, [&](double x, double y) {
+    if (fromSplatted && at(from, x, y)) return;
+    if (at(to, x, y)) {
+      if (endSplatted) return;
+      endSplatted = true;
+    }
+    Splat(bitmap, x, y, op);
+  });
+  if (!endSplatted && (at(to, p.x, p.y) || at(to, q.x, q.y))) {
+    Splat(bitmap, to.x, to.y, op);
+    endSplatted = true;
+  }
+  return endSplatted;
+}
+
+}  // namespace ZRaster

@@ -1,0 +1,110 @@
+#pragma once
+// The scan-line fill of closed outlines: whole pixels at full coverage, the non-zero winding
+// rule counted on the two half-rows of every row, x in 16.16 fixed point recomputed exactly from
+// each edge's end points on every row. A drawer keeps one ZPolygonFill so that the edge list,
+// the active list and the sort's scratch block keep their storage from call to call (and a large
+// outline never puts its scratch on the stack).
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "draw/ZBitmap.h"
+#include "draw/ZGeometry.h"
+
+// One non-horizontal edge. currentX: x on the row being filled, 16.16; on entry topX << 16.
+// direction: +1 when the outline runs down along the edge, -1 when it runs up.
+struct ZPolygonEdge {
+  int32_t currentX;
+  int32_t topX;
+  int32_t topY;
+  int32_t bottomX;
+  int32_t bottomY;
+  int32_t direction;
+
+  bool operator==(const ZPolygonEdge&) const = default;
+};
+
+class ZPolygonFill {
+ public:
+  // Each Set replaces the edge list by the closed outline through points moved by origin (last
+  // point back to the first; horizontal edges left out), records in outline order starting with
+  // the closing edge. False, with an empty list, when a vertex cannot be formed: an integer sum
+  // outside 32 bits, or a double coordinate that is not finite or whose floor leaves 32 bits.
+  // Double vertices are the floor of point + origin, formed in double.
+  bool SetOutline(std::span<const ZPoint> points, ZPoint origin);
+  bool SetOutline(std::span<const ZDoublePoint> points, ZPoint origin);
+
+  // Builds an edge list edge by edge, for outlines of several contours: from -> to in the
+  // outline's direction; a horizontal edge is left out.
+  void ClearEdges() noexcept { edges_.clear(); }
+  void AddEdge(ZPoint from, ZPoint to);
+
+  // The edge list; in outline order until Fill sorts it.
+  std::span<const ZPolygonEdge> Edges() const noexcept { return edges_; }
+
+  // Writes every pixel inside the outline and inside target's clip once, through blend.Span.
+  template <class Blend>
+  void Fill(ZBitmap& target, const Blend& blend);
+
+ private:
+  // Sorts the edges by top row, x, bottom x, top x and starts the active list on the first row.
+  int32_t Begin();
+  // Moves the active list on to the next outline's first row when it ran empty; false when
+  // no edge is left.
+  bool SkipToNextOutline(int32_t& y);
+  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x.
+  void Advance(int32_t y);
+  void SortActive();
+  static int64_t Weight(const ZPolygonEdge& edge, int32_t y) noexcept {
+    return edge.topY < y && y < edge.bottomY ? 2 * edge.direction : edge.direction;
+  }
+
+  std::vector<ZPolygonEdge> edges_;
+  std::vector<ZPolygonEdge> active_;
+  std::vector<ZPolygonEdge> scratch_;
+  size_t next_ = 0;
+};
+
+template <class Blend>
+void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
+  const ZRect clip = target.Clip();
+  if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
+  const int64_t width = target.Width();
+  for (int32_t y = Begin(); y <= clip.y2;) {
+    if (active_.empty()) {
+      if (!SkipToNextOutline(y)) return;
+      continue;
+    }
+    if (y >= clip.y1) {
+      uint32_t* row = target.Pixels() + y * width;
+      // The runs are formed as without a clip and then cut to it, so that the clip never
+      // changes which pixels a run writes (a run narrower than a pixel keeps its pixel).
+      int64_t earliest = std::numeric_limits<int64_t>::min();
+      const size_t count = active_.size();
+      for (size_t k = 0; k < count;) {
+        const int64_t start = std::max((int64_t{active_[k].currentX} + 0xFFFF) >> 16, earliest);
+        if (start > clip.x2) break;
+        int64_t sum = Weight(active_[k], y);
+        size_t l = k + 1;
+        for (; l < count; ++l) {
+          sum += Weight(active_[l], y);
+          if (sum == 0) break;
+        }
+        // A run no edge closes (an outline that is not closed) ends the row.
+        if (l == count) break;
+        // A run always writes its first pixel, also between edges less than a pixel apart.
+        const int64_t end = std::max(int64_t{active_[l].currentX >> 16}, start);
+        earliest = end + 1;
+        const int64_t first = std::max(start, int64_t{clip.x1});
+        const int64_t last = std::min(end, int64_t{clip.x2});
+        if (first <= last) blend.Span(row + first, static_cast<int32_t>(last - first + 1));
+        k = l + 1;
+      }
+    }
+    Advance(y);
+    ++y;
+  }
+}

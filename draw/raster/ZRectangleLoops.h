@@ -1,0 +1,80 @@
+#pragma once
+// The rectangle loops: spans, fills and one-pixel outlines at full coverage, in memory order,
+// each clipped once against the bitmap's clip rectangle. op is a coverage step (ZCoverageOp).
+
+#include <algorithm>
+#include <cstdint>
+
+#include "draw/ZBitmap.h"
+#include "draw/blend/ZBlendPixel.h"
+
+namespace ZRaster {
+
+// Columns from min(xa, xb) to max(xa, xb) of row y, inside the clip.
+template <class Op>
+void HLine(ZBitmap& bitmap, int32_t xa, int32_t y, int32_t xb, const Op& op) {
+  const ZRect& clip = bitmap.Clip();
+  uint32_t* pixels = bitmap.Pixels();
+  if (pixels == nullptr || y < clip.y1 || y > clip.y2) return;
+  const int32_t left = std::max(std::min(xa, xb), clip.x1);
+  const int32_t right = std::min(std::max(xa, xb), clip.x2);
+  uint32_t* row = pixels + int64_t{y} * bitmap.Width();
+  for (int32_t x = left; x <= right; ++x) op(row[x], 255);
+}
+
+// Rows from min(ya, yb) to max(ya, yb) of column x, inside the clip.
+template <class Op>
+void VLine(ZBitmap& bitmap, int32_t x, int32_t ya, int32_t yb, const Op& op) {
+  const ZRect& clip = bitmap.Clip();
+  uint32_t* pixels = bitmap.Pixels();
+  if (pixels == nullptr || x < clip.x1 || x > clip.x2) return;
+  const int32_t top = std::max(std::min(ya, yb), clip.y1);
+  const int32_t bottom = std::min(std::max(ya, yb), clip.y2);
+  const int64_t width = bitmap.Width();
+  for (int32_t y = top; y <= bottom; ++y) op(pixels[x + y * width], 255);
+}
+
+// Every pixel of rect (corners in order) inside the clip, row by row. AlphaBlend runs a row
+// form over the colour; Add and Subtract run their source-row form on a row of the colour: at
+// opacity 255 the source form's effective alpha is the colour's own, as the coverage form's at
+// full coverage. Both give the colour operation's bytes.
+template <class Op>
+void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& op) {
+  uint32_t* pixels = bitmap.Pixels();
+  if (pixels == nullptr || bitmap.ClipRect(rect)) return;
+  const int32_t count = rect.x2 - rect.x1 + 1;
+  constexpr int32_t kChunk = 256;
+  constexpr bool kSourceRow = requires(uint32_t* row) {
+    ZBlend::ZSourceBlend<Op::kMode>{255}.Row(row, row, 1);
+  };
+  uint32_t colors[kSourceRow ? kChunk : 1];
+  if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
+  for (int32_t y = rect.y1; y <= rect.y2; ++y) {
+    uint32_t* row = pixels + rect.x1 + int64_t{y} * bitmap.Width();
+    int32_t done = 0;
+    if (count < 4) {
+      // Narrow fills (the columns of a gradient) gain nothing from a row form.
+    } else if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; }) {
+      done = ZBlend::AlphaBlendColorRowVector(row, count, op.color);
+    } else if constexpr (kSourceRow) {
+      const ZBlend::ZSourceBlend<Op::kMode> rowOp{255};
+      for (; done < count; done += kChunk)
+        rowOp.Row(row + done, colors, std::min(kChunk, count - done));
+    }
+    for (int32_t x = done; x < count; ++x) op(row[x], 255);
+  }
+}
+
+// The outline of rect (corners in order): row y1, row y2, then columns x1 and x2 between them.
+// A row or column shared by both sides of a one-pixel-thin rectangle is drawn once. An edge
+// outside the clip is left out, never moved onto the clip's boundary.
+template <class Op>
+void RectangleOutline(ZBitmap& bitmap, const ZRect& rect, const Op& op) {
+  HLine(bitmap, rect.x1, rect.y1, rect.x2, op);
+  if (rect.y2 != rect.y1) HLine(bitmap, rect.x1, rect.y2, rect.x2, op);
+  if (int64_t{rect.y2} - rect.y1 < 2) return;
+  VLine(bitmap, rect.x1, rect.y1 + 1, rect.y2 - 1, op);
+  if (rect.x2 != rect.x1) VLine(bitmap, rect.x2, rect.y1 + 1, rect.y2 - 1, op);
+}
+
+}  // namespace ZRaster

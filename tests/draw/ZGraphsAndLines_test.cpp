@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "draw/ZBitmap.h"
+#include "draw/ZDrawerToZBitmap.h"
+#include "draw/ZGraphColors.h"
+#include "tests/draw/ZDrawerFailures.h"
+#include "tests/draw/ZShapeCoverage.h"
+
+namespace M = ZBlendModes;
+
+namespace {
+
+// Records the line chain the poly-lines run through.
+class LineChainDrawer : public ZDrawerToZBitmap {
+ public:
+  using ZDrawerToZBitmap::ZDrawerToZBitmap;
+  std::vector<std::string> calls;
+
+  void LineTo(ZPoint p, const ZPen& pen) override {
+    calls.push_back("LineTo " + std::to_string(p.x) + "," + std::to_string(p.y) + " " +
+                    std::to_string(pen.mode));
+  }
+  void LineToF(ZDoublePoint p, const ZPen&) override {
+    std::ostringstream text;
+    text << "LineToF " << p.x << "," << p.y;
+    calls.push_back(text.str());
+  }
+  void EndLineChain() override { calls.push_back("End"); }
+};
+
+// Counts its questions; throws when asked to.
+class CountingColors : public ZGraphColors {
+ public:
+  using ZGraphColors::ZGraphColors;
+  mutable int asked = 0;
+  bool fail = false;
+  uint32_t& GetSecondColor(uint32_t& color, float position) const override {
+    ++asked;
+    if (fail) throw std::runtime_error("no colour");
+    return ZGraphColors::GetSecondColor(color, position);
+  }
+};
+
+// Its double polygon fill fails.
+class FailingFillDrawer : public ZDrawerToZBitmap {
+ public:
+  using ZDrawerToZBitmap::ZDrawerToZBitmap;
+  using ZDrawerToZBitmap::FillPolygon;
+  void FillPolygon(std::span<const ZDoublePoint>, uint32_t, ZBlendMode, ZPoint) override {
+    throw std::runtime_error("fill");
+  }
+};
+
+void SetGraph(ZGraphPoints& list, std::initializer_list<ZDoublePoint> points) {
+  for (const ZDoublePoint& p : points) list.Append(p);
+}
+
+size_t CountColored(const ZBitmap& bitmap, uint32_t color) {
+  size_t n = 0;
+  for (int32_t i = 0; i < bitmap.Width() * bitmap.Height(); ++i) n += bitmap.Pixels()[i] == color;
+  return n;
+}
+
+}  // namespace
+
+TEST(ZPolyLine, RunsOneChainThroughTheDrawersLineOperations) {
+  ZBitmap bitmap(ZSize{8, 8});
+  LineChainDrawer drawer(&bitmap);
+  const ZPen pen{0xFF000000u, 10, M::Invert};
+  const std::vector<ZPoint> points{{0, 0}, {4, 0}, {4, 0}, {4, 4}};
+  drawer.PolyLine(points, pen, ZPoint{1, 2});
+  EXPECT_EQ(drawer.calls, (std::vector<std::string>{"End", "LineTo 1,2 14", "LineTo 5,2 14",
+                                                     "LineTo 5,6 14"}));
+
+  const std::vector<ZPoint> same{{3, 3}, {3, 3}, {3, 3}};
+  drawer.calls.clear();
+  drawer.PolyLine(same, pen, ZPoint{});
+  EXPECT_EQ(drawer.calls, (std::vector<std::string>{"End", "LineTo 3,3 14"}));
+
+  // Fewer than two points or a mode outside 1..26: no call, the chain and position stay.
+  drawer.calls.clear();
+  drawer.PolyLine(std::span<const ZPoint>(points.data(), 1), pen, ZPoint{});
+  for (ZBlendMode mode : {0, 27, -1}) drawer.PolyLine(points, ZPen{0, 1, mode}, ZPoint{});
+  EXPECT_TRUE(drawer.calls.empty());
+
+  // A point whose sum with the origin leaves 32 bits ends the chain.
+  const std::vector<ZPoint> far{{0, 0}, {5, 0}, {INT32_MAX, 0}, {5, 5}};
+  drawer.PolyLine(far, pen, ZPoint{1, 0});
+  EXPECT_EQ(drawer.calls, (std::vector<std::string>{"End", "LineTo 1,0 14", "LineTo 6,0 14"}));
+
+  // Doubles: points within 1e-10 of the last one drawn to in both coordinates are one point.
+  const std::vector<ZDoublePoint> doubles{{0, 0}, {5e-11, 5e-11}, {9e-11, 0}, {1e-10, 0}, {3, 0.5}};
+  for (bool horizontal : {false, true}) {
+    drawer.calls.clear();
+    if (horizontal)
+      drawer.PaintHorizontalPolyLine(doubles, pen, ZPoint{2, 0});
+    else
+      drawer.PolyLineF(doubles, pen, ZPoint{2, 0});
+    EXPECT_EQ(drawer.calls,
+              (std::vector<std::string>{"End", "LineToF 2,0", "LineToF 2,0", "LineToF 5,0.5"}));
+  }
+}
+
+TEST(ZGraphs, FillTheAreaToTheBaseRowAndGiveTheListBack) {
+  const struct {
+    std::initializer_list<ZDoublePoint> graph;
+    int32_t base;
+  } squares[] = {{{{0, 0}, {10, 0}}, 10}, {{{0, 10}, {10, 10}}, 0}};
+  for (const auto& square : squares) {
+    ZBitmap bitmap = ClearedBitmap(20, 20);
+    ZGraphPoints graph;
+    SetGraph(graph, square.graph);
+    CountingColors asked(0xFF0000FFu, 0xFF00FF00u);
+    ZDrawerToZBitmap(&bitmap).PaintHorizontalGraph(graph, square.base, asked, M::Copy, ZPoint{});
+    EXPECT_EQ(CountColored(bitmap, 0xFF00FF00u), 121u);
+    EXPECT_EQ(Coverages(bitmap).size(), 121u);
+    EXPECT_EQ(asked.asked, 1);
+    EXPECT_EQ(graph.Count(), 2);
+  }
+  // The band between two curves.
+  ZBitmap bitmap = ClearedBitmap(20, 20);
+  ZGraphPoints upper;
+  SetGraph(upper, {{0, 0}, {10, 0}});
+  const std::vector<ZDoublePoint> lower{{0, 10}, {10, 10}};
+  ZDrawerToZBitmap(&bitmap).PaintHorizontalIntervalGraph(upper, lower, kShapeColor, M::Copy,
+                                                         ZPoint{});
+  EXPECT_EQ(CountColored(bitmap, kShapeColor), 121u);
+  EXPECT_EQ(upper.Count(), 2);
+
+  // One point: nothing drawn, no colour asked, the list as it was.
+  ZGraphPoints one;
+  SetGraph(one, {{3, 3}});
+  CountingColors asked(0, 0xFFFFFFFFu);
+  ZDrawerToZBitmap(&bitmap).PaintHorizontalGraph(one, 10, asked, M::Copy, ZPoint{});
+  EXPECT_EQ(asked.asked, 0);
+  EXPECT_EQ(one.Count(), 1);
+  EXPECT_EQ(one.Capacity(), 1);
+}
+
+TEST(ZGraphs, TheListKeepsItsCapacityRulesAlsoWhenTheOperationFails) {
+  LogWatch watch;
+  ZBitmap bitmap = ClearedBitmap(40, 40);
+  for (bool fail : {false, true}) {
+    for (const auto& [count, capacity, after] : {std::array{31, 31, 31}, std::array{40, 64, 64}}) {
+      ZGraphPoints graph;
+      graph.SetCapacity(capacity);
+      graph.SetCount(count);
+      for (int32_t i = 0; i < count; ++i) graph[i] = ZDoublePoint{double(i), double(i % 7)};
+      const ZDoublePoint* block = graph.Data();
+      CountingColors colors(0, kShapeColor);
+      colors.fail = fail;
+      ZDrawerToZBitmap(&bitmap).PaintHorizontalGraph(graph, 20, colors, M::Copy, ZPoint{});
+      EXPECT_EQ(graph.Count(), count);
+      EXPECT_EQ(graph.Capacity(), after);
+      if (capacity == 64) {
+        EXPECT_EQ(graph.Data(), block);
+      }
+      EXPECT_EQ(graph[count - 1].x, count - 1.0);
+    }
+  }
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "SYSTEM EXCEPTION! ZDrawerToZBitmap::PaintHorizontalGraph",
+                          "SYSTEM EXCEPTION! ZDrawerToZBitmap::PaintHorizontalGraph"}));
+
+  // The graphs fill through the drawer's own double FillPolygon.
+  Logged().clear();
+  FailingFillDrawer drawer(&bitmap);
+  ZGraphPoints upper;
+  SetGraph(upper, {{0, 0}, {10, 0}});
+  const std::vector<ZDoublePoint> lower{{0, 10}, {10, 10}};
+  drawer.PaintHorizontalIntervalGraph(upper, lower, kShapeColor, M::Copy, ZPoint{});
+  EXPECT_EQ(upper.Count(), 2);
+  EXPECT_EQ(Logged(), std::vector<std::string>{
+                          "SYSTEM EXCEPTION! ZDrawerToZBitmap::PaintHorizontalIntervalGraph"});
+}
+
+TEST(ZSetPixel, StoresTheColourVerbatimInsideTheClipOnly) {
+  ZBitmap bitmap(ZSize{10, 10});
+  bitmap.Fill(0xFFFFFFFFu);
+  ZDrawerToZBitmap drawer(&bitmap);
+  drawer.SetClipRect(ZRect{2, 3, 6, 7});
+  drawer.SetPixel(ZPoint{6, 7}, 0x00123456u);
+  EXPECT_EQ(bitmap.Pixels()[6 + 7 * 10], 0x00123456u);
+  for (const ZPoint outside : {ZPoint{7, 7}, ZPoint{1, 3}, ZPoint{4, 2}, ZPoint{4, 8}})
+    drawer.SetPixel(outside, 0);
+  drawer.SetClipRect(ZRect{5, 5, 4, 4});
+  drawer.SetPixel(ZPoint{5, 5}, 0);
+  EXPECT_EQ(CountColored(bitmap, 0xFFFFFFFFu), 99u);
+}
