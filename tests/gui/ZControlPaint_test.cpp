@@ -103,7 +103,7 @@ TEST_F(ZPaintTest, FullRepaintModeRepaintsTheWholeWindow) {
 TEST_F(ZPaintTest, OverlappingSiblingsAndEmptyControlsPaintInOrder) {
   ZBox& lower = Add(*root, "lower", {10, 10}, {40, 40});
   Add(*root, "upper", {30, 30}, {40, 40});
-  ZBox& empty = Add(*root, "empty", {0, 60}, {120, 30});
+  ZBox& empty = Add(*root, "empty", {0, 72}, {120, 18});
   empty.controlType = ZControl::kEmpty;
   Add(empty, "inner", {0, 0}, {10, 10});
   Open();
@@ -147,6 +147,7 @@ TEST_F(ZPaintTest, AThrowingPaintLeavesTheRestForTheNextInvalidation) {
 }
 
 TEST_F(ZPaintTest, ContainerTypesAndPaintStates) {
+  root->controlType = ZControl::kWindow;
   ZBox& editor = Add(*root, "editor", {0, 0}, {50, 50});
   editor.controlType = ZControl::kEditor;
   ZBox& knob = Add(editor, "knob", {0, 0}, {10, 10});
@@ -155,6 +156,9 @@ TEST_F(ZPaintTest, ContainerTypesAndPaintStates) {
   editor.controlType = ZControl::kPanel;
   EXPECT_EQ(knob.GetContainerType(), ZControl::kPanel);
   EXPECT_EQ(root->GetContainerType(), ZControl::kWindow);
+  root->controlType = ZControl::kEditor;
+  editor.controlType = ZControl::kEditor;
+  EXPECT_EQ(knob.GetContainerType(), ZControl::kWindow);
 
   // Enabled climbs only through EnabledSubControls, FramePart or IndependentEnable.
   root->SetFlag(ZControlFlag::EnabledSubControls, true);
