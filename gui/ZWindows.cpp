@@ -12,11 +12,13 @@
 
 std::atomic<ZWindows*> ZWindows::instance_{nullptr};
 
-ZWindows::ZWindows(ZWindowSystem& system) : system_(system) {
+ZWindows::ZWindows(ZWindowSystem& system, const ZString& settingsPath)
+    : system_(system), settingsPath_(settingsPath) {
   ZWindows* none = nullptr;
   if (!instance_.compare_exchange_strong(none, this, std::memory_order_acq_rel)) {
     throw ZException(ZString(), "The GUI object exists already.", 0);
   }
+  if (!settingsPath_.IsEmpty()) settings.Load(settingsPath_);
 }
 
 ZWindows::~ZWindows() {
@@ -34,8 +36,13 @@ uint32_t ZWindows::TickPeriodMs(int32_t fps) noexcept {
   return 1000u / static_cast<uint32_t>(std::clamp(fps, 1, 240));
 }
 
+void ZWindows::SaveSettings() {
+  if (!settingsPath_.IsEmpty()) settings.Save(settingsPath_);
+  SetFps(settings.fps.load());
+}
+
 void ZWindows::SetFps(int32_t fps) {
-  fps_ = fps;
+  settings.fps = fps;
   if (timerId_ == 0) return;
   system_.Timers().Remove(timerId_);
   timerId_ = system_.Timers().Add(TickPeriod(), [this] { OnTimer(); }, system_.Services().NowMs());

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "gui/ZGuiSettings.h"
 
 class ZControl;
 class ZWindows;
@@ -24,10 +26,9 @@ struct ZGuiTickPayload {
 
 class ZWindows : public ZEventLinks {
  public:
-  // The tick's frame rate when no setting says otherwise.
-  static constexpr int32_t kDefaultFps = 40;
-
-  explicit ZWindows(ZWindowSystem& system);
+  // Reads the global GUI settings from settingsPath ("GPU.xml" in the user data folder; none
+  // when empty). A missing or unreadable file leaves their start values.
+  explicit ZWindows(ZWindowSystem& system, const ZString& settingsPath = ZString());
   ZWindows(const ZWindows&) = delete;
   ZWindows& operator=(const ZWindows&) = delete;
   ~ZWindows() override;
@@ -41,7 +42,10 @@ class ZWindows : public ZEventLinks {
   static uint32_t TickPeriodMs(int32_t fps) noexcept;
   // Restarts a running tick at the new rate.
   void SetFps(int32_t fps);
-  uint32_t TickPeriod() const noexcept { return TickPeriodMs(fps_); }
+  uint32_t TickPeriod() const noexcept { return TickPeriodMs(settings.fps.load()); }
+  // Writes the settings file and restarts a running tick at the rate it holds.
+  void SaveSettings();
+  ZGuiSettings settings;
   bool IsTicking() const noexcept { return timerId_ != 0; }
 
   // The GUI tick.
@@ -68,7 +72,7 @@ class ZWindows : public ZEventLinks {
 
   static std::atomic<ZWindows*> instance_;
   ZWindowSystem& system_;
-  int32_t fps_ = kDefaultFps;
+  ZString settingsPath_;
   int32_t timerId_ = 0;
   std::vector<ZControl*> openWindows_;
   // A stack of posted controls linked through ZControl::nextPosted, newest first.

@@ -287,7 +287,9 @@ TEST_F(ZPaintTest, DirtyRectanglePaintEqualsAFullRepaint) {
 }
 
 // A thread posting invalidations in a loop never waits on a GUI lock, while the GUI ticks.
-TEST_F(ZPaintTest, PostInvalidateFromAnotherThreadThreads) {
+class ZPaintThreads : public ZPaintTest {};
+
+TEST_F(ZPaintThreads, PostInvalidateNeverWaitsWhileTheGuiTicks) {
   ZBox& meter = Add(*root, "meter", {10, 10}, {20, 20});
   Open();
   std::atomic<bool> stop{false};
