@@ -145,6 +145,7 @@ void ZFakeWindowServices::DropPendingMoves(WindowHandle window) {
 
 void ZFakeWindowServices::Present(WindowHandle window, const uint32_t* pixels, int32_t width,
                                   int32_t height, int32_t stride, const NativeRect& update) {
+  if (!captureFrames_) return;
   Frame frame{window, update, width, height, {}};
   frame.pixels.reserve(size_t(width) * size_t(height));
   for (int32_t y = 0; y < height; ++y) {
