@@ -10,36 +10,23 @@
 
 namespace {
 
-// One settings key: how it is read and written and what its default is.
+// Reads or writes the keys, each with its default.
 class ZSettingsSerializer {
  public:
   ZSettingsSerializer(ZXMLItem& root, bool store) : root_(root), store_(store) {}
 
-  template <class T>
-  void Int(const char* name, T& value, int32_t defaultValue) {
+  // int32 keys as 32-bit integers, truth values as 8-bit 0 or 1.
+  template <class T, class Stored>
+  void Value(const char* name, T& value, Stored defaultValue) {
     const ZXMLKey key(name);
     if (store_) {
-      if (int32_t(value) == defaultValue) {
+      if (Stored(value) == defaultValue) {
         root_.RemoveAttribute(key);
       } else {
-        root_.SetAttribute(key, ZVariant(int32_t(value)));
+        root_.SetAttribute(key, Variant(Stored(value)));
       }
     } else {
-      value = root_.HasAttribute(key) ? root_.GetAttribute().GetInt() : defaultValue;
-    }
-  }
-
-  template <class T>
-  void Bool(const char* name, T& value, bool defaultValue) {
-    const ZXMLKey key(name);
-    if (store_) {
-      if (bool(value) == defaultValue) {
-        root_.RemoveAttribute(key);
-      } else {
-        root_.SetAttribute(key, ZVariant(int8_t(bool(value) ? 1 : 0)));
-      }
-    } else {
-      value = root_.HasAttribute(key) ? root_.GetAttribute().GetBool() : defaultValue;
+      value = root_.HasAttribute(key) ? Read(root_.GetAttribute(), defaultValue) : defaultValue;
     }
   }
 
@@ -57,6 +44,11 @@ class ZSettingsSerializer {
   }
 
  private:
+  static ZVariant Variant(int32_t value) { return ZVariant(value); }
+  static ZVariant Variant(bool value) { return ZVariant(int8_t(value ? 1 : 0)); }
+  static int32_t Read(const ZVariant& value, int32_t) { return value.GetInt(); }
+  static bool Read(const ZVariant& value, bool) { return value.GetBool(); }
+
   ZXMLItem& root_;
   bool store_;
 };
@@ -68,21 +60,21 @@ ZGuiSettings::ZGuiSettings() : sampleRoot(ZSampleSettings::DefaultSampleRoot()) 
 void ZGuiSettings::Serialize(ZXMLItem& root, bool store) {
   const ZString defaultRoot = ZSampleSettings::DefaultSampleRoot();
   ZSettingsSerializer s(root, store);
-  s.Int("Enable", enable, 1);
-  s.Bool("HDPI", hdpi, true);
-  s.Int("FPS", fps, 40);
-  s.Bool("EnablePluginKeyboardInput", enablePluginKeyboardInput, true);
-  s.Bool("ForwardPluginKeyboardInput", forwardPluginKeyboardInput, true);
-  s.Bool("PluginSleepOnSilence", pluginSleepOnSilence, true);
-  s.Bool("CheckForUpdates", checkForUpdates, true);
-  s.Bool("SaturationAntialiasing", saturationAntialiasing, true);
-  s.Int("SamplePreloadingLength", samplePreloadingLength, 1);
-  s.Int("SampleMaxMemory", sampleMaxMemory, 4000);
-  s.Bool("SampleMinimizeSize", sampleMinimizeSize, true);
-  s.Bool("DisableZBX", disableZBX, false);
-  s.Int("ParallelLoadingThreads", parallelLoadingThreads, 4);
+  s.Value("Enable", enable, int32_t{1});
+  s.Value("HDPI", hdpi, true);
+  s.Value("FPS", fps, int32_t{40});
+  s.Value("EnablePluginKeyboardInput", enablePluginKeyboardInput, true);
+  s.Value("ForwardPluginKeyboardInput", forwardPluginKeyboardInput, true);
+  s.Value("PluginSleepOnSilence", pluginSleepOnSilence, true);
+  s.Value("CheckForUpdates", checkForUpdates, true);
+  s.Value("SaturationAntialiasing", saturationAntialiasing, true);
+  s.Value("SamplePreloadingLength", samplePreloadingLength, int32_t{1});
+  s.Value("SampleMaxMemory", sampleMaxMemory, int32_t{4000});
+  s.Value("SampleMinimizeSize", sampleMinimizeSize, true);
+  s.Value("DisableZBX", disableZBX, false);
+  s.Value("ParallelLoadingThreads", parallelLoadingThreads, int32_t{4});
   s.Text("SampleRoot", sampleRoot, defaultRoot);
-  s.Bool("TabletMode", tabletMode, false);
+  s.Value("TabletMode", tabletMode, false);
   sampleRoot = MakeAbsolutePath(sampleRoot);
   if (!store && !DirectoryExists(sampleRoot)) sampleRoot = defaultRoot;
 }
