@@ -103,9 +103,10 @@ void ZControl::HideWindow() {
   if (ZNativeWindow* record = NativeRecord()) record->system.Hide(*this);
 }
 
+// Its listeners run when the GUI tick drains the global queue.
 void ZControl::PostDeferredEvent() {
   ZControlEventPayload payload{nullptr, this, nullptr};
-  changeEvents[2].ExecuteImmediately(&payload);
+  changeEvents[2].Post(&ZEventQueue::Global(), payload);
 }
 
 int32_t ZControl::ShowModal() {

@@ -204,6 +204,18 @@ TEST_F(ZPaintTest, TheTickRunsWhileWindowsAreOpenAtTheClampedRate) {
   Tick();
   Tick();
   EXPECT_EQ(ticks, 2);
+  // A deferred event waits for the tick's drain of the global queue.
+  int32_t deferred = 0;
+  struct Deferred : ZEventLinks {
+    int32_t* count;
+    void OnDeferred(ZControlEventPayload*) { ++*count; }
+  } listener;
+  listener.count = &deferred;
+  root->changeEvents[2].AddListener(&listener, &Deferred::OnDeferred);
+  root->PostDeferredEvent();
+  EXPECT_EQ(deferred, 0);
+  Tick();
+  EXPECT_EQ(deferred, 1);
   system.DestroyNativeWindow(*root);
   EXPECT_FALSE(windows.IsTicking());
   EXPECT_TRUE(windows.OpenWindows().empty());
