@@ -4,7 +4,9 @@
 
 #include "gui/ZLayout.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
 
 namespace {
 
@@ -63,6 +65,10 @@ void ZControl::ResetFields() {
 }
 
 ZControl::~ZControl() {
+  if (ZWindows* windows = ZWindows::Instance()) {
+    windows->UnqueueInvalidate(*this);
+    windows->RemoveOpenWindow(*this);
+  }
   // Virtual calls from here on reach this class's behaviour (the language sees to that).
   const bool laidOut = window != nullptr && window->HasFlag(ZControlFlag::WindowLaidOut);
   if (window != nullptr) window->SetFlag(ZControlFlag::WindowLaidOut, false);

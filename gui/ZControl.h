@@ -24,6 +24,8 @@ class ZControl;
 class ZDrawer;
 class ZLayout;
 class ZStyle;
+class ZWindowPainter;
+class ZWindows;
 class ZWindowsModule;
 class ZXMLItem;
 struct ZDragData;
@@ -57,13 +59,15 @@ struct ZCollapsedState {
   ZCollapsedState& operator=(const ZCollapsedState&) = delete;
 };
 
-// Repaint bookkeeping of a control.
+// Repaint bookkeeping of a control, in its own pixels; the native part is used on windows only
+// and is in window pixels. Guarded by the dirty-region lock.
 struct ZDirtyArea {
-  ZRect rect{0, 0, -1, -1};
-  ZRect pending{0, 0, -1, -1};
-  uint16_t state = 0;
-  ZRect painted{0, 0, -1, -1};
-  uint8_t full = 0;
+  ZRect dirtyRect{0, 0, -1, -1};
+  ZRect paintRect{0, 0, -1, -1};
+  uint8_t dirty = 0;
+  uint8_t paint = 0;
+  ZRect nativeRegion{0, 0, -1, -1};
+  uint8_t nativeDirty = 0;
 };
 
 // A lightweight object that belongs to a control without being a child (an editor's tool
@@ -215,6 +219,29 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   int32_t LayoutSpanX() const noexcept { return static_cast<int16_t>(layoutCell & 0xffff); }
   int32_t LayoutSpanY() const noexcept { return static_cast<int16_t>(layoutCell >> 16); }
 
+  // --- Dirty regions and painting ---
+  // [any thread] Invalidates the control on the next GUI tick; never waits and never allocates.
+  void PostInvalidate() noexcept;
+  // Marks part of the control dirty (control pixels), clipped to its visible rectangle.
+  void InvalidateRect(const ZRect& rect);
+  // False for an empty rectangle, in full-repaint mode, or when nothing grew.
+  bool AddDirtyRect(const ZRect& rect);
+  // The whole control dirty: its drawer's pixels are new.
+  bool InvalidateDrawer();
+  // On a window: hands the native dirty region to the window system.
+  void FlushDirtyRegion();
+  // Flushes the control's window and has it painted before returning.
+  void UpdateNow();
+  // Paint rectangles and paint flags down the tree, from the dirty rectangles and p.
+  void PropagateDirtyRects(const ZRect* p);
+  // Paints the control, then its children in child order.
+  void PaintTree();
+  uint32_t GetOwnColor() const noexcept { return colour; }
+  // The type of the nearest container ancestor; kWindow without one.
+  int32_t GetContainerType() const noexcept;
+  bool IsFullRepaint() const noexcept;
+  ZWindowPainter* Painter() const noexcept { return painter.get(); }
+
   // --- Structure dump ---
   // Writes the control and its subtree into an empty item.
   void DumpStructure(ZXMLItem& item);
@@ -322,6 +349,12 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   uint8_t resizeBorderWidth = 24;
   uint8_t frameDragKind = 0;
   int64_t frameDragStart[2] = {0, 0};
+  // On a window: collects dirty rectangles and paints controls; lives with the native window.
+  std::unique_ptr<ZWindowPainter> painter;
+  // Posted for invalidation on the next tick (other threads set it) and the next posted
+  // control; the GUI tick takes them (ZWindows).
+  std::atomic<bool> invalidationPosted{false};
+  ZControl* nextPosted = nullptr;
 
   // Title-option bits.
   static constexpr uint8_t kAllowMaximize = 0x02;

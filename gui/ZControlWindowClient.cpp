@@ -8,7 +8,9 @@
 #include "gui/ZControl.h"
 #include "gui/ZLayout.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -61,23 +63,6 @@ void ZControl::ApplyStyle() {
 
 void ZControl::OnResize(ZPoint, ZPoint) {}
 
-// The paint-state bits come with painting; a control without a painter has none set.
-uint32_t ZControl::GetPaintState() { return 0; }
-
-bool ZControl::PaintStyleBackground(ZDrawer&) { return true; }
-
-void ZControl::Paint(ZDrawer&) {}
-
-void ZControl::Invalidate() {
-  ZNativeWindow* record = RecordOf(this);
-  if (record == nullptr || visibleRect.x2 < visibleRect.x1 || visibleRect.y2 < visibleRect.y1) {
-    return;
-  }
-  const ZRect area{windowPosition.x + visibleRect.x1, windowPosition.y + visibleRect.y1,
-                   windowPosition.x + visibleRect.x2, windowPosition.y + visibleRect.y2};
-  record->system.InvalidateRect(*window, &area);
-}
-
 void ZControl::InvalidateArea(const ZRect&) { Invalidate(); }
 
 void ZControl::StoreHelp(ZXMLItem& node) {
@@ -118,9 +103,10 @@ void ZControl::HideWindow() {
   if (ZNativeWindow* record = NativeRecord()) record->system.Hide(*this);
 }
 
+// Its listeners run when the GUI tick drains the global queue.
 void ZControl::PostDeferredEvent() {
   ZControlEventPayload payload{nullptr, this, nullptr};
-  changeEvents[2].ExecuteImmediately(&payload);
+  changeEvents[2].Post(&ZEventQueue::Global(), payload);
 }
 
 int32_t ZControl::ShowModal() {
@@ -168,9 +154,18 @@ ZNativeWindow* ZControl::NativeRecord() const {
 }
 
 void ZControl::SetNativeRecord(std::unique_ptr<ZNativeWindow> record) {
+  ZWindows* windows = ZWindows::Instance();
+  if (record == nullptr && windows != nullptr) windows->RemoveOpenWindow(*this);
   extensions.Remove(kNativeWindowTag);
   SetFlag(ZControlFlag::HasNativeWindow, record != nullptr);
-  if (record != nullptr) extensions.AddOwned(kNativeWindowTag, std::move(record));
+  if (record == nullptr) {
+    painter.reset();
+    return;
+  }
+  extensions.AddOwned(kNativeWindowTag, std::move(record));
+  // Software windows keep their back buffer between paints: dirty-rectangle mode.
+  if (painter == nullptr) painter = std::make_unique<ZWindowPainter>(true);
+  if (windows != nullptr) windows->AddOpenWindow(*this);
 }
 
 uint32_t ZControl::WindowFlags() const {
@@ -277,10 +272,3 @@ void ZControl::ResizeTo(int32_t width, int32_t height) {
 
 void ZControl::RescaleWindow(double, double) {}
 
-// Called while the window paints (its back buffer is new): only the bookkeeping is marked.
-void ZControl::InvalidateAll() {
-  dirtyArea.full = 1;
-  dirtyArea.rect = ZRect{0, 0, size.x - 1, size.y - 1};
-}
-
-void ZControl::PerformPaintDispatch(ZBitmap&) {}

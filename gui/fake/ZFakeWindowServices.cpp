@@ -153,6 +153,7 @@ platform::NativeImage ZFakeWindowServices::CreateImage(int32_t width, int32_t he
 
 void ZFakeWindowServices::PresentImage(WindowHandle window, platform::ImageHandle image,
                                        const NativeRect& from, int32_t x, int32_t y) {
+  if (!captureFrames_) return;
   const auto found = images_.find(image);
   if (found == images_.end()) return;
   const Image& source = found->second;

@@ -64,6 +64,8 @@ class ZFakeWindowServices final : public platform::WindowServices {
   size_t LiveCursorCount() const { return liveCursors_; }
   size_t LiveImageCount() const { return images_.size(); }
   const std::vector<Frame>& Frames() const { return frames_; }
+  // Off: presented updates are dropped (benchmarks, where copies would be measured).
+  void SetCaptureFrames(bool on) { captureFrames_ = on; }
   const std::vector<ForwardedKey>& ForwardedKeys() const { return forwarded_; }
   const std::vector<platform::NativeRect>& XorRects() const { return xorRects_; }
   // Calls in order, as short texts: "capture 4097 on", "warp 10,20", "activate 4097 focus".
@@ -148,6 +150,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
   std::map<platform::ImageHandle, Image> images_;
   platform::ImageHandle nextImage_ = 1;
   std::vector<Frame> frames_;
+  bool captureFrames_ = true;
   std::vector<ForwardedKey> forwarded_;
   std::vector<platform::NativeRect> xorRects_;
   std::vector<std::string> calls_;

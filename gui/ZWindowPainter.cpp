@@ -1,0 +1,54 @@
+#include "gui/ZWindowPainter.h"
+
+#include "gui/ZControl.h"
+#include "gui/ZControlDrawer.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
+
+namespace {
+
+bool Contains(const ZRect& outer, const ZRect& inner) noexcept {
+  return !outer.IsEmpty() && outer.x1 <= inner.x1 && outer.y1 <= inner.y1 &&
+         outer.x2 >= inner.x2 && outer.y2 >= inner.y2;
+}
+
+void Unite(ZDirtyArea& area, const ZRect& rect) noexcept {
+  area.dirtyRect = area.dirtyRect.Union(rect);
+  area.dirty = 1;
+}
+
+}  // namespace
+
+bool ZWindowPainter::AddDirtyRect(ZControl& control, const ZRect& rect) {
+  if (Contains(control.dirtyArea.dirtyRect, rect)) return false;
+  Unite(control.dirtyArea, rect);
+  if (forward && control.window != nullptr) {
+    ZControl& window = *control.window;
+    const ZPoint at = control.windowPosition;
+    const ZRect moved =
+        ZRect{rect.x1 + at.x, rect.y1 + at.y, rect.x2 + at.x, rect.y2 + at.y}.Intersect(
+            window.visibleRect);
+    if (!moved.IsEmpty()) Unite(window.dirtyArea, moved);
+  }
+  return true;
+}
+
+std::unique_ptr<ZControlDrawer> ZWindowPainter::CreateControlDrawer(ZControl& control) {
+  ZNativeWindow* record = control.window != nullptr ? control.window->NativeRecord() : nullptr;
+  ZDrawer* windowDrawer = record != nullptr ? record->system.GetDrawer(*control.window) : nullptr;
+  if (windowDrawer == nullptr) return nullptr;
+  const ZPoint extent = control.OccupiedSize();
+  // The style services answer once styles join the painter; until then the drawer has none.
+  return std::make_unique<ZControlDrawer>(*windowDrawer, nullptr, &control,
+                                          static_cast<uint8_t>(control.GetPaintState()),
+                                          control.windowPosition, extent.x, extent.y, 0);
+}
+
+void ZWindowPainter::PaintControl(ZControl& control, const ZRect& rect) {
+  if (control.controlType == ZControl::kEmpty) return;
+  std::unique_ptr<ZControlDrawer> drawer = CreateControlDrawer(control);
+  if (drawer == nullptr) return;
+  drawer->SetClipRect(rect);
+  if (drawer->GetClipRect().IsEmpty()) return;
+  if (control.PaintStyleBackground(*drawer) && !control.IsCollapsed()) control.Paint(*drawer);
+}
