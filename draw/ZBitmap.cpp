@@ -106,7 +106,7 @@ void ZBitmap::SetSizePalette(ZSize size) {
 }
 
 void ZBitmap::SetSizeForDecoding(ZSize size, const uint32_t* palette) {
-  const int64_t count = PixelCount(size);
+  const int64_t count = CountPixels(size);
   ZBitmap sized;
   if (count > 0) {
     if (palette != nullptr) {
@@ -160,7 +160,7 @@ ZGDIObject ZBitmap::MakeSystemBitmap(ZSize size, uint32_t*& pixels) {
 
 void ZBitmap::SetSizeSystem(ZSize size) {
   if (!paletteMode_ && size == Size() && (IsDirectAccess() || size == ZSize{})) return;
-  const int64_t count = PixelCount(size);
+  const int64_t count = CountPixels(size);
   if (count == 0) {
     ReleaseSystemObjects();
     return;

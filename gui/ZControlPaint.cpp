@@ -5,7 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "draw/ZDrawer.h"
-#include "gui/ZBackBuffer.h"
+#include "draw/ZBitmap.h"
 #include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowPainter.h"

@@ -288,8 +288,7 @@ TEST_F(ZPaintTest, DirtyRectanglePaintEqualsAFullRepaint) {
         }
       }
     }
-    ZBackBuffer& buffer = Buffer();
-    buffer.Fill(buffer.Bounds(), 0);
+    Buffer().Fill(0);
     root->InvalidateDrawer();
     system.InvalidateRect(*root, nullptr);
     system.UpdateWindow(*root);

@@ -101,7 +101,7 @@ class ZPaintTest : public ::testing::Test {
     system.ProcessPendingMessages();
   }
 
-  ZBackBuffer& Buffer() { return root->NativeRecord()->backBuffer; }
+  ZBitmap& Buffer() { return root->NativeRecord()->backBuffer; }
 
   std::vector<std::string> PaintedNames() const {
     std::vector<std::string> names;
