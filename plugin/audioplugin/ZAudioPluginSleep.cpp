@@ -79,7 +79,6 @@ bool ZAudioPlugin::CheckSleepOnSilence(float** inputs, float** outputs, int32_t 
   if (countdown != kAsleepCountdown) return false;
   if (!IsAsleep()) {
     SetAsleep(true);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (SleepCountdown.load() != kAsleepCountdown) {
       SetAsleep(false);
       return false;

@@ -167,8 +167,11 @@ class ZAudioPluginBase : public ZPluginObject,
   virtual void AdvanceWhileAsleep(int32_t /*samples*/) {}
   // Restarts the silence countdown after waking.
   virtual void ResetSleepTimer() {}
-  bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
-  void SetAsleep(bool asleep) { asleep_.store(asleep, std::memory_order_relaxed); }
+  // Sequentially consistent, like the sleep countdown: falling asleep stores the marker and then
+  // reads the countdown, a wake stores the countdown and then reads the marker, so one of the two
+  // always sees the other.
+  bool IsAsleep() const { return asleep_.load(); }
+  void SetAsleep(bool asleep) { asleep_.store(asleep); }
 
   // --- Deferred work [main thread: a part's construction and destruction] ---
   void AttachDeferredWork(ZDeferredWork* work) { deferredWork_.push_back(work); }
