@@ -1,6 +1,6 @@
-// The software drawer's shapes: graph fills, a polygon star, small and large discs, a circle
-// outline; beside cairo's image backend filling and stroking the same paths (anti-aliased, so
-// only the speed compares).
+// The software drawer's shapes: graph fills, a 4096-point poly-line, a polygon star, small and
+// large discs, a circle outline; beside cairo's image backend filling and stroking the same paths
+// (anti-aliased, so only the speed compares).
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +59,19 @@ void BM_PaintHorizontalGraph(benchmark::State& state) {
   benchmark::DoNotOptimize(bitmap.Pixels()[0]);
 }
 BENCHMARK(BM_PaintHorizontalGraph)->Unit(benchmark::kMicrosecond);
+
+void BM_PolyLineF(benchmark::State& state) {
+  ZBitmap bitmap(ZSize{1024, 300});
+  ZDrawerToZBitmap drawer(&bitmap);
+  std::vector<ZDoublePoint> points;
+  for (int32_t i = 0; i < 4096; ++i)
+    points.push_back(ZDoublePoint{i * 1023.0 / 4095.0, 150.0 + 120.0 * std::sin(i * 0.005) *
+                                                                    std::cos(i * 0.0185)});
+  const ZPen pen{kColor, 1, ZBlendModes::AlphaBlend};
+  for (auto _ : state) drawer.PolyLineF(points, pen, ZPoint{});
+  benchmark::DoNotOptimize(bitmap.Pixels()[0]);
+}
+BENCHMARK(BM_PolyLineF)->Unit(benchmark::kMicrosecond);
 
 void BM_FillPolygonStar(benchmark::State& state) {
   ZBitmap bitmap(ZSize{512, 512});

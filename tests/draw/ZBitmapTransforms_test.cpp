@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "draw/ZBitmap.h"
+#include "tests/draw/ZPixelAt.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ ZBitmap FromRows(int32_t width, const std::vector<uint32_t>& pixels) {
   return bitmap;
 }
 
-std::vector<uint32_t> PixelsOf(const ZBitmap& bitmap) {
-  return {bitmap.Pixels(), bitmap.Pixels() + bitmap.Width() * bitmap.Height()};
-}
+using drawtest::PixelsOf;
 
 // A palette bitmap of width 5 whose indices are 0, 1, 2, ... in storage order.
 ZBitmap CountingPalette(int32_t height) {

@@ -10,9 +10,11 @@
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZGraphColors.h"
 #include "tests/draw/ZDrawerFailures.h"
+#include "tests/draw/ZPixelAt.h"
 #include "tests/draw/ZShapeCoverage.h"
 
 namespace M = ZBlendModes;
+using drawtest::PixelsOf;
 
 namespace {
 
@@ -104,6 +106,48 @@ TEST(ZPolyLine, RunsOneChainThroughTheDrawersLineOperations) {
       drawer.PolyLineF(doubles, pen, ZPoint{2, 0});
     EXPECT_EQ(drawer.calls,
               (std::vector<std::string>{"End", "LineToF 2,0", "LineToF 2,0", "LineToF 5,0.5"}));
+  }
+}
+
+TEST(ZPolyLine, WritesEachPixelOnceAndLeavesThePenAtTheLastPoint) {
+  // Integer chain in Invert: every pixel of the path, the joint included, flips exactly once.
+  ZBitmap bitmap(ZSize{8, 8});
+  bitmap.Fill(0xFF000000u);
+  ZDrawerToZBitmap drawer(&bitmap);
+  const ZPen invert{0xFF000000u, 10, M::Invert};
+  const std::vector<ZPoint> corner{{0, 0}, {4, 0}, {4, 4}};
+  drawer.LineTo({7, 7}, invert);  // an open chain before the call does not carry into it
+  drawer.PolyLine(corner, invert, ZPoint{});
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) {
+      const bool onPath = (y == 0 && x <= 4) || (x == 4 && y <= 4);
+      EXPECT_EQ(bitmap.Pixels()[x + y * 8], onPath ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+  EXPECT_EQ(bitmap.PenPoint(), (ZPoint{4, 4}));
+  drawer.LineTo({6, 4}, invert);  // continues from the last point, which stays as it is
+  EXPECT_EQ(bitmap.Pixels()[4 + 4 * 8], 0xFFFFFFFFu);
+  EXPECT_EQ(bitmap.Pixels()[5 + 4 * 8], 0xFFFFFFFFu);
+  EXPECT_EQ(bitmap.Pixels()[6 + 4 * 8], 0xFFFFFFFFu);
+
+  // Double chain in Overlay, through both entry points: the joint (3, 0) is written once, so the
+  // chain equals one segment over the same pixels, and a continued path starts at its end.
+  const std::vector<ZDoublePoint> straight{{0, 0}, {3, 0}, {6, 0}};
+  const ZPen overlay{0x80C04020u, 1, M::Overlay};  // half alpha: a second write shows
+  ZBitmap expected(ZSize{10, 4});
+  expected.Fill(0xFF808070u);
+  ZDrawerToZBitmap(&expected).Line(ZDoublePoint{1, 2}, ZDoublePoint{7, 2}, overlay);
+  for (bool horizontal : {false, true}) {
+    ZBitmap chain(ZSize{10, 4});
+    chain.Fill(0xFF808070u);
+    ZDrawerToZBitmap chainDrawer(&chain);
+    if (horizontal)
+      chainDrawer.PaintHorizontalPolyLine(straight, overlay, ZPoint{1, 2});
+    else
+      chainDrawer.PolyLineF(straight, overlay, ZPoint{1, 2});
+    EXPECT_EQ(PixelsOf(chain), PixelsOf(expected)) << horizontal;
+    EXPECT_EQ(chain.PenPointF(), (ZDoublePoint{7, 2})) << horizontal;
+    chainDrawer.LineToF({7, 3}, ZPen{0xFFFFFFFFu, 1, M::Copy});
+    EXPECT_EQ(chain.Pixels()[7 + 3 * 10], 0xFFFFFFFFu) << horizontal;
   }
 }
 

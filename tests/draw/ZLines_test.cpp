@@ -14,6 +14,7 @@
 #include "draw/raster/ZLineWalk.h"
 #include "draw/raster/ZLineWalkF.h"
 #include "tests/draw/ZBlendReference.h"
+#include "tests/draw/ZPixelAt.h"
 
 // A namespace of its own: the test files are compiled together.
 namespace linestest {
@@ -134,9 +135,7 @@ std::vector<Write> RecordedF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to
   return writes;
 }
 
-std::vector<uint32_t> PixelsOf(const ZBitmap& b) {
-  return {b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height()};
-}
+using drawtest::PixelsOf;
 
 void Apply(std::vector<uint32_t>& pixels, int32_t width, const std::vector<Write>& writes,
            int mode, uint32_t color) {

@@ -93,9 +93,7 @@ ZBitmap ReferenceFill(const ZBitmap& drawn, const ZBitmap& before, const ZRect& 
   return expected;
 }
 
-std::vector<uint32_t> PixelsOf(const ZBitmap& b) {
-  return {b.Pixels(), b.Pixels() + int64_t{b.Width()} * b.Height()};
-}
+using drawtest::PixelsOf;
 
 ZRect Ordered(ZRect r) {
   if (r.x1 > r.x2) std::swap(r.x1, r.x2);
