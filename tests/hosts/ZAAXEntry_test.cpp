@@ -11,6 +11,7 @@
 #include "platform/WarningBox.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/hosts/ZGainTestPlugin.h"
+#include "tests/hosts/ZTestBundle.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ TEST(ZAAXEntry, TheDescriptionRegistersTheProceduresAndTheProductsConfigurations
 }
 
 TEST(ZAAXEntry, TheLibraryExportsTheAAXEntryPoints) {
-  void* library = dlopen(LOWDRIFT_TEST_BUNDLE "/Contents/x86_64-linux/" LOWDRIFT_TEST_BUNDLE_NAME ".so",
-                         RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(ZTestBundleLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name : {"GetEffectDescriptions", "ZAAXProcessCallback",
                            "ZAAXDispatchCreateInstance", "ZAAXDispatchGetPluginInformation",

@@ -97,9 +97,7 @@ TEST_F(ZPluginLibrary, ExportsTheEntryPointsAndNothingElse) {
 }
 
 TEST_F(ZPluginLibrary, IsAlsoLaidOutAsAPlainLibrary) {
-  const std::filesystem::path root = std::filesystem::path(LOWDRIFT_TEST_BUNDLE).parent_path();
-  EXPECT_TRUE(std::filesystem::exists(root / "vst" / (std::string(LOWDRIFT_TEST_BUNDLE_NAME) +
-                                                       ".so")));
+  EXPECT_TRUE(std::filesystem::exists(ZTestVST2LibraryPath()));
 }
 
 }  // namespace

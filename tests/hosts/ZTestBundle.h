@@ -5,9 +5,15 @@
 
 #include <string>
 
+#include "tests/ZTestPaths.h"
+
 inline std::string ZTestBundleLibraryPath() {
-  return std::string(LOWDRIFT_TEST_BUNDLE) + "/Contents/x86_64-linux/" +
-         LOWDRIFT_TEST_BUNDLE_NAME + ".so";
+  return std::string(kTestBundle) + "/Contents/x86_64-linux/" + kTestBundleName + ".so";
+}
+
+// The plain VST2 copy of that library, as VST2 hosts find it.
+inline std::string ZTestVST2LibraryPath() {
+  return std::string(kTestBundle) + "/../vst/" + kTestBundleName + ".so";
 }
 
 class ZLoadedLibrary {

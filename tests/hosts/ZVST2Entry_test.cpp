@@ -10,21 +10,19 @@
 #include "tests/core/ZTempHome.h"
 #include "tests/core/ZWarningBoxes.h"
 #include "tests/hosts/ZGainTestPlugin.h"
+#include "tests/hosts/ZTestBundle.h"
 #include "tests/hosts/ZVST2TestHost.h"
 
 namespace {
 
 namespace vst2 = platform::vst2;
 
-// The plain VST2 copy of the test plug-in library, as VST2 hosts find it.
-const char* const kLibrary = LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so";
-
 using MainFunction = vst2::AEffect* (*)(vst2::audioMasterCallback);
 
 // The library, opened as a host opens it.
 class LoadedLibrary {
  public:
-  LoadedLibrary() : handle_(dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) {}
+  LoadedLibrary() : handle_(dlopen(ZTestVST2LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
   ~LoadedLibrary() {
     if (handle_ != nullptr) dlclose(handle_);
   }

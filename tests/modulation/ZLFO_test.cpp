@@ -15,6 +15,7 @@
 #include "core/ZSharedRandom.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/modulation/ZLFOFixtures.h"
+#include "tests/ZTestPaths.h"
 #include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
@@ -26,7 +27,7 @@ using HostRows = std::vector<std::pair<std::string, int32_t>>;
 
 // The rows of one section of the snapshot file.
 HostRows LFOSnapshot(const std::string& section) {
-  std::ifstream in(std::string(LOWDRIFT_TEST_DATA) + "/modulators/lfo-host-parameters.txt");
+  std::ifstream in(std::string(kTestData) + "/modulators/lfo-host-parameters.txt");
   HostRows rows;
   std::string line;
   bool inside = false;

@@ -22,6 +22,7 @@
 #include "product/ZRackSettings.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "tests/ZTestPaths.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void MoveEverything(HostedProduct& hosted, uint32_t seed) {
 }
 
 std::vector<char> ReadFixture(const std::string& name) {
-  std::ifstream file(std::string(LOWDRIFT_TEST_DATA) + "/product/" + name, std::ios::binary);
+  std::ifstream file(std::string(kTestData) + "/product/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -235,7 +236,7 @@ TEST(CustomPluginRecall, StatesSavedBeforeTheRackWasStoredLoadAsTheyWereSaved) {
     SCOPED_TRACE(name);
     const std::vector<char> state = ReadFixture(std::string("main-state-") + name + ".bin");
     ASSERT_FALSE(state.empty());
-    std::ifstream values(std::string(LOWDRIFT_TEST_DATA) + "/product/main-state-" + name + ".txt");
+    std::ifstream values(std::string(kTestData) + "/product/main-state-" + name + ".txt");
     HostedProduct loaded;
     ASSERT_TRUE(loaded.Load(state));
     for (int32_t i = 0; i < kPublicControls; ++i) {

@@ -22,9 +22,6 @@ namespace {
 using namespace vst3test;
 namespace vst2 = platform::vst2;
 
-// The plain VST2 copy of the product's library, as VST2 hosts find it.
-const char* const kProductVST2Library =
-    LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so";
 constexpr int32_t kProductBlock = Instance::kMaxBlock;
 
 // One instance of the product as a host holds it: stereo at 48 kHz, blocks of at most
@@ -133,7 +130,7 @@ class VST3Product final : public HostedProduct {
 
 class VST2Product final : public HostedProduct {
  public:
-  VST2Product() : library_(dlopen(kProductVST2Library, RTLD_NOW | RTLD_LOCAL)) {
+  VST2Product() : library_(dlopen(ZTestVST2LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (library_ == nullptr) {
       ADD_FAILURE() << dlerror();
       return;

@@ -16,12 +16,13 @@
 
 #include "io/audio/ZSampleBuffer.h"
 #include "tests/core/ZTempFolder.h"
+#include "tests/ZTestPaths.h"
 
 extern char** environ;
 
 namespace {
 
-const std::string kGain = LOWDRIFT_GAIN_BUNDLE;
+const std::string kGain = kGainBundle;
 
 struct ToolRun {
   int status = -1;
@@ -32,7 +33,7 @@ struct ToolRun {
 // Runs the tool in folder's "work" folder; what it prints is kept beside that folder.
 ToolRun RunTool(const ZTempFolder& folder, const std::vector<std::string>& arguments) {
   folder.MakeFolder("work");
-  std::vector<std::string> words = {LOWDRIFT_RENDER_TOOL};
+  std::vector<std::string> words = {kRenderTool};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -167,7 +168,7 @@ TEST(ZRenderTool, TheOutputIsAlignedByTheReportedLatency) {
   const auto sine = Sine(2);
   folder.Put("work/in.wav", WAV(sine, 48000));
   const ToolRun run =
-      RunTool(folder, {"--plugin", LOWDRIFT_DELAY_BUNDLE, "--block", "128", "in.wav", "out.wav"});
+      RunTool(folder, {"--plugin", kDelayBundle, "--block", "128", "in.wav", "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Latency:     300 samples"), std::string::npos) << run.out;
   ZSampleBuffer out;
@@ -187,7 +188,7 @@ TEST(ZRenderTool, TheOutputIsAlignedByTheLatencyASettingBrings) {
   const ZTempFolder folder;
   const auto sine = Sine(2);
   folder.Put("work/in.wav", WAV(sine, 48000));
-  const ToolRun run = RunTool(folder, {"--plugin", LOWDRIFT_DELAY_BUNDLE, "--param", "Delay=600",
+  const ToolRun run = RunTool(folder, {"--plugin", kDelayBundle, "--param", "Delay=600",
                                        "--block", "128", "in.wav", "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Latency:     600 samples"), std::string::npos) << run.out;
@@ -263,7 +264,7 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
     std::vector<std::string> arguments;
     std::string message;  // a part of what the tool must say
   };
-  const std::string noEntry = LOWDRIFT_NO_ENTRY_BUNDLE;
+  const std::string noEntry = kNoEntryBundle;
   const Case cases[] = {
       {{"--plugin", kGain, "missing.wav", "out.wav"}, "The input missing.wav could not be read"},
       {{"--plugin", kGain, "--param", "Gian=0.5", "in.wav", "out.wav"},

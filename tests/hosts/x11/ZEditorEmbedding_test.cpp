@@ -169,8 +169,7 @@ TEST_F(ZEditorEmbedding, AVST3EditorOpensResizesAndClosesInTheHostsWindowAgainAn
 
 TEST_F(ZEditorEmbedding, AVST2EditorOpensResizesAndClosesInTheHostsWindowAgainAndAgain) {
   using MainFunction = platform::vst2::AEffect* (*)(platform::vst2::audioMasterCallback);
-  void* library = dlopen(LOWDRIFT_TEST_BUNDLE "/../vst/" LOWDRIFT_TEST_BUNDLE_NAME ".so",
-                         RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(ZTestVST2LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto main = reinterpret_cast<MainFunction>(dlsym(library, "VSTPluginMain"));
   ASSERT_NE(main, nullptr);

@@ -8,6 +8,7 @@
 #include "AudioFixtures.h"
 #include "core/ZMemoryStream.h"
 #include "io/audio/ZSampleBuffer.h"
+#include "tests/ZTestPaths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string Flac() {
 }
 
 std::string Mpeg() {
-  std::ifstream in(LOWDRIFT_TEST_DATA "/sine441_mono.mp3", std::ios::binary);
+  std::ifstream in(std::string(kTestData) + "/sine441_mono.mp3", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -6,12 +6,13 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
+#include "tests/ZTestPaths.h"
 
 namespace {
 
 TEST(ZMPEGDecoder, DecodesAnMPEGLayerThreeStream) {
   ZSampleBuffer buffer;
-  buffer.LoadMPEGFile(ZString::FromUtf8(LOWDRIFT_TEST_DATA "/sine441_mono.mp3"));
+  buffer.LoadMPEGFile(ZString::FromUtf8(std::string(kTestData) + "/sine441_mono.mp3"));
   EXPECT_EQ(buffer.GetChannelCount(), 1);
   EXPECT_EQ(buffer.GetSampleRate(), 44100.0);
   // 8820 samples and the encoder's delay, in whole frames of 1152.

@@ -15,6 +15,7 @@
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/ZTestPaths.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(SurgePressAutomation, AFollowerBandParameterShapesItsDetection) {
 }
 
 TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {
-  std::ifstream in(std::string(LOWDRIFT_TEST_DATA) + "/modules/surgepress-parameters.txt");
+  std::ifstream in(std::string(kTestData) + "/modules/surgepress-parameters.txt");
   ASSERT_TRUE(in.good());
   std::vector<std::string> expected;
   for (std::string line; std::getline(in, line);)
