@@ -87,9 +87,12 @@ void ZSurgePress::ResetBeforeSetup() {
   coreChannels_.resize(static_cast<size_t>(C));
   corePointers_.Resize(C);
   core_.PrepareSideChain(fs);
+  // The longest look-ahead the parameter can ask for, so that automating it allocates nothing.
+  const auto lookAhead = static_cast<int32_t>(std::lround(fs * LookAhead.GetValue().GetMax())) + 1;
   for (int32_t c = 0; c < C; ++c) {
     coreChannels_[static_cast<size_t>(c)] = std::make_unique<ZDynamicsChannel>();
     corePointers_[c] = coreChannels_[static_cast<size_t>(c)].get();
+    corePointers_[c]->LookAheadLine.Reserve(lookAhead);
     core_.ResetChannel(*corePointers_[c]);
   }
   core_.OwnerLock = &GetParameterListLock();

@@ -536,6 +536,10 @@ TEST_F(SurgePressUnit, BlocksOfAnyLengthAllocateNothingOnceWarm) {
   Stereo out(2, std::vector<float>(4096));
   const ZAllocationCounter counter;
   for (const size_t block : {4096, 512, 1, 3000}) {
+    // Automation may lengthen the look-ahead up to its longest; the audio thread then resets
+    // the processing at the next block.
+    Set(press.LookAhead, static_cast<double>(block) / 4096.0);
+    press.ResetProcessing();
     float* inputs[4] = {const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data()),
                         const_cast<float*>(noise[0].data()), const_cast<float*>(noise[1].data())};
     float* outputs[2] = {out[0].data(), out[1].data()};
