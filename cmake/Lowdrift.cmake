@@ -2,6 +2,9 @@
 
 add_library(lowdrift_options INTERFACE)
 target_compile_options(lowdrift_options INTERFACE -Wall -Wextra)
+# __FILE__ (every test's assertion sites) names sources relative to the tree, so that the objects
+# of two checkouts are the same and share the compiler cache.
+target_compile_options(lowdrift_options INTERFACE "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 target_include_directories(lowdrift_options INTERFACE "${CMAKE_SOURCE_DIR}")
 if(LOWDRIFT_WERROR)
   target_compile_options(lowdrift_options INTERFACE -Werror)
