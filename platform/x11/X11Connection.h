@@ -67,6 +67,11 @@ struct X11WindowServices::Impl {
   void TranslateButton(const XButtonEvent& event, bool press);
   void TranslateKey(XKeyEvent& event, bool press);
   void TranslateConfigure(const XConfigureEvent& event);
+  // Touch points (XInput 2.2, when the server has it): true when event was an input
+  // extension's event, consumed here.
+  void QueryTouch();
+  void SelectTouch(::Window window);
+  bool TranslateGeneric(XEvent& event);
   NativeEvent Make(NativeEventKind kind, ::Window window) const;
 
   // False when no segment could be made or attached.
@@ -92,6 +97,7 @@ struct X11WindowServices::Impl {
   // The monitors, read once and again after the screen's layout changed (RandR tells).
   std::vector<NativeMonitor> monitors;
   int randrEventBase = -1;
+  int inputOpcode = -1;
   bool sharedMemory = false;
   int wakeFd = -1;
   // Set by a post until the GUI thread empties the eventfd, so that a run loop watching it is

@@ -47,6 +47,7 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
     monitors.clear();
     return;
   }
+  if (TranslateGeneric(event)) return;
   const ::Window window = event.xany.window;
   if (windows.count(window) == 0) return;
   switch (event.type) {

@@ -92,6 +92,7 @@ X11WindowServices::Impl::Impl(Display* display_)
   } else {
     randrEventBase = -1;
   }
+  QueryTouch();
   wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -154,6 +155,7 @@ WindowHandle X11WindowServices::CreateWindow(const NativeWindowSpec& spec) {
   state.y = spec.y;
   state.width = spec.width;
   state.height = spec.height;
+  if (!spec.hidden) x.SelectTouch(window);
   if (!spec.hidden && !spec.popup && !spec.embedded) {
     XSetWMProtocols(x.display, window, &x.wmDeleteWindow, 1);
     const MotifHints hints{2, 0, 0, 0, 0};  // decorations: none

@@ -28,6 +28,8 @@ class X11WindowServices final : public WindowServices {
   // Whether new images are made in shared memory; false once MIT-SHM was missing or failed.
   // Turning it off makes later images plain memory, presented with XPutImage.
   bool UsesSharedMemory() const;
+  // Whether touch points arrive as touches (XInput 2.2) rather than as emulated pointer events.
+  bool UsesTouchInput() const;
   void SetSharedMemory(bool on);
   // Images made in shared memory and not destroyed.
   int32_t SharedImageCount() const;

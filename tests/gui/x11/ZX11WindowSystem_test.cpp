@@ -106,6 +106,9 @@ TEST_F(ZX11WindowSystemTest, ABitmapPresentedFromSharedOrPlainMemoryShowsItsPixe
 }
 
 TEST_F(ZX11WindowSystemTest, SentButtonsAndKeysArriveTranslated) {
+  // The test server has XInput 2.2: the window takes touch points as touches, and pointer
+  // input still as before.
+  EXPECT_TRUE(services->UsesTouchInput());
   Input();
   host->SendButton(handle, 1, 10, 12, true, 1000);
   host->SendButton(handle, 1, 10, 12, false, 1050);
