@@ -48,7 +48,8 @@ int32_t BaseStyleMetric(int32_t index) noexcept {
 }  // namespace
 
 ZStyle::ZStyle() {
-  for (int32_t i = 0; i < kColorCount; ++i) colors_[size_t(i)] = DefaultColor(i);
+  // The images are loaded on first use, which gives them their thresholds.
+  for (ZCursorImage& image : cursorImages) image.alphaThreshold = 0;
 }
 
 ZStyle::~ZStyle() = default;
@@ -79,10 +80,6 @@ void ZStyle::ApplySettings(const ZXMLItem& settings) {
   for (const ZXMLAttributeNode* a = settings.Attributes().First(); a != nullptr; a = a->next) {
     if (!IsStyleOwnKey(a->key)) kept->SetAttribute(a->key, a->value);
   }
-  const ZXMLAttributeNode* reset = settings.Attributes().Find(kStyleDefaultColorsKey);
-  if (reset != nullptr && reset->value.GetInt() != 0) {
-    for (int32_t i = 0; i < kColorCount; ++i) colors_[size_t(i)] = DefaultColor(i);
-  }
   scale_ = ReadStyleScale(settings);
   name = ReadStyleName(settings);
   document = std::move(kept);
@@ -101,12 +98,6 @@ void ZStyle::StoreSettings(ZXMLItem& settings) const {
 
 bool ZStyle::SettingsEqual(const ZXMLItem& settings) const {
   if (!IsSameScale(ReadStyleScale(settings), scale_) || ReadStyleName(settings) != name) return false;
-  const ZXMLAttributeNode* reset = settings.Attributes().Find(kStyleDefaultColorsKey);
-  if (reset != nullptr && reset->value.GetInt() != 0) {
-    for (int32_t i = 0; i < kColorCount; ++i) {
-      if (colors_[size_t(i)] != DefaultColor(i)) return false;
-    }
-  }
   // The kept attributes, both ways: the same keys with the same texts.
   int32_t theirs = 0;
   for (const ZXMLAttributeNode* a = settings.Attributes().First(); a != nullptr; a = a->next) {
@@ -125,7 +116,6 @@ std::unique_ptr<ZStyle> ZStyle::Clone() const {
   ZXMLItem settings{ZString("StyleConfiguration")};
   StoreSettings(settings);
   clone->ApplySettings(settings);
-  clone->colors_ = colors_;
   clone->windowScale_ = windowScale_;
   return clone;
 }
@@ -162,7 +152,7 @@ ZFont* ZStyle::GetFont(int32_t index, const ZControl*, uint8_t) {
 }
 
 uint32_t ZStyle::GetColor(int32_t index, const ZControl*, uint8_t) {
-  return index >= 0 && index < kColorCount ? colors_[size_t(index)] : colors_[0];
+  return DefaultColor(index);
 }
 
 uint32_t ZStyle::AdjustColor(uint32_t color, const ZControl*, uint8_t) {

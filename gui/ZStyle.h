@@ -31,7 +31,6 @@ class ZStyle : public ZStyleInterface {
   static constexpr int32_t kFontCount = 8;
   static constexpr int32_t kStdAlphaMaskCount = 138;
   static constexpr int32_t kStdBitmapCount = 5;
-  static constexpr int32_t kColorCount = 32;
   // Metrics by number.
   static constexpr int32_t kDefaultListBoxItemHeight = 8;
   static constexpr int32_t kMenuBarLeftSize = 15;
@@ -49,9 +48,9 @@ class ZStyle : public ZStyleInterface {
   // The form of the style for the window's scale: the style itself at its scale, otherwise a
   // copy made for that scale and kept until the style changes.
   virtual ZStyle& ForWindow(const ZControl& window);
-  // Takes the settings of the document: "Resize" (the scale factor, 1.0 when absent), "Style"
-  // (the name) and "SetDefaultColors" (non-zero: the default colours again); the other
-  // attributes are kept with the style's settings.
+  // Takes the settings of the document: "Resize" (the scale factor, 1.0 when absent or not a
+  // positive number) and "Style" (the name); the other attributes but "SetDefaultColors" (the
+  // base style has its default colours only) are kept with the style's settings.
   virtual void ApplySettings(const ZXMLItem& settings);
   // Writes the style's settings as attributes of the document.
   virtual void StoreSettings(ZXMLItem& settings) const;
@@ -92,6 +91,7 @@ class ZStyle : public ZStyleInterface {
   double ZoomX() const noexcept { return scale_ * windowScale_; }
   double ZoomY() const noexcept { return scale_ * windowScale_; }
 
+  // The base style's colours by index.
   static uint32_t DefaultColor(int32_t index) noexcept;
 
   // The members, in their fixed order (construction first to last, destruction last first).
@@ -104,7 +104,6 @@ class ZStyle : public ZStyleInterface {
   std::unique_ptr<ZXMLItem> document;
 
  private:
-  std::array<uint32_t, kColorCount> colors_{};
   double scale_ = 1.0;
   double windowScale_ = 1.0;
   // The form for another window scale, made on demand.
