@@ -213,14 +213,12 @@ void ZWindows::OnWindowHidden() {
   }
 }
 
-void ZWindows::BeginBusyCursor() {
-  busyCursor_ = 1;
-  if (system_ == nullptr) return;
-  if (ZWindowClient* foreground = system_->GetForegroundControl()) foreground->UpdateCursor();
-}
+void ZWindows::BeginBusyCursor() { SetCursorOverride(1); }
 
-void ZWindows::EndBusyCursor() {
-  busyCursor_ = -1;
+void ZWindows::EndBusyCursor() { SetCursorOverride(-1); }
+
+void ZWindows::SetCursorOverride(int32_t state) {
+  busyCursor_ = state;
   if (system_ == nullptr) return;
   if (ZWindowClient* foreground = system_->GetForegroundControl()) foreground->UpdateCursor();
 }

@@ -133,6 +133,7 @@ class ZWindows : public ZEventLinks {
   ZControl* TakeQueue() noexcept;
   void PushChain(ZControl* first, ZControl* last) noexcept;
 
+  void SetCursorOverride(int32_t state);
   // Whether the window paints with the style (its own or its module's).
   static bool PaintsWith(const ZControl& window, const ZStyle& style) noexcept;
 
