@@ -1,10 +1,14 @@
 // The GUI tick and paint dispatch on the scripted window system: the tick of a 500-control window
 // with nothing to do, the repaint of one dirty control, and a full software repaint of the window
-// at 1920 x 1080 (1x) and 3840 x 2160 (2x).
+// at 1920 x 1080 (1x) and 3840 x 2160 (2x); and the processor time an idle open window takes
+// over 10 s of real ticks.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawer.h"
@@ -95,8 +99,34 @@ void BM_FullRepaint(benchmark::State& state) {
   }
 }
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The window ticks at its rate for 10 s of wall time with nothing to paint; "core_percent" is the
+// processor time taken, in percent of one core.
+void BM_IdleWindowCpu(benchmark::State& state) {
+  ZPaintBench bench(1);
+  const auto period = std::chrono::milliseconds(bench.windows.TickPeriod());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    auto next = start;
+    while (next - start < std::chrono::seconds(10)) {
+      next += period;
+      std::this_thread::sleep_until(next);
+      bench.Tick();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["core_percent"] = 100.0 * (ProcessCpuSeconds() - cpuStart) / wall;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_IdleTick);
 BENCHMARK(BM_SingleControlRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWindowCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

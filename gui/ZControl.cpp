@@ -4,9 +4,11 @@
 
 #include "gui/ZLayout.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
 
 namespace {
 
@@ -210,7 +212,14 @@ void ZControl::AddSubObject(std::unique_ptr<ZControlSubObject> object) {
 }
 
 ZStyle* ZControl::GetStyle() const noexcept {
-  return window != nullptr ? window->ownStyle : ownStyle;
+  const ZControl* top = window != nullptr ? window : this;
+  if (top->ownStyle != nullptr) return top->ownStyle;
+  return top->context != nullptr ? top->context->style : nullptr;
+}
+
+ZStyle* ZControl::GetPaintStyle() const {
+  ZStyle* style = GetStyle();
+  return style != nullptr ? &style->ForWindow(window != nullptr ? *window : *this) : nullptr;
 }
 
 bool ZControl::IsVisibleInTree() const noexcept {

@@ -22,6 +22,7 @@
 
 class ZControl;
 class ZDrawer;
+class ZFont;
 class ZLayout;
 class ZStyle;
 class ZWindowPainter;
@@ -194,8 +195,10 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // --- Queries ---
   bool IsTopLevel() const noexcept { return window == this; }
   bool IsFocused() const noexcept { return window != nullptr && window->focusedControl == this; }
-  // The window's own style; null until a style is set (the GUI module's global style then).
+  // The window's own style, else its GUI module's style; null without either.
   ZStyle* GetStyle() const noexcept;
+  // The form of that style for the window's scale, which paints the control; null without one.
+  ZStyle* GetPaintStyle() const;
   bool IsCollapsed() const noexcept { return ownCollapsedState.active->collapsed != 0; }
   bool IsVisibleInTree() const noexcept;
   bool IsEnabledInTree() const noexcept;
@@ -237,6 +240,11 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Paints the control, then its children in child order.
   void PaintTree();
   uint32_t GetOwnColor() const noexcept { return colour; }
+  // The style's font for the control's font index and paint state; null without a style or
+  // a loaded face.
+  ZFont* GetFont();
+  // The style's colour of that index for the control; the own colour without a style.
+  uint32_t GetColor(int32_t index);
   // The type of the nearest container ancestor; kWindow without one.
   int32_t GetContainerType() const noexcept;
   bool IsFullRepaint() const noexcept;

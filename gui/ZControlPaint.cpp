@@ -8,6 +8,7 @@
 #include "draw/ZBitmap.h"
 #include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
@@ -58,7 +59,23 @@ bool ZControl::IsFullRepaint() const noexcept {
 }
 
 // Without a style the control has no frame or background of its own: its content paints.
-bool ZControl::PaintStyleBackground(ZDrawer&) { return true; }
+bool ZControl::PaintStyleBackground(ZDrawer& drawer) {
+  ZStyle* style = GetPaintStyle();
+  return style == nullptr || style->PaintBackground(*this, drawer);
+}
+
+ZFont* ZControl::GetFont() {
+  ZStyle* style = GetPaintStyle();
+  if (style == nullptr) return nullptr;
+  return style->GetFont(style->GetControlFontIndex(*this), this,
+                        static_cast<uint8_t>(GetPaintState()));
+}
+
+uint32_t ZControl::GetColor(int32_t index) {
+  ZStyle* style = GetPaintStyle();
+  if (style == nullptr) return colour;
+  return style->GetColor(index, this, static_cast<uint8_t>(GetPaintState()));
+}
 
 void ZControl::Paint(ZDrawer&) {}
 
@@ -176,7 +193,7 @@ void ZControl::PropagateDirtyRects(const ZRect* p) {
 
 void ZControl::PaintTree() {
   if (!HasArea(*this) || IsHiddenInTree(*this)) return;
-  // The style prepares the control here once styles join painting (it sets StyleElement).
+  if (ZStyle* style = GetPaintStyle()) style->PrepareControl(*this);
   SetFlag(ZControlFlag::StyleElementSaved, HasFlag(ZControlFlag::StyleElement));
   if (window != nullptr && window->painter != nullptr) {
     if (IsFullRepaint()) {

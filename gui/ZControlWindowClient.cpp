@@ -8,6 +8,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZLayout.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
@@ -37,7 +38,13 @@ void ZControl::ReleaseStyle() {
   for (ZControl* child : children) child->ReleaseStyle();
 }
 
-void ZControl::UpdateStyleMetrics() { effectiveLayoutBorder = layoutBorder; }
+void ZControl::UpdateStyleMetrics() {
+  effectiveLayoutBorder = layoutBorder;
+  ZStyle* style = GetPaintStyle();
+  if (style == nullptr) return;
+  const ZPoint minimal = style->GetMinimalBorder(*this);
+  effectiveLayoutBorder = {std::max(layoutBorder.x, minimal.x), std::max(layoutBorder.y, minimal.y)};
+}
 
 void ZControl::AdjustLayoutSize(ZPoint&) {}
 
@@ -191,7 +198,10 @@ uint32_t ZControl::WindowFlags() const {
   return bits;
 }
 
-double ZControl::StyleZoomX() const { return 1.0; }
+double ZControl::StyleZoomX() const {
+  const ZStyle* style = GetPaintStyle();
+  return style != nullptr ? style->ZoomX() : 1.0;
+}
 
 int32_t ZControl::RouteEvent(ZInputEvent& event) {
   if (PreviewEvent(event) != 0) return 1;

@@ -53,6 +53,8 @@ class ZSettingsSerializer {
   bool store_;
 };
 
+std::atomic<ZGuiSettings::EngineSwitches> engineSwitches{nullptr};
+
 }  // namespace
 
 ZGuiSettings::ZGuiSettings() : sampleRoot(ZSampleSettings::DefaultSampleRoot()) {}
@@ -106,4 +108,11 @@ void ZGuiSettings::Save(const ZString& path) {
 void ZGuiSettings::Apply() const {
   ZDocumentSettings::SetZBXDisabled(disableZBX.load());
   ZSampleSettings::SampleRoot() = sampleRoot;
+  if (EngineSwitches switches = engineSwitches.load(std::memory_order_acquire)) {
+    switches(pluginSleepOnSilence.load(), saturationAntialiasing.load());
+  }
+}
+
+void ZGuiSettings::SetEngineSwitches(EngineSwitches switches) noexcept {
+  engineSwitches.store(switches, std::memory_order_release);
 }

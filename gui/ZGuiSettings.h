@@ -29,8 +29,13 @@ class ZGuiSettings {
   bool Load(const ZString& path);
   // Writes the file as XML text, keeping the attributes of the old file it does not know.
   void Save(const ZString& path);
-  // The process-wide switches of the readers below the GUI take the loaded values.
+  // The process-wide switches of the readers below the GUI take the loaded values, and so do
+  // the engine switches.
   void Apply() const;
+  // The switches of layers above the GUI that follow "PluginSleepOnSilence" and
+  // "SaturationAntialiasing"; the product puts them in place at load (null: none).
+  using EngineSwitches = void (*)(bool sleepOnSilence, bool saturationAntialiasing);
+  static void SetEngineSwitches(EngineSwitches switches) noexcept;
 
   std::atomic<int32_t> enable{2};
   bool hdpi = true;

@@ -3,6 +3,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
 
 namespace {
@@ -38,8 +39,7 @@ std::unique_ptr<ZControlDrawer> ZWindowPainter::CreateControlDrawer(ZControl& co
   ZDrawer* windowDrawer = record != nullptr ? record->system.GetDrawer(*control.window) : nullptr;
   if (windowDrawer == nullptr) return nullptr;
   const ZPoint extent = control.OccupiedSize();
-  // The style services answer once styles join the painter; until then the drawer has none.
-  return std::make_unique<ZControlDrawer>(*windowDrawer, nullptr, &control,
+  return std::make_unique<ZControlDrawer>(*windowDrawer, control.GetPaintStyle(), &control,
                                           static_cast<uint8_t>(control.GetPaintState()),
                                           control.windowPosition, extent.x, extent.y, 0);
 }

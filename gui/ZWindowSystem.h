@@ -8,6 +8,7 @@
 // Threads: [main thread] everything, on the GUI thread, except ShowNormal and PostEndModal, which
 // any thread may call: they post to the GUI thread's loop.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -79,7 +80,8 @@ class ZWindowSystem {
   void DestroyNativeWindow(ZWindowClient& window);
   void RefreshScaleFactor(ZWindowClient& window) { UpdateScaleFactor(window); }
   double GetScaleFactor(ZWindowClient& window);
-  double GetDefaultScaleFactor() const { return 1.0; }
+  // The primary monitor's scale.
+  double GetDefaultScaleFactor() const { return defaultScale_; }
   void UpdateScaleFactor(ZWindowClient& window);
   void NotifyStyleChange(ZWindowClient& /*control*/) {}
   void SetOwner(ZWindowClient& window, ZWindowClient* owner, bool makeChild);
@@ -102,7 +104,11 @@ class ZWindowSystem {
   void Hide(ZWindowClient& window);
   void Activate(ZWindowClient& window);
   ZWindowClient* GetForegroundControl();
+  // Nothing while the message-pumping counter is 0.
   int32_t ProcessPendingMessages();
+  // The process-wide message-pumping counter, initially 1; a style change takes it to 0 while
+  // it relays windows out.
+  static std::atomic<int32_t>& MessagePumping() noexcept;
   void RunModalLoop(ZWindowClient& window);
   // [any thread] The first result wins.
   void PostEndModal(ZWindowClient& window, int32_t result);

@@ -35,7 +35,13 @@ bool ZWindowSystem::Dispatch(const NativeEvent& event) {
   }
 }
 
+std::atomic<int32_t>& ZWindowSystem::MessagePumping() noexcept {
+  static std::atomic<int32_t> counter{1};
+  return counter;
+}
+
 int32_t ZWindowSystem::ProcessPendingMessages() {
+  if (MessagePumping().load(std::memory_order_acquire) == 0) return 0;
   ZMessageLoopGuard guard(loopCounter_);
   int32_t count = 0;
   int32_t paintRun = 0;

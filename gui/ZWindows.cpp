@@ -7,13 +7,28 @@
 #include "core/ZLockable.h"
 #include "core/ZSystemUtilities.h"
 #include "gui/ZControl.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/ZWindowsModule.h"
 #include "platform/FloatingPointMode.h"
 
 std::atomic<ZWindows*> ZWindows::instance_{nullptr};
 
-ZWindows::ZWindows(ZWindowSystem& system, const ZString& settingsPath)
-    : system_(system), settingsPath_(settingsPath) {
+namespace {
+
+ZLockGuard LockGuiModules() { return ZLockGuard(ZLibraryContext::Get().guiObjectLock, true, true); }
+
+// The instance the modules hold.
+std::unique_ptr<ZWindows>& ModulesInstance() {
+  static std::unique_ptr<ZWindows> instance;
+  return instance;
+}
+
+}  // namespace
+
+ZWindows::ZWindows(const ZString& settingsPath)
+    : styleFactory([] { return std::make_unique<ZStyle>(); }), settingsPath_(settingsPath) {
   ZWindows* none = nullptr;
   if (!instance_.compare_exchange_strong(none, this, std::memory_order_acq_rel)) {
     throw ZException(ZString(), "The GUI object exists already.", 0);
@@ -21,8 +36,15 @@ ZWindows::ZWindows(ZWindowSystem& system, const ZString& settingsPath)
   if (!settingsPath_.IsEmpty()) settings.Load(settingsPath_);
 }
 
+ZWindows::ZWindows(ZWindowSystem& system, const ZString& settingsPath) : ZWindows(settingsPath) {
+  SetWindowSystem(&system);
+}
+
 ZWindows::~ZWindows() {
-  if (timerId_ != 0) system_.Timers().Remove(timerId_);
+  if (timerId_ != 0) system_->Timers().Remove(timerId_);
+  // Styles still registered belong to nobody now.
+  for (ZStyle* style : styles_) delete style;
+  styles_.clear();
   for (ZControl* control = TakeQueue(); control != nullptr;) {
     ZControl* next = control->nextPosted;
     control->nextPosted = nullptr;
@@ -30,6 +52,45 @@ ZWindows::~ZWindows() {
     control = next;
   }
   instance_.store(nullptr, std::memory_order_release);
+}
+
+ZWindows& ZWindows::AddModule(const ZString& settingsPath) {
+  ZLockGuard lock = LockGuiModules();
+  std::unique_ptr<ZWindows>& held = ModulesInstance();
+  if (held == nullptr) held = std::make_unique<ZWindows>(settingsPath);
+  held->moduleCount_.fetch_add(1, std::memory_order_acq_rel);
+  return *held;
+}
+
+void ZWindows::ReleaseModule() noexcept {
+  ZLockGuard lock = LockGuiModules();
+  std::unique_ptr<ZWindows>& held = ModulesInstance();
+  if (held != nullptr && held->moduleCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    held.reset();
+  }
+}
+
+void ZWindows::SetWindowSystem(ZWindowSystem* system) {
+  if (system_ != nullptr) return;
+  if (system == nullptr) {
+    if (ownedPlatform_ == nullptr) ownedPlatform_ = ZGuiPlatform::Shared();
+    if (ownedPlatform_ == nullptr) {
+      throw ZException(ZString(), "No display is available for windows.", 0);
+    }
+    system = &ownedPlatform_->System();
+  }
+  try {
+    system->Initialize();
+  } catch (const ZException&) {
+    ownedPlatform_.reset();
+    throw;
+  }
+  system_ = system;
+}
+
+ZWindowSystem& ZWindows::System() const {
+  if (system_ == nullptr) throw ZException(ZString(), "The GUI has no window system.", 0);
+  return *system_;
 }
 
 uint32_t ZWindows::TickPeriodMs(int32_t fps) noexcept {
@@ -44,22 +105,22 @@ void ZWindows::SaveSettings() {
 void ZWindows::SetFps(int32_t fps) {
   settings.fps = fps;
   if (timerId_ == 0) return;
-  system_.Timers().Remove(timerId_);
-  timerId_ = system_.Timers().Add(TickPeriod(), [this] { OnTimer(); }, system_.Services().NowMs());
+  System().Timers().Remove(timerId_);
+  timerId_ = System().Timers().Add(TickPeriod(), [this] { OnTimer(); }, System().Services().NowMs());
 }
 
 void ZWindows::AddOpenWindow(ZControl& window) {
   if (std::find(openWindows_.begin(), openWindows_.end(), &window) != openWindows_.end()) return;
   openWindows_.push_back(&window);
   if (timerId_ == 0) {
-    timerId_ = system_.Timers().Add(TickPeriod(), [this] { OnTimer(); }, system_.Services().NowMs());
+    timerId_ = System().Timers().Add(TickPeriod(), [this] { OnTimer(); }, System().Services().NowMs());
   }
 }
 
 void ZWindows::RemoveOpenWindow(ZControl& window) {
   std::erase(openWindows_, &window);
   if (openWindows_.empty() && timerId_ != 0) {
-    system_.Timers().Remove(timerId_);
+    system_->Timers().Remove(timerId_);
     timerId_ = 0;
   }
 }
@@ -136,4 +197,102 @@ void ZWindows::RunTick() {
   // A window may close while its region is flushed.
   const std::vector<ZControl*> windows = openWindows_;
   for (ZControl* window : windows) window->FlushDirtyRegion();
+}
+
+bool ZWindows::IsAnyWindowVisible() {
+  if (system_ == nullptr) return false;
+  for (ZControl* window : openWindows_) {
+    if (system_->IsVisible(*window)) return true;
+  }
+  return false;
+}
+
+void ZWindows::OnWindowHidden() {
+  if (quitWhenLastWindowHides && system_ != nullptr && !IsAnyWindowVisible()) {
+    system_->QuitMessageLoop();
+  }
+}
+
+void ZWindows::BeginBusyCursor() { SetCursorOverride(1); }
+
+void ZWindows::EndBusyCursor() { SetCursorOverride(-1); }
+
+void ZWindows::SetCursorOverride(int32_t state) {
+  busyCursor_ = state;
+  if (system_ == nullptr) return;
+  if (ZWindowClient* foreground = system_->GetForegroundControl()) foreground->UpdateCursor();
+}
+
+void ZWindows::RegisterStyle(ZStyle& style) {
+  ZLockGuard lock = LockGuiModules();
+  style.referenceCount.fetch_add(1, std::memory_order_acq_rel);
+  styles_.push_back(&style);
+}
+
+void ZWindows::ReleaseStyle(ZStyle* style) {
+  if (style == nullptr) return;
+  ZLockGuard lock = LockGuiModules();
+  if (style->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  const auto at = std::find(styles_.begin(), styles_.end(), style);
+  if (at != styles_.end()) styles_.erase(at);
+  delete style;
+}
+
+ZStyle* ZWindows::FindOrCreateStyle(ZWindowsModule& module, const ZXMLItem& settings) {
+  ZLockGuard lock = LockGuiModules();
+  for (ZStyle* style : styles_) {
+    if (style->SettingsEqual(settings)) {
+      style->referenceCount.fetch_add(1, std::memory_order_acq_rel);
+      return style;
+    }
+  }
+  ZStyle* style = styleFactory().release();
+  RegisterStyle(*style);
+  try {
+    style->attachedModule = &module;
+    style->ApplySettings(settings);
+    style->Attach(module);
+  } catch (...) {
+    ReleaseStyle(style);
+    throw;
+  }
+  return style;
+}
+
+ZStyle* ZWindows::UnshareStyle(ZStyle* style) {
+  for (ZControl* window : std::vector<ZControl*>(openWindows_)) {
+    if (PaintsWith(*window, *style)) layoutHooks->PrepareStyleChange(*window);
+  }
+  ZLockGuard lock = LockGuiModules();
+  if (style->referenceCount.load(std::memory_order_acquire) <= 1) return style;
+  ZStyle* clone = style->Clone().release();
+  RegisterStyle(*clone);
+  style->referenceCount.fetch_sub(1, std::memory_order_acq_rel);
+  ZXMLItem shared{ZString("StyleConfiguration")};
+  style->StoreSettings(shared);
+  clone->ApplySettings(shared);
+  if (style->attachedModule != nullptr) clone->Attach(*style->attachedModule);
+  return clone;
+}
+
+void ZWindows::UpdateStyle(ZStyle* style) {
+  ZWindowSystem::MessagePumping().fetch_sub(1, std::memory_order_acq_rel);
+  try {
+    for (ZControl* window : std::vector<ZControl*>(openWindows_)) {
+      if (style != nullptr && PaintsWith(*window, *style)) {
+        layoutHooks->RequestRelayout(*window);
+      } else {
+        layoutHooks->Refresh(*window);
+      }
+    }
+  } catch (const ZException&) {
+    // The walk ends here; the windows left are laid out when they next change.
+  } catch (...) {
+    ZReportSystemException("ZWindows::UpdateStyle");
+  }
+  ZWindowSystem::MessagePumping().fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool ZWindows::PaintsWith(const ZControl& window, const ZStyle& style) noexcept {
+  return window.GetStyle() == &style;
 }

@@ -1,23 +1,33 @@
 #pragma once
 
-// ZWindows: the process-wide GUI object. It keeps the open windows and runs the GUI tick on the
-// window system's GUI timers from the first open window to the last: posted events, invalidations
-// that other threads asked for, and each window's dirty region handed to the window system.
+// ZWindows: the process-wide GUI object, shared by every GUI module. It holds the window system,
+// the open windows, the registered styles and the global GUI settings, and runs the GUI tick on
+// the window system's GUI timers from the first open window to the last: posted events,
+// invalidations that other threads asked for, and each window's dirty region handed to the
+// window system.
 //
 // Threads: [main thread] everything but QueueInvalidate, which any thread calls (the audio
-// thread included): it never waits, never allocates.
+// thread included): it never waits, never allocates. The style list and the module count are
+// also guarded by the GUI module lock (the library context's guiObjectLock).
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
+#include "gui/ZControl.h"
 #include "gui/ZGuiSettings.h"
+#include "gui/ZLayoutHooks.h"
 
-class ZControl;
+class ZGuiPlatform;
+class ZStyle;
 class ZWindows;
+class ZWindowsModule;
 class ZWindowSystem;
+class ZXMLItem;
 
 struct ZGuiTickPayload {
   ZEventQueue* queue = nullptr;
@@ -27,7 +37,10 @@ struct ZGuiTickPayload {
 class ZWindows : public ZEventLinks {
  public:
   // Reads the global GUI settings from settingsPath ("GPU.xml" in the user data folder; none
-  // when empty). A missing or unreadable file leaves their start values.
+  // when empty). A missing or unreadable file leaves their start values. Throws ZException
+  // while another instance exists.
+  explicit ZWindows(const ZString& settingsPath = ZString());
+  // The same with the window system attached (SetWindowSystem).
   explicit ZWindows(ZWindowSystem& system, const ZString& settingsPath = ZString());
   ZWindows(const ZWindows&) = delete;
   ZWindows& operator=(const ZWindows&) = delete;
@@ -35,7 +48,22 @@ class ZWindows : public ZEventLinks {
 
   // [any thread] The one instance, null while none exists.
   static ZWindows* Instance() noexcept { return instance_.load(std::memory_order_acquire); }
-  ZWindowSystem& System() noexcept { return system_; }
+
+  // --- The GUI modules' hold (under the GUI module lock) ---
+  // One more module holds the instance, which the first makes (reading the settings file at
+  // settingsPath).
+  static ZWindows& AddModule(const ZString& settingsPath);
+  // One module less; the last deletes the instance.
+  static void ReleaseModule() noexcept;
+  int32_t ModuleCount() const noexcept { return moduleCount_.load(std::memory_order_acquire); }
+
+  // Nothing when a window system is attached already. Otherwise attaches the given one, else
+  // the process's own over the display (made and owned here), and initialises it. A ZException
+  // of the initialisation gives the window system up again and passes on.
+  void SetWindowSystem(ZWindowSystem* system);
+  bool HasWindowSystem() const noexcept { return system_ != nullptr; }
+  // Throws ZException without a window system.
+  ZWindowSystem& System() const;
 
   // 1000 / fps ms, with fps clamped to 1..240: 0 and negative rates would divide by zero, rates
   // above 1000 would give a timer that never rests.
@@ -63,6 +91,41 @@ class ZWindows : public ZEventLinks {
   void AddOpenWindow(ZControl& window);
   void RemoveOpenWindow(ZControl& window);
   const std::vector<ZControl*>& OpenWindows() const noexcept { return openWindows_; }
+  // Whether the window system reports any open window visible.
+  bool IsAnyWindowVisible();
+  // When a window hides or closes: with quitWhenLastWindowHides set and no window visible any
+  // more, the message loop is told to quit.
+  void OnWindowHidden();
+  bool quitWhenLastWindowHides = false;
+
+  // --- Busy cursor ---
+  // 1 busy, then -1 again; each lets the foreground window choose its cursor anew.
+  void BeginBusyCursor();
+  void EndBusyCursor();
+  int32_t GetCursorOverride() const noexcept { return busyCursor_; }
+
+  // --- Styles (under the GUI module lock) ---
+  // One more or one less holder; the last release deletes the style.
+  void RegisterStyle(ZStyle& style);
+  void ReleaseStyle(ZStyle* style);
+  // The first registered style whose settings equal the document, with one more holder;
+  // otherwise a new style made by styleFactory, registered, given the document and attached to
+  // the module (released again when that throws).
+  ZStyle* FindOrCreateStyle(ZWindowsModule& module, const ZXMLItem& settings);
+  // The style itself when only one holds it; otherwise a private clone with its settings, and
+  // the shared one keeps one holder less.
+  ZStyle* UnshareStyle(ZStyle* style);
+  // After a style's settings changed: the windows that paint with it are laid out again, the
+  // others refreshed; pending messages are not pumped meanwhile.
+  void UpdateStyle(ZStyle* style);
+  const std::vector<ZStyle*>& Styles() const noexcept { return styles_; }
+  // Makes the styles FindOrCreateStyle creates.
+  std::function<std::unique_ptr<ZStyle>()> styleFactory;
+  // The layout pass the style changes call.
+  std::unique_ptr<ZLayoutHooks> layoutHooks = std::make_unique<ZLayoutHooks>();
+
+  // Fired at once by the screenshot and help export when a control is ready for capture.
+  ZControlEvent exportEvent;
 
  private:
   void RunTick();
@@ -70,8 +133,17 @@ class ZWindows : public ZEventLinks {
   ZControl* TakeQueue() noexcept;
   void PushChain(ZControl* first, ZControl* last) noexcept;
 
+  void SetCursorOverride(int32_t state);
+  // Whether the window paints with the style (its own or its module's).
+  static bool PaintsWith(const ZControl& window, const ZStyle& style) noexcept;
+
   static std::atomic<ZWindows*> instance_;
-  ZWindowSystem& system_;
+  std::atomic<int32_t> moduleCount_{0};
+  ZWindowSystem* system_ = nullptr;
+  int32_t busyCursor_ = -1;
+  std::vector<ZStyle*> styles_;
+  // The process's window system when none was given.
+  std::shared_ptr<ZGuiPlatform> ownedPlatform_;
   ZString settingsPath_;
   int32_t timerId_ = 0;
   std::vector<ZControl*> openWindows_;

@@ -9,7 +9,9 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
+#include "dsp/blocks/ZWaveshaper.h"
 #include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiSettings.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
@@ -256,6 +258,11 @@ namespace {
   ZAudioPlugin::ZLFO::Install();
   // And its arpeggiator when the configuration asks for one.
   ZArp::Install();
+  // "GPU.xml" holds two switches of the engine, which the GUI settings cannot reach.
+  ZGuiSettings::SetEngineSwitches([](bool sleepOnSilence, bool saturationAntialiasing) {
+    ZAudioPlugin::SetSleepOnSilenceEnabled(sleepOnSilence);
+    SetSaturationAntialiasing(saturationAntialiasing);
+  });
   return true;
 }();
 
