@@ -13,7 +13,7 @@
 #include "draw/ZDrawerToZBitmap.h"
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
-#include <cairo.h>
+#include "bench/CairoImageTarget.h"
 #endif
 
 namespace {
@@ -44,16 +44,23 @@ struct Target {
 
 constexpr ZRect kPanel{100, 100, 499, 399};
 
-// Args: mode, opacity.
-void BM_FillRoundRectangle(benchmark::State& state) {
+// Args: mode, opacity. The panel filled by fill(drawer, colour, mode).
+template <class Fill>
+void FillPanel(benchmark::State& state, Fill fill) {
   Target t;
   const auto mode = static_cast<ZBlendMode>(state.range(0));
   const uint32_t color = PanelColor(state);
   for (auto _ : state) {
-    t.drawer.FillRoundRectangle(kPanel, 8, color, mode);
+    fill(t.drawer, color, mode);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 400 * 300);
+}
+
+void BM_FillRoundRectangle(benchmark::State& state) {
+  FillPanel(state, [](ZDrawer& drawer, uint32_t color, ZBlendMode mode) {
+    drawer.FillRoundRectangle(kPanel, 8, color, mode);
+  });
 }
 BENCHMARK(BM_FillRoundRectangle)
     ->Args({ZBlendModes::AlphaBlend, 0})
@@ -62,15 +69,10 @@ BENCHMARK(BM_FillRoundRectangle)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_FillRectangle(benchmark::State& state) {
-  Target t;
-  const auto mode = static_cast<ZBlendMode>(state.range(0));
-  const uint32_t color = PanelColor(state);
-  for (auto _ : state) {
+  FillPanel(state, [](ZDrawer& drawer, uint32_t color, ZBlendMode mode) {
     ZRect r = kPanel;
-    t.drawer.FillRectangle(r, color, mode);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 400 * 300);
+    drawer.FillRectangle(r, color, mode);
+  });
 }
 BENCHMARK(BM_FillRectangle)
     ->Args({ZBlendModes::AlphaBlend, 0})
@@ -104,24 +106,8 @@ BENCHMARK(BM_RoundRectanglesModes)
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
 
-class CairoTarget {
- public:
-  CairoTarget()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)),
-        cr_(cairo_create(surface_)) {}
-  ~CairoTarget() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-  }
-  CairoTarget(const CairoTarget&) = delete;
-  CairoTarget& operator=(const CairoTarget&) = delete;
-
-  cairo_t* cr() const { return cr_; }
-  void Flush() const { cairo_surface_flush(surface_); }
-
- private:
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
+struct CairoTarget : CairoImageTarget {
+  CairoTarget() : CairoImageTarget(kWidth, kHeight) {}
 };
 
 void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
