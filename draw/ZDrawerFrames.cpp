@@ -10,8 +10,8 @@
 #include "draw/ZFrameDescription.h"
 
 const std::array<const char*, 12> ZFrameCornerTypeNames = {
-    "Normal",           "Round",          "Round exterior",
-    "Round left line",  "Round right line", "Round left & right line",
+    "Normal",           "Round",             "Round exterior",
+    "Round left line",  "Round right line",  "Round left & right line",
     "Round top line",   "Round bottom line", "Round top & bottom line",
     "Triangle",         "Triangle exterior", nullptr};
 
@@ -30,7 +30,9 @@ ZRect FramePiece(int64_t x1, int64_t y1, int64_t x2, int64_t y2) noexcept {
   return {FrameCoordinate(x1), FrameCoordinate(y1), FrameCoordinate(x2), FrameCoordinate(y2)};
 }
 
-ZPoint FramePoint(int64_t x, int64_t y) noexcept { return {FrameCoordinate(x), FrameCoordinate(y)}; }
+ZPoint FramePoint(int64_t x, int64_t y) noexcept {
+  return {FrameCoordinate(x), FrameCoordinate(y)};
+}
 
 bool Shows(uint32_t color) noexcept { return (color >> 24) != 0; }
 
@@ -54,9 +56,10 @@ void PaintTriangleFrame(ZDrawer& drawer, const ZFrameDescription& f) {
   const int64_t x1 = f.rect.x1, y1 = f.rect.y1, x2 = f.rect.x2, y2 = f.rect.y2;
   const int64_t b = f.lineWidth, d = f.cornerSize;
   if (b <= 1) {
-    const std::array<ZPoint, 9> outline{FramePoint(x1, y1 + d), FramePoint(x1, y2 - d), FramePoint(x1 + d, y2),
-                                        FramePoint(x2 - d, y2), FramePoint(x2, y2 - d), FramePoint(x2, y1 + d),
-                                        FramePoint(x2 - d, y1), FramePoint(x1 + d, y1), FramePoint(x1, y1 + d)};
+    const std::array<ZPoint, 9> outline{
+        FramePoint(x1, y1 + d), FramePoint(x1, y2 - d), FramePoint(x1 + d, y2),
+        FramePoint(x2 - d, y2), FramePoint(x2, y2 - d), FramePoint(x2, y1 + d),
+        FramePoint(x2 - d, y1), FramePoint(x1 + d, y1), FramePoint(x1, y1 + d)};
     const std::span<const ZPoint> octagon(outline.data(), 8);
     if (Shows(f.fillColor)) drawer.FillPolygon(octagon, f.fillColor, f.fillMode, ZPoint{});
     if (Shows(f.outlineColor))
@@ -64,18 +67,23 @@ void PaintTriangleFrame(ZDrawer& drawer, const ZFrameDescription& f) {
     return;
   }
   if (Shows(f.fillColor)) {
-    const std::array<ZPoint, 8> inner{FramePoint(x1 + b, y1 + d),     FramePoint(x1 + b, y2 - d),
-                                      FramePoint(x1 + d, y2 - b),     FramePoint(x2 - d, y2 - b),
-                                      FramePoint(x2 - b + 1, y2 - d), FramePoint(x2 - b + 1, y1 + d),
-                                      FramePoint(x2 - d, y1 + b - 1), FramePoint(x1 + d, y1 + b - 1)};
+    const std::array<ZPoint, 8> inner{
+        FramePoint(x1 + b, y1 + d),     FramePoint(x1 + b, y2 - d),
+        FramePoint(x1 + d, y2 - b),     FramePoint(x2 - d, y2 - b),
+        FramePoint(x2 - b + 1, y2 - d), FramePoint(x2 - b + 1, y1 + d),
+        FramePoint(x2 - d, y1 + b - 1), FramePoint(x1 + d, y1 + b - 1)};
     drawer.FillPolygon(std::span<const ZPoint>(inner), f.fillColor, f.fillMode, ZPoint{});
   }
   if (!Shows(f.outlineColor)) return;
   const std::array<std::array<ZPoint, 4>, 4> corners{{
-      {FramePoint(x1, y1 + d), FramePoint(x1 + b, y1 + d), FramePoint(x1 + d + 1, y1 + b), FramePoint(x1 + d + 1, y1)},
-      {FramePoint(x1, y2 - d - 1), FramePoint(x1 + b, y2 - d - 1), FramePoint(x1 + d + 1, y2 - b), FramePoint(x1 + d + 1, y2)},
-      {FramePoint(x2, y2 - d - 1), FramePoint(x2 - b, y2 - d - 1), FramePoint(x2 - d, y2 - b), FramePoint(x2 - d, y2)},
-      {FramePoint(x2, y1 + d), FramePoint(x2 - b, y1 + d), FramePoint(x2 - d, y1 + b), FramePoint(x2 - d, y1)},
+      {FramePoint(x1, y1 + d), FramePoint(x1 + b, y1 + d), FramePoint(x1 + d + 1, y1 + b),
+       FramePoint(x1 + d + 1, y1)},
+      {FramePoint(x1, y2 - d - 1), FramePoint(x1 + b, y2 - d - 1), FramePoint(x1 + d + 1, y2 - b),
+       FramePoint(x1 + d + 1, y2)},
+      {FramePoint(x2, y2 - d - 1), FramePoint(x2 - b, y2 - d - 1), FramePoint(x2 - d, y2 - b),
+       FramePoint(x2 - d, y2)},
+      {FramePoint(x2, y1 + d), FramePoint(x2 - b, y1 + d), FramePoint(x2 - d, y1 + b),
+       FramePoint(x2 - d, y1)},
   }};
   for (const auto& band : corners)
     drawer.FillPolygon(std::span<const ZPoint>(band), f.outlineColor, f.outlineMode, ZPoint{});
@@ -88,12 +96,11 @@ void PaintTriangleFrame(ZDrawer& drawer, const ZFrameDescription& f) {
 void PaintRoundCorners(ZDrawer& drawer, const ZFrameDescription& f) {
   const int64_t x1 = f.rect.x1, y1 = f.rect.y1, x2 = f.rect.x2, y2 = f.rect.y2;
   const int64_t b = f.lineWidth;
-  const std::array<ZRect, 4> boxes{FramePiece(x1, y1, x1 + b - 1, y1 + b - 1),
-                                   FramePiece(x1, y2 - b + 1, x1 + b - 1, y2),
-                                   FramePiece(x2 - b + 1, y2 - b + 1, x2, y2),
-                                   FramePiece(x2 - b + 1, y1, x2, y1 + b - 1)};
-  const std::array<ZPoint, 4> centres{FramePoint(x1 + b, y1 + b), FramePoint(x1 + b, y2 - b), FramePoint(x2 - b, y2 - b),
-                                      FramePoint(x2 - b, y1 + b)};
+  const std::array<ZRect, 4> boxes{
+      FramePiece(x1, y1, x1 + b - 1, y1 + b - 1), FramePiece(x1, y2 - b + 1, x1 + b - 1, y2),
+      FramePiece(x2 - b + 1, y2 - b + 1, x2, y2), FramePiece(x2 - b + 1, y1, x2, y1 + b - 1)};
+  const std::array<ZPoint, 4> centres{FramePoint(x1 + b, y1 + b), FramePoint(x1 + b, y2 - b),
+                                      FramePoint(x2 - b, y2 - b), FramePoint(x2 - b, y1 + b)};
   ZDrawerClipGuard guard(drawer, boxes[0], true);
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (i > 0) guard.SetClip(boxes[i], true);
@@ -138,7 +145,8 @@ void ZDrawer::PaintFrame(const ZFrameDescription& f) {
   const ZFrameCornerType k = f.cornerType;
   const int32_t b = f.lineWidth;
   const int32_t d = f.cornerSize;
-  const int64_t shapeSize = k == Corner::Round || k == Corner::Triangle ? int64_t{d} : int64_t{b} - 1;
+  const int64_t shapeSize =
+      k == Corner::Round || k == Corner::Triangle ? int64_t{d} : int64_t{b} - 1;
   const bool shaped = k != Corner::Normal && shapeSize > 0;
   if (shaped && k == Corner::Round) {
     if (Shows(f.fillColor)) FillRoundRectangle(f.rect, d, f.fillColor, f.fillMode);

@@ -207,7 +207,8 @@ void ZDrawerToZBitmap::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_
       PaintLinearGradient(rect, from, to, direction, mode);
       return;
     }
-    ZWithBlendMode(mode, [&](auto m) { ZRaster::FillColumnGradient<m>(*target_, rect, from, to); });
+    ZWithBlendMode(mode,
+                   [&](auto m) { ZRaster::FillColumnGradient<m>(*target_, rect, from, to); });
   });
 }
 

@@ -9,9 +9,10 @@
 //
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
 // rectangle fills, gradients and outlines, the line chains, and the shapes (rounded rectangles,
-// circles, discs, triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF
-// share one point count and draw from the target's pen points, which both move with every chain
-// call; each joint of a chain is written once. Float points that are not finite draw nothing.
+// circles, discs, triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp).
+// LineTo and LineToF share one point count and draw from the target's pen points, which both
+// move with every chain call; each joint of a chain is written once. Float points that are not
+// finite draw nothing.
 //
 // Operations whose loops are not built keep the base's default of drawing nothing.
 

@@ -55,8 +55,8 @@ inline ZRect ZOrderedCorners(const ZRect& rect) noexcept {
 
 // The radius both walks use: at most half the rectangle's width and height, rounded down.
 inline int64_t ZRoundRadius(const ZRect& rect, int32_t radius) noexcept {
-  return std::min({int64_t{radius}, (int64_t{rect.x2} - rect.x1) / 2,
-                   (int64_t{rect.y2} - rect.y1) / 2});
+  return std::min(
+      {int64_t{radius}, (int64_t{rect.x2} - rect.x1) / 2, (int64_t{rect.y2} - rect.y1) / 2});
 }
 
 // The pixel access both walks share: positions tested against the clip one by one, and runs
@@ -222,8 +222,10 @@ void ZFillRoundRectangle(ZBitmap& target, const ZRect& rect, int32_t radius,
   auto endRow = [&](int64_t y) {
     if (!paint.RowInside(y)) return;
     const int64_t n = ZRoundHalfWidth(r, r);
-    for (int64_t k = -n; k <= -1; ++k) paint.PartOnRow(xl + k, y, ZRoundEdgeCoverage(r, k * k + r * r));
-    for (int64_t k = 0; k <= n; ++k) paint.PartOnRow(xr + k, y, ZRoundEdgeCoverage(r, k * k + r * r));
+    for (int64_t k = -n; k <= -1; ++k)
+      paint.PartOnRow(xl + k, y, ZRoundEdgeCoverage(r, k * k + r * r));
+    for (int64_t k = 0; k <= n; ++k)
+      paint.PartOnRow(xr + k, y, ZRoundEdgeCoverage(r, k * k + r * r));
   };
   // A corner row: its two end pixels at their coverage, the runs inside them at full coverage.
   auto cornerRow = [&](int64_t k, int64_t y) {

@@ -76,7 +76,8 @@ class FrameRecorder : public ZDrawer {
   }
   void PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZPoint origin) override {
     EXPECT_EQ(origin, ZPoint{});
-    calls.push_back("PolyLine" + Text(points) + " w" + std::to_string(pen.width) + Which(pen.color));
+    calls.push_back("PolyLine" + Text(points) + " w" + std::to_string(pen.width) +
+                    Which(pen.color));
   }
 };
 
@@ -118,16 +119,16 @@ TEST(ZFramePainting, CallsOfTheCornerTypes) {
   EXPECT_EQ(Calls(Frame(C::RoundLeftRightLine, 2)),
             (Calls_{"FillRectangle 2,2,97,47 fill", "FillRectangle 0,2,1,47 outline",
                     "FillRectangle 98,2,99,47 outline"}));
-  EXPECT_EQ(Calls(Frame(C::Round, 2, 6)),
-            (Calls_{"FillRoundRectangle 0,0,99,49 r6 fill", "RoundRectangle 0,0,99,49 r6 outline"}));
-  EXPECT_EQ(Calls(Frame(C::RoundExterior, 4)),
-            (Calls_{"FillRectangle 4,4,95,45 fill", "SetClipRect 0,0,3,3", "FillCircle 4,4 r4 outline",
-                    "SetClipRect 0,46,3,49", "FillCircle 4,45 r4 outline",
-                    "SetClipRect 96,46,99,49", "FillCircle 95,45 r4 outline",
-                    "SetClipRect 96,0,99,3", "FillCircle 95,4 r4 outline",
-                    "SetClipRect 0,0,199,99", "FillRectangle 0,4,3,45 outline",
-                    "FillRectangle 96,4,99,45 outline", "FillRectangle 4,0,95,3 outline",
-                    "FillRectangle 4,46,95,49 outline"}));
+  EXPECT_EQ(Calls(Frame(C::Round, 2, 6)), (Calls_{"FillRoundRectangle 0,0,99,49 r6 fill",
+                                                  "RoundRectangle 0,0,99,49 r6 outline"}));
+  EXPECT_EQ(
+      Calls(Frame(C::RoundExterior, 4)),
+      (Calls_{"FillRectangle 4,4,95,45 fill", "SetClipRect 0,0,3,3", "FillCircle 4,4 r4 outline",
+              "SetClipRect 0,46,3,49", "FillCircle 4,45 r4 outline", "SetClipRect 96,46,99,49",
+              "FillCircle 95,45 r4 outline", "SetClipRect 96,0,99,3", "FillCircle 95,4 r4 outline",
+              "SetClipRect 0,0,199,99", "FillRectangle 0,4,3,45 outline",
+              "FillRectangle 96,4,99,45 outline", "FillRectangle 4,0,95,3 outline",
+              "FillRectangle 4,46,95,49 outline"}));
   EXPECT_EQ(Calls(Frame(C::TriangleExterior, 3)),
             (Calls_{"FillRectangle 3,3,96,46 fill", "FillRectangle 2,0,97,0 outline",
                     "FillRectangle 2,49,97,49 outline", "FillRectangle 1,1,98,1 outline",
@@ -137,13 +138,14 @@ TEST(ZFramePainting, CallsOfTheCornerTypes) {
   EXPECT_EQ(Calls(Frame(C::Triangle, 1, 5)),
             (Calls_{"FillPolygon 0,5 0,44 5,49 94,49 99,44 99,5 94,0 5,0 fill",
                     "PolyLine 0,5 0,44 5,49 94,49 99,44 99,5 94,0 5,0 0,5 w1 outline"}));
-  EXPECT_EQ(Calls(Frame(C::Triangle, 2, 5)),
-            (Calls_{"FillPolygon 2,5 2,44 5,47 94,47 98,44 98,5 94,1 5,1 fill",
-                    "FillPolygon 0,5 2,5 6,2 6,0 outline", "FillPolygon 0,43 2,43 6,47 6,49 outline",
-                    "FillPolygon 99,43 97,43 94,47 94,49 outline",
-                    "FillPolygon 99,5 97,5 94,2 94,0 outline", "FillRectangle 0,6,1,43 outline",
-                    "FillRectangle 98,6,99,43 outline", "FillRectangle 6,0,93,1 outline",
-                    "FillRectangle 6,48,93,49 outline"}));
+  EXPECT_EQ(
+      Calls(Frame(C::Triangle, 2, 5)),
+      (Calls_{"FillPolygon 2,5 2,44 5,47 94,47 98,44 98,5 94,1 5,1 fill",
+              "FillPolygon 0,5 2,5 6,2 6,0 outline", "FillPolygon 0,43 2,43 6,47 6,49 outline",
+              "FillPolygon 99,43 97,43 94,47 94,49 outline",
+              "FillPolygon 99,5 97,5 94,2 94,0 outline", "FillRectangle 0,6,1,43 outline",
+              "FillRectangle 98,6,99,43 outline", "FillRectangle 6,0,93,1 outline",
+              "FillRectangle 6,48,93,49 outline"}));
   // "Triangle" with a cut no larger than the line width: the fill alone.
   EXPECT_EQ(Calls(Frame(C::Triangle, 3, 2)), (Calls_{"FillRectangle 3,3,96,46 fill"}));
   // "Round" and "Triangle" without a corner size, and the exterior types with a one-pixel line,
@@ -157,9 +159,9 @@ TEST(ZFramePainting, CallsOfTheCornerTypes) {
 TEST(ZFramePainting, GradientOnlyForTwoColoursAndNothingWhenBothAreInvisible) {
   ZFrameDescription gradient = Frame(C::Normal, 1);
   gradient.secondFillColor = 0xFF000000u;
-  EXPECT_EQ(Calls(gradient), (Calls_{"FillRectangleGradient 1,1,98,24",
-                                     "FillRectangleGradient 1,25,98,48",
-                                     "Rectangle 0,0,99,49 outline"}));
+  EXPECT_EQ(Calls(gradient),
+            (Calls_{"FillRectangleGradient 1,1,98,24", "FillRectangleGradient 1,25,98,48",
+                    "Rectangle 0,0,99,49 outline"}));
   for (ZFrameCornerType type = C::Normal; type <= C::TriangleExterior; ++type) {
     ZFrameDescription none = Frame(type, 3, 5);
     none.outlineColor = 0x00FFFFFFu;

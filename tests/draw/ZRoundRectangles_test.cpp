@@ -60,8 +60,10 @@ std::vector<Visit> Walked(Walk walk, ZRect rect, int32_t radius, ZSize size = {6
   bitmap.SetClipRect(clip);
   std::vector<Visit> visits;
   const RecordingRule rule{&bitmap, &visits};
-  if (walk == Walk::Outline) ZRaster::ZRoundRectangleOutline(bitmap, rect, radius, rule);
-  else ZRaster::ZFillRoundRectangle(bitmap, rect, radius, rule);
+  if (walk == Walk::Outline)
+    ZRaster::ZRoundRectangleOutline(bitmap, rect, radius, rule);
+  else
+    ZRaster::ZFillRoundRectangle(bitmap, rect, radius, rule);
   return visits;
 }
 
@@ -132,9 +134,9 @@ TEST(ZRoundRectangleOutline, SmallRadiiAndThinRectangles) {
     int32_t radius;
     size_t pixels;
   };
-  for (const Plain& c : {Plain{{0, 0, 5, 4}, 0, 18}, Plain{{10, 10, 20, 20}, -2, 40},
-                         Plain{{5, 5, 5, 9}, 7, 5}, Plain{{3, 3, 3, 3}, 4, 1},
-                         Plain{{1, 1, 2, 5}, 3, 10}, Plain{{0, 0, 9, 1}, 3, 20}}) {
+  for (const Plain& c :
+       {Plain{{0, 0, 5, 4}, 0, 18}, Plain{{10, 10, 20, 20}, -2, 40}, Plain{{5, 5, 5, 9}, 7, 5},
+        Plain{{3, 3, 3, 3}, 4, 1}, Plain{{1, 1, 2, 5}, 3, 10}, Plain{{0, 0, 9, 1}, 3, 20}}) {
     const auto map = coverages(Walked(Walk::Outline, c.rect, c.radius));
     EXPECT_EQ(map.size(), c.pixels) << c.rect.x1 << "," << c.rect.y1 << " r " << c.radius;
     for (const auto& [p, coverage] : map) {
@@ -168,9 +170,9 @@ TEST(ZRoundRectangleOutline, ArcStepsOfRadiiFiveEightAndTen) {
   // Radius 10's closing step paints eight main and four neighbour pixels; radius 8's only four
   // main pixels. Through the walk: the positions of the last step.
   const auto ten = Walked(Walk::Outline, {0, 0, 40, 40}, 10);
-  EXPECT_EQ(std::vector<Visit>(ten.end() - 12, ten.end() - 4),
-            (std::vector<Visit>{{37, 38, 36}, {37, 2, 36}, {3, 38, 36}, {3, 2, 36},
-                                {38, 37, 36}, {38, 3, 36}, {2, 37, 36}, {2, 3, 36}}));
+  const std::vector<Visit> closing{{37, 38, 36}, {37, 2, 36}, {3, 38, 36}, {3, 2, 36},
+                                   {38, 37, 36}, {38, 3, 36}, {2, 37, 36}, {2, 3, 36}};
+  EXPECT_EQ(std::vector<Visit>(ten.end() - 12, ten.end() - 4), closing);
   const auto eight = Walked(Walk::Outline, {0, 0, 40, 40}, 8);
   EXPECT_EQ(std::vector<Visit>(eight.end() - 4, eight.end()),
             (std::vector<Visit>{{38, 38, 74}, {38, 2, 74}, {2, 38, 74}, {2, 2, 74}}));
@@ -191,10 +193,10 @@ TEST(ZRoundRectangleOutline, EveryStepBelow4096IsAsWrittenAndLargerRadiiStayInsi
   // every position is painted once, inside the rectangle.
   for (const int32_t r : {4096, 5000, 46341, 60000}) {
     const int32_t side = 2 * r + 20;
-    for (const ZRect rect : {ZRect{32 - r, 10, 32 - r + side, 10 + side},
-                             ZRect{10, 32 - r, 10 + side, 32 - r + side},
-                             ZRect{31 + r - side, 53 - side, 31 + r, 53},
-                             ZRect{53 - side, 31 + r - side, 53, 31 + r}}) {
+    for (const ZRect rect :
+         {ZRect{32 - r, 10, 32 - r + side, 10 + side}, ZRect{10, 32 - r, 10 + side, 32 - r + side},
+          ZRect{31 + r - side, 53 - side, 31 + r, 53},
+          ZRect{53 - side, 31 + r - side, 53, 31 + r}}) {
       const auto visits = Walked(Walk::Outline, rect, r, {64, 64});
       std::map<std::pair<int32_t, int32_t>, int> counts;
       for (const Visit& v : visits) {
@@ -220,7 +222,7 @@ TEST(ZRoundRectangleOutline, EveryStepBelow4096IsAsWrittenAndLargerRadiiStayInsi
 std::vector<std::vector<int32_t>> FillGrid(int32_t width, int32_t height, int32_t radius) {
   ZBitmap bitmap = ClearedBitmap(width, height);
   ZDrawerToZBitmap(&bitmap).FillRoundRectangle({0, 0, width - 1, height - 1}, radius, kShapeColor,
-                                                M::Copy);
+                                               M::Copy);
   std::vector<std::vector<int32_t>> rows(height, std::vector<int32_t>(width));
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) rows[y][x] = int32_t(At(bitmap, x, y) >> 24);
@@ -292,7 +294,8 @@ TEST(ZRoundRectangleRules, FullCoverageFormsEqualTheRuleAt255) {
         const uint32_t color = a << 24 | s << 16 | (255 - s) << 8 | (s * 7 & 255);
         std::vector<uint32_t> row(256), byRule(256), byFull(256);
         for (uint32_t d = 0; d < 256; ++d)
-          row[d] = std::array{0u, 77u, 255u}[d % 3] << 24 | d << 16 | (d * 13 & 255) << 8 | (255 - d);
+          row[d] =
+              std::array{0u, 77u, 255u}[d % 3] << 24 | d << 16 | (d * 13 & 255) << 8 | (255 - d);
         byRule = byFull = row;
         WithRule(mode, color, [&](const auto& rule) {
           for (uint32_t d = 0; d < 256; ++d) rule(byRule[d], 255);
@@ -314,7 +317,9 @@ struct RuleCase {
   uint32_t expected;
 };
 
-uint32_t Bgr(uint32_t a, uint32_t b, uint32_t g, uint32_t r) { return a << 24 | r << 16 | g << 8 | b; }
+uint32_t Bgr(uint32_t a, uint32_t b, uint32_t g, uint32_t r) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
 
 TEST(ZRoundRectangleRules, WorkedValuesThroughTheRuleAndBothWalks) {
   const RuleCase cases[] = {
@@ -416,8 +421,16 @@ TEST(ZRoundRectangleRules, CoverageZeroPositionsAreLeftInEveryMode) {
     ZDrawerToZBitmap drawer(&bitmap);
     drawer.RoundRectangle({0, 0, 6, 5}, 1, 0xFFC08040u, mode);
     drawer.FillRoundRectangle({8, 0, 19, 10}, 4, 0xFFC08040u, mode);
-    for (const auto& [x, y] : {std::pair{0, 0}, {6, 0}, {0, 5}, {6, 5}, {8, 1}, {19, 1}, {8, 9},
-                               {19, 9}, {8, 0}, {9, 0}})
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {6, 0},
+                               {0, 5},
+                               {6, 5},
+                               {8, 1},
+                               {19, 1},
+                               {8, 9},
+                               {19, 9},
+                               {8, 0},
+                               {9, 0}})
       EXPECT_EQ(At(bitmap, x, y), 0x00405060u) << "mode " << mode << " at " << x << "," << y;
   }
 }
@@ -429,8 +442,10 @@ TEST(ZRoundRectangleDrawer, OrderCopyAndTheDifferenceToAPlainFill) {
     const ZRect rect{20, 15, 2, 3};
     auto draw = [&](ZBitmap& bitmap, const ZRect& r) {
       ZDrawerToZBitmap drawer(&bitmap);
-      if (fill) drawer.FillRoundRectangle(r, 5, 0x80FFFFFFu, M::Add);
-      else drawer.RoundRectangle(r, 5, 0x80FFFFFFu, M::Add);
+      if (fill)
+        drawer.FillRoundRectangle(r, 5, 0x80FFFFFFu, M::Add);
+      else
+        drawer.RoundRectangle(r, 5, 0x80FFFFFFu, M::Add);
     };
     draw(ordered, ZRect{2, 3, 20, 15});
     draw(reversed, rect);

@@ -59,7 +59,8 @@ Shape RandomShape(std::mt19937& rng) {
     case 6: {
       const ZRect rect{coordinate(rng), coordinate(rng), coordinate(rng), coordinate(rng)};
       const int32_t r = std::uniform_int_distribution<int32_t>(-2, 50)(rng);
-      if (rng() % 2 == 0) return [=](ZDrawer& d, ZBlendMode m) { d.RoundRectangle(rect, r, color, m); };
+      if (rng() % 2 == 0)
+        return [=](ZDrawer& d, ZBlendMode m) { d.RoundRectangle(rect, r, color, m); };
       return [=](ZDrawer& d, ZBlendMode m) { d.FillRoundRectangle(rect, r, color, m); };
     }
     default: {
