@@ -167,12 +167,35 @@ void ZRoundRectangleOutline(ZBitmap& target, const ZRect& rect, int32_t radius,
     paint.Part(xl - j + 1, yb + k, c);
     paint.Part(xl - j + 1, yt - k, c);
   };
+  // A step can show only where its offset k puts main pixels 1..4 on a column of the clip
+  // (xr + k, xl - k) or 5..8 on a row of it (yb + k, yt - k). Runs of steps that cannot are
+  // skipped: j depends on k alone and k + 1 - j grows with k, so whether the walk closed inside a
+  // run shows at the run's last step. A huge corner outside the clip then costs nothing.
+  const ZRect& clip = paint.Clip();
+  const int64_t ranges[4][2] = {{clip.x1 - xr, clip.x2 - xr},
+                                {xl - clip.x2, xl - clip.x1},
+                                {clip.y1 - yb, clip.y2 - yb},
+                                {yt - clip.y2, yt - clip.y1}};
+  auto nextShowing = [&](int64_t k) {
+    int64_t next = INT64_MAX;
+    for (const auto& [low, high] : ranges)
+      if (high >= k) next = std::min(next, std::max(low, k));
+    return next;
+  };
   int64_t k = 1;
-  ZArcStep step = ZRoundArcStep(r, k);
-  while (k + 1 < step.j) {
+  ZArcStep step;
+  for (;; ++k) {
+    const int64_t next = nextShowing(k);
+    if (next == INT64_MAX) return;
+    if (next > k) {
+      // The walk closes by k = r at the latest.
+      if (next > r || next - 1 + 1 >= ZRoundArcStep(r, next - 1).j) return;
+      k = next;
+    }
+    step = ZRoundArcStep(r, k);
+    if (k + 1 >= step.j) break;
     mainPixels(k, step.j, step.c, true);
     if (step.c != 255) neighbours(k, step.j, 255 - step.c, true);
-    step = ZRoundArcStep(r, ++k);
   }
   if (k < step.j) {
     // j = k + 1: neighbours 5..8 would fall on neighbours 1..4.

@@ -190,8 +190,9 @@ TEST(ZRoundRectangleOutline, EveryStepBelow4096IsAsWrittenAndLargerRadiiStayInsi
   }
   // From 4096 single precision would put the first arc pixels outside; above 46340 the products
   // leave 32 bits. Seen through a window where an edge meets its arc (at column or row 32),
-  // every position is painted once, inside the rectangle.
-  for (const int32_t r : {4096, 5000, 46341, 60000}) {
+  // every position is painted once, inside the rectangle. The largest radius also shows that
+  // the steps outside the clip are passed over, not walked.
+  for (const int32_t r : {4096, 5000, 46341, 60000, 1073741800}) {
     const int32_t side = 2 * r + 20;
     for (const ZRect rect :
          {ZRect{32 - r, 10, 32 - r + side, 10 + side}, ZRect{10, 32 - r, 10 + side, 32 - r + side},
@@ -208,8 +209,9 @@ TEST(ZRoundRectangleOutline, EveryStepBelow4096IsAsWrittenAndLargerRadiiStayInsi
       EXPECT_GT(visits.size(), 50u);
     }
     // The first step lies on the edge row beside the edge's end, at its exact coverage, and
-    // its neighbour one row inward.
+    // its neighbour one row inward (up to where single precision resolves 1 / 255 of a pixel).
     EXPECT_EQ(ZRaster::ZRoundArcStep(r, 1).j, r);
+    if (r > 60000) continue;
     EXPECT_EQ(ZRaster::ZRoundArcStep(r, 1).c, 254u);
     const auto visits = Walked(Walk::Outline, {32 - r, 10, 32 - r + side, 10 + side}, r, {64, 64});
     EXPECT_NE(std::find(visits.begin(), visits.end(), Visit{31, 10, 254}), visits.end()) << r;
