@@ -14,7 +14,7 @@
 #include "draw/blend/ZBlendMode.h"
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
-#include <cairo.h>
+#include "bench/CairoImageTarget.h"
 #endif
 
 namespace {
@@ -126,24 +126,8 @@ void BM_LinesF(benchmark::State& state) {
 BENCHMARK(BM_LinesF)->Unit(benchmark::kMicrosecond);
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
-class CairoTarget {
- public:
-  CairoTarget()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight)),
-        cr_(cairo_create(surface_)) {}
-  ~CairoTarget() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-  }
-  CairoTarget(const CairoTarget&) = delete;
-  CairoTarget& operator=(const CairoTarget&) = delete;
-
-  cairo_t* cr() const { return cr_; }
-  void Flush() const { cairo_surface_flush(surface_); }
-
- private:
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
+struct CairoTarget : CairoImageTarget {
+  CairoTarget() : CairoImageTarget(kWidth, kHeight) {}
 };
 
 void SetColor(cairo_t* cr, const benchmark::State& state) {

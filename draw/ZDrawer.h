@@ -27,6 +27,7 @@ class ZBitmap;
 class ZFont;
 class ZGraphColors;
 class ZString;
+struct ZFrameDescription;
 
 // The point list of the graph operations: up to 32 points inside, a 32-byte aligned block beyond.
 using ZGraphPoints = ZAlignedSmallArray<ZDoublePoint, 32>;
@@ -113,6 +114,13 @@ class ZDrawer {
                           ZBlendMode mode);
   void FillMirroredGradient(const ZRect& rect, uint32_t first, uint32_t second,
                             int32_t direction, ZBlendMode mode);
+  // A skin frame (ZFrameDescription) through the operations above, so on any drawer. The side
+  // lines are the outline's left and right bands, the top and bottom lines its upper and lower
+  // ones, each shortened by inset at both ends, filled in the outline's colour and mode.
+  void PaintFrame(const ZFrameDescription& frame);
+  void PaintFrameSideLines(const ZFrameDescription& frame, int32_t inset, bool left, bool right);
+  void PaintFrameTopBottomLines(const ZFrameDescription& frame, int32_t inset, bool top,
+                                bool bottom);
   virtual void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode);
   virtual void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
                                   ZBlendMode mode);

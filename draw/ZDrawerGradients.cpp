@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "draw/ZDrawer.h"
+#include "draw/raster/ZGradientLoops.h"
 
 const std::array<const char*, 9> ZGradientTypeNames = {
     "Vertical",   "Vertical inverted",   "Vertical double",   "Vertical double inverted",
@@ -12,19 +13,6 @@ namespace {
 constexpr int32_t kHorizontal = 1;
 constexpr int32_t kVertical = 2;
 
-uint32_t GradientColor(uint32_t from, uint32_t to, int64_t t) noexcept {
-  if (t == 0) return from;
-  if (t == 255) return to;
-  const auto weight = static_cast<uint32_t>(t);
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t f = (from >> shift) & 255u;
-    const uint32_t s = (to >> shift) & 255u;
-    out |= ((s * weight + f * (255 - weight)) >> 8) << shift;
-  }
-  return out;
-}
-
 }  // namespace
 
 void ZDrawer::PaintLinearGradient(const ZRect& rect, uint32_t from, uint32_t to,
@@ -34,11 +22,11 @@ void ZDrawer::PaintLinearGradient(const ZRect& rect, uint32_t from, uint32_t to,
   const bool columns = direction == kHorizontal;
   const int64_t first = columns ? rect.x1 : rect.y1;
   const int64_t last = columns ? rect.x2 : rect.y2;
-  const int64_t span = last - first >= 2 ? last - first : 1;
   const int32_t begin = std::max(columns ? rect.x1 : rect.y1, columns ? clip.x1 : clip.y1);
   const int32_t end = std::min(columns ? rect.x2 : rect.y2, columns ? clip.x2 : clip.y2);
   for (int64_t line = begin; line <= end; ++line) {
-    const uint32_t color = GradientColor(from, to, 255 * (line - first) / span);
+    const uint32_t color =
+        ZRaster::GradientColor(from, to, ZRaster::GradientStep(line, first, last));
     const auto at = static_cast<int32_t>(line);
     ZRect part = columns ? ZRect{at, rect.y1, at, rect.y2} : ZRect{rect.x1, at, rect.x2, at};
     FillRectangle(part, color, mode);

@@ -11,6 +11,7 @@
 #include "draw/blend/ZBlendPixel.h"
 #include "draw/blend/ZPatBltMode.h"
 #include "draw/raster/ZCoverageOp.h"
+#include "draw/raster/ZGradientLoops.h"
 #include "draw/raster/ZLineWalk.h"
 #include "draw/raster/ZLineWalkF.h"
 #include "draw/raster/ZRectangleLoops.h"
@@ -200,7 +201,14 @@ void ZDrawerToZBitmap::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_
   static constexpr char kName[] = "ZDrawerToZBitmap::FillRectangleGradient";
   Contain(kName, [&] {
     EnterLoop(kName);
-    PaintLinearGradient(rect, from, to, direction, mode);
+    // Along x a column per FillRectangle would walk the bitmap across its rows; the columns'
+    // pixels are written row by row instead, the same bytes.
+    if (direction != 1) {
+      PaintLinearGradient(rect, from, to, direction, mode);
+      return;
+    }
+    ZWithBlendMode(mode,
+                   [&](auto m) { ZRaster::FillColumnGradient<m>(*target_, rect, from, to); });
   });
 }
 

@@ -8,10 +8,11 @@
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
-// rectangle fills, gradients and outlines, the line chains, and the shapes (circles, discs,
-// triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF
-// share one point count and draw from the target's pen points, which both move with every chain
-// call; each joint of a chain is written once. Float points that are not finite draw nothing.
+// rectangle fills, gradients and outlines, the line chains, and the shapes (rounded rectangles,
+// circles, discs, triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp).
+// LineTo and LineToF share one point count and draw from the target's pen points, which both
+// move with every chain call; each joint of a chain is written once. Float points that are not
+// finite draw nothing.
 //
 // Operations whose loops are not built keep the base's default of drawing nothing.
 
@@ -62,6 +63,10 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                              ZBlendMode mode) override;
+  // Rounded rectangles keep the destination alpha in AlphaBlend, also for an opaque colour.
+  void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
+                          ZBlendMode mode) override;
   void Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
   void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
   void FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color, ZBlendMode mode) override;

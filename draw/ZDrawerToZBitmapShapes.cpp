@@ -1,5 +1,6 @@
-// The shape operations of the software drawer: circles, discs, triangles, polygons, poly-lines
-// and the graph fills. Each guarded one contains its failures under its own name.
+// The shape operations of the software drawer: rounded rectangles, circles, discs, triangles,
+// polygons, poly-lines and the graph fills. Each guarded one contains its failures under its own
+// name.
 
 #include <array>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "draw/ZGraphColors.h"
 #include "draw/blend/ZBlendDispatch.h"
 #include "draw/raster/ZCircle.h"
+#include "draw/raster/ZRoundRectangle.h"
 #include "draw/raster/ZShapeBlend.h"
 
 namespace {
@@ -45,6 +47,23 @@ void ZDrawerToZBitmap::DrawShape(const char* operation, uint32_t color, ZBlendMo
       EnterLoop(operation);
       shape(ZShapeBlend<m>{color});
     });
+  });
+}
+
+void ZDrawerToZBitmap::RoundRectangle(ZRect rect, int32_t radius, uint32_t color,
+                                      ZBlendMode mode) {
+  // The caller's rectangle is a copy: ordering it changes nothing the caller sees.
+  rect = ZRaster::ZOrderedCorners(rect);
+  DrawShape("ZDrawerToZBitmap::RoundRectangle", color, mode, [&](const auto& blend) {
+    ZRaster::ZRoundRectangleOutline(*target_, rect, radius, blend);
+  });
+}
+
+void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
+                                          ZBlendMode mode) {
+  const ZRect ordered = ZRaster::ZOrderedCorners(rect);
+  DrawShape("ZDrawerToZBitmap::FillRoundRectangle", color, mode, [&](const auto& blend) {
+    ZRaster::ZFillRoundRectangle(*target_, ordered, radius, blend);
   });
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// The pixel operation of the shape loops (circles, discs, polygon fills): the colour operation
-// of mode M, and for Copy the colour's B, G, R with the effective alpha, the old pixel unread.
-// Positions a shape touches at coverage 0 lie outside it: the loops skip them in every mode, so
-// that Copy, Overlay and Average never mark the pixels beside a shape.
+// The pixel operation of the shape loops (circles, discs, polygon fills, rounded rectangles): the
+// colour operation of mode M, and for Copy the colour's B, G, R with the effective alpha, the old
+// pixel unread. Positions a shape touches at coverage 0 lie outside it: the loops skip them in
+// every mode, so that Copy, Overlay and Average never mark the pixels beside a shape.
+//
+// Full and Span are the full-coverage form: the bytes of operator() at coverage 255 (the
+// effective alpha of A and 255 is A), without the coverage product. Neither writes the colour's
+// four bytes in AlphaBlend: a shape keeps the destination alpha even for an opaque colour.
 
 #include <algorithm>
 #include <cstdint>
@@ -23,13 +27,43 @@ struct ZShapeBlend {
     }
   }
 
-  // count pixels at full coverage, where the effective alpha is the colour's own alpha.
-  void Span(uint32_t* pixels, int32_t count) const noexcept {
+  // One pixel at full coverage.
+  void Full(uint32_t& pixel) const noexcept {
     if constexpr (M == ZBlendModes::Copy) {
+      pixel = color;
+    } else {
+      ZBlend::Apply<M>(pixel, color, color >> 24);
+    }
+  }
+
+  // count pixels at full coverage. AlphaBlend and Add/Subtract take the row forms of the blend
+  // core (their source form at opacity 255 has the colour's own alpha as effective alpha).
+  void Span(uint32_t* pixels, int32_t count) const noexcept {
+    using namespace ZBlendModes;
+    if constexpr (M == Copy) {
       std::fill(pixels, pixels + count, color);
     } else {
       const uint32_t a = color >> 24;
-      for (int32_t i = 0; i < count; ++i) ZBlend::Apply<M>(pixels[i], color, a);
+      int32_t done = 0;
+      if constexpr (M == AlphaBlend) {
+        if (a == 0) return;
+        if (a == 255) {
+          const uint32_t rgb = color & 0x00FFFFFFu;
+          for (int32_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | rgb;
+          return;
+        }
+        done = ZBlend::AlphaBlendColorRowVector(pixels, count, color);
+      } else if constexpr (M == Add || M == Subtract) {
+        constexpr int32_t kChunk = 64;
+        if (count >= 8) {
+          uint32_t colors[kChunk];
+          std::fill_n(colors, kChunk, color);
+          const ZBlend::ZSourceBlend<M> row{255};
+          for (; done < count; done += kChunk)
+            row.Row(pixels + done, colors, std::min(kChunk, count - done));
+        }
+      }
+      for (int32_t i = done; i < count; ++i) ZBlend::Apply<M>(pixels[i], color, a);
     }
   }
 };

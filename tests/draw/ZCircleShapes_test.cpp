@@ -197,6 +197,10 @@ TEST(ZShapeFrame, ModesOutside1To26DrawNothingAndFailuresAreLoggedUnderTheirName
     const char* name;
     std::function<void(ZDrawer&, ZBlendMode)> draw;
   } operations[] = {
+      {"RoundRectangle",
+       [](ZDrawer& d, ZBlendMode m) { d.RoundRectangle({0, 0, 7, 7}, 2, 0xFFFFFFFFu, m); }},
+      {"FillRoundRectangle",
+       [](ZDrawer& d, ZBlendMode m) { d.FillRoundRectangle({0, 0, 7, 7}, 2, 0xFFFFFFFFu, m); }},
       {"Circle", [](ZDrawer& d, ZBlendMode m) { d.Circle(ZPoint{4, 4}, 3, 0xFFFFFFFFu, m); }},
       {"FillCircle",
        [](ZDrawer& d, ZBlendMode m) { d.FillCircle(ZPoint{4, 4}, 3, 0xFFFFFFFFu, m); }},

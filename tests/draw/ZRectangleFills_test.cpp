@@ -225,11 +225,13 @@ TEST(ZRectangleFills, RectangleCopyAndVLineOverlayServeOtherCode) {
   EXPECT_EQ(At(bitmap, 2, 0), 0x80FF0000u) << "row 0 outside the span";
 }
 
+// The gradient's lines, one FillRectangle each (what any drawer gets); the software drawer
+// writes the same pixels along x row by row (next test).
 TEST(ZRectangleFills, GradientLinesFollowTheUnclippedGradient) {
   ZBitmap bitmap(ZSize{256, 10});
   RecordingDrawer drawer(&bitmap);
   ZRect r{0, 0, 255, 9};
-  drawer.FillRectangleGradient(r, 0xFF000000u, 0xFFFFFFFFu, 1, M::Copy);
+  drawer.PaintLinearGradient(r, 0xFF000000u, 0xFFFFFFFFu, 1, M::Copy);
   ASSERT_EQ(drawer.fills.size(), 256u);
   EXPECT_EQ(drawer.fills[0], (FillCall{{0, 0, 0, 9}, 0xFF000000u}));
   EXPECT_EQ(drawer.fills[255], (FillCall{{255, 0, 255, 9}, 0xFFFFFFFFu}));
@@ -241,7 +243,7 @@ TEST(ZRectangleFills, GradientLinesFollowTheUnclippedGradient) {
   // Clipped to columns 100..120: 21 lines, the colours of the whole gradient.
   drawer.fills.clear();
   bitmap.SetClipRect({100, 0, 120, 9});
-  drawer.FillRectangleGradient(r, 0xFF000000u, 0xFFFFFFFFu, 1, M::Copy);
+  drawer.PaintLinearGradient(r, 0xFF000000u, 0xFFFFFFFFu, 1, M::Copy);
   EXPECT_EQ(drawer.fills, std::vector<FillCall>(whole.begin() + 100, whole.begin() + 121));
   bitmap.SetClipRect({0, 0, 255, 9});
 
@@ -260,17 +262,47 @@ TEST(ZRectangleFills, GradientLinesFollowTheUnclippedGradient) {
         Case{{0, 6, 1, 8}, 2,
              {{{0, 6, 1, 6}, a}, {{0, 7, 1, 7}, 0xBE273747u}, {{0, 8, 1, 8}, b}}}}) {
     drawer.fills.clear();
-    ZRect rect = c.rect;
-    drawer.FillRectangleGradient(rect, a, b, c.direction, M::AlphaBlend);
+    drawer.PaintLinearGradient(c.rect, a, b, c.direction, M::AlphaBlend);
     EXPECT_EQ(drawer.fills, c.lines) << c.rect.x1 << "," << c.rect.y1 << " dir " << c.direction;
   }
 
   // Equal opaque colours: the inner lines get 254 in every byte, alpha included.
   drawer.fills.clear();
-  ZRect same{0, 0, 2, 0};
-  drawer.FillRectangleGradient(same, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, M::AlphaBlend);
+  drawer.PaintLinearGradient({0, 0, 2, 0}, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, M::AlphaBlend);
   ASSERT_EQ(drawer.fills.size(), 3u);
   EXPECT_EQ(drawer.fills[1].color, 0xFEFEFEFEu);
+}
+
+TEST(ZRectangleFills, GradientsAlongXArePixelForPixelTheirLines) {
+  std::mt19937 rng(101);
+  std::uniform_int_distribution<int32_t> x(-20, 300), y(-4, 14);
+  for (int trial = 0; trial < 26 * 12; ++trial) {
+    const ZBlendMode mode = 1 + trial % 26;
+    ZBitmap lines(ZSize{280, 10});
+    FillRandom(lines, rng);
+    ZBitmap rows = lines;
+    if (trial % 3 == 0) {
+      const ZRect clip{x(rng), y(rng), x(rng), y(rng)};
+      lines.SetClipRect(clip);
+      rows.SetClipRect(clip);
+    }
+    lines.ClearChanged();
+    rows.ClearChanged();
+    // Opaque ends now and then: those columns are written as the colour's four bytes.
+    const uint32_t from = trial % 4 == 0 ? rng() | 0xFF000000u : rng();
+    const uint32_t to = trial % 5 == 0 ? from : rng();
+    ZRect rect{x(rng), y(rng), x(rng), y(rng)};
+    if (trial % 7 == 0) rect.x2 = rect.x1 + trial % 3;  // one, two and three columns
+    ZDrawerToZBitmap byLines(&lines);
+    byLines.PaintLinearGradient(Ordered(rect), from, to, 1, mode);
+    ZDrawerToZBitmap byRows(&rows);
+    byRows.FillRectangleGradient(rect, from, to, 1, mode);
+    for (int32_t py = 0; py < 10; ++py)
+      for (int32_t px = 0; px < 280; ++px)
+        ASSERT_EQ(At(rows, px, py), At(lines, px, py))
+            << "mode " << mode << " trial " << trial << " at " << px << "," << py;
+    EXPECT_EQ(rows.IsChanged(), lines.IsChanged()) << "mode " << mode << " trial " << trial;
+  }
 }
 
 TEST(ZRectangleFills, GradientTypesAndMirroredGradientsSplitAtTheMiddle) {

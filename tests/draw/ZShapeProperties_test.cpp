@@ -26,7 +26,7 @@ Shape RandomShape(std::mt19937& rng) {
   const uint32_t color = rng() | 0x40000000u;
   const int32_t count = std::uniform_int_distribution<int32_t>(0, 12)(rng);
   const ZPoint origin{coordinate(rng) / 4, coordinate(rng) / 4};
-  switch (rng() % 6) {
+  switch (rng() % 8) {
     case 0: {
       const ZPoint c = point();
       const int32_t r = std::uniform_int_distribution<int32_t>(-2, 90)(rng);
@@ -54,6 +54,14 @@ Shape RandomShape(std::mt19937& rng) {
       return [=](ZDrawer& d, ZBlendMode m) {
         d.FillPolygon(std::span<const ZDoublePoint>(points), color, m, origin);
       };
+    }
+    case 5:
+    case 6: {
+      const ZRect rect{coordinate(rng), coordinate(rng), coordinate(rng), coordinate(rng)};
+      const int32_t r = std::uniform_int_distribution<int32_t>(-2, 50)(rng);
+      if (rng() % 2 == 0)
+        return [=](ZDrawer& d, ZBlendMode m) { d.RoundRectangle(rect, r, color, m); };
+      return [=](ZDrawer& d, ZBlendMode m) { d.FillRoundRectangle(rect, r, color, m); };
     }
     default: {
       std::vector<ZDoublePoint> points;
