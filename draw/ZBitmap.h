@@ -16,6 +16,8 @@ class ZColorAdjustment;
 class ZResourceLibrary;
 class ZStream;
 class ZAlphaMask;
+class ZFont;
+class ZString;
 struct ZStretchMap;
 
 class ZBitmap : public ZImageBase {
@@ -112,6 +114,12 @@ class ZBitmap : public ZImageBase {
   template <class CoverageOp>
   void AlphaMaskMode(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
                      const CoverageOp& op, bool everyPixel = false);
+  // The text loop of every mode: lays the text out in rect with the flags and calls
+  // paint(glyph rectangle, glyph mask) for each glyph that has a mask. Defined in
+  // draw/ZDrawerToZBitmapText.cpp.
+  template <class Painter>
+  void AlignedTextOutMode(const ZRect& rect, const ZString& text, const ZFont& font,
+                          uint8_t flags, const Painter& paint);
   // Tiles the pattern rectangle (first cut to the pattern bitmap) over target, clipped, with the
   // tile's first pixel on origin: each pixel gets op(pixel, pattern pixel). Defined in
   // draw/blend/ZPatBltMode.h.
