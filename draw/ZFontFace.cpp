@@ -16,10 +16,10 @@
 
 namespace {
 
-// Guarded by the library context's font list lock.
+// Guarded by the library context's font list lock. Never destroyed, as the system font list.
 std::vector<ZFontFace*>& SharedFaces() {
-  static std::vector<ZFontFace*> faces;
-  return faces;
+  static auto* const faces = new std::vector<ZFontFace*>;
+  return *faces;
 }
 
 ZCriticalSection& FaceListLock() { return ZLibraryContext::Get().fontListLock; }

@@ -22,15 +22,16 @@
 
 namespace {
 
-// GUI thread only; emptied by the library teardown.
+// GUI thread only; emptied by the library teardown. Never destroyed, so that a teardown at
+// process exit (after the statics went) still finds it.
 struct SystemFontList {
   ZFontDescriptionList entries;
   bool scanned = false;
 };
 
 SystemFontList& SystemFonts() {
-  static SystemFontList fonts;
-  return fonts;
+  static auto* const fonts = new SystemFontList;
+  return *fonts;
 }
 
 void Teardown() {
