@@ -25,26 +25,7 @@ void ZAlphaMask::DrawLayout(ZTextLayout& layout, uint8_t intensity) {
 
 void ZAlphaMask::AddMask(ZRect rect, const ZAlphaMask& src, ZPoint srcOffset, uint8_t intensity,
                          bool invert) {
-  if (rect.x1 > rect.x2 || rect.y1 > rect.y2) return;
-  if (rect.x1 < clip_.x1) {
-    srcOffset.x += clip_.x1 - rect.x1;
-    rect.x1 = clip_.x1;
-  }
-  if (rect.y1 < clip_.y1) {
-    srcOffset.y += clip_.y1 - rect.y1;
-    rect.y1 = clip_.y1;
-  }
-  if (srcOffset.x < 0) {
-    rect.x1 -= srcOffset.x;
-    srcOffset.x = 0;
-  }
-  if (srcOffset.y < 0) {
-    rect.y1 -= srcOffset.y;
-    srcOffset.y = 0;
-  }
-  rect.x2 = std::min({rect.x2, clip_.x2, rect.x1 + (src.Width() - 1 - srcOffset.x)});
-  rect.y2 = std::min({rect.y2, clip_.y2, rect.y1 + (src.Height() - 1 - srcOffset.y)});
-  if (rect.x1 > rect.x2 || rect.y1 > rect.y2 || coverage_ == nullptr || src.Coverage() == nullptr)
+  if (ClipBlitRects(rect, src, srcOffset) || coverage_ == nullptr || src.Coverage() == nullptr)
     return;
   DropDerived();
   SetChanged();

@@ -91,10 +91,6 @@ class ZBitmap : public ZImageBase {
 
   // The clip rectangle becomes rect clamped to the bitmap.
   void SetClipRect(const ZRect& rect) noexcept;
-  // Clips a copy of src (a bitmap or a mask) from offset into dst against the clip rectangle and
-  // src's bounds, adjusting both; true when nothing is left. After false, destination pixel
-  // (x, y) takes source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), inside src.
-  bool ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept;
 
   // Every pixel = color; in palette mode every palette entry instead. Sets "changed".
   void Fill(uint32_t color);

@@ -6,6 +6,7 @@
 #include "draw/ZFont.h"
 #include "draw/ZTextLayout.h"
 #include "draw/blend/ZAlphaMaskMode.h"
+#include "draw/blend/ZBlendPixel.h"
 
 template <class Painter>
 void ZBitmap::AlignedTextOutMode(const ZRect& rect, const ZString& text, const ZFont& font,

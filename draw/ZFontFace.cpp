@@ -192,10 +192,11 @@ void ZFontFace::SetSize(double size, double width) {
 }
 
 const ZGlyph* ZFontFace::GetGlyph(uint32_t code) {
+  if (code < 256 && table_[code].loaded.load(std::memory_order_acquire)) return &table_[code];
   ZLockGuard guard(glyphLock_, true, true);
   if (code < 256) {
     ZGlyph& glyph = table_[code];
-    if (!glyph.loaded) LoadGlyph(code, glyph);
+    if (!glyph.loaded.load(std::memory_order_relaxed)) LoadGlyph(code, glyph);
     return &glyph;
   }
   const auto key = static_cast<uint16_t>(code);
@@ -219,7 +220,11 @@ const ZGlyph* ZFontFace::GetGlyph(uint32_t code) {
 }
 
 void ZFontFace::LoadGlyph(uint32_t code, ZGlyph& glyph) {
-  glyph.loaded = true;
+  RenderGlyph(code, glyph);
+  glyph.loaded.store(true, std::memory_order_release);
+}
+
+void ZFontFace::RenderGlyph(uint32_t code, ZGlyph& glyph) {
   if (face_ == nullptr) return;
   glyph.index = static_cast<int32_t>(FT_Get_Char_Index(face_, code));
   if (glyph.index == 0 ||

@@ -20,9 +20,10 @@
 
 struct FT_FaceRec_;
 
-// One cached character. A glyph without an image (a blank, a missing glyph) has no mask.
+// One cached character. A glyph without an image (a blank, a missing glyph) has no mask. Set
+// once, before loaded is published; never changed afterwards.
 struct ZGlyph {
-  bool loaded = false;
+  std::atomic<bool> loaded{false};
   int32_t index = 0;     // 0: the face has no glyph for the code
   int32_t advanceX = 0;  // 1/64 pixel
   int32_t advanceY = 0;  // whole pixels
@@ -67,7 +68,8 @@ class ZFontFace : public ZFontDescription {
   // Character height and width in pixels (width 0: as the height; negative: pixel sizes). A
   // refused size is retried at 0.9 times until 1.0 or less, then kUnacceptableSize.
   void SetSize(double size, double width);
-  // The glyph of a code, loaded on first use; valid for the life of the face.
+  // The glyph of a code, loaded on first use under the glyph lock; valid for the life of the
+  // face. A loaded glyph of the table is read without the lock: it never changes again.
   const ZGlyph* GetGlyph(uint32_t code);
 
   // Face naming of a FreeType face: Face, italic and bold of out.
@@ -89,7 +91,9 @@ class ZFontFace : public ZFontDescription {
     ZGlyph* glyph;
   };
 
+  // Fills the glyph and publishes it as loaded.
   void LoadGlyph(uint32_t code, ZGlyph& glyph);
+  void RenderGlyph(uint32_t code, ZGlyph& glyph);
   void CloseFace() noexcept;
 
   std::atomic<int32_t> refs_{0};
