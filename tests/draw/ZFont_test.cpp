@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -322,6 +323,28 @@ TEST_F(ZFontFaces, TheLastLibraryReleaseDeletesEveryFaceAndTheList) {
   EXPECT_EQ(ZFont::GetSystemFontCount(), 0);
   EXPECT_EQ(FontLibraryHandle(), nullptr);
   ZFont::AddLibraryRef();
+}
+
+}  // namespace
+
+namespace {
+
+using ZFontFaceThreads = FontTest;
+
+// Glyphs are loaded under the face's lock and read without it once published.
+TEST_F(ZFontFaceThreads, ThreadsSharingAFaceSeeEachGlyphLoadedOnce) {
+  ZFont font;
+  SetBundled(font, 12);
+  ZFontFace& face = *font.GetFace();
+  std::vector<const ZGlyph*> seen[2];
+  std::thread other([&] {
+    for (uint32_t code = 0; code < 600; ++code) seen[1].push_back(face.GetGlyph(code));
+  });
+  for (uint32_t code = 0; code < 600; ++code) seen[0].push_back(face.GetGlyph(code));
+  other.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  for (const ZGlyph* glyph : seen[0]) EXPECT_TRUE(glyph->loaded);
+  EXPECT_EQ(face.GetGlyph('A')->advanceX, seen[1]['A']->advanceX);
 }
 
 }  // namespace
