@@ -9,7 +9,6 @@
 // surrogates. Every operation runs on the GUI thread.
 
 #include <cstdint>
-#include <memory>
 
 #include "core/ZString.h"
 

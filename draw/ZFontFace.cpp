@@ -191,7 +191,7 @@ void ZFontFace::SetSize(double size, double width) {
   width_ = width;
 }
 
-const ZGlyph* ZFontFace::GetGlyph(uint32_t code) {
+const ZGlyph* ZFontFace::GetGlyph(char16_t code) {
   if (code < 256 && table_[code].loaded.load(std::memory_order_acquire)) return &table_[code];
   ZLockGuard guard(glyphLock_, true, true);
   if (code < 256) {

@@ -70,7 +70,7 @@ class ZFontFace : public ZFontDescription {
   void SetSize(double size, double width);
   // The glyph of a code, loaded on first use under the glyph lock; valid for the life of the
   // face. A loaded glyph of the table is read without the lock: it never changes again.
-  const ZGlyph* GetGlyph(uint32_t code);
+  const ZGlyph* GetGlyph(char16_t code);
 
   // Face naming of a FreeType face: Face, italic and bold of out.
   static void NameFace(FT_FaceRec_* face, ZFontDescription& out);
