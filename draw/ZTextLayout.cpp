@@ -32,6 +32,22 @@ Element Read(ZTextSource& source) {
 
 bool IsBlank(char16_t code) { return code == 32 || code == 9; }
 
+// The running maxima of a line.
+struct LineMaxima {
+  int32_t height = 0;
+  int32_t advance = 0;
+  int32_t fontHeight = 0;
+  int32_t ascent = 0;
+
+  void AddFont(const ZFont& font) {
+    const ZFontFace& face = *font.GetFace();
+    height = std::max(height, face.GetLineHeight());
+    advance = std::max(advance, face.GetLineHeight() + font.GetExtraLineSpace());
+    fontHeight = std::max(fontHeight, face.GetLineHeight());
+    ascent = std::max(ascent, face.GetAscent());
+  }
+};
+
 }  // namespace
 
 ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
@@ -79,6 +95,15 @@ void ZTextLayout::ResetLine() noexcept {
   hardBreak_ = end_ = false;
 }
 
+void ZTextLayout::Commit(int32_t width, int32_t ascent, int32_t height, int32_t advance,
+                         int32_t fontHeight) noexcept {
+  lineWidth_ = width;
+  lineAscent_ = ascent;
+  lineHeight_ = height;
+  lineAdvance_ = advance;
+  lineFontHeight_ = fontHeight;
+}
+
 void ZTextLayout::FinishLine() noexcept {
   if (lineFontHeight_ == 0) lineAscent_ = lineHeight_ - 1;
 }
@@ -91,14 +116,9 @@ void ZTextLayout::BreakLine() {
     return;
   }
   const int32_t maxWidth = rectWidth_;
-  int32_t n = 0, w = 0, height = 0, advance = 0, fontHeight = 0, ascent = 0, breakAt = 0;
-  const auto commit = [&] {
-    lineWidth_ = w;
-    lineAscent_ = ascent;
-    lineHeight_ = height;
-    lineAdvance_ = advance;
-    lineFontHeight_ = fontHeight;
-  };
+  int32_t n = 0, w = 0, breakAt = 0;
+  LineMaxima line;
+  const auto commit = [&] { Commit(w, line.ascent, line.height, line.advance, line.fontHeight); };
   bool overflow = false;
   for (;;) {
     const Element e = Read(*source_);
@@ -111,13 +131,9 @@ void ZTextLayout::BreakLine() {
         overflow = true;
         break;
       }
-      height = std::max(height, e.size.height);
+      line.height = std::max(line.height, e.size.height);
     } else if (e.font != nullptr) {
-      const ZFontFace& face = *e.font->GetFace();
-      height = std::max(height, face.GetLineHeight());
-      advance = std::max(advance, face.GetLineHeight() + e.font->GetExtraLineSpace());
-      fontHeight = std::max(fontHeight, face.GetLineHeight());
-      ascent = std::max(ascent, face.GetAscent());
+      line.AddFont(*e.font);
       if (e.code > 32) {
         const int32_t next = w + e.font->GetAdvance(e.code);
         if (next > maxWidth) {
@@ -174,26 +190,23 @@ void ZTextLayout::MeasureSingleLine() {
     FinishLine();
     return;
   }
-  int32_t n = 0, w = 0, height = 0, advance = 0, fontHeight = 0, ascent = 0;
+  int32_t n = 0, w = 0;
+  LineMaxima line;
   bool lastIsBlank = false;
   for (;;) {
     const Element e = Read(*source_);
     lastIsBlank = false;
     if (e.object) {
       w += e.size.width;
-      height = std::max(height, e.size.height);
-      advance = std::max(advance, e.size.height);
+      line.height = std::max(line.height, e.size.height);
+      line.advance = std::max(line.advance, e.size.height);
     } else if (e.font != nullptr) {
       if (e.code == 10) {
         hardBreak_ = true;
         toEmit_ = n;
         break;
       }
-      const ZFontFace& face = *e.font->GetFace();
-      height = std::max(height, face.GetLineHeight());
-      advance = std::max(advance, face.GetLineHeight() + e.font->GetExtraLineSpace());
-      fontHeight = std::max(fontHeight, face.GetLineHeight());
-      ascent = std::max(ascent, face.GetAscent());
+      line.AddFont(*e.font);
       if (e.code > 32 || IsBlank(e.code)) w += e.font->GetAdvance(e.code);
       if (IsBlank(e.code)) ++blankCount_;
       lastIsBlank = e.code >= 1 && e.code <= 32;
@@ -207,11 +220,7 @@ void ZTextLayout::MeasureSingleLine() {
     }
   }
   inLine_ = toEmit_;
-  lineWidth_ = w;
-  lineAscent_ = ascent;
-  lineHeight_ = height;
-  lineAdvance_ = advance;
-  lineFontHeight_ = fontHeight;
+  Commit(w, line.ascent, line.height, line.advance, line.fontHeight);
   FinishLine();
 }
 

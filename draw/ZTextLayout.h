@@ -102,6 +102,9 @@ class ZTextLayout {
   void BreakLine();
   // The line up to the first line feed, never broken.
   void MeasureSingleLine();
+  // The line's width and metrics as measured so far.
+  void Commit(int32_t width, int32_t ascent, int32_t height, int32_t advance,
+              int32_t fontHeight) noexcept;
   // Ascent of a line without any character that has a face.
   void FinishLine() noexcept;
   // False when the line consumes nothing.
