@@ -10,6 +10,7 @@ namespace {
 // Guarded by the context's font list lock.
 int32_t fontLibraryReferences = 0;
 FT_Library fontLibrary = nullptr;
+void (*fontTeardown)() = nullptr;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ void FontLibraryAddRef() {
 void FontLibraryRelease() {
   ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
   if (fontLibraryReferences == 0 || --fontLibraryReferences > 0) return;
-  // No font object is cached yet: the font cache is filled by the window system's text drawing.
+  if (fontTeardown != nullptr) fontTeardown();
   if (fontLibrary != nullptr) FT_Done_FreeType(fontLibrary);
   fontLibrary = nullptr;
 }
@@ -29,4 +30,9 @@ void FontLibraryRelease() {
 FT_LibraryRec_* FontLibraryHandle() {
   ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
   return fontLibrary;
+}
+
+void FontLibrarySetTeardown(void (*teardown)()) {
+  ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
+  fontTeardown = teardown;
 }

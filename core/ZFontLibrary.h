@@ -8,7 +8,11 @@ struct FT_LibraryRec_;
 // handle null and is not reported: text then draws nothing. Throws ZException "Could not
 // acquire lock." when the font list's lock cannot be taken.
 void FontLibraryAddRef();
-// Drops a reference; the last one empties the font cache and shuts FreeType down.
+// Drops a reference; the last one runs the teardown (which empties the font cache) and shuts
+// FreeType down.
 void FontLibraryRelease();
+// The font code above this library sets the teardown once, before it caches anything; it runs
+// with the font list lock held.
+void FontLibrarySetTeardown(void (*teardown)());
 // The FreeType library while a reference is held, else null.
 FT_LibraryRec_* FontLibraryHandle();

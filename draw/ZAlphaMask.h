@@ -18,7 +18,10 @@
 #include "draw/ZImageBase.h"
 
 class ZBitmap;
+class ZFont;
 class ZStream;
+class ZString;
+class ZTextLayout;
 
 // A horizontal run of covered pixels in mask coordinates, both columns inclusive.
 struct ZMaskSpan {
@@ -68,6 +71,22 @@ class ZAlphaMask : public ZImageBase {
   // rectangle. Other modes write nothing.
   void StretchFrom(ZRect& dst, const ZAlphaMask& src, float sx1, float sy1, float sx2, float sy2,
                    uint8_t scale, int32_t mode);
+
+  // Text into the mask (ZAlphaMaskText.cpp). Coverage adds up, saturating at 255, with the
+  // weight intensity + 1: d = min(255, d + ((intensity + 1) x s) >> 8).
+  //
+  // Lays the text out in rect with the flags of ZTextLayout and adds every glyph's mask; a font
+  // without a face draws nothing.
+  void DrawText(const ZRect& rect, const ZString& text, const ZFont& font, uint8_t flags,
+                uint8_t intensity);
+  void DrawLayout(ZTextLayout& layout, uint8_t intensity);
+  // Adds src from srcOffset into rect, both clipped (to this clip, to src); invert adds
+  // 255 - s over every pixel, else a source span list limits the pixels added.
+  void AddMask(ZRect rect, const ZAlphaMask& src, ZPoint srcOffset, uint8_t intensity,
+               bool invert);
+  // dst becomes this mask turned a quarter turn counter-clockwise (Left) or clockwise (Right).
+  void RotateLeftInto(ZAlphaMask& dst) const;
+  void RotateRightInto(ZAlphaMask& dst) const;
 
   uint8_t* Coverage() noexcept { return coverage_.get(); }
   const uint8_t* Coverage() const noexcept { return coverage_.get(); }

@@ -250,31 +250,6 @@ void ZBitmap::SetClipRect(const ZRect& rect) noexcept {
   systemBitmap_.SetClip(clip_);
 }
 
-bool ZBitmap::ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept {
-  if (dst.IsEmpty()) return true;
-  if (dst.x1 < clip_.x1) {
-    offset.x += clip_.x1 - dst.x1;
-    dst.x1 = clip_.x1;
-  }
-  if (dst.y1 < clip_.y1) {
-    offset.y += clip_.y1 - dst.y1;
-    dst.y1 = clip_.y1;
-  }
-  if (offset.x < 0) {
-    dst.x1 -= offset.x;
-    offset.x = 0;
-  }
-  if (offset.y < 0) {
-    dst.y1 -= offset.y;
-    offset.y = 0;
-  }
-  dst.x2 = std::min(dst.x2, clip_.x2);
-  dst.y2 = std::min(dst.y2, clip_.y2);
-  if (offset.x + (dst.x2 - dst.x1) >= src.Width()) dst.x2 = dst.x1 + src.Width() - 1 - offset.x;
-  if (offset.y + (dst.y2 - dst.y1) >= src.Height()) dst.y2 = dst.y1 + src.Height() - 1 - offset.y;
-  return dst.IsEmpty();
-}
-
 std::span<uint32_t> ZBitmap::Colors() noexcept {
   if (paletteMode_) return {palette_.get(), static_cast<size_t>(kPaletteSize)};
   return {pixels_, static_cast<size_t>(int64_t{width_} * height_)};

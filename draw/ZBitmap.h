@@ -16,6 +16,8 @@ class ZColorAdjustment;
 class ZResourceLibrary;
 class ZStream;
 class ZAlphaMask;
+class ZFont;
+class ZString;
 struct ZStretchMap;
 
 class ZBitmap : public ZImageBase {
@@ -89,10 +91,6 @@ class ZBitmap : public ZImageBase {
 
   // The clip rectangle becomes rect clamped to the bitmap.
   void SetClipRect(const ZRect& rect) noexcept;
-  // Clips a copy of src (a bitmap or a mask) from offset into dst against the clip rectangle and
-  // src's bounds, adjusting both; true when nothing is left. After false, destination pixel
-  // (x, y) takes source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), inside src.
-  bool ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept;
 
   // Every pixel = color; in palette mode every palette entry instead. Sets "changed".
   void Fill(uint32_t color);
@@ -112,6 +110,12 @@ class ZBitmap : public ZImageBase {
   template <class CoverageOp>
   void AlphaMaskMode(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
                      const CoverageOp& op, bool everyPixel = false);
+  // The text loop of every mode: lays the text out in rect with the flags and calls
+  // paint(glyph rectangle, glyph mask) for each glyph that has a mask. Defined in
+  // draw/ZDrawerToZBitmapText.cpp.
+  template <class Painter>
+  void AlignedTextOutMode(const ZRect& rect, const ZString& text, const ZFont& font,
+                          uint8_t flags, const Painter& paint);
   // Tiles the pattern rectangle (first cut to the pattern bitmap) over target, clipped, with the
   // tile's first pixel on origin: each pixel gets op(pixel, pattern pixel). Defined in
   // draw/blend/ZPatBltMode.h.

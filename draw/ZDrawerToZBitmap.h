@@ -8,11 +8,11 @@
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
-// rectangle fills, gradients and outlines, the line chains, and the shapes (rounded rectangles,
-// circles, discs, triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp).
-// LineTo and LineToF share one point count and draw from the target's pen points, which both
-// move with every chain call; each joint of a chain is written once. Float points that are not
-// finite draw nothing.
+// rectangle fills, gradients and outlines, the line chains, AlignedTextOut in every mode
+// (ZDrawerToZBitmapText.cpp), and the shapes (rounded rectangles, circles, discs, triangles,
+// polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF share one
+// point count and draw from the target's pen points, which both move with every chain call;
+// each joint of a chain is written once. Float points that are not finite draw nothing.
 //
 // Operations whose loops are not built keep the base's default of drawing nothing.
 
@@ -54,6 +54,10 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   using ZDrawer::BitBlt;
   void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
               ZBlendMode mode) override;
+  // The rectangle lays the text out and clips nothing (the target's clip does); no origin, no
+  // shadow. Copy overwrites each glyph's whole box. Returns 0.
+  int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
+                         uint32_t color, ZBlendMode mode) override;
   void LineTo(ZPoint point, const ZPen& pen) override;
   void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
   void LineToF(ZDoublePoint point, const ZPen& pen) override;

@@ -40,3 +40,28 @@ void ZImageBase::SetGeometry(int32_t width, int32_t height) noexcept {
   height_ = height;
   clip_ = ZRect{0, 0, width - 1, height - 1};
 }
+
+bool ZImageBase::ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept {
+  if (dst.IsEmpty()) return true;
+  if (dst.x1 < clip_.x1) {
+    offset.x += clip_.x1 - dst.x1;
+    dst.x1 = clip_.x1;
+  }
+  if (dst.y1 < clip_.y1) {
+    offset.y += clip_.y1 - dst.y1;
+    dst.y1 = clip_.y1;
+  }
+  if (offset.x < 0) {
+    dst.x1 -= offset.x;
+    offset.x = 0;
+  }
+  if (offset.y < 0) {
+    dst.y1 -= offset.y;
+    offset.y = 0;
+  }
+  dst.x2 = std::min(dst.x2, clip_.x2);
+  dst.y2 = std::min(dst.y2, clip_.y2);
+  if (offset.x + (dst.x2 - dst.x1) >= src.Width()) dst.x2 = dst.x1 + src.Width() - 1 - offset.x;
+  if (offset.y + (dst.y2 - dst.y1) >= src.Height()) dst.y2 = dst.y1 + src.Height() - 1 - offset.y;
+  return dst.IsEmpty();
+}

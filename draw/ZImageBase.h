@@ -35,6 +35,10 @@ class ZImageBase {
 
   // Intersects rect with the clip rectangle; true when nothing is left.
   bool ClipRect(ZRect& rect) const noexcept;
+  // Clips a copy of src (a bitmap or a mask) from offset into dst against the clip rectangle and
+  // src's bounds, adjusting both; true when nothing is left. After false, destination pixel
+  // (x, y) takes source pixel (offset.x + x - dst.x1, offset.y + y - dst.y1), inside src.
+  bool ClipBlitRects(ZRect& dst, const ZImageBase& src, ZPoint& offset) const noexcept;
 
   uint8_t Flags() const noexcept { return flags_; }
   bool IsChanged() const noexcept { return (flags_ & kChanged) != 0; }

@@ -184,6 +184,15 @@ TEST(ZCodePageCodec, EncodesWhatThePageHasAndDropsTheRest) {
   }
 }
 
+TEST(ZCodePageCodec, LatinOneIsReadAsWindows1252AndTheHebrewAliasHasABlank) {
+  EXPECT_EQ(Units(ZTextCodec::FindByName("ISO-8859-1").Decode(Bytes("\x80\xE9"))), u"\u20AC\u00E9");
+  EXPECT_EQ(ZTextCodec::FindByName("ISO 8859-8-I").GetName(), ZString("ISO-8859-8"));
+  EXPECT_EQ(ZTextCodec::FindByName("ISO-8859-6-I").GetName(), ZString("ISO-8859-6"));
+  EXPECT_THROW(ZTextCodec::FindByName("ISO-8859-8-I"), ZException);
+  EXPECT_EQ(AsString(ZTextCodec::FindByName("ISO-8859-7").Encode(ZString(u"a\u20ACb"), false)),
+            "ab");
+}
+
 TEST(ZCodePageCodec, KeepsTheDeliberateDifferences) {
   const ZTextCodec& greek = ZTextCodec::FindByName("greek");
   EXPECT_EQ(Units(greek.Decode(Bytes("\xA4\xA5\xAA\xC1"))), u"\uFFFD\uFFFD\uFFFD\u0391");

@@ -83,6 +83,12 @@ TEST(ZFileTypeList, TheLibraryListsNameTheirKinds) {
     EXPECT_TRUE(c.list.Accepts(c.accepted)) << c.accepted.ToUtf8();
     EXPECT_FALSE(c.list.Accepts(c.refused)) << c.refused.ToUtf8();
   }
+  EXPECT_TRUE(ZFileTypeList::GetAudioFiles().Matches("/music/Song.WAV"));
+  for (const ZFileTypeList* list : {&ZFileTypeList::GetAudioFiles(), &ZFileTypeList::GetImageFiles(),
+                                    &ZFileTypeList::GetTextFiles()}) {
+    EXPECT_FALSE(list->Matches("/backup/archive.tar"));
+    EXPECT_FALSE(list->Matches("/music/wav."));
+  }
   EXPECT_EQ(ZFileTypeList::GetAudioFiles()[0].GetExtensions().Count(), 7);
   EXPECT_EQ(ZFileTypeList::GetImageFiles()[0].GetExtensions().Count(), 5);
   EXPECT_EQ(ZFileTypeList::GetTextFiles()[0].GetExtensions().Count(), 4);
