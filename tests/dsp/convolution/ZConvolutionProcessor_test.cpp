@@ -208,8 +208,11 @@ TEST(ZConvolutionProcessorThreads, RebuildsFromAnotherThreadWhilePlaying) {
   }));
   EXPECT_GE(processor.builds, 2);
 
-  // Flush the tail of the noise, then measure the response.
-  Play(processor, std::vector<float>(shape.size(), 0.0f), 512);
+  // Flush the tail of the noise, then measure the response. The flush is twice the impulse: the
+  // rounding of a frequency-domain level spreads over its whole window, so the noise must also
+  // have left the partitions that reach past the impulse's end, wherever the blocks above left
+  // the partition grid.
+  Play(processor, std::vector<float>(2 * shape.size(), 0.0f), 512);
   std::vector<float> impulse(shape.size(), 0.0f);
   impulse[0] = 1.0f;
   const std::vector<float> y = Play(processor, impulse, 64);
