@@ -68,6 +68,7 @@ ZControl::~ZControl() {
   if (ZWindows* windows = ZWindows::Instance()) {
     windows->UnqueueInvalidate(*this);
     windows->RemoveOpenWindow(*this);
+    if (windows->dragSource == this) windows->dragSource = nullptr;
   }
   // Virtual calls from here on reach this class's behaviour (the language sees to that).
   const bool laidOut = window != nullptr && window->HasFlag(ZControlFlag::WindowLaidOut);
@@ -151,6 +152,7 @@ void ZControl::SetParent(ZControl* newParent) {
   offset = {};
   window->PropagateWindow();
   window->ClearFocusBookkeeping();
+  window->UpdateDropTargetFlag();
 }
 
 void ZControl::SetPrimaryChild(ZControl* child) {
@@ -258,12 +260,6 @@ void ZControl::SetVisible(bool visible) {
       }
     }
   }
-}
-
-void ZControl::SetEnabled(bool enabled) {
-  SetFlag(ZControlFlag::Enabled, enabled);
-  if (attachedLabel != nullptr) attachedLabel->SetFlag(ZControlFlag::Enabled, enabled);
-  if (!enabled && IsFocused() && window != this) window->focusedControl = nullptr;
 }
 
 void ZControl::SetCollapsedState(bool collapsed) {

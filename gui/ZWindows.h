@@ -64,6 +64,14 @@ class ZWindows : public ZEventLinks {
   void RemoveOpenWindow(ZControl& window);
   const std::vector<ZControl*>& OpenWindows() const noexcept { return openWindows_; }
 
+  // The one drag of the process: the control it started from (null while none) and its
+  // payload, which stays after the drag ends.
+  ZControl* dragSource = nullptr;
+  ZString dragPayload;
+  // The busy-cursor state: -1 normal, 1 busy; every window shows it while it is set.
+  int32_t GetCursorOverride() const noexcept { return busyCursorState; }
+  int32_t busyCursorState = -1;
+
  private:
   void RunTick();
   // The queued controls in queue order; the queue is left empty.

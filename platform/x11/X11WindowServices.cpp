@@ -80,6 +80,22 @@ X11WindowServices::Impl::Impl(Display* display_)
   utf8String = XInternAtom(display, "UTF8_STRING", False);
   motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+  clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
+  stringAtom = XA_STRING;
+  uriList = XInternAtom(display, "text/uri-list", False);
+  xdndAware = XInternAtom(display, "XdndAware", False);
+  xdndEnter = XInternAtom(display, "XdndEnter", False);
+  xdndPosition = XInternAtom(display, "XdndPosition", False);
+  xdndStatus = XInternAtom(display, "XdndStatus", False);
+  xdndLeave = XInternAtom(display, "XdndLeave", False);
+  xdndDrop = XInternAtom(display, "XdndDrop", False);
+  xdndFinished = XInternAtom(display, "XdndFinished", False);
+  xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+  xdndTypeList = XInternAtom(display, "XdndTypeList", False);
+  xdndSelection = XInternAtom(display, "XdndSelection", False);
+  selectionWindow = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  clipboard = std::make_unique<X11Selection>(display, selectionWindow, clipboardAtom);
+  dropSelection = std::make_unique<X11Selection>(display, selectionWindow, xdndSelection);
   XGCValues values{};
   values.function = GXxor;
   values.foreground = WhitePixel(display, screen) ^ BlackPixel(display, screen);
@@ -105,6 +121,9 @@ X11WindowServices::Impl::~Impl() {
     if (cursor != 0) XFreeCursor(display, cursor);
   }
   XFreeGC(display, xorGc);
+  clipboard.reset();
+  dropSelection.reset();
+  XDestroyWindow(display, selectionWindow);
   XCloseDisplay(display);
   if (wakeFd >= 0) close(wakeFd);
 }
