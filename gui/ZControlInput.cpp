@@ -546,13 +546,15 @@ void ZControl::UpdateHover(ZPoint point, ZControl* childUnderPoint) {
   }
 }
 
+// Enter and leave concern the control itself: routed down the tree, they would reach children
+// whose own hover is not changing.
 void ZControl::MouseEnter() {
   SetFlag(ZControlFlag::Hovered, true);
   if (parent != nullptr) parent->hoveredChild = this;
   ZInputEvent enter = MakeEvent(*this, ZInputEvent::kMouseEnter);
   enter.point = GetCursorPosition();
   enter.modifiers = GetModifierKeys();
-  RouteEvent(enter);
+  DeliverEvent(enter, false);
   ZNativeWindow* record = IsTopLevel() ? NativeRecord() : nullptr;
   if (record != nullptr) record->system.TrackMouseLeave(*this, true);
 }
@@ -568,7 +570,7 @@ void ZControl::ReleaseHover() {
   ZInputEvent leave = MakeEvent(*this, ZInputEvent::kMouseLeave);
   leave.point = GetCursorPosition();
   leave.modifiers = GetModifierKeys();
-  RouteEvent(leave);
+  DeliverEvent(leave, false);
 }
 
 void ZControl::ReleaseHoverTree() {
@@ -585,6 +587,7 @@ void ZControl::ReleaseHoverTree() {
   ZInputEvent leave = MakeEvent(*this, ZInputEvent::kMouseLeave);
   leave.point = GetCursorPosition();
   leave.modifiers = GetModifierKeys();
+  // Routed: the control under the mouse, whose press the lost capture ended, hears it too.
   RouteEvent(leave);
   UpdateHover(GetCursorPosition(), nullptr);
 }
