@@ -52,6 +52,14 @@ bool X11Selection::Own(Contents contents) {
   return owned_;
 }
 
+bool X11Selection::Owns() {
+  if (owned_ && XGetSelectionOwner(display_, selection_) != window_) {
+    owned_ = false;
+    contents_.clear();
+  }
+  return owned_;
+}
+
 bool X11Selection::Handle(const XEvent& event) {
   switch (event.type) {
     case SelectionRequest:
@@ -66,8 +74,8 @@ bool X11Selection::Handle(const XEvent& event) {
           event.xselectionclear.window != window_) {
         return false;
       }
-      owned_ = false;
-      contents_.clear();
+      // A clear that comes after we took the selection again is stale.
+      Owns();
       return true;
     case PropertyNotify: {
       if (event.xproperty.state != PropertyDelete) return false;

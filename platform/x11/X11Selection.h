@@ -29,7 +29,8 @@ class X11Selection {
   // Takes the selection with these blocks; TARGETS is answered from them. False when the
   // server gave the selection to nobody.
   bool Own(Contents contents);
-  bool Owns() const noexcept { return owned_; }
+  // Asks the server: another program may have taken the selection since the last event.
+  bool Owns();
   const Contents& Owned() const noexcept { return contents_; }
   // Off: requests are taken and never answered (an owner that hangs).
   void SetAnswering(bool on) noexcept { answering_ = on; }
