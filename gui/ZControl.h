@@ -259,6 +259,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   ZWindowPainter* Painter() const noexcept { return painter.get(); }
 
   // --- Input routing, focus, hover and capture (ZControlInput.cpp) ---
+  int32_t SendEvent(ZInputEvent& event) { return RouteEvent(event); }
   // A mouse event's point moves from this control's frame to the target's, then the target
   // routes it.
   int32_t SendEventTo(ZControl& target, ZInputEvent& event);
