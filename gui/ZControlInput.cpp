@@ -378,16 +378,20 @@ void ZControl::ShowHelpFor(int32_t mode, ZControl* control) {
 
 // --- Hit tests ---
 
+namespace {
+
+// Whether a hit test at the window point finds the control.
+bool IsHit(const ZControl& c, ZPoint point, bool usable) {
+  if (!c.HasFlag(ZControlFlag::Visible) || c.HasFlag(ZControlFlag::MouseTransparent)) return false;
+  if (!Holds(c.visibleRect, Minus(point, c.windowPosition))) return false;
+  return !usable || (c.HasFlag(ZControlFlag::HitTestable) && c.IsEnabledInTree());
+}
+
+}  // namespace
+
 ZControl* ZControl::FindChildAt(ZPoint point, bool usable) const {
   for (ZControl* child : children) {
-    if (!child->HasFlag(ZControlFlag::Visible) || child->HasFlag(ZControlFlag::MouseTransparent)) {
-      continue;
-    }
-    if (!Holds(child->visibleRect, Minus(point, child->windowPosition))) continue;
-    if (usable && (!child->HasFlag(ZControlFlag::HitTestable) || !child->IsEnabledInTree())) {
-      continue;
-    }
-    return child;
+    if (IsHit(*child, point, usable)) return child;
   }
   return nullptr;
 }
@@ -408,11 +412,7 @@ ZControl* ZControl::FindNextSiblingAt(ZPoint point, bool usable) const {
   auto it = std::find(siblings.begin(), siblings.end(), this);
   if (it == siblings.end()) return nullptr;
   for (++it; it != siblings.end(); ++it) {
-    const ZControl* c = *it;
-    if (!c->HasFlag(ZControlFlag::Visible) || c->HasFlag(ZControlFlag::MouseTransparent)) continue;
-    if (!Holds(c->visibleRect, Minus(point, c->windowPosition))) continue;
-    if (usable && (!c->HasFlag(ZControlFlag::HitTestable) || !c->IsEnabledInTree())) continue;
-    return *it;
+    if (IsHit(**it, point, usable)) return *it;
   }
   return nullptr;
 }
@@ -487,15 +487,8 @@ void ZControl::SetEnabled(bool enabled) {
   for (const ZControl* f = window->focusedControl; f != nullptr && !holdsFocus; f = f->parent) {
     holdsFocus = f == this;
   }
-  if (!holdsFocus) return;
-  int32_t steps = window->CountDescendants() + 1;
-  for (ZControl* c = nextInFocusOrder; c != nullptr && c != this && steps > 0;
-       c = c->nextInFocusOrder, --steps) {
-    if (c->CanTakeFocus()) {
-      c->SetFocus();
-      return;
-    }
-  }
+  // Coming back round to this control (which cannot take it now) leaves the focus where it is.
+  if (holdsFocus) FocusNext();
 }
 
 void ZControl::ResetInputState() {

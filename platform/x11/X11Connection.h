@@ -25,6 +25,9 @@ namespace platform::x11 {
 // Null when the display cannot be opened.
 Display* OpenDisplay(const char* displayName);
 
+// Sends a 32-bit client message (XDND's) to a window of any client.
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& data);
+
 // Catches the X errors of the requests made while it lives (a foreign window may be gone, a
 // shared-memory attach may fail) instead of letting the default handler end the process.
 class X11ErrorTrap {

@@ -91,22 +91,11 @@ void X11WindowServices::SetAcceptsDrops(WindowHandle window, bool on) {
 
 void X11WindowServices::Impl::AnswerXdnd(::Window source, Atom type, ::Window window, long flags,
                                          Atom action) {
-  XEvent answer{};
-  XClientMessageEvent& m = answer.xclient;
-  m.type = ClientMessage;
-  m.display = display;
-  m.window = source;
-  m.message_type = type;
-  m.format = 32;
-  m.data.l[0] = long(window);
-  m.data.l[1] = flags;
-  if (type == xdndFinished) {
-    m.data.l[2] = long(action);
-  } else {
-    m.data.l[4] = long(action);
-  }
+  // XdndFinished names its action in the third word, XdndStatus in the fifth.
+  std::array<long, 5> data{long(window), flags, 0, 0, 0};
+  data[type == xdndFinished ? 2 : 4] = long(action);
   X11ErrorTrap trap(display);
-  XSendEvent(display, source, False, NoEventMask, &answer);
+  SendClientMessage(display, source, type, data);
 }
 
 void X11WindowServices::Impl::TranslateXdnd(const XClientMessageEvent& message) {

@@ -74,20 +74,7 @@ struct X11Peer::Impl {
   }
 
   void SendXdnd(::Window to, Atom type, long l1, long l2, long l3, long l4) {
-    XEvent event{};
-    XClientMessageEvent& m = event.xclient;
-    m.type = ClientMessage;
-    m.display = display;
-    m.window = to;
-    m.message_type = type;
-    m.format = 32;
-    m.data.l[0] = long(window);
-    m.data.l[1] = l1;
-    m.data.l[2] = l2;
-    m.data.l[3] = l3;
-    m.data.l[4] = l4;
-    XSendEvent(display, to, False, NoEventMask, &event);
-    XFlush(display);
+    SendClientMessage(display, to, type, {long(window), l1, l2, l3, l4});
   }
 
   void FinishDrop(bool accepted) {

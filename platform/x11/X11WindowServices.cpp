@@ -48,6 +48,19 @@ Display* OpenDisplay(const char* displayName) {
   return display;
 }
 
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& data) {
+  XEvent event{};
+  XClientMessageEvent& m = event.xclient;
+  m.type = ClientMessage;
+  m.display = display;
+  m.window = to;
+  m.message_type = type;
+  m.format = 32;
+  for (size_t i = 0; i < data.size(); ++i) m.data.l[i] = data[i];
+  XSendEvent(display, to, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   XSync(display_, False);
   g_trappedErrors = 0;

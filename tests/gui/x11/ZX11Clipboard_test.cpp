@@ -70,6 +70,8 @@ TEST_F(ZX11ClipboardTest, TextCopiedHerePastesThereAndTheReverse) {
   ZClipboard::CopyText(ZString(u"Grüße \u2713\r\nline"));
   EXPECT_EQ(PasteThere("UTF8_STRING"), "Grüße ✓\r\nline");
   EXPECT_EQ(PasteThere("STRING"), "Gr\xFC\xDF" "e ?\r\nline");
+  // TARGETS names itself, UTF8_STRING and STRING, as 32-bit items.
+  EXPECT_EQ(PasteThere("TARGETS").size(), 3 * sizeof(long));
   // Our own contents read back without a round trip.
   EXPECT_EQ(ZClipboard::PasteText(), ZString(u"Grüße \u2713\nline"));
 
