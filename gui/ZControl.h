@@ -297,7 +297,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   ZPoint WarpCursor(ZPoint point, ZPoint fallback, bool keepCursor);
   // The border under a point relative to the window: bits 1 left, 2 right, 4 top, 8 bottom.
   int32_t HitTestBorder(ZPoint point);
-  // Depth first over the owned windows: the first visible modal one with a positive size.
+  // Depth first over the owned windows: the first visible one with a positive size that runs
+  // modally (ModalWindow without ModelessShown).
   ZControl* FindModalOwnedWindow() const;
   // Opens the help of a control (F1, Ctrl+H, the right-click help menu).
   void ShowHelpFor(int32_t mode, ZControl* control);

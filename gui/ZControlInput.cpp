@@ -698,11 +698,13 @@ ZPoint ZControl::WarpCursor(ZPoint point, ZPoint fallback, bool keepCursor) {
   return record->system.SetCursorPos(*window, Plus(windowPosition, point)) ? point : fallback;
 }
 
+// ModalWindow is set for windows shown without a modal loop too; those (ModelessShown) hold no
+// input of their owners.
 ZControl* ZControl::FindModalOwnedWindow() const {
   for (ZControl* owned : ownedWindows) {
     const ZPoint extent = owned->OccupiedSize();
-    if (owned->HasFlag(ZControlFlag::ModalWindow) && owned->HasFlag(ZControlFlag::Visible) &&
-        extent.x > 0 && extent.y > 0) {
+    if (owned->HasFlag(ZControlFlag::ModalWindow) && !owned->HasFlag(ZControlFlag::ModelessShown) &&
+        owned->HasFlag(ZControlFlag::Visible) && extent.x > 0 && extent.y > 0) {
       return owned;
     }
     if (ZControl* deeper = owned->FindModalOwnedWindow()) return deeper;

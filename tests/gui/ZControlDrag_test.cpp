@@ -144,7 +144,10 @@ TEST_F(ZDragTest, AFileDropIsRefusedWhileAModalWindowOfTheApplicationIsOpen) {
   EXPECT_TRUE(dialog.IsInputAllowed());
   EXPECT_FALSE(window->DeliverDroppedFiles({ZString("/tmp/a.wav")}));
   EXPECT_TRUE(window->accepted.empty());
-  // A hidden modal window holds nothing.
+  // A window shown without a modal loop, or a hidden one, holds nothing.
+  dialog.SetFlag(ZControlFlag::ModelessShown, true);
+  EXPECT_TRUE(window->IsInputAllowed());
+  dialog.SetFlag(ZControlFlag::ModelessShown, false);
   dialog.SetFlag(ZControlFlag::Visible, false);
   EXPECT_TRUE(window->DeliverDroppedFiles({ZString("/tmp/a.wav")}));
   window->ownedWindows.clear();
