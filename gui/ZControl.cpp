@@ -70,6 +70,7 @@ ZControl::~ZControl() {
   if (ZWindows* windows = ZWindows::Instance()) {
     windows->UnqueueInvalidate(*this);
     windows->RemoveOpenWindow(*this);
+    if (windows->dragSource == this) windows->dragSource = nullptr;
   }
   // Virtual calls from here on reach this class's behaviour (the language sees to that).
   const bool laidOut = window != nullptr && window->HasFlag(ZControlFlag::WindowLaidOut);
@@ -153,6 +154,7 @@ void ZControl::SetParent(ZControl* newParent) {
   offset = {};
   window->PropagateWindow();
   window->ClearFocusBookkeeping();
+  window->UpdateDropTargetFlag();
 }
 
 void ZControl::SetPrimaryChild(ZControl* child) {
@@ -267,12 +269,6 @@ void ZControl::SetVisible(bool visible) {
       }
     }
   }
-}
-
-void ZControl::SetEnabled(bool enabled) {
-  SetFlag(ZControlFlag::Enabled, enabled);
-  if (attachedLabel != nullptr) attachedLabel->SetFlag(ZControlFlag::Enabled, enabled);
-  if (!enabled && IsFocused() && window != this) window->focusedControl = nullptr;
 }
 
 void ZControl::SetCollapsedState(bool collapsed) {

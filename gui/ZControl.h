@@ -17,10 +17,12 @@
 #include "gui/ZControlExtensions.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZGeometry.h"
+#include "gui/ZShortcutTable.h"
 #include "gui/ZWindowClient.h"
 #include "io/ZPresetTarget.h"
 
 class ZControl;
+class ZCursorImage;
 class ZDrawer;
 class ZFont;
 class ZLayout;
@@ -29,7 +31,6 @@ class ZWindowPainter;
 class ZWindows;
 class ZWindowsModule;
 class ZXMLItem;
-struct ZDragData;
 struct ZHelpExportRecord;
 
 // The payload of a control's change events: the firing control between two reserved words.
@@ -44,6 +45,15 @@ struct ZClickEventPayload {
   ZControl* control = nullptr;
   void* reserved = nullptr;
   ZPoint point;
+};
+
+// The input filter sees a copy of a mouse event; a listener that sets its type to -1 consumes
+// the event.
+struct ZInputFilterPayload {
+  ZEventQueue* queue = nullptr;
+  ZControl* control = nullptr;
+  void* reserved = nullptr;
+  ZInputEvent event;
 };
 
 using ZControlEvent = ZEvent<ZControlEventPayload>;
@@ -150,12 +160,16 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Whether a window may close.
   virtual bool OnCloseRequest();
   virtual void OnCollapsedStateChanged(bool collapsed);
-  // Drag and drop: forwarded to the parent; 0 without one.
-  virtual int32_t DragOver(ZDragData& data);
-  virtual int32_t Drop(ZDragData& data);
-  virtual void DragFinished(ZDragData& data, int32_t result);
-  // Mouse-cursor shape at a point (0 the arrow).
-  virtual int32_t GetCursorAt(ZPoint point);
+  // Drag and drop (points relative to the control): whether the payload may be dropped here,
+  // and whether it was taken; the base asks the parent, false without one. The source hears
+  // how its drag ended.
+  virtual bool DragOver(ZControl* source, const ZString& payload, ZPoint point);
+  virtual bool Drop(ZControl* source, const ZString& payload, ZPoint point);
+  virtual void DragFinished(ZControl* target, const ZString& payload, ZPoint point,
+                            bool accepted);
+  // The cursor kind at a point relative to the control, or -1 to let the next sibling under
+  // the point answer; a control may hand out a cursor image of its own instead.
+  virtual int32_t GetCursorAt(ZPoint point, ZCursorImage** custom);
   virtual void HideWindow();
   virtual void PostDeferredEvent();
   virtual int32_t ShowModal();
@@ -163,8 +177,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   virtual void BeginWindowDrag(int32_t hitCode);
   virtual ZRect AdjustFrameDragRect(const ZRect& proposed);
   virtual int32_t GetResizeBorderWidth();
-  // Dropped files: forwarded to the parent; 0 without one.
-  virtual int32_t AcceptFiles(const std::vector<ZString>& files);
+  // Dropped files: forwarded to the parent; false without one.
+  virtual bool AcceptFiles(const std::vector<ZString>& files);
   virtual void StoreControlState(ZXMLItem& node);
   virtual void LoadControlState(ZXMLItem& node);
   virtual void UpdateSubControlStates(ZXMLItem& node);
@@ -211,6 +225,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // --- State changes ---
   // Shows only a control that has Showable; hiding always works.
   void SetVisible(bool visible);
+  // Disabling the control that holds the focus moves it on along the focus ring
+  // (ZControlInput.cpp).
   void SetEnabled(bool enabled);
   // Sets the collapsed state of this record and of the controls that share it.
   void SetCollapsedState(bool collapsed);
@@ -249,6 +265,58 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   int32_t GetContainerType() const noexcept;
   bool IsFullRepaint() const noexcept;
   ZWindowPainter* Painter() const noexcept { return painter.get(); }
+
+  // --- Input routing, focus, hover and capture (ZControlInput.cpp) ---
+  int32_t SendEvent(ZInputEvent& event) { return RouteEvent(event); }
+  // A mouse event's point moves from this control's frame to the target's, then the target
+  // routes it.
+  int32_t SendEventTo(ZControl& target, ZInputEvent& event);
+  void BeforeEvent(ZInputEvent& event);
+  void AfterEvent(ZInputEvent& event);
+  // The first child in child order that is Visible, not MouseTransparent and whose visible
+  // rectangle holds the point (window pixels); usable: also enabled in the tree and
+  // HitTestable.
+  ZControl* FindChildAt(ZPoint point, bool usable) const;
+  ZControl* FindDeepestChildAt(ZPoint point, bool usable);
+  ZControl* FindNextSiblingAt(ZPoint point, bool usable) const;
+  bool CanTakeFocus() const;
+  void SetFocus();
+  void FocusNext();
+  void FocusPrevious();
+  // Links every control of the window, depth first in child order, into one ring.
+  void BuildFocusOrder();
+  // Releases the hover paths and forgets the hovered, focused and focus-path children without
+  // focus events.
+  void ResetInputState();
+  void CaptureMouse();
+  void UpdateHover(ZPoint point, ZControl* childUnderPoint);
+  void MouseEnter();
+  // The cursor for a point relative to the control.
+  void UpdateCursorAt(ZPoint point);
+  // The modifier byte and cursor positions of the window system; 0 and (0, 0) without a
+  // native window.
+  uint8_t GetModifierKeys() const;
+  ZPoint GetCursorPosition() const;
+  ZPoint GetCursorScreenPosition() const;
+  ZPoint GetCursorPositionInControl() const;
+  // Puts the cursor at windowPosition + point and returns point; returns fallback without
+  // moving it when keepCursor is set, in tablet mode, without a native window or when the
+  // window system refuses.
+  ZPoint WarpCursor(ZPoint point, ZPoint fallback, bool keepCursor);
+  // The border under a point relative to the window: bits 1 left, 2 right, 4 top, 8 bottom.
+  int32_t HitTestBorder(ZPoint point);
+  // Depth first over the owned windows: the first visible one with a positive size that runs
+  // modally (ModalWindow without ModelessShown).
+  ZControl* FindModalOwnedWindow() const;
+  // Opens the help of a control (F1, Ctrl+H, the right-click help menu).
+  void ShowHelpFor(int32_t mode, ZControl* control);
+
+  // --- Drag and drop (ZControlDrag.cpp) ---
+  static void StartDragDrop(ZControl* source, const ZString& payload);
+  // Ends the drag on the control that got the left-button release.
+  static void FinishDragDrop(ZControl* target, const ZInputEvent& release);
+  // Marks the window when a control inside it accepts dropped files (never clears it).
+  bool UpdateDropTargetFlag();
 
   // --- Structure dump ---
   // Writes the control and its subtree into an empty item.
@@ -343,7 +411,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Left, right, middle click, left press, left, right, middle double click.
   ZClickEvent clickEvents[7];
   ZControlEvent changeEvents[4];
-  ZControlEvent inputFilterEvent;
+  ZEvent<ZInputFilterPayload> inputFilterEvent;
+  ZShortcutTable shortcuts;
   // Run at the start of the destructor with the control as payload.
   ZControlEvent destructionEvent;
   ZControl* focusedControl = nullptr;
@@ -373,5 +442,11 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void ClearFocusBookkeeping() noexcept;
   void ReleaseCapturedPath() noexcept;
   void DetachFromParent() noexcept;
+  // Every ancestor's capturedChild cleared and the window's native capture released.
+  void ReleaseCaptureUpward() noexcept;
+  int32_t RouteMouseEvent(ZInputEvent& event);
+  int32_t RouteEnd(ZInputEvent& event, int32_t result);
+  void PostClick(int32_t index, ZPoint point);
+  void FocusAlongRing(bool forward);
 
 };

@@ -14,15 +14,6 @@
 #include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 
-namespace {
-
-ZNativeWindow* RecordOf(const ZControl* control) {
-  return control != nullptr && control->window != nullptr ? control->window->NativeRecord()
-                                                          : nullptr;
-}
-
-}  // namespace
-
 bool ZControl::Store(ZXMLItem& node) {
   StoreControlState(node);
   return true;
@@ -88,20 +79,9 @@ void ZControl::ResetToDefaults() {
 
 void ZControl::ExportHelp(ZHelpExportRecord&) {}
 
-int32_t ZControl::PreviewEvent(ZInputEvent&) { return 0; }
-int32_t ZControl::OnUnhandledEvent(ZInputEvent&) { return 0; }
-int32_t ZControl::OnEvent(ZInputEvent&) { return 0; }
 bool ZControl::OnCloseRequest() { return true; }
 void ZControl::OnCollapsedStateChanged(bool) {}
 
-int32_t ZControl::DragOver(ZDragData& data) { return parent != nullptr ? parent->DragOver(data) : 0; }
-int32_t ZControl::Drop(ZDragData& data) { return parent != nullptr ? parent->Drop(data) : 0; }
-void ZControl::DragFinished(ZDragData&, int32_t) {}
-
-int32_t ZControl::GetCursorAt(ZPoint point) {
-  if (HasFlag(ZControlFlag::PassiveState) && parent != nullptr) return parent->GetCursorAt(point);
-  return 0;
-}
 
 void ZControl::HideWindow() {
   if (!IsTopLevel()) return;
@@ -146,9 +126,6 @@ ZRect ZControl::AdjustFrameDragRect(const ZRect& proposed) { return proposed; }
 
 int32_t ZControl::GetResizeBorderWidth() { return resizeBorderWidth; }
 
-int32_t ZControl::AcceptFiles(const std::vector<ZString>& files) {
-  return parent != nullptr ? parent->AcceptFiles(files) : 0;
-}
 
 void ZControl::StoreControlState(ZXMLItem&) {}
 void ZControl::LoadControlState(ZXMLItem&) {}
@@ -203,54 +180,6 @@ double ZControl::StyleZoomX() const {
   return style != nullptr ? style->ZoomX() : 1.0;
 }
 
-int32_t ZControl::RouteEvent(ZInputEvent& event) {
-  if (PreviewEvent(event) != 0) return 1;
-  if (OnEvent(event) != 0) return 1;
-  for (ZControl* button : dialogButtons) {
-    if (button->OnEvent(event) != 0) return 1;
-  }
-  return OnUnhandledEvent(event);
-}
-
-ZWindowClient* ZControl::FindDeepestChildAt(ZPoint point) {
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    ZControl* child = *it;
-    if (!child->HasFlag(ZControlFlag::Visible) || !child->HasFlag(ZControlFlag::HitTestable) ||
-        child->HasFlag(ZControlFlag::MouseTransparent)) {
-      continue;
-    }
-    const ZPoint extent = child->OccupiedSize();
-    const int32_t x = point.x - child->windowPosition.x;
-    const int32_t y = point.y - child->windowPosition.y;
-    if (x >= 0 && y >= 0 && x < extent.x && y < extent.y) return child->FindDeepestChildAt(point);
-  }
-  return this;
-}
-
-int32_t ZControl::DeliverEvent(ZInputEvent& event, bool passToWindow) {
-  if (OnEvent(event) != 0) return 1;
-  if (passToWindow && window != nullptr && window != this) return window->RouteEvent(event);
-  return 0;
-}
-
-void ZControl::UpdateCursor() {
-  ZNativeWindow* record = RecordOf(this);
-  if (record == nullptr) return;
-  ZPoint point;
-  record->system.GetCursorPosInWindow(point, *window);
-  record->system.SetCursor(*window, nullptr, GetCursorAt(point));
-}
-
-void ZControl::ReleaseHover() {
-  SetFlag(ZControlFlag::Hovered, false);
-  hoveredChild = nullptr;
-}
-
-void ZControl::ReleaseHoverTree() {
-  if (hoveredChild != nullptr) hoveredChild->ReleaseHoverTree();
-  ReleaseHover();
-}
-
 void ZControl::ActivateWindow() {
   if (window == nullptr) return;
   window->SetFlag(ZControlFlag::ActiveWindow, true);
@@ -258,20 +187,6 @@ void ZControl::ActivateWindow() {
 
 void ZControl::Close() {
   if (window != nullptr && window->OnCloseRequest()) window->HideWindow();
-}
-
-bool ZControl::IsInputAllowed() const {
-  // A window that owns a shown modal window passes no input.
-  for (const ZControl* owned : ownedWindows) {
-    if (owned->HasFlag(ZControlFlag::ModalWindow) && !owned->HasFlag(ZControlFlag::ModelessShown)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ZControl::DeliverDroppedFiles(const std::vector<ZString>& files) {
-  return AcceptFiles(files) != 0;
 }
 
 void ZControl::ResizeTo(int32_t width, int32_t height) {

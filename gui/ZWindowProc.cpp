@@ -93,6 +93,9 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       const ZRect update = record.invalid.Union(event.rect);
       record.invalid = ZRect{};
       OnPaintMessage(window, update);
+      // Files from other programs reach only windows that take them.
+      services_.SetAcceptsDrops(record.handle,
+                                (window.WindowFlags() & ZWindowClient::kAcceptsDroppedFiles) != 0);
       return 0;
     }
     case NativeEventKind::Close:

@@ -127,6 +127,11 @@ class ZWindows : public ZEventLinks {
   // Fired at once by the screenshot and help export when a control is ready for capture.
   ZControlEvent exportEvent;
 
+  // The one drag of the process: the control it started from (null while none) and its
+  // payload, which stays after the drag ends.
+  ZControl* dragSource = nullptr;
+  ZString dragPayload;
+
  private:
   void RunTick();
   // The queued controls in queue order; the queue is left empty.

@@ -28,6 +28,13 @@ struct NativeImage {
   uint32_t* pixels = nullptr;
 };
 
+// How a clipboard read ended.
+enum class ClipboardRead : uint8_t {
+  Ok,
+  NoData,    // no block of the format (the reason in the thread's last error code)
+  TooLarge,  // the block is larger than the reader allows; nothing was read
+};
+
 struct NativeMonitor {
   NativeRect area;
   NativeRect workArea;
@@ -196,6 +203,25 @@ class WindowServices {
                                          int32_t hotX, int32_t hotY) = 0;
   virtual void DestroyCursor(CursorHandle cursor) = 0;
   virtual void SetImageCursor(WindowHandle window, CursorHandle cursor) = 0;
+
+  // --- files dropped from other programs ---
+  // Whether the window takes files dragged onto it from other programs; they arrive as Drop
+  // events of the window.
+  virtual void SetAcceptsDrops(WindowHandle window, bool on) = 0;
+
+  // --- the system clipboard ---
+  // Blocks are kept by the toolkit's format numbers: 13 Unicode text (UTF-16 little-endian
+  // units ending with a zero unit), 1 8-bit text (Latin-1 ending with a zero byte), any other
+  // number a block of bytes of the toolkit's own. Every operation lies between OpenClipboard
+  // and CloseClipboard; a false answer leaves the reason in the thread's last error code.
+  virtual bool OpenClipboard() = 0;
+  virtual void CloseClipboard() = 0;
+  // Drops the contents; the clipboard is ours until another program takes it.
+  virtual bool EmptyClipboard() = 0;
+  virtual bool SetClipboardData(uint32_t format, std::vector<uint8_t> block) = 0;
+  // Reads the block of the format, refusing one larger than maxBytes.
+  virtual ClipboardRead GetClipboardData(uint32_t format, int64_t maxBytes,
+                                         std::vector<uint8_t>& block) = 0;
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "gui/fake/ZFakeWindowServices.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 
 #include "core/ZException.h"
+#include "platform/SystemError.h"
 
 using platform::NativeEvent;
 using platform::NativeRect;
@@ -231,4 +234,48 @@ void ZFakeWindowServices::DestroyCursor(platform::CursorHandle /*cursor*/) { --l
 void ZFakeWindowServices::SetImageCursor(WindowHandle window, platform::CursorHandle cursor) {
   windows_.at(window).imageCursor = cursor;
   windows_.at(window).standardCursor = -1;
+}
+
+void ZFakeWindowServices::SetAcceptsDrops(WindowHandle window, bool on) {
+  const auto found = windows_.find(window);
+  if (found == windows_.end() || found->second.acceptsDrops == on) return;
+  found->second.acceptsDrops = on;
+  Record("drops " + std::to_string(window) + (on ? " on" : " off"));
+}
+
+bool ZFakeWindowServices::Fails(ClipboardStep step) {
+  const auto found = clipboardFailures_.find(step);
+  if (found == clipboardFailures_.end()) return false;
+  platform::SetLastErrorCode(found->second);
+  return true;
+}
+
+bool ZFakeWindowServices::OpenClipboard() {
+  if (clipboardOpen_ || Fails(ClipboardStep::Open)) return false;
+  clipboardOpen_ = true;
+  return true;
+}
+
+bool ZFakeWindowServices::EmptyClipboard() {
+  if (!clipboardOpen_ || Fails(ClipboardStep::Empty)) return false;
+  clipboard_.clear();
+  return true;
+}
+
+bool ZFakeWindowServices::SetClipboardData(uint32_t format, std::vector<uint8_t> block) {
+  if (!clipboardOpen_ || Fails(ClipboardStep::Set)) return false;
+  clipboard_[format] = std::move(block);
+  return true;
+}
+
+platform::ClipboardRead ZFakeWindowServices::GetClipboardData(uint32_t format, int64_t maxBytes,
+                                                              std::vector<uint8_t>& block) {
+  const auto found = clipboardOpen_ ? clipboard_.find(format) : clipboard_.end();
+  if (found == clipboard_.end()) {
+    platform::SetLastErrorCode(ENODATA);
+    return platform::ClipboardRead::NoData;
+  }
+  if (int64_t(found->second.size()) > maxBytes) return platform::ClipboardRead::TooLarge;
+  block = found->second;
+  return platform::ClipboardRead::Ok;
 }

@@ -27,6 +27,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
     int32_t standardCursor = -1;
     platform::CursorHandle imageCursor = 0;
     std::optional<uint32_t> dpi;
+    bool acceptsDrops = false;
   };
   // One presented update: the whole image as it was, and the rectangle of the window it was
   // copied to.
@@ -120,6 +121,22 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void DestroyCursor(platform::CursorHandle cursor) override;
   void SetImageCursor(platform::WindowHandle window, platform::CursorHandle cursor) override;
 
+  // The clipboard: an in-process store by format, which tests fill as another program would.
+  // A step set to fail answers false with the error code as the thread's last error.
+  enum class ClipboardStep { Open, Empty, Set };
+  std::map<uint32_t, std::vector<uint8_t>>& ClipboardStore() { return clipboard_; }
+  void FailClipboard(ClipboardStep step, int errorCode) { clipboardFailures_[step] = errorCode; }
+  bool ClipboardOpen() const { return clipboardOpen_; }
+  bool AcceptsDrops(platform::WindowHandle window) const { return windows_.at(window).acceptsDrops; }
+
+  void SetAcceptsDrops(platform::WindowHandle window, bool on) override;
+  bool OpenClipboard() override;
+  void CloseClipboard() override { clipboardOpen_ = false; }
+  bool EmptyClipboard() override;
+  bool SetClipboardData(uint32_t format, std::vector<uint8_t> block) override;
+  platform::ClipboardRead GetClipboardData(uint32_t format, int64_t maxBytes,
+                                           std::vector<uint8_t>& block) override;
+
   // The pixels of the last image cursor made.
   const std::vector<uint32_t>& LastCursorPixels() const { return lastCursorPixels_; }
 
@@ -154,4 +171,9 @@ class ZFakeWindowServices final : public platform::WindowServices {
   std::vector<ForwardedKey> forwarded_;
   std::vector<platform::NativeRect> xorRects_;
   std::vector<std::string> calls_;
+  std::map<uint32_t, std::vector<uint8_t>> clipboard_;
+  std::map<ClipboardStep, int> clipboardFailures_;
+  bool clipboardOpen_ = false;
+
+  bool Fails(ClipboardStep step);
 };

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/x11/X11Selection.h"
 #include "platform/x11/X11WindowServices.h"
 
 namespace platform::x11 {
@@ -23,6 +24,9 @@ namespace platform::x11 {
 // connection or refuses it with its accept queue full, and the next attempt gets through.
 // Null when the display cannot be opened.
 Display* OpenDisplay(const char* displayName);
+
+// Sends a 32-bit client message (XDND's) to a window of any client.
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& data);
 
 // Catches the X errors of the requests made while it lives (a foreign window may be gone, a
 // shared-memory attach may fail) instead of letting the default handler end the process.
@@ -56,6 +60,8 @@ struct X11WindowState {
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
+  // XdndAware is set: files dragged from other programs are taken.
+  bool acceptsDrops = false;
 };
 
 struct X11WindowServices::Impl {
@@ -73,6 +79,11 @@ struct X11WindowServices::Impl {
   void SelectTouch(::Window window);
   bool TranslateGeneric(XEvent& event);
   NativeEvent Make(NativeEventKind kind, ::Window window) const;
+  // Files dragged from other programs (X11Drops.cpp): XDND version 5 as the target.
+  void TranslateXdnd(const XClientMessageEvent& message);
+  void AnswerXdnd(::Window source, Atom type, ::Window window, long flags, Atom action);
+  // The clipboard's target of a format number (X11Clipboard.cpp).
+  Atom FormatTarget(uint32_t format);
 
   // False when no segment could be made or attached.
   bool CreateSharedImage(X11Image& image, int32_t width, int32_t height);
@@ -93,6 +104,29 @@ struct X11WindowServices::Impl {
   Atom utf8String;
   Atom motifWmHints;
   Atom netWorkarea;
+  Atom clipboardAtom;
+  Atom stringAtom;
+  Atom uriList;
+  Atom xdndAware;
+  Atom xdndEnter;
+  Atom xdndPosition;
+  Atom xdndStatus;
+  Atom xdndLeave;
+  Atom xdndDrop;
+  Atom xdndFinished;
+  Atom xdndActionCopy;
+  Atom xdndTypeList;
+  Atom xdndSelection;
+  // A hidden window of the connection's own: it owns the clipboard (the background window of
+  // the timers comes and goes with them) and receives the answers of selection requests.
+  ::Window selectionWindow = 0;
+  std::unique_ptr<X11Selection> clipboard;
+  std::unique_ptr<X11Selection> dropSelection;
+  bool clipboardOpen = false;
+  int32_t selectionTimeoutMs = 1000;
+  // The drag of another program over one of our windows.
+  ::Window dragSource = 0;
+  bool dragOffersFiles = false;
   GC xorGc = nullptr;
   // The monitors, read once and again after the screen's layout changed (RandR tells).
   std::vector<NativeMonitor> monitors;

@@ -48,6 +48,8 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
     return;
   }
   if (TranslateGeneric(event)) return;
+  // Other programs' requests for what we hold are served while events are taken.
+  if (clipboard->Handle(event) || dropSelection->Handle(event)) return;
   const ::Window window = event.xany.window;
   if (windows.count(window) == 0) return;
   switch (event.type) {
@@ -79,6 +81,8 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
       if (event.xclient.message_type == wmProtocols &&
           Atom(event.xclient.data.l[0]) == wmDeleteWindow) {
         translated.push_back(Make(NativeEventKind::Close, window));
+      } else {
+        TranslateXdnd(event.xclient);
       }
       return;
     case KeyPress:

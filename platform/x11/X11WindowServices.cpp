@@ -48,6 +48,19 @@ Display* OpenDisplay(const char* displayName) {
   return display;
 }
 
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& data) {
+  XEvent event{};
+  XClientMessageEvent& m = event.xclient;
+  m.type = ClientMessage;
+  m.display = display;
+  m.window = to;
+  m.message_type = type;
+  m.format = 32;
+  for (size_t i = 0; i < data.size(); ++i) m.data.l[i] = data[i];
+  XSendEvent(display, to, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   XSync(display_, False);
   g_trappedErrors = 0;
@@ -80,6 +93,22 @@ X11WindowServices::Impl::Impl(Display* display_)
   utf8String = XInternAtom(display, "UTF8_STRING", False);
   motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+  clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
+  stringAtom = XA_STRING;
+  uriList = XInternAtom(display, "text/uri-list", False);
+  xdndAware = XInternAtom(display, "XdndAware", False);
+  xdndEnter = XInternAtom(display, "XdndEnter", False);
+  xdndPosition = XInternAtom(display, "XdndPosition", False);
+  xdndStatus = XInternAtom(display, "XdndStatus", False);
+  xdndLeave = XInternAtom(display, "XdndLeave", False);
+  xdndDrop = XInternAtom(display, "XdndDrop", False);
+  xdndFinished = XInternAtom(display, "XdndFinished", False);
+  xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+  xdndTypeList = XInternAtom(display, "XdndTypeList", False);
+  xdndSelection = XInternAtom(display, "XdndSelection", False);
+  selectionWindow = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  clipboard = std::make_unique<X11Selection>(display, selectionWindow, clipboardAtom);
+  dropSelection = std::make_unique<X11Selection>(display, selectionWindow, xdndSelection);
   XGCValues values{};
   values.function = GXxor;
   values.foreground = WhitePixel(display, screen) ^ BlackPixel(display, screen);
@@ -106,6 +135,9 @@ X11WindowServices::Impl::~Impl() {
     if (cursor != 0) XFreeCursor(display, cursor);
   }
   XFreeGC(display, xorGc);
+  clipboard.reset();
+  dropSelection.reset();
+  XDestroyWindow(display, selectionWindow);
   XCloseDisplay(display);
   if (wakeFd >= 0) close(wakeFd);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Window services on an X11 display: windows, input, XShm presentation with an XPutImage
-// fallback, Xcursor cursors, RandR monitors and work areas. Code outside platform/x11 sees only
+// fallback, Xcursor cursors, RandR monitors and work areas, the CLIPBOARD selection and files
+// dropped from other programs (XDND). Code outside platform/x11 sees only
 // this header, which holds no X11 type.
 //
 // Threads: [main thread] everything on the GUI thread, except PostEvent, which wakes that
@@ -35,6 +36,8 @@ class X11WindowServices final : public WindowServices {
   int32_t SharedImageCount() const;
   // Makes every request so far reach the server.
   void Sync();
+  // How long a paste (or a dropped file list) waits for each answer of the other program.
+  void SetSelectionTimeout(int32_t ms);
 
   const char* Name() const override { return "X11"; }
   uint64_t NowMs() override;
@@ -81,6 +84,13 @@ class X11WindowServices final : public WindowServices {
                                  int32_t hotX, int32_t hotY) override;
   void DestroyCursor(CursorHandle cursor) override;
   void SetImageCursor(WindowHandle window, CursorHandle cursor) override;
+  void SetAcceptsDrops(WindowHandle window, bool on) override;
+  bool OpenClipboard() override;
+  void CloseClipboard() override;
+  bool EmptyClipboard() override;
+  bool SetClipboardData(uint32_t format, std::vector<uint8_t> block) override;
+  ClipboardRead GetClipboardData(uint32_t format, int64_t maxBytes,
+                                 std::vector<uint8_t>& block) override;
 
   struct Impl;
 

@@ -127,6 +127,18 @@ TEST_F(ZWindowsModuleTest, ModulesShareTheGuiObjectAndARootControl) {
   EXPECT_EQ(ZWindows::Instance(), nullptr);
 }
 
+TEST_F(ZWindowsModuleTest, OnlyTheExclusiveWindowTakesInputWhileOneIsNamed) {
+  ZWindowsModule& module = Module("ModA");
+  std::unique_ptr<ZControl> editor = Window(module);
+  std::unique_ptr<ZControl> dialog = Window(module);
+  EXPECT_TRUE(editor->IsInputAllowed());
+  module.exclusiveWindow = dialog.get();
+  EXPECT_FALSE(editor->IsInputAllowed());
+  EXPECT_TRUE(dialog->IsInputAllowed());
+  module.exclusiveWindow = nullptr;
+  EXPECT_TRUE(editor->IsInputAllowed());
+}
+
 TEST_F(ZWindowsModuleTest, EqualConfigurationsShareAStyleUntilOneShrinksIt) {
   const auto configuration = Settings(1.4, "Product");
   ZWindowsModule& a = Module("ShareA", configuration.get());

@@ -1,0 +1,220 @@
+#include "platform/x11/X11Peer.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "platform/x11/X11Connection.h"
+
+namespace platform::x11 {
+
+struct X11Peer::Impl {
+  Display* display = nullptr;
+  ::Window window = 0;
+  std::unique_ptr<X11Selection> clipboard;
+  std::unique_ptr<X11Selection> dnd;
+  Atom uriList = 0;
+  Atom xdndEnter = 0;
+  Atom xdndPosition = 0;
+  Atom xdndStatus = 0;
+  Atom xdndLeave = 0;
+  Atom xdndDrop = 0;
+  Atom xdndFinished = 0;
+  Atom xdndActionCopy = 0;
+  int wakeFd = -1;
+  std::thread thread;
+
+  std::mutex lock;
+  std::deque<std::function<void()>> commands;
+  bool stop = false;
+  // Outcomes, under the lock.
+  bool pasteDone = false;
+  bool pasteOk = false;
+  std::string pasteBytes;
+  bool dropDone = false;
+  bool dropAccepted = false;
+  // The drag in progress, on the peer's thread only.
+  ::Window dropTarget = 0;
+  bool awaitingStatus = false;
+  bool awaitingFinish = false;
+
+  ~Impl() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+    }
+    Wake();
+    if (thread.joinable()) thread.join();
+    clipboard.reset();
+    dnd.reset();
+    if (window != 0) XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    if (wakeFd >= 0) close(wakeFd);
+  }
+
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+  }
+
+  void Post(std::function<void()> command) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      commands.push_back(std::move(command));
+    }
+    Wake();
+  }
+
+  void SendXdnd(::Window to, Atom type, long l1, long l2, long l3, long l4) {
+    SendClientMessage(display, to, type, {long(window), l1, l2, l3, l4});
+  }
+
+  void FinishDrop(bool accepted) {
+    std::lock_guard<std::mutex> hold(lock);
+    dropDone = true;
+    dropAccepted = accepted;
+  }
+
+  void OnClientMessage(const XClientMessageEvent& m) {
+    if (::Window(m.data.l[0]) != dropTarget) return;
+    if (m.message_type == xdndStatus && awaitingStatus) {
+      awaitingStatus = false;
+      if ((m.data.l[1] & 1) != 0) {
+        awaitingFinish = true;
+        SendXdnd(dropTarget, xdndDrop, 0, CurrentTime, 0, 0);
+      } else {
+        SendXdnd(dropTarget, xdndLeave, 0, 0, 0, 0);
+        FinishDrop(false);
+      }
+    } else if (m.message_type == xdndFinished && awaitingFinish) {
+      awaitingFinish = false;
+      FinishDrop((m.data.l[1] & 1) != 0);
+    }
+  }
+
+  void Run() {
+    for (;;) {
+      std::deque<std::function<void()>> now;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (stop) return;
+        now.swap(commands);
+      }
+      for (auto& command : now) command();
+      while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (clipboard->Handle(event) || dnd->Handle(event)) continue;
+        if (event.type == ClientMessage) OnClientMessage(event.xclient);
+      }
+      XFlush(display);
+      pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+      if (poll(fds, 2, 100) > 0 && (fds[1].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = read(wakeFd, &count, sizeof count);
+      }
+    }
+  }
+};
+
+X11Peer::X11Peer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+X11Peer::~X11Peer() = default;
+
+std::unique_ptr<X11Peer> X11Peer::Open(const char* displayName) {
+  Display* display = OpenDisplay(displayName);
+  if (display == nullptr) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  Impl& x = *impl;
+  x.display = display;
+  x.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  x.window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  x.clipboard = std::make_unique<X11Selection>(display, x.window,
+                                               XInternAtom(display, "CLIPBOARD", False));
+  x.dnd = std::make_unique<X11Selection>(display, x.window,
+                                         XInternAtom(display, "XdndSelection", False));
+  x.uriList = XInternAtom(display, "text/uri-list", False);
+  x.xdndEnter = XInternAtom(display, "XdndEnter", False);
+  x.xdndPosition = XInternAtom(display, "XdndPosition", False);
+  x.xdndStatus = XInternAtom(display, "XdndStatus", False);
+  x.xdndLeave = XInternAtom(display, "XdndLeave", False);
+  x.xdndDrop = XInternAtom(display, "XdndDrop", False);
+  x.xdndFinished = XInternAtom(display, "XdndFinished", False);
+  x.xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+  XSync(display, False);
+  x.thread = std::thread([&x] { x.Run(); });
+  return std::unique_ptr<X11Peer>(new X11Peer(std::move(impl)));
+}
+
+bool X11Peer::Copy(const std::map<std::string, std::string>& targets, bool answering) {
+  std::promise<bool> owned;
+  Impl& x = *impl_;
+  x.Post([&x, &targets, &owned, answering] {
+    X11Selection::Contents contents;
+    for (const auto& [name, bytes] : targets) {
+      contents[XInternAtom(x.display, name.c_str(), False)].assign(bytes.begin(), bytes.end());
+    }
+    x.clipboard->SetAnswering(answering);
+    owned.set_value(x.clipboard->Own(std::move(contents)));
+  });
+  return owned.get_future().get();
+}
+
+void X11Peer::StartPaste(const std::string& target, int32_t timeoutMs) {
+  Impl& x = *impl_;
+  {
+    std::lock_guard<std::mutex> hold(x.lock);
+    x.pasteDone = false;
+  }
+  x.Post([&x, target, timeoutMs] {
+    std::vector<uint8_t> bytes;
+    const Atom atom = XInternAtom(x.display, target.c_str(), False);
+    const bool ok =
+        x.clipboard->Request(atom, int64_t(1) << 26, timeoutMs, bytes) == ClipboardRead::Ok;
+    std::lock_guard<std::mutex> hold(x.lock);
+    x.pasteDone = true;
+    x.pasteOk = ok;
+    x.pasteBytes.assign(bytes.begin(), bytes.end());
+  });
+}
+
+bool X11Peer::PasteDone(bool& ok, std::string& bytes) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->pasteDone) return false;
+  ok = impl_->pasteOk;
+  bytes = impl_->pasteBytes;
+  return true;
+}
+
+void X11Peer::StartDrop(WindowHandle window, int32_t x, int32_t y, const std::string& uriList) {
+  Impl& p = *impl_;
+  {
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.dropDone = false;
+  }
+  p.Post([&p, window, x, y, uriList] {
+    p.dnd->Own({{p.uriList, std::vector<uint8_t>(uriList.begin(), uriList.end())}});
+    p.dropTarget = ::Window(window);
+    p.awaitingStatus = true;
+    p.SendXdnd(p.dropTarget, p.xdndEnter, long(5) << 24, long(p.uriList), 0, 0);
+    p.SendXdnd(p.dropTarget, p.xdndPosition, 0, (long(x) << 16) | long(y), CurrentTime,
+               long(p.xdndActionCopy));
+  });
+}
+
+bool X11Peer::DropDone(bool& accepted) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->dropDone) return false;
+  accepted = impl_->dropAccepted;
+  return true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,50 @@
+#pragma once
+
+// Another program on the display, on a connection and a thread of its own, as the tests and
+// tools need one: it copies to and pastes from the CLIPBOARD selection and drags a file list
+// onto a window over XDND. Its requests are answered by whoever owns the selection, which may
+// be the caller's own connection: the calls that wait for such answers only start the work, and
+// the caller keeps handling its events until the peer reports the outcome.
+//
+// Threads: any one thread calls it; its connection is used by its own thread alone.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/WindowServices.h"
+
+namespace platform::x11 {
+
+class X11Peer {
+ public:
+  // Null when no display can be opened (displayName null: DISPLAY).
+  static std::unique_ptr<X11Peer> Open(const char* displayName);
+  ~X11Peer();
+  X11Peer(const X11Peer&) = delete;
+  X11Peer& operator=(const X11Peer&) = delete;
+
+  // Takes the clipboard with these blocks by target name ("UTF8_STRING", "STRING"...); with
+  // answering off, requests are taken and never answered. False when the peer got no
+  // ownership.
+  bool Copy(const std::map<std::string, std::string>& targets, bool answering = true);
+
+  // Asks the clipboard's owner for a target; PasteDone tells when the answer (or the time-out)
+  // came, with the bytes when there were any.
+  void StartPaste(const std::string& target, int32_t timeoutMs);
+  bool PasteDone(bool& ok, std::string& bytes);
+
+  // Drags a "text/uri-list" of the given text onto the window, as at the screen point, and
+  // drops it. DropDone tells when the target finished, and whether it took the files.
+  void StartDrop(WindowHandle window, int32_t x, int32_t y, const std::string& uriList);
+  bool DropDone(bool& accepted);
+
+ private:
+  struct Impl;
+  explicit X11Peer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::x11
