@@ -8,8 +8,9 @@
 // ends it too and is reported to ZDebugLog as "SYSTEM EXCEPTION! ZDrawerToZBitmap::<operation>".
 //
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
-// rectangle fills, gradients and outlines, the line chains, and the shapes (circles, discs,
-// triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF
+// rectangle fills, gradients and outlines, the line chains, the shapes (circles, discs,
+// triangles, polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp) and the scaled image
+// operations (stretched, pattern-stretched, rotated, arc-limited; ZDrawerToZBitmapBlits.cpp). LineTo and LineToF
 // share one point count and draw from the target's pen points, which both move with every chain
 // call; each joint of a chain is written once. Float points that are not finite draw nothing.
 //
@@ -53,6 +54,19 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   using ZDrawer::BitBlt;
   void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
               ZBlendMode mode) override;
+  // The scaled image operations draw nothing from a source without pixels.
+  using ZDrawer::StretchBlt;
+  void StretchBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                  uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltH(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                   uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltV(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                   uint8_t alpha, ZBlendMode mode) override;
+  void RotatedBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                  float angle, uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltArc(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                     double firstAngle, double secondAngle, uint8_t alpha,
+                     ZBlendMode mode) override;
   void LineTo(ZPoint point, const ZPen& pen) override;
   void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
   void LineToF(ZDoublePoint point, const ZPen& pen) override;
