@@ -3,6 +3,7 @@
 // source rectangle given in float source pixels (pixel centres at integers), and the conversions
 // of sample positions to pixel indices.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -115,6 +116,47 @@ inline int32_t ZBilinearBase(float x, int32_t count) noexcept {
   if (i < 0) return 0;
   if (i >= count - 1) return count >= 2 ? count - 2 : 0;
   return i;
+}
+
+// The bilinear mix of the 2 x 2 block at top (rows width apart) with the ZMixWeights16 pairs of
+// the horizontal and vertical weights: ZMixBytes across both rows, then down.
+inline uint32_t ZMixBlock(const uint32_t* top, int32_t width, uint32_t across16,
+                          uint32_t down16) noexcept {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Each row's two neighbours, channel by channel as 16-bit (left, right) pairs.
+  const auto pairs = [&](const uint32_t* p) {
+    const __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(both, _mm_srli_si128(both, 4)), zero);
+  };
+  const __m128i wx = _mm_set1_epi32(static_cast<int32_t>(across16));
+  const __m128i mixed =
+      _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(pairs(top), wx), 8),
+                      _mm_srli_epi32(_mm_madd_epi16(pairs(top + width), wx), 8));
+  // (top, bottom) pairs of each channel, mixed by the vertical weights.
+  const __m128i rows = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+  const __m128i wy = _mm_set1_epi32(static_cast<int32_t>(down16));
+  const __m128i out = _mm_srli_epi32(_mm_madd_epi16(rows, wy), 8);
+  return static_cast<uint32_t>(
+      _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(out, zero), zero)));
+#else
+  const auto unpack = [](uint32_t w16) { return (w16 >> 16) == 256 ? 255u : w16 >> 16; };
+  const uint32_t fx = unpack(across16);
+  return ZMixBytes(ZMixBytes(top[0], top[1], fx), ZMixBytes(top[width], top[width + 1], fx),
+                   unpack(down16));
+#endif
+}
+
+// ZBitmap::GetPixelBilinear, bit for bit, of a bitmap of at least 2 x 2 pixels at a position
+// inside it, 0 <= x <= width - 1 and 0 <= y <= height - 1: the conversions need no range checks.
+inline uint32_t ZBilinearSample(const uint32_t* pixels, int32_t width, int32_t height, float x,
+                                float y) noexcept {
+  const int32_t bx = std::min(static_cast<int32_t>(x), width - 2);
+  const int32_t by = std::min(static_cast<int32_t>(y), height - 2);
+  const uint32_t fx = ZWeightByte(x - static_cast<float>(bx));
+  const uint32_t fy = ZWeightByte(y - static_cast<float>(by));
+  return ZMixBlock(pixels + bx + int64_t{by} * width, width, ZMixWeights16(fx),
+                   ZMixWeights16(fy));
 }
 
 // One axis of a stretch. Target pixels first..last (inside the clip) are drawn; pixel d samples

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -7,6 +8,8 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZRotatedBltMode.h"
 #include "tests/draw/ZScaledBlitFixtures.h"
 
 namespace M = ZBlendModes;
@@ -159,4 +162,77 @@ TEST(ZStretchBltArc, SamplesByTruncationAndKeepsTheCentreUnderAClip) {
   for (int32_t y = 0; y < 21; ++y)
     for (int32_t x = 0; x < 21; ++x)
       EXPECT_EQ(At(part, x, y), x >= 8 && y >= 3 ? At(whole, x, y) : bt::kBackground);
+}
+
+// Every drawn pixel is the bilinear sample at the position of the defined mapping; a pixel
+// whose position lies outside the source rectangle (beyond the rounding allowance) stays.
+TEST(ZRotatedBlt, EveryDrawnPixelIsTheBilinearSampleOfItsPosition) {
+  std::mt19937 rng(9);
+  const ZBitmap source = bt::RandomBitmap(ZSize{17, 13}, rng);
+  const float sx1 = 1, sy1 = 2, sx2 = 15, sy2 = 11;
+  const ZRect target{-3, 2, 30, 25};
+  for (float angle : {0.37f, -2.1f, 5.0f, 1.5707964f}) {
+    SCOPED_TRACE(angle);
+    ZBitmap b = bt::Filled({32, 24});
+    ZRect rect = target;
+    b.RotatedBltMode(rect, source, sx1, sy1, sx2, sy2, angle, ZBlend::ZSourceCopy{255});
+    const float s = std::sin(angle), c = std::cos(angle);
+    const float cx = (sx2 + sx1) * 0.5f, cy = (sy2 + sy1) * 0.5f;
+    const float kx = 1.0f / float(target.x2 - target.x1), ky = 1.0f / float(target.y2 - target.y1);
+    int drawn = 0;
+    for (int32_t y = 2; y < 24; ++y)
+      for (int32_t x = 0; x < 31; ++x) {
+        const float u = float(x - target.x1) * (sx2 - sx1) * kx + (sx1 - cx);
+        const float v = float(y - target.y1) * (sy2 - sy1) * ky + (sy1 - cy);
+        const float px = (u * c + cx) - v * s;
+        const float py = v * c + (u * s + cy);
+        if (px >= sx1 && px <= sx2 && py >= sy1 && py <= sy2) {
+          uint32_t sample;
+          source.GetPixelBilinear(sample, px, py);
+          EXPECT_EQ(At(b, x, y), sample) << x << "," << y;
+          ++drawn;
+        } else if (px < sx1 - 1e-3f || px > sx2 + 1e-3f || py < sy1 - 1e-3f || py > sy2 + 1e-3f) {
+          EXPECT_EQ(At(b, x, y), bt::kBackground) << x << "," << y;
+        }
+      }
+    EXPECT_GT(drawn, 100);
+  }
+}
+
+// The window test equals the defined one, atan2 of every pixel, also for windows whose ends
+// are the exact angles of pixels and for off-centre, clipped and odd-sized targets.
+TEST(ZStretchBltArc, EveryPixelIsTestedAgainstItsExactArcAngle) {
+  std::mt19937 rng(31);
+  const ZBitmap source = bt::RandomBitmap(ZSize{40, 36}, rng);
+  const auto angleOf = [](double dx, double dy) {
+    const double phi = std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10 ? 0.0 : std::atan2(dy, dx);
+    return phi + 4.71238898038469 <= 6.283185307179586 ? phi + 4.71238898038469
+                                                       : phi - 1.5707963267948966;
+  };
+  std::uniform_int_distribution<int32_t> coordinate(-20, 60);
+  std::uniform_real_distribution<double> free(-0.5, 7.0);
+  for (int k = 0; k < 300; ++k) {
+    SCOPED_TRACE(k);
+    ZRect t{coordinate(rng), coordinate(rng), coordinate(rng), coordinate(rng)};
+    if (t.x1 > t.x2) std::swap(t.x1, t.x2);
+    if (t.y1 > t.y2) std::swap(t.y1, t.y2);
+    const double cx = (double(t.x1) + t.x2) * 0.5, cy = (double(t.y1) + t.y2) * 0.5;
+    // Half the windows end on the exact angle of some pixel.
+    const auto end = [&] {
+      if (rng() % 2 == 0) return free(rng);
+      return angleOf(coordinate(rng) - cx, coordinate(rng) - cy);
+    };
+    const double a = end(), b = end();
+    ZBitmap out = bt::Filled({48, 40});
+    ZDrawerToZBitmap(&out).StretchBltArc(t, source, ZRect{0, 0, 39, 35}, a, b, 255, M::Copy);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    ZBitmap all = bt::Filled({48, 40});
+    ZDrawerToZBitmap(&all).StretchBltArc(t, source, ZRect{0, 0, 39, 35}, 0, 7, 255, M::Copy);
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 48; ++x) {
+        const double angle = angleOf(x - cx, y - cy);
+        const bool in = lo <= angle && angle <= hi;
+        ASSERT_EQ(At(out, x, y), in ? At(all, x, y) : bt::kBackground) << x << "," << y;
+      }
+  }
 }
