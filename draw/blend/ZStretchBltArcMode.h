@@ -31,9 +31,11 @@ constexpr int32_t kArcUndecided = 2;
 // decides it for certain, and leaves the rest undecided for ZArcAngle. The estimate (a
 // polynomial arc tangent in single precision) lies within 2e-5 of the angle; it decides only
 // farther than 1e-4 from both ends of the window and from straight down, where the angle wraps.
-inline void SortArcRow(double dx, double dy, int32_t count, double lo, double hi,
+// Returns whether any pixel is left undecided.
+inline bool SortArcRow(double dx, double dy, int32_t count, double lo, double hi,
                        int32_t* verdict) noexcept {
   int32_t i = 0;
+  bool undecided = false;
 #if defined(__SSE2__)
   constexpr float kMargin = 1e-4f;
   const __m128 sureLo = _mm_set1_ps(static_cast<float>(lo + 1e-4));
@@ -75,16 +77,20 @@ inline void SortArcRow(double dx, double dy, int32_t count, double lo, double hi
         nearDown, _mm_and_ps(_mm_cmpge_ps(theta, sureLo), _mm_cmple_ps(theta, sureHi)));
     const __m128 out = _mm_andnot_ps(
         nearDown, _mm_or_ps(_mm_cmplt_ps(theta, outLo), _mm_cmpgt_ps(theta, outHi)));
-    const int inMask = _mm_movemask_ps(in);
-    const int outMask = _mm_movemask_ps(out);
-    for (int k = 0; k < 4; ++k)
-      verdict[i + k] = (inMask >> k) & 1 ? kArcInside
-                       : (outMask >> k) & 1 ? kArcOutside
-                                            : kArcUndecided;
+    // Undecided 2, plus -1 where inside and -2 where outside (the masks are all ones).
+    const __m128i code =
+        _mm_add_epi32(_mm_set1_epi32(kArcUndecided),
+                      _mm_add_epi32(_mm_castps_si128(in), _mm_slli_epi32(_mm_castps_si128(out), 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(verdict + i), code);
+    undecided |= _mm_movemask_ps(_mm_or_ps(in, out)) != 15;
   }
 #endif
   (void)dx, (void)dy, (void)lo, (void)hi;
-  for (; i < count; ++i) verdict[i] = kArcUndecided;
+  for (; i < count; ++i) {
+    verdict[i] = kArcUndecided;
+    undecided = true;
+  }
+  return undecided;
 }
 
 }  // namespace ZBlend::detail
@@ -112,13 +118,12 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
   for (int32_t y = dst.y1; y <= dst.y2; ++y) {
     const uint32_t* from = src.pixels_ + int64_t{ZFloatToInt(map.y.Position(y))} * src.width_;
     const double dy = y - cy;
-    ZBlend::detail::SortArcRow(dx, dy, count, lo, hi, verdict);
-    for (int32_t i = 0; i < count; ++i) {
-      if (verdict[i] == ZBlend::detail::kArcUndecided) {
-        const double angle = ZArcAngle(dx + i, dy);
-        verdict[i] = lo <= angle && angle <= hi;
-      }
-      if (verdict[i]) samples[i] = from[column[i]];
+    if (ZBlend::detail::SortArcRow(dx, dy, count, lo, hi, verdict)) {
+      for (int32_t i = 0; i < count; ++i)
+        if (verdict[i] == ZBlend::detail::kArcUndecided) {
+          const double angle = ZArcAngle(dx + i, dy);
+          verdict[i] = lo <= angle && angle <= hi;
+        }
     }
     // The pixels inside come in runs; each run's samples are blended together.
     uint32_t* to = pixels_ + dst.x1 + int64_t{y} * width_;
@@ -127,8 +132,8 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
         ++i;
         continue;
       }
-      int32_t last = i + 1;
-      while (last < count && verdict[last]) ++last;
+      int32_t last = i;
+      for (; last < count && verdict[last]; ++last) samples[last] = from[column[last]];
       ZBlendRows(to + i, 0, samples + i, 0, last - i, 1, op);
       i = last;
     }
