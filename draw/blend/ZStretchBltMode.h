@@ -24,21 +24,37 @@ void ZBitmap::StretchBltMode(ZRect& dst, const ZBitmap& src, float sx1, float sy
 
 namespace ZBlend::detail {
 
-// The band of a repeated axis: source pixels first..first + count - 1 of the band from b1 to b2
-// cut to a source of size pixels; count <= 0 when none is left.
-struct ZBand {
-  int32_t first;
-  int64_t count;
+// The geometry of StretchBltH, and of StretchBltV with the axes exchanged: the scaled axis, the
+// band of whole source rows (first and count, cut to the source) repeated from the unclipped
+// start of the other axis, and that axis's visited range first..last.
+struct PatternMap {
+  ZStretchAxis scaled;
+  int32_t bandFirst = 0;
+  int64_t bandCount = 0;
+  int32_t phaseOrigin = 0;
+  int32_t first = 0;
+  int32_t last = -1;
+
+  // (d - phaseOrigin) mod bandCount for d >= phaseOrigin.
+  int32_t Phase(int64_t d) const noexcept {
+    return static_cast<int32_t>((d - phaseOrigin) % bandCount);
+  }
 };
 
-inline ZBand CutBand(int32_t b1, int32_t b2, int32_t size) noexcept {
-  const int32_t first = std::max(b1, 0);
-  return {first, int64_t{std::min(b2, size - 1)} - first + 1};
-}
-
-// (d - origin) mod count for d >= origin.
-inline int32_t BandPhase(int64_t d, int64_t origin, int64_t count) noexcept {
-  return static_cast<int32_t>((d - origin) % count);
+// Target a1..a2 on the scaled axis (clip c1..c2, source size n) onto s1..s2; target b1..b2 on
+// the repeated axis (clip e1..e2) repeating band r1..r2 of a source m pixels long. False when
+// nothing is drawn: an empty target, a reversed range, a band wholly outside the source.
+inline bool MapPattern(int32_t a1, int32_t a2, float s1, float s2, int32_t c1, int32_t c2,
+                       int32_t n, int32_t b1, int32_t b2, int32_t r1, int32_t r2, int32_t e1,
+                       int32_t e2, int32_t m, PatternMap& map) noexcept {
+  if (a2 < a1 || b2 < b1 || r2 < r1) return false;
+  map.bandFirst = std::max(r1, 0);
+  map.bandCount = int64_t{std::min(r2, m - 1)} - map.bandFirst + 1;
+  map.phaseOrigin = b1;
+  map.first = std::max(b1, e1);
+  map.last = std::min(b2, e2);
+  return map.bandCount > 0 && map.first <= map.last &&
+         ZMapStretchAxis(a1, a2, s1, s2, c1, c2, n, map.scaled);
 }
 
 }  // namespace ZBlend::detail
@@ -48,17 +64,13 @@ void ZBitmap::StretchBltHMode(ZRect& dst, const ZBitmap& src, float sx1, int32_t
                               int32_t sy2, const PixelOp& op) {
   RequireColors("StretchBltH");
   src.RequireColors("StretchBltH");
-  if (dst.x2 < dst.x1 || dst.y2 < dst.y1 || sy2 < sy1) return;
-  const ZBlend::detail::ZBand band = ZBlend::detail::CutBand(sy1, sy2, src.height_);
-  ZStretchAxis x;
-  if (band.count <= 0 ||
-      !ZMapStretchAxis(dst.x1, dst.x2, sx1, sx2, clip_.x1, clip_.x2, src.width_, x))
+  ZBlend::detail::PatternMap map;
+  if (!ZBlend::detail::MapPattern(dst.x1, dst.x2, sx1, sx2, clip_.x1, clip_.x2, src.width_,
+                                  dst.y1, dst.y2, sy1, sy2, clip_.y1, clip_.y2, src.height_,
+                                  map))
     return;
-  const int32_t phaseOrigin = dst.y1;
-  const int32_t top = std::max(dst.y1, clip_.y1);
-  const int32_t bottom = std::min(dst.y2, clip_.y2);
-  if (bottom < top) return;
-  dst = ZRect{x.first, top, x.last, bottom};
+  const ZStretchAxis& x = map.scaled;
+  dst = ZRect{x.first, map.first, x.last, map.last};
   const int32_t count = x.last - x.first + 1;
   ZStretchScratch& scratch = ZStretchScratch::ForThisThread();
   int32_t* const column = ZScratchRow(scratch.index, count);
@@ -73,8 +85,8 @@ void ZBitmap::StretchBltHMode(ZRect& dst, const ZBitmap& src, float sx1, int32_t
       column[i] = std::clamp(ZRoundToInt(x.Position(int64_t{x.first} + i)), 0, src.width_ - 1);
   }
   int32_t sampled = -1;
-  for (int32_t y = top; y <= bottom; ++y) {
-    const int32_t row = band.first + ZBlend::detail::BandPhase(y, phaseOrigin, band.count);
+  for (int32_t y = map.first; y <= map.last; ++y) {
+    const int32_t row = map.bandFirst + map.Phase(y);
     if (row != sampled) {
       const uint32_t* from = src.pixels_ + int64_t{row} * src.width_;
       if (bilinear) {
@@ -93,20 +105,18 @@ void ZBitmap::StretchBltVMode(ZRect& dst, const ZBitmap& src, int32_t sx1, float
                               float sy2, const PixelOp& op) {
   RequireColors("StretchBltV");
   src.RequireColors("StretchBltV");
-  if (dst.x2 < dst.x1 || dst.y2 < dst.y1 || sx2 < sx1) return;
-  const ZBlend::detail::ZBand band = ZBlend::detail::CutBand(sx1, sx2, src.width_);
-  ZStretchAxis y;
-  if (band.count <= 0 ||
-      !ZMapStretchAxis(dst.y1, dst.y2, sy1, sy2, clip_.y1, clip_.y2, src.height_, y))
+  ZBlend::detail::PatternMap map;
+  if (!ZBlend::detail::MapPattern(dst.y1, dst.y2, sy1, sy2, clip_.y1, clip_.y2, src.height_,
+                                  dst.x1, dst.x2, sx1, sx2, clip_.x1, clip_.x2, src.width_,
+                                  map))
     return;
-  const int32_t phaseOrigin = dst.x1;
-  const int32_t left = std::max(dst.x1, clip_.x1);
-  const int32_t right = std::min(dst.x2, clip_.x2);
-  if (right < left) return;
+  const ZStretchAxis& y = map.scaled;
+  const int32_t left = map.first;
+  const int32_t right = map.last;
   dst = ZRect{left, y.first, right, y.last};
-  const auto width = static_cast<int32_t>(band.count);
+  const auto width = static_cast<int32_t>(map.bandCount);
   uint32_t* const samples = ZScratchRow(ZStretchScratch::ForThisThread().rows[0], width);
-  const int32_t phase = ZBlend::detail::BandPhase(left, phaseOrigin, band.count);
+  const int32_t phase = map.Phase(left);
   const int32_t count = right - left + 1;
   // The band column is a whole index, so a bilinear sample mixes only vertical neighbours.
   const bool bilinear = src.width_ >= 2 && src.height_ >= 2;
@@ -118,7 +128,7 @@ void ZBitmap::StretchBltVMode(ZRect& dst, const ZBitmap& src, int32_t sx1, float
                                   : std::clamp(ZRoundToInt(v), 0, src.height_ - 1);
     const uint32_t fy = bilinear ? ZWeightByte(v - static_cast<float>(base)) : 0;
     if (base != sampledRow || fy != sampledWeight) {
-      const uint32_t* from = src.pixels_ + band.first + int64_t{base} * src.width_;
+      const uint32_t* from = src.pixels_ + map.bandFirst + int64_t{base} * src.width_;
       if (bilinear) {
         ZMixByteRows(samples, from, from + src.width_, width, fy);
       } else {

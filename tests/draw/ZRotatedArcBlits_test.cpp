@@ -92,7 +92,9 @@ TEST(ZRotatedBlt, DrawsNothingWithoutAnExtentOrASource) {
   drawer.RotatedBlt(ZRect{0, 0, 9, 9}, column, ZRect{-3, 0, 4, 5}, 0.0f, 255, M::Copy);
   for (int32_t y = 0; y < 10; ++y)
     for (int32_t x = 0; x < 10; ++x)
-      if (At(b, x, y) != bt::kBackground) EXPECT_EQ(At(b, x, y) >> 16 & 255, 0u);
+      if (At(b, x, y) != bt::kBackground) {
+        EXPECT_EQ(At(b, x, y) >> 16 & 255, 0u);
+      }
 }
 
 // A knob partly outside the clip is drawn where it would be without it.

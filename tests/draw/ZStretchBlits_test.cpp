@@ -144,7 +144,9 @@ TEST(ZStretchBlt, NothingIsDrawnFromOutsideTheSource) {
     b.StretchBltMode(target, c.source, c.sx1, 0.0f, c.sx2, 0.0f, c.sampling,
                      ZBlend::ZSourceCopy{255});
     EXPECT_EQ(stretchtest::DrawnColumns(b), std::make_pair(c.first, c.last));
-    if (c.last >= 0) EXPECT_EQ(At(b, c.last, 0), bt::Named(9, 0));
+    if (c.last >= 0) {
+      EXPECT_EQ(At(b, c.last, 0), bt::Named(9, 0));
+    }
   }
 }
 
