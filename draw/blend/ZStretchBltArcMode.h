@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "draw/ZBitmap.h"
 #include "draw/ZStretchMap.h"
 #include "draw/blend/ZBlendRows.h"
@@ -22,75 +18,86 @@ inline double ZArcAngle(double dx, double dy) noexcept {
 
 namespace ZBlend::detail {
 
-constexpr int32_t kArcOutside = 0;
-constexpr int32_t kArcInside = 1;
-constexpr int32_t kArcUndecided = 2;
+// An estimate of the arc angle of (dx, dy) within 2e-5 of ZArcAngle: a polynomial arc tangent
+// (error at most 1.2e-5) in single precision, turned by `turn`: 3 pi / 2 above the centre and
+// below it to the right, -pi / 2 below it to the left (the angle wraps straight down, which the
+// caller never asks about).
+inline double ArcEstimate(double dx, double dy, float turn) noexcept {
+  const float x = static_cast<float>(dx);
+  const float y = static_cast<float>(dy);
+  const float ax = std::fabs(x);
+  const float ay = std::fabs(y);
+  const float t = std::min(ax, ay) / std::max(ax, ay);
+  const float t2 = t * t;
+  float p = ((((0.0208351f * t2 - 0.0851330f) * t2 + 0.1801410f) * t2 - 0.3302995f) * t2 +
+             0.9998660f) *
+            t;
+  if (ay > ax) p = 1.5707963f - p;
+  if (x < 0) p = 3.1415927f - p;
+  if (y < 0) p = -p;
+  return static_cast<double>(p + turn);
+}
 
-// Sorts pixels first..first + count - 1 of a row, at dy from the centre and the first at dx,
-// into inside and outside the window lo..hi of arc angles where a quick estimate of the angle
-// decides it for certain, and leaves the rest undecided for ZArcAngle. The estimate (a
-// polynomial arc tangent in single precision) lies within 2e-5 of the angle; it decides only
-// farther than 1e-4 from both ends of the window and from straight down, where the angle wraps.
-// Returns whether any pixel is left undecided.
-inline bool SortArcRow(double dx, double dy, int32_t count, double lo, double hi,
-                       int32_t* verdict) noexcept {
-  int32_t i = 0;
-  bool undecided = false;
-#if defined(__SSE2__)
-  constexpr float kMargin = 1e-4f;
-  const __m128 sureLo = _mm_set1_ps(static_cast<float>(lo + 1e-4));
-  const __m128 sureHi = _mm_set1_ps(static_cast<float>(hi - 1e-4));
-  const __m128 outLo = _mm_set1_ps(static_cast<float>(lo - 1e-4));
-  const __m128 outHi = _mm_set1_ps(static_cast<float>(hi + 1e-4));
-  const __m128 halfPi = _mm_set1_ps(1.5707963f);
-  const __m128 pi = _mm_set1_ps(3.1415927f);
-  const __m128 signBit = _mm_set1_ps(-0.0f);
-  const __m128 y = _mm_set1_ps(static_cast<float>(dy));
-  const __m128 ay = _mm_andnot_ps(signBit, y);
-  const __m128 below = _mm_cmpgt_ps(y, _mm_setzero_ps());
-  __m128 x = _mm_add_ps(_mm_set1_ps(static_cast<float>(dx)), _mm_setr_ps(0, 1, 2, 3));
-  for (; i + 4 <= count; i += 4, x = _mm_add_ps(x, _mm_set1_ps(4))) {
-    const __m128 ax = _mm_andnot_ps(signBit, x);
-    // atan(t) for t = min / max in [0, 1]; the centre gives NaN, which decides nothing.
-    const __m128 t = _mm_div_ps(_mm_min_ps(ax, ay), _mm_max_ps(ax, ay));
-    const __m128 t2 = _mm_mul_ps(t, t);
-    __m128 p = _mm_set1_ps(0.0208351f);
-    p = _mm_add_ps(_mm_mul_ps(p, t2), _mm_set1_ps(-0.0851330f));
-    p = _mm_add_ps(_mm_mul_ps(p, t2), _mm_set1_ps(0.1801410f));
-    p = _mm_add_ps(_mm_mul_ps(p, t2), _mm_set1_ps(-0.3302995f));
-    p = _mm_add_ps(_mm_mul_ps(p, t2), _mm_set1_ps(0.9998660f));
-    p = _mm_mul_ps(p, t);
-    // Into the quadrant: phi = atan2(dy, dx) in [-pi, pi].
-    const __m128 steep = _mm_cmpgt_ps(ay, ax);
-    p = _mm_or_ps(_mm_and_ps(steep, _mm_sub_ps(halfPi, p)), _mm_andnot_ps(steep, p));
-    const __m128 left = _mm_cmplt_ps(x, _mm_setzero_ps());
-    p = _mm_or_ps(_mm_and_ps(left, _mm_sub_ps(pi, p)), _mm_andnot_ps(left, p));
-    const __m128 phi = _mm_or_ps(p, _mm_andnot_ps(below, _mm_and_ps(y, signBit)));
-    // theta = phi + 3 pi / 2 up to straight down (phi = pi / 2), phi - pi / 2 beyond.
-    const __m128 wraps = _mm_cmpgt_ps(phi, halfPi);
-    const __m128 theta = _mm_add_ps(
-        phi, _mm_or_ps(_mm_and_ps(wraps, _mm_set1_ps(-1.5707963f)),
-                       _mm_andnot_ps(wraps, _mm_set1_ps(4.7123890f))));
-    const __m128 nearDown = _mm_cmplt_ps(
-        _mm_andnot_ps(signBit, _mm_sub_ps(phi, halfPi)), _mm_set1_ps(2 * kMargin));
-    const __m128 in = _mm_andnot_ps(
-        nearDown, _mm_and_ps(_mm_cmpge_ps(theta, sureLo), _mm_cmple_ps(theta, sureHi)));
-    const __m128 out = _mm_andnot_ps(
-        nearDown, _mm_or_ps(_mm_cmplt_ps(theta, outLo), _mm_cmpgt_ps(theta, outHi)));
-    // Undecided 2, plus -1 where inside and -2 where outside (the masks are all ones).
-    const __m128i code =
-        _mm_add_epi32(_mm_set1_epi32(kArcUndecided),
-                      _mm_add_epi32(_mm_castps_si128(in), _mm_slli_epi32(_mm_castps_si128(out), 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(verdict + i), code);
-    undecided |= _mm_movemask_ps(_mm_or_ps(in, out)) != 15;
+// The window test of the pixels of one row segment along which the arc angle grows, k = 0 ..
+// n - 1 at row index at(k) = first + k or first - k, each at dx0 + at(k) from the centre: verdict 1 inside lo..hi, 0
+// outside. The angle grows along the segment, so where the estimate is farther than the margin
+// (five times its error) from an end of the window, every pixel before or after it is decided
+// too; only the pixels between those certain ones, next to the window's ends, take ZArcAngle.
+template <class At>
+inline void MarkArcSegment(int32_t n, At at, double dx0, double dy, float turn, double lo,
+                           double hi, int32_t* verdict, int32_t (&hints)[2]) {
+  if (n <= 0) return;
+  constexpr double kMargin = 1e-4;
+  const auto estimate = [&](int32_t k) { return ArcEstimate(dx0 + at(k), dy, turn); };
+  const auto exact = [&](int32_t k) {
+    const double angle = ZArcAngle(dx0 + at(k), dy);
+    verdict[at(k)] = lo <= angle && angle <= hi;
+  };
+  // A k of [-1, n) where holds(k) and not holds(k + 1), holds(-1) and not holds(n) taken:
+  // galloping from the hint (the last row's answer, which moves little from row to row), then
+  // bisecting. The answer becomes the next hint.
+  const auto lastHolding = [&](auto holds, int32_t& hint) {
+    int64_t in = std::clamp(hint, -1, n - 1);
+    int64_t out = n;
+    if (in >= 0 && !holds(static_cast<int32_t>(in))) {
+      out = in;
+      in = -1;
+      for (int64_t step = 1; out - step >= 0; step *= 2) {
+        if (holds(static_cast<int32_t>(out - step))) {
+          in = out - step;
+          break;
+        }
+        out -= step;
+      }
+    } else {
+      for (int64_t step = 1; in + step < n; step *= 2) {
+        if (!holds(static_cast<int32_t>(in + step))) {
+          out = in + step;
+          break;
+        }
+        in += step;
+      }
+    }
+    while (out - in > 1) {
+      const int64_t mid = in + (out - in) / 2;
+      (holds(static_cast<int32_t>(mid)) ? in : out) = mid;
+    }
+    hint = static_cast<int32_t>(in);
+    return hint;
+  };
+  // Up to belowLo the angle is certainly below lo; up to withinHi certainly not above hi.
+  const int32_t belowLo =
+      lastHolding([&](int32_t k) { return estimate(k) < lo - kMargin; }, hints[0]);
+  const int32_t withinHi =
+      lastHolding([&](int32_t k) { return estimate(k) <= hi - kMargin; }, hints[1]);
+  int32_t k = belowLo + 1;
+  for (; k < n && !(estimate(k) >= lo + kMargin); ++k) exact(k);
+  if (k <= withinHi) {
+    const int32_t a = at(k), b = at(withinHi);
+    std::fill(verdict + std::min(a, b), verdict + std::max(a, b) + 1, 1);
+    k = withinHi + 1;
   }
-#endif
-  (void)dx, (void)dy, (void)lo, (void)hi;
-  for (; i < count; ++i) {
-    verdict[i] = kArcUndecided;
-    undecided = true;
-  }
-  return undecided;
+  for (k = std::max(k, withinHi + 1); k < n && !(estimate(k) > hi + kMargin); ++k) exact(k);
 }
 
 }  // namespace ZBlend::detail
@@ -112,18 +119,44 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
   int32_t* const column = ZScratchRow(scratch.index, count);
   int32_t* const verdict = reinterpret_cast<int32_t*>(ZScratchRow(scratch.weight, count));
   uint32_t* const samples = ZScratchRow(scratch.rows[0], count);
-  for (int32_t i = 0; i < count; ++i)
+  bool unitStep = true;
+  for (int32_t i = 0; i < count; ++i) {
     column[i] = ZFloatToInt(map.x.Position(int64_t{dst.x1} + i));
+    unitStep = unitStep && column[i] == column[0] + i;
+  }
   const double dx = dst.x1 - cx;
+  constexpr float kThreeHalvesPi = 4.7123890f;
+  constexpr float kHalfPi = 1.5707963f;
+  // Where the last row's window ends fell, per segment (above, below left, below right).
+  int32_t hints[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
   for (int32_t y = dst.y1; y <= dst.y2; ++y) {
     const uint32_t* from = src.pixels_ + int64_t{ZFloatToInt(map.y.Position(y))} * src.width_;
     const double dy = y - cy;
-    if (ZBlend::detail::SortArcRow(dx, dy, count, lo, hi, verdict)) {
-      for (int32_t i = 0; i < count; ++i)
-        if (verdict[i] == ZBlend::detail::kArcUndecided) {
-          const double angle = ZArcAngle(dx + i, dy);
-          verdict[i] = lo <= angle && angle <= hi;
-        }
+    std::fill(verdict, verdict + count, 0);
+    const auto forward = [](int32_t k) { return k; };
+    if (dy < 0) {
+      ZBlend::detail::MarkArcSegment(count, forward, dx, dy, kThreeHalvesPi, lo, hi, verdict,
+                                     hints[0]);
+    } else if (dy > 0) {
+      // Below the centre the angle falls from left to right on both sides of the centre
+      // column, which is straight down (2 pi).
+      const int32_t left = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(-dx)), 0, count);
+      const int32_t right = std::clamp<int64_t>(static_cast<int64_t>(std::floor(-dx)) + 1, 0, count);
+      ZBlend::detail::MarkArcSegment(
+          left, [left](int32_t k) { return left - 1 - k; }, dx, dy, -kHalfPi, lo, hi, verdict,
+          hints[1]);
+      ZBlend::detail::MarkArcSegment(
+          count - right, [count](int32_t k) { return count - 1 - k; }, dx, dy, kThreeHalvesPi,
+          lo, hi, verdict, hints[2]);
+      for (int32_t i = left; i < right; ++i) {
+        const double angle = ZArcAngle(dx + i, dy);
+        verdict[i] = lo <= angle && angle <= hi;
+      }
+    } else {
+      for (int32_t i = 0; i < count; ++i) {
+        const double angle = ZArcAngle(dx + i, dy);
+        verdict[i] = lo <= angle && angle <= hi;
+      }
     }
     // The pixels inside come in runs; each run's samples are blended together.
     uint32_t* to = pixels_ + dst.x1 + int64_t{y} * width_;
@@ -133,8 +166,14 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
         continue;
       }
       int32_t last = i;
-      for (; last < count && verdict[last]; ++last) samples[last] = from[column[last]];
-      ZBlendRows(to + i, 0, samples + i, 0, last - i, 1, op);
+      while (last < count && verdict[last]) ++last;
+      // Source columns one by one are read in place; any other mapping is gathered.
+      const uint32_t* run = from + column[0] + i;
+      if (!unitStep) {
+        for (int32_t j = i; j < last; ++j) samples[j] = from[column[j]];
+        run = samples + i;
+      }
+      ZBlendRows(to + i, 0, run, 0, last - i, 1, op);
       i = last;
     }
   }
