@@ -224,6 +224,7 @@ void ZForEachStretchPixel(const ZStretchMap& map, Visit&& visit) {
 // loop allocates only when a row grows past any before it. The loops do not nest.
 struct ZStretchScratch {
   std::vector<int32_t> index;
+  std::vector<uint8_t> flags;
   std::vector<uint32_t> weight;
   std::vector<uint32_t> rows[3];
   std::vector<float> across[2];

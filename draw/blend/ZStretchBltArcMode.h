@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZStretchMap.h"
@@ -45,7 +46,7 @@ inline double ArcEstimate(double dx, double dy, float turn) noexcept {
 // too; only the pixels between those certain ones, next to the window's ends, take ZArcAngle.
 template <class At>
 inline void MarkArcSegment(int32_t n, At at, double dx0, double dy, float turn, double lo,
-                           double hi, int32_t* verdict, int32_t (&hints)[2]) {
+                           double hi, uint8_t* verdict, int32_t (&hints)[2]) {
   if (n <= 0) return;
   constexpr double kMargin = 1e-4;
   const auto estimate = [&](int32_t k) { return ArcEstimate(dx0 + at(k), dy, turn); };
@@ -94,7 +95,7 @@ inline void MarkArcSegment(int32_t n, At at, double dx0, double dy, float turn, 
   for (; k < n && !(estimate(k) >= lo + kMargin); ++k) exact(k);
   if (k <= withinHi) {
     const int32_t a = at(k), b = at(withinHi);
-    std::fill(verdict + std::min(a, b), verdict + std::max(a, b) + 1, 1);
+    std::fill(verdict + std::min(a, b), verdict + std::max(a, b) + 1, uint8_t{1});
     k = withinHi + 1;
   }
   for (k = std::max(k, withinHi + 1); k < n && !(estimate(k) > hi + kMargin); ++k) exact(k);
@@ -117,7 +118,7 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
   const int32_t count = dst.x2 - dst.x1 + 1;
   ZStretchScratch& scratch = ZStretchScratch::ForThisThread();
   int32_t* const column = ZScratchRow(scratch.index, count);
-  int32_t* const verdict = reinterpret_cast<int32_t*>(ZScratchRow(scratch.weight, count));
+  uint8_t* const verdict = ZScratchRow(scratch.flags, count);
   uint32_t* const samples = ZScratchRow(scratch.rows[0], count);
   bool unitStep = true;
   for (int32_t i = 0; i < count; ++i) {
@@ -132,7 +133,7 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
   for (int32_t y = dst.y1; y <= dst.y2; ++y) {
     const uint32_t* from = src.pixels_ + int64_t{ZFloatToInt(map.y.Position(y))} * src.width_;
     const double dy = y - cy;
-    std::fill(verdict, verdict + count, 0);
+    std::fill(verdict, verdict + count, uint8_t{0});
     const auto forward = [](int32_t k) { return k; };
     if (dy < 0) {
       ZBlend::detail::MarkArcSegment(count, forward, dx, dy, kThreeHalvesPi, lo, hi, verdict,
@@ -160,13 +161,14 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
     }
     // The pixels inside come in runs; each run's samples are blended together.
     uint32_t* to = pixels_ + dst.x1 + int64_t{y} * width_;
-    for (int32_t i = 0; i < count;) {
-      if (!verdict[i]) {
-        ++i;
-        continue;
-      }
-      int32_t last = i;
-      while (last < count && verdict[last]) ++last;
+    // Verdicts are 0 or 1, so the runs' ends are found by a byte search.
+    const auto next = [&](int32_t from, uint8_t value) {
+      const void* at = std::memchr(verdict + from, value, static_cast<size_t>(count - from));
+      return at == nullptr ? count
+                           : static_cast<int32_t>(static_cast<const uint8_t*>(at) - verdict);
+    };
+    for (int32_t i = next(0, 1); i < count;) {
+      const int32_t last = next(i, 0);
       // Source columns one by one are read in place; any other mapping is gathered.
       const uint32_t* run = from + column[0] + i;
       if (!unitStep) {
@@ -174,7 +176,7 @@ void ZBitmap::StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float
         run = samples + i;
       }
       ZBlendRows(to + i, 0, run, 0, last - i, 1, op);
-      i = last;
+      i = next(last, 1);
     }
   }
 }
