@@ -123,6 +123,42 @@ class ZBitmap : public ZImageBase {
   void PatBltMode(ZRect target, const ZBitmap& pattern, ZRect patternRect, ZPoint origin,
                   const PixelOp& op);
 
+  // The scaled transfers of every blend mode: each drawn pixel gets op(pixel, sample), op a
+  // source-pixel operation of the blend core. Positions are source pixels with centres at
+  // integers, the target's first and last pixels mapping onto the source rectangle's first and
+  // last; each is worked out from the pixel's offset from the unclipped target, so clipping
+  // never moves the picture. dst is narrowed in place to the part visited. Both bitmaps in
+  // 32-bit mode; an empty source draws nothing, and no sample is read outside the source.
+  //
+  // Stretched both ways, sampled 0 nearest, 1 bilinear, 2 cubic; a source under 2 pixels wide
+  // or high nearest whatever the choice, another choice draws nothing. Defined, with the two
+  // below, in draw/blend/ZStretchBltMode.h.
+  template <class PixelOp>
+  void StretchBltMode(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
+                      float sy2, int32_t sampling, const PixelOp& op);
+  // H: stretched across, the band of source rows sy1..sy2 repeated down from the unclipped top;
+  // V: stretched down, the band of columns sx1..sx2 repeated across from the unclipped left.
+  template <class PixelOp>
+  void StretchBltHMode(ZRect& dst, const ZBitmap& src, float sx1, int32_t sy1, float sx2,
+                       int32_t sy2, const PixelOp& op);
+  template <class PixelOp>
+  void StretchBltVMode(ZRect& dst, const ZBitmap& src, int32_t sx1, float sy1, int32_t sx2,
+                       float sy2, const PixelOp& op);
+  // Stretched by nearest pixel (truncated) and drawn only where the pixel's arc angle about
+  // the unclipped target's centre lies between start and end, in either order: radians in
+  // (0, 2 pi] from straight down, clockwise on the screen; the centre pixel counts 3 pi / 2.
+  // Defined in draw/blend/ZStretchBltArcMode.h.
+  template <class PixelOp>
+  void StretchBltArcMode(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
+                         float sy2, double start, double end, const PixelOp& op);
+  // Stretched and turned by angle (radians, counter-clockwise on the screen) about the source
+  // rectangle's centre, sampled bilinearly; target pixels whose position falls outside the
+  // source rectangle stay. A target one pixel wide or high draws nothing. Defined in
+  // draw/blend/ZRotatedBltMode.h.
+  template <class PixelOp>
+  void RotatedBltMode(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
+                      float sy2, float angle, const PixelOp& op);
+
   // Mask and bitmap blending (ZBitmapBlending.cpp). 32-bit mode, clipped as ClipBlitRects; the
   // colour's alpha byte is the opacity, ((alpha + 1) x opacity) >> 8 the effective alpha.
   //
@@ -252,6 +288,8 @@ class ZBitmap : public ZImageBase {
   // draw/ZBitmapStretchRows.h.
   template <class Put>
   void StretchRows(const ZStretchMap& map, const ZBitmap& src, int32_t mode, const Put& put);
+  template <class Put>
+  void NearestRows(const ZStretchMap& map, const ZBitmap& src, const Put& put);
   template <class Put>
   void BilinearRows(const ZStretchMap& map, const ZBitmap& src, const Put& put);
   // The pixels, or in palette mode the palette entries: what colour operations change.

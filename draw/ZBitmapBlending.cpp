@@ -3,11 +3,10 @@
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
-#include "draw/ZBitmapStretchRows.h"
-#include "draw/ZStretchMap.h"
 #include "draw/blend/ZAlphaMaskMode.h"
 #include "draw/blend/ZBitBltMode.h"
 #include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZStretchBltMode.h"
 
 void ZBitmap::SetColorThroughMask(ZRect target, const ZAlphaMask& mask, ZPoint maskOrigin,
                                   uint32_t color, bool invert) {
@@ -33,9 +32,6 @@ void ZBitmap::BlendBitmap(ZRect target, const ZBitmap& src, ZPoint offset, uint3
 void ZBitmap::StretchBlendBitmap(ZRect target, const ZBitmap& src, float sx1, float sy1,
                                  float sx2, float sy2, uint32_t color, int32_t sampling) {
   if (sampling < 0 || sampling > 2) return;
-  RequireColors("StretchBlendBitmap");
-  src.RequireColors("StretchBlendBitmap");
-  ZStretchMap map;
-  if (!ZMapStretch(target, src.Size(), clip_, sx1, sy1, sx2, sy2, map)) return;
-  StretchRows(map, src, sampling, ZBlend::ZSourceBlend<ZBlendModes::AlphaBlend>{color >> 24});
+  StretchBltMode(target, src, sx1, sy1, sx2, sy2, sampling,
+                 ZBlend::ZSourceBlend<ZBlendModes::AlphaBlend>{color >> 24});
 }

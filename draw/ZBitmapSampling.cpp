@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "draw/ZBitmap.h"
-#include "draw/ZBitmapStretchRows.h"
 #include "draw/ZStretchMap.h"
 #include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZRotatedBltMode.h"
+#include "draw/blend/ZStretchBltMode.h"
 
 namespace {
 
@@ -71,46 +72,12 @@ void ZBitmap::GetPixelCubic(uint32_t& out, float x, float y) const noexcept {
 void ZBitmap::StretchFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
                           float sy2, uint32_t color, int32_t mode) {
   if (mode < 0 || mode > 2) return;
-  RequireColors("StretchFrom");
-  src.RequireColors("StretchFrom");
-  ZStretchMap map;
-  if (!ZMapStretch(dst, src.Size(), clip_, sx1, sy1, sx2, sy2, map)) return;
-  dst = map.dst;
-  StretchRows(map, src, mode, ZBlend::ZSourceCopy{color >> 24});
+  StretchBltMode(dst, src, sx1, sy1, sx2, sy2, mode, ZBlend::ZSourceCopy{color >> 24});
 }
 
 void ZBitmap::DrawRotatedFrom(ZRect& dst, const ZBitmap& src, float sx1, float sy1, float sx2,
                               float sy2, float angle, uint32_t color) {
-  RequireColors("DrawRotatedFrom");
-  src.RequireColors("DrawRotatedFrom");
-  const float s = std::sin(angle);
-  const float c = std::cos(angle);
-  const int32_t ox = dst.x1;
-  const int32_t oy = dst.y1;
-  const int64_t spanX = int64_t{dst.x2} - dst.x1;
-  const int64_t spanY = int64_t{dst.y2} - dst.y1;
-  // A target one pixel wide or high has no span to map the source onto.
-  if (spanX <= 0 || spanY <= 0 || src.pixels_ == nullptr) return;
-  if (ClipRect(dst)) return;
-  const float cx = (sx2 + sx1) * 0.5f;
-  const float cy = (sy2 + sy1) * 0.5f;
-  const float scaleX = (sx2 - sx1) * (1.0f / static_cast<float>(spanX));
-  const float scaleY = (sy2 - sy1) * (1.0f / static_cast<float>(spanY));
-  const ZBlend::ZSourceCopy put{color >> 24};
-  for (int32_t y = dst.y1; y <= dst.y2; ++y) {
-    const float py = static_cast<float>(y - oy) * scaleY + (sy1 - cy);
-    uint32_t* row = pixels_ + int64_t{y} * width_;
-    for (int32_t x = dst.x1; x <= dst.x2; ++x) {
-      const float px = static_cast<float>(x - ox) * scaleX + (sx1 - cx);
-      const float u = px * c + cx - py * s;
-      if (!(u >= sx1 && u <= sx2)) continue;
-      const float v = py * c + (px * s + cy);
-      if (!(v >= sy1 && v <= sy2)) continue;
-      uint32_t sample;
-      src.GetPixelBilinear(sample, u, v);
-      put(row[x], sample);
-    }
-  }
+  RotatedBltMode(dst, src, sx1, sy1, sx2, sy2, angle, ZBlend::ZSourceCopy{color >> 24});
 }
 
 void ZBitmap::ResampleFrom(const ZBitmap& src, ZSize size, int32_t mode) {

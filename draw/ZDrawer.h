@@ -17,6 +17,7 @@
 #include <span>
 
 #include "core/ZArray.h"
+#include "draw/ZBitmapLayout.h"
 #include "draw/ZGeometry.h"
 #include "draw/ZGradientType.h"
 #include "draw/ZPen.h"
@@ -161,6 +162,31 @@ class ZDrawer {
   // empty rectangle when a size or the target is degenerate.
   ZRect AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
                          uint8_t flags, const uint32_t& color, ZBlendMode mode, ZSize size);
+
+  // Bitmap placement through the drawer's own operations, so on any drawer
+  // (ZDrawerPlacement.cpp). A bitmap without pixels draws nothing.
+  //
+  // The source rectangle laid into target: Stretch through StretchBlt, HPattern StretchBltV,
+  // VPattern StretchBltH, Pattern PatBlt; a layout with the Disabled flag draws nothing, any
+  // other throws a ZException "Invalid bitmap layout flags specified for processing.".
+  void DrawBitmapByLayout(const ZRect& target, const ZBitmap& bitmap, const ZRect& sourceRect,
+                          ZBitmapLayout layout, uint8_t alpha, ZBlendMode mode);
+  // A nine-part image: corners of the corner size (cut to (bitmap size - 1) / 2) drawn at
+  // scale, edges and centre laid by their layouts between them. A target smaller than two
+  // corners shrinks the corners to fit. Returns the corner scale used. Drawn at its own size
+  // with scale 1 (or without corners) it is one BitBlt.
+  double DrawBitmapWithBorders(const ZRect& target, const ZBitmap& bitmap,
+                               const ZRect& sourceRect, ZSize corner, ZBitmapLayout centre,
+                               ZBitmapLayout topBottom, ZBitmapLayout leftRight, uint8_t alpha,
+                               ZBlendMode mode, double scale);
+  // The whole bitmap stretched into a box of size around centre (half sizes truncated).
+  void StretchBltCentered(ZPoint centre, const ZBitmap& bitmap, ZSize size, uint8_t alpha,
+                          ZBlendMode mode);
+  // The whole bitmap across target's width at its own proportions from the top; below it the
+  // bitmap's last `rows` rows stretched to the bottom, or with rows <= 0 the fill colour (its
+  // alpha scaled by alpha).
+  void StretchBltFitWidth(const ZRect& target, const ZBitmap& bitmap, int32_t rows,
+                          uint32_t fill, uint8_t alpha, ZBlendMode mode);
 
   ZDrawer* GetInner() const noexcept { return inner_; }
   void SetInner(ZDrawer* inner) noexcept { inner_ = inner; }

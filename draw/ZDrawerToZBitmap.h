@@ -9,10 +9,12 @@
 //
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
 // rectangle fills, gradients and outlines, the line chains, AlignedTextOut in every mode
-// (ZDrawerToZBitmapText.cpp), and the shapes (rounded rectangles, circles, discs, triangles,
-// polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp). LineTo and LineToF share one
-// point count and draw from the target's pen points, which both move with every chain call;
-// each joint of a chain is written once. Float points that are not finite draw nothing.
+// (ZDrawerToZBitmapText.cpp), the shapes (rounded rectangles, circles, discs, triangles,
+// polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp) and the scaled image operations
+// (stretched, pattern-stretched, rotated, arc-limited; ZDrawerToZBitmapBlits.cpp). LineTo and
+// LineToF share one point count and draw from the target's pen points, which both move with
+// every chain call; each joint of a chain is written once. Float points that are not finite
+// draw nothing.
 //
 // Operations whose loops are not built keep the base's default of drawing nothing.
 
@@ -58,6 +60,21 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   // shadow. Copy overwrites each glyph's whole box. Returns 0.
   int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
                          uint32_t color, ZBlendMode mode) override;
+
+  // The scaled image operations draw nothing from a source without pixels.
+  using ZDrawer::StretchBlt;
+  void StretchBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                  uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltH(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                   uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltV(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                   uint8_t alpha, ZBlendMode mode) override;
+  void RotatedBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                  float angle, uint8_t alpha, ZBlendMode mode) override;
+  void StretchBltArc(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
+                     double firstAngle, double secondAngle, uint8_t alpha,
+                     ZBlendMode mode) override;
+
   void LineTo(ZPoint point, const ZPen& pen) override;
   void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
   void LineToF(ZDoublePoint point, const ZPen& pen) override;

@@ -3,8 +3,10 @@
 // source rectangle given in float source pixels (pixel centres at integers), and the conversions
 // of sample positions to pixel indices.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,18 +118,95 @@ inline int32_t ZBilinearBase(float x, int32_t count) noexcept {
   return i;
 }
 
-// The clipped destination with the source position of its first pixel and the steps per pixel.
-struct ZStretchMap {
-  ZRect dst;
-  float sx1 = 0;
-  float sy1 = 0;
-  float stepX = 0;
-  float stepY = 0;
+// The bilinear mix of the 2 x 2 block at top (rows width apart) with the ZMixWeights16 pairs of
+// the horizontal and vertical weights: ZMixBytes across both rows, then down.
+inline uint32_t ZMixBlock(const uint32_t* top, int32_t width, uint32_t across16,
+                          uint32_t down16) noexcept {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Each row's two neighbours, channel by channel as 16-bit (left, right) pairs.
+  const auto pairs = [&](const uint32_t* p) {
+    const __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(both, _mm_srli_si128(both, 4)), zero);
+  };
+  const __m128i wx = _mm_set1_epi32(static_cast<int32_t>(across16));
+  const __m128i mixed =
+      _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(pairs(top), wx), 8),
+                      _mm_srli_epi32(_mm_madd_epi16(pairs(top + width), wx), 8));
+  // (top, bottom) pairs of each channel, mixed by the vertical weights.
+  const __m128i rows = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+  const __m128i wy = _mm_set1_epi32(static_cast<int32_t>(down16));
+  const __m128i out = _mm_srli_epi32(_mm_madd_epi16(rows, wy), 8);
+  return static_cast<uint32_t>(
+      _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(out, zero), zero)));
+#else
+  const auto unpack = [](uint32_t w16) { return (w16 >> 16) == 256 ? 255u : w16 >> 16; };
+  const uint32_t fx = unpack(across16);
+  return ZMixBytes(ZMixBytes(top[0], top[1], fx), ZMixBytes(top[width], top[width + 1], fx),
+                   unpack(down16));
+#endif
+}
+
+// ZBitmap::GetPixelBilinear, bit for bit, of a bitmap of at least 2 x 2 pixels at a position
+// inside it, 0 <= x <= width - 1 and 0 <= y <= height - 1: the conversions need no range checks.
+inline uint32_t ZBilinearSample(const uint32_t* pixels, int32_t width, int32_t height, float x,
+                                float y) noexcept {
+  const int32_t bx = std::min(static_cast<int32_t>(x), width - 2);
+  const int32_t by = std::min(static_cast<int32_t>(y), height - 2);
+  const uint32_t fx = ZWeightByte(x - static_cast<float>(bx));
+  const uint32_t fy = ZWeightByte(y - static_cast<float>(by));
+  return ZMixBlock(pixels + bx + int64_t{by} * width, width, ZMixWeights16(fx),
+                   ZMixWeights16(fy));
+}
+
+// One axis of a stretch. Target pixels first..last (inside the clip) are drawn; pixel d samples
+// the source at (d - origin) x step + start, worked out afresh from its offset, never
+// accumulated. The origin and start come from the rectangles as passed, so clipping only
+// limits which pixels are visited and never moves the picture.
+struct ZStretchAxis {
+  int32_t first = 0;
+  int32_t last = -1;
+  int64_t origin = 0;
+  float start = 0;
+  float step = 0;
+  // The last source pixel: positions beyond it by single-precision rounding are taken on it.
+  float limit = 0;
+
+  float Position(int64_t d) const noexcept {
+    const float u = static_cast<float>(d - origin) * step + start;
+    return u < limit ? u : limit;
+  }
 };
 
-// Maps dst (inclusive) onto the source rectangle of a source of size `source`: cuts what lies
-// outside clip, moves a start left of or above the source to where the source begins and an
-// end beyond it to its last pixel. Returns false when nothing is left to draw.
+// Maps target pixels d1..d2 onto source positions s1..s2 (first and last pixels onto each other)
+// of a source of `size` pixels on that axis: a start before the source moves the first pixel to
+// where the source begins, dropping the fraction; an end beyond it ends the span at the last
+// pixel whose position lies on the source; the clip cuts what is left. Every position of the
+// span lies in [0, size - 1]. False when nothing is left to draw (also for a NaN bound).
+bool ZMapStretchAxis(int32_t d1, int32_t d2, float s1, float s2, int32_t clip1, int32_t clip2,
+                     int32_t size, ZStretchAxis& axis) noexcept;
+
+// The bilinear base columns and the ZMixNeighbours weights of target pixels first.. first +
+// count - 1 on a source row of size pixels (at least 2).
+inline void ZSetBilinearColumns(const ZStretchAxis& axis, int32_t first, int32_t count,
+                                int32_t size, int32_t* base, uint32_t* weight) noexcept {
+  for (int32_t i = 0; i < count; ++i) {
+    const float u = axis.Position(int64_t{first} + i);
+    base[i] = ZBilinearBase(u, size);
+    weight[i] = ZMixWeights16(ZWeightByte(u - static_cast<float>(base[i])));
+  }
+}
+
+// Both axes of a stretch and the clipped target rectangle.
+struct ZStretchMap {
+  ZRect dst;
+  ZStretchAxis x;
+  ZStretchAxis y;
+};
+
+// Maps dst (inclusive) onto the source rectangle of a source of size `source`, axis by axis as
+// ZMapStretchAxis. False when nothing is left to draw, also for an empty target or a reversed
+// source rectangle.
 bool ZMapStretch(const ZRect& dst, ZSize source, const ZRect& clip, float sx1, float sy1,
                  float sx2, float sy2, ZStretchMap& map) noexcept;
 
@@ -136,8 +215,29 @@ bool ZMapStretch(const ZRect& dst, ZSize source, const ZRect& clip, float sx1, f
 template <class Visit>
 void ZForEachStretchPixel(const ZStretchMap& map, Visit&& visit) {
   for (int32_t y = map.dst.y1; y <= map.dst.y2; ++y) {
-    const float v = static_cast<float>(y - map.dst.y1) * map.stepY + map.sy1;
-    for (int32_t x = map.dst.x1; x <= map.dst.x2; ++x)
-      visit(x, y, static_cast<float>(x - map.dst.x1) * map.stepX + map.sx1, v);
+    const float v = map.y.Position(y);
+    for (int32_t x = map.dst.x1; x <= map.dst.x2; ++x) visit(x, y, map.x.Position(x), v);
   }
+}
+
+// Working rows of the stretch loops, one set per thread and kept from call to call, so that a
+// loop allocates only when a row grows past any before it. The loops do not nest.
+struct ZStretchScratch {
+  std::vector<int32_t> index;
+  std::vector<uint8_t> flags;
+  std::vector<uint32_t> weight;
+  std::vector<uint32_t> rows[3];
+  std::vector<float> across[2];
+
+  static ZStretchScratch& ForThisThread() {
+    thread_local ZStretchScratch scratch;
+    return scratch;
+  }
+};
+
+// v's storage with at least count elements.
+template <class T>
+T* ZScratchRow(std::vector<T>& v, int64_t count) {
+  if (v.size() < static_cast<size_t>(count)) v.resize(static_cast<size_t>(count));
+  return v.data();
 }
