@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/ZLayout.h"
+#include "gui/layouts/ZLayout.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
@@ -264,19 +264,6 @@ void ZControl::SetEnabled(bool enabled) {
   SetFlag(ZControlFlag::Enabled, enabled);
   if (attachedLabel != nullptr) attachedLabel->SetFlag(ZControlFlag::Enabled, enabled);
   if (!enabled && IsFocused() && window != this) window->focusedControl = nullptr;
-}
-
-void ZControl::SetCollapsedState(bool collapsed) {
-  ZCollapsedState& state = *ownCollapsedState.active;
-  const bool changed = (state.collapsed != 0) != collapsed;
-  state.collapsed = collapsed ? 1 : 0;
-  state.explicitlySet = 1;
-  if (!changed) return;
-  OnCollapsedStateChanged(collapsed);
-  for (ZControl* c = nextSharingCollapsedState; c != nullptr && c != this;
-       c = c->nextSharingCollapsedState) {
-    c->OnCollapsedStateChanged(collapsed);
-  }
 }
 
 void ZControl::SetCaption(const ZString& text, int32_t type) {

@@ -10,7 +10,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZDescriptionReader.h"
 #include "gui/ZGuiTypeRegistry.h"
-#include "gui/ZLayout.h"
+#include "gui/layouts/ZLayout.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -170,7 +170,7 @@ void ZControl::DumpStructure(ZXMLItem& item) {
   for (ZControl* child : children) child->DumpStructure(*item.AddSubItem(ZString("control")));
 }
 
-ZString ZControl::StructureFileName(const ZString& windowId) {
+ZString ZControl::PlainFileName(const ZString& windowId) {
   ZString name = windowId;
   name.ReplaceChar(u'/', u'_');
   name.ReplaceChar(u'\\', u'_');
@@ -178,8 +178,12 @@ ZString ZControl::StructureFileName(const ZString& windowId) {
   for (int32_t i = 0; i + 1 < name.Length(); ++i) {
     if (name[i] == u'.' && name[i + 1] == u'.') name.ReplaceAt(i, 2, ZString("__"));
   }
+  return name;
+}
+
+ZString ZControl::StructureFileName(const ZString& windowId) {
   ZString file("ControlStructure_");
-  file.Append(name);
+  file.Append(PlainFileName(windowId));
   file.Append(ZString(".xml"));
   return file;
 }

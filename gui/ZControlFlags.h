@@ -22,6 +22,7 @@
   X(KeepWindowSize, 3, 0x08) X(WidthFollowsMinimum, 3, 0x10)                           \
   X(HeightFollowsMinimum, 3, 0x20) X(AutoSize, 3, 0x40) X(FitChildren, 3, 0x80)        \
   X(UseLayouts, 4, 0x01) X(AbsolutePlacement, 4, 0x02) X(Overlay, 4, 0x04)             \
+  X(FillRest, 4, 0x08)                                                                 \
   X(Plastic, 4, 0x10) X(PlasticAdaptSize, 4, 0x20) X(FramePart, 4, 0x40)               \
   X(PassiveState, 5, 0x04) X(MouseTransparent, 5, 0x08)                                \
   X(RepaintOnMouseState, 5, 0x10) X(ShowPressed, 5, 0x20) X(StyleElement, 5, 0x40)     \

@@ -1,0 +1,43 @@
+#include "gui/ZStyleServices.h"
+
+#include <cmath>
+
+#include "gui/ZControl.h"
+
+double ZStyleServices::Zoom(const ZControl& control) {
+  const ZControl* window = control.window != nullptr ? control.window : &control;
+  return window->StyleZoomX();
+}
+
+int32_t ZStyleServices::Scale(const ZControl& control, int32_t value) {
+  const double zoom = Zoom(control);
+  if (std::fabs(zoom - 1.0) < 0.01) return value;
+  // The default rounding mode rounds halves to even.
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(value) * zoom));
+}
+
+int32_t ZStyleServices::GetMetric(const ZControl&, int32_t) { return 0; }
+
+int32_t ZStyleServices::ClientFromOuter(const ZControl&, Axis, int32_t extent) { return extent; }
+
+int32_t ZStyleServices::OuterFromClient(const ZControl&, Axis, int32_t extent) { return extent; }
+
+ZPoint ZStyleServices::GetMinimalOuterSize(const ZControl&) { return {0, 0}; }
+
+ZPoint ZStyleServices::ControlSizeFromOuter(const ZControl&, ZPoint outer) { return outer; }
+
+ZPoint ZStyleServices::GetCollapsedSize(const ZControl& control) { return control.collapsedSize; }
+
+int32_t ZStyleServices::GetMinimalBorder(const ZControl&, Axis) { return 0; }
+
+void ZStyleServices::ComputeRects(const ZControl& control, ZRect& active, ZRect& client) {
+  const ZPoint extent = control.OccupiedSize();
+  client = {0, 0, extent.x - 1, extent.y - 1};
+  active = client;
+}
+
+void ZStyleServices::PrepareControl(ZControl&) {}
+
+void ZStyleServices::ReleaseControl(ZControl&) {}
+
+void ZStyleServices::OnWindowCollapse(ZControl&) {}
