@@ -226,17 +226,8 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
   for (size_t c = 0; c < n; ++c) {
     if (q[c] > 0) w[c] = Div(q[c] * d, ratioSum);
   }
-  // Plastic rows.
-  for (int32_t r = 0; r < rows; ++r) {
-    Row& row = rows_[static_cast<size_t>(r)];
-    if (!row.plastic) continue;
-    row.height = 0;
-    for (int32_t c = 0; c < columns_; ++c) {
-      ZControl* cell = Cell(r, c);
-      if (!Shown(cell) || !IsPlastic(*cell) || cell->LayoutSpanY() > 1) continue;
-      row.height = std::max(row.height, PlasticHeight(*cell, w[static_cast<size_t>(c)]));
-    }
-  }
+  PlasticRowHeights(w);
+  measuredWidths_ = w;
   // Totals.
   int64_t width = 0;
   int32_t holding = 0;
@@ -257,6 +248,19 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
   v.removableTop = std::max(std::min(-v.requiredHeight, sA), 0);
   v.requiredHeight = std::max(v.requiredHeight, 0);
   v.requiredWidth = std::max<int32_t>(v.requiredWidth, static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX / 2)));
+}
+
+void ZGridLayout::PlasticRowHeights(const std::vector<int32_t>& widths) {
+  for (int32_t r = 0; r < Rows(); ++r) {
+    Row& row = rows_[static_cast<size_t>(r)];
+    if (!row.plastic) continue;
+    row.height = 0;
+    for (int32_t c = 0; c < columns_; ++c) {
+      ZControl* cell = Cell(r, c);
+      if (!Shown(cell) || !IsPlastic(*cell) || cell->LayoutSpanY() > 1) continue;
+      row.height = std::max(row.height, PlasticHeight(*cell, widths[static_cast<size_t>(c)]));
+    }
+  }
 }
 
 ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
@@ -368,17 +372,7 @@ ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
     g -= f[c];
     ratioSum -= q[c];
   }
-  // Plastic rows.
-  for (int32_t r = 0; r < rows; ++r) {
-    Row& row = rows_[static_cast<size_t>(r)];
-    if (!row.plastic) continue;
-    row.height = 0;
-    for (int32_t c = 0; c < columns_; ++c) {
-      ZControl* cell = Cell(r, c);
-      if (!Shown(cell) || !IsPlastic(*cell) || cell->LayoutSpanY() > 1) continue;
-      row.height = std::max(row.height, PlasticHeight(*cell, f[static_cast<size_t>(c)]));
-    }
-  }
+  PlasticRowHeights(f);
   // Column ends.
   std::vector<int32_t> end(n, 0);
   int32_t x = rect.x1;

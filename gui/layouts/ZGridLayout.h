@@ -43,6 +43,8 @@ class ZGridLayout : public ZLayout {
   ZControl* CellAt(int32_t row, int32_t column) const noexcept;
   // The row heights of the last measurement or arrangement.
   int32_t RowHeight(int32_t row) const noexcept { return rows_[static_cast<size_t>(row)].height; }
+  // The column widths of the last measurement.
+  const std::vector<int32_t>& MeasuredColumnWidths() const noexcept { return measuredWidths_; }
   bool verticalFill = false;
 
  private:
@@ -57,6 +59,8 @@ class ZGridLayout : public ZLayout {
   void SizeCells(bool clear);
   // The span of a cell in column c, at most the columns left.
   int32_t SpanAt(const ZControl& control, int32_t column) const noexcept;
+  // A plastic row takes the largest height its plastic cells have at their column widths.
+  void PlasticRowHeights(const std::vector<int32_t>& widths);
 
   int32_t columns_;
   int32_t cursorRow_ = 0;
@@ -67,4 +71,5 @@ class ZGridLayout : public ZLayout {
   std::array<ZControl*, kInlineCells> inlineCells_{};
   std::vector<ZControl*> heapCells_;
   size_t cellCount_ = 0;
+  std::vector<int32_t> measuredWidths_;
 };
