@@ -19,6 +19,10 @@ class ZLayoutBox : public ZControl {
   ZPoint GetMinimalClientSize() override {
     return {ZStyleServices::ScaleX(*this, own.x), ZStyleServices::ScaleY(*this, own.y)};
   }
+  // A leaf answers the axes it was given.
+  int32_t GetResizableAxes() override {
+    return children.empty() && layouts.empty() ? resizable : ZControl::GetResizableAxes();
+  }
   // Width = height * shapeX / shapeY.
   int32_t ComputePlasticSize(int32_t axis, int32_t extent) override {
     ++plasticQueries;
@@ -31,6 +35,7 @@ class ZLayoutBox : public ZControl {
   ZRect Rect() const { return {position.x, position.y, position.x + size.x - 1, position.y + size.y - 1}; }
 
   ZPoint own;
+  int32_t resizable = 0;
   int32_t shapeX = 2;
   int32_t shapeY = 1;
   int32_t plasticQueries = 0;
