@@ -9,6 +9,7 @@
 
 namespace {
 
+using layout_detail::CeilDiv;
 using layout_detail::Div;
 using layout_detail::IsPlastic;
 using layout_detail::PlasticHeight;
@@ -155,7 +156,8 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
       ++counted;
       smallest = std::min(smallest, span);
       largest = std::max(largest, span);
-      holds[static_cast<size_t>(c)] = true;
+      // The columns a cell spans are covered as the arrangement counts them, spacing and all.
+      for (int32_t j = c; j < c + std::max(span, 1); ++j) holds[static_cast<size_t>(j)] = true;
       if (span > 1) continue;
       int32_t& width = w[static_cast<size_t>(c)];
       if (IsPlastic(*cell)) {
@@ -174,6 +176,13 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
         ZControl* cell = Cell(r, c);
         if (!Shown(cell) || rows_[static_cast<size_t>(r)].plastic || SpanAt(*cell, c) != k) continue;
         const int32_t e = metrics.width(*cell);
+        // As the arrangement does, a spanning ratio control makes its first column a ratio
+        // column; otherwise the arrangement shares out a width this measurement never asked for.
+        int32_t qmax = 0;
+        for (int32_t j = c; j < c + k; ++j) qmax = std::max(qmax, q[static_cast<size_t>(j)]);
+        const auto raiseRatio = [&] {
+          if (cell->layoutRatio.x > qmax) q[static_cast<size_t>(c)] = cell->layoutRatio.x;
+        };
         int64_t sum = 0;
         bool ratioFound = false;
         for (int32_t j = c; j < c + k; ++j) {
@@ -197,7 +206,10 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
           }
           sum += w[static_cast<size_t>(j)];
         }
-        if (ratioFound || e <= sum) continue;
+        if (ratioFound || e <= sum) {
+          raiseRatio();
+          continue;
+        }
         int64_t total = sum;
         if (total == 0) {
           w[static_cast<size_t>(c)] = e;
@@ -213,18 +225,21 @@ void ZGridLayout::Measure(ZControl&, ZLayoutMeasure& v, const ZLayoutMetrics& me
           width += share;
           excess -= share;
         }
+        raiseRatio();
       }
     }
   }
   // Ratio columns.
   int64_t ratioSum = 0;
   for (int32_t qi : q) ratioSum += qi;
+  // Rounded up, so that the shares the arrangement rounds down still give every ratio column
+  // its width.
   int64_t d = 0;
   for (size_t c = 0; c < n; ++c) {
-    if (q[c] > 0) d = std::max<int64_t>(d, Div(int64_t(w[c]) * ratioSum, q[c]));
+    if (q[c] > 0) d = std::max<int64_t>(d, CeilDiv(int64_t(w[c]) * ratioSum, q[c]));
   }
   for (size_t c = 0; c < n; ++c) {
-    if (q[c] > 0) w[c] = Div(q[c] * d, ratioSum);
+    if (q[c] > 0) w[c] = CeilDiv(q[c] * d, ratioSum);
   }
   PlasticRowHeights(w);
   measuredWidths_ = w;
@@ -270,7 +285,10 @@ ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
   const int32_t sB = Controls().empty() ? 0 : Spacing(5);
   const size_t n = static_cast<size_t>(columns_);
   std::vector<int32_t> f(n, 0), q(n, 0), cover(n, 0);
-  // Columns, from the current sizes.
+  // Columns, from the current sizes: the single cells of every column first, then the spanning
+  // cells by their span, shortest first, as the measurement takes them, so that a spanning cell
+  // sees what the shorter ones gave the columns it spans.
+  for (int32_t pass = 1; pass <= std::max(columns_, 1); ++pass) {
   for (int32_t c = 0; c < columns_; ++c) {
     for (int32_t r = 0; r < rows; ++r) {
       ZControl* cell = Cell(r, c);
@@ -278,6 +296,7 @@ ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
       if (!Shown(cell) || row.plastic) continue;
       const int32_t span = SpanAt(*cell, c);
       const size_t ci = static_cast<size_t>(c);
+      if (std::max(span, 1) != pass) continue;
       if (span <= 1) {
         if (IsPlastic(*cell)) {
           f[ci] = std::max(f[ci], PlasticWidth(*cell, row.height));
@@ -298,7 +317,9 @@ ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
         qmax = std::max(qmax, q[ji]);
         fixed += f[ji];
       }
-      const int32_t e = IsPlastic(*cell) ? PlasticWidth(*cell, row.height) : cell->minimalSize.x;
+      // The cell holds the control's border too, as a single cell does.
+      const int32_t e = (IsPlastic(*cell) ? PlasticWidth(*cell, row.height) : cell->minimalSize.x) +
+                        2 * cell->effectiveLayoutBorder.x;
       if (cell->layoutRatio.x == 0 && fixed < e) {
         if (qmax < 1) {
           const int32_t p = Div(e - fixed, span);
@@ -317,6 +338,7 @@ ZRect ZGridLayout::Arrange(ZControl&, ZRect rect) {
       }
       if (cell->layoutRatio.x > qmax) q[ci] = cell->layoutRatio.x;
     }
+  }
   }
   int32_t covered = 0;
   int64_t ratioSum = 0;

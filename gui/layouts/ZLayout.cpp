@@ -28,13 +28,12 @@ int32_t OccupiedHeight(const ZControl& c) {
   return h + 2 * c.effectiveLayoutBorder.y;
 }
 
+// Collapsing acts on the height: a collapsed control keeps the width it has expanded (and at
+// least its collapsed width), so that is what it needs.
 int32_t MinimalWidth(const ZControl& c) {
   int32_t w = c.minimalSize.x;
-  if (c.IsCollapsed()) {
-    w = c.collapsedSize.x;
-  } else if (c.layoutRatio.x == 0 && !IsPlastic(c)) {
-    w = std::max(w, c.size.x);
-  }
+  if (c.layoutRatio.x == 0 && !IsPlastic(c)) w = std::max(w, c.size.x);
+  if (c.IsCollapsed()) w = std::max(w, c.collapsedSize.x);
   return w + 2 * c.effectiveLayoutBorder.x;
 }
 

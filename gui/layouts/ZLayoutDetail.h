@@ -18,6 +18,8 @@ inline int32_t Clamp32(int64_t v) {
 }
 // Integer division toward zero; 0 for a zero divisor.
 inline int32_t Div(int64_t a, int64_t b) { return b == 0 ? 0 : Clamp32(a / b); }
+// Rounded up, for positive b.
+inline int32_t CeilDiv(int64_t a, int64_t b) { return Clamp32((a + b - 1) / b); }
 
 // A plastic control's outer width for an outer height, and its height for a width.
 inline int32_t PlasticWidth(ZControl& c, int32_t height) {

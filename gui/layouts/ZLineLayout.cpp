@@ -10,22 +10,28 @@
 
 namespace {
 
+using layout_detail::CeilDiv;
 using layout_detail::Clamp32;
 using layout_detail::IsPlastic;
 using layout_detail::PlasticHeight;
 using layout_detail::PlasticWidth;
 
 bool Visible(const ZControl& c) { return layout_detail::Shown(&c); }
-bool KeepsAspect(const ZControl& c) {
-  return c.HasFlag(ZControlFlag::LayoutSaveRatioX) || c.HasFlag(ZControlFlag::LayoutSaveRatioY);
+// A keep-aspect control with a positive minimal size: a row gives it the width of its shape.
+bool TakesAspectWidth(const ZControl& c) {
+  return (c.HasFlag(ZControlFlag::LayoutSaveRatioX) || c.HasFlag(ZControlFlag::LayoutSaveRatioY)) &&
+         c.minimalSize.x > 0 && c.minimalSize.y > 0;
 }
 
-// A ratio share, capped by the scaled maximal extent (resizable) or minimal extent (not).
+// A ratio share, capped by the scaled maximal extent (resizable) or minimal extent (not); the
+// cell holds the control's border too.
 int32_t RatioShare(const ZControl& c, int32_t length, int32_t ratio, int32_t ratioSum,
-                   bool resizable, int32_t maximal, int32_t minimal) {
+                   bool resizable, int32_t maximal, int32_t minimal, int32_t border) {
   int32_t share = layout_detail::Div(int64_t(length) * ratio, ratioSum);
   const int32_t limit = resizable ? maximal : minimal;
-  if (limit != ZControl::kNoMaximalSize) share = std::min(share, ZStyleServices::Scale(c, limit));
+  if (limit != ZControl::kNoMaximalSize) {
+    share = std::min(share, ZStyleServices::Scale(c, limit) + 2 * border);
+  }
   return share;
 }
 
@@ -44,7 +50,9 @@ ZLineLayout::Sums ZLineLayout::MeasureColumn(int32_t width, const ZLayoutMetrics
     if (IsPlastic(*c)) {
       const int32_t h = PlasticHeight(*c, width - 2 * c->effectiveLayoutBorder.x);
       c->size.y = h;
-      (c->layoutRatio.y != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) += h;
+      // The line gives the control its border too.
+      (c->layoutRatio.y != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) +=
+          h + 2 * c->effectiveLayoutBorder.y;
       sums.ratioSum += c->layoutRatio.y;
     } else if (c->layoutRatio.y != 0 && !c->IsCollapsed()) {
       sums.ratioSum += c->layoutRatio.y;
@@ -65,7 +73,8 @@ ZLineLayout::Sums ZLineLayout::MeasureRow(int32_t height, const ZLayoutMetrics& 
     if (IsPlastic(*c)) {
       const int32_t w = PlasticWidth(*c, height - 2 * c->effectiveLayoutBorder.y);
       c->size.x = w;
-      (c->layoutRatio.x != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) += w;
+      (c->layoutRatio.x != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) +=
+          w + 2 * c->effectiveLayoutBorder.x;
       sums.ratioSum += c->layoutRatio.x;
     } else if (c->layoutRatio.x != 0) {
       // Collapsing acts on the vertical axis only.
@@ -88,10 +97,8 @@ void ZLineLayout::PlaceColumn(const ZRect& rect, int32_t fixed, int32_t ratioSum
     }
     return;
   }
-  const bool aspect = std::any_of(list.begin(), list.end(),
-                                  [](const ZControl* c) { return Visible(*c) && KeepsAspect(*c); });
-  const int32_t length = rect.y2 - rect.y1 + 1;
-  int32_t m = std::max(aspect ? length - spacing : length - (fixed - spacing), 0);
+  // Keep-aspect controls have no rule of their own in a column.
+  int32_t m = std::max(rect.y2 - rect.y1 + 1 - (fixed - spacing), 0);
   int32_t position = reverse ? rect.y2 : rect.y1;
   const int32_t n = static_cast<int32_t>(list.size());
   for (int32_t k = 0; k < n; ++k) {
@@ -102,7 +109,7 @@ void ZLineLayout::PlaceColumn(const ZRect& rect, int32_t fixed, int32_t ratioSum
       height = 2 * c.effectiveLayoutBorder.y + (c.IsCollapsed() ? c.collapsedSize.y : c.size.y);
     } else {
       height = RatioShare(c, m, c.layoutRatio.y, ratioSum, c.HasFlag(ZControlFlag::ResizableY),
-                          c.maximalSize.y, c.minimalSize.y);
+                          c.maximalSize.y, c.minimalSize.y, c.effectiveLayoutBorder.y);
       m -= height;
       ratioSum -= c.layoutRatio.y;
     }
@@ -126,10 +133,16 @@ void ZLineLayout::PlaceRow(const ZRect& rect, int32_t fixed, int32_t ratioSum, i
     }
     return;
   }
-  const bool aspect = std::any_of(list.begin(), list.end(),
-                                  [](const ZControl* c) { return Visible(*c) && KeepsAspect(*c); });
-  const int32_t length = rect.x2 - rect.x1 + 1;
-  int32_t m = std::max(aspect ? length - spacing : length - (fixed - spacing), 0);
+  // Keep-aspect controls leave the fixed controls and the spacing their place too, and keep
+  // back the minimal widths of the controls after them; one without a ratio was counted as
+  // fixed, but takes its width from the length.
+  int64_t length = rect.x2 - rect.x1 + 1 - (fixed - spacing);
+  for (const ZControl* c : list) {
+    if (Visible(*c) && c->layoutRatio.x == 0 && TakesAspectWidth(*c)) {
+      length += OccupiedLayoutMetrics.width(*c);
+    }
+  }
+  int32_t m = std::max(Clamp32(length), 0);
   int32_t position = reverse ? rect.x2 : rect.x1;
   const int32_t n = static_cast<int32_t>(list.size());
   for (int32_t k = 0; k < n; ++k) {
@@ -139,12 +152,15 @@ void ZLineLayout::PlaceRow(const ZRect& rect, int32_t fixed, int32_t ratioSum, i
     int32_t width = 0;
     bool shares = false;
     const ZPoint minimal = c.minimalSize;
-    if (KeepsAspect(c) && minimal.x > 0 && minimal.y > 0) {
+    if (TakesAspectWidth(c)) {
       int64_t later = 0;
       for (int32_t j = index + 1; j < n; ++j) later += list[static_cast<size_t>(j)]->minimalSize.x;
-      const int64_t g = m - later;
+      // The shape gives the control's width; its cell holds its border too. Not below 0: the
+      // controls after it may need more than is left.
+      const int32_t bx = c.effectiveLayoutBorder.x;
+      const int64_t g = m - later - 2 * bx;
       const int64_t cell = rect.y2 - rect.y1 - 2 * c.effectiveLayoutBorder.y + 1;
-      width = Clamp32(std::min(g * minimal.y, int64_t(minimal.x) * cell) / minimal.y);
+      width = std::max(Clamp32(std::min(g * minimal.y, int64_t(minimal.x) * cell) / minimal.y), 0) + 2 * bx;
       shares = true;
     } else if (index == 0 && c.HasFlag(ZControlFlag::FillRest)) {
       // Forward it is placed first and gets 1; in reverse it takes what the others left.
@@ -152,7 +168,7 @@ void ZLineLayout::PlaceRow(const ZRect& rect, int32_t fixed, int32_t ratioSum, i
       shares = c.layoutRatio.x != 0;
     } else if (c.layoutRatio.x != 0) {
       width = RatioShare(c, m, c.layoutRatio.x, ratioSum, c.HasFlag(ZControlFlag::ResizableX),
-                         c.maximalSize.x, c.minimalSize.x);
+                         c.maximalSize.x, c.minimalSize.x, c.effectiveLayoutBorder.x);
       shares = true;
     } else {
       width = c.OccupiedSize().x + 2 * c.effectiveLayoutBorder.x;
@@ -177,7 +193,7 @@ int32_t ZLineLayout::GetMinimalColumnLength(int32_t fixed, int32_t ratioSum,
   if (ratioSum >= 1) {
     for (const ZControl* c : Controls()) {
       if (!Visible(*c) || IsPlastic(*c) || c->IsCollapsed() || c->layoutRatio.y < 1) continue;
-      q = std::max(q, Clamp32(int64_t(ratioSum) * metrics.height(*c) / c->layoutRatio.y));
+      q = std::max(q, CeilDiv(int64_t(ratioSum) * metrics.height(*c), c->layoutRatio.y));
     }
   }
   return std::max(q + fixed - spacing, 0);
@@ -188,7 +204,7 @@ int32_t ZLineLayout::RowRatioLength(int32_t ratioSum, const ZLayoutMetrics& metr
   if (ratioSum < 1) return q;
   for (const ZControl* c : Controls()) {
     if (!Visible(*c) || IsPlastic(*c) || c->layoutRatio.x <= 0) continue;
-    q = std::max(q, Clamp32(int64_t(ratioSum) * metrics.width(*c) / c->layoutRatio.x));
+    q = std::max(q, CeilDiv(int64_t(ratioSum) * metrics.width(*c), c->layoutRatio.x));
   }
   return q;
 }
