@@ -41,7 +41,6 @@ void ZGridLayout::SizeCells(bool clear) {
   } else if (clear) {
     inlineCells_.fill(nullptr);
   }
-  cellCount_ = count;
 }
 
 void ZGridLayout::AddRow() {

@@ -7,6 +7,7 @@
 // take their height from the column widths. The grid takes the top of its rectangle.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +71,5 @@ class ZGridLayout : public ZLayout {
   static constexpr size_t kInlineCells = 64;
   std::array<ZControl*, kInlineCells> inlineCells_{};
   std::vector<ZControl*> heapCells_;
-  size_t cellCount_ = 0;
   std::vector<int32_t> measuredWidths_;
 };

@@ -43,60 +43,53 @@ void ZLineLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
 
 ZLineLayout::Sums ZLineLayout::MeasureColumn(int32_t width, const ZLayoutMetrics& metrics,
                                              int32_t spacing) {
-  Sums sums;
-  for (ZControl* c : Controls()) {
-    if (!Visible(*c)) continue;
-    ++sums.visible;
-    if (IsPlastic(*c)) {
-      const int32_t h = PlasticHeight(*c, width - 2 * c->effectiveLayoutBorder.x);
-      c->size.y = h;
-      // The line gives the control its border too.
-      (c->layoutRatio.y != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) +=
-          h + 2 * c->effectiveLayoutBorder.y;
-      sums.ratioSum += c->layoutRatio.y;
-    } else if (c->layoutRatio.y != 0 && !c->IsCollapsed()) {
-      sums.ratioSum += c->layoutRatio.y;
-    } else {
-      sums.fixedTotal += metrics.height(*c);
-    }
-    sums.fixedTotal += spacing + c->layoutCell;
-  }
-  return sums;
+  return MeasureLine(true, width, metrics, spacing);
 }
 
 ZLineLayout::Sums ZLineLayout::MeasureRow(int32_t height, const ZLayoutMetrics& metrics,
                                           int32_t spacing) {
+  return MeasureLine(false, height, metrics, spacing);
+}
+
+ZLineLayout::Sums ZLineLayout::MeasureLine(bool column, int32_t thickness,
+                                           const ZLayoutMetrics& metrics, int32_t spacing) {
   Sums sums;
   for (ZControl* c : Controls()) {
     if (!Visible(*c)) continue;
     ++sums.visible;
+    const int32_t ratio = column ? c->layoutRatio.y : c->layoutRatio.x;
     if (IsPlastic(*c)) {
-      const int32_t w = PlasticWidth(*c, height - 2 * c->effectiveLayoutBorder.y);
-      c->size.x = w;
-      (c->layoutRatio.x != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) +=
-          w + 2 * c->effectiveLayoutBorder.x;
-      sums.ratioSum += c->layoutRatio.x;
-    } else if (c->layoutRatio.x != 0) {
+      const ZPoint border = c->effectiveLayoutBorder;
+      const int32_t extent = column ? PlasticHeight(*c, thickness - 2 * border.x)
+                                    : PlasticWidth(*c, thickness - 2 * border.y);
+      (column ? c->size.y : c->size.x) = extent;
+      // The line gives the control its border too.
+      (ratio != 0 ? sums.plasticRatioTotal : sums.plasticFixedTotal) +=
+          extent + 2 * (column ? border.y : border.x);
+      sums.ratioSum += ratio;
+    } else if (ratio != 0 && !(column && c->IsCollapsed())) {
       // Collapsing acts on the vertical axis only.
-      sums.ratioSum += c->layoutRatio.x;
+      sums.ratioSum += ratio;
     } else {
-      sums.fixedTotal += metrics.width(*c);
+      sums.fixedTotal += column ? metrics.height(*c) : metrics.width(*c);
     }
     sums.fixedTotal += spacing + c->layoutCell;
   }
   return sums;
 }
 
+bool ZLineLayout::PlacedAlone(const ZRect& rect, int32_t visible) {
+  if (visible > 1) return false;
+  for (ZControl* c : Controls()) {
+    if (Visible(*c)) c->PlaceInRect(rect);
+  }
+  return true;
+}
+
 void ZLineLayout::PlaceColumn(const ZRect& rect, int32_t fixed, int32_t ratioSum, int32_t spacing,
                               int32_t visible) {
-  if (visible == 0) return;
+  if (PlacedAlone(rect, visible)) return;
   const auto& list = Controls();
-  if (visible == 1) {
-    for (ZControl* c : list) {
-      if (Visible(*c)) c->PlaceInRect(rect);
-    }
-    return;
-  }
   // Keep-aspect controls have no rule of their own in a column.
   int32_t m = std::max(rect.y2 - rect.y1 + 1 - (fixed - spacing), 0);
   int32_t position = reverse ? rect.y2 : rect.y1;
@@ -125,14 +118,8 @@ void ZLineLayout::PlaceColumn(const ZRect& rect, int32_t fixed, int32_t ratioSum
 
 void ZLineLayout::PlaceRow(const ZRect& rect, int32_t fixed, int32_t ratioSum, int32_t spacing,
                            int32_t visible) {
-  if (visible == 0) return;
+  if (PlacedAlone(rect, visible)) return;
   const auto& list = Controls();
-  if (visible == 1) {
-    for (ZControl* c : list) {
-      if (Visible(*c)) c->PlaceInRect(rect);
-    }
-    return;
-  }
   // Keep-aspect controls leave the fixed controls and the spacing their place too, and keep
   // back the minimal widths of the controls after them; one without a ratio was counted as
   // fixed, but takes its width from the length.

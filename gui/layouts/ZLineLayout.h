@@ -38,6 +38,9 @@ class ZLineLayout : public ZLayout {
   // controls get their extent along the line.
   Sums MeasureColumn(int32_t width, const ZLayoutMetrics& metrics, int32_t spacing);
   Sums MeasureRow(int32_t height, const ZLayoutMetrics& metrics, int32_t spacing);
+  Sums MeasureLine(bool column, int32_t thickness, const ZLayoutMetrics& metrics, int32_t spacing);
+  // No visible control places nothing; a lone one gets the whole rectangle. True then.
+  bool PlacedAlone(const ZRect& rect, int32_t visible);
   void PlaceColumn(const ZRect& rect, int32_t fixed, int32_t ratioSum, int32_t spacing,
                    int32_t visible);
   void PlaceRow(const ZRect& rect, int32_t fixed, int32_t ratioSum, int32_t spacing,
