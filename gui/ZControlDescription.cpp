@@ -80,12 +80,12 @@ void ZControl::ReadAttributes(ZXMLItem& node) {
   in.Name("font", kFontNames, 0, fontIndex);
   ZString text;
   if (in.Text("colorize", text)) colour = ZColor::FromHexString(text);
-  in.Int("posx", position.x);
-  in.Int("posy", position.y);
-  in.Int("sizex", size.x);
-  in.Int("sizey", size.y);
-  in.Int("minclientsizex", minClientSize.x);
-  in.Int("minclientsizey", minClientSize.y);
+  in.Extent("posx", position.x);
+  in.Extent("posy", position.y);
+  in.Extent("sizex", size.x);
+  in.Extent("sizey", size.y);
+  in.Extent("minclientsizex", minClientSize.x);
+  in.Extent("minclientsizey", minClientSize.y);
   const bool autoSize = in.Truth("autodetectminimalsize", present);
   if (present) {
     SetFlag(ZControlFlag::AutoWidth, autoSize);
@@ -100,10 +100,10 @@ void ZControl::ReadAttributes(ZXMLItem& node) {
     ownCollapsedState.active = &ownCollapsedState;
     SetCollapsedState(collapsed);
   }
-  in.Int("layoutratiox", layoutRatio.x);
-  in.Int("layoutratioy", layoutRatio.y);
-  in.Int("layoutborderx", layoutBorder.x);
-  in.Int("layoutbordery", layoutBorder.y);
+  in.Extent("layoutratiox", layoutRatio.x);
+  in.Extent("layoutratioy", layoutRatio.y);
+  in.Extent("layoutborderx", layoutBorder.x);
+  in.Extent("layoutbordery", layoutBorder.y);
   int32_t clientLayout = 0;
   if (in.Int("clientlayout", clientLayout) && clientLayout != 0 && parent != nullptr) {
     parent->SetPrimaryChild(this);

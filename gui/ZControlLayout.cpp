@@ -258,10 +258,17 @@ void ZControl::RepaintNow() {
 }
 
 void ZControl::UpdateWindow() {
+  // A refusal inside (a control without a plastic size) must not leave the window updating for
+  // good.
+  struct Updating {
+    ZControl& window;
+    ~Updating() { window.SetFlag(ZControlFlag::WindowUpdating, false); }
+  };
   for (;;) {
     if (HasFlag(ZControlFlag::WindowUpdating)) return;
     SetFlag(ZControlFlag::WindowLaidOut, false);
     SetFlag(ZControlFlag::WindowUpdating, true);
+    const Updating updating{*this};
     if (ZNativeWindow* record = NativeRecord()) record->system.RefreshScaleFactor(*this);
     if (controlType != kNoBackground && controlType != kWindow && controlType != kMenu) {
       controlType = kWindow;
@@ -321,7 +328,6 @@ void ZControl::UpdateWindow() {
       UpdateCursor();
       return;
     }
-    SetFlag(ZControlFlag::WindowUpdating, false);
   }
 }
 

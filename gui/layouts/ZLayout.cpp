@@ -60,9 +60,9 @@ ZLayout::~ZLayout() {
 
 void ZLayout::Load(ZXMLItem& node) {
   ZDescriptionReader in(node);
-  in.Int("layoutspace", layoutSpace);
-  in.Int("deflayoutborderx", defaultBorder.x);
-  in.Int("deflayoutbordery", defaultBorder.y);
+  in.Extent("layoutspace", layoutSpace);
+  in.Extent("deflayoutborderx", defaultBorder.x);
+  in.Extent("deflayoutbordery", defaultBorder.y);
 }
 
 void ZLayout::LoadControlAttributes(ZControl&, ZXMLItem&) {}

@@ -38,7 +38,7 @@ int32_t RatioShare(const ZControl& c, int32_t length, int32_t ratio, int32_t rat
 }  // namespace
 
 void ZLineLayout::LoadControlAttributes(ZControl& control, ZXMLItem& node) {
-  ZDescriptionReader(node).Int("space", control.layoutCell);
+  ZDescriptionReader(node).Extent("space", control.layoutCell);
 }
 
 ZLineLayout::Sums ZLineLayout::MeasureColumn(int32_t width, const ZLayoutMetrics& metrics,

@@ -8,12 +8,12 @@
 void ZOccupyBorderLayout::Load(ZXMLItem& node) {
   ZLayout::Load(node);
   ZDescriptionReader in(node);
-  in.Int("x1", left);
-  in.Int("y1", top);
-  in.Int("x2", right);
+  in.Extent("x1", left);
+  in.Extent("y1", top);
+  in.Extent("x2", right);
   // There is no attribute of its own for the bottom inset.
   bottom = top;
-  in.Int("y1", bottom);
+  in.Extent("y1", bottom);
 }
 
 ZRect ZOccupyBorderLayout::Arrange(ZControl& owner, ZRect rect) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ZException.h"
@@ -12,6 +13,7 @@
 #include "gui/fake/ZFakeWindowServices.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/gui/ZLayoutTestKit.h"
 
 namespace {
@@ -122,6 +124,8 @@ TEST(ZPlasticSizes, TheBaseControlHasNoPlasticSizeAndThePassLetsTheRefusalThroug
   c->SetFlag(ZControlFlag::Plastic, true);
   stack->Attach(*c);
   EXPECT_THROW(w.UpdateLayout(), ZException);
+  EXPECT_THROW(w.UpdateWindow(), ZException);
+  EXPECT_FALSE(w.HasFlag(ZControlFlag::WindowUpdating));  // the next update can run
 }
 
 TEST(ZPlasticSizes, OfTwoEqualCandidatesThePrimaryChildTakesTheOneFromItsWidth) {
@@ -389,4 +393,24 @@ TEST_F(ZWindowLayout, AStyleShrinkStepLaysTheWindowOutAsAtThatSizeFactor) {
   shrunk.resize = 0.8;
   shrunk.RequestRelayout();
   EXPECT_EQ(TreeOf(shrunk), TreeOf(direct));
+}
+
+TEST(ZLayoutPassHostile, ExtremeDescriptionValuesAreHeldSoTheLayoutCannotOverflow) {
+  ZInstalledRegistry installed;
+  RegisterStubControl(installed.registry, "panel", -1);
+  ZLayoutWindow w;
+  w.SetFlag(ZControlFlag::AutoSaveState, false);
+  const char* huge = "sizex=\"2147483647\" sizey=\"-2147483648\" minclientsizex=\"2147483647\" "
+                     "minclientsizey=\"2147483647\" layoutborderx=\"2147483647\" "
+                     "layoutbordery=\"2147483647\" layoutratiox=\"2147483647\" "
+                     "layoutratioy=\"-2147483647\" posx=\"2147483647\" space=\"2147483647\"";
+  std::string text = "<w><vertical layoutspace=\"2147483647\">";
+  for (int i = 0; i < 3; ++i) text += std::string("<control ") + huge + "/>";
+  text += "</vertical><grid columns=\"2\" layoutspace=\"2147483647\">";
+  for (int i = 0; i < 3; ++i) text += std::string("<panel ") + huge + "/>";
+  text += "</grid><occupyborder x1=\"2147483647\" y1=\"2147483647\" x2=\"2147483647\"/></w>";
+  w.LoadFromDescription(*ParseDescription(text.c_str()));
+  w.UpdateWindow();
+  EXPECT_EQ(w.children.front()->layoutBorder.x, 65535);
+  EXPECT_GT(w.size.x, 0);
 }
