@@ -29,7 +29,8 @@ ZControl*& ZGridLayout::Cell(int32_t row, int32_t column) noexcept {
 
 ZControl* ZGridLayout::CellAt(int32_t row, int32_t column) const noexcept {
   if (row < 0 || row >= Rows() || column < 0 || column >= columns_) return nullptr;
-  return const_cast<ZGridLayout*>(this)->Cell(row, column);
+  ZControl* const* cells = heapCells_.empty() ? inlineCells_.data() : heapCells_.data();
+  return cells[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
 }
 
 void ZGridLayout::SizeCells(bool clear) {

@@ -253,6 +253,20 @@ TEST_F(ZWindowLayout, RelayoutRunsAtOnceBeforeTheFirstUpdateAndIsDeferredAfterIt
   EXPECT_EQ(w.size, (ZPoint{50, 40}));
 }
 
+TEST_F(ZWindowLayout, RepaintNowPresentsTheControlBeforeReturning) {
+  ZLayoutWindow w;
+  Open(w);
+  auto* stack = new ZStackLayout(w, 1);
+  ZLayoutBox& c = *new ZLayoutBox(&w, "c", {30, 20});
+  stack->Attach(c);
+  w.UpdateWindow();
+  system.UpdateWindow(w);
+  const size_t before = fake.Frames().size();
+  c.RepaintNow();
+  ASSERT_EQ(fake.Frames().size(), before + 1);
+  EXPECT_EQ(fake.Frames().back().update, (platform::NativeRect{0, 0, 29, 19}));
+}
+
 TEST_F(ZWindowLayout, CollapsingGivesBackWhatTheExpansionAddedAndNoMore) {
   for (const bool userMadeItTall : {false, true}) {
     ZLayoutWindow w;
