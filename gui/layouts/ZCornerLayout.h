@@ -30,10 +30,10 @@ class ZCornerLayout : public ZLayout {
   // Puts the control into a corner, replacing the one there.
   void SetCorner(Corner corner, ZControl& control);
   ZControl* CornerControl(Corner corner) const noexcept { return corners_[corner]; }
-  ZStackLayout& left() noexcept { return left_; }
-  ZStackLayout& top() noexcept { return top_; }
-  ZStackLayout& right() noexcept { return right_; }
-  ZStackLayout& bottom() noexcept { return bottom_; }
+  ZStackLayout& LeftColumn() noexcept { return left_; }
+  ZStackLayout& TopRow() noexcept { return top_; }
+  ZStackLayout& RightColumn() noexcept { return right_; }
+  ZStackLayout& BottomRow() noexcept { return bottom_; }
 
  private:
   struct Frame {

@@ -363,7 +363,7 @@ TEST(ZCornerLayout, ABottomRowTakesItsHeightAndTheStackSpacing) {
   ZLayoutWindow w;
   auto* corner = new ZCornerLayout(w);
   corner->layoutSpace = 3;
-  corner->bottom().layoutSpace = 2;
+  corner->BottomRow().layoutSpace = 2;
   ZLayoutBox& bar = Fixed(w, "hbar", {50, 12});
   auto node = ParseDescription("<control target=\"bottom\"/>");
   corner->LoadControlAttributes(bar, *node);
