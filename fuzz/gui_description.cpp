@@ -1,6 +1,6 @@
-// GUI descriptions in any saved form (XML text or ZBX) built into a window: the build either
-// succeeds or ends in ZException, and a refused description leaves the window as it was. The
-// controls of libraries above the GUI core are stood in for by plain controls.
+// GUI descriptions in any saved form (XML text or ZBX) built into a window and laid out: the
+// build either succeeds or ends in ZException, and a refused description leaves the window as it
+// was. The controls of libraries above the GUI core are stood in for by plain controls.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new ZControl(&window, ZString("Before"));
     try {
       window.LoadFromDescription(document);
+      // A built window lays itself out; a plastic stand-in refuses with ZException.
+      window.SetFlag(ZControlFlag::AutoSaveState, false);
+      try {
+        window.UpdateWindow();
+      } catch (const ZException&) {
+        FuzzRequire(!window.HasFlag(ZControlFlag::WindowUpdating));
+      }
       ZXMLItem dump;
       window.DumpStructure(dump);
       FuzzRequire(dump.GetName().Length() == 0);

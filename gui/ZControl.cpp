@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/ZLayout.h"
+#include "gui/layouts/ZLayout.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
@@ -268,19 +268,6 @@ void ZControl::SetVisible(bool visible) {
         break;
       }
     }
-  }
-}
-
-void ZControl::SetCollapsedState(bool collapsed) {
-  ZCollapsedState& state = *ownCollapsedState.active;
-  const bool changed = (state.collapsed != 0) != collapsed;
-  state.collapsed = collapsed ? 1 : 0;
-  state.explicitlySet = 1;
-  if (!changed) return;
-  OnCollapsedStateChanged(collapsed);
-  for (ZControl* c = nextSharingCollapsedState; c != nullptr && c != this;
-       c = c->nextSharingCollapsedState) {
-    c->OnCollapsedStateChanged(collapsed);
   }
 }
 

@@ -228,10 +228,54 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Disabling the control that holds the focus moves it on along the focus ring
   // (ZControlInput.cpp).
   void SetEnabled(bool enabled);
-  // Sets the collapsed state of this record and of the controls that share it.
+  // Brings a collapsed state into force (a shared record, or this control's own with a value)
+  // on this control and the controls that share its state, then relayouts their windows.
+  void SetCollapsedState(const ZCollapsedState& record);
+  // The own record, set, with the value.
   void SetCollapsedState(bool collapsed);
+  // The title bar's collapse button.
+  void ToggleCollapsed();
   // Caption text and type; nothing when both are unchanged (text without regard to case).
   void SetCaption(const ZString& text, int32_t type);
+
+  // --- Layout and placement ---
+  // The recursive layout pass: minimal sizes bottom-up through the layouts.
+  void UpdateLayout();
+  // The placement alone: rectangles, window position, the layouts' arrangement, the primary
+  // child.
+  void ComputePlacement();
+  // Once the window is laid out: the style and placement of the control and every visible
+  // descendant.
+  void UpdatePlacementTree();
+  void Refresh();
+  // After a change that affects size: lays out at once before the window's first update,
+  // afterwards marks the layout stale and repaints.
+  void RequestRelayout();
+  void RepaintNow();
+  // Lays out a window, sizes and positions it.
+  void UpdateWindow();
+  // Reads the window's state file once; true when it was absent or could not be used.
+  bool LoadStateFile();
+  // "Window_" + id + ".winstate" in the user data folder.
+  ZString GetStateFilePath() const;
+  // Hands the window's rectangle to the window system, moved and cut to the work area when it
+  // is larger than the area.
+  void UpdateNativeWindowSize();
+  void SetOwnStyle(ZStyle* style);
+  void InheritStyleFrom(ZControl* control);
+  // Before the style changes; true when the control had a style.
+  bool PrepareStyleChange();
+  // Managed, auto-sized controls of the subtree get size 0, 0.
+  void ResetManagedSizes();
+  // Relayouts the control alone; with grow it keeps at least its old size.
+  void AdjustSizeToContent(bool grow);
+  // Puts the control into a rectangle of its parent: stretched, aligned or aspect-fitted inside
+  // the rectangle less the border.
+  void PlaceInRect(const ZRect& rect);
+  // Raises W and H to the plastic size whose shape best matches the screen's.
+  void AdaptPlasticSize(int32_t& width, int32_t& height);
+  // Sets the size and refreshes what depends on it.
+  void SetSize(int32_t width, int32_t height);
 
   // Grid spans kept in layoutCell: horizontal low 16 bits, vertical high 16 bits.
   void SetLayoutSpan(int32_t x, int32_t y) noexcept;
@@ -325,6 +369,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // folder; the identifier is made a plain file name first. Returns the path.
   ZString ExportControlStructure();
   static ZString StructureFileName(const ZString& windowId);
+  // An identifier made a plain file name: no folder separators, NUL or "..".
+  static ZString PlainFileName(const ZString& windowId);
 
   // --- Window client ---
   ZNativeWindow* NativeRecord() const override;
@@ -448,5 +494,9 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   int32_t RouteEnd(ZInputEvent& event, int32_t result);
   void PostClick(int32_t index, ZPoint point);
   void FocusAlongRing(bool forward);
+  // Steps of SetCollapsedState: the record in force (true when it changed), and the window's
+  // relayout after the change.
+  bool TakeCollapsedRecord(const ZCollapsedState& record);
+  void RelayoutAfterCollapse();
 
 };

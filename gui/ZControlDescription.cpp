@@ -10,7 +10,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZDescriptionReader.h"
 #include "gui/ZGuiTypeRegistry.h"
-#include "gui/ZLayout.h"
+#include "gui/layouts/ZLayout.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -80,12 +80,12 @@ void ZControl::ReadAttributes(ZXMLItem& node) {
   in.Name("font", kFontNames, 0, fontIndex);
   ZString text;
   if (in.Text("colorize", text)) colour = ZColor::FromHexString(text);
-  in.Int("posx", position.x);
-  in.Int("posy", position.y);
-  in.Int("sizex", size.x);
-  in.Int("sizey", size.y);
-  in.Int("minclientsizex", minClientSize.x);
-  in.Int("minclientsizey", minClientSize.y);
+  in.Extent("posx", position.x);
+  in.Extent("posy", position.y);
+  in.Extent("sizex", size.x);
+  in.Extent("sizey", size.y);
+  in.Extent("minclientsizex", minClientSize.x);
+  in.Extent("minclientsizey", minClientSize.y);
   const bool autoSize = in.Truth("autodetectminimalsize", present);
   if (present) {
     SetFlag(ZControlFlag::AutoWidth, autoSize);
@@ -100,10 +100,10 @@ void ZControl::ReadAttributes(ZXMLItem& node) {
     ownCollapsedState.active = &ownCollapsedState;
     SetCollapsedState(collapsed);
   }
-  in.Int("layoutratiox", layoutRatio.x);
-  in.Int("layoutratioy", layoutRatio.y);
-  in.Int("layoutborderx", layoutBorder.x);
-  in.Int("layoutbordery", layoutBorder.y);
+  in.Extent("layoutratiox", layoutRatio.x);
+  in.Extent("layoutratioy", layoutRatio.y);
+  in.Extent("layoutborderx", layoutBorder.x);
+  in.Extent("layoutbordery", layoutBorder.y);
   int32_t clientLayout = 0;
   if (in.Int("clientlayout", clientLayout) && clientLayout != 0 && parent != nullptr) {
     parent->SetPrimaryChild(this);
@@ -170,7 +170,7 @@ void ZControl::DumpStructure(ZXMLItem& item) {
   for (ZControl* child : children) child->DumpStructure(*item.AddSubItem(ZString("control")));
 }
 
-ZString ZControl::StructureFileName(const ZString& windowId) {
+ZString ZControl::PlainFileName(const ZString& windowId) {
   ZString name = windowId;
   name.ReplaceChar(u'/', u'_');
   name.ReplaceChar(u'\\', u'_');
@@ -178,8 +178,12 @@ ZString ZControl::StructureFileName(const ZString& windowId) {
   for (int32_t i = 0; i + 1 < name.Length(); ++i) {
     if (name[i] == u'.' && name[i + 1] == u'.') name.ReplaceAt(i, 2, ZString("__"));
   }
+  return name;
+}
+
+ZString ZControl::StructureFileName(const ZString& windowId) {
   ZString file("ControlStructure_");
-  file.Append(name);
+  file.Append(PlainFileName(windowId));
   file.Append(ZString(".xml"));
   return file;
 }

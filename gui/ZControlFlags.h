@@ -15,13 +15,14 @@
   X(InvalidationQueued, 1, 0x01) X(TabStop, 1, 0x02) X(ModalWindow, 1, 0x04)           \
   X(ActiveWindow, 1, 0x08) X(CloseOnEscape, 1, 0x10) X(Collapsable, 1, 0x20)           \
   X(ResetFrameOnCollapse, 1, 0x40) X(GrewWindowWidth, 1, 0x80)                         \
-  X(GrewWindowHeight, 2, 0x01) X(ManagedPosition, 2, 0x02) X(LayoutSaveRatioX, 2, 0x04) \
-  X(LayoutSaveRatioY, 2, 0x08) X(KeepOnClear, 2, 0x10) X(Styled, 2, 0x20)              \
-  X(AutoWidth, 2, 0x40) X(AutoHeight, 2, 0x80)                                         \
+  X(GrewWindowHeight, 2, 0x01) X(ManagedPosition, 2, 0x02) X(AutoWidth, 2, 0x04)       \
+  X(AutoHeight, 2, 0x08) X(KeepOnClear, 2, 0x10) X(Styled, 2, 0x20)                    \
+  X(LayoutSaveRatioX, 2, 0x40) X(LayoutSaveRatioY, 2, 0x80)                            \
   X(RatioFromMinimalSize, 3, 0x01) X(FixedMinimalSize, 3, 0x02) X(LayoutValid, 3, 0x04) \
   X(KeepWindowSize, 3, 0x08) X(WidthFollowsMinimum, 3, 0x10)                           \
   X(HeightFollowsMinimum, 3, 0x20) X(AutoSize, 3, 0x40) X(FitChildren, 3, 0x80)        \
   X(UseLayouts, 4, 0x01) X(AbsolutePlacement, 4, 0x02) X(Overlay, 4, 0x04)             \
+  X(FillRest, 4, 0x08)                                                                 \
   X(Plastic, 4, 0x10) X(PlasticAdaptSize, 4, 0x20) X(FramePart, 4, 0x40)               \
   X(PassiveState, 5, 0x04) X(MouseTransparent, 5, 0x08)                                \
   X(RepaintOnMouseState, 5, 0x10) X(ShowPressed, 5, 0x20) X(StyleElement, 5, 0x40)     \
@@ -67,8 +68,9 @@ inline constexpr ZControlFlagName kControlFlagNames[] = {
 #undef LOWDRIFT_FLAG_NAME
 };
 
-// The bytes a control starts with. Byte 10 gains CloseOnDeactivate when the process default is
-// on; bits 0x40 and 0x80 of byte 11 are not reset.
+// The bytes a control starts with: byte 2 (0x0c) detects both minimal extents and keeps no
+// aspect, so a new control fills its layout cell. Byte 10 gains CloseOnDeactivate when the
+// process default is on; bits 0x40 and 0x80 of byte 11 are not reset.
 inline constexpr std::array<uint8_t, 12> kControlFlagDefaults = {
     0x0e, 0x12, 0x0c, 0xc0, 0x01, 0x23, 0x6a, 0x01, 0x03, 0xf8, 0x51, 0x0f};
 inline constexpr uint8_t kControlFlagKeptBits11 = 0xc0;

@@ -6,7 +6,6 @@
 
 #include "core/ZException.h"
 #include "gui/ZControl.h"
-#include "gui/ZLayout.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
@@ -24,11 +23,6 @@ bool ZControl::LoadState(ZXMLItem& node) {
   return true;
 }
 
-void ZControl::ReleaseStyle() {
-  SetFlag(ZControlFlag::Styled, false);
-  for (ZControl* child : children) child->ReleaseStyle();
-}
-
 void ZControl::UpdateStyleMetrics() {
   effectiveLayoutBorder = layoutBorder;
   ZStyle* style = GetPaintStyle();
@@ -41,22 +35,9 @@ void ZControl::AdjustLayoutSize(ZPoint&) {}
 
 ZPoint ZControl::GetMinimalClientSize() { return {0, 0}; }
 
-int32_t ZControl::GetResizableAxes() {
-  int32_t axes = primaryChild != nullptr ? primaryChild->GetResizableAxes() : 0;
-  if (axes == 3) return axes;
-  for (const auto& layout : layouts) axes |= layout->GetResizableAxes();
-  return axes;
-}
-
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {
   throw ZException(ZString(), "Service \"compute plastic control size\" is not implemented.",
                    ZException::kServiceNotOffered);
-}
-
-void ZControl::ApplyStyle() {
-  SetFlag(ZControlFlag::Styled, true);
-  UpdateStyleMetrics();
-  for (const auto& object : subObjects) object->UpdateStyle();
 }
 
 void ZControl::OnResize(ZPoint, ZPoint) {}
@@ -69,13 +50,6 @@ void ZControl::StoreHelp(ZXMLItem& node) {
 }
 
 bool ZControl::TakesValueInput() const { return false; }
-
-void ZControl::ResetToDefaults() {
-  SetCollapsedState(false);
-  SetEnabled(true);
-  SetFlag(ZControlFlag::EnabledSubControls, true);
-  for (ZControl* child : children) child->ResetToDefaults();
-}
 
 void ZControl::ExportHelp(ZHelpExportRecord&) {}
 
@@ -189,11 +163,4 @@ void ZControl::Close() {
   if (window != nullptr && window->OnCloseRequest()) window->HideWindow();
 }
 
-void ZControl::ResizeTo(int32_t width, int32_t height) {
-  const ZPoint old = size;
-  size = {width, height};
-  if (old != size) OnResize(old, size);
-}
-
-void ZControl::RescaleWindow(double, double) {}
 

@@ -5,6 +5,7 @@
 // attribute's integer, so 2 and the text "true" both read as false, as the descriptions are
 // defined; the project's own descriptions write 0 and 1.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -25,6 +26,14 @@ class ZDescriptionReader {
     const ZVariant* v = Find(key);
     if (v != nullptr) target = v->GetInt();
     return v != nullptr;
+  }
+  // A length, position or weight of the layout: held to +-kMaxExtent, so that a hostile
+  // description cannot overflow the layout's sums.
+  static constexpr int32_t kMaxExtent = 65535;
+  bool Extent(const char* key, int32_t& target) {
+    if (!Int(key, target)) return false;
+    target = std::clamp(target, -kMaxExtent, kMaxExtent);
+    return true;
   }
   // The lowest bit of the value; false when absent (and `present` tells).
   bool Truth(const char* key, bool& present) {

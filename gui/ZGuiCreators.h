@@ -10,7 +10,7 @@
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 #include "gui/ZGuiTypeRegistry.h"
-#include "gui/ZLayout.h"
+#include "gui/layouts/ZLayout.h"
 
 // Finishes a control made under parent: it reads its element (on failure it is destroyed with
 // what it built, and the failure passes on), then, with addToLayout and unless it became the

@@ -5,7 +5,11 @@
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
 #include "gui/ZGuiCreators.h"
-#include "gui/ZLayoutKinds.h"
+#include "gui/layouts/ZCornerLayout.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
+#include "gui/layouts/ZOverlayLayout.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
 
@@ -51,6 +55,7 @@ ZLayout& MakeLayout(ZControl& parent) {
 }
 
 ZLayout& MakeOccupyBorder(ZControl& parent) { return *new ZOccupyBorderLayout(parent, 0, 0, 0, 0); }
+ZLayout& MakeCorner(ZControl& parent) { return *new ZCornerLayout(parent); }
 
 // The hash of a name, and the name lower-cased into `folded` while it is ASCII and fits;
 // `foldedLength` is -1 otherwise.
@@ -100,6 +105,7 @@ ZGuiTypeRegistry::ZGuiTypeRegistry() {
   RegisterElement(std::make_unique<ZLayoutCreator>("left", &MakeLayout<ZSideLayout, 0>));
   RegisterElement(std::make_unique<ZLayoutCreator>("right", &MakeLayout<ZSideLayout, 1>));
   RegisterElement(std::make_unique<ZLayoutCreator>("bottom", &MakeLayout<ZSideLayout, 3>));
+  RegisterElement(std::make_unique<ZLayoutCreator>("corner", &MakeCorner));
   RegisterElement(std::make_unique<ZLayoutCreator>("vertical", &MakeLayout<ZStackLayout, 1>));
   RegisterElement(std::make_unique<ZLayoutCreator>("horizontal", &MakeLayout<ZStackLayout, 0>));
   RegisterElement(std::make_unique<ZLayoutCreator>("overlay", &MakeLayout<ZOverlayLayout, 1>));

@@ -2,10 +2,10 @@
 
 #include "gui/ZControl.h"
 
-void ZLayoutHooks::UpdateLayout(ZControl&) {}
+void ZLayoutHooks::UpdateLayout(ZControl& window) { window.UpdateLayout(); }
 
-void ZLayoutHooks::RequestRelayout(ZControl& window) { window.Invalidate(); }
+void ZLayoutHooks::RequestRelayout(ZControl& window) { window.RequestRelayout(); }
 
-void ZLayoutHooks::Refresh(ZControl& window) { window.Invalidate(); }
+void ZLayoutHooks::Refresh(ZControl& window) { window.Refresh(); }
 
-void ZLayoutHooks::PrepareStyleChange(ZControl&) {}
+void ZLayoutHooks::PrepareStyleChange(ZControl& window) { window.PrepareStyleChange(); }

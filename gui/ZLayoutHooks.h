@@ -1,8 +1,8 @@
 #pragma once
 
 // ZLayoutHooks: the layout pass as the GUI object and the GUI module reach it around style
-// changes. The layout engine puts its own in place (ZWindows::layoutHooks); the base has no
-// layout to run, so a relayout or a refresh only repaints.
+// changes (ZWindows::layoutHooks). The base runs the control's own layout operations; a test
+// puts its own in place to see the calls.
 
 class ZControl;
 

@@ -6,7 +6,10 @@
 #include "core/ZException.h"
 #include "core/ZPath.h"
 #include "core/ZSystemFolders.h"
-#include "gui/ZLayoutKinds.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
+#include "gui/layouts/ZOverlayLayout.h"
 #include "tests/core/ZTempHome.h"
 #include "ZDescriptionTestKit.h"
 

@@ -21,6 +21,15 @@ bool Called(const ZFakeWindowServices& fake, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
+TEST_F(ZInputTest, UpdatingTheWindowLinksItsFocusRing) {
+  ZProbe& a = Add(*window, "a", {0, 0}, {10, 10});
+  ZProbe& b = Add(*window, "b", {10, 0}, {10, 10});
+  window->UpdateWindow();
+  EXPECT_EQ(window->nextInFocusOrder, &a);
+  EXPECT_EQ(a.nextInFocusOrder, &b);
+  EXPECT_EQ(b.nextInFocusOrder, window.get());
+}
+
 TEST_F(ZInputTest, APressAndReleasePostTheClickOnceAndReleaseTheCapture) {
   ZProbe& button = Add(*window, "button", {20, 20}, {40, 20});
   button.SetFlag(ZControlFlag::Clickable, true);

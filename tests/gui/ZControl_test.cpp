@@ -5,7 +5,10 @@
 #include <set>
 #include <string_view>
 
-#include "gui/ZLayoutKinds.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
+#include "gui/layouts/ZOverlayLayout.h"
 #include "io/ZXMLItem.h"
 #include "ZWindowSystemFixture.h"
 
@@ -239,7 +242,7 @@ TEST(ZControl, DestructionRunsItsEventLeavesItsLayoutAndDeletesTheSubtree) {
   EXPECT_EQ(listener.seen, 1);
   EXPECT_TRUE(parent.children.empty());
   EXPECT_TRUE(grid->Controls().empty());
-  EXPECT_EQ(grid->CellAt(0, 0), child);  // the cell keeps no ownership; placing rebuilds it
+  EXPECT_EQ(grid->CellAt(0, 0), nullptr);  // the cell of a control that is gone is empty
 }
 
 TEST(ZControl, TreeQueriesFollowTheFlagsUpTheTree) {

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "core/ZException.h"
-#include "gui/ZLayoutKinds.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
+#include "gui/layouts/ZOverlayLayout.h"
 #include "values/ZValue.h"
 #include "ZDescriptionTestKit.h"
 
@@ -26,7 +29,7 @@ class StubIntCreator : public ZGuiValueCreator {
 TEST(ZGuiTypeRegistry, EveryNameFindsItsOwnCreatorInAnyCaseAndBucketsStaySmall) {
   ZInstalledRegistry installed;
   ZGuiTypeRegistry& r = installed.registry;
-  EXPECT_EQ(r.ElementCount(), 11);
+  EXPECT_EQ(r.ElementCount(), 12);
   EXPECT_EQ(r.ValueCount(), 0);
   RegisterStubsForUnclaimedNames(r);
   for (std::string_view name : ZGuiTypeRegistry::kValueNames) {
@@ -134,7 +137,7 @@ TEST(ZGuiTypeRegistry, RefusesNamesOutsideItsVocabulary) {
   ZGuiTypeRegistry r;
   EXPECT_THROW(RegisterStubControl(r, "gadget", -1), ZException);
   EXPECT_THROW(r.RegisterValue(std::make_unique<StubIntCreator>(ZString("knob"))), ZException);
-  EXPECT_EQ(r.ElementCount(), 11);
+  EXPECT_EQ(r.ElementCount(), 12);
 }
 
 TEST(ZGuiTypeRegistry, LayoutElementsBuildTheirKindsOnTheParent) {
