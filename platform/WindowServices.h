@@ -196,6 +196,10 @@ class WindowServices {
                                          int32_t hotX, int32_t hotY) = 0;
   virtual void DestroyCursor(CursorHandle cursor) = 0;
   virtual void SetImageCursor(WindowHandle window, CursorHandle cursor) = 0;
+
+  // The display connection that OpenGL surfaces of the windows are made on (X11: the Display*);
+  // null when the windows cannot carry one.
+  virtual void* NativeDisplay() { return nullptr; }
 };
 
 }  // namespace platform

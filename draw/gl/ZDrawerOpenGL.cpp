@@ -114,6 +114,24 @@ bool ZDrawerOpenGL::MakeCurrent(bool current) {
   return context_ != nullptr && ZGLApi::Get().MakeCurrent(state.display, surface_, context_);
 }
 
+void ZDrawerOpenGL::Attach(ZOpenGLWindow& window, ZSize size, bool framebufferAllowed) {
+  owningWindow_ = &window;
+  window.SetRepaintAll(true);
+  if (!MakeCurrent(true)) return;
+  ZOpenGLTexture::FlushPendingDeletions();
+  ZGLApi& gl = ZGLApi::Get();
+  ZOpenGLState& state = ZOpenGLState::Get();
+  state.maxTextureSize = gl.GetInteger(GL_MAX_TEXTURE_SIZE);
+  if (state.maxTextureSize <= 2048) state.exactSize = false;
+  if (state.maxTextureSize > 4096 && framebufferAllowed &&
+      gl.HasExtension("GL_ARB_framebuffer_object") && CreateFramebuffer()) {
+    logical_ = size;
+    window.SetRepaintAll(PrepareFramebuffer() == 0);
+    if (framebuffer_ != 0) gl.BindFramebuffer(0);
+  }
+  MakeCurrent(false);
+}
+
 bool ZDrawerOpenGL::CreateFramebuffer() {
   ZGLApi& gl = ZGLApi::Get();
   while (gl.GetError() != GL_NO_ERROR) {

@@ -58,6 +58,12 @@ class ZDrawerOpenGL : public ZDrawer {
   const ZString& LastError() const noexcept { return lastError_; }
   // Makes the context current or none (attach step of the window system).
   bool MakeCurrent(bool current);
+  // The window system's attach step: records the window, flushes pending deletions, reads the
+  // maximum texture size (exact sizes off at 2048 or less) and, when it is above 4096, the driver
+  // has framebuffer objects and framebufferAllowed is set, makes the off-screen framebuffer
+  // sized to size. The window repaints all unless a framebuffer was made and sized. Leaves no
+  // context current.
+  void Attach(ZOpenGLWindow& window, ZSize size, bool framebufferAllowed);
   // Generates the off-screen framebuffer and its texture (context current); false when OpenGL
   // reported an error, and the drawer stays without one.
   bool CreateFramebuffer();

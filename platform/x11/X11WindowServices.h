@@ -81,6 +81,8 @@ class X11WindowServices final : public WindowServices {
                                  int32_t hotX, int32_t hotY) override;
   void DestroyCursor(CursorHandle cursor) override;
   void SetImageCursor(WindowHandle window, CursorHandle cursor) override;
+  // X11OpenGL.cpp
+  void* NativeDisplay() override;
 
   struct Impl;
 
