@@ -19,11 +19,6 @@ namespace {
 
 }  // namespace
 
-ZOpenGLState& ZOpenGLState::Get() noexcept {
-  static ZOpenGLState state;
-  return state;
-}
-
 ZDrawerOpenGL::~ZDrawerOpenGL() { ReleaseContext(); }
 
 void ZDrawerOpenGL::SetNativeDisplay(void* display) noexcept {

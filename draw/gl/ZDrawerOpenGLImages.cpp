@@ -1,6 +1,7 @@
 // The image and text operations of the OpenGL drawer: each draws one textured primitive whose
 // colour is the texture modulated by the current colour (white with the alpha for images).
 
+#include <algorithm>
 #include <cmath>
 
 #include "draw/ZBitmap.h"
@@ -57,43 +58,69 @@ ZRect SourceFor(const ZRect& target, ZPoint origin) {
 
 }  // namespace
 
+namespace {
+
+// The textured quad of PaintGLTexture, for either kind of target rectangle.
+template <class Target>
+void PaintTexture(ZDrawerOpenGL& drawer, const Target& target, const ZRect& source,
+                  const ZOpenGLTexture& texture, ZBlendMode mode) {
+  drawer.ApplyClipToScissor();
+  if (!ZDrawerOpenGL::ApplyBlendMode(mode)) return;
+  ZGLApi& gl = ZGLApi::Get();
+  gl.BindTexture(texture.Name());
+  SetFilter(zgl::UseNearest(texture.IsNearest(), source, target));
+  Quad(gl, SpanOf(texture, source), target.x1 - 0.5, target.y1 - 0.5, target.x2 + 0.5,
+       target.y2 + 0.5);
+  gl.BindTexture(0);
+}
+
+// Draws source of the bitmap into target in white with the alpha: the source as the texture
+// lookup leaves it, or drawn (addressing a repeating texture from its origin) when given.
+template <class Target>
+void PaintImage(ZDrawerOpenGL& drawer, const Target& target, const ZBitmap& bitmap, ZRect source,
+                uint8_t alpha, ZBlendMode mode, bool repeat, const ZRect* drawn = nullptr) {
+  White(alpha);
+  const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(bitmap), source, &drawer, repeat);
+  drawer.PaintGLTexture(target, drawn != nullptr ? *drawn : source, t, mode);
+}
+
+// The start of the operations that issue their own primitive: the texture of source (rewritten
+// as the lookup says), the pending scissor and the blend function, the texture bound and its
+// filter set. Null when nothing is to be drawn.
+const ZOpenGLTexture* BeginOwnPrimitive(ZDrawerOpenGL& drawer, const ZRect& target,
+                                        const ZBitmap& bitmap, ZRect& source, uint8_t alpha,
+                                        ZBlendMode mode) {
+  White(alpha);
+  const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(bitmap), source, &drawer, false);
+  if (t == nullptr) return nullptr;
+  drawer.ApplyClipToScissor();
+  if (!ZDrawerOpenGL::ApplyBlendMode(mode)) return nullptr;
+  ZGLApi::Get().BindTexture(t->Name());
+  SetFilter(zgl::UseNearest(t->IsNearest(), source, target));
+  return t;
+}
+
+}  // namespace
+
 void ZDrawerOpenGL::PaintGLTexture(const ZRect& target, const ZRect& source,
                                    const ZOpenGLTexture* texture, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::PaintGLTexture", [&] {
-    if (texture == nullptr) return;
-    ApplyClipToScissor();
-    if (!ApplyBlendMode(mode)) return;
-    ZGLApi& gl = ZGLApi::Get();
-    gl.BindTexture(texture->Name());
-    SetFilter(zgl::UseNearest(texture->IsNearest(), source, target));
-    Quad(gl, SpanOf(*texture, source), target.x1 - 0.5, target.y1 - 0.5, target.x2 + 0.5,
-         target.y2 + 0.5);
-    gl.BindTexture(0);
+    if (texture != nullptr) PaintTexture(*this, target, source, *texture, mode);
   });
 }
 
 void ZDrawerOpenGL::PaintGLTexture(const ZDoubleRect& target, const ZRect& source,
                                    const ZOpenGLTexture* texture, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::PaintGLTexture", [&] {
-    if (texture == nullptr) return;
-    ApplyClipToScissor();
-    if (!ApplyBlendMode(mode)) return;
-    ZGLApi& gl = ZGLApi::Get();
-    gl.BindTexture(texture->Name());
-    SetFilter(zgl::UseNearest(texture->IsNearest(), source, target));
-    Quad(gl, SpanOf(*texture, source), target.x1 - 0.5, target.y1 - 0.5, target.x2 + 0.5,
-         target.y2 + 0.5);
-    gl.BindTexture(0);
+    if (texture != nullptr) PaintTexture(*this, target, source, *texture, mode);
   });
 }
 
 void ZDrawerOpenGL::PatBlt(const ZRect& target, const ZBitmap& pattern, const ZRect& patternRect,
                            uint8_t alpha, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::PatBlt", [&] {
-    White(alpha);
-    ZRect rect = patternRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(pattern), rect, this, true);
-    PaintGLTexture(target, ZRect{0, 0, target.x2 - target.x1, target.y2 - target.y1}, t, mode);
+    const ZRect drawn{0, 0, target.x2 - target.x1, target.y2 - target.y1};
+    PaintImage(*this, target, pattern, patternRect, alpha, mode, true, &drawn);
   });
 }
 
@@ -101,10 +128,7 @@ void ZDrawerOpenGL::BitBlt(const ZRect& target, const ZBitmap& source, ZPoint so
                            uint8_t alpha, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::BitBlt", [&] {
     const ZRect drawn = ClampTarget(target, source.Size(), sourceOrigin);
-    ZRect rect = SourceFor(drawn, sourceOrigin);
-    White(alpha);
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, false);
-    PaintGLTexture(drawn, rect, t, mode);
+    PaintImage(*this, drawn, source, SourceFor(drawn, sourceOrigin), alpha, mode, false);
   });
 }
 
@@ -115,53 +139,38 @@ void ZDrawerOpenGL::AlphaMask(const ZRect& target, const ZAlphaMask& mask, ZPoin
         std::min(target.y2, clip_.y2) < std::max(target.y1, clip_.y1))
       return;
     const ZRect drawn = ClampTarget(target, mask.Size(), sourceOrigin);
-    const ZRect rect = SourceFor(drawn, sourceOrigin);
     ZGLApi::Get().Color(static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
                         static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 24));
     const ZOpenGLTexture* t = ZOpenGLTexture::Get(const_cast<ZAlphaMask&>(mask), this);
-    PaintGLTexture(drawn, rect, t, mode);
+    PaintGLTexture(drawn, SourceFor(drawn, sourceOrigin), t, mode);
   });
 }
 
 void ZDrawerOpenGL::StretchBlt(const ZRect& target, const ZBitmap& source,
                                const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
-  Contain("ZDrawerOpenGL::StretchBlt", [&] {
-    White(alpha);
-    ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, false);
-    PaintGLTexture(target, rect, t, mode);
-  });
+  Contain("ZDrawerOpenGL::StretchBlt",
+          [&] { PaintImage(*this, target, source, sourceRect, alpha, mode, false); });
 }
 
 void ZDrawerOpenGL::StretchBlt(const ZDoubleRect& target, const ZBitmap& source,
                                const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
-  Contain("ZDrawerOpenGL::StretchBlt", [&] {
-    White(alpha);
-    ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, false);
-    PaintGLTexture(target, rect, t, mode);
-  });
+  Contain("ZDrawerOpenGL::StretchBlt",
+          [&] { PaintImage(*this, target, source, sourceRect, alpha, mode, false); });
 }
 
 void ZDrawerOpenGL::StretchBltH(const ZRect& target, const ZBitmap& source,
                                 const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::StretchBltH", [&] {
-    White(alpha);
-    ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, true);
-    PaintGLTexture(target,
-                   ZRect{0, 0, sourceRect.x2 - sourceRect.x1, target.y2 - target.y1}, t, mode);
+    const ZRect drawn{0, 0, sourceRect.x2 - sourceRect.x1, target.y2 - target.y1};
+    PaintImage(*this, target, source, sourceRect, alpha, mode, true, &drawn);
   });
 }
 
 void ZDrawerOpenGL::StretchBltV(const ZRect& target, const ZBitmap& source,
                                 const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::StretchBltV", [&] {
-    White(alpha);
-    ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, true);
-    PaintGLTexture(target,
-                   ZRect{0, 0, target.x2 - target.x1, sourceRect.y2 - sourceRect.y1}, t, mode);
+    const ZRect drawn{0, 0, target.x2 - target.x1, sourceRect.y2 - sourceRect.y1};
+    PaintImage(*this, target, source, sourceRect, alpha, mode, true, &drawn);
   });
 }
 
@@ -169,15 +178,10 @@ void ZDrawerOpenGL::RotatedBlt(const ZRect& target, const ZBitmap& source,
                                const ZRect& sourceRect, float angle, uint8_t alpha,
                                ZBlendMode mode) {
   Contain("ZDrawerOpenGL::RotatedBlt", [&] {
-    White(alpha);
     ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, false);
+    const ZOpenGLTexture* t = BeginOwnPrimitive(*this, target, source, rect, alpha, mode);
     if (t == nullptr) return;
-    ApplyClipToScissor();
-    if (!ApplyBlendMode(mode)) return;
     ZGLApi& gl = ZGLApi::Get();
-    gl.BindTexture(t->Name());
-    SetFilter(zgl::UseNearest(t->IsNearest(), rect, target));
     const double cx = (target.x1 + target.x2) / 2.0;
     const double cy = (target.y1 + target.y2) / 2.0;
     const double hw = (target.x2 - target.x1 + 1) / 2.0;
@@ -203,19 +207,14 @@ void ZDrawerOpenGL::StretchBltArc(const ZRect& target, const ZBitmap& source,
                                   const ZRect& sourceRect, double firstAngle, double secondAngle,
                                   uint8_t alpha, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::StretchBltArc", [&] {
-    White(alpha);
-    ZRect rect = sourceRect;
-    const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(source), rect, this, false);
-    if (t == nullptr) return;
-    ApplyClipToScissor();
-    if (!ApplyBlendMode(mode)) return;
     const double lo = std::min(firstAngle, secondAngle);
     const double hi = std::max(firstAngle, secondAngle);
     if (std::fabs(lo - hi) < 1e-10) return;
+    ZRect rect = sourceRect;
+    const ZOpenGLTexture* t = BeginOwnPrimitive(*this, target, source, rect, alpha, mode);
+    if (t == nullptr) return;
     const zgl::TextureSpan span = SpanOf(*t, rect);
     ZGLApi& gl = ZGLApi::Get();
-    gl.BindTexture(t->Name());
-    SetFilter(zgl::UseNearest(t->IsNearest(), rect, target));
     const auto put = [&](const zgl::FanPoint& p) {
       gl.TexCoord(p.s, p.t);
       gl.Vertex(static_cast<float>(p.x), static_cast<float>(p.y));

@@ -44,7 +44,9 @@ TEST(ZOpenGLGeometry, BlendMapHasFiveOwnRowsAndNothingOutsideTheModes) {
                         Case{16, true, {GL_ZERO, GL_ONE_MINUS_SRC_COLOR}}}) {
     zgl::BlendFactors f;
     EXPECT_EQ(zgl::BlendFactorsFor(c.mode, f), c.draws) << c.mode;
-    if (c.draws) EXPECT_EQ(f, c.factors) << c.mode;
+    if (c.draws) {
+      EXPECT_EQ(f, c.factors) << c.mode;
+    }
   }
 }
 
