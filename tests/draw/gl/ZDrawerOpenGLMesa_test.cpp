@@ -114,6 +114,23 @@ TEST_F(ZDrawerOpenGLMesa, ReadBackIsTopDownAndOpaque) {
   EXPECT_EQ(At(shot, 0, 5), kBlack);
 }
 
+TEST_F(ZDrawerOpenGLMesa, FramebufferKeepsThePreviousFrame) {
+  ZFakeOpenGLWindow window;
+  drawer.Attach(window, {40, 30}, true);
+  ASSERT_NE(drawer.FramebufferName(), 0U);
+  EXPECT_FALSE(window.repaintAll);
+  ZBitmap red(ZSize{5, 5});
+  red.Fill(kRed);
+  const ZBitmap first =
+      Frame({40, 30}, [&](ZDrawer& d) { d.BitBlt(ZRect{35, 0, 39, 4}, red, {}, 255, 12); });
+  EXPECT_EQ(At(first, 39, 0), kRed);
+  EXPECT_EQ(At(first, 39, 5), kBlack);
+  // A frame that paints nothing presents what the framebuffer held.
+  const ZBitmap second = Frame({40, 30}, [](ZDrawer&) {});
+  EXPECT_FALSE(window.repaintAll);
+  EXPECT_EQ(MaxDifference(first, second), 0);
+}
+
 TEST_F(ZDrawerOpenGLMesa, UnchangedBitmapIsNotUploadedAgain) {
   ZBitmap b(ZSize{4, 4});
   b.Fill(kRed);

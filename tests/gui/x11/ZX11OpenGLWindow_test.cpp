@@ -1,5 +1,6 @@
 // Windows painted through OpenGL on a real X server: EGL window surfaces on the X11 windows.
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "platform/WarningBox.h"
 #include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11WindowServices.h"
+#include "tests/draw/ZCountingGL.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ class ZX11OpenGLWindowTest : public testing::Test {
   std::unique_ptr<ZWindowSystem> system;
   std::atomic<int32_t> enable{1};
   int32_t warnings = 0;
+  ZCountingGL gl;
 
  private:
   platform::WarningBoxPresenter previous_;
@@ -93,12 +96,15 @@ TEST_F(ZX11OpenGLWindowTest, EmbeddedWindowShowsTheFrame) {
 
 TEST_F(ZX11OpenGLWindowTest, OpenAndCloseCyclesLeakNothing) {
   const size_t textures = ZOpenGLState::Get().registry.size();
+  // The objects alive once the first window was open.
+  std::array<int32_t, 4> start{};
   for (int32_t cycle = 0; cycle < 100; ++cycle) {
     ZRedCornerWindow window;
     if (!Open(window)) {
       system->DestroyNativeWindow(window);
       GTEST_SKIP() << "no EGL on this display";
     }
+    if (cycle == 0) start = {gl.contexts, gl.surfaces, gl.framebuffers, gl.textures};
     system->InvalidateRect(window, nullptr);
     system->UpdateWindow(window);
     EXPECT_EQ(ZOpenGLState::Get().registry.size(), textures);
@@ -107,7 +113,14 @@ TEST_F(ZX11OpenGLWindowTest, OpenAndCloseCyclesLeakNothing) {
                  window.NativeRecord()->glDrawer.HasContext());
   }
   EXPECT_EQ(ZOpenGLState::Get().registry.size(), textures);
-  EXPECT_TRUE(ZOpenGLState::Get().pendingDeletions.size() <= 1U);
+  // The window's context, surface, framebuffer and framebuffer texture went with each window;
+  // the painted bitmaps' names wait for the next frame (one at most).
+  EXPECT_EQ(gl.contexts, start[0] - 1);
+  EXPECT_EQ(gl.surfaces, start[1] - 1);
+  EXPECT_EQ(gl.framebuffers, start[2] - 1);
+  const auto pending = static_cast<int32_t>(ZOpenGLState::Get().pendingDeletions.size());
+  EXPECT_LE(pending, 1);
+  EXPECT_EQ(gl.textures, start[3] - 1 + pending);
 }
 
 }  // namespace
