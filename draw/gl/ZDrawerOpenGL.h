@@ -127,6 +127,9 @@ class ZDrawerOpenGL : public ZDrawer {
   template <class Work>
   void Contain(const char* operation, Work&& work) noexcept;
 
+  // Declared in teardown order reversed: the destructor releases the context, then the members
+  // go from the error text through the disc and corner caches (each from its last slot) to the
+  // scratch arrays, last declared first.
   uint64_t window_ = 0;
   void* surface_ = nullptr;
   void* context_ = nullptr;
