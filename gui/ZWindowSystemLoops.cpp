@@ -139,10 +139,14 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
   const ZPoint size = window.PaintSize();
   ZBitmap& buffer = record->backBuffer;
   if (record->glDrawer.HasContext()) {
-    record->glDrawer.BeginFrame(ZSize{std::max(size.x, 0), std::max(size.y, 0)}, 1.0, 1.0);
-    window.PerformPaintDispatch(buffer);
-    record->glDrawer.EndFrame();
-    return;
+    if (record->glDrawer.BeginFrame(ZSize{std::max(size.x, 0), std::max(size.y, 0)}, 1.0, 1.0)) {
+      window.PerformPaintDispatch(buffer);
+      record->glDrawer.EndFrame();
+      return;
+    }
+    // A context that cannot be made current is given up: the software drawer paints from now on.
+    record->glDrawer.ReleaseContext();
+    window.SetFullRepaint(false);
   }
   ZRect area = update;
   const ZSize wanted = size.x > 0 && size.y > 0 ? ZSize{size.x, size.y} : ZSize{};

@@ -193,9 +193,10 @@ bool ZDrawerOpenGL::ApplyBlendMode(ZBlendMode mode) {
   return true;
 }
 
-void ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
+bool ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
   ZGLApi& gl = ZGLApi::Get();
-  MakeCurrent(true);
+  // OpenGL calls without a current context would end the process in the loader.
+  if (!MakeCurrent(true)) return false;
   ZOpenGLTexture::FlushPendingDeletions();
   logical_ = logical;
   scaleX_ = scaleX;
@@ -234,6 +235,7 @@ void ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
   gl.ClientState(GL_VERTEX_ARRAY, true);
   gl.ClientState(GL_COLOR_ARRAY, false);
   scissorDirty_ = false;
+  return true;
 }
 
 void ZDrawerOpenGL::EndFrame() {
@@ -287,8 +289,7 @@ void ZDrawerOpenGL::EndFrame() {
 void ZDrawerOpenGL::GetScreenShot(ZBitmap& bitmap) {
   Contain("ZDrawerOpenGL::GetScreenShot", [&] {
     bitmap.SetSize(physical_);
-    if (context_ == nullptr || physical_.width <= 0 || physical_.height <= 0) return;
-    MakeCurrent(true);
+    if (physical_.width <= 0 || physical_.height <= 0 || !MakeCurrent(true)) return;
     ZOpenGLTexture::FlushPendingDeletions();
     ZGLApi& gl = ZGLApi::Get();
     if (framebuffer_ != 0) gl.BindFramebuffer(0);

@@ -69,7 +69,8 @@ class ZDrawerOpenGL : public ZDrawer {
   bool CreateFramebuffer();
   // 0 no framebuffer (or it just failed), 1 ready and unchanged, 2 ready and just (re)allocated.
   int32_t PrepareFramebuffer();
-  void BeginFrame(ZSize logical, double scaleX, double scaleY);
+  // False, doing nothing else, when the context cannot be made current: no frame then.
+  bool BeginFrame(ZSize logical, double scaleX, double scaleY);
   void EndFrame();
   void GetScreenShot(ZBitmap& bitmap);
   void ApplyClipToScissor();

@@ -67,6 +67,18 @@ TEST_F(ZWindowOpenGLTest, WindowPaintsThroughItsContextAndFramebuffer) {
   EXPECT_TRUE(warnings.empty());
 }
 
+TEST_F(ZWindowOpenGLTest, ContextThatCannotBeMadeCurrentGivesWayToSoftware) {
+  Open(first);
+  gl.failStep = "current";
+  gl.calls.clear();
+  system.OnPaintMessage(first, ZRect{0, 0, 9, 9});
+  EXPECT_FALSE(Record(first).glDrawer.HasContext());
+  EXPECT_EQ(system.GetDrawer(first), &Record(first).drawer);
+  EXPECT_EQ(first.paints, 1);  // painted by the software drawer instead
+  EXPECT_EQ(gl.Count("SwapBuffers"), 0);
+  EXPECT_EQ(gl.Count("Viewport"), 0);
+}
+
 TEST_F(ZWindowOpenGLTest, SettingTwoAndSmallTexturesDrawWithoutFramebuffer) {
   enable = 2;
   Open(first);
