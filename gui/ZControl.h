@@ -399,6 +399,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void RescaleWindow(double oldScale, double newScale) override;
   void InvalidateAll() override;
   void PerformPaintDispatch(ZBitmap& buffer) override;
+  void AttachOpenGLDrawer(ZDrawerOpenGL& drawer) override;
+  void SetFullRepaint(bool on) override;
 
   // Elements nested deeper are refused.
   static constexpr int32_t kMaxDescriptionDepth = 64;

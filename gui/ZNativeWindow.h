@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "draw/ZBitmap.h"
+#include "draw/gl/ZDrawerOpenGL.h"
 #include "gui/ZControlExtensions.h"
 #include "gui/ZCursorImage.h"
 #include "gui/ZGeometry.h"
 #include "gui/ZWindowDrawer.h"
+#include "gui/ZWindowOpenGL.h"
 #include "platform/WindowServices.h"
 
 class ZWindowClient;
@@ -32,6 +34,10 @@ class ZNativeWindow final : public ZExtensionObject {
   ZBitmap backBuffer;
   // The software drawer over the back buffer.
   ZWindowDrawer drawer{&backBuffer};
+  // The OpenGL drawer, painting while it has a context; its style services answer through the
+  // back-buffer drawer.
+  ZDrawerOpenGL glDrawer{&drawer};
+  ZWindowOpenGL glWindow{window};
   platform::WindowHandle handle = 0;
   platform::WindowHandle hostParent = 0;
   double scaleFactor;

@@ -14,6 +14,7 @@
 #include "gui/ZInputEvent.h"
 
 class ZBitmap;
+class ZDrawerOpenGL;
 class ZNativeWindow;
 
 class ZWindowClient {
@@ -81,4 +82,12 @@ class ZWindowClient {
   virtual void InvalidateAll() = 0;
   // Paints the dirty controls into the back buffer.
   virtual void PerformPaintDispatch(ZBitmap& buffer) = 0;
+
+  // The window paints through drawer from now on (its context was just made): the control base
+  // renews its painter first; then SetUpOpenGLDrawer.
+  virtual void AttachOpenGLDrawer(ZDrawerOpenGL& drawer) { SetUpOpenGLDrawer(drawer); }
+  // The OpenGL set-up of the window's drawer (ZWindowOpenGL.cpp).
+  void SetUpOpenGLDrawer(ZDrawerOpenGL& drawer);
+  // Full-repaint mode: every paint repaints the whole window.
+  virtual void SetFullRepaint(bool /*on*/) {}
 };

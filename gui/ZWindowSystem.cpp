@@ -121,12 +121,33 @@ void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& tit
     record->scaleTimer = timers_.Add(kScaleTimerMs, [this, &window] { UpdateScaleFactor(window); },
                                      services_.NowMs());
   }
+  ZNativeWindow& made = *record;
   window.SetNativeRecord(std::move(record));
+  if (made.handle != 0) AttachOpenGL(made);
+}
+
+void ZWindowSystem::AttachOpenGL(ZNativeWindow& record) {
+  std::atomic<int32_t>* enable = settings_.gpuEnable;
+  if (enable == nullptr || enable->load() == 0) return;
+  ZDrawerOpenGL::SetNativeDisplay(services_.NativeDisplay());
+  if (record.glDrawer.CreateContext(record.handle)) {
+    record.window.AttachOpenGLDrawer(record.glDrawer);
+    return;
+  }
+  // Off for the rest of the process, so the warning comes once.
+  enable->store(0);
+  ZString text("Sorry, your system is out of GPU resources. The software will switch to CPU "
+               "emulated mode. Please consider buying a modern graphics card. If this occurs "
+               "commonly, use software settings to disable GPU acceleration permanently.\n\n"
+               "Information: ");
+  text.Append(record.glDrawer.LastError());
+  ShowWarningBox(text);
 }
 
 void ZWindowSystem::DestroyNativeWindow(ZWindowClient& window) { window.SetNativeRecord(nullptr); }
 
 void ZWindowSystem::ReleaseNative(ZNativeWindow& record) {
+  if (record.glDrawer.HasContext()) record.glDrawer.ReleaseContext();
   if (record.scaleTimer != 0) timers_.Remove(record.scaleTimer);
   if (record.handle == 0) return;
   records_.erase(record.handle);

@@ -36,6 +36,9 @@ struct ZWindowSystemSettings {
   bool forwardPluginKeyboardInput = true;  // "ForwardPluginKeyboardInput"
   // Set by the plug-in core for hosts that want keys kept in the plug-in.
   bool keepKeysInPlugin = false;
+  // GPU drawing, "Enable" of the GUI settings (0 off, 1 on, 2 on without the off-screen
+  // framebuffer); a failed OpenGL window sets it to 0. Null: off.
+  std::atomic<int32_t>* gpuEnable = nullptr;
 };
 
 struct ZWindowSystemInfo {
@@ -180,6 +183,8 @@ class ZWindowSystem {
   // Dispatches one event; true when it was a paint.
   bool Dispatch(const platform::NativeEvent& event);
   void MoveWindowTo(ZNativeWindow& record, const ZRect& rect);
+  // While GPU drawing is on: the window's OpenGL context, or the warning and GPU drawing off.
+  void AttachOpenGL(ZNativeWindow& record);
   void WaitForWork();
 
   platform::WindowServices& services_;

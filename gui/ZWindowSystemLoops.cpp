@@ -138,6 +138,16 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
   if (record == nullptr || record->handle == 0 || update.IsEmpty()) return;
   const ZPoint size = window.PaintSize();
   ZBitmap& buffer = record->backBuffer;
+  if (record->glDrawer.HasContext()) {
+    if (record->glDrawer.BeginFrame(ZSize{std::max(size.x, 0), std::max(size.y, 0)}, 1.0, 1.0)) {
+      window.PerformPaintDispatch(buffer);
+      record->glDrawer.EndFrame();
+      return;
+    }
+    // A context that cannot be made current is given up: the software drawer paints from now on.
+    record->glDrawer.ReleaseContext();
+    window.SetFullRepaint(false);
+  }
   ZRect area = update;
   const ZSize wanted = size.x > 0 && size.y > 0 ? ZSize{size.x, size.y} : ZSize{};
   if (buffer.Size() != wanted) {
@@ -160,6 +170,7 @@ void ZWindowSystem::OnPaintMessage(ZWindowClient& window, const ZRect& update) {
 ZDrawer* ZWindowSystem::GetDrawer(ZWindowClient& window) {
   ZNativeWindow* record = FindRecord(window);
   if (record == nullptr) return nullptr;
+  if (record->glDrawer.HasContext()) return &record->glDrawer;
   record->drawer.SetClipRect(record->backBuffer.Bounds());
   return &record->drawer;
 }
@@ -170,6 +181,10 @@ bool ZWindowSystem::GetScreenShot(ZWindowClient& window, ZBitmap& image) {
   for (int32_t pass = 0; pass < 2; ++pass) {
     InvalidateRect(window, nullptr);
     UpdateWindow(window);
+  }
+  if (record->glDrawer.HasContext()) {
+    record->glDrawer.GetScreenShot(image);
+    return true;
   }
   image.Recreate(record->backBuffer);
   image.SetAlpha(0xFF);

@@ -6,6 +6,7 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZLockable.h"
 #include "core/ZSystemUtilities.h"
+#include "draw/gl/ZDrawerOpenGL.h"
 #include "gui/ZControl.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZStyle.h"
@@ -51,6 +52,9 @@ ZWindows::~ZWindows() {
     control->invalidationPosted.store(false, std::memory_order_relaxed);
     control = next;
   }
+  if (system_ != nullptr && system_->Settings().gpuEnable == &settings.enable)
+    system_->Settings().gpuEnable = nullptr;
+  ZDrawerOpenGL::ReleaseGlobalResources();
   instance_.store(nullptr, std::memory_order_release);
 }
 
@@ -86,6 +90,7 @@ void ZWindows::SetWindowSystem(ZWindowSystem* system) {
     throw;
   }
   system_ = system;
+  system_->Settings().gpuEnable = &settings.enable;
 }
 
 ZWindowSystem& ZWindows::System() const {

@@ -222,6 +222,10 @@ class WindowServices {
   // Reads the block of the format, refusing one larger than maxBytes.
   virtual ClipboardRead GetClipboardData(uint32_t format, int64_t maxBytes,
                                          std::vector<uint8_t>& block) = 0;
+
+  // The display connection that OpenGL surfaces of the windows are made on (X11: the Display*);
+  // null when the windows cannot carry one.
+  virtual void* NativeDisplay() { return nullptr; }
 };
 
 }  // namespace platform

@@ -91,6 +91,8 @@ class X11WindowServices final : public WindowServices {
   bool SetClipboardData(uint32_t format, std::vector<uint8_t> block) override;
   ClipboardRead GetClipboardData(uint32_t format, int64_t maxBytes,
                                  std::vector<uint8_t>& block) override;
+  // X11OpenGL.cpp
+  void* NativeDisplay() override;
 
   struct Impl;
 

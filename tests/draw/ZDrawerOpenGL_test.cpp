@@ -1,0 +1,339 @@
+#include "draw/gl/ZDrawerOpenGL.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "core/ZString.h"
+#include "draw/ZAlphaMask.h"
+#include "draw/ZBitmap.h"
+#include "draw/ZFont.h"
+#include "draw/ZTextLayout.h"
+#include "draw/gl/ZOpenGLState.h"
+#include "draw/gl/ZOpenGLTexture.h"
+#include "tests/draw/ZFontFixtures.h"
+#include "tests/draw/ZOpenGLTestState.h"
+#include "tests/draw/ZRecordingGL.h"
+
+namespace {
+
+class ZDrawerOpenGLTest : public testing::Test {
+ protected:
+  void TearDown() override { ResetOpenGLState(); }
+
+  // A drawer with a context in a frame of the given logical size, the calls so far cleared.
+  void StartFrame(ZDrawerOpenGL& drawer, ZSize size) {
+    ASSERT_TRUE(drawer.CreateContext(0));
+    drawer.SetOwningWindow(&window);
+    drawer.BeginFrame(size, 1.0, 1.0);
+    gl.calls.clear();
+  }
+  std::vector<std::string> Vertices() const {
+    std::vector<std::string> v;
+    for (const std::string& c : gl.calls)
+      if (c.rfind("Vertex ", 0) == 0) v.push_back(c.substr(7));
+    return v;
+  }
+  static std::string V(double x, double y) {
+    return std::to_string(static_cast<float>(x)) + " " + std::to_string(static_cast<float>(y));
+  }
+
+  ZRecordingGL gl;
+  ZFakeOpenGLWindow window;
+};
+
+TEST_F(ZDrawerOpenGLTest, SecondDrawerSharesTheGlobalContextAndConfig) {
+  ZDrawerOpenGL first;
+  ZDrawerOpenGL second;
+  ASSERT_TRUE(first.CreateContext(0));
+  ASSERT_TRUE(second.CreateContext(5));
+  EXPECT_EQ(gl.configsChosen, 1);
+  EXPECT_EQ(gl.Count("CreateContext shared"), 2);
+  EXPECT_EQ(gl.Count("CreateContext") - gl.Count("CreateContext shared"), 1);
+  EXPECT_EQ(gl.Count("CreateWindowSurface 5"), 1);
+  EXPECT_EQ(gl.Count("SwapInterval 0"), 2);
+  EXPECT_EQ(gl.contextsMade, 3);
+  first.ReleaseContext();
+  second.ReleaseContext();
+  EXPECT_FALSE(second.HasContext());
+  EXPECT_EQ(gl.liveContexts, 1);  // the global one stays until the GUI goes
+}
+
+TEST_F(ZDrawerOpenGLTest, EachFailedStepHasItsMessage) {
+  struct Case {
+    const char* step;
+    uint64_t window;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"display", 0, "Error opening OpenGL library. "},
+        Case{"config", 0, "Error retrieving OpenGL pixel format. "},
+        Case{"pbuffer", 0, "Error creating global device context. "},
+        Case{"context", 0, "Error creating global OpenGL context. "},
+        Case{"current", 0, "Error initializing global device context. "},
+        Case{"window", 9, "Error initializing OpenGL pixel format. "},
+        Case{"windowcontext", 9, "Error creating OpenGL context. "},
+        Case{"share", 9, "Error joining OpenGL context to global. "}}) {
+    ResetOpenGLState();
+    gl.failStep = c.step;
+    ZDrawerOpenGL drawer;
+    EXPECT_FALSE(drawer.CreateContext(c.window)) << c.step;
+    EXPECT_FALSE(drawer.HasContext());
+    EXPECT_EQ(drawer.LastError().ToUtf8(), std::string(c.message) + "EGL_BAD_ALLOC") << c.step;
+    // A later attempt starts over and succeeds.
+    gl.failStep.clear();
+    EXPECT_TRUE(drawer.CreateContext(c.window)) << c.step;
+    EXPECT_TRUE(drawer.LastError().IsEmpty());
+  }
+}
+
+TEST_F(ZDrawerOpenGLTest, FrameWithoutFramebufferClearsAndRepaintsAll) {
+  ZDrawerOpenGL drawer;
+  ASSERT_TRUE(drawer.CreateContext(0));
+  drawer.SetOwningWindow(&window);
+  drawer.BeginFrame({200, 300}, 1.0, 1.0);
+  EXPECT_TRUE(window.repaintAll);
+  EXPECT_EQ(gl.Count("Clear"), 1);
+  EXPECT_EQ(gl.Count("Viewport 0 0 200 300"), 1);
+  EXPECT_EQ(gl.Count("Ortho 0 200 300 0"), 1);
+  EXPECT_EQ(drawer.GetClipRect(), (ZRect{0, 0, 199, 299}));
+  EXPECT_FALSE(drawer.IsScissorDirty());
+  drawer.EndFrame();
+  EXPECT_EQ(gl.calls.back(), "MakeCurrent none");
+  EXPECT_EQ(gl.Count("SwapBuffers"), 1);
+  // A scaled frame is presented at the physical size.
+  drawer.BeginFrame({100, 50}, 1.5, 2.0);
+  EXPECT_EQ(drawer.PhysicalSize(), (ZSize{150, 100}));
+  EXPECT_EQ(drawer.GetWidth(), 150);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, FramebufferKeepsItsTextureUntilTheSizeChanges) {
+  ZOpenGLState::Get().exactSize = false;
+  ZDrawerOpenGL drawer;
+  ASSERT_TRUE(drawer.CreateContext(0));
+  drawer.SetOwningWindow(&window);
+  ASSERT_TRUE(drawer.MakeCurrent(true));
+  ASSERT_TRUE(drawer.CreateFramebuffer());
+  drawer.MakeCurrent(false);
+  drawer.BeginFrame({50, 700}, 1.0, 1.0);
+  EXPECT_EQ(drawer.FramebufferTextureSize(), (ZSize{64, 1024}));
+  EXPECT_TRUE(window.repaintAll);
+  EXPECT_EQ(gl.Count("Clear"), 0);
+  drawer.EndFrame();
+  drawer.BeginFrame({50, 700}, 1.0, 1.0);
+  EXPECT_FALSE(window.repaintAll);
+  EXPECT_EQ(drawer.PrepareFramebuffer(), 1);
+  drawer.EndFrame();
+  drawer.BeginFrame({80, 700}, 1.0, 1.0);
+  EXPECT_TRUE(window.repaintAll);
+  EXPECT_EQ(drawer.FramebufferTextureSize(), (ZSize{128, 1024}));
+  drawer.EndFrame();
+  // Releasing the context deletes the framebuffer and its texture.
+  const uint32_t name = drawer.FramebufferName();
+  drawer.ReleaseContext();
+  EXPECT_EQ(gl.Count("DeleteFramebuffer " + std::to_string(name)), 1);
+  EXPECT_EQ(gl.deleted.size(), 1U);
+  EXPECT_EQ(drawer.FramebufferName(), 0U);
+}
+
+TEST_F(ZDrawerOpenGLTest, IncompleteFramebufferIsDeletedAndTheWindowDrawnDirectly) {
+  gl.framebufferComplete = false;
+  ZDrawerOpenGL drawer;
+  ASSERT_TRUE(drawer.CreateContext(0));
+  drawer.MakeCurrent(true);
+  ASSERT_TRUE(drawer.CreateFramebuffer());
+  drawer.BeginFrame({10, 10}, 1.0, 1.0);
+  EXPECT_EQ(drawer.FramebufferName(), 0U);
+  EXPECT_EQ(gl.Count("DeleteFramebuffer"), 1);
+  EXPECT_EQ(gl.Count("Clear"), 1);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, ScissorIsProgrammedOnlyForAChangedClip) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {300, 300});
+  drawer.SetClipRect({0, 0, 299, 299});
+  EXPECT_FALSE(drawer.IsScissorDirty());
+  drawer.SetClipRect({0, 0, 99, 49});
+  EXPECT_TRUE(drawer.IsScissorDirty());
+  ZBitmap b(ZSize{4, 4});
+  drawer.BitBlt(ZRect{0, 0, 3, 3}, b, ZPoint{}, 255, ZBlendModes::AlphaBlend);
+  drawer.BitBlt(ZRect{0, 0, 3, 3}, b, ZPoint{}, 255, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(gl.Count("Scissor"), 1);
+  EXPECT_EQ(gl.Count("Scissor 0 250 100 50"), 1);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, BitBltClampsOnlyTheFarEdges) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  ZBitmap b(ZSize{60, 20});
+  drawer.BitBlt(ZRect{5, 7, 54, 16}, b, ZPoint{50, 0}, 128, ZBlendModes::Copy);
+  EXPECT_EQ(Vertices(), (std::vector<std::string>{V(4.5, 6.5), V(14.5, 6.5), V(14.5, 16.5),
+                                                  V(4.5, 16.5)}));
+  EXPECT_EQ(gl.Count("Color 255 255 255 128"), 1);
+  EXPECT_EQ(gl.Count("BlendFunc 1 0"), 1);
+  EXPECT_EQ(gl.Count("TexCoord " + std::to_string(50.0F / 60.0F) + " 0.000000"), 1);
+  EXPECT_EQ(gl.calls.back(), "BindTexture 0");
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, NoneAndUnknownModesDrawNothing) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  ZBitmap b(ZSize{8, 8});
+  for (ZBlendMode mode : {0, 27, -3}) {
+    drawer.BitBlt(ZRect{0, 0, 7, 7}, b, ZPoint{}, 255, mode);
+    drawer.RotatedBlt(ZRect{0, 0, 7, 7}, b, ZRect{0, 0, 7, 7}, 0.5F, 255, mode);
+    drawer.StretchBltArc(ZRect{0, 0, 7, 7}, b, ZRect{0, 0, 7, 7}, 0.0, 1.0, 255, mode);
+  }
+  EXPECT_EQ(gl.Count("Begin"), 0);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, AlphaMaskOutsideTheClipMakesNoCall) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  ZAlphaMask mask;
+  mask.SetSize({10, 10});
+  mask.Fill(255);
+  drawer.SetClipRect({0, 0, 49, 49});
+  drawer.AlphaMask(ZRect{50, 0, 59, 9}, mask, ZPoint{}, 0xFF102030, ZBlendModes::AlphaBlend);
+  EXPECT_TRUE(gl.calls.empty());
+  drawer.AlphaMask(ZRect{45, 0, 54, 9}, mask, ZPoint{}, 0x80102030, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(gl.Count("Color 16 32 48 128"), 1);
+  EXPECT_EQ(gl.Count("Scissor 0 50 50 50"), 1);
+  EXPECT_EQ(Vertices().size(), 4U);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, StretchBltHRepeatsDownFromTheTop) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  ZBitmap b(ZSize{6, 8});
+  drawer.StretchBltH(ZRect{0, 0, 29, 19}, b, ZRect{0, 0, 5, 7}, 255, ZBlendModes::AlphaBlend);
+  // The whole width across, 20 / 8 = 2.5 source heights down, wrapping.
+  EXPECT_EQ(gl.Count("TexCoord 1.000000 2.500000"), 1);
+  EXPECT_EQ(gl.Count("TexCoord 0.000000 0.000000"), 1);
+  EXPECT_EQ(gl.Count("TexParameter " + std::to_string(GL_TEXTURE_WRAP_T) + " " +
+                     std::to_string(GL_REPEAT)),
+            1);
+  gl.calls.clear();
+  drawer.StretchBltV(ZRect{0, 0, 29, 19}, b, ZRect{0, 0, 5, 7}, 255, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(gl.Count("TexCoord 5.000000 1.000000"), 1);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, RotatedBltTurnsAboutTheCentre) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {200, 200});
+  ZBitmap b(ZSize{10, 10});
+  drawer.RotatedBlt(ZRect{0, 0, 99, 19}, b, ZRect{0, 0, 9, 9}, 0.0F, 255,
+                    ZBlendModes::AlphaBlend);
+  EXPECT_EQ(Vertices(), (std::vector<std::string>{V(-0.5, -0.5), V(99.5, -0.5), V(99.5, 19.5),
+                                                  V(-0.5, 19.5)}));
+  gl.calls.clear();
+  drawer.RotatedBlt(ZRect{0, 0, 99, 19}, b, ZRect{0, 0, 9, 9},
+                    static_cast<float>(std::numbers::pi / 2), 255, ZBlendModes::AlphaBlend);
+  // The wide quad stands up about (49.5, 9.5): 20 wide, 100 tall.
+  std::vector<std::string> v = Vertices();
+  ASSERT_EQ(v.size(), 4U);
+  float x = 0;
+  float y = 0;
+  ASSERT_EQ(std::sscanf(v[0].c_str(), "%f %f", &x, &y), 2);
+  EXPECT_NEAR(x, 49.5 - 10, 1e-4);
+  EXPECT_NEAR(y, 9.5 + 50, 1e-4);
+  ASSERT_EQ(std::sscanf(v[2].c_str(), "%f %f", &x, &y), 2);
+  EXPECT_NEAR(x, 49.5 + 10, 1e-4);
+  EXPECT_NEAR(y, 9.5 - 50, 1e-4);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, ArcFanRunsThroughTheCornersBetweenItsAngles) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {200, 200});
+  ZBitmap b(ZSize{10, 10});
+  const ZRect target{0, 0, 99, 99};
+  const double half = std::numbers::pi / 2;
+  drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, 1.0, 1.0, 255, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(gl.Count("Begin"), 0);
+  drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, 0.0, half, 255, ZBlendModes::AlphaBlend);
+  const std::vector<std::string> forward = Vertices();
+  EXPECT_EQ(gl.Count("Begin " + std::to_string(GL_TRIANGLE_FAN)), 1);
+  ASSERT_GE(forward.size(), 4U);
+  EXPECT_EQ(forward[0], V(49.5, 49.5));
+  EXPECT_EQ(forward[1], V(50.0, 99.5));  // straight down
+  EXPECT_NE(std::find(forward.begin(), forward.end(), V(-0.5, 99.5)), forward.end());
+  gl.calls.clear();
+  drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, half, 0.0, 255, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(Vertices(), forward);
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, PatBltRepeatsFromTheTargetCorner) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  ZBitmap b(ZSize{16, 16});
+  drawer.PatBlt(ZRect{10, 10, 29, 13}, b, ZRect{0, 0, 7, 7}, 255, ZBlendModes::AlphaBlend);
+  // The pattern's own texture, addressed from (0, 0): 20 / 8 across, 4 / 8 down.
+  EXPECT_EQ(gl.Count("TexCoord 2.500000 0.500000"), 1);
+  EXPECT_EQ(ZOpenGLTexture::Of(b)->SubTextureCount(), 1);
+  drawer.EndFrame();
+}
+
+
+class ZDrawerOpenGLText : public ZDrawerOpenGLTest {
+ protected:
+  void SetUp() override { ZFont::AddLibraryRef(); }
+  void TearDown() override {
+    ZFont::ReleaseLibraryRef();
+    ZDrawerOpenGLTest::TearDown();
+  }
+};
+
+TEST_F(ZDrawerOpenGLText, TextDrawsOneQuadPerGlyphWhereTheLayoutPutsIt) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 100});
+  // A font without a face, and blanks, issue no primitive.
+  ZFont faceless;
+  drawer.AlignedTextOut(faceless, ZRect{0, 0, 99, 99}, ZString("ab"), 0, 0xFF000000, 1);
+  EXPECT_TRUE(gl.calls.empty());
+  ZFont font;
+  font.SetDescription(ZFontRequest{ZString(ZFont::kBundledFaceName), false, false, true, 12.0, 0});
+  ASSERT_TRUE(font.HasLoadedFace());
+  drawer.AlignedTextOut(font, ZRect{10, 20, 99, 99}, ZString("   "), 0, 0xFF000000, 1);
+  EXPECT_EQ(gl.Count("Begin"), 0);
+  drawer.AlignedTextOut(font, ZRect{10, 20, 99, 99}, ZString("a b"), 0, 0xFF000000, 1);
+  EXPECT_EQ(gl.Count("Begin"), 2);
+  // The first glyph's quad starts at the outer corner of its mask's top-left pixel, where the
+  // layout places it.
+  ZStringTextSource source(ZString("a b"), &font);
+  ZTextLayout layout(ZRect{10, 20, 99, 99}, source, 0);
+  ZTextItem item;
+  while (layout.NextItem(item) && item.mask == nullptr) {
+  }
+  ASSERT_NE(item.mask, nullptr);
+  EXPECT_EQ(Vertices()[0], V(item.maskX - 0.5, item.maskY - 0.5));
+  drawer.EndFrame();
+}
+
+TEST_F(ZDrawerOpenGLTest, TeardownAndReadBack) {
+  {
+    ZDrawerOpenGL never;
+    never.ReleaseContext();
+    EXPECT_EQ(never.PhysicalSize(), (ZSize{}));
+    EXPECT_EQ(gl.Count("DestroyContext"), 0);
+  }
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {30, 20});
+  drawer.EndFrame();
+  ZBitmap shot;
+  drawer.GetScreenShot(shot);
+  EXPECT_EQ(shot.Size(), (ZSize{30, 20}));
+  EXPECT_EQ(gl.Count("ReadPixels 0 0 30 20"), 1);
+  EXPECT_EQ(gl.calls.back(), "MakeCurrent none");
+}
+
+}  // namespace
