@@ -417,7 +417,7 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   GraphViewRange.StoreSubItem(context, ZString("Zoom"));
   Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
-  if (!storing && SideChainEqParameters.Graph() != nullptr) SideChainEqParameters.BindToBands();
+  if (!storing) SideChainEqParameters.BindToBands();
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);

@@ -218,6 +218,7 @@ void ZLimiter::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
   if (context.item == nullptr) return;
   Processor.StoreSideChain(context, false);
+  if (!context.IsStoring()) SideChainEqParameters.BindToBands();
   Shapes.StoreTrueHold(context);
   Shapes.StoreShapes(context, Processor);
   if (!context.IsStoring()) RequestReset();

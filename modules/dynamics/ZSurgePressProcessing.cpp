@@ -120,6 +120,11 @@ void ZSurgePress::ResetBeforeSetup() {
   for (int32_t s = 0; s < kSaturators; ++s) {
     SurgePressSizeAndClear(shaperStates_[s], C);
     SurgePressSizeAndClear(dcStates_[s], C);
+    // The stage's ramps start from the settings in force, not from what was played before.
+    ZSurgePressSaturator& G = Saturators[s];
+    G.AppliedDryWet = G.DryWet.GetProcessing();
+    G.AppliedGainIn = G.GainIn.GetProcessing();
+    G.AppliedEvenHarmonics = G.EvenHarmonics.GetProcessing();
   }
 
   envelope_.Resize(C * kPiece);

@@ -116,7 +116,7 @@ TEST(ZDynamicsAutomation, TheProductOptionsListTheShapePointsAndTheSideChainBand
     DynamicsOptionsUnit unit(options);
     EXPECT_EQ(unit.Lists("Custom shape - Point 1 X"), (options & kShape) != 0) << int(options);
     EXPECT_EQ(unit.Lists("Custom shape - Point 32 smoothness"), (options & kShape) != 0);
-    EXPECT_EQ(unit.Lists("Side-chain EQ - EQ 6 - Gain 6"), (options & kEq) != 0) << int(options);
+    EXPECT_EQ(unit.Lists("EQ 6 - Gain 6"), (options & kEq) != 0) << int(options);
   }
 }
 
