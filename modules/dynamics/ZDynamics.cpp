@@ -132,6 +132,7 @@ void ZDynamics::ResetBeforeSetup() {
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
+  Processor.Reserve(static_cast<int32_t>(count), GetMaxProcessLength(), channelPointers_.data());
   Processor.KeepEnvelope = true;
   Processor.KeepGain = true;
   Processor.OwnerLock = &GetAutomationLock();

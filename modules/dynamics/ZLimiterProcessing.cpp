@@ -48,6 +48,7 @@ void ZLimiter::SetupState(ProcessState& state) {
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
+  Processor.Reserve(static_cast<int32_t>(count), GetMaxProcessLength(), state.pointers.data());
   state.memories.assign(count, ZShaperAntialiasState{});
 }
 

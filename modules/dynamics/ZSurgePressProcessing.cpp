@@ -92,6 +92,7 @@ void ZSurgePress::ResetBeforeSetup() {
     corePointers_[c] = coreChannels_[static_cast<size_t>(c)].get();
     core_.ResetChannel(*corePointers_[c]);
   }
+  core_.Reserve(C, kPiece, corePointers_.Data());
   core_.OwnerLock = &GetParameterListLock();
 
   for (int32_t k = 0; k < kFollowers; ++k) {
