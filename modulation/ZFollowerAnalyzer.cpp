@@ -25,6 +25,7 @@ ZFollowerAnalyzer::ZFollowerAnalyzer(ZAudioPlugin& plugin) : ZSideChainSettings(
   DetectorSettings.SetDefaults();
   DetectorChannel.Reset();
   Transient.SetupWindows(0.01, 0.0);
+  EqBandParameters.AttachAndBind(Eq, ZString());
   Setup(plugin);
 }
 
@@ -56,6 +57,7 @@ void ZFollowerAnalyzer::StoreAdvanced(const ZStoreContext& section) {
   if (loading && section.item->FindSubItem(ZString("Advanced")) == nullptr) {
     ResetSettings();
     UpdateEqBands();
+    EqBandParameters.BindToBands();
     return;
   }
   const ZStoreSection advanced(section, "Advanced");
@@ -66,7 +68,9 @@ void ZFollowerAnalyzer::StoreAdvanced(const ZStoreContext& section) {
   if (DetectorSettings.ReleaseMode >= kShapeCustom)
     Detector.StoreShape(*ZStoreSection(*advanced, "CustomReleaseShape"), false, 2);
   Store(*advanced, true);
-  if (loading) UpdateEqBands();
+  if (!loading) return;
+  UpdateEqBands();
+  EqBandParameters.BindToBands();
 }
 
 void ZFollowerAnalyzer::ResizeChannels(int32_t count) {

@@ -18,6 +18,7 @@
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZTransientDetector.h"
 #include "platform/ipp/IppMemory.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 
 class ZAudioPlugin;
 struct ZStoreContext;
@@ -66,6 +67,8 @@ class ZFollowerAnalyzer : public ZSideChainSettings {
   ZDetectorChannel DetectorChannel;
   ZDelayLine Delay;
   ZTransientDetector Transient;
+  // The parameters of the side-chain equaliser's bands (offered to no host).
+  ZEqBandParameterList EqBandParameters;
 
  private:
   // Each record owns its filter state.

@@ -57,6 +57,12 @@ void ZDynamicsProcessor::StoreSideChain(const ZStoreContext& context, bool full)
 
 void ZDynamicsProcessor::PrepareSideChain(double sampleRate) { SideChain.Prepare(sampleRate); }
 
+void ZDynamicsProcessor::Reserve(int32_t channels, int32_t count, ZDynamicsChannel* const* states) {
+  detection_.Grow(channels);
+  detectors_.Grow(channels);
+  for (int32_t c = 0; c < channels; ++c) states[c]->DetectionScratch.Grow(count);
+}
+
 void ZDynamicsProcessor::Configure(ZFollowerSettings& s) {
   s.TrueRMS = TrueRMS;
   // A floor at the threshold: the envelope never falls below it, so attacks start from there.

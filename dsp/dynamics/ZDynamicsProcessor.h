@@ -44,6 +44,9 @@ class ZDynamicsProcessor : public ZEnvelopeFollower {
   // storage, so that owners can reserve it once at set-up).
   void ResetChannel(ZDynamicsChannel& channel);
   void AttachChannel(ZDynamicsChannel& channel);
+  // [set-up] Room for blocks of count samples on `channels` channels of states, so that Process
+  // allocates nothing for them.
+  void Reserve(int32_t channels, int32_t count, ZDynamicsChannel* const* states);
   // After the link amount changed: partly linked, channels 1.. take channel 0's envelope and
   // release length; fully linked, their detectors are reset (only channel 0's runs then).
   void SyncChannels(int32_t count, ZDynamicsChannel* const* channels);

@@ -132,6 +132,7 @@ void ZDynamics::ResetBeforeSetup() {
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
+  Processor.Reserve(static_cast<int32_t>(count), GetMaxProcessLength(), channelPointers_.data());
   Processor.KeepEnvelope = true;
   Processor.KeepGain = true;
   Processor.OwnerLock = &GetAutomationLock();
@@ -417,7 +418,7 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   GraphViewRange.StoreSubItem(context, ZString("Zoom"));
   Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
-  if (!storing && SideChainEqParameters.Graph() != nullptr) SideChainEqParameters.BindToBands();
+  if (!storing) SideChainEqParameters.BindToBands();
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);

@@ -156,7 +156,8 @@ class ZDynamics : public ZAudioPlugin {
   ZDynamicsProcessor Processor;
   // The custom shape's points as host parameters (under the product option that offers them).
   ZEnvelopeParameters CustomShapeParameters;
-  // The side-chain equaliser's bands as host parameters (likewise).
+  // The parameters of the side-chain equaliser's bands (host parameters under the product
+  // option that offers them).
   ZEqBandParameterList SideChainEqParameters;
   ZDetectorShapeState Shapes;
   // 2 while the detector listens to the secondary input, else 1.

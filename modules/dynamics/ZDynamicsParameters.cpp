@@ -123,13 +123,13 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
     for (int32_t i = 0; i < CustomShapeParameters.GetProxyCount(); ++i)
       CustomShapeParameters.GetProxy(i).SetOwner(this);
   }
+  // The side-chain equaliser's bands always have their parameters (unnamed: "EQ n" within the
+  // module); only the product option hands them to the host.
+  const bool offerEq = offerSideChainEq && (productOptions & ZSharedSettings::kDynamicsAutomateEq) != 0;
+  if (offerEq) SideChainEqParameters.Version = kSideChainEqParametersVersion;
   Processor.InitializeSideChain(this);
-  if (offerSideChainEq && (productOptions & ZSharedSettings::kDynamicsAutomateEq) != 0) {
-    SideChainEqParameters.Version = kSideChainEqParametersVersion;
-    SideChainEqParameters.Attach(Processor.SideChain.Eq, DynamicsText("Side-chain EQ"));
-    SideChainEqParameters.BindToBands();
-    GetProviders(0).push_back(&SideChainEqParameters);
-  }
+  SideChainEqParameters.AttachAndBind(Processor.SideChain.Eq, ZString());
+  if (offerEq) GetProviders(0).push_back(&SideChainEqParameters);
   ResetCustomShape();
 
   const bool bandName =

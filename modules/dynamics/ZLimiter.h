@@ -22,6 +22,7 @@
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZProcessState.h"
+#include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -119,6 +120,8 @@ class ZLimiter : public ZAudioPlugin {
 
   // --- Settings beside the parameters ---
   ZDynamicsProcessor Processor;
+  // The parameters of the side-chain equaliser's bands (offered to no host).
+  ZEqBandParameterList SideChainEqParameters;
   ZDetectorShapeState Shapes;
 
  private:

@@ -81,6 +81,7 @@ void ZLimiter::CreateParameters() {
   Shapes.AttackMode = kShapeFast;
   Shapes.ReleaseMode = kShapeFast;
   Processor.InitializeSideChain(this);
+  SideChainEqParameters.AttachAndBind(Processor.SideChain.Eq, ZString());
 
   Mode.GetValue().SetEntries(kShapeModeCount, kLimiterShapeModes);
   Character.GetValue().SetEntries(2, kLimiterCharacters);

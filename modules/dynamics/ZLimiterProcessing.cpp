@@ -48,6 +48,7 @@ void ZLimiter::SetupState(ProcessState& state) {
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
   }
+  Processor.Reserve(static_cast<int32_t>(count), GetMaxProcessLength(), state.pointers.data());
   state.memories.assign(count, ZShaperAntialiasState{});
 }
 
@@ -218,6 +219,7 @@ void ZLimiter::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
   if (context.item == nullptr) return;
   Processor.StoreSideChain(context, false);
+  if (!context.IsStoring()) SideChainEqParameters.BindToBands();
   Shapes.StoreTrueHold(context);
   Shapes.StoreShapes(context, Processor);
   if (!context.IsStoring()) RequestReset();

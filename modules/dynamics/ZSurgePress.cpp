@@ -167,7 +167,11 @@ void ZSurgePress::CreateParameters() {
   ZAudioPlugin::CreateParameters();
   if (ProductMode) LFOCount = 0;
   core_.InitializeSideChain(this);
-  for (auto& sideChain : sideChains_) sideChain->Initialize(this);
+  coreEqParameters_.AttachAndBind(core_.SideChain.Eq, ZString());
+  for (int32_t k = 0; k < kFollowers; ++k) {
+    sideChains_[k]->Initialize(this);
+    followerEqParameters_[k].AttachAndBind(sideChains_[k]->Eq, ZString());
+  }
   CreateMainParameters();
   for (int32_t k = 0; k < kFollowers; ++k) {
     Followers[k].CreateParameters(this, k);
@@ -184,10 +188,9 @@ void ZSurgePress::OfferFollowerParameters(int32_t k) {
   const uint8_t options = SharedSettings->ProductOptions;
   const ZString panel = Followers[k].Panel.GetName(false);
   if ((options & ZSharedSettings::kSurgePressAutomateFollowerEq) != 0) {
-    ZEqBandParameterList& bands = followerEqParameters_[k];
-    bands.Attach(sideChains_[k]->Eq, panel);
-    bands.BindToBands();
-    GetProviders(0).push_back(&bands);
+    // The side-chain filter takes the panel's name.
+    followerEqParameters_[k].Prefix = panel;
+    GetProviders(0).push_back(&followerEqParameters_[k]);
   }
   if ((options & ZSharedSettings::kSurgePressAutomateFollowerTransform) != 0) {
     const auto named = [&panel](const char* suffix) {
@@ -311,8 +314,7 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
   SurgePressChild preprocessor(context, SurgePressChildName("Preprocessor", number));
   sideChains_[k]->Store(preprocessor.context, false);
   // The offered band parameters show the loaded bands.
-  ZEqBandParameterList& bands = followerEqParameters_[k];
-  if (!context.IsStoring() && bands.Graph() != nullptr) bands.BindToBands();
+  if (!context.IsStoring()) followerEqParameters_[k].BindToBands();
   SurgePressChild input(context, SurgePressChildName("TransformationIn", number));
   StoreTransformation(k, true, input.context, panel);
   SurgePressChild output(context, SurgePressChildName("Transformation", number));

@@ -98,8 +98,8 @@ class ZSurgePress : public ZAudioPlugin {
   std::atomic<uint8_t>& TransformationEnabled(int32_t k, bool input) {
     return transformationEnabled_[input][k];
   }
-  // The points of a transformation as host parameters, and the bands of a follower's side-chain
-  // equaliser; they join the host list under the product options that offer them.
+  // The points of a transformation, and the bands of a follower's side-chain equaliser; they join
+  // the host list under the product options that offer them.
   ZEnvelopeParameters& TransformationParameters(int32_t k, bool input) {
     return transformationParameters_[input][k];
   }
@@ -189,6 +189,8 @@ class ZSurgePress : public ZAudioPlugin {
   // After the envelopes and the side-chain settings they follow, so that they go first.
   std::array<std::array<ZEnvelopeParameters, kFollowers>, 2> transformationParameters_;
   std::array<ZEqBandParameterList, kFollowers> followerEqParameters_;
+  // The dynamics core's side-chain bands (offered to no host).
+  ZEqBandParameterList coreEqParameters_;
   std::array<std::vector<ZShaperAntialiasState>, kSaturators> shaperStates_;
   std::array<std::vector<ZFilterState>, kSaturators> dcStates_;
   ZFilter dcBlocker_;

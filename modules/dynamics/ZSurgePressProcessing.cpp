@@ -95,6 +95,7 @@ void ZSurgePress::ResetBeforeSetup() {
     corePointers_[c]->LookAheadLine.Reserve(lookAhead);
     core_.ResetChannel(*corePointers_[c]);
   }
+  core_.Reserve(C, kPiece, corePointers_.Data());
   core_.OwnerLock = &GetParameterListLock();
 
   for (int32_t k = 0; k < kFollowers; ++k) {
@@ -123,6 +124,11 @@ void ZSurgePress::ResetBeforeSetup() {
   for (int32_t s = 0; s < kSaturators; ++s) {
     SurgePressSizeAndClear(shaperStates_[s], C);
     SurgePressSizeAndClear(dcStates_[s], C);
+    // The stage's ramps start from the settings in force, not from what was played before.
+    ZSurgePressSaturator& G = Saturators[s];
+    G.AppliedDryWet = G.DryWet.GetProcessing();
+    G.AppliedGainIn = G.GainIn.GetProcessing();
+    G.AppliedEvenHarmonics = G.EvenHarmonics.GetProcessing();
   }
 
   envelope_.Resize(C * kPiece);

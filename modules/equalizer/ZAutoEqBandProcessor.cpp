@@ -77,8 +77,7 @@ ZAutoEqBandProcessor::~ZAutoEqBandProcessor() { Memories.Clear(); }
 void ZAutoEqBandProcessor::Attach(ZAudioPlugin* owner, int32_t bandCount) {
   Owner = owner;
   BandCount = bandCount;
-  BandParameters.Attach(*this, ZString());
-  UpdateBandRecords(false);
+  BandParameters.AttachAndBind(*this, ZString());
   SetUpBandShaper(shaper_);
 }
 

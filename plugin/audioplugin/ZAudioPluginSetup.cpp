@@ -96,6 +96,11 @@ void ZAudioPlugin::Setup_Locked() {
     ResetProcessing();
     TakeResetRequest();
     UpdateLatencyCompensation();
+    // Processing starts over in the bypass state in force, not fading into it from an earlier
+    // one: a restarted or reloaded instance plays as a fresh one with its settings.
+    BypassFade.SetSampleRate(GetSampleRate());
+    BypassFade.Track(Bypass.IsOn());
+    BypassFade.Settle();
     if ((OptionFlagsL & kModuleMaySleep) != 0 || Parent == nullptr) ResetSleepTimer();
     SleepCountdown = kAsleepCountdown;
     SleepFlags |= kSleepTailStarted;

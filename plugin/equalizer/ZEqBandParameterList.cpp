@@ -137,6 +137,11 @@ void ZEqBandParameterList::Attach(ZEqualizerGraph& graph, const ZString& prefix)
   }
 }
 
+void ZEqBandParameterList::AttachAndBind(ZEqualizerGraph& graph, const ZString& prefix) {
+  Attach(graph, prefix);
+  graph.UpdateBandRecords(false);
+}
+
 void ZEqBandParameterList::BindToBands() {
   if (graph_ == nullptr) return;
   const int32_t records = graph_->Shapes.Count();

@@ -86,6 +86,9 @@ class ZEqBandParameterList : public ZParameterProvider, public ZEqualizerGraphBa
   // frequencies spread evenly over the logarithmic axis, and the list the graph's band watcher.
   // A non-empty prefix replaces Prefix.
   void Attach(ZEqualizerGraph& graph, const ZString& prefix);
+  // Attach, then the graph's band records brought to its count (default bands when the count
+  // differs) and bound: how every owner sets up the bands of a graph it has just sized.
+  void AttachAndBind(ZEqualizerGraph& graph, const ZString& prefix);
   // Points every set at the record of its band; sets without a record are unbound.
   void BindToBands() override;
   // [any thread] A member wrote its record: the graph's bands rebuild before its next block and

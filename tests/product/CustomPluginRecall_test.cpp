@@ -210,14 +210,10 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
 
     HostedProduct loaded;
     ASSERT_TRUE(loaded.Load(state));
-    // Modulated targets show their modulators' output: the fresh instance plays what the
-    // saved one played before it is compared.
-    loaded.Render();
     ExpectSameParameters(*saved.product, *loaded.product);
     ExpectSameLinks(*saved.product, *loaded.product);
     EXPECT_EQ(loaded.Save(), state);
-    // With the same history: what the modules keep over a restart is no setting.
-    loaded.Render();
+    // The saved instance has played, the loaded one has not: a restart leaves neither any of it.
     ExpectSameSound(saved, loaded);
   }
 }

@@ -273,11 +273,11 @@ std::vector<int32_t> AutomationSetEntries(CustomPlugin& product) {
   std::vector<int32_t> entries;
   for (int32_t i = 0; i < product.GetHostEntryCount(); ++i) {
     const std::string name = product.GetHostParameterName(i, true).ToUtf8();
+    // The side-chain bands: the followers' and the dynamics module's own "EQ n" groups.
     const bool followerBand =
         name.find(" - Follower ") != std::string::npos && name.find(" - EQ ") != std::string::npos;
-    bool listed = followerBand;
-    for (const char* group : {"Custom shape - Point", "Side-chain EQ - EQ", "transformation - Point",
-                              "Transformation - Point"})
+    bool listed = followerBand || name.rfind("Dynamics 1 - EQ ", 0) == 0;
+    for (const char* group : {"Custom shape - Point", "transformation - Point", "Transformation - Point"})
       listed = listed || name.find(group) != std::string::npos;
     if (listed) entries.push_back(i);
   }

@@ -102,6 +102,12 @@ TEST(SurgePressAutomationOptions, TheProductOptionsListTheFollowerBandsAndTransf
     const bool eq = (options & kEq) != 0, points = (options & kPoints) != 0;
     EXPECT_EQ(PressLists(press, "Follower 1 - EQ 1 - Gain 1"), eq) << int(options);
     EXPECT_EQ(PressLists(press, "Follower 4 - EQ 6 - Frequency 6"), eq) << int(options);
+    // Offered or not, every follower's side-chain bands have their parameters, bound.
+    for (int32_t k = 0; k < ZSurgePress::kFollowers; ++k) {
+      ASSERT_EQ(press.FollowerEqParameters(k).Count(), 6) << k;
+      EXPECT_EQ(press.FollowerEqParameters(k).Set(0).Record(),
+                &press.FollowerSideChain(k).Eq.Shapes.Record(0));
+    }
     EXPECT_EQ(PressLists(press, "Follower 1 - Transformation - Point 1 X"), points);
     EXPECT_EQ(PressLists(press, "Follower 4 - Input transformation - Point 32 smoothness"),
               points);
