@@ -129,7 +129,10 @@ void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& tit
 void ZWindowSystem::AttachOpenGL(ZNativeWindow& record) {
   std::atomic<int32_t>* enable = settings_.gpuEnable;
   if (enable == nullptr || enable->load() == 0) return;
-  ZDrawerOpenGL::SetNativeDisplay(services_.NativeDisplay());
+  // Windows that cannot carry an OpenGL surface paint with the software drawer.
+  void* display = services_.NativeDisplay();
+  if (display == nullptr) return;
+  ZDrawerOpenGL::SetNativeDisplay(display);
   if (record.glDrawer.CreateContext(record.handle)) {
     record.window.AttachOpenGLDrawer(record.glDrawer);
     return;

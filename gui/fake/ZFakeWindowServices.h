@@ -129,6 +129,11 @@ class ZFakeWindowServices final : public platform::WindowServices {
   bool ClipboardOpen() const { return clipboardOpen_; }
   bool AcceptsDrops(platform::WindowHandle window) const { return windows_.at(window).acceptsDrops; }
 
+  // The display OpenGL surfaces would be made on: none unless a test gives one, so that windows
+  // of the fake paint with the software drawer.
+  void SetNativeDisplay(void* display) { nativeDisplay_ = display; }
+  void* NativeDisplay() override { return nativeDisplay_; }
+
   void SetAcceptsDrops(platform::WindowHandle window, bool on) override;
   bool OpenClipboard() override;
   void CloseClipboard() override { clipboardOpen_ = false; }
@@ -172,6 +177,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
   std::vector<platform::NativeRect> xorRects_;
   std::vector<std::string> calls_;
   std::map<uint32_t, std::vector<uint8_t>> clipboard_;
+  void* nativeDisplay_ = nullptr;
   std::map<ClipboardStep, int> clipboardFailures_;
   bool clipboardOpen_ = false;
 

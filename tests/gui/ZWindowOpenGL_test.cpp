@@ -22,6 +22,7 @@ class ZWindowOpenGLTest : public testing::Test {
     previous_ = platform::SetWarningBoxPresenter(
         [this](const std::string& text) { warnings.push_back(text); });
     system.Settings().gpuEnable = &enable;
+    fake.SetNativeDisplay(&display_);
     system.Initialize();
   }
   void TearDown() override {
@@ -43,6 +44,7 @@ class ZWindowOpenGLTest : public testing::Test {
   ZTestWindow second;
 
  private:
+  int display_ = 0;  // any address: the recording OpenGL takes no real display
   platform::WarningBoxPresenter previous_;
 };
 
