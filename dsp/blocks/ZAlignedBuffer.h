@@ -32,6 +32,7 @@ class ZAlignedBuffer {
   const float* Data() const noexcept { return data_; }
   int32_t Length() const noexcept { return length_; }
   int32_t Capacity() const noexcept { return capacity_; }
+  int32_t Reserved() const noexcept { return reserved_; }
   bool IsInline() const noexcept { return data_ == inline_ && data_ != nullptr; }
 
  private:

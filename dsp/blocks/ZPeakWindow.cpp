@@ -42,6 +42,16 @@ void ZPeakWindow::Free() noexcept {
   lastValue_ = -1.0f;
 }
 
+namespace {
+
+// (a + b) modulo count for a, b in 0..count: a compare instead of a division.
+inline int32_t Wrapped(int32_t a, int32_t b, int32_t count) noexcept {
+  const int32_t sum = a + b;
+  return sum >= count ? sum - count : sum;
+}
+
+}  // namespace
+
 float ZPeakWindow::Push(float value) noexcept {
   if (count_ == 0) return value;  // freed: no window to hold in
   const int32_t slot = writeIndex_;
@@ -49,18 +59,18 @@ float ZPeakWindow::Push(float value) noexcept {
   if (value >= lastValue_) {
     // Every tail entry that the new value equals or beats can never be the maximum again.
     while (dequeCount_ > 0) {
-      const int32_t tail = indices_[(dequeHead_ + dequeCount_ - 1) % count_];
+      const int32_t tail = indices_[Wrapped(dequeHead_, dequeCount_ - 1, count_)];
       if (values_[tail] > value) break;
       --dequeCount_;
     }
   }
   if (dequeCount_ > 0 && indices_[dequeHead_] == slot) {
-    dequeHead_ = (dequeHead_ + 1) % count_;
+    dequeHead_ = Wrapped(dequeHead_, 1, count_);
     --dequeCount_;
   }
-  indices_[(dequeHead_ + dequeCount_) % count_] = slot;
+  indices_[Wrapped(dequeHead_, dequeCount_, count_)] = slot;
   ++dequeCount_;
   lastValue_ = value;
-  writeIndex_ = (slot + 1) % count_;
+  writeIndex_ = Wrapped(slot, 1, count_);
   return values_[indices_[dequeHead_]];
 }

@@ -31,6 +31,7 @@ class ZPeakWindow {
   float Push(float value) noexcept;
 
   int32_t GetCount() const noexcept { return count_; }
+  int32_t GetReserved() const noexcept { return reserved_; }
   float GetLastValue() const noexcept { return lastValue_; }
   int32_t GetWriteIndex() const noexcept { return writeIndex_; }
   int32_t GetDequeCount() const noexcept { return dequeCount_; }

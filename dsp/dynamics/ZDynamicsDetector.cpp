@@ -189,12 +189,12 @@ void ZDynamicsDetector::SetTimes(const ZDetectorSettings& s) {
   }
 }
 
-int32_t ZDynamicsDetector::AttachChannel(ZDetectorChannel& channel) {
+int32_t ZDynamicsDetector::AttachChannel(ZDetectorChannel& channel, bool sizeWindows) {
   channel.UpdateCounter = 0;
   channel.Detector = this;
   channel.AttackCoefficient = AttackCoefficient;
-  if (!PeakOnly && TrueRMS) channel.RMSWindow.SetLength(RMSSamples);
-  if (WindowedHold) channel.HoldWindow.Reset(HoldSamples + 1, false);
+  if (sizeWindows && !PeakOnly && TrueRMS) channel.RMSWindow.SetLength(RMSSamples);
+  if (sizeWindows && WindowedHold) channel.HoldWindow.Reset(HoldSamples + 1, false);
   if (ReleaseTimeMode == kReleaseAutomatic || ReleaseTimeMode == kReleaseAutomaticFast) {
     channel.AutoReleaseLength = 0.0;
   }
@@ -202,11 +202,27 @@ int32_t ZDynamicsDetector::AttachChannel(ZDetectorChannel& channel) {
   return ReleaseTimeMode;
 }
 
+namespace {
+
+// The hold window's room for a hold: AttachChannel sizes it one above the hold, for the sample
+// being pushed.
+int32_t HoldRoom(double peakHold, double sampleRate) {
+  return std::max(DetectorHoldSamples(peakHold * sampleRate), 1) + 1;
+}
+
+}  // namespace
+
 void ZDynamicsDetector::ReserveWindows(ZDetectorChannel& channel, double rmsLength,
                                        double peakHold, double sampleRate) {
   channel.RMSWindow.Reserve(rmsLength * sampleRate);
-  // AttachChannel sizes the windowed hold one above the hold, for the sample being pushed.
-  channel.HoldWindow.Reserve(std::max(DetectorHoldSamples(peakHold * sampleRate), 1) + 1);
+  channel.HoldWindow.Reserve(HoldRoom(peakHold, sampleRate));
+}
+
+bool ZDynamicsDetector::HasWindowRoom(const ZDetectorChannel& channel, double rmsLength,
+                                      double peakHold, double sampleRate) {
+  const double rms = std::clamp(rmsLength * sampleRate, 1.0, 1073741824.0);
+  return channel.RMSWindow.GetRing().Reserved() >= static_cast<int32_t>(rms) &&
+         channel.HoldWindow.GetReserved() >= HoldRoom(peakHold, sampleRate);
 }
 
 double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power) {

@@ -58,14 +58,20 @@ class ZDynamicsDetector {
   // Derives the configuration from the settings (the custom shapes are rendered first).
   void SetTimes(const ZDetectorSettings& settings);
   // Binds a channel: its coefficients and window lengths from the configuration. Returns the
-  // release-time mode.
-  int32_t AttachChannel(ZDetectorChannel& channel);
+  // release-time mode. Without sizeWindows the windows keep their lengths (for a channel whose
+  // windows have no room yet, on a thread that must not allocate).
+  int32_t AttachChannel(ZDetectorChannel& channel, bool sizeWindows = true);
+  // True when the configuration measures through a window (true RMS or windowed hold).
+  bool UsesWindows() const noexcept { return (!PeakOnly && TrueRMS) || WindowedHold; }
   // Room in the channel's RMS and peak-hold windows for any settings whose RMSLength and
   // PeakHold (seconds) stay within these at sampleRate, so that SetTimes and AttachChannel on the
   // audio thread only move lengths within storage. Owners call it at set-up with their
   // parameters' upper bounds.
   static void ReserveWindows(ZDetectorChannel& channel, double rmsLength, double peakHold,
                              double sampleRate);
+  // True when ReserveWindows with these bounds would find the room already there.
+  static bool HasWindowRoom(const ZDetectorChannel& channel, double rmsLength, double peakHold,
+                            double sampleRate);
 
   // [audio thread] The per-sample path: power in, envelope out.
   double ProcessSample(ZDetectorChannel& channel, double power);

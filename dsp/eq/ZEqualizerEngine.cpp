@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "dsp/eq/EqBandDynamics.h"
@@ -90,7 +91,8 @@ void ZEqualizerEngine::SetupEngine(int32_t channels, double sampleRate) {
   UpdatePending = true;
 }
 
-void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels) {
+void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels,
+                                     bool everyRow) {
   ReserveInstances(std::max(BandCount(), 1));
   const int32_t rows = Instances.Constructed();
   const auto reserveRows = [rows](std::vector<std::vector<ZFilterState>>& table) {
@@ -106,9 +108,10 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
     // Room for the longest windows, so that a band's times move on the audio thread without
     // allocating.
     state.DetectorChannels.Reserve(rows);
-    for (int32_t i = 0; i < state.DetectorChannels.Constructed(); ++i)
-      ZDynamicsDetector::ReserveWindows(state.DetectorChannels[i], EqBandDynamics::kLongestWindow,
-                                        EqBandDynamics::kLongestWindow, SampleRate);
+    for (int32_t i = 0; i < state.DetectorChannels.Constructed(); ++i) {
+      if (everyRow || (i < Detectors.Count() && Detectors[i].UsesWindows()))
+        ReserveDetectorWindows(state.DetectorChannels[i]);
+    }
   }
   const auto width = static_cast<size_t>(std::max(channels, 1));
   pieceIn_.resize(width);
@@ -128,19 +131,43 @@ void ZEqualizerEngine::ResetChannelState(ZEqChannelState& state) {
   ClearChannelState(state);
   Processed = false;
   state.DetectorChannels.Resize(Detectors.Count());
-  for (int32_t i = 0; i < Detectors.Count(); ++i) {
-    state.DetectorChannels[i].Reset();
-    Detectors[i].AttachChannel(state.DetectorChannels[i]);
-  }
+  for (int32_t i = 0; i < Detectors.Count(); ++i) state.DetectorChannels[i].Reset();
+  AttachDetectors(state);
   for (ZDelayLine& delay : state.DetectorDelays) delay.SetLengthAndClear(0);
   for (std::vector<ZFilterState>& row : state.DetectorChainStates) row.clear();
   state.DetectorHighPassState = state.DetectorLowPassState = ZFilterState{};
 }
 
-void ZEqualizerEngine::AttachChannelState(ZEqChannelState& state) {
+void ZEqualizerEngine::AttachChannelState(ZEqChannelState& state) { AttachDetectors(state); }
+
+bool ZEqualizerEngine::MayAllocate() const { return !ZAudioThreadScope::Active(); }
+
+void ZEqualizerEngine::ReserveDetectorWindows(ZDetectorChannel& channel) const {
+  ZDynamicsDetector::ReserveWindows(channel, EqBandDynamics::kLongestWindow,
+                                    EqBandDynamics::kLongestWindow, SampleRate);
+}
+
+void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
   state.DetectorChannels.Resize(Detectors.Count());
-  for (int32_t i = 0; i < Detectors.Count(); ++i)
-    Detectors[i].AttachChannel(state.DetectorChannels[i]);
+  bool mayAllocate = false;
+  bool asked = false;
+  for (int32_t i = 0; i < Detectors.Count(); ++i) {
+    ZDetectorChannel& channel = state.DetectorChannels[i];
+    bool room = !Detectors[i].UsesWindows() ||
+                ZDynamicsDetector::HasWindowRoom(channel, EqBandDynamics::kLongestWindow,
+                                                 EqBandDynamics::kLongestWindow, SampleRate);
+    if (!room) {
+      if (!asked) mayAllocate = MayAllocate();
+      asked = true;
+      if (mayAllocate) {
+        ReserveDetectorWindows(channel);
+        room = true;
+      } else {
+        GrowthWanted.store(true, std::memory_order_release);
+      }
+    }
+    Detectors[i].AttachChannel(channel, room);
+  }
 }
 
 void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,

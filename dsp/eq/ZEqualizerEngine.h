@@ -48,8 +48,10 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   // (at least 2) and their applied copies the edited values; an update becomes pending.
   void SetupEngine(int32_t channels, double sampleRate);
   // [set-up] Room for the states, instances and detectors that the bands can need, so that an
-  // update and processing allocate nothing.
-  void ReserveStates(ZEqChannelStateList& states, int32_t channels);
+  // update and processing allocate nothing. The detector windows (a second of audio each) get
+  // room only where a detector in use measures through them, unless everyRow: a list whose owner
+  // cannot grow it later takes room in every row.
+  void ReserveStates(ZEqChannelStateList& states, int32_t channels, bool everyRow = false);
 
   // Rebuilds the cascades and instances from the band records under Lock (never waiting). True
   // when it ran; false leaves the last build in place.
@@ -117,6 +119,14 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   double AnalogAmount = 0.0;
   // Set by every change that needs a band update; the owner clears it before calling one.
   std::atomic<bool> UpdatePending{true};
+  // Set when a state was attached on a thread that may not allocate and a detector found its
+  // windows without room: they keep their last lengths until the owner repeats the update where
+  // it may allocate.
+  std::atomic<bool> GrowthWanted{false};
+
+ protected:
+  // Whether the thread may allocate: the detector windows grow in place when it may.
+  virtual bool MayAllocate() const;
 
  private:
   // What one block collects for the displays across its pieces.
@@ -129,6 +139,10 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
 
   void UpdateFilters(const ZEqFilterSetting* highPass, const ZEqFilterSetting* lowPass);
   void BuildBands();
+  // Binds the state's detector channels to the detectors in use, growing their windows where
+  // the thread may allocate.
+  void AttachDetectors(ZEqChannelState& state);
+  void ReserveDetectorWindows(ZDetectorChannel& channel) const;
   void ProcessPiece(ZEqChannelStateList& states, float* const* in, float* const* side,
                     float* const* out, int32_t n, int32_t channels, int32_t offset);
   void ProcessDynamicInstance(ZEqChannelStateList& states, int32_t b, float* const* in,

@@ -23,7 +23,7 @@ bool ZDelayLine::SetLength(int32_t samples) {
     ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
   } else {
     ZFloatArray::ResizeInterpolated(buffer_.Data(), length_, length);
-    if (length >= kShrinkStorageLength) buffer_.Resize(std::max(length, reserved_));
+    if (length >= kShrinkStorageLength) buffer_.Fit(length, reserved_);
   }
   length_ = length;
   return true;

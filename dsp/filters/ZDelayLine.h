@@ -31,10 +31,10 @@ class ZDelayLine {
   // shrinking from it allocate nothing: lengths that move inside audio blocks stay within it.
   void Reserve(int32_t samples) {
     reserved_ = std::max(reserved_, samples);
-    if (buffer_.Size() < samples) buffer_.Grow(samples);
+    buffer_.Reserve(samples);
   }
   // Whether SetLength(samples) would find its storage in place.
-  bool HasRoomFor(int32_t samples) const noexcept { return buffer_.Size() >= samples; }
+  bool HasRoomFor(int32_t samples) const noexcept { return buffer_.Capacity() >= samples; }
   // [audio thread] Silence in the whole ring, position 0; length and storage stay.
   void Clear() noexcept;
 

@@ -9,6 +9,7 @@
 #include "modules/bases/ZModulePattern.h"
 #include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZLimiter.h"
+#include "platform/ipp/IppVector.h"
 
 namespace {
 
@@ -173,20 +174,14 @@ void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t 
   if (!ZParameterBlockGlide(Saturation, count, start, step) && std::fabs(start) < 1e-10) return;
   ZWaveshaper& shaper = state.shaper;
   shaper.SetType(ZWaveshaper::Soft1, 0.0, true, true);
-  shaper.mix = 1.0f;
-  // The curve works on the signal relative to the limit level.
+  // The curve works on the signal relative to the limit level: the shaper's own mix blends the
+  // scaled signal, which scaled back is m·c·T(x/c) + (1 - m)·x, through its block routines.
   const auto c = static_cast<float>(limitLevel_);
-  const float inverse = 1.0f / c;
-  const auto m0 = static_cast<float>(start);
-  const auto dm = static_cast<float>(step);
   for (int32_t k = 0; k < channels; ++k) {
-    ZShaperAntialiasState* memory = &state.memories[static_cast<size_t>(k)];
     float* out = outputs[k];
-    for (int32_t j = 0; j < count; ++j) {
-      const float m = m0 + static_cast<float>(j) * dm;
-      const float x = out[j];
-      out[j] = m * c * shaper.rampedTransfer(&shaper, memory, x * inverse) + (1.0f - m) * x;
-    }
+    ipp::MulC(1.0f / c, out, count);
+    shaper.ProcessRamped(&state.memories[static_cast<size_t>(k)], out, out, count, start, step);
+    ipp::MulC(c, out, count);
   }
 }
 

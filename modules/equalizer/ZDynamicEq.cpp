@@ -79,7 +79,8 @@ bool ZDynamicEq::SetupProcessState(ZProcessState& record) {
   auto& state = static_cast<ProcessState&>(record);
   state.rebuildCount = -1;
   state.states.Resize(Equalizer, GetChannelCount());
-  Equalizer.ReserveStates(state.states, GetChannelCount());
+  // Attached on the audio thread only, where nothing grows: room in every row.
+  Equalizer.ReserveStates(state.states, GetChannelCount(), true);
   return true;
 }
 

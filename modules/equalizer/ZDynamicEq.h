@@ -59,6 +59,8 @@ class ZDynamicEq : public ZAudioPlugin {
   void ResetBeforeSetup() override;
   // [audio thread] The base re-setup, then a pending equaliser rebuild.
   void PrepareBlock() override;
+  // [not the audio thread] The detector-window growth a block asked for, now.
+  void RunPendingGrowth() { Equalizer.RunPendingGrowth(); }
   // [audio thread] One block with the equaliser's own channel states; feeds a running capture.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // The base items, the equaliser, "Analyzer13", "AutoEqualizer" and the editor attributes.

@@ -44,6 +44,14 @@ class AlignedArray {
     const int wanted = CapacityFor(count);
     SetCount(count, wanted > capacity_ ? wanted : capacity_);
   }
+  // Capacity for count values, never given back by Grow; the count and the values stay, and the
+  // room beyond the count is not written (so untouched pages stay out of memory).
+  void Reserve(int count) {
+    const int wanted = CapacityFor(count);
+    if (wanted > capacity_) SetCount(size_, wanted);
+  }
+  // count values in the capacity that Resize gives the larger of count and room.
+  void Fit(int count, int room) { SetCount(count, CapacityFor(count > room ? count : room)); }
 
   static int CapacityFor(int count) noexcept {
     if (count <= 0) return 0;

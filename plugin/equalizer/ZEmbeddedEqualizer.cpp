@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
@@ -57,6 +59,10 @@ void ZEmbeddedEqualizer::Attach(ZAudioPlugin* host, int32_t bandCount) {
     throw ZException({}, "The equaliser holds at most 31 bands.", ZException::kGeneral);
   }
   Host = host;
+  if (host != nullptr && windowGrowth_ == nullptr) {
+    windowGrowth_ = std::make_unique<ZDeferredRedesign>(
+        *host, [this](uint32_t) { return GrowDetectorWindows(); });
+  }
   BandParameters.Version = ZAudioPlugin::kProgramVersion;
   bandCount_ = bandCount;
   BandParameters.Create(*this, bandCount);
@@ -112,6 +118,21 @@ void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
   PreviousSaturation = SoftSaturation.GetProcessing();
   States.Resize(*this, channels);
   ReserveStates(States, channels);
+  Update();
+  if (windowGrowth_ != nullptr) windowGrowth_->Arm();
+}
+
+bool ZEmbeddedEqualizer::MayAllocate() const {
+  return Host != nullptr ? !ZAudioThreadScope::OnAudioThread(Host->GetBlockThread())
+                         : ZEqualizerEngine::MayAllocate();
+}
+
+bool ZEmbeddedEqualizer::GrowDetectorWindows() {
+  const ZTryLockGuard processing(Host->GetProcessingLock(), true);
+  if (!processing.Held()) return false;
+  GrowthWanted.store(false, std::memory_order_release);
+  Update();
+  return true;
 }
 
 void ZEmbeddedEqualizer::Update() {
@@ -132,6 +153,8 @@ void ZEmbeddedEqualizer::Update() {
   }
   States.ResizeAttached(*this, Channels);
   Revision.fetch_add(1, std::memory_order_relaxed);
+  if (windowGrowth_ != nullptr && GrowthWanted.load(std::memory_order_acquire))
+    windowGrowth_->Request();
 }
 
 void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* const* out,

@@ -15,6 +15,7 @@
 
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqualizerEngine.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/equalizer/ZEqBandParameters.h"
 #include "plugin/equalizer/ZEqModuleParameters.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -36,10 +37,13 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   void EnsureBands(bool reset);
   void BindBandParameters();
 
-  // [set-up] Rate and channel count: the channel states are made and reset.
+  // [set-up] Rate and channel count: the channel states are made and reset, and the bands built
+  // so that the detectors in use find their windows' room.
   virtual void Setup(int32_t channels, double sampleRate);
   // [audio thread] Rebuilds the run-time bands from the parameters and band records; when the
-  // lock is held elsewhere it keeps the last build and leaves UpdatePending set.
+  // lock is held elsewhere it keeps the last build and leaves UpdatePending set. A detector
+  // whose windows lack room keeps their lengths until the update is repeated off the audio
+  // thread (the host's deferred growth).
   virtual void Update();
   // [audio thread] One block: input gain, cascades and bands, soft saturation, output gain.
   // external: the caller's own channel states (null: States). in, side and out may be the same.
@@ -50,6 +54,10 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   void StoreGraphSettings(const ZStoreContext& context);
 
   int32_t ConfiguredBandCount() const noexcept { return bandCount_; }
+  // [not the audio thread] Runs a window growth that a block asked for, now.
+  void RunPendingGrowth() {
+    if (windowGrowth_ != nullptr) windowGrowth_->RunPending();
+  }
 
   ZDecibelParameter InputGain;
   ZDecibelParameter OutputGain;
@@ -74,6 +82,9 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   std::unique_ptr<ZSwitchParameter> HighPassType;
   std::unique_ptr<EqLowPassTypeParameter> LowPassType;
 
+ protected:
+  bool MayAllocate() const override;
+
  private:
   // Which of the seven parameters a creator has named, read at set-up (so that the audio
   // thread never builds a key text).
@@ -87,6 +98,9 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
     kShift = 64,
   };
   void RefreshNamed();
+  // [not the audio thread] The update repeated under the host's processing lock, so that the
+  // detector windows grow; false when the lock is busy.
+  bool GrowDetectorWindows();
   bool IsNamed(Named which) const noexcept { return (named_ & which) != 0; }
   void Saturate(float* const* out, int32_t n, int32_t channels, ZEqChannelStateList* external);
   void StoreBands(const ZStoreContext& context);
@@ -96,4 +110,6 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
 
   int32_t bandCount_ = 0;
   uint32_t named_ = 0;
+  // Made with the host, last so that it stops before the members it reads go.
+  std::unique_ptr<ZDeferredRedesign> windowGrowth_;
 };

@@ -160,6 +160,25 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothingThere) {
         [&](ZDynamicEq& m) { return RMSLength(eqChannel(m)); }, 48000}},
       // The band's filters are redesigned on any band change (with allocations of their own).
       [&](ZDynamicEq& m, int turn) { moduletest::SetKnob(eqBand(m).Attack, 0.05 * turn); });
+
+  // Band 2 switched on with dynamics inside a block: its detector had no windows, so they keep
+  // their lengths until the deferred growth has run.
+  const auto secondBand = [](ZDynamicEq& m) -> EqBandParameterSet& {
+    return *m.Equalizer.BandParameters.Sets[1];
+  };
+  ExpectLongestWindowsInPlace<ZDynamicEq>(
+      "DynamicEq", [](ZDynamicEq&) {},
+      {{"band with dynamics", [&](ZDynamicEq& m) -> ZParameter& { return secondBand(m).Enable; },
+        [&](ZDynamicEq& m) {
+          ZDetectorChannelList& list = m.Equalizer.States[1].DetectorChannels;
+          return list.Count() > 0 ? HoldLength(list[list.Count() - 1]) : 1;
+        },
+        48001, true}},
+      [&](ZDynamicEq& m, int turn) {
+        moduletest::SetKnob(secondBand(m).Dynamics, 0.0);
+        moduletest::SetKnob(secondBand(m).PeakHold, 1.0);
+        moduletest::SetKnob(secondBand(m).Attack, 0.05 * turn);
+      });
 }
 
 }  // namespace

@@ -136,4 +136,30 @@ TEST(IppMemory, AlignedArrayCapacityAndContents) {
   EXPECT_EQ(a.Capacity(), 0);
 }
 
+// A reservation raises the capacity only: the count and values stay, later growth within it keeps
+// the block and zeroes only the new values; Fit sizes the capacity for the larger of its two.
+TEST(IppMemory, AlignedArrayReserveAndFit) {
+  ipp::AlignedArray<float> a;
+  a.Resize(3);
+  a[2] = 7.0f;
+  a.Reserve(100);
+  EXPECT_EQ(a.Size(), 3);
+  EXPECT_EQ(a.Capacity(), 128);
+  EXPECT_EQ(a[2], 7.0f);
+  a.Reserve(10);
+  EXPECT_EQ(a.Capacity(), 128);  // a smaller reservation gives nothing back
+  const float* block = a.Data();
+  a.Grow(100);
+  EXPECT_EQ(a.Data(), block);
+  EXPECT_EQ(a[2], 7.0f);
+  EXPECT_EQ(a[99], 0.0f);
+  a.Fit(5, 40);
+  EXPECT_EQ(a.Size(), 5);
+  EXPECT_EQ(a.Capacity(), 64);
+  EXPECT_EQ(a[2], 7.0f);
+  a.Fit(70, 3);
+  EXPECT_EQ(a.Capacity(), 128);
+  EXPECT_EQ(a[69], 0.0f);
+}
+
 }  // namespace

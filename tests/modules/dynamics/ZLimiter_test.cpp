@@ -333,6 +333,15 @@ TEST(LimiterProcessing, BandSaturationRampsLinearlyOverTheNextBlock) {
   // out = y0 + m (c f(y0/c) - y0): the share m climbs j/n of the way to 0.5.
   for (size_t j = 0; j < 512; j += 51)
     EXPECT_NEAR((ramp[0][j] - y0) / (held[0][j] - y0), static_cast<float>(j) / 512.0f, 1e-3f) << j;
+  // The held share: half of c f(y0/c), f the anti-aliased soft curve (on a constant, the curve).
+  ZWaveshaper curve;
+  curve.SetType(ZWaveshaper::Soft1, 0.0, true, true);
+  curve.mix = 1.0f;
+  ZShaperAntialiasState memory{};
+  const auto c = static_cast<float>(limiter.GetLimitLevel());
+  float shaped = 0.0f;
+  for (int i = 0; i < 4; ++i) shaped = curve.rampedTransfer(&curve, &memory, y0 / c);
+  EXPECT_NEAR(held[0][511], y0 + 0.5f * (c * shaped - y0), 1e-5f);
 }
 
 TEST(LimiterProcessing, OutputStaysFiniteForEveryParameter) {
