@@ -315,4 +315,10 @@ void ZDrawerOpenGL::ReleaseGlobalResources() {
     gl.DestroySurface(state.display, state.globalSurface);
     state.globalSurface = nullptr;
   }
+  // The native connection may close with the window system that let go of these: the next
+  // context gets its display and configuration anew, on the connection in force then.
+  state.display = nullptr;
+  state.displayReady = false;
+  state.config = nullptr;
+  state.configChosen = false;
 }
