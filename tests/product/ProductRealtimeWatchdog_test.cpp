@@ -210,13 +210,6 @@ using producttest::Format;
 class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    // Building the rack takes the container's lock and a module's parameter lock in both orders
-    // (creating a module while loading the rack, rebuilding the parameters while attaching it);
-    // ThreadSanitizer reports the inversion while the product is made. Until that order is one,
-    // the product's scenarios run under AddressSanitizer only.
-    GTEST_SKIP() << "the rack's construction takes two locks in both orders";
-#endif
     if (!ZRealtimeWatchdog::Available())
       GTEST_SKIP() << "watching the heap needs a sanitizer runtime";
     // Other suites of this program replace the modulator factory the library installs.
