@@ -321,12 +321,6 @@ bool ZAudioPluginBase::RefreshLatency() {
     latencyStale_.store(true, std::memory_order_release);
     return false;
   }
-  // The figures are the block's own (a set-up inside a block rewrites them): read between blocks.
-  const ZTryLockGuard processing(GetProcessingLock(), false);
-  if (!processing.Held()) {
-    latencyStale_.store(true, std::memory_order_release);
-    return false;
-  }
   announcedLatency_.store(GetLatencyInForce(), std::memory_order_release);
   return true;
 }
