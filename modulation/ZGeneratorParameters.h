@@ -73,8 +73,8 @@ class ZGeneratorCellParameter : public ZParameter {
  private:
   void PostGroup() {
     if (group_ == nullptr) return;
-    ZGlobalEventGuard guard;
-    if (group_->ListenerCount() > 0 && group_->PendingCount() == 0)
+    const ZGlobalEventNoticeGuard guard;
+    if (guard.Held() && group_->ListenerCount() > 0 && group_->PendingCount() == 0)
       group_->Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, generator_, -1});
   }
   void OnGeneratorEvent(ZSignalGeneratorEvent* event) {

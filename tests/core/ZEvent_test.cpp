@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZFilteredEvent.h"
+#include "core/ZGlobalEventLock.h"
+#include "tests/core/ZBlockWhileHeld.h"
 
 namespace {
 
@@ -395,6 +398,34 @@ TEST(ZGlobalEventLockThreads, IsTakenOnlyWhileSwitchedOnAndAlwaysLeftBalanced) {
     if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
   }).join();
   EXPECT_TRUE(freeElsewhere);
+}
+
+// A notice posted inside a block while another thread holds the event lock is skipped at once;
+// outside a block the post waits for the lock, and a free lock is taken inside a block too.
+TEST(ZGlobalEventLockThreads, ANoticeInsideABlockNeverWaitsForTheEventLock) {
+  SetGlobalEventLockEnabled(true);
+  bool busyHeld = true;
+  EXPECT_TRUE(RunBlockWhileHeld(GlobalEventCriticalSection(), [&] {
+    const ZGlobalEventNoticeGuard guard;
+    busyHeld = guard.Held();
+  }));
+  EXPECT_FALSE(busyHeld);
+  {
+    const ZAudioThreadScope block;
+    const ZGlobalEventNoticeGuard guard;
+    EXPECT_TRUE(guard.Held());
+  }
+  {
+    const ZGlobalEventNoticeGuard guard;
+    EXPECT_TRUE(guard.Held());
+    bool freeElsewhere = true;
+    std::thread([&] {
+      freeElsewhere = GlobalEventCriticalSection().Lock(false, true, false);
+      if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
+    }).join();
+    EXPECT_FALSE(freeElsewhere);
+  }
+  SetGlobalEventLockEnabled(false);
 }
 
 }  // namespace

@@ -283,16 +283,7 @@ void ChangeEveryParameterAsLinksAndMacrosDo(WatchedProduct& product, Offences& o
   }
 }
 
-TEST_P(ProductRealtimeWatchdog, EveryParameterChangedAsLinksAndMacrosDoNeverAllocates) {
-  ZRealtimeWatchdog watchdog;
-  Offences offences(watchdog);
-  ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
-  EXPECT_EQ(watchdog.Count(ZRealtimeWatchdog::Offence::kAllocation), 0) << offences.Describe();
-}
-
-// Disabled while the parameters' change notices (the event system's posts) take the global
-// event lock in its waiting form on the audio thread.
-TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoNeverWaits) {
+TEST_P(ProductRealtimeWatchdog, EveryParameterChangedAsLinksAndMacrosDoStaysRealtime) {
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
