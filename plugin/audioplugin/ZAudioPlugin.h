@@ -761,7 +761,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
  protected:
   double ProcessingSampleRate = 0.0;
-  bool InSetup = false;
+  // Set by a set-up on its thread, read by parameter changes on any.
+  std::atomic<bool> InSetup{false};
   bool FirstBlock = false;
 
  private:
