@@ -12,6 +12,10 @@
 // BM_ProductModuleSwitch/<n>:<id>: the module's "Enabled" switch flipped from inside a block,
 // as a host's or a macro's change reaches it: the time the audio thread spends on the change
 // alone (the rack's routing follows off the audio thread). A block runs, untimed, after each.
+//
+// BM_ProductFirstHostChange/<n>:<id>: the first host change to reach the module after the host
+// list was rebuilt (untimed before each), made from inside a block as a host's automation is:
+// the audio thread's part of it alone. A block runs, untimed, after each.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,7 @@
 #include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZModuleRecord.h"
 
@@ -139,6 +144,35 @@ void BM_ProductModuleSwitch(benchmark::State &state, BenchProduct *product,
   if (flipped && record->Enabled.SetNormalized(start)) record->Enabled.Changed(start);
 }
 
+// The host index of the module's first parameter in the product's host list (its names begin
+// with the module's); -1 when it has none.
+int32_t FirstHostIndexOf(ZAudioPlugin &plugin, const ZModuleRecord &record) {
+  const std::string prefix = record.GetName().ToUtf8() + " - ";
+  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i)
+    if (plugin.GetHostParameterName(i, true).ToUtf8().rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+void BM_ProductFirstHostChange(benchmark::State &state, BenchProduct *product, int32_t index) {
+  ZAudioPlugin &plugin = *product->plugin;
+  const double start = plugin.GetParameterEntry(index).GetParameter()->GetNormalized();
+  bool flipped = false;
+  for (auto _ : state) {
+    plugin.RebuildHostParameters(false);
+    const double value = flipped ? start : (start < 0.5 ? start + 0.25 : start - 0.25);
+    flipped = !flipped;
+    const auto begin = std::chrono::steady_clock::now();
+    {
+      const ZAudioThreadScope block(plugin.GetBlockThread());
+      plugin.SetParameterFromHost(0, index, value);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(elapsed.count());
+    product->ProcessBlock(plugin);
+  }
+  if (flipped) plugin.SetParameterFromHost(0, index, start);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -162,8 +196,20 @@ int main(int argc, char **argv) {
       ZModuleRecord &record = *rack->GetModule(i);
       const std::string name =
           "BM_ProductModuleSwitch/" + std::to_string(i) + ":" + record.GetName().ToUtf8();
+      // A fixed count: each timed change is microseconds, the untimed block after it far more.
       benchmark::RegisterBenchmark(name.c_str(), BM_ProductModuleSwitch, &product, &record)
-          ->UseManualTime();
+          ->UseManualTime()
+          ->Iterations(200);
+    }
+    for (int32_t i = 0; i < rack->GetModuleCount(); ++i) {
+      ZModuleRecord &record = *rack->GetModule(i);
+      const int32_t index = FirstHostIndexOf(*product.plugin, record);
+      if (index < 0) continue;
+      const std::string name =
+          "BM_ProductFirstHostChange/" + std::to_string(i) + ":" + record.GetName().ToUtf8();
+      benchmark::RegisterBenchmark(name.c_str(), BM_ProductFirstHostChange, &product, index)
+          ->UseManualTime()
+          ->Iterations(50);
     }
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLibraryContext.h"
 
 namespace {
@@ -34,3 +35,10 @@ void GlobalEventUnlock(bool entered) {
 void SetGlobalEventLockEnabled(bool on) { enabled.store(on, std::memory_order_release); }
 
 bool IsGlobalEventLockEnabled() { return enabled.load(std::memory_order_acquire); }
+
+ZGlobalEventNoticeGuard::ZGlobalEventNoticeGuard() {
+  if (ZAudioThreadScope::Active())
+    held_ = GlobalEventTryLock(entered_);
+  else
+    entered_ = GlobalEventLock();
+}

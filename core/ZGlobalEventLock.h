@@ -51,3 +51,20 @@ class ZGlobalEventTryGuard {
   bool entered_ = false;
   bool held_;
 };
+
+// Holds the global event lock for the post of a notice: waiting for it, or on the audio thread
+// only trying it. Held() false (the lock busy while a block runs) skips the notice: its
+// listeners learn of the change with the next one.
+class ZGlobalEventNoticeGuard {
+ public:
+  ZGlobalEventNoticeGuard();
+  ZGlobalEventNoticeGuard(const ZGlobalEventNoticeGuard&) = delete;
+  ZGlobalEventNoticeGuard& operator=(const ZGlobalEventNoticeGuard&) = delete;
+  ~ZGlobalEventNoticeGuard() { GlobalEventUnlock(entered_); }
+
+  bool Held() const { return held_; }
+
+ private:
+  bool entered_ = false;
+  bool held_ = true;
+};

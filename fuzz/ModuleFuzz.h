@@ -36,9 +36,11 @@ struct FuzzModule : FuzzEstimatedPlanning {
   FuzzModule(const FuzzModule&) = delete;
   FuzzModule& operator=(const FuzzModule&) = delete;
 
-  void Store(ZXMLItem& document, bool storing) {
+  // notify false: a load without the after-load notifications, whose second set-up would only
+  // repeat the load's own (the harness's restores).
+  void Store(ZXMLItem& document, bool storing, bool notify = true) {
     ZStoreContext context{static_cast<uint8_t>(storing ? ZStoreContext::kStoring : 0), &document};
-    module.StoreLock(context, true, true);
+    module.StoreLock(context, true, notify);
   }
 
   // Loads outside bytes as the module's state, normally or with a ZException, never changing the
@@ -74,7 +76,7 @@ struct FuzzModule : FuzzEstimatedPlanning {
   }
 
   // Back to the state the module stored once set up, so that each input starts alike.
-  void Restore() { Store(initial, false); }
+  void Restore() { Store(initial, false, false); }
 
   Module module{ZPluginCreationContext{nullptr, ZString("Fuzz"), ZString()}};
   ZXMLItem initial{ZString("Module")};

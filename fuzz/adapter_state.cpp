@@ -7,7 +7,6 @@
 // each input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -55,14 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> state(data + 1, data + size);
   const auto length = static_cast<int32_t>(state.size());
   bool taken = false;
-  ZAudioPluginInterface* hosts[3] = {adapters.vst3, adapters.vst2, adapters.aax.get()};
-  static const std::vector<uint8_t> initial[3] = {
-      SavedHostState(*hosts[0]), SavedHostState(*hosts[1]), SavedHostState(*hosts[2])};
-  const int which = data[0] % 4 == 0 ? 0 : data[0] % 4 == 3 ? 2 : 1;
-  ZAudioPluginInterface* host = hosts[which];
-  if (!host->LoadState(initial[which].data(), static_cast<int64_t>(initial[which].size())))
-    std::abort();
-  const std::vector<uint8_t> before = SavedHostState(*host);
+  static FuzzRestorePoint restores[3] = {FuzzRestorePoint(*adapters.vst3),
+                                         FuzzRestorePoint(*adapters.vst2),
+                                         FuzzRestorePoint(*adapters.aax)};
+  FuzzRestorePoint& restore = restores[data[0] % 4 == 0 ? 0 : data[0] % 4 == 3 ? 2 : 1];
+  restore.Restore();
   switch (data[0] % 4) {
     case 0: {
       auto stream = platform::vst3::InterfacePtr<platform::vst3::MemoryStream>::Adopt(
@@ -84,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  if (!taken && SavedHostState(*host) != before) std::abort();
+  restore.After(taken);
   return 0;
 }

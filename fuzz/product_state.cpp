@@ -3,8 +3,6 @@
 // The product is made once and brought back to its first state before each input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
 #include "fuzz/ProductFuzz.h"
 
@@ -31,10 +29,8 @@ ProductFuzzHost& Host() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProductFuzzHost& host = Host();
-  static const std::vector<uint8_t> initial = SavedHostState(host);
-  if (!host.LoadState(initial.data(), static_cast<int64_t>(initial.size()))) std::abort();
-  const std::vector<uint8_t> before = SavedHostState(host);
-  if (!host.LoadState(data, static_cast<int64_t>(size)) && SavedHostState(host) != before)
-    std::abort();
+  static FuzzRestorePoint restore(host);
+  restore.Restore();
+  restore.After(host.LoadState(data, static_cast<int64_t>(size)));
   return 0;
 }

@@ -180,13 +180,15 @@ void ZEnvelopeParameters::SetProcessingValue(int32_t index, double normalized) {
 bool ZEnvelopeParameters::SetValue(int32_t index, double normalized) {
   if (LivePoint(index) == nullptr) return false;
   {
-    ZLockGuard guard = ZLockGuard::FromPointer(envelope_->GetLock(), true, true);
+    // A link moving the point inside a block never waits: a busy envelope keeps its point.
+    const ZWaitOrTryLockGuard guard(envelope_->GetLock(), !ZAudioThreadScope::Active(), true);
+    if (!guard.Held()) return false;
     WriteComponent(envelope_->GetPoint(index / 4), index, normalized);
     if (!envelope_->HasFlag(ZEnvelope::kKeepCache)) RefreshCache();
   }
-  ZGlobalEventGuard events;
+  const ZGlobalEventNoticeGuard events;
   ZEvent<ZEnvelopePointMoved>& moved = envelope_->OnPointMoved;
-  if (moved.ListenerCount() > 0 && moved.PendingCount() == 0)
+  if (events.Held() && moved.ListenerCount() > 0 && moved.PendingCount() == 0)
     moved.Post(&ZEventQueue::Global(), ZEnvelopePointMoved{nullptr, envelope_});
   return true;
 }

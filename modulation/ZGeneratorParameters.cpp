@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
 #include "values/ZValue.h"
@@ -32,8 +33,9 @@ bool ZGeneratorNumericParameter::SetNormalized(double normalized) {
   const bool changed = ZGeneratorRangeParameter::SetNormalized(normalized);
   if (changed && rebuildSpectrum_) {
     ZSignalGenerator& generator = *GetGenerator();
-    ZLockGuard guard(*generator.GetLock(), true, true);
-    generator.BuildHarmonicSpectrum(generator.Settings.Harmonics);
+    // Inside a block a busy generator keeps the stored spectrum until the next change.
+    const ZWaitOrTryLockGuard guard(generator.GetLock(), !ZAudioThreadScope::Active(), true);
+    if (guard.Held()) generator.BuildHarmonicSpectrum(generator.Settings.Harmonics);
   }
   return changed;
 }

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
 #include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -48,7 +50,13 @@ class ZGeneratorCellParameter : public ZParameter {
     return true;
   }
   void Changed(double normalized) override {
-    *live_ = FromNormalized(normalized);
+    {
+      // The audio thread renders from the live copy under the generator's lock: another thread
+      // writes it under that lock too.
+      const ZLockGuard guard = ZLockGuard::FromPointer(
+          ZAudioThreadScope::Active() ? nullptr : generator_->GetLock(), true, true);
+      *live_ = FromNormalized(normalized);
+    }
     generator_->MarkChanged(rebuildSpectrum_);
     ZParameter::Changed(normalized);
   }
@@ -65,8 +73,8 @@ class ZGeneratorCellParameter : public ZParameter {
  private:
   void PostGroup() {
     if (group_ == nullptr) return;
-    ZGlobalEventGuard guard;
-    if (group_->ListenerCount() > 0 && group_->PendingCount() == 0)
+    const ZGlobalEventNoticeGuard guard;
+    if (guard.Held() && group_->ListenerCount() > 0 && group_->PendingCount() == 0)
       group_->Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, generator_, -1});
   }
   void OnGeneratorEvent(ZSignalGeneratorEvent* event) {

@@ -249,8 +249,8 @@ double ZSignalGenerator::Lookup(double x) const { return ReadTable().Lookup(x); 
 void ZSignalGenerator::MarkChanged(bool spectrumChanged) {
   changed_.store(true);
   spectrumChanged_.store(spectrumChanged);
-  ZGlobalEventGuard guard;
-  if (EventChanged.ListenerCount() > 0 && EventChanged.PendingCount() == 0)
+  const ZGlobalEventNoticeGuard guard;
+  if (guard.Held() && EventChanged.ListenerCount() > 0 && EventChanged.PendingCount() == 0)
     EventChanged.Post(&ZEventQueue::Global(), ZSignalGeneratorEvent{nullptr, this, -1});
 }
 

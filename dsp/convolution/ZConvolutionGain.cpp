@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "core/ZException.h"
@@ -54,6 +55,40 @@ double WeightedEnergy(ZFilter (&weighting)[kLoudnessSectionCount], const float* 
   return energy;
 }
 
+// The dry energy depends only on the measurement's rate, length and noise, not on the response:
+// the last one is kept, so that loads of responses at one rate weight the noise once.
+class DryEnergyMemo {
+ public:
+  template <class Measure>
+  double Get(double sampleRate, int32_t length, int32_t m, int32_t noiseType,
+             const Measure& measure) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!valid_ || rate_ != sampleRate || length_ != length || m_ != m || type_ != noiseType) {
+      energy_ = measure();
+      rate_ = sampleRate;
+      length_ = length;
+      m_ = m;
+      type_ = noiseType;
+      valid_ = true;
+    }
+    return energy_;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool valid_ = false;
+  double rate_ = 0.0;
+  int32_t length_ = 0;
+  int32_t m_ = 0;
+  int32_t type_ = 0;
+  double energy_ = 0.0;
+};
+
+DryEnergyMemo& TheDryEnergyMemo() {
+  static DryEnergyMemo memo;
+  return memo;
+}
+
 }  // namespace
 
 double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLength,
@@ -83,7 +118,9 @@ double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLeng
   FillMeasureNoise(noise.Data(), length, noiseType);
   ZFilter weighting[kLoudnessSectionCount];
   SetupLoudnessWeighting(weighting, sampleRate);
-  const double dry = WeightedEnergy(weighting, noise.Data(), weighted.Data(), length, m);
+  const double dry = TheDryEnergyMemo().Get(sampleRate, length, m, noiseType, [&] {
+    return WeightedEnergy(weighting, noise.Data(), weighted.Data(), length, m);
+  });
 
   ipp::Copy(ir, response.Data(), irLength);
   ZFFT fft;

@@ -237,6 +237,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void ForwardValue(int32_t /*value*/) {}
   virtual int32_t ForwardValues(int32_t /*a*/, int32_t /*b*/) { return 0; }
   virtual void NotifyModules() {}
+  // A container's load creates modules, which takes the root's locks.
+  virtual bool BuildsModulesOnLoad() const { return false; }
   bool HasAncestorNamed(const ZString& name) const;
   // Whether the parent plug-in's class (host) name is name: accents folded, case kept, whole
   // names; false without a parent. Known from the moment a container attaches the module, so
@@ -759,7 +761,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
  protected:
   double ProcessingSampleRate = 0.0;
-  bool InSetup = false;
+  // Set by a set-up on its thread, read by parameter changes on any.
+  std::atomic<bool> InSetup{false};
   bool FirstBlock = false;
 
  private:

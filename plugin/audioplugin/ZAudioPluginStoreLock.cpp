@@ -41,6 +41,23 @@ class ParameterLockScope {
   ZPluginModulationPart* root_;
 };
 
+// The three locks of one plug-in, taken in their order for a load; none for a null plug-in.
+class LoadLocks {
+ public:
+  explicit LoadLocks(ZAudioPlugin* owner)
+      : list_(ZLockGuard::FromPointer(owner != nullptr ? &owner->GetParameterListLock() : nullptr,
+                                      true, true)),
+        processing_(ZLockGuard::FromPointer(
+            owner != nullptr ? &owner->GetProcessingLock() : nullptr, true, true)),
+        second_(ZLockGuard::FromPointer(owner != nullptr ? &owner->GetAutomationLock() : nullptr,
+                                        true, true)) {}
+
+ private:
+  ZLockGuard list_;
+  ZLockGuard processing_;
+  ZLockGuard second_;
+};
+
 }  // namespace
 
 void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
@@ -76,13 +93,12 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     const bool sharesRootLocks = root != this && &GetProcessingLock() == &root->GetProcessingLock();
     ZAudioPlugin* owner = loading ? (sharesRootLocks ? root : this) : nullptr;
     // The list lock first, also for a plug-in with its own locks: the load rebuilds the host
-    // parameter list, which takes it, and the lock order puts it before the other two.
-    const ZLockGuard list = ZLockGuard::FromPointer(
-        owner != nullptr ? &owner->GetParameterListLock() : nullptr, true, true);
-    const ZLockGuard processing = ZLockGuard::FromPointer(
-        owner != nullptr ? &owner->GetProcessingLock() : nullptr, true, true);
-    const ZLockGuard second = ZLockGuard::FromPointer(
-        owner != nullptr ? &owner->GetAutomationLock() : nullptr, true, true);
+    // parameter list, which takes it, and the lock order puts it before the other two. A load
+    // that builds modules takes the root's locks for each, and the root takes a module's list
+    // lock while it holds its own: the root's come first.
+    const LoadLocks rootLocks(owner != nullptr && owner != root && BuildsModulesOnLoad() ? root
+                                                                                         : nullptr);
+    const LoadLocks ownLocks(owner);
     if (loading) {
       LoadLocked(context, *previous, resetUndo, notify);
     } else {

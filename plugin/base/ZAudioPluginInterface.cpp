@@ -5,6 +5,7 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "core/ZModule.h"
 #include "core/ZSystemUtilities.h"
 #include "platform/FloatingPointMode.h"
@@ -162,9 +163,19 @@ bool ZAudioPluginInterface::IsRenderingOffline() const {
 
 void ZAudioPluginInterface::RunLatencyCheck() {
   if (plugin_ == nullptr || !latencyCheck_.exchange(false, std::memory_order_acq_rel)) return;
-  // A container that was busy keeps its mark; the next check reads it again.
-  if (!plugin_->RefreshLatency()) RequestLatencyCheck();
-  const int32_t latency = ComputeReportedLatency();
+  int32_t latency = 0;
+  {
+    // The figures are the blocks' own (a set-up rewrites them): they are read between blocks,
+    // and a busy plug-in leaves the check to the next tick.
+    const ZTryLockGuard processing(plugin_->GetProcessingLock(), false);
+    if (!processing.Held()) {
+      RequestLatencyCheck();
+      return;
+    }
+    // A container that was busy keeps its mark; the next check reads it again.
+    if (!plugin_->RefreshLatency()) RequestLatencyCheck();
+    latency = ComputeReportedLatency();
+  }
   // Inside a block the host cannot be told: a report still owed waits for the tick.
   const bool behind =
       !ZAudioThreadScope::Active() && hostBehind_.exchange(false, std::memory_order_acq_rel);

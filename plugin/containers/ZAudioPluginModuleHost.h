@@ -56,6 +56,7 @@ class ZAudioPluginModuleHost : public ZAudioPluginWithFX {
   ZModuleRecord& RecordAt(int32_t index) const;
   // Whether module index takes the note; every module takes every note here.
   virtual bool AcceptsNote(int32_t index, const ZMIDINoteEvent& note) const;
+  bool BuildsModulesOnLoad() const override { return true; }
 
   // --- Processing contexts (ZProcessContext.h) [audio thread] ---
   // The context's size in bytes (0: none needed); with a buffer of that size, builds it there.

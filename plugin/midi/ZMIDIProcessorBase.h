@@ -11,6 +11,7 @@
 // re-entrant.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -78,9 +79,12 @@ class ZMIDIProcessorBase {
   int32_t GetChildCount() const;
 
   // The enable flag in force: the own flag unless an owner points it at a flag it keeps current.
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
-  void SetEnableFlag(const bool* flag) { enableFlag_ = flag != nullptr ? flag : &enabled_; }
-  bool IsEnabled() const { return *enableFlag_; }
+  // A routing rebuild sets it while the audio thread reads it.
+  void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
+  void SetEnableFlag(const std::atomic<bool>* flag) {
+    enableFlag_ = flag != nullptr ? flag : &enabled_;
+  }
+  bool IsEnabled() const { return enableFlag_->load(std::memory_order_relaxed); }
 
   const ZString& GetName() const { return name_; }
   void SetName(const ZString& name) { name_ = name; }
@@ -155,8 +159,8 @@ class ZMIDIProcessorBase {
   void ReleaseNote(int32_t offset, double time, int channel, int note);
   void ApplySostenuto(int32_t offset, double time, int8_t channel, bool down);
 
-  bool enabled_ = true;
-  const bool* enableFlag_ = &enabled_;
+  std::atomic<bool> enabled_{true};
+  const std::atomic<bool>* enableFlag_ = &enabled_;
   ZString name_;
   double volume_ = 0.5;
   double pan_ = 0.0;

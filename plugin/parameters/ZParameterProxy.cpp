@@ -1,16 +1,19 @@
 #include "plugin/parameters/ZParameterProxy.h"
 
+#include "core/ZAudioThreadScope.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
 namespace {
 
-// Holds the re-entry flag and, when one is given, the lock for one forwarded call.
+// Holds the re-entry flag and, when one is given, the lock for one forwarded call; the audio
+// thread only tries the lock.
 class ZForwardScope {
  public:
   ZForwardScope(std::atomic<int32_t>& busy, ZLockable* lock, bool tryOnly) : busy_(busy) {
     int32_t expected = 0;
     entered_ = busy_.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
-    if (entered_ && lock != nullptr && lock->Lock(!tryOnly, true, false)) lock_ = lock;
+    const bool wait = !tryOnly && !ZAudioThreadScope::Active();
+    if (entered_ && lock != nullptr && lock->Lock(wait, true, false)) lock_ = lock;
     locked_ = entered_ && (lock == nullptr || lock_ != nullptr);
   }
   ZForwardScope(const ZForwardScope&) = delete;

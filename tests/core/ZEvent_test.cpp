@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZFilteredEvent.h"
+#include "core/ZGlobalEventLock.h"
+#include "tests/core/ZBlockWhileHeld.h"
 
 namespace {
 
@@ -375,26 +378,50 @@ TEST_F(ZEventThreads, PostsFromWorkerThreadsAreDeliveredInOrderOnTheDrainingThre
 
 namespace {
 
+// Whether another thread finds the global event lock free.
+bool FreeOnAnotherThread() {
+  bool free = false;
+  std::thread([&] {
+    free = GlobalEventCriticalSection().Lock(false, true, false);
+    if (free) GlobalEventCriticalSection().Unlock(true);
+  }).join();
+  return free;
+}
+
 TEST(ZGlobalEventLockThreads, IsTakenOnlyWhileSwitchedOnAndAlwaysLeftBalanced) {
   EXPECT_FALSE(GlobalEventLock());
   GlobalEventUnlock(false);
   SetGlobalEventLockEnabled(true);
   const bool entered = GlobalEventLock();
   EXPECT_TRUE(entered);
-  bool freeElsewhere = true;
-  std::thread([&] {
-    freeElsewhere = GlobalEventCriticalSection().Lock(false, true, false);
-    if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
-  }).join();
-  EXPECT_FALSE(freeElsewhere);
+  EXPECT_FALSE(FreeOnAnotherThread());
   // Switched off while held: the holder still leaves what it entered.
   SetGlobalEventLockEnabled(false);
   GlobalEventUnlock(entered);
-  std::thread([&] {
-    freeElsewhere = GlobalEventCriticalSection().Lock(false, true, false);
-    if (freeElsewhere) GlobalEventCriticalSection().Unlock(true);
-  }).join();
-  EXPECT_TRUE(freeElsewhere);
+  EXPECT_TRUE(FreeOnAnotherThread());
+}
+
+// A notice posted inside a block while another thread holds the event lock is skipped at once;
+// outside a block the post waits for the lock, and a free lock is taken inside a block too.
+TEST(ZGlobalEventLockThreads, ANoticeInsideABlockNeverWaitsForTheEventLock) {
+  SetGlobalEventLockEnabled(true);
+  bool busyHeld = true;
+  EXPECT_TRUE(RunBlockWhileHeld(GlobalEventCriticalSection(), [&] {
+    const ZGlobalEventNoticeGuard guard;
+    busyHeld = guard.Held();
+  }));
+  EXPECT_FALSE(busyHeld);
+  {
+    const ZAudioThreadScope block;
+    const ZGlobalEventNoticeGuard guard;
+    EXPECT_TRUE(guard.Held());
+  }
+  {
+    const ZGlobalEventNoticeGuard guard;
+    EXPECT_TRUE(guard.Held());
+    EXPECT_FALSE(FreeOnAnotherThread());
+  }
+  SetGlobalEventLockEnabled(false);
 }
 
 }  // namespace

@@ -210,13 +210,6 @@ using producttest::Format;
 class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    // Building the rack takes the container's lock and a module's parameter lock in both orders
-    // (creating a module while loading the rack, rebuilding the parameters while attaching it);
-    // ThreadSanitizer reports the inversion while the product is made. Until that order is one,
-    // the product's scenarios run under AddressSanitizer only.
-    GTEST_SKIP() << "the rack's construction takes two locks in both orders";
-#endif
     if (!ZRealtimeWatchdog::Available())
       GTEST_SKIP() << "watching the heap needs a sanitizer runtime";
     // Other suites of this program replace the modulator factory the library installs.
@@ -290,16 +283,7 @@ void ChangeEveryParameterAsLinksAndMacrosDo(WatchedProduct& product, Offences& o
   }
 }
 
-TEST_P(ProductRealtimeWatchdog, EveryParameterChangedAsLinksAndMacrosDoNeverAllocates) {
-  ZRealtimeWatchdog watchdog;
-  Offences offences(watchdog);
-  ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
-  EXPECT_EQ(watchdog.Count(ZRealtimeWatchdog::Offence::kAllocation), 0) << offences.Describe();
-}
-
-// Disabled while the parameters' change notices (the event system's posts) take the global
-// event lock in its waiting form on the audio thread.
-TEST_P(ProductRealtimeWatchdog, DISABLED_EveryParameterChangedAsLinksAndMacrosDoNeverWaits) {
+TEST_P(ProductRealtimeWatchdog, EveryParameterChangedAsLinksAndMacrosDoStaysRealtime) {
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   ASSERT_NO_FATAL_FAILURE(ChangeEveryParameterAsLinksAndMacrosDo(*product_, offences));
@@ -365,6 +349,14 @@ using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
 // moves a quarter of its range and back: the far ends (oversampling at its highest factor) set
 // the whole rack up at rates whose buffers outgrow a sanitizer run's memory.
 TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) {
+#if defined(__SANITIZE_THREAD__)
+  // A set-up that the editor's change runs on its own thread holds only its plug-in's locks
+  // while the audio thread goes on around it: it resets the MIDI notes of the whole tree, clears
+  // the host MIDI queue the adapter fills before the block and rewrites equaliser bands that
+  // parameters write. Until set-ups move to the block boundary, this scenario runs under
+  // AddressSanitizer only.
+  GTEST_SKIP() << "set-ups off the audio thread still race the blocks around them";
+#endif
   WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "core/ZLockable.h"
@@ -247,7 +248,7 @@ TEST_F(ZMIDIProcessorTest, ChildrenAreFilteredByFlagMaskAndRange) {
   RecordingProcessor lowOnly, channelTwo, disabled;
   lowOnly.SetNoteRange(0, 59);
   channelTwo.SetChannelMask(1u << 2);
-  bool off = false;
+  std::atomic<bool> off{false};
   disabled.SetEnableFlag(&off);
   for (RecordingProcessor* child : {&lowOnly, &channelTwo, &disabled}) midi.AttachChild(child);
   EXPECT_EQ(midi.GetChildCount(), 3);
