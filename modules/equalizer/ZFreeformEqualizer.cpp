@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "core/ZException.h"
@@ -13,6 +14,7 @@
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModuleNameSwitches.h"
 #include "modules/bases/ZModulePattern.h"
+#include "platform/Thread.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
@@ -82,6 +84,7 @@ ZFreeformEqualizer::ZFreeformEqualizer(const ZPluginCreationContext& context)
 }
 
 ZFreeformEqualizer::~ZFreeformEqualizer() {
+  tableStopping_.store(true, std::memory_order_release);
   ZStopTask(tableBuild_, "ZFreeformEqualizer::~ZFreeformEqualizer");
 }
 
@@ -312,17 +315,26 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
 }
 
 bool ZFreeformEqualizer::RebuildGainTable(ipp::AlignedArray<float>& kernel) {
+  if (!RenderCurve()) return false;
+  FillKernel(kernel);
+  return true;
+}
+
+bool ZFreeformEqualizer::RenderCurve() {
   try {
     // Takes the curve's lock (shared) while it renders.
     rendered_.Build(Curve, false, false);
   } catch (const ZException&) {
     return false;
   }
+  return true;
+}
+
+void ZFreeformEqualizer::FillKernel(ipp::AlignedArray<float>& kernel) {
   const std::lock_guard<std::mutex> lock(kernelLock_);
   FillGainTable(rendered_, binLog_.data(), gainTable_.Data(), frameSize_, Range.GetValue().Get(),
                 DryWet.GetValue().Get());
   BuildFrameKernel(kernel);
-  return true;
 }
 
 void ZFreeformEqualizer::BuildFrameKernel(ipp::AlignedArray<float>& target) {
@@ -378,7 +390,30 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
 void ZFreeformEqualizer::RunTableBuild() noexcept {
   bool built = false;
   try {
-    built = RebuildGainTable(frameKernels_[1 - activeKernel_]);
+    // A set-up stops this build while it holds the curve's lock, so the lock is only tried,
+    // again and again until it is had or a stop is pending; the render then takes it once more
+    // (it is re-entrant). Blocks hold it briefly: the first tries only yield.
+    ZLockable* curveLock = Curve.GetLock();
+    bool rendered = false;
+    for (int32_t attempt = 0;; ++attempt) {
+      {
+        const ZWaitOrTryLockGuard held(curveLock, false, false);
+        if (held.Held()) {
+          rendered = RenderCurve();
+          break;
+        }
+      }
+      if (tableStopping_.load(std::memory_order_acquire)) break;
+      if (attempt < kCurveLockSpins) {
+        std::this_thread::yield();
+      } else {
+        platform::SleepMs(1);
+      }
+    }
+    if (rendered) {
+      FillKernel(frameKernels_[1 - activeKernel_]);
+      built = true;
+    }
   } catch (...) {
     // Out of memory while rendering: the frames keep their kernel.
   }
@@ -393,7 +428,9 @@ void ZFreeformEqualizer::RunTableBuild() noexcept {
 }
 
 void ZFreeformEqualizer::StopTableBuild() {
+  tableStopping_.store(true, std::memory_order_release);
   ZStopTask(tableBuild_, "ZFreeformEqualizer::StopTableBuild");
+  tableStopping_.store(false, std::memory_order_release);
   tableRequested_.store(0, std::memory_order_release);
   tableInFlight_.store(0, std::memory_order_release);
   tableReady_.store(0, std::memory_order_release);

@@ -147,6 +147,13 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // spectrum into kernel; false when the curve could not be rendered (the old table stays).
   // [set-up thread or table build]
   bool RebuildGainTable(ipp::AlignedArray<float>& kernel);
+  // The two steps of RebuildGainTable: the curve rendered under its lock, then the gain table
+  // and the kernel under the kernel lock.
+  bool RenderCurve();
+  void FillKernel(ipp::AlignedArray<float>& kernel);
+  // How many times a table build yields between tries for the curve's lock before it sleeps
+  // between them.
+  static constexpr int32_t kCurveLockSpins = 1000;
   bool LatencyFreeContext();
   // The 2N-point spectrum of the table's zero-phase kernel, for the linear-phase frames; the
   // caller holds the kernel lock.
@@ -181,6 +188,9 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   std::atomic<uint8_t> tableRequested_{0};
   std::atomic<uint8_t> tableInFlight_{0};
   std::atomic<uint8_t> tableReady_{0};
+  // Set while a set-up stops the build: the build then stops trying for the curve's lock,
+  // which the set-up holds.
+  std::atomic<bool> tableStopping_{false};
   ZFFT tableFft_;
   ZFFT frameKernelFft_;
   std::vector<double> binLog_;

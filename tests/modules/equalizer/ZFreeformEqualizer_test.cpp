@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "tests/modules/ZModuleRack.h"
@@ -241,6 +242,31 @@ TEST_F(FreeformRack, ShapeParametersMoveTheCurveThroughATableBuildOnThePool) {
   const float sixDb = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
   for (const float g : m.CopyGainTable()) ASSERT_NEAR(g, sixDb, 1e-5f);
   EXPECT_DOUBLE_EQ(m.Curve.GetPoint(1).y, 0.5);
+}
+
+// A set-up holds the curve's lock (the automation lock) while it stops a table build, which
+// needs that lock to render: the build gives way instead of waiting for ever.
+TEST_F(FreeformRack, ASetUpHoldingTheCurveLockStopsABuildWaitingForIt) {
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Range, (12.0 - 1.0) / 63.0);
+  rack.Run(moduletest::Noise(512, 0.1f));
+  MoveShape(4 * 0 + ZEnvelopeParameters::kY, 0.75);
+  {
+    const ZLockGuard hold(*m.Curve.GetLock(), true, true);
+    // The first block asks for the build, the second queues it on the pool.
+    rack.Run(moduletest::Noise(512, 0.1f));
+    rack.Run(moduletest::Noise(512, 0.1f));
+    ASSERT_TRUE(m.IsTableBuildPending());
+    // Long enough for a worker to take the build up and meet the held lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m.Setup();
+  }
+  // The change is not lost: the next blocks build it.
+  MoveShape(4 * 1 + ZEnvelopeParameters::kY, 0.75);
+  rack.Run(moduletest::Noise(512, 0.1f));
+  ASSERT_TRUE(SettleTableBuild());
+  const float sixDb = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
+  EXPECT_NEAR(m.CopyGainTable()[100], sixDb, 1e-5f);
 }
 
 // In minimum phase a host change leaves the impulse to the worker pool; with the host context's
