@@ -173,9 +173,10 @@ ZCaptionRef::ZCaptionRef(const ZCaptionRef& other) noexcept : block_(other.block
 }
 
 ZCaptionRef& ZCaptionRef::operator=(const ZCaptionRef& other) noexcept {
-  if (other.block_ != nullptr) other.block_->count.fetch_add(1, std::memory_order_relaxed);
+  Block* shared = other.block_;  // read first: other may be this handle
+  if (shared != nullptr) shared->count.fetch_add(1, std::memory_order_relaxed);
   Release();
-  block_ = other.block_;
+  block_ = shared;
   return *this;
 }
 

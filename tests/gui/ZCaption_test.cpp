@@ -128,6 +128,9 @@ TEST(ZCaptionRefs, ChangingOneShareLeavesTheOther) {
   EXPECT_TRUE(second.SameAs(first));
   EXPECT_EQ(first.UseCount(), 2);
 
+  ZCaptionRef& alias = second;
+  second = alias;  // assigning a handle to itself keeps the share
+  EXPECT_EQ(first.UseCount(), 2);
   second.SetText(ZString("New"));
   EXPECT_FALSE(second.SameAs(first));
   EXPECT_EQ(first.GetText().ToUtf8(), "Old");
