@@ -10,7 +10,6 @@
 // The data and the handle live here, below the drawing layers; measuring and painting take a
 // ZDrawer and are defined in gui/ (ZCaptionMeasure.cpp, ZCaptionPaint.cpp).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -2,22 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "core/ZMemoryStream.h"
-#include "io/ZXMLItem.h"
 #include "modulation/ZSignalGeneratorShapeValue.h"
+#include "tests/gui/ZDescriptionTestKit.h"
 
 namespace {
-
-std::unique_ptr<ZXMLItem> Parse(const char* text) {
-  auto item = std::make_unique<ZXMLItem>();
-  ZMemoryStream stream;
-  stream.Write(text, static_cast<int64_t>(std::strlen(text)));
-  stream.Seek(0, 0);
-  item->LoadText(stream);
-  return item;
-}
 
 TEST(ZSignalGeneratorShapeValue, ShapeMixTexts) {
   struct Case {
@@ -67,7 +55,7 @@ TEST(ZSignalGeneratorShapeValue, RegisteredTypeReadsTheStep) {
   RegisterSignalGeneratorShapeValueType(registry);
   EXPECT_EQ(registry.ValueCount(), 1);
 
-  const auto node = Parse(R"(<value type="SignalGeneratorShape" value="5.3" step="0.5"/>)");
+  const auto node = ParseDescription(R"(<value type="SignalGeneratorShape" value="5.3" step="0.5"/>)");
   const auto created = registry.CreateValue(*node);
   auto* value = dynamic_cast<ZSignalGeneratorShapeValue*>(created.get());
   ASSERT_NE(value, nullptr);
@@ -78,7 +66,7 @@ TEST(ZSignalGeneratorShapeValue, RegisteredTypeReadsTheStep) {
   EXPECT_EQ(value->GetText().ToUtf8(), "50% Sine, 50% Harmonics");
 
   // A step that is not positive leaves the default step.
-  const auto zero = Parse(R"(<value type="signalgeneratorshape" step="0"/>)");
+  const auto zero = ParseDescription(R"(<value type="signalgeneratorshape" step="0"/>)");
   const auto plain = registry.CreateValue(*zero);
   EXPECT_EQ(dynamic_cast<ZSignalGeneratorShapeValue&>(*plain).GetStepSize(), 0.01);
 }
