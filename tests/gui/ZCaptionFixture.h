@@ -1,7 +1,7 @@
 #pragma once
 // Captions measured and painted on a software bitmap with the bundled face: a style whose fonts
-// are that face at 10 and 12 pixels (indices 0 and 1), whose metrics are 0 and whose standard
-// icon 4 is a 6 x 5 mask.
+// are that face at 10 and 12 pixels (indices 0 and 1), whose colours are opaque black, whose
+// metrics are 0 and whose standard icon 4 is a full 6 x 5 mask.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ class ZCaptionStyle : public ZStyleInterface {
       fonts[i].LoadFromStream(stream, false, false, i == 0 ? 10 : 12, 0);
     }
     icon.SetSize(ZSize{6, 5});
+    icon.Fill(255);
   }
   ZAlphaMask* GetStdAlphaMask(int32_t index, const ZControl*, uint8_t) override {
     return index == 4 ? &icon : nullptr;

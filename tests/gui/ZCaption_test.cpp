@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/gui/ZCaptionFixture.h"
@@ -246,11 +247,21 @@ TEST_F(ZCaptionPainting, ImageAboveTextPaintsTheMeasuredStack) {
   caption.Modify().Position = ZCaption::kImageAbove;
   caption.Modify().ImageSpacing = 4;
   caption.Modify().SetBorders(1, 2);
+  std::fill(target->Pixels(), target->Pixels() + 200 * 60, 0xFFFFFFFFu);
   const ZRect rect{0, 0, 99, 39};
   ZCaption::Paint(caption, *recorder, rect, nullptr, 255);
   ASSERT_EQ(recorder->texts.size(), 1u);
   EXPECT_EQ(recorder->texts[0].text.ToUtf8(), "A B");
   EXPECT_EQ(recorder->texts[0].rect, (ZRect{1, 2 + 5 + 4, 98, 37}));
+  // The icon, centred at its own size in the band above the text: x 47..52, y 2..6.
+  int32_t inked = 0;
+  for (int32_t y = 0; y < 11; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool ink = target->Pixels()[y * 200 + x] != 0xFFFFFFFFu;
+      inked += ink ? 1 : 0;
+      if (ink) EXPECT_TRUE(x >= 47 && x <= 52 && y >= 2 && y <= 6) << x << "," << y;
+    }
+  EXPECT_EQ(inked, 30);
 }
 
 }  // namespace
