@@ -74,6 +74,28 @@ TEST_F(ZCaptionTest, NaturalSizeOfTextsAndEmptyCaptions) {
   EXPECT_EQ(h, 4);
 }
 
+TEST_F(ZCaptionTest, MarkupMeasuresItsBlocks) {
+  ZCaptionRef marked = ZCaptionRef::FromText("ignored", 24);
+  marked.Modify().SetMarkup(ZString("one two\nthree"));
+  int32_t w = 0, h = 0;
+  ZCaption::MeasureSize(marked, *drawer, w, h);
+  EXPECT_EQ(h, 2 * LineHeight());
+  EXPECT_EQ(w, TextWidth("one two"));
+  // The single-line setting of the text flags carries into the document: no block breaks.
+  EXPECT_EQ(ZCaption::GetMinimalWidth(marked, *drawer), TextWidth("one two"));
+  EXPECT_FALSE(ZCaption::IsWordWrapped(marked));
+  EXPECT_EQ(ZCaption::MeasureWidth(marked, *drawer, 3 * LineHeight()), TextWidth("one two"));
+
+  // A wrapped document given three lines' room lets "one two" break.
+  ZCaptionRef wrapped;
+  wrapped.Modify().SetMarkup(ZString("one two\nthree"));
+  EXPECT_TRUE(ZCaption::IsWordWrapped(wrapped));
+  const int32_t narrow = ZCaption::MeasureWidth(wrapped, *drawer, 3 * LineHeight());
+  EXPECT_LT(narrow, TextWidth("one two"));
+  EXPECT_GE(narrow, TextWidth("three"));
+  EXPECT_EQ(ZCaption::MeasureHeight(wrapped, *drawer, narrow, nullptr), 3 * LineHeight());
+}
+
 TEST_F(ZCaptionTest, AnImageThatResolvesToNothingMeasuresNothing) {
   ZCaptionRef unknown;
   unknown.Modify().SetStdIcon(99);
