@@ -281,7 +281,9 @@ TEST_F(ZCaptionPainting, ImageAboveTextPaintsTheMeasuredStack) {
     for (int32_t x = 0; x < 200; ++x) {
       const bool ink = target->Pixels()[y * 200 + x] != 0xFFFFFFFFu;
       inked += ink ? 1 : 0;
-      if (ink) EXPECT_TRUE(x >= 47 && x <= 52 && y >= 2 && y <= 6) << x << "," << y;
+      if (ink) {
+        EXPECT_TRUE(x >= 47 && x <= 52 && y >= 2 && y <= 6) << x << "," << y;
+      }
     }
   EXPECT_EQ(inked, 30);
 }
