@@ -16,6 +16,10 @@ std::atomic<uint64_t>& State() noexcept {
   return state;
 }
 
+// Seeds the state while the library loads, so that the seed is the load time and not the time
+// of the first draw.
+[[maybe_unused]] const bool gSeededAtLoad = (State(), true);
+
 }  // namespace
 
 void ZSharedRandom::Seed(uint64_t state) noexcept { State().store(state & kMask, std::memory_order_relaxed); }

@@ -70,16 +70,15 @@ int32_t Place(int32_t first, int32_t last, int32_t& span, uint8_t flags, uint8_t
 
 }  // namespace
 
-ZRect ZDrawer::AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
-                                uint8_t flags, const uint32_t& color, ZBlendMode mode,
-                                ZSize size) {
+bool ZDrawer::PlaceAligned(const ZRect& target, const ZRect& sourceRect, uint8_t flags,
+                           ZSize size, ZRect& placed) noexcept {
   const int32_t sourceW = sourceRect.x2 - sourceRect.x1;
   const int32_t sourceH = sourceRect.y2 - sourceRect.y1;
   int32_t w = size.width >= 0 ? size.width - 1 : sourceW;
   int32_t h = size.width >= 0 ? size.height - 1 : sourceH;
   const int32_t W = target.x2 - target.x1;
   const int32_t H = target.y2 - target.y1;
-  if (w <= 0 || h <= 0 || W <= 0 || H <= 0) return ZRect{};
+  if (w <= 0 || h <= 0 || W <= 0 || H <= 0) return false;
   if (w > W || h > H) {
     if (int64_t{H} * w < int64_t{h} * W) {
       w = static_cast<int32_t>(int64_t{w} * H / h);
@@ -92,11 +91,33 @@ ZRect ZDrawer::AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRe
   const int32_t x = Place(target.x1, target.x2, w, flags, kStretchWidth, kAlignLeft, kAlignRight);
   const int32_t y =
       Place(target.y1, target.y2, h, flags, kStretchHeight, kAlignTop, kAlignBottom);
-  const ZRect result{x, y, x + w, y + h};
-  if (w == sourceW && h == sourceH) {
+  placed = ZRect{x, y, x + w, y + h};
+  return true;
+}
+
+ZRect ZDrawer::AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
+                                uint8_t flags, const uint32_t& color, ZBlendMode mode,
+                                ZSize size) {
+  ZRect result;
+  if (!PlaceAligned(target, sourceRect, flags, size, result)) return ZRect{};
+  if (result.x2 - result.x1 == sourceRect.x2 - sourceRect.x1 &&
+      result.y2 - result.y1 == sourceRect.y2 - sourceRect.y1) {
     AlphaMask(result, mask, ZPoint{sourceRect.x1, sourceRect.y1}, color, mode);
   } else {
     StretchBlt(result, *mask.GetColoredBitmap(color), sourceRect, 255, mode);
+  }
+  return result;
+}
+
+ZRect ZDrawer::BitBltAligned(const ZRect& target, const ZBitmap& bitmap, const ZRect& sourceRect,
+                             uint8_t flags, uint8_t alpha, ZBlendMode mode, ZSize size) {
+  ZRect result;
+  if (!PlaceAligned(target, sourceRect, flags, size, result)) return ZRect{};
+  if (result.x2 - result.x1 == sourceRect.x2 - sourceRect.x1 &&
+      result.y2 - result.y1 == sourceRect.y2 - sourceRect.y1) {
+    BitBlt(result, bitmap, ZPoint{sourceRect.x1, sourceRect.y1}, alpha, mode);
+  } else {
+    StretchBlt(result, bitmap, sourceRect, alpha, mode);
   }
   return result;
 }

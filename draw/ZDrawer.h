@@ -92,6 +92,12 @@ class ZDrawer {
                              uint8_t alpha, ZBlendMode mode);
   virtual int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text,
                                  uint32_t flags, uint32_t color, ZBlendMode mode);
+  // The text painters' form: nothing for a null or faceless font or a transparent colour; rect
+  // moved by the origin (the caller's rectangle keeps the moved coordinates); under the text a
+  // shadow one pixel right and down in the inverted colour, at the text-shadow opacity, for fonts
+  // of 11 pixels and more. Never throws; 0 when nothing was drawn.
+  int32_t AlignedTextOut(ZFont* font, ZRect& rect, const ZString& text, uint8_t flags,
+                         uint32_t color, ZBlendMode mode) noexcept;
   // A chain of LineTo / LineToF calls: the first places the pen, each later one draws from the
   // pen to its point; EndLineChain ends the chain.
   virtual void LineTo(ZPoint point, const ZPen& pen);
@@ -162,6 +168,9 @@ class ZDrawer {
   // empty rectangle when a size or the target is degenerate.
   ZRect AlphaMaskAligned(const ZRect& target, ZAlphaMask& mask, const ZRect& sourceRect,
                          uint8_t flags, const uint32_t& color, ZBlendMode mode, ZSize size);
+  // The same placement for a bitmap, drawn at alpha: BitBlt at its own size, else StretchBlt.
+  ZRect BitBltAligned(const ZRect& target, const ZBitmap& bitmap, const ZRect& sourceRect,
+                      uint8_t flags, uint8_t alpha, ZBlendMode mode, ZSize size);
 
   // Bitmap placement through the drawer's own operations, so on any drawer
   // (ZDrawerPlacement.cpp). A bitmap without pixels draws nothing.
@@ -200,6 +209,14 @@ class ZDrawer {
  protected:
   // The inner drawer of the forwarding style services; throws a ZException without one.
   ZDrawer& StyleSource() const;
+
+ private:
+  // Where AlphaMaskAligned and BitBltAligned put the source rectangle; false when a size or
+  // the target is degenerate.
+  static bool PlaceAligned(const ZRect& target, const ZRect& sourceRect, uint8_t flags, ZSize size,
+                           ZRect& placed) noexcept;
+
+ protected:
 
   ZDrawer* inner_ = nullptr;
   ZPoint origin_;

@@ -25,6 +25,8 @@ class ZControl;
 class ZCursorImage;
 class ZDrawer;
 class ZFont;
+class ZCaptionRef;
+class ZLabel;
 class ZLayout;
 class ZStyle;
 class ZWindowPainter;
@@ -117,6 +119,13 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // The process-wide default of CloseOnDeactivate for new controls (a global GUI setting).
   static void SetCloseOnDeactivateDefault(bool on) noexcept;
   static bool CloseOnDeactivateDefault() noexcept;
+
+  // A label with the caption in front of control, in container's last layout (a new two-column
+  // grid when it has none); the label follows the control's enabled state. The container owns it.
+  static ZLabel& AddLabel(ZControl& container, const ZCaptionRef& caption, ZControl& control);
+  // A click listener: posts the control's first change event, so that a child button's press
+  // reaches the control's own listeners on the next GUI tick.
+  void PostChangeEvent(ZClickEventPayload* payload);
 
   // --- Preset-target operations ---
   bool Store(ZXMLItem& node) override;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "dsp/ZGraphFrequencyRange.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/eq/ZFloatRowArray.h"
 
@@ -28,8 +29,8 @@ enum EqDynamicsShape : int32_t {
 
 class EqBandDynamics {
  public:
-  static constexpr double kLog20Hz = 1.3010299956639813;
-  static constexpr double kLog20kHz = 4.301029995663981;
+  static constexpr double kLog20Hz = ZGraphFrequencyRange::kLowest;
+  static constexpr double kLog20kHz = ZGraphFrequencyRange::kHighest;
 
   EqBandDynamics() = default;
   EqBandDynamics(const EqBandDynamics&) = delete;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "dsp/ZGraphFrequencyRange.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr double kBandPassButterworthQ = 0.7071067811865476;
 constexpr double kBandPassSqrt2 = 1.4142135623730951;
-constexpr double kBandPassLogMin = 1.3010299956639813;  // log10(20)
-constexpr double kBandPassLogMax = 4.301029995663981;   // log10(20000)
+constexpr double kBandPassLogMin = ZGraphFrequencyRange::kLowest;
+constexpr double kBandPassLogMax = ZGraphFrequencyRange::kHighest;
 constexpr double kBandPassSampleLimit = 100000.0;
 
 constexpr const char* kHighPassSlopes[ZBandPass::kSlopeCount] = {

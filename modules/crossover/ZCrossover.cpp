@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZAudioThreadScope.h"
+#include "dsp/ZGraphFrequencyRange.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "modules/bases/ZModulePattern.h"
@@ -20,8 +21,8 @@ constexpr const char* kCrossoverTypeNames[ZCrossover::kTypeItems] = {
 constexpr const char* kCrossoverSlopeNames[ZCrossover::kSlopeItems] = {
     "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
     "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
-constexpr double kCrossoverLogMin = 1.3010299956639813;  // log10(20)
-constexpr double kCrossoverLogMax = 4.301029995663981;   // log10(20000)
+constexpr double kCrossoverLogMin = ZGraphFrequencyRange::kLowest;
+constexpr double kCrossoverLogMax = ZGraphFrequencyRange::kHighest;
 
 template <class P, class Make>
 void ResizeCrossoverList(std::vector<std::unique_ptr<P>>& list, size_t count, Make make) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "dsp/ZGraphFrequencyRange.h"
 #include "dsp/filters/ZFilter.h"
 
 namespace {
@@ -123,8 +124,8 @@ ZAutoEqAdaption::~ZAutoEqAdaption() = default;
 float ZAutoEqAdaption::GridFrequency(int32_t i) noexcept {
   static const std::array<float, kPoints> grid = [] {
     std::array<float, kPoints> g{};
-    const double lo = std::log10(20.0);
-    const double step = (std::log10(20000.0) - lo) / (kPoints - 1);
+    const double lo = ZGraphFrequencyRange::kLowest;
+    const double step = (ZGraphFrequencyRange::kHighest - lo) / (kPoints - 1);
     for (int32_t k = 0; k < kPoints; ++k)
       g[static_cast<size_t>(k)] = static_cast<float>(std::pow(10.0, lo + k * step));
     return g;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/ZThreadPool.h"
+#include "dsp/ZGraphFrequencyRange.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
 #include "modulation/ZEnvelopeParameters.h"
@@ -54,8 +55,8 @@ class ZFreeformEqAnalysis final : public ZAutoEqAnalysis {
 
 class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
  public:
-  static constexpr double kMinX = 1.3010299956639813;  // log10(20)
-  static constexpr double kMaxX = 4.301029995663981;   // log10(20000)
+  static constexpr double kMinX = ZGraphFrequencyRange::kLowest;
+  static constexpr double kMaxX = ZGraphFrequencyRange::kHighest;
   // The geometric centre of the audio band, sqrt(20 x 20000) Hz.
   static constexpr double kCentreFrequency = 632.4555320336759;
   static constexpr int32_t kQualityCount = 5;

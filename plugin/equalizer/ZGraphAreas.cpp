@@ -4,13 +4,14 @@
 
 #include "core/ZColorText.h"
 #include "core/ZVariant.h"
+#include "dsp/ZGraphFrequencyRange.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 
 namespace {
 
-constexpr double kAreaLowest = 1.3010299956639813;   // log10 of 20 Hz
-constexpr double kAreaHighest = 4.301029995663981;   // log10 of 20000 Hz
+constexpr double kAreaLowest = ZGraphFrequencyRange::kLowest;
+constexpr double kAreaHighest = ZGraphFrequencyRange::kHighest;
 constexpr double kAreaDefault = 2.6434526764861874;  // log10 of 440 Hz
 
 void SetUpAreaFrequency(ZFrequencyValue& value) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +53,35 @@ TEST(ZSharedRandomThreads, ConcurrentDrawsNeverRepeatAState) {
     s = NextState(s);
     ASSERT_TRUE(all.count(s)) << i;
   }
+}
+
+// Run in a process of its own by the test below: prints the state the load left.
+TEST(ZSharedRandom, DISABLED_PrintLoadState) {
+  std::printf("state=%llu\n", static_cast<unsigned long long>(ZSharedRandom::GetState()));
+}
+
+// The state a fresh process of this executable starts from.
+uint64_t LoadStateOfAFreshProcess() {
+  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" +
+                              std::filesystem::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_also_run_disabled_tests"
+                              " --gtest_filter=ZSharedRandom.DISABLED_PrintLoadState";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  char line[256];
+  unsigned long long state = 0;
+  while (std::fgets(line, sizeof line, pipe) != nullptr)
+    if (std::sscanf(line, "state=%llu", &state) == 1) break;
+  pclose(pipe);
+  return state;
+}
+
+TEST(ZSharedRandom, TwoLoadsStartFromDifferentStates) {
+  const uint64_t first = LoadStateOfAFreshProcess();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const uint64_t second = LoadStateOfAFreshProcess();
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
 }
 
 }  // namespace

@@ -60,14 +60,14 @@ TEST(ZCaptionChoiceValue, WithoutEntriesTextsAreEmptyAndCaptionsNew) {
   EXPECT_EQ(value.ValueToDisplayText(), ZString());
   const ZCaptionRef caption = value.GetDisplayCaption();
   EXPECT_EQ(caption.GetText(), ZString());
-  EXPECT_EQ(caption.UseCount(), 1);
+  EXPECT_TRUE(caption.IsEmpty());
 }
 
 TEST(ZCaptionChoiceValue, ACaptionThatFollowsANameIsFoundByItsCurrentText) {
   ZString name("Macro 1");
   std::vector<ZCaptionRef> captions = Captions({"Off"});
   ZCaptionRef named;
-  named.Get().TextCallback = [&name] { return name; };
+  named.Modify().TextCallback = [&name] { return name; };
   captions.push_back(named);
   ZCaptionChoiceValue value(ZValueRef<int32_t>::Own(0));
   value.SetCaptions(captions);
