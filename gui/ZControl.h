@@ -502,6 +502,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Every ancestor's capturedChild cleared and the window's native capture released.
   void ReleaseCaptureUpward() noexcept;
   int32_t RouteMouseEvent(ZInputEvent& event);
+  // The window's style sees the event first; non-zero when it consumed it.
+  int32_t StyleSeesEvent(ZInputEvent& event);
   int32_t RouteEnd(ZInputEvent& event, int32_t result);
   void PostClick(int32_t index, ZPoint point);
   void FocusAlongRing(bool forward);

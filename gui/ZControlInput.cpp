@@ -88,7 +88,8 @@ ZInputEvent MakeEvent(ZControl& target, int32_t type) {
 
 int32_t ZControl::RouteEvent(ZInputEvent& event) {
   if (IsMouseEvent(event.type)) return RouteMouseEvent(event);
-  int32_t result = 0;
+  int32_t result = StyleSeesEvent(event);
+  if (result != 0) return result;
   if (IsKeyEvent(event.type)) {
     result = PreviewEvent(event);
     if (result != 0) return result;
@@ -103,10 +104,16 @@ int32_t ZControl::RouteEvent(ZInputEvent& event) {
   return RouteEnd(event, result);
 }
 
+int32_t ZControl::StyleSeesEvent(ZInputEvent& event) {
+  ZStyle* style = GetStyle();
+  return style != nullptr ? style->OnControlEvent(*this, event) : 0;
+}
+
 int32_t ZControl::RouteMouseEvent(ZInputEvent& event) {
   const int32_t type = event.type;
   ZControl* under = FindChildAt(event.point, true);
   if (type <= ZInputEvent::kMouseWheel && event.synthesized == 0) UpdateHover(event.point, under);
+  if (const int32_t consumed = StyleSeesEvent(event); consumed != 0) return consumed;
   const auto filtered = [&] {
     ZInputFilterPayload payload{nullptr, this, nullptr, event};
     inputFilterEvent.ExecuteImmediately(&payload);

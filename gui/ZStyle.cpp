@@ -139,6 +139,8 @@ void ZStyle::PrepareControl(ZControl& control) {
 
 bool ZStyle::PaintBackground(ZControl&, ZDrawer&) { return true; }
 
+int32_t ZStyle::OnControlEvent(ZControl&, ZInputEvent&) { return 0; }
+
 ZAlphaMask* ZStyle::GetStdAlphaMask(int32_t index, const ZControl*, uint8_t) {
   return index >= 0 && index < kStdAlphaMaskCount ? &stdAlphaMasks[size_t(index)] : nullptr;
 }

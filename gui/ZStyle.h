@@ -24,6 +24,7 @@
 
 class ZControl;
 class ZDrawer;
+struct ZInputEvent;
 
 class ZStyle : public ZStyleInterface {
  public:
@@ -69,6 +70,9 @@ class ZStyle : public ZStyleInterface {
   // Paints the control's frame and background; true when its content is to be painted. The
   // base style paints none and lets the content paint.
   virtual bool PaintBackground(ZControl& control, ZDrawer& drawer);
+  // Sees every event of a control of a window painted with the style before the control does;
+  // non-zero consumes it. The base style lets every event pass.
+  virtual int32_t OnControlEvent(ZControl& control, ZInputEvent& event);
 
   // --- Style services ---
   ZAlphaMask* GetStdAlphaMask(int32_t index, const ZControl* control,

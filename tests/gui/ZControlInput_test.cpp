@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ZInputFixture.h"
+#include "gui/ZStyle.h"
 
 namespace {
 
@@ -19,6 +20,33 @@ constexpr uint32_t kS = 83;
 bool Called(const ZFakeWindowServices& fake, const std::string& call) {
   const auto& calls = fake.Calls();
   return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// A style that takes key presses and left presses for itself.
+class ZEventTakingStyle final : public ZStyle {
+ public:
+  int32_t OnControlEvent(ZControl&, ZInputEvent& event) override {
+    const bool takes = event.type == ZInputEvent::kKeyDown || event.type == ZInputEvent::kLeftDown;
+    return takes ? 7 : 0;
+  }
+};
+
+TEST_F(ZInputTest, TheWindowsStyleSeesKeysAndMouseEventsFirst) {
+  ZEventTakingStyle style;
+  window->ownStyle = &style;
+  ZProbe& a = Add(*window, "a", {0, 0}, {50, 50});
+  ZProbe& b = Add(*window, "b", {50, 0}, {50, 50});
+  fake.Show(handle);
+  window->BuildFocusOrder();
+  a.SetFocus();
+  Key(kTab);
+  EXPECT_EQ(window->focusedControl, &a);
+  Send(Kind::ButtonDown, {60, 10});
+  EXPECT_EQ(b.Count(ZInputEvent::kLeftDown), 0);
+  // What the style lets pass reaches the control.
+  Send(Kind::MouseMove, {70, 10});
+  EXPECT_GE(b.Count(ZInputEvent::kMouseMove), 1);
+  window->ownStyle = nullptr;
 }
 
 TEST_F(ZInputTest, UpdatingTheWindowLinksItsFocusRing) {
