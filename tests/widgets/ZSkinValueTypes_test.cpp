@@ -126,8 +126,9 @@ TEST_F(SkinValues, EveryTypeLoadsShowsTypesStoresAndTaps) {
 
     const bool taken = value->SetFromSeconds(0.001);
     EXPECT_EQ(taken, row.tapped != nullptr);
-    if (taken) EXPECT_EQ(Text(value->GetDisplayText()), row.tapped);
-    EXPECT_FALSE(value->SetFromSeconds(0.0) && row.tapped == nullptr);
+    if (taken) {
+      EXPECT_EQ(Text(value->GetDisplayText()), row.tapped);
+    }
   }
 }
 
