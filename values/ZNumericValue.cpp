@@ -365,7 +365,6 @@ void ZNumericValueT<T>::Load(ZXMLItem& item) {
   } else if (keepInc) {
     maxinc_ = static_cast<T>(10 * inc_);
   }
-  if (min_ <= max_) default_ = std::clamp(default_, min_, max_);
 }
 
 template class ZNumericValueT<int8_t>;

@@ -70,8 +70,7 @@ class ZNumericValueT : public ZNormalizedValue {
   // Then clamps.
   void Serialize(const ZStoreContext& context) override;
   // "min", "max", "default", "value", "inc", "maxinc" and "format", then UpdateIncrements.
-  // Given increments of at least 1 outlast the derivation (maxinc at least inc); the default
-  // ends inside the range.
+  // Given increments of at least 1 outlast the derivation (maxinc at least inc).
   void Load(ZXMLItem& item) override;
 
   ZString ValueToDisplayText() const override { return FormatValue(Get()); }

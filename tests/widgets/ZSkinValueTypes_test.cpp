@@ -45,9 +45,9 @@ class SkinValues : public ::testing::Test {
 std::string Text(const ZString& text) { return text.ToUtf8(); }
 
 struct Row {
-  const char* type;     // as written in the element, in any case
+  const char* type;  // as written in the element, in any case
   const char* attributes;
-  const char* shown;    // display text after Load
+  const char* shown;  // display text after Load
   bool isDefault;
   const char* typed;    // display text entered
   const char* retyped;  // display text afterwards
@@ -175,6 +175,8 @@ TEST_F(SkinValues, NumbersBehindTheTexts) {
   EXPECT_FALSE(frequency->ResetToDefault());
   auto inside = DeclareAs<ZNumericValue>(R"(<value type="frequency" default="440"/>)");
   EXPECT_DOUBLE_EQ(inside->GetDefault(), 440.0);
+  EXPECT_DOUBLE_EQ(
+      DeclareAs<ZNumericValue>(R"(<value type="double" max="3" value="9"/>)")->GetDefault(), 3.0);
   EXPECT_NEAR(inside->GetNormalized(), std::log(440.0 / 20.0) / std::log(1000.0), 1e-12);
   inside->SetFromSeconds(0.002);
   EXPECT_DOUBLE_EQ(inside->Get(), 500.0);
@@ -221,7 +223,8 @@ TEST_F(SkinValues, GivenIncrementsOfAtLeastOneOutlastTheRangeStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
-    auto value = DeclareAs<ZInt64Value>(std::string("<value type=\"int64\" ") + c.attributes + "/>");
+    auto value =
+        DeclareAs<ZInt64Value>(std::string("<value type=\"int64\" ") + c.attributes + "/>");
     EXPECT_EQ(value->GetInc(), c.inc);
     EXPECT_EQ(value->GetMaxInc(), c.maxinc);
   }
@@ -349,7 +352,8 @@ TEST_F(SkinValues, EnumeratedValues) {
   cursor->SetText(ZString("Hollow"));
   EXPECT_EQ(cursor->GetIndex(), 13);
 
-  auto priority = DeclareAs<ZThreadPriorityEnumValue>(R"(<value type="threadpriority" value="?"/>)");
+  auto priority =
+      DeclareAs<ZThreadPriorityEnumValue>(R"(<value type="threadpriority" value="?"/>)");
   EXPECT_EQ(priority->GetIndex(), 3);
 
   auto country = DeclareAs<ZCountryValue>(R"(<value type="country"/>)");
@@ -369,11 +373,16 @@ TEST(ZStdIcons, FindByName) {
   const struct {
     const char* name;
     int32_t icon;
-  } cases[] = {{"Left", 0},       {"LEFT", 0},  {"left", 0},  {"stepsequencer", 137},
-               {"reset", 116},    {"help", 30}, {"", -1},     {"lefty", -1},
-               {"stepsequencerx", -1}, {"rotate-left", 18}};
-  for (const auto& c : cases) EXPECT_EQ(ZStdIcons::FindByName(ZString::FromCString(c.name)), c.icon) << c.name;
-  EXPECT_EQ(&ZStdIconValue::NameMap(), &ZStdIconValue::NameMap());
+  } cases[] = {
+      {"Left", 0},  {"LEFT", 0}, {"left", 0},   {"stepsequencer", 137}, {"reset", 116},
+      {"help", 30}, {"", -1},    {"lefty", -1}, {"stepsequencerx", -1}, {"rotate-left", 18}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ZStdIcons::FindByName(ZString::FromCString(c.name)), c.icon) << c.name;
+  for (int32_t i = 0; i < ZStdIcons::kCount; ++i) {
+    const ZString name = ZString::FromCString(detail::ZStdIconNames::kNames[i]);
+    EXPECT_EQ(ZStdIcons::FindByName(name), i);
+    EXPECT_EQ(ZStdIconValue::FindName(name), i);
+  }
 }
 
 }  // namespace

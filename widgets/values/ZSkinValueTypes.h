@@ -8,8 +8,8 @@
 
 class ZNormalizedValue;
 
-// Builds a value of one type; the creator then loads the element into it.
-using ZSkinValueMaker = std::unique_ptr<ZNormalizedValue> (*)();
+// Builds a value of one type in its initial state and loads the element into it.
+using ZSkinValueMaker = std::unique_ptr<ZNormalizedValue> (*)(ZXMLItem& element);
 
 class ZSkinValueCreator final : public ZGuiValueCreator {
  public:
