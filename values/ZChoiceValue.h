@@ -3,8 +3,9 @@
 // name; the host sees it as N points on the normalized scale, index i at i / (N - 1).
 //
 // ZStaticChoiceValue: the same over a name table built into the program, looked up through a
-// keyword map; an unknown name selects the first entry.
+// keyword map; an unknown name selects the table's fallback entry.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <iterator>
@@ -77,25 +78,57 @@ class ZChoiceValue : public ZNormalizedValue {
   const char* const* names_;
 };
 
-// Names: a type with `static constexpr const char* kNames[]`.
+// Names: a type with an array `kNames`; optionally `kFallback`, the entry that empty and unknown
+// names give (0 when absent), and `kItemCount`, more entries than names (the unnamed ones show
+// their number).
 template <class Names>
 class ZStaticChoiceValue : public ZChoiceValue {
  public:
-  static constexpr int32_t kCount = static_cast<int32_t>(std::size(Names::kNames));
+  static constexpr int32_t kNameCount = static_cast<int32_t>(std::size(Names::kNames));
+  static constexpr int32_t kCount = [] {
+    if constexpr (requires { Names::kItemCount; }) {
+      return Names::kItemCount;
+    } else {
+      return kNameCount;
+    }
+  }();
+  static constexpr int32_t kFallback = [] {
+    if constexpr (requires { Names::kFallback; }) {
+      return Names::kFallback;
+    } else {
+      return 0;
+    }
+  }();
+  static_assert(kCount >= kNameCount && kFallback >= 0 && kFallback < kCount);
 
   explicit ZStaticChoiceValue(const ZValueRef<int32_t>& ref)
       : ZChoiceValue(ref, kCount, Names::kNames) {}
 
   void Load(ZXMLItem& item) override { LoadNames(item); }
 
- protected:
-  // Empty, unknown and first names all give 0.
-  int32_t FindEntry(const ZString& text) const override {
-    if (text.Length() == 0) return 0;
-    static const ZKeywordMap<kCount> map(Names::kNames);
-    const int32_t index = map.Find(text);
-    return index < 0 ? 0 : index;
+  ZString GetEntryName(int32_t index) const override {
+    if (index >= kNameCount && index < kCount) return ZString::FromInteger(index, 10, 0, u' ');
+    return ZChoiceValue::GetEntryName(index);
   }
+  // An index from a stored state or a description stays inside the table.
+  bool SetStep(int32_t index) override {
+    return ZChoiceValue::SetStep(std::clamp(index, 0, kCount - 1));
+  }
+
+  // The one hashed index over the names (an unknown name finds -1).
+  static const ZKeywordMap<kNameCount>& NameMap() {
+    static const ZKeywordMap<kNameCount> map(Names::kNames);
+    return map;
+  }
+  // The entry a name stands for: the fallback for an empty or unknown name.
+  static int32_t FindName(const ZString& text) {
+    if (text.Length() == 0) return kFallback;
+    const int32_t index = NameMap().Find(text);
+    return index < 0 ? kFallback : index;
+  }
+
+ protected:
+  int32_t FindEntry(const ZString& text) const override { return FindName(text); }
 };
 
 namespace detail {
@@ -107,6 +140,7 @@ struct ZDetectionModeNames {
   static constexpr const char* kNames[] = {"Quick", "Accurate by detection", "Accurate by pitch"};
 };
 struct ZThreadPriorityNames {
+  static constexpr int32_t kFallback = 3;
   static constexpr const char* kNames[] = {"Idle", "Lowest",  "Low",     "Normal",
                                            "High", "Highest", "Critical"};
 };

@@ -242,8 +242,10 @@ bool ZNumericValueT<T>::ReadDisplayText(const ZString& text, double& normalized)
 template <class T>
 int32_t ZNumericValueT<T>::GetStepCount() const {
   if constexpr (kIntegral) {
-    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(max_) - min_ + 1,
-                                                  std::numeric_limits<int32_t>::max()));
+    // In double: the span of a 64-bit range may not fit 64 bits.
+    const double span = static_cast<double>(max_) - static_cast<double>(min_) + 1.0;
+    return static_cast<int32_t>(
+        std::clamp(span, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
   } else {
     return 0;
   }
@@ -313,8 +315,12 @@ template <class T>
 T ReadVariant(const ZVariant& variant) {
   if constexpr (std::is_same_v<T, int8_t>) {
     return variant.GetBool() ? 1 : 0;
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    return variant.GetInt16();
   } else if constexpr (std::is_same_v<T, int32_t>) {
     return variant.GetInt();
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    return variant.GetInt64();
   } else if constexpr (std::is_same_v<T, float>) {
     return variant.GetFloat();
   } else {
@@ -344,22 +350,27 @@ void ZNumericValueT<T>::Load(ZXMLItem& item) {
     Set(ReadVariant<T>(*value));
     if (defaultValue == nullptr) default_ = Get();
   }
-  // The single-precision and truth values also read their increments, which the derivation
-  // below then replaces from the range.
-  if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, float>) {
-    if (const ZVariant* inc = AttributeNamed(item, "inc")) inc_ = ReadVariant<T>(*inc);
-    if (const ZVariant* maxinc = AttributeNamed(item, "maxinc")) {
-      maxinc_ = ReadVariant<T>(*maxinc);
-    } else {
-      maxinc_ = std::max(maxinc_, inc_);
-    }
-  }
+  const ZVariant* inc = AttributeNamed(item, "inc");
+  const T givenInc = inc != nullptr ? ReadVariant<T>(*inc) : T{0};
+  const ZVariant* maxinc = AttributeNamed(item, "maxinc");
+  const T givenMaxInc = maxinc != nullptr ? ReadVariant<T>(*maxinc) : T{0};
   if (const ZVariant* format = AttributeNamed(item, "format")) SetFormat(format->ToString());
   UpdateIncrements();
+  // Why: a description that spells its steps means them; only missing or unusable ones are
+  // derived from the range.
+  const bool keepInc = inc != nullptr && givenInc >= T{1};
+  if (keepInc) inc_ = givenInc;
+  if (maxinc != nullptr && givenMaxInc >= T{1} && givenMaxInc >= inc_) {
+    maxinc_ = givenMaxInc;
+  } else if (keepInc) {
+    maxinc_ = static_cast<T>(10 * inc_);
+  }
 }
 
 template class ZNumericValueT<int8_t>;
+template class ZNumericValueT<int16_t>;
 template class ZNumericValueT<int32_t>;
+template class ZNumericValueT<int64_t>;
 template class ZNumericValueT<float>;
 template class ZNumericValueT<double>;
 

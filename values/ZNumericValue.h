@@ -69,8 +69,8 @@ class ZNumericValueT : public ZNormalizedValue {
   bool IsDefault() const override;
   // Then clamps.
   void Serialize(const ZStoreContext& context) override;
-  // "min", "max", "default", "value" (the truth and single-precision values also "inc" and
-  // "maxinc") and "format", then UpdateIncrements.
+  // "min", "max", "default", "value", "inc", "maxinc" and "format", then UpdateIncrements.
+  // Given increments of at least 1 outlast the derivation (maxinc at least inc).
   void Load(ZXMLItem& item) override;
 
   ZString ValueToDisplayText() const override { return FormatValue(Get()); }
@@ -129,7 +129,9 @@ class ZNumericValueT : public ZNormalizedValue {
 };
 
 extern template class ZNumericValueT<int8_t>;
+extern template class ZNumericValueT<int16_t>;
 extern template class ZNumericValueT<int32_t>;
+extern template class ZNumericValueT<int64_t>;
 extern template class ZNumericValueT<float>;
 extern template class ZNumericValueT<double>;
 

@@ -62,6 +62,10 @@ ZString ZPanValue::FormatValue(double value) const {
   return FormatPan(static_cast<float>(value));
 }
 
+bool ZPanValue::ParseDisplayText(const ZString& text, double& value) const {
+  return ReadPanText(text, value);
+}
+
 ZString ZNoteValue::FormatValue(int32_t note) const {
   if (note < 0) return ZString("Off");
   return ZStringFormatter(ZString("{0} ({1})"))

@@ -40,7 +40,7 @@ class ZSignedIntValue : public ZIntValue {
   ZSignedIntValue();
 };
 
-// A pan position -1..1: "center", "25% right".
+// A pan position -1..1: "center", "25% right"; typed numbers are percent (negative: left).
 class ZPanValue : public ZNumericValue {
  public:
   using ZNumericValue::ZNumericValue;
@@ -49,6 +49,7 @@ class ZPanValue : public ZNumericValue {
 
  protected:
   ZString FormatValue(double value) const override;
+  bool ParseDisplayText(const ZString& text, double& value) const override;
 };
 
 // A MIDI note number with its name, "60 (C4)"; a negative number is "Off".

@@ -1,0 +1,57 @@
+#pragma once
+// The fixed name lists of the enumerated values that GUI descriptions declare: standard icons,
+// bitmaps, cursors, fonts and colours, object alignments, languages, countries, control types,
+// caption sizes, modal results and check-box states. The position of a name is its item.
+
+#include <cstdint>
+
+namespace detail {
+
+struct ZStdIconNames {
+  static const char* const kNames[138];
+};
+struct ZStdBitmapNames {
+  static const char* const kNames[5];
+};
+// Cursor items 14 and 15 are cursor kinds without a name.
+struct ZStdCursorNames {
+  static constexpr int32_t kItemCount = 16;
+  static const char* const kNames[14];
+};
+struct ZStdFontNames {
+  static const char* const kNames[8];
+};
+struct ZStdColorNames {
+  static constexpr int32_t kFallback = 1;
+  static const char* const kNames[5];
+};
+struct ZHorizontalLayoutNames {
+  static constexpr int32_t kFallback = 1;
+  static const char* const kNames[3];
+};
+struct ZVerticalLayoutNames {
+  static constexpr int32_t kFallback = 1;
+  static const char* const kNames[3];
+};
+struct ZLanguageNames {
+  static constexpr int32_t kFallback = 31;
+  static const char* const kNames[142];
+};
+struct ZCountryNames {
+  static const char* const kNames[241];
+};
+struct ZControlTypeNames {
+  static constexpr int32_t kFallback = 2;
+  static const char* const kNames[25];
+};
+struct ZCaptionTypeNames {
+  static const char* const kNames[4];
+};
+struct ZModalValueNames {
+  static const char* const kNames[5];
+};
+struct ZCheckBoxStateNames {
+  static const char* const kNames[3];
+};
+
+}  // namespace detail

@@ -1,0 +1,24 @@
+#include "widgets/values/ZSteppedValue.h"
+
+#include <cmath>
+
+#include "core/ZVariant.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+
+void ZSteppedValue::SetStepSize(double step) noexcept {
+  // Why: a zero step would keep an infinite reciprocal and snap every value to NaN.
+  if (!(step > 0.0) || !std::isfinite(1.0 / step)) return;
+  step_ = step;
+  reciprocal_ = 1.0 / step;
+}
+
+void ZSteppedValue::Load(ZXMLItem& item) {
+  ZNumericValue::Load(item);
+  if (item.HasAttribute(ZXMLKey("step"))) SetStepSize(item.GetAttribute().GetDouble());
+}
+
+void ZSteppedValue::Clamp() {
+  Set(std::floor(Get() * reciprocal_ + 0.5) * step_);
+  ZNumericValue::Clamp();
+}
