@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/PixelRate.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/blend/ZBlendMode.h"
@@ -43,12 +44,6 @@ void FillImage(uint32_t* pixels, uint32_t seed, bool premultiply) {
   }
 }
 
-void SetPixelRate(benchmark::State& state) {
-  state.counters["Mpixel/s"] = benchmark::Counter(
-      static_cast<double>(kPixels) * static_cast<double>(state.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
-}
-
 void BM_BitBlt(benchmark::State& state) {
   const ZBlendMode mode = static_cast<ZBlendMode>(state.range(0));
   ZBitmap target(ZSize{kWidth, kHeight});
@@ -63,7 +58,7 @@ void BM_BitBlt(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetLabel(ZBlendModeNames[static_cast<size_t>(mode)]);
-  SetPixelRate(state);
+  SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_BitBlt)->DenseRange(1, 26)->Unit(benchmark::kMicrosecond);
 
@@ -74,7 +69,7 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  SetPixelRate(state);
+  SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +92,7 @@ void BM_Pixman(benchmark::State& state) {
   pixman_image_unref(src);
   pixman_image_unref(dst);
   state.SetLabel(state.range(0) == 0 ? "OVER" : "ADD");
-  SetPixelRate(state);
+  SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_Pixman)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -122,7 +117,7 @@ void BM_Cairo(benchmark::State& state) {
   cairo_surface_destroy(src);
   cairo_surface_destroy(dst);
   state.SetLabel(state.range(0) == 0 ? "OVER" : "ADD");
-  SetPixelRate(state);
+  SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_Cairo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif

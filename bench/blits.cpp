@@ -9,6 +9,7 @@
 #include <numbers>
 #include <random>
 
+#include "bench/PixelRate.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/blend/ZBlendMode.h"
@@ -51,29 +52,13 @@ ZBitmap Image(ZSize size, uint32_t seed) {
   return b;
 }
 
-void SetPixelRate(benchmark::State& state, int64_t pixels) {
-  state.counters["Mpixel/s"] = benchmark::Counter(
-      static_cast<double>(pixels) * static_cast<double>(state.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
-}
-
-template <class Draw>
-void Run(benchmark::State& state, ZBitmap& target, int64_t pixels, Draw draw) {
-  for (auto _ : state) {
-    draw();
-    benchmark::DoNotOptimize(target.Pixels());
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, pixels);
-}
-
 // Arg: the blend mode (1 AlphaBlend, 12 Copy).
 void BM_StretchBlt(benchmark::State& state) {
   const ZBitmap source = Image({256, 256}, 2);
   ZBitmap target = Image({1024, 1024}, 1);
   ZDrawerToZBitmap drawer(&target);
   const auto mode = static_cast<ZBlendMode>(state.range(0));
-  Run(state, target, 1024 * 1024, [&] {
+  RunDrawing(state, target, 1024 * 1024, [&] {
     drawer.StretchBlt(ZRect{0, 0, 1023, 1023}, source, ZRect{0, 0, 255, 255}, 255, mode);
   });
   state.SetLabel(ZBlendModeNames[static_cast<size_t>(mode)]);
@@ -93,7 +78,7 @@ void BM_NineSliceEdges(benchmark::State& state) {
   const ZBitmap frame = Image({kFrame, kFrame}, 3);
   ZBitmap target = Image({kFrameW, kFrameH}, 1);
   ZDrawerToZBitmap drawer(&target);
-  Run(state, target, kEdgePixels, [&] {
+  RunDrawing(state, target, kEdgePixels, [&] {
     drawer.DrawBitmapWithBorders(ZRect{0, 0, kFrameW - 1, kFrameH - 1}, frame,
                                  ZRect{0, 0, kFrame - 1, kFrame - 1}, ZSize{kCorner, kCorner},
                                  ZBitmapLayouts::Disabled, ZBitmapLayouts::HPattern,
@@ -109,7 +94,7 @@ void BM_RotatedBlt(benchmark::State& state) {
   ZBitmap target = Image({128, 128}, 1);
   ZDrawerToZBitmap drawer(&target);
   float angle = 0.3f;
-  Run(state, target, 128 * 128, [&] {
+  RunDrawing(state, target, 128 * 128, [&] {
     drawer.RotatedBlt(ZRect{0, 0, 127, 127}, knob, ZRect{0, 0, 127, 127}, angle, 255,
                       ZBlendModes::AlphaBlend);
     angle += 0.01f;
@@ -123,7 +108,7 @@ void BM_StretchBltArc(benchmark::State& state) {
   ZBitmap target = Image({256, 256}, 1);
   ZDrawerToZBitmap drawer(&target);
   const double end = kGap + 0.75 * (2 * kPi - 2 * kGap);
-  Run(state, target, 256 * 256, [&] {
+  RunDrawing(state, target, 256 * 256, [&] {
     drawer.StretchBltArc(ZRect{0, 0, 255, 255}, source, ZRect{0, 0, 255, 255}, kGap, end, 255,
                          ZBlendModes::AlphaBlend);
   });

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/PixelRate.h"
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -57,22 +58,6 @@ void FillGlyphs(ZAlphaMask& mask, bool withSpans) {
   if (withSpans) mask.SetSpans(spans);
 }
 
-void SetPixelRate(benchmark::State& state, int64_t pixels) {
-  state.counters["Mpixel/s"] = benchmark::Counter(
-      static_cast<double>(pixels) * static_cast<double>(state.iterations()) / 1e6,
-      benchmark::Counter::kIsRate);
-}
-
-template <class Draw>
-void Run(benchmark::State& state, ZBitmap& target, int64_t pixels, Draw draw) {
-  for (auto _ : state) {
-    draw();
-    benchmark::DoNotOptimize(target.Pixels());
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, pixels);
-}
-
 void BM_AlphaMask(benchmark::State& state) {
   const ZBlendMode mode = static_cast<ZBlendMode>(state.range(0));
   ZBitmap target(ZSize{kWidth, kHeight});
@@ -82,7 +67,7 @@ void BM_AlphaMask(benchmark::State& state) {
   FillCoverage(mask.Coverage(), kPixels);
   ZDrawerToZBitmap drawer(&target);
   const ZRect all{0, 0, kWidth - 1, kHeight - 1};
-  Run(state, target, kPixels, [&] { drawer.AlphaMask(all, mask, ZPoint{}, kColor, mode); });
+  RunDrawing(state, target, kPixels, [&] { drawer.AlphaMask(all, mask, ZPoint{}, kColor, mode); });
   state.SetLabel(ZBlendModeNames[static_cast<size_t>(mode)]);
 }
 BENCHMARK(BM_AlphaMask)->DenseRange(1, 26)->Unit(benchmark::kMicrosecond);
@@ -95,7 +80,7 @@ void BM_AlphaMaskGlyphs(benchmark::State& state) {
   FillGlyphs(mask, state.range(0) == 1);
   ZDrawerToZBitmap drawer(&target);
   const ZRect all{0, 0, kWidth - 1, kHeight - 1};
-  Run(state, target, kPixels,
+  RunDrawing(state, target, kPixels,
       [&] { drawer.AlphaMask(all, mask, ZPoint{}, kColor, ZBlendModes::AlphaBlend); });
   state.SetLabel(state.range(0) == 1 ? "spans" : "no spans");
 }
@@ -107,7 +92,7 @@ void BM_StretchFrom(benchmark::State& state) {
   FillRandom(source.Pixels(), 512 * 512, 2);
   ZBitmap target(ZSize{1024, 1024});
   const int32_t mode = static_cast<int32_t>(state.range(0));
-  Run(state, target, 1024 * 1024, [&] {
+  RunDrawing(state, target, 1024 * 1024, [&] {
     ZRect all{0, 0, 1023, 1023};
     target.StretchFrom(all, source, 0, 0, 511, 511, 0xFFFFFFFFu, mode);
   });
@@ -125,7 +110,7 @@ void BM_PatBlt(benchmark::State& state) {
   ZDrawerToZBitmap drawer(&target);
   const ZBlendMode mode = static_cast<ZBlendMode>(state.range(0));
   const ZRect all{0, 0, kWidth - 1, kHeight - 1};
-  Run(state, target, kPixels, [&] { drawer.PatBlt(all, tile, ZRect{0, 0, 63, 63}, 255, mode); });
+  RunDrawing(state, target, kPixels, [&] { drawer.PatBlt(all, tile, ZRect{0, 0, 63, 63}, 255, mode); });
   state.SetLabel(ZBlendModeNames[static_cast<size_t>(mode)]);
 }
 BENCHMARK(BM_PatBlt)->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond);
