@@ -32,13 +32,6 @@ ZPoint ZStyleServices::ControlSizeFromOuter(const ZControl&, ZPoint outer) { ret
 
 ZPoint ZStyleServices::GetCollapsedSize(const ZControl& control) { return control.collapsedSize; }
 
-int32_t ZStyleServices::GetMinimalBorder(const ZControl& control, Axis axis) {
-  ZStyle* style = control.GetPaintStyle();
-  if (style == nullptr) return 0;
-  const ZPoint border = style->GetMinimalBorder(control);
-  return axis == kHorizontal ? border.x : border.y;
-}
-
 void ZStyleServices::ComputeRects(const ZControl& control, ZRect& active, ZRect& client) {
   const ZPoint extent = control.OccupiedSize();
   client = {0, 0, extent.x - 1, extent.y - 1};

@@ -1,11 +1,11 @@
 #pragma once
 
 // What the layout engine asks of the style that paints a control. Without a style these answer
-// as a style without frames, metrics or minimal sizes would; the base style gives its metrics,
-// minimal borders and control preparation, and the services it has no form for (frames, outer
-// and collapsed sizes) answer as without a style. The zoom is the one the control's window
-// reports (ZWindowClient::StyleZoomX), which folds in the window's scale factor and the style's
-// own size factor.
+// as a style without frames, metrics or minimal sizes would. The base style gives its metrics
+// and control preparation (its minimal borders reach controls through UpdateStyleMetrics); the
+// services it has no form for (frames, outer and collapsed sizes) answer as without a style.
+// The zoom is the one the control's window reports (ZWindowClient::StyleZoomX), which folds in
+// the window's scale factor and the style's own size factor.
 
 #include <cstdint>
 
@@ -31,7 +31,6 @@ class ZStyleServices {
   static ZPoint GetMinimalOuterSize(const ZControl& control);
   static ZPoint ControlSizeFromOuter(const ZControl& control, ZPoint outer);
   static ZPoint GetCollapsedSize(const ZControl& control);
-  static int32_t GetMinimalBorder(const ZControl& control, Axis axis);
   // The active and client rectangles of the control at its size, in its own pixels.
   static void ComputeRects(const ZControl& control, ZRect& active, ZRect& client);
   static void PrepareControl(ZControl& control);
