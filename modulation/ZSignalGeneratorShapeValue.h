@@ -4,25 +4,16 @@
 // ("75% Sine, 25% Harmonics"). The number stays on whole steps (0.01 unless "step" says
 // otherwise).
 
-#include "values/ZNumericValue.h"
+#include "values/ZSteppedValue.h"
 
-class ZSignalGeneratorShapeValue : public ZNumericValue {
+class ZSignalGeneratorShapeValue : public ZSteppedValue {
  public:
   static constexpr double kMaxShape = 15.0;
-  static constexpr double kDefaultStep = 0.01;
 
   // Takes the cell's number as the default and brings it onto a step inside 0 .. 15.
   explicit ZSignalGeneratorShapeValue(const ZValueRef<double>& ref);
 
-  double GetStepSize() const noexcept { return step_; }
-  // A step that is not positive and finite is ignored.
-  void SetStepSize(double step) noexcept;
-
-  // The numeric attributes, then "step".
-  void Load(ZXMLItem& item) override;
   ZString GetText() const override { return FormatValue(Get()); }
-  // Rounds to a whole number of steps, then clamps; the cell is written only when it moves.
-  void Clamp() override;
   // Keeps the increments 0.01 and 0.1 whatever the range.
   void UpdateIncrements() override;
 
@@ -31,8 +22,4 @@ class ZSignalGeneratorShapeValue : public ZNumericValue {
 
  protected:
   ZString FormatValue(double value) const override;
-
- private:
-  double step_ = kDefaultStep;
-  double reciprocal_ = 1.0 / kDefaultStep;
 };

@@ -12,7 +12,7 @@
 #include "widgets/values/ZEnumValue.h"
 #include "widgets/values/ZIntegerValues.h"
 #include "widgets/values/ZStdIcons.h"
-#include "widgets/values/ZSteppedValue.h"
+#include "values/ZSteppedValue.h"
 
 namespace {
 

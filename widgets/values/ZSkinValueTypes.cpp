@@ -11,7 +11,7 @@
 #include "widgets/values/ZEnumValue.h"
 #include "widgets/values/ZIntegerValues.h"
 #include "widgets/values/ZSkinNumericValues.h"
-#include "widgets/values/ZSteppedValue.h"
+#include "values/ZSteppedValue.h"
 
 std::unique_ptr<ZValue> ZSkinValueCreator::Create(ZXMLItem& element) const {
   return make_(element);

@@ -1,4 +1,4 @@
-#include "widgets/values/ZSteppedValue.h"
+#include "values/ZSteppedValue.h"
 
 #include <cmath>
 
@@ -19,6 +19,9 @@ void ZSteppedValue::Load(ZXMLItem& item) {
 }
 
 void ZSteppedValue::Clamp() {
-  Set(std::floor(Get() * reciprocal_ + 0.5) * step_);
+  // Written only when it moves, so a value already on a step does not report a change.
+  const double v = Get();
+  const double stepped = std::floor(v * reciprocal_ + 0.5) * step_;
+  if (stepped != v && std::isfinite(stepped)) Set(stepped);
   ZNumericValue::Clamp();
 }
