@@ -26,27 +26,36 @@ ZDrawerOpenGL* Drawer() {
   return made ? &drawer : nullptr;
 }
 
-void BM_FrameOf1000Quads(benchmark::State& state) {
+// Frames of 800 x 600 painted by paint and read back (which waits for them to be drawn), items
+// per frame counted.
+template <class Paint>
+void Frames(benchmark::State& state, int64_t items, Paint&& paint) {
   ZDrawerOpenGL* drawer = Drawer();
   if (drawer == nullptr) {
     state.SkipWithError("no EGL context");
     return;
   }
-  ZBitmap image(ZSize{32, 32});
-  image.Fill(0xC08040FF);
   ZBitmap shot;
   for (auto _ : state) {
     drawer->BeginFrame({800, 600}, 1.0, 1.0);
+    paint(*drawer);
+    drawer->EndFrame();
+    drawer->GetScreenShot(shot);
+    benchmark::DoNotOptimize(shot.Pixels());
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_FrameOf1000Quads(benchmark::State& state) {
+  ZBitmap image(ZSize{32, 32});
+  image.Fill(0xC08040FF);
+  Frames(state, 1000, [&](ZDrawerOpenGL& drawer) {
     for (int32_t i = 0; i < 1000; ++i) {
       const int32_t x = (i * 37) % 768;
       const int32_t y = (i * 53) % 568;
-      drawer->BitBlt(ZRect{x, y, x + 31, y + 31}, image, ZPoint{}, 200, 1);
+      drawer.BitBlt(ZRect{x, y, x + 31, y + 31}, image, ZPoint{}, 200, 1);
     }
-    drawer->EndFrame();
-    drawer->GetScreenShot(shot);  // waits for the frame to be drawn
-    benchmark::DoNotOptimize(shot.Pixels());
-  }
-  state.SetItemsProcessed(state.iterations() * 1000);
+  });
 }
 BENCHMARK(BM_FrameOf1000Quads)->Unit(benchmark::kMillisecond);
 
@@ -67,51 +76,27 @@ void BM_Upload1024(benchmark::State& state) {
 }
 BENCHMARK(BM_Upload1024)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // A graph of 2048 points per frame: one strip from the reused scratch arrays.
 void BM_HorizontalGraph2048(benchmark::State& state) {
-  ZDrawerOpenGL* drawer = Drawer();
-  if (drawer == nullptr) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
   ZGraphPoints points;
   for (int32_t i = 0; i < 2048; ++i)
     points.Append(ZDoublePoint{i * 0.39, 300.0 + 200.0 * std::sin(i * 0.01)});
   ZGraphColors colors(0xC040C080, 0x4040C080);
-  ZBitmap shot;
-  for (auto _ : state) {
-    drawer->BeginFrame({800, 600}, 1.0, 1.0);
-    drawer->PaintHorizontalGraph(points, 580, colors, 1, ZPoint{});
-    drawer->EndFrame();
-    drawer->GetScreenShot(shot);
-    benchmark::DoNotOptimize(shot.Pixels());
-  }
-  state.SetItemsProcessed(state.iterations() * 2048);
+  Frames(state, 2048, [&](ZDrawerOpenGL& drawer) {
+    drawer.PaintHorizontalGraph(points, 580, colors, 1, ZPoint{});
+  });
 }
 BENCHMARK(BM_HorizontalGraph2048)->Unit(benchmark::kMillisecond);
 
 // 1000 filled round rectangles per frame: four mask quads and three rectangles each.
 void BM_FrameOf1000RoundRectangles(benchmark::State& state) {
-  ZDrawerOpenGL* drawer = Drawer();
-  if (drawer == nullptr) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
-  ZBitmap shot;
-  for (auto _ : state) {
-    drawer->BeginFrame({800, 600}, 1.0, 1.0);
+  Frames(state, 1000, [](ZDrawerOpenGL& drawer) {
     for (int32_t i = 0; i < 1000; ++i) {
       const int32_t x = (i * 37) % 760;
       const int32_t y = (i * 53) % 570;
-      drawer->FillRoundRectangle(ZRect{x, y, x + 39, y + 29}, 6, 0xC08040FF, 1);
+      drawer.FillRoundRectangle(ZRect{x, y, x + 39, y + 29}, 6, 0xC08040FF, 1);
     }
-    drawer->EndFrame();
-    drawer->GetScreenShot(shot);
-    benchmark::DoNotOptimize(shot.Pixels());
-  }
-  state.SetItemsProcessed(state.iterations() * 1000);
+  });
 }
 BENCHMARK(BM_FrameOf1000RoundRectangles)->Unit(benchmark::kMillisecond);
 
@@ -125,3 +110,5 @@ void BM_ComputeNormals100k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ComputeNormals100k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

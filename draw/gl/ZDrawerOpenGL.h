@@ -197,6 +197,9 @@ class ZDrawerOpenGL : public ZDrawer {
   // The circle polygon of the arc tables (4n + 4 points from the top, clockwise, n the table's
   // length) about (cx, cy), whose axis points lie rho from the centre, every stride floats.
   void CirclePoints(double cx, double cy, double rho, float* out, int32_t stride) const;
+  // Either kind of point list (moved by origin) into the normal array, then FillOutline.
+  template <class Point>
+  void FillPoints(std::span<const Point> points, uint32_t color, ZBlendMode mode, ZPoint origin);
   // The outline in the normal array (points moved) filled by the non-zero rule.
   void FillOutline(int32_t n, uint32_t color, ZBlendMode mode);
   void DeleteFramebuffer() noexcept;

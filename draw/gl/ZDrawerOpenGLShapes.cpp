@@ -59,7 +59,7 @@ void ZDrawerOpenGL::LineToF(ZDoublePoint point, const ZPen& pen) {
 }
 
 void ZDrawerOpenGL::EndLineChain() {
-  Contain("ZDrawerOpenGL::EndLineTo", [&] {
+  Contain("ZDrawerOpenGL::EndLineChain", [&] {
     if (lineSequenceCount_ > 0) ZGLApi::Get().End();
     lineSequenceCount_ = 0;
   });
@@ -181,8 +181,9 @@ void ZDrawerOpenGL::FillOutline(int32_t n, uint32_t color, ZBlendMode mode) {
   gl.DrawArrays(GL_TRIANGLES, 0, vertices_.Count() / 2);
 }
 
-void ZDrawerOpenGL::FillPolygon(std::span<const ZPoint> points, uint32_t color,
-                                ZBlendMode mode, ZPoint origin) {
+template <class Point>
+void ZDrawerOpenGL::FillPoints(std::span<const Point> points, uint32_t color, ZBlendMode mode,
+                               ZPoint origin) {
   Contain("ZDrawerOpenGL::FillPolygon", [&] {
     if (points.size() < 3) return;
     const auto n = static_cast<int32_t>(points.size());
@@ -194,16 +195,14 @@ void ZDrawerOpenGL::FillPolygon(std::span<const ZPoint> points, uint32_t color,
   });
 }
 
+void ZDrawerOpenGL::FillPolygon(std::span<const ZPoint> points, uint32_t color,
+                                ZBlendMode mode, ZPoint origin) {
+  FillPoints(points, color, mode, origin);
+}
+
 void ZDrawerOpenGL::FillPolygon(std::span<const ZDoublePoint> points, uint32_t color,
                                 ZBlendMode mode, ZPoint origin) {
-  Contain("ZDrawerOpenGL::FillPolygon", [&] {
-    if (points.size() < 3) return;
-    const auto n = static_cast<int32_t>(points.size());
-    normals_.Grow(n);
-    for (int32_t i = 0; i < n; ++i)
-      normals_[i] = {points[i].x + origin.x, points[i].y + origin.y};
-    FillOutline(n, color, mode);
-  });
+  FillPoints(points, color, mode, origin);
 }
 
 void ZDrawerOpenGL::SetPixel(ZPoint point, uint32_t color) {
