@@ -398,6 +398,7 @@ TEST_F(ZOpenGLShapesTest, MasksAreRenderedOncePerRadiusWhateverTheColour) {
                       c[y * w + x] == c[(w - 1 - y) * w + x];
       EXPECT_TRUE(symmetric) << r;
     }
+    EXPECT_EQ(drawer.CornerMask(r).Size(), (ZSize{2 * r, 2 * r}));  // 128 x 128 at 64
     EXPECT_EQ(drawer.DiscMask(r).Size(), (ZSize{2 * r + 1, 2 * r + 1}));
   }
   // Radius 65 on a large rectangle: one strip, no mask.
