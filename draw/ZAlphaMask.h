@@ -88,6 +88,17 @@ class ZAlphaMask : public ZImageBase {
   void RotateLeftInto(ZAlphaMask& dst) const;
   void RotateRightInto(ZAlphaMask& dst) const;
 
+  // Shapes rendered into the coverage, written inside the clip rectangle only, with coverage
+  // ((round(c x 255) & 255) x (value + 1)) >> 8 at the rim and ((value + 1) x 255) >> 8 inside
+  // (ZAlphaMaskShapes.cpp). Bytes outside the shape are left alone.
+  //
+  // rect with corners of radius min(radius, (x2 - x1) / 2, (y2 - y1) / 2) about the pixels
+  // that far inside each corner; a 2r x 2r mask gives the four corners of radius r as its
+  // quarters.
+  void FillRoundRectangle(const ZRect& rect, int32_t radius, uint8_t value);
+  // The disc of radius about centre, as the software drawer fills it.
+  void FillCircle(ZPoint centre, int32_t radius, uint8_t value);
+
   uint8_t* Coverage() noexcept { return coverage_.get(); }
   const uint8_t* Coverage() const noexcept { return coverage_.get(); }
 

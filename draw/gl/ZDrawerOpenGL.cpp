@@ -1,5 +1,6 @@
 #include "draw/gl/ZDrawerOpenGL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -193,6 +194,27 @@ bool ZDrawerOpenGL::ApplyBlendMode(ZBlendMode mode) {
   return true;
 }
 
+void ZDrawerOpenGL::CurrentColor(uint32_t color) {
+  ZGLApi::Get().Color(static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
+                      static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 24));
+}
+
+bool ZDrawerOpenGL::SetUp(uint32_t color, ZBlendMode mode) {
+  ApplyClipToScissor();
+  CurrentColor(color);
+  return ApplyBlendMode(mode);
+}
+
+bool ZDrawerOpenGL::MeetsClip(const ZRect& rect) const noexcept {
+  return std::min(rect.x2, clip_.x2) >= std::max(rect.x1, clip_.x1) &&
+         std::min(rect.y2, clip_.y2) >= std::max(rect.y1, clip_.y1);
+}
+
+float* ZDrawerOpenGL::VertexPairs(ZAlignedArray<float>& array, int32_t n) {
+  array.Grow(2 * n);
+  return array.Data();
+}
+
 bool ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
   ZGLApi& gl = ZGLApi::Get();
   // OpenGL calls without a current context would end the process in the loader.
@@ -278,6 +300,8 @@ void ZDrawerOpenGL::EndFrame() {
   if ((shade >> 24) != 0) {
     gl.Enable(GL_SCISSOR_TEST);
     gl.Enable(GL_BLEND);
+    // The framebuffer's quad left the pixel-centre shift behind.
+    if (framebuffer_ != 0) gl.Translate(0.5F, 0.5F, 0.0F);
     ZRect all{0, 0, physical_.width - 1, physical_.height - 1};
     FillRectangle(all, shade, ZBlendModes::AlphaBlend);
   }

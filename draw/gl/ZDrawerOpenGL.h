@@ -3,14 +3,16 @@
 // shares its textures with the process's global context, so an image is uploaded once for every
 // window. A frame draws either into an off-screen framebuffer, which keeps the previous frame so
 // the window may repaint only its dirty parts, or straight into the window, cleared each frame.
-// The style services forward to the inner drawer (the window's back-buffer drawer). Operations
-// not built here keep the base's default of drawing nothing.
+// The style services forward to the inner drawer (the window's back-buffer drawer). Paint code
+// sees the software drawer's shapes: the same pixels where the rasteriser allows, the same
+// point-count limits, corner ordering and fill rule.
 //
 // Threads: [main thread] the GUI thread; a context is current only inside BeginFrame..EndFrame,
 // GetScreenShot and the window system's attach step.
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/ZArray.h"
 #include "core/ZException.h"
@@ -18,6 +20,7 @@
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZGeometry.h"
+#include "draw/gl/ZPolygonTessellator.h"
 
 class ZBitmap;
 class ZOpenGLTexture;
@@ -121,8 +124,84 @@ class ZDrawerOpenGL : public ZDrawer {
   int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
                          uint32_t color, ZBlendMode mode) override;
 
+  // Lines, rectangles, triangles, polygons and pixels (ZDrawerOpenGLShapes.cpp). A LineTo chain
+  // is one line strip with the first call's width and mode; a colour change shades the next
+  // segment from the old colour. No other operation may come while a chain is open.
+  void LineTo(ZPoint point, const ZPen& pen) override;
+  void LineToF(ZDoublePoint point, const ZPen& pen) override;
+  void EndLineChain() override;
+  void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
+  void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) override;
+  void PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZPoint origin) override;
+  void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                             ZBlendMode mode) override;
+  void FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color, ZBlendMode mode) override;
+  void FillPolygon(std::span<const ZPoint> points, uint32_t color, ZBlendMode mode,
+                   ZPoint origin) override;
+  void FillPolygon(std::span<const ZDoublePoint> points, uint32_t color, ZBlendMode mode,
+                   ZPoint origin) override;
+  void SetPixel(ZPoint point, uint32_t color) override;
+
+  // Wide anti-aliased lines and graphs (ZDrawerOpenGLCurves.cpp): lines wider than one pixel
+  // are a solid core strip with a one-pixel ramp strip on each side fading to alpha 0.
+  void PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen, ZPoint origin) override;
+  void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
+                               ZPoint origin) override;
+  void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY, ZGraphColors& colors,
+                            ZBlendMode mode, ZPoint origin) override;
+  void PaintHorizontalIntervalGraph(ZGraphPoints& upper, std::span<const ZDoublePoint> lower,
+                                    uint32_t color, ZBlendMode mode, ZPoint origin) override;
+  // One normal per point of length `length`: each inner point's bisects its two segments, or
+  // keeps the incoming segment's where the curve turns back; the first takes the first
+  // segment's. A rightward segment's normal is (0, 1). Kept in the drawer's normal array.
+  std::span<const ZDoublePoint> ComputeNormals(std::span<const ZDoublePoint> points,
+                                               double length);
+
+  // Rounded rectangles and circles (ZDrawerOpenGLRound.cpp). Filled shapes up to radius 64 are
+  // drawn through coverage masks rendered once per radius and kept with the drawer.
+  void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  void FillRoundRectangle(const ZRect& rect, int32_t radius, uint32_t color,
+                          ZBlendMode mode) override;
+  void Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
+  // The n inner points of a quarter turn in n + 1 equal steps, theta_i = (i + 1) pi / (2 (n + 1)):
+  // A_i = rho sin, B_i = rho cos; inward, A_i = rho - rho cos and B_i = rho - rho sin (offsets
+  // from the corner of the arc's square). Kept in the drawer's two arc tables.
+  void BuildQuarterArc(double rho, int32_t n, bool inward);
+  std::span<const double> ArcTableA() const noexcept {
+    return {arcTableA_.Data(), static_cast<size_t>(arcTableA_.Count())};
+  }
+  std::span<const double> ArcTableB() const noexcept {
+    return {arcTableB_.Data(), static_cast<size_t>(arcTableB_.Count())};
+  }
+  // The cached masks of radius r (1..64): the 2r x 2r corner mask and the (2r + 1) square disc.
+  const ZAlphaMask& CornerMask(int32_t r) const { return cornerMasks_.at(r - 1); }
+  const ZAlphaMask& DiscMask(int32_t r) const { return discMasks_.at(r - 1); }
+
  private:
   void SetScissorFrom(const ZRect& clip);
+  // The current colour (ZColor order in, red, green, blue, alpha to OpenGL).
+  static void CurrentColor(uint32_t color);
+  // The pending scissor, the current colour and the mode's blend function; false (nothing set
+  // but the scissor) for a mode that draws nothing.
+  bool SetUp(uint32_t color, ZBlendMode mode);
+  // Whether rect (corners in order) meets the clip rectangle.
+  bool MeetsClip(const ZRect& rect) const noexcept;
+  // The vertex array of n (x, y) pairs, grown when too small.
+  float* VertexPairs(ZAlignedArray<float>& array, int32_t n);
+  // A vertex of the open LineTo chain, beginning it on the first.
+  void ChainVertex(double x, double y, const ZPen& pen);
+  void DrawSegment(double x1, double y1, double x2, double y2, const ZPen& pen);
+  // The circle polygon of the arc tables (4n + 4 points from the top, clockwise, n the table's
+  // length) about (cx, cy), whose axis points lie rho from the centre, every stride floats.
+  void CirclePoints(double cx, double cy, double rho, float* out, int32_t stride) const;
+  // Either kind of point list (moved by origin) into the normal array, then FillOutline.
+  template <class Point>
+  void FillPoints(std::span<const Point> points, uint32_t color, ZBlendMode mode, ZPoint origin);
+  // The outline in the normal array (points moved) filled by the non-zero rule.
+  void FillOutline(int32_t n, uint32_t color, ZBlendMode mode);
   void DeleteFramebuffer() noexcept;
   // Runs work; a ZException ends it silently, anything else is reported under operation.
   template <class Work>
@@ -154,6 +233,7 @@ class ZDrawerOpenGL : public ZDrawer {
   ZAlignedArray<uint32_t> colors_;
   std::array<ZAlphaMask, kMaskCacheSize> cornerMasks_;
   std::array<ZAlphaMask, kMaskCacheSize> discMasks_;
+  ZPolygonTessellator tessellator_;
   ZString lastError_;
 };
 

@@ -137,12 +137,9 @@ void ZDrawerOpenGL::BitBlt(const ZRect& target, const ZBitmap& source, ZPoint so
 void ZDrawerOpenGL::AlphaMask(const ZRect& target, const ZAlphaMask& mask, ZPoint sourceOrigin,
                               uint32_t color, ZBlendMode mode) {
   Contain("ZDrawerOpenGL::AlphaMask", [&] {
-    if (std::min(target.x2, clip_.x2) < std::max(target.x1, clip_.x1) ||
-        std::min(target.y2, clip_.y2) < std::max(target.y1, clip_.y1))
-      return;
+    if (!MeetsClip(target)) return;
     const ZRect drawn = ClampTarget(target, mask.Size(), sourceOrigin);
-    ZGLApi::Get().Color(static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                        static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 24));
+    CurrentColor(color);
     const ZOpenGLTexture* t = ZOpenGLTexture::Get(const_cast<ZAlphaMask&>(mask), this);
     PaintGLTexture(drawn, SourceFor(drawn, sourceOrigin), t, mode);
   });

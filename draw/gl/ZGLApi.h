@@ -72,6 +72,12 @@ class ZGLApi {
   virtual void End() = 0;
   virtual void TexCoord(GLfloat s, GLfloat t) = 0;
   virtual void Vertex(GLfloat x, GLfloat y) = 0;
+  virtual void LineWidth(GLfloat width) = 0;
+  // The arrays of DrawArrays: float (x, y) pairs stride bytes apart (0: packed), and one colour
+  // per vertex as the bytes red, green, blue, alpha. Both are read at DrawArrays only.
+  virtual void VertexPointer(const GLfloat* vertices, GLsizei stride) = 0;
+  virtual void ColorPointer(const uint32_t* colors) = 0;
+  virtual void DrawArrays(GLenum primitive, GLint first, GLsizei count) = 0;
   virtual void Flush() = 0;
   virtual void ReadPixels(GLsizei width, GLsizei height, void* pixels) = 0;
   virtual GLuint GenFramebuffer() = 0;

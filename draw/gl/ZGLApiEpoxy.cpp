@@ -165,6 +165,16 @@ class ZGLApiEpoxy final : public ZGLApi {
   void End() override { glEnd(); }
   void TexCoord(GLfloat s, GLfloat t) override { glTexCoord2f(s, t); }
   void Vertex(GLfloat x, GLfloat y) override { glVertex2f(x, y); }
+  void LineWidth(GLfloat width) override { glLineWidth(width); }
+  void VertexPointer(const GLfloat* vertices, GLsizei stride) override {
+    glVertexPointer(2, GL_FLOAT, stride, vertices);
+  }
+  void ColorPointer(const uint32_t* colors) override {
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+  }
+  void DrawArrays(GLenum primitive, GLint first, GLsizei count) override {
+    glDrawArrays(primitive, first, count);
+  }
   void Flush() override { glFlush(); }
   void ReadPixels(GLsizei width, GLsizei height, void* pixels) override {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

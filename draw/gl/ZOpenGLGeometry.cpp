@@ -110,4 +110,30 @@ FanPoint ArcCornerPoint(int32_t k, const ZRect& target, const TextureSpan& span)
           static_cast<float>(span.t0 + c.fy * (span.t1 - span.t0))};
 }
 
+bool WidensBands(std::span<const ZDoublePoint> points) noexcept {
+  return points.size() >= 2 && points[1].x == points[0].x + 1.0;
+}
+
+void WidenBands(float* bands, int32_t n, int32_t width) noexcept {
+  const auto top = [bands](int32_t k) -> float& { return bands[4 * k + 1]; };
+  const auto bottom = [bands](int32_t k) -> float& { return bands[4 * k + 3]; };
+  // Walking away from the band that is read, each one is read before the pass changes it.
+  const auto take = [&](int32_t to, int32_t from) {
+    top(to) = std::min({top(to), top(from), bottom(from)});
+    bottom(to) = std::max({bottom(to), top(from), bottom(from)});
+  };
+  for (int32_t pass = 2; pass <= width; ++pass) {
+    if (pass % 2 == 0) {
+      for (int32_t j = n - 2; j >= 0; --j) take(j + 1, j);
+    } else {
+      for (int32_t j = 0; j <= n - 2; ++j) take(j, j + 1);
+    }
+  }
+}
+
+int32_t CornerRadius(const ZRect& rect, int32_t radius) noexcept {
+  const int64_t side = std::min(int64_t{rect.x2} - rect.x1, int64_t{rect.y2} - rect.y1) + 1;
+  return static_cast<int32_t>(std::min<int64_t>(radius, (side - 1) / 2));
+}
+
 }  // namespace zgl

@@ -4,6 +4,8 @@
 // boundary points of an arc sector.
 
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -41,11 +43,40 @@ struct BlendFactors {
 // blend by source alpha. Outside 1..26 a mode draws nothing: false.
 bool BlendFactorsFor(ZBlendMode mode, BlendFactors& factors) noexcept;
 
+// rect with its corners put in order.
+constexpr ZRect Ordered(ZRect rect) noexcept {
+  if (rect.x2 < rect.x1) std::swap(rect.x1, rect.x2);
+  if (rect.y2 < rect.y1) std::swap(rect.y1, rect.y2);
+  return rect;
+}
+// Stores (x, y) as the float pair at pair.
+inline void PutPair(float* pair, double x, double y) noexcept {
+  pair[0] = static_cast<float>(x);
+  pair[1] = static_cast<float>(y);
+}
+
+// A colour (0xAARRGGBB) as the bytes red, green, blue, alpha of OpenGL's colour arrays.
+constexpr uint32_t Rgba(uint32_t color) noexcept {
+  return ((color >> 16) & 0xFFu) | (color & 0xFF00FF00u) | ((color & 0xFFu) << 16);
+}
+// The same red, green and blue with alpha 0: the outer edge of a ramp.
+constexpr uint32_t Clear(uint32_t rgba) noexcept { return rgba & 0x00FFFFFFu; }
+
 // Nearest sampling only for a nearest-filter image enlarged in both directions (inclusive
 // widths of both rectangles).
 bool UseNearest(bool nearestFlag, const ZRect& source, const ZRect& target) noexcept;
 // The same with a double target measured as x2 - x1 by y2 - y1.
 bool UseNearest(bool nearestFlag, const ZRect& source, const ZDoubleRect& target) noexcept;
+
+// Whether a horizontal poly-line's bands are widened: only for points one pixel apart, told by
+// the first two points.
+bool WidensBands(std::span<const ZDoublePoint> points) noexcept;
+// Widens the bands (top y at bands[4k + 1], bottom y at bands[4k + 3]) of n points for a pen of
+// width passes: passes 2..width, even ones from the right, odd ones from the left, each band
+// taking in its neighbour's as it stood before the pass, so steep steps leave no gaps.
+void WidenBands(float* bands, int32_t n, int32_t width) noexcept;
+// The corner radius of a rounded rectangle (corners in order): at most (min(w, h) - 1) / 2.
+int32_t CornerRadius(const ZRect& rect, int32_t radius) noexcept;
 
 // A vertex of the arc fan with its texture coordinate.
 struct FanPoint {

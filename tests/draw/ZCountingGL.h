@@ -81,6 +81,10 @@ class ZCountingGL final : public ZGLApi {
   void End() override { inner_.End(); }
   void TexCoord(GLfloat s, GLfloat t) override { inner_.TexCoord(s, t); }
   void Vertex(GLfloat x, GLfloat y) override { inner_.Vertex(x, y); }
+  void LineWidth(GLfloat w) override { inner_.LineWidth(w); }
+  void VertexPointer(const GLfloat* v, GLsizei stride) override { inner_.VertexPointer(v, stride); }
+  void ColorPointer(const uint32_t* c) override { inner_.ColorPointer(c); }
+  void DrawArrays(GLenum p, GLint first, GLsizei n) override { inner_.DrawArrays(p, first, n); }
   void Flush() override { inner_.Flush(); }
   void ReadPixels(GLsizei w, GLsizei h, void* p) override { inner_.ReadPixels(w, h, p); }
   GLuint GenFramebuffer() override {

@@ -40,6 +40,15 @@ class ZRecordingGL final : public ZGLApi {
   int32_t contextsMade = 0;
   int32_t configsChosen = 0;
   int32_t liveContexts = 0;
+  // Every DrawArrays call: its primitive, x, y pairs and (colour array on) colours.
+  struct Drawn {
+    GLenum primitive = 0;
+    std::vector<float> xy;
+    std::vector<uint32_t> colors;
+  };
+  std::vector<Drawn> drawn;
+  // Every array VertexPointer was given, in order.
+  std::vector<const GLfloat*> vertexPointers;
 
   // The calls whose line starts with prefix.
   int32_t Count(const std::string& prefix) const {
@@ -171,7 +180,11 @@ class ZRecordingGL final : public ZGLApi {
   void Disable(GLenum cap) override { Log("Disable " + std::to_string(cap)); }
   void Hint(GLenum, GLenum) override { Log("Hint"); }
   void TexEnvMode(GLfloat) override { Log("TexEnvMode"); }
-  void ClientState(GLenum, bool) override { Log("ClientState"); }
+  void ClientState(GLenum array, bool enable) override {
+    if (array == GL_COLOR_ARRAY) colorArray_ = enable;
+    Log(std::string("ClientState ") + (array == GL_COLOR_ARRAY ? "color " : "vertex ") +
+        (enable ? "on" : "off"));
+  }
   void BlendFunc(GLenum s, GLenum d) override {
     Log("BlendFunc " + std::to_string(s) + " " + std::to_string(d));
   }
@@ -185,6 +198,25 @@ class ZRecordingGL final : public ZGLApi {
   }
   void Vertex(GLfloat x, GLfloat y) override {
     Log("Vertex " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void LineWidth(GLfloat w) override { Log("LineWidth " + std::to_string(w)); }
+  void VertexPointer(const GLfloat* v, GLsizei stride) override {
+    vertexPointers.push_back(v);
+    vertexArray_ = v;
+    vertexStride_ = stride == 0 ? 2 : stride / static_cast<GLsizei>(sizeof(GLfloat));
+  }
+  void ColorPointer(const uint32_t* c) override { colorPointer_ = c; }
+  // Logged with the vertices (and colours, while the colour array is on) read at the call.
+  void DrawArrays(GLenum primitive, GLint first, GLsizei count) override {
+    Log("DrawArrays " + std::to_string(primitive) + " " + std::to_string(count));
+    std::vector<float> v;
+    std::vector<uint32_t> c;
+    for (GLsizei i = first; i < first + count; ++i) {
+      v.push_back(vertexArray_[i * vertexStride_]);
+      v.push_back(vertexArray_[i * vertexStride_ + 1]);
+      if (colorArray_) c.push_back(colorPointer_[i]);
+    }
+    drawn.push_back({primitive, std::move(v), std::move(c)});
   }
   void Flush() override { Log("Flush"); }
   void ReadPixels(GLsizei w, GLsizei h, void*) override { Log("ReadPixels " + Four(0, 0, w, h)); }
@@ -221,6 +253,10 @@ class ZRecordingGL final : public ZGLApi {
   GLuint nextTexture_ = 1;
   GLuint nextFramebuffer_ = 1;
   GLuint bound_ = 0;
+  const GLfloat* vertexArray_ = nullptr;
+  GLsizei vertexStride_ = 2;
+  const uint32_t* colorPointer_ = nullptr;
+  bool colorArray_ = false;
   bool lastSharing_ = false;
   int32_t nextHandle_ = 0;
   char handles_[64] = {};
