@@ -39,6 +39,7 @@ int32_t BaseStyleMetric(int32_t index) noexcept {
   switch (index) {
     case ZStyle::kDefaultListBoxItemHeight: return 18;
     case ZStyle::kDefaultTreeItemHeight: return 14;
+    case ZStyle::kListBoxItemCheckBoxSize:
     case ZStyle::kTreeItemCheckBoxSize: return 8;
     case ZStyle::kMenuBarLeftSize:
     case ZStyle::kMenuBarRightSize: return 8;

@@ -45,8 +45,8 @@ void ZListControl::UpdateRowHeight() {
                                 : style->ScaleY(itemHeight);
   rowHeight = std::max(line, requested);
   if (style != nullptr) {
-    rowHeight = std::max(rowHeight, style->GetMetric(ZStyle::kDefaultTreeItemHeight));
-    checkWidth = style->GetMetric(ZStyle::kTreeItemCheckBoxSize);
+    rowHeight = std::max(rowHeight, style->GetMetric(rowHeightMetric));
+    checkWidth = style->GetMetric(checkWidthMetric);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gui/ZControl.h"
+#include "gui/ZStyle.h"
 
 class ZScrollBar;
 
@@ -31,8 +32,8 @@ class ZListControl : public ZControl {
   int32_t GetResizableAxes() override;
 
   // Row height = the largest of the font's line height, the item height (scaled by the
-  // style's vertical zoom unless kItemHeightFixed) and the style's default tree item height;
-  // the check width from the style.
+  // style's vertical zoom unless kItemHeightFixed) and the style's default row height
+  // (rowHeightMetric); the check width from checkWidthMetric.
   void UpdateRowHeight();
 
   bool HasItemChecks() const noexcept { return (listFlags & kItemChecks) != 0; }
@@ -55,4 +56,8 @@ class ZListControl : public ZControl {
   int32_t checkMargin = 4;
   int32_t minVisibleRows = 2;
   int32_t itemHeight = 0;
+  // The style metrics of the default row height and the check width: the tree's unless a list
+  // kind has its own.
+  int32_t rowHeightMetric = ZStyle::kDefaultTreeItemHeight;
+  int32_t checkWidthMetric = ZStyle::kTreeItemCheckBoxSize;
 };

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "values/ZCaption.h"
+
 class ZListItem {
  public:
   // State bits.
@@ -20,6 +22,8 @@ class ZListItem {
   virtual ~ZListItem() = default;
 
   virtual uint8_t GetState() const noexcept { return state; }
+  // What a list row shows; none for an item without a caption.
+  virtual ZCaptionRef GetListCaption() const { return {}; }
   bool IsEnabled() const noexcept { return (GetState() & kEnabled) != 0; }
 
   uint8_t state = kEnabled;

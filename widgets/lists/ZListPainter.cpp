@@ -7,6 +7,7 @@
 namespace {
 constexpr int32_t kTextColor = 1;
 constexpr int32_t kFrameColor = 2;
+constexpr int32_t kDisabledColor = 4;
 constexpr int32_t kSelectionColor = 5;
 
 ZListPainter* g_painter = nullptr;
@@ -49,6 +50,14 @@ void ZListPainter::PaintCheckBox(ZControl& control, ZDrawer& drawer, uint8_t che
   ZRect mark{square.x1 + 2, square.y1 + 2, square.x2 - 2, square.y2 - 2};
   if (checkState == 2) mark.y1 = (mark.y1 + mark.y2 + 1) / 2;
   drawer.FillRectangle(mark, control.GetColor(kTextColor), ZBlendModes::AlphaBlend);
+}
+
+void ZListPainter::PaintMenuBarTab(ZControl& control, ZDrawer& drawer, const ZRect& tab,
+                                   bool selected, bool enabled) {
+  ZRect r = tab;
+  if (selected) drawer.FillRectangle(r, control.GetColor(kSelectionColor), ZBlendModes::None);
+  drawer.Rectangle(r, control.GetColor(enabled ? kFrameColor : kDisabledColor),
+                   ZBlendModes::None);
 }
 
 ZListPainter& ZListPainter::Current() noexcept {

@@ -1,7 +1,7 @@
 #pragma once
 
-// ZListPainter: how the lists draw their parts: row backgrounds, tree lines, expander boxes and
-// check boxes. The default draws them flat in the control's style colours; a skin's elements
+// ZListPainter: how the lists and menus draw their parts: row backgrounds, tree lines, expander
+// boxes, check boxes and menu-bar tabs. The default draws them flat in the control's style colours; a skin's elements
 // replace it through SetListPainter.
 //
 // Threads: [main thread] everything.
@@ -29,6 +29,11 @@ class ZListPainter {
   // A square with the check state: 1 filled, 2 (third state) half filled.
   virtual void PaintCheckBox(ZControl& control, ZDrawer& drawer, uint8_t checkState,
                              const ZRect& square);
+
+  // A menu-bar entry's tab: the selected one filled with the selection colour, every one framed
+  // (in the disabled text colour when disabled).
+  virtual void PaintMenuBarTab(ZControl& control, ZDrawer& drawer, const ZRect& tab,
+                               bool selected, bool enabled);
 
   // The painter the lists use; the default one unless a style set its own.
   static ZListPainter& Current() noexcept;
