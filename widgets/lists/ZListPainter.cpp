@@ -55,9 +55,9 @@ void ZListPainter::PaintCheckBox(ZControl& control, ZDrawer& drawer, uint8_t che
 void ZListPainter::PaintMenuBarTab(ZControl& control, ZDrawer& drawer, const ZRect& tab,
                                    bool selected, bool enabled) {
   ZRect r = tab;
-  if (selected) drawer.FillRectangle(r, control.GetColor(kSelectionColor), ZBlendModes::None);
+  if (selected) drawer.FillRectangle(r, control.GetColor(kSelectionColor), ZBlendModes::AlphaBlend);
   drawer.Rectangle(r, control.GetColor(enabled ? kFrameColor : kDisabledColor),
-                   ZBlendModes::None);
+                   ZBlendModes::AlphaBlend);
 }
 
 ZListPainter& ZListPainter::Current() noexcept {
