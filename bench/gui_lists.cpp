@@ -7,32 +7,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ZMemoryStream.h"
 #include "draw/ZFont.h"
-#include "draw/ZFontFace.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "tests/widgets/lists/ZBundledFace.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
-
-class BenchFace : public ZFontHandle {
- public:
-  BenchFace() {
-    ZMemoryStream stream;
-    const auto data = ZBundledFontData();
-    stream.Write(data.data(), static_cast<int64_t>(data.size()));
-    stream.Seek(0, 0);
-    font_.LoadFromStream(stream, false, false, 12, 0);
-  }
-  ZFont& Font() noexcept override { return font_; }
-
- private:
-  ZFont font_;
-};
 
 struct FontLibrary {
   FontLibrary() { ZFont::AddLibraryRef(); }
@@ -42,7 +26,7 @@ struct FontLibrary {
 void TreeRebuildRows(benchmark::State& state) {
   const FontLibrary library;
   ZStyle style;
-  style.fonts[0].face = std::make_unique<BenchFace>();
+  style.fonts[0].face = std::make_unique<ZBundledFace>(12);
   ZTreeControl tree(nullptr, ZString("Tree"));
   tree.ownStyle = &style;
   tree.clientRect = ZRect{0, 0, 299, 399};
@@ -73,7 +57,7 @@ void MenuSize500(benchmark::State& state) {
   system.Initialize();
   ZWindows windows(system);
   ZStyle style;
-  style.fonts[0].face = std::make_unique<BenchFace>();
+  style.fonts[0].face = std::make_unique<ZBundledFace>(12);
   ZMenu menu(nullptr);
   menu.ownStyle = &style;
   for (int32_t i = 0; i < 500; ++i) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gui/layouts/ZLayout.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZScrollBar.h"

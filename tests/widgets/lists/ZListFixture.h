@@ -8,26 +8,11 @@
 #include <memory>
 
 #include "core/ZEvent.h"
-#include "core/ZMemoryStream.h"
 #include "draw/ZFont.h"
 #include "draw/ZFontFace.h"
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
-
-class ZListTestFace : public ZFontHandle {
- public:
-  explicit ZListTestFace(double pixels) {
-    ZMemoryStream stream;
-    const auto data = ZBundledFontData();
-    stream.Write(data.data(), static_cast<int64_t>(data.size()));
-    stream.Seek(0, 0);
-    font_.LoadFromStream(stream, false, false, pixels, 0);
-  }
-  ZFont& Font() noexcept override { return font_; }
-
- private:
-  ZFont font_;
-};
+#include "tests/widgets/lists/ZBundledFace.h"
 
 // Counts the payloads an event delivers when the global queue runs.
 struct ZPostCounter : ZEventLinks {
@@ -49,7 +34,7 @@ class ZListFixture : public ::testing::Test {
   static void TearDownTestSuite() { ZFont::ReleaseLibraryRef(); }
 
   void SetUp() override {
-    style.fonts[0].face = std::make_unique<ZListTestFace>(20.0);
+    style.fonts[0].face = std::make_unique<ZBundledFace>(20.0);
     lineHeight = style.fonts[0].Get()->GetFace()->GetLineHeight();
   }
   void TearDown() override { ZEventQueue::Global().ExecutePendingEvents(); }

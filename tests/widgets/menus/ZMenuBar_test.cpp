@@ -26,7 +26,7 @@ class ZMenuBarTest : public ZMenuFixture {
  protected:
   void SetUp() override {
     ZMenuFixture::SetUp();
-    barStyle.fonts[0].face = std::make_unique<ZListTestFace>(20.0);
+    barStyle.fonts[0].face = std::make_unique<ZBundledFace>(20.0);
     window = std::make_unique<ZControl>(nullptr, ZString("Editor"));
     window->ownStyle = &barStyle;
     bar = new ZMenuBar(window.get(), ZString("Bar"));  // the window owns it
