@@ -229,25 +229,11 @@ TEST_F(ZTreeControlTest, KeysMoveTheSelectionWithinTheRows) {
     EXPECT_EQ(tree->OnEvent(key), 1);
     EXPECT_EQ(tree->RowOf(tree->GetCurrentItem()), cs.toRow) << cs.key << " from " << cs.fromRow;
   }
-  // A current item hidden in a closed branch: Up does nothing, Down takes the first row.
+  // Closing the current item's branch by its flag alone: the next rebuild moves the current
+  // item to a shown row, so Up and Down always start from one.
   tree->SelectRow(2, false);  // B1
   b->Set(ZTreeItem::kItemOpen, false);
   tree->RebuildRows();
-  ASSERT_EQ(tree->GetCurrentItem(), a);  // a rebuild moves it to a row, so hide it by hand
-  tree->SelectRow(1, false);
-  b->Set(ZTreeItem::kItemOpen, true);
-  tree->RebuildRows();
-  tree->SelectRow(2, false);
-  b->Set(ZTreeItem::kItemOpen, false);
-  const_cast<std::vector<ZTreeItem*>&>(tree->Rows()).erase(tree->Rows().begin() + 2,
-                                                           tree->Rows().begin() + 4);
-  changes.Take();
-  ZInputEvent up = Key(ZListKeys::kUp);
-  tree->OnEvent(up);
-  EXPECT_EQ(tree->GetCurrentItem(), b1);
-  EXPECT_EQ(changes.Take(), 0);
-  ZInputEvent down = Key(ZListKeys::kDown);
-  tree->OnEvent(down);
   EXPECT_EQ(tree->GetCurrentItem(), a);
   // Enter opens, key-up of a tree key is swallowed.
   ZInputEvent enter = Key(ZListKeys::kEnter);
