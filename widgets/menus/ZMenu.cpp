@@ -112,7 +112,7 @@ void ZMenu::PrepareRun() {
 
 int32_t ZMenu::ShowModal() {
   PrepareRun();
-  ZMenuWindow::Open(*this);
+  ZMenuWindow::Open(*this, true);
   ZControl::ShowModal();
   ZMenuWindow::Close(*this);
   return chosenCommand == -1 ? kCancelled : kChosen;
@@ -120,7 +120,7 @@ int32_t ZMenu::ShowModal() {
 
 void ZMenu::ShowWindow() {
   PrepareRun();
-  ZMenuWindow::Open(*this);
+  ZMenuWindow::Open(*this, true);
   ZControl::ShowWindow();
 }
 

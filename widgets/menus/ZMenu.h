@@ -63,6 +63,9 @@ class ZMenu : public ZListBox {
   // Hides every menu below this one and forgets them.
   void CloseChainBelow();
   ZMenu* RootMenu() noexcept;
+  // A stand-alone chain holds the pointer, so that a press outside reaches it; a bar's menus
+  // leave it to the bar.
+  bool GrabsPointer() noexcept;
   // True when the control is this menu, one below it or one above it in the chain.
   bool IsInChain(const ZControl* control) const noexcept;
 

@@ -162,7 +162,7 @@ void ZMenuBar::OpenEntryMenu(int32_t index) {
   menu.chosenCommand = -1;
   menu.parentMenu = nullptr;
   menu.ownerBar = this;
-  ZMenuWindow::Open(menu);
+  ZMenuWindow::Open(menu, false);
   menu.UpdateNow();
   SetFlag(ZControlFlag::PopupOpen, true);
 }

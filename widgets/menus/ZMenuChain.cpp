@@ -21,7 +21,10 @@ bool ZMenu::IsInChain(const ZControl* control) const noexcept {
   return false;
 }
 
+bool ZMenu::GrabsPointer() noexcept { return RootMenu()->ownerBar == nullptr; }
+
 void ZMenu::CloseChainBelow() {
+  const bool hadSubmenu = openSubmenu != nullptr;
   for (ZMenu* m = openSubmenu; m != nullptr;) {
     ZMenu* next = m->openSubmenu;
     ZMenuWindow::Close(*m);
@@ -30,6 +33,7 @@ void ZMenu::CloseChainBelow() {
     m = next;
   }
   openSubmenu = nullptr;
+  if (hadSubmenu && GrabsPointer()) ZMenuWindow::Grab(*this);
 }
 
 void ZMenu::CloseFromParent() {
@@ -53,7 +57,7 @@ void ZMenu::OpenSubmenu(ZMenu* submenu, int32_t row) {
   submenu->openSubmenu = nullptr;
   submenu->parentMenu = this;
   submenu->ownerBar = nullptr;
-  ZMenuWindow::Open(*submenu);
+  ZMenuWindow::Open(*submenu, GrabsPointer());
   // The keyboard stays here until the user moves into the submenu.
   ActivateWindow();
 }

@@ -49,7 +49,7 @@ void LayOut(ZControl& menu) {
   if (menu.NativeRecord() != nullptr) menu.UpdateNativeWindowSize();
 }
 
-void Open(ZControl& menu) {
+void Open(ZControl& menu, bool grab) {
   ZWindowSystem* system = SystemFor(menu);
   if (system == nullptr) return;
   if (menu.NativeRecord() == nullptr) {
@@ -62,8 +62,13 @@ void Open(ZControl& menu) {
   if (menu.NativeRecord() == nullptr) return;
   menu.SetFlag(ZControlFlag::Visible, true);
   system->ShowNormal(menu);
-  system->SetCapture(menu, true);
+  if (grab) system->SetCapture(menu, true);
   menu.Invalidate();
+}
+
+void Grab(ZControl& menu) {
+  ZNativeWindow* record = menu.NativeRecord();
+  if (record != nullptr && record->system.IsVisible(menu)) record->system.SetCapture(menu, true);
 }
 
 void Close(ZControl& menu) {

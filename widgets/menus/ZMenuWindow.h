@@ -21,8 +21,10 @@ ZRect WorkArea(ZControl& menu, const ZPoint* point);
 void MoveToPointInWorkArea(ZControl& menu, ZPoint screenPoint);
 // The layout pass: the menu takes its minimal size.
 void LayOut(ZControl& menu);
-// Gives the menu its popup window when it has none, shows it and grabs the pointer.
-void Open(ZControl& menu);
+// Gives the menu its popup window when it has none and shows it; with grab it takes the pointer.
+void Open(ZControl& menu, bool grab);
+// Takes the pointer for a shown menu (after a submenu that had it closed).
+void Grab(ZControl& menu);
 // Hides the menu and gives the pointer back.
 void Close(ZControl& menu);
 // Ends the menu's modal run with the result (once).

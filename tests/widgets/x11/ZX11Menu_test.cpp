@@ -8,6 +8,7 @@
 #include "gui/ZWindows.h"
 #include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11WindowServices.h"
+#include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
@@ -56,7 +57,7 @@ class ZX11MenuTest : public ::testing::Test {
   std::unique_ptr<ZMenu> menu;
 };
 
-TEST_F(ZX11MenuTest, AMenuOpensAtThePointerAndAnOutsideClickEndsIt) {
+TEST_F(ZX11MenuTest, AMenuOpensAtThePointerHoldsItAndAnOutsideClickEndsIt) {
   ZStyle style;
   menu = std::make_unique<ZMenu>(&editor);
   menu->ownStyle = &style;
@@ -84,6 +85,28 @@ TEST_F(ZX11MenuTest, AMenuOpensAtThePointerAndAnOutsideClickEndsIt) {
   EXPECT_EQ(menu->modalResult, ZMenu::kCancelled);
   EXPECT_EQ(menu->chosenCommand, -1);
   EXPECT_FALSE(system->IsVisible(*menu));
+  EXPECT_FALSE(host->PointerGrabbedElsewhere());
+
+  // Again: a submenu opens at the menu's right edge, and the menu keeps the pointer when the
+  // submenu closes.
+  menu->ShowWindow();
+  ZMenu sub(&editor);
+  sub.AddItem(ZCaptionRef::FromText("Special", 0x10), 3);
+  menu->OpenSubmenu(&sub, 1);
+  services->Sync();
+  const platform::NativeRect beside = services->WindowRect(system->GetNativeHandle(sub));
+  EXPECT_EQ(beside.x1, 120 + menu->size.x);
+  EXPECT_EQ(beside.y1, 140 + menu->GetRowRect(1).y1);
+  menu->CloseChainBelow();
+  services->Sync();
+  EXPECT_FALSE(system->IsVisible(sub));
+  EXPECT_TRUE(host->PointerGrabbedElsewhere());
+
+  ZInputEvent escape;
+  escape.type = ZInputEvent::kKeyDown;
+  escape.keyCode = ZListKeys::kEscape;
+  menu->OnEvent(escape);
+  services->Sync();
   EXPECT_FALSE(host->PointerGrabbedElsewhere());
 }
 
