@@ -38,6 +38,9 @@ int32_t RoundToPixels(double value) noexcept { return static_cast<int32_t>(std::
 int32_t BaseStyleMetric(int32_t index) noexcept {
   switch (index) {
     case ZStyle::kDefaultListBoxItemHeight: return 18;
+    case ZStyle::kDefaultTreeItemHeight: return 14;
+    case ZStyle::kListBoxItemCheckBoxSize:
+    case ZStyle::kTreeItemCheckBoxSize: return 8;
     case ZStyle::kMenuBarLeftSize:
     case ZStyle::kMenuBarRightSize: return 8;
     case ZStyle::kMenuBarOverlapSize: return 2;
@@ -165,8 +168,8 @@ uint32_t ZStyle::AdjustColor(uint32_t color, const ZControl*, uint8_t) {
 }
 
 int32_t ZStyle::GetMetric(int32_t index) {
-  return index == kDefaultListBoxItemHeight ? ScaleY(BaseStyleMetric(index))
-                                            : ScaleX(BaseStyleMetric(index));
+  const bool vertical = index == kDefaultListBoxItemHeight || index == kDefaultTreeItemHeight;
+  return vertical ? ScaleY(BaseStyleMetric(index)) : ScaleX(BaseStyleMetric(index));
 }
 
 int32_t ZStyle::ScaleX(int32_t length) { return RoundToPixels(length * ZoomX()); }

@@ -34,6 +34,9 @@ class ZStyle : public ZStyleInterface {
   static constexpr int32_t kStdBitmapCount = 5;
   // Metrics by number.
   static constexpr int32_t kDefaultListBoxItemHeight = 8;
+  static constexpr int32_t kListBoxItemCheckBoxSize = 9;
+  static constexpr int32_t kDefaultTreeItemHeight = 10;
+  static constexpr int32_t kTreeItemCheckBoxSize = 11;
   static constexpr int32_t kMenuBarLeftSize = 15;
   static constexpr int32_t kMenuBarRightSize = 16;
   static constexpr int32_t kMenuBarOverlapSize = 17;

@@ -96,7 +96,7 @@ bool ZWindowSystem::IsOpenWindow(const ZWindowClient* window) const {
 
 void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& title,
                                        bool showInTaskbar, ZPoint position, ZPoint size,
-                                       bool embedded) {
+                                       bool embedded, bool popup) {
   window.SetNativeRecord(nullptr);
   auto record = std::make_unique<ZNativeWindow>(*this, window, embedded, defaultScale_);
   platform::NativeWindowSpec spec;
@@ -107,6 +107,7 @@ void ZWindowSystem::CreateNativeWindow(ZWindowClient& window, const ZString& tit
   spec.height = size.y;
   spec.showInTaskbar = showInTaskbar;
   spec.embedded = embedded;
+  spec.popup = popup;
   {
     ZMessageLoopGuard guard(loopCounter_);
     record->handle = services_.CreateWindow(spec);

@@ -78,8 +78,9 @@ class ZWindowSystem {
   // Without a point, the primary monitor's.
   void GetWorkAreaAt(ZRect& area, const ZPoint* point);
   void SetOptions(bool mouseInput, bool keyboardInput);
+  // A popup (a menu) has no window-manager decoration or placement.
   void CreateNativeWindow(ZWindowClient& window, const ZString& title, bool showInTaskbar,
-                          ZPoint position, ZPoint size, bool embedded);
+                          ZPoint position, ZPoint size, bool embedded, bool popup = false);
   void DestroyNativeWindow(ZWindowClient& window);
   void RefreshScaleFactor(ZWindowClient& window) { UpdateScaleFactor(window); }
   double GetScaleFactor(ZWindowClient& window);

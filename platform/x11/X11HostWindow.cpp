@@ -36,6 +36,15 @@ std::unique_ptr<X11HostWindow> X11HostWindow::Open(const char* displayName, int3
 
 WindowHandle X11HostWindow::Handle() const noexcept { return impl_->window; }
 
+bool X11HostWindow::PointerGrabbedElsewhere() {
+  Display* d = impl_->display;
+  const int status = XGrabPointer(d, impl_->window, False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
+  XSync(d, False);
+  return status == AlreadyGrabbed;
+}
+
 std::vector<uint32_t> X11HostWindow::ReadPixels(WindowHandle window, const NativeRect& rect) {
   std::vector<uint32_t> pixels;
   XSync(impl_->display, False);

@@ -31,6 +31,8 @@ class X11HostWindow {
                   uint64_t timeMs);
   // Sends a key press or release of a key symbol.
   void SendKey(WindowHandle window, uint32_t keySym, bool press);
+  // Whether another client holds the pointer grabbed (this connection cannot grab it).
+  bool PointerGrabbedElsewhere();
   // Windows directly under the host window.
   int32_t ChildCount();
   // Waits until the server has handled every request so far.

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/ZXMLItem.h"
+#include "tests/widgets/lists/ZListFixture.h"
+#include "widgets/controls/ZScrollBar.h"
+#include "widgets/lists/ZListKeys.h"
+#include "draw/ZDrawerToZBitmap.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+ZTreeItem& Add(ZTreeItem& parent, const char* text, bool open = true) {
+  auto item = std::make_unique<ZTreeItem>();
+  item->caption.SetText(ZString::FromUtf8(text));
+  item->Set(ZTreeItem::kItemOpen, open);
+  return parent.AddChild(std::move(item));
+}
+
+uint32_t Pixel(const ZBitmap& bitmap, int32_t x, int32_t y) {
+  return bitmap.Pixels()[y * bitmap.Size().width + x];
+}
+
+class ZTreeControlTest : public ZListFixture {
+ protected:
+  void SetUp() override {
+    ZListFixture::SetUp();
+    tree = std::make_unique<ZTreeControl>(nullptr, ZString("Tree"));
+    Prepare(*tree, 5);
+    tree->changedEvent.AddListener(&changes, &ZPostCounter::On<ZControlEventPayload>);
+    tree->checkEvent.AddListener(&checks, &ZPostCounter::On<ZTreeItemEventPayload>);
+    tree->openEvent.AddListener(&opens, &ZPostCounter::On<ZTreeItemEventPayload>);
+  }
+  void TearDown() override {
+    tree.reset();
+    ZListFixture::TearDown();
+  }
+
+  // Root "R" with A, B (B1, B2) and C; B is the only one with children.
+  void BuildExample(bool showRoot, bool bOpen = true) {
+    auto root = std::make_unique<ZTreeItem>();
+    root->caption.SetText(ZString("R"));
+    a = &Add(*root, "A");
+    b = &Add(*root, "B", bOpen);
+    b1 = &Add(*b, "B1");
+    b2 = &Add(*b, "B2");
+    c = &Add(*root, "C");
+    tree->SetTreeFlag(ZTreeControl::kShowRoot, showRoot);
+    tree->SetRootItem(root.release());
+    tree->RebuildRows();
+  }
+
+  std::vector<std::string> RowTexts() const {
+    std::vector<std::string> texts;
+    for (const ZTreeItem* row : tree->Rows()) texts.push_back(row->CaptionText().ToUtf8());
+    return texts;
+  }
+
+  ZInputEvent Key(uint32_t key, int32_t type = ZInputEvent::kKeyDown) {
+    ZInputEvent event;
+    event.type = type;
+    event.keyCode = key;
+    return event;
+  }
+  ZInputEvent Click(int32_t x, int32_t row) {
+    ZInputEvent event;
+    event.type = ZInputEvent::kLeftDown;
+    event.point = {x, row * tree->rowHeight + tree->rowHeight / 2};
+    return event;
+  }
+
+  std::unique_ptr<ZTreeControl> tree;
+  ZPostCounter changes, checks, opens;
+  ZTreeItem *a = nullptr, *b = nullptr, *b1 = nullptr, *b2 = nullptr, *c = nullptr;
+};
+
+TEST_F(ZTreeControlTest, RowsWithAndWithoutTheRoot) {
+  auto* root = new ZTreeItem();
+  root->Set(ZTreeItem::kItemOpen, false);
+  Add(*root, "A");
+  tree->SetRootItem(root);
+  tree->RebuildRows();
+  EXPECT_EQ(tree->Rows(), std::vector<ZTreeItem*>{root});  // a closed shown root: one row
+  EXPECT_EQ(tree->GetCurrentItem(), root);
+  tree->ToggleOpen(*root);
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"", "A"}));
+
+  BuildExample(false);
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "B1", "B2", "C"}));
+  EXPECT_EQ(tree->GetCurrentItem(), a);  // the old root's item is gone: the first row
+  EXPECT_EQ(tree->vScrollBar->GetMaximum(), 5 * tree->rowHeight - 1);
+  EXPECT_EQ(tree->vScrollBar->GetPage(), 5 * lineHeight);
+}
+
+TEST_F(ZTreeControlTest, ClosingAnAncestorOfTheCurrentItemMakesItCurrent) {
+  BuildExample(false);
+  tree->SelectRow(3, true);  // B2
+  EXPECT_EQ(changes.Take(), 1);
+  tree->ToggleOpen(*a);  // no children: nothing
+  EXPECT_EQ(opens.Take(), 0);
+  tree->ToggleOpen(*b);
+  EXPECT_EQ(tree->GetCurrentItem(), b);
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(opens.Take(), 1);
+  EXPECT_EQ(changes.Take(), 1);
+  tree->ToggleOpen(*b);
+  tree->SelectRow(4, false);  // C
+  tree->ToggleOpen(*b);  // not an ancestor of C
+  EXPECT_EQ(tree->GetCurrentItem(), c);
+}
+
+TEST_F(ZTreeControlTest, ToggleCheckCyclesToOffAndIgnoresDisabledItems) {
+  BuildExample(false);
+  const struct {
+    uint8_t before, after;
+  } cases[] = {{0, 1}, {1, 0}, {2, 0}};
+  for (const auto& cs : cases) {
+    a->SetCheckState(cs.before);
+    tree->ToggleCheck(*a);
+    EXPECT_EQ(a->CheckState(), cs.after);
+  }
+  EXPECT_EQ(checks.Take(), 3);
+  c->Set(ZTreeItem::kItemEnabled, false);
+  tree->ToggleCheck(*c);
+  EXPECT_EQ(c->CheckState(), 0);
+  EXPECT_EQ(checks.Take(), 0);
+}
+
+TEST_F(ZTreeControlTest, ScrollToItemOpensTheAncestorsOnly) {
+  BuildExample(false, false);
+  b1->Set(ZTreeItem::kItemOpen, false);
+  ZTreeItem& deep = Add(*b1, "deep", false);
+  Add(deep, "deeper");
+  tree->RebuildRows();
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "C"}));
+  tree->ScrollToItem(&deep);
+  EXPECT_TRUE(b->Has(ZTreeItem::kItemOpen));
+  EXPECT_TRUE(b1->Has(ZTreeItem::kItemOpen));
+  EXPECT_FALSE(deep.Has(ZTreeItem::kItemOpen));
+  EXPECT_EQ(tree->RowOf(&deep), 3);
+}
+
+TEST_F(ZTreeControlTest, ScrollingKeepsTheRowInView) {
+  BuildExample(false);
+  for (int i = 0; i < 5; ++i) Add(*c, "c");
+  tree->RebuildRows();
+  ASSERT_EQ(tree->Rows().size(), 10u);
+  tree->ScrollToRow(99);  // clamped to the last row
+  EXPECT_EQ(tree->ScrollPosition(), 5 * tree->rowHeight);
+  tree->ScrollToItem(a);
+  EXPECT_EQ(tree->ScrollPosition(), 0);
+}
+
+TEST_F(ZTreeControlTest, OpenAndCloseRecursively) {
+  BuildExample(true);
+  b1->Set(ZTreeItem::kItemOpen, true);
+  tree->SetChildrenOpen(nullptr, false);  // the root's children only
+  EXPECT_FALSE(b->Has(ZTreeItem::kItemOpen));
+  EXPECT_TRUE(b1->Has(ZTreeItem::kItemOpen));
+  EXPECT_TRUE(b2->Has(ZTreeItem::kItemOpen));
+  tree->SetOpenRecursive(*b1, false, true);  // also closes the ancestors
+  EXPECT_FALSE(tree->GetRootItem()->Has(ZTreeItem::kItemOpen));
+  EXPECT_EQ(RowTexts(), std::vector<std::string>{"R"});
+  tree->SetOpenRecursive(*b1, true, true);
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"R", "A", "B", "B1", "B2", "C"}));
+  ZTreeControl::ClearItemStates(*tree->GetRootItem());
+  EXPECT_FALSE(b2->Has(ZTreeItem::kItemOpen));
+}
+
+TEST_F(ZTreeControlTest, ItemPathsSkipEmptyCaptionsAndMatchWithoutCase) {
+  BuildExample(false);
+  b1->caption.SetText(ZString());
+  ZTreeItem& leaf = Add(*b1, "Leaf");
+  ZXMLItem state(ZString("state"));
+  EXPECT_TRUE(tree->StoreItemPath(&leaf, state, ZString("selected")));
+  ZXMLItem* path = state.FindSubItem(ZString("selected"));
+  ASSERT_NE(path, nullptr);
+  ASSERT_EQ(path->SubItemCount(), 2);
+  EXPECT_EQ(path->FirstSubItem()->GetAttributeText(ZXMLKey("id"), ZString()), ZString("B"));
+  EXPECT_EQ(path->LastSubItem()->GetAttributeText(ZXMLKey("id"), ZString()), ZString("Leaf"));
+  EXPECT_EQ(tree->FindItemByPath(state, ZString("selected")), b);  // stops above the gap
+
+  ZXMLItem mixed(ZString("state"));
+  tree->StoreItemPath(b2, mixed, ZString("selected"));
+  mixed.FindSubItem(ZString("selected"))->LastSubItem()->SetAttribute(ZXMLKey("id"),
+                                                                      ZVariant(ZString("b2")));
+  EXPECT_EQ(tree->FindItemByPath(mixed, ZString("selected")), b2);
+
+  ZXMLItem bare(ZString("state"));
+  EXPECT_EQ(tree->FindItemByPath(bare, ZString("selected")), tree->GetRootItem());
+  EXPECT_NE(bare.FindSubItem(ZString("selected")), nullptr);
+  EXPECT_EQ(ZTreeControl::FindChildById(*b1, ZString()), -1);
+}
+
+TEST_F(ZTreeControlTest, WithoutARootEventsPassAndNothingPaints) {
+  tree->RebuildRows();
+  EXPECT_TRUE(tree->Rows().empty());
+  ZControl plain(nullptr, ZString("Plain"));
+  for (ZInputEvent event : {Key(ZListKeys::kDown), Key(ZListKeys::kEnter), Click(10, 0)}) {
+    ZInputEvent copy = event;
+    EXPECT_EQ(tree->OnEvent(event), plain.OnEvent(copy));
+  }
+  EXPECT_EQ(changes.Take() + opens.Take(), 0);
+  ZBitmap target(ZSize{200, 120});
+  target.Fill(0xFF000000u);
+  ZDrawerToZBitmap drawer(&target, &style);
+  tree->Paint(drawer);
+  for (int32_t y = 0; y < 120; ++y) {
+    for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(Pixel(target, x, y), 0xFF000000u);
+  }
+}
+
+TEST_F(ZTreeControlTest, KeysMoveTheSelectionWithinTheRows) {
+  BuildExample(false);
+  const struct {
+    uint32_t key;
+    int32_t fromRow;
+    int32_t toRow;
+  } cases[] = {
+      {ZListKeys::kDown, 0, 1}, {ZListKeys::kUp, 1, 0},       {ZListKeys::kUp, 0, 0},
+      {ZListKeys::kEnd, 0, 4},  {ZListKeys::kDown, 4, 4},     {ZListKeys::kHome, 3, 0},
+      {ZListKeys::kPageDown, 0, 4}, {ZListKeys::kPageUp, 4, 0},
+  };
+  for (const auto& cs : cases) {
+    tree->SelectRow(cs.fromRow, false);
+    ZInputEvent key = Key(cs.key);
+    EXPECT_EQ(tree->OnEvent(key), 1);
+    EXPECT_EQ(tree->RowOf(tree->GetCurrentItem()), cs.toRow) << cs.key << " from " << cs.fromRow;
+  }
+  // Closing the current item's branch by its flag alone: the next rebuild moves the current
+  // item to a shown row, so Up and Down always start from one.
+  tree->SelectRow(2, false);  // B1
+  b->Set(ZTreeItem::kItemOpen, false);
+  tree->RebuildRows();
+  EXPECT_EQ(tree->GetCurrentItem(), a);
+  // Enter opens, key-up of a tree key is swallowed.
+  ZInputEvent enter = Key(ZListKeys::kEnter);
+  tree->SelectRow(1, false);
+  tree->OnEvent(enter);
+  EXPECT_TRUE(b->Has(ZTreeItem::kItemOpen));
+  ZInputEvent released = Key(ZListKeys::kEnter, ZInputEvent::kKeyUp);
+  EXPECT_EQ(tree->OnEvent(released), 1);
+}
+
+TEST_F(ZTreeControlTest, MouseHitsCheckBoxExpanderAndRow) {
+  tree->listFlags = ZListControl::kItemChecks;
+  BuildExample(false);
+  // Level 1 without the root shown: the expander starts at the indent origin, the check box one
+  // indent further.
+  const int32_t expanderX = tree->indentOrigin + 3;
+  const int32_t checkX = tree->indentOrigin + tree->indent + 1;
+  ZInputEvent onCheck = Click(checkX, 1);
+  EXPECT_EQ(tree->OnEvent(onCheck), 1);
+  EXPECT_EQ(b->CheckState(), 1);
+  ZInputEvent onExpander = Click(expanderX, 1);
+  tree->OnEvent(onExpander);
+  EXPECT_FALSE(b->Has(ZTreeItem::kItemOpen));
+  ZInputEvent onRow = Click(120, 2);  // C
+  tree->OnEvent(onRow);
+  EXPECT_EQ(tree->GetCurrentItem(), c);
+  ZInputEvent below = Click(120, 4);
+  tree->OnEvent(below);
+  EXPECT_EQ(tree->GetCurrentItem(), c);
+  EXPECT_EQ(tree->GetCursorAt(ZPoint{expanderX, tree->rowHeight + 2}, nullptr),
+            ZListCursors::kHand);
+  EXPECT_EQ(tree->GetCursorAt(ZPoint{checkX, 2}, nullptr), ZListCursors::kHand);  // A's box
+}
+
+TEST_F(ZTreeControlTest, StoredStateKeepsChecksOfClosedBranchesOnlyWithItemChecks) {
+  for (const bool itemChecks : {false, true}) {
+    SCOPED_TRACE(itemChecks);
+    tree->listFlags = itemChecks ? ZListControl::kItemChecks : 0;
+    BuildExample(false, false);
+    b2->SetCheckState(1);
+    a->Set(ZTreeItem::kItemOpen, false);
+    c->caption.SetText(ZString());  // never stored
+    c->Set(ZTreeItem::kItemOpen, true);
+    tree->SelectRow(1, false);
+    ZXMLItem state(ZString("state"));
+    tree->StoreControlState(state);
+    EXPECT_TRUE(tree->GetRootItem()->Has(ZTreeItem::kItemOpen));
+    EXPECT_EQ(state.GetAttributeText(ZXMLKey("open"), ZString()), ZString("1"));
+    ZXMLItem* stored = state.FindSubItemByAttribute(ZString("item"), ZString("id"),
+                                                    ZVariant(ZString("B")));
+    ASSERT_EQ(stored != nullptr, itemChecks);
+    EXPECT_EQ(state.FindSubItemByAttribute(ZString("item"), ZString("id"), ZVariant(ZString())),
+              nullptr);
+    if (itemChecks) {
+      EXPECT_FALSE(stored->HasAttribute(ZXMLKey("open")));
+      ZXMLItem* check = stored->FindSubItemByAttribute(ZString("item"), ZString("id"),
+                                                       ZVariant(ZString("B2")));
+      ASSERT_NE(check, nullptr);
+      EXPECT_EQ(check->GetAttributeText(ZXMLKey("check"), ZString()), ZString("1"));
+    }
+
+    // Loading it back into a tree whose states were changed.
+    b2->SetCheckState(0);
+    b->Set(ZTreeItem::kItemOpen, true);
+    a->Set(ZTreeItem::kItemOpen, true);
+    tree->SelectRow(0, false);
+    changes.Take();
+    tree->LoadControlState(state);
+    EXPECT_EQ(tree->GetCurrentItem(), b);
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_FALSE(b->Has(ZTreeItem::kItemOpen));
+    EXPECT_FALSE(a->Has(ZTreeItem::kItemOpen));
+    EXPECT_EQ(b2->CheckState(), itemChecks ? 1 : 0);
+  }
+}
+
+TEST_F(ZTreeControlTest, SelectRowPostsOnlyForANewRowWithNotify) {
+  BuildExample(false);
+  changes.Take();
+  tree->SelectRow(2, false);
+  EXPECT_EQ(tree->GetCurrentItem(), b1);
+  EXPECT_EQ(changes.Take(), 0);
+  tree->SelectRow(2, true);  // already selected
+  EXPECT_EQ(changes.Take(), 0);
+  tree->SelectRow(3, true);
+  EXPECT_EQ(changes.Take(), 1);
+  tree->SelectRow(5, true);
+  tree->SelectRow(-1, true);
+  EXPECT_EQ(tree->GetCurrentItem(), b2);
+}
+
+TEST_F(ZTreeControlTest, RootReplacementAndOwnership) {
+  BuildExample(false);
+  ZTreeItem* root = tree->GetRootItem();
+  tree->SetRootItem(root);  // the current root: nothing
+  EXPECT_EQ(tree->GetCurrentItem(), a);
+
+  // Not laid out: the selection of the deleted root is dropped all the same.
+  tree->ResetRootItem();
+  EXPECT_EQ(tree->GetCurrentItem(), nullptr);
+  EXPECT_TRUE(tree->Rows().empty());
+  const ZTreeItem& fresh = *tree->GetRootItem();
+  EXPECT_EQ(fresh.flags, 0x34);
+  EXPECT_EQ(fresh.caption.Get().Alignment, ZCaption::kAlignLeft);
+  EXPECT_NE(fresh.caption.Get().TextFlags & ZCaption::kSingleLine, 0);
+
+  // Laid out: the rows are rebuilt at once and the empty root is selected.
+  tree->SetFlag(ZControlFlag::WindowLaidOut, true);
+  tree->SetTreeFlag(ZTreeControl::kShowRoot, true);
+  tree->ResetRootItem();
+  EXPECT_EQ(tree->Rows(), std::vector<ZTreeItem*>{tree->GetRootItem()});
+  EXPECT_EQ(tree->GetCurrentItem(), tree->GetRootItem());
+
+  // A tree that does not own its root leaves it alive, when replaced and when destroyed.
+  auto kept = std::make_unique<ZTreeItem>();
+  Add(*kept, "child");
+  const std::unique_ptr<ZTreeItem> reset(tree->GetRootItem());  // no longer owned below
+  tree->SetTreeFlag(ZTreeControl::kOwnsRoot, false);
+  tree->SetRootItem(kept.get());
+  tree->SetRootItem(nullptr);
+  tree->SetRootItem(kept.get());
+  tree.reset();
+  EXPECT_EQ(kept->GetChild(0)->CaptionText(), ZString("child"));
+}
+
+TEST_F(ZTreeControlTest, PaintsSelectionLinesAndExpanders) {
+  BuildExample(false);
+  tree->SelectRow(1, false);  // B
+  ZBitmap target(ZSize{200, 5 * lineHeight});
+  target.Fill(0xFF000000u);
+  ZDrawerToZBitmap drawer(&target, &style);
+  tree->Paint(drawer);
+  const int32_t h = tree->rowHeight;
+  const uint32_t selection = ZStyle::DefaultColor(5);
+  const uint32_t frame = ZStyle::DefaultColor(2);
+  // The selected row's background, inset by 2 pixels from the client edges.
+  EXPECT_EQ(Pixel(target, 196, h + 1), selection);
+  EXPECT_EQ(Pixel(target, 198, h + 1), 0xFF000000u);
+  EXPECT_EQ(Pixel(target, 196, 1), 0xFF000000u);
+  // Level-1 lines at indent origin + line offset; A has a next sibling so its line runs on.
+  const int32_t lx = tree->indentOrigin + tree->lineOffset;
+  EXPECT_EQ(Pixel(target, lx, h - 1), frame);
+  // B1 (level 2) has its line one indent right of B's; B has a next sibling (C), so B's line
+  // runs on through B1's row.
+  EXPECT_EQ(Pixel(target, lx + tree->indent, 2 * h + 1), frame);
+  EXPECT_EQ(Pixel(target, lx, 2 * h + 1), frame);
+  // C is the last child: its line stops at the middle.
+  EXPECT_EQ(Pixel(target, lx, 5 * h - 1), 0xFF000000u);
+  // B's expander box frame around (lx, middle of row 1).
+  const int32_t my = h + (h - 1) / 2;
+  EXPECT_EQ(Pixel(target, lx - tree->expanderSize / 2, my), frame);
+}
+
+TEST_F(ZTreeControlTest, HelpAndDescription) {
+  ZXMLItem help(ZString("help"));
+  tree->StoreHelp(help);
+  EXPECT_EQ(help.GetAttributeText(ZXMLKey("controlname"), ZString()), ZString("Tree-control"));
+  ASSERT_EQ(help.SubItemCount(), 5);
+  EXPECT_EQ(help.FirstSubItem()->GetName(), ZString("controlitem"));
+  EXPECT_EQ(help.LastSubItem()->GetValue().ToString(),
+            ZString("<control>Home</control> key selects the topmost item, <control>End</control> "
+                    "selects the last one."));
+  ZXMLItem node(ZString("treecontrol"));
+  node.SetAttribute(ZXMLKey("showroot"), ZVariant(ZString("2")));
+  tree->LoadFromDescription(node);
+  EXPECT_FALSE(tree->HasTreeFlag(ZTreeControl::kShowRoot));
+  EXPECT_EQ(tree->treeFlags, ZTreeControl::kOwnsRoot | ZTreeControl::kCloseOthersOnSelect);
+  tree->UpdateRowHeight();
+  EXPECT_EQ(tree->GetMinimalClientSize(), (ZPoint{0, 2 * tree->rowHeight}));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "widgets/menus/ZMenu.h"
+
+#include <algorithm>
+
+#include "draw/ZAlphaMask.h"
+#include "draw/ZDrawerToZBitmap.h"
+#include "widgets/lists/ZListKeys.h"
+#include "widgets/menus/ZMenuBar.h"
+#include "widgets/menus/ZMenuWindow.h"
+
+ZMenu::ZMenu(ZControl* owner, const ZString& id)
+    : ZListBox(nullptr, id, new ZListItemModel(true), true) {
+  controlType = kMenu;
+  selectOnMove = true;
+  minVisibleRows = 0;  // a menu is as tall as its items
+  SetFlag(ZControlFlag::CloseOnDeactivate, true);
+  if (owner != nullptr) ownerWindow = owner->window != nullptr ? owner->window : owner;
+  changedEvent.AddListener(this, &ZMenu::OnSelectionChanged);
+}
+
+ZMenu::~ZMenu() {
+  // A chain never keeps a link to a destroyed menu.
+  if (parentMenu != nullptr && parentMenu->openSubmenu == this) parentMenu->openSubmenu = nullptr;
+  if (openSubmenu != nullptr && openSubmenu->parentMenu == this) openSubmenu->parentMenu = nullptr;
+}
+
+ZMenuItem& ZMenu::AddItem(const ZCaptionRef& caption, int32_t command) {
+  auto* item = new ZMenuItem(caption, command);
+  GetModel()->Append(item);
+  return *item;
+}
+
+int32_t ZMenu::ArrowWidth() {
+  ZStyle* style = GetStyle();
+  ZAlphaMask* arrow = style != nullptr ? style->GetStdAlphaMask(kRightArrowMask, this, 0) : nullptr;
+  return arrow != nullptr ? arrow->Size().width : 0;
+}
+
+ZPoint ZMenu::GetMinimalClientSize() {
+  const ZPoint base = ZListBox::GetMinimalClientSize();
+  const int32_t count = GetCount();
+  if (GetModel() == nullptr) return base;
+  const ZRect area = ZMenuWindow::WorkArea(*this, nullptr);
+  const int32_t W = area.Width();
+  const int32_t H = area.Height();
+  ZDrawerToZBitmap drawer(nullptr, GetPaintStyle(), this, static_cast<uint8_t>(GetPaintState()));
+
+  hasSubmenuArrows = false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (GetMenuItem(i)->GetSubmenu() != nullptr) hasSubmenuArrows = true;
+  }
+  int32_t m = hasSubmenuArrows ? arrowGap + ArrowWidth() : 0;
+  if (HasItemChecks()) m += checkWidth + 2 * checkMargin;
+
+  UpdateLayoutValues();
+  const int32_t R = rowHeight;
+  ZStyle* style = GetStyle();
+  const int32_t D = style != nullptr ? style->GetMetric(ZStyle::kDefaultListBoxItemHeight) : 0;
+  int32_t cw = m + 1;
+  int32_t f = R - 2;
+  for (int32_t i = 0; i < count; ++i) {
+    const ZCaptionRef caption = GetMenuItem(i)->GetListCaption();
+    if (caption.IsEmpty()) continue;
+    const int32_t w = ZCaption::MeasureWidth(caption, drawer, f) + m;
+    if (w > W) {
+      // Too wide for the screen: the widths come from the wrapped measure below.
+      f = 1;
+      cw = 1;
+      break;
+    }
+    cw = std::max(cw, w);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const ZCaptionRef caption = GetMenuItem(i)->GetListCaption();
+    if (caption.IsEmpty()) continue;
+    int32_t used = 0;
+    const int32_t h = ZCaption::MeasureHeight(caption, drawer, W - m, &used);
+    cw = std::max(cw, used + m);
+    f = std::max(f, h);
+  }
+  const int32_t d = std::max({f + 2, D, R});
+  itemHeight = d;
+  listFlags |= kItemHeightFixed;
+  UpdateRowHeight();
+
+  const int32_t rowsPerColumn = std::max(H / d, 1);
+  int32_t n = (count + rowsPerColumn - 1) / rowsPerColumn;
+  n = std::max(n, columns);
+  n = std::min(n, W / (cw + 4));
+  n = std::max(n, 1);
+  columns = n;
+  const ZPoint own{n * (cw + 4), d * ((count + n - 1) / n)};
+  return {std::max(base.x, own.x), std::max(base.y, own.y)};
+}
+
+int32_t ZMenu::GetCursorAt(ZPoint point, ZCursorImage**) {
+  return IndexAt(point) >= 0 ? ZListCursors::kHand : ZListCursors::kNotAllowed;
+}
+
+void ZMenu::PrepareRun() {
+  const ZPoint at = ZMenuWindow::CursorScreenPosition(*this);
+  ZMenuWindow::MoveToPointInWorkArea(*this, at);
+  ZMenuWindow::LayOut(*this);
+  ZMenuWindow::MoveToPointInWorkArea(*this, at);
+  chosenItem = nullptr;
+  openSubmenu = nullptr;
+  parentMenu = nullptr;
+  ownerBar = nullptr;
+  chosenCommand = -1;
+  modalResult = 0;
+}
+
+int32_t ZMenu::ShowModal() {
+  PrepareRun();
+  ZMenuWindow::Open(*this, true);
+  ZControl::ShowModal();
+  ZMenuWindow::Close(*this);
+  return chosenCommand == -1 ? kCancelled : kChosen;
+}
+
+void ZMenu::ShowWindow() {
+  PrepareRun();
+  ZMenuWindow::Open(*this, true);
+  ZControl::ShowWindow();
+}
+
+void ZMenu::PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
+                      uint8_t state, int32_t index) {
+  ZRect rect = itemRect;
+  if (hasSubmenuArrows) {
+    const int32_t g = arrowGap + ArrowWidth();
+    ZStyle* style = GetStyle();
+    ZAlphaMask* arrow = style != nullptr ? style->GetStdAlphaMask(kRightArrowMask, this, state)
+                                         : nullptr;
+    const ZMenuItem* item = GetMenuItem(index);
+    if (arrow != nullptr && item != nullptr && item->GetSubmenu() != nullptr) {
+      const uint32_t tint = GetColor(1);
+      const ZSize extent = arrow->Size();
+      drawer.AlphaMaskAligned(ZRect{rect.x2 - g + 1, rect.y1, rect.x2, rect.y2}, *arrow,
+                              ZRect{0, 0, extent.width - 1, extent.height - 1}, 0, tint,
+                              ZBlendModes::AlphaBlend, ZSize{-1, 0});
+    }
+    rect.x2 -= g;
+  }
+  ZListBox::PaintItem(drawer, caption, rect, state, index);
+}
+
+int32_t ZMenu::OnItemMouse(ZInputEvent& event) {
+  if (event.type == ZInputEvent::kLeftUp) {
+    ActivateCurrentItem();
+    return 1;
+  }
+  return ZListBox::OnItemMouse(event);
+}
+
+int32_t ZMenu::OnEvent(ZInputEvent& event) {
+  using namespace ZListKeys;
+  switch (event.type) {
+    case ZInputEvent::kKeyDown:
+      return OnKeyDown(event);
+    case ZInputEvent::kKeyUp:
+      if (event.keyCode == kEnter || event.keyCode == kEscape || event.keyCode == kSpace ||
+          event.keyCode == kLeft || event.keyCode == kRight) {
+        return 1;
+      }
+      break;
+    case ZInputEvent::kLeftDown:
+    case ZInputEvent::kLeftUp:
+    case ZInputEvent::kMouseMove:
+      if (event.point.x < 0 || event.point.y < 0 || event.point.x >= size.x ||
+          event.point.y >= size.y) {
+        return OnPointerOutside(event);
+      }
+      break;
+    case ZInputEvent::kActivationChanged:
+      if (event.active == 0 && modalResult == 0 && HasFlag(ZControlFlag::CloseOnDeactivate)) {
+        CancelOnDeactivation(dynamic_cast<ZControl*>(event.related));
+        return 1;
+      }
+      break;
+    default:
+      break;
+  }
+  return ZListBox::OnEvent(event);
+}
+
+int32_t ZMenu::OnPointerOutside(ZInputEvent& event) {
+  // While the pointer is grabbed the menu hears the mouse everywhere: over another menu of the
+  // chain the event goes there; a press anywhere else ends the chain.
+  const ZPoint screen = ZMenuWindow::ToScreen(*this, event.point);
+  for (ZMenu* m = RootMenu(); m != nullptr; m = m->openSubmenu) {
+    if (m != this && screen.x >= m->position.x && screen.y >= m->position.y &&
+        screen.x < m->position.x + m->size.x && screen.y < m->position.y + m->size.y) {
+      return SendEventTo(*m, event);
+    }
+  }
+  if (event.type != ZInputEvent::kLeftDown) return 1;
+  ZMenu& root = *RootMenu();
+  if (root.ownerBar != nullptr) {
+    root.CloseChainBelow();
+    FinishChain(root, kCancelled);
+  } else {
+    CancelOnDeactivation(nullptr);
+  }
+  return 1;
+}
+
+int32_t ZMenu::OnKeyDown(ZInputEvent& event) {
+  using namespace ZListKeys;
+  ZMenuItem* current = GetMenuItem(GetCurrentIndex());
+  switch (event.keyCode) {
+    case kEnter:
+    case kSpace:
+      ActivateCurrentItem();
+      return 1;
+    case kEscape: {
+      chosenCommand = -1;
+      ZMenu& top = *RootMenu();
+      top.CloseChainBelow();
+      FinishChain(top, kCancelled);
+      return 1;
+    }
+    case kLeft:
+      if (parentMenu != nullptr) {
+        ZMenu& parent = *parentMenu;
+        parent.ActivateWindow();
+        CloseFromParent();
+      } else if (ownerBar != nullptr) {
+        SendEventTo(*ownerBar, event);
+      }
+      return 1;
+    case kRight:
+      if (current != nullptr && current->GetSubmenu() != nullptr) {
+        OpenItemSubMenu(GetCurrentIndex());
+        if (openSubmenu != nullptr) openSubmenu->ActivateWindow();
+      } else if (parentMenu == nullptr && ownerBar != nullptr) {
+        SendEventTo(*ownerBar, event);
+      }
+      return 1;
+    default:
+      return ZListBox::OnEvent(event);
+  }
+}
