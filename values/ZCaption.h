@@ -8,7 +8,8 @@
 // when the block is shared (copy on change), so a change never shows through another handle.
 //
 // The data and the handle live here, below the drawing layers; measuring and painting take a
-// ZDrawer and are defined in gui/ (ZCaptionMeasure.cpp, ZCaptionPaint.cpp).
+// ZDrawer and are defined in gui/ (ZCaptionMeasure.cpp, ZCaptionPaint.cpp), and so are reading
+// markup and loading a description, which build a rich-text document (ZCaptionDescription.cpp).
 
 #include <cstdint>
 #include <functional>
