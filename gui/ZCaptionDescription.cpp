@@ -1,4 +1,4 @@
-// The caption's markup document and its description loading: both build rich text, whose code
+// The caption's markup document and its description loading: both handle rich text, whose code
 // stands on the drawer, so they live here with the caption's measuring and painting.
 #include <memory>
 
@@ -9,6 +9,14 @@
 #include "values/ZCaptionNames.h"
 #include "values/ZNumericValue.h"
 #include "values/ZRichText.h"
+
+void ZCaption::SetRichText(std::unique_ptr<ZRichText> document) {
+  Clear();
+  markup_ = std::move(document);
+  ContentFlags |= kHasMarkup;
+}
+
+ZRichText* ZCaption::GetRichText() const noexcept { return static_cast<ZRichText*>(markup_.get()); }
 
 void ZCaption::SetMarkup(const ZString& text) {
   const bool singleLine = (TextFlags & kSingleLine) != 0;

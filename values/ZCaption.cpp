@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "core/ZStringFormatter.h"
-#include "values/ZRichText.h"
+
+ZCaptionMarkup::~ZCaptionMarkup() = default;
 
 ZCaption::ZCaption() { Clear(); }
 
@@ -27,7 +28,7 @@ ZCaption::ZCaption(const ZCaption& other)
       BorderX(other.BorderX),
       BorderY(other.BorderY),
       Alignment(other.Alignment),
-      markup_(other.markup_ != nullptr ? other.markup_->Duplicate() : nullptr),
+      markup_(other.markup_ != nullptr ? other.markup_->DuplicateMarkup() : nullptr),
       ownedImage_(other.ownedImage_) {}
 
 ZCaption::~ZCaption() = default;
@@ -82,11 +83,6 @@ void ZCaption::SetStdBitmap(int32_t number) noexcept {
   ContentFlags |= kHasImage;
 }
 
-void ZCaption::SetRichText(std::unique_ptr<ZRichText> document) {
-  Clear();
-  markup_ = std::move(document);
-  ContentFlags |= kHasMarkup;
-}
 
 void ZCaption::SetBorders(int32_t x, int32_t y) noexcept {
   BorderX = static_cast<int16_t>(x);

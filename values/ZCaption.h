@@ -17,6 +17,7 @@
 
 #include "core/ZString.h"
 #include "platform/NativeRect.h"
+#include "values/ZCaptionMarkup.h"
 
 class ZAlphaMask;
 class ZBitmap;
@@ -125,10 +126,12 @@ class ZCaption {
   int16_t BorderY = 0;
   uint8_t Alignment = kLeftTop;
 
-  ZRichText* GetRichText() const noexcept { return markup_.get(); }
+  bool HasRichText() const noexcept { return markup_ != nullptr; }
+  // The markup document (gui/), null without one.
+  ZRichText* GetRichText() const noexcept;
 
  private:
-  std::unique_ptr<ZRichText> markup_;
+  std::unique_ptr<ZCaptionMarkup> markup_;
   std::shared_ptr<void> ownedImage_;
 };
 

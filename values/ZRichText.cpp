@@ -1,5 +1,5 @@
-// The parts of the rich-text document that need no drawer: sizes, the image table, the default
-// tag sets and the menu-row markup.
+// The parts of rich text that need neither the drawer nor a document object: sizes, the image
+// table's slots, the default tag sets and the menu-row markup.
 #include "values/ZRichText.h"
 
 #include "core/ZException.h"
@@ -44,36 +44,6 @@ void ZRichTextSize::Parse(const ZString& text) {
 int32_t ZRichText::ImageSlotOf(int32_t key) noexcept {
   const auto k = static_cast<uint32_t>(key);
   return static_cast<int32_t>((k ^ k >> 8 ^ k >> 16 ^ k >> 24) & 63);
-}
-
-void ZRichText::SetImage(int32_t key, ZBitmap* bitmap, ZAlphaMask* mask) {
-  const int32_t first = ImageSlotOf(key);
-  int32_t free = -1;
-  for (int32_t i = 0; i < 64; ++i) {
-    ImageSlot& slot = images_[static_cast<size_t>((first + i) & 63)];
-    if (slot.key == key) {
-      slot.bitmap = bitmap;
-      slot.mask = mask;
-      return;
-    }
-    if (slot.key == -1 && free < 0) free = (first + i) & 63;
-  }
-  if (free < 0) throw ZException(ZString("ZRichText::SetImage"), ZString("The image table is full."), 0);
-  images_[static_cast<size_t>(free)] = ImageSlot{key, bitmap, mask};
-}
-
-const ZRichText::ImageSlot* ZRichText::FindImage(int32_t key) const noexcept {
-  const int32_t first = ImageSlotOf(key);
-  for (int32_t i = 0; i < 64; ++i) {
-    const ImageSlot& slot = images_[static_cast<size_t>((first + i) & 63)];
-    if (slot.key == key) return &slot;
-  }
-  return nullptr;
-}
-
-void ZRichText::ClearTagSets() noexcept {
-  tagSets_.clear();
-  defining_ = nullptr;
 }
 
 const ZString& ZRichText::DefaultTagSets() {

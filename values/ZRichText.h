@@ -10,7 +10,8 @@
 // A document keeps its last layout for the (width, height, zoom, fonts) it was made for, so
 // measuring and painting the same document again does not lay it out again.
 //
-// Declared here so that captions can own documents; the code is in gui/richtext/.
+// Declared here so that captions can own documents (through ZCaptionMarkup); the code is in
+// gui/richtext/.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include "core/ZString.h"
 #include "io/ZXMLHandler.h"
+#include "values/ZCaptionMarkup.h"
 #include "values/ZRichTextElements.h"
 
 class ZAlphaMask;
@@ -35,7 +37,7 @@ struct ZRichTextTagSet {
   std::vector<std::unique_ptr<Tag>> tags;
 };
 
-class ZRichText : public ZRichTextGroup, public ZXMLHandler {
+class ZRichText : public ZRichTextGroup, public ZXMLHandler, public ZCaptionMarkup {
  public:
   // Widths at or above this are unlimited: the natural layout.
   static constexpr int32_t kUnlimited = 2147483647;
@@ -57,8 +59,8 @@ class ZRichText : public ZRichTextGroup, public ZXMLHandler {
   // A plain group holding clones of the children (no markup state, no images).
   std::unique_ptr<ZRichTextElement> Clone() const override;
   // A new document with clones of the children, the single-line default and the image table.
-  // Virtual so that owners below the drawing layers copy documents without linking their code.
-  virtual std::unique_ptr<ZRichText> Duplicate() const;
+  std::unique_ptr<ZRichText> Duplicate() const;
+  std::unique_ptr<ZCaptionMarkup> DuplicateMarkup() const override { return Duplicate(); }
 
   // Resets the markup state and reads the markup into the document.
   void SetText(const ZString& text);

@@ -45,13 +45,7 @@ std::span<const std::string_view> StdIcons() noexcept { return ZCaptionNames::St
 std::span<const std::string_view> Metrics() noexcept { return kMetrics; }
 
 int32_t Find(std::span<const std::string_view> names, const ZString& name) {
-  if (name.Length() == 0) return -1;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const ZString known =
-        ZString::Constant(names[i].data(), static_cast<int32_t>(names[i].size()));
-    if (ZString::CompareNoCase(name.Ref(), known.Ref()) == 0) return static_cast<int32_t>(i);
-  }
-  return -1;
+  return ZCaptionNames::IndexOf(names, name);
 }
 
 }  // namespace ZRichTextNames

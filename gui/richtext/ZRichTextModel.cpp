@@ -1,6 +1,8 @@
 // Construction, copies and attribute reading of the rich-text elements.
 #include <utility>
 
+#include "core/ZException.h"
+
 #include "gui/richtext/ZRichTextAttributes.h"
 #include "values/ZRichText.h"
 #include "values/ZRichTextNames.h"
@@ -176,4 +178,34 @@ std::unique_ptr<ZRichText> ZRichText::Duplicate() const {
   copy->children = std::move(clone.children);
   copy->images_ = images_;
   return copy;
+}
+
+void ZRichText::SetImage(int32_t key, ZBitmap* bitmap, ZAlphaMask* mask) {
+  const int32_t first = ImageSlotOf(key);
+  int32_t free = -1;
+  for (int32_t i = 0; i < 64; ++i) {
+    ImageSlot& slot = images_[static_cast<size_t>((first + i) & 63)];
+    if (slot.key == key) {
+      slot.bitmap = bitmap;
+      slot.mask = mask;
+      return;
+    }
+    if (slot.key == -1 && free < 0) free = (first + i) & 63;
+  }
+  if (free < 0) throw ZException(ZString("ZRichText::SetImage"), ZString("The image table is full."), 0);
+  images_[static_cast<size_t>(free)] = ImageSlot{key, bitmap, mask};
+}
+
+const ZRichText::ImageSlot* ZRichText::FindImage(int32_t key) const noexcept {
+  const int32_t first = ImageSlotOf(key);
+  for (int32_t i = 0; i < 64; ++i) {
+    const ImageSlot& slot = images_[static_cast<size_t>((first + i) & 63)];
+    if (slot.key == key) return &slot;
+  }
+  return nullptr;
+}
+
+void ZRichText::ClearTagSets() noexcept {
+  tagSets_.clear();
+  defining_ = nullptr;
 }

@@ -46,6 +46,14 @@ const ZXMLAttributeNode* FindAttribute(const ZXMLAttributeList& attributes, cons
   return nullptr;
 }
 
+// A new box of its kind with the tag's attributes.
+template <class Box>
+std::unique_ptr<Box> ReadBox(const ZXMLAttributeList& attributes) {
+  auto box = std::make_unique<Box>();
+  box->ReadAttributes(attributes);
+  return box;
+}
+
 [[noreturn]] void ThrowTooDeep(const char* what) {
   throw ZException(ZString("ZRichText"), ZString::FromCString(what), ZException::kInvalidStreamContent);
 }
@@ -338,33 +346,19 @@ void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, 
       paragraph_ = nullptr;
       return;
     case kImage:
-      if (!closing && group_ != nullptr) {
-        auto image = std::make_unique<ZRichTextImage>();
-        image->ReadAttributes(attributes);
-        AddInlineElement(std::move(image));
-      }
+      if (!closing && group_ != nullptr) AddInlineElement(ReadBox<ZRichTextImage>(attributes));
       return;
     case kLine:
       if (!closing && group_ != nullptr) {
-        auto line = std::make_unique<ZRichTextLine>();
-        line->ReadAttributes(attributes);
-        AppendBlock(std::move(line));
+        AppendBlock(ReadBox<ZRichTextLine>(attributes));
         paragraph_ = nullptr;
       }
       return;
     case kRectangle:
-      if (!closing && group_ != nullptr) {
-        auto rectangle = std::make_unique<ZRichTextRectangle>();
-        rectangle->ReadAttributes(attributes);
-        AppendBlock(std::move(rectangle));
-      }
+      if (!closing && group_ != nullptr) AppendBlock(ReadBox<ZRichTextRectangle>(attributes));
       return;
     case kIndicator:
-      if (!closing && group_ != nullptr) {
-        auto indicator = std::make_unique<ZRichTextIndicator>();
-        indicator->ReadAttributes(attributes);
-        AppendBlock(std::move(indicator));
-      }
+      if (!closing && group_ != nullptr) AppendBlock(ReadBox<ZRichTextIndicator>(attributes));
       return;
     case kListItem:
       HandleListItemTag(attributes, closing);

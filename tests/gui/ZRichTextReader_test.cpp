@@ -260,6 +260,12 @@ TEST(ZRichTextModel, ClonesAreDeepAndSkipEmptyEntries) {
   document.ClearTagSets();
   document.ClearTagSets();
   EXPECT_TRUE(document.GetTagSets().empty());
+
+  // Deleted through its handler interface, the whole document goes (the leak check sees it).
+  auto reader = std::make_unique<ZRichText>();
+  reader->SetText(ZString("<tagset name=t><b></tagset><li>x<tr><td>y</td></tr></li>"));
+  std::unique_ptr<ZXMLHandler> handler = std::move(reader);
+  handler.reset();
 }
 
 TEST(ZRichTextMenuMarkup, RowTemplateWithEncodedCaption) {
