@@ -48,15 +48,18 @@ void BM_RichTextMenu(benchmark::State& state) {
     for (int32_t i = 0; i < kMenuItems; ++i) {
       ZString caption("Menu item ");
       caption.Append(ZString::FromInteger(i, 10, 0, u' '));
-      rows.push_back(BuildMenuItemMarkup(caption, ZString("What the item does"), 92 + i % 2, false));
+      rows.push_back(
+          BuildMenuItemMarkup(caption, ZString("What the item does"), 92 + i % 2, false));
     }
     for (auto _ : state) {
       int32_t y = 0;
       for (const ZString& row : rows) {
         ZRichText document(true);
         document.SetText(row);
-        const int32_t height = document.MeasureDocumentHeight(bench.drawer, -1, kMenuWidth, nullptr);
-        document.PaintInRect(bench.drawer, ZRect{0, y, kMenuWidth - 1, y + height - 1}, -1, 0, false);
+        const int32_t height =
+            document.MeasureDocumentHeight(bench.drawer, -1, kMenuWidth, nullptr);
+        document.PaintInRect(bench.drawer, ZRect{0, y, kMenuWidth - 1, y + height - 1}, -1, 0,
+                             false);
         y = (y + height) % 1000;
       }
       benchmark::DoNotOptimize(bench.target.Pixels());

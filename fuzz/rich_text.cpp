@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.PaintInRect(drawer, ZRect{0, 0, width - 1, 199}, -1, 0, (mode & 2) != 0);
     // Painting keeps the measured results: free cells take their shares once.
     int32_t again = 0;
-    FuzzRequire(document.MeasureDocumentHeight(drawer, -1, width, &again) == height && again == used);
+    FuzzRequire(document.MeasureDocumentHeight(drawer, -1, width, &again) == height &&
+                again == used);
   }
   const auto copy = document.Duplicate();
   copy->PaintInRect(drawer, ZRect{0, 0, 299, 199}, (mode >> 2) & 7, 0xFF123456u, false);

@@ -50,7 +50,8 @@ void ZCaption::LoadFromDescription(ZXMLItem& node) {
       SetStdBitmap(ZCaptionNames::Find(ZCaptionNames::StdBitmaps(), text));
     }
   }
-  if (ReadAttribute(node, "font", text)) FontIndex = ZCaptionNames::Find(ZCaptionNames::StdFonts(), text);
+  if (ReadAttribute(node, "font", text))
+    FontIndex = ZCaptionNames::Find(ZCaptionNames::StdFonts(), text);
   if (ReadAttribute(node, "alignment", text))
     Alignment = static_cast<uint8_t>(ZCaptionNames::Find(ZCaptionNames::Alignments(), text));
   if (ReadAttribute(node, "borderx", text)) {

@@ -78,9 +78,10 @@ ZString BuildMenuItemMarkup(const ZString& caption, const ZString& hint, int32_t
                    .GetOutput();
   }
   return ZStringFormatter(
-             ZString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-                     "fillalpha=50 padding=3><center>{0}</center></td><td valign=center autosize=1>"
-                     "<left><b>{1}</b><p><alpha value=128>{2}</td></tr>"))
+             ZString(
+                 "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                 "fillalpha=50 padding=3><center>{0}</center></td><td valign=center autosize=1>"
+                 "<left><b>{1}</b><p><alpha value=128>{2}</td></tr>"))
       .AppendString(iconCell)
       .AppendString(text)
       .AppendString(hint)

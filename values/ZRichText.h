@@ -46,6 +46,8 @@ class ZRichText : public ZRichTextGroup, public ZXMLHandler, public ZCaptionMark
   static constexpr int32_t kMaxStyleDepth = 256;
   static constexpr int32_t kMaxReplayDepth = 16;
   static constexpr int32_t kMaxReplayedTags = 100000;
+  // Every unknown tag is looked up among the sets: their number bounds that work.
+  static constexpr int32_t kMaxTagSets = 256;
 
   struct ImageSlot {
     int32_t key = -1;  // -1: empty

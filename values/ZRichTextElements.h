@@ -23,8 +23,8 @@ class ZXMLAttributeList;
 struct ZRichTextPaintContext {
   ZRichText* document = nullptr;  // owner of the image table
   ZDrawer* drawer = nullptr;
-  int32_t defaultFont = 0;        // for runs whose font index is -1
-  uint32_t defaultColor = 0;      // for runs and lines of colour kind -1, and for icons
+  int32_t defaultFont = 0;    // for runs whose font index is -1
+  uint32_t defaultColor = 0;  // for runs and lines of colour kind -1, and for icons
 };
 
 struct ZRichTextExtent {

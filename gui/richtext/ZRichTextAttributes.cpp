@@ -23,7 +23,8 @@ int32_t HexDigit(char16_t unit) noexcept {
 }  // namespace
 
 bool Is(const ZXMLAttributeNode& node, const char* name) {
-  const ZString known = ZString::Constant(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
+  const ZString known =
+      ZString::Constant(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
   return ZString::CompareNoCase(node.key.GetName().ToString().Ref(), known.Ref()) == 0;
 }
 

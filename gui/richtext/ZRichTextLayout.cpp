@@ -59,12 +59,14 @@ int32_t ZRichTextSize::Resolve(ZDrawer& drawer, int32_t avail, bool vertical) co
 int32_t ZRichTextGroup::Layout(ZRichTextPaintContext& context, int32_t width, int32_t available) {
   int32_t used = 0;
   for (const auto& child : children)
-    if (child != nullptr) used = M::Add(used, child->Layout(context, width, M::Sub(available, used)));
+    if (child != nullptr)
+      used = M::Add(used, child->Layout(context, width, M::Sub(available, used)));
   height = std::min(available, used);
   return height;
 }
 
-int32_t ZRichTextGroup::MeasureHeight(ZRichTextPaintContext& context, int32_t width, int32_t& used) {
+int32_t ZRichTextGroup::MeasureHeight(ZRichTextPaintContext& context, int32_t width,
+                                      int32_t& used) {
   int32_t total = 0;
   used = 0;
   for (const auto& child : children) {
@@ -101,7 +103,8 @@ int32_t ZRichTextParagraph::EmptyHeight(ZRichTextPaintContext& context) const {
   return LineHeightOf(context.drawer->GetFont(runs.front().font));
 }
 
-int32_t ZRichTextParagraph::Layout(ZRichTextPaintContext& context, int32_t width, int32_t available) {
+int32_t ZRichTextParagraph::Layout(ZRichTextPaintContext& context, int32_t width,
+                                   int32_t available) {
   ZRichTextSource source(context, *this, false);
   const ZTextLayout layout(ZRect{0, 0, width - 1, available - 1}, source, flags);
   height = layout.GetTotalHeight();
@@ -109,7 +112,8 @@ int32_t ZRichTextParagraph::Layout(ZRichTextPaintContext& context, int32_t width
   return height;
 }
 
-int32_t ZRichTextParagraph::MeasureHeight(ZRichTextPaintContext& context, int32_t width, int32_t& used) {
+int32_t ZRichTextParagraph::MeasureHeight(ZRichTextPaintContext& context, int32_t width,
+                                          int32_t& used) {
   ZRichTextSource source(context, *this, false);
   const ZTextLayout layout(ZRect{0, 0, width - 1, kUnboundedHeight}, source, flags);
   used = layout.GetWidestLine();
@@ -126,7 +130,9 @@ int32_t ZRichTextParagraph::GetMinHeight(ZRichTextPaintContext& context) {
   int32_t tallest = 0;
   for (const ZRichTextRun& run : runs) {
     if (run.inlineElement != nullptr) continue;
-    tallest = std::max(tallest, LineHeightOf(context.drawer->GetFont(run.font == -1 ? context.defaultFont : run.font)));
+    tallest = std::max(
+        tallest,
+        LineHeightOf(context.drawer->GetFont(run.font == -1 ? context.defaultFont : run.font)));
   }
   return tallest != 0 ? tallest : EmptyHeight(context);
 }
@@ -149,8 +155,12 @@ int32_t ZRichTextBox::MeasureHeight(ZRichTextPaintContext& context, int32_t, int
   return size.height;
 }
 
-int32_t ZRichTextBox::GetMinWidth(ZRichTextPaintContext& context) { return GetNaturalSize(context).width; }
-int32_t ZRichTextBox::GetMinHeight(ZRichTextPaintContext& context) { return GetNaturalSize(context).height; }
+int32_t ZRichTextBox::GetMinWidth(ZRichTextPaintContext& context) {
+  return GetNaturalSize(context).width;
+}
+int32_t ZRichTextBox::GetMinHeight(ZRichTextPaintContext& context) {
+  return GetNaturalSize(context).height;
+}
 
 ZRichTextExtent ZRichTextImage::GetNaturalSize(ZRichTextPaintContext& context) {
   ZDrawer& drawer = *context.drawer;
@@ -161,7 +171,8 @@ ZRichTextExtent ZRichTextImage::GetNaturalSize(ZRichTextPaintContext& context) {
     case kStdIcon:
       return ImageSize(drawer, drawer.GetStdAlphaMask(index));
     default: {
-      const ZRichText::ImageSlot* slot = context.document != nullptr ? context.document->FindImage(index) : nullptr;
+      const ZRichText::ImageSlot* slot =
+          context.document != nullptr ? context.document->FindImage(index) : nullptr;
       if (slot == nullptr) return {};
       if (slot->bitmap != nullptr) return ImageSize(drawer, slot->bitmap);
       return ImageSize(drawer, slot->mask);
@@ -185,7 +196,8 @@ ZRichTextPaintContext ZRichText::MakeContext(ZDrawer& drawer, int32_t fontIndex,
 ZRichText::LayoutKey ZRichText::KeyFor(ZDrawer& drawer, int32_t fontIndex, int32_t width,
                                        int32_t available) const {
   constexpr int32_t kZoomProbe = 1 << 16;
-  LayoutKey key{width, available, drawer.ScaleX(kZoomProbe), drawer.ScaleY(kZoomProbe), fontIndex, 0};
+  LayoutKey key{width,     available, drawer.ScaleX(kZoomProbe), drawer.ScaleY(kZoomProbe),
+                fontIndex, 0};
   // The fonts a document can ask for, by object, face and line height: a style that changes
   // fonts gives a new key.
   uint64_t hash = 1469598103934665603ull;

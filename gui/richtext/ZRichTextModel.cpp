@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "core/ZException.h"
-
 #include "gui/richtext/ZRichTextAttributes.h"
 #include "values/ZRichText.h"
 #include "values/ZRichTextNames.h"
@@ -27,9 +26,12 @@ std::unique_ptr<ZRichTextElement> CloneOf(const T& element) {
 
 void ZRichTextElement::ReadFillAttributes(const ZXMLAttributeList& attributes) {
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "invert")) invert = A::Decimal(text) != 0;
-    else if (A::Is(node, "fillalpha")) fillAlpha = A::Hex8(text);
-    else if (A::Is(node, "fill")) fill = A::Color(text);
+    if (A::Is(node, "invert"))
+      invert = A::Decimal(text) != 0;
+    else if (A::Is(node, "fillalpha"))
+      fillAlpha = A::Hex8(text);
+    else if (A::Is(node, "fill"))
+      fill = A::Color(text);
   });
 }
 
@@ -72,10 +74,14 @@ void ZRichTextParagraph::ReadAttributes(const ZXMLAttributeList& attributes) {
 
 void ZRichTextBox::ReadAttributes(const ZXMLAttributeList& attributes) {
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "width")) width.Parse(text);
-    else if (A::Is(node, "height")) heightSize.Parse(text);
-    else if (A::Is(node, "align")) align = A::Name(ZRichTextNames::HorizontalAlignments(), text, 1);
-    else if (A::Is(node, "valign")) valign = A::Name(ZRichTextNames::VerticalAlignments(), text, 1);
+    if (A::Is(node, "width"))
+      width.Parse(text);
+    else if (A::Is(node, "height"))
+      heightSize.Parse(text);
+    else if (A::Is(node, "align"))
+      align = A::Name(ZRichTextNames::HorizontalAlignments(), text, 1);
+    else if (A::Is(node, "valign"))
+      valign = A::Name(ZRichTextNames::VerticalAlignments(), text, 1);
   });
 }
 
@@ -108,11 +114,16 @@ std::unique_ptr<ZRichTextElement> ZRichTextLine::Clone() const { return CloneOf(
 void ZRichTextLine::ReadAttributes(const ZXMLAttributeList& attributes) {
   ZRichTextBox::ReadAttributes(attributes);
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "size")) size = A::Length(text);
-    else if (A::Is(node, "color")) colorIndex = A::Name(ZRichTextNames::Colors(), text, 1);
-    else if (A::Is(node, "alpha")) alpha = static_cast<uint8_t>(A::Decimal(text));
-    else if (A::Is(node, "hspace")) hspace = A::Length(text);
-    else if (A::Is(node, "vspace")) vspace = A::Length(text);
+    if (A::Is(node, "size"))
+      size = A::Length(text);
+    else if (A::Is(node, "color"))
+      colorIndex = A::Name(ZRichTextNames::Colors(), text, 1);
+    else if (A::Is(node, "alpha"))
+      alpha = static_cast<uint8_t>(A::Decimal(text));
+    else if (A::Is(node, "hspace"))
+      hspace = A::Length(text);
+    else if (A::Is(node, "vspace"))
+      vspace = A::Length(text);
   });
 }
 
@@ -121,8 +132,10 @@ std::unique_ptr<ZRichTextElement> ZRichTextRectangle::Clone() const { return Clo
 void ZRichTextRectangle::ReadAttributes(const ZXMLAttributeList& attributes) {
   ZRichTextBox::ReadAttributes(attributes);
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "color")) fillColor = A::Color(text);
-    else if (A::Is(node, "bordercolor")) borderColor = A::Color(text);
+    if (A::Is(node, "color"))
+      fillColor = A::Color(text);
+    else if (A::Is(node, "bordercolor"))
+      borderColor = A::Color(text);
   });
 }
 
@@ -131,10 +144,14 @@ std::unique_ptr<ZRichTextElement> ZRichTextIndicator::Clone() const { return Clo
 void ZRichTextIndicator::ReadAttributes(const ZXMLAttributeList& attributes) {
   ZRichTextRectangle::ReadAttributes(attributes);
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "value")) value = text.ToNumber();
-    else if (A::Is(node, "min")) min = text.ToNumber();
-    else if (A::Is(node, "max")) max = text.ToNumber();
-    else if (A::Is(node, "middle")) middle = text.ToNumber();
+    if (A::Is(node, "value"))
+      value = text.ToNumber();
+    else if (A::Is(node, "min"))
+      min = text.ToNumber();
+    else if (A::Is(node, "max"))
+      max = text.ToNumber();
+    else if (A::Is(node, "middle"))
+      middle = text.ToNumber();
   });
 }
 
@@ -142,12 +159,18 @@ std::unique_ptr<ZRichTextElement> ZRichTextTableCell::Clone() const { return Clo
 
 void ZRichTextTableCell::ReadAttributes(const ZXMLAttributeList& attributes) {
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "width")) width.Parse(text);
-    else if (A::Is(node, "valign")) valign = A::Name(ZRichTextNames::VerticalAlignments(), text, 1);
-    else if (A::Is(node, "padding")) padding = static_cast<int16_t>(A::Length(text));
-    else if (A::Is(node, "autosize")) autosize = static_cast<uint8_t>(A::Decimal(text));
-    else if (A::Is(node, "border")) border = static_cast<int16_t>(A::Length(text));
-    else if (A::Is(node, "borderalpha")) borderAlpha = A::Hex8(text);
+    if (A::Is(node, "width"))
+      width.Parse(text);
+    else if (A::Is(node, "valign"))
+      valign = A::Name(ZRichTextNames::VerticalAlignments(), text, 1);
+    else if (A::Is(node, "padding"))
+      padding = static_cast<int16_t>(A::Length(text));
+    else if (A::Is(node, "autosize"))
+      autosize = static_cast<uint8_t>(A::Decimal(text));
+    else if (A::Is(node, "border"))
+      border = static_cast<int16_t>(A::Length(text));
+    else if (A::Is(node, "borderalpha"))
+      borderAlpha = A::Hex8(text);
   });
   ReadFillAttributes(attributes);
 }
@@ -156,11 +179,16 @@ std::unique_ptr<ZRichTextElement> ZRichTextTableRow::Clone() const { return Clon
 
 void ZRichTextTableRow::ReadAttributes(const ZXMLAttributeList& attributes) {
   ForEach(attributes, [this](const ZXMLAttributeNode& node, const ZString& text) {
-    if (A::Is(node, "height")) heightSize.Parse(text);
-    else if (A::Is(node, "padding")) padding = static_cast<int16_t>(A::Length(text));
-    else if (A::Is(node, "cellspaces")) cellSpaces = static_cast<int16_t>(A::Length(text));
-    else if (A::Is(node, "border")) border = static_cast<int16_t>(A::Length(text));
-    else if (A::Is(node, "borderalpha")) borderAlpha = A::Hex8(text);
+    if (A::Is(node, "height"))
+      heightSize.Parse(text);
+    else if (A::Is(node, "padding"))
+      padding = static_cast<int16_t>(A::Length(text));
+    else if (A::Is(node, "cellspaces"))
+      cellSpaces = static_cast<int16_t>(A::Length(text));
+    else if (A::Is(node, "border"))
+      border = static_cast<int16_t>(A::Length(text));
+    else if (A::Is(node, "borderalpha"))
+      borderAlpha = A::Hex8(text);
   });
 }
 
@@ -192,7 +220,8 @@ void ZRichText::SetImage(int32_t key, ZBitmap* bitmap, ZAlphaMask* mask) {
     }
     if (slot.key == -1 && free < 0) free = (first + i) & 63;
   }
-  if (free < 0) throw ZException(ZString("ZRichText::SetImage"), ZString("The image table is full."), 0);
+  if (free < 0)
+    throw ZException(ZString("ZRichText::SetImage"), ZString("The image table is full."), 0);
   images_[static_cast<size_t>(free)] = ImageSlot{key, bitmap, mask};
 }
 

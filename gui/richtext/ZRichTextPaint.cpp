@@ -45,7 +45,8 @@ void DrawGlyph(ZDrawer& drawer, const ZTextItem& item, uint32_t color) {
 // The value's offset into span as int32, the lowest int32 when it has no place there.
 int32_t Offset(double value, double min, double max, int32_t span) {
   const double offset = (value - min) * span / (max - min);
-  if (!(offset >= std::numeric_limits<int32_t>::min() && offset <= std::numeric_limits<int32_t>::max()))
+  if (!(offset >= std::numeric_limits<int32_t>::min() &&
+        offset <= std::numeric_limits<int32_t>::max()))
     return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(offset);
 }
@@ -79,8 +80,8 @@ bool ZRichTextElement::PaintBackground(ZRichTextPaintContext& context, platform:
   return content;
 }
 
-void ZRichTextGroup::PaintChildren(ZRichTextPaintContext& context, int32_t x1, int32_t y, int32_t x2,
-                                   bool inverted) {
+void ZRichTextGroup::PaintChildren(ZRichTextPaintContext& context, int32_t x1, int32_t y,
+                                   int32_t x2, bool inverted) {
   for (const auto& child : children) {
     if (child == nullptr) continue;
     child->Paint(context, ZRect{x1, y, x2, M::Sub(M::Add(y, child->height), 1)}, inverted);
@@ -109,7 +110,8 @@ void ZRichTextParagraph::Paint(ZRichTextPaintContext& context, const platform::N
       drawer.FillRectangle(piece, box, AlphaBlend);
     }
     if (item.isObject) {
-      if (run.inlineElement != nullptr) run.inlineElement->Paint(context, item.box, content != run.inverted);
+      if (run.inlineElement != nullptr)
+        run.inlineElement->Paint(context, item.box, content != run.inverted);
     } else {
       const bool contrast = run.inverted ? !content : content;
       DrawGlyph(drawer, item, contrast ? C::Contrast(source.Color()) : source.Color());
@@ -124,8 +126,10 @@ void ZRichTextBox::Paint(ZRichTextPaintContext& context, const platform::NativeR
   const int32_t availX = rect.Width();
   const int32_t availY = rect.Height();
   if (width.IsGiven()) size.width = std::max(size.width, width.Resolve(drawer, availX, false));
-  if (heightSize.IsGiven()) size.height = std::max(size.height, heightSize.Resolve(drawer, availY, true));
-  const auto place = [](int32_t low, int32_t high, int32_t extent, int32_t avail, int32_t alignment) {
+  if (heightSize.IsGiven())
+    size.height = std::max(size.height, heightSize.Resolve(drawer, availY, true));
+  const auto place = [](int32_t low, int32_t high, int32_t extent, int32_t avail,
+                        int32_t alignment) {
     if (extent >= avail) return low;
     if (alignment == 2) return M::Add(M::Sub(high, extent), 1);
     if (alignment == 1) return M::Clamp((int64_t{low} + high - extent + 1) / 2);
@@ -139,8 +143,8 @@ void ZRichTextBox::Paint(ZRichTextPaintContext& context, const platform::NativeR
   PaintContent(context, placed, inverted);
 }
 
-void ZRichTextImage::PaintContent(ZRichTextPaintContext& context, const platform::NativeRect& placed,
-                                  bool inverted) {
+void ZRichTextImage::PaintContent(ZRichTextPaintContext& context,
+                                  const platform::NativeRect& placed, bool inverted) {
   ZDrawer& drawer = *context.drawer;
   const auto index = static_cast<int32_t>(number);
   ZBitmap* bitmap = nullptr;
@@ -173,12 +177,13 @@ void ZRichTextLine::PaintContent(ZRichTextPaintContext& context, const platform:
   if ((color >> 24) == 0) return;
   if (inverted) color = C::Complement(color);
   const int32_t top = M::Clamp((int64_t{placed.y1} + placed.y2 - size + 1) / 2);
-  ZRect bar{M::Add(placed.x1, hspace), top, M::Sub(placed.x2, hspace), M::Sub(M::Add(top, size), 1)};
+  ZRect bar{M::Add(placed.x1, hspace), top, M::Sub(placed.x2, hspace),
+            M::Sub(M::Add(top, size), 1)};
   drawer.FillRectangle(bar, color, AlphaBlend);
 }
 
-void ZRichTextRectangle::PaintContent(ZRichTextPaintContext& context, const platform::NativeRect& placed,
-                                      bool) {
+void ZRichTextRectangle::PaintContent(ZRichTextPaintContext& context,
+                                      const platform::NativeRect& placed, bool) {
   ZDrawer& drawer = *context.drawer;
   ZRect rect = placed;
   if ((borderColor >> 24) != 0) {
@@ -193,20 +198,24 @@ void ZRichTextRectangle::PaintContent(ZRichTextPaintContext& context, const plat
   }
 }
 
-void ZRichTextIndicator::PaintContent(ZRichTextPaintContext& context, const platform::NativeRect& placed,
-                                      bool) {
+void ZRichTextIndicator::PaintContent(ZRichTextPaintContext& context,
+                                      const platform::NativeRect& placed, bool) {
   ZDrawer& drawer = *context.drawer;
   // Without a range (or with a value that is no number) there is no bar and no marker.
-  const bool empty = !(max != min) || !std::isfinite(max - min) || std::isnan(value) || std::isnan(middle);
+  const bool empty =
+      !(max != min) || !std::isfinite(max - min) || std::isnan(value) || std::isnan(middle);
   const int32_t span = M::Sub(placed.x2, placed.x1);
   int32_t dm = 0;
   if (!empty) {
     dm = Offset(middle, min, max, span);
-    const int32_t dv = Offset(std::clamp(value, std::min(min, max), std::max(min, max)), min, max, span);
+    const int32_t dv =
+        Offset(std::clamp(value, std::min(min, max), std::max(min, max)), min, max, span);
     if ((fillColor >> 24) != 0) {
       const int32_t top = std::min(M::Add(placed.y1, 1), M::Sub(placed.y2, 1));
       const int32_t bottom = std::max(M::Add(placed.y1, 1), M::Sub(placed.y2, 1));
-      FillBeveled(drawer, ZRect{M::Add(placed.x1, std::min(dm, dv)), top, M::Add(placed.x1, std::max(dm, dv)), bottom},
+      FillBeveled(drawer,
+                  ZRect{M::Add(placed.x1, std::min(dm, dv)), top,
+                        M::Add(placed.x1, std::max(dm, dv)), bottom},
                   fillColor);
     }
   }

@@ -14,31 +14,62 @@ namespace A = ZRichTextAttributes;
 namespace {
 
 enum Tag : int32_t {
-  kBold, kItalic, kSmall, kLarge1, kLarge2, kLarge3, kLarge4, kNormal,
-  kColorText, kColorRed, kColorGreen, kColorBlue, kInvert, kColor, kAlpha,
-  kLeft, kCenter, kRight, kJustify, kParagraph, kHeader1, kHeader2,
-  kRow, kCell, kImage, kLine, kRectangle, kIndicator, kListItem, kSpacer, kTagCount
+  kBold,
+  kItalic,
+  kSmall,
+  kLarge1,
+  kLarge2,
+  kLarge3,
+  kLarge4,
+  kNormal,
+  kColorText,
+  kColorRed,
+  kColorGreen,
+  kColorBlue,
+  kInvert,
+  kColor,
+  kAlpha,
+  kLeft,
+  kCenter,
+  kRight,
+  kJustify,
+  kParagraph,
+  kHeader1,
+  kHeader2,
+  kRow,
+  kCell,
+  kImage,
+  kLine,
+  kRectangle,
+  kIndicator,
+  kListItem,
+  kSpacer,
+  kTagCount
 };
 
 constexpr const char* kTagNames[kTagCount] = {
-    "b", "i", "s", "l1", "l2", "l3", "l4", "normal",
-    "cd", "cred", "cgreen", "cblue", "ci", "c", "alpha",
-    "left", "center", "right", "justify", "p", "header1", "header2",
-    "tr", "td", "img", "hline", "rectangle", "indicator", "li", "spacer"};
+    "b",      "i",     "s",         "l1",        "l2",      "l3",      "l4",    "normal",
+    "cd",     "cred",  "cgreen",    "cblue",     "ci",      "c",       "alpha", "left",
+    "center", "right", "justify",   "p",         "header1", "header2", "tr",    "td",
+    "img",    "hline", "rectangle", "indicator", "li",      "spacer"};
 
 constexpr int32_t kFontOfTag[] = {1, 2, 3, 4, 5, 6, 7, 0};
 
 int32_t FindTag(const ZString& name) {
   for (int32_t i = 0; i < kTagCount; ++i) {
     const char* known = kTagNames[i];
-    if (ZString::CompareNoCase(name.Ref(),
-                               ZString::Constant(known, static_cast<int32_t>(std::char_traits<char>::length(known))).Ref()) == 0)
+    if (ZString::CompareNoCase(
+            name.Ref(),
+            ZString::Constant(known, static_cast<int32_t>(std::char_traits<char>::length(known)))
+                .Ref()) == 0)
       return i;
   }
   return -1;
 }
 
-bool SameName(const ZString& a, const ZString& b) { return ZString::CompareNoCase(a.Ref(), b.Ref()) == 0; }
+bool SameName(const ZString& a, const ZString& b) {
+  return ZString::CompareNoCase(a.Ref(), b.Ref()) == 0;
+}
 
 const ZXMLAttributeNode* FindAttribute(const ZXMLAttributeList& attributes, const char* name) {
   for (const ZXMLAttributeNode* node = attributes.First(); node != nullptr; node = node->next)
@@ -55,14 +86,16 @@ std::unique_ptr<Box> ReadBox(const ZXMLAttributeList& attributes) {
 }
 
 [[noreturn]] void ThrowTooDeep(const char* what) {
-  throw ZException(ZString("ZRichText"), ZString::FromCString(what), ZException::kInvalidStreamContent);
+  throw ZException(ZString("ZRichText"), ZString::FromCString(what),
+                   ZException::kInvalidStreamContent);
 }
 
 }  // namespace
 
 template <class T>
 void ZRichText::Push(std::vector<T>& stack, T value) {
-  if (static_cast<int32_t>(stack.size()) >= kMaxStyleDepth) ThrowTooDeep("Rich text styles are nested too deeply.");
+  if (static_cast<int32_t>(stack.size()) >= kMaxStyleDepth)
+    ThrowTooDeep("Rich text styles are nested too deeply.");
   stack.push_back(value);
 }
 
@@ -76,9 +109,7 @@ void ZRichText::PushFont(int32_t font) {
   UpdateCurrentRun();
 }
 
-void ZRichText::PopFont() noexcept {
-  Pop(fonts_);
-}
+void ZRichText::PopFont() noexcept { Pop(fonts_); }
 
 void ZRichText::PushColor(int32_t kind, uint32_t color) {
   Push(colorKinds_, kind);
@@ -116,7 +147,8 @@ void ZRichText::SetText(const ZString& text) {
 
 void ZRichText::StartParagraph() {
   auto paragraph = std::make_unique<ZRichTextParagraph>();
-  paragraph->flags = static_cast<uint8_t>(alignment_ | (singleLine_ ? ZRichTextParagraph::kSingleLine : 0));
+  paragraph->flags =
+      static_cast<uint8_t>(alignment_ | (singleLine_ ? ZRichTextParagraph::kSingleLine : 0));
   paragraph_ = paragraph.get();
   group_->children.push_back(std::move(paragraph));
   UpdateCurrentRun();
@@ -158,7 +190,8 @@ void ZRichText::AppendBlock(std::unique_ptr<ZRichTextElement> element) {
 }
 
 void ZRichText::OpenRow(std::unique_ptr<ZRichTextTableRow> row) {
-  if (static_cast<int32_t>(openRows_.size()) >= kMaxRowDepth) ThrowTooDeep("Rich text tables are nested too deeply.");
+  if (static_cast<int32_t>(openRows_.size()) >= kMaxRowDepth)
+    ThrowTooDeep("Rich text tables are nested too deeply.");
   openRows_.push_back(row.get());
   group_->children.push_back(std::move(row));
 }
@@ -186,7 +219,9 @@ void ZRichText::HandleListItemTag(const ZXMLAttributeList& attributes, bool clos
   auto row = std::make_unique<ZRichTextTableRow>();
   auto icon = std::make_unique<ZRichTextImage>();
   icon->kind = ZRichTextImage::kStdIcon;
-  icon->number = static_cast<uint32_t>(ZRichTextNames::kBullet1 + (bullet == 1 ? 0 : bullet == 2 ? 1 : 2));
+  icon->number = static_cast<uint32_t>(ZRichTextNames::kBullet1 + (bullet == 1   ? 0
+                                                                   : bullet == 2 ? 1
+                                                                                 : 2));
   auto bulletCell = std::make_unique<ZRichTextTableCell>();
   bulletCell->autosize = 1;
   bulletCell->valign = 1;
@@ -212,8 +247,11 @@ void ZRichText::HandleTag(const ZString& name, const ZXMLAttributeList& attribut
       defining_ = nullptr;
       return;
     }
+    if (static_cast<int32_t>(tagSets_.size()) >= kMaxTagSets)
+      ThrowTooDeep("Rich text defines too many tag sets.");
     auto set = std::make_unique<ZRichTextTagSet>();
-    if (const ZXMLAttributeNode* setName = FindAttribute(attributes, "name")) set->name = A::Text(*setName);
+    if (const ZXMLAttributeNode* setName = FindAttribute(attributes, "name"))
+      set->name = A::Text(*setName);
     defining_ = set.get();
     tagSets_.push_back(std::move(set));
     return;
@@ -236,7 +274,13 @@ void ZRichText::HandleTag(const ZString& name, const ZXMLAttributeList& attribut
 
 void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, bool closing) {
   switch (tag) {
-    case kBold: case kItalic: case kSmall: case kLarge1: case kLarge2: case kLarge3: case kLarge4:
+    case kBold:
+    case kItalic:
+    case kSmall:
+    case kLarge1:
+    case kLarge2:
+    case kLarge3:
+    case kLarge4:
     case kNormal:
       if (closing) {
         PopFont();
@@ -245,7 +289,10 @@ void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, 
         PushFont(kFontOfTag[tag - kBold]);
       }
       return;
-    case kColorText: case kColorRed: case kColorGreen: case kColorBlue:
+    case kColorText:
+    case kColorRed:
+    case kColorGreen:
+    case kColorBlue:
       if (closing) {
         PopColor();
       } else {
@@ -270,7 +317,8 @@ void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, 
       }
       {
         int32_t pushed = 0;
-        for (const ZXMLAttributeNode* node = attributes.First(); node != nullptr; node = node->next) {
+        for (const ZXMLAttributeNode* node = attributes.First(); node != nullptr;
+             node = node->next) {
           if (!A::Is(*node, "color")) continue;
           PushColor(0, A::Color(A::Text(*node)));
           ++pushed;
@@ -284,11 +332,15 @@ void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, 
         Pop(alphas_);
       } else {
         const ZXMLAttributeNode* value = FindAttribute(attributes, "value");
-        Push(alphas_, value != nullptr ? static_cast<uint8_t>(value->value.GetInt()) : uint8_t{255});
+        Push(alphas_,
+             value != nullptr ? static_cast<uint8_t>(value->value.GetInt()) : uint8_t{255});
       }
       UpdateCurrentRun();
       return;
-    case kLeft: case kCenter: case kRight: case kJustify:
+    case kLeft:
+    case kCenter:
+    case kRight:
+    case kJustify:
       if (closing) {
         paragraph_ = nullptr;
         return;
@@ -303,7 +355,8 @@ void ZRichText::HandleBuiltIn(int32_t tag, const ZXMLAttributeList& attributes, 
         NewParagraph(attributes);
       }
       return;
-    case kHeader1: case kHeader2:
+    case kHeader1:
+    case kHeader2:
       if (closing) {
         PopFont();
         UpdateCurrentRun();

@@ -66,7 +66,8 @@ ZRichTextSource::ZRichTextSource(ZRichTextPaintContext& context, ZRichTextParagr
 
 uint32_t ZRichTextSource::RunColor(ZRichTextPaintContext& context, const ZRichTextRun& run) {
   ZDrawer& drawer = *context.drawer;
-  const uint32_t base = run.colorKind == -1 ? context.defaultColor : C::StyleColor(drawer, run.colorKind);
+  const uint32_t base =
+      run.colorKind == -1 ? context.defaultColor : C::StyleColor(drawer, run.colorKind);
   const uint32_t color = C::ScaleAlpha(base, run.alpha);
   if ((run.explicitColor >> 24) == 0) return color;
   uint32_t e = 0;

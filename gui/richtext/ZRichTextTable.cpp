@@ -18,11 +18,13 @@ int32_t Insets(ZDrawer& drawer, int32_t padding, int32_t border) {
 
 // A pixel or metric height with a value.
 bool HasFixedHeight(const ZRichTextSize& size) noexcept {
-  return (size.mode == ZRichTextSize::kPixels && size.value != 0) || size.mode == ZRichTextSize::kMetric;
+  return (size.mode == ZRichTextSize::kPixels && size.value != 0) ||
+         size.mode == ZRichTextSize::kMetric;
 }
 
 int32_t FixedHeight(ZDrawer& drawer, const ZRichTextSize& size) {
-  return size.mode == ZRichTextSize::kMetric ? drawer.GetMetric(size.metric) : drawer.ScaleY(size.value);
+  return size.mode == ZRichTextSize::kMetric ? drawer.GetMetric(size.metric)
+                                             : drawer.ScaleY(size.value);
 }
 
 }  // namespace
@@ -31,7 +33,8 @@ int32_t FixedHeight(ZDrawer& drawer, const ZRichTextSize& size) {
 
 int32_t ZRichTextTableCell::Inset(ZDrawer& drawer) const { return Insets(drawer, padding, border); }
 
-int32_t ZRichTextTableCell::Layout(ZRichTextPaintContext& context, int32_t width, int32_t available) {
+int32_t ZRichTextTableCell::Layout(ZRichTextPaintContext& context, int32_t width,
+                                   int32_t available) {
   const int32_t inset = Inset(*context.drawer);
   const int32_t inner = M::Sub(available, inset);
   const int32_t stacked = ZRichTextGroup::Layout(context, M::Sub(width, inset), inner);
@@ -39,7 +42,8 @@ int32_t ZRichTextTableCell::Layout(ZRichTextPaintContext& context, int32_t width
   return height;
 }
 
-int32_t ZRichTextTableCell::MeasureHeight(ZRichTextPaintContext& context, int32_t width, int32_t& used) {
+int32_t ZRichTextTableCell::MeasureHeight(ZRichTextPaintContext& context, int32_t width,
+                                          int32_t& used) {
   const int32_t inset = Inset(*context.drawer);
   const int32_t total = ZRichTextGroup::MeasureHeight(context, M::Sub(width, inset), used);
   used = M::Add(used, inset);
@@ -50,7 +54,8 @@ int32_t ZRichTextTableCell::GetMinWidth(ZRichTextPaintContext& context) {
   ZDrawer& drawer = *context.drawer;
   int32_t widest = ZRichTextGroup::GetMinWidth(context);
   if (width.mode == ZRichTextSize::kPixels) widest = std::max(widest, drawer.ScaleX(width.value));
-  if (width.mode == ZRichTextSize::kMetric) widest = std::max(widest, drawer.GetMetric(width.metric));
+  if (width.mode == ZRichTextSize::kMetric)
+    widest = std::max(widest, drawer.GetMetric(width.metric));
   return M::Add(widest, Inset(drawer));
 }
 
@@ -65,7 +70,8 @@ void ZRichTextTableCell::Paint(ZRichTextPaintContext& context, const platform::N
   const int32_t b = drawer.ScaleX(border);
   const bool content = PaintBackground(context, rect, inverted, b, borderAlpha);
   const int32_t by = M::Add(p, b);
-  const ZRect inner{M::Add(rect.x1, by), M::Add(rect.y1, by), M::Sub(rect.x2, by), M::Sub(rect.y2, by)};
+  const ZRect inner{M::Add(rect.x1, by), M::Add(rect.y1, by), M::Sub(rect.x2, by),
+                    M::Sub(rect.y2, by)};
   const int32_t t = M::Sub(M::Sub(height, M::Add(by, by)), 1);
   int32_t top = inner.y1;
   if (valign == 2) {
@@ -82,7 +88,9 @@ void ZRichTextTableCell::Paint(ZRichTextPaintContext& context, const platform::N
 int32_t ZRichTextTableRow::Inset(ZDrawer& drawer) const { return Insets(drawer, padding, border); }
 
 int32_t ZRichTextTableRow::Spaces() const noexcept {
-  return children.empty() ? 0 : M::Clamp(int64_t{static_cast<int32_t>(children.size()) - 1} * cellSpaces);
+  return children.empty()
+             ? 0
+             : M::Clamp(int64_t{static_cast<int32_t>(children.size()) - 1} * cellSpaces);
 }
 
 int32_t ZRichTextTableRow::AssignFixedWidths(ZRichTextPaintContext& context) {
@@ -101,8 +109,9 @@ int32_t ZRichTextTableRow::AssignFixedWidths(ZRichTextPaintContext& context) {
       claimed = M::Add(claimed, cell.width.value);
       if (cell.width.value == 0) ++free;
     } else {
-      const int32_t base = cell.width.mode == ZRichTextSize::kMetric ? drawer.GetMetric(cell.width.metric)
-                                                                   : drawer.ScaleX(cell.width.value);
+      const int32_t base = cell.width.mode == ZRichTextSize::kMetric
+                               ? drawer.GetMetric(cell.width.metric)
+                               : drawer.ScaleX(cell.width.value);
       cell.columnWidth = M::Add(base, cell.Inset(drawer));
       fixed = M::Add(fixed, cell.columnWidth);
     }
@@ -126,7 +135,8 @@ void ZRichTextTableRow::AssignPercentWidths(int32_t area) {
   }
 }
 
-int32_t ZRichTextTableRow::Layout(ZRichTextPaintContext& context, int32_t width, int32_t available) {
+int32_t ZRichTextTableRow::Layout(ZRichTextPaintContext& context, int32_t width,
+                                  int32_t available) {
   ZDrawer& drawer = *context.drawer;
   const int32_t inset = Inset(drawer);
   const int32_t fixed = AssignFixedWidths(context);
@@ -149,7 +159,8 @@ int32_t ZRichTextTableRow::Layout(ZRichTextPaintContext& context, int32_t width,
   return height;
 }
 
-int32_t ZRichTextTableRow::MeasureHeight(ZRichTextPaintContext& context, int32_t width, int32_t& used) {
+int32_t ZRichTextTableRow::MeasureHeight(ZRichTextPaintContext& context, int32_t width,
+                                         int32_t& used) {
   ZDrawer& drawer = *context.drawer;
   if (HasFixedHeight(heightSize)) {
     used = GetMinWidth(context);
@@ -164,7 +175,8 @@ int32_t ZRichTextTableRow::MeasureHeight(ZRichTextPaintContext& context, int32_t
     ZRichTextTableCell& cell = Cell(i);
     int32_t cellUsed = 0;
     tallest = std::max(tallest, cell.MeasureHeight(context, cell.columnWidth, cellUsed));
-    if (cell.IsPercent() && cell.width.value > 0) needed = std::max(needed, M::NeededFor(cellUsed, cell.width.value));
+    if (cell.IsPercent() && cell.width.value > 0)
+      needed = std::max(needed, M::NeededFor(cellUsed, cell.width.value));
   }
   used = M::Add(M::Add(M::Add(inset, Spaces()), fixed), needed);
   return M::Add(tallest, inset);
@@ -184,7 +196,8 @@ int32_t ZRichTextTableRow::GetMinWidth(ZRichTextPaintContext& context) {
 int32_t ZRichTextTableRow::GetMinHeight(ZRichTextPaintContext& context) {
   if (HasFixedHeight(heightSize)) return FixedHeight(*context.drawer, heightSize);
   int32_t tallest = 0;
-  for (size_t i = 0; i < children.size(); ++i) tallest = std::max(tallest, Cell(i).GetMinHeight(context));
+  for (size_t i = 0; i < children.size(); ++i)
+    tallest = std::max(tallest, Cell(i).GetMinHeight(context));
   return M::Add(tallest, Inset(*context.drawer));
 }
 
@@ -193,13 +206,15 @@ void ZRichTextTableRow::Paint(ZRichTextPaintContext& context, const platform::Na
   ZDrawer& drawer = *context.drawer;
   const int32_t by = M::Add(drawer.ScaleX(padding), drawer.ScaleX(border));
   const bool content = PaintBackground(context, rect, inverted, drawer.ScaleX(border), borderAlpha);
-  const ZRect inner{M::Add(rect.x1, by), M::Add(rect.y1, by), M::Sub(rect.x2, by), M::Sub(rect.y2, by)};
+  const ZRect inner{M::Add(rect.x1, by), M::Add(rect.y1, by), M::Sub(rect.x2, by),
+                    M::Sub(rect.y2, by)};
   const int32_t fixed = AssignFixedWidths(context);
   AssignPercentWidths(M::Sub(M::Sub(inner.Width(), fixed), Spaces()));
   int32_t x = inner.x1;
   for (size_t i = 0; i < children.size(); ++i) {
     ZRichTextTableCell& cell = Cell(i);
-    cell.Paint(context, ZRect{x, inner.y1, M::Sub(M::Add(x, cell.columnWidth), 1), inner.y2}, content);
+    cell.Paint(context, ZRect{x, inner.y1, M::Sub(M::Add(x, cell.columnWidth), 1), inner.y2},
+               content);
     x = M::Add(M::Add(x, cell.columnWidth), cellSpaces);
   }
 }

@@ -44,9 +44,10 @@ TEST_F(ZRichTextLayout, ColumnsShareTheRowWidth) {
 
 TEST_F(ZRichTextLayout, AutosizeAndFixedColumnsAndCellSpaces) {
   // A 16 px icon with padding 2: the measured width holds the insets once, the column twice.
-  auto document = Read("<li>x</li>"
-                       "<tr cellspaces=4><td width=20%>a</td><td width=30%>b</td><td width=50%>c</td></tr>"
-                       "<tr><td width=10px>a</td><td width=MaxStdIconSizeY>b</td><td>c</td></tr>");
+  auto document = Read(
+      "<li>x</li>"
+      "<tr cellspaces=4><td width=20%>a</td><td width=30%>b</td><td width=50%>c</td></tr>"
+      "<tr><td width=10px>a</td><td width=MaxStdIconSizeY>b</td><td>c</td></tr>");
   auto context = Context(*document);
   document->Layout(context, 300, 200);
   const ZRichTextTableRow& list = RowOf(*document);
@@ -187,14 +188,16 @@ TEST_F(ZRichTextPainting, LineIsInsetAndCentred) {
   ZRect bar{6, y, 93, y};
   reference.FillRectangle(bar, 0xC8808080u, ZBlendModes::AlphaBlend);
   for (int32_t row = LineHeight(); row < LineHeight() + 13; ++row)
-    for (int32_t x = 0; x < 100; ++x) ASSERT_EQ(Pixel(x, row), expected.Pixels()[x + row * 320]) << x << "," << row;
+    for (int32_t x = 0; x < 100; ++x)
+      ASSERT_EQ(Pixel(x, row), expected.Pixels()[x + row * 320]) << x << "," << row;
 }
 
 TEST_F(ZRichTextPainting, IndicatorBarAndMarker) {
   constexpr uint32_t kGround = 0xFF202020u;
   target->Fill(kGround);
-  auto document = Read("<indicator value=0.75 middle=0.5 width=100% height=10 bordercolor=000000 color=FF0000>"
-                       "<indicator min=1 max=1 value=3 width=100% height=10>");
+  auto document = Read(
+      "<indicator value=0.75 middle=0.5 width=100% height=10 bordercolor=000000 color=FF0000>"
+      "<indicator min=1 max=1 value=3 width=100% height=10>");
   document->PaintInRect(*drawer, ZRect{10, 0, 110, 99}, -1, 0, false);
   const int32_t x1 = 10;
   const int32_t mid = 4;
@@ -208,10 +211,13 @@ TEST_F(ZRichTextPainting, IndicatorBarAndMarker) {
 }
 
 TEST_F(ZRichTextPainting, HalfCellsWithCellSpaces) {
-  auto document = Read("<tr cellspaces=4><td width=50% fill=FF0000>a</td><td width=50% fill=00FF00>b</td></tr>");
+  auto document = Read(
+      "<tr cellspaces=4><td width=50% fill=FF0000>a</td><td width=50% fill=00FF00>b</td></tr>");
   document->PaintInRect(*drawer, ZRect{5, 0, 5 + 207, 49}, -1, 0, false);
   const int32_t y = LineHeight() + 2;  // below the text, above the padding
-  const auto red = [&](int32_t x) { return (Pixel(x, y) & 0x00FFFF00u) == 0x00FF0000u || (Pixel(x, y) >> 16 & 0xFF) > 0xD0; };
+  const auto red = [&](int32_t x) {
+    return (Pixel(x, y) & 0x00FFFF00u) == 0x00FF0000u || (Pixel(x, y) >> 16 & 0xFF) > 0xD0;
+  };
   const auto green = [&](int32_t x) { return (Pixel(x, y) >> 8 & 0xFF) > 0xD0; };
   EXPECT_TRUE(red(5));
   EXPECT_TRUE(red(5 + 101));

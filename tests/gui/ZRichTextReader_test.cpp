@@ -27,7 +27,8 @@ std::string DumpChildren(const ZRichTextGroup& group) {
 
 // A run: its text, then /f font, /c colour kind, #explicit colour, /a alpha, /i inverted.
 std::string DumpRun(const ZRichTextRun& run) {
-  std::string out = run.inlineElement != nullptr ? "[" + Dump(*run.inlineElement) + "]" : run.text.ToUtf8();
+  std::string out =
+      run.inlineElement != nullptr ? "[" + Dump(*run.inlineElement) + "]" : run.text.ToUtf8();
   if (run.font != -1) out += "/f" + std::to_string(run.font);
   if (run.colorKind != -1) out += "/c" + std::to_string(run.colorKind);
   if (run.explicitColor != 0) out += "#" + Hex(run.explicitColor);
@@ -43,8 +44,10 @@ std::string Dump(const ZRichTextElement& element) {
     for (size_t i = 0; i < p->runs.size(); ++i) out += (i > 0 ? "|" : "") + DumpRun(p->runs[i]);
     return out + ")";
   }
-  if (const auto* row = dynamic_cast<const ZRichTextTableRow*>(&element)) return "tr[" + DumpChildren(*row) + "]";
-  if (const auto* cell = dynamic_cast<const ZRichTextTableCell*>(&element)) return "td{" + DumpChildren(*cell) + "}";
+  if (const auto* row = dynamic_cast<const ZRichTextTableRow*>(&element))
+    return "tr[" + DumpChildren(*row) + "]";
+  if (const auto* cell = dynamic_cast<const ZRichTextTableCell*>(&element))
+    return "td{" + DumpChildren(*cell) + "}";
   if (const auto* image = dynamic_cast<const ZRichTextImage*>(&element))
     return "img" + std::to_string(image->kind) + ":" + std::to_string(image->number);
   if (dynamic_cast<const ZRichTextLine*>(&element) != nullptr) return "hline";
@@ -140,19 +143,23 @@ TEST(ZRichTextReader, RefusesMarkupBeyondItsBounds) {
     fanOut += "</tagset>";
   }
   fanOut += "<s9>";
+  std::string manySets;
+  for (int32_t i = 0; i <= ZRichText::kMaxTagSets; ++i) manySets += "<tagset name=n></tagset>";
   struct Case {
     std::string markup;
     const char* message;
   };
   const Case cases[] = {
       {"<tagset name=loop><b><loop></tagset><loop>x", "The tag set 'loop' replays itself."},
-      {"<tagset name=x><y></tagset><tagset name=y><x></tagset><x>", "The tag set 'x' replays itself."},
+      {"<tagset name=x><y></tagset><tagset name=y><x></tagset><x>",
+       "The tag set 'x' replays itself."},
       {"<p><img width=1000000000>", "Rich text size out of range. '1000000000'"},
       {"<hline vspace=40000>", "Rich text size out of range. '40000'"},
       {"<tr padding=-99999>", "Rich text size out of range. '-99999'"},
       {deepRows, "Rich text tables are nested too deeply."},
       {deepStyles, "Rich text styles are nested too deeply."},
       {fanOut, "Rich text tag sets replay too many tags."},
+      {manySets, "Rich text defines too many tag sets."},
       {"<b a=\"x>", "Invalid file contents."},
   };
   for (const Case& c : cases) {
@@ -161,7 +168,8 @@ TEST(ZRichTextReader, RefusesMarkupBeyondItsBounds) {
       document.SetText(ZString::FromCString(c.markup.c_str()));
       ADD_FAILURE() << c.markup;
     } catch (const ZException& e) {
-      EXPECT_NE(e.GetMessage().ToUtf8().find(c.message), std::string::npos) << e.GetMessage().ToUtf8();
+      EXPECT_NE(e.GetMessage().ToUtf8().find(c.message), std::string::npos)
+          << e.GetMessage().ToUtf8();
     }
   }
 }
@@ -171,8 +179,12 @@ TEST(ZRichTextModel, AttributeForms) {
     const char* text;
     int32_t mode, value, metric;
   };
-  const SizeCase sizes[] = {{"MaxStdIconSizeX", 2, 0, 18}, {"40%", 1, 40, 0}, {"12px", 0, 12, 0},
-                            {"%40", 2, 0, 0},              {"-5", 2, 0, 0},   {"", 0, 0, 0},
+  const SizeCase sizes[] = {{"MaxStdIconSizeX", 2, 0, 18},
+                            {"40%", 1, 40, 0},
+                            {"12px", 0, 12, 0},
+                            {"%40", 2, 0, 0},
+                            {"-5", 2, 0, 0},
+                            {"", 0, 0, 0},
                             {"unitcolorizetracker", 2, 0, 49}};
   for (const SizeCase& c : sizes) {
     ZRichTextSize size;
@@ -187,9 +199,10 @@ TEST(ZRichTextModel, AttributeForms) {
     uint8_t fillAlpha;
     uint32_t fill;
   };
-  const FillCase fills[] = {{"<p fillalpha=50>", 80, 0x00FFFFFF}, {"<p fillalpha=FF>", 255, 0x00FFFFFF},
-                            {"<p fillalpha=1FF>", 255, 0x00FFFFFF}, {"<p fill=00FF00>", 0, 0xFF00FF00},
-                            {"<p fill=00FF0080>", 0, 0x8000FF00},   {"<p fill=#00FF00>", 0, 0xFF000000}};
+  const FillCase fills[] = {
+      {"<p fillalpha=50>", 80, 0x00FFFFFF},   {"<p fillalpha=FF>", 255, 0x00FFFFFF},
+      {"<p fillalpha=1FF>", 255, 0x00FFFFFF}, {"<p fill=00FF00>", 0, 0xFF00FF00},
+      {"<p fill=00FF0080>", 0, 0x8000FF00},   {"<p fill=#00FF00>", 0, 0xFF000000}};
   for (const FillCase& c : fills) {
     auto document = std::make_unique<ZRichText>();
     document->SetText(ZString::FromCString(c.markup));
@@ -199,9 +212,10 @@ TEST(ZRichTextModel, AttributeForms) {
   }
 
   ZRichText document;
-  document.SetText(ZString("<tr borderalpha=1FF><td width=MaxStdIconSizeX valign=bottom autosize=1>"
-                           "<img id=ab align=right valign=nosuch></td></tr><hline color=purple>"
-                           "<hline color=RED alpha=300>"));
+  document.SetText(
+      ZString("<tr borderalpha=1FF><td width=MaxStdIconSizeX valign=bottom autosize=1>"
+              "<img id=ab align=right valign=nosuch></td></tr><hline color=purple>"
+              "<hline color=RED alpha=300>"));
   const auto& row = static_cast<const ZRichTextTableRow&>(*document.children.at(0));
   EXPECT_EQ(row.borderAlpha, 255);
   const ZRichTextTableCell& cell = row.Cell(0);

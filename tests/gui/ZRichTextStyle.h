@@ -53,7 +53,8 @@ class ZRichTextStyle : public ZStyleInterface {
   int32_t GetControlFontIndex(const ZControl&) override { return 0; }
 
   std::array<ZFont, 8> fonts;
-  std::array<uint32_t, 5> colors = {0xFF404040u, 0xFF808080u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  std::array<uint32_t, 5> colors = {0xFF404040u, 0xFF808080u, 0xFFFF0000u, 0xFF00FF00u,
+                                    0xFF0000FFu};
   std::array<int32_t, 50> metrics{};
   ZAlphaMask icon;
   ZBitmap bitmap;
