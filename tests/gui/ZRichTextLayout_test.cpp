@@ -137,6 +137,21 @@ TEST_F(ZRichTextPainting, FillGradientRunsToTheBevelAndBack) {
   }
 }
 
+TEST_F(ZRichTextPainting, InvertedCellHasNoRingsAndContrastingContent) {
+  auto document = Read("<tr><td invert=1 border=1 padding=0>Inverted</td></tr>");
+  document->PaintInRect(*drawer, ZRect{0, 0, 99, 99}, -1, 0, false);
+  const int32_t h = document->children.at(0)->height;
+  ASSERT_EQ(h, LineHeight() + 2);
+  // The left column at mid-height is the background's bevel, not a ring in the text colour.
+  EXPECT_EQ(Pixel(0, (h - 1) / 2), 0xFF505050u);
+  EXPECT_EQ(Pixel(0, 0), style->colors[0]);
+  int32_t light = 0;
+  for (int32_t y = 1; y < h - 1; ++y)
+    for (int32_t x = 1; x < TextWidth("Inverted"); ++x)
+      light += (Pixel(x, y) & 0xF0F0F0u) == 0xF0F0F0u;
+  EXPECT_GT(light, 10);
+}
+
 TEST_F(ZRichTextPainting, InvertedRunIsOneBoxWithContrastingGlyphs) {
   auto document = Read("<ci>Press F1</ci>");
   document->PaintInRect(*drawer, ZRect{0, 0, 199, 49}, -1, 0, false);
