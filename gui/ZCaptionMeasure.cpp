@@ -29,31 +29,13 @@ int32_t LineHeight(const ZFont* font) noexcept {
   return font != nullptr && font->GetFace() != nullptr ? font->GetFace()->GetLineHeight() : 0;
 }
 
-// The sum of the markup blocks' heights at width.
-int32_t BlocksHeight(const ZRichText& document, ZDrawer& drawer, int32_t width, int32_t* widest) {
-  int32_t height = 0;
-  int32_t most = 0;
-  for (int32_t i = 0; i < document.GetBlockCount(); ++i) {
-    int32_t used = 0;
-    height += document.GetBlockHeight(drawer, i, width, &used);
-    most = std::max(most, used);
-  }
-  if (widest != nullptr) *widest = most;
-  return height;
+// The markup's height at width, with the caption's font (-1 taken as 0).
+int32_t BlocksHeight(const ZCaption& caption, ZDrawer& drawer, int32_t width, int32_t* widest) {
+  return caption.GetRichText()->MeasureDocumentHeight(drawer, caption.FontIndex, width, widest);
 }
 
-int32_t BlocksMinimalWidth(const ZRichText& document, ZDrawer& drawer) {
-  int32_t most = 0;
-  for (int32_t i = 0; i < document.GetBlockCount(); ++i)
-    most = std::max(most, document.GetBlockMinimalWidth(drawer, i));
-  return most;
-}
-
-// The markup laid out with the caption's font (-1 taken as 0) and style colour 0.
-ZRichText& StyledDocument(const ZCaption& caption) {
-  ZRichText& document = *caption.GetRichText();
-  document.SetStyle(std::max(caption.FontIndex, 0), 0);
-  return document;
+int32_t BlocksMinimalWidth(const ZCaption& caption, ZDrawer& drawer) {
+  return caption.GetRichText()->MeasureMinWidth(drawer, caption.FontIndex);
 }
 
 }  // namespace
@@ -137,14 +119,13 @@ int32_t ZCaptionContent::TextMinimalWidth() const {
 }
 
 int32_t ZCaption::GetRichTextWidth(ZDrawer& drawer, int32_t height) const {
-  const ZRichText& document = StyledDocument(*this);
-  int32_t lo = BlocksMinimalWidth(document, drawer);
+    int32_t lo = BlocksMinimalWidth(*this, drawer);
   int32_t hi = 0;
-  BlocksHeight(document, drawer, ZRichText::kUnlimited, &hi);
+  BlocksHeight(*this, drawer, ZRichText::kUnlimited, &hi);
   if (hi - lo <= 1) return hi;
   while (hi - lo > 1) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (height < BlocksHeight(document, drawer, mid, nullptr)) {
+    if (height < BlocksHeight(*this, drawer, mid, nullptr)) {
       lo = mid;
     } else {
       hi = mid;
@@ -159,7 +140,7 @@ void ZCaption::MeasureSize(const ZCaptionRef& handle, ZDrawer& drawer, int32_t& 
   width = 0;
   height = 0;
   if (c.HasMarkup()) {
-    height = BlocksHeight(StyledDocument(c.caption), drawer, ZRichText::kUnlimited, nullptr);
+    height = BlocksHeight(c.caption, drawer, ZRichText::kUnlimited, nullptr);
     width = c.caption.GetRichTextWidth(drawer, height);
   } else if (c.HasText()) {
     int32_t textWidth = 0;
@@ -195,7 +176,7 @@ int32_t ZCaption::MeasureHeight(const ZCaptionRef& handle, ZDrawer& drawer, int3
   int32_t height = 0;
   int32_t used = 0;
   if (c.HasMarkup()) {
-    height = BlocksHeight(StyledDocument(c.caption), drawer, inner, &used);
+    height = BlocksHeight(c.caption, drawer, inner, &used);
   } else if (c.HasText() && c.HasImage() && c.Beside()) {
     int32_t textWidth = 0;
     const int32_t textHeight = c.TextHeightAt(inner - c.imageWidth - c.spacing, &textWidth);
@@ -237,7 +218,7 @@ int32_t ZCaption::GetMinimalWidth(const ZCaptionRef& handle, ZDrawer& drawer) {
   const ZCaptionContent c(handle, drawer);
   int32_t width = 0;
   if (c.HasMarkup()) {
-    width = BlocksMinimalWidth(StyledDocument(c.caption), drawer);
+    width = BlocksMinimalWidth(c.caption, drawer);
   } else if (c.HasText()) {
     const int32_t textWidth = c.TextMinimalWidth();
     width = !c.HasImage() ? textWidth
@@ -253,7 +234,7 @@ int32_t ZCaption::GetMinimalHeight(const ZCaptionRef& handle, ZDrawer& drawer) {
   const ZCaptionContent c(handle, drawer);
   int32_t height = 0;
   if (c.HasMarkup()) {
-    height = BlocksHeight(StyledDocument(c.caption), drawer, ZRichText::kUnlimited, nullptr);
+    height = BlocksHeight(c.caption, drawer, ZRichText::kUnlimited, nullptr);
   } else if (c.HasText()) {
     const int32_t textHeight = c.TextHeightAt(ZRichText::kUnlimited, nullptr);
     height = !c.HasImage() ? textHeight
@@ -267,7 +248,7 @@ int32_t ZCaption::GetMinimalHeight(const ZCaptionRef& handle, ZDrawer& drawer) {
 
 bool ZCaption::IsWordWrapped(const ZCaptionRef& handle) {
   const ZCaption& caption = handle.Get();
-  if (caption.GetRichText() != nullptr) return caption.GetRichText()->IsWordWrapped();
+  if (caption.GetRichText() != nullptr) return caption.GetRichText()->IsWrapping();
   if ((caption.ContentFlags & kHasText) != 0) return (caption.TextFlags & kSingleLine) == 0;
   return false;
 }

@@ -127,14 +127,5 @@ void ZCaption::PaintImage(ZDrawer& drawer, const ZRect& rect, void* image, uint8
 
 void ZCaption::PaintRichText(ZRichText& document, ZDrawer& drawer, const ZRect& rect,
                              int32_t fontIndex, uint32_t color) {
-  if ((color >> 24) == 0) drawer.GetColor(color, 0);
-  document.SetStyle(std::max(fontIndex, 0), color);
-  document.PaintBackground(drawer, rect);
-  int32_t top = rect.y1;
-  const int32_t width = rect.x2 - rect.x1 + 1;
-  for (int32_t i = 0; i < document.GetBlockCount() && top <= rect.y2; ++i) {
-    const int32_t height = document.GetBlockHeight(drawer, i, width, nullptr);
-    document.PaintBlock(drawer, i, ZRect{rect.x1, top, rect.x2, top + height - 1});
-    top += height;
-  }
+  document.PaintInRect(drawer, rect, fontIndex, color, false);
 }

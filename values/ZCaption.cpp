@@ -3,12 +3,8 @@
 #include <cstring>
 
 #include "core/ZStringFormatter.h"
-#include "core/ZVariant.h"
-#include "io/ZXMLItem.h"
-#include "io/ZXMLKey.h"
-#include "values/ZCaptionNames.h"
-#include "values/ZNumericValue.h"
-#include "values/ZRichText.h"
+
+ZCaptionMarkup::~ZCaptionMarkup() = default;
 
 ZCaption::ZCaption() { Clear(); }
 
@@ -32,7 +28,7 @@ ZCaption::ZCaption(const ZCaption& other)
       BorderX(other.BorderX),
       BorderY(other.BorderY),
       Alignment(other.Alignment),
-      markup_(other.markup_ != nullptr ? other.markup_->Clone() : nullptr),
+      markup_(other.markup_ != nullptr ? other.markup_->DuplicateMarkup() : nullptr),
       ownedImage_(other.ownedImage_) {}
 
 ZCaption::~ZCaption() = default;
@@ -87,63 +83,11 @@ void ZCaption::SetStdBitmap(int32_t number) noexcept {
   ContentFlags |= kHasImage;
 }
 
-void ZCaption::SetMarkup(const ZString& text) {
-  const bool singleLine = (TextFlags & kSingleLine) != 0;
-  auto document = std::make_unique<ZRichText>(singleLine);
-  document->SetText(text);
-  Clear();
-  markup_ = std::move(document);
-  ContentFlags |= kHasMarkup;
-}
-
-void ZCaption::SetRichText(std::unique_ptr<ZRichText> document) {
-  Clear();
-  markup_ = std::move(document);
-  ContentFlags |= kHasMarkup;
-}
 
 void ZCaption::SetBorders(int32_t x, int32_t y) noexcept {
   BorderX = static_cast<int16_t>(x);
   BorderY = static_cast<int16_t>(y);
   ContentFlags |= kBorderXSet | kBorderYSet;
-}
-
-namespace {
-
-// The attribute's text form, or false when the node lacks it.
-bool ReadAttribute(ZXMLItem& node, const char* name, ZString& text) {
-  if (!node.HasAttribute(ZXMLKey(name))) return false;
-  text = node.GetAttribute().ToString();
-  return true;
-}
-
-}  // namespace
-
-void ZCaption::LoadFromDescription(ZXMLItem& node) {
-  ZString text;
-  if (ReadAttribute(node, "stml", text)) {
-    SetMarkup(text);
-  } else {
-    if (ReadAttribute(node, "text", text)) SetText(text);
-    if (ReadAttribute(node, "icon", text)) {
-      SetStdIcon(ZCaptionNames::Find(ZCaptionNames::StdIcons(), text));
-    } else if (ReadAttribute(node, "bitmap", text)) {
-      SetStdBitmap(ZCaptionNames::Find(ZCaptionNames::StdBitmaps(), text));
-    }
-  }
-  if (ReadAttribute(node, "font", text)) FontIndex = ZCaptionNames::Find(ZCaptionNames::StdFonts(), text);
-  if (ReadAttribute(node, "alignment", text))
-    Alignment = static_cast<uint8_t>(ZCaptionNames::Find(ZCaptionNames::Alignments(), text));
-  if (ReadAttribute(node, "borderx", text)) {
-    BorderX = static_cast<int16_t>(detail::ReadLeadingInteger(text));
-    ContentFlags |= kBorderXSet;
-  }
-  if (ReadAttribute(node, "bordery", text)) {
-    BorderY = static_cast<int16_t>(detail::ReadLeadingInteger(text));
-    ContentFlags |= kBorderYSet;
-  }
-  if (ReadAttribute(node, "spacebetweentextandbitmap", text))
-    ImageSpacing = static_cast<int32_t>(detail::ReadLeadingInteger(text));
 }
 
 ZString ZCaption::PrepareText(const ZString& text) {
@@ -220,7 +164,6 @@ ZString ZCaptionRef::GetText() const {
 
 void ZCaptionRef::SetText(const ZString& text) { Modify().SetText(text); }
 
-void ZCaptionRef::LoadFromDescription(ZXMLItem& node) { Modify().LoadFromDescription(node); }
 
 const ZCaption& ZCaptionRef::Get() const noexcept {
   static const ZCaption kEmpty;

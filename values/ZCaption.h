@@ -8,7 +8,8 @@
 // when the block is shared (copy on change), so a change never shows through another handle.
 //
 // The data and the handle live here, below the drawing layers; measuring and painting take a
-// ZDrawer and are defined in gui/ (ZCaptionMeasure.cpp, ZCaptionPaint.cpp).
+// ZDrawer and are defined in gui/ (ZCaptionMeasure.cpp, ZCaptionPaint.cpp), and so are reading
+// markup and loading a description, which build a rich-text document (ZCaptionDescription.cpp).
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "core/ZString.h"
 #include "platform/NativeRect.h"
+#include "values/ZCaptionMarkup.h"
 
 class ZAlphaMask;
 class ZBitmap;
@@ -124,10 +126,12 @@ class ZCaption {
   int16_t BorderY = 0;
   uint8_t Alignment = kLeftTop;
 
-  ZRichText* GetRichText() const noexcept { return markup_.get(); }
+  bool HasRichText() const noexcept { return markup_ != nullptr; }
+  // The markup document (gui/), null without one.
+  ZRichText* GetRichText() const noexcept;
 
  private:
-  std::unique_ptr<ZRichText> markup_;
+  std::unique_ptr<ZCaptionMarkup> markup_;
   std::shared_ptr<void> ownedImage_;
 };
 

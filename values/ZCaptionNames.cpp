@@ -45,14 +45,19 @@ std::span<const std::string_view> StdBitmaps() noexcept { return kStdBitmaps; }
 std::span<const std::string_view> StdFonts() noexcept { return kStdFonts; }
 std::span<const std::string_view> Alignments() noexcept { return kAlignments; }
 
-int32_t Find(std::span<const std::string_view> names, const ZString& name) {
-  if (name.Length() == 0) return 0;
+int32_t IndexOf(std::span<const std::string_view> names, const ZString& name) {
+  if (name.Length() == 0) return -1;
   for (size_t i = 0; i < names.size(); ++i) {
     const ZString known =
         ZString::Constant(names[i].data(), static_cast<int32_t>(names[i].size()));
     if (ZString::CompareNoCase(name.Ref(), known.Ref()) == 0) return static_cast<int32_t>(i);
   }
-  return 0;
+  return -1;
+}
+
+int32_t Find(std::span<const std::string_view> names, const ZString& name) {
+  const int32_t index = IndexOf(names, name);
+  return index < 0 ? 0 : index;
 }
 
 }  // namespace ZCaptionNames

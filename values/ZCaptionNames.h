@@ -18,5 +18,7 @@ std::span<const std::string_view> Alignments() noexcept;
 
 // The index of the name in the list, 0 when it is not there.
 int32_t Find(std::span<const std::string_view> names, const ZString& name);
+// The index of the name in the list, -1 when it is empty or not there.
+int32_t IndexOf(std::span<const std::string_view> names, const ZString& name);
 
 }  // namespace ZCaptionNames

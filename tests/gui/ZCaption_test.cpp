@@ -76,7 +76,7 @@ TEST_F(ZCaptionTest, NaturalSizeOfTextsAndEmptyCaptions) {
 
 TEST_F(ZCaptionTest, MarkupMeasuresItsBlocks) {
   ZCaptionRef marked = ZCaptionRef::FromText("ignored", 24);
-  marked.Modify().SetMarkup(ZString("one two\nthree"));
+  marked.Modify().SetMarkup(ZString("one two<p>three"));
   int32_t w = 0, h = 0;
   ZCaption::MeasureSize(marked, *drawer, w, h);
   EXPECT_EQ(h, 2 * LineHeight());
@@ -88,7 +88,7 @@ TEST_F(ZCaptionTest, MarkupMeasuresItsBlocks) {
 
   // A wrapped document given three lines' room lets "one two" break.
   ZCaptionRef wrapped;
-  wrapped.Modify().SetMarkup(ZString("one two\nthree"));
+  wrapped.Modify().SetMarkup(ZString("one two<p>three"));
   EXPECT_TRUE(ZCaption::IsWordWrapped(wrapped));
   const int32_t narrow = ZCaption::MeasureWidth(wrapped, *drawer, 3 * LineHeight());
   EXPECT_LT(narrow, TextWidth("one two"));
@@ -163,13 +163,13 @@ TEST(ZCaptionRefs, ChangingOneShareLeavesTheOther) {
 
   // A markup document is duplicated with the caption, not shared.
   ZCaptionRef marked;
-  marked.Modify().SetMarkup(ZString("a\nb"));
+  marked.Modify().SetMarkup(ZString("a<p>b"));
   ZCaptionRef copy = marked;
   copy.Modify().SetText(ZString("plain"));
   ASSERT_NE(marked.Get().GetRichText(), nullptr);
   ASSERT_NE(copy.Get().GetRichText(), nullptr);
   EXPECT_NE(marked.Get().GetRichText(), copy.Get().GetRichText());
-  EXPECT_EQ(marked.Get().GetRichText()->GetBlockCount(), 2);
+  EXPECT_EQ(marked.Get().GetRichText()->children.size(), 2u);
   EXPECT_EQ(marked.Get().ContentFlags, ZCaption::kHasMarkup);
 }
 

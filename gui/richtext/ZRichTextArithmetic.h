@@ -1,0 +1,25 @@
+#pragma once
+// Saturating arithmetic of rich-text layout: heights and widths are summed and shared out over
+// trees that markup shapes, so no step may overflow.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace ZRichTextArithmetic {
+
+inline int32_t Clamp(int64_t value) noexcept {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+inline int32_t Add(int32_t a, int32_t b) noexcept { return Clamp(int64_t{a} + b); }
+inline int32_t Sub(int32_t a, int32_t b) noexcept { return Clamp(int64_t{a} - b); }
+// a x percent / 100, truncating toward zero.
+inline int32_t Percent(int32_t a, int32_t percent) noexcept {
+  return Clamp(int64_t{a} * percent / 100);
+}
+// ceil(a x 100 / percent), percent > 0.
+inline int32_t NeededFor(int32_t a, int32_t percent) noexcept {
+  return Clamp((int64_t{a} * 100 + percent - 1) / percent);
+}
+
+}  // namespace ZRichTextArithmetic
