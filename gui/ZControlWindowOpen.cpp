@@ -150,6 +150,7 @@ void ZControl::UnregisterWindow() {
   if (ownerWindow != nullptr) {
     auto& list = ownerWindow->ownedWindows;
     if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+    ownerWindow = nullptr;
   }
   // Dropping the record destroys the native window.
   SetNativeRecord(nullptr);

@@ -65,6 +65,8 @@ void ZDetachedControl::Detach(ZControl& c, ZControl* owner, const ZString& title
     ForgetInput(oldWindow);
     ForgetInput(&c);
     if (rectValid) {
+      // Where the last tear-out closed, not centred again.
+      c.SetFlag(ZControlFlag::MoveToScreenCenter, false);
       c.position = {rect.x1, rect.y1};
       c.ResizeTo(rect.Width(), rect.Height());
       c.UpdateNativeWindowSize();
