@@ -158,6 +158,9 @@ void ZControl::LoadControlState(ZXMLItem& e) {
         const double scale = ZStyleServices::Zoom(*this);
         extent = {Round(units.x * scale), Round(units.y * scale)};
       }
+      // A size below the minimal one (a broken or hostile file) is placed as the size the
+      // window will take.
+      extent = {std::max({extent.x, minimalSize.x, 1}), std::max({extent.y, minimalSize.y, 1})};
       ZPoint topLeft = at;
       ZWindows* gui = ZWindows::Instance();
       ZWindowSystem* system = NativeRecord() != nullptr ? &NativeRecord()->system
