@@ -417,7 +417,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // The mouse move and the left release of a frame drag: 1 when they belonged to it.
   int32_t ContinueFrameDrag(ZInputEvent& event);
   int32_t EndFrameDrag(ZInputEvent& event);
-  void OnCloseButton();
+  // The title bar's buttons; close asks OnCloseRequest first.
+  void OnCloseButton() override;
   void OnMinimizeButton();
   void OnMaximizeButton();
   bool IsMaximized();

@@ -136,32 +136,43 @@ bool LiveResize(ZWindowSystem& system) {
   return (version & 0x02) != 0;
 }
 
+// The dragged rectangle for the cursor now, adjusted by the window.
+ZRect NextDragRect(ZControl& w, ZWindowSystem& system) {
+  ZPoint cursor;
+  system.GetCursorPos(cursor);
+  w.UpdateFrameDragRect(Offset(cursor, w.position));
+  w.frameDragStart.rect = w.AdjustFrameDragRect(w.frameDragStart.rect);
+  return w.frameDragStart.rect;
+}
+
+// An embedded window only takes the size; others move and size their native window.
+void ApplyDragRect(ZControl& w, const ZRect& r) {
+  if (w.HasFlag(ZControlFlag::Embedded)) {
+    w.SetSize(r.Width(), r.Height());
+    return;
+  }
+  w.position = {r.x1, r.y1};
+  w.ResizeTo(r.Width(), r.Height());
+  w.UpdateNativeWindowSize();
+}
+
 }  // namespace
 
 int32_t ZControl::ContinueFrameDrag(ZInputEvent& /*event*/) {
   ZNativeWindow* record = NativeRecord();
   if (record == nullptr) return 0;
   ZWindowSystem& system = record->system;
-  ZPoint cursor;
-  system.GetCursorPos(cursor);
   if (HasFlag(ZControlFlag::FrameDragging)) {
+    ZPoint cursor;
+    system.GetCursorPos(cursor);
     system.SetPosition(*this, Offset(cursor, frameDragStart.press));
     return 1;
   }
   if (frameDragKind == 0) return 0;
-  const bool live = LiveResize(system);
   const ZRect previous = frameDragStart.rect;
-  UpdateFrameDragRect(Offset(cursor, position));
-  frameDragStart.rect = AdjustFrameDragRect(frameDragStart.rect);
-  const ZRect& r = frameDragStart.rect;
-  if (live) {
-    if (HasFlag(ZControlFlag::Embedded)) {
-      SetSize(r.Width(), r.Height());
-    } else {
-      position = {r.x1, r.y1};
-      ResizeTo(r.Width(), r.Height());
-      UpdateNativeWindowSize();
-    }
+  const ZRect r = NextDragRect(*this, system);
+  if (LiveResize(system)) {
+    ApplyDragRect(*this, r);
   } else {
     system.DrawFrameRect(*this, previous.x1, previous.y1, previous.Width(), previous.Height());
     system.DrawFrameRect(*this, r.x1, r.y1, r.Width(), r.Height());
@@ -180,23 +191,11 @@ int32_t ZControl::EndFrameDrag(ZInputEvent& /*event*/) {
   }
   if (frameDragKind == 0 || record == nullptr) return 0;
   ZWindowSystem& system = record->system;
-  const bool live = LiveResize(system);
-  if (!live) {
+  if (!LiveResize(system)) {
     const ZRect& old = frameDragStart.rect;
     system.DrawFrameRect(*this, old.x1, old.y1, old.Width(), old.Height());
   }
-  ZPoint cursor;
-  system.GetCursorPos(cursor);
-  UpdateFrameDragRect(Offset(cursor, position));
-  frameDragStart.rect = AdjustFrameDragRect(frameDragStart.rect);
-  const ZRect r = frameDragStart.rect;
-  if (HasFlag(ZControlFlag::Embedded)) {
-    SetSize(r.Width(), r.Height());
-  } else {
-    position = {r.x1, r.y1};
-    ResizeTo(r.Width(), r.Height());
-    UpdateNativeWindowSize();
-  }
+  ApplyDragRect(*this, NextDragRect(*this, system));
   Invalidate();
   if (HasFlag(ZControlFlag::WindowLaidOut)) {
     FlushDirtyRegion();
@@ -217,6 +216,8 @@ bool ZControl::CanMaximize(bool bothAxes) const {
 }
 
 namespace {
+
+void ChangeMaximized(ZControl& w, bool maximize);
 
 void ClearFrameDrag(ZControl& w) {
   w.frameDragKind = 0;
@@ -249,14 +250,7 @@ void ZControl::OnMaximizeButton() {
   ZNativeWindow* record = NativeRecord();
   if (record == nullptr) return;
   const bool maximized = record->system.IsMaximized(*this);
-  if (CanMaximize(false)) {
-    record->system.SetCapture(*this, false);
-    if (maximized) {
-      record->system.RestoreFromMaximized(*this);
-    } else {
-      record->system.Maximize(*this);
-    }
-  }
+  ChangeMaximized(*this, !maximized);
   ClearFrameDrag(*this);
 }
 
@@ -265,18 +259,23 @@ bool ZControl::IsMaximized() {
   return record != nullptr && record->system.IsMaximized(*this);
 }
 
-void ZControl::Maximize() {
-  ZNativeWindow* record = NativeRecord();
-  if (record == nullptr || !CanMaximize(false)) return;
-  record->system.SetCapture(*this, false);
-  record->system.Maximize(*this);
-  ClearFrameDrag(*this);
+namespace {
+
+// Maximizes or restores a native window that may resize, ending any frame drag.
+void ChangeMaximized(ZControl& w, bool maximize) {
+  ZNativeWindow* record = w.NativeRecord();
+  if (record == nullptr || !w.CanMaximize(false)) return;
+  record->system.SetCapture(w, false);
+  if (maximize) {
+    record->system.Maximize(w);
+  } else {
+    record->system.RestoreFromMaximized(w);
+  }
+  ClearFrameDrag(w);
 }
 
-void ZControl::RestoreFromMaximized() {
-  ZNativeWindow* record = NativeRecord();
-  if (record == nullptr || !CanMaximize(false)) return;
-  record->system.SetCapture(*this, false);
-  record->system.RestoreFromMaximized(*this);
-  ClearFrameDrag(*this);
-}
+}  // namespace
+
+void ZControl::Maximize() { ChangeMaximized(*this, true); }
+
+void ZControl::RestoreFromMaximized() { ChangeMaximized(*this, false); }

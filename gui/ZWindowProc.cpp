@@ -103,7 +103,7 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
         // Ends the modal loop and leaves its result as it is.
         PostEndRequest(window);
       } else {
-        window.Close();
+        window.OnCloseButton();
       }
       return 0;
     case NativeEventKind::KeyDown:

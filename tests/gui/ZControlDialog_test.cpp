@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/ZButtonBase.h"
+#include "gui/ZControlList.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "ZWindowsFixture.h"
@@ -86,7 +87,8 @@ TEST_F(ZDialogRows, HidingMovesTheFocusAndTheLabelAndShowingNeedsShowable) {
   EXPECT_TRUE(controls[0]->SetVisible(true));
   EXPECT_TRUE(label->HasFlag(ZControlFlag::Visible));
   w.SetFlag(ZControlFlag::WindowLaidOut, true);
-  controls[1]->SetEnabled(false);
+  ZControlList::SetEnabled({controls[1]}, false);
+  EXPECT_FALSE(controls[1]->HasFlag(ZControlFlag::Enabled));
   EXPECT_TRUE(controls[0]->SetVisible(false));
   EXPECT_EQ(w.focusedControl, controls[2]);
   // A control without Showable stays hidden.

@@ -4,6 +4,7 @@
 
 #include "gui/ZMessageBoxes.h"
 #include "gui/ZNameSet.h"
+#include "io/ZXMLItem.h"
 #include "ZWindowsFixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "gui/ZFileDialog.h"
 #include "gui/ZHelpHooks.h"
+#include "io/ZXMLItem.h"
 #include "ZWindowsFixture.h"
 
 namespace {
