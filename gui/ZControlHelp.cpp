@@ -2,10 +2,10 @@
 // shown in a box, and the developer exports reached from a window's frame.
 
 #include "core/ZException.h"
+#include "gui/ZBusyCursor.h"
 #include "gui/ZControl.h"
 #include "gui/ZHelpHooks.h"
 #include "gui/ZMessageBoxes.h"
-#include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -115,14 +115,12 @@ ZString ZControl::CollectSubHelp(ZWindowsModule* context, int32_t mode) {
 }
 
 void ZControl::DumpControlStructure() {
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr) gui->BeginBusyCursor();
+  const ZBusyCursor busy;
   try {
     ExportControlStructure();
   } catch (const ZException& e) {
     if (ZMessageBoxes* boxes = ZMessageBoxes::Installed()) boxes->ShowError(this, e.GetMessage());
   }
-  if (gui != nullptr) gui->EndBusyCursor();
 }
 
 void ZControl::OnFrameRightClick(ZClickEventPayload*) {

@@ -52,9 +52,13 @@ bool SavesState(const ZControl& child) {
 }
 
 // Moves [lo, lo + extent - 1] into [areaLo, areaHi]: the far edge first, then the near one.
+// In 64 bits: a hostile file may put the window near the ends of the int32 range.
 void FitInto(int32_t& lo, int32_t& extent, int32_t areaLo, int32_t areaHi) {
-  if (lo + extent - 1 > areaHi) lo -= lo + extent - 1 - areaHi;
-  if (lo < areaLo) lo = areaLo;
+  int64_t start = lo;
+  const int64_t end = start + extent - 1;
+  if (end > areaHi) start -= end - areaHi;
+  if (start < areaLo) start = areaLo;
+  lo = static_cast<int32_t>(start);
   extent = std::min(extent, areaHi - areaLo + 1);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/ZBusyCursor.h"
 #include "gui/ZControl.h"
 #include "gui/ZMessageBoxes.h"
 #include "gui/ZNativeWindow.h"
@@ -164,13 +165,6 @@ bool ZControl::IsOnScreen() {
 bool ZControl::TakeScreenshot(ZBitmap& bitmap) {
   ZNativeWindow* record = NativeRecord();
   if (record == nullptr) return false;
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr) gui->BeginBusyCursor();
-  struct EndBusy {
-    ZWindows* gui;
-    ~EndBusy() {
-      if (gui != nullptr) gui->EndBusyCursor();
-    }
-  } endBusy{gui};
+  const ZBusyCursor busy;
   return record->system.GetScreenShot(*this, bitmap);
 }

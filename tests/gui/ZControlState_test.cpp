@@ -40,6 +40,8 @@ TEST_F(ZWindowState, SavedRectanglesAreFittedIntoTheWorkArea) {
       {"wider than the area", "100,100", "2500,100", {0, 100}, {1920, 100}},
       {"below the bottom, above the top", "100,-30", "200,1200", {100, 0}, {200, 1040}},
       {"not a pair", "x", nullptr, {0, 0}, {200, 100}},
+      {"at the end of the int32 range", "2147483647,2147483647", "300,200", {1620, 840},
+       {300, 200}},
       {"a size below 1 near the bottom", "100,1030", "0,-5", {100, 990}, {50, 50}},
   };
   for (const Case& c : cases) {
