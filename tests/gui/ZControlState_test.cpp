@@ -42,6 +42,7 @@ TEST_F(ZWindowState, SavedRectanglesAreFittedIntoTheWorkArea) {
       {"not a pair", "x", nullptr, {0, 0}, {200, 100}},
       {"at the end of the int32 range", "2147483647,2147483647", "300,200", {1620, 840},
        {300, 200}},
+      {"at the negative end", "-2147483648,-2147483648", "300,200", {0, 0}, {300, 200}},
       {"a size below 1 near the bottom", "100,1030", "0,-5", {100, 990}, {50, 50}},
   };
   for (const Case& c : cases) {
