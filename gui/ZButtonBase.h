@@ -59,7 +59,14 @@ class ZButton : public ZButtonBase {
           const ZClickHandler& handler);
   ~ZButton() override;
 
+  // Bit of buttonFlags: the window's default button, which takes the keys nothing else used.
+  static constexpr uint8_t kDefaultButton = 0x04;
+
+  // Makes the button its window's default button, in the emphasised font.
+  void SetDefault();
+
   uint64_t valueWord = 0;
+  uint8_t buttonFlags = 0;
   std::array<ZCaptionRef, kAlternativeCaptions> alternativeCaptions;
   ZClickEvent clickEvent;
 

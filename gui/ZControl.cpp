@@ -63,7 +63,7 @@ void ZControl::ResetFields() {
   modalResult = 0;
   resizeBorderWidth = 24;
   frameDragKind = 0;
-  frameDragStart[0] = frameDragStart[1] = 0;
+  frameDragStart = {};
 }
 
 ZControl::~ZControl() {
@@ -209,7 +209,9 @@ void ZControl::SortChildren() {
   });
 }
 
-void ZControl::AddSubObject(std::unique_ptr<ZControlSubObject> object) {
+void ZControl::AddSubObject(std::unique_ptr<ZToolButton> object) {
+  object->owner = this;
+  if (!object->ownColour) object->colour = colour;
   subObjects.push_back(std::move(object));
 }
 
@@ -255,29 +257,6 @@ ZControl* ZControl::FindDescendant(const ZString& controlId) const {
     if (ZControl* deeper = child->FindDescendant(controlId)) return deeper;
   }
   return nullptr;
-}
-
-void ZControl::SetVisible(bool visible) {
-  if (visible && !HasFlag(ZControlFlag::Showable)) return;
-  SetFlag(ZControlFlag::Visible, visible);
-  if (attachedLabel != nullptr) attachedLabel->SetFlag(ZControlFlag::Visible, visible);
-  if (!visible && window != nullptr && window->focusedControl != nullptr) {
-    for (const ZControl* f = window->focusedControl; f != nullptr; f = f->parent) {
-      if (f == this) {
-        window->focusedControl = nullptr;
-        break;
-      }
-    }
-  }
-}
-
-void ZControl::SetCaption(const ZString& text, int32_t type) {
-  if (type == captionType && ZString::CompareNoCase(text.Ref(), titleText.Ref()) == 0) return;
-  titleText = text;
-  captionType = type;
-  titleCaption.reset();
-  ZNativeWindow* record = IsTopLevel() ? NativeRecord() : nullptr;
-  if (record != nullptr) record->system.SetTitle(*this);
 }
 
 void ZControl::SetLayoutSpan(int32_t x, int32_t y) noexcept {

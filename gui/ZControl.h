@@ -18,14 +18,18 @@
 #include "gui/ZControlFlags.h"
 #include "gui/ZGeometry.h"
 #include "gui/ZShortcutTable.h"
+#include "gui/ZToolButton.h"
 #include "gui/ZWindowClient.h"
+#include "platform/WindowServices.h"
 #include "io/ZPresetTarget.h"
+#include "values/ZCaption.h"
 
 class ZControl;
 class ZCursorImage;
 class ZDrawer;
 class ZFont;
-class ZCaptionRef;
+class ZBitmap;
+class ZButton;
 class ZLabel;
 class ZLayout;
 class ZStyle;
@@ -81,15 +85,6 @@ struct ZDirtyArea {
   uint8_t paint = 0;
   ZRect nativeRegion{0, 0, -1, -1};
   uint8_t nativeDirty = 0;
-};
-
-// A lightweight object that belongs to a control without being a child (an editor's tool
-// buttons); the control deletes it.
-class ZControlSubObject {
- public:
-  virtual ~ZControlSubObject() = default;
-  // The control's style changed (ZControl::ApplyStyle).
-  virtual void UpdateStyle() {}
 };
 
 class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient {
@@ -182,15 +177,20 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   virtual void HideWindow();
   virtual void PostDeferredEvent();
   virtual int32_t ShowModal();
-  virtual void ShowWindow();
-  virtual void BeginWindowDrag(int32_t hitCode);
+  // Shows modelessly: what OpenWindow answered.
+  virtual bool ShowWindow();
+  // Starts a frame drag at a point of the window's pixels: sides 0x01 left, 0x02 right, 0x04
+  // top, 0x08 bottom, 0 a move. The capture argument is passed on to nobody yet.
+  virtual void BeginWindowDrag(ZPoint point, int32_t sides, int32_t capture);
   virtual ZRect AdjustFrameDragRect(const ZRect& proposed);
   virtual int32_t GetResizeBorderWidth();
   // Dropped files: forwarded to the parent; false without one.
   virtual bool AcceptFiles(const std::vector<ZString>& files);
-  virtual void StoreControlState(ZXMLItem& node);
+  // True when the control itself or a named child stored something.
+  virtual bool StoreControlState(ZXMLItem& node);
   virtual void LoadControlState(ZXMLItem& node);
-  virtual void UpdateSubControlStates(ZXMLItem& node);
+  // For a state without this control's element: passed on to the children that save state.
+  virtual void UpdateSubControlStates();
 
   // --- Fields and flags ---
   // The construction values of the flags, sizes, rectangles, identifier ("IDNotDefined") and
@@ -213,7 +213,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Ascending signed sortKey; equal keys keep their order.
   void SortChildren();
   void SetFontIndex(int32_t index) noexcept { fontIndex = index; }
-  void AddSubObject(std::unique_ptr<ZControlSubObject> object);
+  void AddSubObject(std::unique_ptr<ZToolButton> object);
 
   // --- Queries ---
   bool IsTopLevel() const noexcept { return window == this; }
@@ -232,8 +232,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   ZControl* FindDescendant(const ZString& controlId) const;
 
   // --- State changes ---
-  // Shows only a control that has Showable; hiding always works.
-  void SetVisible(bool visible);
+  // Shows only a control that has Showable; false when nothing changed (ZControlDialog.cpp).
+  bool SetVisible(bool visible);
   // Disabling the control that holds the focus moves it on along the focus ring
   // (ZControlInput.cpp).
   void SetEnabled(bool enabled);
@@ -244,8 +244,22 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void SetCollapsedState(bool collapsed);
   // The title bar's collapse button.
   void ToggleCollapsed();
-  // Caption text and type; nothing when both are unchanged (text without regard to case).
+  // Caption text and type; nothing but the cached caption dropped when both are unchanged (text
+  // without regard to case or accents).
   void SetCaption(const ZString& text, int32_t type);
+  void SetCaptionType(int32_t type);
+  // titleCaption shared, else a new caption of titleText.
+  ZCaptionRef GetCaption() const;
+
+  // --- Dialog rows (ZControlDialog.cpp) ---
+  // A button (number 1 "Ok"/"Close", 2 "Cancel") in the control's last layout.
+  ZButton& AddDialogButton(const ZCaptionRef& caption, int32_t number, bool isDefault);
+  // A bottom row "Ok", "Cancel" put first among the layouts; default index 0 "Ok", 1 "Cancel",
+  // other none. A caption that shows something replaces the button's own. Returns "Cancel".
+  ZButton& AttachOkCancelButtons(int32_t defaultIndex, ZButton** ok, const ZCaptionRef& okCaption,
+                                 const ZCaptionRef& cancelCaption);
+  ZButton& AttachCloseButton(const ZCaptionRef& caption);
+  void DeleteLayouts();
 
   // --- Layout and placement ---
   // The recursive layout pass: minimal sizes bottom-up through the layouts.
@@ -361,8 +375,75 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Depth first over the owned windows: the first visible one with a positive size that runs
   // modally (ModalWindow without ModelessShown).
   ZControl* FindModalOwnedWindow() const;
+  // The deepest modal window above this one (or above its nearest modal owner), or null.
+  ZControl* DeepestModalWindow() const;
   // Opens the help of a control (F1, Ctrl+H, the right-click help menu).
   void ShowHelpFor(int32_t mode, ZControl* control);
+
+  // --- Windows (ZControlWindows.cpp, ZControlWindowOpen.cpp, ZControlFrameDrag.cpp) ---
+  // Makes the control a top-level window with a native window, hidden; a position of (0, 0)
+  // keeps position and size, another takes it and the size in style units.
+  void InitAsWindow(ZControl* owner, const ZString& title, bool showInTaskbar, ZPoint at,
+                    ZPoint extent, bool embedded);
+  // The native window of a control that already is its own window; false when it has one.
+  bool MakeNativeWindow(bool showInTaskbar, bool embedded);
+  void SetOwnerWindow(ZControl* owner);
+  // The host's window the editor lives in, or none.
+  void SetNativeParent(platform::WindowHandle handle);
+  // The hidden event into the control and its visible descendants.
+  void NotifyHidden();
+  // The dragged rectangle for a pointer offset from the press point (frameDragStart.rect).
+  void UpdateFrameDragRect(ZPoint delta);
+  void SetFixedSize(int32_t width, int32_t height);
+  // The work area's size in unscaled units.
+  ZPoint GetScreenSize();
+  void MoveToPointInWorkArea(ZPoint point);
+  // Places a popup window centred below (or over) the reference control, inside the work area.
+  void PopupAt(ZControl& reference, bool below);
+  bool IsFreeWindow() const;
+  // The root control of the GUI module of the control's window, or null.
+  ZControl* GuiRoot() const noexcept;
+  bool ShowsCollapseButton() const noexcept;
+  // Shows the native window and what was open above it; false without a native window.
+  bool OpenWindow();
+  void EndModal(int32_t result);
+  // Hides the owned windows, then this one, and posts the deferred event.
+  void CloseWindowTree();
+  void UnregisterWindow();
+  bool IsOnScreen();
+  bool TakeScreenshot(ZBitmap& bitmap);
+  bool CanMaximize(bool bothAxes) const;
+  void StartFrameMove(ZPoint point);
+  // The mouse move and the left release of a frame drag: 1 when they belonged to it.
+  int32_t ContinueFrameDrag(ZInputEvent& event);
+  int32_t EndFrameDrag(ZInputEvent& event);
+  // The title bar's buttons; close asks OnCloseRequest first.
+  void OnCloseButton() override;
+  void OnMinimizeButton();
+  void OnMaximizeButton();
+  bool IsMaximized();
+  void Maximize();
+  void RestoreFromMaximized();
+  // The process-wide grab offset of the one frame drag that can run.
+  static ZPoint FrameGrabOffset() noexcept;
+
+  // --- Window state (ZControlState.cpp) ---
+  // Writes the window's state file; true when that failed.
+  bool SaveControlState();
+
+  // --- Help (ZControlHelp.cpp) ---
+  // A non-empty text also clears UseParentHelp and sets the help title option.
+  void SetHelpText(const ZString& text);
+  // The help text a control shows: the tag sets, its own (or its parents') help and its parts'.
+  // Empty when there is nothing to show.
+  static ZString ComposeHelp(ZControl& control);
+  static void ShowHelpPopup(ZWindowsModule* context, int32_t mode, ZControl* control);
+  ZString CollectSubHelp(ZWindowsModule* context, int32_t mode);
+  // The window's structure dump under the busy cursor; failures go to an error box.
+  void DumpControlStructure();
+  // The frame title's right click: Ctrl+Shift+Alt dumps, Ctrl+Shift exports the help.
+  void OnFrameRightClick(ZClickEventPayload* payload);
+  void ShowAndExportHelp(ZHelpExportRecord& exporter, const ZString& name, int32_t index);
 
   // --- Drag and drop (ZControlDrag.cpp) ---
   static void StartDragDrop(ZControl* source, const ZString& payload);
@@ -457,13 +538,14 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   uint8_t layoutPlacement = 1;
   ZDirtyArea dirtyArea;
   ZString titleText;
-  std::unique_ptr<ZExtensionObject> titleCaption;
+  // The title as a shared caption, made when asked for (GetCaption); dropped on every change.
+  ZCaptionRef titleCaption;
   int32_t captionType = 0;
   int32_t controlType = kControl;
   int32_t fontIndex = 0;
   uint8_t titleOptions = 0x1f;
   uint32_t colour = 0x808080;
-  std::vector<std::unique_ptr<ZControlSubObject>> subObjects;
+  std::vector<std::unique_ptr<ZToolButton>> subObjects;
   ZString helpText;
   // Left, right, middle click, left press, left, right, middle double click.
   ZClickEvent clickEvents[7];
@@ -482,7 +564,12 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   std::vector<ZControl*> ownedWindows;
   uint8_t resizeBorderWidth = 24;
   uint8_t frameDragKind = 0;
-  int64_t frameDragStart[2] = {0, 0};
+  // The press point of a frame drag (screen pixels for a move, window pixels for a resize) and
+  // the rectangle being dragged.
+  struct FrameDragStart {
+    ZPoint press;
+    ZRect rect{0, 0, -1, -1};
+  } frameDragStart;
   // On a window: collects dirty rectangles and paints controls; lives with the native window.
   std::unique_ptr<ZWindowPainter> painter;
   // Posted for invalidation on the next tick (other threads set it) and the next posted

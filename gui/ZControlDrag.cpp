@@ -79,6 +79,11 @@ bool ZControl::IsInputAllowed() const {
   if (context != nullptr && context->exclusiveWindow != nullptr) {
     return context->exclusiveWindow == this;
   }
+  const ZControl* modal = DeepestModalWindow();
+  return modal == nullptr || modal == this;
+}
+
+ZControl* ZControl::DeepestModalWindow() const {
   const ZControl* from = this;
   if (!HasFlag(ZControlFlag::ModalWindow)) {
     for (const ZControl* owner = ownerWindow; owner != nullptr; owner = owner->ownerWindow) {
@@ -88,12 +93,12 @@ bool ZControl::IsInputAllowed() const {
       }
     }
   }
-  const ZControl* modal = nullptr;
-  for (const ZControl* next = from->FindModalOwnedWindow(); next != nullptr;
+  ZControl* modal = nullptr;
+  for (ZControl* next = from->FindModalOwnedWindow(); next != nullptr;
        next = next->FindModalOwnedWindow()) {
     modal = next;
   }
-  return modal == nullptr || modal == this;
+  return modal;
 }
 
 bool ZControl::DeliverDroppedFiles(const std::vector<ZString>& files) {

@@ -8,6 +8,7 @@
 #include "gui/ZHelpHooks.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleServices.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 
@@ -295,6 +296,10 @@ int32_t ZControl::PreviewEvent(ZInputEvent& event) {
       // A press forgets a drag without telling anybody.
       if (ZWindows* gui = ZWindows::Instance()) gui->dragSource = nullptr;
       return 0;
+    case ZInputEvent::kMouseMove:
+      return IsTopLevel() ? ContinueFrameDrag(event) : 0;
+    case ZInputEvent::kLeftUp:
+      return IsTopLevel() ? EndFrameDrag(event) : 0;
     case ZInputEvent::kKeyDown:
       UpdateCursor();
       return shortcuts.Trigger(ZEventQueue::Global(), this, event.keyCode, event.modifiers,
@@ -308,8 +313,6 @@ int32_t ZControl::PreviewEvent(ZInputEvent& event) {
       return 0;
   }
 }
-
-int32_t ZControl::OnUnhandledEvent(ZInputEvent&) { return 0; }
 
 int32_t ZControl::OnEvent(ZInputEvent& event) {
   switch (event.type) {
@@ -379,9 +382,8 @@ int32_t ZControl::OnEvent(ZInputEvent& event) {
 }
 
 void ZControl::ShowHelpFor(int32_t mode, ZControl* control) {
-  ZHelpHooks* hooks = ZHelpHooks::Installed();
-  if (hooks == nullptr || control == nullptr || window == nullptr) return;
-  hooks->ShowHelpPopup(window->context, mode, *control);
+  if (window == nullptr) return;
+  ShowHelpPopup(window->context, mode, control);
 }
 
 // --- Hit tests ---
@@ -600,7 +602,7 @@ int32_t ZControl::HitTestBorder(ZPoint point) {
   const bool resizableY = HasFlag(ZControlFlag::ResizableY);
   if (IsCollapsed() || (!resizableX && !resizableY)) return 0;
   if (ZNativeWindow* record = NativeRecord(); record != nullptr && record->maximized) return 0;
-  int32_t grab = static_cast<int32_t>(GetResizeBorderWidth() * StyleZoomX());
+  int32_t grab = ZStyleServices::ScaleX(*this, GetResizeBorderWidth());
   const ZPoint extent = OccupiedSize();
   const int32_t fromVertical = std::min(point.x, extent.x - point.x);
   const int32_t fromHorizontal = std::min(point.y, extent.y - point.y);

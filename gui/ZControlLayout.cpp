@@ -9,6 +9,7 @@
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyleServices.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/ZWindowsModule.h"
 #include "gui/layouts/ZLayout.h"
 #include "io/ZXMLItem.h"
 
@@ -336,6 +337,8 @@ ZString ZControl::GetStateFilePath() const {
   ZString file("Window_");
   file.Append(PlainFileName(id));
   file.Append(ZString(".winstate"));
+  // The folder of the window's GUI module, else the process's user data folder.
+  if (context != nullptr) return context->GetDataPath_File_User(file, false);
   return ZModule::GetDataPath_File_UserEx(file, false);
 }
 

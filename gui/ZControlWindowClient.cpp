@@ -13,16 +13,6 @@
 #include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 
-bool ZControl::Store(ZXMLItem& node) {
-  StoreControlState(node);
-  return true;
-}
-
-bool ZControl::LoadState(ZXMLItem& node) {
-  LoadControlState(node);
-  return true;
-}
-
 void ZControl::UpdateStyleMetrics() {
   effectiveLayoutBorder = layoutBorder;
   ZStyle* style = GetPaintStyle();
@@ -44,66 +34,15 @@ void ZControl::OnResize(ZPoint, ZPoint) {}
 
 void ZControl::InvalidateArea(const ZRect&) { Invalidate(); }
 
-void ZControl::StoreHelp(ZXMLItem& node) {
-  static const ZXMLKey kInfo("info");
-  node.SetAttribute(kInfo, ZVariant(helpText));
-}
-
 bool ZControl::TakesValueInput() const { return false; }
 
-void ZControl::ExportHelp(ZHelpExportRecord&) {}
-
-bool ZControl::OnCloseRequest() { return true; }
 void ZControl::OnCollapsedStateChanged(bool) {}
-
-
-void ZControl::HideWindow() {
-  if (!IsTopLevel()) return;
-  SetFlag(ZControlFlag::ModalWindow, false);
-  SetFlag(ZControlFlag::ModelessShown, false);
-  if (ZNativeWindow* record = NativeRecord()) record->system.Hide(*this);
-}
 
 // Its listeners run when the GUI tick drains the global queue.
 void ZControl::PostDeferredEvent() {
   ZControlEventPayload payload{nullptr, this, nullptr};
   changeEvents[2].Post(&ZEventQueue::Global(), payload);
 }
-
-int32_t ZControl::ShowModal() {
-  ZNativeWindow* record = IsTopLevel() ? NativeRecord() : nullptr;
-  if (record == nullptr) return modalResult;
-  modalResult = 0;
-  SetFlag(ZControlFlag::ModalWindow, true);
-  SetFlag(ZControlFlag::ModelessShown, false);
-  record->system.ShowNormal(*this);
-  record->system.RunModalLoop(*this);
-  SetFlag(ZControlFlag::ModalWindow, false);
-  return modalResult;
-}
-
-void ZControl::ShowWindow() {
-  ZNativeWindow* record = IsTopLevel() ? NativeRecord() : nullptr;
-  if (record == nullptr) return;
-  SetFlag(ZControlFlag::ModalWindow, true);
-  SetFlag(ZControlFlag::ModelessShown, true);
-  record->system.ShowNormal(*this);
-}
-
-void ZControl::BeginWindowDrag(int32_t hitCode) {
-  if (!IsTopLevel() || hitCode == 0) return;
-  frameDragKind = static_cast<uint8_t>(hitCode & 0x0f);
-  SetFlag(ZControlFlag::FrameDragging, true);
-}
-
-ZRect ZControl::AdjustFrameDragRect(const ZRect& proposed) { return proposed; }
-
-int32_t ZControl::GetResizeBorderWidth() { return resizeBorderWidth; }
-
-
-void ZControl::StoreControlState(ZXMLItem&) {}
-void ZControl::LoadControlState(ZXMLItem&) {}
-void ZControl::UpdateSubControlStates(ZXMLItem&) {}
 
 // --- Window client ---
 
@@ -153,14 +92,3 @@ double ZControl::StyleZoomX() const {
   const ZStyle* style = GetPaintStyle();
   return style != nullptr ? style->ZoomX() : 1.0;
 }
-
-void ZControl::ActivateWindow() {
-  if (window == nullptr) return;
-  window->SetFlag(ZControlFlag::ActiveWindow, true);
-}
-
-void ZControl::Close() {
-  if (window != nullptr && window->OnCloseRequest()) window->HideWindow();
-}
-
-

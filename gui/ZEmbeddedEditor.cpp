@@ -24,7 +24,8 @@ bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
     Close();
     return false;
   }
-  system.SetNativeParent(window_, parent);
+  // Embedded from now on: dialogs over the editor are no free windows.
+  window_.SetNativeParent(parent);
   system.ShowNormal(window_);
   system.InvalidateRect(window_, nullptr);
   return true;

@@ -1,8 +1,8 @@
 #pragma once
 
-// What input routing asks of control help: the one-item help menu of a right click and the
-// help popup of F1. The popup menu and the help composer install themselves here; while none
-// is installed the menu counts as cancelled and no help is shown.
+// What control help asks of its neighbours: the one-item help menu of a right click (the popup
+// menu installs itself here; while none is installed the menu counts as cancelled) and the HTML
+// help export.
 //
 // Threads: [main thread]
 
@@ -11,7 +11,7 @@
 #include "core/ZString.h"
 
 class ZControl;
-class ZWindowsModule;
+struct ZHelpExportRecord;
 
 class ZHelpHooks {
  public:
@@ -25,9 +25,12 @@ class ZHelpHooks {
   // Runs a popup menu with one item modally at the control: the command chosen, 0 cancelled.
   virtual int32_t RunHelpMenu(ZControl& control, const ZString& caption, const ZString& hint,
                               int32_t icon, int32_t command) = 0;
-  // Composes and shows the help of the control (mode has no effect).
-  virtual void ShowHelpPopup(ZWindowsModule* context, int32_t mode, ZControl& control) = 0;
 
+  // The HTML help export of a window (Ctrl+Shift on its frame's title), and the writer of one
+  // window's section of it; the editor's help export installs them.
+  virtual void StartHelpExport(ZControl& /*window*/) {}
+  virtual void ExportSubWindowHtml(ZControl& /*window*/, ZHelpExportRecord& /*exporter*/,
+                                   const ZString& /*name*/, int32_t /*index*/) {}
   // Null uninstalls.
   static void Install(ZHelpHooks* hooks) noexcept;
   static ZHelpHooks* Installed() noexcept;

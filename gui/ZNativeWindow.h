@@ -4,6 +4,7 @@
 // slot. Destroying the record destroys the native window.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +45,9 @@ class ZNativeWindow final : public ZExtensionObject {
   // The window rectangle before Maximize.
   ZRect rememberedRect;
   bool maximized = false;
+  // The number of the modal run of this window that is going on (0: none); an end request
+  // carries it, so a request left over from an ended run cannot end the next one.
+  std::atomic<int64_t> modalRun{0};
   const bool embedded;
   // Pointers down on the window (-1 free) and the control each went down on.
   std::array<int64_t, kTouchSlots> touchPointers;

@@ -45,3 +45,5 @@ void ZStyleServices::PrepareControl(ZControl& control) {
 void ZStyleServices::ReleaseControl(ZControl&) {}
 
 void ZStyleServices::OnWindowCollapse(ZControl&) {}
+
+bool ZStyleServices::IsCaptionPoint(const ZControl&, ZPoint) { return false; }

@@ -36,4 +36,7 @@ class ZStyleServices {
   static void PrepareControl(ZControl& control);
   static void ReleaseControl(ZControl& control);
   static void OnWindowCollapse(ZControl& window);
+  // Whether a point of the window (relative to its frame) lies on its caption; a style without
+  // frames has none.
+  static bool IsCaptionPoint(const ZControl& window, ZPoint point);
 };

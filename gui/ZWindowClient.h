@@ -71,6 +71,8 @@ class ZWindowClient {
   virtual void ReleaseHoverTree() = 0;
   virtual void ActivateWindow() = 0;
   virtual void Close() = 0;
+  // The user asked to close the window (its close button): the window may refuse.
+  virtual void OnCloseButton() { Close(); }
   // False while another window holds the input modally.
   virtual bool IsInputAllowed() const = 0;
   // True when the files were taken.

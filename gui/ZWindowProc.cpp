@@ -101,12 +101,9 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
     case NativeEventKind::Close:
       if (window.WindowFlags() & ZWindowClient::kModalWindow) {
         // Ends the modal loop and leaves its result as it is.
-        NativeEvent end;
-        end.kind = NativeEventKind::EndModal;
-        end.target = reinterpret_cast<uintptr_t>(&window);
-        services_.PostEvent(std::move(end));
+        PostEndRequest(window);
       } else {
-        window.Close();
+        window.OnCloseButton();
       }
       return 0;
     case NativeEventKind::KeyDown:

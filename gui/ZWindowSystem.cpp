@@ -11,9 +11,13 @@
 
 namespace {
 
-int64_t DistanceSquared(const platform::NativeRect& r, int32_t x, int32_t y) {
-  const int64_t dx = x < r.x1 ? r.x1 - x : (x > r.x2 ? x - r.x2 : 0);
-  const int64_t dy = y < r.y1 ? r.y1 - y : (y > r.y2 ? y - r.y2 : 0);
+// In doubles: a point may lie anywhere in the int32 range (a saved window position), where
+// the squares of 32-bit distances no longer fit 64-bit integers.
+double DistanceSquared(const platform::NativeRect& r, int32_t x, int32_t y) {
+  const double px = x;
+  const double py = y;
+  const double dx = px < r.x1 ? r.x1 - px : (px > r.x2 ? px - r.x2 : 0.0);
+  const double dy = py < r.y1 ? r.y1 - py : (py > r.y2 ? py - r.y2 : 0.0);
   return dx * dx + dy * dy;
 }
 
@@ -21,9 +25,9 @@ int64_t DistanceSquared(const platform::NativeRect& r, int32_t x, int32_t y) {
 const platform::NativeMonitor& NearestMonitor(const std::vector<platform::NativeMonitor>& monitors,
                                               int32_t x, int32_t y) {
   const platform::NativeMonitor* best = &monitors.front();
-  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  double bestDistance = std::numeric_limits<double>::infinity();
   for (const platform::NativeMonitor& m : monitors) {
-    const int64_t d = DistanceSquared(m.area, x, y);
+    const double d = DistanceSquared(m.area, x, y);
     if (d < bestDistance) {
       bestDistance = d;
       best = &m;

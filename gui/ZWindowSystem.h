@@ -116,6 +116,8 @@ class ZWindowSystem {
   void RunModalLoop(ZWindowClient& window);
   // [any thread] The first result wins.
   void PostEndModal(ZWindowClient& window, int32_t result);
+  // Asks the window's modal run that is going on to end, leaving its result as it is.
+  void PostEndRequest(ZWindowClient& window);
   void RunMessageLoop();
   void QuitMessageLoop();
   void DrawFrameRect(ZWindowClient& window, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -62,6 +62,19 @@ void ZWindowSystem::WaitForWork() {
 }
 
 void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
+  static int64_t lastRun = 0;
+  ZNativeWindow* record = FindRecord(window);
+  const int64_t run = ++lastRun;
+  const int64_t outer = record != nullptr ? record->modalRun.load() : 0;
+  if (record != nullptr) record->modalRun = run;
+  struct Restore {
+    ZWindowSystem& system;
+    ZWindowClient& window;
+    int64_t outer;
+    ~Restore() {
+      if (ZNativeWindow* r = system.FindRecord(window)) r->modalRun = outer;
+    }
+  } restore{*this, window, outer};
   modalLoopStart_ = services_.NowMs();
   NativeEvent event;
   while (window.ModalResult() == 0 && !quit_) {
@@ -70,7 +83,7 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
       continue;
     }
     if (event.kind == NativeEventKind::EndModal &&
-        event.target == reinterpret_cast<uintptr_t>(&window)) {
+        event.target == reinterpret_cast<uintptr_t>(&window) && event.pointerId == run) {
       return;
     }
     Dispatch(event);
@@ -80,9 +93,15 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
 void ZWindowSystem::PostEndModal(ZWindowClient& window, int32_t result) {
   if (window.ModalResult() != 0) return;
   window.SetModalResult(result);
+  PostEndRequest(window);
+}
+
+void ZWindowSystem::PostEndRequest(ZWindowClient& window) {
   NativeEvent end;
   end.kind = NativeEventKind::EndModal;
   end.target = reinterpret_cast<uintptr_t>(&window);
+  ZNativeWindow* record = FindRecord(window);
+  end.pointerId = record != nullptr ? record->modalRun.load() : 0;
   services_.PostEvent(std::move(end));
 }
 

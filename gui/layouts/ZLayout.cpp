@@ -89,6 +89,14 @@ void ZLayout::Attach(ZControl& control) {
 
 void ZLayout::Detach(ZControl& control) { RemoveControl(control); }
 
+void ZLayout::MoveControl(ZControl& control, int32_t index) {
+  const auto found = std::find(controls_.begin(), controls_.end(), &control);
+  if (found == controls_.end()) return;
+  controls_.erase(found);
+  const auto at = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), 0, controls_.size());
+  controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(at), &control);
+}
+
 void ZLayout::SetSpan(ZControl&, int32_t, bool) {}
 
 ZRect ZLayout::Arrange(ZControl&, ZRect rect) { return rect; }

@@ -66,6 +66,8 @@ class ZLayout {
   virtual void Attach(ZControl& control);
   virtual void Detach(ZControl& control);
   virtual void SetSpan(ZControl& control, int32_t count, bool advance);
+  // Moves a control of the list to the index (kept inside the list).
+  void MoveControl(ZControl& control, int32_t index);
   // Places the controls in rect (the owner's pixels); returns the rectangle left for the next
   // layout, (0, 0, -1, -1) when nothing is left.
   virtual ZRect Arrange(ZControl& owner, ZRect rect);

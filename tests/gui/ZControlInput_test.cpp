@@ -178,7 +178,8 @@ TEST_F(ZInputTest, EscapeWithoutCloseOnEscapeReachesTheDialogButtonsAsUnhandled)
   window->SetFlag(ZControlFlag::CloseOnEscape, true);
   fake.Show(handle);
   EXPECT_EQ(Key(kEscape), 1);
-  EXPECT_TRUE(ok.unhandled.empty());
+  // Only the hidden event of the closing window reaches the buttons.
+  EXPECT_EQ(ok.unhandled, (std::vector<int32_t>{ZInputEvent::kWindowHidden}));
   EXPECT_FALSE(fake.IsVisible(handle));
 }
 
@@ -187,15 +188,17 @@ TEST_F(ZInputTest, CtrlHAndF1OpenTheHelpOfTheControlUnderTheCursorAndHAloneDoesN
   window->SetFlag(ZControlFlag::HelpOnF1, true);
   ZProbe& panel = Add(*window, "panel", {10, 10}, {100, 60});
   ZProbe& knob = Add(panel, "knob", {30, 30}, {20, 20});
+  knob.helpText = ZString("Knob");
+  window->helpText = ZString("Window");
   fake.SetCursorScreenPos(kWindowAt.x + 35, kWindowAt.y + 35);
   Key(kH);
   EXPECT_TRUE(help.shown.empty());
   Key(kH, ZInputEvent::kCtrl);
   Key(kF1);
-  EXPECT_EQ(help.shown, (std::vector<ZControl*>{&knob, &knob}));
+  EXPECT_EQ(help.shown, (std::vector<std::string>{"<p><s/>Knob", "<p><s/>Knob"}));
   fake.SetCursorScreenPos(kWindowAt.x + 150, kWindowAt.y + 100);
   Key(kF1);
-  EXPECT_EQ(help.shown.back(), window.get());
+  EXPECT_EQ(help.shown.back(), "<p><s/>Window");
   // Without HelpOnF1 the keys do nothing.
   window->SetFlag(ZControlFlag::HelpOnF1, false);
   Key(kF1);
@@ -205,6 +208,8 @@ TEST_F(ZInputTest, CtrlHAndF1OpenTheHelpOfTheControlUnderTheCursorAndHAloneDoesN
 TEST_F(ZInputTest, RightAndMiddlePressesAreHandledWhenNoControlHandlesThem) {
   Add(*window, "plain", {20, 20}, {40, 20});
   window->SetFlag(ZControlFlag::MoveOnlyOnCaption, false);
+  // A window that moves by dragging would start a move with the left press.
+  window->SetFlag(ZControlFlag::MovableByDrag, false);
   EXPECT_EQ(Press({25, 25}, 0), 0);
   Release({25, 25}, 0);
   EXPECT_EQ(Press({25, 25}, 1), 1);
@@ -225,7 +230,7 @@ TEST_F(ZInputTest, ARightReleaseOnAControlWithHelpRunsTheHelpMenu) {
   ASSERT_EQ(help.menus.size(), 1u);
   EXPECT_EQ(help.menus[0].at, &knob);
   EXPECT_EQ(help.menus[0].item, "Help|Displays information about the control.|30|2");
-  EXPECT_EQ(help.shown, (std::vector<ZControl*>{&knob}));
+  EXPECT_EQ(help.shown, (std::vector<std::string>{"<p><s/>Turns."}));
   // A listener of the right click takes the release instead.
   ZClickCounter clicks;
   clicks.Listen(knob);

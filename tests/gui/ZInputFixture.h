@@ -13,6 +13,7 @@
 #include "core/ZEvent.h"
 #include "gui/ZControl.h"
 #include "gui/ZHelpHooks.h"
+#include "gui/ZMessageBoxes.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
@@ -93,26 +94,50 @@ struct ZClickCounter : ZEventLinks {
                                            &ZClickCounter::On<6>};
 };
 
-class ZHelpRecorder : public ZHelpHooks {
+// Records the help menus run and the message boxes shown (the help texts, with the parent).
+class ZHelpRecorder : public ZHelpHooks, public ZMessageBoxes {
  public:
-  ZHelpRecorder() { Install(this); }
-  ~ZHelpRecorder() override { Install(nullptr); }
+  ZHelpRecorder() {
+    ZHelpHooks::Install(this);
+    ZMessageBoxes::Install(this);
+  }
+  ~ZHelpRecorder() override {
+    ZHelpHooks::Install(nullptr);
+    ZMessageBoxes::Install(nullptr);
+  }
   int32_t RunHelpMenu(ZControl& control, const ZString& caption, const ZString& hint,
                       int32_t icon, int32_t command) override {
     menus.push_back({&control, caption.ToUtf8() + "|" + hint.ToUtf8() + "|" +
                                    std::to_string(icon) + "|" + std::to_string(command)});
     return menuAnswer;
   }
-  void ShowHelpPopup(ZWindowsModule*, int32_t, ZControl& control) override {
-    shown.push_back(&control);
+  bool AskQuestion(ZControl*, const ZString& question) override {
+    questions.push_back(question.ToUtf8());
+    return answer;
+  }
+  void ShowError(ZControl*, const ZString& message) override { errors.push_back(message.ToUtf8()); }
+  void ShowInformation(ZControl* parent, const ZString& markup, const ZString& title) override {
+    parents.push_back(parent);
+    titles.push_back(title.ToUtf8());
+    // The tag sets every text starts with end with the last set.
+    const std::string text = markup.ToUtf8();
+    const std::string last = "<b><cred></tagset>";
+    const size_t at = text.find(last);
+    shown.push_back(at == std::string::npos ? text : text.substr(at + last.size()));
   }
   struct Menu {
     ZControl* at;
     std::string item;
   };
   int32_t menuAnswer = 0;
+  bool answer = true;
   std::vector<Menu> menus;
-  std::vector<ZControl*> shown;
+  // The help bodies shown, without the tag sets.
+  std::vector<std::string> shown;
+  std::vector<ZControl*> parents;
+  std::vector<std::string> titles;
+  std::vector<std::string> questions;
+  std::vector<std::string> errors;
 };
 
 class ZInputTest : public ::testing::Test {
