@@ -58,7 +58,7 @@ class ZTreeControl : public ZListControl {
   int32_t OnEvent(ZInputEvent& event) override;
   // The hand over a check box (item checks on) or over the expander of an item with children.
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
-  void StoreControlState(ZXMLItem& node) override;
+  bool StoreControlState(ZXMLItem& node) override;
   void LoadControlState(ZXMLItem& node) override;
 
   // --- The tree's own operations ---

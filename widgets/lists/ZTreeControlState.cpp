@@ -48,13 +48,14 @@ bool ZTreeControl::StoreItemState(ZTreeItem& item, ZXMLItem& node) {
   return stored;
 }
 
-void ZTreeControl::StoreControlState(ZXMLItem& node) {
+bool ZTreeControl::StoreControlState(ZXMLItem& node) {
   node.Clear();
-  ZControl::StoreControlState(node);
-  StoreItemPath(currentItem_, node, kSelected);
-  if (root_ == nullptr) return;
+  bool stored = ZControl::StoreControlState(node);
+  stored = StoreItemPath(currentItem_, node, kSelected) || stored;
+  if (root_ == nullptr) return stored;
   if (!HasTreeFlag(kShowRoot)) root_->Set(ZTreeItem::kItemOpen, true);  // a hidden root is open
   StoreItemState(*root_, node);
+  return stored;
 }
 
 void ZTreeControl::LoadItemState(ZTreeItem& item, ZXMLItem& node) {

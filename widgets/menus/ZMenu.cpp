@@ -118,10 +118,12 @@ int32_t ZMenu::ShowModal() {
   return chosenCommand == -1 ? kCancelled : kChosen;
 }
 
-void ZMenu::ShowWindow() {
+// The menu's popup window is shown where PrepareRun placed it; the top-level path would lay it
+// out and place it again as a framed window.
+bool ZMenu::ShowWindow() {
   PrepareRun();
   ZMenuWindow::Open(*this, true);
-  ZControl::ShowWindow();
+  return NativeRecord() != nullptr;
 }
 
 void ZMenu::PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,

@@ -41,7 +41,7 @@ class ZMenu : public ZListBox {
   // At the mouse cursor, modally: kChosen when an item was chosen, kCancelled otherwise.
   int32_t ShowModal() override;
   // At the mouse cursor, without a modal loop.
-  void ShowWindow() override;
+  bool ShowWindow() override;
   void PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
                  uint8_t state, int32_t index) override;
   // A left-button release activates the current item.
