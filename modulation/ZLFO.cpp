@@ -12,7 +12,9 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
       Frequency(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       PitchModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       TransientModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
-      owner_(owner) {
+      owner_(owner),
+      analysisGrowth_(std::make_unique<ZDeferredRedesign>(
+          owner, [this](uint32_t) { return GrowAnalysis(); })) {
   UpdateRangeParameters();
   SetName(ZString("MIDI reset - (Re)Trigger"));
   Frequency.GetValue().SetIncrements(0.01, 0.1);
@@ -95,6 +97,7 @@ void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;
+  if (on && HasAudioInput()) analysisGrowth_->Request();
   if (!RestoreWhenDisabled) return;
   const ZLockGuard guard(GetLock(), true, true);
   const int32_t count = owner_.GetParameterEntryCount();

@@ -11,8 +11,10 @@
 // Threads: parameter listeners only set flags, which the audio thread tests and clears at its
 // next block. The link lock guards the links; the set-up runs in the constructor or inside the
 // plug-in's state load. The block never allocates: the analysis object, the delay line and the
-// pitch detector are made at preparation, and a pitch detector set-up that a block finds due
-// waits for the editor's timer or the next preparation.
+// pitch detector of a set that is on are made at preparation; a set that is off holds none of
+// them until it is switched on, which makes them at once, or, switched on from the audio thread,
+// under the plug-in's processing lock off it (the set analyses nothing until then). A pitch
+// detector set-up that a block finds due waits for the editor's timer or the next preparation.
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSyncSettings.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/midi/ZMIDIRetrigger.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
@@ -105,6 +108,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // follower's and the envelope's parameters allow, so that neither a switch of mode nor a
   // lengthened time allocates on the audio thread.
   void ReserveDetectorWindows(double rate);
+  // [not the audio thread] For a set with audio input: the analysis object (made when missing),
+  // its delay line and windows for the longest times, and the pitch detector. True when the
+  // analysis object was made here.
+  bool ReserveAnalysis();
   // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
   // accuracy") and estimator for the plug-in's rate, the frame cleared.
   void SetupPitchDetector();
@@ -223,6 +230,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The source value v in 0 .. 1 through the shape window (projected) or onto -1 .. 1.
   double ProjectSource(double v, bool project, double phase, double interval) const;
   void OnEnabledChanged(ZParameterEvent* event);
+  // The analysis room of a set switched on, under the processing lock; false when it is busy.
+  bool GrowAnalysis();
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
   }
@@ -249,4 +258,6 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::unique_ptr<ZFollowerAnalyzer> analyzer_;
   // The mode the detector was last set up for.
   int32_t analyzerMode_ = kNormal;
+  // Last, so that it stops before the members it reads go.
+  std::unique_ptr<ZDeferredRedesign> analysisGrowth_;
 };
