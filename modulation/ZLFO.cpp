@@ -13,8 +13,8 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
       PitchModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       TransientModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       owner_(owner),
-      analysisGrowth_(std::make_unique<ZDeferredRedesign>(
-          owner, [this](uint32_t) { return GrowAnalysis(); })) {
+      roomGrowth_(std::make_unique<ZDeferredRedesign>(
+          owner, [this](uint32_t) { return GrowRoom(); })) {
   UpdateRangeParameters();
   SetName(ZString("MIDI reset - (Re)Trigger"));
   Frequency.GetValue().SetIncrements(0.01, 0.1);
@@ -45,6 +45,7 @@ std::unique_ptr<ZPluginModulationPart> ZAudioPlugin::ZLFO::Create(ZAudioPlugin& 
   set->Index = index;
   if (index >= owner.HighIdLFOIndex) set->ParameterVersion = kVersionedSetVersion;
   set->CompleteSetup();
+  if (!set->Enabled.IsOn()) set->ReleaseRoom();
   return set;
 }
 
@@ -97,7 +98,7 @@ void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;
-  if (on && HasAudioInput()) analysisGrowth_->Request();
+  if (on) roomGrowth_->Request();
   if (!RestoreWhenDisabled) return;
   const ZLockGuard guard(GetLock(), true, true);
   const int32_t count = owner_.GetParameterEntryCount();

@@ -10,11 +10,12 @@
 //
 // Threads: parameter listeners only set flags, which the audio thread tests and clears at its
 // next block. The link lock guards the links; the set-up runs in the constructor or inside the
-// plug-in's state load. The block never allocates: the analysis object, the delay line and the
-// pitch detector of a set that is on are made at preparation; a set that is off holds none of
-// them until it is switched on, which makes them at once, or, switched on from the audio thread,
-// under the plug-in's processing lock off it (the set analyses nothing until then). A pitch
-// detector set-up that a block finds due waits for the editor's timer or the next preparation.
+// plug-in's state load. The block never allocates: the analysis object, the delay line, the
+// pitch detector and the shapes' working memory of a set that is on are made at preparation; a
+// set that is off holds none of them until it is switched on, which makes them at once, or,
+// switched on from the audio thread, under the plug-in's processing lock off it (until then the
+// set analyses nothing and its shapes keep their last render). A pitch detector set-up that a
+// block finds due waits for the editor's timer or the next preparation.
 
 #include <atomic>
 #include <cstdint>
@@ -112,6 +113,12 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // its delay line and windows for the longest times, and the pitch detector. True when the
   // analysis object was made here.
   bool ReserveAnalysis();
+  // [not the audio thread] What a set that is on needs: the shapes' working memory and
+  // ReserveAnalysis (its result). ReleaseRoom gives the shapes' memory up, for a set that is off.
+  bool ReserveRoom();
+  void ReleaseRoom();
+  // [any thread] Whether the set holds what ReserveRoom makes.
+  bool HasRoom() const noexcept;
   // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
   // accuracy") and estimator for the plug-in's rate, the frame cleared.
   void SetupPitchDetector();
@@ -230,8 +237,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The source value v in 0 .. 1 through the shape window (projected) or onto -1 .. 1.
   double ProjectSource(double v, bool project, double phase, double interval) const;
   void OnEnabledChanged(ZParameterEvent* event);
-  // The analysis room of a set switched on, under the processing lock; false when it is busy.
-  bool GrowAnalysis();
+  // ReserveRoom for a set switched on, under the processing lock; false when it is busy.
+  bool GrowRoom();
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
   }
@@ -259,5 +266,5 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The mode the detector was last set up for.
   int32_t analyzerMode_ = kNormal;
   // Last, so that it stops before the members it reads go.
-  std::unique_ptr<ZDeferredRedesign> analysisGrowth_;
+  std::unique_ptr<ZDeferredRedesign> roomGrowth_;
 };

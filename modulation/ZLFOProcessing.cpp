@@ -58,7 +58,7 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     Mode.store(kNormal, std::memory_order_relaxed);
   }
   // Switched on without an event, or from this thread: the room is made off it.
-  if (input && analyzer_ == nullptr) analysisGrowth_->Defer();
+  if (!HasRoom()) roomGrowth_->Defer();
   float** analysed = inputs;
   // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
   const int32_t length = count;
@@ -189,7 +189,7 @@ void ZAudioPlugin::ZLFO::Prepare() {
   // Reserved whatever the mode, so that a switch into an analysing mode allocates nothing; a
   // set that is off reserves when it is switched on.
   if (input && analyzer_ != nullptr) analyzer_->Setup(owner_);
-  if (input && Enabled.IsOn()) ReserveAnalysis();
+  if (Enabled.IsOn()) ReserveRoom();
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
   adsr.SetLock(&owner_.GetProcessingLock());
@@ -208,7 +208,9 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Randomizer.RandomPosition = 0.0;
   Randomizer.Points.fill(LFODrawBits());
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
-  if (analysisGrowth_ != nullptr) analysisGrowth_->Arm();
+  // Last: the renders above make the shapes' memory again.
+  if (!Enabled.IsOn()) ReleaseRoom();
+  roomGrowth_->Arm();
   if (!input) return;
   ZLFOPitch& p = Pitch;
   SetupPitchDetector();
@@ -229,13 +231,29 @@ bool ZAudioPlugin::ZLFO::ReserveAnalysis() {
   return made;
 }
 
-bool ZAudioPlugin::ZLFO::GrowAnalysis() {
+bool ZAudioPlugin::ZLFO::ReserveRoom() {
+  Shape.ReserveRender();
+  Envelope.ADSR.GetTremoloShape().ReserveRender();
+  return ReserveAnalysis();
+}
+
+void ZAudioPlugin::ZLFO::ReleaseRoom() {
+  Shape.ReleaseRender();
+  Envelope.ADSR.GetTremoloShape().ReleaseRender();
+}
+
+bool ZAudioPlugin::ZLFO::HasRoom() const noexcept {
+  return (!HasAudioInput() || analyzer_ != nullptr) && Shape.HasRenderRoom() &&
+         Envelope.ADSR.GetTremoloShape().HasRenderRoom();
+}
+
+bool ZAudioPlugin::ZLFO::GrowRoom() {
   const ZTryLockGuard processing(owner_.GetProcessingLock(), true);
   if (!processing.Held()) return false;
   // Switched off again before this ran: nothing to make.
   if (!Enabled.IsOn()) return true;
   const bool pitchMade = Pitch.Detector == nullptr;
-  if (ReserveAnalysis()) SetupFollowerDetector();
+  if (ReserveRoom()) SetupFollowerDetector();
   if (pitchMade && Pitch.Detector != nullptr) SetupPitchDetector();
   return true;
 }

@@ -227,7 +227,9 @@ TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   // too, so that a later switch of mode allocates nothing.
   EXPECT_EQ(Set().GetAnalyzer(), nullptr);
   EXPECT_EQ(Set().Pitch.Detector, nullptr);
+  EXPECT_FALSE(Set().Shape.HasRenderRoom());
   Set().Enabled.SetNormalized(1.0);
+  EXPECT_TRUE(Set().HasRoom());
   ASSERT_NE(Set().GetAnalyzer(), nullptr);
   EXPECT_NE(Set().Pitch.Detector, nullptr);
   EXPECT_GE(Set().GetAnalyzer()->DetectorChannel.HoldWindow.GetReserved(), 480000);
@@ -275,13 +277,17 @@ TEST_F(ZLFOFollowerTest, ASetSwitchedOnInsideABlockGetsItsRoomOffTheAudioThread)
     const ZAllocationCounter counter;
     Set().Enabled.SetNormalized(1.0);
     Blocks(audio, 2);
-    if (ZAllocationCounter::Available()) EXPECT_EQ(counter.Count(), 0);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
   }
   EXPECT_EQ(Set().GetAnalyzer(), nullptr);
+  EXPECT_FALSE(Set().Shape.HasRenderRoom());
   EXPECT_DOUBLE_EQ(Set().FollowerOutput, 0.0);
   plugin->RunDeferredWork();
   ASSERT_NE(Set().GetAnalyzer(), nullptr);
   EXPECT_NE(Set().Pitch.Detector, nullptr);
+  EXPECT_TRUE(Set().HasRoom());
   Blocks(audio, 2);
   EXPECT_GT(Set().FollowerOutput, 0.0);
 }

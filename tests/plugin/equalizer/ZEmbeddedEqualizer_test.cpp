@@ -477,7 +477,9 @@ TEST(ZEmbeddedEqualizer, HarmonicCopiesSwitchedOnInABlockWaitForTheDeferredGrowt
     const ZAllocationCounter counter;
     if (grown.eq.UpdatePending.exchange(false)) grown.eq.Update();
     grown.eq.Process(pointers, pointers, pointers, 512, 2, nullptr);
-    if (ZAllocationCounter::Available()) EXPECT_EQ(counter.Count(), 0);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
   }
   EXPECT_EQ(grown.eq.InstanceCount(), 1);
   EXPECT_TRUE(grown.eq.UpdatePending.load());
