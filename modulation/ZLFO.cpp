@@ -12,9 +12,7 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
       Frequency(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       PitchModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       TransientModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
-      owner_(owner),
-      roomGrowth_(std::make_unique<ZDeferredRedesign>(
-          owner, [this](uint32_t) { return GrowRoom(); })) {
+      owner_(owner) {
   UpdateRangeParameters();
   SetName(ZString("MIDI reset - (Re)Trigger"));
   Frequency.GetValue().SetIncrements(0.01, 0.1);
@@ -34,6 +32,7 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
 }
 
 ZAudioPlugin::ZLFO::~ZLFO() {
+  if (roomGrowth_ != nullptr) roomGrowth_->Disarm();
   owner_.ZMIDIProcessorBase::DetachChild(this);
   ClearLinks();
 }
@@ -41,6 +40,7 @@ ZAudioPlugin::ZLFO::~ZLFO() {
 std::unique_ptr<ZPluginModulationPart> ZAudioPlugin::ZLFO::Create(ZAudioPlugin& owner,
                                                                  int32_t index) {
   auto set = std::make_unique<ZLFO>(owner);
+  set->roomGrowth_ = SharedRoomGrowth(owner);
   owner.ZMIDIProcessorBase::AttachChild(set.get());
   set->Index = index;
   if (index >= owner.HighIdLFOIndex) set->ParameterVersion = kVersionedSetVersion;
@@ -98,7 +98,7 @@ void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;
-  if (on) roomGrowth_->Request();
+  if (on && roomGrowth_ != nullptr) roomGrowth_->Request();
   if (!RestoreWhenDisabled) return;
   const ZLockGuard guard(GetLock(), true, true);
   const int32_t count = owner_.GetParameterEntryCount();

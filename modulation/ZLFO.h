@@ -237,8 +237,12 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The source value v in 0 .. 1 through the shape window (projected) or onto -1 .. 1.
   double ProjectSource(double v, bool project, double phase, double interval) const;
   void OnEnabledChanged(ZParameterEvent* event);
-  // ReserveRoom for a set switched on, under the processing lock; false when it is busy.
-  bool GrowRoom();
+  // For a set that is on and lacks it: ReserveRoom, and the detectors set up for what it made.
+  // The caller holds the processing lock.
+  void GrowRoom();
+  // The growth that every set of the owner shares (one timer for them all), made with the
+  // first; its run grows the room of each set under the processing lock.
+  static std::shared_ptr<ZDeferredRedesign> SharedRoomGrowth(ZAudioPlugin& owner);
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
   }
@@ -265,6 +269,6 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::unique_ptr<ZFollowerAnalyzer> analyzer_;
   // The mode the detector was last set up for.
   int32_t analyzerMode_ = kNormal;
-  // Last, so that it stops before the members it reads go.
-  std::unique_ptr<ZDeferredRedesign> roomGrowth_;
+  // Stopped by the first set to go, so that no run reads a set that is gone.
+  std::shared_ptr<ZDeferredRedesign> roomGrowth_;
 };

@@ -58,7 +58,7 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     Mode.store(kNormal, std::memory_order_relaxed);
   }
   // Switched on without an event, or from this thread: the room is made off it.
-  if (!HasRoom()) roomGrowth_->Defer();
+  if (!HasRoom() && roomGrowth_ != nullptr) roomGrowth_->Defer();
   float** analysed = inputs;
   // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
   const int32_t length = count;
@@ -210,7 +210,7 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
   // Last: the renders above make the shapes' memory again.
   if (!Enabled.IsOn()) ReleaseRoom();
-  roomGrowth_->Arm();
+  if (roomGrowth_ != nullptr) roomGrowth_->Arm();
   if (!input) return;
   ZLFOPitch& p = Pitch;
   SetupPitchDetector();
@@ -247,13 +247,24 @@ bool ZAudioPlugin::ZLFO::HasRoom() const noexcept {
          Envelope.ADSR.GetTremoloShape().HasRenderRoom();
 }
 
-bool ZAudioPlugin::ZLFO::GrowRoom() {
-  const ZTryLockGuard processing(owner_.GetProcessingLock(), true);
-  if (!processing.Held()) return false;
-  // Switched off again before this ran: nothing to make.
-  if (!Enabled.IsOn()) return true;
+void ZAudioPlugin::ZLFO::GrowRoom() {
+  // A set switched off again before this ran needs nothing.
+  if (!Enabled.IsOn() || HasRoom()) return;
   const bool pitchMade = Pitch.Detector == nullptr;
   if (ReserveRoom()) SetupFollowerDetector();
   if (pitchMade && Pitch.Detector != nullptr) SetupPitchDetector();
-  return true;
+}
+
+std::shared_ptr<ZDeferredRedesign> ZAudioPlugin::ZLFO::SharedRoomGrowth(ZAudioPlugin& owner) {
+  for (const std::unique_ptr<ZPluginModulationPart>& part : owner.LFOList) {
+    const auto* set = dynamic_cast<const ZLFO*>(part.get());
+    if (set != nullptr && set->roomGrowth_ != nullptr) return set->roomGrowth_;
+  }
+  return std::make_shared<ZDeferredRedesign>(owner, [&owner](uint32_t) {
+    const ZTryLockGuard processing(owner.GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    for (const std::unique_ptr<ZPluginModulationPart>& part : owner.LFOList)
+      if (auto* set = dynamic_cast<ZLFO*>(part.get())) set->GrowRoom();
+    return true;
+  });
 }
