@@ -214,6 +214,7 @@ class ZADSR : public ZEventLinks {
   // The parameter settings into the effective settings, all fourteen.
   void ApplySettings() noexcept { EffectiveSettings = ParameterSettings; }
   ZSignalGenerator& GetTremoloShape() noexcept { return *tremoloShape_; }
+  const ZSignalGenerator& GetTremoloShape() const noexcept { return *tremoloShape_; }
   const ZEnvelope& GetRenderedEnvelope() const noexcept { return rendered_; }
 
   // The two custom envelopes back to their construction shapes.

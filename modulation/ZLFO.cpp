@@ -32,6 +32,7 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
 }
 
 ZAudioPlugin::ZLFO::~ZLFO() {
+  if (roomGrowth_ != nullptr) roomGrowth_->Disarm();
   owner_.ZMIDIProcessorBase::DetachChild(this);
   ClearLinks();
 }
@@ -39,10 +40,12 @@ ZAudioPlugin::ZLFO::~ZLFO() {
 std::unique_ptr<ZPluginModulationPart> ZAudioPlugin::ZLFO::Create(ZAudioPlugin& owner,
                                                                  int32_t index) {
   auto set = std::make_unique<ZLFO>(owner);
+  set->roomGrowth_ = SharedRoomGrowth(owner);
   owner.ZMIDIProcessorBase::AttachChild(set.get());
   set->Index = index;
   if (index >= owner.HighIdLFOIndex) set->ParameterVersion = kVersionedSetVersion;
   set->CompleteSetup();
+  if (!set->Enabled.IsOn()) set->ReleaseRoom();
   return set;
 }
 
@@ -95,6 +98,7 @@ void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;
+  if (on && roomGrowth_ != nullptr) roomGrowth_->Request();
   if (!RestoreWhenDisabled) return;
   const ZLockGuard guard(GetLock(), true, true);
   const int32_t count = owner_.GetParameterEntryCount();

@@ -10,9 +10,12 @@
 //
 // Threads: parameter listeners only set flags, which the audio thread tests and clears at its
 // next block. The link lock guards the links; the set-up runs in the constructor or inside the
-// plug-in's state load. The block never allocates: the analysis object, the delay line and the
-// pitch detector are made at preparation, and a pitch detector set-up that a block finds due
-// waits for the editor's timer or the next preparation.
+// plug-in's state load. The block never allocates: the analysis object, the delay line, the
+// pitch detector and the shapes' working memory of a set that is on are made at preparation; a
+// set that is off holds none of them until it is switched on, which makes them at once, or,
+// switched on from the audio thread, under the plug-in's processing lock off it (until then the
+// set analyses nothing and its shapes keep their last render). A pitch detector set-up that a
+// block finds due waits for the editor's timer or the next preparation.
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSyncSettings.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/midi/ZMIDIRetrigger.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
@@ -105,6 +109,16 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // follower's and the envelope's parameters allow, so that neither a switch of mode nor a
   // lengthened time allocates on the audio thread.
   void ReserveDetectorWindows(double rate);
+  // [not the audio thread] For a set with audio input: the analysis object (made when missing),
+  // its delay line and windows for the longest times, and the pitch detector. True when the
+  // analysis object was made here.
+  bool ReserveAnalysis();
+  // [not the audio thread] What a set that is on needs: the shapes' working memory and
+  // ReserveAnalysis (its result). ReleaseRoom gives the shapes' memory up, for a set that is off.
+  bool ReserveRoom();
+  void ReleaseRoom();
+  // [any thread] Whether the set holds what ReserveRoom makes.
+  bool HasRoom() const noexcept;
   // [not the audio thread] The pitch detector's frame ("FFT size"), overlap ("Detection
   // accuracy") and estimator for the plug-in's rate, the frame cleared.
   void SetupPitchDetector();
@@ -223,6 +237,12 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The source value v in 0 .. 1 through the shape window (projected) or onto -1 .. 1.
   double ProjectSource(double v, bool project, double phase, double interval) const;
   void OnEnabledChanged(ZParameterEvent* event);
+  // For a set that is on and lacks it: ReserveRoom, and the detectors set up for what it made.
+  // The caller holds the processing lock.
+  void GrowRoom();
+  // The growth that every set of the owner shares (one timer for them all), made with the
+  // first; its run grows the room of each set under the processing lock.
+  static std::shared_ptr<ZDeferredRedesign> SharedRoomGrowth(ZAudioPlugin& owner);
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
   }
@@ -249,4 +269,6 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::unique_ptr<ZFollowerAnalyzer> analyzer_;
   // The mode the detector was last set up for.
   int32_t analyzerMode_ = kNormal;
+  // Stopped by the first set to go, so that no run reads a set that is gone.
+  std::shared_ptr<ZDeferredRedesign> roomGrowth_;
 };

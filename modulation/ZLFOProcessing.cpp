@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZLockable.h"
 #include "core/ZSharedRandom.h"
 #include "modulation/ZLFO.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
@@ -56,6 +57,8 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     mode = kNormal;
     Mode.store(kNormal, std::memory_order_relaxed);
   }
+  // Switched on without an event, or from this thread: the room is made off it.
+  if (!HasRoom() && roomGrowth_ != nullptr) roomGrowth_->Defer();
   float** analysed = inputs;
   // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
   const int32_t length = count;
@@ -183,16 +186,10 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Phase = 1.0;
   FollowerOutput = 0.0;
   EnvelopeOutput = 0.0;
-  if (input) {
-    // Made whatever the mode, so that a switch into an analysing mode allocates nothing.
-    if (analyzer_ != nullptr)
-      analyzer_->Setup(owner_);
-    else
-      analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
-    const double longest = std::ceil(ZLFOFollower::kMaxDelay * rate);
-    analyzer_->Delay.Reserve(static_cast<int32_t>(std::clamp(longest, 1.0, 2e9)));
-    ReserveDetectorWindows(rate);
-  }
+  // Reserved whatever the mode, so that a switch into an analysing mode allocates nothing; a
+  // set that is off reserves when it is switched on.
+  if (input && analyzer_ != nullptr) analyzer_->Setup(owner_);
+  if (Enabled.IsOn()) ReserveRoom();
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
   adsr.SetLock(&owner_.GetProcessingLock());
@@ -211,11 +208,63 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Randomizer.RandomPosition = 0.0;
   Randomizer.Points.fill(LFODrawBits());
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
+  // Last: the renders above make the shapes' memory again.
+  if (!Enabled.IsOn()) ReleaseRoom();
+  if (roomGrowth_ != nullptr) roomGrowth_->Arm();
   if (!input) return;
   ZLFOPitch& p = Pitch;
-  if (p.Detector == nullptr) p.Detector = std::make_unique<ZPitchDetector>();
   SetupPitchDetector();
   p.Corrector.SampleRate = rate;
   p.Corrector.Update();
   PitchOutput = 0.0;
+}
+
+bool ZAudioPlugin::ZLFO::ReserveAnalysis() {
+  if (!HasAudioInput()) return false;
+  const bool made = analyzer_ == nullptr;
+  if (made) analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
+  const double rate = owner_.GetProcessingSampleRate();
+  const double longest = std::ceil(ZLFOFollower::kMaxDelay * rate);
+  analyzer_->Delay.Reserve(static_cast<int32_t>(std::clamp(longest, 1.0, 2e9)));
+  ReserveDetectorWindows(rate);
+  if (Pitch.Detector == nullptr) Pitch.Detector = std::make_unique<ZPitchDetector>();
+  return made;
+}
+
+bool ZAudioPlugin::ZLFO::ReserveRoom() {
+  Shape.ReserveRender();
+  Envelope.ADSR.GetTremoloShape().ReserveRender();
+  return ReserveAnalysis();
+}
+
+void ZAudioPlugin::ZLFO::ReleaseRoom() {
+  Shape.ReleaseRender();
+  Envelope.ADSR.GetTremoloShape().ReleaseRender();
+}
+
+bool ZAudioPlugin::ZLFO::HasRoom() const noexcept {
+  return (!HasAudioInput() || analyzer_ != nullptr) && Shape.HasRenderRoom() &&
+         Envelope.ADSR.GetTremoloShape().HasRenderRoom();
+}
+
+void ZAudioPlugin::ZLFO::GrowRoom() {
+  // A set switched off again before this ran needs nothing.
+  if (!Enabled.IsOn() || HasRoom()) return;
+  const bool pitchMade = Pitch.Detector == nullptr;
+  if (ReserveRoom()) SetupFollowerDetector();
+  if (pitchMade && Pitch.Detector != nullptr) SetupPitchDetector();
+}
+
+std::shared_ptr<ZDeferredRedesign> ZAudioPlugin::ZLFO::SharedRoomGrowth(ZAudioPlugin& owner) {
+  for (const std::unique_ptr<ZPluginModulationPart>& part : owner.LFOList) {
+    const auto* set = dynamic_cast<const ZLFO*>(part.get());
+    if (set != nullptr && set->roomGrowth_ != nullptr) return set->roomGrowth_;
+  }
+  return std::make_shared<ZDeferredRedesign>(owner, [&owner](uint32_t) {
+    const ZTryLockGuard processing(owner.GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    for (const std::unique_ptr<ZPluginModulationPart>& part : owner.LFOList)
+      if (auto* set = dynamic_cast<ZLFO*>(part.get())) set->GrowRoom();
+    return true;
+  });
 }

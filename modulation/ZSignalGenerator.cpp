@@ -42,18 +42,22 @@ double ZSignalTableView::Lookup(double x) const noexcept {
   return a + (points_[i + 1] - a) * fr;
 }
 
+ZSignalGenerator::Scratch::Scratch() {
+  // Everything rendering needs is made here, so that no render allocates.
+  smoothing.Reserve(256.0, kTableSize);
+  fft.SetDivideInverse(false);
+  // An unscaled inverse sounds a bin of amplitude A as 2A: halve it.
+  fft.SetScale(0.5f);
+  fft.SetSize(kTableSize);
+  fft.Forward(r.data());
+}
+
 ZSignalGenerator::ZSignalGenerator()
     : tables_(std::make_unique<std::array<Table, 3>>()),
       scratch_(std::make_unique<Scratch>()),
       lock_(&ownLock_) {
+  hasScratch_.store(true, std::memory_order_release);
   BuildShapeTables();
-  // Everything rendering needs is made here, so that no render allocates.
-  smoothing_.Reserve(256.0, kTableSize);
-  fft_.SetDivideInverse(false);
-  // An unscaled inverse sounds a bin of amplitude A as 2A: halve it.
-  fft_.SetScale(0.5f);
-  fft_.SetSize(kTableSize);
-  fft_.Forward(scratch_->r.data());
   ResetSettings(false);
   customCurve_.Build(Settings.CustomShape, false, true);
   transformCurve_.Build(Settings.Transform, false, true);
@@ -150,12 +154,33 @@ int32_t ZSignalGenerator::FreeTable(bool wait) const {
   }
 }
 
+ZSignalGenerator::Scratch& ZSignalGenerator::Work() {
+  if (scratch_ == nullptr) {
+    scratch_ = std::make_unique<Scratch>();
+    hasScratch_.store(true, std::memory_order_release);
+  }
+  return *scratch_;
+}
+
+void ZSignalGenerator::ReserveRender() {
+  ZLockGuard guard(*lock_, true, true);
+  Work();
+}
+
+void ZSignalGenerator::ReleaseRender() {
+  ZLockGuard guard(*lock_, true, true);
+  hasScratch_.store(false, std::memory_order_release);
+  scratch_.reset();
+}
+
 bool ZSignalGenerator::RenderAndPublish(bool wait) {
   const int32_t mode = Settings.Mode;
   // Another mode renders nothing: the published table stays.
   if (mode != ZSignalGeneratorSettings::kModeNormal &&
       mode != ZSignalGeneratorSettings::kModeHarmonics)
     return true;
+  if (scratch_ == nullptr && !wait) return false;
+  Work();
   const int32_t index = FreeTable(wait);
   if (index < 0) return false;
   Table& table = (*tables_)[static_cast<size_t>(index)];
@@ -224,6 +249,7 @@ bool ZSignalGenerator::UpdateIfChanged() noexcept {
 
 void ZSignalGenerator::RenderPreview(float* out) {
   ZLockGuard guard(*lock_, true, true);
+  Work();
   if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
     if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(Settings.Harmonics);
     RenderHarmonics(out, Settings.Harmonics);

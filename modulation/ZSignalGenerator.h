@@ -134,9 +134,15 @@ class ZSignalGenerator : public ZEventLinks {
   // posts EventUpdated. Does not clear the changed flag.
   void Update();
   // [audio thread] When the changed flag is set: clears it and renders as Update does, but only
-  // when the lock and a free table can be had at once; otherwise sets the flag again and keeps
-  // the previous table. True when it rendered.
+  // when the lock, a free table and the working memory can be had at once; otherwise sets the
+  // flag again and keeps the previous table. True when it rendered.
   bool UpdateIfChanged() noexcept;
+  // [not the audio thread] Gives up the rendering's working memory (about 200 KB), for an owner
+  // that renders nothing on the audio thread for now; Update and ReserveRender make it again.
+  void ReleaseRender();
+  void ReserveRender();
+  // [any thread]
+  bool HasRenderRoom() const noexcept { return hasScratch_.load(std::memory_order_acquire); }
   // Renders the stored settings into out (8192 floats); the published table stays.
   void RenderPreview(float* out);
 
@@ -249,11 +255,14 @@ class ZSignalGenerator : public ZEventLinks {
 
     float* Cycle() noexcept { return points.data() + 1; }
   };
-  // Working memory of one render.
+  // Working memory of rendering and analysis: three cycles, the smoothing kernel and the FFT.
   struct Scratch {
+    Scratch();
     std::array<float, kTableSize> r{};
     std::array<float, kTableSize> s2{};
     std::array<float, kTableSize> s3{};
+    ZSmoothingKernel smoothing{1.0};
+    ZFFT fft;
   };
 
   // A new Seed: one draw of the process-wide random generator.
@@ -261,8 +270,11 @@ class ZSignalGenerator : public ZEventLinks {
   // A table that is neither published nor pinned, or -1 (none when wait is false).
   int32_t FreeTable(bool wait) const;
   // Renders the live settings into a free table and publishes it; the caller holds the lock.
-  // False when no table was free (without wait) or the mode renders nothing.
+  // False when no table was free or the working memory is given up (without wait), or the mode
+  // renders nothing.
   bool RenderAndPublish(bool wait);
+  // The working memory, made when it was given up; the caller holds the lock.
+  Scratch& Work();
   void PostUpdated(bool wait);
   // Takes the loaded record over, under the lock, then finishes the load.
   void CommitLoaded(ZSignalGeneratorSettings& loaded);
@@ -287,11 +299,9 @@ class ZSignalGenerator : public ZEventLinks {
 
   ZLockable* lock_;
   ZReadWriteLock ownLock_;
-  ZSmoothingKernel smoothing_{1.0};
   ZEnvelopeCurve customCurve_;
   ZEnvelopeCurve transformCurve_;
   ZEnvelopeCurve amplitudeCurve_;
-  ZFFT fft_;
 
   ZSampleBuffer loadedSample_;
   ZSampleBuffer resampledPeriod_;
@@ -300,4 +310,6 @@ class ZSignalGenerator : public ZEventLinks {
 
   std::atomic<bool> changed_{false};
   std::atomic<bool> spectrumChanged_{false};
+  // scratch_ is there; read without the lock.
+  std::atomic<bool> hasScratch_{false};
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "core/ZSharedRandom.h"
 #include "modulation/ZSignalGenerator.h"
@@ -108,6 +109,9 @@ void PostProcessSpectrum(float* m, const ZSignalGenerator::HarmonicSettings& h,
 
 void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
   ZLockGuard guard(*lock_, true, true);
+  // Without working memory a block keeps the spectrum, as when the generator is busy.
+  if (scratch_ == nullptr && ZAudioThreadScope::Active()) return;
+  Scratch& work = Work();
   float* m = h.Magnitudes.data();
   float* phase = h.Phases.data();
   double w = 1.0;
@@ -118,7 +122,7 @@ void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
   }
   HarmonicChain chain(Settings.Seed);
   if (std::fabs(w) >= 1e-10) {
-    float* g = scratch_->s3.data();
+    float* g = work.s3.data();
     const double f = std::pow(1.0 - h.Fullness, 10.0);
     const double lo = -1000.0 * f;
     const double hi = 200.0 * f + 1.0;
@@ -162,8 +166,8 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
     out[2 * (k + 1)] = static_cast<float>(a * std::sin(phi));
     out[2 * (k + 1) + 1] = static_cast<float>(-a * std::cos(phi));
   }
-  fft_.Inverse(out);
-  const float scale = fft_.GetScale();
+  scratch_->fft.Inverse(out);
+  const float scale = scratch_->fft.GetScale();
   if (std::fabs(scale - 1.0f) >= 1e-10f)
     for (int32_t j = 0; j < kHarmonicsN; ++j) out[j] *= scale;
   float peak = 0.0f;
@@ -183,11 +187,12 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
 
 void ZSignalGenerator::AnalyzeCycle(const float* cycle, float* magnitudes, float* phases) {
   ZLockGuard guard(*lock_, true, true);
-  float* x = scratch_->r.data();
+  Scratch& work = Work();
+  float* x = work.r.data();
   std::memcpy(x, cycle, sizeof(float) * kHarmonicsN);
-  fft_.Forward(x);
-  float* m = scratch_->s2.data();
-  float* phi = scratch_->s3.data();
+  work.fft.Forward(x);
+  float* m = work.s2.data();
+  float* phi = work.s3.data();
   for (int32_t b = 1; b <= kSpectrumSize; ++b) {
     m[b - 1] = std::hypot(x[2 * b], x[2 * b + 1]);
     phi[b - 1] = std::atan2(x[2 * b + 1], x[2 * b]);

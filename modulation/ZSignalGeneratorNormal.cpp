@@ -66,8 +66,8 @@ void ZSignalGenerator::RenderNormal(float* out, ShapeSettings& s) {
   if (s.Smoothness - 1e-10 > 0.0) {
     double w = std::min(s.Smoothness * 256.0, 256.0);
     if (w <= 1.0) w = 0.0;
-    smoothing_.Set(w, 0.0);
-    smoothing_.Apply(r, r, kNormalN, true);
+    scratch_->smoothing.Set(w, 0.0);
+    scratch_->smoothing.Apply(r, r, kNormalN, true);
   }
   Finish(out, r, s);
 }

@@ -146,8 +146,9 @@ void ZSignalGenerator::AnalyseSample() {
   const auto p = static_cast<int32_t>(std::min(std::trunc(expected), 8192.0));
   int32_t m = FirstRisingCrossing(x, r);
   const float level = m < r ? x[m] : 0.0f;
-  float* sum = scratch_->s3.data();
-  float* period = scratch_->s2.data();
+  Scratch& work = Work();
+  float* sum = work.s3.data();
+  float* period = work.s2.data();
   std::fill(sum, sum + kTableSize, 0.0f);
   double remaining = Settings.SampleAveraging;
   int32_t count = 0;

@@ -7,16 +7,17 @@
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/EqShape.h"
 
-void ZEqualizerCore::ReserveInstances(int32_t bandCount) {
-  const int32_t count = std::max(bandCount, 1) * kMaxInstancesPerBand;
+void ZEqualizerCore::ReserveInstances(int32_t count) {
   Instances.Reserve(count);
   for (int32_t i = 0; i < Instances.Constructed(); ++i) Instances[i].ReserveChains(Channels);
   Detectors.Reserve(count);
   // A band's detector follows the plain level (no transfer points), so that is its curve's size.
   for (int32_t i = 0; i < Detectors.Constructed(); ++i) Detectors[i].ReserveCurves(0);
-  const int32_t used = InstanceGains.Count();
-  InstanceGains.Resize(count, Channels);
-  InstanceGains.Resize(used, Channels);
+  if (count > InstanceGains.Count()) {
+    const int32_t used = InstanceGains.Count();
+    InstanceGains.Resize(count, Channels);
+    InstanceGains.Resize(used, Channels);
+  }
 }
 
 void ZEqualizerCore::EndBandInstances() noexcept {
@@ -34,6 +35,18 @@ ZEqBand& ZEqualizerCore::NextInstance() {
 }
 
 bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
+  bool dynamic = false;
+  MakeBandInstances(band, gainScale, true, dynamic);
+  return dynamic;
+}
+
+int32_t ZEqualizerCore::CountBandInstances(EqShape& band, float gainScale) {
+  bool dynamic = false;
+  return MakeBandInstances(band, gainScale, false, dynamic);
+}
+
+int32_t ZEqualizerCore::MakeBandInstances(EqShape& band, float gainScale, bool build,
+                                          bool& dynamic) {
   EqBandDynamics& d = band.Dynamics;
   d.Owner = &band;
   double gain = CurveGain(band.AppliedY, gainScale);
@@ -42,7 +55,7 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
   const bool gainFree = EqCaseIsGainFree(designCase);
   const bool listening = IsListening();
   if (std::fabs(gain) < 1e-10 && std::fabs(dynamicGain) < 1e-10 && !gainFree && !listening) {
-    return false;
+    return 0;
   }
   const double f = std::pow(10.0, band.AppliedX) * ShiftRatio;
   const double fc = std::max(std::min(f, SampleRate / 2.0 - 1.0), 20.0);
@@ -51,8 +64,7 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
 
   ZFollowerSettings settings;
   settings.SetDefaults();
-  bool result = false;
-  if (!gainFree) {
+  if (!gainFree && build) {
     settings.SampleRate = SampleRate;
     settings.Attack = d.Attack;
     if (std::fabs(d.Attack) < 1e-10) {
@@ -74,12 +86,12 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
     settings.Invert = false;
     settings.CurveDomain = kCurveSquared;
     settings.UseSecondCurve = false;
-    result = std::fabs(dynamicGain) >= 1e-10;
   }
+  dynamic = !gainFree && std::fabs(dynamicGain) >= 1e-10;
 
   if (listening) {
-    NextInstance().SetupListen(d, band.Type, gain, fc, SampleRate, q, n, band.Order);
-    return result;
+    if (build) NextInstance().SetupListen(d, band.Type, gain, fc, SampleRate, q, n, band.Order);
+    return 1;
   }
 
   const int32_t harmonics = std::clamp(band.HarmonicsMaxCount, 0, EqShape::kHarmonicCount);
@@ -98,25 +110,30 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
   s.Right = band.Right;
   const double semitones = band.HarmonicsSemitones;
   const bool octave = std::fabs(semitones - 12.0) < 1e-10;
+  const auto make = [&] {
+    const int32_t index = usedInstances_;
+    ZEqBand& instance = NextInstance();
+    if (InstanceGains.Count() <= index || InstanceGains.Width() != Channels) {
+      InstanceGains.Resize(index + 1, Channels);
+      InstanceGains.Fill(0.0);
+    }
+    s.Gain = gain;
+    s.DynamicGain = dynamicGain;
+    s.StartGain = Processed ? InstanceGains.Row(index)[0] : gain;
+    s.ChannelStartGains = Processed ? InstanceGains.Row(index) : nullptr;
+    instance.Setup(d, band.Type, s);
+    if (!gainFree) {
+      usedDetectors_ = index + 1;
+      Detectors.Resize(usedDetectors_);
+      ZFollowerSettings copy = settings;
+      Detectors[index].Configure(copy);
+    }
+  };
+  int32_t count = 0;
   for (int32_t i = 0; i <= harmonics; ++i) {
     if (i == 0 || band.HarmonicEnabled[i - 1]) {
-      const int32_t index = usedInstances_;
-      ZEqBand& instance = NextInstance();
-      if (InstanceGains.Count() <= index || InstanceGains.Width() != Channels) {
-        InstanceGains.Resize(index + 1, Channels);
-        InstanceGains.Fill(0.0);
-      }
-      s.Gain = gain;
-      s.DynamicGain = dynamicGain;
-      s.StartGain = Processed ? InstanceGains.Row(index)[0] : gain;
-      s.ChannelStartGains = Processed ? InstanceGains.Row(index) : nullptr;
-      instance.Setup(d, band.Type, s);
-      if (!gainFree) {
-        usedDetectors_ = index + 1;
-        Detectors.Resize(usedDetectors_);
-        ZFollowerSettings copy = settings;
-        Detectors[index].Configure(copy);
-      }
+      ++count;
+      if (build) make();
     }
     gain *= band.HarmonicsDepth;
     dynamicGain *= band.HarmonicsDepth;
@@ -138,5 +155,5 @@ bool ZEqualizerCore::AddBandInstances(EqShape& band, float gainScale) {
       s.DetectorQPosition = s.QPosition;
     }
   }
-  return result;
+  return count;
 }

@@ -5,9 +5,10 @@
 // EndBandInstances; instance indices are dense across all bands of one update.
 //
 // The update runs under the engine's exclusive lock, on the audio thread before a block when an
-// update is pending: ReserveInstances at set-up makes room for the instances the bands can need,
-// so that an update allocates nothing.
+// update is pending: an update allocates nothing while its instances fit the room that
+// ReserveInstances made (CountBandInstances tells beforehand what a band needs).
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/eq/ZEqBandLists.h"
@@ -24,13 +25,20 @@ class ZEqualizerCore {
   ZEqualizerCore& operator=(const ZEqualizerCore&) = delete;
   virtual ~ZEqualizerCore() = default;
 
-  // [set-up] Constructs the instances, detectors and gain rows of bandCount bands.
-  void ReserveInstances(int32_t bandCount);
+  // [not the audio thread] Constructs instances, detectors and gain rows until count of each
+  // exist, and gives every instance chains with room for any design on the channel count.
+  void ReserveInstances(int32_t count);
+  // Instances an update can make without allocating.
+  int32_t InstanceRoom() const noexcept {
+    return std::min(Instances.Constructed(), Detectors.Constructed());
+  }
   void BeginBandInstances() noexcept { usedInstances_ = usedDetectors_ = 0; }
   // Turns one band record into its run-time instances (or, while listening, its listening
   // instance). gainScale (> 0) multiplies every band gain. True when the band's design depends on
   // gain and its scaled dynamic gain is at least 1e-10 in magnitude.
   bool AddBandInstances(EqShape& band, float gainScale);
+  // The instances AddBandInstances would make of the band, making none.
+  int32_t CountBandInstances(EqShape& band, float gainScale);
   // The instances and detectors beyond those added leave use.
   void EndBandInstances() noexcept;
   int32_t InstanceCount() const noexcept { return usedInstances_; }
@@ -58,6 +66,8 @@ class ZEqualizerCore {
   ZEqBand& NextInstance();
 
  private:
+  // AddBandInstances, or with build false only its count; dynamic gets its result.
+  int32_t MakeBandInstances(EqShape& band, float gainScale, bool build, bool& dynamic);
 
   int32_t usedInstances_ = 0;
   int32_t usedDetectors_ = 0;

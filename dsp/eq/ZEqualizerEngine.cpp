@@ -93,8 +93,11 @@ void ZEqualizerEngine::SetupEngine(int32_t channels, double sampleRate) {
 
 void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels,
                                      bool everyRow) {
-  ReserveInstances(std::max(BandCount(), 1));
-  const int32_t rows = Instances.Constructed();
+  // An instance for every band, so that switching bands on never waits; harmonic copies are
+  // made by the updates that need them. Every instance takes chains for the channel count.
+  ReserveInstances(std::max({BandCount(), InstanceRoom(), 1}));
+  // Rows for every instance the bands can make, so that an update's growth needs none.
+  const int32_t rows = std::max(BandCount(), 1) * kMaxInstancesPerBand;
   const auto reserveRows = [rows](std::vector<std::vector<ZFilterState>>& table) {
     if (static_cast<int32_t>(table.size()) < rows) table.resize(static_cast<size_t>(rows));
     for (std::vector<ZFilterState>& row : table) row.reserve(ZEqFilterChain::kMaxSections);
@@ -198,9 +201,38 @@ bool ZEqualizerEngine::UpdateBands(const ZEqFilterSetting* highPass,
                                    const ZEqFilterSetting* lowPass) {
   if (SampleRate < 1.0) return true;
   const EqHeldLock lock(Lock, true);
-  if (!lock.Held()) return false;
+  if (!lock.Held() || !MakeInstanceRoom()) return false;
   UpdateFilters(highPass, lowPass);
   BuildBands();
+  return true;
+}
+
+void ZEqualizerEngine::BandRange(int32_t& first, int32_t& last) const {
+  first = 0;
+  last = BandCount() - 1;
+  if (IsListening()) first = last = std::max(0, std::min(last, ActiveBand));
+}
+
+bool ZEqualizerEngine::MakeInstanceRoom() {
+  int32_t needed = 1;
+  if (!Listening) {
+    needed = 0;
+    int32_t first = 0;
+    int32_t last = 0;
+    BandRange(first, last);
+    if (EffectiveDryWet - 1e-10f > 0.0f) {
+      for (int32_t i = first; i <= last; ++i) {
+        EqShape& band = Band(i);
+        if (band.Enabled && !band.Mute) needed += CountBandInstances(band, EffectiveDryWet);
+      }
+    }
+  }
+  if (needed <= InstanceRoom()) return true;
+  if (!MayAllocate()) {
+    GrowthWanted.store(true, std::memory_order_release);
+    return false;
+  }
+  ReserveInstances(needed);
   return true;
 }
 
@@ -217,8 +249,8 @@ void ZEqualizerEngine::BuildBands() {
     instance.HasDynamics = false;
   } else {
     int32_t first = 0;
-    int32_t last = BandCount() - 1;
-    if (IsListening()) first = last = std::max(0, std::min(last, ActiveBand));
+    int32_t last = 0;
+    BandRange(first, last);
     if (EffectiveDryWet - 1e-10f > 0.0f) {
       for (int32_t i = first; i <= last; ++i) {
         if (i == ListenBand) ListenInstance = InstanceCount();

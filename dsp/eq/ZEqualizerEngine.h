@@ -47,14 +47,16 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   // [set-up] The rate and channel count; the band records' link grids take the channel count
   // (at least 2) and their applied copies the edited values; an update becomes pending.
   void SetupEngine(int32_t channels, double sampleRate);
-  // [set-up] Room for the states, instances and detectors that the bands can need, so that an
-  // update and processing allocate nothing. The detector windows (a second of audio each) get
-  // room only where a detector in use measures through them, unless everyRow: a list whose owner
-  // cannot grow it later takes room in every row.
+  // [set-up] Room in the states for every instance the bands can make, so that processing
+  // allocates nothing. The detector windows (a second of audio each) get room only where a
+  // detector in use measures through them, unless everyRow: a list whose owner cannot grow it
+  // later takes room in every row. The instances themselves are made by the updates that need
+  // them beyond one per band, where the thread may allocate.
   void ReserveStates(ZEqChannelStateList& states, int32_t channels, bool everyRow = false);
 
   // Rebuilds the cascades and instances from the band records under Lock (never waiting). True
-  // when it ran; false leaves the last build in place.
+  // when it ran; false leaves the last build in place: Lock was busy, or the update needs more
+  // instances than were made and the thread may not allocate (GrowthWanted is then raised).
   bool UpdateBands(const ZEqFilterSetting* highPass, const ZEqFilterSetting* lowPass);
 
   // [audio thread] The cascades and bands over one block, in pieces of at most
@@ -119,9 +121,9 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   double AnalogAmount = 0.0;
   // Set by every change that needs a band update; the owner clears it before calling one.
   std::atomic<bool> UpdatePending{true};
-  // Set when a state was attached on a thread that may not allocate and a detector found its
-  // windows without room: they keep their last lengths until the owner repeats the update where
-  // it may allocate.
+  // Set when, on a thread that may not allocate, an update found too few instances made (it
+  // kept the last build), or a state was attached and a detector found its windows without room
+  // (they keep their last lengths): until the owner repeats the update where it may allocate.
   std::atomic<bool> GrowthWanted{false};
 
  protected:
@@ -138,6 +140,11 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   };
 
   void UpdateFilters(const ZEqFilterSetting* highPass, const ZEqFilterSetting* lowPass);
+  // The bands an update turns into instances.
+  void BandRange(int32_t& first, int32_t& last) const;
+  // Makes the instances the update needs, where the thread may allocate; false when they are
+  // missing and it may not.
+  bool MakeInstanceRoom();
   void BuildBands();
   // Binds the state's detector channels to the detectors in use, growing their windows where
   // the thread may allocate.

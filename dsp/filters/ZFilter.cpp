@@ -90,6 +90,7 @@ void ZFilter::CopyDesign(const ZFilter& other) {
   kernelTablePtr = nullptr;
   paired = false;
   dirty = true;
+  ++revision;
 }
 
 void ZFilter::Setup(int32_t newType, double newGain, double newFrequency, double newSampleRate,
@@ -100,6 +101,7 @@ void ZFilter::Setup(int32_t newType, double newGain, double newFrequency, double
   q = newQ;
   omega = 2.0 * std::numbers::pi * frequency / sampleRate;
   dirty = true;
+  ++revision;
   const double p = std::exp(-omega);
   switch (type) {
     case OnePoleLowPass:
@@ -195,15 +197,20 @@ void ZFilter::Design(double A) {
   fb2 = -r.a2 / r.a0;
   b2 = r.b2 / r.a0;
   dirty = true;
+  ++revision;
 }
 
 ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState) {
-  if (paired && !dirty && !next.dirty) {
+  const bool partnered = paired && pairPartner == &next;
+  // Revisions, not only the dirty flags: another pairing may have rebuilt next's table since.
+  if (partnered && !dirty && !next.dirty && pairRevision == revision &&
+      partnerRevision == next.revision) {
     return &pair;
   }
-  if (!paired) {
+  if (!partnered) {
     pair = ZFilterPair{};
     paired = true;
+    pairPartner = &next;
     for (ZFilterState* s : {state, nextState}) {
       if (s) {
         *s = ZFilterState{};
@@ -216,6 +223,8 @@ ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterSta
     }
   }
   VecMultiplySections(&pair, this, &next);
+  pairRevision = revision;
+  partnerRevision = next.revision;
   return &pair;
 }
 

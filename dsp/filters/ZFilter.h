@@ -81,9 +81,9 @@ struct ZFilter {
   // keeping frequency and Q: cheap enough to run once per sample.
   void Design(double A);
 
-  // The fourth-order section equal to this section followed by next, cached and recomputed
-  // only when either section was redesigned. Its first creation clears both states (either
-  // may be null), so a pair starts from silence.
+  // The fourth-order section equal to this section followed by next, cached for that partner
+  // and recomputed when either section was redesigned since. Its first creation for a partner
+  // clears both states (either may be null), so a pair starts from silence.
   ZFilterPair* CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState);
 
   double gain = 0.0;
@@ -96,6 +96,7 @@ struct ZFilter {
   double fb2 = 0.0;
   double b2 = 0.0;
   bool dirty = false;         // set by every design, cleared when the kernel table is rebuilt
+  uint32_t revision = 0;      // moves with every design
   bool allowPairing = false;  // lets a cascade fuse this section with the next one
   int32_t type = Peak;
   double cosOmega = 0.0;
@@ -107,6 +108,10 @@ struct ZFilter {
   // never allocates; `paired` says it was combined since the last copy.
   ZFilterPair pair;
   bool paired = false;
+  // What the pair was computed from: the partner and both sections' revisions then.
+  const ZFilter* pairPartner = nullptr;
+  uint32_t pairRevision = 0;
+  uint32_t partnerRevision = 0;
 
  private:
   void CopyDesign(const ZFilter& other);

@@ -59,9 +59,9 @@ void ZEmbeddedEqualizer::Attach(ZAudioPlugin* host, int32_t bandCount) {
     throw ZException({}, "The equaliser holds at most 31 bands.", ZException::kGeneral);
   }
   Host = host;
-  if (host != nullptr && windowGrowth_ == nullptr) {
-    windowGrowth_ = std::make_unique<ZDeferredRedesign>(
-        *host, [this](uint32_t) { return GrowDetectorWindows(); });
+  if (host != nullptr && growth_ == nullptr) {
+    growth_ = std::make_unique<ZDeferredRedesign>(
+        *host, [this](uint32_t) { return GrowRoom(); });
   }
   BandParameters.Version = ZAudioPlugin::kProgramVersion;
   bandCount_ = bandCount;
@@ -119,7 +119,7 @@ void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
   States.Resize(*this, channels);
   ReserveStates(States, channels);
   Update();
-  if (windowGrowth_ != nullptr) windowGrowth_->Arm();
+  if (growth_ != nullptr) growth_->Arm();
 }
 
 bool ZEmbeddedEqualizer::MayAllocate() const {
@@ -127,7 +127,7 @@ bool ZEmbeddedEqualizer::MayAllocate() const {
                          : ZEqualizerEngine::MayAllocate();
 }
 
-bool ZEmbeddedEqualizer::GrowDetectorWindows() {
+bool ZEmbeddedEqualizer::GrowRoom() {
   const ZTryLockGuard processing(Host->GetProcessingLock(), true);
   if (!processing.Held()) return false;
   GrowthWanted.store(false, std::memory_order_release);
@@ -147,14 +147,15 @@ void ZEmbeddedEqualizer::Update() {
   const bool hasLowPass = LowPassFrequency != nullptr && LowPassType != nullptr;
   if (hasHighPass) highPass = {HighPassFrequency->GetProcessing(), HighPassType->GetValue().GetIndex()};
   if (hasLowPass) lowPass = {LowPassFrequency->GetProcessing(), LowPassType->GetValue().GetIndex()};
-  if (!UpdateBands(hasHighPass ? &highPass : nullptr, hasLowPass ? &lowPass : nullptr)) {
+  const bool updated =
+      UpdateBands(hasHighPass ? &highPass : nullptr, hasLowPass ? &lowPass : nullptr);
+  if (!updated) {
     UpdatePending = true;
-    return;
+  } else {
+    States.ResizeAttached(*this, Channels);
+    Revision.fetch_add(1, std::memory_order_relaxed);
   }
-  States.ResizeAttached(*this, Channels);
-  Revision.fetch_add(1, std::memory_order_relaxed);
-  if (windowGrowth_ != nullptr && GrowthWanted.load(std::memory_order_acquire))
-    windowGrowth_->Request();
+  if (growth_ != nullptr && GrowthWanted.load(std::memory_order_acquire)) growth_->Request();
 }
 
 void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* const* out,

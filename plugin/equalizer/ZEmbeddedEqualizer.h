@@ -41,9 +41,10 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   // so that the detectors in use find their windows' room.
   virtual void Setup(int32_t channels, double sampleRate);
   // [audio thread] Rebuilds the run-time bands from the parameters and band records; when the
-  // lock is held elsewhere it keeps the last build and leaves UpdatePending set. A detector
-  // whose windows lack room keeps their lengths until the update is repeated off the audio
-  // thread (the host's deferred growth).
+  // lock is held elsewhere it keeps the last build and leaves UpdatePending set. An update that
+  // needs more band instances than were made keeps the last build, and a detector whose windows
+  // lack room keeps their lengths, until the update is repeated off the audio thread (the host's
+  // deferred growth).
   virtual void Update();
   // [audio thread] One block: input gain, cascades and bands, soft saturation, output gain.
   // external: the caller's own channel states (null: States). in, side and out may be the same.
@@ -54,9 +55,9 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   void StoreGraphSettings(const ZStoreContext& context);
 
   int32_t ConfiguredBandCount() const noexcept { return bandCount_; }
-  // [not the audio thread] Runs a window growth that a block asked for, now.
+  // [not the audio thread] Runs a growth that a block asked for, now.
   void RunPendingGrowth() {
-    if (windowGrowth_ != nullptr) windowGrowth_->RunPending();
+    if (growth_ != nullptr) growth_->RunPending();
   }
 
   ZDecibelParameter InputGain;
@@ -99,8 +100,8 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   };
   void RefreshNamed();
   // [not the audio thread] The update repeated under the host's processing lock, so that the
-  // detector windows grow; false when the lock is busy.
-  bool GrowDetectorWindows();
+  // band instances and detector windows grow; false when the lock is busy.
+  bool GrowRoom();
   bool IsNamed(Named which) const noexcept { return (named_ & which) != 0; }
   void Saturate(float* const* out, int32_t n, int32_t channels, ZEqChannelStateList* external);
   void StoreBands(const ZStoreContext& context);
@@ -111,5 +112,5 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   int32_t bandCount_ = 0;
   uint32_t named_ = 0;
   // Made with the host, last so that it stops before the members it reads go.
-  std::unique_ptr<ZDeferredRedesign> windowGrowth_;
+  std::unique_ptr<ZDeferredRedesign> growth_;
 };

@@ -178,6 +178,33 @@ TEST(ZFilter, CombineWithCachesThePairUntilASectionIsRedesigned) {
   EXPECT_EQ(sa.y1, 1.0);
 }
 
+// A section paired with one partner, then with another (as in pointer cascades whose channels
+// run different sections), gets the product with the new one; and a partner redesigned and
+// prepared by a pairing of its own since is still seen.
+TEST(ZFilter, CombineWithKeysThePairOnItsPartner) {
+  ZFilter a, b, c;
+  a.Setup(ZFilter::Peak, 4.0, 300.0, kRate, 1.2);
+  b.Setup(ZFilter::LowShelf, -3.0, 150.0, kRate, 0.7);
+  c.Setup(ZFilter::HighShelf, 5.0, 6000.0, kRate, 0.7);
+  const auto fresh = [](const ZFilter& first, const ZFilter& second) {
+    ZFilter x = first;
+    ZFilter y = second;
+    return *x.CombineWith(y, nullptr, nullptr);
+  };
+  const auto expectProduct = [](const ZFilterPair& got, const ZFilterPair& want) {
+    const double g[] = {got.b0, got.b1, got.b2, got.b3, got.b4, got.fb1, got.fb2, got.fb3, got.fb4};
+    const double w[] = {want.b0, want.b1, want.b2,  want.b3, want.b4,
+                        want.fb1, want.fb2, want.fb3, want.fb4};
+    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(g[i], w[i]) << i;
+  };
+  a.CombineWith(b, nullptr, nullptr);
+  expectProduct(*a.CombineWith(c, nullptr, nullptr), fresh(a, c));
+  a.CombineWith(b, nullptr, nullptr);
+  b.Setup(ZFilter::LowShelf, 6.0, 150.0, kRate, 0.7);
+  b.CombineWith(c, nullptr, nullptr);  // rebuilds b's table: b is no longer dirty
+  expectProduct(*a.CombineWith(b, nullptr, nullptr), fresh(a, b));
+}
+
 TEST(ZFilter, CascadeWithPairsEqualsTheSectionsRunInTurn) {
   std::vector<ZFilter> sections(5);
   const int types[] = {ZFilter::LowShelf, ZFilter::Peak, ZFilter::HighPass, ZFilter::Notch,

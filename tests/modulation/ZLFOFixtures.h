@@ -46,9 +46,11 @@ inline void LFOAddLink(LFO& set, ZLFOTestPlugin& plugin, const ZParameter* p) {
 
 class ZLFOProcessTest : public ZLFOTest {
  protected:
-  void Start(bool input) {
+  // analysing: set 0 is on, so that the set-up gives it its analysis room.
+  void Start(bool input, bool analysing = false) {
     plugin = std::make_unique<ZLFOTestPlugin>(2, input);
     plugin->Initialize();
+    if (analysing) plugin->Set(0).Enabled.SetOn(true);
     plugin->SetSampleRate(48000.0);
     plugin->HostMaxBlockSize = 480;
     plugin->SetChannelCount(2);

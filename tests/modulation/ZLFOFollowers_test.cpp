@@ -38,7 +38,7 @@ class ZLFOFollowerTest : public ZLFOProcessTest {
   // Mode Envelope with an instant detector, no shape projection and no oscillator in the mix,
   // linked to the target through range mode 4 (0 .. 1): the target reads the follower value.
   void StartFollower(int32_t followerMode, double levelMin, double levelMax) {
-    Start(true);
+    Start(true, true);
     Set().Mode = LFO::kFollower;
     ZLFOFollower& f = Set().Follower;
     f.FollowerMode = followerMode;
@@ -223,8 +223,16 @@ TEST_F(ZLFOFollowerTest, PitchAndTransientBlendGeometrically) {
 
 TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   Start(true);
-  // Made in mode Normal too, so that a later switch of mode allocates nothing.
-  EXPECT_NE(Set().GetAnalyzer(), nullptr);
+  // A set that is off holds no analysis room; switched on it gets it at once, in mode Normal
+  // too, so that a later switch of mode allocates nothing.
+  EXPECT_EQ(Set().GetAnalyzer(), nullptr);
+  EXPECT_EQ(Set().Pitch.Detector, nullptr);
+  EXPECT_FALSE(Set().Shape.HasRenderRoom());
+  Set().Enabled.SetNormalized(1.0);
+  EXPECT_TRUE(Set().HasRoom());
+  ASSERT_NE(Set().GetAnalyzer(), nullptr);
+  EXPECT_NE(Set().Pitch.Detector, nullptr);
+  EXPECT_GE(Set().GetAnalyzer()->DetectorChannel.HoldWindow.GetReserved(), 480000);
   const struct {
     double rate;
     int32_t channels, window;
@@ -254,12 +262,42 @@ TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   EXPECT_EQ(analyzer.GetChannelStateCapacity(), 1);
 }
 
+// Switched on inside a block, a set allocates nothing there and analyses nothing until the
+// plug-in's deferred work has made its room off the audio thread; then it follows the level.
+TEST_F(ZLFOFollowerTest, ASetSwitchedOnInsideABlockGetsItsRoomOffTheAudioThread) {
+  Start(true);
+  // Offline the deferred work waits for the render's own thread: no timer tick runs it.
+  plugin->SetRunFlags(ZAudioPluginBase::kRunOffline);
+  Set().Mode = LFO::kFollower;
+  Link();
+  FollowerStereo audio(480);
+  audio.Fill(0.25f);
+  {
+    const ZAudioThreadScope block(plugin->GetBlockThread());
+    const ZAllocationCounter counter;
+    Set().Enabled.SetNormalized(1.0);
+    Blocks(audio, 2);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  EXPECT_EQ(Set().GetAnalyzer(), nullptr);
+  EXPECT_FALSE(Set().Shape.HasRenderRoom());
+  EXPECT_DOUBLE_EQ(Set().FollowerOutput, 0.0);
+  plugin->RunDeferredWork();
+  ASSERT_NE(Set().GetAnalyzer(), nullptr);
+  EXPECT_NE(Set().Pitch.Detector, nullptr);
+  EXPECT_TRUE(Set().HasRoom());
+  Blocks(audio, 2);
+  EXPECT_GT(Set().FollowerOutput, 0.0);
+}
+
 // Whatever changes between preparations, the blocks allocate nothing: a switch into an
 // analysing mode, the longest delay, another frame size and accuracy of the pitch follower, a
 // switch into the MIDI envelope mode.
 TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
-  Start(true);
+  Start(true, true);
   Link();
   FollowerStereo audio(480);
   audio.Fill(0.25f);
@@ -317,7 +355,7 @@ TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
 // of its range inside an audio block: the analysis object's windows were reserved for it.
 TEST_F(ZLFOFollowerTest, LongestDetectorTimesInsideABlockAllocateNothing) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
-  Start(true);
+  Start(true, true);
   Link();
   FollowerStereo audio(480);
   audio.Fill(0.25f);
@@ -362,7 +400,7 @@ TEST_F(ZLFOFollowerTest, LongestDetectorTimesInsideABlockAllocateNothing) {
 class ZLFOPitchTest : public ZLFOProcessTest {
  protected:
   void StartPitch() {
-    Start(true);
+    Start(true, true);
     Set().Mode = LFO::kPitch;
     SetNumber(Set().Pitch.LFOModulation, 0.0);
     SetNumber(Set().Pitch.MinFrequency, 2.0);
@@ -448,7 +486,7 @@ TEST_F(ZLFOPitchTest, PrepareResizesAnExistingDetectorForTheRate) {
 class ZLFOEnvelopeTest : public ZLFOProcessTest {
  protected:
   void StartEnvelope(int32_t actionOn, int32_t actionOff, int32_t source = 0) {
-    Start(true);
+    Start(true, true);
     Set().Mode = LFO::kEnvelope;
     ZLFOEnvelope& e = Set().Envelope;
     e.TriggerSource = source;
@@ -581,7 +619,7 @@ TEST_F(ZLFOEnvelopeTest, TheAudioGateOpensAndClosesAtItsThresholds) {
 }
 
 TEST_F(ZLFOEnvelopeTest, TheTriggerSwitchFiresOnItsEdgesButNotAtPreparation) {
-  Start(true);
+  Start(true, true);
   Set().Mode = LFO::kEnvelope;
   Set().Envelope.ActionOff = 1;
   Set().Envelope.Trigger.SetOn(true);

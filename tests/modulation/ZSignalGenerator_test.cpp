@@ -311,6 +311,28 @@ TEST(ZSignalGenerator, AudioThreadRendersWithoutAllocating) {
   EXPECT_EQ(counter.Count(), 0);
 }
 
+// Without its working memory a generator renders nothing on the audio thread: it keeps the
+// table and the changed flag, allocating nothing; Update makes the memory again and renders.
+TEST(ZSignalGenerator, AGivenUpWorkingMemoryKeepsTheTableUntilUpdate) {
+  ZSignalGenerator generator;
+  generator.ReleaseRender();
+  EXPECT_FALSE(generator.HasRenderRoom());
+  generator.LiveShape.Shape = 13.0;
+  generator.MarkChanged(false);
+  {
+    ZAllocationCounter counter;
+    EXPECT_FALSE(generator.UpdateIfChanged());
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  EXPECT_TRUE(generator.IsChanged());
+  EXPECT_EQ(PublishedCycle(generator)[100], BuiltIn(5)[100]);
+  generator.Update();
+  EXPECT_TRUE(generator.HasRenderRoom());
+  EXPECT_EQ(PublishedCycle(generator)[100], BuiltIn(13)[100]);
+}
+
 TEST(ZSignalGeneratorThreads, AudioThreadKeepsTheTableWhileTheLockIsBusy) {
   ZSignalGenerator generator;
   std::atomic<bool> held{false};

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <thread>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "plugin/equalizer/ZEqModuleParameters.h"
 #include "tests/core/ZAllocationCounter.h"
@@ -448,6 +449,55 @@ TEST(ZEmbeddedEqualizer, RedesignsOfEveryBandTypeInABlockAllocateNothing) {
   }
   EXPECT_EQ(longest, ZEqFilterChain::kMaxSections);
   for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
+}
+
+
+// The set-up makes one instance per band; a band's harmonic copies switched on inside a block
+// find no instances made for them: that block allocates nothing and keeps the last build, and
+// the deferred growth builds what a set-up with the copies builds.
+TEST(ZEmbeddedEqualizer, HarmonicCopiesSwitchedOnInABlockWaitForTheDeferredGrowth) {
+  const auto harmonics = [](EqualizerRig& rig) {
+    // 1, 2, 4, 8 and 16 kHz at 48 kHz: five instances.
+    rig.eq.Band(0).HarmonicsDepth = 0.5;
+    rig.eq.UpdatePending = true;
+  };
+  EqualizerRig grown(2);
+  // Offline the growth waits for the render's thread: no timer tick runs it under the test.
+  grown.host.SetRunFlags(ZAudioPluginBase::kRunOffline);
+  grown.Enable(0, 1000.0, 6.0, kEqBandPeak);
+  grown.SetUp();
+  const std::vector<float> input = Noise(512, 9);
+  Channels audio{input, input};
+  grown.Run(audio);
+  ASSERT_EQ(grown.eq.InstanceCount(), 1);
+  harmonics(grown);
+  {
+    float* pointers[2] = {audio[0].data(), audio[1].data()};
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    if (grown.eq.UpdatePending.exchange(false)) grown.eq.Update();
+    grown.eq.Process(pointers, pointers, pointers, 512, 2, nullptr);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  EXPECT_EQ(grown.eq.InstanceCount(), 1);
+  EXPECT_TRUE(grown.eq.UpdatePending.load());
+  grown.eq.RunPendingGrowth();
+  EXPECT_EQ(grown.eq.InstanceCount(), 5);
+
+  EqualizerRig direct(2);
+  direct.Enable(0, 1000.0, 6.0, kEqBandPeak);
+  harmonics(direct);
+  direct.SetUp();
+  ASSERT_EQ(direct.eq.InstanceCount(), 5);
+  const double frequencies[] = {1000.0, 3000.0, 8000.0, 16000.0};
+  double a[4], b[4];
+  grown.eq.ResponseDb(frequencies, a, 4, 0);
+  direct.eq.ResponseDb(frequencies, b, 4, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], b[i]) << frequencies[i];
+  grown.Run(audio);
+  for (float v : audio[0]) ASSERT_TRUE(std::isfinite(v));
 }
 
 }  // namespace
