@@ -18,7 +18,7 @@ ZByteSink::~ZByteSink() {
   }
 }
 
-void ZByteSink::Write(const void* bytes, int64_t count) {
+void ZByteSink::WriteThrough(const void* bytes, int64_t count) {
   if (count <= 0) return;
   if (pending_ + count >= capacity_ && pending_ > 0) {
     target_->Write(buffer_.get(), pending_);
