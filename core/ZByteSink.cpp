@@ -7,7 +7,7 @@ namespace detail {
 
 ZByteSink::ZByteSink(ZStream* target, int32_t capacity)
     : target_(target),
-      buffer_(std::make_unique<uint8_t[]>(static_cast<size_t>(capacity))),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity))),
       capacity_(capacity) {}
 
 ZByteSink::~ZByteSink() {

@@ -171,8 +171,12 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     baseline->bytes = BytesOf(baseline->value);
     baseline_[entry.identity] = std::move(baseline);
   }
-  // The listing points at the baseline it now has.
-  listedFrom_.clear();
+  // The listing points at the baseline it now has (naming every entry anew costs more than
+  // the whole store).
+  for (Listed& entry : listed_) {
+    const auto found = baseline_.find(entry.identity);
+    entry.baseline = found != baseline_.end() ? found->second.get() : nullptr;
+  }
 }
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
@@ -185,9 +189,10 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
     if (targets.count(entry.parameter) != 0) continue;
     Serialized(*entry.parameter, value);
     if (entry.baseline == nullptr || !HasBytes(value, entry.baseline->bytes, scratch)) {
+      // A new item has no attribute to look through.
       ZXMLItem* setting = element.AddSubItem(kSetting);
-      setting->SetAttribute(kIdKey, ZVariant(entry.id));
-      setting->SetAttribute(kParameterKey, ZVariant(entry.key));
+      setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
+      setting->Attributes().Append(ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key)));
       // The stored form moves into the document, attributes and sub-items; the item's own value
       // is no part of it.
       value.Value().Clear();
