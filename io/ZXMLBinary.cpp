@@ -98,6 +98,13 @@ ZString ReadElementName(const uint8_t* bytes, int64_t n) {
 }  // namespace
 
 ZString detail::Latin1Text(const uint8_t* bytes, int64_t n) {
+  // A document's attribute names are short: widened on the stack and taken in one copy.
+  constexpr int64_t kShortText = 64;
+  if (n <= kShortText) {
+    char16_t units[kShortText];
+    for (int64_t i = 0; i < n; ++i) units[i] = bytes[i];
+    return ZString(units, static_cast<int32_t>(n));
+  }
   ZString text;
   text.Reserve(static_cast<int32_t>(n));
   for (int64_t i = 0; i < n; ++i) text.Append(static_cast<char16_t>(bytes[i]));
