@@ -121,9 +121,10 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   for (int32_t i = 0; same && i < count; ++i)
     same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
   if (same) return listed_;
+  listedAt_.clear();
   listed_.clear();
   listedFrom_.clear();
-  listedAt_.clear();
+  commands_.clear();
   ++listingGeneration_;
   std::set<const ZParameter*> seen;
   std::map<std::string, int32_t> occurrences;
@@ -144,14 +145,16 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     const ZString key = parameter->GetKey();
     std::string identity = IdentityOf(id, key);
     if (parameter->IsCommand()) {
-      listedAt_.emplace(std::move(identity), kCommandSwitch);
+      commands_.push_back(std::move(identity));
       continue;
     }
-    listedAt_.emplace(identity, listed_.size());
     const auto found = baseline_.find(identity);
     listed_.push_back({parameter, id, key, std::move(identity),
                        found != baseline_.end() ? found->second.get() : nullptr});
   }
+  // Taken once the identities no longer move.
+  for (size_t i = 0; i < listed_.size(); ++i) listedAt_.emplace(listed_[i].identity, i);
+  for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
   return listed_;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -74,7 +75,9 @@ class ZRackSettings {
   // (a command switch's too, so that a state that holds one reads as known).
   mutable std::vector<Listed> listed_;
   mutable std::vector<const ZParameter*> listedFrom_;
-  mutable std::unordered_map<std::string, size_t> listedAt_;
+  mutable std::vector<std::string> commands_;
+  // Views of the identities held by listed_ and commands_.
+  mutable std::unordered_map<std::string_view, size_t> listedAt_;
   // Changes with every new listing.
   mutable uint64_t listingGeneration_ = 0;
 };
