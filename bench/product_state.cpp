@@ -72,7 +72,27 @@ void BM_ProductStateLoad(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(saved.size());
 }
 
+// A reopened project: the state loaded into a fresh instance, which has not listed its rack
+// settings yet.
+void BM_ProductStateLoadFresh(benchmark::State& state) {
+  const std::vector<uint8_t> saved = ChangedProduct().Save();
+  std::unique_ptr<BenchHost> host;
+  for (auto _ : state) {
+    // The instance before goes and the next is made untimed.
+    state.PauseTiming();
+    host.reset();
+    host = std::make_unique<BenchHost>();
+    host->AttachPlugin(
+        CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}), "VST3");
+    state.ResumeTiming();
+    const bool loaded = host->LoadState(saved.data(), static_cast<int64_t>(saved.size()));
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.counters["bytes"] = static_cast<double>(saved.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProductStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductStateLoadFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

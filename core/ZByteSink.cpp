@@ -7,7 +7,7 @@ namespace detail {
 
 ZByteSink::ZByteSink(ZStream* target, int32_t capacity)
     : target_(target),
-      buffer_(std::make_unique<uint8_t[]>(static_cast<size_t>(capacity))),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity))),
       capacity_(capacity) {}
 
 ZByteSink::~ZByteSink() {
@@ -18,7 +18,7 @@ ZByteSink::~ZByteSink() {
   }
 }
 
-void ZByteSink::Write(const void* bytes, int64_t count) {
+void ZByteSink::WriteThrough(const void* bytes, int64_t count) {
   if (count <= 0) return;
   if (pending_ + count >= capacity_ && pending_ > 0) {
     target_->Write(buffer_.get(), pending_);

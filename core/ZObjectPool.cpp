@@ -19,7 +19,7 @@ ZFixedPool::~ZFixedPool() {
 }
 
 void* ZFixedPool::Allocate() {
-  ZLockGuard guard(lock_, true, true);
+  const std::lock_guard<std::mutex> guard(lock_);
   if (freeList_ != nullptr) {
     void* object = freeList_;
     freeList_ = *static_cast<void**>(object);
@@ -39,13 +39,13 @@ void* ZFixedPool::Allocate() {
 }
 
 void ZFixedPool::Release(void* object) {
-  ZLockGuard guard(lock_, true, true);
+  const std::lock_guard<std::mutex> guard(lock_);
   *static_cast<void**>(object) = freeList_;
   freeList_ = object;
 }
 
 int32_t ZFixedPool::ChunkCount() {
-  ZLockGuard guard(lock_, true, true);
+  const std::lock_guard<std::mutex> guard(lock_);
   int32_t count = 0;
   for (void* chunk = chunks_; chunk != nullptr; chunk = *static_cast<void**>(chunk)) ++count;
   return count;

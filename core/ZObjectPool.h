@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "core/ZByteBuffer.h"
-#include "core/ZLockable.h"
 
 namespace detail {
 
@@ -41,7 +41,8 @@ class ZFixedPool {
   char* nextSlot_ = nullptr;
   char* slotLimit_ = nullptr;
   void* freeList_ = nullptr;
-  ZCriticalSection lock_;
+  // A plain mutex: a document takes a node per attribute, and nothing here calls out.
+  std::mutex lock_;
 };
 
 }  // namespace detail

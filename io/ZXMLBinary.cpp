@@ -26,11 +26,17 @@ constexpr int64_t kReadPiece = 65536;
 
 // UTF-8 that keeps raw-byte code points apart from the bytes they stand for.
 void WriteElementName(ZBXWriter& out, const ZString& name) {
+  // Most names fit on the stack: a document writes one per item.
+  constexpr int32_t kShortName = 64;
+  uint8_t local[kShortName * detail::kUtf8BytesPerUnit + 1];
   const detail::ZTextRef ref = name.Ref();
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
-  const int64_t n = detail::EncodeUtf8KeepingUnits(ref, bytes.get());
+  std::unique_ptr<uint8_t[]> heap;
+  if (ref.len > kShortName)
+    heap.reset(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
+  uint8_t* const bytes = heap != nullptr ? heap.get() : local;
+  const int64_t n = detail::EncodeUtf8KeepingUnits(ref, bytes);
   bytes[static_cast<size_t>(n)] = 0;
-  out.Write(bytes.get(), n + 1);
+  out.Write(bytes, n + 1);
 }
 
 // Attribute names are 8-bit: wider units are folded, then cut to their low byte. A unit cut to
@@ -92,6 +98,13 @@ ZString ReadElementName(const uint8_t* bytes, int64_t n) {
 }  // namespace
 
 ZString detail::Latin1Text(const uint8_t* bytes, int64_t n) {
+  // A document's attribute names are short: widened on the stack and taken in one copy.
+  constexpr int64_t kShortText = 64;
+  if (n <= kShortText) {
+    char16_t units[kShortText];
+    for (int64_t i = 0; i < n; ++i) units[i] = bytes[i];
+    return ZString(units, static_cast<int32_t>(n));
+  }
   ZString text;
   text.Reserve(static_cast<int32_t>(n));
   for (int64_t i = 0; i < n; ++i) text.Append(static_cast<char16_t>(bytes[i]));

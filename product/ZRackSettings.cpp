@@ -51,6 +51,14 @@ std::vector<uint8_t> BytesOf(const ZXMLItem& item) {
   return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
+// True when item's stored form is bytes; scratch holds it.
+bool HasBytes(const ZXMLItem& item, const std::vector<uint8_t>& bytes, ZMemoryStream& scratch) {
+  scratch.Seek(0, 0);
+  item.SaveZBX(scratch, false);
+  return scratch.GetPosition() == static_cast<int64_t>(bytes.size()) &&
+         std::equal(bytes.begin(), bytes.end(), scratch.GetData());
+}
+
 void Apply(ZParameter& parameter, ZXMLItem& value) {
   if (value.HasAttribute(kPositionKey)) {
     const double position = value.GetAttribute().GetDouble();
@@ -72,7 +80,7 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
 }  // namespace
 
 bool ZRackSettings::IsSetting(const ZParameter& parameter) {
-  return parameter.IsStored() || parameter.GetKey().Length() == 0;
+  return !parameter.IsCommand() && (parameter.IsStored() || parameter.GetKey().Length() == 0);
 }
 
 std::unordered_set<const ZParameter*> ZRackSettings::ModulatorTargets(
@@ -113,15 +121,20 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   for (int32_t i = 0; same && i < count; ++i)
     same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
   if (same) return listed_;
+  listedAt_.clear();
   listed_.clear();
   listedFrom_.clear();
+  commands_.clear();
+  ++listingGeneration_;
   std::set<const ZParameter*> seen;
   std::map<std::string, int32_t> occurrences;
   for (int32_t i = 0; i < count; ++i) {
     ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
     listedFrom_.push_back(parameter);
-    if (parameter == nullptr || !IsSetting(*parameter) || excluded(*parameter) ||
-        !seen.insert(parameter).second)
+    // A command switch keeps its place in the numbering, as in states saved when it counted
+    // as a setting.
+    if (parameter == nullptr || !(parameter->IsCommand() || IsSetting(*parameter)) ||
+        excluded(*parameter) || !seen.insert(parameter).second)
       continue;
     ZString id = plugin.GetHostParameterName(i, true);
     const int32_t occurrence = ++occurrences[id.ToUtf8()];
@@ -131,11 +144,23 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     }
     const ZString key = parameter->GetKey();
     std::string identity = IdentityOf(id, key);
+    if (parameter->IsCommand()) {
+      commands_.push_back(std::move(identity));
+      continue;
+    }
     const auto found = baseline_.find(identity);
     listed_.push_back({parameter, id, key, std::move(identity),
                        found != baseline_.end() ? found->second.get() : nullptr});
   }
+  // Taken once the identities no longer move.
+  for (size_t i = 0; i < listed_.size(); ++i) listedAt_.emplace(listed_[i].identity, i);
+  for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
   return listed_;
+}
+
+size_t ZRackSettings::ListedAt(const std::string& identity) const {
+  const auto found = listedAt_.find(identity);
+  return found != listedAt_.end() ? found->second : kUnlisted;
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
@@ -149,8 +174,12 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     baseline->bytes = BytesOf(baseline->value);
     baseline_[entry.identity] = std::move(baseline);
   }
-  // The listing points at the baseline it now has.
-  listedFrom_.clear();
+  // The listing points at the baseline it now has (naming every entry anew costs more than
+  // the whole store).
+  for (Listed& entry : listed_) {
+    const auto found = baseline_.find(entry.identity);
+    entry.baseline = found != baseline_.end() ? found->second.get() : nullptr;
+  }
 }
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
@@ -161,20 +190,19 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
   ZMemoryStream scratch;
   for (const Listed& entry : Listing(plugin, excluded)) {
     if (targets.count(entry.parameter) != 0) continue;
-    value.Clear();
     Serialized(*entry.parameter, value);
-    if (entry.baseline != nullptr) {
-      scratch.Seek(0, 0);
-      value.SaveZBX(scratch, false);
-      const std::vector<uint8_t>& built = entry.baseline->bytes;
-      if (scratch.GetPosition() == static_cast<int64_t>(built.size()) &&
-          std::equal(built.begin(), built.end(), scratch.GetData()))
-        continue;
+    if (entry.baseline == nullptr || !HasBytes(value, entry.baseline->bytes, scratch)) {
+      // A new item has no attribute to look through.
+      ZXMLItem* setting = element.AddSubItem(kSetting);
+      setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
+      setting->Attributes().Append(ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key)));
+      // The stored form moves into the document, attributes and sub-items; the item's own value
+      // is no part of it.
+      value.Value().Clear();
+      setting->AddSubItem(kValue)->TakeContents(value);
+      value.SetName(kValue);
     }
-    ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->SetAttribute(kIdKey, ZVariant(entry.id));
-    setting->SetAttribute(kParameterKey, ZVariant(entry.key));
-    setting->AddSubItem(kValue)->CopyAttributes(value);
+    value.Clear();
   }
 }
 
@@ -183,35 +211,53 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
                                          const ZXMLItem* element) const {
   struct Stored {
     ZString id;
+    ZString key;
     ZXMLItem* value;
     bool applied;
   };
-  // In document order, for the report; found by identity.
+  const std::vector<Listed>& listing = Listing(plugin, excluded);
+  // In document order, for the report; a listed setting's own by its place in the listing, an
+  // unlisted one by its identity. A later one of the same identity takes the earlier's place.
   std::vector<Stored> stored;
-  std::unordered_map<std::string, size_t> byIdentity;
+  std::vector<size_t> own(listing.size(), kUnlisted);
+  std::unordered_map<std::string, size_t> unlisted;
+  size_t next = 0;
   for (const ZXMLItem* setting = element != nullptr ? element->FirstSubItem() : nullptr;
        setting != nullptr; setting = setting->NextSibling()) {
     if (!(setting->GetName() == kSetting)) continue;
     ZXMLItem* value = setting->FindSubItem(kValue);
-    const ZString id = setting->GetAttributeText(kIdKey, ZString());
+    ZString id = setting->GetAttributeText(kIdKey, ZString());
     if (value == nullptr || id.Length() == 0) Refuse("Incorrect rack settings.");
-    const auto [found, added] = byIdentity.try_emplace(
-        IdentityOf(id, setting->GetAttributeText(kParameterKey, ZString())), stored.size());
-    if (added)
-      stored.push_back({id, value, false});
-    else
-      stored[found->second] = {id, value, false};
+    ZString key = setting->GetAttributeText(kParameterKey, ZString());
+    // A state saved here holds its settings in listing order: most need no look-up.
+    size_t* place = nullptr;
+    if (next < listing.size() && listing[next].id == id && listing[next].key == key) {
+      place = &own[next++];
+    } else {
+      std::string identity = IdentityOf(id, key);
+      const size_t at = ListedAt(identity);
+      if (at == kCommandSwitch) continue;
+      if (at == kUnlisted) {
+        place = &unlisted.try_emplace(std::move(identity), kUnlisted).first->second;
+      } else {
+        place = &own[at];
+        next = at + 1;
+      }
+    }
+    if (*place == kUnlisted) {
+      *place = stored.size();
+      stored.push_back({std::move(id), std::move(key), value, false});
+    } else {
+      stored[*place] = {std::move(id), std::move(key), value, false};
+    }
   }
-  const auto own = [&](const Listed& entry) -> Stored* {
-    const auto found = byIdentity.find(entry.identity);
-    return found != byIdentity.end() ? &stored[found->second] : nullptr;
-  };
   const auto targets = ModulatorTargets(plugin);
-  for (const Listed& entry : Listing(plugin, excluded)) {
+  for (size_t i = 0; i < listing.size(); ++i) {
+    const Listed& entry = listing[i];
     if (targets.count(entry.parameter) != 0) continue;
-    if (Stored* setting = own(entry)) {
-      Apply(*entry.parameter, *setting->value);
-      setting->applied = true;
+    if (own[i] != kUnlisted) {
+      Apply(*entry.parameter, *stored[own[i]].value);
+      stored[own[i]].applied = true;
     } else if (entry.baseline != nullptr) {
       Apply(*entry.parameter, entry.baseline->value);
     }
@@ -220,11 +266,21 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
   // its envelope), and the list may have gained entries for them, or a modulator switched off
   // may have let go of its targets.
   const auto settled = ModulatorTargets(plugin);
-  for (const Listed& entry : Listing(plugin, excluded)) {
-    Stored* setting = own(entry);
-    if (setting == nullptr || settled.count(entry.parameter) != 0) continue;
-    Apply(*entry.parameter, *setting->value);
-    setting->applied = true;
+  const uint64_t generation = listingGeneration_;
+  const std::vector<Listed>& relisted = Listing(plugin, excluded);
+  if (listingGeneration_ != generation) {
+    std::vector<size_t> placed(relisted.size(), kUnlisted);
+    for (size_t k = 0; k < stored.size(); ++k) {
+      const size_t at = ListedAt(IdentityOf(stored[k].id, stored[k].key));
+      if (at < placed.size()) placed[at] = k;
+    }
+    own.swap(placed);
+  }
+  for (size_t i = 0; i < relisted.size(); ++i) {
+    const Listed& entry = relisted[i];
+    if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
+    Apply(*entry.parameter, *stored[own[i]].value);
+    stored[own[i]].applied = true;
   }
   std::vector<ZString> unknown;
   for (const Stored& setting : stored)

@@ -6,11 +6,14 @@
 // and the parameter's name) and the parameter's key. A load first puts every setting back to the
 // built-in rack's, so a state without the element sounds like a fresh instance.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,7 +35,7 @@ class ZRackSettings {
 
   // True for a setting: a stored parameter, or one without a key, which its owner keeps in its
   // own settings (a band's, a modulator's). A parameter with a key that is not stored is an
-  // output (a meter).
+  // output (a meter); a command switch starts an action and is none either.
   static bool IsSetting(const ZParameter& parameter);
   // The parameters of the plug-in's list that a running modulator drives (one of their
   // module's, or of a container around it): their values are its output, not settings.
@@ -62,9 +65,19 @@ class ZRackSettings {
   // Every setting once, in list order; a full host name that repeats takes its occurrence
   // number, so each identity names one parameter.
   const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
+  // An identity's place in the listing; kCommandSwitch for a command switch's, else kUnlisted.
+  size_t ListedAt(const std::string& identity) const;
+  static constexpr size_t kUnlisted = SIZE_MAX;
+  static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
   std::map<std::string, std::unique_ptr<Baseline>> baseline_;
-  // The listing and the list's parameters it was made from.
+  // The listing, the list's parameters it was made from, and the place of each identity in it
+  // (a command switch's too, so that a state that holds one reads as known).
   mutable std::vector<Listed> listed_;
   mutable std::vector<const ZParameter*> listedFrom_;
+  mutable std::vector<std::string> commands_;
+  // Views of the identities held by listed_ and commands_.
+  mutable std::unordered_map<std::string_view, size_t> listedAt_;
+  // Changes with every new listing.
+  mutable uint64_t listingGeneration_ = 0;
 };

@@ -122,6 +122,7 @@ void ZDynamicEq::CreateCommandSwitches() {
     ZParameter::SetupNamed(command, this, ZString::FromCString(kDynamicEqCommandNames[c]),
                            ZString("~"), ZString(), false, 0, false);
     DynamicEqOptions(command, kDynamicEqOptionBit0, kDynamicEqOptionBit7);
+    command.SetFlagsD(static_cast<uint8_t>(command.GetFlagsD() | ZParameterBase::kCommand));
     // Delivered on the main thread: the commands take locks and fit bands, which the audio
     // thread (where a host's automation may arrive) must never do.
     command.OnChangePosted.AddListener(this, kHandlers[c]);

@@ -154,6 +154,7 @@ void ZFreeformEqualizer::CreateParameters() {
                            false);
     command->SetFlagsA(
         static_cast<uint8_t>((command->GetFlagsA() | kFreeformCommandSet) & ~kFreeformCommandClear));
+    command->SetFlagsD(static_cast<uint8_t>(command->GetFlagsD() | ZParameterBase::kCommand));
     command->OnChangePosted.AddListener(this, &ZFreeformEqualizer::OnCommandChanged);
   }
 

@@ -524,6 +524,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Stores, or loads under the plug-in's locks. A load that fails part-way puts the previous
   // settings back before its ZException passes on.
   void StoreLock(ZStoreContext& context, bool resetUndo, bool notify) override;
+  bool RestoresFailedLoad() const override { return true; }
   // StoreLock for a module's element inside a container's document: a module keeps its global
   // settings inside a container preset unless the document is a preset for modules.
   void StoreModuleState(ZStoreContext& context);

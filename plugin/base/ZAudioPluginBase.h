@@ -384,6 +384,8 @@ class ZAudioPluginBase : public ZPluginObject,
   // the state before a load becomes an undo step, clearHistory then empties the history, and
   // runHooks calls OnSettingsLoaded and RefreshEditorIfPending afterwards. [main thread]
   virtual void StoreLock(ZStoreContext& context, bool clearHistory, bool runHooks);
+  // True when StoreLock itself puts the previous settings back after a load that fails part-way.
+  virtual bool RestoresFailedLoad() const { return false; }
   // Sends every value to the host in the base.
   virtual void OnSettingsLoaded();
   virtual void RefreshEditorIfPending() {}

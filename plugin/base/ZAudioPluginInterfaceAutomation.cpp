@@ -31,7 +31,8 @@ void ZAudioPluginInterface::SaveState(ZStream& stream) {
 bool ZAudioPluginInterface::LoadState(const void* data, int64_t size) {
   if (plugin_ == nullptr) return false;
   ZAudioPluginBase& plugin = *plugin_;
-  return ZHostState::Load(data, size, plugin.GetHostName(), [&plugin](ZStoreContext& context) {
-    plugin.StoreLock(context, true, true);
-  });
+  return ZHostState::Load(
+      data, size, plugin.GetHostName(),
+      [&plugin](ZStoreContext& context) { plugin.StoreLock(context, true, true); },
+      plugin.RestoresFailedLoad());
 }

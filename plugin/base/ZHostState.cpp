@@ -46,9 +46,9 @@ void ZHostState::Save(ZStream& stream, const ZString& pluginName, const StoreFun
 }
 
 bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
-                      const StoreFunction& store) {
+                      const StoreFunction& store, bool storeRestores) {
   ZXMLItem backup(MakeRootName(pluginName));
-  bool loading = false;
+  bool backedUp = false;
   try {
     ZXMLItem root;
     {
@@ -69,8 +69,12 @@ bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
               .AppendString(root.GetName())
               .AppendString(pluginName),
           ZException::kInvalidStreamContent);
-    Run(store, backup, true);
-    loading = true;
+    // A store that puts the state back itself holds its own copy: a second would cost as much
+    // as the load.
+    if (!storeRestores) {
+      Run(store, backup, true);
+      backedUp = true;
+    }
     Run(store, root, false);
     return true;
   } catch (const ZException& e) {
@@ -78,7 +82,7 @@ bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
   } catch (...) {
     ZReportSystemException("ZAudioPluginInterface::LoadState");
   }
-  if (loading) {
+  if (backedUp) {
     // A store that gave up part-way has changed some settings: put back the ones from before.
     try {
       Run(store, backup, false);

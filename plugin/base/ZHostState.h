@@ -27,7 +27,8 @@ class ZHostState {
   // Reads every saved document form from the bytes, in place, and loads the state from it.
   // Bytes that hold no document, a document whose root is not this plug-in's state root name, or
   // a state the store rejects, are shown as "Error loading plugin settings for {0}.\n\n{1}",
-  // return false and leave the plug-in's state as it was.
+  // return false and leave the plug-in's state as it was: the state is stored aside first and
+  // loaded back after a failure, unless the store puts it back itself (storeRestores).
   static bool Load(const void* data, int64_t size, const ZString& pluginName,
-                   const StoreFunction& store);
+                   const StoreFunction& store, bool storeRestores = false);
 };

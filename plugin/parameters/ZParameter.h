@@ -78,6 +78,8 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   static constexpr uint8_t kKeepLastKeyChar = 0x80;
   // Flags D.
   static constexpr uint8_t kKeepSecondLastKeyChar = 0x01;
+  // A command switch: moving it starts an action; its value is no setting.
+  static constexpr uint8_t kCommand = 0x02;
 
   // Kinds.
   static constexpr int32_t kKindNumber = 1;
@@ -147,6 +149,7 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   uint8_t GetFlagsD() const noexcept { return flagsD_; }
   void SetFlagsD(uint8_t flags) noexcept { flagsD_ = flags; }
   bool IsStored() const noexcept { return (flagsB_ & kStored) != 0; }
+  bool IsCommand() const noexcept { return (flagsD_ & kCommand) != 0; }
 
   ZParameterOwner* GetOwner() const noexcept { return owner_; }
   void SetOwner(ZParameterOwner* owner) noexcept { owner_ = owner; }

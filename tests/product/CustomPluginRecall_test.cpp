@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
@@ -268,6 +271,37 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
       R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
   EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
   EXPECT_EQ(hosted.Save(), before);
+}
+
+TEST(CustomPluginRecall, CommandSwitchesAreActionsNotSettings) {
+  // A command among the edits would start an action whose result lands when it is done.
+  HostedProduct first;
+  HostedProduct second;
+  MoveEverything(first, 1);
+  MoveEverything(second, 1);
+  EXPECT_EQ(first.Save(), second.Save());
+
+  // A state that holds a command as a rack setting loads with no report and presses nothing.
+  HostedProduct hosted;
+  CustomPlugin& product = *hosted.product;
+  int32_t entry = 0;
+  while (entry < product.GetParameterEntryCount() &&
+         !product.GetParameterEntry(entry).GetParameter()->IsCommand())
+    ++entry;
+  ASSERT_LT(entry, product.GetParameterEntryCount());
+  ZParameter& command = *product.GetParameterEntry(entry).GetParameter();
+  EXPECT_FALSE(ZRackSettings::IsSetting(command));
+  ZXMLItem state("Lowdriftsettings");
+  ZXMLItem* setting = state.AddSubItem(ZString("Rack"))->AddSubItem(ZString("Setting"));
+  setting->SetAttribute(ZXMLKey("Id"), ZVariant(product.GetHostParameterName(entry, true)));
+  setting->SetAttribute(ZXMLKey("Key"), ZVariant(ZString()));
+  setting->AddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("~Position"), ZVariant(1.0));
+  ZMemoryStream bytes;
+  state.SaveZBX(bytes, true);
+  ASSERT_TRUE(hosted.Load({bytes.GetData(), bytes.GetData() + bytes.GetSize()}));
+  ZPluginDialogRequest report;
+  EXPECT_FALSE(product.PendingDialogs.TakeNext(report)) << report.text.ToUtf8();
+  EXPECT_EQ(command.GetNormalized(), 0.0);
 }
 
 TEST(CustomPluginRecall, TheHostAutomatesThePublicControlsUnderUniqueShortNames) {

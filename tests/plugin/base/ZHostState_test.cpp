@@ -146,6 +146,21 @@ TEST_F(HostState, AStoreThatGivesUpPartWayIsRolledBack) {
   EXPECT_TRUE(warnings.empty());  // the unexpected failure goes to the log only
 }
 
+TEST_F(HostState, AStoreThatRestoresItselfIsNotStoredAside) {
+  const std::string text = R"(<Boxsettings 0="0.9" 1="0.9" 2="0.9" Fail="1"/>)";
+  FakeState target;
+  int32_t stores = 0;
+  const auto counted = [&](ZStoreContext& context) {
+    ++stores;
+    target.Store(context);
+  };
+  EXPECT_FALSE(ZHostState::Load(text.data(), static_cast<int64_t>(text.size()), ZString("Box"),
+                                counted, true));
+  // The one load, neither a copy before it nor a load of one after.
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST_F(HostState, AFailingSaveIsShownAndReturns) {
   ZMemoryStream stream;
   ZHostState::Save(stream, ZString("Box"), [](ZStoreContext&) {
