@@ -165,6 +165,39 @@ void DrawRegion(ZDrawerOpenGL& drawer, const ZRect& target, const ZBitmap& bitma
   ZGLApi::Get().BindTexture(0);
 }
 
+// Stretched along one axis, the band of whole source rows (across) or columns repeated along
+// the other from the unclipped target's start: worked out across, the axes exchanged on the way
+// in and out for a band of columns.
+void StretchBand(ZDrawerOpenGL& drawer, const ZRect& clip, const ZRect& target,
+                 const ZBitmap& source, const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode,
+                 bool across) {
+  const auto axes = [across](const ZRect& r) {
+    return across ? r : ZRect{r.y1, r.x1, r.y2, r.x2};
+  };
+  const ZRect t = axes(target);
+  const ZRect s = axes(sourceRect);
+  const ZRect c = axes(clip);
+  const ZRect bounds = axes(source.Bounds());
+  ZBlend::detail::PatternMap map;
+  if (!ZBlend::detail::MapPattern(t.x1, t.x2, static_cast<float>(s.x1), static_cast<float>(s.x2),
+                                  c.x1, c.x2, bounds.x2 + 1, t.y1, t.y2, s.y1, s.y2, c.y1, c.y2,
+                                  bounds.y2 + 1, map))
+    return;
+  // Along the band as the stretch; across it the band's lines from the start, the texture of
+  // the band (the whole source length) wrapping.
+  const ZStretchAxis& x = map.scaled;
+  const double bandStart = static_cast<double>(map.bandFirst) - map.phaseOrigin;
+  zgl::AffineMap mapping;
+  (across ? mapping.xx : mapping.yy) = x.step;
+  (across ? mapping.x0 : mapping.y0) = x.start - static_cast<double>(x.origin) * x.step;
+  (across ? mapping.y0 : mapping.x0) = bandStart;
+  const ZRect band{0, map.bandFirst, bounds.x2,
+                   static_cast<int32_t>(map.bandFirst + map.bandCount - 1)};
+  DrawRegion(drawer, target, source, axes(band),
+             zgl::PixelArea(axes({x.first, map.first, x.last, map.last})), mapping, alpha, mode,
+             false, true);
+}
+
 }  // namespace
 
 void ZDrawerOpenGL::PaintGLTexture(const ZRect& target, const ZRect& source,
@@ -232,44 +265,14 @@ void ZDrawerOpenGL::StretchBlt(const ZDoubleRect& target, const ZBitmap& source,
 
 void ZDrawerOpenGL::StretchBltH(const ZRect& target, const ZBitmap& source,
                                 const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
-  Contain("ZDrawerOpenGL::StretchBltH", [&] {
-    ZBlend::detail::PatternMap map;
-    if (!ZBlend::detail::MapPattern(
-            target.x1, target.x2, static_cast<float>(sourceRect.x1),
-            static_cast<float>(sourceRect.x2), clip_.x1, clip_.x2, source.Width(), target.y1,
-            target.y2, sourceRect.y1, sourceRect.y2, clip_.y1, clip_.y2, source.Height(), map))
-      return;
-    // Across as the stretch; down the band's rows from the unclipped top, the texture of the
-    // band (the whole width) wrapping.
-    zgl::AffineMap mapping = zgl::StretchAffine(map.scaled, map.scaled);
-    mapping.yy = 1.0;
-    mapping.y0 = static_cast<double>(map.bandFirst) - map.phaseOrigin;
-    const ZRect band{0, map.bandFirst, source.Width() - 1,
-                     static_cast<int32_t>(map.bandFirst + map.bandCount - 1)};
-    DrawRegion(*this, target, source, band,
-               zgl::PixelArea({map.scaled.first, map.first, map.scaled.last, map.last}), mapping,
-               alpha, mode, false, true);
-  });
+  Contain("ZDrawerOpenGL::StretchBltH",
+          [&] { StretchBand(*this, clip_, target, source, sourceRect, alpha, mode, true); });
 }
 
 void ZDrawerOpenGL::StretchBltV(const ZRect& target, const ZBitmap& source,
                                 const ZRect& sourceRect, uint8_t alpha, ZBlendMode mode) {
-  Contain("ZDrawerOpenGL::StretchBltV", [&] {
-    ZBlend::detail::PatternMap map;
-    if (!ZBlend::detail::MapPattern(
-            target.y1, target.y2, static_cast<float>(sourceRect.y1),
-            static_cast<float>(sourceRect.y2), clip_.y1, clip_.y2, source.Height(), target.x1,
-            target.x2, sourceRect.x1, sourceRect.x2, clip_.x1, clip_.x2, source.Width(), map))
-      return;
-    zgl::AffineMap mapping = zgl::StretchAffine(map.scaled, map.scaled);
-    mapping.xx = 1.0;
-    mapping.x0 = static_cast<double>(map.bandFirst) - map.phaseOrigin;
-    const ZRect band{map.bandFirst, 0, static_cast<int32_t>(map.bandFirst + map.bandCount - 1),
-                     source.Height() - 1};
-    DrawRegion(*this, target, source, band,
-               zgl::PixelArea({map.first, map.scaled.first, map.last, map.scaled.last}), mapping,
-               alpha, mode, false, true);
-  });
+  Contain("ZDrawerOpenGL::StretchBltV",
+          [&] { StretchBand(*this, clip_, target, source, sourceRect, alpha, mode, false); });
 }
 
 void ZDrawerOpenGL::RotatedBlt(const ZRect& target, const ZBitmap& source,
