@@ -146,8 +146,8 @@ TEST_F(ZDrawerOpenGLMesa, StretchedRotatedAndArcGeometry) {
   ZBitmap image(ZSize{4, 8});
   image.Fill(kBlue);
   for (int32_t x = 0; x < 4; ++x) image.Pixels()[x] = kRed;
-  // A texture keeps the wrapping of its first use, so the clamped draws get a copy.
-  const ZBitmap clamped(image);
+  // One texture, its wrapping switched between the repeated and the clamped draws.
+  const ZBitmap& clamped = image;
   ZBitmap white(ZSize{8, 8});
   white.Fill(kWhite);
   const double half = std::numbers::pi / 2;

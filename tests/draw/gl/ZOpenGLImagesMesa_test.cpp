@@ -98,6 +98,11 @@ std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent) 
        [&image](D& d) { d.StretchBltH(ZRect{4, 2, 40, 31}, image, {2, 1, 13, 8}, 255, kBlend); }},
       {"stretch down, repeated across",
        [&image](D& d) { d.StretchBltV(ZRect{4, 2, 40, 31}, image, {2, 1, 13, 8}, 255, kBlend); }},
+      // The image's texture was made for the clamped stretches above.
+      {"whole image repeated down",
+       [&image, all](D& d) { d.StretchBltH(ZRect{4, 2, 40, 45}, image, all, 255, kBlend); }},
+      {"whole image as a pattern",
+       [&image, all](D& d) { d.PatBlt(ZRect{4, 2, 60, 45}, image, all, 255, kBlend); }},
       {"turned by 0", rotated({20, 10, 35, 21}, 0.0, 255)},
       {"turned by 0, stretched", rotated({20, 10, 59, 39}, 0.0, 255)},
       {"turned by pi/2 into a bar", rotated({30, 20, 49, 23}, kPi / 2, 255), 2},
