@@ -34,7 +34,7 @@ AffineMap RotatedAffine(const ZRect& target, float sx1, float sy1, float sx2, fl
 // How far a boundary is moved so that a pixel centre on it is drawn (or, moved in, is not):
 // beyond the rounding of OpenGL's vertex positions to its sub-pixel grid, where the
 // rasteriser's own rule for centres on an edge would decide instead.
-inline constexpr double kEdgeSpare = 1.0 / 64;
+inline constexpr double kEdgeSpare = 1.0 / 128;
 
 // A convex polygon of at most 16 corners, kept in place (no allocation).
 struct ConvexPolygon {

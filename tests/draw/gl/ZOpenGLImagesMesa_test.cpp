@@ -106,14 +106,14 @@ std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent) 
       {"turned by 0", rotated({20, 10, 35, 21}, 0.0, 255)},
       {"turned by 0, stretched", rotated({20, 10, 59, 39}, 0.0, 255)},
       {"turned by pi/2 into a bar", rotated({30, 20, 49, 23}, kPi / 2, 255), 2},
-      {"turned by 30 degrees", rotated({20, 5, 75, 50}, kPi / 6, 255), 4},
-      {"turned by -2 at alpha 128", rotated({20, 5, 75, 50}, -2.0, 128), 4},
+      {"turned by 30 degrees", rotated({20, 5, 75, 50}, kPi / 6, 255), 2},
+      {"turned by -2 at alpha 128", rotated({20, 5, 75, 50}, -2.0, 128), 2},
       {"turned by 1, clipped",
        [&image, all](D& d) {
          d.SetClipRect({30, 10, 60, 40});
          d.RotatedBlt(ZRect{20, 5, 75, 50}, image, all, 1.0F, 255, kBlend);
        },
-       4},
+       2},
       {"arc quarter", arc({10, 5, 49, 44}, 0.0, kPi / 2), 2},
       {"arc 0.3 .. 2.5", arc({10, 5, 59, 44}, 0.3, 2.5), 2},
       {"arc 2.5 .. 0.3 on a tall target", arc({10, 2, 39, 57}, 2.5, 0.3), 2},
