@@ -117,6 +117,18 @@ void ClipToSector(ConvexPolygon& polygon, ZDoublePoint centre, double from, doub
   };
   side(from, 1.0, fromSpare);
   side(to, -1.0, toSpare);
+  // The centre itself goes by its own rule. A piece spans at most a quarter or so, so every
+  // other pixel centre in it lies well ahead of the line across its middle direction.
+  const double middle = (from + to) / 2;
+  const double mx = -std::sin(middle);
+  const double my = std::cos(middle);
+  ClipByHalfPlane(polygon, mx, my, -(mx * centre.x + my * centre.y) - kEdgeSpare);
+}
+
+bool DrawsCentrePixel(const ZRect& target, double lo, double hi) noexcept {
+  constexpr double kCentreAngle = 1.5 * std::numbers::pi;
+  return (int64_t{target.x1} + target.x2) % 2 == 0 && (int64_t{target.y1} + target.y2) % 2 == 0 &&
+         lo <= kCentreAngle && kCentreAngle <= hi;
 }
 
 }  // namespace zgl

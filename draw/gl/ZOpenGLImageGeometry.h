@@ -62,9 +62,12 @@ struct ArcPieces {
   double fromSpare = kEdgeSpare;
 };
 ArcPieces SplitArc(double lo, double hi) noexcept;
-// Keeps the part of polygon between angles from and to (to - from at most pi) about centre,
-// each boundary moved out by its spare (in when negative).
+// Keeps the part of polygon between angles from and to (to - from at most a quarter and a
+// hair) about centre, each boundary moved out by its spare (in when negative), less the centre.
 void ClipToSector(ConvexPolygon& polygon, ZDoublePoint centre, double from, double to,
                   double fromSpare, double toSpare) noexcept;
+// Whether the arc lo..hi (in order) draws the centre pixel of target: only where the centre is
+// a pixel's, which counts 3 pi / 2.
+bool DrawsCentrePixel(const ZRect& target, double lo, double hi) noexcept;
 
 }  // namespace zgl

@@ -117,10 +117,14 @@ TEST(ZOpenGLGeometry, ArcPiecesCoverTheClosedSector) {
   EXPECT_DOUBLE_EQ(arc.bounds[4], 2 * kPi);
   EXPECT_EQ(zgl::SplitArc(-2.0, 0.0).count, 0);
   EXPECT_EQ(zgl::SplitArc(7.0, 8.0).count, 0);
+  // A centre pixel (both sides odd) counts 3 pi / 2.
+  EXPECT_TRUE(zgl::DrawsCentrePixel({0, 0, 8, 8}, 4.0, 5.0));
+  EXPECT_FALSE(zgl::DrawsCentrePixel({0, 0, 8, 8}, 0.3, 2.5));
+  EXPECT_FALSE(zgl::DrawsCentrePixel({0, 0, 9, 8}, 4.0, 5.0));
   // The quarter of a square from straight down to straight left is its lower left quarter.
   zgl::ConvexPolygon piece = zgl::PixelArea({0, 0, 9, 9});
   zgl::ClipToSector(piece, {4.5, 4.5}, 0.0, kPi / 2, 0.0, 0.0);
-  EXPECT_NEAR(Area(piece), 25.0, 1e-9);
+  EXPECT_NEAR(Area(piece), 25.0, 1e-3);  // less the centre's own corner
   for (int32_t i = 0; i < piece.count; ++i) {
     EXPECT_LE(piece.points[static_cast<size_t>(i)].x, 4.5 + 1e-9);
     EXPECT_GE(piece.points[static_cast<size_t>(i)].y, 4.5 - 1e-9);

@@ -119,6 +119,10 @@ std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent) 
       {"arc 2.5 .. 0.3 on a tall target", arc({10, 2, 39, 57}, 2.5, 0.3), 2},
       {"arc over half", arc({10, 5, 59, 44}, 1.0, 5.5), 2},
       {"arc whole", arc({10, 5, 59, 44}, 0.0, 2 * kPi), 2},
+      // A centre pixel counts 3 pi / 2.
+      {"arc on an odd target, the centre left out", arc({10, 5, 48, 43}, 0.3, 2.5)},
+      {"arc on an odd target through its centre", arc({10, 5, 48, 43}, 4.0, 5.0)},
+      {"arc on an odd target past its centre", arc({10, 5, 48, 43}, 2.0, 4.6)},
   };
 }
 
