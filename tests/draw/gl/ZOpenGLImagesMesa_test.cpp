@@ -4,6 +4,7 @@
 // turned or arc picture a pixel whose centre lies on the boundary within OpenGL's sub-pixel
 // precision may go either way, which a case allows for a few pixels.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -24,7 +25,7 @@ ZBitmap Gradient(ZSize size, uint8_t alpha) {
     for (int32_t x = 0; x < size.width; ++x)
       b.Pixels()[y * size.width + x] =
           uint32_t{alpha} << 24 | static_cast<uint32_t>(x * 255 / (size.width - 1)) << 16 |
-          static_cast<uint32_t>(y * 255 / (size.height - 1)) << 8 |
+          static_cast<uint32_t>(y * 255 / std::max(size.height - 1, 1)) << 8 |
           static_cast<uint32_t>((x + y) * 7 & 255);
   return b;
 }
@@ -55,7 +56,8 @@ constexpr ZBlendMode kBlend = ZBlendModes::AlphaBlend;
 constexpr ZBlendMode kCopy = ZBlendModes::Copy;
 constexpr double kPi = std::numbers::pi;
 
-std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent) {
+std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent,
+                              const ZBitmap& row) {
   using D = ZDrawer;
   const ZRect all = image.Bounds();
   const auto stretch = [&image](ZRect target, ZRect source, uint8_t alpha, ZBlendMode mode) {
@@ -94,6 +96,11 @@ std::vector<ImageCase> Images(const ZBitmap& image, const ZBitmap& translucent) 
        [&translucent](D& d) {
          d.StretchBlt(ZRect{3, 4, 34, 27}, translucent, translucent.Bounds(), 200, kBlend);
        }},
+      // Under two pixels high: nearest pixel.
+      {"stretch of a one-row image",
+       [&row](D& d) { d.StretchBlt(ZRect{3, 4, 50, 9}, row, row.Bounds(), 255, kBlend); }},
+      {"one row stretched across, repeated down",
+       [&row](D& d) { d.StretchBltH(ZRect{3, 4, 50, 9}, row, row.Bounds(), 255, kBlend); }},
       {"stretch across, repeated down",
        [&image](D& d) { d.StretchBltH(ZRect{4, 2, 40, 31}, image, {2, 1, 13, 8}, 255, kBlend); }},
       {"stretch down, repeated across",
@@ -132,7 +139,8 @@ TEST_F(ZOpenGLImagesMesa, ScaledImagesMatchTheSoftwareDrawer) {
   const ZSize size{100, 60};
   const ZBitmap image = Gradient({16, 12}, 255);
   const ZBitmap translucent = Gradient({16, 12}, 160);
-  for (const ImageCase& c : Images(image, translucent)) {
+  const ZBitmap row = Gradient({16, 1}, 255);
+  for (const ImageCase& c : Images(image, translucent, row)) {
     const ZBitmap gl = Frame(size, c.paint);
     const ZBitmap sw = Software(size, c.paint);
     EXPECT_EQ(OutsideNeighbourhood(gl, sw, 0, kSampling), "") << c.name;
