@@ -55,61 +55,6 @@ bool UseNearest(bool nearestFlag, const ZRect& source, const ZDoubleRect& target
          target.y2 - target.y1 > source.y2 - source.y1 + 1;
 }
 
-int32_t ArcOctant(double angle) noexcept {
-  const double octant = std::floor(angle * 1.2732395447351628);
-  return static_cast<int32_t>(std::clamp(octant, 0.0, 7.0));
-}
-
-namespace {
-double Sign(double v) noexcept { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
-}  // namespace
-
-FanPoint ArcBoundaryPoint(double angle, const ZRect& target, const TextureSpan& span) noexcept {
-  double s = std::sin(angle);
-  double c = std::cos(angle);
-  if (std::fabs(std::fabs(s) - std::fabs(c)) < 1e-8) {
-    s = Sign(s);
-    c = Sign(c);
-  } else if (std::fabs(s) >= std::fabs(c)) {
-    c = c / std::max(std::fabs(s), 1e-10);
-  } else {
-    s = s / std::max(std::fabs(c), 1e-10);
-  }
-  const double fx = 0.5 - s / 2.0;
-  const double fy = 0.5 + c / 2.0;
-  const double w = target.x2 - target.x1;
-  const double h = target.y2 - target.y1;
-  const float ds = span.s1 - span.s0;
-  const float dt = span.t1 - span.t0;
-  const auto sx = static_cast<float>(span.s0 + fx * ds);
-  const auto ty = static_cast<float>(span.t0 + fy * dt);
-  switch (ArcOctant(angle)) {
-    case 0:
-    case 7: return {target.x1 + fx * w + 0.5, target.y2 + 0.5, sx, span.t1};
-    case 1:
-    case 2: return {target.x1 - 0.5, target.y1 + fy * h + 0.5, span.s0, ty};
-    case 3:
-    case 4: return {target.x1 + fx * w - 0.5, target.y1 - 0.5, sx, span.t0};
-    default: return {target.x2 + 0.5, target.y1 + fy * h - 0.5, span.s1, ty};
-  }
-}
-
-FanPoint ArcCornerPoint(int32_t k, const ZRect& target, const TextureSpan& span) noexcept {
-  struct Corner {
-    double fx, fy, ox, oy;
-  };
-  static constexpr Corner kCorners[8] = {{0, 1, -0.5, 0.5},  {0, 0.5, -0.5, 0},
-                                         {0, 0, -0.5, -0.5}, {0.5, 0, 0, -0.5},
-                                         {1, 0, 0.5, -0.5},  {1, 0.5, 0.5, 0},
-                                         {1, 1, 0.5, 0.5},   {0.5, 1, 0, 0.5}};
-  const Corner& c = kCorners[std::clamp(k, 0, 7)];
-  const double w = target.x2 - target.x1;
-  const double h = target.y2 - target.y1;
-  return {target.x1 + c.fx * w + c.ox, target.y1 + c.fy * h + c.oy,
-          static_cast<float>(span.s0 + c.fx * (span.s1 - span.s0)),
-          static_cast<float>(span.t0 + c.fy * (span.t1 - span.t0))};
-}
-
 bool WidensBands(std::span<const ZDoublePoint> points) noexcept {
   return points.size() >= 2 && points[1].x == points[0].x + 1.0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The arithmetic of the OpenGL drawer that needs no GPU: texture and framebuffer sizes, the
-// scissor box of a clip rectangle, the blend factors of a mode, the filter choice and the
-// boundary points of an arc sector.
+// scissor box of a clip rectangle, the blend factors of a mode, and the filter choice.
 
 #include <cstdint>
 #include <span>
@@ -78,24 +77,12 @@ void WidenBands(float* bands, int32_t n, int32_t width) noexcept;
 // The corner radius of a rounded rectangle (corners in order): at most (min(w, h) - 1) / 2.
 int32_t CornerRadius(const ZRect& rect, int32_t radius) noexcept;
 
-// A vertex of the arc fan with its texture coordinate.
-struct FanPoint {
-  double x = 0.0;
-  double y = 0.0;
-  float s = 0.0F;
-  float t = 0.0F;
-};
+// The texture coordinates of a quad's left, right, top and bottom edges.
 struct TextureSpan {
   float s0 = 0.0F;
   float s1 = 0.0F;
   float t0 = 0.0F;
   float t1 = 0.0F;
 };
-// The octant of an angle (0 straight down, growing clockwise), 0..7.
-int32_t ArcOctant(double angle) noexcept;
-// Where the ray at angle from the centre of target meets its edge.
-FanPoint ArcBoundaryPoint(double angle, const ZRect& target, const TextureSpan& span) noexcept;
-// The point where octant k (0..7) ends: a corner or the middle of an edge.
-FanPoint ArcCornerPoint(int32_t k, const ZRect& target, const TextureSpan& span) noexcept;
 
 }  // namespace zgl

@@ -125,10 +125,21 @@ ZOpenGLTexture* ZOpenGLTexture::Get(ZBitmap& bitmap, ZDrawer* drawer, bool repea
 
 ZOpenGLTexture* ZOpenGLTexture::Get(ZBitmap& bitmap, ZRect& rect, ZDrawer* drawer, bool repeat) {
   try {
-    if (rect == bitmap.Bounds()) return Get(bitmap, drawer, repeat);
-    const int32_t limit = ZOpenGLState::Get().maxTextureSize;
-    if (!repeat && bitmap.Width() <= limit && bitmap.Height() <= limit)
-      return Get(bitmap, drawer, false);
+    // The bitmap's own texture serves every clamped draw that fits, and repeats of the whole
+    // bitmap where textures take exact sizes (padded, its edges would repeat with it). A
+    // texture first drawn the other way changes its wrapping.
+    const ZOpenGLState& state = ZOpenGLState::Get();
+    const int32_t limit = state.maxTextureSize;
+    const bool fits = bitmap.Width() <= limit && bitmap.Height() <= limit;
+    if (fits && (!repeat || (rect == bitmap.Bounds() && state.exactSize))) {
+      ZOpenGLTexture* t = Get(bitmap, drawer, repeat);
+      if (t != nullptr && t->Repeats() != repeat) {
+        ZGLApi::Get().BindTexture(t->name_);
+        t->SetWrap(repeat);
+        ZGLApi::Get().BindTexture(0);
+      }
+      return t;
+    }
     ZOpenGLTexture* m = nullptr;
     CreateDescriptor(bitmap, drawer, m);
     if (m == nullptr) return nullptr;
@@ -249,10 +260,16 @@ void ZOpenGLTexture::FinishUpload(bool repeat) {
   }
   gl.TexParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  SetWrap(repeat);
+  gl.BindTexture(0);
+}
+
+void ZOpenGLTexture::SetWrap(bool repeat) {
+  ZGLApi& gl = ZGLApi::Get();
   const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   gl.TexParameter(GL_TEXTURE_WRAP_S, wrap);
   gl.TexParameter(GL_TEXTURE_WRAP_T, wrap);
-  gl.BindTexture(0);
+  flags_ = static_cast<uint8_t>(repeat ? flags_ | kRepeats : flags_ & ~kRepeats);
 }
 
 int32_t ZOpenGLTexture::FindSubTexture(const ZRect& rect) const noexcept {

@@ -28,6 +28,7 @@ class ZOpenGLTexture final : public ZImageAttachment {
   static constexpr int32_t kAttachmentKey = 0x474C;
   static constexpr uint8_t kUploaded = 1;
   static constexpr uint8_t kNearest = 2;
+  static constexpr uint8_t kRepeats = 4;
 
   // Generates the name and joins the registry.
   ZOpenGLTexture();
@@ -44,8 +45,8 @@ class ZOpenGLTexture final : public ZImageAttachment {
   static bool CreateDescriptor(ZImageBase& image, ZDrawer* drawer, ZOpenGLTexture*& out);
   // The bitmap's descriptor, uploaded; null for an empty bitmap.
   static ZOpenGLTexture* Get(ZBitmap& bitmap, ZDrawer* drawer, bool repeat);
-  // The texture to draw rect of the bitmap with; rewrites rect to the whole of a sub-texture
-  // handed back without repeat.
+  // The texture to draw rect of the bitmap with, wrapping as repeat says; rewrites rect to the
+  // whole of a sub-texture handed back without repeat.
   static ZOpenGLTexture* Get(ZBitmap& bitmap, ZRect& rect, ZDrawer* drawer, bool repeat);
   static ZOpenGLTexture* Get(ZAlphaMask& mask, ZDrawer* drawer);
   // Deletes the queued names; a context must be current.
@@ -67,6 +68,7 @@ class ZOpenGLTexture final : public ZImageAttachment {
   uint8_t Flags() const noexcept { return flags_; }
   bool IsUploaded() const noexcept { return (flags_ & kUploaded) != 0; }
   bool IsNearest() const noexcept { return (flags_ & kNearest) != 0; }
+  bool Repeats() const noexcept { return (flags_ & kRepeats) != 0; }
   ZSize ImageSize() const noexcept { return imageSize_; }
   ZSize TextureSize() const noexcept { return textureSize_; }
   double SMax() const noexcept { return sMax_; }
@@ -81,6 +83,8 @@ class ZOpenGLTexture final : public ZImageAttachment {
 
  private:
   void BeginUpload(const ZImageBase& image);
+  // Sets the wrapping of the bound texture.
+  void SetWrap(bool repeat);
 
   ZBitmap* ownerBitmap_ = nullptr;
   ZAlphaMask* ownerMask_ = nullptr;

@@ -1,6 +1,8 @@
 #include "draw/gl/ZDrawerOpenGL.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZFont.h"
 #include "draw/ZTextLayout.h"
+#include "draw/gl/ZOpenGLImageGeometry.h"
 #include "draw/gl/ZOpenGLState.h"
 #include "draw/gl/ZOpenGLTexture.h"
 #include "tests/draw/ZFontFixtures.h"
@@ -29,11 +32,32 @@ class ZDrawerOpenGLTest : public testing::Test {
     drawer.BeginFrame(size, 1.0, 1.0);
     gl.calls.clear();
   }
-  std::vector<std::string> Vertices() const {
+  // The arguments of the calls named call, in order.
+  std::vector<std::string> Logged(const std::string& call) const {
     std::vector<std::string> v;
     for (const std::string& c : gl.calls)
-      if (c.rfind("Vertex ", 0) == 0) v.push_back(c.substr(7));
+      if (c.rfind(call + " ", 0) == 0) v.push_back(c.substr(call.size() + 1));
     return v;
+  }
+  std::vector<std::string> Vertices() const { return Logged("Vertex"); }
+  // The pairs of the calls named call as numbers.
+  std::vector<ZDoublePoint> Pairs(const std::string& call) const {
+    std::vector<ZDoublePoint> v;
+    for (const std::string& args : Logged(call)) {
+      double x = 0;
+      double y = 0;
+      EXPECT_EQ(std::sscanf(args.c_str(), "%lf %lf", &x, &y), 2) << args;
+      v.push_back({x, y});
+    }
+    return v;
+  }
+  static void ExpectNear(const std::vector<ZDoublePoint>& actual,
+                         const std::vector<ZDoublePoint>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+      EXPECT_NEAR(actual[i].x, expected[i].x, 1e-5) << i;
+      EXPECT_NEAR(actual[i].y, expected[i].y, 1e-5) << i;
+    }
   }
   static std::string V(double x, double y) {
     return std::to_string(static_cast<float>(x)) + " " + std::to_string(static_cast<float>(y));
@@ -214,44 +238,61 @@ TEST_F(ZDrawerOpenGLTest, StretchBltHRepeatsDownFromTheTop) {
   StartFrame(drawer, {100, 100});
   ZBitmap b(ZSize{6, 8});
   drawer.StretchBltH(ZRect{0, 0, 29, 19}, b, ZRect{0, 0, 5, 7}, 255, ZBlendModes::AlphaBlend);
-  // The whole width across, 20 / 8 = 2.5 source heights down, wrapping.
-  EXPECT_EQ(gl.Count("TexCoord 1.000000 2.500000"), 1);
-  EXPECT_EQ(gl.Count("TexCoord 0.000000 0.000000"), 1);
+  // One fan over the target's pixels. Across, the first and last pixel centres sample the
+  // first and last source columns' centres; down, 20 / 8 = 2.5 band heights from the top edge,
+  // wrapping.
+  ExpectNear(Pairs("Vertex"), {{-0.5, -0.5}, {29.5, -0.5}, {29.5, 19.5}, {-0.5, 19.5}});
+  const double s0 = (0.5 - 0.5 * 5 / 29) / 6;
+  const double s1 = (0.5 + 29.5 * 5 / 29) / 6;
+  ExpectNear(Pairs("TexCoord"), {{s0, 0.0}, {s1, 0.0}, {s1, 2.5}, {s0, 2.5}});
   EXPECT_EQ(gl.Count("TexParameter " + std::to_string(GL_TEXTURE_WRAP_T) + " " +
                      std::to_string(GL_REPEAT)),
             1);
   gl.calls.clear();
   drawer.StretchBltV(ZRect{0, 0, 29, 19}, b, ZRect{0, 0, 5, 7}, 255, ZBlendModes::AlphaBlend);
-  EXPECT_EQ(gl.Count("TexCoord 5.000000 1.000000"), 1);
+  const double t0 = (0.5 - 0.5 * 7 / 19) / 8;
+  const double t1 = (0.5 + 19.5 * 7 / 19) / 8;
+  ExpectNear(Pairs("TexCoord"), {{0.0, t0}, {5.0, t0}, {5.0, t1}, {0.0, t1}});
   drawer.EndFrame();
 }
 
-TEST_F(ZDrawerOpenGLTest, RotatedBltTurnsAboutTheCentre) {
+TEST_F(ZDrawerOpenGLTest, RotatedBltStaysInsideItsTarget) {
   ZDrawerOpenGL drawer;
   StartFrame(drawer, {200, 200});
   ZBitmap b(ZSize{10, 10});
-  drawer.RotatedBlt(ZRect{0, 0, 99, 19}, b, ZRect{0, 0, 9, 9}, 0.0F, 255,
-                    ZBlendModes::AlphaBlend);
-  EXPECT_EQ(Vertices(), (std::vector<std::string>{V(-0.5, -0.5), V(99.5, -0.5), V(99.5, 19.5),
-                                                  V(-0.5, 19.5)}));
-  gl.calls.clear();
-  drawer.RotatedBlt(ZRect{0, 0, 99, 19}, b, ZRect{0, 0, 9, 9},
-                    static_cast<float>(std::numbers::pi / 2), 255, ZBlendModes::AlphaBlend);
-  // The wide quad stands up about (49.5, 9.5): 20 wide, 100 tall.
-  std::vector<std::string> v = Vertices();
-  ASSERT_EQ(v.size(), 4U);
-  float x = 0;
-  float y = 0;
-  ASSERT_EQ(std::sscanf(v[0].c_str(), "%f %f", &x, &y), 2);
-  EXPECT_NEAR(x, 49.5 - 10, 1e-4);
-  EXPECT_NEAR(y, 9.5 + 50, 1e-4);
-  ASSERT_EQ(std::sscanf(v[2].c_str(), "%f %f", &x, &y), 2);
-  EXPECT_NEAR(x, 49.5 + 10, 1e-4);
-  EXPECT_NEAR(y, 9.5 - 50, 1e-4);
+  const double spare = zgl::kEdgeSpare;
+  // Each vertex is textured from its position as the software maps it: unturned, x 0..99 onto
+  // 0..9 and y 0..19 onto 0..9 (texel centres at half steps).
+  for (const float angle : {0.0F, 0.5F, static_cast<float>(std::numbers::pi / 2)}) {
+    gl.calls.clear();
+    drawer.RotatedBlt(ZRect{0, 0, 99, 19}, b, ZRect{0, 0, 9, 9}, angle, 255,
+                      ZBlendModes::AlphaBlend);
+    const std::vector<ZDoublePoint> vertices = Pairs("Vertex");
+    const std::vector<ZDoublePoint> textured = Pairs("TexCoord");
+    // Unturned the pixel centres' box; turned, the box cut by the turned source.
+    ASSERT_EQ(vertices.size(), angle == 0.0F ? 4U : vertices.size()) << angle;
+    ASSERT_GE(vertices.size(), 3U) << angle;
+    ASSERT_EQ(vertices.size(), textured.size());
+    const double s = std::sin(static_cast<double>(angle));
+    const double c = std::cos(static_cast<double>(angle));
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const ZDoublePoint& p = vertices[i];
+      // Never outside the target's pixels; unturned, their centres' box with the spare.
+      const double edge = angle == 0.0F ? spare : 0.5;
+      EXPECT_GE(p.x, -edge - 1e-4);
+      EXPECT_LE(p.x, 99 + edge + 1e-4);
+      EXPECT_GE(p.y, -edge - 1e-4);
+      EXPECT_LE(p.y, 19 + edge + 1e-4);
+      const double u = p.x * 9 / 99 - 4.5;
+      const double v = p.y * 9 / 19 - 4.5;
+      EXPECT_NEAR(textured[i].x * 10 - 0.5, u * c - v * s + 4.5, 1e-4) << angle;
+      EXPECT_NEAR(textured[i].y * 10 - 0.5, u * s + v * c + 4.5, 1e-4) << angle;
+    }
+  }
   drawer.EndFrame();
 }
 
-TEST_F(ZDrawerOpenGLTest, ArcFanRunsThroughTheCornersBetweenItsAngles) {
+TEST_F(ZDrawerOpenGLTest, ArcFanCoversTheSectorOfTheTarget) {
   ZDrawerOpenGL drawer;
   StartFrame(drawer, {200, 200});
   ZBitmap b(ZSize{10, 10});
@@ -262,13 +303,29 @@ TEST_F(ZDrawerOpenGLTest, ArcFanRunsThroughTheCornersBetweenItsAngles) {
   drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, 0.0, half, 255, ZBlendModes::AlphaBlend);
   const std::vector<std::string> forward = Vertices();
   EXPECT_EQ(gl.Count("Begin " + std::to_string(GL_TRIANGLE_FAN)), 1);
-  ASSERT_GE(forward.size(), 4U);
-  EXPECT_EQ(forward[0], V(49.5, 49.5));
-  EXPECT_EQ(forward[1], V(50.0, 99.5));  // straight down
+  EXPECT_EQ(gl.Count("TexParameter " + std::to_string(GL_TEXTURE_MAG_FILTER) + " " +
+                     std::to_string(GL_NEAREST)),
+            1);
+  // The lower left quarter: from the centre (straight down just left out) through the
+  // bottom-left corner of the pixels' area.
+  const std::vector<ZDoublePoint> points = Pairs("Vertex");
+  for (const ZDoublePoint& p : points) {
+    EXPECT_LE(p.x, 49.5 + 1e-4);
+    EXPECT_GE(p.y, 49.5 - zgl::kEdgeSpare - 1e-4);
+  }
   EXPECT_NE(std::find(forward.begin(), forward.end(), V(-0.5, 99.5)), forward.end());
+  // Sampled by nearest pixel, truncated: texel = source position, 0..9 over 0..99.
+  const std::vector<ZDoublePoint> textured = Pairs("TexCoord");
+  ASSERT_EQ(textured.size(), points.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    EXPECT_NEAR(textured[i].x * 10, points[i].x * 9 / 99 + 1.0 / 1024, 1e-4);
   gl.calls.clear();
   drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, half, 0.0, 255, ZBlendModes::AlphaBlend);
   EXPECT_EQ(Vertices(), forward);
+  // Over half a turn, in convex pieces of at most a quarter.
+  gl.calls.clear();
+  drawer.StretchBltArc(target, b, ZRect{0, 0, 9, 9}, 1.0, 5.5, 255, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(gl.Count("Begin " + std::to_string(GL_TRIANGLE_FAN)), 3);
   drawer.EndFrame();
 }
 

@@ -1,5 +1,7 @@
 #include "draw/gl/ZOpenGLGeometry.h"
+#include "draw/gl/ZOpenGLImageGeometry.h"
 
+#include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -61,34 +63,70 @@ TEST(ZOpenGLGeometry, NearestOnlyWhenEnlargedBothWays) {
   EXPECT_FALSE(zgl::UseNearest(true, source, ZDoubleRect{0, 0, 10, 10.5}));
 }
 
-TEST(ZOpenGLGeometry, ArcPointsLieOnTheEdges) {
-  const ZRect target{0, 0, 100, 50};
-  const zgl::TextureSpan span{0.0F, 1.0F, 0.0F, 0.5F};
+// The area of a polygon (corners in either order).
+double Area(const zgl::ConvexPolygon& p) {
+  double twice = 0.0;
+  for (int32_t i = 0; i < p.count; ++i) {
+    const ZDoublePoint& a = p.points[static_cast<size_t>(i)];
+    const ZDoublePoint& b = p.points[static_cast<size_t>((i + 1) % p.count)];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+TEST(ZOpenGLGeometry, TurnedSourceConfinesTheArea) {
+  // Unturned, the first and last pixels map onto the source's, and the whole target is kept.
+  const ZRect target{10, 20, 29, 23};
+  zgl::AffineMap m = zgl::RotatedAffine(target, 0, 0, 7, 7, 0.0F);
+  EXPECT_NEAR(m(10, 20).x, 0.0, 1e-12);
+  EXPECT_NEAR(m(29, 23).y, 7.0, 1e-12);
+  zgl::ConvexPolygon area = zgl::PixelArea(target);
+  zgl::ClipToSource(area, m, 0, 0, 7, 7);
+  const double spare = zgl::kEdgeSpare;
+  EXPECT_NEAR(Area(area), (19 + 2 * spare) * (3 + 2 * spare), 1e-6);
+  // Turned a quarter, the rows run across the source and the columns down it: the positions
+  // fall inside 0..7 from the first to the last pixel centre, so the area is cut there (with
+  // the spare that keeps the edge pixels) and never leaves the target.
+  m = zgl::RotatedAffine(target, 0, 0, 7, 7, static_cast<float>(std::numbers::pi / 2));
+  EXPECT_NEAR(m(10, 20).x, 7.0, 1e-6);
+  EXPECT_NEAR(m(29, 23).y, 7.0, 1e-6);
+  area = zgl::PixelArea(target);
+  zgl::ClipToSource(area, m, 0, 0, 7, 7);
+  EXPECT_NEAR(Area(area), (19 + 2 * spare) * (3 + 2 * spare), 1e-3);
+  for (int32_t i = 0; i < area.count; ++i) {
+    const ZDoublePoint& p = area.points[static_cast<size_t>(i)];
+    EXPECT_GE(p.x, 10 - spare - 1e-6);
+    EXPECT_LE(p.x, 29 + spare + 1e-6);
+    EXPECT_GE(p.y, 20 - spare - 1e-6);
+    EXPECT_LE(p.y, 23 + spare + 1e-6);
+  }
+}
+
+TEST(ZOpenGLGeometry, ArcPiecesCoverTheClosedSector) {
   constexpr double kPi = std::numbers::pi;
-  EXPECT_EQ(zgl::ArcOctant(0.0), 0);
-  EXPECT_EQ(zgl::ArcOctant(kPi), 4);
-  EXPECT_EQ(zgl::ArcOctant(-1.0), 0);
-  EXPECT_EQ(zgl::ArcOctant(10.0), 7);
-  // Straight down: the middle of the bottom edge.
-  zgl::FanPoint p = zgl::ArcBoundaryPoint(0.0, target, span);
-  EXPECT_DOUBLE_EQ(p.x, 50.5);
-  EXPECT_DOUBLE_EQ(p.y, 50.5);
-  EXPECT_FLOAT_EQ(p.s, 0.5F);
-  EXPECT_FLOAT_EQ(p.t, 0.5F);
-  // Up: the top edge; right (3pi/2): the right edge.
-  p = zgl::ArcBoundaryPoint(kPi, target, span);
-  EXPECT_NEAR(p.x, 49.5, 1e-9);
-  EXPECT_DOUBLE_EQ(p.y, -0.5);
-  p = zgl::ArcBoundaryPoint(1.5 * kPi, target, span);
-  EXPECT_DOUBLE_EQ(p.x, 100.5);
-  EXPECT_NEAR(p.y, 24.5, 1e-9);
-  EXPECT_FLOAT_EQ(p.s, 1.0F);
-  // The corners: bottom-left and top-right.
-  p = zgl::ArcCornerPoint(0, target, span);
-  EXPECT_DOUBLE_EQ(p.x, -0.5);
-  EXPECT_DOUBLE_EQ(p.y, 50.5);
-  EXPECT_FLOAT_EQ(p.t, 0.5F);
-  p = zgl::ArcCornerPoint(4, target, span);
-  EXPECT_DOUBLE_EQ(p.x, 100.5);
-  EXPECT_DOUBLE_EQ(p.y, -0.5);
+  // A quarter is one piece; it leaves straight down (2 pi) out and takes straight left in.
+  zgl::ArcPieces arc = zgl::SplitArc(0.0, kPi / 2);
+  ASSERT_EQ(arc.count, 1);
+  EXPECT_LT(arc.fromSpare, 0.0);
+  EXPECT_GT(zgl::SplitArc(0.5, 1.0).fromSpare, 0.0);
+  // The whole turn in four pieces, straight down included at its end; beyond 2 pi is cut.
+  arc = zgl::SplitArc(-1.0, 9.0);
+  ASSERT_EQ(arc.count, 4);
+  EXPECT_DOUBLE_EQ(arc.bounds[0], 0.0);
+  EXPECT_DOUBLE_EQ(arc.bounds[2], kPi);
+  EXPECT_DOUBLE_EQ(arc.bounds[4], 2 * kPi);
+  EXPECT_EQ(zgl::SplitArc(-2.0, 0.0).count, 0);
+  EXPECT_EQ(zgl::SplitArc(7.0, 8.0).count, 0);
+  // A centre pixel (both sides odd) counts 3 pi / 2.
+  EXPECT_TRUE(zgl::DrawsCentrePixel({0, 0, 8, 8}, 4.0, 5.0));
+  EXPECT_FALSE(zgl::DrawsCentrePixel({0, 0, 8, 8}, 0.3, 2.5));
+  EXPECT_FALSE(zgl::DrawsCentrePixel({0, 0, 9, 8}, 4.0, 5.0));
+  // The quarter of a square from straight down to straight left is its lower left quarter.
+  zgl::ConvexPolygon piece = zgl::PixelArea({0, 0, 9, 9});
+  zgl::ClipToSector(piece, {4.5, 4.5}, 0.0, kPi / 2, 0.0, 0.0);
+  EXPECT_NEAR(Area(piece), 25.0, 1e-3);  // less the centre's own corner
+  for (int32_t i = 0; i < piece.count; ++i) {
+    EXPECT_LE(piece.points[static_cast<size_t>(i)].x, 4.5 + 1e-9);
+    EXPECT_GE(piece.points[static_cast<size_t>(i)].y, 4.5 - 1e-9);
+  }
 }

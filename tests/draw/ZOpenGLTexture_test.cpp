@@ -1,6 +1,7 @@
 #include "draw/gl/ZOpenGLTexture.h"
 
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,34 @@ TEST_F(ZOpenGLTextureTest, SubTextures) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(whole->SubTextureCount(), 1);
   EXPECT_EQ(Texel(fresh->Name(), 0, 0), 0xFF0000FFU);
+}
+
+TEST_F(ZOpenGLTextureTest, WholeBitmapSwitchesItsWrappingWithoutUploading) {
+  ZBitmap b = Numbered({6, 4});
+  const std::string repeat = "TexParameter " + std::to_string(GL_TEXTURE_WRAP_S) + " " +
+                             std::to_string(GL_REPEAT);
+  const std::string clamp = "TexParameter " + std::to_string(GL_TEXTURE_WRAP_S) + " " +
+                            std::to_string(GL_CLAMP_TO_EDGE);
+  ZRect rect = b.Bounds();
+  ZOpenGLTexture* t = ZOpenGLTexture::Get(b, rect, &drawer, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->Repeats());
+  // Repeated whole: the same texture, wrapping; clamped again: back, one upload in all.
+  EXPECT_EQ(ZOpenGLTexture::Get(b, rect, &drawer, true), t);
+  EXPECT_TRUE(t->Repeats());
+  EXPECT_EQ(gl.Count(repeat), 1);
+  EXPECT_EQ(ZOpenGLTexture::Get(b, rect, &drawer, true), t);
+  EXPECT_EQ(gl.Count(repeat), 1);
+  EXPECT_EQ(ZOpenGLTexture::Get(b, rect, &drawer, false), t);
+  EXPECT_EQ(gl.Count(clamp), 2);
+  EXPECT_EQ(gl.Count("TexImage2D"), 1);
+  // Without exact sizes the clamped texture is padded: the repeat draws from a resampled copy.
+  ZOpenGLState::Get().exactSize = false;
+  ZOpenGLTexture* copy = ZOpenGLTexture::Get(b, rect, &drawer, true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, t);
+  EXPECT_TRUE(copy->Repeats());
+  EXPECT_FALSE(t->Repeats());
 }
 
 TEST_F(ZOpenGLTextureTest, OversizedBitmapDrawsFromASubTexture) {

@@ -146,8 +146,8 @@ TEST_F(ZDrawerOpenGLMesa, StretchedRotatedAndArcGeometry) {
   ZBitmap image(ZSize{4, 8});
   image.Fill(kBlue);
   for (int32_t x = 0; x < 4; ++x) image.Pixels()[x] = kRed;
-  // A texture keeps the wrapping of its first use, so the clamped draws get a copy.
-  const ZBitmap clamped(image);
+  // One texture, its wrapping switched between the repeated and the clamped draws.
+  const ZBitmap& clamped = image;
   ZBitmap white(ZSize{8, 8});
   white.Fill(kWhite);
   const double half = std::numbers::pi / 2;
@@ -167,11 +167,12 @@ TEST_F(ZDrawerOpenGLMesa, StretchedRotatedAndArcGeometry) {
   EXPECT_EQ(At(shot, 20, 0), kRed);
   EXPECT_EQ(At(shot, 23, 7), kBlue);
   EXPECT_EQ(At(shot, 24, 0), kBlack);
-  // At pi/2 the 20 x 4 target stands 4 wide and 20 tall about (39.5, 21.5).
-  EXPECT_EQ(At(shot, 39, 13), kWhite);
-  EXPECT_EQ(At(shot, 39, 30), kWhite);
-  EXPECT_EQ(At(shot, 31, 21), kBlack);
-  EXPECT_EQ(At(shot, 48, 21), kBlack);
+  // At pi/2 the picture stays inside the 20 x 4 target, which the turned source covers whole.
+  EXPECT_EQ(At(shot, 30, 20), kWhite);
+  EXPECT_EQ(At(shot, 49, 23), kWhite);
+  EXPECT_EQ(At(shot, 39, 19), kBlack);
+  EXPECT_EQ(At(shot, 39, 24), kBlack);
+  EXPECT_EQ(At(shot, 29, 21), kBlack);
   // The quarter from straight down to straight left: the lower left one.
   EXPECT_EQ(At(shot, 62, 17), kWhite);
   EXPECT_EQ(At(shot, 60, 19), kWhite);  // the bottom-left corner

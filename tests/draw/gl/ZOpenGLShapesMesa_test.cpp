@@ -18,50 +18,6 @@
 
 namespace {
 
-// Blend rounding: OpenGL blends in floating point, the software drawer with (x + 1) >> 8 steps.
-constexpr int32_t kRounding = 2;
-
-int32_t Channel(uint32_t pixel, int32_t shift) {
-  return static_cast<int32_t>((pixel >> shift) & 255);
-}
-
-// The first pixel where gl leaves the range of the software drawer's 3 x 3 neighbourhood (by
-// more than the rounding; for a line with ink nearby, up to the stroke over black), or an empty
-// text.
-std::string OutsideNeighbourhood(const ZBitmap& gl, const ZBitmap& sw, uint32_t stroke) {
-  const int32_t w = sw.Width();
-  const int32_t h = sw.Height();
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      for (int32_t shift = 0; shift < 24; shift += 8) {
-        int32_t lo = 255;
-        int32_t hi = 0;
-        for (int32_t j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j) {
-          for (int32_t i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
-            lo = std::min(lo, Channel(sw.Pixels()[j * w + i], shift));
-            hi = std::max(hi, Channel(sw.Pixels()[j * w + i], shift));
-          }
-        }
-        if (stroke != 0 && hi > lo) hi = std::max(hi, Channel(stroke, shift));
-        const int32_t v = Channel(gl.Pixels()[y * w + x], shift);
-        if (v < lo - kRounding || v > hi + kRounding)
-          return "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                 std::to_string(shift / 8) + ": " + std::to_string(v) + " outside " +
-                 std::to_string(lo) + ".." + std::to_string(hi);
-      }
-    }
-  }
-  return {};
-}
-
-// All the colour drawn over black, summed.
-int64_t Ink(const ZBitmap& b) {
-  int64_t sum = 0;
-  for (int32_t i = 0; i < b.Width() * b.Height(); ++i)
-    sum += Channel(b.Pixels()[i], 0) + Channel(b.Pixels()[i], 8) + Channel(b.Pixels()[i], 16);
-  return sum;
-}
-
 struct ShapeCase {
   const char* name;
   std::function<void(ZDrawer&)> paint;
