@@ -112,8 +112,12 @@ void ZAudioPlugin::Setup_Locked() {
 }
 
 void ZAudioPlugin::UpdateLatency() {
-  Setup();
-  ReportedLatency = GetTotalLatency();
+  {
+    // The figure is read before a block can change the set-up it comes from.
+    const ZLockGuard processing(GetProcessingLock(), true, true);
+    Setup();
+    ReportedLatency = GetTotalLatency();
+  }
   ZAudioPluginInterface* host = GetHostInterface();
   if (host != nullptr) host->ReportLatency(EnableLatencyReporting != 0 ? ReportedLatency : 0);
   CancelLatencyCheck();

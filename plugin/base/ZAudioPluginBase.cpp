@@ -122,9 +122,9 @@ void ZAudioPluginBase::Setup() {
 void ZAudioPluginBase::Setup_Locked() {
   ZTransportInfo& transport = GetTransport();
   transport = ZTransportInfo();
-  meterRate_ = sampleRate_;
+  meterRate_ = GetSampleRate();
   meters_.SetRate(meterRate_);
-  editDelay_ = static_cast<int32_t>(std::lround(sampleRate_ * 0.02));
+  editDelay_ = static_cast<int32_t>(std::lround(GetSampleRate() * 0.02));
   for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->ResetRamp();
   ClearAutomationEvents();

@@ -307,8 +307,9 @@ class ZAudioPluginBase : public ZPluginObject,
   const ZString* GetPluginFormat() const { return pluginFormat_; }
   void SetPluginFormat(const ZString* format) { pluginFormat_ = format; }
 
-  double GetSampleRate() const { return sampleRate_; }
-  void SetSampleRate(double rate) { sampleRate_ = rate; }
+  // A container's set-up writes it while a module's parameter change reads it.
+  double GetSampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+  void SetSampleRate(double rate) { sampleRate_.store(rate, std::memory_order_relaxed); }
   uint8_t GetRunFlags() const { return runFlags_.load(std::memory_order_relaxed); }
   void SetRunFlags(uint8_t flags) { runFlags_.store(flags, std::memory_order_relaxed); }
   uint8_t GetPluginFlags() const { return pluginFlags_; }
@@ -454,7 +455,7 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<int32_t> outputBusCount_{1};
   std::atomic<int32_t> channelCount_{2};
   double meterRate_ = 0.0;
-  double sampleRate_ = 0.0;
+  std::atomic<double> sampleRate_{0.0};
   std::vector<std::unique_ptr<Parameter>> entries_;
   ZStringSet hostNames_;
   ZCriticalSection parameterListLock_;
