@@ -22,6 +22,18 @@ constexpr uint32_t kMultiParameterRerunImmediate = 0x04;
 
 // Depth of the per-block motion on this thread: its propagations only try the locks.
 thread_local int32_t tMultiParameterBlockDepth = 0;
+// Propagations on this thread that hold their source's lock. One that a link starts inside
+// another only tries the locks: chains run both ways between macros (and between the macros of
+// a module and of its container), so waiting there could close a cycle with another thread.
+// A busy lock leaves the value for the next block's retry.
+thread_local int32_t tMultiParameterSourceDepth = 0;
+
+struct ZSourceHold {
+  ZSourceHold() noexcept { ++tMultiParameterSourceDepth; }
+  ~ZSourceHold() { --tMultiParameterSourceDepth; }
+  ZSourceHold(const ZSourceHold&) = delete;
+  ZSourceHold& operator=(const ZSourceHold&) = delete;
+};
 
 // Releases a lock taken with ZLockable::Lock.
 class ZHeldLock {
@@ -118,7 +130,7 @@ bool ZMultiParameter::RunPropagation(bool notify, bool immediate) {
     double x = SourceValue(immediate);
     const int32_t steps = StepCount.GetValue().Get();
     if (!StepsContinuous() && steps >= 2) x = std::nearbyint(x * (steps - 1)) / (steps - 1);
-    const bool wait = !InBlockWork();
+    const bool wait = !InBlockWork() && tMultiParameterSourceDepth == 0;
     const ZHeldLock second(owner_.GetAutomationLock(), wait);
     if (!second.Held()) {
       retry_.store(true);
@@ -129,6 +141,7 @@ bool ZMultiParameter::RunPropagation(bool notify, bool immediate) {
       retry_.store(true);
       return false;
     }
+    const ZSourceHold nested;
     if (Mode == kModeBanks)
       DriveBanks(x);
     else
