@@ -199,6 +199,7 @@ bool ZEqualizerEngine::UpdateBands(const ZEqFilterSetting* highPass,
   if (SampleRate < 1.0) return true;
   const EqHeldLock lock(Lock, true);
   if (!lock.Held()) return false;
+  BeforeBandsBuilt();
   UpdateFilters(highPass, lowPass);
   BuildBands();
   return true;

@@ -127,6 +127,9 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
  protected:
   // Whether the thread may allocate: the detector windows grow in place when it may.
   virtual bool MayAllocate() const;
+  // [Lock held] Before an update reads the band records: writers that found Lock busy write
+  // them now.
+  virtual void BeforeBandsBuilt() {}
 
  private:
   // What one block collects for the displays across its pieces.

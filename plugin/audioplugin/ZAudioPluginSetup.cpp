@@ -135,7 +135,7 @@ void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
   child->SetChannelCount(n);
   child->ActiveChannelCount = n;
   child->ProcessChannelCount = n;
-  child->ProcessingSampleRate = ProcessingSampleRate;
+  child->ProcessingSampleRate = ProcessingSampleRate.load();
   child->SetSampleRate(ProcessingSampleRate);
   // Why: a module left without a maximum block size works one sample per sub-block, and a
   // nested container hands that to every module inside it.

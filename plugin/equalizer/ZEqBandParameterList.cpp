@@ -4,6 +4,7 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -146,6 +147,38 @@ void ZEqBandParameterList::BindToBands() {
   if (graph_ == nullptr) return;
   const int32_t records = graph_->Shapes.Count();
   for (int32_t i = 0; i < Count(); ++i) Set(i).Bind(i < records ? &graph_->Shapes.Record(i) : nullptr);
+}
+
+void ZEqBandParameterList::WriteRecord(ZEqBandParameterSet& set, ZParameter& member,
+                                       bool processing) {
+  if (graph_ == nullptr) {
+    set.Take(member, processing);
+    return;
+  }
+  const ZTryLockGuard lock(graph_->GetLock(), true);
+  if (!lock.Held()) {
+    retake_.store(true, std::memory_order_release);
+    return;
+  }
+  RetakeRecords();
+  set.Take(member, processing);
+}
+
+void ZEqBandParameterList::CommitRecords() {
+  if (graph_ == nullptr) return;
+  const ZTryLockGuard lock(graph_->GetLock(), true);
+  if (!lock.Held()) {
+    retake_.store(true, std::memory_order_release);
+    return;
+  }
+  RetakeRecords();
+  graph_->Shapes.CommitPositions();
+}
+
+void ZEqBandParameterList::RetakeRecords() {
+  if (!retake_.exchange(false, std::memory_order_acq_rel)) return;
+  for (const std::unique_ptr<ZEqBandParameterSet>& set : Sets)
+    for (int32_t m = 0; m < ZEqBandParameterSet::kBoundCount; ++m) set->Take(set->Member(m), true);
 }
 
 void ZEqBandParameterList::NotifyBandChange(ZParameterBase* sender) {
