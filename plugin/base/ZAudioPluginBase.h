@@ -205,8 +205,9 @@ class ZAudioPluginBase : public ZPluginObject,
   // The figure last passed up by NoteLatencyInForce or RefreshLatency. [any thread]
   int32_t GetAnnouncedLatency() const { return announcedLatency_.load(std::memory_order_acquire); }
   // [never the audio thread] Brings the figures of this plug-in and of the plug-ins inside it
-  // up to date from their members' current ones, members first. False when a container found
-  // itself busy: it stays marked for the next try.
+  // up to date from their members' current ones, members first. False when it or a container
+  // inside found itself busy (a set-up elsewhere holding its processing lock): it stays marked
+  // for the next try.
   bool RefreshLatency();
   // Reads the members' current figures into this plug-in's own, members first (each through
   // RefreshLatency); false when busy. The base has no members. [never the audio thread]
