@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
 #include "dsp/eq/ZEqShape.h"
@@ -187,15 +186,10 @@ void ZEqBandParameterList::NotifyBandChange(ZParameterBase* sender) {
     if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
       OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
   };
-  if (ZAudioThreadScope::Active()) {
-    // Host automation changes bands inside audio blocks: there the notice is only tried, and a
-    // busy event lock skips it (the editor's next notice draws the bands as they are then).
-    const ZGlobalEventTryGuard guard;
-    if (guard.Held()) post();
-    return;
-  }
-  const ZGlobalEventGuard guard;
-  post();
+  // Host automation changes bands inside audio blocks too (the editor's next notice draws the
+  // bands as they are then).
+  const ZGlobalEventNoticeGuard guard;
+  if (guard.Held()) post();
 }
 
 void ZEqBandParameterList::AddHostParameters(ZAudioPluginBase& plugin, const ZString& /*prefix*/) {

@@ -125,6 +125,7 @@ TEST(ZEqBandParameterList, AnEditFindingTheLockBusyReachesTheRecordBeforeTheNext
   const double n = set.Gain.GetValue().ValueToNormalized(6.0);
   {
     const moduletest::BusyLock setup(g.graph.GetLock());
+    set.Gain.SetNormalized(n);
     set.Gain.Changed(n);
     EXPECT_EQ(record.Y, 0.0);
     EXPECT_TRUE(g.graph.bandsChanged.load());
