@@ -84,11 +84,12 @@ void ZEqualizerEngine::SetupEngine(int32_t channels, double sampleRate) {
     if (GainDisplay != nullptr) GainDisplay->SetSampleRate(sampleRate);
   }
   const int32_t grid = std::max(channels, 2);
-  for (const std::unique_ptr<EqShape>& band : Bands) {
-    band->Dynamics.LinkGrid.Resize(grid, grid);
-    band->CommitApplied();
-  }
+  for (const std::unique_ptr<EqShape>& band : Bands) band->Dynamics.LinkGrid.Resize(grid, grid);
   UpdatePending = true;
+}
+
+void ZEqualizerEngine::CommitBands() {
+  for (const std::unique_ptr<EqShape>& band : Bands) band->CommitApplied();
 }
 
 void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels,

@@ -45,8 +45,10 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   ~ZEqualizerEngine() override;
 
   // [set-up] The rate and channel count; the band records' link grids take the channel count
-  // (at least 2) and their applied copies the edited values; an update becomes pending.
+  // (at least 2); an update becomes pending.
   void SetupEngine(int32_t channels, double sampleRate);
+  // [set-up, Lock held] The band records' applied copies take the edited values.
+  void CommitBands();
   // [set-up] Room for the states, instances and detectors that the bands can need, so that an
   // update and processing allocate nothing. The detector windows (a second of audio each) get
   // room only where a detector in use measures through them, unless everyRow: a list whose owner

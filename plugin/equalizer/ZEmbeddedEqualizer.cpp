@@ -113,11 +113,16 @@ void ZEmbeddedEqualizer::RefreshNamed() {
 
 void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
   BindLock();
+  SetupEngine(channels, sampleRate);
   {
     // The band members write the records under the same lock. Only tried: a set-up holds the
-    // processing lock, which comes after the list lock.
+    // processing lock, which comes after the list lock; when it is busy, the members write the
+    // applied copies with the next update.
     const ZWaitOrTryLockGuard records(Lock, false, true);
-    SetupEngine(channels, sampleRate);
+    if (records.Held())
+      CommitBands();
+    else
+      BandParameters.MarkRetake();
   }
   RefreshNamed();
   // The first block starts from the saturation in force, not from a ramp as long as the block.

@@ -229,7 +229,7 @@ void EqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
     Retake();
     changed = Write(event->sender);
   } else {
-    retake_.store(true, std::memory_order_release);
+    MarkRetake();
   }
   if (changed && owner_ != nullptr) owner_->UpdatePending = true;
 }
@@ -283,6 +283,10 @@ bool EqBandParameterSet::Write(const ZParameterBase* sender) {
 
 void ZEqBandParameterGroup::RetakeRecords() {
   for (const std::unique_ptr<EqBandParameterSet>& set : Sets) set->Retake();
+}
+
+void ZEqBandParameterGroup::MarkRetake() noexcept {
+  for (const std::unique_ptr<EqBandParameterSet>& set : Sets) set->MarkRetake();
 }
 
 void ZEqBandParameterGroup::Create(ZEqualizerEngine& equalizer, int32_t count) {

@@ -77,6 +77,8 @@ class EqBandParameterSet : public ZEventLinks {
   // [engine's lock held] After a change that found the lock busy, every member writes the band
   // again.
   void Retake();
+  // [any thread] The next Retake writes the band.
+  void MarkRetake() noexcept { retake_.store(true, std::memory_order_release); }
 
   ZOnOffParameter Enable;
   ZNumberParameterT<ZFrequencyValue> Frequency;
@@ -125,6 +127,8 @@ class ZEqBandParameterGroup : public ZParameterProvider {
   void AddHostParameters(ZAudioPluginBase& plugin, const ZString& prefix) override;
   // [engine's lock held] Every set's Retake.
   void RetakeRecords();
+  // [any thread] Every set's MarkRetake.
+  void MarkRetake() noexcept;
 
   int32_t Count() const noexcept { return static_cast<int32_t>(Sets.size()); }
 
