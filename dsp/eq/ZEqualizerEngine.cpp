@@ -84,11 +84,12 @@ void ZEqualizerEngine::SetupEngine(int32_t channels, double sampleRate) {
     if (GainDisplay != nullptr) GainDisplay->SetSampleRate(sampleRate);
   }
   const int32_t grid = std::max(channels, 2);
-  for (const std::unique_ptr<EqShape>& band : Bands) {
-    band->Dynamics.LinkGrid.Resize(grid, grid);
-    band->CommitApplied();
-  }
+  for (const std::unique_ptr<EqShape>& band : Bands) band->Dynamics.LinkGrid.Resize(grid, grid);
   UpdatePending = true;
+}
+
+void ZEqualizerEngine::CommitBands() {
+  for (const std::unique_ptr<EqShape>& band : Bands) band->CommitApplied();
 }
 
 void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channels,
@@ -201,7 +202,9 @@ bool ZEqualizerEngine::UpdateBands(const ZEqFilterSetting* highPass,
                                    const ZEqFilterSetting* lowPass) {
   if (SampleRate < 1.0) return true;
   const EqHeldLock lock(Lock, true);
-  if (!lock.Held() || !MakeInstanceRoom()) return false;
+  if (!lock.Held()) return false;
+  BeforeBandsBuilt();
+  if (!MakeInstanceRoom()) return false;
   UpdateFilters(highPass, lowPass);
   BuildBands();
   return true;

@@ -45,8 +45,10 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   ~ZEqualizerEngine() override;
 
   // [set-up] The rate and channel count; the band records' link grids take the channel count
-  // (at least 2) and their applied copies the edited values; an update becomes pending.
+  // (at least 2); an update becomes pending.
   void SetupEngine(int32_t channels, double sampleRate);
+  // [set-up, Lock held] The band records' applied copies take the edited values.
+  void CommitBands();
   // [set-up] Room in the states for every instance the bands can make, so that processing
   // allocates nothing. The detector windows (a second of audio each) get room only where a
   // detector in use measures through them, unless everyRow: a list whose owner cannot grow it
@@ -129,6 +131,9 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
  protected:
   // Whether the thread may allocate: the detector windows grow in place when it may.
   virtual bool MayAllocate() const;
+  // [Lock held] Before an update reads the band records: writers that found Lock busy write
+  // them now.
+  virtual void BeforeBandsBuilt() {}
 
  private:
   // What one block collects for the displays across its pieces.

@@ -69,6 +69,7 @@ int32_t ZEqualizerGraph::FindLowPassType(const ZString& text) {
 void ZEqualizerGraph::UpdateBandRecords(bool force) {
   const int32_t n = std::max(BandCount, 0);
   ZLockGuard guard(GetLock(), true, true);
+  if (BandWatcher != nullptr) BandWatcher->RetakeRecords();
   if (force || Shapes.Count() != n) {
     Shapes.Resize(n);
     Shapes.LayOutDefaults();
@@ -101,6 +102,7 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
 }
 
 void ZEqualizerGraph::RebuildBands() {
+  if (BandWatcher != nullptr) BandWatcher->RetakeRecords();
   Bands.clear();
   if (Points != nullptr) Points->DesignBands(SampleRate, Bands);
   // Prepared channels hold states for this many sections and no more.

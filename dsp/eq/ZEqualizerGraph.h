@@ -99,8 +99,12 @@ class ZEqualizerGraph {
                       int32_t count);
 
   // The lock UpdateBands takes: the owner's when it hands one over, else the graph's own.
-  ZLockable& GetLock() noexcept { return lock_ != nullptr ? *lock_ : ownLock_; }
-  void SetLock(ZLockable* lock) noexcept { lock_ = lock; }
+  ZLockable& GetLock() noexcept {
+    ZLockable* lock = lock_.load(std::memory_order_acquire);
+    return lock != nullptr ? *lock : ownLock_;
+  }
+  // Band parameters read it on any thread while the owner's update hands it over.
+  void SetLock(ZLockable* lock) noexcept { lock_.store(lock, std::memory_order_release); }
 
   ZAudioPlugin* Owner = nullptr;
   int32_t BandCount = 0;
@@ -151,6 +155,6 @@ class ZEqualizerGraph {
   void ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state, const float* in, float* out,
                        int32_t count);
 
-  ZLockable* lock_ = nullptr;
+  std::atomic<ZLockable*> lock_{nullptr};
   ZCriticalSection ownLock_;
 };

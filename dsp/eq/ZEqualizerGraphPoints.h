@@ -65,4 +65,7 @@ class ZEqualizerGraphBandWatcher {
   virtual ~ZEqualizerGraphBandWatcher() = default;
   // [settings thread] The records were rebuilt: point at them again.
   virtual void BindToBands() = 0;
+  // [graph's lock held] Writes to the records that found the lock busy are made now, before the
+  // records are read.
+  virtual void RetakeRecords() {}
 };

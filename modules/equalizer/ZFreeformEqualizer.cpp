@@ -281,7 +281,8 @@ void ZFreeformEqualizer::OnLayoutChanged(ZParameterEvent* /*event*/) {
 
 void ZFreeformEqualizer::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
-  Curve.SetLock(&GetAutomationLock());
+  // Handed over once: a table build on the worker pool reads it while later set-ups run.
+  if (Curve.GetLock() != &GetAutomationLock()) Curve.SetLock(&GetAutomationLock());
   const int32_t channels = GetChannelCount();
   const double rate = GetSampleRate();
   const int32_t quality = Quality.GetValue().GetIndex();

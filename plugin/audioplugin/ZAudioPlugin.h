@@ -761,7 +761,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZXMLItem RetainedSections;
 
  protected:
-  double ProcessingSampleRate = 0.0;
+  // A set-up writes it while the latency check reads the figures that follow from it.
+  std::atomic<double> ProcessingSampleRate{0.0};
   // Set by a set-up on its thread, read by parameter changes on any.
   std::atomic<bool> InSetup{false};
   bool FirstBlock = false;

@@ -112,8 +112,12 @@ void ZAudioPlugin::Setup_Locked() {
 }
 
 void ZAudioPlugin::UpdateLatency() {
-  Setup();
-  ReportedLatency = GetTotalLatency();
+  {
+    // The figure is read before a block can change the set-up it comes from.
+    const ZLockGuard processing(GetProcessingLock(), true, true);
+    Setup();
+    ReportedLatency = GetTotalLatency();
+  }
   ZAudioPluginInterface* host = GetHostInterface();
   if (host != nullptr) host->ReportLatency(EnableLatencyReporting != 0 ? ReportedLatency : 0);
   CancelLatencyCheck();
@@ -131,7 +135,7 @@ void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
   child->SetChannelCount(n);
   child->ActiveChannelCount = n;
   child->ProcessChannelCount = n;
-  child->ProcessingSampleRate = ProcessingSampleRate;
+  child->ProcessingSampleRate = ProcessingSampleRate.load();
   child->SetSampleRate(ProcessingSampleRate);
   // Why: a module left without a maximum block size works one sample per sub-block, and a
   // nested container hands that to every module inside it.

@@ -122,9 +122,9 @@ void ZAudioPluginBase::Setup() {
 void ZAudioPluginBase::Setup_Locked() {
   ZTransportInfo& transport = GetTransport();
   transport = ZTransportInfo();
-  meterRate_ = sampleRate_;
+  meterRate_ = GetSampleRate();
   meters_.SetRate(meterRate_);
-  editDelay_ = static_cast<int32_t>(std::lround(sampleRate_ * 0.02));
+  editDelay_ = static_cast<int32_t>(std::lround(GetSampleRate() * 0.02));
   for (const auto& entry : entries_) entry->GetParameter()->ApplyNow();
   for (ZParameter* parameter : GetRegisteredParameters()) parameter->ResetRamp();
   ClearAutomationEvents();
@@ -317,7 +317,10 @@ void ZAudioPluginBase::MarkLatencyStale() {
 bool ZAudioPluginBase::RefreshLatency() {
   // Taken before the members are read: a mark made meanwhile stays for the next check.
   if (!latencyStale_.exchange(false, std::memory_order_acq_rel)) return true;
-  if (!RecomputeLatency()) {
+  // A set-up on another thread holds the processing lock while it rewrites what the figure
+  // comes from: the plug-in stays marked for the next check.
+  const ZTryLockGuard processing(GetProcessingLock(), false);
+  if (!processing.Held() || !RecomputeLatency()) {
     latencyStale_.store(true, std::memory_order_release);
     return false;
   }

@@ -205,8 +205,9 @@ class ZAudioPluginBase : public ZPluginObject,
   // The figure last passed up by NoteLatencyInForce or RefreshLatency. [any thread]
   int32_t GetAnnouncedLatency() const { return announcedLatency_.load(std::memory_order_acquire); }
   // [never the audio thread] Brings the figures of this plug-in and of the plug-ins inside it
-  // up to date from their members' current ones, members first. False when a container found
-  // itself busy: it stays marked for the next try.
+  // up to date from their members' current ones, members first. False when it or a container
+  // inside found itself busy (a set-up elsewhere holding its processing lock): it stays marked
+  // for the next try.
   bool RefreshLatency();
   // Reads the members' current figures into this plug-in's own, members first (each through
   // RefreshLatency); false when busy. The base has no members. [never the audio thread]
@@ -307,8 +308,9 @@ class ZAudioPluginBase : public ZPluginObject,
   const ZString* GetPluginFormat() const { return pluginFormat_; }
   void SetPluginFormat(const ZString* format) { pluginFormat_ = format; }
 
-  double GetSampleRate() const { return sampleRate_; }
-  void SetSampleRate(double rate) { sampleRate_ = rate; }
+  // A container's set-up writes it while a module's parameter change reads it.
+  double GetSampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+  void SetSampleRate(double rate) { sampleRate_.store(rate, std::memory_order_relaxed); }
   uint8_t GetRunFlags() const { return runFlags_.load(std::memory_order_relaxed); }
   void SetRunFlags(uint8_t flags) { runFlags_.store(flags, std::memory_order_relaxed); }
   uint8_t GetPluginFlags() const { return pluginFlags_; }
@@ -456,7 +458,7 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<int32_t> outputBusCount_{1};
   std::atomic<int32_t> channelCount_{2};
   double meterRate_ = 0.0;
-  double sampleRate_ = 0.0;
+  std::atomic<double> sampleRate_{0.0};
   std::vector<std::unique_ptr<Parameter>> entries_;
   ZStringSet hostNames_;
   ZCriticalSection parameterListLock_;

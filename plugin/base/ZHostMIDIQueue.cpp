@@ -9,6 +9,7 @@ bool ZHostMIDIQueue::IsNoteOff(uint32_t message) noexcept {
 }
 
 bool ZHostMIDIQueue::Push(int32_t position, uint32_t message) noexcept {
+  TakePendingClear();
   if (count_ >= kCapacity) {
     if (!IsNoteOff(message)) return false;
     int32_t victim = count_ - 1;
@@ -22,6 +23,7 @@ bool ZHostMIDIQueue::Push(int32_t position, uint32_t message) noexcept {
 }
 
 void ZHostMIDIQueue::SortByPosition() noexcept {
+  TakePendingClear();
   for (int32_t i = 1; i < count_; ++i) {
     const uint64_t entry = entries_[static_cast<size_t>(i)];
     int32_t j = i;
@@ -32,12 +34,14 @@ void ZHostMIDIQueue::SortByPosition() noexcept {
 }
 
 void ZHostMIDIQueue::RemoveFront(int32_t count) noexcept {
+  TakePendingClear();
   count = std::clamp(count, 0, count_);
   std::copy(entries_.begin() + count, entries_.begin() + count_, entries_.begin());
   count_ -= count;
 }
 
 void ZHostMIDIQueue::ShiftPositions(int32_t delta) noexcept {
+  TakePendingClear();
   for (int32_t i = 0; i < count_; ++i) {
     uint64_t& entry = entries_[static_cast<size_t>(i)];
     entry = MakeEntry(PositionOf(entry) - delta, MessageOf(entry));

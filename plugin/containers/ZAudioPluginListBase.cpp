@@ -87,8 +87,13 @@ void ZAudioPluginListBase::DeleteAllModules() {
 int32_t ZAudioPluginListBase::GetLatency() const {
   int32_t latency = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
-    const ZModuleRecord& record = RecordAt(i);
-    if (record.Enabled.IsOn()) latency += record.Plugin->GetLatency();
+    auto& record = static_cast<Processor&>(RecordAt(i));
+    if (!record.Enabled.IsOn()) continue;
+    // A module set up on another thread holds its processing lock and rewrites what its figure
+    // comes from; the set-up announces the new figure when it is done.
+    const ZTryLockGuard module(record.Plugin->GetProcessingLock(), false);
+    if (module.Held()) record.LatencySeen.store(record.Plugin->GetLatency(), std::memory_order_relaxed);
+    latency += record.LatencySeen.load(std::memory_order_relaxed);
   }
   return latency;
 }

@@ -7,6 +7,7 @@
 // Threads: modules are created and deleted on the loading or editing thread under the root's
 // locks (parameter list, processing, second); the audio thread only tries the processing lock.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +84,9 @@ class ZAudioPluginListBase::Processor : public ZModuleRecord {
   void RegisterHostParameters(ZAudioPluginWithFX& plugin, const ZString& prefix) override;
 
   ZAudioPluginListBase* List;
+  // The module's latency as the list last read it: what the list counts while the module is
+  // being set up on another thread.
+  std::atomic<int32_t> LatencySeen{0};
 
  private:
   void OnEnabledChanged(ZParameterEvent* event);

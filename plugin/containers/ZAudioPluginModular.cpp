@@ -124,12 +124,18 @@ void ZAudioPluginModular::Setup_Locked() {
   LineBuffers.Resize(LineCount, channels, GetChannelStride(), length);
   monoScratch_.assign(static_cast<size_t>(length), 0.0f);
   ZAudioPluginModular& feedOwner = FeedOwner();
-  if (feedOwner.ownFeeds_ == nullptr) feedOwner.ownFeeds_ = std::make_unique<ZAudioFeeds>();
-  AudioFeeds = feedOwner.ownFeeds_.get();
-  for (ZAudioFeed& feed : *AudioFeeds) {
-    feed.Reserve(length, channels);
-    feed.Empty();
+  // The feeds belong to the topmost rack, whose blocks write them: a nested rack set up on its
+  // own sizes them only while it can have that rack's processing lock at once (never waiting,
+  // against the order root first). Feeds left short only shorten what the displays get.
+  const ZTryLockGuard ownerBlocks(feedOwner.GetProcessingLock(), true);
+  if (ownerBlocks.Held()) {
+    if (feedOwner.ownFeeds_ == nullptr) feedOwner.ownFeeds_ = std::make_unique<ZAudioFeeds>();
+    for (ZAudioFeed& feed : *feedOwner.ownFeeds_) {
+      feed.Reserve(length, channels);
+      feed.Empty();
+    }
   }
+  AudioFeeds = feedOwner.ownFeeds_.get();
   UpdateRouting(false);
   routingRebuild_.Arm();
 }

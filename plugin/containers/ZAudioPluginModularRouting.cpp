@@ -223,7 +223,13 @@ void ZAudioPluginModular::BuildRoutingTables() {
       auto slot = std::make_unique<ZModuleSlot>();
       slot->Container = this;
       slot->Processor = record;
-      record->ModuleLatency = record->Plugin->ComputeLatency();
+      {
+        // A module set up on another thread holds its processing lock: the figure it announced
+        // last stands in, and its set-up's own announcement brings the routing up to date.
+        const ZTryLockGuard module(record->Plugin->GetProcessingLock(), false);
+        record->ModuleLatency = module.Held() ? record->Plugin->ComputeLatency()
+                                              : record->Plugin->GetAnnouncedLatency();
+      }
       stageMaximum = std::max(stageMaximum, record->ModuleLatency);
 
       const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());

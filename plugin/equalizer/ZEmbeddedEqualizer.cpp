@@ -112,7 +112,18 @@ void ZEmbeddedEqualizer::RefreshNamed() {
 }
 
 void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
+  BindLock();
   SetupEngine(channels, sampleRate);
+  {
+    // The band members write the records under the same lock. Only tried: a set-up holds the
+    // processing lock, which comes after the list lock; when it is busy, the members write the
+    // applied copies with the next update.
+    const ZWaitOrTryLockGuard records(Lock, false, true);
+    if (records.Held())
+      CommitBands();
+    else
+      BandParameters.MarkRetake();
+  }
   RefreshNamed();
   // The first block starts from the saturation in force, not from a ramp as long as the block.
   PreviousSaturation = SoftSaturation.GetProcessing();
@@ -127,6 +138,8 @@ bool ZEmbeddedEqualizer::MayAllocate() const {
                          : ZEqualizerEngine::MayAllocate();
 }
 
+void ZEmbeddedEqualizer::BeforeBandsBuilt() { BandParameters.RetakeRecords(); }
+
 bool ZEmbeddedEqualizer::GrowRoom() {
   const ZTryLockGuard processing(Host->GetProcessingLock(), true);
   if (!processing.Held()) return false;
@@ -135,8 +148,14 @@ bool ZEmbeddedEqualizer::GrowRoom() {
   return true;
 }
 
+void ZEmbeddedEqualizer::BindLock() {
+  // Written only when it changes: the band members read it on any thread.
+  ZLockable* lock = Host != nullptr ? &Host->GetParameterListLock() : nullptr;
+  if (Lock != lock) Lock = lock;
+}
+
 void ZEmbeddedEqualizer::Update() {
-  Lock = Host != nullptr ? &Host->GetParameterListLock() : nullptr;
+  BindLock();
   if (Channels <= 0) return;
   EffectiveDryWet = static_cast<float>(DryWetScale * (IsNamed(kDryWet) ? DryWet.GetProcessing() : 1.0));
   ShiftRatio = IsNamed(kShift) ? static_cast<float>(std::exp(Shift.GetProcessing() * kEqShiftExponent))

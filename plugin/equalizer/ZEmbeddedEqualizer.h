@@ -85,8 +85,12 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
 
  protected:
   bool MayAllocate() const override;
+  // The band members' writes that found the lock busy.
+  void BeforeBandsBuilt() override;
 
  private:
+  // The engine's Lock: the host's parameter-list lock.
+  void BindLock();
   // Which of the seven parameters a creator has named, read at set-up (so that the audio
   // thread never builds a key text).
   enum Named : uint32_t {

@@ -19,13 +19,11 @@ constexpr double kEqBandDecibelsPerNeper = 8.685889638065037;
 
 void detail::EqBandWritten(ZEqBandParameterList* list, ZEqBandParameterSet* set,
                            ZParameter& member, bool processing) {
-  if (set != nullptr) set->Take(member, processing);
+  if (set != nullptr) list->WriteRecord(*set, member, processing);
   list->NotifyBandChange(&member);
 }
 
-void detail::EqBandSynced(ZEqBandParameterList* list) {
-  if (ZEqualizerGraph* graph = list->Graph()) graph->Shapes.CommitPositions();
-}
+void detail::EqBandSynced(ZEqBandParameterList* list) { list->CommitRecords(); }
 
 ZEqBandQValue::ZEqBandQValue()
     : ZNumericValue(ZValueRef<double>::Own(ZEqShape::kDefaultWidth), 0.0, 1.0) {

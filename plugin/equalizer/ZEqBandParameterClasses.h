@@ -5,7 +5,8 @@
 // the list's change event is posted, at most one notification waiting.
 //
 // Threads: values change on the host's threads and the GUI thread; the record fields are written
-// without a lock, the rebuild happens on the audio thread under the graph's lock, tried only.
+// under the graph's lock, which the rebuild on the audio thread and the owner's set-up hold while
+// they read them (see ZEqBandParameterList::WriteRecord).
 
 #include <cstdint>
 

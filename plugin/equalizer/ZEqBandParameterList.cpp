@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
 #include "dsp/eq/ZEqShape.h"
 #include "dsp/eq/ZEqualizerGraph.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -148,21 +148,48 @@ void ZEqBandParameterList::BindToBands() {
   for (int32_t i = 0; i < Count(); ++i) Set(i).Bind(i < records ? &graph_->Shapes.Record(i) : nullptr);
 }
 
+void ZEqBandParameterList::WriteRecord(ZEqBandParameterSet& set, ZParameter& member,
+                                       bool processing) {
+  if (graph_ == nullptr) {
+    set.Take(member, processing);
+    return;
+  }
+  const ZTryLockGuard lock(graph_->GetLock(), true);
+  if (!lock.Held()) {
+    retake_.store(true, std::memory_order_release);
+    return;
+  }
+  RetakeRecords();
+  set.Take(member, processing);
+}
+
+void ZEqBandParameterList::CommitRecords() {
+  if (graph_ == nullptr) return;
+  const ZTryLockGuard lock(graph_->GetLock(), true);
+  if (!lock.Held()) {
+    retake_.store(true, std::memory_order_release);
+    return;
+  }
+  RetakeRecords();
+  graph_->Shapes.CommitPositions();
+}
+
+void ZEqBandParameterList::RetakeRecords() {
+  if (!retake_.exchange(false, std::memory_order_acq_rel)) return;
+  for (const std::unique_ptr<ZEqBandParameterSet>& set : Sets)
+    for (int32_t m = 0; m < ZEqBandParameterSet::kBoundCount; ++m) set->Take(set->Member(m), true);
+}
+
 void ZEqBandParameterList::NotifyBandChange(ZParameterBase* sender) {
   if (graph_ != nullptr) graph_->NotifyBandChange();
   const auto post = [&] {
     if (OnBandsChanged.ListenerCount() > 0 && OnBandsChanged.PendingCount() == 0)
       OnBandsChanged.Post(&ZEventQueue::Global(), ZParameterEvent{nullptr, sender, nullptr});
   };
-  if (ZAudioThreadScope::Active()) {
-    // Host automation changes bands inside audio blocks: there the notice is only tried, and a
-    // busy event lock skips it (the editor's next notice draws the bands as they are then).
-    const ZGlobalEventTryGuard guard;
-    if (guard.Held()) post();
-    return;
-  }
-  const ZGlobalEventGuard guard;
-  post();
+  // Host automation changes bands inside audio blocks too (the editor's next notice draws the
+  // bands as they are then).
+  const ZGlobalEventNoticeGuard guard;
+  if (guard.Held()) post();
 }
 
 void ZEqBandParameterList::AddHostParameters(ZAudioPluginBase& plugin, const ZString& /*prefix*/) {

@@ -10,9 +10,12 @@
 // watcher) and must not outlive it.
 //
 // Threads: Attach and BindToBands run on the owner's set-up and settings thread; members change on
-// any thread and write their record's field without a lock (see ZEqBandParameterClasses.h).
+// any thread and write their record's field under the graph's lock, only tried (members change
+// inside blocks, and off them under locks taken in either order): a write that finds the lock
+// busy is made by the next holder, before the graph's next rebuild reads the records.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,6 +94,14 @@ class ZEqBandParameterList : public ZParameterProvider, public ZEqualizerGraphBa
   void AttachAndBind(ZEqualizerGraph& graph, const ZString& prefix);
   // Points every set at the record of its band; sets without a record are unbound.
   void BindToBands() override;
+  // [any thread] The member's value reaches the set's record under the graph's lock when it is
+  // free at once; a busy lock leaves the write to RetakeRecords.
+  void WriteRecord(ZEqBandParameterSet& set, ZParameter& member, bool processing);
+  // [any thread] Every record's applied copies take its values, under the lock as above.
+  void CommitRecords();
+  // [graph's lock held] After a write that found the lock busy, every member writes its record
+  // with its processing value.
+  void RetakeRecords() override;
   // [any thread] A member wrote its record: the graph's bands rebuild before its next block and
   // OnBandsChanged is posted to the global queue, at most one payload waiting.
   void NotifyBandChange(ZParameterBase* sender);
@@ -112,4 +123,5 @@ class ZEqBandParameterList : public ZParameterProvider, public ZEqualizerGraphBa
 
  private:
   ZEqualizerGraph* graph_ = nullptr;
+  std::atomic<bool> retake_{false};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZLockable.h"
 #include "core/ZValueTexts.h"
 #include "dsp/eq/EqShape.h"
 #include "dsp/eq/ZEqFilterChain.h"
@@ -222,9 +223,25 @@ void EqBandParameterSet::Bind(EqShape& band) {
 
 void EqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
   if (band_ == nullptr || event == nullptr) return;
+  const ZWaitOrTryLockGuard lock(owner_ != nullptr ? owner_->Lock : nullptr, false, true);
+  bool changed = true;
+  if (lock.Held()) {
+    Retake();
+    changed = Write(event->sender);
+  } else {
+    MarkRetake();
+  }
+  if (changed && owner_ != nullptr) owner_->UpdatePending = true;
+}
+
+void EqBandParameterSet::Retake() {
+  if (band_ == nullptr || !retake_.exchange(false, std::memory_order_acq_rel)) return;
+  for (const ZParameter* member : members_) Write(member);
+}
+
+bool EqBandParameterSet::Write(const ZParameterBase* sender) {
   EqShape& band = *band_;
   EqBandDynamics& d = band.Dynamics;
-  const ZParameterBase* sender = event->sender;
   bool changed = false;
   if (sender == &Enable) {
     changed = EqAssign(band.Enabled, Enable.IsOn());
@@ -261,7 +278,15 @@ void EqBandParameterSet::OnMemberChanged(ZParameterEvent* event) {
     for (const Target& target : targets)
       if (target.parameter == sender) write(target.parameter->GetProcessing(), *target.field, target.applied);
   }
-  if (changed && owner_ != nullptr) owner_->UpdatePending = true;
+  return changed;
+}
+
+void ZEqBandParameterGroup::RetakeRecords() {
+  for (const std::unique_ptr<EqBandParameterSet>& set : Sets) set->Retake();
+}
+
+void ZEqBandParameterGroup::MarkRetake() noexcept {
+  for (const std::unique_ptr<EqBandParameterSet>& set : Sets) set->MarkRetake();
 }
 
 void ZEqBandParameterGroup::Create(ZEqualizerEngine& equalizer, int32_t count) {

@@ -8,6 +8,7 @@
 // not with the host's parameter values.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,6 +74,11 @@ class EqBandParameterSet : public ZEventLinks {
   void Bind(EqShape& band);
   // The members in their order.
   ZParameter& Member(int32_t index) noexcept { return *members_[static_cast<size_t>(index)]; }
+  // [engine's lock held] After a change that found the lock busy, every member writes the band
+  // again.
+  void Retake();
+  // [any thread] The next Retake writes the band.
+  void MarkRetake() noexcept { retake_.store(true, std::memory_order_release); }
 
   ZOnOffParameter Enable;
   ZNumberParameterT<ZFrequencyValue> Frequency;
@@ -93,11 +99,17 @@ class EqBandParameterSet : public ZEventLinks {
   ZPercentParameter Transient;
 
  private:
+  // The change reaches the band under the engine's lock when it is free at once (members change
+  // inside blocks, and off them under locks taken in either order); a busy lock leaves the write
+  // to the next holder's Retake, before the next band update reads the band.
   void OnMemberChanged(ZParameterEvent* event);
+  // Writes the sender's processing value into its band field; true when a field changed.
+  bool Write(const ZParameterBase* sender);
 
   std::array<ZParameter*, kMemberCount> members_;
   ZEqualizerEngine* owner_ = nullptr;
   EqShape* band_ = nullptr;
+  std::atomic<bool> retake_{false};
 };
 
 // One parameter set per band, registered with the host under the band's group name.
@@ -113,6 +125,10 @@ class ZEqBandParameterGroup : public ZParameterProvider {
   // Appends every set's members to the plug-in's host list under "EQ n".
   virtual void RegisterHostParameters(ZAudioPluginBase& plugin);
   void AddHostParameters(ZAudioPluginBase& plugin, const ZString& prefix) override;
+  // [engine's lock held] Every set's Retake.
+  void RetakeRecords();
+  // [any thread] Every set's MarkRetake.
+  void MarkRetake() noexcept;
 
   int32_t Count() const noexcept { return static_cast<int32_t>(Sets.size()); }
 

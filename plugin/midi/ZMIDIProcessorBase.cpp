@@ -40,16 +40,19 @@ int32_t ZMIDIProcessorBase::GetChildCount() const {
 
 int32_t ZMIDIProcessorBase::GetHeld(int channel, int note) const {
   const ZLockGuard guard = LockMIDI();
+  if (IsResetPending()) return 0;
   return channelInUse_[channel & 0x0F] ? channels_[channel & 0x0F].held[note & 0x7F] : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetDeferred(int channel, int note) const {
   const ZLockGuard guard = LockMIDI();
+  if (IsResetPending()) return 0;
   return channelInUse_[channel & 0x0F] ? channels_[channel & 0x0F].deferred[note & 0x7F] : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetCaptured(int channel, int note) const {
   const ZLockGuard guard = LockMIDI();
+  if (IsResetPending()) return 0;
   return channelInUse_[channel & 0x0F] ? channels_[channel & 0x0F].captured[note & 0x7F] : 0;
 }
 
@@ -58,6 +61,11 @@ void ZMIDIProcessorBase::ResetNotes() {
   for (ZMIDIProcessorBase* child : children_) {
     if (child->IsEnabled()) child->ResetNotes();
   }
+  reset_.Request();
+}
+
+void ZMIDIProcessorBase::TakePendingReset() {
+  if (!reset_.Take()) return;
   sustainDown_ = false;
   sostenutoDown_ = false;
   channelInUse_.fill(false);
@@ -118,6 +126,7 @@ void ZMIDIProcessorBase::RecomputeTotals(int note) {
 void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent* event, bool perform) {
   try {
     const ZLockGuard guard = LockMIDI();
+    TakePendingReset();
     const int c = event->Channel & 0x0F;
     const int n = event->Note & 0x7F;
     ChannelNotes& notes = UseChannel(c);
@@ -177,6 +186,7 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
   try {
     const ZLockGuard guard = LockMIDI();
     for (ZMIDIProcessorBase* child : children_) child->ProcessAllNotesOff(offset, time);
+    TakePendingReset();
     for (int c = 0; c < kChannels; ++c) {
       if (channelInUse_[c]) {
         ChannelNotes& notes = channels_[c];
@@ -204,6 +214,7 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
 
 void ZMIDIProcessorBase::ApplySustain(int32_t offset, double time, bool down) {
   try {
+    TakePendingReset();
     sustainDown_ = sustainEnabled_ && down;
     if (sustainDown_) return;
     // The pedal acts on every channel, whichever channel its event came on.
@@ -226,6 +237,7 @@ void ZMIDIProcessorBase::ApplySustain(int32_t offset, double time, bool down) {
 
 void ZMIDIProcessorBase::ApplySostenuto(int32_t offset, double time, int8_t channel, bool down) {
   try {
+    TakePendingReset();
     sostenutoDown_ = sostenutoEnabled_ && down;
     if (sostenutoDown_) {
       const int c = channel & 0x0F;

@@ -8,13 +8,16 @@
 // Thread contract: events arrive on the audio thread; owners attach and detach children during
 // set-up and tear-down. Every operation that touches the counters or the children holds the MIDI
 // lock (when one is set); operations call one another while holding it, so it must be
-// re-entrant.
+// re-entrant. Only the thread of the events writes the counters: a reset asked for on another
+// thread (a module's set-up while its container plays) is marked and takes effect before the
+// next event.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "core/ZPendingReset.h"
 #include "core/ZString.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 
@@ -32,9 +35,10 @@ class ZMIDIProcessorBase {
   ZMIDIProcessorBase& operator=(const ZMIDIProcessorBase&) = delete;
   virtual ~ZMIDIProcessorBase();
 
-  // Forgets the held-note and pedal state (and that of the enabled children). Volume, pan, pitch
-  // bend, bank select and the pending controller are kept. Named apart from the settings resets
-  // of the classes that also take MIDI, so that a MIDI reset never reaches their settings.
+  // Forgets the held-note and pedal state (and that of the enabled children) before the next
+  // event; the readers below see it forgotten at once. Volume, pan, pitch bend, bank select and
+  // the pending controller are kept. Named apart from the settings resets of the classes that
+  // also take MIDI, so that a MIDI reset never reaches their settings. [any thread]
   virtual void ResetNotes();
   // A note after the bookkeeping; derived classes react to notes here.
   virtual void ProcessNote(ZMIDINoteEvent* event);
@@ -105,8 +109,8 @@ class ZMIDIProcessorBase {
   // A pedal value at or above the threshold means down.
   double GetPedalThreshold() const { return pedalThreshold_; }
   void SetPedalThreshold(double threshold) { pedalThreshold_ = threshold; }
-  bool IsSustainDown() const { return sustainDown_; }
-  bool IsSostenutoDown() const { return sostenutoDown_; }
+  bool IsSustainDown() const { return !IsResetPending() && sustainDown_; }
+  bool IsSostenutoDown() const { return !IsResetPending() && sostenutoDown_; }
 
   double GetVolume() const { return volume_; }
   double GetPan() const { return pan_; }
@@ -117,10 +121,14 @@ class ZMIDIProcessorBase {
   int32_t GetHeld(int channel, int note) const;
   int32_t GetDeferred(int channel, int note) const;
   int32_t GetCaptured(int channel, int note) const;
-  int32_t GetHeldOnChannel(int channel) const { return heldPerChannel_[channel & 0x0F]; }
-  int32_t GetHeldTotal(int note) const { return heldTotal_[note & 0x7F]; }
-  int32_t GetDeferredTotal(int note) const { return deferredTotal_[note & 0x7F]; }
-  int32_t GetHeldInAll() const { return heldInAll_; }
+  int32_t GetHeldOnChannel(int channel) const {
+    return IsResetPending() ? 0 : heldPerChannel_[channel & 0x0F];
+  }
+  int32_t GetHeldTotal(int note) const { return IsResetPending() ? 0 : heldTotal_[note & 0x7F]; }
+  int32_t GetDeferredTotal(int note) const {
+    return IsResetPending() ? 0 : deferredTotal_[note & 0x7F];
+  }
+  int32_t GetHeldInAll() const { return IsResetPending() ? 0 : heldInAll_; }
 
   // Null: no locking. The lock must be re-entrant for the holding thread.
   void SetMIDILock(ZLockable* lock) { midiLock_ = lock; }
@@ -153,6 +161,10 @@ class ZMIDIProcessorBase {
       if (child->TakesChannel(channel)) call(*child);
     }
   }
+  bool IsResetPending() const { return reset_.IsPending(); }
+  // [thread of the events] Carries out a reset that ResetNotes marked; first thing in every
+  // operation that writes the counters.
+  void TakePendingReset();
   ChannelNotes& UseChannel(int channel);
   void RecomputeTotals(int note);
   // Counts one sounding instance off and sends a note-off with velocity 0 to ProcessNoteLocked.
@@ -160,6 +172,7 @@ class ZMIDIProcessorBase {
   void ApplySostenuto(int32_t offset, double time, int8_t channel, bool down);
 
   std::atomic<bool> enabled_{true};
+  ZPendingReset reset_;
   const std::atomic<bool>* enableFlag_ = &enabled_;
   ZString name_;
   double volume_ = 0.5;

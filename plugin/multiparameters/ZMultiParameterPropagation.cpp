@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -22,6 +23,33 @@ constexpr uint32_t kMultiParameterRerunImmediate = 0x04;
 
 // Depth of the per-block motion on this thread: its propagations only try the locks.
 thread_local int32_t tMultiParameterBlockDepth = 0;
+// Propagations on this thread that hold their source's lock. One that a link starts inside
+// another only tries the locks: chains run both ways between macros (and between the macros of
+// a module and of its container), so waiting there could close a cycle with another thread.
+// A busy lock leaves the value for the next block's retry.
+thread_local int32_t tMultiParameterSourceDepth = 0;
+// The automation lock that the outermost of them holds: propagations nested in it for the same
+// owner take it no further (a macro chain can run many links deep).
+thread_local ZLockable* tMultiParameterAutomation = nullptr;
+// A chain deeper than this goes on from the next block's retry: the nesting (its stack and the
+// locks it holds) stays bounded however the macros are linked.
+constexpr int32_t kMaxNestedPropagations = 12;
+
+struct ZSourceHold {
+  explicit ZSourceHold(ZLockable& automation) noexcept
+      : outermost_(tMultiParameterSourceDepth++ == 0) {
+    if (outermost_) tMultiParameterAutomation = &automation;
+  }
+  ~ZSourceHold() {
+    if (outermost_) tMultiParameterAutomation = nullptr;
+    --tMultiParameterSourceDepth;
+  }
+  ZSourceHold(const ZSourceHold&) = delete;
+  ZSourceHold& operator=(const ZSourceHold&) = delete;
+
+ private:
+  bool outermost_;
+};
 
 // Releases a lock taken with ZLockable::Lock.
 class ZHeldLock {
@@ -115,12 +143,18 @@ bool ZMultiParameter::RunPropagation(bool notify, bool immediate) {
     previous->PropagateValue(false, immediate);
     glide_.store(Value.Current());
   } else {
+    if (tMultiParameterSourceDepth >= kMaxNestedPropagations) {
+      retry_.store(true);
+      return false;
+    }
     double x = SourceValue(immediate);
     const int32_t steps = StepCount.GetValue().Get();
     if (!StepsContinuous() && steps >= 2) x = std::nearbyint(x * (steps - 1)) / (steps - 1);
-    const bool wait = !InBlockWork();
-    const ZHeldLock second(owner_.GetAutomationLock(), wait);
-    if (!second.Held()) {
+    const bool wait = !InBlockWork() && tMultiParameterSourceDepth == 0;
+    ZLockable& automation = owner_.GetAutomationLock();
+    std::optional<ZHeldLock> second;
+    if (tMultiParameterAutomation != &automation) second.emplace(automation, wait);
+    if (second.has_value() && !second->Held()) {
       retry_.store(true);
       return false;
     }
@@ -129,6 +163,7 @@ bool ZMultiParameter::RunPropagation(bool notify, bool immediate) {
       retry_.store(true);
       return false;
     }
+    const ZSourceHold nested(automation);
     if (Mode == kModeBanks)
       DriveBanks(x);
     else

@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An editor holds the module's processing lock while 40 blocks run past the quarter-second
 // check of a look-ahead change: every block takes the try-lock's other path (the module passes
 // its input through), the check marks the figures for a fresh read instead of waiting for the
-// lock, and once the lock is free the rack reports the new delay.
+// lock, the refresh leaves a module held elsewhere marked rather than read it mid-set-up, and
+// once the lock is free the rack reports the new delay.
 TEST(ModuleLatencyCheck, AModuleLockHeldElsewhereNeverStallsABlock) {
   ModuleRack rack("AutoVol", &ZAutoVolume::Create, 512, 2);
   auto& volume = static_cast<ZAutoVolume&>(*rack.module);
@@ -112,8 +113,9 @@ TEST(ModuleLatencyCheck, AModuleLockHeldElsewhereNeverStallsABlock) {
     EXPECT_EQ(rack.Run(noise), noise);
     EXPECT_EQ(volume.GetLatencyCountdown(), -1);
     EXPECT_TRUE(rack.container.IsLatencyStale());
-    // The rack's own locks are free: its refresh needs nothing the editor holds.
-    EXPECT_TRUE(rack.container.RefreshLatency());
+    EXPECT_FALSE(rack.container.RefreshLatency());
+    EXPECT_TRUE(rack.container.IsLatencyStale());
+    EXPECT_TRUE(volume.IsLatencyStale());
   }
   EXPECT_EQ(Settle(rack), 600);
   EXPECT_EQ(rack.MeasuredLatency(), 600);

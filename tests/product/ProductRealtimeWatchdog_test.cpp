@@ -349,14 +349,6 @@ using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
 // moves a quarter of its range and back: the far ends (oversampling at its highest factor) set
 // the whole rack up at rates whose buffers outgrow a sanitizer run's memory.
 TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) {
-#if defined(__SANITIZE_THREAD__)
-  // A set-up that the editor's change runs on its own thread holds only its plug-in's locks
-  // while the audio thread goes on around it: it resets the MIDI notes of the whole tree, clears
-  // the host MIDI queue the adapter fills before the block and rewrites equaliser bands that
-  // parameters write. Until set-ups move to the block boundary, this scenario runs under
-  // AddressSanitizer only.
-  GTEST_SKIP() << "set-ups off the audio thread still race the blocks around them";
-#endif
   WatchedProduct& product = *product_;
   ZAudioPluginBase& plugin = product.Plugin();
   const int32_t count = plugin.GetParameterEntryCount();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr uint32_t PackedMessage(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -48,6 +50,28 @@ TEST(HostMIDIQueue, AQueueOfNoteOffsDropsTheNewOne) {
   EXPECT_EQ(ZHostMIDIQueue::PositionOf(queue.At(ZHostMIDIQueue::kCapacity - 1)), 1024);
   queue.Clear();
   EXPECT_EQ(queue.GetCount(), 0);
+}
+
+// A set-up clears the queue on its own thread while the host fills it before a block: what was
+// queued before the clear goes, what comes after it stays, and only the audio thread writes the
+// entries.
+TEST(HostMIDIQueueThreads, AClearFromAnotherThreadForgetsOnlyWhatCameBefore) {
+  ZHostMIDIQueue queue;
+  std::thread setup([&] {
+    for (int i = 0; i < 500; ++i) queue.Clear();
+  });
+  for (int32_t i = 0; i < 2000; ++i) {
+    queue.Push(i % 64, PackedMessage(0x90, 60, 100));
+    if (queue.GetCount() > 32) queue.RemoveFront(16);
+  }
+  setup.join();
+  for (int32_t i = 0; i < 3; ++i) queue.Push(i, PackedMessage(0x90, 60, 100));
+  std::thread([&] { queue.Clear(); }).join();
+  EXPECT_EQ(queue.GetCount(), 0);
+  ASSERT_TRUE(queue.Push(7, PackedMessage(0x80, 60, 0)));
+  queue.SortByPosition();
+  ASSERT_EQ(queue.GetCount(), 1);
+  EXPECT_EQ(ZHostMIDIQueue::PositionOf(queue.At(0)), 7);
 }
 
 }  // namespace

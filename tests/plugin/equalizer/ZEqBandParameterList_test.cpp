@@ -10,6 +10,7 @@
 
 #include "core/ZEvent.h"
 #include "dsp/eq/ZEqualizerGraph.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 
 namespace {
@@ -113,6 +114,25 @@ TEST(ZEqBandParameterList, EditsWriteTheRecordAndAskForARebuild) {
   set.Bind(nullptr);
   set.Gain.SetNormalized(0.0);
   EXPECT_EQ(record.Y, 6.0);
+}
+
+// A set-up holds the graph's lock on another thread while an edit arrives: the record is left
+// alone, and the next rebuild, holding the lock, writes it before it designs the bands.
+TEST(ZEqBandParameterList, AnEditFindingTheLockBusyReachesTheRecordBeforeTheNextRebuild) {
+  ParameterGraph g(6);
+  ZEqBandParameterSet& set = g.Set(1);
+  ZEqShape& record = g.graph.Shapes.Record(1);
+  const double n = set.Gain.GetValue().ValueToNormalized(6.0);
+  {
+    const moduletest::BusyLock setup(g.graph.GetLock());
+    set.Gain.SetNormalized(n);
+    set.Gain.Changed(n);
+    EXPECT_EQ(record.Y, 0.0);
+    EXPECT_TRUE(g.graph.bandsChanged.load());
+  }
+  ASSERT_TRUE(g.graph.TryUpdateBands());
+  EXPECT_EQ(record.Y, 6.0);
+  EXPECT_EQ(record.AppliedY, 6.0);
 }
 
 TEST(ZEqBandParameterList, TypedQIsAHumanQ) {

@@ -10,6 +10,7 @@
 
 #include "io/ZXMLItem.h"
 #include "plugin/equalizer/ZEqModuleParameters.h"
+#include "tests/modules/ZBusyLock.h"
 #include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 #include "tests/values/ZStoreContexts.h"
 
@@ -103,6 +104,25 @@ TEST(ZEqBandParameters, ChangesWriteTheBoundBandAndAskForAnUpdate) {
   band.Dynamics.Attack = 0.05;
   rig.eq.BindBandParameters();
   EXPECT_DOUBLE_EQ(set.Attack.GetValue().Get(), 0.05);
+}
+
+// The host's parameter-list lock, under which the members write their bands, is held elsewhere
+// (a load) when a change arrives: the band is written by the next update, before it builds.
+TEST(ZEqBandParameters, AChangeFindingTheLockBusyReachesTheBandBeforeTheNextUpdate) {
+  EqualizerRig rig(5);
+  rig.SetUp();
+  EqBandParameterSet& set = *rig.eq.BandParameters.Sets[3];
+  EqShape& band = rig.eq.Band(3);
+  rig.eq.UpdatePending = false;
+  {
+    const moduletest::BusyLock load(rig.host.GetParameterListLock());
+    set.Gain.Changed(set.Gain.GetValue().ValueToNormalized(5.0));
+    EXPECT_DOUBLE_EQ(band.Y, 0.0);
+    EXPECT_TRUE(rig.eq.UpdatePending);
+  }
+  rig.eq.Update();
+  EXPECT_DOUBLE_EQ(band.Y, 5.0);
+  EXPECT_DOUBLE_EQ(band.AppliedY, 5.0);
 }
 
 TEST(ZEqModuleParameters, FilterFrequenciesShowOffAtTheirDisablingEnd) {

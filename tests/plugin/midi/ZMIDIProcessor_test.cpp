@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "core/ZLockable.h"
@@ -290,6 +291,40 @@ TEST_F(ZMIDIProcessorTest, SendNoteBuildsTheMessage) {
   EXPECT_EQ(midi.sent, (std::vector<uint8_t>{0x93, 64, 64, 1}));  // 63.5 rounds to even
   midi.SendNote(0, 15, 1, 1.0, false);
   EXPECT_EQ(midi.sent, (std::vector<uint8_t>{0x8F, 1, 127, 1}));
+}
+
+// A container's set-up on another thread resets the notes of a processor and its child while the
+// audio thread plays: only the audio thread writes the counters, and a reset lands between two
+// of its events, the readers seeing it at once.
+TEST(ZMIDIProcessorThreads, AResetFromAnotherThreadLandsBeforeTheNextEvent) {
+  RecordingProcessor parent;
+  RecordingProcessor child;
+  parent.AttachChild(&child);
+  std::thread setup([&] {
+    for (int i = 0; i < 500; ++i) parent.ResetNotes();
+  });
+  for (int i = 0; i < 500; ++i) {
+    parent.Send(0x90, 60, 100);
+    parent.Send(0xB0, 64, 127);
+    parent.Send(0x80, 60, 0);
+    parent.Send(0xB0, 64, 0);
+  }
+  setup.join();
+  parent.Send(0x90, 60, 100);
+  parent.Send(0xB0, 64, 127);
+  ASSERT_EQ(child.GetHeld(0, 60), 1);
+  std::thread([&] { parent.ResetNotes(); }).join();
+  for (const RecordingProcessor* p : {&parent, &child}) {
+    EXPECT_EQ(p->GetHeld(0, 60), 0);
+    EXPECT_EQ(p->GetHeldInAll(), 0);
+    EXPECT_FALSE(p->IsSustainDown());
+  }
+  parent.Send(0x90, 62, 100);
+  for (const RecordingProcessor* p : {&parent, &child}) {
+    EXPECT_EQ(p->GetHeld(0, 60), 0);
+    EXPECT_EQ(p->GetHeld(0, 62), 1);
+    EXPECT_EQ(p->GetHeldInAll(), 1);
+  }
 }
 
 TEST(ZTransportInfo, PlayingFlagClearsItsStateBits) {
