@@ -125,11 +125,12 @@ std::unique_ptr<ZStyle> ZStyle::Clone() {
     bytes.Seek(0, 0);
     clone->LoadResources(bytes);
     clone->resourcesGiven_ = resourcesGiven_;
+    clone->ReadColorSettings(*clone->resources_);
   }
   clone->folder = folder;
   clone->name = name;
-  clone->resize_ = resize_;
   clone->colorScheme_ = colorScheme_;
+  clone->windowForm_ = windowForm_;
   clone->windowScale_ = windowScale_;
   clone->zoom_ = zoom_;
   if (initialized_) clone->Initialize(attachedModule);

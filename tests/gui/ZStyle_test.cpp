@@ -270,6 +270,14 @@ TEST_F(ZStyleTest, SettingsTravelThroughTheResourceRoot) {
        false},
   };
   for (Case& c : cases) EXPECT_EQ(style->HasSameSettings(*c.settings), c.same) << c.name;
+
+  // A clone has the same library and settings, and changing it leaves the original alone.
+  std::unique_ptr<ZStyle> clone = style->Clone();
+  EXPECT_TRUE(clone->HasSameSettings(stored));
+  EXPECT_EQ(clone->GetMetric(ZStyle::kWindowBorderSizeX), style->GetMetric(ZStyle::kWindowBorderSizeX));
+  clone->ApplySettings(*Settings({{"Resize", ZVariant(1.0)}}));
+  EXPECT_DOUBLE_EQ(style->Scale(), 1.5);
+  EXPECT_EQ(style->GetResources().GetAttributeText(ZXMLKey("Resize"), ZString()).ToUtf8(), "1.5");
 }
 
 namespace {
