@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = -1; i <= ZStyle::kMetricCount; ++i) (void)style.GetMetric(i);
   for (int32_t i = 0; i < ZStyle::kFontCount; ++i)
     (void)style.GetFont(i, nullptr, 1)->GetTextWidth(ZString("Ag"));
+  // A degenerate image (a TGA of no pixels) may leave a standard bitmap empty; never negative.
   for (int32_t i = 0; i < ZStyle::kStdBitmapCount; ++i)
-    if (style.GetStdBitmap(i, nullptr, 1)->Width() <= 0) std::abort();
+    if (style.GetStdBitmap(i, nullptr, 1)->Width() < 0) std::abort();
   try {
     ZBitmap image;
     style.LoadResourceBitmap(image, ZString("image"), true);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -279,7 +281,9 @@ ZControl* ZStyle::GetCaptionSubControl(ZControl&) { return nullptr; }
 
 int32_t ZStyle::ScaleX(int32_t length) {
   if (std::fabs(zoom_ - 1.0) < 0.01) return length;
-  return static_cast<int32_t>(std::rint(length * zoom_));
+  // A huge "Resize" saturates rather than overflowing.
+  const double scaled = std::rint(length * zoom_);
+  return static_cast<int32_t>(std::clamp(scaled, double(INT32_MIN), double(INT32_MAX)));
 }
 
 int32_t ZStyle::ScaleY(int32_t length) { return ScaleX(length); }

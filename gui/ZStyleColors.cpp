@@ -44,12 +44,13 @@ int32_t ReadInt(const ZXMLItem& item, const ZXMLKey& key) {
   return node != nullptr ? node->value.GetInt() : 0;
 }
 
-// A size factor: 1 when absent, not finite or below 0.1.
+// A size factor: 1 when absent, not finite or below 0.1; at most 100, so that zoomed lengths
+// stay far inside 32 bits.
 double ReadResize(const ZXMLItem& item) {
   const ZXMLAttributeNode* node = Find(item, kResizeKey);
   if (node == nullptr) return 1.0;
   const double value = node->value.ToNumber();
-  return std::isfinite(value) && value >= 0.1 ? value : 1.0;
+  return std::isfinite(value) && value >= 0.1 ? std::min(value, 100.0) : 1.0;
 }
 
 // A decimal integer with an optional leading '-', read up to the first other unit.
@@ -261,7 +262,9 @@ float ZStyle::StateAlphaFactor(uint8_t state) const noexcept {
 namespace {
 
 uint32_t ScaleAlpha(uint32_t c, float factor) noexcept {
-  const float a = std::clamp(static_cast<float>(A(c)) * factor, 0.0f, 255.0f);
+  const float product = static_cast<float>(A(c)) * factor;
+  // A state alpha that is no number leaves nothing visible.
+  const float a = product >= 0.0f ? std::min(product, 255.0f) : 0.0f;
   return WithAlpha(c, static_cast<uint32_t>(a));
 }
 

@@ -1,6 +1,7 @@
 // The style's initialisation from its resource root: metrics, standard masks and bitmaps, fonts,
 // colours and the per-type content rendering; and the loaders of style images.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,10 @@ constexpr MetricEntry kMetrics[ZStyle::kMetricCount] = {
     {"UnitColorizeSwitcher", 0, N},      {"UnitColorizeTracker", 0, N},
 };
 
+constexpr int32_t kMaxMetric = 65536;
+// A description cannot ask for a font larger than a screenful of pixels.
+constexpr double kMaxFontPixels = 4096.0;
+
 constexpr const char* kFontNames[ZStyle::kFontCount] = {
     "normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
 constexpr const char* kStdBitmapNames[ZStyle::kStdBitmapCount] = {"yes", "no", "notice",
@@ -77,9 +82,12 @@ void ReadFontSize(ZStyle& style, const ZXMLItem& item, double factor, double& wi
                   double& height) {
   const ZXMLAttributeNode* h = Find(item, "height");
   if (h == nullptr) return;
-  height = h->value.GetDouble() * factor;
+  const auto bounded = [](double value) {
+    return std::isfinite(value) ? std::clamp(value, -kMaxFontPixels, kMaxFontPixels) : 0.0;
+  };
+  height = bounded(h->value.GetDouble() * factor);
   const ZXMLAttributeNode* w = Find(item, "width");
-  width = w != nullptr ? w->value.GetDouble() * factor : 0.0;
+  width = w != nullptr ? bounded(w->value.GetDouble() * factor) : 0.0;
   if (width < 1.0) width = height;
   width = style.ScaleX(static_cast<int32_t>(std::trunc(width)));
   height = style.ScaleY(static_cast<int32_t>(std::trunc(height)));
@@ -112,7 +120,8 @@ void ZStyle::Initialize(ZModule* guiContext) {
 
   for (int32_t i = 0; i < kMetricCount; ++i) {
     const MetricEntry& m = kMetrics[i];
-    const int32_t value = ReadInt(root, m.name, m.defaultValue);
+    // Lengths and alphas of a description stay far inside the range the geometry adds up in.
+    const int32_t value = std::clamp(ReadInt(root, m.name, m.defaultValue), -kMaxMetric, kMaxMetric);
     metrics_[size_t(i)] = m.scale == MetricScale::kX   ? ScaleX(value)
                           : m.scale == MetricScale::kY ? ScaleY(value)
                                                        : value;
@@ -207,8 +216,10 @@ void ZStyle::InitializeFonts(ZXMLItem& root) {
       font.SetBundledFace(ZFontRequest{ZString(ZFont::kBundledFaceName), bold, italic, true, h, w});
     }
     const ZXMLAttributeNode* spacing = Find(*item, "spacebetweenchars");
-    font.SetLetterSpacing(
-        spacing != nullptr ? static_cast<int32_t>(std::rint(spacing->value.GetDouble() * 64)) : 0);
+    const double spacing64 = spacing != nullptr ? spacing->value.GetDouble() * 64 : 0.0;
+    font.SetLetterSpacing(std::isfinite(spacing64)
+                              ? static_cast<int32_t>(std::rint(std::clamp(spacing64, -1e6, 1e6)))
+                              : 0);
     font.SetVerticalShift(ReadInt(*item, "verticalshift", 0));
     font.SetExtraLineSpace(ReadInt(*item, "verticalspace", 0));
   }

@@ -531,6 +531,28 @@ TEST_F(ZStyleTest, FontsFromTheFaceListsWithTheBundledFaceLast) {
   }
 }
 
+TEST_F(ZStyleTest, HostileSizesAreBounded) {
+  std::unique_ptr<ZStyle> style = TestStyle(
+      R"(Resize="1e9" WindowBorderSizeX="2000000000" LabelSpace="-2000000000")",
+      R"(<colors disabledalpha="nan"/>)");
+  style->Initialize(nullptr);
+  EXPECT_DOUBLE_EQ(style->Scale(), 100.0);
+  EXPECT_EQ(style->GetMetric(ZStyle::kWindowBorderSizeX), 65536 * 100);
+  EXPECT_EQ(style->GetMetric(7), -65536 * 100);
+  EXPECT_EQ(style->ScaleX(2000000000), INT32_MAX);
+  ZControl control(nullptr, ZString("c"));
+  EXPECT_EQ(style->GetColor(0, &control, 0) >> 24, 0u);
+
+  auto fonts = std::make_unique<ZStyle>();
+  fonts->SetResources(StyleLibrary(
+      R"(<style><fonts><normal height="1e26" width="-1e30" spacebetweenchars="1e300"/>)"
+      R"(<bold height="12"/><italic height="12"/><small height="9"/><large1 height="14"/>)"
+      R"(<large2 height="18"/><large3 height="24"/></fonts></style>)"));
+  fonts->Initialize(nullptr);
+  EXPECT_DOUBLE_EQ(fonts->fonts[0].GetRequest().size, 4096);
+  EXPECT_EQ(fonts->fonts[0].GetLetterSpacing(), 1000000);
+}
+
 namespace {
 
 // Chooses an element for every control it prepares and keeps the content of "framed" boxes
