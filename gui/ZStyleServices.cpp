@@ -44,4 +44,6 @@ void ZStyleServices::PrepareControl(ZControl& control) {
 
 void ZStyleServices::ReleaseControl(ZControl&) {}
 
-void ZStyleServices::OnWindowCollapse(ZControl&) {}
+void ZStyleServices::OnWindowCollapse(ZControl& window) {
+  if (ZStyle* style = window.GetPaintStyle()) style->ResetWindowHeights(window);
+}

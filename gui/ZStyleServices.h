@@ -35,5 +35,7 @@ class ZStyleServices {
   static void ComputeRects(const ZControl& control, ZRect& active, ZRect& client);
   static void PrepareControl(ZControl& control);
   static void ReleaseControl(ZControl& control);
+  // A collapse that resets the window's frame: the style clears the window's height and minimal
+  // height for the layout pass that follows to compute again.
   static void OnWindowCollapse(ZControl& window);
 };

@@ -11,6 +11,7 @@
 #include "draw/ZDrawer.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleServices.h"
 #include "io/ZXMLItem.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/gui/ZStyleFixture.h"
@@ -566,6 +567,7 @@ class ZRecordingStyle : public ZStyle {
   bool PaintControl(ZControl& control, ZDrawer&) override {
     return control.id.ToUtf8() != "framed";
   }
+  ZPoint GetDefaultLayoutBorders(const ZControl&) override { return {4, 1}; }
   std::vector<std::string> prepared;
 };
 
@@ -611,9 +613,10 @@ TEST_F(ZPaintTest, ControlsPaintMeasureAndColourThroughTheirWindowsStyle) {
   EXPECT_DOUBLE_EQ(root->StyleZoomX(), 1.5);
   styled->SetFontIndex(4);
   EXPECT_EQ(styled->GetFont(), &style.fonts[4]);
+  // The larger of the own border, the minimal one (2 at 1.5) and the type's default.
   styled->layoutBorder = {1, 5};
   styled->UpdateStyleMetrics();
-  EXPECT_EQ(styled->effectiveLayoutBorder, (ZPoint{3, 5}));
+  EXPECT_EQ(styled->effectiveLayoutBorder, (ZPoint{4, 5}));
   // Without a style: the own colour, no font, the layout border as it is.
   root->ownStyle = nullptr;
   EXPECT_EQ(styled->GetColor(1), styled->GetOwnColor());
@@ -648,4 +651,17 @@ TEST_F(ZStyleTest, AWindowOfAnotherScaleGetsAFormOfItsOwn) {
   window.NativeRecord()->scaleFactor = 1.0;
   EXPECT_EQ(&style->ForWindow(window), style.get());
   system.DestroyNativeWindow(window);
+}
+
+TEST_F(ZStyleTest, AFrameResettingCollapseHasTheStyleClearTheWindowsHeights) {
+  std::unique_ptr<ZStyle> style = TestStyle();
+  style->Initialize(nullptr);
+  ZControl window(nullptr, ZString("w"));
+  window.size = window.minimalSize = {100, 60};
+  ZStyleServices::OnWindowCollapse(window);  // no style: nothing changes
+  EXPECT_EQ(window.size, (ZPoint{100, 60}));
+  window.ownStyle = style.get();
+  ZStyleServices::OnWindowCollapse(window);
+  EXPECT_EQ(window.size, (ZPoint{100, 0}));
+  EXPECT_EQ(window.minimalSize, (ZPoint{100, 0}));
 }
