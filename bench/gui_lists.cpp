@@ -26,7 +26,7 @@ struct FontLibrary {
 void TreeRebuildRows(benchmark::State& state) {
   const FontLibrary library;
   ZStyle style;
-  style.fonts[0].face = std::make_unique<ZBundledFace>(12);
+  LoadBundledFace(style.fonts[0], 12);
   ZTreeControl tree(nullptr, ZString("Tree"));
   tree.ownStyle = &style;
   tree.clientRect = ZRect{0, 0, 299, 399};
@@ -57,7 +57,7 @@ void MenuSize500(benchmark::State& state) {
   system.Initialize();
   ZWindows windows(system);
   ZStyle style;
-  style.fonts[0].face = std::make_unique<ZBundledFace>(12);
+  LoadBundledFace(style.fonts[0], 12);
   ZMenu menu(nullptr);
   menu.ownStyle = &style;
   for (int32_t i = 0; i < 500; ++i) {

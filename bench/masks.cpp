@@ -1,12 +1,16 @@
-// Mask painting, stretching and pattern blits of the software drawer, beside cairo's image
-// backend doing the same work (cairo_mask with an A8 surface, a bilinear-filtered scaled paint, a
-// repeating pattern; premultiplied pixels, so the same work, not the same arithmetic).
+// Mask painting, stretching, pattern blits and float lines of the software drawer, beside
+// cairo's image backend doing the same work (cairo_mask with an A8 surface, a bilinear-filtered
+// scaled paint, a repeating pattern; premultiplied pixels, so the same work, not the same
+// arithmetic).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/PixelRate.h"
@@ -114,6 +118,51 @@ void BM_PatBlt(benchmark::State& state) {
   state.SetLabel(ZBlendModeNames[static_cast<size_t>(mode)]);
 }
 BENCHMARK(BM_PatBlt)->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+// Anti-aliased float lines on the same segments: the mask line (a splat per unit step, bytes
+// written directly) against the software drawer's coverage line into a bitmap. Items are the
+// unit steps along the segments, so both rates are per pixel of line length.
+struct ZLineSegments {
+  ZLineSegments() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coordinate(-20.0, 532.0);
+    for (auto& [from, to] : segments) {
+      from = {coordinate(rng), coordinate(rng)};
+      to = {coordinate(rng), coordinate(rng)};
+      length += std::hypot(to.x - from.x, to.y - from.y);
+    }
+  }
+  std::array<std::pair<ZDoublePoint, ZDoublePoint>, 256> segments;
+  double length = 0.0;
+};
+
+void BM_MaskLineF(benchmark::State& state) {
+  static const ZLineSegments lines;
+  ZAlphaMask mask;
+  mask.SetSize(ZSize{512, 512});
+  mask.Fill(0);
+  for (auto _ : state) {
+    for (auto [from, to] : lines.segments) mask.LineF(from, to, 200);
+    benchmark::DoNotOptimize(mask.Coverage());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.length));
+}
+BENCHMARK(BM_MaskLineF)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawerLineF(benchmark::State& state) {
+  static const ZLineSegments lines;
+  ZBitmap bitmap(ZSize{512, 512});
+  bitmap.Fill(0xFF000000u);
+  const uint32_t color = 0xC8FFFFFFu;
+  for (auto _ : state) {
+    for (auto [from, to] : lines.segments) bitmap.LineFAdd(from, to, color);
+    benchmark::DoNotOptimize(bitmap.Pixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.length));
+}
+BENCHMARK(BM_DrawerLineF)->Unit(benchmark::kMicrosecond);
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
 cairo_surface_t* RandomSurface(int32_t width, int32_t height, uint32_t seed) {

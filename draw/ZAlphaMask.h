@@ -84,6 +84,10 @@ class ZAlphaMask : public ZImageBase {
   // 255 - s over every pixel, else a source span list limits the pixels added.
   void AddMask(ZRect rect, const ZAlphaMask& src, ZPoint srcOffset, uint8_t intensity,
                bool invert);
+  // An anti-aliased line of double end points, clipped in place to the clip rectangle: points one
+  // unit apart along it are splatted onto their four pixels, each pixel adding
+  // ((intensity + 1) x weight) >> 8 and saturating at 255 (ZAlphaMaskLine.cpp).
+  void LineF(ZDoublePoint& from, ZDoublePoint& to, uint8_t intensity);
   // dst becomes this mask turned a quarter turn counter-clockwise (Left) or clockwise (Right).
   void RotateLeftInto(ZAlphaMask& dst) const;
   void RotateRightInto(ZAlphaMask& dst) const;

@@ -116,6 +116,10 @@ class ZBitmap : public ZImageBase {
   template <class Painter>
   void AlignedTextOutMode(const ZRect& rect, const ZString& text, const ZFont& font,
                           uint8_t flags, const Painter& paint);
+  // The text laid out in rect with the flags, each glyph's mask blended in colour
+  // (BlendColorThroughMask); a font without glyph data draws nothing.
+  void DrawTextLines(const ZRect& rect, const ZString& text, const ZFont& font, uint8_t flags,
+                     uint32_t color);
   // Tiles the pattern rectangle (first cut to the pattern bitmap) over target, clipped, with the
   // tile's first pixel on origin: each pixel gets op(pixel, pattern pixel). Defined in
   // draw/blend/ZPatBltMode.h.

@@ -23,6 +23,13 @@ void ZBitmap::AlignedTextOutMode(const ZRect& rect, const ZString& text, const Z
   }
 }
 
+void ZBitmap::DrawTextLines(const ZRect& rect, const ZString& text, const ZFont& font,
+                            uint8_t flags, uint32_t color) {
+  AlignedTextOutMode(rect, text, font, flags, [&](const ZRect& glyph, const ZAlphaMask& mask) {
+    BlendColorThroughMask(glyph, mask, ZPoint{0, 0}, &color);
+  });
+}
+
 int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text,
                                          uint32_t flags, uint32_t color, ZBlendMode mode) {
   if (target_ == nullptr || !font.HasLoadedFace()) return 0;
@@ -31,12 +38,7 @@ int32_t ZDrawerToZBitmap::AlignedTextOut(ZFont& font, const ZRect& rect, const Z
     ZBitmap& bitmap = *target_;
     if constexpr (m == ZBlendModes::Copy) {
       // Copy writes every pixel of each glyph's box, the background between strokes included.
-      bitmap.AlignedTextOutMode(rect, text, font, layoutFlags,
-                                [&](const ZRect& glyph, const ZAlphaMask& mask) {
-                                  const uint32_t glyphColor = color;
-                                  bitmap.BlendColorThroughMask(glyph, mask, ZPoint{0, 0},
-                                                               &glyphColor);
-                                });
+      bitmap.DrawTextLines(rect, text, font, layoutFlags, color);
     } else {
       const ZBlend::ZColorBlend<m> op{color};
       bitmap.AlignedTextOutMode(rect, text, font, layoutFlags,

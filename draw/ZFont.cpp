@@ -56,12 +56,17 @@ void ZFont::SetDescriptionWithFallback(const ZFontRequest& request) {
     }
   }
   // The chain ends on the bundled face, which every machine has.
+  SetBundledFace(request);
+}
+
+void ZFont::SetBundledFace(const ZFontRequest& request) {
   try {
     const ZFontDescription bundled(ZString(kBundledFacePath), ZString(kBundledFaceName),
                                    request.italic, request.bold);
     ZFontFace* face = ZFontFace::Acquire(bundled, request.size, request.width);
     Clear();
     face_ = face;
+    request_ = request;
   } catch (const ZException&) {
     throw ZException({}, ZString(kNoFonts), ZException::kGeneral);
   }

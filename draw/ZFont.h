@@ -96,6 +96,8 @@ class ZFont {
   // SetDescription of the request, then of each fallback family, then of the bundled face: the
   // style's way to a face that always exists. Throws kNoFonts only when none can be loaded.
   void SetDescriptionWithFallback(const ZFontRequest& request);
+  // The bundled face at the request's size and style. Throws kNoFonts when it cannot load.
+  void SetBundledFace(const ZFontRequest& request);
   // A font file given as a stream, as a private face. A failed load leaves the font with an
   // empty face (no glyphs, zero metrics) and passes the ZException on.
   void LoadFromStream(ZStream& stream, bool bold, bool italic, double size, double width);

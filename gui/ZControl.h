@@ -328,6 +328,16 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   ZFont* GetFont();
   // The style's colour of that index for the control; the own colour without a style.
   uint32_t GetColor(int32_t index);
+  // The colour settings of a value control: colorize strength and alpha of its first and second
+  // colour (negative: the style's metric) and its colorize colour; other controls have none set.
+  struct ZValueColors {
+    int16_t colorize = -1;
+    int16_t alpha = -1;
+    int16_t colorize2 = -1;
+    int16_t alpha2 = -1;
+    uint32_t colorizeColor = 0;
+  };
+  virtual ZValueColors GetValueColors() const { return {}; }
   // The type of the nearest container ancestor; kWindow without one.
   int32_t GetContainerType() const noexcept;
   bool IsFullRepaint() const noexcept;
@@ -543,6 +553,13 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   int32_t captionType = 0;
   int32_t controlType = kControl;
   int32_t fontIndex = 0;
+  // Style bits: kStyleUpperCase (texts in capitals where the style upper-cases them),
+  // kStyleTextShadow (texts painted with the type's shadow), kStyleInverted (painted inverted),
+  // kStyleSavedInversion.
+  uint8_t styleBits = 0;
+  // The control's own inversion, and a frame like a window's (the window border metrics).
+  bool invertFlag = false;
+  bool windowFrame = false;
   uint8_t titleOptions = 0x1f;
   uint32_t colour = 0x808080;
   std::vector<std::unique_ptr<ZToolButton>> subObjects;
@@ -580,6 +597,11 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Title-option bits.
   static constexpr uint8_t kAllowMaximize = 0x02;
   static constexpr uint8_t kShowHelp = 0x08;
+  // Style bits.
+  static constexpr uint8_t kStyleUpperCase = 0x01;
+  static constexpr uint8_t kStyleTextShadow = 0x02;
+  static constexpr uint8_t kStyleInverted = 0x40;
+  static constexpr uint8_t kStyleSavedInversion = 0x80;
 
  private:
   void ReadAttributes(ZXMLItem& node);

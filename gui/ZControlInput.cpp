@@ -660,7 +660,7 @@ void ZControl::UpdateCursorAt(ZPoint point) {
     if (kind == -1) kind = kCursorArrow;
   }
   ZStyle* style = custom == nullptr ? GetStyle() : nullptr;
-  if (style != nullptr) custom = &style->GetCursor(kind, this, uint8_t(GetPaintState()));
+  if (style != nullptr) custom = style->GetStdCursor(kind >= 0 && kind < ZStyle::kCursorCount ? kind : 0);
   record->system.SetCursor(*window, custom, kind);
 }
 

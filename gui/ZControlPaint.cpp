@@ -61,7 +61,7 @@ bool ZControl::IsFullRepaint() const noexcept {
 // Without a style the control has no frame or background of its own: its content paints.
 bool ZControl::PaintStyleBackground(ZDrawer& drawer) {
   ZStyle* style = GetPaintStyle();
-  return style == nullptr || style->PaintBackground(*this, drawer);
+  return style == nullptr || style->PaintControl(*this, drawer);
 }
 
 ZFont* ZControl::GetFont() {

@@ -17,8 +17,11 @@ void ZControl::UpdateStyleMetrics() {
   effectiveLayoutBorder = layoutBorder;
   ZStyle* style = GetPaintStyle();
   if (style == nullptr) return;
+  // Raised to the style's minimal border and to the default borders of the control's type.
   const ZPoint minimal = style->GetMinimalBorder(*this);
-  effectiveLayoutBorder = {std::max(layoutBorder.x, minimal.x), std::max(layoutBorder.y, minimal.y)};
+  const ZPoint typeBorders = style->GetDefaultLayoutBorders(*this);
+  effectiveLayoutBorder = {std::max({layoutBorder.x, minimal.x, typeBorders.x}),
+                           std::max({layoutBorder.y, minimal.y, typeBorders.y})};
 }
 
 void ZControl::AdjustLayoutSize(ZPoint&) {}

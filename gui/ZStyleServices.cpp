@@ -44,6 +44,11 @@ void ZStyleServices::PrepareControl(ZControl& control) {
 
 void ZStyleServices::ReleaseControl(ZControl&) {}
 
-void ZStyleServices::OnWindowCollapse(ZControl&) {}
+void ZStyleServices::OnWindowCollapse(ZControl& window) {
+  if (ZStyle* style = window.GetPaintStyle()) style->ResetWindowHeights(window);
+}
 
-bool ZStyleServices::IsCaptionPoint(const ZControl&, ZPoint) { return false; }
+bool ZStyleServices::IsCaptionPoint(const ZControl& window, ZPoint point) {
+  ZStyle* style = window.GetPaintStyle();
+  return style != nullptr && style->IsInCaption(window, point);
+}

@@ -35,6 +35,8 @@ class ZStyleServices {
   static void ComputeRects(const ZControl& control, ZRect& active, ZRect& client);
   static void PrepareControl(ZControl& control);
   static void ReleaseControl(ZControl& control);
+  // A collapse that resets the window's frame: the style clears the window's height and minimal
+  // height for the layout pass that follows to compute again.
   static void OnWindowCollapse(ZControl& window);
   // Whether a point of the window (relative to its frame) lies on its caption; a style without
   // frames has none.

@@ -38,10 +38,7 @@ std::unique_ptr<ZControlDrawer> ZWindowPainter::CreateControlDrawer(ZControl& co
   ZNativeWindow* record = control.window != nullptr ? control.window->NativeRecord() : nullptr;
   ZDrawer* windowDrawer = record != nullptr ? record->system.GetDrawer(*control.window) : nullptr;
   if (windowDrawer == nullptr) return nullptr;
-  const ZPoint extent = control.OccupiedSize();
-  return std::make_unique<ZControlDrawer>(*windowDrawer, control.GetPaintStyle(), &control,
-                                          static_cast<uint8_t>(control.GetPaintState()),
-                                          control.windowPosition, extent.x, extent.y, 0);
+  return std::make_unique<ZControlDrawer>(*windowDrawer, control);
 }
 
 void ZWindowPainter::PaintControl(ZControl& control, const ZRect& rect) {

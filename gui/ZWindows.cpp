@@ -245,8 +245,11 @@ void ZWindows::ReleaseStyle(ZStyle* style) {
 
 ZStyle* ZWindows::FindOrCreateStyle(ZWindowsModule& module, const ZXMLItem& settings) {
   ZLockGuard lock = LockGuiModules();
+  // The comparison may take a colour scheme's defaults into the item: the caller's stays.
+  ZXMLItem compared(settings.GetName());
+  compared.CopyAttributes(settings);
   for (ZStyle* style : styles_) {
-    if (style->SettingsEqual(settings)) {
+    if (style->HasSameSettings(compared)) {
       style->referenceCount.fetch_add(1, std::memory_order_acq_rel);
       return style;
     }
@@ -256,7 +259,7 @@ ZStyle* ZWindows::FindOrCreateStyle(ZWindowsModule& module, const ZXMLItem& sett
   try {
     style->attachedModule = &module;
     style->ApplySettings(settings);
-    style->Attach(module);
+    style->Initialize(&module);
   } catch (...) {
     ReleaseStyle(style);
     throw;

@@ -64,7 +64,7 @@ void ZWindowsModule::ApplyToStyle(const ZXMLItem& settings) {
   if (style != nullptr) {
     style->attachedModule = this;
     style->ApplySettings(settings);
-    style->Attach(*this);
+    style->Initialize(this);
   } else {
     style = windows_->FindOrCreateStyle(*this, settings);
   }
@@ -149,7 +149,7 @@ bool ZWindowsModule::Fits(ZControl& window, int32_t extraWidth, int32_t extraHei
 void ZWindowsModule::Relayout(ZControl& window, ZXMLItem& settings) {
   style->attachedModule = this;
   style->ApplySettings(settings);
-  style->Attach(*this);
+  style->Initialize(this);
   windows_->UpdateStyle(style);
   windows_->layoutHooks->RequestRelayout(window);
 }

@@ -2,27 +2,31 @@
 
 #include <array>
 
-namespace {
+namespace detail {
 
-constexpr std::array<std::string_view, 139> kStdIcons = {
-    "left", "right", "up", "down", "leftthin", "rightthin", "upthin", "downthin",
-    "righttriangle", "lefttriangle", "uptriangle", "downtriangle", "add", "delete", "duplicate",
-    "report", "list", "eye", "rotate-left", "rotate-right", "reorder", "sort", "sortdown",
-    "minus", "mul", "div", "close", "maximize", "unmaximize", "minimize", "help", "collapse",
-    "collapseh", "fullscreen", "showpopup", "load", "save", "saveas", "download", "upload",
-    "export", "import", "directory", "directoryup", "drive", "ok", "cancel", "enable", "pencil",
-    "selector", "eraser", "hand", "aim", "arrow", "undo", "redo", "snaphorizontal",
-    "snapvertical", "grid", "fadeout", "fadein", "lock", "unlock", "clipboardcopy",
-    "clipboardpaste", "play", "mute", "pause", "record", "start", "stop", "repeat",
-    "rewindleft", "rewindright", "nextsong", "prevsong", "input", "sidechain", "output",
-    "invertphase", "panic", "sound", "zoomin", "zoomout", "zoomdefault", "parallel", "serial",
-    "swap", "feedback", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
-    "checkboxgrayed", "www", "mail", "message", "phone", "video", "audio", "midi", "facebook",
-    "twitter", "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull",
+const char* const ZStdIconNames::kNames[kCount] = {
+    "left", "right", "up", "down", "leftthin", "rightthin", "upthin", "downthin", "righttriangle",
+    "lefttriangle", "uptriangle", "downtriangle", "add", "delete", "duplicate", "report", "list",
+    "eye", "rotate-left", "rotate-right", "reorder", "sort", "sortdown", "minus", "mul", "div",
+    "close", "maximize", "unmaximize", "minimize", "help", "collapse", "collapseh", "fullscreen",
+    "showpopup", "load", "save", "saveas", "download", "upload", "export", "import", "directory",
+    "directoryup", "drive", "ok", "cancel", "enable", "pencil", "selector", "eraser", "hand",
+    "aim", "arrow", "undo", "redo", "snaphorizontal", "snapvertical", "grid", "fadeout", "fadein",
+    "lock", "unlock", "clipboardcopy", "clipboardpaste", "play", "mute", "pause", "record",
+    "start", "stop", "repeat", "rewindleft", "rewindright", "nextsong", "prevsong", "input",
+    "sidechain", "output", "invertphase", "panic", "sound", "zoomin", "zoomout", "zoomdefault",
+    "parallel", "serial", "swap", "feedback", "bullet1", "bullet2", "bullet3", "checkboxoff",
+    "checkboxon", "checkboxgrayed", "www", "mail", "message", "phone", "video", "audio", "midi",
+    "facebook", "twitter", "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull",
     "heartempty", "presets", "randomize", "process", "settings", "menu", "reset", "meters",
     "metervu", "analyse", "normalize", "search", "dragndrop", "keyboard", "tap", "eq", "graph",
     "clock", "layout", "morphing", "network", "link", "bypass", "user", "signal", "pin", "bell",
-    "stepsequencer", "controlitem"};
+    "stepsequencer"};
+
+}  // namespace detail
+
+namespace {
+
 
 constexpr std::array<std::string_view, 5> kStdBitmaps = {"yes", "no", "notice", "question",
                                                          "exclamation"};
@@ -40,7 +44,15 @@ constexpr std::array<std::string_view, 11> kAlignments = {
 
 namespace ZCaptionNames {
 
-std::span<const std::string_view> StdIcons() noexcept { return kStdIcons; }
+std::span<const std::string_view> StdIcons() noexcept {
+  // The icon names as views, for the caption look-ups.
+  static const std::array<std::string_view, detail::ZStdIconNames::kCount> views = [] {
+    std::array<std::string_view, detail::ZStdIconNames::kCount> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = detail::ZStdIconNames::kNames[i];
+    return out;
+  }();
+  return views;
+}
 std::span<const std::string_view> StdBitmaps() noexcept { return kStdBitmaps; }
 std::span<const std::string_view> StdFonts() noexcept { return kStdFonts; }
 std::span<const std::string_view> Alignments() noexcept { return kAlignments; }

@@ -8,6 +8,17 @@
 
 #include "core/ZString.h"
 
+namespace detail {
+
+// The style's standard icons by number: "left" 0 to "stepsequencer" 137. Any other number is
+// no icon.
+struct ZStdIconNames {
+  static constexpr int32_t kCount = 138;
+  static const char* const kNames[kCount];
+};
+
+}  // namespace detail
+
 namespace ZCaptionNames {
 
 std::span<const std::string_view> StdIcons() noexcept;

@@ -371,3 +371,38 @@ TEST(ZDrawerAlphaMaskAligned, PlacesFitsAndStretches) {
   // The shrunk path draws the mask's coloured bitmap for the colour.
   EXPECT_EQ(wide.GetColoredBitmap(0xFF123456u)->Pixels()[0], 0xFF123456u);
 }
+
+TEST(ZDrawerBitBltAligned, ShrinksOnlyKeepingTheAspectAndPlacesByTheFlags) {
+  const ZBitmap picture(ZSize{10, 10});
+  const ZRect wide{0, 0, 99, 49};
+  const struct {
+    const char* name;
+    ZRect target;
+    uint8_t flags;
+    ZSize size;
+    ZRect result;
+    std::string call;
+  } cases[] = {
+      {"fits: unscaled and centred", wide, 0, {-1, 0}, {45, 20, 54, 29},
+       "BitBlt (45,20,54,29) (0,0) 200 1"},
+      {"too small: scaled to 5 x 5", {0, 0, 4, 7}, 0, {-1, 0}, {0, 2, 4, 6},
+       "StretchBlt (0,2,4,6) (0,0,9,9)"},
+      {"stretched both ways", wide, ZDrawer::kStretchWidth | ZDrawer::kStretchHeight, {-1, 0}, wide,
+       "StretchBlt (0,0,99,49) (0,0,9,9)"},
+      {"left and top", wide, ZDrawer::kAlignLeft | ZDrawer::kAlignTop, {-1, 0}, {0, 0, 9, 9},
+       "BitBlt (0,0,9,9) (0,0) 200 1"},
+      {"right and bottom", wide, ZDrawer::kAlignRight | ZDrawer::kAlignBottom, {-1, 0},
+       {90, 40, 99, 49}, "BitBlt (90,40,99,49) (0,0) 200 1"},
+      {"a size of its own", wide, 0, {20, 20}, {40, 15, 59, 34}, "StretchBlt (40,15,59,34) (0,0,9,9)"},
+      {"empty target", {5, 5, 5, 30}, 0, {-1, 0}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRecordingDrawer drawer(200, 100);
+    drawer.last.clear();
+    EXPECT_EQ(drawer.BitBltAligned(c.target, picture, ZRect{0, 0, 9, 9}, c.flags, 200,
+                                   M::AlphaBlend, c.size),
+              c.result);
+    EXPECT_EQ(drawer.last, c.call);
+  }
+}

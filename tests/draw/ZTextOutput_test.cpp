@@ -197,6 +197,21 @@ TEST_F(ZTextOutput, NothingIsDrawnForAnInvalidModeOrAFacelessFont) {
   EXPECT_EQ(drawtest::PixelsOf(bitmap), drawtest::PixelsOf(before));
 }
 
+TEST_F(ZTextOutput, TextLinesBlendTheColourThroughEachLinesGlyphs) {
+  ReferenceFace reference;
+  const std::u16string text = u"Two lines\nof text";
+  const ZRect rect{4, 6, 150, 100};
+  ZBitmap actual, expected;
+  Randomize(actual, 3);
+  Randomize(expected, 3);
+  actual.DrawTextLines(rect, ZString(text.c_str()), font_, 0x08, 0xA0102030u);
+  PaintReference(expected, reference, text, rect, 0x08, 0xA0102030u, ZBlendModes::Copy);
+  EXPECT_EQ(drawtest::PixelsOf(actual), drawtest::PixelsOf(expected));
+  ZBitmap before = actual;
+  actual.DrawTextLines(rect, ZString("Text"), ZFont(), 0, 0xFFFFFFFFu);
+  EXPECT_EQ(drawtest::PixelsOf(actual), drawtest::PixelsOf(before));
+}
+
 TEST_F(ZTextOutput, FailuresInsideTheLoopAreContained) {
   ZBitmap bitmap;
   Randomize(bitmap, 3);

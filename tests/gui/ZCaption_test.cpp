@@ -187,7 +187,7 @@ TEST(ZCaptionDescription, AttributesAndTheirPrecedence) {
        10, 0, 0},
       {R"(<c text="x" borderx="-2" bordery="3x"/>)",
        ZCaption::kHasText | ZCaption::kBorderXSet | ZCaption::kBorderYSet, 0, 0, -1, 5, -2, 3},
-      {R"(<c alignment="center,center" icon="controlitem"/>)", ZCaption::kHasImage, 2, 138, -1,
+      {R"(<c alignment="center,center" icon="StepSequencer"/>)", ZCaption::kHasImage, 2, 137, -1,
        0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -8,11 +8,13 @@
 #include "core/ZString.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "gui/ZControl.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZDrawerProxy.h"
 #include "gui/ZWindowDrawer.h"
 #include "tests/draw/ZFakeStyle.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/gui/ZStyleFixture.h"
 
 namespace M = ZBlendModes;
 
@@ -150,4 +152,49 @@ TEST(ZWindowDrawer, PassesStyleServicesToItsInnerDrawerAndDrawsItself) {
   EXPECT_EQ(drawer.GetPaintState(state), 2);
   drawer.SetPixel(ZPoint{1, 1}, 0x01020304u);
   EXPECT_EQ(buffer.Pixels()[9], 0x01020304u);
+}
+
+TEST(ZControlDrawer, PaintsAtTheControlsPlaceAndAnswersForItsControl) {
+  ZFontLibraryHold fontLibrary;
+  std::unique_ptr<ZStyle> style = TestStyle(
+      "", R"(<colors disabledalpha="0.5"/><contentrendering><control textshadowalpha="90"/>)"
+          R"(</contentrendering>)");
+  style->Initialize(nullptr);
+  ZControl window(nullptr, ZString("window"));
+  window.ownStyle = style.get();
+  ZControl control(&window, ZString("control"));
+  control.windowPosition = {40, 10};
+  control.size = {10, 10};
+  control.fontIndex = 3;
+  ZBitmap target(ZSize{100, 50});
+  target.Fill(0);
+  ZDrawerToZBitmap windowDrawer(&target);
+
+  ZControlDrawer drawer(windowDrawer, control);
+  EXPECT_EQ(drawer.GetWidth(), 10);
+  ZRect box{0, 0, 9, 9};
+  drawer.FillRectangle(box, 0xFF112233u, ZBlendModes::Copy);
+  for (int32_t y = 0; y < 50; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      const bool inside = x >= 40 && x <= 49 && y >= 10 && y <= 19;
+      ASSERT_EQ(target.Pixels()[y * 100 + x], inside ? 0xFF112233u : 0u) << x << "," << y;
+    }
+  EXPECT_EQ(drawer.GetFont(-1), &style->fonts[3]);
+  EXPECT_EQ(drawer.GetFont(5), &style->fonts[5]);
+  EXPECT_EQ(drawer.GetTextShadowAlpha(), 0);  // the control does not ask for a shadow
+
+  // The drawer's own paint state changes its answers, not the control's state.
+  uint32_t color = 0;
+  EXPECT_EQ(drawer.GetColor(color, 0) >> 24, 255u);
+  drawer.SetPaintState(0);
+  EXPECT_EQ(drawer.GetColor(color, 0) >> 24, 127u);
+  EXPECT_EQ(control.GetPaintState() & 1, 1u);
+
+  control.styleBits = ZControl::kStyleTextShadow;
+  std::unique_ptr<ZControlDrawer> measuring = ZControlDrawer::ForMeasuring(control);
+  EXPECT_EQ(measuring->GetTextShadowAlpha(), 90);
+  EXPECT_EQ(measuring->GetFont(-1), &style->fonts[3]);
+  EXPECT_EQ(measuring->GetWidth(), 0);
+  ZRect anywhere{0, 0, 9, 9};
+  measuring->FillRectangle(anywhere, 0xFFFFFFFFu, ZBlendModes::Copy);  // draws nowhere
 }

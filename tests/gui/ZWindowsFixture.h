@@ -16,6 +16,7 @@
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "tests/gui/ZStyleFixture.h"
 
 // A control with a style zoom of its own that logs the hidden events and deferred events it
 // gets ("name hidden", "name deferred").
@@ -52,6 +53,7 @@ class ZWindowsTest : public ::testing::Test {
   void SetUp() override {
     fake.SetMonitors({{{0, 0, 1919, 1079}, kWorkArea, 96}});
     module = std::make_unique<ZWindowsModule>();
+    module->Windows().styleFactory = [] { return TestStyle(); };
     module->InitializeGUI(nullptr, nullptr, &system);
   }
   void TearDown() override {
@@ -80,6 +82,7 @@ class ZWindowsTest : public ::testing::Test {
   bool Shown(ZControl& w) { return fake.IsVisible(Handle(w)); }
   void Tick() { ZEventQueue::Global().ExecutePendingEvents(); }
 
+  ZFontLibraryHold fonts;  // outlives the module's style
   ZFakeWindowServices fake;
   ZWindowSystem system{fake};
   std::unique_ptr<ZWindowsModule> module;

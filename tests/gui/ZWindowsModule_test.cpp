@@ -17,6 +17,7 @@
 #include "io/ZXMLItem.h"
 #include "platform/WarningBox.h"
 #include "tests/core/ZTempHome.h"
+#include "tests/gui/ZStyleFixture.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class ZWindowsModuleTest : public ::testing::Test {
   ZWindowsModule& Module(const char* moduleName, const ZXMLItem* configuration = nullptr) {
     auto module = std::make_unique<ZWindowsModule>();
     module->SetModuleName(ZString::FromUtf8(moduleName));
+    module->Windows().styleFactory = [] { return TestStyle(); };
     if (hooks == nullptr) {
       auto owned = std::make_unique<ZFitHooks>();
       hooks = owned.get();
@@ -179,7 +181,7 @@ TEST_F(ZWindowsModuleTest, AWindowTooLargeShrinksTheStyleInSteps) {
   const std::vector<Case> cases = {
       {"1.0 at scale 1", 1.0, 4000, 96, 0.4, true, {"Neon"}},
       {"2.0 at scale 1", 2.0, 4000, 96, 0.1, true, {"1.8", "1.6", "1.4", "1.2", "1.0", "Neon"}},
-      {"0.05 starts from 5 steps", 0.05, 60000, 96, 0.5, true, {"Neon"}},
+      {"0.05 reads as 1", 0.05, 3000, 96, 0.5, true, {"Neon"}},
       {"2.0 at scale 1.5", 2.0, 4000, 144, 0.1, true,
        {"1.8", "1.6", "1.4", "1.2", "1.0", "0.8", "0.6", "Neon"}},
       {"Neon too large", 1.0, 4000, 96, 1.0, false, {"Neon"}},
@@ -242,7 +244,7 @@ TEST_F(ZWindowsModuleTest, StyleSettingsComeFromTheOwnFileOrTheSharedOneWithTheC
   EXPECT_DOUBLE_EQ(module.style->Scale(), 1.6);
   // Only the shared file: read, and the configuration overrides it.
   const auto sharedSettings = Settings(1.2, "Shared");
-  sharedSettings->SetAttribute(ZXMLKey("Theme"), ZVariant(ZString("dark")));
+  sharedSettings->SetAttribute(ZXMLKey("MainColor0"), ZVariant(ZString("102030")));
   Write(shared, *sharedSettings);
   ZXMLItem read;
   EXPECT_TRUE(module.LoadStyleSettings(read));
@@ -252,7 +254,7 @@ TEST_F(ZWindowsModuleTest, StyleSettingsComeFromTheOwnFileOrTheSharedOneWithTheC
   ZXMLItem stored;
   module.StoreStyleConfiguration(stored);
   EXPECT_EQ(stored.GetName().ToUtf8(), "StyleConfiguration");
-  EXPECT_EQ(stored.GetAttributeText(ZXMLKey("Theme"), ZString()).ToUtf8(), "dark");
+  EXPECT_EQ(stored.GetAttributeText(ZXMLKey("MainColor0"), ZString()).ToUtf8(), "102030FF");
   // The own file wins, and the configuration is not laid over it.
   Write(own, *Settings(1.2, "Own"));
   EXPECT_FALSE(module.LoadStyleSettings(read));
@@ -302,7 +304,7 @@ TEST_F(ZWindowsModuleTest, AFailedStartIsShownAndLeavesNoGui) {
   EXPECT_TRUE(module->Windows().Styles().empty());
 
   // A given style is registered and attached as it is.
-  module->Windows().styleFactory = [] { return std::make_unique<ZStyle>(); };
+  module->Windows().styleFactory = [] { return TestStyle(); };
   auto* given = new ZStyle;
   module->InitializeGUI(nullptr, given, &system);
   EXPECT_EQ(module->style, given);

@@ -3,12 +3,21 @@
 #include "draw/ZDrawer.h"
 #include "draw/ZPen.h"
 #include "gui/ZControl.h"
+#include "gui/ZStyle.h"
 
 namespace {
-constexpr int32_t kTextColor = 1;
-constexpr int32_t kFrameColor = 2;
-constexpr int32_t kDisabledColor = 4;
-constexpr int32_t kSelectionColor = 5;
+// The style's colour indices: 0 text, 1 shape, 4 blue.
+constexpr int32_t kTextColor = 0;
+constexpr int32_t kFrameColor = 1;
+constexpr int32_t kSelectionColor = 4;
+
+// A disabled entry's frame takes the style's disabled alpha.
+uint32_t FrameColor(ZControl& control, bool enabled) {
+  ZStyle* style = control.GetPaintStyle();
+  if (enabled || style == nullptr) return control.GetColor(kFrameColor);
+  const auto state = static_cast<uint8_t>(control.GetPaintState() & ~ZStyle::kEnabled);
+  return style->GetColor(kFrameColor, &control, state);
+}
 
 ZListPainter* g_painter = nullptr;
 }  // namespace
@@ -29,7 +38,6 @@ void ZListPainter::PaintTreeLine(ZControl& control, ZDrawer& drawer, int32_t x1,
 void ZListPainter::PaintTreeExpander(ZControl& control, ZDrawer& drawer, const ZRect& box,
                                      bool open) {
   ZRect frame = box;
-  drawer.FillRectangle(frame, control.GetColor(0), ZBlendModes::AlphaBlend);
   drawer.Rectangle(frame, control.GetColor(kFrameColor), ZBlendModes::AlphaBlend);
   const uint32_t sign = control.GetColor(kTextColor);
   const int32_t cx = (box.x1 + box.x2) / 2;
@@ -56,8 +64,7 @@ void ZListPainter::PaintMenuBarTab(ZControl& control, ZDrawer& drawer, const ZRe
                                    bool selected, bool enabled) {
   ZRect r = tab;
   if (selected) drawer.FillRectangle(r, control.GetColor(kSelectionColor), ZBlendModes::AlphaBlend);
-  drawer.Rectangle(r, control.GetColor(enabled ? kFrameColor : kDisabledColor),
-                   ZBlendModes::AlphaBlend);
+  drawer.Rectangle(r, FrameColor(control, enabled), ZBlendModes::AlphaBlend);
 }
 
 ZListPainter& ZListPainter::Current() noexcept {

@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
+#include "values/ZCaptionNames.h"  // the standard icon names
+
 namespace detail {
 
-struct ZStdIconNames {
-  static const char* const kNames[138];
-};
 struct ZStdBitmapNames {
   static const char* const kNames[5];
 };

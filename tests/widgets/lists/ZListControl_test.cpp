@@ -76,13 +76,15 @@ TEST_F(ZListControlTest, RowHeightFollowsTheStyleFloorAndTheFixedFlag) {
     settings.SetAttribute(ZXMLKey("Resize"), ZVariant(2.0));
     return &settings;
   }());
+  style.Initialize(nullptr);
+  style.fonts[0].Clear();
   list.itemHeight = 20;
   list.UpdateRowHeight();
   EXPECT_EQ(list.rowHeight, 40);
-  EXPECT_EQ(list.checkWidth, 16);
+  EXPECT_EQ(list.checkWidth, 8);  // the style's check-box metric is not scaled
   list.listFlags = ZListControl::kItemHeightFixed;  // already in pixels: not zoomed again
   list.UpdateRowHeight();
-  EXPECT_EQ(list.rowHeight, 28);
+  EXPECT_EQ(list.rowHeight, 20);
 }
 
 struct Named : ZListItem {

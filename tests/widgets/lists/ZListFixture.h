@@ -12,6 +12,7 @@
 #include "draw/ZFontFace.h"
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
+#include "tests/gui/ZStyleFixture.h"
 #include "tests/widgets/lists/ZBundledFace.h"
 
 // Counts the payloads an event delivers when the global queue runs.
@@ -34,8 +35,9 @@ class ZListFixture : public ::testing::Test {
   static void TearDownTestSuite() { ZFont::ReleaseLibraryRef(); }
 
   void SetUp() override {
-    style.fonts[0].face = std::make_unique<ZBundledFace>(20.0);
-    lineHeight = style.fonts[0].Get()->GetFace()->GetLineHeight();
+    InitializeTestStyle(style);
+    LoadBundledFace(style.fonts[0], 20.0);
+    lineHeight = style.fonts[0].GetFace()->GetLineHeight();
   }
   void TearDown() override { ZEventQueue::Global().ExecutePendingEvents(); }
 

@@ -367,8 +367,8 @@ TEST_F(ZTreeControlTest, PaintsSelectionLinesAndExpanders) {
   ZDrawerToZBitmap drawer(&target, &style);
   tree->Paint(drawer);
   const int32_t h = tree->rowHeight;
-  const uint32_t selection = ZStyle::DefaultColor(5);
-  const uint32_t frame = ZStyle::DefaultColor(2);
+  const uint32_t selection = tree->GetColor(4);
+  const uint32_t frame = tree->GetColor(1);
   // The selected row's background, inset by 2 pixels from the client edges.
   EXPECT_EQ(Pixel(target, 196, h + 1), selection);
   EXPECT_EQ(Pixel(target, 198, h + 1), 0xFF000000u);

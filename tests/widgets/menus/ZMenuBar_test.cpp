@@ -26,7 +26,8 @@ class ZMenuBarTest : public ZMenuFixture {
  protected:
   void SetUp() override {
     ZMenuFixture::SetUp();
-    barStyle.fonts[0].face = std::make_unique<ZBundledFace>(20.0);
+    InitializeTestStyle(barStyle);
+    LoadBundledFace(barStyle.fonts[0], 20.0);
     window = std::make_unique<ZControl>(nullptr, ZString("Editor"));
     window->ownStyle = &barStyle;
     bar = new ZMenuBar(window.get(), ZString("Bar"));  // the window owns it
@@ -93,7 +94,7 @@ TEST_F(ZMenuBarTest, MinimalSizeSumsTheMeasuredEntries) {
 
 TEST_F(ZMenuBarTest, TheSelectedTabIsPaintedOverItsNeighbours) {
   AddTwoEntries();
-  const uint32_t selection = ZStyle::DefaultColor(5);
+  const uint32_t selection = bar->GetColor(4);
   for (const int32_t selected : {0, 1}) {
     bar->selectedEntry = selected;
     ZBitmap target(ZSize{120, 20});

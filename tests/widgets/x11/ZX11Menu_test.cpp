@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/gui/ZStyleFixture.h"
+
 #include <memory>
 
 #include "gui/ZNativeWindow.h"
@@ -58,7 +60,9 @@ class ZX11MenuTest : public ::testing::Test {
 };
 
 TEST_F(ZX11MenuTest, AMenuOpensAtThePointerHoldsItAndAnOutsideClickEndsIt) {
+  const ZFontLibraryHold fonts;
   ZStyle style;
+  InitializeTestStyle(style);
   menu = std::make_unique<ZMenu>(&editor);
   menu->ownStyle = &style;
   menu->AddItem(ZCaptionRef::FromText("Copy", 0x10), 1);
