@@ -501,6 +501,9 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void PerformPaintDispatch(ZBitmap& buffer) override;
   void AttachOpenGLDrawer(ZDrawerOpenGL& drawer) override;
   void SetFullRepaint(bool on) override;
+  // The style's overlay colour while the window is inactive (keyboard input aside) or owns a
+  // shown window; else 0.
+  uint32_t WindowShadeColor() override;
 
   // Elements nested deeper are refused.
   static constexpr int32_t kMaxDescriptionDepth = 64;

@@ -92,4 +92,6 @@ class ZWindowClient {
   void SetUpOpenGLDrawer(ZDrawerOpenGL& drawer);
   // Full-repaint mode: every paint repaints the whole window.
   virtual void SetFullRepaint(bool /*on*/) {}
+  // The colour an OpenGL frame is shaded with at its end; alpha 0: no shade.
+  virtual uint32_t WindowShadeColor() { return 0; }
 };

@@ -8,16 +8,14 @@
 #include <cstdint>
 
 #include "draw/gl/ZDrawerOpenGL.h"
-
-class ZWindowClient;
+#include "gui/ZWindowClient.h"
 
 class ZWindowOpenGL final : public ZOpenGLWindow {
  public:
   explicit ZWindowOpenGL(ZWindowClient& window) noexcept : window_(window) {}
 
   void SetRepaintAll(bool all) override;
-  // No shade: the styles offer no window-shade colour yet.
-  uint32_t ShadeColor() override { return 0; }
+  uint32_t ShadeColor() override { return window_.WindowShadeColor(); }
 
  private:
   ZWindowClient& window_;

@@ -438,3 +438,31 @@ TEST_F(ZWindows_, AWindowWithADialogAndAPopupOpensAndClosesAHundredTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZWindowsTest, AnInactiveOrOwningWindowIsShadedWithTheOverlayColour) {
+  auto style = TestStyle(R"(MainColor4="10203080")");
+  style->Initialize(nullptr);
+  ZLoggedControl& main = Window("main");
+  main.ownStyle = style.get();
+  ZLoggedControl& dialog = Window("dialog", &main);
+  constexpr uint32_t kShade = 0x40102030;  // main colour 4 at about half its alpha
+  main.ShowWindow();
+  EXPECT_EQ(main.WindowShadeColor(), 0u);  // active, owning nothing shown
+  main.SetFlag(ZControlFlag::ActiveWindow, false);
+  EXPECT_EQ(main.WindowShadeColor(), kShade);
+  main.SetFlag(ZControlFlag::Embedded, true);
+  system.Settings().enablePluginKeyboardInput = false;  // the host keeps the keyboard
+  EXPECT_EQ(main.WindowShadeColor(), 0u);
+  dialog.ShowWindow();
+  EXPECT_EQ(main.WindowShadeColor(), kShade);  // it owns a shown window
+  dialog.HideWindow();
+  EXPECT_EQ(main.WindowShadeColor(), 0u);
+  // The windows go before the style they hold.
+  Tick();
+  controls.clear();
+  Tick();
+}
+
+}  // namespace
