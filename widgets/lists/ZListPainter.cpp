@@ -38,8 +38,10 @@ void ZListPainter::PaintTreeLine(ZControl& control, ZDrawer& drawer, int32_t x1,
 void ZListPainter::PaintTreeExpander(ZControl& control, ZDrawer& drawer, const ZRect& box,
                                      bool open) {
   ZRect frame = box;
-  drawer.Rectangle(frame, control.GetColor(kFrameColor), ZBlendModes::AlphaBlend);
   const uint32_t sign = control.GetColor(kTextColor);
+  // The box hides the tree lines beneath it: filled with the sign's contrast.
+  drawer.FillRectangle(frame, (sign & 0xFF000000u) | (~sign & 0x00FFFFFFu), ZBlendModes::AlphaBlend);
+  drawer.Rectangle(frame, control.GetColor(kFrameColor), ZBlendModes::AlphaBlend);
   const int32_t cx = (box.x1 + box.x2) / 2;
   const int32_t cy = (box.y1 + box.y2) / 2;
   ZRect across{box.x1 + 2, cy, box.x2 - 2, cy};
