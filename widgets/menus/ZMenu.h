@@ -87,8 +87,6 @@ class ZMenu : public ZListBox {
   static constexpr int32_t kRightArrowMask = 1;
   // Moves to the mouse, lays out, moves again with the final size, resets the chain fields.
   void PrepareRun();
-  // Hides this menu and those below it and takes it out of its parent.
-  void CloseFromParent();
   // The result to the bar, or the end of the root's modal run.
   void FinishChain(ZMenu& root, int32_t code);
   int32_t OnKeyDown(ZInputEvent& event);
