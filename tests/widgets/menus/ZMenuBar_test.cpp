@@ -217,7 +217,9 @@ TEST_F(ZMenuBarTest, AMenuDeletedFirstClearsItsEntry) {
   // Only the menu's native window is left.
   for (int32_t i = 0; i < ZControlExtensions::kSlots; ++i) {
     const ZControlExtensions::Entry& e = kept.extensions.At(i);
-    if (e.tag != ZControl::kNativeWindowTag) EXPECT_NE(e.kind, ZControlExtensions::kOwned) << i;
+    if (e.tag != ZControl::kNativeWindowTag) {
+      EXPECT_NE(e.kind, ZControlExtensions::kOwned) << i;
+    }
   }
 }
 

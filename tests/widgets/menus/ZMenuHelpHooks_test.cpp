@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/widgets/menus/ZMenuFixture.h"
 #include "widgets/lists/ZListKeys.h"
 
@@ -35,6 +38,12 @@ TEST_F(ZMenuHelpHooksTest, TheHelpMenuAnswersTheChosenCommandOrNothing) {
   QueueKeysForNextWindow({ZListKeys::kDown, ZListKeys::kEnter});
   EXPECT_EQ(hooks.RunHelpMenu(owner, ZString("Help"), ZString("Displays information."), 30, 2),
             2);
+  // The stand-alone menu held the pointer while it ran, and let it go.
+  const std::string menu = std::to_string(system.GetNativeHandle(owner) + 1);
+  const auto& calls = fake.Calls();
+  const auto on = std::find(calls.begin(), calls.end(), "capture " + menu + " on");
+  ASSERT_NE(on, calls.end());
+  EXPECT_NE(std::find(on, calls.end(), "capture " + menu + " off"), calls.end());
   QueueKeysForNextWindow({ZListKeys::kEscape});
   EXPECT_EQ(hooks.RunHelpMenu(owner, ZString("Help"), ZString("Displays information."), 30, 2),
             0);
