@@ -4,10 +4,9 @@
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawerToZBitmap.h"
-#include "widgets/lists/ZListKeys.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
-#include "gui/ZWindows.h"
+#include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenuBar.h"
 
 ZMenu::ZMenu(ZControl* owner, const ZString& id)
@@ -49,12 +48,8 @@ ZPoint ZMenu::GetMinimalClientSize() {
   const ZPoint base = ZListBox::GetMinimalClientSize();
   const int32_t count = GetCount();
   if (GetModel() == nullptr) return base;
-  ZRect area;
-  if (ZNativeWindow* record = NativeRecord()) {
-    record->system.GetWorkArea(area, *this);
-  } else if (ZWindows* gui = ZWindows::Instance(); gui != nullptr && gui->HasWindowSystem()) {
-    gui->System().GetWorkAreaAt(area, nullptr);
-  }
+  ZRect area;  // the menu is a window from its construction on
+  if (ZNativeWindow* record = NativeRecord()) record->system.GetWorkArea(area, *this);
   const int32_t W = area.Width();
   const int32_t H = area.Height();
   ZDrawerToZBitmap drawer(nullptr, GetPaintStyle(), this, static_cast<uint8_t>(GetPaintState()));

@@ -22,7 +22,8 @@ class ZMenu : public ZListBox {
   static constexpr int32_t kChosen = 1;
   static constexpr int32_t kCancelled = 2;
 
-  // A top-level window owned by the owner's window; the menu owns its items.
+  // A popup window owned by the owner's window, under the root of its GUI module; the menu
+  // owns its items. Throws ZException without a window system.
   explicit ZMenu(ZControl* owner, const ZString& id = ZString("Menu"));
   ~ZMenu() override;
 
