@@ -52,7 +52,9 @@ void TakeWindowFlags(ZControl& c) {
 
 void CreateNative(ZControl& c, bool showInTaskbar, bool embedded) {
   c.size = {std::max(c.size.x, 16), std::max(c.size.y, 16)};
-  SystemFor(c).CreateNativeWindow(c, c.titleText, showInTaskbar, c.position, c.size, embedded);
+  // A menu's window has no window-manager decoration or placement.
+  SystemFor(c).CreateNativeWindow(c, c.titleText, showInTaskbar, c.position, c.size, embedded,
+                                  c.controlType == ZControl::kMenu);
   c.SetFlag(ZControlFlag::InactiveMouseInput, embedded);
   if (c.painter == nullptr) c.painter = std::make_unique<ZWindowPainter>(true);
 }

@@ -21,6 +21,7 @@
 #include "product/ZProductDocuments.h"
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
+#include "widgets/menus/ZMenuHelpHooks.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ namespace {
   ZAudioPlugin::ZLFO::Install();
   // And its arpeggiator when the configuration asks for one.
   ZArp::Install();
+  // A right click on a control with help opens the one-item help menu.
+  ZMenuHelpHooks::Install();
   // "GPU.xml" holds two switches of the engine, which the GUI settings cannot reach.
   ZGuiSettings::SetEngineSwitches([](bool sleepOnSilence, bool saturationAntialiasing) {
     ZAudioPlugin::SetSleepOnSilenceEnabled(sleepOnSilence);

@@ -4,17 +4,25 @@
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenuBar.h"
-#include "widgets/menus/ZMenuWindow.h"
 
 ZMenu::ZMenu(ZControl* owner, const ZString& id)
-    : ZListBox(nullptr, id, new ZListItemModel(true), true) {
-  controlType = kMenu;
+    : ZListBox(owner != nullptr ? owner->GuiRoot() : nullptr, id, new ZListItemModel(true), true) {
+  controlType = kMenu;  // set first: the window of a menu is a popup
   selectOnMove = true;
-  minVisibleRows = 0;  // a menu is as tall as its items
+  minVisibleRows = 0;
+  InitAsWindow(owner, ZString(), false, {0, 0}, {1, 1}, false);
+  SetFlag(ZControlFlag::MoveToScreenCenter, false);
+  SetFlag(ZControlFlag::AutoSaveState, false);
+  SetFlag(ZControlFlag::ActivateOnClick, true);
   SetFlag(ZControlFlag::CloseOnDeactivate, true);
-  if (owner != nullptr) ownerWindow = owner->window != nullptr ? owner->window : owner;
+  // Exactly as large as its items, also after items went.
+  SetFlag(ZControlFlag::WidthFollowsMinimum, true);
+  SetFlag(ZControlFlag::HeightFollowsMinimum, true);
+  captionType = 0;
   changedEvent.AddListener(this, &ZMenu::OnSelectionChanged);
 }
 
@@ -40,7 +48,8 @@ ZPoint ZMenu::GetMinimalClientSize() {
   const ZPoint base = ZListBox::GetMinimalClientSize();
   const int32_t count = GetCount();
   if (GetModel() == nullptr) return base;
-  const ZRect area = ZMenuWindow::WorkArea(*this, nullptr);
+  ZRect area;  // the menu is a window from its construction on
+  if (ZNativeWindow* record = NativeRecord()) record->system.GetWorkArea(area, *this);
   const int32_t W = area.Width();
   const int32_t H = area.Height();
   ZDrawerToZBitmap drawer(nullptr, GetPaintStyle(), this, static_cast<uint8_t>(GetPaintState()));
@@ -98,10 +107,10 @@ int32_t ZMenu::GetCursorAt(ZPoint point, ZCursorImage**) {
 }
 
 void ZMenu::PrepareRun() {
-  const ZPoint at = ZMenuWindow::CursorScreenPosition(*this);
-  ZMenuWindow::MoveToPointInWorkArea(*this, at);
-  ZMenuWindow::LayOut(*this);
-  ZMenuWindow::MoveToPointInWorkArea(*this, at);
+  const ZPoint at = GetCursorScreenPosition();
+  MoveToPointInWorkArea(at);
+  UpdateLayout();
+  MoveToPointInWorkArea(at);
   chosenItem = nullptr;
   openSubmenu = nullptr;
   parentMenu = nullptr;
@@ -112,18 +121,13 @@ void ZMenu::PrepareRun() {
 
 int32_t ZMenu::ShowModal() {
   PrepareRun();
-  ZMenuWindow::Open(*this, true);
   ZControl::ShowModal();
-  ZMenuWindow::Close(*this);
   return chosenCommand == -1 ? kCancelled : kChosen;
 }
 
-// The menu's popup window is shown where PrepareRun placed it; the top-level path would lay it
-// out and place it again as a framed window.
 bool ZMenu::ShowWindow() {
   PrepareRun();
-  ZMenuWindow::Open(*this, true);
-  return NativeRecord() != nullptr;
+  return ZControl::ShowWindow();
 }
 
 void ZMenu::PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
@@ -174,6 +178,11 @@ int32_t ZMenu::OnEvent(ZInputEvent& event) {
         return OnPointerOutside(event);
       }
       break;
+    case ZInputEvent::kWindowActivated:
+      // The active menu of a stand-alone chain holds the pointer, so that a press outside
+      // reaches the chain.
+      if (event.target == this && GrabsPointer() && IsOnScreen()) CaptureMouse();
+      break;
     case ZInputEvent::kActivationChanged:
       if (event.active == 0 && modalResult == 0 && HasFlag(ZControlFlag::CloseOnDeactivate)) {
         CancelOnDeactivation(dynamic_cast<ZControl*>(event.related));
@@ -189,7 +198,7 @@ int32_t ZMenu::OnEvent(ZInputEvent& event) {
 int32_t ZMenu::OnPointerOutside(ZInputEvent& event) {
   // While the pointer is grabbed the menu hears the mouse everywhere: over another menu of the
   // chain the event goes there; a press anywhere else ends the chain.
-  const ZPoint screen = ZMenuWindow::ToScreen(*this, event.point);
+  const ZPoint screen{position.x + event.point.x, position.y + event.point.y};
   for (ZMenu* m = RootMenu(); m != nullptr; m = m->openSubmenu) {
     if (m != this && screen.x >= m->position.x && screen.y >= m->position.y &&
         screen.x < m->position.x + m->size.x && screen.y < m->position.y + m->size.y) {
@@ -224,9 +233,10 @@ int32_t ZMenu::OnKeyDown(ZInputEvent& event) {
     }
     case kLeft:
       if (parentMenu != nullptr) {
+        // Closed first: hiding a menu lets the pointer go, and the parent takes it back.
         ZMenu& parent = *parentMenu;
+        parent.CloseChainBelow();
         parent.ActivateWindow();
-        CloseFromParent();
       } else if (ownerBar != nullptr) {
         SendEventTo(*ownerBar, event);
       }

@@ -22,7 +22,8 @@ class ZMenu : public ZListBox {
   static constexpr int32_t kChosen = 1;
   static constexpr int32_t kCancelled = 2;
 
-  // A top-level window owned by the owner's window; the menu owns its items.
+  // A popup window owned by the owner's window, under the root of its GUI module; the menu
+  // owns its items. Throws ZException without a window system.
   explicit ZMenu(ZControl* owner, const ZString& id = ZString("Menu"));
   ~ZMenu() override;
 
@@ -87,8 +88,6 @@ class ZMenu : public ZListBox {
   static constexpr int32_t kRightArrowMask = 1;
   // Moves to the mouse, lays out, moves again with the final size, resets the chain fields.
   void PrepareRun();
-  // Hides this menu and those below it and takes it out of its parent.
-  void CloseFromParent();
   // The result to the bar, or the end of the root's modal run.
   void FinishChain(ZMenu& root, int32_t code);
   int32_t OnKeyDown(ZInputEvent& event);

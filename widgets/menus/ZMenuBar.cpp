@@ -7,7 +7,6 @@
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZListPainter.h"
 #include "widgets/menus/ZMenu.h"
-#include "widgets/menus/ZMenuWindow.h"
 
 ZMenuBar::ZMenuBar(ZControl* parent, const ZString& id) : ZControl(parent, id) {
   controlType = kMenuBar;
@@ -134,7 +133,7 @@ void ZMenuBar::CloseEntryMenu(int32_t index) {
   if (!HasOpenableMenu(index)) return;
   ZMenu& menu = *Entry(index).GetSubmenu();
   menu.CloseChainBelow();
-  ZMenuWindow::Close(menu);
+  menu.HideWindow();
   SetFlag(ZControlFlag::PopupOpen, false);
 }
 
@@ -154,15 +153,15 @@ void ZMenuBar::OpenEntryMenu(int32_t index) {
   if (!menuMode || !HasOpenableMenu(index)) return;
   ZMenu& menu = *Entry(index).GetSubmenu();
   const int32_t x = EntryLeft(index);
-  ZMenuWindow::LayOut(menu);
+  menu.UpdateLayout();
   const ZPoint origin = window != nullptr ? window->position : ZPoint{};
-  ZMenuWindow::MoveToPointInWorkArea(
-      menu, ZPoint{x + windowPosition.x + origin.x, size.y + windowPosition.y + origin.y});
+  menu.MoveToPointInWorkArea(
+      ZPoint{x + windowPosition.x + origin.x, size.y + windowPosition.y + origin.y});
   menu.chosenItem = nullptr;
   menu.chosenCommand = -1;
   menu.parentMenu = nullptr;
   menu.ownerBar = this;
-  ZMenuWindow::Open(menu, false);
+  menu.OpenWindow();
   menu.UpdateNow();
   SetFlag(ZControlFlag::PopupOpen, true);
 }

@@ -2,7 +2,6 @@
 
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuBar.h"
-#include "widgets/menus/ZMenuWindow.h"
 
 ZMenu* ZMenu::RootMenu() noexcept {
   ZMenu* root = this;
@@ -27,20 +26,14 @@ void ZMenu::CloseChainBelow() {
   const bool hadSubmenu = openSubmenu != nullptr;
   for (ZMenu* m = openSubmenu; m != nullptr;) {
     ZMenu* next = m->openSubmenu;
-    ZMenuWindow::Close(*m);
+    m->HideWindow();
     m->openSubmenu = nullptr;
     m->parentMenu = nullptr;  // out of the chain: no link may outlive its menu
     m = next;
   }
   openSubmenu = nullptr;
-  if (hadSubmenu && GrabsPointer()) ZMenuWindow::Grab(*this);
-}
-
-void ZMenu::CloseFromParent() {
-  if (parentMenu != nullptr && parentMenu->openSubmenu == this) parentMenu->openSubmenu = nullptr;
-  parentMenu = nullptr;
-  CloseChainBelow();
-  ZMenuWindow::Close(*this);
+  // Hiding a submenu let the pointer go.
+  if (hadSubmenu && GrabsPointer() && IsOnScreen()) CaptureMouse();
 }
 
 void ZMenu::OpenSubmenu(ZMenu* submenu, int32_t row) {
@@ -49,15 +42,14 @@ void ZMenu::OpenSubmenu(ZMenu* submenu, int32_t row) {
   openSubmenu = submenu;
   if (submenu == nullptr) return;
   submenu->InheritStyleFrom(this);
-  ZMenuWindow::LayOut(*submenu);
+  submenu->UpdateLayout();
   const int32_t width = IsCollapsed() ? std::max(size.x, collapsedSize.x) : size.x;
-  ZMenuWindow::MoveToPointInWorkArea(
-      *submenu, ZPoint{position.x + width, position.y + GetRowRect(row).y1});
+  submenu->MoveToPointInWorkArea(ZPoint{position.x + width, position.y + GetRowRect(row).y1});
   submenu->chosenItem = nullptr;
   submenu->openSubmenu = nullptr;
   submenu->parentMenu = this;
   submenu->ownerBar = nullptr;
-  ZMenuWindow::Open(*submenu, GrabsPointer());
+  submenu->OpenWindow();
   // The keyboard stays here until the user moves into the submenu.
   ActivateWindow();
 }
@@ -93,8 +85,7 @@ void ZMenu::FinishChain(ZMenu& root, int32_t code) {
     root.ownerBar->SendEvent(result);
     return;
   }
-  ZMenuWindow::EndModal(root, code);
-  ZMenuWindow::Close(root);
+  root.EndModal(code);
 }
 
 void ZMenu::CancelOnDeactivation(ZControl* activated) {

@@ -215,22 +215,27 @@ TEST_F(ZMenuBarTest, AMenuDeletedFirstClearsItsEntry) {
     ZMenuBarItem borrowing(ZCaptionRef::FromText("B", 0x10), &kept, false, true);
     EXPECT_NE(kept.extensions.Find(borrowing.LinkTagInSubmenu()), nullptr);
   }
+  // Only the menu's native window is left.
   for (int32_t i = 0; i < ZControlExtensions::kSlots; ++i) {
-    EXPECT_NE(kept.extensions.At(i).kind, ZControlExtensions::kOwned) << i;
+    const ZControlExtensions::Entry& e = kept.extensions.At(i);
+    if (e.tag != ZControl::kNativeWindowTag) {
+      EXPECT_NE(e.kind, ZControlExtensions::kOwned) << i;
+    }
   }
 }
 
 TEST_F(ZMenuBarTest, TheLinkSlotSearchStartsAtFiveAndWraps) {
   ZMenu& menu = Menu({"x"});
-  // Tags whose home is slot 5 take 5 .. 15.
-  for (uint32_t i = 1; i <= 11; ++i) menu.extensions.Add(0x05u | (i << 8) | (i << 16), 1, 0);
+  // The menu's native window holds slot 7; tags whose home is slot 5 take 5, 6 and 8 .. 15.
+  ASSERT_EQ(menu.extensions.IndexOf(ZControl::kNativeWindowTag), 7);
+  for (uint32_t i = 1; i <= 10; ++i) menu.extensions.Add(0x05u | (i << 8) | (i << 16), 1, 0);
   ZMenuBarItem entry(ZCaptionRef::FromText("E", 0x10), &menu, false, true);
   EXPECT_EQ(ZControlExtensions::Home(entry.LinkTagInSubmenu()), 5);
   EXPECT_EQ(menu.extensions.IndexOf(entry.LinkTagInSubmenu()), 0);
   // Two entries may share the menu; with every slot taken a third is refused.
   ZMenuBarItem second(ZCaptionRef::FromText("F", 0x10), &menu, false, true);
   EXPECT_EQ(menu.extensions.IndexOf(second.LinkTagInSubmenu()), 1);
-  for (uint32_t i = 12; i <= 14; ++i) menu.extensions.Add(0x05u | (i << 8) | (i << 16), 1, 0);
+  for (uint32_t i = 11; i <= 13; ++i) menu.extensions.Add(0x05u | (i << 8) | (i << 16), 1, 0);
   const auto make = [&menu] {
     ZMenuBarItem refused(ZCaptionRef::FromText("G", 0x10), &menu, false, true);
   };

@@ -29,8 +29,8 @@ class ZX11MenuTest : public ::testing::Test {
     system = std::make_unique<ZWindowSystem>(*services);
     system->Initialize();
     gui = std::make_unique<ZWindows>(*system);
-    system->CreateNativeWindow(editor, ZString("Editor"), false, {0, 0}, editor.size, true);
-    system->SetNativeParent(editor, host->Handle());
+    editor.MakeNativeWindow(false, true);
+    editor.SetNativeParent(host->Handle());
     system->ShowNormal(editor);
     services->Sync();
   }
