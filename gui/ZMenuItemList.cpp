@@ -4,7 +4,7 @@
 
 ZMenuItemList::~ZMenuItemList() {
   if (!owns_ || items_ == nullptr) return;
-  for (ZMenuItem* item : *items_) delete item;
+  for (ZMenuItemInterface* item : *items_) delete item;
   delete items_;
 }
 
@@ -12,12 +12,12 @@ int32_t ZMenuItemList::Count() const noexcept {
   return items_ != nullptr ? static_cast<int32_t>(items_->size()) : 0;
 }
 
-ZMenuItem* ZMenuItemList::ItemAt(int32_t index) const noexcept {
+ZMenuItemInterface* ZMenuItemList::ItemAt(int32_t index) const noexcept {
   if (index < 0 || index >= Count()) return nullptr;
   return (*items_)[static_cast<size_t>(index)];
 }
 
-int32_t ZMenuItemList::IndexOf(const ZMenuItem* item) const noexcept {
+int32_t ZMenuItemList::IndexOf(const ZMenuItemInterface* item) const noexcept {
   for (int32_t i = 0; i < Count(); ++i)
     if ((*items_)[static_cast<size_t>(i)] == item) return i;
   return -1;

@@ -1,6 +1,6 @@
 #pragma once
 // ZMenuItemList: the item list a popup menu or list box reads its rows from: a list of items and
-// whether the list owns them. Items are reached through their ZMenuItem interface; the rows they
+// whether the list owns them. Items are reached through their ZMenuItemInterface; the rows they
 // show are written with BuildMenuItemMarkup (values/ZRichText.h).
 
 #include <cstdint>
@@ -8,17 +8,17 @@
 
 // The interface embedded in every menu or list item; the standard controls give it its state,
 // flags, command and caption.
-class ZMenuItem {
+class ZMenuItemInterface {
  public:
-  ZMenuItem() = default;
-  ZMenuItem(const ZMenuItem&) = delete;
-  ZMenuItem& operator=(const ZMenuItem&) = delete;
-  virtual ~ZMenuItem() = default;
+  ZMenuItemInterface() = default;
+  ZMenuItemInterface(const ZMenuItemInterface&) = delete;
+  ZMenuItemInterface& operator=(const ZMenuItemInterface&) = delete;
+  virtual ~ZMenuItemInterface() = default;
 };
 
 class ZMenuItemList {
  public:
-  using Items = std::vector<ZMenuItem*>;
+  using Items = std::vector<ZMenuItemInterface*>;
 
   ZMenuItemList() noexcept = default;
   // With owns set, the list and its items are deleted with this object.
@@ -28,9 +28,9 @@ class ZMenuItemList {
   ~ZMenuItemList();
 
   int32_t Count() const noexcept;
-  ZMenuItem* ItemAt(int32_t index) const noexcept;
+  ZMenuItemInterface* ItemAt(int32_t index) const noexcept;
   // -1 when the item is not in the list.
-  int32_t IndexOf(const ZMenuItem* item) const noexcept;
+  int32_t IndexOf(const ZMenuItemInterface* item) const noexcept;
   // Takes the item at from out and inserts it at to, both clamped to the list; the items between
   // shift by one. True.
   bool Move(int32_t from, int32_t to) noexcept;

@@ -276,7 +276,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
 
   // Editor state; the editor owns the controls and the selection record.
   std::vector<ZMultiParameterControl*> EditorControls;
-  std::vector<std::unique_ptr<ZListItem>> SelectorItems;
+  std::vector<std::unique_ptr<ZSelectorItem>> SelectorItems;
   ZSelectionRecord* SelectorValue = nullptr;
   ZMultiParameter* TitleEnableSource = nullptr;
 

@@ -69,7 +69,7 @@ void ZMultiParameter::ClearControls() {
   std::vector<ZMultiParameterControl*>().swap(EditorControls);
   SelectorValue = nullptr;
   TitleEnableSource = nullptr;
-  std::vector<std::unique_ptr<ZListItem>>().swap(SelectorItems);
+  std::vector<std::unique_ptr<ZSelectorItem>>().swap(SelectorItems);
 }
 
 void ZMultiParameter::UpdateControls() {

@@ -20,9 +20,9 @@ class ZMultiParameterControl : public ZEventLinks {
 };
 
 // An entry of a value or bank selector; the multiparameter owns its selector's entries.
-class ZListItem {
+class ZSelectorItem {
  public:
-  virtual ~ZListItem() = default;
+  virtual ~ZSelectorItem() = default;
 };
 
 // A selector's selection: where its selected index lives, a changed mark, and the update that

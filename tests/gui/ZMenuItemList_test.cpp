@@ -6,7 +6,7 @@
 
 namespace {
 
-class ZNamedItem : public ZMenuItem {
+class ZNamedItem : public ZMenuItemInterface {
  public:
   ZNamedItem(char name, int32_t* deleted) : name(name), deleted_(deleted) {}
   ~ZNamedItem() override {

@@ -1,6 +1,7 @@
 #pragma once
 
-// ZListItem: the base of the items a list box or a menu shows. ZListItemModel: the default item
+// ZListItem: the base of the items a list box or a menu shows, and of a selector's entries that
+// a multiparameter owns. ZListItemModel: the default item
 // model of a list box, an ordered array of items that it owns when told to.
 //
 // Threads: [main thread] everything.
@@ -9,9 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/multiparameters/ZMultiParameterControls.h"
 #include "values/ZCaption.h"
 
-class ZListItem {
+class ZListItem : public ZSelectorItem {
  public:
   // State bits.
   static constexpr uint8_t kEnabled = 0x04;
@@ -19,7 +21,7 @@ class ZListItem {
   ZListItem() = default;
   ZListItem(const ZListItem&) = delete;
   ZListItem& operator=(const ZListItem&) = delete;
-  virtual ~ZListItem() = default;
+  ~ZListItem() override = default;
 
   virtual uint8_t GetState() const noexcept { return state; }
   // What a list row shows; none for an item without a caption.

@@ -59,7 +59,7 @@ class FakeOrderControl : public ZOrderControl {
   ZString help;
 };
 
-class CountedItem : public ZListItem {
+class CountedItem : public ZSelectorItem {
  public:
   explicit CountedItem(int& deleted) : deleted_(deleted) {}
   ~CountedItem() override { ++deleted_; }
