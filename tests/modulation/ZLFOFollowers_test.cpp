@@ -8,10 +8,12 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
+#include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZBlockWhileHeld.h"
 #include "tests/modulation/ZLFOFixtures.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 
@@ -446,6 +448,29 @@ TEST_F(ZLFOFollowerTest, TheAnalysisRoomFollowsTheTimesInForceNotTheirRanges) {
   EXPECT_NEAR(channel.HoldWindow.GetReserved(), hold + 2, 1.0);
   EXPECT_TRUE(a.Delay.HasRoomFor(static_cast<int32_t>(delay)));
   EXPECT_FALSE(a.Delay.HasRoomFor(static_cast<int32_t>(2 * delay + 64)));
+
+  // A load that lengthens them gives them room too: the next block applies them and allocates
+  // nothing.
+  Set().Mode = LFO::kFollower;
+  ZXMLItem element(ZString("LFO0"));
+  Set().StoreSettings(Storing(element));
+  Start(true, true);
+  plugin->SetSampleRate(kRate);
+  plugin->Setup();
+  Set().StoreSettings(Loading(element));
+  FollowerStereo audio(64);
+  audio.Fill(0.25f);
+  {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    Blocks(audio, 1);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  const ZFollowerAnalyzer& loaded = *Set().GetAnalyzer();
+  EXPECT_NEAR(loaded.DetectorChannel.HoldWindow.GetCount(), hold + 1, 1.0);
+  EXPECT_NEAR(loaded.Delay.GetLength(), delay, 1.0);
   EXPECT_TRUE(Set().HasAnalysisRoom());
 }
 
