@@ -449,12 +449,14 @@ TEST_F(ZLFOFollowerTest, TheAnalysisRoomFollowsTheTimesInForceNotTheirRanges) {
   EXPECT_TRUE(a.Delay.HasRoomFor(static_cast<int32_t>(delay)));
   EXPECT_FALSE(a.Delay.HasRoomFor(static_cast<int32_t>(2 * delay + 64)));
 
-  // A load that lengthens them gives them room too: the next block applies them and allocates
-  // nothing.
+  // A load that lengthens them: the next block allocates nothing, and once the growth has run
+  // they apply.
   Set().Mode = LFO::kFollower;
   ZXMLItem element(ZString("LFO0"));
   Set().StoreSettings(Storing(element));
   Start(true, true);
+  // Offline the deferred work waits for the render's own thread: no timer tick runs it.
+  plugin->SetRunFlags(ZAudioPluginBase::kRunOffline);
   plugin->SetSampleRate(kRate);
   plugin->Setup();
   Set().StoreSettings(Loading(element));
@@ -468,6 +470,8 @@ TEST_F(ZLFOFollowerTest, TheAnalysisRoomFollowsTheTimesInForceNotTheirRanges) {
       EXPECT_EQ(counter.Count(), 0);
     }
   }
+  plugin->RunDeferredWork();
+  Blocks(audio, 1);
   const ZFollowerAnalyzer& loaded = *Set().GetAnalyzer();
   EXPECT_NEAR(loaded.DetectorChannel.HoldWindow.GetCount(), hold + 1, 1.0);
   EXPECT_NEAR(loaded.Delay.GetLength(), delay, 1.0);
