@@ -167,4 +167,14 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   std::vector<float> phase_;
   std::vector<float> sines_;
   std::vector<float> cosines_;
+
+  // The last minimum-phase conversions by their bins: a set-up mostly rebuilds an impulse built
+  // before (a load's after-load set-up, a recalled preset), and both channels share one curve
+  // unless a resonator is stereo.
+  struct MinimumPhaseResult {
+    std::vector<float> bins;     // kPoints
+    std::vector<float> impulse;  // kSpectrumSize, empty until the conversion finished
+  };
+  std::array<MinimumPhaseResult, 2> minimumPhaseResults_;
+  size_t nextMinimumPhaseResult_ = 0;
 };
