@@ -92,8 +92,8 @@ DryEnergyMemo& TheDryEnergyMemo() {
   return memo;
 }
 
-// The gain is a pure function of the rate, the noise and the response's samples: the last few
-// results are kept with a copy of their response, since a set-up often rebuilds a response it
+// The gain is a pure function of the rate, the noise and the response's samples: the results
+// used last are kept with a copy of their response, since a set-up often rebuilds a response it
 // built before (a load and its after-load set-up, a preset recalled again). Responses longer
 // than kLongest are measured every time rather than copied.
 class GainMemo {
@@ -103,10 +103,11 @@ class GainMemo {
   bool Find(double sampleRate, const float* ir, int32_t irLength, int32_t noiseType,
             double& gain) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    for (const Entry& entry : entries_) {
+    for (Entry& entry : entries_) {
       if (entry.rate == sampleRate && entry.type == noiseType &&
           entry.ir.size() == static_cast<size_t>(irLength) &&
           std::memcmp(entry.ir.data(), ir, sizeof(float) * entry.ir.size()) == 0) {
+        entry.used = ++uses_;
         gain = entry.gain;
         return true;
       }
@@ -118,8 +119,9 @@ class GainMemo {
             double gain) {
     if (irLength > kLongest) return;
     const std::lock_guard<std::mutex> lock(mutex_);
-    Entry& entry = entries_[next_];
-    next_ = (next_ + 1) % entries_.size();
+    Entry& entry = *std::min_element(entries_.begin(), entries_.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    entry.used = ++uses_;
     entry.rate = sampleRate;
     entry.type = noiseType;
     entry.ir.assign(ir, ir + irLength);
@@ -132,10 +134,11 @@ class GainMemo {
     int32_t type = -1;
     std::vector<float> ir;
     double gain = 1.0;
+    uint64_t used = 0;
   };
   std::mutex mutex_;
   std::array<Entry, 4> entries_;
-  size_t next_ = 0;
+  uint64_t uses_ = 0;
 };
 
 GainMemo& TheGainMemo() {

@@ -252,14 +252,18 @@ void ZCabinetProcessor::TransferToBins(const float* curve, float* bins, float fi
 }
 
 void ZCabinetProcessor::MakeMinimumPhase(float* w) {
-  for (const MinimumPhaseResult& kept : minimumPhaseResults_) {
+  const uint64_t use = ++minimumPhaseUses_;
+  for (MinimumPhaseResult& kept : minimumPhaseResults_) {
     if (!kept.impulse.empty() && std::memcmp(kept.bins.data(), w, sizeof(float) * kPoints) == 0) {
+      kept.used = use;
       std::copy(kept.impulse.begin(), kept.impulse.end(), w);
       return;
     }
   }
-  MinimumPhaseResult& result = minimumPhaseResults_[nextMinimumPhaseResult_];
-  nextMinimumPhaseResult_ = (nextMinimumPhaseResult_ + 1) % minimumPhaseResults_.size();
+  MinimumPhaseResult& result = *std::min_element(
+      minimumPhaseResults_.begin(), minimumPhaseResults_.end(),
+      [](const MinimumPhaseResult& a, const MinimumPhaseResult& b) { return a.used < b.used; });
+  result.used = use;
   result.impulse.clear();
   result.bins.assign(w, w + kPoints);
   // Linear magnitudes with nothing at 0 Hz, as the spectrum m(j) (1 + i) in the packed layout.

@@ -168,13 +168,13 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   std::vector<float> sines_;
   std::vector<float> cosines_;
 
-  // The last minimum-phase conversions by their bins: a set-up mostly rebuilds an impulse built
-  // before (a load's after-load set-up, a recalled preset), and both channels share one curve
-  // unless a resonator is stereo.
+  // The minimum-phase conversions used last, by their bins: a set-up mostly rebuilds an impulse
+  // built before (a load's after-load set-up, a recalled preset), two channels of two states.
   struct MinimumPhaseResult {
     std::vector<float> bins;     // kPoints
     std::vector<float> impulse;  // kSpectrumSize, empty until the conversion finished
+    uint64_t used = 0;
   };
-  std::array<MinimumPhaseResult, 2> minimumPhaseResults_;
-  size_t nextMinimumPhaseResult_ = 0;
+  std::array<MinimumPhaseResult, 4> minimumPhaseResults_;
+  uint64_t minimumPhaseUses_ = 0;
 };
