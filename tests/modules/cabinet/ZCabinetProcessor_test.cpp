@@ -37,6 +37,18 @@ class CabinetProcessorTest : public ::testing::Test {
     target.GetProfiles().Profiles[0] = std::move(profile);
   }
 
+  // Resonator 1 on in stereo at full depth, its three seeds all seed.
+  static ZCabinetSettings::Block& StereoResonator(ZCabinetSettings& settings, uint32_t seed) {
+    ZCabinetSettings::Block& resonator = settings.blocks[0];
+    resonator.enabled = true;
+    resonator.stereo = true;
+    resonator.depth = 1.0;
+    resonator.values.seeds[0] = resonator.values.seeds[1] = resonator.values.seeds[2] = seed;
+    resonator.values.smoothing = 0.25;
+    resonator.values.character = 1.0;
+    return resonator;
+  }
+
   static float ProfileDb(double point) {
     return static_cast<float>(-20.0 + 6.0 * std::sin(2.0 * std::numbers::pi * point / 8000.0));
   }
@@ -219,13 +231,7 @@ TEST_F(CabinetProcessorTest, FlatteningLiftsTheLowerEnvelope) {
 }
 
 TEST_F(CabinetProcessorTest, StereoResonatorsAndWidenersMirrorTheChannels) {
-  ZCabinetSettings::Block& resonator = source.settings.blocks[0];
-  resonator.enabled = true;
-  resonator.stereo = true;
-  resonator.depth = 1.0;
-  resonator.values.seeds[0] = resonator.values.seeds[1] = resonator.values.seeds[2] = 12345678;
-  resonator.values.smoothing = 0.25;
-  resonator.values.character = 1.0;
+  ZCabinetSettings::Block& resonator = StereoResonator(source.settings, 12345678);
   resonator.values.bassCross = 400.0;
   resonator.values.trebleCross = 2000.0;
   Build();
@@ -257,13 +263,7 @@ TEST_F(CabinetProcessorTest, ABuildIsTheSameAfterAnyBuildsBefore) {
   std::array<ZCabinetSettings, 4> settings{};
   settings[1].pitch = 1.0;
   settings[2].tilt = -12.0;
-  ZCabinetSettings::Block& resonator = settings[3].blocks[0];
-  resonator.enabled = true;
-  resonator.stereo = true;
-  resonator.depth = 1.0;
-  resonator.values.seeds[0] = resonator.values.seeds[1] = resonator.values.seeds[2] = 4242;
-  resonator.values.smoothing = 0.25;
-  resonator.values.character = 1.0;
+  StereoResonator(settings[3], 4242);
   const auto channels = [](ZCabinetProcessor& built) {
     ZSampleBuffer buffer;
     built.CopyPublishedImpulse(buffer);
