@@ -53,7 +53,10 @@ class FuzzRestorePoint {
   explicit FuzzRestorePoint(ZAudioPluginInterface& host)
       : host_(host),
         initial_(SavedHostState(host)),
-        root_(FuzzStateRoot(initial_.data(), initial_.size())) {}
+        root_(FuzzStateRoot(initial_.data(), initial_.size())) {
+    // Without the root every refusal would go unchecked.
+    if (root_.Length() == 0) std::abort();
+  }
 
   // Brings the product back to its first state; returns what it stores then.
   const std::vector<uint8_t>& Restore() {
