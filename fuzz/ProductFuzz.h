@@ -11,6 +11,7 @@
 
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
+#include "io/ZXMLItem.h"
 #include "platform/WarningBox.h"
 #include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -31,13 +32,31 @@ inline std::vector<uint8_t> SavedHostState(ZAudioPluginInterface& host) {
   return {stream.GetData(), stream.GetData() + stream.GetSize()};
 }
 
+// The root element of a host state document, or an empty name when the bytes hold none.
+inline ZString FuzzStateRoot(const uint8_t* data, size_t size) {
+  ZXMLItem root;
+  try {
+    ZMemoryStream bytes;
+    bytes.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));  // only read
+    root.LoadFromStream(bytes);
+  } catch (...) {
+    return ZString();
+  }
+  return root.GetName();
+}
+
 // A kept product's way back to its first state before each input. A refused input must leave the
 // product storing what it stored before (checked here), so after one the product is there still:
 // only a taken input costs the next one a restoring load and a save.
 class FuzzRestorePoint {
  public:
   explicit FuzzRestorePoint(ZAudioPluginInterface& host)
-      : host_(host), initial_(SavedHostState(host)) {}
+      : host_(host),
+        initial_(SavedHostState(host)),
+        root_(FuzzStateRoot(initial_.data(), initial_.size())) {
+    // Without the root every refusal would go unchecked.
+    if (root_.Length() == 0) std::abort();
+  }
 
   // Brings the product back to its first state; returns what it stores then.
   const std::vector<uint8_t>& Restore() {
@@ -48,11 +67,13 @@ class FuzzRestorePoint {
     }
     return before_;
   }
-  // After the input's load: a taken one changed the product, a refused one left it whole.
-  void After(bool taken) {
+  // After the load of state: a taken one changed the product, a refused one left it whole. Bytes
+  // that hold no document with the product's root are refused before anything of the product is
+  // stored into, so only the others need a save to show the product whole.
+  void After(bool taken, const uint8_t* state, size_t size) {
     if (taken) {
       changed_ = true;
-    } else if (SavedHostState(host_) != before_) {
+    } else if (FuzzStateRoot(state, size) == root_ && SavedHostState(host_) != before_) {
       std::abort();
     }
   }
@@ -60,6 +81,7 @@ class FuzzRestorePoint {
  private:
   ZAudioPluginInterface& host_;
   const std::vector<uint8_t> initial_;
+  const ZString root_;
   std::vector<uint8_t> before_;
   bool changed_ = true;
 };

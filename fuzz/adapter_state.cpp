@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  restore.After(taken);
+  restore.After(taken, state.data(), state.size());
   return 0;
 }

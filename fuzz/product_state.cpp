@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProductFuzzHost& host = Host();
   static FuzzRestorePoint restore(host);
   restore.Restore();
-  restore.After(host.LoadState(data, static_cast<int64_t>(size)));
+  restore.After(host.LoadState(data, static_cast<int64_t>(size)), data, size);
   return 0;
 }

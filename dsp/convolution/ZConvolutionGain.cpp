@@ -1,9 +1,12 @@
 #include "dsp/convolution/ZConvolutionGain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "core/ZException.h"
 #include "dsp/filters/ZFFT.h"
@@ -89,11 +92,61 @@ DryEnergyMemo& TheDryEnergyMemo() {
   return memo;
 }
 
-}  // namespace
+// The gain is a pure function of the rate, the noise and the response's samples: the results
+// used last are kept with a copy of their response, since a set-up often rebuilds a response it
+// built before (a load and its after-load set-up, a preset recalled again). Responses longer
+// than kLongest are measured every time rather than copied.
+class GainMemo {
+ public:
+  static constexpr int32_t kLongest = 1 << 18;
 
-double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLength,
-                              int32_t noiseType) {
-  if (!(sampleRate > 0.0) || ir == nullptr || irLength <= 0) return 1.0;
+  bool Find(double sampleRate, const float* ir, int32_t irLength, int32_t noiseType,
+            double& gain) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (Entry& entry : entries_) {
+      if (entry.rate == sampleRate && entry.type == noiseType &&
+          entry.ir.size() == static_cast<size_t>(irLength) &&
+          std::memcmp(entry.ir.data(), ir, sizeof(float) * entry.ir.size()) == 0) {
+        entry.used = ++uses_;
+        gain = entry.gain;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Keep(double sampleRate, const float* ir, int32_t irLength, int32_t noiseType,
+            double gain) {
+    if (irLength > kLongest) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Entry& entry = *std::min_element(entries_.begin(), entries_.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    entry.used = ++uses_;
+    entry.rate = sampleRate;
+    entry.type = noiseType;
+    entry.ir.assign(ir, ir + irLength);
+    entry.gain = gain;
+  }
+
+ private:
+  struct Entry {
+    double rate = 0.0;
+    int32_t type = -1;
+    std::vector<float> ir;
+    double gain = 1.0;
+    uint64_t used = 0;
+  };
+  std::mutex mutex_;
+  std::array<Entry, 4> entries_;
+  uint64_t uses_ = 0;
+};
+
+GainMemo& TheGainMemo() {
+  static GainMemo memo;
+  return memo;
+}
+
+double MeasureGain(double sampleRate, const float* ir, int32_t irLength, int32_t noiseType) {
   const auto second = static_cast<int32_t>(std::min(sampleRate, 1073741824.0));
   int64_t d = irLength + static_cast<int64_t>(3.0 * second);
   if (d >= 3) {
@@ -136,4 +189,16 @@ double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLeng
   fft.Inverse(a);
   const double wet = WeightedEnergy(weighting, a, weighted.Data(), length, m);
   return std::sqrt(wet) > 1e-10 ? std::sqrt(dry) / std::sqrt(wet) : 1.0;
+}
+
+}  // namespace
+
+double MeasureConvolutionGain(double sampleRate, const float* ir, int32_t irLength,
+                              int32_t noiseType) {
+  if (!(sampleRate > 0.0) || ir == nullptr || irLength <= 0) return 1.0;
+  double gain = 1.0;
+  if (TheGainMemo().Find(sampleRate, ir, irLength, noiseType, gain)) return gain;
+  gain = MeasureGain(sampleRate, ir, irLength, noiseType);
+  TheGainMemo().Keep(sampleRate, ir, irLength, noiseType, gain);
+  return gain;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/convolution/ZConvolutionGain.h"
 #include "io/ZXMLItem.h"
@@ -251,6 +252,20 @@ void ZCabinetProcessor::TransferToBins(const float* curve, float* bins, float fi
 }
 
 void ZCabinetProcessor::MakeMinimumPhase(float* w) {
+  const uint64_t use = ++minimumPhaseUses_;
+  for (MinimumPhaseResult& kept : minimumPhaseResults_) {
+    if (!kept.impulse.empty() && std::memcmp(kept.bins.data(), w, sizeof(float) * kPoints) == 0) {
+      kept.used = use;
+      std::copy(kept.impulse.begin(), kept.impulse.end(), w);
+      return;
+    }
+  }
+  MinimumPhaseResult& result = *std::min_element(
+      minimumPhaseResults_.begin(), minimumPhaseResults_.end(),
+      [](const MinimumPhaseResult& a, const MinimumPhaseResult& b) { return a.used < b.used; });
+  result.used = use;
+  result.impulse.clear();
+  result.bins.assign(w, w + kPoints);
   // Linear magnitudes with nothing at 0 Hz, as the spectrum m(j) (1 + i) in the packed layout.
   w[0] = 0.0f;
   for (int32_t j = 1; j < kPoints; ++j) w[j] = std::exp(w[j] * kProcessorDbToLog);
@@ -261,6 +276,7 @@ void ZCabinetProcessor::MakeMinimumPhase(float* w) {
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= window[n];
   minimumPhase_.Convert(w, kSpectrumSize, w, kSpectrumSize);
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= kProcessorMinusThreeDb;
+  result.impulse.assign(w, w + kSpectrumSize);
 }
 
 void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings, float* samples) {

@@ -167,4 +167,14 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   std::vector<float> phase_;
   std::vector<float> sines_;
   std::vector<float> cosines_;
+
+  // The minimum-phase conversions used last, by their bins: a set-up mostly rebuilds an impulse
+  // built before (a load's after-load set-up, a recalled preset), two channels of two states.
+  struct MinimumPhaseResult {
+    std::vector<float> bins;     // kPoints
+    std::vector<float> impulse;  // kSpectrumSize, empty until the conversion finished
+    uint64_t used = 0;
+  };
+  std::array<MinimumPhaseResult, 4> minimumPhaseResults_;
+  uint64_t minimumPhaseUses_ = 0;
 };

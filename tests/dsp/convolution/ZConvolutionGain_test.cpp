@@ -44,4 +44,27 @@ TEST(MeasureConvolutionGain, LevelMatchesTheWetSignalToTheDry) {
   EXPECT_EQ(MeasureConvolutionGain(48000.0, nullptr, 0, kConvolutionGainPinkNoise), 1.0);
 }
 
+// Results are kept by the response's samples, rate and noise: a response changed in place, or
+// measured at another rate or with the other noise, is measured afresh, and each measurement
+// gives what it gave the first time.
+TEST(MeasureConvolutionGain, RepeatedMeasurementsFollowTheResponse) {
+  std::vector<float> ir = Taps({{0, 0.5f}, {700, 0.25f}});
+  const auto n = static_cast<int32_t>(ir.size());
+  const double pink = MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainPinkNoise);
+  const double white = MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainWhiteNoise);
+  const double slower = MeasureConvolutionGain(44100.0, ir.data(), n, kConvolutionGainPinkNoise);
+  ir[700] = 0.0f;
+  const double changed = MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainPinkNoise);
+  EXPECT_NEAR(changed, 2.0, 2e-4);
+  EXPECT_GT(std::fabs(changed - pink), 0.05);
+  EXPECT_NE(pink, white);
+  EXPECT_NE(pink, slower);
+  ir[700] = 0.25f;
+  EXPECT_EQ(MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainPinkNoise), pink);
+  EXPECT_EQ(MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainWhiteNoise), white);
+  EXPECT_EQ(MeasureConvolutionGain(44100.0, ir.data(), n, kConvolutionGainPinkNoise), slower);
+  ir[700] = 0.0f;
+  EXPECT_EQ(MeasureConvolutionGain(48000.0, ir.data(), n, kConvolutionGainPinkNoise), changed);
+}
+
 }  // namespace

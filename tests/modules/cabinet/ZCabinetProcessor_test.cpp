@@ -27,12 +27,26 @@ class FixedSettings final : public ZCabinetSettingsSource {
 // A processor whose slot 1 holds a smooth profile: -20 dB with a slow 6 dB ripple along the axis.
 class CabinetProcessorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    processor.SetSettingsSource(&source);
+  void SetUp() override { Prepare(processor, source); }
+
+  static void Prepare(ZCabinetProcessor& target, const FixedSettings& settings) {
+    target.SetSettingsSource(&settings);
     auto profile = std::make_unique<ZCabinetProfile>();
     for (int32_t i = 0; i < kProcessorPoints; ++i)
       profile->Tables[0][i] = ProfileDb(i);
-    processor.GetProfiles().Profiles[0] = std::move(profile);
+    target.GetProfiles().Profiles[0] = std::move(profile);
+  }
+
+  // Resonator 1 on in stereo at full depth, its three seeds all seed.
+  static ZCabinetSettings::Block& StereoResonator(ZCabinetSettings& settings, uint32_t seed) {
+    ZCabinetSettings::Block& resonator = settings.blocks[0];
+    resonator.enabled = true;
+    resonator.stereo = true;
+    resonator.depth = 1.0;
+    resonator.values.seeds[0] = resonator.values.seeds[1] = resonator.values.seeds[2] = seed;
+    resonator.values.smoothing = 0.25;
+    resonator.values.character = 1.0;
+    return resonator;
   }
 
   static float ProfileDb(double point) {
@@ -217,13 +231,7 @@ TEST_F(CabinetProcessorTest, FlatteningLiftsTheLowerEnvelope) {
 }
 
 TEST_F(CabinetProcessorTest, StereoResonatorsAndWidenersMirrorTheChannels) {
-  ZCabinetSettings::Block& resonator = source.settings.blocks[0];
-  resonator.enabled = true;
-  resonator.stereo = true;
-  resonator.depth = 1.0;
-  resonator.values.seeds[0] = resonator.values.seeds[1] = resonator.values.seeds[2] = 12345678;
-  resonator.values.smoothing = 0.25;
-  resonator.values.character = 1.0;
+  ZCabinetSettings::Block& resonator = StereoResonator(source.settings, 12345678);
   resonator.values.bassCross = 400.0;
   resonator.values.trebleCross = 2000.0;
   Build();
@@ -247,6 +255,39 @@ TEST_F(CabinetProcessorTest, StereoResonatorsAndWidenersMirrorTheChannels) {
     largest = std::max({largest, phase[0][i], phase[1][i]});
   }
   EXPECT_NEAR(largest, 0.5f, 1e-5f);
+}
+
+// A build after other builds gives the impulse a fresh processor builds from the same
+// settings, channel by channel, however often each was built before.
+TEST_F(CabinetProcessorTest, ABuildIsTheSameAfterAnyBuildsBefore) {
+  std::array<ZCabinetSettings, 4> settings{};
+  settings[1].pitch = 1.0;
+  settings[2].tilt = -12.0;
+  StereoResonator(settings[3], 4242);
+  const auto channels = [](ZCabinetProcessor& built) {
+    ZSampleBuffer buffer;
+    built.CopyPublishedImpulse(buffer);
+    std::array<std::vector<float>, 2> samples;
+    for (int32_t c = 0; c < 2; ++c)
+      samples[c].assign(buffer.GetChannel(c), buffer.GetChannel(c) + buffer.GetLength());
+    return samples;
+  };
+  std::array<std::array<std::vector<float>, 2>, 4> fresh;
+  for (size_t k = 0; k < settings.size(); ++k) {
+    FixedSettings alone;
+    alone.settings = settings[k];
+    ZCabinetProcessor first;
+    Prepare(first, alone);
+    first.Setup(2, 48000.0, true);
+    fresh[k] = channels(first);
+  }
+  ASSERT_NE(fresh[3][0], fresh[3][1]);
+  for (const size_t k : {0, 1, 2, 3, 0, 3, 1, 1, 2, 0}) {
+    SCOPED_TRACE(k);
+    source.settings = settings[k];
+    Build();
+    EXPECT_EQ(channels(processor), fresh[k]);
+  }
 }
 
 TEST_F(CabinetProcessorTest, MaxLatencyLimitsTheWidenedImpulse) {
