@@ -16,9 +16,9 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
-#include "core/ZStringSet.h"
 #include "plugin/base/ZDeferredWork.h"
 #include "plugin/base/ZHostParameterIndex.h"
+#include "plugin/base/ZInternedNames.h"
 #include "plugin/base/ZMeterBallistics.h"
 #include "plugin/base/ZParameterNameResolver.h"
 #include "plugin/base/ZPluginAutomationLink.h"
@@ -460,7 +460,7 @@ class ZAudioPluginBase : public ZPluginObject,
   double meterRate_ = 0.0;
   std::atomic<double> sampleRate_{0.0};
   std::vector<std::unique_ptr<Parameter>> entries_;
-  ZStringSet hostNames_;
+  ZInternedNames hostNames_;
   ZCriticalSection parameterListLock_;
   int32_t hostParameterCount_ = 0;
   std::atomic<int32_t> loadCounter_{0};

@@ -84,7 +84,7 @@ void ZAudioPluginBase::OnParameterEdited(int32_t index, double value) {
 void ZAudioPluginBase::AddParameter(ZParameter* parameter) { RegisterParameter(parameter); }
 
 const char* ZAudioPluginBase::InternHostName(const ZString& prefix, const ZString& name) {
-  return hostNames_.Store(JoinWithDash(prefix, name));
+  return hostNames_.Intern(JoinWithDash(prefix, name));
 }
 
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddParameter(ZParameter* parameter, ZString prefix) {

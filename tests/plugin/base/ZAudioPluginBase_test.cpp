@@ -104,6 +104,24 @@ TEST(ZAudioPluginBase, ChildEntriesProvidersAndOwnHostNames) {
   EXPECT_EQ(macro.GetOwner(), &child) << "the child keeps its parameters";
 }
 
+TEST(ZAudioPluginBase, ARebuiltListHandsTheHostTheNamesItHadBefore) {
+  // Every load rebuilds the list; storing its names again each time grew without end.
+  ZTestPlugin child;
+  child.Initialize();
+  ZTestContainer rack(child);
+  rack.Initialize();
+  std::vector<const char*> before;
+  for (int32_t i = 0; i < rack.GetParameterEntryCount(); ++i)
+    before.push_back(rack.GetParameterEntry(i).GetHostName());
+  for (int32_t round = 0; round < 3; ++round) {
+    rack.ClearParameters();
+    rack.RebuildParameters(true);
+    ASSERT_EQ(rack.GetParameterEntryCount(), static_cast<int32_t>(before.size()));
+    for (int32_t i = 0; i < rack.GetParameterEntryCount(); ++i)
+      EXPECT_EQ(rack.GetParameterEntry(i).GetHostName(), before[size_t(i)]) << i;
+  }
+}
+
 TEST(ZAudioPluginBase, AChildRebuildRebuildsItsContainer) {
   ZTestPlugin child;
   child.Initialize();
