@@ -374,6 +374,9 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
     product.SetParameter(pick(random), 0, value(random));
     product.Process(kBlock);
     ++blocks;
+    // A host's audio thread leaves the other threads time between blocks; back to back, the
+    // editor could wait for the automation lock through thousands of them.
+    std::this_thread::yield();
   }
   editor.join();
   ExpectRealtime(watchdog, watchdog.Report());
