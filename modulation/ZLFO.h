@@ -103,14 +103,19 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
                                    bool maximize);
   // The detector's times, the delay and the band-pass from the section of the mode (the
   // envelope's in mode MIDI Envelope, without delay). Nothing before the preparation made the
-  // analysis object.
+  // analysis object. On the audio thread, lengths beyond the room keep the windows' and the
+  // line's last lengths and ask for the deferred growth, which sets the detector up again.
   void SetupFollowerDetector();
-  // [preparation] Room in the analysis object's detector windows for the longest times the
-  // follower's and the envelope's parameters allow, so that neither a switch of mode nor a
-  // lengthened time allocates on the audio thread.
-  void ReserveDetectorWindows(double rate);
+  // [not the audio thread] Room in the analysis object's detector windows and delay line for
+  // the lengths in force of the follower's and the envelope's sections (not their ranges' tops,
+  // which at a high processing rate would cost gigabytes), so that a switch of mode allocates
+  // nothing. A time lengthened later grows the room at once off the audio thread; on it the
+  // detector keeps its last lengths until the deferred growth.
+  void ReserveAnalysisLengths(double rate);
+  // [any thread] Whether the analysis object, when there is one, has that room.
+  bool HasAnalysisRoom() const;
   // [not the audio thread] For a set with audio input: the analysis object (made when missing),
-  // its delay line and windows for the longest times, and the pitch detector. True when the
+  // its delay line and windows for the lengths in force, and the pitch detector. True when the
   // analysis object was made here.
   bool ReserveAnalysis();
   // [not the audio thread] What a set that is on needs: the shapes' working memory and
@@ -245,10 +250,22 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   static std::shared_ptr<ZDeferredRedesign> SharedRoomGrowth(ZAudioPlugin& owner);
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
+    RequestAnalysisRoom();
   }
   void OnEnvelopeDetectorChanged(ZParameterEvent*) {
     EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
+    RequestAnalysisRoom();
   }
+  // RMS length and peak hold in seconds, the delay in samples.
+  struct AnalysisLengths {
+    double RMSLength = 0.0;
+    double PeakHold = 0.0;
+    int32_t Delay = 0;
+  };
+  // Needs the analysis object.
+  AnalysisLengths LengthsInForce(double rate) const;
+  // The growth, when the lengths in force lack room: at once off the audio thread.
+  void RequestAnalysisRoom();
   // The sections' keys; the Reset forms bring a section that a load does not read back to
   // its defaults.
   void StoreFollower(const ZStoreContext& section);
@@ -269,6 +286,9 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::unique_ptr<ZFollowerAnalyzer> analyzer_;
   // The mode the detector was last set up for.
   int32_t analyzerMode_ = kNormal;
+  // Raised while the detector or the delay line keeps lengths older than its settings for want
+  // of room.
+  std::atomic<bool> windowsHeld_{false};
   // Stopped by the first set to go, so that no run reads a set that is gone.
   std::shared_ptr<ZDeferredRedesign> roomGrowth_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modulation/ZLFO.h"
@@ -35,6 +36,13 @@ void FollowerExpInPlace(float* s, int32_t n) {
 double FollowerPitchOverlap(double detectionAccuracy) {
   const double a = 1.0 - detectionAccuracy;
   return 0.995 - 0.295 * a * a;
+}
+
+// The follower's delay in samples; the line holds ZLFOFollower::kMaxDelay at most, and a delay
+// below one sample is none.
+int32_t FollowerDelaySamples(const ZLFOFollower& f, double rate) {
+  const double delay = std::min(f.Delay.GetProcessing(), ZLFOFollower::kMaxDelay) * rate;
+  return std::isfinite(delay) ? static_cast<int32_t>(std::clamp(delay, 0.0, 2e9)) : 0;
 }
 
 int32_t FollowerPitchFrame(const ZLFOPitch& p, double rate) {
@@ -217,7 +225,7 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   const double rate = owner_.GetProcessingSampleRate();
   ZDetectorSettings& d = a.DetectorSettings;
   d.SampleRate = rate;
-  double delay = 0.0;
+  int32_t delay = 0;
   if (mode == kEnvelope) {
     const ZLFOEnvelope& e = Envelope;
     d.Attack = e.DetectorAttack.GetProcessing();
@@ -232,24 +240,54 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
     d.RMSLength = f.RMSLength.GetProcessing();
     d.PeakHold = f.Hold.GetProcessing();
     d.ReleaseTimeMode = f.ReleaseTimeMode;
-    // The line is reserved for the longest delay only.
-    delay = std::min(f.Delay.GetProcessing(), ZLFOFollower::kMaxDelay) * rate;
+    delay = FollowerDelaySamples(f, rate);
   }
   a.Detector.SetTimes(d);
-  a.Detector.AttachChannel(a.DetectorChannel);
-  // A delay below one sample is none.
-  a.Delay.SetLength(std::isfinite(delay) ? static_cast<int32_t>(std::clamp(delay, 0.0, 2e9)) : 0);
+  // Off the audio thread the room follows the lengths; on it, lengths without room wait for the
+  // deferred growth and the windows and the line keep the lengths they have.
+  if (!ZAudioThreadScope::Active()) ReserveAnalysisLengths(rate);
+  const bool fits = a.Detector.WindowsFit(a.DetectorChannel) && a.Delay.HasRoomFor(delay);
+  windowsHeld_.store(!fits, std::memory_order_relaxed);
+  if (!fits && roomGrowth_ != nullptr) roomGrowth_->Defer();
+  a.Detector.AttachChannel(a.DetectorChannel, fits);
+  if (fits) a.Delay.SetLength(delay);
   a.Enabled = true;
   a.UpdateBandPass(rate);
   a.ResizeChannels(owner_.ProcessChannelCount);
 }
 
-void ZAudioPlugin::ZLFO::ReserveDetectorWindows(double rate) {
-  const double rms = std::max(Follower.RMSLength.GetValue().GetMax(),
-                              Envelope.RMSLength.GetValue().GetMax());
-  const double hold = std::max(Follower.Hold.GetValue().GetMax(),
-                               Envelope.DetectorHold.GetValue().GetMax());
-  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, rms, hold, rate);
+ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsInForce(double rate) const {
+  // Both sections, so that a switch of mode finds its room; a window the settings do not
+  // measure through needs none.
+  const ZDetectorSettings& d = analyzer_->DetectorSettings;
+  AnalysisLengths lengths;
+  if (d.TrueRMS)
+    lengths.RMSLength =
+        std::max(Follower.RMSLength.GetProcessing(), Envelope.RMSLength.GetProcessing());
+  if (d.TrueHold)
+    lengths.PeakHold = std::max(Follower.Hold.GetProcessing(), Envelope.DetectorHold.GetProcessing());
+  lengths.Delay = FollowerDelaySamples(Follower, rate);
+  return lengths;
+}
+
+void ZAudioPlugin::ZLFO::ReserveAnalysisLengths(double rate) {
+  const AnalysisLengths lengths = LengthsInForce(rate);
+  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths.RMSLength,
+                                    lengths.PeakHold, rate);
+  analyzer_->Delay.Reserve(std::max(lengths.Delay, 1));
+}
+
+bool ZAudioPlugin::ZLFO::HasAnalysisRoom() const {
+  if (analyzer_ == nullptr) return true;
+  const double rate = owner_.GetProcessingSampleRate();
+  const AnalysisLengths lengths = LengthsInForce(rate);
+  return ZDynamicsDetector::HasWindowRoom(analyzer_->DetectorChannel, lengths.RMSLength,
+                                          lengths.PeakHold, rate) &&
+         analyzer_->Delay.HasRoomFor(lengths.Delay);
+}
+
+void ZAudioPlugin::ZLFO::RequestAnalysisRoom() {
+  if (roomGrowth_ != nullptr && !HasAnalysisRoom()) roomGrowth_->Request();
 }
 
 void ZAudioPlugin::ZLFO::SetupPitchDetector() {

@@ -57,8 +57,10 @@ void ZAudioPlugin::ZLFO::ProcessBlock(float** inputs, int32_t count, int32_t cha
     mode = kNormal;
     Mode.store(kNormal, std::memory_order_relaxed);
   }
-  // Switched on without an event, or from this thread: the room is made off it.
-  if (!HasRoom() && roomGrowth_ != nullptr) roomGrowth_->Defer();
+  // Switched on without an event, or from this thread, or lengths held back for want of room:
+  // the room is made off this thread.
+  if ((!HasRoom() || windowsHeld_.load(std::memory_order_relaxed)) && roomGrowth_ != nullptr)
+    roomGrowth_->Defer();
   float** analysed = inputs;
   // The plug-in offers no feedback channels to analyse instead, so the whole block is analysed.
   const int32_t length = count;
@@ -223,10 +225,7 @@ bool ZAudioPlugin::ZLFO::ReserveAnalysis() {
   if (!HasAudioInput()) return false;
   const bool made = analyzer_ == nullptr;
   if (made) analyzer_ = std::make_unique<ZFollowerAnalyzer>(owner_);
-  const double rate = owner_.GetProcessingSampleRate();
-  const double longest = std::ceil(ZLFOFollower::kMaxDelay * rate);
-  analyzer_->Delay.Reserve(static_cast<int32_t>(std::clamp(longest, 1.0, 2e9)));
-  ReserveDetectorWindows(rate);
+  ReserveAnalysisLengths(owner_.GetProcessingSampleRate());
   if (Pitch.Detector == nullptr) Pitch.Detector = std::make_unique<ZPitchDetector>();
   return made;
 }
@@ -249,10 +248,15 @@ bool ZAudioPlugin::ZLFO::HasRoom() const noexcept {
 
 void ZAudioPlugin::ZLFO::GrowRoom() {
   // A set switched off again before this ran needs nothing.
-  if (!Enabled.IsOn() || HasRoom()) return;
-  const bool pitchMade = Pitch.Detector == nullptr;
-  if (ReserveRoom()) SetupFollowerDetector();
-  if (pitchMade && Pitch.Detector != nullptr) SetupPitchDetector();
+  if (!Enabled.IsOn()) return;
+  if (!HasRoom()) {
+    const bool pitchMade = Pitch.Detector == nullptr;
+    if (ReserveRoom()) SetupFollowerDetector();
+    if (pitchMade && Pitch.Detector != nullptr) SetupPitchDetector();
+  }
+  // Lengths a block held back, or lengthened since, take their room and apply.
+  if (analyzer_ != nullptr && (windowsHeld_.load(std::memory_order_relaxed) || !HasAnalysisRoom()))
+    SetupFollowerDetector();
 }
 
 std::shared_ptr<ZDeferredRedesign> ZAudioPlugin::ZLFO::SharedRoomGrowth(ZAudioPlugin& owner) {

@@ -157,6 +157,8 @@ void ZAudioPlugin::ZLFO::StoreSettings(const ZStoreContext& context) {
   StoreEnvelope(context, loading);
   StoreRandomizer(context, loading);
   if (HasAudioInput()) StorePitch(context, loading);
+  // Loaded lengths find their room before the next block sets the detector up from them.
+  if (loading) RequestAnalysisRoom();
 
   Shape.Store(*ZStoreSection(context, "Signal"));
   Sync.Store(*ZStoreSection(context, "Sync"));

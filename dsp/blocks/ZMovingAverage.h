@@ -21,6 +21,11 @@ class ZMovingAverage {
   void Resize(double length, bool keepSign);
   // Keeps room for windows up to length, so that SetLength and Resize up to it never allocate.
   void Reserve(double length) { ring_.Reserve(WindowLength(length)); }
+  // Whether SetLength(length) would find its storage in place.
+  bool HasRoomFor(double length) const noexcept {
+    const int32_t n = WindowLength(length);
+    return n == length_ || (n <= ring_.Reserved() && length_ <= ring_.Reserved());
+  }
   // Zeroes the position, the running sum and the ring; N stays, and so does 1/N again after a
   // Hold.
   void Clear() noexcept;

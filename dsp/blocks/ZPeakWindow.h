@@ -23,6 +23,11 @@ class ZPeakWindow {
   // Room for counts up to count: a later Reset up to it keeps the tables (no allocation), the
   // window itself is left as it is. Free gives the room up.
   void Reserve(int32_t count);
+  // Whether Reset(count, ...) would keep the tables.
+  bool HasRoomFor(int32_t count) const noexcept {
+    const int32_t n = count > 1 ? count : 1;
+    return n == count_ || n <= reserved_;
+  }
   // Releases both tables (the index table first) and sets the last value to -1.
   void Free() noexcept;
 

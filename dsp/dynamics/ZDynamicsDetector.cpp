@@ -225,6 +225,16 @@ bool ZDynamicsDetector::HasWindowRoom(const ZDetectorChannel& channel, double rm
          channel.HoldWindow.GetReserved() >= HoldRoom(peakHold, sampleRate);
 }
 
+bool ZDynamicsDetector::WindowsFit(const ZDetectorChannel& channel) const noexcept {
+  const bool rms = PeakOnly || !TrueRMS || channel.RMSWindow.HasRoomFor(RMSSamples);
+  return rms && (!WindowedHold || channel.HoldWindow.HasRoomFor(HoldSamples + 1));
+}
+
+void ZDynamicsDetector::ReserveWindowsInUse(ZDetectorChannel& channel) const {
+  if (!PeakOnly && TrueRMS) channel.RMSWindow.Reserve(RMSSamples);
+  if (WindowedHold) channel.HoldWindow.Reserve(HoldSamples + 1);
+}
+
 double ZDynamicsDetector::ProcessSample(ZDetectorChannel& channel, double power) {
   double x = power;
   if (PeakOnly) {

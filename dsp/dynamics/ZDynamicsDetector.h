@@ -72,6 +72,10 @@ class ZDynamicsDetector {
   // True when ReserveWindows with these bounds would find the room already there.
   static bool HasWindowRoom(const ZDetectorChannel& channel, double rmsLength, double peakHold,
                             double sampleRate);
+  // True when AttachChannel would size the windows this configuration measures through within
+  // the channel's storage; ReserveWindowsInUse makes that room.
+  bool WindowsFit(const ZDetectorChannel& channel) const noexcept;
+  void ReserveWindowsInUse(ZDetectorChannel& channel) const;
 
   // [audio thread] The per-sample path: power in, envelope out.
   double ProcessSample(ZDetectorChannel& channel, double power);

@@ -8,10 +8,12 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
+#include "io/ZXMLItem.h"
 #include "plugin/midi/ZMIDINoteEvent.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZBlockWhileHeld.h"
 #include "tests/modulation/ZLFOFixtures.h"
+#include "tests/values/ZStoreContexts.h"
 
 namespace {
 
@@ -232,7 +234,7 @@ TEST_F(ZLFOFollowerTest, TheAnalysisObjectFollowsTheRateAndTheChannels) {
   EXPECT_TRUE(Set().HasRoom());
   ASSERT_NE(Set().GetAnalyzer(), nullptr);
   EXPECT_NE(Set().Pitch.Detector, nullptr);
-  EXPECT_GE(Set().GetAnalyzer()->DetectorChannel.HoldWindow.GetReserved(), 480000);
+  EXPECT_TRUE(Set().HasAnalysisRoom());
   const struct {
     double rate;
     int32_t channels, window;
@@ -306,7 +308,9 @@ TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
     std::function<void(LFO&)> change;
   } cases[] = {
       {"follower", [](LFO& set) { set.Mode = LFO::kFollower; }},
-      {"longest delay", [](LFO& set) { SetNumber(set.Follower.Delay, ZLFOFollower::kMaxDelay); }},
+      {"longest delay", [](LFO& set) {
+         if (set.Follower.Delay.SetNormalized(1.0)) set.Follower.Delay.Changed(1.0);
+       }},
       {"pitch", [](LFO& set) { set.Mode = LFO::kPitch; }},
       {"frame size", [](LFO& set) { set.Pitch.FFTSize.GetValue().Set(14); }},
       {"accuracy", [](LFO& set) { SetNumber(set.Pitch.DetectionAccuracy, 0.0); }},
@@ -353,46 +357,125 @@ TEST_F(ZLFOFollowerTest, ChangesBetweenPreparationsAllocateNothingInTheBlocks) {
 
 // A host moving a detector time of the follower or of the envelope's audio trigger to the top
 // of its range inside an audio block: the analysis object's windows were reserved for it.
-TEST_F(ZLFOFollowerTest, LongestDetectorTimesInsideABlockAllocateNothing) {
+TEST_F(ZLFOFollowerTest, LongestDetectorTimesInsideABlockWaitForTheDeferredGrowth) {
   if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
-  Start(true, true);
-  Link();
-  FollowerStereo audio(480);
-  audio.Fill(0.25f);
   const auto hold = [](LFO& set) {
     return set.GetAnalyzer()->DetectorChannel.HoldWindow.GetCount();
   };
   const auto rms = [](LFO& set) {
     return set.GetAnalyzer()->DetectorChannel.RMSWindow.GetLength();
   };
+  const auto delay = [](LFO& set) { return set.GetAnalyzer()->Delay.GetLength(); };
   const struct {
     const char* name;
     int32_t mode;
-    ZParameter& parameter;
+    std::function<ZParameter&(LFO&)> parameter;
     std::function<int32_t(LFO&)> applied;
     int32_t longest;  // samples at 48 kHz
   } cases[] = {
-      {"follower hold", LFO::kFollower, Set().Follower.Hold, hold, 480001},
-      {"follower RMS length", LFO::kFollower, Set().Follower.RMSLength, rms, 48000},
-      {"envelope hold", LFO::kEnvelope, Set().Envelope.DetectorHold, hold, 480001},
-      {"envelope RMS length", LFO::kEnvelope, Set().Envelope.RMSLength, rms, 48000},
+      {"follower hold", LFO::kFollower, [](LFO& set) -> ZParameter& { return set.Follower.Hold; },
+       hold, 480001},
+      {"follower RMS length", LFO::kFollower,
+       [](LFO& set) -> ZParameter& { return set.Follower.RMSLength; }, rms, 48000},
+      {"follower delay", LFO::kFollower,
+       [](LFO& set) -> ZParameter& { return set.Follower.Delay; }, delay, 480000},
+      {"envelope hold", LFO::kEnvelope,
+       [](LFO& set) -> ZParameter& { return set.Envelope.DetectorHold; }, hold, 480001},
+      {"envelope RMS length", LFO::kEnvelope,
+       [](LFO& set) -> ZParameter& { return set.Envelope.RMSLength; }, rms, 48000},
   };
-  Set().Envelope.TriggerSource = 1;
-  Set().Enabled.SetOn(true);
   for (const auto& c : cases) {
+    Start(true, true);
+    // Offline the deferred work waits for the render's own thread: no timer tick runs it.
+    plugin->SetRunFlags(ZAudioPluginBase::kRunOffline);
+    Link();
+    FollowerStereo audio(480);
+    audio.Fill(0.25f);
+    Set().Envelope.TriggerSource = 1;
     Set().Mode = c.mode;
     Blocks(audio, 2);
+    ZParameter& parameter = c.parameter(Set());
+    const int32_t before = c.applied(Set());
     {
       const ZAudioThreadScope block;
       const ZAllocationCounter counter;
-      if (c.parameter.SetNormalized(1.0)) c.parameter.Changed(1.0);
+      if (parameter.SetNormalized(1.0)) parameter.Changed(1.0);
       Blocks(audio, 2);
       EXPECT_EQ(counter.Count(), 0) << c.name;
     }
+    // The block kept the last length; the growth makes the room and applies it.
+    EXPECT_EQ(c.applied(Set()), before) << c.name;
+    EXPECT_FALSE(Set().HasAnalysisRoom()) << c.name;
+    plugin->RunDeferredWork();
+    EXPECT_TRUE(Set().HasAnalysisRoom()) << c.name;
     EXPECT_NEAR(c.applied(Set()), c.longest, 1) << c.name;
-    c.parameter.SetNormalized(0.0);
-    c.parameter.Changed(0.0);
+    // Shorter and back again: within the room, at once and without allocating.
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    for (const double value : {0.5, 1.0}) {
+      parameter.SetNormalized(value);
+      parameter.Changed(value);
+      Blocks(audio, 1);
+    }
+    EXPECT_EQ(counter.Count(), 0) << c.name;
+    EXPECT_NEAR(c.applied(Set()), c.longest, 1) << c.name;
   }
+}
+
+// At a high processing rate (48 kHz oversampled 64 times) a set's analysis holds room for the
+// times in force, not for its ranges' tops (10 s of hold and delay, 1 s of RMS: some 380 MB).
+// A time lengthened off the audio thread grows the room at once.
+TEST_F(ZLFOFollowerTest, TheAnalysisRoomFollowsTheTimesInForceNotTheirRanges) {
+  constexpr double kRate = 48000.0 * 64;
+  Start(true, true);
+  plugin->SetSampleRate(kRate);
+  plugin->Setup();
+  const ZFollowerAnalyzer& a = *Set().GetAnalyzer();
+  const ZDetectorChannel& channel = a.DetectorChannel;
+  // The envelope's defaults are the longest in force: 20 ms of hold and of RMS length.
+  const double inForce = 0.02 * kRate;
+  EXPECT_NEAR(channel.RMSWindow.GetRing().Reserved(), inForce, 1.0);
+  EXPECT_NEAR(channel.HoldWindow.GetReserved(), inForce + 2, 1.0);
+  EXPECT_FALSE(a.Delay.HasRoomFor(static_cast<int32_t>(inForce)));
+
+  // Lengthened off the audio thread: the room grows with the event.
+  for (ZLFOTimeParameter* time : {&Set().Follower.Hold, &Set().Follower.Delay}) {
+    if (time->SetNormalized(0.5)) time->Changed(0.5);
+  }
+  const double hold = Set().Follower.Hold.GetProcessing() * kRate;
+  const double delay = Set().Follower.Delay.GetProcessing() * kRate;
+  ASSERT_GT(hold, 2 * inForce);
+  EXPECT_NEAR(channel.HoldWindow.GetReserved(), hold + 2, 1.0);
+  EXPECT_TRUE(a.Delay.HasRoomFor(static_cast<int32_t>(delay)));
+  EXPECT_FALSE(a.Delay.HasRoomFor(static_cast<int32_t>(2 * delay + 64)));
+
+  // A load that lengthens them: the next block allocates nothing, and once the growth has run
+  // they apply.
+  Set().Mode = LFO::kFollower;
+  ZXMLItem element(ZString("LFO0"));
+  Set().StoreSettings(Storing(element));
+  Start(true, true);
+  // Offline the deferred work waits for the render's own thread: no timer tick runs it.
+  plugin->SetRunFlags(ZAudioPluginBase::kRunOffline);
+  plugin->SetSampleRate(kRate);
+  plugin->Setup();
+  Set().StoreSettings(Loading(element));
+  FollowerStereo audio(64);
+  audio.Fill(0.25f);
+  {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    Blocks(audio, 1);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  plugin->RunDeferredWork();
+  Blocks(audio, 1);
+  const ZFollowerAnalyzer& loaded = *Set().GetAnalyzer();
+  EXPECT_NEAR(loaded.DetectorChannel.HoldWindow.GetCount(), hold + 1, 1.0);
+  EXPECT_NEAR(loaded.Delay.GetLength(), delay, 1.0);
+  EXPECT_TRUE(Set().HasAnalysisRoom());
 }
 
 // --- Pitch follower ---
