@@ -12,7 +12,7 @@
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
-#include "tests/widgets/lists/ZBundledFace.h"
+#include "tests/draw/ZBundledFace.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenu.h"
 

@@ -7,23 +7,18 @@
 
 #include <memory>
 
-#include "core/ZMemoryStream.h"
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZFont.h"
-#include "draw/ZFontFace.h"
 #include "draw/ZStyleInterface.h"
+#include "tests/draw/ZBundledFace.h"
 
 class ZCaptionStyle : public ZStyleInterface {
  public:
   ZCaptionStyle() {
     for (int32_t i = 0; i < 2; ++i) {
-      ZMemoryStream stream;
-      const auto data = ZBundledFontData();
-      stream.Write(data.data(), static_cast<int64_t>(data.size()));
-      stream.Seek(0, 0);
-      fonts[i].LoadFromStream(stream, false, false, i == 0 ? 10 : 12, 0);
+      LoadBundledFace(fonts[i], i == 0 ? 10 : 12);
     }
     icon.SetSize(ZSize{6, 5});
     icon.Fill(255);

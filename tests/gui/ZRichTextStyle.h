@@ -7,12 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ZMemoryStream.h"
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZFont.h"
-#include "draw/ZFontFace.h"
 #include "draw/ZStyleInterface.h"
+#include "tests/draw/ZBundledFace.h"
 
 class ZRichTextStyle : public ZStyleInterface {
  public:
@@ -20,11 +19,7 @@ class ZRichTextStyle : public ZStyleInterface {
 
   ZRichTextStyle() {
     for (size_t i = 0; i < fonts.size(); ++i) {
-      ZMemoryStream stream;
-      const auto data = ZBundledFontData();
-      stream.Write(data.data(), static_cast<int64_t>(data.size()));
-      stream.Seek(0, 0);
-      fonts[i].LoadFromStream(stream, false, false, kSizes[i], 0);
+      LoadBundledFace(fonts[i], kSizes[i]);
     }
     icon.SetSize(ZSize{16, 16});
     icon.Fill(255);

@@ -13,7 +13,7 @@
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
 #include "tests/gui/ZStyleFixture.h"
-#include "tests/widgets/lists/ZBundledFace.h"
+#include "tests/draw/ZBundledFace.h"
 
 // Counts the payloads an event delivers when the global queue runs.
 struct ZPostCounter : ZEventLinks {
