@@ -163,12 +163,18 @@ void BM_CairoOutlines(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoOutlines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same shape as BM_Gradient: opaque end lines and alpha 254 between them, so cairo mixes the
+// inner lines too (two opaque stops alone would let it copy a precomputed row).
 void BM_CairoGradient(benchmark::State& state) {
+  constexpr double kInner = 254.0 / 255.0;
+  constexpr double kEdge = 1e-6;
   CairoTarget t;
   const bool alongX = state.range(0) == 1;
   cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, alongX ? kWidth : 0,
                                                          alongX ? 0 : kHeight);
   cairo_pattern_add_color_stop_rgba(pattern, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(pattern, kEdge, 0, 0, 0, kInner);
+  cairo_pattern_add_color_stop_rgba(pattern, 1 - kEdge, 1, 1, 1, kInner);
   cairo_pattern_add_color_stop_rgba(pattern, 1, 1, 1, 1, 1);
   cairo_set_source(t.cr(), pattern);
   for (auto _ : state) {
