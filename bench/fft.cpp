@@ -1,7 +1,8 @@
 // The real FFT round trip (forward, inverse, 1/N) and the forward transform alone: our layer
 // (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly, in single
 // and double precision, and against a plain radix-2 complex FFT, so that the cost of the layer and
-// the worth of FFTW are both visible. Sizes 64 to 65536.
+// the worth of FFTW are both visible; and the complex transform in double, as the minimum-phase
+// conversion runs it. Sizes 64 to 65536.
 //
 // FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
 // after the layer has planned that size, so FFTW's measured plan for this machine is the one the
@@ -185,6 +186,63 @@ BENCHMARK_CAPTURE(FFTWDirect, DoubleForwardMeasured, 0.0, false, FFTW_MEASURE)->
 BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)->Apply(Sizes);
 BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)->Apply(Sizes);
 BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)->Apply(Sizes);
+
+// The complex transform in double as the minimum-phase conversion runs it: forward and inverse
+// in place, the inverse divided by N. FFTW's reference runs the plans the layer planned (its
+// wisdom hands them out again) out of place, with the scale as a pass of its own.
+void LayerComplexRoundTrip(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  ipp::FFTSizes sizes;
+  ipp::FFTGetSizeC64(OrderOf(n), sizes);
+  auto spec = Aligned<unsigned char>(sizes.specBytes);
+  auto work = Aligned<unsigned char>(sizes.workBytes);
+  auto init = Aligned<unsigned char>(sizes.initBytes);
+  const ipp::FFTSpecC64* fft = ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN,
+                                               spec.get(), init.get());
+  if (!fft) {
+    state.SkipWithError("the transform could not be planned");
+    return;
+  }
+  auto x = Signal<double>(2 * n);
+  for (auto _ : state) {
+    ipp::FFTFwdCToC64(x.get(), x.get(), *fft, work.get());
+    ipp::FFTInvCToC64(x.get(), x.get(), *fft, work.get());
+    benchmark::DoNotOptimize(x.get());
+    benchmark::ClobberMemory();
+  }
+  Report<double>(state, 2 * n);
+}
+BENCHMARK(LayerComplexRoundTrip)->Apply(Sizes);
+
+void FFTWComplexRoundTrip(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  {
+    // Plans the layer's transforms first, so that the wisdom holds them.
+    ipp::FFTSizes sizes;
+    ipp::FFTGetSizeC64(OrderOf(n), sizes);
+    auto spec = Aligned<unsigned char>(sizes.specBytes);
+    auto init = Aligned<unsigned char>(sizes.initBytes);
+    ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
+  }
+  auto x = Signal<double>(2 * n);
+  auto y = Aligned<fftw_complex>(n);
+  auto* in = reinterpret_cast<fftw_complex*>(x.get());
+  const unsigned flags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
+  fftw_plan forward = fftw_plan_dft_1d(n, in, y.get(), FFTW_FORWARD, flags);
+  fftw_plan inverse = fftw_plan_dft_1d(n, y.get(), in, FFTW_BACKWARD, flags);
+  const double scale = 1.0 / n;
+  for (auto _ : state) {
+    fftw_execute_dft(forward, in, y.get());
+    fftw_execute_dft(inverse, y.get(), in);
+    ipp::MulC(scale, x.get(), 2 * n);
+    benchmark::DoNotOptimize(x.get());
+    benchmark::ClobberMemory();
+  }
+  fftw_destroy_plan(forward);
+  fftw_destroy_plan(inverse);
+  Report<double>(state, 2 * n);
+}
+BENCHMARK(FFTWComplexRoundTrip)->Apply(Sizes);
 
 // A textbook iterative radix-2 transform of the signal as complex values, twiddles precomputed.
 class NaiveRadix2 {
