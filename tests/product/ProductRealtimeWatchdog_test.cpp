@@ -361,22 +361,28 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
   std::uniform_real_distribution<double> value(0.0, 1.0);
   ZRealtimeWatchdog watchdog;
   std::atomic<bool> done{false};
+  std::atomic<int32_t> changes{0};
   std::thread editor([&] {
     for (ZParameter* parameter : parameters) {
       const double start = parameter->GetNormalized();
-      for (const double v : {start < 0.5 ? start + 0.25 : start - 0.25, start})
+      for (const double v : {start < 0.5 ? start + 0.25 : start - 0.25, start}) {
         if (parameter->SetNormalized(v)) parameter->Changed(v);
+        changes.fetch_add(1);
+      }
     }
     done.store(true);
   });
   int32_t blocks = 0;
+  int32_t seen = 0;
   while (!done.load() || blocks < 64) {
     product.SetParameter(pick(random), 0, value(random));
     product.Process(kBlock);
     ++blocks;
-    // A host's audio thread leaves the other threads time between blocks; back to back, the
-    // editor could wait for the automation lock through thousands of them.
-    std::this_thread::yield();
+    // A host's audio thread leaves the other threads time between blocks. Back to back, the
+    // editor could wait for the automation lock through thousands of them (the lock is not
+    // fair), so the next block waits, outside any block, for the editor's next change.
+    while (!done.load() && changes.load() == seen) std::this_thread::yield();
+    seen = changes.load();
   }
   editor.join();
   ExpectRealtime(watchdog, watchdog.Report());
