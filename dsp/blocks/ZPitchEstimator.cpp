@@ -106,8 +106,12 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
     const double phi = phases[k];
     double d = phi - (previous[k] + k * phaseAdvance_);
     previous[k] = phi;
-    // Back into -pi .. pi by whole turns.
-    const double turns = std::trunc((std::trunc(std::fabs(d) / std::numbers::pi) + 1.0) / 2.0);
+    // Back into -pi .. pi by whole turns. Truncation through an integer where that is exact
+    // needs no library call; beyond 2^52 (and for NaN) x is its own truncation.
+    const auto whole = [](double x) {
+      return std::fabs(x) < 0x1p52 ? static_cast<double>(static_cast<int64_t>(x)) : x;
+    };
+    const double turns = whole((whole(std::fabs(d) / std::numbers::pi) + 1.0) / 2.0);
     d += d <= 0.0 ? 2.0 * std::numbers::pi * turns : -2.0 * std::numbers::pi * turns;
     frequency[k] = binWidth_ * (k + d / phaseAdvance_);
   }

@@ -82,6 +82,68 @@ TEST(IppVector, ReductionsAndComplexPairs) {
   EXPECT_FLOAT_EQ(phase[2], static_cast<float>(std::numbers::pi));
 }
 
+// The vector paths against the scalar rules: every octant, both zeros, and lengths that end
+// inside a vector.
+TEST(IppVector, PhaseFollowsTheLibraryToTwoUnitsInTheLastPlace) {
+  std::vector<float> pairs;
+  for (const float re : {0.0f, -0.0f, 1.0f, -1.0f, 3.0f, -0.25f, 1e-30f, -7e20f})
+    for (const float im : {0.0f, -0.0f, 1.0f, -1.0f, 0.4142f, -5.0f, 1e-30f, 7e20f}) {
+      pairs.push_back(re);
+      pairs.push_back(im);
+    }
+  for (int k = 0; k < 1000; ++k) {
+    pairs.push_back(std::cos(0.00731f * k) * (1.0f + k));
+    pairs.push_back(std::sin(0.00731f * k) * (1.0f + k));
+  }
+  const int n = static_cast<int>(pairs.size() / 2) - 1;
+  std::vector<float> phase(static_cast<size_t>(n));
+  ipp::Phase(pairs.data(), phase.data(), n);
+  for (int i = 0; i < n; ++i) {
+    const float expected = std::atan2(pairs[2 * i + 1], pairs[2 * i]);
+    SCOPED_TRACE(testing::Message() << "re " << pairs[2 * i] << ", im " << pairs[2 * i + 1]);
+    EXPECT_EQ(std::signbit(phase[i]), std::signbit(expected));
+    EXPECT_NEAR(phase[i], expected, 2.0f * std::numeric_limits<float>::epsilon() *
+                                        std::max(std::fabs(expected), 1e-30f));
+  }
+
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float special[] = {inf, inf, -inf, 1.0f, 1.0f, nan, 2.0f, 2.0f};
+  float out[4];
+  ipp::Phase(special, out, 4);
+  EXPECT_FLOAT_EQ(out[0], static_cast<float>(std::numbers::pi / 4));
+  EXPECT_FLOAT_EQ(out[1], static_cast<float>(std::numbers::pi));
+  EXPECT_TRUE(std::isnan(out[2]));
+  EXPECT_FLOAT_EQ(out[3], static_cast<float>(std::numbers::pi / 4));
+}
+
+TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::vector<float> values;
+    float max;
+    int index;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 9, 8},
+      {{9, nan, 3, 4, 5, 6, 7, nan, 9}, 9, 0},
+      {{-0.0f, 0.0f, -1, -2, -3, 0.0f}, -0.0f, 0},
+      {{nan, 50, 60, 70, 80}, nan, 0},
+      {{-5, -4, nan, -3, -3, -9, -3}, -3, 3},
+  };
+  for (const Case& c : cases) {
+    int index = -2;
+    const float max = ipp::Max(c.values.data(), static_cast<int>(c.values.size()), &index);
+    EXPECT_EQ(index, c.index);
+    if (std::isnan(c.max)) {
+      EXPECT_TRUE(std::isnan(max));
+    } else {
+      EXPECT_EQ(max, c.max);
+      EXPECT_EQ(std::signbit(max), std::signbit(c.max));
+    }
+  }
+}
+
 TEST(IppVector, MoveHandlesOverlapInBothDirections) {
   std::vector<float> v = {0, 1, 2, 3, 4, 5};
   ipp::Move(v.data() + 2, v.data(), 4);

@@ -190,15 +190,22 @@ TEST(ZConvolutionProcessorThreads, RebuildsFromAnotherThreadWhilePlaying) {
   TestProcessor processor(shape);
   processor.Setup(2, 48000, true);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> requests{0};
   std::thread requester([&] {
     for (int32_t i = 0; !stop.load(); ++i) {
       processor.gain = static_cast<float>(1 + i % 4);
       processor.RequestRebuild();
+      requests.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
   });
   const std::vector<float> noise = Noise(64 * 400, 43);
   for (float v : Play(processor, noise, 64)) ASSERT_TRUE(std::isfinite(v));
+  // However fast those blocks ran, several requests meet a playing processor.
+  ASSERT_TRUE(WaitFor([&] {
+    Play(processor, std::vector<float>(64, 0.0f), 64);
+    return requests.load() >= 5;
+  }));
   stop = true;
   requester.join();
   ASSERT_TRUE(WaitFor([&] {
