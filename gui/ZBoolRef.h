@@ -28,6 +28,8 @@ class ZBoolRef {
     return differs;
   }
   bool IsBound() const noexcept { return inUse_ != &own_; }
+  // The bool in use, for another reference to bind to.
+  bool* InUse() noexcept { return inUse_; }
 
   uint8_t changed = 0;
 
