@@ -7,7 +7,6 @@
 #include "draw/ZFont.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZControlDrawer.h"
-#include "gui/ZStyle.h"
 #include "gui/ZWindowPainter.h"
 
 ZCaptionControl::ZCaptionControl(ZControl* parent, const ZString& id, const ZCaptionRef& caption)
@@ -41,10 +40,7 @@ void ZCaptionControl::SetMaskText(const ZString& text, uint8_t option) {
 void ZCaptionControl::UpdateMaskCaption() {
   ZLockGuard guard(lock_, true, true);
   if (maskText_.IsEmpty() || (mask_.Width() != 0 && mask_.Height() != 0)) return;
-  ZStyle* style = GetPaintStyle();
-  ZFont* font = style != nullptr ? style->GetFont(style->GetControlFontIndex(*this), this,
-                                                  static_cast<uint8_t>(GetPaintState()))
-                                 : nullptr;
+  ZFont* font = GetFont();
   if (font == nullptr) return;
   if (renderOption == kRenderUpwards) {
     font->RenderTextToAlphaMask(maskText_, mask_, true);

@@ -24,7 +24,8 @@ void ZGuiTimer::Start(int32_t periodMs) {
   period_ = std::max(periodMs, 1);
   ZWindowSystem* service = Service();
   if (service == nullptr) {
-    throw ZException(ZString(), "The GUI timer has no window system.", ZException::kServiceNotOffered);
+    throw ZException(ZString(), "The GUI timer has no window system.",
+                     ZException::kServiceNotOffered);
   }
   service_ = service;
   id_ = service->SetTimer(static_cast<uint32_t>(period_), [this] {

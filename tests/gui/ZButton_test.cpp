@@ -17,7 +17,8 @@ constexpr uint32_t kEnter = 13;
 class ZButtonTest : public ZControlsFixture {
  protected:
   ZButton& Button(const char* name, ZPoint at = {10, 10}) {
-    auto* button = new ZButton(root.get(), ZString::FromCString(name), ZCaptionRef::FromText("Go", 24),
+    auto* button = new ZButton(root.get(), ZString::FromCString(name),
+                               ZCaptionRef::FromText("Go", 24),
                                ZClickHandler(&log, &ZEventLog::OnClick));
     button->changeEvents[0].AddListener(&log, &ZEventLog::OnChange);
     Place(*button, at, {40, 20});
@@ -45,7 +46,8 @@ TEST_F(ZButtonTest, PressAndReleaseClickOnlyOnTheButtonAndNotWithCtrlAlt) {
   EXPECT_TRUE(log.Take().empty());
 
   // Ctrl+Alt consumes the press; with Shift as well it presses.
-  ZInputEvent ctrlAlt = Event(ZInputEvent::kLeftDown, {15, 15}, ZInputEvent::kCtrl | ZInputEvent::kAlt);
+  ZInputEvent ctrlAlt =
+      Event(ZInputEvent::kLeftDown, {15, 15}, ZInputEvent::kCtrl | ZInputEvent::kAlt);
   EXPECT_EQ(b.OnEvent(ctrlAlt), 1);
   EXPECT_FALSE(b.pressedByMouse);
   b.OnEvent(release);

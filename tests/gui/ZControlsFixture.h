@@ -1,7 +1,7 @@
 #pragma once
-// Standard controls in a window of the scripted window system, with the GUI object ticking on
-// the fake clock: a base style whose font 0 is the bundled face at 12 pixels, a 300 x 200 window
-// laid out by hand, and a recording of the payloads posted to controls' events.
+// Standard controls in a window of the scripted window system, with the GUI object and the fake
+// clock: a base style ("LabelSpace" 6) whose fonts 0 and 1 are the bundled face at 12 pixels, a
+// 300 x 200 window laid out by hand, a drawer of set colours and a log of controls' events.
 
 #include <gtest/gtest.h>
 
@@ -98,13 +98,6 @@ class ZControlsFixture : public ::testing::Test {
     system.CreateNativeWindow(*root, ZString("Controls"), false, {0, 0}, root->size, false);
     root->SetFlag(ZControlFlag::WindowLaidOut, true);
     root->visibleRect = ZRect{0, 0, root->size.x - 1, root->size.y - 1};
-  }
-  // Moves the fake clock on one millisecond at a time, running the timers due.
-  void RunFor(uint64_t ms) {
-    for (uint64_t i = 0; i < ms; ++i) {
-      fake.Advance(1);
-      system.Timers().RunDue(fake.NowMs());
-    }
   }
   static ZInputEvent Event(int32_t type, ZPoint point = {}, uint8_t modifiers = 0,
                            uint32_t key = 0) {
