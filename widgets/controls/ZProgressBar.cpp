@@ -36,7 +36,9 @@ ZProgressBar::~ZProgressBar() = default;
 double ZProgressBar::GetProgress(double v) const noexcept {
   const double range = maximum - minimum;
   if (!(std::fabs(range) >= kEmptyRange)) return 1.0;
-  return std::clamp((v - minimum) / range, 0.0, 1.0);
+  const double f = (v - minimum) / range;
+  // A value that is not a number shows no progress.
+  return f >= 1.0 ? 1.0 : (f > 0.0 ? f : 0.0);
 }
 
 int32_t ZProgressBar::GetPercentage(double v) const noexcept {

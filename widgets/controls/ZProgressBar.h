@@ -13,7 +13,8 @@ class ZProgressBar : public ZControl {
   ZProgressBar(ZControl* parent, const ZString& id);
   ~ZProgressBar() override;
 
-  // The value's fraction of the range, held to 0..1; 1 for an empty range.
+  // The value's fraction of the range, held to 0..1 (0 for a value that is not a number); 1 for
+  // an empty range.
   double GetProgress(double v) const noexcept;
   // The value's percentage, rounded half to even and held to 0..100; 100 for an empty range.
   int32_t GetPercentage(double v) const noexcept;

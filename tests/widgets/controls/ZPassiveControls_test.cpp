@@ -119,12 +119,29 @@ TEST_F(ZPassiveControls, ProgressRoundsHalvesToEvenAndHoldsToTheRange) {
     bar.minimum = c.minimum;
     bar.maximum = c.maximum;
     EXPECT_EQ(bar.GetPercentage(c.value), c.percent) << c.value;
-    if (!std::isnan(c.value)) EXPECT_DOUBLE_EQ(bar.GetProgress(c.value), c.fraction) << c.value;
+    EXPECT_DOUBLE_EQ(bar.GetProgress(c.value), c.fraction) << c.value;
   }
   // Always the size of "100%".
   const ZTextExtent full = style.fonts[0].MeasureText(ZString("100%"));
   bar.value = 3;
   EXPECT_EQ(bar.GetMinimalClientSize(), (ZPoint{full.width, full.height}));
+  // A value beyond the maximum paints "100%", in colour 1 at the style's unit alpha.
+  Place(bar, {0, 0}, {60, 20});
+  bar.minimum = 0;
+  bar.maximum = 100;
+  bar.value = 250;
+  ZBitmap target(ZSize{60, 20});
+  ZBitmap reference(ZSize{60, 20});
+  target.Fill(0xFF000000u);
+  reference.Fill(0xFF000000u);
+  ZColorDrawer drawer(target, &style, &bar);
+  drawer.colors[1] = 0xFFFFFFFFu;
+  bar.Paint(drawer);
+  ZColorDrawer into(reference, &style, &bar);
+  ZRect rect = bar.clientRect;
+  static_cast<ZDrawer&>(into).AlignedTextOut(&style.fonts[0], rect, ZString("100%"), 25,
+                                             0xFFFFFFFFu, ZBlendModes::AlphaBlend);
+  EXPECT_TRUE(SamePixels(target, reference));
   ZXMLItem help;
   bar.StoreHelp(help);
   EXPECT_EQ(help.GetAttributeText(ZXMLKey("controlname"), ZString()).ToUtf8(), "Progress-bar");
