@@ -8,6 +8,7 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZControlsFixture.h"
+#include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/gui/ZWindowsFixture.h"
 
 namespace {
@@ -321,6 +322,31 @@ TEST_F(ZButtonTest, ToolButtonsTakeTheOwnersColourAndBuildTheirFrameButtons) {
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(heard.heard, std::vector<std::string>{"Random"});
   EXPECT_TRUE(randomised);
+}
+
+TEST_F(ZButtonTest, DescriptionsSetTheSwitchOptionsModalValueAndLook) {
+  ZInstalledRegistry installed;
+  struct Case {
+    const char* text;
+    int32_t modal;
+    bool switchable, switched, framed;
+  } cases[] = {
+      {R"(<button modalvalue="Cancel" showbackground="0"/>)", 2, false, false, false},
+      {R"(<button modalvalue="yes" switchable="1" switched="1"/>)", 3, true, true, true},
+      {R"(<button modalvalue="maybe" text="Go"/>)", 0, false, false, true},
+      {R"(<button modalvalue=""/>)", 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZButton& b = Button("b");
+    b.LoadFromDescription(*ParseDescription(c.text));
+    EXPECT_EQ(b.modalValue, c.modal);
+    EXPECT_EQ(b.switchable, c.switchable);
+    EXPECT_EQ(b.IsSwitched(), c.switched);
+    EXPECT_EQ(b.controlType, c.framed ? ZControl::kButton : ZControl::kNoBackground);
+    // The caption the description filled stays the button's centred copy.
+    EXPECT_EQ(b.GetCaptionRef().Get().Alignment, 0);
+  }
 }
 
 }  // namespace
