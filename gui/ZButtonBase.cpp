@@ -18,17 +18,3 @@ void ZButtonBase::ExportHelp(ZHelpExportRecord& record) {
   ZHelpExportPayload payload{nullptr, this, nullptr, &record};
   helpExportEvent.ExecuteImmediately(&payload);
 }
-
-ZButton::ZButton(ZControl* parent, const ZString& id, const ZCaptionRef& caption,
-                 const ZClickHandler& handler)
-    : ZButtonBase(parent, id) {
-  for (ZCaptionRef& alternative : alternativeCaptions) alternative.Modify();
-  GetCaptionRef() = caption;
-  ResetStyle();
-  SetCaption(GetCaptionRef());
-  handler.ConnectTo(clickEvent);
-}
-
-ZButton::~ZButton() = default;
-
-void ZButton::ResetStyle() noexcept { controlType = kButton; }

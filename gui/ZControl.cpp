@@ -211,7 +211,7 @@ void ZControl::SortChildren() {
 
 void ZControl::AddSubObject(std::unique_ptr<ZToolButton> object) {
   object->owner = this;
-  if (!object->ownColour) object->colour = colour;
+  if ((object->colour >> 24) == 0) object->colour = colour;
   subObjects.push_back(std::move(object));
 }
 

@@ -24,6 +24,7 @@
   X(UseLayouts, 4, 0x01) X(AbsolutePlacement, 4, 0x02) X(Overlay, 4, 0x04)             \
   X(FillRest, 4, 0x08)                                                                 \
   X(Plastic, 4, 0x10) X(PlasticAdaptSize, 4, 0x20) X(FramePart, 4, 0x40)               \
+  X(OpaqueBackground, 4, 0x80)                                                         \
   X(PassiveState, 5, 0x04) X(MouseTransparent, 5, 0x08)                                \
   X(RepaintOnMouseState, 5, 0x10) X(ShowPressed, 5, 0x20) X(StyleElement, 5, 0x40)     \
   X(StyleElementSaved, 5, 0x80)                                                        \

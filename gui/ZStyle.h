@@ -74,6 +74,7 @@ class ZStyle : public ZStyleInterface {
     kYBorderInZContent = 3,
     kDefLayoutSpace = 4,
     kDefGridLayoutSpace = 5,
+    kLabelSpace = 7,
     kDefaultListBoxItemHeight = 8,
     kListBoxItemCheckBoxSize = 9,
     kDefaultTreeItemHeight = 10,
@@ -90,6 +91,7 @@ class ZStyle : public ZStyleInterface {
     kBarMeterMinLightness = 33,
     kValueButtonAlpha = 36,
     kValueButtonColorize = 37,
+    kUnitAlphaProgressBar = 46,
   };
   // Paint-state bits.
   static constexpr uint8_t kEnabled = 1, kFocused = 2, kHighlighted = 4, kPressed = 8;

@@ -8,11 +8,13 @@
 
 namespace {
 
+// By the corners alone, so an empty rectangle between the corners counts as held.
 bool Contains(const ZRect& outer, const ZRect& inner) noexcept {
-  return !outer.IsEmpty() && outer.x1 <= inner.x1 && outer.y1 <= inner.y1 &&
-         outer.x2 >= inner.x2 && outer.y2 >= inner.y2;
+  return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && outer.x2 >= inner.x2 &&
+         outer.y2 >= inner.y2;
 }
 
+// An empty rectangle leaves the area's rectangle as it is but still marks it dirty.
 void Unite(ZDirtyArea& area, const ZRect& rect) noexcept {
   area.dirtyRect = area.dirtyRect.Union(rect);
   area.dirty = 1;
@@ -29,9 +31,13 @@ bool ZWindowPainter::AddDirtyRect(ZControl& control, const ZRect& rect) {
     const ZRect moved =
         ZRect{rect.x1 + at.x, rect.y1 + at.y, rect.x2 + at.x, rect.y2 + at.y}.Intersect(
             window.visibleRect);
-    if (!moved.IsEmpty()) Unite(window.dirtyArea, moved);
+    if (!Contains(window.dirtyArea.dirtyRect, moved)) Unite(window.dirtyArea, moved);
   }
   return true;
+}
+
+std::unique_ptr<ZControlDrawer> ZWindowPainter::CreateMeasureDrawer(ZControl& control) {
+  return ZControlDrawer::ForMeasuring(control);
 }
 
 std::unique_ptr<ZControlDrawer> ZWindowPainter::CreateControlDrawer(ZControl& control) {

@@ -26,6 +26,9 @@ class ZWindowPainter {
   // Paints the control within rect (control pixels): style background, then, when that answers
   // true and the control is not collapsed, its content. A control of type kEmpty paints nothing.
   virtual void PaintControl(ZControl& control, const ZRect& rect);
+  // A drawer that measures for the control outside painting: its window's style, its paint
+  // state and text shadow, no target.
+  virtual std::unique_ptr<ZControlDrawer> CreateMeasureDrawer(ZControl& control);
   // A drawer for the control over its window's drawer; null without one.
   virtual std::unique_ptr<ZControlDrawer> CreateControlDrawer(ZControl& control);
 

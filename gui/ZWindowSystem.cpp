@@ -58,6 +58,15 @@ void ZWindowSystem::Initialize() {
   }
 }
 
+int32_t ZWindowSystem::SetTimer(uint32_t periodMs, ZGuiTimers::Callback callback) {
+  if (!classRegistered_ || std::this_thread::get_id() != guiThread_) return 0;
+  return timers_.Add(periodMs, std::move(callback), services_.NowMs());
+}
+
+void ZWindowSystem::KillTimer(int32_t id) {
+  if (id != 0 && std::this_thread::get_id() == guiThread_) timers_.Remove(id);
+}
+
 bool ZWindowSystem::ScalingActive() const { return settings_.hdpi && dpiAwareness_ != 0; }
 
 void ZWindowSystem::GetWorkArea(ZRect& area, ZWindowClient& window) {

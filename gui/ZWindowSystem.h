@@ -68,6 +68,12 @@ class ZWindowSystem {
   platform::WindowServices& Services() noexcept { return services_; }
   ZWindowSystemSettings& Settings() noexcept { return settings_; }
   ZGuiTimers& Timers() noexcept { return timers_; }
+  // A timer on the GUI thread's timer service, its first tick one period from now; 0 when the
+  // service refuses it: a call before Initialize or off the GUI thread, whose timer list only
+  // the GUI thread may touch.
+  int32_t SetTimer(uint32_t periodMs, ZGuiTimers::Callback callback);
+  // Id 0 and ids gone already are ignored.
+  void KillTimer(int32_t id);
   ZMessageLoopCounter& LoopCounter() noexcept { return loopCounter_; }
 
   // --- the operations of the window layer ---

@@ -53,13 +53,15 @@ TEST(ZButton, AHandlerIsConnectedOnlyWhenGiven) {
   EXPECT_FALSE(handled.alternativeCaptions[0].SameAs(handled.alternativeCaptions[1]));
 }
 
-TEST(ZButton, TwoButtonsShareOneCaptionUntilOneChangesIt) {
+TEST(ZButton, EachButtonCentresACopyOfItsOwnAndLeavesTheCallersCaption) {
   ZControl window(nullptr, ZString("w"));
   const ZCaptionRef caption = ZCaptionRef::FromText("Apply", 24);
   ZButton a(&window, ZString("a"), caption, ZClickHandler());
   ZButton b(&window, ZString("b"), caption, ZClickHandler());
-  EXPECT_TRUE(a.GetCaptionRef().SameAs(caption));
-  EXPECT_TRUE(b.GetCaptionRef().SameAs(caption));
+  EXPECT_FALSE(a.GetCaptionRef().SameAs(caption));
+  EXPECT_FALSE(b.GetCaptionRef().SameAs(a.GetCaptionRef()));
+  EXPECT_EQ(a.GetCaptionRef().Get().Alignment, 0);
+  EXPECT_EQ(caption.Get().Alignment, ZCaption::kLeftTop);
   a.GetCaptionRef().SetText(ZString("Applied"));
   EXPECT_EQ(a.GetCaptionRef().GetText().ToUtf8(), "Applied");
   EXPECT_EQ(b.GetCaptionRef().GetText().ToUtf8(), "Apply");

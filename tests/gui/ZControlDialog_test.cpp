@@ -55,7 +55,9 @@ TEST_F(ZDialogRows, AGivenCaptionReplacesTheTextOnlyWhenItShowsSomething) {
   ZButton& cancel =
       dialog.AttachOkCancelButtons(0, &ok, ZCaptionRef::FromString(ZString(), 24), icon);
   EXPECT_EQ(TextOf(*ok), "Ok");
-  EXPECT_TRUE(cancel.GetCaptionRef().SameAs(icon));
+  // The button shows its own centred copy of the given caption.
+  EXPECT_EQ(cancel.GetCaptionRef().Get().ContentFlags, ZCaption::kHasImage);
+  EXPECT_TRUE(TextOf(cancel).empty());
   ZLoggedControl& info = Window("info");
   ZButton& close = info.AttachCloseButton(ZCaptionRef::FromString(ZString("Done"), 24));
   EXPECT_EQ(TextOf(close), "Done");
