@@ -15,7 +15,8 @@
 // the analysis and the channel's frames start afresh. Feeding allocates nothing once the engine is
 // set up and the channel configured for its frame size (an unconfigured channel is not analysed).
 // Curve reads copy the averagers out under the channel's lock and do the rest in scratch of their
-// own, so a frame of another channel may be processed meanwhile.
+// own, so a frame of another channel may be processed meanwhile; TryGetSpectrumCurve reads without
+// waiting at all.
 
 #include <atomic>
 #include <cstdint>
@@ -55,6 +56,9 @@ class ZSpectrumAnalysis {
   // Deharmonize with amount; zeros when the kind is off or the channel is not configured for N.
   virtual void GetSpectrumCurve(ZSpectrumChannel& channel, float* out, int32_t kind,
                                 double amount);
+  // The same without waiting: false, with out untouched, when set-up or the channel's frame
+  // processing holds the locks now (the caller keeps the curve it has and asks again).
+  bool TryGetSpectrumCurve(ZSpectrumChannel& channel, float* out, int32_t kind, double amount);
   // Stresses the bins whose second and third harmonics carry energy, by amount 0..1; the
   // loudest bin keeps its level. work: n + 3 floats.
   static void Deharmonize(float* s, int32_t n, double amount, float* work);
@@ -94,6 +98,7 @@ class ZSpectrumAnalysis {
   void HandDown(ZSpectrumChannel& channel, int32_t level);
   void ComputeSpectrum(ZSpectrumChannel& channel, float* frame, int32_t level);
   void Emphasize(float* spectrum, int32_t h) const;
+  bool FetchCurve(ZSpectrumChannel& channel, float* out, int32_t kind, double amount, bool wait);
   // The averagers' output of level into the display's copy; false without such an averager.
   bool CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind);
   void MultiResolutionCurve(float* out, double amount, bool logAveraging);

@@ -32,14 +32,26 @@ bool ZSpectrumAnalysis::CopyOut(ZSpectrumChannel& channel, int32_t level, int32_
 
 void ZSpectrumAnalysis::GetSpectrumCurve(ZSpectrumChannel& channel, float* out, int32_t kind,
                                          double amount) {
-  const ZLockGuard setup(setupLock_, true, true);
+  FetchCurve(channel, out, kind, amount, true);
+}
+
+bool ZSpectrumAnalysis::TryGetSpectrumCurve(ZSpectrumChannel& channel, float* out, int32_t kind,
+                                            double amount) {
+  return FetchCurve(channel, out, kind, amount, false);
+}
+
+bool ZSpectrumAnalysis::FetchCurve(ZSpectrumChannel& channel, float* out, int32_t kind,
+                                   double amount, bool wait) {
+  const ZWaitOrTryLockGuard setup(&setupLock_, wait, true);
+  if (!setup.Held()) return false;
   const int32_t h = fft_.GetSize() / 2;
   bool multi = false;
   bool logAveraging = false;
   bool copied = false;
   if (h > 0 && kind >= 0 && kind < ZSpectrumChannel::kKinds) {
     // Only the copy is made under the channel's lock, so that feeding is kept out briefly.
-    const ZLockGuard guard(channel.lock_, true, true);
+    const ZWaitOrTryLockGuard guard(&channel.lock_, wait, true);
+    if (!guard.Held()) return false;
     multi = channel.multiResolution_;
     logAveraging = channel.logAveraging_;
     copied = channel.GetFrameSize() == 2 * h;
@@ -48,16 +60,15 @@ void ZSpectrumAnalysis::GetSpectrumCurve(ZSpectrumChannel& channel, float* out, 
   }
   if (!copied) {
     ipp::Zero(out, kCurvePoints);
-    return;
-  }
-  if (multi) {
+  } else if (multi) {
     MultiResolutionCurve(out, amount, logAveraging);
-    return;
+  } else {
+    float* spectrum = displayRows_.Data();
+    if (logAveraging) ipp::Exp(spectrum, h);
+    Deharmonize(spectrum, h, amount, harmonicWork_.Data());
+    mainMap_.Map(spectrum, out, true, false);
   }
-  float* spectrum = displayRows_.Data();
-  if (logAveraging) ipp::Exp(spectrum, h);
-  Deharmonize(spectrum, h, amount, harmonicWork_.Data());
-  mainMap_.Map(spectrum, out, true, false);
+  return true;
 }
 
 void ZSpectrumAnalysis::MultiResolutionCurve(float* out, double amount, bool logAveraging) {

@@ -26,8 +26,12 @@ TEST(ZLogSpectrumMap, PointsSplitIntoDenseAndSparseAtOneBin) {
   std::vector<float> bins(2048, 1.0f), out(1024, 5.0f);
   low.Map(bins.data(), out.data(), true, false);
   for (int32_t i = 0; i < 1024; ++i) {
-    if (low.GetFrequencies()[i] < 15990.0f) ASSERT_NEAR(out[static_cast<size_t>(i)], 1.0f, 1e-5f) << i;
-    if (i > 0 && low.GetFrequencies()[i - 1] > 16001.0f) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
+    if (low.GetFrequencies()[i] < 15990.0f) {
+      ASSERT_NEAR(out[static_cast<size_t>(i)], 1.0f, 1e-5f) << i;
+    }
+    if (i > 0 && low.GetFrequencies()[i - 1] > 16001.0f) {
+      ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
+    }
   }
 }
 

@@ -182,11 +182,20 @@ TEST(ZSpectrumAnalysis, ABusyChannelSkipsTheBlockAndRestartsItsFrames) {
   engine.FeedChannel(channel, noise.data(), 700);
   ASSERT_EQ(channel.GetLevel(0).fill, 700);
   {
-    // The lock held by another thread: the block is left out.
+    // The lock held by another thread: the block is left out, and a curve read that must not
+    // wait leaves the curve it was given.
     const ZLockGuard guard(channel.GetLock(), true, true);
-    std::thread feeder([&] { engine.FeedChannel(channel, noise.data(), 100); });
-    feeder.join();
+    std::thread other([&] {
+      engine.FeedChannel(channel, noise.data(), 100);
+      std::vector<float> kept(1024, 2.0f);
+      EXPECT_FALSE(engine.TryGetSpectrumCurve(channel, kept.data(), 0, 0.0));
+      EXPECT_EQ(kept, std::vector<float>(1024, 2.0f));
+    });
+    other.join();
   }
+  std::vector<float> read(1024, 2.0f);
+  EXPECT_TRUE(engine.TryGetSpectrumCurve(channel, read.data(), 0, 0.0));
+  EXPECT_NE(read, std::vector<float>(1024, 2.0f));
   EXPECT_EQ(channel.GetLevel(0).fill, 700);
   // The next block starts a fresh frame rather than joining the signal across the gap.
   engine.FeedChannel(channel, noise.data(), 100);
