@@ -208,3 +208,23 @@ TEST(ZSpectrumAnalysis, ABusyChannelSkipsTheBlockAndRestartsItsFrames) {
   engine.GetSpectrumCurve(channel, curve.data(), 0, 0.0);
   EXPECT_EQ(*std::max_element(curve.begin(), curve.end()), 0.0f);
 }
+
+// Feeding on one thread while another reads curves and reconfigures: every curve read is whole.
+TEST(ZSpectrumAnalysis, CurvesReadWhileAnotherThreadFeeds) {
+  ZSpectrumAnalysis engine;
+  engine.SetupAnalysis(48000.0, 1024, 20000, 0.0);
+  ZSpectrumChannel channel;
+  engine.ConfigureChannel(channel, Options(0.1, 0.5, true, true));
+  const std::vector<float> noise = Noise(512 * 200, 5);
+  std::thread feeder([&] { FeedInBlocks(engine, channel, noise, 512); });
+  std::vector<float> curve(1024);
+  for (int32_t i = 0; i < 40; ++i) {
+    if (i == 20) engine.ConfigureChannel(channel, Options(0.1, 0.75, i % 2 == 0, true));
+    if (i % 2 == 0)
+      engine.GetSpectrumCurve(channel, curve.data(), i % 4, 0.0);
+    else
+      engine.TryGetSpectrumCurve(channel, curve.data(), i % 4, 0.0);
+    for (const float v : curve) ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);
+  }
+  feeder.join();
+}
