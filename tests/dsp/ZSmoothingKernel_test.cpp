@@ -51,7 +51,7 @@ TEST(ZSmoothingKernel, DirectAndFFTPathsBothConvolveCircularly) {
     const std::vector<float> expected = CircularReference(kernel, in);
     std::vector<float> out = in;
     kernel.Apply(out.data(), out.data(), 1000, true);
-    for (int32_t j = 0; j < 1000; ++j) ASSERT_NEAR(out[j], expected[j], 1e-5) << width << " at " << j;
+    for (int32_t j = 0; j < 1000; ++j) ASSERT_NEAR(out[j], expected[j], 1e-6) << width << " at " << j;
   }
 }
 
