@@ -255,6 +255,9 @@ using ZArray = detail::ZSmallArray<T, N, detail::ZHeapBlocks>;
 template <class T, int32_t N>
 using ZAlignedSmallArray = detail::ZSmallArray<T, N, detail::ZAlignedBlocks>;
 
+// Up to eight bytes inside, aligned beyond (per-channel enable masks).
+using ZAlignedArray8 = ZAlignedSmallArray<uint8_t, 8>;
+
 // The small array with sixteen records inside, aligned beyond (the expression's variables).
 template <class T>
 using ZAlignedArray16 = ZAlignedSmallArray<T, 16>;

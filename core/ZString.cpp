@@ -118,6 +118,10 @@ void ZString::AssignCString(const char* text) {
   if (n > 0) AssignOwned({text, n, kKindConstant}, 0, n, n);
 }
 
+ZString& ZString::AssignLiteral(const char* text) noexcept {
+  return *this = Constant(text, static_cast<int32_t>(text ? std::strlen(text) : 0));
+}
+
 ZString ZString::FromUtf8(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());

@@ -58,6 +58,9 @@ class ZString : public detail::ZStringStorage<59> {
 
   // Releases the old text and stores a copy of zero-terminated Latin-1 text.
   void AssignCString(const char* text);
+  // Releases the old text and refers to zero-terminated 8-bit text without a copy (kind 0); the
+  // text must outlive the string and its copies.
+  ZString& AssignLiteral(const char* text) noexcept;
 
   // Unit `index`, 0 to Length() (Length() reads the terminating zero).
   char16_t At(int32_t index) const noexcept { return Ref()[index]; }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/ZArray.h"
+
 struct ZFloatArray {
   // Re-samples the first oldCount samples of p in place to newCount samples by linear
   // interpolation, keeping the first and the last sample. p holds max(oldCount, newCount)
@@ -17,4 +19,11 @@ struct ZFloatArray {
     array.SetCount(count);
     for (int32_t i = old; i < array.Count(); ++i) array.Data()[i] = 0.0f;
   }
+};
+
+// Two small float arrays of up to eight values inside, aligned beyond (a modulator's processing
+// state). They release their storage second first.
+struct ZSmallFloatArrayPair {
+  ZAlignedSmallArray<float, 8> First;
+  ZAlignedSmallArray<float, 8> Second;
 };

@@ -12,15 +12,20 @@ void ZSmoothingKernel::Set(double width, double shape) {
   const double w = std::isfinite(width) ? std::max(width, 0.0) : 0.0;
   const int32_t n = static_cast<int32_t>(std::ceil(w));
   taps_.Grow(2 * n + 1);
-  double sum = 0.0;
-  for (int32_t k = -n; k <= n; ++k) {
-    const double bell = w > 0.0 ? std::exp(-(2.0 * k / w) * (2.0 * k / w)) : 1.0;
-    const double tap = bell * (1.0 - shape) + shape;
-    taps_[k + n] = static_cast<float>(tap);
-    sum += tap;
+  float* taps = taps_.Data();
+  taps[n] = 1.0f;
+  for (int32_t i = 1; i <= n; ++i) taps[n - i] = static_cast<float>(std::exp(-(2.0 * i / w) * (2.0 * i / w)));
+  if (std::fabs(shape) >= 1e-10) {
+    const auto keep = static_cast<float>(1.0 - shape);
+    const auto lift = static_cast<float>(shape);
+    for (int32_t i = 0; i < n; ++i) taps[i] = taps[i] * keep + lift;
   }
-  if (sum > 0.0)
-    for (int32_t i = 0; i <= 2 * n; ++i) taps_[i] = static_cast<float>(taps_[i] / sum);
+  double side = 0.0;
+  for (int32_t i = 0; i < n; ++i) side += taps[i];
+  for (int32_t i = 1; i <= n; ++i) taps[n + i] = taps[n - i];
+  norm_ = 2.0 * static_cast<float>(side) + 1.0;
+  const auto scale = static_cast<float>(1.0 / norm_);
+  for (int32_t i = 0; i <= 2 * n; ++i) taps[i] *= scale;
   width_ = width;
   shape_ = shape;
   radius_ = n;
@@ -45,38 +50,51 @@ void ZSmoothingKernel::Reserve(double maxWidth, int32_t count) {
   Set(width, shape);
 }
 
-void ZSmoothingKernel::ApplyExtended(float* out, const float* in, int32_t count, bool allowFFT) {
-  if (count <= 0) return;
+bool ZSmoothingKernel::Prepare(float* out, const float* in, int32_t count, bool fft,
+                               bool periodic) {
   if (radius_ <= 1) {
     if (out != in) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
-    return;
+    return false;
   }
-  // The circular kernel over the padded curve wraps only inside the padding.
-  const int32_t r = radius_;
-  const int32_t padded = count + 2 * r;
-  extended_.Grow(padded);
-  float* x = extended_.Data();
-  std::fill(x, x + r, in[0]);
-  std::memmove(x + r, in, sizeof(float) * static_cast<size_t>(count));
-  std::fill(x + r + count, x + padded, in[count - 1]);
-  Apply(x, x, padded, allowFFT);
-  std::memmove(out, x + r, sizeof(float) * static_cast<size_t>(count));
+  const int32_t m = WorkLength(count, fft);
+  work_.Grow(m);
+  if (periodic)
+    WrapInput(in, count, m);
+  else
+    ExtendInput(in, count, m);
+  return true;
 }
 
 void ZSmoothingKernel::Apply(float* out, const float* in, int32_t count, bool allowFFT) {
+  Convolve(out, in, count, allowFFT, true);
+}
+
+void ZSmoothingKernel::ApplyExtended(float* out, const float* in, int32_t count, bool allowFFT) {
+  Convolve(out, in, count, allowFFT, false);
+}
+
+void ZSmoothingKernel::Convolve(float* out, const float* in, int32_t count, bool allowFFT,
+                                bool periodic) {
   if (count <= 0) return;
-  if (radius_ <= 1) {
-    if (out != in) std::memmove(out, in, sizeof(float) * static_cast<size_t>(count));
-    return;
-  }
   const bool fft = allowFFT && radius_ >= kFFTRadius;
-  const int32_t m = WorkLength(count, fft);
-  work_.Grow(m);
-  WrapInput(in, count, m);
+  if (!Prepare(out, in, count, fft, periodic)) return;
   if (fft)
-    ConvolveFFT(out, count, m);
+    ConvolveFFT(out, count, WorkLength(count, true));
   else
     ConvolveDirect(out, count);
+}
+
+void ZSmoothingKernel::ApplyMaximum(float* out, const float* in, int32_t count) {
+  if (count <= 0 || !Prepare(out, in, count, false, false)) return;
+  const float* work = work_.Data();
+  const float* taps = taps_.Data();
+  const int32_t length = 2 * radius_ + 1;
+  const auto norm = static_cast<float>(norm_);
+  for (int32_t j = 0; j < count; ++j) {
+    float most = taps[0] * work[j];
+    for (int32_t i = 1; i < length; ++i) most = std::max(most, taps[i] * work[j + i]);
+    out[j] = most * norm;
+  }
 }
 
 void ZSmoothingKernel::WrapInput(const float* in, int32_t count, int32_t m) {
@@ -88,6 +106,14 @@ void ZSmoothingKernel::WrapInput(const float* in, int32_t count, int32_t m) {
     if (k < 0) k += count;
     work[i] = in[k];
   }
+}
+
+void ZSmoothingKernel::ExtendInput(const float* in, int32_t count, int32_t m) {
+  float* work = work_.Data();
+  const int32_t n = radius_;
+  std::fill(work, work + n, in[0]);
+  std::memmove(work + n, in, sizeof(float) * static_cast<size_t>(count));
+  std::fill(work + n + count, work + m, in[count - 1]);
 }
 
 void ZSmoothingKernel::ConvolveDirect(float* out, int32_t count) {

@@ -23,19 +23,31 @@ void ZVariableSmoother::SetWidths(double narrowest, double widest) {
 
 void ZVariableSmoother::Smooth(const float* in, float* out, int32_t n,
                                const ZEnvelope& envelope) {
+  Blend(in, out, n, envelope, [](ZSmoothingKernel& kernel, float* to, const float* from,
+                                 int32_t count) { kernel.ApplyExtended(to, from, count, true); });
+}
+
+void ZVariableSmoother::SmoothMaximum(const float* in, float* out, int32_t n,
+                                      const ZEnvelope& envelope) {
+  Blend(in, out, n, envelope, [](ZSmoothingKernel& kernel, float* to, const float* from,
+                                 int32_t count) { kernel.ApplyMaximum(to, from, count); });
+}
+
+template <class ApplyKernel>
+void ZVariableSmoother::Blend(const float* in, float* out, int32_t n, const ZEnvelope& envelope,
+                              ApplyKernel apply) {
   const auto count = static_cast<int32_t>(kernels_.size());
   if (n <= 0) return;
   if (count <= 1) {
     if (count == 1)
-      kernels_[0]->ApplyExtended(out, in, n, true);
+      apply(*kernels_[0], out, in, n);
     else if (out != in)
       std::copy(in, in + n, out);
     return;
   }
   outputs_.resize(static_cast<size_t>(count) * static_cast<size_t>(n));
   for (int32_t k = 0; k < count; ++k)
-    kernels_[static_cast<size_t>(k)]->ApplyExtended(outputs_.data() + static_cast<size_t>(k) * n,
-                                                    in, n, true);
+    apply(*kernels_[static_cast<size_t>(k)], outputs_.data() + static_cast<size_t>(k) * n, in, n);
   curve_.Build(envelope, true, false);
   for (int32_t i = 0; i < n; ++i) {
     const double e = curve_.Evaluate(n > 1 ? i / static_cast<double>(n - 1) : 0.0);

@@ -27,10 +27,15 @@ class ZVariableSmoother {
   void SetWidths(double narrowest, double widest);
   // out = in smoothed over n points; out may be in. Buffers grow to the largest use and are kept.
   void Smooth(const float* in, float* out, int32_t n, const ZEnvelope& envelope);
+  // The same with each kernel's maximum filter (ZSmoothingKernel::ApplyMaximum).
+  void SmoothMaximum(const float* in, float* out, int32_t n, const ZEnvelope& envelope);
 
   int32_t GetKernelCount() const { return static_cast<int32_t>(kernels_.size()); }
 
  private:
+  template <class ApplyKernel>
+  void Blend(const float* in, float* out, int32_t n, const ZEnvelope& envelope, ApplyKernel apply);
+
   double narrowest_ = -1.0;
   double widest_ = -1.0;
   std::vector<std::unique_ptr<ZSmoothingKernel>> kernels_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/dynamics/ZGainCurveLookup.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
 namespace {
@@ -79,7 +80,7 @@ void ZEnvelopeFollower::Configure(ZFollowerSettings& s) {
 double ZEnvelopeFollower::GainInDomain(ZEnvelopeCurve& curve, int32_t domain, double x) {
   switch (domain) {
     case kCurveLinear:
-      return curve.Evaluate(x) / x;
+      return ZGainCurveLookup::Gain(curve, x);
     case kCurveSquared: {
       const double y = curve.Evaluate(std::sqrt(x));
       return y * y / x;

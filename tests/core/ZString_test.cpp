@@ -111,6 +111,19 @@ TEST(ZString, ReserveBelowTheLengthOfACopiedTextKeepsItsBeginning) {
   EXPECT_EQ(shared, Units(100));
 }
 
+TEST(ZString, AssignLiteralLetsGoOfASharedTextAndCopiesNothing) {
+  const ZString shared = Units(100);
+  ZString sharer(shared);
+  ASSERT_EQ(shared.ShareCount(), 2);
+  static const char kLiteral[] = "analyzer";
+  EXPECT_EQ(&sharer.AssignLiteral(kLiteral), &sharer);
+  EXPECT_EQ(sharer.Kind(), kConstant);
+  EXPECT_EQ(sharer.Bytes(), kLiteral);
+  EXPECT_EQ(sharer.Length(), 8);
+  EXPECT_EQ(shared.ShareCount(), 1);
+  EXPECT_EQ(shared, Units(100));
+}
+
 TEST(ZString, CopyOfAShortBlockTextGoesInlineAndALongOneSharesTheBlock) {
   const ZString shortened = ShortenedInPlace(100, 59);
   ASSERT_EQ(shortened.Kind(), kBlock);

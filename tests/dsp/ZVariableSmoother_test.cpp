@@ -29,7 +29,7 @@ TEST(ZVariableSmoother, KernelCountFollowsTheWidthRatio) {
     int32_t kernels;
   };
   for (const Case& c : {Case{1.0, 1.0, 0}, Case{0.5, 0.8, 0}, Case{8.0, 8.0, 1}, Case{4.0, 64.0, 5},
-                        Case{4.0, 5.0, 2}}) {
+                        Case{4.0, 5.0, 2}, Case{1.0, 1024.0, 11}, Case{51.2, 51.2, 1}}) {
     smoother.SetWidths(c.narrowest, c.widest);
     EXPECT_EQ(smoother.GetKernelCount(), c.kernels) << c.narrowest << " " << c.widest;
   }
@@ -52,6 +52,14 @@ TEST(ZVariableSmoother, TheEnvelopePicksTheWidthAlongTheCurve) {
   smoother.Smooth(in.data(), out.data(), 1000, envelope);
   const std::vector<float> middle = Smoothed(19.0, in);
   for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], middle[i], 1e-5f) << i;
+
+  // The maximum form blends the kernels' maximum filters the same way.
+  envelope.SetLine(1.0, 1.0);
+  smoother.SmoothMaximum(in.data(), out.data(), 1000, envelope);
+  ZSmoothingKernel widest(64.0);
+  std::vector<float> most(in.size());
+  widest.ApplyMaximum(most.data(), in.data(), 1000);
+  EXPECT_EQ(out, most);
 
   // Without kernels the curve is copied.
   smoother.SetWidths(1.0, 1.0);
