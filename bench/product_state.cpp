@@ -185,6 +185,9 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
   plugin.SetSampleRate(PacedAudio::kRate);
   plugin.HostMaxBlockSize = PacedAudio::kBlock;
   plugin.Setup();
+  // Once each, untimed: the first set-up of a size plans its transforms for the process.
+  for (const std::vector<uint8_t>* warm : {&standard, &moved})
+    product.host.LoadState(warm->data(), static_cast<int64_t>(warm->size()));
   const int64_t dryBefore = plugin.GetDryBlockCount();
   int64_t loads = 0;
   int64_t late = 0;
