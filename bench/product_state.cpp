@@ -1,11 +1,22 @@
 // The product's host state with every rack setting away from the built-in rack's: what a host
 // pays to save it (BM_ProductStateSave) and to load it into the instance (BM_ProductStateLoad),
 // off the audio thread. The "bytes" counter is the state's size.
+//
+// BM_ProductStateLoadWhileAudioRuns: such a state (oversampling left as it is) and the default
+// one loaded back to back while an audio thread plays 64-frame blocks at 48 kHz in real time.
+// "dry_per_load" counts the blocks that passed through unprocessed per load, "late" the blocks
+// whose processing took longer than their period, "max_block_us" the longest block.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "core/ZMemoryStream.h"
@@ -13,6 +24,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "product/CustomPlugin.h"
 #include "product/ZRackSettings.h"
 
 namespace {
@@ -25,16 +37,24 @@ class BenchHost : public ZAudioPluginInterface {
   void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
 };
 
-// The product behind a host interface, every setting of its list moved.
+bool IsOversampling(const ZParameter& parameter) {
+  return parameter.GetName(false).FindNoCase(ZString("oversampling"), 0) >= 0;
+}
+
+// The product behind a host interface, every setting of its list moved; with rackOnly, the
+// product's own and the modules' oversampling stay as they are: at their highest factors a
+// 48 kHz set-up outgrows the machine's memory.
 class ChangedProduct {
  public:
-  ChangedProduct() {
+  explicit ChangedProduct(bool rackOnly = false) {
     host.AttachPlugin(CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}),
                       "VST3");
-    ZAudioPluginBase& plugin = *host.GetPlugin();
+    auto& plugin = dynamic_cast<CustomPlugin&>(*host.GetPlugin());
     for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i) {
       ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
-      if (!ZRackSettings::IsSetting(*parameter)) continue;
+      if (!ZRackSettings::IsSetting(*parameter) ||
+          (rackOnly && (plugin.IsKeptOutsideRack(*parameter) || IsOversampling(*parameter))))
+        continue;
       // A third of the way along, or two thirds for a parameter that starts near there.
       const double position = parameter->GetNormalized() < 0.5 ? 0.67 : 0.33;
       parameter->SetNormalized(position);
@@ -91,8 +111,107 @@ void BM_ProductStateLoadFresh(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(saved.size());
 }
 
+// Plays blocks of 64 frames at their real-time pace on a thread of its own until stopped.
+class PacedAudio {
+ public:
+  static constexpr int32_t kBlock = 64;
+  static constexpr double kRate = 48000.0;
+
+  explicit PacedAudio(ZAudioPluginBase& plugin) : plugin_(plugin) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
+    for (size_t c = 0; c < kChannels; ++c) {
+      in_[c].resize(kBlock);
+      for (float& sample : in_[c]) sample = noise(random);
+      out_[c].resize(kBlock);
+      inputs_[c] = in_[c].data();
+      outputs_[c] = out_[c].data();
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~PacedAudio() {
+    stop_.store(true);
+    thread_.join();
+  }
+  PacedAudio(const PacedAudio&) = delete;
+  PacedAudio& operator=(const PacedAudio&) = delete;
+
+  int64_t Late() const { return late_.load(); }
+  double LongestMicroseconds() const { return static_cast<double>(longestNs_.load()) / 1000.0; }
+
+ private:
+  static constexpr size_t kChannels = 8;
+
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(static_cast<int64_t>(kBlock / kRate * 1e9));
+    const ZTransportInfo transport{};
+    auto next = Clock::now();
+    while (!stop_.load()) {
+      std::this_thread::sleep_until(next);
+      const auto start = Clock::now();
+      plugin_.ProcessBlock(inputs_.data(), outputs_.data(), kBlock, transport);
+      const auto took = Clock::now() - start;
+      if (took > period) late_.fetch_add(1);
+      longestNs_.store(std::max<int64_t>(longestNs_.load(), took.count()));
+      // A block that ran late is not made up for by a burst of blocks after it.
+      next = std::max(next + period, Clock::now());
+    }
+  }
+
+  ZAudioPluginBase& plugin_;
+  std::array<std::vector<float>, kChannels> in_;
+  std::array<std::vector<float>, kChannels> out_;
+  std::array<float*, kChannels> inputs_{};
+  std::array<float*, kChannels> outputs_{};
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> late_{0};
+  std::atomic<int64_t> longestNs_{0};
+  std::thread thread_;
+};
+
+void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
+  ChangedProduct product(true);
+  auto& plugin = dynamic_cast<ZAudioPlugin&>(*product.host.GetPlugin());
+  const std::vector<uint8_t> moved = product.Save();
+  const std::vector<uint8_t> standard = [] {
+    BenchHost fresh;
+    fresh.AttachPlugin(
+        CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}), "VST3");
+    ZMemoryStream stream;
+    fresh.SaveState(stream);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+  }();
+  plugin.SetSampleRate(PacedAudio::kRate);
+  plugin.HostMaxBlockSize = PacedAudio::kBlock;
+  plugin.Setup();
+  // Once each, untimed: the first set-up of a size plans its transforms for the process.
+  for (const std::vector<uint8_t>* warm : {&standard, &moved})
+    product.host.LoadState(warm->data(), static_cast<int64_t>(warm->size()));
+  const int64_t dryBefore = plugin.GetDryBlockCount();
+  int64_t loads = 0;
+  int64_t late = 0;
+  double longest = 0.0;
+  {
+    const PacedAudio audio(plugin);
+    for (auto _ : state) {
+      const std::vector<uint8_t>& next = loads % 2 == 0 ? standard : moved;
+      const bool loaded = product.host.LoadState(next.data(), static_cast<int64_t>(next.size()));
+      benchmark::DoNotOptimize(loaded);
+      ++loads;
+    }
+    late = audio.Late();
+    longest = audio.LongestMicroseconds();
+  }
+  state.counters["dry_per_load"] =
+      static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
+  state.counters["late"] = static_cast<double>(late);
+  state.counters["max_block_us"] = longest;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProductStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoadFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_ProductStateLoadWhileAudioRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);

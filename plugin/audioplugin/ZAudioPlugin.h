@@ -176,7 +176,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void CreateChildLocks();
 
   // --- Set-up and latency ---
-  // Runs Setup_Locked under the processing lock and the second lock once a rate is known.
+  // Runs Setup_Locked under the processing lock and the second lock once a rate is known; a
+  // module's waits while its root defers module set-ups.
   void Setup() override;
   void Setup_Locked() override;
   // Re-runs the set-up and reports the resulting latency to the host.
@@ -756,6 +757,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   std::vector<ZString> MissingResources;
   // This plug-in's own load is running.
   bool LoadInProgress = false;
+  // [root] While the tree's own state loads, a module's set-up outside the tree's set-up waits
+  // for the one that ends the load, which sets up every module again.
+  std::atomic<bool> DefersModuleSetups{false};
+  std::atomic<bool> ModuleSetupDeferred{false};
   // The modulation sections of a loaded document that this build has no part for, stored back
   // unchanged so that a state passing through it loses nothing.
   ZXMLItem RetainedSections;
@@ -768,6 +773,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool FirstBlock = false;
 
  private:
+  // Setup without the wait of a deferred module set-up.
+  void SetupNow();
   // Advances the transport record by length samples at the processing rate.
   void AdvanceTransport(int32_t length);
   // The multiparameters' meter and animation passes and the arpeggiator, for count samples.

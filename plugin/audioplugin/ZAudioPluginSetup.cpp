@@ -32,10 +32,21 @@ bool RunStretch(Stretch&& stretch) noexcept {
 
 void ZAudioPlugin::Setup() {
   if (GetSampleRate() < 1.0) return;
+  ZAudioPlugin* root = GetRoot();
+  if (root != this && root->DefersModuleSetups.load() && !root->InSetup.load()) {
+    root->ModuleSetupDeferred.store(true);
+    return;
+  }
+  SetupNow();
+}
+
+void ZAudioPlugin::SetupNow() {
   try {
     ZLockGuard processing(GetProcessingLock(), true, true);
     ZLockGuard second(GetAutomationLock(), true, true);
     InSetup = true;
+    // Every module is set up again below: what was deferred until now is done.
+    if (Parent == nullptr) ModuleSetupDeferred.store(false);
     Setup_Locked();
     InSetup = false;
   } catch (const ZException&) {
@@ -115,7 +126,8 @@ void ZAudioPlugin::UpdateLatency() {
   {
     // The figure is read before a block can change the set-up it comes from.
     const ZLockGuard processing(GetProcessingLock(), true, true);
-    Setup();
+    // The figure comes from this set-up: it is never deferred.
+    if (GetSampleRate() >= 1.0) SetupNow();
     ReportedLatency = GetTotalLatency();
   }
   ZAudioPluginInterface* host = GetHostInterface();

@@ -58,6 +58,25 @@ class LoadLocks {
   ZLockGuard second_;
 };
 
+// A load of the whole tree: each module's own set-up would be repeated by the tree's set-up
+// that ends the load, so the modules wait for that one; one is made if the load ends without.
+class DeferredModuleSetups {
+ public:
+  explicit DeferredModuleSetups(ZAudioPlugin& plugin)
+      : root_(plugin.Parent == nullptr && !plugin.DefersModuleSetups.exchange(true) ? &plugin
+                                                                                   : nullptr) {}
+  ~DeferredModuleSetups() {
+    if (root_ == nullptr) return;
+    root_->DefersModuleSetups.store(false);
+    if (root_->ModuleSetupDeferred.load()) root_->Setup();
+  }
+  DeferredModuleSetups(const DeferredModuleSetups&) = delete;
+  DeferredModuleSetups& operator=(const DeferredModuleSetups&) = delete;
+
+ private:
+  ZAudioPlugin* root_;
+};
+
 }  // namespace
 
 void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
@@ -124,6 +143,7 @@ void ZAudioPlugin::StoreUnlocked(ZStoreContext& context) {
 void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo,
                               bool notify) {
   ZAudioPlugin* root = GetRoot();
+  const DeferredModuleSetups deferred(*this);
   const bool wasLoading = LoadInProgress;
   LoadInProgress = true;
   bool undoSuspended = false;

@@ -258,6 +258,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         }
         if (sleepApplies) TrackSilence(inputs, outputs, count);
       } else {
+        dryBlocks_.fetch_add(1, std::memory_order_relaxed);
         ProduceUnprocessedBlock(inputs, outputs, count);
       }
     } catch (const ZException&) {

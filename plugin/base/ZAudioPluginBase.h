@@ -329,6 +329,8 @@ class ZAudioPluginBase : public ZPluginObject,
   int32_t GetEditDelay() const { return editDelay_; }
   // ZGetMilliseconds of the last processed block.
   int64_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }
+  // Blocks passed through unprocessed because another thread held the processing locks.
+  int64_t GetDryBlockCount() const { return dryBlocks_.load(std::memory_order_relaxed); }
   // Raised while the state loads and while values are sent to the host.
   std::atomic<int32_t>& LoadCounter() { return loadCounter_; }
   // Lowers the load counter, never below 0.
@@ -478,6 +480,7 @@ class ZAudioPluginBase : public ZPluginObject,
   // Set up on other threads and read by every block.
   std::atomic<uint8_t> runFlags_{0};
   std::atomic<int64_t> lastBlockTime_;
+  std::atomic<int64_t> dryBlocks_{0};
   ZBlockThread blockThread_;
   int32_t latency_ = 0;
   // Armed by latency changes on the editing thread, counted down by the blocks.

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ZException.h"
+#include "io/ZXMLItem.h"
+#include "values/ZValue.h"
+
 namespace {
 
 ZPluginCreationContext Context(const char* name) {
@@ -30,6 +34,10 @@ class Module : public ZAudioPlugin {
   int32_t ForwardValues(int32_t a, int32_t b) override { return a * weight + b; }
   void NotifyModules() override { ++notifications; }
   void OnSettingsLoaded() override { order->push_back("loaded " + GetHostName().ToUtf8()); }
+  void Setup_Locked() override {
+    ZAudioPlugin::Setup_Locked();
+    if (logsSetUps) order->push_back("set up " + GetHostName().ToUtf8());
+  }
   void RefreshEditorIfPending() override {
     order->push_back("refresh " + GetHostName().ToUtf8());
   }
@@ -44,6 +52,7 @@ class Module : public ZAudioPlugin {
   std::vector<int32_t> forwarded;
   int32_t weight = 1;
   int32_t notifications = 0;
+  bool logsSetUps = false;
 };
 
 // Records what the container hands to a slot.
@@ -61,7 +70,11 @@ class TestSlot : public ZAudioPluginWithFX::Slot {
   Module& Get() { return *module_; }
   ZString GetName() const override { return module_->GetHostName(); }
   bool IsEnabled() const override { return enabled; }
-  void SetupChild() override { log_.events.push_back("setup " + GetName().ToUtf8()); }
+  void SetupChild() override {
+    log_.events.push_back("setup " + GetName().ToUtf8());
+    // As the rack's records do: the module is set up with its container's values.
+    if (container != nullptr) container->ConfigureChild(module_.get(), true);
+  }
   void RegisterHostParameters(ZAudioPluginWithFX&, const ZString& prefix) override {
     log_.events.push_back("parameters " + prefix.ToUtf8());
   }
@@ -76,6 +89,7 @@ class TestSlot : public ZAudioPluginWithFX::Slot {
   }
 
   bool enabled = true;
+  ZAudioPlugin* container = nullptr;
   double peak = -1.0;
   double gain = -1.0;
   int32_t samples = -1;
@@ -104,6 +118,16 @@ class Container : public ZAudioPluginWithFX {
   void Uninitialize() override {
     log_.events.push_back("container");
     ZAudioPluginWithFX::Uninitialize();
+  }
+  // A load asks the first module to set itself up twice (as its settings' store and a
+  // parameter change needing a set-up do); a state with a "Damaged" element fails after that.
+  void Store(ZStoreContext& context) override {
+    if (context.IsStoring()) return;
+    log_.events.push_back("load");
+    Modules[0]->GetModule().Setup();
+    Modules[0]->GetModule().Setup();
+    if (context.item->FindSubItem(ZString("Damaged")) != nullptr)
+      throw ZException(ZString(), ZString("damaged"), ZException::kGeneral);
   }
 
  private:
@@ -286,6 +310,41 @@ TEST(ZAudioPluginWithFX, MetersReadThePresentChannels) {
   container.UpdateGainReductionMeter(module, first, 2, 2);
   EXPECT_DOUBLE_EQ(slot.gain, 1.5f);
   container.Uninitialize();
+}
+
+// A load of the whole tree ends with the tree's set-up, which sets every module up again: a
+// module's own set-ups during the load wait for it, and a load that fails still ends with one.
+TEST(ZAudioPluginWithFX, ALoadOfTheTreeSetsItsModulesUpOnceAtTheEnd) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failed load" : "load");
+    SlotLog log;
+    Container container(log);
+    container.Initialize();
+    TestSlot& slot = container.Add("A");
+    slot.container = &container;
+    slot.Get().logsSetUps = true;
+    container.SetSampleRate(44100);
+    container.Setup();
+    log.events.clear();
+    ZXMLItem state(ZString("State"));
+    if (fails) state.AddSubItem(ZString("Damaged"));
+    ZStoreContext context{0, &state};
+    if (fails) {
+      EXPECT_THROW(container.StoreLock(context, true, true), ZException);
+    } else {
+      container.StoreLock(context, true, true);
+    }
+    const std::vector<std::string> loaded{"load",     "loaded A",  "setup A",
+                                          "set up A", "refresh A", "refresh container"};
+    // A failed load puts the previous state back, which loads once more.
+    const std::vector<std::string> failed{"load", "load", "setup A", "set up A"};
+    EXPECT_EQ(log.events, fails ? failed : loaded);
+    // Outside a load, a module's set-up is made at once.
+    log.events.clear();
+    slot.Get().Setup();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"set up A"}));
+    container.Uninitialize();
+  }
 }
 
 }  // namespace

@@ -211,15 +211,18 @@ class ZProcessingLockThreads : public ZProcessingTest {
   }
 };
 
-TEST_F(ZProcessingLockThreads, AnEffectPassesItsInputThrough) {
+TEST_F(ZProcessingLockThreads, AnEffectPassesItsInputThroughAndCountsTheDryBlock) {
   for (ZLockable* lock : {&plugin->GetProcessingLock(), &plugin->GetAutomationLock()}) {
     const int before = plugin->processed;
+    const int64_t dry = plugin->GetDryBlockCount();
     WhileLockedElsewhere(*lock, [&] { Process(); });
     EXPECT_EQ(plugin->processed, before);
+    EXPECT_EQ(plugin->GetDryBlockCount(), dry + 1);
     EXPECT_EQ(out[0], in[0]);
     EXPECT_EQ(out[1], in[1]);
     Process();
     EXPECT_EQ(plugin->processed, before + 1);
+    EXPECT_EQ(plugin->GetDryBlockCount(), dry + 1);
   }
 }
 
