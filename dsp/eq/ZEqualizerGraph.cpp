@@ -8,6 +8,7 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
+#include "dsp/filters/ZFilterPairForm.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -109,6 +110,7 @@ void ZEqualizerGraph::RebuildBands() {
   if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
     Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
   }
+  for (ZEqualizerGraphBand& band : Bands) band.Filter.allowPairing = true;
 }
 
 void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
@@ -220,24 +222,34 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
 
 void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
                                     float* out, int32_t count) {
-  // Sample by sample through every band: the sections' recursions then overlap, where a pass per
-  // band would wait on each section's feedback in turn. The input term comes last, so that a
-  // sample's path through the cascade is one product and one sum per band.
-  const int32_t bands = static_cast<int32_t>(Bands.size());
-  const ZEqualizerGraphBand* band = Bands.data();
-  ZFilterState* states = state.BandStates.Data();
-  for (int32_t i = 0; i < count; ++i) {
-    double v = in[i];
-    for (int32_t b = 0; b < bands; ++b) {
-      if (!band[b].ChannelEnabled[parity]) continue;
-      const ZFilter& f = band[b].Filter;
-      ZFilterState& h = states[b];
-      const double y = (f.b1 * h.x1 + f.b2 * h.x2 + f.fb1 * h.y1 + f.fb2 * h.y2) + f.b0 * v;
-      h = ZFilterState{y, v, h.y1, h.x1};
-      v = y;
+  // The channel's sections through the cascade kernel, in pairs, a bounded run at a time. The
+  // states stay in the section form between blocks and a pair's go into the pair form only for
+  // the run: a rebuild of the bands, or the other channel, may pair the sections otherwise.
+  constexpr int32_t kRun = 32;  // even: no pair straddles two runs
+  ZFilter* sections[kRun];
+  ZFilterState* states[kRun];
+  const float* from = in;
+  int32_t n = 0;
+  const auto run = [&] {
+    for (int32_t j = 0; j + 1 < n; j += 2) {
+      // Partnered here, without states, the kernel's own pairing keeps the converted ones.
+      const ZFilterPair& pair = *sections[j]->CombineWith(*sections[j + 1], nullptr, nullptr);
+      ZToPairForm(pair, *sections[j], *sections[j + 1], *states[j], *states[j + 1]);
     }
-    out[i] = static_cast<float>(v);
+    VecProcessFloatAsDouble2(sections, states, n, from, out, count, true);
+    for (int32_t j = 0; j + 1 < n; j += 2)
+      ZToSectionForm(sections[j]->pair, *sections[j], *sections[j + 1], *states[j],
+                     *states[j + 1]);
+    from = out;
+    n = 0;
+  };
+  for (size_t b = 0; b < Bands.size(); ++b) {
+    if (!Bands[b].ChannelEnabled[parity]) continue;
+    sections[n] = &Bands[b].Filter;
+    states[n] = &state.BandStates[static_cast<int32_t>(b)];
+    if (++n == kRun) run();
   }
+  if (n > 0 || from == in) run();
 }
 
 void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,
