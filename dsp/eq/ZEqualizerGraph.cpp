@@ -8,7 +8,7 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
-#include "dsp/filters/ZFilterPairForm.h"
+#include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -110,7 +110,6 @@ void ZEqualizerGraph::RebuildBands() {
   if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
     Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
   }
-  for (ZEqualizerGraphBand& band : Bands) band.Filter.allowPairing = true;
 }
 
 void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
@@ -222,34 +221,12 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
 
 void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
                                     float* out, int32_t count) {
-  // The channel's sections through the cascade kernel, in pairs, a bounded run at a time. The
-  // states stay in the section form between blocks and a pair's go into the pair form only for
-  // the run: a rebuild of the bands, or the other channel, may pair the sections otherwise.
-  constexpr int32_t kRun = 32;  // even: no pair straddles two runs
-  ZFilter* sections[kRun];
-  ZFilterState* states[kRun];
-  const float* from = in;
-  int32_t n = 0;
-  const auto run = [&] {
-    for (int32_t j = 0; j + 1 < n; j += 2) {
-      // Partnered here, without states, the kernel's own pairing keeps the converted ones.
-      const ZFilterPair& pair = *sections[j]->CombineWith(*sections[j + 1], nullptr, nullptr);
-      ZToPairForm(pair, *sections[j], *sections[j + 1], *states[j], *states[j + 1]);
-    }
-    VecProcessFloatAsDouble2(sections, states, n, from, out, count, true);
-    for (int32_t j = 0; j + 1 < n; j += 2)
-      ZToSectionForm(sections[j]->pair, *sections[j], *sections[j + 1], *states[j],
-                     *states[j + 1]);
-    from = out;
-    n = 0;
-  };
+  ZPairedCascade cascade(in, out, count);
   for (size_t b = 0; b < Bands.size(); ++b) {
-    if (!Bands[b].ChannelEnabled[parity]) continue;
-    sections[n] = &Bands[b].Filter;
-    states[n] = &state.BandStates[static_cast<int32_t>(b)];
-    if (++n == kRun) run();
+    if (Bands[b].ChannelEnabled[parity])
+      cascade.Add(Bands[b].Filter, state.BandStates[static_cast<int32_t>(b)]);
   }
-  if (n > 0 || from == in) run();
+  cascade.Finish();
 }
 
 void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,
