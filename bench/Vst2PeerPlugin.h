@@ -29,8 +29,8 @@ class Vst2PeerPlugin {
     const std::string path = folder + "/" + name + ".so";
     if (std::string reason = library_.Open(path); !reason.empty())
       throw std::runtime_error(path + ": " + reason);
-    auto entry = reinterpret_cast<platform::vst2::AEffect* (*)(platform::vst2::audioMasterCallback)>(
-        library_.Symbol("VSTPluginMain"));
+    using Entry = platform::vst2::AEffect* (*)(platform::vst2::audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(library_.Symbol("VSTPluginMain"));
     if (entry == nullptr) throw std::runtime_error(path + ": no VSTPluginMain");
     effect_ = entry(&HostCallback);
     if (effect_ == nullptr || effect_->magic != platform::vst2::kEffectMagic ||

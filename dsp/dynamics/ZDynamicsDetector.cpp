@@ -303,6 +303,8 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
 
 void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
   const bool floorActive = LevelFloor > 1e-5;
+  // A manual release time keeps its coefficient: no call per sample.
+  const bool manualRelease = ReleaseTimeStep == ManualReleaseTime;
   double e = channel.Envelope;
   double release = channel.ReleaseCoefficient;
   // The log envelope carries across the pieces: each piece goes on from where the last ended. A
@@ -323,7 +325,7 @@ void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, 
     const double r = (attack ? AttackStep : ReleaseStep)(
         channel, e, level, attack ? channel.AttackCoefficient : release, lv, &le);
     e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
-    release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
+    if (!manualRelease) release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
     stale = stale || !stepInLog;
     values[i] = static_cast<float>(e);
   }

@@ -81,7 +81,8 @@ double Integral(int curve, double x) {
     return kTop[curve] * a - kOffset[curve];
   }
   switch (curve) {
-    case 0: return 2.0 * std::sin(0.5 * u) * std::sin(0.5 * u);  // 1 - cos(u), without the cancellation
+    // 1 - cos(u), without the cancellation.
+    case 0: return 2.0 * std::sin(0.5 * u) * std::sin(0.5 * u);
     case 1: return u * u * (0.5 - 0.05 * a - 0.0375 * (u * u));
     case 2: return a * -0.3333333333333333 * (u * u) + u * u;
     case 3: return 0.5 * std::log(u * u + 1.0);

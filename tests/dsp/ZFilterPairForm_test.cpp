@@ -50,7 +50,7 @@ TEST(ZFilterPairForm, ConversionsCarryTheCascadeOnWithoutAStep) {
     ZToSectionForm(pair, sections[0], sections[1], states[0], states[1]);
     unpaired(200);
     for (int i = 0; i < 300; ++i)
-      ASSERT_NEAR(y[i], expected[i], 2e-5) << "types " << c.first << ", " << c.second << " at " << i;
+      ASSERT_NEAR(y[i], expected[i], 2e-5) << c.first << ", " << c.second << " at " << i;
   }
 }
 
