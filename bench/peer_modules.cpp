@@ -8,9 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
@@ -91,6 +93,11 @@ void RunSideBySide(benchmark::State& state, const PeerCase& c, const std::string
     }
     // The peer reports its latency once it runs.
     const int32_t shift = project.module->GetLatency() - peer.GetLatency();
+    // One block more than compared is kept: room for a latency difference up to a block.
+    if (std::abs(shift) > kModuleBenchBlock) {
+      state.SkipWithError("the latencies differ by more than a block");
+      return;
+    }
     Agreement agreement;
     const auto span = static_cast<size_t>(compared * kModuleBenchBlock);
     const auto projectStart = static_cast<size_t>(std::max(shift, 0));
