@@ -87,11 +87,12 @@ void BM_CascadeKernelSixteenBandsStereo(benchmark::State& state) {
   CascadeSixteenBandsStereo(state, [](auto... args) { VecProcessFloatAsDouble(args...); });
 }
 
-// Each build that this processor runs, called directly.
+// Each build that this processor runs and that has a body of its own, called directly.
 const bool kCascadeBuildsRegistered = [] {
   for (const VecBenchBuild& build : kVecBenchBuilds) {
-    if (GetProcessorLevel() < build.processorLevel) continue;
     const ZVecKernelBuilds* b = build.builds;
+    if (GetProcessorLevel() < build.processorLevel || b->VecProcessFloatAsDouble == nullptr)
+      continue;
     benchmark::RegisterBenchmark(
         (std::string("BM_CascadeKernelSixteenBandsStereo/") + build.name).c_str(),
         [b](benchmark::State& state) {

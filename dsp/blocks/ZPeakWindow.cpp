@@ -53,24 +53,37 @@ inline int32_t Wrapped(int32_t a, int32_t b, int32_t count) noexcept {
 }  // namespace
 
 float ZPeakWindow::Push(float value) noexcept {
-  if (count_ == 0) return value;  // freed: no window to hold in
-  const int32_t slot = writeIndex_;
-  values_[slot] = value;
-  if (value >= lastValue_) {
-    // Every tail entry that the new value equals or beats can never be the maximum again.
-    while (dequeCount_ > 0) {
-      const int32_t tail = indices_[Wrapped(dequeHead_, dequeCount_ - 1, count_)];
-      if (values_[tail] > value) break;
-      --dequeCount_;
+  Process(&value, 1);
+  return value;
+}
+
+void ZPeakWindow::Process(float* values, int32_t n) noexcept {
+  const int32_t count = count_;
+  if (count == 0) return;  // freed: no window to hold in
+  // The window in locals for the block, so that the loop keeps them in registers.
+  float* ring = values_.Data();
+  int32_t* deque = indices_.Data();
+  int32_t head = dequeHead_, size = dequeCount_, slot = writeIndex_;
+  float last = lastValue_;
+  for (int32_t i = 0; i < n; ++i) {
+    const float value = values[i];
+    ring[slot] = value;
+    if (value >= last) {
+      // Every tail entry that the new value equals or beats can never be the maximum again.
+      while (size > 0 && !(ring[deque[Wrapped(head, size - 1, count)]] > value)) --size;
     }
+    if (size > 0 && deque[head] == slot) {
+      head = Wrapped(head, 1, count);
+      --size;
+    }
+    deque[Wrapped(head, size, count)] = slot;
+    ++size;
+    last = value;
+    slot = Wrapped(slot, 1, count);
+    values[i] = ring[deque[head]];
   }
-  if (dequeCount_ > 0 && indices_[dequeHead_] == slot) {
-    dequeHead_ = Wrapped(dequeHead_, 1, count_);
-    --dequeCount_;
-  }
-  indices_[Wrapped(dequeHead_, dequeCount_, count_)] = slot;
-  ++dequeCount_;
-  lastValue_ = value;
-  writeIndex_ = Wrapped(slot, 1, count_);
-  return values_[indices_[dequeHead_]];
+  dequeHead_ = head;
+  dequeCount_ = size;
+  writeIndex_ = slot;
+  lastValue_ = last;
 }

@@ -34,6 +34,8 @@ class ZPeakWindow {
   // [audio thread] Pushes value into the oldest slot and returns the maximum of the last count
   // values pushed, this one included.
   float Push(float value) noexcept;
+  // [audio thread] Push for each of n values in turn, each replaced by the maximum returned.
+  void Process(float* values, int32_t n) noexcept;
 
   int32_t GetCount() const noexcept { return count_; }
   int32_t GetReserved() const noexcept { return reserved_; }

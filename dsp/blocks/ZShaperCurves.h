@@ -16,7 +16,25 @@ struct Soft1 {
   static constexpr double kScale = 1.5707963267948966;
   static float Value(float u) { return std::sin(u); }
   static double Slope(double u) { return std::sin(u); }
-  static double Inside(double u) { return 1.0 - std::cos(u); }
+  // 1 - cos(u) on |u| <= π/2, the only range asked for (|x| <= 1), as its series to u^20
+  // (what it leaves out is below 2e-17): no call, and no cancellation near 0.
+  static double Inside(double u) {
+    static constexpr double kTerms[] = {
+      0.5,
+      -0.041666666666666664,
+      0.001388888888888889,
+      -2.48015873015873e-05,
+      2.755731922398589e-07,
+      -2.08767569878681e-09,
+      1.1470745597729725e-11,
+      -4.779477332387385e-14,
+      1.5619206968586225e-16,
+      -4.110317623312165e-19};
+    const double v = u * u;
+    double sum = kTerms[9];
+    for (int k = 8; k >= 0; --k) sum = sum * v + kTerms[k];
+    return sum * v;
+  }
   static double Outside(double u) { return std::fabs(u) - 0.5707963267948966; }
 };
 

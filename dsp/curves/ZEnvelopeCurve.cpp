@@ -357,16 +357,19 @@ template <class T>
 void ZEnvelopeCurve::Map(T* out, const T* in, int32_t count) {
   if (segments_.empty()) return;
   const int32_t last = GetSegmentCount() - 1;
-  // Whether v lies in segment s: from the previous end up to its own, the first segment without
-  // a lower bound and the last without an upper one.
-  const auto inside = [&](int32_t s, double v) {
-    return (s == 0 || Segment(s - 1).EndX <= v) && (s == last || v < Segment(s).EndX);
-  };
   int32_t i = 0;
   while (i < count) {
     const int32_t s = Seek(static_cast<double>(in[i]));
+    // The run of values in segment s: from the previous end up to its own, the first segment
+    // without a lower bound and the last without an upper one (bounds read once per run).
+    const bool bounded = s > 0, capped = s < last;
+    const double lower = bounded ? Segment(s - 1).EndX : 0.0;
+    const double upper = capped ? Segment(s).EndX : 0.0;
+    const auto inside = [&](double v) {
+      return (!bounded || lower <= v) && (!capped || v < upper);
+    };
     int32_t run = 1;
-    while (i + run < count && inside(s, static_cast<double>(in[i + run]))) ++run;
+    while (i + run < count && inside(static_cast<double>(in[i + run]))) ++run;
     if constexpr (std::is_same_v<T, float>)
       Segment(s).FillFloatAt(out + i, in + i, run);
     else

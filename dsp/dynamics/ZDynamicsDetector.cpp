@@ -302,31 +302,32 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
 }
 
 void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
-  const bool anyLog = AttackInLogDomain || ReleaseInLogDomain;
   const bool floorActive = LevelFloor > 1e-5;
+  // A manual release time keeps its coefficient: no call per sample.
+  const bool manualRelease = ReleaseTimeStep == ManualReleaseTime;
   double e = channel.Envelope;
   double release = channel.ReleaseCoefficient;
-  // The log envelope carries across the pieces: each piece goes on from where the last ended.
-  double le = anyLog ? std::log(e + 1e-15) : 0.0;
-  float logLevels[kChunk];
-  for (int32_t start = 0; start < count; start += kChunk) {
-    float* v = values + start;
-    const int32_t n = std::min(kChunk, count - start);
-    if (anyLog) {
-      for (int32_t i = 0; i < n; ++i) logLevels[i] = std::log(v[i] + 1e-15f);
+  // The log envelope carries across the pieces: each piece goes on from where the last ended. A
+  // step outside the log domain leaves it stale, and it is taken afresh from the envelope only
+  // when a step in the log domain needs it; the log of a level too is taken for such a step only.
+  double le = 0.0;
+  bool stale = true;
+  for (int32_t i = 0; i < count; ++i) {
+    const double level = values[i];
+    const bool attack = level > e;
+    const bool stepInLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
+    double lv = 0.0;
+    if (stepInLog) {
+      if (stale) le = std::log(e + 1e-15);
+      stale = false;
+      lv = std::log(values[i] + 1e-15f);
     }
-    for (int32_t i = 0; i < n; ++i) {
-      const double level = v[i];
-      const bool attack = level > e;
-      const double r = (attack ? AttackStep : ReleaseStep)(
-          channel, e, level, attack ? channel.AttackCoefficient : release,
-          anyLog ? logLevels[i] : 0.0, &le);
-      e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
-      release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
-      const bool stepInLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
-      if (!stepInLog && anyLog) le = std::log(e + 1e-15);
-      v[i] = static_cast<float>(e);
-    }
+    const double r = (attack ? AttackStep : ReleaseStep)(
+        channel, e, level, attack ? channel.AttackCoefficient : release, lv, &le);
+    e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
+    if (!manualRelease) release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
+    stale = stale || !stepInLog;
+    values[i] = static_cast<float>(e);
   }
   channel.Envelope = e;
   channel.ReleaseCoefficient = release;
@@ -337,9 +338,7 @@ void ZDynamicsDetector::ProcessPiece(ZDetectorChannel& channel, float* values, i
   if (count <= 0) return;
   PowerStage(channel, values, count);
   for (int32_t i = 0; i < count; ++i) values[i] = std::sqrt(std::max(values[i], 0.0f));
-  if (WindowedHold) {
-    for (int32_t i = 0; i < count; ++i) values[i] = channel.HoldWindow.Push(values[i]);
-  }
+  if (WindowedHold) channel.HoldWindow.Process(values, count);
   EnvelopeStage(channel, values, count);
   const double peak = *std::max_element(values, values + count);
   channel.BlockPeak = offset == 0 ? peak : std::max(channel.BlockPeak, peak);

@@ -39,10 +39,6 @@ using ZReleaseTimeStep = double (*)(const ZReleaseTimeParameters& parameters,
 
 class ZDynamicsDetector {
  public:
-  // Block scratch (the log levels) lives on the stack in pieces of this many samples, whatever
-  // the host's block length.
-  static constexpr int32_t kChunk = 256;
-
   ZDynamicsDetector();
   ZDynamicsDetector(const ZDynamicsDetector&) = delete;
   ZDynamicsDetector& operator=(const ZDynamicsDetector&) = delete;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dsp/eq/ZEqFilterChain.h"
+#include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
 namespace {
@@ -54,19 +55,24 @@ inline float EqSectionStep(const ZFilter& s, ZFilterState& st, float input, floa
 
 void ZEqFilterChain::ProcessStatic(std::vector<ZFilterState>& states, const float* src,
                                    float* dst, int32_t n, double analog) {
+  if (analog < 1e-8) {
+    ZPairedCascade cascade(src, dst, n);
+    AddTo(states, cascade);
+    cascade.Finish();
+    return;
+  }
   EqFitStates(states, SectionCount);
-  const bool soft = analog >= 1e-8;
   for (int32_t s = 0; s < SectionCount; ++s) {
-    const float* from = s == 0 ? src : dst;
-    ZFilter* section = &Sections[static_cast<size_t>(s)];
-    ZFilterState* state = &states[static_cast<size_t>(s)];
-    if (soft) {
-      VecBiquadSoftClip2(section, state, from, dst, n, static_cast<float>(analog));
-    } else {
-      VecBiquad(section, state, from, dst, n);
-    }
+    VecBiquadSoftClip2(&Sections[static_cast<size_t>(s)], &states[static_cast<size_t>(s)],
+                       s == 0 ? src : dst, dst, n, static_cast<float>(analog));
   }
   if (SectionCount == 0 && src != dst) std::copy(src, src + std::max(n, 0), dst);
+}
+
+void ZEqFilterChain::AddTo(std::vector<ZFilterState>& states, ZPairedCascade& cascade) {
+  EqFitStates(states, SectionCount);
+  for (int32_t s = 0; s < SectionCount; ++s)
+    cascade.Add(Sections[static_cast<size_t>(s)], states[static_cast<size_t>(s)]);
 }
 
 void ZEqFilterChain::ProcessDynamic(std::vector<ZFilterState>* const* states,

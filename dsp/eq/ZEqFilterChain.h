@@ -50,6 +50,8 @@ bool EqTypeDependsOnGain(int32_t filterType) noexcept;
 // Q = 20 - 19.95·n^(1/4) for the Q position n.
 double EqQOfPosition(double qPosition) noexcept;
 
+class ZPairedCascade;
+
 class ZEqFilterChain {
  public:
   // Butterworth cascades of order 2(k+1) for the order index k = 0..kMaxOrderIndex.
@@ -114,6 +116,9 @@ class ZEqFilterChain {
   // refitted (zeroed) when it belongs to another section count.
   void ProcessStatic(std::vector<ZFilterState>& states, const float* src, float* dst, int32_t n,
                      double analog);
+  // [audio thread] The chain's sections, without the analog colouring, onto a cascade that
+  // runs them in pairs (with those of other chains); states is refitted as above.
+  void AddTo(std::vector<ZFilterState>& states, ZPairedCascade& cascade);
   // [audio thread] The chain over channels at once, its gain-dependent sections redesigned per
   // sample for the gain curve G (dB): A = 10^(w·G/40) goes through the buffer A (n floats);
   // section outputs are clamped to ±100000. states[c] is channel c's state row.

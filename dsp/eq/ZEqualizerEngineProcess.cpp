@@ -8,6 +8,7 @@
 #include "core/ZLockable.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/ZEqualizerEngine.h"
+#include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
 namespace {
@@ -89,19 +90,34 @@ void ZEqualizerEngine::ProcessPiece(ZEqChannelStateList& states, float* const* i
     ProcessListen(states, pin, pside, pout, n, channels);
     return;
   }
-  for (int32_t b = 0; b < k; ++b) {
-    ZEqBand& instance = Instances[b];
-    if (!instance.IsListen && instance.HasDynamics) {
+  const auto dynamic = [this](int32_t b) {
+    return !Instances[b].IsListen && Instances[b].HasDynamics;
+  };
+  for (int32_t b = 0; b < k;) {
+    if (dynamic(b)) {
       ProcessDynamicInstance(states, b, pin, pside, pout, n, channels, offset);
+      ++b;
       continue;
     }
+    // The static instances up to the next dynamic one, as one cascade per channel.
+    int32_t end = b;
+    while (end < k && !dynamic(end)) ++end;
+    const bool soft = AnalogAmount >= 1e-8;
     for (int32_t c = 0; c < channels; ++c) {
-      if (instance.ChannelEnabled[c % 2]) {
-        instance.Chains[0].ProcessStatic(states[c].InstanceStates[static_cast<size_t>(b)],
-                                         pout[c], pout[c], n, AnalogAmount);
+      ZPairedCascade cascade(pout[c], pout[c], n);
+      for (int32_t i = b; i < end; ++i) {
+        ZEqBand& instance = Instances[i];
+        if (!instance.ChannelEnabled[c % 2]) continue;
+        std::vector<ZFilterState>& row = states[c].InstanceStates[static_cast<size_t>(i)];
+        if (soft)
+          instance.Chains[0].ProcessStatic(row, pout[c], pout[c], n, AnalogAmount);
+        else
+          instance.Chains[0].AddTo(row, cascade);
       }
+      cascade.Finish();
     }
-    if (b == MeterInstance) ReportMeter(0, 0.0, nullptr, 0, true);
+    if (MeterInstance >= b && MeterInstance < end) ReportMeter(0, 0.0, nullptr, 0, true);
+    b = end;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "dsp/dynamics/ZSettingFields.h"
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
+#include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -220,24 +221,12 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
 
 void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
                                     float* out, int32_t count) {
-  // Sample by sample through every band: the sections' recursions then overlap, where a pass per
-  // band would wait on each section's feedback in turn. The input term comes last, so that a
-  // sample's path through the cascade is one product and one sum per band.
-  const int32_t bands = static_cast<int32_t>(Bands.size());
-  const ZEqualizerGraphBand* band = Bands.data();
-  ZFilterState* states = state.BandStates.Data();
-  for (int32_t i = 0; i < count; ++i) {
-    double v = in[i];
-    for (int32_t b = 0; b < bands; ++b) {
-      if (!band[b].ChannelEnabled[parity]) continue;
-      const ZFilter& f = band[b].Filter;
-      ZFilterState& h = states[b];
-      const double y = (f.b1 * h.x1 + f.b2 * h.x2 + f.fb1 * h.y1 + f.fb2 * h.y2) + f.b0 * v;
-      h = ZFilterState{y, v, h.y1, h.x1};
-      v = y;
-    }
-    out[i] = static_cast<float>(v);
+  ZPairedCascade cascade(in, out, count);
+  for (size_t b = 0; b < Bands.size(); ++b) {
+    if (Bands[b].ChannelEnabled[parity])
+      cascade.Add(Bands[b].Filter, state.BandStates[static_cast<int32_t>(b)]);
   }
+  cascade.Finish();
 }
 
 void ZEqualizerGraph::ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state,

@@ -42,10 +42,10 @@ struct ZStateVariableFilterState;
   X(172, VecMultiplySections, Full, void, (ZFilterPair* pair, const ZFilter* a, const ZFilter* b)) \
   X(173, VecPrepareSection, Avx2Top, void, (ZFilter* section))                                     \
   X(174, VecPrepareSection4, Full, void, (ZFilterPair* pair))                                      \
-  X(175, VecProcessFloatAsDouble, Full, void,                                                      \
+  X(175, VecProcessFloatAsDouble, Avx2Top, void,                                                   \
     (ZFilter* sections, ZFilterState* states, int32_t d, const float* in, float* out, int32_t n,   \
      bool pair))                                                                                   \
-  X(176, VecProcessFloatAsDouble2, Full, void,                                                     \
+  X(176, VecProcessFloatAsDouble2, Avx2Top, void,                                                  \
     (ZFilter* const* sections, ZFilterState* const* states, int32_t d, const float* in,            \
      float* out, int32_t n, bool pair))
 

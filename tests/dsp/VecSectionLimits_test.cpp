@@ -31,6 +31,8 @@ class VecSectionLimits : public testing::TestWithParam<SectionBuild> {
     }
   }
   const ZVecKernelBuilds& B() const { return *GetParam().builds; }
+  // The cascades run another build's body on some levels.
+  bool HasCascades() const { return B().VecProcessFloatAsDouble != nullptr; }
 };
 
 // y[n] = Σ b_j·x[n-j] + Σ fb_j·y[n-j] over any order, limited, reset by a NaN.
@@ -129,6 +131,7 @@ std::vector<double> SectionsInTurn(const std::vector<ZFilter>& sections, std::ve
 // between stable ones: its outputs are limited (and restarted by the NaN) in both paths, and the
 // sections after it see the limited values.
 TEST_P(VecSectionLimits, CascadesLimitEachSection) {
+  if (!HasCascades()) GTEST_SKIP() << "no cascades of its own";
   const std::vector<double> x = Input(603);
   const std::vector<float> xf(x.begin(), x.end());
   for (bool pairing : {false, true}) {
@@ -159,6 +162,7 @@ TEST_P(VecSectionLimits, CascadesLimitEachSection) {
 // sections alone, one pass or several), over blocks that span chunks, in one call or split
 // after a whole group or before a per-sample tail.
 TEST_P(VecSectionLimits, LongCascadesMatchTheSectionsInTurn) {
+  if (!HasCascades()) GTEST_SKIP() << "no cascades of its own";
   const std::vector<float> x = Noise(1000, 7);
   for (int32_t count : {1, 3, 5, 8, 9, 10, 16, 17}) {
     for (bool pairing : {false, true}) {

@@ -81,7 +81,8 @@ double Integral(int curve, double x) {
     return kTop[curve] * a - kOffset[curve];
   }
   switch (curve) {
-    case 0: return 1.0 - std::cos(u);
+    // 1 - cos(u), without the cancellation.
+    case 0: return 2.0 * std::sin(0.5 * u) * std::sin(0.5 * u);
     case 1: return u * u * (0.5 - 0.05 * a - 0.0375 * (u * u));
     case 2: return a * -0.3333333333333333 * (u * u) + u * u;
     case 3: return 0.5 * std::log(u * u + 1.0);
@@ -179,10 +180,14 @@ void CheckAntialiased(ZShaperBlockKernel routine, int curve, const Trial& t) {
   }
   auto out = t.Random<float>(t.n);
   routine(&w, &state, x.data(), out.data(), t.n);
-  Matches(out.data(), expected, 0, "out");
+  // The sine curve's antiderivative is a series, a few ulps from the reference's sines; the
+  // quotient of a short step magnifies them.
+  const uint64_t ulps = curve == 0 ? 4 : 0;
+  const double slack = curve == 0 ? 1e-6 : 0.0;
+  Matches(out.data(), expected, ulps, "out", static_cast<float>(slack));
   Matches(state.lastInput, ref.lastInput, 0, "lastInput");
-  Matches(state.lastIntegral, ref.lastIntegral, 0, "lastIntegral");
-  Matches(state.lastOutput, ref.lastOutput, 0, "lastOutput");
+  Matches(&state.lastIntegral, std::vector<double>{ref.lastIntegral}, ulps, "lastIntegral");
+  Matches(&state.lastOutput, std::vector<double>{ref.lastOutput}, ulps, "lastOutput", slack);
   out.GuardsIntact("out");
 }
 

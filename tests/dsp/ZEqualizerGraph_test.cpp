@@ -104,6 +104,36 @@ TEST(ZEqualizerGraph, SeriesBandsFilterOnlyTheChannelsTheyAreEnabledFor) {
   EXPECT_EQ(copy, x);
 }
 
+// The bands run in pairs: the pairing differs between channels where a band is enabled for
+// one only, and every rebuild of the bands makes new sections; neither may step the output.
+TEST(ZEqualizerGraph, SeriesBandsRunOnThroughRebuildsWhateverTheirPairing) {
+  ZEqualizerGraph graph(6);
+  graph.Bands.resize(5);
+  const int types[] = {ZFilter::Peak, ZFilter::LowShelf, ZFilter::Peak, ZFilter::HighShelf,
+                       ZFilter::Peak};
+  for (int b = 0; b < 5; ++b) {
+    graph.Bands[b].Filter.Setup(types[b], b % 2 == 0 ? 5.0 : -3.0, 150.0 * (b + 1) * (b + 1),
+                                48000.0, 0.9);
+    graph.Bands[b].Filter.allowPairing = true;
+  }
+  graph.Bands[1].ChannelEnabled[0] = false;
+  const std::vector<float> x = Noise(1024, 17);
+  for (int channel = 0; channel < 2; ++channel) {
+    std::vector<float> expected = x;
+    for (const ZEqualizerGraphBand& band : graph.Bands)
+      if (band.ChannelEnabled[channel]) expected = Filtered(band.Filter, expected);
+    ZEqualizerGraphChannel state;
+    graph.PrepareChannel(state);
+    std::vector<float> y(1024);
+    for (int start = 0; start < 1024; start += 256) {
+      const std::vector<ZEqualizerGraphBand> rebuilt = graph.Bands;
+      graph.Bands = rebuilt;
+      graph.ProcessChannel(channel, state, x.data() + start, y.data() + start, 256);
+    }
+    for (int i = 0; i < 1024; ++i) ASSERT_NEAR(y[i], expected[i], 1e-4f) << channel << ", " << i;
+  }
+}
+
 TEST(ZEqualizerGraph, ParallelBandsAreSummedOrAveraged) {
   ZEqualizerGraph graph(6);
   graph.Parallel = true;

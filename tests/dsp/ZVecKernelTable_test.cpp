@@ -140,8 +140,8 @@ TEST(VecChooseBody, EveryAvx2BodyIsChosenAtLevelEight) {
 }
 
 // Level 9 runs every AVX-512 body; the kernels that keep another build's body there (the two
-// array forms of the linear segment and the section preparation on AVX2, the scrambler on the
-// baseline, the fixed positions on their single body) have none.
+// array forms of the linear segment, the section preparation and the float cascades on AVX2,
+// the scrambler on the baseline, the fixed positions on their single body) have none.
 TEST(VecChooseBody, EveryAvx512BodyIsChosenAtLevelNine) {
   int bound = 0;
 #define LOWDRIFT_VEC_TEST_AVX512(slot, name, row, ret, params)                                 \

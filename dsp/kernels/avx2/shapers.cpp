@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
+#include "dsp/blocks/ZShaperCurves.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Math.h"
@@ -8,6 +10,7 @@
 
 namespace detail::vec_avx2 {
 
+#include "dsp/kernels/baseline/ZVecAntialiasedBlock.h"
 #include "dsp/kernels/wide/ZVecShaperCurves.h"
 
 }  // namespace detail::vec_avx2

@@ -173,6 +173,4 @@ const ZVecKernelBuilds kVecBuildsAvx512 = {
     .VecFourthOrderSection = avx512::VecFourthOrderSection,
     .VecMultiplySections = avx512::VecMultiplySections,
     .VecPrepareSection4 = avx512::VecPrepareSection4,
-    .VecProcessFloatAsDouble = avx512::VecProcessFloatAsDouble,
-    .VecProcessFloatAsDouble2 = avx512::VecProcessFloatAsDouble2,
 };

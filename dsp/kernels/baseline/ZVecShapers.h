@@ -11,6 +11,9 @@ inline constexpr int kShaperCurves = 7;
 // The anti-aliased routine of a curve (shapersantialiased.cpp).
 ZShaperBlockKernel AntialiasedShaper(int curve);
 
+// The curve of a waveshaper type: types 7 and 8 are those of types 1 and 6; -1 outside 0..8.
+int ShaperCurveOfType(int32_t type);
+
 // The routines of one build: per curve, its four forms in the order plain, folded, knee, knee
 // and folded.
 using ZShaperForms = const ZShaperBlockKernel*;

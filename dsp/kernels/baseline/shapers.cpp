@@ -121,13 +121,17 @@ constexpr ZShaperForms kCurves[kShaperCurves] = {kForms<Soft1>, kForms<Soft2>, k
 
 }  // namespace
 
+int ShaperCurveOfType(int32_t type) {
+  constexpr int kCurveOfType[] = {0, 1, 2, 3, 4, 5, 6, 1, 6};
+  return type < 0 || type > 8 ? -1 : kCurveOfType[type];
+}
+
 ZShaperBlockKernel SelectShaperFrom(const ZShaperForms (&curves)[kShaperCurves], bool antiAliased,
                                     bool knee, bool fold, int32_t type) {
-  constexpr int kCurveOfType[] = {0, 1, 2, 3, 4, 5, 6, 1, 6};
-  if (type < 0 || type > 8) {
+  const int curve = ShaperCurveOfType(type);
+  if (curve < 0) {
     return nullptr;
   }
-  const int curve = kCurveOfType[type];
   if (antiAliased) {
     return AntialiasedShaper(curve);
   }

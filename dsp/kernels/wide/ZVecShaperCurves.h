@@ -163,8 +163,12 @@ constexpr vec_baseline::ZShaperForms kShaperCurves[vec_baseline::kShaperCurves] 
 
 }  // namespace
 
-// The anti-aliased routines work sample by sample in double precision in every build, so the
-// selection hands out the baseline's.
+// The anti-aliased routines are the baseline's passes compiled for this build (its shapers.cpp
+// includes them first).
 ZShaperBlockKernel VecSelectShaperKernel(bool antiAliased, bool knee, bool fold, int32_t type) {
+  if (antiAliased) {
+    const int curve = vec_baseline::ShaperCurveOfType(type);
+    return curve < 0 ? nullptr : kAntialiasedRoutines[curve];
+  }
   return vec_baseline::SelectShaperFrom(kShaperCurves, antiAliased, knee, fold, type);
 }
