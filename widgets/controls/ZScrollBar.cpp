@@ -22,11 +22,6 @@ constexpr uint32_t kKeyUp = 38;
 constexpr uint32_t kKeyRight = 39;
 constexpr uint32_t kKeyDown = 40;
 
-const ZXMLKey kMinimumKey("mmin");
-const ZXMLKey kMaximumKey("mmax");
-const ZXMLKey kPositionKey("pos");
-const ZXMLKey kPageKey("pagesize");
-
 void ReadInt(ZXMLItem& node, const ZXMLKey& key, int32_t& target) {
   if (node.HasAttribute(key)) target = node.GetAttribute().GetInt();
 }
@@ -75,6 +70,14 @@ void ZScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, in
   SetEnabled(int64_t{maximum} >= int64_t{minimum} + page_);
   Invalidate();
   if (notify) Notify();
+}
+
+void ZScrollBar::SetFields(int32_t minimum, int32_t maximum, int32_t position,
+                           int32_t page) noexcept {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  position_ = position;
+  page_ = page;
 }
 
 bool ZScrollBar::SetPosition(int32_t position, bool notify) {
@@ -198,10 +201,15 @@ int32_t ZScrollBar::GetStyleCursor(int32_t arrowLength, ZPoint point) const {
 void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
   SetOrientation(node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool());
-  ReadInt(node, kMinimumKey, minimum_);
-  ReadInt(node, kMaximumKey, maximum_);
-  ReadInt(node, kPageKey, page_);
-  ReadInt(node, ZXMLKey("position"), position_);
+  int32_t minimum = minimum_;
+  int32_t maximum = maximum_;
+  int32_t page = page_;
+  int32_t position = position_;
+  ReadInt(node, kMinimumKey, minimum);
+  ReadInt(node, kMaximumKey, maximum);
+  ReadInt(node, kPageKey, page);
+  ReadInt(node, ZXMLKey("position"), position);
+  SetFields(minimum, maximum, position, page);
 }
 
 int32_t ZScrollBar::HandleKey(uint32_t key) {

@@ -16,9 +16,16 @@
 
 #include "gui/ZControl.h"
 #include "gui/ZScrollBarTarget.h"
+#include "io/ZXMLKey.h"
 
 class ZScrollBar : public ZControl, public ZScrollBarTarget {
  public:
+  // The keys of the saved state (the zoomer's too).
+  static inline const ZXMLKey kMinimumKey{"mmin"};
+  static inline const ZXMLKey kMaximumKey{"mmax"};
+  static inline const ZXMLKey kPositionKey{"pos"};
+  static inline const ZXMLKey kPageKey{"pagesize"};
+
   // As a description builds it: vertical, 0 .. 100, page 10, position 0.
   ZScrollBar(ZControl* parent, const ZString& id);
   // Orientation 1 is horizontal ("hscrollbar"), anything else vertical ("vscrollbar"). Range and
@@ -42,6 +49,9 @@ class ZScrollBar : public ZControl, public ZScrollBarTarget {
   // maximum - page + 1 and raised to the minimum. Enabled exactly when maximum >= minimum + page.
   // Always invalidates; notifies when asked.
   void SetRange(int32_t minimum, int32_t maximum, int32_t position, int32_t page, bool notify);
+  // Stored as they are: no clamping, enabling, repaint or event (owners that keep the bar in
+  // line themselves).
+  void SetFields(int32_t minimum, int32_t maximum, int32_t position, int32_t page) noexcept;
   // Clamped; true when it moved.
   bool SetPosition(int32_t position, bool notify);
   // Makes first .. end (exclusive) visible: a range below the page is end-aligned, otherwise
