@@ -13,8 +13,6 @@ namespace {
 
 constexpr int32_t kFullPage = 1073741824;  // 2^30
 constexpr double kTiny = 2.3e-308;
-constexpr int32_t kRightSide = 1;
-constexpr int32_t kBottomSide = 3;
 constexpr int32_t kRedColorIndex = 2;
 
 const ZXMLKey& kMinimumKey = ZScrollBar::kMinimumKey;
@@ -92,7 +90,7 @@ ZButton* ZZoomer::AddButton(bool horizontal, const char* name, int32_t icon,
     red.Modify().MaskColorIndex = kRedColorIndex;
     button->SetAlternateCaption(red);
   }
-  auto* side = new ZSideLayout(*this, horizontal ? kRightSide : kBottomSide);  // in layouts
+  auto* side = new ZSideLayout(*this, horizontal ? ZSideLayout::kRight : ZSideLayout::kBottom);  // in layouts
   side->Attach(*button);
   return button;
 }
