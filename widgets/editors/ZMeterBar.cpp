@@ -8,6 +8,7 @@
 #include "gui/ZButtonBase.h"
 #include "gui/ZStyle.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "widgets/editors/ZColorBytes.h"
 #include "widgets/editors/ZMeterSegment.h"
 
 namespace {
@@ -16,21 +17,14 @@ constexpr int32_t kCaptionFlags = 24;
 constexpr int32_t kAlongX = 1;
 constexpr int32_t kAlongY = 0;
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (alpha << 24) | (color & 0x00FFFFFFu);
-}
+using ZColorBytes::WithAlpha;
 
 // Cells are shaded 32 levels toward the middle: darker from a bright colour, lighter from a
 // dark one, black to grey 32.
 uint32_t Shade(uint32_t color) noexcept {
-  const uint32_t r = (color >> 16) & 0xFF;
-  const uint32_t g = (color >> 8) & 0xFF;
-  const uint32_t b = color & 0xFF;
-  const uint32_t top = std::max({r, g, b});
+  const uint32_t top = ZColorBytes::MaxChannel(color);
   if (top == 0) return (color & 0xFF000000u) | 0x202020u;
-  const uint32_t scale = top >= 128 ? top - 32 : top + 32;
-  return (color & 0xFF000000u) | ((r * scale / top) << 16) | ((g * scale / top) << 8) |
-         (b * scale / top);
+  return ZColorBytes::ScaleChannels(color, top >= 128 ? top - 32 : top + 32, top);
 }
 
 void Fill(ZDrawer& drawer, ZRect rect, uint32_t color) {
