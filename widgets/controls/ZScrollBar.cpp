@@ -201,15 +201,10 @@ int32_t ZScrollBar::GetStyleCursor(int32_t arrowLength, ZPoint point) const {
 void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
   SetOrientation(node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool());
-  int32_t minimum = minimum_;
-  int32_t maximum = maximum_;
-  int32_t page = page_;
-  int32_t position = position_;
-  ReadInt(node, kMinimumKey, minimum);
-  ReadInt(node, kMaximumKey, maximum);
-  ReadInt(node, kPageKey, page);
-  ReadInt(node, ZXMLKey("position"), position);
-  SetFields(minimum, maximum, position, page);
+  ReadInt(node, kMinimumKey, minimum_);
+  ReadInt(node, kMaximumKey, maximum_);
+  ReadInt(node, kPageKey, page_);
+  ReadInt(node, ZXMLKey("position"), position_);
 }
 
 int32_t ZScrollBar::HandleKey(uint32_t key) {

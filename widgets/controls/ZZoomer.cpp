@@ -157,27 +157,20 @@ void ZZoomer::ZoomOut(bool notify, bool force) {
   Update(notify);
 }
 
-void ZZoomer::ZoomInAt(double x, bool notify, bool force) {
-  if (IsLocked() && !force) return;
-  ZControlEventPayload payload{nullptr, this, nullptr};
-  if (External()) {
-    zoomInEvent.ExecuteImmediately(&payload);
-    return;
-  }
-  position_.Set((position_.value - x) * zoomFactor + x);
-  page_.Set(page_.value * zoomFactor);
-  Update(notify);
-}
+void ZZoomer::ZoomInAt(double x, bool notify, bool force) { ZoomAt(x, true, notify, force); }
 
-void ZZoomer::ZoomOutAt(double x, bool notify, bool force) {
+void ZZoomer::ZoomOutAt(double x, bool notify, bool force) { ZoomAt(x, false, notify, force); }
+
+void ZZoomer::ZoomAt(double x, bool in, bool notify, bool force) {
   if (IsLocked() && !force) return;
-  ZControlEventPayload payload{nullptr, this, nullptr};
   if (External()) {
-    zoomOutEvent.ExecuteImmediately(&payload);
+    ZControlEventPayload payload{nullptr, this, nullptr};
+    (in ? zoomInEvent : zoomOutEvent).ExecuteImmediately(&payload);
     return;
   }
-  page_.Set(page_.value / zoomFactor);
-  position_.Set((position_.value - x) / zoomFactor + x);
+  const auto step = [&](double v) { return in ? v * zoomFactor : v / zoomFactor; };
+  position_.Set(step(position_.value - x) + x);
+  page_.Set(step(page_.value));
   Update(notify);
 }
 

@@ -98,6 +98,8 @@ class ZZoomer : public ZControl {
   bool External() const noexcept { return (options & kExternalZoom) != 0; }
   // Fires the event, then keeps the middle where it was for the page the owner left.
   void ExternalZoom(ZControlEvent& event, bool notify);
+  // About x, which keeps its place; with external zoom only the event.
+  void ZoomAt(double x, bool in, bool notify, bool force);
   void OnScroll(ZControlEventPayload* payload);
   void OnZoomDefault(ZClickEventPayload* payload);
   void OnZoomIn(ZClickEventPayload* payload);
