@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -103,12 +104,21 @@ TEST_F(ZPianoKeyboardTest, APressPicksTheKeyUnderItAndAlwaysPostsKeyPressed) {
   EXPECT_EQ(keyboard.GetHoverKey(), 14);
   Send(keyboard, ZInputEvent::kMouseLeave, {140, 60});
   EXPECT_EQ(keyboard.GetHoverKey(), -1);
+  // A note attached by reference is the caller's cell, read and written in place.
+  std::atomic<int32_t> cell{60};
+  keyboard.AttachValue(ZValueRef<int32_t>::Bind(cell), false);
+  EXPECT_EQ(keyboard.GetNote(), 60);
+  Send(keyboard, ZInputEvent::kLeftDown, {140, 60});
+  EXPECT_EQ(cell.load(), 14);
+  keyboard.AttachValue(ZValueRef<int32_t>::Own(5), false);
+  EXPECT_EQ(keyboard.GetNote(), 5);
+  EXPECT_EQ(cell.load(), 14);
   // With a mark array a press toggles the key's mark instead.
   std::vector<uint8_t> marks(128, 0);
   keyboard.SetMarks(marks);
   Send(keyboard, ZInputEvent::kLeftDown, {120, 60});
   EXPECT_EQ(marks[12], 1);
-  EXPECT_EQ(keyboard.GetNote(), 13);
+  EXPECT_EQ(keyboard.GetNote(), 5);
 }
 
 TEST_F(ZPianoKeyboardTest, ScrollingClampsAndTheWheelAndButtonsMoveByFixedSteps) {
