@@ -14,6 +14,7 @@
 #include "io/ZFile.h"
 #include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZScrollBarTarget.h"
 
 namespace {
 
@@ -325,6 +326,15 @@ void ZStyle::PrepareControl(ZControl& control) {
 }
 
 int32_t ZStyle::OnControlEvent(ZControl&, ZInputEvent&) { return 0; }
+
+void ZStyle::HandleScrollBarMouse(const ZControl&, ZScrollBarTarget& bar,
+                                  const ZInputEvent& event) {
+  bar.HandleStyleMouse(0, event);
+}
+
+int32_t ZStyle::GetScrollBarCursor(const ZControl&, const ZScrollBarTarget& bar, ZPoint point) {
+  return bar.GetStyleCursor(0, point);
+}
 
 int32_t ZStyle::GetControlFontIndex(const ZControl& control) {
   return control.fontIndex >= 0 && control.fontIndex < kFontCount ? control.fontIndex : 0;

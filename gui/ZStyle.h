@@ -29,6 +29,7 @@
 
 class ZControl;
 class ZDrawer;
+class ZScrollBarTarget;
 class ZStream;
 struct ZInputEvent;
 
@@ -87,6 +88,9 @@ class ZStyle : public ZStyleInterface {
     kWindowBorderSizeY = 25,
     kNoColor2ForTextAndShapes = 26,
     kAutoColorInvertLimit = 27,
+    kBarMeterLineSize = 29,
+    kBarMeterAlpha = 30,
+    kBarMeterBackgroundAlpha = 31,
     kBarMeterColorize = 32,
     kBarMeterMinLightness = 33,
     kValueButtonAlpha = 36,
@@ -199,6 +203,12 @@ class ZStyle : public ZStyleInterface {
   // non-zero consumes it. The base style lets every event pass.
   virtual int32_t OnControlEvent(ZControl& control, ZInputEvent& event);
   int32_t GetControlFontIndex(const ZControl& control) override;
+  // Scroll bars: the mouse events and the cursor of a bar, given the arrow length of the
+  // element for its orientation. The base style has no elements, so its bars have no arrows.
+  virtual void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar,
+                                    const ZInputEvent& event);
+  virtual int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar,
+                                     ZPoint point);
 
   // --- Loaders of style images (ZStyleInitialize.cpp) ---
   // The named resource as an image (a transparent 1 x 1 one when the library lacks it), resized

@@ -62,6 +62,7 @@ class ZLineLayout : public ZLayout {
 // A stripe along one side: 0 left, 1 right, 2 top, 3 bottom.
 class ZSideLayout : public ZLineLayout {
  public:
+  enum Side : int32_t { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
   ZSideLayout(ZControl& owner, int32_t side) : ZLineLayout(owner, side) {}
   int32_t Side() const noexcept { return Direction(); }
 

@@ -3,38 +3,81 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/ZInputEvent.h"
+#include "gui/ZStyle.h"
+#include "io/ZXMLItem.h"
+
+namespace {
+
+constexpr int32_t kCursorArrow = 0;
+constexpr int32_t kCursorLink = 4;
+constexpr int32_t kCursorMove = 9;
+
+constexpr uint32_t kKeyPageUp = 33;
+constexpr uint32_t kKeyPageDown = 34;
+constexpr uint32_t kKeyEnd = 35;
+constexpr uint32_t kKeyHome = 36;
+constexpr uint32_t kKeyLeft = 37;
+constexpr uint32_t kKeyUp = 38;
+constexpr uint32_t kKeyRight = 39;
+constexpr uint32_t kKeyDown = 40;
+
+void ReadInt(ZXMLItem& node, const ZXMLKey& key, int32_t& target) {
+  if (node.HasAttribute(key)) target = node.GetAttribute().GetInt();
+}
+
+}  // namespace
+
+ZScrollBar::ZScrollBar(ZControl* parent, const ZString& id)
+    : ZScrollBar(parent, id, 0, 0, 100, 0, 10) {}
+
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& id, int32_t orientation,
                        int32_t minimum, int32_t maximum, int32_t position, int32_t page)
-    : ZControl(parent, id) {
-  controlType = orientation == 1 ? kHScrollBar : kVScrollBar;
-  minimum_ = minimum;
-  maximum_ = maximum;
-  page_ = page;
+    : ZControl(parent, id), page_(page), minimum_(minimum), maximum_(maximum) {
   position_ = ClampPosition(position);
+  SetOrientation(orientation == 1);
+  SetFlag(ZControlFlag::TabStop, false);
+  SetFlag(ZControlFlag::RepaintOnMouseState, true);
+  SetFlag(ZControlFlag::UseParentHelp, true);
+  layoutPlacement = 0;
 }
 
 ZScrollBar::~ZScrollBar() = default;
 
-int32_t ZScrollBar::ClampPosition(int32_t position) const noexcept {
-  const int64_t last = std::max<int64_t>(int64_t(maximum_) - page_ + 1, minimum_);
-  return static_cast<int32_t>(std::clamp<int64_t>(position, minimum_, last));
+void ZScrollBar::SetOrientation(bool horizontal) noexcept {
+  controlType = horizontal ? kHScrollBar : kVScrollBar;
+  layoutRatio = horizontal ? ZPoint{100, 0} : ZPoint{0, 100};
+}
+
+int32_t ZScrollBar::ClampPosition(int64_t position) const noexcept {
+  if (position < minimum_) return minimum_;
+  const int64_t last = int64_t{maximum_} - page_ + 1;
+  return static_cast<int32_t>(position > last ? last : position);
+}
+
+void ZScrollBar::Notify() {
+  changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});
 }
 
 void ZScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, int32_t page,
                           bool notify) {
   minimum_ = minimum;
   maximum_ = maximum;
-  const int64_t span = std::max<int64_t>(int64_t(maximum) - minimum + 1, 1);
-  page_ = static_cast<int32_t>(std::clamp<int64_t>(page, 1, span));
-  position_ = ClampPosition(position);
-  const bool scrolls = span > page_;
-  if (autoHide_) {
-    SetVisible(scrolls);
-  } else {
-    SetEnabled(scrolls);
-  }
+  const int64_t units = int64_t{maximum} - minimum + 1;
+  page_ = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(page, units), 1));
+  position_ = static_cast<int32_t>(
+      std::max<int64_t>(std::min<int64_t>(position, int64_t{maximum} - page_ + 1), minimum));
+  SetEnabled(int64_t{maximum} >= int64_t{minimum} + page_);
   Invalidate();
-  if (notify) changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});
+  if (notify) Notify();
+}
+
+void ZScrollBar::SetFields(int32_t minimum, int32_t maximum, int32_t position,
+                           int32_t page) noexcept {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  position_ = position;
+  page_ = page;
 }
 
 bool ZScrollBar::SetPosition(int32_t position, bool notify) {
@@ -42,27 +85,198 @@ bool ZScrollBar::SetPosition(int32_t position, bool notify) {
   if (clamped == position_) return false;
   position_ = clamped;
   Invalidate();
-  if (notify) changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});
+  if (notify) Notify();
   return true;
 }
 
-void ZScrollBar::ScrollIntoView(int32_t first, int32_t last, bool notify) {
-  // The view shows position .. position + page - 1, so end alignment puts last on that end.
-  const int64_t viewEnd = int64_t(position_) + page_ - 1;
-  if (first >= position_ && last <= viewEnd) return;
-  const bool rangeShorter = int64_t(last) - first + 1 < page_;
-  SetPosition(rangeShorter && first >= position_ ? static_cast<int32_t>(int64_t(last) - page_ + 1)
-                                                 : first,
+void ZScrollBar::ScrollIntoView(int32_t first, int32_t end, bool notify) {
+  if (first >= position_ && int64_t{end} <= int64_t{position_} + page_) return;
+  const bool endAligned = int64_t{end} - first < page_ && first >= position_;
+  SetPosition(ClampPosition(endAligned ? int64_t{end} - page_ : first), notify);
+}
+
+void ZScrollBar::PageUp(bool notify) { SetPosition(ClampPosition(int64_t{position_} - page_), notify); }
+
+void ZScrollBar::PageDown(bool notify) {
+  SetPosition(ClampPosition(int64_t{position_} + page_), notify);
+}
+
+void ZScrollBar::ScrollToStart(bool notify) { SetPosition(minimum_, notify); }
+
+void ZScrollBar::ScrollToEnd(bool notify) {
+  SetPosition(maximum_ >= minimum_ ? ClampPosition(int64_t{maximum_} - page_ + 1) : minimum_,
               notify);
 }
 
+void ZScrollBar::Reset(bool notify) {
+  maximum_ = 100;
+  page_ = 100;
+  minimum_ = 0;
+  position_ = 0;
+  SetEnabled(true);
+  Invalidate();
+  if (notify) Notify();
+  SetEnabled(false);
+}
+
+void ZScrollBar::UpdateThumb(int32_t arrowLength, int32_t minimumThumbLength) {
+  const double track = double(Length()) - 2.0 * arrowLength - 1.0;
+  double f = 0.0;
+  double e = 1.0;
+  if (int64_t{maximum_} - minimum_ >= 0) {
+    const double units = double(int64_t{maximum_} - minimum_ + 1);
+    f = std::clamp(double(int64_t{position_} - minimum_) / units, 0.0, 1.0);
+    e = std::clamp(double(int64_t{position_} - minimum_ + page_) / units, 0.0, 1.0);
+  }
+  f *= track;
+  e *= track;
+  if (e - f + 1.0 < minimumThumbLength) {
+    // Widened around the centre, then shifted inward at the ends.
+    const double m = (minimumThumbLength - (e - f + 1.0)) / 2.0;
+    e += m;
+    f -= m;
+    if (f < 0.0) {
+      e -= f;
+      f = 0.0;
+    }
+    if (e > track) {
+      f -= e - track;
+      e = track;
+    }
+    f = std::max(f, 0.0);
+  }
+  thumbStart_ = static_cast<int32_t>(std::nearbyint(arrowLength + f));
+  thumbEnd_ = static_cast<int32_t>(std::nearbyint(arrowLength + e));
+}
+
+void ZScrollBar::HandleStyleMouse(int32_t arrowLength, const ZInputEvent& event) {
+  const int32_t length = Length();
+  const int32_t a = arrowLength;
+  const int32_t c =
+      std::clamp(AlongAxis(event.point) - AlongAxis(windowPosition), 0, std::max(length - 1, 0));
+  const bool press = event.type == ZInputEvent::kLeftDown;
+  if (dragging_ == 0) {
+    if (c < a) {
+      if (press) SetPosition(ClampPosition(int64_t{position_} - Step()), true);
+      return;
+    }
+    if (c > length - a) {
+      if (press) SetPosition(ClampPosition(int64_t{position_} + Step()), true);
+      return;
+    }
+    if (c < thumbStart_ || c > thumbEnd_) {
+      grabOffset_ = -1;
+      if (press) {
+        const int64_t paged = c < thumbStart_ ? int64_t{position_} - page_
+                                              : int64_t{position_} + page_;
+        SetPosition(ClampPosition(paged), true);
+      }
+      return;
+    }
+  }
+  if (event.type == ZInputEvent::kMouseMove) {
+    const int64_t span = int64_t{length} - 2 * a;
+    if (grabOffset_ >= 0 && span > 0) {
+      const int64_t units = int64_t{maximum_} - minimum_ + 1;
+      const int64_t moved = (int64_t{c} - a - grabOffset_) * units / span;
+      SetPosition(ClampPosition(minimum_ + moved), true);
+    }
+  } else if (event.type == ZInputEvent::kLeftUp) {
+    grabOffset_ = -1;
+    dragging_ = 0;
+  } else if (press) {
+    grabOffset_ = c - thumbStart_;
+    dragging_ = 1;
+  }
+}
+
+int32_t ZScrollBar::GetStyleCursor(int32_t arrowLength, ZPoint point) const {
+  const int32_t c = AlongAxis(point);
+  if (dragging_ != 0) return kCursorMove;
+  if (c < arrowLength || c > Length() - arrowLength) return kCursorLink;
+  if (c >= thumbStart_ && c <= thumbEnd_) return kCursorMove;
+  return kCursorArrow;
+}
+
+void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
+  ZControl::LoadFromDescription(node);
+  SetOrientation(node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool());
+  ReadInt(node, kMinimumKey, minimum_);
+  ReadInt(node, kMaximumKey, maximum_);
+  ReadInt(node, kPageKey, page_);
+  ReadInt(node, ZXMLKey("position"), position_);
+}
+
+int32_t ZScrollBar::HandleKey(uint32_t key) {
+  switch (key) {
+    case kKeyPageUp: PageUp(true); return 1;
+    case kKeyPageDown: PageDown(true); return 1;
+    case kKeyEnd: ScrollToEnd(true); return 1;
+    case kKeyHome: ScrollToStart(true); return 1;
+    // The same grouping for both orientations: Right moves toward the start.
+    case kKeyUp:
+    case kKeyRight: SetPosition(ClampPosition(int64_t{position_} - Step()), true); return 1;
+    case kKeyLeft:
+    case kKeyDown: SetPosition(ClampPosition(int64_t{position_} + Step()), true); return 1;
+    default: return 0;
+  }
+}
+
 int32_t ZScrollBar::OnEvent(ZInputEvent& event) {
-  if (event.type != ZInputEvent::kMouseWheel) return ZControl::OnEvent(event);
-  const double notches = std::abs(event.wheelDelta) >= 120 ? event.wheelDelta / 120.0
-                         : event.wheelDelta > 0            ? 1.0
-                         : event.wheelDelta < 0            ? -1.0
-                                                           : 0.0;
-  const int32_t step = static_cast<int32_t>(std::lround(notches * std::max(1, page_ / 16)));
-  SetPosition(IsHorizontal() ? position_ + step : position_ - step, true);
-  return 1;
+  switch (event.type) {
+    case ZInputEvent::kMouseMove:
+      if (!HasFlag(ZControlFlag::LeftPressed)) break;
+      [[fallthrough]];
+    case ZInputEvent::kLeftDown:
+    case ZInputEvent::kLeftUp:
+      if (ZStyle* style = GetPaintStyle()) {
+        style->HandleScrollBarMouse(*this, *this, event);
+      } else {
+        HandleStyleMouse(0, event);
+      }
+      return 1;
+    case ZInputEvent::kMouseWheel: {
+      const int32_t w = event.wheelDelta;
+      const double notches = std::abs(w) > 119 ? w / 120.0 : double((w > 0) - (w < 0));
+      const int64_t d = std::lround(notches * Step());
+      SetPosition(ClampPosition(IsHorizontal() ? position_ + d : position_ - d), true);
+      return 1;
+    }
+    case ZInputEvent::kKeyDown:
+      if (HandleKey(event.keyCode) != 0) return 1;
+      break;
+    case ZInputEvent::kKeyUp:
+      if (event.keyCode >= kKeyPageUp && event.keyCode <= kKeyDown) return 1;
+      break;
+    default:
+      break;
+  }
+  return ZControl::OnEvent(event);
+}
+
+int32_t ZScrollBar::GetCursorAt(ZPoint point, ZCursorImage**) {
+  if (ZStyle* style = GetPaintStyle()) return style->GetScrollBarCursor(*this, *this, point);
+  return GetStyleCursor(0, point);
+}
+
+bool ZScrollBar::StoreControlState(ZXMLItem& node) {
+  ZControl::StoreControlState(node);
+  node.SetAttribute(kMinimumKey, ZVariant(minimum_));
+  node.SetAttribute(kMaximumKey, ZVariant(maximum_));
+  node.SetAttribute(kPositionKey, ZVariant(position_));
+  node.SetAttribute(kPageKey, ZVariant(page_));
+  return true;
+}
+
+void ZScrollBar::LoadControlState(ZXMLItem& node) {
+  ZControl::LoadControlState(node);
+  int32_t page = page_;
+  int32_t position = position_;
+  int32_t maximum = maximum_;
+  int32_t minimum = minimum_;
+  ReadInt(node, kPageKey, page);
+  ReadInt(node, kPositionKey, position);
+  ReadInt(node, kMaximumKey, maximum);
+  ReadInt(node, kMinimumKey, minimum);
+  SetRange(minimum, maximum, position, page, false);
 }

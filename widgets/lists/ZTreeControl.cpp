@@ -137,7 +137,7 @@ void ZTreeControl::ScrollToItem(ZTreeItem* item) {
 void ZTreeControl::ScrollRowIntoView(int32_t row) {
   const int32_t last = static_cast<int32_t>(rows_.size()) - 1;
   const int32_t top = rowHeight * std::min(row, last);
-  vScrollBar->ScrollIntoView(top, top + rowHeight - 1, true);
+  vScrollBar->ScrollIntoView(top, top + rowHeight, true);
   Invalidate();
 }
 

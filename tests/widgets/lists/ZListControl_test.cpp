@@ -132,13 +132,13 @@ TEST(ZScrollBar, RangeAndScrollIntoView) {
   EXPECT_FALSE(bar.HasFlag(ZControlFlag::Enabled));
   bar.SetRange(0, 199, 0, 50, false);
   EXPECT_TRUE(bar.HasFlag(ZControlFlag::Enabled));
-  bar.ScrollIntoView(10, 40, false);  // in view
+  bar.ScrollIntoView(10, 41, false);  // in view
   EXPECT_EQ(bar.GetPosition(), 0);
-  bar.ScrollIntoView(60, 69, false);  // below: end-aligned, 69 the last pixel in view
+  bar.ScrollIntoView(60, 70, false);  // below: end-aligned, 69 the last pixel in view
   EXPECT_EQ(bar.GetPosition(), 20);
-  bar.ScrollIntoView(20, 69, false);
+  bar.ScrollIntoView(20, 70, false);
   EXPECT_EQ(bar.GetPosition(), 20);
-  bar.ScrollIntoView(5, 9, false);  // above: start-aligned
+  bar.ScrollIntoView(5, 10, false);  // above: start-aligned
   EXPECT_EQ(bar.GetPosition(), 5);
   ZInputEvent wheel;
   wheel.type = ZInputEvent::kMouseWheel;

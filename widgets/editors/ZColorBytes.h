@@ -1,0 +1,25 @@
+#pragma once
+
+// Byte arithmetic on 0xAARRGGBB colours shared by the editors' painters.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ZColorBytes {
+
+inline uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
+  return (alpha << 24) | (color & 0x00FFFFFFu);
+}
+
+// The largest of red, green and blue.
+inline uint32_t MaxChannel(uint32_t color) noexcept {
+  return std::max({(color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF});
+}
+
+// Red, green and blue times num / den (each at most 255), alpha kept.
+inline uint32_t ScaleChannels(uint32_t color, uint32_t num, uint32_t den) noexcept {
+  const auto ch = [&](int shift) { return std::min(((color >> shift) & 0xFF) * num / den, 255u); };
+  return (color & 0xFF000000u) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+}  // namespace ZColorBytes
