@@ -161,7 +161,11 @@ void ZPresetManager::ReadFile() {
   try {
     fresh.LoadFromFile(filePath_);
   } catch (const ZException& error) {
-    if (!FileExists(filePath_)) throw;
+    if (!FileExists(filePath_)) {
+      // Nothing left to protect: the next edit writes a new file.
+      loadError_ = ZString();
+      throw;
+    }
     // Reported once, when the read first fails; every save is refused meanwhile.
     if (loadError_.Length() == 0)
       ZDebugLog(ZStringFormatter("Preset file \"{0}\" could not be read: {1}")
