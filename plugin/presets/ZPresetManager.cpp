@@ -196,6 +196,11 @@ void ZPresetManager::LoadPresets() {
       ZReportSystemException(ZString("LoadXML test cache"));
     }
   }
+  // The compacted form goes back to the file under the lock, over a fresh read.
+  if (ReadWithFallbacks()) EditPresets([](ZXMLItem&) {});
+}
+
+bool ZPresetManager::ReadWithFallbacks() {
   MarkDatabase();
   bool compacted = false;
   try {
@@ -218,8 +223,7 @@ void ZPresetManager::LoadPresets() {
   }
   MarkDatabase();
   UpdateFileStamp();
-  // The compacted form goes back to the file under the lock, over a fresh read.
-  if (compacted) EditPresets([](ZXMLItem&) {});
+  return compacted;
 }
 
 void ZPresetManager::ReloadPresets() {
@@ -258,7 +262,14 @@ bool ZPresetManager::EditPresets(const std::function<void(ZXMLItem& database)>& 
   // one is read whole, so that the edit applies to what other instances saved.
   if (FileExists(filePath_)) ReadFile();
   MarkDatabase();
-  edit(database_);
+  try {
+    edit(database_);
+  } catch (...) {
+    // A half-made edit must not stay in the memory copy, whose stamp says it is current.
+    database_.Clear();
+    ReadWithFallbacks();
+    throw;
+  }
   return SavePresets();
 }
 

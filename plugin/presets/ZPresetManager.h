@@ -85,7 +85,8 @@ class ZPresetManager : public ZEventLinks {
   // the write fails or the last read of an existing file failed.
   bool SavePresets();
   // Applies an edit under the file's lock to a fresh read of the file, then saves. The edit
-  // receives the database root; its exceptions pass through and nothing is saved then.
+  // receives the database root and must not start another edit; its exceptions pass through,
+  // nothing is saved then and the memory copy is read again.
   bool EditPresets(const std::function<void(ZXMLItem& database)>& edit);
   // The message of the failed read that blocks saving, empty while saving is allowed.
   const ZString& GetLoadError() const noexcept { return loadError_; }
@@ -173,6 +174,9 @@ class ZPresetManager : public ZEventLinks {
   // Reads the file into the database: the new content replaces the old only when the whole file
   // was read. Records or clears the read failure.
   void ReadFile();
+  // The file, else the legacy file, else the all-users copy (only while the file is missing);
+  // true when the file was read and compaction changed it.
+  bool ReadWithFallbacks();
   void MarkDatabase();
   // Makes the indexed preset current after a Previous, Next or random load.
   void MakeCurrent(const PresetList& list, int32_t index, ZControl* parent);

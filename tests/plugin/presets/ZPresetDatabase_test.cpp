@@ -206,6 +206,21 @@ TEST_F(ZPresetDatabase, AnUnreadableFileIsKeptAndNeverSavedOver) {
   EXPECT_TRUE(manager.EditPresets([](ZXMLItem& database) { AddPreset(database, "X", 1); }));
 }
 
+TEST_F(ZPresetDatabase, AFailedEditLeavesFileAndMemoryAsTheyWere) {
+  ZPresetManager manager;
+  Configure(manager);
+  manager.EditPresets([](ZXMLItem& database) { AddPreset(database, "Kept", 1); });
+  const std::string before = folder.Get("zenvelope.presets");
+  EXPECT_THROW(manager.EditPresets([](ZXMLItem& database) {
+    AddPreset(database, "Half", 2);
+    throw ZException(ZString(), ZString("edit failed"), 0);
+  }),
+               ZException);
+  EXPECT_EQ(folder.Get("zenvelope.presets"), before);
+  manager.LoadPresets();
+  EXPECT_EQ(Names(manager.GetDatabase()), std::vector<std::string>{"Kept"});
+}
+
 TEST_F(ZPresetDatabase, TwoInstancesEditingAtOnceKeepBothEdits) {
   ZPresetManager first, second;
   Configure(first);
