@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "io/ZXMLItem.h"
-#include "modules/cabinet/ZCabinet.h"
+#include "modules/cabinet/ZCabinetResonatorBlock.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 #include "tests/core/ZTempHome.h"
-#include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
@@ -42,6 +41,15 @@ TEST(ZGroupPresetModules, TheModulesGiveTheirPanelsPresetGroups) {
                 {"input saturator", &press.Saturators[0].Panel, "ZCrucibleSaturator", 28},
                 {"output saturator", &press.Saturators[1].Panel, "ZCrucibleSaturator", 28}});
   EXPECT_EQ(press.General.GetPresetManager(), nullptr);
+  // The cabinet's blocks, registered with any module: the whole cabinet takes long to build.
+  struct Listener : ZEventLinks {
+    void OnChange(ZParameterEvent*) {}
+  } listener;
+  ZCabinetResonatorBlock resonator, widener;
+  resonator.Register(&press, ZCabinetBlockMode::kResonator, 1, &listener, &Listener::OnChange);
+  widener.Register(&press, ZCabinetBlockMode::kWidener, 1, &listener, &Listener::OnChange);
+  ExpectGroups({{"resonator", &resonator.Enable, "ZCabinetResonator", 7},
+                {"widener", &widener.Enable, "ZCabinetPhaseResonator", 7}});
   press.Uninitialize();
 
   ZSurgeSieve sieve{ZPluginCreationContext{nullptr, ZString("SurgeSieve"), ZString()}};
@@ -49,11 +57,6 @@ TEST(ZGroupPresetModules, TheModulesGiveTheirPanelsPresetGroups) {
   ExpectGroups({{"algorithm", &sieve.AlgorithmPanel, "ZSurgeSieveAlgorithm", 7},
                 {"sieve follower 2", &sieve.Followers[1].Enable, "ZSurgeSieveFollower", 7}});
   sieve.Uninitialize();
-
-  moduletest::ModuleRack rack{"Cabinet", &ZCabinet::CreateCabinet};
-  ZCabinet& cabinet = static_cast<ZCabinet&>(*rack.module);
-  ExpectGroups({{"resonator", &cabinet.Blocks.front().Enable, "ZCabinetResonator", 7},
-                {"widener", &cabinet.Blocks.back().Enable, "ZCabinetPhaseResonator", 7}});
 }
 
 TEST(ZGroupPresetModules, AFollowerPresetLoadsIntoItsFollowerAlone) {

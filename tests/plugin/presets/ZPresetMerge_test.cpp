@@ -90,8 +90,9 @@ TEST(ZPresetMerge, ImportAddsAndEqualNamesUnderReplace) {
     EXPECT_EQ(ZPresetManager::MergeFolder(*destination, *source, -1, c.mode), 2);
     EXPECT_EQ(destination->SubItemCount(), c.presets) << c.destination;
     EXPECT_EQ(destination->LastSubItem()->Attributes().Find(ZXMLKey("ExchangeIndex")), nullptr);
-    if (c.mode == Mode::kReplace && destination->SubItemCount() == 1)
+    if (c.mode == Mode::kReplace && destination->SubItemCount() == 1) {
       EXPECT_EQ(Attr(*destination->FirstSubItem(), "v"), "2");
+    }
   }
 }
 

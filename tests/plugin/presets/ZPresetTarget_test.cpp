@@ -68,7 +68,9 @@ TEST(ZPresetTarget, NamingANewPreset) {
       EXPECT_EQ(editor.Prompt, "Enter the name of the new preset");
       EXPECT_EQ(editor.InfoLabel, "Information");
     }
-    if (c.shown > 1) EXPECT_EQ(editor.Shown.back().second, "typed") << c.label;
+    if (c.shown > 1) {
+      EXPECT_EQ(editor.Shown.back().second, "typed") << c.label;
+    }
     EXPECT_EQ(Attr(*node, "name"), c.name) << c.label;
     EXPECT_EQ(Attr(*node, "info"), c.info) << c.label;
     // A cancelled naming stores nothing.
