@@ -43,9 +43,17 @@ void ZPresetSelectorParameter::Serialize(const ZStoreContext& context, bool gene
   if (presetManager_ != nullptr) {
     ZString subKey = key;
     subKey.Append(ZString("PresetManager"));
+    const uint8_t flags =
+        static_cast<uint8_t>(context.flags & (ZStoreContext::kStoring | ZStoreContext::kHashKeys));
+    if (!context.IsStoring()) {
+      // A load reads the document as it is: a missing sub-item reads as an empty one.
+      ZXMLItem empty;
+      ZXMLItem* sub = context.item->FindSubItem(subKey);
+      presetManager_->GetIdentity().Store(ZStoreContext{flags, sub != nullptr ? sub : &empty});
+      return;
+    }
     ZXMLItem* sub = context.item->GetOrAddSubItem(subKey);
-    presetManager_->GetIdentity().Store(
-        ZStoreContext{static_cast<uint8_t>(context.flags & (ZStoreContext::kStoring | ZStoreContext::kHashKeys)), sub});
+    presetManager_->GetIdentity().Store(ZStoreContext{flags, sub});
     if (sub->Attributes().Count() == 0 && sub->SubItemCount() == 0) context.item->RemoveSubItem(sub, false);
   }
 }
