@@ -23,7 +23,8 @@
 #include "core/ZString.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
-#include "values/ZKeptSettings.h"
+#include "io/ZPresetTarget.h"
+#include "plugin/presets/ZPresetIdentity.h"
 
 class ZADSRParameterSet;
 class ZLockable;
@@ -40,7 +41,7 @@ struct ZADSREvent {
   int32_t index;
 };
 
-class ZADSR : public ZEventLinks {
+class ZADSR : public ZEventLinks, public ZPresetTarget {
  public:
   // Setting indices, also the indices of the change events.
   enum : int32_t {
@@ -196,8 +197,13 @@ class ZADSR : public ZEventLinks {
   double Step(Voice& voice, double samples);
 
   // --- Preset target ---
+  // The settings into a new preset element (named first by StorePreset); true.
+  bool Store(ZXMLItem& element) override;
   // Loads the settings from a preset element; true.
-  bool LoadPreset(const ZXMLItem& element);
+  bool LoadState(ZXMLItem& element) override;
+  void Randomize() override { RandomizeTremolo(); }
+  // The current preset of the ADSR's preset database, stored with its settings.
+  ZPresetIdentity PresetIdentity;
   // About two times in three (a shared draw not divisible by 3): Tremolo to 0 in both settings
   // records and the tremolo switched off in the render state.
   void RandomizeTremolo();
@@ -264,6 +270,4 @@ class ZADSR : public ZEventLinks {
   Voice* servedVoice_ = nullptr;
   ZLockable* lock_ = nullptr;
   std::unique_ptr<ZSignalGenerator> tremoloShape_;
-  // The identity of the current preset, as the last loaded element gave it.
-  ZKeptSettings presetIdentity_;
 };

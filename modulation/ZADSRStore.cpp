@@ -109,8 +109,7 @@ void ZADSR::Store(const ZStoreContext& context) {
     if (storing && detail::IsBareElement(*shape->item))
       context.item->RemoveSubItem(shape->item, false);
   }
-  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetID"));
-  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetName"));
+  PresetIdentity.Store(context);
   if (storing) {
     ApplySettings();
     return;
@@ -143,8 +142,12 @@ void ZADSR::Store(const ZStoreContext& context) {
   Render();
 }
 
-bool ZADSR::LoadPreset(const ZXMLItem& element) {
-  // Loading never changes the element it reads.
-  Store(ZStoreContext{0, const_cast<ZXMLItem*>(&element)});
+bool ZADSR::Store(ZXMLItem& element) {
+  Store(ZStoreContext{ZStoreContext::kStoring, &element});
+  return true;
+}
+
+bool ZADSR::LoadState(ZXMLItem& element) {
+  Store(ZStoreContext{0, &element});
   return true;
 }

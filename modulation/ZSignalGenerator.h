@@ -32,7 +32,8 @@
 #include "dsp/filters/ZFFT.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "modulation/ZSignalGeneratorSettings.h"
-#include "values/ZKeptSettings.h"
+#include "io/ZPresetTarget.h"
+#include "plugin/presets/ZPresetIdentity.h"
 
 class ZLockable;
 class ZShapeGenerator;
@@ -84,7 +85,7 @@ void StretchPeriodLinear(const float* source, int32_t n, float* destination);
 // 8192 points of destination; indices wrap inside the period.
 void ResamplePeriodCatmullRom(const float* source, int32_t n, float* destination, double step);
 
-class ZSignalGenerator : public ZEventLinks {
+class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
  public:
   using ShapeSettings = ZSignalGeneratorSettings::ShapeSettings;
   using HarmonicSettings = ZSignalGeneratorSettings::HarmonicSettings;
@@ -174,6 +175,14 @@ class ZSignalGenerator : public ZEventLinks {
   void Randomize(double amount);
   // Mode "Harmonics" only: Randomize(1), a new stored spectrum, CopyBackSettings.
   void RandomizePreset();
+
+  // Preset target: the settings document into a new preset element (named first by
+  // StorePreset) and back; a load that fails throws and changes nothing.
+  bool Store(ZXMLItem& element) override;
+  bool LoadState(ZXMLItem& element) override;
+  void Randomize() override { RandomizePreset(); }
+  // The current preset of the generator's preset database, stored with its settings.
+  ZPresetIdentity PresetIdentity;
 
   // Custom samples and sample analysis (ZSignalGeneratorSample.cpp).
   // The whole sample becomes the custom sample cycle (the buffer is resampled in place). Throws
@@ -278,8 +287,6 @@ class ZSignalGenerator : public ZEventLinks {
   void PostUpdated(bool wait);
   // Takes the loaded record over, under the lock, then finishes the load.
   void CommitLoaded(ZSignalGeneratorSettings& loaded);
-  // "CurrentPresetID" and "CurrentPresetName", handed back as the last load found them.
-  void StorePresetIdentity(const ZStoreContext& context);
   // The first steps of AnalyzeTable, under the lock: the cycle's spectrum into 256 magnitudes
   // and phases.
   void AnalyzeCycle(const float* cycle, float* magnitudes, float* phases);
@@ -306,7 +313,6 @@ class ZSignalGenerator : public ZEventLinks {
   ZSampleBuffer loadedSample_;
   ZSampleBuffer resampledPeriod_;
   ZString analysisMessage_;
-  ZKeptSettings presetIdentity_;
 
   std::atomic<bool> changed_{false};
   std::atomic<bool> spectrumChanged_{false};

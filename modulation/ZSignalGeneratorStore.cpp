@@ -344,7 +344,7 @@ void ZSignalGenerator::Store(const ZStoreContext& context) {
     // Storing a group copies its stored settings over the live ones.
     if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) LiveShape = Settings.Shape;
     if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) LiveHarmonics = Settings.Harmonics;
-    StorePresetIdentity(context);
+    PresetIdentity.Store(context);
     return;
   }
   auto loaded = std::make_unique<ZSignalGeneratorSettings>();
@@ -353,12 +353,17 @@ void ZSignalGenerator::Store(const ZStoreContext& context) {
   loaded->SampleFilePath = Settings.SampleFilePath;
   loaded->Store(context);
   CommitLoaded(*loaded);
-  StorePresetIdentity(context);
+  PresetIdentity.Store(context);
 }
 
-void ZSignalGenerator::StorePresetIdentity(const ZStoreContext& context) {
-  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetID"));
-  presetIdentity_.StoreAttribute(context, ZString("CurrentPresetName"));
+bool ZSignalGenerator::Store(ZXMLItem& element) {
+  Store(ZStoreContext{ZStoreContext::kStoring, &element});
+  return true;
+}
+
+bool ZSignalGenerator::LoadState(ZXMLItem& element) {
+  Store(ZStoreContext{0, &element});
+  return true;
 }
 
 void ZSignalGenerator::StoreOperations(const ZStoreContext& context) {

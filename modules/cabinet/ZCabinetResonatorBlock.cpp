@@ -5,6 +5,7 @@
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 
 namespace {
 
@@ -179,6 +180,8 @@ void ZCabinetResonatorBlock::RegisterParameters(ZAudioPlugin* module, ZCabinetBl
                     false, resonator && n == 1);
   // Resetting a resonator turns it on; a widener resets to off.
   Enable.SetDefault(resonator);
+  ZPresetManagerPluginGroupBase::Create(
+      Enable, resonator ? ZString("ZCabinetResonator") : ZString("ZCabinetPhaseResonator"), 7);
   RegisterBlockPercent(Depth, module, "Depth", BlockKey(texts, "Depth", n), texts.depth, 0.0,
                        resonator ? 2.5 : 1.0, 1.0);
   RegisterBlockPercent(Smoothing, module, "Smoothing", BlockKey(texts, "Smoothing", n),

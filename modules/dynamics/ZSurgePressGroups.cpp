@@ -3,6 +3,7 @@
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 
 namespace {
 
@@ -173,9 +174,11 @@ void ZSurgePressFollower::CreateParameters(ZAudioPlugin* owner, int32_t k) {
                       kFollowerTabHelp, kFollowerPanelHelp, k > 0);
   Panel.SetColour(0xFF007F7D);
   // Collapsible, with followers 3 and 4 collapsed until the editor state says otherwise.
-  const uint8_t collapsed = k >= 2 ? 0x08 : 0x00;
-  Panel.SetSwitchFlags(static_cast<uint8_t>(Panel.GetSwitchFlags() | 0x06 | collapsed));
+  const uint8_t collapsed = k >= 2 ? ZPresetSelectorParameter::kCollapsedByDefault : 0x00;
+  Panel.SetMenuOptions(
+      static_cast<uint8_t>(Panel.GetMenuOptions() | ZPresetSelectorParameter::kCollapsible | collapsed));
   Panel.SetCollapseState(k >= 2 ? 1 : 0);
+  ZPresetManagerPluginGroupBase::Create(Panel, ZString("ZCrucibleFollower"), 28);
 
   SetupNumber(Attack, owner, "Attack", "Attack", number, ZModuleDictionaryText("D_Attack"), 0.0,
               10.0, 0.01);
@@ -265,6 +268,7 @@ void ZSurgePressSaturator::CreateParameters(ZAudioPlugin* owner, int32_t k) {
       SeriesKey("Saturator", number), SurgePressText(kSaturatorPanelHelp), k == 1, false);
   ZSetParameterShortName(Panel, ZString::FromCString(k == 0 ? "Input" : "Output"));
   Panel.SetColour(0xFF7F0000);
+  ZPresetManagerPluginGroupBase::Create(Panel, ZString("ZCrucibleSaturator"), 28);
 
   SetupNumber(DryWet, owner, "Dry/Wet", "SDryWet", number, SurgePressText(kSaturatorDryWetHelp),
               0.0, 1.0, 0.2);

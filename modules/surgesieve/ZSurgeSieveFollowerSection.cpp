@@ -7,6 +7,7 @@
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ ZSurgeSieveFollowerSection::ZSurgeSieveFollowerSection()
 void ZSurgeSieveFollowerSection::CreateParameters(ZAudioPlugin* owner, int32_t number) {
   CreatePanelHead(owner, kTexts.name, "FTab", "FEnable", kSieveFollowerPanelHelp,
                   kSieveFollowerColour, number);
+  ZPresetManagerPluginGroupBase::Create(Enable, ZString("ZSurgeSieveFollower"), 7);
 
   ZParameter::SetupWithFlag(ReleaseMode, owner, ZString("Release mode"),
                             Numbered("FReleaseMode", number),

@@ -12,6 +12,7 @@
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/algorithm/ZAlgorithmParser.h"
 #include "plugin/parameters/ZParameterSetup.h"
+#include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ void ZSurgeSieve::CreateParameters() {
 
   ZParameter::SetupText(AlgorithmPanel, this, ZString("Algorithm"), ZString("AlgorithmPanel"),
                         SieveText(kSieveAlgorithmPanelHelp), false);
+  ZPresetManagerPluginGroupBase::Create(AlgorithmPanel, ZString("ZSurgeSieveAlgorithm"), 7);
   if (!embedded)
     ZParameter::SetupWithFlag(Quality, this, ZString("Quality"), ZString(),
                               SieveText(kSieveQualityHelp), 2);

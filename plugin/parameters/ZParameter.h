@@ -53,6 +53,8 @@ class ZParameterControl {
  public:
   virtual void SetEnabled(bool enabled) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // The on state of a control that shows a switch; other controls ignore it.
+  virtual void SetOnState(bool /*on*/) {}
 
  protected:
   ~ZParameterControl() = default;

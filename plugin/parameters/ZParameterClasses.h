@@ -12,6 +12,8 @@
 #include "values/ZChoiceValue.h"
 #include "values/ZNumericValue.h"
 
+class ZPresetManagerPluginGroupBase;
+
 class ZIntParameter : public ZParameter {
  public:
   // Option bit: Randomize may change the parameter.
@@ -113,11 +115,31 @@ class ZOnOffParameter : public ZParameter {
   int64_t extra_ = 0;
 };
 
-// The on/off switch of a panel header with its preset menu; a change is only posted.
+// The header of a parameter group: its on/off switch, its collapsed state in the editor and its
+// preset manager, whichever it has; a change of the switch is only posted.
 class ZPresetSelectorParameter : public ZOnOffParameter {
  public:
+  // Menu options (the group flags).
+  static constexpr uint8_t kCollapsible = 0x04;
+  static constexpr uint8_t kCollapsedByDefault = 0x08;
+  // Switch flags (the header flags).
+  static constexpr uint8_t kHasSwitch = 0x10;
+
+  ZPresetSelectorParameter();
+  ~ZPresetSelectorParameter() override;
+
   int32_t GetKind() const override { return kKindPresetSelector; }
   bool SetNormalized(double normalized) override { return StoreState(normalized); }
+  // The switch (when the header has one) as an on/off parameter, the collapsed state (when
+  // collapsible; presets never load it) as key + "Collapsed", and the preset manager's current
+  // preset under the sub-item key + "PresetManager".
+  void Serialize(const ZStoreContext& context, bool generic) override;
+  // The switch state, then enabled and visible, to the attached control.
+  void RefreshControl() override;
+
+  // The group's preset manager, or null; a new one replaces (and deletes) the one before.
+  ZPresetManagerPluginGroupBase* GetPresetManager() const noexcept { return presetManager_.get(); }
+  void SetPresetManager(std::unique_ptr<ZPresetManagerPluginGroupBase> manager);
 
   uint8_t GetMenuOptions() const noexcept { return menuOptions_; }
   void SetMenuOptions(uint8_t options) noexcept { menuOptions_ = options; }
@@ -130,6 +152,7 @@ class ZPresetSelectorParameter : public ZOnOffParameter {
   uint8_t menuOptions_ = 0;
   uint8_t switchFlags_ = 0;
   uint8_t collapse_ = 0;
+  std::unique_ptr<ZPresetManagerPluginGroupBase> presetManager_;
 };
 
 // A choice among named entries.

@@ -2,6 +2,7 @@
 
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
+#include "io/ZPresetTarget.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 
@@ -76,5 +77,12 @@ bool ZParameterLinkOwner::LoadPreset(const ZXMLItem& node) {
   const ZLockGuard guard(lock_, true, true);
   links_.TakeOver(fresh);
   AttachLinks();
+  return true;
+}
+
+bool ZParameterLinkOwner::SavePreset(ZXMLItem& node, int32_t index, ZControl* parent, bool silent,
+                                     const ZString& proposedName) {
+  if (!ZPresetTarget::EditNewPresetInfo(node, index, parent, silent, proposedName)) return false;
+  StoreLinks(ZStoreContext{ZStoreContext::kStoring, &node});
   return true;
 }

@@ -12,6 +12,7 @@
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterProxy.h"
 
+class ZControl;
 class ZHostParameterAccess;
 
 // Listens to events (its parameters' changes), so it leaves them when destroyed.
@@ -52,6 +53,10 @@ class ZParameterLinkOwner : public ZEventLinks {
   // Loads the links from a preset node: built aside and put in place whole under the lock, so a
   // node that fails (ZException) leaves the links as they were and gives false.
   virtual bool LoadPreset(const ZXMLItem& node);
+  // A new preset of the links: its name and information asked first (ZPresetTarget's naming,
+  // skipped when silent), then the links stored into the node. False when the user cancelled.
+  virtual bool SavePreset(ZXMLItem& node, int32_t index, ZControl* parent, bool silent,
+                          const ZString& proposedName);
 
  protected:
   // The "Parameter" sub-elements of the context's element and the records of list, in order:

@@ -122,10 +122,10 @@ TEST(ZKeptSettings, OwnersHandBackWhatTheyDoNotReadAndDropWhatALaterDocumentLack
   multiband.Uninitialize();
 
   ZADSR adsr;
-  CheckOwner({"ADSR", {}, {"CurrentPresetID", "CurrentPresetName"}},
+  CheckOwner({"ADSR", {}, {"CurrentPresetID"}},
              [&](ZStoreContext context) { adsr.Store(context); });
   ZSignalGenerator generator;
-  CheckOwner({"generator", {}, {"CurrentPresetID", "CurrentPresetName"}},
+  CheckOwner({"generator", {}, {"CurrentPresetID"}},
              [&](ZStoreContext context) { generator.Store(context); });
 }
 

@@ -12,6 +12,7 @@
 #include "plugin/parameters/ZParameterLinkList.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 #include "tests/values/ZStoreContexts.h"
+#include "tests/plugin/presets/ZPresetFixtures.h"
 
 namespace {
 
@@ -195,6 +196,23 @@ TEST_F(ZParameterLinkStore, OwnerReplacesItsLinksAndAttachesThem) {
   ASSERT_EQ(owner.GetLinks().Count(), 2);
   EXPECT_EQ(owner.GetLinks()[0]->GetParameterName(), ZString("Mix"));
   EXPECT_EQ(owner.GetLinks()[0]->Value().GetTargetLock(), &owner.GetLock());
+}
+
+TEST_F(ZParameterLinkStore, ASavedPresetIsNamedFirstAndLoadsBack) {
+  ZParameterLinkOwner owner(&host);
+  owner.GetLinks().Push(MakeLink(&host, "Gain", 0.0));
+  presets_test::ScriptedInfoEditor editor;
+  editor.Answers = {{false, "", ""}, {true, "Links", ""}};
+  ZXMLItem preset(ZString("preset"));
+  EXPECT_FALSE(owner.SavePreset(preset, 0, nullptr, false, ZString()));
+  EXPECT_EQ(preset.SubItemCount(), 0);
+  ASSERT_TRUE(owner.SavePreset(preset, 0, nullptr, false, ZString()));
+  EXPECT_EQ(presets_test::Attr(preset, "name"), "Links");
+
+  owner.ClearLinks();
+  ASSERT_TRUE(owner.LoadPreset(preset));
+  ASSERT_EQ(owner.GetLinks().Count(), 1);
+  EXPECT_EQ(owner.GetLinks()[0]->GetParameterName(), ZString("Gain"));
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// A ".presets" file of outside origin (ZBX or XML text, plain or zlib-wrapped, compressed
+// presets included): the preset manager must read it as a database or keep it untouched, and
+// every preset in it must expand within the limit or fail with ZException. The navigation, the
+// folder tree, merging and the compaction of a save run on whatever was read.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/ZException.h"
+#include "io/ZPresetTarget.h"
+#include "plugin/presets/ZPresetFolderNode.h"
+#include "plugin/presets/ZPresetManager.h"
+
+namespace {
+
+// A folder of this process's own, removed at exit.
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/lowdrift_presets_fuzz_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    std::string path = made != nullptr ? made : "/tmp";
+    static const std::string removed = path;
+    std::atexit([] {
+      std::remove((removed + "/fuzz.presets.lock").c_str());
+      rmdir(removed.c_str());
+    });
+    return path;
+  }();
+  return folder;
+}
+
+// Takes every preset it is given.
+class AcceptingTarget : public ZPresetTarget {
+ public:
+  bool LoadPreset(ZXMLItem& node, ZControl*) override { return node.SubItemCount() >= 0; }
+};
+
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (const ZException&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = Folder() + "/fuzz.presets";
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << original;
+  }
+  AcceptingTarget target;
+  ZPresetManager manager;
+  manager.SetFolder(&target, ZString("fuzz"), nullptr, ZString::FromUtf8(path));
+  manager.LoadPresets();
+  if (manager.GetLoadError().Length() > 0) {
+    // A file that could not be read is never written over.
+    Guarded([&] { manager.SavePresets(); });
+    std::ifstream in(path, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (now != original) std::abort();
+  } else {
+    ZXMLItem& database = manager.GetDatabase();
+    ZPresetManager::PresetList list;
+    ZPresetManager::CollectPresets(database, list, true);
+    for (ZXMLItem* preset : list) {
+      Guarded([&] {
+        ZXMLItem expanded;
+        ZPresetManager::ExpandPreset(*preset, expanded);
+      });
+      ZPresetManager::FindPresetIndex(database, list, ZPresetManager::GetPresetID(*preset, list));
+    }
+    Guarded([&] { manager.LoadAdjacentPreset(nullptr, 1); });
+    Guarded([&] { manager.LoadRandomPreset(nullptr); });
+    Guarded([&] {
+      ZPresetFolderNode root;
+      root.Build(database);
+    });
+    Guarded([&] {
+      ZXMLItem destination(ZString("merged"));
+      ZPresetManager::MergeFolder(destination, database, 0, ZPresetManager::MergeMode::kReplace);
+      ZPresetManager::MergeFolder(destination, database, -1, ZPresetManager::MergeMode::kAdd);
+    });
+    Guarded([&] { manager.SavePresets(); });
+  }
+  std::remove(path.c_str());
+  return 0;
+}
