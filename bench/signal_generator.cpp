@@ -27,6 +27,18 @@ void BM_RenderCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCycle)->ArgNames({"harmonics"})->Arg(0)->Arg(1);
 
+// One render with "Full skew" as the only transformation: the power of each point's phase.
+void BM_RenderFullSkew(benchmark::State& state) {
+  ZSignalGenerator generator;
+  generator.LiveShape.FullSkew = -0.3;
+  for (auto _ : state) {
+    generator.MarkChanged(false);
+    benchmark::DoNotOptimize(generator.UpdateIfChanged());
+  }
+  state.SetItemsProcessed(state.iterations() * ZSignalGenerator::kTableSize);
+}
+BENCHMARK(BM_RenderFullSkew);
+
 // 48 kHz, blocks of 512: a 2 Hz LFO reading its table once per sample through a pinned view.
 void BM_LookupBlock(benchmark::State& state) {
   constexpr int32_t kBlock = 512;

@@ -137,7 +137,7 @@ class ZSignalGenerator : public ZEventLinks {
   // when the lock, a free table and the working memory can be had at once; otherwise sets the
   // flag again and keeps the previous table. True when it rendered.
   bool UpdateIfChanged() noexcept;
-  // [not the audio thread] Gives up the rendering's working memory (about 200 KB), for an owner
+  // [not the audio thread] Gives up the rendering's working memory (about 260 KB), for an owner
   // that renders nothing on the audio thread for now; Update and ReserveRender make it again.
   void ReleaseRender();
   void ReserveRender();
@@ -255,12 +255,15 @@ class ZSignalGenerator : public ZEventLinks {
 
     float* Cycle() noexcept { return points.data() + 1; }
   };
-  // Working memory of rendering and analysis: three cycles, the smoothing kernel and the FFT.
+  // Working memory of rendering and analysis: three cycles, the positions, the smoothing kernel
+  // and the FFT.
   struct Scratch {
     Scratch();
     std::array<float, kTableSize> r{};
     std::array<float, kTableSize> s2{};
     std::array<float, kTableSize> s3{};
+    // Read positions of a phase transformation.
+    std::array<double, kTableSize> positions{};
     ZSmoothingKernel smoothing{1.0};
     ZFFT fft;
   };

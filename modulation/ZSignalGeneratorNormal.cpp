@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "dsp/kernels/ZVecKernelTable.h"
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSignalShapes.h"
 
@@ -161,12 +163,16 @@ void ZSignalGenerator::ApplyPhaseTransforms(float* r, const ShapeSettings& s) {
     });
   }
   if (AmountOn(s.FullSkew)) {
-    const double e = std::exp2(std::fabs(s.FullSkew) * 3.321928094887362);
+    // 8191 t^e rising and 8191 - 8191 (1 - t)^e falling, t = j / 8191, as the power curve
+    // (1 - (1 - ((x + u) v)^e)^1) a + b over the ramp x = j.
+    const double e = std::min(std::exp2(std::fabs(s.FullSkew) * 3.321928094887362),
+                              std::numeric_limits<double>::max());
     const bool rising = s.FullSkew > 0.0;
-    Remap(r, old, [e, rising](int32_t j) {
-      const double t = j / 8191.0;
-      return rising ? 8191.0 * std::pow(t, e) : 8191.0 - 8191.0 * std::pow(1.0 - t, e);
-    });
+    const double curve[6] = {rising ? 0.0 : -8191.0, (rising ? 1.0 : -1.0) / 8191.0,
+                             rising ? 0.0 : 8191.0, rising ? 8191.0 : -8191.0, e, 1.0};
+    double* positions = scratch_->positions.data();
+    VecPowerCurveMixD(curve, positions, 0.0, 1.0, kNormalN);
+    Remap(r, old, [positions](int32_t j) { return positions[j]; });
   }
   const double halve = std::isfinite(s.Halve) ? std::clamp(s.Halve, -1.0, 1.0) : 0.0;
   const auto h = static_cast<int32_t>(std::trunc(halve * 4094.0));

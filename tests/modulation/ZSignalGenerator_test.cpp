@@ -201,6 +201,29 @@ TEST(ZSignalGenerator, HalveMovesTheHalfCyclePoint) {
   EXPECT_EQ(t[8191], BuiltIn(5)[8191]);
 }
 
+// Full skew reads the cycle at 8191 t^e (rising) or 8191 - 8191 (1 - t)^e (falling), e =
+// 10^|amount|, t = j / 8191.
+TEST(ZSignalGenerator, FullSkewReadsTheCycleAtThePowerOfItsPhase) {
+  for (const double amount : {0.3, -0.3, 1.0, -1.0, 0.01}) {
+    ZSignalGenerator generator;
+    generator.Settings.Normalize = false;
+    generator.LiveShape.Shape = 3.0;
+    const std::vector<float> plain = Rendered(generator);
+    generator.LiveShape.FullSkew = amount;
+    const std::vector<float> t = Rendered(generator);
+    const double e = std::pow(10.0, std::fabs(amount));
+    for (int32_t j = 0; j < kGenN; ++j) {
+      const double x = j / 8191.0;
+      const double p =
+          amount > 0.0 ? 8191.0 * std::pow(x, e) : 8191.0 - 8191.0 * std::pow(1.0 - x, e);
+      const auto i = static_cast<int32_t>(p);
+      const double a = plain[static_cast<size_t>(i)];
+      const double expected = a + (plain[static_cast<size_t>((i + 1) % kGenN)] - a) * (p - i);
+      ASSERT_NEAR(t[static_cast<size_t>(j)], expected, 1e-5) << amount << " at " << j;
+    }
+  }
+}
+
 TEST(ZSignalGenerator, TransformsAndHarmonicsReshapeThePhase) {
   ZSignalGenerator generator;
   generator.Settings.Normalize = false;
