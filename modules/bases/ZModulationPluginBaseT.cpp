@@ -37,7 +37,9 @@ float* ModulationOutput(float* out, int32_t count, ZAlignedBuffer* buffer) {
 }  // namespace
 
 ZModulationPluginBaseT::ZModulationPluginBaseT(const ZPluginCreationContext& context)
-    : ZLFOPluginBase(context) {}
+    : ZLFOPluginBase(context) {
+  LFOShape.RenderOffAudioThread(*this);
+}
 
 ZModulationPluginBaseT::~ZModulationPluginBaseT() = default;
 

@@ -597,9 +597,10 @@ class ZLFOEnvelopeTest : public ZLFOProcessTest {
 
 using ZLFOEnvelopeThreads = ZLFOEnvelopeTest;
 
-// A tremolo shape edited while an editor or loader holds the owner's lock: the envelope's block
-// neither waits nor changes the cycle; the first block that finds the lock free renders it.
-TEST_F(ZLFOEnvelopeThreads, ABusyLockKeepsTheLastTremoloCycleForTheBlock) {
+// A tremolo shape edited inside a block renders off the audio thread: the block only takes the
+// change aside and keeps the cycle; the render waits while an editor or loader holds the owner's
+// lock, then publishes, and the envelope's next look reports the new cycle once.
+TEST_F(ZLFOEnvelopeThreads, ATremoloShapeChangeRendersOffTheAudioThread) {
   StartEnvelope(1, 5);
   SetGlobalEventLockEnabled(true);
   ZSignalGenerator& shape = Set().Envelope.ADSR.GetTremoloShape();
@@ -610,18 +611,26 @@ TEST_F(ZLFOEnvelopeThreads, ABusyLockKeepsTheLastTremoloCycleForTheBlock) {
   const std::vector<float> before = cycle();
   shape.LiveShape.Shape = 3.0;
   shape.MarkChanged(false);
-  const auto block = [this] { Set().ProcessBlock(nullptr, 480, 2); };
-  EXPECT_TRUE(RunBlockWhileHeld(plugin->GetProcessingLock(), block));
-  EXPECT_EQ(cycle(), before);
-  EXPECT_TRUE(shape.IsChanged());
-
-  std::thread next([&] {
-    const ZAudioThreadScope scope;
-    block();
+  ZLockable& lock = plugin->GetProcessingLock();
+  lock.Lock(true, true, false);
+  std::thread audio([&] {
+    {
+      const ZAudioThreadScope scope;
+      Set().ProcessBlock(nullptr, 480, 2);
+    }
+    // The timer thread's part, run here: the lock is busy, so the render stays asked for.
+    plugin->RunDeferredWork();
   });
-  next.join();
-  EXPECT_NE(cycle(), before);
+  audio.join();
+  EXPECT_EQ(cycle(), before);
   EXPECT_FALSE(shape.IsChanged());
+  lock.Unlock(true);
+
+  plugin->RunDeferredWork();
+  EXPECT_NE(cycle(), before);
+  const ZAudioThreadScope scope;
+  EXPECT_TRUE(Set().Envelope.ADSR.UpdateTremoloShape());
+  EXPECT_FALSE(Set().Envelope.ADSR.UpdateTremoloShape());
   SetGlobalEventLockEnabled(false);
 }
 
