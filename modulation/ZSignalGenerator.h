@@ -151,6 +151,9 @@ class ZSignalGenerator : public ZEventLinks {
   // [not the audio thread] Hands rendering off to the owner's deferred work (once; the ticks
   // start at once). The owner outlives the generator.
   void RenderOffAudioThread(ZAudioPluginBase& owner);
+  // [a set-up, not the audio thread] Puts every change asked for in force now, with nothing left
+  // for the next block to report: processing starts over from the table as it stands.
+  void Settle();
   // [not the audio thread] Gives up the rendering's working memory (about 260 KB), for an owner
   // that renders nothing on the audio thread for now; Update and ReserveRender make it again.
   void ReleaseRender();

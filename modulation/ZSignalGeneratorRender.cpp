@@ -1,6 +1,7 @@
 // Rendering off the audio thread: the request the audio thread takes aside, the render the
 // owner's deferred work does, and the hand-back.
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
@@ -11,6 +12,18 @@ void ZSignalGenerator::RenderOffAudioThread(ZAudioPluginBase& owner) {
   deferredRender_ =
       std::make_unique<ZDeferredRedesign>(owner, [this](uint32_t) { return RenderRequested(); });
   deferredRender_->Arm();
+}
+
+void ZSignalGenerator::Settle() {
+  if (ZAudioThreadScope::Active()) return;
+  if (deferredRender_ != nullptr) {
+    deferredRender_->RunPending();
+    TakeRendered();
+  }
+  if (IsChanged()) {
+    ClearChanged();
+    Update();
+  }
 }
 
 bool ZSignalGenerator::RenderRequested() {

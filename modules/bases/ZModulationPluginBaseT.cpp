@@ -46,10 +46,7 @@ ZModulationPluginBaseT::~ZModulationPluginBaseT() = default;
 void ZModulationPluginBaseT::ResetBeforeSetup() {
   ZLFOPluginBase::ResetBeforeSetup();
   LFOShape.SetLock(&GetAutomationLock());
-  if (LFOShape.IsChanged()) {
-    LFOShape.ClearChanged();
-    LFOShape.Update();
-  }
+  LFOShape.Settle();
 }
 
 void ZModulationPluginBaseT::CreateRateParameter(double a, double b, double c) {

@@ -78,10 +78,7 @@ void ZSurgeSieveLFOSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   Generator.SetLock(&owner.GetAutomationLock());
   Generator.RenderOffAudioThread(owner);
   // A shape changed before processing starts is rendered now, not faded in by the first block.
-  if (Generator.IsChanged()) {
-    Generator.ClearChanged();
-    Generator.Update();
-  }
+  Generator.Settle();
   Voices.SetCount(channels, owner.GetProcessingSampleRate());
   Output.Resize(channels, maxBlock);
 }
