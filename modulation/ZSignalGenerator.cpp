@@ -248,21 +248,7 @@ void ZSignalGenerator::Update() {
 }
 
 bool ZSignalGenerator::UpdateIfChanged() noexcept {
-  if (deferredRender_ != nullptr) {
-    const bool fresh = TakeRendered();
-    // One render at a time: a change made meanwhile waits for the next block's look.
-    if (requestState_.load(std::memory_order_acquire) == kRequestFree &&
-        changed_.exchange(false)) {
-      RenderRequest& request = *request_;
-      request.shape = LiveShape;
-      request.harmonics = LiveHarmonics;
-      request.types = Settings.Types;
-      request.spectrumChanged = spectrumChanged_.exchange(false);
-      requestState_.store(kRequestTaken, std::memory_order_release);
-      deferredRender_->Defer();
-    }
-    return fresh;
-  }
+  if (deferredRender_ != nullptr) return HandOverChange();
   if (!changed_.exchange(false)) return false;
   try {
     bool rendered;

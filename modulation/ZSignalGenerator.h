@@ -315,7 +315,9 @@ class ZSignalGenerator : public ZEventLinks {
   // The deferred work of a generator that hands rendering off: renders what was taken aside.
   // False (asked again at the next tick) when the lock was busy.
   bool RenderRequested();
-  // [audio thread] Takes a rendered request back; true when one was there.
+  // [audio thread] UpdateIfChanged of a generator that hands rendering off.
+  bool HandOverChange() noexcept;
+  // Takes a rendered request back, with the lock held; true when one was there.
   bool TakeRendered() noexcept;
   // The working memory, made when it was given up; the caller holds the lock.
   Scratch& Work();

@@ -16,9 +16,12 @@ void ZSignalGenerator::RenderOffAudioThread(ZAudioPluginBase& owner) {
 
 void ZSignalGenerator::Settle() {
   if (ZAudioThreadScope::Active()) return;
-  if (deferredRender_ != nullptr) {
+  if (deferredRender_ != nullptr &&
+      requestState_.load(std::memory_order_acquire) != kRequestFree) {
     deferredRender_->RunPending();
-    TakeRendered();
+    // Tried: the set-up may hold the lock already, and then it is its own.
+    const ZTryLockGuard guard(*lock_, true);
+    if (guard.Held()) TakeRendered();
   }
   if (IsChanged()) {
     ClearChanged();
@@ -49,6 +52,31 @@ bool ZSignalGenerator::RenderRequested() {
   requestState_.store(kRequestRendered, std::memory_order_release);
   PostUpdated(true);
   return true;
+}
+
+bool ZSignalGenerator::HandOverChange() noexcept {
+  const int32_t state = requestState_.load(std::memory_order_acquire);
+  if (state == kRequestTaken || (state == kRequestFree && !changed_.load())) return false;
+  try {
+    // The live copy is read and written under the lock, which another thread may hold while it
+    // writes the copy: the next block looks again.
+    const ZTryLockGuard guard(*lock_, true);
+    if (!guard.Held()) return false;
+    const bool fresh = TakeRendered();
+    // One render at a time: a change made while one is under way waits for a later look.
+    if (changed_.exchange(false)) {
+      RenderRequest& request = *request_;
+      request.shape = LiveShape;
+      request.harmonics = LiveHarmonics;
+      request.types = Settings.Types;
+      request.spectrumChanged = spectrumChanged_.exchange(false);
+      requestState_.store(kRequestTaken, std::memory_order_release);
+      deferredRender_->Defer();
+    }
+    return fresh;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool ZSignalGenerator::TakeRendered() noexcept {

@@ -597,9 +597,10 @@ class ZLFOEnvelopeTest : public ZLFOProcessTest {
 
 using ZLFOEnvelopeThreads = ZLFOEnvelopeTest;
 
-// A tremolo shape edited inside a block renders off the audio thread: the block only takes the
-// change aside and keeps the cycle; the render waits while an editor or loader holds the owner's
-// lock, then publishes, and the envelope's next look reports the new cycle once.
+// A tremolo shape edited inside a block renders off the audio thread. While an editor or loader
+// holds the owner's lock the block neither waits nor takes the change; the first block that finds
+// the lock free takes it aside, keeping the cycle; the deferred work renders it, and the
+// envelope's next look reports the new cycle once.
 TEST_F(ZLFOEnvelopeThreads, ATremoloShapeChangeRendersOffTheAudioThread) {
   StartEnvelope(1, 5);
   SetGlobalEventLockEnabled(true);
@@ -611,19 +612,19 @@ TEST_F(ZLFOEnvelopeThreads, ATremoloShapeChangeRendersOffTheAudioThread) {
   const std::vector<float> before = cycle();
   shape.LiveShape.Shape = 3.0;
   shape.MarkChanged(false);
+  const auto block = [this] { Set().ProcessBlock(nullptr, 480, 2); };
+  EXPECT_TRUE(RunBlockWhileHeld(plugin->GetProcessingLock(), block));
+  EXPECT_TRUE(shape.IsChanged());
+
+  // The block on this thread, which holds the lock meanwhile: no tick renders before the look.
   ZLockable& lock = plugin->GetProcessingLock();
   lock.Lock(true, true, false);
-  std::thread audio([&] {
-    {
-      const ZAudioThreadScope scope;
-      Set().ProcessBlock(nullptr, 480, 2);
-    }
-    // The timer thread's part, run here: the lock is busy, so the render stays asked for.
-    plugin->RunDeferredWork();
-  });
-  audio.join();
-  EXPECT_EQ(cycle(), before);
+  {
+    const ZAudioThreadScope scope;
+    block();
+  }
   EXPECT_FALSE(shape.IsChanged());
+  EXPECT_EQ(cycle(), before);
   lock.Unlock(true);
 
   plugin->RunDeferredWork();

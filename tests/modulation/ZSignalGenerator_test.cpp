@@ -364,9 +364,12 @@ TEST(ZSignalGenerator, AGivenUpWorkingMemoryKeepsTheTableUntilUpdate) {
 TEST(ZSignalGeneratorThreads, AHandedOffRenderMatchesARenderHere) {
   containertest::GainModule owner{containertest::Context("Owner")};
   for (const bool harmonics : {false, true}) {
+    // Held by this thread around the audio thread's look: no tick renders before it is checked.
+    ZCriticalSection lock;
     ZSignalGenerator here;
     ZSignalGenerator off;
     off.RenderOffAudioThread(owner);
+    off.SetLock(&lock);
     for (ZSignalGenerator* generator : {&here, &off}) {
       SetEveryTransformation(*generator);
       generator->Settings.Seed = 7;
@@ -379,6 +382,7 @@ TEST(ZSignalGeneratorThreads, AHandedOffRenderMatchesARenderHere) {
     }
     EXPECT_TRUE(here.UpdateIfChanged());
     const std::vector<float> first = PublishedCycle(off);
+    lock.Lock(true, true, false);
     {
       const ZAudioThreadScope block;
       ZAllocationCounter counter;
@@ -388,6 +392,8 @@ TEST(ZSignalGeneratorThreads, AHandedOffRenderMatchesARenderHere) {
       }
     }
     EXPECT_FALSE(off.IsChanged());
+    EXPECT_EQ(PublishedCycle(off), first);
+    lock.Unlock(true);
     owner.RunDeferredWork();
     EXPECT_NE(PublishedCycle(off), first);
     EXPECT_EQ(PublishedCycle(off), PublishedCycle(here)) << harmonics;
