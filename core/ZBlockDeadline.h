@@ -11,6 +11,9 @@ class ZBlockDeadline {
  public:
   // Monotonic time in nanoseconds.
   using Clock = int64_t (*)() noexcept;
+  // The share of a block's period that waits for workers may take: the rest is for the block's
+  // own work after them and for the host's.
+  static constexpr double kWaitShare = 0.75;
 
   // The calling thread's deadline becomes seconds from now for the scope's life, unless an outer
   // scope set an earlier one; the previous deadline comes back with the scope's end.

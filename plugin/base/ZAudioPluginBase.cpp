@@ -204,12 +204,12 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     RunDeferredWork();
   }
   const ZAudioThreadScope audioThread(GetBlockThread());
-  // A real-time block's waits for workers end with its period; a module's block keeps the
+  // A real-time block's waits for workers end within its period; a module's block keeps the
   // deadline of the block around it.
   std::optional<ZBlockDeadline> deadline;
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) == 0 && GetParent() == nullptr &&
       GetSampleRate() > 0.0)
-    deadline.emplace(count / GetSampleRate());
+    deadline.emplace(ZBlockDeadline::kWaitShare * count / GetSampleRate());
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {
