@@ -10,18 +10,30 @@
 // does, so that worker levels meet their deadlines and zita-convolver runs in its ordinary
 // unsynchronised mode; its CPU column is what a real session pays per block. "overruns" counts
 // blocks that took longer than their own audio; zita's "late_blocks" counts blocks it played
-// without a late level, and a zita row that stopped convolving on lateness is an error.
+// without a late level, and a zita row that stopped convolving on lateness is an error. Our
+// paced rows run each block under its deadline, as the plug-in's real-time blocks do (waits for
+// workers end at ZBlockDeadline::kWaitShare of the period), and count the results left out at
+// it ("late_results") and the input blocks left out ("dropped_blocks"); "overruns_10pc" counts
+// blocks longer than their audio by more than a tenth.
+// "Lowdrift/starved" paces blocks of 64 while every worker of the pool is held by another task:
+// its "worst_over_period" is the worst block's time over its period.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/ZBlockDeadline.h"
+#include "core/ZThreadPool.h"
 #include "dsp/convolution/ZConvolutionChannelSet.h"
+#include "platform/Thread.h"
 
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
 #include <sched.h>
@@ -62,8 +74,12 @@ int64_t PacedBlocks(int block) { return static_cast<int64_t>(kPacedSeconds * kRa
 // starts at its due time on the audio clock and the time between blocks is left out.
 class BlockTimer {
  public:
+  struct Result {
+    double worstSeconds = 0.0;
+  };
+
   template <class Block>
-  void Run(benchmark::State& state, int block, bool paced, Block&& process) {
+  Result Run(benchmark::State& state, int block, bool paced, Block&& process) {
     using Clock = std::chrono::steady_clock;
     const double periodSeconds = block / kRate;
     const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -72,6 +88,7 @@ class BlockTimer {
     double total = 0.0;
     double worst = 0.0;
     int64_t overruns = 0;  // blocks longer than their own audio: a dropout in a host
+    int64_t longOverruns = 0;  // longer by more than a tenth
     for (auto _ : state) {
       if (paced) {
         due += period;
@@ -84,14 +101,17 @@ class BlockTimer {
       total += seconds;
       worst = std::max(worst, seconds);
       if (seconds > periodSeconds) ++overruns;
+      if (seconds > 1.1 * periodSeconds) ++longOverruns;
     }
     const double blocks = static_cast<double>(state.iterations());
     state.counters["mean_us"] = 1e6 * total / blocks;
     state.counters["worst_us"] = 1e6 * worst;
     state.counters["overruns"] = static_cast<double>(overruns);
+    state.counters["overruns_10pc"] = static_cast<double>(longOverruns);
     state.counters["wall_ns_per_sample"] = 1e9 * total / (blocks * block);
     state.counters["realtime_share"] = (total / blocks) / periodSeconds;
     state.SetItemsProcessed(state.iterations() * block * kChannels);
+    return {worst};
   }
 };
 
@@ -111,7 +131,19 @@ void Register(const char* name, Function function) {
         ->UseManualTime();
 }
 
-void Lowdrift(benchmark::State& state, bool paced) {
+// Holds a worker of the pool until released, sleeping.
+class Blocker final : public ZTask {
+ public:
+  explicit Blocker(const std::atomic<bool>& release) : release_(release) {}
+  void Run(ZThreadPool*, ZThreadPoolWorker*) override {
+    while (!release_.load(std::memory_order_acquire)) platform::SleepMs(1);
+  }
+
+ private:
+  const std::atomic<bool>& release_;
+};
+
+void Lowdrift(benchmark::State& state, bool paced, bool starved) {
   const int block = static_cast<int>(state.range(0));
   ZConvolutionChannelSet set;
   set.SetChannelCount(kChannels);
@@ -122,13 +154,40 @@ void Lowdrift(benchmark::State& state, bool paced) {
   }
   const std::vector<float> input = Signal(block, 7);
   std::vector<float> output(static_cast<size_t>(block) * kChannels);
+  bool deadlines = false;
   auto process = [&] {
+    std::optional<ZBlockDeadline> deadline;
+    if (deadlines) deadline.emplace(ZBlockDeadline::kWaitShare * block / kRate);
     for (int c = 0; c < kChannels; ++c)
       set.GetEngine(c).Process(set.GetState(c), input.data(), output.data() + c * block, block);
     benchmark::DoNotOptimize(output.data());
   };
   for (int done = 0; done < 2 * kTaps; done += block) process();
-  BlockTimer().Run(state, block, paced, process);
+  deadlines = paced;
+  std::atomic<bool> release{false};
+  std::vector<std::unique_ptr<Blocker>> blockers;
+  if (starved) {
+    ZThreadPool& pool = ZThreadPool::Started();
+    for (int i = 0; i < pool.WorkerCount(); ++i) {
+      blockers.push_back(std::make_unique<Blocker>(release));
+      pool.AddTask(blockers.back().get(), 0, false);
+    }
+  }
+  ZConvolution::Glitches before[kChannels];
+  for (int c = 0; c < kChannels; ++c) before[c] = set.GetState(c).GetGlitches();
+  const BlockTimer::Result result = BlockTimer().Run(state, block, paced, process);
+  release.store(true, std::memory_order_release);
+  for (const auto& blocker : blockers) blocker->SpinWait(false);
+  double late = 0.0;
+  double dropped = 0.0;
+  for (int c = 0; c < kChannels; ++c) {
+    const ZConvolution::Glitches after = set.GetState(c).GetGlitches();
+    late += static_cast<double>(after.late - before[c].late);
+    dropped += static_cast<double>(after.dropped - before[c].dropped);
+  }
+  state.counters["late_results"] = late;
+  state.counters["dropped_blocks"] = dropped;
+  if (starved) state.counters["worst_over_period"] = result.worstSeconds / (block / kRate);
 }
 
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
@@ -180,7 +239,13 @@ void Zita(benchmark::State& state, bool paced) {
 #endif
 
 [[maybe_unused]] const bool kRegistered = [] {
-  Register("Lowdrift", Lowdrift);
+  Register("Lowdrift", [](benchmark::State& state, bool paced) { Lowdrift(state, paced, false); });
+  benchmark::RegisterBenchmark("Lowdrift/starved",
+                               [](benchmark::State& state) { Lowdrift(state, true, true); })
+      ->Arg(64)
+      ->Iterations(PacedBlocks(64))
+      ->MeasureProcessCPUTime()
+      ->UseManualTime();
 #ifdef LOWDRIFT_HAVE_ZITA_CONVOLVER
   Register("Zita", Zita);
 #endif

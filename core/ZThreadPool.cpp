@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZLibraryContext.h"
 #include "core/ZSpinWait.h"
+#include "platform/Thread.h"
 
 ZString ZTask::Describe(int32_t value) {
   return ZString::FromInteger(static_cast<uint32_t>(value), 16, 0, u'0');
@@ -38,6 +39,8 @@ void ZTask::Execute(ZThreadPool* pool, ZThreadPoolWorker* worker) {
 }
 
 int32_t ZThreadPoolWorker::Run() {
+  // Below the audio thread that waits for its results, whatever class the starter ran in.
+  platform::LeaveRealtimeClass();
   while (!IsStopRequested()) {
     if (!pool_->semaphore_.Lock(true, true, false)) continue;
     if (IsStopRequested()) break;

@@ -9,6 +9,7 @@
 #include "core/ZSharedRandom.h"
 #include "core/ZStringFormatter.h"
 #include "modulation/ZSignalShapes.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "values/ZValueTextReaders.h"
 
 namespace {
@@ -164,18 +165,37 @@ ZSignalGenerator::Scratch& ZSignalGenerator::Work() {
 
 void ZSignalGenerator::ReserveRender() {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
   Work();
 }
 
 void ZSignalGenerator::ReleaseRender() {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
   hasScratch_.store(false, std::memory_order_release);
   scratch_.reset();
 }
 
 bool ZSignalGenerator::RenderAndPublish(bool wait) {
+  const ZWaitOrTryLockGuard render(&renderLock_, wait, true);
+  if (!render.Held()) return false;
+  source_ = &Settings;
   const int32_t mode = Settings.Mode;
   // Another mode renders nothing: the published table stays.
+  if (mode != ZSignalGeneratorSettings::kModeNormal &&
+      mode != ZSignalGeneratorSettings::kModeHarmonics)
+    return true;
+  const bool spectrum = spectrumChanged_.exchange(false);
+  if (RenderTable(wait, LiveShape, LiveHarmonics,
+                  spectrum && mode == ZSignalGeneratorSettings::kModeHarmonics))
+    return true;
+  if (spectrum) spectrumChanged_.store(true);
+  return false;
+}
+
+bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSettings& harmonics,
+                                   bool spectrum) {
+  const int32_t mode = source_->Mode;
   if (mode != ZSignalGeneratorSettings::kModeNormal &&
       mode != ZSignalGeneratorSettings::kModeHarmonics)
     return true;
@@ -186,13 +206,12 @@ bool ZSignalGenerator::RenderAndPublish(bool wait) {
   Table& table = (*tables_)[static_cast<size_t>(index)];
   float* cycle = table.Cycle();
   if (mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(LiveHarmonics);
-    RenderHarmonics(cycle, LiveHarmonics);
+    if (spectrum) BuildSpectrum(harmonics, *source_);
+    RenderHarmonics(cycle, harmonics);
   } else {
-    spectrumChanged_.store(false);
-    RenderNormal(cycle, LiveShape);
+    RenderNormal(cycle, shape);
   }
-  if (Settings.Interpolate10) {
+  if (source_->Interpolate10) {
     cycle[-1] = cycle[kTableSize - 1];
     cycle[kTableSize] = cycle[0];
     cycle[kTableSize + 1] = cycle[1];
@@ -229,6 +248,7 @@ void ZSignalGenerator::Update() {
 }
 
 bool ZSignalGenerator::UpdateIfChanged() noexcept {
+  if (deferredRender_ != nullptr) return HandOverChange();
   if (!changed_.exchange(false)) return false;
   try {
     bool rendered;
@@ -249,9 +269,11 @@ bool ZSignalGenerator::UpdateIfChanged() noexcept {
 
 void ZSignalGenerator::RenderPreview(float* out) {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
+  source_ = &Settings;
   Work();
   if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(Settings.Harmonics);
+    if (spectrumChanged_.exchange(false)) BuildSpectrum(Settings.Harmonics, Settings);
     RenderHarmonics(out, Settings.Harmonics);
   } else if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) {
     RenderNormal(out, Settings.Shape);

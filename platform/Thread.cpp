@@ -1,5 +1,6 @@
 #include "platform/Thread.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,6 +24,14 @@ void YieldProcessor() { std::this_thread::yield(); }
 
 void SleepMs(int32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void LeaveRealtimeClass() {
+  const int policy = ::sched_getscheduler(0);
+  if (policy != SCHED_FIFO && policy != SCHED_RR) return;
+  sched_param parameters{};
+  parameters.sched_priority = 0;
+  ::sched_setscheduler(0, SCHED_OTHER, &parameters);
 }
 
 Thread::~Thread() {

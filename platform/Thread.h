@@ -32,6 +32,11 @@ void YieldProcessor();
 
 void SleepMs(int32_t milliseconds);
 
+// Moves the calling thread to the ordinary time-sharing class when it runs in a real-time one:
+// a thread inherits its creator's class, and a worker started from a host's audio thread would
+// otherwise compete with it. Lowering is always allowed; a refusal leaves the thread as it was.
+void LeaveRealtimeClass();
+
 class Thread {
  public:
   using Routine = int32_t (*)(void* argument);

@@ -17,7 +17,16 @@
 // levels run as FFTStage tasks on the process-wide worker pool, each with one partition period of
 // slack. Initialize, InitializeState and ClearState run off the audio thread, never while a state
 // of this engine is being processed.
+//
+// Late workers: inside a real-time block (ZBlockDeadline) the audio thread waits for a stage no
+// longer than the block's deadline. A stage still running then is late: its level is left out of
+// the output until its run ends, and the block it was due to take waits aside for it; a block
+// that finds one waiting already replaces it, and the replaced one is left out (silence in the
+// level's delay line, its result silence in the ring), so that the level stays aligned with the
+// rest. Both are counted (GetGlitches). Without a deadline the wait is unbounded, as offline
+// renders need: their output never depends on timing.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +74,13 @@ class ZConvolution {
 
   class FFTStage;
 
+  // What late workers cost: results left out of the output at the deadline (late), and input
+  // blocks of a level left out (dropped).
+  struct Glitches {
+    uint64_t late = 0;
+    uint64_t dropped = 0;
+  };
+
   // The run-time state of one channel. A state is bound to the engine layout that last
   // initialised it; with any other engine or layout Process treats the engine as empty.
   class State {
@@ -76,20 +92,28 @@ class ZConvolution {
     ~State();
 
     int32_t GetStageCount() const { return stages_.Count(); }
+    // [any thread] The state's glitches since it was created.
+    Glitches GetGlitches() const noexcept;
 
    private:
     friend class ZConvolution;
+    void CountLate() noexcept;
+    void CountDropped() noexcept;
+
     alignas(32) float history_[kHistoryLength] = {};
     int32_t position_ = kMaxHeadTaps;
     ZPointerArray<FFTStage> stages_;
     const ZConvolution* engine_ = nullptr;
     uint32_t layout_ = 0;
+    std::atomic<uint64_t> late_{0};
+    std::atomic<uint64_t> dropped_{0};
   };
 
   // The frequency-domain work of one partition level, run as a task of the worker pool (or
   // inline for the base level). While it is queued or running the worker owns its delay line,
-  // accumulator, FFT, current slot, write position and the 2N ring elements from the write
-  // position on; the audio thread owns the input block, fill and delay ring.
+  // accumulator, FFT, current slot, write position, skip count and the 2N ring elements from the
+  // write position on (every ring element while the stage is late); the audio thread owns the
+  // input block, fill, delay ring and the waiting block with its counts.
   class FFTStage final : public ZTask {
    public:
     FFTStage(ZConvolution& owner, int32_t level) : owner_(&owner), level_(level) {}
@@ -113,6 +137,15 @@ class ZConvolution {
     ipp::AlignedArray<float> outputRing_;
     int32_t readPosition_ = 0;
     int32_t writePosition_ = 0;
+    // The newest complete input block while it waits for the stage (hasPending_), else spare
+    // storage of the same size.
+    Segment pending_;
+    bool hasPending_ = false;
+    // Blocks left out since the last run was queued; the run makes them silence first (skips_).
+    int32_t missed_ = 0;
+    int32_t skips_ = 0;
+    // The ring is left out of the output: a run it needs has not ended.
+    bool late_ = false;
     ZConvolution* owner_;
     int32_t level_;
   };
@@ -137,6 +170,9 @@ class ZConvolution {
   // The frequency-domain work of one stage for its newest input block.
   void ProcessStage(FFTStage& stage, int32_t level);
 
+  // [any thread] Every state's glitches since the process started.
+  static Glitches GetGlitchTotals() noexcept;
+
   int32_t GetLevelCount() const { return levelCount_; }
   bool IsThreaded() const { return threaded_; }
   int32_t GetPartitionSize(int32_t level) const { return partitionSize_[level]; }
@@ -157,7 +193,14 @@ class ZConvolution {
   void BuildStage(FFTStage& stage, int32_t level);
   // The block boundary: hands the newest 128 samples to the levels and runs the due stages.
   void CompleteBlock(State& state);
-  void RunDueStages(State& state, int32_t lastDue);
+  // Starts the waiting blocks of the stages that can take them; lastDue is the highest level
+  // whose block completed at this boundary.
+  void HandOverBlocks(State& state, int32_t lastDue);
+  // Moves the stage's waiting block into its delay line after the blocks left out and runs or
+  // queues it; false (the block still waiting) when the pool refused it.
+  bool StartRun(FFTStage& stage, int32_t level);
+  // Makes the blocks a run must leave out silence and moves the ring past their results.
+  void SkipRuns(FFTStage& stage, int32_t level);
 
   int32_t levelCount_ = 0;
   bool threaded_ = true;

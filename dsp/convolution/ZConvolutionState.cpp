@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/ZBlockDeadline.h"
 #include "core/ZException.h"
 #include "dsp/convolution/ZConvolution.h"
 #include "dsp/convolution/ZStopTask.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "platform/Thread.h"
 #include "platform/ipp/IppComplex.h"
 #include "platform/ipp/IppVector.h"
 
@@ -15,6 +17,29 @@ namespace {
 // The pool lists of queued stages: the nearest deadline (the smallest partition) first.
 constexpr int32_t kStagePriorities[] = {4, 3};
 constexpr int32_t kLaterStagePriority = 2;
+
+std::atomic<uint64_t> gLateStages{0};
+std::atomic<uint64_t> gDroppedBlocks{0};
+
+int32_t StagePriority(int32_t level) {
+  return level - 1 < static_cast<int32_t>(std::size(kStagePriorities)) ? kStagePriorities[level - 1]
+                                                                        : kLaterStagePriority;
+}
+
+bool IsIdle(const ZTask& task) { return task.GetState() == ZTask::kIdle; }
+
+// Inside a real-time block, until the block's deadline; elsewhere for as long as it takes.
+bool WaitForStage(ZTask& stage) {
+  if (IsIdle(stage)) return true;
+  if (!ZBlockDeadline::InForce()) {
+    stage.SpinWait(false);
+    return true;
+  }
+  while (!IsIdle(stage) && !ZBlockDeadline::Passed()) {
+    for (int32_t i = 0; i < 16; ++i) platform::CpuPause();
+  }
+  return IsIdle(stage);
+}
 
 // The Perm pair at 0 holds the real values at 0 Hz and at half the rate: their products are
 // plain ones.
@@ -31,6 +56,25 @@ void AddRealBins(const float* x, const float* h, float* a) {
 }  // namespace
 
 ZConvolution::State::~State() { ZConvolution::ClearState(*this); }
+
+ZConvolution::Glitches ZConvolution::State::GetGlitches() const noexcept {
+  return {late_.load(std::memory_order_relaxed), dropped_.load(std::memory_order_relaxed)};
+}
+
+void ZConvolution::State::CountLate() noexcept {
+  late_.fetch_add(1, std::memory_order_relaxed);
+  gLateStages.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZConvolution::State::CountDropped() noexcept {
+  dropped_.fetch_add(1, std::memory_order_relaxed);
+  gDroppedBlocks.fetch_add(1, std::memory_order_relaxed);
+}
+
+ZConvolution::Glitches ZConvolution::GetGlitchTotals() noexcept {
+  return {gLateStages.load(std::memory_order_relaxed),
+          gDroppedBlocks.load(std::memory_order_relaxed)};
+}
 
 ZConvolution::FFTStage::~FFTStage() { StopThread(); }
 
@@ -75,6 +119,11 @@ void ZConvolution::BuildStage(FFTStage& stage, int32_t level) {
   const int32_t size = partitionSize_[level];
   stage.fft_.SetSize(2 * size);
   stage.input_.SetSize(2 * size);
+  stage.pending_.SetSize(2 * size);
+  stage.hasPending_ = false;
+  stage.missed_ = 0;
+  stage.skips_ = 0;
+  stage.late_ = false;
   stage.fill_ = 0;
   stage.accumulator_.Resize(2 * largestPartition_);
   for (int32_t m = 0; m < partitions_[level].Count(); ++m) {
@@ -120,7 +169,7 @@ void ZConvolution::Process(State& state, const float* in, float* out, int32_t co
         const float* ring = stage.outputRing_.Data() + stage.readPosition_;
         if (k == 0) {
           ipp::Copy(ring, out, chunk);
-        } else {
+        } else if (!stage.late_) {
           ipp::Add(ring, out, chunk);
         }
         stage.readPosition_ += chunk;
@@ -139,66 +188,109 @@ void ZConvolution::Process(State& state, const float* in, float* out, int32_t co
 }
 
 void ZConvolution::CompleteBlock(State& state) {
-  int32_t lastDue = -1;
   if (levelCount_ > 0) {
     FFTStage& base = *state.stages_[0];
-    base.SpinWait(false);
-    ipp::Copy(state.history_ + kMaxHeadTaps, base.delayLine_[base.currentSlot_]->Data(),
-              kBasePartition);
+    float* newest = base.delayLine_[base.currentSlot_]->Data();
+    ipp::Copy(state.history_ + kMaxHeadTaps, newest, kBasePartition);
     // Each completed block of a level is also the next piece of the level above's input,
     // delayed by that level's ring; a level whose input block fills up is due.
-    lastDue = 0;
+    int32_t lastDue = 0;
     while (lastDue < levelCount_ - 1) {
-      FFTStage& lower = *state.stages_[lastDue];
       FFTStage& upper = *state.stages_[lastDue + 1];
       const int32_t size = partitionSize_[lastDue];
-      const float* source = lower.delayLine_[lower.currentSlot_]->Data();
       float* target = upper.input_.Data() + upper.fill_;
       if (upper.delayRing_.Count() > 0) {
         float* slot = upper.delayRing_[upper.delayRingPosition_]->Data();
         ipp::Copy(slot, target, size);
-        ipp::Copy(source, slot, size);
+        ipp::Copy(newest, slot, size);
         upper.delayRingPosition_ = (upper.delayRingPosition_ + 1) % upper.delayRing_.Count();
       } else {
-        ipp::Copy(source, target, size);
+        ipp::Copy(newest, target, size);
       }
       upper.fill_ += size;
       if (upper.fill_ < partitionSize_[lastDue + 1]) break;
       ++lastDue;
-      upper.SpinWait(false);
-      upper.input_.SwapStorage(*upper.delayLine_[upper.currentSlot_]);
+      // A block still waiting for a late stage gives way to the newer one.
+      if (upper.hasPending_) {
+        ++upper.missed_;
+        state.CountDropped();
+      }
+      upper.input_.SwapStorage(upper.pending_);
+      upper.hasPending_ = true;
       upper.fill_ = 0;
+      newest = upper.pending_.Data();
     }
+    ProcessStage(base, 0);
+    HandOverBlocks(state, lastDue);
   }
-  if (lastDue >= 0) RunDueStages(state, lastDue);
   ipp::Move(state.history_ + kBasePartition, state.history_, kMaxHeadTaps);
   state.position_ = kMaxHeadTaps;
 }
 
-void ZConvolution::RunDueStages(State& state, int32_t lastDue) {
-  int32_t queued = 0;
-  for (int32_t k = 0; k <= lastDue; ++k) {
+void ZConvolution::HandOverBlocks(State& state, int32_t lastDue) {
+  for (int32_t k = 1; k < levelCount_; ++k) {
     FFTStage& stage = *state.stages_[k];
-    if (!threaded_ || partitionSize_[k] <= kBasePartition) {
-      ProcessStage(stage, k);
+    // Only a due stage is waited for: a late one is looked at again at every boundary.
+    if (k <= lastDue ? !WaitForStage(stage) : !IsIdle(stage)) {
+      if (k <= lastDue) {
+        stage.late_ = true;
+        state.CountLate();
+      }
       continue;
     }
-    const int32_t priority =
-        queued < static_cast<int32_t>(std::size(kStagePriorities)) ? kStagePriorities[queued]
-                                                                    : kLaterStagePriority;
-    ++queued;
-    bool added = false;
-    try {
-      added = ZThreadPool::Global().AddTask(&stage, priority, true);
-    } catch (...) {
-      // Reported below by running the stage here.
+    // Idle, the stage's ring holds every run but those of the blocks left out, which the next
+    // run makes silence while the ring stays left out of the output.
+    const bool leavesOut = stage.missed_ > 0;
+    if (stage.hasPending_ && StartRun(stage, k)) {
+      stage.late_ = leavesOut;
+    } else {
+      stage.late_ = stage.missed_ > 0;
     }
-    // A stage the pool would not take is still due: it runs here, late but correct.
-    if (!added) ProcessStage(stage, k);
   }
 }
 
+bool ZConvolution::StartRun(FFTStage& stage, int32_t level) {
+  const int32_t count = stage.delayLine_.Count();
+  const int32_t previous = stage.currentSlot_;
+  const int32_t slot = ((previous - stage.missed_ % count) % count + count) % count;
+  stage.currentSlot_ = slot;
+  stage.pending_.SwapStorage(*stage.delayLine_[slot]);
+  stage.skips_ = stage.missed_;
+  if (!threaded_) {
+    ProcessStage(stage, level);
+  } else if (!ZQueueTask(stage, StagePriority(level))) {
+    // Outside a real-time block nothing may be lost: the run is done here, late but whole.
+    if (ZBlockDeadline::InForce()) {
+      stage.pending_.SwapStorage(*stage.delayLine_[slot]);
+      stage.currentSlot_ = previous;
+      stage.skips_ = 0;
+      return false;
+    }
+    ProcessStage(stage, level);
+  }
+  stage.hasPending_ = false;
+  stage.missed_ = 0;
+  return true;
+}
+
+void ZConvolution::SkipRuns(FFTStage& stage, int32_t level) {
+  const int32_t skips = stage.skips_;
+  if (skips <= 0) return;
+  stage.skips_ = 0;
+  const int32_t size = partitionSize_[level];
+  const int32_t count = stage.delayLine_.Count();
+  // The current slot takes the newest block; the ones just before it are the blocks left out.
+  for (int32_t m = 1; m <= std::min(skips, count - 1); ++m)
+    ipp::Zero(stage.delayLine_[(stage.currentSlot_ + m) % count]->Data(), 2 * size);
+  // Each left-out run would have completed the region at the write position and begun the next.
+  float* ring = stage.outputRing_.Data();
+  for (int32_t j = 1; j <= std::min(skips, 3); ++j)
+    ipp::Zero(ring + (stage.writePosition_ + j * size) % (3 * size), size);
+  stage.writePosition_ = (stage.writePosition_ + (skips % 3) * size) % (3 * size);
+}
+
 void ZConvolution::ProcessStage(FFTStage& stage, int32_t level) {
+  SkipRuns(stage, level);
   const int32_t size = partitionSize_[level];
   const int32_t count = stage.delayLine_.Count();
   const int32_t current = stage.currentSlot_;

@@ -37,17 +37,16 @@ float* ModulationOutput(float* out, int32_t count, ZAlignedBuffer* buffer) {
 }  // namespace
 
 ZModulationPluginBaseT::ZModulationPluginBaseT(const ZPluginCreationContext& context)
-    : ZLFOPluginBase(context) {}
+    : ZLFOPluginBase(context) {
+  LFOShape.RenderOffAudioThread(*this);
+}
 
 ZModulationPluginBaseT::~ZModulationPluginBaseT() = default;
 
 void ZModulationPluginBaseT::ResetBeforeSetup() {
   ZLFOPluginBase::ResetBeforeSetup();
   LFOShape.SetLock(&GetAutomationLock());
-  if (LFOShape.IsChanged()) {
-    LFOShape.ClearChanged();
-    LFOShape.Update();
-  }
+  LFOShape.Settle();
 }
 
 void ZModulationPluginBaseT::CreateRateParameter(double a, double b, double c) {

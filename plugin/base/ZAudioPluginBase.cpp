@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZBlockDeadline.h"
 #include "core/ZException.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZMillisecondClock.h"
@@ -203,6 +204,12 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     RunDeferredWork();
   }
   const ZAudioThreadScope audioThread(GetBlockThread());
+  // A real-time block's waits for workers end within its period; a module's block keeps the
+  // deadline of the block around it.
+  std::optional<ZBlockDeadline> deadline;
+  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) == 0 && GetParent() == nullptr &&
+      GetSampleRate() > 0.0)
+    deadline.emplace(ZBlockDeadline::kWaitShare * count / GetSampleRate());
   const bool sleepApplies = SleepOnSilenceApplies();
   bool processed = true;
   if (sleepApplies && IsAsleep() && !HasQueuedMIDIEvents()) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -55,6 +58,32 @@ TEST_F(ZThreadPoolThreads, StartsAtLeastEightWorkersAndTheSameCountAgainChangesN
   EXPECT_EQ(pool.WorkerCount(), 2);
   pool.StopWorkers();
   EXPECT_EQ(pool.WorkerCount(), 0);
+}
+
+// A pool started from a real-time thread (a host's audio thread) keeps its workers below it.
+TEST_F(ZThreadPoolThreads, WorkersStartedFromARealtimeThreadRunInTheOrdinaryClass) {
+  std::atomic<int> policy{-1};
+  std::atomic<bool> refused{false};
+  std::thread starter([&] {
+    sched_param parameters{};
+    parameters.sched_priority = 1;
+    if (::sched_setscheduler(0, SCHED_FIFO, &parameters) != 0) {
+      refused = true;
+      return;
+    }
+    struct PolicyTask : ZTask {
+      std::atomic<int>* policy = nullptr;
+      void Run(ZThreadPool*, ZThreadPoolWorker*) override { *policy = ::sched_getscheduler(0); }
+    } task;
+    task.policy = &policy;
+    ZThreadPool pool;
+    pool.Start(1);
+    pool.AddTask(&task, 2);
+    task.SpinWait(false);
+  });
+  starter.join();
+  if (refused) GTEST_SKIP() << "this process may not run a real-time thread";
+  EXPECT_EQ(policy.load(), SCHED_OTHER);
 }
 
 TEST_F(ZThreadPoolThreads, AQueuedTaskIsNotQueuedTwice) {

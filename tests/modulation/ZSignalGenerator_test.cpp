@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/ZAllocationCounter.h"
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
 #include "tests/modulation/ZSignalGeneratorFixtures.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
 
@@ -201,6 +203,29 @@ TEST(ZSignalGenerator, HalveMovesTheHalfCyclePoint) {
   EXPECT_EQ(t[8191], BuiltIn(5)[8191]);
 }
 
+// Full skew reads the cycle at 8191 t^e (rising) or 8191 - 8191 (1 - t)^e (falling), e =
+// 10^|amount|, t = j / 8191.
+TEST(ZSignalGenerator, FullSkewReadsTheCycleAtThePowerOfItsPhase) {
+  for (const double amount : {0.3, -0.3, 1.0, -1.0, 0.01}) {
+    ZSignalGenerator generator;
+    generator.Settings.Normalize = false;
+    generator.LiveShape.Shape = 3.0;
+    const std::vector<float> plain = Rendered(generator);
+    generator.LiveShape.FullSkew = amount;
+    const std::vector<float> t = Rendered(generator);
+    const double e = std::pow(10.0, std::fabs(amount));
+    for (int32_t j = 0; j < kGenN; ++j) {
+      const double x = j / 8191.0;
+      const double p =
+          amount > 0.0 ? 8191.0 * std::pow(x, e) : 8191.0 - 8191.0 * std::pow(1.0 - x, e);
+      const auto i = static_cast<int32_t>(p);
+      const double a = plain[static_cast<size_t>(i)];
+      const double expected = a + (plain[static_cast<size_t>((i + 1) % kGenN)] - a) * (p - i);
+      ASSERT_NEAR(t[static_cast<size_t>(j)], expected, 1e-5) << amount << " at " << j;
+    }
+  }
+}
+
 TEST(ZSignalGenerator, TransformsAndHarmonicsReshapeThePhase) {
   ZSignalGenerator generator;
   generator.Settings.Normalize = false;
@@ -331,6 +356,52 @@ TEST(ZSignalGenerator, AGivenUpWorkingMemoryKeepsTheTableUntilUpdate) {
   generator.Update();
   EXPECT_TRUE(generator.HasRenderRoom());
   EXPECT_EQ(PublishedCycle(generator)[100], BuiltIn(13)[100]);
+}
+
+// Handed off, the audio thread's look only takes the change aside (nothing allocated, the table
+// kept); the owner's deferred work renders the very table a render here makes, the harmonics'
+// rebuilt spectrum comes back to the live copy, and the next look reports the table once.
+TEST(ZSignalGeneratorThreads, AHandedOffRenderMatchesARenderHere) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  for (const bool harmonics : {false, true}) {
+    // Held by this thread around the audio thread's look: no tick renders before it is checked.
+    ZCriticalSection lock;
+    ZSignalGenerator here;
+    ZSignalGenerator off;
+    off.RenderOffAudioThread(owner);
+    off.SetLock(&lock);
+    for (ZSignalGenerator* generator : {&here, &off}) {
+      SetEveryTransformation(*generator);
+      generator->Settings.Seed = 7;
+      if (harmonics) {
+        generator->Settings.Mode = ZSignalGeneratorSettings::kModeHarmonics;
+        generator->Settings.Count = 256;
+        generator->LiveHarmonics.Slope = 0.3;
+      }
+      generator->MarkChanged(harmonics);
+    }
+    EXPECT_TRUE(here.UpdateIfChanged());
+    const std::vector<float> first = PublishedCycle(off);
+    lock.Lock(true, true, false);
+    {
+      const ZAudioThreadScope block;
+      ZAllocationCounter counter;
+      EXPECT_FALSE(off.UpdateIfChanged());
+      if (ZAllocationCounter::Available()) {
+        EXPECT_EQ(counter.Count(), 0);
+      }
+    }
+    EXPECT_FALSE(off.IsChanged());
+    EXPECT_EQ(PublishedCycle(off), first);
+    lock.Unlock(true);
+    owner.RunDeferredWork();
+    EXPECT_NE(PublishedCycle(off), first);
+    EXPECT_EQ(PublishedCycle(off), PublishedCycle(here)) << harmonics;
+    const ZAudioThreadScope block;
+    EXPECT_TRUE(off.UpdateIfChanged());
+    EXPECT_FALSE(off.UpdateIfChanged());
+    EXPECT_EQ(off.LiveHarmonics.Magnitudes, here.LiveHarmonics.Magnitudes);
+  }
 }
 
 TEST(ZSignalGeneratorThreads, AudioThreadKeepsTheTableWhileTheLockIsBusy) {

@@ -147,7 +147,11 @@ void ExpectSameLinks(CustomPlugin& a, CustomPlugin& b) {
   }
 }
 
+// Offline: a table or design that a block asks for is in force from the next block on, where in
+// real time it comes with the timer thread's next tick.
 void ExpectSameSound(HostedProduct& a, HostedProduct& b) {
+  for (HostedProduct* hosted : {&a, &b})
+    hosted->host.processLevel = ZAudioPluginVSTAdapter::kOfflineProcessLevel;
   a.Restart();
   b.Restart();
   const std::vector<float> first = a.Render();

@@ -152,6 +152,9 @@ TEST_P(ZRenderToolGain, HalfGainIsSixDecibelsLowerSampleForSample) {
   ExpectGainInDecibels(sine, out, 20.0 * std::log10(0.5));
   EXPECT_NE(run.out.find("Latency:     0 samples"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Output:      peak -8.02 dBFS"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Glitches:    0 late convolution results, 0 dropped blocks"),
+            std::string::npos)
+      << run.out;
 }
 
 // Mono goes through the stereo plug-in on both channels and comes back mono; an odd block size

@@ -22,6 +22,10 @@ struct ZRenderTiming {
   double pluginSeconds = 0.0;  // inside the effect's process calls
   int64_t blocks = 0;
   uint32_t latency = 0;  // the effect's latency the output is aligned by
+  // The convolution's late results and dropped blocks, when the plug-in reports them.
+  bool glitchesReported = false;
+  uint64_t lateResults = 0;
+  uint64_t droppedBlocks = 0;
 };
 
 class ZBlockRenderer {

@@ -81,5 +81,9 @@ std::string ZRenderSummary(const ZSampleBuffer& input, const ZSampleBuffer& outp
   const double factor = timing.totalSeconds / seconds;
   text += Format("Real time:   factor %.4f (%.1fx faster than real time)\n", factor,
                  factor > 0.0 ? 1.0 / factor : 0.0);
+  if (timing.glitchesReported)
+    text += Format("Glitches:    %llu late convolution results, %llu dropped blocks\n",
+                   static_cast<unsigned long long>(timing.lateResults),
+                   static_cast<unsigned long long>(timing.droppedBlocks));
   return text;
 }

@@ -33,6 +33,7 @@ class ZProgressBar {
   int32_t percent_ = -1;
 };
 
-// Length, latency, peak and RMS in and out, and the real-time factor, one item a line.
+// Length, latency, peak and RMS in and out, the real-time factor and, when the plug-in reports
+// them, its glitches, one item a line.
 std::string ZRenderSummary(const ZSampleBuffer& input, const ZSampleBuffer& output,
                            const ZRenderTiming& timing);

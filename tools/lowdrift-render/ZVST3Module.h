@@ -21,6 +21,8 @@ class ZVST3Module {
 
   platform::vst3::IPluginFactory& Factory() const { return *factory_.get(); }
   const std::string& LibraryPath() const { return libraryPath_; }
+  // The library's exported symbol of that name, or null.
+  void* Symbol(const char* name) const { return library_.Symbol(name); }
 
  private:
   void Close() noexcept;

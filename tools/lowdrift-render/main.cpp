@@ -115,6 +115,14 @@ int Run(const ZRenderOptions& options) {
     timing = renderer.Render(input, output, options.tail,
                              [&](double fraction) { progress.Update(fraction); });
   }
+  // A plug-in of this system tells what its real-time blocks left out; an offline render, as
+  // this one, should leave nothing out.
+  using GlitchReport = void(uint64_t*, uint64_t*);
+  void* const reported = module.Symbol("LowdriftConvolutionGlitches");
+  if (auto* report = reinterpret_cast<GlitchReport*>(reported)) {
+    report(&timing.lateResults, &timing.droppedBlocks);
+    timing.glitchesReported = true;
+  }
 
   // Everything is made before the first file is written.
   const std::string plotPath = !options.plotPath.empty() ? options.plotPath : demo ? kDemoPlot : "";
