@@ -86,6 +86,7 @@ class ZStyle : public ZStyleInterface {
     kWindowBorderSizeY = 25,
     kNoColor2ForTextAndShapes = 26,
     kAutoColorInvertLimit = 27,
+    kAutoColorInvertPhysical = 28,
     kBarMeterColorize = 32,
     kBarMeterMinLightness = 33,
     kValueButtonAlpha = 36,
@@ -139,7 +140,7 @@ class ZStyle : public ZStyleInterface {
   // The form of the style for the window's scale: the style itself at its scale, otherwise a
   // copy made for that scale and kept until the style changes.
   ZStyleInterface& GetStyleForWindow(const ZControl& window) override;
-  ZStyle& ForWindow(const ZControl& window);
+  virtual ZStyle& ForWindow(const ZControl& window);
   // A new style with the same resources and settings, initialised when this one is.
   virtual std::unique_ptr<ZStyle> Clone();
   // The style now serves the module; a form made for another window scale is dropped.
