@@ -155,7 +155,7 @@ std::unique_ptr<ZResourceLibrary> ZTexturedStyle::CopyResources() const {
   return library;
 }
 
-std::unique_ptr<ZStyle> ZTexturedStyle::Clone() {
+std::unique_ptr<ZTexturedStyle> ZTexturedStyle::NewSibling() {
   auto copy = std::make_unique<ZTexturedStyle>();
   copy->folder = folder;
   copy->attachedModule = attachedModule;
@@ -163,6 +163,11 @@ std::unique_ptr<ZStyle> ZTexturedStyle::Clone() {
     copy->SetResources(CopyResources());
   else
     copy->ApplySettings(settings_);
+  return copy;
+}
+
+std::unique_ptr<ZStyle> ZTexturedStyle::Clone() {
+  std::unique_ptr<ZTexturedStyle> copy = NewSibling();
   if (initialized_) copy->Initialize(attachedModule);
   return copy;
 }
@@ -188,13 +193,7 @@ std::unique_ptr<ZTexturedStyle> ZTexturedStyle::MakeCopy(double s) {
   };
   item.SetAttribute(kResizeKey, ZVariant(s * r / BaseScaleFactor()));
   try {
-    auto copy = std::make_unique<ZTexturedStyle>();
-    copy->folder = folder;
-    copy->attachedModule = attachedModule;
-    if (ResourcesGiven())
-      copy->SetResources(CopyResources());
-    else
-      copy->ApplySettings(settings_);
+    std::unique_ptr<ZTexturedStyle> copy = NewSibling();
     copy->Initialize(attachedModule);
     copy->scaleFactor_ = s;
     restore();

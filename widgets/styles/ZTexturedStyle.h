@@ -98,6 +98,9 @@ class ZTexturedStyle : public ZStyle {
   static ZString FirstStyleFile(const ZString& styleFolder, const char* extension);
   // The copy for scale factor s, made and initialised; throws on failure.
   std::unique_ptr<ZTexturedStyle> MakeCopy(double s);
+  // A new style with this one's folder and context, over a copy of the handed-over library or
+  // loaded from the settings.
+  std::unique_ptr<ZTexturedStyle> NewSibling();
   // An independent copy of the library.
   std::unique_ptr<ZResourceLibrary> CopyResources() const;
 

@@ -44,6 +44,18 @@ class ZStyleFolder : public ZTexturedStyleTest {
     style->folder = folder.Path(sub);
     return style;
   }
+  // A native window of the fake window system, whose scale factor the tests set.
+  struct ScaledWindow {
+    ScaledWindow() {
+      system.Initialize();
+      system.CreateNativeWindow(window, ZString("Scaled"), false, {0, 0}, window.size, false);
+    }
+    ~ScaledWindow() { system.DestroyNativeWindow(window); }
+    void SetScale(double factor) { window.NativeRecord()->scaleFactor = factor; }
+    ZFakeWindowServices fake;
+    ZWindowSystem system{fake};
+    ZTestWindow window;
+  };
   ZTempFolder folder;
 };
 
@@ -150,12 +162,8 @@ TEST_F(ZStyleFolder, AHandedOverLibraryIgnoresSettings) {
 
 TEST_F(ZStyleFolder, EachWindowScaleGetsOneZoomedCopyUntilTheDescriptionIsReadAgain) {
   Put("Neon.zstyle");
-  ZFakeWindowServices fake;
-  ZWindowSystem system{fake};
-  system.Initialize();
-  ZTestWindow window;
-  system.CreateNativeWindow(window, ZString("Scaled"), false, {0, 0}, window.size, false);
-
+  ScaledWindow scaled;
+  const ZTestWindow& window = scaled.window;
   std::unique_ptr<ZTexturedStyle> loaded = Style();
   loaded->ApplySettings(*StyleSettings("Neon", "1.5"));
   loaded->Initialize(nullptr);
@@ -168,10 +176,10 @@ TEST_F(ZStyleFolder, EachWindowScaleGetsOneZoomedCopyUntilTheDescriptionIsReadAg
                                                    : style->Settings();
     const ZString resizeBefore = item.GetAttributeText(ZXMLKey("Resize"), ZString("-"));
     EXPECT_EQ(resizeBefore.ToUtf8(), "1.5");
-    window.NativeRecord()->scaleFactor = style->ScaleFactor() + 1e-11;
+    scaled.SetScale(style->ScaleFactor() + 1e-11);
     EXPECT_EQ(&style->ForWindow(window), style);
     for (const double factor : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
-      window.NativeRecord()->scaleFactor = factor;
+      scaled.SetScale(factor);
       ZStyle& copy = style->ForWindow(window);
       ASSERT_NE(&copy, style) << factor;
       EXPECT_EQ(&style->GetStyleForWindow(window), &copy);
@@ -184,22 +192,43 @@ TEST_F(ZStyleFolder, EachWindowScaleGetsOneZoomedCopyUntilTheDescriptionIsReadAg
     style->Initialize(nullptr);
     EXPECT_EQ(style->CopyCount(), 0);
   }
-  system.DestroyNativeWindow(window);
 }
 
 TEST_F(ZStyleFolder, ACopyThatCannotBeMadeLeavesTheStyleItself) {
   Put("Neon.zstyle");
-  ZFakeWindowServices fake;
-  ZWindowSystem system{fake};
-  system.Initialize();
-  ZTestWindow window;
-  system.CreateNativeWindow(window, ZString("Scaled"), false, {0, 0}, window.size, false);
+  ScaledWindow scaled;
   std::unique_ptr<ZTexturedStyle> style = Style();
   style->ApplySettings(*StyleSettings("Neon"));
   style->Initialize(nullptr);
   std::filesystem::remove(folder.Native("styles/Neon.zstyle"));
-  window.NativeRecord()->scaleFactor = 2.0;
-  EXPECT_EQ(&style->ForWindow(window), style.get());
+  scaled.SetScale(2.0);
+  EXPECT_EQ(&style->ForWindow(scaled.window), style.get());
   EXPECT_EQ(style->CopyCount(), 0);
+}
+
+TEST_F(ZStyleFolder, CopiesFollowEveryScaleTheWindowSystemReports) {
+  Put("Neon.zstyle");
+  ZFakeWindowServices fake;
+  fake.SetMonitors({{{0, 0, 1919, 1079}, {0, 0, 1919, 1079}, 192}});
+  ZWindowSystem system{fake};
+  system.Initialize();
+  ZTestWindow window;
+  system.CreateNativeWindow(window, ZString("W"), false, {}, {10, 10}, false);
+  std::unique_ptr<ZTexturedStyle> style = Style();
+  style->ApplySettings(*StyleSettings("Neon"));
+  style->Initialize(nullptr);
+  const auto copyScale = [&] {
+    return static_cast<ZTexturedStyle&>(style->ForWindow(window)).ScaleFactor();
+  };
+  system.RefreshScaleFactor(window);  // the monitor's
+  EXPECT_DOUBLE_EQ(copyScale(), 2.0);
+  fake.Get(system.GetNativeHandle(window)).dpi = 72;  // the window's own
+  system.RefreshScaleFactor(window);
+  EXPECT_DOUBLE_EQ(copyScale(), 0.75);
+  system.SetHostScale(window, 1.25);  // the host's content scale
+  EXPECT_DOUBLE_EQ(copyScale(), 1.25);
+  system.SetHostScale(window, 1.0);
+  EXPECT_EQ(&style->ForWindow(window), style.get());
+  EXPECT_EQ(style->CopyCount(), 3);
   system.DestroyNativeWindow(window);
 }
