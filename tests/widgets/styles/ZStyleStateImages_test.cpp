@@ -369,3 +369,20 @@ TEST_F(ZTexturedStyleTest, StateColoursFollowTheControlColourOnlyWhenItHasAlpha)
   EXPECT_EQ(fill & 0xFFFF0000u, 0xFF000000u);  // blue hue, no red
   EXPECT_EQ(outline, 0xFF404040u);             // no rectangle weight
 }
+
+TEST_F(ZTexturedStyleTest, AnImageDeclaringTooManyPixelsIsRefusedBeforeDecoding) {
+  // An uncompressed true-colour TGA header of 8192 x 8192 and no pixels.
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 2;
+  tga[12] = tga[14] = 0x00;
+  tga[13] = tga[15] = 0x20;
+  tga[16] = 32;
+  std::unique_ptr<ZTexturedStyle> style = ElementStyle("", {{"big", tga}});
+  ZStyleElement element;
+  try {
+    LoadElement(element, *style, R"(<e><normal><image id="big"/></normal></e>)");
+    FAIL();
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(), "Style image \"big\" is too large.");
+  }
+}
