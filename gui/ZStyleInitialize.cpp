@@ -104,7 +104,9 @@ uint32_t BE32(const uint8_t* p) noexcept { return BE16(p) << 16 | BE16(p + 2); }
 int64_t DeclaredPixels(ZMemoryStream& bytes) {
   const uint8_t* data = bytes.GetData();
   const int64_t size = bytes.GetSize();
-  const auto count = [](uint32_t w, uint32_t h) { return int64_t{w} * int64_t{h}; };
+  const auto count = [](uint32_t w, uint32_t h) {
+    return static_cast<int64_t>(std::min<uint64_t>(uint64_t{w} * h, INT64_MAX));
+  };
   if (size >= 24 && std::memcmp(data, kPNG, 4) == 0) return count(BE32(data + 16), BE32(data + 20));
   if (size >= 4 && std::memcmp(data, ZZIMGHeader::kMagic, 4) == 0) {
     try {
