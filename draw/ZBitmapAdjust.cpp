@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
@@ -26,27 +27,29 @@ uint32_t Channel(uint32_t color, int32_t shift) noexcept { return (color >> shif
 
 void ZBitmap::ApplyColorAdjustment(const ZColorAdjustment& adjustment) {
   if (!adjustment.IsActive()) return;
-  for (uint32_t& pixel : Colors()) {
-    uint32_t tint = adjustment.colorizeColor;
-    uint8_t h = 0;
-    uint8_t s = 0;
-    uint8_t v = 0;
-    if (adjustment.colorizeBrightness) {
-      ZColor::Colorize(pixel, tint, adjustment.colorizeSaturation, true, adjustment.colorizeAlgorithm);
-      continue;
-    }
-    if (adjustment.colorizeSaturation) {
-      ZColor::ToHSV(tint, h, s, v);
+  const ZColor::Tint tint = ZColor::PrepareTint(adjustment.colorizeColor);
+  const std::span<uint32_t> colors = Colors();
+  if (adjustment.colorizeBrightness) {
+    for (uint32_t& pixel : colors)
+      ZColor::MixTint(pixel, ZColor::Tinted(pixel, tint, adjustment.colorizeSaturation, true,
+                                            adjustment.colorizeAlgorithm));
+  } else if (adjustment.colorizeSaturation) {
+    // The tint's hue and saturation at the pixel's own value.
+    for (uint32_t& pixel : colors) {
+      uint32_t tinted = adjustment.colorizeColor;
       const auto value = static_cast<uint8_t>(std::max({Channel(pixel, 16), Channel(pixel, 8), Channel(pixel, 0)}));
-      ZColor::FromHSV(tint, h, s, value);
-    } else {
-      uint8_t tintHue = 0;
-      ZColor::ToHSV(pixel, h, s, v);
-      uint8_t ignored = 0;
-      ZColor::ToHSV(tint, tintHue, ignored, ignored);
-      ZColor::FromHSV(tint, tintHue, s, v);
+      ZColor::FromHSV(tinted, tint.hue, tint.saturation, value);
+      ZColor::MixTint(pixel, tinted);
     }
-    ZColor::MixTint(pixel, tint);
+  } else {
+    // The tint's hue at the pixel's own saturation and value.
+    for (uint32_t& pixel : colors) {
+      uint8_t h = 0, s = 0, v = 0;
+      ZColor::ToHSV(pixel, h, s, v);
+      uint32_t tinted = adjustment.colorizeColor;
+      ZColor::FromHSV(tinted, tint.hue, s, v);
+      ZColor::MixTint(pixel, tinted);
+    }
   }
   AdjustBrightnessContrast(adjustment.contrast, adjustment.brightness);
   AdjustHSV(adjustment.hue, adjustment.saturation, 0.0);

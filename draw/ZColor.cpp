@@ -1,6 +1,7 @@
 #include "draw/ZColor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/ZColorHSV.h"
@@ -36,6 +37,24 @@ constexpr uint32_t WithRGB(uint32_t color, uint32_t r, uint32_t g, uint32_t b) {
   return (color & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
+// (n x kInverse[d]) >> 32 is n / d truncated, exactly, for 0 <= n <= 65025 and 1 <= d <= 1530:
+// the product overshoots n / d by at most 65025 / 2^32, less than the 1 / d that separates a
+// quotient from the next integer. The HSV conversions divide only in this range.
+constexpr std::array<uint64_t, 1531> kInverse = [] {
+  std::array<uint64_t, 1531> inverse{};
+  for (size_t d = 1; d < inverse.size(); ++d) inverse[d] = (uint64_t{1} << 32) / d + 1;
+  inverse[0] = 0;
+  return inverse;
+}();
+
+// n / d truncated toward zero, as the built-in division; 0 for d = 0.
+inline int32_t Divide(int32_t n, int32_t d) noexcept {
+  const int32_t sign = n >> 31;
+  const auto magnitude = static_cast<uint32_t>((n ^ sign) - sign);
+  const auto q = static_cast<int32_t>((uint64_t{magnitude} * kInverse[size_t(d)]) >> 32);
+  return (q ^ sign) - sign;
+}
+
 uint32_t BandColor(uint8_t hue, uint8_t value) {
   return ColorFromHSV(hue, 255, value);
 }
@@ -57,24 +76,17 @@ void ZColor::ToHSV(uint32_t color, uint8_t& hue, uint8_t& saturation, uint8_t& v
   const int32_t g = static_cast<int32_t>(Green(color));
   const int32_t b = static_cast<int32_t>(Blue(color));
   const int32_t max = std::max({r, g, b});
-  const int32_t min = std::min({r, g, b});
+  const int32_t d = max - std::min({r, g, b});
   value = static_cast<uint8_t>(max);
-  if (max == min) {
-    hue = 0;
-    saturation = 0;
-    return;
-  }
-  const int32_t d = max - min;
-  saturation = static_cast<uint8_t>(d * 255 / max);
-  int32_t h = 0;
-  if (r == max)
-    h = (g - b) * 255 / (6 * d);
-  else if (g == max)
-    h = (b - r) * 255 / (6 * d) + 85;
-  else
-    h = (r - g) * 255 / (6 * d) + 170;
+  // Selected rather than branched on: colours of a picture defeat prediction. A grey (d = 0)
+  // comes out as hue 0 and saturation 0 through the zero reciprocal.
+  const bool redMax = r == max;
+  const bool greenMax = !redMax && g == max;
+  const int32_t difference = redMax ? g - b : greenMax ? b - r : r - g;
+  const int32_t sector = redMax ? 0 : greenMax ? 85 : 170;
+  saturation = static_cast<uint8_t>(Divide(d * 255, max));
   // A negative hue wraps round the circle.
-  hue = static_cast<uint8_t>(h & 0xFF);
+  hue = static_cast<uint8_t>((Divide(difference * 255, 6 * d) + sector) & 0xFF);
 }
 
 void ZColor::FromHSV(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t value) noexcept {
@@ -113,15 +125,19 @@ void ZColor::FromHSVFloat(uint32_t& color, float hue, float saturation, float va
   color = WithRGB(color, byte(r), byte(g), byte(b));
 }
 
-void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
-                      bool shiftBrightness, int32_t algorithm) noexcept {
+ZColor::Tint ZColor::PrepareTint(uint32_t tint) noexcept {
+  Tint prepared;
+  ToHSV(tint, prepared.hue, prepared.saturation, prepared.value);
+  prepared.alpha = static_cast<uint8_t>(tint >> 24);
+  return prepared;
+}
+
+uint32_t ZColor::Tinted(uint32_t pixel, const Tint& tint, bool keepTintSaturation,
+                        bool shiftBrightness, int32_t algorithm) noexcept {
   const int32_t pmax = static_cast<int32_t>(std::max({Red(pixel), Green(pixel), Blue(pixel)}));
   const int32_t pmin = static_cast<int32_t>(std::min({Red(pixel), Green(pixel), Blue(pixel)}));
-  const int32_t pS = pmax == pmin ? 0 : (pmax - pmin) * 255 / pmax;
-  uint8_t tH = 0;
-  uint8_t tS = 0;
-  uint8_t tV = 0;
-  ToHSV(tint, tH, tS, tV);
+  const int32_t pS = pmax == pmin ? 0 : Divide((pmax - pmin) * 255, pmax);
+  const int32_t tV = tint.value;
   int32_t v = pmax;
   if (shiftBrightness) {
     switch (algorithm) {
@@ -139,8 +155,14 @@ void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
         break;
     }
   }
-  const int32_t s = keepTintSaturation ? tS : ((pS + 1) * tS) >> 8;
-  FromHSV(tint, tH, static_cast<uint8_t>(s), static_cast<uint8_t>(v));
+  const int32_t s = keepTintSaturation ? tint.saturation : ((pS + 1) * tint.saturation) >> 8;
+  return uint32_t{tint.alpha} << 24 |
+         (ColorFromHSV(tint.hue, static_cast<uint8_t>(s), static_cast<uint8_t>(v)) & 0x00FFFFFFu);
+}
+
+void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
+                      bool shiftBrightness, int32_t algorithm) noexcept {
+  tint = Tinted(pixel, PrepareTint(tint), keepTintSaturation, shiftBrightness, algorithm);
   MixTint(pixel, tint);
 }
 

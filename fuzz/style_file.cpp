@@ -40,7 +40,7 @@ void PaintElement(ZStyleElement& element, int32_t variant) {
     state.baseAngle = 0.5;
   }
   for (uint8_t paintState = 0; paintState < 16; ++paintState)
-    element.PaintState(paintState % 3 == 0 ? &control : nullptr, drawer, {1, 2, 30, 21}, paintState,
+    element.PaintState(paintState % 8 == 1 ? &control : nullptr, drawer, {1, 2, 30, 21}, paintState,
                        paintState != 5);
   element.Transpose();
   element.PaintState(&control, drawer, {0, 0, 31, 23}, 1, true);

@@ -100,8 +100,8 @@ class ZStyle : public ZStyleInterface {
   static constexpr int64_t kMaxStdImageBytes = int64_t{1} << 20;
   // Bound of an image file of the style's resources.
   static constexpr int64_t kMaxStyleImageBytes = int64_t{1} << 28;
-  // Bound of the pixels of an image of the style's resources (a 4096 x 4096 image).
-  static constexpr int64_t kMaxStyleImagePixels = int64_t{1} << 24;
+  // Bound of the pixels of an image of the style's resources (a 2048 x 2048 image, 16 MiB).
+  static constexpr int64_t kMaxStyleImagePixels = int64_t{1} << 22;
 
   ZStyle();
   ZStyle(const ZStyle&) = delete;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZException.h"
 #include "core/ZZlibStream.h"
@@ -133,8 +134,12 @@ ZStyleImage::ZStyleImage(const ZStyleImage& other) : layout(other.layout), bitma
 
 void ZStyleImage::Load(const ZXMLItem& item, ZStyle& style, const ZStyleImageLayout& stateDefaults) {
   layout.Load(item, stateDefaults);
-  if (2 * int64_t{layout.hcorner} >= layout.minw) layout.minw = 2 * layout.hcorner + 1;
-  if (2 * int64_t{layout.vcorner} >= layout.minh) layout.minh = 2 * layout.vcorner + 1;
+  const auto atLeastTwoCorners = [](int32_t corner, int32_t& minimum) {
+    const int64_t both = 2 * int64_t{corner};
+    if (both >= minimum) minimum = static_cast<int32_t>(std::min<int64_t>(both + 1, INT32_MAX));
+  };
+  atLeastTwoCorners(layout.hcorner, layout.minw);
+  atLeastTwoCorners(layout.vcorner, layout.minh);
 
   const ZString id = item.GetRequiredAttribute(ZXMLKey("id")).ToString();
   style.LoadResourceBitmap(bitmap, id, false);

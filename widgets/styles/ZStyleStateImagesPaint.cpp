@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "draw/ZDrawer.h"
@@ -121,10 +122,15 @@ void ZStyleStateImages::PaintFrame(const ZControl* control, ZDrawer& drawer, con
     return (color >> 24) == 255 ? ZBlendModes::Copy : ZBlendModes::AlphaBlend;
   };
   ZFrameDescription frame;
-  frame.rect = {rect.x1 + rectangle.rectangleBorderX + rectangle.rectangleOfsX,
-                rect.y1 + rectangle.rectangleBorderY + rectangle.rectangleOfsY,
-                rect.x2 - rectangle.rectangleBorderX + rectangle.rectangleOfsX,
-                rect.y2 - rectangle.rectangleBorderY + rectangle.rectangleOfsY};
+  // Insets and shifts come from the description: summed wide, so that no length overflows.
+  const auto at = [](int32_t edge, int64_t inset, int64_t shift) {
+    return static_cast<int32_t>(std::clamp<int64_t>(edge + inset + shift, INT32_MIN, INT32_MAX));
+  };
+  const ZStyleRectangle& r = rectangle;
+  frame.rect = {at(rect.x1, r.rectangleBorderX, r.rectangleOfsX),
+                at(rect.y1, r.rectangleBorderY, r.rectangleOfsY),
+                at(rect.x2, -int64_t{r.rectangleBorderX}, r.rectangleOfsX),
+                at(rect.y2, -int64_t{r.rectangleBorderY}, r.rectangleOfsY)};
   frame.fillMode = mode(fill);
   frame.outlineMode = mode(outline);
   frame.lineWidth = rectangle.lineWidth;
