@@ -1,12 +1,14 @@
 // Colour adjustment of bitmaps, and halving.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
 #include "draw/ZColorAdjustment.h"
+#include "draw/ZColorPixel.h"
 
 namespace {
 
@@ -27,28 +29,25 @@ uint32_t Channel(uint32_t color, int32_t shift) noexcept { return (color >> shif
 
 void ZBitmap::ApplyColorAdjustment(const ZColorAdjustment& adjustment) {
   if (!adjustment.IsActive()) return;
-  const ZColor::Tint tint = ZColor::PrepareTint(adjustment.colorizeColor);
+  const ZColorTint tint = ZColor::PrepareTint(adjustment.colorizeColor);
+  const uint32_t alpha = adjustment.colorizeColor & 0xFF000000u;
   const std::span<uint32_t> colors = Colors();
   if (adjustment.colorizeBrightness) {
     for (uint32_t& pixel : colors)
-      ZColor::MixTint(pixel, ZColor::Tinted(pixel, tint, adjustment.colorizeSaturation, true,
-                                            adjustment.colorizeAlgorithm));
+      detail::PixelMixTint(pixel, detail::PixelTinted(pixel, tint, adjustment.colorizeSaturation,
+                                                      true, adjustment.colorizeAlgorithm));
   } else if (adjustment.colorizeSaturation) {
     // The tint's hue and saturation at the pixel's own value.
     for (uint32_t& pixel : colors) {
-      uint32_t tinted = adjustment.colorizeColor;
       const auto value = static_cast<uint8_t>(std::max({Channel(pixel, 16), Channel(pixel, 8), Channel(pixel, 0)}));
-      ZColor::FromHSV(tinted, tint.hue, tint.saturation, value);
-      ZColor::MixTint(pixel, tinted);
+      detail::PixelMixTint(pixel, alpha | (ColorFromHSV(tint.hue, tint.saturation, value) & 0x00FFFFFFu));
     }
   } else {
     // The tint's hue at the pixel's own saturation and value.
     for (uint32_t& pixel : colors) {
       uint8_t h = 0, s = 0, v = 0;
-      ZColor::ToHSV(pixel, h, s, v);
-      uint32_t tinted = adjustment.colorizeColor;
-      ZColor::FromHSV(tinted, tint.hue, s, v);
-      ZColor::MixTint(pixel, tinted);
+      detail::PixelToHSV(pixel, h, s, v);
+      detail::PixelMixTint(pixel, alpha | (ColorFromHSV(tint.hue, s, v) & 0x00FFFFFFu));
     }
   }
   AdjustBrightnessContrast(adjustment.contrast, adjustment.brightness);
@@ -90,14 +89,17 @@ void ZBitmap::AdjustHSV(double hue, double saturation, double value) {
 }
 
 void ZBitmap::ScaleSaturation(int32_t offset, float factor) {
-  for (uint32_t& color : Colors()) {
-    uint8_t h = 0;
-    uint8_t s = 0;
-    uint8_t v = 0;
-    ZColor::ToHSV(color, h, s, v);
+  // The new saturation depends on the old one alone.
+  std::array<uint8_t, 256> mapped{};
+  for (size_t s = 0; s < mapped.size(); ++s) {
     const double scaled = std::trunc(static_cast<double>(s) * static_cast<double>(factor));
     const double result = static_cast<double>(offset) + (scaled == scaled ? scaled : 0.0);
-    ZColor::FromHSV(color, h, result > 254.0 ? 255 : Clamp255(static_cast<int64_t>(std::max(result, 0.0))), v);
+    mapped[s] = result > 254.0 ? 255 : Clamp255(static_cast<int64_t>(std::max(result, 0.0)));
+  }
+  for (uint32_t& color : Colors()) {
+    uint8_t h = 0, s = 0, v = 0;
+    detail::PixelToHSV(color, h, s, v);
+    color = (color & 0xFF000000u) | (ColorFromHSV(h, mapped[s], v) & 0x00FFFFFFu);
   }
   SetChanged();
 }

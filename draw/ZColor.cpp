@@ -6,6 +6,7 @@
 
 #include "core/ZColorHSV.h"
 #include "core/ZColorText.h"
+#include "draw/ZColorPixel.h"
 
 namespace {
 
@@ -37,24 +38,6 @@ constexpr uint32_t WithRGB(uint32_t color, uint32_t r, uint32_t g, uint32_t b) {
   return (color & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
-// (n x kInverse[d]) >> 32 is n / d truncated, exactly, for 0 <= n <= 65025 and 1 <= d <= 1530:
-// the product overshoots n / d by at most 65025 / 2^32, less than the 1 / d that separates a
-// quotient from the next integer. The HSV conversions divide only in this range.
-constexpr std::array<uint64_t, 1531> kInverse = [] {
-  std::array<uint64_t, 1531> inverse{};
-  for (size_t d = 1; d < inverse.size(); ++d) inverse[d] = (uint64_t{1} << 32) / d + 1;
-  inverse[0] = 0;
-  return inverse;
-}();
-
-// n / d truncated toward zero, as the built-in division; 0 for d = 0.
-inline int32_t Divide(int32_t n, int32_t d) noexcept {
-  const int32_t sign = n >> 31;
-  const auto magnitude = static_cast<uint32_t>((n ^ sign) - sign);
-  const auto q = static_cast<int32_t>((uint64_t{magnitude} * kInverse[size_t(d)]) >> 32);
-  return (q ^ sign) - sign;
-}
-
 uint32_t BandColor(uint8_t hue, uint8_t value) {
   return ColorFromHSV(hue, 255, value);
 }
@@ -72,21 +55,7 @@ ZString ZColor::ToHexString(uint32_t color) { return ColorToHexText(color); }
 uint32_t ZColor::FromHexString(const ZString& text) { return ColorFromHexText(text); }
 
 void ZColor::ToHSV(uint32_t color, uint8_t& hue, uint8_t& saturation, uint8_t& value) noexcept {
-  const int32_t r = static_cast<int32_t>(Red(color));
-  const int32_t g = static_cast<int32_t>(Green(color));
-  const int32_t b = static_cast<int32_t>(Blue(color));
-  const int32_t max = std::max({r, g, b});
-  const int32_t d = max - std::min({r, g, b});
-  value = static_cast<uint8_t>(max);
-  // Selected rather than branched on: colours of a picture defeat prediction. A grey (d = 0)
-  // comes out as hue 0 and saturation 0 through the zero reciprocal.
-  const bool redMax = r == max;
-  const bool greenMax = !redMax && g == max;
-  const int32_t difference = redMax ? g - b : greenMax ? b - r : r - g;
-  const int32_t sector = redMax ? 0 : greenMax ? 85 : 170;
-  saturation = static_cast<uint8_t>(Divide(d * 255, max));
-  // A negative hue wraps round the circle.
-  hue = static_cast<uint8_t>((Divide(difference * 255, 6 * d) + sector) & 0xFF);
+  detail::PixelToHSV(color, hue, saturation, value);
 }
 
 void ZColor::FromHSV(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t value) noexcept {
@@ -125,58 +94,21 @@ void ZColor::FromHSVFloat(uint32_t& color, float hue, float saturation, float va
   color = WithRGB(color, byte(r), byte(g), byte(b));
 }
 
-ZColor::Tint ZColor::PrepareTint(uint32_t tint) noexcept {
-  Tint prepared;
+ZColorTint ZColor::PrepareTint(uint32_t tint) noexcept {
+  ZColorTint prepared;
   ToHSV(tint, prepared.hue, prepared.saturation, prepared.value);
   prepared.alpha = static_cast<uint8_t>(tint >> 24);
   return prepared;
 }
 
-uint32_t ZColor::Tinted(uint32_t pixel, const Tint& tint, bool keepTintSaturation,
-                        bool shiftBrightness, int32_t algorithm) noexcept {
-  const int32_t pmax = static_cast<int32_t>(std::max({Red(pixel), Green(pixel), Blue(pixel)}));
-  const int32_t pmin = static_cast<int32_t>(std::min({Red(pixel), Green(pixel), Blue(pixel)}));
-  const int32_t pS = pmax == pmin ? 0 : Divide((pmax - pmin) * 255, pmax);
-  const int32_t tV = tint.value;
-  int32_t v = pmax;
-  if (shiftBrightness) {
-    switch (algorithm) {
-      case 0:  // full brightness
-        v = tV < 128 ? ((pmax + 1) * (2 * tV + 1)) >> 8
-                     : 255 - (((256 - pmax) * (511 - 2 * tV)) >> 8);
-        break;
-      case 1:  // linear brightness
-        v = std::clamp(pmax + tV - 128, 0, 255);
-        break;
-      case 2:  // brightness only where saturated
-        v = std::clamp(pmax + pS * pS * (tV - 128) / 32768, 0, 255);
-        break;
-      default:
-        break;
-    }
-  }
-  const int32_t s = keepTintSaturation ? tint.saturation : ((pS + 1) * tint.saturation) >> 8;
-  return uint32_t{tint.alpha} << 24 |
-         (ColorFromHSV(tint.hue, static_cast<uint8_t>(s), static_cast<uint8_t>(v)) & 0x00FFFFFFu);
-}
-
 void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
                       bool shiftBrightness, int32_t algorithm) noexcept {
-  tint = Tinted(pixel, PrepareTint(tint), keepTintSaturation, shiftBrightness, algorithm);
+  tint = detail::PixelTinted(pixel, PrepareTint(tint), keepTintSaturation, shiftBrightness,
+                             algorithm);
   MixTint(pixel, tint);
 }
 
-void ZColor::MixTint(uint32_t& pixel, uint32_t tint) noexcept {
-  const uint32_t a = tint >> 24;
-  if (a == 0) return;
-  if (a == 255) {
-    pixel = WithRGB(pixel, Red(tint), Green(tint), Blue(tint));
-    return;
-  }
-  const auto mix = [a](uint32_t c, uint32_t n) { return (c * (255 - a) + n * a) >> 8; };
-  pixel = WithRGB(pixel, mix(Red(pixel), Red(tint)), mix(Green(pixel), Green(tint)),
-                  mix(Blue(pixel), Blue(tint)));
-}
+void ZColor::MixTint(uint32_t& pixel, uint32_t tint) noexcept { detail::PixelMixTint(pixel, tint); }
 
 uint32_t ZColor::FromCategoryName(const ZString& name) {
   for (const CategoryColor& entry : kExactNames)
