@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZByteOrder.h"
@@ -33,49 +34,42 @@ std::vector<uint8_t> Png(const ZBitmap& bitmap) {
 }
 
 constexpr const char* kDescription =
-    R"(<style><fonts><normal height="12"/><bold height="12"/><italic height="12"/>)"
+    R"(<fonts><normal height="12"/><bold height="12"/><italic height="12"/>)"
     R"(<small height="10"/><large1 height="14"/><large2 height="18"/><large3 height="24"/></fonts>)"
     R"(<button hcorner="6" vcorner="6" color="30405080"><normal><image id="button"/></normal>)"
     R"(<hl><image id="button" changecontrast="1.2"/></hl><clicked><image id="button"/></clicked></button>)"
-    R"(<knob Oversampling="2"><normal><image id="knob"/></normal></knob></style>)";
+    R"(<knob Oversampling="2"><normal><image id="knob"/></normal></knob>)";
 
-// Header, the root as ZBX, then the two images.
-std::vector<uint8_t> LibraryBytes() {
-  ZXMLItem root;
-  ZMemoryStream text;
-  text.Write(kDescription, int64_t(std::char_traits<char>::length(kDescription)));
-  text.Seek(0, 0);
-  root.LoadText(text);
+using Resources = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// A style library: header, the definition as XML text with the resource list, then the data.
+void LibraryStream(ZMemoryStream& stream, const std::string& items, const Resources& resources) {
+  std::string list;
   std::vector<uint8_t> data;
-  ZXMLItem* list = root.GetOrAddSubItem(ZString("resources"));
-  for (const auto& [name, bytes] : {std::pair{"button", Png(Pattern({24, 24}))},
-                                    std::pair{"knob", Png(Pattern({96, 96 * 64}))}}) {
-    ZXMLItem* entry = list->AddSubItem(ZString("resource"));
-    entry->SetAttribute(ZXMLKey("id"), ZVariant(ZString::FromCString(name)));
-    entry->SetAttribute(ZXMLKey("offset"), ZVariant(int32_t(data.size())));
-    entry->SetAttribute(ZXMLKey("size"), ZVariant(int32_t(bytes.size())));
+  for (const auto& [name, bytes] : resources) {
+    list += "<resource id=\"" + name + "\" offset=\"" + std::to_string(data.size()) + "\" size=\"" +
+            std::to_string(bytes.size()) + "\"/>";
     data.insert(data.end(), bytes.begin(), bytes.end());
   }
-  ZMemoryStream definition;
-  root.SaveZBX(definition, false);
-  std::vector<uint8_t> file(12);
-  ZStoreLE32(file.data() + 4, uint32_t(definition.GetSize()));
-  ZStoreLE32(file.data() + 8, uint32_t(data.size()));
-  file.insert(file.end(), definition.GetData(), definition.GetData() + definition.GetSize());
-  file.insert(file.end(), data.begin(), data.end());
-  return file;
+  const std::string definition = "<style><resources>" + list + "</resources>" + items + "</style>";
+  uint8_t header[12] = {};
+  ZStoreLE32(header + 4, uint32_t(definition.size()));
+  ZStoreLE32(header + 8, uint32_t(data.size()));
+  stream.Write(header, 12);
+  stream.Write(definition.data(), int64_t(definition.size()));
+  stream.Write(data.data(), int64_t(data.size()));
+  stream.Seek(0, 0);
 }
 
 void BM_TexturedStyleLoad(benchmark::State& state) {
   ZFont::AddLibraryRef();
-  const std::vector<uint8_t> bytes = LibraryBytes();
+  const Resources images = {{"button", Png(Pattern({24, 24}))}, {"knob", Png(Pattern({96, 96 * 64}))}};
   ZXMLItem settings(ZString("StyleConfiguration"));
   settings.SetAttribute(ZXMLKey("Resize"), ZVariant(double(state.range(0))));
   for (auto _ : state) {
     ZTexturedStyle style;
     ZMemoryStream stream;
-    stream.Write(bytes.data(), int64_t(bytes.size()));
-    stream.Seek(0, 0);
+    LibraryStream(stream, kDescription, images);
     style.LoadResources(stream);
     style.ZStyle::ApplySettings(settings);
     style.Initialize(nullptr);
@@ -121,18 +115,7 @@ void PaintElement(benchmark::State& state, const char* xml, ZSize image, ZRect r
   ZFont::AddLibraryRef();
   auto style = std::make_unique<ZTexturedStyle>();
   ZMemoryStream bytes;
-  {
-    const std::vector<uint8_t> png = Png(Pattern(image));
-    const std::string definition = std::string("<style><resources><resource id=\"img\" offset=\"0\" size=\"") +
-                                   std::to_string(png.size()) + "\"/></resources>" + xml + "</style>";
-    uint8_t header[12] = {};
-    ZStoreLE32(header + 4, uint32_t(definition.size()));
-    ZStoreLE32(header + 8, uint32_t(png.size()));
-    bytes.Write(header, 12);
-    bytes.Write(definition.data(), int64_t(definition.size()));
-    bytes.Write(png.data(), int64_t(png.size()));
-    bytes.Seek(0, 0);
-  }
+  LibraryStream(bytes, xml, {{"img", Png(Pattern(image))}});
   style->LoadResources(bytes);
   ZStyleElement element;
   element.Load(*style->GetResources().FindSubItem(ZString("e")), *style, -1);
