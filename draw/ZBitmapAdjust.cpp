@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
@@ -33,9 +34,20 @@ void ZBitmap::ApplyColorAdjustment(const ZColorAdjustment& adjustment) {
   const uint32_t alpha = adjustment.colorizeColor & 0xFF000000u;
   const std::span<uint32_t> colors = Colors();
   if (adjustment.colorizeBrightness) {
-    for (uint32_t& pixel : colors)
-      detail::PixelMixTint(pixel, detail::PixelTinted(pixel, tint, adjustment.colorizeSaturation,
-                                                      true, adjustment.colorizeAlgorithm));
+    // One loop per algorithm, so that the choice stays out of the pixel loop.
+    const auto run = [&](auto algorithm) {
+      for (uint32_t& pixel : colors)
+        detail::PixelMixTint(pixel, detail::PixelTinted(pixel, tint, adjustment.colorizeSaturation,
+                                                        true, decltype(algorithm)::value));
+    };
+    switch (adjustment.colorizeAlgorithm) {
+      case kFullBrightness: run(std::integral_constant<int32_t, kFullBrightness>{}); break;
+      case kLinearBrightness: run(std::integral_constant<int32_t, kLinearBrightness>{}); break;
+      case kBrightnessOnlySaturated:
+        run(std::integral_constant<int32_t, kBrightnessOnlySaturated>{});
+        break;
+      default: run(std::integral_constant<int32_t, -1>{}); break;
+    }
   } else if (adjustment.colorizeSaturation) {
     // The tint's hue and saturation at the pixel's own value.
     for (uint32_t& pixel : colors) {
