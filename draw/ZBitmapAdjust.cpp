@@ -1,11 +1,15 @@
 // Colour adjustment of bitmaps, and halving.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
 #include "draw/ZColorAdjustment.h"
+#include "draw/ZColorPixel.h"
 
 namespace {
 
@@ -26,27 +30,37 @@ uint32_t Channel(uint32_t color, int32_t shift) noexcept { return (color >> shif
 
 void ZBitmap::ApplyColorAdjustment(const ZColorAdjustment& adjustment) {
   if (!adjustment.IsActive()) return;
-  for (uint32_t& pixel : Colors()) {
-    uint32_t tint = adjustment.colorizeColor;
-    uint8_t h = 0;
-    uint8_t s = 0;
-    uint8_t v = 0;
-    if (adjustment.colorizeBrightness) {
-      ZColor::Colorize(pixel, tint, adjustment.colorizeSaturation, true, adjustment.colorizeAlgorithm);
-      continue;
+  const ZColorTint tint = ZColor::PrepareTint(adjustment.colorizeColor);
+  const uint32_t alpha = adjustment.colorizeColor & 0xFF000000u;
+  const std::span<uint32_t> colors = Colors();
+  if (adjustment.colorizeBrightness) {
+    // One loop per algorithm, so that the choice stays out of the pixel loop.
+    const auto run = [&](auto algorithm) {
+      for (uint32_t& pixel : colors)
+        detail::PixelMixTint(pixel, detail::PixelTinted(pixel, tint, adjustment.colorizeSaturation,
+                                                        true, decltype(algorithm)::value));
+    };
+    switch (adjustment.colorizeAlgorithm) {
+      case kFullBrightness: run(std::integral_constant<int32_t, kFullBrightness>{}); break;
+      case kLinearBrightness: run(std::integral_constant<int32_t, kLinearBrightness>{}); break;
+      case kBrightnessOnlySaturated:
+        run(std::integral_constant<int32_t, kBrightnessOnlySaturated>{});
+        break;
+      default: run(std::integral_constant<int32_t, -1>{}); break;
     }
-    if (adjustment.colorizeSaturation) {
-      ZColor::ToHSV(tint, h, s, v);
+  } else if (adjustment.colorizeSaturation) {
+    // The tint's hue and saturation at the pixel's own value.
+    for (uint32_t& pixel : colors) {
       const auto value = static_cast<uint8_t>(std::max({Channel(pixel, 16), Channel(pixel, 8), Channel(pixel, 0)}));
-      ZColor::FromHSV(tint, h, s, value);
-    } else {
-      uint8_t tintHue = 0;
-      ZColor::ToHSV(pixel, h, s, v);
-      uint8_t ignored = 0;
-      ZColor::ToHSV(tint, tintHue, ignored, ignored);
-      ZColor::FromHSV(tint, tintHue, s, v);
+      detail::PixelMixTint(pixel, alpha | (ColorFromHSV(tint.hue, tint.saturation, value) & 0x00FFFFFFu));
     }
-    ZColor::MixTint(pixel, tint);
+  } else {
+    // The tint's hue at the pixel's own saturation and value.
+    for (uint32_t& pixel : colors) {
+      uint8_t h = 0, s = 0, v = 0;
+      detail::PixelToHSV(pixel, h, s, v);
+      detail::PixelMixTint(pixel, alpha | (ColorFromHSV(tint.hue, s, v) & 0x00FFFFFFu));
+    }
   }
   AdjustBrightnessContrast(adjustment.contrast, adjustment.brightness);
   AdjustHSV(adjustment.hue, adjustment.saturation, 0.0);
@@ -87,14 +101,17 @@ void ZBitmap::AdjustHSV(double hue, double saturation, double value) {
 }
 
 void ZBitmap::ScaleSaturation(int32_t offset, float factor) {
-  for (uint32_t& color : Colors()) {
-    uint8_t h = 0;
-    uint8_t s = 0;
-    uint8_t v = 0;
-    ZColor::ToHSV(color, h, s, v);
+  // The new saturation depends on the old one alone.
+  std::array<uint8_t, 256> mapped{};
+  for (size_t s = 0; s < mapped.size(); ++s) {
     const double scaled = std::trunc(static_cast<double>(s) * static_cast<double>(factor));
     const double result = static_cast<double>(offset) + (scaled == scaled ? scaled : 0.0);
-    ZColor::FromHSV(color, h, result > 254.0 ? 255 : Clamp255(static_cast<int64_t>(std::max(result, 0.0))), v);
+    mapped[s] = result > 254.0 ? 255 : Clamp255(static_cast<int64_t>(std::max(result, 0.0)));
+  }
+  for (uint32_t& color : Colors()) {
+    uint8_t h = 0, s = 0, v = 0;
+    detail::PixelToHSV(color, h, s, v);
+    color = (color & 0xFF000000u) | (ColorFromHSV(h, mapped[s], v) & 0x00FFFFFFu);
   }
   SetChanged();
 }

@@ -1,10 +1,12 @@
 #include "draw/ZColor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/ZColorHSV.h"
 #include "core/ZColorText.h"
+#include "draw/ZColorPixel.h"
 
 namespace {
 
@@ -53,28 +55,7 @@ ZString ZColor::ToHexString(uint32_t color) { return ColorToHexText(color); }
 uint32_t ZColor::FromHexString(const ZString& text) { return ColorFromHexText(text); }
 
 void ZColor::ToHSV(uint32_t color, uint8_t& hue, uint8_t& saturation, uint8_t& value) noexcept {
-  const int32_t r = static_cast<int32_t>(Red(color));
-  const int32_t g = static_cast<int32_t>(Green(color));
-  const int32_t b = static_cast<int32_t>(Blue(color));
-  const int32_t max = std::max({r, g, b});
-  const int32_t min = std::min({r, g, b});
-  value = static_cast<uint8_t>(max);
-  if (max == min) {
-    hue = 0;
-    saturation = 0;
-    return;
-  }
-  const int32_t d = max - min;
-  saturation = static_cast<uint8_t>(d * 255 / max);
-  int32_t h = 0;
-  if (r == max)
-    h = (g - b) * 255 / (6 * d);
-  else if (g == max)
-    h = (b - r) * 255 / (6 * d) + 85;
-  else
-    h = (r - g) * 255 / (6 * d) + 170;
-  // A negative hue wraps round the circle.
-  hue = static_cast<uint8_t>(h & 0xFF);
+  detail::PixelToHSV(color, hue, saturation, value);
 }
 
 void ZColor::FromHSV(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t value) noexcept {
@@ -113,48 +94,21 @@ void ZColor::FromHSVFloat(uint32_t& color, float hue, float saturation, float va
   color = WithRGB(color, byte(r), byte(g), byte(b));
 }
 
+ZColorTint ZColor::PrepareTint(uint32_t tint) noexcept {
+  ZColorTint prepared;
+  ToHSV(tint, prepared.hue, prepared.saturation, prepared.value);
+  prepared.alpha = static_cast<uint8_t>(tint >> 24);
+  return prepared;
+}
+
 void ZColor::Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
                       bool shiftBrightness, int32_t algorithm) noexcept {
-  const int32_t pmax = static_cast<int32_t>(std::max({Red(pixel), Green(pixel), Blue(pixel)}));
-  const int32_t pmin = static_cast<int32_t>(std::min({Red(pixel), Green(pixel), Blue(pixel)}));
-  const int32_t pS = pmax == pmin ? 0 : (pmax - pmin) * 255 / pmax;
-  uint8_t tH = 0;
-  uint8_t tS = 0;
-  uint8_t tV = 0;
-  ToHSV(tint, tH, tS, tV);
-  int32_t v = pmax;
-  if (shiftBrightness) {
-    switch (algorithm) {
-      case 0:  // full brightness
-        v = tV < 128 ? ((pmax + 1) * (2 * tV + 1)) >> 8
-                     : 255 - (((256 - pmax) * (511 - 2 * tV)) >> 8);
-        break;
-      case 1:  // linear brightness
-        v = std::clamp(pmax + tV - 128, 0, 255);
-        break;
-      case 2:  // brightness only where saturated
-        v = std::clamp(pmax + pS * pS * (tV - 128) / 32768, 0, 255);
-        break;
-      default:
-        break;
-    }
-  }
-  const int32_t s = keepTintSaturation ? tS : ((pS + 1) * tS) >> 8;
-  FromHSV(tint, tH, static_cast<uint8_t>(s), static_cast<uint8_t>(v));
+  tint = detail::PixelTinted(pixel, PrepareTint(tint), keepTintSaturation, shiftBrightness,
+                             algorithm);
   MixTint(pixel, tint);
 }
 
-void ZColor::MixTint(uint32_t& pixel, uint32_t tint) noexcept {
-  const uint32_t a = tint >> 24;
-  if (a == 0) return;
-  if (a == 255) {
-    pixel = WithRGB(pixel, Red(tint), Green(tint), Blue(tint));
-    return;
-  }
-  const auto mix = [a](uint32_t c, uint32_t n) { return (c * (255 - a) + n * a) >> 8; };
-  pixel = WithRGB(pixel, mix(Red(pixel), Red(tint)), mix(Green(pixel), Green(tint)),
-                  mix(Blue(pixel), Blue(tint)));
-}
+void ZColor::MixTint(uint32_t& pixel, uint32_t tint) noexcept { detail::PixelMixTint(pixel, tint); }
 
 uint32_t ZColor::FromCategoryName(const ZString& name) {
   for (const CategoryColor& entry : kExactNames)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
+#include "draw/ZColorPixel.h"
 
 class ZColor {
  public:
@@ -32,6 +33,8 @@ class ZColor {
   // R, G and B are left holding the new colour. The pixel's alpha stays.
   static void Colorize(uint32_t& pixel, uint32_t& tint, bool keepTintSaturation,
                        bool shiftBrightness, int32_t algorithm) noexcept;
+  // A tint taken apart once for recolouring many pixels (detail::PixelTinted).
+  static ZColorTint PrepareTint(uint32_t tint) noexcept;
   // Mixes the tint's R, G and B into the pixel by the tint's alpha: 255 replaces them, 0 leaves
   // them, else (pixel (255 - a) + tint a) >> 8. The pixel's alpha stays.
   static void MixTint(uint32_t& pixel, uint32_t tint) noexcept;

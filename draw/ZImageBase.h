@@ -19,6 +19,7 @@ class ZImageBase {
   static constexpr uint8_t kChanged = 1;        // pixels, palette or size changed since upload
   static constexpr uint8_t kNearestFilter = 2;  // enlarge texel by texel
   static constexpr uint8_t kConstructed = 4;
+  static constexpr uint8_t kSmoothScaling = 8;  // a hint: scale smoothly when drawn zoomed
   static constexpr int32_t kSlotCount = 8;
 
   ZImageBase() = default;
@@ -45,6 +46,8 @@ class ZImageBase {
   void SetChanged() noexcept { flags_ |= kChanged; }
   // The texture code clears it after uploading the image.
   void ClearChanged() noexcept { flags_ &= static_cast<uint8_t>(~kChanged); }
+  bool IsSmoothScaling() const noexcept { return (flags_ & kSmoothScaling) != 0; }
+  void SetSmoothScaling() noexcept { flags_ |= kSmoothScaling; }
   uint8_t Scale() const noexcept { return scale_; }
   void SetScale(uint8_t scale) noexcept { scale_ = scale; }
 

@@ -88,6 +88,7 @@ class ZStyle : public ZStyleInterface {
     kWindowBorderSizeY = 25,
     kNoColor2ForTextAndShapes = 26,
     kAutoColorInvertLimit = 27,
+    kAutoColorInvertPhysical = 28,
     kBarMeterLineSize = 29,
     kBarMeterAlpha = 30,
     kBarMeterBackgroundAlpha = 31,
@@ -105,6 +106,8 @@ class ZStyle : public ZStyleInterface {
   static constexpr int64_t kMaxStdImageBytes = int64_t{1} << 20;
   // Bound of an image file of the style's resources.
   static constexpr int64_t kMaxStyleImageBytes = int64_t{1} << 28;
+  // Bound of the pixels of an image of the style's resources (a 2048 x 2048 image, 16 MiB).
+  static constexpr int64_t kMaxStyleImagePixels = int64_t{1} << 22;
 
   ZStyle();
   ZStyle(const ZStyle&) = delete;
@@ -145,7 +148,7 @@ class ZStyle : public ZStyleInterface {
   // The form of the style for the window's scale: the style itself at its scale, otherwise a
   // copy made for that scale and kept until the style changes.
   ZStyleInterface& GetStyleForWindow(const ZControl& window) override;
-  ZStyle& ForWindow(const ZControl& window);
+  virtual ZStyle& ForWindow(const ZControl& window);
   // A new style with the same resources and settings, initialised when this one is.
   virtual std::unique_ptr<ZStyle> Clone();
   // The style now serves the module; a form made for another window scale is dropped.

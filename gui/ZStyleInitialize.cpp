@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZStringFormatter.h"
 #include "draw/ZZIMGFormat.h"
 #include "gui/ZStyle.h"
 
@@ -93,11 +94,49 @@ void ReadFontSize(ZStyle& style, const ZXMLItem& item, double factor, double& wi
   height = style.ScaleY(static_cast<int32_t>(std::trunc(height)));
 }
 
+constexpr uint8_t kPNG[4] = {0x89, 'P', 'N', 'G'};
+
+uint32_t BE16(const uint8_t* p) noexcept { return uint32_t{p[0]} << 8 | p[1]; }
+uint32_t BE32(const uint8_t* p) noexcept { return BE16(p) << 16 | BE16(p + 2); }
+
+// The pixel count an image file declares, read from its header before anything is decoded;
+// 0 when the header does not say (the decoder then refuses the file).
+int64_t DeclaredPixels(ZMemoryStream& bytes) {
+  const uint8_t* data = bytes.GetData();
+  const int64_t size = bytes.GetSize();
+  const auto count = [](uint32_t w, uint32_t h) {
+    return static_cast<int64_t>(std::min<uint64_t>(uint64_t{w} * h, INT64_MAX));
+  };
+  if (size >= 24 && std::memcmp(data, kPNG, 4) == 0) return count(BE32(data + 16), BE32(data + 20));
+  if (size >= 4 && std::memcmp(data, ZZIMGHeader::kMagic, 4) == 0) {
+    try {
+      const ZSize declared = ZBitmap::ReadZIMGHeader(bytes);
+      bytes.Seek(0, 0);
+      return count(uint32_t(std::max(declared.width, 0)), uint32_t(std::max(declared.height, 0)));
+    } catch (const ZException&) {
+      bytes.Seek(0, 0);
+      return 0;
+    }
+  }
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+    // The first start-of-frame segment holds the height and width.
+    for (int64_t i = 2; i + 9 <= size && data[i] == 0xFF;) {
+      const uint8_t marker = data[i + 1];
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+        return count(BE16(data + i + 7), BE16(data + i + 5));
+      if (marker == 0xDA) break;
+      i += 2 + BE16(data + i + 2);
+    }
+    return 0;
+  }
+  if (size >= 18) return count(uint32_t{data[12]} | uint32_t{data[13]} << 8, uint32_t{data[14]} | uint32_t{data[15]} << 8);
+  return 0;
+}
+
 // An image file by its content: PNG, ZIMG, JPEG, else TGA.
 void ReadImageByContent(ZBitmap& bitmap, ZMemoryStream& bytes) {
   const uint8_t* data = bytes.GetData();
   const int64_t size = bytes.GetSize();
-  static constexpr uint8_t kPNG[4] = {0x89, 'P', 'N', 'G'};
   if (size >= 4 && std::memcmp(data, kPNG, 4) == 0) {
     bitmap.ReadPNG(bytes);
   } else if (size >= 4 && std::memcmp(data, ZZIMGHeader::kMagic, 4) == 0) {
@@ -230,6 +269,12 @@ void ZStyle::LoadResourceBitmap(ZBitmap& bitmap, const ZString& resourceName, bo
   if (library.Has(resourceName)) {
     ZMemoryStream bytes;
     library.GetResourceStream(library.Find(resourceName))->CopyTo(bytes, kMaxStyleImageBytes);
+    // Refused before its pixels are allocated: a small file may declare a huge image.
+    bytes.Seek(0, 0);
+    if (DeclaredPixels(bytes) > kMaxStyleImagePixels)
+      throw ZException::FromFormatter(
+          ZString(), ZStringFormatter("Style image \"{0}\" is too large.").AppendString(resourceName),
+          ZException::kInvalidStreamContent);
     try {
       bytes.Seek(0, 0);
       ReadImageByContent(bitmap, bytes);

@@ -27,3 +27,29 @@ TEST(ZColorHSV, AgreesWithTheRealConversion) {
     }
   }
 }
+
+TEST(ZColorHSV, EveryHueSaturationAndValueTakesItsSectorsLevels) {
+  for (uint32_t h = 0; h < 256; ++h) {
+    for (uint32_t s = 0; s < 256; ++s) {
+      for (uint32_t v = 0; v < 256; v += 5) {
+        uint32_t r = v, g = v, b = v;
+        if (s != 0) {
+          const uint32_t f = (h * 6) & 255;
+          const uint32_t p = ((255 - s) * (v + 1)) >> 8;
+          const uint32_t q = ((255 - (((s + 1) * f) >> 8)) * (v + 1)) >> 8;
+          const uint32_t u = ((255 - (((s + 1) * (255 - f)) >> 8)) * (v + 1)) >> 8;
+          switch ((h * 6) >> 8) {
+            case 0: g = u; b = p; break;
+            case 1: r = q; b = p; break;
+            case 2: r = p; b = u; break;
+            case 3: r = p; g = q; break;
+            case 4: r = u; g = p; break;
+            default: g = p; b = q; break;
+          }
+        }
+        ASSERT_EQ(ColorFromHSV(uint8_t(h), uint8_t(s), uint8_t(v)), 0xFF000000u | r << 16 | g << 8 | b)
+            << h << " " << s << " " << v;
+      }
+    }
+  }
+}

@@ -179,3 +179,24 @@ TEST(ZColorAdjustment, ApplyingRunsOnlyWhenSomethingWouldChange) {
   EXPECT_EQ(palette.Palette()[0], 0xFF0003FFu);
   EXPECT_EQ(palette.Indices()[0], 0);
 }
+
+TEST(ZColorAdjustment, ABrightnessTintRecoloursEveryPixelAsColorizeDoes) {
+  for (const bool saturation : {false, true}) {
+    for (const int32_t algorithm : {0, 1, 2, 7}) {
+      ZColorAdjustment tint;
+      tint.enabled = true;
+      tint.colorizeColor = 0xA0206090u;
+      tint.colorizeBrightness = true;
+      tint.colorizeSaturation = saturation;
+      tint.colorizeAlgorithm = algorithm;
+      ZBitmap bitmap = Swatch();
+      bitmap.ApplyColorAdjustment(tint);
+      for (int32_t i = 0; i < 5; ++i) {
+        uint32_t pixel = Swatch().Pixels()[i];
+        uint32_t color = tint.colorizeColor;
+        ZColor::Colorize(pixel, color, saturation, true, algorithm);
+        EXPECT_EQ(bitmap.Pixels()[i], pixel) << saturation << " " << algorithm << " " << i;
+      }
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "draw/ZColor.h"
@@ -44,6 +45,25 @@ TEST(ZColor, ToHSVTestsRedFirstAndWrapsNegativeHues) {
     EXPECT_EQ(h, c.h) << std::hex << c.color;
     EXPECT_EQ(s, c.s) << std::hex << c.color;
     EXPECT_EQ(v, c.v) << std::hex << c.color;
+  }
+}
+
+TEST(ZColor, ToHSVDividesExactlyForEveryColour) {
+  // The conversion multiplies by reciprocals; every colour must give what division gives.
+  for (uint32_t rgb = 0; rgb < 0x1000000u; rgb += 7) {
+    const int32_t r = int32_t(rgb >> 16), g = int32_t((rgb >> 8) & 0xFF), b = int32_t(rgb & 0xFF);
+    const int32_t max = std::max({r, g, b}), d = max - std::min({r, g, b});
+    int32_t hue = 0, saturation = 0;
+    if (d != 0) {
+      saturation = d * 255 / max;
+      hue = r == max   ? (g - b) * 255 / (6 * d)
+            : g == max ? (b - r) * 255 / (6 * d) + 85
+                       : (r - g) * 255 / (6 * d) + 170;
+    }
+    uint8_t h = 0, s = 0, v = 0;
+    ZColor::ToHSV(0xFF000000u | rgb, h, s, v);
+    ASSERT_EQ(h, uint8_t(hue & 0xFF)) << std::hex << rgb;
+    ASSERT_EQ(s, saturation) << std::hex << rgb;
   }
 }
 

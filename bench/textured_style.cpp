@@ -1,0 +1,146 @@
+// The textured style's hot paths: loading a style library with its images and initialising it
+// at zoom 1 and 2 (ms); tinting and saturating a 512 x 512 bitmap (goal: 100 Mpixel/s and more
+// on one core); painting a nine-slice 200 x 40 button and a 48-pixel film-strip frame (us).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ZByteOrder.h"
+#include "core/ZMemoryStream.h"
+#include "draw/ZColorAdjustment.h"
+#include "draw/ZDrawerToZBitmap.h"
+#include "draw/ZFont.h"
+#include "widgets/styles/ZStyleElement.h"
+#include "widgets/styles/ZTexturedStyle.h"
+
+namespace {
+
+ZBitmap Pattern(ZSize size) {
+  ZBitmap bitmap(size);
+  for (int64_t i = 0; i < int64_t{size.width} * size.height; ++i)
+    bitmap.Pixels()[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+  return bitmap;
+}
+
+std::vector<uint8_t> Png(const ZBitmap& bitmap) {
+  ZMemoryStream out;
+  bitmap.WritePNG(out);
+  return {out.GetData(), out.GetData() + out.GetSize()};
+}
+
+constexpr const char* kDescription =
+    R"(<fonts><normal height="12"/><bold height="12"/><italic height="12"/>)"
+    R"(<small height="10"/><large1 height="14"/><large2 height="18"/><large3 height="24"/></fonts>)"
+    R"(<button hcorner="6" vcorner="6" color="30405080"><normal><image id="button"/></normal>)"
+    R"(<hl><image id="button" changecontrast="1.2"/></hl><clicked><image id="button"/></clicked></button>)"
+    R"(<knob Oversampling="2"><normal><image id="knob"/></normal></knob>)";
+
+using Resources = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// A style library: header, the definition as XML text with the resource list, then the data.
+void LibraryStream(ZMemoryStream& stream, const std::string& items, const Resources& resources) {
+  std::string list;
+  std::vector<uint8_t> data;
+  for (const auto& [name, bytes] : resources) {
+    list += "<resource id=\"" + name + "\" offset=\"" + std::to_string(data.size()) + "\" size=\"" +
+            std::to_string(bytes.size()) + "\"/>";
+    data.insert(data.end(), bytes.begin(), bytes.end());
+  }
+  const std::string definition = "<style><resources>" + list + "</resources>" + items + "</style>";
+  uint8_t header[12] = {};
+  ZStoreLE32(header + 4, uint32_t(definition.size()));
+  ZStoreLE32(header + 8, uint32_t(data.size()));
+  stream.Write(header, 12);
+  stream.Write(definition.data(), int64_t(definition.size()));
+  stream.Write(data.data(), int64_t(data.size()));
+  stream.Seek(0, 0);
+}
+
+void BM_TexturedStyleLoad(benchmark::State& state) {
+  ZFont::AddLibraryRef();
+  const Resources images = {{"button", Png(Pattern({24, 24}))}, {"knob", Png(Pattern({96, 96 * 64}))}};
+  ZXMLItem settings(ZString("StyleConfiguration"));
+  settings.SetAttribute(ZXMLKey("Resize"), ZVariant(double(state.range(0))));
+  for (auto _ : state) {
+    ZTexturedStyle style;
+    ZMemoryStream stream;
+    LibraryStream(stream, kDescription, images);
+    style.LoadResources(stream);
+    style.ZStyle::ApplySettings(settings);
+    style.Initialize(nullptr);
+    ZStyleElement button, knob;
+    button.Load(*style.GetResources().FindSubItem(ZString("button")), style, 1);
+    knob.Load(*style.GetResources().FindSubItem(ZString("knob")), style, 0);
+    benchmark::DoNotOptimize(knob.states[0].images[0]->bitmap.Pixels());
+  }
+  ZFont::ReleaseLibraryRef();
+}
+BENCHMARK(BM_TexturedStyleLoad)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_BitmapColorize(benchmark::State& state) {
+  const ZBitmap source = Pattern({512, 512});
+  ZColorAdjustment tint;
+  tint.enabled = true;
+  tint.colorizeColor = 0xC04080FFu;
+  tint.colorizeBrightness = state.range(0) != 0;
+  ZBitmap bitmap;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bitmap.Recreate(source);
+    state.ResumeTiming();
+    bitmap.ApplyColorAdjustment(tint);
+    benchmark::DoNotOptimize(bitmap.Pixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+BENCHMARK(BM_BitmapColorize)->Arg(0)->Arg(1);
+
+void BM_BitmapAdjustSaturation(benchmark::State& state) {
+  ZBitmap bitmap = Pattern({512, 512});
+  for (auto _ : state) {
+    bitmap.ScaleSaturation(4, 0.9f);
+    benchmark::DoNotOptimize(bitmap.Pixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+BENCHMARK(BM_BitmapAdjustSaturation);
+
+// One element painted into a target: a nine-slice button, or the film-strip frame of a value.
+void PaintElement(benchmark::State& state, const char* xml, ZSize image, ZRect rect, bool film) {
+  ZFont::AddLibraryRef();
+  auto style = std::make_unique<ZTexturedStyle>();
+  ZMemoryStream bytes;
+  LibraryStream(bytes, xml, {{"img", Png(Pattern(image))}});
+  style->LoadResources(bytes);
+  ZStyleElement element;
+  element.Load(*style->GetResources().FindSubItem(ZString("e")), *style, -1);
+  const double value = 0.37;
+  if (film) element.states[0].value = &value;
+  ZBitmap target(ZSize{rect.x2 + 1, rect.y2 + 1});
+  ZDrawerToZBitmap drawer(&target);
+  for (auto _ : state) {
+    element.PaintState(nullptr, drawer, rect, 1, true);
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+  style.reset();
+  ZFont::ReleaseLibraryRef();
+}
+
+void BM_ElementPaintNineSlice(benchmark::State& state) {
+  PaintElement(state, R"(<e><normal><image id="img" hcorner="6" vcorner="6"/></normal></e>)",
+               {24, 24}, {0, 0, 199, 39}, false);
+}
+BENCHMARK(BM_ElementPaintNineSlice)->Unit(benchmark::kMicrosecond);
+
+void BM_ElementPaintFilmStrip(benchmark::State& state) {
+  PaintElement(state, R"(<e><normal><image id="img"/></normal></e>)", {48, 48 * 64},
+               {0, 0, 47, 47}, true);
+}
+BENCHMARK(BM_ElementPaintFilmStrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

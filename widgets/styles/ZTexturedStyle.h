@@ -1,0 +1,111 @@
+#pragma once
+// ZTexturedStyle: the style whose whole look comes from a style file, a resource library whose
+// root item is the style description and whose other resources are its images. It finds and
+// loads the file named by the style settings (falling back to "Neon", then to the first style
+// file of the folder), stores and compares those settings, and keeps one zoomed copy of itself
+// per window scale factor met, until the description is read again.
+//
+// Threads: [main thread] everything.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "draw/ZAlphaMask.h"
+#include "gui/ZStyle.h"
+#include "io/ZXMLItem.h"
+#include "widgets/styles/ZStyleElement.h"
+
+// What a style says of itself.
+struct ZStyleInfo {
+  int32_t reserved = 0;
+  uint8_t version = 1;
+  ZString className;
+  ZString description;
+  ZString author;
+};
+
+class ZTexturedStyle : public ZStyle {
+ public:
+  // Per control type: the element's frame borders, content offsets, invert-when-pressed byte
+  // and the element itself (not owned; null: none).
+  struct TypeRecord {
+    int32_t frameBorderX = 0;
+    int32_t frameBorderY = 0;
+    int32_t contentOffsetX = 0;
+    int32_t contentOffsetY = 0;
+    uint8_t invertWhenPressed = 0;
+    ZStyleElement* element = nullptr;
+  };
+
+  // Scale factors this close are one factor.
+  static constexpr double kSameScale = 1e-10;
+
+  ZTexturedStyle() = default;
+  ~ZTexturedStyle() override;
+
+  ZStyleInfo& GetInfo(ZStyleInfo& info) const;
+  // Loads the style file the settings name ("Style"): a name that is absent, unusable as a file
+  // name, or whose file is missing or fails to load falls back to "Neon", then to the first
+  // "*.zstyle" and then the first "*.zrf" of the style folder; with none, "No styles are
+  // available. Please reinstall the software.". Then applies the settings. Does nothing when
+  // the library was handed over with SetResources.
+  void ApplySettings(const ZXMLItem& settings) override;
+  // The base's settings, with "Style" the name of the file loaded.
+  void StoreSettings(ZXMLItem& settings) override;
+  // False when "Style" names another style (case and accents ignored), else the base's answer.
+  bool HasSameSettings(ZXMLItem& settings) override;
+  std::unique_ptr<ZStyleInterface> CreateInstance() override;
+  std::unique_ptr<ZStyle> Clone() override;
+  // Drops the window-scale copies, takes the window system's base scale factor as its own and
+  // builds the base style.
+  void Initialize(ZModule* guiContext) override;
+  // This style for a window at its own scale factor, else the copy zoomed for the window's
+  // factor, made on first use; this style when a copy cannot be made.
+  ZStyle& ForWindow(const ZControl& window) override;
+
+  double ScaleFactor() const noexcept { return scaleFactor_; }
+  int32_t CopyCount() const noexcept { return static_cast<int32_t>(copies_.size()); }
+  const ZXMLItem& Settings() const noexcept { return settings_; }
+
+  // The members the description reader fills.
+  std::array<TypeRecord, kControlTypeCount> typeRecords{};
+  ZStyleElement valueElement;
+  ZStyleElement selectorElement;
+  // The elements used for these types: their own section's, or the fall-back's.
+  ZStyleElement* displayElement = nullptr;
+  ZStyleElement* editorElement = nullptr;
+  ZStyleElement* valueElementUsed = nullptr;
+  ZStyleElement* selectorElementUsed = nullptr;
+  std::array<ZAlphaMask, 3> checkIcons;  // on, off, greyed
+  uint8_t checkIconAlpha = 255;
+  ZStyleElement listSelector;
+  ZStyleElement listSelectedItem;
+  ZStyleElement menuSelector;
+  ZStyleElement menuSelectedItem;
+  int32_t treeParentCrossOffset = 3;
+  uint8_t treeInvertLineColor = 0;
+  ZStyleElement splitterVImage;
+  ZStyleElement splitterHImage;
+
+ private:
+  // Opens the file and loads its library.
+  void LoadStyleFile(const ZString& path);
+  // Loads the named style file of the folder; false when there is no such file or it fails.
+  bool TryNamedStyle(const ZString& styleFolder, const ZString& styleName);
+  // The first file of the folder with the extension; empty when there is none.
+  static ZString FirstStyleFile(const ZString& styleFolder, const char* extension);
+  // The copy for scale factor s, made and initialised; throws on failure.
+  std::unique_ptr<ZTexturedStyle> MakeCopy(double s);
+  // A new style with this one's folder and context, over a copy of the handed-over library or
+  // loaded from the settings.
+  std::unique_ptr<ZTexturedStyle> NewSibling();
+  // An independent copy of the library.
+  std::unique_ptr<ZResourceLibrary> CopyResources() const;
+
+  double scaleFactor_ = 1.0;
+  bool initialized_ = false;
+  ZXMLItem settings_;
+  std::vector<std::unique_ptr<ZTexturedStyle>> copies_;
+};
