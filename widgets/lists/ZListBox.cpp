@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "draw/ZDrawer.h"
-#include "draw/ZFont.h"
-#include "draw/ZFontFace.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZDescriptionReader.h"
 #include "widgets/controls/ZScrollBar.h"
@@ -150,7 +148,9 @@ int32_t ZListBox::FindItemByText(const ZString& text) const {
 // --- Layout ---
 
 void ZListBox::MeasureRowHeight() {
+  // The check size first: measured rows leave room for it.
   ZStyle* style = GetStyle();
+  if (style != nullptr) checkWidth = style->ScaleX(style->GetMetric(checkWidthMetric));
   if (itemHeight < 1) {
     const int32_t width = clientRect.Width();
     const int32_t available = width >= 2 ? width : 0;  // 0: unlimited
@@ -167,25 +167,12 @@ void ZListBox::MeasureRowHeight() {
     }
     rowHeight = tallest;
   } else {
-    ZFont* font = GetFont();
-    const int32_t line = font != nullptr && font->GetFace() != nullptr
-                             ? font->GetFace()->GetLineHeight()
-                             : 0;
-    const int32_t requested = (listFlags & kItemHeightFixed) != 0 || style == nullptr
-                                  ? itemHeight
-                                  : style->ScaleY(itemHeight);
-    rowHeight = std::max(requested, line);
+    rowHeight = RequestedRowHeight();
   }
-  if (style != nullptr) {
-    rowHeight = std::max(rowHeight, style->ScaleY(style->GetMetric(rowHeightMetric)));
-    checkWidth = style->ScaleX(style->GetMetric(checkWidthMetric));
-  }
+  rowHeight = std::max(rowHeight, MinimumRowHeight());
 }
 
 void ZListBox::UpdateLayoutValues() {
-  // The check size first: measured rows leave room for it.
-  ZStyle* style = GetStyle();
-  if (style != nullptr) checkWidth = style->ScaleX(style->GetMetric(checkWidthMetric));
   MeasureRowHeight();
   columns = std::max(columns, 1);
   columnWidth = clientRect.Width() / columns;

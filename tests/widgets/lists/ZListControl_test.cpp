@@ -83,8 +83,12 @@ TEST_F(ZListControlTest, RowHeightFollowsTheStyleFloorAndTheFixedFlag) {
   EXPECT_EQ(list.rowHeight, 40);
   EXPECT_EQ(list.checkWidth, 8);  // the style's check-box metric is not scaled
   list.listFlags = ZListControl::kItemHeightFixed;  // already in pixels: not zoomed again
+  list.itemHeight = 30;
   list.UpdateRowHeight();
-  EXPECT_EQ(list.rowHeight, 20);
+  EXPECT_EQ(list.rowHeight, 30);
+  list.itemHeight = 20;  // below the zoomed default row (2 x 14)
+  list.UpdateRowHeight();
+  EXPECT_EQ(list.rowHeight, 28);
 }
 
 struct Named : ZListItem {
