@@ -21,12 +21,8 @@ void ZGuiListBox::LoadFromDescription(ZXMLItem& node) {
     items_->Append(item.get());
     item.release();  // the array owns it now
   }
+  ApplySelectedAttribute(node);
   ZDescriptionReader in(node);
-  int32_t selected = 0;
-  if (in.Int("selected", selected) && selected >= 0 && selected < GetCount()) {
-    SetSelection(selected, false);
-    ScrollToIndex(selected);
-  }
   bool present = false;
   const bool checks = in.Truth("checkboxes", present);
   if (present) listFlags = checks ? (listFlags | kItemChecks) : (listFlags & ~kItemChecks);

@@ -315,8 +315,13 @@ void ZListBox::LoadFromDescription(ZXMLItem& node) {
   option("computecolumncount", kComputeColumnCount);
   in.Int("columncount", columns);
   in.Int("columnwidth", columnWidth);
+  ApplySelectedAttribute(node);
+}
+
+void ZListBox::ApplySelectedAttribute(ZXMLItem& node) {
   int32_t selected = 0;
-  if (in.Int("selected", selected) && selected >= 0 && selected < GetCount()) {
+  if (ZDescriptionReader(node).Int("selected", selected) && selected >= 0 &&
+      selected < GetCount()) {
     SetSelection(selected, false);
     ScrollToIndex(selected);
   }

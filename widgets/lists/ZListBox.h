@@ -130,6 +130,8 @@ class ZListBox : public ZListControl {
   int32_t pendingScrollRow = -1;
 
  protected:
+  // "selected": the current row without notification, when the rows hold it.
+  void ApplySelectedAttribute(ZXMLItem& node);
   // Writes the current row as it is (no checks, no events) and sets the changed flag.
   void WriteCurrent(int32_t index);
 
