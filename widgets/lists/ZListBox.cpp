@@ -286,10 +286,10 @@ ZRect ZListBox::GetRowRect(int32_t index) const noexcept {
 int32_t ZListBox::IndexAt(ZPoint point) const noexcept {
   const int32_t n = GetCount();
   if (n == 0 || rowHeight < 1 || columnWidth < 1) return -1;
+  const int32_t y = point.y + ScrollPosition() - clientRect.y1;
+  if (y < 0) return -1;  // above the rows (division would round toward row 0)
   const int32_t column = std::clamp((point.x - clientRect.x1) / columnWidth, 0, columns - 1);
-  const int32_t line = (point.y + ScrollPosition() - clientRect.y1) / rowHeight;
-  if (point.y + ScrollPosition() - clientRect.y1 < 0) return -1;
-  const int32_t index = column + columns * line;
+  const int32_t index = column + columns * (y / rowHeight);
   return index < 0 || index >= n ? -1 : index;
 }
 
