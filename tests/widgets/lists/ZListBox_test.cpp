@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/ZBitmap.h"
+#include "draw/ZDrawerToZBitmap.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZScrollBar.h"
@@ -123,6 +125,35 @@ TEST_F(ZListBoxTest, ScrollBeforeTheFirstLayoutWaitsForIt) {
   const int32_t rh = list.rowHeight;
   EXPECT_EQ(list.ScrollBar().GetPosition(), 13 * rh - 1 - list.ScrollBar().GetPage());
   EXPECT_EQ(list.IndexAt(ZPoint{10, list.clientRect.y2}), 12);
+}
+
+TEST_F(ZListBoxTest, PaintReachesOnlyTheVisibleRows) {
+  struct Counted : ZTextListItem {
+    std::vector<int32_t>* painted;
+    bool Paint(ZControl&, ZDrawer&, const ZRect&, int32_t index, uint8_t) override {
+      painted->push_back(index);
+      return true;
+    }
+  };
+  std::vector<int32_t> painted;
+  auto* items = new ZListItemArray(true);
+  for (int32_t i = 0; i < 40; ++i) {
+    auto* item = new Counted;
+    item->painted = &painted;
+    items->Append(item);
+  }
+  ZListBox list(nullptr, ZString("L"), items, true);
+  Prepare(list, 10);
+  list.itemHeight = lineHeight;
+  list.Actualise();
+  list.ScrollToIndex(25);
+  ZBitmap target(ZSize{200, 10 * lineHeight});
+  ZDrawerToZBitmap drawer(&target, &style, &list, 1);
+  list.Paint(drawer);
+  std::vector<int32_t> expected;
+  // Scrolled to bottom - page: row 15's last pixel line still shows at the top.
+  for (int32_t i = 15; i <= 25; ++i) expected.push_back(i);
+  EXPECT_EQ(painted, expected);
 }
 
 TEST_F(ZListBoxTest, ShiftClickRangesFromTheAnchor) {
