@@ -1,18 +1,23 @@
 // Lists: rebuilding the rows of a tree of 10,000 open items (100 top-level items of 100
-// children each, root hidden), and sizing a popup menu of 500 items with the bundled face on a
-// 1920 x 1080 work area.
+// children each, root hidden), sizing a popup menu of 500 items with the bundled face on a
+// 1920 x 1080 work area, and the layout update and one full paint of a list box of 10,000 text
+// rows with a fixed item height (arg 1) and with measured rows (arg 0).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "draw/ZBitmap.h"
+#include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZFont.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "tests/draw/ZBundledFace.h"
+#include "widgets/lists/ZListBox.h"
+#include "widgets/lists/ZTextListItem.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenu.h"
 
@@ -69,5 +74,46 @@ void MenuSize500(benchmark::State& state) {
   state.counters["columns"] = menu.columns;
 }
 BENCHMARK(MenuSize500)->Unit(benchmark::kMicrosecond);
+
+struct TextList {
+  explicit TextList(bool fixedHeight) {
+    LoadBundledFace(style.fonts[0], 12);
+    auto* items = new ZListItemArray(true);
+    for (int32_t i = 0; i < 10000; ++i) {
+      ZString text("Preset ");
+      text.Append(ZString::FromInteger(i, 10, 0, u'0'));
+      items->Append(new ZTextListItem(text));
+    }
+    list = std::make_unique<ZListBox>(nullptr, ZString("List"), items, true);
+    list->ownStyle = &style;
+    list->clientRect = ZRect{0, 0, 299, 399};
+    list->visibleRect = list->clientRect;
+    if (fixedHeight) list->itemHeight = 16;
+    list->Actualise();
+  }
+  const FontLibrary library;
+  ZStyle style;
+  std::unique_ptr<ZListBox> list;
+};
+
+void ListBoxActualise10000(benchmark::State& state) {
+  TextList text(state.range(0) != 0);
+  for (auto _ : state) {
+    text.list->Actualise();
+    benchmark::DoNotOptimize(text.list->rowHeight);
+  }
+}
+BENCHMARK(ListBoxActualise10000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void ListBoxPaint10000(benchmark::State& state) {
+  TextList text(state.range(0) != 0);
+  ZBitmap target(ZSize{300, 400});
+  for (auto _ : state) {
+    ZDrawerToZBitmap drawer(&target, &text.style, text.list.get(), 1);
+    text.list->Paint(drawer);
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+}
+BENCHMARK(ListBoxPaint10000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

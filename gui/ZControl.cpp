@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZMergeSort.h"
 #include "gui/layouts/ZLayout.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
@@ -204,9 +205,9 @@ int32_t ZControl::CountDescendants() const {
 }
 
 void ZControl::SortChildren() {
-  std::stable_sort(children.begin(), children.end(), [](const ZControl* a, const ZControl* b) {
-    return a->sortKey < b->sortKey;
-  });
+  // The right head goes first only when strictly smaller: equal keys keep their order.
+  ZMergeSort(children.data(), static_cast<int32_t>(children.size()),
+             [](const ZControl* a, const ZControl* b) { return a->sortKey - b->sortKey > 0; });
 }
 
 void ZControl::AddSubObject(std::unique_ptr<ZToolButton> object) {

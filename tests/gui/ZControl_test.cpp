@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
@@ -192,15 +193,26 @@ TEST(ZControl, DestroyContentsFromOneKeepsTheFirstAndEveryKeepOnClearChild) {
   EXPECT_TRUE(parent.children.empty());
 }
 
-TEST(ZControl, SortChildrenTreatsTheKeyAsSigned) {
-  ZControl parent(nullptr, ZString("p"));
-  const int8_t keys[] = {0, -1, 127, -128, 0};
-  const char* names[] = {"z1", "m", "max", "min", "z2"};
-  for (int i = 0; i < 5; ++i) (new ZControl(&parent, ZString::FromCString(names[i])))->sortKey = keys[i];
-  parent.SortChildren();
-  std::string order;
-  for (const ZControl* c : parent.children) order += c->id.ToUtf8() + " ";
-  EXPECT_EQ(order, "min m z1 z2 max ");
+TEST(ZControl, SortChildrenTreatsTheKeyAsSignedAndKeepsEqualKeysInOrder) {
+  struct Case {
+    std::vector<int8_t> keys;
+    std::vector<const char*> names;
+    const char* order;
+  };
+  const Case cases[] = {
+      {{0, -1, 127, -128, 0}, {"z1", "m", "max", "min", "z2"}, "min m z1 z2 max "},
+      {{3, 1, 3, 2}, {"a3", "b1", "c3", "d2"}, "b1 d2 a3 c3 "},
+  };
+  for (const Case& c : cases) {
+    ZControl parent(nullptr, ZString("p"));
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      (new ZControl(&parent, ZString::FromCString(c.names[i])))->sortKey = c.keys[i];
+    }
+    parent.SortChildren();
+    std::string order;
+    for (const ZControl* child : parent.children) order += child->id.ToUtf8() + " ";
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 TEST(ZControl, ReparentingMovesTheSubtreeLeavesTheLayoutAndZeroesTheOffset) {

@@ -34,7 +34,7 @@ void ZListControl::LoadFromDescription(ZXMLItem& node) {
 
 int32_t ZListControl::GetResizableAxes() { return 3; }
 
-void ZListControl::UpdateRowHeight() {
+int32_t ZListControl::RequestedRowHeight() {
   ZFont* font = GetFont();
   const int32_t line = font != nullptr && font->GetFace() != nullptr
                            ? font->GetFace()->GetLineHeight()
@@ -43,11 +43,18 @@ void ZListControl::UpdateRowHeight() {
   const int32_t requested = (listFlags & kItemHeightFixed) != 0 || style == nullptr
                                 ? itemHeight
                                 : style->ScaleY(itemHeight);
-  rowHeight = std::max(line, requested);
-  if (style != nullptr) {
-    rowHeight = std::max(rowHeight, style->GetMetric(rowHeightMetric));
-    checkWidth = style->GetMetric(checkWidthMetric);
-  }
+  return std::max(line, requested);
+}
+
+int32_t ZListControl::MinimumRowHeight() {
+  ZStyle* style = GetStyle();
+  return style != nullptr ? style->ScaleY(style->GetMetric(rowHeightMetric)) : 0;
+}
+
+void ZListControl::UpdateRowHeight() {
+  rowHeight = std::max(RequestedRowHeight(), MinimumRowHeight());
+  ZStyle* style = GetStyle();
+  if (style != nullptr) checkWidth = style->GetMetric(checkWidthMetric);
 }
 
 int32_t ZListControl::ScrollPosition() const noexcept { return vScrollBar->GetPosition(); }

@@ -31,10 +31,14 @@ class ZListControl : public ZControl {
   // Lists stretch both ways.
   int32_t GetResizableAxes() override;
 
-  // Row height = the largest of the font's line height, the item height (scaled by the
-  // style's vertical zoom unless kItemHeightFixed) and the style's default row height
-  // (rowHeightMetric); the check width from checkWidthMetric.
+  // Row height = the largest of RequestedRowHeight and MinimumRowHeight; the check width from
+  // checkWidthMetric.
   void UpdateRowHeight();
+  // The larger of the font's line height and the item height (scaled by the style's vertical
+  // zoom unless kItemHeightFixed).
+  int32_t RequestedRowHeight();
+  // The style's default row height (rowHeightMetric), scaled by its vertical zoom.
+  int32_t MinimumRowHeight();
 
   bool HasItemChecks() const noexcept { return (listFlags & kItemChecks) != 0; }
   ZScrollBar& ScrollBar() const noexcept { return *vScrollBar; }

@@ -10,9 +10,10 @@
 #include "widgets/menus/ZMenuBar.h"
 
 ZMenu::ZMenu(ZControl* owner, const ZString& id)
-    : ZListBox(owner != nullptr ? owner->GuiRoot() : nullptr, id, new ZListItemModel(true), true) {
+    : ZListBox(owner != nullptr ? owner->GuiRoot() : nullptr, id, new ZListItemArray(true), true) {
   controlType = kMenu;  // set first: the window of a menu is a popup
-  selectOnMove = true;
+  options |= kSelectOnMove;
+  WriteCurrent(-1);  // no row until the mouse or a key chooses one
   minVisibleRows = 0;
   InitAsWindow(owner, ZString(), false, {0, 0}, {1, 1}, false);
   SetFlag(ZControlFlag::MoveToScreenCenter, false);
@@ -34,7 +35,7 @@ ZMenu::~ZMenu() {
 
 ZMenuItem& ZMenu::AddItem(const ZCaptionRef& caption, int32_t command) {
   auto* item = new ZMenuItem(caption, command);
-  GetModel()->Append(item);
+  static_cast<ZListItemArray*>(GetModel())->Append(item);  // the array the menu made
   return *item;
 }
 
@@ -68,7 +69,7 @@ ZPoint ZMenu::GetMinimalClientSize() {
   int32_t cw = m + 1;
   int32_t f = R - 2;
   for (int32_t i = 0; i < count; ++i) {
-    const ZCaptionRef caption = GetMenuItem(i)->GetListCaption();
+    const ZCaptionRef caption = GetMenuItem(i)->GetCaption();
     if (caption.IsEmpty()) continue;
     const int32_t w = ZCaption::MeasureWidth(caption, drawer, f) + m;
     if (w > W) {
@@ -80,7 +81,7 @@ ZPoint ZMenu::GetMinimalClientSize() {
     cw = std::max(cw, w);
   }
   for (int32_t i = 0; i < count; ++i) {
-    const ZCaptionRef caption = GetMenuItem(i)->GetListCaption();
+    const ZCaptionRef caption = GetMenuItem(i)->GetCaption();
     if (caption.IsEmpty()) continue;
     int32_t used = 0;
     const int32_t h = ZCaption::MeasureHeight(caption, drawer, W - m, &used);
@@ -102,8 +103,15 @@ ZPoint ZMenu::GetMinimalClientSize() {
   return {std::max(base.x, own.x), std::max(base.y, own.y)};
 }
 
+void ZMenu::Actualise() {
+  const bool none = GetCurrentIndex() < 0;
+  ZListBox::Actualise();
+  if (none) WriteCurrent(-1);
+}
+
 int32_t ZMenu::GetCursorAt(ZPoint point, ZCursorImage**) {
-  return IndexAt(point) >= 0 ? ZListCursors::kHand : ZListCursors::kNotAllowed;
+  const bool inside = point.x >= clientRect.x1 && point.x <= clientRect.x2;
+  return inside && IndexAt(point) >= 0 ? ZListCursors::kHand : ZListCursors::kNotAllowed;
 }
 
 void ZMenu::PrepareRun() {
@@ -130,8 +138,8 @@ bool ZMenu::ShowWindow() {
   return ZControl::ShowWindow();
 }
 
-void ZMenu::PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
-                      uint8_t state, int32_t index) {
+void ZMenu::PaintItemCaption(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
+                             uint8_t state, int32_t index) {
   ZRect rect = itemRect;
   if (hasSubmenuArrows) {
     const int32_t g = arrowGap + ArrowWidth();
@@ -148,7 +156,7 @@ void ZMenu::PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& 
     }
     rect.x2 -= g;
   }
-  ZListBox::PaintItem(drawer, caption, rect, state, index);
+  ZListBox::PaintItemCaption(drawer, caption, rect, state, index);
 }
 
 int32_t ZMenu::OnItemMouse(ZInputEvent& event) {

@@ -36,6 +36,8 @@ class ZMenu : public ZListBox {
   // --- Control operations ---
   // Column count, item height and width so that the menu fits the work area.
   ZPoint GetMinimalClientSize() override;
+  // A menu shows no current row until the mouse or a key chooses one.
+  void Actualise() override;
   int32_t OnEvent(ZInputEvent& event) override;
   // The hand over an item, the not-allowed cursor elsewhere.
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
@@ -43,8 +45,8 @@ class ZMenu : public ZListBox {
   int32_t ShowModal() override;
   // At the mouse cursor, without a modal loop.
   bool ShowWindow() override;
-  void PaintItem(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
-                 uint8_t state, int32_t index) override;
+  void PaintItemCaption(ZDrawer& drawer, const ZCaptionRef& caption, const ZRect& itemRect,
+                        uint8_t state, int32_t index) override;
   // A left-button release activates the current item.
   int32_t OnItemMouse(ZInputEvent& event) override;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/ZEvent.h"
-#include "widgets/lists/ZListItemModel.h"
+#include "widgets/lists/ZListItem.h"
 
 class ZMenu;
 class ZMenuItem;
@@ -26,7 +26,7 @@ class ZMenuItem : public ZListItem {
   // An owned submenu goes with the item.
   ~ZMenuItem() override;
 
-  ZCaptionRef GetListCaption() const override { return caption; }
+  ZCaptionRef GetCaption() const override { return caption; }
   int32_t GetCommandId() const noexcept { return commandId; }
   ZMenu* GetSubmenu() const noexcept { return submenu_; }
   // With owns, the item deletes the submenu.

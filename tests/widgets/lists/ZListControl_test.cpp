@@ -7,7 +7,7 @@
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/lists/ZListControl.h"
-#include "widgets/lists/ZListItemModel.h"
+#include "widgets/lists/ZListModel.h"
 
 namespace {
 
@@ -83,8 +83,12 @@ TEST_F(ZListControlTest, RowHeightFollowsTheStyleFloorAndTheFixedFlag) {
   EXPECT_EQ(list.rowHeight, 40);
   EXPECT_EQ(list.checkWidth, 8);  // the style's check-box metric is not scaled
   list.listFlags = ZListControl::kItemHeightFixed;  // already in pixels: not zoomed again
+  list.itemHeight = 30;
   list.UpdateRowHeight();
-  EXPECT_EQ(list.rowHeight, 20);
+  EXPECT_EQ(list.rowHeight, 30);
+  list.itemHeight = 20;  // below the zoomed default row (2 x 14)
+  list.UpdateRowHeight();
+  EXPECT_EQ(list.rowHeight, 28);
 }
 
 struct Named : ZListItem {
@@ -92,7 +96,7 @@ struct Named : ZListItem {
   int32_t number;
 };
 
-std::vector<int32_t> Numbers(const ZListItemModel& model) {
+std::vector<int32_t> Numbers(const ZListItemArray& model) {
   std::vector<int32_t> numbers;
   for (int32_t i = 0; i < model.GetCount(); ++i) {
     numbers.push_back(static_cast<Named*>(model.GetItem(i))->number);
@@ -100,7 +104,7 @@ std::vector<int32_t> Numbers(const ZListItemModel& model) {
   return numbers;
 }
 
-TEST(ZListItemModel, MoveItemClampsAndIndexOfAnswersMinusOneForStrangers) {
+TEST(ZListItemArray, MoveItemClampsAndIndexOfAnswersMinusOneForStrangers) {
   struct Case {
     int32_t from, to;
     std::vector<int32_t> order;
@@ -108,15 +112,15 @@ TEST(ZListItemModel, MoveItemClampsAndIndexOfAnswersMinusOneForStrangers) {
   const Case cases[] = {
       {5, 0, {2, 0, 1}}, {0, 0, {0, 1, 2}}, {0, 99, {1, 2, 0}}, {-3, 1, {1, 0, 2}}};
   for (const Case& c : cases) {
-    ZListItemModel model(true);
+    ZListItemArray model(true);
     for (int32_t i = 0; i < 3; ++i) model.Append(new Named(i));
     EXPECT_TRUE(model.MoveItem(c.from, c.to));
     EXPECT_EQ(Numbers(model), c.order) << c.from << " -> " << c.to;
   }
-  ZListItemModel empty(false);
+  ZListItemArray empty(false);
   EXPECT_TRUE(empty.MoveItem(1, 0));
   Named stranger(7);
-  ZListItemModel borrowed(false);
+  ZListItemArray borrowed(false);
   borrowed.Append(&stranger);
   EXPECT_EQ(borrowed.IndexOf(&stranger), 0);
   Named other(8);

@@ -87,7 +87,7 @@ TEST_F(ZMenuTest, PlacementStaysInsideTheWorkArea) {
 TEST_F(ZMenuTest, SelectionOpensTheSubmenuAtTheNextTick) {
   BuildChain();
   root->GetMenuItem(1)->SetSubmenu(sub2, false);
-  root->GetMenuItem(1)->state = 0;  // disabled
+  root->GetMenuItem(1)->SetEnabled(false);
   root->SelectItem(0, true);
   EXPECT_EQ(root->openSubmenu, nullptr);
   Tick();
