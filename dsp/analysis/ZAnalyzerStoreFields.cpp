@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ZColorText.h"
+#include "dsp/dynamics/ZSettingFields.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "values/ZValue.h"
@@ -69,12 +70,7 @@ void StoreName(const ZStoreContext& context, const ZXMLKey& key, int32_t& value,
           ZVariant(ZString::FromCString(names[static_cast<size_t>(index)])));
     return;
   }
-  value = missing;
-  if (!context.item->HasAttribute(key)) return;
-  const ZString text = context.item->GetAttribute().ToString();
-  if (text.IsEmpty()) return;
-  const int32_t index = lookup(text);
-  if (index >= 0) value = index;
+  detail::StoreChoice(context, key, value, missing, names, lookup);
 }
 
 }  // namespace analyzer_fields
