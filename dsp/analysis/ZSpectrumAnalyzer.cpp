@@ -100,7 +100,17 @@ void ZSpectrumAnalyzer::BuildPrefilter() {
   }
 }
 
+void ZSpectrumAnalyzer::AddExternalChannel(ZSpectrumChannel& channel, int32_t kind) {
+  externalChannels_.emplace_back(&channel, kind);
+}
+
+void ZSpectrumAnalyzer::RemoveExternalChannel(ZSpectrumChannel& channel) {
+  const ZLockGuard main(mainLock_, true, true);
+  std::erase_if(externalChannels_, [&channel](const auto& entry) { return entry.first == &channel; });
+}
+
 void ZSpectrumAnalyzer::ConfigureChannels(bool active) {
+  SetPeakDetection(PeakDetection, PeakDetectionThreshold);
   ZSpectrumChannelOptions options;
   options.time = AverageLength;
   options.overlap = 1.0 - 1.0 / static_cast<double>(1 << std::clamp(OverlapPow, 0, kMaxOverlapPow));
@@ -110,15 +120,21 @@ void ZSpectrumAnalyzer::ConfigureChannels(bool active) {
     options.kinds[k] = active && CurveEnabled[static_cast<size_t>(k)];
     appliedKinds_[static_cast<size_t>(k)] = options.kinds[k];
   }
+  ZSpectrumChannelOptions shown = options;
   // The sonogram shows channel 0's moving average.
-  if (SonogramEnabled) options.kinds[0] = true;
+  if (SonogramEnabled) shown.kinds[0] = true;
   appliedMode_.store(std::clamp(Mode.load(std::memory_order_relaxed), 0, 3),
                      std::memory_order_relaxed);
   if (SonogramEnabled || active || EnableWhenHidden.load(std::memory_order_relaxed)) {
     for (ZSpectrumChannel& channel : channels_) {
-      ConfigureChannel(channel, options);
+      ConfigureChannel(channel, shown);
       ResetChannel(channel);
     }
+  }
+  for (const auto& [external, kind] : externalChannels_) {
+    ZSpectrumChannelOptions own = options;
+    for (int32_t k = 0; k < kKinds; ++k) own.kinds[k] = kind < 0 || kind == k;
+    ConfigureChannel(*external, own);
   }
   const bool single = GetAppliedChannelMode() != kLeftAndRight && GetRoute() < 3;
   for (int32_t layer = 0; layer < kCurveLayers; ++layer) {

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/ZLockable.h"
@@ -104,6 +105,11 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   // Multiplies the 1024 values by the prefilter curve while the analyser runs and the prefilter
   // is active.
   virtual void ApplyPrefilter(float* curve) const;
+  // A channel of the owner's (not owned; it outlives the analyser or is removed first) that
+  // UpdateDisplay configures with the analyser's options: all four kinds for kind -1, else that
+  // kind alone. The owner feeds it.
+  void AddExternalChannel(ZSpectrumChannel& channel, int32_t kind);
+  void RemoveExternalChannel(ZSpectrumChannel& channel);
   // 0..5 from "Source" and the availability flags.
   int32_t GetRoute() const;
   // Two curves are shown: channel mode "Left and right" or a two-signal route.
@@ -252,5 +258,6 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   int32_t levelScaleBuilds_ = 0;
   std::vector<double> levelTicks_;
   std::vector<ZSpectrumAnalyzerView*> views_;
+  std::vector<std::pair<ZSpectrumChannel*, int32_t>> externalChannels_;
   std::atomic<int32_t> viewCount_{0};
 };

@@ -232,3 +232,18 @@ TEST(ZSpectrumAnalyzer, LevelScaleRebuildsOnlyOnChange) {
   EXPECT_EQ(analyzer.GetLevelTicks().front(), -90.0);
   EXPECT_EQ(shown.view.levelFloor, -90.0);
 }
+
+TEST(ZSpectrumAnalyzer, ExternalChannelsTakeTheOptionsWithTheirOwnKinds) {
+  ZSpectrumChannel one, all;
+  ZSpectrumAnalyzer analyzer;
+  analyzer.AddExternalChannel(one, 2);
+  analyzer.AddExternalChannel(all, -1);
+  analyzer.AverageLength = 0.5;
+  analyzer.Setup(48000.0, true);
+  EXPECT_EQ(one.GetAverager(0, 0), nullptr);
+  EXPECT_NE(one.GetAverager(0, 2), nullptr);
+  for (int32_t kind = 0; kind < 4; ++kind) EXPECT_NE(all.GetAverager(0, kind), nullptr);
+  EXPECT_EQ(all.GetAveragingTime(), 0.5);
+  analyzer.RemoveExternalChannel(one);
+  analyzer.RemoveExternalChannel(all);
+}
