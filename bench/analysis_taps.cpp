@@ -23,6 +23,7 @@ class NoView : public ZSpectrumAnalyzerView {
   void ShowLevelRange(bool, bool, double) override {}
   void SetAxisColors(uint32_t, uint32_t) override {}
   void Invalidate() override {}
+  void SetViewOptions(uint8_t) override {}
 };
 
 void FeedTaps(benchmark::State& state, int32_t shown) {

@@ -238,6 +238,8 @@ void ZSpectrumAnalyzer::AttachView(ZSpectrumAnalyzerView& view) {
     const ZLockGuard main(mainLock_, true, true);
     views_.push_back(&view);
     view.analyzer_ = this;
+    view.SetViewOptions(static_cast<uint8_t>(
+        SourceOptions & (kLogFrequencyAxis | kLeftLevelAxis | kRightLevelAxis | kViewOptions)));
     viewCount_.store(static_cast<int32_t>(views_.size()), std::memory_order_release);
   }
   ApplyDisplaySettings();

@@ -43,6 +43,9 @@ class ZSpectrumAnalyzerView {
   virtual ~ZSpectrumAnalyzerView();
 
   ZSpectrumAnalyzer* GetAnalyzer() const { return analyzer_; }
+  // [GUI thread] On attaching: the analyser's view flags (kLogFrequencyAxis, kLeftLevelAxis,
+  // kRightLevelAxis, kViewOptions).
+  virtual void SetViewOptions(uint8_t flags) = 0;
   // [GUI thread] The analyser's level range (floor to 0 dB) on the sides given, and its colours.
   virtual void ShowLevelRange(bool left, bool right, double floor) = 0;
   virtual void SetAxisColors(uint32_t axisColor, uint32_t gridColor) = 0;

@@ -17,7 +17,9 @@ class FakeView : public ZSpectrumAnalyzerView {
   }
   void SetAxisColors(uint32_t axis, uint32_t) override { axisColor = axis; }
   void Invalidate() override { ++invalidated; }
+  void SetViewOptions(uint8_t flags) override { viewFlags = flags; }
 
+  uint8_t viewFlags = 0;
   bool leftAxis = false;
   bool rightAxis = false;
   double levelFloor = 0.0;
@@ -166,6 +168,7 @@ TEST(ZSpectrumAnalyzer, ViewsOutliveOrPrecedeTheAnalyser) {
     EXPECT_TRUE(view.rightAxis);
     EXPECT_EQ(view.levelFloor, -60.0);
     EXPECT_EQ(view.axisColor, 0xFF112233u);
+    EXPECT_EQ(view.viewFlags, 0x78);
   }
   EXPECT_EQ(view.GetAnalyzer(), nullptr);
 }

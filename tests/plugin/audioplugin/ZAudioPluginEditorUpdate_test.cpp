@@ -255,6 +255,7 @@ class TapView : public ZSpectrumAnalyzerView {
   void ShowLevelRange(bool, bool right, double) override { rightAxis = right; }
   void SetAxisColors(uint32_t, uint32_t) override {}
   void Invalidate() override { ++invalidated; }
+  void SetViewOptions(uint8_t) override {}
   bool rightAxis = false;
   int32_t invalidated = 0;
 };
