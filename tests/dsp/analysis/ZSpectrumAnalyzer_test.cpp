@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -249,4 +252,30 @@ TEST(ZSpectrumAnalyzer, ExternalChannelsTakeTheOptionsWithTheirOwnKinds) {
   EXPECT_EQ(all.GetAveragingTime(), 0.5);
   analyzer.RemoveExternalChannel(one);
   analyzer.RemoveExternalChannel(all);
+}
+
+// The audio side feeds while the GUI side re-sets the analyser up, fetches curves and attaches
+// and destroys views: the feed never waits, set-up never races the feed (ASan/TSan builds).
+TEST(ZSpectrumAnalyzer, FeedingAgainstSetupCurveReadsAndViews) {
+  ZSpectrumAnalyzer analyzer;
+  analyzer.EnableWhenHidden = true;
+  analyzer.Setup(48000.0, true);
+  const Signals signals;
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    while (!stop.load())
+      analyzer.ProcessAudio(nullptr, signals.Get(), nullptr, kBlock, 2);
+  });
+  std::array<float, kSpectrumCurvePoints> curve{};
+  for (int32_t round = 0; round < 40; ++round) {
+    analyzer.FFTSizePow = 10 + round % 3;
+    analyzer.Setup(48000.0, true);
+    FakeView view;
+    analyzer.AttachView(view);
+    analyzer.FetchLayerCurve(0, curve.data());
+  }
+  stop = true;
+  audio.join();
+  EXPECT_EQ(analyzer.GetViewCount(), 0);
+  EXPECT_EQ(analyzer.GetFFTSize(), 1 << (10 + 39 % 3));
 }
