@@ -90,6 +90,8 @@ ZAutoEqAnalysis::ZAutoEqAnalysis()
       AdaptionFrequencyMin(ZValueRef<double>::Own(20.0), 20.0, 20000.0),
       AdaptionFrequencyMax(ZValueRef<double>::Own(20000.0), 20.0, 20000.0),
       SpaceInMixLimit(ZValueRef<double>::Own(-40.0), -100.0, 0.0) {
+  // Read-outs smooth only as far as the module's own parameter asks.
+  Analyzer.Smoothness = 0.0;
   AdaptionFrequencyMin.SetKey(ZString("value"));
   AdaptionFrequencyMax.SetKey(ZString("value"));
   SpaceInMixLimit.SetKey(ZString("value"));
@@ -163,9 +165,9 @@ bool ZAutoEqAnalysis::SetSampleRate(double sampleRate, bool reset, bool wait) {
     }
   }
   // A parameter that was never registered keeps the analyser's own setting.
-  if (Averaging.GetOwner() != nullptr) Analyzer.AveragingTime = Averaging.GetValue().Get();
+  if (Averaging.GetOwner() != nullptr) Analyzer.AverageLength = Averaging.GetValue().Get();
   if (Smoothness.GetOwner() != nullptr) Analyzer.Smoothness = Smoothness.GetValue().Get();
-  Analyzer.Setup(sampleRate, reset);
+  Analyzer.SetupCapture(sampleRate, reset);
   return true;
 }
 

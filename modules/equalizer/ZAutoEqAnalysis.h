@@ -23,7 +23,7 @@
 #include "core/ZEvent.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "io/ZFileTypeList.h"
-#include "modules/equalizer/ZSpectrumAnalyzer.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "values/ZNumericValueKinds.h"
 

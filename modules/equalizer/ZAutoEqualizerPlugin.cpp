@@ -150,7 +150,7 @@ void ZAutoEqualizerPlugin::Store(ZStoreContext& context) {
   const bool storing = context.IsStoring();
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
   ZXMLItem emptyAnalysis(ZString("AutoEqualizer"));
-  Analysis.Analyzer.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
+  Analysis.Analyzer.StoreModuleSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
   Analysis.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalysis)});
   ZModuleStoreByte(context, "CollapsedBandsPanel", BandsPanelCollapsed, 1);
   ZModuleStoreByte(context, "CollapsedAutoEqPanel", AnalysisPanelCollapsed, 0);

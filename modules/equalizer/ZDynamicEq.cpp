@@ -108,7 +108,7 @@ void ZDynamicEq::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
   Equalizer.StoreGraphSettings(context);
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
-  Analysis.Analyzer.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
+  Analysis.Analyzer.StoreModuleSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
   if (AutoEqualization) {
     ZXMLItem emptyAnalysis(ZString("AutoEqualizer"));
     Analysis.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalysis)});

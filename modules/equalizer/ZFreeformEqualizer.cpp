@@ -521,7 +521,7 @@ void ZFreeformEqualizer::Store(ZStoreContext& context) {
     }
   }
   if (!storing && Curve.GetPointCount() <= 1) ResetCurve();
-  Analysis.Analyzer.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
+  Analysis.Analyzer.StoreModuleSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
   Analysis.Store(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalysis)});
   ZXMLItem& item = *context.item;
   const ZXMLKey smoothKey("EQOnSmoothness");

@@ -10,7 +10,7 @@
 #include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "modules/equalizer/ZAutoEqAdaption.h"
-#include "modules/equalizer/ZSpectrumAnalyzer.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "values/ZValue.h"
 #include "tests/core/ZAllocationCounter.h"
 

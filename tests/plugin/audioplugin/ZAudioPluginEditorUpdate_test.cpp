@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZTapAnalyzer.h"
 #include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/core/ZTempHome.h"
 
@@ -246,3 +247,52 @@ TEST(ZAudioPluginForwardMIDI, EachLinkAddsItsSubBlockPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+class TapView : public ZSpectrumAnalyzerView {
+ public:
+  void ShowLevelRange(bool, bool right, double) override { rightAxis = right; }
+  void SetAxisColors(uint32_t, uint32_t) override {}
+  void Invalidate() override { ++invalidated; }
+  void SetViewOptions(uint8_t) override {}
+  bool rightAxis = false;
+  int32_t invalidated = 0;
+};
+
+ZTapAnalyzer& TapAnalyzerAt(ZAnalysisDisplays& displays, int32_t slot) {
+  return static_cast<ZTapAnalyzer&>(*displays.analyzers[static_cast<size_t>(slot)]);
+}
+
+}  // namespace
+
+// The editor's analysers on every tap: only a shown one takes the tap's block, and closing the
+// editor (its views destroyed) leaves no view attached and the gate shut.
+TEST_F(AnalysisTapsFixture, TapAnalysersFeedOnlyWhileAViewShowsThem) {
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  for (int32_t slot = 0; slot < ZAnalysisDisplays::kSlotCount; ++slot)
+    displays.analyzers[static_cast<size_t>(slot)] = std::make_unique<ZTapAnalyzer>();
+  plugin.SetupAnalysisTaps(true);
+  for (int32_t open = 0; open < 100; ++open) {
+    std::vector<std::unique_ptr<TapView>> views;
+    for (int32_t slot = 0; slot < ZAnalysisDisplays::kSlotCount; ++slot) {
+      views.push_back(std::make_unique<TapView>());
+      TapAnalyzerAt(displays, slot).Analyzer.AttachView(*views.back());
+    }
+    ASSERT_TRUE(views[0]->rightAxis);
+  }
+  for (int32_t slot = 0; slot < ZAnalysisDisplays::kSlotCount; ++slot)
+    EXPECT_EQ(TapAnalyzerAt(displays, slot).Analyzer.GetViewCount(), 0) << slot;
+  plugin.FeedAnalysisTaps();
+  EXPECT_EQ(TapAnalyzerAt(displays, 0).Analyzer.GetChannel(0).GetLevel(0).fill, 0);
+
+  TapView view;
+  TapAnalyzerAt(displays, 1).Analyzer.AttachView(view);
+  FillTap(taps->taps[1], 1, 2, 64, 32);
+  plugin.FeedAnalysisTaps();
+  EXPECT_EQ(TapAnalyzerAt(displays, 1).Analyzer.GetChannel(0).GetLevel(0).fill, 32);
+  EXPECT_TRUE(displays.analyzers[1]->IsRunning());
+  const int32_t before = view.invalidated;
+  displays.analyzers[1]->InvalidateViews();
+  EXPECT_EQ(view.invalidated, before + 1);
+}

@@ -1,4 +1,4 @@
-#include "modules/equalizer/ZSpectrumAccumulator.h"
+#include "dsp/analysis/ZSpectrumAccumulator.h"
 
 #include <gtest/gtest.h>
 
