@@ -109,9 +109,11 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
   }
 }
 
-void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
-  // Hosts automate the switch from inside audio blocks too: there it is only marked for the
-  // timer thread; any other caller routes at once.
+void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) { RequestRouting(); }
+
+void ZAudioPluginModular::RequestRouting() {
+  // Hosts automate switches from inside audio blocks too: there the rebuild is only marked for
+  // the timer thread; any other caller routes at once.
   RoutingPending.store(true, std::memory_order_relaxed);
   routingRebuild_.Defer();
   if (!ZAudioThreadScope::Active()) routingRebuild_.RunPending();

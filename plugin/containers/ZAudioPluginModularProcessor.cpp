@@ -36,7 +36,13 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
   SyncBanks(true);
   if (type.InputCount == 0)
     Plugin->SetBusConfiguration(Plugin->GetChannelStride(), 0, Plugin->GetOutputBusCount());
+  Plugin->LatencyChanged.AddListener(this, &Processor::OnModuleLatencyChanged);
   Plugin->LatencyChanged.AddListener(&container.LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
+}
+
+void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*event*/) {
+  LatencyMoves.store(true, std::memory_order_relaxed);
+  if (!LatencyRoom.load(std::memory_order_relaxed)) Container->RequestRouting();
 }
 
 ZAudioPluginModular::Processor::~Processor() = default;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/autovolume/ZAutoVolume.h"
@@ -75,6 +76,59 @@ TEST_P(ModuleLatency, EveryParameterMoveLeavesTheRackReportingTheMeasuredDelay) 
   }
 }
 
+// In real time the module's blocks take a move (its in-block set-up, then the redesign that the
+// library's timer runs); the figures are read right after, with no refresh of the rack.
+void TakeInRealTime(ModuleRack& rack) {
+  const Stereo noise = moduletest::Noise(512, 0.01f);
+  rack.Run(noise);
+  rack.container.RunDeferredWork();
+  rack.Run(noise);
+}
+
+// The impulse's arrival on the module's line and on the plain line beside it, each measured with
+// the other line muted.
+std::pair<int32_t, int32_t> MeasureBothLines(ModuleRack& rack,
+                                             ZAudioPluginModular::Processor& beside,
+                                             int32_t length) {
+  beside.Mute = true;
+  const int32_t own = rack.MeasuredLatency(length);
+  beside.Mute = false;
+  rack.record->Mute = true;
+  const int32_t aligned = rack.MeasuredLatency(length);
+  rack.record->Mute = false;
+  return {own, aligned};
+}
+
+// Real time, a module beside the one under test: once the module has announced a change, its
+// stage has room, and from then on every move that changes the module's delay changes the
+// stage's compensation and the rack's figure in the block that takes it, without a new
+// routing; both lines arrive where the rack says.
+TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
+  const LatencyCase& c = GetParam();
+  ModuleRack rack(c.type, c.factory, 512, c.inputs);
+  ZAudioPluginModular::Processor& beside = rack.AddBeside();
+  TakeInRealTime(rack);
+  int32_t reported = rack.container.GetLatency();
+  for (ZParameter* parameter : rack.module->GetRegisteredParameters()) {
+    const double start = parameter->GetNormalized();
+    for (const double position : {1.0, 0.5, 0.0, start}) {
+      const std::string label =
+          moduletest::SweepLabel(*parameter) + " at " + std::to_string(position);
+      const bool room = rack.record->LatencyRoom.load();
+      const int32_t serial = rack.container.RoutingSerial.load();
+      moduletest::SetKnob(*parameter, position);
+      TakeInRealTime(rack);
+      const int32_t latency = rack.container.GetLatency();
+      EXPECT_EQ(latency, rack.module->GetLatencyInForce()) << label;
+      if (latency == reported) continue;
+      if (room) EXPECT_EQ(rack.container.RoutingSerial.load(), serial) << label;
+      EXPECT_EQ(MeasureBothLines(rack, beside, latency + 2048), std::make_pair(latency, latency))
+          << label;
+      reported = latency;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Types, ModuleLatency,
     ::testing::Values(LatencyCase{"AutoVol", &ZAutoVolume::Create, 2},
@@ -132,7 +186,8 @@ TEST(ModuleLatencyCheck, ABusyRackStaysMarkedForTheNextRefresh) {
     const moduletest::BusyLock editor(rack.container.GetProcessingLock());
     EXPECT_FALSE(rack.container.RefreshLatency());
     EXPECT_TRUE(rack.container.IsLatencyStale());
-    EXPECT_EQ(rack.container.GetLatency(), 0);
+    // The block that took the look-ahead already put the rack's new figure in force.
+    EXPECT_EQ(rack.container.GetLatency(), 600);
   }
   EXPECT_TRUE(rack.container.RefreshLatency());
   EXPECT_FALSE(rack.container.IsLatencyStale());
