@@ -132,7 +132,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   bool LatencyActive = false;
   // A stage delay was retuned in this block: Latency follows after the last entry.
   bool StageRetuned = false;
-  // 1 while a rebuild runs.
+  // 1 while a rebuild runs; kRoutingClosed once the modules are going for good.
+  static constexpr int32_t kRoutingClosed = 2;
   std::atomic<int32_t> RoutingBusy{0};
   // A module switch waits for its rebuild: the library's timer thread, the next GUI update or
   // set-up makes it. Until then the rack plays the routing it has.
@@ -159,6 +160,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   friend class Processor;
 
   void OnModuleEnabledChanged(ZParameterEvent* event);
+  // Waits out a rebuild under way; no rebuild runs afterwards. [teardown]
+  void CloseRouting();
   // [any thread] A rebuild of the routing: at once, or from the audio thread at the timer's
   // next tick (a module switch; a module whose latency moves in a stage without room for it).
   void RequestRouting();

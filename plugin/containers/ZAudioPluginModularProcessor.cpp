@@ -45,7 +45,11 @@ void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*even
   if (!LatencyRoom.load(std::memory_order_relaxed)) Container->RequestRouting();
 }
 
-ZAudioPluginModular::Processor::~Processor() = default;
+ZAudioPluginModular::Processor::~Processor() {
+  // The module outlives this part of the record, and its timers may still announce a latency
+  // (the base record's destructor winds them down).
+  Plugin->LatencyChanged.DetachListener(this);
+}
 
 void ZAudioPluginModular::Processor::RegisterHostParameters(ZAudioPluginWithFX& plugin,
                                                             const ZString& prefix) {
