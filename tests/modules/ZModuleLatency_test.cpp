@@ -1,6 +1,7 @@
 // A rack's latency follows its modules' set-up: after any parameter move, once the blocks have
 // taken it and the rack has read its members' figures (as the host interface's check does), the
-// rack reports what an impulse measures. The audio thread's part of that never waits on a lock.
+// rack reports what an impulse measures; in real time it does so from the block that takes the
+// move, with no refresh. The audio thread's part of that never waits on a lock.
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,8 @@
 #include <vector>
 
 #include "modules/autovolume/ZAutoVolume.h"
-#include "modules/bassenhancer/ZSubwarden.h"
-#include "modules/chorus/ZChorus.h"
-#include "modules/dynamics/ZDynamics.h"
-#include "modules/dynamics/ZDynamicsMB.h"
-#include "modules/dynamics/ZLimiter.h"
-#include "modules/dynamics/ZLimiterMB.h"
-#include "modules/dynamics/ZSaturator.h"
-#include "modules/dynamics/ZSurgePress.h"
-#include "modules/equalizer/ZFreeformEqualizer.h"
-#include "modules/flanger/ZFlanger.h"
-#include "modules/flanger/ZFlangerMB.h"
-#include "modules/phaser/ZPhaserMB.h"
-#include "modules/surgesieve/ZSurgeSieve.h"
-#include "modules/tremolo/ZTremoloMB.h"
 #include "tests/modules/ZBusyLock.h"
+#include "tests/modules/ZModuleCases.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -34,12 +22,6 @@ using moduletest::ModuleRack;
 using moduletest::Stereo;
 
 using LatencyCase = moduletest::ModuleCase;
-
-std::string CaseName(const ::testing::TestParamInfo<LatencyCase>& info) {
-  std::string name = info.param.type;
-  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-  return name;
-}
 
 // Two blocks of quiet noise take the change (the second one a redesign that the first asked
 // for); then the rack reads its members' figures as the host interface's check does. The rack's
@@ -129,26 +111,9 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ModuleLatency,
-    ::testing::Values(LatencyCase{"AutoVol", &ZAutoVolume::Create, 2},
-                      LatencyCase{"Dynamics", &ZDynamics::CreateDynamics, 2},
-                      LatencyCase{"DynEx", &ZDynamics::CreateDynamicsEx, 2},
-                      LatencyCase{"DynMB", &ZDynamicsMB::Create, 2},
-                      LatencyCase{"Limiter", &ZLimiter::CreateLimiter, 1},
-                      LatencyCase{"LimiterEx", &ZLimiter::CreateLimiterEx, 1},
-                      LatencyCase{"LimiterMB", &ZLimiterMB::Create, 2},
-                      LatencyCase{"SurgePress", &ZSurgePress::Create, 2},
-                      LatencyCase{"Free Eq", &ZFreeformEqualizer::Create, 2},
-                      LatencyCase{"Subwarden", &ZSubwarden::Create, 1},
-                      LatencyCase{"Chorus", &ZChorus::Create, 1},
-                      LatencyCase{"Flanger", &ZFlanger::Create, 1},
-                      LatencyCase{"FlangerMB", &ZFlangerMB::Create, 2},
-                      LatencyCase{"PhaserMB", &ZPhaserMB::Create, 2},
-                      LatencyCase{"TremoloMB", &ZTremoloMB::Create, 2},
-                      LatencyCase{"Saturator", &ZSaturator::Create, 1},
-                      LatencyCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Types, ModuleLatency,
+                         ::testing::ValuesIn(moduletest::EveryModuleType()),
+                         moduletest::ModuleCaseName);
 
 // An editor holds the module's processing lock while 40 blocks run past the quarter-second
 // check of a look-ahead change: every block takes the try-lock's other path (the module passes
