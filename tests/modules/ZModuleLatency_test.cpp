@@ -103,7 +103,9 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
       const int32_t latency = rack.container.GetLatency();
       EXPECT_EQ(latency, rack.module->GetLatencyInForce()) << label;
       if (latency == reported) continue;
-      if (room) EXPECT_EQ(rack.container.RoutingSerial.load(), serial) << label;
+      if (room) {
+        EXPECT_EQ(rack.container.RoutingSerial.load(), serial) << label;
+      }
       EXPECT_EQ(MeasureBothLines(rack, beside, latency + 2048), std::make_pair(latency, latency))
           << label;
       reported = latency;
