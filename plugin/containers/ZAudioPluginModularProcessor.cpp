@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/ZTimer.h"
+
 namespace {
 
 // count entries of value.
@@ -42,7 +44,10 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
 
 void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*event*/) {
   LatencyMoves.store(true, std::memory_order_relaxed);
-  if (!LatencyRoom.load(std::memory_order_relaxed)) Container->RequestRouting();
+  // A set-up the timer runs mid-play may leave the figure as it was, and a new routing starts
+  // every delay line silent: the room then comes with the next routing the rack needs.
+  if (!LatencyRoom.load(std::memory_order_relaxed) && !ZTimer::IsTimerThread())
+    Container->RequestRouting();
 }
 
 ZAudioPluginModular::Processor::~Processor() {

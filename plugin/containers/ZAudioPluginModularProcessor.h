@@ -159,9 +159,9 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
 
  private:
   void OnBankParameterChanged(ZParameterEvent* event);
-  // A latency change of the module: a stage without room is routed again at once (off the
-  // audio thread and outside the rack's blocks; else at the timer's next tick), before the
-  // module's next block puts the new figure in force.
+  // A latency change of the module: a stage without room is routed again at once (from the
+  // thread that made the change; from the audio thread or inside a rack's block at the timer's
+  // next tick), before the module's next block puts the new figure in force.
   void OnModuleLatencyChanged(ZPluginEvent* event);
   void StoreBanks(const ZStoreContext& context);
   void StoreRouting(const ZStoreContext& context);
