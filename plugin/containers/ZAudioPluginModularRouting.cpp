@@ -200,6 +200,18 @@ void ZAudioPluginModular::BuildRoutingTables() {
     backward();
   }
 
+  // What may read a line after a stage: a module of a later stage, or the mix (a line some
+  // module wrote, or line 0 passing the input to a single output bus). Only those lines need
+  // room in a stage delay.
+  std::vector<uint64_t> readFrom(static_cast<size_t>(stages) + 1, 0);
+  for (int32_t k = stages - 1; k >= 0; --k) {
+    uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
+    for (int32_t line = 0; line < lines; ++line)
+      if (const Processor* record = cell(line, k)) reads |= record->MaskIn;
+    readFrom[static_cast<size_t>(k)] = reads;
+  }
+  const uint64_t mixedUnwritten = std::max(GetOutputBusCount(), 1) == 1 ? RoutingLineBit(0) : 0;
+
   // Forward pass.
   std::vector<RoutingLineState> states = InitialLineStates(lines, GetInputBusCount());
   std::vector<int32_t> writer(static_cast<size_t>(lines));
@@ -309,10 +321,14 @@ void ZAudioPluginModular::BuildRoutingTables() {
         member->Processor->LatencyRoom.store(stageMoves, std::memory_order_relaxed);
       }
       const int32_t room = stageMoves ? LatencyRoom() : 0;
+      uint64_t mixable = mixedUnwritten;
+      for (int32_t line = 0; line < lines; ++line)
+        if (next[static_cast<size_t>(line)].Written) mixable |= RoutingLineBit(line);
+      const uint64_t readAfter =
+          (neededAfter | carried) & (readFrom[static_cast<size_t>(k) + 1] | mixable);
       for (int32_t line = 0; line < lines; ++line) {
         RoutingLineState& state = next[static_cast<size_t>(line)];
-        // Only lines that a later module or the mix may read need the room.
-        const bool read = ((neededAfter | carried) & RoutingLineBit(line)) != 0;
+        const bool read = (readAfter & RoutingLineBit(line)) != 0;
         delay->SetLine(line, writer[static_cast<size_t>(line)], halfPointers(line, state.Half),
                        state.IsBuffer ? -1 : state.Bus, read ? room : 0, !read);
         // From here on the line is a buffer; one that had no input stays silent.
