@@ -390,7 +390,7 @@ ZString ZDynamics::FormatCustomShapePoint(double x, double y) {
 
 void ZDynamics::OnCustomShapeChanged(ZEnvelopeChange* /*change*/) { RequestReset(); }
 
-void ZDynamics::OnLatencySettingChanged(ZParameterEvent* /*event*/) {
+void ZDynamics::OnLookAheadChanged(ZParameterEvent* /*event*/) {
   ZPluginEvent payload{nullptr, this, reinterpret_cast<void*>(static_cast<intptr_t>(1))};
   LatencyChanged.ExecuteImmediately(&payload);
 }

@@ -165,7 +165,7 @@ class ZDynamics : public ZAudioPlugin {
 
  private:
   void OnCustomShapeChanged(ZEnvelopeChange* change);
-  void OnLatencySettingChanged(ZParameterEvent* event);
+  void OnLookAheadChanged(ZParameterEvent* event);
   // The transfer curve of the stages and the gate into settings_; the display curve into
   // displayCurve_.
   void BuildParameterCurve();

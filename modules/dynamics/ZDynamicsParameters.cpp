@@ -177,7 +177,7 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
                  0.0, 0.1, 0.001);
   DynamicsNumber(LookAhead, this, "Look-ahead", "LookAhead", ZModuleDictionaryText("D_LookAhead"),
                  0.0, kLookAheadMaxSeconds, 0.0);
-  LookAhead.OnChange.AddListener(this, &ZDynamics::OnLatencySettingChanged);
+  LookAhead.OnChange.AddListener(this, &ZDynamics::OnLookAheadChanged);
 
   if (sideChainPanel_) {
     ZParameter::Setup(SideChain, this, DynamicsText("Side-chain"), DynamicsText("SideChain"),
@@ -204,8 +204,6 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
 
   ZParameter::Setup(Gate, this, DynamicsText("Gate"), DynamicsText("Gate"),
                     DynamicsText(kGateHelp), false, false);
-  // With no panel on the module has no look-ahead: the switches move its latency too.
-  Gate.OnChange.AddListener(this, &ZDynamics::OnLatencySettingChanged);
   DynamicsNumber(GateThreshold, this, "Threshold", "gatethreshold",
                  ZModuleDictionaryText("D_GateThreshold"), 0.01, 1.0, 0.2);
   DynamicsNumber(GateSize, this, "Size", "gatesize", DynamicsText(kGateSizeHelp), 0.0, 24.0, 6.0);
@@ -218,7 +216,6 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
     const auto key = [k](const char* base) { return detail::NumberedName(base, k + 1); };
     ZParameter::Setup(stage.Panel, this, DynamicsText(kStagePanelNames[k]), key("Processor"),
                       DynamicsText(kStagePanelHelp[k]), false, k == 0);
-    stage.Panel.OnChange.AddListener(this, &ZDynamics::OnLatencySettingChanged);
     ZSetParameterRange(stage.Threshold, 0.01, 1.0, kStageThresholds[k]);
     ZParameter::SetupSimple(stage.Threshold, this, DynamicsText("Threshold"), key("threshold"),
                             ZModuleDictionaryText("D_Threshold"));

@@ -163,7 +163,7 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // Waits out a rebuild under way; no rebuild runs afterwards. [teardown]
   void CloseRouting();
   // [any thread] A rebuild of the routing: at once, or from the audio thread at the timer's
-  // next tick (a module switch; a module whose latency moves in a stage without room for it).
+  // next tick (a module switch; a stage whose delays have no room for its modules' figures).
   void RequestRouting();
   // [audio thread] Retunes the stage delay of entry to its members' figures in force; a stage
   // without room for them is routed again off the audio thread.

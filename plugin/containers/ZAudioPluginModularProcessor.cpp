@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZTimer.h"
 
 namespace {
@@ -44,10 +45,15 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
 
 void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*event*/) {
   LatencyMoves.store(true, std::memory_order_relaxed);
-  // A set-up the timer runs mid-play may leave the figure as it was, and a new routing starts
-  // every delay line silent: the room then comes with the next routing the rack needs.
-  if (!LatencyRoom.load(std::memory_order_relaxed) && !ZTimer::IsTimerThread())
-    Container->RequestRouting();
+  // A record the routing does not run yet gets the room with the routing that first runs it.
+  if (LatencyRoom.load(std::memory_order_relaxed) || !Routed.load(std::memory_order_relaxed))
+    return;
+  // Routed now or not at all: a new routing starts every delay line silent, so one put off to
+  // a later tick would land mid-play at a moment the clock picks. A set-up the timer runs, or a
+  // routing busy now, leaves the room to the next routing the rack needs (a routing under way
+  // reads the mark after the set-up it runs).
+  if (ZTimer::IsTimerThread() || ZAudioThreadScope::Active()) return;
+  Container->TryUpdateRouting();
 }
 
 ZAudioPluginModular::Processor::~Processor() {

@@ -62,6 +62,8 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   // its delays (LatencyRoom, set by routing), so that the next change lands at one block.
   std::atomic<bool> LatencyMoves{false};
   std::atomic<bool> LatencyRoom{false};
+  // The last routing ran the module (a record still being loaded or switched off is not).
+  std::atomic<bool> Routed{false};
   int32_t InputCount;
   // The routed input count that processing reads.
   int32_t TypeInputCount;
@@ -159,9 +161,9 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
 
  private:
   void OnBankParameterChanged(ZParameterEvent* event);
-  // A latency change of the module: a stage without room is routed again at once (from the
-  // thread that made the change; from the audio thread or inside a rack's block at the timer's
-  // next tick), before the module's next block puts the new figure in force.
+  // A latency change of the module: a stage without room is routed again at once from the
+  // thread that made the change, before the module's next block puts the new figure in force;
+  // where that cannot be done at once, the next routing the rack needs gives the room.
   void OnModuleLatencyChanged(ZPluginEvent* event);
   void StoreBanks(const ZStoreContext& context);
   void StoreRouting(const ZStoreContext& context);

@@ -134,6 +134,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   for (std::vector<Processor*>& row : Grid) {
     for (Processor* record : row) {
       if (record == nullptr) continue;
+      record->Routed.store(false, std::memory_order_relaxed);
       record->Active = record->Enabled.IsOn();
       anyActive = anyActive || record->Active;
     }
@@ -244,6 +245,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       auto slot = std::make_unique<ZModuleSlot>();
       slot->Container = this;
       slot->Processor = record;
+      record->Routed.store(true, std::memory_order_relaxed);
       {
         // A module set up on another thread holds its processing lock: the figure it announced
         // last stands in, and its set-up's own announcement brings the routing up to date.
