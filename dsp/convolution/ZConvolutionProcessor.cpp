@@ -50,6 +50,7 @@ void ZConvolutionProcessor::Setup(int32_t channels, double sampleRate, bool rebu
 }
 
 void ZConvolutionProcessor::Process(const float* const* in, float* const* out, int32_t count) {
+  if (synchronous_) FinishRebuildHere();
   if (pendingReady_.load(std::memory_order_acquire) != 0) StartCrossfade();
   if (rebuildRequested_.load(std::memory_order_acquire) != 0 &&
       crossfading_.load(std::memory_order_relaxed) == 0 &&
@@ -57,6 +58,22 @@ void ZConvolutionProcessor::Process(const float* const* in, float* const* out, i
     StartRequestedTask();
   ProcessSet(*active_, in, out, count, channelCount_);
   if (crossfading_.load(std::memory_order_relaxed) != 0 && count > 0) Crossfade(in, out, count);
+}
+
+void ZConvolutionProcessor::FinishRebuildHere() noexcept {
+  const auto set = [](const std::atomic<uint8_t>& flag) {
+    return flag.load(std::memory_order_acquire) != 0;
+  };
+  if (set(taskInFlight_) && !set(pendingReady_)) {
+    WaitForPreparation();
+    // A task taken off the pool before it ran is run here.
+    if (set(taskInFlight_) && !set(pendingReady_)) RunPreparation();
+  }
+  if (set(rebuildRequested_) && !set(crossfading_) && !set(taskInFlight_)) {
+    rebuildRequested_.store(0, std::memory_order_release);
+    taskInFlight_.store(1, std::memory_order_release);
+    RunPreparation();
+  }
 }
 
 void ZConvolutionProcessor::StartCrossfade() {

@@ -50,6 +50,10 @@ class ZConvolutionProcessor {
 
   // [any thread] The impulse must be rebuilt; the next blocks start and adopt the rebuild.
   void RequestRebuild() noexcept { rebuildRequested_.store(1, std::memory_order_release); }
+  // [audio thread] Offline rendering: a rebuild asked for (or under way on the pool) is finished
+  // on the calling thread at the next block, which starts its crossfade, so that a render never
+  // depends on when the pool got to it. Allocates then.
+  void SetSynchronous(bool synchronous) noexcept { synchronous_ = synchronous; }
 
   int32_t GetChannelCount() const { return channelCount_; }
   double GetSampleRate() const { return sampleRate_; }
@@ -76,6 +80,8 @@ class ZConvolutionProcessor {
   };
 
   void RunPreparation() noexcept;
+  // The synchronous form's part of a block: the rebuild owed, finished here.
+  void FinishRebuildHere() noexcept;
   void StartCrossfade();
   void StartRequestedTask() noexcept;
   void Crossfade(const float* const* in, float* const* out, int32_t count);
@@ -94,6 +100,7 @@ class ZConvolutionProcessor {
   double sampleRate_ = 0.0;
   std::atomic<uint8_t> taskInFlight_{0};
   std::atomic<uint8_t> pendingReady_{0};
+  bool synchronous_ = false;
   // kScratchLength samples per channel for the pending set's output during a crossfade, and
   // the channel pointers of one piece; sized by Setup so that blocks allocate nothing.
   ipp::AlignedArray<float> scratch_;

@@ -240,6 +240,7 @@ void ZCabinet::ResetBeforeSetup() {
 
 void ZCabinet::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = GetChannelCount();
+  Processor.SetSynchronous(IsOffline());
   Processor.Process(inputs, outputs, count);
   CopyWithGainRamp(Input, outputs, outputs, count, 1.0, false);
   if (channels >= 2) ApplyStereoWidth(Widening, outputs, count, true);

@@ -478,6 +478,7 @@ void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int
   ServeTableBuild();
   const int32_t channels = GetChannelCount();
   if (minimumPhaseActive_) {
+    convolution_.SetSynchronous(IsOffline());
     convolution_.Process(inputs, outputs, count);
   } else {
     for (int32_t c = 0; c < channels; ++c)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -18,6 +19,7 @@ ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
 }
 
 ZAudioPluginModular::~ZAudioPluginModular() {
+  CloseRouting();
   routingRebuild_.Disarm();
   // The records go while the container is whole: their destruction reaches back into it.
   RemoveAllModules();
@@ -34,9 +36,21 @@ void ZAudioPluginModular::CreateParameters() {
 }
 
 void ZAudioPluginModular::Uninitialize() {
+  CloseRouting();
   routingRebuild_.Disarm();
   ZAudioPluginModuleHost::Uninitialize();
   RemoveAllModules();
+}
+
+void ZAudioPluginModular::CloseRouting() {
+  // A module's timer may still announce a latency and ask for a rebuild from its thread: one
+  // under way ends first, and none starts on records that are going.
+  int32_t idle = 0;
+  while (!RoutingBusy.compare_exchange_weak(idle, kRoutingClosed, std::memory_order_acq_rel)) {
+    if (idle == kRoutingClosed) return;
+    idle = 0;
+    std::this_thread::yield();
+  }
 }
 
 void ZAudioPluginModular::RemoveAllModules() {
@@ -109,9 +123,11 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
   }
 }
 
-void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) {
-  // Hosts automate the switch from inside audio blocks too: there it is only marked for the
-  // timer thread; any other caller routes at once.
+void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) { RequestRouting(); }
+
+void ZAudioPluginModular::RequestRouting() {
+  // Hosts automate switches from inside audio blocks too: there the rebuild is only marked for
+  // the timer thread; any other caller routes at once.
   RoutingPending.store(true, std::memory_order_relaxed);
   routingRebuild_.Defer();
   if (!ZAudioThreadScope::Active()) routingRebuild_.RunPending();

@@ -127,9 +127,13 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   std::vector<uint8_t> LineInputToOutput;
   // Per output bus: some direct route or sum reaches it; the others are cleared every block.
   std::vector<uint8_t> OutputBusReached;
-  // Latency > 0: the outputs are cleared before the lines are summed into them.
+  // Some stage has a delay (Latency > 0, or room for it): the outputs are cleared before the
+  // lines are summed into them.
   bool LatencyActive = false;
-  // 1 while a rebuild runs.
+  // A stage delay was retuned in this block: Latency follows after the last entry.
+  bool StageRetuned = false;
+  // 1 while a rebuild runs; kRoutingClosed once the modules are going for good.
+  static constexpr int32_t kRoutingClosed = 2;
   std::atomic<int32_t> RoutingBusy{0};
   // A module switch waits for its rebuild: the library's timer thread, the next GUI update or
   // set-up makes it. Until then the rack plays the routing it has.
@@ -156,6 +160,16 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   friend class Processor;
 
   void OnModuleEnabledChanged(ZParameterEvent* event);
+  // Waits out a rebuild under way; no rebuild runs afterwards. [teardown]
+  void CloseRouting();
+  // [any thread] A rebuild of the routing: at once, or from the audio thread at the timer's
+  // next tick (a module switch; a stage whose delays have no room for its modules' figures).
+  void RequestRouting();
+  // [audio thread] Retunes the stage delay of entry to its members' figures in force; a stage
+  // without room for them is routed again off the audio thread.
+  void RetuneStage(ZModuleSlot& entry);
+  // Samples a stage of modules whose latency moves can compensate without a new routing.
+  int32_t LatencyRoom() const;
   // The routing body; the caller holds the locks and the busy flag.
   void BuildRoutingTables();
   // The rack whose feed slots this rack's modules write: the topmost modular container above.

@@ -2,6 +2,7 @@
 // mixed into the outputs. Every decision was taken by the routing; nothing here allocates.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
@@ -68,8 +69,16 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     return;
   }
   const ZProcessCall call{this, inputs, outputs, count, channels, stride};
+  StageRetuned = false;
   for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
     entry->Processor->Process(*entry, call);
+  if (StageRetuned) {
+    // The block already has the new delays: the figure changes with it.
+    int32_t total = 0;
+    for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
+      if (entry->StageDelay != nullptr) total += entry->StageDelay->Maximum();
+    Latency.store(total, std::memory_order_relaxed);
+  }
   if (LatencyActive)
     for (int32_t bus = 0; bus < outputBuses; ++bus) ClearOutputBus(outputs, bus, count);
   for (const ZOutputSum& sum : OutputSums) {
@@ -142,5 +151,31 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
         VecAddScaled(target, source, length, gain);
     }
   }
-  if (entry.StageDelay != nullptr) entry.StageDelay->Process(call);
+  if (entry.StageDelay != nullptr) {
+    Container->RetuneStage(entry);
+    entry.StageDelay->Process(call);
+  }
+}
+
+void ZAudioPluginModular::RetuneStage(ZModuleSlot& entry) {
+  ZStageDelay& delay = *entry.StageDelay;
+  switch (delay.Retune()) {
+    case ZStageDelay::Retuning::kUnchanged:
+      return;
+    case ZStageDelay::Retuning::kTooShort:
+      // The stage keeps its delays until a routing gives it the room (off this thread).
+      if (!RoutingPending.load(std::memory_order_relaxed)) RequestRouting();
+      return;
+    case ZStageDelay::Retuning::kRetuned:
+      StageRetuned = true;
+      for (const std::unique_ptr<ZModuleSlot>& member : RoutingEntries)
+        if (member->Stage == &delay)
+          member->Processor->ModuleLatency = delay.MemberLatency(member->StageMember);
+      return;
+  }
+}
+
+int32_t ZAudioPluginModular::LatencyRoom() const {
+  // A second, the longest look-ahead the modules offer, at the rate the figures count in.
+  return static_cast<int32_t>(std::lround(std::max(GetSampleRate(), 1.0))) + 1;
 }

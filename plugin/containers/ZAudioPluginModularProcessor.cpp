@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZTimer.h"
+
 namespace {
 
 // count entries of value.
@@ -36,10 +39,28 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
   SyncBanks(true);
   if (type.InputCount == 0)
     Plugin->SetBusConfiguration(Plugin->GetChannelStride(), 0, Plugin->GetOutputBusCount());
+  Plugin->LatencyChanged.AddListener(this, &Processor::OnModuleLatencyChanged);
   Plugin->LatencyChanged.AddListener(&container.LatencyChanged, &ZEvent<ZPluginEvent>::Forward);
 }
 
-ZAudioPluginModular::Processor::~Processor() = default;
+void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*event*/) {
+  LatencyMoves.store(true, std::memory_order_relaxed);
+  // A record the routing does not run yet gets the room with the routing that first runs it.
+  if (LatencyRoom.load(std::memory_order_relaxed) || !Routed.load(std::memory_order_relaxed))
+    return;
+  // Routed now or not at all: a new routing starts every delay line silent, so one put off to
+  // a later tick would land mid-play at a moment the clock picks. A set-up the timer runs, or a
+  // routing busy now, leaves the room to the next routing the rack needs (a routing under way
+  // reads the mark after the set-up it runs).
+  if (ZTimer::IsTimerThread() || ZAudioThreadScope::Active()) return;
+  Container->TryUpdateRouting();
+}
+
+ZAudioPluginModular::Processor::~Processor() {
+  // The module outlives this part of the record, and its timers may still announce a latency
+  // (the base record's destructor winds them down).
+  Plugin->LatencyChanged.DetachListener(this);
+}
 
 void ZAudioPluginModular::Processor::RegisterHostParameters(ZAudioPluginWithFX& plugin,
                                                             const ZString& prefix) {

@@ -55,8 +55,15 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
                            bool useContextBuffers);
 
   ZAudioPluginModular* Container;
-  // The module's latency in host samples as the routing uses it.
+  // The module's latency in host samples as the routing and its stage delay use it (the audio
+  // thread retunes it with the stage, under the processing lock).
   int32_t ModuleLatency = 0;
+  // The module announced a latency change: from then on its stage keeps room for a change in
+  // its delays (LatencyRoom, set by routing), so that the next change lands at one block.
+  std::atomic<bool> LatencyMoves{false};
+  std::atomic<bool> LatencyRoom{false};
+  // The last routing ran the module (a record still being loaded or switched off is not).
+  std::atomic<bool> Routed{false};
   int32_t InputCount;
   // The routed input count that processing reads.
   int32_t TypeInputCount;
@@ -154,6 +161,10 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
 
  private:
   void OnBankParameterChanged(ZParameterEvent* event);
+  // A latency change of the module: a stage without room is routed again at once from the
+  // thread that made the change, before the module's next block puts the new figure in force;
+  // where that cannot be done at once, the next routing the rack needs gives the room.
+  void OnModuleLatencyChanged(ZPluginEvent* event);
   void StoreBanks(const ZStoreContext& context);
   void StoreRouting(const ZStoreContext& context);
   void StoreTriggers(const ZStoreContext& context);

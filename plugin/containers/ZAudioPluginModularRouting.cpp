@@ -104,9 +104,15 @@ bool ZAudioPluginModular::RecomputeLatency() {
     ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
     const ZTryLockGuard processing(owner.GetProcessingLock(), false);
     if (!processing.Held()) return false;
-    for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
-      if (entry->Processor->ModuleLatency != entry->Processor->Plugin->GetAnnouncedLatency())
-        current = false;
+    for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries) {
+      Processor& record = *entry->Processor;
+      if (record.ModuleLatency == record.Plugin->GetAnnouncedLatency()) continue;
+      // A stage with room takes the figure at its next block; any other needs a new routing,
+      // which gives a module seen moving its latency that room from now on.
+      if (entry->Stage != nullptr && entry->Stage->Fits()) continue;
+      record.LatencyMoves.store(true, std::memory_order_relaxed);
+      current = false;
+    }
   }
   return current || TryUpdateRouting();
 }
@@ -128,6 +134,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   for (std::vector<Processor*>& row : Grid) {
     for (Processor* record : row) {
       if (record == nullptr) continue;
+      record->Routed.store(false, std::memory_order_relaxed);
       record->Active = record->Enabled.IsOn();
       anyActive = anyActive || record->Active;
     }
@@ -194,11 +201,25 @@ void ZAudioPluginModular::BuildRoutingTables() {
     backward();
   }
 
+  // What may read a line after a stage: a module of a later stage, or the mix (a line some
+  // module wrote, or line 0 passing the input to a single output bus). Only those lines need
+  // room in a stage delay.
+  std::vector<uint64_t> readFrom(static_cast<size_t>(stages) + 1, 0);
+  for (int32_t k = stages - 1; k >= 0; --k) {
+    uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
+    for (int32_t line = 0; line < lines; ++line)
+      if (const Processor* record = cell(line, k)) reads |= record->MaskIn;
+    readFrom[static_cast<size_t>(k)] = reads;
+  }
+  const uint64_t mixedUnwritten = std::max(GetOutputBusCount(), 1) == 1 ? RoutingLineBit(0) : 0;
+
   // Forward pass.
   std::vector<RoutingLineState> states = InitialLineStates(lines, GetInputBusCount());
-  std::vector<int32_t> writtenLatency(static_cast<size_t>(lines));
+  std::vector<int32_t> writer(static_cast<size_t>(lines));
   std::vector<uint8_t> readInStage(static_cast<size_t>(lines));
+  std::vector<ZModuleSlot*> members;
   int32_t total = 0;
+  bool anyDelay = false;
   const auto halfPointers = [&](int32_t line, int32_t half) {
     std::vector<float*> pointers(static_cast<size_t>(channelSlots));
     for (int32_t c = 0; c < channelSlots; ++c)
@@ -208,13 +229,14 @@ void ZAudioPluginModular::BuildRoutingTables() {
   };
   for (int32_t k = 0; k < stages; ++k) {
     std::vector<RoutingLineState> next = states;
-    std::fill(writtenLatency.begin(), writtenLatency.end(), 0);
+    std::fill(writer.begin(), writer.end(), -1);
     std::fill(readInStage.begin(), readInStage.end(), 0);
+    members.clear();
     const uint64_t neededBefore = LineNeeded[static_cast<size_t>(k)];
     const uint64_t neededAfter = LineNeeded[static_cast<size_t>(k) + 1];
     uint64_t written = 0;
     int32_t stageMaximum = 0;
-    ZModuleSlot* last = nullptr;
+    bool stageMoves = false;
     for (int32_t line = 0; line < lines; ++line) {
       Processor* record = cell(line, k);
       if (record == nullptr || (record->MaskOut & neededAfter) == 0) continue;
@@ -223,6 +245,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       auto slot = std::make_unique<ZModuleSlot>();
       slot->Container = this;
       slot->Processor = record;
+      record->Routed.store(true, std::memory_order_relaxed);
       {
         // A module set up on another thread holds its processing lock: the figure it announced
         // last stands in, and its set-up's own announcement brings the routing up to date.
@@ -231,6 +254,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
                                               : record->Plugin->GetAnnouncedLatency();
       }
       stageMaximum = std::max(stageMaximum, record->ModuleLatency);
+      stageMoves = stageMoves || record->LatencyMoves.load(std::memory_order_relaxed);
 
       const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());
       SizeRoutingTables(slot->Inputs, slot->InputMap, slot->InputLines, slot->InputHalves,
@@ -258,7 +282,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       for (int32_t o = 0; o < outputCount; ++o) {
         const int32_t target = record->OutputIndex[o] >= 0 ? record->OutputIndex[o] : line;
         RoutingLineState& state = next[static_cast<size_t>(target)];
-        writtenLatency[static_cast<size_t>(target)] = record->ModuleLatency;
+        writer[static_cast<size_t>(target)] = static_cast<int32_t>(members.size());
         state.Writer = slot.get();
         state.WriterOutput = o;
         state.BufferRead = false;
@@ -277,7 +301,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
         next[static_cast<size_t>(target)].IsBuffer = true;
         next[static_cast<size_t>(target)].Bus = -1;
       }
-      last = slot.get();
+      members.push_back(slot.get());
       RoutingEntries.push_back(std::move(slot));
     }
     for (int32_t line = 0; line < lines; ++line) {
@@ -287,23 +311,41 @@ void ZAudioPluginModular::BuildRoutingTables() {
       else if (readInStage[static_cast<size_t>(line)] != 0)
         state.BufferRead = true;
     }
-    if (stageMaximum > 0 && last != nullptr) {
+    const uint64_t carried = (neededBefore & ~StageSteal[static_cast<size_t>(k)]) | written;
+    // A stage whose modules move their latency gets a delay even at 0, with room for the
+    // figures the modules may take, so that the audio thread can retune it.
+    if ((stageMaximum > 0 || stageMoves) && !members.empty()) {
       auto delay = std::make_unique<ZStageDelay>();
+      for (ZModuleSlot* member : members) {
+        member->Stage = delay.get();
+        member->StageMember = delay->AddMember(member->Processor->Plugin.get(),
+                                               member->Processor->ModuleLatency);
+        member->Processor->LatencyRoom.store(stageMoves, std::memory_order_relaxed);
+      }
+      const int32_t room = stageMoves ? LatencyRoom() : 0;
+      uint64_t mixable = mixedUnwritten;
+      for (int32_t line = 0; line < lines; ++line)
+        if (next[static_cast<size_t>(line)].Written) mixable |= RoutingLineBit(line);
+      const uint64_t readAfter =
+          (neededAfter | carried) & (readFrom[static_cast<size_t>(k) + 1] | mixable);
       for (int32_t line = 0; line < lines; ++line) {
         RoutingLineState& state = next[static_cast<size_t>(line)];
-        const int32_t amount = stageMaximum - writtenLatency[static_cast<size_t>(line)];
-        delay->SetLine(line, amount, halfPointers(line, state.Half),
-                       state.IsBuffer ? -1 : state.Bus);
+        const bool read = (readAfter & RoutingLineBit(line)) != 0;
+        delay->SetLine(line, writer[static_cast<size_t>(line)], halfPointers(line, state.Half),
+                       state.IsBuffer ? -1 : state.Bus, read ? room : 0, !read);
         // From here on the line is a buffer; one that had no input stays silent.
         state.IsBuffer = true;
         state.Bus = -1;
       }
-      last->StageDelay = std::move(delay);
+      members.back()->StageDelay = std::move(delay);
       total += stageMaximum;
+      anyDelay = true;
+    } else {
+      for (ZModuleSlot* member : members)
+        member->Processor->LatencyRoom.store(false, std::memory_order_relaxed);
     }
     StageWritten[static_cast<size_t>(k)] = written;
-    LineNeeded[static_cast<size_t>(k) + 1] =
-        (neededBefore & ~StageSteal[static_cast<size_t>(k)]) | written;
+    LineNeeded[static_cast<size_t>(k) + 1] = carried;
     states = std::move(next);
   }
 
@@ -323,7 +365,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
     if (!state.Written && !(singleBus && line == 0)) continue;
     // Why modulo: a line at or above the bus count would name slots past the outputs.
     const int32_t bus = line % outputBuses;
-    if (total > 0 || directTaken[static_cast<size_t>(bus)] != 0 || state.BufferRead) {
+    if (anyDelay || directTaken[static_cast<size_t>(bus)] != 0 || state.BufferRead) {
       OutputSums.push_back(ZOutputSum{line, state.Half, line});
       reach(bus);
     } else if (!state.Written) {
@@ -341,6 +383,6 @@ void ZAudioPluginModular::BuildRoutingTables() {
     }
   }
   Latency.store(total, std::memory_order_relaxed);
-  LatencyActive = total > 0;
+  LatencyActive = anyDelay;
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
 }

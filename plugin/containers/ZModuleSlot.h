@@ -48,4 +48,8 @@ struct ZModuleSlot {
   std::vector<int32_t> OutputHalves;
   // Only on the last module of a stage that needs latency compensation.
   std::unique_ptr<ZStageDelay> StageDelay;
+  // The stage delay of the module's stage (owned by that stage's last entry) and the module's
+  // member index in it; none when the stage has no delay.
+  ZStageDelay* Stage = nullptr;
+  int32_t StageMember = -1;
 };

@@ -3,27 +3,95 @@
 #include <algorithm>
 #include <utility>
 
+#include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/containers/ZModuleSlot.h"
 
-void ZStageDelay::SetLine(int32_t line, int32_t delay, std::vector<float*> channels,
-                          int32_t inputBus) {
+namespace {
+
+void Restart(ZStageDelay::DelayLine& ring, int32_t delay) {
+  ring.Delay = std::max(delay, 1);
+  std::fill(ring.Ring.Data(), ring.Ring.Data() + ring.Delay, 0.0f);
+  ring.Position = 0;
+}
+
+}  // namespace
+
+int32_t ZStageDelay::AddMember(const ZAudioPluginBase* plugin, int32_t latency) {
+  members_.push_back(Member{plugin, latency});
+  announced_.resize(members_.size());
+  maximum_ = std::max(maximum_, latency);
+  return static_cast<int32_t>(members_.size()) - 1;
+}
+
+int32_t ZStageDelay::AmountFor(const Line& line, int32_t maximum,
+                               const std::vector<int32_t>& latencies) {
+  const int32_t amount =
+      line.Writer >= 0 ? maximum - latencies[static_cast<size_t>(line.Writer)] : maximum;
+  // What a spare line holds is read by nothing: it keeps to the room it has.
+  if (line.Spare && !line.Rings.empty()) return std::min(amount, line.Rings[0].Ring.Capacity());
+  return amount;
+}
+
+void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> channels,
+                          int32_t inputBus, int32_t reserve, bool spare) {
   if (line >= LineCount()) lines_.resize(static_cast<size_t>(line) + 1);
   Line& entry = lines_[static_cast<size_t>(line)];
-  entry.Delay = delay;
+  entry.Writer = writer;
+  entry.Delay = writer >= 0 ? maximum_ - members_[static_cast<size_t>(writer)].Latency : maximum_;
   entry.InputBus = inputBus;
+  entry.Spare = spare;
   entry.Channels = std::move(channels);
   entry.Rings.resize(entry.Channels.size());
   for (DelayLine& ring : entry.Rings) {
-    ring.Delay = std::max(delay, 1);
-    ring.Ring.Reserve(ring.Delay);
-    std::fill(ring.Ring.Data(), ring.Ring.Data() + ring.Delay, 0.0f);
-    ring.Position = 0;
+    ring.Ring.Reserve(std::max({entry.Delay, reserve, 1}));
+    Restart(ring, entry.Delay);
   }
+}
+
+int32_t ZStageDelay::ReadAnnounced(std::vector<int32_t>& announced) const {
+  int32_t maximum = 0;
+  for (size_t m = 0; m < members_.size(); ++m) {
+    announced[m] = members_[m].Plugin->GetAnnouncedLatency();
+    maximum = std::max(maximum, announced[m]);
+  }
+  return maximum;
+}
+
+bool ZStageDelay::LinesFit(int32_t maximum, const std::vector<int32_t>& latencies) const {
+  for (const Line& line : lines_) {
+    if (line.Spare) continue;
+    const int32_t amount = AmountFor(line, maximum, latencies);
+    for (const DelayLine& ring : line.Rings)
+      if (std::max(amount, 1) > ring.Ring.Capacity()) return false;
+  }
+  return true;
+}
+
+bool ZStageDelay::Fits() const {
+  std::vector<int32_t> announced(members_.size());
+  return LinesFit(ReadAnnounced(announced), announced);
+}
+
+ZStageDelay::Retuning ZStageDelay::Retune() {
+  const int32_t maximum = ReadAnnounced(announced_);
+  bool moved = false;
+  for (size_t m = 0; m < members_.size(); ++m) moved = moved || announced_[m] != members_[m].Latency;
+  if (!moved) return Retuning::kUnchanged;
+  if (!LinesFit(maximum, announced_)) return Retuning::kTooShort;
+  for (size_t m = 0; m < members_.size(); ++m) members_[m].Latency = announced_[m];
+  maximum_ = maximum;
+  for (Line& line : lines_) {
+    const int32_t amount = AmountFor(line, maximum, announced_);
+    if (amount == line.Delay) continue;
+    line.Delay = amount;
+    for (DelayLine& ring : line.Rings) Restart(ring, amount);
+  }
+  return Retuning::kRetuned;
 }
 
 void ZStageDelay::Process(const ZProcessCall& call) {
   for (Line& line : lines_) {
-    if (line.Delay <= 0 || line.Channels.empty()) continue;
+    if (line.Channels.empty()) continue;
     const int32_t channels = std::min(call.Channels, static_cast<int32_t>(line.Channels.size()));
     for (int32_t c = 0; c < channels; ++c) {
       float* samples = line.Channels[static_cast<size_t>(c)];
@@ -35,6 +103,7 @@ void ZStageDelay::Process(const ZProcessCall& call) {
         else
           std::fill(samples, samples + call.Count, 0.0f);
       }
+      if (line.Delay <= 0) continue;
       DelayLine& ring = line.Rings[static_cast<size_t>(c)];
       float* history = ring.Ring.Data();
       for (int32_t i = 0; i < call.Count; ++i) {

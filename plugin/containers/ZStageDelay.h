@@ -5,14 +5,17 @@
 // A line that still carries a container input is first filled from that input, and from then on
 // counts as a line buffer.
 //
-// Routing builds and sizes it off the audio path; Process runs on the audio thread after the
-// stage's last module and never allocates.
+// Routing builds and sizes it off the audio path, with room beyond the amounts for a stage whose
+// modules change their latency. The audio thread retunes it to the figures its members have in
+// force after their block, within that room, so that a module's new delay and the stage's
+// compensation change in the same block; it never allocates.
 
 #include <cstdint>
 #include <vector>
 
 #include "plugin/containers/ZLineBuffers.h"
 
+class ZAudioPluginBase;
 struct ZProcessCall;
 
 class ZStageDelay {
@@ -25,25 +28,62 @@ class ZStageDelay {
   };
 
   struct Line {
-    // Samples; 0 or less leaves the line untouched.
+    // Samples; 0 or less leaves the line's samples where they are.
     int32_t Delay = 0;
+    // The stage member that wrote the line in this stage, -1 when none did.
+    int32_t Writer = -1;
     // The container input bus copied into the line first, -1 for none.
     int32_t InputBus = -1;
+    // Nothing after the stage reads the line: a retune never waits for room on it.
+    bool Spare = false;
     // The line's current half, one pointer per channel.
     std::vector<float*> Channels;
     std::vector<DelayLine> Rings;
   };
 
-  // [routing] Gives line a delay, its channel pointers and its input bus; the rings are sized
-  // for every channel, zeroed.
-  void SetLine(int32_t line, int32_t delay, std::vector<float*> channels, int32_t inputBus);
+  // What a retune found.
+  enum class Retuning { kUnchanged, kRetuned, kTooShort };
+
+  // [routing] A module of the stage, with the latency the routing took; returns its index.
+  int32_t AddMember(const ZAudioPluginBase* plugin, int32_t latency);
+  // [routing] Gives line its writer (a member index or -1), its channel pointers and its input
+  // bus; the rings hold at least reserve samples (and the line's delay), zeroed. A spare line is
+  // read by nothing after the stage.
+  void SetLine(int32_t line, int32_t writer, std::vector<float*> channels, int32_t inputBus,
+               int32_t reserve, bool spare);
+  // [audio thread, processing lock] Takes the figures the members announced (their latency in
+  // force). When they moved and every line's new delay fits its rings, each changed line starts
+  // its new delay silent; when one does not fit, nothing changes.
+  Retuning Retune();
+  // [processing lock] The members' announced figures fit the rings.
+  bool Fits() const;
   // [audio thread] Copies the inputs that lines still need, then delays every line in place over
   // the call's samples and channels.
   void Process(const ZProcessCall& call);
 
+  // The stage's largest member latency in force.
+  int32_t Maximum() const { return maximum_; }
+  int32_t MemberLatency(int32_t member) const {
+    return members_[static_cast<size_t>(member)].Latency;
+  }
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
   const Line& GetLine(int32_t line) const { return lines_[static_cast<size_t>(line)]; }
 
  private:
+  struct Member {
+    const ZAudioPluginBase* Plugin;
+    int32_t Latency;
+  };
+  // The delay of line under the stage maximum maximum and the members' latencies.
+  static int32_t AmountFor(const Line& line, int32_t maximum,
+                           const std::vector<int32_t>& latencies);
+  // The members' announced figures into announced; their maximum.
+  int32_t ReadAnnounced(std::vector<int32_t>& announced) const;
+  bool LinesFit(int32_t maximum, const std::vector<int32_t>& latencies) const;
+
+  std::vector<Member> members_;
   std::vector<Line> lines_;
+  int32_t maximum_ = 0;
+  // Scratch for Retune, sized with the members.
+  std::vector<int32_t> announced_;
 };

@@ -1,29 +1,18 @@
 // A rack's latency follows its modules' set-up: after any parameter move, once the blocks have
 // taken it and the rack has read its members' figures (as the host interface's check does), the
-// rack reports what an impulse measures. The audio thread's part of that never waits on a lock.
+// rack reports what an impulse measures; in real time it does so from the block that takes the
+// move, with no refresh. The audio thread's part of that never waits on a lock.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/autovolume/ZAutoVolume.h"
-#include "modules/bassenhancer/ZSubwarden.h"
-#include "modules/chorus/ZChorus.h"
-#include "modules/dynamics/ZDynamics.h"
-#include "modules/dynamics/ZDynamicsMB.h"
-#include "modules/dynamics/ZLimiter.h"
-#include "modules/dynamics/ZLimiterMB.h"
-#include "modules/dynamics/ZSaturator.h"
-#include "modules/dynamics/ZSurgePress.h"
-#include "modules/equalizer/ZFreeformEqualizer.h"
-#include "modules/flanger/ZFlanger.h"
-#include "modules/flanger/ZFlangerMB.h"
-#include "modules/phaser/ZPhaserMB.h"
-#include "modules/surgesieve/ZSurgeSieve.h"
-#include "modules/tremolo/ZTremoloMB.h"
 #include "tests/modules/ZBusyLock.h"
+#include "tests/modules/ZModuleCases.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -33,12 +22,6 @@ using moduletest::ModuleRack;
 using moduletest::Stereo;
 
 using LatencyCase = moduletest::ModuleCase;
-
-std::string CaseName(const ::testing::TestParamInfo<LatencyCase>& info) {
-  std::string name = info.param.type;
-  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-  return name;
-}
 
 // Two blocks of quiet noise take the change (the second one a redesign that the first asked
 // for); then the rack reads its members' figures as the host interface's check does. The rack's
@@ -75,26 +58,64 @@ TEST_P(ModuleLatency, EveryParameterMoveLeavesTheRackReportingTheMeasuredDelay) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ModuleLatency,
-    ::testing::Values(LatencyCase{"AutoVol", &ZAutoVolume::Create, 2},
-                      LatencyCase{"Dynamics", &ZDynamics::CreateDynamics, 2},
-                      LatencyCase{"DynEx", &ZDynamics::CreateDynamicsEx, 2},
-                      LatencyCase{"DynMB", &ZDynamicsMB::Create, 2},
-                      LatencyCase{"Limiter", &ZLimiter::CreateLimiter, 1},
-                      LatencyCase{"LimiterEx", &ZLimiter::CreateLimiterEx, 1},
-                      LatencyCase{"LimiterMB", &ZLimiterMB::Create, 2},
-                      LatencyCase{"SurgePress", &ZSurgePress::Create, 2},
-                      LatencyCase{"Free Eq", &ZFreeformEqualizer::Create, 2},
-                      LatencyCase{"Subwarden", &ZSubwarden::Create, 1},
-                      LatencyCase{"Chorus", &ZChorus::Create, 1},
-                      LatencyCase{"Flanger", &ZFlanger::Create, 1},
-                      LatencyCase{"FlangerMB", &ZFlangerMB::Create, 2},
-                      LatencyCase{"PhaserMB", &ZPhaserMB::Create, 2},
-                      LatencyCase{"TremoloMB", &ZTremoloMB::Create, 2},
-                      LatencyCase{"Saturator", &ZSaturator::Create, 1},
-                      LatencyCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
-    CaseName);
+// In real time the module's blocks take a move (its in-block set-up, then the redesign that the
+// library's timer runs); the figures are read right after, with no refresh of the rack.
+void TakeInRealTime(ModuleRack& rack) {
+  const Stereo noise = moduletest::Noise(512, 0.01f);
+  rack.Run(noise);
+  rack.container.RunDeferredWork();
+  rack.Run(noise);
+}
+
+// The impulse's arrival on the module's line and on the plain line beside it, each measured with
+// the other line muted.
+std::pair<int32_t, int32_t> MeasureBothLines(ModuleRack& rack,
+                                             ZAudioPluginModular::Processor& beside,
+                                             int32_t length) {
+  beside.Mute = true;
+  const int32_t own = rack.MeasuredLatency(length);
+  beside.Mute = false;
+  rack.record->Mute = true;
+  const int32_t aligned = rack.MeasuredLatency(length);
+  rack.record->Mute = false;
+  return {own, aligned};
+}
+
+// Real time, a module beside the one under test: once the module has announced a change, its
+// stage has room, and from then on every move that changes the module's delay changes the
+// stage's compensation and the rack's figure in the block that takes it, without a new
+// routing; both lines arrive where the rack says.
+TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
+  const LatencyCase& c = GetParam();
+  ModuleRack rack(c.type, c.factory, 512, c.inputs);
+  ZAudioPluginModular::Processor& beside = rack.AddBeside();
+  TakeInRealTime(rack);
+  int32_t reported = rack.container.GetLatency();
+  for (ZParameter* parameter : rack.module->GetRegisteredParameters()) {
+    const double start = parameter->GetNormalized();
+    for (const double position : {1.0, 0.5, 0.0, start}) {
+      const std::string label =
+          moduletest::SweepLabel(*parameter) + " at " + std::to_string(position);
+      const bool room = rack.record->LatencyRoom.load();
+      const int32_t serial = rack.container.RoutingSerial.load();
+      moduletest::SetKnob(*parameter, position);
+      TakeInRealTime(rack);
+      const int32_t latency = rack.container.GetLatency();
+      EXPECT_EQ(latency, rack.module->GetLatencyInForce()) << label;
+      if (latency == reported) continue;
+      if (room) {
+        EXPECT_EQ(rack.container.RoutingSerial.load(), serial) << label;
+      }
+      EXPECT_EQ(MeasureBothLines(rack, beside, latency + 2048), std::make_pair(latency, latency))
+          << label;
+      reported = latency;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ModuleLatency,
+                         ::testing::ValuesIn(moduletest::EveryModuleType()),
+                         moduletest::ModuleCaseName);
 
 // An editor holds the module's processing lock while 40 blocks run past the quarter-second
 // check of a look-ahead change: every block takes the try-lock's other path (the module passes
@@ -132,7 +153,8 @@ TEST(ModuleLatencyCheck, ABusyRackStaysMarkedForTheNextRefresh) {
     const moduletest::BusyLock editor(rack.container.GetProcessingLock());
     EXPECT_FALSE(rack.container.RefreshLatency());
     EXPECT_TRUE(rack.container.IsLatencyStale());
-    EXPECT_EQ(rack.container.GetLatency(), 0);
+    // The block that took the look-ahead already put the rack's new figure in force.
+    EXPECT_EQ(rack.container.GetLatency(), 600);
   }
   EXPECT_TRUE(rack.container.RefreshLatency());
   EXPECT_FALSE(rack.container.IsLatencyStale());

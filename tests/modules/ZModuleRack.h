@@ -42,7 +42,8 @@ class ModuleRack {
     container.HostMaxBlockSize = maxBlock;
     container.SetChannelCount(2);
     container.Setup();
-    module = &container.CreateModule({0, 0}, type).GetModule();
+    record = &container.CreateModule({0, 0}, type);
+    module = &record->GetModule();
     container.RebuildRoutingLocked();
   }
   ~ModuleRack() { container.Uninitialize(); }
@@ -56,6 +57,15 @@ class ModuleRack {
   }
   ModuleRack(const ModuleRack&) = delete;
   ModuleRack& operator=(const ModuleRack&) = delete;
+
+  // A plain gain module on line 1 of the module's stage, mixed with it: the stage's delay keeps
+  // its line aligned with the module's.
+  ZAudioPluginModular::Processor& AddBeside() {
+    const ZModuleTypeEntry& gain = container.AddModuleType(containertest::GainType());
+    ZAudioPluginModular::Processor& beside = container.CreateModule({1, 0}, gain);
+    container.RebuildRoutingLocked();
+    return beside;
+  }
 
   // Runs the two channels through the rack in blocks of block samples.
   Stereo Run(const Stereo& input, int32_t block = 512) {
@@ -108,6 +118,7 @@ class ModuleRack {
   }
 
   ZAudioPluginModular container{containertest::Context("Rack")};
+  ZAudioPluginModular::Processor* record = nullptr;
   ZAudioPlugin* module = nullptr;
 
  private:

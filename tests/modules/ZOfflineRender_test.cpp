@@ -1,24 +1,18 @@
 // Offline, a render depends on its input and settings only: the work a module leaves for another
 // thread (storage growth, redesigns) is done before the next block, so a render whose deferred
-// work also ran at once after its first block (as a timer would after a pause) is bit-identical
-// to one rendered straight through.
+// work also ran at once after its first block (as a timer would after a pause), and one during
+// which the library's timer thread never ticks (a loaded machine), are bit-identical to one
+// rendered straight through.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "modules/autovolume/ZAutoVolume.h"
-#include "modules/bassenhancer/ZSubwarden.h"
-#include "modules/dynamics/ZDynamics.h"
-#include "modules/dynamics/ZDynamicsMB.h"
-#include "modules/dynamics/ZLimiter.h"
-#include "modules/dynamics/ZSurgePress.h"
-#include "modules/equalizer/ZFreeformEqualizer.h"
-#include "modules/flanger/ZFlanger.h"
-#include "modules/surgesieve/ZSurgeSieve.h"
+#include "tests/modules/ZBusyTimerThread.h"
+#include "tests/modules/ZModuleCases.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -31,9 +25,12 @@ using RenderCase = moduletest::ModuleCase;
 
 constexpr int32_t kBlock = 512;
 
-// Renders two seconds of noise offline; with pause, the deferred work of every plug-in in the
-// rack runs after the first block, as a timer does when the host waits.
-Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
+enum class Timing { kStraight, kPause, kBusyTimer };
+
+// Renders two seconds of noise offline; with a pause, the deferred work of every plug-in in the
+// rack runs after the first block, as a timer does when the host waits; with a busy timer, the
+// library's timer thread ticks nothing from the first block on.
+Stereo Render(const RenderCase& c, uint32_t seed, Timing timing) {
   ModuleRack rack(c.type, c.factory, kBlock, c.inputs);
   rack.RenderOffline();
   moduletest::DrawSettings(*rack.module, seed);
@@ -42,42 +39,44 @@ Stereo Render(const RenderCase& c, uint32_t seed, bool pause) {
                      {noise[1].begin(), noise[1].begin() + kBlock}};
   const Stereo rest{{noise[0].begin() + kBlock, noise[0].end()},
                     {noise[1].begin() + kBlock, noise[1].end()}};
+  std::optional<moduletest::BusyTimerThread> busy;
+  if (timing == Timing::kBusyTimer) busy.emplace();
   Stereo out = rack.Run(first, kBlock);
-  if (pause) rack.container.RunDeferredWork();
+  if (timing == Timing::kPause) rack.container.RunDeferredWork();
   const Stereo tail = rack.Run(rest, kBlock);
   for (size_t ch = 0; ch < 2; ++ch) out[ch].insert(out[ch].end(), tail[ch].begin(), tail[ch].end());
   return out;
 }
 
+void ExpectBitIdentical(const Stereo& expected, const Stereo& actual) {
+  ASSERT_EQ(expected.size(), actual.size());
+  for (size_t ch = 0; ch < 2; ++ch) {
+    const auto [a, b] =
+        std::mismatch(expected[ch].begin(), expected[ch].end(), actual[ch].begin());
+    EXPECT_TRUE(a == expected[ch].end())
+        << "channel " << ch << " first differs at " << (a - expected[ch].begin());
+  }
+}
+
 class OfflineRender : public ::testing::TestWithParam<RenderCase> {};
 
-TEST_P(OfflineRender, APauseAfterTheFirstBlockChangesNoSample) {
+TEST_P(OfflineRender, APauseOrABusyTimerChangesNoSample) {
   for (const uint32_t seed : {11u, 12u, 13u}) {
     SCOPED_TRACE(seed);
-    const Stereo straight = Render(GetParam(), seed, false);
-    const Stereo paused = Render(GetParam(), seed, true);
-    ASSERT_EQ(straight.size(), paused.size());
-    for (size_t ch = 0; ch < 2; ++ch) {
-      const auto [a, b] = std::mismatch(straight[ch].begin(), straight[ch].end(),
-                                        paused[ch].begin());
-      EXPECT_TRUE(a == straight[ch].end())
-          << "channel " << ch << " first differs at " << (a - straight[ch].begin());
+    const Stereo straight = Render(GetParam(), seed, Timing::kStraight);
+    {
+      SCOPED_TRACE("pause after the first block");
+      ExpectBitIdentical(straight, Render(GetParam(), seed, Timing::kPause));
+    }
+    if (seed == 11u) {
+      SCOPED_TRACE("busy timer thread");
+      ExpectBitIdentical(straight, Render(GetParam(), seed, Timing::kBusyTimer));
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, OfflineRender,
-    ::testing::Values(RenderCase{"AutoVol", &ZAutoVolume::Create, 2},
-                      RenderCase{"Dynamics", &ZDynamics::CreateDynamics, 2},
-                      RenderCase{"DynEx", &ZDynamics::CreateDynamicsEx, 2},
-                      RenderCase{"DynMB", &ZDynamicsMB::Create, 2},
-                      RenderCase{"Limiter", &ZLimiter::CreateLimiter, 1},
-                      RenderCase{"FreeEq", &ZFreeformEqualizer::Create, 2},
-                      RenderCase{"Subwarden", &ZSubwarden::Create, 1},
-                      RenderCase{"Flanger", &ZFlanger::Create, 1},
-                      RenderCase{"SurgePress", &ZSurgePress::Create, 2},
-                      RenderCase{"SurgeSieve", &ZSurgeSieve::Create, 2}),
-    [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.type); });
+INSTANTIATE_TEST_SUITE_P(Types, OfflineRender,
+                         ::testing::ValuesIn(moduletest::EveryModuleType()),
+                         moduletest::ModuleCaseName);
 
 }  // namespace

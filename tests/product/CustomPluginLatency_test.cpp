@@ -1,6 +1,7 @@
 // The product behind its VST3 and its VST2 adapter: a setting that changes the rack's delay
-// reaches the host once, from the latency check and never from inside a block, and the figure
-// the host then holds is the delay an impulse takes through the product.
+// changes the product's figure in the block that takes it, reaches the host once, from the
+// latency check and never from inside a block, and the figure the host then holds is the delay
+// an impulse takes through the product.
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,17 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     // From the editor's thread, as a user moves it.
     lookAhead->SetNormalized(value);
     lookAhead->NotifyChanged(true, true, false);
-    ProcessQuietly(*product, 4);
+    // The product's own figure moves in the block that takes the change, before any check.
+    ProcessQuietly(*product, 1);
+    const int32_t inForce = product->Plugin().ComputeLatency();
+    EXPECT_NE(inForce, reported);
+    ProcessQuietly(*product, 3);
     // Two ticks: the first reports, the second finds nothing new to tell.
     adapter.RunLatencyCheck();
     adapter.RunLatencyCheck();
     EXPECT_EQ(product->LatencyNotifications(), before + 1);
-    EXPECT_NE(product->HostLatency(), reported);
     reported = product->HostLatency();
+    EXPECT_EQ(reported, inForce);
     EXPECT_EQ(adapter.GetReportedLatency(), reported);
     EXPECT_EQ(reported, MeasuredDelay(*product));
   }

@@ -1,18 +1,21 @@
 // The product offline renders what its input and settings make, nothing else: how the host cuts
 // the audio into blocks changes no more than -100 dB (of the output's peak), and neither another
-// instance nor a pause between blocks (the deferred work done at once) changes a sample.
+// instance, nor a pause between blocks (the deferred work done at once), nor a timer thread too
+// busy to tick changes a sample.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
+#include "tests/modules/ZBusyTimerThread.h"
 #include "tests/product/ZProductTestDocuments.h"
 
 namespace {
@@ -58,6 +61,8 @@ struct RenderOptions {
   uint32_t settings = 0;
   // The deferred work of the whole tree done after the first block, as a timer would in a pause.
   bool pause = false;
+  // The library's timer thread ticks nothing during the render, as on a loaded machine.
+  bool busyTimer = false;
 };
 
 // The left output of a fresh product over the line on both channels.
@@ -78,6 +83,8 @@ std::vector<float> Render(const std::vector<float>& line, const RenderOptions& o
     outPointers.push_back(out[c].data());
   }
   std::mt19937 lengths(17);
+  std::optional<moduletest::BusyTimerThread> busy;
+  if (options.busyTimer) busy.emplace();
   std::vector<float> left;
   for (size_t at = 0; at < line.size();) {
     const int32_t block = options.block;
@@ -105,10 +112,12 @@ TEST(CustomPluginOfflineRender, EveryCutOfTheAudioGivesTheOnePassOutput) {
   float peak = 0.0f;
   for (float sample : reference) peak = std::max(peak, std::fabs(sample));
   ASSERT_GT(peak, 0.01f);
-  for (const int32_t block : {17, 64, 511, 512, kRagged}) {
+  // Blocks of one sample over the first quarter second only (the first onset and its decay).
+  const std::vector<float> head(line.begin(), line.begin() + 12000);
+  for (const int32_t block : {1, 17, 64, 511, 512, kRagged}) {
     SCOPED_TRACE(block == kRagged ? std::string("random lengths") : std::to_string(block));
-    const std::vector<float> out = Render(line, {.block = block});
-    ASSERT_EQ(out.size(), reference.size());
+    const std::vector<float> out = Render(block == 1 ? head : line, {.block = block});
+    ASSERT_LE(out.size(), reference.size());
     size_t worst = 0;
     for (size_t i = 0; i < out.size(); ++i)
       if (std::fabs(out[i] - reference[i]) > std::fabs(out[worst] - reference[worst])) worst = i;
@@ -116,7 +125,7 @@ TEST(CustomPluginOfflineRender, EveryCutOfTheAudioGivesTheOnePassOutput) {
   }
 }
 
-TEST(CustomPluginOfflineRender, AnotherInstanceOrAPauseChangesNoSample) {
+TEST(CustomPluginOfflineRender, AnotherInstanceAPauseOrABusyTimerChangesNoSample) {
   const std::vector<float> line = BassLine();
   for (const uint32_t settings : {1u, 2u}) {
     SCOPED_TRACE(settings);
@@ -124,8 +133,11 @@ TEST(CustomPluginOfflineRender, AnotherInstanceOrAPauseChangesNoSample) {
     const std::vector<float> again = Render(line, {.block = 512, .settings = settings});
     const std::vector<float> paused =
         Render(line, {.block = 512, .settings = settings, .pause = true});
+    const std::vector<float> busy =
+        Render(line, {.block = 512, .settings = settings, .busyTimer = true});
     EXPECT_TRUE(again == straight);
     EXPECT_TRUE(paused == straight);
+    EXPECT_TRUE(busy == straight);
   }
 }
 

@@ -228,3 +228,26 @@ TEST(ZConvolutionProcessorThreads, RebuildsFromAnotherThreadWhilePlaying) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offline the rebuild is finished in the block after the request, whatever the pool does: the
+// crossfade starts at that block's first sample, and a task already queued is finished first.
+TEST(ZConvolutionProcessor, SynchronousRebuildsCrossfadeFromTheNextBlock) {
+  for (const bool queuedBefore : {false, true}) {
+    SCOPED_TRACE(queuedBefore);
+    TestProcessor processor;
+    processor.Setup(1, 48000.0, true);
+    processor.gain = 3.0f;
+    processor.RequestRebuild();
+    if (queuedBefore) Play(processor, Ones(16), 16);
+    processor.SetSynchronous(true);
+    const std::vector<float> y = Play(processor, Ones(64), 64);
+    EXPECT_TRUE(processor.IsCrossfading());
+    EXPECT_EQ(processor.builds.load(), 2);
+    EXPECT_FLOAT_EQ(y[0], 1.0f);
+    EXPECT_NEAR(y[63], 1.0f + 2.0f * 63 / 2400, 5e-4f);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -87,6 +90,82 @@ TEST_F(ZModularRoutingTest, AStageIsAlignedToItsSlowestModuleAndTheLatenciesAddU
   container.RebuildRoutingLocked();
   EXPECT_EQ(container.GetLatency(), 150);
   EXPECT_EQ(Peaks(Run({0}, 256)[0]), (Peaks_t{{150, 1.0f + kG}}));
+}
+
+// A module whose delay is set from outside, as a look-ahead knob sets one: the setting is
+// announced at once, and the module's next block takes it (its delay line starting silent).
+class VariableDelayModule : public TestModule {
+ public:
+  static constexpr int32_t kMaxDelay = 70000;
+  using TestModule::TestModule;
+
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context) {
+    return std::make_unique<VariableDelayModule>(context);
+  }
+  void SetDelay(int32_t delay) {
+    requested_.store(delay);
+    ZPluginEvent payload{nullptr, this, nullptr};
+    LatencyChanged.ExecuteImmediately(&payload);
+  }
+  int32_t GetLatency() const override { return delay_; }
+  void ResetProcessing() override { history_.assign(2 * kMaxDelay, 0.0f); }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    if (requested_.load() != delay_) {
+      delay_ = requested_.load();
+      std::fill(history_.begin(), history_.end(), 0.0f);
+      position_ = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      for (int32_t c = 0; c < 2; ++c) {
+        float* line = history_.data() + c * kMaxDelay;
+        const float in = inputs[c][i];
+        outputs[c][i] = delay_ > 0 ? line[position_] : in;
+        if (delay_ > 0) line[position_] = in;
+      }
+      if (delay_ > 0 && ++position_ == delay_) position_ = 0;
+    }
+  }
+
+ private:
+  std::atomic<int32_t> requested_{0};
+  int32_t delay_ = 0;
+  int32_t position_ = 0;
+  std::vector<float> history_ = std::vector<float>(2 * kMaxDelay, 0.0f);
+};
+
+// Real time: a module's new delay and its stage's compensation change in the block that takes
+// it, and the rack reports the new sum from then on. The first announcement gives the stage a
+// delay with room (one new routing, at once); later changes within the room need none; a change
+// beyond it keeps the old compensation until the timer's rebuild gives the room.
+TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBlock) {
+  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
+      1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+  Create(1, 0);
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries.size(), 2u);
+  ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
+
+  module.SetDelay(30);
+  const int32_t serial = container.RoutingSerial.load();
+  for (const int32_t delay : {30, 5000, 0, 77}) {
+    SCOPED_TRACE(delay);
+    module.SetDelay(delay);
+    EXPECT_EQ(Peaks(Run({3}, delay + 128)[0]), (Peaks_t{{3 + delay, 1.0f + kG}}));
+    EXPECT_EQ(container.GetLatency(), delay);
+  }
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
+
+  module.SetDelay(VariableDelayModule::kMaxDelay - 100);
+  Run({}, kRoutingBlock);
+  EXPECT_EQ(container.GetLatency(), 77);
+  container.RunDeferredWork();
+  EXPECT_GT(container.RoutingSerial.load(), serial);
+  EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
+  EXPECT_EQ(Peaks(Run({3}, VariableDelayModule::kMaxDelay)[0]),
+            (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
 
 TEST_F(ZModularRoutingTest, AnImpulseArrivesAtTheReportedLatencyOnEveryLine) {

@@ -1,0 +1,45 @@
+#pragma once
+// Keeps the library's timer thread inside a tick for as long as the object lives: no other timer
+// of the library (deferred redesigns, latency checks) ticks meanwhile, as on a loaded machine.
+
+#include <condition_variable>
+#include <mutex>
+
+#include "core/ZTimer.h"
+
+namespace moduletest {
+
+class BusyTimerThread : private ZTimer {
+ public:
+  BusyTimerThread() {
+    Start(1);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  ~BusyTimerThread() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    Stop();
+  }
+  BusyTimerThread(const BusyTimerThread&) = delete;
+  BusyTimerThread& operator=(const BusyTimerThread&) = delete;
+
+ private:
+  void OnTimer() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (released_) return;
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+}  // namespace moduletest
