@@ -84,6 +84,8 @@ class ZStyle : public ZStyleInterface {
     kMenuBarRightSize = 16,
     kMenuBarOverlapSize = 17,
     kMaxStdIconSizeX = 18,
+    kHSplitterSize = 22,
+    kVSplitterSize = 23,
     kWindowBorderSizeX = 24,
     kWindowBorderSizeY = 25,
     kNoColor2ForTextAndShapes = 26,
@@ -209,6 +211,9 @@ class ZStyle : public ZStyleInterface {
                                     const ZInputEvent& event);
   virtual int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar,
                                      ZPoint point);
+  // A splitter bar (kind 1 between rows, 2 between columns) in its rectangle, lit while dragged.
+  virtual void PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& rect,
+                                int32_t kind, bool highlighted);
 
   // --- Loaders of style images (ZStyleInitialize.cpp) ---
   // The named resource as an image (a transparent 1 x 1 one when the library lacks it), resized
