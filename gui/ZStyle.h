@@ -75,6 +75,7 @@ class ZStyle : public ZStyleInterface {
     kYBorderInZContent = 3,
     kDefLayoutSpace = 4,
     kDefGridLayoutSpace = 5,
+    kScrollerLayoutSpace = 6,
     kLabelSpace = 7,
     kDefaultListBoxItemHeight = 8,
     kListBoxItemCheckBoxSize = 9,

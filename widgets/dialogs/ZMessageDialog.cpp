@@ -10,6 +10,7 @@
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "widgets/controls/ZScrollerContainer.h"
 #include "widgets/controls/ZStatic.h"
 
 namespace {
@@ -91,10 +92,27 @@ void ZMessageDialog::SetButton(int32_t index, const ZCaptionRef& caption, int32_
   button->modalValue = result;
 }
 
-int32_t ZMessageDialog::Run() {
-  if (NativeRecord() == nullptr) return 0;
-  const ZModalCursorGuard guard(*this);
-  return ShowModal();
+namespace {
+
+// Without a native window nothing is shown and nothing was chosen.
+int32_t RunGuarded(ZControl& window) {
+  if (window.NativeRecord() == nullptr) return 0;
+  const ZModalCursorGuard guard(window);
+  return window.ShowModal();
+}
+
+}  // namespace
+
+int32_t ZMessageDialog::Run() { return RunGuarded(*this); }
+
+bool ZMessageDialog::ShowViewer(ZControl* parent, const ZCaptionRef& text, const ZString& title,
+                                bool twoButtons, const ZCaptionRef& caption1,
+                                const ZCaptionRef& caption2) {
+  ZControl viewer(parent->GuiRoot(), ZString("help"));
+  CreateInformationViewer(viewer, parent, text, title, twoButtons, caption1, caption2);
+  viewer.minClientSize = {kMinViewerWidth, kMinViewerHeight};
+  viewer.SetFlag(ZControlFlag::AutoSaveState, false);
+  return RunGuarded(viewer) == 1;
 }
 
 void ZMessageDialog::ShowError(ZControl* parent, const ZCaptionRef& messageCaption,

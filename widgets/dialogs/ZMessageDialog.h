@@ -25,6 +25,8 @@ class ZMessageDialog : public ZControl {
   static constexpr int32_t kMinMessageWidth = 150;
   // The standard icon shown on the error box's button.
   static constexpr int32_t kErrorIcon = 26;
+  static constexpr int32_t kMinViewerWidth = 500;
+  static constexpr int32_t kMinViewerHeight = 250;
 
   // The parent is the control that asks: its GUI context and window hold the box.
   // A hidden window owned by the parent's window with the message and count (at most 8) empty
@@ -49,6 +51,13 @@ class ZMessageDialog : public ZControl {
                            const ZCaptionRef& caption1, const ZCaptionRef& caption2,
                            const ZCaptionRef& caption3, int32_t defaultIndex,
                            const ZString& title = ZString());
+
+  // The information viewer "help" (at least 500 x 250) over the text, titled "Information" when
+  // the title is empty; with twoButtons an Ok/Cancel row whose captions the given ones replace
+  // when they show something, else a close row. True when Ok (or Close) was pressed.
+  static bool ShowViewer(ZControl* parent, const ZCaptionRef& text, const ZString& title,
+                         bool twoButtons, const ZCaptionRef& caption1 = ZCaptionRef(),
+                         const ZCaptionRef& caption2 = ZCaptionRef());
 
   // The box run modally: the button's modal result, 0 when closed otherwise. A box without a
   // native window shows nothing and answers 0, as no button was chosen.

@@ -229,4 +229,43 @@ TEST_F(ZMessageDialogTest, ABoxWithoutANativeWindowAnswersNothingChosen) {
   EXPECT_EQ(box.Run(), 0);
 }
 
+TEST_F(ZMessageDialogTest, TheViewerAnswersOkOrCancelWithTheCallersCaptions) {
+  struct Case {
+    const char* name;
+    bool twoButtons;
+    const char* pressed;
+    bool answer;
+  } cases[] = {{"Find", true, "Find", true}, {"Cancel", true, "Cancel", false},
+               {"Close", false, "Close", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen;
+    ZPoint minimal;
+    int32_t timer = system.Timers().Add(
+        5,
+        [&] {
+          for (ZControl* w : module->Windows().OpenWindows()) {
+            if (w->id.ToUtf8() != "help" || !w->HasFlag(ZControlFlag::ModalWindow)) continue;
+            seen = w->titleText.ToUtf8();
+            minimal = w->minClientSize;
+            for (ZControl* child : w->children) {
+              auto* button = dynamic_cast<ZButton*>(child);
+              if (button != nullptr && button->GetCaptionRef().GetText().ToUtf8() == c.pressed) {
+                button->Click({});
+                return;
+              }
+            }
+          }
+        },
+        fake.NowMs());
+    EXPECT_EQ(ZMessageDialog::ShowViewer(main, ZCaptionRef::FromText("Missing: a.png", 24),
+                                         ZString(), c.twoButtons,
+                                         ZCaptionRef::FromText(c.twoButtons ? "Find" : "", 24)),
+              c.answer);
+    system.Timers().Remove(timer);
+    EXPECT_EQ(seen, "Information");
+    EXPECT_EQ(minimal, (ZPoint{500, 250}));
+  }
+}
+
 }  // namespace
