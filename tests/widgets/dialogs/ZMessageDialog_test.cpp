@@ -148,7 +148,9 @@ TEST_F(ZMessageDialogTest, AQuestionAnswersYesOnlyByYesAndIgnoresEscape) {
     EXPECT_EQ(ZMessageDialog::AskQuestion(main, ZCaptionRef::FromText("Overwrite?", 24),
                                           c.defaultYes),
               c.answer);
-    if (c.keys.size() > 1) EXPECT_TRUE(openAfterEscape);
+    if (c.keys.size() > 1) {
+      EXPECT_TRUE(openAfterEscape);
+    }
   }
   Script({Press(0)});
   EXPECT_TRUE(ZMessageDialog::AskQuestion(main, ZCaptionRef::FromText("Overwrite?", 24), false));
