@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "gui/ZButtonBase.h"
 #include "gui/ZControlDrawer.h"
