@@ -10,6 +10,7 @@
 #include "core/ZPath.h"
 #include "core/ZZlibStream.h"
 #include "draw/ZBitmap.h"
+#include "draw/ZDrawer.h"
 #include "io/ZBuiltInResourceLibrary.h"
 #include "io/ZFile.h"
 #include "gui/ZControl.h"
@@ -334,6 +335,13 @@ void ZStyle::HandleScrollBarMouse(const ZControl&, ZScrollBarTarget& bar,
 
 int32_t ZStyle::GetScrollBarCursor(const ZControl&, const ZScrollBarTarget& bar, ZPoint point) {
   return bar.GetStyleCursor(0, point);
+}
+
+void ZStyle::PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t,
+                              bool highlighted) {
+  ZRect bar = rect;
+  drawer.FillRectangle(bar, GetColor(1, &control, highlighted ? kHighlighted : kEnabled),
+                       ZBlendModes::AlphaBlend);
 }
 
 int32_t ZStyle::GetControlFontIndex(const ZControl& control) {

@@ -75,6 +75,7 @@ class ZStyle : public ZStyleInterface {
     kYBorderInZContent = 3,
     kDefLayoutSpace = 4,
     kDefGridLayoutSpace = 5,
+    kScrollerLayoutSpace = 6,
     kLabelSpace = 7,
     kDefaultListBoxItemHeight = 8,
     kListBoxItemCheckBoxSize = 9,
@@ -84,6 +85,8 @@ class ZStyle : public ZStyleInterface {
     kMenuBarRightSize = 16,
     kMenuBarOverlapSize = 17,
     kMaxStdIconSizeX = 18,
+    kHSplitterSize = 22,
+    kVSplitterSize = 23,
     kWindowBorderSizeX = 24,
     kWindowBorderSizeY = 25,
     kNoColor2ForTextAndShapes = 26,
@@ -212,6 +215,9 @@ class ZStyle : public ZStyleInterface {
                                     const ZInputEvent& event);
   virtual int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar,
                                      ZPoint point);
+  // A splitter bar (kind 1 between rows, 2 between columns) in its rectangle, lit while dragged.
+  virtual void PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& rect,
+                                int32_t kind, bool highlighted);
 
   // --- Loaders of style images (ZStyleInitialize.cpp) ---
   // The named resource as an image (a transparent 1 x 1 one when the library lacks it), resized

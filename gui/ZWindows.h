@@ -103,6 +103,8 @@ class ZWindows : public ZEventLinks {
   void BeginBusyCursor();
   void EndBusyCursor();
   int32_t GetCursorOverride() const noexcept { return busyCursor_; }
+  // Any forced cursor (-1 none); the foreground window chooses its cursor anew.
+  void SetCursorOverride(int32_t state);
 
   // --- Styles (under the GUI module lock) ---
   // One more or one less holder; the last release deletes the style.
@@ -138,7 +140,6 @@ class ZWindows : public ZEventLinks {
   ZControl* TakeQueue() noexcept;
   void PushChain(ZControl* first, ZControl* last) noexcept;
 
-  void SetCursorOverride(int32_t state);
   // Whether the window paints with the style (its own or its module's).
   static bool PaintsWith(const ZControl& window, const ZStyle& style) noexcept;
 

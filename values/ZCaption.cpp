@@ -157,6 +157,20 @@ ZCaptionRef ZCaptionRef::FromFormatter(const ZStringFormatter& formatter, int32_
   return FromString(formatter.GetOutput(), textFlags);
 }
 
+ZCaptionRef ZCaptionRef::FromStdBitmap(int32_t number, uint8_t imageAlignment) {
+  ZCaptionRef handle;
+  handle.Modify().SetStdBitmap(number);
+  handle.Modify().ImageFlags = imageAlignment;
+  return handle;
+}
+
+ZCaptionRef ZCaptionRef::FromBitmap(ZBitmap* bitmap, uint8_t imageAlignment) {
+  ZCaptionRef handle;
+  handle.Modify().SetBitmap(bitmap);
+  handle.Modify().ImageFlags = imageAlignment;
+  return handle;
+}
+
 ZString ZCaptionRef::GetText() const {
   const ZCaption& caption = Get();
   return caption.TextCallback ? caption.TextCallback() : caption.Text;

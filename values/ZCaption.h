@@ -148,6 +148,10 @@ class ZCaptionRef {
   // The text refers to the characters, which must outlive the caption (literals).
   static ZCaptionRef FromText(const char* text, int32_t textFlags);
   static ZCaptionRef FromFormatter(const ZStringFormatter& formatter, int32_t textFlags);
+  // An image alone, aligned by imageAlignment: the style's standard bitmap of the number, or the
+  // caller's bitmap (not owned).
+  static ZCaptionRef FromStdBitmap(int32_t number, uint8_t imageAlignment);
+  static ZCaptionRef FromBitmap(ZBitmap* bitmap, uint8_t imageAlignment);
 
   // The callback's text when the caption has one.
   ZString GetText() const;

@@ -143,6 +143,22 @@ TEST_F(ZCaptionTest, MinimalWidthOfWrappedAndSingleLineTexts) {
             3 * LineHeight());
 }
 
+TEST(ZCaptionRefs, ImageMakersShowTheirImageAloneWithItsAlignment) {
+  ZBitmap bitmap(ZSize{2, 2});
+  const ZCaptionRef own = ZCaptionRef::FromBitmap(&bitmap, ZCaption::kAlignRight);
+  const ZCaptionRef standard = ZCaptionRef::FromStdBitmap(7, ZCaption::kAlignBottom);
+  EXPECT_EQ(own.UseCount(), 1);
+  EXPECT_EQ(own.Get().Kind, ZCaption::kBitmap);
+  EXPECT_EQ(own.Get().Image, &bitmap);
+  EXPECT_EQ(own.Get().ImageFlags, ZCaption::kAlignRight);
+  EXPECT_EQ(standard.Get().Kind, ZCaption::kStdBitmap);
+  EXPECT_EQ(standard.Get().ImageNumber, 7);
+  EXPECT_EQ(standard.Get().ImageFlags, ZCaption::kAlignBottom);
+  for (const ZCaptionRef* c : {&own, &standard}) {
+    EXPECT_EQ(c->Get().ContentFlags, ZCaption::kHasImage);
+  }
+}
+
 TEST(ZCaptionRefs, ChangingOneShareLeavesTheOther) {
   ZBitmap bitmap(ZSize{2, 2});
   ZCaptionRef first = ZCaptionRef::FromText("Old", 24);

@@ -391,6 +391,16 @@ TEST(ZCornerLayout, TheCornerControlTakesTheCellWhereTwoSidesMeet) {
   EXPECT_EQ(v.consumedHeight, 15);
 }
 
+TEST(ZCornerLayout, ARightBandTakesItsWidthAndTheLayoutSpaceFromTheMiddle) {
+  ZLayoutWindow w;
+  auto* corner = new ZCornerLayout(w);
+  corner->layoutSpace = 3;
+  ZLayoutBox& bar = Fixed(w, "vbar", {12, 20});
+  corner->LoadControlAttributes(bar, *ParseDescription("<c target=\"right\"/>"));
+  EXPECT_EQ(corner->Arrange(w, {0, 0, 99, 49}), (ZRect{0, 0, 84, 49}));
+  EXPECT_EQ(Text(bar.Rect()), Text({88, 0, 99, 49}));
+}
+
 TEST(ZCornerLayout, TargetsReplaceCornersIgnoreCaseAndRefuseUnknownNames) {
   ZLayoutWindow w;
   auto* corner = new ZCornerLayout(w);

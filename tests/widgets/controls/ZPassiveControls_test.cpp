@@ -84,18 +84,18 @@ TEST_F(ZPassiveControls, PanelsAndSplittersTakeTheirTypesAndTheSplitterItsGrid) 
   a.layoutRatio = {30, 70};
   splitter.SetCell(0, 1, &a);
   EXPECT_EQ(splitter.Cell(0, 1), &a);
-  EXPECT_EQ(splitter.columnWeights[0], 30.0);
-  EXPECT_EQ(splitter.rowWeights[1], 70.0);
+  EXPECT_EQ(splitter.columnSizes[0].size, 30.0);
+  EXPECT_EQ(splitter.rowSizes[1].size, 70.0);
   // A weight already set stays.
   ZControl b(&splitter, ZString("b"));
   b.layoutRatio = {5, 5};
   splitter.SetCell(0, 2, &b);
-  EXPECT_EQ(splitter.columnWeights[0], 30.0);
-  EXPECT_EQ(splitter.rowWeights[2], 5.0);
+  EXPECT_EQ(splitter.columnSizes[0].size, 30.0);
+  EXPECT_EQ(splitter.rowSizes[2].size, 5.0);
   // Outside the grid: ignored. Fewer rows drop their records and cells.
   splitter.SetCell(5, 0, &b);
   splitter.SetGridSize(2, 1);
-  EXPECT_EQ(splitter.rowWeights.size(), 1u);
+  EXPECT_EQ(splitter.rowSizes.size(), 1u);
   EXPECT_EQ(splitter.Cell(0, 1), nullptr);
   splitter.SetGridSize(-4, -1);
   EXPECT_EQ(splitter.Columns(), 0);
