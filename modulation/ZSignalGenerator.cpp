@@ -9,7 +9,6 @@
 #include "core/ZSharedRandom.h"
 #include "core/ZStringFormatter.h"
 #include "modulation/ZSignalShapes.h"
-#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "values/ZValueTextReaders.h"
 
 namespace {
@@ -165,37 +164,18 @@ ZSignalGenerator::Scratch& ZSignalGenerator::Work() {
 
 void ZSignalGenerator::ReserveRender() {
   ZLockGuard guard(*lock_, true, true);
-  const ZLockGuard render(renderLock_, true, true);
   Work();
 }
 
 void ZSignalGenerator::ReleaseRender() {
   ZLockGuard guard(*lock_, true, true);
-  const ZLockGuard render(renderLock_, true, true);
   hasScratch_.store(false, std::memory_order_release);
   scratch_.reset();
 }
 
 bool ZSignalGenerator::RenderAndPublish(bool wait) {
-  const ZWaitOrTryLockGuard render(&renderLock_, wait, true);
-  if (!render.Held()) return false;
-  source_ = &Settings;
   const int32_t mode = Settings.Mode;
   // Another mode renders nothing: the published table stays.
-  if (mode != ZSignalGeneratorSettings::kModeNormal &&
-      mode != ZSignalGeneratorSettings::kModeHarmonics)
-    return true;
-  const bool spectrum = spectrumChanged_.exchange(false);
-  if (RenderTable(wait, LiveShape, LiveHarmonics,
-                  spectrum && mode == ZSignalGeneratorSettings::kModeHarmonics))
-    return true;
-  if (spectrum) spectrumChanged_.store(true);
-  return false;
-}
-
-bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSettings& harmonics,
-                                   bool spectrum) {
-  const int32_t mode = source_->Mode;
   if (mode != ZSignalGeneratorSettings::kModeNormal &&
       mode != ZSignalGeneratorSettings::kModeHarmonics)
     return true;
@@ -206,12 +186,13 @@ bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSett
   Table& table = (*tables_)[static_cast<size_t>(index)];
   float* cycle = table.Cycle();
   if (mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrum) BuildSpectrum(harmonics, *source_);
-    RenderHarmonics(cycle, harmonics);
+    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(LiveHarmonics);
+    RenderHarmonics(cycle, LiveHarmonics);
   } else {
-    RenderNormal(cycle, shape);
+    spectrumChanged_.store(false);
+    RenderNormal(cycle, LiveShape);
   }
-  if (source_->Interpolate10) {
+  if (Settings.Interpolate10) {
     cycle[-1] = cycle[kTableSize - 1];
     cycle[kTableSize] = cycle[0];
     cycle[kTableSize + 1] = cycle[1];
@@ -248,7 +229,6 @@ void ZSignalGenerator::Update() {
 }
 
 bool ZSignalGenerator::UpdateIfChanged() noexcept {
-  if (deferredRender_ != nullptr) return HandOverChange();
   if (!changed_.exchange(false)) return false;
   try {
     bool rendered;
@@ -269,11 +249,9 @@ bool ZSignalGenerator::UpdateIfChanged() noexcept {
 
 void ZSignalGenerator::RenderPreview(float* out) {
   ZLockGuard guard(*lock_, true, true);
-  const ZLockGuard render(renderLock_, true, true);
-  source_ = &Settings;
   Work();
   if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrumChanged_.exchange(false)) BuildSpectrum(Settings.Harmonics, Settings);
+    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(Settings.Harmonics);
     RenderHarmonics(out, Settings.Harmonics);
   } else if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) {
     RenderNormal(out, Settings.Shape);

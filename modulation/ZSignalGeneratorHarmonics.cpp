@@ -109,25 +109,18 @@ void PostProcessSpectrum(float* m, const ZSignalGenerator::HarmonicSettings& h,
 
 void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
   ZLockGuard guard(*lock_, true, true);
-  // Inside a block a render under way elsewhere keeps the spectrum, as a busy generator does.
-  const ZWaitOrTryLockGuard render(&renderLock_, !ZAudioThreadScope::Active(), true);
-  if (!render.Held()) return;
   // Without working memory a block keeps the spectrum, as when the generator is busy.
   if (scratch_ == nullptr && ZAudioThreadScope::Active()) return;
-  BuildSpectrum(h, Settings);
-}
-
-void ZSignalGenerator::BuildSpectrum(HarmonicSettings& h, const ZSignalGeneratorSettings& from) {
   Scratch& work = Work();
   float* m = h.Magnitudes.data();
   float* phase = h.Phases.data();
   double w = 1.0;
-  if (from.SampleAvailable) {
-    h.Magnitudes = from.SampleMagnitudes;
-    h.Phases = from.SamplePhases;
+  if (Settings.SampleAvailable) {
+    h.Magnitudes = Settings.SampleMagnitudes;
+    h.Phases = Settings.SamplePhases;
     w = 1.0 - h.SampleRatio;
   }
-  HarmonicChain chain(from.Seed);
+  HarmonicChain chain(Settings.Seed);
   if (std::fabs(w) >= 1e-10) {
     float* g = work.s3.data();
     const double f = std::pow(1.0 - h.Fullness, 10.0);
@@ -164,7 +157,7 @@ void ZSignalGenerator::BuildSpectrum(HarmonicSettings& h, const ZSignalGenerator
 
 void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
   std::fill(out, out + kHarmonicsN, 0.0f);
-  const int32_t count = std::clamp(source_->Count, 1, kSpectrumSize);
+  const int32_t count = std::clamp(Settings.Count, 1, kSpectrumSize);
   // Packed spectrum: bin k's (re, im) at 2k. Harmonic k + 1 sounds as A sin(x (k + 1) + phi).
   for (int32_t k = 0; k < count; ++k) {
     const double a = static_cast<double>(h.Magnitudes[static_cast<size_t>(k)]) *
@@ -180,12 +173,12 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
   float peak = 0.0f;
   for (int32_t j = 0; j < kHarmonicsN; ++j) peak = std::max(peak, std::fabs(out[j]));
   float gain = 1.0f;
-  if (source_->Normalize) {
+  if (Settings.Normalize) {
     if (peak > 1e-10f) gain = 1.0f / peak;
   } else {
     gain = peak * 4096.0f > 1.0f ? 1.0f / peak : 4096.0f;
   }
-  const float sign = source_->Invert ? -1.0f : 1.0f;
+  const float sign = Settings.Invert ? -1.0f : 1.0f;
   for (int32_t j = 0; j < kHarmonicsN; ++j) {
     const float v = out[j] * gain;
     out[j] = std::isfinite(v) ? sign * v : 0.0f;
@@ -194,7 +187,6 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
 
 void ZSignalGenerator::AnalyzeCycle(const float* cycle, float* magnitudes, float* phases) {
   ZLockGuard guard(*lock_, true, true);
-  const ZLockGuard render(renderLock_, true, true);
   Scratch& work = Work();
   float* x = work.r.data();
   std::memcpy(x, cycle, sizeof(float) * kHarmonicsN);

@@ -37,16 +37,17 @@ float* ModulationOutput(float* out, int32_t count, ZAlignedBuffer* buffer) {
 }  // namespace
 
 ZModulationPluginBaseT::ZModulationPluginBaseT(const ZPluginCreationContext& context)
-    : ZLFOPluginBase(context) {
-  LFOShape.RenderOffAudioThread(*this);
-}
+    : ZLFOPluginBase(context) {}
 
 ZModulationPluginBaseT::~ZModulationPluginBaseT() = default;
 
 void ZModulationPluginBaseT::ResetBeforeSetup() {
   ZLFOPluginBase::ResetBeforeSetup();
   LFOShape.SetLock(&GetAutomationLock());
-  LFOShape.Settle();
+  if (LFOShape.IsChanged()) {
+    LFOShape.ClearChanged();
+    LFOShape.Update();
+  }
 }
 
 void ZModulationPluginBaseT::CreateRateParameter(double a, double b, double c) {
