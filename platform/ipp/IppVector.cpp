@@ -24,6 +24,14 @@ void MulCT(T value, T* __restrict srcDst, int len) noexcept {
 }
 
 #if defined(__SSE2__)
+// Four interleaved (re, im) pairs as a lane of real and a lane of imaginary parts.
+void LoadPairs(const float* pairs, __m128& re, __m128& im) {
+  const __m128 a = _mm_loadu_ps(pairs);
+  const __m128 b = _mm_loadu_ps(pairs + 4);
+  re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+  im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
 __m128 Select(__m128 mask, __m128 yes, __m128 no) {
   return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
@@ -152,10 +160,8 @@ void Magnitude(const float* __restrict src, float* __restrict dst, int len) noex
 #if defined(__SSE2__)
   // sqrtps rounds as sqrtf does: the same values, four at a time.
   for (; i + 4 <= len; i += 4) {
-    const __m128 a = _mm_loadu_ps(src + 2 * i);
-    const __m128 b = _mm_loadu_ps(src + 2 * i + 4);
-    const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 re, im;
+    LoadPairs(src + 2 * i, re, im);
     _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
   }
 #endif
@@ -170,10 +176,8 @@ void Phase(const float* __restrict src, float* __restrict dst, int len) noexcept
   int i = 0;
 #if defined(__SSE2__)
   for (; i + 4 <= len; i += 4) {
-    const __m128 a = _mm_loadu_ps(src + 2 * i);
-    const __m128 b = _mm_loadu_ps(src + 2 * i + 4);
-    const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 re, im;
+    LoadPairs(src + 2 * i, re, im);
     // Infinite or NaN parts: the library's rules for those lanes.
     const __m128 finite = _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(re, re), _mm_setzero_ps()),
                                      _mm_cmpeq_ps(_mm_sub_ps(im, im), _mm_setzero_ps()));
