@@ -137,3 +137,9 @@ void ZStyleElement::CopyFrom(const ZStyleElement& other) {
   defaultLayoutBorder = other.defaultLayoutBorder;
   invertWhenPressed = other.invertWhenPressed;
 }
+
+void ZStyleElement::RaiseNormalWidth(ZStyle& style, int32_t minimum) {
+  ZStyleStateImages& normal = states[kNormal];
+  if (normal.HasImages()) normal.images[0]->layout.minw = style.ScaleX(std::max(normal.images[0]->layout.minw, minimum));
+  normal.rectangle.width = style.ScaleX(std::max(normal.rectangle.width, minimum));
+}

@@ -129,10 +129,7 @@ void ZStyleKnobElement::Load(ZXMLItem& item, ZStyle& style, bool isRotator) {
 
   if (enableValueButton != 0) {
     valueButton.Load(*item.GetOrAddSubItem(ZString("valuebutton")), style, 0);
-    ZStyleStateImages& normal = valueButton.states[ZStyleElement::kNormal];
-    // Room for a value text, whatever the image's own size.
-    if (normal.HasImages()) normal.images[0]->layout.minw = style.ScaleX(std::max(normal.images[0]->layout.minw, 60));
-    normal.rectangle.width = style.ScaleX(std::max(normal.rectangle.width, 60));
+    valueButton.RaiseNormalWidth(style, kValueButtonWidth);
   }
 }
 

@@ -33,6 +33,8 @@ struct ZStyleKnobInput {
 class ZStyleKnobElement {
  public:
   static constexpr double kDefaultBaseAngle = 0.7853981633974483;
+  // The least width of a value button before zooming.
+  static constexpr int32_t kValueButtonWidth = 60;
 
   ZStyleKnobElement() = default;
   ZStyleKnobElement(const ZStyleKnobElement&) = delete;
