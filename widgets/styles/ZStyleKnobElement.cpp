@@ -26,13 +26,6 @@ uint8_t ReadByte(const ZXMLItem& item, const char* name, int32_t fallback) {
   return static_cast<uint8_t>(ReadStyleInt(item, name, fallback));
 }
 
-void Clear(ZStyleElement& element) noexcept {
-  for (ZStyleStateImages& state : element.states) state.ClearImages();
-  element.frameBorder = {0, 0};
-  element.contentOffset = {0, 0};
-  element.defaultLayoutBorder = {0, 0};
-}
-
 int32_t Oversampling(const ZStyleStateImages& state) noexcept {
   return state.HasImages() ? std::max(1, state.images[0]->layout.oversampling) : 1;
 }
@@ -53,7 +46,7 @@ uint32_t WithAlpha(uint32_t color, uint32_t factor) noexcept {
 }  // namespace
 
 void ZStyleKnobElement::Reset() {
-  for (ZStyleElement* e : {&image, &centerImage, &pointer, &valueButton}) Clear(*e);
+  for (ZStyleElement* e : {&image, &centerImage, &pointer, &valueButton}) e->Reset();
 }
 
 void ZStyleKnobElement::Wire(ZStyleElement& element, bool isArc, uint8_t rotate) {

@@ -30,12 +30,7 @@ void PaintClipped(ZStyleElement& element, const ZControl& control, ZDrawer& draw
 }  // namespace
 
 void ZStyleTrackerElement::Reset() {
-  for (ZStyleElement* e : {&image, &selector, &valueButton, &pointer}) {
-    for (ZStyleStateImages& state : e->states) state.ClearImages();
-    e->frameBorder = {0, 0};
-    e->contentOffset = {0, 0};
-    e->defaultLayoutBorder = {0, 0};
-  }
+  for (ZStyleElement* e : {&image, &selector, &valueButton, &pointer}) e->Reset();
 }
 
 void ZStyleTrackerElement::Load(ZXMLItem& item, ZStyle& style) {

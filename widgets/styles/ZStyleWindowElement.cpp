@@ -17,14 +17,6 @@ namespace {
 constexpr const char* kCaptionItems[ZStyleWindowElement::kCaptionVariants] = {
     "smallcaption", "normalcaption", "largecaption"};
 
-void ResetElement(ZStyleElement& element) noexcept {
-  for (ZStyleStateImages& state : element.states) state.ClearImages();
-  element.frameBorder = {0, 0};
-  element.contentOffset = {0, 0};
-  element.defaultLayoutBorder = {0, 0};
-  element.invertWhenPressed = 0;
-}
-
 uint8_t ReadByte(const ZXMLItem& item, const char* name, int32_t fallback) {
   return static_cast<uint8_t>(ReadStyleInt(item, name, fallback));
 }
@@ -76,8 +68,8 @@ void ZStyleCaptionElement::Load(const ZXMLItem& item, ZStyle& style, int32_t ove
 }
 
 void ZStyleWindowElement::Reset() {
-  ResetElement(body);
-  for (ZStyleCaptionElement& caption : captions) ResetElement(caption.element);
+  body.Reset();
+  for (ZStyleCaptionElement& caption : captions) caption.element.Reset();
 }
 
 void ZStyleWindowElement::Load(ZXMLItem& item, ZStyle& style) {

@@ -15,6 +15,7 @@
 #include "draw/ZAlphaMask.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/styles/ZStyleControlElements.h"
 #include "widgets/styles/ZStyleElement.h"
 
 // What a style says of itself.
@@ -65,6 +66,25 @@ class ZTexturedStyle : public ZStyle {
   // factor, made on first use; this style when a copy cannot be made.
   ZStyle& ForWindow(const ZControl& window) override;
 
+  // Painting services of the controls (ZTexturedStylePaint.cpp). Scroll bars take the arrow
+  // length of their orientation's element.
+  void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar, const ZInputEvent& event) override;
+  int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar, ZPoint point) override;
+  // State 0 unchecked, 1 and 3 checked, 2 undetermined; centred in rect.
+  void PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect);
+  // itemFlags: 4 the item is enabled, 8 selected. Sets the control's inverted-paint flag even
+  // when it paints nothing.
+  void PaintListItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t itemFlags,
+                     bool withBackground);
+  void PaintTabItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected);
+  void PaintMenuBarItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled);
+  void PaintTreeExpander(const ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t centreX,
+                         int32_t centreY, bool expanded);
+  void PaintTreeLine(const ZControl& control, ZDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Orientation 2 is vertical.
+  void PaintSplitter(const ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t orientation,
+                     bool dragging);
+
   double ScaleFactor() const noexcept { return scaleFactor_; }
   int32_t CopyCount() const noexcept { return static_cast<int32_t>(copies_.size()); }
   const ZXMLItem& Settings() const noexcept { return settings_; }
@@ -88,8 +108,20 @@ class ZTexturedStyle : public ZStyle {
   uint8_t treeInvertLineColor = 0;
   ZStyleElement splitterVImage;
   ZStyleElement splitterHImage;
+  ZStyleScrollBarElement hScrollBar;
+  ZStyleScrollBarElement vScrollBar;
+  ZStyleItemElement tabSet;
+  ZStyleItemElement menuBar;
 
  private:
+  // Paints the chosen state of an item element and takes the control's inversion from it.
+  void PaintItemState(ZControl& control, ZDrawer& drawer, ZStyleElement& element, const ZRect& rect,
+                      uint8_t paintState);
+  // The control's inversion from the element's state for its own paint state.
+  void TakeInversion(ZControl& control, ZStyleElement& element);
+  // The tree line colour: the control's text colour, or black or white against it.
+  uint32_t TreeLineColor(const ZControl& control);
+
   // Opens the file and loads its library.
   void LoadStyleFile(const ZString& path);
   // Loads the named style file of the folder; false when there is no such file or it fails.
