@@ -15,16 +15,13 @@
 
 using detail::ReadStyleDouble;
 using detail::ReadStyleEnum;
+using detail::ReadStyleByte;
 using detail::ReadStyleInt;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr uint32_t kTextFlagsCentred = 25, kTextFlagsLeft = 24;
-
-uint8_t ReadByte(const ZXMLItem& item, const char* name, int32_t fallback) {
-  return static_cast<uint8_t>(ReadStyleInt(item, name, fallback));
-}
 
 int32_t Oversampling(const ZStyleStateImages& state) noexcept {
   return state.HasImages() ? std::max(1, state.images[0]->layout.oversampling) : 1;
@@ -38,7 +35,7 @@ uint32_t Tint(uint32_t color, const ZStyleColorization& record, const ZControl& 
   return record.ApplyMainColors(color, 0, style);
 }
 
-uint32_t WithAlpha(uint32_t color, uint32_t factor) noexcept {
+uint32_t ScaleTextAlpha(uint32_t color, uint32_t factor) noexcept {
   const uint32_t alpha = (((color >> 24) + 1) * factor) >> 8;
   return (color & 0x00FFFFFFu) | alpha << 24;
 }
@@ -87,18 +84,18 @@ void ZStyleKnobElement::Load(ZXMLItem& item, ZStyle& style, bool isRotator) {
   }
   if (const ZXMLItem* sub = item.FindSubItem(ZString("selector"))) pointer.Load(*sub, style, -1);
 
-  enabled = ReadByte(item, "enabled", 0);
-  hasArc = ReadByte(item, "hasarc", 0);
+  enabled = ReadStyleByte(item, "enabled", 0);
+  hasArc = ReadStyleByte(item, "hasarc", 0);
   if (hasArc != 0) arc.Load(*item.GetOrAddSubItem(ZString("imagearc")), style, 1);
-  hasBackground = ReadByte(item, "hasbackground", 0);
+  hasBackground = ReadStyleByte(item, "hasbackground", 0);
   if (hasBackground != 0) background.Load(*item.GetOrAddSubItem(ZString("imagebackground")), style, 1);
 
   baseAngle = ReadStyleDouble(item, "baseangle", kDefaultBaseAngle);
   selectorRatio = ReadStyleDouble(item, "selectorratio", 0.5);
-  enableValueButton = ReadByte(item, "enablevaluebutton", 0);
-  enablePointer = ReadByte(item, "enablepointer", 0);
-  enableMultiImage = ReadByte(item, "enablemultiimage", 0);
-  const uint8_t rotate = ReadByte(item, "enablerotation", 0);
+  enableValueButton = ReadStyleByte(item, "enablevaluebutton", 0);
+  enablePointer = ReadStyleByte(item, "enablepointer", 0);
+  enableMultiImage = ReadStyleByte(item, "enablemultiimage", 0);
+  const uint8_t rotate = ReadStyleByte(item, "enablerotation", 0);
 
   value = 0.0;
   origin = 0.0;
@@ -109,15 +106,15 @@ void ZStyleKnobElement::Load(ZXMLItem& item, ZStyle& style, bool isRotator) {
   FitToZoom(image, style);
   if (hasCenterImage != 0) FitToZoom(centerImage, style);
 
-  centerText = ReadByte(item, "centertext", 1);
-  upperCaseName = ReadByte(item, "uppercasename", 1);
+  centerText = ReadStyleByte(item, "centertext", 1);
+  upperCaseName = ReadStyleByte(item, "uppercasename", 1);
   valueButtonOffsetX = ReadStyleInt(item, "valuebuttonoffsetx", 0);
   valueButtonOffsetY = ReadStyleInt(item, "valuebuttonoffsety", 0);
   fontLabel = ReadStyleEnum(item, "fontlabel", ZNameList::FontNames(), isRotator ? 4 : 1, 0, 0);
   fontUnits = ReadStyleEnum(item, "fontunits", ZNameList::FontNames(), 0, 0, 0);
   labelColorization.Load(item, ZString("label"), ZStyleColorization());
   unitsColorization.Load(item, ZString("units"), ZStyleColorization());
-  valueAlpha = ReadByte(item, "valuealpha", 255);
+  valueAlpha = ReadStyleByte(item, "valuealpha", 255);
   valueLightness = ReadStyleInt(item, "valuelightness", 0);
 
   if (enableValueButton != 0) {
@@ -195,7 +192,7 @@ void ZStyleKnobElement::PaintTexts(ZStyle& style, ZDrawer& drawer, const ZContro
                         Tint(color, labelColorization, control, style), ZBlendModes::AlphaBlend);
   if (labelFont != nullptr) labelFont->SetUpperCase(wasUpper);
 
-  uint32_t units = WithAlpha(color, valueAlpha);
+  uint32_t units = ScaleTextAlpha(color, valueAlpha);
   if (valueLightness != 0) {
     uint8_t h = 0, s = 0, l = 0;
     ZColor::ToHSV(units, h, s, l);
@@ -203,7 +200,7 @@ void ZStyleKnobElement::PaintTexts(ZStyle& style, ZDrawer& drawer, const ZContro
     ZColor::FromHSV(units, h, s, static_cast<uint8_t>(std::clamp(l + valueLightness, 0, 255)));
     units = (units & 0x00FFFFFFu) | alpha;
   }
-  units = Tint(WithAlpha(units, 180), unitsColorization, control, style);
+  units = Tint(ScaleTextAlpha(units, 180), unitsColorization, control, style);
   ZRect valueRect{t.x1 + b, middle, t.x2 - b, t.y2};
   const ZRect clip = drawer.GetClipRect();
   if (!input.valueTextSized) drawer.SetClipRect(valueRect.Intersect(clip));

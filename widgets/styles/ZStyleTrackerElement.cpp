@@ -9,6 +9,7 @@
 #include "widgets/styles/ZStyleAttributes.h"
 #include "widgets/styles/ZStyleKnobElement.h"
 
+using detail::ReadStyleByte;
 using detail::ReadStyleInt;
 
 namespace {
@@ -39,12 +40,12 @@ void ZStyleTrackerElement::Load(ZXMLItem& item, ZStyle& style) {
   selectorOverlay = ReadStyleInt(item, "selectoroverlay", 0);
   borderSize = ReadStyleInt(item, "bordersize", 0);
   valueBorderSize = ReadStyleInt(item, "valuebordersize", 0);
-  enableValueButton = static_cast<uint8_t>(ReadStyleInt(item, "enablevaluebutton", 0));
+  enableValueButton = ReadStyleByte(item, "enablevaluebutton", 0);
   if (enableValueButton != 0) {
     valueButton.Load(*item.GetOrAddSubItem(ZString("valuebutton")), style, 0);
     valueButton.RaiseNormalWidth(style, ZStyleKnobElement::kValueButtonWidth);
   }
-  enablePointer = static_cast<uint8_t>(ReadStyleInt(item, "enablepointer", 0));
+  enablePointer = ReadStyleByte(item, "enablepointer", 0);
   if (enablePointer != 0) {
     resizePointerX = ReadStyleInt(item, "resizepointerx", 1);
     resizePointerY = ReadStyleInt(item, "resizepointery", 1);

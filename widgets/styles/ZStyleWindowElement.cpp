@@ -10,6 +10,7 @@
 #include "widgets/styles/ZStyleAttributes.h"
 
 using detail::ReadStyleEnum;
+using detail::ReadStyleByte;
 using detail::ReadStyleInt;
 
 namespace {
@@ -17,15 +18,11 @@ namespace {
 constexpr const char* kCaptionItems[ZStyleWindowElement::kCaptionVariants] = {
     "smallcaption", "normalcaption", "largecaption"};
 
-uint8_t ReadByte(const ZXMLItem& item, const char* name, int32_t fallback) {
-  return static_cast<uint8_t>(ReadStyleInt(item, name, fallback));
-}
-
 }  // namespace
 
 void ZStyleCaptionElement::Load(const ZXMLItem& item, ZStyle& style, int32_t oversampling) {
   element.Load(item, style, oversampling >= 2 ? 1 : 0);
-  captionTextColorBW = ReadByte(item, "captiontextcolorbw", 1);
+  captionTextColorBW = ReadStyleByte(item, "captiontextcolorbw", 1);
   captionFont = ReadStyleEnum(item, "captionfont", ZNameList::FontNames(), 0, 0, 0);
   captionHeight = ReadStyleInt(item, "captionheight", 0);
   topBorder = ReadStyleInt(item, "topborder", 0);
@@ -62,9 +59,9 @@ void ZStyleCaptionElement::Load(const ZXMLItem& item, ZStyle& style, int32_t ove
   }
 
   captionTextOffset = ReadStyleInt(item, "captiontextoffset", 0);
-  backgroundUnderCaption = ReadByte(item, "backgroundundercaption", 0);
-  paintHighCaption = ReadByte(item, "painthighcaption", 1);
-  centerText = ReadByte(item, "centertext", 1);
+  backgroundUnderCaption = ReadStyleByte(item, "backgroundundercaption", 0);
+  paintHighCaption = ReadStyleByte(item, "painthighcaption", 1);
+  centerText = ReadStyleByte(item, "centertext", 1);
 }
 
 void ZStyleWindowElement::Reset() {

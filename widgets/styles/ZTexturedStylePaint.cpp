@@ -39,19 +39,19 @@ uint8_t DrawerPaintState(ZDrawer& drawer) {
 void ZTexturedStyle::HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar,
                                           const ZInputEvent& event) {
   const bool horizontal = control.controlType == ZControl::kHScrollBar;
-  bar.HandleStyleMouse(horizontal ? hScrollBar.arrowSize.x : vScrollBar.arrowSize.y, event);
+  bar.HandleStyleMouse(horizontal ? description_->hScrollBar.arrowSize.x : description_->vScrollBar.arrowSize.y, event);
 }
 
 int32_t ZTexturedStyle::GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar, ZPoint point) {
   const bool horizontal = control.controlType == ZControl::kHScrollBar;
-  return bar.GetStyleCursor(horizontal ? hScrollBar.arrowSize.x : vScrollBar.arrowSize.y, point);
+  return bar.GetStyleCursor(horizontal ? description_->hScrollBar.arrowSize.x : description_->vScrollBar.arrowSize.y, point);
 }
 
 void ZTexturedStyle::PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect) {
   const int32_t s = state & 3;
-  ZAlphaMask& mask = checkIcons[s == 2 ? 2 : s == 0 ? 1 : 0];
+  ZAlphaMask& mask = description_->checkIcons[s == 2 ? 2 : s == 0 ? 1 : 0];
   const uint8_t paintState = DrawerPaintState(drawer);
-  const float x = std::min(StateAlphaFactor(paintState) * float(checkIconAlpha), 255.0f);
+  const float x = std::min(StateAlphaFactor(paintState) * float(description_->checkIconAlpha), 255.0f);
   const uint32_t base = GetColor(1, &control, paintState);
   const uint32_t alpha = (((base >> 24) + 1) * static_cast<uint32_t>(std::trunc(std::max(x, 0.0f)))) >> 8;
   const uint32_t color = (base & 0x00FFFFFFu) | alpha << 24;
@@ -74,8 +74,8 @@ void ZTexturedStyle::TakeInversion(ZControl& control, ZStyleElement& element) {
 void ZTexturedStyle::PaintListItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t itemFlags,
                                    bool withBackground) {
   const bool menu = control.controlType == ZControl::kMenu;
-  ZStyleElement& selector = menu ? menuSelector : listSelector;
-  ZStyleElement& selected = menu ? menuSelectedItem : listSelectedItem;
+  ZStyleElement& selector = menu ? description_->menuSelector : description_->listSelector;
+  ZStyleElement& selected = menu ? description_->menuSelectedItem : description_->listSelectedItem;
   uint8_t paintState = DrawerPaintState(drawer);
   if ((itemFlags & kItemEnabled) == 0) paintState &= static_cast<uint8_t>(~kEnabled);
   if ((itemFlags & kItemSelected) != 0) {
@@ -91,19 +91,19 @@ void ZTexturedStyle::PaintListItem(ZControl& control, ZDrawer& drawer, const ZRe
 }
 
 void ZTexturedStyle::PaintTabItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected) {
-  PaintItemState(control, drawer, selected ? tabSet.selectedItem : tabSet.item, rect, DrawerPaintState(drawer));
+  PaintItemState(control, drawer, selected ? description_->tabSet.selectedItem : description_->tabSet.item, rect, DrawerPaintState(drawer));
 }
 
 void ZTexturedStyle::PaintMenuBarItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected,
                                       bool enabled) {
   uint8_t paintState = DrawerPaintState(drawer);
   if (!enabled) paintState &= static_cast<uint8_t>(~kEnabled);
-  PaintItemState(control, drawer, selected ? menuBar.selectedItem : menuBar.item, rect, paintState);
+  PaintItemState(control, drawer, selected ? description_->menuBar.selectedItem : description_->menuBar.item, rect, paintState);
 }
 
 uint32_t ZTexturedStyle::TreeLineColor(const ZControl& control) {
   const uint32_t color = GetColor(1, &control, 0);
-  if (treeInvertLineColor == 0) return color;
+  if (description_->treeInvertLineColor == 0) return color;
   return (color & 0xFF000000u) | (Luminance(color) < 128 ? 0x00FFFFFFu : 0u);
 }
 
@@ -117,7 +117,7 @@ void ZTexturedStyle::PaintTreeExpander(const ZControl& control, ZDrawer& drawer,
   drawer.Circle(centre, radius, line, ZBlendModes::AlphaBlend);
   if (expanded) return;
   const ZPen pen{contrast, 1, ZBlendModes::AlphaBlend};
-  const int32_t o = treeParentCrossOffset;
+  const int32_t o = description_->treeParentCrossOffset;
   drawer.Line(ZPoint{rect.x1 + o, centreY}, ZPoint{rect.x2 - o, centreY}, pen);
   drawer.Line(ZPoint{centreX, rect.y1 + o}, ZPoint{centreX, rect.y2 - o}, pen);
 }
@@ -131,5 +131,5 @@ void ZTexturedStyle::PaintSplitter(const ZControl& control, ZDrawer& drawer, con
                                    int32_t orientation, bool dragging) {
   uint8_t paintState = static_cast<uint8_t>(DrawerPaintState(drawer) & ~kPressed);
   if (dragging) paintState |= kPressed;
-  (orientation == 2 ? splitterVImage : splitterHImage).PaintState(&control, drawer, rect, paintState, true);
+  (orientation == 2 ? description_->splitterVImage : description_->splitterHImage).PaintState(&control, drawer, rect, paintState, true);
 }

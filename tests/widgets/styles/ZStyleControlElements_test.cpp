@@ -46,8 +46,8 @@ TEST_F(ZTexturedStyleTest, ScrollBarElementsSizeTheirPartsAndCopyTheDarkTrack) {
   EXPECT_EQ(plain.locatorMinSize, (ZPoint{24, 24}));
 
   // The style hands each bar its orientation's arrow length.
-  zoomed->hScrollBar.arrowSize = {11, 99};
-  zoomed->vScrollBar.arrowSize = {99, 13};
+  zoomed->Description().hScrollBar.arrowSize = {11, 99};
+  zoomed->Description().vScrollBar.arrowSize = {99, 13};
   ZControl control(nullptr, ZString("bar"));
   ZScriptedThumb thumb;
   control.controlType = ZControl::kHScrollBar;
@@ -77,8 +77,8 @@ TEST_F(ZTexturedStyleTest, TheCheckIconOfAStateIsDrawnCentred) {
   std::unique_ptr<ZTexturedStyle> style = ElementStyle();
   const int32_t sizes[3] = {4, 2, 6};  // on, off, greyed
   for (int32_t i = 0; i < 3; ++i) {
-    style->checkIcons[size_t(i)].SetSize({sizes[i], sizes[i]});
-    style->checkIcons[size_t(i)].Fill(255);
+    style->Description().checkIcons[size_t(i)].SetSize({sizes[i], sizes[i]});
+    style->Description().checkIcons[size_t(i)].Fill(255);
   }
   struct Case {
     int32_t state, size;
@@ -98,7 +98,7 @@ TEST_F(ZTexturedStyleTest, TheCheckIconOfAStateIsDrawnCentred) {
 
 TEST_F(ZTexturedStyleTest, AListItemWithNothingToPaintStillSetsTheInversion) {
   std::unique_ptr<ZTexturedStyle> style = ElementStyle("", {{"sel", PngBytes(SolidBitmap({4, 4}, 0xFF00FF00u))}});
-  style->listSelectedItem.Load(*Item(R"(<e><normal inversion="Inverted"><image id="sel"/></normal></e>)"), *style, 0);
+  style->Description().listSelectedItem.Load(*Item(R"(<e><normal inversion="Inverted"><image id="sel"/></normal></e>)"), *style, 0);
   ZControl control(nullptr, ZString("list"));
   ZBitmap target = SolidBitmap({8, 8}, kItemBack);
   ZDrawerToZBitmap drawer(&target);
