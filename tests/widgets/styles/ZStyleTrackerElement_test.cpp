@@ -44,7 +44,9 @@ TEST_F(ZTexturedStyleTest, TrackerGeometryPlacesTheValueButtonAndTheTravel) {
     const auto g = f.tracker.GetGeometry(*f.style, {0, 0, c.width - 1, 19}, true);
     EXPECT_EQ(!g.valueButton.IsEmpty(), c.shown) << c.width;
     const int32_t right = c.shown ? c.width - 1 - 80 - 1 : c.width - 1;
-    if (c.shown) EXPECT_EQ(g.valueButton, (ZRect{c.width - 1 - 80, 0, c.width - 1, 19}));
+    if (c.shown) {
+      EXPECT_EQ(g.valueButton, (ZRect{c.width - 1 - 80, 0, c.width - 1, 19}));
+    }
     EXPECT_EQ(g.track, (ZRect{3, 0, right - 3, 19})) << c.width;
     EXPECT_EQ(g.start, 4);
     EXPECT_EQ(g.end, right - 4);
