@@ -39,12 +39,14 @@ uint8_t DrawerPaintState(ZDrawer& drawer) {
 void ZTexturedStyle::HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar,
                                           const ZInputEvent& event) {
   const bool horizontal = control.controlType == ZControl::kHScrollBar;
-  bar.HandleStyleMouse(horizontal ? description_->hScrollBar.arrowSize.x : description_->vScrollBar.arrowSize.y, event);
+  const ZStyleDescription& d = *description_;
+  bar.HandleStyleMouse(horizontal ? d.hScrollBar.arrowSize.x : d.vScrollBar.arrowSize.y, event);
 }
 
 int32_t ZTexturedStyle::GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar, ZPoint point) {
   const bool horizontal = control.controlType == ZControl::kHScrollBar;
-  return bar.GetStyleCursor(horizontal ? description_->hScrollBar.arrowSize.x : description_->vScrollBar.arrowSize.y, point);
+  const ZStyleDescription& d = *description_;
+  return bar.GetStyleCursor(horizontal ? d.hScrollBar.arrowSize.x : d.vScrollBar.arrowSize.y, point);
 }
 
 void ZTexturedStyle::PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect) {
@@ -91,14 +93,16 @@ void ZTexturedStyle::PaintListItem(ZControl& control, ZDrawer& drawer, const ZRe
 }
 
 void ZTexturedStyle::PaintTabItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected) {
-  PaintItemState(control, drawer, selected ? description_->tabSet.selectedItem : description_->tabSet.item, rect, DrawerPaintState(drawer));
+  ZStyleItemElement& tabs = description_->tabSet;
+  PaintItemState(control, drawer, selected ? tabs.selectedItem : tabs.item, rect, DrawerPaintState(drawer));
 }
 
 void ZTexturedStyle::PaintMenuBarItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected,
                                       bool enabled) {
   uint8_t paintState = DrawerPaintState(drawer);
   if (!enabled) paintState &= static_cast<uint8_t>(~kEnabled);
-  PaintItemState(control, drawer, selected ? description_->menuBar.selectedItem : description_->menuBar.item, rect, paintState);
+  ZStyleItemElement& bar = description_->menuBar;
+  PaintItemState(control, drawer, selected ? bar.selectedItem : bar.item, rect, paintState);
 }
 
 uint32_t ZTexturedStyle::TreeLineColor(const ZControl& control) {
@@ -131,5 +135,6 @@ void ZTexturedStyle::PaintSplitter(const ZControl& control, ZDrawer& drawer, con
                                    int32_t orientation, bool dragging) {
   uint8_t paintState = static_cast<uint8_t>(DrawerPaintState(drawer) & ~kPressed);
   if (dragging) paintState |= kPressed;
-  (orientation == 2 ? description_->splitterVImage : description_->splitterHImage).PaintState(&control, drawer, rect, paintState, true);
+  ZStyleElement& image = orientation == 2 ? description_->splitterVImage : description_->splitterHImage;
+  image.PaintState(&control, drawer, rect, paintState, true);
 }
