@@ -1,6 +1,7 @@
-// The textured style's hot paths: loading a style library with its images and initialising it
-// at zoom 1 and 2 (ms); tinting and saturating a 512 x 512 bitmap (goal: 100 Mpixel/s and more
-// on one core); painting a nine-slice 200 x 40 button and a 48-pixel film-strip frame (us).
+// The textured style's hot paths: loading a style library with its images and reading its
+// whole description at zoom 1 and 2 (ms; goal under 30 ms at zoom 2); tinting and saturating a
+// 512 x 512 bitmap (goal: 100 Mpixel/s and more on one core); painting a nine-slice 200 x 40
+// button and a 48-pixel film-strip frame (us), and 1000 knobs or buttons from the description.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "draw/ZColorAdjustment.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZFont.h"
+#include "gui/ZControl.h"
 #include "widgets/styles/ZStyleElement.h"
 #include "widgets/styles/ZTexturedStyle.h"
 
@@ -36,9 +38,13 @@ std::vector<uint8_t> Png(const ZBitmap& bitmap) {
 constexpr const char* kDescription =
     R"(<fonts><normal height="12"/><bold height="12"/><italic height="12"/>)"
     R"(<small height="10"/><large1 height="14"/><large2 height="18"/><large3 height="24"/></fonts>)"
-    R"(<button hcorner="6" vcorner="6" color="30405080"><normal><image id="button"/></normal>)"
-    R"(<hl><image id="button" changecontrast="1.2"/></hl><clicked><image id="button"/></clicked></button>)"
-    R"(<knob Oversampling="2"><normal><image id="knob"/></normal></knob>)";
+    R"(<button><image hcorner="6" vcorner="6" color="30405080"><normal><image id="button"/></normal>)"
+    R"(<hl><image id="button" changecontrast="1.2"/></hl><clicked><image id="button"/></clicked></image></button>)"
+    R"(<knob><image><normal><image id="knob" Oversampling="2"/></normal></image></knob>)"
+    R"(<window><image><normal><image id="button" hcorner="6" vcorner="6"/></normal></image>)"
+    R"(<normalcaption captionheight="20"><normal><image id="button"/></normal></normalcaption></window>)"
+    R"(<tracker><image><normal><image id="button"/></normal></image></tracker>)"
+    R"(<controlcheckbox iconon="on" iconoff="off" icongrayed="grayed"/>)";
 
 using Resources = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -73,10 +79,7 @@ void BM_TexturedStyleLoad(benchmark::State& state) {
     style.LoadResources(stream);
     style.ZStyle::ApplySettings(settings);
     style.Initialize(nullptr);
-    ZStyleElement button, knob;
-    button.Load(*style.GetResources().FindSubItem(ZString("button")), style, 1);
-    knob.Load(*style.GetResources().FindSubItem(ZString("knob")), style, 0);
-    benchmark::DoNotOptimize(knob.states[0].images[0]->bitmap.Pixels());
+    benchmark::DoNotOptimize(style.Description().knobs[0].image.states[0].images[0]->bitmap.Pixels());
   }
   ZFont::ReleaseLibraryRef();
 }
@@ -142,5 +145,43 @@ void BM_ElementPaintFilmStrip(benchmark::State& state) {
                {0, 0, 47, 47}, true);
 }
 BENCHMARK(BM_ElementPaintFilmStrip)->Unit(benchmark::kMicrosecond);
+
+// 1000 controls painted from a read description: knobs from a 48-pixel film strip, or
+// nine-slice buttons (us per element).
+void PaintDescribed(benchmark::State& state, bool knobs) {
+  ZFont::AddLibraryRef();
+  auto style = std::make_unique<ZTexturedStyle>();
+  ZMemoryStream bytes;
+  LibraryStream(bytes, kDescription, {{"button", Png(Pattern({24, 24}))}, {"knob", Png(Pattern({96, 96 * 64}))}});
+  style->LoadResources(bytes);
+  style->Initialize(nullptr);
+  ZStyleDescription& d = style->Description();
+  ZControl control(nullptr, ZString("c"));
+  ZStyleKnobInput input;
+  input.size = {48, 48};
+  input.hasValue = true;
+  ZBitmap target(ZSize{200, 48});
+  ZDrawerToZBitmap drawer(&target);
+  for (auto _ : state) {
+    for (int32_t i = 0; i < 1000; ++i) {
+      if (knobs) {
+        input.value = i / 999.0;
+        d.knobs[0].Paint(*style, drawer, control, input, ZStyle::kEnabled);
+      } else {
+        d.button.image.PaintState(&control, drawer, {0, 0, 199, 39}, ZStyle::kEnabled, true);
+      }
+    }
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+  style.reset();
+  ZFont::ReleaseLibraryRef();
+}
+
+void BM_PaintKnobElements(benchmark::State& state) { PaintDescribed(state, true); }
+BENCHMARK(BM_PaintKnobElements)->Unit(benchmark::kMillisecond);
+
+void BM_PaintButtonElements(benchmark::State& state) { PaintDescribed(state, false); }
+BENCHMARK(BM_PaintButtonElements)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A style file: the bytes are loaded as a style resource library, given default settings, and
 // every item below its root is read as a skin element (in turn with each scale mode) whose
 // seven states are painted into a small bitmap as plain, film-strip, arc and rotated images,
-// with and without a colorize colour. A file that cannot be used must end in a ZException.
+// with and without a colorize colour. Then the whole description is read and one control of
+// every kind is painted from it. A file that cannot be used must end in a ZException.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,51 @@ void PaintElement(ZStyleElement& element, int32_t variant) {
   element.PaintState(&control, drawer, {0, 0, 31, 23}, 1, true);
 }
 
+// One control of every kind, from the elements the description gave.
+void PaintDescription(ZTexturedStyle& style) {
+  ZStyleDescription& d = style.Description();
+  ZColorizedControl control;
+  ZBitmap target(ZSize{48, 32});
+  ZDrawerToZBitmap drawer(&target);
+  drawer.SetPaintState(ZStyle::kEnabled | ZStyle::kHighlighted);
+  const ZRect rect{0, 0, 47, 31};
+  for (ZStyleWindowElement* window : {&d.window, &d.panel, &d.control, d.displayUsed, d.editorUsed, &d.edit, &d.menu})
+    for (int32_t captionType = 0; captionType <= 3; ++captionType) {
+      control.captionType = captionType;
+      window->Paint(control, drawer, rect, ZStyle::kEnabled);
+    }
+  ZStyleKnobInput input;
+  input.size = {48, 32};
+  input.hasValue = true;
+  input.value = 0.7;
+  input.origin = 0.5;
+  input.name = ZString("Gain");
+  input.valueText = ZString("1.0 dB");
+  input.textRect = {0, 20, 47, 31};
+  for (int32_t c = 0; c < ZStyleDescription::kKnobContexts; ++c) {
+    d.knobUsed[size_t(c)]->Paint(style, drawer, control, input, ZStyle::kEnabled);
+    d.rotatorUsed[size_t(c)]->Paint(style, drawer, control, input, ZStyle::kEnabled);
+  }
+  for (ZStyleTrackerElement* tracker : {&d.tracker, &d.vTracker, &d.progressBar}) {
+    tracker->Paint(style, control, drawer, 0.2, 0.8, rect, ZStyle::kEnabled, true);
+    tracker->Paint(style, control, drawer, ZStyleTrackerElement::kNoValue, 1.0, rect, ZStyle::kEnabled, true);
+    (void)tracker->GetValueAt(style, rect, 10, true);
+  }
+  for (ZStyleElement* element : {&d.button.image, &d.captionButton.image, &d.checkBox.box, &d.checkBox.on,
+                                 &d.radioButton.box, &d.hScrollBar.image, &d.hScrollBar.locatorDark,
+                                 &d.vScrollBar.imageDark, d.valueUsed, d.selectorUsed})
+    element->PaintState(&control, drawer, rect, ZStyle::kEnabled | ZStyle::kPressed, true);
+  for (int32_t state = 0; state < 4; ++state) style.PaintCheckIcon(control, drawer, state, rect);
+  for (int32_t flags : {0, 4, 8, 12}) style.PaintListItem(control, drawer, rect, flags, flags != 4);
+  style.PaintTabItem(control, drawer, rect, true);
+  style.PaintMenuBarItem(control, drawer, rect, false, false);
+  style.PaintTreeExpander(control, drawer, {2, 2, 10, 10}, 6, 6, false);
+  style.PaintTreeExpander(control, drawer, {2, 2, 10, 10}, 6, 6, true);
+  style.PaintTreeLine(control, drawer, 0, 0, 40, 20);
+  style.PaintSplitter(control, drawer, rect, 2, true);
+  style.PaintSplitter(control, drawer, rect, 1, false);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,5 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ZException&) {
     }
   }
+  try {
+    style.Initialize(nullptr);
+  } catch (const ZException&) {
+    return 0;
+  }
+  PaintDescription(style);
   return 0;
 }

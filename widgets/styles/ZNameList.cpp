@@ -15,6 +15,8 @@ constexpr std::array<const char*, 4> kInversionModeNames = {"Not inverted", "Inv
                                                              "By the parent", "Automatic"};
 constexpr std::array<const char*, 3> kColorizationAlgorithmNames = {
     "Full brightness", "Linear brightness", "Brightness only saturated"};
+constexpr std::array<const char*, 8> kFontNames = {"normal", "bold",   "italic", "small",
+                                                   "large1", "large2", "large3", "large4"};
 
 // The names up to the first null entry.
 std::span<const char* const> Named(std::span<const char* const> names) noexcept {
@@ -60,5 +62,10 @@ const ZNameList& ZNameList::BlendModes() {
 
 const ZNameList& ZNameList::ColorizationAlgorithms() {
   static const ZNameList list(kColorizationAlgorithmNames);
+  return list;
+}
+
+const ZNameList& ZNameList::FontNames() {
+  static const ZNameList list(kFontNames);
   return list;
 }

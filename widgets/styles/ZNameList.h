@@ -23,6 +23,8 @@ class ZNameList {
   static const ZNameList& InversionModes();
   static const ZNameList& BlendModes();
   static const ZNameList& ColorizationAlgorithms();
+  // The style's eight font names ("normal" .. "large4").
+  static const ZNameList& FontNames();
 
  private:
   std::span<const char* const> names_;

@@ -19,6 +19,11 @@ inline int32_t ReadStyleInt(const ZXMLItem& item, const char* name, int32_t fall
   return node != nullptr ? node->value.GetInt() : fallback;
 }
 
+// An integer kept in 8 bits.
+inline uint8_t ReadStyleByte(const ZXMLItem& item, const char* name, int32_t fallback) {
+  return static_cast<uint8_t>(ReadStyleInt(item, name, fallback));
+}
+
 // A number; NaN reads as the fallback.
 inline double ReadStyleDouble(const ZXMLItem& item, const char* name, double fallback) {
   const ZXMLAttributeNode* node = FindStyleAttribute(item, name);

@@ -137,3 +137,17 @@ void ZStyleElement::CopyFrom(const ZStyleElement& other) {
   defaultLayoutBorder = other.defaultLayoutBorder;
   invertWhenPressed = other.invertWhenPressed;
 }
+
+void ZStyleElement::RaiseNormalWidth(ZStyle& style, int32_t minimum) {
+  ZStyleStateImages& normal = states[kNormal];
+  if (normal.HasImages()) normal.images[0]->layout.minw = style.ScaleX(std::max(normal.images[0]->layout.minw, minimum));
+  normal.rectangle.width = style.ScaleX(std::max(normal.rectangle.width, minimum));
+}
+
+void ZStyleElement::Reset() noexcept {
+  for (ZStyleStateImages& state : states) state.ClearImages();
+  frameBorder = {0, 0};
+  contentOffset = {0, 0};
+  defaultLayoutBorder = {0, 0};
+  invertWhenPressed = 0;
+}

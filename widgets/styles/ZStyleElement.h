@@ -53,6 +53,11 @@ class ZStyleElement {
   void ReduceOversampling();
   // This element becomes a deep copy of other.
   void CopyFrom(const ZStyleElement& other);
+  // No images, nothing loaded, every length and the invert-when-pressed flag zero.
+  void Reset() noexcept;
+  // A value button's room for its text: the normal state's width and its first image's minimal
+  // width raised to minimum, then zoomed.
+  void RaiseNormalWidth(ZStyle& style, int32_t minimum);
 
   std::array<ZStyleStateImages, kStateCount> states;
   std::array<uint8_t, kStateCount> stateAlphas{255, 255, 255, 255, 255, 255, 255};

@@ -176,6 +176,11 @@ void ZTexturedStyle::Initialize(ZModule* guiContext) {
   copies_.clear();
   scaleFactor_ = BaseScaleFactor();
   ZStyle::Initialize(guiContext);
+  auto fresh = std::make_unique<ZStyleDescription>();
+  auto borders = defaultLayoutBorders_;
+  fresh->Read(GetResources(), *this, borders);
+  description_ = std::move(fresh);
+  defaultLayoutBorders_ = borders;
   initialized_ = true;
 }
 

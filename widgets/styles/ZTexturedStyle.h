@@ -12,10 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "draw/ZAlphaMask.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
-#include "widgets/styles/ZStyleElement.h"
+#include "widgets/styles/ZStyleDescription.h"
 
 // What a style says of itself.
 struct ZStyleInfo {
@@ -28,17 +27,6 @@ struct ZStyleInfo {
 
 class ZTexturedStyle : public ZStyle {
  public:
-  // Per control type: the element's frame borders, content offsets, invert-when-pressed byte
-  // and the element itself (not owned; null: none).
-  struct TypeRecord {
-    int32_t frameBorderX = 0;
-    int32_t frameBorderY = 0;
-    int32_t contentOffsetX = 0;
-    int32_t contentOffsetY = 0;
-    uint8_t invertWhenPressed = 0;
-    ZStyleElement* element = nullptr;
-  };
-
   // Scale factors this close are one factor.
   static constexpr double kSameScale = 1e-10;
 
@@ -58,38 +46,49 @@ class ZTexturedStyle : public ZStyle {
   bool HasSameSettings(ZXMLItem& settings) override;
   std::unique_ptr<ZStyleInterface> CreateInstance() override;
   std::unique_ptr<ZStyle> Clone() override;
-  // Drops the window-scale copies, takes the window system's base scale factor as its own and
-  // builds the base style.
+  // Drops the window-scale copies, takes the window system's base scale factor as its own,
+  // builds the base style and reads the description. The description is read aside: when a
+  // section fails, its exception passes on and the style keeps the elements it had.
   void Initialize(ZModule* guiContext) override;
   // This style for a window at its own scale factor, else the copy zoomed for the window's
   // factor, made on first use; this style when a copy cannot be made.
   ZStyle& ForWindow(const ZControl& window) override;
 
+  // Painting services of the controls (ZTexturedStylePaint.cpp). Scroll bars take the arrow
+  // length of their orientation's element.
+  void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar, const ZInputEvent& event) override;
+  int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar, ZPoint point) override;
+  // State 0 unchecked, 1 and 3 checked, 2 undetermined; centred in rect.
+  void PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect);
+  // itemFlags: 4 the item is enabled, 8 selected. Sets the control's inverted-paint flag even
+  // when it paints nothing.
+  void PaintListItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t itemFlags,
+                     bool withBackground);
+  void PaintTabItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected);
+  void PaintMenuBarItem(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled);
+  void PaintTreeExpander(const ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t centreX,
+                         int32_t centreY, bool expanded);
+  void PaintTreeLine(const ZControl& control, ZDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Orientation 2 is vertical.
+  void PaintSplitter(const ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t orientation,
+                     bool dragging);
+
   double ScaleFactor() const noexcept { return scaleFactor_; }
   int32_t CopyCount() const noexcept { return static_cast<int32_t>(copies_.size()); }
   const ZXMLItem& Settings() const noexcept { return settings_; }
 
-  // The members the description reader fills.
-  std::array<TypeRecord, kControlTypeCount> typeRecords{};
-  ZStyleElement valueElement;
-  ZStyleElement selectorElement;
-  // The elements used for these types: their own section's, or the fall-back's.
-  ZStyleElement* displayElement = nullptr;
-  ZStyleElement* editorElement = nullptr;
-  ZStyleElement* valueElementUsed = nullptr;
-  ZStyleElement* selectorElementUsed = nullptr;
-  std::array<ZAlphaMask, 3> checkIcons;  // on, off, greyed
-  uint8_t checkIconAlpha = 255;
-  ZStyleElement listSelector;
-  ZStyleElement listSelectedItem;
-  ZStyleElement menuSelector;
-  ZStyleElement menuSelectedItem;
-  int32_t treeParentCrossOffset = 3;
-  uint8_t treeInvertLineColor = 0;
-  ZStyleElement splitterVImage;
-  ZStyleElement splitterHImage;
+  // What the description gave; empty records before the first read.
+  ZStyleDescription& Description() noexcept { return *description_; }
 
  private:
+  // Paints the chosen state of an item element and takes the control's inversion from it.
+  void PaintItemState(ZControl& control, ZDrawer& drawer, ZStyleElement& element, const ZRect& rect,
+                      uint8_t paintState);
+  // The control's inversion from the element's state for its own paint state.
+  void TakeInversion(ZControl& control, ZStyleElement& element);
+  // The tree line colour: the control's text colour, or black or white against it.
+  uint32_t TreeLineColor(const ZControl& control);
+
   // Opens the file and loads its library.
   void LoadStyleFile(const ZString& path);
   // Loads the named style file of the folder; false when there is no such file or it fails.
@@ -108,4 +107,5 @@ class ZTexturedStyle : public ZStyle {
   bool initialized_ = false;
   ZXMLItem settings_;
   std::vector<std::unique_ptr<ZTexturedStyle>> copies_;
+  std::unique_ptr<ZStyleDescription> description_ = std::make_unique<ZStyleDescription>();
 };

@@ -54,13 +54,18 @@ inline std::unique_ptr<ZXMLItem> Item(const std::string& xml) {
   return item;
 }
 
+// The one section a description cannot do without.
+inline constexpr const char* kTestCheckIcons = R"(<controlcheckbox iconon="on" iconoff="off" icongrayed="grayed"/>)";
+
 // A textured style over a library with the root attributes (for example Resize="2" or
-// InvertColors="1") and the resources, initialised.
+// InvertColors="1"), the resources and the description's sections, initialised.
 inline std::unique_ptr<ZTexturedStyle> ElementStyle(const std::string& rootAttributes = "",
-                                                    const ZStyleResources& resources = {}) {
+                                                    const ZStyleResources& resources = {},
+                                                    const std::string& sections = "") {
   auto style = std::make_unique<ZTexturedStyle>();
   style->SetResources(
-      StyleLibrary("<style " + rootAttributes + ">" + kTestStyleFonts + "</style>", resources));
+      StyleLibrary("<style " + rootAttributes + ">" + kTestStyleFonts + kTestCheckIcons + sections + "</style>",
+                   resources));
   style->Initialize(nullptr);
   return style;
 }

@@ -17,7 +17,7 @@ namespace {
 // A style file whose root says which file it is.
 std::string StyleFile(const std::string& title) {
   const std::vector<uint8_t> bytes = StyleLibraryBytes(
-      "<style title=\"" + title + "\" Resize=\"1\">" + std::string(kTestStyleFonts) + "</style>");
+      "<style title=\"" + title + "\" Resize=\"1\">" + std::string(kTestStyleFonts) + kTestCheckIcons + "</style>");
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ZStyleFolder, SettingsCompareTheStyleNameWithoutCaseOrAccents) {
 TEST_F(ZStyleFolder, AHandedOverLibraryIgnoresSettings) {
   Put("Neon.zstyle");
   std::unique_ptr<ZTexturedStyle> style = Style();
-  style->SetResources(StyleLibrary(std::string("<style title=\"given\">") + kTestStyleFonts + "</style>"));
+  style->SetResources(StyleLibrary(std::string("<style title=\"given\">") + kTestStyleFonts + kTestCheckIcons + "</style>"));
   style->ApplySettings(*StyleSettings("Neon", "2"));
   EXPECT_EQ(LoadedTitle(*style), "given");
   EXPECT_TRUE(style->name.IsEmpty());
@@ -168,7 +168,7 @@ TEST_F(ZStyleFolder, EachWindowScaleGetsOneZoomedCopyUntilTheDescriptionIsReadAg
   loaded->ApplySettings(*StyleSettings("Neon", "1.5"));
   loaded->Initialize(nullptr);
   std::unique_ptr<ZTexturedStyle> given = Style();
-  given->SetResources(StyleLibrary(std::string("<style Resize=\"1.5\">") + kTestStyleFonts + "</style>"));
+  given->SetResources(StyleLibrary(std::string("<style Resize=\"1.5\">") + kTestStyleFonts + kTestCheckIcons + "</style>"));
   given->Initialize(nullptr);
 
   for (ZTexturedStyle* style : {loaded.get(), given.get()}) {
