@@ -4,20 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "core/ZException.h"
-#include "core/ZMemoryStream.h"
 #include "draw/ZAlphaMask.h"
 #include "draw/ZFont.h"
 #include "draw/ZFontFace.h"
+#include "fuzz/FontFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (ZFont::AddLibraryRef(), true);
-  (void)started;
-  std::vector<uint8_t> bytes(data, data + size);
-  ZMemoryStream stream;
-  stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
+  FontFuzzInput input(data, size);
+  ZMemoryStream& stream = input.stream;
   ZFont font;
   try {
     font.LoadFromStream(stream, size % 2 == 0, size % 3 == 0, 9 + static_cast<double>(size % 7), 0);

@@ -5,12 +5,10 @@
 // every kind is painted from it. A file that cannot be used must end in a ZException.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/ZException.h"
-#include "core/ZMemoryStream.h"
 #include "draw/ZDrawerToZBitmap.h"
-#include "draw/ZFont.h"
+#include "fuzz/FontFuzz.h"
 #include "gui/ZControl.h"
 #include "widgets/styles/ZStyleElement.h"
 #include "widgets/styles/ZTexturedStyle.h"
@@ -95,11 +93,8 @@ void PaintDescription(ZTexturedStyle& style) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (ZFont::AddLibraryRef(), true);
-  (void)started;
-  std::vector<uint8_t> bytes(data, data + size);
-  ZMemoryStream stream;
-  stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
+  FontFuzzInput input(data, size);
+  ZMemoryStream& stream = input.stream;
   ZTexturedStyle style;
   try {
     style.LoadResources(stream);

@@ -5,19 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "core/ZException.h"
-#include "core/ZMemoryStream.h"
-#include "draw/ZFont.h"
+#include "fuzz/FontFuzz.h"
 #include "gui/ZStyle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (ZFont::AddLibraryRef(), true);
-  (void)started;
-  std::vector<uint8_t> bytes(data, data + size);
-  ZMemoryStream stream;
-  stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
+  FontFuzzInput input(data, size);
+  ZMemoryStream& stream = input.stream;
   ZStyle style;
   try {
     style.LoadResources(stream);
