@@ -29,10 +29,14 @@ class FreeformRack : public ::testing::Test {
   // The curve through (x, y) points, as the editor leaves it; the next block rebuilds.
   void DrawCurve(const std::vector<std::pair<double, double>>& points) {
     ZFreeformEqualizer& m = Module();
-    m.Curve.RemoveAllPoints();
-    m.Curve.BumpRevision();
-    for (const auto& [x, y] : points) m.Curve.AddPoint(x, y, 0, 0.0);
-    m.Curve.Update();
+    {
+      // As the editor does: a table build may still be rendering the curve.
+      const ZLockGuard lock(m.GetAutomationLock(), true, true);
+      m.Curve.RemoveAllPoints();
+      m.Curve.BumpRevision();
+      for (const auto& [x, y] : points) m.Curve.AddPoint(x, y, 0, 0.0);
+      m.Curve.Update();
+    }
     ZEnvelopeChange change{nullptr, nullptr, -1};
     m.Curve.OnChange.ExecuteImmediately(&change);
   }
