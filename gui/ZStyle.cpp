@@ -344,6 +344,16 @@ void ZStyle::PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& r
                        ZBlendModes::AlphaBlend);
 }
 
+void ZStyle::PaintTab(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected) {
+  ZRect frame = rect;
+  const uint32_t color = GetColor(1, &control, kEnabled);
+  if (selected) {
+    drawer.FillRectangle(frame, color, ZBlendModes::AlphaBlend);
+  } else {
+    drawer.Rectangle(frame, color, ZBlendModes::AlphaBlend);
+  }
+}
+
 int32_t ZStyle::GetControlFontIndex(const ZControl& control) {
   return control.fontIndex >= 0 && control.fontIndex < kFontCount ? control.fontIndex : 0;
 }

@@ -81,6 +81,9 @@ class ZStyle : public ZStyleInterface {
     kListBoxItemCheckBoxSize = 9,
     kDefaultTreeItemHeight = 10,
     kTreeItemCheckBoxSize = 11,
+    kTabSetLeftSize = 12,
+    kTabSetRightSize = 13,
+    kTabSetOverlapSize = 14,
     kMenuBarLeftSize = 15,
     kMenuBarRightSize = 16,
     kMenuBarOverlapSize = 17,
@@ -218,6 +221,9 @@ class ZStyle : public ZStyleInterface {
   // A splitter bar (kind 1 between rows, 2 between columns) in its rectangle, lit while dragged.
   virtual void PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& rect,
                                 int32_t kind, bool highlighted);
+  // A tab's frame (the tab's width, the control's height). The base style fills the selected
+  // tab and outlines the others in colour 1.
+  virtual void PaintTab(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected);
 
   // --- Loaders of style images (ZStyleInitialize.cpp) ---
   // The named resource as an image (a transparent 1 x 1 one when the library lacks it), resized

@@ -58,6 +58,9 @@ class ZTexturedStyle : public ZStyle {
   // length of their orientation's element.
   void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar, const ZInputEvent& event) override;
   int32_t GetScrollBarCursor(const ZControl& control, const ZScrollBarTarget& bar, ZPoint point) override;
+  void PaintTab(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected) override {
+    PaintTabItem(control, drawer, rect, selected);
+  }
   // State 0 unchecked, 1 and 3 checked, 2 undetermined; centred in rect.
   void PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect);
   // itemFlags: 4 the item is enabled, 8 selected. Sets the control's inverted-paint flag even
