@@ -2,6 +2,7 @@
 // A graph editor in a window of the scripted window system, and a layer that notes what the
 // editor asks of it.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
