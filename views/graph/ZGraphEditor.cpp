@@ -20,6 +20,7 @@ constexpr int32_t kZoomerButtons = ZZoomer::kZoomInButton | ZZoomer::kZoomOutBut
 constexpr int32_t kMarginGap = 5;
 constexpr int32_t kClipGrowth = 2;
 constexpr int32_t kMinimalPlotHeight = 30;
+constexpr double kSnapTolerance = 1e-10;
 
 // Overlays are for the software drawer only: with GPU drawing the whole window repaints anyway.
 bool GpuDrawingOn() {
@@ -36,6 +37,8 @@ ZString LayerNodeName(size_t index) {
 }  // namespace
 
 void FormatPercentValue(ZString& out, ZGraphEditor&, double value) { out = FormatPercent(value); }
+
+void FormatTimeValue(ZString& out, ZGraphEditor&, double value) { out = FormatTimeMs(value); }
 
 void FormatPointDefault(ZString& out, ZGraphEditor& editor, const double* point) {
   ZString y;
@@ -198,6 +201,31 @@ void ZGraphEditor::CopyViewFromZoomers() {
   ViewMaxY.Set(1.0 - y);
   // The relayout maps every layer afresh.
   InvalidateArea(visibleRect);
+}
+
+void ZGraphEditor::ClearSnapLists() noexcept {
+  SnapListX.clear();
+  SnapListY.clear();
+  snapPreparedX_ = false;
+  snapPreparedY_ = false;
+}
+
+double ZGraphEditor::Snap(std::vector<double>& list, bool& prepared, double value) {
+  if (list.empty()) return value;
+  if (!prepared) {
+    list.push_back(0.0);
+    list.push_back(1.0);
+    std::sort(list.begin(), list.end());
+    prepared = true;
+  }
+  // The last position at or below the value (within the tolerance), kept inside the pairs so
+  // that values beyond either end use the first or the last pair.
+  const auto above = std::upper_bound(list.begin(), list.end(), value + kSnapTolerance);
+  const ptrdiff_t last = static_cast<ptrdiff_t>(list.size()) - 2;
+  const ptrdiff_t i = std::clamp<ptrdiff_t>((above - list.begin()) - 1, 0, last);
+  const double lower = list[static_cast<size_t>(i)];
+  const double upper = list[static_cast<size_t>(i) + 1];
+  return value - lower < upper - value ? lower : upper;
 }
 
 ZPoint ZGraphEditor::GetMinimalClientSize() {

@@ -119,6 +119,14 @@ class ZGraphEditor : public ZGraphEditorBase {
   double ViewFractionY(int32_t y) const noexcept;
   uint32_t DragMode() const noexcept { return Options & kDragModeMask; }
 
+  // --- Snapping to the drawn grid ---
+  // The nearer of the two grid positions around a view value (the upper on a tie), with the
+  // plot's edges 0 and 1 among them; the value itself while no grid was drawn.
+  double SnapX(double value) { return Snap(SnapListX, snapPreparedX_, value); }
+  double SnapY(double value) { return Snap(SnapListY, snapPreparedY_, value); }
+  // Empties both lists; the painting fills them again with the grid lines it draws.
+  void ClearSnapLists() noexcept;
+
   // --- Control operations ---
   ZPoint GetMinimalClientSize() override;
   int32_t GetResizableAxes() override { return 3; }
@@ -158,6 +166,9 @@ class ZGraphEditor : public ZGraphEditorBase {
   int32_t MinorCountY = 4;
   uint32_t LabelColor = 0;
   uint32_t GridColor = 0;
+  // View positions of the grid lines the last paint drew.
+  std::vector<double> SnapListX;
+  std::vector<double> SnapListY;
 
  private:
   friend class ZGraphLayer;
@@ -176,6 +187,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   void CopyViewFromZoomers();
   void UpdateLayerMappings();
   // Inside the plot, edges included.
+  static double Snap(std::vector<double>& list, bool& prepared, double value);
   bool Inside(ZPoint point) const noexcept {
     return point.x >= PlotRect.x1 && point.x <= PlotRect.x2 && point.y >= PlotRect.y1 &&
            point.y <= PlotRect.y2;
@@ -189,11 +201,15 @@ class ZGraphEditor : public ZGraphEditorBase {
   ValueFormatter formatY_;
   ValueFormatter formatRightY_;
   PointFormatter formatPoint_;
+  bool snapPreparedX_ = false;
+  bool snapPreparedY_ = false;
   double anchorX_ = 0.0, anchorY_ = 0.0;
   double currentX_ = 0.0, currentY_ = 0.0;
 };
 
 // The percent text of a value (0.5 is "50%"): the editor's default formatter.
 void FormatPercentValue(ZString& out, ZGraphEditor& editor, double value);
+// The time text of a value in seconds ("FormatTimeMs"), for time axes.
+void FormatTimeValue(ZString& out, ZGraphEditor& editor, double value);
 // The horizontal text of x, a line break, the vertical text of y.
 void FormatPointDefault(ZString& out, ZGraphEditor& editor, const double* point);

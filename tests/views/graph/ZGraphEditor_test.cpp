@@ -251,3 +251,21 @@ TEST_F(ZGraphEditorTest, TheDescriptionTagMakesAnEnabledEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZGraphEditorTest, SnappingPicksTheNearerDrawnGridPosition) {
+  EXPECT_EQ(editor->SnapX(0.3), 0.3);
+  editor->SnapListX = {0.5, 0.25};
+  struct Case {
+    double value, snapped;
+  };
+  for (const Case& c : {Case{0.3, 0.25}, {0.4, 0.5}, {0.9, 1.0}, {0.375, 0.5}, {-0.2, 0.0},
+                        {1.7, 1.0}, {0.5 + 1e-11, 0.5}})
+    EXPECT_EQ(editor->SnapX(c.value), c.snapped) << c.value;
+  EXPECT_EQ(editor->SnapListX, (std::vector<double>{0.0, 0.25, 0.5, 1.0}));
+  editor->ClearSnapLists();
+  EXPECT_EQ(editor->SnapY(0.7), 0.7);
+}
+
+}  // namespace
