@@ -15,6 +15,20 @@ double SafeRatio(double numerator, double denominator) noexcept {
   return denominator != 0.0 && std::isfinite(ratio) ? ratio : 0.0;
 }
 
+struct AxisMap {
+  double offset, scale, invScale;
+};
+
+// One axis of a range layer: the data value at the plot's start edge, and pixels per unit
+// over the visible span (the whole range when the axis does not follow the zoom).
+AxisMap MapAxis(const ZGraphRangeLayer::Range& range, double view0, double view1, bool follows,
+                double pixels) noexcept {
+  const double d = range.max - range.min;
+  const double start = follows ? view0 * d + range.min : range.min;
+  const double span = follows ? (view1 - view0) * d : d;
+  return {-start, SafeRatio(pixels, span), SafeRatio(span, pixels)};
+}
+
 }  // namespace
 
 ZGraphLayer::~ZGraphLayer() {
@@ -71,32 +85,21 @@ void ZGraphRangeLayer::UpdateMapping(ZGraphEditor& editor) {
   const ZRect& plot = editor.PlotRect;
   MappedRangeX = RangeX;
   MappedRangeY = RangeY;
-  const double dx = RangeX.max - RangeX.min;
-  double start = RangeX.min;
-  double span = dx;
-  if ((Flags & kFollowZoomX) != 0) {
-    start = editor.ViewMinX.Get() * dx + RangeX.min;
-    span = (editor.ViewMaxX.Get() - editor.ViewMinX.Get()) * dx;
-  }
-  const double width = plot.x2 - plot.x1;
-  OffsetX = -start;
+  const AxisMap x = MapAxis(RangeX, editor.ViewMinX.Get(), editor.ViewMaxX.Get(),
+                            (Flags & kFollowZoomX) != 0, plot.x2 - plot.x1);
+  OffsetX = x.offset;
+  ScaleX = x.scale;
+  InvScaleX = x.invScale;
   OriginX = plot.x1;
-  ScaleX = SafeRatio(width, span);
-  InvScaleX = SafeRatio(span, width);
-  const double dy = RangeY.max - RangeY.min;
-  start = RangeY.min;
-  span = dy;
-  if ((Flags & kFollowZoomY) != 0) {
-    start = editor.ViewMinY.Get() * dy + RangeY.min;
-    span = (editor.ViewMaxY.Get() - editor.ViewMinY.Get()) * dy;
-  }
-  const double height = plot.y1 - plot.y2;
-  OffsetY = -start;
+  // Rows grow downwards while values grow upwards: the span runs from the bottom.
+  const AxisMap y = MapAxis(RangeY, editor.ViewMinY.Get(), editor.ViewMaxY.Get(),
+                            (Flags & kFollowZoomY) != 0, plot.y1 - plot.y2);
+  OffsetY = y.offset;
+  ScaleY = y.scale;
+  InvScaleY = y.invScale;
   OriginY = plot.y2;
-  ScaleY = SafeRatio(height, span);
-  InvScaleY = SafeRatio(span, height);
-  InvRangeX = SafeRatio(1.0, dx);
-  InvRangeY = SafeRatio(1.0, dy);
+  InvRangeX = SafeRatio(1.0, RangeX.max - RangeX.min);
+  InvRangeY = SafeRatio(1.0, RangeY.max - RangeY.min);
 }
 
 ZGraphMarkerLayer::ZGraphMarkerLayer() { Opacity = 0.9f; }
