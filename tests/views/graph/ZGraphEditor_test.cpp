@@ -129,7 +129,6 @@ TEST_F(ZGraphEditorTest, TheWheelZoomsAroundTheMouseAndShiftOrArrowsScroll) {
   EXPECT_NEAR(record.MaxY, 0.85, 1e-12);
   // Shift + two notches: two steps of the horizontal bar toward the start.
   editor->ZoomerX().SetState(0.0, 1.0, 0.25, 0.5, true);
-  Drain();
   EXPECT_NEAR(record.MinX, 0.25, 1e-9);
   ZScrollBar& bar = *editor->ZoomerX().ScrollBar();
   const int32_t start = bar.GetPosition();
@@ -137,7 +136,6 @@ TEST_F(ZGraphEditorTest, TheWheelZoomsAroundTheMouseAndShiftOrArrowsScroll) {
   ASSERT_EQ(step, bar.GetPage() / 16);
   Send(ZInputEvent::kMouseWheel, At(0.5, 0.5), kShift, 240);
   EXPECT_EQ(bar.GetPosition(), start - 2 * step);
-  Drain();
   EXPECT_NEAR(record.MinX, (start - 2.0 * step) / ZZoomer::kScrollUnits, 1e-9);
   ExpectZoomersShowTheView();
   // The right arrow steps once toward the end; its key up is taken too.
@@ -152,8 +150,7 @@ TEST_F(ZGraphEditorTest, ZoomerDragsMoveTheViewAndALinkedRecordHoldsIt) {
   editor->AddLayer(layer, false);
   editor->ZoomerX().SetState(0.0, 1.0, 0.0, 0.5, false);
   ZScrollBar& bar = *editor->ZoomerX().ScrollBar();
-  bar.SetPosition(ZZoomer::kScrollUnits / 4, true);
-  Drain();
+  bar.SetPosition(ZZoomer::kScrollUnits / 4, true);  // the view follows at once
   EXPECT_NEAR(editor->ViewMinX.Get(), 0.25, 1e-9);
   EXPECT_NEAR(editor->ViewMaxX.Get(), 0.75, 1e-9);
   EXPECT_NEAR(layer.ToPixelX(0.25), editor->PlotRect.x1, 1e-6);

@@ -52,11 +52,6 @@ class ZGraphFixture : public ZControlsFixture {
     Place(*editor, {0, 0}, {447, 223});
     editor->Relayout();
   }
-  // Delivers what is posted, also what the deliveries post.
-  static void Drain() {
-    for (int i = 0; i < 8 && ZEventQueue::Global().Count() > 0; ++i)
-      ZEventQueue::Global().ExecutePendingEvents();
-  }
   void Send(int32_t type, ZPoint point, uint8_t modifiers = 0, int32_t wheel = 0,
             uint32_t key = 0) {
     ZInputEvent e = Event(type, point, modifiers, key);
