@@ -186,6 +186,8 @@ TEST_F(ZGraphEditorTest, LayersPaintInReverseOrderWithTopLayersLastAndLeaveInAny
   overlaid->Flags |= ZGraphLayer::kWantsOverlay;
   editor->AddLayer(*overlaid, false);
   ASSERT_NE(overlaid->Overlay, nullptr);
+  editor->ZoomInAt(At(0.5, 0.5).x, At(0.5, 0.5).y, 3);  // relaid out with the zoom
+  EXPECT_EQ(overlaid->Overlay->position, (ZPoint{editor->LayerArea.x1, editor->LayerArea.y1}));
   EXPECT_EQ(overlaid->Overlay->size, (ZPoint{editor->LayerArea.Width(), editor->LayerArea.Height()}));
   paints.clear();
   editor->Paint(drawer);
