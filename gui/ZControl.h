@@ -63,6 +63,8 @@ struct ZInputFilterPayload {
 };
 
 using ZControlEvent = ZEvent<ZControlEventPayload>;
+// The payload of a control's OnChange (changeEvents[0]): {queue, sender, extra}.
+using ZChangePayload = ZControlEventPayload;
 using ZClickEvent = ZEvent<ZClickEventPayload>;
 
 // A control's collapsed state; `active` names the record in force (this one or one shared with
@@ -121,6 +123,10 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // A click listener: posts the control's first change event, so that a child button's press
   // reaches the control's own listeners on the next GUI tick.
   void PostChangeEvent(ZClickEventPayload* payload);
+  // Reports an edit once the value is stored and painted: fires OnChange (changeEvents[0]) at
+  // once with {null, this, 0}, so that listeners forwarding it complete before the return.
+  // Nothing a listener throws escapes.
+  void ExecuteOnChange() noexcept;
 
   // --- Preset-target operations ---
   bool Store(ZXMLItem& node) override;

@@ -1,3 +1,4 @@
+#include "core/ZException.h"
 #include "gui/ZControl.h"
 #include "gui/ZLabel.h"
 #include "gui/layouts/ZGridLayout.h"
@@ -20,4 +21,16 @@ ZLabel& ZControl::AddLabel(ZControl& container, const ZCaptionRef& caption, ZCon
 
 void ZControl::PostChangeEvent(ZClickEventPayload*) {
   changeEvents[0].Post(&ZEventQueue::Global(), ZControlEventPayload{nullptr, this, nullptr});
+}
+
+void ZControl::ExecuteOnChange() noexcept {
+  // Each listener runs in its own guard already; this one keeps the control's input handling
+  // safe from anything the delivery itself throws.
+  try {
+    ZChangePayload payload{nullptr, this, nullptr};
+    changeEvents[0].ExecuteImmediately(&payload);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("ExecuteOnChange"));
+  }
 }

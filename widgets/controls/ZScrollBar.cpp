@@ -56,7 +56,7 @@ int32_t ZScrollBar::ClampPosition(int64_t position) const noexcept {
 }
 
 void ZScrollBar::Notify() {
-  changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});
+  ExecuteOnChange();
 }
 
 void ZScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t position, int32_t page,

@@ -6,8 +6,8 @@
 // position is in the owner's unit. The style paints it and hands it the pointer with the arrow
 // and minimum thumb lengths of its elements (ZScrollBarTarget).
 //
-// Everything that moves the position invalidates the bar and, when asked to notify, posts
-// changeEvents[0]; an operation that leaves the position alone does neither. Clamping p: below
+// Everything that moves the position invalidates the bar and, when asked to notify, fires
+// changeEvents[0] at once (ExecuteOnChange); an operation that leaves the position alone does neither. Clamping p: below
 // the minimum it becomes the minimum, else past maximum - page + 1 it becomes that.
 //
 // Threads: [main thread] everything.

@@ -125,7 +125,7 @@ void ZZoomer::Update(bool notify) {
   const bool canZoomOut = page_.value < rangeEnd_ - kTiny - rangeStart_ && !locked;
   if (zoomOut_ != nullptr) zoomOut_->SetEnabled(canZoomOut);
   if (zoomDefault_ != nullptr) zoomDefault_->SetEnabled(canZoomOut);
-  if (notify) changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});
+  if (notify) ExecuteOnChange();
 }
 
 void ZZoomer::ExternalZoom(ZControlEvent& event, bool notify) {

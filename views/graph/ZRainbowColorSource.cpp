@@ -1,0 +1,48 @@
+#include "views/graph/ZRainbowColorSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+uint32_t WithAlpha(uint32_t color, float alpha) noexcept {
+  const float limited = std::min(std::max(alpha, 0.0f), 255.0f);
+  // A NaN alpha fails both comparisons: it becomes 0.
+  const auto a = limited >= 0.0f ? static_cast<uint32_t>(limited) : 0u;
+  return (color & 0x00FFFFFFu) | (a << 24);
+}
+
+}  // namespace
+
+ZRainbowColorSource::ZRainbowColorSource(float opacity, float rainbowAlpha,
+                                         uint32_t singleColor) noexcept
+    : SingleColor(singleColor) {
+  for (uint32_t& stop : Stops) stop = WithAlpha(stop, opacity * 255.0f * rainbowAlpha);
+}
+
+uint32_t& ZRainbowColorSource::GetFirstColor(uint32_t& color, float position) const {
+  // Nine steps across the range: the last ninth shows the last stop.
+  double a = std::min(static_cast<double>(position) * 9.0, 8.0);
+  if (!(a > 0.0)) a = 0.0;
+  const int32_t i = std::min(static_cast<int32_t>(a), 7);
+  const auto f = static_cast<uint32_t>(std::nearbyint(static_cast<float>(a - i) * 255.0f));
+  const uint32_t here = Stops[static_cast<size_t>(i)];
+  const uint32_t next = Stops[static_cast<size_t>(i) + 1];
+  if (f >= 255) return color = next;
+  if (f == 0) return color = here;
+  uint32_t mixed = 0;
+  for (int32_t shift = 0; shift < 32; shift += 8) {
+    const uint32_t h = (here >> shift) & 0xFF;
+    const uint32_t n = (next >> shift) & 0xFF;
+    mixed |= ((n * f + h * (255 - f)) / 256) << shift;
+  }
+  return color = mixed;
+}
+
+uint32_t& ZRainbowColorSource::GetSecondColor(uint32_t& color, float) const {
+  return color = SingleColor;
+}
+
+void ZRainbowColorSource::ScaleAlpha(float factor) {
+  for (uint32_t& stop : Stops) stop = WithAlpha(stop, static_cast<float>(stop >> 24) * factor);
+}
