@@ -109,6 +109,16 @@ int32_t ZMenu::ArrowWidth() {
   return arrow != nullptr ? arrow->Size().width : 0;
 }
 
+int32_t ZMenu::ArrowColumnWidth() {
+  hasSubmenuArrows = false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetMenuItem(i)->GetSubmenu() != nullptr) hasSubmenuArrows = true;
+  }
+  int32_t m = hasSubmenuArrows ? arrowGap + ArrowWidth() : 0;
+  if (HasItemChecks()) m += checkWidth + 2 * checkMargin;
+  return m;
+}
+
 ZPoint ZMenu::GetMinimalClientSize() {
   const ZPoint base = ZListBox::GetMinimalClientSize();
   const int32_t count = GetCount();
@@ -119,12 +129,7 @@ ZPoint ZMenu::GetMinimalClientSize() {
   const int32_t H = area.Height();
   ZDrawerToZBitmap drawer(nullptr, GetPaintStyle(), this, static_cast<uint8_t>(GetPaintState()));
 
-  hasSubmenuArrows = false;
-  for (int32_t i = 0; i < count; ++i) {
-    if (GetMenuItem(i)->GetSubmenu() != nullptr) hasSubmenuArrows = true;
-  }
-  int32_t m = hasSubmenuArrows ? arrowGap + ArrowWidth() : 0;
-  if (HasItemChecks()) m += checkWidth + 2 * checkMargin;
+  const int32_t m = ArrowColumnWidth();
 
   UpdateLayoutValues();
   const int32_t R = rowHeight;

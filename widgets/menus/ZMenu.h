@@ -99,6 +99,8 @@ class ZMenu : public ZListBox {
   void CopySettingsFrom(const ZMenu& other);
   // A menu of the same class for an item's submenu.
   virtual std::unique_ptr<ZMenu> MakeSubmenu();
+  // Sets hasSubmenuArrows; the width the arrows and the item check boxes take beside captions.
+  int32_t ArrowColumnWidth();
 
  private:
   static constexpr int32_t kRightArrowMask = 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZVariant.h"
+#include "gui/ZButtonBase.h"
 #include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/widgets/menus/ZMenuFixture.h"
 #include "widgets/lists/ZListKeys.h"
