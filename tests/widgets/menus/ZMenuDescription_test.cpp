@@ -257,4 +257,15 @@ TEST_F(ZMenuDescriptionTest, TheMenuBarMakesAnEntryPerItemWithOwnedMenus) {
   EXPECT_TRUE(bar->Entry(1).IsEnabled());
 }
 
+TEST_F(ZMenuDescriptionTest, ALargeMenuRunsAHundredTimes) {
+  ZMenu& menu = Menu({});
+  for (int32_t i = 0; i < 200; ++i) {
+    menu.AddItem(std::make_unique<ZMenuItem>(ZString("Preset"), ZString("Loads it."), i % 3, i));
+  }
+  for (int32_t run = 0; run < 100; ++run) {
+    ASSERT_EQ(RunWith(menu, {KeyDown(ZListKeys::kEscape)}), ZMenu::kCancelled) << run;
+  }
+  EXPECT_GT(menu.columns, 1);
+}
+
 }  // namespace
