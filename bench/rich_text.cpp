@@ -12,6 +12,7 @@
 #include "draw/ZFont.h"
 #include "tests/gui/ZRichTextStyle.h"
 #include "values/ZRichText.h"
+#include "widgets/menus/ZMenuItem.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void BM_RichTextMenu(benchmark::State& state) {
       ZString caption("Menu item ");
       caption.Append(ZString::FromInteger(i, 10, 0, u' '));
       rows.push_back(
-          BuildMenuItemMarkup(caption, ZString("What the item does"), 92 + i % 2, false));
+          ZMenuItem::BuildCellMarkup(92 + i % 2, caption, ZString("What the item does")));
     }
     for (auto _ : state) {
       int32_t y = 0;

@@ -236,7 +236,13 @@ ZString ZEntityTable::Decode(const ZString& text) const {
   }
 }
 
-ZString EncodeMarkupEntities(const ZString& text) {
+namespace {
+const ZEntityTable& SharedEntities() {
   static const ZEntityTable kShared;
-  return kShared.Encode(text);
+  return kShared;
 }
+}  // namespace
+
+ZString EncodeMarkupEntities(const ZString& text) { return SharedEntities().Encode(text); }
+
+ZString DecodeMarkupEntities(const ZString& text) { return SharedEntities().Decode(text); }

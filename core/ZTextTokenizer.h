@@ -91,5 +91,6 @@ class ZEntityTable {
   std::unique_ptr<EncodeMap> map_;
 };
 
-// ZEntityTable::Encode with one table shared by the whole process.
+// ZEntityTable::Encode and Decode with one table shared by the whole process.
 ZString EncodeMarkupEntities(const ZString& text);
+ZString DecodeMarkupEntities(const ZString& text);

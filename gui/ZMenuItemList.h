@@ -1,7 +1,7 @@
 #pragma once
 // ZMenuItemList: the item list a popup menu or list box reads its rows from: a list of items and
 // whether the list owns them. Items are reached through their ZMenuItemInterface; the rows they
-// show are written with BuildMenuItemMarkup (values/ZRichText.h).
+// show are written with ZMenuItem::BuildCellMarkup (widgets/menus/ZMenuItem.h).
 
 #include <cstdint>
 #include <vector>

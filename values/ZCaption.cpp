@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ZStringFormatter.h"
+#include "core/ZVariant.h"
 
 ZCaptionMarkup::~ZCaptionMarkup() = default;
 
@@ -153,6 +154,10 @@ ZCaptionRef ZCaptionRef::FromText(const char* text, int32_t textFlags) {
   return FromString(ZString::Constant(text, static_cast<int32_t>(std::strlen(text))), textFlags);
 }
 
+ZCaptionRef ZCaptionRef::FromText(const ZVariant& value, int32_t textFlags) {
+  return FromString(value.ToString(), textFlags);
+}
+
 ZCaptionRef ZCaptionRef::FromFormatter(const ZStringFormatter& formatter, int32_t textFlags) {
   return FromString(formatter.GetOutput(), textFlags);
 }
@@ -168,6 +173,13 @@ ZCaptionRef ZCaptionRef::FromBitmap(ZBitmap* bitmap, uint8_t imageAlignment) {
   ZCaptionRef handle;
   handle.Modify().SetBitmap(bitmap);
   handle.Modify().ImageFlags = imageAlignment;
+  return handle;
+}
+
+ZCaptionRef ZCaptionRef::FromIcon(int32_t number, uint8_t placement) {
+  ZCaptionRef handle;
+  handle.Modify().SetStdIcon(number);
+  handle.Modify().ImageFlags = placement;
   return handle;
 }
 

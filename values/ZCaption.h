@@ -25,6 +25,7 @@ class ZCaptionRef;
 class ZDrawer;
 class ZRichText;
 class ZStringFormatter;
+class ZVariant;
 class ZXMLItem;
 
 class ZCaption {
@@ -147,11 +148,15 @@ class ZCaptionRef {
   static ZCaptionRef FromString(const ZString& text, int32_t textFlags);
   // The text refers to the characters, which must outlive the caption (literals).
   static ZCaptionRef FromText(const char* text, int32_t textFlags);
+  // The value's text form (also an empty one) with the text flags.
+  static ZCaptionRef FromText(const ZVariant& value, int32_t textFlags);
   static ZCaptionRef FromFormatter(const ZStringFormatter& formatter, int32_t textFlags);
   // An image alone, aligned by imageAlignment: the style's standard bitmap of the number, or the
   // caller's bitmap (not owned).
   static ZCaptionRef FromStdBitmap(int32_t number, uint8_t imageAlignment);
   static ZCaptionRef FromBitmap(ZBitmap* bitmap, uint8_t imageAlignment);
+  // The style's standard icon of the number alone, placed by the placement byte.
+  static ZCaptionRef FromIcon(int32_t number, uint8_t placement);
 
   // The callback's text when the caption has one.
   ZString GetText() const;

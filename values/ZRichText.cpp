@@ -4,7 +4,6 @@
 
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
-#include "core/ZTextTokenizer.h"
 #include "values/ZRichTextNames.h"
 
 namespace {
@@ -59,31 +58,4 @@ const ZString& ZRichText::DefaultTagSets() {
       "<tagset name=\"range\"><cgreen></tagset>"
       "<tagset name=\"module\"><b><cred></tagset>");
   return text;
-}
-
-ZString BuildMenuItemMarkup(const ZString& caption, const ZString& hint, int32_t icon, bool bold) {
-  ZString text = EncodeMarkupEntities(caption);
-  if (bold) {
-    ZString wrapped("<b>");
-    wrapped.Append(text);
-    wrapped.Append(ZString("</b>"));
-    text = wrapped;
-  }
-  ZString iconCell;
-  const auto icons = ZRichTextNames::StdIcons();
-  if (icon >= 0 && static_cast<size_t>(icon) < icons.size()) {
-    const std::string_view name = icons[static_cast<size_t>(icon)];
-    iconCell = ZStringFormatter(ZString("<img icon={0} align=center valign=center>"))
-                   .AppendString(ZString::Constant(name.data(), static_cast<int32_t>(name.size())))
-                   .GetOutput();
-  }
-  return ZStringFormatter(
-             ZString(
-                 "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-                 "fillalpha=50 padding=3><center>{0}</center></td><td valign=center autosize=1>"
-                 "<left><b>{1}</b><p><alpha value=128>{2}</td></tr>"))
-      .AppendString(iconCell)
-      .AppendString(text)
-      .AppendString(hint)
-      .GetOutput();
 }

@@ -160,7 +160,3 @@ class ZRichText : public ZRichTextGroup, public ZXMLHandler, public ZCaptionMark
   LayoutKey minWidthKey_;
   int32_t minWidth_ = 0;
 };
-
-// The markup of a menu or list row: an icon cell (none for icon -1) and a text cell with the
-// caption in bold and the hint dimmed; the caption's markup characters become entities.
-ZString BuildMenuItemMarkup(const ZString& caption, const ZString& hint, int32_t icon, bool bold);

@@ -282,17 +282,10 @@ TEST(ZRichTextModel, ClonesAreDeepAndSkipEmptyEntries) {
   handler.reset();
 }
 
-TEST(ZRichTextMenuMarkup, RowTemplateWithEncodedCaption) {
-  EXPECT_EQ(BuildMenuItemMarkup(ZString("A<B&\"C'\n"), ZString("hint"), 92, false).ToUtf8(),
-            "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-            "fillalpha=50 padding=3><center><img icon=checkboxoff align=center valign=center>"
-            "</center></td><td valign=center autosize=1><left><b>A&lt;B&amp;&quot;C&apos;&#10;</b>"
-            "<p><alpha value=128>hint</td></tr>");
-  const ZString plain = BuildMenuItemMarkup(ZString("Go"), ZString("h"), -1, true);
-  EXPECT_NE(plain.ToUtf8().find("<center></center>"), std::string::npos);
-  EXPECT_NE(plain.ToUtf8().find("<b><b>Go</b></b>"), std::string::npos);
-  // Read back, the caption's "<" is a character and the row keeps two cells.
-  EXPECT_EQ(Tree(BuildMenuItemMarkup(ZString("a<b"), ZString("h"), -1, false).ToUtf8().c_str()),
+TEST(ZRichTextMenuMarkup, AMenuRowReadsAsTwoCellsWithTheEscapedCaptionAsText) {
+  EXPECT_EQ(Tree("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                 "fillalpha=50 padding=3><center></center></td><td valign=center autosize=1>"
+                 "<left><b>a&lt;b</b><p><alpha value=128>h</td></tr>"),
             "tr[td{p1()} td{p0(a<b/f1|) p0(h/a128)}]");
 }
 

@@ -1,12 +1,14 @@
 #include "widgets/lists/ZListBox.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "draw/ZDrawer.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZDescriptionReader.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/lists/ZListPainter.h"
+#include "widgets/menus/ZMenuItem.h"
 
 ZListBox::ZListBox(ZControl* parent, const ZString& id, ZListModel* model, bool ownsModel)
     : ZListControl(parent, id), model_(model) {
@@ -210,6 +212,15 @@ void ZListBox::UpdateScrollBar() {
   position = std::max(std::min(position, total - page), 0);
   vScrollBar->SetRange(0, total - 1, position, page, false);
   vScrollBar->Invalidate();
+}
+
+void ZListBox::AddSeparator() {
+  auto* array = dynamic_cast<ZListItemArray*>(model_);
+  // The array must own the row it is given.
+  if (array == nullptr || !array->OwnsItems() || array->GetCount() == 0) return;
+  auto rule = std::make_unique<ZMenuItem>(ZMenuItem::MarkupCaption(ZString("<hline>")), 0);
+  rule->SetEnabled(false);
+  array->Append(rule.release());
 }
 
 void ZListBox::Actualise() {

@@ -47,6 +47,9 @@ class ZListBox : public ZListControl {
   // Replaces the model (deleting an owned one); with owns the list box deletes the new one.
   void SetModel(ZListModel* model, bool owns);
   int32_t GetCount() const noexcept { return model_ != nullptr ? model_->GetCount() : 0; }
+  // Appends a disabled menu row showing a horizontal rule (command 0) to an item array that
+  // holds rows; nothing without a model or rows.
+  void AddSeparator();
   // Null outside the rows.
   ZListItem* GetItem(int32_t index) const noexcept;
   bool IsMultiSelect() const noexcept { return (options & kMultiSelect) != 0; }

@@ -232,6 +232,15 @@ int32_t ZListBox::OnKeyDown(ZInputEvent& event) {
     default:
       return ZControl::OnEvent(event);
   }
+  if ((options & kSkipDisabled) != 0) {
+    // On past disabled rows in the key's direction; none left there keeps the current row.
+    const uint32_t key = event.keyCode;
+    const bool forward = key == kDown || key == kRight || key == kPageDown || key == kHome;
+    const int32_t stride = key == kUp || key == kDown ? columns : 1;
+    const int32_t step = forward ? stride : -stride;
+    while (target >= 0 && target < n && !model_->GetItem(target)->GetEnabled()) target += step;
+    if (target < 0 || target >= n) return 1;
+  }
   OnItemMouseEvent(event, target);
   return 1;
 }

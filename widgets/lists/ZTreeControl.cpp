@@ -16,7 +16,7 @@ ZTreeControl::~ZTreeControl() {
 
 void ZTreeControl::OnScrolled(ZControlEventPayload*) { Invalidate(); }
 
-void ZTreeControl::LoadFromDescription(ZXMLItem& node) {
+void ZTreeControl::LoadTreeAttributes(ZXMLItem& node) {
   ZListControl::LoadFromDescription(node);
   ZDescriptionReader in(node);
   bool present = false;
@@ -71,10 +71,11 @@ void ZTreeControl::RebuildRows() {
     bool currentSeen = false;
     // Depth first without recursion, so that a deep tree cannot exhaust the stack.
     std::vector<ZTreeItem*> pending;
+    // A hidden root shows its first child's branch only.
     if (HasTreeFlag(kShowRoot)) {
       pending.push_back(root_);
-    } else {
-      for (int32_t i = root_->ChildCount() - 1; i >= 0; --i) pending.push_back(root_->GetChild(i));
+    } else if (root_->HasChildren()) {
+      pending.push_back(root_->GetChild(0));
     }
     while (!pending.empty()) {
       ZTreeItem* item = pending.back();

@@ -46,8 +46,12 @@ class ZTreeControl : public ZListControl {
   ~ZTreeControl() override;
 
   // --- Control operations ---
-  // The list attributes, then "showroot" (its lowest bit).
+  // The "treecontrol" type: the tree attributes, a new owned root from the first "item" (its
+  // "item"s its children, recursively; "check", "hascheckbox", "enabled", "open", and the last
+  // "selected" the current item), then "checkboxes", "showroot" and "open" for every item.
   void LoadFromDescription(ZXMLItem& node) override;
+  // What every tree reads: the list attributes, then "showroot" (its lowest bit).
+  void LoadTreeAttributes(ZXMLItem& node);
   // Width 0, height = minimum visible rows x row height.
   ZPoint GetMinimalClientSize() override;
   void ApplyStyle() override;
@@ -67,6 +71,9 @@ class ZTreeControl : public ZListControl {
   virtual ZCaptionRef GetItemCaption(ZTreeItem& item);
   virtual bool StoreItemState(ZTreeItem& item, ZXMLItem& node);
   virtual void LoadItemState(ZTreeItem& item, ZXMLItem& node);
+  // The item's caption and state attributes, then its "item" children; the last item that
+  // says "selected" goes to selected.
+  static void LoadItem(ZTreeItem& item, ZXMLItem& node, ZTreeItem*& selected);
 
   // --- Root, rows and selection ---
   // Replaces the tree by one fresh, empty root item.

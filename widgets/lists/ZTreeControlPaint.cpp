@@ -46,8 +46,9 @@ int32_t ZTreeControl::RowAt(ZPoint point) const noexcept {
 
 ZTreeControl::Part ZTreeControl::PartAt(const ZTreeItem& item, int32_t x) const noexcept {
   const ItemGeometry g = GeometryOf(item);
-  if (g.showsCheckBox && x >= g.checkLeft && x < g.checkLeft + checkWidth) return Part::kCheckBox;
-  if (item.HasChildren() && x >= g.expanderLeft && x < g.expanderLeft + indent) {
+  // Both zones include their right edge.
+  if (g.showsCheckBox && x >= g.checkLeft && x <= g.checkLeft + checkWidth) return Part::kCheckBox;
+  if (item.HasChildren() && x >= g.expanderLeft && x <= g.expanderLeft + indent) {
     return Part::kExpander;
   }
   return Part::kRow;
@@ -102,8 +103,7 @@ void ZTreeControl::PaintRow(ZDrawer& drawer, const ZRect& rowRect, const ZRect&,
     painter.PaintTreeLine(*this, drawer, lx, my, g.checkLeft - lineGap, my);
     if (item.HasChildren()) {
       const int32_t half = expanderSize / 2;
-      const ZRect box{lx - half, my - half, lx - half + expanderSize - 1,
-                      my - half + expanderSize - 1};
+      const ZRect box{lx - half, my - half, lx - half + expanderSize, my - half + expanderSize};
       painter.PaintTreeExpander(*this, drawer, box, item.Has(ZTreeItem::kItemOpen));
     }
     const ZTreeItem* last = HasTreeFlag(kShowRoot) ? nullptr : root_;

@@ -4,17 +4,34 @@
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "gui/ZButtonBase.h"
+#include "gui/ZDescriptionReader.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
+#include "io/ZXMLItem.h"
+#include "widgets/controls/ZScrollBar.h"
 #include "widgets/lists/ZListKeys.h"
+#include "widgets/values/ZStdIcons.h"
 #include "widgets/menus/ZMenuBar.h"
+
+namespace {
+bool Inside(ZPoint point, ZPoint origin, ZPoint extent) noexcept {
+  return point.x >= origin.x && point.y >= origin.y && point.x < origin.x + extent.x &&
+         point.y < origin.y + extent.y;
+}
+}  // namespace
 
 ZMenu::ZMenu(ZControl* owner, const ZString& id)
     : ZListBox(owner != nullptr ? owner->GuiRoot() : nullptr, id, new ZListItemArray(true), true) {
   controlType = kMenu;  // set first: the window of a menu is a popup
-  options |= kSelectOnMove;
+  // Separators and other disabled rows are never current.
+  options = kOwnsModel | kSkipDisabled | kSelectOnMove;
   WriteCurrent(-1);  // no row until the mouse or a key chooses one
   minVisibleRows = 0;
+  minClientSize.x = 100;
+  vScrollBar->SetFlag(ZControlFlag::Visible, false);
   InitAsWindow(owner, ZString(), false, {0, 0}, {1, 1}, false);
   SetFlag(ZControlFlag::MoveToScreenCenter, false);
   SetFlag(ZControlFlag::AutoSaveState, false);
@@ -25,6 +42,12 @@ ZMenu::ZMenu(ZControl* owner, const ZString& id)
   SetFlag(ZControlFlag::HeightFollowsMinimum, true);
   captionType = 0;
   changedEvent.AddListener(this, &ZMenu::OnSelectionChanged);
+  closeButton = new ZButton(this, ZString("Close"), ZButton::kClose);  // a child
+  closeButton->SetButtonLook(false);
+  closeButton->SetFlag(ZControlFlag::TabStop, false);  // the keys stay with the items
+  auto* bottom = new ZSideLayout(*this, ZSideLayout::kBottom);  // registers itself in layouts
+  bottom->AddControl(*closeButton);
+  new ZOccupyBorderLayout(*this, 0, 0, 0, 8);  // likewise
 }
 
 ZMenu::~ZMenu() {
@@ -34,15 +57,66 @@ ZMenu::~ZMenu() {
 }
 
 ZMenuItem& ZMenu::AddItem(const ZCaptionRef& caption, int32_t command) {
-  auto* item = new ZMenuItem(caption, command);
-  static_cast<ZListItemArray*>(GetModel())->Append(item);  // the array the menu made
-  return *item;
+  return AddItem(std::make_unique<ZMenuItem>(caption, command));
+}
+
+ZMenuItem& ZMenu::AddItem(std::unique_ptr<ZMenuItem> item) {
+  ZMenuItem& added = *item;
+  static_cast<ZListItemArray*>(GetModel())->Append(item.release());  // the array the menu made
+  return added;
+}
+
+void ZMenu::LoadFromDescription(ZXMLItem& node) {
+  ZListBox::LoadFromDescription(node);
+  static const ZString kItem("item");
+  for (ZXMLItem* sub = node.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
+    if (!(sub->GetName() == kItem)) continue;
+    ZDescriptionReader in(*sub);
+    ZString text;
+    in.Text("text", text);
+    int32_t icon = -1;
+    ZString iconName;
+    if (in.Text("icon", iconName)) icon = std::max(ZStdIcons::FindByName(iconName), 0);
+    int32_t command = 0;
+    in.Int("id", command);
+    ZMenuItem& item = AddItem(ZMenuItem::InitText(text, icon, command, false));
+    if (sub->FindSubItem(kItem) == nullptr) continue;
+    std::unique_ptr<ZMenu> submenu = MakeSubmenu();
+    submenu->CopySettingsFrom(*this);
+    submenu->LoadFromDescription(*sub);
+    item.SetSubmenu(submenu.release(), true);
+  }
+}
+
+std::unique_ptr<ZMenu> ZMenu::MakeSubmenu() { return std::make_unique<ZMenu>(this, id); }
+
+void ZMenu::CopySettingsFrom(const ZMenu& other) {
+  listFlags = other.listFlags;
+  checkWidth = other.checkWidth;
+  checkMargin = other.checkMargin;
+  minVisibleRows = other.minVisibleRows;
+  itemHeight = other.itemHeight;
+  options = other.options;
+  columns = other.columns;
+  dragText = other.dragText;
+  ownStyle = other.ownStyle;
+  arrowGap = other.arrowGap;
 }
 
 int32_t ZMenu::ArrowWidth() {
   ZStyle* style = GetStyle();
   ZAlphaMask* arrow = style != nullptr ? style->GetStdAlphaMask(kRightArrowMask, this, 0) : nullptr;
   return arrow != nullptr ? arrow->Size().width : 0;
+}
+
+int32_t ZMenu::ArrowColumnWidth() {
+  hasSubmenuArrows = false;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetMenuItem(i)->GetSubmenu() != nullptr) hasSubmenuArrows = true;
+  }
+  int32_t m = hasSubmenuArrows ? arrowGap + ArrowWidth() : 0;
+  if (HasItemChecks()) m += checkWidth + 2 * checkMargin;
+  return m;
 }
 
 ZPoint ZMenu::GetMinimalClientSize() {
@@ -55,12 +129,7 @@ ZPoint ZMenu::GetMinimalClientSize() {
   const int32_t H = area.Height();
   ZDrawerToZBitmap drawer(nullptr, GetPaintStyle(), this, static_cast<uint8_t>(GetPaintState()));
 
-  hasSubmenuArrows = false;
-  for (int32_t i = 0; i < count; ++i) {
-    if (GetMenuItem(i)->GetSubmenu() != nullptr) hasSubmenuArrows = true;
-  }
-  int32_t m = hasSubmenuArrows ? arrowGap + ArrowWidth() : 0;
-  if (HasItemChecks()) m += checkWidth + 2 * checkMargin;
+  const int32_t m = ArrowColumnWidth();
 
   UpdateLayoutValues();
   const int32_t R = rowHeight;
@@ -160,14 +229,17 @@ void ZMenu::PaintItemCaption(ZDrawer& drawer, const ZCaptionRef& caption, const 
 }
 
 int32_t ZMenu::OnItemMouse(ZInputEvent& event) {
-  if (event.type == ZInputEvent::kLeftUp) {
-    ActivateCurrentItem();
-    return 1;
-  }
-  return ZListBox::OnItemMouse(event);
+  const int32_t handled = ZListBox::OnItemMouse(event);
+  if (event.type != ZInputEvent::kLeftUp) return handled;
+  // A release over a separator (never current) chooses nothing, not the row current before.
+  const ZPoint point{event.point.x - windowPosition.x, event.point.y - windowPosition.y};
+  const int32_t row = IndexAt(point);
+  if (row >= 0 && row == GetCurrentIndex()) ActivateCurrentItem();
+  return 1;
 }
 
 int32_t ZMenu::OnEvent(ZInputEvent& event) {
+
   using namespace ZListKeys;
   switch (event.type) {
     case ZInputEvent::kKeyDown:
@@ -181,6 +253,11 @@ int32_t ZMenu::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kLeftDown:
     case ZInputEvent::kLeftUp:
     case ZInputEvent::kMouseMove:
+      // The pointer held by the menu still clicks its "Close" button.
+      if (closeButton != nullptr && closeButton->IsVisibleInTree() &&
+          Inside(event.point, closeButton->windowPosition, closeButton->size)) {
+        return closeButton->DeliverEvent(event, false);
+      }
       if (event.point.x < 0 || event.point.y < 0 || event.point.x >= size.x ||
           event.point.y >= size.y) {
         return OnPointerOutside(event);

@@ -10,10 +10,12 @@
 // Threads: [main thread] everything.
 
 #include <cstdint>
+#include <memory>
 
 #include "widgets/lists/ZListBox.h"
 #include "widgets/menus/ZMenuItem.h"
 
+class ZButton;
 class ZMenuBar;
 
 class ZMenu : public ZListBox {
@@ -22,13 +24,18 @@ class ZMenu : public ZListBox {
   static constexpr int32_t kChosen = 1;
   static constexpr int32_t kCancelled = 2;
 
-  // A popup window owned by the owner's window, under the root of its GUI module; the menu
-  // owns its items. Throws ZException without a window system.
+  // A popup window owned by the owner's window (also for an owner in a child window), under
+  // the root of its GUI module, with a "Close" button at the bottom; the menu owns its items.
+  // Throws ZException without a window system.
   explicit ZMenu(ZControl* owner, const ZString& id = ZString("Menu"));
   ~ZMenu() override;
 
   // Appends an item; the menu owns it.
   ZMenuItem& AddItem(const ZCaptionRef& caption, int32_t command);
+  ZMenuItem& AddItem(std::unique_ptr<ZMenuItem> item);
+  // The list-box attributes, then every "item" sub-element as an item ("text", "icon" by name,
+  // "id"); an "item" with items of its own gets an owned submenu loaded from it.
+  void LoadFromDescription(ZXMLItem& node) override;
   ZMenuItem* GetMenuItem(int32_t index) const noexcept {
     return static_cast<ZMenuItem*>(GetItem(index));
   }
@@ -85,6 +92,15 @@ class ZMenu : public ZListBox {
   ZMenu* parentMenu = nullptr;
   ZMenuBar* ownerBar = nullptr;
   int32_t arrowGap = 4;
+  ZButton* closeButton = nullptr;
+
+ protected:
+  // The list-box settings and menu members a submenu made from a description takes over.
+  void CopySettingsFrom(const ZMenu& other);
+  // A menu of the same class for an item's submenu.
+  virtual std::unique_ptr<ZMenu> MakeSubmenu();
+  // Sets hasSubmenuArrows; the width the arrows and the item check boxes take beside captions.
+  int32_t ArrowColumnWidth();
 
  private:
   static constexpr int32_t kRightArrowMask = 1;

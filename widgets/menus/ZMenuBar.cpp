@@ -4,6 +4,7 @@
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZStyle.h"
+#include "io/ZXMLItem.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZListPainter.h"
 #include "widgets/menus/ZMenu.h"
@@ -25,6 +26,23 @@ ZMenuBar::~ZMenuBar() {
 ZMenuBarItem& ZMenuBar::AddEntry(std::unique_ptr<ZMenuBarItem> entry) {
   entries.push_back(std::move(entry));
   return *entries.back();
+}
+
+void ZMenuBar::LoadFromDescription(ZXMLItem& node) {
+  ZControl::LoadFromDescription(node);
+  static const ZString kItem("item");
+  for (ZXMLItem* sub = node.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
+    if (!(sub->GetName() == kItem)) continue;
+    std::unique_ptr<ZMenu> menu;
+    if (sub->FindSubItem(kItem) != nullptr) {
+      menu = std::make_unique<ZMenu>(this, ZString());
+      menu->LoadFromDescription(*sub);
+    }
+    ZCaptionRef caption;
+    caption.LoadFromDescription(*sub);
+    AddEntry(std::make_unique<ZMenuBarItem>(caption, menu.get(), true, true));
+    static_cast<void>(menu.release());  // the entry owns it now
+  }
 }
 
 ZMenuBar::Metrics ZMenuBar::GetMetrics() const {

@@ -43,6 +43,9 @@ class ZMenuBar : public ZControl {
   ZMenuBarItem& Entry(int32_t index) const noexcept { return *entries[static_cast<size_t>(index)]; }
 
   // --- Control operations ---
+  // The control attributes, then an entry per "item" sub-element: its caption attributes and,
+  // when it has items of its own, a popup menu loaded from it that the entry owns.
+  void LoadFromDescription(ZXMLItem& node) override;
   ZPoint GetMinimalClientSize() override;
   void ApplyStyle() override;
   void Paint(ZDrawer& drawer) override;

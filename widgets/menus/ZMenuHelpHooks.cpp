@@ -1,15 +1,13 @@
 #include "widgets/menus/ZMenuHelpHooks.h"
 
-#include "values/ZRichText.h"
+#include <memory>
+
 #include "widgets/menus/ZMenu.h"
 
 int32_t ZMenuHelpHooks::RunHelpMenu(ZControl& control, const ZString& caption,
                                     const ZString& hint, int32_t icon, int32_t command) {
   ZMenu menu(&control, ZString("HelpMenu"));
-  ZCaptionRef cell = ZCaptionRef::FromString(ZString(), 0);
-  cell.Modify().SetMarkup(BuildMenuItemMarkup(caption, hint, icon, false));
-  cell.Modify().SetBorders(0, 0);
-  menu.AddItem(cell, command).hint = hint;
+  menu.AddItem(std::make_unique<ZMenuItem>(caption, hint, icon, command));
   return menu.ShowModal() == ZMenu::kChosen ? menu.chosenCommand : 0;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "io/ZXMLItem.h"
+#include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/lists/ZListKeys.h"
@@ -38,15 +40,17 @@ class ZTreeControlTest : public ZListFixture {
     ZListFixture::TearDown();
   }
 
-  // Root "R" with A, B (B1, B2) and C; B is the only one with children.
+  // "R" with A, B (B1, B2) and C; B is the only one with children. Shown, "R" is the root;
+  // hidden, the root is a holder whose first (shown) child is "R", so the rows are the same.
   void BuildExample(bool showRoot, bool bOpen = true) {
     auto root = std::make_unique<ZTreeItem>();
-    root->caption.SetText(ZString("R"));
-    a = &Add(*root, "A");
-    b = &Add(*root, "B", bOpen);
+    top = showRoot ? root.get() : &Add(*root, "");
+    top->caption.SetText(ZString("R"));
+    a = &Add(*top, "A");
+    b = &Add(*top, "B", bOpen);
     b1 = &Add(*b, "B1");
     b2 = &Add(*b, "B2");
-    c = &Add(*root, "C");
+    c = &Add(*top, "C");
     tree->SetTreeFlag(ZTreeControl::kShowRoot, showRoot);
     tree->SetRootItem(root.release());
     tree->RebuildRows();
@@ -73,6 +77,7 @@ class ZTreeControlTest : public ZListFixture {
 
   std::unique_ptr<ZTreeControl> tree;
   ZPostCounter changes, checks, opens;
+  ZTreeItem* top = nullptr;
   ZTreeItem *a = nullptr, *b = nullptr, *b1 = nullptr, *b2 = nullptr, *c = nullptr;
 };
 
@@ -88,25 +93,25 @@ TEST_F(ZTreeControlTest, RowsWithAndWithoutTheRoot) {
   EXPECT_EQ(RowTexts(), (std::vector<std::string>{"", "A"}));
 
   BuildExample(false);
-  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "B1", "B2", "C"}));
-  EXPECT_EQ(tree->GetCurrentItem(), a);  // the old root's item is gone: the first row
-  EXPECT_EQ(tree->vScrollBar->GetMaximum(), 5 * tree->rowHeight - 1);
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"R", "A", "B", "B1", "B2", "C"}));
+  EXPECT_EQ(tree->GetCurrentItem(), top);  // the old root's item is gone: the first row
+  EXPECT_EQ(tree->vScrollBar->GetMaximum(), 6 * tree->rowHeight - 1);
   EXPECT_EQ(tree->vScrollBar->GetPage(), 5 * lineHeight);
 }
 
 TEST_F(ZTreeControlTest, ClosingAnAncestorOfTheCurrentItemMakesItCurrent) {
   BuildExample(false);
-  tree->SelectRow(3, true);  // B2
+  tree->SelectRow(4, true);  // B2
   EXPECT_EQ(changes.Take(), 1);
   tree->ToggleOpen(*a);  // no children: nothing
   EXPECT_EQ(opens.Take(), 0);
   tree->ToggleOpen(*b);
   EXPECT_EQ(tree->GetCurrentItem(), b);
-  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"R", "A", "B", "C"}));
   EXPECT_EQ(opens.Take(), 1);
   EXPECT_EQ(changes.Take(), 1);
   tree->ToggleOpen(*b);
-  tree->SelectRow(4, false);  // C
+  tree->SelectRow(5, false);  // C
   tree->ToggleOpen(*b);  // not an ancestor of C
   EXPECT_EQ(tree->GetCurrentItem(), c);
 }
@@ -134,22 +139,22 @@ TEST_F(ZTreeControlTest, ScrollToItemOpensTheAncestorsOnly) {
   ZTreeItem& deep = Add(*b1, "deep", false);
   Add(deep, "deeper");
   tree->RebuildRows();
-  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(RowTexts(), (std::vector<std::string>{"R", "A", "B", "C"}));
   tree->ScrollToItem(&deep);
   EXPECT_TRUE(b->Has(ZTreeItem::kItemOpen));
   EXPECT_TRUE(b1->Has(ZTreeItem::kItemOpen));
   EXPECT_FALSE(deep.Has(ZTreeItem::kItemOpen));
-  EXPECT_EQ(tree->RowOf(&deep), 3);
+  EXPECT_EQ(tree->RowOf(&deep), 4);
 }
 
 TEST_F(ZTreeControlTest, ScrollingKeepsTheRowInView) {
   BuildExample(false);
   for (int i = 0; i < 5; ++i) Add(*c, "c");
   tree->RebuildRows();
-  ASSERT_EQ(tree->Rows().size(), 10u);
+  ASSERT_EQ(tree->Rows().size(), 11u);
   tree->ScrollToRow(99);  // clamped to the last row
-  EXPECT_EQ(tree->ScrollPosition(), 5 * tree->rowHeight);
-  tree->ScrollToItem(a);
+  EXPECT_EQ(tree->ScrollPosition(), 6 * tree->rowHeight);
+  tree->ScrollToItem(top);
   EXPECT_EQ(tree->ScrollPosition(), 0);
 }
 
@@ -177,8 +182,8 @@ TEST_F(ZTreeControlTest, ItemPathsSkipEmptyCaptionsAndMatchWithoutCase) {
   EXPECT_TRUE(tree->StoreItemPath(&leaf, state, ZString("selected")));
   ZXMLItem* path = state.FindSubItem(ZString("selected"));
   ASSERT_NE(path, nullptr);
-  ASSERT_EQ(path->SubItemCount(), 2);
-  EXPECT_EQ(path->FirstSubItem()->GetAttributeText(ZXMLKey("id"), ZString()), ZString("B"));
+  ASSERT_EQ(path->SubItemCount(), 3);
+  EXPECT_EQ(path->FirstSubItem()->GetAttributeText(ZXMLKey("id"), ZString()), ZString("R"));
   EXPECT_EQ(path->LastSubItem()->GetAttributeText(ZXMLKey("id"), ZString()), ZString("Leaf"));
   EXPECT_EQ(tree->FindItemByPath(state, ZString("selected")), b);  // stops above the gap
 
@@ -220,8 +225,8 @@ TEST_F(ZTreeControlTest, KeysMoveTheSelectionWithinTheRows) {
     int32_t toRow;
   } cases[] = {
       {ZListKeys::kDown, 0, 1}, {ZListKeys::kUp, 1, 0},       {ZListKeys::kUp, 0, 0},
-      {ZListKeys::kEnd, 0, 4},  {ZListKeys::kDown, 4, 4},     {ZListKeys::kHome, 3, 0},
-      {ZListKeys::kPageDown, 0, 4}, {ZListKeys::kPageUp, 4, 0},
+      {ZListKeys::kEnd, 0, 5},  {ZListKeys::kDown, 5, 5},     {ZListKeys::kHome, 3, 0},
+      {ZListKeys::kPageDown, 0, 5}, {ZListKeys::kPageUp, 5, 0},
   };
   for (const auto& cs : cases) {
     tree->SelectRow(cs.fromRow, false);
@@ -231,13 +236,13 @@ TEST_F(ZTreeControlTest, KeysMoveTheSelectionWithinTheRows) {
   }
   // Closing the current item's branch by its flag alone: the next rebuild moves the current
   // item to a shown row, so Up and Down always start from one.
-  tree->SelectRow(2, false);  // B1
+  tree->SelectRow(3, false);  // B1
   b->Set(ZTreeItem::kItemOpen, false);
   tree->RebuildRows();
-  EXPECT_EQ(tree->GetCurrentItem(), a);
+  EXPECT_EQ(tree->GetCurrentItem(), top);
   // Enter opens, key-up of a tree key is swallowed.
   ZInputEvent enter = Key(ZListKeys::kEnter);
-  tree->SelectRow(1, false);
+  tree->SelectRow(2, false);
   tree->OnEvent(enter);
   EXPECT_TRUE(b->Has(ZTreeItem::kItemOpen));
   ZInputEvent released = Key(ZListKeys::kEnter, ZInputEvent::kKeyUp);
@@ -247,25 +252,26 @@ TEST_F(ZTreeControlTest, KeysMoveTheSelectionWithinTheRows) {
 TEST_F(ZTreeControlTest, MouseHitsCheckBoxExpanderAndRow) {
   tree->listFlags = ZListControl::kItemChecks;
   BuildExample(false);
-  // Level 1 without the root shown: the expander starts at the indent origin, the check box one
-  // indent further.
-  const int32_t expanderX = tree->indentOrigin + 3;
-  const int32_t checkX = tree->indentOrigin + tree->indent + 1;
-  ZInputEvent onCheck = Click(checkX, 1);
+  // Level 2 without the root shown: the expander starts one indent from the origin, the check
+  // box two; both zones include their right edge, where the check box wins.
+  const int32_t expanderX = tree->indentOrigin + tree->indent + 3;
+  const int32_t checkX = tree->indentOrigin + 2 * tree->indent + tree->checkWidth;
+  ZInputEvent onCheck = Click(checkX, 2);
   EXPECT_EQ(tree->OnEvent(onCheck), 1);
   EXPECT_EQ(b->CheckState(), 1);
-  ZInputEvent onExpander = Click(expanderX, 1);
+  ZInputEvent onExpander = Click(expanderX, 2);
   tree->OnEvent(onExpander);
   EXPECT_FALSE(b->Has(ZTreeItem::kItemOpen));
-  ZInputEvent onRow = Click(120, 2);  // C
+  ZInputEvent onRow = Click(120, 3);  // C
   tree->OnEvent(onRow);
   EXPECT_EQ(tree->GetCurrentItem(), c);
   ZInputEvent below = Click(120, 4);
   tree->OnEvent(below);
   EXPECT_EQ(tree->GetCurrentItem(), c);
-  EXPECT_EQ(tree->GetCursorAt(ZPoint{expanderX, tree->rowHeight + 2}, nullptr),
+  EXPECT_EQ(tree->GetCursorAt(ZPoint{expanderX, 2 * tree->rowHeight + 2}, nullptr),
             ZListCursors::kHand);
-  EXPECT_EQ(tree->GetCursorAt(ZPoint{checkX, 2}, nullptr), ZListCursors::kHand);  // A's box
+  EXPECT_EQ(tree->GetCursorAt(ZPoint{checkX, tree->rowHeight + 2}, nullptr),
+            ZListCursors::kHand);  // A's box
 }
 
 TEST_F(ZTreeControlTest, StoredStateKeepsChecksOfClosedBranchesOnlyWithItemChecks) {
@@ -277,15 +283,18 @@ TEST_F(ZTreeControlTest, StoredStateKeepsChecksOfClosedBranchesOnlyWithItemCheck
     a->Set(ZTreeItem::kItemOpen, false);
     c->caption.SetText(ZString());  // never stored
     c->Set(ZTreeItem::kItemOpen, true);
-    tree->SelectRow(1, false);
+    tree->SelectRow(2, false);
     ZXMLItem state(ZString("state"));
     tree->StoreControlState(state);
     EXPECT_TRUE(tree->GetRootItem()->Has(ZTreeItem::kItemOpen));
     EXPECT_EQ(state.GetAttributeText(ZXMLKey("open"), ZString()), ZString("1"));
-    ZXMLItem* stored = state.FindSubItemByAttribute(ZString("item"), ZString("id"),
-                                                    ZVariant(ZString("B")));
+    ZXMLItem* shown = state.FindSubItemByAttribute(ZString("item"), ZString("id"),
+                                                   ZVariant(ZString("R")));
+    ASSERT_NE(shown, nullptr);
+    ZXMLItem* stored = shown->FindSubItemByAttribute(ZString("item"), ZString("id"),
+                                                     ZVariant(ZString("B")));
     ASSERT_EQ(stored != nullptr, itemChecks);
-    EXPECT_EQ(state.FindSubItemByAttribute(ZString("item"), ZString("id"), ZVariant(ZString())),
+    EXPECT_EQ(shown->FindSubItemByAttribute(ZString("item"), ZString("id"), ZVariant(ZString())),
               nullptr);
     if (itemChecks) {
       EXPECT_FALSE(stored->HasAttribute(ZXMLKey("open")));
@@ -313,14 +322,14 @@ TEST_F(ZTreeControlTest, StoredStateKeepsChecksOfClosedBranchesOnlyWithItemCheck
 TEST_F(ZTreeControlTest, SelectRowPostsOnlyForANewRowWithNotify) {
   BuildExample(false);
   changes.Take();
-  tree->SelectRow(2, false);
+  tree->SelectRow(3, false);
   EXPECT_EQ(tree->GetCurrentItem(), b1);
   EXPECT_EQ(changes.Take(), 0);
-  tree->SelectRow(2, true);  // already selected
+  tree->SelectRow(3, true);  // already selected
   EXPECT_EQ(changes.Take(), 0);
-  tree->SelectRow(3, true);
+  tree->SelectRow(4, true);
   EXPECT_EQ(changes.Take(), 1);
-  tree->SelectRow(5, true);
+  tree->SelectRow(6, true);
   tree->SelectRow(-1, true);
   EXPECT_EQ(tree->GetCurrentItem(), b2);
 }
@@ -329,7 +338,7 @@ TEST_F(ZTreeControlTest, RootReplacementAndOwnership) {
   BuildExample(false);
   ZTreeItem* root = tree->GetRootItem();
   tree->SetRootItem(root);  // the current root: nothing
-  EXPECT_EQ(tree->GetCurrentItem(), a);
+  EXPECT_EQ(tree->GetCurrentItem(), top);
 
   // Not laid out: the selection of the deleted root is dropped all the same.
   tree->ResetRootItem();
@@ -361,7 +370,7 @@ TEST_F(ZTreeControlTest, RootReplacementAndOwnership) {
 
 TEST_F(ZTreeControlTest, PaintsSelectionLinesAndExpanders) {
   BuildExample(false);
-  tree->SelectRow(1, false);  // B
+  tree->SelectRow(2, false);  // B
   ZBitmap target(ZSize{200, 5 * lineHeight});
   target.Fill(0xFF000000u);
   ZDrawerToZBitmap drawer(&target, &style);
@@ -370,20 +379,22 @@ TEST_F(ZTreeControlTest, PaintsSelectionLinesAndExpanders) {
   const uint32_t selection = tree->GetColor(4);
   const uint32_t frame = tree->GetColor(1);
   // The selected row's background, inset by 2 pixels from the client edges.
-  EXPECT_EQ(Pixel(target, 196, h + 1), selection);
-  EXPECT_EQ(Pixel(target, 198, h + 1), 0xFF000000u);
+  EXPECT_EQ(Pixel(target, 196, 2 * h + 1), selection);
+  EXPECT_EQ(Pixel(target, 198, 2 * h + 1), 0xFF000000u);
   EXPECT_EQ(Pixel(target, 196, 1), 0xFF000000u);
-  // Level-1 lines at indent origin + line offset; A has a next sibling so its line runs on.
-  const int32_t lx = tree->indentOrigin + tree->lineOffset;
-  EXPECT_EQ(Pixel(target, lx, h - 1), frame);
-  // B1 (level 2) has its line one indent right of B's; B has a next sibling (C), so B's line
-  // runs on through B1's row.
-  EXPECT_EQ(Pixel(target, lx + tree->indent, 2 * h + 1), frame);
-  EXPECT_EQ(Pixel(target, lx, 2 * h + 1), frame);
-  // C is the last child: its line stops at the middle.
-  EXPECT_EQ(Pixel(target, lx, 5 * h - 1), 0xFF000000u);
-  // B's expander box frame around (lx, middle of row 1).
-  const int32_t my = h + (h - 1) / 2;
+  // A's line one indent right of R's; A has a next sibling so its line runs on. R, the last
+  // and only shown top item, has no line beside its children.
+  const int32_t lx = tree->indentOrigin + tree->indent + tree->lineOffset;
+  EXPECT_EQ(Pixel(target, lx, 2 * h - 1), frame);
+  EXPECT_EQ(Pixel(target, lx - tree->indent, 2 * h - 1), 0xFF000000u);
+  // B1 has its line one indent right of B's; B has a next sibling (C), so B's line runs on
+  // through B1's row.
+  EXPECT_EQ(Pixel(target, lx + tree->indent, 3 * h + 1), frame);
+  EXPECT_EQ(Pixel(target, lx, 3 * h + 1), frame);
+  // B2 is the last child of B: its line stops at the middle.
+  EXPECT_EQ(Pixel(target, lx + tree->indent, 5 * h - 1), 0xFF000000u);
+  // B's expander box frame around (lx, middle of row 2).
+  const int32_t my = 2 * h + (h - 1) / 2;
   EXPECT_EQ(Pixel(target, lx - tree->expanderSize / 2, my), frame);
 }
 
@@ -403,6 +414,127 @@ TEST_F(ZTreeControlTest, HelpAndDescription) {
   EXPECT_EQ(tree->treeFlags, ZTreeControl::kOwnsRoot | ZTreeControl::kCloseOthersOnSelect);
   tree->UpdateRowHeight();
   EXPECT_EQ(tree->GetMinimalClientSize(), (ZPoint{0, 2 * tree->rowHeight}));
+}
+
+// A hidden root whose first child "Top" holds A (closed; A1 checked, A2 selected) and B
+// (without a check box; B1); the root's second child is never shown.
+constexpr const char* kDescribedTree =
+    "<treecontrol showroot=\"0\" checkboxes=\"1\"><item text=\"Root\">"
+    "<item text=\"Top\"><item text=\"A\" open=\"0\"><item text=\"A1\" check=\"5\"/>"
+    "<item text=\"A2\" selected=\"1\"/></item>"
+    "<item text=\"B\" hascheckbox=\"0\" enabled=\"0\"><item text=\"B1\"/></item></item>"
+    "<item text=\"Second\"/></item><item text=\"Ignored\"/></treecontrol>";
+
+TEST_F(ZTreeControlTest, DescribedTreeEdgeCases) {
+  const auto find = [&](const char* text) -> ZTreeItem* {
+    for (ZTreeItem* row : tree->Rows()) {
+      if (row->CaptionText().ToUtf8() == text) return row;
+    }
+    return nullptr;
+  };
+  const auto selectPath = [&](std::vector<const char*> ids) {
+    ZXMLItem state(ZString("state"));
+    ZXMLItem* path = state.AddSubItem(ZString("selected"));
+    for (const char* id : ids) {
+      path->AddSubItem(ZString("item"))->SetAttribute(ZXMLKey("id"), ZVariant(ZString::FromUtf8(id)));
+    }
+    tree->LoadControlState(state);
+    tree->RebuildRows();
+    return tree->GetCurrentItem()->CaptionText().ToUtf8();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> check;
+  } cases[] = {
+      {"the loader: items, their states, the selected item opened into view",
+       [&] {
+         EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Top", "A", "A1", "A2", "B", "B1"}));
+         EXPECT_EQ(tree->GetCurrentItem(), find("A2"));
+         EXPECT_EQ(find("A1")->CheckState(), 1);
+         EXPECT_FALSE(find("B")->Has(ZTreeItem::kItemHasCheckBox));
+         EXPECT_FALSE(find("B")->Has(ZTreeItem::kItemEnabled));
+         EXPECT_TRUE(tree->HasItemChecks());
+         EXPECT_TRUE(tree->HasTreeFlag(ZTreeControl::kOwnsRoot));
+       }},
+      {"closing an ancestor of the current item makes it current",
+       [&] {
+         tree->ToggleOpen(*find("A"));
+         EXPECT_EQ(tree->GetCurrentItem(), find("A"));
+         EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Top", "A", "B", "B1"}));
+       }},
+      {"opening ends with the item in view and its children in the rows",
+       [&] {
+         tree->ToggleOpen(*find("A"));
+         tree->ToggleOpen(*find("A"));
+         EXPECT_EQ(RowTexts().size(), 6u);
+         EXPECT_EQ(tree->ScrollPosition(), 0);
+       }},
+      {"Space opens and closes an item without a check box, Enter any item",
+       [&] {
+         tree->SelectRow(4, false);  // B
+         ZInputEvent space = Key(ZListKeys::kSpace);
+         tree->OnEvent(space);
+         EXPECT_FALSE(find("B")->Has(ZTreeItem::kItemOpen));
+         tree->SelectRow(1, false);  // A, with a check box: Space checks
+         ZInputEvent again = Key(ZListKeys::kSpace);
+         tree->OnEvent(again);
+         EXPECT_EQ(find("A")->CheckState(), 1);
+         ZInputEvent enter = Key(ZListKeys::kEnter);
+         tree->OnEvent(enter);
+         EXPECT_FALSE(find("A")->Has(ZTreeItem::kItemOpen));
+       }},
+      {"checks inside a closed branch are stored only with check boxes on",
+       [&] {
+         for (const bool boxes : {true, false}) {
+           tree->listFlags = boxes ? ZListControl::kItemChecks : 0;
+           find("A")->Set(ZTreeItem::kItemOpen, false);
+           ZXMLItem state(ZString("state"));
+           tree->StoreControlState(state);
+           ZXMLItem* at = &state;
+           for (const char* id : {"Top", "A", "A1"}) {
+             if (at != nullptr) {
+               at = at->FindSubItemByAttribute(ZString("item"), ZString("id"),
+                                               ZVariant(ZString::FromUtf8(id)));
+             }
+           }
+           EXPECT_EQ(at != nullptr, boxes) << boxes;
+         }
+       }},
+      {"a selected path whose second id matches nothing stops at the first",
+       [&] { EXPECT_EQ(selectPath({"Top", "Nope", "A2"}), "Top"); }},
+      {"ids match without regard to case",
+       [&] { EXPECT_EQ(selectPath({"tOP", "a", "A2"}), "A2"); }},
+      {"showroot and open, read after the items",
+       [&] {
+         tree->LoadFromDescription(*ParseDescription(
+             "<treecontrol showroot=\"1\" open=\"0\"><item text=\"R\"><item text=\"x\"/>"
+             "</item></treecontrol>"));
+         EXPECT_EQ(RowTexts(), std::vector<std::string>{"R"});
+         EXPECT_TRUE(tree->HasItemChecks());  // absent: kept
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree->LoadFromDescription(*ParseDescription(kDescribedTree));
+    c.check();
+  }
+}
+
+TEST_F(ZTreeControlTest, TenThousandItemsOpenAndClose) {
+  auto root = std::make_unique<ZTreeItem>();
+  for (int32_t i = 0; i < 100; ++i) {
+    ZTreeItem& branch = Add(*root, "branch", false);
+    for (int32_t k = 0; k < 99; ++k) Add(branch, "leaf");
+  }
+  tree->SetRootItem(root.release());
+  tree->RebuildRows();
+  EXPECT_EQ(tree->Rows().size(), 101u);
+  tree->SetOpenRecursive(*tree->GetRootItem(), true, true);
+  EXPECT_EQ(tree->Rows().size(), 10001u);
+  tree->SetOpenRecursive(*tree->GetRootItem(), false, true);  // closes the root's children
+  EXPECT_EQ(tree->Rows().size(), 101u);
+  tree->ToggleOpen(*tree->GetRootItem());
+  EXPECT_EQ(tree->Rows().size(), 1u);
 }
 
 }  // namespace
