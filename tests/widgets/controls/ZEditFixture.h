@@ -1,0 +1,125 @@
+#pragma once
+// Edits in a shown window of a GUI module on the scripted window system, laid out by hand, with
+// the module's style and its fonts; a counter of posted change events, the fake's clipboard and
+// a script that answers modal boxes on the nested loop.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw/ZFont.h"
+#include "draw/ZFontFace.h"
+#include "gui/ZButtonBase.h"
+#include "gui/ZClipboard.h"
+#include "tests/gui/ZWindowsFixture.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZMessageDialog.h"
+
+// Counts what an event delivered when the global queue ran.
+struct ZEditPosts : ZEventLinks {
+  int32_t count = 0;
+  void On(ZControlEventPayload*) { ++count; }
+  int32_t Take() {
+    ZEventQueue::Global().ExecutePendingEvents();
+    const int32_t n = count;
+    count = 0;
+    return n;
+  }
+};
+
+class ZEditFixture : public ZWindowsTest {
+ protected:
+  void SetUp() override {
+    ZWindowsTest::SetUp();
+    main = &Window("main", nullptr, {400, 300});
+    main->ShowWindow();
+  }
+  void TearDown() override {
+    if (timer_ >= 0) system.Timers().Remove(timer_);
+    ZWindowsTest::TearDown();
+  }
+
+  // An edit of the main window at (10, 10) with a text area of the size; its change events
+  // are counted in posts.
+  ZEdit& Edit(const char* text, bool multiLine = false, ZPoint extent = {200, 20}) {
+    auto* edit = new ZEdit(main, ZString("edit"), ZString::FromUtf8(text), false);  // main owns
+    edit->SetMultiLine(multiLine);
+    edit->position = edit->windowPosition = {10, 10};
+    edit->size = extent;
+    edit->clientRect = ZRect{0, 0, extent.x - 1, extent.y - 1};
+    edit->visibleRect = edit->clientRect;
+    edit->changeEvents[0].AddListener(&posts, &ZEditPosts::On);
+    edit->RebuildLines();
+    return *edit;
+  }
+  ZFont& FontOf(ZEdit& edit) {
+    ZFont* font = edit.GetFont();
+    EXPECT_NE(font, nullptr);
+    return *font;
+  }
+  int32_t Width(ZEdit& edit, const char* text) {
+    const ZString s = ZString::FromUtf8(text);
+    return ZEditLines::TextWidth(FontOf(edit), s, 0, s.Length());
+  }
+
+  static int32_t Key(ZEdit& edit, uint32_t key, uint8_t modifiers = 0) {
+    ZInputEvent e;
+    e.type = ZInputEvent::kKeyDown;
+    e.keyCode = key;
+    e.modifiers = modifiers;
+    const int32_t answer = edit.OnEvent(e);
+    e.type = ZInputEvent::kKeyUp;
+    edit.OnEvent(e);
+    return answer;
+  }
+  static void Type(ZEdit& edit, const std::u16string& text) {
+    for (char16_t c : text) {
+      ZInputEvent e;
+      e.type = ZInputEvent::kCharacter;
+      e.character = c;
+      edit.OnEvent(e);
+    }
+  }
+  // A pointer event at a point of the edit's own pixels.
+  static int32_t Pointer(ZEdit& edit, int32_t type, ZPoint at, uint8_t modifiers = 0) {
+    ZInputEvent e;
+    e.type = type;
+    e.point = {at.x + edit.windowPosition.x, at.y + edit.windowPosition.y};
+    e.modifiers = modifiers;
+    return edit.OnEvent(e);
+  }
+
+  void SetClipboard(const std::u16string& text) {
+    std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
+    std::memcpy(bytes.data(), text.data(), text.size() * 2);
+    fake.ClipboardStore().clear();
+    fake.ClipboardStore()[ZClipboard::kUnicodeText] = bytes;
+  }
+
+  // Presses the first button of every message box that opens, on the next GUI ticks; counts
+  // the boxes.
+  void AnswerBoxes() {
+    if (timer_ >= 0) system.Timers().Remove(timer_);
+    timer_ = system.Timers().Add(5, [this] {
+      const auto& open = module->Windows().OpenWindows();
+      for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        auto* box = dynamic_cast<ZMessageDialog*>(*it);
+        if (box != nullptr && box->HasFlag(ZControlFlag::ModalWindow)) {
+          ++boxesAnswered;
+          box->buttons.at(0)->Click({});
+          return;
+        }
+      }
+    }, fake.NowMs());
+  }
+
+  ZLoggedControl* main = nullptr;
+  ZEditPosts posts;
+  int32_t boxesAnswered = 0;
+
+ private:
+  int32_t timer_ = -1;
+};
