@@ -227,6 +227,9 @@ void ZEdit::OpenKeyboard() {
   typingEdit_ = typing;
   k.InitAsWindow(window, ZString("Keyboard"), false, {0, 0}, {0, 0}, false);
   k.captionType = 0;
+  // The typing edit holds a copy of this edit's text, never a stored one.
+  k.SetFlag(ZControlFlag::AutoSaveState, false);
+  k.SetFlag(ZControlFlag::SaveSubControlState, false);
   k.UpdateLayout();
   if (window != nullptr) k.PopupAt(*this, false);
   k.changeEvents[2].AddListener(this, &ZEdit::OnKeyboardClosed);

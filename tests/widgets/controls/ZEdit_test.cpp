@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/ZControlsFixture.h"
 #include "tests/widgets/controls/ZEditFixture.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/menus/ZMenu.h"
@@ -345,6 +346,77 @@ TEST_F(ZEditTest, VerticalKeysAndEnterGoWhereTheKindOfEditSends) {
   EXPECT_EQ(multi.caret, 10);
   Key(multi, kUp);
   EXPECT_EQ(multi.caret, 3);
+}
+
+// Paints an edit over mid grey (so inverted pixels show) into a bitmap of its size.
+ZBitmap PaintOf(ZEdit& edit) {
+  ZBitmap target(ZSize{edit.size.x, edit.size.y});
+  target.Fill(0xFF808080u);
+  ZColorDrawer drawer(target, edit.GetPaintStyle(), &edit);
+  drawer.colors[0] = 0xFF000000u;
+  edit.Paint(drawer);
+  return target;
+}
+
+// The columns in which two pictures differ, as a range; {-1, -1} when they agree.
+std::pair<int32_t, int32_t> DifferingColumns(const ZBitmap& a, const ZBitmap& b) {
+  std::pair<int32_t, int32_t> range{-1, -1};
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      const size_t i = size_t(y) * size_t(a.Width()) + size_t(x);
+      if (a.Pixels()[i] == b.Pixels()[i]) continue;
+      if (range.first < 0 || x < range.first) range.first = x;
+      range.second = std::max(range.second, x);
+    }
+  }
+  return range;
+}
+
+TEST_F(ZEditTest, AMaskedEditPaintsAndHitTestsTheMask) {
+  ZEdit& masked = Edit("mwi");
+  masked.showChar = '*';
+  ZEdit& stars = Edit("***");
+  ZEdit& plain = Edit("mwi");
+  EXPECT_TRUE(SamePixels(PaintOf(masked), PaintOf(stars)));
+  EXPECT_FALSE(SamePixels(PaintOf(masked), PaintOf(plain)));
+  const int32_t x = Width(masked, "**") + 1;
+  EXPECT_EQ(masked.PointToIndex(x, 5), stars.PointToIndex(x, 5));
+  EXPECT_EQ(masked.PointToIndex(x, 5), 2);
+  // A multi-line edit is never masked.
+  ZEdit& multi = Edit("mwi", true, {200, 60});
+  multi.showChar = '*';
+  EXPECT_EQ(multi.GetDisplayText(), ZString("mwi"));
+}
+
+TEST_F(ZEditTest, ACentredEditDrawsCaretAndSelectionAtLeftAlignedPlaces) {
+  ZEdit& edit = Edit("ab");
+  edit.editFlags |= ZEdit::kCenterText;
+  edit.caret = 2;
+  const ZBitmap bare = PaintOf(edit);
+  edit.caretShown = 1;
+  const int32_t caretX = Width(edit, "ab");
+  EXPECT_EQ(DifferingColumns(bare, PaintOf(edit)), (std::pair<int32_t, int32_t>{caretX, caretX}));
+  edit.caretShown = 0;
+  edit.SetSelection(0, 1);
+  EXPECT_EQ(DifferingColumns(bare, PaintOf(edit)),
+            (std::pair<int32_t, int32_t>{0, Width(edit, "a") - 1}));
+  // A click leaves the caret where it was.
+  Pointer(edit, ZInputEvent::kLeftDown, {2, 5});
+  EXPECT_EQ(edit.caret, 2);
+}
+
+TEST_F(ZEditTest, ThePlaceholderShowsOnlyWhileEmptyAndUnfocused) {
+  ZEdit& edit = Edit("");
+  const ZBitmap blank = PaintOf(edit);
+  edit.placeholder = ZString("Name");
+  EXPECT_FALSE(SamePixels(PaintOf(edit), blank));
+  main->focusedControl = &edit;
+  EXPECT_TRUE(SamePixels(PaintOf(edit), blank));
+  main->focusedControl = nullptr;
+  ZEdit& filled = Edit("x");
+  const ZBitmap without = PaintOf(filled);
+  filled.placeholder = ZString("Name");
+  EXPECT_TRUE(SamePixels(PaintOf(filled), without));
 }
 
 }  // namespace
