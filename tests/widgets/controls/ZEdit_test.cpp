@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/ZXMLItem.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/widgets/controls/ZEditFixture.h"
 #include "widgets/controls/ZScrollBar.h"
@@ -417,6 +418,71 @@ TEST_F(ZEditTest, ThePlaceholderShowsOnlyWhileEmptyAndUnfocused) {
   const ZBitmap without = PaintOf(filled);
   filled.placeholder = ZString("Name");
   EXPECT_TRUE(SamePixels(PaintOf(filled), without));
+}
+
+TEST_F(ZEditTest, TheCaretBlinksWhileFocused) {
+  ZEdit& edit = Edit("abc");
+  const auto run = [&](uint64_t ms) {
+    fake.Advance(ms);
+    system.Timers().RunDue(fake.NowMs());
+  };
+  ZInputEvent focus;
+  focus.type = ZInputEvent::kFocusGained;
+  edit.OnEvent(focus);
+  EXPECT_EQ(edit.caretShown, 1);
+  EXPECT_TRUE(edit.IsRunning());
+  EXPECT_EQ(edit.Period(), 200);
+  run(200);
+  EXPECT_EQ(edit.caretShown, 0);
+  run(200);
+  EXPECT_EQ(edit.caretShown, 1);
+  focus.type = ZInputEvent::kFocusLost;
+  edit.OnEvent(focus);
+  EXPECT_EQ(edit.caretShown, 0);
+  EXPECT_FALSE(edit.IsRunning());
+  run(400);
+  EXPECT_EQ(edit.caretShown, 0);
+}
+
+TEST_F(ZEditTest, PropertiesStateAndHelp) {
+  ZEdit& edit = Edit("");
+  ZXMLItem node(ZString("edit"));
+  node.SetAttribute(ZXMLKey("maxlength"), ZVariant(4));
+  node.SetAttribute(ZXMLKey("text"), ZVariant(ZString("abcdef")));
+  node.SetAttribute(ZXMLKey("cursorpos"), ZVariant(2));
+  node.SetAttribute(ZXMLKey("showchar"), ZVariant(ZString("*x")));
+  node.SetAttribute(ZXMLKey("selectionend"), ZVariant(3));
+  node.SetAttribute(ZXMLKey("filter"), ZVariant(ZString("INT")));
+  edit.LoadFromDescription(node);
+  // "text" keeps a text longer than the maximum.
+  EXPECT_EQ(edit.GetText(), ZString("abcdef"));
+  EXPECT_EQ(edit.caret, 2);
+  EXPECT_EQ(edit.showChar, '*');
+  // The absent start is what GetSelection reported: no selection, so -1.
+  EXPECT_EQ(edit.selectionAnchor, -1);
+  EXPECT_EQ(edit.selectionEnd, 3);
+  EXPECT_EQ(&edit.GetFilter(), &ZCharFilter::Integer);
+
+  // The saved state is the text; loading it runs the state-loaded event at once.
+  ZXMLItem state(ZString("state"));
+  EXPECT_TRUE(edit.StoreControlState(state));
+  ZEdit& other = Edit("old");
+  struct Loaded : ZEventLinks {
+    int32_t count = 0;
+    void On(ZControlEventPayload*) { ++count; }
+  } loaded;
+  other.changeEvents[ZEdit::kStateLoadedEvent].AddListener(&loaded, &Loaded::On);
+  other.LoadControlState(state);
+  EXPECT_EQ(other.GetText(), ZString("abcdef"));
+  EXPECT_EQ(loaded.count, 1);
+
+  ZXMLItem help;
+  edit.StoreHelp(help);
+  EXPECT_TRUE(help.HasAttribute(ZXMLKey("controlname")));
+  EXPECT_EQ(help.GetAttribute().ToString(), ZString("Edit"));
+  int32_t items = 0;
+  for (ZXMLItem* it = help.FirstSubItem(); it != nullptr; it = it->NextSibling()) ++items;
+  EXPECT_EQ(items, 5);
 }
 
 }  // namespace
