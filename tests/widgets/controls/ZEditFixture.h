@@ -1,7 +1,7 @@
 #pragma once
 // Edits in a shown window of a GUI module on the scripted window system, laid out by hand, with
 // the module's style and its fonts; a counter of posted change events, the fake's clipboard and
-// a script that answers modal boxes on the nested loop.
+// scripted answers to message boxes.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "draw/ZFontFace.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZClipboard.h"
-#include "tests/gui/ZWindowsFixture.h"
+#include "tests/widgets/dialogs/ZModalScriptFixture.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 
@@ -30,16 +30,22 @@ struct ZEditPosts : ZEventLinks {
   }
 };
 
-class ZEditFixture : public ZWindowsTest {
+// Character events for each unit of the text, as typed on the computer keyboard.
+inline void TypeText(ZEdit& edit, const std::u16string& text) {
+  for (char16_t c : text) {
+    ZInputEvent e;
+    e.type = ZInputEvent::kCharacter;
+    e.character = c;
+    edit.OnEvent(e);
+  }
+}
+
+class ZEditFixture : public ZModalScriptTest<ZMessageDialog> {
  protected:
   void SetUp() override {
-    ZWindowsTest::SetUp();
+    ZModalScriptTest::SetUp();
     main = &Window("main", nullptr, {400, 300});
     main->ShowWindow();
-  }
-  void TearDown() override {
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    ZWindowsTest::TearDown();
   }
 
   // An edit of the main window at (10, 10) with a text area of the size; its change events
@@ -75,14 +81,7 @@ class ZEditFixture : public ZWindowsTest {
     edit.OnEvent(e);
     return answer;
   }
-  static void Type(ZEdit& edit, const std::u16string& text) {
-    for (char16_t c : text) {
-      ZInputEvent e;
-      e.type = ZInputEvent::kCharacter;
-      e.character = c;
-      edit.OnEvent(e);
-    }
-  }
+  static void Type(ZEdit& edit, const std::u16string& text) { TypeText(edit, text); }
   // A pointer event at a point of the edit's own pixels.
   static int32_t Pointer(ZEdit& edit, int32_t type, ZPoint at, uint8_t modifiers = 0) {
     ZInputEvent e;
@@ -99,27 +98,11 @@ class ZEditFixture : public ZWindowsTest {
     fake.ClipboardStore()[ZClipboard::kUnicodeText] = bytes;
   }
 
-  // Presses the first button of every message box that opens, on the next GUI ticks; counts
-  // the boxes.
-  void AnswerBoxes() {
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    timer_ = system.Timers().Add(5, [this] {
-      const auto& open = module->Windows().OpenWindows();
-      for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        auto* box = dynamic_cast<ZMessageDialog*>(*it);
-        if (box != nullptr && box->HasFlag(ZControlFlag::ModalWindow)) {
-          ++boxesAnswered;
-          box->buttons.at(0)->Click({});
-          return;
-        }
-      }
-    }, fake.NowMs());
+  // Presses the first button of the next message box that opens.
+  void AnswerBox() {
+    Script({[](ZMessageDialog& box) { box.buttons.at(0)->Click({}); }});
   }
 
   ZLoggedControl* main = nullptr;
   ZEditPosts posts;
-  int32_t boxesAnswered = 0;
-
- private:
-  int32_t timer_ = -1;
 };

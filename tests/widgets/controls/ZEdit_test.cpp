@@ -307,9 +307,9 @@ TEST_F(ZEditTest, AClipboardWithoutTextShowsTheErrorAndChangesNothing) {
   edit.caret = 2;
   edit.SetSelection(1, 3);
   fake.ClipboardStore().clear();
-  AnswerBoxes();
+  AnswerBox();
   Key(edit, kKeyV, kCtrl);
-  EXPECT_EQ(boxesAnswered, 1);
+  EXPECT_EQ(stepsRun, 1u);
   EXPECT_EQ(edit.GetText(), ZString("keep"));
   EXPECT_EQ(edit.caret, 2);
   EXPECT_EQ(edit.selectionAnchor, 1);

@@ -9,7 +9,8 @@
 
 #include "core/ZException.h"
 #include "gui/ZButtonBase.h"
-#include "tests/gui/ZWindowsFixture.h"
+#include "tests/widgets/controls/ZEditFixture.h"
+#include "tests/widgets/dialogs/ZModalScriptFixture.h"
 #include "widgets/controls/ZEdit.h"
 
 namespace {
@@ -17,55 +18,15 @@ namespace {
 constexpr uint32_t kEnterKey = 13;
 constexpr uint32_t kEscapeKey = 27;
 
-// Drives the open edit dialog on the nested loop: each step runs on a later GUI tick with the
-// newest modal edit dialog.
-class ZEditDialogTest : public ZWindowsTest {
+class ZEditDialogTest : public ZModalScriptTest<ZEditDialog> {
  protected:
-  using Step = std::function<void(ZEditDialog&)>;
-
   void SetUp() override {
-    ZWindowsTest::SetUp();
+    ZModalScriptTest::SetUp();
     main = &Window("main");
     main->ShowWindow();
   }
-  void TearDown() override {
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    ZWindowsTest::TearDown();
-  }
-
-  void Script(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    timer_ = system.Timers().Add(5, [this] {
-      const auto& open = module->Windows().OpenWindows();
-      for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        auto* dialog = dynamic_cast<ZEditDialog*>(*it);
-        if (dialog == nullptr || !dialog->HasFlag(ZControlFlag::ModalWindow)) continue;
-        if (next_ < steps_.size()) steps_[next_++](*dialog);
-        return;
-      }
-    }, fake.NowMs());
-  }
-  void Key(ZEditDialog& dialog, uint32_t key) {
-    for (auto kind : {platform::NativeEventKind::KeyDown, platform::NativeEventKind::KeyUp}) {
-      platform::NativeEvent event;
-      event.kind = kind;
-      event.window = Handle(dialog);
-      event.key = key;
-      fake.Queue(event);
-    }
-  }
-  static void Type(ZEdit& edit, const std::u16string& text) {
-    for (char16_t c : text) {
-      ZInputEvent e;
-      e.type = ZInputEvent::kCharacter;
-      e.character = c;
-      edit.OnEvent(e);
-    }
-  }
   static Step TypeInto(bool info, std::u16string text) {
-    return [info, text](ZEditDialog& d) { Type(info ? *d.infoEdit : *d.edit, text); };
+    return [info, text](ZEditDialog& d) { TypeText(info ? *d.infoEdit : *d.edit, text); };
   }
   Step Press(uint32_t key) {
     return [this, key](ZEditDialog& d) { Key(d, key); };
@@ -75,11 +36,6 @@ class ZEditDialogTest : public ZWindowsTest {
   }
 
   ZLoggedControl* main = nullptr;
-
- private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  int32_t timer_ = -1;
 };
 
 TEST_F(ZEditDialogTest, OnlyOkGivesTheTextBack) {
@@ -158,7 +114,7 @@ TEST_F(ZEditDialogTest, AModelessDialogReportsOnceToLiveListeners) {
   dialog->resultEvent.AddListener(&second, &ResultListener::On);
   gone.reset();
   // Shown without a modal loop: the call has returned with the dialog open.
-  Type(*dialog->edit, u"b");
+  TypeText(*dialog->edit, u"b");
   dialog->okButton->Click({});
   Tick();
   EXPECT_EQ(first.texts, std::vector<std::string>{"b"});
