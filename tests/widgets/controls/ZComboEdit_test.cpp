@@ -14,7 +14,7 @@ class ZComboEditTest : public ZEditFixture {
  protected:
   ZComboEdit& Combo() {
     auto* combo = new ZComboEdit(main, ZString(), ZString());  // main owns it
-    combo->changeEvents[0].AddListener(&posts, &ZEditPosts::On);
+    combo->changeEvents[0].AddListener(&posts, &ZPostCounter::On<ZControlEventPayload>);
     return *combo;
   }
   // The menu reports a command as a choice does.

@@ -15,20 +15,9 @@
 #include "gui/ZButtonBase.h"
 #include "gui/ZClipboard.h"
 #include "tests/widgets/dialogs/ZModalScriptFixture.h"
+#include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/dialogs/ZMessageDialog.h"
-
-// Counts what an event delivered when the global queue ran.
-struct ZEditPosts : ZEventLinks {
-  int32_t count = 0;
-  void On(ZControlEventPayload*) { ++count; }
-  int32_t Take() {
-    ZEventQueue::Global().ExecutePendingEvents();
-    const int32_t n = count;
-    count = 0;
-    return n;
-  }
-};
 
 // Character events for each unit of the text, as typed on the computer keyboard.
 inline void TypeText(ZEdit& edit, const std::u16string& text) {
@@ -57,7 +46,7 @@ class ZEditFixture : public ZModalScriptTest<ZMessageDialog> {
     edit->size = extent;
     edit->clientRect = ZRect{0, 0, extent.x - 1, extent.y - 1};
     edit->visibleRect = edit->clientRect;
-    edit->changeEvents[0].AddListener(&posts, &ZEditPosts::On);
+    edit->changeEvents[0].AddListener(&posts, &ZPostCounter::On<ZControlEventPayload>);
     edit->RebuildLines();
     return *edit;
   }
@@ -104,5 +93,5 @@ class ZEditFixture : public ZModalScriptTest<ZMessageDialog> {
   }
 
   ZLoggedControl* main = nullptr;
-  ZEditPosts posts;
+  ZPostCounter posts;
 };

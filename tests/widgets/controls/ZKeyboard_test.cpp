@@ -98,8 +98,8 @@ TEST_F(ZKeyboardTest, SpecialKeysSendKeyStrokes) {
 
 TEST_F(ZKeyboardTest, TheKeyboardWindowEditsACopyAndGivesItBackOnClose) {
   auto* edit = new ZEdit(main, ZString("edit"), ZString("draft"), true);  // main owns it
-  edit->changeEvents[0].AddListener(&posts, &ZEditPosts::On);
-  edit->onEnter.AddListener(&posts, &ZEditPosts::On);
+  edit->changeEvents[0].AddListener(&posts, &ZPostCounter::On<ZControlEventPayload>);
+  edit->onEnter.AddListener(&posts, &ZPostCounter::On<ZControlEventPayload>);
   ASSERT_NE(edit->keyButton, nullptr);
   edit->keyButton->Click({});
   ZEventQueue::Global().ExecutePendingEvents();
