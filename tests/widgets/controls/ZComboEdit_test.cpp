@@ -5,7 +5,9 @@
 #include "core/ZException.h"
 #include "gui/ZButtonBase.h"
 #include "io/ZXMLItem.h"
+#include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/widgets/controls/ZEditFixture.h"
+#include "widgets/controls/ZEditCreators.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
@@ -90,6 +92,35 @@ TEST_F(ZComboEditTest, TheDescriptionGivesTheItems) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->Value().ToString().ToUtf8(),
             "<control>Up or Down key</control> or a click on the button shows the menu.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZComboEditTest, TheCreatorsBuildTheEditsFromTheirElements) {
+  ZInstalledRegistry installed;
+  RegisterEditCreators(installed.registry);
+  auto description = ParseDescription(
+      R"(<panel><edit text="abc" maxlength="2"/><multilineedit/>)"
+      R"(<comboedit text="x"><items><item text="One"/></items></comboedit></panel>)");
+  const size_t before = main->children.size();
+  installed.registry.CreateChildren(*main, *description, false);
+  ASSERT_EQ(main->children.size(), before + 3);
+  auto* edit = dynamic_cast<ZEdit*>(main->children[before]);
+  auto* multi = dynamic_cast<ZEdit*>(main->children[before + 1]);
+  auto* combo = dynamic_cast<ZComboEdit*>(main->children[before + 2]);
+  ASSERT_TRUE(edit != nullptr && multi != nullptr && combo != nullptr);
+  // "maxlength" is read before "text", which keeps a longer text.
+  EXPECT_EQ(edit->GetText(), ZString("abc"));
+  EXPECT_EQ(edit->GetMaxLength(), 2);
+  EXPECT_NE(edit->keyButton, nullptr);
+  EXPECT_FALSE(edit->IsMultiLine());
+  EXPECT_TRUE(multi->IsMultiLine());
+  EXPECT_EQ(multi->layoutRatio.y, 100);
+  EXPECT_EQ(multi->minimalLineCount, 5);
+  EXPECT_EQ(combo->Items(), std::vector<ZString>{ZString("One")});
+  EXPECT_EQ(combo->GetText(), ZString("x"));
 }
 
 }  // namespace
