@@ -416,6 +416,7 @@ void ZEdit::PaintMultiLine(ZDrawer& drawer, ZFont& font, const ZString& display,
   if (HasSelection()) GetSelection(first, last);
   const bool drawCaret = caretShown != 0 && !IsReadOnly();
   const ZPen pen{kInvertColor, 1, ZBlendModes::Invert};
+  const int32_t caretLine = GetCaretLine();
   int32_t y = r.y1;
   for (int32_t i = std::max(firstVisibleLine, 0); i < lines.Count(); ++i) {
     // Lines below the text rectangle are left to the clip; the walk stops there.
@@ -433,9 +434,9 @@ void ZEdit::PaintMultiLine(ZDrawer& drawer, ZFont& font, const ZString& display,
         drawer.FillRectangle(band, kInvertColor, ZBlendModes::Invert);
       }
     }
-    const bool lastLine = i == lines.Count() - 1;
-    if (drawCaret && caret - line.start >= 0 &&
-        (caret - line.start <= line.length || lastLine) && i == GetCaretLine()) {
+    // The caret's line only: a caret at the end of a wrapped line is not drawn again at the
+    // start of the next.
+    if (drawCaret && i == caretLine) {
       const int32_t cx = x1 + ZEditLines::TextWidth(font, display, line.start, caret - line.start);
       drawer.Line(ZPoint{cx, y}, ZPoint{cx, y + h - 1}, pen);
     }

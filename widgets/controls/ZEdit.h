@@ -150,9 +150,9 @@ class ZEdit : public ZControl, public ZGuiTimer {
   ZScrollBar* verticalBar = nullptr;
   ZScrollBar* horizontalBar = nullptr;
   ZButton* keyButton = nullptr;
-  ZMenu* contextMenu() const noexcept { return contextMenu_.get(); }
-  ZControl* keyboardWindow() const noexcept { return keyboardWindow_.get(); }
-  ZEdit* typingEdit() const noexcept { return typingEdit_; }
+  ZMenu* ContextMenu() const noexcept { return contextMenu_.get(); }
+  ZControl* KeyboardWindow() const noexcept { return keyboardWindow_.get(); }
+  ZEdit* TypingEdit() const noexcept { return typingEdit_; }
 
  protected:
   // Posts changeEvents[0] with the edit.

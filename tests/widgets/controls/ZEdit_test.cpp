@@ -180,7 +180,7 @@ TEST_F(ZEditTest, CaretKeysAndPointerMoveAndSelect) {
 TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
   const auto items = [](ZEdit& edit) {
     std::vector<std::pair<std::string, bool>> out;
-    ZMenu* menu = edit.contextMenu();
+    ZMenu* menu = edit.ContextMenu();
     for (int32_t i = 0; menu != nullptr && i < menu->GetCount(); ++i) {
       out.emplace_back(menu->GetMenuItem(i)->caption.Get().Text.ToUtf8(),
                        menu->GetMenuItem(i)->IsEnabled());
@@ -195,8 +195,8 @@ TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
                                 {"Select all", true}}));
   // Select all from the menu leaves the caret where it was.
   edit.caret = 2;
-  edit.contextMenu()->chosenCommand = ZEdit::kSelectAll;
-  edit.contextMenu()->EndModal(ZMenu::kChosen);
+  edit.ContextMenu()->chosenCommand = ZEdit::kSelectAll;
+  edit.ContextMenu()->EndModal(ZMenu::kChosen);
   EXPECT_EQ(posts.Take(), 0);
   EXPECT_EQ(edit.caret, 2);
   EXPECT_EQ(edit.selectionAnchor, 0);
@@ -214,8 +214,8 @@ TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
   SetClipboard(u"before");
   Key(edit, kKeyC, kCtrl);
   EXPECT_EQ(ZClipboard::PasteText(), ZString("before"));
-  edit.contextMenu()->chosenCommand = ZEdit::kCut;
-  edit.contextMenu()->EndModal(ZMenu::kChosen);
+  edit.ContextMenu()->chosenCommand = ZEdit::kCut;
+  edit.ContextMenu()->EndModal(ZMenu::kChosen);
   EXPECT_EQ(posts.Take(), 0);
   EXPECT_EQ(edit.GetText(), ZString("secret"));
 
@@ -224,8 +224,8 @@ TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
   edit.SetReadOnly(true);
   Pointer(edit, ZInputEvent::kRightUp, {5, 5});
   EXPECT_EQ(items(edit), (Items{{"Copy", true}, {"Select all", true}}));
-  edit.contextMenu()->chosenCommand = ZEdit::kCopy;
-  edit.contextMenu()->EndModal(ZMenu::kChosen);
+  edit.ContextMenu()->chosenCommand = ZEdit::kCopy;
+  edit.ContextMenu()->EndModal(ZMenu::kChosen);
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(ZClipboard::PasteText(), ZString("secret"));
 }

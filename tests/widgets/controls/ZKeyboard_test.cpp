@@ -103,8 +103,8 @@ TEST_F(ZKeyboardTest, TheKeyboardWindowEditsACopyAndGivesItBackOnClose) {
   ASSERT_NE(edit->keyButton, nullptr);
   edit->keyButton->Click({});
   ZEventQueue::Global().ExecutePendingEvents();
-  ASSERT_NE(edit->keyboardWindow(), nullptr);
-  ZEdit* typing = edit->typingEdit();
+  ASSERT_NE(edit->KeyboardWindow(), nullptr);
+  ZEdit* typing = edit->TypingEdit();
   ASSERT_NE(typing, nullptr);
   EXPECT_EQ(typing->id, ZString("Edit"));
   EXPECT_EQ(typing->GetText(), ZString("draft"));
@@ -113,7 +113,7 @@ TEST_F(ZKeyboardTest, TheKeyboardWindowEditsACopyAndGivesItBackOnClose) {
   Type(*typing, u"s");
   EXPECT_EQ(edit->GetText(), ZString("draft"));
   posts.Take();
-  static_cast<ZButton*>(edit->keyboardWindow()->FindDescendant(ZString("Close")))->Click({});
+  static_cast<ZButton*>(edit->KeyboardWindow()->FindDescendant(ZString("Close")))->Click({});
   ZEventQueue::Global().ExecutePendingEvents();  // the window's notification
   EXPECT_EQ(posts.Take(), 2);  // the change and the enter
   EXPECT_EQ(edit->GetText(), ZString("drafts"));
