@@ -229,7 +229,10 @@ void ZEdit::RebuildLines() {
   ZRect r;
   int32_t w = 0;
   if (!LineGeometry(font, r, w)) return;
-  lines.Build(*font, *text, w - 1, (editFlags & kWrapLines) != 0);
+  builtFont_ = font;
+  builtWidth_ = w;
+  builtWrap_ = (editFlags & kWrapLines) != 0;
+  lines.Build(*font, *text, w - 1, builtWrap_);
   firstVisibleLine = std::max(std::min(firstVisibleLine, lines.Count() - 1), 0);
   visibleLineCount = (r.y2 - r.y1 + 1) / EditLineHeight(*font);
   UpdateScrollBars();
@@ -243,8 +246,9 @@ void ZEdit::RebuildLinesAfter(int32_t index, int32_t delta) {
   ZFont* font = nullptr;
   ZRect r;
   int32_t w = 0;
-  if (!LineGeometry(font, r, w)) {
-    lines.Clear();
+  if (!LineGeometry(font, r, w) || font != builtFont_ || w != builtWidth_ ||
+      builtWrap_ != ((editFlags & kWrapLines) != 0)) {
+    RebuildLines();
     return;
   }
   lines.Update(*font, *text, w - 1, (editFlags & kWrapLines) != 0, index, delta);

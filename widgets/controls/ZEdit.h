@@ -184,6 +184,10 @@ class ZEdit : public ZControl, public ZGuiTimer {
   std::unique_ptr<ZMenu> contextMenu_;
   std::unique_ptr<ZControl> keyboardWindow_;
   ZEdit* typingEdit_ = nullptr;
+  // What the line table was built for; an edit brings it up to date only for the same.
+  const ZFont* builtFont_ = nullptr;
+  int32_t builtWidth_ = -1;
+  bool builtWrap_ = true;
   // The left button went down in the edit and is held.
   bool leftHeld_ = false;
 };
