@@ -8,7 +8,7 @@
 
 #include "core/ZException.h"
 #include "gui/ZButtonBase.h"
-#include "tests/gui/ZWindowsFixture.h"
+#include "tests/widgets/dialogs/ZModalScriptFixture.h"
 #include "widgets/controls/ZStatic.h"
 
 namespace {
@@ -17,70 +17,18 @@ constexpr uint32_t kEnter = 13;
 constexpr uint32_t kEscape = 27;
 constexpr uint8_t kSingleLine = 24;
 
-// Answers boxes on the real nested loop: each step runs on a later GUI tick with the box open
-// on top (the newest modal message box), and the steps run in order.
-class ZMessageDialogTest : public ZWindowsTest {
+class ZMessageDialogTest : public ZModalScriptTest<ZMessageDialog> {
  protected:
-  using Step = std::function<void(ZMessageDialog&)>;
-
   void SetUp() override {
-    ZWindowsTest::SetUp();
+    ZModalScriptTest::SetUp();
     main = &Window("main");
     main->ShowWindow();
-  }
-  void TearDown() override {
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    ZWindowsTest::TearDown();
-  }
-
-  void Script(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    if (timer_ >= 0) system.Timers().Remove(timer_);
-    timer_ = system.Timers().Add(5, [this] { RunStep(); }, fake.NowMs());
-  }
-  ZMessageDialog* TopBox() {
-    const auto& open = module->Windows().OpenWindows();
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-      auto* box = dynamic_cast<ZMessageDialog*>(*it);
-      if (box != nullptr && box->HasFlag(ZControlFlag::ModalWindow)) return box;
-    }
-    return nullptr;
-  }
-  void Key(ZMessageDialog& box, uint32_t key) {
-    for (auto kind : {platform::NativeEventKind::KeyDown, platform::NativeEventKind::KeyUp}) {
-      platform::NativeEvent event;
-      event.kind = kind;
-      event.window = Handle(box);
-      event.key = key;
-      fake.Queue(event);
-    }
-  }
-  void CloseWindow(ZMessageDialog& box) {
-    platform::NativeEvent event;
-    event.kind = platform::NativeEventKind::Close;
-    event.window = Handle(box);
-    fake.Queue(event);
   }
   static Step Press(int32_t index) {
     return [index](ZMessageDialog& box) { box.buttons.at(static_cast<size_t>(index))->Click({}); };
   }
 
   ZLoggedControl* main = nullptr;
-  size_t stepsRun = 0;
-
- private:
-  void RunStep() {
-    ZMessageDialog* box = TopBox();
-    if (box == nullptr || next_ >= steps_.size()) return;
-    const Step step = steps_[next_++];
-    ++stepsRun;
-    step(*box);
-  }
-
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  int32_t timer_ = -1;
 };
 
 TEST_F(ZMessageDialogTest, ALongMessageWrapsAt800AndAShortOneKeepsItsWidth) {
