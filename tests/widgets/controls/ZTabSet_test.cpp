@@ -14,10 +14,6 @@
 
 namespace {
 
-using ZListKeys::kDown;
-using ZListKeys::kEnter;
-using ZListKeys::kLeft;
-using ZListKeys::kRight;
 
 TEST(ZTabSetShares, FreeSpaceIsSharedInIndexOrderWithTheRoundingCarried) {
   struct Case {
@@ -122,18 +118,18 @@ TEST_F(ZTabSetTest, ClicksAndArrowsSelectAndTheEndsConsumeTheKey) {
   EXPECT_EQ(t.GetSelected(), 1);
   EXPECT_EQ(t.GetHover(), 1);
   EXPECT_EQ(t.GetCursorAt({10, 5}, nullptr), 4);  // the hand over another tab
-  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, kRight), 1);
+  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, ZListKeys::kRight), 1);
   EXPECT_EQ(t.GetSelected(), 2);
   EXPECT_EQ(log->Take(), (std::vector<std::string>{"change", "change"}));
-  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, kRight), 1);
-  EXPECT_EQ(Send(ZInputEvent::kKeyUp, {}, kRight), 1);
+  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, ZListKeys::kRight), 1);
+  EXPECT_EQ(Send(ZInputEvent::kKeyUp, {}, ZListKeys::kRight), 1);
   EXPECT_EQ(t.GetSelected(), 2);
   t.SetSelected(0, false);
-  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, kLeft), 1);
+  EXPECT_EQ(Send(ZInputEvent::kKeyDown, {}, ZListKeys::kLeft), 1);
   EXPECT_EQ(t.GetSelected(), 0);
   EXPECT_TRUE(log->Take().empty());
   // Key events never reach the shortcut table.
-  ZInputEvent key = Event(ZInputEvent::kKeyDown, {}, 0, kLeft);
+  ZInputEvent key = Event(ZInputEvent::kKeyDown, {}, 0, ZListKeys::kLeft);
   EXPECT_EQ(t.PreviewEvent(key), 0);
   // Fit all: the right release is the control's own (no help text: unhandled).
   EXPECT_EQ(Send(ZInputEvent::kRightUp, {10, 5}), 0);
@@ -179,8 +175,8 @@ TEST_F(ZTabSetTest, TheTabMenuPostsTheChangeEvenForTheSelectedTab) {
   ZTabSet& t = Tabs(false, {20, 30, 40}, 99);
   // The menu's window is the next one made: Down reaches its first item, Enter chooses it.
   const platform::WindowHandle menuWindow = root->NativeRecord()->handle + 1;
-  QueueKey(menuWindow, kDown);
-  QueueKey(menuWindow, kEnter);
+  QueueKey(menuWindow, ZListKeys::kDown);
+  QueueKey(menuWindow, ZListKeys::kEnter);
   EXPECT_EQ(Send(ZInputEvent::kRightUp, {10, 5}), 1);
   ASSERT_NE(t.GetContextMenu(), nullptr);
   EXPECT_EQ(t.GetContextMenu()->id.ToUtf8(), "ZTabSetContextMenu");
