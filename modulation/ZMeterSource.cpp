@@ -9,18 +9,6 @@ namespace {
 
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 
-// Holds the ring lock for a GUI-side change of a ring's shape.
-class ZRingGuard {
- public:
-  explicit ZRingGuard(ZLockable& lock) : lock_(lock) { lock_.Lock(true, true, false); }
-  ZRingGuard(const ZRingGuard&) = delete;
-  ZRingGuard& operator=(const ZRingGuard&) = delete;
-  ~ZRingGuard() { lock_.Unlock(true); }
-
- private:
-  ZLockable& lock_;
-};
-
 }  // namespace
 
 // ---- ZMeterHistoryRing ----
@@ -116,7 +104,7 @@ void ZMeterSource::Setup(int32_t channels, double rate) {
   sampleRate_ = rate;
   summary_.SetTiming(DecayOfRate(rate), static_cast<int32_t>(2.0 * rate));
   {
-    const ZRingGuard guard(ringLock_);
+    const ZMeterRingHold guard(ringLock_);
     if (summary_.history.Position() != 0) summary_.history.Free();
   }
   fill_ = 0;
@@ -130,12 +118,12 @@ void ZMeterSource::Setup(int32_t channels, double rate) {
 void ZMeterSource::Reset() { summary_.Reset(restValue_); }
 
 void ZMeterSource::ClearHistory() {
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   summary_.history.Fill(restValue_);
 }
 
 void ZMeterSource::SetHistoryPosition(int32_t position) {
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   fill_ = 0;
   summary_.history.SetPosition(position);
 }
@@ -208,7 +196,7 @@ ZString ZMeterSource::FormatValue(double value, bool decibels) const {
 }
 
 void ZMeterSource::ResizeHistory(int32_t length) {
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   summary_.history.Resize(length, SweepMode(), restValue_);
 }
 
@@ -219,7 +207,7 @@ double ZMeterSource::Peak() const { return summary_.peak.load(kRelaxed); }
 double ZMeterSource::Maximum() const { return summary_.maximum.load(kRelaxed); }
 
 int32_t ZMeterSource::CopyHistory(std::vector<float>& values) {
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   values.assign(summary_.history.Values().begin(), summary_.history.Values().end());
   const int32_t position = summary_.history.Position();
   if (!SweepMode()) return position;
@@ -269,7 +257,7 @@ void ZChannelMeterSource::Setup(int32_t channels, double rate) {
   ZMeterSource::Setup(channels, rate);
   ResizeDetectors(GetChannelCount());
   const double c = DecayOfRate(rate);
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) {
     d->SetTiming(c, static_cast<int32_t>(2.0 * rate));
     if (d->history.Position() != 0) d->history.Free();
@@ -283,13 +271,13 @@ void ZChannelMeterSource::Reset() {
 
 void ZChannelMeterSource::ClearHistory() {
   ZMeterSource::ClearHistory();
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) d->history.Fill(GetRestValue());
 }
 
 void ZChannelMeterSource::SetHistoryPosition(int32_t position) {
   ZMeterSource::SetHistoryPosition(position);
-  const ZRingGuard guard(ringLock_);
+  const ZMeterRingHold guard(ringLock_);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) d->history.SetPosition(position);
 }
 
