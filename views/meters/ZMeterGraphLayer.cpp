@@ -87,3 +87,24 @@ void ZMeterGuideLayer::Paint(ZMeterGraphView& view, ZDrawer& drawer) {
   pen.color = GetColor();
   drawer.Line(ZPoint{plot.x1, y}, ZPoint{plot.x2, y}, pen);
 }
+
+ZMeterGraphView::~ZMeterGraphView() {
+  for (ZMeterGraphLayer* layer : layers_) layer->SetEditor(nullptr);
+}
+
+void ZMeterGraphView::AddLayer(ZMeterGraphLayer& layer, int32_t) {
+  if (layer.editor != nullptr && layer.editor != this) layer.editor->RemoveLayer(layer);
+  if (std::find(layers_.begin(), layers_.end(), &layer) == layers_.end()) layers_.push_back(&layer);
+  layer.SetEditor(this);
+  layer.UpdateTransform(*this);
+}
+
+void ZMeterGraphView::RemoveLayer(ZMeterGraphLayer& layer) {
+  layers_.erase(std::remove(layers_.begin(), layers_.end(), &layer), layers_.end());
+  if (layer.editor == this) layer.SetEditor(nullptr);
+}
+
+void ZMeterGraphView::PaintLayers(ZDrawer& drawer) {
+  for (ZMeterGraphLayer* layer : layers_)
+    if (layer->IsVisible()) layer->Paint(*this, drawer);
+}

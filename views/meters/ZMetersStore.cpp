@@ -81,9 +81,14 @@ void ZMeters::StoreGuides(const ZStoreContext& context) {
 }
 
 void ZMeters::StoreMeters(const ZStoreContext& context) {
-  for (const std::unique_ptr<ZBarMeter>& meter : barMeters_)
-    StoreSubElement(context, MeterKey(meter->name, u'M'),
-                    [&meter](const ZStoreContext& sub) { meter->Store(sub); });
+  for (const std::unique_ptr<ZBarMeter>& meter : barMeters_) {
+    const auto store = [&meter](const ZStoreContext& sub) { meter->Store(sub); };
+    // A load without the meter's element gives it the defaults, as a load of an empty one.
+    if (!StoreSubElement(context, MeterKey(meter->name, u'M'), store)) {
+      ZXMLItem empty;
+      store(ZStoreContext{context.flags, &empty});
+    }
+  }
   for (const std::unique_ptr<ZGraphMeter>& meter : graphMeters_) {
     if (!StoreSubElement(context, MeterKey(meter->name, u'T'),
                          [&meter](const ZStoreContext& sub) { meter->Store(sub); }))
