@@ -19,15 +19,8 @@ double ZModulatorMeterSource::UpdateChannel(int32_t channel, double x, int32_t n
   if (!HasDetector(channel)) return x;
   constexpr std::memory_order relaxed = std::memory_order_relaxed;
   ZMeterDetector& c = Detector(channel);
-  c.maximum.store(std::max(c.maximum.load(relaxed), x), relaxed);
   c.meanSquare.store(std::max(x * x, c.meanSquare.load(relaxed) * std::pow(c.decay, n)), relaxed);
-  const int32_t held = c.holdCounter.load(relaxed) + n;
-  if (x > c.peak.load(relaxed) || held >= c.holdLength) {
-    c.peak.store(x, relaxed);
-    c.holdCounter.store(0, relaxed);
-  } else {
-    c.holdCounter.store(held, relaxed);
-  }
+  c.HoldPeak(x, n);
   return x;
 }
 

@@ -84,6 +84,17 @@ void ZMeterDetector::Reset(double restValue) noexcept {
   maximum.store(restValue, kRelaxed);
 }
 
+void ZMeterDetector::HoldPeak(double value, int32_t n) noexcept {
+  const int32_t held = holdCounter.load(kRelaxed) + n;
+  if (value > peak.load(kRelaxed) || held >= holdLength) {
+    peak.store(value, kRelaxed);
+    holdCounter.store(0, kRelaxed);
+  } else {
+    holdCounter.store(held, kRelaxed);
+  }
+  maximum.store(std::max(maximum.load(kRelaxed), value), kRelaxed);
+}
+
 // ---- ZMeterSource ----
 
 ZMeterSource::ZMeterSource(int32_t shownChannels, int32_t secondCount, float restValue)
@@ -419,13 +430,6 @@ double ZGainReductionSource::UpdateChannel(int32_t channel, double gain, int32_t
   // Instant attack, release by the decay per sample; the level stops at 40 dB of reduction.
   d.meanSquare.store(std::max(q * q, std::pow(d.decay, n) * d.meanSquare.load(kRelaxed)),
                      kRelaxed);
-  const int32_t held = d.holdCounter.load(kRelaxed) + n;
-  if (r > d.peak.load(kRelaxed) || held >= d.holdLength) {
-    d.peak.store(r, kRelaxed);
-    d.holdCounter.store(0, kRelaxed);
-  } else {
-    d.holdCounter.store(held, kRelaxed);
-  }
-  d.maximum.store(std::max(d.maximum.load(kRelaxed), r), kRelaxed);
+  d.HoldPeak(r, n);
   return r;
 }

@@ -77,6 +77,9 @@ struct ZMeterDetector {
 
   void SetTiming(double c, int32_t hold) noexcept;
   void Reset(double restValue) noexcept;
+  // A value over n samples: the peak renewed when the value exceeds it or the hold ran out,
+  // and the maximum raised to it.
+  void HoldPeak(double value, int32_t n) noexcept;
 
   std::atomic<double> meanSquare{0.0};
   double rise = 1.0 - kDefaultDecay;

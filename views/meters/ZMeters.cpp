@@ -164,22 +164,8 @@ bool ZMeters::ShouldFeedMeter(const ZGraphMeter& meter) const {
   return meter.active && meter.visible;
 }
 
-bool ZMeters::ShouldFeedMeter(const ZMeterSource& source) const {
-  if (!CommonGate()) return false;
-  bool read = false;
-  for (const std::unique_ptr<ZBarMeter>& meter : barMeters_) {
-    if (meter->source != &source) continue;
-    if (ShouldFeedSource(*meter)) return true;
-    read = true;
-  }
-  for (const std::unique_ptr<ZGraphMeter>& meter : graphMeters_) {
-    if (meter->source != &source) continue;
-    if (ShouldFeedMeter(*meter)) return true;
-    read = true;
-  }
-  // A source that no meter reads is fed whenever the host is.
-  return !read;
-}
+// The meter lists change on the GUI thread; the audio side never walks them.
+bool ZMeters::ShouldFeedMeter(const ZMeterSource&) const { return CommonGate(); }
 
 void ZMeters::UpdateDisplay() {
   if (sampleRate_ < 1.0) return;

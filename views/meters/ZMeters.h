@@ -76,7 +76,7 @@ class ZMeters : public ZEventLinks, public ZMeterSourceOwner, public ZMeterHost 
   // Creates the meter's control in the bar panel (the linked host's, when set).
   void AddBarMeter(std::unique_ptr<ZBarMeter> meter);
   void AddMeter(std::unique_ptr<ZGraphMeter> meter);
-  // ZMeterHost: the modulator feeds' sources.
+  // ZMeterHost: the modulator feeds' sources, fed whenever the host is.
   void AddSource(std::unique_ptr<ZMeterSource> source) override;
   bool ShouldFeedMeter(const ZMeterSource& source) const override;
 

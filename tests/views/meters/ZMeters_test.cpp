@@ -14,6 +14,27 @@
 
 namespace {
 
+// A host with one gain-reduction group, prepared for two channels.
+struct ZGroupHost {
+  ZGroupHost() {
+    group.Build(ZString("GR"), ZString("GR"));
+    group.Register(host);
+    host.Prepare(2, 48000.0);
+  }
+  ZMeters host;
+  ZMeterGroup group;
+};
+
+// Counts the refreshes the host gives it.
+class ZCountingBarMeter : public ZBarMeter {
+ public:
+  ZCountingBarMeter() : ZBarMeter(ZString("Count")) {}
+  void UpdateLayout() override {}
+  ZControl* CreateControl(ZControl*) override { return nullptr; }
+  void Update() override { ++updates; }
+  int32_t updates = 0;
+};
+
 TEST(ZMeters, SamplesPerPixelAndPeriodFrames) {
   const struct {
     double rate;
@@ -50,11 +71,9 @@ TEST(ZMeters, PrepareShowsAtMostEightChannels) {
 }
 
 TEST(ZMeters, FeedGatesFollowTheModeAndTheFlags) {
-  ZMeters host;
-  ZMeterGroup group;
-  group.Build(ZString("GR"), ZString("GR"));
-  group.Register(host);
-  host.Prepare(2, 48000.0);
+  ZGroupHost rig;
+  ZMeters& host = rig.host;
+  ZMeterGroup& group = rig.group;
   ZControl graphHost(nullptr, ZString("graph"));
   const ZBarMeter& bar = *group.LevelMeter();
   const ZGraphMeter& graph = *group.GraphMeter();
@@ -89,11 +108,12 @@ TEST(ZMeters, FeedGatesFollowTheModeAndTheFlags) {
 }
 
 TEST(ZMeters, DisabledHostFeedsAndUpdatesNothing) {
-  ZMeters host;
-  ZMeterGroup group;
-  group.Build(ZString("GR"), ZString("GR"));
-  group.Register(host);
-  host.Prepare(2, 48000.0);
+  ZGroupHost rig;
+  ZMeters& host = rig.host;
+  ZMeterGroup& group = rig.group;
+  auto counting = std::make_unique<ZCountingBarMeter>();
+  const ZCountingBarMeter& count = *counting;
+  host.AddBarMeter(std::move(counting));
   host.editorPresent = true;
   host.keepAlive = std::make_unique<ZEventLinks>();
   host.enabled = false;
@@ -101,9 +121,13 @@ TEST(ZMeters, DisabledHostFeedsAndUpdatesNothing) {
   group.FeedConstant(1, 0.5f, 100);
   group.FeedChannel(1, half, 64);
   EXPECT_EQ(group.Source()->GetFeedCount(), 0);
+  host.UpdateDisplay();
+  EXPECT_EQ(count.updates, 0);
   host.enabled = true;
   group.FeedConstant(1, 0.5f, 1000);
   EXPECT_EQ(group.Source()->GetFeedCount(), 16);
+  host.UpdateDisplay();
+  EXPECT_EQ(count.updates, 1);
 }
 
 class ZMetersStoreTest : public ::testing::Test {
