@@ -49,7 +49,7 @@ void ZMeterGraphLayer::ComputeTransform(ZMeterGraphView& view) {
     start = minimum;
     if (zoom) {
       start = view.ZoomPosition(which) * (maximum - minimum) + minimum;
-      e = view.ZoomSize(which);
+      e = view.ZoomEnd(which);
     }
     span = (minimum - start) + (maximum - minimum) * e;
   };

@@ -28,9 +28,9 @@ class ZMeterGraphView {
 
   // Inclusive pixels.
   virtual ZRect PlotRect() const = 0;
-  // The visible window of an axis as a start fraction and a size fraction of its range.
+  // The visible window of an axis as the fractions of its range where it starts and ends.
   virtual double ZoomPosition(Axis) const { return 0.0; }
-  virtual double ZoomSize(Axis) const { return 1.0; }
+  virtual double ZoomEnd(Axis) const { return 1.0; }
   virtual uint32_t StyleColor(int32_t index) const = 0;
   // Takes the layer into the list (painted in order) and updates its transform.
   virtual void AddLayer(ZMeterGraphLayer& layer, int32_t option);

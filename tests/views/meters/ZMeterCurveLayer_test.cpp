@@ -140,3 +140,49 @@ TEST(ZGraphMeter, CurveSettingsAndHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZProbeLayer : public ZMeterGraphLayer {
+ public:
+  void Paint(ZMeterGraphView&, ZDrawer&) override {}
+  using ZMeterGraphLayer::ComputeTransform;
+};
+
+TEST(ZMeterGraphLayer, ValuesMapOntoThePlotThroughTheZoom) {
+  ZTestMeterGraphView view(ZRect{100, 100, 300, 200});
+  ZProbeLayer layer;
+  layer.maximumX = 10.0;
+  layer.flags = ZMeterGraphLayer::kVisible;
+  layer.ComputeTransform(view);
+  EXPECT_DOUBLE_EQ(layer.PixelX(5.0), 200.0);
+  EXPECT_DOUBLE_EQ(layer.PixelX(0.0), 100.0);
+  EXPECT_DOUBLE_EQ(layer.PixelY(1.0), 100.0);
+  EXPECT_DOUBLE_EQ(layer.PixelY(0.0), 200.0);
+  // Zoomed on x to the second half of the view: the value 5 is at the plot's left edge.
+  struct ZZoomedView : ZTestMeterGraphView {
+    using ZTestMeterGraphView::ZTestMeterGraphView;
+    double ZoomPosition(Axis axis) const override { return axis == kX ? 0.5 : 0.0; }
+    double ZoomEnd(Axis) const override { return 1.0; }
+  } zoomed(ZRect{100, 100, 300, 200});
+  layer.flags |= ZMeterGraphLayer::kZoomX;
+  layer.ComputeTransform(zoomed);
+  EXPECT_DOUBLE_EQ(layer.PixelX(5.0), 100.0);
+  EXPECT_DOUBLE_EQ(layer.PixelX(10.0), 300.0);
+}
+
+}  // namespace
+
+TEST_F(ZMeterCurveLayerTest, TheSweepBandEndsAtTheWritePosition) {
+  ZMetersLayer band;
+  band.ownColor = 0xFF00FF00u;
+  band.sweepPosition = 10;
+  view.AddLayer(band, 1);
+  layer.SetVisible(false);
+  Paint();
+  // A gradient 5 pixels wide from transparent up to alpha (255 + 1) x 120 / 256 = 120.
+  EXPECT_EQ(At(4, 5), 0xFF000000u);
+  EXPECT_EQ(At(11, 5), 0xFF000000u);
+  EXPECT_GT((At(10, 5) >> 8) & 0xFFu, (At(7, 5) >> 8) & 0xFFu);
+  EXPECT_NEAR(static_cast<double>((At(10, 5) >> 8) & 0xFFu), 120.0, 2.0);
+}
