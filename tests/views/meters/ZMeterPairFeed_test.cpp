@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "io/ZXMLItem.h"
 #include "modulation/ZLevelHistorySource.h"
+#include "values/ZValue.h"
 #include "modulation/ZMeterSource.h"
 #include "tests/views/meters/ZMeterTestKit.h"
 #include "views/meters/ZGraphMeter.h"
 #include "views/meters/ZHistoryMeter.h"
 #include "views/meters/ZMeters.h"
+#include "views/meters/ZValueMeter.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ TEST(ZMeterPairFeed, FeedsOnlyWhileAttachedInPiecesOfSixtyFour) {
   // Channel 0 was not fed: it stays at no reduction.
   EXPECT_DOUBLE_EQ(source.ChannelPeak(0), 1.0);
   EXPECT_TRUE(feed.OnMenuCommand(1000));
+  EXPECT_TRUE(feed.Pair().LevelMeter()->displayMaximum);
   feed.SetEnabled(false);
   feed.FeedConstant(1, 0.5, 64);
   EXPECT_EQ(source.GetFeedCount(), 16);
@@ -41,6 +45,25 @@ TEST(ZMeterPairFeed, FeedsOnlyWhileAttachedInPiecesOfSixtyFour) {
   feed.FeedConstant(1, 0.5, 64);
   EXPECT_EQ(host.Sources().size(), 1u);
   EXPECT_EQ(host.BarMeters().size(), 1u);
+}
+
+TEST(ZMeterGroup, AClosedMenuRunsItsCommandOnTheLevelMeter) {
+  ZMeters host;
+  ZMeterGroup group;
+  group.Build(ZString("GR"), ZString("GR"));
+  EXPECT_FALSE(group.OnMenuCommand(nullptr, 1000));
+  group.Register(host);
+  group.OnMenuClosed(-1);
+  EXPECT_FALSE(group.LevelMeter()->displayMaximum);
+  group.OnMenuClosed(1000);
+  EXPECT_TRUE(group.LevelMeter()->displayMaximum);
+  EXPECT_EQ(group.OpenMenu(), nullptr);
+  group.SetColor(0xFF112233u);
+  group.SetColorSettable(false);
+  group.GraphMeter()->color = 0xFF445566u;
+  ZXMLItem item(ZString("T"));
+  group.GraphMeter()->Store(ZStoreContext{ZStoreContext::kStoring, &item});
+  EXPECT_EQ(item.Attributes().Count(), 0);
 }
 
 TEST(ZHistoryMeter, DrawsBothHistoriesOfItsSource) {

@@ -190,6 +190,26 @@ TEST_F(ZMetersStoreTest, DefaultsStoreNothingAndAnEmptyElementRestoresThem) {
   EXPECT_TRUE(IsEmpty(*Stored()));
 }
 
+TEST_F(ZMetersStoreTest, OptionalKeysNeedTheirFlags) {
+  host.detectSecondsPerPixel = true;
+  host.tempoSyncValue = 3;
+  *host.timeGraphMode = true;
+  EXPECT_TRUE(IsEmpty(*Stored()));
+  ZControl graph(nullptr, ZString("graph"));
+  host.timeGraphHost = &graph;
+  host.optionFlags = ZMeters::kStoreDetectSecondsPerPixel | ZMeters::kStoreTempoSync;
+  const std::unique_ptr<ZXMLItem> item = Stored();
+  for (const char* key : {"DetectSecondsPerPixel", "TempoSyncValue", "Mode"})
+    EXPECT_TRUE(item->HasAttribute(ZXMLKey(key))) << key;
+  host.storeFlags = 0;
+  EXPECT_FALSE(Stored()->HasAttribute(ZXMLKey("Mode")));
+  ZXMLItem empty(ZString("Meters"));
+  host.StoreTimeGraph(ZStoreContext{0, &empty});
+  EXPECT_FALSE(host.detectSecondsPerPixel);
+  EXPECT_EQ(host.tempoSyncValue, 0);
+  EXPECT_TRUE(host.timeGraphMode->load());  // not stored without its flag
+}
+
 TEST_F(ZMetersStoreTest, LegacyGuidesAndSettingsHeldWithoutAnEditor) {
   ZXMLItem item(ZString("Meters"));
   item.AddSubItem(ZString("Guide0"));  // without its value
