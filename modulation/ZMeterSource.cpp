@@ -117,6 +117,7 @@ void ZMeterSource::Setup(int32_t channels, double rate) {
   {
     const ZMeterRingHold guard(ringLock_);
     if (summary_.history.Position() != 0) summary_.history.Free();
+    NoteHistoryShape();
   }
   fill_ = 0;
   const size_t n = static_cast<size_t>(channelCount_);
@@ -137,6 +138,7 @@ void ZMeterSource::SetHistoryPosition(int32_t position) {
   const ZMeterRingHold guard(ringLock_);
   fill_ = 0;
   summary_.history.SetPosition(position);
+  NoteHistoryShape();
 }
 
 void ZMeterSource::FeedChannel(int32_t channel, const float* data, int32_t count) {
@@ -165,7 +167,7 @@ void ZMeterSource::FeedChannel(int32_t channel, const float* data, int32_t count
 void ZMeterSource::ProcessBlock(const float* const* channels, int32_t count,
                                 int32_t channelCount) {
   feeds_.fetch_add(1, kRelaxed);
-  if (summary_.history.Length() == 0) {
+  if (!hasHistory_.load(std::memory_order_acquire)) {
     ProcessChannels(channels, count, channelCount);
     FinishBlock(count);
     return;
@@ -209,6 +211,11 @@ ZString ZMeterSource::FormatValue(double value, bool decibels) const {
 void ZMeterSource::ResizeHistory(int32_t length) {
   const ZMeterRingHold guard(ringLock_);
   summary_.history.Resize(length, SweepMode(), restValue_);
+  NoteHistoryShape();
+}
+
+void ZMeterSource::NoteHistoryShape() noexcept {
+  hasHistory_.store(summary_.history.Length() > 0, std::memory_order_release);
 }
 
 double ZMeterSource::Level() const { return std::sqrt(summary_.meanSquare.load(kRelaxed)); }

@@ -160,6 +160,9 @@ class ZMeterSource {
   // The channel's data, or null.
   static const float* ChannelData(const float* const* channels, int32_t channel) noexcept;
 
+  // [GUI thread, under the ring lock] Tells the audio side whether the summary ring has room.
+  void NoteHistoryShape() noexcept;
+
   ZMeterDetector summary_;
   // Guards the rings' shape against the GUI thread; the audio thread only tries it.
   ZCriticalSection ringLock_;
@@ -176,6 +179,7 @@ class ZMeterSource {
   std::vector<const float*> readPointers_;
   std::vector<int32_t> fedCounts_;
   int32_t fill_ = 0;
+  std::atomic<bool> hasHistory_{false};
   std::atomic<int64_t> feeds_{0};
 };
 
