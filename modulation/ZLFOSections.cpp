@@ -27,9 +27,9 @@ const char* const ZLFONames::kPitchDetectionModes[3] = {"Robust", "Spectrum",
                                                         "Loudest frequency"};
 
 ZLFOSectionMeters::ZLFOSectionMeters() {
-  Feeds[0].Create(ZMeterSource::Scale::kDecibel80);
-  Feeds[1].Create(ZMeterSource::Scale::kPlain);
-  Feeds[2].Create(ZMeterSource::Scale::kPlain);
+  Feeds[0].Create(ZModulatorMeterSource::Scale::kDecibel80);
+  Feeds[1].Create(ZModulatorMeterSource::Scale::kPlain);
+  Feeds[2].Create(ZModulatorMeterSource::Scale::kPlain);
 }
 
 ZLFOFollower::ZLFOFollower()

@@ -13,7 +13,7 @@
 #include "dsp/blocks/ZPitchDetector.h"
 #include "modulation/ZADSR.h"
 #include "modulation/ZADSRParameterSet.h"
-#include "modulation/ZMeterSource.h"
+#include "modulation/ZLFOMeterFeed.h"
 #include "modulation/ZModulatorValues.h"
 #include "values/ZKeptSettings.h"
 

@@ -1,111 +1,253 @@
 #pragma once
-// What the follower and envelope sections of a modulator set show in the editor: the meter
-// source that keeps, per channel, a decaying level, a held peak and the largest value seen; the
-// feed that hands a section's input level or output to a meter host; and the marker that puts a
-// level in dB on a graph axis from -80 dB to 0 dB.
+// What the meters measure: a meter source cuts its input into blocks of the host's samples per
+// pixel, keeps a level, a held peak and a maximum for the whole and for each channel, and
+// appends one value per block to the history ring that the time graph shows.
+// ZChannelMeterSource keeps one detector per channel; ZGainReductionSource is fed with gain
+// factors (1 = no reduction) and keeps reduction factors r = 1 / gain.
 //
-// Threads: feeding runs on the audio thread, attaching and detaching on the GUI thread while the
-// editor builds or tears down its contents; a detached feed feeds nothing.
+// Threads: Setup runs while processing is stopped (the host prepares under the owner's lock).
+// Feeding runs on the audio thread and writes the detector values as relaxed atomics, which the
+// GUI thread reads without a lock; a display may read a level and a peak from different blocks.
+// The history rings change shape only on the GUI thread under the source's ring lock; the audio
+// thread only tries that lock and skips a history value while the GUI holds it.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/ZLockable.h"
 #include "core/ZString.h"
+
+struct ZStoreContext;
+
+// What a host tells its sources and what they tell it back; the meter host implements it.
+class ZMeterSourceOwner {
+ public:
+  std::atomic<int32_t> samplesPerPixel{0};
+  // "TimeGraphStatic": the curve stays where it was drawn and a write position sweeps across.
+  std::atomic<bool> sweepMode{true};
+  // The history map's range in dB (negative).
+  std::atomic<int32_t> decibelRange{-40};
+  // Written by the sources' CopyHistory in sweep mode.
+  std::atomic<int32_t> sweepPosition{0};
+
+ protected:
+  ZMeterSourceOwner() = default;
+  ~ZMeterSourceOwner() = default;
+};
+
+// One ring of history values, oldest first from the write position on.
+class ZMeterHistoryRing {
+ public:
+  int32_t Length() const noexcept { return static_cast<int32_t>(values_.size()); }
+  int32_t Position() const noexcept { return position_; }
+  const std::vector<float>& Values() const noexcept { return values_; }
+
+  // Sweep keeps the layout and moves the write position inside; scrolling keeps the newest
+  // values. New places take fill. Length 0 frees the storage.
+  void Resize(int32_t length, bool sweep, float fill);
+  // Rotates so that the value at the write position lands at p (time order kept); p at or
+  // beyond the length frees the ring. Negative p changes nothing.
+  void SetPosition(int32_t p);
+  void Fill(float value) noexcept;
+  void Free() noexcept;
+  // [audio thread] Writes at the position and advances.
+  void Push(float value) noexcept;
+
+ private:
+  std::vector<float> values_;
+  int32_t position_ = 0;
+};
+
+// Holds a source's ring lock, waiting, for a GUI-side change of a ring's shape.
+class ZMeterRingHold {
+ public:
+  explicit ZMeterRingHold(ZLockable& lock) : lock_(lock) { lock_.Lock(true, true, false); }
+  ZMeterRingHold(const ZMeterRingHold&) = delete;
+  ZMeterRingHold& operator=(const ZMeterRingHold&) = delete;
+  ~ZMeterRingHold() { lock_.Unlock(true); }
+
+ private:
+  ZLockable& lock_;
+};
+
+struct ZMeterDetector {
+  static constexpr double kDefaultDecay = 0.99610136947011749;  // e^(-1/256)
+
+  void SetTiming(double c, int32_t hold) noexcept;
+  void Reset(double restValue) noexcept;
+  // A value over n samples: the peak renewed when the value exceeds it or the hold ran out,
+  // and the maximum raised to it.
+  void HoldPeak(double value, int32_t n) noexcept;
+
+  std::atomic<double> meanSquare{0.0};
+  double rise = 1.0 - kDefaultDecay;
+  double decay = kDefaultDecay;
+  std::atomic<double> peak{0.0};
+  std::atomic<int32_t> holdCounter{0};
+  int32_t holdLength = 256;
+  std::atomic<double> maximum{0.0};
+  ZMeterHistoryRing history;
+};
 
 class ZMeterSource {
  public:
-  // Where a level sits on the meter: 80 dB of travel (dB / 80 + 1), or the value itself.
-  enum class Scale { kDecibel80, kPlain };
+  // Longest block one FeedChannel call keeps per channel; longer blocks are metered up to it.
+  static constexpr int32_t kFeedReserve = 8192;
 
-  struct Channel {
-    double squaredLevel = 0.0;
-    // Applied once per sample to the squared level.
-    double decay = 1.0;
-    double heldPeak = 0.0;
-    int64_t holdCounter = 0;
-    int64_t holdLength = 0;
-    double maximumPeak = 0.0;
-  };
+  ZMeterSource(int32_t shownChannels, int32_t secondCount, float restValue);
+  ZMeterSource(const ZMeterSource&) = delete;
+  ZMeterSource& operator=(const ZMeterSource&) = delete;
+  virtual ~ZMeterSource();
 
-  ZMeterSource(int32_t channelCount, Scale scale);
+  virtual bool HasSettings(const ZStoreContext& context) const;
+  virtual void StoreSettings(const ZStoreContext& context);
+  virtual void Setup(int32_t channels, double rate);
+  virtual void Reset();
+  virtual void ClearHistory();
+  virtual void SetHistoryPosition(int32_t position);
+  // [audio thread] One channel of a block; the last channel's call meters the block.
+  virtual void FeedChannel(int32_t channel, const float* data, int32_t count);
+  // [audio thread] The block cutter: one history value per samples-per-pixel samples. Null
+  // channels (or no channel array) stand for the rest value.
+  virtual void ProcessBlock(const float* const* channels, int32_t count, int32_t channelCount);
+  virtual ZString FormatValue(double value, bool decibels) const;
+  virtual void ResizeHistory(int32_t length);
+  // The display map of bar meters and the history map of the time graph.
+  virtual double MapDisplay(double x) const { return x; }
+  virtual double MapHistory(double x) const { return x; }
+  virtual double Level() const;
+  virtual double Peak() const;
+  virtual double TextValue() const { return Peak(); }
+  virtual bool AllowsMenuItems() const { return true; }
+  virtual double Maximum() const;
+  // [GUI thread] The ring into values; returns the position to unroll the curve from.
+  virtual int32_t CopyHistory(std::vector<float>& values);
+  virtual double ChannelLevel(int32_t channel) const;
+  virtual double ChannelPeak(int32_t channel) const;
+  virtual double ChannelTextValue(int32_t channel) const { return ChannelPeak(channel); }
+  virtual double ChannelMaximum(int32_t channel) const;
+  // The summary's value of a block; returns what it stored.
+  virtual double SetLevel(double x);
 
-  int32_t GetChannelCount() const noexcept { return static_cast<int32_t>(channels_.size()); }
-  const Channel& GetChannel(int32_t index) const { return channels_[static_cast<size_t>(index)]; }
-  void SetBallistics(int32_t channel, double decayPerSample, int64_t holdSamples);
+  void SetOwner(ZMeterSourceOwner* owner) noexcept { owner_ = owner; }
+  ZMeterSourceOwner* GetOwner() const noexcept { return owner_; }
+  int32_t GetShownChannels() const noexcept { return shownChannels_; }
+  int32_t GetSecondCount() const noexcept { return secondCount_; }
+  float GetRestValue() const noexcept { return restValue_; }
+  int32_t GetChannelCount() const noexcept { return channelCount_; }
+  double GetSampleRate() const noexcept { return sampleRate_; }
+  // Samples collected towards the next history value.
+  int32_t GetFill() const noexcept { return fill_; }
+  // Blocks handed to ProcessBlock so far.
+  int64_t GetFeedCount() const noexcept { return feeds_.load(std::memory_order_relaxed); }
+  const ZMeterDetector& Summary() const noexcept { return summary_; }
 
-  // [audio thread] n samples of the value x on a channel: the maximum, the decaying level and
-  // the held peak (renewed when x exceeds it or the hold ran out).
-  void FeedValue(int32_t channel, double x, int32_t n);
-  // [audio thread] Feeds the block peak of n samples as the channel's value; channels beyond
-  // the source's are ignored.
-  void FeedChannel(int32_t channel, const float* samples, int32_t n);
-  void FeedAudio(const float* const* channels, int32_t n, int32_t channelCount);
-  // Channel blocks fed so far.
-  int64_t GetFeedCount() const noexcept { return feeds_; }
+ protected:
+  // [audio thread] A piece of count samples of the current block (channels as in
+  // ProcessBlock), then the block's end after n samples in all.
+  virtual void ProcessChannels(const float* const* channels, int32_t count,
+                               int32_t channelCount);
+  virtual void FinishBlock(int32_t n);
+  // [audio thread] The history value of the finished block.
+  virtual void AfterBlock();
 
-  // The meter position of a level.
-  double Position(double level) const;
+  int32_t SamplesPerPixel() const noexcept;
+  bool SweepMode() const noexcept;
+  // e^(-10 / rate), or 0 for a rate whose tenth is (almost) 0.
+  static double DecayOfRate(double rate) noexcept;
+  // The channel's data, or null.
+  static const float* ChannelData(const float* const* channels, int32_t channel) noexcept;
 
- private:
-  std::vector<Channel> channels_;
-  Scale scale_;
-  int64_t feeds_ = 0;
-};
+  // [GUI thread, under the ring lock] Tells the audio side whether the summary ring has room.
+  void NoteHistoryShape() noexcept;
 
-// What a meter host tells its feeds (the editor's meters implement it).
-class ZMeterHost {
- public:
-  virtual ~ZMeterHost() = default;
-  // Whether the meter of this source is shown or otherwise needs its values.
-  virtual bool ShouldFeedMeter(const ZMeterSource& source) const = 0;
-  // Takes the source over while the editor shows it.
-  virtual void AddSource(std::unique_ptr<ZMeterSource> source) = 0;
-};
-
-// The feed of a section's output meter: a source without a control of its own.
-class ZLFOMeterFeed {
- public:
-  static constexpr int32_t kConstantChunk = 64;
-
-  // Makes the source; the host takes it over at Attach.
-  void Create(ZMeterSource::Scale scale);
-  // [GUI thread]
-  void Attach(ZMeterHost& host);
-  void Detach() noexcept;
-  bool IsAttached() const noexcept { return attached_.load(std::memory_order_acquire); }
-
-  // [audio thread] Pass audio to the source while the host wants it.
-  void FeedAudio(const float* const* channels, int32_t n, int32_t channelCount);
-  // [audio thread] n samples of a constant, in chunks of at most 64 samples.
-  void FeedConstant(int32_t channel, float value, int32_t n);
-
- private:
-  bool ShouldFeed() const;
-
-  std::atomic<bool> attached_{false};
-  std::unique_ptr<ZMeterSource> created_;
-  ZMeterSource* source_ = nullptr;
-  ZMeterHost* host_ = nullptr;
-};
-
-// A level in dB marked on a graph axis from -80 dB (0) to 0 dB (1); no clamping, the graph
-// clips. The marker reads the bound parameter's current value whenever it is drawn.
-class ZLevelMarkerLayer {
- public:
-  ZLevelMarkerLayer(const char* name, const std::atomic<double>* level)
-      : name_(ZString::FromCString(name)), level_(level) {}
-
-  static double PositionOfLevel(double decibels) { return decibels * 0.0125 + 1.0; }
-  static double LevelOfPosition(double position) { return 80.0 * position - 80.0; }
-
-  const ZString& GetName() const noexcept { return name_; }
-  double GetLevel() const { return level_->load(std::memory_order_relaxed); }
-  double GetPosition() const { return PositionOfLevel(GetLevel()); }
+  ZMeterDetector summary_;
+  // Guards the rings' shape against the GUI thread; the audio thread only tries it.
+  ZCriticalSection ringLock_;
 
  private:
-  ZString name_;
-  const std::atomic<double>* level_;
+  ZMeterSourceOwner* owner_ = nullptr;
+  int32_t shownChannels_;
+  int32_t secondCount_;
+  float restValue_;
+  int32_t channelCount_ = 0;
+  double sampleRate_ = 0.0;
+  // FeedChannel's copies, reserved at Setup, with the count each channel got this round.
+  std::vector<std::vector<float>> copies_;
+  std::vector<const float*> readPointers_;
+  std::vector<int32_t> fedCounts_;
+  int32_t fill_ = 0;
+  std::atomic<bool> hasHistory_{false};
+  std::atomic<int64_t> feeds_{0};
+};
+
+// One detector per channel; a block's channel value is its largest magnitude.
+class ZChannelMeterSource : public ZMeterSource {
+ public:
+  ZChannelMeterSource(int32_t shownChannels, int32_t secondCount, float restValue);
+
+  void Setup(int32_t channels, double rate) override;
+  void Reset() override;
+  void ClearHistory() override;
+  void SetHistoryPosition(int32_t position) override;
+  double Peak() const override;
+  double ChannelLevel(int32_t channel) const override;
+  double ChannelPeak(int32_t channel) const override;
+  double ChannelMaximum(int32_t channel) const override;
+
+  virtual float ChannelBlockValue(const float* data, int32_t count) const;
+  // The channel's block value v over n samples; returns the value kept.
+  virtual double UpdateChannel(int32_t channel, double value, int32_t n);
+
+  const ZMeterDetector& Channel(int32_t channel) const { return *detectors_[Index(channel)]; }
+  int32_t DetectorCount() const noexcept { return static_cast<int32_t>(detectors_.size()); }
+
+ protected:
+  void ProcessChannels(const float* const* channels, int32_t count,
+                       int32_t channelCount) override;
+  void FinishBlock(int32_t n) override;
+  // How two block values of a channel combine (the largest; the smallest for gains).
+  virtual float Combine(float a, float b) const;
+  ZMeterDetector& Detector(int32_t channel) { return *detectors_[Index(channel)]; }
+  bool HasDetector(int32_t channel) const noexcept {
+    return channel >= 0 && channel < DetectorCount();
+  }
+  void ResizeDetectors(int32_t count);
+
+ private:
+  size_t Index(int32_t channel) const noexcept { return static_cast<size_t>(channel); }
+
+  std::vector<std::unique_ptr<ZMeterDetector>> detectors_;
+  // The current block's value so far per channel, and whether it has one.
+  std::vector<float> pending_;
+  std::vector<uint8_t> pendingSet_;
+  int32_t pendingChannels_ = 0;
+};
+
+// Fed with gain factors; the detectors hold reduction factors, the getters give gains back.
+class ZGainReductionSource : public ZChannelMeterSource {
+ public:
+  ZGainReductionSource(int32_t shownChannels, int32_t secondCount, float restValue);
+
+  // 1 at no reduction, 0 at -20 dB.
+  double MapDisplay(double x) const override;
+  // 0 dB at 1, the host's dB range at 0.
+  double MapHistory(double x) const override;
+  double Level() const override;
+  double Peak() const override;
+  double Maximum() const override;
+  double ChannelLevel(int32_t channel) const override;
+  double ChannelPeak(int32_t channel) const override;
+  double ChannelMaximum(int32_t channel) const override;
+  double SetLevel(double x) override;
+  float ChannelBlockValue(const float* data, int32_t count) const override;
+  double UpdateChannel(int32_t channel, double gain, int32_t n) override;
+
+  // A reduction factor as a gain: 1 / clamp(r, 1, 1e10).
+  static double GainOfFactor(double factor) noexcept;
+
+ protected:
+  float Combine(float a, float b) const override;
 };
