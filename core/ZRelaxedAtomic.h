@@ -24,6 +24,8 @@ class ZRelaxedAtomic {
 
   T Get() const noexcept { return value_.load(std::memory_order_relaxed); }
   void Set(T value) noexcept { value_.store(value, std::memory_order_relaxed); }
+  // The cell itself, for a value object that binds to it.
+  std::atomic<T>& Cell() noexcept { return value_; }
 
  private:
   std::atomic<T> value_;
