@@ -13,7 +13,9 @@ ZTunerDisplay::ZTunerDisplay(ZControl* parent, const ZString& id, ZSpectralPitch
   SetFontIndex(4);
 }
 
-ZTunerDisplay::~ZTunerDisplay() = default;
+ZTunerDisplay::~ZTunerDisplay() { delete settingsWindow_; }
+
+void ZTunerDisplay::OnSettingsWindowDestroyed(ZControlEventPayload*) { settingsWindow_ = nullptr; }
 
 bool ZTunerDisplay::IsSwitchedOn() const noexcept {
   return detector_ != nullptr ? settingsInUse_->TunerEnabled : settingsInUse_->PolyTunerEnabled;
@@ -35,7 +37,10 @@ int32_t ZTunerDisplay::OnEvent(ZInputEvent& event) {
       return 1;
     }
     case ZInputEvent::kRightDown:
-      if (settingsWindow_ == nullptr) settingsWindow_ = std::make_unique<ZTunerSettingsWindow>(*this);
+      if (settingsWindow_ == nullptr) {
+        settingsWindow_ = new ZTunerSettingsWindow(*this);
+        settingsWindow_->destructionEvent.AddListener(this, &ZTunerDisplay::OnSettingsWindowDestroyed);
+      }
       settingsWindow_->OpenWindow();
       return 1;
     default:

@@ -8,7 +8,6 @@
 // read under the detector's lock and the poly results as published whole frames.
 
 #include <cstdint>
-#include <memory>
 
 #include "draw/ZFont.h"
 #include "dsp/analysis/ZPitchDetectionSettings.h"
@@ -44,7 +43,7 @@ class ZTunerDisplay : public ZControl {
   // The tuner-enabled flag with a detector, else the poly-tuner-enabled flag.
   bool IsSwitchedOn() const noexcept;
   // Null until the first right click.
-  ZTunerSettingsWindow* GetSettingsWindow() const noexcept { return settingsWindow_.get(); }
+  ZTunerSettingsWindow* GetSettingsWindow() const noexcept { return settingsWindow_; }
 
  private:
   void PaintDisabled(ZDrawer& drawer, const ZRect& r, uint32_t c);
@@ -54,13 +53,15 @@ class ZTunerDisplay : public ZControl {
   // The own font sized by width (height 0) or by height (width 0), in pixels; null when the
   // size is unusable.
   static ZFont* SizeFont(ZFont& font, int32_t width, int32_t height);
+  void OnSettingsWindowDestroyed(ZControlEventPayload* payload);
 
   ZTunerPitchDetector* detector_;
   ZSpectralPitchAnalyzer* analyzer_;
   ZFont noteFont_;
   ZFont smallFont_;
   ZFont polyFont_;
-  std::unique_ptr<ZTunerSettingsWindow> settingsWindow_;
+  // Deleted with the tuner, unless the tree the window lives in went first.
+  ZTunerSettingsWindow* settingsWindow_ = nullptr;
   ZPitchDetectionSettings settings_;
   ZPitchDetectionSettings* settingsInUse_ = &settings_;
   uint8_t layoutFlags_ = kColumns | kAutomatic;

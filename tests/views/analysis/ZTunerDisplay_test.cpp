@@ -30,6 +30,16 @@ class ZTunerDisplayTest : public ZControlsFixture {
     LoadBundledFace(style.fonts[7], 24.0);
     LoadBundledFace(style.fonts[6], 9.0);
     LoadBundledFace(style.fonts[4], 12.0);
+    // The same fonts with everything else at twice the size.
+    large.SetResources(
+        StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
+    large.Initialize(nullptr);
+    LoadBundledFace(large.fonts[7], 24.0);
+    LoadBundledFace(large.fonts[6], 9.0);
+  }
+  void TearDown() override {
+    root->ownStyle = &style;
+    ZControlsFixture::TearDown();
   }
 
   ZTuner& AddTuner(uint8_t flags, ZPoint extent = {300, 100}) {
@@ -47,6 +57,8 @@ class ZTunerDisplayTest : public ZControlsFixture {
       x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kRate));
     tuner.Detector().Feed(x.data(), static_cast<int32_t>(x.size()));
   }
+  ZStyle large;
+
   ZBitmap Paint(ZTunerDisplay& display) {
     ZBitmap target(ZSize{display.size.x, display.size.y});
     target.Fill(kGround);
@@ -129,12 +141,6 @@ TEST_F(ZTunerDisplayTest, SwitchedOffShowsItsTextAndALeftClickSwitchesItOn) {
 }
 
 TEST_F(ZTunerDisplayTest, MonoViewShowsNoteCentsFrequencyAndBar) {
-  ZStyle large;  // the same fonts at twice the size of everything else
-  large.SetResources(StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
-  large.Initialize(nullptr);
-  LoadBundledFace(large.fonts[7], 24.0);
-  LoadBundledFace(large.fonts[6], 9.0);
-
   const struct {
     double x;
     ZStyle* style;
@@ -198,7 +204,6 @@ TEST_F(ZTunerDisplayTest, MonoViewShowsNoteCentsFrequencyAndBar) {
     EXPECT_TRUE(SamePixels(Paint(tuner), kept)) << c.x;
     delete &tuner;
   }
-  root->ownStyle = &style;
 }
 
 TEST_F(ZTunerDisplayTest, AWideNoteTextMovesTheCentsBesideItAndDropsTheFrequency) {
@@ -227,9 +232,6 @@ TEST_F(ZTunerDisplayTest, AWideNoteTextMovesTheCentsBesideItAndDropsTheFrequency
 // Rows from the bottom up; each cell takes what is left over the strings left, so H = 100 gives
 // 16, 16, 17, 17, 17, 17. A quarter semitone sharp fills each cell's bar to the right edge.
 TEST_F(ZTunerDisplayTest, PolyRowsShareTheHeightAndColourEachString) {
-  ZStyle large;
-  large.SetResources(StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
-  large.Initialize(nullptr);
   for (ZStyle* s : {&style, &large}) {
     root->ownStyle = s;
     ZTuner& tuner = AddTuner(ZTunerDisplay::kOwnFonts);
@@ -250,7 +252,6 @@ TEST_F(ZTunerDisplayTest, PolyRowsShareTheHeightAndColourEachString) {
     EXPECT_EQ(column, want) << p;
     delete &tuner;
   }
-  root->ownStyle = &style;
 }
 
 TEST_F(ZTunerDisplayTest, AutomaticViewNeedsFiveSoundingStringsForThePolyView) {
