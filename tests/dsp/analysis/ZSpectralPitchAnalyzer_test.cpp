@@ -130,7 +130,9 @@ TEST(ZSpectralPitchAnalyzer, SearchesD3ByItsFourthHarmonicWithinASemitone) {
     t.Run(frame);  // the second of two agreeing detections is shown
     const ZPolyTunerFrame r = t.Run(frame);
     EXPECT_EQ(r.detected[3], c.detected) << c.fourth;
-    if (c.detected) EXPECT_NEAR(r.deviation[3], Semitones(c.fourth / 4.0 / t.a.GetTarget(3)), 1e-9);
+    if (c.detected) {
+      EXPECT_NEAR(r.deviation[3], Semitones(c.fourth / 4.0 / t.a.GetTarget(3)), 1e-9);
+    }
   }
 }
 
