@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/ZRelaxedAtomic.h"
 #include "draw/ZFont.h"
 #include "dsp/analysis/ZPitchDetectionSettings.h"
 #include "gui/ZControl.h"
@@ -64,5 +65,5 @@ class ZTunerDisplay : public ZControl {
   ZTunerSettingsWindow* settingsWindow_ = nullptr;
   ZPitchDetectionSettings settings_;
   ZPitchDetectionSettings* settingsInUse_ = &settings_;
-  uint8_t layoutFlags_ = kColumns | kAutomatic;
+  ZRelaxedAtomic<uint8_t> layoutFlags_{kColumns | kAutomatic};  // the feed reads it too
 };
