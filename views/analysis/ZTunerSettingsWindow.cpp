@@ -27,7 +27,7 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
   ZPitchDetectionSettings& record = tuner.GetSettings();
   presets_.SetFolder(&record, ZString(kFolder), this, ZString());
   presets_.PresetLoaded.AddListener(this, &ZTunerSettingsWindow::OnSettingsChanged);
-  AttachCloseButton(ZCaptionRef::FromText("Close", 0));
+  AttachCloseButton(ZCaptionRef());  // the button's own "Close"
 
   // Each value clamps its field into its range as it binds: an old preset's 390 Hz reads 400.
   baseFrequency_ = std::make_unique<ZNumericValue>(

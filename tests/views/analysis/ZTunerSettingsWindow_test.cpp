@@ -43,6 +43,7 @@ TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
   EXPECT_EQ(window.GetPresetManager().GetBaseName().ToUtf8(), "TunerSettings");
   EXPECT_EQ(window.GetPresetManager().GetTarget(), &tuner.GetSettings());
   EXPECT_EQ(&OpenSettings(tuner), &window);
+  EXPECT_EQ(window.dialogButtons.size(), 1u);  // the close row
   EXPECT_TRUE(window.GetTunerPanel().HasFlag(ZControlFlag::Enabled));
   EXPECT_TRUE(window.GetPolyTunerPanel().HasFlag(ZControlFlag::Enabled));
   EXPECT_EQ(window.GetTunerPanel().titleText.ToUtf8(), "Tuner settings");
