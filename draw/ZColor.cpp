@@ -62,6 +62,13 @@ void ZColor::FromHSV(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t v
   color = (color & 0xFF000000u) | (ColorFromHSV(hue, saturation, value) & 0x00FFFFFFu);
 }
 
+uint32_t ZColor::FromIndex(int32_t index, uint8_t saturation, uint8_t value) noexcept {
+  const auto step = static_cast<uint8_t>(47u * static_cast<uint32_t>(std::max(index, 0)));
+  uint32_t color = 0xFF000000u;
+  FromHSV(color, static_cast<uint8_t>(step ^ 0xFFu), saturation, value);
+  return color;
+}
+
 void ZColor::FromHSVFloat(uint32_t& color, float hue, float saturation, float value) noexcept {
   if (saturation == 0.0f) {
     const auto grey = static_cast<uint32_t>(std::trunc(value * 255.0f));

@@ -26,6 +26,8 @@ class ZColor {
   static void FromHSV(uint32_t& color, uint8_t hue, uint8_t saturation, uint8_t value) noexcept;
   // hue in [0, 1), saturation and value in [0, 1]; a hue outside [0, 1) leaves the colour.
   static void FromHSVFloat(uint32_t& color, float hue, float saturation, float value) noexcept;
+  // The opaque colour of a numbered item: hue 255 - 47 index (modulo 256, negative indices as 0).
+  static uint32_t FromIndex(int32_t index, uint8_t saturation, uint8_t value) noexcept;
 
   // Recolours pixel with the tint's hue: the saturation scaled by the tint's (or the tint's own
   // with keepTintSaturation), the value the pixel's or, with shiftBrightness, moved by the

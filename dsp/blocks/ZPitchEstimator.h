@@ -54,6 +54,9 @@ class ZPitchEstimator {
   void SetLastPeakBin(int32_t bin) noexcept { lastPeakBin_ = bin; }
   // Refined frequency of bin k (0 <= k < B) from the latest frames, Hz.
   double GetBinFrequency(int32_t k) const noexcept { return binFrequency_[k]; }
+  // The B magnitudes and refined frequencies of the latest frame.
+  const float* GetMagnitudes() const noexcept { return magnitudes_.Data(); }
+  const double* GetBinFrequencies() const noexcept { return binFrequency_.Data(); }
   double GetBinWidth() const noexcept { return binWidth_; }
   double GetBinsPerHertz() const noexcept { return binsPerHertz_; }
   int32_t GetOverlapSamples() const noexcept { return overlapSamples_; }

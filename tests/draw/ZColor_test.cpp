@@ -83,6 +83,19 @@ TEST(ZColor, FromHSVReplacesOnlyTheColourBytes) {
   }
 }
 
+// Hue 255 - 47 index, modulo 256: item 6 wraps to 229; a negative index counts as 0.
+TEST(ZColor, FromIndexStepsTheHueDownAndIsOpaque) {
+  const struct {
+    int32_t index;
+    uint8_t hue;
+  } cases[] = {{0, 255}, {1, 208}, {5, 20}, {6, 229}, {-3, 255}};
+  for (const auto& c : cases) {
+    uint32_t want = 0xFF000000u;
+    ZColor::FromHSV(want, c.hue, 128, 128);
+    EXPECT_EQ(ZColor::FromIndex(c.index, 128, 128), want) << c.index;
+  }
+}
+
 TEST(ZColor, BandColorTableHoldsTheListedBytes) {
   const Bytes expected[] = {{60, 0, 120}, {0, 15, 60},  {0, 120, 120}, {0, 60, 15},
                             {60, 120, 0}, {60, 45, 0},  {120, 0, 2},   {60, 0, 45},

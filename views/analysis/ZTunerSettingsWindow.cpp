@@ -1,0 +1,86 @@
+#include "views/analysis/ZTunerSettingsWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/analysis/ZSpectralPitchAnalyzer.h"
+#include "dsp/analysis/ZTunerPitchDetector.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "views/analysis/ZTunerDisplay.h"
+#include "widgets/controls/ZPanel.h"
+
+namespace {
+
+constexpr int32_t kPanelCaption = 2;
+
+// The top of the tree the tuner lives in, where its windows are made.
+ZControl* WindowParent(ZTunerDisplay& tuner) { return tuner.GuiRoot(); }
+
+}  // namespace
+
+ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
+    : ZControl(WindowParent(tuner), ZString(kFolder)), tuner_(tuner) {
+  ZControl* owner = tuner.HasFlag(ZControlFlag::CreatesWindows) ? nullptr : &tuner;
+  InitAsWindow(owner, ZString("Tuner settings"), false, {0, 0}, {0, 0}, false);
+
+  ZPitchDetectionSettings& record = tuner.GetSettings();
+  presets_.SetFolder(&record, ZString(kFolder), this, ZString());
+  presets_.PresetLoaded.AddListener(this, &ZTunerSettingsWindow::OnSettingsChanged);
+  AttachCloseButton(ZCaptionRef());  // the button's own "Close"
+
+  // Each value clamps its field into its range as it binds: an old preset's 390 Hz reads 400.
+  baseFrequency_ = std::make_unique<ZNumericValue>(
+      ZValueRef<double>::Bind(record.BaseFrequency.Cell()), 400.0, 480.0);
+  baseFrequency_->SetDefault(440.0);
+  baseFrequency_->SetIncrements(0.02, 0.2);
+  baseFrequency_->SetFormat(ZString("{0.2} Hz"));
+  new ZSideLayout(*this, ZSideLayout::kTop);  // in layouts
+
+  tunerPanel_ = &AddPanel("Tuner settings", tuner.GetDetector() != nullptr);
+  mode_ = std::make_unique<ZPitchDetectionModeValue>(
+      ZValueRef<int32_t>::Bind(record.PitchDetectionMode.Cell()));
+  mode_->Clamp();
+
+  polyTunerPanel_ = &AddPanel("PolyTuner settings", tuner.GetAnalyzer() != nullptr);
+  for (size_t i = 0; i < notes_.size(); ++i) {
+    notes_[i] = std::make_unique<ZNoteValue>(ZValueRef<int32_t>::Bind(record.Notes[i].Cell()), -1, 127);
+    notes_[i]->SetIncrements(1, 10);
+  }
+}
+
+ZTunerSettingsWindow::~ZTunerSettingsWindow() = default;
+
+ZPanel& ZTunerSettingsWindow::AddPanel(const char* caption, bool enabled) {
+  auto* panel = new ZPanel(this, ZString("Tuner"), true);  // a child: the window owns it
+  (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*panel);
+  panel->SetCaption(ZString::FromCString(caption), kPanelCaption);
+  panel->SetEnabled(enabled);
+  auto* spacer = new ZControl(panel, ZString());
+  spacer->controlType = kEmpty;
+  spacer->minClientSize = {8, 8};
+  (new ZSideLayout(*panel, ZSideLayout::kTop))->Attach(*spacer);
+  new ZGridLayout(*panel, 2);  // in the panel's layouts
+  return *panel;
+}
+
+void ZTunerSettingsWindow::OnSettingsChanged(ZPresetManagerEvent*) {
+  if (ZTunerPitchDetector* detector = tuner_.GetDetector()) {
+    detector->ApplySettings();
+    detector->SetSampleRate(detector->GetSampleRate());
+  }
+  if (ZSpectralPitchAnalyzer* analyzer = tuner_.GetAnalyzer()) analyzer->UpdateTargets();
+}
+
+void ZTunerSettingsWindow::OnModeChanged(ZControlEventPayload*) {
+  if (ZTunerPitchDetector* detector = tuner_.GetDetector()) detector->ApplySettings();
+}
+
+void ZTunerSettingsWindow::OnHighAccuracyChanged(ZControlEventPayload*) {
+  if (ZTunerPitchDetector* detector = tuner_.GetDetector())
+    detector->SetSampleRate(detector->GetSampleRate());
+}
+
+void ZTunerSettingsWindow::OnNoteChanged(ZControlEventPayload*) {
+  if (ZSpectralPitchAnalyzer* analyzer = tuner_.GetAnalyzer()) analyzer->UpdateTargets();
+}
