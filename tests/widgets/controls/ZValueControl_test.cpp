@@ -1,0 +1,140 @@
+#include "widgets/controls/ZValueControl.h"
+
+#include <gtest/gtest.h>
+
+#include "io/ZXMLItem.h"
+#include "tests/widgets/controls/ZValueControlFixture.h"
+
+namespace {
+
+class ZValueControlTest : public ZValueControlFixture {
+ protected:
+  ZValueControl& Range(double low, double high) {
+    auto* a = new ZIntValue(ZValueRef<int32_t>::Own(static_cast<int32_t>(low)), 0, 100);
+    auto* b = new ZIntValue(ZValueRef<int32_t>::Own(static_cast<int32_t>(high)), 0, 100);
+    a->SetDefault(10);
+    b->SetDefault(90);
+    return Make<ZValueControl>({0, 0}, {100, 20}, a, true, b, true);
+  }
+  static std::string Text(ZValueControl& c) {
+    c.UpdateText();
+    return c.GetCaptionRef().GetText().ToUtf8();
+  }
+  static int32_t Int(ZNormalizedValue* v) { return static_cast<ZIntValue*>(v)->Get(); }
+};
+
+TEST_F(ZValueControlTest, AMaximumBelowTheValueIsSwappedUnlessKeptAndBothAreShown) {
+  ZValueControl& c = Range(20, 30);
+  static_cast<ZIntValue*>(c.GetValue())->Set(70);
+  EXPECT_EQ(Text(c), "30 .. 70");
+  EXPECT_EQ(Int(c.GetValue()), 30);
+  EXPECT_EQ(Changes(), 1u);
+  EXPECT_EQ(c.GetCaptionRef().Get().TextFlags, 25);
+
+  c.options |= ZValueControl::kKeepOrder;
+  static_cast<ZIntValue*>(c.GetValue())->Set(80);
+  EXPECT_EQ(Text(c), "80 .. 70");
+  EXPECT_EQ(Changes(), 0u);
+}
+
+TEST_F(ZValueControlTest, CycleItemWrapsBothWaysAndLeavesRangesAlone) {
+  struct Case {
+    int32_t from, direction, want;
+  };
+  ZValueControl& c = Make<ZValueControl>({0, 0}, {100, 20},
+                                         new ZListValue({"a", "b", "c", "d", "e"}), true,
+                                         nullptr, false);
+  for (const Case& k : {Case{0, -1, 4}, Case{4, 1, 0}, Case{2, 1, 3}}) {
+    c.GetValue()->SetStep(k.from);
+    c.CycleItem(k.direction);
+    EXPECT_EQ(Int(c.GetValue()), k.want) << k.from << " " << k.direction;
+  }
+  EXPECT_EQ(Changes(), 3u);
+  ZValueControl& range = Range(10, 20);
+  Changes();
+  range.CycleItem(1);
+  EXPECT_EQ(Int(range.GetValue()), 10);
+  EXPECT_EQ(Changes(), 0u);
+}
+
+TEST_F(ZValueControlTest, CtrlRightClickResetsBothAndOtherModifiersOpenTheMenu) {
+  ZValueControl& c = Range(30, 40);
+  ZInputEvent ctrl = Event(ZInputEvent::kRightUp, {}, ZInputEvent::kCtrl | ZInputEvent::kRightButton);
+  EXPECT_TRUE(c.ResetOrShowMenu(&ctrl));
+  EXPECT_EQ(Int(c.GetValue()), 10);
+  EXPECT_EQ(Int(c.GetMaxValue()), 90);
+  EXPECT_EQ(Changes(), 1u);
+  EXPECT_TRUE(popups.menus.empty());
+
+  ZInputEvent ctrlShift = Event(ZInputEvent::kRightUp, {}, ZInputEvent::kCtrl | ZInputEvent::kShift);
+  static_cast<ZIntValue*>(c.GetValue())->Set(30);
+  EXPECT_TRUE(c.ResetOrShowMenu(&ctrlShift));
+  ASSERT_EQ(popups.menus.size(), 1u);
+  EXPECT_EQ(popups.menus[0], (std::vector<std::string>{"Default value"}));
+  EXPECT_EQ(Int(c.GetValue()), 30);
+
+  c.SetHelpText(ZString("Gain of the band."));
+  popups.menuAnswer = ZValueControl::kDefaultValueCommand;
+  EXPECT_TRUE(c.ShowContextMenu());
+  EXPECT_EQ(popups.menus[1], (std::vector<std::string>{"Default value", "Help"}));
+  EXPECT_EQ(Int(c.GetValue()), 10);
+  popups.menuAnswer = -1;
+  EXPECT_FALSE(c.ShowContextMenu());
+}
+
+TEST_F(ZValueControlTest, StateRoundTripAndTheSelectedAndMaxValueRules) {
+  ZValueControl& c = Range(30, 60);
+  ZXMLItem node(ZString("Value"));
+  EXPECT_TRUE(c.StoreControlState(node));
+  static_cast<ZIntValue*>(c.GetValue())->Set(50);
+  static_cast<ZIntValue*>(c.GetMaxValue())->Set(55);
+  c.LoadControlState(node);
+  EXPECT_EQ(Int(c.GetValue()), 30);
+  EXPECT_EQ(Int(c.GetMaxValue()), 60);
+
+  ZXMLItem selected(ZString("Value"));
+  selected.SetAttribute(ZXMLKey("selected"), ZVariant(2));
+  c.LoadControlState(selected);
+  EXPECT_EQ(Int(c.GetValue()), 2);
+  EXPECT_EQ(Int(c.GetMaxValue()), 60);
+
+  ZXMLItem withoutMax(ZString("Value"));
+  withoutMax.GetOrAddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("value"), ZVariant(5));
+  c.LoadControlState(withoutMax);
+  EXPECT_EQ(Int(c.GetMaxValue()), 90);
+}
+
+TEST_F(ZValueControlTest, TextEntryPromptsAndTheEnteredTextIsClampedAndAnnounced) {
+  ZValueControl& c = Range(30, 60);
+  Changes();
+  c.EnterValueAsText(ZValueControl::kValue);
+  c.EnterValueAsText(ZValueControl::kMaxValue);
+  ASSERT_EQ(popups.requests.size(), 2u);
+  EXPECT_EQ(popups.requests[0].name.ToUtf8(), "ValueByText");
+  EXPECT_EQ(popups.requests[0].prompt.ToUtf8(), "Enter new value");
+  EXPECT_EQ(popups.requests[0].initialText.ToUtf8(), "30");
+  EXPECT_EQ(popups.requests[1].name.ToUtf8(), "EditDialog");
+  EXPECT_EQ(popups.requests[1].prompt.ToUtf8(), "Enter new maximum value");
+  popups.requests[1].entered(ZString("500"));
+  EXPECT_EQ(Int(c.GetMaxValue()), 100);
+  EXPECT_EQ(Changes(), 1u);
+  EXPECT_EQ(Text(c), "30 .. 100");
+}
+
+TEST_F(ZValueControlTest, ATapAppliesOnlyToTheControlThatWasPressed) {
+  auto* va = new ZProbeValue();
+  auto* vb = new ZProbeValue();
+  ZValueControl& a = Make<ZValueControl>({0, 0}, {50, 20}, va, true, nullptr, false);
+  ZValueControl& b = Make<ZValueControl>({0, 30}, {50, 20}, vb, true, nullptr, false);
+  a.TapTime(true, ZValueControl::kValue);
+  fake.Advance(500);
+  a.TapTime(false, ZValueControl::kValue);
+  EXPECT_EQ(va->taps, (std::vector<double>{0.5}));
+  a.TapTime(true, ZValueControl::kValue);
+  b.TapTime(false, ZValueControl::kValue);
+  a.TapTime(false, ZValueControl::kValue);  // discarded by the release on b
+  EXPECT_TRUE(vb->taps.empty());
+  EXPECT_EQ(va->taps.size(), 1u);
+}
+
+}  // namespace
