@@ -310,7 +310,7 @@ bool ZValueControl::ShowContextMenu() {
   items.push_back({ZCaptionRef::FromText("Default value", ZCaption::kDefaultTextFlags),
                    ZString("Resets the parameter to its default value."), kResetIcon,
                    kDefaultValueCommand});
-  if (!ComposeHelp(*this).IsEmpty()) {
+  if (!helpText.IsEmpty()) {
     items.push_back({ZCaptionRef::FromText("Help", ZCaption::kDefaultTextFlags),
                      ZString("Displays information about the parameter."), kHelpIcon,
                      kHelpCommand});
