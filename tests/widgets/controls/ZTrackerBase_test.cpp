@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
-constexpr uint8_t kShift = ZInputEvent::kShift;
 
 class ZTrackerBaseTest : public ZValueControlFixture {
  protected:

@@ -126,6 +126,10 @@ class ZRecordingPopups : public ZValuePopups {
 
 class ZValueControlFixture : public ZControlsFixture {
  protected:
+  static constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
+  static constexpr uint8_t kAlt = ZInputEvent::kAlt;
+  static constexpr uint8_t kShift = ZInputEvent::kShift;
+
   void SetUp() override {
     ZControlsFixture::SetUp();
     Open();
