@@ -28,13 +28,6 @@ ZCaptionRef EmptyCaption(uint8_t textFlags) {
   return ZCaptionRef::FromString(ZString(), textFlags);
 }
 
-ZCaptionRef DisplayCaption(const ZNormalizedValue& value) {
-  if (const auto* captions = dynamic_cast<const ZCaptionChoiceValue*>(&value)) {
-    return captions->GetDisplayCaption();
-  }
-  return ZCaptionRef::FromString(value.GetDisplayText(), ZCaption::kDefaultTextFlags);
-}
-
 uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // The press of the one time tap that can run: which control and object, and when. A release
@@ -122,10 +115,9 @@ ZString ZValueControl::GetTitleText() {
 // --- Text and painting ---
 
 void ZValueControl::UpdateText() {
-  ZCaptionRef next;
-  if (value_ == nullptr) {
-    next = EmptyCaption(kTitleTextFlags);
-  } else if (maxValue_ != nullptr) {
+  ZString text;
+  const auto* captions = dynamic_cast<const ZCaptionChoiceValue*>(value_);
+  if (value_ != nullptr && maxValue_ != nullptr) {
     const double low = value_->GetNormalized();
     const double high = maxValue_->GetNormalized();
     if (low > high && (options & kKeepOrder) == 0) {
@@ -133,24 +125,32 @@ void ZValueControl::UpdateText() {
       maxValue_->SetNormalized(low);
       ExecuteOnChange();
     }
-    {
-      ZLockGuard lock(GetLock(), true, true);
-      next = GetCaptionRef();
-    }
-    ZString text = value_->GetDisplayText();
+    text = value_->GetDisplayText();
     text.Append(ZString(" .. "));
     text.Append(maxValue_->GetDisplayText());
-    ZCaption& c = next.Modify();
+  } else if (value_ != nullptr && captions == nullptr) {
+    text = value_->GetDisplayText();
+  }
+  ZLockGuard lock(GetLock(), true, true);
+  ZCaptionRef& caption = GetCaptionRef();
+  if (value_ == nullptr) {
+    caption = EmptyCaption(kTitleTextFlags);
+  } else if (maxValue_ != nullptr) {
+    ZCaption& c = caption.Modify();
     c.SetText(text);
     c.TextCallback = nullptr;
+  } else if (captions != nullptr) {
+    caption = captions->GetDisplayCaption();
   } else {
-    next = DisplayCaption(*value_);
+    // The value's display caption, built in the control's own caption while nobody shares it,
+    // so that an edit does not allocate one.
+    ZCaption& c = caption.Modify();
+    c.Clear();
+    c.SetText(text);
   }
-  ZCaption& c = next.Modify();
+  ZCaption& c = caption.Modify();
   ApplyTextLook(c);
   c.TextFlags = kCentredTextFlags;
-  ZLockGuard lock(GetLock(), true, true);
-  GetCaptionRef() = std::move(next);
 }
 
 void ZValueControl::ApplyTextLook(ZCaption& caption) {
