@@ -151,3 +151,23 @@ TEST_F(ZTrackerTest, DescribedKnobsAndRotatorsGetTheirValueLaterAndKeepDivisorOn
 }
 
 }  // namespace
+
+namespace {
+
+class ZAddKnobTest : public ZValueControlFixture {};
+
+TEST_F(ZAddKnobTest, KnobsTakeTwoColumnsOfTheLastGridMadeWhenMissing) {
+  ZControl panel(nullptr, ZString("Panel"));
+  ZKnob& first = AddKnob(panel, ZCaptionRef::FromText("Gain", 24), ZString("Gain"),
+                         new ZProbeValue(), true);
+  ASSERT_EQ(panel.layouts.size(), 1u);
+  ZKnob& second = AddKnob(panel, ZCaptionRef::FromText("Pan", 24), ZString("Pan"), nullptr, false);
+  EXPECT_EQ(panel.layouts.size(), 1u);
+  EXPECT_EQ(first.LayoutSpanX(), 2);
+  EXPECT_EQ(second.LayoutSpanX(), 2);
+  EXPECT_EQ(first.GetTitleText().ToUtf8(), "Gain");
+  EXPECT_EQ(second.id.ToUtf8(), "Pan");
+  EXPECT_EQ(first.GetLabelRef()->GetText().ToUtf8(), "Gain");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "io/ZXMLItem.h"
 #include "tests/widgets/controls/ZValueControlFixture.h"
+#include "widgets/menus/ZMenu.h"
 
 namespace {
 
@@ -135,6 +136,81 @@ TEST_F(ZValueControlTest, ATapAppliesOnlyToTheControlThatWasPressed) {
   a.TapTime(false, ZValueControl::kValue);  // discarded by the release on b
   EXPECT_TRUE(vb->taps.empty());
   EXPECT_EQ(va->taps.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A style whose shape colour, value button colour and metrics the test sets.
+class ZScriptedLookStyle : public ZStyle {
+ public:
+  int32_t GetMetric(int32_t index) override { return index == 49 ? strength : ZStyle::GetMetric(index); }
+  uint32_t GetColor(int32_t index, const ZControl* c, uint8_t state) override {
+    return index == 1 ? 0x80102030u : ZStyle::GetColor(index, c, state);
+  }
+  uint32_t GetValueButtonColor(ZControl&) override { return buttonColor; }
+  int32_t strength = 0;
+  uint32_t buttonColor = 0xFFF0E0D0u;
+};
+
+class ZValueControlLookTest : public ZValueControlFixture {};
+
+TEST_F(ZValueControlLookTest, TheTextColourBlendsTheShapeColourTowardsTheValueButtonColour) {
+  ZScriptedLookStyle look;
+  root->ownStyle = &look;
+  ZValueControl& c = Make<ZValueControl>({0, 0}, {100, 20}, new ZProbeValue(), true, nullptr, false);
+  c.colorMetric = 49;
+  struct Case {
+    int32_t strength;
+    uint32_t button, want;
+  };
+  // weight = (alpha + 1) x strength >> 8; the shape colour's alpha stays.
+  for (const Case& k : {Case{0, 0xFFF0E0D0u, 0x80102030u}, Case{255, 0xFFF0E0D0u, 0x80F0E0D0u},
+                        Case{128, 0xFFF0E0D0u, 0x807F7F7Fu}, Case{255, 0x7FF0E0D0u, 0x807F7F7Fu}}) {
+    look.strength = k.strength;
+    look.buttonColor = k.button;
+    c.UpdateText();
+    EXPECT_EQ(c.GetCaptionRef().Get().ColorIndex, -1);
+    EXPECT_EQ(c.GetCaptionRef().Get().ExplicitColor, k.want) << k.strength;
+  }
+  root->ownStyle = &style;
+}
+
+TEST_F(ZValueControlLookTest, TheValueBarRunsFromTheOriginToTheSnappedPosition) {
+  auto* value = new ZProbeValue(750.0);
+  ZValueControl& c = Make<ZValueControl>({0, 0}, {101, 41}, value, true, nullptr, false);
+  const ZRect client{0, 0, 100, 40};
+  struct Case {
+    double origin;
+    bool horizontal;
+    ZRect want;
+  };
+  for (const Case& k : {Case{0.0, true, {0, 0, 75, 40}}, Case{0.5, true, {50, 0, 75, 40}},
+                        Case{0.0, false, {0, 10, 100, 40}}, Case{1.0, false, {0, 0, 100, 10}}}) {
+    value->SetOrigin(k.origin);
+    c.options = static_cast<uint8_t>(k.horizontal ? c.options | ZValueControl::kHorizontalBar
+                                                   : c.options & ~ZValueControl::kHorizontalBar);
+    const ZRect r = c.ValueBarRect(client);
+    EXPECT_EQ((std::vector<int32_t>{r.x1, r.y1, r.x2, r.y2}),
+              (std::vector<int32_t>{k.want.x1, k.want.y1, k.want.x2, k.want.y2}))
+        << k.origin << " " << k.horizontal;
+  }
+}
+
+TEST_F(ZValueControlLookTest, TheStandardPopupsShowTheChooserMenuAndTakeTheChoice) {
+  ZValuePopups::Install(nullptr);
+  auto* value = new ZListValue({"Off", "Low", "High"});
+  ZValueControl& c = Make<ZValueControl>({0, 0}, {100, 20}, value, true, nullptr, false);
+  c.ShowValueChooser();
+  auto* menu = dynamic_cast<ZMenu*>(c.openMenu.get());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetMenuItem(2)->GetCommandId(), 2);
+  menu->SelectItem(2, false);
+  menu->ActivateCurrentItem();
+  EXPECT_EQ(Changes(), 1u);  // delivered on the tick after the menu closed
+  EXPECT_EQ(value->Get(), 2);
+  ZValuePopups::Install(&popups);
 }
 
 }  // namespace
