@@ -52,7 +52,9 @@ TEST_F(ZKnobThreadsTest, DraggingWhileTheAudioThreadReadsTheParameter) {
   // The last move went down by one pixel from the top: 16 fine steps of 0.001.
   EXPECT_DOUBLE_EQ(gain.GetValue().Get(), 0.984);
   EXPECT_EQ(outside.load(), 0);
-  if (ZRealtimeWatchdog::Available()) EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
+  if (ZRealtimeWatchdog::Available()) {
+    EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
+  }
 }
 
 }  // namespace
