@@ -15,8 +15,7 @@ namespace {
 constexpr int32_t kUnitAlphaTracker = 45;
 constexpr int32_t kUnitColorizeTracker = 49;
 constexpr int32_t kArrowCursor = 0, kLinkCursor = 4, kHollowCursor = 13;
-constexpr uint32_t kBackspaceKey = 8, kEscapeKey = 27, kEndKey = 35, kHomeKey = 36,
-                   kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40;
+constexpr uint32_t kBackspaceKey = 8, kEscapeKey = 27, kEndKey = 35, kDownKey = 40;
 
 const char* const kTrackerSentence =
     "Slider is an alternative to knob control, which is used by dragging the handle "
@@ -66,12 +65,6 @@ const ZUsageLine kIntervalLines[] = {
 };
 
 bool AltAlone(uint8_t m) { return OnlyModifier(m, ZInputEvent::kAlt); }
-
-double WindowScale(const ZControl& control) {
-  ZControl* w = control.window;
-  ZNativeWindow* record = w != nullptr ? w->NativeRecord() : nullptr;
-  return record != nullptr ? record->system.GetScaleFactor(*w) : 1.0;
-}
 
 }  // namespace
 
@@ -182,7 +175,7 @@ int32_t ZTracker::OnButtonUp(ZInputEvent& event, ZPoint p) {
 int32_t ZTracker::OnMove(ZInputEvent& event, ZPoint p) {
   if ((dragState & kFineDrag) != 0) {
     const double units = static_cast<double>((lastPointer_.y - p.y) * ZTrackerBase::kUnitsPerPixel);
-    const int32_t d = static_cast<int32_t>(std::rint(units / WindowScale(*this)));
+    const int32_t d = static_cast<int32_t>(std::rint(units / WindowScaleOf(*this)));
     if (d != 0) StepValue(d, Target(event));
     if (p.x != lastPointer_.x || p.y != lastPointer_.y) {
       lastPointer_ = WarpCursor(lastPointer_, p, event.synthesized != 0);
@@ -203,33 +196,8 @@ int32_t ZTracker::OnMove(ZInputEvent& event, ZPoint p) {
 }
 
 int32_t ZTracker::OnKey(ZInputEvent& event) {
-  const int32_t target = Target(event);
-  const int32_t fine = (event.modifiers & ZInputEvent::kCtrl) != 0 ? 1 : 10;
-  switch (event.keyCode) {
-    case kBackspaceKey:
-    case kEscapeKey:
-      if (dragState == 0) return ZControl::OnEvent(event);
-      if (ZNormalizedValue* v = Selected(target)) v->SetNormalized(savedFraction);
-      ExecuteOnChange();
-      RefreshValue();
-      return 1;
-    case kEndKey:
-      SetNormalizedValue(1.0, target);
-      return 1;
-    case kHomeKey:
-      SetNormalizedValue(0.0, target);
-      return 1;
-    case kLeftKey:
-    case kDownKey:
-      StepValue(-fine, target);
-      return 1;
-    case kUpKey:
-    case kRightKey:
-      StepValue(fine, target);
-      return 1;
-    default:
-      return ZControl::OnEvent(event);
-  }
+  const double* restore = dragState != 0 ? &savedFraction : nullptr;
+  return ApplyValueKey(event, Target(event), restore) ? 1 : ZControl::OnEvent(event);
 }
 
 int32_t ZTracker::OnEvent(ZInputEvent& event) {

@@ -12,8 +12,7 @@
 namespace {
 
 constexpr uint8_t kModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
-constexpr uint32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
-                   kRight = 39, kDown = 40;
+constexpr uint32_t kBackspace = 8, kEscape = 27, kEnd = 35, kDown = 40;
 constexpr int32_t kHandCursor = 4, kNorthSouthCursor = 11, kWestEastCursor = 12,
                   kHiddenCursor = 13;
 
@@ -45,13 +44,13 @@ int32_t DivisorFor(const ZNormalizedValue* value) {
   return q >= 2 ? static_cast<int32_t>(q) : 1;
 }
 
-double ScaleOf(const ZControl& control) {
+}  // namespace
+
+double WindowScaleOf(const ZControl& control) {
   ZControl* w = control.window;
   ZNativeWindow* record = w != nullptr ? w->NativeRecord() : nullptr;
   return record != nullptr ? record->system.GetScaleFactor(*w) : 1.0;
 }
-
-}  // namespace
 
 int32_t WheelNotches(int32_t delta) noexcept {
   if (delta == 0) return 0;
@@ -96,7 +95,7 @@ void ZTrackerBase::OpenTextEntryOrChooser() {
 
 void ZTrackerBase::DragStep(const ZInputEvent& event, ZPoint p) {
   const int32_t moved = (trackerFlags & kHorizontalDrag) != 0 ? p.x - anchor_.x : anchor_.y - p.y;
-  const double units = static_cast<double>(moved * kUnitsPerPixel) / ScaleOf(*this);
+  const double units = static_cast<double>(moved * kUnitsPerPixel) / WindowScaleOf(*this);
   int32_t n = static_cast<int32_t>(std::rint(units)) + remainder_;
   remainder_ = n % stepsDivisor_;
   n /= stepsDivisor_;
@@ -111,32 +110,8 @@ void ZTrackerBase::DragStep(const ZInputEvent& event, ZPoint p) {
 }
 
 int32_t ZTrackerBase::OnKeyDown(ZInputEvent& event) {
-  const bool ctrl = (event.modifiers & ZInputEvent::kCtrl) != 0;
-  switch (event.keyCode) {
-    case kBackspace:
-    case kEscape:
-      if (!IsDragging()) return ZControl::OnEvent(event);
-      if (GetValue() != nullptr) GetValue()->SetNormalized(startPosition_);
-      ExecuteOnChange();
-      RefreshValue();
-      return 1;
-    case kEnd:
-      SetNormalizedValue(1.0, kValue);
-      return 1;
-    case kHome:
-      SetNormalizedValue(0.0, kValue);
-      return 1;
-    case kLeft:
-    case kDown:
-      StepValue(ctrl ? -1 : -10, kValue);
-      return 1;
-    case kUp:
-    case kRight:
-      StepValue(ctrl ? 1 : 10, kValue);
-      return 1;
-    default:
-      return ZControl::OnEvent(event);
-  }
+  const double* restore = IsDragging() ? &startPosition_ : nullptr;
+  return ApplyValueKey(event, kValue, restore) ? 1 : ZControl::OnEvent(event);
 }
 
 int32_t ZTrackerBase::OnButtonUp(ZInputEvent& event, ZPoint p) {

@@ -65,6 +65,8 @@ class ZTrackerBase : public ZValueControl {
 
 // Steps of the wheel: one notch per 120 of delta, at least one in the delta's direction.
 int32_t WheelNotches(int32_t delta) noexcept;
+// The scale factor of the control's window (1 without a native window).
+double WindowScaleOf(const ZControl& control);
 // Exactly the modifier of Ctrl, Alt and Shift.
 bool OnlyModifier(uint8_t modifiers, uint8_t key) noexcept;
 // The attributes "controlname" and "control" of a control's help record.

@@ -280,6 +280,34 @@ void ZValueControl::ApplyIndex(int32_t index) {
   Refresh();
 }
 
+bool ZValueControl::ApplyValueKey(const ZInputEvent& event, int32_t selector,
+                                  const double* restore) {
+  constexpr uint32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
+                     kRight = 39, kDown = 40;
+  const int32_t units = (event.modifiers & ZInputEvent::kCtrl) != 0 ? 1 : 10;
+  switch (event.keyCode) {
+    case kBackspace:
+    case kEscape:
+      if (restore == nullptr) return false;
+      if (ZNormalizedValue* target = Selected(selector)) target->SetNormalized(*restore);
+      ExecuteOnChange();
+      RefreshValue();
+      return true;
+    case kEnd:
+    case kHome:
+      SetNormalizedValue(event.keyCode == kEnd ? 1.0 : 0.0, selector);
+      return true;
+    case kLeft:
+    case kDown:
+    case kUp:
+    case kRight:
+      StepValue(event.keyCode == kLeft || event.keyCode == kDown ? -units : units, selector);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ZValueControl::CycleItem(int32_t direction) {
   if (value_ == nullptr || maxValue_ != nullptr || !value_->IsListValue()) return;
   const int32_t n = value_->GetStepCount();

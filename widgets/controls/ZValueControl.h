@@ -95,6 +95,10 @@ class ZValueControl : public ZCaptionControl {
   static int32_t CurrentIndex(const ZNormalizedValue& value);
   // Sets an index and refreshes the layout (the chooser's and cycling's ending).
   void ApplyIndex(int32_t index);
+  // The keys of the drag controls on the selected object: Backspace and Escape put back the
+  // restore position (taken only while a drag runs: restore not null), End and Home set the
+  // ends, the arrows step by 10 units (1 with Ctrl). False for any other key.
+  bool ApplyValueKey(const ZInputEvent& event, int32_t selector, const double* restore);
 
   // --- Control operations ---
   void LoadFromDescription(ZXMLItem& node) override;
