@@ -175,3 +175,24 @@ TEST_F(ZTrackerBaseTest, AltTapAndTheHints) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZTrackerBaseCursorTest : public ZValueControlFixture {};
+
+TEST_F(ZTrackerBaseCursorTest, CursorsFollowTheClickModeAndTheDrag) {
+  ZValueButton& c = Make<ZValueButton>({20, 20}, {60, 20}, new ZProbeValue(), true);
+  EXPECT_EQ(c.GetCursorAt({5, 5}, nullptr), 11);
+  c.trackerFlags = ZTrackerBase::kHorizontalDrag;
+  EXPECT_EQ(c.GetCursorAt({5, 5}, nullptr), 12);
+  fake.SetModifierState(ZInputEvent::kShift);
+  EXPECT_EQ(c.GetCursorAt({5, 5}, nullptr), 4);
+  fake.SetModifierState(0);
+  Send(c, ZInputEvent::kLeftDown, {30, 30});
+  EXPECT_EQ(c.GetCursorAt({5, 5}, nullptr), 13);
+  Send(c, ZInputEvent::kLeftUp, {30, 30});
+  c.trackerFlags = ZTrackerBase::kClickShowsChooser;
+  EXPECT_EQ(c.GetCursorAt({5, 5}, nullptr), 4);
+}
+
+}  // namespace

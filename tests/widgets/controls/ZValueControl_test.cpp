@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/controls/ZValueControlFixture.h"
 #include "widgets/menus/ZMenu.h"
@@ -103,6 +104,15 @@ TEST_F(ZValueControlTest, StateRoundTripAndTheSelectedAndMaxValueRules) {
   withoutMax.GetOrAddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("value"), ZVariant(5));
   c.LoadControlState(withoutMax);
   EXPECT_EQ(Int(c.GetMaxValue()), 90);
+}
+
+TEST_F(ZValueControlTest, AValueElementWithoutATypeThrowsAndKeepsTheValue) {
+  ZValueControl& c = Range(30, 60);
+  ZNormalizedValue* before = c.GetValue();
+  ZXMLItem element(ZString("valuebutton"));
+  element.AddSubItem(ZString("value"));
+  EXPECT_THROW(c.LoadFromDescription(element), ZException);
+  EXPECT_EQ(c.GetValue(), before);
 }
 
 TEST_F(ZValueControlTest, TextEntryPromptsAndTheEnteredTextIsClampedAndAnnounced) {
