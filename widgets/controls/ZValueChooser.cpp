@@ -39,7 +39,7 @@ ZCaptionRef ItemCaption(const ZNormalizedValue& value, int32_t index) {
 }
 
 // A plain text caption counts only with a text; images and documents always count.
-bool Counts(const ZCaptionRef& caption) {
+bool CountsAsChoice(const ZCaptionRef& caption) {
   if (caption.IsEmpty()) return false;
   const ZCaption& c = caption.Get();
   return (c.ContentFlags & (ZCaption::kHasImage | ZCaption::kHasMarkup)) != 0 ||
@@ -68,7 +68,7 @@ bool HasLongRun(const std::vector<ZChoiceItem>& items) {
   return false;
 }
 
-ZControl& Spacer(ZControl& parent) {
+ZControl& ChooserSpacer(ZControl& parent) {
   auto* spacer = new ZControl(&parent, ZString());  // owned by parent
   spacer->controlType = ZControl::kEmpty;
   spacer->minClientSize = ZPoint{kSpacer, kSpacer};
@@ -83,7 +83,7 @@ ZButton& ChoiceButton(ZControl& parent, const ZString& name, const ZCaptionRef& 
   return *button;
 }
 
-ZString Decimal(int32_t value) { return ZString::FromInteger(value, 10, 0, u'0'); }
+ZString DecimalName(int32_t value) { return ZString::FromInteger(value, 10, 0, u'0'); }
 
 ZString PopupName(const ZControl& control) {
   ZString name = control.id;
@@ -113,7 +113,7 @@ void ZValueControl::ShowValueChooser() {
   std::vector<ZChoiceItem> items;
   for (int32_t j = 0; j < n; ++j) {
     ZCaptionRef caption = ItemCaption(*value_, j);
-    if (!Counts(caption)) continue;
+    if (!CountsAsChoice(caption)) continue;
     const ZString text = caption.GetText();
     items.push_back({j, std::move(caption), text, FirstWord(text)});
   }
@@ -123,7 +123,7 @@ void ZValueControl::ShowValueChooser() {
     ZLayout* row = nullptr;
     for (size_t i = 0; i < items.size(); ++i) {
       if (i % static_cast<size_t>(columns) == 0) row = new ZSideLayout(*window, kSideTop);
-      row->Attach(ChoiceButton(*window, Decimal(items[i].index), items[i].caption,
+      row->Attach(ChoiceButton(*window, DecimalName(items[i].index), items[i].caption,
                                items[i].index));
     }
     RunChoiceWindow(*window, true);
@@ -191,7 +191,7 @@ void ZValueControl::ShowValueChooser() {
         column == nullptr ||
         (!(heading == previousHeading) && (headingMode || columnCount >= 2 || sameNextKey));
     if (startColumn) {
-      if (column != nullptr) (new ZSideLayout(*window, kSideLeft))->Attach(Spacer(*window));
+      if (column != nullptr) (new ZSideLayout(*window, kSideLeft))->Attach(ChooserSpacer(*window));
       column = new ZSideLayout(*window, kSideLeft);
       columnCount = 0;
       const ZString shown = headingMode || sameNextKey ? heading : ZString();
@@ -202,9 +202,9 @@ void ZValueControl::ShowValueChooser() {
       title->SetFontIndex(kHeadingFont);
       title->layoutRatio = ZPoint{0, 0};
       column->Attach(*title);
-      column->Attach(Spacer(*window));
+      column->Attach(ChooserSpacer(*window));
     }
-    ZButton& button = ChoiceButton(*window, Decimal(static_cast<int32_t>(i)), caption,
+    ZButton& button = ChoiceButton(*window, DecimalName(static_cast<int32_t>(i)), caption,
                                    item.index);
     button.minClientSize.y = kItemHeight;
     column->Attach(button);

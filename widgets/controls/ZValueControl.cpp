@@ -28,7 +28,7 @@ ZCaptionRef EmptyCaption(uint8_t textFlags) {
   return ZCaptionRef::FromString(ZString(), textFlags);
 }
 
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+uint8_t ClampToByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // The press of the one time tap that can run: which control and object, and when. A release
 // elsewhere, or a press on another control, discards it.
@@ -39,7 +39,7 @@ struct ZTapSlot {
 };
 ZTapSlot gTap;
 
-uint64_t NowMs(const ZControl& control) {
+uint64_t TapClockMs(const ZControl& control) {
   if (const ZNativeWindow* record = control.window != nullptr ? control.window->NativeRecord()
                                                               : nullptr) {
     return record->system.Services().NowMs();
@@ -157,7 +157,7 @@ void ZValueControl::ApplyTextLook(ZCaption& caption) {
   if ((textOptions & kSetsTextLook) == 0) return;
   ZStyle* style = GetStyle();
   uint8_t alpha = textAlpha;
-  if (alphaMetric >= 0 && style != nullptr) alpha = ClampByte(style->GetMetric(alphaMetric));
+  if (alphaMetric >= 0 && style != nullptr) alpha = ClampToByte(style->GetMetric(alphaMetric));
   caption.TextOpacity = alpha;
   caption.ImageOpacity = alpha;
   if (colorMetric < 0 || style == nullptr) return;
@@ -258,13 +258,13 @@ void ZValueControl::TapTime(bool press, int32_t selector) {
   ZNormalizedValue* target = Selected(selector);
   if (target == nullptr) return;
   if (press) {
-    gTap = ZTapSlot{this, selector, NowMs(*this)};
+    gTap = ZTapSlot{this, selector, TapClockMs(*this)};
     return;
   }
   const ZTapSlot tap = gTap;
   gTap = {};
   if (tap.control != this) return;
-  const double seconds = static_cast<double>(NowMs(*this) - tap.pressMs) * 0.001;
+  const double seconds = static_cast<double>(TapClockMs(*this) - tap.pressMs) * 0.001;
   if (target->SetFromSeconds(seconds)) RefreshValue();
   ExecuteOnChange();
 }

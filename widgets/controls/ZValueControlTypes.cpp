@@ -21,17 +21,17 @@ class ZRotatorCreator final : public ZGuiElementCreator {
   }
 };
 
-void Add(ZGuiTypeRegistry& registry, std::unique_ptr<ZGuiElementCreator> creator) {
+void AddOnce(ZGuiTypeRegistry& registry, std::unique_ptr<ZGuiElementCreator> creator) {
   if (registry.FindElement(creator->GetName()) == nullptr) registry.RegisterElement(std::move(creator));
 }
 
 }  // namespace
 
 void RegisterValueControlTypes(ZGuiTypeRegistry& registry) {
-  Add(registry, std::make_unique<ZControlCreator<ZTracker>>(ZString("tracker")));
-  Add(registry, std::make_unique<ZControlCreator<ZVerticalTracker>>(ZString("vtracker")));
-  Add(registry, std::make_unique<ZControlCreator<ZKnob>>(ZString("knob")));
-  Add(registry, std::make_unique<ZRotatorCreator>());
-  Add(registry, std::make_unique<ZControlCreator<ZValueButton>>(ZString("valuebutton")));
-  Add(registry, std::make_unique<ZControlCreator<ZSwitcher>>(ZString("switcher")));
+  AddOnce(registry, std::make_unique<ZControlCreator<ZTracker>>(ZString("tracker")));
+  AddOnce(registry, std::make_unique<ZControlCreator<ZVerticalTracker>>(ZString("vtracker")));
+  AddOnce(registry, std::make_unique<ZControlCreator<ZKnob>>(ZString("knob")));
+  AddOnce(registry, std::make_unique<ZRotatorCreator>());
+  AddOnce(registry, std::make_unique<ZControlCreator<ZValueButton>>(ZString("valuebutton")));
+  AddOnce(registry, std::make_unique<ZControlCreator<ZSwitcher>>(ZString("switcher")));
 }

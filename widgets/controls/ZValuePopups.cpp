@@ -8,9 +8,9 @@
 
 namespace {
 
-ZValuePopups gStandard;
-ZValuePopups* gInstalled = nullptr;
-ZValuePopups::TextEntryOpener gOpener;
+ZValuePopups gStandardPopups;
+ZValuePopups* gInstalledPopups = nullptr;
+ZValuePopups::TextEntryOpener gTextEntryOpener;
 
 // A menu that tells who opened it what was chosen, once it has closed (on the tick after).
 class ZChoiceMenu final : public ZMenu {
@@ -29,7 +29,7 @@ class ZChoiceMenu final : public ZMenu {
   std::function<void(int32_t)> chosen_;
 };
 
-void Fill(ZMenu& menu, const std::vector<ZValueMenuItem>& items) {
+void FillValueMenu(ZMenu& menu, const std::vector<ZValueMenuItem>& items) {
   for (const ZValueMenuItem& entry : items) {
     ZCaptionRef caption = entry.caption;
     if (entry.icon >= 0) caption.Modify().SetStdIcon(entry.icon);
@@ -41,7 +41,7 @@ void Fill(ZMenu& menu, const std::vector<ZValueMenuItem>& items) {
 
 int32_t ZValuePopups::RunMenu(ZValueControl& control, const std::vector<ZValueMenuItem>& items) {
   ZMenu menu(&control);
-  Fill(menu, items);
+  FillValueMenu(menu, items);
   return menu.ShowModal() == ZMenu::kChosen ? menu.chosenCommand : -1;
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<ZControl> ZValuePopups::ShowMenu(ZValueControl& control,
                                                  int32_t columns,
                                                  std::function<void(int32_t)> chosen) {
   auto menu = std::make_unique<ZChoiceMenu>(control, std::move(chosen));
-  Fill(*menu, items);
+  FillValueMenu(*menu, items);
   menu->columns = columns;
   menu->ShowWindow();
   return menu;
@@ -60,13 +60,13 @@ int32_t ZValuePopups::RunChoiceWindow(ZPopupWindow& window) { return window.Show
 
 std::unique_ptr<ZControl> ZValuePopups::OpenTextEntry(ZValueControl& control,
                                                       const ZValueTextRequest& request) {
-  return gOpener ? gOpener(control, request) : nullptr;
+  return gTextEntryOpener ? gTextEntryOpener(control, request) : nullptr;
 }
 
 ZValuePopups& ZValuePopups::Current() noexcept {
-  return gInstalled != nullptr ? *gInstalled : gStandard;
+  return gInstalledPopups != nullptr ? *gInstalledPopups : gStandardPopups;
 }
 
-void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalled = popups; }
+void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalledPopups = popups; }
 
-void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) { gOpener = std::move(opener); }
+void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) { gTextEntryOpener = std::move(opener); }
