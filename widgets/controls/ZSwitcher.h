@@ -24,6 +24,7 @@ class ZSwitcher : public ZValueControl {
 
   int32_t GetResizableAxes() override { return 1; }
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
 

@@ -34,6 +34,7 @@ class ZTrackerBase : public ZValueControl {
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
 
   bool IsDragging() const noexcept { return (trackerFlags & kDragging) != 0; }
   // 1000 / the value's step count at construction when that is 2 or more, else 1.

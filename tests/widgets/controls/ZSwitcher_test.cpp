@@ -65,6 +65,8 @@ TEST_F(ZSwitcherTest, ArrowsSitAtTheRightEndAndStep) {
     EXPECT_EQ(static_cast<ZSideLayout*>(layout.get())->Side(), ZSideLayout::kRight);
   }
   EXPECT_EQ(s.controlType, ZControl::kSwitcher);
+  EXPECT_TRUE(s.HasKindHelp());
+  EXPECT_FALSE(ZValueControl(root.get(), ZString("Plain"), nullptr, false, nullptr, false).HasKindHelp());
   s.StepUp();
   s.StepUp();
   s.StepDown();

@@ -167,6 +167,7 @@ TEST_F(ZTrackerBaseTest, AltTapAndTheHints) {
   ZXMLItem help;
   c.StoreHelp(help);
   EXPECT_EQ(help.GetAttributeText(ZXMLKey("controlname"), {}).ToUtf8(), "Value button");
+  EXPECT_TRUE(c.HasKindHelp());
   EXPECT_EQ(help.CountSubItemsRecursive(ZString("controlitem")), 7);
   c.options &= static_cast<uint8_t>(~ZValueControl::kTextEntry);
   ZXMLItem without;
