@@ -447,7 +447,10 @@ void ZValueControl::LoadControlState(ZXMLItem& node) {
       value_->Serialize(context);
     }
     if (maxValue_ != nullptr) {
-      context.item = node.GetOrAddSubItem(ZString("MaxValue"));
+      // A missing element reads as an empty one (the default); the state read stays as it was.
+      ZXMLItem empty(ZString("MaxValue"));
+      ZXMLItem* item = node.FindSubItem(ZString("MaxValue"));
+      context.item = item != nullptr ? item : &empty;
       maxValue_->Serialize(context);
     }
   }

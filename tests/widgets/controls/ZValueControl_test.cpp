@@ -104,6 +104,7 @@ TEST_F(ZValueControlTest, StateRoundTripAndTheSelectedAndMaxValueRules) {
   withoutMax.GetOrAddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("value"), ZVariant(5));
   c.LoadControlState(withoutMax);
   EXPECT_EQ(Int(c.GetMaxValue()), 90);
+  EXPECT_EQ(withoutMax.FindSubItem(ZString("MaxValue")), nullptr);  // the state read is untouched
 }
 
 TEST_F(ZValueControlTest, AValueElementWithoutATypeThrowsAndKeepsTheValue) {
