@@ -15,9 +15,9 @@
 
 namespace {
 
-using ZKnobThreadsTest = ZValueControlFixture;
+using ZKnobThreads = ZValueControlFixture;
 
-TEST_F(ZKnobThreadsTest, DraggingWhileTheAudioThreadReadsTheParameter) {
+TEST_F(ZKnobThreads, DraggingWhileTheAudioThreadReadsTheParameter) {
   ZNumberParameter gain{ZValueRef<double>::Own(0.5), 0.0, 1.0};
   gain.GetValue().SetIncrements(0.001, 0.01);
   ZKnob& knob = Make<ZKnob>({0, 0}, {40, 40}, &gain.GetValue(), false);
