@@ -158,6 +158,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   virtual void InvalidateArea(const ZRect& area);
   // Writes helpText as the attribute "info".
   virtual void StoreHelp(ZXMLItem& node);
+  // True for controls whose help record describes their kind ("control", "controlname").
+  virtual bool HasKindHelp() const { return false; }
   // True for controls that take a value by dragging or stepping (knobs, lists, editors...).
   virtual bool TakesValueInput() const;
   // Expands, enables, resets the children.

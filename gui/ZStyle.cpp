@@ -223,6 +223,15 @@ ZPoint ZStyle::ControlBorders(const ZControl& control, int32_t selector) {
   return GetFrameBorders(control.controlType, selector);
 }
 
+ZRect ZStyle::GetTrackerRect(const ZControl&) { return ZRect{0, 0, -1, -1}; }
+
+ZRect ZStyle::GetVTrackerRect(const ZControl&) { return ZRect{0, 0, -1, -1}; }
+
+double ZStyle::GetTrackerValueAt(const ZControl& control, int32_t x) {
+  const ZRect& r = control.clientRect;
+  return static_cast<double>(x - r.x1) / std::max(1, r.x2 - r.x1);
+}
+
 void ZStyle::SetCaptionTop(const ZControl& control, ZRect& rect) {
   if (control.captionType != 0)
     rect.y1 = GetCaptionHeight(control.controlType, control.captionType, control.windowFrame);

@@ -176,6 +176,14 @@ class ZStyle : public ZStyleInterface {
   uint32_t GetValueButtonColor2(ZControl& control) override;
   uint32_t GetBarMeterColor(ZControl& control) override;
 
+  // --- Trackers ---
+  // The value button of a tracker or vertical slider, in control pixels; empty without one.
+  virtual ZRect GetTrackerRect(const ZControl& control);
+  virtual ZRect GetVTrackerRect(const ZControl& control);
+  // The fraction of the travel at x (control pixels), not clamped; here across the client
+  // rectangle.
+  virtual double GetTrackerValueAt(const ZControl& control, int32_t x);
+
   // --- Geometry ---
   virtual void SetCaptionTop(const ZControl& control, ZRect& rect);
   virtual int32_t AddFrame(const ZControl& control, bool vertical, int32_t length);

@@ -61,6 +61,7 @@ class ZChoiceValue : public ZNormalizedValue {
   int32_t GetStepCount() const override { return count_; }
   ZString StepToDisplayText(int32_t index) const override { return GetEntryName(index); }
   bool SetStep(int32_t index) override;
+  bool IsListValue() const override { return true; }
 
  protected:
   // Reads "default" and "value" as entry names, then clamps.

@@ -159,6 +159,11 @@ bool ZNumericValueT<T>::ParseDisplayText(const ZString& text, T& value) const {
 template <class T>
 bool ZNumericValueT<T>::Assign(T value) {
   const T before = Get();
+  // Other threads read the cell: they never see a number outside the range, even for a moment.
+  if (min_ <= max_) {
+    if (value < min_) value = min_;
+    if (value > max_) value = max_;
+  }
   Set(value);
   Clamp();
   return Get() != before;

@@ -89,6 +89,7 @@ class ZNumericValueT : public ZNormalizedValue {
   bool ReadDisplayText(const ZString& text, double& normalized) const override;
   double GetOriginNormalized() const override { return ForwardCurve(origin_); }
   int32_t GetStepCount() const override;
+  bool IsListValue() const override { return kIntegral; }
   bool SetStep(int32_t index) override;
 
   // Clamps and derives inc and maxinc from the range.

@@ -134,6 +134,11 @@ class ZNormalizedValue : public ZValue {
   // The text of the caption that a stepped control shows at an index.
   virtual ZString StepToDisplayText(int32_t index) const;
   virtual bool SetStep(int32_t index) = 0;
+  // List values (integers and enumerations) are chosen item by item: cycled, or picked from a
+  // chooser of all their items.
+  virtual bool IsListValue() const { return false; }
+  // The columns a chooser lays the items out in; 0: no grid.
+  virtual int32_t GetColumnCount() const { return 0; }
 
   // Set by every write and clamp; owners clear it once they have taken the change.
   bool IsChanged() const noexcept { return changed_.load(std::memory_order_relaxed) != 0; }
