@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
@@ -41,20 +40,23 @@ class ZGeneratorCellParameter : public ZParameter {
   T GetStored() const noexcept { return *stored_; }
   T GetLive() const noexcept { return *live_; }
 
+  // Both cells are written under the generator's lock, which renders read them under; inside
+  // a block a busy generator keeps the value it has, as a busy envelope keeps its point.
   bool SetNormalized(double normalized) override {
     const T value = FromNormalized(normalized);
-    if (value == *stored_) return false;
-    *stored_ = value;
+    {
+      const ZWaitOrTryLockGuard guard = generator_->LockSettings();
+      if (!guard.Held() || value == *stored_) return false;
+      *stored_ = value;
+    }
     PostChanged(normalized);
     PostGroup();
     return true;
   }
   void Changed(double normalized) override {
     {
-      // The audio thread renders from the live copy under the generator's lock: another thread
-      // writes it under that lock too.
-      const ZLockGuard guard = ZLockGuard::FromPointer(
-          ZAudioThreadScope::Active() ? nullptr : generator_->GetLock(), true, true);
+      const ZWaitOrTryLockGuard guard = generator_->LockSettings();
+      if (!guard.Held()) return;
       *live_ = FromNormalized(normalized);
     }
     generator_->MarkChanged(rebuildSpectrum_);
