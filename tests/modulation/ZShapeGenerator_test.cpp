@@ -9,6 +9,7 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
+#include "core/ZParkedEventSource.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "modulation/ZSignalShapes.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
@@ -278,8 +279,9 @@ TEST_F(ZShapeGeneratorTest, PointGroupsMakeTheGeneratorRender) {
 using ZShapeGeneratorThreads = ZShapeGeneratorTest;
 
 // The cells and the envelope points are written under the generator's lock, which a render
-// elsewhere copies the settings under: a block that finds it busy keeps them as they are, and
-// writes them once it is free.
+// elsewhere copies the settings under: a block that finds it busy keeps them as they are (the
+// processing value waits for the next delivery of parked notifications), and writes them once
+// it is free.
 TEST_F(ZShapeGeneratorThreads, ABlockWritesNothingWhileTheGeneratorIsBusy) {
   Create();
   ZGeneratorNumericParameter& phase = Block().Phase;
@@ -307,13 +309,35 @@ TEST_F(ZShapeGeneratorThreads, ABlockWritesNothingWhileTheGeneratorIsBusy) {
   EXPECT_EQ(live.y, y);
   stage.store(2);
   holder.join();
-  const ZAudioThreadScope block;
-  EXPECT_TRUE(phase.SetNormalized(0.9));
-  phase.Changed(0.9);
-  EXPECT_TRUE(point.SetNormalized(0.1));
-  EXPECT_DOUBLE_EQ(phase.GetStored(), 0.8);
+  generator.ClearChanged();
+  ZParkedEventSource::FlushAll();
   EXPECT_DOUBLE_EQ(phase.GetLive(), 0.8);
+  EXPECT_TRUE(generator.IsChanged());
+  EXPECT_EQ(phase.GetStored(), stored);
+  const ZAudioThreadScope block;
+  EXPECT_TRUE(phase.SetNormalized(0.3));
+  EXPECT_TRUE(point.SetNormalized(0.1));
+  EXPECT_DOUBLE_EQ(phase.GetStored(), -0.4);
   EXPECT_NE(live.y, y);
+}
+
+// A value parked by a busy block never overwrites a newer one that a later block wrote.
+TEST_F(ZShapeGeneratorThreads, AParkedValueGivesWayToALaterWrite) {
+  Create();
+  ZGeneratorNumericParameter& phase = Block().Phase;
+  generator.GetLock()->Lock(true, true, false);
+  std::thread block([&] {
+    const ZAudioThreadScope scope;
+    phase.Changed(0.9);
+  });
+  block.join();
+  generator.GetLock()->Unlock(true);
+  {
+    const ZAudioThreadScope scope;
+    phase.Changed(0.25);
+  }
+  ZParkedEventSource::FlushAll();
+  EXPECT_DOUBLE_EQ(phase.GetLive(), -0.5);
 }
 
 // An editor writes every cell and point while renders handed off copy the settings on another
