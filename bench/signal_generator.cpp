@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "modulation/ZSignalGenerator.h"
 #include "tests/modulation/ZSignalGeneratorFixtures.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 // The signal generator's hot paths: one render of a cycle (items are the cycle's 8192 points)
-// in mode "Normal" with every transformation on or in mode "Harmonics", and the per-sample
-// table lookup that modulation sources run, over blocks of 512 samples (items are samples).
+// in mode "Normal" with every transformation on or in mode "Harmonics", or with Full skew alone;
+// the audio thread's share of a change rendered off it; and the per-sample table lookup that
+// modulation sources run, over blocks of 512 samples (items are samples).
 namespace {
 
 void BM_RenderCycle(benchmark::State& state) {
@@ -38,6 +41,26 @@ void BM_RenderFullSkew(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * ZSignalGenerator::kTableSize);
 }
 BENCHMARK(BM_RenderFullSkew);
+
+// What a change of every transformation costs the audio thread when the owner renders off it:
+// the look that takes the live settings aside. The render runs untimed after each.
+void BM_HandOffChange(benchmark::State& state) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  ZSignalGenerator generator;
+  generator.RenderOffAudioThread(owner);
+  SetEveryTransformation(generator);
+  for (auto _ : state) {
+    generator.MarkChanged(false);
+    {
+      const ZAudioThreadScope block;
+      benchmark::DoNotOptimize(generator.UpdateIfChanged());
+    }
+    state.PauseTiming();
+    owner.RunDeferredWork();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HandOffChange);
 
 // 48 kHz, blocks of 512: a 2 Hz LFO reading its table once per sample through a pinned view.
 void BM_LookupBlock(benchmark::State& state) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
 #include "values/ZValue.h"
@@ -34,7 +33,7 @@ bool ZGeneratorNumericParameter::SetNormalized(double normalized) {
   if (changed && rebuildSpectrum_) {
     ZSignalGenerator& generator = *GetGenerator();
     // Inside a block a busy generator keeps the stored spectrum until the next change.
-    const ZWaitOrTryLockGuard guard(generator.GetLock(), !ZAudioThreadScope::Active(), true);
+    const ZWaitOrTryLockGuard guard = generator.LockSettings();
     if (guard.Held()) generator.BuildHarmonicSpectrum(generator.Settings.Harmonics);
   }
   return changed;

@@ -8,13 +8,15 @@
 // indexed event: with the parameter's index), the parameter notifies host and editor.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
+#include "core/ZParkedEventSource.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -41,24 +43,33 @@ class ZGeneratorCellParameter : public ZParameter {
   T GetStored() const noexcept { return *stored_; }
   T GetLive() const noexcept { return *live_; }
 
+  // Both cells are written under the generator's lock, which renders read them under. Inside a
+  // block a busy generator keeps its stored value, as a busy envelope keeps its point; a
+  // processing value waits (the latest one) for the next write or the next thread that delivers
+  // parked notifications.
   bool SetNormalized(double normalized) override {
     const T value = FromNormalized(normalized);
-    if (value == *stored_) return false;
-    *stored_ = value;
+    {
+      const ZWaitOrTryLockGuard guard = generator_->LockSettings();
+      if (!guard.Held() || value == *stored_) return false;
+      *stored_ = value;
+    }
     PostChanged(normalized);
     PostGroup();
     return true;
   }
   void Changed(double normalized) override {
     {
-      // The audio thread renders from the live copy under the generator's lock: another thread
-      // writes it under that lock too.
-      const ZLockGuard guard = ZLockGuard::FromPointer(
-          ZAudioThreadScope::Active() ? nullptr : generator_->GetLock(), true, true);
+      const ZWaitOrTryLockGuard guard = generator_->LockSettings();
+      if (!guard.Held()) {
+        parked_.Post(normalized);
+        return;
+      }
+      // What waited is older than this value.
+      parked_.Take();
       *live_ = FromNormalized(normalized);
     }
-    generator_->MarkChanged(rebuildSpectrum_);
-    ZParameter::Changed(normalized);
+    Applied(normalized);
   }
   double GetNormalized() const override { return ToNormalized(*stored_); }
   double GetAppliedNormalized() const override { return ToNormalized(*live_); }
@@ -71,6 +82,49 @@ class ZGeneratorCellParameter : public ZParameter {
   bool rebuildSpectrum_ = false;
 
  private:
+  // A processing value that a block could not write; taken only under the generator's lock, so
+  // that it never overwrites a newer one.
+  class ParkedValue final : public ZParkedEventSource {
+   public:
+    explicit ParkedValue(ZGeneratorCellParameter& owner) : owner_(owner) {}
+    ~ParkedValue() { LeaveParkedList(); }
+    // [any thread; never waits, never allocates]
+    void Post(double normalized) noexcept {
+      value_.store(normalized, std::memory_order_relaxed);
+      waiting_.store(true, std::memory_order_release);
+      Park(1);
+    }
+    std::optional<double> Take() noexcept {
+      if (!waiting_.exchange(false, std::memory_order_acq_rel)) return std::nullopt;
+      return value_.load(std::memory_order_relaxed);
+    }
+
+   private:
+    void DeliverParked(uint32_t) override {
+      std::optional<double> normalized;
+      {
+        const ZWaitOrTryLockGuard guard = owner_.generator_->LockSettings();
+        if (!guard.Held()) {
+          Park(1);
+          return;
+        }
+        normalized = Take();
+        if (!normalized) return;
+        *owner_.live_ = owner_.FromNormalized(*normalized);
+      }
+      owner_.Applied(*normalized);
+    }
+
+    ZGeneratorCellParameter& owner_;
+    std::atomic<double> value_{0.0};
+    std::atomic<bool> waiting_{false};
+  };
+
+  // The live cell took the value: the generator renders anew, and listeners learn of it.
+  void Applied(double normalized) {
+    generator_->MarkChanged(rebuildSpectrum_);
+    ZParameter::Changed(normalized);
+  }
   void PostGroup() {
     if (group_ == nullptr) return;
     const ZGlobalEventNoticeGuard guard;
@@ -88,6 +142,7 @@ class ZGeneratorCellParameter : public ZParameter {
   T default_{};
   int32_t eventIndex_ = -1;
   ZEvent<ZSignalGeneratorEvent>* group_ = nullptr;
+  ParkedValue parked_{*this};
 };
 
 // A number in [minimum, maximum], linear in the normalised position.

@@ -13,6 +13,9 @@ ZAudioPlugin::ZLFO::ZLFO(ZAudioPlugin& owner)
       PitchModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       TransientModulation(ZValueRef<double>::Own(0.0), 0.0, 1.0),
       owner_(owner) {
+  // Shape changes that links or macros make inside blocks render on the timer thread.
+  Shape.RenderOffAudioThread(owner);
+  Envelope.ADSR.GetTremoloShape().RenderOffAudioThread(owner);
   UpdateRangeParameters();
   SetName(ZString("MIDI reset - (Re)Trigger"));
   Frequency.GetValue().SetIncrements(0.01, 0.1);

@@ -1,4 +1,5 @@
 #include "core/ZLibraryContext.h"
+#include "core/ZLockable.h"
 #include "modulation/ZLFO.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -97,7 +98,10 @@ void ZAudioPlugin::ZLFO::SetupParameters() {
   ClearLinks();
   LFOSwitchRow(Enabled, "Enabled", "", 0);
   PreviousEnabled = false;
-  Shape.Settings.Assignable = false;
+  {
+    const ZLockGuard guard(*Shape.GetLock(), true, true);
+    Shape.Settings.Assignable = false;
+  }
   RestoreWhenDisabled = false;
   PhaseSyncGroup.store(0, std::memory_order_relaxed);
   LFONumberRow(Frequency, "Frequency", 0.001, 100.0, 1.0,

@@ -195,6 +195,8 @@ void ZAudioPlugin::ZLFO::Prepare() {
   ZADSR& adsr = Envelope.ADSR;
   adsr.SetSampleRate(rate);
   adsr.SetLock(&owner_.GetProcessingLock());
+  Shape.Settle();
+  adsr.GetTremoloShape().Settle();
   // A note-on copies any render into the voice without allocating.
   adsr.ServeVoice(&Envelope.Voice);
   Envelope.Voice.Reset();

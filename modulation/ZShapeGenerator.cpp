@@ -322,6 +322,9 @@ bool ZShapeGenerator::CheckModulated(const ZAudioPluginBase& plugin) {
                modulated(b.Offset) ||
                ((OptionBits & kGeneratorGroups) != 0 &&
                 (any(b.Generator) || (Parts.Harmonics && any(b.HarmonicLevels))));
-  if (!found) generator_->Settings.Assignable = false;
+  if (!found) {
+    const ZWaitOrTryLockGuard guard = generator_->LockSettings();
+    if (guard.Held()) generator_->Settings.Assignable = false;
+  }
   return found;
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <thread>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
 #include "core/ZLockable.h"
 #include "core/ZSharedRandom.h"
 #include "core/ZStringFormatter.h"
 #include "modulation/ZSignalShapes.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "values/ZValueTextReaders.h"
 
 namespace {
@@ -57,6 +59,7 @@ ZSignalGenerator::ZSignalGenerator()
       scratch_(std::make_unique<Scratch>()),
       lock_(&ownLock_) {
   hasScratch_.store(true, std::memory_order_release);
+  SetLock(nullptr);
   BuildShapeTables();
   ResetSettings(false);
   customCurve_.Build(Settings.CustomShape, false, true);
@@ -69,6 +72,22 @@ ZSignalGenerator::ZSignalGenerator()
 ZSignalGenerator::~ZSignalGenerator() = default;
 
 void ZSignalGenerator::BuildShapeTables() { ZSignalShapes::Get(); }
+
+void ZSignalGenerator::SetLock(ZLockable* lock) noexcept {
+  ZLockable* const target = lock != nullptr ? lock : &ownLock_;
+  // Every set-up points it again at the same lock while renders and editors read it: only a
+  // change (before processing starts) writes.
+  if (target == lock_ && Settings.CustomShape.GetLock() == target) return;
+  lock_ = target;
+  // Envelope editors take the envelope's lock: the generator's, so that they write under it too.
+  for (ZEnvelope* envelope :
+       {&Settings.CustomShape, &Settings.Transform, &Settings.AmplitudeTransform})
+    envelope->SetLock(lock_);
+}
+
+ZWaitOrTryLockGuard ZSignalGenerator::LockSettings() const {
+  return ZWaitOrTryLockGuard(lock_, !ZAudioThreadScope::Active(), true);
+}
 
 ZString ZSignalGenerator::GetShapeText(double shape) {
   if (!(shape >= 0.0)) shape = 0.0;
@@ -129,17 +148,22 @@ bool ZSignalGenerator::ReadShapeText(const ZString& text, double& shape) {
 }
 
 void ZSignalGenerator::ResetSettings(bool apply) {
-  Settings.Reset(DrawSeed());
-  LiveShape = ShapeSettings();
-  LiveHarmonics = HarmonicSettings();
-  loadedSample_.Free();
-  resampledPeriod_.Free();
+  {
+    const ZLockGuard guard(*lock_, true, true);
+    Settings.Reset(DrawSeed());
+    LiveShape = ShapeSettings();
+    LiveHarmonics = HarmonicSettings();
+    loadedSample_.Free();
+    resampledPeriod_.Free();
+  }
   if (!apply) return;
   CopyBackSettings();
   Update();
 }
 
 void ZSignalGenerator::CopyBackSettings() {
+  const ZWaitOrTryLockGuard guard = LockSettings();
+  if (!guard.Held()) return;
   LiveShape = Settings.Shape;
   LiveHarmonics = Settings.Harmonics;
 }
@@ -164,18 +188,37 @@ ZSignalGenerator::Scratch& ZSignalGenerator::Work() {
 
 void ZSignalGenerator::ReserveRender() {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
   Work();
 }
 
 void ZSignalGenerator::ReleaseRender() {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
   hasScratch_.store(false, std::memory_order_release);
   scratch_.reset();
 }
 
 bool ZSignalGenerator::RenderAndPublish(bool wait) {
+  const ZWaitOrTryLockGuard render(&renderLock_, wait, true);
+  if (!render.Held()) return false;
+  source_ = &Settings;
   const int32_t mode = Settings.Mode;
   // Another mode renders nothing: the published table stays.
+  if (mode != ZSignalGeneratorSettings::kModeNormal &&
+      mode != ZSignalGeneratorSettings::kModeHarmonics)
+    return true;
+  const bool spectrum = spectrumChanged_.exchange(false);
+  if (RenderTable(wait, LiveShape, LiveHarmonics,
+                  spectrum && mode == ZSignalGeneratorSettings::kModeHarmonics))
+    return true;
+  if (spectrum) spectrumChanged_.store(true);
+  return false;
+}
+
+bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSettings& harmonics,
+                                   bool spectrum) {
+  const int32_t mode = source_->Mode;
   if (mode != ZSignalGeneratorSettings::kModeNormal &&
       mode != ZSignalGeneratorSettings::kModeHarmonics)
     return true;
@@ -186,13 +229,12 @@ bool ZSignalGenerator::RenderAndPublish(bool wait) {
   Table& table = (*tables_)[static_cast<size_t>(index)];
   float* cycle = table.Cycle();
   if (mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(LiveHarmonics);
-    RenderHarmonics(cycle, LiveHarmonics);
+    if (spectrum) BuildSpectrum(harmonics, *source_);
+    RenderHarmonics(cycle, harmonics);
   } else {
-    spectrumChanged_.store(false);
-    RenderNormal(cycle, LiveShape);
+    RenderNormal(cycle, shape);
   }
-  if (Settings.Interpolate10) {
+  if (source_->Interpolate10) {
     cycle[-1] = cycle[kTableSize - 1];
     cycle[kTableSize] = cycle[0];
     cycle[kTableSize + 1] = cycle[1];
@@ -229,6 +271,7 @@ void ZSignalGenerator::Update() {
 }
 
 bool ZSignalGenerator::UpdateIfChanged() noexcept {
+  if (deferredRender_ != nullptr) return HandOverChange();
   if (!changed_.exchange(false)) return false;
   try {
     bool rendered;
@@ -249,9 +292,11 @@ bool ZSignalGenerator::UpdateIfChanged() noexcept {
 
 void ZSignalGenerator::RenderPreview(float* out) {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
+  source_ = &Settings;
   Work();
   if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
-    if (spectrumChanged_.exchange(false)) BuildHarmonicSpectrum(Settings.Harmonics);
+    if (spectrumChanged_.exchange(false)) BuildSpectrum(Settings.Harmonics, Settings);
     RenderHarmonics(out, Settings.Harmonics);
   } else if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) {
     RenderNormal(out, Settings.Shape);

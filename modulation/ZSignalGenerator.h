@@ -9,15 +9,24 @@
 // shape-generator parameters drive, and the stored copy (in Settings), which documents, presets
 // and the editor's preview use; CopyBackSettings copies the stored over the live. Settings have
 // no setters: writers change the fields, then call MarkChanged; the owner renders at its next
-// look at the changed flag.
+// look at the changed flag. Every writer of either copy, of the envelopes or of any other setting
+// holds the lock behind GetLock() (LockSettings; the three envelopes carry it as their own), so
+// that a render elsewhere copies a consistent record.
 //
 // Threads. Rendering runs under the lock behind GetLock() (by default the generator's own
-// re-entrant reader-writer lock). It renders into a table that no reader holds and then
-// publishes it with one atomic store, so readers never see a half-rendered table and never wait:
-// a reader pins the published table for as long as it reads (ReadTable). Update waits for the
-// lock and is for the GUI thread; the audio thread calls UpdateIfChanged, which only tries the
-// lock and keeps the previous table (and the changed flag) when it cannot render now. Rendering
-// allocates nothing: every buffer it uses is made when the generator is constructed.
+// re-entrant reader-writer lock) and the generator's render lock. It renders into a table that
+// no reader holds and then publishes it with one atomic store, so readers never see a
+// half-rendered table and never wait: a reader pins the published table for as long as it reads
+// (ReadTable). Update waits for the locks and is for the GUI thread; the audio thread calls
+// UpdateIfChanged, which only tries them and keeps the previous table (and the changed flag) when
+// it cannot render now. Rendering allocates nothing: every buffer it uses is made when the
+// generator is constructed.
+//
+// A generator whose owner hands rendering off (RenderOffAudioThread) is never rendered by the
+// audio thread: UpdateIfChanged takes the live settings aside and asks for a render, which the
+// library's timer thread does (an offline render's thread before its next block) with the rest
+// of the settings copied under the lock, the render itself holding only the render lock; the
+// audio thread plays the published table until the new one is in.
 
 #include <array>
 #include <atomic>
@@ -25,6 +34,7 @@
 #include <memory>
 
 #include "core/ZEvent.h"
+#include "core/ZLockable.h"
 #include "core/ZReadWriteLock.h"
 #include "core/ZString.h"
 #include "dsp/blocks/ZSmoothingKernel.h"
@@ -35,7 +45,8 @@
 #include "io/ZPresetTarget.h"
 #include "plugin/presets/ZPresetIdentity.h"
 
-class ZLockable;
+class ZAudioPluginBase;
+class ZDeferredRedesign;
 class ZShapeGenerator;
 class ZSignalGenerator;
 struct ZStoreContext;
@@ -135,9 +146,17 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   // posts EventUpdated. Does not clear the changed flag.
   void Update();
   // [audio thread] When the changed flag is set: clears it and renders as Update does, but only
-  // when the lock, a free table and the working memory can be had at once; otherwise sets the
-  // flag again and keeps the previous table. True when it rendered.
+  // when the locks, a free table and the working memory can be had at once; otherwise sets the
+  // flag again and keeps the previous table. True when it rendered. With rendering handed off:
+  // asks for the render instead (the flag stays set while the last one is under way), and is
+  // true when a table asked for earlier has come in since the last call.
   bool UpdateIfChanged() noexcept;
+  // [not the audio thread] Hands rendering off to the owner's deferred work (once; the ticks
+  // start at once). The owner outlives the generator.
+  void RenderOffAudioThread(ZAudioPluginBase& owner);
+  // [a set-up, not the audio thread] Puts every change asked for in force now, with nothing left
+  // for the next block to report: processing starts over from the table as it stands.
+  void Settle();
   // [not the audio thread] Gives up the rendering's working memory (about 260 KB), for an owner
   // that renders nothing on the audio thread for now; Update and ReserveRender make it again.
   void ReleaseRender();
@@ -220,8 +239,12 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   void RenderHarmonics(float* out, const HarmonicSettings& h);
 
   ZLockable* GetLock() const noexcept { return lock_; }
-  // Points rendering at another lock (an owner's); null gives back the generator's own.
-  void SetLock(ZLockable* lock) noexcept { lock_ = lock != nullptr ? lock : &ownLock_; }
+  // Points rendering, and the settings' envelopes, at another lock (an owner's); null gives back
+  // the generator's own.
+  void SetLock(ZLockable* lock) noexcept;
+  // [any thread] The lock for a write of the settings: waited for, or inside an audio block only
+  // tried (Held() tells whether the write may go ahead).
+  ZWaitOrTryLockGuard LockSettings() const;
   // The morph fraction of the last "Normal" render.
   double GetShapeFrac() const noexcept { return shapeFrac_; }
 
@@ -279,12 +302,38 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
 
   // A new Seed: one draw of the process-wide random generator.
   static uint32_t DrawSeed();
+  // The settings a render off the audio thread reads: the live copies and step types the audio
+  // thread took aside, and the rest copied under the lock.
+  struct RenderRequest {
+    ShapeSettings shape;
+    HarmonicSettings harmonics;
+    std::array<int32_t, kStepCount> types{};
+    bool spectrumChanged = false;
+    // The render built harmonics' spectrum, which the live copy takes over.
+    bool spectrumBuilt = false;
+    ZSignalGeneratorSettings settings;
+  };
+  enum : int32_t { kRequestFree, kRequestTaken, kRequestRendered };
+
   // A table that is neither published nor pinned, or -1 (none when wait is false).
   int32_t FreeTable(bool wait) const;
   // Renders the live settings into a free table and publishes it; the caller holds the lock.
-  // False when no table was free or the working memory is given up (without wait), or the mode
-  // renders nothing.
+  // False when the render lock, a free table or the working memory could not be had (without
+  // wait); true without a render when the mode renders nothing.
   bool RenderAndPublish(bool wait);
+  // The render itself, from source_ and the given copies (the spectrum built first when asked);
+  // the caller holds the render lock. False as RenderAndPublish.
+  bool RenderTable(bool wait, ShapeSettings& shape, HarmonicSettings& harmonics, bool spectrum);
+  // h's magnitudes and phases from its parameters and from's seed and sample spectrum; the
+  // caller holds the render lock.
+  void BuildSpectrum(HarmonicSettings& h, const ZSignalGeneratorSettings& from);
+  // The deferred work of a generator that hands rendering off: renders what was taken aside.
+  // False (asked again at the next tick) when the lock was busy.
+  bool RenderRequested();
+  // [audio thread] UpdateIfChanged of a generator that hands rendering off.
+  bool HandOverChange() noexcept;
+  // Takes a rendered request back, with the lock held; true when one was there.
+  bool TakeRendered() noexcept;
   // The working memory, made when it was given up; the caller holds the lock.
   Scratch& Work();
   void PostUpdated(bool wait);
@@ -321,4 +370,14 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   std::atomic<bool> spectrumChanged_{false};
   // scratch_ is there; read without the lock.
   std::atomic<bool> hasScratch_{false};
+
+  // Serialises renders, the working memory and the tables' writes; inside the lock when both
+  // are taken.
+  ZCriticalSection renderLock_;
+  // What the render under way reads besides its shape and harmonic copies.
+  const ZSignalGeneratorSettings* source_ = &Settings;
+  std::unique_ptr<RenderRequest> request_;
+  std::atomic<int32_t> requestState_{kRequestFree};
+  // Last: its ticks stop before anything they read goes.
+  std::unique_ptr<ZDeferredRedesign> deferredRender_;
 };

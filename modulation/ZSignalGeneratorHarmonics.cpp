@@ -109,18 +109,25 @@ void PostProcessSpectrum(float* m, const ZSignalGenerator::HarmonicSettings& h,
 
 void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
   ZLockGuard guard(*lock_, true, true);
+  // Inside a block a render under way elsewhere keeps the spectrum, as a busy generator does.
+  const ZWaitOrTryLockGuard render(&renderLock_, !ZAudioThreadScope::Active(), true);
+  if (!render.Held()) return;
   // Without working memory a block keeps the spectrum, as when the generator is busy.
   if (scratch_ == nullptr && ZAudioThreadScope::Active()) return;
+  BuildSpectrum(h, Settings);
+}
+
+void ZSignalGenerator::BuildSpectrum(HarmonicSettings& h, const ZSignalGeneratorSettings& from) {
   Scratch& work = Work();
   float* m = h.Magnitudes.data();
   float* phase = h.Phases.data();
   double w = 1.0;
-  if (Settings.SampleAvailable) {
-    h.Magnitudes = Settings.SampleMagnitudes;
-    h.Phases = Settings.SamplePhases;
+  if (from.SampleAvailable) {
+    h.Magnitudes = from.SampleMagnitudes;
+    h.Phases = from.SamplePhases;
     w = 1.0 - h.SampleRatio;
   }
-  HarmonicChain chain(Settings.Seed);
+  HarmonicChain chain(from.Seed);
   if (std::fabs(w) >= 1e-10) {
     float* g = work.s3.data();
     const double f = std::pow(1.0 - h.Fullness, 10.0);
@@ -157,7 +164,7 @@ void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
 
 void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
   std::fill(out, out + kHarmonicsN, 0.0f);
-  const int32_t count = std::clamp(Settings.Count, 1, kSpectrumSize);
+  const int32_t count = std::clamp(source_->Count, 1, kSpectrumSize);
   // Packed spectrum: bin k's (re, im) at 2k. Harmonic k + 1 sounds as A sin(x (k + 1) + phi).
   for (int32_t k = 0; k < count; ++k) {
     const double a = static_cast<double>(h.Magnitudes[static_cast<size_t>(k)]) *
@@ -173,12 +180,12 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
   float peak = 0.0f;
   for (int32_t j = 0; j < kHarmonicsN; ++j) peak = std::max(peak, std::fabs(out[j]));
   float gain = 1.0f;
-  if (Settings.Normalize) {
+  if (source_->Normalize) {
     if (peak > 1e-10f) gain = 1.0f / peak;
   } else {
     gain = peak * 4096.0f > 1.0f ? 1.0f / peak : 4096.0f;
   }
-  const float sign = Settings.Invert ? -1.0f : 1.0f;
+  const float sign = source_->Invert ? -1.0f : 1.0f;
   for (int32_t j = 0; j < kHarmonicsN; ++j) {
     const float v = out[j] * gain;
     out[j] = std::isfinite(v) ? sign * v : 0.0f;
@@ -187,6 +194,7 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
 
 void ZSignalGenerator::AnalyzeCycle(const float* cycle, float* magnitudes, float* phases) {
   ZLockGuard guard(*lock_, true, true);
+  const ZLockGuard render(renderLock_, true, true);
   Scratch& work = Work();
   float* x = work.r.data();
   std::memcpy(x, cycle, sizeof(float) * kHarmonicsN);
@@ -215,9 +223,12 @@ void ZSignalGenerator::AnalyzeCycle(const float* cycle, float* magnitudes, float
 }
 
 void ZSignalGenerator::FinishAnalysis() {
-  Settings.Mode = ZSignalGeneratorSettings::kModeHarmonics;
-  Settings.Count = kSpectrumSize;
-  CopyBackSettings();
+  {
+    const ZLockGuard guard(*lock_, true, true);
+    Settings.Mode = ZSignalGeneratorSettings::kModeHarmonics;
+    Settings.Count = kSpectrumSize;
+    CopyBackSettings();
+  }
   Update();
 }
 
@@ -237,6 +248,7 @@ void ZSignalGenerator::ConvertToHarmonics() {
 }
 
 void ZSignalGenerator::Randomize(double amount) {
+  const ZLockGuard guard(*lock_, true, true);
   HarmonicSettings& h = Settings.Harmonics;
   auto& post = h.PostProcess;
   if (amount >= 0.9999999999) {
@@ -266,6 +278,7 @@ void ZSignalGenerator::Randomize(double amount) {
 }
 
 void ZSignalGenerator::RandomizePreset() {
+  const ZLockGuard guard(*lock_, true, true);
   if (Settings.Mode != ZSignalGeneratorSettings::kModeHarmonics) return;
   Randomize(1.0);
   BuildHarmonicSpectrum(Settings.Harmonics);

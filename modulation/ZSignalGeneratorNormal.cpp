@@ -57,10 +57,10 @@ void ZSignalGenerator::RenderNormal(float* out, ShapeSettings& s) {
   MixSources(r, s);
   ApplyPhaseTransforms(r, s);
   AddHarmonics(r, s);
-  if (Settings.TransformEnable) {
+  if (source_->TransformEnable) {
     float* old = scratch_->s2.data();
     float* map = scratch_->s3.data();
-    transformCurve_.Build(Settings.Transform, false, false);
+    transformCurve_.Build(source_->Transform, false, false);
     transformCurve_.RenderBlock(map, 0.0, 1.0 / (kNormalN - 1), kNormalN);
     for (int32_t j = 0; j < kNormalN; ++j) map[j] = std::clamp(map[j], 0.0f, 1.0f);
     Remap(r, old, [map](int32_t j) { return static_cast<double>(map[j] * 8192.0f); });
@@ -86,11 +86,11 @@ void ZSignalGenerator::MixSources(float* r, ShapeSettings& s) {
     f = 1.0;
   }
   shapeFrac_ = f;
-  if (!Settings.CustomSample) s.Depth = 0.0;
+  if (!source_->CustomSample) s.Depth = 0.0;
   const double a = s.EnvelopeDepth;
   const double b = s.StepDepth;
   const double d = s.Depth;
-  const float* sample = Settings.CustomSampleCycle.data();
+  const float* sample = source_->CustomSampleCycle.data();
   if (d >= kFullWeight) {
     std::memcpy(r, sample, sizeof(float) * kNormalN);
     return;
@@ -107,7 +107,7 @@ void ZSignalGenerator::MixSources(float* r, ShapeSettings& s) {
   }
   float* source = scratch_->s2.data();
   if (a >= kWeightOff && !stepsReplace) {
-    customCurve_.Build(Settings.CustomShape, false, false);
+    customCurve_.Build(source_->CustomShape, false, false);
     customCurve_.RenderBlock(source, 0.0, 1.0 / kNormalN, kNormalN);
     CrossFade(r, source, a);
   }
@@ -120,14 +120,14 @@ void ZSignalGenerator::MixSources(float* r, ShapeSettings& s) {
 
 void ZSignalGenerator::RenderSteps(const ShapeSettings& s, float* out, double weight) {
   const ZSignalShapes& shapes = ZSignalShapes::Get();
-  const int32_t n = std::clamp(Settings.StepItemCount, 1, kStepCount);
+  const int32_t n = std::clamp(source_->StepItemCount, 1, kStepCount);
   int32_t b0 = 0;
   for (int32_t k = 0; k < n; ++k) {
     const auto b1 = static_cast<int32_t>(static_cast<int64_t>(k + 1) * kNormalN / n);
     const int32_t length = b1 - b0;
     const double level = s.Steps[static_cast<size_t>(k)] * weight;
     const int32_t type =
-        std::clamp(Settings.Types[static_cast<size_t>(k)], 0, ZSignalShapes::kStepShapeCount - 1);
+        std::clamp(source_->Types[static_cast<size_t>(k)], 0, ZSignalShapes::kStepShapeCount - 1);
     float* span = out + b0;
     if (type == 0) {
       std::fill(span, span + length, static_cast<float>(level));
@@ -135,7 +135,7 @@ void ZSignalGenerator::RenderSteps(const ShapeSettings& s, float* out, double we
       const float* q = shapes.GetStepShape(type).data();
       for (int32_t j = 0; j < length; ++j) {
         const double v = q[j * ZSignalShapes::kStepShapeSize / length];
-        span[j] = static_cast<float>(Settings.StepBaseLowest ? -1.0 + (level + 1.0) * v : level * v);
+        span[j] = static_cast<float>(source_->StepBaseLowest ? -1.0 + (level + 1.0) * v : level * v);
       }
     }
     b0 = b1;
@@ -194,8 +194,8 @@ void ZSignalGenerator::AddHarmonics(float* r, const ShapeSettings& s) {
   if (std::none_of(s.Harmonic.begin(), s.Harmonic.end(), AmountOn)) return;
   float* cycle = scratch_->s2.data();
   std::memcpy(cycle, r, sizeof(float) * kNormalN);
-  if (std::fabs(Settings.Fundamental - 1.0) >= 1e-10) {
-    const auto g = static_cast<float>(Settings.Fundamental);
+  if (std::fabs(source_->Fundamental - 1.0) >= 1e-10) {
+    const auto g = static_cast<float>(source_->Fundamental);
     for (int32_t j = 0; j < kNormalN; ++j) r[j] *= g;
   }
   // Harmonic n is the cycle itself played n times per cycle, shifted by its phase.
@@ -221,7 +221,7 @@ void ZSignalGenerator::AddHarmonics(float* r, const ShapeSettings& s) {
 }
 
 void ZSignalGenerator::Finish(float* out, float* r, const ShapeSettings& s) {
-  if (Settings.Normalize) {
+  if (source_->Normalize) {
     float peak = 0.1f;
     for (int32_t j = 0; j < kNormalN; ++j) peak = std::max(peak, std::fabs(r[j]));
     const float gain = 1.0f / peak;
@@ -229,8 +229,8 @@ void ZSignalGenerator::Finish(float* out, float* r, const ShapeSettings& s) {
   } else {
     std::memcpy(out, r, sizeof(float) * kNormalN);
   }
-  if (Settings.AmplitudeTransformEnable) {
-    amplitudeCurve_.Build(Settings.AmplitudeTransform, false, false);
+  if (source_->AmplitudeTransformEnable) {
+    amplitudeCurve_.Build(source_->AmplitudeTransform, false, false);
     amplitudeCurve_.MapBlock(out, out, kNormalN);
   }
   if (s.PostEnable) {
@@ -245,6 +245,6 @@ void ZSignalGenerator::Finish(float* out, float* r, const ShapeSettings& s) {
   // A setting that is not a number never reaches the readers.
   for (int32_t j = 0; j < kNormalN; ++j) {
     const float v = std::isfinite(out[j]) ? out[j] : 0.0f;
-    out[j] = Settings.Invert ? -v : v;
+    out[j] = source_->Invert ? -v : v;
   }
 }

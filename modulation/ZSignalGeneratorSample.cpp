@@ -73,22 +73,28 @@ void ZSignalGenerator::SetCustomSample(ZSampleBuffer& sample) {
     throw ZException(ZString(), ZString("The specified sample is empty."), ZException::kGeneral);
   // The whole sample, whatever its length, becomes one cycle.
   if (sample.GetLength() != kTableSize) sample.Resample(kTableSize, true, false);
-  float* cycle = Settings.CustomSampleCycle.data();
-  std::copy(sample.GetChannel(0), sample.GetChannel(0) + kTableSize, cycle);
-  float peak = 0.0f;
-  for (int32_t j = 0; j < kTableSize; ++j) {
-    if (!std::isfinite(cycle[j])) cycle[j] = 0.0f;
-    peak = std::max(peak, std::fabs(cycle[j]));
+  {
+    const ZLockGuard guard(*lock_, true, true);
+    float* cycle = Settings.CustomSampleCycle.data();
+    std::copy(sample.GetChannel(0), sample.GetChannel(0) + kTableSize, cycle);
+    float peak = 0.0f;
+    for (int32_t j = 0; j < kTableSize; ++j) {
+      if (!std::isfinite(cycle[j])) cycle[j] = 0.0f;
+      peak = std::max(peak, std::fabs(cycle[j]));
+    }
+    // A louder cycle is brought to peak 1; a quieter one is not raised.
+    if (peak > 1.0f)
+      for (int32_t j = 0; j < kTableSize; ++j) cycle[j] /= peak;
+    Settings.CustomSample = true;
   }
-  // A louder cycle is brought to peak 1; a quieter one is not raised.
-  if (peak > 1.0f)
-    for (int32_t j = 0; j < kTableSize; ++j) cycle[j] /= peak;
-  Settings.CustomSample = true;
   MarkChanged(false);
 }
 
 void ZSignalGenerator::ClearCustomSample() {
-  Settings.CustomSample = false;
+  {
+    const ZLockGuard guard(*lock_, true, true);
+    Settings.CustomSample = false;
+  }
   MarkChanged(false);
 }
 
@@ -105,8 +111,8 @@ void ZSignalGenerator::LoadSample(const ZString& path) {
   {
     ZLockGuard guard(*lock_, true, true);
     loadedSample_.CopyFrom(sample);
+    Settings.SampleFilePath = path;
   }
-  Settings.SampleFilePath = path;
 }
 
 void ZSignalGenerator::AnalyseSample() {

@@ -339,11 +339,15 @@ void ZSignalGeneratorSettings::StoreHarmonicsSettings(const ZStoreContext& conte
 
 void ZSignalGenerator::Store(const ZStoreContext& context) {
   if (context.IsStoring()) {
-    Settings.ShowHighlightPosition = GetShowHighlightPosition();
-    Settings.Store(context);
-    // Storing a group copies its stored settings over the live ones.
-    if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) LiveShape = Settings.Shape;
-    if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) LiveHarmonics = Settings.Harmonics;
+    {
+      const ZLockGuard guard(*lock_, true, true);
+      Settings.ShowHighlightPosition = GetShowHighlightPosition();
+      Settings.Store(context);
+      // Storing a group copies its stored settings over the live ones.
+      if (Settings.Mode == ZSignalGeneratorSettings::kModeNormal) LiveShape = Settings.Shape;
+      if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics)
+        LiveHarmonics = Settings.Harmonics;
+    }
     PresetIdentity.Store(context);
     return;
   }
@@ -367,16 +371,19 @@ bool ZSignalGenerator::LoadState(ZXMLItem& element) {
 }
 
 void ZSignalGenerator::StoreOperations(const ZStoreContext& context) {
+  const ZLockGuard guard(*lock_, true, true);
   Settings.StoreOperations(context);
   LiveShape = Settings.Shape;
 }
 
 void ZSignalGenerator::StoreHarmonicsSettings(const ZStoreContext& context) {
+  const ZLockGuard guard(*lock_, true, true);
   Settings.StoreHarmonicsSettings(context);
   LiveHarmonics = Settings.Harmonics;
 }
 
 void ZSignalGenerator::StoreHarmonicTables(const ZStoreContext& context) {
+  const ZLockGuard guard(*lock_, true, true);
   Settings.StoreHarmonicTables(context);
 }
 
@@ -388,10 +395,10 @@ void ZSignalGenerator::CommitLoaded(ZSignalGeneratorSettings& loaded) {
     // again on the user's request.
     loadedSample_.Free();
     resampledPeriod_.Free();
+    CopyBackSettings();
   }
   SetShowHighlightPosition(Settings.ShowHighlightPosition);
   changed_.store(false);
   spectrumChanged_.store(false);
-  CopyBackSettings();
   Update();
 }

@@ -5,6 +5,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZException.h"
+#include "core/ZLockable.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
@@ -37,17 +38,16 @@ float* ModulationOutput(float* out, int32_t count, ZAlignedBuffer* buffer) {
 }  // namespace
 
 ZModulationPluginBaseT::ZModulationPluginBaseT(const ZPluginCreationContext& context)
-    : ZLFOPluginBase(context) {}
+    : ZLFOPluginBase(context) {
+  LFOShape.RenderOffAudioThread(*this);
+}
 
 ZModulationPluginBaseT::~ZModulationPluginBaseT() = default;
 
 void ZModulationPluginBaseT::ResetBeforeSetup() {
   ZLFOPluginBase::ResetBeforeSetup();
   LFOShape.SetLock(&GetAutomationLock());
-  if (LFOShape.IsChanged()) {
-    LFOShape.ClearChanged();
-    LFOShape.Update();
-  }
+  LFOShape.Settle();
 }
 
 void ZModulationPluginBaseT::CreateRateParameter(double a, double b, double c) {
@@ -204,8 +204,10 @@ void ZModulationPluginBaseT::Store(ZStoreContext& context) {
   if (!context.IsStoring() && item == nullptr) {
     // An older state keeps only the shape's number.
     LFOShape.ResetSettings(true);
-    if (const ZVariant* shape = detail::FindAttribute(context, name))
+    if (const ZVariant* shape = detail::FindAttribute(context, name)) {
+      const ZLockGuard guard(*LFOShape.GetLock(), true, true);
       LFOShape.Settings.Shape.Shape = shape->GetDouble();
+    }
     LFOShape.CopyBackSettings();
     LFOShape.Update();
     return;

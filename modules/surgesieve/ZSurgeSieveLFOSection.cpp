@@ -76,11 +76,9 @@ void ZSurgeSieveLFOSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   const int32_t channels = std::max(owner.ProcessChannelCount, 0);
   offsets_.assign(static_cast<size_t>(channels), 0.0);
   Generator.SetLock(&owner.GetAutomationLock());
+  Generator.RenderOffAudioThread(owner);
   // A shape changed before processing starts is rendered now, not faded in by the first block.
-  if (Generator.IsChanged()) {
-    Generator.ClearChanged();
-    Generator.Update();
-  }
+  Generator.Settle();
   Voices.SetCount(channels, owner.GetProcessingSampleRate());
   Output.Resize(channels, maxBlock);
 }
@@ -119,7 +117,7 @@ void ZSurgeSieveLFOSection::Run(ZAudioPlugin& owner, int32_t channels, int32_t n
   double positionPhase = phase_;
   Sync.PhaseAt(owner.GetPluginTransport(), MIDIReset.Enabled ? positionPhase : phase_, increment,
                rate);
-  const bool shapeChanged = Generator.IsChanged() && Generator.UpdateIfChanged();
+  const bool shapeChanged = Generator.UpdateIfChanged();
   const bool declick = Generator.Settings.InterpolateShapeChanges;
 
   const ZSignalTableView view = Generator.ReadTable();

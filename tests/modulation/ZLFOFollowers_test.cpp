@@ -597,9 +597,11 @@ class ZLFOEnvelopeTest : public ZLFOProcessTest {
 
 using ZLFOEnvelopeThreads = ZLFOEnvelopeTest;
 
-// A tremolo shape edited while an editor or loader holds the owner's lock: the envelope's block
-// neither waits nor changes the cycle; the first block that finds the lock free renders it.
-TEST_F(ZLFOEnvelopeThreads, ABusyLockKeepsTheLastTremoloCycleForTheBlock) {
+// A tremolo shape edited inside a block renders off the audio thread. While an editor or loader
+// holds the owner's lock the block neither waits nor takes the change; the first block that finds
+// the lock free takes it aside, keeping the cycle; the deferred work renders it, and the
+// envelope's next look reports the new cycle once.
+TEST_F(ZLFOEnvelopeThreads, ATremoloShapeChangeRendersOffTheAudioThread) {
   StartEnvelope(1, 5);
   SetGlobalEventLockEnabled(true);
   ZSignalGenerator& shape = Set().Envelope.ADSR.GetTremoloShape();
@@ -612,16 +614,24 @@ TEST_F(ZLFOEnvelopeThreads, ABusyLockKeepsTheLastTremoloCycleForTheBlock) {
   shape.MarkChanged(false);
   const auto block = [this] { Set().ProcessBlock(nullptr, 480, 2); };
   EXPECT_TRUE(RunBlockWhileHeld(plugin->GetProcessingLock(), block));
-  EXPECT_EQ(cycle(), before);
   EXPECT_TRUE(shape.IsChanged());
 
-  std::thread next([&] {
+  // The block on this thread, which holds the lock meanwhile: no tick renders before the look.
+  ZLockable& lock = plugin->GetProcessingLock();
+  lock.Lock(true, true, false);
+  {
     const ZAudioThreadScope scope;
     block();
-  });
-  next.join();
-  EXPECT_NE(cycle(), before);
+  }
   EXPECT_FALSE(shape.IsChanged());
+  EXPECT_EQ(cycle(), before);
+  lock.Unlock(true);
+
+  plugin->RunDeferredWork();
+  EXPECT_NE(cycle(), before);
+  const ZAudioThreadScope scope;
+  EXPECT_TRUE(Set().Envelope.ADSR.UpdateTremoloShape());
+  EXPECT_FALSE(Set().Envelope.ADSR.UpdateTremoloShape());
   SetGlobalEventLockEnabled(false);
 }
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
+#include "core/ZAudioThreadScope.h"
+#include "core/ZLockable.h"
+#include "core/ZParkedEventSource.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "modulation/ZSignalShapes.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
@@ -269,4 +275,102 @@ TEST_F(ZShapeGeneratorTest, PointGroupsMakeTheGeneratorRender) {
   EXPECT_TRUE(generator.IsChanged());
 }
 
+
+using ZShapeGeneratorThreads = ZShapeGeneratorTest;
+
+// The cells and the envelope points are written under the generator's lock, which a render
+// elsewhere copies the settings under: a block that finds it busy keeps them as they are (the
+// processing value waits for the next delivery of parked notifications), and writes them once
+// it is free.
+TEST_F(ZShapeGeneratorThreads, ABlockWritesNothingWhileTheGeneratorIsBusy) {
+  Create();
+  ZGeneratorNumericParameter& phase = Block().Phase;
+  // Custom shape, point 2 Y.
+  ZParameter& point = Block().PointGroups[0].GetProxy(5);
+  const ZControlPoint& live = generator.Settings.CustomShape.GetPoint(1);
+  const double stored = phase.GetStored();
+  const double y = live.y;
+  std::atomic<int32_t> stage{0};
+  std::thread holder([&] {
+    generator.GetLock()->Lock(true, true, false);
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+    generator.GetLock()->Unlock(true);
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  {
+    const ZAudioThreadScope block;
+    EXPECT_FALSE(phase.SetNormalized(0.9));
+    phase.Changed(0.9);
+    EXPECT_FALSE(point.SetNormalized(0.1));
+  }
+  EXPECT_EQ(phase.GetStored(), stored);
+  EXPECT_EQ(phase.GetLive(), stored);
+  EXPECT_EQ(live.y, y);
+  stage.store(2);
+  holder.join();
+  generator.ClearChanged();
+  ZParkedEventSource::FlushAll();
+  EXPECT_DOUBLE_EQ(phase.GetLive(), 0.8);
+  EXPECT_TRUE(generator.IsChanged());
+  EXPECT_EQ(phase.GetStored(), stored);
+  const ZAudioThreadScope block;
+  EXPECT_TRUE(phase.SetNormalized(0.3));
+  EXPECT_TRUE(point.SetNormalized(0.1));
+  EXPECT_DOUBLE_EQ(phase.GetStored(), -0.4);
+  EXPECT_NE(live.y, y);
+}
+
+// A value parked by a busy block never overwrites a newer one that a later block wrote.
+TEST_F(ZShapeGeneratorThreads, AParkedValueGivesWayToALaterWrite) {
+  Create();
+  ZGeneratorNumericParameter& phase = Block().Phase;
+  generator.GetLock()->Lock(true, true, false);
+  std::thread block([&] {
+    const ZAudioThreadScope scope;
+    phase.Changed(0.9);
+  });
+  block.join();
+  generator.GetLock()->Unlock(true);
+  {
+    const ZAudioThreadScope scope;
+    phase.Changed(0.25);
+  }
+  ZParkedEventSource::FlushAll();
+  EXPECT_DOUBLE_EQ(phase.GetLive(), -0.5);
+}
+
+// An editor writes every cell and point while renders handed off copy the settings on another
+// thread (under ThreadSanitizer a write outside the lock shows as a race); the last render then
+// is the very cycle the settings make.
+TEST_F(ZShapeGeneratorThreads, EditsNeverRaceAHandedOffRender) {
+  Create();
+  generator.RenderOffAudioThread(plugin);
+  std::vector<ZParameter*> parameters(Block().Bound.begin(), Block().Bound.end());
+  for (ZEnvelopeParameters& group : Block().PointGroups)
+    for (int32_t i = 0; i < group.GetProxyCount(); i += 5) parameters.push_back(&group.GetProxy(i));
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (ZParameter* parameter : parameters) {
+      const double v = parameter->GetNormalized() < 0.5 ? 0.7 : 0.3;
+      if (parameter->SetNormalized(v)) parameter->Changed(v);
+    }
+    done.store(true);
+  });
+  const auto look = [&] {
+    const ZAudioThreadScope block;
+    generator.UpdateIfChanged();
+  };
+  while (!done.load()) {
+    look();
+    plugin.RunDeferredWork();
+  }
+  editor.join();
+  look();
+  plugin.RunDeferredWork();
+  std::vector<float> cycle(ZSignalGenerator::kTableSize);
+  generator.RenderPreview(cycle.data());
+  const ZSignalTableView table = generator.ReadTable();
+  EXPECT_EQ(cycle, std::vector<float>(table.Points(), table.Points() + cycle.size()));
+}
 }  // namespace

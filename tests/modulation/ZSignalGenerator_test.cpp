@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/ZAllocationCounter.h"
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "modulation/ZSignalShapes.h"
 #include "tests/modulation/ZSignalGeneratorFixtures.h"
+#include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
 
@@ -354,6 +356,57 @@ TEST(ZSignalGenerator, AGivenUpWorkingMemoryKeepsTheTableUntilUpdate) {
   generator.Update();
   EXPECT_TRUE(generator.HasRenderRoom());
   EXPECT_EQ(PublishedCycle(generator)[100], BuiltIn(13)[100]);
+}
+
+// Handed off, the audio thread's look only takes the change aside (nothing allocated, the table
+// kept); the owner's deferred work renders the very table a render here makes (custom-shape
+// points that parameters moved included), the harmonics' rebuilt spectrum comes back to the live
+// copy, and the next look reports the table once.
+TEST(ZSignalGeneratorThreads, AHandedOffRenderMatchesARenderHere) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  for (const bool harmonics : {false, true}) {
+    // Held by this thread around the audio thread's look: no tick renders before it is checked.
+    ZCriticalSection lock;
+    ZSignalGenerator here;
+    ZSignalGenerator off;
+    off.RenderOffAudioThread(owner);
+    off.SetLock(&lock);
+    for (ZSignalGenerator* generator : {&here, &off}) {
+      SetEveryTransformation(*generator);
+      ZEnvelope& custom = generator->Settings.CustomShape;
+      custom.SetFlags(custom.GetFlags() | ZEnvelope::kBoundToParameters);
+      custom.GetCachedPoint(1).y = -0.2;
+      custom.BumpRevision();
+      generator->Settings.Seed = 7;
+      if (harmonics) {
+        generator->Settings.Mode = ZSignalGeneratorSettings::kModeHarmonics;
+        generator->Settings.Count = 256;
+        generator->LiveHarmonics.Slope = 0.3;
+      }
+      generator->MarkChanged(harmonics);
+    }
+    EXPECT_TRUE(here.UpdateIfChanged());
+    const std::vector<float> first = PublishedCycle(off);
+    lock.Lock(true, true, false);
+    {
+      const ZAudioThreadScope block;
+      ZAllocationCounter counter;
+      EXPECT_FALSE(off.UpdateIfChanged());
+      if (ZAllocationCounter::Available()) {
+        EXPECT_EQ(counter.Count(), 0);
+      }
+    }
+    EXPECT_FALSE(off.IsChanged());
+    EXPECT_EQ(PublishedCycle(off), first);
+    lock.Unlock(true);
+    owner.RunDeferredWork();
+    EXPECT_NE(PublishedCycle(off), first);
+    EXPECT_EQ(PublishedCycle(off), PublishedCycle(here)) << harmonics;
+    const ZAudioThreadScope block;
+    EXPECT_TRUE(off.UpdateIfChanged());
+    EXPECT_FALSE(off.UpdateIfChanged());
+    EXPECT_EQ(off.LiveHarmonics.Magnitudes, here.LiveHarmonics.Magnitudes);
+  }
 }
 
 TEST(ZSignalGeneratorThreads, AudioThreadKeepsTheTableWhileTheLockIsBusy) {

@@ -418,22 +418,21 @@ TEST(ChorusBlock, SingleShotHoldsTheMainPhaseAtItsEnd) {
   }
 }
 
-// A changed shape is rendered only when its lock is free at once: the block goes on with the old
-// shape and the next block renders.
-TEST(ChorusBlock, RendersAChangedShapeWithoutWaitingForItsLock) {
+// A changed shape renders off the audio thread: the block only asks for it, the owner's deferred
+// work (the timer thread's) renders it, and the block after that fades to it, once.
+TEST(ChorusBlock, RendersAChangedShapeOffTheAudioThread) {
   ChorusUnit unit(2);
   ZChorus& m = unit.module;
   m.LFOShape.MarkChanged(true);
   Channels io = ChorusNoise(2, 64, 2);
-  {
-    const moduletest::BusyLock busy(*m.LFOShape.GetLock());
-    unit.Process(io);
-    EXPECT_TRUE(m.LFOShape.IsChanged());
-    EXPECT_EQ(m.ShapeChangedInBlock, 0);
-  }
   unit.Process(io);
   EXPECT_FALSE(m.LFOShape.IsChanged());
+  EXPECT_EQ(m.ShapeChangedInBlock, 0);
+  m.RunDeferredWork();
+  unit.Process(io);
   EXPECT_EQ(m.ShapeChangedInBlock, 1);
+  unit.Process(io);
+  EXPECT_EQ(m.ShapeChangedInBlock, 0);
 }
 
 // The per-voice block preparation: views only for parameters with modulation settings, and no
