@@ -168,6 +168,31 @@ TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBloc
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
 
+// The rack's own bypass fades to its input delayed by the rack's figure: a figure retuned in a
+// block takes the dry lines along (within the room the routing gave them), both ways.
+TEST_F(ZModularRoutingTest, TheBypassedRackDelaysItsInputByTheRetunedFigure) {
+  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
+      1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+  container.RebuildRoutingLocked();
+  module.SetDelay(0);
+  const int32_t serial = container.RoutingSerial.load();
+  for (const int32_t delay : {5000, 0, 77}) {
+    SCOPED_TRACE(delay);
+    container.SetBypass(false);
+    module.SetDelay(delay);
+    Run({}, 4096);
+    ASSERT_EQ(container.GetLatency(), delay);
+    // 50 ms of fade, then the dry signal alone.
+    container.SetBypass(true);
+    Run({}, 4096);
+    EXPECT_EQ(Peaks(Run({3}, delay + 128)[0]), (Peaks_t{{3 + delay, 1.0f}}));
+  }
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
+}
+
 TEST_F(ZModularRoutingTest, AnImpulseArrivesAtTheReportedLatencyOnEveryLine) {
   SetUpProcessing(kRoutingBlock);
   // Three lines of different latency through two stages.
