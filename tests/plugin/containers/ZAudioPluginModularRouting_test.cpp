@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/ZLockable.h"
+#include "core/ZTimer.h"
 #include "plugin/containers/ZModuleSlot.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
@@ -166,6 +170,53 @@ TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBloc
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
   EXPECT_EQ(Peaks(Run({3}, VariableDelayModule::kMaxDelay)[0]),
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
+}
+
+// Runs work once inside a tick of the library's timer thread, as a redesign that the timer
+// serves runs, and returns once it has run.
+class TimerThreadRun : private ZTimer {
+ public:
+  explicit TimerThreadRun(std::function<void()> work) : work_(std::move(work)) {
+    Start(1);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ran_.wait(lock, [this] { return done_; });
+    }
+    Stop();
+  }
+  ~TimerThreadRun() override { Stop(); }
+  TimerThreadRun(const TimerThreadRun&) = delete;
+  TimerThreadRun& operator=(const TimerThreadRun&) = delete;
+
+ private:
+  void OnTimer() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return;
+    work_();
+    done_ = true;
+    ran_.notify_all();
+  }
+
+  std::function<void()> work_;
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  bool done_ = false;
+};
+
+// A first change announced from the timer thread (a redesign served by a tick) is routed in
+// that tick: the module's next block and the stage's compensation take it together.
+TEST_F(ZModularRoutingTest, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
+  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
+      1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+  Create(1, 0);
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
+  const TimerThreadRun tick([&module] { module.SetDelay(300); });
+  EXPECT_EQ(Peaks(Run({3}, 512)[0]), (Peaks_t{{303, 1.0f + kG}}));
+  EXPECT_EQ(container.GetLatency(), 300);
 }
 
 // The rack's own bypass fades to its input delayed by the rack's figure: a figure retuned in a
