@@ -172,6 +172,9 @@ TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBloc
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
 
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularRoutingThreads = ZModularRoutingTest;
+
 // Runs work once inside a tick of the library's timer thread, as a redesign that the timer
 // serves runs, and returns once it has run.
 class TimerThreadRun : private ZTimer {
@@ -205,7 +208,7 @@ class TimerThreadRun : private ZTimer {
 
 // A first change announced from the timer thread (a redesign served by a tick) is routed in
 // that tick: the module's next block and the stage's compensation take it together.
-TEST_F(ZModularRoutingTest, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
+TEST_F(ZModularRoutingThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
   const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
       ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
       1, 1, false));
@@ -355,9 +358,6 @@ TEST_F(ZModularRoutingTest, UnusedModulesAndSwitchedOffLinesCostNothing) {
     record->Enabled.SetNormalized(0.0);
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
 }
-
-// Under ThreadSanitizer only the *Threads suites run.
-using ZModularRoutingThreads = ZModularRoutingTest;
 
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
