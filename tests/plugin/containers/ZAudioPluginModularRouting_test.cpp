@@ -137,18 +137,30 @@ class VariableDelayModule : public TestModule {
   std::vector<float> history_ = std::vector<float>(2 * kMaxDelay, 0.0f);
 };
 
+// The rack in blocks of kRoutingBlock with a variable delay on line 0 of stage 0 and, beside
+// it, a gain on line 1; routed.
+class ZModularVariableDelayTest : public ZModularRoutingTest {
+ protected:
+  VariableDelayModule& SetUpVariableDelay(bool beside) {
+    const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+        ZString("Variable"), ZString(), ZString(), ZString("Utility"),
+        &VariableDelayModule::Create, 1, 1, false));
+    SetUpProcessing(kRoutingBlock);
+    auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+    if (beside) Create(1, 0);
+    container.RebuildRoutingLocked();
+    return module;
+  }
+};
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularVariableDelayThreads = ZModularVariableDelayTest;
+
 // Real time: a module's new delay and its stage's compensation change in the block that takes
 // it, and the rack reports the new sum from then on. The first announcement gives the stage a
 // delay with room (one new routing, at once); later changes within the room need none; a change
 // beyond it keeps the old compensation until the timer's rebuild gives the room.
-TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBlock) {
-  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
-      1, 1, false));
-  SetUpProcessing(kRoutingBlock);
-  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
-  Create(1, 0);
-  container.RebuildRoutingLocked();
+TEST_F(ZModularVariableDelayTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBlock) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
   ASSERT_EQ(container.RoutingEntries.size(), 2u);
   ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
 
@@ -171,9 +183,6 @@ TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBloc
   EXPECT_EQ(Peaks(Run({3}, VariableDelayModule::kMaxDelay)[0]),
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
-
-// Under ThreadSanitizer only the *Threads suites run.
-using ZModularRoutingThreads = ZModularRoutingTest;
 
 // Runs work once inside a tick of the library's timer thread, as a redesign that the timer
 // serves runs, and returns once it has run.
@@ -208,14 +217,8 @@ class TimerThreadRun : private ZTimer {
 
 // A first change announced from the timer thread (a redesign served by a tick) is routed in
 // that tick: the module's next block and the stage's compensation take it together.
-TEST_F(ZModularRoutingThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
-  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
-      1, 1, false));
-  SetUpProcessing(kRoutingBlock);
-  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
-  Create(1, 0);
-  container.RebuildRoutingLocked();
+TEST_F(ZModularVariableDelayThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
   ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
   const TimerThreadRun tick([&module] { module.SetDelay(300); });
   EXPECT_EQ(Peaks(Run({3}, 512)[0]), (Peaks_t{{303, 1.0f + kG}}));
@@ -224,13 +227,8 @@ TEST_F(ZModularRoutingThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTh
 
 // The rack's own bypass fades to its input delayed by the rack's figure: a figure retuned in a
 // block takes the dry lines along (within the room the routing gave them), both ways.
-TEST_F(ZModularRoutingTest, TheBypassedRackDelaysItsInputByTheRetunedFigure) {
-  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
-      1, 1, false));
-  SetUpProcessing(kRoutingBlock);
-  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
-  container.RebuildRoutingLocked();
+TEST_F(ZModularVariableDelayTest, TheBypassedRackDelaysItsInputByTheRetunedFigure) {
+  VariableDelayModule& module = SetUpVariableDelay(false);
   module.SetDelay(0);
   const int32_t serial = container.RoutingSerial.load();
   for (const int32_t delay : {5000, 0, 77}) {
@@ -358,6 +356,9 @@ TEST_F(ZModularRoutingTest, UnusedModulesAndSwitchedOffLinesCostNothing) {
     record->Enabled.SetNormalized(0.0);
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
 }
+
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularRoutingThreads = ZModularRoutingTest;
 
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
