@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -223,6 +224,43 @@ TEST_F(ZModularVariableDelayThreads, AFirstChangeFromTheTimerThreadReachesTheSta
   const TimerThreadRun tick([&module] { module.SetDelay(300); });
   EXPECT_EQ(Peaks(Run({3}, 512)[0]), (Peaks_t{{303, 1.0f + kG}}));
   EXPECT_EQ(container.GetLatency(), 300);
+}
+
+// The audio thread runs blocks while another thread moves the module's delay (each move
+// announced, the first routing the rack for room) and reads the figures as the latency check
+// does: no block gives a wrong sample, and once the moves stop the rack applies the last one.
+TEST_F(ZModularVariableDelayThreads, DelaysMovedWhileTheAudioThreadProcesses) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::atomic<int32_t> wrong{0};
+  std::thread audio([&] {
+    std::vector<float> left(kRoutingBlock, 0.25f), right(kRoutingBlock, 0.25f);
+    std::vector<float> outLeft(kRoutingBlock), outRight(kRoutingBlock);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    while (!done.load()) {
+      container.ProcessBlock(inputs, outputs, kRoutingBlock, ZTransportInfo());
+      for (int32_t i = 0; i < kRoutingBlock; ++i) {
+        for (const float sample : {outLeft[i], outRight[i]})
+          if (!std::isfinite(sample) || std::fabs(sample) > 0.25f * (1.0f + kG)) wrong.fetch_add(1);
+      }
+      blocks.fetch_add(1);
+    }
+  });
+  for (const int32_t delay : {30, 5000, 0, 77, 1200, 300, 4000, 9}) {
+    module.SetDelay(delay);
+    const int32_t seen = blocks.load();
+    while (blocks.load() < seen + 2) std::this_thread::yield();
+    container.RefreshLatency();
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(wrong.load(), 0);
+  Run({}, kRoutingBlock);
+  container.RunDeferredWork();
+  EXPECT_EQ(container.GetLatency(), 9);
+  EXPECT_EQ(Peaks(Run({3}, 256)[0]), (Peaks_t{{12, 1.0f + kG}}));
 }
 
 // The rack's own bypass fades to its input delayed by the rack's figure: a figure retuned in a
