@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -131,8 +132,8 @@ void ZAudioPlugin::SizeLatencyCompensation() {
 }
 
 void ZAudioPlugin::RetuneLatencyCompensation() {
-  const detail::LatencyCompensationShape shape =
-      detail::ShapeLatencyCompensation(LatencyCompensationFigures());
+  const detail::LatencyCompensationInput in = LatencyCompensationFigures();
+  const detail::LatencyCompensationShape shape = detail::ShapeLatencyCompensation(in);
   const std::pair<ZDelayLineList*, const detail::DelayListShape*> lists[] = {
       {&PassThroughDelays, &shape.passThrough},
       {&DryDelays, &shape.dry},
@@ -143,7 +144,7 @@ void ZAudioPlugin::RetuneLatencyCompensation() {
   for (const auto& [list, lines] : lists)
     for (const std::unique_ptr<ZDelayLine>& line : *list)
       line->SetLength(lines->count > 0 ? lines->length : 0);
-  OwnLatency = GetLatency();
+  OwnLatency = in.ownLatency;
   LatencyCompensation = shape;
 }
 
@@ -151,7 +152,7 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   SizeLatencyCompensation();
   AGCOn = AGC != 0;
   if (AGCOn) {
-    AGCProcessor.SetLatency(LatencyCompensationFigures().totalLatency);
+    AGCProcessor.SetLatency(GetTotalLatency());
     AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
   }
 }
