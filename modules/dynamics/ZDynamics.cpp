@@ -395,6 +395,10 @@ void ZDynamics::OnLookAheadChanged(ZParameterEvent* /*event*/) {
   LatencyChanged.ExecuteImmediately(&payload);
 }
 
+void ZDynamics::OnLatencySwitchChanged(ZParameterEvent* event) {
+  if (LookAhead.GetProcessing() > 0.0) OnLookAheadChanged(event);
+}
+
 void ZDynamics::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
   StoreSettings(context);
@@ -419,9 +423,12 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
   if (!storing) SideChainEqParameters.BindToBands();
+  const bool customBefore = EnabledCustomShape;
   detail::StoreFlag(context, kCustom, EnabledCustomShape, false);
   detail::StoreFlag(context, kExpander1, Expander[0], false);
   detail::StoreFlag(context, kExpander2, Expander[1], false);
   Shapes.StoreShapes(context, Processor);
-  if (!storing) RequestReset();
+  if (storing) return;
+  RequestReset();
+  if (EnabledCustomShape != customBefore) OnLatencySwitchChanged(nullptr);
 }

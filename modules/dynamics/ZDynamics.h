@@ -166,6 +166,9 @@ class ZDynamics : public ZAudioPlugin {
  private:
   void OnCustomShapeChanged(ZEnvelopeChange* change);
   void OnLookAheadChanged(ZParameterEvent* event);
+  // The gate, the stages and the custom shape switch the processor between idle (no latency)
+  // and active (the look-ahead delay): a switch announces a change while the look-ahead is on.
+  void OnLatencySwitchChanged(ZParameterEvent* event);
   // The transfer curve of the stages and the gate into settings_; the display curve into
   // displayCurve_.
   void BuildParameterCurve();

@@ -204,6 +204,7 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
 
   ZParameter::Setup(Gate, this, DynamicsText("Gate"), DynamicsText("Gate"),
                     DynamicsText(kGateHelp), false, false);
+  Gate.OnChange.AddListener(this, &ZDynamics::OnLatencySwitchChanged);
   DynamicsNumber(GateThreshold, this, "Threshold", "gatethreshold",
                  ZModuleDictionaryText("D_GateThreshold"), 0.01, 1.0, 0.2);
   DynamicsNumber(GateSize, this, "Size", "gatesize", DynamicsText(kGateSizeHelp), 0.0, 24.0, 6.0);
@@ -216,6 +217,7 @@ void ZDynamics::AddParameters(bool offerSideChainEq) {
     const auto key = [k](const char* base) { return detail::NumberedName(base, k + 1); };
     ZParameter::Setup(stage.Panel, this, DynamicsText(kStagePanelNames[k]), key("Processor"),
                       DynamicsText(kStagePanelHelp[k]), false, k == 0);
+    stage.Panel.OnChange.AddListener(this, &ZDynamics::OnLatencySwitchChanged);
     ZSetParameterRange(stage.Threshold, 0.01, 1.0, kStageThresholds[k]);
     ZParameter::SetupSimple(stage.Threshold, this, DynamicsText("Threshold"), key("threshold"),
                             ZModuleDictionaryText("D_Threshold"));

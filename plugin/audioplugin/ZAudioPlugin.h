@@ -216,8 +216,16 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetReportedLatency();
   bool IsLatencyReportingEnabled() const override { return EnableLatencyReporting != 0; }
   int32_t GetTailSize();
-  // Sizes the latency-compensation delay lines.
+  // Sizes the latency-compensation delay lines (SizeLatencyCompensation) and sets the gain
+  // control up for the total latency.
   void UpdateLatencyCompensation();
+  // [set-up, or with the processing lock] Sizes the latency-compensation delay lines for the
+  // figures in force; with LatencyCompensationRoom the lines exist while their figure is 0 too
+  // and keep storage for it beyond the figure.
+  void SizeLatencyCompensation();
+  // [audio thread] After the own figure moved inside a block: the lines take their new lengths
+  // within their storage. A shape beyond it changes nothing until the next sizing.
+  void RetuneLatencyCompensation();
   // Sets up again under both locks and reports the latency.
   virtual void Restart();
   void ResetSleepTimer() override;
@@ -686,6 +694,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // How many latency-compensation delay lines of which length the pass-through, bypass,
   // audition and dry lists need (UpdateLatencyCompensation computes it and sizes the lists).
   detail::LatencyCompensationShape LatencyCompensation;
+  // Samples the own figure may grow by inside a block (a rack's stages retune within room of
+  // their own); set before SizeLatencyCompensation.
+  int32_t LatencyCompensationRoom = 0;
   // The oversampling filter's latency in processing-rate samples, by which host MIDI events are
   // moved.
   int32_t OversamplingLatency = 0;
@@ -783,6 +794,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ApplyAuditionDifference(float** inputs, float** outputs, int32_t count);
   // [set-up, both locks held] Sizes the dry copies of the inputs for the channel configuration.
   void ReserveBlockScratch();
+  // The figures and channel counts the compensation lines' shapes follow from.
+  detail::LatencyCompensationInput LatencyCompensationFigures();
   // [set-up] Takes the "Limiter" setting over and prepares the limiter for the channels.
   void SetupLimiter();
   // [set-up] Sizes the oversampler's states for the host's largest block.

@@ -37,7 +37,7 @@ void ZAudioPlugin::TrackBypass() {
 
 bool ZAudioPlugin::BypassSkipsProcessing() const {
   if (!BypassFade.IsBypassed()) return false;
-  return SmartBypass == 0 || (DryDelays.empty() && BypassFade.IsSettled());
+  return SmartBypass == 0 || (LatencyCompensation.dry.count == 0 && BypassFade.IsSettled());
 }
 
 void ZAudioPlugin::PassThroughUnprocessedChannels(float** inputs, float** outputs, int32_t count) {

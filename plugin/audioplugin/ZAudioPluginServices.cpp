@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -95,10 +96,9 @@ int32_t ZAudioPlugin::GetTailSize() {
   return detail::TailSize(tail, OversamplingFactor, filterTail);
 }
 
-void ZAudioPlugin::UpdateLatencyCompensation() {
-  OwnLatency = GetLatency();
+detail::LatencyCompensationInput ZAudioPlugin::LatencyCompensationFigures() {
   detail::LatencyCompensationInput in;
-  in.ownLatency = OwnLatency;
+  in.ownLatency = GetLatency();
   in.totalLatency = GetTotalLatency();
   in.inputBuses = GetInputBusCount();
   in.outputBuses = GetOutputBusCount();
@@ -108,17 +108,51 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   in.effectiveChannelMode = EffectiveChannelMode;
   in.enabledChannels = EnabledChannelCount;
   in.auditionDifference = AuditionDifference != 0;
+  return in;
+}
+
+void ZAudioPlugin::SizeLatencyCompensation() {
+  const detail::LatencyCompensationInput in = LatencyCompensationFigures();
+  OwnLatency = in.ownLatency;
   LatencyCompensation = detail::ShapeLatencyCompensation(in);
-  ResizeDelayLines(PassThroughDelays, LatencyCompensation.passThrough.count,
-                   LatencyCompensation.passThrough.length);
-  ResizeDelayLines(DryDelays, LatencyCompensation.dry.count, LatencyCompensation.dry.length);
-  ResizeDelayLines(AuditionDelays, LatencyCompensation.audition.count,
-                   LatencyCompensation.audition.length);
-  ResizeDelayLines(BypassDelays, LatencyCompensation.bypass.count,
-                   LatencyCompensation.bypass.length);
+  // The lines and storage for the largest figures the room allows.
+  detail::LatencyCompensationInput widest = in;
+  widest.ownLatency += LatencyCompensationRoom;
+  widest.totalLatency += LatencyCompensationRoom;
+  const detail::LatencyCompensationShape room =
+      LatencyCompensationRoom > 0 ? detail::ShapeLatencyCompensation(widest) : LatencyCompensation;
+  const auto size = [](ZDelayLineList& list, const detail::DelayListShape& lines,
+                       const detail::DelayListShape& used) {
+    ResizeDelayLines(list, lines.count, used.count > 0 ? used.length : 0, lines.length);
+  };
+  size(PassThroughDelays, room.passThrough, LatencyCompensation.passThrough);
+  size(DryDelays, room.dry, LatencyCompensation.dry);
+  size(AuditionDelays, room.audition, LatencyCompensation.audition);
+  size(BypassDelays, room.bypass, LatencyCompensation.bypass);
+}
+
+void ZAudioPlugin::RetuneLatencyCompensation() {
+  const detail::LatencyCompensationInput in = LatencyCompensationFigures();
+  const detail::LatencyCompensationShape shape = detail::ShapeLatencyCompensation(in);
+  const std::pair<ZDelayLineList*, const detail::DelayListShape*> lists[] = {
+      {&PassThroughDelays, &shape.passThrough},
+      {&DryDelays, &shape.dry},
+      {&AuditionDelays, &shape.audition},
+      {&BypassDelays, &shape.bypass}};
+  for (const auto& [list, lines] : lists)
+    if (!DelayLinesFit(*list, lines->count, lines->length)) return;
+  for (const auto& [list, lines] : lists)
+    for (const std::unique_ptr<ZDelayLine>& line : *list)
+      line->SetLength(lines->count > 0 ? lines->length : 0);
+  OwnLatency = in.ownLatency;
+  LatencyCompensation = shape;
+}
+
+void ZAudioPlugin::UpdateLatencyCompensation() {
+  SizeLatencyCompensation();
   AGCOn = AGC != 0;
   if (AGCOn) {
-    AGCProcessor.SetLatency(in.totalLatency);
+    AGCProcessor.SetLatency(GetTotalLatency());
     AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
   }
 }

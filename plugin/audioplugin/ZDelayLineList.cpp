@@ -9,3 +9,16 @@ void ResizeDelayLines(ZDelayLineList& list, int32_t count, int32_t length) {
     line->SetLength(length);
   }
 }
+
+void ResizeDelayLines(ZDelayLineList& list, int32_t count, int32_t length, int32_t reserve) {
+  ResizeDelayLines(list, count, length);
+  for (std::unique_ptr<ZDelayLine>& line : list) line->Reserve(reserve);
+}
+
+bool DelayLinesFit(const ZDelayLineList& list, int32_t count, int32_t length) noexcept {
+  if (count <= 0) return true;
+  if (list.size() < static_cast<size_t>(count)) return false;
+  return std::all_of(list.begin(), list.end(), [length](const std::unique_ptr<ZDelayLine>& line) {
+    return line->HasRoomFor(length);
+  });
+}

@@ -78,6 +78,7 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
       if (entry->StageDelay != nullptr) total += entry->StageDelay->Maximum();
     Latency.store(total, std::memory_order_relaxed);
+    RetuneLatencyCompensation();
   }
   if (LatencyActive)
     for (int32_t bus = 0; bus < outputBuses; ++bus) ClearOutputBus(outputs, bus, count);

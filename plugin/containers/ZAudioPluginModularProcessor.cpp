@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "core/ZAudioThreadScope.h"
-#include "core/ZTimer.h"
 
 namespace {
 
@@ -48,12 +47,13 @@ void ZAudioPluginModular::Processor::OnModuleLatencyChanged(ZPluginEvent* /*even
   // A record the routing does not run yet gets the room with the routing that first runs it.
   if (LatencyRoom.load(std::memory_order_relaxed) || !Routed.load(std::memory_order_relaxed))
     return;
-  // Routed now or not at all: a new routing starts every delay line silent, so one put off to
-  // a later tick would land mid-play at a moment the clock picks. A set-up the timer runs, or a
-  // routing busy now, leaves the room to the next routing the rack needs (a routing under way
-  // reads the mark after the set-up it runs).
-  if (ZTimer::IsTimerThread() || ZAudioThreadScope::Active()) return;
-  Container->TryUpdateRouting();
+  // Routed now where the locks allow: a new routing starts every delay line silent, so one put
+  // off lands mid-play at a moment the clock picks. A change the timer thread made came with a
+  // tick already: routed in the same tick, the rack takes it from the next block on. A rack
+  // busy in a block now is routed at the timer's next tick (offline before the next block),
+  // never waited for; a routing under way reads the mark after the set-up it runs.
+  if (ZAudioThreadScope::Active()) return;
+  if (!Container->TryUpdateRouting()) Container->RequestRouting();
 }
 
 ZAudioPluginModular::Processor::~Processor() {

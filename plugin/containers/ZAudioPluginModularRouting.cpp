@@ -220,6 +220,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   std::vector<ZModuleSlot*> members;
   int32_t total = 0;
   bool anyDelay = false;
+  int32_t movingStages = 0;
   const auto halfPointers = [&](int32_t line, int32_t half) {
     std::vector<float*> pointers(static_cast<size_t>(channelSlots));
     for (int32_t c = 0; c < channelSlots; ++c)
@@ -338,6 +339,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
         state.Bus = -1;
       }
       members.back()->StageDelay = std::move(delay);
+      if (stageMoves) ++movingStages;
       total += stageMaximum;
       anyDelay = true;
     } else {
@@ -384,5 +386,8 @@ void ZAudioPluginModular::BuildRoutingTables() {
   }
   Latency.store(total, std::memory_order_relaxed);
   LatencyActive = anyDelay;
+  // The own compensation lines follow this figure and, in blocks, the stages' retunes.
+  LatencyCompensationRoom = movingStages * LatencyRoom();
+  SizeLatencyCompensation();
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "modules/autovolume/ZAutoVolume.h"
+#include "modules/dynamics/ZDynamics.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleCases.h"
 #include "tests/modules/ZModuleRack.h"
@@ -110,6 +113,50 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
           << label;
       reported = latency;
     }
+  }
+}
+
+// The dynamics module's look-ahead counts only while a stage, the gate or the custom shape is
+// on. Real time, look-ahead already at 5 ms in a rack routed without room for it: each switch
+// that moves the module between idle and active moves the stage and the rack's figure in the
+// block that takes it.
+TEST(DynamicsSwitchLatency, EachSwitchMovesTheRackInTheBlockThatTakesIt) {
+  struct SwitchCase {
+    const char* name;
+    bool firstOn;
+    void (*flip)(ZDynamics&);
+  };
+  const SwitchCase cases[] = {
+      {"gate on", false, [](ZDynamics& m) { moduletest::SetKnob(m.Gate, 1.0); }},
+      {"processor 1 off", true, [](ZDynamics& m) { moduletest::SetKnob(m.Stages[0].Panel, 0.0); }},
+      {"processor 2 on", false, [](ZDynamics& m) { moduletest::SetKnob(m.Stages[1].Panel, 1.0); }},
+      {"custom shape loaded on", false,
+       [](ZDynamics& m) {
+         ZXMLItem item(ZString("Module"));
+         item.SetAttribute(ZXMLKey("EnabledCustomShape"), ZVariant(true));
+         m.StoreSettings(ZStoreContext{0, &item});
+       }},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleRack rack("Dynamics", &ZDynamics::CreateDynamics, 512, 2);
+    ZAudioPluginModular::Processor& beside = rack.AddBeside();
+    auto& dynamics = static_cast<ZDynamics&>(*rack.module);
+    dynamics.LookAhead.GetValue().Set(0.005);
+    dynamics.LookAhead.ApplyNow();
+    // The gate open on the noise before the impulse, so that the impulse arrives whole.
+    dynamics.GateThreshold.GetValue().Set(0.01);
+    dynamics.GateThreshold.ApplyNow();
+    dynamics.Stages[0].Panel.SetOn(c.firstOn);
+    rack.container.RebuildRoutingLocked();
+    ASSERT_EQ(rack.container.GetLatency(), c.firstOn ? 240 : 0);
+    ASSERT_FALSE(rack.record->LatencyRoom.load());
+    c.flip(dynamics);
+    TakeInRealTime(rack);
+    const int32_t expected = c.firstOn ? 0 : 240;
+    EXPECT_EQ(dynamics.GetLatencyInForce(), expected);
+    EXPECT_EQ(rack.container.GetLatency(), expected);
+    EXPECT_EQ(MeasureBothLines(rack, beside, 4096), std::make_pair(expected, expected));
   }
 }
 

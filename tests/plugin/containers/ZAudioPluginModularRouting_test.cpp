@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/ZLockable.h"
+#include "core/ZTimer.h"
 #include "plugin/containers/ZModuleSlot.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
@@ -133,18 +138,30 @@ class VariableDelayModule : public TestModule {
   std::vector<float> history_ = std::vector<float>(2 * kMaxDelay, 0.0f);
 };
 
+// The rack in blocks of kRoutingBlock with a variable delay on line 0 of stage 0 and, beside
+// it, a gain on line 1; routed.
+class ZModularVariableDelayTest : public ZModularRoutingTest {
+ protected:
+  VariableDelayModule& SetUpVariableDelay(bool beside) {
+    const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+        ZString("Variable"), ZString(), ZString(), ZString("Utility"),
+        &VariableDelayModule::Create, 1, 1, false));
+    SetUpProcessing(kRoutingBlock);
+    auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+    if (beside) Create(1, 0);
+    container.RebuildRoutingLocked();
+    return module;
+  }
+};
+// Under ThreadSanitizer only the *Threads suites run.
+using ZModularVariableDelayThreads = ZModularVariableDelayTest;
+
 // Real time: a module's new delay and its stage's compensation change in the block that takes
 // it, and the rack reports the new sum from then on. The first announcement gives the stage a
 // delay with room (one new routing, at once); later changes within the room need none; a change
 // beyond it keeps the old compensation until the timer's rebuild gives the room.
-TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBlock) {
-  const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
-      ZString("Variable"), ZString(), ZString(), ZString("Utility"), &VariableDelayModule::Create,
-      1, 1, false));
-  SetUpProcessing(kRoutingBlock);
-  auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
-  Create(1, 0);
-  container.RebuildRoutingLocked();
+TEST_F(ZModularVariableDelayTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBlock) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
   ASSERT_EQ(container.RoutingEntries.size(), 2u);
   ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
 
@@ -166,6 +183,104 @@ TEST_F(ZModularRoutingTest, AModuleDelayChangedMidPlayMovesItsStageInTheSameBloc
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
   EXPECT_EQ(Peaks(Run({3}, VariableDelayModule::kMaxDelay)[0]),
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
+}
+
+// Runs work once inside a tick of the library's timer thread, as a redesign that the timer
+// serves runs, and returns once it has run.
+class TimerThreadRun : private ZTimer {
+ public:
+  explicit TimerThreadRun(std::function<void()> work) : work_(std::move(work)) {
+    Start(1);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ran_.wait(lock, [this] { return done_; });
+    }
+    Stop();
+  }
+  ~TimerThreadRun() override { Stop(); }
+  TimerThreadRun(const TimerThreadRun&) = delete;
+  TimerThreadRun& operator=(const TimerThreadRun&) = delete;
+
+ private:
+  void OnTimer() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return;
+    work_();
+    done_ = true;
+    ran_.notify_all();
+  }
+
+  std::function<void()> work_;
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  bool done_ = false;
+};
+
+// A first change announced from the timer thread (a redesign served by a tick) is routed in
+// that tick: the module's next block and the stage's compensation take it together.
+TEST_F(ZModularVariableDelayThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
+  ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
+  const TimerThreadRun tick([&module] { module.SetDelay(300); });
+  EXPECT_EQ(Peaks(Run({3}, 512)[0]), (Peaks_t{{303, 1.0f + kG}}));
+  EXPECT_EQ(container.GetLatency(), 300);
+}
+
+// The audio thread runs blocks while another thread moves the module's delay (each move
+// announced, the first routing the rack for room) and reads the figures as the latency check
+// does: no block gives a wrong sample, and once the moves stop the rack applies the last one.
+TEST_F(ZModularVariableDelayThreads, DelaysMovedWhileTheAudioThreadProcesses) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> blocks{0};
+  std::atomic<int32_t> wrong{0};
+  std::thread audio([&] {
+    std::vector<float> left(kRoutingBlock, 0.25f), right(kRoutingBlock, 0.25f);
+    std::vector<float> outLeft(kRoutingBlock), outRight(kRoutingBlock);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    while (!done.load()) {
+      container.ProcessBlock(inputs, outputs, kRoutingBlock, ZTransportInfo());
+      for (int32_t i = 0; i < kRoutingBlock; ++i) {
+        for (const float sample : {outLeft[i], outRight[i]})
+          if (!std::isfinite(sample) || std::fabs(sample) > 0.25f * (1.0f + kG)) wrong.fetch_add(1);
+      }
+      blocks.fetch_add(1);
+    }
+  });
+  for (const int32_t delay : {30, 5000, 0, 77, 1200, 300, 4000, 9}) {
+    module.SetDelay(delay);
+    const int32_t seen = blocks.load();
+    while (blocks.load() < seen + 2) std::this_thread::yield();
+    container.RefreshLatency();
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(wrong.load(), 0);
+  Run({}, kRoutingBlock);
+  container.RunDeferredWork();
+  EXPECT_EQ(container.GetLatency(), 9);
+  EXPECT_EQ(Peaks(Run({3}, 256)[0]), (Peaks_t{{12, 1.0f + kG}}));
+}
+
+// The rack's own bypass fades to its input delayed by the rack's figure: a figure retuned in a
+// block takes the dry lines along (within the room the routing gave them), both ways.
+TEST_F(ZModularVariableDelayTest, TheBypassedRackDelaysItsInputByTheRetunedFigure) {
+  VariableDelayModule& module = SetUpVariableDelay(false);
+  module.SetDelay(0);
+  const int32_t serial = container.RoutingSerial.load();
+  for (const int32_t delay : {5000, 0, 77}) {
+    SCOPED_TRACE(delay);
+    container.SetBypass(false);
+    module.SetDelay(delay);
+    Run({}, 4096);
+    ASSERT_EQ(container.GetLatency(), delay);
+    // 50 ms of fade, then the dry signal alone.
+    container.SetBypass(true);
+    Run({}, 4096);
+    EXPECT_EQ(Peaks(Run({3}, delay + 128)[0]), (Peaks_t{{3 + delay, 1.0f}}));
+  }
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
 }
 
 TEST_F(ZModularRoutingTest, AnImpulseArrivesAtTheReportedLatencyOnEveryLine) {
