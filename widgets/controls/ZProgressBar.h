@@ -28,6 +28,7 @@ class ZProgressBar : public ZControl {
   // The percentage, centred, in colour 1 at the style's "UnitAlphaProgressBar".
   void Paint(ZDrawer& drawer) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
 
   double minimum = 0.0;
   double maximum = 100.0;

@@ -39,6 +39,7 @@ class ZTabSet : public ZControl {
   void ApplyStyle() override;
   void Paint(ZDrawer& drawer) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   // The tab set serves no shortcuts: key events pass on unconsulted.
   int32_t PreviewEvent(ZInputEvent& event) override;
   int32_t OnEvent(ZInputEvent& event) override;

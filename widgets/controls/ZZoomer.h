@@ -81,6 +81,7 @@ class ZZoomer : public ZControl {
   // all four buttons.
   void LoadFromDescription(ZXMLItem& node) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   // "mmin", "mmax", "pos", "pagesize" as doubles.
   bool StoreControlState(ZXMLItem& node) override;
   void LoadControlState(ZXMLItem& node) override;

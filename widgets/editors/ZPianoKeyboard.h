@@ -71,6 +71,7 @@ class ZPianoKeyboard : public ZControl {
   void ApplyStyle() override;
   void Paint(ZDrawer& drawer) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   int32_t OnEvent(ZInputEvent& event) override;
 
   // Posted with the keyboard on every left press.

@@ -96,6 +96,7 @@ class ZListBox : public ZListControl {
   void ApplyStyle() override;
   void Paint(ZDrawer& drawer) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
   bool StoreControlState(ZXMLItem& node) override;

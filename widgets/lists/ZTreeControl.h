@@ -59,6 +59,7 @@ class ZTreeControl : public ZListControl {
   // Rebuilds the rows, then repaints.
   void InvalidateArea(const ZRect& area) override;
   void StoreHelp(ZXMLItem& node) override;
+  bool HasKindHelp() const override { return true; }
   int32_t OnEvent(ZInputEvent& event) override;
   // The hand over a check box (item checks on) or over the expander of an item with children.
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;

@@ -480,6 +480,7 @@ TEST_F(ZEditTest, PropertiesStateAndHelp) {
   edit.StoreHelp(help);
   EXPECT_TRUE(help.HasAttribute(ZXMLKey("controlname")));
   EXPECT_EQ(help.GetAttribute().ToString(), ZString("Edit"));
+  EXPECT_TRUE(edit.HasKindHelp());
   int32_t items = 0;
   for (ZXMLItem* it = help.FirstSubItem(); it != nullptr; it = it->NextSibling()) ++items;
   EXPECT_EQ(items, 5);

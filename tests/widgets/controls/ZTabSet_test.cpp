@@ -191,6 +191,7 @@ TEST_F(ZTabSetTest, TheHelpSaysWhatTheTabSetDoes) {
   t.StoreHelp(help);
   EXPECT_TRUE(help.HasAttribute(ZXMLKey("controlname")));
   EXPECT_EQ(help.GetAttribute().ToString().ToUtf8(), "Tab-set");
+  EXPECT_TRUE(t.HasKindHelp());
   std::vector<std::string> items;
   for (ZXMLItem* sub = help.FirstSubItem(); sub != nullptr; sub = sub->NextSibling())
     items.push_back(sub->Value().ToString().ToUtf8());
