@@ -4,7 +4,7 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
 #include "widgets/lists/ZListModel.h"
-#include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZComboEditMenu.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int32_t kComboItemFlags = 24;
 
 ZComboEdit::ZComboEdit(ZControl* parent, const ZString& id, const ZString& initialText)
     : ZEdit(parent, id, initialText, true) {
-  menu_ = std::make_unique<ZMenu>(parent, ZString());
+  menu_ = std::make_unique<ZComboEditMenu>(parent, ZString());
   ZCaptionRef icon;
   icon.Modify().SetStdIcon(kMenuIcon);
   menuButton = new ZButton(this, ZString("Menu"), icon,  // owned as child

@@ -8,6 +8,7 @@
 #include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/widgets/controls/ZEditFixture.h"
 #include "widgets/controls/ZEditCreators.h"
+#include "widgets/menus/ZComboEditMenu.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
@@ -57,6 +58,8 @@ TEST_F(ZComboEditTest, UpAndDownOpenTheMenuAndSpaceTypes) {
     EXPECT_TRUE(combo.Menu().HasFlag(ZControlFlag::Visible));
     combo.Menu().EndModal(ZMenu::kCancelled);
   }
+  // The list is the combo-edit drop-down, which opening does not close again.
+  EXPECT_NE(dynamic_cast<ZComboEditMenu*>(&combo.Menu()), nullptr);
   Type(combo, u" ");
   EXPECT_EQ(combo.GetText(), ZString("a\nb "));
   // Read-only hides the keyboard button; the menu button stays.
