@@ -8,11 +8,18 @@
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "views/analysis/ZTunerDisplay.h"
+#include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZSwitcher.h"
+#include "widgets/controls/ZValueButton.h"
 
 namespace {
 
 constexpr int32_t kPanelCaption = 2;
+constexpr int32_t kLabelFlags = 24;
+
+ZCaptionRef Label(const ZString& text) { return ZCaptionRef::FromString(text, kLabelFlags); }
 
 // The top of the tree the tuner lives in, where its windows are made.
 ZControl* WindowParent(ZTunerDisplay& tuner) { return tuner.GuiRoot(); }
@@ -35,17 +42,41 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
   baseFrequency_->SetDefault(440.0);
   baseFrequency_->SetIncrements(0.02, 0.2);
   baseFrequency_->SetFormat(ZString("{0.2} Hz"));
-  new ZSideLayout(*this, ZSideLayout::kTop);  // in layouts
+  auto* top = new ZSideLayout(*this, ZSideLayout::kTop);  // in layouts
+  auto* knob = new ZKnob(this, ZString("BaseFrequency"), baseFrequency_.get(), false);  // a child
+  knob->SetLabel(Label(ZString("Base frequency")));
+  knob->SetHelpText(ZString(
+      "<name>Base frequency</name> defines the pitch standard, the predefined middle A "
+      "frequency, which is normally 440Hz, but you may want to define it differently for "
+      "specific musical purposes."));
+  top->Attach(*knob);
+  knob->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnNoteChanged);
 
   tunerPanel_ = &AddPanel("Tuner settings", tuner.GetDetector() != nullptr);
   mode_ = std::make_unique<ZPitchDetectionModeValue>(
       ZValueRef<int32_t>::Bind(record.PitchDetectionMode.Cell()));
   mode_->Clamp();
+  auto* switcher = new ZSwitcher(tunerPanel_, ZString("PitchDetectionMode"), mode_.get(), false);
+  AddLabel(*tunerPanel_, Label(ZString("Pitch detection mode")), *switcher);
+  switcher->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnModeChanged);
+  highAccuracy_ = new ZCheckBox(tunerPanel_, ZString("HighAccuracy"),
+                                Label(ZString("High accuracy detector")),
+                                ZCheckStateRef::Of(record.HighAccuracy ? 1 : 0));
+  (new ZSideLayout(*tunerPanel_, ZSideLayout::kTop))->Attach(*highAccuracy_);
+  highAccuracy_->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnHighAccuracyToggled);
 
   polyTunerPanel_ = &AddPanel("PolyTuner settings", tuner.GetAnalyzer() != nullptr);
   for (size_t i = 0; i < notes_.size(); ++i) {
     notes_[i] = std::make_unique<ZNoteValue>(ZValueRef<int32_t>::Bind(record.Notes[i].Cell()), -1, 127);
     notes_[i]->SetIncrements(1, 10);
+    const ZString number = ZString::FromInteger(static_cast<int32_t>(i) + 1, 10, 0, u' ');
+    ZString name(u"Note");
+    name.Append(number);
+    ZString caption(u"Note ");
+    caption.Append(number);
+    auto* button = new ZValueButton(polyTunerPanel_, name, notes_[i].get(), false);
+    AddLabel(*polyTunerPanel_, Label(caption), *button);
+    button->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnNoteChanged);
   }
 }
 
@@ -74,6 +105,11 @@ void ZTunerSettingsWindow::OnSettingsChanged(ZPresetManagerEvent*) {
 
 void ZTunerSettingsWindow::OnModeChanged(ZControlEventPayload*) {
   if (ZTunerPitchDetector* detector = tuner_.GetDetector()) detector->ApplySettings();
+}
+
+void ZTunerSettingsWindow::OnHighAccuracyToggled(ZControlEventPayload* event) {
+  tuner_.GetSettings().HighAccuracy = highAccuracy_->GetState() != 0;
+  OnHighAccuracyChanged(event);
 }
 
 void ZTunerSettingsWindow::OnHighAccuracyChanged(ZControlEventPayload*) {

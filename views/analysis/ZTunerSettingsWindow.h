@@ -6,8 +6,8 @@
 // whole values.
 //
 // The value objects below bind the record's fields for the window's controls (base-frequency
-// knob, mode switcher, high-accuracy checkbox, eight note value buttons); each control's change
-// event runs the listener named beside its value.
+// knob, mode switcher, eight note value buttons; the high-accuracy checkbox keeps its own state
+// and writes the record when toggled); each control's change event runs its listener.
 //
 // Threads: [GUI thread] everything.
 
@@ -21,6 +21,7 @@
 #include "values/ZNumericValue.h"
 #include "values/ZValueVariants.h"
 
+class ZCheckBox;
 class ZPanel;
 class ZTunerDisplay;
 
@@ -52,6 +53,8 @@ class ZTunerSettingsWindow : public ZControl {
   void OnHighAccuracyChanged(ZControlEventPayload* event);
   // The poly targets from the notes and the base frequency.
   void OnNoteChanged(ZControlEventPayload* event);
+  // The checkbox's state into the record, then the analysis length.
+  void OnHighAccuracyToggled(ZControlEventPayload* event);
 
  private:
   ZPanel& AddPanel(const char* caption, bool enabled);
@@ -60,6 +63,7 @@ class ZTunerSettingsWindow : public ZControl {
   ZPresetManager presets_;
   ZPanel* tunerPanel_ = nullptr;      // children: the window owns them
   ZPanel* polyTunerPanel_ = nullptr;
+  ZCheckBox* highAccuracy_ = nullptr;  // a child of the tuner panel
   std::unique_ptr<ZNumericValue> baseFrequency_;
   std::unique_ptr<ZPitchDetectionModeValue> mode_;
   std::array<std::unique_ptr<ZNoteValue>, 8> notes_;

@@ -6,12 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "core/ZEvent.h"
 #include "gui/ZInputEvent.h"
+#include "gui/ZLabel.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "views/analysis/ZTuner.h"
+#include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZSwitcher.h"
+#include "widgets/controls/ZValueButton.h"
 
 class ZTunerSettingsWindowTest : public ZControlsFixture {
  protected:
@@ -132,4 +138,39 @@ TEST_F(ZTunerSettingsWindowTest, LoadingAPresetReconfiguresBothDetectors) {
   EXPECT_EQ(tuner.Detector().GetEstimator().GetMode(), 1);
   EXPECT_EQ(tuner.Detector().GetSize(), 16384);  // the preset has no "HighAccuracy": off
   EXPECT_NEAR(tuner.Analyzer().GetTarget(1), 73.416, 1e-3);
+}
+
+// The window's controls edit the record through its values and run their listeners.
+TEST_F(ZTunerSettingsWindowTest, TheControlsEditTheRecordAndReconfigure) {
+  ZTuner& tuner = AddTuner();
+  ZTunerSettingsWindow& window = OpenSettings(tuner);
+  ZPitchDetectionSettings& s = tuner.GetSettings();
+  auto* knob = dynamic_cast<ZKnob*>(window.FindDescendant(ZString("BaseFrequency")));
+  auto* mode = dynamic_cast<ZSwitcher*>(window.FindDescendant(ZString("PitchDetectionMode")));
+  auto* accuracy = dynamic_cast<ZCheckBox*>(window.FindDescendant(ZString("HighAccuracy")));
+  ASSERT_NE(knob, nullptr);
+  ASSERT_NE(mode, nullptr);
+  ASSERT_NE(accuracy, nullptr);
+  EXPECT_EQ(knob->GetValue(), &window.GetBaseFrequencyValue());
+  EXPECT_EQ(mode->GetValue(), &window.GetModeValue());
+  EXPECT_EQ(static_cast<ZLabel*>(mode->attachedLabel)->GetCaption(nullptr, ZPoint{0, 0}).GetText().ToUtf8(),
+            "Pitch detection mode");
+  for (int32_t i = 1; i <= 8; ++i) {
+    ZString name(u"Note");
+    name.Append(ZString::FromInteger(i, 10, 0, u' '));
+    auto* button = dynamic_cast<ZValueButton*>(window.FindDescendant(name));
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->GetValue(), &window.GetNoteValue(i - 1)) << i;
+  }
+
+  knob->SetNormalizedValue(1.0, 0);  // 480 Hz: the targets follow at once
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(s.BaseFrequency, 480.0);
+  EXPECT_NEAR(tuner.Analyzer().GetTarget(1), 480.0 * std::exp2(-29 / 12.0), 1e-3);
+
+  ASSERT_EQ(tuner.Detector().GetSize(), 4096);
+  accuracy->Toggle();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_FALSE(s.HighAccuracy);
+  EXPECT_EQ(tuner.Detector().GetSize(), 16384);
 }
