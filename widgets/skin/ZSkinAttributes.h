@@ -1,0 +1,17 @@
+#pragma once
+// Readers of the attributes every skin control shares: colours and integer pairs.
+
+#include <cstdint>
+
+#include "draw/ZGeometry.h"
+
+class ZXMLItem;
+
+class ZSkinAttributes {
+ public:
+  // The attribute's text read by ZColor::FromHexString (RRGGBBAA for exactly eight units, else
+  // RRGGBB opaque); the fallback when the node lacks it.
+  static uint32_t ReadColor(const ZXMLItem& node, const char* key, uint32_t fallback);
+  // Two integers "x,y", else "x;y"; a value not matched stays 0. The fallback when absent.
+  static ZPoint ReadPair(const ZXMLItem& node, const char* key, ZPoint fallback);
+};
