@@ -1,5 +1,8 @@
 #include "widgets/skin/ZSkinAttributes.h"
 
+#include <limits>
+
+#include "core/ZStringArray.h"
 #include "core/ZStringScanner.h"
 #include "draw/ZColor.h"
 #include "io/ZXMLItem.h"
@@ -21,4 +24,28 @@ ZPoint ZSkinAttributes::ReadPair(const ZXMLItem& node, const char* key, ZPoint f
   }
   ZStringScanner(ZString("{0};{1}"), text).GetInt(pair.x).GetInt(pair.y);
   return pair;
+}
+
+int32_t ZSkinAttributes::ParseInteger(const ZString& text) noexcept {
+  int32_t i = 0;
+  const bool negative = text.Length() > 0 && text[0] == u'-';
+  if (negative) i = 1;
+  int64_t value = 0;
+  for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > std::numeric_limits<int32_t>::max()) {
+      value = std::numeric_limits<int32_t>::max();
+      break;
+    }
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+void ZSkinAttributes::ReadIntegerList(const ZXMLItem& node, const char* key,
+                                      std::vector<int32_t>& out) {
+  const ZXMLAttributeNode* attribute = node.Attributes().Find(ZXMLKey(key));
+  if (attribute == nullptr) return;
+  ZStringArray entries;
+  attribute->value.ToString().Split(u',', entries, ZString());
+  for (int32_t i = 0; i < entries.Count(); ++i) out.push_back(ParseInteger(entries[i]));
 }

@@ -1,12 +1,12 @@
 #include "widgets/skin/ZSkinTextStyle.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinAttributes.h"
+#include "widgets/skin/ZSkinImages.h"
 
 namespace {
 
@@ -22,27 +22,11 @@ const ZXMLAttributeNode* FindKey(const ZXMLItem& node, const ZXMLItem* templ, co
   return templ->Attributes().Find(ZXMLKey(key));
 }
 
-// A decimal integer with an optional leading '-', up to the first other unit; saturates.
-int32_t ParseDecimal(const ZString& text) {
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text[0] == u'-';
-  if (negative) i = 1;
-  int64_t value = 0;
-  for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i] - u'0');
-    if (value > std::numeric_limits<int32_t>::max()) {
-      value = std::numeric_limits<int32_t>::max();
-      break;
-    }
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
 int32_t ReadInt(const ZXMLItem& node, const ZXMLItem* templ, const char* key, int32_t fallback) {
   bool fromTemplate = false;
   const ZXMLAttributeNode* found = FindKey(node, templ, key, fromTemplate);
   if (found == nullptr) return fallback;
-  return fromTemplate ? ParseDecimal(found->value.ToString()) : found->value.GetInt();
+  return fromTemplate ? ZSkinAttributes::ParseInteger(found->value.ToString()) : found->value.GetInt();
 }
 
 double ReadDouble(const ZXMLItem& node, const ZXMLItem* templ, const char* key, double fallback) {
@@ -64,14 +48,6 @@ const ZXMLItem* Holder(const ZXMLItem& node, const ZXMLItem* templ, const char* 
   bool fromTemplate = false;
   if (FindKey(node, templ, key, fromTemplate) == nullptr) return nullptr;
   return fromTemplate ? templ : &node;
-}
-
-// Round to nearest, held within int32 (NaN reads as 0) so hostile spacings cannot overflow.
-int32_t RoundToInt32(double value) {
-  if (!(value == value)) return 0;
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  constexpr double kMin = std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(std::rint(std::fmin(std::fmax(value, kMin), kMax)));
 }
 
 int32_t AlignmentOf(const ZString& layout) {
@@ -142,9 +118,9 @@ void ZSkinTextStyle::ApplyScale(double sx, double sy) {
     }
   }
   const float spacing = static_cast<float>(sx * charSpacing) * 64.0f;
-  font_.SetLetterSpacing(RoundToInt32(spacing));
-  font_.SetVerticalShift(RoundToInt32(verticalShift * sy));
-  font_.SetExtraLineSpace(RoundToInt32(verticalSpace * sy));
+  font_.SetLetterSpacing(ZSkinPictures::Round(spacing));
+  font_.SetVerticalShift(ZSkinPictures::Round(verticalShift * sy));
+  font_.SetExtraLineSpace(ZSkinPictures::Round(verticalSpace * sy));
 }
 
 ZString ZSkinTextStyle::TransformText(const ZString& source) const {
