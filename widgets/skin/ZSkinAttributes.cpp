@@ -49,3 +49,17 @@ void ZSkinAttributes::ReadIntegerList(const ZXMLItem& node, const char* key,
   attribute->value.ToString().Split(u',', entries, ZString());
   for (int32_t i = 0; i < entries.Count(); ++i) out.push_back(ParseInteger(entries[i]));
 }
+
+const ZXMLAttributeNode* ZSkinAttributes::Find(const ZXMLItem& node, const char* key) {
+  return node.Attributes().Find(ZXMLKey(key));
+}
+
+int32_t ZSkinAttributes::ReadInt(const ZXMLItem& node, const char* key, int32_t fallback) {
+  const ZXMLAttributeNode* found = Find(node, key);
+  return found != nullptr ? found->value.GetInt() : fallback;
+}
+
+double ZSkinAttributes::ReadDouble(const ZXMLItem& node, const char* key, double fallback) {
+  const ZXMLAttributeNode* found = Find(node, key);
+  return found != nullptr ? found->value.GetDouble() : fallback;
+}

@@ -8,6 +8,7 @@
 #include "draw/ZGeometry.h"
 
 class ZXMLItem;
+struct ZXMLAttributeNode;
 
 class ZSkinAttributes {
  public:
@@ -16,6 +17,11 @@ class ZSkinAttributes {
   static uint32_t ReadColor(const ZXMLItem& node, const char* key, uint32_t fallback);
   // Two integers "x,y", else "x;y"; a value not matched stays 0. The fallback when absent.
   static ZPoint ReadPair(const ZXMLItem& node, const char* key, ZPoint fallback);
+  // The node's attribute, or null.
+  static const ZXMLAttributeNode* Find(const ZXMLItem& node, const char* key);
+  // ZVariant::GetInt / GetDouble of the attribute; the fallback when absent.
+  static int32_t ReadInt(const ZXMLItem& node, const char* key, int32_t fallback);
+  static double ReadDouble(const ZXMLItem& node, const char* key, double fallback);
   // A decimal integer with an optional leading '-', up to the first other unit (none: 0);
   // saturated to int32.
   static int32_t ParseInteger(const ZString& text) noexcept;

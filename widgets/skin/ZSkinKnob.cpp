@@ -12,20 +12,6 @@
 
 namespace {
 
-const ZXMLAttributeNode* Find(const ZXMLItem& node, const char* key) {
-  return node.Attributes().Find(ZXMLKey(key));
-}
-
-int32_t ReadInt(const ZXMLItem& node, const char* key, int32_t fallback) {
-  const ZXMLAttributeNode* found = Find(node, key);
-  return found != nullptr ? found->value.GetInt() : fallback;
-}
-
-double ReadDouble(const ZXMLItem& node, const char* key, double fallback) {
-  const ZXMLAttributeNode* found = Find(node, key);
-  return found != nullptr ? found->value.GetDouble() : fallback;
-}
-
 int32_t AtLeastOne(int32_t count) { return count < 2 ? 1 : count; }
 
 }  // namespace
@@ -51,19 +37,19 @@ void ZSkinKnob::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
                           adjustment);
     }
   }
-  look.baseAngle = ReadDouble(node, "baseangle", 40.0) * kDegreesToRadians;
-  look.fillerInverted = ReadInt(node, "fillerinverted", 0) != 0;
-  look.alwaysShowArc = ReadInt(node, "alwaysshowarc", 0) != 0;
-  look.blend = ReadInt(node, "blend", 0) != 0;
+  look.baseAngle = ZSkinAttributes::ReadDouble(node, "baseangle", 40.0) * kDegreesToRadians;
+  look.fillerInverted = ZSkinAttributes::ReadInt(node, "fillerinverted", 0) != 0;
+  look.alwaysShowArc = ZSkinAttributes::ReadInt(node, "alwaysshowarc", 0) != 0;
+  look.blend = ZSkinAttributes::ReadInt(node, "blend", 0) != 0;
   look.disabledAlpha = ZSkinTextStyle::LoadDisabledAlpha(node);
-  look.bitmapAlpha = static_cast<uint8_t>(ReadInt(node, "bitmapalpha", 255));
+  look.bitmapAlpha = static_cast<uint8_t>(ZSkinAttributes::ReadInt(node, "bitmapalpha", 255));
   ReadFrames(node, look);
   ReadFillers(node, look);
   look.corner = ZSkinAttributes::ReadPair(node, "corner", {});
-  look.unitsInside = ReadInt(node, "unitsinside", 0) != 0;
+  look.unitsInside = ZSkinAttributes::ReadInt(node, "unitsinside", 0) != 0;
   if (look.unitsInside) {
-    look.unitsInsideWhenDragging = ReadInt(node, "unitsinsidewhendragging", 0) != 0;
-    look.unitsDepth = static_cast<uint8_t>(ReadInt(node, "unitsinsidedepthwhennotdragging", 255));
+    look.unitsInsideWhenDragging = ZSkinAttributes::ReadInt(node, "unitsinsidewhendragging", 0) != 0;
+    look.unitsDepth = static_cast<uint8_t>(ZSkinAttributes::ReadInt(node, "unitsinsidedepthwhennotdragging", 255));
     look.unitsColor = ZSkinAttributes::ReadColor(node, "unitsinsidecolor", 0xFFFFFFFFu);
     look.unitsBackground = ZSkinAttributes::ReadColor(node, "unitsinsidebgcolor", 0);
     look.unitsBorder = ZSkinAttributes::ReadPair(node, "unitsinsideborder", {});
@@ -75,7 +61,7 @@ void ZSkinKnob::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
     textStyle_.disabledAlpha = look.disabledAlpha;
   }
   look.disabledAlpha = textStyle_.disabledAlpha;
-  const ZXMLAttributeNode* vertical = Find(node, "verticaldragging");
+  const ZXMLAttributeNode* vertical = ZSkinAttributes::Find(node, "verticaldragging");
   if (vertical != nullptr && vertical->value.GetInt() == 0) {
     trackerFlags |= kHorizontalDrag;
   } else {
@@ -86,7 +72,7 @@ void ZSkinKnob::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
 }
 
 void ZSkinKnob::ReadFrames(const ZXMLItem& node, Look& look) const {
-  const ZXMLAttributeNode* count = Find(node, "count");
+  const ZXMLAttributeNode* count = ZSkinAttributes::Find(node, "count");
   if (count != nullptr) {
     look.frameCount = AtLeastOne(count->value.GetInt());
   } else {
@@ -104,7 +90,7 @@ void ZSkinKnob::ReadFrames(const ZXMLItem& node, Look& look) const {
   if (source != nullptr) {
     const ZSize nominal = ZSkinPictures::NominalSize(*source);
     look.size.width = nominal.width;
-    const ZXMLAttributeNode* height = count == nullptr ? Find(node, "height") : nullptr;
+    const ZXMLAttributeNode* height = count == nullptr ? ZSkinAttributes::Find(node, "height") : nullptr;
     if (height != nullptr) {
       const int32_t frame = height->value.GetInt();
       // A height below 1 divides nothing: refused like one that does not divide the strip.
@@ -123,7 +109,7 @@ void ZSkinKnob::ReadFrames(const ZXMLItem& node, Look& look) const {
       look.frameHeight = nominal.height / look.frameCount;
     }
   }
-  if (Find(node, "size") != nullptr) {
+  if (ZSkinAttributes::Find(node, "size") != nullptr) {
     const ZPoint size = ZSkinAttributes::ReadPair(node, "size", {});
     look.size.width = size.x;
     if (look.frameHeight < 1) look.frameHeight = size.y;
@@ -148,16 +134,16 @@ void ZSkinKnob::ReadFillers(const ZXMLItem& node, Look& look) const {
     look.countFromSquare = false;
     if (source != nullptr) look.frameHeight = ZSkinPictures::NominalSize(*source).height;
   };
-  bool filler = Find(node, "fillerx") != nullptr;
+  bool filler = ZSkinAttributes::Find(node, "fillerx") != nullptr;
   ZSkinAttributes::ReadIntegerList(node, "fillerx", look.fillerX);
   if (filler) asOneFrame();
-  if (Find(node, "fillery") != nullptr) {
+  if (ZSkinAttributes::Find(node, "fillery") != nullptr) {
     asOneFrame();
     ZSkinAttributes::ReadIntegerList(node, "fillery", look.fillerY);
     return;
   }
-  const int32_t autoY = ReadInt(node, "autofillery", 0);
-  const int32_t autoX = autoY == 0 ? ReadInt(node, "autofillerx", 0) : 0;
+  const int32_t autoY = ZSkinAttributes::ReadInt(node, "autofillery", 0);
+  const int32_t autoX = autoY == 0 ? ZSkinAttributes::ReadInt(node, "autofillerx", 0) : 0;
   const int32_t framesWidth = ZSkinPictures::NominalSize(look.slots[kFrames]).width;
   if (autoY == 1 || autoX == 1) {
     asOneFrame();

@@ -5,29 +5,10 @@
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "values/ZValue.h"
+#include "widgets/skin/ZSkinClip.h"
 #include "widgets/skin/ZSkinKnob.h"
 
 namespace {
-
-constexpr ZBlendMode kBlend = ZBlendModes::AlphaBlend;
-
-// Restores the drawer's clip rectangle on every way out.
-class ZClipGuard {
- public:
-  explicit ZClipGuard(ZDrawer& drawer) : drawer_(drawer), saved_(drawer.GetClipRect()) {}
-  ZClipGuard(const ZClipGuard&) = delete;
-  ZClipGuard& operator=(const ZClipGuard&) = delete;
-  ~ZClipGuard() { drawer_.SetClipRect(saved_); }
-  const ZRect& Saved() const noexcept { return saved_; }
-
- private:
-  ZDrawer& drawer_;
-  ZRect saved_;
-};
-
-ZRect Intersect(const ZRect& a, const ZRect& b) {
-  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
 
 ZRect Whole(const ZBitmap& bitmap) { return {0, 0, bitmap.Width() - 1, bitmap.Height() - 1}; }
 
@@ -55,7 +36,7 @@ bool ZSkinKnob::PaintStyleBackground(ZDrawer& drawer) {
   const ZNormalizedValue* value = GetValue();
   const double o = value != nullptr ? std::clamp(value->GetOriginNormalized(), 0.0, 1.0) : 0.0;
 
-  ZClipGuard clip(drawer);
+  ZSkinClip clip(drawer);
   if (!look.fillerX.empty() || !look.fillerY.empty()) {
     ZRect revealed = target;
     if (!look.fillerX.empty()) {
@@ -68,10 +49,7 @@ bool ZSkinKnob::PaintStyleBackground(ZDrawer& drawer) {
       revealed.y1 = look.fillerInverted ? 0 : t;
       revealed.y2 = look.fillerInverted ? t : extent.y - 1;
     }
-    if (revealed.IsEmpty()) return false;
-    const ZRect clipped = Intersect(clip.Saved(), revealed);
-    if (clipped.IsEmpty()) return false;
-    drawer.SetClipRect(clipped);
+    if (revealed.IsEmpty() || !clip.Narrow(revealed)) return false;
   }
   PaintFrames(drawer, target, v, enabled, alpha);
   PaintArc(drawer, target, o, v, enabled, alpha);
@@ -97,7 +75,7 @@ void ZSkinKnob::PaintFrames(ZDrawer& drawer, const ZRect& target, double v, bool
   const ZSize corner{look_.corner.x, look_.corner.y};
   const auto draw = [&](int32_t k, uint8_t frameAlpha) {
     const ZRect source{0, k * frameHeight, bitmap->Width() - 1, k * frameHeight + frameHeight - 1};
-    drawer.DrawBitmapWithBorders(target, *bitmap, source, corner, 0, 0, 0, frameAlpha, kBlend,
+    drawer.DrawBitmapWithBorders(target, *bitmap, source, corner, 0, 0, 0, frameAlpha, ZBlendModes::AlphaBlend,
                                  scale.x);
   };
   const double x = (count - 1) * v;
@@ -131,7 +109,7 @@ void ZSkinKnob::PaintArc(ZDrawer& drawer, const ZRect& target, double o, double 
     a = low;
   }
   drawer.StretchBltArc(target, *bitmap, Whole(*bitmap), a, b,
-                       ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), kBlend);
+                       ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), ZBlendModes::AlphaBlend);
 }
 
 void ZSkinKnob::PaintRotated(ZDrawer& drawer, const ZRect& target, double v, bool enabled,
@@ -143,7 +121,7 @@ void ZSkinKnob::PaintRotated(ZDrawer& drawer, const ZRect& target, double v, boo
   if (bitmap == nullptr) return;
   const auto angle = static_cast<float>((2.0 * look_.baseAngle - 2.0 * std::numbers::pi) * v);
   drawer.RotatedBlt(target, *bitmap, Whole(*bitmap), angle,
-                    ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), kBlend);
+                    ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), ZBlendModes::AlphaBlend);
 }
 
 void ZSkinKnob::PaintHighlight(ZDrawer& drawer, const ZRect& target, double o, double v,
@@ -171,7 +149,7 @@ void ZSkinKnob::PaintHighlight(ZDrawer& drawer, const ZRect& target, double o, d
     into = {0, (H - 1) - Round(hi * (H - 1)), W - 1, (H - 1) - Round(lo * (H - 1))};
   }
   drawer.DrawBitmapWithBorders(into, *bitmap, source, ZSize{look_.corner.x, look_.corner.y}, 0, 0,
-                               0, ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), kBlend,
+                               0, ZSkinPictures::Alpha(look_.bitmapAlpha, picture.factor), ZBlendModes::AlphaBlend,
                                scale.x);
 }
 
@@ -202,11 +180,11 @@ void ZSkinKnob::PaintUnits(ZDrawer& drawer, const ZRect& target, bool enabled) {
   };
   if (backAlpha != 0) {
     ZRect fill = rect;
-    drawer.FillRectangle(fill, withAlpha(look_.unitsBackground, backAlpha), kBlend);
+    drawer.FillRectangle(fill, withAlpha(look_.unitsBackground, backAlpha), ZBlendModes::AlphaBlend);
   }
   if (textAlpha != 0) {
     drawer.AlignedTextOut(textStyle_.Font(), rect, textStyle_.TransformText(text),
                           static_cast<uint32_t>(textStyle_.alignment),
-                          withAlpha(look_.unitsColor, textAlpha), kBlend);
+                          withAlpha(look_.unitsColor, textAlpha), ZBlendModes::AlphaBlend);
   }
 }

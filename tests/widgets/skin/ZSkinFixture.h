@@ -8,7 +8,8 @@
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZImageCache.h"
 #include "io/ZXMLItem.h"
-#include "tests/draw/ZImageFixtures.h"
+#include "core/ZMemoryStream.h"
+#include "draw/ZZIMGWriter.h"
 #include "tests/widgets/controls/ZValueControlFixture.h"
 #include "widgets/skin/ZSkinImages.h"
 
@@ -24,7 +25,9 @@ class ZSkinFixture : public ZValueControlFixture {
       const uint32_t color = FrameColor(frameHeight > 0 ? y / frameHeight : 0);
       for (int32_t x = 0; x < width; ++x) bitmap.Pixels()[int64_t{y} * width + x] = color;
     }
-    blocks.push_back(ZimgBytes(bitmap, 0));
+    ZMemoryStream out;
+    ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
+    blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
     cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
                         int32_t(blocks.back().size()));
   }
