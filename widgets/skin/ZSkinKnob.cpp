@@ -14,6 +14,15 @@ namespace {
 
 int32_t AtLeastOne(int32_t count) { return count < 2 ? 1 : count; }
 
+// The slot whose picture sizes the knob: frames, else rotated, else arc, else highlight.
+const ZImageVariants* SizeSource(const ZSkinKnob::Look& look) {
+  for (ZSkinKnob::Slot slot : {ZSkinKnob::kFrames, ZSkinKnob::kRotated, ZSkinKnob::kArc,
+                               ZSkinKnob::kHighlight}) {
+    if (look.slots[slot].Count() > 0) return &look.slots[slot];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ZSkinKnob::ZSkinKnob(ZControl* parent, const ZString& id, ZNormalizedValue* value, bool ownsValue)
@@ -80,13 +89,7 @@ void ZSkinKnob::ReadFrames(const ZXMLItem& node, Look& look) const {
                         look.slots[kHighlight].Count() > 0;
     look.frameCount = single ? 1 : 2;
   }
-  const ZImageVariants* source = nullptr;
-  for (Slot slot : {kFrames, kRotated, kArc, kHighlight}) {
-    if (look.slots[slot].Count() > 0) {
-      source = &look.slots[slot];
-      break;
-    }
-  }
+  const ZImageVariants* source = SizeSource(look);
   if (source != nullptr) {
     const ZSize nominal = ZSkinPictures::NominalSize(*source);
     look.size.width = nominal.width;
@@ -122,13 +125,7 @@ void ZSkinKnob::ReadFrames(const ZXMLItem& node, Look& look) const {
 
 void ZSkinKnob::ReadFillers(const ZXMLItem& node, Look& look) const {
   const int32_t count = look.frameCount;
-  const ZImageVariants* source = nullptr;
-  for (Slot slot : {kFrames, kRotated, kArc, kHighlight}) {
-    if (look.slots[slot].Count() > 0) {
-      source = &look.slots[slot];
-      break;
-    }
-  }
+  const ZImageVariants* source = SizeSource(look);
   const auto asOneFrame = [&] {
     look.frameCount = 1;
     look.countFromSquare = false;
