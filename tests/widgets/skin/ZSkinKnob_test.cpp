@@ -203,3 +203,44 @@ TEST_F(ZSkinKnobTest, VerticalDraggingAndTheDragEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t CountNotWhite(const ZBitmap& bitmap) {
+  int32_t count = 0;
+  for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i) {
+    count += bitmap.Pixels()[i] != 0xFFFFFFFFu ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(ZSkinKnobTest, HighlightAndArcBetweenOriginAndValue) {
+  Strip("bar", 100, 10);
+  Strip("ring", 40, 40);
+  auto* value = new ZProbeValue(0.0);
+  ZSkinKnob& knob = Knob(value);
+  ZXMLItem& node = Element();
+  Set(node, "imagehighlight", "bar");
+  ASSERT_EQ(LoadError(knob, node), "");
+  EXPECT_EQ(CountNotWhite(Painted(knob)), 0);
+  value->SetNormalized(0.0009);  // within 0.001 of the origin
+  EXPECT_EQ(CountNotWhite(Painted(knob)), 0);
+  value->SetNormalized(0.3);  // columns 0..rint(0.3 * 99) = 30
+  EXPECT_EQ(Revealed(Painted(knob), false), (std::pair{0, 30}));
+
+  // At its origin the arc shows nothing, unless "alwaysshowarc" keeps a sliver.
+  auto* level = new ZProbeValue(0.0);
+  ZSkinKnob& arc = Knob(level);
+  ZXMLItem& ring = Element();
+  Set(ring, "imagearc", "ring");
+  ASSERT_EQ(LoadError(arc, ring), "");
+  EXPECT_EQ(CountNotWhite(Painted(arc)), 0);
+  Set(ring, "alwaysshowarc", "1");
+  ASSERT_EQ(LoadError(arc, ring), "");
+  const int32_t sliver = CountNotWhite(Painted(arc));
+  EXPECT_GT(sliver, 0);
+  level->SetNormalized(0.5);
+  EXPECT_GT(CountNotWhite(Painted(arc)), 10 * sliver);
+}
+
+}  // namespace

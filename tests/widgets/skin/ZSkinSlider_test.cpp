@@ -133,3 +133,43 @@ TEST_F(ZSkinSliderTest, VerticalDraggingZeroTakesLeftRightDrags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of column x painted in the colour.
+std::pair<int32_t, int32_t> RowsOf(const ZBitmap& bitmap, int32_t x, uint32_t color) {
+  int32_t first = -1, last = -1;
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    if (bitmap.Pixels()[int64_t{y} * bitmap.Width() + x] == color) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(ZSkinSliderTest, AShortTrackShrinksCornersAndStartMarginTogether) {
+  Strip("track", 24, 200);
+  struct Case {
+    const char* size;
+    std::pair<int32_t, int32_t> rows;
+  };
+  // 10 rows with 6-pixel corners: corner scale 9 / 12, start rint(4 * 0.75) = 3, so
+  // L = 9 - 6 = 3 and the fill spans rows 3..6; a long track keeps the margin of 4.
+  for (const Case& c : {Case{"24;10", {3, 6}}, Case{"24;40", {4, 35}}}) {
+    SCOPED_TRACE(c.size);
+    ZSkinSlider& slider = Slider(new ZProbeValue(1000.0));
+    ZXMLItem& node = Element();
+    Set(node, "size", c.size);
+    Set(node, "vertical", "1");
+    Set(node, "imagebg", "track");
+    Set(node, "bgcorner", "6;6");
+    Set(node, "start", "4");
+    Set(node, "color", "FF0000FF");
+    ASSERT_EQ(LoadError(slider, node), "");
+    EXPECT_EQ(RowsOf(Painted(slider), 12, 0xFFFF0000u), c.rows);
+    delete &slider;
+  }
+}
+
+}  // namespace
