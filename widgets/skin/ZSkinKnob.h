@@ -16,6 +16,8 @@
 #include "widgets/skin/ZSkinImages.h"
 #include "widgets/skin/ZSkinTextStyle.h"
 
+class ZParameterBase;
+
 class ZSkinKnob : public ZTrackerBase {
  public:
   // The image slots, in order, and the keys that name them.
@@ -72,8 +74,8 @@ class ZSkinKnob : public ZTrackerBase {
   // Set by the editor builder; the knob owns neither.
   ZTrackerBase* leader = nullptr;
   ZTrackerBase* follower = nullptr;
-  // When set, the units text is this value's text instead of the bound value's.
-  ZNormalizedValue* textSource = nullptr;
+  // When set, the units text is this parameter's value text instead of the bound value's.
+  const ZParameterBase* textSource = nullptr;
   bool squareFrames = true;
   bool stateDriven = false;
   ZDoublePoint scale{1.0, 1.0};

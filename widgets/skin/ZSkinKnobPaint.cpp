@@ -4,6 +4,7 @@
 
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
+#include "plugin/parameters/ZParameter.h"
 #include "values/ZValue.h"
 #include "widgets/skin/ZSkinClip.h"
 #include "widgets/skin/ZSkinKnob.h"
@@ -157,9 +158,9 @@ void ZSkinKnob::PaintUnits(ZDrawer& drawer, const ZRect& target, bool enabled) {
   if (!look_.unitsInside) return;
   const bool dragging = IsDragging() || (leader != nullptr && leader->IsDragging());
   if (look_.unitsInsideWhenDragging && !dragging) return;
-  const ZNormalizedValue* source = textSource != nullptr ? textSource : GetValue();
-  if (source == nullptr) return;
-  const ZString text = source->ValueToDisplayText();
+  const ZNormalizedValue* value = GetValue();
+  if (textSource == nullptr && value == nullptr) return;
+  const ZString text = textSource != nullptr ? textSource->GetValueText() : value->ValueToDisplayText();
   if (text.IsEmpty()) return;
   textStyle_.ApplyScale(scale.x, scale.y);
   const int32_t depth = dragging ? 255 : look_.unitsDepth;
