@@ -391,8 +391,7 @@ void ZGraphEditor::StoreHelp(ZXMLItem& node) {
          "the view horizontally instead, without zooming. Hold <control>Ctrl</control> to move "
          "the view vertically instead, without zooming. Alternatively you can zoom in using "
          "<control>Alt + right button double click</control> and out using <control>Alt + left "
-         "button double click</control>. You can also use keyboard <control>numbers 0 to "
-         "9</control> to quickly set the zoom level.");
+         "button double click</control>.");
     item("<control>Drag a rectangle using the left mouse button while holding Alt</control> "
          "zooms into the selected rectangle if possible.");
     item("<control>Drag using the left mouse button while holding Alt and Ctrl</control> to "

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "gui/ZStyle.h"
 #include <vector>
 
 #include "tests/views/graph/ZGraphFixture.h"
@@ -108,6 +110,31 @@ TEST_F(ZGraphPaintTest, DefaultLabelsAndGridWithoutScales) {
     EXPECT_EQ(lines[i].color, (i + 1) % 4 == 0 ? 0x64000000u : 0x32000000u) << i;
   }
   EXPECT_TRUE(editor->SnapListX.empty());  // the default grid is not snapped to
+}
+
+TEST_F(ZGraphPaintTest, DefaultSpacingFollowsTheStyleZoom) {
+  ZStyle zoomed;
+  zoomed.SetResources(
+      StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
+  zoomed.Initialize(nullptr);
+  for (ZFont& font : zoomed.fonts) LoadBundledFace(font, 24.0);
+  root->ownStyle = &zoomed;
+  Place(*editor, {0, 0}, {892, 446});
+  editor->Relayout();
+  target = std::make_unique<ZBitmap>(ZSize{892, 446});
+  drawer = std::make_unique<ZPaintNotingDrawer>(*target, &zoomed, editor);
+  Paint();
+  // Spacings double: labels every 120 pixels, grid lines every 30.
+  const ZRect& p = editor->PlotRect;
+  const int32_t w = p.Width();
+  const int32_t n = w / 120;
+  std::vector<int32_t> centres, expected;
+  for (const auto& c : drawer->Of("text"))
+    if (c.flags == 25) centres.push_back((c.rect.x1 + c.rect.x2) / 2);
+  for (int32_t k = 1; k < n; ++k) expected.push_back(p.x1 + w * k / n);
+  EXPECT_EQ(centres, expected);
+  EXPECT_EQ(VerticalLines().size(), static_cast<size_t>(n * 4 * 2 - 1));
+  root->ownStyle = &style;
 }
 
 TEST_F(ZGraphPaintTest, GridColoursFollowTheTextColour) {
