@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "draw/ZDrawer.h"
@@ -319,23 +320,16 @@ void ZGraphEditor::SetTooltip(const ZString& text, uint32_t color) {
 
 ZRect ZGraphEditor::PlaceBox(ZPoint position, ZPoint size, bool offsetX, bool offsetY) {
   const int32_t offset = ZStyleServices::Scale(*this, 20);
+  // After the point along one axis, or before it where the box would pass the plot's end.
+  const auto place = [](int32_t at, int32_t extent, int32_t lo, int32_t hi, int32_t shift) {
+    int32_t first = std::max(at, lo) + shift;
+    if (first + extent > hi) first = std::max(lo, std::min(at, hi) - extent - 1 - shift);
+    return std::pair{first, first + extent - 1};
+  };
   const ZRect& p = PlotRect;
-  ZRect box;
-  const int32_t dy = offsetY ? offset : 0;
-  box.y1 = std::max(position.y, p.y1) + dy;
-  box.y2 = box.y1 + size.y - 1;
-  if (box.y2 + 1 > p.y2) {
-    box.y1 = std::max(p.y1, std::min(position.y, p.y2) - size.y - 1 - dy);
-    box.y2 = box.y1 + size.y - 1;
-  }
-  const int32_t dx = offsetX ? offset : 0;
-  box.x1 = std::max(position.x, p.x1) + dx;
-  box.x2 = box.x1 + size.x - 1;
-  if (box.x2 + 1 > p.x2) {
-    box.x1 = std::max(p.x1, std::min(position.x, p.x2) - size.x - 1 - dx);
-    box.x2 = box.x1 + size.x - 1;
-  }
-  return box;
+  const auto [y1, y2] = place(position.y, size.y, p.y1, p.y2, offsetY ? offset : 0);
+  const auto [x1, x2] = place(position.x, size.x, p.x1, p.x2, offsetX ? offset : 0);
+  return ZRect{x1, y1, x2, y2};
 }
 
 void ZGraphEditor::PaintTooltip(ZDrawer& drawer, const ZString& text, uint32_t& color,

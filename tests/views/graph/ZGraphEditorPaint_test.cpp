@@ -238,7 +238,9 @@ TEST_F(ZGraphPaintTest, CursorLinesRubberRectangleAndCollapsedPlot) {
   for (const auto& c : drawer->Of("fill")) {
     row = row || (c.rect.y1 == 100 && c.rect.y2 == 100 && c.rect.x1 == editor->PlotRect.x1);
     column = column || (c.rect.x1 == 200 && c.rect.x2 == 200 && c.rect.y1 == editor->PlotRect.y1);
-    if (c.rect.x1 == 200 && c.rect.x2 == 200) EXPECT_EQ(c.color >> 24, (255u * 80 + 80) / 256);
+    if (c.rect.x1 == 200 && c.rect.x2 == 200) {
+      EXPECT_EQ(c.color >> 24, (255u * 80 + 80) / 256);
+    }
   }
   EXPECT_TRUE(row && column);
 
