@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gui/ZStyle.h"
 #include <vector>
 
+#include "tests/views/graph/ZGoldenImage.h"
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZGraphScale.h"
 
@@ -134,6 +136,32 @@ TEST_F(ZGraphPaintTest, DefaultSpacingFollowsTheStyleZoom) {
   for (int32_t k = 1; k < n; ++k) expected.push_back(p.x1 + w * k / n);
   EXPECT_EQ(centres, expected);
   EXPECT_EQ(VerticalLines().size(), static_cast<size_t>(n * 4 * 2 - 1));
+  root->ownStyle = &style;
+}
+
+TEST_F(ZGraphPaintTest, PaintingMatchesTheStoredImagesAtZoomOneAndTwo) {
+  // Default labels and grid below, a percent scale on the left.
+  ZGraphScale percent;
+  percent.BuildPercentTicks(0, 100, 20);
+  editor->AxisScaleY = &percent;
+  ZStyle zoomed;
+  zoomed.SetResources(
+      StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
+  zoomed.Initialize(nullptr);
+  for (ZFont& font : zoomed.fonts) LoadBundledFace(font, 24.0);
+  for (const int32_t zoom : {1, 2}) {
+    ZStyle& used = zoom == 1 ? style : zoomed;
+    root->ownStyle = &used;
+    Place(*editor, {0, 0}, {446 * zoom, 223 * zoom});
+    editor->Relayout();
+    ZBitmap painting(ZSize{446 * zoom, 223 * zoom});
+    std::fill(painting.Pixels(), painting.Pixels() + int64_t{446 * zoom} * 223 * zoom,
+              0xFF808080u);
+    ZPaintNotingDrawer painter(painting, &used, editor);
+    painter.colors[1] = 0xFF303030u;  // dark text: a white grid, drawn on grey
+    editor->Paint(painter);
+    ExpectGoldenImage(painting, "graph-editor-" + std::to_string(zoom) + "x");
+  }
   root->ownStyle = &style;
 }
 
