@@ -2,12 +2,16 @@
 // - a 1000 x 600 editor holding 8 empty layers, relaid out and repainted (goal: under 1 ms
 //   without layer content);
 // - 100 wheel zoom steps around the middle of the plot, in and out by turns, each mapping the
-//   layers afresh.
+//   layers afresh;
+// - the label layout of a 0..10 s time scale with one tick per millisecond (goal: under 0.5 ms);
+// - a default 1000 x 600 editor painting its grid and labels at style zoom 1 and 2 (goals: under
+//   1 ms and 3 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -18,14 +22,19 @@
 #include "tests/gui/ZStyleFixture.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZGraphLayer.h"
+#include "views/graph/ZGraphScale.h"
 
 namespace {
 
 constexpr ZPoint kEditorSize{1000, 600};
 
 struct ZGraphBench {
-  ZGraphBench() {
-    InitializeTestStyle(style);
+  explicit ZGraphBench(int32_t zoom = 1) {
+    style.SetResources(StyleLibrary("<style Resize=\"" + std::to_string(zoom) + "\">" +
+                                    kTestStyleFonts +
+                                    R"(<colors red="FF0000FF" green="00FF00FF" blue="0000FFFF"/>)" +
+                                    "</style>"));
+    style.Initialize(nullptr);
     root = std::make_unique<ZControl>(nullptr, ZString("Bench"));
     root->ownStyle = &style;
     editor = new ZGraphEditor(root.get(), ZString("Graph"));  // a child of the root
@@ -69,5 +78,34 @@ void BM_HundredWheelZoomSteps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredWheelZoomSteps);
+
+void BM_LayoutLabelsOfTenSecondTimeScale(benchmark::State& state) {
+  ZFontLibraryHold fonts;
+  ZStyle style;
+  InitializeTestStyle(style);
+  ZBitmap target(ZSize{1000, 20});
+  ZDrawerToZBitmap drawer(&target, &style, nullptr, 1);
+  ZGraphScale scale;
+  scale.BuildTimeTicks(0, 10, 0.1);  // 10,001 ticks
+  for (auto _ : state) {
+    ZScaleLabelList list;
+    benchmark::DoNotOptimize(
+        scale.LayoutLabels(drawer, ZRect{41, 580, 995, 599}, 1, list, {}, 0.0, 1.0, -1));
+    benchmark::DoNotOptimize(list.gridLines.data());
+  }
+}
+BENCHMARK(BM_LayoutLabelsOfTenSecondTimeScale);
+
+void BM_PaintDefaultEditorGridAndLabels(benchmark::State& state) {
+  ZGraphBench bench(static_cast<int32_t>(state.range(0)));
+  ZBitmap target(ZSize{kEditorSize.x, kEditorSize.y});
+  ZDrawerToZBitmap drawer(&target, &bench.style, bench.editor, 1);
+  bench.editor->Relayout();
+  for (auto _ : state) {
+    bench.editor->Paint(drawer);
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+}
+BENCHMARK(BM_PaintDefaultEditorGridAndLabels)->Arg(1)->Arg(2);
 
 }  // namespace

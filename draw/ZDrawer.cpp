@@ -1,9 +1,11 @@
 #include "draw/ZDrawer.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "draw/ZAlphaMask.h"
+#include "draw/blend/ZBlendMode.h"
 
 ZDrawer::~ZDrawer() = default;
 
@@ -144,6 +146,18 @@ void ZDrawer::Line(ZDoublePoint, ZDoublePoint, const ZPen&) {}
 void ZDrawer::EndLineChain() {}
 void ZDrawer::Rectangle(ZRect&, uint32_t, ZBlendMode) {}
 void ZDrawer::FillRectangle(ZRect&, uint32_t, ZBlendMode) {}
+
+void ZDrawer::PaintSelectionRect(ZRect rect, int32_t colorIndex) {
+  if (rect.x2 < rect.x1) std::swap(rect.x1, rect.x2);
+  if (rect.y2 < rect.y1) std::swap(rect.y1, rect.y2);
+  uint32_t color = 0;
+  GetColor(color, colorIndex);
+  const uint32_t alpha = ((color >> 24) * 50 + 50) / 256;
+  ZRect fill = rect;
+  FillRectangle(fill, (color & 0x00FFFFFFu) | (alpha << 24), ZBlendModes::AlphaBlend);
+  const uint32_t outline = 0xFF000000u | ((static_cast<uint32_t>(colorIndex) & 0xFFu) << 16);
+  Rectangle(rect, outline, ZBlendModes::AlphaBlend);
+}
 void ZDrawer::FillRectangleGradient(ZRect&, uint32_t, uint32_t, int32_t, ZBlendMode) {}
 void ZDrawer::RoundRectangle(ZRect, int32_t, uint32_t, ZBlendMode) {}
 void ZDrawer::FillRoundRectangle(const ZRect&, int32_t, uint32_t, ZBlendMode) {}

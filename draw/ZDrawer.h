@@ -108,6 +108,9 @@ class ZDrawer {
   // The three rectangle operations may put the caller's corners in order in place.
   virtual void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
   virtual void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
+  // A selection: style colour n at a fifth of its alpha inside an opaque outline whose red byte
+  // is n.
+  void PaintSelectionRect(ZRect rect, int32_t colorIndex);
   // Direction 1 runs the colours along x, any other along y.
   virtual void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                                      ZBlendMode mode);

@@ -249,28 +249,6 @@ void ZGraphEditor::InvalidateArea(const ZRect& area) {
   Relayout();
 }
 
-void ZGraphEditor::Paint(ZDrawer& drawer) {
-  if (PlotRect.IsEmpty()) return;
-  ZControlEventPayload payload{nullptr, this, nullptr};
-  OnBeforePaint.ExecuteImmediately(&payload);
-  // The axes, grid and labels are painted by the painting part of the editor, before this.
-  bool anyOnTop = false;
-  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    ZGraphLayer& layer = **it;
-    if (!layer.HasFlags(ZGraphLayer::kVisible) || layer.Overlay != nullptr) continue;
-    if ((layer.Flags & ZGraphLayer::kOnTop) != 0)
-      anyOnTop = true;
-    else
-      layer.Paint(*this, drawer);
-  }
-  if (!anyOnTop) return;
-  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    ZGraphLayer& layer = **it;
-    if (layer.HasFlags(ZGraphLayer::kVisible | ZGraphLayer::kOnTop) && layer.Overlay == nullptr)
-      layer.Paint(*this, drawer);
-  }
-}
-
 void ZGraphEditor::ResetToDefaults() {
   ZGraphEditorBase::ResetToDefaults();
   for (ZGraphLayer* layer : layers_) layer->ResetToDefaults(*this);

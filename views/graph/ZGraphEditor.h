@@ -18,6 +18,8 @@
 
 class ZCornerLayout;
 class ZGraphLayer;
+class ZGraphScaleInterface;
+class ZLockable;
 class ZZoomer;
 struct ZViewRange;
 
@@ -131,8 +133,25 @@ class ZGraphEditor : public ZGraphEditorBase {
   ZPoint GetMinimalClientSize() override;
   int32_t GetResizableAxes() override { return 3; }
   void ApplyStyle() override;
-  // Visible layers in reverse order of adding, those painted on top last.
+  // Axis lines, the labels and grid of the three axes (from their scales or evenly spaced),
+  // the visible layers in reverse order of adding (those on top last), cursor lines, a tooltip
+  // and the rubber rectangle of a zoom drag.
   void Paint(ZDrawer& drawer) override;
+  // The editor's help, then a section for each visible layer.
+  void StoreHelp(ZXMLItem& node) override;
+
+  // --- Tooltips (layers call SetTooltip from their Paint; shown once, at the end of it) ---
+  static constexpr int32_t kNearMouse = 0x7FFFFFFF;
+  // A colour of alpha 0 stands for the default text colour.
+  void SetTooltip(const ZString& text, uint32_t color);
+  // A box of the size below and right of the position inside the plot, flipped above or left
+  // of it where it would leave the plot; the flags add the style's offset.
+  ZRect PlaceBox(ZPoint position, ZPoint size, bool offsetX, bool offsetY);
+  void PaintTooltipBox(ZDrawer& drawer, const ZString& text, uint32_t textColor,
+                       uint32_t frameColor, ZFont* font, const ZRect& rect);
+  // Measures, places (near the mouse for kNearMouse) and paints a box; a colour of alpha 0
+  // becomes the derived text colour and is written back.
+  void PaintTooltip(ZDrawer& drawer, const ZString& text, uint32_t& color, ZPoint position);
   // Invalidates, then relayouts.
   void InvalidateArea(const ZRect& area) override;
   bool TakesValueInput() const override { return true; }
@@ -166,6 +185,18 @@ class ZGraphEditor : public ZGraphEditorBase {
   int32_t MinorCountY = 4;
   uint32_t LabelColor = 0;
   uint32_t GridColor = 0;
+  // Tick scales of the axes (not owned); a second scale, when set, is used instead.
+  ZGraphScaleInterface* AxisScaleX = nullptr;
+  ZGraphScaleInterface* AxisScaleY = nullptr;
+  ZGraphScaleInterface* ScaleRightY = nullptr;
+  ZGraphScaleInterface* SecondScaleX = nullptr;
+  ZGraphScaleInterface* SecondScaleY = nullptr;
+  ZGraphScaleInterface* SecondScaleRightY = nullptr;
+  // Held while the axes are painted, so that another thread may rebuild the scales (not owned).
+  ZLockable* PaintLock = nullptr;
+  ZString TooltipText;
+  uint32_t TooltipColor = 0xFFFFFFFFu;
+  ZPoint TooltipPos{kNearMouse, kNearMouse};
   // View positions of the grid lines the last paint drew.
   std::vector<double> SnapListX;
   std::vector<double> SnapListY;
@@ -176,6 +207,17 @@ class ZGraphEditor : public ZGraphEditorBase {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
   Margins ComputeMargins() const;
+  struct AxisColors {
+    uint32_t label = 0, major = 0, minor = 0;
+  };
+  AxisColors ComputeAxisColors(uint32_t text, ZDrawer& drawer) const;
+  void PaintAxes(ZDrawer& drawer, const AxisColors& colors);
+  // One axis from its scale; false when the scale laid nothing out.
+  bool PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, bool horizontal,
+                      bool right, const AxisColors& colors);
+  void PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t color);
+  void PaintDefaultGrid(ZDrawer& drawer, bool vertical, const AxisColors& colors);
+  void PaintCursorAndTooltip(ZDrawer& drawer);
   // Called by a layer's destructor.
   void ForgetLayer(ZGraphLayer& layer) noexcept;
   // The zoom gestures; non-zero when the event was theirs.
@@ -205,6 +247,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   bool snapPreparedY_ = false;
   double anchorX_ = 0.0, anchorY_ = 0.0;
   double currentX_ = 0.0, currentY_ = 0.0;
+  ZPoint mouse_{0, 0};  // taken by the last paint
 };
 
 // The percent text of a value (0.5 is "50%"): the editor's default formatter.

@@ -1,0 +1,45 @@
+#pragma once
+// Compares a painting with its stored image, tests/data/views/<name>.png. On a mismatch, or
+// when there is no stored image yet, the painting and a difference image (opaque red where the
+// pixels differ, the painting faded elsewhere) go to the temp folder and the test fails naming
+// them; an image written there can be checked by eye and copied into tests/data/views/.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/ZException.h"
+#include "draw/ZBitmap.h"
+#include "tests/ZTestPaths.h"
+
+inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name) {
+  const std::string stored = std::string(kTestData) + "/views/" + name + ".png";
+  ZBitmap expected;
+  bool loaded = true;
+  try {
+    expected.LoadPNG(ZString::FromUtf8(stored));
+  } catch (const ZException&) {
+    loaded = false;
+  }
+  const int32_t w = actual.Width(), h = actual.Height();
+  ZBitmap difference(ZSize{w, h});
+  int64_t differing = 0;
+  const bool sameSize = loaded && expected.Width() == w && expected.Height() == h;
+  for (int64_t i = 0; i < int64_t{w} * h; ++i) {
+    const uint32_t a = actual.Pixels()[i];
+    const bool same = sameSize && expected.Pixels()[i] == a;
+    differing += same ? 0 : 1;
+    difference.Pixels()[i] = same ? (a & 0x00FFFFFFu) | 0x40000000u : 0xFFFF0000u;
+  }
+  if (sameSize && differing == 0) return;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lowdrift-golden";
+  std::filesystem::create_directories(folder);
+  const std::string painted = (folder / (name + ".png")).string();
+  const std::string diff = (folder / (name + "-difference.png")).string();
+  actual.SavePNG(ZString::FromUtf8(painted));
+  difference.SavePNG(ZString::FromUtf8(diff));
+  ADD_FAILURE() << (loaded ? std::to_string(differing) + " pixels differ from " + stored
+                           : "no stored image " + stored)
+                << "; painted " << painted << ", difference " << diff;
+}
