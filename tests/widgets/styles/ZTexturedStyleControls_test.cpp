@@ -7,7 +7,9 @@
 #include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZControlDrawer.h"
 #include "tests/widgets/styles/ZTexturedStyleFixture.h"
+#include "values/ZNumericValue.h"
 #include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZTracker.h"
 
 namespace {
 
@@ -170,4 +172,48 @@ TEST_F(ZTexturedStyleTest, InversionComesFromThePaintingElementOrTheParent) {
   EXPECT_TRUE(inverted(knobInEditor));
   style->UpdateInversion(knobInPanel, kE);  // the panel is the nearer background
   EXPECT_FALSE(inverted(knobInPanel));
+}
+
+TEST_F(ZTexturedStyleTest, ATrackerHandsItsRecordItsValuesOrTheNoValueSentinel) {
+  constexpr uint32_t kPointer = 0xFFFF00FFu;
+  ZStyleResources images = SolidImages({{"ptr", kPointer}});
+  images.emplace_back("track", PngBytes(SolidBitmap({40, 10}, kInkBlue)));
+  std::unique_ptr<ZTexturedStyle> style = ElementStyle(
+      "", images,
+      R"(<tracker enablepointer="1" resizepointery="0"><image><normal><image id="track"/></normal></image>)"
+      R"(<pointer><normal><image id="ptr"/></normal></pointer></tracker>)");
+  const auto pointerAt = [&](ZTracker& tracker, int32_t x, bool& none) {
+    const ZPoint s = tracker.OccupiedSize();
+    ZBitmap target = SolidBitmap({s.x, s.y}, kInkBlack);
+    ZDrawerToZBitmap drawer(&target);
+    none = style->PaintControl(tracker, drawer);
+    return PixelAt(target, x, 5) == kPointer;
+  };
+  // Travel 2..37 (pointer half width 2): 0.5 at 19.5, so the pointer covers 17..20 and 0 covers 0..3.
+  const auto value = [](int32_t n) { return new ZIntValue(ZValueRef<int32_t>::Own(n), 0, 100); };
+  bool none = false;
+  ZTracker unbound(nullptr, ZString("t"));
+  unbound.size = {40, 10};
+  constexpr uint8_t kNoButton = static_cast<uint8_t>(~ZValueControl::kShowValueButton);
+  unbound.options &= kNoButton;
+  EXPECT_FALSE(pointerAt(unbound, 19, none));
+  EXPECT_FALSE(pointerAt(unbound, 1, none));
+
+  ZTracker single(nullptr, ZString("t"), value(50), true);
+  single.size = unbound.size;
+  single.options &= kNoButton;
+  EXPECT_TRUE(pointerAt(single, 19, none));
+  EXPECT_FALSE(none);  // the record's answer: its pointer is in use
+  EXPECT_FALSE(pointerAt(single, 1, none));  // no pointer at the unbound start
+
+  ZTracker range(nullptr, ZString("t"), value(0), true, value(50), true);
+  range.size = unbound.size;
+  range.options &= kNoButton;
+  EXPECT_TRUE(pointerAt(range, 1, none));
+  EXPECT_TRUE(pointerAt(range, 19, none));
+
+  // The tracker services come from the same record.
+  EXPECT_DOUBLE_EQ(style->GetTrackerValueAt(single, 19),
+                   style->Description().tracker.GetValueAt(*style, {0, 0, 39, 9}, 19, false));
+  EXPECT_TRUE(style->GetTrackerRect(single).IsEmpty());
 }
