@@ -143,7 +143,7 @@ void ZTexturedStyle::PaintCheckBox(ZControl& control, ZDrawer& drawer, const ZRe
   if (const ZCaptionRef* image = box != nullptr ? box->GetStateImage(check) : nullptr) {
     int32_t iw = 0, ih = 0;
     ZCaption::MeasureSize(*image, drawer, iw, ih);
-    const platform::NativeRect r{bx, 0, bx + std::max(m, iw), rect.y2 + 1};
+    const platform::NativeRect r{bx, 0, bx + std::max(m, iw), rect.y2};
     ZCaption::Paint(*image, drawer, r, nullptr, 255);
     return;
   }
