@@ -4,9 +4,12 @@
 
 #include <vector>
 
+#include "gui/ZGuiTypeRegistry.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "values/ZNumericValue.h"
+#include "widgets/editors/ZEditorTypes.h"
+#include "widgets/editors/ZVectorEditor.h"
 
 namespace {
 
@@ -127,4 +130,25 @@ TEST_F(ZSelectorTest, ItemsComeFromItemElementsAndAnEmptySelectorMeasuresSixteen
   const ZPoint size = empty.GetMinimalClientSize();
   EXPECT_EQ(size.x % 2, 0);  // two cells of the widest item
   EXPECT_GT(size.y, 2);
+}
+
+TEST_F(ZSelectorTest, TheEditorTagsBuildDescribedSelectorsAndVectorEditors) {
+  ZGuiTypeRegistry registry;
+  RegisterEditorTypes(registry);
+  ZGuiTypeRegistry* previous = ZGuiTypeRegistry::Install(&registry);
+  ZXMLItem panel(ZString("panel"));
+  ZXMLItem* selector = panel.AddSubItem(ZString("selector"));
+  selector->AddSubItem(ZString("item"))->Value() = ZVariant(ZString("A"));
+  panel.AddSubItem(ZString("vector2deditor"))->SetAttribute(ZXMLKey("value"), ZVariant(ZString("0;-2")));
+  const size_t before = root->children.size();
+  registry.CreateChildren(*root, panel, false);
+  ZGuiTypeRegistry::Install(previous);
+  ASSERT_EQ(root->children.size(), before + 2);
+  auto* made = dynamic_cast<ZSelector*>(root->children[before]);
+  auto* vector = dynamic_cast<ZVectorEditor*>(root->children[before + 1]);
+  ASSERT_TRUE(made != nullptr && vector != nullptr);
+  EXPECT_EQ(made->Items().size(), 1u);
+  EXPECT_EQ(made->GetValue(), nullptr);
+  EXPECT_EQ(made->controlType, ZControl::kSelector);
+  EXPECT_DOUBLE_EQ(vector->GetVector().y, -1.0);
 }
