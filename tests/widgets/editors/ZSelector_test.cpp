@@ -152,3 +152,24 @@ TEST_F(ZSelectorTest, TheEditorTagsBuildDescribedSelectorsAndVectorEditors) {
   EXPECT_EQ(made->controlType, ZControl::kSelector);
   EXPECT_DOUBLE_EQ(vector->GetVector().y, -1.0);
 }
+
+TEST_F(ZSelectorTest, TheSelectedItemGetsAMirroredGradientAndTheHoveredOneAFaintFill) {
+  ZSelector& selector = Make(3, {60, 21});
+  selector.SetSelection(1, false);
+  ZInputEvent move = Event(ZInputEvent::kMouseMove, {50, 5});
+  selector.OnEvent(move);
+  ASSERT_EQ(selector.GetHover(), 2);
+  ZBitmap bitmap(ZSize{60, 21});
+  bitmap.Fill(0xFF000000u);
+  ZColorDrawer drawer(bitmap, &style, &selector);
+  selector.Paint(drawer);
+  const auto at = [&](int32_t x, int32_t y) { return bitmap.Pixels()[y * 60 + x]; };
+  ASSERT_NE(style.GetMetric(ZSelector::kSelectorGradientMetric), 0);
+  // Item 1 spans x 20..39, y 0..20: the halves meet at y 10 and 11.
+  const auto red = [&](int32_t y) { return at(25, y) >> 16 & 0xFF; };
+  EXPECT_NE(at(25, 0), 0xFF000000u);
+  EXPECT_GT(red(0), red(10));   // down to the far colour in the upper half
+  EXPECT_GT(red(20), red(11));  // and back in the lower half
+  EXPECT_EQ(at(5, 18), 0xFF000000u);  // neither selected nor hovered
+  EXPECT_NE(at(55, 18), 0xFF000000u);
+}
