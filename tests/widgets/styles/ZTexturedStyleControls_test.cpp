@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZControlDrawer.h"
 #include "tests/widgets/styles/ZTexturedStyleFixture.h"
 #include "values/ZNumericValue.h"
 #include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZScrollBar.h"
 #include "widgets/controls/ZTracker.h"
 
 namespace {
@@ -216,4 +219,36 @@ TEST_F(ZTexturedStyleTest, ATrackerHandsItsRecordItsValuesOrTheNoValueSentinel) 
   EXPECT_DOUBLE_EQ(style->GetTrackerValueAt(single, 19),
                    style->Description().tracker.GetValueAt(*style, {0, 0, 39, 9}, 19, false));
   EXPECT_TRUE(style->GetTrackerRect(single).IsEmpty());
+}
+
+TEST_F(ZTexturedStyleTest, AScrollBarUnderADarkParentTakesTheDarkPairAndPaintsItsThumb) {
+  ZStyleResources images;
+  for (auto [name, color] : {std::pair{"track", kInkRed}, {"trackdark", kInkBlue}, {"loc", kInkGreen}, {"locdark", kInkWhite}})
+    images.emplace_back(name, PngBytes(SolidBitmap({100, 12}, color)));
+  constexpr const char* kFlat = R"(alpha="255" color="00000000" rectanglecolor="00000000")";
+  const std::string part = std::string("<normal ") + kFlat + "><image id=\"";
+  std::unique_ptr<ZTexturedStyle> style = ElementStyle(
+      "", images,
+      "<hscrollbar><image>" + part + "track\"/></normal></image><imagedark>" + part +
+          "trackdark\"/></normal></imagedark><locator>" + part + "loc\"/></normal></locator><locatordark>" + part +
+          "locdark\"/></normal></locatordark></hscrollbar>");
+  const auto dark = [&](ZControl& parent) {
+    const uint32_t c = style->GetColor(1, &parent, static_cast<uint8_t>(parent.GetPaintState()));
+    return (c >> 16 & 0xFF) < 128 && (c >> 8 & 0xFF) < 128 && (c & 0xFF) < 128;
+  };
+  ZStatedControl parent(nullptr, ZControl::kPanel, kE, {200, 100});
+  std::vector<bool> seen;
+  for (uint8_t bits : {uint8_t{0}, ZControl::kStyleInverted}) {
+    parent.styleBits = bits;
+    ZScrollBar bar(&parent, ZString("bar"), 1, 0, 99, 0, 50);
+    bar.size = {100, 12};
+    const bool isDark = dark(parent);
+    seen.push_back(isDark);
+    const ZBitmap painted = PaintOwn(*style, bar, kInkBlack);
+    ASSERT_GT(bar.ThumbEnd(), bar.ThumbStart());
+    EXPECT_EQ(PixelAt(painted, bar.ThumbStart(), 6), isDark ? kInkWhite : kInkGreen);
+    EXPECT_EQ(PixelAt(painted, bar.ThumbEnd(), 6), isDark ? kInkWhite : kInkGreen);
+    EXPECT_EQ(PixelAt(painted, bar.ThumbEnd() + 1, 6), isDark ? kInkBlue : kInkRed);
+  }
+  EXPECT_NE(seen[0], seen[1]);  // both pairs were met
 }
