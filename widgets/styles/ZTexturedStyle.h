@@ -65,6 +65,16 @@ class ZTexturedStyle : public ZStyle {
   ZRect GetVTrackerRect(const ZControl& control) override;
   double GetTrackerValueAt(const ZControl& control, int32_t x) override;
 
+  // Caption geometry (ZTexturedStyleCaption.cpp). The caption element of a window-like control
+  // type (window, panel, control, display, editor, edit, menu) and caption type 1 to 3; null for
+  // any other.
+  ZStyleCaptionElement* GetCaptionElement(int32_t controlType, int32_t captionType) noexcept;
+  // The element's caption height, plus its top border without a window frame; 0 without one.
+  int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowFrame) override;
+  // Width 0; the caption height (plus the inner y border unless the background lies under the
+  // caption), or twice the inner y border without a caption element.
+  ZPoint GetCollapsedSize(const ZControl& control) override;
+
   // Painting services of the controls (ZTexturedStylePaint.cpp). Scroll bars take the arrow
   // length of their orientation's element.
   void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar, const ZInputEvent& event) override;

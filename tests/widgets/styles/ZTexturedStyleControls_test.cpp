@@ -252,3 +252,33 @@ TEST_F(ZTexturedStyleTest, AScrollBarUnderADarkParentTakesTheDarkPairAndPaintsIt
   }
   EXPECT_NE(seen[0], seen[1]);  // both pairs were met
 }
+
+TEST_F(ZTexturedStyleTest, CaptionHeightsAndCollapsedSizesComeFromTheCaptionElement) {
+  std::unique_ptr<ZTexturedStyle> style = ElementStyle(
+      "", {},
+      R"(<window><normalcaption captionheight="20" topborder="3"/></window>)"
+      R"(<panel><normalcaption captionheight="14" backgroundundercaption="1"/></panel>)");
+  EXPECT_EQ(style->GetCaptionHeight(ZControl::kWindow, 2, false), 23);
+  EXPECT_EQ(style->GetCaptionHeight(ZControl::kWindow, 2, true), 20);
+  EXPECT_EQ(style->GetCaptionHeight(ZControl::kWindow, 0, false), 0);
+  EXPECT_EQ(style->GetCaptionHeight(ZControl::kButton, 2, false), 0);
+  EXPECT_EQ(style->GetCaptionElement(ZControl::kMenu, 4), nullptr);
+
+  const int32_t by = style->GetMetric(ZStyle::kWindowBorderSizeY);
+  struct Case {
+    int32_t type, captionType;
+    ZPoint collapsed;
+  };
+  const Case cases[] = {
+      {ZControl::kWindow, 0, {0, 2 * by}},  // no caption element
+      {ZControl::kStatic, 2, {0, 2 * by}},
+      {ZControl::kWindow, 2, {0, 20 + by}},
+      {ZControl::kPanel, 2, {0, 14}},  // the background lies under the caption
+  };
+  for (const Case& c : cases) {
+    ZStatedControl control(nullptr, c.type, kE, {50, 50});
+    control.windowFrame = true;  // borders from the window metrics
+    control.captionType = c.captionType;
+    EXPECT_EQ(style->GetCollapsedSize(control), c.collapsed) << c.type << " " << c.captionType;
+  }
+}
