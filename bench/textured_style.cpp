@@ -1,7 +1,9 @@
 // The textured style's hot paths: loading a style library with its images and reading its
 // whole description at zoom 1 and 2 (ms; goal under 30 ms at zoom 2); tinting and saturating a
 // 512 x 512 bitmap (goal: 100 Mpixel/s and more on one core); painting a nine-slice 200 x 40
-// button and a 48-pixel film-strip frame (us), and 1000 knobs or buttons from the description.
+// button and a 48-pixel film-strip frame (us), and 1000 knobs or buttons from the description;
+// a 1000 x 700 gallery of 200 controls repainted whole through PaintControl at scale 1 and 2
+// (goal: under 4 ms and 8 ms), and one knob's rectangle repainted (goal: under 0.3 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,11 @@
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZFont.h"
 #include "gui/ZControl.h"
+#include "gui/ZControlDrawer.h"
+#include "values/ZNumericValue.h"
+#include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZTracker.h"
 #include "widgets/styles/ZStyleElement.h"
 #include "widgets/styles/ZTexturedStyle.h"
 
@@ -183,5 +190,79 @@ BENCHMARK(BM_PaintKnobElements)->Unit(benchmark::kMillisecond);
 
 void BM_PaintButtonElements(benchmark::State& state) { PaintDescribed(state, false); }
 BENCHMARK(BM_PaintButtonElements)->Unit(benchmark::kMillisecond);
+
+// A window of 20 x 10 cells, each 50 x 70 at scale 1, holding knobs, trackers, check boxes,
+// buttons and panels in turn; controls are painted as the window painter does: the style's
+// background, then the control's content.
+struct Gallery {
+  // Outlives the style's and the controls' fonts.
+  struct FontLibrary {
+    FontLibrary() { ZFont::AddLibraryRef(); }
+    ~FontLibrary() { ZFont::ReleaseLibraryRef(); }
+  };
+
+  explicit Gallery(int32_t scale) : window(nullptr, ZString("gallery")) {
+    ZMemoryStream bytes;
+    LibraryStream(bytes, kDescription, {{"button", Png(Pattern({24, 24}))}, {"knob", Png(Pattern({96, 96 * 64}))}});
+    style.LoadResources(bytes);
+    ZXMLItem settings(ZString("StyleConfiguration"));
+    settings.SetAttribute(ZXMLKey("Resize"), ZVariant(double(scale)));
+    style.ZStyle::ApplySettings(settings);
+    style.Initialize(nullptr);
+    window.controlType = ZControl::kWindow;
+    window.size = {1000 * scale, 700 * scale};
+    for (int32_t i = 0; i < 200; ++i) {
+      const ZString id = ZString::FromInteger(i, 10, 0, u' ');
+      auto* value = new ZIntValue(ZValueRef<int32_t>::Own(i % 100), 0, 100);
+      ZControl* c = nullptr;
+      switch (i % 5) {
+        case 0: c = new ZKnob(&window, id, value, true); break;
+        case 1: c = new ZTracker(&window, id, value, true); break;
+        case 2: c = new ZCheckBox(&window, id, ZCaptionRef{}, ZCheckStateRef::Of(i % 3)); break;
+        case 3: c = new ZControl(&window, id); c->controlType = ZControl::kButton; break;
+        default: c = new ZControl(&window, id); c->controlType = ZControl::kPanel; break;
+      }
+      if (i % 5 >= 2) delete value;
+      c->windowPosition = {(i % 20) * 50 * scale, (i / 20) * 70 * scale};
+      c->size = {48 * scale, 48 * scale};
+      c->clientRect = {0, 0, c->size.x - 1, c->size.y - 1};
+      controls.push_back(c);
+    }
+  }
+  void Paint(ZDrawer& target, ZControl& control) {
+    const ZPoint s = control.OccupiedSize();
+    ZControlDrawer drawer(target, &style, &control, uint8_t(control.GetPaintState()), control.windowPosition, s.x, s.y, 0);
+    if (style.PaintControl(control, drawer)) control.Paint(drawer);
+  }
+
+  FontLibrary fontLibrary;
+  ZTexturedStyle style;
+  ZControl window;
+  std::vector<ZControl*> controls;  // owned by the window
+};
+
+void BM_GalleryRepaint(benchmark::State& state) {
+  Gallery gallery(int32_t(state.range(0)));
+  ZBitmap target(ZSize{gallery.window.size.x, gallery.window.size.y});
+  ZDrawerToZBitmap drawer(&target);
+  for (auto _ : state) {
+    gallery.Paint(drawer, gallery.window);
+    for (ZControl* c : gallery.controls) gallery.Paint(drawer, *c);
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+}
+BENCHMARK(BM_GalleryRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_GalleryKnobRepaint(benchmark::State& state) {
+  Gallery gallery(1);
+  ZBitmap target(ZSize{gallery.window.size.x, gallery.window.size.y});
+  ZDrawerToZBitmap drawer(&target);
+  ZControl& knob = *gallery.controls[0];
+  for (auto _ : state) {
+    gallery.Paint(drawer, knob);
+    benchmark::DoNotOptimize(target.Pixels());
+  }
+}
+BENCHMARK(BM_GalleryKnobRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -123,8 +123,10 @@ TEST_F(ZFileStreamTest, MappingReadsAndClampsSeeks) {
   EXPECT_TRUE(mapping.IsOpen());
   EXPECT_EQ(mapping.GetSize(), 100);
   char buffer[200];
+  EXPECT_FALSE(mapping.IsEnd());
   EXPECT_EQ(mapping.Read(buffer, 200), 100);
   EXPECT_EQ(std::string(buffer, 100), bytes);
+  EXPECT_TRUE(mapping.IsEnd());  // the position reached the size
   mapping.Seek(1000, 0);
   EXPECT_EQ(mapping.GetPosition(), 100);
   EXPECT_EQ(mapping.Read(buffer, 1), 0);

@@ -152,6 +152,8 @@ TEST(ZNumericValueKinds, DisplayAndTypedTexts) {
   percent.SetDisplayText(ZString("50"));
   EXPECT_DOUBLE_EQ(percent.Get(), 0.5);
   EXPECT_EQ(percent.GetDisplayText(), ZString("50.0%"));
+  percent.SetDisplayText(ZString("0.5"));  // below 1 %: two decimals
+  EXPECT_EQ(percent.GetDisplayText(), ZString("0.50%"));
 
   ZGainValue gain(ZValueRef<double>::Own(1.0), 0.0, 2.0);
   gain.SetDisplayText(ZString("-6"));

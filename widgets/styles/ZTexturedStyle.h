@@ -54,6 +54,27 @@ class ZTexturedStyle : public ZStyle {
   // factor, made on first use; this style when a copy cannot be made.
   ZStyle& ForWindow(const ZControl& window) override;
 
+  // The background and frame of the control's type (ZTexturedStyleControls.cpp); false only
+  // when a tracker or progress bar drew no pointer.
+  bool PaintControl(ZControl& control, ZDrawer& drawer) override;
+  // From the element that paints the control's type in its state; a type without one copies
+  // its parent's flag.
+  void UpdateInversion(ZControl& control, uint8_t paintState) override;
+  void MeasureKnobTexts(ZControl& control, int32_t& width, int32_t& height) override;
+  ZRect GetTrackerRect(const ZControl& control) override;
+  ZRect GetVTrackerRect(const ZControl& control) override;
+  double GetTrackerValueAt(const ZControl& control, int32_t x) override;
+
+  // Caption geometry (ZTexturedStyleCaption.cpp). The caption element of a window-like control
+  // type (window, panel, control, display, editor, edit, menu) and caption type 1 to 3; null for
+  // any other.
+  ZStyleCaptionElement* GetCaptionElement(int32_t controlType, int32_t captionType) noexcept;
+  // The element's caption height, plus its top border without a window frame; 0 without one.
+  int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowFrame) override;
+  // Width 0; the caption height (plus the inner y border unless the background lies under the
+  // caption), or twice the inner y border without a caption element.
+  ZPoint GetCollapsedSize(const ZControl& control) override;
+
   // Painting services of the controls (ZTexturedStylePaint.cpp). Scroll bars take the arrow
   // length of their orientation's element.
   void HandleScrollBarMouse(const ZControl& control, ZScrollBarTarget& bar, const ZInputEvent& event) override;
@@ -89,6 +110,17 @@ class ZTexturedStyle : public ZStyle {
                       uint8_t paintState);
   // The control's inversion from the element's state for its own paint state.
   void TakeInversion(ZControl& control, ZStyleElement& element);
+  // The knob or rotator record of the control's background context.
+  ZStyleKnobElement& KnobRecord(const ZControl& control);
+  ZStyleTrackerElement* TrackerRecord(int32_t controlType) noexcept;
+  ZStyleKnobInput KnobInput(ZControl& control, ZDrawer& drawer);
+  // The resize corner of a resizable top-level window.
+  void PaintResizeCorner(const ZControl& control, ZDrawer& drawer);
+  void PaintCheckBox(ZControl& control, ZDrawer& drawer, const ZRect& rect, uint8_t state);
+  // The painter's result: true when no pointer was drawn.
+  bool PaintTracker(ZControl& control, ZDrawer& drawer, const ZRect& rect, uint8_t state);
+  void PaintKnob(ZControl& control, ZDrawer& drawer, uint8_t state);
+  void PaintScrollBar(ZControl& control, ZDrawer& drawer, const ZRect& rect, uint8_t state);
   // The tree line colour: the control's text colour, or black or white against it.
   uint32_t TreeLineColor(const ZControl& control);
 

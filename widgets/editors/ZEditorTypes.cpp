@@ -1,0 +1,17 @@
+#include "widgets/editors/ZEditorTypes.h"
+
+#include <memory>
+
+#include "gui/ZGuiCreators.h"
+#include "gui/ZGuiTypeRegistry.h"
+#include "widgets/editors/ZSelector.h"
+#include "widgets/editors/ZVectorEditor.h"
+
+void RegisterEditorTypes(ZGuiTypeRegistry& registry) {
+  std::unique_ptr<ZGuiElementCreator> creators[] = {
+      std::make_unique<ZControlCreator<ZSelector>>(ZString("selector")),
+      std::make_unique<ZControlCreator<ZVectorEditor>>(ZString("vector2deditor")),
+  };
+  for (auto& creator : creators)
+    if (registry.FindElement(creator->GetName()) == nullptr) registry.RegisterElement(std::move(creator));
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The GUI description's editors: "selector" (built without a value; its "item" elements are
+// the items) and "vector2deditor".
+
+class ZGuiTypeRegistry;
+
+// Registers the creators of the tags that the registry does not know yet.
+void RegisterEditorTypes(ZGuiTypeRegistry& registry);
