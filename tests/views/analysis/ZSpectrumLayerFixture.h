@@ -33,6 +33,12 @@ class ZNotingDrawer : public ZColorDrawer {
     if (!inGradient_) columns.push_back(rect);
     ZColorDrawer::FillRectangle(rect, color, mode);
   }
+  using ZColorDrawer::BitBlt;
+  void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
+              ZBlendMode mode) override {
+    blits.push_back({target, sourceOrigin, &source});
+    ZColorDrawer::BitBlt(target, source, sourceOrigin, alpha, mode);
+  }
   void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY, ZGraphColors& colors,
                             ZBlendMode mode, ZPoint origin) override {
     uint32_t c = 0;
@@ -45,6 +51,12 @@ class ZNotingDrawer : public ZColorDrawer {
   std::vector<uint32_t> circleColors;
   std::vector<ZRect> bars;
   std::vector<ZRect> columns;
+  struct Blit {
+    ZRect target;
+    ZPoint origin;
+    const ZBitmap* tile;
+  };
+  std::vector<Blit> blits;
   uint32_t fillFirst = 0;
   uint32_t fillSecond = 0;
 
