@@ -195,6 +195,8 @@ void ZSpectrumAnalyzerGraph::Refresh() {
   Invalidate();
 }
 
+void ZSpectrumAnalyzerGraph::OnGuiTick(ZGuiTickPayload*) { Refresh(); }
+
 void ZSpectrumAnalyzerGraph::ShowLevelRange(bool, bool right, double floor) {
   if (editor_ == nullptr) return;
   editor_->FullRange.minY = floor;

@@ -18,6 +18,7 @@
 #include "views/graph/ZViewRange.h"
 
 class ZGraphEditor;
+struct ZGuiTickPayload;
 
 class ZSpectrumAnalyzerGraph final : public ZSpectrumAnalyzerView, public ZEventLinks {
  public:
@@ -40,6 +41,8 @@ class ZSpectrumAnalyzerGraph final : public ZSpectrumAnalyzerView, public ZEvent
   void OnBeforePaint(ZControlEventPayload* payload);
   // [GUI tick] New curves for every layer in use, the shared peak from them, then a repaint.
   void Refresh();
+  // The GUI tick's listener: a refresh.
+  void OnGuiTick(ZGuiTickPayload* payload);
   // The layers' looks and links from the analyser's settings.
   void ApplyLooks();
   // A curve of the owner's; with levelTarget set its level counts into Level.

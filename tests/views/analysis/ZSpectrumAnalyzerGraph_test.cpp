@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "tests/views/graph/ZGraphFixture.h"
@@ -15,6 +19,12 @@ class ZSpectrumAnalyzerGraphTest : public ZGraphFixture {
     ZString s;
     editor->FormatX(s, value);
     return s.ToUtf8();
+  }
+  // One GUI tick of the fake clock (40 a second by default).
+  void Tick() {
+    fake.Advance(windows.TickPeriod());
+    system.Timers().RunDue(fake.NowMs());
+    system.ProcessPendingMessages();
   }
   ZSpectrumAnalyzer analyzer;
 };
@@ -76,3 +86,88 @@ TEST_F(ZSpectrumAnalyzerGraphTest, LevelCountsOnlyEnabledCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr double kSweepRate = 48000.0;
+constexpr int32_t kSweepTickSamples = 1200;  // 48 kHz at 40 ticks a second
+
+// A logarithmic sweep from 200 Hz to 8 kHz over `ticks` GUI ticks, a tick's worth at a time.
+class ZSweep {
+ public:
+  explicit ZSweep(int32_t ticks) : total_(double(ticks) * kSweepTickSamples) {}
+  const float* Next() {
+    for (float& s : block_) {
+      const double t = n_++ / total_;
+      phase_ += 2.0 * M_PI * 200.0 * std::pow(40.0, t) / kSweepRate;
+      s = static_cast<float>(0.5 * std::sin(phase_));
+    }
+    return block_.data();
+  }
+
+ private:
+  double total_;
+  double n_ = 0.0;
+  double phase_ = 0.0;
+  std::array<float, kSweepTickSamples> block_{};
+};
+
+int32_t Loudest(const ZSpectrumLayer& layer) {
+  const auto& levels = layer.Levels();
+  return static_cast<int32_t>(std::max_element(levels.begin(), levels.end()) - levels.begin());
+}
+
+}  // namespace
+
+TEST_F(ZSpectrumAnalyzerGraphTest, SweepMovesThePeakFromTickToTick) {
+  analyzer.Setup(kSweepRate, true);
+  ZSpectrumAnalyzerGraph graph(analyzer);
+  graph.AttachGraph(*editor);
+  windows.tickEvent.AddListener(&graph, &ZSpectrumAnalyzerGraph::OnGuiTick);
+  ZSweep sweep(40);
+  std::vector<int32_t> peaks;
+  for (int32_t tick = 0; tick < 40; ++tick) {
+    const float* block = sweep.Next();
+    std::thread audio([&] { analyzer.ProcessAudio(nullptr, &block, nullptr, kSweepTickSamples, 1); });
+    audio.join();
+    Tick();
+    peaks.push_back(Loudest(graph.CurveLayer(0)));
+  }
+  // 200 Hz lies near point 341 of the 20 Hz..20 kHz axis and 8 kHz near 875; the averaged
+  // curve trails the sweep a little.
+  EXPECT_GT(peaks[5], 300);
+  EXPECT_LT(peaks[10], peaks[20]);
+  EXPECT_LT(peaks[20], peaks[30]);
+  EXPECT_LT(peaks[30], peaks[39]);
+  EXPECT_GT(peaks[39] - peaks[5], 300);
+}
+
+// Feeding on one thread while the GUI ticks, refreshes and paints the curves and the sonogram.
+TEST_F(ZSpectrumAnalyzerGraphTest, ThreadsFeedWhileTheGuiRefreshes) {
+  analyzer.SonogramVisible = true;
+  analyzer.Setup(kSweepRate, true);
+  ZSpectrumAnalyzerGraph graph(analyzer);
+  graph.AttachGraph(*editor);
+  graph.Sonogram().Flags |= ZGraphLayer::kVisible;
+  windows.tickEvent.AddListener(&graph, &ZSpectrumAnalyzerGraph::OnGuiTick);
+  ZBitmap target({447, 223});
+  ZColorDrawer drawer(target, &style);
+  drawer.SetClipRect({0, 0, 446, 222});
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    ZSweep sweep(20);
+    for (int32_t block = 0; block < 20; ++block) {
+      const float* data = sweep.Next();
+      analyzer.ProcessAudio(nullptr, &data, nullptr, kSweepTickSamples, 1);
+    }
+    done = true;
+  });
+  int32_t ticks = 0;
+  while (!done || ticks < 3) {
+    Tick();
+    editor->Paint(drawer);
+    ++ticks;
+  }
+  audio.join();
+  EXPECT_GT(graph.Sonogram().RowCount(), 0);
+}
