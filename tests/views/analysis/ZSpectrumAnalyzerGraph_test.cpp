@@ -143,7 +143,8 @@ TEST_F(ZSpectrumAnalyzerGraphTest, SweepMovesThePeakFromTickToTick) {
 }
 
 // Feeding on one thread while the GUI ticks, refreshes and paints the curves and the sonogram.
-TEST_F(ZSpectrumAnalyzerGraphTest, ThreadsFeedWhileTheGuiRefreshes) {
+using ZSpectrumAnalyzerGraphThreads = ZSpectrumAnalyzerGraphTest;
+TEST_F(ZSpectrumAnalyzerGraphThreads, FeedWhileTheGuiRefreshes) {
   analyzer.SonogramVisible = true;
   analyzer.Setup(kSweepRate, true);
   ZSpectrumAnalyzerGraph graph(analyzer);
