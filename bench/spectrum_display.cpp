@@ -100,15 +100,24 @@ class ZBenchSonogram final : public ZSonogram {
   }
 };
 
-void BM_SonogramFullRerender(benchmark::State& state) {
-  ZDisplayBench bench(1000, 500);
-  ZDrawerToZBitmap drawer(&bench.target, &bench.style, nullptr, 1);
-  drawer.SetClipRect(bench.editor->PlotRect);
+// A 1000 x 500 sonogram, painted once.
+struct ZSonogramBench : ZDisplayBench {
+  ZSonogramBench() : ZDisplayBench(1000, 500) {
+    drawer.SetClipRect(editor->PlotRect);
+    sonogram.Source = &analyzer;
+    sonogram.Slope = &slope;
+    sonogram.Paint(*editor, drawer);
+  }
+  ZDrawerToZBitmap drawer{&target, &style, nullptr, 1};
   ZBenchSonogram sonogram;
-  sonogram.Source = &bench.analyzer;
   double slope = 0.0;
-  sonogram.Slope = &slope;
-  sonogram.Paint(*bench.editor, drawer);
+};
+
+void BM_SonogramFullRerender(benchmark::State& state) {
+  ZSonogramBench bench;
+  ZBenchSonogram& sonogram = bench.sonogram;
+  ZDrawerToZBitmap& drawer = bench.drawer;
+  double& slope = bench.slope;
   for (int32_t i = 0; i < 500; ++i) sonogram.OnFrame();
   sonogram.Paint(*bench.editor, drawer);
   for (auto _ : state) {
@@ -119,15 +128,10 @@ void BM_SonogramFullRerender(benchmark::State& state) {
 BENCHMARK(BM_SonogramFullRerender)->Unit(benchmark::kMillisecond);
 
 void BM_SonogramScrollStep(benchmark::State& state) {
-  ZDisplayBench bench(1000, 500);
-  ZDrawerToZBitmap drawer(&bench.target, &bench.style, nullptr, 1);
-  drawer.SetClipRect(bench.editor->PlotRect);
-  ZBenchSonogram sonogram;
-  sonogram.Source = &bench.analyzer;
-  sonogram.Paint(*bench.editor, drawer);
+  ZSonogramBench bench;
   for (auto _ : state) {
-    sonogram.OnFrame();
-    sonogram.Paint(*bench.editor, drawer);
+    bench.sonogram.OnFrame();
+    bench.sonogram.Paint(*bench.editor, bench.drawer);
   }
 }
 BENCHMARK(BM_SonogramScrollStep)->Unit(benchmark::kMicrosecond);

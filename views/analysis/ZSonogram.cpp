@@ -154,12 +154,7 @@ void ZSonogram::CreateBitmap(ZGraphEditor& editor, int32_t row) {
   }
 }
 
-void ZSpectrumSonogram::FetchCurve(float* out) {
-  if (Source == nullptr || Channel == nullptr)
-    std::fill(out, out + kPoints, 0.0f);
-  else
-    Source->GetSpectrumCurve(*Channel, out, Kind, GetDeharmonize());
-}
+void ZSpectrumSonogram::FetchCurve(float* out) { FetchChannelCurve(Channel, Kind, out); }
 
 bool ZSpectrumSonogram::FetchFrame(float* out) noexcept {
   if (Source == nullptr || Channel == nullptr) return false;

@@ -18,6 +18,7 @@
 #include "views/graph/ZViewRange.h"
 
 class ZGraphEditor;
+struct ZControlEventPayload;
 struct ZGuiTickPayload;
 
 class ZSpectrumAnalyzerGraph final : public ZSpectrumAnalyzerView, public ZEventLinks {

@@ -223,13 +223,7 @@ void ZSpectrumCurveLayer::DrawBars(ZDrawer& drawer, uint32_t color, int32_t base
   }
 }
 
-void ZSpectrumChannelLayer::FetchCurve(float* out) {
-  if (Source == nullptr || Channel == nullptr) {
-    std::fill(out, out + kPoints, 0.0f);
-    return;
-  }
-  Source->GetSpectrumCurve(*Channel, out, Kind, GetDeharmonize());
-}
+void ZSpectrumChannelLayer::FetchCurve(float* out) { FetchChannelCurve(Channel, Kind, out); }
 
 void ZSpectrumStoredCurveLayer::FetchCurve(float* out) {
   if (StoredCurve == nullptr)

@@ -49,6 +49,13 @@ float ZSpectrumLayer::Update() {
   return *std::max_element(levels_.begin(), levels_.end());
 }
 
+void ZSpectrumLayer::FetchChannelCurve(ZSpectrumChannel* channel, int32_t kind, float* out) {
+  if (Source == nullptr || channel == nullptr)
+    std::fill(out, out + kPoints, 0.0f);
+  else
+    Source->GetSpectrumCurve(*channel, out, kind, GetDeharmonize());
+}
+
 double ZSpectrumLayer::SampleCurveLinear(const float* c, double position, int32_t) {
   double p;
   const int32_t i = SpectrumPointIndex(position, p);

@@ -16,6 +16,7 @@
 #include "views/graph/ZGraphLayer.h"
 
 class ZSpectrumAnalyzer;
+class ZSpectrumChannel;
 
 class ZSpectrumLayer : public ZGraphLayer, public ZSpectrumCurveSettings {
  public:
@@ -71,6 +72,10 @@ class ZSpectrumLayer : public ZGraphLayer, public ZSpectrumCurveSettings {
   int32_t ColorBandRow = 0;
 
  protected:
+  // The source's curve of the channel's kind with the linked "Deharmonize"; zeros without a
+  // source or channel.
+  void FetchChannelCurve(ZSpectrumChannel* channel, int32_t kind, float* out);
+
   Curve levels_{};
   Curve display_{};
   Curve held_{};
