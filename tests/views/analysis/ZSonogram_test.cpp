@@ -79,26 +79,13 @@ TEST_F(ZSonogramTest, RingIsDrawnOldestFirstInTileRuns) {
   EXPECT_EQ(At(25, 98), 0xFF000000u);
 }
 
-TEST_F(ZSonogramTest, PendingPoolHoldsAtMost256AndABusyPoolDropsTheFrame) {
+TEST_F(ZSonogramTest, PendingPoolHoldsAtMost256) {
   SetPlot(50, 400);
   PaintSonogram();
   Frames(300, 0.5f);
   EXPECT_EQ(sonogram.PendingCount(), 256);
   PaintSonogram();
   EXPECT_EQ(sonogram.WriteIndex(), 256);
-  EXPECT_EQ(sonogram.PendingCount(), 0);
-
-  // The feeding side never waits: while another thread holds the lock the frame is lost.
-  std::atomic<bool> held{false}, release{false};
-  std::thread holder([&] {
-    const ZLockGuard guard(sonogram.GetLock(), true, true);
-    held = true;
-    while (!release) std::this_thread::yield();
-  });
-  while (!held) std::this_thread::yield();
-  Frames(3, 0.5f);
-  release = true;
-  holder.join();
   EXPECT_EQ(sonogram.PendingCount(), 0);
 }
 
@@ -129,6 +116,23 @@ TEST_F(ZSonogramTest, LookChangesRerenderAndHeightChangesClear) {
   Frames(2, 1.0f);
   EXPECT_EQ(sonogram.PendingCount(), 0);
   EXPECT_EQ(sonogram.RowCount(), 0);
+}
+
+// The feeding side never waits: while another thread holds the lock the frame is lost.
+using ZSonogramThreads = ZSonogramTest;
+TEST_F(ZSonogramThreads, ABusyPoolDropsTheFrame) {
+  PaintSonogram();
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    const ZLockGuard guard(sonogram.GetLock(), true, true);
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  Frames(3, 0.5f);
+  release = true;
+  holder.join();
+  EXPECT_EQ(sonogram.PendingCount(), 0);
 }
 
 }  // namespace
