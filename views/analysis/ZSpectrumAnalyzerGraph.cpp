@@ -75,7 +75,8 @@ void ApplyLook(ZSpectrumCurveLayer& layer, const ZAnalyzerLayerLook& look) {
   layer.ColorBandFill = look.colorBandFill;
   layer.ColorBandRow = std::max(look.bandRow, 0);
   layer.Color = look.color;
-  layer.ColorIndex = (look.color >> 24) != 0 ? look.colorIndex : 1;
+  // An own colour keeps the layer's colour index; without one the layer takes style colour 1.
+  if ((look.color >> 24) == 0) layer.ColorIndex = 1;
   layer.Rainbow = look.rainbow;
   layer.RainbowAlpha = look.rainbowAlpha;
 }
@@ -192,7 +193,7 @@ void ZSpectrumAnalyzerGraph::Refresh() {
     if (analyzer_.ComparisonEnable) peak = std::max(peak, comparison_.Update());
     analyzer_.SharedPeak = peak;
   }
-  Invalidate();
+  if (editor_ != nullptr) editor_->Invalidate();
 }
 
 void ZSpectrumAnalyzerGraph::OnGuiTick(ZGuiTickPayload*) { Refresh(); }
@@ -211,5 +212,7 @@ void ZSpectrumAnalyzerGraph::SetAxisColors(uint32_t axisColor, uint32_t gridColo
 }
 
 void ZSpectrumAnalyzerGraph::Invalidate() {
+  // The analyser's display settings changed: the layers follow before the repaint.
+  ApplyLooks();
   if (editor_ != nullptr) editor_->Invalidate();
 }

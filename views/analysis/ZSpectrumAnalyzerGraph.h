@@ -53,6 +53,7 @@ class ZSpectrumAnalyzerGraph final : public ZSpectrumAnalyzerView, public ZEvent
   void SetViewOptions(uint8_t flags) override { viewFlags_ = flags; }
   void ShowLevelRange(bool left, bool right, double floor) override;
   void SetAxisColors(uint32_t axisColor, uint32_t gridColor) override;
+  // Applies the looks, then repaints.
   void Invalidate() override;
 
   ZSpectrumChannelLayer& CurveLayer(int32_t index) { return curves_[size_t(index)]; }

@@ -51,6 +51,13 @@ TEST_F(ZSpectrumAnalyzerGraphTest, AttachSetsUpAxesLayersAndNoCursorByDefault) {
                                ZGraphEditor::kHorizontalCursorLine),
             0u);
   EXPECT_EQ(analyzer.GetViewCount(), 1);
+  // Display settings reach the layers: a record's colour with alpha 0 leaves colour index 1.
+  analyzer.CurveDisplays[0].Color0 = analyzer.CurveDisplays[0].Color1 = 0x00FF00FFu;
+  analyzer.CurveDisplays[0].Fill = 0.4f;
+  analyzer.ApplyDisplaySettings();
+  EXPECT_FLOAT_EQ(graph.CurveLayer(0).Fill, 0.4f);
+  EXPECT_EQ(graph.CurveLayer(0).ColorIndex, 1);
+  EXPECT_EQ(graph.CurveLayer(0).Color >> 24, 0u);
 }
 
 TEST_F(ZSpectrumAnalyzerGraphTest, CursorReadoutGivesFrequencyNoteAndLevel) {
