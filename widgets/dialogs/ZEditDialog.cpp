@@ -99,7 +99,10 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& id, const ZString& tit
   }
 
   textEdit->SetFocus();
-  if (!parent->IsTopLevel()) PopupAt(*parent, false);
+  if (!parent->IsTopLevel()) {
+    PopupAt(*parent, true);
+    ShowWindow();
+  }
 }
 
 ZEditDialog::~ZEditDialog() {

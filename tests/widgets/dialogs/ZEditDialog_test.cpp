@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -179,11 +180,32 @@ TEST_F(ZEditDialogTest, TheConstructorBuildsEachMode) {
     EXPECT_EQ(d.HasFlag(ZControlFlag::SaveWindowSize), c.viewer);
     EXPECT_FALSE(d.HasFlag(ZControlFlag::SaveSubControlState));
 
+    // Laid out: the buttons 8 pixels below the last control of the contents, the keyboard under
+    // the edits.
+    d.ShowWindow();
+    ZEdit* lowestEdit = c.info ? d.infoEdit : d.textEdit;
+    const auto outerBottom = [](const ZControl& control) {
+      return control.windowPosition.y + control.size.y + control.effectiveLayoutBorder.y;
+    };
+    const ZControl& last = d.spacer != nullptr ? static_cast<ZControl&>(*d.spacer) : *lowestEdit;
+    EXPECT_GE(d.okButton->windowPosition.y - d.okButton->effectiveLayoutBorder.y - outerBottom(last),
+              8);
+    if (keyboard != nullptr) {
+      EXPECT_GE(keyboard->windowPosition.y, outerBottom(*lowestEdit));
+      EXPECT_LE(outerBottom(*keyboard), d.spacer->windowPosition.y);
+      EXPECT_GT(keyboard->size.y, 0);
+    }
+    if (c.info) {
+      EXPECT_GE(d.infoEdit->windowPosition.y, outerBottom(*d.textEdit));
+    }
+
     EXPECT_EQ(d.okButton->modalValue, 1);
     EXPECT_TRUE(d.okButton->buttonFlags & ZButton::kDefaultButton);
     EXPECT_GE(d.okButton->minClientSize.y, 24);
     ASSERT_EQ(d.cancelButton != nullptr, c.cancel);
-    if (c.cancel) EXPECT_EQ(d.cancelButton->modalValue, 2);
+    if (c.cancel) {
+      EXPECT_EQ(d.cancelButton->modalValue, 2);
+    }
   }
 }
 
@@ -217,7 +239,7 @@ TEST_F(ZEditDialogTest, BothEditsReportThroughTheDialog) {
   EXPECT_EQ(changes.sources, (std::vector<ZControl*>{d.textEdit, d.infoEdit}));
 }
 
-TEST_F(ZEditDialogTest, AControlParentGetsThePopupAtItsPlace) {
+TEST_F(ZEditDialogTest, AControlParentGetsThePopupBelowItShown) {
   ZLoggedControl anchor(main, "anchor");
   anchor.windowPosition = {10, 20};
   anchor.size = {100, 30};
@@ -229,12 +251,20 @@ TEST_F(ZEditDialogTest, AControlParentGetsThePopupAtItsPlace) {
   system.GetCursorPos(screen);
   system.GetCursorPosInWindow(inWindow, *main);
   const ZPoint origin{screen.x - inWindow.x, screen.y - inWindow.y};
-  EXPECT_FALSE(popup.HasFlag(ZControlFlag::MoveToScreenCenter));
-  EXPECT_EQ(popup.position.x + popup.OccupiedSize().x / 2, origin.x + 10 + 50);
-  EXPECT_EQ(popup.position.y, origin.y + 20);
+  EXPECT_TRUE(Shown(popup));
+  EXPECT_FALSE(popup.HasFlag(ZControlFlag::SaveWindowPos));
+  const ZPoint at = popup.position;
+  EXPECT_EQ(at.x + popup.OccupiedSize().x / 2, origin.x + 10 + 50);
+  EXPECT_EQ(at.y, origin.y + 20 + 30);
+  // The modal run keeps the place.
+  Script({Click(true)});
+  EXPECT_EQ(popup.ShowModal(), 1);
+  EXPECT_EQ(popup.position, at);
 
+  // For a window the dialog waits for its caller to show it.
   ZEditDialog placed(main, ZString("EditDialog"), ZString("Name"), ZString(), false, nullptr,
                      false, ZEditDialog::kSingleLine, false);
+  EXPECT_FALSE(Shown(placed));
   EXPECT_TRUE(placed.HasFlag(ZControlFlag::MoveToScreenCenter));
 }
 
