@@ -39,7 +39,9 @@ class ZEditDialog : public ZControl {
   static constexpr int32_t kCancelResult = 2;
 
   // A window owned by the parent's window, under its GUI root; a null filter accepts every
-  // character.
+  // character. The filter also sets the on-screen keyboard's keys, which every kind has except
+  // a read-only multi-line or info dialog. For a parent that is not a window the dialog opens
+  // below it at once.
   ZEditDialog(ZControl* parent, const ZString& id, const ZString& title, const ZString& text,
               bool withCancel, const ZCharFilter* filter, bool masked, int32_t kind,
               bool readOnly);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -206,6 +208,34 @@ TEST_F(ZEditDialogTest, TheConstructorBuildsEachMode) {
     if (c.cancel) {
       EXPECT_EQ(d.cancelButton->modalValue, 2);
     }
+  }
+}
+
+TEST_F(ZEditDialogTest, OnlyTheViewerRemembersItsSize) {
+  for (bool viewer : {true, false}) {
+    SCOPED_TRACE(viewer ? "viewer" : "editor");
+    const ZString id("EditDialogSizeTest");
+    auto open = [&] {
+      return std::make_unique<ZEditDialog>(main, id, ZString("Log"), ZString("text"), false,
+                                           nullptr, false, ZEditDialog::kMultiLine, viewer);
+    };
+    auto first = open();
+    const std::string path = first->GetStateFilePath().ToUtf8();
+    std::filesystem::remove(path);
+    first->ShowWindow();
+    const ZPoint laidOut = first->size;
+    const ZPoint wider{laidOut.x + 120, laidOut.y + 60};
+    first->ResizeTo(wider.x, wider.y);
+    first->UpdateNativeWindowSize();
+    first->modalResult = 1;
+    first->HideWindow();
+    first.reset();
+
+    auto second = open();
+    second->ShowWindow();
+    EXPECT_EQ(second->size, viewer ? wider : laidOut);
+    second.reset();
+    std::filesystem::remove(path);
   }
 }
 
