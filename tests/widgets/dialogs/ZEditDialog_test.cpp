@@ -281,6 +281,7 @@ TEST_F(ZEditDialogTest, AControlParentGetsThePopupBelowItShown) {
   system.GetCursorPos(screen);
   system.GetCursorPosInWindow(inWindow, *main);
   const ZPoint origin{screen.x - inWindow.x, screen.y - inWindow.y};
+  EXPECT_EQ(popup.ownerWindow, main);
   EXPECT_TRUE(Shown(popup));
   EXPECT_FALSE(popup.HasFlag(ZControlFlag::SaveWindowPos));
   const ZPoint at = popup.position;
