@@ -2,14 +2,33 @@
 
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "gui/layouts/ZOccupyBorderLayout.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZKeyboard.h"
+#include "widgets/controls/ZPanel.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 
 namespace {
 
-constexpr int32_t kEditColumn = 1;
+constexpr int32_t kColumn = 1;
+constexpr int32_t kButtonGap = 8;
+constexpr int32_t kEditBorder = 5;
+constexpr ZPoint kMultiLineMinimum{200, 200};
+constexpr ZPoint kInfoNameMinimum{20, 20};
+// The multi-line edit's minimal height in lines, as the "multilineedit" kind has it.
 constexpr int32_t kMultiLineRows = 5;
+
+ZEdit* MakeEditor(ZControl* dialog, const ZString& text, bool multiLine) {
+  auto* edit = new ZEdit(dialog, ZString("Editor"), text, false);  // owned as child
+  edit->SetMultiLine(multiLine);
+  edit->layoutBorder = {kEditBorder, kEditBorder};
+  if (multiLine) {
+    edit->layoutRatio.y = 100;
+    edit->minimalLineCount = kMultiLineRows;
+    edit->minClientSize = kMultiLineMinimum;
+  }
+  return edit;
+}
 
 }  // namespace
 
@@ -18,11 +37,59 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& id, const ZString& tit
                          bool masked, int32_t kind, bool readOnly)
     : ZControl(parent->GuiRoot(), id) {
   InitAsWindow(parent, title, false, {}, {}, false);
+  if (readOnly) {
+    minClientSize.x = GetScreenSize().x / 4;
+  } else {
+    SetFlag(ZControlFlag::SaveWindowSize, false);
+  }
+  SetFlag(ZControlFlag::SaveSubControlState, false);
   if (title.IsEmpty()) captionType = 0;
   SetFlag(ZControlFlag::CloseOnEscape, true);
 
   auto* buttons = new ZSideLayout(*this, ZSideLayout::kBottom);  // in layouts
-  okButton = new ZButton(this, ZString("Ok"), ZButton::kOk);      // owned as child
+  new ZOccupyBorderLayout(*this, 0, 0, 0, kButtonGap);           // in layouts
+
+  textEdit = MakeEditor(this, text, kind == kMultiLine);
+  ZStackLayout* column = nullptr;
+  if (kind != kSingleLine) {
+    column = new ZStackLayout(*this, kColumn);  // in layouts
+    column->Attach(*textEdit);
+  }
+  if (kind == kWithInfo) {
+    textEdit->minClientSize = kInfoNameMinimum;
+    textEdit->layoutRatio.y = 0;
+    infoEdit = MakeEditor(this, text, true);
+    if (filter != nullptr) infoEdit->SetFilter(*filter);
+    column->Attach(*infoEdit);
+    infoEdit->changeEvents[0].AddListener(&changeEvents[0], &ZControlEvent::Forward);
+  }
+  textEdit->changeEvents[0].AddListener(&changeEvents[0], &ZControlEvent::Forward);
+
+  if (kind == kSingleLine || !readOnly) {
+    if (filter != nullptr) textEdit->SetFilter(*filter);
+    keyboard_ = textEdit->CreateKeyboard(this);
+    spacer = new ZPanel(this, ZString(), false);  // owned as child
+    spacer->layoutRatio.y = 0;
+    if (kind == kSingleLine) {
+      SetPrimaryChild(keyboard_.get());
+      (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*textEdit);
+      (new ZSideLayout(*this, ZSideLayout::kBottom))->Attach(*spacer);
+    } else {
+      keyboard_->layoutRatio.y = 0;
+      column->Attach(*keyboard_);
+      column->Attach(*spacer);
+    }
+  }
+
+  if (readOnly) {
+    textEdit->SetReadOnly(true);
+  } else {
+    // Typing replaces the whole text.
+    textEdit->SetSelection(0, 0x7FFFFFFF);
+  }
+  if (masked) textEdit->showChar = kMaskChar;
+
+  okButton = new ZButton(this, ZString("Ok"), ZButton::kOk);  // owned as child
   okButton->minClientSize.y = ZButton::kDialogButtonHeight;
   okButton->SetDefault();
   buttons->Attach(*okButton);
@@ -31,66 +98,24 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& id, const ZString& tit
     buttons->Attach(*cancelButton);
   }
 
-  const bool multiLine = kind == kMultiLine;
-  edit = new ZEdit(this, ZString("Editor"), text, false);
-  edit->SetMultiLine(multiLine);
-  if (multiLine) {
-    edit->layoutRatio.y = 100;
-    edit->minimalLineCount = kMultiLineRows;
+  textEdit->SetFocus();
+  if (!parent->IsTopLevel()) {
+    PopupAt(*parent, true);
+    ShowWindow();
   }
-  if (filter != nullptr) edit->SetFilter(*filter);
-  if (masked) edit->showChar = kMaskChar;
-  if (kind == kWithInfo) {
-    auto* column = new ZStackLayout(*this, kEditColumn);
-    column->Attach(*edit);
-    infoEdit = new ZEdit(this, ZString("Editor"), ZString(), false);
-    infoEdit->SetMultiLine(true);
-    infoEdit->layoutRatio.y = 100;
-    infoEdit->minimalLineCount = kMultiLineRows;
-    column->Attach(*infoEdit);
-    if (!readOnly) {
-      keyboard_ = edit->CreateKeyboard(this);
-      column->Attach(*keyboard_);
-    }
-  } else if (multiLine) {
-    SetPrimaryChild(edit);
-  } else {
-    (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*edit);
-    if (!readOnly) {
-      keyboard_ = edit->CreateKeyboard(this);
-      SetPrimaryChild(keyboard_.get());
-    }
-  }
-
-  if (readOnly) {
-    edit->SetReadOnly(true);
-    minClientSize.x = GetScreenSize().x / 4;
-  } else {
-    // Typing replaces the whole text.
-    edit->SetSelection(0, 2147483647);
-    SetFlag(ZControlFlag::SaveWindowSize, false);
-  }
-  SetFlag(ZControlFlag::SaveSubControlState, false);
-  edit->changeEvents[0].AddListener(this, &ZEditDialog::OnEditChange);
-  edit->SetFocus();
-  if (parent != nullptr && !parent->IsTopLevel()) PopupAt(*parent, false);
 }
 
 ZEditDialog::~ZEditDialog() {
-  resultEvent.DetachAll();
+  accepted.DetachAll();
   keyboard_.reset();
-}
-
-void ZEditDialog::OnEditChange(ZControlEventPayload*) {
-  changeEvents[0].Post(&ZEventQueue::Global(), ZControlEventPayload{nullptr, this, nullptr});
 }
 
 void ZEditDialog::PostDeferredEvent() {
   ZControl::PostDeferredEvent();
   if (modalResult != kOkResult) return;
-  const ZString confirmed = edit->GetText();
+  const ZString confirmed = textEdit->GetText();
   ZDialogEventPayload payload{nullptr, this, 0, &confirmed};
-  resultEvent.ExecuteImmediately(&payload);
+  accepted.ExecuteImmediately(&payload);
 }
 
 bool ZEditDialog::RunModal() {
@@ -103,7 +128,7 @@ bool ZEditDialog::Edit(ZControl* parent, const ZString& title, ZString& text, bo
   ZEditDialog dialog(parent, ZString("EditDialog"), title, text, withCancel, filter, masked,
                      kSingleLine, false);
   if (!dialog.RunModal()) return false;
-  text = dialog.edit->GetText();
+  text = dialog.textEdit->GetText();
   return true;
 }
 
@@ -112,7 +137,7 @@ bool ZEditDialog::EditMultiLine(ZControl* parent, const ZString& title, ZString&
   ZEditDialog dialog(parent, ZString("EditDialogMultiLine"), title, text, withCancel, filter,
                      masked, kMultiLine, false);
   if (!dialog.RunModal()) return false;
-  text = dialog.edit->GetText();
+  text = dialog.textEdit->GetText();
   return true;
 }
 
@@ -124,7 +149,7 @@ bool ZEditDialog::EditWithInfo(ZControl* parent, const ZString& title, ZString& 
   dialog.infoEdit->SetCaption(infoCaption, 1);
   dialog.infoEdit->SetText(infoText);
   if (!dialog.RunModal()) return false;
-  text = dialog.edit->GetText();
+  text = dialog.textEdit->GetText();
   infoText = dialog.infoEdit->GetText();
   return true;
 }

@@ -19,6 +19,7 @@
 class ZButton;
 class ZEdit;
 class ZKeyboard;
+class ZPanel;
 
 // The result of a modeless dialog: the dialog, an extra word (0) and the confirmed text, valid
 // while the listeners run.
@@ -38,7 +39,9 @@ class ZEditDialog : public ZControl {
   static constexpr int32_t kCancelResult = 2;
 
   // A window owned by the parent's window, under its GUI root; a null filter accepts every
-  // character.
+  // character. The filter also sets the on-screen keyboard's keys, which every kind has except
+  // a read-only multi-line or info dialog. For a parent that is not a window the dialog opens
+  // below it at once.
   ZEditDialog(ZControl* parent, const ZString& id, const ZString& title, const ZString& text,
               bool withCancel, const ZCharFilter* filter, bool masked, int32_t kind,
               bool readOnly);
@@ -65,7 +68,7 @@ class ZEditDialog : public ZControl {
                                    bool masked = false) {
     auto* dialog = new ZEditDialog(parent, ZString("EditDialog"), title, text, withCancel,
                                    filter, masked, kSingleLine, false);  // owned by the root
-    dialog->resultEvent.AddListener(listener, method);
+    dialog->accepted.AddListener(listener, method);
     dialog->ShowWindow();
     return dialog;
   }
@@ -73,16 +76,17 @@ class ZEditDialog : public ZControl {
   // After the window closed: the base's event, then the result event on Ok.
   void PostDeferredEvent() override;
 
-  ZEdit* edit = nullptr;
+  ZEdit* textEdit = nullptr;
   ZEdit* infoEdit = nullptr;
   ZButton* okButton = nullptr;
   ZButton* cancelButton = nullptr;
-  ZDialogEvent resultEvent;
+  // Empty; keeps the keyboard at its own height.
+  ZPanel* spacer = nullptr;
+  ZDialogEvent accepted;
 
  private:
   // Runs the dialog modally; true for Ok.
   bool RunModal();
-  void OnEditChange(ZControlEventPayload* payload);
 
   std::unique_ptr<ZKeyboard> keyboard_;
 };
