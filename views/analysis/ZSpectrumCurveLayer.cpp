@@ -14,6 +14,7 @@
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZRainbowColorSource.h"
+#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr double kLayerTiny = 1e-10;
 constexpr int32_t kFirstPeakPoint = 2;
 constexpr int32_t kLastPeakPoint = ZSpectrumLayer::kPoints - 3;
 
-uint32_t LayerColorWithAlpha(uint32_t color, uint32_t alpha) { return (color & 0x00FFFFFFu) | alpha << 24; }
 uint32_t LayerGrey(uint32_t g, uint32_t alpha) { return alpha << 24 | g << 16 | g << 8 | g; }
 uint32_t LayerClampAlpha(double a) { return static_cast<uint32_t>(std::clamp(a, 0.0, 255.0)); }
 
@@ -166,7 +166,7 @@ void ZSpectrumCurveLayer::DrawColorBand(ZGraphEditor& editor, ZDrawer& drawer, u
         view.minX + (view.maxX - view.minX) * LayerRatio(x - plot.x1, plot.x2 - plot.x1);
     const uint32_t level = LevelColor(Source->Colors, Sample(position));
     ZRect column{x, low, x, high};
-    drawer.FillRectangle(column, LayerColorWithAlpha(level, ((level >> 24) + 1) * base / 256), kLayerBlend);
+    drawer.FillRectangle(column, ZColorBytes::WithAlpha(level, ((level >> 24) + 1) * base / 256), kLayerBlend);
   }
 }
 
@@ -195,7 +195,7 @@ void ZSpectrumCurveLayer::DrawCurve(ZGraphEditor& editor, ZDrawer& drawer) {
   }
   if (Line > kLayerTiny) {
     const int32_t width = LineWidth >= 2 ? drawer.ScaleX(LineWidth) : LineWidth;
-    const ZPen pen{LayerColorWithAlpha(color, LayerClampAlpha(double(Line) * (color >> 24))), width, kLayerBlend};
+    const ZPen pen{ZColorBytes::WithAlpha(color, LayerClampAlpha(double(Line) * (color >> 24))), width, kLayerBlend};
     drawer.PaintHorizontalPolyLine(std::span(points_.Data(), size_t(points_.Count())), pen, {0, 0});
   }
 }
@@ -209,13 +209,13 @@ void ZSpectrumCurveLayer::DrawBars(ZDrawer& drawer, uint32_t color, int32_t base
     const double v = std::clamp(Sample((k - 0.5) / barCount_), 0.0, 1.0);
     const auto top = static_cast<int32_t>((v + OffsetY) * ScaleY + OriginY);
     uint32_t upper = color;
-    uint32_t lower = LayerColorWithAlpha(color, (alpha + 1) * 100 / 256);
+    uint32_t lower = ZColorBytes::WithAlpha(color, (alpha + 1) * 100 / 256);
     if (Rainbow) {
       uint32_t c = 0;
       rainbow.GetFirstColor(c, static_cast<float>(k - 1) / barCount_);
       const uint32_t a = LayerClampAlpha(double(c >> 24) * RainbowAlpha);
-      upper = LayerColorWithAlpha(c, a);
-      lower = LayerColorWithAlpha(c, (a + 1) * 100 / 256);
+      upper = ZColorBytes::WithAlpha(c, a);
+      lower = ZColorBytes::WithAlpha(c, (a + 1) * 100 / 256);
     }
     ZRect bar{left, top, right, baseY};
     drawer.FillRectangleGradient(bar, upper, lower, 0, kLayerBlend);

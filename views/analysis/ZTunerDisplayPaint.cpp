@@ -13,6 +13,7 @@
 #include "dsp/analysis/ZSpectralPitchAnalyzer.h"
 #include "dsp/analysis/ZTunerPitchDetector.h"
 #include "views/analysis/ZTunerDisplay.h"
+#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ constexpr uint32_t kFlat = Rgba(127, 64, 64, 255);
 constexpr uint32_t kSharp = Rgba(63, 100, 127, 255);
 constexpr uint32_t kInTune = Rgba(63, 127, 75, 255);
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) { return (color & 0x00FFFFFFu) | alpha << 24; }
 // The colour's alpha a becomes (a x scale + scale) / 256.
 uint32_t Faded(uint32_t color, uint32_t scale) {
-  return WithAlpha(color, ((color >> 24) * scale + scale) / 256);
+  return ZColorBytes::WithAlpha(color, ((color >> 24) * scale + scale) / 256);
 }
 int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -231,9 +231,9 @@ void ZTunerDisplay::PaintMono(ZDrawer& drawer, const ZRect& r, uint32_t c) {
   Text(drawer, noteFont, ZRect{r.x1, r.y1, r.x2, ym}, note, kCentredLine, t);
   const int32_t third = w / 3;
   const ZRect leftBox{r.x1, r.y1, r.x1 + third, ym};
-  if (cents < 0) Fill(drawer, leftBox, WithAlpha(kFlat, static_cast<uint32_t>(std::max(-ga, 0))));
+  if (cents < 0) Fill(drawer, leftBox, ZColorBytes::WithAlpha(kFlat, static_cast<uint32_t>(std::max(-ga, 0))));
   Text(drawer, smallFont, leftBox, centsText, kCentredLine, c);
   const ZRect rightBox{r.x2 - third, r.y1, r.x2, ym};
-  if (cents > 0) Fill(drawer, rightBox, WithAlpha(kSharp, static_cast<uint32_t>(std::max(gp, 0))));
+  if (cents > 0) Fill(drawer, rightBox, ZColorBytes::WithAlpha(kSharp, static_cast<uint32_t>(std::max(gp, 0))));
   Text(drawer, smallFont, rightBox, frequencyText, kCentred, c);
 }

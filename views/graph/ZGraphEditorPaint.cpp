@@ -22,7 +22,7 @@ constexpr int32_t kLabelFont = 3;
 constexpr uint32_t kRubberOutline = 4;
 
 uint32_t Alpha(uint32_t color) noexcept { return color >> 24; }
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
+uint32_t WithLimitedAlpha(uint32_t color, uint32_t alpha) noexcept {
   return (color & kRgb) | (std::min(alpha, 255u) << 24);
 }
 
@@ -54,14 +54,14 @@ ZGraphEditor::AxisColors ZGraphEditor::ComputeAxisColors(uint32_t text, ZDrawer&
   AxisColors colors;
   colors.label = Alpha(LabelColor) != 0
                      ? LabelColor
-                     : WithAlpha(text, (textAlpha + 1) * (drawer.GetMetric(40) & 0xFF) / 256);
+                     : WithLimitedAlpha(text, (textAlpha + 1) * (drawer.GetMetric(40) & 0xFF) / 256);
   if (Alpha(GridColor) != 0) {
     colors.major = GridColor;
-    colors.minor = WithAlpha(GridColor, (Alpha(GridColor) + 1) / 2);
+    colors.minor = WithLimitedAlpha(GridColor, (Alpha(GridColor) + 1) / 2);
   } else {
     const uint32_t base = Normalised(text);
-    colors.major = WithAlpha(base, (drawer.GetMetric(38) & 0xFF) * (textAlpha + 1) / 256);
-    colors.minor = WithAlpha(base, (drawer.GetMetric(39) & 0xFF) * (textAlpha + 1) / 256);
+    colors.major = WithLimitedAlpha(base, (drawer.GetMetric(38) & 0xFF) * (textAlpha + 1) / 256);
+    colors.minor = WithLimitedAlpha(base, (drawer.GetMetric(39) & 0xFF) * (textAlpha + 1) / 256);
   }
   return colors;
 }
@@ -279,7 +279,7 @@ void ZGraphEditor::PaintCursorAndTooltip(ZDrawer& drawer) {
   if (inside && (Options & (kVerticalCursorLine | kHorizontalCursorLine)) != 0) {
     uint32_t style = 0;
     drawer.GetColor(style, 1);
-    const uint32_t color = WithAlpha(style, (Alpha(style) * 80 + 80) / 256);
+    const uint32_t color = WithLimitedAlpha(style, (Alpha(style) * 80 + 80) / 256);
     if ((Options & kHorizontalCursorLine) != 0) Fill(drawer, p.x1, mouse_.y, p.x2, mouse_.y, color);
     if ((Options & kVerticalCursorLine) != 0) Fill(drawer, mouse_.x, p.y1, mouse_.x, p.y2, color);
   }
@@ -362,7 +362,7 @@ void ZGraphEditor::PaintTooltipBox(ZDrawer& drawer, const ZString& text, uint32_
   ZRect outline = rect;
   drawer.Rectangle(outline, frameColor, ZBlendModes::AlphaBlend);
   ZRect inner{rect.x1 + 1, rect.y1 + 1, rect.x2 - 1, rect.y2 - 1};
-  drawer.FillRectangle(inner, WithAlpha(frameColor, (Alpha(frameColor) * 100 + 100) / 256),
+  drawer.FillRectangle(inner, WithLimitedAlpha(frameColor, (Alpha(frameColor) * 100 + 100) / 256),
                        ZBlendModes::AlphaBlend);
   Text(drawer, font, ZRect{inner.x1 + 1, inner.y1 + 1, inner.x2 - 1, inner.y2 - 1}, text, 0,
        textColor);

@@ -5,7 +5,7 @@
 
 namespace {
 
-uint32_t WithAlpha(uint32_t color, float alpha) noexcept {
+uint32_t WithClampedAlpha(uint32_t color, float alpha) noexcept {
   const float limited = std::min(std::max(alpha, 0.0f), 255.0f);
   // A NaN alpha fails both comparisons: it becomes 0.
   const auto a = limited >= 0.0f ? static_cast<uint32_t>(limited) : 0u;
@@ -17,7 +17,7 @@ uint32_t WithAlpha(uint32_t color, float alpha) noexcept {
 ZRainbowColorSource::ZRainbowColorSource(float opacity, float rainbowAlpha,
                                          uint32_t singleColor) noexcept
     : SingleColor(singleColor) {
-  for (uint32_t& stop : Stops) stop = WithAlpha(stop, opacity * 255.0f * rainbowAlpha);
+  for (uint32_t& stop : Stops) stop = WithClampedAlpha(stop, opacity * 255.0f * rainbowAlpha);
 }
 
 uint32_t& ZRainbowColorSource::GetFirstColor(uint32_t& color, float position) const {
@@ -44,5 +44,5 @@ uint32_t& ZRainbowColorSource::GetSecondColor(uint32_t& color, float) const {
 }
 
 void ZRainbowColorSource::ScaleAlpha(float factor) {
-  for (uint32_t& stop : Stops) stop = WithAlpha(stop, static_cast<float>(stop >> 24) * factor);
+  for (uint32_t& stop : Stops) stop = WithClampedAlpha(stop, static_cast<float>(stop >> 24) * factor);
 }
