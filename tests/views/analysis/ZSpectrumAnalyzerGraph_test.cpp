@@ -92,10 +92,6 @@ TEST_F(ZSpectrumAnalyzerGraphTest, LevelCountsOnlyEnabledCurves) {
   EXPECT_FLOAT_EQ(graph.Level, 0.9f);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr double kSweepRate = 48000.0;
 constexpr int32_t kSweepTickSamples = 1200;  // 48 kHz at 40 ticks a second
 
@@ -123,8 +119,6 @@ int32_t Loudest(const ZSpectrumLayer& layer) {
   const auto& levels = layer.Levels();
   return static_cast<int32_t>(std::max_element(levels.begin(), levels.end()) - levels.begin());
 }
-
-}  // namespace
 
 TEST_F(ZSpectrumAnalyzerGraphTest, SweepMovesThePeakFromTickToTick) {
   analyzer.Setup(kSweepRate, true);
@@ -179,3 +173,5 @@ TEST_F(ZSpectrumAnalyzerGraphThreads, FeedWhileTheGuiRefreshes) {
   audio.join();
   EXPECT_GT(graph.Sonogram().RowCount(), 0);
 }
+
+}  // namespace
