@@ -1,0 +1,75 @@
+#pragma once
+
+// ZDirectoryTree: the tree control that browses folders. It owns a root ZDirectoryNode (the
+// empty path lists the mount points and the home, desktop, documents and downloads folders),
+// lists each folder when it opens and forgets its sub-folders when it closes, answers path
+// lookups and keeps its open folders and its selection in the control state.
+//
+// Stored state: "selected" holds "item" elements with "id" = node name, first level below the
+// root first; the control's element has "open" = 1 when the root is open and an "item" with
+// "id" for every child that is open or has an open descendant, recursively.
+//
+// Threads: [main thread] everything.
+
+#include <cstdint>
+
+#include "widgets/files/ZDirectoryNode.h"
+#include "widgets/lists/ZTreeControl.h"
+
+class ZDirectoryTree : public ZTreeControl {
+ public:
+  ZDirectoryTree(ZControl* parent, const ZString& id, const ZString& rootPath, bool listFiles,
+                 bool loadIcons);
+  ~ZDirectoryTree() override;
+
+  // The "directorytree" type: the list and tree attributes ("showroot", "itemheight", ...).
+  void LoadFromDescription(ZXMLItem& node) override;
+
+  ZDirectoryNode* Root() const noexcept { return static_cast<ZDirectoryNode*>(GetRootItem()); }
+  ZDirectoryNode* Selection() const noexcept {
+    return static_cast<ZDirectoryNode*>(GetCurrentItem());
+  }
+
+  // A new root for the path with the options of the old one; its caption is the path when
+  // showPath is set and the path is not empty, else "Root". With notify the change and the
+  // selection events are posted.
+  void SetRootPath(const ZString& path, bool notify, bool showPath);
+  // The node's full path, the root's for null.
+  ZString GetPath(const ZDirectoryNode* node) const;
+  // The node's path below the root; empty for null.
+  static ZString GetRelativePath(const ZDirectoryNode* node);
+  // The node a '/'-separated path below the root names, listing every folder on the way; with
+  // partial the deepest match when a part matches nothing, else null.
+  ZDirectoryNode* FindNode(const ZString& relativePath, bool partial);
+  // Opens the way to the deepest node the path reaches and selects it.
+  void SelectRelativePath(const ZString& relativePath, bool notify);
+  void SelectPath(const ZString& fullPath, bool notify);
+  // Removes the node with its subtree; a selection inside it moves to the row above first. The
+  // root leaves the tree empty.
+  void RemoveNode(ZDirectoryNode* node, bool notify);
+  // Opens the node's ancestors and scrolls its row into view.
+  void EnsureVisible(ZDirectoryNode* node) { ScrollToItem(node); }
+  // Open states of the node and everything below it (listing what opens) and of its
+  // ancestors. A folder already on the way down (same device and inode) is not entered again,
+  // so a link to a folder above ends.
+  void SetOpenRecursive(ZDirectoryNode& node, bool open, bool repaint);
+
+  bool StoreControlState(ZXMLItem& node) override;
+  void LoadControlState(ZXMLItem& node) override;
+  bool StoreItemState(ZTreeItem& item, ZXMLItem& node) override;
+  void LoadItemState(ZTreeItem& item, ZXMLItem& node) override;
+  ZCaptionRef GetItemCaption(ZTreeItem& item) override;
+  bool IsLeaf(ZTreeItem& item) override { return static_cast<ZDirectoryNode&>(item).IsLeaf(); }
+  void PrepareChildren(ZTreeItem& item) override {
+    static_cast<ZDirectoryNode&>(item).EnsureScanned();
+  }
+  void OnItemClosed(ZTreeItem& item) override { static_cast<ZDirectoryNode&>(item).Forget(); }
+
+  // Shared by every paint of the root row.
+  ZCaptionRef rootCaption;
+
+ private:
+  void MakeRootCaption(const ZString& text);
+  // Selects a node that is (or becomes) a row.
+  void Select(ZDirectoryNode* node, bool notify);
+};
