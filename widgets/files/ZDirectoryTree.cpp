@@ -8,15 +8,15 @@
 #include "platform/FileSystem_linux.h"
 
 namespace {
-const ZString kItem("item");
-const ZString kSelected("selected");
-const ZXMLKey kId("id");
-const ZXMLKey kOpen("open");
-const ZXMLKey kCheck("check");
-constexpr int32_t kCaptionFlags = 24;
+const ZString kStateItem("item");
+const ZString kStateSelected("selected");
+const ZXMLKey kStateId("id");
+const ZXMLKey kStateOpen("open");
+const ZXMLKey kStateCheck("check");
+
 constexpr int32_t kItalicFont = 2;
 
-int32_t ReadInt(ZXMLItem& node, const ZXMLKey& key) {
+int32_t ReadStateInt(ZXMLItem& node, const ZXMLKey& key) {
   return node.HasAttribute(key) ? node.GetAttribute().GetInt() : 0;
 }
 }  // namespace
@@ -38,7 +38,7 @@ ZDirectoryTree::~ZDirectoryTree() = default;
 void ZDirectoryTree::LoadFromDescription(ZXMLItem& node) { LoadTreeAttributes(node); }
 
 void ZDirectoryTree::MakeRootCaption(const ZString& text) {
-  rootCaption = ZCaptionRef::FromString(text, kCaptionFlags);
+  rootCaption = ZCaptionRef::FromString(text, ZDirectoryTree::kCaptionFlags);
   rootCaption.Modify().FontIndex = kItalicFont;
 }
 
@@ -189,13 +189,13 @@ bool ZDirectoryTree::StoreItemState(ZTreeItem& item, ZXMLItem& node) {
   auto& folder = static_cast<ZDirectoryNode&>(item);
   bool stored = StoreItemCheck(item, node);
   if (!item.Has(ZTreeItem::kItemOpen)) return stored;
-  node.SetAttribute(kOpen, ZVariant(int8_t{1}));
+  node.SetAttribute(kStateOpen, ZVariant(int8_t{1}));
   folder.EnsureScanned();
   for (int32_t i = 0; i < folder.ChildCount(); ++i) {
     ZDirectoryNode& child = *folder.Child(i);
-    ZXMLItem* sub = node.AddSubItem(kItem);
+    ZXMLItem* sub = node.AddSubItem(kStateItem);
     if (StoreItemState(child, *sub)) {
-      sub->SetAttribute(kId, ZVariant(child.name));
+      sub->SetAttribute(kStateId, ZVariant(child.name));
     } else {
       node.RemoveSubItem(sub, false);
     }
@@ -205,8 +205,8 @@ bool ZDirectoryTree::StoreItemState(ZTreeItem& item, ZXMLItem& node) {
 
 void ZDirectoryTree::LoadItemState(ZTreeItem& item, ZXMLItem& node) {
   auto& folder = static_cast<ZDirectoryNode&>(item);
-  if (HasItemChecks()) item.SetCheckState(static_cast<uint8_t>(ReadInt(node, kCheck) & 3));
-  if (ReadInt(node, kOpen) == 0) {
+  if (HasItemChecks()) item.SetCheckState(static_cast<uint8_t>(ReadStateInt(node, kStateCheck) & 3));
+  if (ReadStateInt(node, kStateOpen) == 0) {
     item.Set(ZTreeItem::kItemOpen, false);
     folder.Forget();
     return;
@@ -214,8 +214,8 @@ void ZDirectoryTree::LoadItemState(ZTreeItem& item, ZXMLItem& node) {
   item.Set(ZTreeItem::kItemOpen, true);
   folder.EnsureScanned();
   for (ZXMLItem* sub = node.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
-    if (!(sub->GetName() == kItem)) continue;
-    const int32_t index = folder.FindChild(sub->GetAttributeText(kId, ZString()));
+    if (!(sub->GetName() == kStateItem)) continue;
+    const int32_t index = folder.FindChild(sub->GetAttributeText(kStateId, ZString()));
     if (index >= 0) LoadItemState(*folder.Child(index), *sub);
   }
 }
@@ -227,9 +227,9 @@ bool ZDirectoryTree::StoreControlState(ZXMLItem& node) {
   if (selection != nullptr && selection != Root()) {
     std::vector<const ZDirectoryNode*> way;
     for (const ZDirectoryNode* at = selection; at != Root(); at = at->Parent()) way.push_back(at);
-    ZXMLItem* path = node.AddSubItem(kSelected);
+    ZXMLItem* path = node.AddSubItem(kStateSelected);
     for (auto at = way.rbegin(); at != way.rend(); ++at) {
-      path->AddSubItem(kItem)->SetAttribute(kId, ZVariant((*at)->name));
+      path->AddSubItem(kStateItem)->SetAttribute(kStateId, ZVariant((*at)->name));
     }
     stored = true;
   }
@@ -253,11 +253,11 @@ void ZDirectoryTree::LoadControlState(ZXMLItem& node) {
   SetRootItem(root);
   LoadItemState(*root, node);
   ZDirectoryNode* candidate = root;
-  if (ZXMLItem* path = node.FindSubItem(kSelected)) {
+  if (ZXMLItem* path = node.FindSubItem(kStateSelected)) {
     for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
-      if (!(step->GetName() == kItem)) continue;
+      if (!(step->GetName() == kStateItem)) continue;
       candidate->EnsureScanned();
-      const int32_t index = candidate->FindChild(step->GetAttributeText(kId, ZString()));
+      const int32_t index = candidate->FindChild(step->GetAttributeText(kStateId, ZString()));
       if (index < 0) break;
       candidate = candidate->Child(index);
     }

@@ -12,9 +12,17 @@
 // Threads: [main thread] everything.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "core/ZStringArray.h"
 #include "widgets/files/ZDirectoryNode.h"
 #include "widgets/lists/ZTreeControl.h"
+
+class ZButton;
+class ZLayout;
+class ZMenu;
+struct ZClickEventPayload;
 
 class ZDirectoryTree : public ZTreeControl {
  public:
@@ -54,6 +62,38 @@ class ZDirectoryTree : public ZTreeControl {
   // so a link to a folder above ends.
   void SetOpenRecursive(ZDirectoryNode& node, bool open, bool repaint);
 
+  // --- Buttons and folder operations ---
+  // The "Create", "Rename" and "Delete" bar below the tree (in the layout when one is given);
+  // rooted at the empty path also the shortcut column on the left: "Root", "Home", "Desktop",
+  // "Documents", "Downloads", "Drives" and "Favourites". Flat buttons have no background.
+  void CreateButtons(ZLayout* layout, bool flat);
+  // Asks for a name (nested names such as "Mix/Stems" make every level) and creates the folder
+  // below the selection, then selects it.
+  void OnCreateClicked(ZClickEventPayload* payload);
+  // Asks for a new name; the folder stays in its parent folder.
+  void OnRenameClicked(ZClickEventPayload* payload);
+  // Asks, with the focus on "No", then deletes the folder and everything in it; a symbolic link
+  // inside is removed, never what it points at.
+  void OnDeleteClicked(ZClickEventPayload* payload);
+  // Roots the tree at the shortcut's folder (the empty path for "Root"), showing the path.
+  void OnShortcutClicked(ZClickEventPayload* payload);
+  // The mount points as a menu; the chosen one becomes the root.
+  void OnDrivesClicked(ZClickEventPayload* payload);
+  void OnDriveChosen(int32_t command);
+  // The favourite folders, sorted, then "Add selected directory to favourites" (10000) and
+  // "Remove selected directory from favourites" (10001).
+  void OnFavouritesClicked(ZClickEventPayload* payload);
+  void OnFavouriteChosen(int32_t command);
+  // The Delete question's markup, the name shown as text.
+  static ZString DeleteQuestion(const ZString& name);
+  // The favourites file ("FavouritePaths.xml" in the user data folder unless set).
+  ZString FavouritesFile() const;
+
+  // Row and button captions: single line, vertically centred.
+  static constexpr int32_t kCaptionFlags = 24;
+  static constexpr int32_t kAddFavourite = 10000;
+  static constexpr int32_t kRemoveFavourite = 10001;
+
   bool StoreControlState(ZXMLItem& node) override;
   void LoadControlState(ZXMLItem& node) override;
   bool StoreItemState(ZTreeItem& item, ZXMLItem& node) override;
@@ -67,9 +107,21 @@ class ZDirectoryTree : public ZTreeControl {
 
   // Shared by every paint of the root row.
   ZCaptionRef rootCaption;
+  // The Drives or Favourites menu last shown, and its paths by command.
+  std::unique_ptr<ZMenu> popupMenu;
+  ZStringArray menuPaths;
+  // The shortcut folders and their buttons, by index.
+  ZStringArray shortcutPaths;
+  std::vector<ZButton*> shortcutButtons;
+  // Empty: the user data folder's "FavouritePaths.xml".
+  ZString favouritesPath;
 
  private:
   void MakeRootCaption(const ZString& text);
   // Selects a node that is (or becomes) a row.
   void Select(ZDirectoryNode* node, bool notify);
+  // Runs the menu modally and answers its command, negative when nothing was chosen.
+  int32_t RunPopupMenu(std::unique_ptr<ZMenu> menu);
+  // Removes the first "Path" equal to path and writes the file; false when none matched.
+  bool RemoveFavourite(const ZString& path);
 };
