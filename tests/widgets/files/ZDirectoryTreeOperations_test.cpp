@@ -7,6 +7,8 @@
 #include "gui/ZButtonBase.h"
 #include "io/ZXMLItem.h"
 #include "tests/core/ZTempFolder.h"
+#include "tests/gui/ZDescriptionTestKit.h"
+#include "widgets/files/ZDirectoryTreeCreator.h"
 #include "tests/widgets/dialogs/ZModalScriptFixture.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZStatic.h"
@@ -219,6 +221,23 @@ TEST_F(ZDirectoryTreeOperationsTest, OnlyTheDriveViewHasTheShortcutColumn) {
   ZClickEventPayload click{nullptr, drives->shortcutButtons[3], nullptr, {}};
   drives->OnShortcutClicked(&click);
   EXPECT_EQ(drives->Root()->rootPath, drives->shortcutPaths[3]);
+}
+
+TEST_F(ZDirectoryTreeOperationsTest, TheDescriptionTypeBuildsADriveViewTree) {
+  ZInstalledRegistry installed;
+  RegisterDirectoryTreeCreator(installed.registry);
+  auto description =
+      ParseDescription(R"(<panel><directorytree showroot="0" minvisiblerows="4"/></panel>)");
+  const size_t before = main->children.size();
+  installed.registry.CreateChildren(*main, *description, false);
+  ASSERT_EQ(main->children.size(), before + 1);
+  auto* made = dynamic_cast<ZDirectoryTree*>(main->children[before]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->Root()->rootPath.IsEmpty());
+  EXPECT_FALSE(made->HasTreeFlag(ZTreeControl::kShowRoot));
+  EXPECT_EQ(made->minVisibleRows, 4);
+  EXPECT_EQ(made->itemHeight, 18);  // room for icons
+  EXPECT_EQ(made->Root()->options, ZDirectoryNode::kLoadSettings);
 }
 
 }  // namespace
