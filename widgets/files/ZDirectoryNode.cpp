@@ -144,6 +144,8 @@ void ZDirectoryNode::Forget() noexcept {
 }
 
 void ZDirectoryNode::Refresh() {
+  SetCheckState(0);
+  Set(kItemOpen, false);
   Forget();
   EnsureScanned();
 }

@@ -51,7 +51,8 @@ class ZDirectoryNode : public ZTreeItem {
   void Rescan();
   // Rescan unless the node is scanned already.
   void EnsureScanned();
-  // Children deleted, the scan mark cleared (the probe's answer stays), listed again.
+  // Check and open states cleared, children deleted, the scan mark cleared (the probe's
+  // answer stays), listed again.
   void Refresh();
   // Children deleted and the scan mark cleared.
   void Forget() noexcept;

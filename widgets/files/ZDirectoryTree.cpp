@@ -140,32 +140,39 @@ void ZDirectoryTree::RemoveNode(ZDirectoryNode* node, bool notify) {
   Invalidate();
 }
 
-void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode& node, bool open, bool repaint) {
-  for (ZTreeItem* up = node.GetParent(); up != nullptr; up = up->GetParent()) {
-    up->Set(ZTreeItem::kItemOpen, open);
+void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode* node, bool open, bool repaint) {
+  if (node == nullptr) node = Root();
+  if (node == nullptr) return;
+  node->EnsureScanned();
+  if (!open) {
+    for (int32_t i = 0; i < node->ChildCount(); ++i) {
+      node->Child(i)->Set(ZTreeItem::kItemOpen, false);
+      node->Child(i)->Forget();
+    }
+    if (repaint) InvalidateArea(ZRect{});
+    return;
   }
-  // The identities of the folders from the root down to the node.
+  for (ZTreeItem* up = node->GetParent(); up != nullptr; up = up->GetParent()) {
+    up->Set(ZTreeItem::kItemOpen, true);
+  }
+  // The identities of the folders from the top down to the node being opened.
   std::vector<platform::FileIdentity> way;
-  for (const ZDirectoryNode* up = &node; up != nullptr; up = up->Parent()) {
+  for (const ZDirectoryNode* up = node; up != nullptr; up = up->Parent()) {
     platform::FileIdentity identity;
     if (platform::GetFileIdentity(detail::SystemPath(up->GetPath()), identity))
       way.push_back(identity);
   }
   struct Step {
     ZDirectoryNode* node;
-    size_t depth;  // entries of `way` that belong to this node's ancestors and itself
+    size_t depth;  // entries of `way` that belong to the node's ancestors
   };
-  std::vector<Step> pending{{&node, way.size()}};
+  std::vector<Step> pending{{node, way.size()}};
+  bool first = true;
   while (!pending.empty()) {
     const Step step = pending.back();
     pending.pop_back();
     way.resize(step.depth);
-    if (!open) {
-      for (int32_t i = 0; i < step.node->ChildCount(); ++i) pending.push_back({step.node->Child(i), 0});
-      step.node->Set(ZTreeItem::kItemOpen, false);
-      continue;
-    }
-    if (step.node != &node) {
+    if (!first) {
       platform::FileIdentity identity;
       if (platform::GetFileIdentity(detail::SystemPath(step.node->GetPath()), identity)) {
         bool seen = false;
@@ -174,6 +181,7 @@ void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode& node, bool open, bool repa
         way.push_back(identity);
       }
     }
+    first = false;
     step.node->Set(ZTreeItem::kItemOpen, true);
     step.node->EnsureScanned();
     for (int32_t i = step.node->ChildCount() - 1; i >= 0; --i) {
@@ -181,6 +189,35 @@ void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode& node, bool open, bool repa
     }
   }
   if (repaint) InvalidateArea(ZRect{});
+}
+
+bool ZDirectoryTree::StorePath(const ZDirectoryNode* node, ZXMLItem& item, const ZString& name) {
+  if (node == nullptr) return false;
+  std::vector<const ZDirectoryNode*> way;
+  for (const ZDirectoryNode* at = node; at->Parent() != nullptr; at = at->Parent()) {
+    if (!at->name.IsEmpty()) way.push_back(at);
+  }
+  ZXMLItem* path = item.AddSubItem(name);
+  for (auto at = way.rbegin(); at != way.rend(); ++at) {
+    path->AddSubItem(kStateItem)->SetAttribute(kStateId, ZVariant((*at)->name));
+  }
+  return !way.empty();
+}
+
+ZDirectoryNode* ZDirectoryTree::RestorePath(ZXMLItem& item, const ZString& name) {
+  ZDirectoryNode* at = Root();
+  if (at == nullptr) return nullptr;
+  ZXMLItem* path = item.GetOrAddSubItem(name);
+  for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
+    if (!(step->GetName() == kStateItem)) continue;
+    const ZString id = step->GetAttributeText(kStateId, ZString());
+    if (id.IsEmpty()) break;
+    at->EnsureScanned();
+    const int32_t index = at->FindChild(id);
+    if (index < 0) break;
+    at = at->Child(index);
+  }
+  return at;
 }
 
 // --- Stored state ---
@@ -223,16 +260,7 @@ void ZDirectoryTree::LoadItemState(ZTreeItem& item, ZXMLItem& node) {
 bool ZDirectoryTree::StoreControlState(ZXMLItem& node) {
   node.Clear();
   bool stored = ZControl::StoreControlState(node);
-  const ZDirectoryNode* selection = Selection();
-  if (selection != nullptr && selection != Root()) {
-    std::vector<const ZDirectoryNode*> way;
-    for (const ZDirectoryNode* at = selection; at != Root(); at = at->Parent()) way.push_back(at);
-    ZXMLItem* path = node.AddSubItem(kStateSelected);
-    for (auto at = way.rbegin(); at != way.rend(); ++at) {
-      path->AddSubItem(kStateItem)->SetAttribute(kStateId, ZVariant((*at)->name));
-    }
-    stored = true;
-  }
+  if (Selection() != Root()) stored = StorePath(Selection(), node, kStateSelected) || stored;
   if (Root() == nullptr) return stored;
   if (!HasTreeFlag(kShowRoot)) Root()->Set(ZTreeItem::kItemOpen, true);
   StoreItemState(*Root(), node);
@@ -247,20 +275,8 @@ void ZDirectoryTree::LoadControlState(ZXMLItem& node) {
   SetTreeFlag(kOwnsRoot, false);
   SetRootItem(nullptr);
   SetTreeFlag(kOwnsRoot, true);
-  root->SetCheckState(0);
-  root->Set(ZTreeItem::kItemOpen, false);
   root->Refresh();
   SetRootItem(root);
   LoadItemState(*root, node);
-  ZDirectoryNode* candidate = root;
-  if (ZXMLItem* path = node.FindSubItem(kStateSelected)) {
-    for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
-      if (!(step->GetName() == kStateItem)) continue;
-      candidate->EnsureScanned();
-      const int32_t index = candidate->FindChild(step->GetAttributeText(kStateId, ZString()));
-      if (index < 0) break;
-      candidate = candidate->Child(index);
-    }
-  }
-  Select(candidate, true);
+  Select(RestorePath(node, kStateSelected), true);
 }

@@ -57,10 +57,16 @@ class ZDirectoryTree : public ZTreeControl {
   void RemoveNode(ZDirectoryNode* node, bool notify);
   // Opens the node's ancestors and scrolls its row into view.
   void EnsureVisible(ZDirectoryNode* node) { ScrollToItem(node); }
-  // Open states of the node and everything below it (listing what opens) and of its
-  // ancestors. A folder already on the way down (same device and inode) is not entered again,
-  // so a link to a folder above ends.
-  void SetOpenRecursive(ZDirectoryNode& node, bool open, bool repaint);
+  // Null means the root. Opening lists and opens the whole subtree (and opens the ancestors);
+  // a folder already on the way down (same device and inode) is not entered again, so a link
+  // to a folder above ends. Closing closes the direct children and forgets what they listed.
+  void SetOpenRecursive(ZDirectoryNode* node, bool open, bool repaint);
+  // A new element `name` with one "item" ("id" = name) per level from the first level below
+  // the root down to the node; true when an "item" was written. Nothing for null.
+  static bool StorePath(const ZDirectoryNode* node, ZXMLItem& item, const ZString& name);
+  // The deepest node the stored path reaches, listing on the way (the root when the element is
+  // missing, which is then added empty); null without a root.
+  ZDirectoryNode* RestorePath(ZXMLItem& item, const ZString& name);
 
   // --- Buttons and folder operations ---
   // The "Create", "Rename" and "Delete" bar below the tree (in the layout when one is given);

@@ -223,7 +223,7 @@ TEST_F(ZDirectoryTreeTest, SavedStateRestoresOpenFoldersAndSelection) {
 TEST_F(ZDirectoryTreeTest, RemoveNodeMovesTheSelectionUpAndTheRootEmptiesTheTree) {
   folder.MakeFolder("a/a1");
   folder.MakeFolder("b");
-  tree->SetOpenRecursive(*tree->Root(), true, true);
+  tree->SetOpenRecursive(nullptr, true, true);
   tree->SelectRelativePath(ZString("b"), false);
   tree->RemoveNode(&Find("b"), true);
   EXPECT_EQ(tree->Selection(), &Find("a/a1"));  // the previous sibling's last descendant
@@ -239,9 +239,35 @@ TEST_F(ZDirectoryTreeTest, RemoveNodeMovesTheSelectionUpAndTheRootEmptiesTheTree
 TEST_F(ZDirectoryTreeTest, OpeningRecursivelyStopsAtALinkToAFolderAbove) {
   folder.MakeFolder("a/b");
   std::filesystem::create_directory_symlink(folder.Native("a"), folder.Native("a/b/up"));
-  tree->SetOpenRecursive(*tree->Root(), true, true);
+  tree->SetOpenRecursive(nullptr, true, true);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "  b", "    up"}));
   EXPECT_FALSE(Find("a/b/up").Has(ZTreeItem::kItemOpen));
+  // Closing closes the direct children and forgets what they listed.
+  tree->SetOpenRecursive(nullptr, false, true);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(tree->Root()->Child(0)->ChildCount(), 0);
+}
+
+TEST_F(ZDirectoryTreeTest, StorePathWritesTheLevelsTopmostFirstAndRestorePathStopsAtAGap) {
+  folder.MakeFolder("a/b/c");
+  ZXMLItem document(ZString("state"));
+  EXPECT_FALSE(ZDirectoryTree::StorePath(nullptr, document, ZString("path")));
+  EXPECT_FALSE(ZDirectoryTree::StorePath(tree->Root(), document, ZString("path")));
+  document.Clear();
+  EXPECT_TRUE(ZDirectoryTree::StorePath(&Find("a/b/c"), document, ZString("path")));
+  ASSERT_EQ(document.SubItemCount(), 1);
+  std::vector<std::string> ids;
+  for (ZXMLItem* item = document.FirstSubItem()->FirstSubItem(); item != nullptr;
+       item = item->NextSibling())
+    ids.push_back(item->GetAttributeText(ZXMLKey("id"), ZString()).ToUtf8());
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c"}));
+
+  EXPECT_EQ(tree->RestorePath(document, ZString("path")), &Find("a/b/c"));
+  std::filesystem::remove_all(folder.Native("a/b"));
+  tree->Root()->Refresh();
+  EXPECT_EQ(tree->RestorePath(document, ZString("path")), &Find("a"));
+  EXPECT_EQ(tree->RestorePath(document, ZString("missing")), tree->Root());
+  EXPECT_NE(document.FindSubItem(ZString("missing")), nullptr);
 }
 
 TEST_F(ZDirectoryTreeTest, HostileNamesListAsPlainText) {
