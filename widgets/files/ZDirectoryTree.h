@@ -92,6 +92,8 @@ class ZDirectoryTree : public ZTreeControl {
   void OnFavouriteChosen(int32_t command);
   // The Delete question's markup, the name shown as text.
   static ZString DeleteQuestion(const ZString& name);
+  // The texts of the document's "Path" children, in document order, appended to out.
+  static void ReadFavourites(const ZXMLItem& document, ZStringArray& out);
   // The favourites file ("FavouritePaths.xml" in the user data folder unless set).
   ZString FavouritesFile() const;
 

@@ -231,6 +231,12 @@ void ZDirectoryTree::OnDriveChosen(int32_t command) {
   SetRootPath(menuPaths[command], true, true);
 }
 
+void ZDirectoryTree::ReadFavourites(const ZXMLItem& document, ZStringArray& out) {
+  for (ZXMLItem* item = document.FirstSubItem(); item != nullptr; item = item->NextSibling()) {
+    if (item->GetName() == kPathItem) out.Add(item->GetValue().ToString());
+  }
+}
+
 void ZDirectoryTree::OnFavouritesClicked(ZClickEventPayload*) {
   ZXMLItem document;
   try {
@@ -239,9 +245,7 @@ void ZDirectoryTree::OnFavouritesClicked(ZClickEventPayload*) {
     document.Clear();
   }
   menuPaths.Free();
-  for (ZXMLItem* item = document.FirstSubItem(); item != nullptr; item = item->NextSibling()) {
-    if (item->GetName() == kPathItem) menuPaths.Add(item->GetValue().ToString());
-  }
+  ReadFavourites(document, menuPaths);
   menuPaths.Sort();
   auto menu = std::make_unique<ZMenu>(this);
   for (int32_t i = 0; i < menuPaths.Count(); ++i) {
