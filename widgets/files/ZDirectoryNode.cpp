@@ -7,6 +7,7 @@
 #include "core/ZFileStream.h"
 #include "core/ZPath.h"
 #include "io/ZXMLItem.h"
+#include "widgets/files/ZFileIcons.h"
 
 namespace {
 
@@ -65,8 +66,11 @@ ZDirectoryNode::ZDirectoryNode(const ZString& parentPath, uint8_t nodeOptions,
   displayText = isFullPath ? ZFile::GetFileName(name) : name;
   // A mount point such as "/" has no last component.
   if (displayText.IsEmpty()) displayText = name;
-  if ((options & kLoadSettings) == 0 || !isDirectory) return;
-  const Settings settings = LoadSettings(CombinePath(parentPath, name));
+  if ((options & kLoadSettings) == 0) return;
+  const ZString fullPath = CombinePath(parentPath, name);
+  icon = ZFileIcons::GetFileIcon(fullPath);
+  if (!isDirectory) return;
+  const Settings settings = LoadSettings(fullPath);
   fontIndex = settings.fontIndex;
   if (!entry.specialFolder) priority = settings.priority;
 }
