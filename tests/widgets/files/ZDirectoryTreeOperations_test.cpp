@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZPath.h"
 #include "gui/ZButtonBase.h"
 #include "io/ZXMLItem.h"
 #include "tests/core/ZTempFolder.h"
@@ -70,6 +71,7 @@ class ZDirectoryTreeOperationsTest : public ZModalScriptTest<ZControl> {
   // The root was listed when the window showed; folders made since need a new listing.
   void Select(const char* path) {
     tree->Root()->Refresh();
+    tree->Root()->Set(ZTreeItem::kItemOpen, true);
     tree->SelectRelativePath(ZString::FromUtf8(path), false);
   }
 
@@ -142,6 +144,31 @@ TEST_F(ZDirectoryTreeOperationsTest, DeleteAsksWithTheFocusOnNoAndNeverFollowsLi
   tree->OnDeleteClicked(nullptr);
   EXPECT_EQ(tree->Root(), nullptr);
   EXPECT_TRUE(tree->Rows().empty());
+}
+
+TEST_F(ZDirectoryTreeOperationsTest, NamesThatAreNotUtf8ListRenameAndDelete) {
+  const std::string bad = "take\xff\xc3(<1>";
+  folder.MakeFolder(bad + "/inner");
+  Select("");
+  ASSERT_EQ(tree->Root()->ChildCount(), 1);
+  ZDirectoryNode* node = tree->Root()->Child(0);
+  EXPECT_EQ(detail::SystemPath(node->GetPath()), folder.Native(bad));
+  tree->SelectRow(tree->RowOf(node), false);
+  Script({Type("renamed")});
+  tree->OnRenameClicked(nullptr);
+  EXPECT_TRUE(folder.Exists("renamed/inner"));
+  Script({Answer(0)});
+  tree->OnDeleteClicked(nullptr);
+  EXPECT_FALSE(folder.Exists("renamed"));
+  EXPECT_EQ(messages.size(), 1u);  // the question, no error
+
+  folder.MakeFolder(bad);
+  Select("");
+  node = tree->Root()->Child(0);
+  tree->SelectRow(tree->RowOf(node), false);
+  Script({Answer(0)});
+  tree->OnDeleteClicked(nullptr);
+  EXPECT_FALSE(folder.Exists(bad));
 }
 
 TEST_F(ZDirectoryTreeOperationsTest, AFolderNameNeverChangesTheQuestionsMarkup) {
