@@ -6,6 +6,7 @@
 #include "core/ZStringArray.h"
 #include "io/ZXMLItem.h"
 #include "platform/FileSystem_linux.h"
+#include "widgets/menus/ZMenu.h"
 
 namespace {
 const ZString kStateItem("item");
