@@ -78,8 +78,29 @@ ZDirectoryNode* ZDirectoryTree::FindNode(const ZString& relativePath, bool parti
   if (at == nullptr) return nullptr;
   at->EnsureScanned();
   if (relativePath.IsEmpty()) return at;
+  ZString rest = relativePath;
+  if (at->rootPath.IsEmpty() && relativePath[0] == u'/') {
+    // The drive view's entries are full paths ("/", "/mnt/data", the home folder): the longest
+    // one that holds the path comes first.
+    int32_t best = -1;
+    int32_t bestLength = 0;
+    for (int32_t i = 0; i < at->ChildCount(); ++i) {
+      const ZString& name = at->Child(i)->name;
+      const int32_t length = name.Length();
+      const bool holds = name == ZString("/") ||
+                         (relativePath.Mid(0, length) == name &&
+                          (relativePath.Length() == length || relativePath[length] == u'/'));
+      if (holds && length > bestLength) best = i, bestLength = length;
+    }
+    if (best < 0) return partial ? at : nullptr;
+    at = at->Child(best);
+    at->EnsureScanned();
+    rest = relativePath.Mid(bestLength, INT32_MAX);
+    if (!rest.IsEmpty() && rest[0] == u'/') rest = rest.Mid(1, INT32_MAX);
+    if (rest.IsEmpty()) return at;
+  }
   ZStringArray parts;
-  relativePath.Split(u'/', parts, ZString());
+  rest.Split(u'/', parts, ZString());
   for (int32_t i = 0; i < parts.Count(); ++i) {
     const int32_t index = at->FindChild(parts[i]);
     if (index < 0) return partial ? at : nullptr;

@@ -47,7 +47,8 @@ class ZDirectoryTree : public ZTreeControl {
   // The node's path below the root; empty for null.
   static ZString GetRelativePath(const ZDirectoryNode* node);
   // The node a '/'-separated path below the root names, listing every folder on the way; with
-  // partial the deepest match when a part matches nothing, else null.
+  // partial the deepest match when a part matches nothing, else null. Below the empty root an
+  // absolute path starts at the longest entry (mount point or personal folder) that holds it.
   ZDirectoryNode* FindNode(const ZString& relativePath, bool partial);
   // Opens the way to the deepest node the path reaches and selects it.
   void SelectRelativePath(const ZString& relativePath, bool notify);

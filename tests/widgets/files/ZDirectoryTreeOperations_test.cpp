@@ -222,6 +222,13 @@ TEST_F(ZDirectoryTreeOperationsTest, FavouritesAreSortedInTheMenuAndKeptInFileOr
   Script({Choose(-1)});
   tree->OnFavouritesClicked(nullptr);
   EXPECT_EQ(tree->menuPaths.Count(), 2);
+
+  // Choosing one opens the drive view down to it.
+  Script({Choose(0)});
+  tree->OnFavouritesClicked(nullptr);
+  EXPECT_TRUE(tree->Root()->rootPath.IsEmpty());
+  ASSERT_NE(tree->Selection(), nullptr);
+  EXPECT_EQ(tree->Selection()->GetPath().ToUtf8(), folder.Native("A"));
 }
 
 TEST_F(ZDirectoryTreeOperationsTest, AnUnreadableFavouritesFileIsReportedAndLeftAlone) {

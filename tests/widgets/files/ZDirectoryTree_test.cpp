@@ -190,6 +190,14 @@ TEST_F(ZDirectoryTreeTest, TheEmptyRootListsMountPointsThenPersonalFolders) {
   EXPECT_EQ(root.Child(root.ChildCount() - 1)->priority, 1);  // after every drive
   ASSERT_FALSE(tree->Rows().empty());
   EXPECT_EQ(tree->GetItemCaption(*tree->Rows()[0]).GetText().ToUtf8(), "Root");
+
+  // Absolute paths start at the entry that holds them.
+  folder.MakeFolder("x/y");
+  const ZDirectoryNode* deep = tree->FindNode(folder.Path("x/y"), false);
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(deep->GetPath(), folder.Path("x/y"));
+  EXPECT_EQ(tree->FindNode(folder.Path("x/missing"), true), deep->Parent());
+  EXPECT_EQ(tree->FindNode(ZString("/"), false), root.Child(0));
 }
 
 TEST_F(ZDirectoryTreeTest, SavedStateRestoresOpenFoldersAndSelection) {
