@@ -168,10 +168,15 @@ void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode* node, bool open, bool repa
   node->EnsureScanned();
   if (!open) {
     for (int32_t i = 0; i < node->ChildCount(); ++i) {
-      node->Child(i)->Set(ZTreeItem::kItemOpen, false);
-      node->Child(i)->Forget();
+      ZDirectoryNode* child = node->Child(i);
+      // A selection inside a branch about to be forgotten moves up to it first.
+      if (child->IsAncestorOf(Selection())) Select(child, false);
+      child->Set(ZTreeItem::kItemOpen, false);
+      child->Forget();
     }
-    if (repaint) InvalidateArea(ZRect{});
+    // No row may point into the forgotten branches.
+    RebuildRows();
+    if (repaint) Invalidate();
     return;
   }
   for (ZTreeItem* up = node->GetParent(); up != nullptr; up = up->GetParent()) {

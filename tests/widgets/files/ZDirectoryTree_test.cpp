@@ -250,10 +250,13 @@ TEST_F(ZDirectoryTreeTest, OpeningRecursivelyStopsAtALinkToAFolderAbove) {
   tree->SetOpenRecursive(nullptr, true, true);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "  b", "    up"}));
   EXPECT_FALSE(Find("a/b/up").Has(ZTreeItem::kItemOpen));
-  // Closing closes the direct children and forgets what they listed.
+  // Closing closes the direct children and forgets what they listed; a selection in there
+  // moves up.
+  tree->SelectRelativePath(ZString("a/b"), false);
   tree->SetOpenRecursive(nullptr, false, true);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(tree->Selection(), tree->Root()->Child(0));
   EXPECT_EQ(tree->Root()->Child(0)->ChildCount(), 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(ZDirectoryTreeTest, StorePathWritesTheLevelsTopmostFirstAndRestorePathStopsAtAGap) {
