@@ -162,6 +162,12 @@ void ZDirectoryTree::RemoveNode(ZDirectoryNode* node, bool notify) {
   Invalidate();
 }
 
+void ZDirectoryTree::ResetNode(ZDirectoryNode& node) {
+  if (node.IsAncestorOf(Selection())) Select(&node, false);
+  node.Refresh();
+  InvalidateArea(ZRect{});
+}
+
 void ZDirectoryTree::SetOpenRecursive(ZDirectoryNode* node, bool open, bool repaint) {
   if (node == nullptr) node = Root();
   if (node == nullptr) return;

@@ -56,6 +56,9 @@ class ZDirectoryTree : public ZTreeControl {
   // Removes the node with its subtree; a selection inside it moves to the row above first. The
   // root leaves the tree empty.
   void RemoveNode(ZDirectoryNode* node, bool notify);
+  // Clears the node's check and open states and lists it afresh; a selection below it moves to
+  // it, and the rows are rebuilt.
+  void ResetNode(ZDirectoryNode& node);
   // Opens the node's ancestors and scrolls its row into view.
   void EnsureVisible(ZDirectoryNode* node) { ScrollToItem(node); }
   // Null means the root. Opening lists and opens the whole subtree (and opens the ancestors);

@@ -70,7 +70,7 @@ class ZDirectoryTreeOperationsTest : public ZModalScriptTest<ZControl> {
   ZDirectoryNode* Node(const char* path) { return tree->FindNode(ZString::FromUtf8(path), false); }
   // The root was listed when the window showed; folders made since need a new listing.
   void Select(const char* path) {
-    tree->Root()->Refresh();
+    tree->ResetNode(*tree->Root());
     tree->Root()->Set(ZTreeItem::kItemOpen, true);
     tree->SelectRelativePath(ZString::FromUtf8(path), false);
   }

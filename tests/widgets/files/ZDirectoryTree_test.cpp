@@ -275,7 +275,7 @@ TEST_F(ZDirectoryTreeTest, StorePathWritesTheLevelsTopmostFirstAndRestorePathSto
 
   EXPECT_EQ(tree->RestorePath(document, ZString("path")), &Find("a/b/c"));
   std::filesystem::remove_all(folder.Native("a/b"));
-  tree->Root()->Refresh();
+  tree->ResetNode(*tree->Root());
   EXPECT_EQ(tree->RestorePath(document, ZString("path")), &Find("a"));
   EXPECT_EQ(tree->RestorePath(document, ZString("missing")), tree->Root());
   EXPECT_NE(document.FindSubItem(ZString("missing")), nullptr);
