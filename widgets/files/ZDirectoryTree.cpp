@@ -29,6 +29,7 @@ ZDirectoryTree::ZDirectoryTree(ZControl* parent, const ZString& id, const ZStrin
   // Icons need room.
   if (loadIcons && itemHeight <= 17) itemHeight = 18;
   auto* root = new ZDirectoryNode(rootPath, listFiles, loadIcons, 0);
+  constructionOptions_ = root->options;
   root->Set(ZTreeItem::kItemOpen, true);
   SetRootItem(root);
   MakeRootCaption(ZString("Root"));
@@ -50,7 +51,7 @@ ZCaptionRef ZDirectoryTree::GetItemCaption(ZTreeItem& item) {
 
 void ZDirectoryTree::SetRootPath(const ZString& path, bool notify, bool showPath) {
   const ZDirectoryNode* old = Root();
-  const uint8_t options = old != nullptr ? old->options : 0;
+  const uint8_t options = old != nullptr ? old->options : constructionOptions_;
   auto* root = new ZDirectoryNode(path, (options & ZDirectoryNode::kListFiles) != 0,
                                   (options & ZDirectoryNode::kLoadSettings) != 0, 0);
   root->Set(ZTreeItem::kItemOpen, true);

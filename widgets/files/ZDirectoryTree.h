@@ -38,7 +38,8 @@ class ZDirectoryTree : public ZTreeControl {
     return static_cast<ZDirectoryNode*>(GetCurrentItem());
   }
 
-  // A new root for the path with the options of the old one; its caption is the path when
+  // A new root for the path with the options of the old one (of the construction when the root
+  // was removed); its caption is the path when
   // showPath is set and the path is not empty, else "Root". With notify the change and the
   // selection events are posted.
   void SetRootPath(const ZString& path, bool notify, bool showPath);
@@ -130,6 +131,8 @@ class ZDirectoryTree : public ZTreeControl {
 
  private:
   void MakeRootCaption(const ZString& text);
+  // The root options given at construction.
+  uint8_t constructionOptions_ = 0;
   // Selects a node that is (or becomes) a row.
   void Select(ZDirectoryNode* node, bool notify);
   // Runs the menu modally and answers its command, negative when nothing was chosen.

@@ -242,6 +242,8 @@ TEST_F(ZDirectoryTreeTest, RemoveNodeMovesTheSelectionUpAndTheRootEmptiesTheTree
   EXPECT_EQ(tree->Root(), nullptr);
   EXPECT_TRUE(tree->Rows().empty());
   EXPECT_EQ(tree->Selection(), nullptr);
+  tree->SetRootPath(folder.Path(), false, false);  // the options given at construction
+  EXPECT_EQ(tree->Root()->options, ZDirectoryNode::kLoadSettings);
 }
 
 TEST_F(ZDirectoryTreeTest, OpeningRecursivelyStopsAtALinkToAFolderAbove) {
