@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "core/ZPath.h"
 #include "platform/FileSystem_linux.h"
 
 using detail::ThrowStreamError;
@@ -44,7 +45,7 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
     } else if (flags & kReadWrite) {
       mode = (flags & kCreate) ? "w+b" : "r+b";
     }
-    const std::string utf8 = name_.ToUtf8();
+    const std::string utf8 = detail::SystemPath(name_);
     if ((flags & kReadWrite) && (flags & kCreate) && !(flags & kRead))
       ::unlink(utf8.c_str());  // a read-only file is replaced too; a missing one is no error
     file = std::fopen(utf8.c_str(), mode);
@@ -58,7 +59,7 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
 std::FILE* ZFileStream::OpenUnique() {
   std::string made;
   int fd = -1;
-  if (const int error = platform::MakeUniqueFile(name_.ToUtf8(), made, fd)) {
+  if (const int error = platform::MakeUniqueFile(detail::SystemPath(name_), made, fd)) {
     errno = error;
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "core/ZPath.h"
 
 #include <cerrno>
+#include <string>
 
 #include "core/ZException.h"
 #include "core/ZFileError.h"
@@ -8,6 +9,103 @@
 #include "platform/FileSystem_linux.h"
 
 namespace detail {
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;  // + a byte of 0x80 to 0xFF
+
+// The length of the well-formed UTF-8 sequence at i, 0 when there is none.
+int32_t SequenceLength(const std::string& text, size_t i, char32_t& code) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  int32_t length = 0;
+  char32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + static_cast<size_t>(length) > text.size()) return 0;
+  for (int32_t k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + static_cast<size_t>(k));
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string SystemPath(const ZString& path) {
+  std::string out;
+  out.reserve(static_cast<size_t>(path.Length()));
+  for (int32_t i = 0; i < path.Length(); ++i) {
+    const char16_t unit = path[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < path.Length() && path[i + 1] >= 0xDC00 &&
+        path[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (path[i + 1] - 0xDC00));
+      ++i;
+    } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
+      out += static_cast<char>(unit - kEscapeBase);
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
+ZString FromSystemPath(const std::string& path) {
+  std::u16string units;
+  units.reserve(path.size());
+  for (size_t i = 0; i < path.size();) {
+    const auto lead = static_cast<unsigned char>(path[i]);
+    if (lead < 0x80) {
+      units += static_cast<char16_t>(lead);
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const int32_t length = SequenceLength(path, i, code);
+    if (length == 0) {
+      units += static_cast<char16_t>(kEscapeBase + lead);
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(code);
+    }
+    i += static_cast<size_t>(length);
+  }
+  return ZString(units.data(), static_cast<int32_t>(units.size()));
+}
 
 int32_t LastIndexOf(const ZString& text, char16_t unit) {
   for (int32_t i = text.Length() - 1; i >= 0; --i)

@@ -54,8 +54,10 @@ void CreateFolder(const ZString& folder);
 // Index of the last unit equal to `unit`, or -1.
 int32_t LastIndexOf(const ZString& text, char16_t unit);
 
-// The path as the system takes it (UTF-8), and back.
-inline std::string SystemPath(const ZString& path) { return path.ToUtf8(); }
-inline ZString FromSystemPath(const std::string& path) { return ZString::FromUtf8(path); }
+// The path as the system takes it (UTF-8), and back. A name's bytes that are not UTF-8 come in
+// as the units U+DC80 to U+DCFF and go out as the same bytes, so every name on disk stays
+// reachable.
+std::string SystemPath(const ZString& path);
+ZString FromSystemPath(const std::string& path);
 
 }  // namespace detail

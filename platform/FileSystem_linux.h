@@ -17,6 +17,14 @@ FileKind GetFileKind(const std::string& path);
 // True when the path itself is a symbolic link (not followed).
 bool IsSymbolicLink(const std::string& path);
 
+// The device and inode of what the path names, following links; false when it cannot be read.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+bool GetFileIdentity(const std::string& path, FileIdentity& identity);
+
 // Seconds and nanoseconds since 1970-01-01 00:00:00 UTC.
 struct FileTime {
   int64_t seconds = 0;

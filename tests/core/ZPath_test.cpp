@@ -144,4 +144,18 @@ TEST(ZPath, CreatePathBelowAFileFailsWithTheSystemsText) {
             "Could not create path \"" + temp.Native("file") + "\". File exists");
 }
 
+TEST(ZPathTest, SystemNamesThatAreNotUtf8SurviveTheRoundTrip) {
+  const std::string cases[] = {
+      "plain", "Émile \xf0\x9f\x8e\xb5",          // well formed, with a pair
+      "bad\xff", "\xc3(", "\xe2\x82", "\xed\xa0\x80",  // stray, short, cut, a surrogate
+      "\xc0\xaf", "\xf4\x90\x80\x80",              // overlong, above U+10FFFF
+  };
+  for (const std::string& name : cases) {
+    const ZString text = detail::FromSystemPath(name);
+    EXPECT_EQ(detail::SystemPath(text), name) << name;
+  }
+  EXPECT_EQ(detail::FromSystemPath("\xc3\xa9").ToUtf8(), "\xc3\xa9");
+  EXPECT_EQ(detail::FromSystemPath("bad\xff")[3], char16_t{0xDCFF});
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ void ZTreeControl::RebuildRows() {
       rows_.push_back(item);
       currentSeen = currentSeen || item == currentItem_;
       if (!item->Has(ZTreeItem::kItemOpen)) continue;
+      PrepareChildren(*item);
       for (int32_t i = item->ChildCount() - 1; i >= 0; --i) pending.push_back(item->GetChild(i));
     }
     if (!currentSeen) {
@@ -175,14 +176,18 @@ void ZTreeControl::ToggleCheck(ZTreeItem& item) {
 }
 
 void ZTreeControl::ToggleOpen(ZTreeItem& item) {
-  if (!item.HasChildren()) return;
+  if (IsLeaf(item)) return;
   if (!item.Has(ZTreeItem::kItemOpen)) {
     item.Set(ZTreeItem::kItemOpen, true);
-    ScrollToItem(item.GetChild(item.ChildCount() - 1));
-    ScrollToItem(&item);
+    PrepareChildren(item);
+    if (item.HasChildren()) {
+      ScrollToItem(item.GetChild(item.ChildCount() - 1));
+      ScrollToItem(&item);
+    }
   } else {
     if (item.IsAncestorOf(currentItem_)) currentItem_ = &item;
     item.Set(ZTreeItem::kItemOpen, false);
+    OnItemClosed(item);
   }
   Rebuild();
   PostItemEvent(openEvent, item);

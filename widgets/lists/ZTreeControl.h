@@ -72,6 +72,13 @@ class ZTreeControl : public ZListControl {
   virtual ZCaptionRef GetItemCaption(ZTreeItem& item);
   virtual bool StoreItemState(ZTreeItem& item, ZXMLItem& node);
   virtual void LoadItemState(ZTreeItem& item, ZXMLItem& node);
+  // Whether the item shows no expander and ignores a toggle; trees whose children are made on
+  // demand answer before the children exist.
+  virtual bool IsLeaf(ZTreeItem& item) { return !item.HasChildren(); }
+  // Called before the children of an open or opening item are used, to make them on demand.
+  virtual void PrepareChildren(ZTreeItem&) {}
+  // Called after the user closed the item.
+  virtual void OnItemClosed(ZTreeItem&) {}
   // The item's caption and state attributes, then its "item" children; the last item that
   // says "selected" goes to selected.
   static void LoadItem(ZTreeItem& item, ZXMLItem& node, ZTreeItem*& selected);
@@ -151,7 +158,7 @@ class ZTreeControl : public ZListControl {
   int32_t RowAt(ZPoint point) const noexcept;
   // Which part of its row a point hits.
   enum class Part { kNone, kCheckBox, kExpander, kRow };
-  Part PartAt(const ZTreeItem& item, int32_t x) const noexcept;
+  Part PartAt(ZTreeItem& item, int32_t x);
   void ScrollRowIntoView(int32_t row);
   void OpenAncestors(ZTreeItem& item);
   void Rebuild() { InvalidateArea(ZRect{}); }

@@ -44,11 +44,11 @@ int32_t ZTreeControl::RowAt(ZPoint point) const noexcept {
   return row < static_cast<int32_t>(rows_.size()) ? row : -1;
 }
 
-ZTreeControl::Part ZTreeControl::PartAt(const ZTreeItem& item, int32_t x) const noexcept {
+ZTreeControl::Part ZTreeControl::PartAt(ZTreeItem& item, int32_t x) {
   const ItemGeometry g = GeometryOf(item);
   // Both zones include their right edge.
   if (g.showsCheckBox && x >= g.checkLeft && x <= g.checkLeft + checkWidth) return Part::kCheckBox;
-  if (item.HasChildren() && x >= g.expanderLeft && x <= g.expanderLeft + indent) {
+  if (!IsLeaf(item) && x >= g.expanderLeft && x <= g.expanderLeft + indent) {
     return Part::kExpander;
   }
   return Part::kRow;
@@ -101,7 +101,7 @@ void ZTreeControl::PaintRow(ZDrawer& drawer, const ZRect& rowRect, const ZRect&,
     painter.PaintTreeLine(*this, drawer, lx, rowRect.y1, lx,
                           item.NextSibling() != nullptr ? rowRect.y2 : my);
     painter.PaintTreeLine(*this, drawer, lx, my, g.checkLeft - lineGap, my);
-    if (item.HasChildren()) {
+    if (!IsLeaf(item)) {
       const int32_t half = expanderSize / 2;
       const ZRect box{lx - half, my - half, lx - half + expanderSize, my - half + expanderSize};
       painter.PaintTreeExpander(*this, drawer, box, item.Has(ZTreeItem::kItemOpen));

@@ -6,6 +6,7 @@
 // Threads: [main thread] everything.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,10 +28,16 @@ class ZTreeItem {
   ZTreeItem(const ZTreeItem&) = delete;
   ZTreeItem& operator=(const ZTreeItem&) = delete;
   // The user object, then the caption, then the children in order.
-  ~ZTreeItem();
+  virtual ~ZTreeItem();
 
   // Appends a child; this item owns it from now on.
   ZTreeItem& AddChild(std::unique_ptr<ZTreeItem> child);
+  // Unlinks a child from its siblings and hands it to the caller; null when it is no child.
+  std::unique_ptr<ZTreeItem> RemoveChild(ZTreeItem* child);
+  // Deletes every child with its subtree.
+  void ClearChildren() noexcept;
+  // Stable reordering by less(a, b); the sibling links follow the new order.
+  void SortChildren(const std::function<bool(const ZTreeItem&, const ZTreeItem&)>& less);
 
   ZTreeItem* GetParent() const noexcept { return parent_; }
   ZTreeItem* NextSibling() const noexcept { return next_; }
