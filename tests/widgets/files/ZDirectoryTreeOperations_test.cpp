@@ -34,7 +34,7 @@ class ZDirectoryTreeOperationsTest : public ZModalScriptTest<ZControl> {
   static Step Type(const char* text) {
     return [text](ZControl& window) {
       auto& dialog = dynamic_cast<ZEditDialog&>(window);
-      dialog.edit->SetText(ZString::FromUtf8(text));
+      dialog.textEdit->SetText(ZString::FromUtf8(text));
       dialog.okButton->Click({});
     };
   }
