@@ -114,8 +114,9 @@ void ZDirectoryTree::CreateButtons(ZLayout* layout, bool flat) {
     const char* label;
     int32_t icon;
     Handler handler;
-  } menus[] = {{"Drives", 44, &ZDirectoryTree::OnDrivesClicked},
-               {"Favourites", 109, &ZDirectoryTree::OnFavouritesClicked}};
+    uint32_t colorize;
+  } menus[] = {{"Drives", 44, &ZDirectoryTree::OnDrivesClicked, 0xff007f1bu},
+               {"Favourites", 109, &ZDirectoryTree::OnFavouritesClicked, 0xff7f0000u}};
   for (const auto& menu : menus) {
     const ZString label = ZString::FromUtf8(menu.label);
     ZCaptionRef caption = FolderCaption(label);
@@ -123,6 +124,7 @@ void ZDirectoryTree::CreateButtons(ZLayout* layout, bool flat) {
     caption.Modify().Position = ZCaption::kImageAbove;
     auto* button = new ZButton(this, label, caption, ZClickHandler(this, menu.handler));
     button->SetButtonLook(!flat);
+    button->colour = menu.colorize;
     column->Attach(*button);
   }
 }

@@ -251,6 +251,13 @@ TEST_F(ZDirectoryTreeOperationsTest, OnlyTheDriveViewHasTheShortcutColumn) {
   for (ZControl* child : drives->children)
     buttons += dynamic_cast<ZButton*>(child) != nullptr ? 1 : 0;
   EXPECT_EQ(buttons, 3 + 7);
+  // The two menu buttons carry their colorize colours.
+  const auto colorize = [&](const char* id) {
+    const ZControl* button = drives->FindDescendant(ZString::FromUtf8(id));
+    return button != nullptr ? button->colour : 0u;
+  };
+  EXPECT_EQ(colorize("Drives"), 0xff007f1bu);
+  EXPECT_EQ(colorize("Favourites"), 0xff7f0000u);
   drives->OnShortcutClicked(nullptr);  // no sender: nothing
   ZClickEventPayload click{nullptr, drives->shortcutButtons[3], nullptr, {}};
   drives->OnShortcutClicked(&click);
