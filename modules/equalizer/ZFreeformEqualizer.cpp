@@ -378,6 +378,17 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
   if (tableRequested_.load(std::memory_order_acquire) == 0 ||
       tableInFlight_.load(std::memory_order_acquire) != 0)
     return;
+  if (IsOffline()) {
+    // Offline the block that asks for a table builds and uses it, so the render does not depend
+    // on when the pool would have finished.
+    tableRequested_.store(0, std::memory_order_release);
+    if (BuildTable()) {
+      activeKernel_ = 1 - activeKernel_;
+    } else {
+      tableRequested_.store(1, std::memory_order_release);
+    }
+    return;
+  }
   // A request made while a build runs waits for it: that build may have rendered the curve
   // before the change.
   tableRequested_.store(0, std::memory_order_release);
@@ -389,8 +400,7 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
   }
 }
 
-void ZFreeformEqualizer::RunTableBuild() noexcept {
-  bool built = false;
+bool ZFreeformEqualizer::BuildTable() noexcept {
   try {
     // A set-up stops this build while it holds the curve's lock, so the lock is only tried,
     // again and again until it is had or a stop is pending; the render then takes it once more
@@ -412,20 +422,23 @@ void ZFreeformEqualizer::RunTableBuild() noexcept {
         platform::SleepMs(1);
       }
     }
-    if (rendered) {
-      FillKernel(frameKernels_[1 - activeKernel_]);
-      built = true;
-    }
+    if (!rendered) return false;
+    FillKernel(frameKernels_[1 - activeKernel_]);
   } catch (...) {
     // Out of memory while rendering: the frames keep their kernel.
+    return false;
   }
-  if (!built) {
+  if (minimumPhaseActive_) convolution_.RequestRebuild();
+  return true;
+}
+
+void ZFreeformEqualizer::RunTableBuild() noexcept {
+  if (!BuildTable()) {
     // The curve's lock was busy or a point is invalid: the next block asks again.
     tableInFlight_.store(0, std::memory_order_release);
     tableRequested_.store(1, std::memory_order_release);
     return;
   }
-  if (minimumPhaseActive_) convolution_.RequestRebuild();
   tableReady_.store(1, std::memory_order_release);
 }
 

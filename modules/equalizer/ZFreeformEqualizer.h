@@ -161,7 +161,10 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   void BuildFrameKernel(ipp::AlignedArray<float>& kernel);
   // [audio thread] Adopts a finished table build, then queues a requested one.
   void ServeTableBuild() noexcept;
-  // [worker] The table build into the spare kernel.
+  // The table into the spare kernel; false when the curve could not be rendered (its lock
+  // stayed busy until a stop, an invalid point, no memory). [worker, or the offline block]
+  bool BuildTable() noexcept;
+  // [worker] BuildTable, then hands the result to the next block.
   void RunTableBuild() noexcept;
   // [set-up thread] Takes a queued build off the pool or waits for a running one, and forgets
   // requests and results.
