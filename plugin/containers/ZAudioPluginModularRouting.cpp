@@ -211,7 +211,9 @@ void ZAudioPluginModular::BuildRoutingTables() {
       if (const Processor* record = cell(line, k)) reads |= record->MaskIn;
     readFrom[static_cast<size_t>(k)] = reads;
   }
-  const uint64_t mixedUnwritten = std::max(GetOutputBusCount(), 1) == 1 ? RoutingLineBit(0) : 0;
+  const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
+  const bool singleBus = outputBuses == 1;
+  const uint64_t mixedUnwritten = singleBus ? RoutingLineBit(0) : 0;
 
   // Forward pass.
   std::vector<RoutingLineState> states = InitialLineStates(lines, GetInputBusCount());
@@ -353,8 +355,6 @@ void ZAudioPluginModular::BuildRoutingTables() {
 
   // The output mix: a line whose last writer can write straight into the output gets the
   // direct route (one line per output bus); every other mixed line is summed after the block.
-  const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
-  const bool singleBus = outputBuses == 1;
   std::vector<uint8_t> directTaken(static_cast<size_t>(outputBuses), 0);
   const auto reach = [this](int32_t bus) {
     if (bus < static_cast<int32_t>(OutputBusReached.size()))
