@@ -9,11 +9,10 @@
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
-constexpr uint32_t kSelectorKeyLeft = 37;
-constexpr uint32_t kSelectorKeyRight = 39;
 constexpr int32_t kItemTextFlags = 24;  // single line, vertically centred
 const ZXMLKey kSelectedKey("selected");
 
@@ -205,17 +204,17 @@ int32_t ZSelector::OnEvent(ZInputEvent& event) {
       if (ResetOrShowMenu(&event) && GetValue() != nullptr) SetSelection(CurrentIndex(*GetValue()), true);
       return 1;
     case ZInputEvent::kKeyDown:
-      if (event.keyCode == kSelectorKeyRight) {
+      if (event.keyCode == ZListKeys::kRight) {
         if (selection_ < count - 1) SetSelection(selection_ + 1, true);
         return 1;
       }
-      if (event.keyCode == kSelectorKeyLeft) {
+      if (event.keyCode == ZListKeys::kLeft) {
         if (selection_ >= 1) SetSelection(selection_ - 1, true);
         return 1;
       }
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode == kSelectorKeyLeft || event.keyCode == kSelectorKeyRight) return 1;
+      if (event.keyCode == ZListKeys::kLeft || event.keyCode == ZListKeys::kRight) return 1;
       break;
     default:
       break;

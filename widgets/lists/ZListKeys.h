@@ -1,6 +1,6 @@
 #pragma once
 
-// The virtual key codes the lists and menus react to, and the cursor kinds they show.
+// The virtual key codes the lists, menus and selectors react to, and the cursor kinds they show.
 
 #include <cstdint>
 
