@@ -9,6 +9,7 @@
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
+#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
@@ -20,11 +21,8 @@ bool Holds(const ZRect& r, ZPoint p) noexcept { return p.x >= r.x1 && p.x <= r.x
 
 // The gradient's far colour: the largest channel moved by g, the others in proportion.
 uint32_t GradientEnd(uint32_t s, int32_t g) noexcept {
-  const int32_t r = int32_t(s >> 16 & 0xFF), gr = int32_t(s >> 8 & 0xFF), b = int32_t(s & 0xFF);
-  const int32_t m = std::max({r, gr, b});
-  const int32_t t = m >= 128 ? std::max(m - g, 0) : std::min(m + g, 255);
-  const auto scale = [&](int32_t c) { return uint32_t(m == 0 ? t : c * t / m); };
-  return (s & 0xFF000000u) | scale(r) << 16 | scale(gr) << 8 | scale(b);
+  const int32_t m = int32_t(ZColorBytes::MaxChannel(s));
+  return ZColorBytes::ScaleToMax(s, uint32_t(std::clamp(m >= 128 ? m - g : m + g, 0, 255)));
 }
 
 }  // namespace
