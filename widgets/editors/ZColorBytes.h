@@ -22,4 +22,12 @@ inline uint32_t ScaleChannels(uint32_t color, uint32_t num, uint32_t den) noexce
   return (color & 0xFF000000u) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
+// Every channel scaled so that the largest becomes target (at most 255); all target when the
+// colour is black. Alpha kept.
+inline uint32_t ScaleToMax(uint32_t color, uint32_t target) noexcept {
+  const uint32_t top = MaxChannel(color);
+  if (top == 0) return (color & 0xFF000000u) | (target << 16) | (target << 8) | target;
+  return ScaleChannels(color, target, top);
+}
+
 }  // namespace ZColorBytes

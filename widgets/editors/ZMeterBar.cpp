@@ -23,8 +23,7 @@ using ZColorBytes::WithAlpha;
 // dark one, black to grey 32.
 uint32_t Shade(uint32_t color) noexcept {
   const uint32_t top = ZColorBytes::MaxChannel(color);
-  if (top == 0) return (color & 0xFF000000u) | 0x202020u;
-  return ZColorBytes::ScaleChannels(color, top >= 128 ? top - 32 : top + 32, top);
+  return ZColorBytes::ScaleToMax(color, top >= 128 ? top - 32 : top + 32);
 }
 
 void Fill(ZDrawer& drawer, ZRect rect, uint32_t color) {

@@ -31,14 +31,9 @@ uint32_t Rgb(uint32_t alpha, uint32_t grey) noexcept {
   return (alpha << 24) | (grey << 16) | (grey << 8) | grey;
 }
 using ZColorBytes::MaxChannel;
+using ZColorBytes::ScaleToMax;
 using ZColorBytes::WithAlpha;
 
-// Every channel scaled so that the largest becomes target; all target when the colour is black.
-uint32_t ScaleToMax(uint32_t c, uint32_t target) noexcept {
-  const uint32_t m = MaxChannel(c);
-  if (m == 0) return (c & 0xFF000000u) | (target << 16) | (target << 8) | target;
-  return ZColorBytes::ScaleChannels(c, target, m);
-}
 uint32_t Lighter(uint32_t c) noexcept { return ScaleToMax(c, std::min(MaxChannel(c), 235u) + 20); }
 uint32_t Darker(uint32_t c) noexcept {
   const uint32_t m = MaxChannel(c);
@@ -77,12 +72,7 @@ uint32_t ZPianoKeyboard::KeyColor(ZDrawer& drawer, int32_t key, uint32_t baseAlp
   uint32_t c = 0;
   if (IsMarked(key)) {
     drawer.GetColor(c, markedColorIndex);
-    if (black) {
-      const auto dim = [&](int shift) {
-        return std::min(uint32_t(((c >> shift) & 0xFF) * 0.6), 255u) << shift;
-      };
-      c = (c & 0xFF000000u) | dim(16) | dim(8) | dim(0);
-    }
+    if (black) c = ZColorBytes::ScaleChannels(c, 3, 5);
   } else if (black) {
     c = Rgb(baseAlpha, 20);
   } else {

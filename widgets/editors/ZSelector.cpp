@@ -9,11 +9,11 @@
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
+#include "widgets/editors/ZColorBytes.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
-constexpr uint32_t kSelectorKeyLeft = 37;
-constexpr uint32_t kSelectorKeyRight = 39;
 constexpr int32_t kItemTextFlags = 24;  // single line, vertically centred
 const ZXMLKey kSelectedKey("selected");
 
@@ -21,11 +21,8 @@ bool Holds(const ZRect& r, ZPoint p) noexcept { return p.x >= r.x1 && p.x <= r.x
 
 // The gradient's far colour: the largest channel moved by g, the others in proportion.
 uint32_t GradientEnd(uint32_t s, int32_t g) noexcept {
-  const int32_t r = int32_t(s >> 16 & 0xFF), gr = int32_t(s >> 8 & 0xFF), b = int32_t(s & 0xFF);
-  const int32_t m = std::max({r, gr, b});
-  const int32_t t = m >= 128 ? std::max(m - g, 0) : std::min(m + g, 255);
-  const auto scale = [&](int32_t c) { return uint32_t(m == 0 ? t : c * t / m); };
-  return (s & 0xFF000000u) | scale(r) << 16 | scale(gr) << 8 | scale(b);
+  const int32_t m = int32_t(ZColorBytes::MaxChannel(s));
+  return ZColorBytes::ScaleToMax(s, uint32_t(std::clamp(m >= 128 ? m - g : m + g, 0, 255)));
 }
 
 }  // namespace
@@ -205,17 +202,17 @@ int32_t ZSelector::OnEvent(ZInputEvent& event) {
       if (ResetOrShowMenu(&event) && GetValue() != nullptr) SetSelection(CurrentIndex(*GetValue()), true);
       return 1;
     case ZInputEvent::kKeyDown:
-      if (event.keyCode == kSelectorKeyRight) {
+      if (event.keyCode == ZListKeys::kRight) {
         if (selection_ < count - 1) SetSelection(selection_ + 1, true);
         return 1;
       }
-      if (event.keyCode == kSelectorKeyLeft) {
+      if (event.keyCode == ZListKeys::kLeft) {
         if (selection_ >= 1) SetSelection(selection_ - 1, true);
         return 1;
       }
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode == kSelectorKeyLeft || event.keyCode == kSelectorKeyRight) return 1;
+      if (event.keyCode == ZListKeys::kLeft || event.keyCode == ZListKeys::kRight) return 1;
       break;
     default:
       break;

@@ -7,8 +7,6 @@
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
-constexpr uint32_t kDeleteKey = 0x2E;
-
 // Edges included.
 bool Contains(const ZRect& r, ZPoint p) noexcept {
   return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
@@ -221,7 +219,7 @@ int32_t ZListBox::OnKeyDown(ZInputEvent& event) {
       if (columns < 2) return 1;
       target = std::clamp(event.keyCode == kLeft ? current - 1 : current + 1, 0, n - 1);
       break;
-    case kDeleteKey:
+    case ZListKeys::kDelete:
       return OnDeleteKey() ? 1 : ZControl::OnEvent(event);
     case 'A':
       if (IsMultiSelect() && (event.modifiers & ZInputEvent::kCtrl) != 0) {
@@ -264,7 +262,7 @@ int32_t ZListBox::OnKeyUp(ZInputEvent& event) {
     case kUp:
     case kRight:
     case kDown:
-    case kDeleteKey:
+    case ZListKeys::kDelete:
       return 1;
     default:
       return ZControl::OnEvent(event);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The virtual key codes the lists and menus react to, and the cursor kinds they show.
+// The virtual key codes the lists, menus and selectors react to, and the cursor kinds they show.
 
 #include <cstdint>
 
@@ -16,6 +16,7 @@ constexpr uint32_t kLeft = 0x25;
 constexpr uint32_t kUp = 0x26;
 constexpr uint32_t kRight = 0x27;
 constexpr uint32_t kDown = 0x28;
+constexpr uint32_t kDelete = 0x2E;
 }  // namespace ZListKeys
 
 // The cursor kinds the lists and menus show.

@@ -3,10 +3,10 @@
 #include <numbers>
 
 #include "draw/ZDrawer.h"
+#include "draw/ZDrawerClipGuard.h"
 #include "draw/blend/ZBlendMode.h"
 #include "plugin/parameters/ZParameter.h"
 #include "values/ZValue.h"
-#include "widgets/skin/ZSkinClip.h"
 #include "widgets/skin/ZSkinKnob.h"
 
 namespace {
@@ -37,7 +37,7 @@ bool ZSkinKnob::PaintStyleBackground(ZDrawer& drawer) {
   const ZNormalizedValue* value = GetValue();
   const double o = value != nullptr ? std::clamp(value->GetOriginNormalized(), 0.0, 1.0) : 0.0;
 
-  ZSkinClip clip(drawer);
+  ZDrawerClipGuard clip(drawer, drawer.GetClipRect(), false);
   if (!look.fillerX.empty() || !look.fillerY.empty()) {
     ZRect revealed = target;
     if (!look.fillerX.empty()) {
@@ -50,7 +50,9 @@ bool ZSkinKnob::PaintStyleBackground(ZDrawer& drawer) {
       revealed.y1 = look.fillerInverted ? 0 : t;
       revealed.y2 = look.fillerInverted ? t : extent.y - 1;
     }
-    if (revealed.IsEmpty() || !clip.Narrow(revealed)) return false;
+    if (revealed.IsEmpty()) return false;
+    clip.SetClip(revealed, true);
+    if (clip.IsEmpty()) return false;
   }
   PaintFrames(drawer, target, v, enabled, alpha);
   PaintArc(drawer, target, o, v, enabled, alpha);

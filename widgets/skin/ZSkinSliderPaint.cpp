@@ -2,20 +2,19 @@
 #include <cmath>
 
 #include "draw/ZDrawer.h"
+#include "draw/ZDrawerClipGuard.h"
 #include "draw/blend/ZBlendMode.h"
 #include "values/ZValue.h"
-#include "widgets/skin/ZSkinClip.h"
+#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinSlider.h"
 
 namespace {
 
-uint32_t WithAlpha(uint32_t color, int32_t alpha) {
-  return (color & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
-}
-
 int32_t ColorAlpha(uint32_t color) { return static_cast<int32_t>(color >> 24); }
 
 }  // namespace
+
+using ZColorBytes::WithAlpha;
 
 bool ZSkinSlider::PaintStyleBackground(ZDrawer& drawer) {
   const ZPoint extent = OccupiedSize();
@@ -55,8 +54,8 @@ bool ZSkinSlider::PaintStyleBackground(ZDrawer& drawer) {
     drawer.FillRectangle(fill, WithAlpha(look_.color, (alpha * (ColorAlpha(look_.color) + 1)) >> 8), ZBlendModes::AlphaBlend);
   }
   if (look_.slots[kHighlight].Count() > 0 && std::fabs(v - o) >= 0.001) {
-    ZSkinClip clip(drawer);
-    if (clip.Narrow(filled)) PaintTrackPicture(drawer, kHighlight, track, enabled, alpha, true);
+    const ZDrawerClipGuard clip(drawer, filled, true);
+    if (!clip.IsEmpty()) PaintTrackPicture(drawer, kHighlight, track, enabled, alpha, true);
   }
   if (look_.slots[kThumb].Count() == 0) return false;
   const ZDoubleRect thumb = GetThumbRect();
