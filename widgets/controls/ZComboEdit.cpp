@@ -3,6 +3,7 @@
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
 #include "widgets/lists/ZListModel.h"
 #include "widgets/menus/ZComboEditMenu.h"
 
@@ -61,11 +62,10 @@ void ZComboEdit::LoadFromDescription(ZXMLItem& node) {
 
 void ZComboEdit::StoreHelp(ZXMLItem& node) {
   ZEdit::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Combo-edit")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Combo-edit control is editable like a normal editor, "
-                                     "however you can use button located on the right-hand side "
-                                     "to show a menu containing the predefined values.")));
+  StoreKindHelp(node, "Combo-edit",
+                "Combo-edit control is editable like a normal editor, "
+                "however you can use button located on the right-hand side "
+                "to show a menu containing the predefined values.");
   // Space types a space; the keys that open the menu are Up and Down.
   node.AddSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(
       "<control>Up or Down key</control> or a click on the button shows the menu."));

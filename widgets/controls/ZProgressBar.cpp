@@ -8,6 +8,7 @@
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ void ZProgressBar::Paint(ZDrawer& drawer) {
 
 void ZProgressBar::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Progress-bar")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Progress bar shows the state during a time-consuming "
-                                     "operation. The operation is finished when the progress "
-                                     "percentage reaches 100%.")));
+  StoreKindHelp(node, "Progress-bar",
+                "Progress bar shows the state during a time-consuming "
+                "operation. The operation is finished when the progress "
+                "percentage reaches 100%.");
 }

@@ -241,10 +241,3 @@ void ZTrackerBase::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
   StoreUsageLines(node);
 }
-
-void StoreKindHelp(ZXMLItem& node, const char* name, const char* sentence) {
-  static const ZXMLKey kControlName("controlname");
-  static const ZXMLKey kControl("control");
-  node.SetAttribute(kControlName, ZVariant(ZString::FromUtf8(name)));
-  node.SetAttribute(kControl, ZVariant(ZString::FromUtf8(sentence)));
-}

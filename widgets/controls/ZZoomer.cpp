@@ -7,6 +7,7 @@
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
 #include "widgets/controls/ZScrollBar.h"
 
 namespace {
@@ -238,10 +239,9 @@ void ZZoomer::LoadFromDescription(ZXMLItem& node) {
 
 void ZZoomer::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Zoomer")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Zoomer provides a simple way to zoom and move in an "
-                                     "enlargeable view. ")));
+  StoreKindHelp(node, "Zoomer",
+                "Zoomer provides a simple way to zoom and move in an "
+                "enlargeable view. ");
   static const char* const kItems[] = {
       "<control><img icon=zoomin> Plus button</control> zooms-in.",
       "<control><img icon=zoomout> Minus button</control> zooms-out.",
