@@ -4,13 +4,12 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
 #include "widgets/controls/ZKindHelp.h"
+#include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZListModel.h"
 #include "widgets/menus/ZComboEditMenu.h"
 
 namespace {
 
-constexpr uint32_t kUpKey = 38;
-constexpr uint32_t kDownKey = 40;
 constexpr int32_t kComboItemFlags = 24;
 
 }  // namespace
@@ -72,7 +71,7 @@ void ZComboEdit::StoreHelp(ZXMLItem& node) {
 }
 
 int32_t ZComboEdit::OnEvent(ZInputEvent& event) {
-  const bool vertical = event.keyCode == kUpKey || event.keyCode == kDownKey;
+  const bool vertical = event.keyCode == ZListKeys::kUp || event.keyCode == ZListKeys::kDown;
   if (vertical && event.type == ZInputEvent::kKeyDown) {
     ShowMenu();
     return 1;

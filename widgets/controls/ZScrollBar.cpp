@@ -6,6 +6,7 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ constexpr int32_t kCursorArrow = 0;
 constexpr int32_t kCursorLink = 4;
 constexpr int32_t kCursorMove = 9;
 
-constexpr uint32_t kKeyPageUp = 33;
-constexpr uint32_t kKeyPageDown = 34;
-constexpr uint32_t kKeyEnd = 35;
-constexpr uint32_t kKeyHome = 36;
-constexpr uint32_t kKeyLeft = 37;
-constexpr uint32_t kKeyUp = 38;
-constexpr uint32_t kKeyRight = 39;
-constexpr uint32_t kKeyDown = 40;
 
 void ReadInt(ZXMLItem& node, const ZXMLKey& key, int32_t& target) {
   if (node.HasAttribute(key)) target = node.GetAttribute().GetInt();
@@ -209,15 +202,19 @@ void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
 
 int32_t ZScrollBar::HandleKey(uint32_t key) {
   switch (key) {
-    case kKeyPageUp: PageUp(true); return 1;
-    case kKeyPageDown: PageDown(true); return 1;
-    case kKeyEnd: ScrollToEnd(true); return 1;
-    case kKeyHome: ScrollToStart(true); return 1;
+    case ZListKeys::kPageUp: PageUp(true); return 1;
+    case ZListKeys::kPageDown: PageDown(true); return 1;
+    case ZListKeys::kEnd: ScrollToEnd(true); return 1;
+    case ZListKeys::kHome: ScrollToStart(true); return 1;
     // The same grouping for both orientations: Right moves toward the start.
-    case kKeyUp:
-    case kKeyRight: SetPosition(ClampPosition(int64_t{position_} - Step()), true); return 1;
-    case kKeyLeft:
-    case kKeyDown: SetPosition(ClampPosition(int64_t{position_} + Step()), true); return 1;
+    case ZListKeys::kUp:
+    case ZListKeys::kRight:
+      SetPosition(ClampPosition(int64_t{position_} - Step()), true);
+      return 1;
+    case ZListKeys::kLeft:
+    case ZListKeys::kDown:
+      SetPosition(ClampPosition(int64_t{position_} + Step()), true);
+      return 1;
     default: return 0;
   }
 }
@@ -246,7 +243,7 @@ int32_t ZScrollBar::OnEvent(ZInputEvent& event) {
       if (HandleKey(event.keyCode) != 0) return 1;
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode >= kKeyPageUp && event.keyCode <= kKeyDown) return 1;
+      if (event.keyCode >= ZListKeys::kPageUp && event.keyCode <= ZListKeys::kDown) return 1;
       break;
     default:
       break;

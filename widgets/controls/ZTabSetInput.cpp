@@ -7,11 +7,10 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "widgets/controls/ZTabSet.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
-constexpr uint32_t kKeyLeft = 37;
-constexpr uint32_t kKeyRight = 39;
 constexpr int32_t kCursorHand = 4;
 
 }  // namespace
@@ -100,17 +99,17 @@ int32_t ZTabSet::OnEvent(ZInputEvent& event) {
       ShowContextMenu();
       return 1;
     case ZInputEvent::kKeyDown:
-      if (event.keyCode == kKeyRight) {
+      if (event.keyCode == ZListKeys::kRight) {
         if (GetSelected() < TabCount() - 1) SetSelected(GetSelected() + 1, true);
         return 1;
       }
-      if (event.keyCode == kKeyLeft) {
+      if (event.keyCode == ZListKeys::kLeft) {
         if (GetSelected() > 0) SetSelected(GetSelected() - 1, true);
         return 1;
       }
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode == kKeyRight || event.keyCode == kKeyLeft) return 1;
+      if (event.keyCode == ZListKeys::kRight || event.keyCode == ZListKeys::kLeft) return 1;
       break;
     default:
       break;
