@@ -9,12 +9,6 @@
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/lists/ZListKeys.h"
 
-namespace {
-
-constexpr int32_t kCursorHand = 4;
-
-}  // namespace
-
 void ZTabSet::Paint(ZDrawer& drawer) {
   if (tabs_.empty()) return;
   const uint8_t state = static_cast<uint8_t>(GetPaintState() & ~ZStyle::kHighlighted);
@@ -119,6 +113,6 @@ int32_t ZTabSet::OnEvent(ZInputEvent& event) {
 
 int32_t ZTabSet::GetCursorAt(ZPoint point, ZCursorImage** custom) {
   const int32_t tab = TabAt(point);
-  if (tab >= 0 && tab != GetSelected()) return kCursorHand;
+  if (tab >= 0 && tab != GetSelected()) return ZListCursors::kHand;
   return ZControl::GetCursorAt(point, custom);
 }
