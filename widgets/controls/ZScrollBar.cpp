@@ -6,6 +6,7 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZOptionalAttribute.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 constexpr int32_t kCursorArrow = 0;
 constexpr int32_t kCursorLink = 4;
 constexpr int32_t kCursorMove = 9;
-
-
-void ReadInt(ZXMLItem& node, const ZXMLKey& key, int32_t& target) {
-  if (node.HasAttribute(key)) target = node.GetAttribute().GetInt();
-}
 
 }  // namespace
 
@@ -194,10 +190,10 @@ int32_t ZScrollBar::GetStyleCursor(int32_t arrowLength, ZPoint point) const {
 void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
   SetOrientation(node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool());
-  ReadInt(node, kMinimumKey, minimum_);
-  ReadInt(node, kMaximumKey, maximum_);
-  ReadInt(node, kPageKey, page_);
-  ReadInt(node, ZXMLKey("position"), position_);
+  ReadOptionalInt(node, kMinimumKey, minimum_);
+  ReadOptionalInt(node, kMaximumKey, maximum_);
+  ReadOptionalInt(node, kPageKey, page_);
+  ReadOptionalInt(node, ZXMLKey("position"), position_);
 }
 
 int32_t ZScrollBar::HandleKey(uint32_t key) {
@@ -271,9 +267,9 @@ void ZScrollBar::LoadControlState(ZXMLItem& node) {
   int32_t position = position_;
   int32_t maximum = maximum_;
   int32_t minimum = minimum_;
-  ReadInt(node, kPageKey, page);
-  ReadInt(node, kPositionKey, position);
-  ReadInt(node, kMaximumKey, maximum);
-  ReadInt(node, kMinimumKey, minimum);
+  ReadOptionalInt(node, kPageKey, page);
+  ReadOptionalInt(node, kPositionKey, position);
+  ReadOptionalInt(node, kMaximumKey, maximum);
+  ReadOptionalInt(node, kMinimumKey, minimum);
   SetRange(minimum, maximum, position, page, false);
 }
