@@ -3,13 +3,13 @@
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
+#include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZListModel.h"
 #include "widgets/menus/ZComboEditMenu.h"
 
 namespace {
 
-constexpr uint32_t kUpKey = 38;
-constexpr uint32_t kDownKey = 40;
 constexpr int32_t kComboItemFlags = 24;
 
 }  // namespace
@@ -61,18 +61,17 @@ void ZComboEdit::LoadFromDescription(ZXMLItem& node) {
 
 void ZComboEdit::StoreHelp(ZXMLItem& node) {
   ZEdit::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Combo-edit")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Combo-edit control is editable like a normal editor, "
-                                     "however you can use button located on the right-hand side "
-                                     "to show a menu containing the predefined values.")));
+  StoreKindHelp(node, "Combo-edit",
+                "Combo-edit control is editable like a normal editor, "
+                "however you can use button located on the right-hand side "
+                "to show a menu containing the predefined values.");
   // Space types a space; the keys that open the menu are Up and Down.
   node.AddSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(
       "<control>Up or Down key</control> or a click on the button shows the menu."));
 }
 
 int32_t ZComboEdit::OnEvent(ZInputEvent& event) {
-  const bool vertical = event.keyCode == kUpKey || event.keyCode == kDownKey;
+  const bool vertical = event.keyCode == ZListKeys::kUp || event.keyCode == ZListKeys::kDown;
   if (vertical && event.type == ZInputEvent::kKeyDown) {
     ShowMenu();
     return 1;

@@ -13,6 +13,7 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
 #include "widgets/controls/ZKeyboard.h"
+#include "widgets/controls/ZKindHelp.h"
 #include "widgets/controls/ZMaskArt.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/menus/ZMenu.h"
@@ -572,11 +573,10 @@ void ZEdit::OnResize(ZPoint oldSize, ZPoint newSize) {
 
 void ZEdit::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Edit")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Edit control provides a standard way to specify any kind of "
-                                     "text or numeric string. It can have a limited length or a "
-                                     "limited set of allowed characters.")));
+  StoreKindHelp(node, "Edit",
+                "Edit control provides a standard way to specify any kind of "
+                "text or numeric string. It can have a limited length or a "
+                "limited set of allowed characters.");
   for (const char* line :
        {"<control>Shift+arrows/Home/End</control> modifies selection.",
         "<control>Ctrl+C</control> copies the selected text to the system clipboard.",

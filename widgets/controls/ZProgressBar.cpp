@@ -8,14 +8,12 @@
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
+#include "widgets/controls/ZOptionalAttribute.h"
 
 namespace {
 
 constexpr uint8_t kCentredSingleLine = 25;
-
-void ReadDouble(ZXMLItem& node, const char* key, double& target) {
-  if (node.HasAttribute(ZXMLKey(key))) target = node.GetAttribute().GetDouble();
-}
 
 ZString PercentText(int32_t percent) {
   ZString text = ZString::FromInteger(percent, 10, 0, u' ');
@@ -51,9 +49,9 @@ int32_t ZProgressBar::GetPercentage(double v) const noexcept {
 
 void ZProgressBar::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
-  ReadDouble(node, "min", minimum);
-  ReadDouble(node, "max", maximum);
-  ReadDouble(node, "value", value);
+  ReadOptionalDouble(node, ZXMLKey("min"), minimum);
+  ReadOptionalDouble(node, ZXMLKey("max"), maximum);
+  ReadOptionalDouble(node, ZXMLKey("value"), value);
 }
 
 ZPoint ZProgressBar::GetMinimalClientSize() {
@@ -80,9 +78,8 @@ void ZProgressBar::Paint(ZDrawer& drawer) {
 
 void ZProgressBar::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Progress-bar")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Progress bar shows the state during a time-consuming "
-                                     "operation. The operation is finished when the progress "
-                                     "percentage reaches 100%.")));
+  StoreKindHelp(node, "Progress-bar",
+                "Progress bar shows the state during a time-consuming "
+                "operation. The operation is finished when the progress "
+                "percentage reaches 100%.");
 }

@@ -6,25 +6,14 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZOptionalAttribute.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr int32_t kCursorArrow = 0;
 constexpr int32_t kCursorLink = 4;
 constexpr int32_t kCursorMove = 9;
-
-constexpr uint32_t kKeyPageUp = 33;
-constexpr uint32_t kKeyPageDown = 34;
-constexpr uint32_t kKeyEnd = 35;
-constexpr uint32_t kKeyHome = 36;
-constexpr uint32_t kKeyLeft = 37;
-constexpr uint32_t kKeyUp = 38;
-constexpr uint32_t kKeyRight = 39;
-constexpr uint32_t kKeyDown = 40;
-
-void ReadInt(ZXMLItem& node, const ZXMLKey& key, int32_t& target) {
-  if (node.HasAttribute(key)) target = node.GetAttribute().GetInt();
-}
 
 }  // namespace
 
@@ -201,23 +190,27 @@ int32_t ZScrollBar::GetStyleCursor(int32_t arrowLength, ZPoint point) const {
 void ZScrollBar::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
   SetOrientation(node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool());
-  ReadInt(node, kMinimumKey, minimum_);
-  ReadInt(node, kMaximumKey, maximum_);
-  ReadInt(node, kPageKey, page_);
-  ReadInt(node, ZXMLKey("position"), position_);
+  ReadOptionalInt(node, kMinimumKey, minimum_);
+  ReadOptionalInt(node, kMaximumKey, maximum_);
+  ReadOptionalInt(node, kPageKey, page_);
+  ReadOptionalInt(node, ZXMLKey("position"), position_);
 }
 
 int32_t ZScrollBar::HandleKey(uint32_t key) {
   switch (key) {
-    case kKeyPageUp: PageUp(true); return 1;
-    case kKeyPageDown: PageDown(true); return 1;
-    case kKeyEnd: ScrollToEnd(true); return 1;
-    case kKeyHome: ScrollToStart(true); return 1;
+    case ZListKeys::kPageUp: PageUp(true); return 1;
+    case ZListKeys::kPageDown: PageDown(true); return 1;
+    case ZListKeys::kEnd: ScrollToEnd(true); return 1;
+    case ZListKeys::kHome: ScrollToStart(true); return 1;
     // The same grouping for both orientations: Right moves toward the start.
-    case kKeyUp:
-    case kKeyRight: SetPosition(ClampPosition(int64_t{position_} - Step()), true); return 1;
-    case kKeyLeft:
-    case kKeyDown: SetPosition(ClampPosition(int64_t{position_} + Step()), true); return 1;
+    case ZListKeys::kUp:
+    case ZListKeys::kRight:
+      SetPosition(ClampPosition(int64_t{position_} - Step()), true);
+      return 1;
+    case ZListKeys::kLeft:
+    case ZListKeys::kDown:
+      SetPosition(ClampPosition(int64_t{position_} + Step()), true);
+      return 1;
     default: return 0;
   }
 }
@@ -246,7 +239,7 @@ int32_t ZScrollBar::OnEvent(ZInputEvent& event) {
       if (HandleKey(event.keyCode) != 0) return 1;
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode >= kKeyPageUp && event.keyCode <= kKeyDown) return 1;
+      if (event.keyCode >= ZListKeys::kPageUp && event.keyCode <= ZListKeys::kDown) return 1;
       break;
     default:
       break;
@@ -274,9 +267,9 @@ void ZScrollBar::LoadControlState(ZXMLItem& node) {
   int32_t position = position_;
   int32_t maximum = maximum_;
   int32_t minimum = minimum_;
-  ReadInt(node, kPageKey, page);
-  ReadInt(node, kPositionKey, position);
-  ReadInt(node, kMaximumKey, maximum);
-  ReadInt(node, kMinimumKey, minimum);
+  ReadOptionalInt(node, kPageKey, page);
+  ReadOptionalInt(node, kPositionKey, position);
+  ReadOptionalInt(node, kMaximumKey, maximum);
+  ReadOptionalInt(node, kMinimumKey, minimum);
   SetRange(minimum, maximum, position, page, false);
 }

@@ -5,13 +5,13 @@
 #include "values/ZValue.h"
 #include "widgets/controls/ZRepeaterButton.h"
 #include "widgets/controls/ZTrackerBase.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr int32_t kUnitAlphaSwitcher = 44;
 constexpr int32_t kUnitColorizeSwitcher = 48;
 constexpr int32_t kSwitcherCursor = 4;
-constexpr uint32_t kEnterKey = 13, kUpArrowKey = 38, kDownArrowKey = 40;
 
 const char* const kSwitcherLines[] = {
     "<control>Left mouse button</control> shows a menu with list of all possible values. This "
@@ -103,19 +103,19 @@ int32_t ZSwitcher::OnEvent(ZInputEvent& event) {
       return 1;
     }
     case ZInputEvent::kKeyDown:
-      if (event.keyCode == kEnterKey) {
+      if (event.keyCode == ZListKeys::kEnter) {
         if (!hasValue) return ZControl::OnEvent(event);
         ShowValueChooser();
         return 1;
       }
-      if (event.keyCode == kUpArrowKey || event.keyCode == kDownArrowKey) {
-        Step(event.keyCode == kUpArrowKey ? 1 : -1);
+      if (event.keyCode == ZListKeys::kUp || event.keyCode == ZListKeys::kDown) {
+        Step(event.keyCode == ZListKeys::kUp ? 1 : -1);
         return 1;
       }
       return ZControl::OnEvent(event);
     case ZInputEvent::kKeyUp:
-      if (event.keyCode == kUpArrowKey || event.keyCode == kDownArrowKey) return 1;
-      if (event.keyCode == kEnterKey && hasValue) return 1;
+      if (event.keyCode == ZListKeys::kUp || event.keyCode == ZListKeys::kDown) return 1;
+      if (event.keyCode == ZListKeys::kEnter && hasValue) return 1;
       return ZControl::OnEvent(event);
     default:
       return ZControl::OnEvent(event);

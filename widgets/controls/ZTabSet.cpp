@@ -8,6 +8,7 @@
 #include "gui/ZStyleServices.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
 #include "io/ZXMLKey.h"
 #include "widgets/controls/ZRepeaterButton.h"
 #include "widgets/menus/ZMenu.h"
@@ -263,11 +264,10 @@ void ZTabSet::LoadControlState(ZXMLItem& node) {
 
 void ZTabSet::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Tab-set")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Tab-set is typically used wherever there is too much to "
-                                     "edit, but not enough space to display it all. It can be "
-                                     "also used to switch between possible alternatives.")));
+  StoreKindHelp(node, "Tab-set",
+                "Tab-set is typically used wherever there is too much to "
+                "edit, but not enough space to display it all. It can be "
+                "also used to switch between possible alternatives.");
   static const char* const kItems[] = {
       "<control>Left mouse button</control> selects a tab.",
       ("<control>Right mouse button</control> shows a menu of all tabs when they do not fit "

@@ -7,14 +7,7 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "widgets/controls/ZTabSet.h"
-
-namespace {
-
-constexpr uint32_t kKeyLeft = 37;
-constexpr uint32_t kKeyRight = 39;
-constexpr int32_t kCursorHand = 4;
-
-}  // namespace
+#include "widgets/lists/ZListKeys.h"
 
 void ZTabSet::Paint(ZDrawer& drawer) {
   if (tabs_.empty()) return;
@@ -100,17 +93,17 @@ int32_t ZTabSet::OnEvent(ZInputEvent& event) {
       ShowContextMenu();
       return 1;
     case ZInputEvent::kKeyDown:
-      if (event.keyCode == kKeyRight) {
+      if (event.keyCode == ZListKeys::kRight) {
         if (GetSelected() < TabCount() - 1) SetSelected(GetSelected() + 1, true);
         return 1;
       }
-      if (event.keyCode == kKeyLeft) {
+      if (event.keyCode == ZListKeys::kLeft) {
         if (GetSelected() > 0) SetSelected(GetSelected() - 1, true);
         return 1;
       }
       break;
     case ZInputEvent::kKeyUp:
-      if (event.keyCode == kKeyRight || event.keyCode == kKeyLeft) return 1;
+      if (event.keyCode == ZListKeys::kRight || event.keyCode == ZListKeys::kLeft) return 1;
       break;
     default:
       break;
@@ -120,6 +113,6 @@ int32_t ZTabSet::OnEvent(ZInputEvent& event) {
 
 int32_t ZTabSet::GetCursorAt(ZPoint point, ZCursorImage** custom) {
   const int32_t tab = TabAt(point);
-  if (tab >= 0 && tab != GetSelected()) return kCursorHand;
+  if (tab >= 0 && tab != GetSelected()) return ZListCursors::kHand;
   return ZControl::GetCursorAt(point, custom);
 }

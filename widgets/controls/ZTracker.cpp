@@ -9,13 +9,13 @@
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
 #include "widgets/controls/ZTrackerBase.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr int32_t kUnitAlphaTracker = 45;
 constexpr int32_t kUnitColorizeTracker = 49;
 constexpr int32_t kArrowCursor = 0, kLinkCursor = 4, kHollowCursor = 13;
-constexpr uint32_t kBackspaceKey = 8, kEscapeKey = 27, kEndKey = 35, kDownKey = 40;
 
 const char* const kTrackerSentence =
     "Slider is an alternative to knob control, which is used by dragging the handle "
@@ -251,8 +251,8 @@ int32_t ZTracker::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kKeyDown:
       return OnKey(event);
     case ZInputEvent::kKeyUp:
-      if ((event.keyCode >= kEndKey && event.keyCode <= kDownKey) ||
-          ((event.keyCode == kBackspaceKey || event.keyCode == kEscapeKey) &&
+      if ((event.keyCode >= ZListKeys::kEnd && event.keyCode <= ZListKeys::kDown) ||
+          ((event.keyCode == ZListKeys::kBackspace || event.keyCode == ZListKeys::kEscape) &&
            (dragState & kFineDrag) != 0)) {
         return 1;
       }

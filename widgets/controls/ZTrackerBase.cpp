@@ -8,11 +8,11 @@
 #include "gui/ZWindowSystem.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr uint8_t kModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
-constexpr uint32_t kBackspace = 8, kEscape = 27, kEnd = 35, kDown = 40;
 constexpr int32_t kHandCursor = 4, kNorthSouthCursor = 11, kWestEastCursor = 12,
                   kHiddenCursor = 13;
 
@@ -205,8 +205,9 @@ int32_t ZTrackerBase::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kKeyDown:
       return OnKeyDown(event);
     case ZInputEvent::kKeyUp:
-      if (((event.keyCode == kBackspace || event.keyCode == kEscape) && IsDragging()) ||
-          (event.keyCode >= kEnd && event.keyCode <= kDown)) {
+      if (((event.keyCode == ZListKeys::kBackspace || event.keyCode == ZListKeys::kEscape) &&
+           IsDragging()) ||
+          (event.keyCode >= ZListKeys::kEnd && event.keyCode <= ZListKeys::kDown)) {
         return 1;
       }
       return ZControl::OnEvent(event);
@@ -240,11 +241,4 @@ void ZTrackerBase::StoreUsageLines(ZXMLItem& node) {
 void ZTrackerBase::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
   StoreUsageLines(node);
-}
-
-void StoreKindHelp(ZXMLItem& node, const char* name, const char* sentence) {
-  static const ZXMLKey kControlName("controlname");
-  static const ZXMLKey kControl("control");
-  node.SetAttribute(kControlName, ZVariant(ZString::FromUtf8(name)));
-  node.SetAttribute(kControl, ZVariant(ZString::FromUtf8(sentence)));
 }

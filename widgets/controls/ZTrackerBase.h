@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "widgets/controls/ZKindHelp.h"
 #include "widgets/controls/ZValueControl.h"
 
 class ZTrackerBase : public ZValueControl {
@@ -70,5 +71,3 @@ int32_t WheelNotches(int32_t delta) noexcept;
 double WindowScaleOf(const ZControl& control);
 // Exactly the modifier of Ctrl, Alt and Shift.
 bool OnlyModifier(uint8_t modifiers, uint8_t key) noexcept;
-// The attributes "controlname" and "control" of a control's help record.
-void StoreKindHelp(ZXMLItem& node, const char* name, const char* sentence);

@@ -15,6 +15,7 @@
 #include "io/ZXMLItem.h"
 #include "values/ZCaptionChoiceValue.h"
 #include "values/ZValue.h"
+#include "widgets/lists/ZListKeys.h"
 
 namespace {
 
@@ -282,26 +283,26 @@ void ZValueControl::ApplyIndex(int32_t index) {
 
 bool ZValueControl::ApplyValueKey(const ZInputEvent& event, int32_t selector,
                                   const double* restore) {
-  constexpr uint32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
-                     kRight = 39, kDown = 40;
   const int32_t units = (event.modifiers & ZInputEvent::kCtrl) != 0 ? 1 : 10;
   switch (event.keyCode) {
-    case kBackspace:
-    case kEscape:
+    case ZListKeys::kBackspace:
+    case ZListKeys::kEscape:
       if (restore == nullptr) return false;
       if (ZNormalizedValue* target = Selected(selector)) target->SetNormalized(*restore);
       ExecuteOnChange();
       RefreshValue();
       return true;
-    case kEnd:
-    case kHome:
-      SetNormalizedValue(event.keyCode == kEnd ? 1.0 : 0.0, selector);
+    case ZListKeys::kEnd:
+    case ZListKeys::kHome:
+      SetNormalizedValue(event.keyCode == ZListKeys::kEnd ? 1.0 : 0.0, selector);
       return true;
-    case kLeft:
-    case kDown:
-    case kUp:
-    case kRight:
-      StepValue(event.keyCode == kLeft || event.keyCode == kDown ? -units : units, selector);
+    case ZListKeys::kLeft:
+    case ZListKeys::kDown:
+    case ZListKeys::kUp:
+    case ZListKeys::kRight:
+      StepValue(event.keyCode == ZListKeys::kLeft || event.keyCode == ZListKeys::kDown ? -units
+                                                                                      : units,
+                selector);
       return true;
     default:
       return false;

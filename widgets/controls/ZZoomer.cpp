@@ -7,6 +7,8 @@
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZKindHelp.h"
+#include "widgets/controls/ZOptionalAttribute.h"
 #include "widgets/controls/ZScrollBar.h"
 
 namespace {
@@ -25,10 +27,6 @@ int32_t ToInt32(double v) noexcept {
   constexpr double kLow = std::numeric_limits<int32_t>::min();
   constexpr double kHigh = std::numeric_limits<int32_t>::max();
   return v >= kLow && v <= kHigh ? static_cast<int32_t>(v) : std::numeric_limits<int32_t>::min();
-}
-
-void ReadDouble(ZXMLItem& node, const ZXMLKey& key, double& target) {
-  if (node.HasAttribute(key)) target = node.GetAttribute().GetDouble();
 }
 
 }  // namespace
@@ -227,21 +225,20 @@ void ZZoomer::OnZoomLock(ZClickEventPayload*) { Update(false); }
 void ZZoomer::LoadFromDescription(ZXMLItem& node) {
   ZControl::LoadFromDescription(node);
   const bool horizontal = node.HasAttribute(ZXMLKey("vertical")) && !node.GetAttribute().GetBool();
-  ReadDouble(node, kMinimumKey, rangeStart_);
-  ReadDouble(node, kMaximumKey, rangeEnd_);
-  ReadDouble(node, ZXMLKey("minpagesize"), minimumPage_);
-  ReadDouble(node, kPageKey, page_.value);
-  ReadDouble(node, ZXMLKey("position"), position_.value);
+  ReadOptionalDouble(node, kMinimumKey, rangeStart_);
+  ReadOptionalDouble(node, kMaximumKey, rangeEnd_);
+  ReadOptionalDouble(node, ZXMLKey("minpagesize"), minimumPage_);
+  ReadOptionalDouble(node, kPageKey, page_.value);
+  ReadOptionalDouble(node, ZXMLKey("position"), position_.value);
   BuildChildren(horizontal, kZoomInButton | kZoomOutButton | kZoomDefaultButton | kZoomLockButton);
   Update(false);
 }
 
 void ZZoomer::StoreHelp(ZXMLItem& node) {
   ZControl::StoreHelp(node);
-  node.SetAttribute(ZXMLKey("controlname"), ZVariant(ZString("Zoomer")));
-  node.SetAttribute(ZXMLKey("control"),
-                    ZVariant(ZString("Zoomer provides a simple way to zoom and move in an "
-                                     "enlargeable view. ")));
+  StoreKindHelp(node, "Zoomer",
+                "Zoomer provides a simple way to zoom and move in an "
+                "enlargeable view. ");
   static const char* const kItems[] = {
       "<control><img icon=zoomin> Plus button</control> zooms-in.",
       "<control><img icon=zoomout> Minus button</control> zooms-out.",
@@ -267,10 +264,10 @@ void ZZoomer::LoadControlState(ZXMLItem& node) {
   ZControl::LoadControlState(node);
   double page = page_.value;
   double position = position_.value;
-  ReadDouble(node, kPageKey, page);
-  ReadDouble(node, kPositionKey, position);
-  ReadDouble(node, kMaximumKey, rangeEnd_);
-  ReadDouble(node, kMinimumKey, rangeStart_);
+  ReadOptionalDouble(node, kPageKey, page);
+  ReadOptionalDouble(node, kPositionKey, position);
+  ReadOptionalDouble(node, kMaximumKey, rangeEnd_);
+  ReadOptionalDouble(node, kMinimumKey, rangeStart_);
   page_.Set(page);
   position_.Set(position);
   Update(false);

@@ -1,10 +1,12 @@
 #pragma once
 
-// The virtual key codes the lists, menus and selectors react to, and the cursor kinds they show.
+// The virtual key codes the controls, lists, menus and selectors react to, and the cursor kinds
+// they show.
 
 #include <cstdint>
 
 namespace ZListKeys {
+constexpr uint32_t kBackspace = 0x08;
 constexpr uint32_t kEnter = 0x0D;
 constexpr uint32_t kEscape = 0x1B;
 constexpr uint32_t kSpace = 0x20;
