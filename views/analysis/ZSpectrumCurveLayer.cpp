@@ -103,8 +103,7 @@ void ZSpectrumCurveLayer::DrawPeakLabels(ZGraphEditor& editor, ZDrawer& drawer, 
   const LayerViewSpan view = LayerViewOf(editor);
   const ZRect& plot = editor.PlotRect;
   const uint32_t alpha = color >> 24;
-  const uint32_t r = color >> 16 & 0xFF, g = color >> 8 & 0xFF, b = color & 0xFF;
-  const uint32_t grey = (r * 19595 + g * 38469 + b * 7471) >> 23 == 0 ? 255 : 0;
+  const uint32_t grey = ZColorBytes::Luminance(color) < 128 ? 255 : 0;
   ZFont* font = drawer.GetFont(0);
   const int32_t shown = std::min(static_cast<int32_t>(peaks.size()), kMaxPeakLabels);
   for (int32_t k = shown - 1; k >= 0; --k) {

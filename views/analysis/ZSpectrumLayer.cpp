@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZStretchMap.h"
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
 
 namespace {
@@ -105,21 +106,9 @@ void ZSpectrumLayer::BuildDisplayCurve(const float* levels) {
     d = static_cast<float>(std::max(std::min((d - floor) * scale, 1.0), 0.0));
 }
 
-uint32_t ZSpectrumLayer::BlendColors(uint32_t c0, uint32_t c1, int32_t f) noexcept {
-  if (f >= 255) return c1;
-  if (f <= 0) return c0;
-  uint32_t out = 0;
-  for (int32_t shift = 0; shift < 32; shift += 8) {
-    const uint32_t a = (c0 >> shift) & 0xFF;
-    const uint32_t b = (c1 >> shift) & 0xFF;
-    out |= ((b * uint32_t(f) + a * uint32_t(255 - f)) / 256) << shift;
-  }
-  return out;
-}
-
 uint32_t ZSpectrumLayer::LevelColor(const ZLevelColorList& colors, double v) noexcept {
   const double t = std::clamp(v * 5.0, 0.0, 4.0);
   const int32_t i = std::min(static_cast<int32_t>(t), 3);
-  const auto f = static_cast<int32_t>(std::nearbyint((t - i) * 255.0));
-  return BlendColors(colors[i], colors[i + 1], f);
+  const auto f = static_cast<uint32_t>(std::nearbyint((t - i) * 255.0));
+  return ZMixBytes(colors[i], colors[i + 1], f);
 }

@@ -49,8 +49,6 @@ class ZSpectrumLayer : public ZGraphLayer, public ZSpectrumCurveSettings {
   void BuildDisplayCurve(const float* levels);
   double GetLevelFloor() const;
 
-  // c0 toward c1 by f in 0..255.
-  static uint32_t BlendColors(uint32_t c0, uint32_t c1, int32_t f) noexcept;
   // The colour of a value 0..1 from a five-colour list.
   static uint32_t LevelColor(const ZLevelColorList& colors, double v) noexcept;
 

@@ -9,6 +9,7 @@
 #include "draw/ZColor.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFontFace.h"
+#include "draw/ZStretchMap.h"
 #include "draw/ZTextLayout.h"
 #include "dsp/analysis/ZSpectralPitchAnalyzer.h"
 #include "dsp/analysis/ZTunerPitchDetector.h"
@@ -45,12 +46,7 @@ void Fill(ZDrawer& drawer, ZRect rect, uint32_t color) { drawer.FillRectangle(re
 uint32_t NoteColor(double x) {
   const uint32_t base = x < 0.0 ? kFlat : kSharp;
   const auto a = static_cast<uint32_t>(Round(std::min(8.0 * std::fabs(x), 1.0) * 255.0));
-  if (a == 255) return base;
-  if (a == 0) return kInTune;
-  const auto mix = [&](int shift) {
-    return ((255 - a) * (kInTune >> shift & 0xFF) + a * (base >> shift & 0xFF)) / 256 << shift;
-  };
-  return Rgba(0, 0, 0, 254) | mix(16) | mix(8) | mix(0);
+  return ZMixBytes(kInTune, base, a);
 }
 
 ZString CentsText(int32_t cents) {

@@ -96,6 +96,8 @@ ZPanel& ZTunerSettingsWindow::AddPanel(const char* caption, bool enabled) {
 }
 
 void ZTunerSettingsWindow::OnSettingsChanged(ZPresetManagerEvent*) {
+  // The check box holds its own copy of the flag: show what the preset set.
+  highAccuracy_->SetState(ZCheckStateRef::Of(tuner_.GetSettings().HighAccuracy ? 1 : 0));
   if (ZTunerPitchDetector* detector = tuner_.GetDetector()) {
     detector->ApplySettings();
     detector->SetSampleRate(detector->GetSampleRate());

@@ -14,6 +14,7 @@
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZGraphLayer.h"
 #include "views/graph/ZGraphScale.h"
+#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 
@@ -347,8 +348,7 @@ void ZGraphEditor::PaintTooltip(ZDrawer& drawer, const ZString& text, uint32_t& 
     drawer.GetColor(color, 1);
     color = Normalised(color);
   }
-  const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-  const uint32_t grey = (19595 * r + 38469 * g + 7471 * b) / 65536;
+  const uint32_t grey = ZColorBytes::Luminance(color);
   const uint32_t frame = (color & 0xFF000000u) | grey << 16 | grey << 8 | grey;
   PaintTooltipBox(drawer, text, color, frame, font, box);
 }

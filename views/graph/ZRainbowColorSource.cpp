@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZStretchMap.h"
+
 namespace {
 
 uint32_t WithClampedAlpha(uint32_t color, float alpha) noexcept {
@@ -26,17 +28,7 @@ uint32_t& ZRainbowColorSource::GetFirstColor(uint32_t& color, float position) co
   if (!(a > 0.0)) a = 0.0;
   const int32_t i = std::min(static_cast<int32_t>(a), 7);
   const auto f = static_cast<uint32_t>(std::nearbyint(static_cast<float>(a - i) * 255.0f));
-  const uint32_t here = Stops[static_cast<size_t>(i)];
-  const uint32_t next = Stops[static_cast<size_t>(i) + 1];
-  if (f >= 255) return color = next;
-  if (f == 0) return color = here;
-  uint32_t mixed = 0;
-  for (int32_t shift = 0; shift < 32; shift += 8) {
-    const uint32_t h = (here >> shift) & 0xFF;
-    const uint32_t n = (next >> shift) & 0xFF;
-    mixed |= ((n * f + h * (255 - f)) / 256) << shift;
-  }
-  return color = mixed;
+  return color = ZMixBytes(Stops[static_cast<size_t>(i)], Stops[static_cast<size_t>(i) + 1], f);
 }
 
 uint32_t& ZRainbowColorSource::GetSecondColor(uint32_t& color, float) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZDrawerClipGuard.h"
 #include "draw/ZGraphColors.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
@@ -12,23 +13,6 @@
 namespace {
 
 using ZColorBytes::WithAlpha;
-
-// Restores the drawer's clip rectangle on every exit.
-class ZClipGuard {
- public:
-  explicit ZClipGuard(ZDrawer& drawer) : drawer_(drawer), saved_(drawer.GetClipRect()) {}
-  ZClipGuard(const ZClipGuard&) = delete;
-  ZClipGuard& operator=(const ZClipGuard&) = delete;
-  ~ZClipGuard() { drawer_.SetClipRect(saved_); }
-
- private:
-  ZDrawer& drawer_;
-  ZRect saved_;
-};
-
-ZRect Intersect(const ZRect& a, const ZRect& b) noexcept {
-  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
 
 uint32_t AlphaOfFactor(float factor, uint32_t s) noexcept {
   return static_cast<uint32_t>(std::min(255.0f, factor * static_cast<float>(s)));
@@ -73,10 +57,8 @@ void ZMeterCurveLayer::BuildPoints(const std::vector<float>& values, int32_t n, 
 
 void ZMeterCurveLayer::Paint(ZMeterGraphView& view, ZDrawer& drawer) {
   const ZRect plot = view.PlotRect();
-  const ZRect clip = Intersect(drawer.GetClipRect(), plot);
-  if (clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
-  const ZClipGuard guard(drawer);
-  drawer.SetClipRect(clip);
+  const ZDrawerClipGuard guard(drawer, plot, true);
+  if (guard.IsEmpty()) return;
   ComputeTransform(view);
 
   const bool two = (options & kSecondCurve) != 0;

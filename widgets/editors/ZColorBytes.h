@@ -16,6 +16,13 @@ inline uint32_t MaxChannel(uint32_t color) noexcept {
   return std::max({(color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF});
 }
 
+// The weighted brightness of red, green and blue, 0..255.
+inline uint32_t Luminance(uint32_t color) noexcept {
+  return (19595u * ((color >> 16) & 0xFF) + 38469u * ((color >> 8) & 0xFF) +
+          7471u * (color & 0xFF)) >>
+         16;
+}
+
 // Red, green and blue times num / den (each at most 255), alpha kept.
 inline uint32_t ScaleChannels(uint32_t color, uint32_t num, uint32_t den) noexcept {
   const auto ch = [&](int shift) { return std::min(((color >> shift) & 0xFF) * num / den, 255u); };

@@ -165,4 +165,15 @@ TEST_F(ZSpectrumLayerTest, RainbowFillScalesTheStopsButNotThePlainColour) {
   EXPECT_EQ(Paint().fillSecond, 0x26FFFFFFu);  // 127 x 0.3
 }
 
+TEST(ZSpectrumLayerColors, LevelColorMixesNeighbouringStopsInFifths) {
+  const ZLevelColorList colors = {0xFF000000u, 0xFF0000FFu, 0x00FF0000u, 0x80808080u, 0xFFFFFFFFu};
+  EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, 0.0), 0xFF000000u);
+  EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, 0.2), 0xFF0000FFu);
+  // Half way: f = 128, each byte (b x 128 + a x 127) >> 8.
+  EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, 0.1), 0xFE00007Fu);
+  EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, 0.3), 0x7E7F007Eu);
+  for (double v : {0.8, 1.0, 7.0}) EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, v), 0xFFFFFFFFu) << v;
+  EXPECT_EQ(ZSpectrumLayer::LevelColor(colors, -1.0), 0xFF000000u);
+}
+
 }  // namespace

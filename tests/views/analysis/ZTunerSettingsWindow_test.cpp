@@ -138,6 +138,9 @@ TEST_F(ZTunerSettingsWindowTest, LoadingAPresetReconfiguresBothDetectors) {
   EXPECT_EQ(tuner.Detector().GetEstimator().GetMode(), 1);
   EXPECT_EQ(tuner.Detector().GetSize(), 16384);  // the preset has no "HighAccuracy": off
   EXPECT_NEAR(tuner.Analyzer().GetTarget(1), 73.416, 1e-3);
+  auto* accuracy = dynamic_cast<ZCheckBox*>(window.FindDescendant(ZString("HighAccuracy")));
+  ASSERT_NE(accuracy, nullptr);
+  EXPECT_EQ(accuracy->GetState(), 0);
 }
 
 // The window's controls edit the record through its values and run their listeners.

@@ -93,6 +93,29 @@ TEST_F(ZMeterCurveLayerTest, TheFillReachesTheRestLine) {
   EXPECT_EQ(At(10, 8), 0xFF000000u);
 }
 
+TEST_F(ZMeterCurveLayerTest, PaintingStaysInsideThePlotAndClipAndRestoresTheClip) {
+  record.assign(20, 1.0f);
+  layer.fillAlpha = 2.0f;
+  layer.lineAlpha = 2.0f;
+  view.plot = ZRect{0, 0, 9, 9};
+  layer.CopyHistory();
+  target.FillRect(all, 0xFF000000u);
+  ZDrawerToZBitmap drawer(&target, &style);
+  const ZRect clip{5, 0, 19, 9};
+  drawer.SetClipRect(clip);
+  view.PaintLayers(drawer);
+  EXPECT_EQ(drawer.GetClipRect(), clip);
+  EXPECT_EQ(At(7, 5), 0xFFFF0000u);
+  EXPECT_EQ(At(3, 5), 0xFF000000u);   // outside the drawer's clip
+  EXPECT_EQ(At(12, 5), 0xFF000000u);  // outside the plot
+  // A clip that misses the plot paints nothing and stays.
+  const ZRect aside{12, 0, 19, 9};
+  drawer.SetClipRect(aside);
+  view.PaintLayers(drawer);
+  EXPECT_EQ(drawer.GetClipRect(), aside);
+  EXPECT_EQ(At(12, 5), 0xFF000000u);
+}
+
 TEST(ZGraphMeter, ColoursMatchTheStyleBrightness) {
   const struct {
     uint32_t color, style, want;
