@@ -18,7 +18,7 @@ void ZLevelHistorySource::Setup(int32_t channels, double rate) {
   secondRise_ = 1.0 - b;
   secondDecay_ = b;
   pointCount_ = static_cast<int32_t>(2.0 * rate);
-  const ZMeterRingHold hold(ringLock_);
+  const ZLockGuard hold(ringLock_, true, true);
   if (second_.history.Length() > 0) second_.history.Free();
 }
 
@@ -34,19 +34,19 @@ void ZLevelHistorySource::Reset() {
 
 void ZLevelHistorySource::ClearHistory() {
   ZMeterSource::ClearHistory();
-  const ZMeterRingHold hold(ringLock_);
+  const ZLockGuard hold(ringLock_, true, true);
   second_.history.Fill(GetRestValue());
 }
 
 void ZLevelHistorySource::SetHistoryPosition(int32_t position) {
   ZMeterSource::SetHistoryPosition(position);
-  const ZMeterRingHold hold(ringLock_);
+  const ZLockGuard hold(ringLock_, true, true);
   second_.history.SetPosition(position);
 }
 
 void ZLevelHistorySource::ResizeHistory(int32_t length) {
   ZMeterSource::ResizeHistory(length);
-  const ZMeterRingHold hold(ringLock_);
+  const ZLockGuard hold(ringLock_, true, true);
   second_.history.Resize(length, SweepMode(), GetRestValue());
 }
 
@@ -64,7 +64,7 @@ double ZLevelHistorySource::GetOwnLevel() const { return std::sqrt(ownSquared_.l
 
 int32_t ZLevelHistorySource::CopyHistory(int32_t which, std::vector<float>& values) {
   if (which == 0) return ZMeterSource::CopyHistory(values);
-  const ZMeterRingHold hold(ringLock_);
+  const ZLockGuard hold(ringLock_, true, true);
   values.assign(second_.history.Values().begin(), second_.history.Values().end());
   const int32_t position = second_.history.Position();
   if (!SweepMode()) return position;

@@ -115,7 +115,7 @@ void ZMeterSource::Setup(int32_t channels, double rate) {
   sampleRate_ = rate;
   summary_.SetTiming(DecayOfRate(rate), static_cast<int32_t>(2.0 * rate));
   {
-    const ZMeterRingHold guard(ringLock_);
+    const ZLockGuard guard(ringLock_, true, true);
     if (summary_.history.Position() != 0) summary_.history.Free();
     NoteHistoryShape();
   }
@@ -130,12 +130,12 @@ void ZMeterSource::Setup(int32_t channels, double rate) {
 void ZMeterSource::Reset() { summary_.Reset(restValue_); }
 
 void ZMeterSource::ClearHistory() {
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   summary_.history.Fill(restValue_);
 }
 
 void ZMeterSource::SetHistoryPosition(int32_t position) {
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   fill_ = 0;
   summary_.history.SetPosition(position);
   NoteHistoryShape();
@@ -209,7 +209,7 @@ ZString ZMeterSource::FormatValue(double value, bool decibels) const {
 }
 
 void ZMeterSource::ResizeHistory(int32_t length) {
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   summary_.history.Resize(length, SweepMode(), restValue_);
   NoteHistoryShape();
 }
@@ -225,7 +225,7 @@ double ZMeterSource::Peak() const { return summary_.peak.load(kRelaxed); }
 double ZMeterSource::Maximum() const { return summary_.maximum.load(kRelaxed); }
 
 int32_t ZMeterSource::CopyHistory(std::vector<float>& values) {
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   values.assign(summary_.history.Values().begin(), summary_.history.Values().end());
   const int32_t position = summary_.history.Position();
   if (!SweepMode()) return position;
@@ -275,7 +275,7 @@ void ZChannelMeterSource::Setup(int32_t channels, double rate) {
   ZMeterSource::Setup(channels, rate);
   ResizeDetectors(GetChannelCount());
   const double c = DecayOfRate(rate);
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) {
     d->SetTiming(c, static_cast<int32_t>(2.0 * rate));
     if (d->history.Position() != 0) d->history.Free();
@@ -289,13 +289,13 @@ void ZChannelMeterSource::Reset() {
 
 void ZChannelMeterSource::ClearHistory() {
   ZMeterSource::ClearHistory();
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) d->history.Fill(GetRestValue());
 }
 
 void ZChannelMeterSource::SetHistoryPosition(int32_t position) {
   ZMeterSource::SetHistoryPosition(position);
-  const ZMeterRingHold guard(ringLock_);
+  const ZLockGuard guard(ringLock_, true, true);
   for (const std::unique_ptr<ZMeterDetector>& d : detectors_) d->history.SetPosition(position);
 }
 

@@ -60,18 +60,6 @@ class ZMeterHistoryRing {
   int32_t position_ = 0;
 };
 
-// Holds a source's ring lock, waiting, for a GUI-side change of a ring's shape.
-class ZMeterRingHold {
- public:
-  explicit ZMeterRingHold(ZLockable& lock) : lock_(lock) { lock_.Lock(true, true, false); }
-  ZMeterRingHold(const ZMeterRingHold&) = delete;
-  ZMeterRingHold& operator=(const ZMeterRingHold&) = delete;
-  ~ZMeterRingHold() { lock_.Unlock(true); }
-
- private:
-  ZLockable& lock_;
-};
-
 struct ZMeterDetector {
   static constexpr double kDefaultDecay = 0.99610136947011749;  // e^(-1/256)
 

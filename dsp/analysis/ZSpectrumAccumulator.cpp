@@ -32,6 +32,7 @@ void ZSpectrumAccumulator::Setup(double sampleRate, int32_t fftSize, bool reset)
     frame_.assign(static_cast<size_t>(fftSize), 0.0f);
     work_.assign(static_cast<size_t>(fftSize), 0.0f);
     power_.assign(static_cast<size_t>(fftSize / 2), 0.0);
+    bins_.assign(static_cast<size_t>(fftSize / 2), 0.0f);
   }
   const bool rateChanged = std::fabs(sampleRate - sampleRate_) >= 1e-10;
   sampleRate_ = sampleRate;
@@ -83,15 +84,15 @@ void ZSpectrumAccumulator::AnalyseFrame() noexcept {
 }
 
 bool ZSpectrumAccumulator::ReadCurve(float* curve, double smoothness) {
-  std::vector<float> bins;
   {
+    // The bins are sized with the frame, so that the lock the audio thread tries is held for
+    // the read-out alone.
     ZLockGuard guard(lock_, true, true);
     if (frames_ < 1) return false;
     const double scale = windowGain_ * windowGain_ / frames_;
-    bins.resize(power_.size());
     for (size_t k = 0; k < power_.size(); ++k)
-      bins[k] = static_cast<float>(10.0 * std::log10(std::max(power_[k] * scale, 1e-30)));
-    map_.Map(bins.data(), curve);
+      bins_[k] = static_cast<float>(10.0 * std::log10(std::max(power_[k] * scale, 1e-30)));
+    map_.Map(bins_.data(), curve);
   }
   const int32_t half = static_cast<int32_t>(std::lround(
       std::max(smoothness, 0.0) * kAccumulatorPointsPerDecade));

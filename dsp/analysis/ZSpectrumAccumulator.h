@@ -54,6 +54,7 @@ class ZSpectrumAccumulator {
   std::vector<float> frame_;
   std::vector<float> work_;
   std::vector<double> power_;
+  std::vector<float> bins_;  // ReadCurve's power in dB per bin
   int32_t fill_ = 0;
   int32_t frames_ = 0;
   double windowGain_ = 1.0;

@@ -13,6 +13,14 @@ void HoldLargest(float* held, const float* s, int32_t h) {
   for (int32_t i = 0; i < h; ++i) held[i] = std::max(held[i], s[i]);
 }
 
+// The mean of frames summed spectra, or the floor before the first.
+void OutputMean(const float* sum, int32_t frames, float* out, int32_t h) {
+  if (frames < 1)
+    ipp::Set(ZSpectrumAverager::kLogFloor, out, h);
+  else
+    ipp::MulC(sum, static_cast<float>(1.0 / frames), out, h);
+}
+
 }  // namespace
 
 std::unique_ptr<ZSpectrumAverager> ZSpectrumAverager::Create(int32_t kind) {
@@ -66,10 +74,7 @@ void ZSpectrumMovingAverage::Process(const float* s) {
 }
 
 void ZSpectrumMovingAverage::Output(float* out) const {
-  if (filled_ < 1)
-    ipp::Set(kLogFloor, out, bins_.Size());
-  else
-    ipp::MulC(bins_.Data(), static_cast<float>(1.0 / filled_), out, bins_.Size());
+  OutputMean(bins_.Data(), filled_, out, bins_.Size());
 }
 
 void ZSpectrumLongTermAverage::Setup(int32_t, int32_t fftSize, double) {
@@ -88,10 +93,7 @@ void ZSpectrumLongTermAverage::Process(const float* s) {
 }
 
 void ZSpectrumLongTermAverage::Output(float* out) const {
-  if (frames_ < 1)
-    ipp::Set(kLogFloor, out, bins_.Size());
-  else
-    ipp::MulC(bins_.Data(), static_cast<float>(1.0 / frames_), out, bins_.Size());
+  OutputMean(bins_.Data(), frames_, out, bins_.Size());
 }
 
 void ZSpectrumDecayingPeak::Setup(int32_t, int32_t fftSize, double frameRate) {
