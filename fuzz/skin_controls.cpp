@@ -13,10 +13,8 @@
 #include "draw/ZFont.h"
 #include "draw/ZZIMGWriter.h"
 #include "fuzz/DocumentFuzz.h"
+#include "fuzz/GuiFuzz.h"
 #include "gui/ZControl.h"
-#include "gui/ZWindowSystem.h"
-#include "gui/ZWindows.h"
-#include "gui/fake/ZFakeWindowServices.h"
 #include "values/ZNumericValue.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinKnobButton.h"
@@ -29,7 +27,6 @@ namespace {
 struct Skin {
   Skin() {
     ZFont::AddLibraryRef();
-    system.Initialize();
     Register("knob", 16, 160);
     Register("track", 8, 40);
     Register("thumb", 8, 6);
@@ -43,9 +40,7 @@ struct Skin {
     cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
                         int32_t(blocks.back().size()));
   }
-  ZFakeWindowServices fake;
-  ZWindowSystem system{fake};
-  ZWindows windows{system};
+  FuzzGui gui;
   std::list<std::string> blocks;
   ZImageCache cache;
 };

@@ -7,11 +7,9 @@
 
 #include "core/ZException.h"
 #include "fuzz/DocumentFuzz.h"
+#include "fuzz/GuiFuzz.h"
 #include "gui/ZControl.h"
 #include "gui/ZGuiTypeRegistry.h"
-#include "gui/ZWindowSystem.h"
-#include "gui/ZWindows.h"
-#include "gui/fake/ZFakeWindowServices.h"
 #include "tests/gui/ZStubRegistry.h"
 #include "views/graph/ZGraphCreators.h"
 #include "widgets/controls/ZEditCreators.h"
@@ -20,14 +18,6 @@
 #include "widgets/values/ZSkinValueTypes.h"
 
 namespace {
-
-// Edits and popups open windows: a scripted window system stands in for the real one.
-struct Gui {
-  Gui() { system.Initialize(); }
-  ZFakeWindowServices fake;
-  ZWindowSystem system{fake};
-  ZWindows windows{system};
-};
 
 // The directory tree is left to its stand-in: it would read the machine's folders.
 ZGuiTypeRegistry& WidgetRegistry() {
@@ -47,7 +37,7 @@ ZGuiTypeRegistry& WidgetRegistry() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Gui gui;
+  static FuzzGui gui;  // edits, popups and menus open windows
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
   DocumentSnapshot before(document);

@@ -10,10 +10,8 @@
 
 #include "core/ZException.h"
 #include "fuzz/DocumentFuzz.h"
+#include "fuzz/GuiFuzz.h"
 #include "gui/ZControl.h"
-#include "gui/ZWindowSystem.h"
-#include "gui/ZWindows.h"
-#include "gui/fake/ZFakeWindowServices.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZProgressBar.h"
 #include "widgets/controls/ZScrollBar.h"
@@ -26,14 +24,6 @@
 #include "widgets/menus/ZMenuBar.h"
 
 namespace {
-
-// Menus and edits open windows: a scripted window system stands in for the real one.
-struct Gui {
-  Gui() { system.Initialize(); }
-  ZFakeWindowServices fake;
-  ZWindowSystem system{fake};
-  ZWindows windows{system};
-};
 
 struct Maker {
   std::function<ZControl*(ZControl&)> make;
@@ -65,7 +55,7 @@ const std::vector<Maker>& Makers() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Gui gui;
+  static FuzzGui gui;  // edits, popups and menus open windows
   ZXMLItem document;
   if (!LoadFuzzDocument(data, size, document)) return 0;
   DocumentSnapshot before(document);
