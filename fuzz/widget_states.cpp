@@ -1,7 +1,8 @@
 // Reads outside bytes as the description element and then the saved control state of each
-// widget that is built in code (check box, tab set, splitter, scroll bar, zoomer, progress bar,
-// list box, tree, menu, menu bar): whatever the element holds, each read ends normally or with
-// ZException, what was read stores again, and the document is not changed by the reading.
+// widget that is built in code (button, scroller, check box, tab set, splitter, scroll bar,
+// zoomer, progress bar, list box, tree, menu, menu bar): whatever the element holds, each read
+// ends normally or with ZException, what was read stores again, and the document is not
+// changed by the reading.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,10 +12,12 @@
 #include "core/ZException.h"
 #include "fuzz/DocumentFuzz.h"
 #include "fuzz/GuiFuzz.h"
+#include "gui/ZButtonBase.h"
 #include "gui/ZControl.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZProgressBar.h"
 #include "widgets/controls/ZScrollBar.h"
+#include "widgets/controls/ZScrollerContainer.h"
 #include "widgets/controls/ZSplitter.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZZoomer.h"
@@ -38,6 +41,11 @@ const std::vector<Maker>& Makers() {
   static const std::vector<Maker> makers = {
       {[](ZControl& p) -> ZControl* {
         return new ZCheckBox(&p, ZString("w"), ZString("Title"), ZString());
+      }},
+      {[](ZControl& p) -> ZControl* { return new ZButton(&p, ZString("w"), ZButton::kOk); }},
+      {[](ZControl& p) -> ZControl* {
+        return new ZScrollerContainer(&p, ZString("w"), ZScrollerContainer::kVertical,
+                                      ZControl::kPanel);
       }},
       {[](ZControl& p) -> ZControl* { return new ZTabSet(&p, ZString("w"), false); }},
       {[](ZControl& p) -> ZControl* { return new ZSplitter(&p, ZString("w"), true); }},
