@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/ZException.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "gui/ZStyleServices.h"
@@ -11,9 +12,17 @@
 
 namespace {
 
+// More columns or rows than any window can show: refused before anything is sized by them.
+constexpr int32_t kMaxGridCount = 1024;
+
 int32_t ReadCount(ZXMLItem& node, const char* key) {
   const ZXMLKey k(key);
-  return node.HasAttribute(k) ? node.GetAttribute().GetInt() : 1;
+  const int32_t count = node.HasAttribute(k) ? node.GetAttribute().GetInt() : 1;
+  if (count > kMaxGridCount) {
+    throw ZException(ZString("ZSplitter::LoadFromDescription"),
+                     ZString("The splitter has more than 1024 columns or rows."), 0);
+  }
+  return count;
 }
 
 ZXMLKey SizeKey(const char* prefix, size_t index) {
@@ -34,12 +43,13 @@ ZSplitter::ZSplitter(ZControl* parent, const ZString& id, bool framed) : ZContro
 ZSplitter::~ZSplitter() = default;
 
 void ZSplitter::LoadFromDescription(ZXMLItem& node) {
+  // The grid's counts first: a refused one stops the load before any child is made.
+  const int32_t columns = ReadCount(node, "columns");
+  const int32_t rows = ReadCount(node, "rows");
   ZControl::LoadFromDescription(node);
   if (const ZXMLKey key("background"); node.HasAttribute(key)) {
     controlType = node.GetAttribute().GetInt() != 0 ? kControl : kNoBackground;
   }
-  const int32_t columns = ReadCount(node, "columns");
-  const int32_t rows = ReadCount(node, "rows");
   SetGridSize(columns, rows);
   if (columns < 1 || rows < 1) return;
   const std::vector<ZControl*> created = children;

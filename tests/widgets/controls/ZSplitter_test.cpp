@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/ZException.h"
 #include "gui/ZInputEvent.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZControlsFixture.h"
@@ -124,6 +125,12 @@ TEST_F(ZSplitterTest, TheDescriptionFillsTheGridRowByRow) {
   EXPECT_EQ(s.Cell(0, 1), made[3]);
   EXPECT_EQ(s.Cell(1, 1), nullptr);
   EXPECT_EQ(s.Cell(2, 1), nullptr);
+
+  // A hostile count is refused before anything is sized by it; the grid stays as it was.
+  auto hostile = ParseDescription("<splitter columns=\"2\" rows=\"2147483647\"/>");
+  EXPECT_THROW(s.LoadFromDescription(*hostile), ZException);
+  EXPECT_EQ(s.Columns(), 3);
+  EXPECT_EQ(s.Rows(), 2);
 }
 
 TEST_F(ZSplitterTest, TheStateKeepsRowsAndColumnsUnderTheirStoredNames) {
