@@ -39,26 +39,29 @@ void ZLFOMeterFeed::Attach(ZMeterHost& host) {
   if (created_ == nullptr) return;
   host_ = &host;
   host.AddSource(std::move(created_));
-  attached_.store(true, std::memory_order_release);
+  gate_.Open();
 }
 
 void ZLFOMeterFeed::Detach() noexcept {
-  attached_.store(false, std::memory_order_release);
+  gate_.Close();
   // The host owns and frees the source.
   source_ = nullptr;
   host_ = nullptr;
 }
 
 bool ZLFOMeterFeed::ShouldFeed() const {
-  return IsAttached() && source_ != nullptr && host_->ShouldFeedMeter(*source_);
+  return source_ != nullptr && host_->ShouldFeedMeter(*source_);
 }
 
 void ZLFOMeterFeed::FeedAudio(const float* const* channels, int32_t n, int32_t channelCount) {
-  if (ShouldFeed()) source_->ProcessBlock(channels, n, channelCount);
+  const ZFeedGate::Use use(gate_);
+  if (use && ShouldFeed()) source_->ProcessBlock(channels, n, channelCount);
 }
 
 void ZLFOMeterFeed::FeedConstant(int32_t channel, float value, int32_t n) {
-  if (n <= 0 || channel < 0 || channel >= kConstantChunk || !ShouldFeed()) return;
+  if (n <= 0 || channel < 0 || channel >= kConstantChunk) return;
+  const ZFeedGate::Use use(gate_);
+  if (!use || !ShouldFeed()) return;
   std::array<float, kConstantChunk> buffer;
   buffer.fill(value);
   // The earlier channels stand for the rest value; the constant goes to the channel asked for.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZFeedGate.h"
 #include "core/ZString.h"
 #include "modulation/ZMeterSource.h"
 
@@ -55,8 +56,9 @@ class ZLFOMeterFeed {
   void Create(ZModulatorMeterSource::Scale scale);
   // [GUI thread]
   void Attach(ZMeterHost& host);
+  // Returns once no feed uses the source, so the host may free it.
   void Detach() noexcept;
-  bool IsAttached() const noexcept { return attached_.load(std::memory_order_acquire); }
+  bool IsAttached() const noexcept { return gate_.IsOpen(); }
 
   // [audio thread] Pass audio to the source while the host wants it.
   void FeedAudio(const float* const* channels, int32_t n, int32_t channelCount);
@@ -64,9 +66,10 @@ class ZLFOMeterFeed {
   void FeedConstant(int32_t channel, float value, int32_t n);
 
  private:
+  // Inside a use of the gate.
   bool ShouldFeed() const;
 
-  std::atomic<bool> attached_{false};
+  ZFeedGate gate_;
   std::unique_ptr<ZMeterSource> created_;
   ZMeterSource* source_ = nullptr;
   ZMeterHost* host_ = nullptr;

@@ -31,11 +31,11 @@ void ZMeterGroup::Register(ZMeters& host) {
   host.AddGraphSource(std::move(ownSource_));
   host.AddBarMeter(std::move(ownLevelMeter_));
   host.AddMeter(std::move(ownGraphMeter_));
-  registered_.store(true, std::memory_order_release);
+  gate_.Open();
 }
 
 void ZMeterGroup::Detach() noexcept {
-  registered_.store(false, std::memory_order_release);
+  gate_.Close();
   source_ = nullptr;
   levelMeter_ = nullptr;
   graphMeter_ = nullptr;
@@ -79,16 +79,18 @@ void ZMeterGroup::SetActive(bool on) {
 }
 
 bool ZMeterGroup::ShouldFeed() const {
-  return IsRegistered() &&
-         (host_->ShouldFeedSource(*levelMeter_) || host_->ShouldFeedMeter(*graphMeter_));
+  return host_->ShouldFeedSource(*levelMeter_) || host_->ShouldFeedMeter(*graphMeter_);
 }
 
 void ZMeterGroup::FeedChannel(int32_t channel, const float* data, int32_t count) {
-  if (ShouldFeed()) source_->FeedChannel(channel, data, count);
+  const ZFeedGate::Use use(gate_);
+  if (use && ShouldFeed()) source_->FeedChannel(channel, data, count);
 }
 
 void ZMeterGroup::FeedConstant(int32_t channel, float value, int32_t count) {
-  if (count <= 0 || !ShouldFeed()) return;
+  if (count <= 0) return;
+  const ZFeedGate::Use use(gate_);
+  if (!use || !ShouldFeed()) return;
   std::array<float, kConstantChunk> buffer;
   buffer.fill(value);
   for (int32_t done = 0; done < count; done += kConstantChunk)
@@ -96,7 +98,8 @@ void ZMeterGroup::FeedConstant(int32_t channel, float value, int32_t count) {
 }
 
 void ZMeterGroup::FeedBlock(const float* const* channels, int32_t count, int32_t channelCount) {
-  if (ShouldFeed())
+  const ZFeedGate::Use use(gate_);
+  if (use && ShouldFeed())
     source_->ProcessBlock(channels, count, std::min(channelCount, host_->maximumChannels));
 }
 

@@ -6,11 +6,11 @@
 //
 // Threads: the feeds [audio thread]; everything else [GUI thread].
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "core/ZEvent.h"
+#include "core/ZFeedGate.h"
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 
@@ -31,7 +31,8 @@ class ZMeterGroup : public ZEventLinks {
   void Build(const ZString& levelName, const ZString& graphName);
   // The host takes the three objects over.
   void Register(ZMeters& host);
-  // Forgets the objects and the registration (the host keeps them).
+  // Forgets the objects and the registration (the host keeps them); returns once no feed uses
+  // them, so the host may free them.
   void Detach() noexcept;
   void SetVisible(bool visible);
   void SetColor(uint32_t color);
@@ -46,7 +47,7 @@ class ZMeterGroup : public ZEventLinks {
   void AddMenuItems(ZMenu& menu);
   bool OnMenuCommand(ZMenu* menu, int32_t command);
 
-  bool IsRegistered() const noexcept { return registered_.load(std::memory_order_acquire); }
+  bool IsRegistered() const noexcept { return gate_.IsOpen(); }
   ZGainReductionSource* Source() const noexcept { return source_; }
   ZLevelMeter* LevelMeter() const noexcept { return levelMeter_; }
   ZGraphMeter* GraphMeter() const noexcept { return graphMeter_; }
@@ -55,12 +56,13 @@ class ZMeterGroup : public ZEventLinks {
   void OnMenuClosed(int32_t command);
 
  private:
+  // Inside a use of the gate.
   bool ShouldFeed() const;
   void OnMeterEvent(ZControlEventPayload* payload);
 
   std::unique_ptr<ZMenu> menu_;
   ZControl* menuControl_ = nullptr;
-  std::atomic<bool> registered_{false};
+  ZFeedGate gate_;
   // Owned until Register, then the host's.
   std::unique_ptr<ZGainReductionSource> ownSource_;
   std::unique_ptr<ZLevelMeter> ownLevelMeter_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,41 @@ TEST(ZMetersThreads, FeedingAndPaintingRunSideBySide) {
   ASSERT_EQ(history.size(), 200u);
   for (const float v : history) EXPECT_TRUE(std::isfinite(v) && v <= 1.0f) << v;
   EXPECT_EQ(groups[0].Source()->GetFeedCount(), kBlocks);
+}
+
+// The editor detaches a group and frees its host while the audio side keeps feeding it: once
+// Detach returns no feed touches what the host owned.
+TEST(ZMetersThreads, AHostFreedRightAfterDetachIsNeverFed) {
+  ZControl root(nullptr, ZString("root"));
+  ZMeterGroup group;
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    std::array<float, 64> left{}, right{};
+    left.fill(0.5f);
+    right.fill(0.25f);
+    const float* channels[2] = {left.data(), right.data()};
+    while (!stop.load(std::memory_order_relaxed)) {
+      group.FeedBlock(channels, 64, 2);
+      blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  for (int32_t round = 0; round < 100; ++round) {
+    auto host = std::make_unique<ZMeters>();
+    host->barPanel = &root;
+    host->editorPresent = true;
+    host->keepAlive = std::make_unique<ZEventLinks>();
+    group.Build(ZString("GR"), ZString("GR"));
+    group.Register(*host);
+    host->Prepare(2, 48000.0);
+    const int32_t seen = blocks.load(std::memory_order_relaxed);
+    while (blocks.load(std::memory_order_relaxed) < seen + 2) std::this_thread::yield();
+    group.Detach();
+    host.reset();
+  }
+  stop.store(true, std::memory_order_relaxed);
+  audio.join();
+  EXPECT_FALSE(group.IsRegistered());
 }
 
 }  // namespace
