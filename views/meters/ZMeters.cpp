@@ -47,6 +47,8 @@ ZMeters::~ZMeters() = default;
 void ZMeters::AddGraphSource(std::unique_ptr<ZMeterSource> source) {
   if (source == nullptr) return;
   source->SetOwner(this);
+  // Set up before any feed reaches it: a feed is let in once the source is registered.
+  if (sampleRate_ >= 1.0) source->Setup(shownChannels, sampleRate_);
   sources_.push_back(std::move(source));
 }
 

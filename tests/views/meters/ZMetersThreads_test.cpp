@@ -104,9 +104,9 @@ TEST(ZMetersThreads, AHostFreedRightAfterDetachIsNeverFed) {
     host->barPanel = &root;
     host->editorPresent = true;
     host->keepAlive = std::make_unique<ZEventLinks>();
+    host->Prepare(2, 48000.0);
     group.Build(ZString("GR"), ZString("GR"));
     group.Register(*host);
-    host->Prepare(2, 48000.0);
     const int32_t seen = blocks.load(std::memory_order_relaxed);
     while (blocks.load(std::memory_order_relaxed) < seen + 2) std::this_thread::yield();
     group.Detach();
