@@ -136,7 +136,8 @@ void ZMeterSource::ClearHistory() {
 
 void ZMeterSource::SetHistoryPosition(int32_t position) {
   const ZLockGuard guard(ringLock_, true, true);
-  fill_ = 0;
+  // The audio side owns the fill count; it starts the next value afresh at its next block.
+  restartFill_.store(true, std::memory_order_release);
   summary_.history.SetPosition(position);
   NoteHistoryShape();
 }
@@ -167,6 +168,7 @@ void ZMeterSource::FeedChannel(int32_t channel, const float* data, int32_t count
 void ZMeterSource::ProcessBlock(const float* const* channels, int32_t count,
                                 int32_t channelCount) {
   feeds_.fetch_add(1, kRelaxed);
+  if (restartFill_.exchange(false, std::memory_order_acq_rel)) fill_ = 0;
   if (!hasHistory_.load(std::memory_order_acquire)) {
     ProcessChannels(channels, count, channelCount);
     FinishBlock(count);

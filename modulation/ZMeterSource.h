@@ -167,6 +167,7 @@ class ZMeterSource {
   std::vector<const float*> readPointers_;
   std::vector<int32_t> fedCounts_;
   int32_t fill_ = 0;
+  std::atomic<bool> restartFill_{false};
   std::atomic<bool> hasHistory_{false};
   std::atomic<int64_t> feeds_{0};
 };

@@ -42,6 +42,10 @@ TEST(ZMeterSource, BlockCutterWritesOneValuePerPixel) {
   EXPECT_EQ(source.Summary().history.Position(), 1);
   // The block's largest magnitude: 0.1, 0.2, 0.3 and then 0.4.
   EXPECT_FLOAT_EQ(MeterRing(source)[0], 0.4f);
+  // A new history position starts the next value afresh at the audio side's next block.
+  source.SetHistoryPosition(2);
+  source.FeedChannel(0, samples, 3);
+  EXPECT_EQ(source.GetFill(), 3);
 }
 
 TEST(ZMeterSource, ChannelWithoutDataInARoundIsSilent) {
