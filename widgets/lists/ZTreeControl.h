@@ -122,8 +122,8 @@ class ZTreeControl : public ZListControl {
   // True when an "item" was written; the sub-element is added in any case for an item.
   bool StoreItemPath(const ZTreeItem* item, ZXMLItem& node, const ZString& name);
   // The deepest item the stored path reaches (the root when its first step matches nothing);
-  // a missing path element is added empty. Null without a root.
-  ZTreeItem* FindItemByPath(ZXMLItem& node, const ZString& name);
+  // a missing path element reaches the root and is not added. Null without a root.
+  ZTreeItem* FindItemByPath(const ZXMLItem& node, const ZString& name);
   // The first child whose caption text equals the identifier ignoring case; -1 for none or an
   // empty identifier.
   static int32_t FindChildById(const ZTreeItem& item, const ZString& id);

@@ -108,11 +108,12 @@ bool ZTreeControl::StoreItemPath(const ZTreeItem* item, ZXMLItem& node, const ZS
   return !texts.empty();
 }
 
-ZTreeItem* ZTreeControl::FindItemByPath(ZXMLItem& node, const ZString& name) {
+ZTreeItem* ZTreeControl::FindItemByPath(const ZXMLItem& node, const ZString& name) {
   if (root_ == nullptr) return nullptr;
-  ZXMLItem* path = node.GetOrAddSubItem(name);
+  const ZXMLItem* path = node.FindSubItem(name);
   ZTreeItem* at = root_;
-  for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
+  if (path == nullptr) return at;
+  for (const ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
     if (!(step->GetName() == kItem)) continue;
     const int32_t index = FindChildById(*at, step->GetAttributeText(kId, ZString()));
     if (index < 0) break;
