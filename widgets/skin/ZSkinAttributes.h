@@ -8,6 +8,13 @@
 #include "draw/ZGeometry.h"
 
 class ZXMLItem;
+
+// Cursor shapes of the window system that skin controls ask for.
+namespace ZSkinCursors {
+inline constexpr int32_t kNone = -1;  // no shape of its own: the control behind decides
+inline constexpr int32_t kArrow = 0;
+inline constexpr int32_t kHand = 4;
+}  // namespace ZSkinCursors
 struct ZXMLAttributeNode;
 
 class ZSkinAttributes {
@@ -17,6 +24,8 @@ class ZSkinAttributes {
   static uint32_t ReadColor(const ZXMLItem& node, const char* key, uint32_t fallback);
   // Two integers "x,y", else "x;y"; a value not matched stays 0. The fallback when absent.
   static ZPoint ReadPair(const ZXMLItem& node, const char* key, ZPoint fallback);
+  // The same for a key the element must have: throws the document's missing-attribute error.
+  static ZPoint ReadRequiredPair(const ZXMLItem& node, const char* key);
   // The node's attribute, or null.
   static const ZXMLAttributeNode* Find(const ZXMLItem& node, const char* key);
   // ZVariant::GetInt / GetDouble of the attribute; the fallback when absent.

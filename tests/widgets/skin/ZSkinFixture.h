@@ -25,6 +25,9 @@ class ZSkinFixture : public ZValueControlFixture {
       const uint32_t color = FrameColor(frameHeight > 0 ? y / frameHeight : 0);
       for (int32_t x = 0; x < width; ++x) bitmap.Pixels()[int64_t{y} * width + x] = color;
     }
+    Register(name, bitmap);
+  }
+  void Register(const char* name, const ZBitmap& bitmap) {
     ZMemoryStream out;
     ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
     blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
