@@ -31,6 +31,10 @@ class ZSkinAttributes {
   // ZVariant::GetInt / GetDouble of the attribute; the fallback when absent.
   static int32_t ReadInt(const ZXMLItem& node, const char* key, int32_t fallback);
   static double ReadDouble(const ZXMLItem& node, const char* key, double fallback);
+  // ReadInt kept to its low byte (alphas).
+  static uint8_t ReadByte(const ZXMLItem& node, const char* key, int32_t fallback) {
+    return static_cast<uint8_t>(ReadInt(node, key, fallback));
+  }
   // A decimal integer with an optional leading '-', up to the first other unit (none: 0);
   // saturated to int32.
   static int32_t ParseInteger(const ZString& text) noexcept;

@@ -17,10 +17,6 @@ namespace {
 // PressPosition's answer for a press that goes to the control behind.
 constexpr double kPassOn = -2.0;
 
-uint8_t ReadByte(const ZXMLItem& node, const char* key, int32_t fallback) {
-  return static_cast<uint8_t>(ZSkinAttributes::ReadInt(node, key, fallback));
-}
-
 int32_t Saturated(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -38,17 +34,17 @@ ZSkinSelector::Options ZSkinSelector::ReadOptions(ZXMLItem& node) {
   if (o.rectangles) {
     o.rectColor[0] = ZSkinAttributes::ReadColor(node, "rectcolor0", 0xFF000000u);
     o.rectColor[1] = ZSkinAttributes::ReadColor(node, "rectcolor1", 0xFF000000u);
-    o.rectFilled[0] = ReadByte(node, "rectfilled0", 255);
-    o.rectFilled[1] = ReadByte(node, "rectfilled1", 255);
+    o.rectFilled[0] = ZSkinAttributes::ReadByte(node, "rectfilled0", 255);
+    o.rectFilled[1] = ZSkinAttributes::ReadByte(node, "rectfilled1", 255);
     o.rectRound = ReadInt(node, "rectround", 0);
   }
   o.spacing = ReadInt(node, "spacing", 0);
   o.clickSwitch = ReadInt(node, "clickswitch", 1) != 0;
   o.arrows = ReadInt(node, "arrows", 0) != 0;
   o.vertical = ReadInt(node, "vertical", 0) != 0;
-  o.stateAlpha[0] = ReadByte(node, "alpha0", 255);
-  o.stateAlpha[1] = ReadByte(node, "alpha1", 255);
-  o.minClickAlpha = ReadByte(node, "minclickalpha", 0);
+  o.stateAlpha[0] = ZSkinAttributes::ReadByte(node, "alpha0", 255);
+  o.stateAlpha[1] = ZSkinAttributes::ReadByte(node, "alpha1", 255);
+  o.minClickAlpha = ZSkinAttributes::ReadByte(node, "minclickalpha", 0);
   const ZString itemName("item");
   for (const ZXMLItem* sub = node.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
     if (sub->GetName() != itemName) continue;

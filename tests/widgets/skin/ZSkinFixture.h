@@ -4,6 +4,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZImageCache.h"
@@ -15,6 +16,25 @@
 
 // Frame k of a strip is filled with FrameColor(k).
 inline uint32_t FrameColor(int32_t k) { return 0xFF000000u | (0x10u * uint32_t(k + 1)) << 8 | 0x40u; }
+
+// What a paint wrote as text.
+struct ZTextRecord {
+  std::string text;
+  ZRect rect;
+  uint32_t color;
+};
+
+class ZTextRecordingDrawer : public ZDrawerToZBitmap {
+ public:
+  using ZDrawerToZBitmap::AlignedTextOut;
+  explicit ZTextRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
+  int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
+                         uint32_t color, ZBlendMode mode) override {
+    texts.push_back({text.ToUtf8(), rect, color});
+    return ZDrawerToZBitmap::AlignedTextOut(font, rect, text, flags, color, mode);
+  }
+  std::vector<ZTextRecord> texts;
+};
 
 class ZSkinFixture : public ZValueControlFixture {
  protected:
@@ -47,12 +67,13 @@ class ZSkinFixture : public ZValueControlFixture {
     }
     return "";
   }
-  // The control's picture over white.
-  ZBitmap Painted(ZControl& control) {
+  // The control's picture over white, and what it wrote as text.
+  ZBitmap Painted(ZControl& control, std::vector<ZTextRecord>* texts = nullptr) {
     ZBitmap target(ZSize{control.size.x, control.size.y});
     target.Fill(0xFFFFFFFFu);
-    ZDrawerToZBitmap drawer(&target);
+    ZTextRecordingDrawer drawer(&target);
     control.PaintStyleBackground(drawer);
+    if (texts != nullptr) *texts = drawer.texts;
     return target;
   }
   static uint32_t At(const ZBitmap& bitmap, int32_t x, int32_t y) {
