@@ -8,6 +8,7 @@
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZImageCache.h"
+#include "draw/ZPen.h"
 #include "io/ZXMLItem.h"
 #include "core/ZMemoryStream.h"
 #include "draw/ZZIMGWriter.h"
@@ -24,16 +25,40 @@ struct ZTextRecord {
   uint32_t color;
 };
 
-class ZTextRecordingDrawer : public ZDrawerToZBitmap {
+// What a paint drew as a line in double coordinates.
+struct ZLineRecord {
+  ZDoublePoint from;
+  ZDoublePoint to;
+  ZPen pen;
+};
+
+class ZRecordingDrawer : public ZDrawerToZBitmap {
  public:
   using ZDrawerToZBitmap::AlignedTextOut;
-  explicit ZTextRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
+  using ZDrawerToZBitmap::Line;
+  explicit ZRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
+  void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) override {
+    lines.push_back({from, to, pen});
+    ZDrawerToZBitmap::Line(from, to, pen);
+  }
   int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
                          uint32_t color, ZBlendMode mode) override {
     texts.push_back({text.ToUtf8(), rect, color});
     return ZDrawerToZBitmap::AlignedTextOut(font, rect, text, flags, color, mode);
   }
   std::vector<ZTextRecord> texts;
+  std::vector<ZLineRecord> lines;
+};
+
+// A plain control that counts the left presses it gets.
+class ZPressCounter : public ZControl {
+ public:
+  using ZControl::ZControl;
+  int32_t OnEvent(ZInputEvent& event) override {
+    if (event.type == ZInputEvent::kLeftDown) ++presses;
+    return 1;
+  }
+  int32_t presses = 0;
 };
 
 class ZSkinFixture : public ZValueControlFixture {
@@ -68,13 +93,22 @@ class ZSkinFixture : public ZValueControlFixture {
     return "";
   }
   // The control's picture over white, and what it wrote as text.
-  ZBitmap Painted(ZControl& control, std::vector<ZTextRecord>* texts = nullptr) {
+  ZBitmap Painted(ZControl& control, std::vector<ZTextRecord>* texts = nullptr,
+                  std::vector<ZLineRecord>* lines = nullptr) {
     ZBitmap target(ZSize{control.size.x, control.size.y});
     target.Fill(0xFFFFFFFFu);
-    ZTextRecordingDrawer drawer(&target);
+    ZRecordingDrawer drawer(&target);
     control.PaintStyleBackground(drawer);
     if (texts != nullptr) *texts = drawer.texts;
+    if (lines != nullptr) *lines = drawer.lines;
     return target;
+  }
+  // A press and release at a window point, routed from the root as the window routes it.
+  void Click(ZPoint point) {
+    ZInputEvent press = Event(ZInputEvent::kLeftDown, point);
+    root->RouteEvent(press);
+    ZInputEvent release = Event(ZInputEvent::kLeftUp, point);
+    root->RouteEvent(release);
   }
   static uint32_t At(const ZBitmap& bitmap, int32_t x, int32_t y) {
     return bitmap.Pixels()[int64_t{y} * bitmap.Width() + x];

@@ -134,16 +134,12 @@ TEST_F(ZSkinSelectorTest, APressOnATransparentPixelReachesTheControlBehind) {
   EXPECT_EQ(front.size, (ZPoint{20, 20}));
   ZSkinSelector& behind = Selector(List(2), {{"rectenable", "1"}, {"size", "40,40"}}, {0, 0});
 
-  ZInputEvent corner = Event(ZInputEvent::kLeftDown, {11, 11});
-  root->RouteEvent(corner);
-  ZInputEvent release = Event(ZInputEvent::kLeftUp, {11, 11});
-  root->RouteEvent(release);
+  Click({11, 11});
   EXPECT_EQ(Index(front), 0);
   EXPECT_EQ(Index(behind), 1);
   EXPECT_EQ(front.GetCursorAt({1, 1}, nullptr), ZSkinCursors::kNone);
 
-  ZInputEvent middle = Event(ZInputEvent::kLeftDown, {20, 20});
-  root->RouteEvent(middle);
+  Click({20, 20});
   EXPECT_EQ(Index(front), 1);
   EXPECT_EQ(Index(behind), 1);
   EXPECT_EQ(front.GetCursorAt({10, 10}, nullptr), ZSkinCursors::kHand);
