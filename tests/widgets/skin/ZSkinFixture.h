@@ -79,7 +79,21 @@ class ZSkinFixture : public ZValueControlFixture {
     cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
                         int32_t(blocks.back().size()));
   }
+  using Keys = std::vector<std::pair<const char*, const char*>>;
+
   ZXMLItem& Element() { return *document.AddSubItem(ZString("control")); }
+  ZXMLItem& Element(const Keys& keys) {
+    ZXMLItem& node = Element();
+    for (const auto& [key, text] : keys) Set(node, key, text);
+    return node;
+  }
+  // The control loaded from an element of the keys, placed at its loaded size.
+  template <class Control>
+  Control& Loaded(Control& control, const Keys& keys, ZPoint at = {10, 10}) {
+    EXPECT_EQ(LoadError(control, Element(keys)), "");
+    Place(control, at, control.size);
+    return control;
+  }
   static void Set(ZXMLItem& item, const char* key, const char* text) {
     item.SetAttribute(ZXMLKey(key), ZVariant(ZString::FromCString(text)));
   }

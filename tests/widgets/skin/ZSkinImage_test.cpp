@@ -8,14 +8,7 @@ namespace {
 
 class ZSkinImageTest : public ZSkinFixture {
  protected:
-  ZSkinImage& Image(std::vector<std::pair<const char*, const char*>> keys) {
-    auto* image = new ZSkinImage(root.get(), ZString("image"));
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(*image, node), "");
-    Place(*image, {10, 10}, image->size);
-    return *image;
-  }
+  ZSkinImage& Image(const Keys& keys) { return Loaded(*new ZSkinImage(root.get(), ZString("image")), keys); }
 };
 
 TEST_F(ZSkinImageTest, ThePictureStretchesAndFadesWhileDisabled) {

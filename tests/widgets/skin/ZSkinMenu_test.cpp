@@ -9,8 +9,6 @@
 
 namespace {
 
-using Keys = std::vector<std::pair<const char*, const char*>>;
-
 const char* const kAmps[] = {"Amp # Clean", "amp # Crunch", "Lead"};
 const char* const kPlain[] = {"Clean", "Crunch", "Lead"};
 const char* const kBlank[] = {""};
@@ -20,12 +18,7 @@ class ZSkinMenuTest : public ZSkinFixture {
   ZSkinMenu& Menu(const Keys& keys, int32_t index = 0, const char* const* names = kAmps,
                   int32_t count = 3) {
     auto* value = new ZChoiceValue(ZValueRef<int32_t>::Own(index), count, names);
-    auto& menu = Make<ZSkinMenu>({10, 10}, {1, 1}, value, true);
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(menu, node), "");
-    Place(menu, {10, 10}, menu.size);
-    return menu;
+    return Loaded(Make<ZSkinMenu>({10, 10}, {1, 1}, value, true), keys);
   }
   static int32_t Index(const ZSkinMenu& menu) { return ZValueControl::CurrentIndex(*menu.GetValue()); }
   std::vector<ZTextRecord> Texts(ZSkinMenu& menu) {

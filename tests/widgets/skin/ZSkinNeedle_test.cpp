@@ -10,14 +10,11 @@ namespace {
 
 class ZSkinNeedleTest : public ZSkinFixture {
  protected:
-  ZSkinNeedle& Needle(std::vector<std::pair<const char*, const char*>> keys, ZPoint at = {0, 0}) {
+  // Placed before it loads: its points are kept relative to its position.
+  ZSkinNeedle& Needle(const Keys& keys, ZPoint at = {0, 0}) {
     auto* needle = new ZSkinNeedle(root.get(), ZString("needle"), &value);
     Place(*needle, at, {1, 1});
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(*needle, node), "");
-    Place(*needle, at, needle->size);
-    return *needle;
+    return Loaded(*needle, keys, at);
   }
   ZProbeValue value{500.0};
 };
@@ -61,7 +58,7 @@ TEST_F(ZSkinNeedleTest, WidthScalesWithAtLeastOnePixelAndDisabledFades) {
     int32_t pen;
   };
   for (const Case& c : {Case{nullptr, 1.0, 4}, {nullptr, 2.0, 8}, {"0", 1.0, 1}, {"3", 0.1, 1}}) {
-    std::vector<std::pair<const char*, const char*>> keys = {
+    Keys keys = {
         {"size", "50,50"}, {"center", "25,25"}, {"min", "0,25"}, {"max", "50,25"}, {"color", "00FF00"}};
     if (c.width != nullptr) keys.push_back({"linewidth", c.width});
     ZSkinNeedle& needle = Needle(keys);

@@ -7,18 +7,11 @@
 
 namespace {
 
-using Keys = std::vector<std::pair<const char*, const char*>>;
-
 class ZSkinSelectorTest : public ZSkinFixture {
  protected:
   // A rectangle-look selector over a list value of count items.
   ZSkinSelector& Selector(ZListValue* value, const Keys& keys, ZPoint at = {10, 10}) {
-    auto& selector = Make<ZSkinSelector>(at, {1, 1}, value, true);
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(selector, node), "");
-    Place(selector, at, selector.size);
-    return selector;
+    return Loaded(Make<ZSkinSelector>(at, {1, 1}, value, true), keys, at);
   }
   static ZListValue* List(int32_t count, int32_t index = 0) {
     std::vector<std::string> names;
@@ -80,8 +73,7 @@ TEST_F(ZSkinSelectorTest, PressesPickTheStateByMode) {
     keys.push_back({"size", "100,20"});
     keys.push_back({"count", c.count});
     auto& selector = Make<ZSkinSelector>({0, 0}, {1, 1}, List(c.states, c.start), true);
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
+    ZXMLItem& node = Element(keys);
     if (c.items) {
       for (const auto& [value, pos] : {std::pair{"2", "0,0"}, {"9", "30,0"}}) {
         ZXMLItem& item = *node.AddSubItem(ZString("item"));

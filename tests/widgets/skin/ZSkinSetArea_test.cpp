@@ -15,14 +15,7 @@ class ZEditCounter : public ZEventLinks {
 
 class ZSkinSetAreaTest : public ZSkinFixture {
  protected:
-  ZSkinSetArea& Area(std::vector<std::pair<const char*, const char*>> keys) {
-    auto& area = Make<ZSkinSetArea>({10, 10}, {1, 1}, &parameter);
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(area, node), "");
-    Place(area, {10, 10}, area.size);
-    return area;
-  }
+  ZSkinSetArea& Area(const Keys& keys) { return Loaded(Make<ZSkinSetArea>({10, 10}, {1, 1}, &parameter), keys); }
   void SetUp() override {
     ZSkinFixture::SetUp();
     parameter.OnEdit.AddListener(&counter, &ZEditCounter::OnEdit);
@@ -63,7 +56,7 @@ TEST_F(ZSkinSetAreaTest, OtherButtonsReleasesAndTheWheelSetNothing) {
 TEST_F(ZSkinSetAreaTest, AValueTheParameterCannotReadIsRefusedAtLoad) {
   ZSkinSetArea& area = Area({{"value", "4"}, {"size", "20,10"}});
   struct Case {
-    std::vector<std::pair<const char*, const char*>> keys;
+    Keys keys;
     const char* error;
   };
   const Case cases[] = {
@@ -72,9 +65,7 @@ TEST_F(ZSkinSetAreaTest, AValueTheParameterCannotReadIsRefusedAtLoad) {
       {{{"value", "2"}}, "Could not find required attribute (size)."},
   };
   for (const Case& c : cases) {
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : c.keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(area, node), c.error);
+    EXPECT_EQ(LoadError(area, Element(c.keys)), c.error);
     EXPECT_EQ(area.GetValueText().ToUtf8(), "4");
     EXPECT_EQ(area.size, (ZPoint{20, 10}));
   }

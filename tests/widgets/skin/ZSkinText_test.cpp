@@ -8,14 +8,7 @@ namespace {
 
 class ZSkinTextTest : public ZSkinFixture {
  protected:
-  ZSkinText& Text(std::vector<std::pair<const char*, const char*>> keys) {
-    auto* text = new ZSkinText(root.get(), ZString("text"));
-    ZXMLItem& node = Element();
-    for (const auto& [key, value] : keys) Set(node, key, value);
-    EXPECT_EQ(LoadError(*text, node), "");
-    Place(*text, {10, 10}, text->size);
-    return *text;
-  }
+  ZSkinText& Text(const Keys& keys) { return Loaded(*new ZSkinText(root.get(), ZString("text")), keys); }
   // The rows that hold any non-white pixel, as runs [first, last].
   static std::vector<std::pair<int32_t, int32_t>> InkedRows(const ZBitmap& bitmap) {
     std::vector<std::pair<int32_t, int32_t>> runs;

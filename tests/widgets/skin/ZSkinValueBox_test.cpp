@@ -7,8 +7,6 @@
 
 namespace {
 
-using Keys = std::vector<std::pair<const char*, const char*>>;
-
 // A parameter 0..1 whose value text can be blanked.
 class ZTextParameter : public ZNumberParameter {
  public:
@@ -19,14 +17,7 @@ class ZTextParameter : public ZNumberParameter {
 
 class ZSkinValueBoxTest : public ZSkinFixture {
  protected:
-  ZSkinValueBox& Box(const Keys& keys) {
-    auto& box = Make<ZSkinValueBox>({10, 10}, {1, 1}, &parameter);
-    ZXMLItem& node = Element();
-    for (const auto& [key, text] : keys) Set(node, key, text);
-    EXPECT_EQ(LoadError(box, node), "");
-    Place(box, {10, 10}, box.size);
-    return box;
-  }
+  ZSkinValueBox& Box(const Keys& keys) { return Loaded(Make<ZSkinValueBox>({10, 10}, {1, 1}, &parameter), keys); }
   ZTextParameter parameter{0.5};
   static constexpr uint32_t kWhite = 0xFFFFFFFFu;
   static constexpr uint32_t kBlue = 0xFF0000FFu;
