@@ -95,6 +95,8 @@ void ZSkinSelector::PaintRectangles(ZDrawer& drawer, ZPoint extent, int32_t n) {
   const int32_t selected = std::clamp(Round((n - 1) * c), 0, n - 1);
   const int32_t gap = Round(options_.spacing * scale.x);
   const int64_t span = int64_t{options_.vertical ? extent.y : extent.x} + gap;
+  // More states than pixels leave every rectangle under a pixel: nothing to draw.
+  if (n > 1 && n > span) return;
   const int32_t radius = Round(options_.rectRound * scale.x);
   for (int32_t i = 0; i < n; ++i) {
     const int on = (n == 1 ? c >= 0.5 : i == selected) ? 1 : 0;

@@ -40,6 +40,29 @@ TEST_F(ZSkinSelectorTest, ClickSwitchTogglesAndFiresSwitchedOnOnlyWhenTurningOn)
   EXPECT_EQ(Index(selector), 1);
 }
 
+TEST_F(ZSkinSelectorTest, AOneStateToggleFlipsAndResetsWithCtrlRightPress) {
+  ZSkinSelector& toggle = Selector(List(2), {{"rectenable", "1"}, {"size", "20,20"}, {"count", "1"},
+                                             {"rectcolor1", "00FF00"}, {"rectcolor0", "FF0000"}});
+  toggle.switchedOn.AddListener(&on, &ZEventLog::OnChange);
+  Send(toggle, ZInputEvent::kLeftDown, {15, 15});
+  EXPECT_EQ(Index(toggle), 1);
+  EXPECT_EQ(on.Take().size(), 1u);
+  EXPECT_EQ(At(Painted(toggle), 10, 10), 0xFF00FF00u);
+  Send(toggle, ZInputEvent::kRightDown, {15, 15});
+  EXPECT_EQ(Index(toggle), 1);
+  Send(toggle, ZInputEvent::kRightDown, {15, 15}, kCtrl);
+  EXPECT_EQ(Index(toggle), 0);
+  EXPECT_EQ(At(Painted(toggle), 10, 10), 0xFFFF0000u);
+  EXPECT_TRUE(on.Take().empty());
+  EXPECT_EQ(Changes(), 2u);
+
+  // Without a value presses change nothing; the pressed state shows on.
+  auto& command = Make<ZSkinSelector>({50, 10}, {1, 1}, nullptr, false);
+  Loaded(command, {{"rectenable", "1"}, {"size", "20,20"}, {"count", "1"}, {"rectcolor0", "FF0000"}}, {50, 10});
+  EXPECT_EQ(Send(command, ZInputEvent::kLeftDown, {55, 15}), 1);
+  EXPECT_EQ(Changes(), 0u);
+}
+
 TEST_F(ZSkinSelectorTest, PressesPickTheStateByMode) {
   struct Case {
     const char* name;
@@ -160,6 +183,11 @@ TEST_F(ZSkinSelectorTest, RectanglesSplitTheWidthFilledOrOutlined) {
   const ZBitmap blended = Painted(half);
   EXPECT_EQ(At(blended, 10, 10), Over(kWhite, kRed, 128));
   EXPECT_EQ(At(blended, 0, 10), kRed);
+
+  // A hostile count: more states than pixels draw nothing (and do not loop a billion times).
+  ZSkinSelector& crowded = Selector(List(3, 1), {{"rectenable", "1"}, {"size", "92,20"},
+                                                 {"count", "1000000000"}, {"rectcolor0", "FF0000"}});
+  EXPECT_EQ(At(Painted(crowded), 10, 10), kWhite);
 }
 
 }  // namespace
