@@ -26,6 +26,11 @@ ZPoint ZSkinAttributes::ReadPair(const ZXMLItem& node, const char* key, ZPoint f
   return pair;
 }
 
+ZPoint ZSkinAttributes::ReadRequiredPair(const ZXMLItem& node, const char* key) {
+  node.GetRequiredAttribute(ZXMLKey(key));
+  return ReadPair(node, key, {});
+}
+
 int32_t ZSkinAttributes::ParseInteger(const ZString& text) noexcept {
   int32_t i = 0;
   const bool negative = text.Length() > 0 && text[0] == u'-';

@@ -10,6 +10,7 @@
 #include "draw/ZGeometry.h"
 #include "draw/ZImageCache.h"
 
+class ZDrawer;
 class ZXMLItem;
 
 struct ZSkinImages {
@@ -37,6 +38,14 @@ ZSkinPicture Choose(ZImageVariants& main, ZImageVariants& disabled, bool enabled
 inline uint8_t Alpha(uint8_t bitmapAlpha, uint8_t factor) noexcept {
   return static_cast<uint8_t>(((bitmapAlpha + 1) * factor) >> 8);
 }
+// The chosen picture drawn whole into target as nine slices. corner is in nominal pixels (the
+// main slot's nominal size): with a corner x the size variant is chosen for rint(nominal width *
+// scale) without a half-size copy, else for plainLength with one. The corners are cut at scale
+// times the variant's shrink (nominal / variant width). Returns the corner scale the drawer used
+// divided by that shrink; 1 when nothing was drawn.
+double DrawNineSlice(ZDrawer& drawer, const ZSkinPicture& picture, ZSize nominal,
+                     const ZRect& target, ZPoint corner, double scale, int32_t plainLength,
+                     uint8_t alpha);
 // Round to nearest, ties to even, held within int32 (NaN gives 0).
 int32_t Round(double value) noexcept;
 

@@ -70,24 +70,13 @@ double ZSkinSlider::PaintTrackPicture(ZDrawer& drawer, Slot slot, const ZRect& t
                                       uint8_t alpha, bool highlight) {
   const ZSkinPicture picture = ZSkinPictures::Choose(
       look_.slots[size_t(slot)], look_.slots[size_t(slot) + 1], enabled, alpha);
-  const ZSize nominal = ZSkinPictures::NominalSize(look_.slots[size_t(slot)]);
-  const bool cornered = look_.bgCorner.x != 0;
-  const int32_t length = cornered ? ZSkinPictures::Round(nominal.width * scale.x)
-                                  : OccupiedSize().x;
-  const ZBitmap* bitmap = ZImageCache::SelectSizeVariant(*picture.slot, length, !cornered);
-  if (bitmap == nullptr || nominal.width <= 0 || nominal.height <= 0) return 1.0;
-  const int32_t w = bitmap->Width();
-  const int32_t h = bitmap->Height();
-  const double shrink = double(nominal.width < 2 ? 1 : nominal.width) / double(w < 2 ? 1 : w);
-  const ZSize corner{static_cast<int32_t>(int64_t{w} * look_.bgCorner.x / nominal.width),
-                     static_cast<int32_t>(int64_t{look_.bgCorner.y} * h / nominal.height)};
   const uint8_t pictureAlpha =
       highlight ? ZSkinPictures::Alpha(look_.bitmapAlphaBackground,
                                        static_cast<uint8_t>(((picture.factor + 1) * look_.highlightAlpha) >> 8))
                 : ZSkinPictures::Alpha(look_.bitmapAlphaBackground, picture.factor);
-  const double used = drawer.DrawBitmapWithBorders(track, *bitmap, {0, 0, w - 1, h - 1}, corner, 0, 0,
-                                                   0, pictureAlpha, ZBlendModes::AlphaBlend, scale.x * shrink);
-  return used / shrink;
+  return ZSkinPictures::DrawNineSlice(drawer, picture,
+                                      ZSkinPictures::NominalSize(look_.slots[size_t(slot)]), track,
+                                      look_.bgCorner, scale.x, OccupiedSize().x, pictureAlpha);
 }
 
 void ZSkinSlider::PaintThumbPicture(ZDrawer& drawer, Slot slot, const ZDoubleRect& thumb,

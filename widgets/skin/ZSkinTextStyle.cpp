@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "draw/ZDrawer.h"
+#include "draw/blend/ZBlendMode.h"
 #include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinImages.h"
@@ -121,6 +123,18 @@ void ZSkinTextStyle::ApplyScale(double sx, double sy) {
   font_.SetLetterSpacing(ZSkinPictures::Round(spacing));
   font_.SetVerticalShift(ZSkinPictures::Round(verticalShift * sy));
   font_.SetExtraLineSpace(ZSkinPictures::Round(verticalSpace * sy));
+}
+
+void ZSkinTextStyle::Draw(ZDrawer& drawer, const ZRect& rect, const ZString& text,
+                          ZDoublePoint scale, bool enabled) {
+  ApplyScale(scale.x, scale.y);
+  const int32_t fx = ZSkinPictures::Round(fontShift.x * scale.x);
+  const int32_t fy = ZSkinPictures::Round(fontShift.y * scale.y);
+  uint32_t alpha = color >> 24;
+  if (!enabled) alpha = ((alpha + 1) * disabledAlpha) >> 8;
+  drawer.AlignedTextOut(font_, ZRect{rect.x1 + fx, rect.y1 + fy, rect.x2 + fx, rect.y2 + fy}, text,
+                        static_cast<uint32_t>(alignment), (alpha << 24) | (color & 0x00FFFFFFu),
+                        ZBlendModes::AlphaBlend);
 }
 
 ZString ZSkinTextStyle::TransformText(const ZString& source) const {

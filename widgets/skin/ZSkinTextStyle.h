@@ -11,6 +11,7 @@
 #include "draw/ZFont.h"
 #include "draw/ZGeometry.h"
 
+class ZDrawer;
 class ZXMLItem;
 
 class ZSkinTextStyle {
@@ -32,6 +33,10 @@ class ZSkinTextStyle {
   // Selects the font when none is loaded or the scale moved; the spacings follow every call.
   void ApplyScale(double sx, double sy);
   ZString TransformText(const ZString& text) const;
+  // The text as given, in the font for the scale, aligned in rect moved by the scaled font
+  // shift, in the colour (its alpha scaled by the disabled alpha while not enabled).
+  void Draw(ZDrawer& drawer, const ZRect& rect, const ZString& text, ZDoublePoint scale,
+            bool enabled);
 
   static void ToUpperAscii(ZString& text);
   // Every occurrence of each character of the set replaced by the replacement; the count.

@@ -4,9 +4,11 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZImageCache.h"
+#include "draw/ZPen.h"
 #include "io/ZXMLItem.h"
 #include "core/ZMemoryStream.h"
 #include "draw/ZZIMGWriter.h"
@@ -15,6 +17,49 @@
 
 // Frame k of a strip is filled with FrameColor(k).
 inline uint32_t FrameColor(int32_t k) { return 0xFF000000u | (0x10u * uint32_t(k + 1)) << 8 | 0x40u; }
+
+// What a paint wrote as text.
+struct ZTextRecord {
+  std::string text;
+  ZRect rect;
+  uint32_t color;
+};
+
+// What a paint drew as a line in double coordinates.
+struct ZLineRecord {
+  ZDoublePoint from;
+  ZDoublePoint to;
+  ZPen pen;
+};
+
+class ZRecordingDrawer : public ZDrawerToZBitmap {
+ public:
+  using ZDrawerToZBitmap::AlignedTextOut;
+  using ZDrawerToZBitmap::Line;
+  explicit ZRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
+  void Line(ZDoublePoint from, ZDoublePoint to, const ZPen& pen) override {
+    lines.push_back({from, to, pen});
+    ZDrawerToZBitmap::Line(from, to, pen);
+  }
+  int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
+                         uint32_t color, ZBlendMode mode) override {
+    texts.push_back({text.ToUtf8(), rect, color});
+    return ZDrawerToZBitmap::AlignedTextOut(font, rect, text, flags, color, mode);
+  }
+  std::vector<ZTextRecord> texts;
+  std::vector<ZLineRecord> lines;
+};
+
+// A plain control that counts the left presses it gets.
+class ZPressCounter : public ZControl {
+ public:
+  using ZControl::ZControl;
+  int32_t OnEvent(ZInputEvent& event) override {
+    if (event.type == ZInputEvent::kLeftDown) ++presses;
+    return 1;
+  }
+  int32_t presses = 0;
+};
 
 class ZSkinFixture : public ZValueControlFixture {
  protected:
@@ -25,13 +70,30 @@ class ZSkinFixture : public ZValueControlFixture {
       const uint32_t color = FrameColor(frameHeight > 0 ? y / frameHeight : 0);
       for (int32_t x = 0; x < width; ++x) bitmap.Pixels()[int64_t{y} * width + x] = color;
     }
+    Register(name, bitmap);
+  }
+  void Register(const char* name, const ZBitmap& bitmap) {
     ZMemoryStream out;
     ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
     blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
     cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
                         int32_t(blocks.back().size()));
   }
+  using Keys = std::vector<std::pair<const char*, const char*>>;
+
   ZXMLItem& Element() { return *document.AddSubItem(ZString("control")); }
+  ZXMLItem& Element(const Keys& keys) {
+    ZXMLItem& node = Element();
+    for (const auto& [key, text] : keys) Set(node, key, text);
+    return node;
+  }
+  // The control loaded from an element of the keys, placed at its loaded size.
+  template <class Control>
+  Control& Loaded(Control& control, const Keys& keys, ZPoint at = {10, 10}) {
+    EXPECT_EQ(LoadError(control, Element(keys)), "");
+    Place(control, at, control.size);
+    return control;
+  }
   static void Set(ZXMLItem& item, const char* key, const char* text) {
     item.SetAttribute(ZXMLKey(key), ZVariant(ZString::FromCString(text)));
   }
@@ -44,13 +106,23 @@ class ZSkinFixture : public ZValueControlFixture {
     }
     return "";
   }
-  // The control's picture over white.
-  ZBitmap Painted(ZControl& control) {
+  // The control's picture over white, and what it wrote as text.
+  ZBitmap Painted(ZControl& control, std::vector<ZTextRecord>* texts = nullptr,
+                  std::vector<ZLineRecord>* lines = nullptr) {
     ZBitmap target(ZSize{control.size.x, control.size.y});
     target.Fill(0xFFFFFFFFu);
-    ZDrawerToZBitmap drawer(&target);
+    ZRecordingDrawer drawer(&target);
     control.PaintStyleBackground(drawer);
+    if (texts != nullptr) *texts = drawer.texts;
+    if (lines != nullptr) *lines = drawer.lines;
     return target;
+  }
+  // A press and release at a window point, routed from the root as the window routes it.
+  void Click(ZPoint point) {
+    ZInputEvent press = Event(ZInputEvent::kLeftDown, point);
+    root->RouteEvent(press);
+    ZInputEvent release = Event(ZInputEvent::kLeftUp, point);
+    root->RouteEvent(release);
   }
   static uint32_t At(const ZBitmap& bitmap, int32_t x, int32_t y) {
     return bitmap.Pixels()[int64_t{y} * bitmap.Width() + x];
