@@ -11,10 +11,60 @@ char16_t FoldUnit(char16_t unit) {
   return detail::LowerAscii(unit < 0xC0 ? unit : FoldAccent(unit));
 }
 
+// A unit of either storage width: bytes are Latin-1.
+inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+inline char16_t Unit(char16_t u) { return u; }
+
 // The end of the digit run that starts at `at`.
-int32_t DigitRunEnd(const detail::ZTextRef& text, int32_t at) {
-  while (at < text.len && detail::IsAsciiDigit(text[at])) ++at;
+template <class T>
+int32_t DigitRunEnd(const T* text, int32_t length, int32_t at) {
+  while (at < length && detail::IsAsciiDigit(Unit(text[at]))) ++at;
   return at;
+}
+
+// The first unit of a number without its leading zeros (a lone zero stays).
+template <class T>
+int32_t SkipZeros(const T* text, int32_t length, int32_t at) {
+  while (at + 1 < length && Unit(text[at]) == u'0' && detail::IsAsciiDigit(Unit(text[at + 1]))) ++at;
+  return at;
+}
+
+template <class A, class B>
+int32_t CompareUnits(const A* x, int32_t xLength, const B* y, int32_t yLength) {
+  int32_t i = 0;
+  int32_t j = 0;
+  int32_t zeros = 0;  // the first difference in leading zeros, the last resort
+  while (i < xLength && j < yLength) {
+    const char16_t ux = Unit(x[i]);
+    const char16_t uy = Unit(y[j]);
+    if (detail::IsAsciiDigit(ux) && detail::IsAsciiDigit(uy)) {
+      const int32_t sx = SkipZeros(x, xLength, i);
+      const int32_t sy = SkipZeros(y, yLength, j);
+      const int32_t ex = DigitRunEnd(x, xLength, sx);
+      const int32_t ey = DigitRunEnd(y, yLength, sy);
+      // Without leading zeros the longer run is the larger number.
+      if (ex - sx != ey - sy) return ex - sx < ey - sy ? -1 : 1;
+      for (int32_t k = 0; k < ex - sx; ++k) {
+        const char16_t dx = Unit(x[sx + k]);
+        const char16_t dy = Unit(y[sy + k]);
+        if (dx != dy) return dx < dy ? -1 : 1;
+      }
+      if (zeros == 0 && sx - i != sy - j) zeros = sx - i < sy - j ? -1 : 1;
+      i = ex;
+      j = ey;
+      continue;
+    }
+    if (ux != uy) {
+      const char16_t fx = FoldUnit(ux);
+      const char16_t fy = FoldUnit(uy);
+      if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    ++i;
+    ++j;
+  }
+  if (i < xLength) return 1;
+  if (j < yLength) return -1;
+  return zeros;
 }
 
 }  // namespace
@@ -43,38 +93,15 @@ ZCaptionRef ZFileListEntry::MakeCaption() const {
 int32_t ZFileListEntry::CompareNames(const ZString& a, const ZString& b) {
   const detail::ZTextRef x = a.Ref();
   const detail::ZTextRef y = b.Ref();
-  int32_t i = 0;
-  int32_t j = 0;
-  int32_t zeros = 0;  // the first difference in leading zeros, the last resort
-  while (i < x.len && j < y.len) {
-    const char16_t ux = x[i];
-    const char16_t uy = y[j];
-    if (detail::IsAsciiDigit(ux) && detail::IsAsciiDigit(uy)) {
-      int32_t sx = i;
-      int32_t sy = j;
-      while (sx + 1 < x.len && x[sx] == u'0' && detail::IsAsciiDigit(x[sx + 1])) ++sx;
-      while (sy + 1 < y.len && y[sy] == u'0' && detail::IsAsciiDigit(y[sy + 1])) ++sy;
-      const int32_t ex = DigitRunEnd(x, sx);
-      const int32_t ey = DigitRunEnd(y, sy);
-      // Without leading zeros the longer run is the larger number.
-      if (ex - sx != ey - sy) return ex - sx < ey - sy ? -1 : 1;
-      for (int32_t k = 0; k < ex - sx; ++k) {
-        if (x[sx + k] != y[sy + k]) return x[sx + k] < y[sy + k] ? -1 : 1;
-      }
-      if (zeros == 0 && sx - i != sy - j) zeros = sx - i < sy - j ? -1 : 1;
-      i = ex;
-      j = ey;
-      continue;
-    }
-    const char16_t fx = FoldUnit(ux);
-    const char16_t fy = FoldUnit(uy);
-    if (fx != fy) return fx < fy ? -1 : 1;
-    ++i;
-    ++j;
+  const auto* x8 = static_cast<const char*>(x.data);
+  const auto* x16 = static_cast<const char16_t*>(x.data);
+  const auto* y8 = static_cast<const char*>(y.data);
+  const auto* y16 = static_cast<const char16_t*>(y.data);
+  // The storage widths are picked once, not per unit.
+  if (x.kind == 0) {
+    return y.kind == 0 ? CompareUnits(x8, x.len, y8, y.len) : CompareUnits(x8, x.len, y16, y.len);
   }
-  if (i < x.len) return 1;
-  if (j < y.len) return -1;
-  return zeros;
+  return y.kind == 0 ? CompareUnits(x16, x.len, y8, y.len) : CompareUnits(x16, x.len, y16, y.len);
 }
 
 bool ZFileListEntry::SortsBefore(const ZFileListEntry& a, const ZFileListEntry& b) {

@@ -1,0 +1,92 @@
+// The file list over one folder of 20,000 files: listing, filtering and sorting it (goal: under
+// 60 ms) and one Next step of the file selector (goal: under 1 ms). Arg 1: with file icons (a fixed row
+// height), arg 0: without (rows measured).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "draw/ZFont.h"
+#include "gui/ZButtonBase.h"
+#include "gui/ZStyle.h"
+#include "tests/draw/ZBundledFace.h"
+#include "io/ZFileTypeList.h"
+#include "widgets/controls/ZPanel.h"
+#include "widgets/files/ZFileListBox.h"
+#include "widgets/files/ZFileSelector.h"
+
+namespace {
+
+constexpr int kFiles = 20000;
+
+// The bundled face at 12 pixels, as the lists of a window have it.
+struct ListStyle {
+  ListStyle() { LoadBundledFace(style.fonts[0], 12); }
+  void Apply(ZControl& control) {
+    control.ownStyle = &style;
+    control.clientRect = ZRect{0, 0, 399, 299};
+  }
+  // The faces go before the library.
+  struct Library {
+    Library() { ZFont::AddLibraryRef(); }
+    ~Library() { ZFont::ReleaseLibraryRef(); }
+  } library;
+  ZStyle style;
+};
+
+// Made once per process, removed at exit.
+const std::string& BigFolder() {
+  static const std::string path = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lowdrift_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    for (int i = 0; i < kFiles; ++i)
+      std::ofstream(pattern + "/Take " + std::to_string((i * 7919) % kFiles) + ".wav");
+    return pattern;
+  }();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } cleanup;
+  return path;
+}
+
+void BM_FillAndSort(benchmark::State& state) {
+  const ZString path = ZString::FromUtf8(BigFolder());
+  ZFileTypeList wav;
+  wav.Add(ZString("Wave"), ZString("wav"));
+  const bool icons = state.range(0) != 0;
+  ListStyle look;
+  ZFileListBox list(nullptr, ZString("FileList"), false, icons);
+  look.Apply(list);
+  for (auto _ : state) {
+    list.Fill(path, &wav);
+    if (list.GetCount() != kFiles) state.SkipWithError("wrong count");
+    benchmark::DoNotOptimize(list.GetEntry(0));
+  }
+}
+BENCHMARK(BM_FillAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_NextStep(benchmark::State& state) {
+  ListStyle look;
+  ZPanel host(nullptr, ZString("Host"), false);
+  look.Apply(host);
+  // Owned by host.
+  auto& selector = *new ZFileSelector(&host, ZString("Selector"), ZString::FromUtf8(BigFolder()),
+                                      nullptr, ZFileSelector::kNavigationButtons |
+                                                   ZFileSelector::kSingleList);
+  look.Apply(*selector.fileList);
+  auto* next = selector.fileList->FindDescendant(ZString("Next"));
+  ZClickEventPayload click{nullptr, next, nullptr, {}};
+  for (auto _ : state) {
+    if (selector.fileList->GetCurrentIndex() == kFiles - 1) selector.fileList->SetSelection(0, false);
+    selector.OnStepClicked(&click);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+}
+BENCHMARK(BM_NextStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
