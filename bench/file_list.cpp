@@ -1,18 +1,17 @@
-// The file list over one folder of 20,000 files: listing, filtering and sorting it (goal: under
-// 60 ms) and one Next step of the file selector (goal: under 1 ms). Arg 1: with file icons (a fixed row
-// height), arg 0: without (rows measured).
+// The file list over one folder of 20,000 files: listing, filtering, sorting and laying it out
+// (goal: under 60 ms; arg 1 with file icons and so a fixed row height, arg 0 with measured rows)
+// and one Next step of the file selector (goal: under 1 ms).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "draw/ZFont.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZStyle.h"
-#include "tests/draw/ZBundledFace.h"
 #include "io/ZFileTypeList.h"
+#include "tests/draw/ZBundledFace.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/files/ZFileListBox.h"
 #include "widgets/files/ZFileSelector.h"
@@ -36,22 +35,11 @@ struct ListStyle {
   ZStyle style;
 };
 
-// Made once per process, removed at exit.
 const std::string& BigFolder() {
-  static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lowdrift_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return detail::BenchFolder([](const std::string& folder) {
     for (int i = 0; i < kFiles; ++i)
-      std::ofstream(pattern + "/Take " + std::to_string((i * 7919) % kFiles) + ".wav");
-    return pattern;
-  }();
-  static const struct Cleanup {
-    ~Cleanup() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } cleanup;
-  return path;
+      std::ofstream(folder + "/Take " + std::to_string((i * 7919) % kFiles) + ".wav");
+  });
 }
 
 void BM_FillAndSort(benchmark::State& state) {

@@ -15,7 +15,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
-#include "widgets/files/ZMarkupText.h"
+#include "gui/ZMarkupText.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {

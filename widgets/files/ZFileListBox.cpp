@@ -12,7 +12,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZFileIcons.h"
-#include "widgets/files/ZMarkupText.h"
+#include "gui/ZMarkupText.h"
 
 namespace {
 

@@ -110,16 +110,7 @@ bool ZFileListEntry::SortsBefore(const ZFileListEntry& a, const ZFileListEntry& 
 }
 
 bool ZFileListEntries::MoveItem(int32_t from, int32_t to) {
-  const int32_t count = GetCount();
-  if (count == 0) return true;
-  from = std::clamp(from, 0, count - 1);
-  to = std::clamp(to, 0, count - 1);
-  const auto first = entries_.begin();
-  if (from < to) {
-    std::rotate(first + from, first + from + 1, first + to + 1);
-  } else if (to < from) {
-    std::rotate(first + to, first + from, first + from + 1);
-  }
+  MoveRow(entries_, from, to);
   return true;
 }
 

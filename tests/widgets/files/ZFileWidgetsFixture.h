@@ -31,11 +31,12 @@ class ZFileWidgetsTest : public ZModalScriptTest<ZControl> {
       dialog.okButton->Click({});
     };
   }
-  // Remembers the box's text (markup as its plain text), then presses the button at index.
+  // Remembers the box's text and whether the focus is on "No", then presses button index.
   Step Answer(int32_t index) {
     return [this, index](ZControl& window) {
       auto& box = dynamic_cast<ZMessageDialog&>(window);
       messages.push_back(box.message->GetCaptionRef().GetText().ToUtf8());
+      focusOnNo.push_back(box.count == 2 && box.buttons[1]->IsFocused());
       box.buttons.at(static_cast<size_t>(index))->Click({});
     };
   }
@@ -54,4 +55,5 @@ class ZFileWidgetsTest : public ZModalScriptTest<ZControl> {
   ZTempFolder folder;
   ZLoggedControl* main = nullptr;
   std::vector<std::string> messages;
+  std::vector<bool> focusOnNo;
 };

@@ -1,4 +1,4 @@
-#include "widgets/files/ZMarkupText.h"
+#include "gui/ZMarkupText.h"
 
 ZString EscapeMarkupText(const ZString& text) {
   ZString result = text;
