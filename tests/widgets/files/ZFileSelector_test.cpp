@@ -164,12 +164,27 @@ TEST_F(ZFileSelectorTest, CallsAreSilentAndAnUnlistedNameChangesNothing) {
 
 TEST_F(ZFileSelectorTest, DroppedFilesShowTheirFolderAndOnlyTheFirstCounts) {
   ZFileSelector& s = Make(0);
-  EXPECT_TRUE(main->HasFlag(ZControlFlag::AcceptsDroppedFiles));
+  main->SetPrimaryChild(&s);
+  main->UpdateWindow();
+  // From the desktop, over the file list.
+  const auto drop = [&](std::vector<std::string> files) {
+    platform::NativeEvent event;
+    event.kind = platform::NativeEventKind::Drop;
+    event.window = Handle(*main);
+    event.files = std::move(files);
+    // The screen point of the list's middle, from where the window sees the cursor now.
+    const ZRect& list = s.fileList->visibleRect;
+    const ZPoint at = main->GetCursorPosition();
+    const ZPoint screen = main->GetCursorScreenPosition();
+    fake.SetCursorScreenPos(screen.x - at.x + s.fileList->windowPosition.x + list.x2 / 2,
+                            screen.y - at.y + s.fileList->windowPosition.y + list.y2 / 2);
+    system.WindowProc(event);
+  };
   s.fileList->SetSelection(1, false);
-  EXPECT_TRUE(s.AcceptFiles({folder.Path("Audio")}));
+  drop({folder.Native("Audio")});
   EXPECT_EQ(Folder(s), folder.Native("Audio"));
   EXPECT_EQ(s.fileList->GetCurrentIndex(), 1);  // no name: the index stays
-  EXPECT_TRUE(s.AcceptFiles({folder.Path("a.wav"), folder.Path("Audio/x.wav")}));
+  drop({folder.Native("a.wav"), folder.Native("Audio/x.wav")});
   EXPECT_EQ(Folder(s), folder.Root());
   EXPECT_EQ(Selected(s), "a.wav");
   EXPECT_FALSE(s.AcceptFiles({}));
@@ -187,10 +202,22 @@ TEST_F(ZFileSelectorTest, OnlyADoubleClickOrTheButtonsActivateAFile) {
   enter.keyCode = ZListKeys::kEnter;
   s.fileList->OnEvent(enter);
   EXPECT_EQ(Posted(), (std::vector<int32_t>{0, 0, 0}));
-  s.fileList->SetSelection(2, false);
-  s.fileList->clickEvents[4].Post(&ZEventQueue::Global(),
-                                  ZClickEventPayload{nullptr, s.fileList, nullptr, {}});
-  EXPECT_EQ(Posted(), (std::vector<int32_t>{0, 1, 0}));
+  // A double click on the third row selects it (the list's change) and activates it.
+  ZPostCounter clicks;
+  s.fileClickEvent.AddListener(&clicks, &ZPostCounter::On<ZClickEventPayload>);
+  main->SetPrimaryChild(&s);
+  main->UpdateWindow();
+  const ZRect row = s.fileList->GetRowRect(2);
+  for (int32_t type : {ZInputEvent::kLeftDoubleClick, ZInputEvent::kLeftUp}) {
+    ZInputEvent click;
+    click.type = type;
+    click.point = {s.fileList->windowPosition.x + (row.x1 + row.x2) / 2,
+                   s.fileList->windowPosition.y + (row.y1 + row.y2) / 2};
+    main->RouteEvent(click);
+  }
+  EXPECT_EQ(Selected(s), "c.wav");
+  EXPECT_EQ(Posted(), (std::vector<int32_t>{1, 1, 0}));
+  EXPECT_EQ(clicks.Take(), 1);  // the release over the list, passed on
 }
 
 TEST_F(ZFileSelectorTest, TheSavedStateRestoresTheFolderAndThenTheFile) {
