@@ -131,6 +131,7 @@ void ZFileSelector::CreateNavigationButtons() {
 
 void ZFileSelector::Refresh(const ZString& name) {
   const ZString path = tree->GetPath(tree->Selection());
+  shownFolder_ = path;
   if (!DirectoryExists(path)) {
     fileList->SetEnabled(false);
     fileList->entries().Clear();
@@ -243,7 +244,12 @@ void ZFileSelector::LoadControlState(ZXMLItem& node) {
 
 // --- Listeners ---
 
-void ZFileSelector::OnDirectorySelected(ZControlEventPayload*) { Refresh(ZString()); }
+void ZFileSelector::OnDirectorySelected(ZControlEventPayload*) {
+  // The tree posts the same event when a folder opens or closes: a large folder is listed
+  // again only when the list is to show another one.
+  if (tree->GetPath(tree->Selection()) == shownFolder_) return;
+  Refresh(ZString());
+}
 
 void ZFileSelector::PassDirectory(ZControlEventPayload* payload) {
   directoryEvent.ExecuteImmediately(payload);

@@ -43,6 +43,7 @@ class ZFileSelector : public ZPanel {
 
   // Refills the list for the tree's selected folder (the root when none) and selects the entry
   // of the name; an empty name keeps the selection index. A missing folder disables the list.
+  // The tree's selection event refills only when the selected folder is another one.
   void Refresh(const ZString& name);
   // A new browsing root unless the path is the root's already.
   void SetRootPath(const ZString& path, bool showPath);
@@ -89,6 +90,8 @@ class ZFileSelector : public ZPanel {
   ZControlEvent fileActivateEvent;
 
  private:
+  // The folder of the last refill, shown or missing.
+  ZString shownFolder_;
   void PostActivation();
   void CreateNavigationButtons();
 };

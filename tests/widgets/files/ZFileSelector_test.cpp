@@ -21,7 +21,7 @@ class ZFileSelectorTest : public ZFileWidgetsTest {
  protected:
   void SetUp() override {
     ZFileWidgetsTest::SetUp();
-    for (const char* name : {"a.wav", "b.wav", "c.wav", "Audio/x.wav", "Audio/y.wav"})
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "Audio/x.wav", "Audio/y.wav", "Audio/Sub/z.wav"})
       folder.Put(name, "x");
   }
   ZFileSelector& Make(uint16_t options, const ZFileTypeList* filter = nullptr,
@@ -160,6 +160,12 @@ TEST_F(ZFileSelectorTest, CallsAreSilentAndAnUnlistedNameChangesNothing) {
   s.tree->SelectRelativePath(ZString(""), true);
   EXPECT_EQ(Posted(), (std::vector<int32_t>{1, 0, 1}));
   EXPECT_EQ(seen, folder.Root());
+
+  // Opening a folder posts the tree's event too, but the list is not listed again.
+  folder.Put("d.wav", "x");
+  s.tree->ToggleOpen(*s.tree->FindNode(ZString("Audio"), false));
+  EXPECT_EQ(Posted(), (std::vector<int32_t>{1, 0, 1}));
+  EXPECT_EQ(s.fileList->GetCount(), 3);
 }
 
 TEST_F(ZFileSelectorTest, DroppedFilesShowTheirFolderAndOnlyTheFirstCounts) {
