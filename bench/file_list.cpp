@@ -1,6 +1,7 @@
 // The file list over one folder of 20,000 files: listing, filtering, sorting and laying it out
 // (goal: under 60 ms; arg 1 with file icons and so a fixed row height, arg 0 with measured rows)
-// and one Next step of the file selector (goal: under 1 ms).
+// and one Next step of the file selector (goal: under 1 ms). The layout pass alone shows the
+// list box's share of a fill.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -58,6 +59,16 @@ void BM_FillAndSort(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The list box's share of a fill: the layout pass over 20,000 rows.
+void BM_LayoutPass(benchmark::State& state) {
+  ListStyle look;
+  ZFileListBox list(nullptr, ZString("FileList"), false, state.range(0) != 0);
+  look.Apply(list);
+  list.Fill(ZString::FromUtf8(BigFolder()), nullptr);
+  for (auto _ : state) list.Actualise();
+}
+BENCHMARK(BM_LayoutPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_NextStep(benchmark::State& state) {
   ListStyle look;
   ZPanel host(nullptr, ZString("Host"), false);
@@ -67,6 +78,7 @@ void BM_NextStep(benchmark::State& state) {
                                       nullptr, ZFileSelector::kNavigationButtons |
                                                    ZFileSelector::kSingleList);
   look.Apply(*selector.fileList);
+  if (selector.fileList->GetCount() != kFiles) state.SkipWithError("wrong count");
   auto* next = selector.fileList->FindDescendant(ZString("Next"));
   ZClickEventPayload click{nullptr, next, nullptr, {}};
   for (auto _ : state) {
@@ -74,6 +86,7 @@ void BM_NextStep(benchmark::State& state) {
     selector.OnStepClicked(&click);
     ZEventQueue::Global().ExecutePendingEvents();
   }
+  state.counters["index"] = selector.fileList->GetCurrentIndex();
 }
 BENCHMARK(BM_NextStep)->Unit(benchmark::kMicrosecond);
 

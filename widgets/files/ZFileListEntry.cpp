@@ -71,20 +71,18 @@ int32_t CompareUnits(const A* x, int32_t xLength, const B* y, int32_t yLength) {
 
 ZFileListEntry::ZFileListEntry(const ZString& entryName, const ZString& shownText, bool directory,
                                ZBitmap* icon)
-    : ZFileListItem(entryName),
+    : ZFileListItem(entryName, MakeCaption(shownText, directory, icon)),
       displayText(shownText),
       isDirectory(directory ? 1 : 0),
-      sharedIcon(icon) {
-  UpdateCaption();
-}
+      sharedIcon(icon) {}
 
-ZCaptionRef ZFileListEntry::MakeCaption() const {
-  ZCaptionRef made = ZCaptionRef::FromString(displayText, kCaptionFlags);
-  if (sharedIcon != nullptr) {
+ZCaptionRef ZFileListEntry::MakeCaption(const ZString& shown, bool directory, ZBitmap* icon) {
+  ZCaptionRef made = ZCaptionRef::FromString(shown, kCaptionFlags);
+  if (icon != nullptr) {
     ZCaption& c = made.Modify();
-    c.SetBitmap(sharedIcon);
+    c.SetBitmap(icon);
     c.Alignment = ZCaption::kAlignLeft;  // "left,center"
-  } else if (isDirectory != 0) {
+  } else if (directory) {
     made.Modify().SetStdIcon(kDirectoryIcon);
   }
   return made;

@@ -29,7 +29,8 @@ class ZFileListEntry : public ZFileListItem {
 
   // The row caption: displayText, the icon on the left when there is one, a folder without one
   // the standard folder icon.
-  ZCaptionRef MakeCaption() const;
+  ZCaptionRef MakeCaption() const { return MakeCaption(displayText, isDirectory != 0, sharedIcon); }
+  static ZCaptionRef MakeCaption(const ZString& shown, bool directory, ZBitmap* icon);
   // Rebuilds the caption after displayText or the icon changed.
   void UpdateCaption() { caption = MakeCaption(); }
 
