@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ZPath.h"
 #include "core/ZSharedRandom.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZDescriptionTestKit.h"
