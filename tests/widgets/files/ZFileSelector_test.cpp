@@ -239,6 +239,23 @@ TEST_F(ZFileSelectorTest, TheSavedStateRestoresTheFolderAndThenTheFile) {
   Tick();
   EXPECT_EQ(Folder(other), folder.Native("Audio"));
   EXPECT_EQ(Selected(other), "y.wav");
+  ZStringArray chosen;
+  other.GetSelectedFiles(chosen);
+  ASSERT_EQ(chosen.Count(), 1);
+  EXPECT_EQ(chosen[0].ToUtf8(), folder.Native("Audio/y.wav"));
+}
+
+TEST_F(ZFileSelectorTest, ANewFilterKeepsTheSelectedFileWhenItStillShowsIt) {
+  folder.Put("b.aif", "x");
+  ZFileSelector& s = Make(0);
+  s.SelectPath(ZString(""), ZString("b.wav"));
+  const auto wav = Filter("wav");
+  s.SetFilter(wav.get());
+  EXPECT_EQ(Shown(*s.fileList), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Selected(s), "b.wav");
+  s.SetFilter(nullptr);
+  EXPECT_EQ(Selected(s), "b.wav");
+  EXPECT_EQ(s.fileList->GetCount(), 4);
 }
 
 TEST_F(ZFileSelectorTest, TheDescriptionTypesBuildTheirControls) {
