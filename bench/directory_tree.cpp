@@ -1,33 +1,22 @@
 // Listing and sorting one folder of 20,000 sub-folders into directory nodes (goal: under 50 ms),
 // with and without reading the folder settings.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "widgets/files/ZDirectoryNode.h"
 
 namespace {
 
 constexpr int kFolders = 20000;
 
-// Made once per process, removed at exit.
 const std::string& BigFolder() {
-  static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lowdrift_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return detail::BenchFolder([](const std::string& folder) {
     for (int i = 0; i < kFolders; ++i)
-      std::filesystem::create_directory(pattern + "/Take " + std::to_string((i * 7919) % kFolders));
-    return pattern;
-  }();
-  static const struct Cleanup {
-    ~Cleanup() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } cleanup;
-  return path;
+      std::filesystem::create_directory(folder + "/Take " + std::to_string((i * 7919) % kFolders));
+  });
 }
 
 void BM_ListAndSort(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
+#include "gui/ZMarkupText.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
@@ -31,15 +32,6 @@ constexpr Shortcut kShortcuts[] = {{"Root", 22},     {"Home", kFolderProfile},
                                    {"Desktop", kFolderDesktop},
                                    {"Documents", kFolderDocuments},
                                    {"Downloads", kFolderDownloads}};
-
-// Names from the disk go into rich text as text.
-ZString EscapeFolderMarkup(const ZString& text) {
-  ZString result = text;
-  result.ReplaceCharacter(u'&', ZString("&amp;"));
-  result.ReplaceCharacter(u'<', ZString("&lt;"));
-  result.ReplaceCharacter(u'>', ZString("&gt;"));
-  return result;
-}
 
 ZString TrimmedFolderName(ZString text) {
   text.TrimLeft();
@@ -184,7 +176,7 @@ ZString ZDirectoryTree::DeleteQuestion(const ZString& name) {
   return FormatFolderText(
       "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all "
       "subdirectories?",
-      EscapeFolderMarkup(name));
+      EscapeMarkupText(name));
 }
 
 void ZDirectoryTree::OnDeleteClicked(ZClickEventPayload*) {

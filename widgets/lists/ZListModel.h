@@ -6,10 +6,27 @@
 //
 // Threads: [main thread] everything.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "widgets/lists/ZListItem.h"
+
+// Moves one element of a row array to another place, shifting those between; both indices are
+// clamped to the array.
+template <class T>
+void MoveRow(std::vector<T>& rows, int32_t from, int32_t to) {
+  const auto count = static_cast<int32_t>(rows.size());
+  if (from == to || count == 0) return;
+  from = std::clamp(from, 0, count - 1);
+  to = std::clamp(to, 0, count - 1);
+  const auto first = rows.begin();
+  if (from < to) {
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  } else if (to < from) {
+    std::rotate(first + to, first + from, first + from + 1);
+  }
+}
 
 class ZListModel {
  public:

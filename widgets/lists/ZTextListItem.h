@@ -5,6 +5,8 @@
 //
 // Threads: [main thread] everything.
 
+#include <utility>
+
 #include "core/ZString.h"
 #include "widgets/lists/ZListItem.h"
 
@@ -36,6 +38,9 @@ class ZTextListItem : public ZWrappedListItem {
 class ZFileListItem : public ZWrappedListItem {
  public:
   explicit ZFileListItem(const ZString& entryName);
+  // A row that shows a caption of its own making.
+  ZFileListItem(const ZString& entryName, ZCaptionRef rowCaption)
+      : name(entryName), caption(std::move(rowCaption)) {}
 
   ZCaptionRef GetCaption() const override { return caption; }
   ZString GetText() const override { return name; }

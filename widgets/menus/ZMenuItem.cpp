@@ -2,19 +2,11 @@
 
 #include "core/ZStringFormatter.h"
 #include "core/ZTextTokenizer.h"
+#include "gui/ZMarkupText.h"
 #include "values/ZCaptionNames.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
-
-// Only the characters that could open a tag or an entity: quotes and line breaks stay text.
-ZString EscapeMarkup(const ZString& text) {
-  ZString result = text;
-  result.ReplaceCharacter(u'&', ZString("&amp;"));  // first, so later references stay whole
-  result.ReplaceCharacter(u'<', ZString("&lt;"));
-  result.ReplaceCharacter(u'>', ZString("&gt;"));
-  return result;
-}
 
 ZString IconCell(int32_t icon) {
   const auto icons = ZCaptionNames::StdIcons();
@@ -51,13 +43,13 @@ ZString ZMenuItem::BuildCellMarkup(int32_t icon, const ZString& captionText,
                      "<td valign=center autosize=1><left><b>{1}</b><p><alpha value=128>{2}"
                      "</td></tr>"))
       .AppendString(IconCell(icon))
-      .AppendString(EscapeMarkup(DecodeMarkupEntities(captionText)))
-      .AppendString(EscapeMarkup(hintText))
+      .AppendString(EscapeMarkupText(DecodeMarkupEntities(captionText)))
+      .AppendString(EscapeMarkupText(hintText))
       .GetOutput();
 }
 
 ZString ZMenuItem::BuildRowMarkup(const ZString& text, int32_t icon, bool bold) {
-  ZString t = EscapeMarkup(DecodeMarkupEntities(text));
+  ZString t = EscapeMarkupText(DecodeMarkupEntities(text));
   if (bold) {
     ZString opened("<b>");
     opened.Append(t);

@@ -10,7 +10,7 @@
 #include "tests/core/ZTempFolder.h"
 #include "tests/gui/ZDescriptionTestKit.h"
 #include "widgets/files/ZDirectoryTreeCreator.h"
-#include "tests/widgets/dialogs/ZModalScriptFixture.h"
+#include "tests/widgets/files/ZFileWidgetsFixture.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZStatic.h"
 #include "widgets/dialogs/ZEditDialog.h"
@@ -21,32 +21,14 @@
 namespace {
 
 // Answers every modal window in turn: edit dialogs, message boxes and menus.
-class ZDirectoryTreeOperationsTest : public ZModalScriptTest<ZControl> {
+class ZDirectoryTreeOperationsTest : public ZFileWidgetsTest {
  protected:
   void SetUp() override {
-    ZModalScriptTest::SetUp();
-    main = &Window("main", nullptr, {400, 300});
-    main->ShowWindow();
+    ZFileWidgetsTest::SetUp();
     tree = new ZDirectoryTree(main, ZString("DirectoryTree"), folder.Path(), false, true);
     tree->favouritesPath = ZString::FromUtf8(favourites.Native("FavouritePaths.xml"));
   }
 
-  static Step Type(const char* text) {
-    return [text](ZControl& window) {
-      auto& dialog = dynamic_cast<ZEditDialog&>(window);
-      dialog.textEdit->SetText(ZString::FromUtf8(text));
-      dialog.okButton->Click({});
-    };
-  }
-  // Remembers the box's message and whether the focus is on "No", then presses button index.
-  Step Answer(int32_t index) {
-    return [this, index](ZControl& window) {
-      auto& box = dynamic_cast<ZMessageDialog&>(window);
-      messages.push_back(box.message->GetCaptionRef().GetText().ToUtf8());
-      focusOnNo.push_back(box.count == 2 && box.buttons[1]->IsFocused());
-      box.buttons.at(static_cast<size_t>(index))->Click({});
-    };
-  }
   // Remembers the menu's item texts, then chooses the item with the command (-1: closes it).
   Step Choose(int32_t command) {
     return [this, command](ZControl& window) {
@@ -75,11 +57,8 @@ class ZDirectoryTreeOperationsTest : public ZModalScriptTest<ZControl> {
     tree->SelectRelativePath(ZString::FromUtf8(path), false);
   }
 
-  ZTempFolder folder, favourites;
-  ZLoggedControl* main = nullptr;
+  ZTempFolder favourites;
   ZDirectoryTree* tree = nullptr;  // a child of main
-  std::vector<std::string> messages;
-  std::vector<bool> focusOnNo;
   std::vector<std::string> menuItems;
 };
 
