@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plugin/audioplugin/ZAudioPlugin.h"
-#include "plugin/containers/ZModuleOrder.h"
+#include "plugin/containers/ZItemOrder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 
 void ZOrderControl::SetItemCount(int32_t count) {
@@ -62,9 +62,9 @@ std::vector<int32_t> ZOrderControl::Order() const {
   return order_;
 }
 
-static_assert(ZOrderControl::kMaxItems <= ZModuleOrder::kCapacity);
+static_assert(ZOrderControl::kMaxItems <= ZItemOrder::kCapacity);
 
 void ZOrderControl::ComputeOrder() {
   order_.resize(static_cast<size_t>(itemCount_));
-  ZModuleOrder::Decode(static_cast<uint32_t>(permutation_), itemCount_, order_.data());
+  ZItemOrder::DecodeIndex(static_cast<int32_t>(permutation_), itemCount_, order_.data());
 }

@@ -9,7 +9,7 @@
 #include "core/ZColorHSV.h"
 #include "core/ZEvent.h"
 #include "io/ZXMLItem.h"
-#include "plugin/containers/ZModuleOrder.h"
+#include "plugin/containers/ZItemOrder.h"
 #include "plugin/multiparameters/ZOrderControl.h"
 #include "values/ZValue.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
@@ -351,18 +351,18 @@ TEST_F(ZMultiParameterControls, TheOrderControlTheListAndAStoredNumberAgreeOnEve
       const std::vector<int32_t> expected = LowestDigitFirstOrder(count, number);
       seen.insert(expected);
 
-      ZModuleOrder list;
+      ZItemOrder list;
       list.SetCount(count);
-      list.Number.store(number);
-      list.Update();
+      list.Index.store(number);
+      list.Decode();
       ASSERT_EQ(std::vector<int32_t>(list.Order, list.Order + count), expected)
           << count << " items, number " << number;
 
       ZXMLItem item(ZString("List"));
-      list.Store(ZStoreContext{ZStoreContext::kStoring, &item}, ZString("Order"));
-      ZModuleOrder loaded;
+      list.Serialize(ZStoreContext{ZStoreContext::kStoring, &item}, ZString("Order"));
+      ZItemOrder loaded;
       loaded.SetCount(count);
-      loaded.Store(ZStoreContext{0, &item}, ZString("Order"));
+      loaded.Serialize(ZStoreContext{0, &item}, ZString("Order"));
       ASSERT_EQ(std::vector<int32_t>(loaded.Order, loaded.Order + count), expected)
           << count << " items, number " << number;
 
