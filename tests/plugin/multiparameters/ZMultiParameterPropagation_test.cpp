@@ -150,6 +150,36 @@ TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) 
   }
 }
 
+TEST_F(MultiParameterPropagation, BlendingWeighsTheBanksExactlyAsThePointWeights) {
+  ZMultiParameter& across = rig.MP(0);
+  ZMultiParameter& down = rig.MP(1);
+  across.Mode = ZMultiParameter::kModeBanks;
+  across.XYPad4Banks = true;
+  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
+  rig.AddLink(1, "Mix");
+  for (int32_t n = 3; n <= 8; ++n) {
+    across.SetBankCount(n);
+    for (int32_t k = 0; k < n; ++k) link.SetBankValue(k, (k + 1.0) / (n + 1.0));
+    for (const double exponent : {1.0, 2.0, 3.0, 4.0, 0.5}) {
+      across.XYRatioPower = exponent;
+      for (int32_t i = 0; i <= 10; ++i) {
+        for (int32_t j = 0; j <= 10; ++j) {
+          // The vertical value points up; the pad's y runs downwards.
+          const double px = i / 10.0, up = j / 10.0, py = 1.0 - up;
+          ZMultiParameterRig::Move(down, up);
+          ZMultiParameterRig::Move(across, px);
+          double weights[8] = {};
+          ZXYPadPoints::ComputePointWeights(n, {px, py}, weights, nullptr, exponent);
+          double expected = 0.0;
+          for (int32_t k = 0; k < n; ++k) expected += link.GetBankValue(k) * weights[k];
+          ASSERT_EQ(rig.gain.GetNormalized(), expected)
+              << n << " banks, exponent " << exponent << " at " << px << ", " << py;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MultiParameterPropagation, ARandomizingTriggerFiresOncePerRisingCrossing) {
   ZMultiParameter& mp = rig.MP(0);
   mp.Mode = ZMultiParameter::kModeTrigger;
