@@ -11,17 +11,15 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/parameters/ZParameter.h"
+#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
 
-constexpr int32_t kArrowCursor = 0;
+constexpr int32_t kOrderArrowCursor = 0;
 // The alpha of a switched-off item: about a third.
 constexpr uint32_t Faded(uint32_t alpha) noexcept { return (alpha * 80 + 80) >> 8; }
-constexpr uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (color & 0x00FFFFFFu) | (alpha << 24);
-}
-constexpr uint8_t kCaptionFlags = 24;
+constexpr uint8_t kItemCaptionFlags = 24;
 
 int32_t ScaledX(ZStyle* style, int32_t v) { return style != nullptr ? style->ScaleX(v) : v; }
 int32_t ScaledY(ZStyle* style, int32_t v) { return style != nullptr ? style->ScaleY(v) : v; }
@@ -38,7 +36,7 @@ ZOrderControl::~ZOrderControl() = default;
 void ZOrderControl::AddItem(const ZCaptionRef& caption, uint32_t color) {
   Item item;
   // A copy of the caption's own, so that placing it changes no other user.
-  item.caption = ZCaptionRef::FromString(ZString(), kCaptionFlags);
+  item.caption = ZCaptionRef::FromString(ZString(), kItemCaptionFlags);
   if (!caption.IsEmpty()) {
     item.caption = caption;
     item.caption.Modify();
@@ -50,7 +48,7 @@ void ZOrderControl::AddItem(const ZCaptionRef& caption, uint32_t color) {
 
 bool ZOrderControl::AddItem(const ZString& caption, uint32_t color) {
   if (static_cast<int32_t>(items_.size()) >= kMaxItems) return false;
-  AddItem(ZCaptionRef::FromString(caption, kCaptionFlags), color);
+  AddItem(ZCaptionRef::FromString(caption, kItemCaptionFlags), color);
   return true;
 }
 
@@ -183,7 +181,7 @@ void ZOrderControl::PaintItem(ZDrawer& drawer, int32_t position, int32_t item, c
   if (!enabled) a = Faded(a);
   ZRect fill = box;
   const uint32_t factor = current ? currentBackgroundAlpha : backgroundAlpha;
-  drawer.FillRectangle(fill, WithAlpha(color, ((a + 1) * factor) >> 8), ZBlendModes::AlphaBlend);
+  drawer.FillRectangle(fill, ZColorBytes::WithAlpha(color, ((a + 1) * factor) >> 8), ZBlendModes::AlphaBlend);
   if (current && (flags & kFrameCurrent) != 0) {
     uint8_t hue = 0, saturation = 0, value = 0;
     ZColor::ToHSV(color, hue, saturation, value);
@@ -231,7 +229,7 @@ void ZOrderControl::ApplyStyle() {
   RefreshValue();
 }
 
-int32_t ZOrderControl::GetCursorAt(ZPoint, ZCursorImage**) { return kArrowCursor; }
+int32_t ZOrderControl::GetCursorAt(ZPoint, ZCursorImage**) { return kOrderArrowCursor; }
 
 // --- Input ---
 

@@ -18,12 +18,13 @@
 #include "io/ZXMLKey.h"
 #include "values/ZValue.h"
 #include "widgets/controls/ZTrackerBase.h"
+#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
 
-constexpr uint8_t kModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
-constexpr int32_t kLinkCursor = 4, kMoveCursor = 9, kHiddenCursor = 13;
+constexpr uint8_t kPadModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
+constexpr int32_t kPadLinkCursor = 4, kPadMoveCursor = 9, kPadHiddenCursor = 13;
 // Drags are measured against at least this many pixels, so small pads do not move faster.
 constexpr int32_t kMinDragSpan = 200;
 constexpr int32_t kWheelSteps = 4;
@@ -66,13 +67,10 @@ constexpr HelpLine kHelpLines[] = {
 };
 constexpr size_t kTextEntryHelpLine = 7;
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (color & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
 uint32_t AlphaOf(uint32_t color) noexcept { return color >> 24; }
 // ((a + 1) * factor) >> shift, the alpha products of the picture.
 uint32_t ScaledAlpha(uint32_t color, uint32_t factor, int shift = 8) noexcept {
-  return WithAlpha(color, ((AlphaOf(color) + 1) * factor) >> shift);
+  return ZColorBytes::WithAlpha(color, std::min(((AlphaOf(color) + 1) * factor) >> shift, 255u));
 }
 
 // Inside the disc inscribed in the unit square.
@@ -288,7 +286,7 @@ int32_t ZXYPad::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kRightUp:
       return OnRightUp(event, p);
     case ZInputEvent::kMouseWheel: {
-      if ((m & kModifierKeys) != 0) return ZValueControl::OnEvent(event);
+      if ((m & kPadModifierKeys) != 0) return ZValueControl::OnEvent(event);
       StepValue(kWheelSteps * WheelNotches(event.wheelDelta), HalfSelector(p));
       return 1;
     }
@@ -311,8 +309,8 @@ int32_t ZXYPad::OnEvent(ZInputEvent& event) {
 int32_t ZXYPad::GetCursorAt(ZPoint, ZCursorImage**) {
   // Without a native window the modifier state reads as none.
   if ((options & kTextEntry) != 0 && (GetModifierKeys() & ZInputEvent::kShift) != 0)
-    return kLinkCursor;
-  return IsDragging() ? kHiddenCursor : kMoveCursor;
+    return kPadLinkCursor;
+  return IsDragging() ? kPadHiddenCursor : kPadMoveCursor;
 }
 
 void ZXYPad::StoreHelp(ZXMLItem& node) {
@@ -449,7 +447,7 @@ ZPoint ZXYPad::PaintPad(ZDrawer& drawer, uint32_t c, bool usePointColors, bool d
     if (weight < 1e-5) continue;
     const float alpha = std::min(static_cast<float>(weight) * static_cast<float>(AlphaOf(color)), 255.0f);
     const auto a = static_cast<uint32_t>(std::max(alpha, 0.0f));
-    if (a != 0) drawer.Line(pixel, handle, ZPen{WithAlpha(color, a), 1, ZBlendModes::AlphaBlend});
+    if (a != 0) drawer.Line(pixel, handle, ZPen{ZColorBytes::WithAlpha(color, a), 1, ZBlendModes::AlphaBlend});
   }
 
   if (n == 4 && (displayFlags & kShowPointCaptions) != 0) {

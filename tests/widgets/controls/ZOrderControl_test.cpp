@@ -77,12 +77,12 @@ TEST_F(ZOrderControlTest, TheRemainderOfTheLengthGoesToTheLaterItems) {
 TEST_F(ZOrderControlTest, DraggingReordersAndWritesTheNumber) {
   ZOrderControl& c = Control(3, {100, 20});
   int fired = 0;
-  struct Counter : ZEventLinks {
+  struct OrderEvents : ZEventLinks {
     int* count;
     void On(ZControlEventPayload*) { ++*count; }
   } counter;
   counter.count = &fired;
-  c.orderChanged.AddListener(&counter, &Counter::On);
+  c.orderChanged.AddListener(&counter, &OrderEvents::On);
   Send(c, ZInputEvent::kLeftDown, {10, 10});
   Send(c, ZInputEvent::kMouseMove, {40, 10}, ZInputEvent::kLeftButton);  // over B
   Send(c, ZInputEvent::kMouseMove, {80, 10}, ZInputEvent::kLeftButton);  // over C
