@@ -18,6 +18,15 @@ namespace {
 class MultiParameterPropagation : public ::testing::Test {
  protected:
   void SetUp() override { rig.Start(); }
+  // Multiparameter 0 blends its banks on an XY pad whose vertical value is multiparameter 1;
+  // the link of 0 to "Gain".
+  ZMultiParameterLink& XYPadLink() {
+    rig.MP(0).Mode = ZMultiParameter::kModeBanks;
+    rig.MP(0).XYPad4Banks = true;
+    ZMultiParameterLink& link = rig.AddLink(0, "Gain");
+    rig.AddLink(1, "Mix");
+    return link;
+  }
   ZMultiParameterRig rig;
 };
 
@@ -67,10 +76,7 @@ TEST_F(MultiParameterPropagation, BanksSendTheirValuesByPosition) {
 TEST_F(MultiParameterPropagation, TheVerticalAxisOfAnXYPadMovesTheHorizontalOnesTargets) {
   ZMultiParameter& across = rig.MP(0);
   ZMultiParameter& down = rig.MP(1);
-  across.Mode = ZMultiParameter::kModeBanks;
-  across.XYPad4Banks = true;
-  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
-  rig.AddLink(1, "Mix");
+  ZMultiParameterLink& link = XYPadLink();
   const double corners[4] = {0.0, 0.4, 0.6, 1.0};
   for (int32_t k = 0; k < 4; ++k) link.SetBankValue(k, corners[k]);
   ZMultiParameterRig::Move(across, 1.0);
@@ -131,11 +137,8 @@ TEST_F(MultiParameterPropagation, AHandleOnADrawnPointGivesItsBankTheWholeWeight
 TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) {
   ZMultiParameter& across = rig.MP(0);
   ZMultiParameter& down = rig.MP(1);
-  across.Mode = ZMultiParameter::kModeBanks;
-  across.XYPad4Banks = true;
+  ZMultiParameterLink& link = XYPadLink();
   across.SetBankCount(3);
-  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
-  rig.AddLink(1, "Mix");
   const double banks[3] = {0.2, 0.5, 0.9};
   for (int32_t k = 0; k < 3; ++k) link.SetBankValue(k, banks[k]);
   // The vertical value points up: the top centre is (0.5, 1), the bottom corners sit at 0.25.
@@ -153,10 +156,7 @@ TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) 
 TEST_F(MultiParameterPropagation, BlendingWeighsTheBanksExactlyAsThePointWeights) {
   ZMultiParameter& across = rig.MP(0);
   ZMultiParameter& down = rig.MP(1);
-  across.Mode = ZMultiParameter::kModeBanks;
-  across.XYPad4Banks = true;
-  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
-  rig.AddLink(1, "Mix");
+  ZMultiParameterLink& link = XYPadLink();
   for (int32_t n = 3; n <= 8; ++n) {
     across.SetBankCount(n);
     for (int32_t k = 0; k < n; ++k) link.SetBankValue(k, (k + 1.0) / (n + 1.0));

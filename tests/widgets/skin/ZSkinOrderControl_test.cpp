@@ -18,14 +18,6 @@ class ZSkinOrderControlTest : public ZSkinFixture {
     Place(*control, {0, 0}, {1, 1});
     return *control;
   }
-  ZBitmap PaintAll(ZSkinOrderControl& c) {
-    c.clientRect = ZRect{0, 0, c.size.x - 1, c.size.y - 1};
-    ZBitmap target(ZSize{c.size.x, c.size.y});
-    target.Fill(0xFFFFFFFFu);
-    ZDrawerToZBitmap drawer(&target);
-    if (c.PaintStyleBackground(drawer)) c.Paint(drawer);
-    return target;
-  }
 };
 
 TEST_F(ZSkinOrderControlTest, TheTextFormChecksItsNamesAndColours) {
@@ -40,9 +32,7 @@ TEST_F(ZSkinOrderControlTest, TheTextFormChecksItsNamesAndColours) {
                         Case{"A;B;C", "FF0000;00FF00;0000FF80", ""}}) {
     SCOPED_TRACE(c.items);
     ZSkinOrderControl& control = Control();
-    ZXMLItem& node = Element();
-    Set(node, "size", "90,20");
-    Set(node, "items", c.items);
+    ZXMLItem& node = Element({{"size", "90,20"}, {"items", c.items}});
     if (c.colors != nullptr) Set(node, "itemcolors", c.colors);
     ASSERT_EQ(LoadError(control, node), c.error);
     if (*c.error != 0) {
@@ -59,10 +49,7 @@ TEST_F(ZSkinOrderControlTest, TheTextFormChecksItsNamesAndColours) {
 
 TEST_F(ZSkinOrderControlTest, NamesBreakLinesAndDefaultColoursStepTheHue) {
   ZSkinOrderControl& control = Control();
-  ZXMLItem& node = Element();
-  Set(node, "size", "90,20");
-  Set(node, "items", "Low cut;Mid^band;High");
-  Set(node, "spaceisnewline", "1");
+  ZXMLItem& node = Element({{"size", "90,20"}, {"items", "Low cut;Mid^band;High"}, {"spaceisnewline", "1"}});
   ASSERT_EQ(LoadError(control, node), "");
   EXPECT_EQ(control.Items()[0].caption.GetText(), ZString("Low\ncut"));
   EXPECT_EQ(control.Items()[1].caption.GetText(), ZString("Mid\nband"));
@@ -74,9 +61,7 @@ TEST_F(ZSkinOrderControlTest, VerticalUnlessEmptyOrStartingWithZero) {
   for (const auto& [text, vertical] : std::vector<std::pair<const char*, bool>>{
            {nullptr, false}, {"0", false}, {"1", true}, {"yes", true}}) {
     ZSkinOrderControl& control = Control();
-    ZXMLItem& node = Element();
-    Set(node, "size", "20,90");
-    Set(node, "items", "A;B");
+    ZXMLItem& node = Element({{"size", "20,90"}, {"items", "A;B"}});
     if (text != nullptr) Set(node, "vertical", text);
     ASSERT_EQ(LoadError(control, node), "");
     EXPECT_EQ((control.flags & ZOrderControl::kVertical) != 0, vertical) << (text ? text : "none");
@@ -87,14 +72,11 @@ TEST_F(ZSkinOrderControlTest, VerticalUnlessEmptyOrStartingWithZero) {
 
 TEST_F(ZSkinOrderControlTest, ASwitchedOffItemIsDrawnAtAThird) {
   ZSkinOrderControl& control = Control();
-  ZXMLItem& node = Element();
-  Set(node, "size", "100,20");
-  Set(node, "items", "A;B");
-  Set(node, "itemcolors", "FF0000;0000FF");
+  ZXMLItem& node = Element({{"size", "100,20"}, {"items", "A;B"}, {"itemcolors", "FF0000;0000FF"}});
   ASSERT_EQ(LoadError(control, node), "");
   ZNumberParameter off(ZValueRef<double>::Own(0.0), 0.0, 1.0);
   control.AddItemSwitch(&off);
-  const ZBitmap picture = PaintAll(control);
+  const ZBitmap picture = PaintedWhole(control);
   // Background alpha 160 at the faded alpha (255 * 80 + 80) >> 8 = 80; B at full alpha.
   EXPECT_EQ(At(picture, 2, 2), Over(0xFFFFFFFFu, 0xFFFF0000u, ((80 + 1) * 160) >> 8));
   EXPECT_EQ(At(picture, 97, 2), Over(0xFFFFFFFFu, 0xFF0000FFu, (256 * 160) >> 8));
@@ -103,25 +85,19 @@ TEST_F(ZSkinOrderControlTest, ASwitchedOffItemIsDrawnAtAThird) {
 TEST_F(ZSkinOrderControlTest, TheImageFormShowsOneFrameOfTheStripPerItem) {
   Strip("strip", 40, 160, 40);
   ZSkinOrderControl& control = Control();
-  ZXMLItem& node = Element();
-  Set(node, "size", "160,40");
-  Set(node, "image", "strip");
-  Set(node, "count", "4");
+  ZXMLItem& node = Element({{"size", "160,40"}, {"image", "strip"}, {"count", "4"}});
   ASSERT_EQ(LoadError(control, node), "");
   EXPECT_EQ(control.spacing, 0);
   ASSERT_EQ(control.Items().size(), 4u);
   EXPECT_EQ(control.Items()[2].caption.GetText(), ZString("2"));
-  const ZBitmap picture = PaintAll(control);
+  const ZBitmap picture = PaintedWhole(control);
   // Item 2 (rows 80..119 of the strip) fills x 80..119.
   for (int32_t x : {80, 100, 119}) EXPECT_EQ(At(picture, x, 20), FrameColor(2)) << x;
   EXPECT_EQ(At(picture, 79, 20), FrameColor(1));
 
   for (const char* count : {"1", "13"}) {
     ZSkinOrderControl& bad = Control();
-    ZXMLItem& wrong = Element();
-    Set(wrong, "size", "160,40");
-    Set(wrong, "image", "strip");
-    Set(wrong, "count", count);
+    ZXMLItem& wrong = Element({{"size", "160,40"}, {"image", "strip"}, {"count", count}});
     EXPECT_EQ(LoadError(bad, wrong), ZSkinOrderControl::kItemCountMessage) << count;
     EXPECT_TRUE(bad.Items().empty());
     delete &bad;

@@ -18,15 +18,6 @@ class ZSkinXYPadTest : public ZSkinFixture {
     pad->SetPointCount(points);
     return *pad;
   }
-  // The size, then the standard rectangle follows it.
-  static void Fit(ZSkinXYPad& pad) { pad.clientRect = ZRect{0, 0, pad.size.x - 1, pad.size.y - 1}; }
-  ZBitmap PaintAll(ZSkinXYPad& pad) {
-    ZBitmap target(ZSize{pad.size.x, pad.size.y});
-    target.Fill(0xFFFFFFFFu);
-    ZDrawerToZBitmap drawer(&target);
-    if (pad.PaintStyleBackground(drawer)) pad.Paint(drawer);
-    return target;
-  }
   // The handle picture's extent in row y over white: its first and last column.
   static std::pair<int32_t, int32_t> Columns(const ZBitmap& b, int32_t y) {
     int32_t first = -1, last = -1;
@@ -58,19 +49,16 @@ TEST_F(ZSkinXYPadTest, TheBorderAndHalfTheHandleShrinkThePad) {
                         Case{"resize", nullptr, "1.5", {25, 25}, 30}}) {
     SCOPED_TRACE(c.name);
     ZSkinXYPad& pad = Pad();
-    ZXMLItem& node = Element();
-    Set(node, "image", "handle");
-    Set(node, "size", "200,200");
-    Set(node, "border", "10,10");
+    ZXMLItem& node = Element({{"image", "handle"}, {"size", "200,200"}, {"border", "10,10"}});
     if (c.handleSize != nullptr) Set(node, "handlesize", c.handleSize);
     if (c.resize != nullptr) Set(node, "resize", c.resize);
     ASSERT_EQ(LoadError(pad, node), "");
     EXPECT_EQ(pad.size, (ZPoint{200, 200}));
-    Fit(pad);
+    pad.clientRect = ZRect{0, 0, 199, 199};
     EXPECT_EQ(pad.Inset(), (ZPoint{0, 0})) << "before the first paint";
     x->SetNormalized(1.0);
     y->SetNormalized(1.0);  // Y up: the top
-    const ZBitmap picture = PaintAll(pad);
+    const ZBitmap picture = PaintedWhole(pad);
     EXPECT_EQ(pad.Inset(), c.inset);
     const ZRect r = pad.GetPadRect();
     EXPECT_EQ((std::vector<int32_t>{r.x1, r.y1, r.x2, r.y2}),
@@ -88,12 +76,9 @@ TEST_F(ZSkinXYPadTest, TheBorderAndHalfTheHandleShrinkThePad) {
 TEST_F(ZSkinXYPadTest, LoadFailuresLeaveThePadAsItWas) {
   Strip("handle", 20, 20);
   ZSkinXYPad& pad = Pad();
-  ZXMLItem& none = Element();
-  Set(none, "size", "100,100");
+  ZXMLItem& none = Element({{"size", "100,100"}});
   EXPECT_EQ(LoadError(pad, none), ZSkinXYPad::kNoImagesMessage);
-  ZXMLItem& unsized = Element();
-  Set(unsized, "image", "handle");
-  Set(unsized, "circle", "1");
+  ZXMLItem& unsized = Element({{"image", "handle"}, {"circle", "1"}});
   EXPECT_NE(LoadError(pad, unsized), "");
   EXPECT_EQ(pad.GetLook().slots[ZSkinXYPad::kHandle].Count(), 0);
   EXPECT_EQ(pad.layoutFlags & ZXYPad::kCircular, 0) << "the failed load changed nothing";
@@ -115,16 +100,12 @@ TEST_F(ZSkinXYPadTest, TheStandardLinesPaintOnlyOnACircularPad) {
     SCOPED_TRACE(c.name);
     ZSkinXYPad& pad = Pad(5);
     EXPECT_NE(pad.layoutFlags & ZXYPad::kCircular, 0);
-    ZXMLItem& node = Element();
-    Set(node, "image", "handle");
-    Set(node, "size", "100,100");
-    Set(node, "paintlines", "1");
-    Set(node, "colorlines", "FF0000");
+    ZXMLItem& node =
+        Element({{"image", "handle"}, {"size", "100,100"}, {"paintlines", "1"}, {"colorlines", "FF0000"}});
     if (c.circle != nullptr) Set(node, "circle", c.circle);
     if (c.colored != nullptr) Set(node, "coloredlines", c.colored);
     ASSERT_EQ(LoadError(pad, node), "");
-    Fit(pad);
-    const ZBitmap picture = PaintAll(pad);
+    const ZBitmap picture = PaintedWhole(pad);
     // Point 0 sits at the middle of the right edge, its dot in its own colour or the line colour.
     const uint32_t dot = At(picture, 100 - 6, 50);
     if (!c.lines) {
@@ -141,18 +122,14 @@ TEST_F(ZSkinXYPadTest, TheStandardLinesPaintOnlyOnACircularPad) {
 TEST_F(ZSkinXYPadTest, ADisabledPadFadesItsHandleAndFillsItsBackground) {
   Strip("handle", 20, 20);
   ZSkinXYPad& pad = Pad();
-  ZXMLItem& node = Element();
-  Set(node, "image", "handle");
-  Set(node, "size", "100,100");
-  Set(node, "colorbg", "00FF0080");
+  ZXMLItem& node = Element({{"image", "handle"}, {"size", "100,100"}, {"colorbg", "00FF0080"}});
   ASSERT_EQ(LoadError(pad, node), "");
-  Fit(pad);
-  const ZBitmap on = PaintAll(pad);
+  const ZBitmap on = PaintedWhole(pad);
   const uint32_t background = Over(0xFFFFFFFFu, 0xFF00FF00u, (0x81 * 255) >> 8);
   EXPECT_EQ(At(on, 2, 2), background);
   EXPECT_EQ(At(on, 50, 50), FrameColor(0));
   pad.SetEnabled(false);
-  const ZBitmap off = PaintAll(pad);
+  const ZBitmap off = PaintedWhole(pad);
   EXPECT_EQ(At(off, 2, 2), Over(0xFFFFFFFFu, 0xFF00FF00u, (0x81 * 30) >> 8));
   EXPECT_EQ(At(off, 50, 50), Over(At(off, 30, 30), FrameColor(0), ((255 + 1) * 30) >> 8));
 }
