@@ -251,10 +251,14 @@ void ZOrderControl::EndDrag() {
   dragCoordinate_ = -1;
 }
 
-int32_t ZOrderControl::OnLeftDown(ZInputEvent& event, ZPoint p) {
+int32_t ZOrderControl::HitInside(ZPoint p) const {
   const bool inside = p.x >= clientRect.x1 && p.x <= clientRect.x2 && p.y >= clientRect.y1 &&
                       p.y <= clientRect.y2;
-  const int32_t hit = inside && !items_.empty() ? HitPosition(p) : -1;
+  return inside ? HitPosition(p) : -1;
+}
+
+int32_t ZOrderControl::OnLeftDown(ZInputEvent& event, ZPoint p) {
+  const int32_t hit = HitInside(p);
   if (hit < 0) return ZValueControl::OnEvent(event);
   SetCurrentPosition(hit, true);
   if (dragCoordinate_ >= 0) return 1;
@@ -294,9 +298,7 @@ int32_t ZOrderControl::OnEvent(ZInputEvent& event) {
       Invalidate();
       return ZValueControl::OnEvent(event);
     case ZInputEvent::kLeftDoubleClick: {
-      const bool inside = p.x >= clientRect.x1 && p.x <= clientRect.x2 &&
-                          p.y >= clientRect.y1 && p.y <= clientRect.y2;
-      const int32_t hit = inside ? HitPosition(p) : -1;
+      const int32_t hit = HitInside(p);
       if (hit >= 0 && SetItemEnabled(hit, !IsItemEnabled(hit))) {
         EndDrag();
         changeEvents[0].Post(&ZEventQueue::Global(), {nullptr, this, nullptr});

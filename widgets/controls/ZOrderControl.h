@@ -96,6 +96,8 @@ class ZOrderControl : public ZValueControl, public ZMultiParameterOrderControl {
   void Layout();
   // The first position whose box spans the point along the layout axis, or -1.
   int32_t HitPosition(ZPoint point) const;
+  // The same for a point inside the client rectangle; -1 outside it.
+  int32_t HitInside(ZPoint point) const;
   void EndDrag();
   int32_t OnLeftDown(ZInputEvent& event, ZPoint point);
   void OnDragMove(ZPoint point);
