@@ -1,5 +1,6 @@
 #include "widgets/skin/ZSkinOrderControl.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -96,7 +97,7 @@ void ZSkinOrderControl::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
     textStyle_.Load(node);
     round = ZSkinAttributes::ReadInt(node, "round", 0);
   }
-  SetSize(size.x, size.y);
+  SetSize(std::max(size.x, 0), std::max(size.y, 0));
   if (!fill) return;
   for (const NamedItem& item : named)
     AddItem(ZCaptionRef::FromString(item.name, kSkinItemCaptionFlags), item.color);

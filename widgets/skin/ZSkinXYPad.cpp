@@ -1,5 +1,6 @@
 #include "widgets/skin/ZSkinXYPad.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/ZException.h"
@@ -11,6 +12,10 @@
 namespace {
 
 using ZSkinPictures::Round;
+
+// A skin length in pixels, held where sums of a few of them cannot overflow.
+constexpr int32_t kLongestLength = 1 << 16;
+int32_t PadLength(double value) noexcept { return std::clamp(Round(value), -kLongestLength, kLongestLength); }
 
 }  // namespace
 
@@ -69,7 +74,7 @@ void ZSkinXYPad::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
                                                     : static_cast<uint8_t>(layoutFlags & ~kCircular);
   }
   look_ = std::move(look);
-  SetSize(size.x, size.y);
+  SetSize(std::max(size.x, 0), std::max(size.y, 0));
 }
 
 ZRect ZSkinXYPad::GetPadRect() {
@@ -114,16 +119,16 @@ void ZSkinXYPad::Paint(ZDrawer& drawer) {
   PaintBackground(drawer, extent, enabled, alpha);
 
   const ZSize nominal = ZSkinPictures::NominalSize(look_.slots[kHandle]);
-  const int32_t l = Round(Round(nominal.width * scale.x) * look_.resize);
-  const int32_t m = Round(look_.resize * Round(scale.y * nominal.height));
+  const int32_t l = PadLength(PadLength(nominal.width * scale.x) * look_.resize);
+  const int32_t m = PadLength(look_.resize * PadLength(scale.y * nominal.height));
   const ZSkinPicture picture = ZSkinPictures::Choose(look_.slots[kHandle], look_.slots[kHandleDisabled],
                                                      enabled, alpha);
   const ZBitmap* bitmap = look_.slots[kHandle].Count() > 0
                               ? ZImageCache::SelectSizeVariant(*picture.slot, l, true)
                               : nullptr;
 
-  inset_ = {Round(look_.border.x * scale.x) + (Round(Round(look_.handleSize.x * scale.x) * look_.resize) + 1) / 2,
-            Round(look_.border.y * scale.y) + (Round(Round(look_.handleSize.y * scale.y) * look_.resize) + 1) / 2};
+  inset_ = {PadLength(look_.border.x * scale.x) + (PadLength(PadLength(look_.handleSize.x * scale.x) * look_.resize) + 1) / 2,
+            PadLength(look_.border.y * scale.y) + (PadLength(PadLength(look_.handleSize.y * scale.y) * look_.resize) + 1) / 2};
 
   ZPoint at;
   if ((layoutFlags & kCircular) != 0 && look_.paintLines) {
