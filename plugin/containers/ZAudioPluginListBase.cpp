@@ -11,16 +11,9 @@
 #include "plugin/base/ZUndoHistory.h"
 #include "values/ZValue.h"
 
-namespace {
-
-// 12! - 1: every permutation of a full list.
-constexpr int32_t kLastPermutation = 479001599;
-
-}  // namespace
-
 ZAudioPluginListBase::ZAudioPluginListBase(const ZPluginCreationContext& context)
     : ZAudioPluginModuleHost(context),
-      OrderParameter(ZValueRef<int32_t>::Bind(Order.Number), 0, kLastPermutation) {
+      OrderParameter(ZValueRef<int32_t>::Bind(Order.Index), 0, ZItemOrder::kLastIndex) {
   SetBusConfiguration(GetChannelStride(), 2, 1);
   ContainerFlags = static_cast<uint8_t>(0x01 | kMetersEnabled);
 }
@@ -33,12 +26,12 @@ ZAudioPluginListBase::~ZAudioPluginListBase() {
 void ZAudioPluginListBase::CreateParameters() {
   ZAudioPluginModuleHost::CreateParameters();
   ZParameter::SetupEx(OrderParameter, this, ZString("Order"), ZString(), ZString(), 0);
-  OrderParameter.GetValue().SetRange(0, kLastPermutation);
+  OrderParameter.GetValue().SetRange(0, ZItemOrder::kLastIndex);
   OrderParameter.OnChange.AddListener(this, &ZAudioPluginListBase::OnOrderChanged);
   Order.Lock = &GetAutomationLock();
 }
 
-void ZAudioPluginListBase::OnOrderChanged(ZParameterEvent*) { Order.Update(); }
+void ZAudioPluginListBase::OnOrderChanged(ZParameterEvent*) { Order.Decode(); }
 
 void ZAudioPluginListBase::Setup_Locked() {
   ZAudioPluginModuleHost::Setup_Locked();
@@ -50,7 +43,7 @@ void ZAudioPluginListBase::Setup_Locked() {
 ZAudioPluginListBase::Processor& ZAudioPluginListBase::CreateModule(const ZModuleTypeEntry& type,
                                                                     bool undo) {
   // Why the cap: the order holds 12 positions; a further module would have no place in it.
-  if (static_cast<int32_t>(Modules.size()) >= ZModuleOrder::kCapacity)
+  if (static_cast<int32_t>(Modules.size()) >= ZItemOrder::kCapacity)
     throw ZException(ZString(), ZString("A list holds at most 12 modules."), 0);
   ZAudioPlugin& root = *GetRoot();
   // One undo step for the whole creation: what the new module's set-up and the listeners
@@ -124,9 +117,12 @@ bool ZAudioPluginListBase::RunChain(float** inputs, float** outputs, int32_t cou
   }
   float** current = inputs;
   float** target = tableA.data();
-  const int32_t modules = std::min(Order.Count, static_cast<int32_t>(Modules.size()));
+  // One snapshot for the whole block: a new order from the editor never tears the chain.
+  const ZItemOrder::Arrangement order = Order.Published();
+  const int32_t modules = std::min(order.count, static_cast<int32_t>(Modules.size()));
   for (int32_t position = 0; position < modules; ++position) {
-    const int32_t index = Order.Order[position];
+    const int32_t index = order.order[position];
+    if (index >= static_cast<int32_t>(Modules.size())) continue;
     Processor& record = static_cast<Processor&>(RecordAt(index));
     if (!record.Enabled.IsOn()) continue;
     if (skipBypassed && record.Plugin->Bypass.IsOn()) continue;
@@ -158,7 +154,7 @@ int32_t ZAudioPluginListBase::ProcessModuleDirect(void* a, void* b, float** inpu
                                                   bool privateBuffers) {
   auto& context = *static_cast<ZHostContext*>(b);
   if (context.Serial != RoutingSerial.load(std::memory_order_acquire) ||
-      context.Word56 != Order.Number.load(std::memory_order_relaxed))
+      context.Word56 != Order.Index.load(std::memory_order_relaxed))
     return 3;
   if (Modules.empty() || count > scratchLength_) {
     CopyChannels(inputs, outputs, count);
@@ -193,14 +189,14 @@ constexpr ZContextOperations kListContextOperations{&DestroyListContext,
 int32_t ZAudioPluginListBase::BuildProcessContext(void* buffer) {
   const int32_t size = BuildHostContext(buffer, ZHostContext::kListOffsets, kListContextOperations);
   if (buffer != nullptr)
-    static_cast<ZHostContext*>(buffer)->Word56 = Order.Number.load(std::memory_order_relaxed);
+    static_cast<ZHostContext*>(buffer)->Word56 = Order.Index.load(std::memory_order_relaxed);
   return size;
 }
 
 void ZAudioPluginListBase::Store(ZStoreContext& context) {
   StoreModules(context);
   if (!context.IsStoring()) Order.SetCount(static_cast<int32_t>(Modules.size()));
-  Order.Store(context, ZString("Order"));
+  Order.Serialize(context, ZString("Order"));
 }
 
 void ZAudioPluginListBase::StoreModules(ZStoreContext& context) {
@@ -223,7 +219,7 @@ void ZAudioPluginListBase::StoreModules(ZStoreContext& context) {
       if (!SameText(plugin->GetName(), ZString("Plugin"))) continue;
       const ZModuleTypeEntry* type = FindStoredModuleType(*plugin);
       if (type == nullptr) continue;
-      if (static_cast<int32_t>(Modules.size()) >= ZModuleOrder::kCapacity) {
+      if (static_cast<int32_t>(Modules.size()) >= ZItemOrder::kCapacity) {
         ZDebugLog(ZString("A list holds at most 12 modules; the others were not loaded."));
         break;
       }

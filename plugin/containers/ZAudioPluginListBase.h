@@ -1,7 +1,7 @@
 #pragma once
 // ZAudioPluginListBase: the serial container. Its modules run one after another, each on the
 // previous one's output, in the order that the "Order" parameter picks among all permutations
-// of the modules (ZModuleOrder, at most 12 modules). Every module sees the chain's signal on
+// of the modules (ZItemOrder, at most 12 modules). Every module sees the chain's signal on
 // bus 0 and the container's side-chain input on bus 1.
 //
 // Threads: modules are created and deleted on the loading or editing thread under the root's
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "plugin/containers/ZAudioPluginModuleHost.h"
-#include "plugin/containers/ZModuleOrder.h"
+#include "plugin/containers/ZItemOrder.h"
 #include "plugin/containers/ZModuleRecord.h"
 
 class ZAudioPluginListBase : public ZAudioPluginModuleHost {
@@ -44,7 +44,7 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
   void Store(ZStoreContext& context) override;
   void StoreModules(ZStoreContext& context);
 
-  // [audio thread] The enabled modules in order, ping-pong between the outputs and the
+  // [audio thread] The enabled modules in the published order, ping-pong between the outputs and the
   // container's own scratch buffers.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Exceptions end quietly.
@@ -59,7 +59,7 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
   int32_t ProcessModuleDirect(void* a, void* b, float** inputs, float** outputs, int32_t count,
                               bool privateBuffers) override;
 
-  ZModuleOrder Order;
+  ZItemOrder Order;
   ZIntParameter OrderParameter;
   // A position in the order; outside 0 .. modules - 1 nothing is selected.
   int32_t SelectedPosition = 0;

@@ -33,7 +33,7 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
 class ZAudioPlugin;
-class ZOrderControl;
+class ZMultiParameterOrderControl;
 class ZValueExpression;
 class ZXMLItem;
 
@@ -161,8 +161,8 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // The selector's index as the value.
   void OnSelectorChanged();
   // Items, colours, item switches and help text of an order control from Info; false for an
-  // empty Info. At most ZOrderControl::kMaxItems items are taken.
-  bool FillOrderControl(ZOrderControl& control);
+  // empty Info. At most ZMultiParameterOrderControl::kMaxItems items are taken.
+  bool FillOrderControl(ZMultiParameterOrderControl& control);
   // Listener of the posted changes of Enabled, Visible and Value, and of Bypass with HideOnBypass.
   void OnControlStateChanged(ZParameterEvent*) { UpdateControls(); }
   // The value as the controls show it: 0 for an empty range, snapped to the step grid.

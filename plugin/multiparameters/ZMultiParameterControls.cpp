@@ -10,7 +10,6 @@
 #include "core/ZStringArray.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
-#include "plugin/multiparameters/ZOrderControl.h"
 
 namespace {
 
@@ -190,7 +189,7 @@ void ZMultiParameter::OnSelectorChanged() {
   Value.NotifyChanged(false, false, true);
 }
 
-bool ZMultiParameter::FillOrderControl(ZOrderControl& control) {
+bool ZMultiParameter::FillOrderControl(ZMultiParameterOrderControl& control) {
   const ZString info = Info;
   if (info.Length() == 0) return false;
   const int32_t helpStart = FindUnitOfOrderItem(info, u'<');
@@ -201,7 +200,7 @@ bool ZMultiParameter::FillOrderControl(ZOrderControl& control) {
   control.SetItemCount(texts.Count());
   const auto count = static_cast<int32_t>(owner_.MultiParameterList.size());
   bool switches = false;
-  for (int32_t k = 0; k < std::min(texts.Count(), ZOrderControl::kMaxItems); ++k) {
+  for (int32_t k = 0; k < std::min(texts.Count(), ZMultiParameterOrderControl::kMaxItems); ++k) {
     ZString text = texts[k];
     text.TrimLeft();
     text.TrimRight();
@@ -220,7 +219,7 @@ bool ZMultiParameter::FillOrderControl(ZOrderControl& control) {
         const int64_t number = ReadOrderSwitchNumber(text.Mid(star + 1, text.Length()));
         if (number >= 1 && number <= count) {
           target = Sibling(static_cast<int32_t>(number - 1))->GetValueParameter();
-          target->OnChangePosted.AddListenerOnce(&control, &ZOrderControl::OnSwitchChanged);
+          target->OnChangePosted.AddListenerOnce(&control, &ZMultiParameterOrderControl::OnSwitchChanged);
         }
       }
       control.AddItemSwitch(target);

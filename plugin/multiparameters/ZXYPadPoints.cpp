@@ -7,19 +7,17 @@
 
 namespace {
 
-// d^p with the common exponents exact.
-double DistancePower(double d, double p) noexcept {
-  if (p == 1.0) return d;
-  if (p == 2.0) return d * d;
-  if (p == 3.0) return d * d * d;
-  if (p == 4.0) return (d * d) * (d * d);
-  if (p == 0.5) return std::sqrt(d);
-  return std::pow(d, p);
+// d^p from the squared distance s = d^2, with the common exponents exact (no pow).
+double DistancePower(double s, double p) noexcept {
+  if (p == 2.0) return s;
+  if (p == 1.0) return std::sqrt(s);
+  if (p == 3.0) return s * std::sqrt(s);
+  if (p == 4.0) return s * s;
+  if (p == 0.5) return std::sqrt(std::sqrt(s));
+  return std::pow(s, 0.5 * p);
 }
 
-}  // namespace
-
-void ZXYPadPoints::GetPointPositions(int32_t n, ZXYPadPoint* positions) noexcept {
+void ComputePositions(int32_t n, ZXYPadPoint* positions) noexcept {
   if (n == 4) {
     positions[0] = {0.0, 0.0};
     positions[1] = {1.0, 0.0};
@@ -34,6 +32,29 @@ void ZXYPadPoints::GetPointPositions(int32_t n, ZXYPadPoint* positions) noexcept
     const double a = start + i * step;
     positions[i] = {(std::cos(a) + 1.0) * 0.5, (std::sin(a) + 1.0) * 0.5};
   }
+}
+
+// The positions of the common counts, worked out once at start-up: the blending asks for them on
+// every change, and sines and cosines are most of its cost.
+constexpr int32_t kTabledPoints = 16;
+struct PositionTable {
+  PositionTable() noexcept {
+    for (int32_t n = 1; n <= kTabledPoints; ++n) ComputePositions(n, &points[size_t(Offset(n))]);
+  }
+  static constexpr int32_t Offset(int32_t n) noexcept { return n * (n - 1) / 2; }
+  std::array<ZXYPadPoint, size_t(kTabledPoints * (kTabledPoints + 1) / 2)> points;
+};
+const PositionTable kPositionTable;
+
+}  // namespace
+
+void ZXYPadPoints::GetPointPositions(int32_t n, ZXYPadPoint* positions) noexcept {
+  if (n >= 1 && n <= kTabledPoints) {
+    const ZXYPadPoint* first = &kPositionTable.points[size_t(PositionTable::Offset(n))];
+    std::copy(first, first + n, positions);
+    return;
+  }
+  ComputePositions(n, positions);
 }
 
 void ZXYPadPoints::ComputePointWeights(int32_t n, ZXYPadPoint position, double* weights,
@@ -55,8 +76,9 @@ void ZXYPadPoints::ComputePointWeights(int32_t n, ZXYPadPoint position, double* 
   GetPointPositions(n, points);
   double sum = 0.0;
   for (int32_t i = 0; i < n; ++i) {
-    const double d = std::hypot(x - points[i].x, y - points[i].y);
-    weights[i] = 1.0 / std::max(DistancePower(d, exponent), 1e-10);
+    const double dx = x - points[i].x;
+    const double dy = y - points[i].y;
+    weights[i] = 1.0 / std::max(DistancePower(dx * dx + dy * dy, exponent), 1e-10);
     sum += weights[i];
   }
   sum = std::max(sum, 1e-10);

@@ -169,7 +169,7 @@ TEST_F(CustomPluginDefaultRack, SevenModulesAtTheTopAndNineSectionsInTheOrder) {
   }
 
   // The stored number picks the processing order among all permutations of the nine.
-  EXPECT_EQ(order.Order.Number.load(), 264066);
+  EXPECT_EQ(order.Order.Index.load(), 264066);
   std::vector<std::string> processed;
   for (int32_t i = 0; i < order.Order.Count; ++i)
     processed.push_back(order.RecordAt(order.Order.Order[i]).Id.ToUtf8());

@@ -74,34 +74,8 @@ struct TestList {
   const ZModuleTypeEntry* offset;
 };
 
-std::vector<int32_t> OrderOf(const ZModuleOrder& order) {
+std::vector<int32_t> OrderOf(const ZItemOrder& order) {
   return std::vector<int32_t>(order.Order, order.Order + order.Count);
-}
-
-TEST(ZModuleOrder, TheNumberPicksAPermutationLowestDigitFirst) {
-  struct Case {
-    int32_t count;
-    int32_t number;
-    std::vector<int32_t> order;
-  };
-  const Case cases[] = {
-      {3, 0, {0, 1, 2}},
-      {3, 1, {1, 0, 2}},
-      {3, 5, {2, 1, 0}},
-      {3, 6, {0, 1, 2}},  // numbers agree modulo 3!
-      {9, 264066, {6, 4, 8, 1, 3, 2, 5, 7, 0}},
-      {12, 479001599, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
-  };
-  for (const Case& test : cases) {
-    ZModuleOrder order;
-    order.SetCount(test.count);
-    order.Number.store(test.number);
-    order.Update();
-    EXPECT_EQ(OrderOf(order), test.order) << test.count << " / " << test.number;
-  }
-  ZModuleOrder full;
-  full.SetCount(40);
-  EXPECT_EQ(full.Count, ZModuleOrder::kCapacity);
 }
 
 TEST(ZAudioPluginListBase, ModulesRunInOrderOnEachOthersOutput) {
@@ -125,7 +99,7 @@ TEST(ZAudioPluginListBase, ModulesRunInOrderOnEachOthersOutput) {
     for (int32_t i = 0; i < 3; ++i)
       list.list.RecordAt(i).Enabled.SetOn(test.enabled[static_cast<size_t>(i)]);
     list.list.OrderParameter.GetValue().Set(test.number);
-    list.list.Order.Update();
+    list.list.Order.Decode();
     EXPECT_EQ(list.Run(), test.expected) << test.name;
   }
 }
@@ -141,8 +115,8 @@ TEST(ZAudioPluginListBase, TheLatencyIsThatOfTheEnabledModules) {
 TEST(ZAudioPluginListBase, AListRoundTripsWithItsOrder) {
   TestList source;
   source.Build({source.gain, source.offset, source.delay});
-  source.list.Order.Number.store(4);
-  source.list.Order.Update();
+  source.list.Order.Index.store(4);
+  source.list.Order.Decode();
   source.list.RecordAt(1).Enabled.SetOn(false);
   const std::unique_ptr<ZXMLItem> stored = source.Stored();
   ASSERT_TRUE(stored->HasAttribute(ZXMLKey("Order")));
@@ -171,8 +145,8 @@ TEST(ZAudioPluginListBase, ALoadRepairsIdsCapsTheListAndReportsProblems) {
   TestList target;
   target.Load(document);
   EXPECT_EQ(target.Report(), "Module not found: Nowhere");
-  ASSERT_EQ(static_cast<int32_t>(target.list.Modules.size()), ZModuleOrder::kCapacity);
-  EXPECT_EQ(target.list.Order.Count, ZModuleOrder::kCapacity);
+  ASSERT_EQ(static_cast<int32_t>(target.list.Modules.size()), ZItemOrder::kCapacity);
+  EXPECT_EQ(target.list.Order.Count, ZItemOrder::kCapacity);
   EXPECT_EQ(target.list.RecordAt(0).Id.ToUtf8(), "Amp 1");
   EXPECT_EQ(target.list.RecordAt(1).Id.ToUtf8(), "Amp 2");
   EXPECT_EQ(target.list.RecordAt(11).Id.ToUtf8(), "Amp 12");
@@ -260,8 +234,8 @@ TEST(ZAudioPluginListBase, AContextBuiltBeforeAnOrderChangeIsRefused) {
   float* outputs[2] = {out.data(), out.data()};
   // Plain modules do not run on contexts.
   EXPECT_EQ(list.list.ProcessModuleDirect(nullptr, &context, inputs, outputs, kListBlock, false), 3);
-  list.list.Order.Number.store(1);
-  list.list.Order.Update();
+  list.list.Order.Index.store(1);
+  list.list.Order.Decode();
   list.list.RecordAt(0).Enabled.SetOn(false);
   list.list.RecordAt(1).Enabled.SetOn(false);
   EXPECT_EQ(list.list.ProcessModuleDirect(nullptr, &context, inputs, outputs, kListBlock, false), 3);

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "core/ZColorHSV.h"
 #include "core/ZEvent.h"
-#include "io/ZXMLItem.h"
-#include "plugin/containers/ZModuleOrder.h"
-#include "plugin/multiparameters/ZOrderControl.h"
-#include "values/ZValue.h"
+#include "plugin/multiparameters/ZMultiParameterControls.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
@@ -42,9 +39,13 @@ class FakeSelection : public ZSelectionRecord {
   int updates = 0;
 };
 
-class FakeOrderControl : public ZOrderControl {
+// Records what a multiparameter fills in.
+class FakeOrderControl : public ZMultiParameterOrderControl {
  public:
-  using ZOrderControl::ZOrderControl;
+  struct Item {
+    ZString Caption;
+    uint32_t Color = 0;
+  };
   void SetEnabled(bool) override {}
   bool SetVisible(bool) override { return false; }
   void Invalidate() override { ++invalidations; }
@@ -54,7 +55,28 @@ class FakeOrderControl : public ZOrderControl {
     color = 0xFF7F5D00u;
     return true;
   }
+  void SetItemCount(int32_t n) override {
+    count = std::min(n, kMaxItems);
+    items.clear();
+    switches.clear();
+  }
+  bool AddItem(const ZString& caption, uint32_t color) override {
+    if (static_cast<int32_t>(items.size()) >= kMaxItems) return false;
+    items.push_back({caption, color});
+    return true;
+  }
+  bool AddItemSwitch(ZParameter* parameter) override {
+    if (static_cast<int32_t>(switches.size()) >= kMaxItems) return false;
+    switches.push_back(parameter);
+    return true;
+  }
+  void ReadValue() override { ++reads; }
+  void OnSwitchChanged(ZParameterEvent*) override { Invalidate(); }
 
+  int32_t count = 0;
+  std::vector<Item> items;
+  std::vector<ZParameter*> switches;
+  int reads = 0;
   int invalidations = 0;
   ZString help;
 };
@@ -259,121 +281,52 @@ TEST_F(ZMultiParameterControls, TitleEnableSourcesCoverTheGroupUpToANamedStrange
 
 TEST_F(ZMultiParameterControls, OrderControlTakesItemsColoursSwitchesAndHelp) {
   ZMultiParameter& mp = rig.MP(0);
-  FakeOrderControl order(mp.Value, rig);
+  FakeOrderControl order;
   EXPECT_FALSE(mp.FillOrderControl(order));
 
   mp.Info = ZString(" Low #Dynamics*2; Mid #FF0000; High*9<p>Help</p>");
   ASSERT_TRUE(mp.FillOrderControl(order));
-  ASSERT_EQ(order.ItemCount(), 3);
-  ASSERT_EQ(order.Items().size(), 3u);
-  EXPECT_EQ(order.Items()[0].Caption, ZString("Low "));
-  EXPECT_EQ(order.Items()[0].Color, 0xFF7F5D00u);
-  EXPECT_EQ(order.Items()[1].Caption, ZString("Mid "));
-  EXPECT_EQ(order.Items()[1].Color, 0xFFFF0000u);
-  EXPECT_EQ(order.Items()[2].Caption, ZString("High"));
-  EXPECT_EQ(order.Items()[2].Color, ColorFromIndex(2, 128, 128));
-  ASSERT_EQ(order.ItemSwitches().size(), 3u);
-  EXPECT_EQ(order.ItemSwitches()[0], &rig.MP(1).Value);
-  EXPECT_EQ(order.ItemSwitches()[1], nullptr);
-  EXPECT_EQ(order.ItemSwitches()[2], nullptr);  // 9 names no multiparameter
+  ASSERT_EQ(order.count, 3);
+  ASSERT_EQ(order.items.size(), 3u);
+  EXPECT_EQ(order.reads, 1) << "the order follows the bound value";
+  EXPECT_EQ(order.items[0].Caption, ZString("Low "));
+  EXPECT_EQ(order.items[0].Color, 0xFF7F5D00u);
+  EXPECT_EQ(order.items[1].Caption, ZString("Mid "));
+  EXPECT_EQ(order.items[1].Color, 0xFFFF0000u);
+  EXPECT_EQ(order.items[2].Caption, ZString("High"));
+  EXPECT_EQ(order.items[2].Color, ColorFromIndex(2, 128, 128));
+  ASSERT_EQ(order.switches.size(), 3u);
+  EXPECT_EQ(order.switches[0], &rig.MP(1).Value);
+  EXPECT_EQ(order.switches[1], nullptr);
+  EXPECT_EQ(order.switches[2], nullptr);  // 9 names no multiparameter
   EXPECT_EQ(order.help, ZString("<p>Help</p>"));
 
-  // The switch's change repaints the control; toggling it flips the value.
-  rig.MP(1).Value.Assign(0.0);
-  EXPECT_TRUE(order.ToggleItemSwitch(0));
-  EXPECT_DOUBLE_EQ(rig.MP(1).Value.GetValue().Get(), 1.0);
-  EXPECT_FALSE(order.ToggleItemSwitch(1));
-  EXPECT_EQ(rig.repaints, 1);
+  // The switch's posted change repaints the control.
+  rig.MP(1).Value.PostChanged();
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_GE(order.invalidations, 1);
 
   mp.Info = ZString("A;B*1;C*2");
   ASSERT_TRUE(mp.FillOrderControl(order));
-  EXPECT_EQ(order.ItemCount(), 3);
-  EXPECT_TRUE(order.ItemSwitches().empty());
+  EXPECT_EQ(order.count, 3);
+  EXPECT_TRUE(order.switches.empty());
 
   mp.Info = ZString("<b>Only help</b>;x");
   ASSERT_TRUE(mp.FillOrderControl(order));
-  EXPECT_EQ(order.ItemCount(), 0);
-  EXPECT_TRUE(order.Items().empty());
+  EXPECT_EQ(order.count, 0);
+  EXPECT_TRUE(order.items.empty());
   EXPECT_EQ(order.help, mp.Info);
 }
 
 TEST_F(ZMultiParameterControls, OrderControlHoldsAtMostTwelveItems) {
   ZMultiParameter& mp = rig.MP(0);
-  FakeOrderControl order(mp.Value, rig);
+  FakeOrderControl order;
   mp.Info = ZString("a*1;b;c;d;e;f;g;h;i;j;k;l;m;n");
   ASSERT_TRUE(mp.FillOrderControl(order));
-  EXPECT_EQ(order.ItemCount(), 12);
-  EXPECT_EQ(order.Items().size(), 12u);
-  EXPECT_EQ(order.ItemSwitches().size(), 12u);
-  EXPECT_EQ(order.Items().back().Caption, ZString("l"));
-}
-
-TEST_F(ZMultiParameterControls, OrderFollowsThePermutationNumber) {
-  ZMultiParameter& mp = rig.MP(0);
-  FakeOrderControl order(mp.Value, rig);
-  order.SetItemCount(12);
-  mp.Value.Assign(1.0);
-  order.ReadValue();
-  EXPECT_EQ(order.PermutationNumber(), 479001599);
-  // The last permutation is the reversed order.
-  const std::vector<int32_t> reversed = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-  EXPECT_EQ(order.Order(), reversed);
-  order.SetItemCount(3);
-  EXPECT_EQ(order.PermutationNumber(), 0);
-  EXPECT_EQ(order.Order(), (std::vector<int32_t>{0, 1, 2}));
-}
-
-// The order a permutation number picks, read lowest digit first: digit k (radix count - k)
-// chooses among the items not yet placed.
-std::vector<int32_t> LowestDigitFirstOrder(int32_t count, int32_t number) {
-  std::vector<int32_t> left(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) left[static_cast<size_t>(i)] = i;
-  std::vector<int32_t> order;
-  for (int32_t radix = count; radix > 0; --radix) {
-    const int32_t digit = number % radix;
-    number /= radix;
-    order.push_back(left[static_cast<size_t>(digit)]);
-    left.erase(left.begin() + digit);
-  }
-  return order;
-}
-
-TEST_F(ZMultiParameterControls, TheOrderControlTheListAndAStoredNumberAgreeOnEveryOrder) {
-  ZMultiParameter& mp = rig.MP(0);
-  FakeOrderControl control(mp.Value, rig);
-  for (int32_t count = 2; count <= 6; ++count) {
-    int32_t permutations = 1;
-    for (int32_t k = 2; k <= count; ++k) permutations *= k;
-    std::set<std::vector<int32_t>> seen;
-    for (int32_t number = 0; number < permutations; ++number) {
-      const std::vector<int32_t> expected = LowestDigitFirstOrder(count, number);
-      seen.insert(expected);
-
-      ZModuleOrder list;
-      list.SetCount(count);
-      list.Number.store(number);
-      list.Update();
-      ASSERT_EQ(std::vector<int32_t>(list.Order, list.Order + count), expected)
-          << count << " items, number " << number;
-
-      ZXMLItem item(ZString("List"));
-      list.Store(ZStoreContext{ZStoreContext::kStoring, &item}, ZString("Order"));
-      ZModuleOrder loaded;
-      loaded.SetCount(count);
-      loaded.Store(ZStoreContext{0, &item}, ZString("Order"));
-      ASSERT_EQ(std::vector<int32_t>(loaded.Order, loaded.Order + count), expected)
-          << count << " items, number " << number;
-
-      control.SetItemCount(count);
-      mp.Value.Assign(number / ZOrderControl::kLastPermutation);
-      control.ReadValue();
-      ASSERT_EQ(control.PermutationNumber(), number);
-      ASSERT_EQ(control.Order(), expected) << count << " items, number " << number;
-    }
-    EXPECT_EQ(static_cast<int32_t>(seen.size()), permutations) << count << " items";
-  }
+  EXPECT_EQ(order.count, 12);
+  EXPECT_EQ(order.items.size(), 12u);
+  EXPECT_EQ(order.switches.size(), 12u);
+  EXPECT_EQ(order.items.back().Caption, ZString("l"));
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ namespace {
 class MultiParameterPropagation : public ::testing::Test {
  protected:
   void SetUp() override { rig.Start(); }
+  // Multiparameter 0 blends its banks on an XY pad whose vertical value is multiparameter 1;
+  // the link of 0 to "Gain".
+  ZMultiParameterLink& XYPadLink() {
+    rig.MP(0).Mode = ZMultiParameter::kModeBanks;
+    rig.MP(0).XYPad4Banks = true;
+    ZMultiParameterLink& link = rig.AddLink(0, "Gain");
+    rig.AddLink(1, "Mix");
+    return link;
+  }
   ZMultiParameterRig rig;
 };
 
@@ -67,10 +76,7 @@ TEST_F(MultiParameterPropagation, BanksSendTheirValuesByPosition) {
 TEST_F(MultiParameterPropagation, TheVerticalAxisOfAnXYPadMovesTheHorizontalOnesTargets) {
   ZMultiParameter& across = rig.MP(0);
   ZMultiParameter& down = rig.MP(1);
-  across.Mode = ZMultiParameter::kModeBanks;
-  across.XYPad4Banks = true;
-  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
-  rig.AddLink(1, "Mix");
+  ZMultiParameterLink& link = XYPadLink();
   const double corners[4] = {0.0, 0.4, 0.6, 1.0};
   for (int32_t k = 0; k < 4; ++k) link.SetBankValue(k, corners[k]);
   ZMultiParameterRig::Move(across, 1.0);
@@ -131,11 +137,8 @@ TEST_F(MultiParameterPropagation, AHandleOnADrawnPointGivesItsBankTheWholeWeight
 TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) {
   ZMultiParameter& across = rig.MP(0);
   ZMultiParameter& down = rig.MP(1);
-  across.Mode = ZMultiParameter::kModeBanks;
-  across.XYPad4Banks = true;
+  ZMultiParameterLink& link = XYPadLink();
   across.SetBankCount(3);
-  ZMultiParameterLink& link = rig.AddLink(0, "Gain");
-  rig.AddLink(1, "Mix");
   const double banks[3] = {0.2, 0.5, 0.9};
   for (int32_t k = 0; k < 3; ++k) link.SetBankValue(k, banks[k]);
   // The vertical value points up: the top centre is (0.5, 1), the bottom corners sit at 0.25.
@@ -147,6 +150,33 @@ TEST_F(MultiParameterPropagation, ThreeBanksOnAPadFollowWhereItsPointsAreDrawn) 
     ZMultiParameterRig::Move(down, p.y);
     ZMultiParameterRig::Move(across, p.x);
     EXPECT_NEAR(rig.gain.GetNormalized(), p.bank, 1e-6) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(MultiParameterPropagation, BlendingWeighsTheBanksExactlyAsThePointWeights) {
+  ZMultiParameter& across = rig.MP(0);
+  ZMultiParameter& down = rig.MP(1);
+  ZMultiParameterLink& link = XYPadLink();
+  for (int32_t n = 3; n <= 8; ++n) {
+    across.SetBankCount(n);
+    for (int32_t k = 0; k < n; ++k) link.SetBankValue(k, (k + 1.0) / (n + 1.0));
+    for (const double exponent : {1.0, 2.0, 3.0, 4.0, 0.5}) {
+      across.XYRatioPower = exponent;
+      for (int32_t i = 0; i <= 10; ++i) {
+        for (int32_t j = 0; j <= 10; ++j) {
+          // The vertical value points up; the pad's y runs downwards.
+          const double px = i / 10.0, up = j / 10.0, py = 1.0 - up;
+          ZMultiParameterRig::Move(down, up);
+          ZMultiParameterRig::Move(across, px);
+          double weights[8] = {};
+          ZXYPadPoints::ComputePointWeights(n, {px, py}, weights, nullptr, exponent);
+          double expected = 0.0;
+          for (int32_t k = 0; k < n; ++k) expected += link.GetBankValue(k) * weights[k];
+          ASSERT_EQ(rig.gain.GetNormalized(), expected)
+              << n << " banks, exponent " << exponent << " at " << px << ", " << py;
+        }
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/presets/ZPresetFixtures.h"

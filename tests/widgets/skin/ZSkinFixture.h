@@ -2,8 +2,10 @@
 // Skin controls loaded from a hand-made element with images of known colours, painted into a
 // bitmap of their size.
 
+#include <initializer_list>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/ZDrawerToZBitmap.h"
@@ -123,6 +125,22 @@ class ZSkinFixture : public ZValueControlFixture {
     root->RouteEvent(press);
     ZInputEvent release = Event(ZInputEvent::kLeftUp, point);
     root->RouteEvent(release);
+  }
+  // The same with the content step for controls whose background step asks for it; the client
+  // rectangle follows the loaded size.
+  ZBitmap PaintedWhole(ZControl& control) {
+    control.clientRect = ZRect{0, 0, control.size.x - 1, control.size.y - 1};
+    ZBitmap target(ZSize{control.size.x, control.size.y});
+    target.Fill(0xFFFFFFFFu);
+    ZDrawerToZBitmap drawer(&target);
+    if (control.PaintStyleBackground(drawer)) control.Paint(drawer);
+    return target;
+  }
+  // An element with the keys.
+  ZXMLItem& Element(std::initializer_list<std::pair<const char*, const char*>> keys) {
+    ZXMLItem& node = Element();
+    for (const auto& [key, text] : keys) Set(node, key, text);
+    return node;
   }
   static uint32_t At(const ZBitmap& bitmap, int32_t x, int32_t y) {
     return bitmap.Pixels()[int64_t{y} * bitmap.Width() + x];
