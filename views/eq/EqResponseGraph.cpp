@@ -15,7 +15,7 @@
 
 namespace {
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
+uint32_t BarAlpha(uint32_t color, uint32_t alpha) noexcept {
   return (std::min(alpha, 255u) << 24) | (color & 0xFFFFFFu);
 }
 
@@ -180,13 +180,13 @@ void EqResponseGraph::PaintBars(ZDrawer& drawer, const EqDisplayRange& range, ui
     const double mid = kEqAxisMinX + (i - 0.5) / n * span;
     const auto top = static_cast<int32_t>(ToPixelY(range.Clamp(ResponseDb(mid))));
     uint32_t from = color;
-    uint32_t to = WithAlpha(color, ((color >> 24) * 100 + 100) / 256);
+    uint32_t to = BarAlpha(color, ((color >> 24) * 100 + 100) / 256);
     if (Rainbow) {
       rainbow.GetFirstColor(from, static_cast<float>(i - 1) / static_cast<float>(n));
       const auto a = static_cast<uint32_t>(
           std::clamp(static_cast<float>(from >> 24) * RainbowAlpha, 0.0f, 255.0f));
-      from = WithAlpha(from, a);
-      to = WithAlpha(from, ((a + 1) * 100 / 256) & 0x7F);
+      from = BarAlpha(from, a);
+      to = BarAlpha(from, ((a + 1) * 100 / 256) & 0x7F);
     }
     ZRect bar{left, top, right, bottom};
     drawer.FillRectangleGradient(bar, from, to, 0, ZBlendModes::AlphaBlend);
