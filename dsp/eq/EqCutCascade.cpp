@@ -1,5 +1,6 @@
 #include "dsp/eq/EqCutCascade.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "dsp/eq/ZEqFilterChain.h"
@@ -19,4 +20,18 @@ int32_t EqDesignCutCascade(ZFilter* sections, int32_t firstOrderType, int32_t se
     sections[i].allowPairing = true;
   }
   return count;
+}
+
+void EqCutCascades::Take(bool highActive, const ZFilter* high, int32_t highCount, bool lowActive,
+                         const ZFilter* low, int32_t lowCount) {
+  HighPassActive = highActive;
+  LowPassActive = lowActive;
+  if (highActive) {
+    std::copy(high, high + kEqCutSections, HighPassSections);
+    HighPassCount = highCount;
+  }
+  if (lowActive) {
+    std::copy(low, low + kEqCutSections, LowPassSections);
+    LowPassCount = lowCount;
+  }
 }

@@ -6,6 +6,7 @@
 #include "core/ZKeywordMap.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/filters/ZPairedCascade.h"
@@ -105,7 +106,7 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
 }
 
 void ZEqualizerGraph::UpdateCutFilters() {
-  HighPassActive = LowPassActive = false;
+  Cuts.Clear();
   if (IsListening() || AuditionActive.load(std::memory_order_acquire)) return;
   const double top = 0.499 * SampleRate;
   // The limits hold for the frequencies as set: 10^log10(f) comes back a few ulps off f.
@@ -113,19 +114,19 @@ void ZEqualizerGraph::UpdateCutFilters() {
   if (HighPassFrequency != nullptr && HighPassType != nullptr) {
     const double f = std::pow(10.0, *HighPassFrequency);
     if (f >= 21.0 * (1.0 - kSlack) && f <= top) {
-      const int32_t count = EqDesignCutCascade(HighPassSections, ZFilter::OnePoleHighPass,
+      const int32_t count = EqDesignCutCascade(Cuts.HighPassSections, ZFilter::OnePoleHighPass,
                                                ZFilter::HighPass, *HighPassType, f, SampleRate);
-      if (count > 0) HighPassCount = count;
-      HighPassActive = count > 0;
+      if (count > 0) Cuts.HighPassCount = count;
+      Cuts.HighPassActive = count > 0;
     }
   }
   if (LowPassFrequency != nullptr && LowPassType != nullptr) {
     const double f = std::pow(10.0, *LowPassFrequency);
     if (f <= 19999.0 * (1.0 + kSlack) && f <= top) {
-      const int32_t count = EqDesignCutCascade(LowPassSections, ZFilter::OnePoleLowPass,
+      const int32_t count = EqDesignCutCascade(Cuts.LowPassSections, ZFilter::OnePoleLowPass,
                                                ZFilter::LowPass, *LowPassType, f, SampleRate);
-      if (count > 0) LowPassCount = count;
-      LowPassActive = count > 0;
+      if (count > 0) Cuts.LowPassCount = count;
+      Cuts.LowPassActive = count > 0;
     }
   }
 }
@@ -146,6 +147,12 @@ void ZEqualizerGraph::RebuildBands() {
   if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
     Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
   }
+  CurveDirty.store(true, std::memory_order_release);
+}
+
+void ZEqualizerGraph::RefreshDisplay() {
+  if (CurveDirty.exchange(false, std::memory_order_acq_rel) && Display != nullptr)
+    Display->Invalidate();
 }
 
 void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
@@ -243,17 +250,17 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
                                      const float* in, float* out, int32_t count) {
   if (count <= 0) return;
   const int32_t bands = static_cast<int32_t>(Bands.size());
-  const bool cut = HighPassActive || LowPassActive;
+  const bool cut = Cuts.Any();
   if ((bands == 0 && !cut) || !ProcessingEnabled || state.BandStates.Count() < bands) {
     if (in != out) std::copy(in, in + count, out);
     return;
   }
   if (cut) {
     ZPairedCascade cascade(in, out, count);
-    for (int32_t i = 0; HighPassActive && i < HighPassCount; ++i)
-      cascade.Add(HighPassSections[i], state.HighPassStates[i]);
-    for (int32_t i = 0; LowPassActive && i < LowPassCount; ++i)
-      cascade.Add(LowPassSections[i], state.LowPassStates[i]);
+    for (int32_t i = 0; Cuts.HighPassActive && i < Cuts.HighPassCount; ++i)
+      cascade.Add(Cuts.HighPassSections[i], state.HighPassStates[i]);
+    for (int32_t i = 0; Cuts.LowPassActive && i < Cuts.LowPassCount; ++i)
+      cascade.Add(Cuts.LowPassSections[i], state.LowPassStates[i]);
     cascade.Finish();
     if (bands == 0) return;
     in = out;

@@ -27,6 +27,7 @@
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
+class EqDisplayView;
 class ZAudioPlugin;
 struct ZStoreContext;
 
@@ -108,6 +109,9 @@ class ZEqualizerGraph {
   void ProcessChannel(int32_t channel, ZEqualizerGraphChannel& state, const float* in, float* out,
                       int32_t count);
 
+  // [GUI thread] Repaints Display when the sections were rebuilt since the last call.
+  void RefreshDisplay();
+
   // Whether a band is held for listening: the bands expand into what the held one contributes.
   bool IsListening() const noexcept { return (AutoListenEnabled || WidthDrag) && ActiveBand >= 0; }
 
@@ -146,6 +150,10 @@ class ZEqualizerGraph {
   ZEqualizerGraphBandWatcher* BandWatcher = nullptr;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
+  // The view that shows the graph's curves, or null; not owned.
+  EqDisplayView* Display = nullptr;
+  // Set by every rebuild of the sections, cleared by RefreshDisplay.
+  std::atomic<bool> CurveDirty{false};
   // [GUI thread writes, rebuild reads] The audition: a band-pass at AuditionFrequency (Hz) whose
   // width 0..1 maps to Q 20..0.05; an edit of them asks for a rebuild (NotifyBandChange).
   std::atomic<bool> AuditionActive{false};
@@ -156,13 +164,8 @@ class ZEqualizerGraph {
   const double* RangeValue = nullptr;
   bool SymmetricRange = true;
   int32_t FixedRange[2] = {-60, 20};
-  // The cut cascades of the last rebuild; only the first count sections hold a design.
-  bool HighPassActive = false;
-  bool LowPassActive = false;
-  ZFilter HighPassSections[kEqCutSections];
-  int32_t HighPassCount = kEqCutSections;
-  ZFilter LowPassSections[kEqCutSections];
-  int32_t LowPassCount = kEqCutSections;
+  // The cut cascades of the last rebuild.
+  EqCutCascades Cuts;
   bool Parallel = false;
   // With Parallel: 0 series anyway, 2 the sum of the band outputs, others their average.
   int32_t ParallelMode = 0;

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -227,16 +228,16 @@ TEST(ZEqualizerGraph, CutFiltersSwitchOnOnlyWithinTheirRangesAndTypes) {
     f.lowType = c.lowType;
     graph.SampleRate = c.rate;
     graph.UpdateBands();
-    EXPECT_EQ(graph.HighPassActive, c.highOn);
-    EXPECT_EQ(graph.LowPassActive, c.lowOn);
+    EXPECT_EQ(graph.Cuts.HighPassActive, c.highOn);
+    EXPECT_EQ(graph.Cuts.LowPassActive, c.lowOn);
     // An inactive filter keeps the count it had.
-    if (!c.highOn) EXPECT_EQ(graph.HighPassCount, kEqCutSections);
+    if (!c.highOn) EXPECT_EQ(graph.Cuts.HighPassCount, kEqCutSections);
     if (!c.highQ.empty()) {
-      ASSERT_EQ(graph.HighPassCount, static_cast<int32_t>(c.highQ.size()));
+      ASSERT_EQ(graph.Cuts.HighPassCount, static_cast<int32_t>(c.highQ.size()));
       const int32_t kind = c.highType == 1 ? ZFilter::OnePoleHighPass : ZFilter::HighPass;
       for (size_t k = 0; k < c.highQ.size(); ++k) {
-        EXPECT_NEAR(graph.HighPassSections[k].q, c.highQ[k], 1e-9);
-        EXPECT_EQ(graph.HighPassSections[k].type, kind);
+        EXPECT_NEAR(graph.Cuts.HighPassSections[k].q, c.highQ[k], 1e-9);
+        EXPECT_EQ(graph.Cuts.HighPassSections[k].type, kind);
       }
     }
   }
@@ -250,14 +251,14 @@ TEST(ZEqualizerGraph, CutFiltersFilterTheChannelAheadOfTheBands) {
   f.highType = 1;
   graph.SampleRate = 48000.0;
   graph.UpdateBands();
-  ASSERT_TRUE(graph.HighPassActive);
+  ASSERT_TRUE(graph.Cuts.HighPassActive);
   ASSERT_TRUE(graph.Bands.empty());
   ZEqualizerGraphChannel state;
   graph.PrepareChannel(state);
   const std::vector<float> x = Noise(1000, 3);
   std::vector<float> y(1000);
   graph.ProcessChannel(0, state, x.data(), y.data(), 1000);
-  const std::vector<float> expected = Filtered(graph.HighPassSections[0], x);
+  const std::vector<float> expected = Filtered(graph.Cuts.HighPassSections[0], x);
   for (int i = 0; i < 1000; ++i) ASSERT_NEAR(y[i], expected[i], 1e-5f) << i;
 }
 
@@ -273,7 +274,7 @@ TEST(ZEqualizerGraph, AuditionAndListeningBuildOneSourceAlone) {
   for (int32_t i = 0; i < 3; ++i) graph.Shapes.Record(i).Enabled = true;
   graph.UpdateBands();
   ASSERT_EQ(graph.Bands.size(), 3u);
-  EXPECT_TRUE(graph.HighPassActive && graph.LowPassActive);
+  EXPECT_TRUE(graph.Cuts.HighPassActive && graph.Cuts.LowPassActive);
 
   // A listened band beyond the count is the last band; the cut filters stay out.
   graph.AutoListenEnabled = true;
@@ -281,7 +282,7 @@ TEST(ZEqualizerGraph, AuditionAndListeningBuildOneSourceAlone) {
   graph.UpdateBands();
   ASSERT_EQ(graph.Bands.size(), 1u);
   EXPECT_EQ(graph.Shapes.RecordOf(graph.Bands[0].Source), &graph.Shapes.Record(2));
-  EXPECT_FALSE(graph.HighPassActive || graph.LowPassActive);
+  EXPECT_FALSE(graph.Cuts.HighPassActive || graph.Cuts.LowPassActive);
 
   // The audition is one band-pass of no band, capped at 0.499 fs, even with bands scaled away.
   graph.AutoListenEnabled = false;
@@ -300,6 +301,16 @@ TEST(ZEqualizerGraph, AuditionAndListeningBuildOneSourceAlone) {
   graph.AuditionActive = false;
   graph.UpdateBands();
   EXPECT_TRUE(graph.Bands.empty());
+
+  // Every rebuild asks the display for one repaint.
+  struct CountingView : EqDisplayView {
+    void Invalidate() override { ++count; }
+    int count = 0;
+  } view;
+  graph.Display = &view;
+  graph.RefreshDisplay();
+  graph.RefreshDisplay();
+  EXPECT_EQ(view.count, 1);
 }
 
 struct GraphExpansion : ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/ZException.h"
 #include "draw/ZDrawer.h"
 
 class ZGraphColors;
@@ -43,3 +44,15 @@ void EqPaintCurve(ZDrawer& drawer, ZGraphPoints& points, int32_t baseRow, ZGraph
 // The line part of EqPaintCurve alone.
 void EqPaintCurveLine(ZDrawer& drawer, const ZGraphPoints& points, uint32_t color,
                       const EqCurveLook& look);
+
+// Runs a layer's copy of its equaliser's designed sections: a ZException (a busy or failed lock)
+// ends it quietly with the previous copy kept; any other is reported as a system exception.
+template <class Copy>
+void EqCopyGuarded(Copy&& copy) noexcept {
+  try {
+    copy();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(ZString("EqShapeGraph::Paint"));
+  }
+}

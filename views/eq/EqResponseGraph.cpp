@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZGraphColors.h"
@@ -46,14 +45,7 @@ void EqResponseGraph::UpdateMapping(ZGraphEditor& editor) {
 }
 
 void EqResponseGraph::TakeSnapshot() noexcept {
-  if (Owner == nullptr) return;
-  try {
-    CopyFromOwner();
-  } catch (const ZException&) {
-    // The previous snapshot stays.
-  } catch (...) {
-    ZReportSystemException(ZString("EqShapeGraph::Paint"));
-  }
+  if (Owner != nullptr) EqCopyGuarded([this] { CopyFromOwner(); });
 }
 
 void EqResponseGraph::CopyFromOwner() {
@@ -83,29 +75,23 @@ void EqResponseGraph::CopyFromOwner() {
   NyquistLog = std::log10(rate * 0.5);
   SnapshotCount = copied;
   BandsEnabled = core.BandsEnabled;
-  HighPassOn = Band == nullptr && core.HighPassOn;
-  LowPassOn = Band == nullptr && core.LowPassOn;
-  if (HighPassOn) {
-    std::copy(std::begin(core.HighPassSections), std::end(core.HighPassSections),
-              std::begin(HighPass));
-    HighPassCount = core.HighPassCount;
+  if (Band == nullptr) {
+    Cuts.Take(core.HighPassOn, core.HighPassSections, core.HighPassCount, core.LowPassOn,
+              core.LowPassSections, core.LowPassCount);
+  } else {
+    Cuts.Clear();
   }
-  if (LowPassOn) {
-    std::copy(std::begin(core.LowPassSections), std::end(core.LowPassSections),
-              std::begin(LowPass));
-    LowPassCount = core.LowPassCount;
-  }
-  PassOn = HighPassOn || LowPassOn;
 }
 
 double EqResponseGraph::ResponseDb(double x) const noexcept {
   if (Band != nullptr && SnapshotCount == 0) return 0.0;
   if (x >= NyquistLog) return kFloorDb;
-  if (SnapshotCount == 0 && !PassOn) return 0.0;
+  if (SnapshotCount == 0 && !Cuts.Any()) return 0.0;
   const double f = std::pow(10.0, x);
   double level = 0.0;
-  if (HighPassOn) level += EqSectionsLevelDb(HighPass, HighPassCount, f);
-  if (LowPassOn) level += EqSectionsLevelDb(LowPass, LowPassCount, f);
+  if (Cuts.HighPassActive)
+    level += EqSectionsLevelDb(Cuts.HighPassSections, Cuts.HighPassCount, f);
+  if (Cuts.LowPassActive) level += EqSectionsLevelDb(Cuts.LowPassSections, Cuts.LowPassCount, f);
   if (BandsEnabled) {
     for (int32_t b = 0; b < SnapshotCount; ++b)
       level += EqInstanceLevelDb(Snapshots[static_cast<size_t>(b)]->Response, Channel, f);

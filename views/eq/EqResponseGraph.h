@@ -18,7 +18,6 @@
 #include "dsp/eq/EqResponseLevel.h"
 #include "dsp/eq/EqShapeCurveSlot.h"
 #include "dsp/eq/ZEqFilterChain.h"
-#include "dsp/filters/ZFilter.h"
 #include "views/eq/EqCurvePaint.h"
 #include "views/graph/ZGraphLayer.h"
 
@@ -65,13 +64,8 @@ class EqResponseGraph : public ZGraphRangeLayer, public EqShapeCurve {
   const EqShape* Band;
   int32_t SnapshotCount = 0;
   bool BandsEnabled = true;
-  bool HighPassOn = false;
-  bool LowPassOn = false;
-  bool PassOn = false;
-  ZFilter HighPass[kEqCutSections];
-  int32_t HighPassCount = kEqCutSections;
-  ZFilter LowPass[kEqCutSections];
-  int32_t LowPassCount = kEqCutSections;
+  // The engine's cut cascades at the last snapshot (none for a band's curve).
+  EqCutCascades Cuts;
   ZGraphPoints UpperPoints;
   ZGraphPoints LowerPoints;
 

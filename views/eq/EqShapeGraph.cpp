@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "dsp/eq/ZEqualizerGraph.h"
+#include "views/eq/EqCurvePaint.h"
 #include "views/eq/ZComplex.h"
 
 namespace {
@@ -32,14 +33,7 @@ double CascadeMagnitude(const ZFilter* sections, int32_t count, const ZComplex& 
 void EqShapeGraph::Paint(ZGraphEditor&, ZDrawer&) { TakeMirror(); }
 
 void EqShapeGraph::TakeMirror() noexcept {
-  if (Owner == nullptr) return;
-  try {
-    CopyFromOwner();
-  } catch (const ZException&) {
-    // The previous mirror stays.
-  } catch (...) {
-    ZReportSystemException(ZString("EqShapeGraph::Paint"));
-  }
+  if (Owner != nullptr) EqCopyGuarded([this] { CopyFromOwner(); });
 }
 
 void EqShapeGraph::CopyFromOwner() {
@@ -71,27 +65,18 @@ void EqShapeGraph::CopyFromOwner() {
   ActiveCount = copied;
   CombineEnabled = owner.Parallel;
   if (CombineEnabled) CombineMode = owner.ParallelMode;
-  const bool unbound = BoundBand == nullptr;
-  HighPassActive = unbound && owner.HighPassActive;
-  LowPassActive = unbound && owner.LowPassActive;
-  if (HighPassActive) {
-    std::copy(std::begin(owner.HighPassSections), std::end(owner.HighPassSections),
-              std::begin(HighPassSections));
-    HighPassCount = owner.HighPassCount;
+  if (BoundBand == nullptr) {
+    Cuts.Take(owner.Cuts);
+  } else {
+    Cuts.Clear();
   }
-  if (LowPassActive) {
-    std::copy(std::begin(owner.LowPassSections), std::end(owner.LowPassSections),
-              std::begin(LowPassSections));
-    LowPassCount = owner.LowPassCount;
-  }
-  CutActive = HighPassActive || LowPassActive;
 }
 
 double EqShapeGraph::ResponseAt(double x) const noexcept {
   if (BoundBand != nullptr && ActiveCount == 0) return 0.0;
   if (x >= NyquistPosition) return kFloorDb;
   double a = 1.0;
-  if (ActiveCount > 0 || CutActive) {
+  if (ActiveCount > 0 || Cuts.Any()) {
     // A section that cannot be evaluated here (its denominator vanishes) passes nothing.
     try {
       const double w = 2.0 * std::numbers::pi * std::pow(10.0, x) / SampleRate;
@@ -115,8 +100,10 @@ double EqShapeGraph::ResponseAt(double x) const noexcept {
         }
         if (parallel) a = CombineMode == 2 ? sum.Magnitude() : sum.Magnitude() / ActiveCount;
       }
-      if (HighPassActive) a *= CascadeMagnitude(HighPassSections, HighPassCount, z1, z2);
-      if (LowPassActive) a *= CascadeMagnitude(LowPassSections, LowPassCount, z1, z2);
+      if (Cuts.HighPassActive)
+        a *= CascadeMagnitude(Cuts.HighPassSections, Cuts.HighPassCount, z1, z2);
+      if (Cuts.LowPassActive)
+        a *= CascadeMagnitude(Cuts.LowPassSections, Cuts.LowPassCount, z1, z2);
     } catch (const ZException&) {
       return kFloorDb;
     }

@@ -12,7 +12,6 @@
 
 #include "dsp/eq/EqCutCascade.h"
 #include "dsp/eq/EqShapeCurveSlot.h"
-#include "dsp/filters/ZFilter.h"
 #include "views/eq/ZEqSectionList.h"
 #include "views/graph/ZGraphLayer.h"
 
@@ -50,13 +49,8 @@ class EqShapeGraph : public ZGraphRangeLayer, public EqShapeCurve {
   // 2 in parallel summed (only while CombineEnabled).
   bool CombineEnabled = false;
   int32_t CombineMode = 0;
-  bool HighPassActive = false;
-  bool LowPassActive = false;
-  bool CutActive = false;
-  ZFilter HighPassSections[kEqCutSections];
-  int32_t HighPassCount = kEqCutSections;
-  ZFilter LowPassSections[kEqCutSections];
-  int32_t LowPassCount = kEqCutSections;
+  // The graph's cut cascades at the last mirror (none for a bound layer).
+  EqCutCascades Cuts;
 
  private:
   void CopyFromOwner();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
+#include "tests/core/ZRealtimeWatchdog.h"
 #include "dsp/eq/ZEqChannelState.h"
 #include "tests/views/eq/EqCurveFixture.h"
 #include "views/eq/EqResponseGraph.h"
@@ -30,11 +33,16 @@ TEST_F(EqCurveThreads, PlainGraphPaintsWhileTheAudioThreadRebuildsAndRuns) {
   std::atomic<bool> stop{false};
   std::atomic<int32_t> blocks{0};
   std::atomic<bool> finite{true};
+  ZRealtimeWatchdog watchdog;
   std::thread audio([&] {
     std::vector<float> in(256, 0.25f), out(256);
     while (!stop.load(std::memory_order_acquire)) {
-      if (graph.bandsChanged.exchange(false) && !graph.TryUpdateBands()) graph.bandsChanged = true;
-      graph.ProcessChannel(0, state, in.data(), out.data(), 256);
+      {
+        const ZAudioThreadScope block;
+        if (graph.bandsChanged.exchange(false) && !graph.TryUpdateBands())
+          graph.bandsChanged = true;
+        graph.ProcessChannel(0, state, in.data(), out.data(), 256);
+      }
       if (!AllFinite(out)) finite = false;
       blocks.fetch_add(1, std::memory_order_relaxed);
     }
@@ -58,6 +66,8 @@ TEST_F(EqCurveThreads, PlainGraphPaintsWhileTheAudioThreadRebuildsAndRuns) {
   audio.join();
   EXPECT_TRUE(finite.load());
   EXPECT_GT(blocks.load(), 0);
+  // The audio side never waited for a lock nor allocated.
+  EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
 }
 
 class EngineThreadsRig : public ZEqualizerEngine {
@@ -69,6 +79,7 @@ class EngineThreadsRig : public ZEqualizerEngine {
       band->Enabled = true;
       band->X = 2.0 + 0.5 * i;
       band->Y = 3.0;
+      band->Dynamics.Enabled = false;
       band->CommitApplied();
       Bands.push_back(std::move(band));
     }
@@ -87,15 +98,21 @@ TEST_F(EqCurveThreads, IntegratedEqualizerPaintsWhileTheAudioThreadUpdatesAndRun
   EngineThreadsRig engine;
   std::atomic<bool> stop{false};
   std::atomic<bool> finite{true};
+  ZRealtimeWatchdog watchdog;
   std::thread audio([&] {
     std::vector<float> left(256, 0.25f), right(256, -0.25f);
     while (!stop.load(std::memory_order_acquire)) {
-      if (engine.UpdatePending.exchange(false) && !engine.UpdateBands(&engine.highPass, nullptr))
-        engine.UpdatePending = true;
       std::fill(left.begin(), left.end(), 0.25f);
-      float* channels[2] = {left.data(), right.data()};
-      engine.ProcessCore(engine.states, channels, channels, channels, 256, 2);
+      {
+        const ZAudioThreadScope block;
+        if (engine.UpdatePending.exchange(false) && !engine.UpdateBands(&engine.highPass, nullptr))
+          engine.UpdatePending = true;
+        float* channels[2] = {left.data(), right.data()};
+        engine.ProcessCore(engine.states, channels, channels, channels, 256, 2);
+      }
       if (!AllFinite(left)) finite = false;
+      // The gap a host leaves between blocks; without it the GUI's waiting edits starve.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
   EqResponseCurves curves(engine);
@@ -113,6 +130,7 @@ TEST_F(EqCurveThreads, IntegratedEqualizerPaintsWhileTheAudioThreadUpdatesAndRun
   stop = true;
   audio.join();
   EXPECT_TRUE(finite.load());
+  EXPECT_EQ(watchdog.Total(), 0) << watchdog.Report();
 }
 
 }  // namespace

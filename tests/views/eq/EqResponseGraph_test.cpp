@@ -109,7 +109,7 @@ TEST_F(EqResponseGraphTest, ABandsOwnCurveIsFlatWhileTheBandIsOffOrMuted) {
   EXPECT_EQ(&EqResponseGraph::Of(band, engine), &own);
   own.TakeSnapshot();
   EXPECT_EQ(own.SnapshotCount, 1);
-  EXPECT_FALSE(own.PassOn);
+  EXPECT_FALSE(own.Cuts.Any());
   EXPECT_NEAR(own.ResponseDb(1.5), 6.0, 0.2);
   for (const bool mute : {true, false}) {
     band.Mute = mute;

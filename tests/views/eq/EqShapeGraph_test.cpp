@@ -22,13 +22,15 @@ double Expected(const ZEqualizerGraph& g, int32_t channel, double f) {
   for (const ZEqualizerGraphBand& b : g.Bands)
     if (b.ChannelEnabled[channel]) s.push_back(b.Filter);
   double db = EqDirectDb(s.data(), s.size(), f, g.SampleRate);
-  if (g.HighPassActive) db += EqDirectDb(g.HighPassSections, g.HighPassCount, f, g.SampleRate);
-  if (g.LowPassActive) db += EqDirectDb(g.LowPassSections, g.LowPassCount, f, g.SampleRate);
+  const EqCutCascades& cuts = g.Cuts;
+  if (cuts.HighPassActive)
+    db += EqDirectDb(cuts.HighPassSections, cuts.HighPassCount, f, g.SampleRate);
+  if (cuts.LowPassActive) db += EqDirectDb(cuts.LowPassSections, cuts.LowPassCount, f, g.SampleRate);
   return db;
 }
 
 TEST_F(EqShapeGraphTest, ResponseMatchesADirectEvaluationOfTheMirroredSections) {
-  ASSERT_TRUE(graph.HighPassActive && graph.LowPassActive);
+  ASSERT_TRUE(graph.Cuts.HighPassActive && graph.Cuts.LowPassActive);
   ASSERT_EQ(graph.Bands.size(), 3u);
   for (int32_t channel = 0; channel < 2; ++channel) {
     EqShapeGraph layer(&graph, nullptr);
@@ -85,7 +87,7 @@ TEST_F(EqShapeGraphTest, BandsCombineInSeriesOrInParallelPerChannel) {
     b.Filter.b0 = 1.0;
     b.Source = &point;
   }
-  graph.HighPassActive = graph.LowPassActive = false;
+  graph.Cuts.HighPassActive = graph.Cuts.LowPassActive = false;
   struct Case {
     bool parallel;
     int32_t mode, channel;
@@ -134,7 +136,7 @@ TEST_F(EqShapeGraphTest, BoundLayersShowTheirBandAloneAndMutedBandsNowhere) {
   bound.Channel = 1;
   bound.TakeMirror();
   ASSERT_EQ(bound.ActiveCount, 1);
-  EXPECT_FALSE(bound.CutActive);
+  EXPECT_FALSE(bound.Cuts.Any());
   EXPECT_NEAR(bound.ResponseAt(3.0), -9.0, 1e-9);
   // On the left channel the bell does nothing.
   bound.Channel = 0;
@@ -155,7 +157,7 @@ TEST_F(EqShapeGraphTest, BoundLayersShowTheirBandAloneAndMutedBandsNowhere) {
 
   // Without sections or cut filters an unbound layer is flat.
   graph.Bands.clear();
-  graph.HighPassActive = graph.LowPassActive = false;
+  graph.Cuts.HighPassActive = graph.Cuts.LowPassActive = false;
   all.TakeMirror();
   EXPECT_EQ(all.ResponseAt(2.0), 0.0);
   EXPECT_EQ(all.ResponseAt(4.5), -200.0);
