@@ -231,7 +231,9 @@ TEST(ZEqualizerGraph, CutFiltersSwitchOnOnlyWithinTheirRangesAndTypes) {
     EXPECT_EQ(graph.Cuts.HighPassActive, c.highOn);
     EXPECT_EQ(graph.Cuts.LowPassActive, c.lowOn);
     // An inactive filter keeps the count it had.
-    if (!c.highOn) EXPECT_EQ(graph.Cuts.HighPassCount, kEqCutSections);
+    if (!c.highOn) {
+      EXPECT_EQ(graph.Cuts.HighPassCount, kEqCutSections);
+    }
     if (!c.highQ.empty()) {
       ASSERT_EQ(graph.Cuts.HighPassCount, static_cast<int32_t>(c.highQ.size()));
       const int32_t kind = c.highType == 1 ? ZFilter::OnePoleHighPass : ZFilter::HighPass;
