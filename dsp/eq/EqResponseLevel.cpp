@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 #include "dsp/eq/ZEqBand.h"
@@ -20,38 +19,31 @@ EqInstanceResponse EqInstanceResponse::Of(const ZEqBand& instance) noexcept {
   return r;
 }
 
-double EqSectionsLevelDb(const ZFilter* sections, int32_t count, double frequency) noexcept {
-  std::complex<double> h = 1.0;
+void EqResponsePoint::MultiplySections(std::complex<double>& h, const ZFilter* sections,
+                                       int32_t count) noexcept {
   for (int32_t i = 0; i < count; ++i) {
     const ZFilter& s = sections[i];
-    const std::complex<double> z1 =
-        std::polar(1.0, -2.0 * std::numbers::pi * frequency / s.sampleRate);
-    const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> den = 1.0 - s.fb1 * z1 - s.fb2 * z2;
-    if (std::abs(den) > 0.0) h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / den;
+    if (s.sampleRate != rate_) {
+      rate_ = s.sampleRate;
+      z1_ = std::polar(1.0, -2.0 * std::numbers::pi * frequency_ / rate_);
+      z2_ = z1_ * z1_;
+    }
+    const std::complex<double> den = 1.0 - s.fb1 * z1_ - s.fb2 * z2_;
+    if (std::abs(den) > 0.0) h *= (s.b0 + s.b1 * z1_ + s.b2 * z2_) / den;
   }
-  return 20.0 * std::log10(std::abs(h));
 }
 
-namespace {
-
-double EqChainLevelDb(const ZEqFilterChain& chain, double frequency) noexcept {
-  return chain.SectionCount > 0
-             ? EqSectionsLevelDb(chain.Sections.data(), chain.SectionCount, frequency)
-             : 0.0;
-}
-
-}  // namespace
-
-double EqInstanceLevelDb(const EqInstanceResponse& instance, int32_t channel,
-                         double frequency) noexcept {
-  if (instance.ChainCount < 1) return 0.0;
+void EqResponsePoint::MultiplyInstance(std::complex<double>& h, const EqInstanceResponse& instance,
+                                       int32_t channel) noexcept {
+  if (instance.ChainCount < 1) return;
+  const ZEqFilterChain* chain = nullptr;
   if (instance.Dynamic) {
-    const int32_t chain = std::min(channel, instance.ChainCount - 1);
     if (instance.PerChannel || instance.ChannelEnabled[channel & 1])
-      return EqChainLevelDb(instance.Chains[chain], frequency);
-    return 0.0;
+      chain = &instance.Chains[std::min(channel, instance.ChainCount - 1)];
+  } else if (instance.ChannelEnabled[channel & 1]) {
+    chain = &instance.Chains[0];
   }
-  return instance.ChannelEnabled[channel & 1] ? EqChainLevelDb(instance.Chains[0], frequency)
-                                              : 0.0;
+  if (chain != nullptr) MultiplySections(h, chain->Sections.data(), chain->SectionCount);
 }
+
+double EqLevelDb(const std::complex<double>& h) noexcept { return 20.0 * std::log10(std::abs(h)); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
@@ -248,15 +249,15 @@ void ZEqualizerEngine::BuildBands() {
 void ZEqualizerEngine::ResponseDb(const double* frequencies, double* out, int32_t count,
                                   int32_t channel) const {
   for (int32_t i = 0; i < count; ++i) {
-    const double f = frequencies[i];
-    double level = 0.0;
-    if (HighPassOn) level += EqSectionsLevelDb(HighPassSections, HighPassCount, f);
-    if (LowPassOn) level += EqSectionsLevelDb(LowPassSections, LowPassCount, f);
+    EqResponsePoint point(frequencies[i]);
+    std::complex<double> h = 1.0;
+    if (HighPassOn) point.MultiplySections(h, HighPassSections, HighPassCount);
+    if (LowPassOn) point.MultiplySections(h, LowPassSections, LowPassCount);
     if (BandsEnabled) {
       for (int32_t b = 0; b < InstanceCount(); ++b)
-        level += EqInstanceLevelDb(EqInstanceResponse::Of(Instances[b]), channel, f);
+        point.MultiplyInstance(h, EqInstanceResponse::Of(Instances[b]), channel);
     }
-    out[i] = level;
+    out[i] = EqLevelDb(h);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "core/ZLockable.h"
 #include "draw/ZDrawerClipGuard.h"
@@ -87,16 +88,15 @@ double EqResponseGraph::ResponseDb(double x) const noexcept {
   if (Band != nullptr && SnapshotCount == 0) return 0.0;
   if (x >= NyquistLog) return kFloorDb;
   if (SnapshotCount == 0 && !Cuts.Any()) return 0.0;
-  const double f = std::pow(10.0, x);
-  double level = 0.0;
-  if (Cuts.HighPassActive)
-    level += EqSectionsLevelDb(Cuts.HighPassSections, Cuts.HighPassCount, f);
-  if (Cuts.LowPassActive) level += EqSectionsLevelDb(Cuts.LowPassSections, Cuts.LowPassCount, f);
+  EqResponsePoint point(std::pow(10.0, x));
+  std::complex<double> h = 1.0;
+  if (Cuts.HighPassActive) point.MultiplySections(h, Cuts.HighPassSections, Cuts.HighPassCount);
+  if (Cuts.LowPassActive) point.MultiplySections(h, Cuts.LowPassSections, Cuts.LowPassCount);
   if (BandsEnabled) {
     for (int32_t b = 0; b < SnapshotCount; ++b)
-      level += EqInstanceLevelDb(Snapshots[static_cast<size_t>(b)]->Response, Channel, f);
+      point.MultiplyInstance(h, Snapshots[static_cast<size_t>(b)]->Response, Channel);
   }
-  // Nothing passing is -infinity (or undefined where infinities meet).
+  const double level = EqLevelDb(h);
   return level > kFloorDb ? level : kFloorDb;
 }
 
