@@ -10,6 +10,7 @@
 
 #include "core/ZLockable.h"
 #include "tests/views/eq/EqCurveFixture.h"
+#include "views/graph/ZRainbowColorSource.h"
 
 namespace {
 
@@ -165,6 +166,20 @@ TEST_F(EqResponseGraphTest, BarsSplitTheAxisEvenlyAndFadeDownwards) {
   }
   // The first bar's middle (47 Hz) lies in the high-pass's cut.
   EXPECT_GT(d.bars[0].rect.y1, 24);
+
+  // Rainbow bars start at their spectrum colour, alpha times RainbowAlpha, and fade to
+  // ((alpha + 1) x 100 / 256) & 0x7F.
+  layer.Rainbow = true;
+  layer.RainbowAlpha = 0.5f;
+  EqNotingDrawer& rainbow = Paint(layer);
+  const ZRainbowColorSource source(1.0f, 0.5f, 0xFFFFFFFFu);
+  for (int32_t i = 0; i < 4; ++i) {
+    uint32_t stop = 0;
+    source.GetFirstColor(stop, static_cast<float>(i) / 4.0f);
+    const uint32_t a = static_cast<uint32_t>(static_cast<float>(stop >> 24) * 0.5f);
+    EXPECT_EQ(rainbow.bars[i].from, (a << 24) | (stop & 0xFFFFFFu)) << i;
+    EXPECT_EQ(rainbow.bars[i].to >> 24, ((a + 1) * 100 / 256) & 0x7Fu) << i;
+  }
 }
 
 }  // namespace
