@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "dsp/eq/EqShapeCurveSlot.h"
 #include "dsp/eq/ZEqShapeBase.h"
 
 class ZBitmap;
@@ -68,6 +69,8 @@ class EqShape : public ZEqShapeBase {
   double AppliedQ = kDefaultQ;
   double AppliedDepth = 0.0;
   bool HarmonicEnabled[kHarmonicCount];
+  // The band's own response curve, made by the display that shows it.
+  EqShapeCurveSlot Curve;
 
  private:
   EqShape& operator=(const EqShape&) = default;

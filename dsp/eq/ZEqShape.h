@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "dsp/eq/EqShapeCurveSlot.h"
 #include "dsp/eq/ZEqShapeBase.h"
 
 class ZString;
@@ -62,6 +63,8 @@ class ZEqShape : public ZEqShapeBase {
   double AppliedWidth = kDefaultWidth;
   double AppliedDynamicGain = 0.0;
   bool HarmonicItems[kHarmonicCount];
+  // The band's own response curve, made by the display that shows it.
+  EqShapeCurveSlot CurveLayer;
 
  private:
   ZEqShape& operator=(const ZEqShape&) = default;

@@ -143,6 +143,13 @@ size_t ZEqShapeList::ReadItems(const ZStoreContext& context, const ZString& name
   return k;
 }
 
+const ZEqShape* ZEqShapeList::RecordOf(const ZEqualizerGraphBandPoint* point) const noexcept {
+  for (size_t i = 0; i < design_.size() && i < records_.size(); ++i) {
+    if (&design_[i] == point) return records_[i].get();
+  }
+  return nullptr;
+}
+
 void ZEqShapeList::CommitPositions() {
   for (auto& record : records_) record->CommitApplied();
 }
@@ -150,7 +157,13 @@ void ZEqShapeList::CommitPositions() {
 void ZEqShapeList::DesignBands(double /*sampleRate*/, std::vector<ZEqualizerGraphBand>& /*bands*/) {
   // The graph's expansion appends to the graph's own sections, which is the list handed in.
   if (GainScale <= 1e-10) return;
-  for (size_t i = 0; i < records_.size(); ++i) {
+  const auto n = static_cast<int32_t>(std::min(records_.size(), design_.size()));
+  int32_t first = 0;
+  int32_t last = std::min(n, graph_.BandCount) - 1;
+  // A held band is heard alone.
+  if (graph_.IsListening()) first = last = std::max(0, std::min(last, graph_.ActiveBand));
+  for (int32_t j = first; j <= last && j < n; ++j) {
+    const auto i = static_cast<size_t>(j);
     const ZEqShape& record = *records_[i];
     if (!record.Enabled || record.Mute) continue;
     EqShapeDesignPoint(record, design_[i]);

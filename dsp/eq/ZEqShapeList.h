@@ -36,8 +36,9 @@ class ZEqShapeList final : public ZEqualizerGraphPoints {
   int32_t StoreItems(const ZStoreContext& context, const ZString& name);
   int32_t Count() const override { return static_cast<int32_t>(records_.size()); }
   void CommitPositions() override;
-  // The sections of every enabled, unmuted record, their gains scaled by GainScale; none at a
-  // scale of 1e-10 or less.
+  // The sections of every enabled, unmuted record among the graph's BandCount (while a band is
+  // listened to, of that band alone), their gains scaled by GainScale; none at a scale of 1e-10
+  // or less.
   void DesignBands(double sampleRate, std::vector<ZEqualizerGraphBand>& bands) override;
 
   // [settings thread] Makes n records: missing ones constructed, extra ones deleted.
@@ -45,6 +46,9 @@ class ZEqShapeList final : public ZEqualizerGraphPoints {
   // The default layout of the records (shelf, peak, shelf for three; else evenly spread peaks
   // between two shelves with only the middle band enabled).
   void LayOutDefaults();
+
+  // The record whose design a section names as its source, or null for a point not of this list.
+  const ZEqShape* RecordOf(const ZEqualizerGraphBandPoint* point) const noexcept;
 
   ZEqShape& Record(int32_t index) { return *records_[static_cast<size_t>(index)]; }
   const ZEqShape& Record(int32_t index) const { return *records_[static_cast<size_t>(index)]; }

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "dsp/dynamics/ZDynamicsDetector.h"
+#include "dsp/eq/EqCutCascade.h"
+#include "dsp/eq/EqResponseLevel.h"
 #include "dsp/eq/EqBandDynamics.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 
@@ -30,41 +31,6 @@ class EqHeldLock {
   bool exclusive_;
   bool held_;
 };
-
-// One side's cascade: type 1 a first-order section, t >= 2 t - 1 Butterworth sections.
-int32_t EqDesignCascade(ZFilter* sections, int32_t firstOrderType, int32_t secondOrderType,
-                        int32_t type, double frequency, double sampleRate) {
-  if (type == 1) {
-    sections[0].Setup(firstOrderType, 0.0, frequency, sampleRate, std::numbers::sqrt2 / 2.0);
-    sections[0].allowPairing = true;
-    return 1;
-  }
-  const int32_t count = std::min(type - 1, ZEqualizerEngine::kCascadeSections);
-  for (int32_t i = 0; i < count; ++i) {
-    sections[i].Setup(secondOrderType, 0.0, frequency, sampleRate,
-                      ZEqFilterChain::ButterworthQ(count - 1, i));
-    sections[i].allowPairing = true;
-  }
-  return count;
-}
-
-// |H| of count sections at frequency, in dB; sections whose denominator vanishes there count 0.
-double EqSectionsLevelDb(const ZFilter* sections, int32_t count, double frequency) {
-  std::complex<double> h = 1.0;
-  for (int32_t i = 0; i < count; ++i) {
-    const ZFilter& s = sections[i];
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * frequency / s.sampleRate);
-    const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> den = 1.0 - s.fb1 * z1 - s.fb2 * z2;
-    if (std::abs(den) > 0.0) h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / den;
-  }
-  return 20.0 * std::log10(std::abs(h));
-}
-
-double EqChainLevelDb(const ZEqFilterChain& chain, double frequency) {
-  return chain.SectionCount > 0 ? EqSectionsLevelDb(chain.Sections.data(), chain.SectionCount, frequency)
-                                : 0.0;
-}
 
 }  // namespace
 
@@ -183,17 +149,19 @@ void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,
   if (highPass != nullptr && highPass->Type >= 1) {
     const double f = std::pow(10.0, highPass->Frequency);
     if (f >= 21.0 && f <= top) {
-      HighPassCount = EqDesignCascade(HighPassSections, ZFilter::HighPass6, ZFilter::HighPass,
-                                      highPass->Type, f, SampleRate);
-      HighPassOn = true;
+      const int32_t count = EqDesignCutCascade(HighPassSections, ZFilter::HighPass6,
+                                               ZFilter::HighPass, highPass->Type, f, SampleRate);
+      if (count > 0) HighPassCount = count;
+      HighPassOn = count > 0;
     }
   }
   if (lowPass != nullptr && lowPass->Type >= 1) {
     const double f = std::pow(10.0, lowPass->Frequency);
     if (f <= 19999.0 && f <= top) {
-      LowPassCount = EqDesignCascade(LowPassSections, ZFilter::LowPass6, ZFilter::LowPass,
-                                     lowPass->Type, f, SampleRate);
-      LowPassOn = true;
+      const int32_t count = EqDesignCutCascade(LowPassSections, ZFilter::LowPass6,
+                                               ZFilter::LowPass, lowPass->Type, f, SampleRate);
+      if (count > 0) LowPassCount = count;
+      LowPassOn = count > 0;
     }
   }
 }
@@ -281,24 +249,15 @@ void ZEqualizerEngine::BuildBands() {
 void ZEqualizerEngine::ResponseDb(const double* frequencies, double* out, int32_t count,
                                   int32_t channel) const {
   for (int32_t i = 0; i < count; ++i) {
-    const double f = frequencies[i];
-    double level = 0.0;
-    if (HighPassOn) level += EqSectionsLevelDb(HighPassSections, HighPassCount, f);
-    if (LowPassOn) level += EqSectionsLevelDb(LowPassSections, LowPassCount, f);
+    EqResponsePoint point(frequencies[i]);
+    std::complex<double> h = 1.0;
+    if (HighPassOn) point.MultiplySections(h, HighPassSections, HighPassCount);
+    if (LowPassOn) point.MultiplySections(h, LowPassSections, LowPassCount);
     if (BandsEnabled) {
-      for (int32_t b = 0; b < InstanceCount(); ++b) {
-        const ZEqBand& instance = Instances[b];
-        if (instance.ChainCount < 1) continue;
-        if (instance.HasDynamics && !instance.IsListen) {
-          const int32_t chain = std::min(channel, instance.ChainCount - 1);
-          if (instance.PerChannel || instance.ChannelEnabled[channel & 1])
-            level += EqChainLevelDb(instance.Chains[static_cast<size_t>(chain)], f);
-        } else if (instance.ChannelEnabled[channel & 1]) {
-          level += EqChainLevelDb(instance.Chains[0], f);
-        }
-      }
+      for (int32_t b = 0; b < InstanceCount(); ++b)
+        point.MultiplyInstance(h, EqInstanceResponse::Of(Instances[b]), channel);
     }
-    out[i] = level;
+    out[i] = EqLevelDb(h);
   }
 }
 

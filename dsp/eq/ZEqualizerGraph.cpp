@@ -6,6 +6,7 @@
 #include "core/ZKeywordMap.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/dynamics/ZSettingFields.h"
+#include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/EqGainCurve.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/filters/ZPairedCascade.h"
@@ -45,6 +46,8 @@ void StoreFilterSide(const ZStoreContext& context, double* frequency, int32_t* t
 void ZEqualizerGraphChannel::Reset() noexcept {
   std::fill(BandStates.Data(), BandStates.Data() + BandStates.Count(), ZFilterState{});
   FurtherState = ZFilterState{};
+  std::fill(std::begin(HighPassStates), std::end(HighPassStates), ZFilterState{});
+  std::fill(std::begin(LowPassStates), std::end(LowPassStates), ZFilterState{});
 }
 
 ZEqualizerGraph::ZEqualizerGraph(int32_t bandCount) : BandCount(bandCount) {}
@@ -102,14 +105,54 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
   if (!storing && Points != nullptr && Points->Count() > 0) Points->CommitPositions();
 }
 
+void ZEqualizerGraph::UpdateCutFilters() {
+  Cuts.Clear();
+  if (IsListening() || AuditionActive.load(std::memory_order_acquire)) return;
+  const double top = 0.499 * SampleRate;
+  // The limits hold for the frequencies as set: 10^log10(f) comes back a few ulps off f.
+  constexpr double kSlack = 1e-12;
+  if (HighPassFrequency != nullptr && HighPassType != nullptr) {
+    const double f = std::pow(10.0, *HighPassFrequency);
+    if (f >= 21.0 * (1.0 - kSlack) && f <= top) {
+      const int32_t count = EqDesignCutCascade(Cuts.HighPassSections, ZFilter::OnePoleHighPass,
+                                               ZFilter::HighPass, *HighPassType, f, SampleRate);
+      if (count > 0) Cuts.HighPassCount = count;
+      Cuts.HighPassActive = count > 0;
+    }
+  }
+  if (LowPassFrequency != nullptr && LowPassType != nullptr) {
+    const double f = std::pow(10.0, *LowPassFrequency);
+    if (f <= 19999.0 * (1.0 + kSlack) && f <= top) {
+      const int32_t count = EqDesignCutCascade(Cuts.LowPassSections, ZFilter::OnePoleLowPass,
+                                               ZFilter::LowPass, *LowPassType, f, SampleRate);
+      if (count > 0) Cuts.LowPassCount = count;
+      Cuts.LowPassActive = count > 0;
+    }
+  }
+}
+
 void ZEqualizerGraph::RebuildBands() {
   if (BandWatcher != nullptr) BandWatcher->RetakeRecords();
   Bands.clear();
-  if (Points != nullptr) Points->DesignBands(SampleRate, Bands);
+  UpdateCutFilters();
+  if (AuditionActive.load(std::memory_order_acquire)) {
+    ZEqualizerGraphBand& audition = Bands.emplace_back();
+    const double f = std::min(0.499 * SampleRate, AuditionFrequency.load(std::memory_order_relaxed));
+    audition.Filter.Setup(ZFilter::BandPass, 0.0, f, SampleRate,
+                          EqQOfPosition(AuditionWidth.load(std::memory_order_relaxed)));
+  } else if (Points != nullptr) {
+    Points->DesignBands(SampleRate, Bands);
+  }
   // Prepared channels hold states for this many sections and no more.
   if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
     Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
   }
+  CurveDirty.store(true, std::memory_order_release);
+}
+
+void ZEqualizerGraph::RefreshDisplay() {
+  if (CurveDirty.exchange(false, std::memory_order_acq_rel) && Display != nullptr)
+    Display->Invalidate();
 }
 
 void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
@@ -163,7 +206,7 @@ void ZEqualizerGraph::ExpandBand(const ZEqualizerGraphBandPoint& band, double ga
   const int32_t n =
       std::min(harmonic ? std::clamp(band.HarmonicCount, 0, 16) + 1 : std::min(band.Order, 16) + 1,
                kMaxSectionsPerBand);
-  if ((AutoListenEnabled || WidthDrag) && ActiveBand >= 0) {
+  if (IsListening()) {
     // What the band contributes: a pass type's mirror image, or H - 1 of a bell or shelf.
     static constexpr int32_t kMirror[] = {ZFilter::HighPass, ZFilter::LowPass,
                                           ZFilter::OnePoleHighPass, ZFilter::OnePoleLowPass,
@@ -207,9 +250,20 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
                                      const float* in, float* out, int32_t count) {
   if (count <= 0) return;
   const int32_t bands = static_cast<int32_t>(Bands.size());
-  if (bands == 0 || !ProcessingEnabled || state.BandStates.Count() < bands) {
+  const bool cut = Cuts.Any();
+  if ((bands == 0 && !cut) || !ProcessingEnabled || state.BandStates.Count() < bands) {
     if (in != out) std::copy(in, in + count, out);
     return;
+  }
+  if (cut) {
+    ZPairedCascade cascade(in, out, count);
+    for (int32_t i = 0; Cuts.HighPassActive && i < Cuts.HighPassCount; ++i)
+      cascade.Add(Cuts.HighPassSections[i], state.HighPassStates[i]);
+    for (int32_t i = 0; Cuts.LowPassActive && i < Cuts.LowPassCount; ++i)
+      cascade.Add(Cuts.LowPassSections[i], state.LowPassStates[i]);
+    cascade.Finish();
+    if (bands == 0) return;
+    in = out;
   }
   const int32_t parity = channel & 1;
   if (!Parallel || ParallelMode == 0) {

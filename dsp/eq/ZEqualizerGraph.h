@@ -21,11 +21,13 @@
 #include "core/ZArray.h"
 #include "core/ZLockable.h"
 #include "core/ZString.h"
+#include "dsp/eq/EqCutCascade.h"
 #include "dsp/eq/ZEqShapeList.h"
 #include "dsp/eq/ZEqualizerGraphPoints.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
+class EqDisplayView;
 class ZAudioPlugin;
 struct ZStoreContext;
 
@@ -37,6 +39,8 @@ struct ZEqualizerGraphChannel {
 
   ZAlignedArray<ZFilterState> BandStates;
   ZFilterState FurtherState;
+  ZFilterState HighPassStates[kEqCutSections] = {};
+  ZFilterState LowPassStates[kEqCutSections] = {};
   ZDelayLine Delays[3];
 };
 
@@ -79,7 +83,14 @@ class ZEqualizerGraph {
   // Stores into or loads from the context's item. A load never adds elements to the document it
   // reads; type names are matched without regard to case, unknown ones load "HP 12"/"LP 12".
   void StoreSettings(const ZStoreContext& context);
-  // Rebuilds Bands from the band points at SampleRate, waiting for the graph's lock.
+  // [graph's lock held] Rebuilds both cut cascades from HighPassFrequency/HighPassType and
+  // LowPassFrequency/LowPassType: a high-pass only from 21 Hz, a low-pass only up to 19999 Hz,
+  // each only up to 0.499 of SampleRate; neither while a band is listened to or an audition runs.
+  // A cut filter that is off keeps its last sections.
+  void UpdateCutFilters();
+  // Rebuilds the cut cascades and Bands at SampleRate, waiting for the graph's lock: the
+  // audition band-pass alone while AuditionActive, else the band points' sections (while a band
+  // is listened to, that band's alone).
   virtual void UpdateBands();
   // [audio thread] The same when the lock is free at once; false (Bands unchanged) otherwise.
   bool TryUpdateBands();
@@ -97,6 +108,12 @@ class ZEqualizerGraph {
   // prepared for the bands passes its block through.
   void ProcessChannel(int32_t channel, ZEqualizerGraphChannel& state, const float* in, float* out,
                       int32_t count);
+
+  // [GUI thread] Repaints Display when the sections were rebuilt since the last call.
+  void RefreshDisplay();
+
+  // Whether a band is held for listening: the bands expand into what the held one contributes.
+  bool IsListening() const noexcept { return (AutoListenEnabled || WidthDrag) && ActiveBand >= 0; }
 
   // The lock UpdateBands takes: the owner's when it hands one over, else the graph's own.
   ZLockable& GetLock() noexcept {
@@ -133,6 +150,22 @@ class ZEqualizerGraph {
   ZEqualizerGraphBandWatcher* BandWatcher = nullptr;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
+  // The view that shows the graph's curves, or null; not owned.
+  EqDisplayView* Display = nullptr;
+  // Set by every rebuild of the sections, cleared by RefreshDisplay.
+  std::atomic<bool> CurveDirty{false};
+  // [GUI thread writes, rebuild reads] The audition: a band-pass at AuditionFrequency (Hz) whose
+  // width 0..1 maps to Q 20..0.05; an edit of them asks for a rebuild (NotifyBandChange).
+  std::atomic<bool> AuditionActive{false};
+  std::atomic<double> AuditionFrequency{0.0};
+  std::atomic<double> AuditionWidth{0.0};
+  // The gain range of the curve layers: -v..v of the pointed value (-24..24 without one) while
+  // SymmetricRange, else FixedRange.
+  const double* RangeValue = nullptr;
+  bool SymmetricRange = true;
+  int32_t FixedRange[2] = {-60, 20};
+  // The cut cascades of the last rebuild.
+  EqCutCascades Cuts;
   bool Parallel = false;
   // With Parallel: 0 series anyway, 2 the sum of the band outputs, others their average.
   int32_t ParallelMode = 0;

@@ -17,6 +17,9 @@ const char* const kBandTypes[] = {"Peak",       "PeakAnalog", "BandShelfHO", "Ba
                                   "LowShelfHO", "HighShelfHO", "LowShelf",   "HighShelf",
                                   "LowSlope",   "HighSlope",  "BandPass",    "Notch",
                                   "LowPass",    "HighPass",   "AllPass"};
+// The plain equaliser's offered band types.
+const char* const kEqShapeTypes[] = {"Peak",    "PeakAnalog", "LowShelf",  "HighShelf", "LowPass",
+                                     "HighPass", "LowPass6",  "HighPass6", "BandPass",  "Notch"};
 const char* const kDynamicsModes[] = {"Filtered compensated", "Filtered", "Entire spectrum"};
 const char* const kDynamicsShapes[] = {"Linear", "Squared", "Logarithmic"};
 const char* const kMacroStyles[] = {
@@ -92,7 +95,7 @@ std::vector<MapView> AllMaps() {
           MAP_VIEW(kEnhance),      MAP_VIEW(kChannels),   MAP_VIEW(kNoteModes),
           MAP_VIEW(kFills),        MAP_VIEW(kCorners),    MAP_VIEW(kInversions),
           MAP_VIEW(kIcons),        MAP_VIEW(kChannelsRGB), MAP_VIEW(kButtons),
-          MAP_VIEW(kSizes),        MAP_VIEW(kPlaces)};
+          MAP_VIEW(kSizes),        MAP_VIEW(kPlaces),     MAP_VIEW(kEqShapeTypes)};
 }
 
 int32_t Home(const MapView& view, int32_t name) {
@@ -115,6 +118,8 @@ TEST(ZKeywordMap, TheWorkedExamplesBuildTheirSlotsAndChains) {
        6,
        {3, 2, 6, 13, 4, 14, 5, 1, 8, 7, 0, 10, 9, 12, 11},
        {15, 0, 15, 15, 11, 15, 14, 15, 15, 15, 15, 2, 15, 15, 9}},
+      // Prefixes 1 and 2 pile the names up, 3 and 4 do no better, 5 leaves two per slot at most.
+      {"kEqShapeTypes", 5, {0, 1, 5, 6, 2, 4, 7, 8, 9, 3}, {10, 8, 6, 10, 10, 3, 10, 10, 10, 10}},
       {"kDynamicsModes", 1, {}, {}},
       {"kDynamicsShapes", 2, {}, {}},
       {"kMacroKinds", 2, {1, 3, 4, 2, 0}, {5, 2, 5, 5, 0}},
@@ -159,6 +164,7 @@ TEST(ZKeywordMap, LookupsIgnoreCaseAndAccentsButNotLengthOrBlanks) {
   static const ZKeywordMap places(kPlaces);
   static const ZNameTable<15> bandTypes(kBandTypes);
   static const ZNameTable<3> modes(kDynamicsModes);
+  static const ZNameTable<10> eqTypes(kEqShapeTypes);
   static const ZKeywordMap alignments(kAlignments);
   struct Case {
     std::function<int32_t(const ZString&)> find;
@@ -182,6 +188,13 @@ TEST(ZKeywordMap, LookupsIgnoreCaseAndAccentsButNotLengthOrBlanks) {
       // Accents fold to their base letters; beyond the hashed prefix they still match.
       {in(bandTypes), u"PeakAnalóg", 1},
       {in(bandTypes), u"Péak", -1},  // inside the prefix an accent changes the hash
+      {in(eqTypes), "lowshelf", 2},
+      {in(eqTypes), "LOWSHELF", 2},
+      {in(eqTypes), "LowShelf ", -1},
+      {in(eqTypes), "", -1},
+      // Hashed like "LowPass" and "LowPass6", equal to neither.
+      {in(eqTypes), "LowPa", -1},
+      {in(eqTypes), "lowpass6", 6},
       {in(modes), "entire spectrum", 2},
       {in(modes), "Filtered", 1},
       {in(modes), "Filtered compensated", 0},

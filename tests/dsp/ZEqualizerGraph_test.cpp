@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -196,6 +197,122 @@ TEST(ZEqualizerGraph, ProcessingNeverResizesAChannelWhenTheBandsGrow) {
     EXPECT_EQ(y, x);
     EXPECT_EQ(unprepared.BandStates.Count(), 0);
   }
+}
+
+TEST(ZEqualizerGraph, CutFiltersSwitchOnOnlyWithinTheirRangesAndTypes) {
+  struct Case {
+    const char* what;
+    double rate, highHz;
+    int32_t highType;
+    double lowHz;
+    int32_t lowType;
+    bool highOn, lowOn;
+    std::vector<double> highQ;
+  };
+  const Case cases[] = {
+      {"HP 24 at 100 Hz", 48000.0, 100.0, 3, 20000.0, 2, true, false, {1.306562965, 0.5411961001}},
+      {"HP 6 one-pole", 48000.0, 100.0, 1, 19999.0, 1, true, true, {0.7071067811865476}},
+      {"HP above 0.499 fs", 30000.0, 20000.0, 3, 19999.5, 2, false, false, {}},
+      {"HP below 21 Hz", 48000.0, 20.0, 3, 1000.0, 11, false, true, {}},
+      {"types out of range", 48000.0, 100.0, 12, 1000.0, -1, false, false, {}},
+      {"type 0 is off", 48000.0, 100.0, 0, 1000.0, 0, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZEqualizerGraph graph(2);
+    Filters f;
+    f.Bind(graph);
+    f.highF = std::log10(c.highHz);
+    f.highType = c.highType;
+    f.lowF = std::log10(c.lowHz);
+    f.lowType = c.lowType;
+    graph.SampleRate = c.rate;
+    graph.UpdateBands();
+    EXPECT_EQ(graph.Cuts.HighPassActive, c.highOn);
+    EXPECT_EQ(graph.Cuts.LowPassActive, c.lowOn);
+    // An inactive filter keeps the count it had.
+    if (!c.highOn) {
+      EXPECT_EQ(graph.Cuts.HighPassCount, kEqCutSections);
+    }
+    if (!c.highQ.empty()) {
+      ASSERT_EQ(graph.Cuts.HighPassCount, static_cast<int32_t>(c.highQ.size()));
+      const int32_t kind = c.highType == 1 ? ZFilter::OnePoleHighPass : ZFilter::HighPass;
+      for (size_t k = 0; k < c.highQ.size(); ++k) {
+        EXPECT_NEAR(graph.Cuts.HighPassSections[k].q, c.highQ[k], 1e-9);
+        EXPECT_EQ(graph.Cuts.HighPassSections[k].type, kind);
+      }
+    }
+  }
+}
+
+TEST(ZEqualizerGraph, CutFiltersFilterTheChannelAheadOfTheBands) {
+  ZEqualizerGraph graph(2);
+  Filters f;
+  f.Bind(graph);
+  f.highF = std::log10(500.0);
+  f.highType = 1;
+  graph.SampleRate = 48000.0;
+  graph.UpdateBands();
+  ASSERT_TRUE(graph.Cuts.HighPassActive);
+  ASSERT_TRUE(graph.Bands.empty());
+  ZEqualizerGraphChannel state;
+  graph.PrepareChannel(state);
+  const std::vector<float> x = Noise(1000, 3);
+  std::vector<float> y(1000);
+  graph.ProcessChannel(0, state, x.data(), y.data(), 1000);
+  const std::vector<float> expected = Filtered(graph.Cuts.HighPassSections[0], x);
+  for (int i = 0; i < 1000; ++i) ASSERT_NEAR(y[i], expected[i], 1e-5f) << i;
+}
+
+TEST(ZEqualizerGraph, AuditionAndListeningBuildOneSourceAlone) {
+  ZEqualizerGraph graph(3);
+  Filters f;
+  f.Bind(graph);
+  f.highF = std::log10(100.0);
+  f.lowF = std::log10(10000.0);
+  graph.SampleRate = 44100.0;
+  graph.Points = &graph.Shapes;
+  graph.UpdateBandRecords(true);
+  for (int32_t i = 0; i < 3; ++i) graph.Shapes.Record(i).Enabled = true;
+  graph.UpdateBands();
+  ASSERT_EQ(graph.Bands.size(), 3u);
+  EXPECT_TRUE(graph.Cuts.HighPassActive && graph.Cuts.LowPassActive);
+
+  // A listened band beyond the count is the last band; the cut filters stay out.
+  graph.AutoListenEnabled = true;
+  graph.ActiveBand = 5;
+  graph.UpdateBands();
+  ASSERT_EQ(graph.Bands.size(), 1u);
+  EXPECT_EQ(graph.Shapes.RecordOf(graph.Bands[0].Source), &graph.Shapes.Record(2));
+  EXPECT_FALSE(graph.Cuts.HighPassActive || graph.Cuts.LowPassActive);
+
+  // The audition is one band-pass of no band, capped at 0.499 fs, even with bands scaled away.
+  graph.AutoListenEnabled = false;
+  graph.Shapes.GainScale = 0.0;
+  graph.AuditionActive = true;
+  graph.AuditionFrequency = 30000.0;
+  graph.AuditionWidth = 1.0;
+  graph.UpdateBands();
+  ASSERT_EQ(graph.Bands.size(), 1u);
+  const ZEqualizerGraphBand& audition = graph.Bands[0];
+  EXPECT_EQ(audition.Filter.type, ZFilter::BandPass);
+  EXPECT_NEAR(audition.Filter.frequency, 22005.9, 1e-9);
+  EXPECT_NEAR(audition.Filter.q, 0.05, 1e-12);
+  EXPECT_EQ(audition.Source, nullptr);
+  EXPECT_TRUE(audition.ChannelEnabled[0] && audition.ChannelEnabled[1]);
+  graph.AuditionActive = false;
+  graph.UpdateBands();
+  EXPECT_TRUE(graph.Bands.empty());
+
+  // Every rebuild asks the display for one repaint.
+  struct CountingView : EqDisplayView {
+    void Invalidate() override { ++count; }
+    int count = 0;
+  } view;
+  graph.Display = &view;
+  graph.RefreshDisplay();
+  graph.RefreshDisplay();
+  EXPECT_EQ(view.count, 1);
 }
 
 struct GraphExpansion : ::testing::Test {

@@ -118,6 +118,11 @@ class ZGraphMarkerLayer : public ZGraphRangeLayer {
   // The change event goes first: its listeners are detached and pending payloads dropped.
   ~ZGraphMarkerLayer() override;
 
+  // Paints Name as a small tag beside the mark q (a vertical line when across, else a
+  // horizontal one), placed by LabelSide and LabelPosition, and moves q onto the tag, which
+  // becomes HitRect; without kShowName or a name it paints nothing and HitRect is empty.
+  void PaintNameLabel(ZGraphEditor& editor, ZDrawer& drawer, ZRect& q, bool across);
+
   ZRect HitRect{0, 0, -1, -1};
   int32_t DragPointer = -1;
   double* Value = nullptr;

@@ -82,6 +82,22 @@ TEST(ZEqBandParameterList, HostListingGroupsEachBandAndMayLeadTheList) {
   }
 }
 
+// The host sees these names in its automation lists and sessions: they must not change.
+TEST(ZEqBandParameterList, HostNamesOfTheFirstBandsStayAsTheyAre) {
+  eqtest::HostPlugin host;
+  ParameterGraph g(2);
+  const int32_t before = host.GetParameterEntryCount();
+  g.parameters.AddHostParameters(host, ZString());
+  ASSERT_EQ(host.GetParameterEntryCount(), before + 14);
+  const char* const expected[14] = {
+      "EQ 1 - Enable 1", "EQ 1 - Frequency 1", "EQ 1 - Gain 1",      "EQ 1 - Q 1",
+      "EQ 1 - Type 1",   "EQ 1 - Harmonics 1", "EQ 1 - Harmonics semitones 1",
+      "EQ 2 - Enable 2", "EQ 2 - Frequency 2", "EQ 2 - Gain 2",      "EQ 2 - Q 2",
+      "EQ 2 - Type 2",   "EQ 2 - Harmonics 2", "EQ 2 - Harmonics semitones 2"};
+  for (int32_t i = 0; i < 14; ++i)
+    EXPECT_EQ(BandText(host.GetHostParameterName(before + i, true)), expected[i]) << i;
+}
+
 TEST(ZEqBandParameterList, EditsWriteTheRecordAndAskForARebuild) {
   ParameterGraph g(6);
   ZEqBandParameterSet& set = g.Set(1);
