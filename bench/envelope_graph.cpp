@@ -37,8 +37,8 @@ struct ZEnvelopeGraphBench {
     editor->clientRect = editor->visibleRect = ZRect{0, 0, size.x - 1, size.y - 1};
     ZEnvelope& e = *graph.Envelope;
     for (int32_t i = 0; i < kPoints; ++i) {
-      auto p = std::make_unique<ZControlPoint>(i / (kPoints - 1.0),
-                                               0.5 + 0.4 * std::sin(i * 0.37), 0.2);
+      auto p =
+          std::make_unique<ZControlPoint>(i / (kPoints - 1.0), 0.5 + 0.4 * std::sin(i * 0.37), 0.2);
       p->type = i % 13;
       p->smoothX1 = 0.3;
       e.AppendPoint(std::move(p));

@@ -86,9 +86,7 @@ void ZEnvelopeGraph::SetEnvelope(ZEnvelope* envelope, bool owned) {
   Status &= static_cast<uint8_t>(~1u);
 }
 
-ZLockable* ZEnvelopeGraph::GetLock() {
-  return Envelope != nullptr ? Envelope->GetLock() : nullptr;
-}
+ZLockable* ZEnvelopeGraph::GetLock() { return Envelope != nullptr ? Envelope->GetLock() : nullptr; }
 
 int32_t ZEnvelopeGraph::StylePixels(ZGraphEditor& editor, int32_t length) {
   ZStyle* style = editor.GetStyle();

@@ -149,12 +149,11 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   // --- Editing ---
   // Inserts a point under the pointer, taking its left neighbour's style; direction < 0 is a
   // stroke moving right, > 0 moving left, and drops the neighbour the stroke made redundant.
-  void InsertPointAt(ZGraphEditor& editor, int32_t pointer, double x, double y,
-                     int32_t direction, bool onCurve);
+  void InsertPointAt(ZGraphEditor& editor, int32_t pointer, double x, double y, int32_t direction,
+                     bool onCurve);
   bool DeletePointAt(ZGraphEditor& editor, int32_t pointer, int32_t x, int32_t y);
   void DrawStroke(ZGraphEditor& editor, int32_t pointer, int32_t x, int32_t y, int32_t previousX);
-  void EraseStroke(ZGraphEditor& editor, int32_t pointer, int32_t x, int32_t y,
-                   int32_t previousX);
+  void EraseStroke(ZGraphEditor& editor, int32_t pointer, int32_t x, int32_t y, int32_t previousX);
   // The selected points in index order, or all points when none is selected.
   void GetWorkingPoints(std::vector<int32_t>& points);
   void ShowMenu(ZGraphEditor& editor, ZPoint at, const std::vector<int32_t>& points, bool insert);
@@ -199,8 +198,7 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   // Drags of one pointer move; the point index may change with the sort.
   void DragCurvature(ZGraphEditor& editor, PointerState& state, int32_t x, int32_t y,
                      uint8_t modifiers);
-  void DragLine(ZGraphEditor& editor, PointerState& state, int32_t x, int32_t y,
-                uint8_t modifiers);
+  void DragLine(ZGraphEditor& editor, PointerState& state, int32_t x, int32_t y, uint8_t modifiers);
   void DragSmoothing(ZGraphEditor& editor, PointerState& state, int32_t x);
   void DragPoints(ZGraphEditor& editor, PointerState& state, int32_t x, int32_t y,
                   uint8_t modifiers);
@@ -215,8 +213,7 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   // Painting steps over the copy taken under the lock.
   void PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t left, int32_t right,
                   uint32_t color);
-  void PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32_t color,
-                     uint32_t handleFill);
+  void PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32_t color, uint32_t handleFill);
   void SetTooltip(ZGraphEditor& editor);
   void PointText(ZGraphEditor& editor, ZString& out, const ZControlPoint& point);
   // Whether a point lies in the rubber band shown by the first selecting pointer.

@@ -19,8 +19,9 @@ constexpr int32_t kPointerCursorMove = 9;
 constexpr int32_t kPointerCursorUpDown = 11;
 constexpr int32_t kPointerCursorLeftRight = 12;
 constexpr int32_t kPointerCursorHidden = 13;
-constexpr int32_t kDragCursors[] = {kPointerCursorArrow,  kPointerCursorMove,      kPointerCursorMove,     kPointerCursorLink,
-                                    kPointerCursorUpDown, kPointerCursorLeftRight, kPointerCursorLeftRight};
+constexpr int32_t kDragCursors[] = {
+    kPointerCursorArrow,  kPointerCursorMove,      kPointerCursorMove,     kPointerCursorLink,
+    kPointerCursorUpDown, kPointerCursorLeftRight, kPointerCursorLeftRight};
 
 constexpr uint32_t kKeyA = 65;
 constexpr uint32_t kKeyDelete = 46;
@@ -42,15 +43,19 @@ bool Bendable(const ZControlPoint& p) noexcept {
 
 int32_t Truncated(double pixel) noexcept { return static_cast<int32_t>(pixel); }
 
-bool Within(int32_t a, int32_t b, int32_t tolerance) noexcept { return std::abs(a - b) <= tolerance; }
+bool Within(int32_t a, int32_t b, int32_t tolerance) noexcept {
+  return std::abs(a - b) <= tolerance;
+}
 
-// Copies one point's values to every other selected point that is not locked.
-template <class Copy>
-void CopyToSelection(ZEnvelope& e, const ZControlPoint& source, const Copy& copy) {
+// Copies two values of one point to every other selected point that is not locked.
+void CopyToSelection(ZEnvelope& e, const ZControlPoint& source, double ZControlPoint::*first,
+                     double ZControlPoint::*second) {
   if (!source.Is(ZControlPoint::kSelected) || e.CountSelected() < 2) return;
   for (int32_t i = 0; i < e.GetPointCount(); ++i) {
     ZControlPoint& p = e.GetPoint(i);
-    if (&p != &source && p.Is(ZControlPoint::kSelected) && !IsLocked(p)) copy(p);
+    if (&p == &source || !p.Is(ZControlPoint::kSelected) || IsLocked(p)) continue;
+    p.*first = source.*first;
+    p.*second = source.*second;
   }
 }
 
@@ -122,7 +127,8 @@ int32_t ZEnvelopeGraph::HitTestSmoothing(ZGraphEditor& editor, bool touch, int32
 int32_t ZEnvelopeGraph::GetCursorAt(ZGraphEditor& editor, ZPoint point, int32_t) {
   const PointerState& mouse = Pointers[0];
   if (mouse.PointIndex != -1)
-    return mouse.CursorHidden ? kPointerCursorHidden : kDragCursors[std::clamp(mouse.DragKind, 0, 6)];
+    return mouse.CursorHidden ? kPointerCursorHidden
+                              : kDragCursors[std::clamp(mouse.DragKind, 0, 6)];
   const uint8_t modifiers = editor.GetModifierKeys();
   if (Held(modifiers, ZInputEvent::kAlt)) return -1;
   if (Envelope->DrawingMode) return kPointerCursorPen;
@@ -233,8 +239,8 @@ void ZEnvelopeGraph::EraseStroke(ZGraphEditor& editor, int32_t pointer, int32_t 
 
 // --- Drags ---
 
-void ZEnvelopeGraph::DragCurvature(ZGraphEditor& editor, PointerState& state, int32_t x,
-                                   int32_t y, uint8_t modifiers) {
+void ZEnvelopeGraph::DragCurvature(ZGraphEditor& editor, PointerState& state, int32_t x, int32_t y,
+                                   uint8_t modifiers) {
   ZEnvelope& e = BeginEdit();
   const int32_t i = state.PointIndex;
   if (i < 0 || i + 1 >= e.GetPointCount()) return;
@@ -246,26 +252,20 @@ void ZEnvelopeGraph::DragCurvature(ZGraphEditor& editor, PointerState& state, in
   const double dx = state.Anchor.x - x;
   const double dy = state.Anchor.y - y;
   const bool fine = Held(modifiers, ZInputEvent::kShift) || Held(modifiers, ZInputEvent::kCtrl);
+  double cx = p.curvatureX, cy = p.curvature;
   if (fine || (caps & ZControlPoint::kHandleOnCurve) != 0) {
     if (fine) state.CursorHidden = true;
     const double factor = fine ? kFineCurvature : kRelativeCurvature;
-    if (adjustX) p.curvatureX += dx * factor;
-    if (adjustY) p.curvature += (p.y >= q.y ? dy : -dy) * factor;
+    if (adjustX) cx += dx * factor;
+    if (adjustY) cy += (p.y >= q.y ? dy : -dy) * factor;
   } else {
-    const double vx = PixelToX(editor, x, false);
-    const double vy = PixelToY(editor, y, false);
-    if (adjustX) p.curvatureX = 2.0 * (vx - p.x) / (q.x - p.x) - 1.0;
-    if (adjustY) p.curvature = 2.0 * (vy - p.y) / (q.y - p.y) - 1.0;
+    if (adjustX) cx = 2.0 * (PixelToX(editor, x, false) - p.x) / (q.x - p.x) - 1.0;
+    if (adjustY) cy = 2.0 * (PixelToY(editor, y, false) - p.y) / (q.y - p.y) - 1.0;
   }
-  // A segment of no extent gives no number: the curvature stays where it was.
-  if (!std::isfinite(p.curvatureX)) p.curvatureX = 0.0;
-  if (!std::isfinite(p.curvature)) p.curvature = 0.0;
-  p.curvatureX = std::clamp(p.curvatureX, -1.0, 1.0);
-  p.curvature = std::clamp(p.curvature, -1.0, 1.0);
-  CopyToSelection(e, p, [&p](ZControlPoint& other) {
-    other.curvatureX = p.curvatureX;
-    other.curvature = p.curvature;
-  });
+  // A segment of no extent on an axis, grabbed on it, gives no number: that curvature stays.
+  if (!std::isnan(cx)) p.curvatureX = std::clamp(cx, -1.0, 1.0);
+  if (!std::isnan(cy)) p.curvature = std::clamp(cy, -1.0, 1.0);
+  CopyToSelection(e, p, &ZControlPoint::curvatureX, &ZControlPoint::curvature);
   CommitEdit();
   NotifyDrag(state);
 }
@@ -306,13 +306,10 @@ void ZEnvelopeGraph::DragSmoothing(ZGraphEditor& editor, PointerState& state, in
   const double vx = PixelToX(editor, x, false);
   const double bound = state.DragKind == kDragSmoothLeft ? left : right;
   double w = (vx - p.x) / (bound - p.x);
-  w = std::isfinite(w) ? std::clamp(w, 0.0, 1.0) : 0.0;
+  w = std::isnan(w) ? 0.0 : std::clamp(w, 0.0, 1.0);
   if (state.DragKind == kDragSmoothLeft || p.Is(ZControlPoint::kLockSides)) p.smoothX1 = w;
   if (state.DragKind == kDragSmoothRight || p.Is(ZControlPoint::kLockSides)) p.smoothX2 = w;
-  CopyToSelection(e, p, [&p](ZControlPoint& other) {
-    other.smoothX1 = p.smoothX1;
-    other.smoothX2 = p.smoothX2;
-  });
+  CopyToSelection(e, p, &ZControlPoint::smoothX1, &ZControlPoint::smoothX2);
   CommitEdit();
   NotifyDrag(state);
 }
@@ -358,14 +355,16 @@ void ZEnvelopeGraph::DragPoints(ZGraphEditor& editor, PointerState& state, int32
     if (!fixedX) {
       const double vx = PixelToX(editor, x, snapX);
       if (selection)
-        moveAll(&ZControlPoint::x, ZControlPoint::kXFixed, std::min(std::max(vx, e.MinX), e.MaxX) - grabbed.x);
+        moveAll(&ZControlPoint::x, ZControlPoint::kXFixed,
+                std::min(std::max(vx, e.MinX), e.MaxX) - grabbed.x);
       else
         grabbed.x = vx;
     }
     if (!fixedY) {
       const double vy = PixelToY(editor, y, snapY);
       if (selection)
-        moveAll(&ZControlPoint::y, ZControlPoint::kYFixed, std::min(std::max(vy, e.MinY), e.MaxY) - grabbed.y);
+        moveAll(&ZControlPoint::y, ZControlPoint::kYFixed,
+                std::min(std::max(vy, e.MinY), e.MaxY) - grabbed.y);
       else
         grabbed.y = vy;
     }
@@ -452,7 +451,8 @@ int32_t ZEnvelopeGraph::OnLeftPress(ZGraphEditor& editor, int32_t pointer, int32
   const bool touch = pointer > 0;
   const ZEnvelope& e = *Envelope;
   bool left = false;
-  if (const int32_t i = HitTestPoint(editor, touch, x, y); i != -1 && detail::IsMovable(e.GetPoint(i))) {
+  if (const int32_t i = HitTestPoint(editor, touch, x, y);
+      i != -1 && detail::IsMovable(e.GetPoint(i))) {
     state.PointIndex = i;
     if (e.GetPoint(i).Is(ZControlPoint::kSelected) && e.CountSelected() >= 2) {
       state.DragKind = kDragSelection;
@@ -535,8 +535,7 @@ int32_t ZEnvelopeGraph::OnRightRelease(ZGraphEditor& editor, bool touch, int32_t
   return 1;
 }
 
-int32_t ZEnvelopeGraph::OnDoubleClick(ZGraphEditor& editor, int32_t pointer, int32_t x,
-                                      int32_t y) {
+int32_t ZEnvelopeGraph::OnDoubleClick(ZGraphEditor& editor, int32_t pointer, int32_t x, int32_t y) {
   const bool touch = pointer > 0;
   if (DeletePointAt(editor, pointer, x, y)) {
     Fire(-1);
@@ -627,8 +626,8 @@ int32_t ZEnvelopeGraph::OnWheel(ZGraphEditor& editor, bool touch, int32_t x, int
     // Locked points cannot be changed, also not as part of the selection.
     if ((all ? !p.Is(ZControlPoint::kSelected) : k != i) || IsLocked(p)) continue;
     p.smoothX1 = std::clamp(p.smoothX1 + step, 0.0, 1.0);
-    p.smoothX2 = p.Is(ZControlPoint::kLockSides) ? p.smoothX1
-                                                 : std::clamp(p.smoothX2 + step, 0.0, 1.0);
+    p.smoothX2 =
+        p.Is(ZControlPoint::kLockSides) ? p.smoothX1 : std::clamp(p.smoothX2 + step, 0.0, 1.0);
   }
   CommitEdit();
   NotifyPoint(selected < 2 ? i : -1);

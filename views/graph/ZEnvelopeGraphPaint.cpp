@@ -116,8 +116,8 @@ void ZEnvelopeGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   }
 }
 
-void ZEnvelopeGraph::PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t left,
-                                int32_t right, uint32_t color) {
+void ZEnvelopeGraph::PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t left, int32_t right,
+                                uint32_t color) {
   const bool exact = (Flags & kInteractive) != 0;
   const ZPen pen{color, drawer.ScaleX(2), ZBlendModes::AlphaBlend};
   const auto sample = [&](int32_t column) {
@@ -174,7 +174,7 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
         drawer.FillRectangle(rightTick, color, ZBlendModes::AlphaBlend);
       }
       const uint32_t disc = p.Is(ZControlPoint::kSelected) || InRubberBand(p) ? kSelectedColor
-                            : !detail::IsMovable(p)                                ? kPinnedColor
+                            : !detail::IsMovable(p)                           ? kPinnedColor
                                                                               : color;
       drawer.FillCircle({x, y}, radius, disc, ZBlendModes::AlphaBlend);
     }

@@ -53,8 +53,11 @@ TEST_F(ZEnvelopeGraphInputTest, PointsAreHitWithinSixStylePixelsAndTwelveByTouch
     ZPoint at;
     int32_t expected;
   };
-  const Case cases[] = {{false, {107, 99}, 0},  {false, {108, 105}, -1}, {false, {95, 111}, 0},
-                        {true, {113, 105}, 0},  {true, {114, 105}, -1}};
+  const Case cases[] = {{false, {107, 99}, 0},
+                        {false, {108, 105}, -1},
+                        {false, {95, 111}, 0},
+                        {true, {113, 105}, 0},
+                        {true, {114, 105}, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(graph.HitTestPoint(*editor, c.touch, c.at.x, c.at.y), c.expected)
         << c.at.x << "," << c.at.y;
@@ -169,7 +172,8 @@ TEST_F(ZEnvelopeGraphInputTest, AnEraseStrokeRemovesTheFreePointsItSweeps) {
   const int32_t at = Column(0.5);
   // A quarter pixel into each column, so the truncated pixel is that column.
   const auto x = [](int32_t column) { return (column - 41 + 0.25) / 400.0; };
-  SetPoints({{x(at - 2), 0.5}, {x(at), 0.4}, {x(at + 3), 0.3}, {x(at + 4), 0.2}, {x(at + 20), 0.1}});
+  SetPoints(
+      {{x(at - 2), 0.5}, {x(at), 0.4}, {x(at + 3), 0.3}, {x(at + 4), 0.2}, {x(at + 20), 0.1}});
   Env().GetPoint(1).flags |= ZControlPoint::kYFixed;
   // Without movement: the pointer's column and s(3) to its right.
   Input(ZInputEvent::kRightDown, {at, Row(0.9)}, kCtrl);
@@ -286,7 +290,7 @@ TEST_F(ZEnvelopeGraphInputTest, LineAndSmoothingDragsMoveWhatTheyHold) {
   SetPoints({{0.2, 0.2}, {0.8, 0.2}});
   // The flat line between the points, dragged up by 0.1.
   const ZPoint on{Column(0.35), Row(0.2)};  // away from the curvature handle
-  graph.Curve.Build(Env(), true, false);     // what the last paint rendered
+  graph.Curve.Build(Env(), true, false);    // what the last paint rendered
   EXPECT_EQ(graph.GetCursorAt(*editor, on, 0), 11);
   LeftDrag({on, {on.x, Row(0.3)}});
   ExpectPoints({{0.2, 0.3}, {0.8, 0.3}});

@@ -31,8 +31,9 @@ class ZShapeNotingDrawer : public ZColorDrawer {
     ZColorDrawer::FillRectangle(rect, color, mode);
   }
   void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override {
-    calls.push_back({"disc", color, {centre.x - radius, centre.y - radius, centre.x + radius,
-                                     centre.y + radius}});
+    calls.push_back({"disc",
+                     color,
+                     {centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius}});
     ZColorDrawer::FillCircle(centre, radius, color, mode);
   }
   void Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override {
@@ -106,9 +107,9 @@ TEST_F(ZEnvelopeGraphPaintTest, SelectedAndPinnedPointsHaveTheirColours) {
   Env().GetPoint(4).flags |= ZControlPoint::kXFixed;  // movable in y: ordinary
   const auto discs = Paint().ColorsOf("disc");
   ASSERT_GE(discs.size(), 5u);
-  EXPECT_EQ(std::vector<uint32_t>(discs.begin(), discs.begin() + 5),
-            (std::vector<uint32_t>{0xC8102030u, 0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u,
-                                   0xC8102030u}));
+  EXPECT_EQ(
+      std::vector<uint32_t>(discs.begin(), discs.begin() + 5),
+      (std::vector<uint32_t>{0xC8102030u, 0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u, 0xC8102030u}));
   // A rubber band of a touch pointer makes the points inside green too.
   graph.Pointers[4].PointIndex = 0;
   graph.Pointers[4].DragKind = ZEnvelopeGraph::kDragSelect;
@@ -126,8 +127,8 @@ TEST_F(ZEnvelopeGraphPaintTest, RodsReachEightPixelsAndALonePointHasNone) {
   const auto rects = Paint().Of("rect");
   ASSERT_EQ(rects.size(), 6u);
   const int32_t x = Column(0.25), y = Row(0.5);
-  EXPECT_EQ(rects[0].rect, (ZRect{x - 8, y - 1, x + 8, y + 1}));   // the rod, h = 3 / 2
-  EXPECT_EQ(rects[1].rect, (ZRect{x - 9, y - 5, x - 7, y + 5}));   // its ticks, v = 10 / 2
+  EXPECT_EQ(rects[0].rect, (ZRect{x - 8, y - 1, x + 8, y + 1}));  // the rod, h = 3 / 2
+  EXPECT_EQ(rects[1].rect, (ZRect{x - 9, y - 5, x - 7, y + 5}));  // its ticks, v = 10 / 2
   EXPECT_EQ(rects[2].rect, (ZRect{x + 7, y - 5, x + 9, y + 5}));
 }
 
@@ -154,16 +155,14 @@ TEST_F(ZEnvelopeGraphPaintTest, TheTooltipTellsWhatTheMouseHolds) {
   graph.Pointers[0].DragKind = ZEnvelopeGraph::kDragSelect;
   graph.SelectionRect = {0.1, 0.3, 0.5, 0.9};
   Paint();
-  EXPECT_EQ(editor->TooltipText.ToUtf8(), FormatPercent(0.1).ToUtf8() + ", " +
-                                              FormatPercent(0.3).ToUtf8() + "\n" +
-                                              FormatPercent(0.5).ToUtf8() + ", " +
-                                              FormatPercent(0.9).ToUtf8());
+  EXPECT_EQ(editor->TooltipText.ToUtf8(),
+            FormatPercent(0.1).ToUtf8() + ", " + FormatPercent(0.3).ToUtf8() + "\n" +
+                FormatPercent(0.5).ToUtf8() + ", " + FormatPercent(0.9).ToUtf8());
   graph.Pointers[0].DragKind = ZEnvelopeGraph::kDragLine;
   Paint();
-  EXPECT_EQ(editor->TooltipText.ToUtf8(), "A = " + FormatPercent(0.2).ToUtf8() + "\n" +
-                                              FormatPercent(0.2).ToUtf8() + "\nB = " +
-                                              FormatPercent(0.8).ToUtf8() + "\n" +
-                                              FormatPercent(0.6).ToUtf8());
+  EXPECT_EQ(editor->TooltipText.ToUtf8(),
+            "A = " + FormatPercent(0.2).ToUtf8() + "\n" + FormatPercent(0.2).ToUtf8() +
+                "\nB = " + FormatPercent(0.8).ToUtf8() + "\n" + FormatPercent(0.6).ToUtf8());
   graph.Pointers[0].DragKind = ZEnvelopeGraph::kDragSmoothRight;
   Env().GetPoint(0).smoothX2 = 0.25;
   Paint();
@@ -192,8 +191,7 @@ TEST_F(ZEnvelopeGraphPaintTest, PaintingMatchesTheStoredImagesAtZoomOneAndTwo) {
     Place(*editor, {0, 0}, {446 * zoom, 223 * zoom});
     editor->Relayout();
     ZBitmap painting(ZSize{446 * zoom, 223 * zoom});
-    std::fill(painting.Pixels(), painting.Pixels() + int64_t{446 * zoom} * 223 * zoom,
-              0xFF303030u);
+    std::fill(painting.Pixels(), painting.Pixels() + int64_t{446 * zoom} * 223 * zoom, 0xFF303030u);
     ZColorDrawer painter(painting, &used, editor);
     graph.Paint(*editor, painter);
     ExpectGoldenImage(painting, "envelope-graph-" + std::to_string(zoom) + "x");

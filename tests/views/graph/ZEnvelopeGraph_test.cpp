@@ -243,8 +243,9 @@ TEST_F(ZEnvelopeGraphTest, HelpTextsAreStoredForAnInteractiveLayer) {
   ZXMLItem node(ZString("help"));
   graph.StoreHelp(node);
   EXPECT_EQ(node.GetAttributeText(ZXMLKey("controlname"), ZString()).ToUtf8(), "Envelope graph");
-  EXPECT_EQ(node.GetAttributeText(ZXMLKey("control"), ZString()).ToUtf8().rfind(
-                "Envelope graph provides an extremely advanced way", 0),
+  EXPECT_EQ(node.GetAttributeText(ZXMLKey("control"), ZString())
+                .ToUtf8()
+                .rfind("Envelope graph provides an extremely advanced way", 0),
             0u);
   ASSERT_EQ(node.SubItemCount(), 6);
   std::vector<std::string> starts;
