@@ -44,17 +44,6 @@ void Concatenate(ZString& out, std::initializer_list<const ZString*> parts,
 
 }  // namespace
 
-void ZGraphEditor::FormatPixelPoint(ZString& out, double px, double py) {
-  const double fx = (px - PlotRect.x1) / (PlotRect.x2 - PlotRect.x1);
-  const double fy = (PlotRect.y2 - py) / (PlotRect.y2 - PlotRect.y1);
-  const double value[2] = {
-      FullRange.minX + (FullRange.maxX - FullRange.minX) *
-                           (ViewMinX.Get() + (ViewMaxX.Get() - ViewMinX.Get()) * fx),
-      FullRange.minY + (FullRange.maxY - FullRange.minY) *
-                           (ViewMinY.Get() + (ViewMaxY.Get() - ViewMinY.Get()) * fy)};
-  FormatPoint(out, value);
-}
-
 bool ZEnvelopeGraph::InRubberBand(const ZControlPoint& point) const noexcept {
   for (const PointerState& state : Pointers) {
     if (state.PointIndex == -1 || state.DragKind != kDragSelect) continue;

@@ -151,6 +151,17 @@ TEST_F(ZEnvelopeGraphPaintTest, APassiveLayerOrDrawingModeShowsOnlyFillAndCurve)
 
 TEST_F(ZEnvelopeGraphPaintTest, TheTooltipTellsWhatTheMouseHolds) {
   SetPoints({{0.2, 0.2}, {0.8, 0.6}});
+  // Idle over a point: the editor's text of the point's position, or the layer's own.
+  fake.SetCursorScreenPos(Column(0.8) + 2, Row(0.6) - 3);
+  Paint();
+  EXPECT_EQ(editor->TooltipText.ToUtf8(),
+            FormatPercent(0.8).ToUtf8() + "\n" + FormatPercent(0.6).ToUtf8());
+  graph.PointFormatter = [](ZString& out, ZEnvelopeGraph&, const ZControlPoint& p) {
+    out = ZString::FromUtf8(p.y > 0.5 ? "high" : "low");
+  };
+  Paint();
+  EXPECT_EQ(editor->TooltipText.ToUtf8(), "high");
+  graph.PointFormatter = nullptr;
   graph.Pointers[0].PointIndex = 0;
   graph.Pointers[0].DragKind = ZEnvelopeGraph::kDragSelect;
   graph.SelectionRect = {0.1, 0.3, 0.5, 0.9};
