@@ -65,7 +65,15 @@ ZEnvelopeGraph::ZEnvelopeGraph() {
   Curve.Build(*Envelope, true, false);
 }
 
-ZEnvelopeGraph::~ZEnvelopeGraph() { DeleteOwnedEnvelope(); }
+ZEnvelopeGraph::~ZEnvelopeGraph() {
+  // The editor outlives its layers at times: it must not keep the grid or the lock that go now.
+  if (Editor != nullptr) {
+    if (Editor->PaintLock == &GridLock) Editor->PaintLock = nullptr;
+    if (Editor->SecondScaleX == &GridScaleX) Editor->SecondScaleX = nullptr;
+    if (Editor->SecondScaleY == &GridScaleY) Editor->SecondScaleY = nullptr;
+  }
+  DeleteOwnedEnvelope();
+}
 
 void ZEnvelopeGraph::DeleteOwnedEnvelope() noexcept {
   if (OwnsEnvelope()) delete Envelope;
@@ -100,6 +108,7 @@ ZEnvelopeGraph::PointerState& ZEnvelopeGraph::StateOf(int32_t pointer) noexcept 
 // --- Range, mapping and grid ---
 
 void ZEnvelopeGraph::GetRange(double& minX, double& maxX, double& minY, double& maxY) {
+  if (Envelope == nullptr) return ZGraphRangeLayer::GetRange(minX, maxX, minY, maxY);
   minX = Envelope->MinX;
   maxX = Envelope->MaxX;
   minY = Envelope->MinY;
@@ -107,6 +116,8 @@ void ZEnvelopeGraph::GetRange(double& minX, double& maxX, double& minY, double& 
 }
 
 void ZEnvelopeGraph::UpdateMapping(ZGraphEditor& editor) {
+  // The editor maps its layers at any relayout, also while an owner has detached the envelope.
+  if (Envelope == nullptr) return;
   ComputeMapping(editor);
   UpdateGrid(editor);
 }
@@ -165,11 +176,13 @@ double ZEnvelopeGraph::PixelToY(ZGraphEditor& editor, double pixel, bool snap) {
 // --- State and help ---
 
 bool ZEnvelopeGraph::StoreState(ZXMLItem& node) {
+  if (Envelope == nullptr) return false;
   Envelope->Store(ZStoreContext{ZStoreContext::kStoring, &node}, true);
   return true;
 }
 
 bool ZEnvelopeGraph::LoadState(ZXMLItem& node) {
+  if (Envelope == nullptr) return false;
   // Loaded aside: a node that fails to load leaves the envelope as it was.
   ZEnvelope loaded(*Envelope);
   loaded.SetLock(nullptr);

@@ -12,6 +12,7 @@
 //
 // Threads: [main thread] everything.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -80,6 +81,11 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   // The rubber band, in envelope values; (x0, y0) is where it started.
   struct Rectangle {
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    // Inside or on the edge (within kBandTolerance), whichever corner is where.
+    bool Holds(const ZControlPoint& p) const noexcept {
+      return std::min(x0, x1) <= p.x + kBandTolerance && p.x <= std::max(x0, x1) + kBandTolerance &&
+             std::min(y0, y1) <= p.y + kBandTolerance && p.y <= std::max(y0, y1) + kBandTolerance;
+    }
   };
 
   using PointFormatterFn = void (*)(ZString& out, ZEnvelopeGraph& layer,

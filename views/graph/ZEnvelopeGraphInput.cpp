@@ -125,6 +125,7 @@ int32_t ZEnvelopeGraph::HitTestSmoothing(ZGraphEditor& editor, bool touch, int32
 // --- Cursor ---
 
 int32_t ZEnvelopeGraph::GetCursorAt(ZGraphEditor& editor, ZPoint point, int32_t) {
+  if (Envelope == nullptr) return -1;
   const PointerState& mouse = Pointers[0];
   if (mouse.PointIndex != -1)
     return mouse.CursorHidden ? kPointerCursorHidden
@@ -499,9 +500,7 @@ int32_t ZEnvelopeGraph::OnLeftRelease(ZGraphEditor& editor, PointerState& state,
     if (r.y0 > r.y1) std::swap(r.y0, r.y1);
     for (int32_t i = 0; i < e.GetPointCount(); ++i) {
       ZControlPoint& p = e.GetPoint(i);
-      if (r.x0 <= p.x + kBandTolerance && p.x <= r.x1 + kBandTolerance &&
-          r.y0 <= p.y + kBandTolerance && p.y <= r.y1 + kBandTolerance)
-        p.flags |= ZControlPoint::kSelected;
+      if (r.Holds(p)) p.flags |= ZControlPoint::kSelected;
     }
     CommitEdit();
   }

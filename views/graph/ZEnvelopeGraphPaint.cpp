@@ -45,14 +45,8 @@ void Concatenate(ZString& out, std::initializer_list<const ZString*> parts,
 }  // namespace
 
 bool ZEnvelopeGraph::InRubberBand(const ZControlPoint& point) const noexcept {
-  for (const PointerState& state : Pointers) {
-    if (state.PointIndex == -1 || state.DragKind != kDragSelect) continue;
-    const Rectangle& r = SelectionRect;
-    return std::min(r.x0, r.x1) <= point.x + kBandTolerance &&
-           point.x <= std::max(r.x0, r.x1) + kBandTolerance &&
-           std::min(r.y0, r.y1) <= point.y + kBandTolerance &&
-           point.y <= std::max(r.y0, r.y1) + kBandTolerance;
-  }
+  for (const PointerState& state : Pointers)
+    if (state.PointIndex != -1 && state.DragKind == kDragSelect) return SelectionRect.Holds(point);
   return false;
 }
 

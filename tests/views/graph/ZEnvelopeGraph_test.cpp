@@ -69,6 +69,18 @@ TEST_F(ZEnvelopeGraphTest, OnlyAnOwnedEnvelopeIsDeleted) {
   }
 }
 
+TEST_F(ZEnvelopeGraphTest, ALayerWithoutEnvelopeDoesNothing) {
+  graph.SetEnvelope(nullptr, false);
+  editor->Relayout();  // maps every layer
+  graph.NotifyAll();
+  EXPECT_EQ(graph.GetLock(), nullptr);
+  Input(ZInputEvent::kLeftDown, {100, 100});
+  EXPECT_EQ(graph.Pointers[0].PointIndex, -1);
+  EXPECT_EQ(graph.GetCursorAt(*editor, {100, 100}, 0), -1);
+  ZXMLItem node(ZString("graph0"));
+  EXPECT_FALSE(graph.StoreState(node));
+}
+
 TEST_F(ZEnvelopeGraphTest, TheMappingFollowsTheRangesAndTheZoomedView) {
   struct Case {
     uint8_t flags;
@@ -124,6 +136,18 @@ TEST_F(ZEnvelopeGraphTest, OverriddenUnitsGiveTheEditorAUnitGrid) {
   std::vector<double> positions;
   EXPECT_EQ(TickLabels(graph.GridScaleX, &positions), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(positions, (std::vector<double>{0.0, 0.5, 1.0}));
+  // A layer that goes first takes its grid and lock out of the editor.
+  {
+    ZEnvelopeGraph shortLived;
+    editor->AddLayer(shortLived, false);
+    editor->PaintLock = nullptr;
+    shortLived.Envelope->OverrideUnitsY = 4;
+    shortLived.UpdateMapping(*editor);
+    EXPECT_EQ(editor->SecondScaleY, &shortLived.GridScaleY);
+    EXPECT_EQ(editor->PaintLock, &shortLived.GridLock);
+  }
+  EXPECT_EQ(editor->PaintLock, nullptr);
+  EXPECT_EQ(editor->SecondScaleY, nullptr);
 }
 
 TEST_F(ZEnvelopeGraphTest, PixelsSnapToTheGridOfTheLastPaint) {
