@@ -70,6 +70,26 @@ TEST_F(ZEnvelopeGraphInputTest, PointsAreHitWithinSixStylePixelsAndTwelveByTouch
   EXPECT_EQ(graph.GetCursorAt(*editor, {300, 30}, 0), 9);
 }
 
+TEST_F(ZEnvelopeGraphInputTest, TheCursorNamesWhatLiesUnderTheMouse) {
+  SetPoints({{0.1, 0.9}, {0.9, 0.1}});
+  graph.Curve.Build(Env(), true, false);
+  const ZPoint handle = HandleAt(0);
+  const ZPoint empty{Column(0.5), Row(0.9)};
+  EXPECT_EQ(graph.GetCursorAt(*editor, handle, 0), 4);
+  EXPECT_EQ(graph.GetCursorAt(*editor, {Column(0.1), Row(0.9)}, 0), 9);
+  EXPECT_EQ(graph.GetCursorAt(*editor, empty, 0), 0);
+  fake.SetModifierState(kCtrl);
+  EXPECT_EQ(graph.GetCursorAt(*editor, empty, 0), 6);
+  fake.SetModifierState(ZInputEvent::kAlt);
+  EXPECT_EQ(graph.GetCursorAt(*editor, handle, 0), -1);
+  fake.SetModifierState(0);
+  Env().GetPoint(0).flags |= ZControlPoint::kLocked;  // neither grabbed nor bent
+  EXPECT_EQ(graph.GetCursorAt(*editor, {Column(0.1), Row(0.9)}, 0), 0);
+  EXPECT_EQ(graph.GetCursorAt(*editor, handle, 0), 0);
+  Env().DrawingMode = true;
+  EXPECT_EQ(graph.GetCursorAt(*editor, handle, 0), 6);
+}
+
 TEST_F(ZEnvelopeGraphInputTest, CurvatureDragsRelativelyAndFinelyWithTheCursorHeld) {
   struct Case {
     uint8_t modifiers;
@@ -193,6 +213,10 @@ TEST_F(ZEnvelopeGraphInputTest, ARubberBandSelectsThePointsInside) {
   // Without it, a new band starts afresh.
   LeftDrag({{Column(0.75), Row(0.9)}, {Column(0.65), Row(0.1)}});
   EXPECT_EQ(SelectedIndices(), (std::vector<int32_t>{2}));
+  // Grabbing an unselected point drags it alone and clears the selection.
+  Input(ZInputEvent::kLeftDown, {Column(0.3), Row(0.6)});
+  EXPECT_EQ(graph.Pointers[0].DragKind, ZEnvelopeGraph::kDragPoint);
+  EXPECT_TRUE(SelectedIndices().empty());
 }
 
 TEST_F(ZEnvelopeGraphInputTest, DeleteRemovesTheSelectedPointsButNotFixedOrLockedOnes) {
