@@ -353,22 +353,18 @@ void ZEnvelopeGraph::DragPoints(ZGraphEditor& editor, PointerState& state, int32
     const bool alt = Held(modifiers, ZInputEvent::kAlt);
     const bool snapX = alt || e.SnapToGridX;
     const bool snapY = alt || e.SnapToGridY;
-    if (!fixedX) {
-      const double vx = PixelToX(editor, x, snapX);
+    // One point goes where the pointer is; a selection moves by the grabbed point's move.
+    const auto direct = [&](double ZControlPoint::*axis, uint8_t fixed, double value, double min,
+                            double max) {
       if (selection)
-        moveAll(&ZControlPoint::x, ZControlPoint::kXFixed,
-                std::min(std::max(vx, e.MinX), e.MaxX) - grabbed.x);
+        moveAll(axis, fixed, std::min(std::max(value, min), max) - grabbed.*axis);
       else
-        grabbed.x = vx;
-    }
-    if (!fixedY) {
-      const double vy = PixelToY(editor, y, snapY);
-      if (selection)
-        moveAll(&ZControlPoint::y, ZControlPoint::kYFixed,
-                std::min(std::max(vy, e.MinY), e.MaxY) - grabbed.y);
-      else
-        grabbed.y = vy;
-    }
+        grabbed.*axis = value;
+    };
+    if (!fixedX)
+      direct(&ZControlPoint::x, ZControlPoint::kXFixed, PixelToX(editor, x, snapX), e.MinX, e.MaxX);
+    if (!fixedY)
+      direct(&ZControlPoint::y, ZControlPoint::kYFixed, PixelToY(editor, y, snapY), e.MinY, e.MaxY);
   }
   e.Prepare();
   state.PointIndex = IndexOf(e, &grabbed);
