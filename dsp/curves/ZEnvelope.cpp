@@ -109,6 +109,18 @@ void ZEnvelope::AppendPoint(std::unique_ptr<ZControlPoint> point) {
   points_.push_back(std::move(point));
 }
 
+ZControlPoint& ZEnvelope::InsertPoint(int32_t index, const ZControlPoint& point) {
+  std::unique_ptr<ZControlPoint> record = TakeRecord();
+  *record = point;
+  const auto at = static_cast<size_t>(std::clamp(index, 0, GetPointCount()));
+  return **points_.insert(points_.begin() + static_cast<ptrdiff_t>(at), std::move(record));
+}
+
+void ZEnvelope::SwapPoints(ZEnvelope& other) noexcept {
+  points_.swap(other.points_);
+  RefreshCachedPoints();
+}
+
 std::unique_ptr<ZControlPoint> ZEnvelope::TakeRecord() {
   if (kept_.empty()) return std::make_unique<ZControlPoint>();
   std::unique_ptr<ZControlPoint> record = std::move(kept_.back());
@@ -329,6 +341,40 @@ double ZEnvelope::ValueAt(double x) const {
   ZEnvelopeCurve curve;
   curve.Build(*this, false, false);
   return curve.Evaluate(x);
+}
+
+void ZEnvelope::SmoothingBounds(const ZControlPoint* previous, const ZControlPoint& point,
+                                const ZControlPoint* next, double& left, double& right) {
+  const double x = point.x;
+  if (point.Is(ZControlPoint::kProportional)) {
+    constexpr double kNone = 1.7e308;
+    const double h = std::min(previous != nullptr ? (x - previous->x) * 0.5 : kNone,
+                              next != nullptr ? (next->x - x) * 0.5 : kNone);
+    left = x - h;
+    right = x + h;
+    return;
+  }
+  left = previous != nullptr ? (previous->x + x) * 0.5 : 0.0;
+  right = next != nullptr ? (next->x + x) * 0.5 : 0.0;
+  if (previous == nullptr) left = 2.0 * x - right;
+  if (next == nullptr) right = 2.0 * x - left;
+}
+
+void ZEnvelope::SmoothingExtent(const ZControlPoint& point, double& left, double& right) {
+  const double s = point.Is(ZControlPoint::kLockSides) ? point.smoothX1 : point.smoothX2;
+  left = point.x + (left - point.x) * point.smoothX1;
+  right = point.x + (right - point.x) * s;
+}
+
+void ZEnvelope::GetSmoothingBounds(int32_t index, double& left, double& right) const {
+  const int32_t n = GetPointCount();
+  SmoothingBounds(index > 0 ? &GetPoint(index - 1) : nullptr, GetPoint(index),
+                  index < n - 1 ? &GetPoint(index + 1) : nullptr, left, right);
+}
+
+void ZEnvelope::GetSmoothingExtent(int32_t index, double& left, double& right) const {
+  GetSmoothingBounds(index, left, right);
+  SmoothingExtent(GetPoint(index), left, right);
 }
 
 int32_t ZEnvelope::NextRevision(int32_t revision) {

@@ -70,6 +70,12 @@ class ZEnvelope {
   void AddPoint(double x, double y, int32_t type, double curvature);
   // Appends a point as it stands; no refresh, no bump (editors and loading follow with Update).
   void AppendPoint(std::unique_ptr<ZControlPoint> point);
+  // A copy of point at index (clamped to 0..count), in a kept record when there is one; no
+  // refresh, no bump. Returns the inserted record.
+  ZControlPoint& InsertPoint(int32_t index, const ZControlPoint& point);
+  // Exchanges the point lists with other's and refreshes the copies; nothing is allocated, so an
+  // editor that built its points aside swaps them in under a short exclusive hold. No bump.
+  void SwapPoints(ZEnvelope& other) noexcept;
   // Room for count points, their records kept aside: removing all points and appending up to
   // count again (PushPoint, AddPoint, SetLine, CopyPointsFrom) then allocates nothing, which is
   // what owners that rebuild an envelope on the audio thread reserve beforehand.
@@ -110,6 +116,15 @@ class ZEnvelope {
   // -1 before the first point, k when point k's x <= x < point k+1's x, the count at or beyond
   // the last point, 0 without points.
   int32_t FindSegment(double x) const;
+  // The room of a point's corner smoothing: with Proportional x -+ half the distance to the
+  // nearer neighbour, else halfway to each neighbour with a missing side mirroring the other.
+  // A lone point has no room of its own.
+  static void SmoothingBounds(const ZControlPoint* previous, const ZControlPoint& point,
+                              const ZControlPoint* next, double& left, double& right);
+  // Bounds into the ends the smoothing reaches, by the point's smoothing lengths.
+  static void SmoothingExtent(const ZControlPoint& point, double& left, double& right);
+  void GetSmoothingBounds(int32_t index, double& left, double& right) const;
+  void GetSmoothingExtent(int32_t index, double& left, double& right) const;
   // Every point's y within 1e-10 of y (true without points).
   bool IsConstant(double y) const;
   // The rendered envelope at x; builds a temporary curve, so callers that evaluate often keep

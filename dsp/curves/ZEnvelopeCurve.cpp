@@ -223,27 +223,11 @@ void ZEnvelopeCurve::FillSmoothSegments() {
 
 void ZEnvelopeCurve::GetSmoothingWindow(int32_t index, double& left, double& right) const {
   const auto n = static_cast<int32_t>(points_.size());
-  const ZControlPoint& p = points_[static_cast<size_t>(index)];
-  const bool hasPrevious = index > 0;
-  const bool hasNext = index < n - 1;
-  const double previousX = hasPrevious ? points_[static_cast<size_t>(index - 1)].x : 0.0;
-  const double nextX = hasNext ? points_[static_cast<size_t>(index + 1)].x : 0.0;
-  double a;
-  double b;
-  if (p.Is(ZControlPoint::kProportional)) {
-    const double h = std::min(hasPrevious ? (p.x - previousX) * 0.5 : kInfinity,
-                              hasNext ? (nextX - p.x) * 0.5 : kInfinity);
-    a = p.x - h;
-    b = p.x + h;
-  } else {
-    a = (previousX + p.x) * 0.5;
-    b = (nextX + p.x) * 0.5;
-    if (!hasPrevious) a = 2.0 * p.x - b;
-    if (!hasNext) b = 2.0 * p.x - a;
-  }
-  const double x2 = p.Is(ZControlPoint::kLockSides) ? p.smoothX1 : p.smoothX2;
-  left = p.x + (a - p.x) * p.smoothX1;
-  right = p.x + (b - p.x) * x2;
+  const auto at = [this](int32_t i) { return &points_[static_cast<size_t>(i)]; };
+  const ZControlPoint& p = *at(index);
+  ZEnvelope::SmoothingBounds(index > 0 ? at(index - 1) : nullptr, p,
+                             index < n - 1 ? at(index + 1) : nullptr, left, right);
+  ZEnvelope::SmoothingExtent(p, left, right);
 }
 
 void ZEnvelopeCurve::SmoothCorners() {

@@ -98,6 +98,8 @@ class ZGraphEditor : public ZGraphEditorBase {
   void FormatY(ZString& out, double value) { formatY_(out, *this, value); }
   void FormatRightY(ZString& out, double value) { formatRightY_(out, *this, value); }
   void FormatPoint(ZString& out, const double* point) { formatPoint_(out, *this, point); }
+  // FormatPoint of the full-range values under a pixel position of the plot.
+  void FormatPixelPoint(ZString& out, double px, double py);
   // No zoomers, labels or axis lines.
   void SetPlainMode();
   // The view lives in the record from now on (the zoomers' locks too); the record must outlive

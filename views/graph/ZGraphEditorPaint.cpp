@@ -313,6 +313,17 @@ void ZGraphEditor::PaintCursorAndTooltip(ZDrawer& drawer) {
   }
 }
 
+void ZGraphEditor::FormatPixelPoint(ZString& out, double px, double py) {
+  const double fx = (px - PlotRect.x1) / (PlotRect.x2 - PlotRect.x1);
+  const double fy = (PlotRect.y2 - py) / (PlotRect.y2 - PlotRect.y1);
+  const double value[2] = {
+      FullRange.minX + (FullRange.maxX - FullRange.minX) *
+                           (ViewMinX.Get() + (ViewMaxX.Get() - ViewMinX.Get()) * fx),
+      FullRange.minY + (FullRange.maxY - FullRange.minY) *
+                           (ViewMinY.Get() + (ViewMaxY.Get() - ViewMinY.Get()) * fy)};
+  FormatPoint(out, value);
+}
+
 void ZGraphEditor::SetTooltip(const ZString& text, uint32_t color) {
   TooltipText = text;
   TooltipColor = color;
