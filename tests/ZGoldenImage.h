@@ -14,8 +14,8 @@
 #include "tests/ZTestPaths.h"
 
 inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
-                              const std::string& folder = "views") {
-  const std::string stored = std::string(kTestData) + "/" + folder + "/" + name + ".png";
+                              const std::string& dataFolder = "views") {
+  const std::string stored = std::string(kTestData) + "/" + dataFolder + "/" + name + ".png";
   ZBitmap expected;
   bool loaded = true;
   try {

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       const std::string scale = options.count("--scale") ? options["--scale"] : "1";
       const double zoom = scale == "1" ? 1.0 : scale == "1.5" ? 1.5 : scale == "2" ? 2.0 : 0.0;
       if (zoom == 0.0) throw ZException({}, ZString("--scale is 1, 1.5 or 2"), ZException::kGeneral);
-      PaintArtworkGallery(art, zoom).SavePNG(ZString::FromUtf8(options["--gallery"]));
+      ZArtworkGallery(art, zoom).Paint().SavePNG(ZString::FromUtf8(options["--gallery"]));
     }
   } catch (const ZException& e) {
     result = Fail(e.GetMessage().ToUtf8());
