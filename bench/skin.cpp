@@ -49,7 +49,8 @@ ZArtworkOutputs ProductOutputs() {
     art.cursors[i] = {cursor.hotX, cursor.hotY, Bytes(cursor.image)};
   }
   for (const ZProductArtworkImage& image : kProductArtwork)
-    art.productImages.push_back({image.name, image.width, image.height, image.frames, Bytes(image.zimg)});
+    art.productImages.push_back(
+        {image.name, image.width, image.height, image.frames, Bytes(image.zimg)});
   return art;
 }
 
@@ -66,7 +67,8 @@ void BM_NeonLoadAndInitialize(benchmark::State& state) {
     style.LoadResources(stream);
     style.ZStyle::ApplySettings(settings);
     style.Initialize(nullptr);
-    benchmark::DoNotOptimize(style.Description().knobs[0].image.states[0].images[0]->bitmap.Pixels());
+    benchmark::DoNotOptimize(
+        style.Description().knobs[0].image.states[0].images[0]->bitmap.Pixels());
   }
 }
 BENCHMARK(BM_NeonLoadAndInitialize)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -48,7 +48,8 @@ std::span<const uint8_t> ZProductImages::GetImage(int32_t index) noexcept {
   if (index < 0 || index >= kImageCount) return {};
   // The artwork is drawn by name: a row whose name differs registers as corrupt, not as another.
   const ZProductArtworkImage& image = kProductArtwork[size_t(index)];
-  return std::strcmp(image.name, kProductImageNames[index]) == 0 ? image.zimg : std::span<const uint8_t>{};
+  if (std::strcmp(image.name, kProductImageNames[index]) != 0) return {};
+  return image.zimg;
 }
 
 void ZProductImages::Register(ZEmbeddedImageStore& store) {

@@ -81,7 +81,8 @@ TEST(ZProductImages, EveryImageDecodesAtTheSizeOfItsRecipe) {
     EXPECT_EQ(image.Height() % recipe.frames, 0) << recipe.name;
     // Drawn, not blank (highlights are translucent throughout).
     int64_t painted = 0;
-    for (int64_t p = 0; p < int64_t{image.Width()} * image.Height(); ++p) painted += (image.Pixels()[p] >> 24) > 32;
+    for (int64_t p = 0; p < int64_t{image.Width()} * image.Height(); ++p)
+      painted += (image.Pixels()[p] >> 24) > 32;
     EXPECT_GT(painted, int64_t{image.Width()}) << recipe.name;
   }
 }

@@ -120,7 +120,8 @@ TEST_F(ZProductSkin, EveryIconHasBothSizesAndEveryCursorDecodes) {
       const ZAlphaMask* mask = style->GetStdAlphaMask(i, nullptr, 0);
       ASSERT_EQ(mask->Width(), side) << "icon " << i << " at zoom " << zoom;
       int32_t covered = 0;
-      for (int64_t p = 0; p < int64_t{side} * side; ++p) covered += mask->Coverage()[p] > 128 ? 1 : 0;
+      for (int64_t p = 0; p < int64_t{side} * side; ++p)
+        covered += mask->Coverage()[p] > 128 ? 1 : 0;
       EXPECT_GT(covered, side / 2) << "icon " << i << " is blank at zoom " << zoom;
     }
   }

@@ -37,14 +37,16 @@ TEST(ZArtworkTool, TwoRunsWriteTheBytesTheBuildEmbeds) {
   ZTempFolder folder;
   for (const char* run : {"first", "second"}) {
     folder.MakeFolder(run);
-    const ToolRun result = Artwork(folder, kSkin + "/Recipes.txt", kSkin + "/Neon.xml", {"--out", folder.Native(run)});
+    const ToolRun result =
+        Artwork(folder, kSkin + "/Recipes.txt", kSkin + "/Neon.xml", {"--out", folder.Native(run)});
     ASSERT_EQ(result.status, 0) << result.err;
   }
   for (const char* file : {"ResourceBlock.cpp", "ProductArtwork.cpp"}) {
     const std::string first = Read(folder.Native(std::string("first/") + file));
     EXPECT_FALSE(first.empty()) << file;
     EXPECT_EQ(first, Read(folder.Native(std::string("second/") + file))) << file;
-    EXPECT_EQ(first, Read(std::string(kProductBuildFolder) + "/" + file)) << file << " is not current";
+    EXPECT_EQ(first, Read(std::string(kProductBuildFolder) + "/" + file))
+        << file << " is not current";
   }
 }
 
@@ -66,6 +68,9 @@ TEST(ZArtworkTool, TheGalleryMatchesTheReviewedImages) {
 TEST(ZArtworkTool, BrokenSourcesFailWithTheirPlace) {
   ZTempFolder folder;
   const std::string recipes = Read(kSkin + "/Recipes.txt");
+  const size_t row = recipes.find("\nproduct ") + 1;
+  const std::string oneImageShort =
+      recipes.substr(0, row) + recipes.substr(recipes.find('\n', row) + 1);
   const struct {
     const char* what;
     std::string recipes;
@@ -73,9 +78,12 @@ TEST(ZArtworkTool, BrokenSourcesFailWithTheirPlace) {
     const char* message;
   } cases[] = {
       {"a bad width", "element window x 32 1 2 panel\n", "", "Recipes.txt:1: bad width \"x\""},
-      {"an unknown routine", "product 2D_A 10 10 1 1 sparkle\n", "", "Recipes.txt:1: unknown routine sparkle"},
+      {"an unknown routine", "product 2D_A 10 10 1 1 sparkle\n", "",
+       "Recipes.txt:1: unknown routine sparkle"},
       {"an icon short", "# only a comment\n", "", "0 icons, not 138"},
-      {"an image no row draws", recipes, R"(<style><button><normal><image id="missing"/></normal></button></style>)",
+      {"an editor image short", oneImageShort, "", "153 editor images, not 154"},
+      {"an image no row draws", recipes,
+       R"(<style><button><normal><image id="missing"/></normal></button></style>)",
        "no recipe draws the image \"missing\""},
   };
   for (const auto& c : cases) {

@@ -23,8 +23,9 @@ uint32_t Over(uint32_t p, uint32_t c, uint32_t k) noexcept {
   const uint32_t ao = as + (ad * (255 - as) + 127) / 255;
   uint32_t out = ao << 24;
   for (int32_t shift : {16, 8, 0}) {
-    const uint32_t v = (Channel(c, shift) * as * 255 + Channel(p, shift) * ad * (255 - as) +
-                        ao * 255 / 2) / (ao * 255);
+    const uint32_t v =
+        (Channel(c, shift) * as * 255 + Channel(p, shift) * ad * (255 - as) + ao * 255 / 2) /
+        (ao * 255);
     out |= std::min<uint32_t>(v, 255) << shift;
   }
   return out;
@@ -104,10 +105,10 @@ void ZArtworkCanvas::Disc(double cx, double cy, double radius, uint32_t color) {
   Ring(cx, cy, radius, 0.0, 0.0, 2 * std::numbers::pi, color);
 }
 
-void ZArtworkCanvas::Ring(double cx, double cy, double outer, double inner, double from,
-                          double to, uint32_t color) {
-  const int32_t steps = std::max(4, int32_t(std::ceil(kArcSteps * std::fabs(to - from) /
-                                                      (2 * std::numbers::pi))));
+void ZArtworkCanvas::Ring(double cx, double cy, double outer, double inner, double from, double to,
+                          uint32_t color) {
+  const int32_t steps =
+      std::max(4, int32_t(std::ceil(kArcSteps * std::fabs(to - from) / (2 * std::numbers::pi))));
   std::vector<ZDoublePoint> points;
   for (int32_t i = 0; i <= steps; ++i) {
     const double a = from + (to - from) * i / steps;
@@ -153,7 +154,8 @@ std::vector<ZDoublePoint> RoundRectOutline(double x0, double y0, double x1, doub
   r = std::clamp(r, 0.0, std::min(x1 - x0, y1 - y0) / 2);
   std::vector<ZDoublePoint> points;
   constexpr int32_t kCorner = 12;
-  const ZDoublePoint centres[] = {{x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
+  const ZDoublePoint centres[] = {
+      {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
   for (int32_t c = 0; c < 4; ++c) {
     for (int32_t i = 0; i <= kCorner; ++i) {
       const double a = std::numbers::pi / 2 * (c + double(i) / kCorner);

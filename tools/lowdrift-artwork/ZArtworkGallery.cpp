@@ -54,7 +54,9 @@ ZNormalizedValue* Percent(int32_t v) { return new ZIntValue(ZValueRef<int32_t>::
 }  // namespace
 
 ZArtworkGallery::ZArtworkGallery(const ZArtworkOutputs& art, double scale)
-    : art_(art), images_(StdImages(art)), previousImages_(ZStyle::StdImageData()),
+    : art_(art),
+      images_(StdImages(art)),
+      previousImages_(ZStyle::StdImageData()),
       window_(nullptr, ZString("gallery")) {
   ZStyle::SetStdImageData(&images_);
   auto library = std::make_unique<ZResourceLibrary>();
@@ -67,10 +69,13 @@ ZArtworkGallery::ZArtworkGallery(const ZArtworkOutputs& art, double scale)
   settings.SetAttribute(ZXMLKey("Resize"), ZVariant(scale));
   style_.ZStyle::ApplySettings(settings);
   style_.Initialize(nullptr);
-  for (const ZArtworkProductImage& image : art.productImages) firstFrames_.push_back(FirstFrame(image));
+  for (const ZArtworkProductImage& image : art.productImages)
+    firstFrames_.push_back(FirstFrame(image));
 
   iconsTop_ = AddControls(kHeading + 8) + kHeading;
-  imagesTop_ = iconsTop_ + (ZStyle::kStdAlphaMaskCount + kIconsPerRow - 1) / kIconsPerRow * kIconPitch + kHeading;
+  imagesTop_ = iconsTop_ +
+               (ZStyle::kStdAlphaMaskCount + kIconsPerRow - 1) / kIconsPerRow * kIconPitch +
+               kHeading;
   const int32_t rows = (int32_t(art.productImages.size()) + kImagesPerRow - 1) / kImagesPerRow;
   window_.controlType = ZControl::kWindow;
   window_.size = {S(kWidth), S(imagesTop_ + rows * kImageCell + 8)};
@@ -85,8 +90,9 @@ void ZArtworkGallery::Place(ZControl* control, int32_t x, int32_t y, int32_t w, 
   control->windowPosition = {S(x), S(y)};
   control->size = {S(w), S(h)};
   const ZStyleTypeRecord& type = style_.Description().typeRecords[size_t(control->controlType)];
-  control->clientRect = {type.frameBorderX + type.contentOffsetX, type.frameBorderY + type.contentOffsetY,
-                         control->size.x - 1 - type.frameBorderX, control->size.y - 1 - type.frameBorderY};
+  control->clientRect = {
+      type.frameBorderX + type.contentOffsetX, type.frameBorderY + type.contentOffsetY,
+      control->size.x - 1 - type.frameBorderX, control->size.y - 1 - type.frameBorderY};
   controls_.push_back(control);
 }
 
@@ -95,7 +101,8 @@ void ZArtworkGallery::Place(ZControl* control, int32_t x, int32_t y, int32_t w, 
 int32_t ZArtworkGallery::AddControls(int32_t top) {
   const int32_t values[] = {0, 35, 70, 100};
   for (int32_t i = 0; i < 4; ++i) {
-    Place(new ZKnob(&window_, ZString("knob"), Percent(values[i]), true), 8 + i * kCell, top, 56, 64);
+    Place(new ZKnob(&window_, ZString("knob"), Percent(values[i]), true), 8 + i * kCell, top, 56,
+          64);
     Place(new ZTracker(&window_, ZString("tracker"), Percent(values[i]), true),
           8 + 4 * kCell + (i % 2) * 2 * kCell, top + (i / 2) * 32, 2 * kCell - 16, 24);
   }
@@ -104,10 +111,12 @@ int32_t ZArtworkGallery::AddControls(int32_t top) {
     Place(new ZCheckBox(&window_, ZString("check"), ZString::FromCString(checks[i]), ZString(),
                         ZCheckStateRef::Of(i)),
           8 + i * 100, top + 80, 92, 20);
-  Place(new ZButton(&window_, ZString("button"), ZCaptionRef::FromText("Button", kCaptionFlags), {}),
-        316, top + 78, 90, 24);
-  const int32_t types[] = {ZControl::kPanel, ZControl::kControl, ZControl::kDisplay, ZControl::kEdit,
-                           ZControl::kValue, ZControl::kSelector, ZControl::kEditor};
+  Place(
+      new ZButton(&window_, ZString("button"), ZCaptionRef::FromText("Button", kCaptionFlags), {}),
+      316, top + 78, 90, 24);
+  const int32_t types[] = {ZControl::kPanel, ZControl::kControl, ZControl::kDisplay,
+                           ZControl::kEdit,  ZControl::kValue,   ZControl::kSelector,
+                           ZControl::kEditor};
   for (int32_t i = 0; i < 7; ++i) {
     auto* plain = new ZControl(&window_, ZString("plain"));
     plain->controlType = types[i];
@@ -126,7 +135,8 @@ void ZArtworkGallery::PaintIcons(ZDrawer& drawer, int32_t top) {
   for (int32_t i = 0; i < ZStyle::kStdAlphaMaskCount; ++i) {
     const ZAlphaMask* mask = style_.GetStdAlphaMask(i, nullptr, 0);
     if (mask == nullptr || mask->Width() == 0) continue;
-    const int32_t x = S(8 + (i % kIconsPerRow) * kIconPitch), y = S(top + (i / kIconsPerRow) * kIconPitch);
+    const int32_t x = S(8 + (i % kIconsPerRow) * kIconPitch),
+                  y = S(top + (i / kIconsPerRow) * kIconPitch);
     drawer.AlphaMask(ZRect{x, y, x + mask->Width() - 1, y + mask->Height() - 1}, *mask, ZPoint{},
                      0xFFE8F0F8u, ZBlendModes::AlphaBlend);
   }
@@ -136,17 +146,22 @@ void ZArtworkGallery::PaintIcons(ZDrawer& drawer, int32_t top) {
 void ZArtworkGallery::PaintImages(ZDrawer& drawer, int32_t top) {
   for (size_t i = 0; i < firstFrames_.size(); ++i) {
     const ZBitmap& frame = firstFrames_[i];
-    const double fit = std::min({1.0, double(kImageCell - 4) / frame.Width(), double(kImageCell - 4) / frame.Height()});
-    const int32_t w = std::max(1, S(int32_t(frame.Width() * fit))), h = std::max(1, S(int32_t(frame.Height() * fit)));
-    const int32_t x = S(8 + int32_t(i % kImagesPerRow) * kImageCell), y = S(top + int32_t(i / kImagesPerRow) * kImageCell);
-    drawer.StretchBlt(ZRect{x, y, x + w - 1, y + h - 1}, frame, ZRect{0, 0, frame.Width() - 1, frame.Height() - 1},
-                      255, ZBlendModes::AlphaBlend);
+    const double fit = std::min(
+        {1.0, double(kImageCell - 4) / frame.Width(), double(kImageCell - 4) / frame.Height()});
+    const int32_t w = std::max(1, S(int32_t(frame.Width() * fit))),
+                  h = std::max(1, S(int32_t(frame.Height() * fit)));
+    const int32_t x = S(8 + int32_t(i % kImagesPerRow) * kImageCell),
+                  y = S(top + int32_t(i / kImagesPerRow) * kImageCell);
+    drawer.StretchBlt(ZRect{x, y, x + w - 1, y + h - 1}, frame,
+                      ZRect{0, 0, frame.Width() - 1, frame.Height() - 1}, 255,
+                      ZBlendModes::AlphaBlend);
   }
 }
 
 void ZArtworkGallery::PaintControl(ZDrawer& target, ZControl& control) {
   const ZPoint s = control.OccupiedSize();
-  ZControlDrawer drawer(target, &style_, &control, uint8_t(control.GetPaintState()), control.windowPosition, s.x, s.y, 0);
+  ZControlDrawer drawer(target, &style_, &control, uint8_t(control.GetPaintState()),
+                        control.windowPosition, s.x, s.y, 0);
   if (style_.PaintControl(control, drawer)) control.Paint(drawer);
 }
 

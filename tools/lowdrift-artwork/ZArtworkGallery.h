@@ -36,7 +36,7 @@ class ZArtworkGallery {
   const ZStdImageData* previousImages_;
   ZTexturedStyle style_;
   ZControl window_;
-  std::vector<ZControl*> controls_;  // owned by the window
+  std::vector<ZControl*> controls_;   // owned by the window
   std::vector<ZBitmap> firstFrames_;  // of the editor images
   int32_t iconsTop_ = 0;
   int32_t imagesTop_ = 0;

@@ -151,8 +151,8 @@ void Globe(const Grid& g, const ZArtworkRecipe&) {
 
 // The mouse pointer: an arrow head with its tail, the tip at the top left.
 void Pointer(const Grid& g, const ZArtworkRecipe&) {
-  const ZDoublePoint points[] = {g.P(2, 1), g.P(2, 13), g.P(5, 10), g.P(7.5, 15), g.P(9.5, 14),
-                                 g.P(7, 9), g.P(11, 9)};
+  const ZDoublePoint points[] = {g.P(2, 1),    g.P(2, 13), g.P(5, 10), g.P(7.5, 15),
+                                 g.P(9.5, 14), g.P(7, 9),  g.P(11, 9)};
   g.c.Polygon(points, kWhite);
 }
 
@@ -164,11 +164,10 @@ void Beam(const Grid& g, const ZArtworkRecipe&) {
 
 const std::unordered_map<std::string, IconRoutine>& IconRoutines() {
   static const std::unordered_map<std::string, IconRoutine> routines = {
-      {"triangle", Triangle}, {"chevron", Chevron}, {"plus", Plus}, {"minus", Minus},
-      {"cross", Cross},       {"frame", Frame},     {"bar", Bar},   {"dot", Dot},
-      {"lines", Lines},       {"glyph", Glyph},     {"lock", Lock}, {"search", Search},
-      {"pointer", Pointer},   {"beam", Beam},       {"clock", Clock},
-      {"globe", Globe},
+      {"triangle", Triangle}, {"chevron", Chevron}, {"plus", Plus},   {"minus", Minus},
+      {"cross", Cross},       {"frame", Frame},     {"bar", Bar},     {"dot", Dot},
+      {"lines", Lines},       {"glyph", Glyph},     {"lock", Lock},   {"search", Search},
+      {"pointer", Pointer},   {"beam", Beam},       {"clock", Clock}, {"globe", Globe},
   };
   return routines;
 }
@@ -178,8 +177,9 @@ const std::unordered_map<std::string, IconRoutine>& IconRoutines() {
 ZBitmap PaintIcon(const ZArtworkRecipe& recipe, int32_t side) {
   const auto found = IconRoutines().find(recipe.routine);
   if (found == IconRoutines().end())
-    throw ZException({}, ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
-                                           ": unknown icon routine " + recipe.routine),
+    throw ZException({},
+                     ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
+                                       ": unknown icon routine " + recipe.routine),
                      ZException::kInvalidStreamContent);
   ZArtworkCanvas canvas({side, side}, 4);
   found->second(Grid{canvas, side / 16.0}, recipe);

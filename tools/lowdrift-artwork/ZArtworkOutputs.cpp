@@ -48,7 +48,8 @@ ZArtworkBytes MaskStream(const ZBitmap& bitmap) {
   std::copy_n("MASK", 4, out.begin());
   ZStoreLE32(out.data() + 4, uint32_t(w));
   ZStoreLE32(out.data() + 8, uint32_t(h));
-  for (int64_t i = 0; i < int64_t{w} * h; ++i) out[size_t(20 + i)] = uint8_t(bitmap.Pixels()[i] >> 24);
+  for (int64_t i = 0; i < int64_t{w} * h; ++i)
+    out[size_t(20 + i)] = uint8_t(bitmap.Pixels()[i] >> 24);
   return out;
 }
 
@@ -92,7 +93,8 @@ void SplitStrip(const ZBitmap& strip, int32_t period, ZBitmap& colors, ZArtworkB
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -112,7 +114,29 @@ struct StyleResource {
   ZArtworkBytes bytes;
 };
 
-ZArtworkBytes StyleLibrary(const std::string& stylePath, const std::vector<StyleResource>& resources) {
+// A resource library: header, the definition (root item) with its "resources" list, the data.
+ZArtworkBytes Library(ZXMLItem& root, const std::vector<StyleResource>& resources) {
+  ZXMLItem* list = root.GetOrAddSubItem(ZString("resources"));
+  ZArtworkBytes data;
+  for (const StyleResource& resource : resources) {
+    ZXMLItem* entry = list->AddSubItem(ZString("resource"));
+    entry->SetAttribute(ZXMLKey("id"), ZVariant(ZString::FromUtf8(resource.name)));
+    entry->SetAttribute(ZXMLKey("offset"), ZVariant(int32_t(data.size())));
+    entry->SetAttribute(ZXMLKey("size"), ZVariant(int32_t(resource.bytes.size())));
+    data.insert(data.end(), resource.bytes.begin(), resource.bytes.end());
+  }
+  ZMemoryStream definition;
+  root.SaveZBX(definition, true);
+  ZArtworkBytes out(12);
+  ZStoreLE32(out.data() + 4, uint32_t(definition.GetSize()));
+  ZStoreLE32(out.data() + 8, uint32_t(data.size()));
+  out.insert(out.end(), definition.GetData(), definition.GetData() + definition.GetSize());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+ZArtworkBytes StyleLibrary(const std::string& stylePath,
+                           const std::vector<StyleResource>& resources) {
   ZXMLItem description;
   description.LoadFromFile(ZString::FromUtf8(stylePath));
   std::set<std::string> ids;
@@ -125,28 +149,13 @@ ZArtworkBytes StyleLibrary(const std::string& stylePath, const std::vector<Style
                                    [&](const StyleResource& r) { return r.name == id; });
     if (!drawn) Fail(stylePath + ": no recipe draws the image \"" + id + "\"");
   }
-  ZXMLItem* list = description.GetOrAddSubItem(ZString("resources"));
-  ZArtworkBytes data;
-  for (const StyleResource& resource : resources) {
-    ZXMLItem* entry = list->AddSubItem(ZString("resource"));
-    entry->SetAttribute(ZXMLKey("id"), ZVariant(ZString::FromUtf8(resource.name)));
-    entry->SetAttribute(ZXMLKey("offset"), ZVariant(int32_t(data.size())));
-    entry->SetAttribute(ZXMLKey("size"), ZVariant(int32_t(resource.bytes.size())));
-    data.insert(data.end(), resource.bytes.begin(), resource.bytes.end());
-  }
-  ZMemoryStream definition;
-  description.SaveZBX(definition, true);
-  ZArtworkBytes out(12);
-  ZStoreLE32(out.data() + 4, uint32_t(definition.GetSize()));
-  ZStoreLE32(out.data() + 8, uint32_t(data.size()));
-  out.insert(out.end(), definition.GetData(), definition.GetData() + definition.GetSize());
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
+  return Library(description, resources);
 }
 
 }  // namespace
 
-ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes, const std::string& stylePath) {
+ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
+                            const std::string& stylePath) {
   ZArtworkOutputs outputs;
   std::vector<StyleResource> style;
   int32_t icons = 0, cursors = 0;
@@ -174,36 +183,35 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes, const st
       if (cursors >= ZArtworkOutputs::kCursorCount) Fail(where + "more than 16 cursors");
       ZMemoryStream png;
       Outlined(PaintIcon(r, 2 * r.width)).WritePNG(png);
-      outputs.cursors[size_t(cursors++)] = {int32_t(r.Number("hotx", 0)), int32_t(r.Number("hoty", 0)),
+      outputs.cursors[size_t(cursors++)] = {int32_t(r.Number("hotx", 0)),
+                                            int32_t(r.Number("hoty", 0)),
                                             Deflate(png.GetData(), png.GetSize())};
     } else if (r.kind == "product") {
       const ZBitmap image = PaintArtwork(r);
-      outputs.productImages.push_back(
-          {r.name, image.Width(), image.Height(), r.frames, Zimg(image, r.frames > 1 ? image.Width() : 0)});
+      outputs.productImages.push_back({r.name, image.Width(), image.Height(), r.frames,
+                                       Zimg(image, r.frames > 1 ? image.Width() : 0)});
     } else {
       Fail(where + "unknown kind " + r.kind);
     }
   }
-  if (icons != ZArtworkOutputs::kIconCount) Fail("Recipes.txt: " + std::to_string(icons) + " icons, not 138");
-  if (cursors != ZArtworkOutputs::kCursorCount) Fail("Recipes.txt: " + std::to_string(cursors) + " cursors, not 16");
+  if (icons != ZArtworkOutputs::kIconCount)
+    Fail("Recipes.txt: " + std::to_string(icons) + " icons, not 138");
+  if (cursors != ZArtworkOutputs::kCursorCount)
+    Fail("Recipes.txt: " + std::to_string(cursors) + " cursors, not 16");
   std::stable_sort(outputs.productImages.begin(), outputs.productImages.end(),
-                   [](const ZArtworkProductImage& a, const ZArtworkProductImage& b) { return LessNoCase(a.name, b.name); });
+                   [](const ZArtworkProductImage& a, const ZArtworkProductImage& b) {
+                     return LessNoCase(a.name, b.name);
+                   });
+  if (outputs.productImages.size() != size_t(ZArtworkOutputs::kProductImageCount))
+    Fail("Recipes.txt: " + std::to_string(outputs.productImages.size()) + " editor images, not 154");
+  for (size_t i = 1; i < outputs.productImages.size(); ++i)
+    if (!LessNoCase(outputs.productImages[i - 1].name, outputs.productImages[i].name))
+      Fail("Recipes.txt: the editor image " + outputs.productImages[i].name + " twice");
   outputs.styleLibrary = StyleLibrary(stylePath, style);
   return outputs;
 }
 
 ZArtworkBytes MakeResourceBlock(const ZArtworkBytes& styleLibrary) {
   ZXMLItem definition("library");
-  ZXMLItem* resource = definition.GetOrAddSubItem(ZString("resources"))->AddSubItem(ZString("resource"));
-  resource->SetAttribute(ZXMLKey("id"), ZVariant(ZString("zstyle")));
-  resource->SetAttribute(ZXMLKey("offset"), ZVariant(int32_t{0}));
-  resource->SetAttribute(ZXMLKey("size"), ZVariant(int32_t(styleLibrary.size())));
-  ZMemoryStream directory;
-  definition.SaveZBX(directory, true);
-  ZArtworkBytes out(12);
-  ZStoreLE32(out.data() + 4, uint32_t(directory.GetSize()));
-  ZStoreLE32(out.data() + 8, uint32_t(styleLibrary.size()));
-  out.insert(out.end(), directory.GetData(), directory.GetData() + directory.GetSize());
-  out.insert(out.end(), styleLibrary.begin(), styleLibrary.end());
-  return out;
+  return Library(definition, {{"zstyle", styleLibrary}});
 }

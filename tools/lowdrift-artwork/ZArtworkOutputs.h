@@ -14,7 +14,7 @@ using ZArtworkBytes = std::vector<uint8_t>;
 
 struct ZArtworkProductImage {
   std::string name;
-  int32_t width = 0;   // of the whole image
+  int32_t width = 0;  // of the whole image
   int32_t height = 0;
   int32_t frames = 1;
   ZArtworkBytes zimg;
@@ -29,6 +29,7 @@ struct ZArtworkCursor {
 struct ZArtworkOutputs {
   static constexpr int32_t kIconCount = 138;
   static constexpr int32_t kCursorCount = 16;
+  static constexpr int32_t kProductImageCount = 154;
   static constexpr int32_t kSmallIconSide = 13;
   static constexpr int32_t kLargeIconSide = 26;
 

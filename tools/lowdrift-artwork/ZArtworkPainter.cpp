@@ -60,8 +60,9 @@ void Panel(ZArtworkCanvas& c, const Frame& f, double radius, double edge, uint32
 void PanelRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const double unit = f.w / r.width;
   const uint32_t fill = r.Color("fill", kBody);
-  Panel(c, f, r.Number("radius", 4) * unit, r.Number("edge", 1) * unit, r.Color("edgecolor", 0x40FFFFFFu),
-        ZArtworkMix(fill, 0xFFFFFFFFu, r.Number("lift", 0.06)), fill);
+  Panel(c, f, r.Number("radius", 4) * unit, r.Number("edge", 1) * unit,
+        r.Color("edgecolor", 0x40FFFFFFu), ZArtworkMix(fill, 0xFFFFFFFFu, r.Number("lift", 0.06)),
+        fill);
   Label(c, r, f, r.Color("text", kText), r.Number("textsize", 0.45) * f.h);
 }
 
@@ -72,10 +73,12 @@ void SwitchRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const bool lit = f.count > 1 && f.index == f.count - 1;
   const double radius = r.Number("radius", 3) * unit;
   if (lit) c.RoundRect(f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, radius, ZArtworkWithAlpha(accent, 90));
-  Panel(c, {f.x0 + unit, f.y0 + unit, f.w - 2 * unit, f.h - 2 * unit, 0, 1}, radius,
-        unit, lit ? accent : ZArtworkWithAlpha(accent, 110), lit ? ZArtworkMix(kBody, accent, 0.45) : kBodyLight,
+  Panel(c, {f.x0 + unit, f.y0 + unit, f.w - 2 * unit, f.h - 2 * unit, 0, 1}, radius, unit,
+        lit ? accent : ZArtworkWithAlpha(accent, 110),
+        lit ? ZArtworkMix(kBody, accent, 0.45) : kBodyLight,
         lit ? ZArtworkMix(kBody, accent, 0.25) : kBody);
-  Label(c, r, f, lit ? 0xFFFFFFFFu : ZArtworkWithAlpha(kText, 170), r.Number("textsize", 0.5) * f.h);
+  Label(c, r, f, lit ? 0xFFFFFFFFu : ZArtworkWithAlpha(kText, 170),
+        r.Number("textsize", 0.5) * f.h);
 }
 
 void CheckRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
@@ -90,7 +93,8 @@ void CheckRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
     c.Stroke({f.x0 + 3.5 * u, f.y0 + 7.5 * u}, {f.x0 + 6 * u, f.y0 + 10 * u}, 2 * u, accent);
     c.Stroke({f.x0 + 6 * u, f.y0 + 10 * u}, {f.x0 + 10.5 * u, f.y0 + 4 * u}, 2 * u, accent);
   }
-  if (mark == "grayed") c.RoundRect(f.x0 + 4 * u, f.y0 + 6 * u, f.x0 + 10 * u, f.y0 + 8 * u, u, accent);
+  if (mark == "grayed")
+    c.RoundRect(f.x0 + 4 * u, f.y0 + 6 * u, f.x0 + 10 * u, f.y0 + 8 * u, u, accent);
 }
 
 // A knob face; with several frames a strip whose pointer and value arc follow the frame.
@@ -115,8 +119,9 @@ void KnobRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   c.Disc(f.cx(), f.cy() + R * 0.03, R * 0.56, r.Color("fill2", kBody));
   if (r.Text("pointer", "1") == "1") {
     const double s = std::sin(angle), k = std::cos(angle);
-    c.Stroke({f.cx() + s * R * 0.18, f.cy() - k * R * 0.18}, {f.cx() + s * R * 0.52, f.cy() - k * R * 0.52},
-             std::max(1.0, R * 0.09), strip ? accent : 0xFFFFFFFFu);
+    c.Stroke({f.cx() + s * R * 0.18, f.cy() - k * R * 0.18},
+             {f.cx() + s * R * 0.52, f.cy() - k * R * 0.52}, std::max(1.0, R * 0.09),
+             strip ? accent : 0xFFFFFFFFu);
   }
 }
 
@@ -126,13 +131,15 @@ void ArcRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const uint32_t accent = r.Color("color", kAccent);
   const double outer = r.Number("outer", 0.98), inner = r.Number("inner", 0.84);
   if (f.count == 1) {
-    c.Ring(f.cx(), f.cy(), R * (outer + 0.02), R * (inner - 0.04), -kPi, kPi, ZArtworkWithAlpha(accent, 60));
+    c.Ring(f.cx(), f.cy(), R * (outer + 0.02), R * (inner - 0.04), -kPi, kPi,
+           ZArtworkWithAlpha(accent, 60));
     c.Ring(f.cx(), f.cy(), R * outer, R * inner, -kPi, kPi, accent);
     return;
   }
   c.Ring(f.cx(), f.cy(), R * outer, R * inner, kKnobStart, kKnobStart + kKnobSpan, 0x30FFFFFFu);
   if (f.value() > 0)
-    c.Ring(f.cx(), f.cy(), R * outer, R * inner, kKnobStart, kKnobStart + kKnobSpan * f.value(), accent);
+    c.Ring(f.cx(), f.cy(), R * outer, R * inner, kKnobStart, kKnobStart + kKnobSpan * f.value(),
+           accent);
 }
 
 void TrackRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
@@ -140,12 +147,15 @@ void TrackRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const bool vertical = r.Text("vertical", "0") == "1";
   const uint32_t fill = r.Color("fill", 0xFF0B0E14u);
   const double radius = r.Number("radius", 3) * u;
-  Panel(c, f, radius, u, r.Color("edgecolor", 0x50FFFFFFu), fill, ZArtworkMix(fill, 0xFFFFFFFFu, 0.05));
+  Panel(c, f, radius, u, r.Color("edgecolor", 0x50FFFFFFu), fill,
+        ZArtworkMix(fill, 0xFFFFFFFFu, 0.05));
   if (r.Text("glow", "0") == "1") {
     if (vertical)
-      c.RoundRect(f.cx() - u, f.y0 + 2 * u, f.cx() + u, f.y0 + f.h - 2 * u, u, r.Color("color", kAccent));
+      c.RoundRect(f.cx() - u, f.y0 + 2 * u, f.cx() + u, f.y0 + f.h - 2 * u, u,
+                  r.Color("color", kAccent));
     else
-      c.RoundRect(f.x0 + 2 * u, f.cy() - u, f.x0 + f.w - 2 * u, f.cy() + u, u, r.Color("color", kAccent));
+      c.RoundRect(f.x0 + 2 * u, f.cy() - u, f.x0 + f.w - 2 * u, f.cy() + u, u,
+                  r.Color("color", kAccent));
   }
 }
 
@@ -155,9 +165,11 @@ void ThumbRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   Panel(c, f, r.Number("radius", 3) * u, u, accent, r.Color("fill", kBodyLight), kBody);
   const bool vertical = f.h > f.w;
   if (vertical)
-    c.RoundRect(f.x0 + 2 * u, f.cy() - 0.75 * u, f.x0 + f.w - 2 * u, f.cy() + 0.75 * u, 0.5 * u, accent);
+    c.RoundRect(f.x0 + 2 * u, f.cy() - 0.75 * u, f.x0 + f.w - 2 * u, f.cy() + 0.75 * u, 0.5 * u,
+                accent);
   else
-    c.RoundRect(f.cx() - 0.75 * u, f.y0 + 2 * u, f.cx() + 0.75 * u, f.y0 + f.h - 2 * u, 0.5 * u, accent);
+    c.RoundRect(f.cx() - 0.75 * u, f.y0 + 2 * u, f.cx() + 0.75 * u, f.y0 + f.h - 2 * u, 0.5 * u,
+                accent);
 }
 
 // A soft halo of the accent colour, for highlights.
@@ -174,7 +186,8 @@ void ArrowRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const bool pressed = f.count > 1 && f.index == f.count - 1;
   const double s = r.Text("dir", "R") == "L" ? -1 : 1;
   const double cx = f.cx(), cy = f.cy(), a = std::min(f.w, f.h) * 0.3;
-  const ZDoublePoint points[] = {{cx + s * a, cy}, {cx - s * a * 0.7, cy - a}, {cx - s * a * 0.7, cy + a}};
+  const ZDoublePoint points[] = {
+      {cx + s * a, cy}, {cx - s * a * 0.7, cy - a}, {cx - s * a * 0.7, cy + a}};
   if (pressed) c.Disc(cx, cy, std::min(f.w, f.h) * 0.48, ZArtworkWithAlpha(accent, 70));
   c.Polygon(points, pressed ? 0xFFFFFFFFu : accent);
 }
@@ -200,7 +213,8 @@ void TextRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   for (int32_t i = 1; i <= 2; ++i)
     c.Text(ZString::FromUtf8(text), f.x0 + i, f.y0 + i, f.x0 + f.w + i, f.y0 + f.h + i, size, true,
            ZArtworkWithAlpha(accent, 60));
-  c.Text(ZString::FromUtf8(text), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, size, true, r.Color("text", kText));
+  c.Text(ZString::FromUtf8(text), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, size, true,
+         r.Color("text", kText));
 }
 
 // The editor's background: a dark board with a row of section panels.
@@ -213,9 +227,10 @@ void BoardRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const double cw = (f.w - margin) / columns, ch = (f.h - top - margin) / rows;
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < columns; ++x)
-      Panel(c, {f.x0 + margin + x * cw, f.y0 + top + y * ch, cw - margin, ch - margin, 0, 1}, 6 * u, u,
-            0x302DE2E6u, 0xFF1E2430u, 0xFF191E28u);
-  c.RoundRect(f.x0, f.y0 + top - 3 * u, f.x0 + f.w, f.y0 + top - 2 * u, 0, ZArtworkWithAlpha(kAccent, 120));
+      Panel(c, {f.x0 + margin + x * cw, f.y0 + top + y * ch, cw - margin, ch - margin, 0, 1}, 6 * u,
+            u, 0x302DE2E6u, 0xFF1E2430u, 0xFF191E28u);
+  c.RoundRect(f.x0, f.y0 + top - 3 * u, f.x0 + f.w, f.y0 + top - 2 * u, 0,
+              ZArtworkWithAlpha(kAccent, 120));
 }
 
 // A fader cap or slot.
@@ -248,7 +263,8 @@ void SelectorRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f)
   const double u = f.h / r.height;
   const uint32_t accent = r.Color("color", kAccent);
   Panel(c, f, 3 * u, u, ZArtworkWithAlpha(accent, 120), kBodyLight, kBody);
-  c.Text(ZString::FromUtf8(Label(r)), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h * 0.7, f.h * 0.4, true, kText);
+  c.Text(ZString::FromUtf8(Label(r)), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h * 0.7, f.h * 0.4, true,
+         kText);
   const double pitch = f.w / (f.count + 1);
   for (int32_t i = 0; i < f.count; ++i)
     c.Disc(f.x0 + pitch * (i + 1), f.y0 + f.h * 0.8, 1.6 * u, i == f.index ? accent : 0x50FFFFFFu);
@@ -272,8 +288,9 @@ int32_t Supersampling(int64_t pixels) { return pixels <= 200000 ? 4 : pixels <= 
 ZBitmap PaintArtwork(const ZArtworkRecipe& recipe) {
   const auto found = Routines().find(recipe.routine);
   if (found == Routines().end())
-    throw ZException({}, ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
-                                           ": unknown routine " + recipe.routine),
+    throw ZException({},
+                     ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
+                                       ": unknown routine " + recipe.routine),
                      ZException::kInvalidStreamContent);
   const int32_t w = recipe.width * recipe.oversampling, h = recipe.height * recipe.oversampling;
   ZArtworkCanvas canvas({w, h * recipe.frames}, Supersampling(int64_t{w} * h * recipe.frames));

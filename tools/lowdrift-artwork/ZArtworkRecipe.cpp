@@ -58,8 +58,7 @@ double ZArtworkRecipe::Number(const std::string& key, double fallback) const {
 
 std::vector<ZArtworkRecipe> ReadArtworkRecipes(const std::string& path) {
   std::ifstream file(path);
-  if (!file)
-    throw ZException({}, ZString::FromUtf8("Cannot open " + path), ZException::kGeneral);
+  if (!file) throw ZException({}, ZString::FromUtf8("Cannot open " + path), ZException::kGeneral);
   std::vector<ZArtworkRecipe> recipes;
   std::string text;
   for (int32_t line = 1; std::getline(file, text); ++line) {

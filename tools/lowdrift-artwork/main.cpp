@@ -40,7 +40,8 @@ void WriteFile(const std::string& path, const std::string& text) {
   {
     std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
     out << text;
-    if (!out) throw ZException({}, ZString::FromUtf8("could not write " + temporary), ZException::kGeneral);
+    if (!out)
+      throw ZException({}, ZString::FromUtf8("could not write " + temporary), ZException::kGeneral);
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0)
     throw ZException({}, ZString::FromUtf8("could not write " + path), ZException::kGeneral);
@@ -59,26 +60,31 @@ std::string ArtworkSource(const ZArtworkOutputs& art) {
   std::ostringstream out;
   out << "// Made by lowdrift-artwork; do not edit.\n#include \"product/ZProductArtwork.h\"\n\n"
       << "namespace {\n\n";
-  for (size_t i = 0; i < art.productImages.size(); ++i) WriteArray(out, "kImage" + std::to_string(i), art.productImages[i].zimg);
+  for (size_t i = 0; i < art.productImages.size(); ++i)
+    WriteArray(out, "kImage" + std::to_string(i), art.productImages[i].zimg);
   for (size_t i = 0; i < art.smallIcons.size(); ++i) {
     WriteArray(out, "kSmall" + std::to_string(i), art.smallIcons[i]);
     WriteArray(out, "kLarge" + std::to_string(i), art.largeIcons[i]);
   }
-  for (size_t i = 0; i < art.cursors.size(); ++i) WriteArray(out, "kCursor" + std::to_string(i), art.cursors[i].image);
+  for (size_t i = 0; i < art.cursors.size(); ++i)
+    WriteArray(out, "kCursor" + std::to_string(i), art.cursors[i].image);
   out << "\n}  // namespace\n\nconst std::array<ZProductArtworkImage, " << art.productImages.size()
       << "> kProductArtwork = {{\n";
   for (size_t i = 0; i < art.productImages.size(); ++i) {
     const ZArtworkProductImage& image = art.productImages[i];
-    out << "    {\"" << image.name << "\", kImage" << i << ", " << image.width << ", " << image.height
-        << ", " << image.frames << "},\n";
+    out << "    {\"" << image.name << "\", kImage" << i << ", " << image.width << ", "
+        << image.height << ", " << image.frames << "},\n";
   }
   out << "}};\n\nconst ZStdImageData kProductStdImages = {\n    {";
-  for (size_t i = 0; i < art.smallIcons.size(); ++i) out << (i % 8 == 0 ? "\n     " : " ") << "kSmall" << i << ",";
+  for (size_t i = 0; i < art.smallIcons.size(); ++i)
+    out << (i % 8 == 0 ? "\n     " : " ") << "kSmall" << i << ",";
   out << "},\n    {";
-  for (size_t i = 0; i < art.largeIcons.size(); ++i) out << (i % 8 == 0 ? "\n     " : " ") << "kLarge" << i << ",";
+  for (size_t i = 0; i < art.largeIcons.size(); ++i)
+    out << (i % 8 == 0 ? "\n     " : " ") << "kLarge" << i << ",";
   out << "},\n    {{";
   for (size_t i = 0; i < art.cursors.size(); ++i)
-    out << "\n     {" << art.cursors[i].hotX << ", " << art.cursors[i].hotY << ", kCursor" << i << "},";
+    out << "\n     {" << art.cursors[i].hotX << ", " << art.cursors[i].hotY << ", kCursor" << i
+        << "},";
   out << "}},\n};\n";
   return out.str();
 }
@@ -91,18 +97,22 @@ int main(int argc, char** argv) {
   const bool known = argc % 2 == 1 && options.count("--recipes") && options.count("--style") &&
                      (options.count("--out") != 0) != (options.count("--gallery") != 0);
   if (!known)
-    return Fail("usage: lowdrift-artwork --recipes FILE --style FILE (--out FOLDER | --gallery FILE.png [--scale 1|1.5|2])");
+    return Fail(
+        "usage: lowdrift-artwork --recipes FILE --style FILE (--out FOLDER | --gallery FILE.png "
+        "[--scale 1|1.5|2])");
   ZFont::AddLibraryRef();
   int result = 0;
   try {
-    const ZArtworkOutputs art = MakeArtwork(ReadArtworkRecipes(options["--recipes"]), options["--style"]);
+    const ZArtworkOutputs art =
+        MakeArtwork(ReadArtworkRecipes(options["--recipes"]), options["--style"]);
     if (options.count("--out")) {
       WriteFile(options["--out"] + "/ResourceBlock.cpp", ResourceBlockSource(art));
       WriteFile(options["--out"] + "/ProductArtwork.cpp", ArtworkSource(art));
     } else {
       const std::string scale = options.count("--scale") ? options["--scale"] : "1";
       const double zoom = scale == "1" ? 1.0 : scale == "1.5" ? 1.5 : scale == "2" ? 2.0 : 0.0;
-      if (zoom == 0.0) throw ZException({}, ZString("--scale is 1, 1.5 or 2"), ZException::kGeneral);
+      if (zoom == 0.0)
+        throw ZException({}, ZString("--scale is 1, 1.5 or 2"), ZException::kGeneral);
       ZArtworkGallery(art, zoom).Paint().SavePNG(ZString::FromUtf8(options["--gallery"]));
     }
   } catch (const ZException& e) {
