@@ -11,7 +11,11 @@
 #include "values/ZNumericValue.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZProgressBar.h"
+#include "widgets/controls/ZScrollBar.h"
+#include "widgets/controls/ZSwitcher.h"
 #include "widgets/controls/ZTracker.h"
+#include "widgets/controls/ZValueButton.h"
 
 namespace {
 
@@ -96,8 +100,9 @@ void ZArtworkGallery::Place(ZControl* control, int32_t x, int32_t y, int32_t w, 
   controls_.push_back(control);
 }
 
-// Knobs and trackers at four values, the three check states, a button, and the plain frames of
-// the window-like and value types.
+// Knobs and trackers at four values, the three check states, a button, the plain frames of the
+// window-like and value types, then a rotator, the vertical slider, both scroll bars, a
+// progress bar, a value button and a switcher.
 int32_t ZArtworkGallery::AddControls(int32_t top) {
   const int32_t values[] = {0, 35, 70, 100};
   for (int32_t i = 0; i < 4; ++i) {
@@ -122,7 +127,20 @@ int32_t ZArtworkGallery::AddControls(int32_t top) {
     plain->controlType = types[i];
     Place(plain, 8 + i * 100, top + 112, 92, 28);
   }
-  return top + 148;
+  const int32_t third = top + 148;
+  auto* rotator = new ZKnob(&window_, ZString("rotator"), Percent(50), true);
+  rotator->MakeRotator();
+  Place(rotator, 8, third, 56, 64);
+  Place(new ZVerticalTracker(&window_, ZString("vtracker"), Percent(60), true), 72, third, 24, 96);
+  Place(new ZScrollBar(&window_, ZString("vscroll"), 0, 0, 100, 30, 20), 104, third, 14, 96);
+  Place(new ZScrollBar(&window_, ZString("hscroll"), 1, 0, 100, 30, 20), 128, third, 180, 14);
+  auto* progress = new ZProgressBar(&window_, ZString("progress"));
+  progress->value = 60;
+  Place(progress, 128, third + 24, 180, 16);
+  Place(new ZValueButton(&window_, ZString("valuebutton"), Percent(40), true), 320, third, 120, 22);
+  Place(new ZSwitcher(&window_, ZString("switcher"), Percent(1), true, false), 320, third + 30, 120,
+        22);
+  return top + 252;
 }
 
 void ZArtworkGallery::Heading(ZDrawer& drawer, int32_t top, const char* text) {
