@@ -98,4 +98,25 @@ TEST(ZArtworkTool, BrokenSourcesFailWithTheirPlace) {
   }
 }
 
+TEST(ZArtworkTool, ArgumentsItDoesNotKnowAreRefused) {
+  ZTempFolder folder;
+  const std::string recipes = kSkin + "/Recipes.txt", style = kSkin + "/Neon.xml";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--recipes", recipes, "--style", style}, "usage:"},
+      {{"--recipes", recipes, "--style", style, "--out", "o", "--gallery", "g.png"}, "usage:"},
+      {{"--recipes", recipes, "--style", style, "--out", "o", "--scale", "2"}, "usage:"},
+      {{"--recipes", recipes, "--style", style, "--gallery", "g.png", "--scal", "2"}, "usage:"},
+      {{"--recipes", recipes, "--style", style, "--gallery", "g.png", "--scale", "3"},
+       "--scale is 1, 1.5 or 2"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunToolIn(kArtworkTool, folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments.back();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace

@@ -182,6 +182,7 @@ void ZArtworkCanvas::Text(const ZString& text, double x0, double y0, double x1, 
                           double height, bool bold, uint32_t color) {
   const std::span<const uint8_t> face = ZBundledFontData();
   ZMemoryStream stream;
+  // Only read: the face's bytes are never written through the stream.
   stream.Attach(const_cast<uint8_t*>(face.data()), int64_t(face.size()));
   ZFont font;
   font.LoadFromStream(stream, bold, false, height * scale_, 0.0);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -94,12 +95,20 @@ std::string ArtworkSource(const ZArtworkOutputs& art) {
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
-  const bool known = argc % 2 == 1 && options.count("--recipes") && options.count("--style") &&
-                     (options.count("--out") != 0) != (options.count("--gallery") != 0);
+  const bool gallery = options.count("--gallery") != 0;
+  const std::set<std::string> allowed =
+      gallery ? std::set<std::string>{"--recipes", "--style", "--gallery", "--scale"}
+              : std::set<std::string>{"--recipes", "--style", "--out"};
+  bool known = argc % 2 == 1 && options.count("--recipes") && options.count("--style") &&
+               (options.count("--out") != 0) != gallery;
+  for (const auto& [key, value] : options) known = known && allowed.count(key) != 0;
   if (!known)
     return Fail(
         "usage: lowdrift-artwork --recipes FILE --style FILE (--out FOLDER | --gallery FILE.png "
         "[--scale 1|1.5|2])");
+  const std::string scale = options.count("--scale") ? options["--scale"] : "1";
+  const double zoom = scale == "1" ? 1.0 : scale == "1.5" ? 1.5 : scale == "2" ? 2.0 : 0.0;
+  if (zoom == 0.0) return Fail("--scale is 1, 1.5 or 2");
   ZFont::AddLibraryRef();
   int result = 0;
   try {
@@ -109,10 +118,6 @@ int main(int argc, char** argv) {
       WriteFile(options["--out"] + "/ResourceBlock.cpp", ResourceBlockSource(art));
       WriteFile(options["--out"] + "/ProductArtwork.cpp", ArtworkSource(art));
     } else {
-      const std::string scale = options.count("--scale") ? options["--scale"] : "1";
-      const double zoom = scale == "1" ? 1.0 : scale == "1.5" ? 1.5 : scale == "2" ? 2.0 : 0.0;
-      if (zoom == 0.0)
-        throw ZException({}, ZString("--scale is 1, 1.5 or 2"), ZException::kGeneral);
       ZArtworkGallery(art, zoom).Paint().SavePNG(ZString::FromUtf8(options["--gallery"]));
     }
   } catch (const ZException& e) {
