@@ -5,7 +5,6 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "core/ZException.h"
 #include "tools/lowdrift-artwork/ZArtworkCanvas.h"
 #include "tools/lowdrift-artwork/ZArtworkPainter.h"
 
@@ -176,11 +175,7 @@ const std::unordered_map<std::string, IconRoutine>& IconRoutines() {
 
 ZBitmap PaintIcon(const ZArtworkRecipe& recipe, int32_t side) {
   const auto found = IconRoutines().find(recipe.routine);
-  if (found == IconRoutines().end())
-    throw ZException({},
-                     ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
-                                       ": unknown icon routine " + recipe.routine),
-                     ZException::kInvalidStreamContent);
+  if (found == IconRoutines().end()) recipe.Fail("unknown icon routine " + recipe.routine);
   ZArtworkCanvas canvas({side, side}, 4);
   found->second(Grid{canvas, side / 16.0}, recipe);
   return canvas.Finish();

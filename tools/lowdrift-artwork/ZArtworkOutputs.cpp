@@ -160,7 +160,6 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
   std::vector<StyleResource> style;
   int32_t icons = 0, cursors = 0;
   for (const ZArtworkRecipe& r : recipes) {
-    const std::string where = "Recipes.txt:" + std::to_string(r.line) + ": ";
     if (r.kind == "element" || r.kind == "bitmap") {
       style.push_back({r.kind == "bitmap" ? "bitmap" + r.name : r.name, Zimg(PaintArtwork(r), 0)});
     } else if (r.kind == "strip") {
@@ -173,14 +172,14 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
     } else if (r.kind == "mask") {
       style.push_back({r.name, MaskStream(PaintIcon(r, r.width))});
     } else if (r.kind == "icon") {
-      if (icons >= ZArtworkOutputs::kIconCount) Fail(where + "more than 138 icons");
+      if (icons >= ZArtworkOutputs::kIconCount) r.Fail("more than 138 icons");
       const ZArtworkBytes small = MaskStream(PaintIcon(r, ZArtworkOutputs::kSmallIconSide));
       const ZArtworkBytes large = MaskStream(PaintIcon(r, ZArtworkOutputs::kLargeIconSide));
       outputs.smallIcons[size_t(icons)] = Deflate(small.data(), int64_t(small.size()));
       outputs.largeIcons[size_t(icons)] = Deflate(large.data(), int64_t(large.size()));
       ++icons;
     } else if (r.kind == "cursor") {
-      if (cursors >= ZArtworkOutputs::kCursorCount) Fail(where + "more than 16 cursors");
+      if (cursors >= ZArtworkOutputs::kCursorCount) r.Fail("more than 16 cursors");
       ZMemoryStream png;
       Outlined(PaintIcon(r, 2 * r.width)).WritePNG(png);
       outputs.cursors[size_t(cursors++)] = {int32_t(r.Number("hotx", 0)),
@@ -191,7 +190,7 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
       outputs.productImages.push_back({r.name, image.Width(), image.Height(), r.frames,
                                        Zimg(image, r.frames > 1 ? image.Width() : 0)});
     } else {
-      Fail(where + "unknown kind " + r.kind);
+      r.Fail("unknown kind " + r.kind);
     }
   }
   if (icons != ZArtworkOutputs::kIconCount)
@@ -203,7 +202,8 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
                      return LessNoCase(a.name, b.name);
                    });
   if (outputs.productImages.size() != size_t(ZArtworkOutputs::kProductImageCount))
-    Fail("Recipes.txt: " + std::to_string(outputs.productImages.size()) + " editor images, not 154");
+    Fail("Recipes.txt: " + std::to_string(outputs.productImages.size()) +
+         " editor images, not 154");
   for (size_t i = 1; i < outputs.productImages.size(); ++i)
     if (!LessNoCase(outputs.productImages[i - 1].name, outputs.productImages[i].name))
       Fail("Recipes.txt: the editor image " + outputs.productImages[i].name + " twice");

@@ -6,7 +6,6 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "core/ZException.h"
 #include "tools/lowdrift-artwork/ZArtworkCanvas.h"
 
 namespace {
@@ -287,11 +286,7 @@ int32_t Supersampling(int64_t pixels) { return pixels <= 200000 ? 4 : pixels <= 
 
 ZBitmap PaintArtwork(const ZArtworkRecipe& recipe) {
   const auto found = Routines().find(recipe.routine);
-  if (found == Routines().end())
-    throw ZException({},
-                     ZString::FromUtf8("Recipes.txt:" + std::to_string(recipe.line) +
-                                       ": unknown routine " + recipe.routine),
-                     ZException::kInvalidStreamContent);
+  if (found == Routines().end()) recipe.Fail("unknown routine " + recipe.routine);
   const int32_t w = recipe.width * recipe.oversampling, h = recipe.height * recipe.oversampling;
   ZArtworkCanvas canvas({w, h * recipe.frames}, Supersampling(int64_t{w} * h * recipe.frames));
   for (int32_t i = 0; i < recipe.frames; ++i)

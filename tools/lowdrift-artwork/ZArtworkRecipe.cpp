@@ -29,6 +29,8 @@ int32_t ReadCount(std::istringstream& in, int32_t line, const char* what, int32_
 
 }  // namespace
 
+void ZArtworkRecipe::Fail(const std::string& message) const { ::Fail(line, message); }
+
 std::string ZArtworkRecipe::Text(const std::string& key, const std::string& fallback) const {
   const auto found = arguments.find(key);
   return found == arguments.end() ? fallback : found->second;
@@ -42,7 +44,7 @@ uint32_t ZArtworkRecipe::Color(const std::string& key, uint32_t fallback) const 
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
   if (error != std::errc() || end != text.data() + text.size() ||
       (text.size() != 6 && text.size() != 8))
-    Fail(line, "bad colour " + key + "=" + text);
+    Fail("bad colour " + key + "=" + text);
   return text.size() == 6 ? 0xFF000000u | value : (value >> 8) | (value << 24);
 }
 
@@ -52,7 +54,7 @@ double ZArtworkRecipe::Number(const std::string& key, double fallback) const {
   std::istringstream in(found->second);
   in.imbue(std::locale::classic());
   double value = 0.0;
-  if (!(in >> value) || !in.eof()) Fail(line, "bad number " + key + "=" + found->second);
+  if (!(in >> value) || !in.eof()) Fail("bad number " + key + "=" + found->second);
   return value;
 }
 

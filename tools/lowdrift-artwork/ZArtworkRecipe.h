@@ -30,6 +30,8 @@ struct ZArtworkRecipe {
   std::string Text(const std::string& key, const std::string& fallback) const;
   uint32_t Color(const std::string& key, uint32_t fallback) const;
   double Number(const std::string& key, double fallback) const;
+  // Throws a ZException with the message after the row's place.
+  [[noreturn]] void Fail(const std::string& message) const;
 };
 
 // Every row of the table; a malformed row throws a ZException with its line number.
