@@ -80,6 +80,8 @@ TEST(ZArtworkTool, BrokenSourcesFailWithTheirPlace) {
       {"a bad width", "element window x 32 1 2 panel\n", "", "Recipes.txt:1: bad width \"x\""},
       {"an unknown routine", "product 2D_A 10 10 1 1 sparkle\n", "",
        "Recipes.txt:1: unknown routine sparkle"},
+      {"a misspelt argument", "element window 32 32 1 2 panel radious=8\n", "",
+       "Recipes.txt:1: argument radious=8 is not used by panel"},
       {"an icon short", "# only a comment\n", "", "0 icons, not 138"},
       {"an editor image short", oneImageShort, "", "153 editor images, not 154"},
       {"an image no row draws", recipes,

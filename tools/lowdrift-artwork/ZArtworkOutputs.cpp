@@ -192,6 +192,7 @@ ZArtworkOutputs MakeArtwork(const std::vector<ZArtworkRecipe>& recipes,
     } else {
       r.Fail("unknown kind " + r.kind);
     }
+    r.CheckAllRead();
   }
   if (icons != ZArtworkOutputs::kIconCount)
     Fail("Recipes.txt: " + std::to_string(icons) + " icons, not 138");

@@ -65,16 +65,18 @@ void PanelRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   Label(c, r, f, r.Color("text", kText), r.Number("textsize", 0.45) * f.h);
 }
 
-// A two-state switch: frame 0 off, frame 1 lit in the accent colour.
+// A two-state switch: frame 0 off, frame 1 lit in the accent colour; "lift" brightens the top
+// of the face for a raised look.
 void SwitchRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const double unit = f.w / r.width;
+  const double lift = r.Number("lift", 0.0);
   const uint32_t accent = r.Color("color", kAccent);
   const bool lit = f.count > 1 && f.index == f.count - 1;
   const double radius = r.Number("radius", 3) * unit;
   if (lit) c.RoundRect(f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, radius, ZArtworkWithAlpha(accent, 90));
   Panel(c, {f.x0 + unit, f.y0 + unit, f.w - 2 * unit, f.h - 2 * unit, 0, 1}, radius, unit,
         lit ? accent : ZArtworkWithAlpha(accent, 110),
-        lit ? ZArtworkMix(kBody, accent, 0.45) : kBodyLight,
+        ZArtworkMix(lit ? ZArtworkMix(kBody, accent, 0.45) : kBodyLight, 0xFFFFFFFFu, lift),
         lit ? ZArtworkMix(kBody, accent, 0.25) : kBody);
   Label(c, r, f, lit ? 0xFFFFFFFFu : ZArtworkWithAlpha(kText, 170),
         r.Number("textsize", 0.5) * f.h);

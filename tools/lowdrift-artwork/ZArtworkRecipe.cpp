@@ -31,15 +31,26 @@ int32_t ReadCount(std::istringstream& in, int32_t line, const char* what, int32_
 
 void ZArtworkRecipe::Fail(const std::string& message) const { ::Fail(line, message); }
 
-std::string ZArtworkRecipe::Text(const std::string& key, const std::string& fallback) const {
+const std::string* ZArtworkRecipe::Find(const std::string& key) const {
+  read_.insert(key);
   const auto found = arguments.find(key);
-  return found == arguments.end() ? fallback : found->second;
+  return found == arguments.end() ? nullptr : &found->second;
+}
+
+void ZArtworkRecipe::CheckAllRead() const {
+  for (const auto& [key, value] : arguments)
+    if (read_.count(key) == 0) Fail("argument " + key + "=" + value + " is not used by " + routine);
+}
+
+std::string ZArtworkRecipe::Text(const std::string& key, const std::string& fallback) const {
+  const std::string* found = Find(key);
+  return found == nullptr ? fallback : *found;
 }
 
 uint32_t ZArtworkRecipe::Color(const std::string& key, uint32_t fallback) const {
-  const auto found = arguments.find(key);
-  if (found == arguments.end()) return fallback;
-  const std::string& text = found->second;
+  const std::string* found = Find(key);
+  if (found == nullptr) return fallback;
+  const std::string& text = *found;
   uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
   if (error != std::errc() || end != text.data() + text.size() ||
@@ -49,12 +60,12 @@ uint32_t ZArtworkRecipe::Color(const std::string& key, uint32_t fallback) const 
 }
 
 double ZArtworkRecipe::Number(const std::string& key, double fallback) const {
-  const auto found = arguments.find(key);
-  if (found == arguments.end()) return fallback;
-  std::istringstream in(found->second);
+  const std::string* found = Find(key);
+  if (found == nullptr) return fallback;
+  std::istringstream in(*found);
   in.imbue(std::locale::classic());
   double value = 0.0;
-  if (!(in >> value) || !in.eof()) Fail("bad number " + key + "=" + found->second);
+  if (!(in >> value) || !in.eof()) Fail("bad number " + key + "=" + *found);
   return value;
 }
 

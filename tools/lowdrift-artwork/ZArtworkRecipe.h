@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct ZArtworkRecipe {
   double Number(const std::string& key, double fallback) const;
   // Throws a ZException with the message after the row's place.
   [[noreturn]] void Fail(const std::string& message) const;
+  // Throws for an argument that drawing the row never read: a misspelt key would be lost.
+  void CheckAllRead() const;
+
+ private:
+  const std::string* Find(const std::string& key) const;
+  mutable std::set<std::string> read_;  // the keys asked for
 };
 
 // Every row of the table; a malformed row throws a ZException with its line number.
