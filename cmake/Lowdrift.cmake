@@ -123,8 +123,12 @@ function(lowdrift_add_plugin_bundle name)
     OUTPUT_NAME ${name}
     LINK_DEPENDS "${exports}"
     LIBRARY_OUTPUT_DIRECTORY "${root}/${name}.vst3/Contents/x86_64-linux")
+  # The library carries the bundled face (draw/fonts/), whose licence travels with it.
+  set(font_licence "${CMAKE_SOURCE_DIR}/draw/fonts/LICENSE")
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${root}/vst"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${root}/vst" "${root}/${name}.vst3/Contents/Resources"
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${name}>" "${root}/vst/${name}.so"
+    COMMAND ${CMAKE_COMMAND} -E copy "${font_licence}" "${root}/${name}.vst3/Contents/Resources/DejaVuSans-LICENSE.txt"
+    COMMAND ${CMAKE_COMMAND} -E copy "${font_licence}" "${root}/vst/DejaVuSans-LICENSE.txt"
     VERBATIM)
 endfunction()

@@ -18,6 +18,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/parameters/ZParameterOwner.h"
+#include "product/ZProductArtwork.h"
 #include "product/ZProductDocuments.h"
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
@@ -255,6 +256,8 @@ namespace {
 [[maybe_unused]] const bool kProductResourceBlockRegistered = [] {
   ZLibraryContext::RegisterResourceBlock(kProductResourceBlock.data(),
                                          static_cast<uint32_t>(kProductResourceBlock.size()));
+  // Every style draws its standard icons and cursors from the product's artwork.
+  ZStyle::SetStdImageData(&kProductStdImages);
   // The core creates the product's modulator sets by its modulator count.
   ZAudioPlugin::ZLFO::Install();
   // And its arpeggiator when the configuration asks for one.

@@ -1,6 +1,9 @@
 #include "product/ZProductImages.h"
 
+#include <cstring>
 #include <iterator>
+
+#include "product/ZProductArtwork.h"
 
 namespace {
 
@@ -41,9 +44,12 @@ static_assert(std::size(kProductImageNames) == ZProductImages::kImageCount);
 
 std::span<const char* const> ZProductImages::GetNames() noexcept { return kProductImageNames; }
 
-std::span<const uint8_t> ZProductImages::GetImage(int32_t /*index*/) noexcept {
-  // The pixels come with the editor's artwork.
-  return {};
+std::span<const uint8_t> ZProductImages::GetImage(int32_t index) noexcept {
+  if (index < 0 || index >= kImageCount) return {};
+  // The artwork is drawn by name: a row whose name differs registers as corrupt, not as another.
+  const ZProductArtworkImage& image = kProductArtwork[size_t(index)];
+  if (std::strcmp(image.name, kProductImageNames[index]) != 0) return {};
+  return image.zimg;
 }
 
 void ZProductImages::Register(ZEmbeddedImageStore& store) {

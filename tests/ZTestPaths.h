@@ -11,3 +11,6 @@ extern const char kRenderTool[];      // the offline render tool
 extern const char kGainBundle[];      // the gain test plug-in's bundle
 extern const char kDelayBundle[];     // the delay test plug-in's bundle
 extern const char kNoEntryBundle[];   // a bundle whose library exports no entry point
+extern const char kArtworkTool[];     // the skin's drawing tool
+extern const char kSkinFolder[];      // product/skin: the skin's sources
+extern const char kProductBuildFolder[];  // the product's build folder, with the drawn skin

@@ -2,11 +2,8 @@
 // in the compressed binary form the product loads at start-up.
 //
 //   lowdrift-embed INPUT.xml OUTPUT.cpp NAME
-//   lowdrift-embed --resources STYLE.xml OUTPUT.cpp NAME
 //
-// The second form makes the built-in resource block instead: a resource library whose one plain
-// resource "zstyle" is the default style, itself a resource library with STYLE.xml as its
-// description. OUTPUT.cpp defines `const std::span<const uint8_t> NAME` (declared in
+// OUTPUT.cpp defines `const std::span<const uint8_t> NAME` (declared in
 // product/ZProductDocuments.h). The document goes through the framework's own reader and writer,
 // so a source the product could not load fails the build here.
 
@@ -14,10 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/ZByteOrder.h"
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
-#include "io/ZResourceLibrary.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -34,54 +29,22 @@ void EmbedDocument(const char* input, ZMemoryStream& out) {
   document.SaveZBX(out, true);
 }
 
-// The resource library block: header, the definition listing "zstyle" at offset 0, then the
-// style library as the data.
-void EmbedResourceBlock(const char* styleInput, ZMemoryStream& out) {
-  ZResourceLibrary style;
-  style.LoadFromFile(ZString::FromUtf8(styleInput));
-  ZMemoryStream styleBytes;
-  style.Save(styleBytes);
-  const auto styleSize = static_cast<int32_t>(styleBytes.GetSize());
-
-  ZXMLItem definition("library");
-  ZXMLItem* resource = definition.GetOrAddSubItem("resources")->AddSubItem("resource");
-  resource->SetAttribute(ZXMLKey("id"), ZVariant(ZString("zstyle")));
-  resource->SetAttribute(ZXMLKey("offset"), ZVariant(int32_t{0}));
-  resource->SetAttribute(ZXMLKey("size"), ZVariant(styleSize));
-  ZMemoryStream directory;
-  definition.SaveZBX(directory, true);
-
-  uint8_t header[12];
-  ZStoreLE32(header, 0);
-  ZStoreLE32(header + 4, static_cast<uint32_t>(directory.GetSize()));
-  ZStoreLE32(header + 8, static_cast<uint32_t>(styleSize));
-  out.Write(header, sizeof header);
-  out.Write(directory.GetData(), directory.GetSize());
-  out.Write(styleBytes.GetData(), styleBytes.GetSize());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool resources = argc == 5 && std::string(argv[1]) == "--resources";
-  if (argc != 4 && !resources)
-    return Fail("usage: lowdrift-embed [--resources] INPUT.xml OUTPUT.cpp NAME");
-  char** const args = resources ? argv + 1 : argv;
-  const std::string name = args[3];
+  if (argc != 4) return Fail("usage: lowdrift-embed INPUT.xml OUTPUT.cpp NAME");
+  const std::string name = argv[3];
   ZMemoryStream compressed;
   try {
-    if (resources)
-      EmbedResourceBlock(args[1], compressed);
-    else
-      EmbedDocument(args[1], compressed);
+    EmbedDocument(argv[1], compressed);
   } catch (const ZException& e) {
-    return Fail(std::string(args[1]) + ": " + e.GetMessage().ToUtf8());
+    return Fail(std::string(argv[1]) + ": " + e.GetMessage().ToUtf8());
   }
 
-  const std::string temporary = std::string(args[2]) + ".part";
+  const std::string temporary = std::string(argv[2]) + ".part";
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << "// Made by lowdrift-embed from " << args[1] << "; do not edit.\n"
+    out << "// Made by lowdrift-embed from " << argv[1] << "; do not edit.\n"
         << "#include \"product/ZProductDocuments.h\"\n\n"
         << "namespace {\n\nconstexpr uint8_t k" << name << "Bytes[] = {";
     const uint8_t* bytes = compressed.GetData();
@@ -91,7 +54,7 @@ int main(int argc, char** argv) {
         << "Bytes};\n";
     if (!out) return Fail("could not write " + temporary);
   }
-  if (std::rename(temporary.c_str(), args[2]) != 0)
-    return Fail(std::string("could not write ") + args[2]);
+  if (std::rename(temporary.c_str(), argv[2]) != 0)
+    return Fail(std::string("could not write ") + argv[2]);
   return 0;
 }

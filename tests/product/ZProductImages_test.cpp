@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZMemoryStream.h"
+#include "draw/ZBitmap.h"
+#include "product/ZProductArtwork.h"
 
 namespace {
 
@@ -60,6 +63,28 @@ TEST(ZProductImages, RegistrationHappensOnceAndAFailedOneIsTriedAgain) {
   EXPECT_EQ(unique.size(), 154u);
   EXPECT_EQ(store.names.front(), "2D_3D");
   EXPECT_EQ(store.names.back(), "3D_UNDO2");
+}
+
+TEST(ZProductImages, EveryImageDecodesAtTheSizeOfItsRecipe) {
+  const auto names = ZProductImages::GetNames();
+  for (int32_t i = 0; i < ZProductImages::kImageCount; ++i) {
+    const ZProductArtworkImage& recipe = kProductArtwork[size_t(i)];
+    ASSERT_STREQ(recipe.name, names[size_t(i)]);
+    const std::span<const uint8_t> bytes = ZProductImages::GetImage(i);
+    ASSERT_GT(bytes.size(), 36u) << recipe.name;
+    ZMemoryStream stream;
+    stream.Attach(const_cast<uint8_t*>(bytes.data()), int64_t(bytes.size()));
+    ZBitmap image;
+    image.ReadZIMG(stream);
+    EXPECT_EQ(image.Width(), recipe.width) << recipe.name;
+    EXPECT_EQ(image.Height(), recipe.height) << recipe.name;
+    EXPECT_EQ(image.Height() % recipe.frames, 0) << recipe.name;
+    // Drawn, not blank (highlights are translucent throughout).
+    int64_t painted = 0;
+    for (int64_t p = 0; p < int64_t{image.Width()} * image.Height(); ++p)
+      painted += (image.Pixels()[p] >> 24) > 32;
+    EXPECT_GT(painted, int64_t{image.Width()}) << recipe.name;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ZProductResources, TheBuiltInLibraryHoldsTheDefaultStyleAsALibraryOfItsOwn) {
+TEST(ZProductResources, TheBuiltInLibraryHoldsTheNeonStyleAsALibraryOfItsOwn) {
   const uint32_t control = platform::GetFloatingPointControl();
   ZModuleAddRef("Lowdrift");
   ZModule* module = ZModuleRegistry::FindAndAddRef("Lowdrift");
@@ -23,8 +23,8 @@ TEST(ZProductResources, TheBuiltInLibraryHoldsTheDefaultStyleAsALibraryOfItsOwn)
   ZResourceLibrary inner;
   inner.Load(*library.GetResourceStream(style));
   EXPECT_EQ(inner.GetName(), ZString("style"));
-  EXPECT_EQ(inner.GetAttributeText(ZXMLKey("name"), ZString()), ZString("Default"));
-  EXPECT_EQ(inner.GetResourceCount(), 0);
+  EXPECT_EQ(inner.GetAttributeText(ZXMLKey("name"), ZString()), ZString("Neon"));
+  EXPECT_TRUE(inner.Has(ZString("knob")));
   ZModuleDecRef(module);
   EXPECT_TRUE(ZBuiltInResourceLibrary::Get().IsEmpty());
   platform::SetFloatingPointControl(control);

@@ -6,7 +6,7 @@
 #include "gui/ZStyle.h"
 #include <vector>
 
-#include "tests/views/graph/ZGoldenImage.h"
+#include "tests/ZGoldenImage.h"
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZGraphScale.h"
 

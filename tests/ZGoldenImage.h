@@ -1,8 +1,8 @@
 #pragma once
-// Compares a painting with its stored image, tests/data/views/<name>.png. On a mismatch, or
+// Compares a painting with its stored image, tests/data/<folder>/<name>.png. On a mismatch, or
 // when there is no stored image yet, the painting and a difference image (opaque red where the
 // pixels differ, the painting faded elsewhere) go to the temp folder and the test fails naming
-// them; an image written there can be checked by eye and copied into tests/data/views/.
+// them; an image written there can be checked by eye and copied into tests/data/<folder>/.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,9 @@
 #include "draw/ZBitmap.h"
 #include "tests/ZTestPaths.h"
 
-inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name) {
-  const std::string stored = std::string(kTestData) + "/views/" + name + ".png";
+inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
+                              const std::string& dataFolder = "views") {
+  const std::string stored = std::string(kTestData) + "/" + dataFolder + "/" + name + ".png";
   ZBitmap expected;
   bool loaded = true;
   try {
