@@ -8,7 +8,7 @@
 #include "draw/ZGraphColors.h"
 #include "gui/ZStyle.h"
 #include "tests/views/graph/ZEnvelopeGraphFixture.h"
-#include "tests/views/graph/ZGoldenImage.h"
+#include "tests/ZGoldenImage.h"
 
 namespace {
 
