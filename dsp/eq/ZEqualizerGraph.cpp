@@ -147,6 +147,8 @@ void ZEqualizerGraph::RebuildBands() {
   if (static_cast<int32_t>(Bands.size()) > SectionCapacity()) {
     Bands.resize(static_cast<size_t>(std::max(SectionCapacity(), 0)));
   }
+  // Any band may lead a block's cascade; set under the lock so the display's copy never races it.
+  for (ZEqualizerGraphBand& band : Bands) band.Filter.allowPairing = true;
   CurveDirty.store(true, std::memory_order_release);
 }
 

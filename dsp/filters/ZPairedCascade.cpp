@@ -14,8 +14,9 @@ void ZPairedCascade::Finish() noexcept {
 }
 
 void ZPairedCascade::Run() noexcept {
-  // The kernel pairs only when its first section allows it.
-  if (n_ > 0) sections_[0]->allowPairing = true;
+  // The kernel pairs only when its first section allows it. Written only when unset: owners
+  // that copy their sections for a display set it at design time, so no block writes it.
+  if (n_ > 0 && !sections_[0]->allowPairing) sections_[0]->allowPairing = true;
   for (int32_t j = 0; j + 1 < n_; j += 2) {
     // Partnered here, without states, the kernel's own pairing keeps the converted ones.
     const ZFilterPair& pair = *sections_[j]->CombineWith(*sections_[j + 1], nullptr, nullptr);
