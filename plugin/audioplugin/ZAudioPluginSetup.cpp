@@ -32,12 +32,15 @@ bool RunStretch(Stretch&& stretch) noexcept {
 
 void ZAudioPlugin::Setup() {
   if (GetSampleRate() < 1.0) return;
-  ZAudioPlugin* root = GetRoot();
-  if (root != this && root->DefersModuleSetups.load() && !root->InSetup.load()) {
-    root->ModuleSetupDeferred.store(true);
-    return;
-  }
+  if (LeaveToLoadSetup()) return;
   SetupNow();
+}
+
+bool ZAudioPlugin::LeaveToLoadSetup() {
+  ZAudioPlugin* root = GetRoot();
+  if (!root->DefersModuleSetups.load() || root->InSetup.load()) return false;
+  root->ModuleSetupDeferred.store(true);
+  return true;
 }
 
 void ZAudioPlugin::SetupNow() {
