@@ -101,7 +101,8 @@ void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;
-  if (on && roomGrowth_ != nullptr) roomGrowth_->Request();
+  // In a load of the tree, the set-up that ends it makes the room (Prepare).
+  if (on && roomGrowth_ != nullptr && !owner_.LeaveToLoadSetup()) roomGrowth_->Request();
   if (!RestoreWhenDisabled) return;
   const ZLockGuard guard(GetLock(), true, true);
   const int32_t count = owner_.GetParameterEntryCount();

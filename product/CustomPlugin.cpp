@@ -89,8 +89,7 @@ void CustomPlugin::Initialize() {
   RebuildRackReferences();
   ReadPresetCategories();
   CaptureBaselineLinks();
-  RackSettings.CaptureBaseline(
-      *this, [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); });
+  RackSettings.CaptureBaseline(*this, RackExclusion());
 }
 
 void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }

@@ -40,6 +40,9 @@ class CustomPlugin : public ZQuadrex1 {
   void Store(ZStoreContext& context) override;
   // The whole rack; a load rebuilds the references into it.
   void StoreInner(ZStoreContext& context) override;
+  // A load reads its rack element before it takes the locks (the blocks keep running), then
+  // loads under them.
+  void StoreLock(ZStoreContext& context, bool resetUndo, bool notify) override;
   // The references into the rack go before the rack does.
   void Uninitialize() override;
   // The core's marks, then exactly the first "publicmulti" multiparameters lead the host list.
@@ -57,6 +60,7 @@ class CustomPlugin : public ZQuadrex1 {
   // The settings the state keeps outside the rack's element: the multiparameters' values and
   // the product's own keyless controls, which its keys store.
   bool IsKeptOutsideRack(const ZParameter& parameter) const;
+  ZRackSettings::Exclusion RackExclusion() const;
 
   ZSettingsObject& GetSettings() noexcept { return *Settings; }
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
@@ -107,6 +111,8 @@ class CustomPlugin : public ZQuadrex1 {
 
   std::unique_ptr<ZSettingsObject> Settings;
   ZRackSettings RackSettings;
+  // The rack element of the load under way, read before the load took the locks.
+  std::unique_ptr<ZRackSettings::Reading> RackReading;
   // Per multiparameter: its links' element in the built-in rack and that element's bytes.
   std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
   std::span<const uint8_t> RackDocument;

@@ -193,11 +193,34 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
   }
 }
 
+void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
+  if (context.IsStoring() || detail::IsPresetDocument(*context.item)) {
+    ZQuadrex1::StoreLock(context, resetUndo, notify);
+    return;
+  }
+  // Checking the element and finding its settings in the list changes nothing the blocks use.
+  // A damaged element fails the load under the locks, as it always did.
+  try {
+    RackReading =
+        RackSettings.Read(*this, RackExclusion(), context.item->FindSubItem(ZString("Rack")));
+  } catch (const ZException&) {
+    RackReading.reset();
+  }
+  // The reading points into this document: it never outlives the load.
+  struct Forget {
+    std::unique_ptr<ZRackSettings::Reading>& reading;
+    ~Forget() { reading.reset(); }
+  } forget{RackReading};
+  ZQuadrex1::StoreLock(context, resetUndo, notify);
+}
+
+ZRackSettings::Exclusion CustomPlugin::RackExclusion() const {
+  return [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); };
+}
+
 void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   if (detail::IsPresetDocument(*context.item)) return;
-  const auto excluded = [this](const ZParameter& parameter) {
-    return IsKeptOutsideRack(parameter);
-  };
+  const ZRackSettings::Exclusion excluded = RackExclusion();
   const ZString name("Rack");
   if (context.IsStoring()) {
     ZXMLItem* element = context.item->GetOrAddSubItem(name);
@@ -205,7 +228,9 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
     if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
     return;
   }
-  for (const ZString& id : RackSettings.Load(*this, excluded, context.item->FindSubItem(name))) {
+  const std::vector<ZString> unknown =
+      RackSettings.Load(*this, excluded, context.item->FindSubItem(name), std::move(RackReading));
+  for (const ZString& id : unknown) {
     const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
                              .AppendString(id)
                              .GetOutput();

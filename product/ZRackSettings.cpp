@@ -206,20 +206,17 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
   }
 }
 
-std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
-                                         const Exclusion& excluded,
-                                         const ZXMLItem* element) const {
-  struct Stored {
-    ZString id;
-    ZString key;
-    ZXMLItem* value;
-    bool applied;
-  };
+std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& plugin,
+                                                            const Exclusion& excluded,
+                                                            const ZXMLItem* element) const {
   const std::vector<Listed>& listing = Listing(plugin, excluded);
-  // In document order, for the report; a listed setting's own by its place in the listing, an
-  // unlisted one by its identity. A later one of the same identity takes the earlier's place.
-  std::vector<Stored> stored;
-  std::vector<size_t> own(listing.size(), kUnlisted);
+  auto reading = std::make_unique<Reading>();
+  reading->element = element;
+  reading->generation = listingGeneration_;
+  std::vector<Reading::Stored>& stored = reading->stored;
+  std::vector<size_t>& own = reading->own;
+  own.assign(listing.size(), kUnlisted);
+  // A listed setting's own by its place in the listing, an unlisted one by its identity.
   std::unordered_map<std::string, size_t> unlisted;
   size_t next = 0;
   for (const ZXMLItem* setting = element != nullptr ? element->FirstSubItem() : nullptr;
@@ -251,6 +248,17 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
       stored[*place] = {std::move(id), std::move(key), value, false};
     }
   }
+  return reading;
+}
+
+std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
+                                         const ZXMLItem* element,
+                                         std::unique_ptr<Reading> ahead) const {
+  const std::vector<Listed>& listing = Listing(plugin, excluded);
+  if (ahead == nullptr || ahead->element != element || ahead->generation != listingGeneration_)
+    ahead = Read(plugin, excluded, element);
+  std::vector<Reading::Stored>& stored = ahead->stored;
+  std::vector<size_t>& own = ahead->own;
   const auto targets = ModulatorTargets(plugin);
   for (size_t i = 0; i < listing.size(); ++i) {
     const Listed& entry = listing[i];
@@ -283,7 +291,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin,
     stored[own[i]].applied = true;
   }
   std::vector<ZString> unknown;
-  for (const Stored& setting : stored)
+  for (const Reading::Stored& setting : stored)
     if (!setting.applied) unknown.push_back(setting.id);
   return unknown;
 }

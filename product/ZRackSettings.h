@@ -45,11 +45,35 @@ class ZRackSettings {
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
   // One "Setting" sub-item of element per setting that differs from the built-in rack's.
   void Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element) const;
-  // Checks element whole before anything changes ("ZException" on a damaged one); then every
-  // setting goes back to the built-in rack's and the element's are applied. Returns the
-  // identities the rack no longer has. element may be null: the built-in rack's alone.
+  // An element read for a load and not yet applied.
+  struct Reading {
+    struct Stored {
+      ZString id;
+      ZString key;
+      ZXMLItem* value;
+      bool applied;
+    };
+    const ZXMLItem* element = nullptr;
+    // The listing it was matched against.
+    uint64_t generation = 0;
+    // In document order, for the report; a later one of the same identity takes the earlier's
+    // place.
+    std::vector<Stored> stored;
+    // Each listed setting's place in stored, or kUnlisted.
+    std::vector<size_t> own;
+  };
+  // Checks element whole ("ZException" on a damaged one) and finds each of its settings in the
+  // list, changing nothing: a load reads the element before it takes the plug-in's locks.
+  // element may be null.
+  std::unique_ptr<Reading> Read(ZAudioPluginBase& plugin, const Exclusion& excluded,
+                                const ZXMLItem* element) const;
+  // Reads element (ahead: what Read gave for it, read anew when it is for another element or
+  // the list changed since); then every setting goes back to the built-in rack's and the
+  // element's are applied. Returns the identities the rack no longer has. element may be null:
+  // the built-in rack's alone.
   std::vector<ZString> Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                            const ZXMLItem* element) const;
+                            const ZXMLItem* element,
+                            std::unique_ptr<Reading> ahead = nullptr) const;
 
  private:
   struct Baseline;

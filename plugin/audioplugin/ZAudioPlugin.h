@@ -548,7 +548,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void OnSettingsRead() {}
   virtual void BeforeLoad() {}
   virtual void FindMissingResources() {}
+  // The set-up of the loaded settings, then AnnounceLoadedSettings.
   void OnSettingsLoaded() override;
+  // What follows a load once the tree is set up for it: the host and the editor learn the
+  // values. It needs none of the plug-in's locks, so a locked load runs it after their release.
+  virtual void AnnounceLoadedSettings();
   // Loading code anywhere in the tree reports a resource it could not find; the outermost load
   // posts them as one dialog for the GUI thread.
   void AddMissingResource(const ZString& name);
@@ -768,10 +772,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   std::vector<ZString> MissingResources;
   // This plug-in's own load is running.
   bool LoadInProgress = false;
-  // [root] While the tree's own state loads, a module's set-up outside the tree's set-up waits
-  // for the one that ends the load, which sets up every module again.
+  // [root] While the tree's own state loads, a set-up outside the tree's set-up (a module's, or
+  // the root's own) waits for the one that ends the load, which sets up every module again.
   std::atomic<bool> DefersModuleSetups{false};
   std::atomic<bool> ModuleSetupDeferred{false};
+  // True while the tree's own load runs outside the tree's set-up: work that this set-up
+  // redoes for every module (routing, room, set-ups) is left to it, and it is sure to run.
+  bool LeaveToLoadSetup();
   // The modulation sections of a loaded document that this build has no part for, stored back
   // unchanged so that a state passing through it loses nothing.
   ZXMLItem RetainedSections;
@@ -839,11 +846,12 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void RebuildMultiParameterDrivers();
   // Keeps, and stores back, the modulation sections this build has no part for.
   void RetainSections(const ZStoreContext& context);
-  // The body of a load under the locks (StoreLock); ZException passes on.
   // Stores the state without taking the locks: a store only reads.
   void StoreUnlocked(ZStoreContext& context);
-  // previous: the state before the load, put back when the load fails part-way.
-  void LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo, bool notify);
+  // The body of a load under the locks (StoreLock); ZException passes on. previous: the state
+  // before the load, put back when the load fails part-way. True when the host and the editor
+  // are to hear of the load (AnnounceLoadedSettings).
+  bool LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo, bool notify);
   // Whether this load is the outermost of its tree and the tree is ready for the after-load
   // notifications.
   bool ShouldNotifyAfterLoad();

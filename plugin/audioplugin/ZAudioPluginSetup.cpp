@@ -32,12 +32,15 @@ bool RunStretch(Stretch&& stretch) noexcept {
 
 void ZAudioPlugin::Setup() {
   if (GetSampleRate() < 1.0) return;
-  ZAudioPlugin* root = GetRoot();
-  if (root != this && root->DefersModuleSetups.load() && !root->InSetup.load()) {
-    root->ModuleSetupDeferred.store(true);
-    return;
-  }
+  if (LeaveToLoadSetup()) return;
   SetupNow();
+}
+
+bool ZAudioPlugin::LeaveToLoadSetup() {
+  ZAudioPlugin* root = GetRoot();
+  if (!root->DefersModuleSetups.load() || root->InSetup.load()) return false;
+  root->ModuleSetupDeferred.store(true);
+  return true;
 }
 
 void ZAudioPlugin::SetupNow() {
@@ -140,20 +143,26 @@ void ZAudioPlugin::UpdateLatency() {
 }
 
 void ZAudioPlugin::ConfigureChild(ZAudioPlugin* child, bool setup) {
-  child->MaxChannels = std::min(child->MaxChannels, MaxChannels);
-  child->SetBusConfiguration(GetChannelStride(), child->GetInputBusCount(),
-                             child->GetOutputBusCount());
-  const int32_t n = std::max(ActiveChannelCount, child->MinChannels);
-  child->SetChannelCount(n);
-  child->ActiveChannelCount = n;
-  child->ProcessChannelCount = n;
-  child->ProcessingSampleRate = ProcessingSampleRate.load();
-  child->SetSampleRate(ProcessingSampleRate);
-  // Why: a module left without a maximum block size works one sample per sub-block, and a
-  // nested container hands that to every module inside it.
-  child->HostMaxBlockSize = HostMaxBlockSize * std::max(OversamplingFactor, 1);
-  child->SetRunFlags(
-      static_cast<uint8_t>((child->GetRunFlags() & ~kRunOffline) | (GetRunFlags() & kRunOffline)));
+  {
+    // A nested container with locks of its own reads these figures under them on other threads
+    // (its routing, on the timer's). Taken after this plug-in's, as every set-up takes them.
+    const ZLockGuard processing(child->GetProcessingLock(), true, true);
+    const ZLockGuard second(child->GetAutomationLock(), true, true);
+    child->MaxChannels = std::min(child->MaxChannels, MaxChannels);
+    child->SetBusConfiguration(GetChannelStride(), child->GetInputBusCount(),
+                               child->GetOutputBusCount());
+    const int32_t n = std::max(ActiveChannelCount, child->MinChannels);
+    child->SetChannelCount(n);
+    child->ActiveChannelCount = n;
+    child->ProcessChannelCount = n;
+    child->ProcessingSampleRate = ProcessingSampleRate.load();
+    child->SetSampleRate(ProcessingSampleRate);
+    // Why: a module left without a maximum block size works one sample per sub-block, and a
+    // nested container hands that to every module inside it.
+    child->HostMaxBlockSize = HostMaxBlockSize * std::max(OversamplingFactor, 1);
+    child->SetRunFlags(static_cast<uint8_t>((child->GetRunFlags() & ~kRunOffline) |
+                                            (GetRunFlags() & kRunOffline)));
+  }
   if (setup) child->Setup();
 }
 

@@ -58,8 +58,9 @@ class LoadLocks {
   ZLockGuard second_;
 };
 
-// A load of the whole tree: each module's own set-up would be repeated by the tree's set-up
-// that ends the load, so the modules wait for that one; one is made if the load ends without.
+// A load of the whole tree: every set-up asked for on the way (a module's, the root's own, a
+// routing's) would be repeated by the tree's set-up that ends the load, so they wait for that
+// one; one is made if the load ends without.
 class DeferredModuleSetups {
  public:
   explicit DeferredModuleSetups(ZAudioPlugin& plugin)
@@ -69,6 +70,13 @@ class DeferredModuleSetups {
     if (root_ == nullptr) return;
     root_->DefersModuleSetups.store(false);
     if (root_->ModuleSetupDeferred.load()) root_->Setup();
+  }
+  // The set-up that ends the load, now: plugin's, which for a root sets the tree up. Inside a
+  // load of its tree, plugin leaves it to that load.
+  void SetUp(ZAudioPlugin& plugin) {
+    if (root_ != nullptr) root_->DefersModuleSetups.store(false);
+    root_ = nullptr;
+    plugin.Setup();
   }
   DeferredModuleSetups(const DeferredModuleSetups&) = delete;
   DeferredModuleSetups& operator=(const DeferredModuleSetups&) = delete;
@@ -115,13 +123,22 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     // parameter list, which takes it, and the lock order puts it before the other two. A load
     // that builds modules takes the root's locks for each, and the root takes a module's list
     // lock while it holds its own: the root's come first.
-    const LoadLocks rootLocks(owner != nullptr && owner != root && BuildsModulesOnLoad() ? root
-                                                                                         : nullptr);
-    const LoadLocks ownLocks(owner);
-    if (loading) {
-      LoadLocked(context, *previous, resetUndo, notify);
-    } else {
-      StoreUnlocked(context);
+    bool announce = false;
+    {
+      const LoadLocks rootLocks(
+          owner != nullptr && owner != root && BuildsModulesOnLoad() ? root : nullptr);
+      const LoadLocks ownLocks(owner);
+      if (loading) {
+        announce = LoadLocked(context, *previous, resetUndo, notify);
+      } else {
+        StoreUnlocked(context);
+      }
+    }
+    // The host and the editor hear of the load once the blocks run again: their calls back
+    // into the plug-in, and the host's own locks, never meet a block held up by the load.
+    if (announce) {
+      AnnounceLoadedSettings();
+      RefreshEditorIfPending();
     }
   } catch (...) {
     failure = std::current_exception();
@@ -140,13 +157,14 @@ void ZAudioPlugin::StoreUnlocked(ZStoreContext& context) {
   StoreState(context);
 }
 
-void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo,
+bool ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo,
                               bool notify) {
   ZAudioPlugin* root = GetRoot();
-  const DeferredModuleSetups deferred(*this);
+  DeferredModuleSetups deferred(*this);
   const bool wasLoading = LoadInProgress;
   LoadInProgress = true;
   bool undoSuspended = false;
+  bool announce = false;
   try {
     const ZLoadCounterRaise mute(*this);
     const ParameterLockScope parameterLocks(*this, *root);
@@ -171,8 +189,9 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
     ZMIDIProcessorBase::ResetNotes();
     if (resetUndo) ClearUndoHistory();
     if (notify && ShouldNotifyAfterLoad()) {
-      OnSettingsLoaded();
-      RefreshEditorIfPending();
+      // Under the load's locks: no block may run the loaded settings on the set-up before.
+      if (root->IsInitialized()) deferred.SetUp(*this);
+      announce = true;
     }
   } catch (const ZException&) {
     if (undoSuspended) root->GetUndoHistory().LowerLock();
@@ -185,6 +204,7 @@ void ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
   if (undoSuspended) root->GetUndoHistory().LowerLock();
   LoadInProgress = wasLoading;
   if (!wasLoading) RebuildParameters(true);
+  return announce;
 }
 
 bool ZAudioPlugin::ShouldNotifyAfterLoad() {
@@ -217,6 +237,11 @@ void ZAudioPlugin::StoreModuleState(ZStoreContext& context) {
 void ZAudioPlugin::OnSettingsLoaded() {
   if (!GetRoot()->IsInitialized()) return;
   Setup();
+  AnnounceLoadedSettings();
+}
+
+void ZAudioPlugin::AnnounceLoadedSettings() {
+  if (!GetRoot()->IsInitialized()) return;
   if (OnGUISetup.PendingCount() > 0) OnGUISetup.ExecutePendingEvent();
   if (ZAudioPluginInterface* host = GetHostInterface()) host->RequestLatencyCheck();
   SendAllAutomation();

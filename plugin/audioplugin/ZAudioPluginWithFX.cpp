@@ -31,9 +31,9 @@ void ZAudioPluginWithFX::Setup_Locked() {
   AfterSetup();
 }
 
-void ZAudioPluginWithFX::OnSettingsLoaded() {
-  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().OnSettingsLoaded();
-  ZAudioPlugin::OnSettingsLoaded();
+void ZAudioPluginWithFX::AnnounceLoadedSettings() {
+  for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().AnnounceLoadedSettings();
+  ZAudioPlugin::AnnounceLoadedSettings();
 }
 
 void ZAudioPluginWithFX::RefreshEditorIfPending() {

@@ -44,7 +44,8 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   // after-set-up hook.
   void Setup_Locked() override;
   virtual void AfterSetup() {}
-  void OnSettingsLoaded() override;
+  // Every module's announcement, then the container's.
+  void AnnounceLoadedSettings() override;
   void RefreshEditorIfPending() override;
   void ProcessUpdate() override;
   void ResetModulatorState() override;

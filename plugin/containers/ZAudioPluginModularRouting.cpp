@@ -68,6 +68,12 @@ void ZAudioPluginModular::UpdateRouting(bool setUpModules) {
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
   const ZLockGuard processing(owner.GetProcessingLock(), true, true);
   const ZLockGuard second(owner.GetAutomationLock(), true, true);
+  // In a load of the tree, the set-up that ends it routes once for every module the load made
+  // or switched.
+  if (LeaveToLoadSetup()) {
+    RoutingPending.store(true, std::memory_order_relaxed);
+    return;
+  }
   RoutingPending.store(false, std::memory_order_relaxed);
   // Why first: the set-up may grow the line buffers, which would leave tables built before it
   // pointing at released storage. Its own routing call is dropped (the rack is busy).

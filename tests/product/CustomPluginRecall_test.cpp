@@ -277,6 +277,34 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
   EXPECT_EQ(hosted.Save(), before);
 }
 
+// A load reads its rack element before it takes the locks; what it read applies to that
+// element only, and another one is read anew.
+TEST(CustomPluginRecall, ARackReadAheadAppliesOnlyToTheElementItWasReadFrom) {
+  HostedProduct hosted;
+  CustomPlugin& product = *hosted.product;
+  const ZRackSettings::Exclusion excluded = product.RackExclusion();
+  const std::vector<int32_t> rack = StoredRackEntries(product);
+  ASSERT_FALSE(rack.empty());
+  ZParameter& parameter = *product.GetParameterEntry(rack.front()).GetParameter();
+  ZRackSettings settings;
+  settings.CaptureBaseline(product, excluded);
+  ZXMLItem elements[2] = {ZXMLItem(ZString("Rack")), ZXMLItem(ZString("Rack"))};
+  double stored[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    parameter.SetNormalized(k == 0 ? 0.2 : 0.8);
+    parameter.NotifyChanged(true, true, false);
+    stored[k] = parameter.GetNormalized();
+    settings.Store(product, excluded, elements[k]);
+  }
+  ASSERT_NE(stored[0], stored[1]);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "its own element" : "another element");
+    auto ahead = settings.Read(product, excluded, &elements[0]);
+    EXPECT_TRUE(settings.Load(product, excluded, &elements[k], std::move(ahead)).empty());
+    EXPECT_EQ(parameter.GetNormalized(), stored[k]);
+  }
+}
+
 TEST(CustomPluginRecall, CommandSwitchesAreActionsNotSettings) {
   // A command among the edits would start an action whose result lands when it is done.
   HostedProduct first;

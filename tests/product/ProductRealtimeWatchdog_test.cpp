@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZMemoryStream.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVST2Entry.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/core/ZRealtimeWatchdog.h"
@@ -386,6 +388,44 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
   }
   editor.join();
   ExpectRealtime(watchdog, watchdog.Report());
+}
+
+std::vector<uint8_t> SavedState(ZAudioPluginInterface& host) {
+  ZMemoryStream stream;
+  host.SaveState(stream);
+  return {stream.GetData(), stream.GetData() + stream.GetSize()};
+}
+
+// The host loads states back to back on its main thread while it plays: each block runs the
+// state before or the one after, or passes its input through while a load holds the lock, and
+// never allocates or waits.
+TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPlays) {
+  WatchedProduct& product = *product_;
+  ZAudioPluginInterface& host = *product.Plugin().GetHostInterface();
+  const std::vector<uint8_t> standard = SavedState(host);
+  // A quarter of the range, as in the editor's case above.
+  for (int32_t i = 0; i < product.ParameterCount(); i += 5) {
+    const double start = product.ParameterValue(i);
+    product.SetParameter(i, 0, start < 0.5 ? start + 0.25 : start - 0.25);
+    product.Process(kBlock);
+  }
+  const std::vector<uint8_t> moved = SavedState(host);
+  ASSERT_NE(standard, moved);
+  ZRealtimeWatchdog watchdog;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> failed{0};
+  std::thread loader([&] {
+    for (int32_t i = 0; i < 4; ++i) {
+      const std::vector<uint8_t>& state = i % 2 == 0 ? standard : moved;
+      if (!host.LoadState(state.data(), static_cast<int64_t>(state.size()))) failed.fetch_add(1);
+    }
+    done.store(true);
+  });
+  while (!done.load()) product.Process(kBlock);
+  loader.join();
+  EXPECT_EQ(failed.load(), 0);
+  ExpectRealtime(watchdog, watchdog.Report());
+  EXPECT_EQ(SavedState(host), moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,

@@ -118,6 +118,34 @@ TEST(ZAudioPluginStoreThreads, ALoadKeepsTheLockOnlyForTheLoadItself) {
   EXPECT_TRUE(lockFree.front()) << "the state to put back is written outside the lock";
 }
 
+// The host and the editor hear of a load once its locks are released: a host that calls back
+// into the plug-in, or waits for its own audio thread, never meets a block held up by the load.
+TEST(ZAudioPluginStoreThreads, ALoadIsAnnouncedOnceBlocksCanRunAgain) {
+  StorePlugin plugin;
+  SetUpForBlocks(plugin);
+  ZXMLItem state(ZString("Root"));
+  StoreInto(plugin, state);
+  struct Probe : ZEventLinks {
+    void OnRefresh(ZParameterEvent*) {
+      bool free = false;
+      std::thread audio([&] {
+        const ZTryLockGuard processing(plugin->GetProcessingLock(), false);
+        const ZTryLockGuard automation(plugin->GetAutomationLock(), false);
+        free = processing.Held() && automation.Held();
+      });
+      audio.join();
+      lockFree.push_back(free);
+    }
+    StorePlugin* plugin = nullptr;
+    std::vector<bool> lockFree;
+  } probe;
+  probe.plugin = &plugin;
+  plugin.gain.OnAutomationRefresh.AddListener(&probe, &Probe::OnRefresh);
+  LoadFrom(plugin, state);
+  ASSERT_EQ(probe.lockFree.size(), 1u);
+  EXPECT_TRUE(probe.lockFree[0]);
+}
+
 // The engine options are saved while the audio thread reads them for every block.
 TEST(ZAudioPluginStoreThreads, SavesRunBesideTheAudioThread) {
   StorePlugin plugin;

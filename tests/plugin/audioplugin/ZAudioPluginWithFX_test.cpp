@@ -33,7 +33,9 @@ class Module : public ZAudioPlugin {
   void ForwardValue(int32_t value) override { forwarded.push_back(value); }
   int32_t ForwardValues(int32_t a, int32_t b) override { return a * weight + b; }
   void NotifyModules() override { ++notifications; }
-  void OnSettingsLoaded() override { order->push_back("loaded " + GetHostName().ToUtf8()); }
+  void AnnounceLoadedSettings() override {
+    order->push_back("announced " + GetHostName().ToUtf8());
+  }
   void Setup_Locked() override {
     ZAudioPlugin::Setup_Locked();
     if (logsSetUps) order->push_back("set up " + GetHostName().ToUtf8());
@@ -220,10 +222,10 @@ TEST(ZAudioPluginWithFX, SetUpAndParametersReachEverySlotInOrder) {
   log.events.clear();
   container.OnSettingsLoaded();
   container.RefreshEditorIfPending();
-  // The container's own after-load step sets the tree up again.
+  // The container's own after-load step sets the tree up once, then each module announces.
   EXPECT_EQ(log.events,
-            (std::vector<std::string>{"loaded A", "loaded B", "setup A", "setup B", "refresh A",
-                                      "refresh B", "refresh container"}));
+            (std::vector<std::string>{"setup A", "setup B", "announced A", "announced B",
+                                      "refresh A", "refresh B", "refresh container"}));
   container.Uninitialize();
 }
 
@@ -334,8 +336,8 @@ TEST(ZAudioPluginWithFX, ALoadOfTheTreeSetsItsModulesUpOnceAtTheEnd) {
     } else {
       container.StoreLock(context, true, true);
     }
-    const std::vector<std::string> loaded{"load",     "loaded A",  "setup A",
-                                          "set up A", "refresh A", "refresh container"};
+    const std::vector<std::string> loaded{"load",        "setup A",   "set up A",
+                                          "announced A", "refresh A", "refresh container"};
     // A failed load puts the previous state back, which loads once more.
     const std::vector<std::string> failed{"load", "load", "setup A", "set up A"};
     EXPECT_EQ(log.events, fails ? failed : loaded);

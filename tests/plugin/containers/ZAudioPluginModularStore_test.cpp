@@ -291,4 +291,28 @@ TEST(ZModularStore, TheSustainKeysFollowTheContainerKind) {
   EXPECT_FALSE(moved.TSustainOn);
 }
 
+// A host's load routes the rack once, in the set-up that ends it, however many modules it
+// switches.
+TEST(ZModularStore, ALoadRoutesTheRackOnceForAllTheModulesItSwitches) {
+  TestRack source;
+  for (int32_t line = 0; line < 4; ++line)
+    source.rack.CreateModule({line, 0}, *source.gain).Enabled.SetNormalized(0.0);
+  const std::unique_ptr<ZXMLItem> state = source.Stored();
+  const int32_t beforeSetUp = source.rack.RoutingSerial.load();
+  source.rack.Setup();
+  const int32_t perSetUp = source.rack.RoutingSerial.load() - beforeSetUp;
+  ASSERT_GT(perSetUp, 0);
+
+  const int32_t before = source.rack.RoutingSerial.load();
+  ZStoreContext loading = Loading(*state);
+  source.rack.StoreLock(loading, true, true);
+  EXPECT_EQ(source.rack.RoutingSerial.load() - before, perSetUp);
+  for (int32_t line = 0; line < 4; ++line) {
+    const ZAudioPluginModular::Processor* module = source.rack.Grid[static_cast<size_t>(line)][0];
+    ASSERT_NE(module, nullptr);
+    EXPECT_FALSE(module->Enabled.IsOn());
+    EXPECT_FALSE(module->Active);
+  }
+}
+
 }  // namespace
