@@ -5,12 +5,15 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZContainer.h"
 #include "gui/ZLabel.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/gui/ZDescriptionTestKit.h"
+#include "tests/widgets/creators/ZGallery.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZComboEdit.h"
 #include "widgets/controls/ZEdit.h"
@@ -208,6 +211,92 @@ TEST_F(ZWidgetCreatorsTest, ALabelInAGridIsLeftAlignedAndVerticallyCentred) {
   EXPECT_EQ(label.position.x, wide.position.x);  // the column's left edge
   EXPECT_LT(label.size.y, tall.size.y);
   EXPECT_EQ(label.position.y - tall.position.y, (tall.size.y - label.size.y) / 2);
+}
+
+class ZGalleryTest : public ZWidgetCreatorsTest {
+ protected:
+  // A gallery window of its own, built from the description.
+  std::unique_ptr<ZControl> Gallery() {
+    auto gallery = std::make_unique<ZControl>(nullptr, ZString("gallery"));
+    gallery->ownStyle = &style;
+    gallery->SetFlag(ZControlFlag::AutoSaveState, false);
+    try {
+      gallery->LoadFromDescription(*description);
+    } catch (const ZException& e) {
+      ADD_FAILURE() << e.GetMessage().ToUtf8();
+    }
+    return gallery;
+  }
+  void SetUp() override {
+    ZWidgetCreatorsTest::SetUp();
+    description = ParseDescription(GalleryDescription().c_str());
+  }
+  // Opens the gallery on the fake window system and lays it out.
+  platform::WindowHandle Open(ZControl& gallery) {
+    system.CreateNativeWindow(gallery, ZString("Gallery"), false, {0, 0}, {640, 480}, false);
+    gallery.UpdateWindow();
+    return system.GetNativeHandle(gallery);
+  }
+  void Tick() {
+    fake.Advance(windows.TickPeriod());
+    system.Timers().RunDue(fake.NowMs());
+    system.ProcessPendingMessages();
+  }
+  static std::string StateText(ZControl& gallery) {
+    ZXMLItem state(ZString("ControlState"));
+    gallery.StoreControlState(state);
+    ZMemoryStream stream;
+    state.SaveText(stream, false);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
+  }
+  // Moves every value control of the tree off its built value.
+  static int32_t MoveValues(ZControl& control) {
+    int32_t moved = 0;
+    if (auto* valued = dynamic_cast<ZValueControl*>(&control); valued != nullptr && valued->GetValue() != nullptr) {
+      valued->SetNormalizedValue(0.75, ZValueControl::kValue);
+      ++moved;
+    }
+    for (ZControl* child : control.children) moved += MoveValues(*child);
+    return moved;
+  }
+};
+
+TEST_F(ZGalleryTest, EveryTagBuildsPaintsAtBothScalesAndRoundTripsItsState) {
+  std::unique_ptr<ZControl> gallery = Gallery();
+  EXPECT_GE(gallery->CountDescendants(), 2 * ZGuiTypeRegistry::kValueNames.size() + 30);
+  const platform::WindowHandle handle = Open(*gallery);
+  for (int32_t dpi : {192, 96}) {
+    SCOPED_TRACE(dpi);
+    fake.Get(handle).dpi = dpi;
+    system.RefreshScaleFactor(*gallery);
+    const size_t frames = fake.Frames().size();
+    gallery->InvalidateAll();
+    Tick();
+    ASSERT_GT(fake.Frames().size(), frames);
+    const auto& frame = fake.Frames().back();
+    EXPECT_GT(frame.width, 0);
+    EXPECT_GT(frame.height, 0);
+  }
+  // Values off their defaults, so that the second gallery's state differs until it loads.
+  std::unique_ptr<ZControl> second = Gallery();
+  Open(*second);
+  const std::string fresh = StateText(*second);
+  EXPECT_GE(MoveValues(*gallery), 20);
+  const std::string moved = StateText(*gallery);
+  EXPECT_NE(moved, fresh);
+  ZXMLItem state(ZString("ControlState"));
+  gallery->StoreControlState(state);
+  second->LoadControlState(state);
+  EXPECT_EQ(StateText(*second), moved);
+  system.DestroyNativeWindow(*gallery);
+  system.DestroyNativeWindow(*second);
+}
+
+TEST_F(ZGalleryTest, BuiltAndDestroyedAHundredTimes) {
+  for (int32_t round = 0; round < 100; ++round) {
+    std::unique_ptr<ZControl> gallery = Gallery();
+    ASSERT_GT(gallery->children.size(), 40u);
+  }
 }
 
 }  // namespace
