@@ -213,6 +213,37 @@ TEST_F(ZWidgetCreatorsTest, ALabelInAGridIsLeftAlignedAndVerticallyCentred) {
   EXPECT_EQ(label.position.y - tall.position.y, (tall.size.y - label.size.y) / 2);
 }
 
+// Counts and sizes that a list would multiply or allocate by are refused where they are read,
+// naming the attribute; the refused control goes and the window keeps what it had.
+TEST_F(ZWidgetCreatorsTest, HostileCountsAreRefusedByName) {
+  const struct {
+    const char* element;
+    const char* attribute;
+  } cases[] = {
+      {"<listbox minvisiblerows=\"1025\"/>", "minvisiblerows"},
+      {"<treecontrol minvisiblerows=\"-2147483648\"/>", "minvisiblerows"},
+      {"<listbox itemheight=\"2147483647\"/>", "itemheight"},
+      {"<listbox columncount=\"100000\"/>", "columncount"},
+      {"<listbox columnwidth=\"-1\"/>", "columnwidth"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const size_t before = root->children.size();
+    description = ParseDescription((std::string("<gui><grid>") + c.element + "</grid></gui>").c_str());
+    try {
+      root->LoadFromDescription(*description);
+      ADD_FAILURE() << "loaded";
+    } catch (const ZException& e) {
+      EXPECT_NE(e.GetMessage().ToUtf8().find(std::string("\"") + c.attribute + "\""), std::string::npos)
+          << e.GetMessage().ToUtf8();
+    }
+    EXPECT_EQ(root->children.size(), before);
+    EXPECT_TRUE(root->layouts.empty());
+  }
+  ZControl& list = Build("<gui><listbox minvisiblerows=\"1024\" itemheight=\"65535\" columncount=\"0\"/></gui>");
+  EXPECT_EQ(dynamic_cast<ZGuiListBox&>(list).minVisibleRows, 1024);
+}
+
 class ZGalleryTest : public ZWidgetCreatorsTest {
  protected:
   // A gallery window of its own, built from the description.
