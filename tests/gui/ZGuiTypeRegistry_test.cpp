@@ -141,7 +141,7 @@ int gSourceRuns = 0;
 void CountingSource(ZGuiTypeRegistry&) { ++gSourceRuns; }
 
 // Two GUI threads opening editors at once share one registry built once.
-TEST(ZGuiTypeRegistry, TheProcessRegistryIsBuiltOnceForEveryThread) {
+TEST(ZGuiTypeRegistryThreads, TheProcessRegistryIsBuiltOnceForEveryThread) {
   const bool added = ZGuiTypeRegistry::AddCreatorSource(&CountingSource);
   std::atomic<ZGuiTypeRegistry*> seen[2] = {nullptr, nullptr};
   std::thread first([&] { seen[0] = &ZGuiTypeRegistry::Instance(); });

@@ -118,34 +118,42 @@ ZControl& MakeSplitter(ZControl& parent) {
   return *splitter;
 }
 
-void Register(ZGuiTypeRegistry& registry, const char* name, ZMadeControlCreator::Make make) {
-  RegisterUnlessHeld(registry, std::make_unique<ZMadeControlCreator>(ZString::FromCString(name), make));
-}
+struct MadeTag {
+  const char* name;
+  ZMadeControlCreator::Make make;
+};
+
+constexpr MadeTag kMadeTags[] = {
+    {"panel", &MakePanel},
+    {"editor", &MakeEditor},
+    {"container", &MakeContainer},
+    {"static", &MakeStatic},
+    {"label", &MakeLabel},
+    {"multilinestatic", &MakeMultiLineStatic},
+    {"button", &MakeButton},
+    {"repeaterbutton", &MakeRepeaterButton},
+    {"checkbox", &MakeCheckBox},
+    {"tabset", &MakeTabSet},
+    {"listbox", &MakeListBox},
+    {"treecontrol", &MakeTreeControl},
+    {"menubar", &MakeMenuBar},
+    {"progressbar", &MakeProgressBar},
+    {"scrollbar", &MakeScrollBar},
+    {"zoomer", &MakeZoomer},
+    {"splitter", &MakeSplitter},
+};
 
 }  // namespace
 
 void RegisterWidgetCreators(ZGuiTypeRegistry& registry) {
-  Register(registry, "panel", &MakePanel);
-  Register(registry, "editor", &MakeEditor);
-  Register(registry, "container", &MakeContainer);
-  Register(registry, "static", &MakeStatic);
-  Register(registry, "label", &MakeLabel);
-  Register(registry, "multilinestatic", &MakeMultiLineStatic);
-  Register(registry, "button", &MakeButton);
-  Register(registry, "repeaterbutton", &MakeRepeaterButton);
-  Register(registry, "checkbox", &MakeCheckBox);
-  RegisterEditCreators(registry);  // "comboedit", "edit", "multilineedit"
-  Register(registry, "tabset", &MakeTabSet);
-  Register(registry, "listbox", &MakeListBox);
-  Register(registry, "treecontrol", &MakeTreeControl);
-  Register(registry, "menubar", &MakeMenuBar);
-  Register(registry, "progressbar", &MakeProgressBar);
-  Register(registry, "scrollbar", &MakeScrollBar);
-  // "tracker", "vtracker", "rotator", "knob", "valuebutton" and "switcher".
-  RegisterValueControlTypes(registry);
-  Register(registry, "zoomer", &MakeZoomer);
-  Register(registry, "splitter", &MakeSplitter);
-  RegisterEditorTypes(registry);  // "selector" and "vector2deditor"
+  // Buckets are sorted, so the order of registration changes nothing among distinct names.
+  for (const MadeTag& tag : kMadeTags) {
+    RegisterUnlessHeld(registry,
+                       std::make_unique<ZMadeControlCreator>(ZString::FromCString(tag.name), tag.make));
+  }
+  RegisterEditCreators(registry);        // "comboedit", "edit", "multilineedit"
+  RegisterValueControlTypes(registry);   // "tracker", "vtracker", "rotator", "knob", "valuebutton", "switcher"
+  RegisterEditorTypes(registry);         // "selector", "vector2deditor"
   RegisterDirectoryTreeCreator(registry);
   RegisterSkinValueTypes(registry);
 }

@@ -6,5 +6,5 @@
 
 class ZGuiTypeRegistry;
 
-// Registers the tags that the registry does not hold yet, in the table's order.
+// Registers the tags and value types that the registry does not hold yet.
 void RegisterWidgetCreators(ZGuiTypeRegistry& registry);

@@ -110,9 +110,11 @@ bool ZTreeControl::StoreItemPath(const ZTreeItem* item, ZXMLItem& node, const ZS
 
 ZTreeItem* ZTreeControl::FindItemByPath(ZXMLItem& node, const ZString& name) {
   if (root_ == nullptr) return nullptr;
-  ZXMLItem* path = node.GetOrAddSubItem(name);
+  // Found, never added: a state load leaves the document it reads as it was.
+  ZXMLItem* path = node.FindSubItem(name);
   ZTreeItem* at = root_;
-  for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
+  for (ZXMLItem* step = path != nullptr ? path->FirstSubItem() : nullptr; step != nullptr;
+       step = step->NextSibling()) {
     if (!(step->GetName() == kItem)) continue;
     const int32_t index = FindChildById(*at, step->GetAttributeText(kId, ZString()));
     if (index < 0) break;

@@ -195,7 +195,7 @@ TEST_F(ZTreeControlTest, ItemPathsSkipEmptyCaptionsAndMatchWithoutCase) {
 
   ZXMLItem bare(ZString("state"));
   EXPECT_EQ(tree->FindItemByPath(bare, ZString("selected")), tree->GetRootItem());
-  EXPECT_NE(bare.FindSubItem(ZString("selected")), nullptr);
+  EXPECT_EQ(bare.FindSubItem(ZString("selected")), nullptr);  // the state read is left as it was
   EXPECT_EQ(ZTreeControl::FindChildById(*b1, ZString()), -1);
 }
 
