@@ -59,7 +59,7 @@ class ZWidgetCreatorsTest : public ZControlsFixture {
   size_t first = 0;
 };
 
-enum Flag : uint32_t { kTab = 1, kPassive = 2, kHover = 4, kParentHelp = 8, kUpper = 16 };
+constexpr uint32_t kTab = 1, kPassive = 2, kHover = 4, kParentHelp = 8, kUpper = 16;
 
 uint32_t FlagsOf(const ZControl& c) {
   return (c.HasFlag(ZControlFlag::TabStop) ? kTab : 0) |
@@ -94,15 +94,15 @@ TEST_F(ZWidgetCreatorsTest, EveryTagBuildsItsClassWithItsInitialSettings) {
       {"static", typeid(ZStatic), ZControl::kStatic, quiet | kPassive, {0, 100}, 1, 24},
       {"label", typeid(ZLabel), ZControl::kStatic, quiet | kPassive, {0, 0}, 1, 24},
       {"multilinestatic", typeid(ZCaptionControl), ZControl::kStatic, quiet | kPassive, {100, 100}, 1, 8},
-      {"repeaterbutton", typeid(ZRepeaterButton), ZControl::kButton, 0xffffffff, {-1, -1}, -1, 24},
-      {"checkbox", typeid(ZCheckBox), ZControl::kCheckBox, 0xffffffff, {100, 0}, -1, 24},
-      {"button", typeid(ZButton), ZControl::kButton, 0xffffffff, {-1, -1}, -1, -1},
-      {"comboedit", typeid(ZComboEdit), -1, 0xffffffff, {-1, -1}, -1, -1},
-      {"edit", typeid(ZEdit), ZControl::kEdit, 0xffffffff, {-1, -1}, -1, -1},
-      {"multilineedit", typeid(ZEdit), ZControl::kEdit, 0xffffffff, {-1, 100}, -1, -1},
-      {"tabset", typeid(ZTabSet), ZControl::kTabSet, 0xffffffff, {-1, -1}, -1, -1},
-      {"listbox", typeid(ZGuiListBox), -1, 0xffffffff, {-1, -1}, -1, -1},
-      {"treecontrol", typeid(ZTreeControl), -1, 0xffffffff, {-1, -1}, -1, -1},
+      {"repeaterbutton", typeid(ZRepeaterButton), ZControl::kButton, -1u, {-1, -1}, -1, 24},
+      {"checkbox", typeid(ZCheckBox), ZControl::kCheckBox, -1u, {100, 0}, -1, 24},
+      {"button", typeid(ZButton), ZControl::kButton, -1u, {-1, -1}, -1, -1},
+      {"comboedit", typeid(ZComboEdit), -1, -1u, {-1, -1}, -1, -1},
+      {"edit", typeid(ZEdit), ZControl::kEdit, -1u, {-1, -1}, -1, -1},
+      {"multilineedit", typeid(ZEdit), ZControl::kEdit, -1u, {-1, 100}, -1, -1},
+      {"tabset", typeid(ZTabSet), ZControl::kTabSet, -1u, {-1, -1}, -1, -1},
+      {"listbox", typeid(ZGuiListBox), -1, -1u, {-1, -1}, -1, -1},
+      {"treecontrol", typeid(ZTreeControl), -1, -1u, {-1, -1}, -1, -1},
       {"menubar", typeid(ZMenuBar), ZControl::kMenuBar, plainFlags | kHover, {100, 0}, 1, -1},
       {"progressbar", typeid(ZProgressBar), ZControl::kProgressBar, quiet | kPassive | (plainFlags & kUpper), {100, 0}, 1, -1},
       {"scrollbar", typeid(ZScrollBar), ZControl::kVScrollBar,
@@ -125,11 +125,21 @@ TEST_F(ZWidgetCreatorsTest, EveryTagBuildsItsClassWithItsInitialSettings) {
     ZControl& c = Build(std::string("<gui><") + row.tag + "/></gui>");
     EXPECT_EQ(root->children.size(), first + 1);
     EXPECT_TRUE(typeid(c) == row.type) << typeid(c).name();
-    if (row.controlType >= 0) EXPECT_EQ(c.controlType, row.controlType);
-    if (row.flags != -1u) EXPECT_EQ(FlagsOf(c), row.flags);
-    if (row.ratio.x >= 0) EXPECT_EQ(c.layoutRatio.x, row.ratio.x);
-    if (row.ratio.y >= 0) EXPECT_EQ(c.layoutRatio.y, row.ratio.y);
-    if (row.placement >= 0) EXPECT_EQ(c.layoutPlacement, row.placement);
+    if (row.controlType >= 0) {
+      EXPECT_EQ(c.controlType, row.controlType);
+    }
+    if (row.flags != -1u) {
+      EXPECT_EQ(FlagsOf(c), row.flags);
+    }
+    if (row.ratio.x >= 0) {
+      EXPECT_EQ(c.layoutRatio.x, row.ratio.x);
+    }
+    if (row.ratio.y >= 0) {
+      EXPECT_EQ(c.layoutRatio.y, row.ratio.y);
+    }
+    if (row.placement >= 0) {
+      EXPECT_EQ(c.layoutPlacement, row.placement);
+    }
     if (row.captionFlags >= 0) {
       auto& captioned = dynamic_cast<ZCaptionControl&>(c);
       EXPECT_EQ(captioned.GetCaptionRef().Get().TextFlags, row.captionFlags);
