@@ -34,6 +34,7 @@ const std::array<std::string_view, 30> ZGuiTypeRegistry::kValueNames = {
 namespace {
 
 thread_local ZGuiTypeRegistry* gInstalled = nullptr;
+thread_local int32_t gDescriptionDepth = 0;
 
 // The process's registry and the sources it is filled from; the mutex guards the sources until
 // the registry is built, the flag the build.
@@ -49,7 +50,6 @@ ProcessRegistry& Process() {
   static ProcessRegistry process;
   return process;
 }
-thread_local int32_t gDescriptionDepth = 0;
 
 template <size_t N>
 bool InVocabulary(const ZString& name, const std::array<std::string_view, N>& names) {
