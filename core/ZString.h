@@ -181,6 +181,8 @@ class ZString : public detail::ZStringStorage<59> {
   // Removes U+0001..U+0008 and U+000B..U+001F: keeps U+0000, tab and line feed (so carriage
   // returns go).
   void RemoveControlChars();
+  // Keeps only the ASCII letters and digits, in order (a text fit for an XML name).
+  void KeepAlphanumeric();
 
   // The 8-bit form, a zero byte behind it when asked. A constant text is attached without a
   // copy (valid while the constant is); other texts give an owned block in which a unit from 256

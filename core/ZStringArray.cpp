@@ -6,6 +6,7 @@
 
 #include "core/ZAsciiUnits.h"
 #include "core/ZMergeSort.h"
+#include "core/ZSortedPosition.h"
 
 namespace {
 
@@ -25,6 +26,29 @@ int32_t CommonBeginning(const ZString& a, const ZString& b) {
 }
 
 }  // namespace
+
+ZStringArray::ZStringArray(const ZStringArray& other) {
+  items_.SetCapacity(detail::ZRoundedCapacity(other.Count(), 2));
+  for (const ZString& item : other) items_.Append(item);
+}
+
+int32_t ZStringArray::InsertAt(int32_t index, const ZString& text) {
+  const int32_t at = std::clamp(index, 0, items_.Count());
+  items_.InsertAt(at, text);
+  return at;
+}
+
+int32_t ZStringArray::InsertSorted(const ZString& text) {
+  return InsertAt(ZSortedInsertPosition(items_.Count(),
+                                        [&](int32_t i) { return CompareFolded(items_[i], text); }),
+                  text);
+}
+
+int32_t ZStringArray::FindSortedPosition(int32_t first, int32_t last, const ZString& text,
+                                         bool after) const {
+  return ZFindSortedPosition(
+      first, last, [&](int32_t i) { return CompareFolded(items_[i], text); }, after);
+}
 
 void ZStringArray::Sort() { SortBy(CompareFolded); }
 

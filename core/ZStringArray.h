@@ -14,7 +14,9 @@ class ZStringArray {
   using Comparison = int32_t (*)(const ZString& left, const ZString& right);
 
   ZStringArray() = default;
-  ZStringArray(const ZStringArray&) = delete;
+  // Copies every item; the capacity is the count up to 2, else the next power of two (none for
+  // an empty source).
+  ZStringArray(const ZStringArray& other);
   ZStringArray& operator=(const ZStringArray&) = delete;
 
   int32_t Count() const noexcept { return items_.Count(); }
@@ -27,6 +29,15 @@ class ZStringArray {
   // Appends a copy of the text (the copy rules of ZString); a full array grows to the next power
   // of two above its count.
   ZString& Add(const ZString& text) { return items_.Append(text); }
+  // Inserts a copy of the text at index, clamped to 0..Count(); returns the index used.
+  int32_t InsertAt(int32_t index, const ZString& text);
+  // Inserts a copy of the text into the folded order the array already keeps, in front of an
+  // equal item; returns its index.
+  int32_t InsertSorted(const ZString& text);
+  // The position of text within the items first..last in the folded order: -1 for an empty
+  // range, first for a range of one, an equal item's index, else between two neighbours the
+  // upper with `after` and the lower without (the binary search behind InsertSorted).
+  int32_t FindSortedPosition(int32_t first, int32_t last, const ZString& text, bool after) const;
   // Removes one item. keepText: the caller has taken the item's text over, so it is not released.
   // shrink: the capacity becomes the count (up to 2) or the next power of two at or above it, and
   // an empty array gives its block back. Throws ZException "Index out of range." (code 0) and

@@ -106,3 +106,11 @@ void ZString::RemoveControlChars() {
   len_ = Compact(OwnUnits(), len_,
                  [](char16_t u) { return u == 0 || u == u'\t' || u == u'\n' || u >= 0x20; });
 }
+
+void ZString::KeepAlphanumeric() {
+  if (len_ == 0) return;
+  MakeUnique();
+  len_ = Compact(OwnUnits(), len_, [](char16_t u) {
+    return (u >= u'0' && u <= u'9') || static_cast<unsigned>(u & ~0x20) - 'A' < 26u;
+  });
+}

@@ -1,5 +1,23 @@
 #include "gui/ZDescriptionReader.h"
 
+#include "core/ZException.h"
+#include "core/ZStringFormatter.h"
+
+bool ZDescriptionReader::Count(const char* key, int32_t& target, int32_t max) {
+  const ZVariant* v = Find(key);
+  if (v == nullptr) return false;
+  const int32_t value = v->GetInt();
+  if (value < 0 || value > max) {
+    throw ZException::FromFormatter(
+        {}, ZStringFormatter("The GUI description's attribute \"{0}\" is outside 0 to {1}.")
+                .AppendString(ZString::FromCString(key))
+                .AppendInt(max),
+        ZException::kInvalidStreamContent);
+  }
+  target = value;
+  return true;
+}
+
 int32_t ZDescriptionReader::IndexOfName(const ZString& text,
                                         std::span<const std::string_view> names,
                                         int32_t unknown) {

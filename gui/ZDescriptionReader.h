@@ -35,6 +35,9 @@ class ZDescriptionReader {
     target = std::clamp(target, -kMaxExtent, kMaxExtent);
     return true;
   }
+  // A size or count that a control multiplies or allocates by: a value outside 0..max throws
+  // ZException naming the attribute, and the target is left unchanged.
+  bool Count(const char* key, int32_t& target, int32_t max);
   // The lowest bit of the value; false when absent (and `present` tells).
   bool Truth(const char* key, bool& present) {
     const ZVariant* v = Find(key);

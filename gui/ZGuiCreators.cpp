@@ -23,3 +23,7 @@ void FinishDescribedLayout(ZControl& parent, ZLayout& layout, ZXMLItem& element)
 void ZLayoutCreator::Create(ZControl& parent, ZXMLItem& element, bool) const {
   FinishDescribedLayout(parent, make_(parent), element);
 }
+
+void RegisterUnlessHeld(ZGuiTypeRegistry& registry, std::unique_ptr<ZGuiElementCreator> creator) {
+  if (registry.FindElement(creator->GetName()) == nullptr) registry.RegisterElement(std::move(creator));
+}

@@ -6,6 +6,7 @@
 // layout element, attaches it to the parent's newest layout.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZString.h"
 #include "gui/ZControl.h"
@@ -37,6 +38,23 @@ class ZControlCreator final : public ZGuiElementCreator {
  private:
   int32_t controlType_;
 };
+
+// A control made by a function: it constructs the control under the parent with an empty name
+// and applies the tag's initial settings.
+class ZMadeControlCreator final : public ZGuiElementCreator {
+ public:
+  using Make = ZControl& (*)(ZControl& parent);
+  ZMadeControlCreator(const ZString& name, Make make) : ZGuiElementCreator(name), make_(make) {}
+  void Create(ZControl& parent, ZXMLItem& element, bool addToLayout) const override {
+    FinishDescribedControl(parent, make_(parent), element, addToLayout);
+  }
+
+ private:
+  Make make_;
+};
+
+// Registers the creator unless the registry holds its name already.
+void RegisterUnlessHeld(ZGuiTypeRegistry& registry, std::unique_ptr<ZGuiElementCreator> creator);
 
 // A layout made by a function of the parent (it registers itself there).
 class ZLayoutCreator final : public ZGuiElementCreator {

@@ -1,8 +1,10 @@
 #include "gui/ZGuiTypeRegistry.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/ZException.h"
+#include "core/ZSortedPosition.h"
 #include "core/ZStringFormatter.h"
 #include "gui/ZGuiCreators.h"
 #include "gui/layouts/ZCornerLayout.h"
@@ -33,6 +35,21 @@ namespace {
 
 thread_local ZGuiTypeRegistry* gInstalled = nullptr;
 thread_local int32_t gDescriptionDepth = 0;
+
+// The process's registry and the sources it is filled from; the mutex guards the sources until
+// the registry is built, the flag the build.
+struct ProcessRegistry {
+  std::once_flag built;
+  std::mutex sourcesMutex;
+  std::vector<ZGuiTypeRegistry::CreatorSource> sources;
+  bool sealed = false;
+  std::unique_ptr<ZGuiTypeRegistry> registry;
+};
+
+ProcessRegistry& Process() {
+  static ProcessRegistry process;
+  return process;
+}
 
 template <size_t N>
 bool InVocabulary(const ZString& name, const std::array<std::string_view, N>& names) {
@@ -83,6 +100,13 @@ uint32_t HashAndFold(const ZString& name, char* folded, int32_t& foldedLength) n
              : HashAndFold(static_cast<const char16_t*>(text.data), text.len, folded, foldedLength);
 }
 
+// Entry i of the bucket against key, by ZString::CompareNoCase.
+auto NameOrder(const ZGuiTypeRegistry::Bucket& bucket, const ZString& key) {
+  return [&bucket, &key](int32_t i) {
+    return ZString::CompareNoCase(bucket[static_cast<size_t>(i)].creator->GetName().Ref(), key.Ref());
+  };
+}
+
 }  // namespace
 
 ZDescriptionDepthGuard::ZDescriptionDepthGuard() {
@@ -118,8 +142,23 @@ ZGuiTypeRegistry::~ZGuiTypeRegistry() = default;
 
 ZGuiTypeRegistry& ZGuiTypeRegistry::Instance() {
   if (gInstalled != nullptr) return *gInstalled;
-  static ZGuiTypeRegistry process;
-  return process;
+  ProcessRegistry& process = Process();
+  std::call_once(process.built, [&process] {
+    auto registry = std::make_unique<ZGuiTypeRegistry>();
+    const std::lock_guard<std::mutex> lock(process.sourcesMutex);
+    for (CreatorSource source : process.sources) source(*registry);
+    process.sealed = true;
+    process.registry = std::move(registry);
+  });
+  return *process.registry;
+}
+
+bool ZGuiTypeRegistry::AddCreatorSource(CreatorSource source) {
+  ProcessRegistry& process = Process();
+  const std::lock_guard<std::mutex> lock(process.sourcesMutex);
+  if (process.sealed) return false;
+  process.sources.push_back(source);
+  return true;
 }
 
 ZGuiTypeRegistry* ZGuiTypeRegistry::Install(ZGuiTypeRegistry* registry) noexcept {
@@ -134,25 +173,32 @@ uint32_t ZGuiTypeRegistry::Hash(const ZString& name) noexcept {
   return HashAndFold(name, folded, length);
 }
 
-void ZGuiTypeRegistry::Insert(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator) {
-  std::string folded = creator->GetName().ToUtf8();
+int32_t ZGuiTypeRegistry::SearchBucket(int32_t first, int32_t last, const Bucket& bucket,
+                                       const ZString& key, bool preferUpper) {
+  return ZFindSortedPosition(first, last, NameOrder(bucket, key), preferUpper);
+}
+
+int32_t ZGuiTypeRegistry::AddToBucket(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator) {
+  const ZString& name = creator->GetName();
+  const int32_t count = static_cast<int32_t>(bucket.size());
+  const int32_t at = ZSortedInsertPosition(count, NameOrder(bucket, name));
+  std::string folded = name.ToUtf8();
   for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  const auto at = std::lower_bound(bucket.begin(), bucket.end(), folded,
-                                   [](const Entry& held, const std::string& key) { return held.folded < key; });
-  bucket.insert(at, Entry{std::move(folded), std::move(creator)});
+  bucket.insert(bucket.begin() + at, Entry{std::move(folded), std::move(creator)});
+  return at;
 }
 
 void ZGuiTypeRegistry::RegisterElement(std::unique_ptr<ZGuiElementCreator> creator) {
   if (!InVocabulary(creator->GetName(), kElementNames)) RefuseName(creator->GetName());
   const int32_t bucket = ElementBucket(creator->GetName());
-  Insert(elements_[static_cast<size_t>(bucket)], std::move(creator));
+  AddToBucket(elements_[static_cast<size_t>(bucket)], std::move(creator));
   ++elementCount_;
 }
 
 void ZGuiTypeRegistry::RegisterValue(std::unique_ptr<ZGuiValueCreator> creator) {
   if (!InVocabulary(creator->GetName(), kValueNames)) RefuseName(creator->GetName());
   const int32_t bucket = ValueBucket(creator->GetName());
-  Insert(values_[static_cast<size_t>(bucket)], std::move(creator));
+  AddToBucket(values_[static_cast<size_t>(bucket)], std::move(creator));
   ++valueCount_;
 }
 

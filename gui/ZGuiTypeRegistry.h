@@ -10,7 +10,8 @@
 // ZString::CompareNoCase and searched by halving, so a look-up costs one hash and a few
 // comparisons and allocates nothing.
 //
-// Threads: [main thread] only; the registry has no lock.
+// Threads: a registry is filled once and read-only afterwards; the process's own is built once
+// (under std::call_once), so GUI threads of two editors may ask for it at the same time.
 
 #include <array>
 #include <cstdint>
@@ -67,8 +68,14 @@ class ZGuiTypeRegistry {
   ZGuiTypeRegistry& operator=(const ZGuiTypeRegistry&) = delete;
   ~ZGuiTypeRegistry();
 
-  // The registry in use on this thread: the one installed, else the process's own.
+  // The registry in use on this thread: the one installed, else the process's own, built on
+  // first use with the creators of every source added by then.
   static ZGuiTypeRegistry& Instance();
+  // The libraries above the GUI core hand in the registration of their tags before the first
+  // Instance; each source runs once, in the order added, when the process's registry is built.
+  // False (and the source is not kept) once it is built.
+  using CreatorSource = void (*)(ZGuiTypeRegistry& registry);
+  static bool AddCreatorSource(CreatorSource source);
   // Makes `registry` (null: the process's own) the one Instance answers; returns the previous.
   static ZGuiTypeRegistry* Install(ZGuiTypeRegistry* registry) noexcept;
 
@@ -94,6 +101,20 @@ class ZGuiTypeRegistry {
   // unknown names are skipped. Throws ZException past kMaxDescriptionDepth nested calls.
   void CreateChildren(ZControl& parent, ZXMLItem& element, bool addToLayout) const;
 
+  // One bucket: the creators and their lower-cased names, ascending by ZString::CompareNoCase.
+  struct Entry {
+    std::string folded;
+    std::unique_ptr<ZGuiObjectCreator> creator;
+  };
+  using Bucket = std::vector<Entry>;
+  // Inserts the creator at its place in front of an equal name (a scan up to 7 entries, the
+  // binary search above, an append without search after the last); returns its index.
+  static int32_t AddToBucket(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator);
+  // The binary search behind AddToBucket over the entries first..last against key (see
+  // ZFindSortedPosition): -1 for an empty range.
+  static int32_t SearchBucket(int32_t first, int32_t last, const Bucket& bucket, const ZString& key,
+                              bool preferUpper);
+
   int32_t ElementCount() const noexcept { return elementCount_; }
   int32_t ValueCount() const noexcept { return valueCount_; }
   int32_t ElementBucketSize(int32_t bucket) const noexcept {
@@ -105,16 +126,10 @@ class ZGuiTypeRegistry {
 
  private:
   // A vocabulary name is ASCII: lower-cased, its order under ZString::CompareNoCase is the
-  // order of its bytes.
-  struct Entry {
-    std::string folded;
-    std::unique_ptr<ZGuiObjectCreator> creator;
-  };
-  using Bucket = std::vector<Entry>;
+  // order of its bytes, which the look-up compares.
   // The bucket of the key in a table of `buckets` (a power of two) and the creator there.
   template <size_t N>
   static const ZGuiObjectCreator* Lookup(const std::array<Bucket, N>& table, const ZString& key) noexcept;
-  static void Insert(Bucket& bucket, std::unique_ptr<ZGuiObjectCreator> creator);
 
   std::array<Bucket, kElementBuckets> elements_;
   int32_t elementCount_ = 0;

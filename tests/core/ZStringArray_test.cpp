@@ -136,6 +136,104 @@ TEST(ZStringArray, FindSortedSearchesByHalvesInTheFoldedOrder) {
   EXPECT_EQ(array.FindSorted(3, 2, "mp3"), -1);  // an empty range
 }
 
+TEST(ZStringArray, CopyTakesTheRoundedCapacityAndOwnsItsTexts) {
+  const struct {
+    int32_t count;
+    int32_t capacity;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {9, 16}};
+  for (const auto& c : cases) {
+    ZStringArray source;
+    for (int32_t i = 0; i < c.count; ++i) source.Add(ZString::FromInteger(i, 10, 0, u' '));
+    const ZStringArray copy(source);
+    EXPECT_EQ(copy.Count(), c.count);
+    EXPECT_EQ(copy.Capacity(), c.capacity) << c.count;
+    EXPECT_EQ(Items(copy), Items(source));
+  }
+  ZStringArray source;
+  source.Add(u"a text long enough to live in a shared heap block, not inline in the string");
+  ZStringArray copy(source);
+  copy[0].MakeLower();
+  copy[0].Append(u'!');
+  EXPECT_EQ(source[0].Length() + 1, copy[0].Length());
+}
+
+TEST(ZStringArray, InsertAtClampsTheIndex) {
+  ZStringArray array;
+  EXPECT_EQ(array.InsertAt(5, "b"), 0);
+  EXPECT_EQ(array.InsertAt(-3, "a"), 0);
+  EXPECT_EQ(array.InsertAt(99, "d"), 2);
+  EXPECT_EQ(array.InsertAt(2, "c"), 2);
+  EXPECT_EQ(Items(array), (Words{"a", "b", "c", "d"}));
+  EXPECT_EQ(array.Capacity(), 4);
+}
+
+TEST(ZStringArray, InsertSortedGoesBeforeEqualTextsInTheFoldedOrder) {
+  const struct {
+    std::initializer_list<ZString> items;
+    ZString text;
+    int32_t index;
+    Words after;
+  } cases[] = {
+      {{"A", "c"}, "b", 1, {"A", "b", "c"}},
+      {{"a", "c"}, "C", 1, {"a", "C", "c"}},
+      {{}, "x", 0, {"x"}},
+      {{"a", "b"}, "z", 2, {"a", "b", "z"}},
+      {{u"\u00c9t\u00e9", "f"}, "ete", 0, {"ete", "\u00c9t\u00e9", "f"}},
+      // Eight items: the binary search, an equal text at the matching item.
+      {{"b", "d", "f", "h", "j", "l", "n", "p"}, "H", 3, {"b", "d", "f", "H", "h", "j", "l", "n", "p"}},
+      {{"b", "d", "f", "h", "j", "l", "n", "p"}, "a", 0, {"a", "b", "d", "f", "h", "j", "l", "n", "p"}},
+      {{"b", "d", "f", "h", "j", "l", "n", "p"}, "q", 8, {"b", "d", "f", "h", "j", "l", "n", "p", "q"}},
+      {{"b", "d", "f", "h", "j", "l", "n", "p"}, "o", 7, {"b", "d", "f", "h", "j", "l", "n", "o", "p"}},
+  };
+  for (const auto& c : cases) {
+    ZStringArray array;
+    Fill(array, c.items);
+    EXPECT_EQ(array.InsertSorted(c.text), c.index) << c.text.ToUtf8();
+    EXPECT_EQ(Items(array), c.after) << c.text.ToUtf8();
+  }
+}
+
+TEST(ZStringArray, InsertSortedAgreesWithALinearReferenceOverRandomTexts) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 16;
+  };
+  const char16_t alphabet[] = u"aAbBcC\u00e0\u00c7";
+  for (int32_t round = 0; round < 20; ++round) {
+    ZStringArray array;
+    std::vector<ZString> texts;
+    for (int32_t n = 0; n < 40; ++n) {
+      char16_t units[3];
+      const int32_t length = 1 + static_cast<int32_t>(next() % 3);
+      for (int32_t k = 0; k < length; ++k) units[k] = alphabet[next() % 8];
+      const ZString text(units, length);
+      // The reference: before the first item not below the text.
+      size_t at = 0;
+      while (at < texts.size() && texts[at].CompareNoCase(0, text, 0, INT_MAX) < 0) ++at;
+      texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at), text);
+      const int32_t index = array.InsertSorted(text);
+      // Equal texts may stand in either order among themselves; the text's place must hold one.
+      ASSERT_EQ(array[index].ToUtf8(), text.ToUtf8());
+      ASSERT_EQ(texts[at].CompareNoCase(0, array[index], 0, INT_MAX), 0);
+      for (int32_t i = 0; i < array.Count(); ++i)
+        ASSERT_EQ(array[i].CompareNoCase(0, texts[static_cast<size_t>(i)], 0, INT_MAX), 0);
+    }
+  }
+}
+
+TEST(ZStringArray, FindSortedPositionOfTheBinarySearch) {
+  ZStringArray array;
+  Fill(array, {"b", "d", "f", "h"});
+  EXPECT_EQ(array.FindSortedPosition(0, -1, "a", true), -1);
+  EXPECT_EQ(array.FindSortedPosition(0, 0, "z", true), 0);
+  EXPECT_EQ(array.FindSortedPosition(0, 3, "a", true), 0);
+  EXPECT_EQ(array.FindSortedPosition(0, 3, "z", false), 3);
+  EXPECT_EQ(array.FindSortedPosition(0, 3, "F", false), 2);
+  EXPECT_EQ(array.FindSortedPosition(0, 3, "e", true), 2);
+  EXPECT_EQ(array.FindSortedPosition(0, 3, "e", false), 1);
+}
+
 TEST(ZStringArray, JoinAndConcatenatePutTheItemsInOrder) {
   ZStringArray array;
   EXPECT_EQ(array.Concatenate(), ZString());

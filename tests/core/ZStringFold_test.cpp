@@ -65,4 +65,27 @@ TEST(ZStringFold, ControlUnitsInsideUtf16Text) {
   EXPECT_EQ(text.At(2), u'b');
 }
 
+TEST(ZStringFold, KeepAlphanumericKeepsAsciiLettersAndDigitsOnly) {
+  const struct {
+    ZString text;
+    const char* kept;
+  } cases[] = {
+      {"Select a color", "Selectacolor"},
+      {"", ""},
+      {"!?., -_@[`{~", ""},
+      {u"Gain 2 (\u00e9t\u00e9) 3dB", "Gain2t3dB"},
+      {u"A LONG SHARED TEXT, WELL OVER THE INLINE ROOM OF SIXTY UNITS: 12345 ...", "ALONGSHAREDTEXTWELLOVERTHEINLINEROOMOFSIXTYUNITS12345"},
+  };
+  for (const auto& c : cases) {
+    ZString copy(c.text);
+    copy.KeepAlphanumeric();
+    EXPECT_EQ(copy.ToUtf8(), c.kept);
+  }
+  // A shared text is copied first: the original keeps its units.
+  ZString shared(u"A LONG TEXT THAT DOES NOT FIT INSIDE THE STRING OBJECT, SO IT IS SHARED");
+  ZString copy(shared);
+  copy.KeepAlphanumeric();
+  EXPECT_EQ(shared.At(1), u' ');
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/ZException.h"
 #include "gui/layouts/ZGridLayout.h"
@@ -76,6 +79,79 @@ TEST(ZGuiTypeRegistry, BucketsOfTheLowerCasedNames) {
       EXPECT_EQ(ZGuiTypeRegistry::ValueBucket(name), c.value) << c.name;
     }
   }
+}
+
+// A bucket filled with the given names in order; the names it then holds.
+ZGuiTypeRegistry::Bucket BucketOf(std::initializer_list<ZString> names) {
+  ZGuiTypeRegistry::Bucket bucket;
+  for (const ZString& name : names) {
+    ZGuiTypeRegistry::AddToBucket(bucket, std::make_unique<ZControlCreator<ZControl>>(name));
+  }
+  return bucket;
+}
+
+std::vector<std::string> NamesOf(const ZGuiTypeRegistry::Bucket& bucket) {
+  std::vector<std::string> names;
+  for (const auto& entry : bucket) names.push_back(entry.creator->GetName().ToUtf8());
+  return names;
+}
+
+TEST(ZGuiTypeRegistry, BucketsInsertInFrontOfTheFirstNameNotBelow) {
+  const std::initializer_list<ZString> eight = {"alpha", "bravo", "delta", "echo",
+                                                "golf",  "hotel", "kilo",  "lima"};
+  const struct {
+    std::initializer_list<ZString> held;
+    ZString added;
+    int32_t index;
+  } cases[] = {
+      {{"button", "label", "tracker"}, "knob", 1},
+      {{}, "knob", 0},
+      {{"button", "label"}, "zoomer", 2},
+      {{"alpha", "Knob", "zeta"}, "KNOB", 1},
+      {{"alpha", "Knob", "zeta"}, u"kn\u00f6b", 1},
+      // Eight and more: the binary search, or an append after the last.
+      {eight, "mike", 8},
+      {eight, "charlie", 2},
+      {eight, "Alpha", 0},
+      {eight, u"\u00c9cho", 3},
+      {eight, "juliet", 6},
+  };
+  for (const auto& c : cases) {
+    ZGuiTypeRegistry::Bucket bucket = BucketOf(c.held);
+    const int32_t index = ZGuiTypeRegistry::AddToBucket(
+        bucket, std::make_unique<ZControlCreator<ZControl>>(c.added));
+    EXPECT_EQ(index, c.index) << c.added.ToUtf8();
+    EXPECT_EQ(bucket[static_cast<size_t>(index)].creator->GetName(), c.added);
+    for (size_t i = 1; i < bucket.size(); ++i) {
+      EXPECT_LE(ZString::CompareNoCase(bucket[i - 1].creator->GetName().Ref(),
+                                       bucket[i].creator->GetName().Ref()),
+                0);
+    }
+  }
+  EXPECT_EQ(NamesOf(BucketOf({"tracker", "button", "knob", "label"})),
+            (std::vector<std::string>{"button", "knob", "label", "tracker"}));
+  const ZGuiTypeRegistry::Bucket held = BucketOf(eight);
+  EXPECT_EQ(ZGuiTypeRegistry::SearchBucket(0, -1, held, "kilo", true), -1);
+  EXPECT_EQ(ZGuiTypeRegistry::SearchBucket(0, 7, held, "KILO", false), 6);
+  EXPECT_EQ(ZGuiTypeRegistry::SearchBucket(0, 7, held, "foxtrot", false), 3);
+  EXPECT_EQ(ZGuiTypeRegistry::SearchBucket(0, 7, held, "foxtrot", true), 4);
+}
+
+int gSourceRuns = 0;
+void CountingSource(ZGuiTypeRegistry&) { ++gSourceRuns; }
+
+// Two GUI threads opening editors at once share one registry built once.
+TEST(ZGuiTypeRegistryThreads, TheProcessRegistryIsBuiltOnceForEveryThread) {
+  const bool added = ZGuiTypeRegistry::AddCreatorSource(&CountingSource);
+  std::atomic<ZGuiTypeRegistry*> seen[2] = {nullptr, nullptr};
+  std::thread first([&] { seen[0] = &ZGuiTypeRegistry::Instance(); });
+  std::thread second([&] { seen[1] = &ZGuiTypeRegistry::Instance(); });
+  first.join();
+  second.join();
+  EXPECT_EQ(seen[0].load(), seen[1].load());
+  EXPECT_EQ(seen[0].load(), &ZGuiTypeRegistry::Instance());
+  EXPECT_EQ(gSourceRuns, added ? 1 : 0);
+  EXPECT_FALSE(ZGuiTypeRegistry::AddCreatorSource(&CountingSource));
 }
 
 TEST(ZGuiTypeRegistry, NamesMatchWholeAndOnlyInTheirOwnTable) {

@@ -50,9 +50,11 @@ void ZComboEdit::OnMenuChoice(ZControlEventPayload*) {
 
 void ZComboEdit::LoadFromDescription(ZXMLItem& node) {
   ZEdit::LoadFromDescription(node);
-  ZXMLItem* list = node.GetOrAddSubItem(ZString("items"));
+  // Found, never added: building leaves the description as it was.
+  ZXMLItem* list = node.FindSubItem(ZString("items"));
   std::vector<ZString> texts;
-  for (ZXMLItem* it = list->FirstSubItem(); it != nullptr; it = it->NextSibling()) {
+  for (ZXMLItem* it = list != nullptr ? list->FirstSubItem() : nullptr; it != nullptr;
+       it = it->NextSibling()) {
     if (!(it->GetName() == ZString("item"))) continue;
     texts.push_back(it->GetRequiredAttribute(ZXMLKey("text")).ToString());
   }

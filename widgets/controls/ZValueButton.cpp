@@ -12,7 +12,7 @@ constexpr int32_t kVerticalTrackerHeight = 80;
 ZValueButton::ZValueButton(ZControl* parent, const ZString& id, ZNormalizedValue* value,
                            bool ownsValue)
     : ZTrackerBase(parent, id, value, ownsValue) {
-  controlType = kValue;
+  controlType = ZControl::kValue;  // not the value selector of ZValueControl
   SetFlag(ZControlFlag::RepaintOnMouseState, true);
   options |= kHorizontalBar;
   layoutRatio.y = 0;

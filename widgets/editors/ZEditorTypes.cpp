@@ -12,6 +12,5 @@ void RegisterEditorTypes(ZGuiTypeRegistry& registry) {
       std::make_unique<ZControlCreator<ZSelector>>(ZString("selector")),
       std::make_unique<ZControlCreator<ZVectorEditor>>(ZString("vector2deditor")),
   };
-  for (auto& creator : creators)
-    if (registry.FindElement(creator->GetName()) == nullptr) registry.RegisterElement(std::move(creator));
+  for (auto& creator : creators) RegisterUnlessHeld(registry, std::move(creator));
 }

@@ -241,8 +241,10 @@ bool ZDirectoryTree::StorePath(const ZDirectoryNode* node, ZXMLItem& item, const
 ZDirectoryNode* ZDirectoryTree::RestorePath(ZXMLItem& item, const ZString& name) {
   ZDirectoryNode* at = Root();
   if (at == nullptr) return nullptr;
-  ZXMLItem* path = item.GetOrAddSubItem(name);
-  for (ZXMLItem* step = path->FirstSubItem(); step != nullptr; step = step->NextSibling()) {
+  // Found, never added: a state load leaves the document it reads as it was.
+  ZXMLItem* path = item.FindSubItem(name);
+  for (ZXMLItem* step = path != nullptr ? path->FirstSubItem() : nullptr; step != nullptr;
+       step = step->NextSibling()) {
     if (!(step->GetName() == kStateItem)) continue;
     const ZString id = step->GetAttributeText(kStateId, ZString());
     if (id.IsEmpty()) break;

@@ -324,8 +324,8 @@ void ZListBox::LoadFromDescription(ZXMLItem& node) {
   option("selectonmove", kSelectOnMove);
   option("itemmovable", kItemsMovable);
   option("computecolumncount", kComputeColumnCount);
-  in.Int("columncount", columns);
-  in.Int("columnwidth", columnWidth);
+  in.Count("columncount", columns, kMaxDescribedRows);
+  in.Count("columnwidth", columnWidth, ZDescriptionReader::kMaxExtent);
   ApplySelectedAttribute(node);
 }
 

@@ -28,8 +28,8 @@ void ZListControl::LoadFromDescription(ZXMLItem& node) {
   bool present = false;
   const bool checks = in.Truth("itemchecks", present);
   if (present) listFlags = checks ? (listFlags | kItemChecks) : (listFlags & ~kItemChecks);
-  in.Int("itemheight", itemHeight);
-  in.Int("minvisiblerows", minVisibleRows);
+  in.Count("itemheight", itemHeight, ZDescriptionReader::kMaxExtent);
+  in.Count("minvisiblerows", minVisibleRows, kMaxDescribedRows);
 }
 
 int32_t ZListControl::GetResizableAxes() { return 3; }

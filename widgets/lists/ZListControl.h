@@ -55,6 +55,8 @@ class ZListControl : public ZControl {
   ZControlEvent secondEvent;
   // Fired by the list box when the current item is activated with Enter.
   ZControlEvent activatedEvent;
+  // More visible rows or columns than a window shows: a description asking for more is refused.
+  static constexpr int32_t kMaxDescribedRows = 1024;
   uint8_t listFlags = 0;
   int32_t checkWidth = 0;
   int32_t checkMargin = 4;

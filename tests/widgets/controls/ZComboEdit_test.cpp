@@ -73,11 +73,11 @@ TEST_F(ZComboEditTest, TheDescriptionGivesTheItems) {
   ZXMLItem node(ZString("comboedit"));
   node.SetAttribute(ZXMLKey("text"), ZVariant(ZString("x")));
   combo.LoadFromDescription(node);
-  EXPECT_NE(node.FindSubItem(ZString("items")), nullptr);
+  EXPECT_EQ(node.FindSubItem(ZString("items")), nullptr);  // the description is left as it was
   EXPECT_TRUE(combo.Items().empty());
   EXPECT_EQ(combo.Menu().GetCount(), 0);
 
-  ZXMLItem* items = node.FindSubItem(ZString("items"));
+  ZXMLItem* items = node.AddSubItem(ZString("items"));
   items->AddSubItem(ZString("item"))->SetAttribute(ZXMLKey("text"), ZVariant(ZString("One")));
   items->AddSubItem(ZString("item"))->SetAttribute(ZXMLKey("text"), ZVariant(ZString("Two")));
   combo.LoadFromDescription(node);

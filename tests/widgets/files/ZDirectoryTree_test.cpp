@@ -280,7 +280,7 @@ TEST_F(ZDirectoryTreeTest, StorePathWritesTheLevelsTopmostFirstAndRestorePathSto
   tree->ResetNode(*tree->Root());
   EXPECT_EQ(tree->RestorePath(document, ZString("path")), &Find("a"));
   EXPECT_EQ(tree->RestorePath(document, ZString("missing")), tree->Root());
-  EXPECT_NE(document.FindSubItem(ZString("missing")), nullptr);
+  EXPECT_EQ(document.FindSubItem(ZString("missing")), nullptr);  // the state read is left as it was
 }
 
 TEST_F(ZDirectoryTreeTest, HostileNamesListAsPlainText) {
