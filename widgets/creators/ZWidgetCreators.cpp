@@ -21,6 +21,7 @@
 #include "widgets/controls/ZZoomer.h"
 #include "widgets/editors/ZEditorTypes.h"
 #include "widgets/files/ZDirectoryTreeCreator.h"
+#include "widgets/files/ZFileSelectorCreators.h"
 #include "widgets/lists/ZGuiListBox.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenuBar.h"
@@ -155,5 +156,7 @@ void RegisterWidgetCreators(ZGuiTypeRegistry& registry) {
   RegisterValueControlTypes(registry);   // "tracker", "vtracker", "rotator", "knob", "valuebutton", "switcher"
   RegisterEditorTypes(registry);         // "selector", "vector2deditor"
   RegisterDirectoryTreeCreator(registry);
+  RegisterFileListBoxCreator(registry);
+  RegisterFileSelectorCreator(registry);
   RegisterSkinValueTypes(registry);
 }
