@@ -122,6 +122,9 @@ class ZFile {
                          const ZString& folder, bool wait, bool throughShell);
   // Opens an http or https address in the browser; anything else is refused. Never throws.
   static void ExecuteWWW(const ZString& address);
+  // Shows an existing folder in the desktop's file browser: the folder alone goes to the opener
+  // as one argument, never through a shell; anything else is ignored. Never throws.
+  static void ShowFolder(const ZString& folder);
   // Opens a mail to the address, with the subject when not empty. Never throws.
   static void ExecuteMail(const ZString& address, const ZString& subject);
 };
