@@ -102,8 +102,9 @@ TEST_F(ZFileDialogTest, SaveNamesTakeTheSingleExtensionOnce) {
 
 TEST_F(ZFileDialogTest, OpenModeAcceptsOnlyAFile) {
   folder.MakeFolder("Empty");
-  auto dialog = Make(0, nullptr);
-  dialog->SetPath(ZString("Empty"), false);
+  auto dialog = Make(0, nullptr, "OpenMode");
+  // Explicit, so that a state saved by an earlier window does not move it.
+  dialog->SetPath(ZString("Empty"), true);
   EXPECT_EQ(dialog->GetFileName().ToUtf8(), "");
   // Ok with the folder alone: the message, and the window stays; then a file ends it.
   Script({PressOk, Answer(0), [](ZControl& window) {
