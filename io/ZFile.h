@@ -97,7 +97,7 @@ class ZFile {
                           const ZString& folder, bool recurse, ZStringArray& out,
                           const ZFileTypeList* filter, const FolderCallback& callback);
   // The path relative to the base ("../b/c" for "/a/b/c" from "/a/x"); empty when the two are
-  // equal (case and accents ignored); the path itself when they share nothing.
+  // equal; the path itself when they share nothing. Parts compare exactly.
   static ZString MakeRelativePath(const ZString& path, const ZString& base);
   // "/" and the mount points of real file systems.
   static void GetDrives(ZStringArray& out);
