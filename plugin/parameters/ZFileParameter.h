@@ -31,6 +31,8 @@ class ZFileParameter : public ZParameter {
   // Form bits.
   static constexpr uint8_t kPathWithSelect = 0x01;
   static constexpr uint8_t kFolderList = 0x02;
+  // Set by the owner: the plain form is an inline field.
+  static constexpr uint8_t kInlineField = 0x04;
 
   ZFileParameter();
 
@@ -78,6 +80,8 @@ class ZFileParameter : public ZParameter {
   bool CustomPath = false;
   // The file types the list takes (not owned; null: every file).
   const ZFileTypeList* ListSettings = nullptr;
+  // Above 0: the editor control's width.
+  int32_t ControlWidth = 0;
 
  protected:
   // The file at entry index of the list became the current one; the base makes it the path.

@@ -9,6 +9,7 @@
 #include "io/audio/ZSampleBuffer.h"
 #include "tests/io/audio/AudioFixtures.h"
 #include "tests/widgets/files/ZFileWidgetsFixture.h"
+#include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/dialogs/ZFileDialog.h"
 #include "widgets/dialogs/ZFileDialogs.h"
 #include "widgets/files/ZDirectoryTree.h"

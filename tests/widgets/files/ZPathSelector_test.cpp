@@ -6,6 +6,7 @@
 #include "core/ZPath.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/files/ZFileWidgetsFixture.h"
+#include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/dialogs/ZDirectoryDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
 #include "widgets/files/ZPathSelector.h"
