@@ -113,7 +113,9 @@ TEST(FileParameter, OnlyTheFolderListIsAHostParameter) {
                           ZString("x"), form, nullptr);
     EXPECT_EQ((parameter.GetFlagsA() & 0x04) == 0, form == 2) << form;
     EXPECT_EQ(parameter.Form, form == 1 ? 1 : form == 2 ? 2 : 0) << form;
-    if (form != 2) EXPECT_FALSE(parameter.SetNormalized(1.0)) << form;
+    if (form != 2) {
+      EXPECT_FALSE(parameter.SetNormalized(1.0)) << form;
+    }
   }
 }
 

@@ -247,6 +247,25 @@ TEST_F(ZFileDialogTest, AudioLoadsThroughTheWindowAndReportsFailures) {
   EXPECT_EQ(path, folder.Path(deep + "/long.wav"));
 }
 
+TEST_F(ZFileDialogTest, AnyFileNameIsChosenAndReturnedUnchanged) {
+  const std::vector<std::string> names = {"a<b>&c.xml", "line\nbreak.xml", std::string(255, 'n'),
+                                          "bad\xff\xfe.xml"};
+  for (const std::string& name : names) folder.Put("Odd/" + name, "x");
+  for (uint32_t save : {0u, 1u}) {
+    auto dialog = Make(save, nullptr);
+    dialog->SetPath(ZString("Odd"), true);
+    ASSERT_EQ(dialog->selector->fileList->GetCount(), static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) {
+      Select(*dialog, detail::FromSystemPath(name).ToUtf8().c_str());
+      EXPECT_EQ(detail::SystemPath(CombinePath(dialog->GetFolder(), dialog->GetFileName())),
+                folder.Native("Odd/" + name))
+          << save;
+    }
+  }
+  const std::string question = ZFileDialog::OverwriteQuestion(folder.Path("Odd/a<b>&c.xml"), false).ToUtf8();
+  EXPECT_EQ(question.find("<b>"), std::string::npos);
+}
+
 TEST(ZFileDialogsTest, TheSystemFilterTextListsNamesAndPatterns) {
   ZFileTypeList png;
   png.Add(ZString("PNG files"), ZString("png"));
