@@ -111,8 +111,6 @@ ZControl* CreateFileList(ZFileParameter& parameter, ZControl& parent) {
   auto* selector = new ZFileListView(parameter, &parent, parameter.GetKey(),
                                      parameter.BaseFolder, parameter.ListSettings, kSelectorMode);
   selector->minClientSize.x = kSelectorWidth;
-  for (ZControl* c = selector; c != nullptr; c = c->IsTopLevel() ? nullptr : c->parent)
-    c->SetFlag(ZControlFlag::AcceptsDroppedFiles, true);
   auto* row = new ZSideLayout(*selector, ZSideLayout::kBottom);
   auto* custom = new ZCheckBox(selector, ZString("CustomPath"),
                                ZCaptionRef::FromText("Custom path", ZDirectoryTree::kCaptionFlags),
