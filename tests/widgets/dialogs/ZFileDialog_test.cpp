@@ -247,6 +247,27 @@ TEST_F(ZFileDialogTest, AudioLoadsThroughTheWindowAndReportsFailures) {
   EXPECT_EQ(path, folder.Path(deep + "/long.wav"));
 }
 
+TEST_F(ZFileDialogTest, TheSystemDialogIsThisWindow) {
+  const auto png = Filters({{"PNG files", "png"}});
+  std::string title;
+  Script({[&title](ZControl& window) {
+    auto& d = dynamic_cast<ZFileDialog&>(window);
+    title = d.titleText.ToUtf8();
+    PressCancel(d);
+  }});
+  EXPECT_EQ(ShowSystemFileDialog(*main, true, ZString("Save screenshot"), png.get()).ToUtf8(), "");
+  EXPECT_EQ(title, "Save screenshot");
+  const ZString root = folder.Path();
+  Script({[root](ZControl& window) {
+    auto& d = dynamic_cast<ZFileDialog&>(window);
+    d.selector->SetRootPath(root, false);
+    d.nameField->SetText(ZString("shot"));
+    d.OnOk(nullptr);
+  }});
+  EXPECT_EQ(ShowSystemFileDialog(*main, true, ZString("Save screenshot"), png.get()),
+            folder.Path("shot.png"));
+}
+
 TEST_F(ZFileDialogTest, AnyFileNameIsChosenAndReturnedUnchanged) {
   const std::vector<std::string> names = {"a<b>&c.xml", "line\nbreak.xml", std::string(255, 'n'),
                                           "bad\xff\xfe.xml"};
