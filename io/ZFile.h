@@ -97,7 +97,7 @@ class ZFile {
                           const ZString& folder, bool recurse, ZStringArray& out,
                           const ZFileTypeList* filter, const FolderCallback& callback);
   // The path relative to the base ("../b/c" for "/a/b/c" from "/a/x"); empty when the two are
-  // equal (case and accents ignored); the path itself when they share nothing.
+  // equal; the path itself when they share nothing. Parts compare exactly.
   static ZString MakeRelativePath(const ZString& path, const ZString& base);
   // "/" and the mount points of real file systems.
   static void GetDrives(ZStringArray& out);
@@ -122,6 +122,9 @@ class ZFile {
                          const ZString& folder, bool wait, bool throughShell);
   // Opens an http or https address in the browser; anything else is refused. Never throws.
   static void ExecuteWWW(const ZString& address);
+  // Shows an existing folder in the desktop's file browser: the folder alone goes to the opener
+  // as one argument, never through a shell; anything else is ignored. Never throws.
+  static void ShowFolder(const ZString& folder);
   // Opens a mail to the address, with the subject when not empty. Never throws.
   static void ExecuteMail(const ZString& address, const ZString& subject);
 };

@@ -122,6 +122,16 @@ void ZFile::ExecuteWWW(const ZString& address) {
   }
 }
 
+void ZFile::ShowFolder(const ZString& folder) {
+  if (folder.IsEmpty() || !DirectoryExists(folder)) return;
+  try {
+    int exitCode = 0;
+    OpenWithDesktop(MakeAbsolutePath(folder), false, exitCode);
+  } catch (...) {
+    ZReportSystemException("ZFile::ShowFolder");
+  }
+}
+
 void ZFile::ExecuteMail(const ZString& address, const ZString& subject) {
   try {
     if (!IsSafeMailAddress(address)) ThrowExecuteError(address, EINVAL);

@@ -14,10 +14,6 @@ constexpr int32_t kPersonalFolders[] = {kFolderProfile, kFolderDesktop, kFolderD
                                         kFolderDownloads};
 constexpr int32_t kPersonalFolderCount = 4;
 
-bool SamePart(const ZString& a, const ZString& b) {
-  return a.Length() == b.Length() && a.CompareNoCase(0, b, 0, a.Length()) == 0;
-}
-
 }  // namespace
 
 ZFile::DirectoryIterator::DirectoryIterator(const ZString& folder, bool includeFolders,
@@ -105,7 +101,8 @@ void ZFile::GetFileList(bool includeFolders, bool includeFiles, const ZString& b
 }
 
 ZString ZFile::MakeRelativePath(const ZString& path, const ZString& base) {
-  if (SamePart(path, base)) return ZString();
+  // File names here are case-sensitive: "/A" and "/a" are two folders.
+  if (path == base) return ZString();
   if (base.IsEmpty()) return path;
   ZStringArray pathParts;
   ZStringArray baseParts;
@@ -113,7 +110,7 @@ ZString ZFile::MakeRelativePath(const ZString& path, const ZString& base) {
   base.Split(u'/', baseParts, ZString());
   int32_t shared = 0;
   while (shared < pathParts.Count() && shared < baseParts.Count() &&
-         SamePart(pathParts[shared], baseParts[shared]))
+         pathParts[shared] == baseParts[shared])
     ++shared;
   if (shared == 0) return path;
   ZString result;

@@ -81,6 +81,7 @@ void ZAlgorithmParameter::SetupFileList(const ZString& folder) {
   BaseFolder = folder;
   CustomPath = false;
   SetPath(default_);
+  RefreshFileList();
 }
 
 bool ZAlgorithmParameter::TakeFile(int32_t index) {
@@ -114,8 +115,9 @@ bool ZAlgorithmParameter::SetNormalized(double normalized) {
   const bool changed = ZFileParameter::SetNormalized(normalized);
   ZString text;
   {
-    const ZLockGuard guard(ListLock(), true, true);
-    if (!chosen_) return changed;
+    // Automation may arrive on the audio thread: a busy list leaves the text for the next call.
+    const ZTryLockGuard guard(ListLock(), true);
+    if (!guard.Held() || !chosen_) return changed;
     chosen_ = false;
     text = chosenText_;
   }

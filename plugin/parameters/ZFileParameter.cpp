@@ -15,10 +15,6 @@ constexpr uint8_t kFlagsAImmediate = 0x02;
 constexpr uint8_t kFlagsAUnlisted = 0x04;
 constexpr uint8_t kFlagsCCleared = 0x04;
 
-bool SameTextNoCase(const ZString& a, const ZString& b) {
-  return a.Length() == b.Length() && a.CompareNoCase(0, b, 0, 2147483647) == 0;
-}
-
 // Whether a segment of the path is "..": such a path may climb out of any folder it names.
 bool HasParentSegment(const ZString& path) {
   int32_t start = 0;
@@ -31,6 +27,10 @@ bool HasParentSegment(const ZString& path) {
 }
 
 }  // namespace
+
+ZFileParameter::ZFileParameter() : pendingPosition_(std::nan("")) {
+  OnChangePosted.AddListener(this, &ZFileParameter::OnChangePostedToSelf);
+}
 
 void ZFileParameter::Setup(ZFileParameter& parameter, ZParameterOwner* owner, const ZString& name,
                            const ZString& key, const ZString& helpText, const ZString& path,
@@ -50,6 +50,7 @@ void ZFileParameter::Setup(ZFileParameter& parameter, ZParameterOwner* owner, co
   parameter.SetFlagsA(parameter.Form == kFolderList
                           ? static_cast<uint8_t>(flags & ~kFlagsAUnlisted)
                           : static_cast<uint8_t>(flags | kFlagsAUnlisted));
+  parameter.RefreshFileList();
 }
 
 ZString ZFileParameter::GetPath() const {
@@ -68,8 +69,7 @@ int32_t ZFileParameter::GetCurrentIndex() const {
 }
 
 int32_t ZFileParameter::GetFileCount() const {
-  const ZLockGuard guard(listLock_, true, true);
-  return static_cast<int32_t>(files_.size());
+  return fileCount_.load();
 }
 
 ZString ZFileParameter::GetFileName(int32_t index) const {
@@ -88,35 +88,53 @@ bool ZFileParameter::IsInsideBaseFolder() const {
   const ZString base = MakeAbsolutePath(BaseFolder);
   const ZString full = GetFullPath();
   if (HasParentSegment(full)) return false;
-  if (SameTextNoCase(full, base)) return true;
+  if (full == base) return true;
   ZString prefix = base;
   if (prefix.Length() == 0 || prefix[prefix.Length() - 1] != u'/') prefix.Append(u'/');
-  return full.Length() > prefix.Length() &&
-         full.CompareNoCase(0, prefix, 0, prefix.Length()) == 0;
+  return full.Length() > prefix.Length() && full.Mid(0, prefix.Length()) == prefix;
 }
 
 void ZFileParameter::RefreshFileList() {
-  const ZLockGuard guard(listLock_, true, true);
-  RefreshFileListLocked();
-}
-
-void ZFileParameter::RefreshFileListLocked() const {
   if ((Form & kFolderList) == 0) return;
-  const ZString full = MakeAbsolutePath(CombinePath(CustomPath ? ZString() : BaseFolder, path_));
-  if (SameTextNoCase(full, listedFolder_)) return;
-  listedFolder_ = full;
-  files_.clear();
+  const ZString full = GetFullPath();
+  {
+    const ZLockGuard guard(listLock_, true, true);
+    if (full == listedFolder_) return;
+  }
+  // Listed outside the lock: automation keeps picking from the old list meanwhile.
   const ZString folder = ExtractDirectory(full);
   ZStringArray found;
   // Only a folder is listed: a file in its place would list as itself.
-  if (DirectoryExists(folder) && !folder.IsEmpty())
+  if (!folder.IsEmpty() && DirectoryExists(folder))
     ZFile::GetFileList(false, true, ZString(), folder, false, found, ListSettings, {});
-  files_.reserve(static_cast<size_t>(found.Count()));
-  for (int32_t i = 0; i < found.Count(); ++i) files_.push_back(ZFile::GetFileName(found[i]));
+  std::vector<ZString> listed;
+  listed.reserve(static_cast<size_t>(found.Count()));
+  for (int32_t i = 0; i < found.Count(); ++i) listed.push_back(ZFile::GetFileName(found[i]));
+  // Names on this system are case-sensitive: only the exact name is the path's file.
   const ZString name = ZFile::GetFileName(full);
-  const auto it = std::find_if(files_.begin(), files_.end(),
-                               [&name](const ZString& file) { return SameTextNoCase(file, name); });
-  currentIndex_ = it != files_.end() ? static_cast<int32_t>(it - files_.begin()) : 0;
+  const auto it = std::find(listed.begin(), listed.end(), name);
+  const int32_t index = it != listed.end() ? static_cast<int32_t>(it - listed.begin()) : 0;
+  const ZLockGuard guard(listLock_, true, true);
+  listedFolder_ = full;
+  files_.swap(listed);
+  currentIndex_ = index;
+  PublishPosition();
+}
+
+void ZFileParameter::ApplyPendingPosition() {
+  RefreshFileList();
+  const double pending = pendingPosition_.exchange(std::nan(""));
+  if (!std::isnan(pending)) SetNormalized(pending);
+}
+
+void ZFileParameter::OnChangePostedToSelf(ZParameterEvent*) {
+  if (!std::isnan(pendingPosition_.load())) ApplyPendingPosition();
+}
+
+void ZFileParameter::PublishPosition() noexcept {
+  const auto n = static_cast<int32_t>(files_.size());
+  fileCount_.store(n);
+  normalized_.store(n < 2 ? 0.0 : static_cast<double>(std::max(currentIndex_, 0)) / (n - 1));
 }
 
 int32_t ZFileParameter::IndexOf(double normalized) const noexcept {
@@ -130,12 +148,17 @@ bool ZFileParameter::SetNormalized(double normalized) {
   if ((Form & kFolderList) == 0) return false;
   bool changed = false;
   {
-    const ZLockGuard guard(listLock_, true, true);
-    RefreshFileListLocked();
-    const int32_t index = IndexOf(normalized);
-    if (index >= 0 && index != currentIndex_ && TakeFile(index)) {
-      currentIndex_ = index;
-      changed = true;
+    const ZTryLockGuard guard(listLock_, true);
+    if (!guard.Held()) {
+      // Never waited for: the GUI tick that the post below reaches applies it.
+      pendingPosition_.store(normalized);
+    } else {
+      const int32_t index = IndexOf(normalized);
+      if (index >= 0 && index != currentIndex_ && TakeFile(index)) {
+        currentIndex_ = index;
+        PublishPosition();
+        changed = true;
+      }
     }
   }
   PostChanged();
@@ -153,11 +176,7 @@ bool ZFileParameter::TakeFile(int32_t index) {
 
 double ZFileParameter::GetNormalized() const {
   if ((Form & kFolderList) == 0) return 0.0;
-  const ZLockGuard guard(listLock_, true, true);
-  RefreshFileListLocked();
-  const auto n = static_cast<int32_t>(files_.size());
-  if (n < 2) return 0.0;
-  return static_cast<double>(std::max(currentIndex_, 0)) / (n - 1);
+  return normalized_.load();
 }
 
 int32_t ZFileParameter::GetStepCount() const {
@@ -170,7 +189,6 @@ ZString ZFileParameter::GetValueText() const { return GetFileTitle(GetPath()); }
 ZString ZFileParameter::NormalizedToText(double normalized) const {
   if ((Form & kFolderList) == 0) return {};
   const ZLockGuard guard(listLock_, true, true);
-  RefreshFileListLocked();
   const int32_t index = IndexOf(normalized);
   if (index < 0) return ZString("Undefined");
   return GetFileTitle(files_[static_cast<size_t>(index)]);
@@ -197,4 +215,5 @@ void ZFileParameter::Serialize(const ZStoreContext& context, bool generic) {
     SetPath(ZString());
     CustomPath = false;
   }
+  RefreshFileList();
 }

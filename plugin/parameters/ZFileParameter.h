@@ -8,10 +8,14 @@
 // outside the base folder (a custom path, "..", an absolute path elsewhere) is refused and the
 // path emptied, so a document can never make the parameter list or read another folder.
 //
-// Threads: the list lock guards the file list, the listed folder and the current index against
-// the host thread (automation through SetNormalized) and the main thread; listing a folder
-// happens inside the lock.
+// Threads: the list lock guards the path, the file list, the listed folder and the current index.
+// Folders are listed only by RefreshFileList (main thread or a worker), outside the lock, and the
+// new list is swapped in under it. Automation (SetNormalized, on whatever thread the host sends
+// it, the audio thread included) only tries the lock and picks from the cached list; a position
+// that finds the lock busy is kept and applied by ApplyPendingPosition, which the parameter's
+// own posted change runs on the next GUI tick. GetNormalized and GetStepCount read atomics.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +31,10 @@ class ZFileParameter : public ZParameter {
   // Form bits.
   static constexpr uint8_t kPathWithSelect = 0x01;
   static constexpr uint8_t kFolderList = 0x02;
+  // Set by the owner: the plain form is an inline field.
+  static constexpr uint8_t kInlineField = 0x04;
 
-  ZFileParameter() = default;
+  ZFileParameter();
 
   // Registers the parameter, applied at once; form 1 or 2 (anything else is form 0); the
   // current index -1; only the folder-list form is listed for hosts.
@@ -37,27 +43,29 @@ class ZFileParameter : public ZParameter {
                     int32_t form, const ZFileTypeList* listSettings);
 
   int32_t GetKind() const override { return kKindFile; }
-  // Form 2: under the list lock the list is refreshed, then entry rint((n - 1) x) becomes the
-  // current file (nothing changes without files); posts the change either way. True when the
-  // path changed. Other forms: false.
+  // Form 2: entry rint((n - 1) x) of the cached list becomes the current file (nothing changes
+  // without files); a busy list keeps the position for the next GUI tick. Posts the change
+  // either way. True when the path changed. Other forms: false.
   bool SetNormalized(double normalized) override;
   // Form 2: current index / (n - 1), 0 with fewer than two files; other forms 0.
   double GetNormalized() const override;
   int32_t GetStepCount() const override;
   // The file title of the path.
   ZString GetValueText() const override;
-  // Form 2: the title of the entry the position picks, "Undefined" without files.
+  // Form 2: the title of the cached list's entry the position picks, "Undefined" without files.
   ZString NormalizedToText(double normalized) const override;
   // The path under the key; form 2 with a custom path also key + "CustomPath" = 1.
   void Serialize(const ZStoreContext& context, bool generic) override;
 
   // MakeAbsolutePath(CombinePath(custom path ? "" : base folder, path)).
   ZString GetFullPath() const;
-  // Whether the full path lies in the base folder (or is it).
+  // Whether the full path lies in the base folder (or is it); names compare exactly.
   bool IsInsideBaseFolder() const;
-  // Form 2, under the list lock: lists the full path's folder again when the full path changed
-  // (case ignored), and finds the path's file in it (index 0 when it is not there).
+  // Form 2 [main thread or a worker]: lists the full path's folder again when the full path
+  // changed, and finds the path's file in it (index 0 when it is not there).
   void RefreshFileList();
+  // [main thread] RefreshFileList, then the position automation left pending, if any.
+  void ApplyPendingPosition();
 
   ZString GetPath() const;
   void SetPath(const ZString& path);
@@ -72,6 +80,8 @@ class ZFileParameter : public ZParameter {
   bool CustomPath = false;
   // The file types the list takes (not owned; null: every file).
   const ZFileTypeList* ListSettings = nullptr;
+  // Above 0: the editor control's width.
+  int32_t ControlWidth = 0;
 
  protected:
   // The file at entry index of the list became the current one; the base makes it the path.
@@ -83,12 +93,17 @@ class ZFileParameter : public ZParameter {
   int32_t IndexOf(double normalized) const noexcept;
 
  private:
-  // The list follows the path from const readers too: the lock and the list are mutable.
-  void RefreshFileListLocked() const;
+  void OnChangePostedToSelf(ZParameterEvent* event);
+  // [under the list lock] The atomics follow the list and the index.
+  void PublishPosition() noexcept;
 
   ZString path_;
   mutable ZCriticalSection listLock_;
-  mutable ZString listedFolder_;
-  mutable std::vector<ZString> files_;
-  mutable int32_t currentIndex_ = -1;
+  ZString listedFolder_;
+  std::vector<ZString> files_;
+  int32_t currentIndex_ = -1;
+  std::atomic<double> normalized_{0.0};
+  std::atomic<int32_t> fileCount_{0};
+  // NaN: nothing pending.
+  std::atomic<double> pendingPosition_;
 };

@@ -98,4 +98,15 @@ TEST_F(ZFileExecuteTest, OnlyWebAndMailAddressesReachTheOpener) {
   EXPECT_EQ(Opened(6).substr(Opened(6).rfind("1\nmailto")), "1\nmailto:support@example.com\n");
 }
 
+TEST_F(ZFileExecuteTest, ShowFolderHandsOnlyAnExistingFolderToTheOpener) {
+  temp_.Put("a file.txt", "x");
+  temp_.Put("odd $(name) & 'x'/keep", "x");
+  ZFile::ShowFolder(ZString::FromUtf8(temp_.Native("a file.txt")));
+  ZFile::ShowFolder(ZString::FromUtf8(temp_.Native("missing")));
+  ZFile::ShowFolder(ZString());
+  const std::string odd = temp_.Native("odd $(name) & 'x'");
+  ZFile::ShowFolder(ZString::FromUtf8(odd));
+  EXPECT_EQ(Opened(2), "1\n" + odd + "\n");
+}
+
 }  // namespace

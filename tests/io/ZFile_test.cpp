@@ -222,7 +222,8 @@ TEST(ZFile, MakeRelativePath) {
     const char* base;
     const char* expected;
   } cases[] = {
-      {"/a/b", "/a", "b"},           {"/a/b/c", "/a/x", "../b/c"}, {"/A", "/a", ""},
+      {"/a/b", "/a", "b"},           {"/a/b/c", "/a/x", "../b/c"}, {"/A", "/a", "../A"},
+      {"/a/B/c", "/a/b", "../B/c"},
       {"/x", "/a", "../x"},          {"x/y", "a/b", "x/y"},        {"/a", "", "/a"},
       {"/a/b", "/a/b/c/d", "../.."},
   };

@@ -137,7 +137,7 @@ void ZDirectoryTree::SelectPath(const ZString& fullPath, bool notify) {
   SelectRelativePath(root.IsEmpty() ? fullPath : ZFile::MakeRelativePath(fullPath, root), notify);
 }
 
-void ZDirectoryTree::RemoveNode(ZDirectoryNode* node, bool notify) {
+void ZDirectoryTree::DeleteNode(ZDirectoryNode* node, bool notify) {
   if (node == nullptr) return;
   if (node == Root()) {
     SetRootItem(nullptr);  // owned: deleted

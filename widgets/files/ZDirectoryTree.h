@@ -56,7 +56,7 @@ class ZDirectoryTree : public ZTreeControl {
   void SelectPath(const ZString& fullPath, bool notify);
   // Removes the node with its subtree; a selection inside it moves to the row above first. The
   // root leaves the tree empty.
-  void RemoveNode(ZDirectoryNode* node, bool notify);
+  void DeleteNode(ZDirectoryNode* node, bool notify);
   // Clears the node's check and open states and lists it afresh; a selection below it moves to
   // it, and the rows are rebuilt.
   void ResetNode(ZDirectoryNode& node);

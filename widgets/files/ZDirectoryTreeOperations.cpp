@@ -191,7 +191,7 @@ void ZDirectoryTree::OnDeleteClicked(ZClickEventPayload*) {
     ShowFolderError(this, error);
     return;
   }
-  RemoveNode(node, false);
+  DeleteNode(node, false);
   InvalidateArea(ZRect{});
   PostListEvent(changedEvent);
 }

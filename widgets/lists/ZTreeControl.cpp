@@ -74,8 +74,10 @@ void ZTreeControl::RebuildRows() {
     // A hidden root shows its first child's branch only.
     if (HasTreeFlag(kShowRoot)) {
       pending.push_back(root_);
-    } else if (root_->HasChildren()) {
-      pending.push_back(root_->GetChild(0));
+    } else {
+      // A root whose children are made on demand makes them before it is read.
+      PrepareChildren(*root_);
+      if (root_->HasChildren()) pending.push_back(root_->GetChild(0));
     }
     while (!pending.empty()) {
       ZTreeItem* item = pending.back();
@@ -180,10 +182,8 @@ void ZTreeControl::ToggleOpen(ZTreeItem& item) {
   if (!item.Has(ZTreeItem::kItemOpen)) {
     item.Set(ZTreeItem::kItemOpen, true);
     PrepareChildren(item);
-    if (item.HasChildren()) {
-      ScrollToItem(item.GetChild(item.ChildCount() - 1));
-      ScrollToItem(&item);
-    }
+    if (item.HasChildren()) ScrollToItem(item.GetChild(item.ChildCount() - 1));
+    ScrollToItem(&item);
   } else {
     if (item.IsAncestorOf(currentItem_)) currentItem_ = &item;
     item.Set(ZTreeItem::kItemOpen, false);

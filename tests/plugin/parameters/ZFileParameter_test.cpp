@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ZPath.h"
 
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -19,6 +26,7 @@ class FileListFixture : public ::testing::Test {
     ZFileParameter::Setup(parameter, nullptr, ZString("File"), ZString("File"), ZString(),
                           ZString("b.alg"), 2, nullptr);
     parameter.BaseFolder = folder.Path();
+    parameter.RefreshFileList();
   }
 
   ZTempFolder folder;
@@ -58,6 +66,7 @@ TEST_F(FileListFixture, AnEmptyMissingOrNonFolderBaseIsAnEmptyList) {
     ZFileParameter::Setup(list, nullptr, ZString("File"), ZString("File"), ZString(),
                           ZString("a.alg"), 2, nullptr);
     list.BaseFolder = ZString::FromUtf8(base);
+    list.RefreshFileList();
     EXPECT_EQ(list.NormalizedToText(0.5).ToUtf8(), "Undefined") << base;
     EXPECT_FALSE(list.SetNormalized(1.0)) << base;
     EXPECT_EQ(list.GetPath().ToUtf8(), "a.alg");
@@ -89,6 +98,103 @@ TEST_F(FileListFixture, TheStateKeepsThePathAndADocumentCannotLeaveTheBaseFolder
   EXPECT_EQ(parameter.GetPath().ToUtf8(), "");
   EXPECT_FALSE(parameter.CustomPath);
   EXPECT_TRUE(parameter.IsInsideBaseFolder());
+}
+
+// The list lock, open to the test.
+class BusyFileParameter : public ZFileParameter {
+ public:
+  using ZFileParameter::ListLock;
+};
+
+TEST(FileParameter, OnlyTheFolderListIsAHostParameter) {
+  for (int32_t form : {0, 1, 2, 5}) {
+    ZFileParameter parameter;
+    ZFileParameter::Setup(parameter, nullptr, ZString("File"), ZString("File"), ZString(),
+                          ZString("x"), form, nullptr);
+    EXPECT_EQ((parameter.GetFlagsA() & 0x04) == 0, form == 2) << form;
+    EXPECT_EQ(parameter.Form, form == 1 ? 1 : form == 2 ? 2 : 0) << form;
+    if (form != 2) {
+      EXPECT_FALSE(parameter.SetNormalized(1.0)) << form;
+    }
+  }
+}
+
+TEST(FileParameter, OneFileIsEveryPositionAndNamesCompareExactly) {
+  ZTempFolder folder;
+  folder.Put("only.alg", "x");
+  ZFileParameter one;
+  ZFileParameter::Setup(one, nullptr, ZString("File"), ZString("File"), ZString(),
+                        folder.Path("only.alg"), 2, nullptr);
+  EXPECT_EQ(one.GetNormalized(), 0.0);
+  for (double position : {0.0, 0.5, 1.0}) {
+    one.SetNormalized(position);
+    EXPECT_EQ(one.GetPath(), folder.Path("only.alg")) << position;
+    EXPECT_EQ(one.GetCurrentIndex(), 0);
+  }
+  // Two files that differ in case only are two files.
+  folder.Put("B.alg", "x");
+  folder.Put("b.alg", "x");
+  ZFileParameter twins;
+  ZFileParameter::Setup(twins, nullptr, ZString("File"), ZString("File"), ZString(),
+                        folder.Path("b.alg"), 2, nullptr);
+  ASSERT_EQ(twins.GetFileCount(), 3);
+  EXPECT_EQ(twins.GetFileName(twins.GetCurrentIndex()).ToUtf8(), "b.alg");
+  twins.SetPath(folder.Path("B.alg"));
+  twins.RefreshFileList();
+  EXPECT_EQ(twins.GetFileName(twins.GetCurrentIndex()).ToUtf8(), "B.alg");
+}
+
+TEST_F(FileListFixture, AutomationPicksFromTheCachedListAndABusyListWaitsForTheTick) {
+  BusyFileParameter busy;
+  ZFileParameter::Setup(busy, nullptr, ZString("File"), ZString("File"), ZString(),
+                        folder.Path("a.alg"), 2, nullptr);
+  // A file that appears later is not listed by automation.
+  folder.Put("d.alg", "x");
+  EXPECT_TRUE(busy.SetNormalized(1.0));
+  EXPECT_EQ(busy.GetPath(), folder.Path("c.alg"));
+  {
+    // Another thread holds the lock (it is re-entrant for this one).
+    std::promise<void> locked, release;
+    std::thread holder([&] {
+      const ZLockGuard held(busy.ListLock(), true, true);
+      locked.set_value();
+      release.get_future().wait();
+    });
+    locked.get_future().wait();
+    EXPECT_FALSE(busy.SetNormalized(0.0));
+    release.set_value();
+    holder.join();
+  }
+  EXPECT_EQ(busy.GetPath(), folder.Path("c.alg"));
+  EXPECT_DOUBLE_EQ(busy.GetNormalized(), 1.0);
+  busy.ApplyPendingPosition();
+  EXPECT_EQ(busy.GetPath(), folder.Path("a.alg"));
+  // Nothing pending: the tick changes nothing.
+  busy.ApplyPendingPosition();
+  EXPECT_EQ(busy.GetPath(), folder.Path("a.alg"));
+}
+
+TEST(FileParameter, AnyNameIsListedChosenAndReturnedUnchanged) {
+  ZTempFolder folder;
+  const std::vector<std::string> names = {"a<b>&c.alg", "line\nbreak.alg", std::string(255, 'n'),
+                                          "bad\xff\xfe.alg"};
+  for (const std::string& name : names) folder.Put(name, "x");
+  ZFileParameter parameter;
+  ZFileParameter::Setup(parameter, nullptr, ZString("File"), ZString("File"), ZString(),
+                        folder.Path("none"), 2, nullptr);
+  ASSERT_EQ(parameter.GetFileCount(), static_cast<int32_t>(names.size()));
+  std::vector<std::string> chosen;
+  // From the last entry down, so that every step changes the file (the first is current).
+  for (int32_t i = parameter.GetFileCount() - 1; i >= 0; --i) {
+    parameter.SetNormalized(static_cast<double>(i) / (parameter.GetFileCount() - 1));
+    const std::string full = detail::SystemPath(parameter.GetFullPath());
+    EXPECT_TRUE(FileExists(parameter.GetFullPath())) << full;
+    chosen.push_back(full.substr(folder.Root().size() + 1));
+  }
+  std::sort(chosen.begin(), chosen.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(chosen, expected);
 }
 
 }  // namespace

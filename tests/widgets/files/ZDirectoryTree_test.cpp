@@ -228,22 +228,79 @@ TEST_F(ZDirectoryTreeTest, SavedStateRestoresOpenFoldersAndSelection) {
   EXPECT_EQ(other->Selection()->GetRelativePath().ToUtf8(), "a");
 }
 
-TEST_F(ZDirectoryTreeTest, RemoveNodeMovesTheSelectionUpAndTheRootEmptiesTheTree) {
+TEST_F(ZDirectoryTreeTest, DeleteNodeMovesTheSelectionUpAndTheRootEmptiesTheTree) {
   folder.MakeFolder("a/a1");
   folder.MakeFolder("b");
   tree->SetOpenRecursive(nullptr, true, true);
   tree->SelectRelativePath(ZString("b"), false);
-  tree->RemoveNode(&Find("b"), true);
+  tree->DeleteNode(&Find("b"), true);
   EXPECT_EQ(tree->Selection(), &Find("a/a1"));  // the previous sibling's last descendant
   EXPECT_EQ(selections.Take(), 1);
-  tree->RemoveNode(&Find("a"), false);
+  // A previous sibling without sub-folders is the new selection itself.
+  folder.MakeFolder("c");
+  folder.MakeFolder("d");
+  tree->ResetNode(*tree->Root());
+  tree->SelectRelativePath(ZString("d"), false);
+  tree->DeleteNode(&Find("d"), false);
+  EXPECT_EQ(tree->Selection(), &Find("c"));
+  tree->SelectRelativePath(ZString("a"), false);
+  tree->DeleteNode(&Find("a"), false);
   EXPECT_EQ(tree->Selection(), tree->Root());
-  tree->RemoveNode(tree->Root(), true);
+  tree->DeleteNode(tree->Root(), true);
   EXPECT_EQ(tree->Root(), nullptr);
   EXPECT_TRUE(tree->Rows().empty());
   EXPECT_EQ(tree->Selection(), nullptr);
   tree->SetRootPath(folder.Path(), false, false);  // the options given at construction
   EXPECT_EQ(tree->Root()->options, ZDirectoryNode::kLoadSettings);
+}
+
+TEST_F(ZDirectoryTreeTest, RowsListFoldersOnOpeningAndForgetThemOnClosing) {
+  folder.MakeFolder("a/a1");
+  ZPostCounter checks, opens;
+  tree->checkEvent.AddListener(&checks, &ZPostCounter::On<ZTreeItemEventPayload>);
+  tree->openEvent.AddListener(&opens, &ZPostCounter::On<ZTreeItemEventPayload>);
+  // Found once: a lookup lists the folders on its way.
+  ZDirectoryNode& a = Find("a");
+  tree->ToggleOpen(a);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "  a1"}));
+  tree->SelectRelativePath(ZString("a/a1"), false);
+  // Closing an ancestor of the current node makes it current and drops its children.
+  tree->ToggleOpen(a);
+  EXPECT_EQ(tree->Selection(), &a);
+  EXPECT_EQ(a.ChildCount(), 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a"}));
+  // A folder made while closed shows when the node opens again.
+  folder.MakeFolder("a/a2");
+  tree->ToggleOpen(a);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "  a1", "  a2"}));
+  EXPECT_EQ(opens.Take(), 3);
+  selections.Take();
+  tree->SelectRow(tree->RowOf(tree->Selection()), true);
+  EXPECT_EQ(selections.Take(), 0);
+
+  // 2 and 3 uncheck; a disabled node ignores the toggle.
+  ZDirectoryNode& a1 = Find("a/a1");
+  for (uint8_t state : {0, 1, 2, 3}) {
+    a1.SetCheckState(state);
+    tree->ToggleCheck(a1);
+    EXPECT_EQ(a1.CheckState(), state == 0 ? 1 : 0) << int(state);
+  }
+  a1.Set(ZTreeItem::kItemEnabled, false);
+  tree->ToggleCheck(a1);
+  EXPECT_EQ(a1.CheckState(), 0);
+  EXPECT_EQ(checks.Take(), 4);
+}
+
+TEST_F(ZDirectoryTreeTest, AHiddenRootShowsItsFirstFolderOrNoRows) {
+  tree->SetTreeFlag(ZTreeControl::kShowRoot, false);
+  tree->RebuildRows();
+  EXPECT_TRUE(tree->Rows().empty());
+  EXPECT_EQ(tree->Selection(), nullptr);
+  folder.MakeFolder("only/inner");
+  tree->SetRootPath(folder.Path(), false, false);
+  tree->SetTreeFlag(ZTreeControl::kShowRoot, false);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"only"}));
+  EXPECT_EQ(tree->Selection(), &Find("only"));
 }
 
 TEST_F(ZDirectoryTreeTest, OpeningRecursivelyStopsAtALinkToAFolderAbove) {

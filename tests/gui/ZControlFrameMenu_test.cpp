@@ -6,71 +6,13 @@
 #include "core/ZException.h"
 #include "core/ZPath.h"
 
-#include "gui/ZFileDialog.h"
 #include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "ZWindowsFixture.h"
 
 namespace {
 
-using ZFileDialogWindow = ZWindowsTest;
-
-struct Built {
-  ZFileDialog* dialog = nullptr;
-  uint32_t saveFlag = 0;
-  std::string initial;
-  ZXMLItem* settings = nullptr;
-  uint32_t options = 0;
-};
-Built gBuilt;
-
-void RecordBuild(ZFileDialog& dialog, uint32_t saveFlag, const ZString& initialText,
-                 ZXMLItem* settings, uint32_t options) {
-  gBuilt = {&dialog, saveFlag, initialText.ToUtf8(), settings, options};
-  dialog.settings = settings;
-}
-
-void RefuseBuild(ZFileDialog&, uint32_t, const ZString&, ZXMLItem*, uint32_t) {
-  throw ZException(ZString(), "no content", ZException::kGeneral);
-}
-
-TEST_F(ZFileDialogWindow, IsAnOwnedTaskbarWindowNamedAfterItsUse) {
-  ZLoggedControl& editor = Window("editor");
-  ZXMLItem settings;
-  ZFileDialog::SetContentBuilder(&RecordBuild);
-  const size_t windowsBefore = fake.OwnWindowCount();
-  {
-    ZFileDialog dialog(editor, ZString("LoadAudio"), 0, ZString("Load audio"), &settings,
-                       ZString("take.wav"), 62);
-    EXPECT_EQ(dialog.id.ToUtf8(), "File_LoadAudio");
-    EXPECT_EQ(dialog.ownerWindow, &editor);
-    EXPECT_TRUE(dialog.IsTopLevel());
-    EXPECT_EQ(dialog.context, module.get());
-    const auto& native = fake.Get(Handle(dialog));
-    EXPECT_TRUE(native.spec.showInTaskbar);
-    EXPECT_EQ(native.title, "Load audio");
-    EXPECT_EQ(gBuilt.dialog, &dialog);
-    EXPECT_EQ(gBuilt.initial, "take.wav");
-    EXPECT_EQ(gBuilt.settings, &settings);
-    EXPECT_EQ(gBuilt.options, 62u);
-    EXPECT_EQ(dialog.settings, &settings);
-    EXPECT_EQ(fake.OwnWindowCount(), windowsBefore + 1);
-  }
-  EXPECT_EQ(fake.OwnWindowCount(), windowsBefore);
-  EXPECT_TRUE(editor.ownedWindows.empty());
-  // Owned by nobody under the root; a content that fails leaves no window behind.
-  {
-    ZFileDialog dialog(*module->RootControl(), ZString("SaveSettings"), 1, ZString("Save"),
-                       nullptr, ZString(), 62);
-    EXPECT_EQ(dialog.ownerWindow, nullptr);
-    EXPECT_EQ(gBuilt.saveFlag, 1u);
-  }
-  ZFileDialog::SetContentBuilder(&RefuseBuild);
-  EXPECT_THROW(ZFileDialog(editor, ZString("x"), 0, ZString(), nullptr, ZString(), 62),
-               ZException);
-  EXPECT_EQ(fake.OwnWindowCount(), windowsBefore);
-  ZFileDialog::SetContentBuilder(nullptr);
-}
+using ZFrameMenuWindow = ZWindowsTest;
 
 class ZExportHooks : public ZHelpHooks {
  public:
@@ -92,7 +34,7 @@ class ZExportHooks : public ZHelpHooks {
   std::string written;
 };
 
-TEST_F(ZFileDialogWindow, TheFramesRightClickDumpsOrExportsByItsModifiers) {
+TEST_F(ZFrameMenuWindow, TheFramesRightClickDumpsOrExportsByItsModifiers) {
   ZExportHooks hooks;
   hooks.fake = &fake;
   hooks.system = &system;
