@@ -165,13 +165,17 @@ void ZStepSequence::BuildPalette() {
   (new ZSideLayout(*this, ZSideLayout::kLeft))->Attach(*panel);
   auto* first = new ZSideLayout(*panel, ZSideLayout::kTop);
   auto* grid = new ZGridLayout(*panel, 4);
-  selectedType_ = -1;
+  layer_.SelectedType = -1;
   for (int32_t j = 0; j < kTypeCount; ++j) {
     MakeIcon(j);
     auto* button = new ZButton(panel, Numbered("Type", j),
                                ZCaptionRef::FromBitmap(&icons_[static_cast<size_t>(j)], kIconPlacement),
-                               ZClickHandler(this, &ZStepSequence::OnTypeClicked));
-    button->SetRadioGroup(&selectedType_);
+                               ZClickHandler());
+    // The layer reads the group's value: clicking the selected button again releases it.
+    button->SetRadioGroup(&layer_.SelectedType);
+    button->switchable = true;
+    button->unswitchable = true;
+    button->changeEvents[0].AddListener(this, &ZStepSequence::OnTypeClicked);
     button->SetSwitchedValue(j);
     button->SetUnswitchedValue(-1);
     if (j == 0)
@@ -331,10 +335,7 @@ void ZStepSequence::OnRandomShapes(ZClickEventPayload*) {
   Apply();
 }
 
-void ZStepSequence::OnTypeClicked(ZClickEventPayload*) {
-  layer_.SelectedType = selectedType_;
-  Invalidate();
-}
+void ZStepSequence::OnTypeClicked(ZControlEventPayload*) { Invalidate(); }
 
 void ZStepSequence::OnLayerValue(ZBarEditEvent* event) {
   if (generator_ != nullptr) {

@@ -61,7 +61,7 @@ class ZStepSequence : public ZControl {
   void OnCancel(ZClickEventPayload* payload);
   void OnRandomValues(ZClickEventPayload* payload);
   void OnRandomShapes(ZClickEventPayload* payload);
-  void OnTypeClicked(ZClickEventPayload* payload);
+  void OnTypeClicked(ZControlEventPayload* payload);
 
   ZStepSequenceLayer& GetLayer() noexcept { return layer_; }
   ZGraphEditor& GetGraph() const noexcept { return *graph_; }
@@ -105,7 +105,6 @@ class ZStepSequence : public ZControl {
   std::array<double, ZStepSequenceData::kMaxSteps> snapshotValues_{};
   std::array<int32_t, ZStepSequenceData::kMaxSteps> snapshotTypes_{};
   int32_t snapshotCount_ = 2;
-  int32_t selectedType_ = -1;
   int32_t ownQuantization_ = 1;
   int32_t gridColumns_ = 2;
   // Children: the window owns them.
