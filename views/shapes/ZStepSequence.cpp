@@ -104,6 +104,9 @@ ZStepSequence::ZStepSequence(ZControl& parent, const ZString& name, const ZStrin
 
   ZButton* ok = nullptr;
   ZButton& cancel = AttachOkCancelButtons(0, &ok, ZCaptionRef(), ZCaptionRef());
+  // The row's buttons end the modal run: Ok with 1, Cancel with 2 after its click undid the edit.
+  ok->modalValue = 1;
+  cancel.modalValue = 2;
   cancel.clickEvent.AddListener(this, &ZStepSequence::OnCancel);
 
   presets_.SetFolder(this, ZString(kFolder), this, ZString());

@@ -41,6 +41,15 @@ class ZStepSequenceTest : public ZControlsFixture {
     for (const auto& tick : scale.Ticks) out.push_back(tick->label.GetText().ToUtf8());
     return out;
   }
+  // The button of the window's dialog row that ends the modal run with the result.
+  static ZButton* DialogButton(ZControl& control, int32_t result) {
+    for (ZControl* child : control.children) {
+      auto* button = dynamic_cast<ZButton*>(child);
+      if (button != nullptr && button->modalValue == result) return button;
+      if (ZButton* found = DialogButton(*child, result)) return found;
+    }
+    return nullptr;
+  }
   static void SetQuantization(ZStepSequence& editor, int32_t q) {
     editor.GetQuantizationValue().Set(q);
     editor.OnQuantizationChanged(nullptr);
@@ -130,6 +139,24 @@ TEST_F(ZStepSequenceTest, CancelRestoresValuesAndTypesButKeepsTheQuantization) {
   EXPECT_EQ(s.Types[0], 0);
   EXPECT_EQ(editor->GetQuantization(), 3);
   EXPECT_EQ(s.StepQuantization, 3);
+}
+
+TEST_F(ZStepSequenceTest, TheModalRunEndsWithTheButtonsResultAndCancelUndoes) {
+  generator.Settings.StepItemCount = 6;
+  const auto opened = generator.Settings.Shape.Steps;
+  // Ok ends the run with 1 and keeps the drawing, Cancel with 2 and restores the opening state.
+  for (int32_t result : {1, 2}) {
+    auto editor = OpenGenerator();
+    editor->OnRandomValues(nullptr);
+    const auto drawn = generator.Settings.Shape.Steps;
+    ZButton* button = DialogButton(*editor, result);
+    ASSERT_NE(button, nullptr);
+    const int32_t timer = system.Timers().Add(5, [button] { button->Click({}); }, fake.NowMs());
+    EXPECT_EQ(editor->ShowModal(), result);
+    system.Timers().Remove(timer);
+    EXPECT_EQ(generator.Settings.Shape.Steps, result == 1 ? drawn : opened) << result;
+    generator.Settings.Shape.Steps = opened;
+  }
 }
 
 TEST_F(ZStepSequenceTest, ThePaletteSelectsAndReleasesTypesAndTheEnvelopeVariantHasNone) {
