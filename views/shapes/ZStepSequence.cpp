@@ -127,14 +127,14 @@ bool ZStepSequence::BaseOnZero() const noexcept {
   return generator_ != nullptr && generator_->Settings.StepBaseLowest;
 }
 
+ZWaitOrTryLockGuard ZStepSequence::LockSteps() const {
+  return generator_ != nullptr ? generator_->LockSettings() : ZWaitOrTryLockGuard(nullptr, true, true);
+}
+
 void ZStepSequence::CommitCount() {
-  if (generator_ == nullptr) {
-    *count_ = countValue_->Get();
-    return;
-  }
-  const ZWaitOrTryLockGuard lock = generator_->LockSettings();
+  const ZWaitOrTryLockGuard lock = LockSteps();
   *count_ = countValue_->Get();
-  generator_->MarkChanged(false);
+  if (generator_ != nullptr) generator_->MarkChanged(false);
 }
 
 void ZStepSequence::MakeIcon(int32_t type) {
@@ -290,8 +290,7 @@ void ZStepSequence::OnQuantizationChanged(ZControlEventPayload*) {
 
 void ZStepSequence::OnCancel(ZClickEventPayload*) {
   {
-    const ZWaitOrTryLockGuard lock = generator_ != nullptr ? generator_->LockSettings()
-                                                           : ZWaitOrTryLockGuard(nullptr, true, true);
+    const ZWaitOrTryLockGuard lock = LockSteps();
     std::copy(snapshotValues_.begin(), snapshotValues_.end(), values_);
     *count_ = snapshotCount_;
     if (generator_ != nullptr) generator_->Settings.Types = snapshotTypes_;
@@ -306,8 +305,7 @@ void ZStepSequence::OnRandomValues(ZClickEventPayload*) {
   uint64_t state = ZSharedRandom::GetState();
   uint32_t r = 0;
   {
-    const ZWaitOrTryLockGuard lock = generator_ != nullptr ? generator_->LockSettings()
-                                                           : ZWaitOrTryLockGuard(nullptr, true, true);
+    const ZWaitOrTryLockGuard lock = LockSteps();
     for (int32_t i = 0; i < n; ++i) {
       const double u = Uniform(state, r);
       if (q < 2) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZLockable.h"
 #include "draw/ZBitmap.h"
 #include "gui/ZControl.h"
 #include "plugin/presets/ZPresetManager.h"
@@ -86,6 +87,8 @@ class ZStepSequence : public ZControl {
   void BuildBottomGrid();
   void MakeIcon(int32_t type);
   bool BaseOnZero() const noexcept;
+  // The generator's settings lock, or none without a generator.
+  ZWaitOrTryLockGuard LockSteps() const;
   // The count value's number into the caller's count (under the generator's lock).
   void CommitCount();
   void OnLayerValue(ZBarEditEvent* event);
