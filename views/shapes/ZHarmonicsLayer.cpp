@@ -108,9 +108,11 @@ void ZHarmonicsLayer::PaintLabel(ZGraphEditor&, ZDrawer& drawer, ZFont* font, in
   area.y1 += inset;
   area.y2 -= inset;
   ZHarmonicLabel& label = labels_.Insert(index);
-  if (label.mask.Width() < 1 || label.text.CompareNoCase(0, text, 0, INT32_MAX) != 0) {
+  if (label.mask.Width() < 1 || label.face != font->GetFace() ||
+      label.text.CompareNoCase(0, text, 0, INT32_MAX) != 0) {
     font->RenderTextToAlphaMask(text, label.mask, true);
     label.text = text;
+    label.face = font->GetFace();
     ++labelRenders_;
   }
   const ZRect source = label.mask.Bounds();

@@ -2,7 +2,8 @@
 // ZHarmonicsLayer: a bar editing layer over single-precision harmonic magnitudes or phases. Bars
 // 0, 1, 3, 7, ... (harmonics 1, 2, 4, 8, ...) are octave bars: highlighted across the plot and
 // labelled "Fundamental", "+1 oct", "+2 oct" ... Labels of bars along x are drawn upright from
-// alpha masks kept in a label cache, rendered again only when their text changes.
+// alpha masks kept in a label cache, rendered again only when their text or the font's face
+// changes (a new zoom of the style brings a face of another size).
 //
 // ZHarmonicsLayerPair: the Magnitudes and Phases layers of the signal-generator editor with the
 // scale both graphs share as their horizontal scale (filled by the editor).
@@ -20,9 +21,12 @@
 
 class ZFont;
 
-// A rendered label: the text and its upright mask.
+class ZFontFace;
+
+// A rendered label: the text, the face it was rendered with and its upright mask.
 struct ZHarmonicLabel {
   ZString text;
+  const ZFontFace* face = nullptr;
   ZAlphaMask mask;
 };
 
