@@ -3,26 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include "core/ZReadWriteLock.h"
 #include "tests/views/graph/ZEnvelopeGraphFixture.h"
+#include "tests/views/graph/ZWatchedLock.h"
 
 namespace {
-
-// The envelope's lock, noting whether the rendering thread ever asked to wait for it.
-class ZWatchedLock final : public ZLockable {
- public:
-  bool Lock(bool wait, bool exclusive, bool spin) override {
-    if (wait && std::this_thread::get_id() == renderer.load()) renderWaited = true;
-    return lock_.Lock(wait, exclusive, spin);
-  }
-  void Unlock(bool exclusive) override { lock_.Unlock(exclusive); }
-
-  std::atomic<std::thread::id> renderer{};
-  std::atomic<bool> renderWaited{false};
-
- private:
-  ZReadWriteLock lock_;
-};
 
 class ZEnvelopeGraphThreads : public ZEnvelopeGraphFixture {};
 

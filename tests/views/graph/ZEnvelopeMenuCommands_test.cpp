@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/ZEvent.h"
-#include "core/ZReadWriteLock.h"
 #include "core/ZSharedRandom.h"
+#include "tests/views/graph/ZWatchedLock.h"
 #include "views/graph/ZEnvelopeGraph.h"
 
 namespace {
@@ -258,22 +258,6 @@ TEST_F(ZEnvelopeMenuCommandsTest, ALockThatCannotBeHadChangesNothing) {
   EXPECT_EQ(listener.fired, 0);
   EXPECT_EQ(Env().GetRevision(), revision);
 }
-
-// The envelope's lock, noting whether the rendering thread ever asked to wait for it.
-class ZWatchedLock final : public ZLockable {
- public:
-  bool Lock(bool wait, bool exclusive, bool spin) override {
-    if (wait && std::this_thread::get_id() == renderer.load()) renderWaited = true;
-    return lock_.Lock(wait, exclusive, spin);
-  }
-  void Unlock(bool exclusive) override { lock_.Unlock(exclusive); }
-
-  std::atomic<std::thread::id> renderer{};
-  std::atomic<bool> renderWaited{false};
-
- private:
-  ZReadWriteLock lock_;
-};
 
 // Mirror Y flips every point between 0.2 and 0.8 at once: a renderer that saw a half-changed
 // list would find two heights.
