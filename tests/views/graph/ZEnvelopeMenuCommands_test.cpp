@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,33 +261,13 @@ TEST_F(ZEnvelopeMenuCommandsTest, ALockThatCannotBeHadChangesNothing) {
 // list would find two heights.
 TEST_F(ZEnvelopeMenuCommandsTest, RenderingNeverWaitsAndSeesOnlyWholePointLists) {
   SetPoints({{0.1, 0.2}, {0.3, 0.2}, {0.5, 0.2}, {0.7, 0.2}, {0.9, 0.2}});
-  ZWatchedLock lock;
-  Env().SetLock(&lock);
-  ZEnvelopeCurve rendered;
-  rendered.Reserve(8);
-  constexpr int32_t kRenders = 100000;
-  std::atomic<bool> done{false};
-  std::atomic<int32_t> torn{0};
-  std::atomic<int32_t> built{0};
-  std::thread audio([&] {
-    lock.renderer = std::this_thread::get_id();
-    for (int32_t i = 0; i < kRenders; ++i) {
-      if (!rendered.BuildReserved(Env(), false)) continue;
-      built.fetch_add(1, std::memory_order_relaxed);
-      const auto& points = rendered.GetPoints();
-      for (const ZControlPoint& p : points)
-        if (p.y != points.front().y) torn.fetch_add(1, std::memory_order_relaxed);
-    }
-    done = true;
-  });
   ZEnvelopeMenuCommands commands = AllPoints();
   int32_t edits = 0;
-  while (!done) edits += commands.MirrorY() ? 1 : 0;
-  audio.join();
-  Env().SetLock(nullptr);
-  EXPECT_FALSE(lock.renderWaited);
-  EXPECT_EQ(torn, 0);
-  EXPECT_GT(built, 1);
+  const ZRenderWatch watch =
+      WatchRendering(Env(), [&](int32_t) { edits += commands.MirrorY() ? 1 : 0; });
+  EXPECT_FALSE(watch.waited);
+  EXPECT_EQ(watch.torn, 0);
+  EXPECT_GT(watch.built, 1);
   EXPECT_GT(edits, 1);
 }
 
