@@ -290,6 +290,13 @@ ZButton& ZEnvelopeGraphMenu::AddDescribedButton(
 
 // --- Running ---
 
+void ZEnvelopeGraph::ExportHelpExtras(ZGraphEditor& editor, ZHelpExportRecord& exporter) {
+  std::vector<int32_t> points;
+  GetWorkingPoints(points);
+  ZEnvelopeGraphMenu menu(editor, *this, ZPoint{0, 0}, std::move(points), true);
+  menu.ShowAndExportHelp(exporter, menu.id, 0);
+}
+
 void ZEnvelopeGraphMenu::Show(ZGraphEditor& editor, ZEnvelopeGraph& layer, ZPoint at,
                               const std::vector<int32_t>& points, bool insert) {
   ZEnvelopeGraphMenu menu(editor, layer, at, points, insert);

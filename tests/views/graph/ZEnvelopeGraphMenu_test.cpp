@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/ZButtonBase.h"
+#include "gui/ZHelpHooks.h"
 #include "gui/ZToolButton.h"
 #include "tests/views/graph/ZEnvelopeGraphFixture.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -202,6 +203,33 @@ TEST_F(ZEnvelopeGraphMenuTest, TheStepSequencerStartsAtTheDefaultAndCancelChange
   EXPECT_EQ(Env().GetPoint(7).y, 0.9);
   EXPECT_EQ(Env().GetPoint(8).y, 0.9);
   EXPECT_EQ(menu->modalResult, 1);
+}
+
+// The help export writes the menu's section with every entry the working points offer.
+class ZHelpWriter : public ZHelpHooks {
+ public:
+  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
+    return 0;
+  }
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
+                           int32_t) override {
+    written = name.ToUtf8();
+    if (auto* menu = dynamic_cast<ZEnvelopeGraphMenu*>(&window); menu != nullptr)
+      hadInsertAndPanels = menu->insertButton != nullptr && menu->curvatureSelector != nullptr;
+  }
+  std::string written;
+  bool hadInsertAndPanels = false;
+};
+
+TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPoints) {
+  SetPoints({{0.0, 0.2}, {1.0, 0.4}});
+  ZHelpWriter writer;
+  ZHelpHooks::Install(&writer);
+  alignas(16) static unsigned char storage[16];
+  graph.ExportHelpExtras(*editor, *reinterpret_cast<ZHelpExportRecord*>(storage));
+  ZHelpHooks::Install(nullptr);
+  EXPECT_EQ(writer.written, "EnvelopeMenu");
+  EXPECT_TRUE(writer.hadInsertAndPanels);
 }
 
 }  // namespace
