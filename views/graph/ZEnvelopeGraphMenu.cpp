@@ -141,17 +141,18 @@ void ZEnvelopeGraphMenu::Build(bool insert) {
     insertButton->modalValue = kInsertResult;
     insertButton->SetEnabled(count < layer.MaxPointCount);
   }
-  AddButton(row3, "StepSequencer", "Step sequencer",
-            "<name>Step sequencer</name> button generates the envelope from step sequencer.",
-            &ZEnvelopeGraphMenu::OnStepSequencer);
+  ZButton& steps = AddButton(row3, "StepSequencer", "Step sequencer",
+                            "<name>Step sequencer</name> button generates the envelope from "
+                            "step sequencer.",
+                            &ZEnvelopeGraphMenu::OnStepSequencer);
   if (n >= 1) {
     clearButton = &AddButton(row3, "", "Clear points",
                              "<name>Clear points</name> button deletes all points.", nullptr);
     clearButton->modalValue = kClearResult;
     clearButton->SetEnabled(count > layer.MinPointCount);
   }
-  for (ZControl* c : {static_cast<ZControl*>(insertButton), static_cast<ZControl*>(clearButton)})
-    if (c != nullptr) c->SetFontIndex(kButtonFont);
+  for (ZButton* button : {insertButton, &steps, clearButton})
+    if (button != nullptr) button->SetFontIndex(kButtonFont);
 
   // Row 4: point commands and the windows of other editors.
   ZLayout& row4 = NewRow(*this);

@@ -89,6 +89,8 @@ TEST_F(ZEnvelopeGraphMenuTest, InsertAndClearFollowTheLayersLimits) {
   EXPECT_EQ(open->insertButton->modalValue, ZEnvelopeGraphMenu::kInsertResult);
   EXPECT_EQ(open->clearButton->modalValue, ZEnvelopeGraphMenu::kClearResult);
   EXPECT_TRUE(open->insertButton->IsEnabledInTree());
+  EXPECT_EQ(open->insertButton->fontIndex, ZEnvelopeGraphMenu::kButtonFont);
+  EXPECT_EQ(open->clearButton->fontIndex, ZEnvelopeGraphMenu::kButtonFont);
   graph.MaxPointCount = 3;
   graph.MinPointCount = 3;
   auto full = Menu({1});
