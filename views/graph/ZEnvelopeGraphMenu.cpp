@@ -259,9 +259,9 @@ ZButton& ZEnvelopeGraphMenu::AddButton(ZLayout& row, const char* id, const char*
   return *button;
 }
 
-ZToolButton& ZEnvelopeGraphMenu::AddToggle(ZControl& panel, const char* name, const char* caption,
-                                           const char* help, bool on,
-                                           void (ZEnvelopeGraphMenu::*handler)(ZToolButtonPayload*)) {
+ZToolButton& ZEnvelopeGraphMenu::AddToggle(
+    ZControl& panel, const char* name, const char* caption, const char* help, bool on,
+    void (ZEnvelopeGraphMenu::*handler)(ZToolButtonPayload*)) {
   bool& state = handler == &ZEnvelopeGraphMenu::OnIntegralCurvature ? integralOn_
                 : handler == &ZEnvelopeGraphMenu::OnLockSidesChange ? lockSidesOn_
                 : handler == &ZEnvelopeGraphMenu::OnProportionalChange ? proportionalOn_
@@ -354,10 +354,13 @@ void ZEnvelopeGraphMenu::OnGlobalChange(ZControlEventPayload* /*payload*/) {
   });
 }
 
-void ZEnvelopeGraphMenu::OnPresetLoaded(ZPresetManagerEvent* payload) { OnGlobalChange(nullptr); (void)payload; }
+void ZEnvelopeGraphMenu::OnPresetLoaded(ZPresetManagerEvent* /*payload*/) {
+  OnGlobalChange(nullptr);
+}
 
 void ZEnvelopeGraphMenu::OnLockChange(ZControlEventPayload* /*payload*/) {
-  Run("ZEnvelopeGraphMenu::OnLockChange", [&] { return commands_.SetLocked(locked->GetState() != 0); });
+  Run("ZEnvelopeGraphMenu::OnLockChange",
+      [&] { return commands_.SetLocked(locked->GetState() != 0); });
 }
 
 void ZEnvelopeGraphMenu::OnGridUnits(ZClickEventPayload* payload) {
@@ -447,7 +450,8 @@ void ZEnvelopeGraphMenu::OnClearCurvature(ZClickEventPayload* /*payload*/) {
 
 void ZEnvelopeGraphMenu::OnIntegralCurvature(ZToolButtonPayload* /*payload*/) {
   Run("ZEnvelopeGraphMenu::OnIntegralCurvature", [&] {
-    return commands_.SetPointFlag(ZControlPoint::kIntegralCurvature, ToggleState(integralCurvature));
+    return commands_.SetPointFlag(ZControlPoint::kIntegralCurvature,
+                                  ToggleState(integralCurvature));
   });
 }
 

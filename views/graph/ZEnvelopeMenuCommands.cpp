@@ -151,10 +151,12 @@ bool ZEnvelopeMenuCommands::ClearCurvature() {
 }
 
 bool ZEnvelopeMenuCommands::SetPointFlag(uint8_t flag, bool on) {
-  const char* name = flag == ZControlPoint::kLocked        ? "ZEnvelopeGraphMenu::OnLockChange"
-                     : flag == ZControlPoint::kLockSides   ? "ZEnvelopeGraphMenu::OnLockSidesChange"
-                     : flag == ZControlPoint::kProportional ? "ZEnvelopeGraphMenu::OnProportionalChange"
-                                                            : "ZEnvelopeGraphMenu::OnIntegralCurvature";
+  const char* name = flag == ZControlPoint::kLocked ? "ZEnvelopeGraphMenu::OnLockChange"
+                     : flag == ZControlPoint::kLockSides
+                         ? "ZEnvelopeGraphMenu::OnLockSidesChange"
+                     : flag == ZControlPoint::kProportional
+                         ? "ZEnvelopeGraphMenu::OnProportionalChange"
+                         : "ZEnvelopeGraphMenu::OnIntegralCurvature";
   return Edit(name, [&](ZEnvelope& e) {
     for (const int32_t i : points_) {
       uint8_t& flags = e.GetPoint(i).flags;

@@ -148,7 +148,8 @@ TEST_F(ZEnvelopeMenuCommandsTest, StairsReplaceThePointsAndKeepTheFixedEnds) {
 }
 
 TEST_F(ZEnvelopeMenuCommandsTest, ClearPointsKeepsFixedPoints) {
-  SetPoints({{0, 0}, {0.3, 0.3}, {0.5, 0.2}, {0.7, 0.8}, {1, 1}}, {kFixedX, 0, kFixedY, 0, kFixedX});
+  SetPoints({{0, 0}, {0.3, 0.3}, {0.5, 0.2}, {0.7, 0.8}, {1, 1}},
+            {kFixedX, 0, kFixedY, 0, kFixedX});
   ZEnvelopeMenuCommands commands = AllPoints();
   EXPECT_TRUE(commands.ClearPoints());
   ExpectPoints(Current(), {{0, 0}, {0.5, 0.2}, {1, 1}});
