@@ -3,12 +3,15 @@
 // - painting the layer across its plot columns (goal: under 2 ms), as a repaint and after an
 //   edit (argument 1: the curve is rendered again first, corner smoothing of every point
 //   included);
-// - one drag step of a point in the middle (goal: under 0.5 ms).
+// - one drag step of a point in the middle (goal: under 0.5 ms);
+// - building the point menu for all points, its curvature icons already drawn (goal: under
+//   10 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -16,9 +19,13 @@
 #include "gui/ZControlFlags.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "tests/draw/ZBundledFace.h"
 #include "tests/gui/ZStyleFixture.h"
 #include "views/graph/ZEnvelopeGraph.h"
+#include "views/graph/ZEnvelopeGraphMenu.h"
 #include "views/graph/ZGraphEditor.h"
 
 namespace {
@@ -89,5 +96,30 @@ void BM_DragStepOfThousandPoints(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragStepOfThousandPoints)->Unit(benchmark::kMicrosecond);
+
+// The menu is a window: the graph's root gets one from the fake window system.
+struct ZEnvelopeMenuBench {
+  ZEnvelopeMenuBench() {
+    system.Initialize();
+    system.CreateNativeWindow(*graph.root, ZString("Bench"), false, {0, 0}, graph.size, false);
+  }
+  ZFakeWindowServices fake;
+  ZWindowSystem system{fake};
+  ZWindows windows{system};
+  ZEnvelopeGraphBench graph;
+};
+
+void BM_OpenMenuOnThousandPoints(benchmark::State& state) {
+  ZEnvelopeMenuBench menuBench;
+  ZEnvelopeGraphBench& bench = menuBench.graph;
+  std::vector<int32_t> points;
+  bench.graph.GetWorkingPoints(points);
+  { ZEnvelopeGraphMenu warm(*bench.editor, bench.graph, {0, 0}, points, true); }
+  for (auto _ : state) {
+    ZEnvelopeGraphMenu menu(*bench.editor, bench.graph, {0, 0}, points, true);
+    benchmark::DoNotOptimize(menu.curvatureSelector);
+  }
+}
+BENCHMARK(BM_OpenMenuOnThousandPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

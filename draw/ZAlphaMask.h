@@ -102,6 +102,10 @@ class ZAlphaMask : public ZImageBase {
   void FillRoundRectangle(const ZRect& rect, int32_t radius, uint8_t value);
   // The disc of radius about centre, as the software drawer fills it.
   void FillCircle(ZPoint centre, int32_t radius, uint8_t value);
+  // Adds a filled disc of opacity 0..255, edge-smoothed, saturating at 255: row dy spans
+  // dx = -w..w, w = floor(sqrt(r^2 - (|dy| - 0.5)^2) + 0.5); the row ends, the last painted row
+  // and a first painted row above the centre take coverage min(1, max(0, r + 1 - |(dx, dy)|)).
+  void FillDisc(ZPoint centre, int32_t radius, uint8_t opacity);
 
   uint8_t* Coverage() noexcept { return coverage_.get(); }
   const uint8_t* Coverage() const noexcept { return coverage_.get(); }

@@ -97,3 +97,33 @@ void ZAlphaMask::FillCircle(ZPoint centre, int32_t radius, uint8_t value) {
     out.Put(cx + w, cy + dy, RimByte(r, w, dy, value));
   }
 }
+
+void ZAlphaMask::FillDisc(ZPoint centre, int32_t radius, uint8_t opacity) {
+  if (Coverage() == nullptr || radius < 0) return;
+  const ZRect& clip = Clip();
+  const int64_t cx = centre.x, cy = centre.y, r = radius;
+  const int64_t top = std::max(-r, clip.y1 - cy), bottom = std::min(r, clip.y2 - cy);
+  if (top > bottom || cx - r > clip.x2 || cx + r < clip.x1) return;
+  const uint32_t weight = opacity + 1u;
+  auto raise = [&](int64_t x, int64_t y, uint32_t amount) {
+    uint8_t& byte = Coverage()[y * Width() + x];
+    byte = static_cast<uint8_t>(std::min<uint32_t>(255u, byte + amount));
+  };
+  const uint32_t solid = (255u * weight) / 256u;
+  for (int64_t dy = top; dy <= bottom; ++dy) {
+    const double off = static_cast<double>(std::llabs(dy)) - 0.5;
+    const int64_t w = static_cast<int64_t>(
+        std::floor(std::sqrt(std::max(0.0, static_cast<double>(r * r) - off * off)) + 0.5));
+    const bool wholeRowEdge = dy == bottom || (dy == top && dy < 0);
+    const int64_t x1 = std::max(-w, clip.x1 - cx), x2 = std::min(w, clip.x2 - cx);
+    for (int64_t dx = x1; dx <= x2; ++dx) {
+      uint32_t amount = solid;
+      if (wholeRowEdge || dx == -w || dx == w) {
+        const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+        const double c = std::min(1.0, std::max(0.0, static_cast<double>(r) + 1.0 - d));
+        amount = (static_cast<uint32_t>(std::lround(255.0 * c)) * weight) / 256u;
+      }
+      raise(cx + dx, cy + dy, amount);
+    }
+  }
+}

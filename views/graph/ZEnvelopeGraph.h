@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "core/ZLockable.h"
@@ -118,9 +120,22 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   int32_t OnEvent(ZGraphEditor& editor, ZInputEvent& event) override;
   int32_t GetCursorAt(ZGraphEditor& editor, ZPoint point, int32_t extra) override;
   void StoreHelp(ZXMLItem& node) override;
+  // The point menu's section, built for the working points (ZEnvelopeGraphMenu.cpp).
+  void ExportHelpExtras(ZGraphEditor& editor, ZHelpExportRecord& exporter) override;
   void UpdateMapping(ZGraphEditor& editor) override;
   bool StoreState(ZXMLItem& node) override;
   bool LoadState(ZXMLItem& node) override;
+
+  // --- Presets (ZEnvelopeGraphPresets.cpp) ---
+  // Writes the envelope and its ranges ("minx", "maxx", "miny", "maxy"); asks for no name.
+  bool StorePreset(ZXMLItem& node, int32_t index, ZControl* parent, bool silent,
+                   const ZString& proposedName) override;
+  // Loads aside and swaps in, then announces the change; a marked document is rescaled.
+  bool LoadPreset(ZXMLItem& node, ZControl* parent) override;
+  // The picture of a preset node rescaled into the envelope's ranges, 48 pixels scaled by the
+  // control's style, drawn once per node and kept until ClearPresetThumbnails.
+  const ZBitmap& GetPresetThumbnail(ZXMLItem& node, ZControl& control);
+  void ClearPresetThumbnails() noexcept;
 
   // --- Mapping and grid ---
   // The range layer's mapping over the envelope's ranges at this moment.
@@ -229,4 +244,5 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   ZEnvelope edit_;
   ZEnvelope paint_;
   std::vector<double> samples_;
+  std::map<const ZXMLItem*, std::unique_ptr<ZBitmap>> thumbnails_;
 };

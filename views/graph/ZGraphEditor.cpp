@@ -235,8 +235,9 @@ ZPoint ZGraphEditor::GetMinimalClientSize() {
     largest = {std::max(largest.x, size.x), std::max(largest.y, size.y)};
   }
   const Margins m = ComputeMargins();
-  return {m.left + m.right + std::max(largest.x, TickSpacingX),
-          m.top + m.bottom + std::max(largest.y, kMinimalPlotHeight)};
+  return {std::max(MinimalClientSize.x, m.left + m.right + std::max(largest.x, TickSpacingX)),
+          std::max(MinimalClientSize.y,
+                   m.top + m.bottom + std::max(largest.y, kMinimalPlotHeight))};
 }
 
 void ZGraphEditor::ApplyStyle() {

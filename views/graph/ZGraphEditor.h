@@ -190,6 +190,8 @@ class ZGraphEditor : public ZGraphEditorBase {
   // Tick scales of the axes (not owned); a second scale, when set, is used instead.
   ZGraphScaleInterface* AxisScaleX = nullptr;
   ZGraphScaleInterface* AxisScaleY = nullptr;
+  // The least client size the owner asks for, beyond what the layers need.
+  ZPoint MinimalClientSize{0, 0};
   ZGraphScaleInterface* ScaleRightY = nullptr;
   ZGraphScaleInterface* SecondScaleX = nullptr;
   ZGraphScaleInterface* SecondScaleY = nullptr;
