@@ -102,6 +102,9 @@ class ZAlphaMask : public ZImageBase {
   void FillRoundRectangle(const ZRect& rect, int32_t radius, uint8_t value);
   // The disc of radius about centre, as the software drawer fills it.
   void FillCircle(ZPoint centre, int32_t radius, uint8_t value);
+  // An anti-aliased disc, clipped to the mask: each pixel moves toward value by its coverage
+  // min(1, radius - distance + 1) (full inside, a one-pixel fractional edge).
+  void FillDisc(ZDoublePoint centre, double radius, uint8_t value);
 
   uint8_t* Coverage() noexcept { return coverage_.get(); }
   const uint8_t* Coverage() const noexcept { return coverage_.get(); }
