@@ -26,8 +26,11 @@ const std::array<uint32_t, kBandColorCount>& BandColors() {
   static const std::array<uint32_t, kBandColorCount> table = [] {
     constexpr uint8_t hues[kBandColorCount] = {192, 160, 128, 96, 64, 32, 255, 224, 192, 160};
     std::array<uint32_t, kBandColorCount> colors{};
-    for (int32_t i = 0; i < kBandColorCount; ++i)
-      ZColor::FromHSV(colors[static_cast<size_t>(i)], hues[i], 255, i % 2 == 0 ? 120 : 60);
+    for (int32_t i = 0; i < kBandColorCount; ++i) {
+      uint32_t& c = colors[static_cast<size_t>(i)];
+      ZColor::FromHSV(c, hues[i], 255, i % 2 == 0 ? 120 : 60);
+      c |= 0xFF000000u;
+    }
     return colors;
   }();
   return table;
@@ -223,13 +226,15 @@ void ZBandPointLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   drawer.GetColor(styleColor, 1);
   const auto level = static_cast<int32_t>(std::clamp(MaxChannel(styleColor), 50u, 200u));
 
+  // The held point's pixel is where the editor draws its cursor lines and label.
+  ZPoint held{ZGraphEditor::kNearMouse, ZGraphEditor::kNearMouse};
   {
     ZLockGuard guard = ZLockGuard::FromPointer(GetPointLock(), true, false);
     for (int32_t i = count - 1; i >= 0; --i) {
       const ZEqShapeBase& point = PointAt(i);
       const ZPoint p{static_cast<int32_t>(std::lround(ToPixelX(point.X))),
                      static_cast<int32_t>(std::lround(ToPixelY(point.Y)))};
-      if (i == Pointers[0].point) editor.TooltipPos = p;
+      if (i == Pointers[0].point) held = p;
       const uint32_t alpha = point.Enabled ? layerAlpha : layerAlpha * 51 / 256;
       const uint32_t color = PointColor(i, layerColor, alpha, pointAlpha, level);
       if (point.Enabled) {
@@ -268,6 +273,7 @@ void ZBandPointLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
       drawer.Rectangle(band, kRubberOutline, ZBlendModes::AlphaBlend);
     }
     if (mouse.Holds()) PaintLabel(editor);
+    if (mouse.point >= 0) editor.TooltipPos = held;
   }
   drawer.SetClipRect(saved);
 }
