@@ -36,9 +36,6 @@ class BandEventNote : public ZEventLinks {
 class ZBandPointFixture : public ZGraphFixture, public testing::WithParamInterface<BandFamily> {
  protected:
   static constexpr int32_t kBands = 6;
-  static constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
-  static constexpr uint8_t kAlt = ZInputEvent::kAlt;
-  static constexpr uint8_t kShift = ZInputEvent::kShift;
 
   void SetUp() override {
     ZGraphFixture::SetUp();

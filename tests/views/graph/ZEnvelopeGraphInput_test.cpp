@@ -10,8 +10,6 @@
 namespace {
 
 using Pairs = std::vector<std::pair<double, double>>;
-constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
-constexpr uint8_t kShift = ZInputEvent::kShift;
 
 class ZEnvelopeGraphInputTest : public ZEnvelopeGraphFixture {
  protected:

@@ -11,6 +11,11 @@
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZGraphLayer.h"
 
+// The modifier bits the input tests hold.
+inline constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
+inline constexpr uint8_t kAlt = ZInputEvent::kAlt;
+inline constexpr uint8_t kShift = ZInputEvent::kShift;
+
 class ZNotingLayer : public ZGraphRangeLayer {
  public:
   explicit ZNotingLayer(std::vector<std::string>* paints = nullptr, const char* name = "")
