@@ -70,6 +70,14 @@ ZGraphBandLayer::ZGraphBandLayer(ZEqualizerGraph& graph) : ZGraphPointLayer(grap
   ListenFlagOut = &graph.WidthDrag;
 }
 
+int32_t ZGraphBandLayer::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
+  if (Graph.AutoListenEnabled)
+    GuideOptions &= static_cast<uint8_t>(~kRubberBand);
+  else
+    GuideOptions |= kRubberBand;
+  return ZGraphPointLayer::OnEvent(editor, event);
+}
+
 void ZGraphBandLayer::StoreHelp(ZXMLItem& node) {
   StoreBandPointHelp(node);
   StoreBandTypeHelp(node);

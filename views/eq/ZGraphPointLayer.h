@@ -55,4 +55,7 @@ class ZGraphBandLayer final : public ZGraphPointLayer {
 
   explicit ZGraphBandLayer(ZEqualizerGraph& graph);
   void StoreHelp(ZXMLItem& node) override;
+  // The rubber band is on only while auto-listen is off: a press on empty space then starts the
+  // audition instead.
+  int32_t OnEvent(ZGraphEditor& editor, ZInputEvent& event) override;
 };

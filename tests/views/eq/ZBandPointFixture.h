@@ -100,13 +100,6 @@ class ZBandPointFixture : public ZGraphFixture, public testing::WithParamInterfa
     return used;
   }
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
-  void MarkCalls() { mark_ = fake.Calls().size(); }
-  std::vector<std::string> Warps() {
-    std::vector<std::string> out;
-    for (size_t i = mark_; i < fake.Calls().size(); ++i)
-      if (fake.Calls()[i].rfind("warp", 0) == 0) out.push_back(fake.Calls()[i]);
-    return out;
-  }
 
   ZEqualizerGraph graph{kBands};
   ZEqualizerEngine engine;
@@ -115,5 +108,4 @@ class ZBandPointFixture : public ZGraphFixture, public testing::WithParamInterfa
   std::unique_ptr<EqBandPointsGraph> integrated;
   std::vector<std::string> log;
   std::vector<std::unique_ptr<BandEventNote>> notes;
-  size_t mark_ = 0;
 };

@@ -68,6 +68,11 @@ TEST_P(ZBandPointGestures, PressAndShiftPressSelectWithTheirEvents) {
   Do(ZInputEvent::kMouseMove, {p1.x + 5, 140});
   EXPECT_TRUE(Band(0).Selected && Band(1).Selected);
   EXPECT_FALSE(Band(2).Selected);
+  Do(ZInputEvent::kLeftUp, {p1.x + 5, 140});
+  // With auto-listen on, the plain graph leaves empty space to the audition.
+  graph.AutoListenEnabled = true;
+  Do(ZInputEvent::kLeftDown, empty);
+  EXPECT_EQ(Layer().Pointers[0].rubberBand, GetParam() != BandFamily::kPlain);
 }
 
 TEST_P(ZBandPointGestures, HandleDragsChangeWidthAndDynamicGainAndWarpBack) {
