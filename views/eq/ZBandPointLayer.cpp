@@ -211,7 +211,8 @@ int32_t ZBandPointLayer::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
       break;
     case ZInputEvent::kMouseWheel:
       used = !Held(event.modifiers, ZInputEvent::kAlt) && IsInside(editor, m) &&
-             PointCount() > 0 && OnWheel(editor, m, event.modifiers, event.wheelDelta);
+             PointCount() > 0 &&
+             OnWheel(editor, pointer, m, event.modifiers, event.wheelDelta);
       break;
     case ZInputEvent::kFocusLost:
       for (PointerState& s : Pointers) s.Reset();
@@ -502,7 +503,8 @@ bool ZBandPointLayer::OnDoubleClick(ZGraphEditor& editor, int32_t pointer, ZPoin
   return true;
 }
 
-bool ZBandPointLayer::OnWheel(ZGraphEditor& editor, ZPoint m, uint8_t modifiers, int32_t delta) {
+bool ZBandPointLayer::OnWheel(ZGraphEditor& editor, int32_t pointer, ZPoint m, uint8_t modifiers,
+                              int32_t delta) {
   const int32_t hit = HitPoint(m);
   if (hit < 0 || !HasWidth(hit)) return false;
   const int32_t notches = std::abs(delta) >= 120 ? delta / 120 : (delta > 0) - (delta < 0);
@@ -520,7 +522,7 @@ bool ZBandPointLayer::OnWheel(ZGraphEditor& editor, ZPoint m, uint8_t modifiers,
     ClampPoints();
   }
   NotifyBandsChanged();
-  PointerState& state = Pointers[0];
+  PointerState& state = Pointers[pointer];
   MarkChanged(state, hit);
   ForSelection(hit, [&](int32_t i) { MarkChanged(state, i); });
   editor.Invalidate();

@@ -182,7 +182,8 @@ class ZBandPointLayer : public ZGraphRangeLayer {
   bool OnLeftRelease(ZGraphEditor& editor, PointerState& state);
   bool OnRightRelease(ZGraphEditor& editor, ZPoint m);
   bool OnDoubleClick(ZGraphEditor& editor, int32_t pointer, ZPoint m);
-  bool OnWheel(ZGraphEditor& editor, ZPoint m, uint8_t modifiers, int32_t delta);
+  bool OnWheel(ZGraphEditor& editor, int32_t pointer, ZPoint m, uint8_t modifiers,
+               int32_t delta);
 
   // Painting.
   uint32_t PointColor(int32_t index, uint32_t layerColor, uint32_t alpha, uint32_t pointAlpha,
