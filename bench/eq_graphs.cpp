@@ -4,7 +4,11 @@
 // - the integrated equaliser's two channel curves and 16 band curves painted in turn (goal:
 //   under 6 ms for all 18);
 // - the plain graph's rebuild of 32 bands, which holds the graph's lock for its whole run (goal:
-//   under 20 microseconds).
+//   under 20 microseconds);
+// - the plain graph's 32 band points with handles, guides, rings and the label over a 1920 x 600
+//   plot (goal: under 2 ms per paint);
+// - one drag step of a band point: the edit under the lock, the audio side's rebuild and the
+//   curve's mirror (goal: under 0.5 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +27,8 @@
 #include "tests/gui/ZStyleFixture.h"
 #include "views/eq/EqResponseGraph.h"
 #include "views/eq/EqShapeCurveLayer.h"
+#include "views/eq/EqShapeGraph.h"
+#include "views/eq/ZGraphPointLayer.h"
 #include "views/graph/ZGraphEditor.h"
 
 namespace {
@@ -32,13 +38,13 @@ constexpr ZSize kPlot{1920, 400};
 
 // An editor whose plot is the whole target, without a window.
 struct CurveStage {
-  CurveStage() {
+  explicit CurveStage(ZSize plot = kPlot) : target(plot) {
     style.SetResources(StyleLibrary(std::string("<style>") + kTestStyleFonts + "</style>"));
     style.Initialize(nullptr);
     root = std::make_unique<ZControl>(nullptr, ZString("Bench"));
     root->ownStyle = &style;
     editor = new ZGraphEditor(root.get(), ZString("Graph"));  // a child of the root
-    editor->PlotRect = {0, 0, kPlot.width - 1, kPlot.height - 1};
+    editor->PlotRect = {0, 0, plot.width - 1, plot.height - 1};
   }
   void Paint(ZGraphLayer& layer) {
     drawer.SetClipRect(editor->PlotRect);
@@ -48,7 +54,7 @@ struct CurveStage {
   ZStyle style;
   std::unique_ptr<ZControl> root;
   ZGraphEditor* editor = nullptr;
-  ZBitmap target{kPlot};
+  ZBitmap target;
   ZDrawerToZBitmap drawer{&target, &style, nullptr, 1};
 };
 
@@ -124,5 +130,49 @@ void BM_PlainGraphRebuildLockHold32Bands(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainGraphRebuildLockHold32Bands)->Unit(benchmark::kMicrosecond);
+
+// Every band with dynamics on, every other one selected, band 0 held (its label shown).
+void BM_PlainGraphBandPoints32(benchmark::State& state) {
+  PlainGraph plain;
+  CurveStage stage({1920, 600});
+  ZGraphBandLayer layer(plain.graph);
+  layer.Options = 0x7f;
+  for (int32_t i = 0; i < 32; ++i) {
+    ZEqShape& band = plain.graph.Shapes.Record(i);
+    band.Dynamics.Enabled = true;
+    band.Dynamics.Depth = i % 3 == 0 ? 6.0 : -3.0;
+    band.Selected = i % 2 == 0;
+  }
+  layer.UpdateMapping(*stage.editor);
+  layer.Pointers[0].point = 0;
+  for (auto _ : state) stage.Paint(layer);
+}
+BENCHMARK(BM_PlainGraphBandPoints32)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGraphBandDragStep(benchmark::State& state) {
+  PlainGraph plain;
+  CurveStage stage({1920, 600});
+  ZGraphBandLayer layer(plain.graph);
+  EqShapeGraph mirror(&plain.graph, nullptr);
+  layer.UpdateMapping(*stage.editor);
+  const ZEqShape& band = plain.graph.Shapes.Record(10);
+  const ZPoint at{static_cast<int32_t>(layer.ToPixelX(band.X)),
+                  static_cast<int32_t>(layer.ToPixelY(band.Y))};
+  ZInputEvent press;
+  press.type = ZInputEvent::kLeftDown;
+  press.point = at;
+  layer.OnEvent(*stage.editor, press);
+  ZInputEvent move;
+  move.type = ZInputEvent::kMouseMove;
+  int32_t step = 0;
+  for (auto _ : state) {
+    move.point = {at.x + (step & 1) * 3, at.y + (step & 1) * 2};
+    ++step;
+    layer.OnEvent(*stage.editor, move);
+    if (plain.graph.bandsChanged.exchange(false)) plain.graph.TryUpdateBands();
+    mirror.TakeMirror();
+  }
+}
+BENCHMARK(BM_PlainGraphBandDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -106,6 +106,9 @@ class ZAlphaMask : public ZImageBase {
   // dx = -w..w, w = floor(sqrt(r^2 - (|dy| - 0.5)^2) + 0.5); the row ends, the last painted row
   // and a first painted row above the centre take coverage min(1, max(0, r + 1 - |(dx, dy)|)).
   void FillDisc(ZPoint centre, int32_t radius, uint8_t opacity);
+  // An anti-aliased disc, clipped to the mask: each pixel moves toward value by its coverage
+  // min(1, radius - distance + 1) (full inside, a one-pixel fractional edge).
+  void FillDiscToward(ZDoublePoint centre, double radius, uint8_t value);
 
   uint8_t* Coverage() noexcept { return coverage_.get(); }
   const uint8_t* Coverage() const noexcept { return coverage_.get(); }

@@ -127,3 +127,23 @@ void ZAlphaMask::FillDisc(ZPoint centre, int32_t radius, uint8_t opacity) {
     }
   }
 }
+
+void ZAlphaMask::FillDiscToward(ZDoublePoint centre, double radius, uint8_t value) {
+  uint8_t* coverage = Coverage();
+  if (coverage == nullptr || !(radius >= 0.0)) return;
+  const ZRect& clip = Clip();
+  const auto x1 = std::max(clip.x1, static_cast<int32_t>(std::floor(centre.x - radius - 1.0)));
+  const auto x2 = std::min(clip.x2, static_cast<int32_t>(std::ceil(centre.x + radius + 1.0)));
+  const auto y1 = std::max(clip.y1, static_cast<int32_t>(std::floor(centre.y - radius - 1.0)));
+  const auto y2 = std::min(clip.y2, static_cast<int32_t>(std::ceil(centre.y + radius + 1.0)));
+  for (int32_t y = y1; y <= y2; ++y) {
+    uint8_t* row = coverage + static_cast<int64_t>(y) * Width();
+    for (int32_t x = x1; x <= x2; ++x) {
+      const double d = std::hypot(x - centre.x, y - centre.y);
+      const double c = std::min(1.0, radius - d + 1.0);
+      if (c <= 0.0) continue;
+      row[x] = static_cast<uint8_t>(std::lround(row[x] + (value - row[x]) * c));
+    }
+  }
+  DropDerived();
+}

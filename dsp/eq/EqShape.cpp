@@ -32,6 +32,18 @@ const char* EqShape::TypeName(int32_t type) {
   return type >= 0 && type < kEqBandTypeCount ? kEqBandTypes[type] : "";
 }
 
+void EqShape::ResetToDefaults() {
+  ResetFields(Own(), kEqBandKind);
+  // The link grid keeps the owner's channel count.
+  const int32_t grid = Dynamics.LinkGrid.RowCount();
+  Dynamics.Reset(kDefaultQ);
+  if (grid > 2) {
+    Dynamics.LinkGrid.Resize(grid, grid);
+    Dynamics.LinkGrid.Fill(1.0f);
+  }
+  CommitApplied();
+}
+
 void EqShape::Store(const ZStoreContext& context) {
   if (context.IsStoring()) {
     Transfer(context);

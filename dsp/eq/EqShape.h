@@ -58,6 +58,9 @@ class EqShape : public ZEqShapeBase {
   void CopyFrom(const EqShape& other) { *this = other; }
   // The applied copies take the edited values.
   void CommitApplied() noexcept { ZEqShapeBase::CommitApplied(Own()); }
+  // The band's defaults (order 5, dynamics reset), committed; position, enabled and selected are
+  // kept.
+  void ResetToDefaults();
   // Band j of n of the default layout over lowerX..upperX (log10 Hz), the dynamics record reset.
   void LayOut(int32_t j, int32_t n, double lowerX, double upperX);
 

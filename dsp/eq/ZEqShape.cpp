@@ -40,6 +40,11 @@ void ZEqShape::Store(const ZStoreContext& context) {
   if (!context.IsStoring()) CommitApplied();
 }
 
+void ZEqShape::ResetToDefaults() noexcept {
+  ResetFields(Own(), kEqShapeKind);
+  CommitApplied();
+}
+
 void ZEqShape::LayOut(int32_t j, int32_t n, double lowerX, double upperX) {
   ZEqShapeBase::LayOut(Own(), kEqShapeKind, j, n, lowerX, upperX);
 }

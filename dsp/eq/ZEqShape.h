@@ -53,6 +53,9 @@ class ZEqShape : public ZEqShapeBase {
   void CopyFrom(const ZEqShape& other) { *this = other; }
   // The applied copies take the edited values.
   void CommitApplied() noexcept { ZEqShapeBase::CommitApplied(Own()); }
+  // The record's defaults (order 0), committed; position, enabled, selected and the dynamics
+  // record are kept.
+  void ResetToDefaults() noexcept;
   // Record j of n of the default layout over lowerX..upperX (log10 Hz); the dynamics record is
   // left as it is.
   void LayOut(int32_t j, int32_t n, double lowerX, double upperX);

@@ -97,6 +97,20 @@ double ZEqShapeBase::WidthOfQ(double q) noexcept {
   return std::clamp(root * root * root * root, 0.0, 1.0);
 }
 
+void ZEqShapeBase::ResetFields(const OwnFields& own, const ZEqShapeKind& kind) noexcept {
+  own.width = kDefaultWidth;
+  Type = 0;
+  Order = kind.defaultOrder;
+  HarmonicsDepth = 0.0;
+  HarmonicsMaxCount = kHarmonicCount;
+  HarmonicsSemitones = 12.0;
+  HarmonicsLinear = false;
+  std::fill(std::begin(own.harmonics), std::end(own.harmonics), true);
+  own.left = true;
+  own.right = true;
+  Mute = false;
+}
+
 void ZEqShapeBase::CommitApplied(const OwnFields& own) noexcept {
   AppliedX = X;
   AppliedY = Y;

@@ -86,6 +86,9 @@ class ZEqShapeBase {
 
   // The applied copies take X, Y, the width and the dynamic depth.
   void CommitApplied(const OwnFields& own) noexcept;
+  // The default width, type 0, the kind's order, the default harmonics (every switch on), both
+  // channels on and unmuted; position, enabled, selected and dynamics are left alone.
+  void ResetFields(const OwnFields& own, const ZEqShapeKind& kind) noexcept;
   // Every key but the dynamics record's, in stored order: the point, "q", "type", "Order", the
   // harmonics settings, "L", "R", "Mute", then the harmonic switches.
   void StoreKeys(const ZStoreContext& context, const OwnFields& own, const ZEqShapeKind& kind);

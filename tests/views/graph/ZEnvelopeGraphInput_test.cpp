@@ -10,8 +10,6 @@
 namespace {
 
 using Pairs = std::vector<std::pair<double, double>>;
-constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
-constexpr uint8_t kShift = ZInputEvent::kShift;
 
 class ZEnvelopeGraphInputTest : public ZEnvelopeGraphFixture {
  protected:
@@ -21,14 +19,6 @@ class ZEnvelopeGraphInputTest : public ZEnvelopeGraphFixture {
     graph.GetCurvatureHandle(segment, hx, hy);
     return {static_cast<int32_t>(graph.ToPixelX(hx)), static_cast<int32_t>(graph.ToPixelY(hy))};
   }
-  void MarkCalls() { mark_ = fake.Calls().size(); }
-  // The cursor warps since the last mark.
-  std::vector<std::string> Warps() {
-    std::vector<std::string> out;
-    for (size_t i = mark_; i < fake.Calls().size(); ++i)
-      if (fake.Calls()[i].rfind("warp", 0) == 0) out.push_back(fake.Calls()[i]);
-    return out;
-  }
   void ExpectPoints(const Pairs& expected) {
     const Pairs actual = Points();
     ASSERT_EQ(actual.size(), expected.size());
@@ -37,7 +27,6 @@ class ZEnvelopeGraphInputTest : public ZEnvelopeGraphFixture {
       EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << i;
     }
   }
-  size_t mark_ = 0;
   std::vector<int32_t> SelectedIndices() {
     std::vector<int32_t> out;
     for (int32_t i = 0; i < Env().GetPointCount(); ++i)

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
-constexpr uint8_t kAlt = ZInputEvent::kAlt;
-constexpr uint8_t kShift = ZInputEvent::kShift;
-
 class ZGraphEditorTest : public ZGraphFixture {
  protected:
   void ExpectView(double minX, double maxX, double minY, double maxY) const {

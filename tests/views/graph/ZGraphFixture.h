@@ -11,6 +11,11 @@
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZGraphLayer.h"
 
+// The modifier bits the input tests hold.
+inline constexpr uint8_t kCtrl = ZInputEvent::kCtrl;
+inline constexpr uint8_t kAlt = ZInputEvent::kAlt;
+inline constexpr uint8_t kShift = ZInputEvent::kShift;
+
 class ZNotingLayer : public ZGraphRangeLayer {
  public:
   explicit ZNotingLayer(std::vector<std::string>* paints = nullptr, const char* name = "")
@@ -65,5 +70,15 @@ class ZGraphFixture : public ZControlsFixture {
             p.y2 - static_cast<int32_t>(std::lround(fy * (p.y2 - p.y1)))};
   }
 
+  void MarkCalls() { mark_ = fake.Calls().size(); }
+  // The cursor warps since the last mark.
+  std::vector<std::string> Warps() {
+    std::vector<std::string> out;
+    for (size_t i = mark_; i < fake.Calls().size(); ++i)
+      if (fake.Calls()[i].rfind("warp", 0) == 0) out.push_back(fake.Calls()[i]);
+    return out;
+  }
+
   ZGraphEditor* editor = nullptr;  // owned by the root
+  size_t mark_ = 0;
 };
