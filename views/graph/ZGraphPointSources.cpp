@@ -66,7 +66,12 @@ int32_t ReadCSVPoints(ZStream& in, ZEnvelope& aside) {
 void EvaluateExpressionPoints(const ZString& formula, int32_t count, ZEnvelope& aside) {
   ZExpression table;
   const int32_t x = table.AddVariable(ZString("x"), 0.0);
-  const std::unique_ptr<ZExpressionNode> expression = ZExpression::Parse(formula, table);
+  std::unique_ptr<ZExpressionNode> expression;
+  try {
+    expression = ZExpression::Parse(formula, table);
+  } catch (const ZException&) {
+    expression.reset();
+  }
   if (expression == nullptr) throw ZException({}, ZString(kExpressionParseError), 0);
   const int32_t n = std::clamp(count, 2, 256);
   aside.RemoveAllPoints();

@@ -28,8 +28,7 @@ void WriteCSVPoints(ZEnvelope& envelope, ZStream& out);
 int32_t ReadCSVPoints(ZStream& in, ZEnvelope& aside);
 
 // count points (2..256) evenly over MinX..MaxX at the formula's value in x, clamped to
-// MinY..MaxY. Throws kExpressionParseError (or the parser's message) for a formula that does not
-// parse, and "Expression gives no number at x = {0}." for a value that is not finite.
+// MinY..MaxY. Throws kExpressionParseError for a formula that does not parse, and "Expression gives no number at x = {0}." for a value that is not finite.
 void EvaluateExpressionPoints(const ZString& formula, int32_t count, ZEnvelope& aside);
 
 // One point per detail seconds from start to end (seconds) of the first channel: x from MinX at
