@@ -11,7 +11,7 @@
 
 #include "draw/ZBitmap.h"
 #include "views/graph/ZGraphLayer.h"
-#include "views/graph/ZSonogram.h"
+#include "views/graph/ZSonogramDrawing.h"
 
 class ZSampleBuffer;
 

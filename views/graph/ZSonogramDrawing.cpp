@@ -1,4 +1,4 @@
-#include "views/graph/ZSonogram.h"
+#include "views/graph/ZSonogramDrawing.h"
 
 #include <algorithm>
 #include <bit>
