@@ -68,8 +68,11 @@ TEST_F(ZWaveformDrawingTest, EachColumnCoversItsOwnSliceOfTheRange) {
     Draw(0, 999, -1.0, 1.0);
     const int32_t column = peak / 10;
     EXPECT_EQ(DrawnRows(column), Range(0, 50));
-    for (int32_t x = 0; x < 100; ++x)
-      if (x != column) EXPECT_EQ(DrawnRows(x), Range(50, 50)) << x;
+    for (int32_t x = 0; x < 100; ++x) {
+      if (x != column) {
+        EXPECT_EQ(DrawnRows(x), Range(50, 50)) << x;
+      }
+    }
   }
 }
 
