@@ -17,6 +17,8 @@
 #include "views/graph/ZFileChooser.h"
 #include "views/graph/ZGraphPointSources.h"
 #include "views/graph/ZSampleLevelAnalyzer.h"
+#include "widgets/controls/ZStatic.h"
+#include "widgets/controls/ZValueControl.h"
 
 namespace {
 
@@ -195,8 +197,10 @@ TEST_F(ZGraphPointSourcesTest, AFailedImportLeavesTheEnvelopeAsItWas) {
 }
 
 TEST_F(ZGraphPointSourcesTest, ExpressionSpreadsPointsAndKeepsTheLastGoodCurve) {
-  ZExpressionDialog dialog(graph);
+  ZExpressionDialog dialog(root.get(), graph);
+  EXPECT_EQ(dialog.id.ToUtf8(), "GraphExpression");
   EXPECT_EQ(dialog.PointCount.Get(), 16);
+  EXPECT_EQ(dialog.cancelButton, nullptr);
   dialog.SetPointCount(2);
   dialog.SetText(ZString("x"));
   ExpectPoints(Read(), {{0.0, 0.0}, {1.0, 1.0}});
@@ -215,10 +219,14 @@ TEST_F(ZGraphPointSourcesTest, ExpressionSpreadsPointsAndKeepsTheLastGoodCurve) 
   EXPECT_EQ(counter.count, 3);
   dialog.SetText(ZString("x)2"));
   EXPECT_EQ(dialog.Message.ToUtf8(), "Expression couldn't be parsed. Please check your syntax.");
+  EXPECT_EQ(dialog.MessageText->GetCaptionRef().Get().Text.ToUtf8(), dialog.Message.ToUtf8());
   dialog.SetText(ZString("x*x"));
-  dialog.SetPointCount(3);  // the count alone re-evaluates
+  dialog.PointCount.Set(3);  // the count's editor re-evaluates the current text
+  ZControlEventPayload edited{nullptr, dialog.CountControl, nullptr};
+  dialog.CountControl->changeEvents[0].ExecuteImmediately(&edited);
   ExpectPoints(Read(), {{0.0, 0.0}, {0.5, 0.25}, {1.0, 1.0}});
   EXPECT_TRUE(dialog.Message.IsEmpty());
+  EXPECT_TRUE(dialog.MessageText->GetCaptionRef().Get().Text.IsEmpty());
 }
 
 // One channel at 1000 Hz: peaks of the given levels, one per 100 frames.
@@ -293,8 +301,9 @@ TEST_F(ZGraphPointSourcesTest, TheLevelWindowAnalysesALoadedFile) {
   EXPECT_DOUBLE_EQ(window.SampleGraph->FullRange.maxX, 1.0);
   // Marks 0 .. 1 s at the default Detail of 0.01 s: one point per 10 frames up to frame 999.
   EXPECT_EQ(Env().GetPointCount(), 100);
-  window.Detail.Set(0.1);
-  window.OnParameterChange(nullptr);
+  window.Detail.Set(0.1);  // the Detail control's change event analyses again
+  ZControlEventPayload edited{nullptr, window.DetailControl, nullptr};
+  window.DetailControl->changeEvents[0].ExecuteImmediately(&edited);
   EXPECT_EQ(Env().GetPointCount(), 10);
   window.SetMarks(0.5, 0.5);
   EXPECT_EQ(Env().GetPointCount(), 0);
