@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/ZColor.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZSampleGraphLayer.h"
@@ -120,6 +121,36 @@ TEST_F(ZSampleGraphLayerTest, PaintsThePictureOverThePlotAndAMissingChannelNothi
   Ramp(both, 1000, 2);
   both.GetChannel(0)[0] = 0.0f;
   EXPECT_FALSE(SamePixels(layer.Bitmap, PictureOf(both, 0.0, 1.0)));
+}
+
+TEST_F(ZSampleGraphLayerTest, ChannelColoursComeFromTheOwnOrTheStyleColour) {
+  sample.Allocate(2, 1000);
+  sample.SetSampleRate(1000.0);
+  for (int32_t i = 0; i < 1000; ++i) {
+    sample.GetChannel(0)[i] = 0.5f;  // row 50 of the 201-row plot
+    sample.GetChannel(1)[i] = -0.5f;  // row 150
+  }
+  layer.Sample = &sample;
+  const auto pixel = [this](int32_t x, int32_t y) {
+    return layer.Bitmap.Pixels()[x + static_cast<int64_t>(y) * layer.Bitmap.Width()];
+  };
+  const auto hsv = [](uint8_t h, uint8_t s, uint8_t v) {
+    uint32_t c = 0;
+    ZColor::FromHSV(c, h, s, v);
+    return c | 0xFF000000u;
+  };
+  layer.Color = 0xFF0000FFu;
+  uint8_t h = 0, s = 0, v = 0;
+  ZColor::ToHSV(0xFF0000FFu, h, s, v);
+  Paint(layer);
+  EXPECT_EQ(pixel(200, 50), 0xFF0000FFu);
+  EXPECT_EQ(pixel(200, 150), hsv(static_cast<uint8_t>(h + 40), s, v));
+
+  layer.Color = 0x00FFFFFFu;  // the style colour, white here: hues 0 and 96 at its value
+  layer.UpdateMapping(*editor);
+  Paint(layer);
+  EXPECT_EQ(pixel(200, 50), 0xFFFF0000u);
+  EXPECT_EQ(pixel(200, 150), hsv(96, 255, 255));
 }
 
 TEST_F(ZSampleGraphLayerTest, RendersOncePerViewChange) {
