@@ -19,6 +19,7 @@ class ZAlphaMask;
 class ZFont;
 class ZString;
 struct ZStretchMap;
+struct ZAverageLineColor;
 
 class ZBitmap : public ZImageBase {
  public:
@@ -278,6 +279,8 @@ class ZBitmap : public ZImageBase {
   // Anti-aliased float segments in mode Add and Overlay; the points are clipped in place.
   void LineFAdd(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
   void LineFOverlay(ZDoublePoint& from, ZDoublePoint& to, const uint32_t& color);
+  // The waveform's anti-aliased line: average blend, drawn pixels raised towards an alpha.
+  void LineAverage(ZPoint from, ZPoint to, const ZAverageLineColor& colour);
 
   // The pen points of line chains, both at (0, 0) in a new bitmap. Setting either sets both,
   // the integer one to the nearest pixel, so a chain may go on in the other precision.
