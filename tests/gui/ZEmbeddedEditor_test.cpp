@@ -41,7 +41,7 @@ TEST_F(ZEmbeddedEditorTest, AnOpenEditorPaintsItsBackgroundInsideTheHostAtTheOri
   editor.Tick();
   EXPECT_EQ(fake->Get(handle).rect, (platform::NativeRect{0, 0, 199, 69}));
   EXPECT_EQ(fake->Frames().back().height, 70);
-  EXPECT_FALSE(editor.HostKey(true, 'Q', u'q'));  // an empty editor uses no key
+  EXPECT_FALSE(editor.HostKeyEvent(13, 'Q', 0));  // an empty editor uses no key
   editor.Close();
   EXPECT_FALSE(fake->Exists(handle));
   EXPECT_EQ(platform.use_count(), 1);
