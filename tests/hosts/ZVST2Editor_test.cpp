@@ -156,8 +156,8 @@ TEST(ZAudioPluginEditor, OnlyATopLevelEditorIsFittedAndOnlyWhenTheOptionAllowsIt
   };
   for (const Case& c : {Case{false, 1, true}, Case{false, 0, false}, Case{true, 1, false}}) {
     ZPluginOptions::Global().AllowStyleChangeToFit = c.allow;
+    EditorPlugin container;  // outlives its module, which detaches from it
     auto module = std::make_unique<EditorPlugin>();
-    EditorPlugin container;
     EditorPlugin& editor = c.module ? *module : container;
     if (c.module) container.AttachChild(module.get(), false);
     ASSERT_TRUE(editor.CreateEditor());

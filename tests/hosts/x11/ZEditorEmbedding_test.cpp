@@ -141,7 +141,8 @@ TEST_F(ZEditorEmbedding, AVST3EditorOpensResizesAndClosesInTheHostsWindowAgainAn
     ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     ViewRect size{};
     ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.getWidth(), ZGainTestPlugin::kEditorWidth);
+    // The plug-in's window lives on between views, at the size the host last gave it.
+    EXPECT_EQ(size.getWidth(), cycle == 0 ? ZGainTestPlugin::kEditorWidth : 400);
     view->setFrame(frame.get());
     ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(loop->timers.size(), 1u);
