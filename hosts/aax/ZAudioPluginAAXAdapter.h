@@ -83,6 +83,7 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
 
   // --- Towards the host (ZAudioPluginInterface) ---
   // Mouse events of kinds 0 to 5 on a parameter's control go to the host's view first.
+  using ZAudioPluginInterface::TouchAutomation;
   void TouchAutomation(int32_t index, int32_t mouseEvent) override;
   void BeginEdit(int32_t index) override;
   void SetParameterAutomated(int32_t index, double value) override;

@@ -153,6 +153,10 @@ class ZAudioPluginVST3Adapter final
   void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  using ZAudioPluginInterface::TouchAutomation;
+  // A middle press, or a right press without Shift, Ctrl or Alt, on a parameter's control opens
+  // the host's context menu for it with the plug-in's entries (and consumes the event).
+  void TouchAutomation(int32_t index, ZParameterMouseEvent& event) override;
   // The plug-in window changed its size: the view asks the host's frame to follow.
   bool ChangeEditorSize(int32_t width, int32_t height) override;
 

@@ -5,13 +5,15 @@
 namespace {
 
 struct QuirkEntry {
-  const char* prefix;
+  const char* name;
+  // The name anywhere in the host's, else only at its start.
+  bool anywhere;
   ZHostQuirk quirk;
 };
 
 constexpr std::array<QuirkEntry, 2> kQuirks{{
-    {"Reason", ZHostQuirk::NoPluginKeyboardInput},
-    {"Bitwig", ZHostQuirk::NoHostParameterMenu},
+    {"Reason", false, ZHostQuirk::NoPluginKeyboardInput},
+    {"Bitwig", true, ZHostQuirk::NoHostParameterMenu},
 }};
 
 }  // namespace
@@ -19,9 +21,10 @@ constexpr std::array<QuirkEntry, 2> kQuirks{{
 bool HostHasQuirk(const ZString& hostName, ZHostQuirk quirk) {
   for (const QuirkEntry& entry : kQuirks) {
     if (entry.quirk != quirk) continue;
-    const ZString prefix = ZString::FromCString(entry.prefix);
-    if (hostName.Length() >= prefix.Length() &&
-        hostName.CompareNoCase(0, prefix, 0, prefix.Length()) == 0) {
+    const ZString name = ZString::FromCString(entry.name);
+    if (entry.anywhere ? hostName.FindNoCase(name, 0) >= 0
+                       : hostName.Length() >= name.Length() &&
+                             hostName.CompareNoCase(0, name, 0, name.Length()) == 0) {
       return true;
     }
   }

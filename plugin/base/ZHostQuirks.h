@@ -14,6 +14,6 @@ enum class ZHostQuirk : uint8_t {
   NoHostParameterMenu,
 };
 
-// Whether the host of this application name (its product text) has the quirk; the name is
-// matched on its first letters, ASCII case and Latin accents ignored.
+// Whether the host of this application name (its product text) has the quirk; names match at
+// the start or anywhere as the table says, ASCII case and Latin accents ignored.
 bool HostHasQuirk(const ZString& hostName, ZHostQuirk quirk);

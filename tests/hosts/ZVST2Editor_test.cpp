@@ -3,41 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
-#include "tests/hosts/ZRecordingView.h"
+#include "tests/hosts/ZEditorTestPlugin.h"
 #include "tests/hosts/ZVST2TestHost.h"
 
 namespace {
 
 namespace vst2 = platform::vst2;
 
-// A plug-in whose editor window is a recording view; it counts the windows it made.
-class EditorPlugin : public ZAudioPlugin {
- public:
-  EditorPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}) {}
-  void ProcessBasicPlugin(float**, float**, int32_t) override {}
-  bool PrepareEditor() override { return hasEditor; }
-  std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString&) override {
-    ++windowsMade;
-    if (failCreation) throw std::runtime_error("no window");
-    auto view = std::make_unique<ZRecordingView>();
-    view->width = width;
-    last = view.get();
-    return view;
-  }
-  ZRecordingView& View() { return static_cast<ZRecordingView&>(*GetPluginWindow()); }
-
-  bool hasEditor = true;
-  bool failCreation = false;
-  int32_t width = 640;
-  int windowsMade = 0;
-  ZRecordingView* last = nullptr;
-};
+using EditorPlugin = ZEditorTestPlugin;
 
 class VST2Editor : public ::testing::Test {
  protected:
