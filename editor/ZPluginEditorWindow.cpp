@@ -5,6 +5,7 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawer.h"
+#include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZControlFlags.h"
 
 ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
@@ -63,6 +64,12 @@ void ZPluginEditorWindow::LayOut() {
     if (p.scale != nullptr) p.scale[0] = p.scale[1] = childScale_;
   }
   layingOut_ = false;
+}
+
+void ZPluginEditorWindow::PerformPaintDispatch(ZBitmap& buffer) {
+  ZDrawerToZBitmap drawer(&buffer);
+  Paint(drawer);
+  if (!children.empty()) ZPluginWindow::PerformPaintDispatch(buffer);
 }
 
 int32_t ZPluginEditorWindow::GetResizeBorderWidth() {

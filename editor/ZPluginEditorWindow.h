@@ -34,6 +34,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void ApplyStyle() override;
   void OnResize(ZPoint oldSize, ZPoint newSize) override;
   void Paint(ZDrawer& drawer) override;
+  // The background into the window's buffer, then the controls over it.
+  void PerformPaintDispatch(ZBitmap& buffer) override;
   int32_t GetResizeBorderWidth() override;
   // A proposed size kept to the picture's aspect.
   ZPoint FitSize(ZPoint proposed) const;

@@ -1,9 +1,13 @@
 #include "gui/ZEmbeddedEditor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "gui/ZControlFlags.h"
+#include "draw/ZBitmap.h"
 #include "gui/ZEditorWindow.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowsModule.h"
 
@@ -112,4 +116,37 @@ void ZEmbeddedEditor::InitializeForHost(bool fitToScreen) {
     window.context->EnsureWindowFitsTheScreen(window, true, 0, 50);
   }
   window.Refresh();
+}
+
+bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
+  if (IsOpen() || path == nullptr || !(scale > 0.0)) return false;
+  const ZPoint designSize = window_->size;
+  const int32_t width = static_cast<int32_t>(std::lround(designSize.x * scale));
+  const int32_t height = static_cast<int32_t>(std::lround(designSize.y * scale));
+  if (width < 1 || height < 1) return false;
+  auto fake = std::make_shared<ZFakeWindowServices>();
+  PlatformSource saved = std::exchange(source_, [fake] {
+    return std::make_shared<ZGuiPlatform>(fake);
+  });
+  bool written = false;
+  try {
+    if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
+      Resize(width, height);
+      Tick();
+      if (!fake->Frames().empty()) {
+        const ZFakeWindowServices::Frame& frame = fake->Frames().back();
+        ZBitmap bitmap(ZSize{frame.width, frame.height});
+        std::memcpy(bitmap.Pixels(), frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
+        bitmap.SavePNG(ZString::FromUtf8(path));
+        written = true;
+      }
+    }
+  } catch (...) {
+    written = false;
+  }
+  Close();
+  source_ = std::move(saved);
+  // The editor keeps its own size: the picture was of a scaled copy.
+  Resize(designSize.x, designSize.y);
+  return written;
 }

@@ -47,6 +47,8 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   bool HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) override;
   uint8_t ModifierKeys() override;
   void InitializeForHost(bool fitToScreen) override;
+  // On a scripted window system of its own, whatever the editor's source.
+  bool WriteScreenshot(const char* path, double scale) override;
 
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.

@@ -44,6 +44,9 @@ class EmbeddedView {
   // Readies a new editor window for a host: no centring, state saving, Escape closing or title
   // buttons; focus; with fitToScreen shrunk to the work area; focus chain; repaint.
   virtual void InitializeForHost(bool fitToScreen) = 0;
+  // One frame of the editor at scale times its size, drawn off screen, into a PNG file at path
+  // (UTF-8); false when the editor is open in a host or the frame cannot be drawn or written.
+  virtual bool WriteScreenshot(const char* path, double scale) = 0;
 };
 
 }  // namespace platform

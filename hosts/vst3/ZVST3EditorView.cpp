@@ -62,7 +62,8 @@ platform::EmbeddedView* ZVST3EditorView::Window() const {
 }
 
 tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
-  return QueryInterface<IPlugView, IPlugViewContentScaleSupport>(this, interfaceId, obj);
+  return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IEditorScreenshot>(
+      this, interfaceId, obj);
 }
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
@@ -226,4 +227,12 @@ bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
   viewResizing_ = false;
   adapter_->ResizeGuard().store(0);
   return true;
+}
+
+tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
+  if (path == nullptr || !(scale > 0.0)) return kInvalidArgument;
+  return Guarded("ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", [&] {
+    if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
+    return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
+  });
 }

@@ -9,6 +9,7 @@
 // Threads: [main thread] every call, on the host's GUI thread.
 
 #include "platform/EmbeddedView.h"
+#include "platform/vst3/Vst3EditorScreenshot.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3View.h"
@@ -18,7 +19,8 @@ class ZAudioPluginInterface;
 
 class ZVST3EditorView final
     : public platform::vst3::RefCounted<platform::vst3::IPlugView,
-                                        platform::vst3::IPlugViewContentScaleSupport> {
+                                        platform::vst3::IPlugViewContentScaleSupport,
+                                        platform::vst3::IEditorScreenshot> {
  public:
   using tresult = platform::vst3::tresult;
   using ViewRect = platform::vst3::ViewRect;
@@ -39,6 +41,8 @@ class ZVST3EditorView final
   tresult canResize() override;
   tresult checkSizeConstraint(ViewRect* rect) override;
   tresult setContentScaleFactor(ScaleFactor factor) override;
+  // Creates the plug-in's window when needed; refused while the view is attached.
+  tresult writeScreenshot(const platform::vst3::char8* path, double scale) override;
 
   // The plug-in window's own size change, to the host's frame: true when the frame was asked
   // or the change is the echo of a resize the view requested.

@@ -47,6 +47,8 @@ class ZRecordingView final : public platform::EmbeddedView {
     fittedToScreen = fit;
   }
 
+  bool WriteScreenshot(const char*, double) override { return false; }
+
   int32_t width = 640;
   int32_t height = 400;
   platform::WindowHandle parent = 0;
