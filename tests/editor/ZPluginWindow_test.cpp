@@ -1,0 +1,96 @@
+#include "editor/ZPluginWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "draw/ZBitmap.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/fake/ZFakeWindowServices.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+
+namespace {
+
+class EmptyPlugin : public ZAudioPlugin {
+ public:
+  EmptyPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}) {}
+  void ProcessBasicPlugin(float**, float**, int32_t) override {}
+};
+
+// A host that records the editor sizes it is asked for.
+class SizeHost : public ZAudioPluginInterface {
+ public:
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t, double) override {}
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+  bool ChangeEditorSize(int32_t width, int32_t height) override {
+    sizes.emplace_back(width, height);
+    return true;
+  }
+  std::vector<std::pair<int32_t, int32_t>> sizes;
+};
+
+struct Hosted {
+  explicit Hosted(const char* hostName) {
+    auto made = std::make_unique<EmptyPlugin>();
+    plugin = made.get();
+    host.HostText(0) = ZString::FromCString(hostName);
+    host.AttachPlugin(std::move(made), ZString("VST3"));
+  }
+  SizeHost host;
+  EmptyPlugin* plugin = nullptr;
+};
+
+TEST(ZPluginWindow, ASizeGoesToTheHostOnlyWhenItChanged) {
+  Hosted hosted("Test Host");
+  ZPluginWindow window(nullptr, ZString("Lowdrift"), *hosted.plugin);
+  EXPECT_EQ(window.ReportedSize(), (ZPoint{0, 0}));
+  window.OnResize({0, 0}, {300, 200});
+  window.OnResize({300, 200}, {300, 200});
+  window.OnResize({300, 200}, {310, 200});
+  EXPECT_EQ(hosted.host.sizes, (std::vector<std::pair<int32_t, int32_t>>{{300, 200}, {310, 200}}));
+  EXPECT_EQ(window.ReportedSize(), (ZPoint{310, 200}));
+}
+
+TEST(ZPluginWindow, APlugInWithoutAHostKeepsItsSizeToItself) {
+  EmptyPlugin plugin;
+  ZPluginWindow window(nullptr, ZString("Lowdrift"), plugin);
+  window.OnResize({0, 0}, {300, 200});
+  EXPECT_EQ(window.ReportedSize(), (ZPoint{300, 200}));
+  auto platform = std::make_shared<ZGuiPlatform>(std::make_shared<ZFakeWindowServices>());
+  window.ApplyHostSettings(platform->System());
+  EXPECT_TRUE(platform->System().Settings().enablePluginKeyboardInput);
+}
+
+TEST(ZPluginWindow, AHostThatKeepsTheKeyboardSwitchesPlugInKeyboardInputOff) {
+  for (const auto& [name, keyboard] : {std::pair{"REASON 12", false}, std::pair{"Reas", true}}) {
+    Hosted hosted(name);
+    ZPluginWindow window(nullptr, ZString("Lowdrift"), *hosted.plugin);
+    auto platform = std::make_shared<ZGuiPlatform>(std::make_shared<ZFakeWindowServices>());
+    window.ApplyHostSettings(platform->System());
+    EXPECT_EQ(platform->System().Settings().enablePluginKeyboardInput, keyboard) << name;
+  }
+}
+
+TEST(ZPluginEditorWindow, WithoutAPictureItPaintsOpaqueBlackAndRemembersItsSize) {
+  EmptyPlugin plugin;
+  ZPluginEditorWindow window(nullptr, ZString("Lowdrift"), plugin, false);
+  window.bottomColor = 0xFF336699u;
+  window.BuildGUI(ZImageVariants());
+  window.size = {40, 30};
+  window.OnResize({0, 0}, window.size);
+  EXPECT_EQ(window.EditorSize(), (ZPoint{40, 30}));
+  EXPECT_EQ(window.BackgroundRect(), (ZRect{0, 0, 39, 29}));
+  EXPECT_EQ(window.FitSize({900, 900}), (ZPoint{900, 900}));
+  ZBitmap buffer(ZSize{40, 30});
+  window.PerformPaintDispatch(buffer);
+  EXPECT_EQ(buffer.Pixels()[0], 0xFF000000u);
+  EXPECT_EQ(buffer.Pixels()[40 * 30 - 1], 0xFF000000u);
+}
+
+}  // namespace
