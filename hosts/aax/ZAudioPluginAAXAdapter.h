@@ -21,6 +21,8 @@
 
 class ZAudioPlugin;
 
+class ZAAXGUI;
+
 class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
                                public ZAudioPluginInterface {
  public:
@@ -100,6 +102,9 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
   void AttachGUIView(platform::aax::AAX_IViewContainer* view) { guiView_ = view; }
 
   ZAudioPlugin& GetAudioPlugin() const { return audioPlugin_; }
+
+  // The instance's GUI object while both exist; the GUI sets and clears it. [main thread]
+  ZAAXGUI* GUIObject = nullptr;
 
  protected:
   // Publishes the parameters and prepares the plug-in once the controller is connected.
