@@ -1,5 +1,6 @@
 #include "editor/ZPluginWindow.h"
 
+#include "core/ZLockable.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
@@ -32,6 +33,26 @@ void ZPluginWindow::OnResize(ZPoint oldSize, ZPoint newSize) {
     }
   }
   reportedSize_ = newSize;
+}
+
+void ZPluginWindow::AttachParameter(ZControl& control, ZParameter& parameter) {
+  control.extensions.Add(kParameterTag, ZControlExtensions::kPlain,
+                         static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&parameter)));
+}
+
+int32_t ZPluginWindow::HostParameterAt(ZPoint point) {
+  ZControl* control = FindDeepestChildAt(point, false);
+  if (control == nullptr) return -1;
+  const uint64_t attached = control->extensions.GetValue(kParameterTag, 0);
+  if (attached == 0) return -1;
+  const int32_t index =
+      plugin_.FindParameterIndexByObject(reinterpret_cast<const ZParameter*>(uintptr_t(attached)));
+  int32_t count = 0;
+  {
+    const ZLockGuard lock(plugin_.GetParameterListLock(), true, true);
+    count = plugin_.GetHostParameterCount();
+  }
+  return index >= 0 && index < count ? index : -1;
 }
 
 void ZPluginWindow::ApplyHostSettings(ZWindowSystem& system) const {

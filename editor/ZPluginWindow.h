@@ -10,6 +10,7 @@
 #include "gui/ZWindowSystem.h"
 
 class ZAudioPlugin;
+class ZParameter;
 struct ZGuiTickPayload;
 
 class ZPluginWindow : public ZControl {
@@ -25,6 +26,13 @@ class ZPluginWindow : public ZControl {
 
   // Switches plug-in keyboard input off in system when the plug-in's host wants that.
   void ApplyHostSettings(ZWindowSystem& system) const;
+
+  // The "PARA" attachment: the parameter a control of the window shows (not owned).
+  static constexpr uint32_t kParameterTag = 0x50415241;
+  static void AttachParameter(ZControl& control, ZParameter& parameter);
+  // The host index of the parameter attached to the deepest control at point, or -1 (no such
+  // control, none attached, or not a host parameter).
+  int32_t HostParameterAt(ZPoint point);
 
   ZAudioPlugin& Plugin() const noexcept { return plugin_; }
   ZPoint ReportedSize() const noexcept { return reportedSize_; }

@@ -118,6 +118,10 @@ void ZEmbeddedEditor::InitializeForHost(bool fitToScreen) {
   window.Refresh();
 }
 
+int32_t ZEmbeddedEditor::HostParameterAt(int32_t x, int32_t y) {
+  return parameterFinder_ ? parameterFinder_({x, y}) : -1;
+}
+
 bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
   if (IsOpen() || path == nullptr || !(scale > 0.0)) return false;
   const ZPoint designSize = window_->size;

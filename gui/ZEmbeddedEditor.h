@@ -49,6 +49,9 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   void InitializeForHost(bool fitToScreen) override;
   // On a scripted window system of its own, whatever the editor's source.
   bool WriteScreenshot(const char* path, double scale) override;
+  int32_t HostParameterAt(int32_t x, int32_t y) override;
+  // What knows the parameters behind the window's controls (the layer above this one).
+  void SetParameterFinder(std::function<int32_t(ZPoint)> finder) { parameterFinder_ = std::move(finder); }
 
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.
@@ -59,4 +62,5 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   std::shared_ptr<ZGuiPlatform> platform_;
   Options options_;
   std::unique_ptr<ZControl> window_;
+  std::function<int32_t(ZPoint)> parameterFinder_;
 };

@@ -288,9 +288,11 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->bottomColor = kEditorBackground;
   window->BuildGUI(ZImageVariants());
   ZPluginEditorWindow& root = *window;
-  return std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
+  auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
     std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();
     if (platform != nullptr) root.ApplyHostSettings(platform->System());
     return platform;
   });
+  editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
+  return editor;
 }

@@ -62,8 +62,8 @@ platform::EmbeddedView* ZVST3EditorView::Window() const {
 }
 
 tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
-  return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IEditorScreenshot>(
-      this, interfaceId, obj);
+  return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IParameterFinder,
+                        IEditorScreenshot>(this, interfaceId, obj);
 }
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
@@ -234,5 +234,16 @@ tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
   return Guarded("ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", [&] {
     if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
     return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
+  });
+}
+
+tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr) return kResultFalse;
+  return Guarded("ZAudioPluginVST3Adapter::ZEditor::findParameter", [&] {
+    const int32_t index = window->HostParameterAt(xPos, yPos);
+    if (index < 0) return kResultFalse;
+    resultTag = static_cast<ParamID>(index);
+    return kResultOk;
   });
 }

@@ -20,6 +20,7 @@ class ZAudioPluginInterface;
 class ZVST3EditorView final
     : public platform::vst3::RefCounted<platform::vst3::IPlugView,
                                         platform::vst3::IPlugViewContentScaleSupport,
+                                        platform::vst3::IParameterFinder,
                                         platform::vst3::IEditorScreenshot> {
  public:
   using tresult = platform::vst3::tresult;
@@ -41,6 +42,8 @@ class ZVST3EditorView final
   tresult canResize() override;
   tresult checkSizeConstraint(ViewRect* rect) override;
   tresult setContentScaleFactor(ScaleFactor factor) override;
+  tresult findParameter(platform::vst3::int32 xPos, platform::vst3::int32 yPos,
+                        platform::vst3::ParamID& resultTag) override;
   // Creates the plug-in's window when needed; refused while the view is attached.
   tresult writeScreenshot(const platform::vst3::char8* path, double scale) override;
 

@@ -12,14 +12,30 @@
 #include "gui/fake/ZFakeWindowServices.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "plugin/parameters/ZParameterSetup.h"
+#include "gui/ZControlFlags.h"
 
 namespace {
 
 class EmptyPlugin : public ZAudioPlugin {
  public:
-  EmptyPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}) {}
+  EmptyPlugin() : ZAudioPlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()}) {
+    ZParameter::SetupSimple(gain, this, "Output Gain", "Gain", {});
+  }
   void ProcessBasicPlugin(float**, float**, int32_t) override {}
+  ZNumberParameter gain{ZValueRef<double>::Own(0.25), 0.0, 1.0};
+  ZNumberParameter hidden{ZValueRef<double>::Own(0.25), 0.0, 1.0};  // no host parameter
 };
+
+// A visible child control at (x, y), 20 x 20.
+ZControl& Child(ZControl& window, int32_t x, int32_t y) {
+  auto* child = new ZControl(&window, ZString("Knob"));  // the window owns its children
+  child->SetFlag(ZControlFlag::Visible, true);
+  child->windowPosition = {x, y};
+  child->visibleRect = {0, 0, 19, 19};
+  return *child;
+}
 
 // A host that records the editor sizes it is asked for.
 class SizeHost : public ZAudioPluginInterface {
@@ -75,6 +91,19 @@ TEST(ZPluginWindow, AHostThatKeepsTheKeyboardSwitchesPlugInKeyboardInputOff) {
     window.ApplyHostSettings(platform->System());
     EXPECT_EQ(platform->System().Settings().enablePluginKeyboardInput, keyboard) << name;
   }
+}
+
+TEST(ZPluginWindow, TheParameterUnderAPointIsTheOneAttachedToTheControlThere) {
+  Hosted hosted("Test Host");
+  ZPluginWindow window(nullptr, ZString("Lowdrift"), *hosted.plugin);
+  ZPluginWindow::AttachParameter(Child(window, 10, 10), hosted.plugin->gain);
+  Child(window, 50, 10);  // a plain control
+  ZPluginWindow::AttachParameter(Child(window, 90, 10), hosted.plugin->hidden);
+  EXPECT_EQ(window.HostParameterAt({15, 15}), hosted.plugin->FindParameterIndexByObject(&hosted.plugin->gain));
+  EXPECT_GE(window.HostParameterAt({15, 15}), 0);
+  EXPECT_EQ(window.HostParameterAt({55, 15}), -1);
+  EXPECT_EQ(window.HostParameterAt({95, 15}), -1);
+  EXPECT_EQ(window.HostParameterAt({5, 5}), -1);  // the window itself
 }
 
 TEST(ZPluginEditorWindow, WithoutAPictureItPaintsOpaqueBlackAndRemembersItsSize) {

@@ -48,6 +48,7 @@ class ZRecordingView final : public platform::EmbeddedView {
   }
 
   bool WriteScreenshot(const char*, double) override { return false; }
+  int32_t HostParameterAt(int32_t x, int32_t) override { return x < 100 ? parameterAtLeft : -1; }
 
   int32_t width = 640;
   int32_t height = 400;
@@ -57,6 +58,7 @@ class ZRecordingView final : public platform::EmbeddedView {
   int initializations = 0;
   bool fittedToScreen = false;
   bool usesKeys = true;
+  int32_t parameterAtLeft = -1;
   uint8_t modifiers = 0;
   std::vector<KeyEvent> keys;
 };

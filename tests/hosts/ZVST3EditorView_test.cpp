@@ -171,6 +171,17 @@ TEST_F(VST3EditorView, TheAdapterGoingTakesTheWindowOutOfALiveView) {
             kResultFalse);
 }
 
+TEST_F(VST3EditorView, TheHostFindsTheParameterOfTheControlUnderThePoint) {
+  Attach();
+  plugin->View().parameterAtLeft = 3;  // a bound knob on the left, plain controls elsewhere
+  auto finder = view.Query<IParameterFinder>();
+  ASSERT_TRUE(finder);
+  ParamID id = 99;
+  EXPECT_EQ(finder->findParameter(20, 20, id), kResultOk);
+  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(finder->findParameter(300, 20, id), kResultFalse);
+}
+
 TEST_F(VST3EditorView, KeysGoThroughTheSharedTranslation) {
   EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);  // no open window
   Attach();
