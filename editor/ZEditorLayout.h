@@ -16,21 +16,21 @@ struct ZEditorPlacement {
 };
 
 struct ZEditorLayoutInput {
-  ZPoint client;                  // the window's size
-  double styleScale = 1.0;        // the scale of the window's style
-  bool resizable = true;          // the plug-in follows the host's size
-  ZPoint reference;               // the reference picture's size; (0, 0) without a picture
+  ZPoint client;            // the window's size
+  double styleScale = 1.0;  // the scale of the window's style
+  bool resizable = true;    // the plug-in follows the host's size
+  ZPoint reference;         // the reference picture's size; (0, 0) without a picture
   double scaleX = 1.0, scaleY = 1.0;
   std::vector<ZEditorPlacement> placements;
 };
 
 struct ZEditorLayoutResult {
-  ZPoint editorSize;              // the unscaled size the plug-in stores
-  bool fixedSize = false;         // the window takes `size` as its fixed size
-  ZPoint size;                    // (d, e): the laid-out window size
-  ZRect background;               // where the picture is drawn
+  ZPoint editorSize;       // the unscaled size the plug-in stores
+  bool fixedSize = false;  // the window takes `size` as its fixed size
+  ZPoint size;             // (d, e): the laid-out window size
+  ZRect background;        // where the picture is drawn
   double childScale = 1.0;
-  std::vector<ZRect> controls;    // each placement in window pixels (inclusive)
+  std::vector<ZRect> controls;  // each placement in window pixels (inclusive)
 };
 
 ZEditorLayoutResult ComputeEditorLayout(const ZEditorLayoutInput& input);

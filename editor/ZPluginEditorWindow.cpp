@@ -100,10 +100,9 @@ void ZPluginEditorWindow::Paint(ZDrawer& drawer) {
     return;
   }
   const ZPoint reference = ReferenceSize();
-  const int32_t rows =
-      bottomStretch == 0 || reference.y == 0
-          ? 0
-          : std::max(1, bottomStretch * variant->Height() / reference.y);
+  const int32_t rows = bottomStretch == 0 || reference.y == 0
+                           ? 0
+                           : std::max(1, bottomStretch * variant->Height() / reference.y);
   drawer.StretchBlt(ZRect{r.x1, r.y1, r.x2, r.y1 + pictureHeight - 1}, *variant, whole, 255,
                     ZBlendModes::Copy);
   ZRect below{r.x1, r.y1 + pictureHeight, r.x2, r.y2};

@@ -23,8 +23,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
   };
 
   // plainMode: the window shows no top-bar buttons.
-  ZPluginEditorWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin,
-                      bool plainMode);
+  ZPluginEditorWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin, bool plainMode);
 
   // Fills the window from the GUI description. Until the description builder exists, the
   // window takes the product's picture as its main image and holds no controls.

@@ -23,7 +23,9 @@ ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin
 
 ZPluginWindow::~ZPluginWindow() = default;
 
-void ZPluginWindow::OnGuiTick(ZGuiTickPayload* /*payload*/) { plugin_.ProcessUpdateIfEditorShown(); }
+void ZPluginWindow::OnGuiTick(ZGuiTickPayload* /*payload*/) {
+  plugin_.ProcessUpdateIfEditorShown();
+}
 
 void ZPluginWindow::OnResize(ZPoint oldSize, ZPoint newSize) {
   ZControl::OnResize(oldSize, newSize);

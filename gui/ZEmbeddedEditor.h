@@ -51,7 +51,9 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   bool WriteScreenshot(const char* path, double scale) override;
   int32_t HostParameterAt(int32_t x, int32_t y) override;
   // What knows the parameters behind the window's controls (the layer above this one).
-  void SetParameterFinder(std::function<int32_t(ZPoint)> finder) { parameterFinder_ = std::move(finder); }
+  void SetParameterFinder(std::function<int32_t(ZPoint)> finder) {
+    parameterFinder_ = std::move(finder);
+  }
 
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.

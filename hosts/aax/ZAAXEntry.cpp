@@ -27,8 +27,9 @@ ZAAXPluginInformation ProductInformation() {
 }  // namespace
 
 aax::AAX_Result GetEffectDescriptions(aax::AAX_ICollection* collection) {
-  return ZAAXDescribeEffects(collection, &ProductInformation,
-                             {&ZAAXCreateEffectParameters, &ZAAXCreateEffectGUI, &ZAAXProcessCallback});
+  return ZAAXDescribeEffects(
+      collection, &ProductInformation,
+      {&ZAAXCreateEffectParameters, &ZAAXCreateEffectGUI, &ZAAXProcessCallback});
 }
 
 void* ZAAXDispatchCreateInstance(const char* name, const char* secondText) {

@@ -2,28 +2,14 @@
 
 #include <algorithm>
 
-#include "core/ZException.h"
+#include "hosts/ZHostGuard.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace aax = platform::aax;
 
-namespace {
-
-template <typename F>
-void Guarded(const char* where, F&& body) {
-  try {
-    body();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString::FromCString(where));
-  }
-}
-
-}  // namespace
-
 ZAAXGUI::~ZAAXGUI() {
-  Guarded("ZAAXGUI::~ZAAXGUI", [&] {
+  ZHostGuarded("ZAAXGUI::~ZAAXGUI", [&] {
     if (effectAdapter_ == nullptr) return;
     effectAdapter_->GUIObject = nullptr;
     effectAdapter_->AttachGUIView(nullptr);
@@ -41,7 +27,7 @@ void ZAAXGUI::CreateViewContents() {
 }
 
 void ZAAXGUI::CreateViewContainer() {
-  Guarded("ZAAXGUI::CreateViewContainer", [&] {
+  ZHostGuarded("ZAAXGUI::CreateViewContainer", [&] {
     CreateViewContents();
     void* handle = GetViewContainerPtr();
     if (effectAdapter_ == nullptr || handle == nullptr ||
@@ -50,14 +36,15 @@ void ZAAXGUI::CreateViewContainer() {
     }
     ZAudioPlugin& plugin = effectAdapter_->GetAudioPlugin();
     effectAdapter_->AttachGUIView(GetViewContainer());
-    if (plugin.CreateEditorNativeWindow(platform::WindowHandle(reinterpret_cast<uintptr_t>(handle)))) {
+    if (plugin.CreateEditorNativeWindow(
+            platform::WindowHandle(reinterpret_cast<uintptr_t>(handle)))) {
       plugin.SetEditorOpen(true);
     }
   });
 }
 
 void ZAAXGUI::DeleteViewContainer() {
-  Guarded("ZAAXGUI::DeleteViewContainer", [&] {
+  ZHostGuarded("ZAAXGUI::DeleteViewContainer", [&] {
     if (effectAdapter_ == nullptr) return;
     effectAdapter_->AttachGUIView(nullptr);
     ZAudioPlugin& plugin = effectAdapter_->GetAudioPlugin();

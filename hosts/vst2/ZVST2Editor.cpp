@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ZException.h"
+#include "hosts/ZHostGuard.h"
 #include "hosts/ZHostKeys.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -12,17 +12,6 @@ namespace {
 // Hosts take a side this small for a missing editor.
 int16_t RectSide(int32_t value) { return value <= 4 ? 0 : int16_t(std::min(value, 32767)); }
 
-template <typename R, typename F>
-R Guarded(const char* name, R fallback, F&& body) {
-  try {
-    return body();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString::FromCString(name));
-  }
-  return fallback;
-}
-
 }  // namespace
 
 ZVST2Editor::ZVST2Editor(ZAudioPluginVSTAdapter& adapter, ZAudioPlugin& plugin)
@@ -30,7 +19,7 @@ ZVST2Editor::ZVST2Editor(ZAudioPluginVSTAdapter& adapter, ZAudioPlugin& plugin)
 
 bool ZVST2Editor::getRect(platform::vst2::ERect** rect) {
   *rect = nullptr;
-  return Guarded("ZAudioPluginVSTAdapter::ZEditor::getRect", false, [&] {
+  return ZHostGuarded("ZAudioPluginVSTAdapter::ZEditor::getRect", false, [&] {
     if (!plugin_.CreateEditor()) return false;
     int32_t width = 0;
     int32_t height = 0;
@@ -43,7 +32,7 @@ bool ZVST2Editor::getRect(platform::vst2::ERect** rect) {
 
 bool ZVST2Editor::open(void* parent) {
   AEffEditor::open(parent);
-  return Guarded("ZAudioPluginVSTAdapter::ZEditor::open", false, [&] {
+  return ZHostGuarded("ZAudioPluginVSTAdapter::ZEditor::open", false, [&] {
     if (parent == nullptr || !plugin_.CreateEditor()) return false;
     // Size reports raised while the window opens are not sent back to the host.
     int32_t idle = 0;
@@ -57,9 +46,8 @@ bool ZVST2Editor::open(void* parent) {
 }
 
 void ZVST2Editor::close() {
-  Guarded("ZAudioPluginVSTAdapter::ZEditor::close", 0, [&] {
+  ZHostGuarded("ZAudioPluginVSTAdapter::ZEditor::close", [&] {
     if (plugin_.GetPluginWindow() != nullptr) plugin_.SetEditorOpen(false);
-    return 0;
   });
   AEffEditor::close();
 }
@@ -70,10 +58,9 @@ bool ZVST2Editor::isOpen() const {
 }
 
 void ZVST2Editor::idle() {
-  Guarded("ZAudioPluginVSTAdapter::ZEditor::idle", 0, [&] {
+  ZHostGuarded("ZAudioPluginVSTAdapter::ZEditor::idle", [&] {
     plugin_.ProcessUpdate();
     if (platform::EmbeddedView* window = plugin_.GetPluginWindow()) window->Tick();
-    return 0;
   });
 }
 

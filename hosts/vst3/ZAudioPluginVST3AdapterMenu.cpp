@@ -39,18 +39,19 @@ void ZAudioPluginVST3Adapter::TouchAutomation(int32_t index, ZParameterMouseEven
     }
     if (index >= count || ComponentHandler == nullptr || !EditorView) return;
     if (HostHasQuirk(HostText(0), ZHostQuirk::NoHostParameterMenu)) return;
-    const bool plainRight = event.kind == kRightPress &&
-                            (event.modifiers & ZParameterMouseEvent::kModifierMask) == 0;
+    const bool plainRight =
+        event.kind == kRightPress && (event.modifiers & ZParameterMouseEvent::kModifierMask) == 0;
     if (event.kind != kMiddlePress && !plainRight) return;
     InterfacePtr<IComponentHandler3> handler =
         InterfacePtr<IComponentHandler>::Share(ComponentHandler).Query<IComponentHandler3>();
     if (!handler) return;
     const ParamID id = static_cast<ParamID>(index);
-    auto menu = InterfacePtr<IContextMenu>::Adopt(handler->createContextMenu(EditorView.get(), &id));
+    auto menu =
+        InterfacePtr<IContextMenu>::Adopt(handler->createContextMenu(EditorView.get(), &id));
     if (!menu) return;
     event.kind = ZParameterMouseEvent::kConsumed;
-    auto target = InterfacePtr<ZPluginContextMenuTarget>::Adopt(
-        new ZPluginContextMenuTarget(plugin, index));
+    auto target =
+        InterfacePtr<ZPluginContextMenuTarget>::Adopt(new ZPluginContextMenuTarget(plugin, index));
     std::vector<ZParameterMenuItem> items;
     plugin.BuildParameterMenu(index, items);
     for (const ZParameterMenuItem& description : items) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ZException.h"
+#include "hosts/ZHostGuard.h"
 #include "hosts/ZHostKeys.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -13,17 +13,6 @@ using namespace platform::vst3;
 namespace {
 
 int32_t ReportedSide(int32_t value) { return value <= 4 ? 0 : value; }
-
-template <typename F>
-tresult Guarded(const char* where, F&& body) {
-  try {
-    return body();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString::FromCString(where));
-  }
-  return kResultFalse;
-}
 
 }  // namespace
 
@@ -68,14 +57,14 @@ tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
   return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                                 : kResultFalse;
+                                                                                  : kResultFalse;
 }
 
 tresult ZVST3EditorView::attached(void* parent, FIDString type) {
   if (parent == nullptr || plugin_ == nullptr || isPlatformTypeSupported(type) != kResultTrue) {
     return kResultFalse;
   }
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::attached", [&] {
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::attached", kResultFalse, [&] {
     if (!plugin_->CreateEditor()) return kResultFalse;
     // Size reports raised while the window opens are not sent back to the host.
     int32_t idle = 0;
@@ -114,7 +103,7 @@ void ZVST3EditorView::Unregister() {
 
 tresult ZVST3EditorView::removed() {
   Unregister();
-  Guarded("ZAudioPluginVST3Adapter::ZEditor::removed", [&] {
+  ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::removed", kResultFalse, [&] {
     if (Window() != nullptr) plugin_->SetEditorOpen(false);
     return kResultFalse;
   });
@@ -126,7 +115,7 @@ tresult ZVST3EditorView::onWheel(float /*distance*/) { return kResultFalse; }
 tresult ZVST3EditorView::Key(bool down, char16_t key, int16_t keyCode, const char* where) {
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !window->IsOpen()) return kResultFalse;
-  return Guarded(where, [&] {
+  return ZHostGuarded<tresult>(where, kResultFalse, [&] {
     return ProcessVSTKeyDown(key, keyCode, *window, down) ? kResultOk : kResultFalse;
   });
 }
@@ -141,7 +130,7 @@ tresult ZVST3EditorView::onKeyUp(char16_t key, int16_t keyCode, int16_t /*modifi
 
 tresult ZVST3EditorView::getSize(ViewRect* size) {
   if (size == nullptr) return kInvalidArgument;
-  Guarded("ZAudioPluginVST3Adapter::ZEditor::getSize", [&] {
+  ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::getSize", kResultFalse, [&] {
     if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
     int32_t width = 0;
     int32_t height = 0;
@@ -156,7 +145,7 @@ tresult ZVST3EditorView::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !plugin_->GetSharedSettings().EditorOpen) return kResultFalse;
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::onSize", [&] {
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::onSize", kResultFalse, [&] {
     hostSizeRequestsAllowed_ = false;
     try {
       window->Resize(newSize->getWidth(), newSize->getHeight());
@@ -185,30 +174,32 @@ tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
   if (rect == nullptr) return kInvalidArgument;
   platform::EmbeddedView* window = Window();
   if (window == nullptr) return kResultFalse;
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint", [&] {
-    int32_t width = rect->getWidth();
-    int32_t height = rect->getHeight();
-    window->ConstrainSize(width, height);
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
-    return kResultOk;
-  });
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint",
+                               kResultFalse, [&] {
+                                 int32_t width = rect->getWidth();
+                                 int32_t height = rect->getHeight();
+                                 window->ConstrainSize(width, height);
+                                 rect->right = rect->left + width;
+                                 rect->bottom = rect->top + height;
+                                 return kResultOk;
+                               });
 }
 
 tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !frame_ || !(factor > 0.0f)) return kResultFalse;
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor", [&] {
-    window->SetContentScale(double(factor));
-    int32_t width = 0;
-    int32_t height = 0;
-    window->GetSize(width, height);
-    ViewRect rect{0, 0, width, height};
-    viewResizing_ = true;
-    frame_->resizeView(this, &rect);
-    viewResizing_ = false;
-    return kResultOk;
-  });
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor",
+                               kResultFalse, [&] {
+                                 window->SetContentScale(double(factor));
+                                 int32_t width = 0;
+                                 int32_t height = 0;
+                                 window->GetSize(width, height);
+                                 ViewRect rect{0, 0, width, height};
+                                 viewResizing_ = true;
+                                 frame_->resizeView(this, &rect);
+                                 viewResizing_ = false;
+                                 return kResultOk;
+                               });
 }
 
 bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
@@ -231,19 +222,21 @@ bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
 
 tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
   if (path == nullptr || !(scale > 0.0)) return kInvalidArgument;
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", [&] {
-    if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
-    return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
-  });
+  return ZHostGuarded<tresult>(
+      "ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", kResultFalse, [&] {
+        if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
+        return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
+      });
 }
 
 tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
   platform::EmbeddedView* window = Window();
   if (window == nullptr) return kResultFalse;
-  return Guarded("ZAudioPluginVST3Adapter::ZEditor::findParameter", [&] {
-    const int32_t index = window->HostParameterAt(xPos, yPos);
-    if (index < 0) return kResultFalse;
-    resultTag = static_cast<ParamID>(index);
-    return kResultOk;
-  });
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::findParameter", kResultFalse,
+                               [&] {
+                                 const int32_t index = window->HostParameterAt(xPos, yPos);
+                                 if (index < 0) return kResultFalse;
+                                 resultTag = static_cast<ParamID>(index);
+                                 return kResultOk;
+                               });
 }

@@ -18,10 +18,9 @@ class ZAudioPlugin;
 class ZAudioPluginInterface;
 
 class ZVST3EditorView final
-    : public platform::vst3::RefCounted<platform::vst3::IPlugView,
-                                        platform::vst3::IPlugViewContentScaleSupport,
-                                        platform::vst3::IParameterFinder,
-                                        platform::vst3::IEditorScreenshot> {
+    : public platform::vst3::RefCounted<
+          platform::vst3::IPlugView, platform::vst3::IPlugViewContentScaleSupport,
+          platform::vst3::IParameterFinder, platform::vst3::IEditorScreenshot> {
  public:
   using tresult = platform::vst3::tresult;
   using ViewRect = platform::vst3::ViewRect;

@@ -40,7 +40,8 @@ class AAX_CEffectGUI {
   AAX_CEffectParameters* GetEffectParameters() const noexcept { return effectParameters_; }
   AAX_IViewContainer* GetViewContainer() const noexcept { return container_; }
   int32_t GetViewContainerType() const {
-    return container_ != nullptr ? container_->GetViewContainerType() : AAX_eViewContainer_Type_NULL;
+    return container_ != nullptr ? container_->GetViewContainerType()
+                                 : AAX_eViewContainer_Type_NULL;
   }
   void* GetViewContainerPtr() const {
     return container_ != nullptr ? container_->GetViewContainerPtr() : nullptr;

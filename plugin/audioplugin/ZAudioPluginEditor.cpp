@@ -31,7 +31,8 @@ bool ZAudioPlugin::CreateEditor() {
 void ZAudioPlugin::InitializeEditorWindow() {
   const ZLockGuard guard(GetEditorLock(), true, true);
   // Only a top-level editor is fitted to the screen; a module's lives inside its container's.
-  PluginWindow->InitializeForHost(!ChildPlugin && ZPluginOptions::Global().AllowStyleChangeToFit != 0);
+  PluginWindow->InitializeForHost(!ChildPlugin &&
+                                  ZPluginOptions::Global().AllowStyleChangeToFit != 0);
 }
 
 bool ZAudioPlugin::CreateEditorNativeWindow(platform::WindowHandle parent) {

@@ -30,7 +30,7 @@ TEST(ZEditorLayout, AResizableEditorScalesByItsWidthAndCoversTheClientArea) {
   const ZEditorLayoutResult r = ComputeEditorLayout(Picture({750, 600}, true));
   EXPECT_FALSE(r.fixedSize);
   EXPECT_DOUBLE_EQ(r.childScale, 0.75);
-  EXPECT_EQ(r.background, (ZRect{0, 0, 749, 599}));  // the 150 rows below the picture too
+  EXPECT_EQ(r.background, (ZRect{0, 0, 749, 599}));    // the 150 rows below the picture too
   EXPECT_EQ(r.controls[0], (ZRect{75, 38, 149, 75}));  // 37.5 rounds to even
 }
 

@@ -8,13 +8,13 @@
 
 #include "draw/ZBitmap.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
-#include "gui/ZControlFlags.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST(ZPluginWindow, TheParameterUnderAPointIsTheOneAttachedToTheControlThere) {
   ZPluginWindow::AttachParameter(Child(window, 10, 10), hosted.plugin->gain);
   Child(window, 50, 10);  // a plain control
   ZPluginWindow::AttachParameter(Child(window, 90, 10), hosted.plugin->hidden);
-  EXPECT_EQ(window.HostParameterAt({15, 15}), hosted.plugin->FindParameterIndexByObject(&hosted.plugin->gain));
+  EXPECT_EQ(window.HostParameterAt({15, 15}),
+            hosted.plugin->FindParameterIndexByObject(&hosted.plugin->gain));
   EXPECT_GE(window.HostParameterAt({15, 15}), 0);
   EXPECT_EQ(window.HostParameterAt({55, 15}), -1);
   EXPECT_EQ(window.HostParameterAt({95, 15}), -1);

@@ -103,8 +103,9 @@ class VST3EditorView : public ::testing::Test {
     if (instance) instance->TearDown();
   }
   void Attach() {
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
-              kResultOk);
+    ASSERT_EQ(
+        view->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
+        kResultOk);
   }
 
   InterfacePtr<HostFrame> frame = InterfacePtr<HostFrame>::Adopt(new HostFrame);
@@ -167,8 +168,9 @@ TEST_F(VST3EditorView, TheAdapterGoingTakesTheWindowOutOfALiveView) {
   ViewRect size{1, 2, 3, 4};
   EXPECT_EQ(held->getSize(&size), kResultOk);
   EXPECT_EQ(size.right, 3);  // unchanged: no window behind it any more
-  EXPECT_EQ(held->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
-            kResultFalse);
+  EXPECT_EQ(
+      held->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
+      kResultFalse);
 }
 
 TEST_F(VST3EditorView, TheHostFindsTheParameterOfTheControlUnderThePoint) {
@@ -198,8 +200,8 @@ TEST_F(VST3EditorView, TheHostsParameterMenuOpensForAMiddlePressOrAPlainRightPre
     uint32_t modifiers;
     bool opens;
   };
-  for (const Case& c : {Case{1, 0x40, false}, Case{0, 0, false}, Case{2, 0x40, true},
-                        Case{1, 0, true}}) {
+  for (const Case& c :
+       {Case{1, 0x40, false}, Case{0, 0, false}, Case{2, 0x40, true}, Case{1, 0, true}}) {
     handler->menu = {};
     ZParameterMouseEvent event{c.kind, c.modifiers, 30, 40};
     adapter->TouchAutomation(0, event);

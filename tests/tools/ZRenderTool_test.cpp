@@ -322,7 +322,8 @@ TEST(ZRenderTool, WithoutFilesRendersTheDemonstrationAndItsPlot) {
 
 TEST(ZRenderTool, TheEditorIsDrawnOffScreenAtTheScaleAskedFor) {
   const ZTempFolder folder;
-  const ToolRun run = RunTool(folder, {"--plugin", kGain, "--screenshot", "shot.png", "--scale", "2"});
+  const ToolRun run =
+      RunTool(folder, {"--plugin", kGain, "--screenshot", "shot.png", "--scale", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
   ZBitmap shot;
   shot.LoadPNG(ZString::FromUtf8(folder.Native("work/shot.png")));

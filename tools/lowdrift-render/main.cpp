@@ -74,7 +74,9 @@ int WriteScreenshot(const ZRenderOptions& options) {
   const ZVST3Module module(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath);
   const ZVST3Effect effect(module);
   effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale);
-  if (!options.quiet) std::printf("%s: editor -> %s\n", effect.Name().c_str(), options.screenshotPath.c_str());
+  if (!options.quiet) {
+    std::printf("%s: editor -> %s\n", effect.Name().c_str(), options.screenshotPath.c_str());
+  }
   return kDone;
 }
 
