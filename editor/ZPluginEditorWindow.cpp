@@ -6,11 +6,42 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
 
 ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
                                          ZAudioPlugin& plugin, bool plain)
-    : ZPluginWindow(parent, name, plugin), plainMode(plain) {}
+    : ZPluginWindow(parent, name, plugin), plainMode(plain) {
+  if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
+}
+
+// The multiparameters' controls live in this window: their lists go before the controls do.
+ZPluginEditorWindow::~ZPluginEditorWindow() {
+  for (const std::unique_ptr<ZPluginModulationPart>& part : Plugin().MultiParameterList) {
+    part->ClearControls();
+  }
+  placements.clear();
+}
+
+void ZPluginEditorWindow::PostGUISwitch() {
+  guiSwitchEvent.Post(&ZEventQueue::Global(), ZControlEventPayload{nullptr, this, nullptr});
+}
+
+void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
+  ++guiIndex;
+  ZXMLItem configuration;
+  Plugin().LoadGlobalConfiguration(configuration, false);
+  configuration.SetAttribute(ZXMLKey("GUI"), ZVariant(guiIndex));
+  Plugin().SaveGlobalConfiguration(configuration);
+  placements.clear();
+  Plugin().ClearEditorControls();
+  while (!children.empty()) delete children.back();
+  if (builder_) builder_(*this);
+  LayOut();
+  Refresh();
+}
 
 void ZPluginEditorWindow::BuildGUI(ZImageVariants image) {
   mainImage = std::move(image);

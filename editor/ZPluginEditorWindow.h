@@ -7,6 +7,7 @@
 //
 // Threads: [main thread] everything, on the host's GUI thread.
 
+#include <functional>
 #include <vector>
 
 #include "draw/ZImageCache.h"
@@ -25,9 +26,19 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // plainMode: the window shows no top-bar buttons.
   ZPluginEditorWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin, bool plainMode);
 
+  ~ZPluginEditorWindow() override;
+
   // Fills the window from the GUI description. Until the description builder exists, the
   // window takes the product's picture as its main image and holds no controls.
   void BuildGUI(ZImageVariants mainImage);
+  // What builds the window's contents again on a GUI switch (the GUI description's builder).
+  using Builder = std::function<void(ZPluginEditorWindow&)>;
+  void SetBuilder(Builder builder) { builder_ = std::move(builder); }
+  // Asks for the next GUI variant; the switch runs from the pending-event queue.
+  void PostGUISwitch();
+  // The next GUI variant: the index stored as "GUI" in the global configuration, the window
+  // emptied (controls, the multiparameters' controls and the displays) and built again.
+  void OnSwitchGUI(ZControlEventPayload* payload);
 
   int32_t GetResizableAxes() override { return 3; }
   void ApplyStyle() override;
@@ -52,6 +63,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   bool plainMode = false;
   bool resizable = true;
   std::vector<Placement> placements;
+  // The selected GUI variant; the builder reduces it to the variants the description has.
+  int32_t guiIndex = 0;
+  ZControlEvent guiSwitchEvent;
 
   double ChildScale() const noexcept { return childScale_; }
   const ZRect& BackgroundRect() const noexcept { return background_; }
@@ -62,6 +76,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZPoint ReferenceSize() const;
   void LayOut();
 
+  Builder builder_;
   double childScale_ = 1.0;
   ZRect background_{0, 0, -1, -1};
   ZPoint editorSize_{0, 0};

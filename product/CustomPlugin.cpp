@@ -286,6 +286,8 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
+  // Until the GUI description's builder stands, every variant is the product's plain picture.
+  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
   window->BuildGUI(ZImageVariants());
   ZPluginEditorWindow& root = *window;
   auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {

@@ -504,6 +504,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void OnEditorClosing() {}
   // The analysis displays (under their lock), the multiparameters' editor controls.
   virtual void DestroyEditorContents();
+  // Deletes every analysis display under the display lock (which the audio thread only tries)
+  // and the multiparameters' editor controls: what an editor rebuild starts from.
+  void ClearEditorControls();
   platform::EmbeddedView* GetPluginWindow() const noexcept { return PluginWindow.get(); }
   // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
   static constexpr uint8_t kEditorRefreshValues = 0x01;

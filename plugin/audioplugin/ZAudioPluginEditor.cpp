@@ -50,21 +50,25 @@ void ZAudioPlugin::DestroyEditorContents() {
   try {
     const ZLockGuard guard(GetEditorLock(), true, true);
     OnEditorClosing();
-    if (ZAnalysisDisplays* displays = AnalysisDisplays.get()) {
-      // The audio thread only tries this lock, so waiting for it here never stalls audio.
-      const ZLockGuard displayGuard(displays->displayLock, true, true);
-      displays->active.store(false, std::memory_order_release);
-      for (int32_t i = 0; i < ZAnalysisDisplays::kSlotCount; ++i) {
-        displays->analyzers[static_cast<size_t>(i)].reset();
-        displays->pitchDisplays[static_cast<size_t>(i)].reset();
-      }
-    }
-    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
-      part->ClearControls();
-    }
+    ClearEditorControls();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPlugin::DestroyEditorContents"));
+  }
+}
+
+void ZAudioPlugin::ClearEditorControls() {
+  if (ZAnalysisDisplays* displays = AnalysisDisplays.get()) {
+    // The audio thread only tries this lock, so waiting for it here never stalls audio.
+    const ZLockGuard displayGuard(displays->displayLock, true, true);
+    displays->active.store(false, std::memory_order_release);
+    for (int32_t i = 0; i < ZAnalysisDisplays::kSlotCount; ++i) {
+      displays->analyzers[static_cast<size_t>(i)].reset();
+      displays->pitchDisplays[static_cast<size_t>(i)].reset();
+    }
+  }
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
+    part->ClearControls();
   }
 }
 

@@ -13,6 +13,9 @@
 #include "gui/fake/ZFakeWindowServices.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "core/ZEvent.h"
+#include "io/ZXMLItem.h"
+#include "tests/core/ZTempHome.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -121,6 +124,59 @@ TEST(ZPluginEditorWindow, WithoutAPictureItPaintsOpaqueBlackAndRemembersItsSize)
   window.PerformPaintDispatch(buffer);
   EXPECT_EQ(buffer.Pixels()[0], 0xFF000000u);
   EXPECT_EQ(buffer.Pixels()[40 * 30 - 1], 0xFF000000u);
+}
+
+// A pitch display that counts the live ones.
+class CountedPitchDisplay : public ZPitchDisplay {
+ public:
+  explicit CountedPitchDisplay(int& live) : live_(live) { ++live_; }
+  ~CountedPitchDisplay() override { --live_; }
+  void Setup(double) override {}
+  void ProcessAudio(const float*, int32_t) override {}
+  void Invalidate() override {}
+
+ private:
+  int& live_;
+};
+
+TEST(ZPluginEditorWindow, AGUISwitchStoresTheNextVariantAndBuildsTheWindowAgain) {
+  EmptyPlugin plugin;
+  int liveDisplays = 0;
+  plugin.AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
+  plugin.AnalysisDisplays->active = true;
+  plugin.AnalysisDisplays->pitchDisplays[3] = std::make_unique<CountedPitchDisplay>(liveDisplays);
+  ZPluginEditorWindow window(nullptr, ZString("Lowdrift"), plugin, false);
+  int builds = 0;
+  window.SetBuilder([&](ZPluginEditorWindow& built) {
+    ++builds;
+    EXPECT_TRUE(built.children.empty());  // emptied before the build
+    built.BuildGUI(ZImageVariants());
+  });
+  Child(window, 10, 10);
+  window.placements.push_back({window.children[0], nullptr, {0, 0, 9, 9}});
+  window.PostGUISwitch();
+  EXPECT_EQ(builds, 0);  // it runs from the pending-event queue
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(window.guiIndex, 1);
+  EXPECT_TRUE(window.placements.empty());
+  EXPECT_EQ(liveDisplays, 0);
+  EXPECT_FALSE(plugin.AnalysisDisplays->active);
+  ZXMLItem configuration;
+  plugin.LoadGlobalConfiguration(configuration, false);
+  ASSERT_TRUE(configuration.HasAttribute(ZXMLKey("GUI")));
+  EXPECT_EQ(configuration.GetAttribute().GetInt(), 1);
+}
+
+TEST(ZPluginEditorWindow, APlainWindowDoesNotSwitch) {
+  EmptyPlugin plugin;
+  ZPluginEditorWindow window(nullptr, ZString("Lowdrift"), plugin, true);
+  int builds = 0;
+  window.SetBuilder([&](ZPluginEditorWindow&) { ++builds; });
+  window.PostGUISwitch();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(builds, 0);
+  EXPECT_EQ(window.guiIndex, 0);
 }
 
 }  // namespace
