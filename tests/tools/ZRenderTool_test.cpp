@@ -318,6 +318,17 @@ TEST(ZRenderTool, WithoutFilesRendersTheDemonstrationAndItsPlot) {
   const std::string png = folder.Get("work/demo.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // The title and the legend are written over the plain background of the top band.
+  ZBitmap plot;
+  plot.LoadPNG(ZString::FromUtf8(folder.Native("work/demo.png")));
+  ASSERT_EQ(plot.Width(), 1200);
+  int32_t written = 0;
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < plot.Width(); ++x) {
+      written += (plot.Pixels()[y * plot.Width() + x] & 0xFFFFFFu) != 0x16181Cu ? 1 : 0;
+    }
+  }
+  EXPECT_GT(written, 200);
 }
 
 TEST(ZRenderTool, TheEditorIsDrawnOffScreenAtTheScaleAskedFor) {
