@@ -71,6 +71,10 @@ void ZEmbeddedEditor::ConstrainSize(int32_t& width, int32_t& height) {
 
 void ZEmbeddedEditor::Resize(int32_t width, int32_t height) {
   ConstrainSize(width, height);
+  ApplySize(width, height);
+}
+
+void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
   const ZPoint before = window_->size;
   window_->size = {width, height};
   // The root window lays itself out for the new size (and may settle on another).
@@ -135,7 +139,8 @@ bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
   bool written = false;
   try {
     if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
-      Resize(width, height);
+      // A scaled picture of the editor, not a size a host proposes: no minimum applies.
+      ApplySize(width, height);
       Tick();
       if (!fake->Frames().empty()) {
         const ZFakeWindowServices::Frame& frame = fake->Frames().back();
@@ -151,6 +156,6 @@ bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
   Close();
   source_ = std::move(saved);
   // The editor keeps its own size: the picture was of a scaled copy.
-  Resize(designSize.x, designSize.y);
+  ApplySize(designSize.x, designSize.y);
   return written;
 }

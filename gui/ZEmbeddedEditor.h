@@ -60,6 +60,9 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   ZGuiPlatform* Platform() const noexcept { return platform_.get(); }
 
  private:
+  // The window at this size as it stands, laid out and presented.
+  void ApplySize(int32_t width, int32_t height);
+
   PlatformSource source_;
   std::shared_ptr<ZGuiPlatform> platform_;
   Options options_;
