@@ -9,9 +9,6 @@ class ZEditorWindow final : public ZControl {
  public:
   ZEditorWindow(ZPoint size, uint32_t background);
 
-  void SetSize(ZPoint newSize) noexcept { size = newSize; }
-  bool HasNativeWindow() const noexcept { return NativeRecord() != nullptr; }
-
   void PerformPaintDispatch(ZBitmap& buffer) override;
   // The host closes the editor, not a key or a click inside it.
   void Close() override {}

@@ -1,17 +1,31 @@
 #include "gui/ZEmbeddedEditor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "gui/ZControlFlags.h"
+#include "draw/ZBitmap.h"
+#include "gui/ZEditorWindow.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindowsModule.h"
 
 ZEmbeddedEditor::ZEmbeddedEditor(const Options& options, PlatformSource source)
-    : source_(std::move(source)), options_(options), window_(options.size, options.background) {}
+    : ZEmbeddedEditor(std::make_unique<ZEditorWindow>(options.size, options.background), options,
+                      std::move(source)) {}
+
+ZEmbeddedEditor::ZEmbeddedEditor(std::unique_ptr<ZControl> window, const Options& options,
+                                 PlatformSource source)
+    : source_(std::move(source)), options_(options), window_(std::move(window)) {
+  window_->size = options_.size;
+}
 
 ZEmbeddedEditor::~ZEmbeddedEditor() { Close(); }
 
 void ZEmbeddedEditor::GetSize(int32_t& width, int32_t& height) {
-  width = options_.size.x;
-  height = options_.size.y;
+  width = window_->size.x;
+  height = window_->size.y;
 }
 
 bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
@@ -19,30 +33,36 @@ bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
   platform_ = source_();
   if (platform_ == nullptr) return false;
   ZWindowSystem& system = platform_->System();
-  system.CreateNativeWindow(window_, window_.TitleText(), false, {}, options_.size, true);
-  if (system.GetNativeHandle(window_) == 0) {
+  system.CreateNativeWindow(*window_, window_->TitleText(), false, {}, window_->size, true);
+  if (system.GetNativeHandle(*window_) == 0) {
     Close();
     return false;
   }
   // Embedded from now on: dialogs over the editor are no free windows.
-  window_.SetNativeParent(parent);
-  system.ShowNormal(window_);
-  system.InvalidateRect(window_, nullptr);
+  window_->SetNativeParent(parent);
+  system.ShowNormal(*window_);
+  system.InvalidateRect(*window_, nullptr);
   return true;
 }
 
 void ZEmbeddedEditor::Close() {
   if (platform_ == nullptr) return;
-  platform_->System().DestroyNativeWindow(window_);
+  ZWindowSystem& system = platform_->System();
+  if (window_->NativeRecord() != nullptr) {
+    window_->SetNativeParent(0);
+    system.DestroyNativeWindow(*window_);
+  }
   platform_.reset();
 }
 
-bool ZEmbeddedEditor::IsOpen() const { return platform_ != nullptr && window_.HasNativeWindow(); }
+bool ZEmbeddedEditor::IsOpen() const {
+  return platform_ != nullptr && window_->NativeRecord() != nullptr;
+}
 
 void ZEmbeddedEditor::ConstrainSize(int32_t& width, int32_t& height) {
   if (!options_.resizable) {
-    width = options_.size.x;
-    height = options_.size.y;
+    width = window_->size.x;
+    height = window_->size.y;
     return;
   }
   width = std::max(width, options_.minimalSize.x);
@@ -51,16 +71,22 @@ void ZEmbeddedEditor::ConstrainSize(int32_t& width, int32_t& height) {
 
 void ZEmbeddedEditor::Resize(int32_t width, int32_t height) {
   ConstrainSize(width, height);
-  options_.size = {width, height};
-  window_.SetSize(options_.size);
+  ApplySize(width, height);
+}
+
+void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
+  const ZPoint before = window_->size;
+  window_->size = {width, height};
+  // The root window lays itself out for the new size (and may settle on another).
+  window_->OnResize(before, window_->size);
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
-  system.SetSize(window_, {0, 0, width - 1, height - 1});
-  system.InvalidateRect(window_, nullptr);
+  system.SetSize(*window_, {0, 0, window_->size.x - 1, window_->size.y - 1});
+  system.InvalidateRect(*window_, nullptr);
 }
 
 void ZEmbeddedEditor::SetContentScale(double scale) {
-  if (platform_ != nullptr) platform_->System().SetHostScale(window_, scale);
+  if (platform_ != nullptr) platform_->System().SetHostScale(*window_, scale);
 }
 
 void ZEmbeddedEditor::Tick() {
@@ -75,11 +101,61 @@ void ZEmbeddedEditor::OnEventsReady() {
   if (platform_ != nullptr) platform_->System().ProcessPendingMessages();
 }
 
-bool ZEmbeddedEditor::HostKey(bool down, uint32_t virtualKey, char16_t character) {
+bool ZEmbeddedEditor::HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) {
   if (!IsOpen()) return false;
-  ZWindowSystem& system = platform_->System();
-  const bool used = system.HostKey(window_, down ? ZInputEvent::kKeyDown : ZInputEvent::kKeyUp,
-                                   virtualKey, 0);
-  if (!down || character == 0) return used;
-  return system.HostKey(window_, ZInputEvent::kCharacter, 0, character) || used;
+  return platform_->System().HostKey(*window_, kind, keyCode, character);
+}
+
+uint8_t ZEmbeddedEditor::ModifierKeys() {
+  return platform_ != nullptr ? uint8_t(platform_->Services().MouseAndModifierState()) : 0;
+}
+
+void ZEmbeddedEditor::InitializeForHost(bool fitToScreen) {
+  ZControl& window = *window_;
+  window.SetFlag(ZControlFlag::MoveToScreenCenter, false);
+  window.SetFlag(ZControlFlag::AutoSaveState, false);
+  window.SetFlag(ZControlFlag::CloseOnEscape, false);
+  window.SetFocus();
+  if (fitToScreen && window.context != nullptr) {
+    window.context->EnsureWindowFitsTheScreen(window, true, 0, 50);
+  }
+  window.Refresh();
+}
+
+int32_t ZEmbeddedEditor::HostParameterAt(int32_t x, int32_t y) {
+  return parameterFinder_ ? parameterFinder_({x, y}) : -1;
+}
+
+bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
+  if (IsOpen() || path == nullptr || !(scale > 0.0)) return false;
+  const ZPoint designSize = window_->size;
+  const int32_t width = static_cast<int32_t>(std::lround(designSize.x * scale));
+  const int32_t height = static_cast<int32_t>(std::lround(designSize.y * scale));
+  if (width < 1 || height < 1) return false;
+  auto fake = std::make_shared<ZFakeWindowServices>();
+  PlatformSource saved = std::exchange(source_, [fake] {
+    return std::make_shared<ZGuiPlatform>(fake);
+  });
+  bool written = false;
+  try {
+    if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
+      // A scaled picture of the editor, not a size a host proposes: no minimum applies.
+      ApplySize(width, height);
+      Tick();
+      if (!fake->Frames().empty()) {
+        const ZFakeWindowServices::Frame& frame = fake->Frames().back();
+        ZBitmap bitmap(ZSize{frame.width, frame.height});
+        std::memcpy(bitmap.Pixels(), frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
+        bitmap.SavePNG(ZString::FromUtf8(path));
+        written = true;
+      }
+    }
+  } catch (...) {
+    written = false;
+  }
+  Close();
+  source_ = std::move(saved);
+  // The editor keeps its own size: the picture was of a scaled copy.
+  ApplySize(designSize.x, designSize.y);
+  return written;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// ZEmbeddedEditor: the plug-in editor as a host embeds it: its window lives inside the host's
-// window at the origin, and the host's timer or idle call and run loop drive the GUI thread.
+// ZEmbeddedEditor: the plug-in editor as a host embeds it: its root window lives inside the
+// host's window at the origin, and the host's timer or idle call and run loop drive the GUI
+// thread. The root window outlives any number of opens and closes.
 
 #include <functional>
 #include <memory>
 
-#include "gui/ZEditorWindow.h"
+#include "gui/ZControl.h"
 #include "gui/ZGuiPlatform.h"
 #include "platform/EmbeddedView.h"
 
@@ -24,7 +25,11 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   // that a closed editor holds no display connection.
   using PlatformSource = std::function<std::shared_ptr<ZGuiPlatform>()>;
 
+  // An editor that paints the background colour and holds no controls.
   explicit ZEmbeddedEditor(const Options& options, PlatformSource source = &ZGuiPlatform::Shared);
+  // An editor around its root window, which takes options.size.
+  ZEmbeddedEditor(std::unique_ptr<ZControl> window, const Options& options,
+                  PlatformSource source = &ZGuiPlatform::Shared);
   ~ZEmbeddedEditor() override;
 
   void GetSize(int32_t& width, int32_t& height) override;
@@ -39,13 +44,28 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   uint32_t TickPeriodMs() const override { return options_.tickPeriodMs; }
   std::vector<int> EventFds() override;
   void OnEventsReady() override;
-  bool HostKey(bool down, uint32_t virtualKey, char16_t character) override;
+  bool HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) override;
+  uint8_t ModifierKeys() override;
+  void InitializeForHost(bool fitToScreen) override;
+  // On a scripted window system of its own, whatever the editor's source.
+  bool WriteScreenshot(const char* path, double scale) override;
+  int32_t HostParameterAt(int32_t x, int32_t y) override;
+  // What knows the parameters behind the window's controls (the layer above this one).
+  void SetParameterFinder(std::function<int32_t(ZPoint)> finder) {
+    parameterFinder_ = std::move(finder);
+  }
 
-  ZEditorWindow& Window() noexcept { return window_; }
+  ZControl& Window() noexcept { return *window_; }
+  // The window system while the editor is open, else null.
+  ZGuiPlatform* Platform() const noexcept { return platform_.get(); }
 
  private:
+  // The window at this size as it stands, laid out and presented.
+  void ApplySize(int32_t width, int32_t height);
+
   PlatformSource source_;
   std::shared_ptr<ZGuiPlatform> platform_;
   Options options_;
-  ZEditorWindow window_;
+  std::unique_ptr<ZControl> window_;
+  std::function<int32_t(ZPoint)> parameterFinder_;
 };

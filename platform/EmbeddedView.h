@@ -36,20 +36,19 @@ class EmbeddedView {
   // Descriptors for the host's run loop to watch; OnEventsReady when one is readable.
   virtual std::vector<int> EventFds() = 0;
   virtual void OnEventsReady() = 0;
-  // A key the host hands over (down or up, virtual-key code, character): true when the editor
-  // used it; an unused key stays the host's.
-  virtual bool HostKey(bool down, uint32_t virtualKey, char16_t character) = 0;
+  // One key event into the editor as the window system delivers it: kind 13 key down, 14 key
+  // up (keyCode, a virtual-key code), 15 a character; true when the editor used it.
+  virtual bool HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) = 0;
+  // The modifier byte of the window system's input events (0x40 Shift).
+  virtual uint8_t ModifierKeys() = 0;
+  // Readies a new editor window for a host: no centring, state saving, Escape closing or title
+  // buttons; focus; with fitToScreen shrunk to the work area; focus chain; repaint.
+  virtual void InitializeForHost(bool fitToScreen) = 0;
+  // One frame of the editor at scale times its size, drawn off screen, into a PNG file at path
+  // (UTF-8); false when the editor is open in a host or the frame cannot be drawn or written.
+  virtual bool WriteScreenshot(const char* path, double scale) = 0;
+  // The host index of the parameter whose control is at (x, y) of the editor, or -1.
+  virtual int32_t HostParameterAt(int32_t x, int32_t y) = 0;
 };
-
-// The virtual key of a character a host hands over: letters, digits and space carry their key in
-// the character (the host's own key numbering is its own); 0 for any other.
-inline uint32_t VirtualKeyOfHostCharacter(char32_t character) {
-  if (character >= U'a' && character <= U'z') return uint32_t(character - U'a' + U'A');
-  if ((character >= U'A' && character <= U'Z') || (character >= U'0' && character <= U'9') ||
-      character == U' ') {
-    return uint32_t(character);
-  }
-  return 0;
-}
 
 }  // namespace platform

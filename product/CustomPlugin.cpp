@@ -10,6 +10,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "dsp/blocks/ZWaveshaper.h"
+#include "editor/ZPluginEditorWindow.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
 #include "hosts/ZHostEntry.h"
@@ -277,10 +278,25 @@ std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
 }
 
-std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreateEditorView() {
+std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
   ZEmbeddedEditor::Options options;
   if (EditorWidth >= 1 && EditorHeight >= 1) options.size = {EditorWidth, EditorHeight};
+  // The host may shrink the editor to half its design size.
+  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
   options.background = kEditorBackground;
   options.resizable = ResizableEditor;
-  return std::make_unique<ZEmbeddedEditor>(options);
+  auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
+  window->resizable = ResizableEditor;
+  window->bottomColor = kEditorBackground;
+  // Until the GUI description's builder stands, every variant is the product's plain picture.
+  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
+  window->BuildGUI(ZImageVariants());
+  ZPluginEditorWindow& root = *window;
+  auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
+    std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();
+    if (platform != nullptr) root.ApplyHostSettings(platform->System());
+    return platform;
+  });
+  editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
+  return editor;
 }

@@ -54,7 +54,8 @@ class CustomPlugin : public ZQuadrex1 {
   double GetOutputCeiling() const override;
   // The editor at the stored editor size (the default size without one), painting the
   // product's background.
-  std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
+  bool PrepareEditor() override { return true; }
+  std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and

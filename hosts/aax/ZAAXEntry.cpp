@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hosts/ZHostEntry.h"
+#include "hosts/aax/ZAAXGUI.h"
 #include "hosts/aax/ZAudioPluginAAXAdapter.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -26,8 +27,9 @@ ZAAXPluginInformation ProductInformation() {
 }  // namespace
 
 aax::AAX_Result GetEffectDescriptions(aax::AAX_ICollection* collection) {
-  return ZAAXDescribeEffects(collection, &ProductInformation,
-                             {&ZAAXCreateEffectParameters, nullptr, &ZAAXProcessCallback});
+  return ZAAXDescribeEffects(
+      collection, &ProductInformation,
+      {&ZAAXCreateEffectParameters, &ZAAXCreateEffectGUI, &ZAAXProcessCallback});
 }
 
 void* ZAAXDispatchCreateInstance(const char* name, const char* secondText) {
@@ -59,3 +61,14 @@ void ZAAXDispatchGetPluginInformation(const char* name, const char* secondText,
 }
 
 void* ZAAXCreateEffectParameters() { return ZAAXDispatchCreateInstance(kPluginName, ""); }
+
+void* ZAAXDispatchCreateGUI(const char* /*name*/) {
+  try {
+    return static_cast<aax::AAX_CEffectGUI*>(new ZAAXGUI);
+  } catch (...) {
+    ZReportSystemException(ZString("ZAAXGUI::Create"));
+    return nullptr;
+  }
+}
+
+void* ZAAXCreateEffectGUI() { return ZAAXDispatchCreateGUI(kPluginName); }

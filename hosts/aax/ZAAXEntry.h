@@ -18,6 +18,11 @@ LOWDRIFT_EXPORT void ZAAXDispatchGetPluginInformation(const char* name, const ch
                                                       ZAAXPluginInformation* information);
 // The creation procedure the description registers: the product's instance.
 LOWDRIFT_EXPORT void* ZAAXCreateEffectParameters();
+// A new GUI object (an AAX_CEffectGUI, owned by the host), bound to no instance yet; null when
+// it could not be made. name: the plug-in's.
+LOWDRIFT_EXPORT void* ZAAXDispatchCreateGUI(const char* name);
+// The GUI procedure the description registers.
+LOWDRIFT_EXPORT void* ZAAXCreateEffectGUI();
 // The native process procedure: the instance of each context record in [instancesBegin,
 // instancesEnd), in order. An exception ends the call for the remaining instances. [audio thread]
 LOWDRIFT_EXPORT void ZAAXProcessCallback(void* const instancesBegin[], const void* instancesEnd);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "hosts/aax/ZAAXGUI.h"
 #include "hosts/aax/ZAAXGuard.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZHostParameterEntry.h"
@@ -56,6 +57,8 @@ ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
   // The timer's tick reaches this adapter's overrides: it stops before the members go.
   Stop();
   guiView_ = nullptr;
+  // A GUI the host still holds forgets this instance.
+  if (GUIObject != nullptr) GUIObject->ForgetAdapter();
 }
 
 aax::AAX_Result ZAudioPluginAAXAdapter::EffectInit() {

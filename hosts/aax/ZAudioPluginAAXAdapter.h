@@ -21,6 +21,8 @@
 
 class ZAudioPlugin;
 
+class ZAAXGUI;
+
 class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
                                public ZAudioPluginInterface {
  public:
@@ -83,6 +85,7 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
 
   // --- Towards the host (ZAudioPluginInterface) ---
   // Mouse events of kinds 0 to 5 on a parameter's control go to the host's view first.
+  using ZAudioPluginInterface::TouchAutomation;
   void TouchAutomation(int32_t index, int32_t mouseEvent) override;
   void BeginEdit(int32_t index) override;
   void SetParameterAutomated(int32_t index, double value) override;
@@ -99,6 +102,9 @@ class ZAudioPluginAAXAdapter : public platform::aax::AAX_CEffectParameters,
   void AttachGUIView(platform::aax::AAX_IViewContainer* view) { guiView_ = view; }
 
   ZAudioPlugin& GetAudioPlugin() const { return audioPlugin_; }
+
+  // The instance's GUI object while both exist; the GUI sets and clears it. [main thread]
+  ZAAXGUI* GUIObject = nullptr;
 
  protected:
   // Publishes the parameters and prepares the plug-in once the controller is connected.

@@ -32,9 +32,7 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(vst2::audioMasterCallback audioMa
   try {
     AttachPlugin(std::move(plugin), ZString("VST"));
     SetUpForHost(uniqueId);
-    if (std::unique_ptr<platform::EmbeddedView> view = plugin_->CreateEditorView()) {
-      setEditor(std::make_unique<ZVST2Editor>(this, std::move(view)));
-    }
+    if (plugin_->PrepareEditor()) setEditor(std::make_unique<ZVST2Editor>(*this, *plugin_));
   } catch (const ZException& e) {
     ShowWarningBox(e.GetMessage());
   }
@@ -121,3 +119,20 @@ void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
 void ZAudioPluginVSTAdapter::UpdateParameterNames() { updateDisplay(); }
 
 void ZAudioPluginVSTAdapter::NotifyPresetChanged() { updateDisplay(); }
+
+bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
+  platform::EmbeddedView* window = plugin_->GetPluginWindow();
+  if (window == nullptr || !window->IsOpen()) return false;
+  int32_t idle = 0;
+  if (!ResizeGuard().compare_exchange_strong(idle, 1)) return false;
+  bool resized = false;
+  try {
+    // Why: X11 offers no portable way to resize a foreign host's frame; a host that refuses
+    // keeps its size and the editor lays out inside it.
+    resized = sizeWindow(width, height);
+  } catch (...) {
+    ZReportSystemException(ZString("ZAudioPluginVSTAdapter::ChangeEditorSize"));
+  }
+  ResizeGuard().store(0);
+  return resized;
+}

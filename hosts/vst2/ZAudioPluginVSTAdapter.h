@@ -102,6 +102,9 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // The plug-in window changed its size: asks the host to follow; false while another resize
+  // runs or when the host refuses.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
 
   // The state behind the answers, for diagnostics and tests.
   int32_t GetHostInputChannelCount() const { return hostInputChannels_; }

@@ -44,7 +44,11 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> p
 }
 
 // The timer's tick reaches this adapter's overrides: it stops before the members go.
-ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() { Stop(); }
+ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() {
+  Stop();
+  // A view the host still holds outlives the adapter, but not with the plug-in's window in it.
+  if (EditorView) EditorView->ForgetAdapter();
+}
 
 ZAudioPlugin& ZAudioPluginVST3Adapter::Plugin() const {
   return static_cast<ZAudioPlugin&>(*GetPlugin());
@@ -296,12 +300,20 @@ tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
 IPlugView* ZAudioPluginVST3Adapter::createView(FIDString name) {
   if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
   try {
-    std::unique_ptr<platform::EmbeddedView> editor = Plugin().CreateEditorView();
-    return editor != nullptr ? new ZVST3EditorView(std::move(editor)) : nullptr;
+    if (!Plugin().PrepareEditor()) return nullptr;
+    if (EditorView) EditorView->ForgetAdapter();
+    EditorView = InterfacePtr<ZVST3EditorView>::Adopt(new ZVST3EditorView(*this, Plugin()));
+    // The host's reference, besides the adapter's own.
+    EditorView->addRef();
+    return EditorView.get();
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginVST3Adapter::createView"));
     return nullptr;
   }
+}
+
+bool ZAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
+  return EditorView && EditorView->ChangeEditorSize(width, height);
 }
 
 tresult ZAudioPluginVST3Adapter::setKnobMode(KnobMode /*mode*/) { return kResultOk; }

@@ -20,6 +20,7 @@
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3EditController.h"
 #include "platform/vst3/Vst3EditControllerCore.h"
+#include "hosts/vst3/ZVST3EditorView.h"
 #include "platform/vst3/Vst3Events.h"
 #include "platform/vst3/Vst3Host.h"
 #include "platform/vst3/Vst3Object.h"
@@ -152,6 +153,12 @@ class ZAudioPluginVST3Adapter final
   void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  using ZAudioPluginInterface::TouchAutomation;
+  // A middle press, or a right press without Shift, Ctrl or Alt, on a parameter's control opens
+  // the host's context menu for it with the plug-in's entries (and consumes the event).
+  void TouchAutomation(int32_t index, ZParameterMouseEvent& event) override;
+  // The plug-in window changed its size: the view asks the host's frame to follow.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
 
   // --- Parts of the host calls ---
   void BuildAudioBuses();
@@ -201,6 +208,8 @@ class ZAudioPluginVST3Adapter final
   platform::vst3::SpeakerArrangement InputArrangement = 0;
   platform::vst3::SpeakerArrangement OutputArrangement = 0;
   platform::vst3::IComponentHandler* ComponentHandler = nullptr;  // counted by controller_
+  // The last view made; counted, so that it stays while the adapter may resize it.
+  platform::vst3::InterfacePtr<ZVST3EditorView> EditorView;
   ZCriticalSection MIDIOutLock;
   // Queued for the next process call; HandedMIDIOut holds what the host may still read after
   // the call that handed it over, until the next call.

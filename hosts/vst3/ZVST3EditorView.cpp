@@ -1,8 +1,20 @@
 #include "hosts/vst3/ZVST3EditorView.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "hosts/ZHostGuard.h"
+#include "hosts/ZHostKeys.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+
 using namespace platform::vst3;
+
+namespace {
+
+int32_t ReportedSide(int32_t value) { return value <= 4 ? 0 : value; }
+
+}  // namespace
 
 class ZVST3EditorView::RunLoopClient final : public RefCounted<IEventHandler, ITimerHandler> {
  public:
@@ -23,36 +35,58 @@ class ZVST3EditorView::RunLoopClient final : public RefCounted<IEventHandler, IT
   platform::EmbeddedView* editor_;
 };
 
-ZVST3EditorView::ZVST3EditorView(std::unique_ptr<platform::EmbeddedView> editor)
-    : editor_(std::move(editor)) {}
+ZVST3EditorView::ZVST3EditorView(ZAudioPluginInterface& adapter, ZAudioPlugin& plugin)
+    : adapter_(&adapter), plugin_(&plugin) {}
 
-ZVST3EditorView::~ZVST3EditorView() {
-  Unregister();
-  editor_->Close();
+ZVST3EditorView::~ZVST3EditorView() { ForgetAdapter(); }
+
+void ZVST3EditorView::ForgetAdapter() {
+  if (plugin_ != nullptr) removed();
+  adapter_ = nullptr;
+  plugin_ = nullptr;
+}
+
+platform::EmbeddedView* ZVST3EditorView::Window() const {
+  return plugin_ != nullptr ? plugin_->GetPluginWindow() : nullptr;
 }
 
 tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
-  return QueryInterface<IPlugView, IPlugViewContentScaleSupport>(this, interfaceId, obj);
+  return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IParameterFinder,
+                        IEditorScreenshot>(this, interfaceId, obj);
 }
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
   return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                                 : kResultFalse;
+                                                                                  : kResultFalse;
 }
 
 tresult ZVST3EditorView::attached(void* parent, FIDString type) {
-  if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
-  if (!editor_->Open(platform::WindowHandle(reinterpret_cast<uintptr_t>(parent)))) {
+  if (parent == nullptr || plugin_ == nullptr || isPlatformTypeSupported(type) != kResultTrue) {
     return kResultFalse;
   }
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::attached", kResultFalse, [&] {
+    if (!plugin_->CreateEditor()) return kResultFalse;
+    // Size reports raised while the window opens are not sent back to the host.
+    int32_t idle = 0;
+    const bool mine = adapter_->ResizeGuard().compare_exchange_strong(idle, 1);
+    const bool opened = plugin_->CreateEditorNativeWindow(
+        platform::WindowHandle(reinterpret_cast<uintptr_t>(parent)));
+    if (opened) {
+      plugin_->SetEditorOpen(true);
+      Register(*Window());
+    }
+    if (mine) adapter_->ResizeGuard().store(0);
+    return opened ? kResultOk : kResultFalse;
+  });
+}
+
+void ZVST3EditorView::Register(platform::EmbeddedView& window) {
   Unregister();
   runLoop_ = frame_.Query<IRunLoop>();
-  if (runLoop_) {
-    client_ = InterfacePtr<RunLoopClient>::Adopt(new RunLoopClient(editor_.get()));
-    for (int fd : editor_->EventFds()) runLoop_->registerEventHandler(client_.get(), fd);
-    runLoop_->registerTimer(client_.get(), editor_->TickPeriodMs());
-  }
-  return kResultOk;
+  if (!runLoop_) return;
+  client_ = InterfacePtr<RunLoopClient>::Adopt(new RunLoopClient(&window));
+  for (int fd : window.EventFds()) runLoop_->registerEventHandler(client_.get(), fd);
+  runLoop_->registerTimer(client_.get(), window.TickPeriodMs());
 }
 
 void ZVST3EditorView::Unregister() {
@@ -69,62 +103,140 @@ void ZVST3EditorView::Unregister() {
 
 tresult ZVST3EditorView::removed() {
   Unregister();
-  editor_->Close();
+  ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::removed", kResultFalse, [&] {
+    if (Window() != nullptr) plugin_->SetEditorOpen(false);
+    return kResultFalse;
+  });
   return kResultOk;
 }
 
 tresult ZVST3EditorView::onWheel(float /*distance*/) { return kResultFalse; }
 
-tresult ZVST3EditorView::Key(bool down, char16_t key) {
-  const uint32_t virtualKey = platform::VirtualKeyOfHostCharacter(key);
-  return editor_->IsOpen() && editor_->HostKey(down, virtualKey, key) ? kResultTrue
-                                                                      : kResultFalse;
+tresult ZVST3EditorView::Key(bool down, char16_t key, int16_t keyCode, const char* where) {
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr || !window->IsOpen()) return kResultFalse;
+  return ZHostGuarded<tresult>(where, kResultFalse, [&] {
+    return ProcessVSTKeyDown(key, keyCode, *window, down) ? kResultOk : kResultFalse;
+  });
 }
 
-tresult ZVST3EditorView::onKeyDown(char16_t key, int16_t /*keyCode*/, int16_t /*modifiers*/) {
-  return Key(true, key);
+tresult ZVST3EditorView::onKeyDown(char16_t key, int16_t keyCode, int16_t /*modifiers*/) {
+  return Key(true, key, keyCode, "ZAudioPluginVST3Adapter::ZEditor::onKeyDown");
 }
 
-tresult ZVST3EditorView::onKeyUp(char16_t key, int16_t /*keyCode*/, int16_t /*modifiers*/) {
-  return Key(false, key);
+tresult ZVST3EditorView::onKeyUp(char16_t key, int16_t keyCode, int16_t /*modifiers*/) {
+  return Key(false, key, keyCode, "ZAudioPluginVST3Adapter::ZEditor::onKeyUp");
 }
 
 tresult ZVST3EditorView::getSize(ViewRect* size) {
   if (size == nullptr) return kInvalidArgument;
-  int32_t width = 0;
-  int32_t height = 0;
-  editor_->GetSize(width, height);
-  *size = {0, 0, width, height};
+  ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::getSize", kResultFalse, [&] {
+    if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
+    int32_t width = 0;
+    int32_t height = 0;
+    Window()->GetSize(width, height);
+    *size = {0, 0, ReportedSide(width), ReportedSide(height)};
+    return kResultOk;
+  });
   return kResultOk;
 }
 
 tresult ZVST3EditorView::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
-  editor_->Resize(newSize->getWidth(), newSize->getHeight());
-  return kResultOk;
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr || !plugin_->GetSharedSettings().EditorOpen) return kResultFalse;
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::onSize", kResultFalse, [&] {
+    hostSizeRequestsAllowed_ = false;
+    try {
+      window->Resize(newSize->getWidth(), newSize->getHeight());
+    } catch (...) {
+      hostSizeRequestsAllowed_ = true;
+      throw;
+    }
+    hostSizeRequestsAllowed_ = true;
+    return kResultOk;
+  });
 }
 
-tresult ZVST3EditorView::onFocus(TBool /*state*/) { return kResultOk; }
+tresult ZVST3EditorView::onFocus(TBool /*state*/) { return kResultFalse; }
 
 tresult ZVST3EditorView::setFrame(IPlugFrame* frame) {
   frame_ = InterfacePtr<IPlugFrame>::Share(frame);
   return kResultOk;
 }
 
-tresult ZVST3EditorView::canResize() { return editor_->CanResize() ? kResultTrue : kResultFalse; }
+tresult ZVST3EditorView::canResize() {
+  platform::EmbeddedView* window = Window();
+  return window == nullptr || window->CanResize() ? kResultTrue : kResultFalse;
+}
 
 tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
   if (rect == nullptr) return kInvalidArgument;
-  int32_t width = rect->getWidth();
-  int32_t height = rect->getHeight();
-  editor_->ConstrainSize(width, height);
-  rect->right = rect->left + width;
-  rect->bottom = rect->top + height;
-  return kResultTrue;
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr) return kResultFalse;
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint",
+                               kResultFalse, [&] {
+                                 int32_t width = rect->getWidth();
+                                 int32_t height = rect->getHeight();
+                                 window->ConstrainSize(width, height);
+                                 rect->right = rect->left + width;
+                                 rect->bottom = rect->top + height;
+                                 return kResultOk;
+                               });
 }
 
 tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
-  if (!(factor > 0.0f)) return kResultFalse;
-  editor_->SetContentScale(double(factor));
-  return kResultOk;
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr || !frame_ || !(factor > 0.0f)) return kResultFalse;
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor",
+                               kResultFalse, [&] {
+                                 window->SetContentScale(double(factor));
+                                 int32_t width = 0;
+                                 int32_t height = 0;
+                                 window->GetSize(width, height);
+                                 ViewRect rect{0, 0, width, height};
+                                 viewResizing_ = true;
+                                 frame_->resizeView(this, &rect);
+                                 viewResizing_ = false;
+                                 return kResultOk;
+                               });
+}
+
+bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
+  if (viewResizing_) return true;
+  if (Window() == nullptr) return false;
+  int32_t idle = 0;
+  if (!adapter_->ResizeGuard().compare_exchange_strong(idle, 1)) return false;
+  if (!frame_) {
+    adapter_->ResizeGuard().store(0);
+    return false;
+  }
+  ViewRect rect{0, 0, width, height};
+  viewResizing_ = true;
+  // A change that comes from the host's own onSize is not asked back.
+  if (hostSizeRequestsAllowed_) frame_->resizeView(this, &rect);
+  viewResizing_ = false;
+  adapter_->ResizeGuard().store(0);
+  return true;
+}
+
+tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
+  if (path == nullptr || !(scale > 0.0)) return kInvalidArgument;
+  return ZHostGuarded<tresult>(
+      "ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", kResultFalse, [&] {
+        if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
+        return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
+      });
+}
+
+tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
+  platform::EmbeddedView* window = Window();
+  if (window == nullptr) return kResultFalse;
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::findParameter", kResultFalse,
+                               [&] {
+                                 const int32_t index = window->HostParameterAt(xPos, yPos);
+                                 if (index < 0) return kResultFalse;
+                                 resultTag = static_cast<ParamID>(index);
+                                 return kResultOk;
+                               });
 }

@@ -1,26 +1,31 @@
 #pragma once
 
-// ZVST3EditorView: the editor as a VST3 host sees it. It embeds the plug-in's editor into the
-// host's X11 window, and hands the editor's descriptors and tick to the run loop the host's frame
-// offers, so that the GUI runs on the host's thread without a loop or thread of its own.
+// ZVST3EditorView: the editor as a VST3 host sees it. It embeds the plug-in's window into the
+// host's X11 window (the window stays the plug-in's between attaches), keeps the two directions
+// of resizing from echoing each other, and hands the editor's descriptors and tick to the run
+// loop the host's frame offers, so that the GUI runs on the host's thread without a loop or
+// thread of its own.
 //
 // Threads: [main thread] every call, on the host's GUI thread.
 
-#include <memory>
-
 #include "platform/EmbeddedView.h"
+#include "platform/vst3/Vst3EditorScreenshot.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3View.h"
 
+class ZAudioPlugin;
+class ZAudioPluginInterface;
+
 class ZVST3EditorView final
-    : public platform::vst3::RefCounted<platform::vst3::IPlugView,
-                                        platform::vst3::IPlugViewContentScaleSupport> {
+    : public platform::vst3::RefCounted<
+          platform::vst3::IPlugView, platform::vst3::IPlugViewContentScaleSupport,
+          platform::vst3::IParameterFinder, platform::vst3::IEditorScreenshot> {
  public:
   using tresult = platform::vst3::tresult;
   using ViewRect = platform::vst3::ViewRect;
 
-  explicit ZVST3EditorView(std::unique_ptr<platform::EmbeddedView> editor);
+  ZVST3EditorView(ZAudioPluginInterface& adapter, ZAudioPlugin& plugin);
 
   tresult queryInterface(const platform::vst3::TUID interfaceId, void** obj) override;
   tresult isPlatformTypeSupported(platform::vst3::FIDString type) override;
@@ -36,6 +41,16 @@ class ZVST3EditorView final
   tresult canResize() override;
   tresult checkSizeConstraint(ViewRect* rect) override;
   tresult setContentScaleFactor(ScaleFactor factor) override;
+  tresult findParameter(platform::vst3::int32 xPos, platform::vst3::int32 yPos,
+                        platform::vst3::ParamID& resultTag) override;
+  // Creates the plug-in's window when needed; refused while the view is attached.
+  tresult writeScreenshot(const platform::vst3::char8* path, double scale) override;
+
+  // The plug-in window's own size change, to the host's frame: true when the frame was asked
+  // or the change is the echo of a resize the view requested.
+  bool ChangeEditorSize(int32_t width, int32_t height);
+  // The adapter goes: the window leaves the host and the view answers nothing from now on.
+  void ForgetAdapter();
 
  private:
   // What the run loop calls; the host holds references to it, so it outlives a removed view
@@ -43,11 +58,18 @@ class ZVST3EditorView final
   class RunLoopClient;
 
   ~ZVST3EditorView() override;
+  platform::EmbeddedView* Window() const;
+  void Register(platform::EmbeddedView& window);
   void Unregister();
-  tresult Key(bool down, char16_t key);
+  tresult Key(bool down, char16_t key, int16_t keyCode, const char* where);
 
-  std::unique_ptr<platform::EmbeddedView> editor_;
+  ZAudioPluginInterface* adapter_;
+  ZAudioPlugin* plugin_;
   platform::vst3::InterfacePtr<platform::vst3::IPlugFrame> frame_;
   platform::vst3::InterfacePtr<platform::vst3::IRunLoop> runLoop_;
   platform::vst3::InterfacePtr<RunLoopClient> client_;
+  // Set while the view asks the frame to resize: the window's size report is that echo.
+  bool viewResizing_ = false;
+  // Clear while the host's own onSize resizes the window: the host is not asked back.
+  bool hostSizeRequestsAllowed_ = true;
 };

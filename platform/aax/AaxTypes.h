@@ -92,6 +92,8 @@ enum AAX_EViewContainer_Type : int32_t {
   AAX_eViewContainer_Type_NSView = 1,
   AAX_eViewContainer_Type_UIView = 2,
   AAX_eViewContainer_Type_HWND = 3,
+  // Our own kind for Linux: the pointer carries an X11 window id.
+  AAX_eViewContainer_Type_X11Window = 100,
 };
 
 struct AAX_Point {

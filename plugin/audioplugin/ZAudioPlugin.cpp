@@ -165,4 +165,3 @@ void ZAudioPlugin::SaveGlobalConfiguration(ZXMLItem& item) const {
                                        : ZModule::GetDataPath_File_UserEx(file, false));
 }
 
-std::unique_ptr<platform::EmbeddedView> ZAudioPlugin::CreateEditorView() { return nullptr; }

@@ -42,15 +42,13 @@
 #include "plugin/midi/ZMIDIMappingDispatch.h"
 #include "plugin/parameters/ZModulationContext.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "platform/EmbeddedView.h"
 
 struct ZStoreContext;
 struct ZContextHeader;
 struct ZMIDINoteEvent;
 class ZProcessState;
 class ZSignalChannels;
-namespace platform {
-class EmbeddedView;
-}  // namespace platform
 
 class ZDeferredRedesign;
 class ZParameterLinkOwner;
@@ -490,16 +488,32 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
     return false;
   }
 
-  // --- Editor ---
-  // The editor a host embeds in its window; null for a plug-in without one. [main thread]
-  virtual std::unique_ptr<platform::EmbeddedView> CreateEditorView();
-  virtual void DestroyEditorContents() {}
+  // --- Editor (ZAudioPluginEditor.cpp) [main thread] ---
+  // The window lives from the first CreateEditor to DestroyPluginWindow; a host's close only
+  // detaches it. True when the plug-in has its window after the call.
+  bool CreateEditor();
+  // Whether the plug-in has an editor at all; a plug-in class with one overrides it.
+  virtual bool PrepareEditor() { return false; }
+  // The editor window a host embeds, named name; null for a plug-in without one.
+  virtual std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name);
+  void InitializeEditorWindow();
+  // The window's native window inside the host's parent window; false when it cannot be made.
+  bool CreateEditorNativeWindow(platform::WindowHandle parent);
+  // Open only sets the flag; close also hides, detaches and drops the native window.
+  void SetEditorOpen(bool open);
+  virtual void OnEditorClosing() {}
+  // The analysis displays (under their lock), the multiparameters' editor controls.
+  virtual void DestroyEditorContents();
+  // Deletes every analysis display under the display lock (which the audio thread only tries)
+  // and the multiparameters' editor controls: what an editor rebuild starts from.
+  void ClearEditorControls();
+  platform::EmbeddedView* GetPluginWindow() const noexcept { return PluginWindow.get(); }
   // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
   static constexpr uint8_t kEditorRefreshValues = 0x01;
   static constexpr uint8_t kEditorRebuild = 0x02;
   std::atomic<uint8_t> EditorDirty{0};
   // The plug-in has an editor window of its own or an embedded editor; the editor sets these.
-  virtual bool HasEditorWindow() const { return false; }
+  virtual bool HasEditorWindow() const { return PluginWindow != nullptr; }
   // Repaints the editor's controls from scratch (the editor overrides it). [GUI thread]
   virtual void RebuildEditor() {}
   // [GUI thread] A layout pass over the open editor and a repaint, respectively a repaint;
@@ -728,6 +742,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
 
   // The editor's analysis displays; null while the plug-in has none.
   std::unique_ptr<ZAnalysisDisplays> AnalysisDisplays;
+  // The editor's root window; null until the first successful CreateEditor.
+  std::unique_ptr<platform::EmbeddedView> PluginWindow;
   // Where ForwardMIDIWithOffset passes its messages; not owned.
   ZAudioPlugin* MIDITarget = nullptr;
 

@@ -14,15 +14,6 @@
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 
-void ZAudioPlugin::DestroyPluginWindow() {
-  try {
-    ZLockGuard guard(GetEditorLock(), true, true);
-    DestroyEditorContents();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(ZString("ZAudioPlugin::DestroyPluginWindow"));
-  }
-}
 
 void ZAudioPlugin::RefreshEditorValues() {
   if (!SharedSettings->EditorOpen) return;

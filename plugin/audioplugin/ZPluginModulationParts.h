@@ -38,6 +38,8 @@ class ZPluginModulationPart {
   virtual bool Drives(const ZParameterBase* parameter) const = 0;
   // Clears the running state (the arpeggiator's steps, a mapping's target).
   virtual void Reset() = 0;
+  // Destroys the part's editor controls (a multiparameter's); the other kinds have none.
+  virtual void ClearControls() {}
   // The value parameter of a multiparameter; null for the other kinds.
   virtual ZParameter* GetValueParameter() { return nullptr; }
 

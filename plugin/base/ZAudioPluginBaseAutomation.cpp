@@ -100,7 +100,8 @@ void ZAudioPluginBase::SendAllAutomation() {
 
 void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterMouseEvent& event) {
   try {
-    if (hostInterface_ != nullptr) hostInterface_->TouchAutomation(index, event.kind);
+    if (hostInterface_ != nullptr) hostInterface_->TouchAutomation(index, event);
+    if (event.kind == ZParameterMouseEvent::kConsumed) return;
     const bool inList = index >= 0 && index < GetParameterEntryCount();
     const double value = inList ? GetParameterEntry(index).GetParameter()->GetNormalized() : 0.0;
     if (event.kind == ZParameterMouseEvent::kPress) {

@@ -18,6 +18,7 @@
 #include "core/ZTimer.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZGestureList.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "plugin/midi/ZTransportInfo.h"
 
 class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZTimer {
@@ -43,6 +44,11 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // --- Towards the host (the adapters implement these) ---
   // mouseEvent: kPress opens the parameter's gesture, kRelease closes it.
   virtual void TouchAutomation(int32_t index, int32_t mouseEvent);
+  // The whole mouse event on a parameter's control; a format may consume it (kind -1). The
+  // base passes its kind on.
+  virtual void TouchAutomation(int32_t index, ZParameterMouseEvent& event) {
+    TouchAutomation(index, event.kind);
+  }
   void BeginEdit(int32_t index) override = 0;
   virtual void SetParameterAutomated(int32_t index, double value) = 0;
   virtual void NotifyParameterValue(int32_t index, double value) {

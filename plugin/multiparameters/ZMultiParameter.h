@@ -147,7 +147,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   // --- Editor controls [GUI thread] (ZMultiParameterControls.cpp) ---
   // Forgets the controls, the selection record and the title-enable source; deletes the
   // selector's entries.
-  void ClearControls();
+  void ClearControls() override;
   // Enables, shows or hides the controls from this multiparameter's state and the plug-in's, and
   // moves the selector to the value; relayouts the editor when a visibility changed.
   void UpdateControls();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "draw/ZBitmap.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "tests/core/ZTempFolder.h"
 
 namespace {
 
@@ -41,7 +46,7 @@ TEST_F(ZEmbeddedEditorTest, AnOpenEditorPaintsItsBackgroundInsideTheHostAtTheOri
   editor.Tick();
   EXPECT_EQ(fake->Get(handle).rect, (platform::NativeRect{0, 0, 199, 69}));
   EXPECT_EQ(fake->Frames().back().height, 70);
-  EXPECT_FALSE(editor.HostKey(true, 'Q', u'q'));  // an empty editor uses no key
+  EXPECT_FALSE(editor.HostKeyEvent(13, 'Q', 0));  // an empty editor uses no key
   editor.Close();
   EXPECT_FALSE(fake->Exists(handle));
   EXPECT_EQ(platform.use_count(), 1);
@@ -66,6 +71,35 @@ TEST_F(ZEmbeddedEditorTest, WithoutAWindowSystemTheEditorDoesNotOpen) {
   EXPECT_FALSE(editor.IsOpen());
   EXPECT_TRUE(editor.EventFds().empty());
   editor.Tick();
+}
+
+TEST_F(ZEmbeddedEditorTest, AScreenshotIsTheEditorAtEveryScaleOnAWindowSystemOfItsOwn) {
+  const ZTempFolder folder;
+  ZEmbeddedEditor::Options options;
+  options.size = {60, 40};
+  options.background = 0xFF405060u;
+  ZEmbeddedEditor editor(options, Source());
+  for (double scale : {0.5, 0.75, 1.0, 1.5, 2.0}) {
+    const std::string path = folder.Native("shot.png");
+    ASSERT_TRUE(editor.WriteScreenshot(path.c_str(), scale)) << scale;
+    ZBitmap shot;
+    shot.LoadPNG(ZString::FromUtf8(path));
+    EXPECT_EQ(shot.Width(), int32_t(60 * scale)) << scale;
+    EXPECT_EQ(shot.Height(), int32_t(40 * scale)) << scale;
+    EXPECT_EQ(shot.Pixels()[shot.Width() * shot.Height() - 1], 0xFF405060u) << scale;
+  }
+  EXPECT_EQ(taken, 0);  // the editor's own window system was never asked
+  int32_t width = 0;
+  int32_t height = 0;
+  editor.GetSize(width, height);
+  EXPECT_EQ(width, 60);  // the editor keeps its size
+  // An editor open in a host draws no screenshot; a bad scale neither.
+  ASSERT_TRUE(editor.Open(fake->AddForeignWindow({0, 0, 99, 99}, 0)));
+  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("open.png").c_str(), 1.0));
+  editor.Close();
+  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("bad.png").c_str(), 0.0));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("open.png")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("bad.png")));
 }
 
 }  // namespace

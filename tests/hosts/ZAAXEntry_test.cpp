@@ -66,6 +66,7 @@ TEST(ZAAXEntry, TheDescriptionRegistersTheProceduresAndTheProductsConfigurations
   const EffectDescriptor& effect = *collection.Effects().at(0).descriptor;
   EXPECT_EQ(effect.FindProcPtr(AAX_eProcPtrID_Create_EffectParameters),
             &ZAAXCreateEffectParameters);
+  EXPECT_EQ(effect.FindProcPtr(AAX_eProcPtrID_Create_EffectGUI), &ZAAXCreateEffectGUI);
   // The test plug-in takes one or two channels.
   ASSERT_EQ(effect.Components().size(), 3u);
   EXPECT_EQ(effect.Components()[0]->ProcessProcs().at(0).process, &ZAAXProcessCallback);
@@ -78,7 +79,8 @@ TEST(ZAAXEntry, TheLibraryExportsTheAAXEntryPoints) {
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name : {"GetEffectDescriptions", "ZAAXProcessCallback",
                            "ZAAXDispatchCreateInstance", "ZAAXDispatchGetPluginInformation",
-                           "ZAAXCreateEffectParameters"}) {
+                           "ZAAXCreateEffectParameters", "ZAAXDispatchCreateGUI",
+                           "ZAAXCreateEffectGUI"}) {
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   }
   EXPECT_EQ(dlsym(library, "ZAAXDescribeEffects"), nullptr);

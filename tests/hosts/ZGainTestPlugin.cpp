@@ -45,7 +45,7 @@ void ZGainTestPlugin::ProcessProgramChange(int32_t offset, double time, int8_t c
   ZAudioPlugin::ProcessProgramChange(offset, time, channel, program);
 }
 
-std::unique_ptr<platform::EmbeddedView> ZGainTestPlugin::CreateEditorView() {
+std::unique_ptr<platform::EmbeddedView> ZGainTestPlugin::CreatePluginWindow(const ZString&) {
   ZEmbeddedEditor::Options options;
   options.size = {kEditorWidth, kEditorHeight};
   options.background = kEditorBackground;

@@ -21,7 +21,8 @@ class ZGainTestPlugin : public ZAudioPlugin {
                             uint8_t program) override;
   void OnHostChannelInfoChanged() override { ++ChannelInfoChanges; }
   // An empty editor of this size and colour.
-  std::unique_ptr<platform::EmbeddedView> CreateEditorView() override;
+  bool PrepareEditor() override { return true; }
+  std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
   static constexpr int32_t kEditorWidth = 320;
   static constexpr int32_t kEditorHeight = 200;
   static constexpr uint32_t kEditorBackground = 0xFF2A6F4Du;

@@ -62,6 +62,9 @@ ZVST2TestHost::VstIntPtr ZVST2TestHost::Callback(vst2::AEffect* /*effect*/, VstI
     case vst2::audioMasterEndEdit:
       host->endEdits.push_back(index);
       return 1;
+    case vst2::audioMasterSizeWindow:
+      host->sizeRequests.push_back({index, static_cast<VstInt32>(value)});
+      return host->sizeWindowAnswer;
     default:
       return 0;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vst2/Vst2Effect.h"
@@ -55,9 +56,12 @@ class ZVST2TestHost {
   bool giveTime = true;
   platform::vst2::VstTimeInfo time{};
   VstIntPtr ioChangedAnswer = 1;
+  VstIntPtr sizeWindowAnswer = 1;
 
   // --- What the host was told ---
   std::vector<Automation> automated;
+  // audioMasterSizeWindow: width, height.
+  std::vector<std::pair<VstInt32, VstInt32>> sizeRequests;
   std::vector<VstInt32> beginEdits;
   std::vector<VstInt32> endEdits;
   std::vector<platform::vst2::VstMidiEvent> midiReceived;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/ZBitmap.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/tools/ZToolRun.h"
@@ -247,6 +248,10 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
        "cannot read \"loud\" as a value of Gain"},
       {{"--plugin", kGain, "in.wav", "in.wav"}, "The output in.wav is the input"},
       {{"--plugin", kGain, "in.wav", "../work/in.wav"}, "is the input"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "in.wav", "out.wav"}, "renders no audio"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "--scale", "0"}, "--scale takes"},
+      {{"--plugin", kGain, "--scale", "2"}, "--scale goes with --screenshot"},
+      {{"--plugin", kDelayBundle, "--screenshot", "shot.png"}, "has no editor"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
@@ -277,6 +282,31 @@ TEST(ZRenderTool, WithoutFilesRendersTheDemonstrationAndItsPlot) {
   const std::string png = folder.Get("work/demo.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // The title and the legend are written over the plain background of the top band.
+  ZBitmap plot;
+  plot.LoadPNG(ZString::FromUtf8(folder.Native("work/demo.png")));
+  ASSERT_EQ(plot.Width(), 1200);
+  int32_t written = 0;
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < plot.Width(); ++x) {
+      written += (plot.Pixels()[y * plot.Width() + x] & 0xFFFFFFu) != 0x16181Cu ? 1 : 0;
+    }
+  }
+  EXPECT_GT(written, 200);
+}
+
+TEST(ZRenderTool, TheEditorIsDrawnOffScreenAtTheScaleAskedFor) {
+  const ZTempFolder folder;
+  const ToolRun run =
+      RunTool(folder, {"--plugin", kGain, "--screenshot", "shot.png", "--scale", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ZBitmap shot;
+  shot.LoadPNG(ZString::FromUtf8(folder.Native("work/shot.png")));
+  // The test plug-in's editor: 320 x 200 of one colour.
+  EXPECT_EQ(shot.Width(), 640);
+  EXPECT_EQ(shot.Height(), 400);
+  EXPECT_EQ(shot.Pixels()[0], 0xFF2A6F4Du);
+  EXPECT_EQ(shot.Pixels()[640 * 400 - 1], 0xFF2A6F4Du);
 }
 
 TEST(ZRenderTool, ListsParametersWithValueAndRange) {

@@ -19,6 +19,8 @@ const char* const kRenderUsage =
     "  --tail                renders the plug-in's tail after the input\n"
     "  --list-params         lists the parameters (name, current value, range) and stops\n"
     "  --plot FILE.png       draws waveform and spectrum of input and output\n"
+    "  --screenshot FILE.png draws the plug-in's editor off screen and stops\n"
+    "  --scale S             the screenshot's scale, 0.25 to 4 (default 1)\n"
     "  --quiet               prints neither progress nor summary\n"
     "Exit status: 0 done, 2 the render could not be done (the message says why).\n";
 
@@ -38,11 +40,21 @@ int32_t ParseBlockSize(const std::string& text) {
   return value;
 }
 
+double ParseScale(const std::string& text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.25) ||
+      !(value <= 4.0))
+    Refuse("--scale takes a number from 0.25 to 4, not \"" + text + "\".");
+  return value;
+}
+
 }  // namespace
 
 ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
   ZRenderOptions options;
   std::vector<std::string> files;
+  bool scaleGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto value = [&]() -> const std::string& {
@@ -65,6 +77,11 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
       options.blockSize = ParseBlockSize(value());
     } else if (argument == "--plot") {
       options.plotPath = value();
+    } else if (argument == "--screenshot") {
+      options.screenshotPath = value();
+    } else if (argument == "--scale") {
+      options.screenshotScale = ParseScale(value());
+      scaleGiven = true;
     } else if (argument == "--tail") {
       options.tail = true;
     } else if (argument == "--list-params") {
@@ -79,6 +96,9 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
       files.push_back(argument);
     }
   }
+  if (scaleGiven && options.screenshotPath.empty()) Refuse("--scale goes with --screenshot.");
+  if (!options.screenshotPath.empty() && !files.empty())
+    Refuse("--screenshot renders no audio: give no files with it.");
   if (files.size() == 1) Refuse("Name the output file after the input " + files[0] + ".");
   if (files.size() > 2) Refuse("Too many files: give one input and one output.");
   if (files.size() == 2) {

@@ -15,6 +15,8 @@ struct ZRenderOptions {
   std::string statePath;
   std::string saveStatePath;
   std::string plotPath;
+  std::string screenshotPath;  // set: draws the editor into this PNG and renders nothing
+  double screenshotScale = 1.0;
   int32_t blockSize = 512;
   bool tail = false;
   bool listParameters = false;

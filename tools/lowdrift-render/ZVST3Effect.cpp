@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "platform/vst3/Vst3EditorScreenshot.h"
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "platform/vst3/Vst3PluginBase.h"
 #include "platform/vst3/Vst3Strings.h"
+#include "platform/vst3/Vst3View.h"
 #include "tools/lowdrift-render/ZRenderError.h"
 #include "tools/lowdrift-render/ZVST3Module.h"
 
@@ -270,4 +272,13 @@ void ZVST3Effect::Process(float* const* inputs, float* const* outputs, int32_t c
   outputChanges_->Clear();
   if (result != kResultOk) ThrowRenderError("The plug-in " + name_ + " failed to process a block.");
   position_ += count;
+}
+
+void ZVST3Effect::WriteEditorScreenshot(const std::string& path, double scale) const {
+  auto view = InterfacePtr<IPlugView>::Adopt(controller_->createView("editor"));
+  if (!view) ThrowRenderError(name_ + " has no editor.");
+  const InterfacePtr<IEditorScreenshot> screenshot = view.Query<IEditorScreenshot>();
+  if (!screenshot) ThrowRenderError("The editor of " + name_ + " cannot draw itself off screen.");
+  if (screenshot->writeScreenshot(path.c_str(), scale) != kResultOk)
+    ThrowRenderError("The editor could not be drawn into " + path + ".");
 }

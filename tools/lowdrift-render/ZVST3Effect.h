@@ -58,6 +58,11 @@ class ZVST3Effect {
   // Sets the controller's value and queues it for the processor's next block.
   void SetParameter(platform::vst3::ParamID id, double normalized);
 
+  // Opens the editor view as a host does and has it draw one frame off screen, at scale times
+  // its size, into the PNG file at path. Throws ZException when the plug-in has no editor that
+  // can, or the frame could not be written.
+  void WriteEditorScreenshot(const std::string& path, double scale) const;
+
   uint32_t LatencySamples() const;
   uint32_t TailSamples() const;
 

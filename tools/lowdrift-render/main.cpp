@@ -69,7 +69,19 @@ int32_t EffectChannels(const ZVST3Effect& effect, int32_t fileChannels) {
   return fileChannels == 1 && published > 1 ? published : fileChannels;
 }
 
+// The editor into a PNG file, on a window system of the plug-in's own: no display needed.
+int WriteScreenshot(const ZRenderOptions& options) {
+  const ZVST3Module module(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath);
+  const ZVST3Effect effect(module);
+  effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale);
+  if (!options.quiet) {
+    std::printf("%s: editor -> %s\n", effect.Name().c_str(), options.screenshotPath.c_str());
+  }
+  return kDone;
+}
+
 int Run(const ZRenderOptions& options) {
+  if (!options.screenshotPath.empty()) return WriteScreenshot(options);
   const bool demo = options.inputPath.empty();
   // The files first: a bad one is reported before the plug-in loads.
   ZSampleBuffer input;

@@ -8,10 +8,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/aax/AaxController.h"
+#include "platform/aax/AaxEffectGUI.h"
+#include "platform/aax/AaxEffectParameters.h"
+#include "platform/aax/AaxTransport.h"
 #include "platform/vst2/Vst2Editor.h"
 #include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3View.h"
@@ -141,7 +146,8 @@ TEST_F(ZEditorEmbedding, AVST3EditorOpensResizesAndClosesInTheHostsWindowAgainAn
     ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     ViewRect size{};
     ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.getWidth(), ZGainTestPlugin::kEditorWidth);
+    // The plug-in's window lives on between views, at the size the host last gave it.
+    EXPECT_EQ(size.getWidth(), cycle == 0 ? ZGainTestPlugin::kEditorWidth : 400);
     view->setFrame(frame.get());
     ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(loop->timers.size(), 1u);
@@ -200,6 +206,71 @@ TEST_F(ZEditorEmbedding, AVST2EditorOpensResizesAndClosesInTheHostsWindowAgainAn
       EXPECT_EQ(host_->ChildCount(), 0);
     }
     host.Close();
+  }
+  EXPECT_EQ(OwnSharedSegments(), 0);
+  dlclose(library);
+}
+
+// The host's container of the editor: its X11 window.
+class AAXContainer final : public platform::aax::AAX_IViewContainer {
+ public:
+  explicit AAXContainer(uint64_t window) : window_(window) {}
+  int32_t GetViewContainerType() override {
+    return platform::aax::AAX_eViewContainer_Type_X11Window;
+  }
+  void* GetViewContainerPtr() override { return reinterpret_cast<void*>(uintptr_t(window_)); }
+  platform::aax::AAX_Result GetModifiers(uint32_t* modifiers) override {
+    *modifiers = 0;
+    return platform::aax::AAX_SUCCESS;
+  }
+  platform::aax::AAX_Result SetViewSize(platform::aax::AAX_Point&) override {
+    return platform::aax::AAX_SUCCESS;
+  }
+  platform::aax::AAX_Result HandleParameterMouseDown(platform::aax::AAX_CParamID,
+                                                     uint32_t) override {
+    return platform::aax::AAX_SUCCESS;
+  }
+  platform::aax::AAX_Result HandleParameterMouseUp(platform::aax::AAX_CParamID,
+                                                   uint32_t) override {
+    return platform::aax::AAX_SUCCESS;
+  }
+
+ private:
+  uint64_t window_;
+};
+
+TEST_F(ZEditorEmbedding, AnAAXEditorOpensAndClosesInTheHostsContainerAgainAndAgain) {
+  namespace aax = platform::aax;
+  using Create = void* (*)();
+  void* library = dlopen(ZTestBundleLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto createEffect = reinterpret_cast<Create>(dlsym(library, "ZAAXCreateEffectParameters"));
+  const auto createGUI = reinterpret_cast<Create>(dlsym(library, "ZAAXCreateEffectGUI"));
+  ASSERT_NE(createEffect, nullptr);
+  ASSERT_NE(createGUI, nullptr);
+  {
+    aax::Controller controller;
+    aax::Transport transport;
+    std::unique_ptr<aax::AAX_CEffectParameters> effect(
+        static_cast<aax::AAX_CEffectParameters*>(createEffect()));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->Initialize({&controller, &transport, nullptr}), aax::AAX_SUCCESS);
+    std::unique_ptr<aax::AAX_CEffectGUI> gui(static_cast<aax::AAX_CEffectGUI*>(createGUI()));
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(gui->Initialize(effect.get()), aax::AAX_SUCCESS);
+    aax::AAX_Point size{};
+    ASSERT_EQ(gui->GetViewSize(&size), aax::AAX_SUCCESS);
+    EXPECT_EQ(size.horz, float(ZGainTestPlugin::kEditorWidth));
+    AAXContainer container(host_->Handle());
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      SCOPED_TRACE(cycle);
+      gui->SetViewContainer(&container);
+      EXPECT_EQ(host_->ChildCount(), 1);
+      gui->SetViewContainer(nullptr);
+      EXPECT_EQ(host_->ChildCount(), 0);
+    }
+    gui.reset();  // the window goes with the GUI
+    effect.reset();
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
   dlclose(library);

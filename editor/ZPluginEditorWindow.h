@@ -1,0 +1,84 @@
+#pragma once
+
+// ZPluginEditorWindow: the product's editor window. It shows the background picture (in size
+// variants) scaled to the window, places every control at its rectangle of the picture scaled
+// by the same factor, fills or stretches what the picture does not cover, keeps interactive
+// resizing to the picture's aspect and tells the plug-in the editor's unscaled size.
+//
+// Threads: [main thread] everything, on the host's GUI thread.
+
+#include <functional>
+#include <vector>
+
+#include "draw/ZImageCache.h"
+#include "editor/ZEditorLayout.h"
+#include "editor/ZPluginWindow.h"
+
+class ZPluginEditorWindow : public ZPluginWindow {
+ public:
+  struct Placement {
+    ZControl* control = nullptr;
+    // The control's own scale pair, set to the child scale; null when it has none.
+    double* scale = nullptr;
+    ZEditorPlacement rect;
+  };
+
+  // plainMode: the window shows no top-bar buttons.
+  ZPluginEditorWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin, bool plainMode);
+
+  ~ZPluginEditorWindow() override;
+
+  // Fills the window from the GUI description. Until the description builder exists, the
+  // window takes the product's picture as its main image and holds no controls.
+  void BuildGUI(ZImageVariants mainImage);
+  // What builds the window's contents again on a GUI switch (the GUI description's builder).
+  using Builder = std::function<void(ZPluginEditorWindow&)>;
+  void SetBuilder(Builder builder) { builder_ = std::move(builder); }
+  // Asks for the next GUI variant; the switch runs from the pending-event queue.
+  void PostGUISwitch();
+  // The next GUI variant: the index stored as "GUI" in the global configuration, the window
+  // emptied (controls, the multiparameters' controls and the displays) and built again.
+  void OnSwitchGUI(ZControlEventPayload* payload);
+
+  int32_t GetResizableAxes() override { return 3; }
+  void ApplyStyle() override;
+  void OnResize(ZPoint oldSize, ZPoint newSize) override;
+  void Paint(ZDrawer& drawer) override;
+  // The background into the window's buffer, then the controls over it.
+  void PerformPaintDispatch(ZBitmap& buffer) override;
+  int32_t GetResizeBorderWidth() override;
+  // A proposed size kept to the picture's aspect.
+  ZPoint FitSize(ZPoint proposed) const;
+
+  // The description's sizing options (see the class comment).
+  ZImageVariants mainImage;
+  int32_t bottomStretch = 0;
+  int32_t descriptionHeight = 0;
+  uint32_t bottomColor = 0;
+  bool allowEnlarging = true;
+  bool allowCentering = false;
+  int32_t resizingBorder = 0;
+  double scaleX = 0.0;
+  double scaleY = 0.0;
+  bool plainMode = false;
+  bool resizable = true;
+  std::vector<Placement> placements;
+  // The selected GUI variant; the builder reduces it to the variants the description has.
+  int32_t guiIndex = 0;
+  ZControlEvent guiSwitchEvent;
+
+  double ChildScale() const noexcept { return childScale_; }
+  const ZRect& BackgroundRect() const noexcept { return background_; }
+  // The unscaled size of the last layout pass, which the plug-in stores.
+  ZPoint EditorSize() const noexcept { return editorSize_; }
+
+ private:
+  ZPoint ReferenceSize() const;
+  void LayOut();
+
+  Builder builder_;
+  double childScale_ = 1.0;
+  ZRect background_{0, 0, -1, -1};
+  ZPoint editorSize_{0, 0};
+  bool layingOut_ = false;
+};

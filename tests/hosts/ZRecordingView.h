@@ -1,0 +1,64 @@
+#pragma once
+// An editor window that records what the plug-in and the adapters ask of it.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/EmbeddedView.h"
+
+class ZRecordingView final : public platform::EmbeddedView {
+ public:
+  struct KeyEvent {
+    int32_t kind;
+    uint32_t keyCode;
+    char16_t character;
+    bool operator==(const KeyEvent&) const = default;
+  };
+
+  void GetSize(int32_t& w, int32_t& h) override {
+    w = width;
+    h = height;
+  }
+  bool Open(platform::WindowHandle p) override {
+    ++opens;
+    parent = p;
+    return p != 0;
+  }
+  void Close() override { parent = 0; }
+  bool IsOpen() const override { return parent != 0; }
+  bool CanResize() const override { return true; }
+  void ConstrainSize(int32_t&, int32_t&) override {}
+  void Resize(int32_t w, int32_t h) override {
+    width = w;
+    height = h;
+  }
+  void SetContentScale(double) override {}
+  void Tick() override { ++ticks; }
+  uint32_t TickPeriodMs() const override { return 33; }
+  std::vector<int> EventFds() override { return {}; }
+  void OnEventsReady() override {}
+  bool HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) override {
+    keys.push_back({kind, keyCode, character});
+    return usesKeys;
+  }
+  uint8_t ModifierKeys() override { return modifiers; }
+  void InitializeForHost(bool fit) override {
+    ++initializations;
+    fittedToScreen = fit;
+  }
+
+  bool WriteScreenshot(const char*, double) override { return false; }
+  int32_t HostParameterAt(int32_t x, int32_t) override { return x < 100 ? parameterAtLeft : -1; }
+
+  int32_t width = 640;
+  int32_t height = 400;
+  platform::WindowHandle parent = 0;
+  int opens = 0;
+  int ticks = 0;
+  int initializations = 0;
+  bool fittedToScreen = false;
+  bool usesKeys = true;
+  int32_t parameterAtLeft = -1;
+  uint8_t modifiers = 0;
+  std::vector<KeyEvent> keys;
+};

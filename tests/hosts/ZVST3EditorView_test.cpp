@@ -1,0 +1,233 @@
+#include "hosts/vst3/ZVST3EditorView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZPluginContextMenuTarget.h"
+#include "platform/vst3/Vst3ContextMenu.h"
+#include "tests/hosts/ZEditorTestPlugin.h"
+#include "tests/hosts/ZVST3TestHost.h"
+
+namespace {
+
+using namespace platform::vst3;
+
+// A host frame that follows every resize request at once, as hosts do, through onSize.
+class HostFrame final : public RefCounted<IPlugFrame> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IPlugFrame>(this, interfaceId, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* rect) override {
+    requests.push_back(*rect);
+    if (follow) view->onSize(rect);
+    return kResultOk;
+  }
+  std::vector<ViewRect> requests;
+  bool follow = true;
+
+ private:
+  ~HostFrame() override = default;
+};
+
+// The host's menu: records its items and where it opened; runs the chosen entry.
+class HostMenu final : public RefCounted<IContextMenu> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IContextMenu>(this, interfaceId, obj);
+  }
+  int32 getItemCount() override { return int32(items.size()); }
+  tresult getItem(int32, Item&, IContextMenuTarget**) override { return kResultFalse; }
+  tresult addItem(const Item& item, IContextMenuTarget* target) override {
+    items.push_back(item);
+    targets.push_back(InterfacePtr<IContextMenuTarget>::Share(target));
+    return kResultOk;
+  }
+  tresult removeItem(const Item&, IContextMenuTarget*) override { return kResultFalse; }
+  tresult popup(UCoord x, UCoord y) override {
+    at = {x, y};
+    return kResultOk;
+  }
+  std::vector<Item> items;
+  std::vector<InterfacePtr<IContextMenuTarget>> targets;
+  std::pair<int32_t, int32_t> at{-1, -1};
+
+ private:
+  ~HostMenu() override = default;
+};
+
+class MenuHandler final : public RefCounted<IComponentHandler, IComponentHandler3> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IComponentHandler, IComponentHandler3>(this, interfaceId, obj);
+  }
+  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult performEdit(ParamID, ParamValue) override { return kResultOk; }
+  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult restartComponent(int32) override { return kResultOk; }
+  IContextMenu* createContextMenu(IPlugView*, const ParamID* id) override {
+    lastId = id != nullptr ? int32_t(*id) : -1;
+    menu = InterfacePtr<HostMenu>::Adopt(new HostMenu);
+    menu->addRef();  // the caller's reference
+    return menu.get();
+  }
+  InterfacePtr<HostMenu> menu;
+  int32_t lastId = -2;
+
+ private:
+  ~MenuHandler() override = default;
+};
+
+class VST3EditorView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = std::make_unique<ZEditorTestPlugin>();
+    plugin = made.get();
+    adapter = new ZAudioPluginVST3Adapter(std::move(made));
+    void* component = nullptr;
+    ASSERT_EQ(adapter->queryInterface(IComponent::iid.data(), &component), kResultOk);
+    adapter->release();
+    instance = std::make_unique<vst3test::Instance>(static_cast<IComponent*>(component));
+    ASSERT_TRUE(instance->SetUp());
+    view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
+    ASSERT_TRUE(view);
+    view->setFrame(frame.get());
+  }
+  void TearDown() override {
+    view = {};
+    if (instance) instance->TearDown();
+  }
+  void Attach() {
+    ASSERT_EQ(
+        view->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
+        kResultOk);
+  }
+
+  InterfacePtr<HostFrame> frame = InterfacePtr<HostFrame>::Adopt(new HostFrame);
+  std::unique_ptr<vst3test::Instance> instance;
+  ZAudioPluginVST3Adapter* adapter = nullptr;
+  ZEditorTestPlugin* plugin = nullptr;
+  InterfacePtr<IPlugView> view;
+};
+
+TEST_F(VST3EditorView, AttachRemoveAndAttachAgainReuseTheWindow) {
+  EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.getWidth(), 640);
+  Attach();
+  EXPECT_TRUE(plugin->GetSharedSettings().EditorOpen);
+  ZRecordingView* window = &plugin->View();
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_FALSE(plugin->GetSharedSettings().EditorOpen);
+  Attach();
+  EXPECT_EQ(&plugin->View(), window);
+  EXPECT_EQ(plugin->windowsMade, 1);
+  EXPECT_EQ(adapter->ResizeGuard().load(), 0);
+}
+
+TEST_F(VST3EditorView, ResizesInEitherDirectionDoNotEcho) {
+  Attach();
+  // The plug-in's own resize: the frame is asked once; its onSize does not ask again.
+  EXPECT_TRUE(adapter->ChangeEditorSize(700, 500));
+  ASSERT_EQ(frame->requests.size(), 1u);
+  EXPECT_EQ(frame->requests[0].getWidth(), 700);
+  // The host's resize: the window's size report is not sent back.
+  ViewRect host{0, 0, 800, 450};
+  view->onSize(&host);
+  EXPECT_EQ(plugin->View().width, 800);
+  // A content scale asks the frame for the window's size; the echo is answered at once.
+  auto* scale = static_cast<IPlugViewContentScaleSupport*>(nullptr);
+  ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.data(),
+                                 reinterpret_cast<void**>(&scale)),
+            kResultOk);
+  EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultOk);
+  scale->release();
+  EXPECT_EQ(frame->requests.size(), 2u);
+  EXPECT_EQ(adapter->ResizeGuard().load(), 0);
+}
+
+TEST_F(VST3EditorView, APlugInResizeWhileAttachingIsNotSent) {
+  adapter->ResizeGuard().store(1);
+  EXPECT_FALSE(adapter->ChangeEditorSize(700, 500));
+  adapter->ResizeGuard().store(0);
+  EXPECT_TRUE(frame->requests.empty());
+}
+
+TEST_F(VST3EditorView, TheAdapterGoingTakesTheWindowOutOfALiveView) {
+  Attach();
+  InterfacePtr<IPlugView> held = view;
+  view = {};
+  instance->TearDown();
+  instance.reset();  // the adapter and its plug-in go; the host still holds the view
+  ViewRect size{1, 2, 3, 4};
+  EXPECT_EQ(held->getSize(&size), kResultOk);
+  EXPECT_EQ(size.right, 3);  // unchanged: no window behind it any more
+  EXPECT_EQ(
+      held->attached(reinterpret_cast<void*>(uintptr_t(0x5000)), kPlatformTypeX11EmbedWindowID),
+      kResultFalse);
+}
+
+TEST_F(VST3EditorView, TheHostFindsTheParameterOfTheControlUnderThePoint) {
+  Attach();
+  plugin->View().parameterAtLeft = 3;  // a bound knob on the left, plain controls elsewhere
+  auto finder = view.Query<IParameterFinder>();
+  ASSERT_TRUE(finder);
+  ParamID id = 99;
+  EXPECT_EQ(finder->findParameter(20, 20, id), kResultOk);
+  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(finder->findParameter(300, 20, id), kResultFalse);
+}
+
+TEST_F(VST3EditorView, KeysGoThroughTheSharedTranslation) {
+  EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);  // no open window
+  Attach();
+  EXPECT_EQ(view->onKeyDown(0, 11, 0), kResultOk);
+  EXPECT_EQ(plugin->View().keys.back(), (ZRecordingView::KeyEvent{13, 37, 0}));
+}
+
+TEST_F(VST3EditorView, TheHostsParameterMenuOpensForAMiddlePressOrAPlainRightPress) {
+  auto handler = InterfacePtr<MenuHandler>::Adopt(new MenuHandler);
+  instance->controller->setComponentHandler(handler.get());
+  Attach();
+  struct Case {
+    int32_t kind;
+    uint32_t modifiers;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{1, 0x40, false}, Case{0, 0, false}, Case{2, 0x40, true}, Case{1, 0, true}}) {
+    handler->menu = {};
+    ZParameterMouseEvent event{c.kind, c.modifiers, 30, 40};
+    adapter->TouchAutomation(0, event);
+    EXPECT_EQ(bool(handler->menu), c.opens) << c.kind << " " << c.modifiers;
+    EXPECT_EQ(event.kind == ZParameterMouseEvent::kConsumed, c.opens);
+  }
+  ASSERT_TRUE(handler->menu);
+  EXPECT_EQ(handler->lastId, 0);
+  EXPECT_EQ(handler->menu->at, (std::pair<int32_t, int32_t>{30, 40}));
+  ASSERT_FALSE(handler->menu->items.empty());
+  plugin->gain.SetNormalized(0.9);
+  EXPECT_EQ(handler->menu->targets[0]->executeMenuItem(handler->menu->items[0].tag), kResultOk);
+  EXPECT_DOUBLE_EQ(plugin->gain.GetNormalized(), 0.25);  // "Default value"
+  instance->controller->setComponentHandler(instance->handler.get());
+}
+
+TEST(ZVST3MenuItem, ASeparatorBecomesASeparatorItemAndCaptionsAreCut) {
+  const IContextMenuItem separator = ZVST3MenuItem({ZString("-"), ZString(), 0, -1});
+  EXPECT_EQ(separator.flags, IContextMenuItem::kIsSeparator);
+  EXPECT_EQ(separator.name[0], 0);
+  const ZString longCaption = ZString::FromCString(std::string(200, 'x').c_str());
+  const IContextMenuItem entry = ZVST3MenuItem({longCaption, ZString(), 0, 7});
+  EXPECT_EQ(entry.flags, 0);
+  EXPECT_EQ(entry.tag, 7);
+  EXPECT_EQ(entry.name[126], u'x');
+  EXPECT_EQ(entry.name[127], 0);
+}
+
+}  // namespace
