@@ -114,6 +114,8 @@ bool ZTexturedStyle::PaintControl(ZControl& control, ZDrawer& drawer) {
     case ZControl::kMenuBar: d.menuBar.image.PaintState(&control, drawer, rect, state, true); break;
     default: break;
   }
+  // The caption text goes over the caption images; only window-like types have an element.
+  if (GetCaptionElement(control.controlType, control.captionType) != nullptr) PaintCaption(control, drawer);
   return true;
 }
 
