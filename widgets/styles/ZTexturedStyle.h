@@ -77,6 +77,9 @@ class ZTexturedStyle : public ZStyle {
   // Width 0; the caption height (plus the inner y border unless the background lies under the
   // caption), or twice the inner y border without a caption element.
   ZPoint GetCollapsedSize(const ZControl& control) override;
+  // The type's frame border pair from its type record, the same for both selectors; none for
+  // an unknown type.
+  ZPoint GetFrameBorders(int32_t controlType, int32_t selector) override;
   // The caption bar (ZCaptionBar.h): made on the first attach with a caption element, then
   // brought up to date on every attach; 1 without a caption element, creating nothing.
   int32_t AttachDecoration(ZControl& control) override;

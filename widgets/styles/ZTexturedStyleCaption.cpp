@@ -1,5 +1,6 @@
-// The textured style's caption geometry: which caption element serves a control, the caption
-// bar's height and the size of a collapsed control.
+// The textured style's frames and captions: the frame borders of a type, which caption element
+// serves a control, the caption bar's height, the size of a collapsed control, and the caption
+// bar itself (attached, updated, painted, double-clicked).
 
 #include <algorithm>
 #include <vector>
@@ -32,6 +33,12 @@ int32_t ZTexturedStyle::GetCaptionHeight(int32_t controlType, int32_t captionTyp
   const ZStyleCaptionElement* e = GetCaptionElement(controlType, captionType);
   if (e == nullptr) return 0;
   return windowFrame ? e->captionHeight : e->captionHeight + e->topBorder;
+}
+
+ZPoint ZTexturedStyle::GetFrameBorders(int32_t controlType, int32_t) {
+  if (controlType < 0 || controlType >= kControlTypeCount) return {0, 0};
+  const ZStyleTypeRecord& r = description_->typeRecords[static_cast<size_t>(controlType)];
+  return {r.frameBorderX, r.frameBorderY};
 }
 
 ZPoint ZTexturedStyle::GetCollapsedSize(const ZControl& control) {
