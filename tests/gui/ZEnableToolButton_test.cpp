@@ -49,7 +49,9 @@ TEST_F(ZEnableToolButtonTest, TheBoolEnablesTheTargetOrOnlyItsOwnerEnabledToolBu
     EXPECT_EQ(target.toolButtonsEnabled, own) << mode;
     EXPECT_EQ(copy.frameButton->HasFlag(ZControlFlag::Enabled), own) << mode;
     // A frame button made while the flag is off starts disabled.
-    if (!own) EXPECT_FALSE(copy.CreateFrameButton(row).HasFlag(ZControlFlag::Enabled));
+    if (!own) {
+      EXPECT_FALSE(copy.CreateFrameButton(row).HasFlag(ZControlFlag::Enabled));
+    }
     enabled = true;
     Click(enable);
     EXPECT_TRUE(target.HasFlag(ZControlFlag::Enabled)) << mode;

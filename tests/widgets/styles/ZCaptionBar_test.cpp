@@ -10,6 +10,7 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZToolButton.h"
 #include "gui/layouts/ZLayout.h"
+#include "tests/gui/ZWindowsFixture.h"
 #include "tests/widgets/styles/ZTexturedStyleFixture.h"
 #include "widgets/styles/ZCaptionBar.h"
 
@@ -128,10 +129,24 @@ TEST_F(ZCaptionBarTest, DoubleClickCollapsesAndRestoresACollapsableControl) {
   EXPECT_FALSE(window.IsCollapsed());
 }
 
-TEST_F(ZCaptionBarTest, CtrlDoubleClickFitsAMaximizableWindowToItsContent) {
-  window.minClientSize = {60, 30};
-  ZTexturedStyle::OnCaptionDoubleClick(window, ZInputEvent::kCtrl);
-  EXPECT_EQ(window.size.x, window.minimalSize.x);  // shrunk: "grow" is off
+using ZCaptionWindowTest = ZWindowsTest;
+
+TEST_F(ZCaptionWindowTest, DoubleClickTogglesMaximizedAndWithCtrlRestoresAndFits) {
+  ZLoggedControl& w = Window("w", nullptr, {400, 300});
+  w.SetFlag(ZControlFlag::ResizableX, true);
+  w.SetFlag(ZControlFlag::ResizableY, true);
+  w.minClientSize = {60, 30};
+  ZTexturedStyle::OnCaptionDoubleClick(w, 0);
+  EXPECT_TRUE(w.IsMaximized());
+  ZTexturedStyle::OnCaptionDoubleClick(w, 0);
+  EXPECT_FALSE(w.IsMaximized());
+
+  w.Maximize();
+  ASSERT_TRUE(w.IsMaximized());
+  ZTexturedStyle::OnCaptionDoubleClick(w, ZInputEvent::kCtrl);
+  EXPECT_FALSE(w.IsMaximized());
+  EXPECT_EQ(w.size, w.minimalSize);  // fitted, not grown back to 400 x 300
+  EXPECT_LT(w.size.x, 400);
 }
 
 TEST_F(ZCaptionBarTest, CollapsedSizeMeasuresTheBar) {
