@@ -14,6 +14,7 @@
 #include "widgets/controls/ZProgressBar.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/controls/ZValueControl.h"
+#include "widgets/styles/ZCaptionBar.h"
 #include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
@@ -65,6 +66,8 @@ ZStyleTrackerElement* ZTexturedStyle::TrackerRecord(int32_t controlType) noexcep
 }
 
 void ZTexturedStyle::UpdateInversion(ZControl& control, uint8_t) {
+  // The caption bar keeps the inversion its caption painting gave it.
+  if (dynamic_cast<const ZCaptionPanel*>(&control) != nullptr) return;
   const int32_t type = control.controlType;
   ZStyleElement* element = nullptr;
   if (type == ZControl::kRotator || type == ZControl::kKnob)

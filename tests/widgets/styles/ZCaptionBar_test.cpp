@@ -107,6 +107,16 @@ TEST_F(ZCaptionBarTest, WithoutCaptionFlagsTheTitleAreaSpansTheBar) {
   EXPECT_EQ(ShownNames(bar), std::vector<std::string>{"Dummy"});
   bar.ComputePlacement();
   EXPECT_EQ(bar.titleArea->size.x, bar.size.x);
+  // The bar keeps the inversion its caption painting set; an ordinary child copies its parent's.
+  const auto inverted = [](const ZControl& c) { return (c.styleBits & ZControl::kStyleInverted) != 0; };
+  for (const bool on : {true, false}) {
+    window.styleBits = on ? 0 : ZControl::kStyleInverted;
+    bar.styleBits = on ? ZControl::kStyleInverted : 0;
+    style->UpdateInversion(bar, ZStyle::kEnabled);
+    EXPECT_EQ(inverted(bar), on);
+    style->UpdateInversion(*bar.titleArea, ZStyle::kEnabled);
+    EXPECT_EQ(inverted(*bar.titleArea), on);
+  }
 }
 
 TEST_F(ZCaptionBarTest, ApplyingAndReleasingTheStyleAttachesAndRemovesTheBar) {
