@@ -69,8 +69,9 @@ ZCaptionDecoration::ZCaptionDecoration(ZControl& decorated, ZStyleCaptionElement
   bar->titleArea->clickEvents[0].AddListener(this, &ZCaptionDecoration::OnTitleClick);
 }
 
+// A control being destroyed has deleted its children (the bar among them) and its tool buttons
+// by now, so only a bar that is still alive is touched here.
 ZCaptionDecoration::~ZCaptionDecoration() {
-  ReleaseToolButtons();
   if (bar != nullptr) bar->holder = nullptr;
   bar.reset();
 }

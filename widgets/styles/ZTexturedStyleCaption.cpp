@@ -65,7 +65,10 @@ int32_t ZTexturedStyle::AttachDecoration(ZControl& control) {
 }
 
 void ZTexturedStyle::RemoveDecoration(ZControl& control) {
-  // The decoration releases the tool buttons' links and deletes the bar with its buttons.
+  auto* decoration = static_cast<ZCaptionDecoration*>(control.extensions.GetOwned(ZControl::kStyleDecorationTag));
+  if (decoration == nullptr) return;
+  decoration->ReleaseToolButtons();
+  // Deletes the bar with its buttons.
   control.extensions.Remove(ZControl::kStyleDecorationTag);
 }
 

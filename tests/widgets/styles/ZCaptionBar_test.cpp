@@ -86,6 +86,17 @@ TEST_F(ZCaptionBarTest, AttachingTwiceKeepsOneBarWithOneSetOfButtons) {
   EXPECT_EQ(style->GetCaptionSubControl(*early), nullptr);
 }
 
+TEST_F(ZCaptionBarTest, AControlDestroyedWithItsBarAndToolButtonsFreesEachOnce) {
+  auto owner = std::make_unique<ZControl>(nullptr, ZString("o"));
+  owner->controlType = ZControl::kPanel;
+  owner->captionType = ZControl::kNormalCaption;
+  owner->ownStyle = style.get();
+  owner->AddSubObject(std::make_unique<ZToolButton>(ZString("T"), ZCaptionRef::FromText("T", 24), false, nullptr));
+  style->AttachDecoration(*owner);
+  ASSERT_NE(DecorationOf(*owner), nullptr);
+  owner.reset();  // no style release first: the sanitizers see any second free
+}
+
 TEST_F(ZCaptionBarTest, WithoutCaptionTypeNothingIsMadeAndAnExistingBarHides) {
   window.captionType = 0;
   EXPECT_EQ(style->AttachDecoration(window), 1);
