@@ -245,6 +245,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Disabling the control that holds the focus moves it on along the focus ring
   // (ZControlInput.cpp).
   void SetEnabled(bool enabled);
+  // The flag that enables the tool buttons marked kOwnerEnabledOnly; their frame buttons follow.
+  void SetToolButtonsEnabled(bool enabled);
   // Brings a collapsed state into force (a shared record, or this control's own with a value)
   // on this control and the controls that share its state, then relayouts their windows.
   void SetCollapsedState(const ZCollapsedState& record);
@@ -571,6 +573,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // The control's own inversion, and a frame like a window's (the window border metrics).
   bool invertFlag = false;
   bool windowFrame = false;
+  bool toolButtonsEnabled = true;
   uint8_t titleOptions = 0x1f;
   uint32_t colour = 0x808080;
   std::vector<std::unique_ptr<ZToolButton>> subObjects;

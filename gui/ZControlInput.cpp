@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "gui/ZButtonBase.h"
 #include "gui/ZControl.h"
 #include "gui/ZHelpHooks.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
 #include "gui/ZStyleServices.h"
+#include "gui/ZToolButton.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 
@@ -499,6 +501,13 @@ void ZControl::SetEnabled(bool enabled) {
   }
   // Coming back round to this control (which cannot take it now) leaves the focus where it is.
   if (holdsFocus) FocusNext();
+}
+
+void ZControl::SetToolButtonsEnabled(bool enabled) {
+  toolButtonsEnabled = enabled;
+  for (const auto& button : subObjects) {
+    if (button->frameButton != nullptr) button->frameButton->SetEnabled(button->IsFrameButtonEnabled());
+  }
 }
 
 void ZControl::ResetInputState() {

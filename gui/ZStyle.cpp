@@ -288,7 +288,7 @@ void ZStyle::ResetWindowHeights(ZControl& window) {
   window.minimalSize.y = 0;
 }
 
-ZControl* ZStyle::GetCaptionSubControl(ZControl&) { return nullptr; }
+ZControl* ZStyle::GetCaptionSubControl(ZToolButton&) { return nullptr; }
 
 int32_t ZStyle::ScaleX(int32_t length) {
   if (std::fabs(zoom_ - 1.0) < 0.01) return length;

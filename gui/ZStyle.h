@@ -31,6 +31,7 @@ class ZControl;
 class ZDrawer;
 class ZScrollBarTarget;
 class ZStream;
+class ZToolButton;
 struct ZInputEvent;
 
 // The pixels of the standard masks and cursors built into the program: zlib-compressed "MASK"
@@ -194,7 +195,8 @@ class ZStyle : public ZStyleInterface {
   ZPoint GetDefaultLayoutBorders(const ZControl& control) override;
   virtual ZPoint GetCollapsedSize(const ZControl& control);
   virtual void ResetWindowHeights(ZControl& window);
-  virtual ZControl* GetCaptionSubControl(ZControl& control);
+  // The control made for a tool button in the caption, or null.
+  virtual ZControl* GetCaptionSubControl(ZToolButton& entry);
   int32_t ScaleX(int32_t length) override;
   int32_t ScaleY(int32_t length) override;
   double GetZoom() override { return zoom_; }

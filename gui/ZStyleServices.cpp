@@ -39,10 +39,16 @@ void ZStyleServices::ComputeRects(const ZControl& control, ZRect& active, ZRect&
 }
 
 void ZStyleServices::PrepareControl(ZControl& control) {
-  if (ZStyle* style = control.GetPaintStyle()) style->PrepareControl(control);
+  if (ZStyle* style = control.GetPaintStyle()) {
+    style->PrepareControl(control);
+    style->AttachDecoration(control);
+  }
 }
 
-void ZStyleServices::ReleaseControl(ZControl&) {}
+void ZStyleServices::ReleaseControl(ZControl& control) {
+  if (control.extensions.Find(ZControl::kStyleDecorationTag) == nullptr) return;
+  if (ZStyle* style = control.GetStyle()) style->RemoveDecoration(control);
+}
 
 void ZStyleServices::OnWindowCollapse(ZControl& window) {
   if (ZStyle* style = window.GetPaintStyle()) style->ResetWindowHeights(window);

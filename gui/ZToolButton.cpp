@@ -49,7 +49,7 @@ ZButton& ZToolButton::CreateFrameButton(ZControl& row) {
   button->layoutRatio.x = layoutRatio;
   button->SetFlag(ZControlFlag::TabStop, false);
   button->SetFlag(ZControlFlag::Visible, (options & kVisible) != 0);
-  button->SetFlag(ZControlFlag::Enabled, (options & kEnabled) != 0);
+  button->SetFlag(ZControlFlag::Enabled, IsFrameButtonEnabled());
   button->controlType =
       (options & kWithoutBackground) != 0 ? ZControl::kNoBackground : ZControl::kCaptionButton;
   if ((options & kSwitchable) != 0) {
@@ -68,6 +68,11 @@ ZButton& ZToolButton::CreateFrameButton(ZControl& row) {
   frameButton = button;
   AttachToRow(row, *button);
   return *button;
+}
+
+bool ZToolButton::IsFrameButtonEnabled() const noexcept {
+  if ((options & kEnabled) == 0) return false;
+  return (options & kOwnerEnabledOnly) == 0 || owner == nullptr || owner->toolButtonsEnabled;
 }
 
 void ZToolButton::OnFrameButtonClick(ZClickEventPayload*) {

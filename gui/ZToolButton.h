@@ -72,6 +72,8 @@ class ZToolButton : public ZEventLinks {
   static void CreateFrameButtons(ZControl& owner, ZControl& row);
   // The frame button of this tool button under row.
   ZButton& CreateFrameButton(ZControl& row);
+  // Enabled by its options, and by its owner's tool-button flag when kOwnerEnabledOnly is set.
+  bool IsFrameButtonEnabled() const noexcept;
   // The frame button's click: the checked state from its switch state, then clickEvent at once.
   void OnFrameButtonClick(ZClickEventPayload* payload);
 

@@ -3,9 +3,14 @@
 // when there is no stored image yet, the painting and a difference image (opaque red where the
 // pixels differ, the painting faded elsewhere) go to the temp folder and the test fails naming
 // them; an image written there can be checked by eye and copied into tests/data/<folder>/.
+// To regenerate reviewed images after an intended change, run the test with
+// LOWDRIFT_REGENERATE_GOLDEN=1 in the environment: the paintings are written over the stored
+// images (the test still fails, so that a run never passes on images it wrote itself); review
+// them with `git diff` before committing.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +39,12 @@ inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
     difference.Pixels()[i] = same ? (a & 0x00FFFFFFu) | 0x40000000u : 0xFFFF0000u;
   }
   if (sameSize && differing == 0) return;
+  if (std::getenv("LOWDRIFT_REGENERATE_GOLDEN") != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+    actual.SavePNG(ZString::FromUtf8(stored));
+    ADD_FAILURE() << "regenerated " << stored << "; review it before committing";
+    return;
+  }
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lowdrift-golden";
   std::filesystem::create_directories(folder);
   const std::string painted = (folder / (name + ".png")).string();

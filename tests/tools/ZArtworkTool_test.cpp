@@ -50,10 +50,12 @@ TEST(ZArtworkTool, TwoRunsWriteTheBytesTheBuildEmbeds) {
   }
 }
 
-// Regenerate after a reviewed change of the skin: run the test, look at the images it writes to
-// the temp folder's "lowdrift-golden", copy them to tests/data/tools/.
+// Regenerate after a reviewed change of the skin or the style:
+//   LOWDRIFT_REGENERATE_GOLDEN=1 build/asan/tests/tools_tests --gtest_filter='*Gallery*'
+// then review tests/data/tools/gallery-*.png (a failing run also leaves the painting and a
+// difference image in the temp folder's "lowdrift-golden").
 TEST(ZArtworkTool, TheGalleryMatchesTheReviewedImages) {
-  for (const char* scale : {"1", "2"}) {
+  for (const char* scale : {"1", "1.5", "2"}) {
     ZTempFolder folder;
     const std::string png = folder.Native("gallery.png");
     const ToolRun run = Artwork(folder, kSkin + "/Recipes.txt", kSkin + "/Neon.xml",

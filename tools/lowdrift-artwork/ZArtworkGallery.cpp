@@ -55,6 +55,27 @@ ZBitmap FirstFrame(const ZArtworkProductImage& image) {
 
 ZNormalizedValue* Percent(int32_t v) { return new ZIntValue(ZValueRef<int32_t>::Own(v), 0, 100); }
 
+// A bare control of a type that paints in one fixed state.
+class ZStateSample : public ZControl {
+ public:
+  ZStateSample(ZControl* parent, int32_t type, uint32_t state) : ZControl(parent, ZString("sample")), state_(state) {
+    controlType = type;
+  }
+  uint32_t GetPaintState() override { return state_; }
+
+ private:
+  uint32_t state_;
+};
+
+// The rows of the paint-state sheet: disabled, normal, focused, highlighted, pressed.
+constexpr uint32_t kSampleStates[] = {0, ZStyle::kEnabled, ZStyle::kEnabled | ZStyle::kFocused,
+                                      ZStyle::kEnabled | ZStyle::kHighlighted,
+                                      ZStyle::kEnabled | ZStyle::kFocused | ZStyle::kPressed};
+constexpr int32_t kSampleCount = 5;
+constexpr int32_t kTypesPerBand = 13;
+constexpr int32_t kSamplePitchX = 54;
+constexpr int32_t kSamplePitchY = 40;
+
 }  // namespace
 
 ZArtworkGallery::ZArtworkGallery(const ZArtworkOutputs& art, double scale)
@@ -76,7 +97,8 @@ ZArtworkGallery::ZArtworkGallery(const ZArtworkOutputs& art, double scale)
   for (const ZArtworkProductImage& image : art.productImages)
     firstFrames_.push_back(FirstFrame(image));
 
-  iconsTop_ = AddControls(kHeading + 8) + kHeading;
+  statesTop_ = AddControls(kHeading + 8) + kHeading;
+  iconsTop_ = AddStateSamples(statesTop_) + kHeading;
   imagesTop_ = iconsTop_ +
                (ZStyle::kStdAlphaMaskCount + kIconsPerRow - 1) / kIconsPerRow * kIconPitch +
                kHeading;
@@ -143,6 +165,19 @@ int32_t ZArtworkGallery::AddControls(int32_t top) {
   return top + 252;
 }
 
+// Every control type (columns, in two bands) in every paint state (rows), as bare controls of
+// that type.
+int32_t ZArtworkGallery::AddStateSamples(int32_t top) {
+  for (int32_t type = 0; type < ZStyle::kControlTypeCount; ++type) {
+    const int32_t band = type / kTypesPerBand, column = type % kTypesPerBand;
+    for (int32_t row = 0; row < kSampleCount; ++row) {
+      Place(new ZStateSample(&window_, type, kSampleStates[row]), 8 + column * kSamplePitchX,
+            top + (band * kSampleCount + row) * kSamplePitchY, kSamplePitchX - 6, kSamplePitchY - 6);
+    }
+  }
+  return top + 2 * kSampleCount * kSamplePitchY + 8;
+}
+
 void ZArtworkGallery::Heading(ZDrawer& drawer, int32_t top, const char* text) {
   ZRect rect{S(8), S(top), S(kWidth - 8), S(top + kHeading) - 1};
   drawer.AlignedTextOut(*style_.GetFont(1, nullptr, 0), rect, ZString::FromCString(text), 0x18,
@@ -189,6 +224,7 @@ const ZBitmap& ZArtworkGallery::Paint() {
   PaintControl(drawer, window_);
   for (ZControl* c : controls_) PaintControl(drawer, *c);
   Heading(drawer, 4, "Controls");
+  Heading(drawer, statesTop_ - kHeading, "Paint states");
   Heading(drawer, iconsTop_ - kHeading, "Standard icons");
   PaintIcons(drawer, iconsTop_);
   Heading(drawer, imagesTop_ - kHeading, "Editor images");

@@ -1,6 +1,6 @@
 #pragma once
-// The skin at a glance: the standard controls painted with the built-in style at a zoom, then
-// contact sheets of the standard icons (both sets) and of the editor images (first frames).
+// The skin at a glance: the standard controls painted with the built-in style at a zoom, every
+// control type in every paint state, then contact sheets of the standard icons (both sets) and of the editor images (first frames).
 // While a gallery lives, every style takes its standard icons and cursors from its outputs.
 
 #include <vector>
@@ -26,6 +26,7 @@ class ZArtworkGallery {
   int32_t S(int32_t length) { return style_.ScaleX(length); }
   void Place(ZControl* control, int32_t x, int32_t y, int32_t w, int32_t h);
   int32_t AddControls(int32_t top);
+  int32_t AddStateSamples(int32_t top);
   void Heading(ZDrawer& drawer, int32_t top, const char* text);
   void PaintIcons(ZDrawer& drawer, int32_t top);
   void PaintImages(ZDrawer& drawer, int32_t top);
@@ -38,6 +39,7 @@ class ZArtworkGallery {
   ZControl window_;
   std::vector<ZControl*> controls_;   // owned by the window
   std::vector<ZBitmap> firstFrames_;  // of the editor images
+  int32_t statesTop_ = 0;
   int32_t iconsTop_ = 0;
   int32_t imagesTop_ = 0;
   ZBitmap picture_;

@@ -16,6 +16,9 @@
 #include "io/ZXMLItem.h"
 #include "widgets/styles/ZStyleDescription.h"
 
+class ZCaptionDecoration;
+class ZToolButton;
+
 // What a style says of itself.
 struct ZStyleInfo {
   int32_t reserved = 0;
@@ -74,6 +77,26 @@ class ZTexturedStyle : public ZStyle {
   // Width 0; the caption height (plus the inner y border unless the background lies under the
   // caption), or twice the inner y border without a caption element.
   ZPoint GetCollapsedSize(const ZControl& control) override;
+  // The type's frame border pair from its type record, the same for both selectors; none for
+  // an unknown type.
+  ZPoint GetFrameBorders(int32_t controlType, int32_t selector) override;
+  // The caption bar (ZCaptionBar.h): made on the first attach with a caption element, then
+  // brought up to date on every attach; 1 without a caption element, creating nothing.
+  int32_t AttachDecoration(ZControl& control) override;
+  void RemoveDecoration(ZControl& control) override;
+  // The frame button made for a tool button, or null.
+  ZControl* GetCaptionSubControl(ZToolButton& entry) override;
+  // Hides the bar without a caption type or element; else places it, lays out its title area
+  // and buttons (the tool buttons by order, then Collapse, Minimize, Maximize, Close) and shows
+  // it.
+  int32_t UpdateCaptionBar(ZCaptionDecoration& decoration, ZControl& control);
+  // The caption text into the bar's title area: the caption font and colour; a text narrower
+  // than the area centred when the element says so. Nothing thrown escapes.
+  void PaintCaption(ZControl& control, ZDrawer& drawer);
+  // A double click on the bar: collapses a collapsable control, else toggles a maximizable
+  // top-level window (without Ctrl), else restores a top-level window and fits it to its
+  // content.
+  static void OnCaptionDoubleClick(ZControl& control, uint8_t modifiers);
 
   // Painting services of the controls (ZTexturedStylePaint.cpp). Scroll bars take the arrow
   // length of their orientation's element.

@@ -14,6 +14,7 @@
 #include "widgets/controls/ZProgressBar.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/controls/ZValueControl.h"
+#include "widgets/styles/ZCaptionBar.h"
 #include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
@@ -65,6 +66,8 @@ ZStyleTrackerElement* ZTexturedStyle::TrackerRecord(int32_t controlType) noexcep
 }
 
 void ZTexturedStyle::UpdateInversion(ZControl& control, uint8_t) {
+  // The caption bar keeps the inversion its caption painting gave it.
+  if (dynamic_cast<const ZCaptionPanel*>(&control) != nullptr) return;
   const int32_t type = control.controlType;
   ZStyleElement* element = nullptr;
   if (type == ZControl::kRotator || type == ZControl::kKnob)
@@ -114,6 +117,8 @@ bool ZTexturedStyle::PaintControl(ZControl& control, ZDrawer& drawer) {
     case ZControl::kMenuBar: d.menuBar.image.PaintState(&control, drawer, rect, state, true); break;
     default: break;
   }
+  // The caption text goes over the caption images; only window-like types have an element.
+  if (GetCaptionElement(control.controlType, control.captionType) != nullptr) PaintCaption(control, drawer);
   return true;
 }
 

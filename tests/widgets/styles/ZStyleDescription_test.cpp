@@ -105,6 +105,14 @@ TEST_F(ZTexturedStyleTest, TypeRecordsFollowTheZoomAndCheckBoxRules) {
     const int32_t expected = std::string(c.oversampling) == "2" ? style->ScaleX(2) / 2 : c.windowBorder;
     EXPECT_EQ(d.typeRecords[ZControl::kPanel].frameBorderX, expected) << c.root << c.oversampling;
     EXPECT_EQ(d.typeRecords[ZControl::kButton].frameBorderX, 2) << c.root;  // no zoom rule
+    // The record's pair frames the type (both selectors): a panel without caption collapses to
+    // its two borders.
+    ZControl panel(nullptr, ZString("p"));
+    panel.controlType = ZControl::kPanel;
+    const int32_t by = d.typeRecords[ZControl::kPanel].frameBorderY;
+    EXPECT_GT(by, 0);
+    EXPECT_EQ(style->GetFrameBorders(ZControl::kPanel, 0), style->GetFrameBorders(ZControl::kPanel, 1));
+    EXPECT_EQ(style->GetCollapsedSize(panel), (ZPoint{0, 2 * by})) << c.root;
   }
   std::unique_ptr<ZTexturedStyle> style =
       DescribedStyle(R"(<checkbox><on><normal width="13"/></on><image contentoffsetx="1"/></checkbox>)");

@@ -1,0 +1,26 @@
+#include "gui/ZEnableToolButton.h"
+
+#include "gui/ZControl.h"
+
+ZEnableToolButton::ZEnableToolButton(const ZCaptionRef& caption, bool* enabled, ZControl* targetControl,
+                                     int32_t applyMode)
+    : ZToolButton(ZString("Enable"), caption, true, enabled), target(targetControl), mode(applyMode) {
+  order = kOrder;
+  clickEvent.AddListener(this, &ZEnableToolButton::OnClick);
+}
+
+void ZEnableToolButton::Apply() {
+  if (target == nullptr) return;
+  const bool on = checked.Get();
+  if (mode == kOwnerEnabledFlag) {
+    target->SetToolButtonsEnabled(on);
+  } else {
+    target->SetEnabled(on);
+  }
+}
+
+void ZEnableToolButton::OnClick(ZToolButtonPayload*) {
+  if (target == nullptr) return;
+  Apply();
+  target->Refresh();
+}
