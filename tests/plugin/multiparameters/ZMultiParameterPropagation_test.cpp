@@ -162,10 +162,10 @@ TEST_F(MultiParameterPropagation, BlendingWeighsTheBanksExactlyAsThePointWeights
     for (int32_t k = 0; k < n; ++k) link.SetBankValue(k, (k + 1.0) / (n + 1.0));
     for (const double exponent : {1.0, 2.0, 3.0, 4.0, 0.5}) {
       across.XYRatioPower = exponent;
-      for (int32_t i = 0; i <= 10; ++i) {
-        for (int32_t j = 0; j <= 10; ++j) {
+      for (int32_t i = 0; i <= 100; ++i) {
+        for (int32_t j = 0; j <= 100; ++j) {
           // The vertical value points up; the pad's y runs downwards.
-          const double px = i / 10.0, up = j / 10.0, py = 1.0 - up;
+          const double px = i / 100.0, up = j / 100.0, py = 1.0 - up;
           ZMultiParameterRig::Move(down, up);
           ZMultiParameterRig::Move(across, px);
           double weights[8] = {};
