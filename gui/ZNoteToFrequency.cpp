@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "core/ZValueTexts.h"
+
 double ZNoteToFrequency::GetFrequency(const ZString& text) {
   double f = text.IsEmpty() ? 0.0 : text.ToNumber();
   if (text.FindNoCase(ZString("kHz"), 0) >= 0) f *= 1000.0;
@@ -26,6 +28,26 @@ int32_t ZNoteToFrequency::KeyFor(double frequency, double reference) {
   if (!std::isfinite(n)) return n > 0 ? 127 : 0;
   // The default rounding mode takes halves to even.
   return static_cast<int32_t>(std::clamp(std::nearbyint(n), 0.0, 127.0));
+}
+
+ZString ZNoteToFrequency::NoteText(int32_t note) {
+  ZString text = ZString::FromInteger(note, 10, 0, u' ');
+  text.Append(ZString(" ("));
+  text.Append(NoteNameFromMidi(note));
+  text.Append(u')');
+  return text;
+}
+
+int32_t ZNoteToFrequency::NoteFromText(const ZString& text) {
+  int32_t i = 0;
+  const bool negative = text.Length() > 0 && text[0] == u'-';
+  if (negative) ++i;
+  int64_t number = 0;
+  // Saturating past the range keeps a long run of digits from overflowing.
+  for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    number = std::min<int64_t>(number * 10 + (text[i] - u'0'), 1000);
+  if (negative) number = -number;
+  return static_cast<int32_t>(std::clamp<int64_t>(number, 0, 127));
 }
 
 ZEditText::Change ZEditText::SetText(const ZString& newText) {

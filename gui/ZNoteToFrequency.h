@@ -21,6 +21,11 @@ struct ZNoteToFrequency {
   static ZString OctaveText(const ZString& text, bool up);
   // The nearest key, halves to even, limited to 0 .. 127.
   static int32_t KeyFor(double frequency, double reference);
+  // The note field's text for a pressed key: "60 (C4)".
+  static ZString NoteText(int32_t note);
+  // The note the field's text asks for: an optional '-', then the digits up to the first other
+  // character (none gives 0), limited to 0 .. 127.
+  static int32_t NoteFromText(const ZString& text);
 };
 
 // What an edit field keeps of its text, and its rule for a new one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/analysis/ZSpectralPeaks.h"
 #include "dsp/blocks/ZPitchDetector.h"
 
 namespace {
@@ -56,17 +57,10 @@ void ZSpectralPitchAnalyzer::ClearDetected() noexcept {
 }
 
 void ZSpectralPitchAnalyzer::AnalysePeaks(const float* m, const double* f, int32_t bins) noexcept {
-  // Peaks: strict maxima over two bins on either side, ascending.
-  peakCount_ = 0;
-  float strongest = 0.0f;
   int32_t* peaks = peaks_.Data();
-  const int32_t room = std::min(peaks_.Size(), bins);
-  for (int32_t j = 2; j <= bins - 3 && peakCount_ < room; ++j) {
-    if (m[j] > m[j - 1] && m[j] > m[j + 1] && m[j] > m[j - 2] && m[j] > m[j + 2]) {
-      peaks[peakCount_++] = j;
-      strongest = std::max(strongest, m[j]);
-    }
-  }
+  peakCount_ = FindSpectralPeaks(m, bins, peaks, nullptr, peaks_.Size());
+  float strongest = 0.0f;
+  for (int32_t p = 0; p < peakCount_; ++p) strongest = std::max(strongest, m[peaks[p]]);
   if (peakCount_ == 0 || strongest < kWeakestFrame) return ClearDetected();
 
   const ZPitchDetectionSettings& s = *settings_;

@@ -64,4 +64,16 @@ TEST(ZEditText, AccentsAloneChangeNothingButLetterCaseDoes) {
   EXPECT_FALSE(change.selectionDropped);
 }
 
+TEST(ZNoteToFrequency, NoteFieldShowsNumberAndNameAndReadsAClampedNote) {
+  EXPECT_EQ(ZNoteToFrequency::NoteText(60).ToUtf8(), "60 (C4)");
+  EXPECT_EQ(ZNoteToFrequency::NoteText(69).ToUtf8(), "69 (A4)");
+  const struct {
+    const char* text;
+    int32_t note;
+  } cases[] = {{"-5", 0},   {"200", 127},   {"64abc", 64},         {"", 0},  {"abc", 0},
+               {"-", 0},    {"60 (C4)", 60}, {"99999999999999", 127}, {" 12", 0}, {"127", 127}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ZNoteToFrequency::NoteFromText(ZString::FromUtf8(c.text)), c.note) << c.text;
+}
+
 }  // namespace

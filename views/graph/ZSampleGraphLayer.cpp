@@ -7,10 +7,25 @@
 #include "draw/ZColor.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZWaveformDrawing.h"
+#include "gui/ZControl.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "views/graph/ZGraphEditor.h"
 
 ZSampleGraphLayer::ZSampleGraphLayer() { Opacity = 0.75f; }
+
+void ZSampleGraphLayer::SetSamples(ZControl* owner, const ZSampleBuffer* sample,
+                                   BitmapRef bitmap, bool release) {
+  Sample = sample;
+  SampleFlags |= kRenderAgain;
+  if (bitmap.byValue) {
+    if (bitmap.bitmap != nullptr && bitmap.bitmap != &Bitmap) Bitmap.Recreate(*bitmap.bitmap);
+    Target = &Bitmap;
+  } else {
+    Target = bitmap.bitmap != nullptr ? bitmap.bitmap : &Bitmap;
+  }
+  if (owner == nullptr || release) Target->ReleaseSystemObjects();
+  if (owner != nullptr) owner->Invalidate();
+}
 
 ZSampleGraphLayer::~ZSampleGraphLayer() = default;
 

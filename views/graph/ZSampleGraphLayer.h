@@ -13,6 +13,7 @@
 #include "views/graph/ZGraphLayer.h"
 #include "views/graph/ZSonogramDrawing.h"
 
+class ZControl;
 class ZSampleBuffer;
 
 class ZSampleGraphLayer : public ZGraphLayer {
@@ -31,6 +32,16 @@ class ZSampleGraphLayer : public ZGraphLayer {
   void UpdateMapping(ZGraphEditor& editor) override;
   // Renders into Target when the view, the plot size or kRenderAgain asks for it.
   void Render(ZGraphEditor& editor, ZDrawer& drawer);
+
+  // Where the rendered picture lives: the caller's bitmap by reference, or a copy of it in the
+  // layer's own one by value; no bitmap (or the own one by reference) binds the own one again.
+  struct BitmapRef {
+    ZBitmap* bitmap = nullptr;
+    bool byValue = false;
+  };
+  // A new sample, rendered again at the next paint. With an owner the picture's system objects
+  // are released when asked and the owner is invalidated; without one they are always released.
+  void SetSamples(ZControl* owner, const ZSampleBuffer* sample, BitmapRef bitmap, bool release);
 
   // The duration label of a length at a rate: whole seconds, '.', milliseconds.
   static ZString DurationText(int64_t frames, double sampleRate);

@@ -140,9 +140,7 @@ void ZSampleLevelAnalyzer::BuildEnvelope() {
 void ZSampleLevelAnalyzer::UpdateSampleDisplay() {
   SampleGraph->SetVisible(HasSample());
   if (HasSample()) {
-    SampleLayer.Sample = &Sample;
-    SampleLayer.Target->ReleaseSystemObjects();
-    SampleLayer.SampleFlags |= ZSampleGraphLayer::kRenderAgain;
+    SampleLayer.SetSamples(nullptr, &Sample, {}, true);
     const double duration = Duration();
     SampleGraph->FullRange.minX = 0.0;
     SampleGraph->FullRange.maxX = duration;

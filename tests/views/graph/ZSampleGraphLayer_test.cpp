@@ -182,3 +182,27 @@ TEST_F(ZSampleGraphLayerTest, TheSonogramPictureTakesTheLevelRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZSampleGraphLayerTest, SetSamplesBindsOrCopiesThePictureAndRendersAgain) {
+  ZSampleBuffer sample;
+  ZBitmap shared(ZSize{3, 2});
+  ZSampleGraphLayer layer;
+  layer.SampleFlags = 0;
+  layer.SetSamples(editor, &sample, {&shared, false}, false);
+  EXPECT_EQ(layer.Sample, &sample);
+  EXPECT_EQ(layer.Target, &shared) << "by reference";
+  EXPECT_NE(layer.SampleFlags & ZSampleGraphLayer::kRenderAgain, 0);
+  layer.SetSamples(editor, &sample, {&shared, true}, false);
+  EXPECT_EQ(layer.Target, &layer.Bitmap) << "by value";
+  EXPECT_EQ(layer.Bitmap.Width(), 3);
+  EXPECT_EQ(layer.Bitmap.Height(), 2);
+  layer.SetSamples(editor, nullptr, {&shared, false}, false);
+  layer.SetSamples(nullptr, nullptr, {&layer.Bitmap, false}, false);
+  EXPECT_EQ(layer.Bitmap.Width(), 0) << "without an owner the picture is always released";
+  EXPECT_EQ(layer.Target, &layer.Bitmap) << "the own bitmap by reference binds it again";
+  EXPECT_EQ(layer.Sample, nullptr);
+}
+
+}  // namespace
