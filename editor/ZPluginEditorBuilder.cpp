@@ -140,6 +140,11 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
   LayOut();
 }
 
+void ZPluginEditorWindow::OnTitleChanged(ZParameterEvent* /*event*/) {
+  ZMultiParameter::UpdateAllControls(Plugin());
+  Plugin().RebuildEditor();
+}
+
 void ZPluginEditorWindow::SetFirstSize() {
   const ZPoint reference = ReferenceSize();
   const ZPoint design{static_cast<int32_t>(std::lround(reference.x * scaleX)),
@@ -279,6 +284,9 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   }
   if (const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex")) {
     control->sortKey = ReadSortKey(key->value);
+  }
+  if (mp != nullptr && mp->GUIEditorMode2 == ZMultiParameter::kEditorModeTitleEnable) {
+    mp->GetValueParameter()->OnChangePosted.AddListenerOnce(this, &ZPluginEditorWindow::OnTitleChanged);
   }
   ZPoint extent = LoadedSize(*control);
   if (ZSkinAttributes::Find(element, "size") != nullptr) {

@@ -20,6 +20,7 @@
 class ZEditorControlLink;
 class ZTrackerBase;
 class ZXMLItem;
+struct ZParameterEvent;
 
 class ZPluginEditorWindow : public ZPluginWindow {
  public:
@@ -97,6 +98,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
   void SetFirstSize();
   void OnGuiButton(ZControlEventPayload*) { PostGUISwitch(); }
+  // A title button's group follows it: every multiparameter's controls, then a rebuild.
+  void OnTitleChanged(ZParameterEvent*);
 
   Builder builder_;
   std::atomic<int32_t> building_{0};

@@ -232,4 +232,31 @@ TEST_F(EditorBuilderTest, TheFirstSizeIsSetOnlyOnTheFirstBuildAndTheSwitchBuilds
   EXPECT_EQ(window.placements.size(), 1u);
 }
 
+TEST_F(EditorBuilderTest, ATitleButtonEnablesItsGroupAndHideOnBypassFollowsBypass) {
+  plugin.MP(0).GUIEditorMode2 = ZMultiParameter::kEditorModeTitleEnable;
+  plugin.MP(0).Group = ZString("Filters#Low");
+  plugin.MP(1).Name = ZString();
+  plugin.MP(2).Name = ZString("Other");
+  plugin.MP(2).Group = ZString("Else");
+  Control(root, {{"type", "switch"}, {"target", "1"}, {"size", "20,20"}});
+  Control(root, {{"type", "slider"}, {"target", "2"}, {"size", "20,40"}, {"hideonbypass", "1"}});
+  Control(root, {{"type", "slider"}, {"target", "3"}, {"size", "20,40"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(plugin.MP(1).TitleEnableSource, &plugin.MP(0));
+  EXPECT_EQ(plugin.MP(2).TitleEnableSource, nullptr);
+  ZControl& grouped = *window.children[1];
+  for (const double title : {0.0, 1.0}) {
+    ZMultiParameterRig::Move(plugin.MP(0), title);
+    plugin.MP(1).UpdateControls();
+    EXPECT_EQ(grouped.HasFlag(ZControlFlag::Enabled), title >= 0.5) << title;
+  }
+  EXPECT_TRUE(plugin.MP(1).HideOnBypass);
+  for (const bool bypass : {true, false}) {
+    plugin.Bypass.SetOn(bypass);
+    plugin.MP(1).UpdateControls();
+    EXPECT_EQ(grouped.HasFlag(ZControlFlag::Visible), !bypass) << bypass;
+    EXPECT_TRUE(window.children[2]->HasFlag(ZControlFlag::Visible));
+  }
+}
+
 }  // namespace
