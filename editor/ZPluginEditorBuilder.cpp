@@ -186,6 +186,11 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     auto& link = controlLinks_.emplace_back(std::make_unique<ZEditorControlLink>(shown));
     parameter.OnChangePosted.AddListener(link.get(), &ZEditorControlLink::OnParameterChanged);
   };
+  // A stepped multiparameter drags without option 16; a meter only shows.
+  const auto trackerRules = [&](ZTrackerBase& tracker) {
+    if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
+    if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
+  };
   if (!IsNumericTarget(target)) {
     if (plainMode) return;
     auto* button = new ZSkinSelector(this, target, nullptr, false);
@@ -218,8 +223,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       attach(*knob);
       const int32_t editorMode = mp->GUIEditorMode2;
       if (editorMode == 25 || editorMode == 27) knob->MutableLook().fillerInverted = true;
-      if (!mp->IsContinuous()) knob->trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
-      if (mp->GetMode() == ZMultiParameter::kModeMeter) knob->SetFlag(ZControlFlag::HitTestable, false);
+      trackerRules(*knob);
       if (ZSkinAttributes::ReadInt(element, "followprevctrl", 0) != 0 && leader != nullptr) {
         knob->leader = leader;
         if (auto* leadingKnob = dynamic_cast<ZSkinKnob*>(leader)) leadingKnob->follower = knob;
@@ -242,8 +246,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       slider->LoadSkin(element, images);
       scale = &slider->scale.x;
       attach(*slider);
-      if (!mp->IsContinuous()) slider->trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
-      if (mp->GetMode() == ZMultiParameter::kModeMeter) slider->SetFlag(ZControlFlag::HitTestable, false);
+      trackerRules(*slider);
       leader = slider;
     } else if (IsWord(type, "image") && mp != nullptr) {
       auto* image = new ZSkinImage(this, target);
