@@ -21,6 +21,7 @@
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
+#include "values/ZInt8Value.h"
 
 namespace {
 
@@ -165,6 +166,31 @@ void ZPluginEditorWindow::SetFirstSize() {
   minimalSize = {design.x / 2, design.y / 2};
 }
 
+ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& target) {
+  ZAudioPlugin& plugin = Plugin();
+  element.SetAttribute(ZXMLKey("count"), ZVariant(ZString("2")));
+  ZStringArray items;
+  target.Split(u',', items, ZString());
+  if (items.Count() == 0) FailBuild(ZString("Lock doesn't have any targets."));
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  const auto multiParameter = [&](const ZString& item) {
+    const int32_t n = ZSkinAttributes::ParseInteger(item);
+    auto* mp = n >= 1 && n <= count
+                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
+                   : nullptr;
+    if (mp == nullptr) {
+      FailBuild(ZStringFormatter("Invalid lock multiparameter number {0}.").AppendString(item).GetOutput());
+    }
+    return mp;
+  };
+  ZMultiParameter* lock = multiParameter(items[0]);
+  for (int32_t i = 0; i < items.Count(); ++i) multiParameter(items[i])->LockSource = &lock->LockState;
+  auto* selector = new ZSkinSelector(
+      this, target, new ZInt8Value(ZValueRef<int8_t>::Bind(lock->LockState), 0, 1), true);
+  selector->LoadSkin(element, images);
+  return selector;
+}
+
 void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
@@ -191,7 +217,10 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
     if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
   };
-  if (!IsNumericTarget(target)) {
+  if (IsWord(type, "lock")) {
+    control = BuildLock(element, target);
+    scale = &static_cast<ZSkinSelector*>(control)->scale.x;
+  } else if (!IsNumericTarget(target)) {
     if (plainMode) return;
     auto* button = new ZSkinSelector(this, target, nullptr, false);
     control = button;

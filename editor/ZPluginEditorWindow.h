@@ -97,6 +97,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // BuildGUI's steps (ZPluginEditorBuilder.cpp).
   void BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
   void SetFirstSize();
+  // The lock button over the first listed multiparameter's lock flag, which every listed one
+  // follows.
+  ZControl* BuildLock(ZXMLItem& element, const ZString& target);
   void OnGuiButton(ZControlEventPayload*) { PostGUISwitch(); }
   // A title button's group follows it: every multiparameter's controls, then a rebuild.
   void OnTitleChanged(ZParameterEvent*);

@@ -178,6 +178,27 @@ TEST_F(EditorBuilderTest, BadTargetsAndTypesFailWithTheirMessagesOrCreateNothing
   EXPECT_EQ(window.HostParameterAt({1, 1}), -1);
 }
 
+TEST_F(EditorBuilderTest, ALockLinksItsListToTheFirstOnesFlag) {
+  ZXMLItem& lock = Control(root, {{"type", "lock"}, {"target", "3,5,6"}, {"size", "20,40"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(lock.GetAttributeText(ZXMLKey("count"), ZString()).ToUtf8(), "2");
+  for (const int32_t n : {3, 5, 6}) EXPECT_EQ(plugin.MP(n - 1).LockSource, &plugin.MP(2).LockState) << n;
+  EXPECT_EQ(plugin.MP(3).LockSource, nullptr);
+  auto* button = dynamic_cast<ZSkinSelector*>(window.children[0]);
+  ASSERT_NE(button, nullptr);
+  button->GetValue()->SetNormalized(1.0);
+  EXPECT_EQ(plugin.MP(2).LockState.load(), 1);
+  EXPECT_TRUE(plugin.MP(2).EditorControls.empty());  // the lock has no multiparameter
+
+  for (const auto& [list, shown] : {std::pair{"3,0", "0"}, std::pair{"x", "x"}, std::pair{"105,3", "105"}}) {
+    ZXMLItem bad{ZString("plugin")};
+    Control(bad, {{"type", "lock"}, {"target", list}, {"size", "5,5"}});
+    EXPECT_EQ(BuildError(bad), std::string("Error loading control ") + list +
+                                   " of type lock.\n\nError: Invalid lock multiparameter number " +
+                                   shown + ".");
+  }
+}
+
 TEST_F(EditorBuilderTest, SortIndexKeepsItsLowEightBitsAndSortsTheControls) {
   Control(root, {{"type", "text"}, {"target", "plain"}, {"size", "5,5"}});
   Control(root, {{"type", "text"}, {"target", "wrapped"}, {"size", "5,5"}, {"sortindex", "300"}});
