@@ -66,6 +66,14 @@ int8_t ReadSortKey(const ZVariant& value) {
   return value.GetInt() != 0 ? 1 : 0;
 }
 
+// Design pixels a description may name: far beyond any picture, small enough that rectangles
+// and their scaled forms stay within 32 bits.
+constexpr int32_t kDesignLimit = 32767;
+
+ZPoint Limited(ZPoint p, int32_t low) {
+  return {std::clamp(p.x, low, kDesignLimit), std::clamp(p.y, low, kDesignLimit)};
+}
+
 [[noreturn]] void FailBuild(const ZString& message) {
   throw ZException(ZString(), message, ZException::kGeneral);
 }
@@ -195,7 +203,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
   const ZString target = element.GetAttributeText(ZXMLKey("target"), ZString());
-  const ZPoint position = ZSkinAttributes::ReadPair(element, "pos", {0, 0});
+  const ZPoint position = Limited(ZSkinAttributes::ReadPair(element, "pos", {0, 0}), -kDesignLimit);
   if (!IsWord(type, "text") && target.Length() == 0) {
     FailBuild(ZStringFormatter("Control at position {0} has no target.")
              .AppendString(ZSkinKnob::FormatPair({position.x, position.y}))
@@ -324,6 +332,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   if (ZSkinAttributes::Find(element, "size") != nullptr) {
     extent = ZSkinAttributes::ReadPair(element, "size", {0, 0});
   }
+  extent = Limited(extent, 0);
   if (mp != nullptr && !controlLinks_.empty() && &controlLinks_.back()->Control() == control) {
     mp->EditorControls.push_back(controlLinks_.back().get());
     mp->UpdateControls();

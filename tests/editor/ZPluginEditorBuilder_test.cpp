@@ -132,8 +132,10 @@ TEST_F(EditorBuilderTest, PositionsAndSizesMakeTheDesignRectangles) {
   // Without "size" the knob keeps its own: the frame width and height of its strip.
   Image("knob", 24, 48);
   Control(root, {{"target", "1"}, {"pos", "1,2"}, {"image", "knob"}});
+  // Out-of-range numbers are held to the design limits.
+  Control(root, {{"type", "text"}, {"target", "c"}, {"pos", "-99999999,99999999"}, {"size", "-5,99999999"}});
   ASSERT_EQ(BuildError(root), "");
-  ASSERT_EQ(window.placements.size(), 3u);
+  ASSERT_EQ(window.placements.size(), 4u);
   const auto rect = [&](size_t i) {
     const ZEditorPlacement& r = window.placements[i].rect;
     return std::vector<int32_t>{r.x1, r.y1, r.x2, r.y2};
@@ -141,6 +143,7 @@ TEST_F(EditorBuilderTest, PositionsAndSizesMakeTheDesignRectangles) {
   EXPECT_EQ(rect(0), (std::vector<int32_t>{10, 20, 39, 59}));
   EXPECT_EQ(rect(1), (std::vector<int32_t>{10, 0, 14, 5}));
   EXPECT_EQ(rect(2), (std::vector<int32_t>{1, 2, 24, 25}));
+  EXPECT_EQ(rect(3), (std::vector<int32_t>{-32767, 32767, -32768, 65533}));
 }
 
 TEST_F(EditorBuilderTest, BadTargetsAndTypesFailWithTheirMessagesOrCreateNothing) {
