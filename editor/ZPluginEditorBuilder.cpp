@@ -19,6 +19,7 @@
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinNeedle.h"
 #include "widgets/skin/ZSkinSelector.h"
+#include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
 #include "values/ZInt8Value.h"
@@ -214,11 +215,17 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   double* scale = nullptr;
   bool showHelp = true;
   const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  // The multiparameter's handle on the element's control, made once.
+  const auto linkFor = [&](ZControl& shown) {
+    if (controlLinks_.empty() || &controlLinks_.back()->Control() != &shown) {
+      controlLinks_.push_back(std::make_unique<ZEditorControlLink>(shown));
+    }
+    return controlLinks_.back().get();
+  };
   const auto attach = [&](ZControl& shown) {
     ZParameter& parameter = *mp->GetValueParameter();
     ZPluginWindow::AttachParameter(shown, parameter);
-    auto& link = controlLinks_.emplace_back(std::make_unique<ZEditorControlLink>(shown));
-    parameter.OnChangePosted.AddListener(link.get(), &ZEditorControlLink::OnParameterChanged);
+    parameter.OnChangePosted.AddListener(linkFor(shown), &ZEditorControlLink::OnParameterChanged);
   };
   // A stepped multiparameter drags without option 16; a meter only shows.
   const auto trackerRules = [&](ZTrackerBase& tracker) {
@@ -299,6 +306,12 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &needle->scale.x;
       attach(*needle);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
+    } else if (IsWord(type, "set") && mp != nullptr) {
+      auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
+      control = area;
+      area->LoadSkin(element, images);
+      scale = &area->scale.x;
+      showHelp = false;
     } else if (IsWord(type, "text")) {
       auto* text = new ZSkinText(this, target);
       control = text;
@@ -333,8 +346,8 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     extent = ZSkinAttributes::ReadPair(element, "size", {0, 0});
   }
   extent = Limited(extent, 0);
-  if (mp != nullptr && !controlLinks_.empty() && &controlLinks_.back()->Control() == control) {
-    mp->EditorControls.push_back(controlLinks_.back().get());
+  if (mp != nullptr) {
+    mp->EditorControls.push_back(linkFor(*control));
     mp->UpdateControls();
   }
   placements.push_back({control, scale,

@@ -18,6 +18,7 @@
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinSelector.h"
+#include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
 
@@ -220,8 +221,10 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   Control(root, {{"type", "slider"}, {"target", "2"}, {"pos", "30,0"}, {"size", "20,40"}});
   Control(root, {{"type", "switch"}, {"target", "3"}, {"pos", "60,0"}, {"size", "20,20"}});
   Control(root, {{"target", "4"}, {"pos", "90,0"}, {"size", "20,20"}, {"followprevctrl", "1"}});
+  Control(root, {{"type", "set"}, {"target", "5"}, {"pos", "120,0"}, {"size", "10,10"}, {"ratio", "0.75"},
+                 {"value", "x"}});
   ASSERT_EQ(BuildError(root), "");
-  ASSERT_EQ(window.children.size(), 4u);
+  ASSERT_EQ(window.children.size(), 5u);
   for (int32_t i = 0; i < 4; ++i) {
     ZMultiParameter& mp = plugin.MP(i);
     ASSERT_EQ(mp.EditorControls.size(), 1u) << i;
@@ -232,6 +235,13 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   auto* follower = dynamic_cast<ZSkinKnob*>(window.children[3]);
   EXPECT_EQ(follower->leader, window.children[2]);
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[2])->follower, follower);
+  // The set area follows its multiparameter's state and sets its fixed position.
+  auto* area = dynamic_cast<ZSkinSetArea*>(window.children[4]);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(plugin.MP(4).EditorControls.size(), 1u);
+  double position = 0.0;
+  EXPECT_TRUE(area->TargetPosition(position));
+  EXPECT_DOUBLE_EQ(position, 0.75);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
 }
