@@ -6,6 +6,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "editor/ZEditorControlLink.h"
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
@@ -23,6 +24,8 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
     part->ClearControls();
   }
   placements.clear();
+  controlLinks_.clear();
+  triggerLinks_.clear();
 }
 
 void ZPluginEditorWindow::PostGUISwitch() {
@@ -37,6 +40,8 @@ void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   Plugin().SaveGlobalConfiguration(configuration);
   placements.clear();
   Plugin().ClearEditorControls();
+  controlLinks_.clear();
+  triggerLinks_.clear();
   while (!children.empty()) delete children.back();
   if (builder_) builder_(*this);
   LayOut();

@@ -7,12 +7,20 @@
 //
 // Threads: [main thread] everything, on the host's GUI thread.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorLayout.h"
 #include "editor/ZPluginWindow.h"
+#include "widgets/skin/ZSkinImages.h"
+
+class ZEditorControlLink;
+class ZTrackerBase;
+class ZXMLItem;
+struct ZParameterEvent;
 
 class ZPluginEditorWindow : public ZPluginWindow {
  public:
@@ -28,9 +36,13 @@ class ZPluginEditorWindow : public ZPluginWindow {
 
   ~ZPluginEditorWindow() override;
 
-  // Fills the window from the GUI description. Until the description builder exists, the
-  // window takes the product's picture as its main image and holds no controls.
-  void BuildGUI(ZImageVariants mainImage);
+  // Fills the window from the GUI description: its variant "GUI"+index (or the description
+  // itself), the main image and one control per "control" element. Null builds configuration.
+  // A second call while one runs does nothing. Throws ZException; controls made before a
+  // failure stay in the window.
+  void BuildGUI(ZXMLItem* description);
+  // Takes picture as the main image, without controls (a window with no GUI description).
+  void BuildGUI(ZImageVariants picture);
   // What builds the window's contents again on a GUI switch (the GUI description's builder).
   using Builder = std::function<void(ZPluginEditorWindow&)>;
   void SetBuilder(Builder builder) { builder_ = std::move(builder); }
@@ -66,6 +78,12 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The selected GUI variant; the builder reduces it to the variants the description has.
   int32_t guiIndex = 0;
   ZControlEvent guiSwitchEvent;
+  // The plug-in's configuration root, the default description (not owned).
+  ZXMLItem* configuration = nullptr;
+  // Where the description's images are looked up.
+  ZSkinImages images;
+  // The plug-in's remembered unscaled editor size; (0, 0) for none.
+  ZPoint rememberedSize{0, 0};
 
   double ChildScale() const noexcept { return childScale_; }
   const ZRect& BackgroundRect() const noexcept { return background_; }
@@ -76,7 +94,21 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZPoint ReferenceSize() const;
   void LayOut();
 
+  // BuildGUI's steps (ZPluginEditorBuilder.cpp).
+  void BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
+  void SetFirstSize();
+  // The lock button over the first listed multiparameter's lock flag, which every listed one
+  // follows.
+  ZControl* BuildLock(ZXMLItem& element, const ZString& target);
+  void OnGuiButton(ZControlEventPayload*) { PostGUISwitch(); }
+  // A title button's group follows it: every multiparameter's controls, then a rebuild.
+  void OnTitleChanged(ZParameterEvent*);
+
   Builder builder_;
+  std::atomic<int32_t> building_{0};
+  // One per control a multiparameter drives; emptied with the placements.
+  std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
+  std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
   double childScale_ = 1.0;
   ZRect background_{0, 0, -1, -1};
   ZPoint editorSize_{0, 0};

@@ -117,7 +117,8 @@ void ZMultiParameter::Reset() {
   GUISameRow = GUISeparateCollapse = GUICollapsed = GUIResizableY = false;
   GUIResizable = GUIShowName = true;
   GUIAllowSteppedContinous = GUIFineControl = GUIAdvanced = false;
-  LockState = HideOnBypass = GUIFuncDisabled = ControlsMPs = false;
+  LockState = 0;
+  HideOnBypass = GUIFuncDisabled = ControlsMPs = false;
   GUIRandomizable = MachineLearningEnable = Storable = StorableInPresets = GenerateDoc = true;
   GUIColor = GUIGroupColor = 0x808080u;
   UpdateValueSteps();
@@ -227,7 +228,7 @@ void ZMultiParameter::StoreToPreset(ZXMLItem& element) const {
 }
 
 void ZMultiParameter::LoadFromPreset(const ZXMLItem& element, double* values) {
-  if ((LockSource != nullptr && *LockSource) || !StorableInPresets) return;
+  if ((LockSource != nullptr && LockSource->load(std::memory_order_relaxed) != 0) || !StorableInPresets) return;
   const ZString key = ZString::FromInteger(index_ + 1, 10, 0, u' ');
   const ZStoreContext context{0, const_cast<ZXMLItem*>(&element)};
   if (const ZVariant* stored = detail::FindAttribute(context, key)) {

@@ -238,8 +238,9 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool GUIFineControl = false;
   bool GUIAdvanced = false;
   // Another multiparameter's lock state; while it is set, presets leave this value alone.
-  const bool* LockSource = nullptr;
-  bool LockState = false;
+  const std::atomic<int8_t>* LockSource = nullptr;
+  // The lock button's byte (0 or 1).
+  std::atomic<int8_t> LockState{0};
   bool GUIRandomizable = true;
   bool MachineLearningEnable = true;
   bool HideOnBypass = false;

@@ -69,6 +69,7 @@ class ZSkinKnob : public ZTrackerBase {
   static ZString FormatPair(ZSize size);
 
   const Look& GetLook() const noexcept { return look_; }
+  Look& MutableLook() noexcept { return look_; }
   ZSkinTextStyle& TextStyle() noexcept { return textStyle_; }
 
   // Set by the editor builder; the knob owns neither.
@@ -83,7 +84,6 @@ class ZSkinKnob : public ZTrackerBase {
  protected:
   // The value shown: the quantised position, or the pressed state without a value.
   double PaintedValue();
-  Look& MutableLook() noexcept { return look_; }
 
  private:
   void ReadFrames(const ZXMLItem& node, Look& look) const;

@@ -1,0 +1,31 @@
+#pragma once
+// ZEditorControlLink: an editor control as its multiparameter drives it (enabled, shown,
+// repainted, its help text). The editor window owns the links; the control stays the window's.
+//
+// Threads: [main thread] everything.
+
+#include "gui/ZControl.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
+
+class ZEditorControlLink : public ZMultiParameterControl {
+ public:
+  // trigger: the Trigger multiparameter the control fires on each press, or null.
+  explicit ZEditorControlLink(ZControl& control, ZMultiParameter* trigger = nullptr)
+      : control_(control), trigger_(trigger) {}
+
+  void SetEnabled(bool enabled) override { control_.SetEnabled(enabled); }
+  bool SetVisible(bool visible) override { return control_.SetVisible(visible); }
+  void Invalidate() override { control_.Invalidate(); }
+  void SetHelpText(const ZString& text) override { control_.SetHelpText(text); }
+
+  // Listener of the parameter's deferred change: the control shows the new value.
+  void OnParameterChanged(ZParameterEvent*) { control_.Invalidate(); }
+
+  void OnPressed(ZControlEventPayload*) { trigger_->OnButtonPressed(); }
+
+  ZControl& Control() const noexcept { return control_; }
+
+ private:
+  ZControl& control_;
+  ZMultiParameter* trigger_;
+};

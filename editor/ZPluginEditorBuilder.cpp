@@ -1,0 +1,355 @@
+// ZPluginEditorWindow::BuildGUI: the GUI description into the window's controls.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZStringFormatter.h"
+#include "core/ZVariant.h"
+#include "draw/ZColor.h"
+#include "editor/ZEditorControlLink.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZControlFlags.h"
+#include "gui/ZGuiPlatform.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
+#include "widgets/skin/ZSkinAttributes.h"
+#include "widgets/skin/ZSkinImage.h"
+#include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinNeedle.h"
+#include "widgets/skin/ZSkinSelector.h"
+#include "widgets/skin/ZSkinSetArea.h"
+#include "widgets/skin/ZSkinSlider.h"
+#include "widgets/skin/ZSkinText.h"
+#include "values/ZInt8Value.h"
+
+namespace {
+
+// Changes the building flag back to 0 on every way out of the builder.
+class BuildingScope {
+ public:
+  explicit BuildingScope(std::atomic<int32_t>& flag) : flag_(flag) {
+    int32_t idle = 0;
+    entered_ = flag_.compare_exchange_strong(idle, 1);
+  }
+  ~BuildingScope() {
+    int32_t busy = 1;
+    if (entered_) flag_.compare_exchange_strong(busy, 0);
+  }
+  BuildingScope(const BuildingScope&) = delete;
+  BuildingScope& operator=(const BuildingScope&) = delete;
+  bool Entered() const noexcept { return entered_; }
+
+ private:
+  std::atomic<int32_t>& flag_;
+  bool entered_ = false;
+};
+
+bool IsWord(const ZString& text, const char* word) {
+  return ZString::CompareNoCase(text.Ref(), ZString::FromCString(word).Ref()) == 0;
+}
+
+// Digits and '-' only (the empty text too).
+bool IsNumericTarget(const ZString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const char16_t c = text[i];
+    if ((c < u'0' || c > u'9') && c != u'-') return false;
+  }
+  return true;
+}
+
+// "sortindex": a text keeps the low 8 bits of its number; a numeric value gives 1 or 0.
+int8_t ReadSortKey(const ZVariant& value) {
+  if (value.GetType() == ZVariant::kText) {
+    return static_cast<int8_t>(static_cast<uint8_t>(ZSkinAttributes::ParseInteger(value.ToString())));
+  }
+  return value.GetInt() != 0 ? 1 : 0;
+}
+
+// Design pixels a description may name: far beyond any picture, small enough that rectangles
+// and their scaled forms stay within 32 bits.
+constexpr int32_t kDesignLimit = 32767;
+
+ZPoint Limited(ZPoint p, int32_t low) {
+  return {std::clamp(p.x, low, kDesignLimit), std::clamp(p.y, low, kDesignLimit)};
+}
+
+[[noreturn]] void FailBuild(const ZString& message) {
+  throw ZException(ZString(), message, ZException::kGeneral);
+}
+
+// The size a loaded control shows by itself.
+ZPoint LoadedSize(ZControl& control) {
+  if (auto* knob = dynamic_cast<ZSkinKnob*>(&control)) {
+    const ZSkinKnob::Look& look = knob->GetLook();
+    const ZSize image = ZSkinPictures::NominalSize(look.slots[ZSkinKnob::kFrames]);
+    return {std::max(look.size.width, image.width), look.frameHeight};
+  }
+  return control.size;
+}
+
+}  // namespace
+
+void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
+  BuildingScope scope(building_);
+  if (!scope.Entered()) return;
+  ZAudioPlugin& plugin = Plugin();
+  ZXMLItem global;
+  plugin.LoadGlobalConfiguration(global, false);
+  guiIndex = global.HasAttribute(ZXMLKey("GUI")) ? global.GetAttribute().GetInt() : 0;
+  ZXMLItem* root = description != nullptr ? description : configuration;
+  ZXMLItem empty;
+  if (root == nullptr) root = &empty;
+  // A count below one has no variants to cycle through: it counts as one.
+  const int32_t count = std::max(1, ZSkinAttributes::ReadInt(*root, "GUICount", 1));
+  guiIndex = ((guiIndex % count) + count) % count;
+  ZXMLItem* gui = root->FindSubItem(ZStringFormatter("GUI{0}").AppendInt(guiIndex).GetOutput());
+  if (gui == nullptr) gui = root;
+
+  mainImage = ZImageVariants();
+  const ZString background = gui->GetAttributeText(ZXMLKey("Background"), ZString("plugin"));
+  ZImageCache::FindImage(mainImage, background, images.cache, ZColorAdjustment(), images.folder);
+  if (mainImage.Count() == 0) FailBuild(ZString("Main image is not available."));
+  bottomStretch = ZSkinAttributes::ReadInt(*gui, "BottomStretch", 0);
+  descriptionHeight = ZSkinAttributes::ReadInt(*gui, "Height", 0);
+  bottomColor = ZSkinAttributes::ReadColor(*gui, "BottomColor", 0);
+  allowEnlarging = ZSkinAttributes::ReadInt(*gui, "AllowEnlarging", 1) != 0;
+  allowCentering = ZSkinAttributes::ReadInt(*gui, "AllowCentering", 0) != 0;
+  if (ZSkinAttributes::Find(*root, "ResizingBorderSize") != nullptr) {
+    resizingBorder = ZSkinAttributes::ReadInt(*root, "ResizingBorderSize", 0);
+  }
+
+  controlType = 1;
+  SetFlag(ZControlFlag::AutoSaveState, false);
+  const bool firstBuild = scaleX == 0.0;
+  if (firstBuild) {
+    std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();
+    const double factor = platform != nullptr ? platform->System().GetScaleFactor(*this) : 1.0;
+    scaleX = scaleY = factor / 2;
+  }
+  if (!plainMode) ZMultiParameter::AssignTitleEnableSources(plugin);
+
+  ZTrackerBase* leader = nullptr;
+  ZXMLSubItemIterator elements;
+  elements.Begin(*gui, ZString("control"));
+  while (elements.Next()) {
+    ZXMLItem& element = *elements.Current();
+    try {
+      BuildElement(element, leader);
+    } catch (const ZException& error) {
+      FailBuild(ZStringFormatter("Error loading control {0} of type {1}.\n\nError: {2}")
+               .AppendString(element.GetAttributeText(ZXMLKey("target"), ZString()))
+               .AppendString(element.GetAttributeText(ZXMLKey("type"), ZString()))
+               .AppendString(error.GetMessage())
+               .GetOutput());
+    }
+  }
+  SortChildren();
+  if (firstBuild && !plainMode && resizable) SetFirstSize();
+  LayOut();
+}
+
+void ZPluginEditorWindow::OnTitleChanged(ZParameterEvent* /*event*/) {
+  ZMultiParameter::UpdateAllControls(Plugin());
+  Plugin().RebuildEditor();
+}
+
+void ZPluginEditorWindow::SetFirstSize() {
+  const ZPoint reference = ReferenceSize();
+  const ZPoint design{static_cast<int32_t>(std::lround(reference.x * scaleX)),
+                      static_cast<int32_t>(std::lround(reference.y * scaleY))};
+  ZPoint target = design;
+  if (rememberedSize.x > 0) {
+    const ZPoint screen = GetScreenSize();
+    const ZPoint limited{std::min(rememberedSize.x, screen.x), std::min(rememberedSize.y, screen.y)};
+    rememberedSize = FitSize(limited);
+    std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();
+    const double scale = platform != nullptr ? platform->System().GetScaleFactor(*this) : 1.0;
+    target = {static_cast<int32_t>(std::lround(rememberedSize.x * scale)),
+              static_cast<int32_t>(std::lround(rememberedSize.y * scale))};
+  }
+  size = target;
+  SetFlag(ZControlFlag::ResizableX, true);
+  SetFlag(ZControlFlag::ResizableY, true);
+  minimalSize = {design.x / 2, design.y / 2};
+}
+
+ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& target) {
+  ZAudioPlugin& plugin = Plugin();
+  element.SetAttribute(ZXMLKey("count"), ZVariant(ZString("2")));
+  ZStringArray items;
+  target.Split(u',', items, ZString());
+  if (items.Count() == 0) FailBuild(ZString("Lock doesn't have any targets."));
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  const auto multiParameter = [&](const ZString& item) {
+    const int32_t n = ZSkinAttributes::ParseInteger(item);
+    auto* mp = n >= 1 && n <= count
+                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
+                   : nullptr;
+    if (mp == nullptr) {
+      FailBuild(ZStringFormatter("Invalid lock multiparameter number {0}.").AppendString(item).GetOutput());
+    }
+    return mp;
+  };
+  ZMultiParameter* lock = multiParameter(items[0]);
+  for (int32_t i = 0; i < items.Count(); ++i) multiParameter(items[i])->LockSource = &lock->LockState;
+  auto* selector = new ZSkinSelector(
+      this, target, new ZInt8Value(ZValueRef<int8_t>::Bind(lock->LockState), 0, 1), true);
+  selector->LoadSkin(element, images);
+  return selector;
+}
+
+void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
+  ZAudioPlugin& plugin = Plugin();
+  const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
+  const ZString target = element.GetAttributeText(ZXMLKey("target"), ZString());
+  const ZPoint position = Limited(ZSkinAttributes::ReadPair(element, "pos", {0, 0}), -kDesignLimit);
+  if (!IsWord(type, "text") && target.Length() == 0) {
+    FailBuild(ZStringFormatter("Control at position {0} has no target.")
+             .AppendString(ZSkinKnob::FormatPair({position.x, position.y}))
+             .GetOutput());
+  }
+  ZMultiParameter* mp = nullptr;
+  ZControl* control = nullptr;
+  double* scale = nullptr;
+  bool showHelp = true;
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  // The multiparameter's handle on the element's control, made once.
+  const auto linkFor = [&](ZControl& shown) {
+    if (controlLinks_.empty() || &controlLinks_.back()->Control() != &shown) {
+      controlLinks_.push_back(std::make_unique<ZEditorControlLink>(shown));
+    }
+    return controlLinks_.back().get();
+  };
+  const auto attach = [&](ZControl& shown) {
+    ZParameter& parameter = *mp->GetValueParameter();
+    ZPluginWindow::AttachParameter(shown, parameter);
+    parameter.OnChangePosted.AddListener(linkFor(shown), &ZEditorControlLink::OnParameterChanged);
+  };
+  // A stepped multiparameter drags without option 16; a meter only shows.
+  const auto trackerRules = [&](ZTrackerBase& tracker) {
+    if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
+    if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
+  };
+  if (IsWord(type, "lock")) {
+    control = BuildLock(element, target);
+    scale = &static_cast<ZSkinSelector*>(control)->scale.x;
+  } else if (!IsNumericTarget(target)) {
+    if (plainMode) return;
+    auto* button = new ZSkinSelector(this, target, nullptr, false);
+    control = button;
+    button->LoadSkin(element, images);
+    scale = &button->scale.x;
+    if (IsWord(target, "gui")) {
+      button->changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnGuiButton);
+    }
+  } else {
+    const int32_t n = ZSkinAttributes::ParseInteger(target);
+    showHelp = ZSkinAttributes::ReadInt(element, "ShowHelp", 1) != 0;
+    const bool inRange = n >= 1 && n <= count;
+    if (!IsWord(type, "text") && !inRange) {
+      FailBuild(ZStringFormatter("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
+               .AppendInt(n - 1)
+               .AppendInt(count)
+               .AppendString(target)
+               .GetOutput());
+    }
+    if (inRange && target.Length() > 0) {
+      mp = dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[static_cast<size_t>(n - 1)].get());
+    }
+    ZNormalizedValue* value = mp != nullptr ? mp->Value.GetValueObject() : nullptr;
+    if (type.Length() == 0 && mp != nullptr) {
+      auto* knob = new ZSkinKnob(this, target, value, false);
+      control = knob;
+      knob->LoadSkin(element, images);
+      scale = &knob->scale.x;
+      attach(*knob);
+      const int32_t editorMode = mp->GUIEditorMode2;
+      if (editorMode == 25 || editorMode == 27) knob->MutableLook().fillerInverted = true;
+      trackerRules(*knob);
+      if (ZSkinAttributes::ReadInt(element, "followprevctrl", 0) != 0 && leader != nullptr) {
+        knob->leader = leader;
+        if (auto* leadingKnob = dynamic_cast<ZSkinKnob*>(leader)) leadingKnob->follower = knob;
+        showHelp = false;
+      }
+    } else if (IsWord(type, "switch") && mp != nullptr) {
+      auto* selector = new ZSkinSelector(this, target, value, false);
+      control = selector;
+      selector->LoadSkin(element, images);
+      scale = &selector->scale.x;
+      if (mp->GetMode() != ZMultiParameter::kModeTrigger) attach(*selector);
+      else {
+        auto& link = triggerLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*selector, mp));
+        selector->switchedOn.AddListener(link.get(), &ZEditorControlLink::OnPressed);
+      }
+      leader = selector;
+    } else if (IsWord(type, "slider") && mp != nullptr) {
+      auto* slider = new ZSkinSlider(this, target, value, false);
+      control = slider;
+      slider->LoadSkin(element, images);
+      scale = &slider->scale.x;
+      attach(*slider);
+      trackerRules(*slider);
+      leader = slider;
+    } else if (IsWord(type, "image") && mp != nullptr) {
+      auto* image = new ZSkinImage(this, target);
+      control = image;
+      image->LoadSkin(element, images);
+      attach(*image);
+      showHelp = false;
+    } else if (IsWord(type, "needle") && mp != nullptr) {
+      auto* needle = new ZSkinNeedle(this, target, value);
+      control = needle;
+      needle->position = position;
+      needle->LoadSkin(element, images);
+      scale = &needle->scale.x;
+      attach(*needle);
+      leader = nullptr;  // the knob's follow link reaches tracker controls only
+    } else if (IsWord(type, "set") && mp != nullptr) {
+      auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
+      control = area;
+      area->LoadSkin(element, images);
+      scale = &area->scale.x;
+      showHelp = false;
+    } else if (IsWord(type, "text")) {
+      auto* text = new ZSkinText(this, target);
+      control = text;
+      text->LoadSkin(element, images);
+      scale = &text->scale.x;
+      if (mp != nullptr) attach(*text);
+      showHelp = false;
+    } else {
+      return;  // a type this editor does not know creates nothing
+    }
+    if (mp != nullptr) {
+      if (showHelp) {
+        control->SetHelpText(mp->GetHelpText());
+      }
+      if (ZSkinAttributes::ReadInt(element, "hideonbypass", 0) != 0) {
+        mp->HideOnBypass = true;
+        plugin.Bypass.OnChangePosted.AddListenerOnce(mp, &ZMultiParameter::OnControlStateChanged);
+      }
+    }
+  }
+  if (ZSkinAttributes::ReadInt(element, "static", 0) != 0) {
+    control->SetFlag(ZControlFlag::HitTestable, false);
+  }
+  if (const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex")) {
+    control->sortKey = ReadSortKey(key->value);
+  }
+  if (mp != nullptr && mp->GUIEditorMode2 == ZMultiParameter::kEditorModeTitleEnable) {
+    mp->GetValueParameter()->OnChangePosted.AddListenerOnce(this, &ZPluginEditorWindow::OnTitleChanged);
+  }
+  ZPoint extent = LoadedSize(*control);
+  if (ZSkinAttributes::Find(element, "size") != nullptr) {
+    extent = ZSkinAttributes::ReadPair(element, "size", {0, 0});
+  }
+  extent = Limited(extent, 0);
+  if (mp != nullptr) {
+    mp->EditorControls.push_back(linkFor(*control));
+    mp->UpdateControls();
+  }
+  placements.push_back({control, scale,
+                        {position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1}});
+}

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ZMemoryStream.h"
+#include "core/ZVariant.h"
+#include "draw/ZBitmap.h"
+#include "draw/ZImageCache.h"
+#include "draw/ZZIMGWriter.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZControlFlags.h"
+#include "io/ZXMLItem.h"
+#include "tests/core/ZTempHome.h"
+#include "tests/plugin/multiparameters/ZMultiParameterRig.h"
+#include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinSelector.h"
+#include "widgets/skin/ZSkinSetArea.h"
+#include "widgets/skin/ZSkinSlider.h"
+#include "widgets/skin/ZSkinText.h"
+
+namespace {
+
+using Keys = std::vector<std::pair<const char*, const char*>>;
+
+// An editor window over a plug-in of 104 multiparameters, with the images "plugin" (200 x 100)
+// and "back" (400 x 100) and the description's root at hand.
+class EditorBuilderTest : public ::testing::Test {
+ protected:
+  EditorBuilderTest() : plugin(104) {
+    plugin.Start();
+    Image("plugin", 200, 100);
+    Image("back", 400, 100);
+    window.images.cache = &cache;
+    StoreGuiIndex(0);
+  }
+  void Image(const char* name, int32_t width, int32_t height) {
+    ZBitmap bitmap(ZSize{width, height});
+    bitmap.Fill(0xFF204060u);
+    ZMemoryStream out;
+    ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
+    blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
+    cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
+                        int32_t(blocks.back().size()));
+  }
+  void StoreGuiIndex(int32_t index) {
+    ZXMLItem global;
+    plugin.LoadGlobalConfiguration(global, false);
+    global.SetAttribute(ZXMLKey("GUI"), ZVariant(index));
+    plugin.SaveGlobalConfiguration(global);
+  }
+  static void Set(ZXMLItem& item, const Keys& keys) {
+    for (const auto& [key, text] : keys) {
+      item.SetAttribute(ZXMLKey(key), ZVariant(ZString::FromCString(text)));
+    }
+  }
+  static ZXMLItem& Control(ZXMLItem& parent, const Keys& keys) {
+    ZXMLItem& element = *parent.AddSubItem(ZString("control"));
+    Set(element, keys);
+    return element;
+  }
+  std::string BuildError(ZXMLItem& description) {
+    try {
+      window.BuildGUI(&description);
+    } catch (const ZException& e) {
+      return e.GetMessage().ToUtf8();
+    }
+    return "";
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const ZControl* child : window.children) names.push_back(child->id.ToUtf8());
+    return names;
+  }
+
+  ZMultiParameterRig plugin;
+  ZImageCache cache;
+  std::list<std::string> blocks;
+  ZPluginEditorWindow window{nullptr, ZString("Lowdrift"), plugin, false};
+  ZXMLItem root{ZString("plugin")};
+};
+
+TEST_F(EditorBuilderTest, TheStoredIndexModuloTheCountChoosesTheVariantOrTheRoot) {
+  StoreGuiIndex(5);
+  Set(root, {{"GUICount", "3"}});
+  Control(root, {{"type", "text"}, {"target", "root"}, {"size", "5,5"}});
+  ZXMLItem& second = *root.AddSubItem(ZString("GUI2"));
+  Control(second, {{"type", "text"}, {"target", "two"}, {"size", "5,5"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(window.guiIndex, 2);
+  EXPECT_EQ(Names(), std::vector<std::string>{"two"});
+
+  ZXMLItem bare{ZString("plugin")};
+  Set(bare, {{"GUICount", "3"}});
+  Control(bare, {{"type", "text"}, {"target", "root"}, {"size", "5,5"}});
+  while (!window.children.empty()) delete window.children.back();
+  window.placements.clear();
+  ASSERT_EQ(BuildError(bare), "");
+  EXPECT_EQ(Names(), std::vector<std::string>{"root"});
+
+  // No variants to cycle through reads as one.
+  ZXMLItem none{ZString("plugin")};
+  Set(none, {{"GUICount", "0"}});
+  EXPECT_EQ(BuildError(none), "");
+  EXPECT_EQ(window.guiIndex, 0);
+}
+
+TEST_F(EditorBuilderTest, TheMainImageIsTheBackgroundOrPluginAndMustExist) {
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.mainImage.Count(), 1);
+  EXPECT_EQ(window.mainImage.Get(0)->Width(), 200);
+  Set(root, {{"Background", "back"}, {"BottomStretch", "7"}, {"Height", "90"},
+             {"BottomColor", "112233FF"}, {"AllowEnlarging", "0"}, {"AllowCentering", "1"},
+             {"ResizingBorderSize", "4"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(window.mainImage.Get(0)->Width(), 400);
+  EXPECT_EQ(window.bottomStretch, 7);
+  EXPECT_EQ(window.descriptionHeight, 90);
+  EXPECT_EQ(window.bottomColor, 0xFF112233u);
+  EXPECT_FALSE(window.allowEnlarging);
+  EXPECT_TRUE(window.allowCentering);
+  EXPECT_EQ(window.resizingBorder, 4);
+  Set(root, {{"Background", "missing"}});
+  EXPECT_EQ(BuildError(root), "Main image is not available.");
+}
+
+TEST_F(EditorBuilderTest, PositionsAndSizesMakeTheDesignRectangles) {
+  Control(root, {{"type", "text"}, {"target", "a"}, {"pos", "10;20"}, {"size", "30,40"}});
+  Control(root, {{"type", "text"}, {"target", "b"}, {"pos", "10"}, {"size", "5;6"}});
+  // Without "size" the knob keeps its own: the frame width and height of its strip.
+  Image("knob", 24, 48);
+  Control(root, {{"target", "1"}, {"pos", "1,2"}, {"image", "knob"}});
+  // Out-of-range numbers are held to the design limits.
+  Control(root, {{"type", "text"}, {"target", "c"}, {"pos", "-99999999,99999999"}, {"size", "-5,99999999"}});
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.placements.size(), 4u);
+  const auto rect = [&](size_t i) {
+    const ZEditorPlacement& r = window.placements[i].rect;
+    return std::vector<int32_t>{r.x1, r.y1, r.x2, r.y2};
+  };
+  EXPECT_EQ(rect(0), (std::vector<int32_t>{10, 20, 39, 59}));
+  EXPECT_EQ(rect(1), (std::vector<int32_t>{10, 0, 14, 5}));
+  EXPECT_EQ(rect(2), (std::vector<int32_t>{1, 2, 24, 25}));
+  EXPECT_EQ(rect(3), (std::vector<int32_t>{-32767, 32767, -32768, 65533}));
+}
+
+TEST_F(EditorBuilderTest, BadTargetsAndTypesFailWithTheirMessagesOrCreateNothing) {
+  const struct {
+    Keys keys;
+    std::string error;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{{"target", "-3"}, {"size", "5,5"}},
+       "Error loading control -3 of type .\n\nError: Control attached to multiparameter -4 by "
+       "specifying '-3' (mp count is 104).",
+       {}},
+      {{{"target", "105"}, {"type", "slider"}, {"size", "5,5"}},
+       "Error loading control 105 of type slider.\n\nError: Control attached to multiparameter "
+       "104 by specifying '105' (mp count is 104).",
+       {}},
+      {{{"type", "switch"}, {"pos", "3,4"}},
+       "Error loading control  of type switch.\n\nError: Control at position 3,4 has no target.",
+       {}},
+      {{{"target", "3x"}, {"size", "5,5"}}, "", {"3x"}},
+      {{{"type", "text"}, {"size", "5,5"}}, "", {""}},
+      {{{"type", "text"}, {"target", "999"}, {"size", "5,5"}}, "", {"999"}},
+      {{{"type", "wobble"}, {"target", "4"}, {"size", "5,5"}}, "", {}},
+  };
+  for (const auto& c : cases) {
+    while (!window.children.empty()) delete window.children.back();
+    window.placements.clear();
+    ZXMLItem description{ZString("plugin")};
+    Control(description, c.keys);
+    EXPECT_EQ(BuildError(description), c.error) << c.error;
+    EXPECT_EQ(Names(), c.names) << c.error;
+    EXPECT_EQ(window.placements.size(), c.names.size()) << c.error;
+  }
+  // The unbound text has no multiparameter: no parameter is found under it.
+  EXPECT_EQ(window.HostParameterAt({1, 1}), -1);
+}
+
+TEST_F(EditorBuilderTest, ALockLinksItsListToTheFirstOnesFlag) {
+  ZXMLItem& lock = Control(root, {{"type", "lock"}, {"target", "3,5,6"}, {"size", "20,40"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(lock.GetAttributeText(ZXMLKey("count"), ZString()).ToUtf8(), "2");
+  for (const int32_t n : {3, 5, 6}) EXPECT_EQ(plugin.MP(n - 1).LockSource, &plugin.MP(2).LockState) << n;
+  EXPECT_EQ(plugin.MP(3).LockSource, nullptr);
+  auto* button = dynamic_cast<ZSkinSelector*>(window.children[0]);
+  ASSERT_NE(button, nullptr);
+  button->GetValue()->SetNormalized(1.0);
+  EXPECT_EQ(plugin.MP(2).LockState.load(), 1);
+  EXPECT_TRUE(plugin.MP(2).EditorControls.empty());  // the lock has no multiparameter
+
+  for (const auto& [list, shown] : {std::pair{"3,0", "0"}, std::pair{"x", "x"}, std::pair{"105,3", "105"}}) {
+    ZXMLItem bad{ZString("plugin")};
+    Control(bad, {{"type", "lock"}, {"target", list}, {"size", "5,5"}});
+    EXPECT_EQ(BuildError(bad), std::string("Error loading control ") + list +
+                                   " of type lock.\n\nError: Invalid lock multiparameter number " +
+                                   shown + ".");
+  }
+}
+
+TEST_F(EditorBuilderTest, SortIndexKeepsItsLowEightBitsAndSortsTheControls) {
+  Control(root, {{"type", "text"}, {"target", "plain"}, {"size", "5,5"}});
+  Control(root, {{"type", "text"}, {"target", "wrapped"}, {"size", "5,5"}, {"sortindex", "300"}});
+  Control(root, {{"type", "text"}, {"target", "first"}, {"size", "5,5"}, {"sortindex", "-1"}});
+  Control(root, {{"type", "text"}, {"target", "static"}, {"size", "5,5"}, {"static", "1"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"first", "plain", "static", "wrapped"}));
+  EXPECT_EQ(window.children[3]->sortKey, 44);
+  EXPECT_FALSE(window.children[2]->HasFlag(ZControlFlag::HitTestable));
+  EXPECT_TRUE(window.children[1]->HasFlag(ZControlFlag::HitTestable));
+}
+
+TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
+  Image("knob", 24, 48);
+  Control(root, {{"target", "1"}, {"pos", "0,0"}, {"image", "knob"}});
+  Control(root, {{"type", "slider"}, {"target", "2"}, {"pos", "30,0"}, {"size", "20,40"}});
+  Control(root, {{"type", "switch"}, {"target", "3"}, {"pos", "60,0"}, {"size", "20,20"}});
+  Control(root, {{"target", "4"}, {"pos", "90,0"}, {"size", "20,20"}, {"followprevctrl", "1"}});
+  Control(root, {{"type", "set"}, {"target", "5"}, {"pos", "120,0"}, {"size", "10,10"}, {"ratio", "0.75"},
+                 {"value", "x"}});
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 5u);
+  for (int32_t i = 0; i < 4; ++i) {
+    ZMultiParameter& mp = plugin.MP(i);
+    ASSERT_EQ(mp.EditorControls.size(), 1u) << i;
+    auto* control = dynamic_cast<ZValueControl*>(window.children[size_t(i)]);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetValue(), mp.Value.GetValueObject()) << i;
+  }
+  auto* follower = dynamic_cast<ZSkinKnob*>(window.children[3]);
+  EXPECT_EQ(follower->leader, window.children[2]);
+  EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[2])->follower, follower);
+  // The set area follows its multiparameter's state and sets its fixed position.
+  auto* area = dynamic_cast<ZSkinSetArea*>(window.children[4]);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(plugin.MP(4).EditorControls.size(), 1u);
+  double position = 0.0;
+  EXPECT_TRUE(area->TargetPosition(position));
+  EXPECT_DOUBLE_EQ(position, 0.75);
+  // The first knob has no leader to follow.
+  EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
+}
+
+TEST_F(EditorBuilderTest, TheFirstSizeIsSetOnlyOnTheFirstBuildAndTheSwitchBuildsTheOtherVariant) {
+  Set(root, {{"GUICount", "2"}});
+  Control(*root.AddSubItem(ZString("GUI0")), {{"type", "text"}, {"target", "zero"}, {"size", "5,5"}});
+  ZXMLItem& one = *root.AddSubItem(ZString("GUI1"));
+  Set(one, {{"Background", "back"}});
+  Control(one, {{"type", "text"}, {"target", "one"}, {"size", "5,5"}});
+  window.SetBuilder([this](ZPluginEditorWindow& built) { built.BuildGUI(&root); });
+  ASSERT_EQ(BuildError(root), "");
+  const ZPoint first = window.size;
+  EXPECT_EQ(first, (ZPoint{static_cast<int32_t>(std::lround(200 * window.scaleX)),
+                           static_cast<int32_t>(std::lround(100 * window.scaleY))}));
+  EXPECT_EQ(window.minimalSize, (ZPoint{first.x / 2, first.y / 2}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"zero"});
+  for (int32_t i = 0; i < 100; ++i) {
+    window.OnSwitchGUI(nullptr);
+    EXPECT_EQ(Names(), std::vector<std::string>{i % 2 == 0 ? "one" : "zero"});
+  }
+  EXPECT_EQ(window.placements.size(), 1u);
+}
+
+TEST_F(EditorBuilderTest, ATitleButtonEnablesItsGroupAndHideOnBypassFollowsBypass) {
+  plugin.MP(0).GUIEditorMode2 = ZMultiParameter::kEditorModeTitleEnable;
+  plugin.MP(0).Group = ZString("Filters#Low");
+  plugin.MP(1).Name = ZString();
+  plugin.MP(2).Name = ZString("Other");
+  plugin.MP(2).Group = ZString("Else");
+  Control(root, {{"type", "switch"}, {"target", "1"}, {"size", "20,20"}});
+  Control(root, {{"type", "slider"}, {"target", "2"}, {"size", "20,40"}, {"hideonbypass", "1"}});
+  Control(root, {{"type", "slider"}, {"target", "3"}, {"size", "20,40"}});
+  ASSERT_EQ(BuildError(root), "");
+  EXPECT_EQ(plugin.MP(1).TitleEnableSource, &plugin.MP(0));
+  EXPECT_EQ(plugin.MP(2).TitleEnableSource, nullptr);
+  ZControl& grouped = *window.children[1];
+  for (const double title : {0.0, 1.0}) {
+    ZMultiParameterRig::Move(plugin.MP(0), title);
+    plugin.MP(1).UpdateControls();
+    EXPECT_EQ(grouped.HasFlag(ZControlFlag::Enabled), title >= 0.5) << title;
+  }
+  EXPECT_TRUE(plugin.MP(1).HideOnBypass);
+  for (const bool bypass : {true, false}) {
+    plugin.Bypass.SetOn(bypass);
+    plugin.MP(1).UpdateControls();
+    EXPECT_EQ(grouped.HasFlag(ZControlFlag::Visible), !bypass) << bypass;
+    EXPECT_TRUE(window.children[2]->HasFlag(ZControlFlag::Visible));
+  }
+}
+
+}  // namespace
