@@ -94,7 +94,8 @@ struct Entry {
   ZString path;
 };
 
-// Merges the entry into the existing destination after the safety copy.
+// Merges the entry into the existing destination after the safety copy; a failed merge or write
+// goes to the error text.
 void MergeInto(const ZString& destination, const ZString& safetyCopy, ZMemoryStream& bytes,
                const ZString& path, ZPresetBackup::RestoreResult& result) {
   ZXMLItem backup;
@@ -109,7 +110,11 @@ void MergeInto(const ZString& destination, const ZString& safetyCopy, ZMemoryStr
       ++result.written;
     }
   } catch (const ZException& e) {
-    if (e.GetMessage().CompareNoCase(0, kMergeWithoutNames, 0, INT_MAX) != 0) throw;
+    if (e.GetMessage().CompareNoCase(0, kMergeWithoutNames, 0, INT_MAX) != 0) {
+      result.errors.Append(e.GetMessage());
+      result.errors.Append(u'\n');
+      return;
+    }
     // The existing file keeps its presets; the backup's copy waits beside it.
     ZString restored = destination;
     restored.Append(ZString(".restored"));
@@ -181,27 +186,25 @@ ZPresetBackup::RestoreResult ZPresetBackup::Restore(const ZString& userFolder, c
   const ZString safetyFolder = CombinePath(userFolder, SafetyFolderName());
   for (const Entry& entry : entries) {
     const ZString path = CurrentName(entry.path);
-    try {
-      if (LeadsThroughLink(userFolder, path))
-        throw ZException(ZString(), ZString("The path leads through a symbolic link."), 2);
-      ZMemoryStream bytes;
-      ReadEntry(library, *entry.item, bytes);
-      const ZString destination = CombinePath(userFolder, path);
-      CreatePath(ExtractDirectory(destination));
-      if (FileExists(destination)) {
-        const ZString safetyCopy = CombinePath(safetyFolder, path);
-        if (LeadsThroughLink(safetyFolder, path))
-          throw ZException(ZString(), ZString("The safety copy's path leads through a symbolic link."), 2);
-        MergeInto(destination, safetyCopy, bytes, path, result);
-      } else {
-        WriteBytes(destination, bytes);
-        ++result.written;
-      }
-    } catch (const ZException& e) {
-      result.errors.Append(e.GetMessage());
-      result.errors.Append(u'\n');
-    }
     result.processed.Add(path);
+    // A link could carry the write out of the user folder: the entry is refused, not followed.
+    if (LeadsThroughLink(userFolder, path) || LeadsThroughLink(safetyFolder, path)) {
+      result.errors.Append(ZStringFormatter("{0}: the path leads through a symbolic link.")
+                               .AppendString(path)
+                               .GetOutput());
+      result.errors.Append(u'\n');
+      continue;
+    }
+    ZMemoryStream bytes;
+    ReadEntry(library, *entry.item, bytes);
+    const ZString destination = CombinePath(userFolder, path);
+    CreatePath(ExtractDirectory(destination));
+    if (FileExists(destination)) {
+      MergeInto(destination, CombinePath(safetyFolder, path), bytes, path, result);
+    } else {
+      WriteBytes(destination, bytes);
+      ++result.written;
+    }
   }
   return result;
 }

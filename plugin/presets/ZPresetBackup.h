@@ -37,7 +37,9 @@ class ZPresetBackup {
     ZStringArray processed;
     int32_t written = 0;
   };
-  // Throws the archive's errors before anything is written.
+  // Throws the archive's errors before anything is written. A failed merge or merged write goes
+  // to the errors and the restore goes on; any other failure (reading a document, folders, the
+  // safety copy, a new file) stops it, the entries before it staying restored.
   static RestoreResult Restore(const ZString& userFolder, const ZString& archive);
   static ZString RestoreMessage(const RestoreResult& result);
 };

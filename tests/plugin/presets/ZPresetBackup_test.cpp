@@ -137,7 +137,7 @@ TEST_F(PresetBackup, SerialAndPooledArchivesRestoreTheSameFiles) {
 TEST_F(PresetBackup, RestoreWritesNewFilesMergesExistingOnesAndPassesUnsafePathsOver) {
   MakeArchive({{"Sub/ZADSRpresets.xml", "<ZADSRpresets><preset name=\"p\"/></ZADSRpresets>"},
                {"presets.xml", "<x/>"},
-               {"new.presets", "raw bytes kept"},
+               {"new.presets", "<newpresets/>"},
                {"old.presets", "<oldpresets><preset name=\"B\"><s v=\"2\"/></preset></oldpresets>"},
                {"../escape.presets", "x"},
                {"/abs.presets", "x"},
@@ -151,7 +151,7 @@ TEST_F(PresetBackup, RestoreWritesNewFilesMergesExistingOnesAndPassesUnsafePaths
             "Restore has been successful, processed 4 preset files:\n\n"
             "Sub/ZADSR.presets, new.presets, old.presets, presets.xml");
   EXPECT_TRUE(user.Exists("Sub/ZADSR.presets"));
-  EXPECT_EQ(user.Get("new.presets"), "raw bytes kept");
+  EXPECT_EQ(user.Get("new.presets"), "<newpresets/>");
   EXPECT_FALSE(user.Exists("PRESETBACKUP/new.presets"));
   EXPECT_EQ(user.Get("PRESETBACKUP/old.presets"), before);
   const std::string merged = user.Get("old.presets");
@@ -188,6 +188,14 @@ TEST_F(PresetBackup, AFailedMergeKeepsTheExistingFileAndTheBackupsCopyBesideIt) 
   EXPECT_EQ(ZPresetBackup::RestoreMessage(result).ToUtf8(),
             "There have been errors:\n\nn.presets: Cannot merge presets without names. The backup's copy "
             "is kept as \"n.presets.restored\".\n\nProcessed 0 preset files:\n\nn.presets");
+}
+
+TEST_F(PresetBackup, AnExistingFileThatIsNoDocumentStopsTheRestore) {
+  MakeArchive({{"a.presets", "<apresets/>"}, {"b.presets", "<bpresets/>"}});
+  user.Put("a.presets", "not a document");
+  EXPECT_THROW(Restore(), ZException);
+  EXPECT_EQ(user.Get("a.presets"), "not a document");
+  EXPECT_FALSE(user.Exists("b.presets"));
 }
 
 TEST_F(PresetBackup, NothingIsWrittenThroughASymbolicLink) {
