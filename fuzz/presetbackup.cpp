@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ZPresetBackup::Restore(ZString::FromUtf8(user.c_str()), ZString::FromUtf8(archive.c_str()));
   } catch (const ZException&) {
+  }
+  // Only the archive and the user folder may lie in the process's folder.
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "in.presetbackup" && name != "user") std::abort();
   }
   std::filesystem::remove_all(user, ignored);
   std::remove(archive.c_str());
