@@ -24,7 +24,6 @@
 namespace {
 
 const ZEnvelopeMenuWindows* gWindows = nullptr;
-const ZEnvelopeMenuWindows gNoWindows;
 
 ZString Text(const char* utf8) { return ZString::FromUtf8(utf8); }
 
@@ -50,8 +49,8 @@ void ZEnvelopeMenuWindows::Install(const ZEnvelopeMenuWindows* windows) noexcept
   gWindows = windows;
 }
 
-const ZEnvelopeMenuWindows& ZEnvelopeMenuWindows::Current() noexcept {
-  return gWindows != nullptr ? *gWindows : gNoWindows;
+const ZEnvelopeMenuWindows& ZEnvelopeMenuWindows::Current() {
+  return gWindows != nullptr ? *gWindows : Standard();
 }
 
 ZEnvelopeGraphMenu::ZEnvelopeGraphMenu(ZGraphEditor& owner, ZEnvelopeGraph& layer,

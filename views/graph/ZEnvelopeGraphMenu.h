@@ -31,6 +31,7 @@ struct ZToolButtonPayload;
 class ZEnvelopeGraphMenu;
 
 // The windows the menu opens that belong to other editors; an entry left empty does nothing.
+// The standard set opens the real windows; tests install their own.
 struct ZEnvelopeMenuWindows {
   using Opener = std::function<void(ZEnvelopeGraphMenu& menu)>;
   Opener exportCSV;
@@ -43,9 +44,12 @@ struct ZEnvelopeMenuWindows {
                      double maxY, double defaultValue)>
       stepSequencer;
 
-  // The installed set (null: none); the caller keeps it alive while installed.
+  // The installed set (null: the standard one); the caller keeps it alive while installed.
   static void Install(const ZEnvelopeMenuWindows* windows) noexcept;
-  static const ZEnvelopeMenuWindows& Current() noexcept;
+  static const ZEnvelopeMenuWindows& Current();
+  // CSV export and import through the file window, the expression evaluator, the audio level
+  // analyzer and the step-sequence editor, each run modally over the menu.
+  static const ZEnvelopeMenuWindows& Standard();
 };
 
 class ZEnvelopeGraphMenu : public ZPopupWindow {

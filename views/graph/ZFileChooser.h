@@ -1,8 +1,8 @@
 #pragma once
 
-// ZFileChooser: where the graph imports ask for a file. The installed chooser runs the
-// framework's file window with the request's name, title, filter and options (and the extra
-// check box of an import); with none installed every request counts as cancelled.
+// ZFileChooser: where the graph imports ask for a file. Without an installed chooser a request
+// runs the framework's file window with its name (or settings key), title, filter and options,
+// and the extra check box of an import; an installed one answers instead.
 //
 // Threads: [main thread]
 
@@ -39,6 +39,6 @@ class ZFileChooser {
   // Null uninstalls.
   static void Install(ZFileChooser* chooser) noexcept;
   static ZFileChooser* Installed() noexcept;
-  // The installed chooser's answer; false without one.
+  // The installed chooser's answer, else the file window's.
   static bool Ask(ZControl* parent, const ZFileRequest& request, ZString& path);
 };
