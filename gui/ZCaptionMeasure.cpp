@@ -196,6 +196,21 @@ int32_t ZCaption::MeasureHeight(const ZCaptionRef& handle, ZDrawer& drawer, int3
   return height + 2 * c.borderY;
 }
 
+int32_t ZCaption::MeasureHeightAndWidth(const ZCaptionRef& handle, ZDrawer& drawer,
+                                        int32_t width, int32_t& naturalWidth) {
+  naturalWidth = -1;
+  const ZCaptionContent c(handle, drawer);
+  // A single line ignores the width, so laid out at any width it is the natural extent.
+  if (c.HasMarkup() || !c.HasText() || c.HasImage() || c.font == nullptr ||
+      c.text.Length() == 0 || (c.caption.TextFlags & ZTextLayout::kSingleLine) == 0 ||
+      c.text.FindNoCase(ZString("\n"), 0) >= 0)
+    return MeasureHeight(handle, drawer, width, nullptr);
+  int32_t used = 0;
+  const int32_t height = c.TextHeightAt(width - 2 * c.borderX, &used);
+  naturalWidth = used > 0 ? used + 2 * c.borderX : 0;
+  return height + 2 * c.borderY;
+}
+
 int32_t ZCaption::MeasureWidth(const ZCaptionRef& handle, ZDrawer& drawer, int32_t height) {
   const ZCaptionContent c(handle, drawer);
   const int32_t inner = height - 2 * c.borderY;

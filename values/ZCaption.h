@@ -90,6 +90,10 @@ class ZCaption {
                           int32_t& height);
   static int32_t MeasureHeight(const ZCaptionRef& handle, ZDrawer& drawer, int32_t width,
                                int32_t* widthUsed);
+  // MeasureHeight, plus MeasureSize's width in naturalWidth where one layout gives both (a
+  // single-line text without image, markup or line break); -1 there otherwise.
+  static int32_t MeasureHeightAndWidth(const ZCaptionRef& handle, ZDrawer& drawer,
+                                       int32_t width, int32_t& naturalWidth);
   static int32_t MeasureWidth(const ZCaptionRef& handle, ZDrawer& drawer, int32_t height);
   static int32_t GetMinimalWidth(const ZCaptionRef& handle, ZDrawer& drawer);
   static int32_t GetMinimalHeight(const ZCaptionRef& handle, ZDrawer& drawer);

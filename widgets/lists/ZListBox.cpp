@@ -164,14 +164,21 @@ void ZListBox::MeasureRowHeight() {
         ZListItem& item = *model_->GetItem(i);
         int32_t w = available;
         if (w > 0 && HasItemChecks() && item.GetHasCheckBox()) w = std::max(w - checkRoom, 1);
+        passRow_ = i;
         tallest = std::max(tallest, item.Measure(*this, *drawer, w, i == *selection_));
       }
+      passRow_ = -1;
     }
     rowHeight = tallest;
   } else {
     rowHeight = RequestedRowHeight();
   }
   rowHeight = std::max(rowHeight, MinimumRowHeight());
+}
+
+void ZListBox::NoteCaptionWidth(int32_t width) noexcept {
+  if (passRow_ >= 0 && passRow_ < static_cast<int32_t>(passWidths_.size()))
+    passWidths_[static_cast<size_t>(passRow_)] = width;
 }
 
 void ZListBox::UpdateLayoutValues() {
@@ -189,11 +196,13 @@ void ZListBox::ComputeColumnCount() {
   const std::unique_ptr<ZControlDrawer> drawer = ZControlDrawer::ForMeasuring(*this);
   int32_t widest = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const ZCaptionRef caption = model_->GetItem(i)->GetCaption();
-    if (caption.IsEmpty()) continue;
-    int32_t w = 0;
-    int32_t h = 0;
-    ZCaption::MeasureSize(caption, *drawer, w, h);
+    int32_t w = i < static_cast<int32_t>(passWidths_.size()) ? passWidths_[i] : -1;
+    if (w < 0) {
+      const ZCaptionRef caption = model_->GetItem(i)->GetCaption();
+      if (caption.IsEmpty()) continue;
+      int32_t h = 0;
+      ZCaption::MeasureSize(caption, *drawer, w, h);
+    }
     widest = std::max(widest, w);
   }
   columns = std::max(std::min(n, clientRect.Width() / (widest + 20)), 1);
@@ -236,8 +245,11 @@ void ZListBox::Actualise() {
       while (*selection_ < n && !model_->GetItem(*selection_)->GetEnabled()) ++*selection_;
     }
     if (*selection_ >= n) WriteCurrent(std::max(n - 1, 0));
+    const bool countColumns = (options & kComputeColumnCount) != 0 && n > 1;
+    passWidths_.assign(countColumns ? static_cast<size_t>(n) : 0, -1);
     UpdateLayoutValues();
     if ((options & kComputeColumnCount) != 0) ComputeColumnCount();
+    passWidths_.clear();
     columns = std::max(columns, 1);
     columnWidth = clientRect.Width() / columns;
     UpdateScrollBar();

@@ -8,6 +8,7 @@
 // Threads: [main thread] everything.
 
 #include <cstdint>
+#include <vector>
 
 #include "widgets/lists/ZListControl.h"
 #include "widgets/lists/ZListModel.h"
@@ -89,6 +90,9 @@ class ZListBox : public ZListControl {
   int32_t IndexAt(ZPoint point) const noexcept;
   // The check box square of a row whose rectangle is given.
   ZRect CheckSquare(const ZRect& row) const noexcept;
+  // A row's Measure hands over its caption's natural width (as the column count measures it)
+  // when it had it anyway; kept for the layout pass under way, so no row is measured twice.
+  void NoteCaptionWidth(int32_t width) noexcept;
 
   // --- Control operations ---
   void LoadFromDescription(ZXMLItem& node) override;
@@ -157,4 +161,7 @@ class ZListBox : public ZListControl {
   bool pressed_ = false;
   bool doubleClick_ = false;
   int32_t lastValidPosition_ = 0;
+  // Per row during a layout pass that counts columns; -1: not handed over.
+  std::vector<int32_t> passWidths_;
+  int32_t passRow_ = -1;
 };

@@ -61,6 +61,11 @@ class ZListItem : public ZSelectorItem {
 
   bool IsEnabled() const noexcept { return (GetState() & kEnabled) != 0; }
 
+ protected:
+  // Hands a caption width measured as the list box's column count measures it to the list box
+  // measuring the row; nothing for other controls.
+  static void NoteCaptionWidth(ZControl& control, int32_t width) noexcept;
+
  private:
   uint8_t check_ = 0;
   uint8_t enabled_ = 1;

@@ -8,7 +8,11 @@ int32_t ZWrappedListItem::Measure(ZControl& control, ZDrawer& drawer, int32_t wi
                                   bool selected) {
   if (width < 1) return ZListItem::Measure(control, drawer, width, selected);
   const ZCaptionRef shown = GetCaption();
-  return shown.IsEmpty() ? 0 : ZCaption::MeasureHeight(shown, drawer, width, nullptr);
+  if (shown.IsEmpty()) return 0;
+  int32_t natural = -1;
+  const int32_t height = ZCaption::MeasureHeightAndWidth(shown, drawer, width, natural);
+  if (natural >= 0) NoteCaptionWidth(control, natural);
+  return height;
 }
 
 ZTextListItem::ZTextListItem(const ZString& text)

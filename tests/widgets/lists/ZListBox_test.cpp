@@ -5,6 +5,7 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "gui/ZControlDrawer.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZScrollBar.h"
@@ -368,6 +369,52 @@ TEST_F(ZListBoxTest, HelpSaysEnterChecks) {
   EXPECT_NE(all.find("<control>Enter</control> checks"), std::string::npos);
   EXPECT_EQ(all.find("Space"), std::string::npos);
   EXPECT_NE(all.find("Click with Shift"), std::string::npos);
+}
+
+// Measured rows hand their caption widths to the column count; every caption kind must give the
+// width and height a fresh measuring gives, and the columns those of fixed-height rows.
+TEST_F(ZListBoxTest, MeasuredRowsCountColumnsAsFreshMeasuring) {
+  struct Case {
+    const char* text;
+    int32_t flags;
+  };
+  const Case cases[] = {{"ab", 24},          {" padded  ", 24}, {"a # b", 24},
+                        {"x\ty", 24},       {"two\nlines", 24}, {"", 24},
+                        {"wider than the row.wav", 24}, {"ab cd", ZCaption::kDefaultTextFlags}};
+  ZListBox probe(nullptr, ZString("P"), nullptr, false);
+  Prepare(probe, 5);
+  const std::unique_ptr<ZControlDrawer> drawer = ZControlDrawer::ForMeasuring(probe);
+  for (const Case& c : cases) {
+    const ZCaptionRef caption = ZCaptionRef::FromString(Text(c.text), c.flags);
+    for (const int32_t width : {200, 20}) {
+      int32_t natural = -1;
+      const int32_t height = ZCaption::MeasureHeightAndWidth(caption, *drawer, width, natural);
+      EXPECT_EQ(height, ZCaption::MeasureHeight(caption, *drawer, width, nullptr)) << c.text;
+      int32_t w = 0;
+      int32_t h = 0;
+      ZCaption::MeasureSize(caption, *drawer, w, h);
+      if (natural >= 0) EXPECT_EQ(natural, w) << c.text << " at " << width;
+    }
+  }
+  int32_t handedOver = 0;
+  for (const Case& c : cases) {
+    int32_t columns[2] = {0, 0};
+    for (const bool measured : {true, false}) {
+      auto* items = new ZListItemArray(true);
+      for (const char* text : {"a", "bb", "c"})
+        items->Append(new ZFileListItem(Text(text), ZCaptionRef::FromString(Text(text), 24)));
+      items->Append(new ZFileListItem(Text(c.text), ZCaptionRef::FromString(Text(c.text), c.flags)));
+      ZListBox list(nullptr, ZString("L"), items, true);
+      Prepare(list, 5);
+      list.options |= ZListBox::kComputeColumnCount;
+      list.itemHeight = measured ? 0 : lineHeight;
+      list.Actualise();
+      columns[measured ? 0 : 1] = list.columns;
+    }
+    EXPECT_EQ(columns[0], columns[1]) << c.text;
+    handedOver += columns[0] > 1 ? 1 : 0;
+  }
+  EXPECT_GT(handedOver, 0);
 }
 
 }  // namespace
