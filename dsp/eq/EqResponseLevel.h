@@ -28,6 +28,11 @@ struct EqInstanceResponse {
 class EqResponsePoint {
  public:
   explicit EqResponsePoint(double frequency) noexcept : frequency_(frequency) {}
+  // With z^-1 for rate already known (a display column's cached value).
+  EqResponsePoint(double frequency, double rate, std::complex<double> z1) noexcept
+      : frequency_(frequency), rate_(rate), z1_(z1), z2_(z1 * z1) {}
+  // z^-1 at frequency for rate.
+  static std::complex<double> DelayAt(double frequency, double rate) noexcept;
 
   // Multiplies h by the responses of count sections; a section whose denominator vanishes here
   // counts 1.

@@ -85,10 +85,14 @@ void EqResponseGraph::CopyFromOwner() {
 }
 
 double EqResponseGraph::ResponseDb(double x) const noexcept {
+  EqResponsePoint point(std::pow(10.0, x));
+  return ResponseDb(x, point);
+}
+
+double EqResponseGraph::ResponseDb(double x, EqResponsePoint& point) const noexcept {
   if (Band != nullptr && SnapshotCount == 0) return 0.0;
   if (x >= NyquistLog) return kFloorDb;
   if (SnapshotCount == 0 && !Cuts.Any()) return 0.0;
-  EqResponsePoint point(std::pow(10.0, x));
   std::complex<double> h = 1.0;
   if (Cuts.HighPassActive) point.MultiplySections(h, Cuts.HighPassSections, Cuts.HighPassCount);
   if (Cuts.LowPassActive) point.MultiplySections(h, Cuts.LowPassSections, Cuts.LowPassCount);
@@ -98,6 +102,24 @@ double EqResponseGraph::ResponseDb(double x) const noexcept {
   }
   const double level = EqLevelDb(h);
   return level > kFloorDb ? level : kFloorDb;
+}
+
+const EqResponseGraph::Column* EqResponseGraph::ColumnsOver(const ZRect& clip) {
+  const auto n = static_cast<size_t>(clip.x2 - clip.x1 + 1);
+  const double first = FromPixelX(clip.x1);
+  const double last = FromPixelX(clip.x2);
+  if (columns_.size() != n || columnsRate_ != SampleRate || columns_.front().x != first ||
+      columns_.back().x != last) {
+    columns_.resize(n);
+    columnsRate_ = SampleRate;
+    for (size_t i = 0; i < n; ++i) {
+      Column& c = columns_[i];
+      c.x = FromPixelX(clip.x1 + static_cast<double>(i));
+      c.frequency = std::pow(10.0, c.x);
+      c.z1 = SampleRate > 0.0 ? EqResponsePoint::DelayAt(c.frequency, SampleRate) : 1.0;
+    }
+  }
+  return columns_.data();
 }
 
 void EqResponseGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
@@ -121,9 +143,12 @@ void EqResponseGraph::PaintCurve(ZDrawer& drawer, const ZRect& clip, const EqDis
   const int32_t n = clip.x2 - clip.x1 + 1;
   UpperPoints.SetCount(n);
   LowerPoints.SetCount(toZero ? n : 0);
+  const Column* columns = ColumnsOver(clip);
   for (int32_t i = 0; i < n; ++i) {
     const double px = clip.x1 + i;
-    const double r = ResponseDb(FromPixelX(px));
+    const Column& c = columns[i];
+    EqResponsePoint point(c.frequency, columnsRate_, c.z1);
+    const double r = ResponseDb(c.x, point);
     if (toZero) {
       UpperPoints.Data()[i] = {px, ToPixelY(range.Clamp(std::max(r, 0.0)))};
       LowerPoints.Data()[i] = {px, ToPixelY(std::max(std::min({r, range.hi, 0.0}), range.lo))};

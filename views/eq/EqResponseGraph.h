@@ -9,6 +9,7 @@
 // previous snapshot while it is busy; it never designs filters (the engine's update does, on the
 // audio side), so the audio thread never waits for a paint.
 
+#include <complex>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,9 +81,21 @@ class EqResponseGraph : public ZGraphRangeLayer, public EqShapeCurve {
   float RainbowAlpha = 1.0f;
 
  private:
+  // A plot column's axis value with its frequency's z^-1, kept between paints while the clip,
+  // the mapping and the rate stay.
+  struct Column {
+    double x;
+    double frequency;
+    std::complex<double> z1;
+  };
   void CopyFromOwner();
+  double ResponseDb(double x, EqResponsePoint& point) const noexcept;
+  const Column* ColumnsOver(const ZRect& clip);
   void PaintCurve(ZDrawer& drawer, const ZRect& clip, const EqDisplayRange& range, uint32_t color);
   void PaintBars(ZDrawer& drawer, const EqDisplayRange& range, uint32_t color);
+
+  std::vector<Column> columns_;
+  double columnsRate_ = 0.0;
 };
 
 // The engine's two whole-equaliser curves, for the first and the second channel.

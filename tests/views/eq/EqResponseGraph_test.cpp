@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "core/ZLockable.h"
@@ -126,6 +129,41 @@ TEST_F(EqResponseGraphTest, ABandsOwnCurveIsFlatWhileTheBandIsOffOrMuted) {
   engine.HighPassOn = engine.LowPassOn = false;
   whole.TakeSnapshot();
   EXPECT_EQ(whole.ResponseDb(2.0), 0.0);
+}
+
+// The curve keeps its columns' frequencies between paints: a new rate or plot must not reuse them.
+TEST_F(EqResponseGraphTest, CurveColumnsFollowTheRateAndThePlot) {
+  EqResponseGraph layer(&engine);
+  layer.FillAlpha = 0.0f;
+  const auto expectColumns = [&](int32_t width, const char* when) {
+    ASSERT_EQ(layer.UpperPoints.Count(), width) << when;
+    for (int32_t i = 0; i < width; ++i) {
+      const double expected = layer.ToPixelY(
+          layer.DisplayRange().Clamp(layer.ResponseDb(layer.FromPixelX(static_cast<double>(i)))));
+      ASSERT_NEAR(layer.UpperPoints.Data()[i].y, expected, 1e-9) << when << " column " << i;
+    }
+  };
+  Paint(layer);
+  expectColumns(100, "48 kHz");
+  Update(22050.0);
+  Paint(layer);
+  EXPECT_EQ(layer.UpperPoints.Data()[99].y, layer.ToPixelY(layer.DisplayRange().lo));  // above half the rate
+  expectColumns(100, "22.05 kHz");
+  SetPlot(160, 49);
+  Paint(layer);
+  expectColumns(160, "wider plot");
+}
+
+TEST(EqLevelDbTest, LevelsAcrossTheWholeDoubleRange) {
+  const struct {
+    std::complex<double> h;
+    double db;
+  } cases[] = {{{3.0, 4.0}, 20.0 * std::log10(5.0)},
+               {{1e-200, 0.0}, -4000.0},  // its square underflows
+               {{0.0, 1e200}, 4000.0},    // its square overflows
+               {{0.5, -0.5}, 20.0 * std::log10(std::sqrt(0.5))}};
+  for (const auto& c : cases) EXPECT_NEAR(EqLevelDb(c.h), c.db, 1e-9) << c.h;
+  EXPECT_EQ(EqLevelDb(0.0), -std::numeric_limits<double>::infinity());
 }
 
 TEST_F(EqResponseGraphTest, FillToZeroSpansBetweenTheCurveAndTheZeroRow) {
