@@ -4,16 +4,11 @@
 // as it was (it paints as before), and the document is not changed by the reading.
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <string>
 
 #include "core/ZException.h"
-#include "core/ZMemoryStream.h"
 #include "draw/ZDrawerToZBitmap.h"
-#include "draw/ZFont.h"
-#include "draw/ZZIMGWriter.h"
 #include "fuzz/DocumentFuzz.h"
-#include "fuzz/GuiFuzz.h"
+#include "fuzz/SkinFuzz.h"
 #include "gui/ZControl.h"
 #include "values/ZNumericValue.h"
 #include "widgets/skin/ZSkinKnob.h"
@@ -22,27 +17,13 @@
 
 namespace {
 
-// The window system, the font library and the images a skin may name: "knob" (10 frames of
-// 16 pixels), "track" and "thumb". No folder, so no name reaches the file system.
-struct Skin {
+// "knob" (10 frames of 16 pixels), "track" and "thumb".
+struct Skin : FuzzSkinImages {
   Skin() {
-    ZFont::AddLibraryRef();
-    Register("knob", 16, 160);
-    Register("track", 8, 40);
-    Register("thumb", 8, 6);
+    Register("knob", 16, 160, 0x80000000u, 7919u);
+    Register("track", 8, 40, 0x80000000u, 7919u);
+    Register("thumb", 8, 6, 0x80000000u, 7919u);
   }
-  void Register(const char* name, int32_t width, int32_t height) {
-    ZBitmap bitmap(ZSize{width, height});
-    for (int32_t i = 0; i < width * height; ++i) bitmap.Pixels()[i] = 0x80000000u | uint32_t(i * 7919);
-    ZMemoryStream out;
-    ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
-    blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
-    cache.RegisterImage(ZString::FromCString(name), blocks.back().data(),
-                        int32_t(blocks.back().size()));
-  }
-  FuzzGui gui;
-  std::list<std::string> blocks;
-  ZImageCache cache;
 };
 
 ZNormalizedValue* MakeValue() {

@@ -5,16 +5,11 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
-#include <list>
-#include <string>
 
 #include "core/ZException.h"
-#include "core/ZMemoryStream.h"
 #include "draw/ZDrawerToZBitmap.h"
-#include "draw/ZFont.h"
-#include "draw/ZZIMGWriter.h"
 #include "fuzz/DocumentFuzz.h"
-#include "fuzz/GuiFuzz.h"
+#include "fuzz/SkinFuzz.h"
 #include "gui/ZControl.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "values/ZNumericValue.h"
@@ -23,25 +18,12 @@
 
 namespace {
 
-// The window system, the font library and two images: "handle" (12 x 12) and "strip" (16 x 64).
-// No folder, so no name reaches the file system.
-struct PadSkin {
+// "handle" (12 x 12) and "strip" (16 x 64).
+struct PadSkin : FuzzSkinImages {
   PadSkin() {
-    ZFont::AddLibraryRef();
-    Register("handle", 12, 12);
-    Register("strip", 16, 64);
+    Register("handle", 12, 12, 0xC0000000u, 104729u);
+    Register("strip", 16, 64, 0xC0000000u, 104729u);
   }
-  void Register(const char* name, int32_t width, int32_t height) {
-    ZBitmap bitmap(ZSize{width, height});
-    for (int32_t i = 0; i < width * height; ++i) bitmap.Pixels()[i] = 0xC0000000u | uint32_t(i * 104729);
-    ZMemoryStream out;
-    ZZIMGWriter::Write(bitmap, out, 0, 0, 95);
-    blocks.emplace_back(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetSize()));
-    cache.RegisterImage(ZString::FromCString(name), blocks.back().data(), int32_t(blocks.back().size()));
-  }
-  FuzzGui gui;
-  std::list<std::string> blocks;
-  ZImageCache cache;
 };
 
 template <class Control>
