@@ -45,6 +45,10 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* parent, ZEnvelopeGraph& lay
       "<name>Sample graph</name> shows the analyzed sample and contains a position marks which "
       "control the portion of the audio to be analyzed."));
   SampleGraph->AddLayer(SampleLayer, false);
+  for (ZPositionMarkerLayer* mark : {&StartMark, &EndMark}) {
+    SampleGraph->AddLayer(*mark, false);
+    mark->OnChange.AddListener(this, &ZSampleLevelAnalyzer::OnMarkMoved);
+  }
   SampleGraph->SetVisible(false);
   SetPrimaryChild(SampleGraph);
 
@@ -115,6 +119,8 @@ void ZSampleLevelAnalyzer::OnLoadFile(ZClickEventPayload*) {
 
 void ZSampleLevelAnalyzer::OnParameterChange(ZControlEventPayload*) { BuildEnvelope(); }
 
+void ZSampleLevelAnalyzer::OnMarkMoved(ZGraphLayerPayload*) { BuildEnvelope(); }
+
 void ZSampleLevelAnalyzer::SetMarks(double start, double end) {
   const double limit = HasSample() ? Duration() : 1.0;
   StartTime = std::clamp(start, 0.0, limit);
@@ -144,8 +150,8 @@ void ZSampleLevelAnalyzer::UpdateSampleDisplay() {
     const double duration = Duration();
     SampleGraph->FullRange.minX = 0.0;
     SampleGraph->FullRange.maxX = duration;
-    StartTime = std::clamp(StartTime, 0.0, duration);
-    EndTime = std::clamp(EndTime, 0.0, duration);
+    StartMark.SetUpperLimit(duration);
+    EndMark.SetUpperLimit(duration);
     TimeScale.BuildTimeTicks(0.0, duration, 0.1, ZGraphScale::kFullEnd);
   }
   UpdateLayout();

@@ -13,6 +13,7 @@
 #include "io/audio/ZSampleBuffer.h"
 #include "values/ZNumericValue.h"
 #include "views/graph/ZGraphScale.h"
+#include "views/graph/ZPositionMarkerLayer.h"
 #include "views/graph/ZSampleGraphLayer.h"
 
 class ZEnvelopeGraph;
@@ -29,6 +30,7 @@ class ZSampleLevelAnalyzer : public ZControl {
   void OnLoadFile(ZClickEventPayload* payload);
   // Detail or a mark changed.
   void OnParameterChange(ZControlEventPayload* payload);
+  void OnMarkMoved(ZGraphLayerPayload* payload);
   // The marks, in seconds, limited to the sample's duration once one is loaded.
   void SetMarks(double start, double end);
   // The envelope from the marked portion; nothing without a sample.
@@ -45,6 +47,8 @@ class ZSampleLevelAnalyzer : public ZControl {
   ZGraphScale PercentScale;
   double StartTime = 0.0;
   double EndTime = 1.0;
+  ZPositionMarkerLayer StartMark{ZString("Start"), StartTime};
+  ZPositionMarkerLayer EndMark{ZString("End"), EndTime};
   // Seconds of audio per point.
   ZNumericValue Detail;
   // Children, owned by the window.

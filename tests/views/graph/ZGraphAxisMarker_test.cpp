@@ -6,6 +6,7 @@
 
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZGraphRangeBand.h"
+#include "views/graph/ZPositionMarkerLayer.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ TEST_F(ZGraphAxisMarkerTest, DragsStopAtTheAllowedRange) {
   ZInputEvent fine = Event(ZInputEvent::kMouseMove, {700, 50}, kCtrl, 0);
   marker.OnEvent(*editor, fine);
   EXPECT_EQ(value, 1.0);
+}
+
+TEST_F(ZGraphAxisMarkerTest, APositionMarkMovesWithinItsLimitAndReadsLikeTheAxis) {
+  double seconds = 3.0;
+  ZPositionMarkerLayer mark(ZString("End"), seconds);
+  mark.SetUpperLimit(2.0);
+  EXPECT_EQ(seconds, 2.0) << "the bound position is pulled into the new range";
+  EXPECT_EQ(mark.Name, ZString("End"));
+  Add(mark);  // 0 .. 2 s across the plot: 2 s at column 441
+  ZInputEvent press = Event(ZInputEvent::kLeftDown, {441, 50}, 0, 0);
+  ASSERT_EQ(mark.OnEvent(*editor, press), 1);
+  ZInputEvent past = Event(ZInputEvent::kMouseMove, {600, 50}, 0, 0);
+  mark.OnEvent(*editor, past);
+  EXPECT_EQ(seconds, 2.0);
+  ZInputEvent middle = Event(ZInputEvent::kMouseMove, {241, 50}, 0, 0);
+  mark.OnEvent(*editor, middle);
+  EXPECT_DOUBLE_EQ(seconds, 1.0);
+  editor->SetFormatX([](ZString& out, ZGraphEditor&, double value) {
+    out = ZString::FromDouble(value, 1);
+    out.Append(ZString(" s"));
+  });
+  EXPECT_EQ(mark.FormatValue(1.5), ZString("1.5 s"));
 }
 
 TEST_F(ZGraphAxisMarkerTest, TheLineIsPaintedInTheLayerColourAcrossThePlot) {

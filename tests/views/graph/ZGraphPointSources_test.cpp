@@ -310,6 +310,12 @@ TEST_F(ZGraphPointSourcesTest, TheLevelWindowAnalysesALoadedFile) {
   window.SetMarks(0.0, 5.0);  // limited to the duration
   EXPECT_DOUBLE_EQ(window.EndTime, 1.0);
   EXPECT_EQ(Env().GetPointCount(), 10);
+  EXPECT_EQ(window.EndMark.UpperLimit(), 1.0);
+  window.EndTime = 0.5;  // the End mark dragged to the middle
+  ZGraphLayerPayload moved{nullptr, &window.EndMark, nullptr};
+  window.EndMark.OnChange.ExecuteImmediately(&moved);
+  EXPECT_EQ(Env().GetPointCount(), 5);
+  window.SetMarks(0.0, 1.0);
   EXPECT_GE(counter.count, 4);
 
   chooser.path = (folder / "missing.wav").string();
