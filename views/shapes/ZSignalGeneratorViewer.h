@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw/ZDrawer.h"
 #include "gui/ZControl.h"
 
 class ZSignalGenerator;
@@ -24,11 +25,6 @@ class ZSignalGeneratorViewer : public ZControl {
   static constexpr int32_t kMoveCursor = 12;
   static constexpr int32_t kDragCursor = 13;
 
-  struct Point {
-    double x;
-    double y;
-  };
-
   // Shows the generator (not owned); the phase becomes editable.
   ZSignalGeneratorViewer(ZControl* parent, const ZString& id, ZSignalGenerator& generator);
   ~ZSignalGeneratorViewer() override;
@@ -39,7 +35,7 @@ class ZSignalGeneratorViewer : public ZControl {
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
 
   // The outline of the last paint and the table it was sampled from.
-  const std::vector<Point>& Points() const noexcept { return points_; }
+  const ZGraphPoints& Points() const noexcept { return points_; }
   const float* PreviewTable() const noexcept { return preview_.data() + 1; }
   bool IsDragging() const noexcept { return dragging_; }
   // The phase setting the mouse edits; null turns the editing off.
@@ -53,12 +49,14 @@ class ZSignalGeneratorViewer : public ZControl {
  private:
   // Writes the phase under the generator's lock, then fires OnChange.
   void SetPhase(double phase);
-  void PaintWave(ZDrawer& drawer, const ZRect& r, uint32_t color);
+  void PaintWave(ZDrawer& drawer, const ZRect& r, uint32_t color, int32_t zeroRow);
+  // Ends a drag whose release this control will not see.
+  void StopDragging() noexcept { dragging_ = false; }
 
   ZSignalGenerator& generator_;
   ZPoint dragStart_;
   bool dragging_ = false;
-  std::vector<Point> points_;
+  ZGraphPoints points_;
   std::vector<float> samples_;
   double* phaseValue_ = nullptr;
   // One guard float before the cycle, two after it.

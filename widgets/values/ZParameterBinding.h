@@ -1,5 +1,5 @@
 #pragma once
-// ZParameterLink: ties a plug-in parameter to the control that shows it. Edits in the control
+// ZParameterBinding: ties a plug-in parameter to the control that shows it. Edits in the control
 // become parameter changes (as the parameter's binding flags ask), changes of the parameter made
 // elsewhere (automation, presets, modulation) refresh the control once they reach the GUI thread,
 // and the control can find its parameter again through its "PARA" extension entry.
@@ -16,7 +16,7 @@
 class ZParameter;
 struct ZParameterEvent;
 
-class ZParameterLink final : public ZEventLinks, public ZExtensionObject {
+class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
  public:
   // The parameter's entry: the four bytes "PARA", read as a little-endian int32.
   static constexpr uint32_t kParameterTag = 0x41524150;
@@ -33,7 +33,7 @@ class ZParameterLink final : public ZEventLinks, public ZExtensionObject {
   // The parameter in the control's "PARA" entry, or null.
   static ZParameter* FindParameter(const ZControl& control) noexcept;
 
-  ZParameterLink(ZParameter& parameter, ZControl& control) noexcept
+  ZParameterBinding(ZParameter& parameter, ZControl& control) noexcept
       : parameter_(parameter), control_(control) {}
 
   ZParameter& Parameter() const noexcept { return parameter_; }
