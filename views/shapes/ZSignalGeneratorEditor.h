@@ -65,7 +65,10 @@ class ZSignalGeneratorEditor : public ZControl {
   void OnShapeButton(ZClickEventPayload* payload);
   void OnKnobChanged(ZControlEventPayload* payload);
   void OnHarmonicCountChanged(ZControlEventPayload* payload);
-  void OnHarmonicsEdited(ZControlEventPayload* payload);
+  void OnMagnitudeEdited(ZBarEditEvent* payload) { OnHarmonicsEdited(0, payload); }
+  void OnPhaseEdited(ZBarEditEvent* payload) { OnHarmonicsEdited(1, payload); }
+  // A bar of the magnitudes (array 0) or phases (1) was edited.
+  void OnHarmonicsEdited(int32_t array, ZBarEditEvent* payload);
   void OnSubWindowChange(ZControlEventPayload* payload);
   void OnGeneratorChanged(ZSignalGeneratorEvent* payload);
   void OnShapeMenuRequest(ZClickEventPayload* payload);
@@ -125,7 +128,8 @@ class ZSignalGeneratorEditor : public ZControl {
                                                 uint32_t color);
 
  private:
-  class Construction;
+  // Deletes the menu and the children, which point at the values and layers.
+  void DestroyChildren() noexcept;
   void BuildModeButtons();
   void BuildNormalPanel(int32_t flags);
   void BuildHarmonicsPanel();
@@ -139,14 +143,16 @@ class ZSignalGeneratorEditor : public ZControl {
   // Fires the generator's event, applies, repaints and fires the editor's OnChange.
   void FinishEdit(int32_t shapeEvent);
 
-  ZSignalGenerator* generator_;
-  std::unique_ptr<ZSignalGenerator> ownedGenerator_;
+  // Destroyed in the reverse order: the menu (in the destructor), the children, the layers,
+  // the values, the generator, the masks, the icons.
+  std::array<std::unique_ptr<ZBitmap>, kShapeCount> shapeIcons_;
   std::array<ZAlphaMask, 4> masks_;
+  std::unique_ptr<ZSignalGenerator> ownedGenerator_;
+  ZSignalGenerator* generator_;
   std::unique_ptr<ZSignalGeneratorShapeValue> shapeValue_;
   std::array<std::unique_ptr<ZPercentValue>, 3> depthValues_;
   std::unique_ptr<ZIntValue> countValue_;
   ZHarmonicsLayerPair layers_;
-  std::array<std::unique_ptr<ZBitmap>, kShapeCount> shapeIcons_;
   int32_t iconDraws_ = 0;
 
   // Children: the control tree owns them.
