@@ -9,6 +9,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSignalGeneratorShapeValue.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZHelpHooks.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/shapes/ZSignalGeneratorViewer.h"
 #include "widgets/controls/ZKnob.h"
@@ -244,6 +245,19 @@ void ZSignalGeneratorEditor::StoreHelp(ZXMLItem& node) {
     info.Append(ZLibraryContext::Get().builtInTexts.ExpandMacros(ZString("F_SignalGenerator")));
   }
   node.SetAttribute(ZXMLKey("info"), ZVariant(info));
+}
+
+void ZSignalGeneratorEditor::ExportHelp(ZHelpExportRecord& record) {
+  generator_->ConvertToHarmonics();
+  SyncMode();
+  if (ZHelpHooks* hooks = ZHelpHooks::Installed()) {
+    hooks->ExportSubWindowHtml(*harmonicsPanel_, record, ZString("#"), 1);
+  }
+  {
+    const ZWaitOrTryLockGuard lock = generator_->LockSettings();
+    generator_->Settings.Mode = ZSignalGeneratorSettings::kModeNormal;
+  }
+  SyncMode();
 }
 
 void ZSignalGeneratorEditor::ResetToDefaults() {

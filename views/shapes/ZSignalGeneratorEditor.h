@@ -91,6 +91,9 @@ class ZSignalGeneratorEditor : public ZControl {
   // The generator's defaults (Sine), then custom-shape depth 0.25, step depth 0.25 and
   // smoothness 0.5.
   void ResetToDefaults() override;
+  // The HTML help export's harmonics section: converts the shape (the harmonics stay), exports
+  // the harmonics panel, then goes back to the normal mode.
+  void ExportHelp(ZHelpExportRecord& record) override;
   // The base state, then the generator in the sub-node "value" (not for a top-level window
   // that keeps no state of its contents).
   bool StoreControlState(ZXMLItem& node) override;

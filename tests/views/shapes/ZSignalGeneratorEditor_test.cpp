@@ -11,6 +11,7 @@
 #include "draw/ZBitmap.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZGuiTypeRegistry.h"
+#include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSignalGeneratorShapeValue.h"
@@ -265,6 +266,39 @@ TEST_F(ZSignalGeneratorEditorTest, DescriptionTagMakesAnEditor) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->id.ToUtf8(), "LFOShape");
   EXPECT_EQ(made->Generator().Settings.Shape.Shape, 5.0);
+}
+
+// Notes which window sections the help export writes, and the mode each one saw.
+class ZExportHooks : public ZHelpHooks {
+ public:
+  explicit ZExportHooks(ZSignalGenerator& generator) : generator_(generator) {}
+  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
+    return 0;
+  }
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
+                           int32_t index) override {
+    sections.push_back(window.id.ToUtf8() + " " + name.ToUtf8() + " " + std::to_string(index));
+    modes.push_back(generator_.Settings.Mode);
+  }
+  std::vector<std::string> sections;
+  std::vector<int32_t> modes;
+
+ private:
+  ZSignalGenerator& generator_;
+};
+
+TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack) {
+  ZExportHooks hooks(editor->Generator());
+  ZHelpHooks::Install(&hooks);
+  // The record is the export's own business; the editor only hands it on.
+  alignas(16) unsigned char storage[16] = {};
+  editor->ExportHelp(*reinterpret_cast<ZHelpExportRecord*>(storage));
+  ZHelpHooks::Install(nullptr);
+  EXPECT_EQ(hooks.sections, std::vector<std::string>{"ModeHarmonics # 1"});
+  EXPECT_EQ(hooks.modes, std::vector<int32_t>{ZSignalGeneratorSettings::kModeHarmonics});
+  EXPECT_EQ(Settings().Mode, ZSignalGeneratorSettings::kModeNormal);
+  EXPECT_TRUE(editor->NormalButton().IsSwitched());
+  EXPECT_GT(Settings().Harmonics.Magnitudes[0], 0.5f);  // the converted harmonics stay
 }
 
 TEST_F(ZSignalGeneratorEditorTest, AxisLabelsHaveTwoDecimals) {
