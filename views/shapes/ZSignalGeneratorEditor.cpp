@@ -99,9 +99,9 @@ void ZSignalGeneratorEditor::RefreshFromGenerator() {
   shapeValue_->Clamp();
   Invalidate();
   for (ZKnob* knob : knobs_) {
-    if (knob != nullptr) knob->RefreshValue();
+    if (knob != nullptr) knob->InvalidateArea(knob->clientRect);
   }
-  if (countButton_ != nullptr) countButton_->RefreshValue();
+  if (countButton_ != nullptr) countButton_->InvalidateArea(countButton_->clientRect);
   Invalidate();
   SyncMode();
 }
@@ -209,7 +209,9 @@ void ZSignalGeneratorEditor::OnSubWindowChange(ZControlEventPayload*) {
   FinishEdit(ZSignalGenerator::kEventPhase);
 }
 
-void ZSignalGeneratorEditor::OnGeneratorChanged(ZSignalGeneratorEvent*) { RefreshFromGenerator(); }
+void ZSignalGeneratorEditor::OnGeneratorChanged(ZSignalGeneratorEvent*) {
+  InvalidateArea(clientRect);
+}
 
 void ZSignalGeneratorEditor::UpdateHarmonicScale() {
   ZGraphScale& scale = layers_.Scale;
@@ -237,6 +239,8 @@ void ZSignalGeneratorEditor::ApplyStyle() {
   ZControl::ApplyStyle();
   RefreshFromGenerator();
 }
+
+void ZSignalGeneratorEditor::InvalidateArea(const ZRect&) { RefreshFromGenerator(); }
 
 void ZSignalGeneratorEditor::StoreHelp(ZXMLItem& node) {
   ZString info;

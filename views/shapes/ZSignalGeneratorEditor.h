@@ -86,6 +86,8 @@ class ZSignalGeneratorEditor : public ZControl {
 
   // --- Control operations ---
   void ApplyStyle() override;
+  // The editor's refresh: RefreshFromGenerator.
+  void InvalidateArea(const ZRect& area) override;
   // The own help text followed by the "F_SignalGenerator" fragment as "info".
   void StoreHelp(ZXMLItem& node) override;
   // The generator's defaults (Sine), then custom-shape depth 0.25, step depth 0.25 and

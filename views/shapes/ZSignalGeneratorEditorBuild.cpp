@@ -153,7 +153,8 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
   viewer_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnSubWindowChange);
   viewer_->clickEvents[1].AddListener(this, &ZSignalGeneratorEditor::OnShapeMenuRequest);
 
-  auto* row = new ZSideLayout(trackers, ZSideLayout::kLeft);
+  // A top stripe holds its controls left to right.
+  auto* row = new ZSideLayout(trackers, ZSideLayout::kTop);
   ZPanel& shape = AddPanel(trackers, "Shape");
   row->Attach(shape);
   knobs_[0] = &AddKnob(
@@ -184,14 +185,14 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
     buttons->Attach(*button);
   }
 
-  // With the flag the depth knobs share the row; otherwise a column panel of their own.
+  // With the flag the depth knobs share the row; otherwise a panel of their own.
   ZControl* column = &trackers;
   ZSideLayout* columnLayout = row;
   if ((flags & kFlatTrackers) == 0) {
     ZPanel& group = AddPanel(trackers, "");
     row->Attach(group);
     column = &group;
-    columnLayout = new ZSideLayout(group, ZSideLayout::kLeft);
+    columnLayout = new ZSideLayout(group, ZSideLayout::kTop);
   }
   const auto depthPanel = [&](const char* panelId, const char* knobId, const char* label,
                               ZNormalizedValue& value, const char* help) -> ZKnob& {

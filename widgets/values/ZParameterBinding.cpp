@@ -59,9 +59,6 @@ void ZParameterBinding::ForwardControlEvent(ZControlEventPayload* payload) {
 }
 
 void ZParameterBinding::OnParameterPosted(ZParameterEvent*) {
-  if (auto* valueControl = dynamic_cast<ZValueControl*>(&control_)) {
-    valueControl->RefreshValue();
-  } else {
-    control_.Invalidate();
-  }
+  // A repaint; value controls show their value again, editors re-read what they edit.
+  control_.InvalidateArea(control_.clientRect);
 }

@@ -142,6 +142,24 @@ TEST_F(ZSignalGeneratorEditorTest, KnobEditsReachTheGenerator) {
   EXPECT_EQ(editor->SmoothValue().Get(), 0.7);
 }
 
+TEST_F(ZSignalGeneratorEditorTest, LaysOutWithTheViewerTakingTheRest) {
+  root->size = {700, 400};
+  root->SetPrimaryChild(editor);
+  root->UpdateLayout();
+  root->UpdatePlacementTree();
+  root->UpdateLayout();
+  root->UpdatePlacementTree();
+  const ZSignalGeneratorViewer& viewer = editor->Viewer();
+  EXPECT_GE(viewer.size.y, ZSignalGeneratorViewer::kMinClientHeight);
+  EXPECT_GT(viewer.size.x, editor->ShapeKnob().size.x);
+  EXPECT_GT(editor->ShapeKnob().size.x, 0);
+  EXPECT_LT(editor->NormalButton().position.x, viewer.windowPosition.x);
+  // The depth knobs stand right of the Shape panel, not under it.
+  EXPECT_GE(editor->CustomKnob().windowPosition.x,
+            editor->ShapeKnob().windowPosition.x + editor->ShapeKnob().size.x);
+  EXPECT_LT(editor->CustomKnob().windowPosition.y, viewer.windowPosition.y);
+}
+
 TEST_F(ZSignalGeneratorEditorTest, ResetGivesTheEditorDefaults) {
   editor->ShapeValue().Set(2.0);
   editor->OnKnobChanged(nullptr);
