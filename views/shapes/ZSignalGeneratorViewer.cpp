@@ -126,7 +126,7 @@ int32_t ZSignalGeneratorViewer::OnEvent(ZInputEvent& event) {
       SetPhase(0.0);
       return 1;
     case ZInputEvent::kMouseMove:
-      if (!dragging_ || phaseValue_ == nullptr) break;
+      if (!dragging_ || phaseValue_ == nullptr || width <= 0) break;
       // A move without the button held comes after a release that went elsewhere.
       if ((event.modifiers & ZInputEvent::kLeftButton) == 0) {
         StopDragging();
