@@ -13,7 +13,9 @@
 #include "gui/ZGuiTypeRegistry.h"
 #include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
+#include "modulation/ZShapeGenerator.h"
 #include "modulation/ZSignalGenerator.h"
+#include "plugin/base/ZAudioPluginBase.h"
 #include "modulation/ZSignalGeneratorShapeValue.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "views/graph/ZGraphEditor.h"
@@ -23,6 +25,7 @@
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/menus/ZMenu.h"
+#include "widgets/values/ZParameterBinding.h"
 
 namespace {
 
@@ -317,6 +320,33 @@ TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack)
   EXPECT_EQ(Settings().Mode, ZSignalGeneratorSettings::kModeNormal);
   EXPECT_TRUE(editor->NormalButton().IsSwitched());
   EXPECT_GT(Settings().Harmonics.Magnitudes[0], 0.5f);  // the converted harmonics stay
+}
+
+class ZShapesPlugin : public ZAudioPluginBase {
+ public:
+  ZShapesPlugin() : ZAudioPluginBase({nullptr, "Shapes", "Tools"}) {}
+};
+
+TEST_F(ZSignalGeneratorEditorTest, KnobsOfAModuleGeneratorShowItsParameters) {
+  ZShapesPlugin plugin;
+  ZSignalGenerator generator;
+  ZShapeGenerator shapes;
+  shapes.CreateParameters(&plugin, &generator, ZString("Shape"), true);
+  plugin.Initialize();  // the host table binds the shape generator to the generator
+  ASSERT_EQ(generator.BoundShapeGenerator, &shapes);
+  auto* module = new ZSignalGeneratorEditor(root.get(), ZString("Module"), &generator);
+  EXPECT_EQ(&module->Generator(), &generator);
+  EXPECT_EQ(ZParameterBinding::FindParameter(module->ShapeKnob()), &shapes.Shape);
+  EXPECT_EQ(ZParameterBinding::FindParameter(module->CustomKnob()), &shapes.CustomMorph);
+  EXPECT_EQ(ZParameterBinding::FindParameter(module->StepKnob()), &shapes.StepSequencer);
+  EXPECT_EQ(ZParameterBinding::FindParameter(module->SmoothKnob()), &shapes.Smoothness);
+  // The owner renders: the edit leaves the changed flag for it.
+  generator.ClearChanged();
+  module->SmoothValue().Set(0.3);
+  module->OnKnobChanged(nullptr);
+  EXPECT_EQ(generator.LiveShape.Smoothness, 0.3);
+  EXPECT_TRUE(generator.IsChanged());
+  delete module;  // before the generator it edits
 }
 
 TEST_F(ZSignalGeneratorEditorTest, AxisLabelsHaveTwoDecimals) {
