@@ -8,6 +8,7 @@
 
 #include "gui/ZControl.h"
 #include "gui/ZWindowSystem.h"
+#include "widgets/values/ZParameterBinding.h"
 
 class ZAudioPlugin;
 class ZParameter;
@@ -28,7 +29,7 @@ class ZPluginWindow : public ZControl {
   void ApplyHostSettings(ZWindowSystem& system) const;
 
   // The "PARA" attachment: the parameter a control of the window shows (not owned).
-  static constexpr uint32_t kParameterTag = 0x50415241;
+  static constexpr uint32_t kParameterTag = ZParameterBinding::kParameterTag;
   static void AttachParameter(ZControl& control, ZParameter& parameter);
   // The host index of the parameter attached to the deepest control at point, or -1 (no such
   // control, none attached, or not a host parameter).

@@ -12,6 +12,7 @@
 #include "gui/ZGuiTypeRegistry.h"
 #include "tests/gui/ZStubRegistry.h"
 #include "views/graph/ZGraphCreators.h"
+#include "views/shapes/ZShapeEditorCreators.h"
 #include "widgets/creators/ZWidgetCreators.h"
 
 inline ZGuiTypeRegistry& FuzzWidgetRegistry() {
@@ -20,6 +21,7 @@ inline ZGuiTypeRegistry& FuzzWidgetRegistry() {
     r->RegisterElement(std::make_unique<ZControlCreator<ZStubControl>>(ZString("directorytree")));
     RegisterWidgetCreators(*r);
     RegisterGraphCreators(*r);
+    RegisterShapeEditorCreators(*r);
     RegisterStubsForUnclaimedNames(*r);
     return r;
   }();

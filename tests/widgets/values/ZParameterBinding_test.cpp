@@ -1,0 +1,127 @@
+// Binding parameters to controls: which edits reach the parameter by its flags, the refresh
+// after a posted change, the "PARA" entry and its probe path, rebinding, and a full table.
+#include "widgets/values/ZParameterBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/ZException.h"
+#include "plugin/parameters/ZNumberParameters.h"
+#include "tests/widgets/controls/ZValueControlFixture.h"
+#include "widgets/controls/ZKnob.h"
+
+namespace {
+
+// Counts its repaints.
+class ZCountingControl : public ZControl {
+ public:
+  using ZControl::ZControl;
+  void Invalidate() override {
+    ++invalidations;
+    ZControl::Invalidate();
+  }
+  int32_t invalidations = 0;
+};
+
+class ZParameterEar : public ZEventLinks {
+ public:
+  void OnChange(ZParameterEvent*) { ++changes; }
+  void OnEdit(ZParameterEvent*) { ++edits; }
+  void OnNotify(ZParameterNotifyEvent* event) { notified.push_back(event->datum); }
+  int32_t changes = 0;
+  int32_t edits = 0;
+  std::vector<int64_t> notified;
+};
+
+using ZParameterBindingTest = ZValueControlFixture;
+
+TEST_F(ZParameterBindingTest, FlagsChooseWhatReachesTheParameter) {
+  struct Case {
+    uint8_t flags;
+    bool follows;
+    bool forwards;
+  };
+  for (const Case& c : {Case{0x00, false, false}, Case{ZParameterBinding::kFollowsControl, true, false},
+                        Case{ZParameterBinding::kForwardsControlEvent, false, true},
+                        Case{0x06, true, true}}) {
+    ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
+    parameter.SetFlagsA(c.flags);
+    ZParameterEar ear;
+    parameter.OnChange.AddListener(&ear, &ZParameterEar::OnChange);
+    parameter.OnEdit.AddListener(&ear, &ZParameterEar::OnEdit);
+    parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnNotify);
+    // The knob edits a value of its own.
+    ZNumericValue shown(ZValueRef<double>::Own(0.5), 0.0, 1.0);
+    ZKnob& knob = Make<ZKnob>({0, 0}, {40, 40}, &shown, false);
+    ZParameterBinding::AttachControl(parameter, knob);
+
+    shown.Set(0.8);
+    knob.ExecuteOnChange();
+    EXPECT_EQ(parameter.GetValue().Get(), c.follows ? 0.8 : 0.5) << int{c.flags};
+    EXPECT_EQ(ear.changes, c.follows ? 1 : 0);
+    EXPECT_EQ(ear.edits, c.follows ? 1 : 0);
+
+    ZControlEventPayload notice{nullptr, &knob, reinterpret_cast<void*>(intptr_t{7})};
+    knob.changeEvents[1].ExecuteImmediately(&notice);
+    EXPECT_EQ(ear.notified, c.forwards ? std::vector<int64_t>{7} : std::vector<int64_t>{});
+    EXPECT_EQ(ZParameterBinding::FindParameter(knob), &parameter);
+    delete &knob;
+  }
+}
+
+TEST_F(ZParameterBindingTest, PostedChangesRefreshTheControl) {
+  ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
+  parameter.SetFlagsA(0);  // neither flag: the refresh still comes
+  auto* control = new ZCountingControl(root.get(), ZString("Shown"));
+  ZParameterBinding::AttachControl(parameter, *control);
+  parameter.PostChanged();
+  EXPECT_EQ(control->invalidations, 0);  // on the GUI tick, not at once
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(control->invalidations, 1);
+
+  // Rebinding replaces the entry's parameter and drops the earlier listeners.
+  ZNumberParameter second{ZValueRef<double>::Own(0.1), 0.0, 1.0};
+  ZParameterBinding::AttachControl(second, *control);
+  EXPECT_EQ(ZParameterBinding::FindParameter(*control), &second);
+  parameter.PostChanged();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(control->invalidations, 1);
+  second.PostChanged();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(control->invalidations, 2);
+}
+
+TEST_F(ZParameterBindingTest, EntryProbesOnFromTwo) {
+  ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
+  auto* control = new ZControl(root.get(), ZString("Shown"));
+  EXPECT_EQ(ZControlExtensions::Home(ZParameterBinding::kParameterTag), 2);
+  EXPECT_EQ(ZParameterBinding::FindParameter(*control), nullptr);
+  // Another tag at home 2 holds entry 2.
+  control->extensions.Add(0x00000002u, ZControlExtensions::kPlain, 1);
+  ZParameterBinding::AttachControl(parameter, *control);
+  EXPECT_EQ(control->extensions.At(3).tag, ZParameterBinding::kParameterTag);
+  EXPECT_EQ(ZParameterBinding::FindParameter(*control), &parameter);
+}
+
+TEST_F(ZParameterBindingTest, FullTableIsRefusedAndLeftAsItWas) {
+  ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
+  auto* control = new ZControl(root.get(), ZString("Shown"));
+  for (uint32_t tag = 0; tag < ZControlExtensions::kSlots; ++tag) {
+    control->extensions.Add(0x100u + tag, ZControlExtensions::kPlain, tag);
+  }
+  try {
+    ZParameterBinding::AttachControl(parameter, *control);
+    ADD_FAILURE() << "a full table took the parameter";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(), "No free attachment slot.");
+  }
+  EXPECT_EQ(ZParameterBinding::FindParameter(*control), nullptr);
+  for (int32_t i = 0; i < ZControlExtensions::kSlots; ++i) {
+    EXPECT_NE(control->extensions.At(i).tag, ZParameterBinding::kParameterTag);
+  }
+  parameter.PostChanged();  // no listener was left behind
+  EXPECT_EQ(parameter.OnChangePosted.ListenerCount(), 0);
+}
+
+}  // namespace

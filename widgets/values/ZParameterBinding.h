@@ -1,0 +1,51 @@
+#pragma once
+// ZParameterBinding: ties a plug-in parameter to the control that shows it. Edits in the control
+// become parameter changes (as the parameter's binding flags ask), changes of the parameter made
+// elsewhere (automation, presets, modulation) refresh the control once they reach the GUI thread,
+// and the control can find its parameter again through its "PARA" extension entry.
+//
+// The control owns one link (its "PLNK" entry): binding another parameter replaces it, and with
+// it every listener of the earlier binding.
+//
+// Threads: [main thread] everything.
+
+#include <cstdint>
+
+#include "gui/ZControl.h"
+
+class ZParameter;
+struct ZParameterEvent;
+
+class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
+ public:
+  // The parameter's entry: the four bytes "PARA", read as a little-endian int32.
+  static constexpr uint32_t kParameterTag = 0x41524150;
+  // The link object's entry ("PLNK").
+  static constexpr uint32_t kLinkTag = 0x4B4E4C50;
+  // Binding flags, in the parameter's flags A.
+  static constexpr uint8_t kFollowsControl = 0x04;
+  static constexpr uint8_t kForwardsControlEvent = 0x02;
+
+  // Binds the parameter to the control; a control that had a parameter gets the new one.
+  // Throws ZException "No free attachment slot." when every extension entry holds other tags
+  // (the control is left as it was).
+  static void AttachControl(ZParameter& parameter, ZControl& control);
+  // The parameter in the control's "PARA" entry, or null.
+  static ZParameter* FindParameter(const ZControl& control) noexcept;
+
+  ZParameterBinding(ZParameter& parameter, ZControl& control) noexcept
+      : parameter_(parameter), control_(control) {}
+
+  ZParameter& Parameter() const noexcept { return parameter_; }
+
+  // The control's on-change: the parameter takes over what the control wrote.
+  void OnControlChanged(ZControlEventPayload* payload);
+  // The control's notification, fired again as the parameter's value notification.
+  void ForwardControlEvent(ZControlEventPayload* payload);
+  // The parameter's posted change: the control shows the value again.
+  void OnParameterPosted(ZParameterEvent* payload);
+
+ private:
+  ZParameter& parameter_;
+  ZControl& control_;
+};
