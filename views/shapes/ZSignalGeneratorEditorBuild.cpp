@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kLabelFlags = 24;
+constexpr int32_t kEditorLabelFlags = 24;
 constexpr int32_t kDownThickIcon = 3;
 constexpr int32_t kBoldFont = 1;
 
@@ -60,10 +60,10 @@ constexpr auto kSawMask = MakeMaskStream<kMaskWidth, kMaskHeight>(
     "+     #+     "
     "      #      ");
 
-ZString Text(const char* text) { return ZString::FromCString(text); }
-ZCaptionRef Label(const char* text) { return ZCaptionRef::FromString(Text(text), kLabelFlags); }
+ZString Name(const char* text) { return ZString::FromCString(text); }
+ZCaptionRef Label(const char* text) { return ZCaptionRef::FromString(Name(text), kEditorLabelFlags); }
 ZString Fragment(const char* name) {
-  return ZLibraryContext::Get().builtInTexts.ExpandMacros(Text(name));
+  return ZLibraryContext::Get().builtInTexts.ExpandMacros(Name(name));
 }
 
 void SetUserValue(ZControl& control, int32_t value) {
@@ -72,14 +72,14 @@ void SetUserValue(ZControl& control, int32_t value) {
 }
 
 ZPanel& AddPanel(ZControl& owner, const char* id) {
-  return *new ZPanel(&owner, Text(id), false);  // owned by owner's children
+  return *new ZPanel(&owner, Name(id), false);  // owned by owner's children
 }
 
 ZKnob& AddKnob(ZControl& owner, const char* id, const char* label, ZNormalizedValue& value,
                const char* help) {
-  auto* knob = new ZKnob(&owner, Text(id), &value, false);
+  auto* knob = new ZKnob(&owner, Name(id), &value, false);
   knob->SetLabel(Label(label));
-  knob->SetHelpText(Text(help));
+  knob->SetHelpText(Name(help));
   return *knob;
 }
 
@@ -115,10 +115,10 @@ void ZSignalGeneratorEditor::Build(ZControl*, int32_t flags) {
 void ZSignalGeneratorEditor::BuildModeButtons() {
   auto* left = new ZSideLayout(*this, ZSideLayout::kLeft);
   const auto modeButton = [&](const char* id, const char* text, int32_t mode, const char* help) {
-    auto* button = new ZButton(this, Text(id), Label(text), ZClickHandler());
+    auto* button = new ZButton(this, Name(id), Label(text), ZClickHandler());
     button->switchable = true;
     button->SetFontIndex(kBoldFont);
-    button->SetHelpText(Text(help));
+    button->SetHelpText(Name(help));
     SetUserValue(*button, mode);
     button->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnModeButton);
     return button;
@@ -128,10 +128,10 @@ void ZSignalGeneratorEditor::BuildModeButtons() {
       "<name>Normal</name> button switches the generator into the normal mode, which lets you "
       "edit the shape of the oscillator. This is especially advantageous for low-frequency "
       "oscillators, where the shape matters even though it doesn't have any physical meaning.");
-  convertButton_ = new ZButton(this, Text("ConvertToHarmonics"),
+  convertButton_ = new ZButton(this, Name("ConvertToHarmonics"),
                                ZCaptionRef::FromIcon(kDownThickIcon, 0),
                                ZClickHandler(this, &ZSignalGeneratorEditor::OnConvert));
-  convertButton_->SetHelpText(Text(
+  convertButton_->SetHelpText(Name(
       "<name><img icon=downthick> Convert</name> button converts the current shape into "
       "harmonic-based representation. Please note that since the number of harmonics is "
       "limited, the result will not perfectly resemble the original shape."));
@@ -148,7 +148,7 @@ void ZSignalGeneratorEditor::BuildModeButtons() {
 void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
   ZPanel& trackers = AddPanel(*normalPanel_, "Trackers");
   (new ZSideLayout(*normalPanel_, ZSideLayout::kTop))->Attach(trackers);
-  viewer_ = new ZSignalGeneratorViewer(normalPanel_, Text("Viewer"), *generator_);
+  viewer_ = new ZSignalGeneratorViewer(normalPanel_, Name("Viewer"), *generator_);
   normalPanel_->SetPrimaryChild(viewer_);
   viewer_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnSubWindowChange);
   viewer_->clickEvents[1].AddListener(this, &ZSignalGeneratorEditor::OnShapeMenuRequest);
@@ -179,7 +179,7 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
   for (const ShapeButton& b : kShapeButtons) {
     ZCaptionRef caption;
     caption.Modify().SetAlphaMask(&masks_[b.mask], 1);
-    auto* button = new ZButton(&shape, Text(b.id), caption,
+    auto* button = new ZButton(&shape, Name(b.id), caption,
                                ZClickHandler(this, &ZSignalGeneratorEditor::OnShapeButton));
     SetUserValue(*button, b.shape);
     buttons->Attach(*button);
@@ -225,7 +225,7 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
 void ZSignalGeneratorEditor::BuildHarmonicsPanel() {
   ZPanel& side = AddPanel(*harmonicsPanel_, "");
   (new ZSideLayout(*harmonicsPanel_, ZSideLayout::kLeft))->Attach(side);
-  countButton_ = new ZValueButton(&side, Text("Harmonics"), countValue_.get(), false);
+  countButton_ = new ZValueButton(&side, Name("Harmonics"), countValue_.get(), false);
   ZControl::AddLabel(side, Label("Harmonics"), *countButton_);
   countButton_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnHarmonicCountChanged);
 
@@ -249,11 +249,11 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel() {
 ZGraphEditor* ZSignalGeneratorEditor::BuildHarmonicGraph(ZControl& owner, ZHarmonicsLayer& layer,
                                                          const char* name, const char* label,
                                                          const char* help) {
-  auto* caption = new ZStatic(&owner, Text("GraphName"), Label(label), false);
+  auto* caption = new ZStatic(&owner, Name("GraphName"), Label(label), false);
   (new ZSideLayout(owner, ZSideLayout::kLeft))->Attach(*caption);
-  auto* graph = new ZGraphEditor(&owner, Text(name));
+  auto* graph = new ZGraphEditor(&owner, Name(name));
   owner.SetPrimaryChild(graph);
-  graph->SetHelpText(Text(help));
+  graph->SetHelpText(Name(help));
   graph->Options &= ~(ZGraphEditor::kZoomerXShown | ZGraphEditor::kZoomerYShown |
                       ZGraphEditor::kBottomLabels);
   graph->ZoomerX().SetVisible(false);
