@@ -96,6 +96,7 @@ void ZPresetManager::SetFolder(ZPresetTarget* target, const ZString& baseName,
   if (ZString::CompareNoCase(baseName.Ref(), baseName_.Ref()) == 0 &&
       ZString::CompareNoCase(explicitPath.Ref(), explicitPath_.Ref()) == 0)
     return;
+  DeletePresetsWindow();
   database_.Clear();
   baseName_ = baseName;
   explicitPath_ = explicitPath;
