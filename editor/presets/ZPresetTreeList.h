@@ -13,6 +13,12 @@ class ZPresetFolderNode;
 class ZPresetWindow;
 class ZXMLItem;
 
+// The presets below a folder at any depth, and those a search matches (all without a search).
+struct ZPresetCounts {
+  int32_t total = 0;
+  int32_t matching = 0;
+};
+
 class ZPresetFolderItem : public ZTreeItem {
  public:
   // Children for the node's children, recursively, in the node's order.
@@ -22,6 +28,9 @@ class ZPresetFolderItem : public ZTreeItem {
   ZString name;
   // The "Directory" element (the database root for the root item), not owned.
   ZXMLItem* folder = nullptr;
+  // What the caption shows; whether it was made under a search.
+  ZPresetCounts counts;
+  bool filtered = false;
 };
 
 class ZPresetTreeList : public ZTreeControl {

@@ -16,12 +16,12 @@
 #include "core/ZString.h"
 #include "gui/ZControl.h"
 
+#include "editor/presets/ZPresetTreeList.h"
+
 class ZButton;
 class ZEdit;
-class ZPresetFolderItem;
 class ZPresetListBox;
 class ZPresetManager;
-class ZPresetTreeList;
 class ZSearchQuery;
 class ZSplitter;
 class ZToolButton;
@@ -51,10 +51,7 @@ class ZPresetWindow : public ZControl {
   void LoadControlState(ZXMLItem& state) override;
 
   // --- Tree ---
-  struct Counts {
-    int32_t total = 0;
-    int32_t matching = 0;
-  };
+  using Counts = ZPresetCounts;
   // The "preset" elements below the folder at any depth, and those whose "name info" text the
   // query matches (all of them without a query).
   static Counts CountFolderPresets(const ZXMLItem& folder, const ZSearchQuery* query);

@@ -80,6 +80,8 @@ void CaptionFolder(ZPresetFolderItem& item, const FolderCounts& folders, bool fi
       counts.matching -= taken.matching;
     }
   }
+  item.counts = counts;
+  item.filtered = filtered;
   ZCaptionRef caption;
   ZCaption& made = caption.Modify();
   made.TextFlags = static_cast<uint8_t>(made.TextFlags | ZCaption::kSingleLine);
