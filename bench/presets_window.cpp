@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PresetBenchNames.h"
 #include "core/ZEvent.h"
 #include "editor/presets/ZPresetListBox.h"
 #include "editor/presets/ZPresetWindow.h"
@@ -27,14 +28,10 @@
 
 namespace {
 
+using detail::Numbered;
+
 constexpr int kFolders = 300;
 constexpr int kPresets = 10000;
-
-ZString Numbered(const char* prefix, int n) {
-  ZString text(ZString::FromCString(prefix));
-  text.Append(ZString::FromInteger(n, 10, 0, u'0'));
-  return text;
-}
 
 // Ten groups of thirty folders, the presets spread over them with a few words of information.
 void BuildDatabase(ZXMLItem& database) {

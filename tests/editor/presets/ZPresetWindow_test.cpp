@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZException.h"
 #include "editor/presets/ZPresetListBox.h"
 #include "editor/presets/ZPresetTreeList.h"
 #include "editor/presets/ZPresetWindow.h"
@@ -376,6 +377,27 @@ TEST(ZXMLItemMoveSubItem, MovesToTheIndexClampedToTheEnds) {
     EXPECT_EQ(item.LastSubItem()->GetName(), ZString::FromUtf8(std::string(1, c.order[3])));
     EXPECT_EQ(item.SubItemCount(), 4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresetWindowTest, AFailedOperationIsShownAndWithReloadDropsTheHalfDoneChange) {
+  AddPreset(database, "saved");
+  ZPresetWindow& window = Open();
+  const auto fail = [] { throw ZException(ZString("test"), ZString("It went wrong."), 0); };
+  for (const bool reload : {false, true}) {
+    AddPreset(*window.RootFolder()->folder, reload ? "second" : "first");
+    window.Refresh();
+    Script({Answer(0)});
+    window.RunProtected([&] { fail(); }, reload);
+    EXPECT_EQ(messages.back(), "It went wrong.");
+    const std::vector<std::string> expected =
+        reload ? std::vector<std::string>{"saved"} : std::vector<std::string>{"saved", "first"};
+    EXPECT_EQ(Listed(window), expected);
+  }
+  EXPECT_EQ(messages.size(), 2u);
 }
 
 }  // namespace
