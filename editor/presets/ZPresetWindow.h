@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 #include "core/ZString.h"
 #include "gui/ZControl.h"
@@ -52,6 +53,7 @@ class ZPresetWindow : public ZControl {
 
   // --- Tree ---
   using Counts = ZPresetCounts;
+  using PresetSet = std::unordered_set<const ZXMLItem*>;
   // The "preset" elements below the folder at any depth, and those whose "name info" text the
   // query matches (all of them without a query).
   static Counts CountFolderPresets(const ZXMLItem& folder, const ZSearchQuery* query);
@@ -149,6 +151,10 @@ class ZPresetWindow : public ZControl {
   void UpdateButtons(bool anyPreset);
   // The folder of the tree's selection, falling back to the root (selected then).
   ZPresetFolderItem& CurrentFolder();
+  // UpdateFolderCaptions, noting the presets the query matches.
+  void CaptionFolders(ZPresetFolderItem& item, const ZSearchQuery* query, PresetSet* matched);
+  // Whether the query matches the preset's name and information.
+  bool Matches(const ZSearchQuery& query, const ZXMLItem& preset) const;
   // The user data folder the backup buttons work in.
   static ZString UserFolder();
 
@@ -162,6 +168,10 @@ class ZPresetWindow : public ZControl {
   ZEdit* info_ = nullptr;
   ZEdit* search_ = nullptr;
   ZXMLItem* pendingPreset_ = nullptr;
+  // The presets the captions' walk found matching, for the query it was made with (the
+  // refresh's own), so that the list does not match them again.
+  PresetSet searchMatches_;
+  const ZSearchQuery* matchesFor_ = nullptr;
   bool renamesUnsaved_ = false;
   bool saveErrorShown_ = false;
   ZControlEvent saveEvent_;

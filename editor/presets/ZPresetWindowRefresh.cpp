@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZException.h"
@@ -43,17 +44,23 @@ ZString PresetText(const ZXMLItem& preset) {
   return text;
 }
 
-// The counts below item; those of every folder on the way (and of item) go into folders.
+// The counts below item; those of every folder on the way (and of item) go into folders, the
+// presets the query matches into matched.
 ZPresetWindow::Counts CountBelow(const ZXMLItem& item, const ZSearchQuery* query,
-                                 FolderCounts* folders) {
+                                 FolderCounts* folders, ZPresetWindow::PresetSet* matched) {
   ZPresetWindow::Counts counts;
   for (const ZXMLItem* sub = item.FirstSubItem(); sub != nullptr; sub = sub->NextSibling()) {
     if (IsPreset(*sub)) {
       ++counts.total;
-      if (query == nullptr || query->Matches(PresetText(*sub))) ++counts.matching;
+      if (query == nullptr) {
+        ++counts.matching;
+      } else if (query->Matches(PresetText(*sub))) {
+        ++counts.matching;
+        if (matched != nullptr) matched->insert(sub);
+      }
     }
     if (sub->FirstSubItem() == nullptr) continue;
-    const ZPresetWindow::Counts below = CountBelow(*sub, query, folders);
+    const ZPresetWindow::Counts below = CountBelow(*sub, query, folders, matched);
     counts.total += below.total;
     counts.matching += below.matching;
   }
@@ -140,13 +147,18 @@ ZString ZPresetWindow::FolderCaption(const ZString& name, const Counts& counts, 
 
 ZPresetWindow::Counts ZPresetWindow::CountFolderPresets(const ZXMLItem& folder,
                                                         const ZSearchQuery* query) {
-  return CountBelow(folder, query, nullptr);
+  return CountBelow(folder, query, nullptr, nullptr);
 }
 
 void ZPresetWindow::UpdateFolderCaptions(ZPresetFolderItem& item, const ZSearchQuery* query) {
+  CaptionFolders(item, query, nullptr);
+}
+
+void ZPresetWindow::CaptionFolders(ZPresetFolderItem& item, const ZSearchQuery* query,
+                                   PresetSet* matched) {
   if (item.folder == nullptr) return;
   FolderCounts folders;
-  CountBelow(*item.folder, query, &folders);
+  CountBelow(*item.folder, query, &folders, matched);
   CaptionFolder(item, folders, query != nullptr);
 }
 
@@ -197,7 +209,16 @@ void ZPresetWindow::Refresh() {
     query.Parse(QueryText(searchText));
     filter = &query;
   }
-  UpdateFolderCaptions(*rootFolder_, filter);
+  // The matches live only as long as the query.
+  struct ForgetMatches {
+    ZPresetWindow& window;
+    ~ForgetMatches() {
+      window.matchesFor_ = nullptr;
+      window.searchMatches_.clear();
+    }
+  } forget{*this};
+  CaptionFolders(*rootFolder_, filter, &searchMatches_);
+  matchesFor_ = filter;
 
   const bool deep = filter != nullptr || (autoOpen != 0 && &folder != rootFolder_);
   const int32_t renamed = FillPresetList(*folder.folder, deep, deep ? filter : nullptr);
@@ -263,7 +284,7 @@ int32_t ZPresetWindow::FillPresetList(ZXMLItem& folder, bool deep, const ZSearch
   std::vector<std::unique_ptr<ZPresetListItem>> rows;
   for (ZXMLItem* preset : presets) {
     if (favouritesOnly != 0 && preset->Attributes().Find(kFavourite) == nullptr) continue;
-    if (names && query != nullptr && !query->Matches(PresetText(*preset))) continue;
+    if (names && query != nullptr && !Matches(*query, *preset)) continue;
     if (unique) {
       ZString name = preset->GetAttributeText(kPresetName, ZString());
       if (seen.Contains(name)) {
@@ -302,6 +323,12 @@ int32_t ZPresetWindow::FillPresetList(ZXMLItem& folder, bool deep, const ZSearch
   auto& model = static_cast<ZListItemArray&>(*list_->GetModel());
   for (auto& row : rows) model.Append(row.release());
   return renamed;
+}
+
+bool ZPresetWindow::Matches(const ZSearchQuery& query, const ZXMLItem& preset) const {
+  // The captions' walk of this refresh matched every preset already.
+  if (&query == matchesFor_) return searchMatches_.count(&preset) != 0;
+  return query.Matches(PresetText(preset));
 }
 
 ZString ZPresetWindow::NextDuplicateName(const ZString& name) {
