@@ -141,6 +141,7 @@ TEST_F(PresetWindowTest, TheCurrentPresetIsSelectedAtOpeningAndAgainAfterTheSave
   first.Tree().SelectItem(*first.RootFolder());
   first.Refresh();
   first.List().SetSelection(0, false);
+  first.sorted = 1;
   ZXMLItem state;
   first.StoreControlState(state);
   manager.DeletePresetsWindow();
@@ -150,6 +151,8 @@ TEST_F(PresetWindowTest, TheCurrentPresetIsSelectedAtOpeningAndAgainAfterTheSave
   ASSERT_NE(second.Tree().Selected(), nullptr);
   EXPECT_EQ(Utf8(second.Tree().Selected()->name), "B");
   EXPECT_EQ(second.List().GetCurrentIndex(), 1);
+  EXPECT_EQ(second.sorted, 1);
+  EXPECT_EQ(second.favouritesOnly, 0);
 }
 
 TEST_F(PresetWindowTest, AnUnknownCurrentPresetSelectsNothingAndTheRefreshSelectsTheRoot) {
