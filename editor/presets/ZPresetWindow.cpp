@@ -123,6 +123,7 @@ ZPresetWindow::ZPresetWindow(ZPresetManager& manager, ZControl* parent)
       .clickEvent.AddListener(this, &ZPresetWindow::RestoreAllPresets);
 
   ZXMLItem& database = manager_.GetDatabase();
+  treeGeneration_ = manager_.GetGeneration();
   auto root = std::make_unique<ZPresetFolderItem>();
   ZPresetFolderNode nodes;
   nodes.Build(database);

@@ -168,6 +168,8 @@ class ZPresetWindow : public ZControl {
   ZEdit* info_ = nullptr;
   ZEdit* search_ = nullptr;
   ZXMLItem* pendingPreset_ = nullptr;
+  // The database generation the tree's items point into.
+  uint32_t treeGeneration_ = 0;
   // The presets the captions' walk found matching, for the query it was made with (the
   // refresh's own), so that the list does not match them again.
   PresetSet searchMatches_;

@@ -179,6 +179,7 @@ void ZPresetWindow::RebuildTree() {
   auto root = std::make_unique<ZPresetFolderItem>();
   root->AddChildren(nodes);
   root->folder = &database;
+  treeGeneration_ = manager_.GetGeneration();
   // The old items point into the old database: none may outlive the swap.
   selectedFolder_ = nullptr;
   rootFolder_ = root.release();
@@ -191,6 +192,8 @@ void ZPresetWindow::RebuildTree() {
 // --- Refresh ---
 
 void ZPresetWindow::Refresh() {
+  // The database was read again behind the window's back: its items point at freed elements.
+  if (manager_.GetGeneration() != treeGeneration_) return RebuildTree();
   Invalidate();
   const int32_t remembered = list_->GetCurrentIndex();
   list_->SetModel(new ZListItemArray(true), true);
@@ -361,7 +364,7 @@ void ZPresetWindow::SaveRenamedPresets(ZControlEventPayload*) {
 }
 
 void ZPresetWindow::ShowPresetInfo() {
-  if (info_ == nullptr) return;
+  if (info_ == nullptr || manager_.GetGeneration() != treeGeneration_) return;
   ZXMLItem* preset = list_->GetPreset(list_->GetCurrentIndex());
   if (preset == nullptr) return;
   try {

@@ -98,6 +98,7 @@ void ZPresetManager::SetFolder(ZPresetTarget* target, const ZString& baseName,
     return;
   DeletePresetsWindow();
   database_.Clear();
+  ++generation_;
   baseName_ = baseName;
   explicitPath_ = explicitPath;
   loadError_ = ZString();
@@ -182,6 +183,7 @@ void ZPresetManager::ReadFile() {
     throw;
   }
   database_.TakeContents(fresh);
+  ++generation_;
   loadError_ = ZString();
   MarkDatabase();
 }
@@ -268,6 +270,7 @@ bool ZPresetManager::EditPresets(const std::function<void(ZXMLItem& database)>& 
   } catch (...) {
     // A half-made edit must not stay in the memory copy, whose stamp says it is current.
     database_.Clear();
+    ++generation_;
     ReadWithFallbacks();
     throw;
   }

@@ -243,6 +243,23 @@ TEST_F(PresetWindowTest, SearchTextsMatchNameAndInformationTogether) {
   }
 }
 
+TEST_F(PresetWindowTest, ADatabaseReadAgainBehindTheWindowRebuildsTheTreeAtTheNextRefresh) {
+  AddPreset(AddFolder(database, "Old"), "p");
+  ZPresetWindow& window = Open();
+  window.Tree().SelectItem(Child(*window.RootFolder(), 0));
+  window.Refresh();
+  database.Clear();
+  AddPreset(AddFolder(database, "New folder"), "q");
+  AddPreset(database, "top");
+  database.SaveZBXToFile(folder.Path("db.presets"), false);
+  manager.LoadPresets();  // another instance saved: the elements are replaced
+  window.Refresh();
+  ASSERT_EQ(window.RootFolder()->ChildCount(), 1);
+  EXPECT_EQ(Utf8(Child(*window.RootFolder(), 0).name), "New folder");
+  EXPECT_EQ(window.SelectedFolder(), window.RootFolder());
+  EXPECT_EQ(Listed(window), std::vector<std::string>{"top"});
+}
+
 TEST_F(PresetWindowTest, MakingAnItemVisibleOpensItsAncestors) {
   AddPreset(AddFolder(AddFolder(database, "A"), "B"), "p");
   ZPresetWindow& window = Open();
