@@ -3,8 +3,8 @@
 // beside the presets of the selected folder, a search field, the selected preset's information
 // and the buttons of every preset operation. It keeps no copy of the database: every refresh
 // counts, fills and captions from the database itself, and every change of folders rebuilds the
-// tree. Tree items and list rows point at database elements, so whatever reads the database
-// file again must rebuild the tree before the next refresh.
+// tree. Tree items and list rows point at database elements; a refresh that finds the database
+// read again since the tree was built rebuilds the tree first.
 //
 // The window belongs to its manager (ZPresetManager::HoldPresetsWindow), which deletes it.
 //
@@ -15,9 +15,8 @@
 #include <unordered_set>
 
 #include "core/ZString.h"
-#include "gui/ZControl.h"
-
 #include "editor/presets/ZPresetTreeList.h"
+#include "gui/ZControl.h"
 
 class ZButton;
 class ZEdit;
@@ -77,8 +76,8 @@ class ZPresetWindow : public ZControl {
   void SetCurrentPreset(ZXMLItem& preset);
   // Selects the preset's folder in the tree and the preset in the list.
   void SelectPreset(ZXMLItem& preset);
-  // The next free name in the renaming order: "X" for an empty name, a last capital A-Y counted
-  // up, else " A" appended.
+  // One renaming step of a duplicate name: "X" for an empty name, a last capital A-Y counted up,
+  // else " A" appended.
   static ZString NextDuplicateName(const ZString& name);
 
   // --- Errors ---
@@ -136,10 +135,11 @@ class ZPresetWindow : public ZControl {
   void BuildTreePane();
   void BuildListPane();
   void BuildBottomRows();
-  // A toggle on the control's caption bar bound to a switch; a click writes the switch, then
-  // refreshes when refresh is set.
+  // A toggle on the control's caption bar bound to a switch that goes with the saved state; a
+  // click writes the switch (OnToggle).
   ZToolButton& AddToggle(ZControl& owner, const char* name, const ZCaptionRef& caption,
                          uint8_t& value, const ZString& help);
+  // The list's switches refresh at once; "Auto-open" takes effect at the next refresh.
   void OnToggle(ZToolButtonPayload* payload);
   // Writes the switches into the toggles' shown states (after a state was loaded).
   void ShowSwitches();

@@ -321,8 +321,15 @@ TEST_F(PresetWindowTest, FavouritesOnlyWithoutFavouritesDisablesThePresetButtons
   ZPresetWindow& window = Open();
   EXPECT_TRUE(window.loadButton->HasFlag(ZControlFlag::Enabled));
   EXPECT_FALSE(window.folderRename->HasFlag(ZControlFlag::Enabled));
-  window.favouritesOnly = 1;
-  window.Refresh();
+  // The "Show" toggle as its frame button reports a click.
+  ZToolButton* show = nullptr;
+  for (const auto& button : window.List().subObjects)
+    if (button->name == ZString("ShowFavourite")) show = button.get();
+  ASSERT_NE(show, nullptr);
+  show->checked.Set(true);
+  ZToolButtonPayload click{nullptr, &window.List(), show};
+  show->clickEvent.ExecuteImmediately(&click);
+  EXPECT_EQ(window.favouritesOnly, 1);
   EXPECT_EQ(window.List().GetCount(), 0);
   for (ZButton* button : {window.loadButton, window.presetRename, window.replaceButton,
                           window.presetDelete, window.submitButton})
