@@ -260,6 +260,21 @@ TEST_F(PresetWindowTest, ADatabaseReadAgainBehindTheWindowRebuildsTheTreeAtTheNe
   EXPECT_EQ(Listed(window), std::vector<std::string>{"top"});
 }
 
+TEST_F(PresetWindowTest, AutoOpenListsEveryPresetBelowAFolderOfSubFoldersWithoutReordering) {
+  ZXMLItem& outer = AddFolder(database, "Outer");
+  AddPreset(AddFolder(outer, "One"), "a");
+  AddPreset(AddFolder(outer, "Two"), "b");
+  ZPresetWindow& window = Open();
+  window.Tree().SelectItem(Child(*window.RootFolder(), 0));
+  for (const bool on : {false, true}) {
+    window.autoOpen = on ? 1 : 0;
+    window.Refresh();
+    EXPECT_EQ(Listed(window), on ? (std::vector<std::string>{"a", "b"}) : std::vector<std::string>{});
+    EXPECT_EQ((window.List().options & ZListBox::kItemsMovable) != 0, !on);
+    EXPECT_EQ(window.Tree().HasTreeFlag(ZTreeControl::kOpenOnSelect), on);
+  }
+}
+
 TEST_F(PresetWindowTest, MakingAnItemVisibleOpensItsAncestors) {
   AddPreset(AddFolder(AddFolder(database, "A"), "B"), "p");
   ZPresetWindow& window = Open();
