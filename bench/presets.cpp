@@ -7,21 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/PresetBenchNames.h"
 #include "io/ZPresetTarget.h"
 #include "plugin/presets/ZPresetManager.h"
 
 namespace {
 
+using detail::Numbered;
+
 constexpr int kFolders = 300;
 constexpr int kPresets = 10000;
 
 class NullTarget : public ZPresetTarget {};
-
-ZString Numbered(const char* prefix, int n) {
-  ZString text(ZString::FromCString(prefix));
-  text.Append(ZString::FromInteger(n, 10, 0, u'0'));
-  return text;
-}
 
 // Uncompressed presets of a few dozen settings each, spread over the folders.
 void BuildDatabase(ZXMLItem& database) {

@@ -376,6 +376,25 @@ void ZXMLItem::AppendSubItem(ZXMLItem* item) noexcept {
   ++count_;
 }
 
+void ZXMLItem::MoveSubItem(int32_t from, int32_t to) noexcept {
+  if (from == to || count_ < 2 || from < 0 || from >= count_) return;
+  ZXMLItem* moved = first_;
+  for (int32_t i = 0; i < from; ++i) moved = moved->next_;
+  RemoveSubItem(moved, true);
+  if (to >= count_) {
+    AppendSubItem(moved);
+    return;
+  }
+  ZXMLItem* before = first_;
+  for (int32_t i = 0; i < to; ++i) before = before->next_;
+  moved->parent_ = this;
+  moved->next_ = before;
+  moved->previous_ = before->previous_;
+  if (before->previous_ != nullptr) before->previous_->next_ = moved; else first_ = moved;
+  before->previous_ = moved;
+  ++count_;
+}
+
 ZXMLItem* ZXMLItem::AppendCopy(const ZXMLItem& other, bool withSubItems) {
   ZXMLItem* copy = NewSubItem(other.name_);
   try {

@@ -172,6 +172,9 @@ class ZXMLItem {
   void RemoveSubItem(ZXMLItem* item, bool keep) noexcept;
   // Appends a pool item that RemoveSubItem kept (from this or another list); this item owns it.
   void AppendSubItem(ZXMLItem* item) noexcept;
+  // Moves the sub-item at from (0 <= from < count) so that it ends at index to, clamped to the
+  // list's ends; nothing with fewer than two sub-items or from == to.
+  void MoveSubItem(int32_t from, int32_t to) noexcept;
   // Destroys every sub-item and empties the list.
   void DestroySubItems() noexcept;
 

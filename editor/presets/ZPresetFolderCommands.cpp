@@ -3,6 +3,7 @@
 #include "core/ZException.h"
 #include "core/ZPath.h"
 #include "core/ZStringFormatter.h"
+#include "core/ZSystemFolders.h"
 #include "gui/ZWindows.h"
 #include "gui/ZMarkupText.h"
 #include "io/ZFileTypeList.h"
@@ -36,6 +37,11 @@ ZCaptionRef Markup(const ZString& markup) {
 
 ZCaptionRef Text(const ZString& text) { return ZCaptionRef::FromString(text, 0); }
 
+// A text that names the maker: the product's one vendor name.
+ZString VendorText(const char* format) {
+  return ZStringFormatter(ZString::FromUtf8(format)).AppendString(ZString::FromUtf8(kVendorName)).GetOutput();
+}
+
 // The system's wait cursor while a long operation runs, also when it throws.
 class BusyCursor {
  public:
@@ -60,6 +66,7 @@ ZString ZPresetFolderCommands::DeleteQuestion(const ZString& folderName) {
 }
 
 void ZPresetFolderCommands::Fail(const ZString& message) {
+  failed_ = true;
   ZMessageDialog::ShowError(&window_, Text(message));
   manager_.ReloadPresets();
 }
@@ -153,7 +160,7 @@ void ZPresetFolderCommands::BackupAllPresets() {
   ZFileTypeList types;
   types.Add(ZString("Preset backup files"), ZString("presetbackup"));
   ZFileDialog dialog(window_, ZString("BackupPresets"), 1,
-                     ZString("Backup presets for all Tarnwick software"), &types, ZString(),
+                     VendorText("Backup presets for all {0} software"), &types, ZString(),
                      ZFileSelector::kDescribedOptions);
   const ZString path = RunFileDialog(dialog);
   if (path.Length() == 0) return;
@@ -173,14 +180,14 @@ bool ZPresetFolderCommands::RestoreAllPresets() {
   ZFileTypeList types;
   types.Add(ZString("Preset backup files"), ZString("presetbackup"));
   ZFileDialog dialog(window_, ZString("BackupPresets"), 0,
-                     ZString("Restore presets from backup for all Tarnwick software"), &types,
+                     VendorText("Restore presets from backup for all {0} software"), &types,
                      ZString(), ZFileSelector::kDescribedOptions);
   const ZString path = RunFileDialog(dialog);
   if (path.Length() > 0) {
     if (!ZMessageDialog::AskQuestion(
             &window_,
-            Text(ZString("Are you sure you want to replace all preset files for every Tarnwick "
-                                "software with the contents of the backup?")),
+            Text(VendorText("Are you sure you want to replace all preset files for every {0} "
+                            "software with the contents of the backup?")),
             true))
       return false;
     try {

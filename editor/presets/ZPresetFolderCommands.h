@@ -30,6 +30,9 @@ class ZPresetFolderCommands {
   // False when the user said "No" (nothing to reload).
   bool RestoreAllPresets();
 
+  // True once an operation failed and the database was read again from its file.
+  bool Failed() const noexcept { return failed_; }
+
   // The delete question's markup; the name shows as text.
   static ZString DeleteQuestion(const ZString& folderName);
 
@@ -39,4 +42,5 @@ class ZPresetFolderCommands {
   ZControl& window_;
   ZPresetManager& manager_;
   ZString userFolder_;
+  bool failed_ = false;
 };

@@ -96,7 +96,9 @@ void ZPresetManager::SetFolder(ZPresetTarget* target, const ZString& baseName,
   if (ZString::CompareNoCase(baseName.Ref(), baseName_.Ref()) == 0 &&
       ZString::CompareNoCase(explicitPath.Ref(), explicitPath_.Ref()) == 0)
     return;
+  DeletePresetsWindow();
   database_.Clear();
+  ++generation_;
   baseName_ = baseName;
   explicitPath_ = explicitPath;
   loadError_ = ZString();
@@ -181,6 +183,7 @@ void ZPresetManager::ReadFile() {
     throw;
   }
   database_.TakeContents(fresh);
+  ++generation_;
   loadError_ = ZString();
   MarkDatabase();
 }
@@ -267,6 +270,7 @@ bool ZPresetManager::EditPresets(const std::function<void(ZXMLItem& database)>& 
   } catch (...) {
     // A half-made edit must not stay in the memory copy, whose stamp says it is current.
     database_.Clear();
+    ++generation_;
     ReadWithFallbacks();
     throw;
   }

@@ -99,6 +99,9 @@ class ZPresetManager : public ZEventLinks {
 
   // The database root (its name is base name + "presets").
   ZXMLItem& GetDatabase() noexcept { return database_; }
+  // Changes whenever the root's elements were replaced (a read, an emptied memory copy), so that
+  // whoever points at elements knows to find them again.
+  uint32_t GetGeneration() const noexcept { return generation_; }
 
   // --- One preset ---
   // Expands a compressed preset and hands it, marked as a preset document, to the target;
@@ -149,6 +152,15 @@ class ZPresetManager : public ZEventLinks {
     identity_ = identity != nullptr ? identity : &ownIdentity_;
   }
 
+  // --- The Presets window ---
+  // The window lives in the GUI layers above: whoever makes it hands it over with the function
+  // that deletes it. Holding a new one deletes the one held before; a change of base name or
+  // explicit path and the manager's destruction delete it too.
+  using WindowHolder = std::unique_ptr<ZControl, void (*)(ZControl*)>;
+  ZControl* GetPresetsWindow() const noexcept { return presetsWindow_.get(); }
+  void HoldPresetsWindow(WindowHolder window) noexcept { presetsWindow_ = std::move(window); }
+  void DeletePresetsWindow() noexcept { presetsWindow_.reset(); }
+
   // Fired after a preset was loaded into the target.
   ZEvent<ZPresetManagerEvent> PresetLoaded;
   // Fired by the owner's randomizer after it generated settings.
@@ -194,4 +206,7 @@ class ZPresetManager : public ZEventLinks {
   // 1 January 1980, size 0 until the first load.
   FileStamp stamp_{0, 315532800, 0};
   ZString loadError_;
+  uint32_t generation_ = 0;
+  // Last, so that it goes first: the window refers to the database and the events.
+  WindowHolder presetsWindow_{nullptr, nullptr};
 };
