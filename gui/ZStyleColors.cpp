@@ -159,6 +159,14 @@ void ZStyle::ReadMainColors(const ZXMLItem& item, std::array<uint32_t, 5>& color
   }
 }
 
+void ZStyle::SetColorScheme(const std::array<uint32_t, 5>& colors, bool invertColors,
+                            bool enableUpperCase) noexcept {
+  storedMainColors_ = colors;
+  mainColors_ = colors;
+  invertColors_ = invertColors ? 1 : 0;
+  enableUpperCase_ = enableUpperCase ? 1 : 0;
+}
+
 void ZStyle::ApplySettings(const ZXMLItem& settings) {
   if (resources_ == nullptr) LoadDefaultResources();
   ZXMLItem& root = GetResources();
