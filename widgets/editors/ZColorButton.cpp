@@ -47,8 +47,8 @@ ZPoint ZColorButton::GetMinimalClientSize() {
                           : ZPoint{kMinimalWidth, kMinimalHeight};
 }
 
+// The style has painted the frame; the caption is empty.
 void ZColorButton::Paint(ZDrawer& drawer) {
-  ZButton::Paint(drawer);
   uint32_t outline = 0;
   drawer.GetColor(outline, 1);
   ZRect frame = Inset(clientRect, kOutlineInset);
@@ -82,7 +82,9 @@ void ZColorSelectButton::Click(ZPoint point) {
   const uint32_t before = GetColorValue();
   ZControl* root = GuiRoot();
   auto editor = std::make_unique<ZColorEditor>(root, ZString("ColorEditor"), ZColorRef::None());
-  editor->AttachOkCancelButtons(0, nullptr, ZCaptionRef(), ZCaptionRef());
+  ZButton* ok = nullptr;
+  editor->AttachOkCancelButtons(0, &ok, ZCaptionRef(), ZCaptionRef()).modalValue = kCancelled;
+  ok->modalValue = kOk;
   editor->InitAsWindow(this, ZString("Select a color"), false, {0, 0}, {0, 0}, false);
   editor->SetCaptionType(kWindowCaption);
   editor->UpdateWindow();

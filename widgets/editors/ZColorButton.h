@@ -45,6 +45,7 @@ class ZColorButton : public ZButton {
 class ZColorSelectButton : public ZColorButton {
  public:
   static constexpr int32_t kOk = 1;
+  static constexpr int32_t kCancelled = 2;
 
   using ZColorButton::ZColorButton;
   ~ZColorSelectButton() override;
