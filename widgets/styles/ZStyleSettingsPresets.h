@@ -49,6 +49,9 @@ class ZStyleSettingsPresets : public ZPresetManager, public ZPresetTarget {
   // re-initialises the style when the manager reports the load.
   bool LoadState(ZXMLItem& node) override;
 
+  // Callers load through the manager, which hands the expanded node to LoadState.
+  using ZPresetManager::LoadPreset;
+
   // The scheme at position index of the style's preset set, for the base style's
   // "ColorScheme" (ZStyle::SetColorSchemeSource).
   static ZColorSchemeSource& SchemeSource();
