@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ZColorHSV.h"
 #include "core/ZEvent.h"
-#include "draw/ZColor.h"
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZInputEvent.h"
@@ -11,10 +11,17 @@
 
 namespace {
 
-uint32_t OpaqueHsv(uint8_t h, uint8_t s, uint8_t v) noexcept {
-  uint32_t color = 0xFF000000u;
-  ZColor::FromHSV(color, h, s, v);
-  return color;
+uint32_t OpaqueHsv(uint8_t h, uint8_t s, uint8_t v) noexcept { return ColorFromHSV(h, s, v); }
+
+// Every pixel of the square from its column and its level from the bottom; one loop per mode,
+// so that nothing but the colour is computed per pixel.
+template <class Pixel>
+void FillSquare(uint32_t* pixels, int32_t size, Pixel pixel) noexcept {
+  for (int32_t y = 0; y < size; ++y) {
+    const auto t = static_cast<uint8_t>(size - 1 - y);
+    uint32_t* row = pixels + int64_t{y} * size;
+    for (int32_t x = 0; x < size; ++x) row[x] = pixel(static_cast<uint8_t>(x), t);
+  }
 }
 
 }  // namespace
@@ -50,16 +57,13 @@ void ZColorField::RebuildStrip() {
 
 void ZColorField::RebuildSquare() {
   uint32_t* pixels = square_.Pixels();
-  for (int32_t y = 0; y < kSquareSize; ++y) {
-    const auto t = static_cast<uint8_t>(kSquareSize - 1 - y);
-    uint32_t* row = pixels + int64_t{y} * kSquareSize;
-    for (int32_t x = 0; x < kSquareSize; ++x) {
-      const auto c = static_cast<uint8_t>(x);
-      row[x] = mode == kSaturation ? OpaqueHsv(c, saturation, t)
-               : mode == kValue    ? OpaqueHsv(c, t, value)
-                                   : OpaqueHsv(hue, c, t);
-    }
-  }
+  const uint8_t h = hue, s = saturation, v = value;
+  if (mode == kSaturation)
+    FillSquare(pixels, kSquareSize, [s](uint8_t x, uint8_t t) { return OpaqueHsv(x, s, t); });
+  else if (mode == kValue)
+    FillSquare(pixels, kSquareSize, [v](uint8_t x, uint8_t t) { return OpaqueHsv(x, t, v); });
+  else
+    FillSquare(pixels, kSquareSize, [h](uint8_t x, uint8_t t) { return OpaqueHsv(h, x, t); });
   square_.SetChanged();
 }
 
