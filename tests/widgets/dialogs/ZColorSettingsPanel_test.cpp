@@ -185,6 +185,36 @@ TEST_F(ZColorSettingsPanelTest, AnEmptySchemesCaptionIsFiveDefaultSwatches) {
   EXPECT_TRUE(scheme.enableUpperCase);
 }
 
+// A window whose content follows the style's zoom, as the preset list's rows do.
+class ZZoomedWindow : public ZControl {
+ public:
+  using ZControl::ZControl;
+  ZPoint GetMinimalClientSize() override {
+    ZStyle* s = GetPaintStyle();
+    return s != nullptr ? ZPoint{s->ScaleX(200), s->ScaleY(150)} : ZPoint{200, 150};
+  }
+};
+
+TEST_F(ZColorSettingsPanelTest, AnOpenPresetsWindowNeverShrinksWhenTheStyleGetsSmaller) {
+  ZColorSettingsPanel& p = Open({{"Style", "Neon"}, {"Resize", "2"}});
+  auto presets = std::make_unique<ZZoomedWindow>(module->RootControl(), ZString("Presets"));
+  presets->InitAsWindow(&p, ZString("Presets"), false, {0, 0}, {0, 0}, false);
+  presets->SetOwnStyle(&style);
+  for (ZControlFlag flag : {ZControlFlag::AutoSize, ZControlFlag::WidthFollowsMinimum,
+                            ZControlFlag::HeightFollowsMinimum})
+    presets->SetFlag(flag, true);
+  presets->ShowWindow();
+  const ZPoint large = presets->size;
+  ASSERT_GE(large.x, 400);
+  p.GetPresets().presetsWindow = presets.get();
+  p.SizeValue().SetIndex(0);
+  p.ApplyChanges(false, false);
+  EXPECT_EQ(style.Scale(), 0.6);
+  EXPECT_EQ(presets->size, large);
+  // Closed, it is left to its own size.
+  p.GetPresets().presetsWindow = nullptr;
+}
+
 TEST_F(ZColorSettingsPanelTest, TheStylesFailureReachesTheCaller) {
   ZColorSettingsPanel& p = Open({{"Style", "Neon"}});
   std::filesystem::remove_all(folder.Native("styles"));
