@@ -62,11 +62,11 @@ ZColorSettingsPanel::ZColorSettingsPanel(ZControl& parent, ZStyle& style)
   size_ = std::make_unique<ZChoiceValue>(ZValueRef<int32_t>::Own(kDefaultSizeItem), kSizeCount, kSizeNames);
   size_->SetDefaultIndex(kDefaultSizeItem);
   auto* bottom = new ZSideLayout(*this, ZSideLayout::kBottom);  // in layouts
-  new ZStackLayout(*this, 0);
+  auto* row = new ZStackLayout(*this, 0);
   GetStyle()->ListStyleFiles(styleNames_);
-  BuildStyleList();
-  BuildSizePanel();
-  BuildColorPanel();
+  BuildStyleList(*row);
+  BuildSizePanel(*row);
+  BuildColorPanel(*row);
 
   auto* ok = new ZButton(this, ZString("ok"), ZButton::kOk);  // children: the window owns them
   ok->SetCaption(PanelText("Ok"));
@@ -104,7 +104,7 @@ ZString ZColorSettingsPanel::SelectedStyleName() const {
   return index >= 0 && index < static_cast<int32_t>(styleNames_.size()) ? styleNames_[size_t(index)] : ZString();
 }
 
-void ZColorSettingsPanel::BuildStyleList() {
+void ZColorSettingsPanel::BuildStyleList(ZLayout& row) {
   styleList_ = new ZSelector(this, ZString("Styles"), nullptr, false, false);
   for (const ZString& name : styleNames_) styleList_->AddItem(ZCaptionRef::FromString(name, kPanelFlags));
   styleList_->SetFontIndex(kStyleListFont);
@@ -118,11 +118,11 @@ void ZColorSettingsPanel::BuildStyleList() {
       break;
     }
   }
-  layouts.back()->Attach(*styleList_);
+  row.Attach(*styleList_);
   styleList_->changeEvents[0].AddListener(this, &ZColorSettingsPanel::OnStyleChosen);
 }
 
-void ZColorSettingsPanel::BuildSizePanel() {
+void ZColorSettingsPanel::BuildSizePanel(ZLayout& row) {
   auto* panel = new ZPanel(this, ZString("size"), true);
   panel->SetCaption(ZString("Size"), kPanelCaptionType);
   new ZGridLayout(*panel, 2);  // in the panel's layouts
@@ -130,10 +130,10 @@ void ZColorSettingsPanel::BuildSizePanel() {
   sizeSelector_ = new ZSelector(panel, ZString("Resize"), size_.get(), false);
   AddLabel(*panel, PanelText("Resize"), *sizeSelector_);
   sizeSelector_->changeEvents[0].AddListener(this, &ZColorSettingsPanel::OnSettingChanged);
-  layouts[1]->Attach(*panel);
+  row.Attach(*panel);
 }
 
-void ZColorSettingsPanel::BuildColorPanel() {
+void ZColorSettingsPanel::BuildColorPanel(ZLayout& row) {
   colorPanel_ = new ZPanel(this, ZString("colors"), true);
   colorPanel_->SetCaption(ZString("Color settings"), kPanelCaptionType);
   colorPanel_->SetHelpText(ZString::FromCString(kColorPanelHelp));
@@ -170,7 +170,7 @@ void ZColorSettingsPanel::BuildColorPanel() {
     button->clickEvent.AddListener(this, &ZColorSettingsPanel::OnToggle);
     colorPanel_->AddSubObject(std::move(button));
   }
-  layouts[1]->Attach(*colorPanel_);
+  row.Attach(*colorPanel_);
 }
 
 void ZColorSettingsPanel::TakeStyleColors() {

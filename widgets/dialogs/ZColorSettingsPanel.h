@@ -16,6 +16,7 @@
 #include "widgets/dialogs/ZBaseStyleConfiguration.h"
 
 class ZColorSelectButton;
+class ZLayout;
 class ZPanel;
 class ZSelector;
 struct ZToolButtonPayload;
@@ -51,9 +52,10 @@ class ZColorSettingsPanel : public ZBaseStyleConfiguration {
   ZString SelectedStyleName() const;
 
  private:
-  void BuildStyleList();
-  void BuildSizePanel();
-  void BuildColorPanel();
+  // The three columns of the window's row.
+  void BuildStyleList(ZLayout& row);
+  void BuildSizePanel(ZLayout& row);
+  void BuildColorPanel(ZLayout& row);
   // The style's stored colours and flags into the panel, and its buttons repainted.
   void TakeStyleColors();
   void OnStyleChosen(ZControlEventPayload* payload);
