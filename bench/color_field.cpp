@@ -9,31 +9,28 @@
 
 namespace {
 
-void RebuildSquare(benchmark::State& state) {
+// One rebuild per iteration, each with new channel values.
+template <void (ZColorField::*Rebuild)(), const ZBitmap& (ZColorField::*Target)() const noexcept>
+void Run(benchmark::State& state, int32_t width) {
   ZColorField field(nullptr, ZString("field"));
   field.mode = static_cast<int32_t>(state.range(0));
   uint8_t channel = 0;
   for (auto _ : state) {
     field.hue = field.saturation = field.value = channel++;
-    field.RebuildSquare();
-    benchmark::DoNotOptimize(field.Square().Pixels());
+    (field.*Rebuild)();
+    benchmark::DoNotOptimize((field.*Target)().Pixels());
     benchmark::ClobberMemory();
   }
-  SetPixelRate(state, int64_t{ZColorField::kSquareSize} * ZColorField::kSquareSize);
+  SetPixelRate(state, int64_t{width} * ZColorField::kSquareSize);
+}
+
+void RebuildSquare(benchmark::State& state) {
+  Run<&ZColorField::RebuildSquare, &ZColorField::Square>(state, ZColorField::kSquareSize);
 }
 BENCHMARK(RebuildSquare)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 
 void RebuildStrip(benchmark::State& state) {
-  ZColorField field(nullptr, ZString("field"));
-  field.mode = static_cast<int32_t>(state.range(0));
-  uint8_t channel = 0;
-  for (auto _ : state) {
-    field.hue = field.saturation = field.value = channel++;
-    field.RebuildStrip();
-    benchmark::DoNotOptimize(field.Strip().Pixels());
-    benchmark::ClobberMemory();
-  }
-  SetPixelRate(state, int64_t{ZColorField::kStripWidth} * ZColorField::kSquareSize);
+  Run<&ZColorField::RebuildStrip, &ZColorField::Strip>(state, ZColorField::kStripWidth);
 }
 BENCHMARK(RebuildStrip)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 

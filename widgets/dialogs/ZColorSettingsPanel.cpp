@@ -6,6 +6,7 @@
 #include "draw/ZColor.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleSettingsKeys.h"
 #include "gui/ZToolButton.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
@@ -14,6 +15,8 @@
 #include "widgets/editors/ZSelector.h"
 
 namespace {
+
+namespace PanelKeys = ZStyleSettingsKeys;
 
 constexpr int32_t kPanelFlags = 24;
 constexpr int32_t kPanelCaptionType = 2;
@@ -34,18 +37,6 @@ constexpr const char kColorPanelHelp[] =
     "limiting, saturation, distortion; Cyan/yellow - stereo; Purple/pink - time, pitch, unison; "
     "Grey - utilities, tools. For some styles the distinguishing color is the Background color, "
     "for others the Highlights color, for others both.";
-
-const ZXMLKey kPanelStyleKey("Style");
-const ZXMLKey kPanelResizeKey("Resize");
-const ZXMLKey kPanelInvertKey("InvertColors");
-const ZXMLKey kPanelUpperCaseKey("EnableUpperCase");
-const ZXMLKey kPanelSetDefaultColorsKey("SetDefaultColors");
-
-ZXMLKey PanelColorKey(int32_t i) {
-  char key[] = "MainColor0";
-  key[9] = static_cast<char>('0' + i);
-  return ZXMLKey(ZString::FromCString(key));
-}
 
 ZCaptionRef PanelText(const char* text) { return ZCaptionRef::FromText(text, kPanelFlags); }
 
@@ -187,19 +178,19 @@ void ZColorSettingsPanel::ApplyChanges(bool setDefaultColors, bool presetLoaded)
   ZXMLItem settings(ZString("StyleConfiguration"));
   GetStyle()->StoreSettings(settings);
   if (!presetLoaded) {
-    settings.SetAttribute(kPanelStyleKey, ZVariant(SelectedStyleName()));
+    settings.SetAttribute(PanelKeys::kStyle, ZVariant(SelectedStyleName()));
     for (int32_t i = 0; i < 5; ++i) {
       // A new style takes its own default colours: the old style's must not follow it.
       if (setDefaultColors)
-        settings.RemoveAttribute(PanelColorKey(i));
+        settings.RemoveAttribute(PanelKeys::MainColor(i));
       else
-        settings.SetAttribute(PanelColorKey(i), ZVariant(ZColor::ToHexString(mainColors_[size_t(i)])));
+        settings.SetAttribute(PanelKeys::MainColor(i), ZVariant(ZColor::ToHexString(mainColors_[size_t(i)])));
     }
     const int32_t item = std::clamp(size_->GetIndex(), 0, kSizeCount - 1);
-    settings.SetAttribute(kPanelResizeKey, ZVariant(kSizePercents[size_t(item)] * 0.01));
-    settings.SetAttribute(kPanelInvertKey, ZVariant(int8_t(invertColors_ ? 1 : 0)));
-    settings.SetAttribute(kPanelUpperCaseKey, ZVariant(int8_t(enableUpperCase_ ? 1 : 0)));
-    if (setDefaultColors) settings.SetAttribute(kPanelSetDefaultColorsKey, ZVariant(int8_t{1}));
+    settings.SetAttribute(PanelKeys::kResize, ZVariant(kSizePercents[size_t(item)] * 0.01));
+    settings.SetAttribute(PanelKeys::kInvertColors, ZVariant(int8_t(invertColors_ ? 1 : 0)));
+    settings.SetAttribute(PanelKeys::kEnableUpperCase, ZVariant(int8_t(enableUpperCase_ ? 1 : 0)));
+    if (setDefaultColors) settings.SetAttribute(PanelKeys::kSetDefaultColors, ZVariant(int8_t{1}));
   }
   MakeStyleUnique();
   GetStyle()->ApplySettings(settings);

@@ -4,19 +4,11 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
+#include "gui/ZStyleSettingsKeys.h"
 #include "io/ZXMLItem.h"
 #include "values/ZCaption.h"
 
 namespace {
-
-const ZXMLKey kSchemeInvertKey("InvertColors");
-const ZXMLKey kSchemeUpperCaseKey("EnableUpperCase");
-
-ZXMLKey SchemeColorKey(int32_t i) {
-  char key[] = "MainColor0";
-  key[9] = static_cast<char>('0' + i);
-  return ZXMLKey(ZString::FromCString(key));
-}
 
 bool ReadFlag(const ZXMLItem& node, const ZXMLKey& key, bool absent) {
   const ZXMLAttributeNode* found = node.Attributes().Find(key);
@@ -58,8 +50,8 @@ ZStyleSettingsPresets::Scheme ZStyleSettingsPresets::ReadScheme(const ZXMLItem& 
   Scheme scheme;
   scheme.colors.fill(0xFFFFFFFFu);
   ZStyle::ReadMainColors(node, scheme.colors);
-  scheme.invertColors = ReadFlag(node, kSchemeInvertKey, false);
-  scheme.enableUpperCase = ReadFlag(node, kSchemeUpperCaseKey, true);
+  scheme.invertColors = ReadFlag(node, ZStyleSettingsKeys::kInvertColors, false);
+  scheme.enableUpperCase = ReadFlag(node, ZStyleSettingsKeys::kEnableUpperCase, true);
   return scheme;
 }
 
@@ -79,9 +71,9 @@ bool ZStyleSettingsPresets::GetPresetCaption(ZXMLItem& node, ZCaptionRef& captio
 bool ZStyleSettingsPresets::Store(ZXMLItem& node) {
   if (style == nullptr) return false;
   for (int32_t i = 0; i < kSwatchCount; ++i)
-    node.SetAttribute(SchemeColorKey(i), ZVariant(ZColor::ToHexString(style->StoredMainColors()[size_t(i)])));
-  node.SetAttribute(kSchemeInvertKey, ZVariant(int8_t(style->InvertColors() ? 1 : 0)));
-  node.SetAttribute(kSchemeUpperCaseKey, ZVariant(int8_t(style->EnableUpperCase() ? 1 : 0)));
+    node.SetAttribute(ZStyleSettingsKeys::MainColor(i), ZVariant(ZColor::ToHexString(style->StoredMainColors()[size_t(i)])));
+  node.SetAttribute(ZStyleSettingsKeys::kInvertColors, ZVariant(int8_t(style->InvertColors() ? 1 : 0)));
+  node.SetAttribute(ZStyleSettingsKeys::kEnableUpperCase, ZVariant(int8_t(style->EnableUpperCase() ? 1 : 0)));
   return true;
 }
 
