@@ -284,6 +284,8 @@ bool ZColorEditor::GetPresetCaption(ZXMLItem& node, ZCaptionRef& caption) const 
   auto bitmap = std::make_shared<ZBitmap>(size);
   bitmap->Fill(ReadPresetColor(node));
   ZCaption& shown = caption.Modify();
+  shown.Text = ZString();
+  shown.ContentFlags = static_cast<uint16_t>(shown.ContentFlags & ~ZCaption::kHasText);
   shown.SetBitmap(bitmap.get());
   shown.SetOwnedImage(std::move(bitmap));
   return true;

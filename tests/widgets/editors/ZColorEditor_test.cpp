@@ -217,6 +217,8 @@ TEST_F(ZColorEditorTest, PresetsStoreTheHexValueAndAMissingOneIsOpaqueBlack) {
   const ZCaptionRef other = caption;
   EXPECT_TRUE(editor->GetPresetCaption(empty, caption));
   EXPECT_FALSE(caption.SameAs(other));
+  EXPECT_TRUE(caption.GetText().IsEmpty());
+  EXPECT_EQ(other.GetText().ToUtf8(), "shared");
   const auto* swatch = static_cast<const ZBitmap*>(caption.Get().Image);
   ASSERT_NE(swatch, nullptr);
   ASSERT_EQ(swatch->Width(), 48);
