@@ -1,7 +1,9 @@
 // A ".presets" file of outside origin (ZBX or XML text, plain or zlib-wrapped, compressed
 // presets included): the preset manager must read it as a database or keep it untouched, and
 // every preset in it must expand within the limit or fail with ZException. The navigation, the
-// folder tree, merging and the compaction of a save run on whatever was read.
+// folder tree, merging and the compaction of a save run on whatever was read. Every expanded
+// preset is also read as a colour scheme of a style and as a colour of the colour editor, as
+// the style settings and the colour presets read theirs.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +17,9 @@
 #include "io/ZPresetTarget.h"
 #include "plugin/presets/ZPresetFolderNode.h"
 #include "plugin/presets/ZPresetManager.h"
+#include "values/ZCaption.h"
+#include "widgets/editors/ZColorEditor.h"
+#include "widgets/styles/ZStyleSettingsPresets.h"
 
 namespace {
 
@@ -39,6 +44,16 @@ class AcceptingTarget : public ZPresetTarget {
  public:
   bool LoadPreset(ZXMLItem& node, ZControl*) override { return node.SubItemCount() >= 0; }
 };
+
+// The node readers of the colour-scheme and colour presets: defaults for what they miss.
+void ReadAsStyleNodes(ZXMLItem& node) {
+  const ZStyleSettingsPresets::Scheme scheme = ZStyleSettingsPresets::ReadScheme(node);
+  static_cast<void>(ZColorEditor::ReadPresetColor(node) ^ scheme.colors[0]);
+  ZStyleSettingsPresets presets;
+  ZCaptionRef caption;
+  presets.GetPresetCaption(node, caption);
+  if (caption.Get().Image == nullptr) std::abort();
+}
 
 template <class F>
 void Guarded(F&& f) {
@@ -75,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Guarded([&] {
         ZXMLItem expanded;
         ZPresetManager::ExpandPreset(*preset, expanded);
+        ReadAsStyleNodes(expanded);
       });
       ZPresetManager::FindPresetIndex(database, list, ZPresetManager::GetPresetID(*preset, list));
     }

@@ -147,6 +147,10 @@ class ZStyle : public ZStyleInterface {
   bool HasSameSettings(ZXMLItem& settings) override;
   // The five main colours of an item ("MainColor0" to "MainColor4", as on the resource root).
   static void ReadMainColors(const ZXMLItem& item, std::array<uint32_t, 5>& colors);
+  // A colour scheme straight into the style: the colours become both the stored and the
+  // effective ones (no inversion) until the next Initialize reads the settings again.
+  void SetColorScheme(const std::array<uint32_t, 5>& colors, bool invertColors,
+                      bool enableUpperCase) noexcept;
 
   // --- Life ---
   // Builds colours, metrics, standard images and fonts from the resource root

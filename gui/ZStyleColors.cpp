@@ -8,6 +8,7 @@
 #include "draw/ZColor.h"
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleSettingsKeys.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 
@@ -15,18 +16,14 @@ namespace {
 
 std::atomic<ZColorSchemeSource*> gColorSchemeSource{nullptr};
 
-const ZXMLKey kResizeKey("Resize");
-const ZXMLKey kColorSchemeKey("ColorScheme");
-const ZXMLKey kInvertColorsKey("InvertColors");
-const ZXMLKey kEnableUpperCaseKey("EnableUpperCase");
-const ZXMLKey kSetDefaultColorsKey("SetDefaultColors");
-const ZXMLKey kStyleKey("Style");
+const ZXMLKey& kResizeKey = ZStyleSettingsKeys::kResize;
+const ZXMLKey& kColorSchemeKey = ZStyleSettingsKeys::kColorScheme;
+const ZXMLKey& kInvertColorsKey = ZStyleSettingsKeys::kInvertColors;
+const ZXMLKey& kEnableUpperCaseKey = ZStyleSettingsKeys::kEnableUpperCase;
+const ZXMLKey& kSetDefaultColorsKey = ZStyleSettingsKeys::kSetDefaultColors;
+const ZXMLKey& kStyleKey = ZStyleSettingsKeys::kStyle;
 
-ZXMLKey MainColorKey(int32_t i) {
-  char key[] = "MainColor0";
-  key[9] = static_cast<char>('0' + i);
-  return ZXMLKey(ZString::FromCString(key));
-}
+ZXMLKey MainColorKey(int32_t i) { return ZStyleSettingsKeys::MainColor(i); }
 
 uint32_t R(uint32_t c) noexcept { return (c >> 16) & 0xFF; }
 uint32_t G(uint32_t c) noexcept { return (c >> 8) & 0xFF; }
@@ -157,6 +154,14 @@ void ZStyle::ReadMainColors(const ZXMLItem& item, std::array<uint32_t, 5>& color
     else
       colors[size_t(i)] = i < 4 ? 0xFF7F7F7Fu : WithAlpha(colors[3], 0);
   }
+}
+
+void ZStyle::SetColorScheme(const std::array<uint32_t, 5>& colors, bool invertColors,
+                            bool enableUpperCase) noexcept {
+  storedMainColors_ = colors;
+  mainColors_ = colors;
+  invertColors_ = invertColors ? 1 : 0;
+  enableUpperCase_ = enableUpperCase ? 1 : 0;
 }
 
 void ZStyle::ApplySettings(const ZXMLItem& settings) {

@@ -24,6 +24,7 @@
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
 #include "widgets/menus/ZMenuHelpHooks.h"
+#include "widgets/styles/ZStyleSettingsPresets.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ namespace {
                                          static_cast<uint32_t>(kProductResourceBlock.size()));
   // Every style draws its standard icons and cursors from the product's artwork.
   ZStyle::SetStdImageData(&kProductStdImages);
+  // A style's "ColorScheme" is read from the style's colour-scheme presets.
+  ZStyle::SetColorSchemeSource(&ZStyleSettingsPresets::SchemeSource());
   // The core creates the product's modulator sets by its modulator count.
   ZAudioPlugin::ZLFO::Install();
   // And its arpeggiator when the configuration asks for one.

@@ -154,7 +154,7 @@ void RegisterWidgetCreators(ZGuiTypeRegistry& registry) {
   }
   RegisterEditCreators(registry);        // "comboedit", "edit", "multilineedit"
   RegisterValueControlTypes(registry);   // "tracker", "vtracker", "rotator", "knob", "valuebutton", "switcher"
-  RegisterEditorTypes(registry);         // "selector", "vector2deditor"
+  RegisterEditorTypes(registry);         // "selector", "vector2deditor", "coloreditor", "colorselectbutton"
   RegisterDirectoryTreeCreator(registry);
   RegisterFileListBoxCreator(registry);
   RegisterFileSelectorCreator(registry);

@@ -1,6 +1,6 @@
 #pragma once
 // The GUI description's editors: "selector" (built without a value; its "item" elements are
-// the items) and "vector2deditor".
+// the items), "vector2deditor", "coloreditor" and "colorselectbutton".
 
 class ZGuiTypeRegistry;
 

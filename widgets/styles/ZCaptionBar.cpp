@@ -34,7 +34,16 @@ ZPoint ZCaptionTitleArea::GetMinimalClientSize() {
 }
 
 void ZCaptionTitleArea::ApplyStyle() {
-  UpdateLayout();
+  if (!laying_) {
+    laying_ = true;
+    try {
+      UpdateLayout();
+    } catch (...) {
+      laying_ = false;
+      throw;
+    }
+    laying_ = false;
+  }
   ZControl::ApplyStyle();
 }
 

@@ -20,9 +20,14 @@ class ZCaptionTitleArea : public ZPanel {
   ZCaptionTitleArea(ZControl* bar, ZStyleCaptionElement* element);
   // The width of the decorated control's caption in the caption font, plus 8.
   ZPoint GetMinimalClientSize() override;
+  // Lays the area out first; a placement that this layout itself starts leaves it alone, so
+  // that a bar narrower than the title cannot bounce the area between the two widths forever.
   void ApplyStyle() override;
 
   ZStyleCaptionElement* element;
+
+ private:
+  bool laying_ = false;
 };
 
 class ZCaptionPanel : public ZControl {

@@ -13,6 +13,7 @@
 #include "gui/ZWindows.h"
 #include "io/ZFile.h"
 #include "io/ZFileTypeList.h"
+#include "widgets/dialogs/ZColorSettingsPanel.h"
 
 namespace {
 
@@ -221,4 +222,10 @@ ZStyle& ZTexturedStyle::ForWindow(const ZControl& window) {
   } catch (const ZException&) {
     return *this;
   }
+}
+
+ZControl* ZTexturedStyle::CreateSettingsPanel(ZControl& parent) {
+  auto* panel = new ZColorSettingsPanel(parent, *this);  // a child of the GUI root
+  panel->SetFlag(ZControlFlag::CloseOnDeactivate, false);
+  return panel;
 }

@@ -56,6 +56,9 @@ class ZTexturedStyle : public ZStyle {
   // This style for a window at its own scale factor, else the copy zoomed for the window's
   // factor, made on first use; this style when a copy cannot be made.
   ZStyle& ForWindow(const ZControl& window) override;
+  // The colour settings window for this style (ZColorSettingsPanel), under the parent's GUI
+  // root; the caller shows it modally and deletes it.
+  ZControl* CreateSettingsPanel(ZControl& parent) override;
 
   // The background and frame of the control's type (ZTexturedStyleControls.cpp); false only
   // when a tracker or progress bar drew no pointer.

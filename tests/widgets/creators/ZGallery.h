@@ -56,6 +56,7 @@ inline std::string GalleryDescription() {
           w.Control("tabset", {}, "<items>" + items + "</items>") + w.Control("listbox", {}, items) +
           w.Control("treecontrol", {}, "<item text=\"Root\" open=\"1\">" + items + "</item>") +
           w.Control("selector", {}, "<item>One</item><item>Two</item>") +
-          w.Control("vector2deditor") + "</vertical>";
+          w.Control("vector2deditor") + w.Control("colorselectbutton", "color=\"FF8000\"") +
+          w.Control("coloreditor", "color=\"20406080\" savesubcontrolstate=\"1\"") + "</vertical>";
   return text + "</gallery>";
 }

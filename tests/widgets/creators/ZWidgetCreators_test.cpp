@@ -30,6 +30,8 @@
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/controls/ZZoomer.h"
 #include "widgets/editors/ZSelector.h"
+#include "widgets/editors/ZColorButton.h"
+#include "widgets/editors/ZColorEditor.h"
 #include "widgets/editors/ZVectorEditor.h"
 #include "widgets/files/ZDirectoryTree.h"
 #include "widgets/lists/ZGuiListBox.h"
@@ -119,6 +121,8 @@ TEST_F(ZWidgetCreatorsTest, EveryTagBuildsItsClassWithItsInitialSettings) {
       {"selector", typeid(ZSelector), ZControl::kSelector, -1u, {-1, -1}, -1, -1},
       {"directorytree", typeid(ZDirectoryTree), -1, -1u, {-1, -1}, -1, -1},
       {"vector2deditor", typeid(ZVectorEditor), ZControl::kDisplay, -1u, {0, 0}, 0, -1},
+      {"coloreditor", typeid(ZColorEditor), ZControl::kPanel, -1u, {-1, -1}, -1, -1},
+      {"colorselectbutton", typeid(ZColorSelectButton), ZControl::kButton, -1u, {-1, -1}, -1, 24},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tag);
@@ -149,6 +153,20 @@ TEST_F(ZWidgetCreatorsTest, EveryTagBuildsItsClassWithItsInitialSettings) {
     EXPECT_EQ(c.placingLayout, nullptr);
     delete &c;
   }
+}
+
+TEST_F(ZWidgetCreatorsTest, ColourControlsTakeTheirDescribedColour) {
+  auto& editor = dynamic_cast<ZColorEditor&>(Build("<gui><coloreditor color=\"FF000080\"/></gui>"));
+  EXPECT_EQ(editor.GetColor(), 0x80FF0000u);
+  EXPECT_TRUE(editor.HasColor());
+  delete &editor;
+  auto& plain = dynamic_cast<ZColorEditor&>(Build("<gui><coloreditor/></gui>"));
+  EXPECT_EQ(plain.GetColor(), 0xFFFFFFFFu);
+  EXPECT_FALSE(plain.HasColor());
+  delete &plain;
+  auto& button = dynamic_cast<ZColorSelectButton&>(Build("<gui><colorselectbutton color=\"00FF00\"/></gui>"));
+  EXPECT_EQ(button.GetColorValue(), 0xFF00FF00u);
+  delete &button;
 }
 
 // The settings that only some classes have.
