@@ -88,8 +88,9 @@ ZString ZPluginPresets::GetDataPath(const ZString& suffix, bool shared) const {
   const auto below = [&](const ZString& base) {
     ZString path = CombinePath(CombinePath(base, company), name);
     if (suffix.IsEmpty()) return path;
+    // The registry's spelling: an id matches without regard to case, a folder name does not.
     ZString level("@");
-    level.Append(suffix);
+    level.Append(settings_.CategoryNames[static_cast<size_t>(settings_.FindById(suffix))]);
     return CombinePathChecked(path, level);
   };
   if (shared) {
