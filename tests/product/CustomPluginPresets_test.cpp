@@ -20,7 +20,7 @@ namespace {
 using producttest::Documented;
 
 // Two "Modular" modules, so that "storemodule" entries have modules to name.
-class RackProduct : public CustomPlugin {
+class PresetRackProduct : public CustomPlugin {
  public:
   using CustomPlugin::CustomPlugin;
 
@@ -31,7 +31,7 @@ class RackProduct : public CustomPlugin {
   }
 };
 
-constexpr const char* kConfiguration =
+constexpr const char* kPresetConfiguration =
     R"(<plugin multi="6" publicmulti="4" company=" Ac me " name="My Plug" presetfoldersshow="1">)"
     R"(<storemodule presets="0">Modular 1</storemodule><storemodule id="Second">Modular 2</storemodule>)"
     R"(<presetid name="GATE">2, 3,,5</presetid><presetid name="empty"></presetid></plugin>)";
@@ -58,7 +58,7 @@ class PluginPresets : public ::testing::Test {
   ZString& folder(const char* id) { return presets().GetCurrentSubFolder(ZString::FromCString(id)); }
 
   ZTempFolder home;
-  Documented<RackProduct> product{kConfiguration};
+  Documented<PresetRackProduct> product{kPresetConfiguration};
 };
 
 TEST_F(PluginPresets, FirstUseLoadsInitFromTheMainFolderWhateverTheRootIsNamed) {
