@@ -233,10 +233,10 @@ void ZPluginPresets::LoadPresetFile(const ZString& id) {
   LoadPresetDocument(document, id);
 }
 
-void ZPluginPresets::LoadPresetDocument(const ZXMLItem& root, const ZString& id) {
-  const ZXMLItem* top = &root;
+void ZPluginPresets::LoadPresetDocument(ZXMLItem& root, const ZString& id) {
+  ZXMLItem* top = &root;
   while (top->Parent() != nullptr) top = top->Parent();
-  const_cast<ZXMLItem*>(top)->SetFlags(static_cast<uint8_t>(top->GetFlags() | ZXMLItem::kFlagPreset));
+  top->SetFlags(static_cast<uint8_t>(top->GetFlags() | ZXMLItem::kFlagPreset));
   ApplyPreset(root, id);
   if (settings_.FindById(id) != 0) return;
   const ZXMLItem* presets = root.FindSubItem(kPresetsElement);

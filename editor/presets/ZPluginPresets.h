@@ -71,9 +71,10 @@ class ZPluginPresets {
   // Reads and applies the scope's current preset file; the file's errors pass on and nothing
   // is applied.
   void LoadPresetFile(const ZString& id);
-  // A loaded document (marked as a preset): ApplyPreset, then for the main id the other scopes'
-  // current sub-folders and names from "Presets" (unusable ones fall back to "INIT").
-  void LoadPresetDocument(const ZXMLItem& root, const ZString& id);
+  // A loaded document: marks its root as a preset document, ApplyPreset, then for the main id
+  // the other scopes' current sub-folders and names from "Presets" (unusable ones fall back to
+  // "INIT").
+  void LoadPresetDocument(ZXMLItem& root, const ZString& id);
   // Writes the scope's settings as subFolder/name.preset, replacing a file of that name, and
   // makes it the current preset; a failure leaves the current preset as it was.
   void SavePresetFile(const ZString& subFolder, const ZString& name, const ZString& id);

@@ -44,10 +44,6 @@ void FillList(ZListBox& list, const std::vector<ZString>& texts) {
   list.SetModel(items, true);
 }
 
-ZString Question(const char* pattern, const ZString& name) {
-  return ZStringFormatter(ZString::FromCString(pattern)).AppendString(name).GetOutput();
-}
-
 ZString WindowTitle(const ZString& id) {
   if (id.IsEmpty()) return ZString("Presets");
   ZString upper = id;
@@ -220,11 +216,15 @@ void ZPluginPresetsWindow::OnNewPreset(ZClickEventPayload*) {
   FillPresets();
 }
 
+bool ZPluginPresetsWindow::ConfirmSelected(const char* question, ZString& name) {
+  if (!SelectedPreset(name)) return false;
+  const ZString text = ZStringFormatter(ZString::FromCString(question)).AppendString(name).GetOutput();
+  return ZMessageDialog::AskQuestion(this, ZCaptionRef::FromString(text, 0), false);
+}
+
 void ZPluginPresetsWindow::OnReplace(ZClickEventPayload*) {
   ZString name;
-  if (!SelectedPreset(name)) return;
-  const ZString question = Question("Are you sure you want to replace preset '{0}'?", name);
-  if (!ZMessageDialog::AskQuestion(this, ZCaptionRef::FromString(question, 0), false)) return;
+  if (!ConfirmSelected("Are you sure you want to replace preset '{0}'?", name)) return;
   try {
     presets_.SavePresetFile(SelectedFolder(), name, id_);
   } catch (const ZException& e) {
@@ -235,9 +235,7 @@ void ZPluginPresetsWindow::OnReplace(ZClickEventPayload*) {
 
 void ZPluginPresetsWindow::OnDelete(ZClickEventPayload*) {
   ZString name;
-  if (!SelectedPreset(name)) return;
-  const ZString question = Question("Are you sure you want to delete preset '{0}'?", name);
-  if (!ZMessageDialog::AskQuestion(this, ZCaptionRef::FromString(question, 0), false)) return;
+  if (!ConfirmSelected("Are you sure you want to delete preset '{0}'?", name)) return;
   try {
     ZFile::DeleteFile(presets_.GetPresetFilePath(SelectedFolder(), name, id_));
   } catch (const ZException& e) {

@@ -54,6 +54,8 @@ class ZPluginPresetsWindow : public ZControl {
   static void ShowError(ZControl& over, const ZString& message);
 
  private:
+  // The selected preset's name and the user's "Yes" to the question about it.
+  bool ConfirmSelected(const char* question, ZString& name);
   using Action = void (ZPluginPresetsWindow::*)(ZClickEventPayload*);
   struct ButtonSpec {
     const char* caption;

@@ -19,18 +19,6 @@ namespace {
 
 using producttest::Documented;
 
-// Two "Modular" modules, so that "storemodule" entries have modules to name.
-class PresetRackProduct : public CustomPlugin {
- public:
-  using CustomPlugin::CustomPlugin;
-
- protected:
-  void LoadRack(ZStoreContext& context) override {
-    CustomPlugin::LoadRack(context);
-    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
-  }
-};
-
 constexpr const char* kPresetConfiguration =
     R"(<plugin multi="6" publicmulti="4" company=" Ac me " name="My Plug" presetfoldersshow="1">)"
     R"(<storemodule presets="0">Modular 1</storemodule><storemodule id="Second">Modular 2</storemodule>)"
@@ -58,7 +46,7 @@ class PluginPresets : public ::testing::Test {
   ZString& folder(const char* id) { return presets().GetCurrentSubFolder(ZString::FromCString(id)); }
 
   ZTempFolder home;
-  Documented<PresetRackProduct> product{kPresetConfiguration};
+  Documented<producttest::RackProduct> product{kPresetConfiguration};
 };
 
 TEST_F(PluginPresets, FirstUseLoadsInitFromTheMainFolderWhateverTheRootIsNamed) {
