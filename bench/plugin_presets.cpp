@@ -30,19 +30,32 @@ void FillPresets(const std::string& folder) {
   }
 }
 
-void BM_StepPreset(benchmark::State& state) {
-  const std::string& folder = detail::BenchFolder(FillPresets);
-  ZAudioPlugin::ZLFO::Install();
-  std::unique_ptr<ZAudioPlugin> created =
-      CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()});
+// The product over the filled folder, made once.
+CustomPlugin& Product() {
+  static std::unique_ptr<ZAudioPlugin> created = [] {
+    ZAudioPlugin::ZLFO::Install();
+    auto made = CreatePlugin(ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()});
+    made->Initialize();
+    return made;
+  }();
   auto& product = dynamic_cast<CustomPlugin&>(*created);
-  product.Initialize();
-  product.GetPresets().DocumentsFolder = ZString::FromUtf8(folder);
+  product.GetPresets().DocumentsFolder = ZString::FromUtf8(detail::BenchFolder(FillPresets));
+  return product;
+}
+
+void BM_StepPreset(benchmark::State& state) {
+  CustomPlugin& product = Product();
   for (auto _ : state) product.StepPreset(+1, ZString());
   benchmark::DoNotOptimize(product.GetPresets().GetCurrentPresetName(ZString()));
   state.SetLabel(std::to_string(kPresetCount) + " presets");
-  product.Uninitialize();
 }
 BENCHMARK(BM_StepPreset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The listing and sorting alone, the part of a step that grows with the folder.
+void BM_ListPresetPaths(benchmark::State& state) {
+  CustomPlugin& product = Product();
+  for (auto _ : state) benchmark::DoNotOptimize(product.GetPresets().ListPresetPaths(ZString()));
+}
+BENCHMARK(BM_ListPresetPaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
