@@ -57,6 +57,11 @@ class CustomPlugin : public ZQuadrex1 {
   // product's background.
   bool PrepareEditor() override { return true; }
   std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
+  // The presets window goes with the editor it opened over.
+  void DestroyEditorContents() override {
+    Presets->DestroyPresetsWindow();
+    ZQuadrex1::DestroyEditorContents();
+  }
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and

@@ -191,7 +191,9 @@ TEST_F(PluginPresets, RandomizingTouchesTheScopesListOnly) {
   };
   product->RandomizeScope(ZString("empty"), false);
   EXPECT_EQ(changed(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  const int32_t steps = product->GetUndoHistory().GetList().GetCount();
   product->RandomizeScope(ZString("gate"), true);
+  EXPECT_EQ(product->GetUndoHistory().GetList().GetCount(), steps + 1) << "one undo step";
   EXPECT_EQ(changed(), (std::vector<int>{0, 1, 0, 0, 1, 0}));
   for (size_t i : {1, 4}) EXPECT_LE(std::abs(value(i) - 0.5), 0.1 + 1e-12);
   product->RandomizeScope(ZString(), false);
