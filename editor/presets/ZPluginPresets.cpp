@@ -67,11 +67,20 @@ int32_t ZPluginPresets::PublicCount() const {
   return std::clamp(settings_.ReadInt("publicmulti", 0), 0, count);
 }
 
-std::vector<int32_t> ZPluginPresets::ScopeMultiParameters(int32_t index) const {
-  if (index > 0) return settings_.CategoryMultiParameters[static_cast<size_t>(index - 1)];
-  std::vector<int32_t> all(static_cast<size_t>(PublicCount()));
-  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
-  return all;
+std::vector<ZMultiParameter*> ZPluginPresets::ScopeMultiParameters(int32_t index) const {
+  std::vector<int32_t> numbers;
+  if (index > 0) {
+    numbers = settings_.CategoryMultiParameters[static_cast<size_t>(index - 1)];
+  } else {
+    for (int32_t i = 0; i < PublicCount(); ++i) numbers.push_back(i);
+  }
+  std::vector<ZMultiParameter*> found;
+  for (const int32_t number : numbers) {
+    if (number < 0 || static_cast<size_t>(number) >= plugin_.MultiParameterList.size()) continue;
+    if (auto* mp = dynamic_cast<ZMultiParameter*>(plugin_.MultiParameterList[static_cast<size_t>(number)].get()))
+      found.push_back(mp);
+  }
+  return found;
 }
 
 const std::vector<ZStoreModuleEntry>& ZPluginPresets::ScopeModules(int32_t index) const {
@@ -185,16 +194,33 @@ void ZPluginPresets::ApplyPreset(const ZXMLItem& element, const ZString& id) {
   const bool reset = settings_.ReadInt("resetonpreset", 0) != 0;
   if (reset) processing.emplace(plugin_.GetProcessingLock(), true, true);
   const int32_t index = settings_.FindById(id);
-  // The load reads the element only: a missing module child reads as an empty one.
-  StoreModules(ZStoreContext{0, const_cast<ZXMLItem*>(&element)}, ScopeModules(index));
+  const std::vector<ZStoreModuleEntry>& modules = ScopeModules(index);
+  const std::vector<ZMultiParameter*> multiParameters = ScopeMultiParameters(index);
   std::vector<double>& row = settings_.ABValues[settings_.ABIndex];
-  for (const int32_t number : ScopeMultiParameters(index)) {
-    if (number < 0 || static_cast<size_t>(number) >= plugin_.MultiParameterList.size()) continue;
-    auto* mp = dynamic_cast<ZMultiParameter*>(plugin_.MultiParameterList[static_cast<size_t>(number)].get());
-    if (mp == nullptr) continue;
-    // The rows hold the public multiparameters only.
-    const bool inRow = static_cast<size_t>(number) < row.size();
-    mp->LoadFromPreset(element, inRow ? row.data() : nullptr);
+
+  // What a load that fails part-way puts back: the scope's modules, values and slot row.
+  ZXMLItem previous(ZString("preset"));
+  previous.SetFlags(detail::IsPresetDocument(element) ? ZXMLItem::kFlagPreset : 0);
+  StoreModules(ZStoreContext{ZStoreContext::kStoring, &previous}, modules);
+  std::vector<double> values;
+  for (const ZMultiParameter* mp : multiParameters) values.push_back(mp->Value.Current());
+  const std::vector<double> previousRow = row;
+  try {
+    // The load reads the element only: a missing module child reads as an empty one.
+    StoreModules(ZStoreContext{0, const_cast<ZXMLItem*>(&element)}, modules);
+    for (ZMultiParameter* mp : multiParameters) {
+      // The rows hold the public multiparameters only.
+      const bool inRow = static_cast<size_t>(mp->GetIndex()) < row.size();
+      mp->LoadFromPreset(element, inRow ? row.data() : nullptr);
+    }
+  } catch (...) {
+    StoreModules(ZStoreContext{0, &previous}, modules);
+    for (size_t i = 0; i < multiParameters.size(); ++i) {
+      multiParameters[i]->ApplyCompactValue(values[i]);
+      multiParameters[i]->PropagateValue(false, true);
+    }
+    row = previousRow;
+    throw;
   }
   if (reset) plugin_.Restart();
   processing.reset();
@@ -205,11 +231,7 @@ void ZPluginPresets::ApplyPreset(const ZXMLItem& element, const ZString& id) {
 
 void ZPluginPresets::StorePreset(ZXMLItem& element, const ZString& id) {
   const int32_t index = settings_.FindById(id);
-  for (const int32_t number : ScopeMultiParameters(index)) {
-    if (number < 0 || static_cast<size_t>(number) >= plugin_.MultiParameterList.size()) continue;
-    if (auto* mp = dynamic_cast<ZMultiParameter*>(plugin_.MultiParameterList[static_cast<size_t>(number)].get()))
-      mp->StoreToPreset(element);
-  }
+  for (const ZMultiParameter* mp : ScopeMultiParameters(index)) mp->StoreToPreset(element);
   StoreModules(ZStoreContext{ZStoreContext::kStoring, &element}, ScopeModules(index));
   if (index != 0) return;
   ZXMLItem* presets = element.GetOrAddSubItem(kPresetsElement);
@@ -302,12 +324,7 @@ void ZPluginPresets::StepPreset(int32_t step, const ZString& id) {
 
 void ZPluginPresets::RandomizeScope(const ZString& id, bool variation) {
   plugin_.UndoStoreSettings(true);
-  const int32_t index = settings_.FindById(id);
-  for (const int32_t number : ScopeMultiParameters(index)) {
-    if (number < 0 || static_cast<size_t>(number) >= plugin_.MultiParameterList.size()) continue;
-    if (auto* mp = dynamic_cast<ZMultiParameter*>(plugin_.MultiParameterList[static_cast<size_t>(number)].get()))
-      mp->Randomize(variation);
-  }
+  for (ZMultiParameter* mp : ScopeMultiParameters(settings_.FindById(id))) mp->Randomize(variation);
 }
 
 // --- The presets window ---

@@ -24,6 +24,7 @@
 
 class ZAudioPlugin;
 class ZControl;
+class ZMultiParameter;
 class ZPluginPresetsWindow;
 class ZXMLItem;
 
@@ -64,6 +65,7 @@ class ZPluginPresets {
   // --- Presets ---
   // One undo step, then the scope's modules and multiparameters from the element (which stays
   // as it was), under the processing lock with "resetonpreset"; then every value to the host.
+  // A load that fails part-way puts the scope's modules and values back and passes the error on.
   void ApplyPreset(const ZXMLItem& element, const ZString& id);
   // The scope's multiparameters (%.10g, stepped) and modules into the element; for the main id
   // also "Presets" with every other scope's current sub-folder and name.
@@ -119,8 +121,8 @@ class ZPluginPresets {
  private:
 
   int32_t PublicCount() const;
-  // The multiparameter indices of category index (the public ones for 0).
-  std::vector<int32_t> ScopeMultiParameters(int32_t index) const;
+  // The multiparameters of category index (the public ones for 0).
+  std::vector<ZMultiParameter*> ScopeMultiParameters(int32_t index) const;
   const std::vector<ZStoreModuleEntry>& ScopeModules(int32_t index) const;
 
   ZAudioPlugin& plugin_;

@@ -243,6 +243,32 @@ TEST_F(PluginPresets, TheSharedFolderIsCopiedOnceAndNeverMade) {
   EXPECT_FALSE(home.Exists(Main("INIT.preset"))) << "later calls use the user's copy";
 }
 
+// A stored module whose settings refuse to load.
+class RefusingModule : public ZAudioPlugin {
+ public:
+  RefusingModule() : ZAudioPlugin(producttest::Context()) {}
+  void Store(ZStoreContext& context) override {
+    if (!context.IsStoring() && context.item->FindSubItem(ZString("bad")) != nullptr)
+      throw ZException(ZString(), ZString("Refused."), 0);
+    ZAudioPlugin::Store(context);
+  }
+};
+
+TEST_F(PluginPresets, AFailedLoadPutsTheScopesValuesBack) {
+  RefusingModule refusing;
+  product->GetSettings().StoreModules.push_back(ZStoreModuleEntry{ZString("Refusing"), &refusing, true});
+  mp(0).Value.Assign(0.25);
+  // The multiparameters load after the modules: a file that fails in a module keeps them.
+  home.Put(Main("INIT.preset"), R"(<preset 1="0.75"><Refusing><bad/></Refusing></preset>)");
+  EXPECT_THROW(presets().LoadPresetFile(ZString()), ZException);
+  EXPECT_EQ(value(0), 0.25);
+  EXPECT_EQ(product->GetSettings().ABValues[0][0], 0.25);
+  home.Put(Main("INIT.preset"), R"(<preset 1="0.75"><Refusing/></preset>)");
+  presets().LoadPresetFile(ZString());
+  EXPECT_EQ(value(0), 0.75);
+  product->GetSettings().StoreModules.pop_back();
+}
+
 TEST(PluginPresetInfo, TheOversamplingChoiceFollowsTheHighestFactor) {
   const struct {
     const char* attribute;
