@@ -35,14 +35,27 @@ void LoadBuiltInDocument(ZXMLItem& item, std::span<const uint8_t> bytes) {
   item.LoadFromStream(stream);
 }
 
+// The pieces of a comma-separated list, trimmed of blanks and control characters; empty pieces
+// are left out.
+std::vector<ZString> ReadListPieces(const ZString& text) {
+  ZStringArray pieces;
+  text.Split(u',', pieces, ZString());
+  std::vector<ZString> trimmed;
+  for (int32_t i = 0; i < pieces.Count(); ++i) {
+    ZString piece = pieces[i];
+    piece.TrimLeft();
+    piece.TrimRight();
+    if (!piece.IsEmpty()) trimmed.push_back(std::move(piece));
+  }
+  return trimmed;
+}
+
 // The comma-separated one-based numbers of a list, each within 1 ... count; anything else
 // throws message.
 std::vector<int32_t> ReadNumberList(const ZString& text, int32_t count, const ZString& message) {
-  ZStringArray pieces;
-  text.Split(u',', pieces, ZString());
   std::vector<int32_t> numbers;
-  for (int32_t i = 0; i < pieces.Count(); ++i) {
-    const int64_t number = detail::ReadLeadingInteger(pieces[i]);
+  for (const ZString& piece : ReadListPieces(text)) {
+    const int64_t number = detail::ReadLeadingInteger(piece);
     if (number < 1 || number > count) throw ZException(ZString(), message, 0);
     numbers.push_back(static_cast<int32_t>(number));
   }
@@ -56,7 +69,10 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context)
 
 CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
                            std::span<const uint8_t> configuration, std::span<const uint8_t> rack)
-    : ZQuadrex1(context), Settings(std::make_unique<ZSettingsObject>()), RackDocument(rack) {
+    : ZQuadrex1(context),
+      Settings(std::make_unique<ZSettingsObject>()),
+      Presets(std::make_unique<ZPluginPresets>(*this, *Settings)),
+      RackDocument(rack) {
   SetNames(ZString("Lowdrift"), ZString());
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
@@ -163,11 +179,9 @@ void CustomPlugin::ReadPresetCategories() {
         ReadNumberList(item->GetValue().ToString(), MultiParameterCount, message);
     for (int32_t& index : indices) --index;
     std::vector<ZStoreModuleEntry> modules;
-    ZStringArray ids;
-    item->GetAttributeText(ZXMLKey("Modules"), ZString()).Split(u',', ids, ZString());
-    for (int32_t i = 0; i < ids.Count(); ++i)
-      modules.push_back(ZStoreModuleEntry{ids[i], FindModule(ids[i]).Plugin.get(), true});
-    settings.AddPresetCategory(item->GetAttributeText(ZXMLKey("name"), ZString()));
+    for (const ZString& id : ReadListPieces(item->GetAttributeText(ZXMLKey("Modules"), ZString())))
+      modules.push_back(ZStoreModuleEntry{id, FindModule(id).Plugin.get(), true});
+    settings.AddPresetCategory(item->GetRequiredAttribute(ZXMLKey("name")).ToString());
     settings.CategoryMultiParameters.push_back(std::move(indices));
     settings.CategoryModules.push_back(std::move(modules));
   }

@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "editor/presets/ZPluginPresets.h"
 #include "io/ZXMLItem.h"
 #include "product/ZQuadrex.h"
 #include "product/ZRackSettings.h"
-#include "product/ZSettingsObject.h"
+#include "plugin/audioplugin/ZSettingsObject.h"
 
 class CustomPlugin : public ZQuadrex1 {
  public:
@@ -56,6 +57,11 @@ class CustomPlugin : public ZQuadrex1 {
   // product's background.
   bool PrepareEditor() override { return true; }
   std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
+  // The presets window goes with the editor it opened over.
+  void DestroyEditorContents() override {
+    Presets->DestroyPresetsWindow();
+    ZQuadrex1::DestroyEditorContents();
+  }
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and
@@ -64,6 +70,32 @@ class CustomPlugin : public ZQuadrex1 {
   ZRackSettings::Exclusion RackExclusion() const;
 
   ZSettingsObject& GetSettings() noexcept { return *Settings; }
+  // The ".preset" files of the preset scopes, their window and the randomising.
+  ZPluginPresets& GetPresets() noexcept { return *Presets; }
+
+  // --- Preset scopes, A/B comparison and oversampling [GUI thread] (CustomPluginAB.cpp) ---
+  // The oversampling factor 2^choice; updateLatency: the editor's selector changed the choice.
+  void ApplyOversamplingChoice(bool updateLatency);
+  // The scope's multiparameters (the public ones for the empty id) get random values, or with
+  // variation values at most 0.1 away, as one undo step. "Unknown preset ID." passes on.
+  void RandomizeScope(const ZString& id, bool variation) { Presets->RandomizeScope(id, variation); }
+  // The next (+1) or previous (-1) ".preset" file of the scope.
+  void StepPreset(int32_t step, const ZString& id) { Presets->StepPreset(step, id); }
+  ZString GetDataPath(const ZString& suffix, bool shared) const {
+    return Presets->GetDataPath(suffix, shared);
+  }
+  // The public multiparameters' values into the current slot (and into the other one the
+  // first time).
+  void CaptureABSlot();
+  // The storable public multiparameters from the current slot, clamped to their ranges; notify:
+  // also announce each one and push it through its links with notification.
+  void ApplyABSlot(bool notify);
+  void UpdateABButtons() { Settings->SyncABSwitches(); }
+  // Capture, the other slot becomes current, apply it.
+  void SwitchABSlot();
+  // Capture, then the other slot becomes a copy of the current one (values, preset names and
+  // folders); the multiparameters stay as they are.
+  void CopyABSlot();
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
 
   // Not owned: a parameter of a module in the rack; null when the configuration names none.
@@ -102,15 +134,17 @@ class CustomPlugin : public ZQuadrex1 {
   // Copies the public multiparameters' values into the selected row (and the other one the
   // first time); gives each row element the buffer did not reach its multiparameter's value;
   // sets the storable public multiparameters from the selected row.
-  void CaptureABValues();
   void FillABRow(std::vector<double>& row, size_t from);
-  void RecallABValues(bool presetDocument);
+  // ApplyABSlot for a settings document: a preset document sets the multiparameters that take
+  // part in presets.
+  void ApplyABRow(bool notify, bool presetDocument);
   // StoreModules, the category modules and CeilingParameter from the rack that stands now.
   void RebuildRackReferences();
   void ForgetRackReferences() noexcept;
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;
+  std::unique_ptr<ZPluginPresets> Presets;
   ZRackSettings RackSettings;
   // The rack element of the load under way, read before the load took the locks.
   std::unique_ptr<ZRackSettings::Reading> RackReading;

@@ -48,9 +48,9 @@ void CustomPlugin::Store(ZStoreContext& context) {
     StoreModuleSettings(context);
     // Before the values, which a load pushes through the links.
     StoreMultiParameterLinks(context);
-    if (context.IsStoring()) CaptureABValues();
+    if (context.IsStoring()) CaptureABSlot();
     StoreABRows(context);
-    if (!context.IsStoring()) RecallABValues(detail::IsPresetDocument(*context.item));
+    if (!context.IsStoring()) ApplyABRow(false, detail::IsPresetDocument(*context.item));
     StoreRackSettings(context);
     Settings->ABInitialised = true;
   } catch (const ZException&) {
@@ -110,21 +110,15 @@ void CustomPlugin::StorePresetKeys(ZStoreContext& context) {
     }
     StoreProductText(context, KeyWithSuffix("PresetNameA", suffix), settings.PresetNamesA[k]);
     StoreProductText(context, KeyWithSuffix("PresetNameB", suffix), settings.PresetNamesB[k]);
+    if (context.IsStoring()) continue;
+    // The state names files to read and write later: only plain parts are taken.
+    Presets->AdoptPresetLocation(settings.PresetFoldersA[k], settings.PresetNamesA[k]);
+    Presets->AdoptPresetLocation(settings.PresetFoldersB[k], settings.PresetNamesB[k]);
   }
 }
 
 void CustomPlugin::StoreModuleSettings(ZStoreContext& context) {
-  const bool preset = detail::IsPresetDocument(*context.item);
-  for (const ZStoreModuleEntry& entry : Settings->StoreModules) {
-    if (!entry.Presets && preset) continue;
-    // A load reads a missing element as an empty one and leaves the document as it was.
-    ZXMLItem missing(entry.Id);
-    ZXMLItem* element = context.IsStoring() ? context.item->GetOrAddSubItem(entry.Id)
-                                            : context.item->FindSubItem(entry.Id);
-    ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03),
-                         element != nullptr ? element : &missing};
-    entry.Plugin->Store(nested);
-  }
+  Presets->StoreModules(context, Settings->StoreModules);
 }
 
 void CustomPlugin::CaptureBaselineLinks() {
@@ -250,31 +244,7 @@ bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {
                      });
 }
 
-void CustomPlugin::CaptureABValues() {
-  ZSettingsObject& settings = *Settings;
-  std::vector<double>& row = settings.ABValues[settings.ABIndex];
-  const size_t count = std::min(row.size(), MultiParameterList.size());
-  for (size_t i = 0; i < count; ++i) row[i] = MultiParameterList[i]->GetCurrentValue();
-  if (!settings.ABInitialised) {
-    settings.ABValues[1 - settings.ABIndex] = row;
-    settings.ABInitialised = true;
-  }
-}
-
 void CustomPlugin::FillABRow(std::vector<double>& row, size_t from) {
   for (size_t i = from; i < row.size(); ++i)
     row[i] = i < MultiParameterList.size() ? MultiParameterList[i]->GetCurrentValue() : 0.0;
-}
-
-void CustomPlugin::RecallABValues(bool presetDocument) {
-  const std::vector<double>& row = Settings->ABValues[Settings->ABIndex];
-  const size_t count =
-      std::min({row.size(), MultiParameterList.size(), MultiParameterStoring.size()});
-  for (size_t i = 0; i < count; ++i) {
-    ZPluginModulationPart& part = *MultiParameterList[i];
-    if ((MultiParameterStoring[i] & kStorable) == 0 || !part.TakesCompactValue(presetDocument))
-      continue;
-    part.ApplyCompactValue(row[i]);
-    part.PropagateValue();
-  }
 }

@@ -1,6 +1,6 @@
 #include "product/ZModuleOptions.h"
 
-#include "product/ZSettingsObject.h"
+#include "plugin/audioplugin/ZSettingsObject.h"
 
 ZModuleOptions ZModuleOptions::Read(ZSettingsObject& configuration) {
   ZModuleOptions o;

@@ -1,6 +1,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <mutex>
 
@@ -224,7 +225,11 @@ void ZMultiParameter::StoreToPreset(ZXMLItem& element) const {
   if (!StorableInPresets) return;
   const double b = Value.GetNormalized();
   const ZString key = ZString::FromInteger(index_ + 1, 10, 0, u' ');
-  element.SetAttribute(ZXMLKey(key), ZVariant(ZString::FromDouble(b, 10)));
+  // Ten significant digits without trailing zeros, as %.10g writes them in the C locale.
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof(text), b, std::chars_format::general, 10);
+  *written.ptr = '\0';
+  element.SetAttribute(ZXMLKey(key), ZVariant(ZString::FromCString(text)));
 }
 
 void ZMultiParameter::LoadFromPreset(const ZXMLItem& element, double* values) {

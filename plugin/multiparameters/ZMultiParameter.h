@@ -84,7 +84,8 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void PrepareForProcessing() { SnapToValue(); }
   // A random value (slight: at most 0.1 away), propagated at once; only when GUIRandomizable.
   void Randomize(bool slight);
-  // The value in a preset element: attribute index + 1, normalised with 10 decimals.
+  // The value in a preset element: attribute index + 1, the stepped normalised value with 10
+  // significant digits (%.10g).
   void StoreToPreset(ZXMLItem& element) const;
   // The value from a preset element (DefaultValue when the attribute is missing), propagated
   // unless this is a randomizing trigger. values, when given, receives the normalised value at

@@ -17,6 +17,7 @@
 namespace {
 
 using producttest::Documented;
+using producttest::RackProduct;
 
 std::vector<uint8_t> DocumentBytes(const ZXMLItem& item) {
   ZMemoryStream stream;
@@ -46,19 +47,6 @@ std::vector<double> RowOf(ZXMLItem& item, const char* name, size_t count) {
   return row;
 }
 
-// The rack document stands for one whose load makes two "Modular" modules: every load replaces
-// them by new ones, as a real rack load does.
-class RackProduct : public CustomPlugin {
- public:
-  using CustomPlugin::CustomPlugin;
-
- protected:
-  // Every rack load ends with two fresh modules, whatever the document held.
-  void LoadRack(ZStoreContext& context) override {
-    CustomPlugin::LoadRack(context);
-    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
-  }
-};
 
 constexpr const char* kTwoStoreModules =
     R"(<plugin><storemodule presets="0">Modular 1</storemodule>)"

@@ -33,7 +33,7 @@ namespace {
 namespace vst2 = platform::vst2;
 using namespace vst3test;
 
-constexpr int32_t kBlock = 64;
+constexpr int32_t kWatchdogBlock = 64;
 // Longer than any set-up's maximum the hosts below announce.
 constexpr int32_t kLongBlock = 4 * Instance::kMaxBlock + 17;
 constexpr double kRate = 48000.0;
@@ -226,7 +226,7 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
       product_ = std::move(made);
     }
     // Settled: what the first blocks size once is not counted.
-    for (int32_t i = 0; i < 8; ++i) product_->Process(kBlock);
+    for (int32_t i = 0; i < 8; ++i) product_->Process(kWatchdogBlock);
   }
 
   std::unique_ptr<WatchedProduct> product_;
@@ -244,9 +244,9 @@ TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithoutAllocatingOrWait
   for (int32_t i = 0; i < count; ++i) {
     const double start = initial[static_cast<size_t>(i)];
     product.SetParameter(i, 0, start < 0.5 ? 1.0 : 0.0);
-    product.Process(kBlock);
-    product.SetParameter(i, kBlock / 2, start);
-    product.Process(kBlock);
+    product.Process(kWatchdogBlock);
+    product.SetParameter(i, kWatchdogBlock / 2, start);
+    product.Process(kWatchdogBlock);
     offences.After(product.ParameterName(i));
   }
   ExpectRealtime(watchdog, offences.Describe());
@@ -279,7 +279,7 @@ void ChangeEveryParameterAsLinksAndMacrosDo(WatchedProduct& product, Offences& o
           if (parameter->SetNormalized(value)) parameter->Changed(value);
         }
       }
-      product.Process(kBlock);
+      product.Process(kWatchdogBlock);
     }
     offences.After(changed);
   }
@@ -298,19 +298,19 @@ TEST_P(ProductRealtimeWatchdog, RandomAutomationStaysRealtime) {
   std::mt19937 random(90);
   SCOPED_TRACE("seed 90");
   std::uniform_int_distribution<int32_t> pick(0, count - 1);
-  std::uniform_int_distribution<int32_t> offset(0, kBlock - 1);
+  std::uniform_int_distribution<int32_t> offset(0, kWatchdogBlock - 1);
   std::uniform_real_distribution<double> value(0.0, 1.0);
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   // One second of audio, a handful of changes in every block.
-  for (int32_t block = 0; block < static_cast<int32_t>(kRate) / kBlock; ++block) {
+  for (int32_t block = 0; block < static_cast<int32_t>(kRate) / kWatchdogBlock; ++block) {
     std::string changed;
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t index = pick(random);
       product.SetParameter(index, offset(random), value(random));
       changed += product.ParameterName(index) + "; ";
     }
-    product.Process(kBlock);
+    product.Process(kWatchdogBlock);
     offences.After(changed);
   }
   ExpectRealtime(watchdog, offences.Describe());
@@ -324,7 +324,7 @@ TEST_P(ProductRealtimeWatchdog, TheFirstBlocksAfterAResumeStayRealtime) {
     // The host's own thread stops and starts processing; only the blocks are watched.
     product.SuspendAndResume();
     for (int32_t block = 0; block < 4; ++block) {
-      product.Process(kBlock);
+      product.Process(kWatchdogBlock);
       offences.After("block " + std::to_string(block) + " after resume");
     }
   }
@@ -338,7 +338,7 @@ TEST_P(ProductRealtimeWatchdog, BlocksLongerThanTheSetUpsMaximumStayRealtime) {
   for (int32_t round = 0; round < 3; ++round) {
     product.Process(kLongBlock);
     offences.After("block longer than the set-up's maximum");
-    product.Process(kBlock);
+    product.Process(kWatchdogBlock);
     offences.After("block after it");
   }
   ExpectRealtime(watchdog, offences.Describe());
@@ -378,7 +378,7 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
   int32_t seen = 0;
   while (!done.load() || blocks < 64) {
     product.SetParameter(pick(random), 0, value(random));
-    product.Process(kBlock);
+    product.Process(kWatchdogBlock);
     ++blocks;
     // A host's audio thread leaves the other threads time between blocks. Back to back, the
     // editor could wait for the automation lock through thousands of them (the lock is not
@@ -407,7 +407,7 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
   for (int32_t i = 0; i < product.ParameterCount(); i += 5) {
     const double start = product.ParameterValue(i);
     product.SetParameter(i, 0, start < 0.5 ? start + 0.25 : start - 0.25);
-    product.Process(kBlock);
+    product.Process(kWatchdogBlock);
   }
   const std::vector<uint8_t> moved = SavedState(host);
   ASSERT_NE(standard, moved);
@@ -421,7 +421,7 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
     }
     done.store(true);
   });
-  while (!done.load()) product.Process(kBlock);
+  while (!done.load()) product.Process(kWatchdogBlock);
   loader.join();
   EXPECT_EQ(failed.load(), 0);
   ExpectRealtime(watchdog, watchdog.Report());

@@ -29,6 +29,19 @@ inline std::unique_ptr<CustomPlugin> StartProduct() {
   return std::unique_ptr<CustomPlugin>(product);
 }
 
+// The rack document stands for one whose load makes two "Modular" modules ("Modular 1" and
+// "Modular 2"): every load replaces them by new ones, as a real rack load does.
+class RackProduct : public CustomPlugin {
+ public:
+  using CustomPlugin::CustomPlugin;
+
+ protected:
+  void LoadRack(ZStoreContext& context) override {
+    CustomPlugin::LoadRack(context);
+    for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
+  }
+};
+
 inline std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }

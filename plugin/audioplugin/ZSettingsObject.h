@@ -1,8 +1,9 @@
 #pragma once
 // ZSettingsObject: the product's configuration object. It holds the product configuration
 // document, the A/B comparison rows of the public multiparameters, the oversampling exponent,
-// the modules whose settings go into the host state and the preset categories with the preset
-// folder and name of each comparison slot.
+// the modules whose settings go into the host state and the preset categories (preset scopes)
+// with the preset folder and name of each comparison slot. A plug-in that has one owns it; the
+// preset files and their windows read the registry through it.
 //
 // Threads: built and changed on the thread that creates, initialises and stores the plug-in.
 
@@ -34,11 +35,22 @@ class ZSettingsObject {
 
   // Appends a preset category: its name, empty preset folders and the preset names "INIT".
   void AddPresetCategory(const ZString& name);
+  // The first category whose name equals id, ASCII case and accents ignored; 0 for the empty id.
+  // Throws "Unknown preset ID." for a name no category has.
+  int32_t FindById(const ZString& id) const;
+  // The current slot's preset folder and name of category index; "Internal preset system
+  // failure." beyond the slot's lists.
+  ZString& CurrentPresetFolder(int32_t index);
+  ZString& CurrentPresetName(int32_t index);
+  std::vector<ZString>& PresetFolders(uint8_t slot) { return slot == 0 ? PresetFoldersA : PresetFoldersB; }
+  std::vector<ZString>& PresetNames(uint8_t slot) { return slot == 0 ? PresetNamesA : PresetNamesB; }
   // ASelected and BSelected follow ABIndex.
   void SyncABSwitches();
   // An attribute of the configuration's root (name without regard to case) through the integer
   // conversion; absent when the root has none.
-  int32_t ReadInt(const char* name, int32_t absent);
+  int32_t ReadInt(const char* name, int32_t absent) const;
+  // A text attribute of the root, or absent.
+  ZString ReadText(const char* name, const ZString& absent) const;
 
   // The exponent's text is the factor in decimal ("1", "2", "4", "8"); a text reads back as
   // the floor of log2 of its number (0 below 2), within 0 ... MaxOversampling.
