@@ -22,7 +22,7 @@ class ZExportHooks : public ZHelpHooks {
     return 0;
   }
   void StartHelpExport(ZControl& window) override { started.push_back(&window); }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString& name,
                            int32_t index) override {
     shownWhileWriting = fake->IsVisible(system->GetNativeHandle(window));
     written = name.ToUtf8() + "/" + std::to_string(index);
@@ -59,7 +59,7 @@ TEST_F(ZFrameMenuWindow, TheFramesRightClickDumpsOrExportsByItsModifiers) {
   w.SetFlag(ZControlFlag::CloseOnDeactivate, true);
   // The record is the export's own; the window only passes it on.
   alignas(16) static unsigned char storage[16];
-  w.ShowAndExportHelp(*reinterpret_cast<ZHelpExportRecord*>(storage), ZString("main"), 3);
+  w.ShowAndExportHelp(*reinterpret_cast<ZHelpExportContext*>(storage), ZString("main"), 3);
   EXPECT_TRUE(hooks.shownWhileWriting);
   EXPECT_EQ(hooks.written, "main/3");
   EXPECT_FALSE(Shown(w));

@@ -28,7 +28,7 @@ struct ZGraphHelpExportPayload {
   ZEventQueue* queue = nullptr;
   ZControl* control = nullptr;
   void* reserved = nullptr;
-  ZHelpExportRecord* exporter = nullptr;
+  ZHelpExportContext* exporter = nullptr;
 };
 
 // The events every graph editor offers its owner.
@@ -39,7 +39,7 @@ class ZGraphEditorBase : public ZControl {
   // The control's own reset, then OnReset.
   void ResetToDefaults() override;
   // Fires OnHelpExport.
-  void ExportHelp(ZHelpExportRecord& exporter) override;
+  void ExportHelp(ZHelpExportContext& exporter) override;
 
   ZControlEvent OnReset;
   ZEvent<ZGraphHelpExportPayload> OnHelpExport;
@@ -159,7 +159,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   bool TakesValueInput() const override { return true; }
   // The control's reset, OnReset, then every layer's.
   void ResetToDefaults() override;
-  void ExportHelp(ZHelpExportRecord& exporter) override;
+  void ExportHelp(ZHelpExportContext& exporter) override;
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
   // Each layer's state in the sub-node "graph" + its index.
