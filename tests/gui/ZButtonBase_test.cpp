@@ -20,7 +20,7 @@ class ZButtonListener : public ZEventLinks {
   void OnClick(ZClickEventPayload*) { log_.push_back(name_ + " click"); }
   void OnHelp(ZHelpExportPayload* p) {
     log_.push_back(name_ + " help " + p->control->id.ToUtf8());
-    record = p->record;
+    record = p->context;
   }
   void OnReset(ZControlEventPayload* p) { log_.push_back(name_ + " reset " + p->control->id.ToUtf8()); }
   ZHelpExportContext* record = nullptr;
