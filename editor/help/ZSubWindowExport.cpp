@@ -6,6 +6,7 @@
 #include "editor/help/ZHelpExportContext.h"
 #include "editor/help/ZHelpSections.h"
 #include "gui/ZControl.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZExclusiveWindow.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
@@ -32,7 +33,8 @@ class ScreenshotScope {
 // The documented state: defaults, laid out anew, painted, and announced for capture.
 void PrepareForCapture(ZControl& control, ZControl& window) {
   control.ResetToDefaults();
-  window.AdjustSizeToContent(false);
+  // A window embedded in a host's keeps the size the host gave it.
+  if (!window.HasFlag(ZControlFlag::Embedded)) window.AdjustSizeToContent(false);
   if (window.IsOnScreen()) {
     window.UpdateWindow();
   } else if (window.IsVisibleInTree()) {
