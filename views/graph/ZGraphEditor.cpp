@@ -55,7 +55,7 @@ void ZGraphEditorBase::ResetToDefaults() {
 }
 
 void ZGraphEditorBase::ExportHelp(ZHelpExportContext& exporter) {
-  ZGraphHelpExportPayload payload{nullptr, this, nullptr, &exporter};
+  ZHelpExportPayload payload{nullptr, this, nullptr, &exporter};
   OnHelpExport.ExecuteImmediately(&payload);
 }
 

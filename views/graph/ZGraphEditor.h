@@ -14,6 +14,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/ZControl.h"
+#include "gui/ZHelpExportPayload.h"
 #include "views/graph/ZValueLink.h"
 
 class ZCornerLayout;
@@ -22,14 +23,6 @@ class ZGraphScaleInterface;
 class ZLockable;
 class ZZoomer;
 struct ZViewRange;
-
-// The payload of OnHelpExport: the editor and the help exporter.
-struct ZGraphHelpExportPayload {
-  ZEventQueue* queue = nullptr;
-  ZControl* control = nullptr;
-  void* reserved = nullptr;
-  ZHelpExportContext* exporter = nullptr;
-};
 
 // The events every graph editor offers its owner.
 class ZGraphEditorBase : public ZControl {
@@ -42,7 +35,8 @@ class ZGraphEditorBase : public ZControl {
   void ExportHelp(ZHelpExportContext& exporter) override;
 
   ZControlEvent OnReset;
-  ZEvent<ZGraphHelpExportPayload> OnHelpExport;
+  // The payload: the editor and the help export's context.
+  ZEvent<ZHelpExportPayload> OnHelpExport;
 };
 
 class ZGraphEditor : public ZGraphEditorBase {
