@@ -35,12 +35,8 @@ void PrepareForCapture(ZControl& control, ZControl& window) {
   control.ResetToDefaults();
   // A window embedded in a host's keeps the size the host gave it.
   if (!window.HasFlag(ZControlFlag::Embedded)) window.AdjustSizeToContent(false);
-  if (window.IsOnScreen()) {
-    window.UpdateWindow();
-  } else if (window.IsVisibleInTree()) {
-    window.Invalidate();
-    window.UpdatePlacementTree();
-  }
+  // The control's window is a top-level window: the module's root only holds it.
+  if (window.IsOnScreen()) window.UpdateWindow();
   if (ZWindows* gui = ZWindows::Instance()) {
     ZControlEventPayload payload{nullptr, &control, nullptr};
     gui->exportEvent.ExecuteImmediately(&payload);
