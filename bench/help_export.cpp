@@ -10,8 +10,8 @@
 
 #include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
-#include "plugin/audioplugin/ZAudioPlugin.h"
 #include "platform/EmbeddedView.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
 

@@ -477,11 +477,13 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
     HelpSection = 0x08,
     IsPluginWindow = 0x10,
   };
-  bool HasHelpExportFlag(HelpExportFlag flag) const noexcept { return (helpExportFlags & flag) != 0; }
+  bool HasHelpExportFlag(HelpExportFlag flag) const noexcept {
+    return (helpExportFlags & flag) != 0;
+  }
   void SetHelpExportFlag(HelpExportFlag flag, bool on) noexcept {
     helpExportFlags = static_cast<uint8_t>(on ? helpExportFlags | flag : helpExportFlags & ~flag);
   }
-  // The identifiers of the outermost ancestor down to the control joined by "_", each cut to
+  // The identifiers from the control's window down to the control joined by "_", each cut to
   // maxIdLength units; empty identifiers are left out.
   ZString GetIdPath(int32_t maxIdLength) const;
   // Displayed width and height positive, and the control and every ancestor visible.

@@ -32,17 +32,14 @@ constexpr char kStylesheet[] =
 // The sub-window writer for the run's duration; the help menu stays with the hooks before.
 class RunHooks final : public ZHelpHooks {
  public:
-  RunHooks() : previous_(ZHelpHooks::Installed()) {
-    Install(this);
-  }
+  RunHooks() : previous_(ZHelpHooks::Installed()) { Install(this); }
   ~RunHooks() override { Install(previous_); }
   RunHooks(const RunHooks&) = delete;
   RunHooks& operator=(const RunHooks&) = delete;
 
-  int32_t RunHelpMenu(ZControl& control, const ZString& caption, const ZString& hint,
-                      int32_t icon, int32_t command) override {
-    return previous_ != nullptr ? previous_->RunHelpMenu(control, caption, hint, icon, command)
-                                : 0;
+  int32_t RunHelpMenu(ZControl& control, const ZString& caption, const ZString& hint, int32_t icon,
+                      int32_t command) override {
+    return previous_ != nullptr ? previous_->RunHelpMenu(control, caption, hint, icon, command) : 0;
   }
   void ExportSubWindowHtml(ZControl& window, ZHelpExportContext& context, const ZString& name,
                            int32_t mode) override {

@@ -16,6 +16,6 @@ inline constexpr char kHelpImagesFolder[] = "images";
 inline constexpr char kHelpStylesheetName[] = "help.css";
 
 // Runs the export over the window. The PNG files an earlier run left in the images folder are
-// removed first, so that two runs give the same folder. Throws the ZException of a folder, the page, an
-// image or a window that closed itself; the page is written only when the run succeeded.
+// removed first, so that two runs give the same folder. Throws the ZException of a folder, the
+// page, an image or a window that closed itself; the page is written only when the run succeeded.
 void ExportEditorHelp(ZControl& window, const ZString& folder);

@@ -7,8 +7,8 @@
 #include "draw/ZDrawerToZBitmap.h"
 #include "editor/help/ZHelpExportContext.h"
 #include "editor/help/ZHelpMarkup.h"
-#include "gui/ZControl.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZControl.h"
 #include "gui/ZStyle.h"
 #include "gui/ZToolButton.h"
 
@@ -81,8 +81,7 @@ ZString ExportControlImage(ZControl& control, ZHelpExportContext& context, const
   ZString base = FileBaseName(control, prefix);
   base.Erase(std::max(kHelpImagePathBudget - context.imagesFolder.Length(), 0), base.Length());
   ZString text = SaveImage(bitmap, context, base);
-  const int32_t width =
-      std::min(detail::RoundToInt32(0.75 * bitmap.Width()), kHelpImageMaxWidth);
+  const int32_t width = std::min(detail::RoundToInt32(0.75 * bitmap.Width()), kHelpImageMaxWidth);
   text.Append(ZString("width=\""));
   text.Append(ZString::FromInteger(width, 10, 0, u'0'));
   text.Append(ZString("\" "));
@@ -92,7 +91,8 @@ ZString ExportControlImage(ZControl& control, ZHelpExportContext& context, const
 ZString ExportToolButtonImage(ZControl& control, ZToolButton& button, ZHelpExportContext& context,
                               const ZString& prefix) {
   if (!HasScreenshot(context)) return ZString();
-  if (button.frameButton != nullptr) return ExportControlImage(*button.frameButton, context, ZString());
+  if (button.frameButton != nullptr)
+    return ExportControlImage(*button.frameButton, context, ZString());
   ZStyle* style = control.GetPaintStyle();
   ZBitmap bitmap(ZSize{1, 1});
   ZDrawerToZBitmap drawer(&bitmap, style, &control);

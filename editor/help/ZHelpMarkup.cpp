@@ -67,11 +67,20 @@ int32_t TagEnd(const ZString& text, int32_t i) {
 
 void AppendEntity(ZString& out, char16_t c) {
   switch (c) {
-    case u'&': out.Append(ZString("&amp;")); break;
-    case u'<': out.Append(ZString("&lt;")); break;
-    case u'>': out.Append(ZString("&gt;")); break;
-    case u'"': out.Append(ZString("&quot;")); break;
-    default: out.Append(c);
+    case u'&':
+      out.Append(ZString("&amp;"));
+      break;
+    case u'<':
+      out.Append(ZString("&lt;"));
+      break;
+    case u'>':
+      out.Append(ZString("&gt;"));
+      break;
+    case u'"':
+      out.Append(ZString("&quot;"));
+      break;
+    default:
+      out.Append(c);
   }
 }
 

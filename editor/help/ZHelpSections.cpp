@@ -167,9 +167,8 @@ void WriteToolButtonSections(ZControl& control, ZHelpExportContext& context) {
         AppendSmallHeading(text, "\n", ZString(), true, shownName);
         text.Append(u'\n');
       } else {
-        AppendSmallHeading(text, "\n\n",
-                           ExportToolButtonImage(control, button, context, ZString()), false,
-                           shownName);
+        AppendSmallHeading(text, "\n\n", ExportToolButtonImage(control, button, context, ZString()),
+                           false, shownName);
       }
       AppendParagraph(text, help);
       context.page->WriteString(text);

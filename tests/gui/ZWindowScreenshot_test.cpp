@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "ZWindowsFixture.h"
 #include "core/ZModule.h"
 #include "core/ZPath.h"
 #include "draw/ZBitmap.h"
 #include "gui/ZMessageBoxes.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/core/ZTempHome.h"
-#include "ZWindowsFixture.h"
 
 namespace {
 
@@ -53,11 +53,13 @@ TEST(ZWindowScreenshot, TheFirstFreeNumberIsTakenAndTheLastOneIsReused) {
   const ZString base = folder.Path("Shot");
   const auto next = [&] { return NextScreenshotPath(base).ToUtf8(); };
   EXPECT_EQ(next(), folder.Native("Shot00.png"));
-  for (const char* taken : {"00", "01", "02", "03", "04"}) folder.Put(std::string("Shot") + taken + ".png", "");
+  for (const char* taken : {"00", "01", "02", "03", "04"})
+    folder.Put(std::string("Shot") + taken + ".png", "");
   EXPECT_EQ(next(), folder.Native("Shot05.png"));
   std::remove(folder.Native("Shot01.png").c_str());
   EXPECT_EQ(next(), folder.Native("Shot01.png"));
-  for (int i = 0; i < 100; ++i) folder.Put("Shot" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png", "");
+  for (int i = 0; i < 100; ++i)
+    folder.Put("Shot" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png", "");
   EXPECT_EQ(next(), folder.Native("Shot99.png"));
 }
 

@@ -64,8 +64,7 @@ TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpTex
   const std::string page = first.at("index.html");
   EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"help.css\">"), std::string::npos);
   EXPECT_TRUE(first.count("help.css"));
-  EXPECT_EQ(StrayAngleBracket(page), std::string::npos)
-      << page.substr(StrayAngleBracket(page), 80);
+  EXPECT_EQ(StrayAngleBracket(page), std::string::npos) << page.substr(StrayAngleBracket(page), 80);
   // The editor window is documented with its picture at least.
   EXPECT_NE(page.find("class=\"mainscreenshot\""), std::string::npos) << page;
   for (const auto& [name, bytes] : first) {

@@ -65,7 +65,8 @@ TEST_F(ZHelpExportRunTest, ARunWritesTheEditorAndTheWindowsItsButtonsOpenIntoOne
   ExportEditorHelp(editor, folder.Path("help"));
   const auto files = Files(folder.Native("help"));
   const std::string page = files.at("index.html");
-  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>", 0), 0u);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>", 0),
+            0u);
   EXPECT_NE(page.find("Edits <b>everything</b>."), std::string::npos);
   // The settings window, opened by the button's listener, nests in its own block.
   const size_t block = page.find("<div class=\"subwindow\">\r\n");

@@ -66,11 +66,12 @@ TEST_F(ZHelpImagesTest, TheIdentifierPathSkipsEmptyIdentifiersAndCutsLongOnes) {
 TEST_F(ZHelpImagesTest, TakenNamesAreNumberedAndLongFoldersLeaveNoBaseName) {
   ZControl& gain = Add(editor, "Gain", ZControl::kKnob, {0, 0, 9, 9});
   for (int i = 0; i < 3; ++i) Image(gain, context);
-  EXPECT_EQ(Images(), (std::vector<std::string>{"Editor_Gain.png", "Editor_Gain0.png",
-                                                "Editor_Gain1.png"}));
+  EXPECT_EQ(Images(),
+            (std::vector<std::string>{"Editor_Gain.png", "Editor_Gain0.png", "Editor_Gain1.png"}));
   // A folder path of 250 characters leaves nothing of the base name.
   std::string deep = folder.Root();
-  while (deep.size() < 250) deep += "/" + std::string(std::min<size_t>(100, 249 - deep.size()), 'd');
+  while (deep.size() < 250)
+    deep += "/" + std::string(std::min<size_t>(100, 249 - deep.size()), 'd');
   ASSERT_EQ(deep.size(), 250u);
   std::filesystem::create_directories(deep);
   context.imagesFolder = ZString::FromUtf8(deep);

@@ -19,7 +19,7 @@ std::string WithoutIcons(const char* text) {
 }
 
 TEST(ZHelpMarkup, EachTagBecomesItsHtmlInAnyLetterCase) {
-  const char* const kSpans[] = {"name",  "shortcut", "shortcutnop", "control", "value",
+  const char* const kSpans[] = {"name",  "shortcut",  "shortcutnop", "control", "value",
                                 "range", "reference", "symbol",      "example", "cred",
                                 "cblue", "cgreen",    "module"};
   for (const char* span : kSpans) {
@@ -32,8 +32,8 @@ TEST(ZHelpMarkup, EachTagBecomesItsHtmlInAnyLetterCase) {
     const char* markup;
     const char* html;
   } kHeadings[] = {
-      {"<L1>a</l1>", "<h3>a</h3>"},         {"<l2>a</L2>", "<h2>a</h2>"},
-      {"<l3>a</l3>", "<h2>a</h2>"},         {"<Header1>a</header1>", "<h3>a</h3>"},
+      {"<L1>a</l1>", "<h3>a</h3>"},           {"<l2>a</L2>", "<h2>a</h2>"},
+      {"<l3>a</l3>", "<h2>a</h2>"},           {"<Header1>a</header1>", "<h3>a</h3>"},
       {"<header2>a</HEADER2>", "<h2>a</h2>"}, {"<P>word</p>", "<br />word"},
   };
   for (const auto& heading : kHeadings) EXPECT_EQ(Html(heading.markup), heading.html);
@@ -44,7 +44,8 @@ TEST(ZHelpMarkup, UnknownTagsPassAndPlainTextIsEscaped) {
             "<b>bold</b> <i>it</i> <center>c</center> <cyellow>y</cyellow>");
   EXPECT_EQ(Html("<img src=\"a.png\">"), "<img src=\"a.png\">");
   // Comparisons and ampersands in the text are no markup.
-  EXPECT_EQ(Html("a < b & c > d <3 <name>x"), "a &lt; b &amp; c &gt; d &lt;3 <span class=\"name\">x");
+  EXPECT_EQ(Html("a < b & c > d <3 <name>x"),
+            "a &lt; b &amp; c &gt; d &lt;3 <span class=\"name\">x");
   EXPECT_EQ(EscapeHtml(ZString::FromUtf8("<Preset \"A\" & B>")).ToUtf8(),
             "&lt;Preset &quot;A&quot; &amp; B&gt;");
   // Each inserted text is searched past: a step never meets what it wrote.

@@ -42,8 +42,10 @@ TEST_F(ZHelpSectionsTest, MainAndSmallSectionsAreWrittenByteForByte) {
   editor.size = {200, 100};
   // A panel whose only help is its children's: heading and screenshot, no paragraph.
   ZControl& main = Add(editor, "Main", ZControl::kPanel, {0, 0, 199, 99});
-  Add(main, "Gain", ZControl::kKnob, {10, 20, 39, 59}, "<name>Gain</name> sets the <value>level</value>.");
-  Add(main, "Mute", ZControl::kButton, {50, 20, 69, 39}, "<name>Mute <img icon=7></name> silences.");
+  Add(main, "Gain", ZControl::kKnob, {10, 20, 39, 59},
+      "<name>Gain</name> sets the <value>level</value>.");
+  Add(main, "Mute", ZControl::kButton, {50, 20, 69, 39},
+      "<name>Mute <img icon=7></name> silences.");
   Export(editor, context);
   EXPECT_EQ(Page(),
             "\n\n\n<div class=\"container1\">\n<h1>Main</h1>\n"
@@ -83,8 +85,11 @@ TEST_F(ZHelpSectionsTest, OnlyANameThatBeginsWithACapitalNamesTheSection) {
     const char* caption;
     const char* heading;
   } kCases[] = {
-      {"level", "", "Knob"}, {"2x", "", "Knob"},        {" Gain", "", "Knob"},
-      {"Gain", "", "Gain"},  {"", "Drive <1>", "Drive &lt;1&gt;"},
+      {"level", "", "Knob"},
+      {"2x", "", "Knob"},
+      {" Gain", "", "Knob"},
+      {"Gain", "", "Gain"},
+      {"", "Drive <1>", "Drive &lt;1&gt;"},
   };
   for (const auto& c : kCases) {
     ZHelpExportContext one;
@@ -171,7 +176,8 @@ TEST_F(ZHelpSectionsTest, ToolButtonsNeedBothShownFlagsAndANameToGetASection) {
   HelpExportMode = 1;
   Export(editor, context);
   HelpExportMode = 0;
-  EXPECT_EQ(Page(), "\n\n<h6><img/>\nReset</h6>\n<p>\n<span class=\"name\">Reset</span> resets.\n</p>");
+  EXPECT_EQ(Page(),
+            "\n\n<h6><img/>\nReset</h6>\n<p>\n<span class=\"name\">Reset</span> resets.\n</p>");
   // Reset's event, and Silent's: a button without help still opens its window for the export.
   EXPECT_EQ(count.fired, 2);
 }
