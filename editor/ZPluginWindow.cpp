@@ -15,6 +15,8 @@ ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin
   // Embedded in a host window: the host may keep the keyboard.
   SetFlag(ZControlFlag::InactiveMouseInput, true);
   SetFlag(ZControlFlag::CloseOnDeactivate, false);
+  // The help export names the window's section after the plug-in.
+  SetHelpExportFlag(IsPluginWindow, true);
   if (ZAudioPluginInterface* host = plugin_.GetRoot()->GetHostInterface()) {
     hostKeepsKeyboard_ = HostHasQuirk(host->HostText(0), ZHostQuirk::NoPluginKeyboardInput);
   }

@@ -14,7 +14,7 @@ void ZButtonBase::ResetToDefaults() {
   resetEvent.ExecuteImmediately(&payload);
 }
 
-void ZButtonBase::ExportHelp(ZHelpExportRecord& record) {
-  ZHelpExportPayload payload{nullptr, this, nullptr, &record};
+void ZButtonBase::ExportHelp(ZHelpExportContext& context) {
+  ZHelpExportPayload payload{nullptr, this, nullptr, &context};
   helpExportEvent.ExecuteImmediately(&payload);
 }

@@ -10,14 +10,7 @@
 
 #include "gui/ZBoolRef.h"
 #include "gui/ZCaptionControl.h"
-
-// The help-export event's payload: the firing button and the export's record.
-struct ZHelpExportPayload {
-  ZEventQueue* queue = nullptr;
-  ZControl* control = nullptr;
-  void* reserved = nullptr;
-  ZHelpExportRecord* record = nullptr;
-};
+#include "gui/ZHelpExportPayload.h"
 
 class ZClickHandler {
  public:
@@ -45,7 +38,7 @@ class ZButtonBase : public ZCaptionControl {
   // The control's reset, then resetEvent at once.
   void ResetToDefaults() override;
   // helpExportEvent at once, every listener in the order of connection.
-  void ExportHelp(ZHelpExportRecord& record) override;
+  void ExportHelp(ZHelpExportContext& context) override;
 
   ZControlEvent resetEvent;
   ZEvent<ZHelpExportPayload> helpExportEvent;

@@ -37,7 +37,7 @@ class ZWindowPainter;
 class ZWindows;
 class ZWindowsModule;
 class ZXMLItem;
-struct ZHelpExportRecord;
+class ZHelpExportContext;
 
 // The payload of a control's change events: the firing control between two reserved words.
 struct ZControlEventPayload {
@@ -164,7 +164,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   virtual bool TakesValueInput() const;
   // Expands, enables, resets the children.
   virtual void ResetToDefaults();
-  virtual void ExportHelp(ZHelpExportRecord& record);
+  // Takes part in a help export; the base does nothing.
+  virtual void ExportHelp(ZHelpExportContext& context);
   // Input: non-zero when handled.
   virtual int32_t PreviewEvent(ZInputEvent& event);
   virtual int32_t OnUnhandledEvent(ZInputEvent& event);
@@ -461,9 +462,40 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   ZString CollectSubHelp(ZWindowsModule* context, int32_t mode);
   // The window's structure dump under the busy cursor; failures go to an error box.
   void DumpControlStructure();
-  // The frame title's right click: Ctrl+Shift+Alt dumps, Ctrl+Shift exports the help.
+  // The frame title's right click: Ctrl+Shift+Alt dumps, Ctrl+Shift saves a screenshot.
   void OnFrameRightClick(ZClickEventPayload* payload);
-  void ShowAndExportHelp(ZHelpExportRecord& exporter, const ZString& name, int32_t index);
+  // Opens the window, has the help export write it under name (mode: see the sub-window
+  // export) and closes it again.
+  void ShowAndExportHelp(ZHelpExportContext& context, const ZString& name, int32_t mode);
+
+  // --- Help export and screenshots (ZControlHelpExport.cpp, ZWindowScreenshot.cpp) ---
+  // Bits of helpExportFlags.
+  enum HelpExportFlag : uint8_t {
+    HelpExcluded = 0x01,
+    HelpMainSection = 0x02,
+    HelpChildren = 0x04,
+    HelpSection = 0x08,
+    IsPluginWindow = 0x10,
+  };
+  bool HasHelpExportFlag(HelpExportFlag flag) const noexcept {
+    return (helpExportFlags & flag) != 0;
+  }
+  void SetHelpExportFlag(HelpExportFlag flag, bool on) noexcept {
+    helpExportFlags = static_cast<uint8_t>(on ? helpExportFlags | flag : helpExportFlags & ~flag);
+  }
+  // The identifiers from the control's window down to the control joined by "_", each cut to
+  // maxIdLength units; empty identifiers are left out.
+  ZString GetIdPath(int32_t maxIdLength) const;
+  // Displayed width and height positive, and the control and every ancestor visible.
+  bool IsShowing() const noexcept;
+  // Whether any descendant has a help text of its own.
+  bool HasHelpInDescendants() const noexcept;
+  ZString GetCaptionText() const { return titleText; }
+  // Saves the window's last frame as the next numbered PNG of the plug-in's screenshot folder;
+  // a failure is shown in an error box.
+  void SaveWindowScreenshot();
+  // False while another window of the same editor is the exclusive one (ZExclusiveWindow.h).
+  bool HandlesMessages() const override;
 
   // --- Drag and drop (ZControlDrag.cpp) ---
   static void StartDragDrop(ZControl* source, const ZString& payload);
@@ -578,6 +610,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   uint32_t colour = 0x808080;
   std::vector<std::unique_ptr<ZToolButton>> subObjects;
   ZString helpText;
+  uint8_t helpExportFlags = HelpChildren | HelpSection;
   // Left, right, middle click, left press, left, right, middle double click.
   ZClickEvent clickEvents[7];
   ZControlEvent changeEvents[4];

@@ -76,6 +76,7 @@ bool ZControl::UpdateDropTargetFlag() {
 }
 
 bool ZControl::IsInputAllowed() const {
+  if (!HandlesMessages()) return false;
   if (context != nullptr && context->exclusiveWindow != nullptr) {
     return context->exclusiveWindow == this;
   }

@@ -65,7 +65,7 @@ void ZControl::StoreHelp(ZXMLItem& node) {
   if (!helpText.IsEmpty()) node.SetAttribute(kInfo, ZVariant(helpText));
 }
 
-void ZControl::ExportHelp(ZHelpExportRecord&) {}
+void ZControl::ExportHelp(ZHelpExportContext&) {}
 
 ZString ZControl::ComposeHelp(ZControl& control) {
   ZXMLItem node;
@@ -130,19 +130,19 @@ void ZControl::OnFrameRightClick(ZClickEventPayload*) {
   if (!ctrlShift) return;
   if ((keys & ZInputEvent::kAlt) != 0) {
     window->DumpControlStructure();
-  } else if (ZHelpHooks* hooks = ZHelpHooks::Installed()) {
-    hooks->StartHelpExport(*window);
+  } else {
+    window->SaveWindowScreenshot();
   }
 }
 
-void ZControl::ShowAndExportHelp(ZHelpExportRecord& exporter, const ZString& name,
-                                 int32_t index) {
+void ZControl::ShowAndExportHelp(ZHelpExportContext& context, const ZString& name,
+                                 int32_t mode) {
   ZControl& w = window != nullptr ? *window : *this;
   w.SetFlag(ZControlFlag::CloseOnDeactivate, false);
   w.SetFlag(ZControlFlag::AutoSaveState, false);
   w.OpenWindow();
   if (ZHelpHooks* hooks = ZHelpHooks::Installed()) {
-    hooks->ExportSubWindowHtml(w, exporter, name, index);
+    hooks->ExportSubWindowHtml(w, context, name, mode);
   }
   w.Close();
 }

@@ -126,8 +126,9 @@ int32_t ZEmbeddedEditor::HostParameterAt(int32_t x, int32_t y) {
   return parameterFinder_ ? parameterFinder_({x, y}) : -1;
 }
 
-bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
-  if (IsOpen() || path == nullptr || !(scale > 0.0)) return false;
+bool ZEmbeddedEditor::RunOffscreen(double scale,
+                                   const std::function<bool(ZFakeWindowServices&)>& body) {
+  if (IsOpen() || !(scale > 0.0)) return false;
   const ZPoint designSize = window_->size;
   const int32_t width = static_cast<int32_t>(std::lround(designSize.x * scale));
   const int32_t height = static_cast<int32_t>(std::lround(designSize.y * scale));
@@ -136,26 +137,40 @@ bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
   PlatformSource saved = std::exchange(source_, [fake] {
     return std::make_shared<ZGuiPlatform>(fake);
   });
-  bool written = false;
+  bool done = false;
   try {
     if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
       // A scaled picture of the editor, not a size a host proposes: no minimum applies.
       ApplySize(width, height);
       Tick();
-      if (!fake->Frames().empty()) {
-        const ZFakeWindowServices::Frame& frame = fake->Frames().back();
-        ZBitmap bitmap(ZSize{frame.width, frame.height});
-        std::memcpy(bitmap.Pixels(), frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
-        bitmap.SavePNG(ZString::FromUtf8(path));
-        written = true;
-      }
+      done = body(*fake);
     }
   } catch (...) {
-    written = false;
+    done = false;
   }
   Close();
   source_ = std::move(saved);
   // The editor keeps its own size: the picture was of a scaled copy.
   ApplySize(designSize.x, designSize.y);
-  return written;
+  return done;
+}
+
+bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
+  if (path == nullptr) return false;
+  return RunOffscreen(scale, [&](ZFakeWindowServices& fake) {
+    if (fake.Frames().empty()) return false;
+    const ZFakeWindowServices::Frame& frame = fake.Frames().back();
+    ZBitmap bitmap(ZSize{frame.width, frame.height});
+    std::memcpy(bitmap.Pixels(), frame.pixels.data(), frame.pixels.size() * sizeof(uint32_t));
+    bitmap.SavePNG(ZString::FromUtf8(path));
+    return true;
+  });
+}
+
+bool ZEmbeddedEditor::WriteHelp(const char* folder, double scale) {
+  if (folder == nullptr || !helpWriter_) return false;
+  return RunOffscreen(scale, [&](ZFakeWindowServices&) {
+    helpWriter_(*window_, ZString::FromUtf8(folder));
+    return true;
+  });
 }

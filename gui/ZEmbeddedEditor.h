@@ -11,6 +11,8 @@
 #include "gui/ZGuiPlatform.h"
 #include "platform/EmbeddedView.h"
 
+class ZFakeWindowServices;
+
 class ZEmbeddedEditor final : public platform::EmbeddedView {
  public:
   struct Options {
@@ -49,11 +51,18 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   void InitializeForHost(bool fitToScreen) override;
   // On a scripted window system of its own, whatever the editor's source.
   bool WriteScreenshot(const char* path, double scale) override;
+  // The same window system, with the help writer; false without one.
+  bool WriteHelp(const char* folder, double scale) override;
   int32_t HostParameterAt(int32_t x, int32_t y) override;
   // What knows the parameters behind the window's controls (the layer above this one).
   void SetParameterFinder(std::function<int32_t(ZPoint)> finder) {
     parameterFinder_ = std::move(finder);
   }
+
+  // What writes the window's HTML help into a folder (the layer above this one); it throws
+  // ZException on failure.
+  using HelpWriter = std::function<void(ZControl& window, const ZString& folder)>;
+  void SetHelpWriter(HelpWriter writer) { helpWriter_ = std::move(writer); }
 
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.
@@ -62,10 +71,14 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
  private:
   // The window at this size as it stands, laid out and presented.
   void ApplySize(int32_t width, int32_t height);
+  // Opens the editor on a scripted window system at scale times its size, paints it once and
+  // runs body with that window system; false when it cannot open or body fails (or says so).
+  bool RunOffscreen(double scale, const std::function<bool(ZFakeWindowServices&)>& body);
 
   PlatformSource source_;
   std::shared_ptr<ZGuiPlatform> platform_;
   Options options_;
   std::unique_ptr<ZControl> window_;
   std::function<int32_t(ZPoint)> parameterFinder_;
+  HelpWriter helpWriter_;
 };

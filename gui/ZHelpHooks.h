@@ -11,7 +11,7 @@
 #include "core/ZString.h"
 
 class ZControl;
-struct ZHelpExportRecord;
+class ZHelpExportContext;
 
 class ZHelpHooks {
  public:
@@ -26,11 +26,10 @@ class ZHelpHooks {
   virtual int32_t RunHelpMenu(ZControl& control, const ZString& caption, const ZString& hint,
                               int32_t icon, int32_t command) = 0;
 
-  // The HTML help export of a window (Ctrl+Shift on its frame's title), and the writer of one
-  // window's section of it; the editor's help export installs them.
-  virtual void StartHelpExport(ZControl& /*window*/) {}
-  virtual void ExportSubWindowHtml(ZControl& /*window*/, ZHelpExportRecord& /*exporter*/,
-                                   const ZString& /*name*/, int32_t /*index*/) {}
+  // The writer of one window's part of the HTML help export (ZControl::ShowAndExportHelp); a
+  // help export run installs it for its duration.
+  virtual void ExportSubWindowHtml(ZControl& /*window*/, ZHelpExportContext& /*context*/,
+                                   const ZString& /*name*/, int32_t /*mode*/) {}
   // Null uninstalls.
   static void Install(ZHelpHooks* hooks) noexcept;
   static ZHelpHooks* Installed() noexcept;

@@ -11,6 +11,7 @@
 #include "core/ZString.h"
 #include "gui/ZBoolRef.h"
 #include "gui/ZControlExtensions.h"
+#include "gui/ZHelpExportPayload.h"
 #include "values/ZCaption.h"
 
 class ZButton;
@@ -96,6 +97,9 @@ class ZToolButton : public ZEventLinks {
   ZControlExtensions properties;
   ZButton* frameButton = nullptr;
   ZEvent<ZToolButtonPayload> clickEvent;
+  // Fired by the help export after the button's section, with the owner and the context; a
+  // listener that opens a window for the button exports it (ZControl::ShowAndExportHelp).
+  ZEvent<ZHelpExportPayload> helpExportEvent;
   int32_t minimalWidth = 0;
   int32_t maximalWidth = 0x7fffffff;
   uint8_t options = kDefaultOptions;

@@ -75,6 +75,9 @@ class ZWindowClient {
   virtual void OnCloseButton() { Close(); }
   // False while another window holds the input modally.
   virtual bool IsInputAllowed() const = 0;
+  // False while the window's messages go to the system's default handling unseen (another
+  // window is being captured).
+  virtual bool HandlesMessages() const { return true; }
   // True when the files were taken.
   virtual bool DeliverDroppedFiles(const std::vector<ZString>& files) = 0;
   virtual void ResizeTo(int32_t width, int32_t height) = 0;

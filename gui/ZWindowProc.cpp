@@ -46,6 +46,7 @@ int64_t ZWindowSystem::WindowProc(NativeEvent& event) {
   if (record == nullptr) return 0;
   try {
     loopCounter_.CheckWindowProcedure();
+    if (!record->window.HandlesMessages()) return 0;
     if (event.kind == NativeEventKind::Sizing) {
       ClampSizingRect(record->window, event.rect);
       return 0;

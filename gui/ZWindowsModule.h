@@ -65,6 +65,10 @@ class ZWindowsModule : public ZModule {
   ZStyle* style = nullptr;
   // While set, only this window takes input and is activated.
   ZControl* exclusiveWindow = nullptr;
+  // The plug-in the module's windows belong to and its maker's name (the configuration's
+  // "company"): window screenshots go to a folder of the plug-in name without the maker's.
+  ZString pluginName;
+  ZString vendorName;
   // True: the style settings live in the module's own data folder; false: the shared one.
   bool ownStyleSettingsFile = true;
 

@@ -47,6 +47,10 @@ class EmbeddedView {
   // One frame of the editor at scale times its size, drawn off screen, into a PNG file at path
   // (UTF-8); false when the editor is open in a host or the frame cannot be drawn or written.
   virtual bool WriteScreenshot(const char* path, double scale) = 0;
+  // The editor's HTML help at scale times its size, drawn off screen, into a folder (UTF-8):
+  // its page, stylesheet and images; false when the editor is open in a host, has no help
+  // export, or the help cannot be written.
+  virtual bool WriteHelp(const char* folder, double scale) = 0;
   // The host index of the parameter whose control is at (x, y) of the editor, or -1.
   virtual int32_t HostParameterAt(int32_t x, int32_t y) = 0;
 };

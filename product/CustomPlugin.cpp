@@ -11,6 +11,7 @@
 #include "core/ZStringArray.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
 #include "hosts/ZHostEntry.h"
@@ -315,5 +316,6 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
     return platform;
   });
   editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
+  editor->SetHelpWriter(&ExportEditorHelp);
   return editor;
 }

@@ -52,7 +52,7 @@ platform::EmbeddedView* ZVST3EditorView::Window() const {
 
 tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
   return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IParameterFinder,
-                        IEditorScreenshot>(this, interfaceId, obj);
+                        IEditorScreenshot, IEditorHelpExport>(this, interfaceId, obj);
 }
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
@@ -227,6 +227,14 @@ tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
         if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
         return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
       });
+}
+
+tresult ZVST3EditorView::writeHelp(const char8* folder, double scale) {
+  if (folder == nullptr || !(scale > 0.0)) return kInvalidArgument;
+  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::writeHelp", kResultFalse, [&] {
+    if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
+    return Window()->WriteHelp(folder, scale) ? kResultOk : kResultFalse;
+  });
 }
 
 tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {

@@ -9,6 +9,7 @@
 // Threads: [main thread] every call, on the host's GUI thread.
 
 #include "platform/EmbeddedView.h"
+#include "platform/vst3/Vst3EditorHelp.h"
 #include "platform/vst3/Vst3EditorScreenshot.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3RunLoop.h"
@@ -20,7 +21,8 @@ class ZAudioPluginInterface;
 class ZVST3EditorView final
     : public platform::vst3::RefCounted<
           platform::vst3::IPlugView, platform::vst3::IPlugViewContentScaleSupport,
-          platform::vst3::IParameterFinder, platform::vst3::IEditorScreenshot> {
+          platform::vst3::IParameterFinder, platform::vst3::IEditorScreenshot,
+          platform::vst3::IEditorHelpExport> {
  public:
   using tresult = platform::vst3::tresult;
   using ViewRect = platform::vst3::ViewRect;
@@ -45,6 +47,8 @@ class ZVST3EditorView final
                         platform::vst3::ParamID& resultTag) override;
   // Creates the plug-in's window when needed; refused while the view is attached.
   tresult writeScreenshot(const platform::vst3::char8* path, double scale) override;
+  // The same for the editor's HTML help.
+  tresult writeHelp(const platform::vst3::char8* folder, double scale) override;
 
   // The plug-in window's own size change, to the host's frame: true when the frame was asked
   // or the change is the echo of a resize the view requested.

@@ -20,19 +20,19 @@ class ZButtonListener : public ZEventLinks {
   void OnClick(ZClickEventPayload*) { log_.push_back(name_ + " click"); }
   void OnHelp(ZHelpExportPayload* p) {
     log_.push_back(name_ + " help " + p->control->id.ToUtf8());
-    record = p->record;
+    record = p->context;
   }
   void OnReset(ZControlEventPayload* p) { log_.push_back(name_ + " reset " + p->control->id.ToUtf8()); }
-  ZHelpExportRecord* record = nullptr;
+  ZHelpExportContext* record = nullptr;
 
  private:
   std::vector<std::string>& log_;
   std::string name_;
 };
 
-ZHelpExportRecord& SomeRecord() {
+ZHelpExportContext& SomeRecord() {
   static char storage[16];
-  return *reinterpret_cast<ZHelpExportRecord*>(storage);
+  return *reinterpret_cast<ZHelpExportContext*>(storage);
 }
 
 TEST(ZButton, AHandlerIsConnectedOnlyWhenGiven) {

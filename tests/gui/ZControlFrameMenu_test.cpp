@@ -4,11 +4,13 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "core/ZModule.h"
 #include "core/ZPath.h"
 
 #include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "ZWindowsFixture.h"
+#include "tests/core/ZTempHome.h"
 
 namespace {
 
@@ -21,45 +23,48 @@ class ZExportHooks : public ZHelpHooks {
   int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
     return 0;
   }
-  void StartHelpExport(ZControl& window) override { started.push_back(&window); }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
-                           int32_t index) override {
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString& name,
+                           int32_t mode) override {
     shownWhileWriting = fake->IsVisible(system->GetNativeHandle(window));
-    written = name.ToUtf8() + "/" + std::to_string(index);
+    written = name.ToUtf8() + "/" + std::to_string(mode);
   }
   ZFakeWindowServices* fake = nullptr;
   ZWindowSystem* system = nullptr;
-  std::vector<ZControl*> started;
   bool shownWhileWriting = false;
   std::string written;
 };
 
-TEST_F(ZFrameMenuWindow, TheFramesRightClickDumpsOrExportsByItsModifiers) {
+TEST_F(ZFrameMenuWindow, TheFramesRightClickDumpsOrSavesAScreenshotByItsModifiers) {
   ZExportHooks hooks;
   hooks.fake = &fake;
   hooks.system = &system;
+  module->pluginName = ZString("Framed");
   ZLoggedControl& w = Window("Dumped/..");
   const std::string dump = ZControl::StructureFileName(w.id).ToUtf8();
   EXPECT_EQ(dump, "ControlStructure_Dumped___.xml");
+  const ZString shots = CombinePath(
+      ZModule::GetDataPath_File_UserEx(ZString("SCREENSHOTS"), false), ZString("Framed"));
+  const ZString first = CombinePath(shots, ZString("Framed00.png"));
   fake.SetModifierState(ZInputEvent::kCtrl | ZInputEvent::kShift);
   w.OnFrameRightClick(nullptr);
-  EXPECT_EQ(hooks.started, (std::vector<ZControl*>{&w}));
+  EXPECT_TRUE(FileExists(first));
   fake.SetModifierState(ZInputEvent::kCtrl | ZInputEvent::kShift | ZInputEvent::kAlt);
   w.OnFrameRightClick(nullptr);
-  EXPECT_EQ(hooks.started.size(), 1u);
+  EXPECT_FALSE(FileExists(CombinePath(shots, ZString("Framed01.png"))));
   EXPECT_EQ(module->Windows().GetCursorOverride(), -1);  // the busy cursor ended
   const ZString path = w.ExportControlStructure();
   EXPECT_TRUE(FileExists(path));
   std::remove(path.ToUtf8().c_str());
   fake.SetModifierState(ZInputEvent::kCtrl);
   w.OnFrameRightClick(nullptr);
-  EXPECT_EQ(hooks.started.size(), 1u);
+  EXPECT_FALSE(FileExists(CombinePath(shots, ZString("Framed01.png"))));
+  std::remove(first.ToUtf8().c_str());
   // One window's section of the HTML export: opened for it, closed after.
   w.SetFlag(ZControlFlag::AutoSaveState, true);
   w.SetFlag(ZControlFlag::CloseOnDeactivate, true);
   // The record is the export's own; the window only passes it on.
   alignas(16) static unsigned char storage[16];
-  w.ShowAndExportHelp(*reinterpret_cast<ZHelpExportRecord*>(storage), ZString("main"), 3);
+  w.ShowAndExportHelp(*reinterpret_cast<ZHelpExportContext*>(storage), ZString("main"), 3);
   EXPECT_TRUE(hooks.shownWhileWriting);
   EXPECT_EQ(hooks.written, "main/3");
   EXPECT_FALSE(Shown(w));

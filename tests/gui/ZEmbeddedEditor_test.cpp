@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/ZException.h"
 #include "draw/ZBitmap.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "tests/core/ZTempFolder.h"
@@ -100,6 +101,36 @@ TEST_F(ZEmbeddedEditorTest, AScreenshotIsTheEditorAtEveryScaleOnAWindowSystemOfI
   EXPECT_FALSE(editor.WriteScreenshot(folder.Native("bad.png").c_str(), 0.0));
   EXPECT_FALSE(std::filesystem::exists(folder.Native("open.png")));
   EXPECT_FALSE(std::filesystem::exists(folder.Native("bad.png")));
+}
+
+TEST_F(ZEmbeddedEditorTest, TheHelpIsWrittenByTheWriterOnAWindowSystemOfItsOwnAtTheScale) {
+  ZEmbeddedEditor::Options options;
+  options.size = {60, 40};
+  ZEmbeddedEditor editor(options, Source());
+  EXPECT_FALSE(editor.WriteHelp("help", 1.0));  // no writer
+  std::string written;
+  ZPoint sizeWhileWriting;
+  bool shownWhileWriting = false;
+  editor.SetHelpWriter([&](ZControl& window, const ZString& folder) {
+    written = folder.ToUtf8();
+    sizeWhileWriting = window.size;
+    shownWhileWriting = window.IsOnScreen();
+  });
+  ASSERT_TRUE(editor.WriteHelp("help", 1.5));
+  EXPECT_EQ(written, "help");
+  EXPECT_EQ(sizeWhileWriting, (ZPoint{90, 60}));
+  EXPECT_TRUE(shownWhileWriting);
+  EXPECT_EQ(taken, 0);
+  EXPECT_FALSE(editor.IsOpen());
+  EXPECT_EQ(editor.Window().size, (ZPoint{60, 40}));
+  // A failing writer is a failed export; an open editor writes no help.
+  editor.SetHelpWriter([](ZControl&, const ZString&) {
+    throw ZException({}, ZString("Could not write."), 0);
+  });
+  EXPECT_FALSE(editor.WriteHelp("help", 1.0));
+  ASSERT_TRUE(editor.Open(fake->AddForeignWindow({0, 0, 99, 99}, 0)));
+  EXPECT_FALSE(editor.WriteHelp("help", 1.0));
+  editor.Close();
 }
 
 }  // namespace

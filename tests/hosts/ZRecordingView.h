@@ -48,6 +48,7 @@ class ZRecordingView final : public platform::EmbeddedView {
   }
 
   bool WriteScreenshot(const char*, double) override { return false; }
+  bool WriteHelp(const char*, double) override { return false; }
   int32_t HostParameterAt(int32_t x, int32_t) override { return x < 100 ? parameterAtLeft : -1; }
 
   int32_t width = 640;

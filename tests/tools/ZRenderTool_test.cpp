@@ -248,10 +248,13 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
        "cannot read \"loud\" as a value of Gain"},
       {{"--plugin", kGain, "in.wav", "in.wav"}, "The output in.wav is the input"},
       {{"--plugin", kGain, "in.wav", "../work/in.wav"}, "is the input"},
-      {{"--plugin", kGain, "--screenshot", "shot.png", "in.wav", "out.wav"}, "renders no audio"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "in.wav", "out.wav"}, "render no audio"},
       {{"--plugin", kGain, "--screenshot", "shot.png", "--scale", "0"}, "--scale takes"},
       {{"--plugin", kGain, "--scale", "2"}, "--scale goes with --screenshot"},
       {{"--plugin", kDelayBundle, "--screenshot", "shot.png"}, "has no editor"},
+      {{"--plugin", kGain, "--export-help", "help", "--screenshot", "shot.png"}, "Give either"},
+      {{"--plugin", kGain, "--export-help", "help", "in.wav", "out.wav"}, "render no audio"},
+      {{"--plugin", kGain, "--export-help", "help"}, "help could not be written into help"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
@@ -307,6 +310,25 @@ TEST(ZRenderTool, TheEditorIsDrawnOffScreenAtTheScaleAskedFor) {
   EXPECT_EQ(shot.Height(), 400);
   EXPECT_EQ(shot.Pixels()[0], 0xFF2A6F4Du);
   EXPECT_EQ(shot.Pixels()[640 * 400 - 1], 0xFF2A6F4Du);
+}
+
+TEST(ZRenderTool, TheProductsHelpIsWrittenOffScreenAtTheScaleAskedFor) {
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--export-help", "help", "--scale", "0.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string page = folder.Get("work/help/index.html");
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_FALSE(folder.Get("work/help/help.css").empty());
+  // The editor's own picture, at half its size.
+  const size_t image = page.find("src=\"images/");
+  ASSERT_NE(image, std::string::npos) << page;
+  const std::string name = page.substr(image + 5, page.find('"', image + 5) - image - 5);
+  ZBitmap shot;
+  shot.LoadPNG(ZString::FromUtf8(folder.Native("work/help/" + name)));
+  ZBitmap full;
+  ASSERT_EQ(RunTool(folder, {"--screenshot", "full.png"}).status, 0);
+  full.LoadPNG(ZString::FromUtf8(folder.Native("work/full.png")));
+  EXPECT_EQ(shot.Width(), (full.Width() + 1) / 2);
 }
 
 TEST(ZRenderTool, ListsParametersWithValueAndRange) {

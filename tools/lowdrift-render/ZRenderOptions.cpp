@@ -20,7 +20,9 @@ const char* const kRenderUsage =
     "  --list-params         lists the parameters (name, current value, range) and stops\n"
     "  --plot FILE.png       draws waveform and spectrum of input and output\n"
     "  --screenshot FILE.png draws the plug-in's editor off screen and stops\n"
-    "  --scale S             the screenshot's scale, 0.25 to 4 (default 1)\n"
+    "  --export-help FOLDER  writes the editor's HTML help (FOLDER/index.html, FOLDER/images/)\n"
+    "                        off screen and stops\n"
+    "  --scale S             the screenshot's or help's scale, 0.25 to 4 (default 1)\n"
     "  --quiet               prints neither progress nor summary\n"
     "Exit status: 0 done, 2 the render could not be done (the message says why).\n";
 
@@ -79,6 +81,8 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
       options.plotPath = value();
     } else if (argument == "--screenshot") {
       options.screenshotPath = value();
+    } else if (argument == "--export-help") {
+      options.helpFolder = value();
     } else if (argument == "--scale") {
       options.screenshotScale = ParseScale(value());
       scaleGiven = true;
@@ -96,9 +100,12 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
       files.push_back(argument);
     }
   }
-  if (scaleGiven && options.screenshotPath.empty()) Refuse("--scale goes with --screenshot.");
-  if (!options.screenshotPath.empty() && !files.empty())
-    Refuse("--screenshot renders no audio: give no files with it.");
+  const bool drawsEditor = !options.screenshotPath.empty() || !options.helpFolder.empty();
+  if (scaleGiven && !drawsEditor) Refuse("--scale goes with --screenshot or --export-help.");
+  if (!options.screenshotPath.empty() && !options.helpFolder.empty())
+    Refuse("Give either --screenshot or --export-help.");
+  if (drawsEditor && !files.empty())
+    Refuse("--screenshot and --export-help render no audio: give no files with them.");
   if (files.size() == 1) Refuse("Name the output file after the input " + files[0] + ".");
   if (files.size() > 2) Refuse("Too many files: give one input and one output.");
   if (files.size() == 2) {

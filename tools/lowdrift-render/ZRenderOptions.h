@@ -16,7 +16,8 @@ struct ZRenderOptions {
   std::string saveStatePath;
   std::string plotPath;
   std::string screenshotPath;  // set: draws the editor into this PNG and renders nothing
-  double screenshotScale = 1.0;
+  std::string helpFolder;      // set: writes the editor's HTML help there and renders nothing
+  double screenshotScale = 1.0;  // of the screenshot or the help's pictures
   int32_t blockSize = 512;
   bool tail = false;
   bool listParameters = false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/vst3/Vst3EditorHelp.h"
 #include "platform/vst3/Vst3EditorScreenshot.h"
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
@@ -281,4 +282,13 @@ void ZVST3Effect::WriteEditorScreenshot(const std::string& path, double scale) c
   if (!screenshot) ThrowRenderError("The editor of " + name_ + " cannot draw itself off screen.");
   if (screenshot->writeScreenshot(path.c_str(), scale) != kResultOk)
     ThrowRenderError("The editor could not be drawn into " + path + ".");
+}
+
+void ZVST3Effect::WriteEditorHelp(const std::string& folder, double scale) const {
+  auto view = InterfacePtr<IPlugView>::Adopt(controller_->createView("editor"));
+  if (!view) ThrowRenderError(name_ + " has no editor.");
+  const InterfacePtr<IEditorHelpExport> help = view.Query<IEditorHelpExport>();
+  if (!help) ThrowRenderError("The editor of " + name_ + " cannot write its help.");
+  if (help->writeHelp(folder.c_str(), scale) != kResultOk)
+    ThrowRenderError("The editor's help could not be written into " + folder + ".");
 }

@@ -62,6 +62,8 @@ class ZVST3Effect {
   // its size, into the PNG file at path. Throws ZException when the plug-in has no editor that
   // can, or the frame could not be written.
   void WriteEditorScreenshot(const std::string& path, double scale) const;
+  // The editor's HTML help into folder, drawn off screen at scale.
+  void WriteEditorHelp(const std::string& folder, double scale) const;
 
   uint32_t LatencySamples() const;
   uint32_t TailSamples() const;

@@ -80,8 +80,20 @@ int WriteScreenshot(const ZRenderOptions& options) {
   return kDone;
 }
 
+// The editor's HTML help into a folder, on a window system of the plug-in's own.
+int WriteHelp(const ZRenderOptions& options) {
+  const ZVST3Module module(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath);
+  const ZVST3Effect effect(module);
+  effect.WriteEditorHelp(options.helpFolder, options.screenshotScale);
+  if (!options.quiet) {
+    std::printf("%s: help -> %s\n", effect.Name().c_str(), options.helpFolder.c_str());
+  }
+  return kDone;
+}
+
 int Run(const ZRenderOptions& options) {
   if (!options.screenshotPath.empty()) return WriteScreenshot(options);
+  if (!options.helpFolder.empty()) return WriteHelp(options);
   const bool demo = options.inputPath.empty();
   // The files first: a bad one is reported before the plug-in loads.
   ZSampleBuffer input;

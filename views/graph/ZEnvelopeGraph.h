@@ -121,7 +121,7 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   int32_t GetCursorAt(ZGraphEditor& editor, ZPoint point, int32_t extra) override;
   void StoreHelp(ZXMLItem& node) override;
   // The point menu's section, built for the working points (ZEnvelopeGraphMenu.cpp).
-  void ExportHelpExtras(ZGraphEditor& editor, ZHelpExportRecord& exporter) override;
+  void ExportHelpExtras(ZGraphEditor& editor, ZHelpExportContext& exporter) override;
   void UpdateMapping(ZGraphEditor& editor) override;
   bool StoreState(ZXMLItem& node) override;
   bool LoadState(ZXMLItem& node) override;

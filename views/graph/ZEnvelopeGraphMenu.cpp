@@ -290,7 +290,7 @@ ZButton& ZEnvelopeGraphMenu::AddDescribedButton(
 
 // --- Running ---
 
-void ZEnvelopeGraph::ExportHelpExtras(ZGraphEditor& editor, ZHelpExportRecord& exporter) {
+void ZEnvelopeGraph::ExportHelpExtras(ZGraphEditor& editor, ZHelpExportContext& exporter) {
   std::vector<int32_t> points;
   GetWorkingPoints(points);
   ZEnvelopeGraphMenu menu(editor, *this, ZPoint{0, 0}, std::move(points), true);

@@ -54,8 +54,8 @@ void ZGraphEditorBase::ResetToDefaults() {
   OnReset.ExecuteImmediately(&payload);
 }
 
-void ZGraphEditorBase::ExportHelp(ZHelpExportRecord& exporter) {
-  ZGraphHelpExportPayload payload{nullptr, this, nullptr, &exporter};
+void ZGraphEditorBase::ExportHelp(ZHelpExportContext& exporter) {
+  ZHelpExportPayload payload{nullptr, this, nullptr, &exporter};
   OnHelpExport.ExecuteImmediately(&payload);
 }
 
@@ -255,7 +255,7 @@ void ZGraphEditor::ResetToDefaults() {
   for (ZGraphLayer* layer : layers_) layer->ResetToDefaults(*this);
 }
 
-void ZGraphEditor::ExportHelp(ZHelpExportRecord& exporter) {
+void ZGraphEditor::ExportHelp(ZHelpExportContext& exporter) {
   for (ZGraphLayer* layer : layers_) layer->ExportHelpExtras(*this, exporter);
   ZGraphEditorBase::ExportHelp(exporter);
 }

@@ -14,6 +14,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/ZControl.h"
+#include "gui/ZHelpExportPayload.h"
 #include "views/graph/ZValueLink.h"
 
 class ZCornerLayout;
@@ -23,14 +24,6 @@ class ZLockable;
 class ZZoomer;
 struct ZViewRange;
 
-// The payload of OnHelpExport: the editor and the help exporter.
-struct ZGraphHelpExportPayload {
-  ZEventQueue* queue = nullptr;
-  ZControl* control = nullptr;
-  void* reserved = nullptr;
-  ZHelpExportRecord* exporter = nullptr;
-};
-
 // The events every graph editor offers its owner.
 class ZGraphEditorBase : public ZControl {
  public:
@@ -39,10 +32,11 @@ class ZGraphEditorBase : public ZControl {
   // The control's own reset, then OnReset.
   void ResetToDefaults() override;
   // Fires OnHelpExport.
-  void ExportHelp(ZHelpExportRecord& exporter) override;
+  void ExportHelp(ZHelpExportContext& exporter) override;
 
   ZControlEvent OnReset;
-  ZEvent<ZGraphHelpExportPayload> OnHelpExport;
+  // The payload: the editor and the help export's context.
+  ZEvent<ZHelpExportPayload> OnHelpExport;
 };
 
 class ZGraphEditor : public ZGraphEditorBase {
@@ -159,7 +153,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   bool TakesValueInput() const override { return true; }
   // The control's reset, OnReset, then every layer's.
   void ResetToDefaults() override;
-  void ExportHelp(ZHelpExportRecord& exporter) override;
+  void ExportHelp(ZHelpExportContext& exporter) override;
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;
   // Each layer's state in the sub-node "graph" + its index.

@@ -73,7 +73,7 @@ void ZGraphLayer::StoreHelp(ZXMLItem&) {}
 
 void ZGraphLayer::ResetToDefaults(ZGraphEditor&) {}
 
-void ZGraphLayer::ExportHelpExtras(ZGraphEditor&, ZHelpExportRecord&) {}
+void ZGraphLayer::ExportHelpExtras(ZGraphEditor&, ZHelpExportContext&) {}
 
 void ZGraphLayer::UpdateMapping(ZGraphEditor&) {}
 

@@ -22,7 +22,7 @@ class ZDrawer;
 class ZGraphEditor;
 class ZGraphLayerOverlay;
 class ZXMLItem;
-struct ZHelpExportRecord;
+class ZHelpExportContext;
 struct ZInputEvent;
 
 class ZGraphLayer : public ZEventLinks, public ZPresetTarget {
@@ -54,7 +54,7 @@ class ZGraphLayer : public ZEventLinks, public ZPresetTarget {
   virtual int32_t GetCursorAt(ZGraphEditor& editor, ZPoint point, int32_t extra);
   virtual void StoreHelp(ZXMLItem& node);
   virtual void ResetToDefaults(ZGraphEditor& editor);
-  virtual void ExportHelpExtras(ZGraphEditor& editor, ZHelpExportRecord& exporter);
+  virtual void ExportHelpExtras(ZGraphEditor& editor, ZHelpExportContext& exporter);
   // After the layer was added and after every relayout, zoom or scroll.
   virtual void UpdateMapping(ZGraphEditor& editor);
   // True when something was stored into the node.

@@ -53,6 +53,9 @@ ZCaptionPanel::ZCaptionPanel(ZControl& decorated, ZStyleCaptionElement* captionE
   SetFlag(ZControlFlag::TabStop, false);
   SetFlag(ZControlFlag::Overlay, true);
   titleArea = new ZCaptionTitleArea(this, captionElement);  // owned by the bar
+  // The window's decoration is never documented by the help export.
+  SetHelpExportFlag(HelpExcluded, true);
+  titleArea->SetHelpExportFlag(HelpExcluded, true);
 }
 
 ZCaptionPanel::~ZCaptionPanel() {
@@ -76,6 +79,10 @@ ZCaptionDecoration::ZCaptionDecoration(ZControl& decorated, ZStyleCaptionElement
   bar->holder = &bar;
   bar->doubleClickEvent.AddListener(this, &ZCaptionDecoration::OnDoubleClick);
   bar->titleArea->clickEvents[0].AddListener(this, &ZCaptionDecoration::OnTitleClick);
+  // The screenshot and structure-dump hot keys (Ctrl+Shift, and Alt, with a right click).
+  for (ZControl* part : {static_cast<ZControl*>(bar.get()), static_cast<ZControl*>(bar->titleArea)}) {
+    part->clickEvents[1].AddListener(&decorated, &ZControl::OnFrameRightClick);
+  }
 }
 
 // A control being destroyed has deleted its children (the bar among them) and its tool buttons

@@ -213,7 +213,7 @@ class ZHelpWriter : public ZHelpHooks {
   int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
     return 0;
   }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString& name,
                            int32_t) override {
     written = name.ToUtf8();
     if (auto* menu = dynamic_cast<ZEnvelopeGraphMenu*>(&window); menu != nullptr)
@@ -228,7 +228,7 @@ TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPoints) {
   ZHelpWriter writer;
   ZHelpHooks::Install(&writer);
   alignas(16) static unsigned char storage[16];
-  graph.ExportHelpExtras(*editor, *reinterpret_cast<ZHelpExportRecord*>(storage));
+  graph.ExportHelpExtras(*editor, *reinterpret_cast<ZHelpExportContext*>(storage));
   ZHelpHooks::Install(nullptr);
   EXPECT_EQ(writer.written, "EnvelopeMenu");
   EXPECT_TRUE(writer.hadInsertAndPanels);

@@ -1,0 +1,94 @@
+#include "gui/ZWindowScreenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZWindowsFixture.h"
+#include "core/ZModule.h"
+#include "core/ZPath.h"
+#include "draw/ZBitmap.h"
+#include "gui/ZMessageBoxes.h"
+#include "tests/core/ZTempFolder.h"
+#include "tests/core/ZTempHome.h"
+
+namespace {
+
+class ZErrorBoxes : public ZMessageBoxes {
+ public:
+  ZErrorBoxes() { Install(this); }
+  ~ZErrorBoxes() override { Install(nullptr); }
+  bool AskQuestion(ZControl*, const ZString&) override { return false; }
+  void ShowError(ZControl*, const ZString& message) override { errors.push_back(message.ToUtf8()); }
+  void ShowInformation(ZControl*, const ZString&, const ZString&) override {}
+  std::vector<std::string> errors;
+};
+
+class ZWindowScreenshotTest : public ZWindowsTest {
+ protected:
+  std::string Folder(const char* name) const {
+    return ZModule::GetDataPath_File_UserEx(ZString("SCREENSHOTS"), false).ToUtf8() + "/" + name;
+  }
+};
+
+TEST(ZWindowScreenshot, TheMakersNameAndItsBlankLeaveTheFolderNameInAnyCase) {
+  const struct {
+    const char* plugin;
+    const char* folder;
+  } kCases[] = {
+      {"Quorvane Lowdrift", "Lowdrift"},
+      {"quorvane Lowdrift QUORVANE Bass", "Lowdrift Bass"},
+      {"Quorvane Quorvane Twice", "Twice"},
+      {"QuorvaneLowdrift", "QuorvaneLowdrift"},
+      {"Lowdrift Quorvane", "Lowdrift Quorvane"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ScreenshotFolderName(ZString::FromUtf8(c.plugin), ZString("Quorvane")).ToUtf8(),
+              c.folder);
+  }
+}
+
+TEST(ZWindowScreenshot, TheFirstFreeNumberIsTakenAndTheLastOneIsReused) {
+  const ZTempFolder folder;
+  const ZString base = folder.Path("Shot");
+  const auto next = [&] { return NextScreenshotPath(base).ToUtf8(); };
+  EXPECT_EQ(next(), folder.Native("Shot00.png"));
+  for (const char* taken : {"00", "01", "02", "03", "04"})
+    folder.Put(std::string("Shot") + taken + ".png", "");
+  EXPECT_EQ(next(), folder.Native("Shot05.png"));
+  std::remove(folder.Native("Shot01.png").c_str());
+  EXPECT_EQ(next(), folder.Native("Shot01.png"));
+  for (int i = 0; i < 100; ++i)
+    folder.Put("Shot" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png", "");
+  EXPECT_EQ(next(), folder.Native("Shot99.png"));
+}
+
+TEST_F(ZWindowScreenshotTest, AWindowIsSavedAsItsLastFrameUnderThePluginsName) {
+  module->pluginName = ZString("Quorvane Shots");
+  module->vendorName = ZString("Quorvane");
+  ZLoggedControl& w = Window("Shot", nullptr, {40, 30});
+  w.OpenWindow();
+  w.SaveWindowScreenshot();
+  w.SaveWindowScreenshot();
+  ZBitmap saved;
+  saved.LoadPNG(ZString::FromUtf8(Folder("Shots") + "/Shots01.png"));
+  ZBitmap frame;
+  ASSERT_TRUE(w.TakeScreenshot(frame));
+  ASSERT_EQ(saved.Size(), frame.Size());
+  EXPECT_EQ(std::memcmp(saved.Pixels(), frame.Pixels(), 40 * 30 * 4), 0);
+  EXPECT_EQ(module->Windows().GetCursorOverride(), -1);
+}
+
+TEST_F(ZWindowScreenshotTest, AFailureIsShownAndSavesNothing) {
+  ZErrorBoxes boxes;
+  module->pluginName = ZString("Blocked");
+  ZTempFolder::PutAt(Folder("Blocked"), "a file where the folder goes");
+  ZLoggedControl& w = Window("Shot", nullptr, {40, 30});
+  w.OpenWindow();
+  w.SaveWindowScreenshot();
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_NE(boxes.errors[0].find("Blocked"), std::string::npos) << boxes.errors[0];
+  EXPECT_EQ(module->Windows().GetCursorOverride(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The product's editor writes its HTML help off screen, as the render tool asks it to.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "gui/ZControl.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "product/CustomPlugin.h"
+#include "tests/core/ZTempFolder.h"
+#include "tests/core/ZTempHome.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+// Every file below root by its relative path, with its bytes.
+std::map<std::string, std::string> Files(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[std::filesystem::relative(entry.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// Where html holds a "<" or ">" that is no part of a well-formed tag, or npos.
+size_t StrayAngleBracket(const std::string& html) {
+  static const std::regex kTag(
+      R"(^<(!DOCTYPE html|/?[A-Za-z][A-Za-z0-9]*(\s+[A-Za-z-]+(="[^"<>]*")?)*\s*/?)>)");
+  for (size_t i = 0; i < html.size(); ++i) {
+    if (html[i] == '>') return i;
+    if (html[i] != '<') continue;
+    std::smatch match;
+    const std::string rest = html.substr(i, 400);
+    if (!std::regex_search(rest, match, kTag)) return i;
+    i += static_cast<size_t>(match.length(0)) - 1;
+  }
+  return std::string::npos;
+}
+
+TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpText) {
+  ZAudioPlugin::ZLFO::Install();
+  std::unique_ptr<ZAudioPlugin> product = CreatePlugin(producttest::Context());
+  ASSERT_TRUE(product->CreateEditor());
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  ASSERT_NE(editor, nullptr);
+  const ZTempFolder folder;
+  ASSERT_TRUE(editor->WriteHelp(folder.Native("first").c_str(), 1.0));
+  ASSERT_TRUE(editor->WriteHelp(folder.Native("second").c_str(), 1.0));
+  const auto first = Files(folder.Native("first"));
+  EXPECT_EQ(first, Files(folder.Native("second")));
+
+  const std::string page = first.at("index.html");
+  EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"help.css\">"), std::string::npos);
+  EXPECT_TRUE(first.count("help.css"));
+  EXPECT_EQ(StrayAngleBracket(page), std::string::npos) << page.substr(StrayAngleBracket(page), 80);
+  // The editor window is documented with its picture at least.
+  EXPECT_NE(page.find("class=\"mainscreenshot\""), std::string::npos) << page;
+  for (const auto& [name, bytes] : first) {
+    if (name.rfind("images/", 0) == 0) {
+      EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    }
+  }
+  // Every control that shows help text has a section that names it.
+  const std::function<void(ZControl&)> check = [&](ZControl& control) {
+    if (!control.helpText.IsEmpty() && control.IsShowing()) {
+      const std::string id = control.id.ToUtf8();
+      EXPECT_NE(page.find(id), std::string::npos) << id;
+    }
+    for (ZControl* child : control.children) check(*child);
+  };
+  check(editor->Window());
+  EXPECT_FALSE(editor->IsOpen());
+}
+
+}  // namespace
