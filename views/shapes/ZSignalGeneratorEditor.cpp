@@ -251,7 +251,7 @@ void ZSignalGeneratorEditor::StoreHelp(ZXMLItem& node) {
   node.SetAttribute(ZXMLKey("info"), ZVariant(info));
 }
 
-void ZSignalGeneratorEditor::ExportHelp(ZHelpExportRecord& record) {
+void ZSignalGeneratorEditor::ExportHelp(ZHelpExportContext& record) {
   generator_->ConvertToHarmonics();
   SyncMode();
   if (ZHelpHooks* hooks = ZHelpHooks::Installed()) {

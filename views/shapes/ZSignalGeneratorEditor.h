@@ -95,7 +95,7 @@ class ZSignalGeneratorEditor : public ZControl {
   void ResetToDefaults() override;
   // The HTML help export's harmonics section: converts the shape (the harmonics stay), exports
   // the harmonics panel, then goes back to the normal mode.
-  void ExportHelp(ZHelpExportRecord& record) override;
+  void ExportHelp(ZHelpExportContext& record) override;
   // The base state, then the generator in the sub-node "value" (not for a top-level window
   // that keeps no state of its contents).
   bool StoreControlState(ZXMLItem& node) override;

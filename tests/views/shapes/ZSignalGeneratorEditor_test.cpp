@@ -296,7 +296,7 @@ class ZExportHooks : public ZHelpHooks {
   int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
     return 0;
   }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString& name,
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString& name,
                            int32_t index) override {
     sections.push_back(window.id.ToUtf8() + " " + name.ToUtf8() + " " + std::to_string(index));
     modes.push_back(generator_.Settings.Mode);
@@ -313,7 +313,7 @@ TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack)
   ZHelpHooks::Install(&hooks);
   // The record is the export's own business; the editor only hands it on.
   alignas(16) unsigned char storage[16] = {};
-  editor->ExportHelp(*reinterpret_cast<ZHelpExportRecord*>(storage));
+  editor->ExportHelp(*reinterpret_cast<ZHelpExportContext*>(storage));
   ZHelpHooks::Install(nullptr);
   EXPECT_EQ(hooks.sections, std::vector<std::string>{"ModeHarmonics # 1"});
   EXPECT_EQ(hooks.modes, std::vector<int32_t>{ZSignalGeneratorSettings::kModeHarmonics});
