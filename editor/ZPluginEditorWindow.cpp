@@ -26,6 +26,8 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   placements.clear();
   controlLinks_.clear();
   triggerLinks_.clear();
+  topBarButtons_.clear();
+  bypassButtons_.clear();
 }
 
 void ZPluginEditorWindow::PostGUISwitch() {
@@ -42,6 +44,8 @@ void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   Plugin().ClearEditorControls();
   controlLinks_.clear();
   triggerLinks_.clear();
+  topBarButtons_.clear();
+  bypassButtons_.clear();
   while (!children.empty()) delete children.back();
   if (builder_) builder_(*this);
   LayOut();
