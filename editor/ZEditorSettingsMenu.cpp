@@ -9,6 +9,7 @@
 #include "editor/ZEditorPresetActions.h"
 #include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/ZPluginSettingsFile.h"
 #include "gui/ZClipboard.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
@@ -17,7 +18,6 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
-#include "values/ZValue.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/skin/ZSkinAttributes.h"
@@ -217,23 +217,15 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
     case kCopySettings: {
       // Without the preset marker: the copy holds the whole settings, modules kept out of
       // presets included.
-      ZXMLItem document{ZString("settings")};
-      ZStoreContext store;
-      store.flags = ZStoreContext::kStoring;
-      store.item = &document;
-      plugin.StoreLock(store, false, true);
+      ZXMLItem document{ZString(ZPluginSettingsFile::kRootName)};
+      ZPluginSettingsFile::StoreInto(plugin, document);
       ZClipboard::CopyXml(document, true);
       break;
     }
     case kPasteSettings: {
       ZXMLItem document;
       ZClipboard::PasteXml(document);
-      if (document.GetName().Length() == 0)
-        throw ZException(ZString(), ZString("Invalid file contents. The data holds no document."),
-                         ZException::kInvalidStreamContent);
-      ZStoreContext load;
-      load.item = &document;
-      plugin.StoreLock(load, false, true);
+      ZPluginSettingsFile::LoadFrom(plugin, document);
       break;
     }
     case kGpu:

@@ -148,8 +148,7 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
 }
 
 void ZPluginEditorWindow::OnTitleChanged(ZParameterEvent* /*event*/) {
-  ZMultiParameter::UpdateAllControls(Plugin());
-  Plugin().RebuildEditor();
+  RefreshMultiParameterControls();
 }
 
 void ZPluginEditorWindow::SetFirstSize() {

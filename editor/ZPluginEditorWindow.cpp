@@ -16,6 +16,7 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
                                          ZAudioPlugin& plugin, bool plain)
     : ZPluginWindow(parent, name, plugin), plainMode(plain) {
   if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
+  clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
 }
 
 // The multiparameters' controls live in this window: their lists go before the controls do.

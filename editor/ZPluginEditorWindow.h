@@ -164,6 +164,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
     ZString presetId;
   };
   void OnTopBarButton(ZControlEventPayload* payload);
+  void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }
   void OnBypassChanged(ZParameterEvent* event);
   void SendBypassClick(ZSkinSelector& button);
   ZString ChooseFile(const FileRequest& request);

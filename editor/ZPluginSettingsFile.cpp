@@ -19,9 +19,19 @@ void Run(ZAudioPlugin& plugin, ZXMLItem& root, bool storing) {
 
 }  // namespace
 
+void ZPluginSettingsFile::StoreInto(ZAudioPlugin& plugin, ZXMLItem& root) { Run(plugin, root, true); }
+
+void ZPluginSettingsFile::LoadFrom(ZAudioPlugin& plugin, ZXMLItem& root) {
+  // Bytes of none of the forms can leave the root without a name: that is no document.
+  if (root.GetName().Length() == 0)
+    throw ZException(ZString(), ZString("Invalid file contents. The data holds no document."),
+                     ZException::kInvalidStreamContent);
+  Run(plugin, root, false);
+}
+
 ZString ZPluginSettingsFile::SaveToLine(ZAudioPlugin& plugin) {
   ZXMLItem root{ZString(kRootName)};
-  Run(plugin, root, true);
+  StoreInto(plugin, root);
   ZMemoryStream bytes;
   root.SaveZBX(bytes, true);
   return bytes.ReadAllAsBase64(true, true);
@@ -40,9 +50,5 @@ void ZPluginSettingsFile::Load(ZAudioPlugin& plugin, const ZString& path) {
 void ZPluginSettingsFile::Load(ZAudioPlugin& plugin, ZStream& stream) {
   ZXMLItem root;
   root.LoadFromStream(stream);
-  // Bytes of none of the forms can leave the root without a name: that is no document.
-  if (root.GetName().Length() == 0)
-    throw ZException(ZString(), ZString("Invalid file contents. The data holds no document."),
-                     ZException::kInvalidStreamContent);
-  Run(plugin, root, false);
+  LoadFrom(plugin, root);
 }

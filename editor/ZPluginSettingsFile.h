@@ -10,6 +10,7 @@
 
 class ZAudioPlugin;
 class ZStream;
+class ZXMLItem;
 
 class ZPluginSettingsFile {
  public:
@@ -24,4 +25,8 @@ class ZPluginSettingsFile {
   static void Load(ZAudioPlugin& plugin, ZStream& stream);
   // The line Save writes, without its CR LF.
   static ZString SaveToLine(ZAudioPlugin& plugin);
+  // The plug-in's whole settings into root, and back from a loaded document (one undo step;
+  // a root without a name is no document: ZException, nothing changed).
+  static void StoreInto(ZAudioPlugin& plugin, ZXMLItem& root);
+  static void LoadFrom(ZAudioPlugin& plugin, ZXMLItem& root);
 };

@@ -260,10 +260,7 @@ TEST_F(EditorActionsTest, SettingsFilesRoundTripInEveryFormAndLoadAsOneUndoStep)
 
   // A document written by hand.
   ZXMLItem written{ZString("settings")};
-  ZStoreContext store;
-  store.flags = ZStoreContext::kStoring;
-  store.item = &written;
-  plugin->StoreLock(store, false, true);
+  ZPluginSettingsFile::StoreInto(*plugin, written);
   ZMemoryStream text;
   written.SaveText(text, false);
   Store(2, 0.1);
