@@ -203,6 +203,23 @@ TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {
                                                       "oversampling latency"}));
 }
 
+TEST_F(EditorActionsTest, GuiSwitchesOnceTheClickWasHandledAndUndoRedoReachThePlugIn) {
+  int32_t builds = 0;
+  editor->SetBuilder([&builds](ZPluginEditorWindow&) { ++builds; });
+  Click("gui");
+  EXPECT_EQ(builds, 0);
+  Tick();
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(editor->guiIndex, 1);
+
+  Store(1, 0.25);
+  plugin->CloseUndoStep();
+  Click("undo");
+  EXPECT_DOUBLE_EQ(Stored(1), 0.0);
+  Click("redo");
+  EXPECT_DOUBLE_EQ(Stored(1), 0.25);
+}
+
 TEST_F(EditorActionsTest, AFailedSettingsFileIsShownInAnErrorBox) {
   folder.Put("broken.settings", "$not base64 of a document\r\n");
   chosen = folder.Path("broken.settings");
