@@ -51,6 +51,7 @@ void StepPreset(Window& window, int32_t step, const ZString& presetId) {
 }
 
 const TopBarAction kTopBarActions[] = {
+    {"www", [](Window& w, ZControl&, const ZString&) { w.OpenHomePage(); }},
     {"help", [](Window& w, ZControl&, const ZString&) { w.OpenDocumentation(); }},
     {"email", [](Window& w, ZControl&, const ZString&) { w.ContactSupport(); }},
     {"random",
@@ -82,10 +83,15 @@ const TopBarAction kTopBarActions[] = {
 
 }  // namespace
 
+ZString ZPluginEditorWindow::HomePage() const {
+  return configuration != nullptr ? configuration->GetAttributeText(ZXMLKey("www"), ZString())
+                                  : ZString();
+}
+
+void ZPluginEditorWindow::OpenHomePage() { ZFile::ExecuteWWW(HomePage()); }
+
 void ZPluginEditorWindow::OpenDocumentation() {
-  const ZString www = configuration != nullptr
-                          ? configuration->GetAttributeText(ZXMLKey("www"), ZString())
-                          : ZString();
+  const ZString www = HomePage();
   const ZString help = configuration != nullptr
                            ? configuration->GetAttributeText(ZXMLKey("wwwhelp"), www)
                            : www;

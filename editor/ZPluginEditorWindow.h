@@ -90,6 +90,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZPoint rememberedSize{0, 0};
 
   // --- Top-bar actions, help links and settings files (ZEditorActions.cpp) ---
+  // Opens "www" of the configuration in the browser.
+  void OpenHomePage();
   // Opens "wwwhelp", else "www" of the configuration, in the browser.
   void OpenDocumentation();
   // Opens a mail to "email" (else the publisher's support address) about the plug-in.
@@ -168,6 +170,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void OnBypassChanged(ZParameterEvent* event);
   void SendBypassClick(ZSkinSelector& button);
   ZString ChooseFile(const FileRequest& request);
+  ZString HomePage() const;
   void TakeScreenshot(ZBitmap& shot);
   // A title button's group follows it: every multiparameter's controls, then a rebuild.
   void OnTitleChanged(ZParameterEvent*);

@@ -162,6 +162,7 @@ TEST_F(EditorActionsTest, HelpLinksOpenOneArgumentEachAndWwwServesAsDocumentatio
   configuration.SetAttribute(ZXMLKey("www"), ZVariant(ZString("https://example.org/p")));
   Click("help");
   editor->RunSettingsMenuEntry(201, {});
+  Click("www");
   Click("email");
   configuration.SetAttribute(ZXMLKey("wwwhelp"), ZVariant(ZString("https://example.org/help")));
   configuration.SetAttribute(ZXMLKey("email"), ZVariant(ZString("me@example.org")));
@@ -170,6 +171,7 @@ TEST_F(EditorActionsTest, HelpLinksOpenOneArgumentEachAndWwwServesAsDocumentatio
   editor->RunSettingsMenuEntry(200, {});
   editor->RunSettingsMenuEntry(204, {});
   EXPECT_EQ(gStarts, (Calls{{"xdg-open", "https://example.org/p"},
+                            {"xdg-open", "https://example.org/p"},
                             {"xdg-open", "https://example.org/p"},
                             {"xdg-open", "mailto:support@example.org?subject=Rig"},
                             {"xdg-open", "https://example.org/help"},
