@@ -152,6 +152,7 @@ void ZPluginEditorWindow::ConnectTopBarAction(ZSkinSelector& button, const ZStri
     button.SetValue(new ZInt8Value(ZValueRef<int8_t>::Own(Plugin().Bypass.IsOn() ? 1 : 0), 0, 1),
                     true);
     button.changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarButton);
+    ZPluginWindow::AttachParameter(button, Plugin().Bypass);
     Plugin().Bypass.OnChangePosted.AddListenerOnce(this, &ZPluginEditorWindow::OnBypassChanged);
     topBarButtons_.push_back({&button, -2, ZString()});
     return;
