@@ -8,6 +8,7 @@
 #include "core/ZVariant.h"
 #include "draw/ZColor.h"
 #include "editor/ZEditorControlLink.h"
+#include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZGuiPlatform.h"
@@ -45,10 +46,6 @@ class BuildingScope {
   std::atomic<int32_t>& flag_;
   bool entered_ = false;
 };
-
-bool IsWord(const ZString& text, const char* word) {
-  return ZString::CompareNoCase(text.Ref(), ZString::FromCString(word).Ref()) == 0;
-}
 
 // Digits and '-' only (the empty text too).
 bool IsNumericTarget(const ZString& text) {
@@ -151,8 +148,7 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
 }
 
 void ZPluginEditorWindow::OnTitleChanged(ZParameterEvent* /*event*/) {
-  ZMultiParameter::UpdateAllControls(Plugin());
-  Plugin().RebuildEditor();
+  RefreshMultiParameterControls();
 }
 
 void ZPluginEditorWindow::SetFirstSize() {
@@ -205,7 +201,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
   const ZString target = element.GetAttributeText(ZXMLKey("target"), ZString());
   const ZPoint position = Limited(ZSkinAttributes::ReadPair(element, "pos", {0, 0}), -kDesignLimit);
-  if (!IsWord(type, "text") && target.Length() == 0) {
+  if (!detail::IsEditorWord(type, "text") && target.Length() == 0) {
     FailBuild(ZStringFormatter("Control at position {0} has no target.")
              .AppendString(ZSkinKnob::FormatPair({position.x, position.y}))
              .GetOutput());
@@ -232,7 +228,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
     if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
   };
-  if (IsWord(type, "lock")) {
+  if (detail::IsEditorWord(type, "lock")) {
     control = BuildLock(element, target);
     scale = &static_cast<ZSkinSelector*>(control)->scale.x;
   } else if (!IsNumericTarget(target)) {
@@ -241,14 +237,12 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     control = button;
     button->LoadSkin(element, images);
     scale = &button->scale.x;
-    if (IsWord(target, "gui")) {
-      button->changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnGuiButton);
-    }
+    ConnectTopBarAction(*button, target, element);
   } else {
     const int32_t n = ZSkinAttributes::ParseInteger(target);
     showHelp = ZSkinAttributes::ReadInt(element, "ShowHelp", 1) != 0;
     const bool inRange = n >= 1 && n <= count;
-    if (!IsWord(type, "text") && !inRange) {
+    if (!detail::IsEditorWord(type, "text") && !inRange) {
       FailBuild(ZStringFormatter("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
                .AppendInt(n - 1)
                .AppendInt(count)
@@ -273,7 +267,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
         if (auto* leadingKnob = dynamic_cast<ZSkinKnob*>(leader)) leadingKnob->follower = knob;
         showHelp = false;
       }
-    } else if (IsWord(type, "switch") && mp != nullptr) {
+    } else if (detail::IsEditorWord(type, "switch") && mp != nullptr) {
       auto* selector = new ZSkinSelector(this, target, value, false);
       control = selector;
       selector->LoadSkin(element, images);
@@ -284,7 +278,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
         selector->switchedOn.AddListener(link.get(), &ZEditorControlLink::OnPressed);
       }
       leader = selector;
-    } else if (IsWord(type, "slider") && mp != nullptr) {
+    } else if (detail::IsEditorWord(type, "slider") && mp != nullptr) {
       auto* slider = new ZSkinSlider(this, target, value, false);
       control = slider;
       slider->LoadSkin(element, images);
@@ -292,13 +286,13 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       attach(*slider);
       trackerRules(*slider);
       leader = slider;
-    } else if (IsWord(type, "image") && mp != nullptr) {
+    } else if (detail::IsEditorWord(type, "image") && mp != nullptr) {
       auto* image = new ZSkinImage(this, target);
       control = image;
       image->LoadSkin(element, images);
       attach(*image);
       showHelp = false;
-    } else if (IsWord(type, "needle") && mp != nullptr) {
+    } else if (detail::IsEditorWord(type, "needle") && mp != nullptr) {
       auto* needle = new ZSkinNeedle(this, target, value);
       control = needle;
       needle->position = position;
@@ -306,13 +300,13 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &needle->scale.x;
       attach(*needle);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
-    } else if (IsWord(type, "set") && mp != nullptr) {
+    } else if (detail::IsEditorWord(type, "set") && mp != nullptr) {
       auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
       control = area;
       area->LoadSkin(element, images);
       scale = &area->scale.x;
       showHelp = false;
-    } else if (IsWord(type, "text")) {
+    } else if (detail::IsEditorWord(type, "text")) {
       auto* text = new ZSkinText(this, target);
       control = text;
       text->LoadSkin(element, images);

@@ -16,6 +16,7 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
                                          ZAudioPlugin& plugin, bool plain)
     : ZPluginWindow(parent, name, plugin), plainMode(plain) {
   if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
+  clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
 }
 
 // The multiparameters' controls live in this window: their lists go before the controls do.
@@ -26,6 +27,8 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   placements.clear();
   controlLinks_.clear();
   triggerLinks_.clear();
+  topBarButtons_.clear();
+  bypassButtons_.clear();
 }
 
 void ZPluginEditorWindow::PostGUISwitch() {
@@ -42,6 +45,8 @@ void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   Plugin().ClearEditorControls();
   controlLinks_.clear();
   triggerLinks_.clear();
+  topBarButtons_.clear();
+  bypassButtons_.clear();
   while (!children.empty()) delete children.back();
   if (builder_) builder_(*this);
   LayOut();

@@ -17,7 +17,11 @@
 #include "editor/ZPluginWindow.h"
 #include "widgets/skin/ZSkinImages.h"
 
+class ZBitmap;
 class ZEditorControlLink;
+class ZEditorPresetActions;
+class ZMultiParameter;
+class ZSkinSelector;
 class ZTrackerBase;
 class ZXMLItem;
 struct ZParameterEvent;
@@ -85,6 +89,61 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The plug-in's remembered unscaled editor size; (0, 0) for none.
   ZPoint rememberedSize{0, 0};
 
+  // --- Top-bar actions, help links and settings files (ZEditorActions.cpp) ---
+  // Opens "www" of the configuration in the browser.
+  void OpenHomePage();
+  // Opens "wwwhelp", else "www" of the configuration, in the browser.
+  void OpenDocumentation();
+  // Opens a mail to "email" (else the publisher's support address) about the plug-in.
+  void ContactSupport();
+  // Ctrl: save a settings file; else Alt: load one; else copy the A/B slot. A ZException of
+  // any branch is shown in an error box.
+  void CopyABOrSettingsFile();
+  // Every multiparameter's controls, then the plug-in's editor rebuild.
+  void RefreshMultiParameterControls();
+  // The file dialogs of the settings files; a cancelled dialog changes nothing. Throw
+  // ZException.
+  void SaveSettingsFile();
+  void LoadSettingsFile();
+  // Connects a top-bar button to the action its word names (case ignored); an unknown word
+  // leaves it unconnected. element: the button's description element.
+  void ConnectTopBarAction(ZSkinSelector& button, const ZString& word, ZXMLItem& element);
+
+  // --- Settings menu (ZEditorSettingsMenu.cpp) ---
+  // Builds, runs and carries out the settings menu; a ZException is shown in an error box.
+  void OnSettingsMenu();
+  // One entry of the settings menu: its text, standard icon and command id (-1: a separator).
+  struct MenuEntry {
+    ZString text;
+    int32_t icon = 0;
+    int32_t id = -1;
+  };
+  // The menu's entries, in order; switches receives the multiparameter of each entry 1000 + k.
+  void BuildSettingsMenu(std::vector<MenuEntry>& entries, std::vector<ZMultiParameter*>& switches);
+  // Carries out the entry id (negative: nothing). Throws ZException.
+  void RunSettingsMenuEntry(int32_t id, const std::vector<ZMultiParameter*>& switches);
+
+  // What the product offers for presets and A/B slots (not owned; null: those actions do
+  // nothing).
+  ZEditorPresetActions* presetActions = nullptr;
+  // The publisher's web site (without a trailing '/') and support address, the product's name
+  // in web addresses and its version text.
+  ZString publisherSite;
+  ZString supportMail;
+  ZString productName;
+  ZString versionText;
+  // Chooses a file for the settings files and the screenshot: returns the path, empty when
+  // cancelled. The default runs the framework's file dialog modally over the window.
+  struct FileRequest {
+    ZString dialogName;
+    ZString title;
+    ZString description;
+    ZString extension;
+    bool save = false;
+  };
+  using FileChooser = std::function<ZString(ZPluginEditorWindow&, const FileRequest&)>;
+  FileChooser chooseFile;
+
   double ChildScale() const noexcept { return childScale_; }
   const ZRect& BackgroundRect() const noexcept { return background_; }
   // The unscaled size of the last layout pass, which the plug-in stores.
@@ -100,7 +159,19 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The lock button over the first listed multiparameter's lock flag, which every listed one
   // follows.
   ZControl* BuildLock(ZXMLItem& element, const ZString& target);
-  void OnGuiButton(ZControlEventPayload*) { PostGUISwitch(); }
+  // The action of a top-bar button, by its entry in the action table.
+  struct TopBarButton {
+    ZSkinSelector* button = nullptr;
+    int32_t action = -1;
+    ZString presetId;
+  };
+  void OnTopBarButton(ZControlEventPayload* payload);
+  void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }
+  void OnBypassChanged(ZParameterEvent* event);
+  void SendBypassClick(ZSkinSelector& button);
+  ZString ChooseFile(const FileRequest& request);
+  ZString HomePage() const;
+  void TakeScreenshot(ZBitmap& shot);
   // A title button's group follows it: every multiparameter's controls, then a rebuild.
   void OnTitleChanged(ZParameterEvent*);
 
@@ -109,6 +180,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // One per control a multiparameter drives; emptied with the placements.
   std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
   std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
+  std::vector<TopBarButton> topBarButtons_;
+  // The bypass buttons, whose values follow the Bypass parameter.
+  std::vector<ZSkinSelector*> bypassButtons_;
   double childScale_ = 1.0;
   ZRect background_{0, 0, -1, -1};
   ZPoint editorSize_{0, 0};

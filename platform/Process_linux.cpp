@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -13,6 +14,8 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
+std::atomic<ProgramStarter> gStarter{nullptr};
 
 bool IsExecutableFile(const std::string& path) {
   struct stat info;
@@ -64,6 +67,7 @@ int WaitFor(pid_t pid, int& status) {
 
 int StartProgram(const std::string& program, const std::vector<const char*>& arguments,
                  bool wait, int& exitCode) {
+  if (const ProgramStarter starter = gStarter.load()) return starter(program, arguments, wait, exitCode);
   std::string path;
   if (const int error = Resolve(program, path)) return error;
   std::vector<char*> argv;
@@ -111,6 +115,10 @@ int StartProgram(const std::string& program, const std::vector<const char*>& arg
   if (error != 0) return error;
   if (wait) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return 0;
+}
+
+ProgramStarter SetProgramStarter(ProgramStarter starter) noexcept {
+  return gStarter.exchange(starter);
 }
 
 }  // namespace platform

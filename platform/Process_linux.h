@@ -16,4 +16,11 @@ namespace platform {
 int StartProgram(const std::string& program, const std::vector<const char*>& arguments,
                  bool wait, int& exitCode);
 
+// What StartProgram hands every start to instead of starting it: tests record the calls and
+// nothing runs. Null (the default) starts programs. Returns the one replaced.
+using ProgramStarter = int (*)(const std::string& program,
+                               const std::vector<const char*>& arguments, bool wait,
+                               int& exitCode);
+ProgramStarter SetProgramStarter(ProgramStarter starter) noexcept;
+
 }  // namespace platform

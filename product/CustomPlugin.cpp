@@ -306,6 +306,11 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
+  window->configuration = &Settings->Document;
+  window->publisherSite = ZString(kPublisherSite);
+  window->supportMail = ZString(kSupportMail);
+  window->productName = GetFullName();
+  window->versionText = ZString(kVersionText);
   // Until the GUI description's builder stands, every variant is the product's plain picture.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
   window->BuildGUI(ZImageVariants());

@@ -63,6 +63,10 @@ class CustomPlugin : public ZQuadrex1 {
     ZQuadrex1::DestroyEditorContents();
   }
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
+  // The editor's links: the publisher's site and support address, and the version they name.
+  static constexpr char kPublisherSite[] = "https://www.lowdrift.audio";
+  static constexpr char kSupportMail[] = "support@lowdrift.audio";
+  static constexpr char kVersionText[] = "1.6";
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and
   // the product's own keyless controls, which its keys store.

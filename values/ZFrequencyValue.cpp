@@ -14,3 +14,7 @@ bool ZFrequencyValue::ParseDisplayText(const ZString& text, double& value) const
   value = std::log10(hertz);
   return true;
 }
+
+void ZFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  detail::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax()));
+}

@@ -8,6 +8,8 @@
 class ZFrequencyValue : public ZNumericValue {
  public:
   using ZNumericValue::ZNumericValue;
+  // The range is log10 of hertz.
+  void AddEntryPanel(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;

@@ -8,6 +8,7 @@
 #include "core/ZStringScanner.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLItem.h"
+#include "values/ZValueEntryDialog.h"
 #include "io/ZXMLKey.h"
 #include "values/ZValueTextReaders.h"
 
@@ -370,6 +371,14 @@ void ZNumericValueT<T>::Load(ZXMLItem& item) {
   } else if (keepInc) {
     maxinc_ = static_cast<T>(10 * inc_);
   }
+}
+
+void detail::AddFrequencyPanel(ZValueEntryDialog& dialog, double minHz, double maxHz) {
+  if (maxHz > 20.0 && minHz < 20000.0) dialog.AddPanel(ZValueEntryDialog::Panel::NoteToFrequency);
+}
+
+void ZNumericValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  detail::AddFrequencyPanel(dialog, GetMin(), GetMax());
 }
 
 template class ZNumericValueT<int8_t>;

@@ -14,12 +14,16 @@
 #include "core/ZCompactString.h"
 #include "values/ZValue.h"
 
+class ZValueEntryDialog;
+
 namespace detail {
 
 // An optional "-" and the decimal digits after it, up to the first other unit; 0 without digits.
 int64_t ReadLeadingInteger(const ZString& text);
 // Whether the text starts with an optional "-" and a decimal digit.
 bool StartsWithInteger(const ZString& text);
+// The note-to-frequency panel for a range that reaches into 20 Hz .. 20 kHz.
+void AddFrequencyPanel(ZValueEntryDialog& dialog, double minHz, double maxHz);
 
 }  // namespace detail
 
@@ -147,6 +151,8 @@ class ZIntValue : public ZNumericValueT<int32_t> {
 class ZNumericValue : public ZNumericValueT<double> {
  public:
   using ZNumericValueT::ZNumericValueT;
+  // A range that reaches into 20 Hz .. 20 kHz offers the note-to-frequency panel.
+  void AddEntryPanel(ZValueEntryDialog& dialog) override;
 };
 
 // The single-precision twin of ZNumericValue: text with 8 decimals.

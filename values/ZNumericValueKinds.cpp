@@ -195,3 +195,7 @@ bool ZRatioValue::ParseDisplayText(const ZString& text, double& value) const {
 }
 
 bool ZNumericMaxOffValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }
+
+void ZLogFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  detail::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax()));
+}

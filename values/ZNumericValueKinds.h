@@ -178,6 +178,8 @@ class ZLogMaxOffValue : public ZWithEndText<ZLogValue, ZEndTextSide::kMax> {
 class ZLogFrequencyValue : public ZNumericValue {
  public:
   using ZNumericValue::ZNumericValue;
+  // The range is log10 of hertz.
+  void AddEntryPanel(ZValueEntryDialog& dialog) override;
 
   // A period p in seconds: the number becomes log10(1 / p); refused for p <= 1e-10.
   bool SetFromSeconds(double seconds) override;

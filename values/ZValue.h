@@ -55,6 +55,8 @@ struct ZValueRef {
   }
 };
 
+class ZValueEntryDialog;
+
 class ZValue {
  public:
   static constexpr int32_t kAttachmentOwned = 2;
@@ -72,6 +74,8 @@ class ZValue {
   // Stores the text under the key unless the value is at its default; loading a document
   // without the attribute restores the default.
   virtual void Serialize(const ZStoreContext& context);
+  // Called by the text-entry dialog before it is shown: the panels that help type this value.
+  virtual void AddEntryPanel(ZValueEntryDialog& /*dialog*/) {}
 
   // The description item's "id" attribute, when present, becomes the key.
   void LoadId(ZXMLItem& item);

@@ -317,9 +317,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // [any thread] Whether some multiparameter may need per-block work at all.
   void UpdateMultiParameterActivity();
   void AdvanceWhileAsleep(int32_t samples) override;
-  // [any thread] The tempo of the last block any plug-in processed; the editor turns note
-  // lengths into milliseconds with it.
-  static double GetLastTempo() noexcept;
+  // [any thread] The tempo of this plug-in's last processed block (120 before the first); the
+  // editor turns note lengths into milliseconds with it.
+  double GetLastTempo() const noexcept { return LastTempo.load(std::memory_order_relaxed); }
 
   // --- Bypass, pass-through channels and output limiter (ZAudioPluginBypass.cpp) ---
   // [audio thread] Replaces the processed outputs by the inputs of the first
@@ -804,6 +804,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   std::atomic<double> ProcessingSampleRate{0.0};
   // Set by a set-up on its thread, read by parameter changes on any.
   std::atomic<bool> InSetup{false};
+  // Written by each processed block, read by the editor.
+  std::atomic<double> LastTempo{120.0};
   bool FirstBlock = false;
 
  private:

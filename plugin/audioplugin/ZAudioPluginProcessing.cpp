@@ -15,9 +15,6 @@
 
 namespace {
 
-// Written by every processed block on any plug-in's audio thread, read by the editor.
-std::atomic<double> gLastTempo{120.0};
-
 using ZChannelPointers = std::array<float*, ZAudioPlugin::kMaxChannelPointers>;
 
 constexpr double kDefaultTempo = 120.0;
@@ -54,8 +51,6 @@ bool ChannelViewKeepsPointers(int32_t mode, int32_t processChannels, int32_t ena
 }
 
 }  // namespace
-
-double ZAudioPlugin::GetLastTempo() noexcept { return gLastTempo.load(std::memory_order_relaxed); }
 
 void ZAudioPlugin::ReserveBlockScratch() {
   const int32_t channels = std::min(ProcessChannelCount, GetChannelStride());
@@ -200,7 +195,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
 }
 
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
-  gLastTempo.store(GetTransport().Tempo, std::memory_order_relaxed);
+  LastTempo.store(GetTransport().Tempo, std::memory_order_relaxed);
   FirstBlock = false;
   const int32_t stride = GetChannelStride();
   const int32_t inputBuses = inputs == nullptr ? 0 : GetInputBusCount();

@@ -87,11 +87,15 @@ bool ZFileParameter::IsInsideBaseFolder() const {
   if (CustomPath) return false;
   const ZString base = MakeAbsolutePath(BaseFolder);
   const ZString full = GetFullPath();
-  if (HasParentSegment(full)) return false;
-  if (full == base) return true;
-  ZString prefix = base;
+  return IsInsideFolder(full, base);
+}
+
+bool ZFileParameter::IsInsideFolder(const ZString& path, const ZString& folder) {
+  if (HasParentSegment(path)) return false;
+  if (path == folder) return true;
+  ZString prefix = folder;
   if (prefix.Length() == 0 || prefix[prefix.Length() - 1] != u'/') prefix.Append(u'/');
-  return full.Length() > prefix.Length() && full.Mid(0, prefix.Length()) == prefix;
+  return path.Length() > prefix.Length() && path.Mid(0, prefix.Length()) == prefix;
 }
 
 void ZFileParameter::RefreshFileList() {

@@ -61,6 +61,8 @@ class ZFileParameter : public ZParameter {
   ZString GetFullPath() const;
   // Whether the full path lies in the base folder (or is it); names compare exactly.
   bool IsInsideBaseFolder() const;
+  // Whether the absolute path is folder or lies in it: whole names, compared exactly.
+  static bool IsInsideFolder(const ZString& path, const ZString& folder);
   // Form 2 [main thread or a worker]: lists the full path's folder again when the full path
   // changed, and finds the path's file in it (index 0 when it is not there).
   void RefreshFileList();

@@ -15,6 +15,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
+#include "widgets/files/ZFavouritesFile.h"
 #include "gui/ZMarkupText.h"
 #include "widgets/menus/ZMenu.h"
 
@@ -51,22 +52,11 @@ void ShowFolderError(ZControl* parent, const ZException& error) {
   ZMessageDialog::ShowError(parent, FolderCaption(error.GetMessage()));
 }
 
-// The favourites document as the file holds it; a missing file gives an empty one named
-// "FavouritePaths" (with missingIsEmpty), anything unreadable throws.
-void LoadFavourites(const ZString& path, ZXMLItem& document, bool missingIsEmpty) {
-  if (missingIsEmpty && !FileExists(path)) {
-    document.SetName(kFavouritesRoot);
-    return;
-  }
-  ZFileStream stream(path, ZFileStream::kRead);
-  document.LoadFromStream(stream);
-}
-
 }  // namespace
 
 ZString ZDirectoryTree::FavouritesFile() const {
   if (!favouritesPath.IsEmpty()) return favouritesPath;
-  return CombinePath(GetShellFolderPath(kFolderUserData), ZString("FavouritePaths.xml"));
+  return ZFavouritesFile::UserFile("FavouritePaths.xml");
 }
 
 void ZDirectoryTree::CreateButtons(ZLayout* layout, bool flat) {
@@ -234,7 +224,7 @@ void ZDirectoryTree::ReadFavourites(const ZXMLItem& document, ZStringArray& out)
 void ZDirectoryTree::OnFavouritesClicked(ZClickEventPayload*) {
   ZXMLItem document;
   try {
-    LoadFavourites(FavouritesFile(), document, true);
+    ZFavouritesFile::Load(FavouritesFile(), kFavouritesRoot, document, true);
   } catch (const ZException&) {
     document.Clear();
   }
@@ -255,11 +245,11 @@ void ZDirectoryTree::OnFavouritesClicked(ZClickEventPayload*) {
 
 bool ZDirectoryTree::RemoveFavourite(const ZString& path) {
   ZXMLItem document;
-  LoadFavourites(FavouritesFile(), document, false);
+  ZFavouritesFile::Load(FavouritesFile(), kFavouritesRoot, document, false);
   for (ZXMLItem* item = document.FirstSubItem(); item != nullptr; item = item->NextSibling()) {
     if (item->GetName() == kPathItem && item->GetValue().ToString() == path) {
       document.RemoveSubItem(item, false);
-      document.SaveTextToFile(FavouritesFile(), false);
+      ZFavouritesFile::Save(FavouritesFile(), document);
       return true;
     }
   }
@@ -287,9 +277,9 @@ void ZDirectoryTree::OnFavouriteChosen(int32_t command) {
       }
       // A file that exists but cannot be read is reported and left alone.
       ZXMLItem document;
-      LoadFavourites(FavouritesFile(), document, true);
+      ZFavouritesFile::Load(FavouritesFile(), kFavouritesRoot, document, true);
       document.AddSubItem(kPathItem)->Value() = ZVariant(current);
-      document.SaveTextToFile(FavouritesFile(), false);
+      ZFavouritesFile::Save(FavouritesFile(), document);
       return;
     }
     if (command >= menuPaths.Count()) return;

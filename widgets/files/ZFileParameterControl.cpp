@@ -10,10 +10,14 @@
 #include "plugin/parameters/ZFileParameter.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
+#include "widgets/files/ZFavoriteDirectories.h"
+#include "widgets/files/ZFavouritesFile.h"
 #include "widgets/files/ZFileListBox.h"
 #include "widgets/files/ZFileSelector.h"
 #include "widgets/files/ZPathSelector.h"
+#include "widgets/menus/ZMenu.h"
 
 namespace {
 
@@ -43,10 +47,20 @@ class ZFileParameterView : public Control, public ZParameterControl {
     if (parameter.GetControl() == this) parameter.AttachControl(nullptr);
   }
   void SetEnabled(bool enabled) override { Control::SetEnabled(enabled); }
+  // Every placement update shows the parameter's path afresh.
+  void ApplyStyle() override {
+    ShowParameterPath();
+    Control::ApplyStyle();
+  }
+  bool AcceptFiles(const std::vector<ZString>& files) override;
   void SetVisible(bool visible) override { Control::SetVisible(visible); }
 
   void OnParameterPosted(ZParameterEvent*) { RefreshControlText(); }
   void RefreshControlText();
+  void ShowParameterPath();
+  void ShowFavouritesMenu();
+  // The parameter took a new path: its change, then the control shows it.
+  void CommitPath();
   void OnFileSelected(ZControlEventPayload* payload);
   void OnCustomPath(ZControlEventPayload* payload);
   void OnFavourites(ZClickEventPayload* payload);
@@ -66,11 +80,58 @@ ZString RelativeToBase(const ZFileParameter& parameter) {
 template <class Control>
 void ZFileParameterView<Control>::RefreshControlText() {
   if constexpr (std::is_same_v<Control, ZFileSelector>) {
-    this->Invalidate();
+    this->ZControl::Refresh();
+  } else {
+    ShowParameterPath();
+  }
+}
+
+template <class Control>
+void ZFileParameterView<Control>::ShowParameterPath() {
+  if constexpr (std::is_same_v<Control, ZFileSelector>) {
+    // A custom path is absolute: the list browses the whole file system for it.
+    this->SetRootPath(parameter.CustomPath ? ZString() : MakeAbsolutePath(parameter.BaseFolder), false);
+    this->SelectFile(parameter.GetFullPath());
   } else if constexpr (std::is_same_v<Control, ZPathSelector>) {
     this->field->SetText(RelativeToBase(parameter));
   } else {
     this->SetText(parameter.GetPath());
+  }
+}
+
+template <class Control>
+void ZFileParameterView<Control>::CommitPath() {
+  parameter.RefreshFileList();
+  parameter.NotifyChanged(true, false, true);
+  this->ZControl::Refresh();
+}
+
+template <class Control>
+bool ZFileParameterView<Control>::AcceptFiles(const std::vector<ZString>& files) {
+  if constexpr (std::is_same_v<Control, ZFileSelector>) {
+    if (files.empty() || !DropPathOnFileParameter(parameter, files.front())) return false;
+    CommitPath();
+    return true;
+  } else {
+    return Control::AcceptFiles(files);
+  }
+}
+
+template <class Control>
+void ZFileParameterView<Control>::ShowFavouritesMenu() {
+  try {
+    const ZString file = ZFavouritesFile::UserFile(ZFavoriteDirectories::kFileName);
+    ZFavoriteDirectories favorites;
+    favorites.Load(file);
+    ZMenu menu(this, ZString("FavoriteDirectoriesMenu"));
+    for (const ZFavoriteDirectories::MenuEntry& entry : favorites.MenuEntries(parameter.GetPath())) {
+      if (entry.id < 0) menu.AddSeparator();
+      else menu.AddItem(ZMenuItem::InitText(entry.text, kFavouritesIcon, entry.id, false));
+    }
+    const int32_t id = menu.ShowModal() == ZMenu::kChosen ? menu.chosenCommand : -1;
+    if (ApplyFavoriteChoice(parameter, favorites, id, file)) CommitPath();
+  } catch (const ZException& error) {
+    ZMessageDialog::ShowError(this, ZCaptionRef::FromString(error.GetMessage(), 0));
   }
 }
 
@@ -92,8 +153,8 @@ void ZFileParameterView<Control>::OnCustomPath(ZControlEventPayload* payload) {
 }
 
 template <class Control>
-void ZFileParameterView<Control>::OnFavourites(ZClickEventPayload* payload) {
-  if constexpr (std::is_same_v<Control, ZFileSelector>) this->tree->OnFavouritesClicked(payload);
+void ZFileParameterView<Control>::OnFavourites(ZClickEventPayload* /*payload*/) {
+  if constexpr (std::is_same_v<Control, ZFileSelector>) ShowFavouritesMenu();
 }
 
 // Forms 0 and 1: the typed path, applied (or requested) and reported as an edit.
@@ -133,6 +194,30 @@ ZControl* CreateFileList(ZFileParameter& parameter, ZControl& parent) {
 }
 
 }  // namespace
+
+bool DropPathOnFileParameter(ZFileParameter& parameter, const ZString& dropped) {
+  if (dropped.IsEmpty() || !FileExists(dropped)) return false;
+  const ZString path = MakeAbsolutePath(dropped);
+  const ZString root = MakeAbsolutePath(parameter.BaseFolder);
+  parameter.CustomPath = !ZFileParameter::IsInsideFolder(path, root);
+  parameter.SetPath(parameter.CustomPath ? path : ZFile::MakeRelativePath(path, root));
+  return true;
+}
+
+bool ApplyFavoriteChoice(ZFileParameter& parameter, ZFavoriteDirectories& favorites, int32_t id,
+                         const ZString& file) {
+  if (id < 0) return false;
+  const auto& list = favorites.Favorites();
+  if (id < static_cast<int32_t>(list.size())) {
+    parameter.CustomPath = list[size_t(id)].global;
+    parameter.SetPath(list[size_t(id)].path);
+    return true;
+  }
+  if (id == ZFavoriteDirectories::kCreateOrDelete) {
+    favorites.CreateOrDelete(parameter.GetPath(), parameter.CustomPath, file);
+  }
+  return false;
+}
 
 ZControl* CreateFileParameterControl(ZFileParameter& parameter, ZControl& parent,
                                      int32_t* outFlags) {

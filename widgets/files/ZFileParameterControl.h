@@ -11,10 +11,23 @@
 
 #include <cstdint>
 
+#include "core/ZString.h"
+
 class ZControl;
+class ZFavoriteDirectories;
 class ZFileParameter;
 
 // The control (owned by parent), or null for the inline field. outFlags (when given): 3 for the
 // file selector, 0 for the inline field, else 2 when the parameter's flags E have 0x04, else 0.
 ZControl* CreateFileParameterControl(ZFileParameter& parameter, ZControl& parent,
                                      int32_t* outFlags);
+
+// A path dropped on the folder list: nothing unless something exists there; inside the base
+// folder (whole names) the path relative to it with the custom-path flag off, elsewhere the
+// absolute path with the flag on. True when the parameter took it.
+bool DropPathOnFileParameter(ZFileParameter& parameter, const ZString& dropped);
+
+// The favourites menu's choice id (negative: none): a favourite's index gives the parameter its
+// path and flag (true); the create-or-delete id changes and writes the favourites file (false).
+bool ApplyFavoriteChoice(ZFileParameter& parameter, ZFavoriteDirectories& favorites, int32_t id,
+                         const ZString& file);

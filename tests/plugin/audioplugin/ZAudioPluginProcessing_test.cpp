@@ -197,15 +197,19 @@ TEST_F(BlockFixture, AuditionLeavesOnlyWhatTheProcessingAdded) {
   EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.25f; }));
 }
 
-TEST_F(BlockFixture, TheLastTempoFollowsTheProcessedBlock) {
+TEST_F(BlockFixture, TheLastTempoFollowsThePlugInsOwnBlocks) {
+  RecordingPlugin other;
+  EXPECT_EQ(other.GetLastTempo(), 120.0);
   Process(64);
-  EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 120.0);
+  EXPECT_EQ(plugin.GetLastTempo(), 120.0);
   ZTransportInfo info;
   info.Tempo = 97.0;
   std::vector<float> buffer(16, 0.1f);
   float* channels[2] = {buffer.data(), buffer.data()};
   plugin.ProcessBlock(channels, channels, 16, info);
-  EXPECT_EQ(ZAudioPlugin::GetLastTempo(), 97.0);
+  EXPECT_EQ(plugin.GetLastTempo(), 97.0);
+  // Another instance keeps its own host's tempo.
+  EXPECT_EQ(other.GetLastTempo(), 120.0);
 }
 
 // The transport as the plug-in fills it from what the host gives.
@@ -250,14 +254,13 @@ TEST(ZAudioPluginProcessingThreads, TheLastTempoIsReadWhileBlocksRun) {
   plugin.Setup();
   std::vector<float> left(64), right(64);
   float* channels[2] = {left.data(), right.data()};
-  // The last tempo is process-wide: a block first, so that no earlier test's tempo is read.
   ZTransportInfo first;
   first.Tempo = 90.0;
   plugin.ProcessBlock(channels, channels, 64, first);
   std::atomic<bool> done{false};
   std::thread reader([&] {
     while (!done.load()) {
-      const double tempo = ZAudioPlugin::GetLastTempo();
+      const double tempo = plugin.GetLastTempo();
       ASSERT_TRUE(tempo == 120.0 || tempo == 90.0);
     }
   });

@@ -8,6 +8,7 @@
 #include "tests/widgets/lists/ZListFixture.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/files/ZDirectoryTree.h"
+#include "widgets/files/ZFavoriteDirectories.h"
 #include "widgets/files/ZFileParameterControl.h"
 #include "widgets/files/ZFileSelector.h"
 #include "widgets/files/ZPathSelector.h"
@@ -90,6 +91,100 @@ TEST_F(ZFileParameterControlTest, APlainPathIsAnEditOrAnInlineField) {
   EXPECT_EQ(CreateFileParameterControl(inlined, *main, &flags), nullptr);
   EXPECT_EQ(flags, 0);
   EXPECT_NE(dynamic_cast<ZEdit*>(main->primaryChild), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZFileParameterControlTest, DropsInsideTheBaseAreRelativeAndElsewhereCustom) {
+  Make(2, "b.alg");
+  folder.Put("Samples/x.alg", "x");
+  folder.Put("Samplesmore/y.alg", "x");
+  parameter.BaseFolder = folder.Path("Samples");
+  struct Case {
+    std::string dropped;
+    bool taken;
+    bool custom;
+    std::string path;
+  } cases[] = {
+      {folder.Native("Samples/x.alg"), true, false, "x.alg"},
+      {folder.Native("Samples"), true, false, ""},
+      // A name that only begins like the base, and the base's own parent, lie outside it.
+      {folder.Native("Samplesmore/y.alg"), true, true, folder.Native("Samplesmore/y.alg")},
+      {folder.Path().ToUtf8(), true, true, folder.Path().ToUtf8()},
+      {folder.Native("Samples/none.alg"), false, true, folder.Path().ToUtf8()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DropPathOnFileParameter(parameter, ZString::FromUtf8(c.dropped)), c.taken) << c.dropped;
+    EXPECT_EQ(parameter.CustomPath, c.custom) << c.dropped;
+    EXPECT_EQ(parameter.GetPath().ToUtf8(), c.path) << c.dropped;
+  }
+}
+
+TEST_F(ZFileParameterControlTest, TheFolderListTakesADroppedFileAsAChange) {
+  Make(2, "b.alg");
+  auto* selector = dynamic_cast<ZFileSelector*>(CreateFileParameterControl(parameter, *main, nullptr));
+  ASSERT_NE(selector, nullptr);
+  const int32_t before = edits.count;
+  EXPECT_TRUE(selector->AcceptFiles({folder.Path("Sub/c.alg")}));
+  EXPECT_EQ(parameter.GetPath().ToUtf8(), "Sub/c.alg");
+  EXPECT_EQ(edits.count, before + 1);
+  EXPECT_EQ(selector->fileList->GetSelectedName().ToUtf8(), "c.alg");
+  EXPECT_FALSE(selector->AcceptFiles({folder.Path("missing.alg")}));
+  delete selector;
+}
+
+TEST_F(ZFileParameterControlTest, FavouritesAreCreatedChosenAndDeleted) {
+  Make(2, "Sub");
+  const ZString file = folder.Path("FavoriteDirectories.xml");
+  ZFavoriteDirectories favorites;
+  favorites.Load(file);
+  const auto texts = [&favorites, this] {
+    std::vector<std::string> out;
+    for (const auto& entry : favorites.MenuEntries(parameter.GetPath()))
+      out.push_back(entry.id < 0 ? "-" : entry.text.ToUtf8() + "=" + std::to_string(entry.id));
+    return out;
+  };
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Create new favorite=10000"}));
+  EXPECT_FALSE(ApplyFavoriteChoice(parameter, favorites, 10000, file));
+  EXPECT_EQ(folder.Get("FavoriteDirectories.xml").find("<Dir Path=\"Sub\" Global=\"0\"/>") != std::string::npos, true);
+
+  // A hand-edited file: a value-text favourite, an empty one, attributes of its own, and the
+  // current path twice in another case.
+  folder.Put("FavoriteDirectories.xml",
+             "<FavoriteDirectories Note=\"mine\"><Dir Color=\"red\">/abs</Dir><Dir Path=\"\"/>"
+             "<Dir Path=\"SUB\" Global=\"0\"/><Other/><Dir Path=\"sub\" Global=\"1\" Icon=\"3\"/>"
+             "</FavoriteDirectories>");
+  favorites.Load(file);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"/abs=0", "default=1", "SUB=2", "sub=3", "-",
+                                                "Delete this favorite=10000"}));
+  EXPECT_EQ(favorites.Find(ZString("sUb")), 3);
+  EXPECT_TRUE(ApplyFavoriteChoice(parameter, favorites, 3, file));
+  EXPECT_TRUE(parameter.CustomPath);
+  EXPECT_EQ(parameter.GetPath().ToUtf8(), "sub");
+  EXPECT_TRUE(ApplyFavoriteChoice(parameter, favorites, 1, file));
+  EXPECT_FALSE(parameter.CustomPath);
+  EXPECT_EQ(parameter.GetPath().ToUtf8(), "");
+  EXPECT_FALSE(ApplyFavoriteChoice(parameter, favorites, -1, file));
+
+  // Deleting removes the last equal favourite and keeps everything else of the file.
+  parameter.SetPath(ZString("Sub"));
+  EXPECT_FALSE(ApplyFavoriteChoice(parameter, favorites, 10000, file));
+  ZFavoriteDirectories reread;
+  reread.Load(file);
+  ASSERT_EQ(reread.Favorites().size(), 3u);
+  EXPECT_EQ(reread.Favorites()[0].path.ToUtf8(), "/abs");
+  EXPECT_EQ(reread.Favorites()[2].path.ToUtf8(), "SUB");
+  const std::string text = folder.Get("FavoriteDirectories.xml");
+  for (const char* kept : {"Note=\"mine\"", "Color=\"red\"", "<Other"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept;
+  EXPECT_EQ(text.find("Icon"), std::string::npos);
+
+  // An unreadable file offers only the creation.
+  folder.Put("FavoriteDirectories.xml", "\x01\x02 not xml");
+  reread.Load(file);
+  EXPECT_TRUE(reread.Favorites().empty());
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/ZButtonBase.h"
+#include "gui/ZContainer.h"
+#include "tests/gui/ZWindowsFixture.h"
+#include "values/ZFrequencyValue.h"
+#include "values/ZNumericValueKinds.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZValueEntryPanels.h"
+#include "widgets/editors/ZPianoKeyboard.h"
+
+namespace {
+
+// A text field and a panel area in a shown window, at a settable host tempo.
+class TestEntryHost : public ZValueEntryHost {
+ public:
+  explicit TestEntryHost(ZControl& window)
+      : area(new ZContainer(&window, ZString("Area"))),
+        field(new ZEdit(&window, ZString("Text"), ZString(), false)) {}
+  ZControl& PanelArea() override { return *area; }
+  ZEdit& TextField() override { return *field; }
+  double HostTempo() const override { return tempo; }
+
+  ZContainer* area;
+  ZEdit* field;
+  double tempo = 120.0;
+};
+
+class ValueEntryPanelsTest : public ZWindowsTest {
+ protected:
+  void SetUp() override {
+    ZWindowsTest::SetUp();
+    window = &Window("dialog", nullptr, {400, 300});
+    window->ShowWindow();
+    host = std::make_unique<TestEntryHost>(*window);
+  }
+  void TearDown() override {
+    host.reset();
+    ZWindowsTest::TearDown();
+  }
+  std::string Text() const { return host->field->GetText().ToUtf8(); }
+  void Type(const char* text) { host->field->SetText(ZString::FromUtf8(text)); }
+  // The panel made for the text now in the field.
+  template <class Panel>
+  Panel& Make(const char* text) {
+    Type(text);
+    return *new Panel(*host);  // owned by the panel area
+  }
+  static void Press(ZPianoKeyboard& piano, int32_t note) {
+    piano.AttachValue(ZValueRef<int32_t>::Own(note), false);
+  }
+
+  ZLoggedControl* window = nullptr;
+  std::unique_ptr<TestEntryHost> host;
+};
+
+TEST_F(ValueEntryPanelsTest, ThePianoStartsAtTheTypedFrequencyAndWritesItsKeys) {
+  struct Case {
+    const char* typed;
+    int32_t note;
+  } cases[] = {{"440", 69}, {"1.5 kHz", 90}, {"1.5 KHZ", 90}, {"no number", 0}, {"99999", 127}};
+  for (const Case& c : cases) {
+    auto& panel = Make<ZNoteToFrequencyPanel>(c.typed);
+    EXPECT_EQ(panel.piano->GetNote(), c.note) << c.typed;
+    EXPECT_EQ(panel.id.ToUtf8(), "NoteToFrequency");
+    EXPECT_EQ(panel.primaryChild, panel.piano);
+    delete &panel;
+  }
+  auto& panel = Make<ZNoteToFrequencyPanel>("440");
+  Press(*panel.piano, 81);
+  panel.OnKey(nullptr);
+  EXPECT_EQ(Text(), "880.0000");
+  panel.tuning.Set(432.0);
+  Press(*panel.piano, 69);
+  panel.OnKey(nullptr);
+  EXPECT_EQ(Text(), "432.0000");
+  EXPECT_EQ(panel.tuning.GetMin(), 400.0);
+  EXPECT_EQ(panel.tuning.GetMax(), 480.0);
+}
+
+TEST_F(ValueEntryPanelsTest, OctaveButtonsHalveOrDoubleTheTypedFrequency) {
+  auto& panel = Make<ZNoteToFrequencyPanel>("1000");
+  panel.octaveDown->Click({});
+  Tick();
+  EXPECT_EQ(Text(), "500.0000");
+  EXPECT_EQ(panel.piano->GetNote(), 83);  // the piano stays
+  Type("15000");
+  panel.octaveUp->Click({});
+  Tick();
+  EXPECT_EQ(Text(), "30000.0000");
+}
+
+TEST_F(ValueEntryPanelsTest, NoteLengthsFollowTheHostTempo) {
+  struct Case {
+    const char* item;
+    std::string text;
+  } cases[] = {{"1/4", "500.0000"}, {"1/4 T", "333.3333"}, {"1/4 D", "750.0000"},
+               {"1", "2000.0000"},  {"32 D", "96000.0000"}, {"1/128 T", "10.4167"}};
+  auto& panel = Make<ZTempoSyncPanel>("");
+  EXPECT_EQ(panel.noteLength.GetIndex(), ZTempoSyncPanel::kQuarterItem);
+  for (const Case& c : cases) {
+    int32_t index = -1;
+    for (int32_t i = 0; i < ZTempoSyncPanel::kItemCount; ++i)
+      if (panel.noteLength.StepToDisplayText(i).ToUtf8() == c.item) index = i;
+    ASSERT_GE(index, 0) << c.item;
+    panel.noteLength.SetIndex(index);
+    panel.OnSync(nullptr);
+    EXPECT_EQ(Text(), c.text) << c.item;
+  }
+  // No tempo known: nothing is written.
+  Type("x");
+  host->tempo = 0.0;
+  panel.OnSync(nullptr);
+  EXPECT_EQ(Text(), "x");
+}
+
+TEST_F(ValueEntryPanelsTest, TapsWriteTheirAverageIntervalOnTheSteadyClock) {
+  auto& panel = Make<ZTempoSyncPanel>("x");
+  const auto tap = [&](uint64_t after) {
+    fake.Advance(after);
+    panel.tapButton->Click({});
+    Tick();
+    return Text();
+  };
+  fake.Advance(5000);
+  EXPECT_EQ(tap(0), "x");  // the first tap after a pause starts a measurement
+  EXPECT_EQ(tap(500), "500 ms");
+  EXPECT_EQ(tap(500), "500 ms");
+  EXPECT_EQ(tap(510), "503 ms");
+  // A pause over two seconds restarts without writing.
+  EXPECT_EQ(tap(2001), "503 ms");
+  // A second tap within 9 ms counts nothing.
+  EXPECT_EQ(tap(9), "503 ms");
+  EXPECT_EQ(panel.tapCount, 0);
+  EXPECT_EQ(tap(300), "309 ms");
+}
+
+TEST_F(ValueEntryPanelsTest, TheNotePanelStartsAtTheTypedNumberAndWritesNumberAndName) {
+  auto& panel = Make<ZNotePanel>("60 (C4)");
+  EXPECT_EQ(panel.piano->GetNote(), 60);
+  Press(*panel.piano, 69);
+  panel.OnKey(nullptr);
+  EXPECT_EQ(Text(), "69 (A4)");
+}
+
+// Records the panels a value asks for.
+class PanelRecorder : public ZValueEntryDialog {
+ public:
+  void AddPanel(Panel panel) override { panels.push_back(panel); }
+  std::vector<Panel> panels;
+};
+
+TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequencyPanel) {
+  using Panel = ZValueEntryDialog::Panel;
+  struct Case {
+    double min, max;
+    bool offered;
+  } linear[] = {{-24, 24, true}, {0, 1, false}, {0, 20, false}, {20000, 30000, false}, {19999, 30000, true}},
+    log10[] = {{1, 4.3, true}, {0, 1.3, false}, {4.31, 5, false}};
+  for (const Case& c : linear) {
+    PanelRecorder dialog;
+    ZNumericValue value(ZValueRef<double>::Own(c.min), c.min, c.max);
+    value.AddEntryPanel(dialog);
+    EXPECT_EQ(dialog.panels, c.offered ? std::vector<Panel>{Panel::NoteToFrequency} : std::vector<Panel>{})
+        << c.min << ".." << c.max;
+  }
+  for (const Case& c : log10) {
+    PanelRecorder frequency;
+    ZFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).AddEntryPanel(frequency);
+    PanelRecorder logFrequency;
+    ZLogFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).AddEntryPanel(logFrequency);
+    EXPECT_EQ(frequency.panels.size(), c.offered ? 1u : 0u) << c.min;
+    EXPECT_EQ(logFrequency.panels, frequency.panels) << c.min;
+  }
+  // Other values offer nothing.
+  PanelRecorder none;
+  const char* const names[] = {"Off", "On"};
+  ZChoiceValue(ZValueRef<int32_t>::Own(0), 2, names).AddEntryPanel(none);
+  EXPECT_TRUE(none.panels.empty());
+}
+
+}  // namespace
