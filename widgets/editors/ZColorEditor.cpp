@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kCaptionFlags = 24;
+constexpr int32_t kColorEditorCaptionFlags = 24;
 constexpr const char* kChannelNames[ZColorEditor::kChannelCount] = {"Red", "Green", "Blue", "Alpha",
                                                                     "Hue", "Saturation", "Value"};
 
@@ -32,7 +32,7 @@ const ZXMLKey& EditorColorKey() {
   return key;
 }
 
-ZCaptionRef EditorText(const char* text) { return ZCaptionRef::FromText(text, kCaptionFlags); }
+ZCaptionRef EditorText(const char* text) { return ZCaptionRef::FromText(text, kColorEditorCaptionFlags); }
 
 ZString Named(const char* name, const char* suffix) {
   ZString text = ZString::FromCString(name);
