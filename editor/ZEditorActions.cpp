@@ -175,7 +175,11 @@ void ZPluginEditorWindow::OnTopBarButton(ZControlEventPayload* payload) {
     } else {
       // The action may rebuild the window, and the list with it: nothing of it is used after.
       const ZString presetId = entry.presetId;
-      kTopBarActions[size_t(entry.action)].run(*this, *entry.button, presetId);
+      try {
+        kTopBarActions[size_t(entry.action)].run(*this, *entry.button, presetId);
+      } catch (const ZException& error) {
+        ZMessageDialog::ShowError(this, ZCaptionRef::FromString(error.GetMessage(), 0));
+      }
     }
     return;
   }

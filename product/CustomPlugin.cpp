@@ -311,6 +311,7 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->supportMail = ZString(kSupportMail);
   window->productName = GetFullName();
   window->versionText = ZString(kVersionText);
+  window->presetActions = this;
   // Until the GUI description's builder stands, every variant is the product's plain picture.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
   window->BuildGUI(ZImageVariants());

@@ -15,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "editor/ZEditorPresetActions.h"
 #include "editor/presets/ZPluginPresets.h"
 #include "io/ZXMLItem.h"
 #include "product/ZQuadrex.h"
 #include "product/ZRackSettings.h"
 #include "plugin/audioplugin/ZSettingsObject.h"
 
-class CustomPlugin : public ZQuadrex1 {
+class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
  public:
   // The storing flags of one multiparameter (kept here until the multiparameters carry them).
   static constexpr uint8_t kStorable = 0x01;
@@ -79,15 +80,19 @@ class CustomPlugin : public ZQuadrex1 {
 
   // --- Preset scopes, A/B comparison and oversampling [GUI thread] (CustomPluginAB.cpp) ---
   // The oversampling factor 2^choice; updateLatency: the editor's selector changed the choice.
-  void ApplyOversamplingChoice(bool updateLatency);
+  void ApplyOversamplingChoice(bool updateLatency) override;
   // The scope's multiparameters (the public ones for the empty id) get random values, or with
   // variation values at most 0.1 away, as one undo step. "Unknown preset ID." passes on.
-  void RandomizeScope(const ZString& id, bool variation) { Presets->RandomizeScope(id, variation); }
+  void RandomizeScope(const ZString& id, bool variation) override {
+    Presets->RandomizeScope(id, variation);
+  }
   // The next (+1) or previous (-1) ".preset" file of the scope.
-  void StepPreset(int32_t step, const ZString& id) { Presets->StepPreset(step, id); }
+  void StepPreset(int32_t step, const ZString& id) override { Presets->StepPreset(step, id); }
   ZString GetDataPath(const ZString& suffix, bool shared) const {
     return Presets->GetDataPath(suffix, shared);
   }
+  // The main scope's folder in the user's documents.
+  ZString PresetsFolder() override { return GetDataPath(ZString(), false); }
   // The public multiparameters' values into the current slot (and into the other one the
   // first time).
   void CaptureABSlot();
@@ -96,10 +101,10 @@ class CustomPlugin : public ZQuadrex1 {
   void ApplyABSlot(bool notify);
   void UpdateABButtons() { Settings->SyncABSwitches(); }
   // Capture, the other slot becomes current, apply it.
-  void SwitchABSlot();
+  void SwitchABSlot() override;
   // Capture, then the other slot becomes a copy of the current one (values, preset names and
   // folders); the multiparameters stay as they are.
-  void CopyABSlot();
+  void CopyABSlot() override;
   int32_t GetPublicMultiParameterCount() const noexcept { return PublicMultiParameterCount; }
 
   // Not owned: a parameter of a module in the rack; null when the configuration names none.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "editor/ZPluginEditorWindow.h"
 #include "editor/presets/ZPluginPresets.h"
+#include "gui/ZEmbeddedEditor.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
@@ -94,6 +96,22 @@ TEST_F(PluginPresets, StepsWrapAndKeepTheScopesApart) {
   // A scope without files changes nothing.
   presets().StepPreset(+1, ZString("empty"));
   EXPECT_EQ(name("empty").ToUtf8(), "INIT");
+}
+
+TEST_F(PluginPresets, TheEditorsPresetButtonsStepAndShowTheProductsPresets) {
+  home.Put(Main("a.preset"), R"(<preset 1="0.25"/>)");
+  home.Put(Main("b.preset"), R"(<preset 1="0.5"/>)");
+  ASSERT_TRUE(product->CreateEditor());
+  auto* view = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  ASSERT_NE(view, nullptr);
+  ZEditorPresetActions* actions = dynamic_cast<ZPluginEditorWindow&>(view->Window()).presetActions;
+  ASSERT_EQ(actions, static_cast<ZEditorPresetActions*>(&*product));
+  actions->StepPreset(-1, ZString());  // from "INIT", outside the list: the first file
+  EXPECT_EQ(name("").ToUtf8(), "a");
+  actions->StepPreset(+1, ZString());
+  EXPECT_EQ(name("").ToUtf8(), "b");
+  EXPECT_DOUBLE_EQ(value(0), 0.5);
+  EXPECT_EQ(actions->PresetsFolder().ToUtf8(), home.Native(Main()));
 }
 
 TEST_F(PluginPresets, AMainPresetNamesTheOtherScopesPresetsWithoutLoadingThem) {
