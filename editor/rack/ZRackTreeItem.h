@@ -1,0 +1,46 @@
+#pragma once
+// ZRackTreeItem: one plug-in of the rack as an item of the rack window's tree: the product, a
+// container or a module. The caption is the plug-in's display name, in state 2 while the plug-in
+// is bypassed; the item's check box shows the plug-in active, and activating the entry toggles
+// its bypass. Containers list their modules as children (a multiband container its bands).
+//
+// Threads: [main thread] everything.
+
+#include <cstdint>
+#include <memory>
+
+#include "widgets/lists/ZTreeItem.h"
+
+class ZAudioPlugin;
+class ZModuleRecord;
+
+class ZRackTreeItem : public ZTreeItem {
+ public:
+  // What a plug-in answers as a list entry.
+  static constexpr uint8_t kEntryFlags = 0x24;
+  static constexpr int32_t kCaptionFlags = 0x18;
+  static constexpr int32_t kBypassedState = 2;
+
+  // record: the container's record of the module, null for the root and for bands.
+  ZRackTreeItem(ZAudioPlugin& plugin, ZModuleRecord* record);
+
+  // The tree of root: every module of every container below it, in the containers' order.
+  static std::unique_ptr<ZRackTreeItem> Build(ZAudioPlugin& root);
+
+  // A new shared caption of the display name; unshared and in state 2 while bypassed.
+  static ZCaptionRef EntryCaption(const ZAudioPlugin& plugin);
+  // Caption and check box follow the plug-in's name and bypass.
+  void Refresh();
+  // Toggles the bypass; true.
+  bool Activate();
+  // The plug-in takes the name as its display name and fires Renamed; an empty name or the
+  // current one changes nothing (false).
+  bool Rename(const ZString& name);
+
+  ZAudioPlugin& Plugin() const noexcept { return plugin_; }
+  ZModuleRecord* Record() const noexcept { return record_; }
+
+ private:
+  ZAudioPlugin& plugin_;
+  ZModuleRecord* record_;
+};

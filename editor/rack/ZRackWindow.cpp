@@ -1,0 +1,140 @@
+#include "editor/rack/ZRackWindow.h"
+
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "gui/ZControlFlags.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/containers/ZAudioPluginMB.h"
+#include "widgets/controls/ZSplitter.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+constexpr int32_t kTreeWidth = 200;
+
+ZAudioPluginMB* Multiband(ZModulePanel* panel) {
+  return panel != nullptr ? dynamic_cast<ZAudioPluginMB*>(&panel->Plugin()) : nullptr;
+}
+
+void RefreshCaptions(ZTreeItem& item) {
+  if (auto* rack = dynamic_cast<ZRackTreeItem*>(&item)) rack->Refresh();
+  for (int32_t i = 0; i < item.ChildCount(); ++i) RefreshCaptions(*item.GetChild(i));
+}
+
+}  // namespace
+
+ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& state, bool asWindow)
+    : ZControl(parent, ZString("Rack")), root_(root) {
+  titleText = ZString("Rack");
+  SetFlag(ZControlFlag::Visible, true);
+  if (asWindow) InitAsWindow(nullptr, titleText, false, {0, 0}, {0, 0}, false);
+  // Children: the window owns them.
+  splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
+  splitter_->SetFlag(ZControlFlag::Visible, true);
+  (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*splitter_);
+  tree_ = new ZTreeControl(splitter_, ZString("RackTree"));
+  tree_->SetFlag(ZControlFlag::Visible, true);
+  tree_->listFlags = static_cast<uint8_t>(tree_->listFlags | ZListControl::kItemChecks);
+  tree_->SetTreeFlag(ZTreeControl::kCloseOthersOnSelect, false);
+  tree_->minClientSize.x = kTreeWidth;
+  panelHost_ = new ZControl(splitter_, ZString("ModulePanel"));
+  panelHost_->SetFlag(ZControlFlag::Visible, true);
+  new ZSideLayout(*panelHost_, ZSideLayout::kTop);
+  splitter_->SetGridSize(2, 1);
+  splitter_->SetCell(0, 0, tree_);
+  splitter_->SetCell(1, 0, panelHost_);
+
+  tree_->SetRootItem(ZRackTreeItem::Build(root_).release());
+  tree_->RebuildRows();
+  tree_->changedEvent.AddListener(this, &ZRackWindow::OnSelectionChanged);
+  tree_->checkEvent.AddListener(this, &ZRackWindow::OnCheck);
+  if (context != nullptr) context->Windows().tickEvent.AddListener(this, &ZRackWindow::OnGuiTick);
+  // The tree reads the stored state from a copy: a load never changes what it reads.
+  ZXMLItem stored(ZString("Rack"));
+  stored.CopyAttributes(state);
+  tree_->LoadControlState(stored);
+  tree_->RebuildRows();
+  ShowPanel(Selected());
+}
+
+ZRackWindow::~ZRackWindow() { ClosePanel(); }
+
+ZRackTreeItem& ZRackWindow::RootItem() const {
+  return static_cast<ZRackTreeItem&>(*tree_->GetRootItem());
+}
+
+ZRackTreeItem* ZRackWindow::Selected() const {
+  return static_cast<ZRackTreeItem*>(tree_->GetCurrentItem());
+}
+
+void ZRackWindow::StoreState(ZXMLItem& state) { tree_->StoreControlState(state); }
+
+void ZRackWindow::Select(ZRackTreeItem* item) {
+  if (item == nullptr) {
+    ClosePanel();
+    return;
+  }
+  tree_->ScrollToItem(item);
+  tree_->SelectRow(tree_->RowOf(item), false);
+  ShowPanel(item);
+}
+
+bool ZRackWindow::RenameSelected(const ZString& name) {
+  ZRackTreeItem* item = Selected();
+  if (item == nullptr || !item->Rename(name)) return false;
+  tree_->Invalidate();
+  return true;
+}
+
+void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
+  if (item != nullptr && panel_ != nullptr && &panel_->Plugin() == &item->Plugin()) return;
+  ClosePanel();
+  if (item == nullptr) return;
+  panel_ = new ZModulePanel(panelHost_, item->Plugin());  // a child: the host owns it
+  panelHost_->layouts.back()->Attach(*panel_);
+  if (ZAudioPluginMB* multiband = Multiband(panel_)) {
+    multiband->EditorModifierKeys = [this] { return ModifierKeys(); };
+    multiband->EditorShown.store(true);
+  }
+  // Without a style the panel is not laid out yet; its first layout places it.
+  if (GetStyle() != nullptr) UpdateLayout();
+}
+
+void ZRackWindow::ClosePanel() {
+  if (panel_ == nullptr) return;
+  if (ZAudioPluginMB* multiband = Multiband(panel_)) {
+    multiband->EditorShown.store(false);
+    multiband->EditorModifierKeys = nullptr;
+  }
+  ZModulePanel* panel = panel_;
+  panel_ = nullptr;
+  delete panel;
+}
+
+uint32_t ZRackWindow::ModifierKeys() const {
+  uint8_t state = 0;
+  if (context != nullptr) context->Windows().System().GetMouseAndModifierState(state);
+  return state;
+}
+
+void ZRackWindow::OnSelectionChanged(ZControlEventPayload*) { ShowPanel(Selected()); }
+
+void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
+  auto* item = payload != nullptr ? dynamic_cast<ZRackTreeItem*>(payload->item) : nullptr;
+  // The tree toggled the check box already: the plug-in follows it.
+  if (item == nullptr || (item->CheckState() != 0) != item->Plugin().Bypass.IsOn()) return;
+  item->Activate();
+  tree_->Invalidate();
+}
+
+void ZRackWindow::Tick() {
+  RefreshCaptions(RootItem());
+  if (panel_ != nullptr) panel_->Tick();
+}
+
+void ZRackWindow::OnGuiTick(ZGuiTickPayload*) { Tick(); }

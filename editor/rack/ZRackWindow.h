@@ -1,0 +1,62 @@
+#pragma once
+// ZRackWindow: "Rack", the window of the rack: the tree of the product's plug-ins (containers
+// with their modules, a multiband container with its bands) beside the panel of the selected
+// one. The item's check box is the plug-in's activity: unchecking bypasses it, and a bypassed
+// plug-in's caption is in state 2. The selection and the open items are the editor's state:
+// the window reads them when it opens and gives them back when it closes.
+//
+// While a multiband container's panel is open, the container's editor seams answer from the
+// window: it is shown, and its modifier keys are the window system's.
+//
+// Threads: [main thread] everything.
+
+#include <memory>
+
+#include "gui/ZControl.h"
+
+class ZAudioPlugin;
+class ZModulePanel;
+class ZRackTreeItem;
+class ZSplitter;
+class ZTreeControl;
+class ZXMLItem;
+struct ZGuiTickPayload;
+struct ZTreeItemEventPayload;
+
+class ZRackWindow : public ZControl {
+ public:
+  // state: the editor's stored rack state (may be empty); read now, written by StoreState.
+  // asWindow: the control becomes a top-level window of its own, hidden until shown.
+  ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& state, bool asWindow);
+  ~ZRackWindow() override;
+
+  // The selection and the open items.
+  void StoreState(ZXMLItem& state);
+
+  // Selects the item's row and builds its panel; null closes the panel.
+  void Select(ZRackTreeItem* item);
+  // The selected item's plug-in takes the name.
+  bool RenameSelected(const ZString& name);
+  // The GUI tick: the open panel's displays and the tree's captions.
+  void Tick();
+
+  ZTreeControl& Tree() const noexcept { return *tree_; }
+  ZRackTreeItem& RootItem() const;
+  ZRackTreeItem* Selected() const;
+  // The open panel, or null.
+  ZModulePanel* Panel() const noexcept { return panel_; }
+
+ private:
+  void ShowPanel(ZRackTreeItem* item);
+  void ClosePanel();
+  void OnSelectionChanged(ZControlEventPayload* payload);
+  void OnCheck(ZTreeItemEventPayload* payload);
+  void OnGuiTick(ZGuiTickPayload* payload);
+  uint32_t ModifierKeys() const;
+
+  ZAudioPlugin& root_;
+  ZSplitter* splitter_ = nullptr;
+  ZTreeControl* tree_ = nullptr;
+  ZControl* panelHost_ = nullptr;
+  ZModulePanel* panel_ = nullptr;
+};
