@@ -67,6 +67,13 @@ ZControl* ZModulePanel::ControlOf(const ZParameter& parameter) const {
   return nullptr;
 }
 
+const ZModulePanel::Group* ZModulePanel::GroupOf(const ZParameter& header) const {
+  for (const Group& group : groups_) {
+    if (group.header == &header) return &group;
+  }
+  return nullptr;
+}
+
 void ZModulePanel::Build() {
   for (ZParameter* parameter : plugin_.GetRegisteredParameters()) {
     switch (parameter->GetKind()) {

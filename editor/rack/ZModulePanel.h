@@ -65,6 +65,8 @@ class ZModulePanel : public ZControl {
   const std::vector<TabSet>& TabSets() const noexcept { return tabSets_; }
   // The control of a parameter of the panel, or null.
   ZControl* ControlOf(const ZParameter& parameter) const;
+  // The group the header starts, or null when the parameter heads none.
+  const Group* GroupOf(const ZParameter& header) const;
   // The displays placed in the display slot, in their order.
   const std::vector<std::unique_ptr<ZModuleDisplay>>& Displays() const noexcept {
     return displays_;

@@ -58,6 +58,8 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& s
   ZXMLItem stored(ZString("Rack"));
   stored.CopyAttributes(state);
   tree_->LoadControlState(stored);
+  // The check boxes are the plug-ins' activity, not part of the stored state.
+  RefreshCaptions(RootItem());
   tree_->RebuildRows();
   ShowPanel(Selected());
 }

@@ -9,6 +9,7 @@
 #include "core/ZEvent.h"
 #include "gui/ZControlFlags.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -210,6 +211,45 @@ TEST_F(ZModulePanelTest, AGroupPresetStoredAndLoadedChangesOnlyItsGroup) {
   EXPECT_NE(plugin.treble.GetValue().Get(), first);
   EXPECT_DOUBLE_EQ(plugin.treble.GetValue().Get() + first, 1.0);
   EXPECT_DOUBLE_EQ(plugin.drive.GetValue().Get(), 0.0) << "outside the group";
+}
+
+// A host that records the automation it is sent.
+class RecordingHost : public ZAudioPluginInterface {
+ public:
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t index, double value) override {
+    automated.emplace_back(index, value);
+  }
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+  std::vector<std::pair<int32_t, double>> automated;
+};
+
+class ZModulePanelHosted : public ZControlsFixture {
+ protected:
+  void SetUp() override {
+    ZControlsFixture::SetUp();
+    Open();
+    auto made = std::make_unique<PanelPlugin>();
+    plugin = made.get();
+    host.AttachPlugin(std::move(made), ZString("VST3"));
+  }
+  void TearDown() override {
+    ZControlsFixture::TearDown();  // the panel goes before the plug-in
+  }
+  RecordingHost host;
+  PanelPlugin* plugin = nullptr;
+};
+
+TEST_F(ZModulePanelHosted, AnEditOfAHostParameterReachesTheHost) {
+  const int32_t index = plugin->FindParameterIndexByObject(&plugin->treble);
+  ASSERT_GE(index, 0);
+  ASSERT_LT(index, plugin->GetHostParameterCount());
+  auto* panel = new ZModulePanel(root.get(), *plugin);  // owned by the root
+  dynamic_cast<ZKnob&>(*panel->ControlOf(plugin->treble)).SetNormalizedValue(0.5, ZValueControl::kValue);
+  ASSERT_FALSE(host.automated.empty());
+  EXPECT_EQ(host.automated.back().first, index);
+  EXPECT_DOUBLE_EQ(host.automated.back().second, 0.5);
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+// The rack window on the product's default rack: its tree, a panel for every plug-in in it, and
+// the panels' controls driving the modules' parameters as the host sees them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
+#include "io/ZXMLItem.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/containers/ZModuleRecord.h"
+#include "product/CustomPlugin.h"
+#include "tests/gui/ZControlsFixture.h"
+#include "tests/product/ZProductTestDocuments.h"
+#include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZValueButton.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+// A host that records the automation it is sent.
+class RecordingHost : public ZAudioPluginInterface {
+ public:
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t index, double) override { automated.push_back(index); }
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+  std::vector<int32_t> automated;
+};
+
+void Walk(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
+  visit(static_cast<ZRackTreeItem&>(item));
+  for (int32_t i = 0; i < item.ChildCount(); ++i) Walk(*item.GetChild(i), visit);
+}
+
+class ZRackWindowProduct : public ZControlsFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ZControlsFixture::SetUpTestSuite();
+    ZAudioPlugin::ZLFO::Install();
+    host_ = new RecordingHost;
+    std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+    product_ = dynamic_cast<CustomPlugin*>(created.get());
+    host_->AttachPlugin(std::move(created), ZString("VST3"));
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+    product_ = nullptr;
+    ZControlsFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ZControlsFixture::SetUp();
+    ASSERT_NE(product_, nullptr);
+    Open();
+  }
+  ZRackWindow& OpenRack(const ZXMLItem& state = ZXMLItem()) {
+    return *new ZRackWindow(root.get(), *product_, state, false);  // owned by the root
+  }
+
+  static inline RecordingHost* host_ = nullptr;
+  static inline CustomPlugin* product_ = nullptr;
+};
+
+// Every item below the root, with the record that holds its module.
+std::vector<ZRackTreeItem*> Modules(ZRackWindow& rack) {
+  std::vector<ZRackTreeItem*> items;
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+    if (&item != &rack.RootItem()) items.push_back(&item);
+  });
+  return items;
+}
+
+std::vector<std::string> HostNames(const ZTreeItem& item) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    names.push_back(static_cast<ZRackTreeItem*>(item.GetChild(i))->Plugin().GetHostName().ToUtf8());
+  }
+  return names;
+}
+
+TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
+  ZRackWindow& rack = OpenRack();
+  EXPECT_EQ(&rack.RootItem().Plugin(), product_);
+  EXPECT_EQ(HostNames(rack.RootItem()),
+            (std::vector<std::string>{"ZAutoLevel", "ZSFVolumePanorama", "ZOrder",
+                                      "ZFreeformEqualizer", "ZSaturator", "ZLimiterX",
+                                      "ZSFVolumePanorama"}));
+  ZTreeItem& order = *rack.RootItem().GetChild(2);
+  EXPECT_EQ(HostNames(order),
+            (std::vector<std::string>{"ZAutoVolume", "ZQuadrex", "ZAutoEqualizer", "ZCabinet",
+                                      "ZQuadrex", "ZSubwarden", "ZDynamics", "ZSurgeSieve",
+                                      "ZQuadrex"}));
+  EXPECT_EQ(HostNames(*order.GetChild(1)->GetChild(7)),
+            (std::vector<std::string>{"ZDynamics", "ZSaturator", "ZCrossover", "ZSaturator",
+                                      "ZSaturator", "ZRatio"}));
+  const std::vector<ZRackTreeItem*> modules = Modules(rack);
+  EXPECT_EQ(modules.size(), 61u);
+  for (ZRackTreeItem* item : modules) {
+    ASSERT_NE(item->Record(), nullptr);
+    EXPECT_EQ(item->Record()->Plugin.get(), &item->Plugin());
+    EXPECT_EQ(item->CaptionText(), item->Plugin().GetDisplayName());
+  }
+}
+
+TEST_F(ZRackWindowProduct, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
+  ZRackWindow& rack = OpenRack();
+  for (ZRackTreeItem* item : Modules(rack)) {
+    const std::string name = item->Plugin().GetHostName().ToUtf8();
+    rack.Select(item);
+    ASSERT_NE(rack.Panel(), nullptr) << name;
+    ASSERT_EQ(&rack.Panel()->Plugin(), &item->Plugin());
+    const std::vector<ZParameter*>& parameters = item->Plugin().GetRegisteredParameters();
+    EXPECT_EQ(rack.Panel()->Entries().size(), parameters.size()) << name;
+    for (ZParameter* parameter : parameters) {
+      ZControl* control = rack.Panel()->ControlOf(*parameter);
+      ASSERT_NE(control, nullptr) << name << " " << parameter->GetKey().ToUtf8();
+      const bool grouped = parameter->GetKind() == ZParameterBase::kKindPresetSelector ||
+                           parameter->GetKind() == ZParameterBase::kKindTabState;
+      if (grouped) continue;  // a tab set shows one of its groups at a time
+      EXPECT_EQ(control->HasFlag(ZControlFlag::Visible),
+                (parameter->GetFlagsE() & ZParameter::kControlVisible) != 0)
+          << name << " " << parameter->GetKey().ToUtf8();
+      EXPECT_EQ(control->HasFlag(ZControlFlag::Enabled),
+                (parameter->GetFlagsB() & ZParameterBase::kControlEnabled) != 0)
+          << name << " " << parameter->GetKey().ToUtf8();
+    }
+  }
+}
+
+// Moves the control once; false when it edits nothing.
+bool Move(ZControl& control) {
+  if (auto* knob = dynamic_cast<ZKnob*>(&control)) {
+    const double at = knob->GetValue()->GetNormalized();
+    knob->SetNormalizedValue(at < 0.5 ? 0.9 : 0.1, ZValueControl::kValue);
+  } else if (auto* button = dynamic_cast<ZValueButton*>(&control)) {
+    const double at = button->GetValue()->GetNormalized();
+    button->StepValue(1, ZValueControl::kValue);
+    if (button->GetValue()->GetNormalized() == at) button->StepValue(-1, ZValueControl::kValue);
+  } else if (auto* box = dynamic_cast<ZCheckBox*>(&control)) {
+    box->Toggle();
+  } else {
+    return false;
+  }
+  ZEventQueue::Global().ExecutePendingEvents();
+  return true;
+}
+
+TEST_F(ZRackWindowProduct, EveryControlMovedChangesItsParameterAndTheHostSeesIt) {
+  ZRackWindow& rack = OpenRack();
+  int32_t moved = 0;
+  for (ZRackTreeItem* item : Modules(rack)) {
+    const std::string name = item->Plugin().GetHostName().ToUtf8();
+    rack.Select(item);
+    for (const ZModulePanel::Entry& entry : rack.Panel()->Entries()) {
+      ZParameter& parameter = *entry.parameter;
+      ZControl* edited = entry.control;
+      if (const ZModulePanel::Group* group = rack.Panel()->GroupOf(parameter)) {
+        edited = group->switchBox;  // a header is moved by its switch
+      }
+      if (edited == nullptr || parameter.IsCommand()) continue;
+      const double before = parameter.GetNormalized();
+      host_->automated.clear();
+      if (!Move(*edited)) continue;
+      ++moved;
+      EXPECT_NE(parameter.GetNormalized(), before) << name << " " << parameter.GetKey().ToUtf8();
+      // The product offers the host its macro controls: a module parameter is rarely one.
+      const int32_t index = product_->FindParameterIndexByObject(&parameter);
+      if (index >= 0 && index < product_->GetHostParameterCount()) {
+        EXPECT_NE(std::find(host_->automated.begin(), host_->automated.end(), index),
+                  host_->automated.end())
+            << name << " " << parameter.GetKey().ToUtf8();
+      }
+      parameter.SetNormalized(before);
+      parameter.NotifyChanged(false, false, true);
+      ZEventQueue::Global().ExecutePendingEvents();
+    }
+  }
+  EXPECT_GT(moved, 500);
+}
+
+TEST_F(ZRackWindowProduct, BypassFromTheTreeChangesTheModuleAndItsCaption) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& saturator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(4));
+  ASSERT_FALSE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.CheckState(), 1);
+  rack.Tree().ToggleCheck(saturator);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_TRUE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.caption.Get().State, ZRackTreeItem::kBypassedState);
+  rack.Tree().ToggleCheck(saturator);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_FALSE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.caption.Get().State, 0);
+  // A bypass from elsewhere shows at the next tick.
+  saturator.Plugin().SetBypass(true);
+  rack.Tick();
+  EXPECT_EQ(saturator.caption.Get().State, ZRackTreeItem::kBypassedState);
+  EXPECT_EQ(saturator.CheckState(), 0);
+  saturator.Plugin().SetBypass(false);
+}
+
+TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& limiter = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(5));
+  struct Counter : ZEventLinks {
+    int count = 0;
+    void OnRenamed(ZPluginEvent*) { ++count; }
+  } counter;
+  limiter.Plugin().Renamed.AddListener(&counter, &Counter::OnRenamed);
+  rack.Select(&limiter);
+  const ZString old = limiter.Plugin().GetDisplayName();
+  EXPECT_FALSE(rack.RenameSelected(old));
+  EXPECT_FALSE(rack.RenameSelected(ZString()));
+  EXPECT_EQ(counter.count, 0);
+  ASSERT_TRUE(rack.RenameSelected(ZString("Ceiling")));
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(limiter.CaptionText().ToUtf8(), "Ceiling");
+  EXPECT_TRUE(limiter.Record()->Renamed);
+  limiter.Plugin().SetDisplayName(old);
+}
+
+TEST_F(ZRackWindowProduct, TheSelectionAndTheOpenItemsComeBackWithTheEditorState) {
+  ZXMLItem state(ZString("Rack"));
+  {
+    ZRackWindow& rack = OpenRack();
+    ZTreeItem& order = *rack.RootItem().GetChild(2);
+    rack.Tree().ToggleOpen(order);
+    rack.Select(static_cast<ZRackTreeItem*>(order.GetChild(3)));
+    rack.StoreState(state);
+    delete &rack;
+  }
+  ZRackWindow& again = OpenRack(state);
+  ASSERT_NE(again.Selected(), nullptr);
+  EXPECT_EQ(again.Selected()->Plugin().GetHostName().ToUtf8(), "ZCabinet");
+  EXPECT_TRUE(again.RootItem().GetChild(2)->Has(ZTreeItem::kItemOpen));
+  EXPECT_FALSE(again.RootItem().GetChild(2)->GetChild(1)->Has(ZTreeItem::kItemOpen));
+  ASSERT_NE(again.Panel(), nullptr);
+  EXPECT_EQ(&again.Panel()->Plugin(), &again.Selected()->Plugin());
+}
+
+TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedly) {
+  ZRackWindow& rack = OpenRack();
+  const std::vector<ZRackTreeItem*> modules = Modules(rack);
+  for (int round = 0; round < 20; ++round) {
+    for (ZRackTreeItem* item : modules) {
+      rack.Select(item);
+      rack.Tick();
+    }
+    rack.Select(nullptr);
+    EXPECT_EQ(rack.Panel(), nullptr);
+  }
+}
+
+}  // namespace
