@@ -243,6 +243,8 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     scale = &button->scale.x;
     if (IsWord(target, "gui")) {
       button->changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnGuiButton);
+    } else if (IsWord(target, "rack")) {
+      button->changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnRackButton);
     }
   } else {
     const int32_t n = ZSkinAttributes::ParseInteger(target);

@@ -15,9 +15,11 @@
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorLayout.h"
 #include "editor/ZPluginWindow.h"
+#include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinImages.h"
 
 class ZEditorControlLink;
+class ZRackWindow;
 class ZTrackerBase;
 class ZXMLItem;
 struct ZParameterEvent;
@@ -51,6 +53,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The next GUI variant: the index stored as "GUI" in the global configuration, the window
   // emptied (controls, the multiparameters' controls and the displays) and built again.
   void OnSwitchGUI(ZControlEventPayload* payload);
+  // The "rack" button's window: made on the first opening, shown again on the next ones.
+  void OpenRackWindow();
+  ZRackWindow* GetRackWindow() const noexcept { return rackWindow_.get(); }
 
   int32_t GetResizableAxes() override { return 3; }
   void ApplyStyle() override;
@@ -84,6 +89,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZSkinImages images;
   // The plug-in's remembered unscaled editor size; (0, 0) for none.
   ZPoint rememberedSize{0, 0};
+  // The rack window's selection and open items.
+  ZXMLItem rackState{ZString("Rack")};
 
   double ChildScale() const noexcept { return childScale_; }
   const ZRect& BackgroundRect() const noexcept { return background_; }
@@ -101,6 +108,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // follows.
   ZControl* BuildLock(ZXMLItem& element, const ZString& target);
   void OnGuiButton(ZControlEventPayload*) { PostGUISwitch(); }
+  void OnRackButton(ZControlEventPayload*) { OpenRackWindow(); }
   // A title button's group follows it: every multiparameter's controls, then a rebuild.
   void OnTitleChanged(ZParameterEvent*);
 
@@ -113,4 +121,5 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZRect background_{0, 0, -1, -1};
   ZPoint editorSize_{0, 0};
   bool layingOut_ = false;
+  std::unique_ptr<ZRackWindow> rackWindow_;
 };

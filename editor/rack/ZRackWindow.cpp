@@ -28,11 +28,15 @@ void RefreshCaptions(ZTreeItem& item) {
 
 }  // namespace
 
-ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& state, bool asWindow)
-    : ZControl(parent, ZString("Rack")), root_(root) {
+ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
+                         ZControl* windowOwner)
+    : ZControl(parent, ZString("Rack")), root_(root), state_(state) {
   titleText = ZString("Rack");
   SetFlag(ZControlFlag::Visible, true);
-  if (asWindow) InitAsWindow(nullptr, titleText, false, {0, 0}, {0, 0}, false);
+  if (windowOwner != nullptr) {
+    context = windowOwner->context;
+    InitAsWindow(windowOwner, titleText, false, {0, 0}, {0, 0}, false);
+  }
   // Children: the window owns them.
   splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
   splitter_->SetFlag(ZControlFlag::Visible, true);
@@ -64,7 +68,10 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& s
   ShowPanel(Selected());
 }
 
-ZRackWindow::~ZRackWindow() { ClosePanel(); }
+ZRackWindow::~ZRackWindow() {
+  StoreState();
+  ClosePanel();
+}
 
 ZRackTreeItem& ZRackWindow::RootItem() const {
   return static_cast<ZRackTreeItem&>(*tree_->GetRootItem());
@@ -74,7 +81,18 @@ ZRackTreeItem* ZRackWindow::Selected() const {
   return static_cast<ZRackTreeItem*>(tree_->GetCurrentItem());
 }
 
-void ZRackWindow::StoreState(ZXMLItem& state) { tree_->StoreControlState(state); }
+void ZRackWindow::StoreState() {
+  ZXMLItem stored(ZString("Rack"));
+  tree_->StoreControlState(stored);
+  state_.ClearAttributeNodes(false);
+  state_.ClearSubItemList();
+  state_.CopyAttributes(stored);
+}
+
+void ZRackWindow::Close() {
+  StoreState();
+  if (IsTopLevel()) HideWindow();
+}
 
 void ZRackWindow::Select(ZRackTreeItem* item) {
   if (item == nullptr) {

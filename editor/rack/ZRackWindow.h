@@ -25,13 +25,17 @@ struct ZTreeItemEventPayload;
 
 class ZRackWindow : public ZControl {
  public:
-  // state: the editor's stored rack state (may be empty); read now, written by StoreState.
-  // asWindow: the control becomes a top-level window of its own, hidden until shown.
-  ZRackWindow(ZControl* parent, ZAudioPlugin& root, const ZXMLItem& state, bool asWindow);
+  // state: the editor's rack state (may be empty), read now and written back when the window
+  // closes and when it goes; it must outlive the window. windowOwner: the window that the rack
+  // window belongs to, whose GUI context it joins as a top-level window of its own (hidden
+  // until shown; parent is null then); null for a rack inside parent.
+  ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state, ZControl* windowOwner);
   ~ZRackWindow() override;
 
-  // The selection and the open items.
-  void StoreState(ZXMLItem& state);
+  // The selection and the open items into the editor's state.
+  void StoreState();
+  // Gives the state back and hides the window; it stays for the next opening.
+  void Close() override;
 
   // Selects the item's row and builds its panel; null closes the panel.
   void Select(ZRackTreeItem* item);
@@ -55,6 +59,7 @@ class ZRackWindow : public ZControl {
   uint32_t ModifierKeys() const;
 
   ZAudioPlugin& root_;
+  ZXMLItem& state_;
   ZSplitter* splitter_ = nullptr;
   ZTreeControl* tree_ = nullptr;
   ZControl* panelHost_ = nullptr;

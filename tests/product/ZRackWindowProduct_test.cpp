@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
@@ -61,9 +62,11 @@ class ZRackWindowProduct : public ZControlsFixture {
     ASSERT_NE(product_, nullptr);
     Open();
   }
-  ZRackWindow& OpenRack(const ZXMLItem& state = ZXMLItem()) {
-    return *new ZRackWindow(root.get(), *product_, state, false);  // owned by the root
+  ZRackWindow& OpenRack() {
+    return *new ZRackWindow(root.get(), *product_, state, nullptr);  // owned by the root
   }
+
+  ZXMLItem state{ZString("Rack")};
 
   static inline RecordingHost* host_ = nullptr;
   static inline CustomPlugin* product_ = nullptr;
@@ -228,22 +231,36 @@ TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
 }
 
 TEST_F(ZRackWindowProduct, TheSelectionAndTheOpenItemsComeBackWithTheEditorState) {
-  ZXMLItem state(ZString("Rack"));
   {
     ZRackWindow& rack = OpenRack();
     ZTreeItem& order = *rack.RootItem().GetChild(2);
     rack.Tree().ToggleOpen(order);
     rack.Select(static_cast<ZRackTreeItem*>(order.GetChild(3)));
-    rack.StoreState(state);
-    delete &rack;
+    delete &rack;  // gives the state back
   }
-  ZRackWindow& again = OpenRack(state);
+  EXPECT_GT(state.SubItemCount(), 0);
+  ZRackWindow& again = OpenRack();
   ASSERT_NE(again.Selected(), nullptr);
   EXPECT_EQ(again.Selected()->Plugin().GetHostName().ToUtf8(), "ZCabinet");
   EXPECT_TRUE(again.RootItem().GetChild(2)->Has(ZTreeItem::kItemOpen));
   EXPECT_FALSE(again.RootItem().GetChild(2)->GetChild(1)->Has(ZTreeItem::kItemOpen));
   ASSERT_NE(again.Panel(), nullptr);
   EXPECT_EQ(&again.Panel()->Plugin(), &again.Selected()->Plugin());
+}
+
+TEST_F(ZRackWindowProduct, TheEditorOpensTheRackAsAWindowOfItsOwnAndKeepsItsState) {
+  auto* editor = new ZPluginEditorWindow(root.get(), ZString("Lowdrift"), *product_, false);
+  editor->OpenRackWindow();
+  ZRackWindow* rack = editor->GetRackWindow();
+  ASSERT_NE(rack, nullptr);
+  EXPECT_TRUE(rack->IsTopLevel());
+  EXPECT_EQ(rack->titleText.ToUtf8(), "Rack");
+  rack->Select(static_cast<ZRackTreeItem*>(rack->RootItem().GetChild(3)));
+  rack->Close();
+  EXPECT_GT(editor->rackState.SubItemCount(), 0);
+  editor->OpenRackWindow();
+  EXPECT_EQ(editor->GetRackWindow(), rack) << "made once";
+  delete editor;
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedly) {
