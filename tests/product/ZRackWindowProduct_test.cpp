@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "io/ZXMLItem.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "views/graph/ZGraphEditor.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
@@ -263,16 +268,102 @@ TEST_F(ZRackWindowProduct, TheEditorOpensTheRackAsAWindowOfItsOwnAndKeepsItsStat
   delete editor;
 }
 
-TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedly) {
+// The equaliser's gain at a frequency, measured on a sine through it (48 kHz, stereo).
+double MeasuredGainDb(ZEmbeddedEqualizer& eq, double hz) {
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kBlocks = 24;
+  std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outLeft.data(), outRight.data()};
+  double inEnergy = 0.0, outEnergy = 0.0;
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double t = static_cast<double>(b * kBlock + i) / 48000.0;
+      left[size_t(i)] = right[size_t(i)] = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * hz * t));
+    }
+    if (eq.UpdatePending.exchange(false)) eq.Update();
+    eq.Process(in, nullptr, out, kBlock, 2, nullptr);
+    if (b < kBlocks / 2) continue;  // past the filters' settling
+    for (int32_t i = 0; i < kBlock; ++i) {
+      inEnergy += double(left[size_t(i)]) * left[size_t(i)];
+      outEnergy += double(outLeft[size_t(i)]) * outLeft[size_t(i)];
+    }
+  }
+  return 10.0 * std::log10(outEnergy / inEnergy);
+}
+
+TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = nullptr;
+  for (ZRackTreeItem* candidate : Modules(rack)) {
+    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr) item = candidate;
+  }
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
+  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(display.IsAttached());
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+  eq.Setup(2, 48000.0);
+
+  // Band 0: a flat peak at 1 kHz.
+  EqBandPointsGraph& points = display.Points();
+  ASSERT_GT(points.PointCount(), 0);
+  {
+    ZLockable& lock = *points.GetPointLock();
+    lock.Lock(true, true, false);
+    ZEqShapeBase& band = points.PointAt(0);
+    band.Enabled = true;
+    band.Type = kEqBandPeak;
+    band.X = 3.0;
+    band.Y = 0.0;
+    points.CommitPoints();
+    lock.Unlock(true);
+  }
+  points.NotifyBandsChanged();
+  // The module's other bands and gains stay as they are: the drag's change is what counts.
+  const double before = MeasuredGainDb(eq, 1000.0);
+
+  const ZPoint at{static_cast<int32_t>(points.ToPixelX(3.0)), static_cast<int32_t>(points.ToPixelY(0.0))};
+  const ZPoint to{at.x, at.y - 40};
+  for (auto [type, point] : {std::pair{ZInputEvent::kLeftDown, at}, std::pair{ZInputEvent::kMouseMove, to},
+                             std::pair{ZInputEvent::kLeftUp, to}}) {
+    ZInputEvent e = Event(type, point);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  const double raised = points.PointAt(0).Y;
+  ASSERT_GT(raised, 3.0) << "the drag raised the band";
+  EXPECT_NEAR(MeasuredGainDb(eq, 1000.0) - before, raised, 1.0);
+
+  rack.Select(nullptr);
+  EXPECT_EQ(eq.GraphView, nullptr);
+  EXPECT_EQ(eq.LevelDisplay, nullptr);
+  EXPECT_EQ(eq.GainDisplay, nullptr);
+}
+
+TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
   ZRackWindow& rack = OpenRack();
   const std::vector<ZRackTreeItem*> modules = Modules(rack);
+  int32_t displays = 0;
   for (int round = 0; round < 20; ++round) {
     for (ZRackTreeItem* item : modules) {
       rack.Select(item);
       rack.Tick();
+      displays += static_cast<int32_t>(rack.Panel()->Displays().size());
     }
     rack.Select(nullptr);
     EXPECT_EQ(rack.Panel(), nullptr);
+  }
+  EXPECT_GT(displays, 0);
+  for (ZRackTreeItem* item : modules) {
+    if (auto* eq = dynamic_cast<ZDynamicEq*>(&item->Plugin())) {
+      EXPECT_EQ(eq->Equalizer.GraphView, nullptr);
+      EXPECT_EQ(eq->Equalizer.LevelDisplay, nullptr);
+    }
   }
 }
 
