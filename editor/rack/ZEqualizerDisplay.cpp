@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr ZPoint kGraphSize{480, 200};
+constexpr ZPoint kEqualizerGraphSize{480, 200};
 
 bool ValidRow(int32_t row) { return row >= 0 && row < ZEqualizerReadings::kRows; }
 
@@ -32,7 +32,7 @@ ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine)
     : engine_(engine), curves_(engine), points_(engine) {
   editor_ = new ZGraphEditor(&slot, ZString("Equalizer"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
-  editor_->minClientSize = kGraphSize;
+  editor_->minClientSize = kEqualizerGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);

@@ -1,6 +1,8 @@
 #include "editor/rack/ZModuleDisplay.h"
 
+#include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "modules/crossover/ZCrossover.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/equalizer/ZDynamicEq.h"
 
@@ -11,6 +13,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer));
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
+  } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
+    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, *crossover));
   }
   return displays;
 }

@@ -40,7 +40,7 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
   // Children: the window owns them.
   splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
   splitter_->SetFlag(ZControlFlag::Visible, true);
-  (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*splitter_);
+  (new ZStackLayout(*this, 1))->Attach(*splitter_);
   tree_ = new ZTreeControl(splitter_, ZString("RackTree"));
   tree_->SetFlag(ZControlFlag::Visible, true);
   tree_->listFlags = static_cast<uint8_t>(tree_->listFlags | ZListControl::kItemChecks);
@@ -52,6 +52,9 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
   splitter_->SetGridSize(2, 1);
   splitter_->SetCell(0, 0, tree_);
   splitter_->SetCell(1, 0, panelHost_);
+  // The tree takes a quarter of the width until the user drags the bar.
+  splitter_->columnSizes[0].size = 1.0;
+  splitter_->columnSizes[1].size = 3.0;
 
   tree_->SetRootItem(ZRackTreeItem::Build(root_).release());
   tree_->RebuildRows();

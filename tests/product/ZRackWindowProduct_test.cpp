@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "io/ZXMLItem.h"
+#include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "views/graph/ZGraphEditor.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -343,6 +345,59 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   EXPECT_EQ(eq.GraphView, nullptr);
   EXPECT_EQ(eq.LevelDisplay, nullptr);
   EXPECT_EQ(eq.GainDisplay, nullptr);
+}
+
+// The first module of the rack of the class.
+template <class Module>
+ZRackTreeItem* FirstOf(ZRackWindow& rack) {
+  for (ZRackTreeItem* item : Modules(rack)) {
+    if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
+  }
+  return nullptr;
+}
+
+TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = FirstOf<ZCrossover>(rack);
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  auto& crossover = static_cast<ZCrossover&>(item->Plugin());
+  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack.Panel()->Displays()[0]);
+  ASSERT_EQ(display.MarkerCount(), static_cast<int32_t>(crossover.BandLimits.size()));
+  ASSERT_GT(display.MarkerCount(), 0);
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+
+  ZBandLimitParameter& limit = *crossover.BandLimits[0];
+  const double before = limit.GetValue().Get();
+  struct Counter : ZEventLinks {
+    int edits = 0;
+    void OnEdit(ZParameterEvent*) { ++edits; }
+  } counter;
+  limit.OnEdit.AddListener(&counter, &Counter::OnEdit);
+  ZCrossoverDisplay::Marker& marker = display.MarkerAt(0);
+  const int32_t x = static_cast<int32_t>(marker.ToPixelX(marker.ValueToAxis(before)));
+  const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
+  for (auto [type, point] : {std::pair{ZInputEvent::kLeftDown, ZPoint{x, y}},
+                             std::pair{ZInputEvent::kMouseMove, ZPoint{x + 80, y}},
+                             std::pair{ZInputEvent::kLeftUp, ZPoint{x + 80, y}}}) {
+    ZInputEvent e = Event(type, point);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  const double after = limit.GetValue().Get();
+  EXPECT_GT(after, before + 0.1) << "80 pixels right is a higher frequency";
+  EXPECT_NEAR(after - before, marker.AxisToValue(marker.FromPixelX(x + 80.0)) - before, 0.01);
+  EXPECT_GE(counter.edits, 1) << "an edit, as the host hears it";
+
+  // A limit moved elsewhere moves its marker at the next tick.
+  limit.GetValue().Set(std::log10(200.0));
+  display.Tick();
+  EXPECT_DOUBLE_EQ(marker.Store, std::log10(200.0));
+  limit.GetValue().Set(before);
+  limit.NotifyChanged(false, false, true);
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
