@@ -86,7 +86,8 @@ BENCHMARK(BM_BuildLargestPanel)->Unit(benchmark::kMillisecond);
 
 void BM_IdleRackTickWithEqualizer(benchmark::State& state) {
   RackBench bench;
-  bench.rack->Select(bench.Find([](ZAudioPlugin& p) { return dynamic_cast<ZDynamicEq*>(&p) != nullptr; }));
+  bench.rack->Select(
+      bench.Find([](ZAudioPlugin& p) { return dynamic_cast<ZDynamicEq*>(&p) != nullptr; }));
   for (auto _ : state) bench.rack->Tick();
 }
 BENCHMARK(BM_IdleRackTickWithEqualizer)->Unit(benchmark::kMicrosecond);

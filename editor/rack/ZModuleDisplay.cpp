@@ -2,8 +2,8 @@
 
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
-#include "modules/crossover/ZCrossover.h"
 #include "modules/cabinet/ZCabinet.h"
+#include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
 
 std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,

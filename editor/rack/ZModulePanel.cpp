@@ -103,7 +103,8 @@ void ZModulePanel::Build() {
 
 ZModulePanel::Group& ZModulePanel::StartGroup(ZPresetSelectorParameter* header) {
   const auto index = static_cast<int32_t>(groups_.size());
-  auto* panel = new ZPanel(this, header != nullptr ? header->GetKey() : ZString("Parameters"), true);
+  auto* panel =
+      new ZPanel(this, header != nullptr ? header->GetKey() : ZString("Parameters"), true);
   panel->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*panel);
   Group& group = groups_.emplace_back();
@@ -145,8 +146,9 @@ void ZModulePanel::AddPresetButtons(int32_t group) {
   ZControl& panel = *groups_[static_cast<size_t>(group)].panel;
   ZLayout& row = *panel.layouts.back();
   for (const PresetButton& b : kPresetButtons) {
-    auto* button = new ZButton(&panel, ZString::FromCString(b.id), Label(ZString::FromCString(b.caption)),
-                               ZClickHandler(this, &ZModulePanel::OnPresetButton));
+    auto* button =
+        new ZButton(&panel, ZString::FromCString(b.id), Label(ZString::FromCString(b.caption)),
+                    ZClickHandler(this, &ZModulePanel::OnPresetButton));
     button->SetFlag(ZControlFlag::Visible, true);
     row.Attach(*button);
   }
@@ -258,19 +260,22 @@ void ZModulePanel::Tick() {
 bool ZModulePanel::StoreGroupPreset(int32_t group) {
   if (group < 0 || group >= static_cast<int32_t>(groups_.size())) return false;
   const Group& g = groups_[static_cast<size_t>(group)];
-  ZPresetManagerPluginGroupBase* manager = g.header != nullptr ? g.header->GetPresetManager() : nullptr;
+  ZPresetManagerPluginGroupBase* manager =
+      g.header != nullptr ? g.header->GetPresetManager() : nullptr;
   if (manager == nullptr) return false;
   manager->LoadPresets();
   ZXMLItem preset(ZString("preset"));
   const int32_t count = manager->GetDatabase().SubItemCount();
   if (!manager->GetGroupTarget().StorePreset(preset, count, this, false, ZString())) return false;
-  return manager->EditPresets([&](ZXMLItem& database) { database.AddSubItem(ZString("preset"))->CopyAttributes(preset); });
+  return manager->EditPresets(
+      [&](ZXMLItem& database) { database.AddSubItem(ZString("preset"))->CopyAttributes(preset); });
 }
 
 bool ZModulePanel::LoadAdjacentGroupPreset(int32_t group, int32_t step) {
   if (group < 0 || group >= static_cast<int32_t>(groups_.size())) return false;
   const Group& g = groups_[static_cast<size_t>(group)];
-  ZPresetManagerPluginGroupBase* manager = g.header != nullptr ? g.header->GetPresetManager() : nullptr;
+  ZPresetManagerPluginGroupBase* manager =
+      g.header != nullptr ? g.header->GetPresetManager() : nullptr;
   return manager != nullptr && manager->LoadAdjacentPreset(this, step);
 }
 
@@ -280,8 +285,10 @@ void ZModulePanel::OnPresetButton(ZClickEventPayload* payload) {
   const int32_t group = GroupOfPanel(button->parent);
   for (const PresetButton& b : kPresetButtons) {
     if (button->id == ZString::FromCString(b.id)) {
-      if (b.step == 0) StoreGroupPreset(group);
-      else LoadAdjacentGroupPreset(group, b.step);
+      if (b.step == 0)
+        StoreGroupPreset(group);
+      else
+        LoadAdjacentGroupPreset(group, b.step);
     }
   }
 }

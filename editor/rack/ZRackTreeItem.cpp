@@ -46,9 +46,15 @@ ZCaptionRef ZRackTreeItem::EntryCaption(const ZAudioPlugin& plugin) {
   return caption;
 }
 
-void ZRackTreeItem::Refresh() {
+bool ZRackTreeItem::Refresh() {
+  const bool bypassed = plugin_.Bypass.IsOn();
+  SetCheckState(bypassed ? 0 : 1);
+  if (shown_ && bypassed == shownBypass_ && plugin_.GetDisplayName() == shownName_) return false;
   caption = EntryCaption(plugin_);
-  SetCheckState(plugin_.Bypass.IsOn() ? 0 : 1);
+  shownName_ = plugin_.GetDisplayName();
+  shownBypass_ = bypassed;
+  shown_ = true;
+  return true;
 }
 
 bool ZRackTreeItem::Activate() {

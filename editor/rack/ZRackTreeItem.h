@@ -29,8 +29,8 @@ class ZRackTreeItem : public ZTreeItem {
 
   // A new shared caption of the display name; unshared and in state 2 while bypassed.
   static ZCaptionRef EntryCaption(const ZAudioPlugin& plugin);
-  // Caption and check box follow the plug-in's name and bypass.
-  void Refresh();
+  // Caption and check box follow the plug-in's name and bypass; true when they changed.
+  bool Refresh();
   // Toggles the bypass; true.
   bool Activate();
   // The plug-in takes the name as its display name and fires Renamed; an empty name or the
@@ -43,4 +43,8 @@ class ZRackTreeItem : public ZTreeItem {
  private:
   ZAudioPlugin& plugin_;
   ZModuleRecord* record_;
+  // What the caption shows, so that a tick with nothing new makes no caption.
+  ZString shownName_;
+  bool shownBypass_ = false;
+  bool shown_ = false;
 };

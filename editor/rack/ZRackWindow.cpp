@@ -21,9 +21,13 @@ ZAudioPluginMB* Multiband(ZModulePanel* panel) {
   return panel != nullptr ? dynamic_cast<ZAudioPluginMB*>(&panel->Plugin()) : nullptr;
 }
 
-void RefreshCaptions(ZTreeItem& item) {
-  if (auto* rack = dynamic_cast<ZRackTreeItem*>(&item)) rack->Refresh();
-  for (int32_t i = 0; i < item.ChildCount(); ++i) RefreshCaptions(*item.GetChild(i));
+// True when a caption changed.
+bool RefreshCaptions(ZTreeItem& item) {
+  bool changed = static_cast<ZRackTreeItem&>(item).Refresh();
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    changed = RefreshCaptions(*item.GetChild(i)) || changed;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -156,7 +160,7 @@ void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
 }
 
 void ZRackWindow::Tick() {
-  RefreshCaptions(RootItem());
+  if (RefreshCaptions(RootItem())) tree_->Invalidate();
   if (panel_ != nullptr) panel_->Tick();
 }
 

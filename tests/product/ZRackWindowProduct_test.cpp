@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,12 +20,12 @@
 #include "io/ZXMLItem.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
-#include "views/graph/ZGraphEditor.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "views/graph/ZGraphEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZValueButton.h"
@@ -99,15 +99,14 @@ std::vector<std::string> HostNames(const ZTreeItem& item) {
 TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
   ZRackWindow& rack = OpenRack();
   EXPECT_EQ(&rack.RootItem().Plugin(), product_);
-  EXPECT_EQ(HostNames(rack.RootItem()),
-            (std::vector<std::string>{"ZAutoLevel", "ZSFVolumePanorama", "ZOrder",
-                                      "ZFreeformEqualizer", "ZSaturator", "ZLimiterX",
-                                      "ZSFVolumePanorama"}));
+  EXPECT_EQ(
+      HostNames(rack.RootItem()),
+      (std::vector<std::string>{"ZAutoLevel", "ZSFVolumePanorama", "ZOrder", "ZFreeformEqualizer",
+                                "ZSaturator", "ZLimiterX", "ZSFVolumePanorama"}));
   ZTreeItem& order = *rack.RootItem().GetChild(2);
-  EXPECT_EQ(HostNames(order),
-            (std::vector<std::string>{"ZAutoVolume", "ZQuadrex", "ZAutoEqualizer", "ZCabinet",
-                                      "ZQuadrex", "ZSubwarden", "ZDynamics", "ZSurgeSieve",
-                                      "ZQuadrex"}));
+  EXPECT_EQ(HostNames(order), (std::vector<std::string>{"ZAutoVolume", "ZQuadrex", "ZAutoEqualizer",
+                                                        "ZCabinet", "ZQuadrex", "ZSubwarden",
+                                                        "ZDynamics", "ZSurgeSieve", "ZQuadrex"}));
   EXPECT_EQ(HostNames(*order.GetChild(1)->GetChild(7)),
             (std::vector<std::string>{"ZDynamics", "ZSaturator", "ZCrossover", "ZSaturator",
                                       "ZSaturator", "ZRatio"}));
@@ -281,7 +280,8 @@ double MeasuredGainDb(ZEmbeddedEqualizer& eq, double hz) {
   for (int32_t b = 0; b < kBlocks; ++b) {
     for (int32_t i = 0; i < kBlock; ++i) {
       const double t = static_cast<double>(b * kBlock + i) / 48000.0;
-      left[size_t(i)] = right[size_t(i)] = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * hz * t));
+      left[size_t(i)] = right[size_t(i)] =
+          static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * hz * t));
     }
     if (eq.UpdatePending.exchange(false)) eq.Update();
     eq.Process(in, nullptr, out, kBlock, 2, nullptr);
@@ -298,7 +298,8 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = nullptr;
   for (ZRackTreeItem* candidate : Modules(rack)) {
-    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr) item = candidate;
+    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
+      item = candidate;
   }
   ASSERT_NE(item, nullptr);
   rack.Select(item);
@@ -329,10 +330,12 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   // The module's other bands and gains stay as they are: the drag's change is what counts.
   const double before = MeasuredGainDb(eq, 1000.0);
 
-  const ZPoint at{static_cast<int32_t>(points.ToPixelX(3.0)), static_cast<int32_t>(points.ToPixelY(0.0))};
+  const ZPoint at{static_cast<int32_t>(points.ToPixelX(3.0)),
+                  static_cast<int32_t>(points.ToPixelY(0.0))};
   const ZPoint to{at.x, at.y - 40};
-  for (auto [type, point] : {std::pair{ZInputEvent::kLeftDown, at}, std::pair{ZInputEvent::kMouseMove, to},
-                             std::pair{ZInputEvent::kLeftUp, to}}) {
+  for (auto [type, point] :
+       {std::pair{ZInputEvent::kLeftDown, at}, std::pair{ZInputEvent::kMouseMove, to},
+        std::pair{ZInputEvent::kLeftUp, to}}) {
     ZInputEvent e = Event(type, point);
     graph.OnEvent(e);
     ZEventQueue::Global().ExecutePendingEvents();

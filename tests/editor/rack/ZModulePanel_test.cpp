@@ -83,7 +83,9 @@ class ZModulePanelTest : public ZControlsFixture {
   static bool Shown(const ZControl* control) {
     return control != nullptr && control->HasFlag(ZControlFlag::Visible);
   }
-  std::unique_ptr<ZModulePanel> Again() { return std::make_unique<ZModulePanel>(root.get(), plugin); }
+  std::unique_ptr<ZModulePanel> Again() {
+    return std::make_unique<ZModulePanel>(root.get(), plugin);
+  }
 
   PanelPlugin plugin;
   ZModulePanel* made = nullptr;
@@ -94,12 +96,12 @@ TEST_F(ZModulePanelTest, EveryRegisteredParameterGetsTheControlItsClassAsksFor) 
     ZParameter* parameter;
     const std::type_info& type;
   };
-  const Case cases[] = {{&plugin.drive, typeid(ZKnob)},       {&plugin.tone, typeid(ZPanel)},
-                        {&plugin.treble, typeid(ZKnob)},      {&plugin.mode, typeid(ZValueButton)},
+  const Case cases[] = {{&plugin.drive, typeid(ZKnob)},        {&plugin.tone, typeid(ZPanel)},
+                        {&plugin.treble, typeid(ZKnob)},       {&plugin.mode, typeid(ZValueButton)},
                         {&plugin.steps, typeid(ZValueButton)}, {&plugin.view, typeid(ZTabSet)},
-                        {&plugin.a, typeid(ZPanel)},          {&plugin.aa, typeid(ZKnob)},
-                        {&plugin.hidden, typeid(ZKnob)},      {&plugin.locked, typeid(ZKnob)},
-                        {&plugin.b, typeid(ZPanel)},          {&plugin.bb, typeid(ZCheckBox)}};
+                        {&plugin.a, typeid(ZPanel)},           {&plugin.aa, typeid(ZKnob)},
+                        {&plugin.hidden, typeid(ZKnob)},       {&plugin.locked, typeid(ZKnob)},
+                        {&plugin.b, typeid(ZPanel)},           {&plugin.bb, typeid(ZCheckBox)}};
   for (const Case& c : cases) {
     ZControl* control = Of(*c.parameter);
     ASSERT_NE(control, nullptr) << c.parameter->GetKey().ToUtf8();
@@ -113,7 +115,8 @@ TEST_F(ZModulePanelTest, EveryRegisteredParameterGetsTheControlItsClassAsksFor) 
   EXPECT_TRUE(Shown(Of(plugin.aa)));
   EXPECT_FALSE(Of(plugin.locked)->HasFlag(ZControlFlag::Enabled));
   EXPECT_TRUE(Of(plugin.aa)->HasFlag(ZControlFlag::Enabled));
-  EXPECT_TRUE(dynamic_cast<ZValueButton&>(*Of(plugin.mode)).options & ZValueControl::kChooserEnabled);
+  EXPECT_TRUE(dynamic_cast<ZValueButton&>(*Of(plugin.mode)).options &
+              ZValueControl::kChooserEnabled);
 }
 
 TEST_F(ZModulePanelTest, AControlEditReachesTheParameterAndAChangeElsewhereReachesTheControl) {
@@ -246,7 +249,8 @@ TEST_F(ZModulePanelHosted, AnEditOfAHostParameterReachesTheHost) {
   ASSERT_GE(index, 0);
   ASSERT_LT(index, plugin->GetHostParameterCount());
   auto* panel = new ZModulePanel(root.get(), *plugin);  // owned by the root
-  dynamic_cast<ZKnob&>(*panel->ControlOf(plugin->treble)).SetNormalizedValue(0.5, ZValueControl::kValue);
+  dynamic_cast<ZKnob&>(*panel->ControlOf(plugin->treble))
+      .SetNormalizedValue(0.5, ZValueControl::kValue);
   ASSERT_FALSE(host.automated.empty());
   EXPECT_EQ(host.automated.back().first, index);
   EXPECT_DOUBLE_EQ(host.automated.back().second, 0.5);
