@@ -45,7 +45,9 @@ constexpr PresetButton kPresetButtons[] = {
 }  // namespace
 
 ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin)
-    : ZControl(parent, plugin.GetDisplayName()), plugin_(plugin) {
+    : ZControl(parent, plugin.GetDisplayName()),
+      plugin_(plugin),
+      builtFrom_(plugin.GetRegisteredParameters()) {
   SetFlag(ZControlFlag::Visible, true);
   displaySlot_ = new ZControl(this, ZString("Displays"));  // a child: the panel owns it
   displaySlot_->SetFlag(ZControlFlag::Visible, true);
@@ -74,8 +76,10 @@ const ZModulePanel::Group* ZModulePanel::GroupOf(const ZParameter& header) const
   return nullptr;
 }
 
+bool ZModulePanel::IsCurrent() const { return plugin_.GetRegisteredParameters() == builtFrom_; }
+
 void ZModulePanel::Build() {
-  for (ZParameter* parameter : plugin_.GetRegisteredParameters()) {
+  for (ZParameter* parameter : builtFrom_) {
     switch (parameter->GetKind()) {
       case ZParameterBase::kKindPresetSelector: {
         auto& header = static_cast<ZPresetSelectorParameter&>(*parameter);

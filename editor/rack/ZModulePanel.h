@@ -78,6 +78,8 @@ class ZModulePanel : public ZControl {
   void SelectTab(int32_t tabSet, int32_t index);
   // The GUI tick: every display takes what its sources gave.
   void Tick();
+  // Whether the plug-in still registers the parameters the panel was built from.
+  bool IsCurrent() const;
 
   // The group's presets: names and stores a new one (the header's preset manager asks for the
   // name), or loads the next (+1) or previous (-1). False without a preset manager, when the
@@ -98,6 +100,7 @@ class ZModulePanel : public ZControl {
   int32_t GroupOfPanel(const ZControl* panel) const;
 
   ZAudioPlugin& plugin_;
+  const std::vector<ZParameter*> builtFrom_;
   ZControl* displaySlot_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<Group> groups_;

@@ -161,7 +161,14 @@ void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
 
 void ZRackWindow::Tick() {
   if (RefreshCaptions(RootItem())) tree_->Invalidate();
-  if (panel_ != nullptr) panel_->Tick();
+  if (panel_ == nullptr) return;
+  // A plug-in that made its parameters again gets a panel over the new ones.
+  if (!panel_->IsCurrent()) {
+    ClosePanel();
+    ShowPanel(Selected());
+    return;
+  }
+  panel_->Tick();
 }
 
 void ZRackWindow::OnGuiTick(ZGuiTickPayload*) { Tick(); }

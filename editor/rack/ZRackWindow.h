@@ -41,7 +41,8 @@ class ZRackWindow : public ZControl {
   void Select(ZRackTreeItem* item);
   // The selected item's plug-in takes the name.
   bool RenameSelected(const ZString& name);
-  // The GUI tick: the open panel's displays and the tree's captions.
+  // The GUI tick: the tree's captions, then the open panel's displays (a panel whose plug-in
+  // registers other parameters now is built again).
   void Tick();
 
   ZTreeControl& Tree() const noexcept { return *tree_; }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
 #include "gui/ZControlFlags.h"
+#include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -214,6 +217,23 @@ TEST_F(ZModulePanelTest, AGroupPresetStoredAndLoadedChangesOnlyItsGroup) {
   EXPECT_NE(plugin.treble.GetValue().Get(), first);
   EXPECT_DOUBLE_EQ(plugin.treble.GetValue().Get() + first, 1.0);
   EXPECT_DOUBLE_EQ(plugin.drive.GetValue().Get(), 0.0) << "outside the group";
+}
+
+TEST_F(ZModulePanelTest, TheRackBuildsThePanelAgainWhenThePlugInRegistersOtherParameters) {
+  ZXMLItem state(ZString("Rack"));
+  auto* rack = new ZRackWindow(root.get(), plugin, state, nullptr);  // owned by the root
+  rack->Select(&rack->RootItem());
+  ZModulePanel* first = rack->Panel();
+  ASSERT_NE(first, nullptr);
+  rack->Tick();
+  EXPECT_EQ(rack->Panel(), first) << "nothing changed";
+  ZNumberParameter extra = Number();
+  ZParameter::SetupSimple(extra, &plugin, "Extra", "Extra", {});
+  rack->Tick();
+  ASSERT_NE(rack->Panel(), nullptr);
+  EXPECT_NE(rack->Panel()->ControlOf(extra), nullptr);
+  EXPECT_EQ(rack->Panel()->Entries().size(), plugin.GetRegisteredParameters().size());
+  delete rack;  // before the extra parameter goes
 }
 
 // A host that records the automation it is sent.
