@@ -142,7 +142,14 @@ ZModulePanel::Group& ZModulePanel::StartGroup(ZPresetSelectorParameter* header) 
   if (header->GetPresetManager() != nullptr) AddPresetButtons(index);
   new ZGridLayout(*panel, 2);
   entries_.push_back({header, panel});
-  bindings_.push_back(std::make_unique<ZPanelBinding>(*header, *panel, edited));
+  auto& binding = *bindings_.emplace_back(std::make_unique<ZPanelBinding>(*header, *panel, edited));
+  if (group.tabSet >= 0) {
+    binding.alsoShown = [this, index] {
+      const Group& g = groups_[static_cast<size_t>(index)];
+      const TabSet& set = tabSets_[static_cast<size_t>(g.tabSet)];
+      return set.groups[static_cast<size_t>(set.tabs->GetSelected())] == index;
+    };
+  }
   return group;
 }
 

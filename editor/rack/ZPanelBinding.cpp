@@ -21,7 +21,9 @@ ZPanelBinding::~ZPanelBinding() {
 
 void ZPanelBinding::SetEnabled(bool enabled) { shown_.SetEnabled(enabled); }
 
-void ZPanelBinding::SetVisible(bool visible) { shown_.SetVisible(visible); }
+void ZPanelBinding::SetVisible(bool visible) {
+  shown_.SetVisible(visible && (!alsoShown || alsoShown()));
+}
 
 void ZPanelBinding::SetOnState(bool on) {
   auto* box = dynamic_cast<ZCheckBox*>(edited_);

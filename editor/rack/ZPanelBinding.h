@@ -7,6 +7,8 @@
 //
 // Threads: [main thread] everything.
 
+#include <functional>
+
 #include "core/ZEvent.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -31,6 +33,8 @@ class ZPanelBinding : public ZEventLinks, public ZParameterControl {
 
   ZParameter& Parameter() const noexcept { return parameter_; }
   ZControl& Control() const noexcept { return shown_; }
+  // A further condition for showing the control (a group shown only on its own tab).
+  std::function<bool()> alsoShown;
   ZControl* Edited() const noexcept { return edited_; }
 
  private:

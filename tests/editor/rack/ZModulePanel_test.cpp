@@ -190,6 +190,11 @@ TEST_F(ZModulePanelTest, TheTabSetShowsOneOfItsGroupsAndStoresTheTab) {
   EXPECT_FALSE(Shown(Panel().Groups()[2].panel));
   EXPECT_TRUE(Shown(Panel().Groups()[3].panel));
   Panel().SelectTab(0, 9);  // clamped
+  // A header's posted change leaves its group to the tab set.
+  plugin.a.PostChanged();
+  Deliver();
+  EXPECT_FALSE(Shown(Panel().Groups()[2].panel));
+  EXPECT_TRUE(Shown(Panel().Groups()[3].panel));
   EXPECT_EQ(plugin.view.GetTabIndex(), 1);
   auto again = Again();
   EXPECT_EQ(again->TabSets()[0].tabs->GetSelected(), 1);
