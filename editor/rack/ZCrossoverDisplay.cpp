@@ -4,7 +4,7 @@
 
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
-#include "modules/crossover/ZCrossover.h"
+#include "plugin/containers/ZBandLimitParameter.h"
 #include "views/graph/ZGraphEditor.h"
 
 namespace {
@@ -33,12 +33,13 @@ ZString ZCrossoverDisplay::Marker::FormatValue(double value) {
   return Limit.NormalizedToText(Limit.GetValue().ValueToNormalized(value));
 }
 
-ZCrossoverDisplay::ZCrossoverDisplay(ZControl& slot, ZCrossover& crossover) {
+ZCrossoverDisplay::ZCrossoverDisplay(
+    ZControl& slot, const std::vector<std::unique_ptr<ZBandLimitParameter>>& limits) {
   editor_ = new ZGraphEditor(&slot, ZString("Crossover"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kCrossoverGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
-  for (const auto& limit : crossover.BandLimits) {
+  for (const auto& limit : limits) {
     auto& marker = *markers_.emplace_back(std::make_unique<Marker>(*limit));
     marker.OnChange.AddListener(this, &ZCrossoverDisplay::OnMarkerMoved);
     editor_->AddLayer(marker, markers_.size() == 1);

@@ -1,7 +1,8 @@
 #pragma once
-// ZCrossoverDisplay: the crossover's graph in its panel: one range marker per band limit on a
-// frequency axis from 20 Hz to 20 kHz. Dragging a marker moves its limit as an edit (the host
-// hears it); a limit moved elsewhere moves its marker at the next tick.
+// ZCrossoverDisplay: the graph of a crossover's or a multiband container's band limits in its
+// panel: one range marker per band limit on a frequency axis from 20 Hz to 20 kHz. Dragging a
+// marker moves its limit as an edit (the host hears it); a limit moved elsewhere moves its marker
+// at the next tick.
 //
 // Threads: [main thread] everything.
 
@@ -13,7 +14,6 @@
 #include "views/graph/ZGraphAxisMarker.h"
 
 class ZBandLimitParameter;
-class ZCrossover;
 class ZGraphEditor;
 struct ZGraphLayerPayload;
 
@@ -31,7 +31,9 @@ class ZCrossoverDisplay : public ZModuleDisplay, public ZEventLinks {
     double Store = 0.0;
   };
 
-  ZCrossoverDisplay(ZControl& slot, ZCrossover& crossover);
+  // limits: the module's band limits, which outlive the display.
+  ZCrossoverDisplay(ZControl& slot,
+                    const std::vector<std::unique_ptr<ZBandLimitParameter>>& limits);
   ~ZCrossoverDisplay() override;
 
   ZControl& View() const override;

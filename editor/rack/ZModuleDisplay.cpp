@@ -5,6 +5,7 @@
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "plugin/containers/ZAudioPluginMB.h"
 
 std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,
                                                                     ZControl& slot) {
@@ -14,7 +15,9 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
-    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, *crossover));
+    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
+  } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
+    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }
   return displays;
 }

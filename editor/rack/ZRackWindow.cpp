@@ -3,6 +3,7 @@
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
@@ -144,8 +145,10 @@ void ZRackWindow::ClosePanel() {
 }
 
 uint32_t ZRackWindow::ModifierKeys() const {
+  // The window system of the native window the rack is shown in.
+  ZNativeWindow* record = window != nullptr ? window->NativeRecord() : nullptr;
   uint8_t state = 0;
-  if (context != nullptr) context->Windows().System().GetMouseAndModifierState(state);
+  if (record != nullptr) record->system.GetMouseAndModifierState(state);
   return state;
 }
 

@@ -20,7 +20,9 @@
 #include "io/ZXMLItem.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/utility/ZRatioMB.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/containers/ZAudioPluginMB.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
 #include "tests/gui/ZControlsFixture.h"
@@ -401,6 +403,37 @@ TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) 
   EXPECT_DOUBLE_EQ(marker.Store, std::log10(200.0));
   limit.GetValue().Set(before);
   limit.NotifyChanged(false, false, true);
+}
+
+TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSeams) {
+  std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
+  made->Initialize();
+  auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
+  ZXMLItem own(ZString("Rack"));
+  auto* rack = new ZRackWindow(root.get(), multiband, own, nullptr);  // owned by the root
+  ASSERT_EQ(rack->RootItem().ChildCount(), multiband.GetBandSlotCount());
+  for (int32_t i = 0; i < multiband.GetBandSlotCount(); ++i) {
+    auto& band = static_cast<ZRackTreeItem&>(*rack->RootItem().GetChild(i));
+    EXPECT_EQ(&band.Plugin(), multiband.Bands[static_cast<size_t>(i)].get());
+    EXPECT_EQ(band.Record(), nullptr);
+  }
+  rack->Select(nullptr);
+  EXPECT_FALSE(multiband.EditorShown.load());
+  rack->Select(&rack->RootItem());
+  EXPECT_TRUE(multiband.EditorShown.load());
+  ASSERT_TRUE(multiband.EditorModifierKeys);
+  fake.SetModifierState(ZInputEvent::kAlt);
+  EXPECT_EQ(multiband.EditorModifierKeys() & ZInputEvent::kAlt, ZInputEvent::kAlt);
+  fake.SetModifierState(0);
+  EXPECT_EQ(multiband.EditorModifierKeys(), 0u);
+  ASSERT_EQ(rack->Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack->Panel()->Displays()[0]);
+  EXPECT_EQ(display.MarkerCount(), static_cast<int32_t>(multiband.BandLimitParameters.size()));
+  rack->Select(nullptr);
+  EXPECT_FALSE(multiband.EditorShown.load());
+  EXPECT_FALSE(multiband.EditorModifierKeys);
+  delete rack;
+  made->Uninitialize();
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
