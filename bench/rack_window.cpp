@@ -1,6 +1,6 @@
 // The rack window over the product's default rack, with the test style, without a window:
 // - building the panel of the module with the most registered parameters, laid out (goal: under
-//   30 ms);
+//   30 ms), and the first modulator's panel;
 // - one GUI tick of an idle rack window showing the dynamic equaliser's panel with its graph
 //   (goal: under 1 % of a core at the editor's 30 ticks a second, that is under 0.33 ms a tick).
 
@@ -83,6 +83,20 @@ void BM_BuildLargestPanel(benchmark::State& state) {
   state.counters["parameters"] = static_cast<double>(most);
 }
 BENCHMARK(BM_BuildLargestPanel)->Unit(benchmark::kMillisecond);
+
+// The first modulator's panel: its sections' tabs over the owner's host entries.
+void BM_BuildModulatorPanel(benchmark::State& state) {
+  RackBench bench;
+  auto& modulator = static_cast<ZAudioPlugin::ZLFO&>(*bench.product->LFOList.at(0));
+  for (auto _ : state) {
+    auto* panel = new ZModulePanel(bench.root.get(), *bench.product, modulator);  // a child
+    panel->size = kWindowSize;
+    panel->UpdateLayout();
+    state.counters["parameters"] = static_cast<double>(panel->Entries().size());
+    delete panel;
+  }
+}
+BENCHMARK(BM_BuildModulatorPanel)->Unit(benchmark::kMillisecond);
 
 void BM_IdleRackTickWithEqualizer(benchmark::State& state) {
   RackBench bench;

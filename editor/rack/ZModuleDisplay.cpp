@@ -2,6 +2,8 @@
 
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
+#include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
@@ -19,5 +21,16 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }
+  return displays;
+}
+
+std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin::ZLFO& modulator,
+                                                                    ZControl& slot) {
+  std::vector<std::unique_ptr<ZModuleDisplay>> displays;
+  const double rate = modulator.GetOwner().GetSampleRate();
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Follower.Meters,
+                                                               ZString("Follower"), rate));
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
+                                                               ZString("Envelope"), rate));
   return displays;
 }

@@ -4,15 +4,16 @@
 // from the GUI tick, and detaches in its destructor, so that a closed panel leaves nothing for
 // the audio side to feed.
 //
-// ZModuleDisplay::Create makes the displays of a plug-in by its class, in the display slot of
-// its panel; a plug-in without displays gets none.
+// ZModuleDisplay::Create makes the displays of a plug-in by its class (or of a modulator), in
+// the display slot of its panel; a plug-in without displays gets none.
 //
 // Threads: [main thread] everything.
 
 #include <memory>
 #include <vector>
 
-class ZAudioPlugin;
+#include "plugin/audioplugin/ZAudioPlugin.h"
+
 class ZControl;
 
 class ZModuleDisplay {
@@ -30,4 +31,7 @@ class ZModuleDisplay {
   virtual bool IsAttached() const = 0;
 
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin& plugin, ZControl& slot);
+  // A modulator's: the meters of its follower and envelope sections.
+  static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,
+                                                             ZControl& slot);
 };

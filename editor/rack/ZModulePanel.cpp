@@ -1,6 +1,9 @@
 #include "editor/rack/ZModulePanel.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "editor/rack/ZModuleDisplay.h"
 #include "editor/rack/ZPanelBinding.h"
@@ -9,7 +12,8 @@
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
-#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "modulation/ZLFO.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -45,16 +49,51 @@ constexpr PresetButton kPresetButtons[] = {
 }  // namespace
 
 ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin)
+    : ZModulePanel(parent, plugin, nullptr, plugin.GetRegisteredParameters()) {}
+
+ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& owner, ZAudioPlugin::ZLFO& modulator)
+    : ZModulePanel(parent, owner, &modulator, CollectModulator(owner, modulator, nullptr)) {}
+
+ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin, ZAudioPlugin::ZLFO* modulator,
+                           std::vector<ZParameter*> parameters)
     : ZControl(parent, plugin.GetDisplayName()),
       plugin_(plugin),
-      builtFrom_(plugin.GetRegisteredParameters()) {
+      modulator_(modulator),
+      builtFrom_(std::move(parameters)),
+      builtEntryCount_(plugin.GetParameterEntryCount()) {
   SetFlag(ZControlFlag::Visible, true);
   displaySlot_ = new ZControl(this, ZString("Displays"));  // a child: the panel owns it
   displaySlot_->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*displaySlot_);
   new ZSideLayout(*displaySlot_, ZSideLayout::kTop);
+  if (modulator_ != nullptr) CollectModulator(plugin_, *modulator_, &sections_);
   Build();
-  displays_ = ZModuleDisplay::Create(plugin_, *displaySlot_);
+  displays_ = modulator_ != nullptr ? ZModuleDisplay::Create(*modulator_, *displaySlot_)
+                                    : ZModuleDisplay::Create(plugin_, *displaySlot_);
+}
+
+std::vector<ZParameter*> ZModulePanel::ModulatorParameters(ZAudioPlugin& owner,
+                                                           const ZAudioPlugin::ZLFO& modulator) {
+  return CollectModulator(owner, modulator, nullptr);
+}
+
+std::vector<ZParameter*> ZModulePanel::CollectModulator(ZAudioPlugin& owner,
+                                                        const ZAudioPlugin::ZLFO& modulator,
+                                                        std::vector<ZString>* sections) {
+  const std::string group = modulator.MainGroup().ToUtf8() + " - ";
+  std::vector<ZParameter*> parameters;
+  for (int32_t i = 0; i < owner.GetParameterEntryCount(); ++i) {
+    ZAudioPluginBase::Parameter& entry = owner.GetParameterEntry(i);
+    const char* name = entry.GetHostName();
+    if (name == nullptr || std::strncmp(name, group.c_str(), group.size()) != 0) continue;
+    parameters.push_back(entry.GetParameter());
+    if (sections == nullptr) continue;
+    const std::string rest(name + group.size());
+    const size_t end = rest.rfind(" - ");
+    sections->push_back(end == std::string::npos ? ZString()
+                                                 : ZString::FromUtf8(rest.substr(0, end)));
+  }
+  return parameters;
 }
 
 ZModulePanel::~ZModulePanel() {
@@ -76,10 +115,29 @@ const ZModulePanel::Group* ZModulePanel::GroupOf(const ZParameter& header) const
   return nullptr;
 }
 
-bool ZModulePanel::IsCurrent() const { return plugin_.GetRegisteredParameters() == builtFrom_; }
+bool ZModulePanel::IsCurrent() const {
+  if (modulator_ != nullptr) return plugin_.GetParameterEntryCount() == builtEntryCount_;
+  return plugin_.GetRegisteredParameters() == builtFrom_;
+}
 
 void ZModulePanel::Build() {
-  for (ZParameter* parameter : builtFrom_) {
+  // A modulator's sections are the tabs of one tab set.
+  if (!sections_.empty()) StartTabSet(nullptr, ZString("Sections"));
+  // The group of each section seen, in the order of first appearance.
+  std::vector<std::pair<ZString, int32_t>> sectionGroups;
+  for (size_t i = 0; i < builtFrom_.size(); ++i) {
+    ZParameter* parameter = builtFrom_[i];
+    if (!sections_.empty()) {
+      const ZString& section = sections_[i];
+      auto found = std::find_if(sectionGroups.begin(), sectionGroups.end(),
+                                [&](const auto& known) { return known.first == section; });
+      if (found == sectionGroups.end()) {
+        StartGroup(nullptr, section.Length() > 0 ? section : modulator_->MainGroup());
+        sectionGroups.emplace_back(section, static_cast<int32_t>(groups_.size()) - 1);
+        found = sectionGroups.end() - 1;
+      }
+      bodyGroup_ = found->second;
+    }
     switch (parameter->GetKind()) {
       case ZParameterBase::kKindPresetSelector: {
         auto& header = static_cast<ZPresetSelectorParameter&>(*parameter);
@@ -92,7 +150,7 @@ void ZModulePanel::Build() {
         break;
       }
       case ZParameterBase::kKindTabState:
-        StartTabSet(static_cast<ZTabStateParameter&>(*parameter));
+        StartTabSet(&static_cast<ZTabStateParameter&>(*parameter), parameter->GetKey());
         break;
       default:
         AddParameterControl(*parameter);
@@ -101,11 +159,13 @@ void ZModulePanel::Build() {
   }
   for (int32_t i = 0; i < static_cast<int32_t>(tabSets_.size()); ++i) {
     const TabSet& set = tabSets_[static_cast<size_t>(i)];
-    if (!set.groups.empty()) SelectTab(i, set.parameter->GetTabIndex());
+    if (!set.groups.empty())
+      SelectTab(i, set.parameter != nullptr ? set.parameter->GetTabIndex() : 0);
   }
 }
 
-ZModulePanel::Group& ZModulePanel::StartGroup(ZPresetSelectorParameter* header) {
+ZModulePanel::Group& ZModulePanel::StartGroup(ZPresetSelectorParameter* header,
+                                              const ZString& title) {
   const auto index = static_cast<int32_t>(groups_.size());
   auto* panel =
       new ZPanel(this, header != nullptr ? header->GetKey() : ZString("Parameters"), true);
@@ -118,9 +178,10 @@ ZModulePanel::Group& ZModulePanel::StartGroup(ZPresetSelectorParameter* header) 
     TabSet& set = tabSets_[static_cast<size_t>(openTabSet_)];
     group.tabSet = openTabSet_;
     set.groups.push_back(index);
-    set.tabs->AddTab(Label(header != nullptr ? ShownName(*header) : ZString()));
+    set.tabs->AddTab(Label(header != nullptr ? ShownName(*header) : title));
   }
   if (header == nullptr) {
+    if (title.Length() > 0) panel->SetCaption(title, kGroupCaption);
     new ZGridLayout(*panel, 2);
     return group;
   }
@@ -165,18 +226,20 @@ void ZModulePanel::AddPresetButtons(int32_t group) {
   }
 }
 
-void ZModulePanel::StartTabSet(ZTabStateParameter& parameter) {
-  auto* tabs = new ZTabSet(this, parameter.GetKey(), true);
+void ZModulePanel::StartTabSet(ZTabStateParameter* parameter, const ZString& id) {
+  auto* tabs = new ZTabSet(this, id, true);
   tabs->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*tabs);
   tabs->changeEvents[0].AddListener(this, &ZModulePanel::OnTabChanged);
   openTabSet_ = static_cast<int32_t>(tabSets_.size());
-  tabSets_.push_back({&parameter, tabs, {}});
-  entries_.push_back({&parameter, tabs});
-  bindings_.push_back(std::make_unique<ZPanelBinding>(parameter, *tabs, nullptr));
+  tabSets_.push_back({parameter, tabs, {}});
+  if (parameter == nullptr) return;
+  entries_.push_back({parameter, tabs});
+  bindings_.push_back(std::make_unique<ZPanelBinding>(*parameter, *tabs, nullptr));
 }
 
 ZControl& ZModulePanel::GroupBody() {
+  if (bodyGroup_ >= 0) return *groups_[static_cast<size_t>(bodyGroup_)].panel;
   if (groups_.empty() || (openTabSet_ >= 0 && groups_.back().tabSet != openTabSet_)) {
     StartGroup(nullptr);
   }
@@ -243,7 +306,7 @@ void ZModulePanel::SelectTab(int32_t tabSet, int32_t index) {
   TabSet& set = tabSets_[static_cast<size_t>(tabSet)];
   if (set.groups.empty()) return;
   index = std::clamp(index, 0, static_cast<int32_t>(set.groups.size()) - 1);
-  set.parameter->SetTabIndex(index);
+  if (set.parameter != nullptr) set.parameter->SetTabIndex(index);
   if (set.tabs->GetSelected() != index) set.tabs->SetSelected(index, false);
   for (size_t i = 0; i < set.groups.size(); ++i) {
     ZPanel& panel = *groups_[static_cast<size_t>(set.groups[i])].panel;

@@ -10,6 +10,9 @@
 // while it is not enabled, refreshed by its change posts. The module's displays stand in the
 // display slot above the groups.
 //
+// A modulator's panel shows the parameters its owner lists for the host under the modulator's
+// group, one tab per section of that group, and the modulator's displays.
+//
 // Threads: [main thread] everything.
 
 #include <cstdint>
@@ -17,8 +20,8 @@
 #include <vector>
 
 #include "gui/ZControl.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
 
-class ZAudioPlugin;
 class ZCheckBox;
 class ZModuleDisplay;
 class ZPanel;
@@ -45,6 +48,7 @@ class ZModulePanel : public ZControl {
     int32_t tabSet = -1;
   };
   struct TabSet {
+    // Null for a tab set that stores no tab (a modulator's sections).
     ZTabStateParameter* parameter = nullptr;
     ZTabSet* tabs = nullptr;
     // Indexes into Groups(), one per tab.
@@ -54,11 +58,18 @@ class ZModulePanel : public ZControl {
   // Builds the panel; throws ZException when a display cannot be made (controls made before stay
   // children and go with the panel).
   ZModulePanel(ZControl* parent, ZAudioPlugin& plugin);
+  ZModulePanel(ZControl* parent, ZAudioPlugin& owner, ZAudioPlugin::ZLFO& modulator);
   // The displays detach from their sources and the bindings from their parameters before the
   // controls go.
   ~ZModulePanel() override;
 
+  // The plug-in, or the modulator's owner.
   ZAudioPlugin& Plugin() const noexcept { return plugin_; }
+  // Null for a plug-in's panel.
+  ZAudioPlugin::ZLFO* Modulator() const noexcept { return modulator_; }
+  // What the owner lists for the host under the modulator's group, in its order.
+  static std::vector<ZParameter*> ModulatorParameters(ZAudioPlugin& owner,
+                                                      const ZAudioPlugin::ZLFO& modulator);
   ZControl& DisplaySlot() const noexcept { return *displaySlot_; }
   const std::vector<Entry>& Entries() const noexcept { return entries_; }
   const std::vector<Group>& Groups() const noexcept { return groups_; }
@@ -78,7 +89,8 @@ class ZModulePanel : public ZControl {
   void SelectTab(int32_t tabSet, int32_t index);
   // The GUI tick: every display takes what its sources gave.
   void Tick();
-  // Whether the plug-in still registers the parameters the panel was built from.
+  // Whether the plug-in still registers the parameters the panel was built from (a modulator's
+  // owner: still lists as many host entries).
   bool IsCurrent() const;
 
   // The group's presets: names and stores a new one (the header's preset manager asks for the
@@ -89,8 +101,9 @@ class ZModulePanel : public ZControl {
 
  private:
   void Build();
-  Group& StartGroup(ZPresetSelectorParameter* header);
-  void StartTabSet(ZTabStateParameter& parameter);
+  // title: the caption of a group without a header.
+  Group& StartGroup(ZPresetSelectorParameter* header, const ZString& title = ZString());
+  void StartTabSet(ZTabStateParameter* parameter, const ZString& id);
   void AddParameterControl(ZParameter& parameter);
   void AddPresetButtons(int32_t group);
   ZControl& GroupBody();
@@ -99,14 +112,28 @@ class ZModulePanel : public ZControl {
   void OnPresetButton(ZClickEventPayload* payload);
   int32_t GroupOfPanel(const ZControl* panel) const;
 
+  ZModulePanel(ZControl* parent, ZAudioPlugin& plugin, ZAudioPlugin::ZLFO* modulator,
+               std::vector<ZParameter*> parameters);
+  // The modulator's parameters and, with sections, each one's section: the part of its host
+  // name between the modulator's group and the last " - ", empty for the group's own.
+  static std::vector<ZParameter*> CollectModulator(ZAudioPlugin& owner,
+                                                   const ZAudioPlugin::ZLFO& modulator,
+                                                   std::vector<ZString>* sections);
+
   ZAudioPlugin& plugin_;
+  ZAudioPlugin::ZLFO* modulator_ = nullptr;
   const std::vector<ZParameter*> builtFrom_;
+  const int32_t builtEntryCount_ = 0;
+  // Per parameter of a modulator's panel, its section; empty for a plug-in's panel.
+  std::vector<ZString> sections_;
   ZControl* displaySlot_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<Group> groups_;
   std::vector<TabSet> tabSets_;
   // The tab set that takes the next groups, or -1.
   int32_t openTabSet_ = -1;
+  // The group that takes the next controls (a modulator's section), or -1 for the last one.
+  int32_t bodyGroup_ = -1;
   std::vector<std::unique_ptr<ZPanelBinding>> bindings_;
   std::vector<std::unique_ptr<ZModuleDisplay>> displays_;
 };

@@ -18,8 +18,10 @@ namespace {
 
 constexpr int32_t kTreeWidth = 200;
 
+// The multiband container whose own panel is open, or null.
 ZAudioPluginMB* Multiband(ZModulePanel* panel) {
-  return panel != nullptr ? dynamic_cast<ZAudioPluginMB*>(&panel->Plugin()) : nullptr;
+  if (panel == nullptr || panel->Modulator() != nullptr) return nullptr;
+  return dynamic_cast<ZAudioPluginMB*>(&panel->Plugin());
 }
 
 // True when a caption changed.
@@ -120,10 +122,16 @@ bool ZRackWindow::RenameSelected(const ZString& name) {
 }
 
 void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
-  if (item != nullptr && panel_ != nullptr && &panel_->Plugin() == &item->Plugin()) return;
+  if (item != nullptr && panel_ != nullptr && &panel_->Plugin() == &item->Plugin() &&
+      panel_->Modulator() == item->Modulator()) {
+    return;
+  }
   ClosePanel();
   if (item == nullptr) return;
-  panel_ = new ZModulePanel(panelHost_, item->Plugin());  // a child: the host owns it
+  // A child: the host owns it.
+  panel_ = item->Modulator() != nullptr
+               ? new ZModulePanel(panelHost_, item->Plugin(), *item->Modulator())
+               : new ZModulePanel(panelHost_, item->Plugin());
   panelHost_->layouts.back()->Attach(*panel_);
   if (ZAudioPluginMB* multiband = Multiband(panel_)) {
     multiband->EditorModifierKeys = [this] { return ModifierKeys(); };
@@ -157,7 +165,7 @@ void ZRackWindow::OnSelectionChanged(ZControlEventPayload*) { ShowPanel(Selected
 void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
   auto* item = payload != nullptr ? dynamic_cast<ZRackTreeItem*>(payload->item) : nullptr;
   // The tree toggled the check box already: the plug-in follows it.
-  if (item == nullptr || (item->CheckState() != 0) != item->Plugin().Bypass.IsOn()) return;
+  if (item == nullptr || (item->CheckState() != 0) != item->IsOff()) return;
   item->Activate();
   tree_->Invalidate();
 }

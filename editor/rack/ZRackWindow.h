@@ -1,9 +1,9 @@
 #pragma once
 // ZRackWindow: "Rack", the window of the rack: the tree of the product's plug-ins (containers
-// with their modules, a multiband container with its bands) beside the panel of the selected
-// one. The item's check box is the plug-in's activity: unchecking bypasses it, and a bypassed
-// plug-in's caption is in state 2. The selection and the open items are the editor's state:
-// the window reads them when it opens and gives them back when it closes.
+// with their modules, a multiband container with its bands, each plug-in's modulators) beside
+// the panel of the selected one. The item's check box is the plug-in's activity: unchecking
+// bypasses it, and a bypassed plug-in's caption is in state 2. The selection and the open items are
+// the editor's state: the window reads them when it opens and gives them back when it closes.
 //
 // While a multiband container's panel is open, the container's editor seams answer from the
 // window: it is shown, and its modifier keys are the window system's.

@@ -14,10 +14,12 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "io/ZXMLItem.h"
+#include "modulation/ZLFO.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/utility/ZRatioMB.h"
@@ -30,6 +32,8 @@
 #include "views/graph/ZGraphEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/lists/ZTreeControl.h"
 
@@ -85,15 +89,18 @@ class ZRackWindowProduct : public ZControlsFixture {
 std::vector<ZRackTreeItem*> Modules(ZRackWindow& rack) {
   std::vector<ZRackTreeItem*> items;
   Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
-    if (&item != &rack.RootItem()) items.push_back(&item);
+    if (&item != &rack.RootItem() && item.Modulator() == nullptr) items.push_back(&item);
   });
   return items;
 }
 
+// The host names of the item's module children, and "Mod N" for its modulators.
 std::vector<std::string> HostNames(const ZTreeItem& item) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < item.ChildCount(); ++i) {
-    names.push_back(static_cast<ZRackTreeItem*>(item.GetChild(i))->Plugin().GetHostName().ToUtf8());
+    const auto& child = static_cast<const ZRackTreeItem&>(*item.GetChild(i));
+    names.push_back(child.Modulator() != nullptr ? child.CaptionText().ToUtf8()
+                                                 : child.Plugin().GetHostName().ToUtf8());
   }
   return names;
 }
@@ -101,10 +108,12 @@ std::vector<std::string> HostNames(const ZTreeItem& item) {
 TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
   ZRackWindow& rack = OpenRack();
   EXPECT_EQ(&rack.RootItem().Plugin(), product_);
-  EXPECT_EQ(
-      HostNames(rack.RootItem()),
-      (std::vector<std::string>{"ZAutoLevel", "ZSFVolumePanorama", "ZOrder", "ZFreeformEqualizer",
-                                "ZSaturator", "ZLimiterX", "ZSFVolumePanorama"}));
+  std::vector<std::string> top{"ZAutoLevel",         "ZSFVolumePanorama", "ZOrder",
+                               "ZFreeformEqualizer", "ZSaturator",        "ZLimiterX",
+                               "ZSFVolumePanorama"};
+  for (size_t m = 0; m < product_->LFOList.size(); ++m)
+    top.push_back("Mod " + std::to_string(m + 1));
+  EXPECT_EQ(HostNames(rack.RootItem()), top) << "the modules, then the modulators";
   ZTreeItem& order = *rack.RootItem().GetChild(2);
   EXPECT_EQ(HostNames(order), (std::vector<std::string>{"ZAutoVolume", "ZQuadrex", "ZAutoEqualizer",
                                                         "ZCabinet", "ZQuadrex", "ZSubwarden",
@@ -410,8 +419,9 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   made->Initialize();
   auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
   ZXMLItem own(ZString("Rack"));
-  auto* rack = new ZRackWindow(root.get(), multiband, own, nullptr);  // owned by the root
-  ASSERT_EQ(rack->RootItem().ChildCount(), multiband.GetBandSlotCount());
+  // Goes before the container does, on every way out.
+  auto rack = std::make_unique<ZRackWindow>(root.get(), multiband, own, nullptr);
+  ASSERT_GE(rack->RootItem().ChildCount(), multiband.GetBandSlotCount());
   for (int32_t i = 0; i < multiband.GetBandSlotCount(); ++i) {
     auto& band = static_cast<ZRackTreeItem&>(*rack->RootItem().GetChild(i));
     EXPECT_EQ(&band.Plugin(), multiband.Bands[static_cast<size_t>(i)].get());
@@ -432,13 +442,84 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   rack->Select(nullptr);
   EXPECT_FALSE(multiband.EditorShown.load());
   EXPECT_FALSE(multiband.EditorModifierKeys);
-  delete rack;
+  rack.reset();
   made->Uninitialize();
+}
+
+TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWithASignal) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& item = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(7));
+  ASSERT_NE(item.Modulator(), nullptr);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*product_->LFOList[0]);
+  ASSERT_EQ(item.Modulator(), &lfo);
+  EXPECT_EQ(item.Record(), nullptr);
+  EXPECT_FALSE(item.Rename(ZString("Wobble")));
+
+  rack.Select(&item);
+  ASSERT_NE(rack.Panel(), nullptr);
+  EXPECT_EQ(rack.Panel()->Modulator(), &lfo);
+  const std::vector<ZParameter*> parameters = ZModulePanel::ModulatorParameters(*product_, lfo);
+  ASSERT_FALSE(parameters.empty());
+  EXPECT_EQ(rack.Panel()->Entries().size(), parameters.size());
+  EXPECT_NE(rack.Panel()->ControlOf(lfo.Enabled), nullptr);
+  // One tab per section of the modulator's group, the first shown.
+  ASSERT_EQ(rack.Panel()->TabSets().size(), 1u);
+  const ZModulePanel::TabSet& sections = rack.Panel()->TabSets()[0];
+  EXPECT_GT(sections.tabs->TabCount(), 2);
+  std::vector<std::string> captions;
+  for (int32_t t = 0; t < sections.tabs->TabCount(); ++t) {
+    captions.push_back(sections.tabs->GetTab(t).caption.GetText().ToUtf8());
+  }
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Modulators - Mod 1"), captions.end())
+      << "the group's own parameters";
+  std::sort(captions.begin(), captions.end());
+  EXPECT_EQ(std::adjacent_find(captions.begin(), captions.end()), captions.end())
+      << "one a section";
+  EXPECT_TRUE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[0])].panel->HasFlag(
+      ZControlFlag::Visible));
+  EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
+      ZControlFlag::Visible));
+
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  auto& follower = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(follower.IsAttached());
+  std::vector<float> signal(2048);
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i % 64) < 32 ? 0.5f : -0.5f;
+  const float* channels[] = {signal.data()};
+  // The audio side's calls: the section's level and output.
+  lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  lfo.Follower.Meters.Feeds[2].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  rack.Tick();
+  EXPECT_GT(follower.Position(0), 0.5) << "-6 dB on an 80 dB travel";
+  EXPECT_GT(follower.Position(2), 0.2);
+  EXPECT_EQ(follower.Position(1), 0.0) << "nothing fed";
+
+  rack.Select(nullptr);
+  for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  for (const ZLFOMeterFeed& feed : lfo.Envelope.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  // Opened again, the feeds attach again.
+  rack.Select(&item);
+  auto& again = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(again.IsAttached());
+  lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  rack.Tick();
+  EXPECT_GT(again.Position(0), 0.5);
+
+  // The check box is the modulator's "Enabled" switch.
+  const bool enabled = lfo.Enabled.IsOn();
+  rack.Tree().ToggleCheck(item);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_NE(lfo.Enabled.IsOn(), enabled);
+  rack.Tree().ToggleCheck(item);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(lfo.Enabled.IsOn(), enabled);
+  rack.Select(nullptr);
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
   ZRackWindow& rack = OpenRack();
-  const std::vector<ZRackTreeItem*> modules = Modules(rack);
+  std::vector<ZRackTreeItem*> modules;  // and the modulators
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) { modules.push_back(&item); });
   int32_t displays = 0;
   for (int round = 0; round < 20; ++round) {
     for (ZRackTreeItem* item : modules) {
@@ -454,6 +535,9 @@ TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayA
     if (auto* eq = dynamic_cast<ZDynamicEq*>(&item->Plugin())) {
       EXPECT_EQ(eq->Equalizer.GraphView, nullptr);
       EXPECT_EQ(eq->Equalizer.LevelDisplay, nullptr);
+    }
+    if (ZAudioPlugin::ZLFO* lfo = item->Modulator()) {
+      for (const ZLFOMeterFeed& feed : lfo->Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
     }
   }
 }
