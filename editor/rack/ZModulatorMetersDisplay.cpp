@@ -4,6 +4,7 @@
 
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
+#include "gui/ZControl.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
 
