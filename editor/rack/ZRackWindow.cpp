@@ -1,5 +1,7 @@
 #include "editor/rack/ZRackWindow.h"
 
+#include <utility>
+
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "gui/ZControlFlags.h"
@@ -134,6 +136,9 @@ void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
                : new ZModulePanel(panelHost_, item->Plugin());
   panelHost_->layouts.back()->Attach(*panel_);
   if (ZAudioPluginMB* multiband = Multiband(panel_)) {
+    // What another editor of the container set comes back when the panel closes.
+    shownBefore_ = multiband->EditorShown.load();
+    keysBefore_ = std::move(multiband->EditorModifierKeys);
     multiband->EditorModifierKeys = [this] { return ModifierKeys(); };
     multiband->EditorShown.store(true);
   }
@@ -144,8 +149,9 @@ void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
 void ZRackWindow::ClosePanel() {
   if (panel_ == nullptr) return;
   if (ZAudioPluginMB* multiband = Multiband(panel_)) {
-    multiband->EditorShown.store(false);
-    multiband->EditorModifierKeys = nullptr;
+    multiband->EditorShown.store(shownBefore_);
+    multiband->EditorModifierKeys = std::move(keysBefore_);
+    keysBefore_ = nullptr;
   }
   ZModulePanel* panel = panel_;
   panel_ = nullptr;

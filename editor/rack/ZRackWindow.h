@@ -10,6 +10,8 @@
 //
 // Threads: [main thread] everything.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "gui/ZControl.h"
@@ -65,4 +67,7 @@ class ZRackWindow : public ZControl {
   ZTreeControl* tree_ = nullptr;
   ZControl* panelHost_ = nullptr;
   ZModulePanel* panel_ = nullptr;
+  // A multiband container's editor seams as they were before its panel opened.
+  bool shownBefore_ = false;
+  std::function<uint32_t()> keysBefore_;
 };

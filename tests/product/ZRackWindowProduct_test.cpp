@@ -429,6 +429,10 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   }
   rack->Select(nullptr);
   EXPECT_FALSE(multiband.EditorShown.load());
+  EXPECT_FALSE(multiband.EditorModifierKeys);
+  // Another editor of the container gets its seams back when the panel closes.
+  multiband.EditorShown.store(true);
+  multiband.EditorModifierKeys = [] { return 0x7u; };
   rack->Select(&rack->RootItem());
   EXPECT_TRUE(multiband.EditorShown.load());
   ASSERT_TRUE(multiband.EditorModifierKeys);
@@ -440,8 +444,10 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack->Panel()->Displays()[0]);
   EXPECT_EQ(display.MarkerCount(), static_cast<int32_t>(multiband.BandLimitParameters.size()));
   rack->Select(nullptr);
-  EXPECT_FALSE(multiband.EditorShown.load());
-  EXPECT_FALSE(multiband.EditorModifierKeys);
+  EXPECT_TRUE(multiband.EditorShown.load());
+  ASSERT_TRUE(multiband.EditorModifierKeys);
+  EXPECT_EQ(multiband.EditorModifierKeys(), 0x7u);
+  multiband.EditorModifierKeys = nullptr;
   rack.reset();
   made->Uninitialize();
 }
