@@ -79,6 +79,7 @@ const TopBarAction kTopBarActions[] = {
     {"undo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Undo(); }},
     {"redo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Redo(); }},
     {"menu", [](Window& w, ZControl&, const ZString&) { w.OnSettingsMenu(); }},
+    {"rack", [](Window& w, ZControl&, const ZString&) { w.OpenRackWindow(); }},
 };
 
 }  // namespace

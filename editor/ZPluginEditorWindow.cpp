@@ -7,6 +7,7 @@
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "editor/ZEditorControlLink.h"
+#include "editor/rack/ZRackWindow.h"
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
@@ -19,8 +20,16 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
   clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
 }
 
+void ZPluginEditorWindow::OpenRackWindow() {
+  if (rackWindow_ == nullptr) {
+    rackWindow_ = std::make_unique<ZRackWindow>(nullptr, Plugin(), rackState, this);
+  }
+  rackWindow_->ShowWindow();
+}
+
 // The multiparameters' controls live in this window: their lists go before the controls do.
 ZPluginEditorWindow::~ZPluginEditorWindow() {
+  rackWindow_.reset();
   for (const std::unique_ptr<ZPluginModulationPart>& part : Plugin().MultiParameterList) {
     part->ClearControls();
   }

@@ -15,12 +15,14 @@
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorLayout.h"
 #include "editor/ZPluginWindow.h"
+#include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinImages.h"
 
 class ZBitmap;
 class ZEditorControlLink;
 class ZEditorPresetActions;
 class ZMultiParameter;
+class ZRackWindow;
 class ZSkinSelector;
 class ZTrackerBase;
 class ZXMLItem;
@@ -55,6 +57,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The next GUI variant: the index stored as "GUI" in the global configuration, the window
   // emptied (controls, the multiparameters' controls and the displays) and built again.
   void OnSwitchGUI(ZControlEventPayload* payload);
+  // The "rack" button's window: made on the first opening, shown again on the next ones.
+  void OpenRackWindow();
+  ZRackWindow* GetRackWindow() const noexcept { return rackWindow_.get(); }
 
   int32_t GetResizableAxes() override { return 3; }
   void ApplyStyle() override;
@@ -88,6 +93,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZSkinImages images;
   // The plug-in's remembered unscaled editor size; (0, 0) for none.
   ZPoint rememberedSize{0, 0};
+  // The rack window's selection and open items.
+  ZXMLItem rackState{ZString("Rack")};
 
   // --- Top-bar actions, help links and settings files (ZEditorActions.cpp) ---
   // Opens "www" of the configuration in the browser.
@@ -187,4 +194,5 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZRect background_{0, 0, -1, -1};
   ZPoint editorSize_{0, 0};
   bool layingOut_ = false;
+  std::unique_ptr<ZRackWindow> rackWindow_;
 };

@@ -31,12 +31,15 @@ double ZModulatorMeterSource::Position(double level) const {
 }
 
 void ZLFOMeterFeed::Create(ZModulatorMeterSource::Scale scale) {
+  scale_ = scale;
+  createdOnce_ = true;
   created_ = std::make_unique<ZModulatorMeterSource>(2, scale);
   source_ = created_.get();
 }
 
 void ZLFOMeterFeed::Attach(ZMeterHost& host) {
-  if (created_ == nullptr) return;
+  if (gate_.IsOpen() || !createdOnce_) return;
+  if (created_ == nullptr) Create(scale_);
   host_ = &host;
   host.AddSource(std::move(created_));
   gate_.Open();

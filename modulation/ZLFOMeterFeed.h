@@ -54,7 +54,8 @@ class ZLFOMeterFeed {
 
   // Makes the source; the host takes it over at Attach.
   void Create(ZModulatorMeterSource::Scale scale);
-  // [GUI thread]
+  // [GUI thread] A detached feed makes a new source of its scale first: a host that freed the
+  // last one (a closed editor) may attach it again.
   void Attach(ZMeterHost& host);
   // Returns once no feed uses the source, so the host may free it.
   void Detach() noexcept;
@@ -73,6 +74,8 @@ class ZLFOMeterFeed {
   std::unique_ptr<ZMeterSource> created_;
   ZMeterSource* source_ = nullptr;
   ZMeterHost* host_ = nullptr;
+  ZModulatorMeterSource::Scale scale_ = ZModulatorMeterSource::Scale::kPlain;
+  bool createdOnce_ = false;
 };
 
 // A level in dB marked on a graph axis from -80 dB (0) to 0 dB (1); no clamping, the graph

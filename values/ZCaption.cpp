@@ -29,6 +29,7 @@ ZCaption::ZCaption(const ZCaption& other)
       BorderX(other.BorderX),
       BorderY(other.BorderY),
       Alignment(other.Alignment),
+      State(other.State),
       markup_(other.markup_ != nullptr ? other.markup_->DuplicateMarkup() : nullptr),
       ownedImage_(other.ownedImage_) {}
 
@@ -50,6 +51,7 @@ void ZCaption::Clear() noexcept {
   ImageNumber = 0;
   Position = kImageLeft;
   ImageSpacing = 0;
+  State = 0;
   markup_.reset();
   ownedImage_.reset();
 }

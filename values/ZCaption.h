@@ -130,6 +130,8 @@ class ZCaption {
   int16_t BorderX = 0;
   int16_t BorderY = 0;
   uint8_t Alignment = kLeftTop;
+  // What a list or menu shows the entry as: 0 normal, 2 inactive (a bypassed plug-in).
+  int32_t State = 0;
 
   bool HasRichText() const noexcept { return markup_ != nullptr; }
   // The markup document (gui/), null without one.

@@ -1,0 +1,72 @@
+#pragma once
+// ZEqualizerDisplay: the graph of an integrated equaliser in its module's panel: the response
+// curves of both channels, the band points (dragged, they edit the bands under the engine's
+// lock and leave an update pending for the audio side) and the level and gain readings of the
+// dynamic bands. The display is the engine's graph and dynamics view and its level and gain
+// display while it lives.
+//
+// The engine's display links are plain pointers that the audio side follows under the engine's
+// lock (it only tries it): the display sets them and clears them holding that lock, so that a
+// block never meets a display that is gone.
+//
+// Threads: [main thread] everything but the level and gain rows' SetValue, which the audio side
+// calls under the engine's lock.
+
+#include <array>
+#include <atomic>
+
+#include "dsp/eq/EqDynamicsDisplay.h"
+#include "editor/rack/ZModuleDisplay.h"
+#include "views/eq/EqPointsGraph.h"
+#include "views/eq/EqResponseGraph.h"
+
+class ZEqualizerEngine;
+class ZGraphEditor;
+
+// The readings of one kind (level, or the gain range) per display row.
+class ZEqualizerReadings : public EqDynamicsDisplay {
+ public:
+  static constexpr int32_t kRows = 2;
+
+  void SetValue(int32_t row, double value) override;
+  void SetSecondValue(int32_t row, double value) override;
+  void SetSampleRate(double) override {}
+  // What the audio side gave becomes the shown values.
+  void Refresh() override;
+
+  // The shown values, in dB.
+  double Value(int32_t row) const { return shown_[static_cast<size_t>(row)][0]; }
+  double SecondValue(int32_t row) const { return shown_[static_cast<size_t>(row)][1]; }
+
+ private:
+  std::array<std::array<std::atomic<double>, 2>, kRows> fed_{};
+  std::array<std::array<double, 2>, kRows> shown_{};
+};
+
+class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView {
+ public:
+  ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine);
+  ~ZEqualizerDisplay() override;
+
+  ZControl& View() const override;
+  // The engine's display refresh: the graph when the bands changed, the readings always.
+  void Tick() override;
+  bool IsAttached() const override;
+  void Invalidate() override;
+
+  ZGraphEditor& Editor() const noexcept { return *editor_; }
+  EqBandPointsGraph& Points() noexcept { return points_; }
+  EqResponseGraph& Curve(int32_t channel) noexcept { return curves_.Channels[channel]; }
+  const ZEqualizerReadings& Levels() const noexcept { return levels_; }
+  const ZEqualizerReadings& Gains() const noexcept { return gains_; }
+
+ private:
+  void Link(bool attach);
+
+  ZEqualizerEngine& engine_;
+  ZGraphEditor* editor_ = nullptr;
+  EqResponseCurves curves_;
+  EqBandPointsGraph points_;
+  ZEqualizerReadings levels_;
+  ZEqualizerReadings gains_;
+};

@@ -1,0 +1,36 @@
+#include "editor/rack/ZModuleDisplay.h"
+
+#include "editor/rack/ZCrossoverDisplay.h"
+#include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
+#include "modulation/ZLFO.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "modules/crossover/ZCrossover.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "plugin/containers/ZAudioPluginMB.h"
+
+std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,
+                                                                    ZControl& slot) {
+  std::vector<std::unique_ptr<ZModuleDisplay>> displays;
+  if (auto* equalizer = dynamic_cast<ZDynamicEq*>(&plugin)) {
+    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer));
+  } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
+    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
+  } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
+    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
+  } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
+    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
+  }
+  return displays;
+}
+
+std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin::ZLFO& modulator,
+                                                                    ZControl& slot) {
+  std::vector<std::unique_ptr<ZModuleDisplay>> displays;
+  const double rate = modulator.GetOwner().GetSampleRate();
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Follower.Meters,
+                                                               ZString("Follower"), rate));
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
+                                                               ZString("Envelope"), rate));
+  return displays;
+}

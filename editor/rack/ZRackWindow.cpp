@@ -1,0 +1,191 @@
+#include "editor/rack/ZRackWindow.h"
+
+#include <utility>
+
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "gui/ZControlFlags.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/containers/ZAudioPluginMB.h"
+#include "widgets/controls/ZSplitter.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+constexpr int32_t kTreeWidth = 200;
+
+// The multiband container whose own panel is open, or null.
+ZAudioPluginMB* Multiband(ZModulePanel* panel) {
+  if (panel == nullptr || panel->Modulator() != nullptr) return nullptr;
+  return dynamic_cast<ZAudioPluginMB*>(&panel->Plugin());
+}
+
+// True when a caption changed.
+bool RefreshCaptions(ZTreeItem& item) {
+  bool changed = static_cast<ZRackTreeItem&>(item).Refresh();
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    changed = RefreshCaptions(*item.GetChild(i)) || changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
+                         ZControl* windowOwner)
+    : ZControl(parent, ZString("Rack")), root_(root), state_(state) {
+  titleText = ZString("Rack");
+  SetFlag(ZControlFlag::Visible, true);
+  if (windowOwner != nullptr) {
+    context = windowOwner->context;
+    InitAsWindow(windowOwner, titleText, false, {0, 0}, {0, 0}, false);
+  }
+  // Children: the window owns them.
+  splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
+  splitter_->SetFlag(ZControlFlag::Visible, true);
+  (new ZStackLayout(*this, 1))->Attach(*splitter_);
+  tree_ = new ZTreeControl(splitter_, ZString("RackTree"));
+  tree_->SetFlag(ZControlFlag::Visible, true);
+  tree_->listFlags = static_cast<uint8_t>(tree_->listFlags | ZListControl::kItemChecks);
+  tree_->SetTreeFlag(ZTreeControl::kCloseOthersOnSelect, false);
+  tree_->minClientSize.x = kTreeWidth;
+  panelHost_ = new ZControl(splitter_, ZString("ModulePanel"));
+  panelHost_->SetFlag(ZControlFlag::Visible, true);
+  new ZSideLayout(*panelHost_, ZSideLayout::kTop);
+  splitter_->SetGridSize(2, 1);
+  splitter_->SetCell(0, 0, tree_);
+  splitter_->SetCell(1, 0, panelHost_);
+  // The tree takes a quarter of the width until the user drags the bar.
+  splitter_->columnSizes[0].size = 1.0;
+  splitter_->columnSizes[1].size = 3.0;
+
+  tree_->SetRootItem(ZRackTreeItem::Build(root_).release());
+  tree_->RebuildRows();
+  tree_->changedEvent.AddListener(this, &ZRackWindow::OnSelectionChanged);
+  tree_->checkEvent.AddListener(this, &ZRackWindow::OnCheck);
+  if (context != nullptr) context->Windows().tickEvent.AddListener(this, &ZRackWindow::OnGuiTick);
+  // The tree reads the stored state from a copy: a load never changes what it reads.
+  ZXMLItem stored(ZString("Rack"));
+  stored.CopyAttributes(state);
+  tree_->LoadControlState(stored);
+  // The check boxes are the plug-ins' activity, not part of the stored state.
+  RefreshCaptions(RootItem());
+  tree_->RebuildRows();
+  ShowPanel(Selected());
+}
+
+ZRackWindow::~ZRackWindow() {
+  StoreState();
+  ClosePanel();
+}
+
+ZRackTreeItem& ZRackWindow::RootItem() const {
+  return static_cast<ZRackTreeItem&>(*tree_->GetRootItem());
+}
+
+ZRackTreeItem* ZRackWindow::Selected() const {
+  return static_cast<ZRackTreeItem*>(tree_->GetCurrentItem());
+}
+
+void ZRackWindow::StoreState() {
+  ZXMLItem stored(ZString("Rack"));
+  tree_->StoreControlState(stored);
+  state_.ClearAttributeNodes(false);
+  state_.ClearSubItemList();
+  state_.CopyAttributes(stored);
+}
+
+void ZRackWindow::Close() {
+  StoreState();
+  if (IsTopLevel()) HideWindow();
+}
+
+void ZRackWindow::Select(ZRackTreeItem* item) {
+  if (item == nullptr) {
+    ClosePanel();
+    return;
+  }
+  tree_->ScrollToItem(item);
+  tree_->SelectRow(tree_->RowOf(item), false);
+  ShowPanel(item);
+}
+
+bool ZRackWindow::RenameSelected(const ZString& name) {
+  ZRackTreeItem* item = Selected();
+  if (item == nullptr || !item->Rename(name)) return false;
+  tree_->Invalidate();
+  return true;
+}
+
+void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
+  if (item != nullptr && panel_ != nullptr && &panel_->Plugin() == &item->Plugin() &&
+      panel_->Modulator() == item->Modulator()) {
+    return;
+  }
+  ClosePanel();
+  if (item == nullptr) return;
+  // A child: the host owns it.
+  panel_ = item->Modulator() != nullptr
+               ? new ZModulePanel(panelHost_, item->Plugin(), *item->Modulator())
+               : new ZModulePanel(panelHost_, item->Plugin());
+  panelHost_->layouts.back()->Attach(*panel_);
+  if (ZAudioPluginMB* multiband = Multiband(panel_)) {
+    // What another editor of the container set comes back when the panel closes.
+    shownBefore_ = multiband->EditorShown.load();
+    keysBefore_ = std::move(multiband->EditorModifierKeys);
+    multiband->EditorModifierKeys = [this] { return ModifierKeys(); };
+    multiband->EditorShown.store(true);
+  }
+  // Without a style the panel is not laid out yet; its first layout places it.
+  if (GetStyle() != nullptr) UpdateLayout();
+}
+
+void ZRackWindow::ClosePanel() {
+  if (panel_ == nullptr) return;
+  if (ZAudioPluginMB* multiband = Multiband(panel_)) {
+    multiband->EditorShown.store(shownBefore_);
+    multiband->EditorModifierKeys = std::move(keysBefore_);
+    keysBefore_ = nullptr;
+  }
+  ZModulePanel* panel = panel_;
+  panel_ = nullptr;
+  delete panel;
+}
+
+uint32_t ZRackWindow::ModifierKeys() const {
+  // The window system of the native window the rack is shown in.
+  ZNativeWindow* record = window != nullptr ? window->NativeRecord() : nullptr;
+  uint8_t state = 0;
+  if (record != nullptr) record->system.GetMouseAndModifierState(state);
+  return state;
+}
+
+void ZRackWindow::OnSelectionChanged(ZControlEventPayload*) { ShowPanel(Selected()); }
+
+void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
+  auto* item = payload != nullptr ? dynamic_cast<ZRackTreeItem*>(payload->item) : nullptr;
+  // The tree toggled the check box already: the plug-in follows it.
+  if (item == nullptr || (item->CheckState() != 0) != item->IsOff()) return;
+  item->Activate();
+  tree_->Invalidate();
+}
+
+void ZRackWindow::Tick() {
+  if (RefreshCaptions(RootItem())) tree_->Invalidate();
+  if (panel_ == nullptr) return;
+  // A plug-in that made its parameters again gets a panel over the new ones.
+  if (!panel_->IsCurrent()) {
+    ClosePanel();
+    ShowPanel(Selected());
+    return;
+  }
+  panel_->Tick();
+}
+
+void ZRackWindow::OnGuiTick(ZGuiTickPayload*) { Tick(); }

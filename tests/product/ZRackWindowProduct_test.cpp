@@ -1,0 +1,551 @@
+// The rack window on the product's default rack: its tree, a panel for every plug-in in it, and
+// the panels' controls driving the modules' parameters as the host sees them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZCrossoverDisplay.h"
+#include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
+#include "io/ZXMLItem.h"
+#include "modulation/ZLFO.h"
+#include "modules/crossover/ZCrossover.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "modules/utility/ZRatioMB.h"
+#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/containers/ZAudioPluginMB.h"
+#include "plugin/containers/ZModuleRecord.h"
+#include "product/CustomPlugin.h"
+#include "tests/gui/ZControlsFixture.h"
+#include "tests/product/ZProductTestDocuments.h"
+#include "views/graph/ZGraphEditor.h"
+#include "widgets/controls/ZCheckBox.h"
+#include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZTabSet.h"
+#include "widgets/controls/ZValueButton.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+// A host that records the automation it is sent.
+class RecordingHost : public ZAudioPluginInterface {
+ public:
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t index, double) override { automated.push_back(index); }
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+  std::vector<int32_t> automated;
+};
+
+void Walk(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
+  visit(static_cast<ZRackTreeItem&>(item));
+  for (int32_t i = 0; i < item.ChildCount(); ++i) Walk(*item.GetChild(i), visit);
+}
+
+class ZRackWindowProduct : public ZControlsFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ZControlsFixture::SetUpTestSuite();
+    ZAudioPlugin::ZLFO::Install();
+    host_ = new RecordingHost;
+    std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+    product_ = dynamic_cast<CustomPlugin*>(created.get());
+    host_->AttachPlugin(std::move(created), ZString("VST3"));
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+    product_ = nullptr;
+    ZControlsFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    ZControlsFixture::SetUp();
+    ASSERT_NE(product_, nullptr);
+    Open();
+  }
+  ZRackWindow& OpenRack() {
+    return *new ZRackWindow(root.get(), *product_, state, nullptr);  // owned by the root
+  }
+
+  ZXMLItem state{ZString("Rack")};
+
+  static inline RecordingHost* host_ = nullptr;
+  static inline CustomPlugin* product_ = nullptr;
+};
+
+// Every item below the root, with the record that holds its module.
+std::vector<ZRackTreeItem*> Modules(ZRackWindow& rack) {
+  std::vector<ZRackTreeItem*> items;
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+    if (&item != &rack.RootItem() && item.Modulator() == nullptr) items.push_back(&item);
+  });
+  return items;
+}
+
+// The host names of the item's module children, and "Mod N" for its modulators.
+std::vector<std::string> HostNames(const ZTreeItem& item) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    const auto& child = static_cast<const ZRackTreeItem&>(*item.GetChild(i));
+    names.push_back(child.Modulator() != nullptr ? child.CaptionText().ToUtf8()
+                                                 : child.Plugin().GetHostName().ToUtf8());
+  }
+  return names;
+}
+
+TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
+  ZRackWindow& rack = OpenRack();
+  EXPECT_EQ(&rack.RootItem().Plugin(), product_);
+  std::vector<std::string> top{"ZAutoLevel",         "ZSFVolumePanorama", "ZOrder",
+                               "ZFreeformEqualizer", "ZSaturator",        "ZLimiterX",
+                               "ZSFVolumePanorama"};
+  for (size_t m = 0; m < product_->LFOList.size(); ++m)
+    top.push_back("Mod " + std::to_string(m + 1));
+  EXPECT_EQ(HostNames(rack.RootItem()), top) << "the modules, then the modulators";
+  ZTreeItem& order = *rack.RootItem().GetChild(2);
+  EXPECT_EQ(HostNames(order), (std::vector<std::string>{"ZAutoVolume", "ZQuadrex", "ZAutoEqualizer",
+                                                        "ZCabinet", "ZQuadrex", "ZSubwarden",
+                                                        "ZDynamics", "ZSurgeSieve", "ZQuadrex"}));
+  EXPECT_EQ(HostNames(*order.GetChild(1)->GetChild(7)),
+            (std::vector<std::string>{"ZDynamics", "ZSaturator", "ZCrossover", "ZSaturator",
+                                      "ZSaturator", "ZRatio"}));
+  const std::vector<ZRackTreeItem*> modules = Modules(rack);
+  EXPECT_EQ(modules.size(), 61u);
+  for (ZRackTreeItem* item : modules) {
+    ASSERT_NE(item->Record(), nullptr);
+    EXPECT_EQ(item->Record()->Plugin.get(), &item->Plugin());
+    EXPECT_EQ(item->CaptionText(), item->Plugin().GetDisplayName());
+  }
+}
+
+TEST_F(ZRackWindowProduct, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
+  ZRackWindow& rack = OpenRack();
+  for (ZRackTreeItem* item : Modules(rack)) {
+    const std::string name = item->Plugin().GetHostName().ToUtf8();
+    rack.Select(item);
+    ASSERT_NE(rack.Panel(), nullptr) << name;
+    ASSERT_EQ(&rack.Panel()->Plugin(), &item->Plugin());
+    const std::vector<ZParameter*>& parameters = item->Plugin().GetRegisteredParameters();
+    EXPECT_EQ(rack.Panel()->Entries().size(), parameters.size()) << name;
+    for (ZParameter* parameter : parameters) {
+      ZControl* control = rack.Panel()->ControlOf(*parameter);
+      ASSERT_NE(control, nullptr) << name << " " << parameter->GetKey().ToUtf8();
+      const bool grouped = parameter->GetKind() == ZParameterBase::kKindPresetSelector ||
+                           parameter->GetKind() == ZParameterBase::kKindTabState;
+      if (grouped) continue;  // a tab set shows one of its groups at a time
+      EXPECT_EQ(control->HasFlag(ZControlFlag::Visible),
+                (parameter->GetFlagsE() & ZParameter::kControlVisible) != 0)
+          << name << " " << parameter->GetKey().ToUtf8();
+      EXPECT_EQ(control->HasFlag(ZControlFlag::Enabled),
+                (parameter->GetFlagsB() & ZParameterBase::kControlEnabled) != 0)
+          << name << " " << parameter->GetKey().ToUtf8();
+    }
+  }
+}
+
+// Moves the control once; false when it edits nothing.
+bool Move(ZControl& control) {
+  if (auto* knob = dynamic_cast<ZKnob*>(&control)) {
+    const double at = knob->GetValue()->GetNormalized();
+    knob->SetNormalizedValue(at < 0.5 ? 0.9 : 0.1, ZValueControl::kValue);
+  } else if (auto* button = dynamic_cast<ZValueButton*>(&control)) {
+    const double at = button->GetValue()->GetNormalized();
+    button->StepValue(1, ZValueControl::kValue);
+    if (button->GetValue()->GetNormalized() == at) button->StepValue(-1, ZValueControl::kValue);
+  } else if (auto* box = dynamic_cast<ZCheckBox*>(&control)) {
+    box->Toggle();
+  } else {
+    return false;
+  }
+  ZEventQueue::Global().ExecutePendingEvents();
+  return true;
+}
+
+TEST_F(ZRackWindowProduct, EveryControlMovedChangesItsParameterAndTheHostSeesIt) {
+  ZRackWindow& rack = OpenRack();
+  int32_t moved = 0;
+  for (ZRackTreeItem* item : Modules(rack)) {
+    const std::string name = item->Plugin().GetHostName().ToUtf8();
+    rack.Select(item);
+    for (const ZModulePanel::Entry& entry : rack.Panel()->Entries()) {
+      ZParameter& parameter = *entry.parameter;
+      ZControl* edited = entry.control;
+      if (const ZModulePanel::Group* group = rack.Panel()->GroupOf(parameter)) {
+        edited = group->switchBox;  // a header is moved by its switch
+      }
+      if (edited == nullptr || parameter.IsCommand()) continue;
+      const double before = parameter.GetNormalized();
+      host_->automated.clear();
+      if (!Move(*edited)) continue;
+      ++moved;
+      EXPECT_NE(parameter.GetNormalized(), before) << name << " " << parameter.GetKey().ToUtf8();
+      // The product offers the host its macro controls: a module parameter is rarely one.
+      const int32_t index = product_->FindParameterIndexByObject(&parameter);
+      if (index >= 0 && index < product_->GetHostParameterCount()) {
+        EXPECT_NE(std::find(host_->automated.begin(), host_->automated.end(), index),
+                  host_->automated.end())
+            << name << " " << parameter.GetKey().ToUtf8();
+      }
+      parameter.SetNormalized(before);
+      parameter.NotifyChanged(false, false, true);
+      ZEventQueue::Global().ExecutePendingEvents();
+    }
+  }
+  EXPECT_GT(moved, 500);
+}
+
+TEST_F(ZRackWindowProduct, BypassFromTheTreeChangesTheModuleAndItsCaption) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& saturator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(4));
+  ASSERT_FALSE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.CheckState(), 1);
+  rack.Tree().ToggleCheck(saturator);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_TRUE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.caption.Get().State, ZRackTreeItem::kBypassedState);
+  rack.Tree().ToggleCheck(saturator);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_FALSE(saturator.Plugin().Bypass.IsOn());
+  EXPECT_EQ(saturator.caption.Get().State, 0);
+  // A bypass from elsewhere shows at the next tick.
+  saturator.Plugin().SetBypass(true);
+  rack.Tick();
+  EXPECT_EQ(saturator.caption.Get().State, ZRackTreeItem::kBypassedState);
+  EXPECT_EQ(saturator.CheckState(), 0);
+  saturator.Plugin().SetBypass(false);
+}
+
+TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& limiter = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(5));
+  struct Counter : ZEventLinks {
+    int count = 0;
+    void OnRenamed(ZPluginEvent*) { ++count; }
+  } counter;
+  limiter.Plugin().Renamed.AddListener(&counter, &Counter::OnRenamed);
+  rack.Select(&limiter);
+  const ZString old = limiter.Plugin().GetDisplayName();
+  EXPECT_FALSE(rack.RenameSelected(old));
+  EXPECT_FALSE(rack.RenameSelected(ZString()));
+  EXPECT_EQ(counter.count, 0);
+  ASSERT_TRUE(rack.RenameSelected(ZString("Ceiling")));
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(limiter.CaptionText().ToUtf8(), "Ceiling");
+  EXPECT_TRUE(limiter.Record()->Renamed);
+  limiter.Plugin().SetDisplayName(old);
+}
+
+TEST_F(ZRackWindowProduct, TheSelectionAndTheOpenItemsComeBackWithTheEditorState) {
+  {
+    ZRackWindow& rack = OpenRack();
+    ZTreeItem& order = *rack.RootItem().GetChild(2);
+    rack.Tree().ToggleOpen(order);
+    rack.Select(static_cast<ZRackTreeItem*>(order.GetChild(3)));
+    delete &rack;  // gives the state back
+  }
+  EXPECT_GT(state.SubItemCount(), 0);
+  ZRackWindow& again = OpenRack();
+  ASSERT_NE(again.Selected(), nullptr);
+  EXPECT_EQ(again.Selected()->Plugin().GetHostName().ToUtf8(), "ZCabinet");
+  EXPECT_TRUE(again.RootItem().GetChild(2)->Has(ZTreeItem::kItemOpen));
+  EXPECT_FALSE(again.RootItem().GetChild(2)->GetChild(1)->Has(ZTreeItem::kItemOpen));
+  ASSERT_NE(again.Panel(), nullptr);
+  EXPECT_EQ(&again.Panel()->Plugin(), &again.Selected()->Plugin());
+}
+
+TEST_F(ZRackWindowProduct, TheEditorOpensTheRackAsAWindowOfItsOwnAndKeepsItsState) {
+  auto* editor = new ZPluginEditorWindow(root.get(), ZString("Lowdrift"), *product_, false);
+  editor->OpenRackWindow();
+  ZRackWindow* rack = editor->GetRackWindow();
+  ASSERT_NE(rack, nullptr);
+  EXPECT_TRUE(rack->IsTopLevel());
+  EXPECT_EQ(rack->titleText.ToUtf8(), "Rack");
+  rack->Select(static_cast<ZRackTreeItem*>(rack->RootItem().GetChild(3)));
+  rack->Close();
+  EXPECT_GT(editor->rackState.SubItemCount(), 0);
+  editor->OpenRackWindow();
+  EXPECT_EQ(editor->GetRackWindow(), rack) << "made once";
+  delete editor;
+}
+
+// The equaliser's gain at a frequency, measured on a sine through it (48 kHz, stereo).
+double MeasuredGainDb(ZEmbeddedEqualizer& eq, double hz) {
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kBlocks = 24;
+  std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outLeft.data(), outRight.data()};
+  double inEnergy = 0.0, outEnergy = 0.0;
+  for (int32_t b = 0; b < kBlocks; ++b) {
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const double t = static_cast<double>(b * kBlock + i) / 48000.0;
+      left[size_t(i)] = right[size_t(i)] =
+          static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * hz * t));
+    }
+    if (eq.UpdatePending.exchange(false)) eq.Update();
+    eq.Process(in, nullptr, out, kBlock, 2, nullptr);
+    if (b < kBlocks / 2) continue;  // past the filters' settling
+    for (int32_t i = 0; i < kBlock; ++i) {
+      inEnergy += double(left[size_t(i)]) * left[size_t(i)];
+      outEnergy += double(outLeft[size_t(i)]) * outLeft[size_t(i)];
+    }
+  }
+  return 10.0 * std::log10(outEnergy / inEnergy);
+}
+
+TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = nullptr;
+  for (ZRackTreeItem* candidate : Modules(rack)) {
+    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
+      item = candidate;
+  }
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
+  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(display.IsAttached());
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+  eq.Setup(2, 48000.0);
+
+  // Band 0: a flat peak at 1 kHz.
+  EqBandPointsGraph& points = display.Points();
+  ASSERT_GT(points.PointCount(), 0);
+  {
+    ZLockable& lock = *points.GetPointLock();
+    lock.Lock(true, true, false);
+    ZEqShapeBase& band = points.PointAt(0);
+    band.Enabled = true;
+    band.Type = kEqBandPeak;
+    band.X = 3.0;
+    band.Y = 0.0;
+    points.CommitPoints();
+    lock.Unlock(true);
+  }
+  points.NotifyBandsChanged();
+  // The module's other bands and gains stay as they are: the drag's change is what counts.
+  const double before = MeasuredGainDb(eq, 1000.0);
+
+  const ZPoint at{static_cast<int32_t>(points.ToPixelX(3.0)),
+                  static_cast<int32_t>(points.ToPixelY(0.0))};
+  const ZPoint to{at.x, at.y - 40};
+  for (auto [type, point] :
+       {std::pair{ZInputEvent::kLeftDown, at}, std::pair{ZInputEvent::kMouseMove, to},
+        std::pair{ZInputEvent::kLeftUp, to}}) {
+    ZInputEvent e = Event(type, point);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  const double raised = points.PointAt(0).Y;
+  ASSERT_GT(raised, 3.0) << "the drag raised the band";
+  EXPECT_NEAR(MeasuredGainDb(eq, 1000.0) - before, raised, 1.0);
+
+  rack.Select(nullptr);
+  EXPECT_EQ(eq.GraphView, nullptr);
+  EXPECT_EQ(eq.LevelDisplay, nullptr);
+  EXPECT_EQ(eq.GainDisplay, nullptr);
+}
+
+// The first module of the rack of the class.
+template <class Module>
+ZRackTreeItem* FirstOf(ZRackWindow& rack) {
+  for (ZRackTreeItem* item : Modules(rack)) {
+    if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
+  }
+  return nullptr;
+}
+
+TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = FirstOf<ZCrossover>(rack);
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  auto& crossover = static_cast<ZCrossover&>(item->Plugin());
+  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack.Panel()->Displays()[0]);
+  ASSERT_EQ(display.MarkerCount(), static_cast<int32_t>(crossover.BandLimits.size()));
+  ASSERT_GT(display.MarkerCount(), 0);
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+
+  ZBandLimitParameter& limit = *crossover.BandLimits[0];
+  const double before = limit.GetValue().Get();
+  struct Counter : ZEventLinks {
+    int edits = 0;
+    void OnEdit(ZParameterEvent*) { ++edits; }
+  } counter;
+  limit.OnEdit.AddListener(&counter, &Counter::OnEdit);
+  ZCrossoverDisplay::Marker& marker = display.MarkerAt(0);
+  const int32_t x = static_cast<int32_t>(marker.ToPixelX(marker.ValueToAxis(before)));
+  const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
+  for (auto [type, point] : {std::pair{ZInputEvent::kLeftDown, ZPoint{x, y}},
+                             std::pair{ZInputEvent::kMouseMove, ZPoint{x + 80, y}},
+                             std::pair{ZInputEvent::kLeftUp, ZPoint{x + 80, y}}}) {
+    ZInputEvent e = Event(type, point);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  const double after = limit.GetValue().Get();
+  EXPECT_GT(after, before + 0.1) << "80 pixels right is a higher frequency";
+  EXPECT_NEAR(after - before, marker.AxisToValue(marker.FromPixelX(x + 80.0)) - before, 0.01);
+  EXPECT_GE(counter.edits, 1) << "an edit, as the host hears it";
+
+  // A limit moved elsewhere moves its marker at the next tick.
+  limit.GetValue().Set(std::log10(200.0));
+  display.Tick();
+  EXPECT_DOUBLE_EQ(marker.Store, std::log10(200.0));
+  limit.GetValue().Set(before);
+  limit.NotifyChanged(false, false, true);
+}
+
+TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSeams) {
+  std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
+  made->Initialize();
+  auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
+  ZXMLItem own(ZString("Rack"));
+  // Goes before the container does, on every way out.
+  auto rack = std::make_unique<ZRackWindow>(root.get(), multiband, own, nullptr);
+  ASSERT_GE(rack->RootItem().ChildCount(), multiband.GetBandSlotCount());
+  for (int32_t i = 0; i < multiband.GetBandSlotCount(); ++i) {
+    auto& band = static_cast<ZRackTreeItem&>(*rack->RootItem().GetChild(i));
+    EXPECT_EQ(&band.Plugin(), multiband.Bands[static_cast<size_t>(i)].get());
+    EXPECT_EQ(band.Record(), nullptr);
+  }
+  rack->Select(nullptr);
+  EXPECT_FALSE(multiband.EditorShown.load());
+  EXPECT_FALSE(multiband.EditorModifierKeys);
+  // Another editor of the container gets its seams back when the panel closes.
+  multiband.EditorShown.store(true);
+  multiband.EditorModifierKeys = [] { return 0x7u; };
+  rack->Select(&rack->RootItem());
+  EXPECT_TRUE(multiband.EditorShown.load());
+  ASSERT_TRUE(multiband.EditorModifierKeys);
+  fake.SetModifierState(ZInputEvent::kAlt);
+  EXPECT_EQ(multiband.EditorModifierKeys() & ZInputEvent::kAlt, ZInputEvent::kAlt);
+  fake.SetModifierState(0);
+  EXPECT_EQ(multiband.EditorModifierKeys(), 0u);
+  ASSERT_EQ(rack->Panel()->Displays().size(), 1u);
+  auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack->Panel()->Displays()[0]);
+  EXPECT_EQ(display.MarkerCount(), static_cast<int32_t>(multiband.BandLimitParameters.size()));
+  rack->Select(nullptr);
+  EXPECT_TRUE(multiband.EditorShown.load());
+  ASSERT_TRUE(multiband.EditorModifierKeys);
+  EXPECT_EQ(multiband.EditorModifierKeys(), 0x7u);
+  multiband.EditorModifierKeys = nullptr;
+  rack.reset();
+  made->Uninitialize();
+}
+
+TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWithASignal) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& item = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(7));
+  ASSERT_NE(item.Modulator(), nullptr);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*product_->LFOList[0]);
+  ASSERT_EQ(item.Modulator(), &lfo);
+  EXPECT_EQ(item.Record(), nullptr);
+  EXPECT_FALSE(item.Rename(ZString("Wobble")));
+
+  rack.Select(&item);
+  ASSERT_NE(rack.Panel(), nullptr);
+  EXPECT_EQ(rack.Panel()->Modulator(), &lfo);
+  const std::vector<ZParameter*> parameters = ZModulePanel::ModulatorParameters(*product_, lfo);
+  ASSERT_FALSE(parameters.empty());
+  EXPECT_EQ(rack.Panel()->Entries().size(), parameters.size());
+  EXPECT_NE(rack.Panel()->ControlOf(lfo.Enabled), nullptr);
+  // One tab per section of the modulator's group, the first shown.
+  ASSERT_EQ(rack.Panel()->TabSets().size(), 1u);
+  const ZModulePanel::TabSet& sections = rack.Panel()->TabSets()[0];
+  EXPECT_GT(sections.tabs->TabCount(), 2);
+  std::vector<std::string> captions;
+  for (int32_t t = 0; t < sections.tabs->TabCount(); ++t) {
+    captions.push_back(sections.tabs->GetTab(t).caption.GetText().ToUtf8());
+  }
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Modulators - Mod 1"), captions.end())
+      << "the group's own parameters";
+  std::sort(captions.begin(), captions.end());
+  EXPECT_EQ(std::adjacent_find(captions.begin(), captions.end()), captions.end())
+      << "one a section";
+  EXPECT_TRUE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[0])].panel->HasFlag(
+      ZControlFlag::Visible));
+  EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
+      ZControlFlag::Visible));
+
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  auto& follower = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(follower.IsAttached());
+  std::vector<float> signal(2048);
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i % 64) < 32 ? 0.5f : -0.5f;
+  const float* channels[] = {signal.data()};
+  // The audio side's calls: the section's level and output.
+  lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  lfo.Follower.Meters.Feeds[2].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  rack.Tick();
+  EXPECT_GT(follower.Position(0), 0.5) << "-6 dB on an 80 dB travel";
+  EXPECT_GT(follower.Position(2), 0.2);
+  EXPECT_EQ(follower.Position(1), 0.0) << "nothing fed";
+
+  rack.Select(nullptr);
+  for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  for (const ZLFOMeterFeed& feed : lfo.Envelope.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  // Opened again, the feeds attach again.
+  rack.Select(&item);
+  auto& again = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
+  EXPECT_TRUE(again.IsAttached());
+  lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
+  rack.Tick();
+  EXPECT_GT(again.Position(0), 0.5);
+
+  // The check box is the modulator's "Enabled" switch.
+  const bool enabled = lfo.Enabled.IsOn();
+  rack.Tree().ToggleCheck(item);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_NE(lfo.Enabled.IsOn(), enabled);
+  rack.Tree().ToggleCheck(item);
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(lfo.Enabled.IsOn(), enabled);
+  rack.Select(nullptr);
+}
+
+TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
+  ZRackWindow& rack = OpenRack();
+  std::vector<ZRackTreeItem*> modules;  // and the modulators
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) { modules.push_back(&item); });
+  int32_t displays = 0;
+  for (int round = 0; round < 20; ++round) {
+    for (ZRackTreeItem* item : modules) {
+      rack.Select(item);
+      rack.Tick();
+      displays += static_cast<int32_t>(rack.Panel()->Displays().size());
+    }
+    rack.Select(nullptr);
+    EXPECT_EQ(rack.Panel(), nullptr);
+  }
+  EXPECT_GT(displays, 0);
+  for (ZRackTreeItem* item : modules) {
+    if (auto* eq = dynamic_cast<ZDynamicEq*>(&item->Plugin())) {
+      EXPECT_EQ(eq->Equalizer.GraphView, nullptr);
+      EXPECT_EQ(eq->Equalizer.LevelDisplay, nullptr);
+    }
+    if (ZAudioPlugin::ZLFO* lfo = item->Modulator()) {
+      for (const ZLFOMeterFeed& feed : lfo->Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+    }
+  }
+}
+
+}  // namespace
