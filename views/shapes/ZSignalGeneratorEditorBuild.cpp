@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kEditorLabelFlags = 24;
 constexpr int32_t kDownThickIcon = 3;
 constexpr int32_t kBoldFont = 1;
+constexpr int32_t kRandomizeIcon = 112;
 
 // The images of the sin, rect, tri and saw buttons.
 constexpr int32_t kMaskWidth = 13;
@@ -217,6 +218,10 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
       "artifacts. Smoothness helps it by smoothing the whole signal shape out and removing "
       "these rough edges.");
   columnLayout->Attach(*knobs_[3]);
+  ZPanel& advanced = AddPanel(*column, "Advanced");
+  columnLayout->Attach(advanced);
+  BuildSubWindowButtons(static_cast<ZPanel&>(*knobs_[1]->parent), static_cast<ZPanel&>(*knobs_[2]->parent),
+                        advanced);
   for (ZKnob* knob : knobs_) {
     knob->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnKnobChanged);
   }
@@ -228,6 +233,13 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel() {
   countButton_ = new ZValueButton(&side, Name("Harmonics"), countValue_.get(), false);
   ZControl::AddLabel(side, Label("Harmonics"), *countButton_);
   countButton_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnHarmonicCountChanged);
+  auto* random = new ZButton(&side, Name("Random"), ZCaptionRef::FromIcon(kRandomizeIcon, 0),
+                             ZClickHandler(this, &ZSignalGeneratorEditor::OnRandomize));
+  random->SetHelpText(Name(
+      "<name><img icon=randomize> Randomize</name> button selects random parameters for the "
+      "harmonics generator, so you can use it to get a random sound character instantly. Hold "
+      "<control>Ctrl</control> to slightly modify existing generator settings instead of "
+      "completely changing them."));
 
   auto* graphs = new ZStackLayout(*harmonicsPanel_, 0);
   const auto wrap = [&](ZHarmonicsLayer& layer, const char* name, const char* label,
