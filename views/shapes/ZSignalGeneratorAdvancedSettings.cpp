@@ -11,14 +11,14 @@
 #include "modulation/ZSignalGenerator.h"
 #include "values/ZNumericValueKinds.h"
 #include "views/graph/ZEnvelopeEditor.h"
+#include "io/ZFile.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/shapes/ZAudioFilePrompt.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZValueButton.h"
-#include "widgets/dialogs/ZFileDialogs.h"
-#include "widgets/dialogs/ZMessageDialog.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ ZSignalGeneratorAdvancedSettings::ZSignalGeneratorAdvancedSettings(ZSignalGenera
                                                                    ZSignalGeneratorEditor& editor)
     : ZControl(editor.GuiRoot() != nullptr ? editor.GuiRoot() : &editor,
                ZString("SignalGenerator_AdvancedSettings")),
-      Generator(generator) {
+      Generator(generator),
+      bindings_(generator) {
   InitAsWindow(editor.window != nullptr ? editor.window : &editor, ZString("Advanced settings"), false,
                {0, 0}, {0, 0}, false);
   SetFlag(ZControlFlag::SaveSubControlState, false);
@@ -92,35 +93,15 @@ ZSignalGeneratorAdvancedSettings::~ZSignalGeneratorAdvancedSettings() { DestroyC
 
 // --- Building ---
 
-ZNumericValue& ZSignalGeneratorAdvancedSettings::Bind(std::unique_ptr<ZNumericValue> value,
-                                                      double* field, double defaultValue,
-                                                      double origin) {
-  const double range = value->GetMax() - value->GetMin();
-  const double fine = range / 4000.0 > 0.0 ? range / 4000.0 : 1.0;
-  value->SetIncrements(fine, 10.0 * fine);
-  value->SetDefault(defaultValue);
-  value->SetOrigin(origin);
-  {
-    const ZWaitOrTryLockGuard lock = Generator.LockSettings();
-    *field = std::clamp(*field, value->GetMin(), value->GetMax());
-  }
-  value->Set(*field);
-  Binding binding;
-  binding.value = std::move(value);
-  binding.field = field;
-  bindings_.push_back(std::move(binding));
-  return *bindings_.back().value;
-}
-
 ZControl& ZSignalGeneratorAdvancedSettings::AddBoundKnob(ZControl& panel, const char* id,
                                                          const char* caption,
                                                          std::unique_ptr<ZNumericValue> value,
                                                          double* field, double origin,
                                                          double defaultValue, int32_t announce) {
-  ZNumericValue& bound = Bind(std::move(value), field, defaultValue, origin);
+  ZNumericValue& bound = bindings_.Bind(std::move(value), field, defaultValue, origin);
   ZKnob& knob = AddKnob(panel, AdvancedCaption(caption), AdvancedText(id), &bound, false);
-  bindings_.back().control = &knob;
-  bindings_.back().announce = announce;
+  bindings_.Last().control = &knob;
+  bindings_.Last().announce = announce;
   knob.changeEvents[0].AddListener(this, &ZSignalGeneratorAdvancedSettings::OnValueChanged);
   return knob;
 }
@@ -212,30 +193,30 @@ void ZSignalGeneratorAdvancedSettings::BuildHarmonics(ZControl& column) {
   auto& grid = static_cast<ZGridLayout&>(*panel.layouts.back());
   const auto own = [] { return ZValueRef<double>::Own(0.0); };
   const auto button = [&](const ZString& id, std::unique_ptr<ZNumericValue> value, double* field,
-                          double origin, double defaultValue, Binding::Kind kind) -> ZControl& {
-    ZNumericValue& bound = Bind(std::move(value), field, defaultValue, origin);
+                          double origin, double defaultValue, ValueKind kind) -> ZControl& {
+    ZNumericValue& bound = bindings_.Bind(std::move(value), field, defaultValue, origin);
     auto* control = new ZValueButton(&panel, id, &bound, false);  // owned by the panel
-    bindings_.back().control = control;
-    bindings_.back().kind = kind;
+    bindings_.Last().control = control;
+    bindings_.Last().kind = kind;
     control->changeEvents[0].AddListener(this, &ZSignalGeneratorAdvancedSettings::OnValueChanged);
     return *control;
   };
   ZSignalGeneratorSettings& s = Generator.Settings;
   ZControl& fundamental = button(ZString("1"), std::make_unique<ZPercentValue>(own(), -1.0, 1.0),
-                                 &s.Fundamental, 0.5, 1.0, Binding::kApply);
+                                 &s.Fundamental, 0.5, 1.0, kApply);
   ZControl::AddLabel(panel, AdvancedCaption("1"), fundamental);
   grid.SkipCell();
   for (int32_t n = 2; n <= 8; ++n) {
     const auto i = static_cast<size_t>(n - 2);
     const ZString number = ZString::FromInteger(n, 10, 0, u'0');
     ZControl& level = button(number, std::make_unique<ZPercentValue>(own(), -1.0, 1.0),
-                             &s.Shape.Harmonic[i], 0.5, 0.0, Binding::kHarmonic);
+                             &s.Shape.Harmonic[i], 0.5, 0.0, kHarmonic);
     SetAdvancedUserValue(level, 2 * (n - 2));
     ZControl::AddLabel(panel, ZCaptionRef::FromString(number, kAdvancedLabelFlags), level);
     ZString phaseId = number;
     phaseId.Append(ZString("phase"));
     ZControl& phase = button(phaseId, std::make_unique<ZPhaseValue>(own(), 0.0, 1.0),
-                             &s.Shape.HarmonicPhase[i], 0.0, 0.0, Binding::kHarmonic);
+                             &s.Shape.HarmonicPhase[i], 0.0, 0.0, kHarmonic);
     SetAdvancedUserValue(phase, 2 * (n - 2) + 1);
   }
 }
@@ -296,16 +277,12 @@ void ZSignalGeneratorAdvancedSettings::Announce(int32_t event) {
 
 void ZSignalGeneratorAdvancedSettings::OnValueChanged(ZControlEventPayload* payload) {
   if (payload == nullptr) return;
-  const auto found = std::find_if(bindings_.begin(), bindings_.end(),
-                                  [&](const Binding& b) { return b.control == payload->control; });
-  if (found == bindings_.end()) return;
-  {
-    const ZWaitOrTryLockGuard lock = Generator.LockSettings();
-    *found->field = found->value->Get();
-  }
+  const ZGeneratorValueBindings::Entry* found = bindings_.Find(payload->control);
+  if (found == nullptr) return;
+  bindings_.Commit(*found);
   ExecuteOnChange();
-  if (found->kind == Binding::kApply) OnSettingChange(payload);
-  if (found->kind == Binding::kHarmonic) OnHarmonicChange(payload);
+  if (found->kind == kApply) OnSettingChange(payload);
+  if (found->kind == kHarmonic) OnHarmonicChange(payload);
   Announce(found->announce);
 }
 
@@ -343,10 +320,7 @@ void ZSignalGeneratorAdvancedSettings::OnHarmonicChange(ZControlEventPayload* pa
 }
 
 void ZSignalGeneratorAdvancedSettings::OnGeneratorParameters(ZSignalGeneratorEvent*) {
-  {
-    const ZWaitOrTryLockGuard lock = Generator.LockSettings();
-    for (Binding& b : bindings_) b.value->Set(*b.field);
-  }
+  bindings_.Reload();
   InvalidateArea(clientRect);
 }
 
@@ -363,14 +337,24 @@ void ZSignalGeneratorAdvancedSettings::FinishSampleChange() {
 }
 
 void ZSignalGeneratorAdvancedSettings::OnLoadSample(ZClickEventPayload*) {
-  ZSampleBuffer sample;
-  if (!LoadAudioFileWithDialog(*this, sample, ZString("Load a custom sample"),
-                               ZString("AudioFileAnalysis"), nullptr, ZString()))
+  ZString path;
+  if (!AskAudioFileForAnalysis(*this, ZString("Load a custom sample"), path)) return;
+  // The analysis sample's limit: a file above it is refused before it is decoded.
+  if (ZFile::GetFileSize(path) > ZSignalGenerator::kMaxSampleFileBytes) {
+    ShowGeneratorError(*this, ZException(ZString(), ZString("The sample is too long."), ZException::kGeneral));
     return;
+  }
+  ZSampleBuffer sample;
+  try {
+    sample.LoadAudioFile(path);
+  } catch (const ZException&) {
+    ShowAudioFileLoadError(*this, path);
+    return;
+  }
   try {
     Generator.SetCustomSample(sample);
   } catch (const ZException& e) {
-    ZMessageDialog::ShowError(this, ZCaptionRef::FromString(e.GetMessage(), 0));
+    ShowGeneratorError(*this, e);
   }
   FinishSampleChange();
 }
@@ -379,7 +363,7 @@ void ZSignalGeneratorAdvancedSettings::OnClearSample(ZClickEventPayload*) {
   try {
     Generator.ClearCustomSample();
   } catch (const ZException& e) {
-    ZMessageDialog::ShowError(this, ZCaptionRef::FromString(e.GetMessage(), 0));
+    ShowGeneratorError(*this, e);
   }
   FinishSampleChange();
 }

@@ -18,6 +18,7 @@
 #include "gui/ZControl.h"
 #include "plugin/presets/ZPresetManager.h"
 #include "values/ZNumericValue.h"
+#include "views/shapes/ZGeneratorValueBindings.h"
 
 class ZButton;
 class ZCheckBox;
@@ -56,16 +57,8 @@ class ZSignalGeneratorAdvancedSettings : public ZControl {
   ZPresetManager Presets;
 
  private:
-  // A knob's or value button's value and the setting it edits.
-  struct Binding {
-    ZControl* control = nullptr;
-    std::unique_ptr<ZNumericValue> value;
-    double* field = nullptr;
-    // The generator's value event announced, or -1.
-    int32_t announce = -1;
-    // The Fundamental renders here; the harmonics report their index.
-    enum Kind { kForward, kApply, kHarmonic } kind = kForward;
-  };
+  // How a value's edit goes on: the Fundamental renders here; the harmonics report their index.
+  enum ValueKind : int32_t { kForward, kApply, kHarmonic };
   // A check box or switch and the flag it sets.
   struct Flag {
     ZControl* control = nullptr;
@@ -80,9 +73,6 @@ class ZSignalGeneratorAdvancedSettings : public ZControl {
   void BuildHarmonics(ZControl& column);
   void BuildPostProcessing(ZControl& column);
   void BuildTransformations();
-  // A value over the field (clamped into the range now) for a knob or value button.
-  ZNumericValue& Bind(std::unique_ptr<ZNumericValue> value, double* field, double defaultValue,
-                      double origin);
   ZControl& AddBoundKnob(ZControl& panel, const char* id, const char* caption,
                          std::unique_ptr<ZNumericValue> value, double* field, double origin,
                          double defaultValue, int32_t announce);
@@ -98,6 +88,6 @@ class ZSignalGeneratorAdvancedSettings : public ZControl {
   void FinishSampleChange();
   void EnableSampleControls();
 
-  std::vector<Binding> bindings_;
+  ZGeneratorValueBindings bindings_;
   std::vector<Flag> flags_;
 };

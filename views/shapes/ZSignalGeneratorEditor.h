@@ -29,6 +29,7 @@ class ZMenu;
 class ZPanel;
 class ZSignalGenerator;
 class ZSignalGeneratorAdvancedSettings;
+class ZSignalGeneratorHarmonicsGenerator;
 class ZSignalGeneratorShapeValue;
 class ZSignalGeneratorShapeWindow;
 class ZSignalGeneratorStepSequencer;
@@ -80,10 +81,12 @@ class ZSignalGeneratorEditor : public ZControl {
   // shown or hidden; the step sequencer and the custom-shape windows are built anew on opening
   // and deleted on closing.
   void OnAdvancedSettings(ZClickEventPayload* payload);
+  void OnHarmonicsGenerator(ZClickEventPayload* payload);
   void OnStepSequencer(ZClickEventPayload* payload);
   void OnEditCustomShape(ZClickEventPayload* payload);
   // The HTML help export of each window, from a temporary one: an open window stays as it is.
   void OnExportAdvancedSettingsHelp(ZHelpExportPayload* payload);
+  void OnExportHarmonicsGeneratorHelp(ZHelpExportPayload* payload);
   void OnExportStepSequencerHelp(ZHelpExportPayload* payload);
   void OnExportCustomShapeHelp(ZHelpExportPayload* payload);
   // New harmonic parameters (a tenth of a full change with Ctrl), a new spectrum, the owner told.
@@ -147,6 +150,7 @@ class ZSignalGeneratorEditor : public ZControl {
   ZSignalGeneratorAdvancedSettings* AdvancedSettingsWindow() const noexcept {
     return advancedSettingsWindow_.get();
   }
+  ZSignalGeneratorHarmonicsGenerator* HarmonicsWindow() const noexcept { return harmonicsWindow_.get(); }
   ZSignalGeneratorStepSequencer* StepSequencerWindow() const noexcept { return stepSequencerWindow_.get(); }
   ZSignalGeneratorShapeWindow* CustomShapeWindow() const noexcept { return customShapeWindow_.get(); }
   // A window counts as shown with a positive size while it and its ancestors are visible.
@@ -165,6 +169,8 @@ class ZSignalGeneratorEditor : public ZControl {
   void BuildHarmonicsPanel();
   // The custom "edit", step "edit" and "Advanced" buttons under their panels.
   void BuildSubWindowButtons(ZPanel& custom, ZPanel& step, ZPanel& advanced);
+  // The harmonics side's "Generator" and "Random" buttons.
+  void BuildHarmonicsButtons(ZPanel& side);
   // The windows go before the generator they edit.
   void DestroySubWindows() noexcept;
   ZGraphEditor* BuildHarmonicGraph(ZControl& owner, ZHarmonicsLayer& layer, const char* name,
@@ -204,6 +210,7 @@ class ZSignalGeneratorEditor : public ZControl {
   // Last: destroyed first.
   std::unique_ptr<ZMenu> shapeMenu_;
   std::unique_ptr<ZSignalGeneratorAdvancedSettings> advancedSettingsWindow_;
+  std::unique_ptr<ZSignalGeneratorHarmonicsGenerator> harmonicsWindow_;
   std::unique_ptr<ZSignalGeneratorStepSequencer> stepSequencerWindow_;
   std::unique_ptr<ZSignalGeneratorShapeWindow> customShapeWindow_;
 };

@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kEditorLabelFlags = 24;
 constexpr int32_t kDownThickIcon = 3;
 constexpr int32_t kBoldFont = 1;
-constexpr int32_t kRandomizeIcon = 112;
 
 // The images of the sin, rect, tri and saw buttons.
 constexpr int32_t kMaskWidth = 13;
@@ -233,13 +232,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel() {
   countButton_ = new ZValueButton(&side, Name("Harmonics"), countValue_.get(), false);
   ZControl::AddLabel(side, Label("Harmonics"), *countButton_);
   countButton_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnHarmonicCountChanged);
-  auto* random = new ZButton(&side, Name("Random"), ZCaptionRef::FromIcon(kRandomizeIcon, 0),
-                             ZClickHandler(this, &ZSignalGeneratorEditor::OnRandomize));
-  random->SetHelpText(Name(
-      "<name><img icon=randomize> Randomize</name> button selects random parameters for the "
-      "harmonics generator, so you can use it to get a random sound character instantly. Hold "
-      "<control>Ctrl</control> to slightly modify existing generator settings instead of "
-      "completely changing them."));
+  BuildHarmonicsButtons(side);
 
   auto* graphs = new ZStackLayout(*harmonicsPanel_, 0);
   const auto wrap = [&](ZHarmonicsLayer& layer, const char* name, const char* label,

@@ -7,6 +7,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "views/shapes/ZSignalGeneratorAdvancedSettings.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
+#include "views/shapes/ZSignalGeneratorHarmonicsGenerator.h"
 #include "views/shapes/ZSignalGeneratorShapeWindow.h"
 #include "views/shapes/ZSignalGeneratorStepSequencer.h"
 #include "widgets/controls/ZPanel.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int32_t kSubWindowLabelFlags = 24;
 constexpr int32_t kGraphIcon = 126;
 constexpr int32_t kAnalyseIcon = 137;
+constexpr int32_t kRandomizeIcon = 112;
+constexpr int32_t kGeneratorButtonWidth = 32;
 constexpr uint8_t kCtrlKey = 0x10;
 
 ZCaptionRef IconWithText(int32_t icon, const char* text) {
@@ -37,6 +40,18 @@ void OpenFresh(std::unique_ptr<Window>& field, ZSignalGeneratorEditor& editor, A
   field->OpenWindow();
 }
 
+// A kept window: hidden when shown, shown when hidden, built on first use.
+template <class Window>
+void ToggleKept(std::unique_ptr<Window>& field, ZSignalGeneratorEditor& editor, ZSignalGenerator& generator) {
+  if (field == nullptr) {
+    OpenFresh(field, editor, generator, editor);
+  } else if (ZSignalGeneratorEditor::IsWindowShown(field.get())) {
+    field->HideWindow();
+  } else {
+    field->OpenWindow();
+  }
+}
+
 }  // namespace
 
 bool ZSignalGeneratorEditor::IsWindowShown(const ZControl* window) noexcept {
@@ -46,6 +61,7 @@ bool ZSignalGeneratorEditor::IsWindowShown(const ZControl* window) noexcept {
 void ZSignalGeneratorEditor::DestroySubWindows() noexcept {
   customShapeWindow_.reset();
   stepSequencerWindow_.reset();
+  harmonicsWindow_.reset();
   advancedSettingsWindow_.reset();
 }
 
@@ -72,16 +88,27 @@ void ZSignalGeneratorEditor::BuildSubWindowButtons(ZPanel& custom, ZPanel& step,
   advanced.SetPrimaryChild(button);
 }
 
+void ZSignalGeneratorEditor::BuildHarmonicsButtons(ZPanel& side) {
+  auto* generator = new ZButton(&side, ZString("Generator"),
+                                ZCaptionRef::FromString(ZString("Generator"), kSubWindowLabelFlags),
+                                ZClickHandler(this, &ZSignalGeneratorEditor::OnHarmonicsGenerator));
+  generator->minClientSize.x = kGeneratorButtonWidth;
+  generator->helpExportEvent.AddListener(this, &ZSignalGeneratorEditor::OnExportHarmonicsGeneratorHelp);
+  auto* random = new ZButton(&side, ZString("Random"), ZCaptionRef::FromIcon(kRandomizeIcon, 0),
+                             ZClickHandler(this, &ZSignalGeneratorEditor::OnRandomize));
+  random->SetHelpText(ZString(
+      "<name><img icon=randomize> Randomize</name> button selects random parameters for the "
+      "harmonics generator, so you can use it to get a random sound character instantly. Hold "
+      "<control>Ctrl</control> to slightly modify existing generator settings instead of "
+      "completely changing them."));
+}
+
 void ZSignalGeneratorEditor::OnAdvancedSettings(ZClickEventPayload*) {
-  if (advancedSettingsWindow_ != nullptr) {
-    if (IsWindowShown(advancedSettingsWindow_.get())) {
-      advancedSettingsWindow_->HideWindow();
-    } else {
-      advancedSettingsWindow_->OpenWindow();
-    }
-    return;
-  }
-  OpenFresh(advancedSettingsWindow_, *this, *generator_, *this);
+  ToggleKept(advancedSettingsWindow_, *this, *generator_);
+}
+
+void ZSignalGeneratorEditor::OnHarmonicsGenerator(ZClickEventPayload*) {
+  ToggleKept(harmonicsWindow_, *this, *generator_);
 }
 
 void ZSignalGeneratorEditor::OnStepSequencer(ZClickEventPayload*) {
@@ -105,6 +132,12 @@ void ZSignalGeneratorEditor::OnEditCustomShape(ZClickEventPayload*) {
 void ZSignalGeneratorEditor::OnExportAdvancedSettingsHelp(ZHelpExportPayload* payload) {
   if (payload == nullptr || payload->record == nullptr) return;
   ZSignalGeneratorAdvancedSettings window(*generator_, *this);
+  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+}
+
+void ZSignalGeneratorEditor::OnExportHarmonicsGeneratorHelp(ZHelpExportPayload* payload) {
+  if (payload == nullptr || payload->record == nullptr) return;
+  ZSignalGeneratorHarmonicsGenerator window(*generator_, *this);
   window.ShowAndExportHelp(*payload->record, ZString(), -1);
 }
 
