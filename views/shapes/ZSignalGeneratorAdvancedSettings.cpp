@@ -14,6 +14,7 @@
 #include "io/ZFile.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/shapes/ZAudioFilePrompt.h"
+#include "views/shapes/ZGeneratorWindowParts.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
@@ -22,23 +23,10 @@
 
 namespace {
 
-constexpr int32_t kAdvancedLabelFlags = 24;
 constexpr int32_t kEnvelopeGraphSize = 220;
 constexpr int32_t kMinimalWidth = 300;
+constexpr int32_t kEnableIcon = 47;
 
-ZString AdvancedText(const char* text) { return ZString::FromCString(text); }
-ZCaptionRef AdvancedCaption(const char* text) {
-  return ZCaptionRef::FromString(AdvancedText(text), kAdvancedLabelFlags);
-}
-
-ZPanel& AdvancedPanel(ZControl& owner, const char* id, const char* caption, int32_t columns,
-                      const char* help) {
-  auto* panel = new ZPanel(&owner, AdvancedText(id), true);  // owned by owner's children
-  panel->SetCaption(AdvancedText(caption), 1);
-  if (columns > 0) new ZGridLayout(*panel, columns);  // owned by the panel's layouts
-  if (help != nullptr) panel->SetHelpText(AdvancedText(help));
-  return *panel;
-}
 
 void SetAdvancedUserValue(ZControl& control, int32_t value) {
   control.extensions.Add(ZControl::kHandlerValueTag, ZControlExtensions::kPlain,
@@ -99,7 +87,7 @@ ZControl& ZSignalGeneratorAdvancedSettings::AddBoundKnob(ZControl& panel, const 
                                                          double* field, double origin,
                                                          double defaultValue, int32_t announce) {
   ZNumericValue& bound = bindings_.Bind(std::move(value), field, defaultValue, origin);
-  ZKnob& knob = AddKnob(panel, AdvancedCaption(caption), AdvancedText(id), &bound, false);
+  ZKnob& knob = AddKnob(panel, GeneratorWindowCaption(caption), GeneratorWindowText(id), &bound, false);
   bindings_.Last().control = &knob;
   bindings_.Last().announce = announce;
   knob.changeEvents[0].AddListener(this, &ZSignalGeneratorAdvancedSettings::OnValueChanged);
@@ -107,9 +95,9 @@ ZControl& ZSignalGeneratorAdvancedSettings::AddBoundKnob(ZControl& panel, const 
 }
 
 ZControl& ZSignalGeneratorAdvancedSettings::AddSwitch(ZControl& parent, const char* id,
-                                                      const char* caption, bool* field,
+                                                      const ZCaptionRef& caption, bool* field,
                                                       bool forward) {
-  ZButton& button = ZButton::InitSwitch(parent, AdvancedText(id), AdvancedCaption(caption), nullptr);
+  ZButton& button = ZButton::InitSwitch(parent, GeneratorWindowText(id), caption, nullptr);
   button.SetSwitched(*field);
   flags_.push_back(Flag{&button, field, -1, forward});
   button.changeEvents[0].AddListener(this, &ZSignalGeneratorAdvancedSettings::OnFlagChanged);
@@ -117,13 +105,13 @@ ZControl& ZSignalGeneratorAdvancedSettings::AddSwitch(ZControl& parent, const ch
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildSettings(ZControl& column) {
-  ZPanel& panel = AdvancedPanel(column, "Settings", "Settings", 2,
+  ZPanel& panel = AddGeneratorWindowPanel(column, "Settings", "Settings", 2,
                                 "<name>Settings panel</name> contains some global settings of the oscillator.");
   ZSignalGeneratorSettings& s = Generator.Settings;
   const auto box = [&](const char* id, const char* caption, bool state, const char* help) -> ZCheckBox& {
-    auto* check = new ZCheckBox(&panel, AdvancedText(id), AdvancedCaption(caption),
+    auto* check = new ZCheckBox(&panel, GeneratorWindowText(id), GeneratorWindowCaption(caption),
                                 ZCheckStateRef::Of(state ? 1 : 0));  // owned by the panel
-    check->SetHelpText(AdvancedText(help));
+    check->SetHelpText(GeneratorWindowText(help));
     return *check;
   };
   const auto flag = [&](const char* id, const char* caption, bool* field, int32_t announce,
@@ -149,21 +137,21 @@ void ZSignalGeneratorAdvancedSettings::BuildSettings(ZControl& column) {
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildCustomSample(ZControl& column) {
-  ZPanel& panel = AdvancedPanel(column, "CustomSample", "Custom sample", 2,
+  ZPanel& panel = AddGeneratorWindowPanel(column, "CustomSample", "Custom sample", 2,
                                 "<name>Custom sample panel</name> contains parameters of the custom sample.");
   ZControl& depth = AddBoundKnob(panel, "Depth", "Depth",
                                  std::make_unique<ZPercentValue>(ZValueRef<double>::Own(0.0), 0.0, 1.0),
                                  &Generator.Settings.Shape.Depth, 0.0, 0.0,
                                  ZSignalGenerator::kEventCustomSample);
-  depth.SetHelpText(AdvancedText("<name>Depth</name> controls the amount of custom sample mix."));
+  depth.SetHelpText(GeneratorWindowText("<name>Depth</name> controls the amount of custom sample mix."));
   auto* bottom = new ZSideLayout(panel, ZSideLayout::kBottom);  // owned by the panel's layouts
-  auto* load = new ZButton(&panel, AdvancedText("Load"), AdvancedCaption("Load sample"),
+  auto* load = new ZButton(&panel, GeneratorWindowText("Load"), GeneratorWindowCaption("Load sample"),
                            ZClickHandler(this, &ZSignalGeneratorAdvancedSettings::OnLoadSample));
-  load->SetHelpText(AdvancedText("<name>Load sample</name> button displays a file selection window, "
+  load->SetHelpText(GeneratorWindowText("<name>Load sample</name> button displays a file selection window, "
                                  "which lets you select the custom sample file."));
-  auto* clear = new ZButton(&panel, AdvancedText("Clear"), AdvancedCaption("Clear sample"),
+  auto* clear = new ZButton(&panel, GeneratorWindowText("Clear"), GeneratorWindowCaption("Clear sample"),
                             ZClickHandler(this, &ZSignalGeneratorAdvancedSettings::OnClearSample));
-  clear->SetHelpText(AdvancedText("<name>Clear sample</name> button removes the custom sample if it "
+  clear->SetHelpText(GeneratorWindowText("<name>Clear sample</name> button removes the custom sample if it "
                                   "has been loaded."));
   bottom->Attach(*load);
   bottom->Attach(*clear);
@@ -171,7 +159,7 @@ void ZSignalGeneratorAdvancedSettings::BuildCustomSample(ZControl& column) {
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildShape(ZControl& column) {
-  ZPanel& panel = AdvancedPanel(column, "Shape", "Shape", 4,
+  ZPanel& panel = AddGeneratorWindowPanel(column, "Shape", "Shape", 4,
                                 "<name>Shape panel</name> contains parameters performing various "
                                 "transformations on the signal shape.");
   ZSignalGeneratorSettings::ShapeSettings& s = Generator.Settings.Shape;
@@ -187,7 +175,7 @@ void ZSignalGeneratorAdvancedSettings::BuildShape(ZControl& column) {
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildHarmonics(ZControl& column) {
-  ZPanel& panel = AdvancedPanel(column, "Harmonics", "Harmonics", 3,
+  ZPanel& panel = AddGeneratorWindowPanel(column, "Harmonics", "Harmonics", 3,
                                 "<name>Harmonics panel</name> lets you add separate harmonics of the "
                                 "original signal.");
   auto& grid = static_cast<ZGridLayout&>(*panel.layouts.back());
@@ -204,7 +192,7 @@ void ZSignalGeneratorAdvancedSettings::BuildHarmonics(ZControl& column) {
   ZSignalGeneratorSettings& s = Generator.Settings;
   ZControl& fundamental = button(ZString("1"), std::make_unique<ZPercentValue>(own(), -1.0, 1.0),
                                  &s.Fundamental, 0.5, 1.0, kApply);
-  ZControl::AddLabel(panel, AdvancedCaption("1"), fundamental);
+  ZControl::AddLabel(panel, GeneratorWindowCaption("1"), fundamental);
   grid.SkipCell();
   for (int32_t n = 2; n <= 8; ++n) {
     const auto i = static_cast<size_t>(n - 2);
@@ -212,7 +200,7 @@ void ZSignalGeneratorAdvancedSettings::BuildHarmonics(ZControl& column) {
     ZControl& level = button(number, std::make_unique<ZPercentValue>(own(), -1.0, 1.0),
                              &s.Shape.Harmonic[i], 0.5, 0.0, kHarmonic);
     SetAdvancedUserValue(level, 2 * (n - 2));
-    ZControl::AddLabel(panel, ZCaptionRef::FromString(number, kAdvancedLabelFlags), level);
+    ZControl::AddLabel(panel, GeneratorWindowCaption(number), level);
     ZString phaseId = number;
     phaseId.Append(ZString("phase"));
     ZControl& phase = button(phaseId, std::make_unique<ZPhaseValue>(own(), 0.0, 1.0),
@@ -222,13 +210,13 @@ void ZSignalGeneratorAdvancedSettings::BuildHarmonics(ZControl& column) {
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildPostProcessing(ZControl& column) {
-  ZPanel& panel = AdvancedPanel(column, "PostProcessing", "Post-processing", 4,
+  ZPanel& panel = AddGeneratorWindowPanel(column, "PostProcessing", "Post-processing", 4,
                                 "<name>Post-processing panel</name> lets you post-process the shape "
                                 "after all the previous generator items.");
   ZSignalGeneratorSettings::ShapeSettings& s = Generator.Settings.Shape;
   auto* switches = new ZSideLayout(panel, ZSideLayout::kTop);  // owned by the panel's layouts
-  switches->Attach(AddSwitch(panel, "Wrap", "Wrap", &s.PostWrap, true));
-  switches->Attach(AddSwitch(panel, "Enable", "Enable", &s.PostEnable, true));
+  switches->Attach(AddSwitch(panel, "Wrap", GeneratorWindowCaption("Wrap"), &s.PostWrap, true));
+  switches->Attach(AddSwitch(panel, "Enable", ZCaptionRef::FromIcon(kEnableIcon, 0), &s.PostEnable, true));
   const auto own = [] { return ZValueRef<double>::Own(0.0); };
   AddBoundKnob(panel, "Offset", "Offset", std::make_unique<ZPercentValue>(own(), -1.0, 1.0), &s.PostAdd,
                0.5, 0.0, ZSignalGenerator::kEventOffset);
@@ -237,18 +225,18 @@ void ZSignalGeneratorAdvancedSettings::BuildPostProcessing(ZControl& column) {
 }
 
 void ZSignalGeneratorAdvancedSettings::BuildTransformations() {
-  ZPanel& panel = AdvancedPanel(*this, "Transformations", "Transformations", 0, nullptr);
+  ZPanel& panel = AddGeneratorWindowPanel(*this, "Transformations", "Transformations", 0, nullptr);
   SetPrimaryChild(&panel);
   auto* line = new ZStackLayout(panel, 0);  // owned by the panel's layouts
   ZSignalGeneratorSettings& s = Generator.Settings;
   const auto editor = [&](const char* id, const char* caption, ZEnvelope& envelope, bool* enable,
                           const char* help) {
-    auto* e = new ZEnvelopeEditor(&panel, AdvancedText(id), &envelope, AdvancedText(caption),
+    auto* e = new ZEnvelopeEditor(&panel, GeneratorWindowText(id), &envelope, GeneratorWindowText(caption),
                                   kEnvelopeGraphSize, false);  // owned by the panel
-    e->SetHelpText(AdvancedText(help));
+    e->SetHelpText(GeneratorWindowText(help));
     e->changeEvents[0].AddListener(this, &ZSignalGeneratorAdvancedSettings::OnEnvelopeChanged);
     auto* top = new ZSideLayout(*e, ZSideLayout::kTop);  // owned by the editor's layouts
-    top->Attach(AddSwitch(*e, "Enable", "Enable", enable, true));
+    top->Attach(AddSwitch(*e, "Enable", ZCaptionRef::FromIcon(kEnableIcon, 0), enable, true));
     line->Attach(*e);
     return e;
   };

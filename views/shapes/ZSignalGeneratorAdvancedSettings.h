@@ -76,7 +76,7 @@ class ZSignalGeneratorAdvancedSettings : public ZControl {
   ZControl& AddBoundKnob(ZControl& panel, const char* id, const char* caption,
                          std::unique_ptr<ZNumericValue> value, double* field, double origin,
                          double defaultValue, int32_t announce);
-  ZControl& AddSwitch(ZControl& parent, const char* id, const char* caption, bool* field,
+  ZControl& AddSwitch(ZControl& parent, const char* id, const ZCaptionRef& caption, bool* field,
                       bool forward);
   void OnValueChanged(ZControlEventPayload* payload);
   void OnFlagChanged(ZControlEventPayload* payload);

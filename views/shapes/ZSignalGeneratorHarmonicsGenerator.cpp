@@ -11,6 +11,7 @@
 #include "values/ZNumericValueKinds.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/shapes/ZAudioFilePrompt.h"
+#include "views/shapes/ZGeneratorWindowParts.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZKnob.h"
@@ -19,25 +20,10 @@
 
 namespace {
 
-constexpr int32_t kHarmonicsLabelFlags = 24;
 constexpr int32_t kGraphWidth = 250;
 constexpr int32_t kGraphHeight = 150;
 // Knobs that re-analyse rather than regenerate.
 constexpr int32_t kAnalysisKind = 1;
-
-ZString HarmonicsText(const char* text) { return ZString::FromCString(text); }
-ZCaptionRef HarmonicsCaption(const char* text) {
-  return ZCaptionRef::FromString(HarmonicsText(text), kHarmonicsLabelFlags);
-}
-
-ZPanel& HarmonicsPanel(ZControl& owner, const char* id, const char* caption, int32_t columns,
-                       const char* help) {
-  auto* panel = new ZPanel(&owner, HarmonicsText(id), true);  // owned by owner's children
-  panel->SetCaption(HarmonicsText(caption), 1);
-  new ZGridLayout(*panel, columns);  // owned by the panel's layouts
-  panel->SetHelpText(HarmonicsText(help));
-  return *panel;
-}
 
 // Averaging: the knob position is the square root of the normalised count.
 class ZAveragingValue : public detail::ZCurved<ZNumericValue, detail::ZSquareCurve> {
@@ -63,7 +49,7 @@ ZSignalGeneratorHarmonicsGenerator::ZSignalGeneratorHarmonicsGenerator(ZSignalGe
   PositionMarker.Opacity = 0.9f;
   PositionMarker.SetUpperLimit(1.0);
   PercentScale.BuildPercentTicks(-100, 100, 50);
-  SetHelpText(HarmonicsText(
+  SetHelpText(GeneratorWindowText(
       "<name>Harmonics generator</name> is a powerful tool, that can generate various "
       "harmonics-based timbres and even analyze a sample file and extract harmonics from it."));
   try {
@@ -95,8 +81,8 @@ ZControl& ZSignalGeneratorHarmonicsGenerator::AddParameterKnob(ZControl& panel, 
                                                                const char* help) {
   ZNumericValue& value = bindings_.Bind(
       std::make_unique<ZPercentValue>(ZValueRef<double>::Own(0.0), min, max), field, defaultValue, 0.0);
-  ZKnob& knob = AddKnob(panel, HarmonicsCaption(caption), HarmonicsText(id), &value, false);
-  knob.SetHelpText(HarmonicsText(help));
+  ZKnob& knob = AddKnob(panel, GeneratorWindowCaption(caption), GeneratorWindowText(id), &value, false);
+  knob.SetHelpText(GeneratorWindowText(help));
   bindings_.Last().control = &knob;
   bindings_.Last().announce = announce;
   knob.changeEvents[0].AddListener(this, &ZSignalGeneratorHarmonicsGenerator::OnGeneratorChange);
@@ -106,7 +92,7 @@ ZControl& ZSignalGeneratorHarmonicsGenerator::AddParameterKnob(ZControl& panel, 
 void ZSignalGeneratorHarmonicsGenerator::BuildGeneratorPanels() {
   ZSignalGeneratorSettings::HarmonicSettings& h = Generator.Settings.Harmonics;
   auto* row = new ZSideLayout(*this, ZSideLayout::kTop);  // owned by the window's layouts
-  ZPanel& generator = HarmonicsPanel(*this, "Generator", "Generator", 4,
+  ZPanel& generator = AddGeneratorWindowPanel(*this, "Generator", "Generator", 4,
                                      "<name>Generator panel</name> contains parameters of the harmonics generator.");
   row->Attach(generator);
   AddParameterKnob(generator, "Harmonicity", "Harmonicity", &h.Harmonicity, -1.0, 1.0, 0.5,
@@ -122,14 +108,14 @@ void ZSignalGeneratorHarmonicsGenerator::BuildGeneratorPanels() {
                    ZSignalGenerator::kEventFundamentalMinimum,
                    "<name>Fundamental</name> controls the minimum level of the fundamental (the 1st "
                    "harmonic).");
-  auto* seed = new ZButton(&generator, HarmonicsText("NewSeed"), HarmonicsCaption("Random seed"),
+  auto* seed = new ZButton(&generator, GeneratorWindowText("NewSeed"), GeneratorWindowCaption("Random seed"),
                            ZClickHandler(this, &ZSignalGeneratorHarmonicsGenerator::OnNewSeed));
-  seed->SetHelpText(HarmonicsText(
+  seed->SetHelpText(GeneratorWindowText(
       "<name>Random seed</name> button generates a new series of harmonics. Pressing this button "
       "will create a whole new timbre."));
   (new ZSideLayout(generator, ZSideLayout::kBottom))->Attach(*seed);  // owned by the panel
 
-  ZPanel& post = HarmonicsPanel(*this, "PostProcessor", "Post-processor", 4,
+  ZPanel& post = AddGeneratorWindowPanel(*this, "PostProcessor", "Post-processor", 4,
                                 "<name>Post-processor panel</name> contains parameters of the harmonics "
                                 "post-processor.");
   row->Attach(post);
@@ -149,20 +135,20 @@ void ZSignalGeneratorHarmonicsGenerator::BuildGeneratorPanels() {
 
 ZGraphEditor& ZSignalGeneratorHarmonicsGenerator::AddSampleGraph(ZControl& owner, const char* id,
                                                                  const char* caption, const char* help) {
-  auto* graph = new ZGraphEditor(&owner, HarmonicsText(id));  // owned by owner's children
-  graph->SetCaption(HarmonicsText(caption), 0);
+  auto* graph = new ZGraphEditor(&owner, GeneratorWindowText(id));  // owned by owner's children
+  graph->SetCaption(GeneratorWindowText(caption), 0);
   graph->minClientSize = {kGraphWidth, kGraphHeight};
   graph->AxisScaleY = &PercentScale;
   graph->FullRange.minY = -1.0;
   graph->FullRange.maxY = 1.0;
   graph->ViewMinY.Set(-1.0);
   graph->ViewMaxY.Set(1.0);
-  graph->SetHelpText(HarmonicsText(help));
+  graph->SetHelpText(GeneratorWindowText(help));
   return *graph;
 }
 
 void ZSignalGeneratorHarmonicsGenerator::BuildAnalyzer() {
-  ZPanel& panel = HarmonicsPanel(*this, "SampleAnalyzer", "Sample analyzer", 6,
+  ZPanel& panel = AddGeneratorWindowPanel(*this, "SampleAnalyzer", "Sample analyzer", 6,
                                  "<name>Sample analyzer panel</name> contains parameters of the sample analyzer.");
   SetPrimaryChild(&panel);
   ZSignalGeneratorSettings& s = Generator.Settings;
@@ -171,13 +157,13 @@ void ZSignalGeneratorHarmonicsGenerator::BuildAnalyzer() {
                                       "<name>Sample ratio</name> controls the ratio between the harmonics "
                                       "generator and the sample analyzer.");
   auto averaging = std::make_unique<ZAveragingValue>(ZValueRef<double>::Own(1.0), 1.0, 256.0);
-  averaging->SetFormat(HarmonicsText("{0.1}x"));
+  averaging->SetFormat(GeneratorWindowText("{0.1}x"));
   ZNumericValue& averagingValue = bindings_.Bind(std::move(averaging), &s.SampleAveraging, 1.0, 0.0);
-  AveragingKnob = &AddKnob(panel, HarmonicsCaption("Averaging"), HarmonicsText("SampleAveraging"),
+  AveragingKnob = &AddKnob(panel, GeneratorWindowCaption("Averaging"), GeneratorWindowText("SampleAveraging"),
                            &averagingValue, false);
   bindings_.Last().control = AveragingKnob;
   bindings_.Last().kind = kAnalysisKind;
-  AveragingKnob->SetHelpText(HarmonicsText(
+  AveragingKnob->SetHelpText(GeneratorWindowText(
       "<name>Averaging</name> controls the number of iterations performed when extracting the "
       "sample harmonics."));
   AveragingKnob->changeEvents[0].AddListener(this, &ZSignalGeneratorHarmonicsGenerator::OnAnalysisChange);
@@ -185,18 +171,18 @@ void ZSignalGeneratorHarmonicsGenerator::BuildAnalyzer() {
   s.DetectionMode = std::clamp(s.DetectionMode, 0, 2);
   detectionModeCell_ = s.DetectionMode;
   detectionMode_ = std::make_unique<ZDetectionModeValue>(ZValueRef<int32_t>::Own(detectionModeCell_));
-  DetectionModeSwitch = new ZValueButton(&panel, HarmonicsText("DetectionMode"), detectionMode_.get(), false);
-  ZControl::AddLabel(panel, HarmonicsCaption("Detection mode"), *DetectionModeSwitch);
-  DetectionModeSwitch->SetHelpText(HarmonicsText(
+  DetectionModeSwitch = new ZValueButton(&panel, GeneratorWindowText("DetectionMode"), detectionMode_.get(), false);
+  ZControl::AddLabel(panel, GeneratorWindowCaption("Detection mode"), *DetectionModeSwitch);
+  DetectionModeSwitch->SetHelpText(GeneratorWindowText(
       "<name>Detection mode</name> controls the algorithm used to detect the signal properties."));
   DetectionModeSwitch->changeEvents[0].AddListener(this, &ZSignalGeneratorHarmonicsGenerator::OnAnalysisChange);
 
-  auto* file = new ZButton(&panel, HarmonicsText("File"), HarmonicsCaption("Load file"),
+  auto* file = new ZButton(&panel, GeneratorWindowText("File"), GeneratorWindowCaption("Load file"),
                            ZClickHandler(this, &ZSignalGeneratorHarmonicsGenerator::OnLoadFile));
-  file->SetHelpText(HarmonicsText("<name>Load file</name> button lets you select a sample file to analyse."));
+  file->SetHelpText(GeneratorWindowText("<name>Load file</name> button lets you select a sample file to analyse."));
   (new ZSideLayout(panel, ZSideLayout::kTop))->Attach(*file);  // owned by the panel's layouts
 
-  Log = new ZEdit(&panel, HarmonicsText("Log"), Generator.GetAnalysisMessage(), false);
+  Log = new ZEdit(&panel, GeneratorWindowText("Log"), Generator.GetAnalysisMessage(), false);
   Log->SetReadOnly(true);
   (new ZSideLayout(panel, ZSideLayout::kBottom))->Attach(*Log);
 

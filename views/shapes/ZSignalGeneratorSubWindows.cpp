@@ -52,6 +52,14 @@ void ToggleKept(std::unique_ptr<Window>& field, ZSignalGeneratorEditor& editor, 
   }
 }
 
+// The help export of a window built for it alone and destroyed after.
+template <class Window, class... Args>
+void ExportFromTemporary(ZHelpExportPayload* payload, Args&... args) {
+  if (payload == nullptr || payload->record == nullptr) return;
+  Window window(args...);
+  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+}
+
 }  // namespace
 
 bool ZSignalGeneratorEditor::IsWindowShown(const ZControl* window) noexcept {
@@ -130,27 +138,19 @@ void ZSignalGeneratorEditor::OnEditCustomShape(ZClickEventPayload*) {
 }
 
 void ZSignalGeneratorEditor::OnExportAdvancedSettingsHelp(ZHelpExportPayload* payload) {
-  if (payload == nullptr || payload->record == nullptr) return;
-  ZSignalGeneratorAdvancedSettings window(*generator_, *this);
-  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+  ExportFromTemporary<ZSignalGeneratorAdvancedSettings>(payload, *generator_, *this);
 }
 
 void ZSignalGeneratorEditor::OnExportHarmonicsGeneratorHelp(ZHelpExportPayload* payload) {
-  if (payload == nullptr || payload->record == nullptr) return;
-  ZSignalGeneratorHarmonicsGenerator window(*generator_, *this);
-  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+  ExportFromTemporary<ZSignalGeneratorHarmonicsGenerator>(payload, *generator_, *this);
 }
 
 void ZSignalGeneratorEditor::OnExportStepSequencerHelp(ZHelpExportPayload* payload) {
-  if (payload == nullptr || payload->record == nullptr) return;
-  ZSignalGeneratorStepSequencer window(*this);
-  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+  ExportFromTemporary<ZSignalGeneratorStepSequencer>(payload, *this);
 }
 
 void ZSignalGeneratorEditor::OnExportCustomShapeHelp(ZHelpExportPayload* payload) {
-  if (payload == nullptr || payload->record == nullptr) return;
-  ZSignalGeneratorShapeWindow window(*this, *generator_);
-  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+  ExportFromTemporary<ZSignalGeneratorShapeWindow>(payload, *this, *generator_);
 }
 
 void ZSignalGeneratorEditor::OnRandomize(ZClickEventPayload* payload) {
