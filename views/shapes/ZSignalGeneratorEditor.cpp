@@ -11,6 +11,11 @@
 #include "gui/ZButtonBase.h"
 #include "gui/ZHelpHooks.h"
 #include "views/graph/ZGraphEditor.h"
+// The sub-windows the editor owns go with it.
+#include "views/shapes/ZSignalGeneratorAdvancedSettings.h"
+#include "views/shapes/ZSignalGeneratorHarmonicsGenerator.h"
+#include "views/shapes/ZSignalGeneratorShapeWindow.h"
+#include "views/shapes/ZSignalGeneratorStepSequencer.h"
 #include "views/shapes/ZSignalGeneratorViewer.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
