@@ -16,6 +16,7 @@
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZStatic.h"
 #include "widgets/controls/ZValueButton.h"
 
 namespace {
@@ -180,7 +181,10 @@ void ZSignalGeneratorHarmonicsGenerator::BuildAnalyzer() {
   auto* file = new ZButton(&panel, GeneratorWindowText("File"), GeneratorWindowCaption("Load file"),
                            ZClickHandler(this, &ZSignalGeneratorHarmonicsGenerator::OnLoadFile));
   file->SetHelpText(GeneratorWindowText("<name>Load file</name> button lets you select a sample file to analyse."));
-  (new ZSideLayout(panel, ZSideLayout::kTop))->Attach(*file);  // owned by the panel's layouts
+  auto* top = new ZSideLayout(panel, ZSideLayout::kTop);  // owned by the panel's layouts
+  top->Attach(*file);
+  StoredFileText = new ZStatic(&panel, GeneratorWindowText("StoredFile"), ZCaptionRef(), false);
+  top->Attach(*StoredFileText);
 
   Log = new ZEdit(&panel, GeneratorWindowText("Log"), Generator.GetAnalysisMessage(), false);
   Log->SetReadOnly(true);
@@ -258,6 +262,11 @@ void ZSignalGeneratorHarmonicsGenerator::OnLoadFile(ZClickEventPayload*) {
 
 void ZSignalGeneratorHarmonicsGenerator::UpdateSampleViews() {
   const bool loaded = HasLoadedSample();
+  const ZString& stored = Generator.Settings.SampleFilePath;
+  ZString storedText = GeneratorWindowText("Sample file: ");
+  storedText.Append(stored);
+  StoredFileText->SetCaption(GeneratorWindowCaption(storedText));
+  StoredFileText->SetVisible(!loaded && !stored.IsEmpty());
   SampleRatioKnob->SetVisible(loaded || Generator.Settings.SampleAvailable);
   for (ZControl* control : {static_cast<ZControl*>(SampleGraph), static_cast<ZControl*>(PeriodGraph),
                             static_cast<ZControl*>(Log), AveragingKnob, DetectionModeSwitch})

@@ -5,8 +5,8 @@
 // (at a position marked on the sample graph) and mixes them in. Every change synthesises the
 // generator's spectrum again and tells the editor. Presets: "ZOscillator_HarmonicGenerator".
 //
-// A stored sample path (from settings or a preset) is only a record: the window never opens it;
-// the user picks the file again.
+// A stored sample path (from settings or a preset) is only a record: the window shows it as text
+// ("StoredFile") while no sample is loaded and never opens it; the user picks the file again.
 //
 // Threads: [GUI thread] everything.
 
@@ -21,6 +21,7 @@
 #include "views/graph/ZSampleGraphLayer.h"
 #include "views/shapes/ZGeneratorValueBindings.h"
 
+class ZCaptionControl;
 class ZEdit;
 class ZGraphEditor;
 class ZSignalGenerator;
@@ -68,6 +69,7 @@ class ZSignalGeneratorHarmonicsGenerator : public ZControl {
   ZControl* SampleRatioKnob = nullptr;
   ZControl* AveragingKnob = nullptr;
   ZControl* DetectionModeSwitch = nullptr;
+  ZCaptionControl* StoredFileText = nullptr;
   ZPositionMarkerLayer PositionMarker;
   ZGraphScale PercentScale;
   ZPresetManager Presets;

@@ -20,6 +20,7 @@
 #include "views/shapes/ZSignalGeneratorAdvancedSettings.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "views/shapes/ZSignalGeneratorHarmonicsGenerator.h"
+#include "gui/ZCaptionControl.h"
 #include "widgets/controls/ZEdit.h"
 
 namespace {
@@ -107,6 +108,10 @@ TEST_F(ZHarmonicsWindowTest, AStoredPathIsNeverOpenedAndTheSampleControlsStayHid
                               window->DetectionModeSwitch})
       EXPECT_FALSE(Shown(c)) << c->id.ToUtf8();
     EXPECT_TRUE(Shown(window->FindDescendant(ZString("File"))));
+    // The stored path is shown as text only.
+    EXPECT_EQ(Shown(window->StoredFileText), !stored.empty());
+    if (!stored.empty())
+      EXPECT_EQ(window->StoredFileText->GetCaptionRef().GetText().ToUtf8(), "Sample file: " + stored);
   }
   // Stored sample harmonics show the ratio knob.
   Generator().Settings.SampleAvailable = true;
@@ -128,6 +133,7 @@ TEST_F(ZHarmonicsWindowTest, LoadingAToneAnalysesItAndTheMarkAnalysesAgain) {
   for (const ZControl* c : {static_cast<ZControl*>(window->SampleGraph), static_cast<ZControl*>(window->Log),
                             window->SampleRatioKnob, window->AveragingKnob})
     EXPECT_TRUE(Shown(c)) << c->id.ToUtf8();
+  EXPECT_FALSE(Shown(window->StoredFileText));
   // The mark dragged into the second half.
   Generator().Settings.SamplePosition = 0.75;
   ZGraphLayerPayload moved{nullptr, &window->PositionMarker, nullptr};
