@@ -110,8 +110,9 @@ TEST_F(ZHarmonicsWindowTest, AStoredPathIsNeverOpenedAndTheSampleControlsStayHid
     EXPECT_TRUE(Shown(window->FindDescendant(ZString("File"))));
     // The stored path is shown as text only.
     EXPECT_EQ(Shown(window->StoredFileText), !stored.empty());
-    if (!stored.empty())
+    if (!stored.empty()) {
       EXPECT_EQ(window->StoredFileText->GetCaptionRef().GetText().ToUtf8(), "Sample file: " + stored);
+    }
   }
   // Stored sample harmonics show the ratio knob.
   Generator().Settings.SampleAvailable = true;
