@@ -160,6 +160,35 @@ TEST_F(ZSubWindowsTest, AdvancedEditsWriteTheSettingAndTellTheEditor) {
   EXPECT_EQ(log.Take(), std::vector<std::string>{"change"});
 }
 
+TEST_F(ZSubWindowsTest, WithoutAnOwnerKnobsOnlyStoreWhileSwitchesAndTheFundamentalRender) {
+  // With a second harmonic beside it, the fundamental's level shows after normalisation.
+  Settings().Shape.Harmonic[0] = 0.5;
+  auto window = Advanced();  // nobody listens to its OnChange
+  ZSignalGenerator& g = editor->Generator();
+  g.CopyBackSettings();
+  g.Update();
+  const double before = g.Lookup(0.25);
+  auto& skew = static_cast<ZValueControl&>(Find(*window, "Skew"));
+  skew.GetValue()->SetNormalized(1.0);
+  skew.ExecuteOnChange();
+  EXPECT_EQ(Settings().Shape.Skew, 1.0);
+  EXPECT_EQ(g.LiveShape.Skew, 0.0);
+  EXPECT_EQ(g.Lookup(0.25), before);
+
+  static_cast<ZCheckBox&>(Find(*window, "Invert")).Toggle();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_TRUE(Settings().Invert);
+  EXPECT_EQ(g.LiveShape.Skew, 1.0);  // the switch copied back and rendered
+  EXPECT_NE(g.Lookup(0.25), before);
+
+  const double inverted = g.Lookup(0.25);
+  auto& fundamental = static_cast<ZValueControl&>(Find(Find(*window, "Harmonics"), "1"));
+  fundamental.GetValue()->SetNormalized(0.75);
+  fundamental.ExecuteOnChange();
+  EXPECT_DOUBLE_EQ(Settings().Fundamental, 0.5);
+  EXPECT_NE(g.Lookup(0.25), inverted);
+}
+
 class ZSubWindowsPlugin : public ZAudioPluginBase {
  public:
   ZSubWindowsPlugin() : ZAudioPluginBase({nullptr, "Shapes", "Tools"}) {}
