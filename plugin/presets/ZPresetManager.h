@@ -133,6 +133,17 @@ class ZPresetManager : public ZEventLinks {
   // The index-th preset directly under the root, expanded; throws "Preset hasn't been found.".
   void GetTopLevelPreset(int32_t index, ZXMLItem& output);
 
+  // --- Randomizing ---
+  // New settings for the target mixed from random presets: a weighted folder of "Randomizer"
+  // (or, one time in two or in its absence, "Randomizer Multi"), else the whole database, gives
+  // the pool; one preset picked by "Probability" (or uniformly), more mixed into it unless the
+  // folder's "Merge" is 0 ("Iterations" of them, else a count from the pool's size). The current
+  // preset is cleared either way. 0 when the target refused the result, else the pool's size
+  // (squared from "Randomizer Multi").
+  int32_t RandomizeFromPresets();
+  // "SharedAttribute0" .. "SharedAttribute99" of from onto to.
+  static void ApplySharedAttributes(const ZXMLItem& from, ZXMLItem& to);
+
   // --- Merging ---
   // Merges the source folder's presets and folders into the destination folder; the count of
   // presets added or replaced. With an exchange index of 0 or more, every merged preset is
@@ -167,6 +178,11 @@ class ZPresetManager : public ZEventLinks {
   ZEvent<ZPresetManagerEvent> Randomized;
   // Fired after a random preset was loaded.
   ZEvent<ZPresetManagerEvent> RandomPresetLoaded;
+  // Fired when the current preset changed without a preset being loaded (a randomized mix).
+  ZEvent<ZPresetManagerEvent> PresetChanged;
+
+  // Appended to "Probability" when the randomizer reads weights.
+  ZString WeightSuffix;
 
   // Set by the preset bar: the Presets button shows the current preset's name.
   bool ShowName = true;

@@ -11,6 +11,11 @@
 #include "gui/ZButtonBase.h"
 #include "gui/ZHelpHooks.h"
 #include "views/graph/ZGraphEditor.h"
+// The sub-windows the editor owns go with it.
+#include "views/shapes/ZSignalGeneratorAdvancedSettings.h"
+#include "views/shapes/ZSignalGeneratorHarmonicsGenerator.h"
+#include "views/shapes/ZSignalGeneratorShapeWindow.h"
+#include "views/shapes/ZSignalGeneratorStepSequencer.h"
 #include "views/shapes/ZSignalGeneratorViewer.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
@@ -63,6 +68,7 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() { DestroyChildren(); }
 
 void ZSignalGeneratorEditor::DestroyChildren() noexcept {
+  DestroySubWindows();
   shapeMenu_.reset();
   while (!children.empty()) delete children.back();  // a child leaves the list as it goes
 }
@@ -205,8 +211,22 @@ void ZSignalGeneratorEditor::OnHarmonicsEdited(int32_t array, ZBarEditEvent* pay
   ExecuteOnChange();
 }
 
-void ZSignalGeneratorEditor::OnSubWindowChange(ZControlEventPayload*) {
-  FinishEdit(ZSignalGenerator::kEventPhase);
+void ZSignalGeneratorEditor::OnSubWindowChange(ZControlEventPayload* payload) {
+  if (payload != nullptr && payload->control == viewer_ && viewer_ != nullptr) {
+    ZSignalGeneratorEvent event{nullptr, generator_, -1};
+    generator_->ShapeValueEvents[ZSignalGenerator::kEventPhase].ExecuteImmediately(&event);
+  }
+  if (generator_->BoundShapeGenerator != nullptr && generator_->Settings.Assignable) {
+    // The owner renders from the live copy, which takes the edit here.
+    generator_->CopyBackSettings();
+    generator_->MarkChanged(false);
+  } else {
+    generator_->CopyBackSettings();
+    generator_->Update();
+  }
+  Invalidate();
+  if (viewer_ != nullptr) viewer_->Invalidate();
+  ExecuteOnChange();
 }
 
 void ZSignalGeneratorEditor::OnGeneratorChanged(ZSignalGeneratorEvent*) {

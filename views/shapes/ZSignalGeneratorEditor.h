@@ -28,9 +28,14 @@ class ZKnob;
 class ZMenu;
 class ZPanel;
 class ZSignalGenerator;
+class ZSignalGeneratorAdvancedSettings;
+class ZSignalGeneratorHarmonicsGenerator;
 class ZSignalGeneratorShapeValue;
+class ZSignalGeneratorShapeWindow;
+class ZSignalGeneratorStepSequencer;
 class ZSignalGeneratorViewer;
 class ZValueButton;
+struct ZHelpExportPayload;
 struct ZSignalGeneratorEvent;
 
 class ZSignalGeneratorEditor : public ZControl {
@@ -69,7 +74,23 @@ class ZSignalGeneratorEditor : public ZControl {
   void OnPhaseEdited(ZBarEditEvent* payload) { OnHarmonicsEdited(1, payload); }
   // A bar of the magnitudes (array 0) or phases (1) was edited.
   void OnHarmonicsEdited(int32_t array, ZBarEditEvent* payload);
+  // An edit in a sub-window or the viewer: the owner is told (at most one refresh waits) when
+  // it renders the generator, else copy back and render; then a repaint and OnChange.
   void OnSubWindowChange(ZControlEventPayload* payload);
+  // The sub-windows (ZSignalGeneratorSubWindows.cpp). The advanced settings window is kept and
+  // shown or hidden; the step sequencer and the custom-shape windows are built anew on opening
+  // and deleted on closing.
+  void OnAdvancedSettings(ZClickEventPayload* payload);
+  void OnHarmonicsGenerator(ZClickEventPayload* payload);
+  void OnStepSequencer(ZClickEventPayload* payload);
+  void OnEditCustomShape(ZClickEventPayload* payload);
+  // The HTML help export of each window, from a temporary one: an open window stays as it is.
+  void OnExportAdvancedSettingsHelp(ZHelpExportPayload* payload);
+  void OnExportHarmonicsGeneratorHelp(ZHelpExportPayload* payload);
+  void OnExportStepSequencerHelp(ZHelpExportPayload* payload);
+  void OnExportCustomShapeHelp(ZHelpExportPayload* payload);
+  // New harmonic parameters (a tenth of a full change with Ctrl), a new spectrum, the owner told.
+  void OnRandomize(ZClickEventPayload* payload);
   void OnGeneratorChanged(ZSignalGeneratorEvent* payload);
   void OnShapeMenuRequest(ZClickEventPayload* payload);
   void OnShapeMenuChoice(ZControlEventPayload* payload);
@@ -126,6 +147,14 @@ class ZSignalGeneratorEditor : public ZControl {
   const ZBitmap* ShapeIcon(int32_t index) const noexcept;
   // Icons drawn so far.
   int32_t IconDraws() const noexcept { return iconDraws_; }
+  ZSignalGeneratorAdvancedSettings* AdvancedSettingsWindow() const noexcept {
+    return advancedSettingsWindow_.get();
+  }
+  ZSignalGeneratorHarmonicsGenerator* HarmonicsWindow() const noexcept { return harmonicsWindow_.get(); }
+  ZSignalGeneratorStepSequencer* StepSequencerWindow() const noexcept { return stepSequencerWindow_.get(); }
+  ZSignalGeneratorShapeWindow* CustomShapeWindow() const noexcept { return customShapeWindow_.get(); }
+  // A window counts as shown with a positive size while it and its ancestors are visible.
+  static bool IsWindowShown(const ZControl* window) noexcept;
 
   // Draws the icon of one period of a table (8192 points) into a new bitmap of width | 1 by
   // height | 1 in colour.
@@ -138,6 +167,12 @@ class ZSignalGeneratorEditor : public ZControl {
   void BuildModeButtons();
   void BuildNormalPanel(int32_t flags);
   void BuildHarmonicsPanel();
+  // The custom "edit", step "edit" and "Advanced" buttons under their panels.
+  void BuildSubWindowButtons(ZPanel& custom, ZPanel& step, ZPanel& advanced);
+  // The harmonics side's "Generator" and "Random" buttons.
+  void BuildHarmonicsButtons(ZPanel& side);
+  // The windows go before the generator they edit.
+  void DestroySubWindows() noexcept;
   ZGraphEditor* BuildHarmonicGraph(ZControl& owner, ZHarmonicsLayer& layer, const char* name,
                                    const char* label, const char* help);
   void AttachParameters();
@@ -174,4 +209,8 @@ class ZSignalGeneratorEditor : public ZControl {
 
   // Last: destroyed first.
   std::unique_ptr<ZMenu> shapeMenu_;
+  std::unique_ptr<ZSignalGeneratorAdvancedSettings> advancedSettingsWindow_;
+  std::unique_ptr<ZSignalGeneratorHarmonicsGenerator> harmonicsWindow_;
+  std::unique_ptr<ZSignalGeneratorStepSequencer> stepSequencerWindow_;
+  std::unique_ptr<ZSignalGeneratorShapeWindow> customShapeWindow_;
 };

@@ -217,6 +217,10 @@ void ZSignalGeneratorEditor::BuildNormalPanel(int32_t flags) {
       "artifacts. Smoothness helps it by smoothing the whole signal shape out and removing "
       "these rough edges.");
   columnLayout->Attach(*knobs_[3]);
+  ZPanel& advanced = AddPanel(*column, "Advanced");
+  columnLayout->Attach(advanced);
+  BuildSubWindowButtons(static_cast<ZPanel&>(*knobs_[1]->parent), static_cast<ZPanel&>(*knobs_[2]->parent),
+                        advanced);
   for (ZKnob* knob : knobs_) {
     knob->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnKnobChanged);
   }
@@ -228,6 +232,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel() {
   countButton_ = new ZValueButton(&side, Name("Harmonics"), countValue_.get(), false);
   ZControl::AddLabel(side, Label("Harmonics"), *countButton_);
   countButton_->changeEvents[0].AddListener(this, &ZSignalGeneratorEditor::OnHarmonicCountChanged);
+  BuildHarmonicsButtons(side);
 
   auto* graphs = new ZStackLayout(*harmonicsPanel_, 0);
   const auto wrap = [&](ZHarmonicsLayer& layer, const char* name, const char* label,
