@@ -55,9 +55,9 @@ void ToggleKept(std::unique_ptr<Window>& field, ZSignalGeneratorEditor& editor, 
 // The help export of a window built for it alone and destroyed after.
 template <class Window, class... Args>
 void ExportFromTemporary(ZHelpExportPayload* payload, Args&... args) {
-  if (payload == nullptr || payload->record == nullptr) return;
+  if (payload == nullptr || payload->context == nullptr) return;
   Window window(args...);
-  window.ShowAndExportHelp(*payload->record, ZString(), -1);
+  window.ShowAndExportHelp(*payload->context, ZString(), -1);
 }
 
 }  // namespace

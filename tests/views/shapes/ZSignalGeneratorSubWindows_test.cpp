@@ -245,7 +245,7 @@ class ZWindowExportHooks : public ZHelpHooks {
   int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
     return 0;
   }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportRecord&, const ZString&, int32_t) override {
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&, int32_t) override {
     names.push_back(window.id.ToUtf8());
     help.push_back(window.helpText.ToUtf8());
   }
@@ -258,7 +258,7 @@ TEST_F(ZSubWindowsTest, HelpExportsUseTemporaryWindowsAndLeaveOpenOnesAlone) {
   ZWindowExportHooks hooks;
   ZHelpHooks::Install(&hooks);
   alignas(16) unsigned char storage[16] = {};
-  auto& record = *reinterpret_cast<ZHelpExportRecord*>(storage);
+  auto& record = *reinterpret_cast<ZHelpExportContext*>(storage);
   // The "Advanced" panel holds the button of that name.
   static_cast<ZButton&>(*Find(*editor, "Advanced").primaryChild).ExportHelp(record);
   static_cast<ZButton&>(Find(Find(*editor, "Custom"), "edit")).ExportHelp(record);
