@@ -55,7 +55,10 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context)
 
 CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
                            std::span<const uint8_t> configuration, std::span<const uint8_t> rack)
-    : ZQuadrex1(context), Settings(std::make_unique<ZSettingsObject>()), RackDocument(rack) {
+    : ZQuadrex1(context),
+      Settings(std::make_unique<ZSettingsObject>()),
+      ConfigurationDocument(configuration),
+      RackDocument(rack) {
   SetNames(ZString("Lowdrift"), ZString());
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
@@ -276,6 +279,11 @@ namespace {
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
+}
+
+std::unique_ptr<ZAudioPlugin> CustomPlugin::CreateStandIn() const {
+  return std::make_unique<CustomPlugin>(GetCreationContext(), ConfigurationDocument,
+                                        RackDocument);
 }
 
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
