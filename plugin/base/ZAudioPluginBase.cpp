@@ -218,13 +218,16 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
   // Sequentially consistent against WithdrawStandIn: either the withdrawal sees this block
   // inside, or this block sees the stand-in gone.
   inStandIn_.store(true);
+  // Whatever leaves the block, the withdrawal must not wait for it.
+  struct Leave {
+    std::atomic<bool>& inside;
+    ~Leave() { inside.store(false); }
+  } leave{inStandIn_};
   ZAudioPluginBase* standIn = standIn_.load();
-  if (standIn != nullptr) {
-    standIn->ProcessBlock(inputs, outputs, count, transport);
-    lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
-  }
-  inStandIn_.store(false);
-  return standIn != nullptr;
+  if (standIn == nullptr) return false;
+  standIn->ProcessBlock(inputs, outputs, count, transport);
+  lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
+  return true;
 }
 
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
