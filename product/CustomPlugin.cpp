@@ -73,6 +73,7 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
     : ZQuadrex1(context),
       Settings(std::make_unique<ZSettingsObject>()),
       Presets(std::make_unique<ZPluginPresets>(*this, *Settings)),
+      ConfigurationDocument(configuration),
       RackDocument(rack) {
   SetNames(ZString("Lowdrift"), ZString());
   Settings->SyncABSwitches();
@@ -294,6 +295,11 @@ namespace {
 
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
+}
+
+std::unique_ptr<ZAudioPlugin> CustomPlugin::CreateStandIn() const {
+  return std::make_unique<CustomPlugin>(GetCreationContext(), ConfigurationDocument,
+                                        RackDocument);
 }
 
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {

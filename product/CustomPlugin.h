@@ -31,7 +31,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   // The product from its built-in documents.
   explicit CustomPlugin(const ZPluginCreationContext& context);
   // The product from other documents (any form the document loader reads): the configuration
-  // and the rack that Initialize loads. The spans must outlive Initialize.
+  // and the rack that Initialize loads. The spans must outlive the product: a stand-in for its
+  // loads is made from them.
   CustomPlugin(const ZPluginCreationContext& context, std::span<const uint8_t> configuration,
                std::span<const uint8_t> rack);
 
@@ -47,6 +48,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void StoreLock(ZStoreContext& context, bool resetUndo, bool notify) override;
   // The references into the rack go before the rack does.
   void Uninitialize() override;
+  // A product from the same documents.
+  std::unique_ptr<ZAudioPlugin> CreateStandIn() const override;
   // The core's marks, then exactly the first "publicmulti" multiparameters lead the host list.
   void MoveMultiParametersFirst() override;
   void CreateParameters() override;
@@ -159,6 +162,7 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   std::unique_ptr<ZRackSettings::Reading> RackReading;
   // Per multiparameter: its links' element in the built-in rack and that element's bytes.
   std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
+  std::span<const uint8_t> ConfigurationDocument;
   std::span<const uint8_t> RackDocument;
   int32_t PublicMultiParameterCount = 0;
 };

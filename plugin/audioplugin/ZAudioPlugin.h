@@ -781,6 +781,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // The module hands its gain-reduction or level-detector signal to its container's meters.
   bool HasGainReductionMeter = false;
   bool HasLevelDetectorMeter = false;
+  // [top level] A new instance of this plug-in's class, created as this one was but not
+  // initialised, to play the blocks while this one loads a state (ZLoadStandIn); null for a
+  // class that makes none.
+  virtual std::unique_ptr<ZAudioPlugin> CreateStandIn() const { return nullptr; }
+  // This instance plays for another while that one loads: its own loads report nothing, since
+  // the other's loads report the same settings.
+  bool StandsIn = false;
   // Fired at once when the plug-in was given a new name (payload sender: the plug-in).
   ZEvent<ZPluginEvent> Renamed;
   // [root] The StoreLock loads running in the tree, and the resources they could not find.

@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZLoadStandIn.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
@@ -116,6 +117,9 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
       ZStoreContext snapshot{ZStoreContext::kStoring, &*previous};
       StoreUnlocked(snapshot);
     }
+    // With audio running, the blocks play the settings before the load until it is done.
+    std::optional<ZLoadStandIn> standIn;
+    if (loading && root == this && LoadNesting == 1) standIn.emplace(*this, *previous);
     // A store takes no lock: it only reads, and the audio thread keeps running.
     const bool sharesRootLocks = root != this && &GetProcessingLock() == &root->GetProcessingLock();
     ZAudioPlugin* owner = loading ? (sharesRootLocks ? root : this) : nullptr;
@@ -134,6 +138,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
         StoreUnlocked(context);
       }
     }
+    if (standIn.has_value()) standIn->Withdraw();
     // The host and the editor hear of the load once the blocks run again: their calls back
     // into the plug-in, and the host's own locks, never meet a block held up by the load.
     if (announce) {
@@ -252,7 +257,8 @@ void ZAudioPlugin::AnnounceLoadedSettings() {
 }
 
 void ZAudioPlugin::AddMissingResource(const ZString& name) {
-  GetRoot()->MissingResources.push_back(name);
+  ZAudioPlugin* root = GetRoot();
+  if (!root->StandsIn) root->MissingResources.push_back(name);
 }
 
 void ZAudioPlugin::ReportMissingResources() {
@@ -277,6 +283,7 @@ void ZAudioPlugin::ReportMissingResources() {
 }
 
 void ZAudioPlugin::AddLoadMessage(const ZString& text, const ZString& title) {
+  if (GetRoot()->StandsIn) return;
   ZSharedSettings& report = GetSharedSettings();
   if (report.LoadMessages.IsEmpty()) {
     report.LoadMessagesTitle = title;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZBlockDeadline.h"
@@ -195,8 +197,42 @@ void ZAudioPluginBase::ProduceUnprocessedBlock(float** inputs, float** outputs, 
   }
 }
 
+bool ZAudioPluginBase::IsPlaying() const {
+  return played_.load(std::memory_order_relaxed) &&
+         std::llabs(ZGetMilliseconds() - GetLastBlockTime()) < 1025;
+}
+
+void ZAudioPluginBase::PublishStandIn(ZAudioPluginBase* standIn) noexcept {
+  standIn_.store(standIn);
+}
+
+void ZAudioPluginBase::WithdrawStandIn() noexcept {
+  standIn_.store(nullptr);
+  // A block that found the stand-in still plays it; it is the last one.
+  while (inStandIn_.load()) std::this_thread::yield();
+}
+
+bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t count,
+                                   const ZTransportInfo& transport) {
+  if (standIn_.load(std::memory_order_relaxed) == nullptr) return false;
+  // Sequentially consistent against WithdrawStandIn: either the withdrawal sees this block
+  // inside, or this block sees the stand-in gone.
+  inStandIn_.store(true);
+  // Whatever leaves the block, the withdrawal must not wait for it.
+  struct Leave {
+    std::atomic<bool>& inside;
+    ~Leave() { inside.store(false); }
+  } leave{inStandIn_};
+  ZAudioPluginBase* standIn = standIn_.load();
+  if (standIn == nullptr) return false;
+  standIn->ProcessBlock(inputs, outputs, count, transport);
+  lastBlockTime_.store(ZGetMilliseconds(), std::memory_order_relaxed);
+  return true;
+}
+
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
+  if (PlayStandIn(inputs, outputs, count, transport)) return;
   // Offline, a redesign that an earlier block or a change asked for is in force in this block,
   // however long the pause before it was. From the top, where no lock of the tree is held yet.
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
@@ -254,6 +290,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         const ZAudioPluginBase* parent = GetParent();
         lastBlockTime_.store(parent != nullptr ? parent->GetLastBlockTime() : ZGetMilliseconds(),
                              std::memory_order_relaxed);
+        if (!played_.load(std::memory_order_relaxed))
+          played_.store(true, std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);
         // A re-setup inside the block may have changed the delay the block now has.
         NoteLatencyInForce();

@@ -329,8 +329,16 @@ class ZAudioPluginBase : public ZPluginObject,
   int32_t GetEditDelay() const { return editDelay_; }
   // ZGetMilliseconds of the last processed block.
   int64_t GetLastBlockTime() const { return lastBlockTime_.load(std::memory_order_relaxed); }
+  // [any thread] Whether a block was processed within the last second (the instance's
+  // construction does not count as one).
+  bool IsPlaying() const;
   // Blocks passed through unprocessed because another thread held the processing locks.
   int64_t GetDryBlockCount() const { return dryBlocks_.load(std::memory_order_relaxed); }
+  // A stand-in plays this plug-in's blocks while set (a load rebuilding the plug-in holds its
+  // locks meanwhile); it must be set up for the same rate, block size and channels.
+  // [main thread] Withdrawing returns once no block runs the stand-in any more.
+  void PublishStandIn(ZAudioPluginBase* standIn) noexcept;
+  void WithdrawStandIn() noexcept;
   // Raised while the state loads and while values are sent to the host.
   std::atomic<int32_t>& LoadCounter() { return loadCounter_; }
   // Lowers the load counter, never below 0.
@@ -443,6 +451,9 @@ class ZAudioPluginBase : public ZPluginObject,
   void OnProgramChangeEvent(ZPluginProgramEvent* payload);
   // The entry's host name with the prefix, interned.
   const char* InternHostName(const ZString& prefix, const ZString& name);
+  // The block by the stand-in, when one is published; false otherwise.
+  bool PlayStandIn(float** inputs, float** outputs, int32_t count,
+                   const ZTransportInfo& transport);
   // Called when the processing lock is busy.
   void ProduceUnprocessedBlock(float** inputs, float** outputs, int32_t count);
   void ZeroOutputs(float** outputs, int32_t count, int32_t channels);
@@ -481,6 +492,9 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<uint8_t> runFlags_{0};
   std::atomic<int64_t> lastBlockTime_;
   std::atomic<int64_t> dryBlocks_{0};
+  std::atomic<ZAudioPluginBase*> standIn_{nullptr};
+  std::atomic<bool> inStandIn_{false};
+  std::atomic<bool> played_{false};
   ZBlockThread blockThread_;
   int32_t latency_ = 0;
   // Armed by latency changes on the editing thread, counted down by the blocks.

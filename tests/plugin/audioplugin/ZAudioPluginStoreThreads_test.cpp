@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -144,6 +146,88 @@ TEST(ZAudioPluginStoreThreads, ALoadIsAnnouncedOnceBlocksCanRunAgain) {
   LoadFrom(plugin, state);
   ASSERT_EQ(probe.lockFree.size(), 1u);
   EXPECT_TRUE(probe.lockFree[0]);
+}
+
+// A plug-in class that makes stand-ins of itself; the plug-in's own load (not its stand-in's)
+// runs whileLoading under the load's locks.
+class StandInPlugin : public StorePlugin {
+ public:
+  StandInPlugin() { ++alive; }
+  ~StandInPlugin() override { --alive; }
+  std::unique_ptr<ZAudioPlugin> CreateStandIn() const override {
+    ++made;
+    return std::make_unique<StandInPlugin>();
+  }
+  void OnSettingsRead() override {
+    if (!StandsIn && whileLoading) whileLoading();
+    StorePlugin::OnSettingsRead();
+  }
+
+  std::function<void()> whileLoading;
+  static inline std::atomic<int> alive{0};
+  static inline std::atomic<int> made{0};
+};
+
+// Gain 0.125 plays 0.25 as 0.0625; the state to load has gain 0.75 (0.375 out).
+struct StandInCase {
+  StandInCase() {
+    SetUpForBlocks(plugin);
+    plugin.gain.SetNormalized(0.75);
+    StoreInto(plugin, next);
+    plugin.gain.SetNormalized(0.125);
+    plugin.whileLoading = [this] {
+      std::thread audio([this] { during = ProcessBlock(plugin); });
+      audio.join();
+    };
+  }
+
+  StandInPlugin plugin;
+  ZXMLItem next{ZString("Root")};
+  std::vector<float> during;
+};
+
+void ExpectAll(const std::vector<float>& block, float sample) {
+  ASSERT_EQ(block.size(), 2u * kStoreBlock);
+  for (float s : block) ASSERT_EQ(s, sample);
+}
+
+// While audio runs, a block that meets the load plays the settings from before it instead of
+// passing through; the blocks after play the loaded ones, and the stand-in is gone.
+TEST(ZAudioPluginStoreThreads, BlocksDuringALoadPlayTheSettingsFromBeforeIt) {
+  StandInCase test;
+  ExpectAll(ProcessBlock(test.plugin), 0.0625f);
+  const int64_t dry = test.plugin.GetDryBlockCount();
+  const int made = StandInPlugin::made.load();
+  LoadFrom(test.plugin, test.next);
+  EXPECT_EQ(StandInPlugin::made.load(), made + 1);
+  ExpectAll(test.during, 0.0625f);
+  EXPECT_EQ(test.plugin.GetDryBlockCount(), dry);
+  EXPECT_EQ(StandInPlugin::alive.load(), 1);
+  ExpectAll(ProcessBlock(test.plugin), 0.375f);
+}
+
+// Before the first block (a project opening) a load makes no stand-in: blocks meeting it pass
+// through as before.
+TEST(ZAudioPluginStoreThreads, ALoadBeforeAnyBlockMakesNoStandIn) {
+  StandInCase test;
+  const int made = StandInPlugin::made.load();
+  LoadFrom(test.plugin, test.next);
+  EXPECT_EQ(StandInPlugin::made.load(), made);
+  ExpectAll(test.during, 0.25f);
+  ExpectAll(ProcessBlock(test.plugin), 0.375f);
+}
+
+// A load that fails part-way withdraws the stand-in too: the previous settings are back whole
+// and the plug-in plays them.
+TEST(ZAudioPluginStoreThreads, AFailedLoadHandsTheBlocksBackToThePreviousSettings) {
+  StandInCase test;
+  ExpectAll(ProcessBlock(test.plugin), 0.0625f);
+  test.plugin.failAfterRead = true;
+  EXPECT_THROW(LoadFrom(test.plugin, test.next), ZException);
+  ExpectAll(test.during, 0.0625f);
+  EXPECT_EQ(test.plugin.gain.GetNormalized(), 0.125);
+  EXPECT_EQ(StandInPlugin::alive.load(), 1);
+  ExpectAll(ProcessBlock(test.plugin), 0.0625f);
 }
 
 // The engine options are saved while the audio thread reads them for every block.
