@@ -234,7 +234,9 @@ void ZPresetWindow::Refresh() {
 
   list_->options |= ZListBox::kComputeColumnCount;
   list_->SetSelection(std::clamp(remembered, 0, std::max(list_->GetCount() - 1, 0)), false);
-  if (withSubFolders) {
+  // Rows of a sorted, searched or favourites-only list are no positions in the folder.
+  plainView_ = !withSubFolders && filter == nullptr && favouritesOnly == 0 && sorted == 0;
+  if (!plainView_) {
     list_->options &= static_cast<uint8_t>(~ZListBox::kItemsMovable);
   } else {
     list_->options |= ZListBox::kItemsMovable;

@@ -111,6 +111,10 @@ class ZPresetManager : public ZEventLinks {
   // The output becomes a full copy of the preset: the expanded content of a compressed one,
   // with its shared attributes.
   static void ExpandPreset(const ZXMLItem& preset, ZXMLItem& output);
+  // Changes the labels (name, information, marks) of a preset: the element's own attributes and,
+  // for a compressed preset, those of the copy inside its value, which a load or an export
+  // brings back.
+  static void RelabelPreset(ZXMLItem& preset, const std::function<void(ZXMLItem&)>& change);
   // "SharedAttribute0".. of the stored preset, else of its folder, onto the expanded copy, up to
   // the first number that neither has.
   static void CopySharedAttributes(const ZXMLItem& stored, ZXMLItem& expanded);
