@@ -20,6 +20,7 @@
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZSplitter.h"
 #include "widgets/dialogs/ZMessageDialog.h"
+#include "widgets/presets/ZPresetBar.h"
 
 using namespace detail;
 
@@ -415,6 +416,12 @@ ZPresetWindow* ZPresetWindow::ShowPresetsWindow(ZPresetManager& manager, ZContro
     window.OpenWindow();
   }
   return &window;
+}
+
+void ZPresetWindow::InstallPresetsWindow() noexcept {
+  ZPresetBar::InstallWindowToggle(+[](ZPresetManager& manager, ZControl& parent, bool showFree) -> ZControl* {
+    return ShowPresetsWindow(manager, parent, showFree);
+  });
 }
 
 // --- Errors ---

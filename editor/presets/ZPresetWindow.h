@@ -43,6 +43,8 @@ class ZPresetWindow : public ZControl {
   // one replaces the one held before and is shown, free-standing when showFree is set or the
   // parent's window is. Returns the window shown, else null.
   static ZPresetWindow* ShowPresetsWindow(ZPresetManager& manager, ZControl& parent, bool showFree);
+  // Makes ShowPresetsWindow the preset bars' "Presets" button action.
+  static void InstallPresetsWindow() noexcept;
 
   // --- Control operations ---
   void ApplyStyle() override;

@@ -24,6 +24,7 @@
 #include "plugin/presets/ZPresetFolderNode.h"
 #include "plugin/presets/ZPresetKeys.h"
 #include "plugin/presets/ZPresetManager.h"
+#include "widgets/presets/ZPresetBar.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 
@@ -381,4 +382,5 @@ void ZPresetWindow::SetCurrentPreset(ZXMLItem& preset) {
   ZPresetManager::CollectPresets(manager_.GetDatabase(), presets, true);
   manager_.GetIdentity().Set(ZPresetManager::GetPresetID(preset, presets),
                              preset.GetAttributeText(kPresetName, ZString()));
+  ZPresetBar::UpdatePresetButton(manager_);
 }

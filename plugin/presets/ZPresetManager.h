@@ -32,6 +32,8 @@
 class ZControl;
 class ZPresetManager;
 class ZPresetTarget;
+class ZToolButton;
+struct ZToolButtonPayload;
 
 // The payload of the manager's events: the editor control (the sender of the preset-loaded
 // event) and the manager.
@@ -164,6 +166,18 @@ class ZPresetManager : public ZEventLinks {
   ZControl* GetPresetsWindow() const noexcept { return presetsWindow_.get(); }
   void HoldPresetsWindow(WindowHolder window) noexcept { presetsWindow_ = std::move(window); }
   void DeletePresetsWindow() noexcept { presetsWindow_.reset(); }
+
+  // --- The preset bar (built by the GUI layers; the owner control owns its buttons) ---
+  // The bar's "Presets" button and every other bar button; both are forgotten when the Presets
+  // button goes (the bar's buttons go together).
+  ZToolButton* PresetsButton = nullptr;
+  std::vector<ZToolButton*> BarButtons;
+  void OnPresetButtonDestroyed(ZToolButtonPayload* /*payload*/ = nullptr) {
+    PresetsButton = nullptr;
+    BarButtons.clear();
+  }
+  // Process-wide: the bars get "Save" and "Create" (off unless set).
+  static inline bool PresetDesignMode = false;
 
   // Fired after a preset was loaded into the target.
   ZEvent<ZPresetManagerEvent> PresetLoaded;
