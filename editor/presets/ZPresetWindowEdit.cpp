@@ -7,7 +7,6 @@
 #include "editor/presets/ZPresetTreeList.h"
 #include "editor/presets/ZPresetWindow.h"
 #include "gui/ZMarkupText.h"
-#include "io/ZPresetTarget.h"
 #include "io/ZXMLItem.h"
 #include "plugin/base/ZPresetTexts.h"
 #include "plugin/presets/ZPresetKeys.h"
@@ -19,21 +18,6 @@
 using namespace detail;
 
 namespace {
-
-// The database root carries the preset-document mark while a target stores into a preset.
-class PresetDocumentMark {
- public:
-  explicit PresetDocumentMark(ZXMLItem& root) : root_(root), flags_(root.GetFlags()) {
-    root_.SetFlags(static_cast<uint8_t>(flags_ | ZXMLItem::kFlagPreset));
-  }
-  ~PresetDocumentMark() { root_.SetFlags(flags_); }
-  PresetDocumentMark(const PresetDocumentMark&) = delete;
-  PresetDocumentMark& operator=(const PresetDocumentMark&) = delete;
-
- private:
-  ZXMLItem& root_;
-  uint8_t flags_;
-};
 
 bool AskAboutPreset(ZControl& window, const ZString& question) {
   ZCaptionRef caption;
@@ -60,16 +44,14 @@ void ZPresetWindow::AddPreset(ZClickEventPayload*) {
   RunProtected(
       [this] {
         ZPresetFolderItem* item = tree_->Selected();
-        ZPresetTarget* target = manager_.GetTarget();
-        if (item == nullptr || item->folder == nullptr || target == nullptr) return;
+        if (item == nullptr || item->folder == nullptr || manager_.GetTarget() == nullptr) return;
         ZXMLItem& folder = *item->folder;
         const ZXMLItem* selected = SelectedPreset();
         const ZString proposed = selected != nullptr ? selected->GetAttributeText(kPresetName, ZString()) : ZString();
         ZXMLItem* added = folder.AddSubItem(kPresetElement);
         bool stored = false;
         try {
-          PresetDocumentMark mark(manager_.GetDatabase());
-          stored = target->StorePreset(*added, list_->GetCount(), this, false, proposed);
+          stored = manager_.StoreTargetInto(*added, list_->GetCount(), this, false, proposed);
         } catch (...) {
           folder.RemoveSubItem(added, false);
           throw;
@@ -106,8 +88,7 @@ void ZPresetWindow::ReplacePreset(ZClickEventPayload*) {
   RunProtected(
       [this] {
         ZXMLItem* preset = SelectedPreset();
-        ZPresetTarget* target = manager_.GetTarget();
-        if (preset == nullptr || target == nullptr) return;
+        if (preset == nullptr || manager_.GetTarget() == nullptr) return;
         const bool names = PresetsHaveNames();
         const ZString name = names ? preset->GetAttributeText(kPresetName, ZString()) : ZString();
         if (!AskAboutPreset(*this, PresetQuestion("Are you sure you want to replace the selected preset "
@@ -115,20 +96,9 @@ void ZPresetWindow::ReplacePreset(ZClickEventPayload*) {
                                                   "Are you sure you want to replace the selected preset?",
                                                   names ? &name : nullptr)))
           return;
-        const bool favourite = preset->Attributes().Find(kFavourite) != nullptr;
-        const ZString info = names ? preset->GetAttributeText(kPresetInfo, ZString()) : ZString();
-        preset->Clear();
-        {
-          PresetDocumentMark mark(manager_.GetDatabase());
-          target->StorePreset(*preset, list_->GetCount(), this, true, ZString());
-        }
         // Name, information and the mark survive; every other attribute (the exchange index,
         // shared attributes) goes with the old settings.
-        if (names) {
-          preset->SetAttribute(kPresetName, ZVariant(name));
-          preset->SetAttribute(kPresetInfo, ZVariant(info));
-        }
-        if (favourite) preset->SetAttribute(kFavourite, ZVariant(int8_t{1}));
+        manager_.ReplacePreset(*preset, list_->GetCount(), this, names);
         manager_.SavePresets();
         SetCurrentPreset(*preset);
         EndModal(2);

@@ -139,6 +139,22 @@ class ZPresetManager : public ZEventLinks {
   // The index-th preset directly under the root, expanded; throws "Preset hasn't been found.".
   void GetTopLevelPreset(int32_t index, ZXMLItem& output);
 
+  // --- Storing the target's settings (ZPresetManagerStore.cpp) ---
+  // The target stores into the element (StorePreset) while the database root carries the
+  // preset-document mark; false without a target or when the user cancelled the naming.
+  bool StoreTargetInto(ZXMLItem& preset, int32_t index, ZControl* parent, bool silent, const ZString& proposedName);
+  // The target's current settings replace the preset's; its name, information and "Favourite"
+  // stay, every other attribute goes. index is the caller's count of presets.
+  void ReplacePreset(ZXMLItem& preset, int32_t index, ZControl* parent, bool keepName);
+  // The current preset replaced by the target's settings and saved; throws "No preset is
+  // selected." without a current preset.
+  void SavePreset(ZControl* parent);
+  // A new preset of the target's settings at the end of the root, named, saved and current;
+  // throws "Cannot create a preset without any name." for an empty name.
+  void CreatePreset(ZControl* parent, const ZString& name);
+  // Two words drawn from the shared random state, as "Warm Drift".
+  static ZString MakeRandomName();
+
   // --- Merging ---
   // Merges the source folder's presets and folders into the destination folder; the count of
   // presets added or replaced. With an exchange index of 0 or more, every merged preset is

@@ -10,6 +10,7 @@
 #include "io/ZPresetTarget.h"
 #include "io/ZXMLItem.h"
 #include "plugin/presets/ZPresetManager.h"
+#include "widgets/dialogs/ZMessageDialog.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class PresetBarPresetsButton : public ZPresetsToolButton {
   bool menu;
 };
 
-enum class BarAction { kPrevious, kNext, kRandom, kCopy, kPaste };
+enum class BarAction { kPrevious, kNext, kRandom, kSave, kCreate, kCopy, kPaste };
 
 // Every other bar button: one action of the manager.
 class PresetBarButton : public ZToolButton {
@@ -69,9 +70,27 @@ class PresetBarButton : public ZToolButton {
       case BarAction::kRandom:
         manager.LoadRandomPreset(owner);
         break;
+      case BarAction::kSave:
+      case BarAction::kCreate:
+        Store();
+        return;
     }
     // A preset loaded through the bar closes the Presets window.
     manager.DeletePresetsWindow();
+    ZPresetBar::UpdatePresetButton(manager);
+  }
+
+  // Save and Create: a failure is shown over the owner.
+  void Store() {
+    try {
+      if (action == BarAction::kSave) {
+        manager.SavePreset(owner);
+      } else {
+        manager.CreatePreset(owner, ZPresetManager::MakeRandomName());
+      }
+    } catch (const ZException& error) {
+      ZMessageDialog::ShowError(owner, ZCaptionRef::FromString(error.GetMessage(), 0));
+    }
     ZPresetBar::UpdatePresetButton(manager);
   }
 
@@ -128,6 +147,11 @@ ZPresetsToolButton& ZPresetBar::CreatePresetButtons(ZPresetManager& manager, ZCo
   if (random) {
     last = &AddActionButton(manager, owner, "Random", kRandomIcon, kRandomOrder, BarAction::kRandom,
                             "<name><img icon=randomize> Randomize</name> button loads a random preset.");
+  }
+  if (browse && showName && ZPresetManager::PresetDesignMode) {
+    AddActionButton(manager, owner, "Save", kSaveIcon, kSaveOrder, BarAction::kSave,
+                    "<name><img icon=save> Save</name> button replaces the current preset.");
+    last = &AddActionButton(manager, owner, "Create", kCreateIcon, kCreateOrder, BarAction::kCreate, "");
   }
   last->options2 |= ZToolButton::kSpacerFollows;
   return presets;

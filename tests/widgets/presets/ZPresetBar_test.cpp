@@ -85,6 +85,43 @@ TEST_F(PresetBarTest, TheBarsButtonsFollowTheirOrderKeysAndTheLastEndsTheGroup) 
   EXPECT_EQ(Named(*editor, "Copy").order, Named(*editor, "Paste").order);
 }
 
+TEST_F(PresetBarTest, SaveAndCreateFollowRandomOnlyInPresetDesignModeWithNames) {
+  struct Mode {
+    bool design;
+    int32_t nameFlag;
+    std::vector<std::string> order;
+  };
+  const std::vector<std::string> plain{"Presets", "Previous", "Next", "Random"};
+  const std::vector<std::string> design{"Presets", "Previous", "Next", "Random", "Save", "Create"};
+  for (const Mode& mode : {Mode{false, 1, plain}, Mode{true, 0, plain}, Mode{true, 1, design}}) {
+    ZLoggedControl& owner = Control("owner");
+    ZPresetManager::PresetDesignMode = mode.design;
+    ZPresetBar::CreatePresetButtons(manager, owner, mode.nameFlag, false, true, true);
+    ZPresetManager::PresetDesignMode = false;
+    ZLoggedControl& row = Control("row");
+    EXPECT_EQ(CaptionOrder(owner, row), mode.order);
+    EXPECT_NE(Named(owner, mode.order.back().c_str()).options2 & ZToolButton::kSpacerFollows, 0);
+    if (mode.design && mode.nameFlag > 0) {
+      // Create stores the settings under a made-up name and makes it current; Save replaces it.
+      target.Value = 4;
+      ClickBarButton(Named(owner, "Create"));
+      ZXMLItem& made = *manager.GetDatabase().FirstSubItem();
+      const std::string name = made.GetAttributeText(ZXMLKey("name"), ZString()).ToUtf8();
+      EXPECT_EQ(manager.GetIdentity().Name.ToUtf8(), name);
+      EXPECT_NE(name.find(' '), std::string::npos);
+      target.Value = 6;
+      ClickBarButton(Named(owner, "Save"));
+      ZXMLItem expanded;
+      ZPresetManager::ExpandPreset(*manager.GetDatabase().FirstSubItem(), expanded);
+      EXPECT_EQ(presets_test::Attr(*expanded.FindSubItem(ZString("state")), "v"), "6");
+      EXPECT_EQ(presets_test::Attr(expanded, "name"), name);
+      EXPECT_EQ(manager.GetDatabase().SubItemCount(), 1);
+    }
+    controls.pop_back();
+    controls.pop_back();
+  }
+}
+
 TEST_F(PresetBarTest, ThePresetsButtonOpensTheWindowOrWithCtrlLoadsARandomPreset) {
   ZPresetsToolButton& presets = ZPresetBar::CreatePresetButtons(manager, *editor, 1, false, true, true);
   EXPECT_EQ(presets.caption.GetText().ToUtf8(), "Presets");
