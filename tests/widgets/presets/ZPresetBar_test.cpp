@@ -133,10 +133,13 @@ TEST_F(PresetBarTest, ThePresetsButtonOpensTheWindowOrWithCtrlLoadsARandomPreset
   preset->SetAttribute(ZXMLKey("name"), ZVariant(ZString("Deep")));
   preset->AddSubItem(ZString("state"))->SetAttribute(ZXMLKey("v"), ZVariant(int32_t{3}));
   manager.SavePresets();
+  manager.HoldPresetsWindow(ZPresetManager::WindowHolder(new ZControl(module->RootControl(), ZString("held")),
+                                                         +[](ZControl* control) { delete control; }));
   fake.SetModifierState(ZInputEvent::kCtrl);
   ClickBarButton(presets);
   fake.SetModifierState(0);
   EXPECT_EQ(toggles, 1);
+  EXPECT_EQ(manager.GetPresetsWindow(), nullptr);  // a load through the bar closes the window
   EXPECT_EQ(target.Value, 3);
   EXPECT_EQ(presets.caption.GetText().ToUtf8(), "Deep");
 
