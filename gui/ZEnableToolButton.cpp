@@ -7,6 +7,8 @@ ZEnableToolButton::ZEnableToolButton(const ZCaptionRef& caption, bool* enabled, 
     : ZToolButton(ZString("Enable"), caption, true, enabled), target(targetControl), mode(applyMode) {
   order = kOrder;
   clickEvent.AddListener(this, &ZEnableToolButton::OnClick);
+  // The target shows the bound state from the start, not only after the first click.
+  Apply();
 }
 
 void ZEnableToolButton::Apply() {

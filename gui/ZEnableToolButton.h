@@ -12,7 +12,8 @@ class ZEnableToolButton : public ZToolButton {
   static constexpr uint8_t kOrder = 10;
   enum Mode : int32_t { kTargetEnabled = 0, kOwnerEnabledFlag = 1 };
 
-  // Bound to the caller's bool (its own with null); target may be null.
+  // Bound to the caller's bool (its own with null); target may be null. The bool is applied to
+  // the target at once.
   ZEnableToolButton(const ZCaptionRef& caption, bool* enabled, ZControl* target, int32_t mode);
 
   // The bool into the target as the mode says; nothing without a target.

@@ -238,6 +238,8 @@ class ZXMLItem {
   int32_t Compare(ZXMLItem& other) noexcept;
   // Stable bubble sort of the sub-items by the folded text of an attribute (missing: empty).
   void SortSubItemsByAttribute(const ZString& attributeName);
+  // Stable sort of the sub-items by element name, ASCII case ignored.
+  void SortSubItemsByName();
   // Counts, at every depth, the sub-items with the name whose text "<A> <B>" (the texts of two
   // attributes, missing ones empty) passes the filter.
   int32_t CountMatchingSubItems(const ZString& name, const ZString& attributeA, const ZString& attributeB,

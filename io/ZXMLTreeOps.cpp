@@ -27,6 +27,13 @@ void ZXMLItem::SortSubItemsByAttribute(const ZString& attributeName) {
   });
 }
 
+void ZXMLItem::SortSubItemsByName() {
+  if (count_ < 2) return;
+  ZBubbleSortList<&ZXMLItem::previous_, &ZXMLItem::next_>(first_, last_, [](const ZXMLItem& a, const ZXMLItem& b) {
+    return ZString::CompareNoCase(a.name_.Ref(), b.name_.Ref()) > 0;
+  });
+}
+
 void ZXMLItem::RandomMerge(ZXMLItem& source, bool recursive) {
   if (ZSharedRandom::DrawBit()) value_ = source.value_;
   for (ZXMLItem* r = first_; r != nullptr;) {

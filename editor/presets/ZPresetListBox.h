@@ -33,5 +33,11 @@ class ZPresetListBox : public ZListBox {
     return item != nullptr ? item->preset : nullptr;
   }
 
+  // Loads the row (the first click selected it).
+  bool OnItemDoubleClick(int32_t index) override;
+  // After the list's own end of a drag: the tree's selection back to the folder shown (a drag
+  // over the tree moved it), then the window refreshed.
+  void DragFinished(ZControl* target, const ZString& payload, ZPoint point, bool accepted) override;
+
   ZPresetWindow& window;
 };

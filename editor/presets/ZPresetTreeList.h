@@ -33,6 +33,9 @@ class ZPresetFolderItem : public ZTreeItem {
   bool filtered = false;
 };
 
+// The drag type of presets dragged from a preset list.
+inline const ZString kPresetDragType("preset");
+
 class ZPresetTreeList : public ZTreeControl {
  public:
   ZPresetTreeList(ZControl* parent, const ZString& id, ZPresetWindow& owner);
@@ -43,6 +46,13 @@ class ZPresetTreeList : public ZTreeControl {
   // Makes the item the current one without the changed event, opening its ancestors and
   // scrolling it into view.
   void SelectItem(ZPresetFolderItem& item);
+  // The row under a point (control pixels); -1 outside the rows.
+  int32_t RowUnder(ZPoint point) const noexcept;
+
+  // Presets dragged from the list: the tree's selection follows the pointer without the changed
+  // event; a drop moves the window's selected preset into the folder under the pointer.
+  bool DragOver(ZControl* source, const ZString& payload, ZPoint point) override;
+  bool Drop(ZControl* source, const ZString& payload, ZPoint point) override;
 
   ZPresetWindow& window;
 };

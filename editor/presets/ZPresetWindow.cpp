@@ -20,6 +20,7 @@
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZSplitter.h"
 #include "widgets/dialogs/ZMessageDialog.h"
+#include "widgets/presets/ZPresetBar.h"
 
 using namespace detail;
 
@@ -179,10 +180,12 @@ void ZPresetWindow::BuildTreePane() {
                  "including all sub-folders (except when you select the root folder)."));
   AddToolButton(*tree_, "OpenAll", TextCaption("Open all"),
                 WindowText("<name>Open all</name> button expands the whole tree, so you can see all of "
-                     "the folders. This may be handy when editing large preset structures."));
+                     "the folders. This may be handy when editing large preset structures."))
+      .clickEvent.AddListener(this, &ZPresetWindow::OpenAllFolders);
   AddToolButton(*tree_, "CloseAll", TextCaption("Close all"),
                 WindowText("<name>Close all</name> button collapses the whole tree except for the root "
-                     "folder. This may be handy when editing large preset structures."));
+                     "folder. This may be handy when editing large preset structures."))
+      .clickEvent.AddListener(this, &ZPresetWindow::CloseAllFolders);
 
   AddButtonRow(*this, *tree_,
                {{&exportButton, "export", "Export", &ZPresetWindow::ExportFolder,
@@ -209,6 +212,8 @@ void ZPresetWindow::BuildListPane() {
   list_->SetCaption(WindowText("Presets"), kNormalCaption);
   list_->minClientSize = {150, 300};
   list_->changedEvent.AddListener(this, &ZPresetWindow::OnListSelectionChanged);
+  list_->activatedEvent.AddListener(this, &ZPresetWindow::OnListActivated);
+  list_->movedEvent.AddListener(this, &ZPresetWindow::MovePresetInList);
   list_->SetFlag(ZControlFlag::EnableSaveState, true);
   list_->SetHelpText(WindowText(
       "<name>Presets list</name> contains all presets available in the selected folder. "
@@ -223,6 +228,7 @@ void ZPresetWindow::BuildListPane() {
         *list_, "Favourite", IconCaption(kHeartIconNumber),
         WindowText("<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator "
              "for the selected preset."));
+    favouriteButton->clickEvent.AddListener(this, &ZPresetWindow::ToggleFavourite);
     ZCaptionRef show = TextCaption("Show");
     show.Modify().SetStdIcon(kHeartIconNumber);
     show.Modify().Position = ZCaption::kImageLeft;
@@ -240,22 +246,25 @@ void ZPresetWindow::BuildListPane() {
       WindowText("<name><img icon=randomize> Random</name> button selects and loads a random preset from "
            "the current folder. This way you can quickly browse the presets in the folder in a "
            "completely random order."));
+  randomButton->clickEvent.AddListener(this, &ZPresetWindow::SelectRandom);
   previousButton = &AddToolButton(
       *list_, "Previous", IconCaption(kPreviousIcon),
       WindowText("<name><img icon=lefttriangle> Previous</name> button selects and loads the previous "
            "preset from the current folder."));
+  previousButton->clickEvent.AddListener(this, &ZPresetWindow::SelectPrevious);
   nextButton = &AddToolButton(
       *list_, "Next", IconCaption(kNextIcon),
       WindowText("<name><img icon=righttriangle> Next</name> button selects and loads the next preset "
            "from the current folder."));
+  nextButton->clickEvent.AddListener(this, &ZPresetWindow::SelectNext);
 
   AddButtonRow(*this, *list_,
-               {{&submitButton, "OnlinePresetExchange", "Submit preset", nullptr,
+               {{&submitButton, "OnlinePresetExchange", "Submit preset", &ZPresetWindow::SubmitPreset,
                  "<name><img icon=network> Submit preset</name> button submits the selected preset "
                  "to the online exchange servers and retrieves all the presets currently in the "
                  "database. This feature serves as an online database of presets available for "
                  "all the user community. Please do not submit garbage presets."},
-                {&downloadButton, "OnlinePresetExchange", "Download presets", nullptr,
+                {&downloadButton, "OnlinePresetExchange", "Download presets", &ZPresetWindow::DownloadPresets,
                  "<name><img icon=network> Download presets</name> button retrieves all the presets "
                  "currently in the database. This feature serves as an online database of presets "
                  "available for all the user community. Please consider participating by "
@@ -264,17 +273,17 @@ void ZPresetWindow::BuildListPane() {
   submitButton->SetVisible(false);
   downloadButton->SetVisible(false);
   AddButtonRow(*this, *list_,
-               {{&loadButton, "load", "Load", nullptr,
+               {{&loadButton, "load", "Load", &ZPresetWindow::LoadSelected,
                  "<name>Load</name> button loads the specified preset. Please note that you can do "
                  "the same thing by double-clicking the preset itself or pressing the Enter key."},
-                {&presetAdd, "add", "Add", nullptr,
+                {&presetAdd, "add", "Add", &ZPresetWindow::AddPreset,
                  "<name>Add</name> button creates a new preset using the current settings."},
-                {namesFlag_ != 0 ? &presetRename : nullptr, "rename", "Rename", nullptr,
+                {namesFlag_ != 0 ? &presetRename : nullptr, "rename", "Rename", &ZPresetWindow::RenamePreset,
                  "<name>Rename</name> button lets you rename the selected preset."},
-                {&replaceButton, "replace", "Replace", nullptr,
+                {&replaceButton, "replace", "Replace", &ZPresetWindow::ReplacePreset,
                  "<name><img icon=replace> Replace</name> button replaces the selected preset by "
                  "one with current settings."},
-                {&presetDelete, "delete", "Delete", nullptr,
+                {&presetDelete, "delete", "Delete", &ZPresetWindow::DeletePreset,
                  "<name>Delete</name> button deletes the selected preset."}});
 }
 
@@ -292,7 +301,8 @@ void ZPresetWindow::BuildBottomRows() {
   search_->changeEvents[0].AddListener(this, &ZPresetWindow::OnSearchChanged);
   search_->SetHelpText(WindowText("<name>Search</name> filters the list of available presets to those "
                             "containing the keywords in name or information."));
-  clearButton = new ZButton(this, ZString("Clear"), TextCaption("Clear"), ZClickHandler());  // a child
+  clearButton = new ZButton(this, ZString("Clear"), TextCaption("Clear"),
+                             ZClickHandler(this, &ZPresetWindow::ClearSearch));  // a child
   clearButton->layoutRatio.x = 0;
   clearButton->SetHelpText(WindowText("<name>Clear</name> button deletes all text in the search field."));
   layouts.back()->Attach(*clearButton);
@@ -311,6 +321,7 @@ void ZPresetWindow::BuildBottomRows() {
                           "preset."));
   row->Attach(*info_);
   editInfoButton = &AddToolButton(*info_, "Edit", TextCaption("Edit"), ZString());
+  editInfoButton->clickEvent.AddListener(this, &ZPresetWindow::EditPresetInfo);
 }
 
 ZToolButton& ZPresetWindow::AddToggle(ZControl& owner, const char* name, const ZCaptionRef& caption,
@@ -329,7 +340,8 @@ void ZPresetWindow::OnToggle(ZToolButtonPayload* payload) {
   ZToolButton& toggle = *payload->toolButton;
   *toggle.toggleState = toggle.checked.Get() ? 1 : 0;
   // "Auto-open" takes effect at the next refresh; the list switches show at once.
-  if (toggle.toggleState != &autoOpen) Refresh();
+  if (toggle.toggleState == &autoOpen) return OnAutoOpenChanged();
+  Refresh();
 }
 
 void ZPresetWindow::ShowSwitches() {
@@ -404,6 +416,12 @@ ZPresetWindow* ZPresetWindow::ShowPresetsWindow(ZPresetManager& manager, ZContro
     window.OpenWindow();
   }
   return &window;
+}
+
+void ZPresetWindow::InstallPresetsWindow() noexcept {
+  ZPresetBar::InstallWindowToggle(+[](ZPresetManager& manager, ZControl& parent, bool showFree) -> ZControl* {
+    return ShowPresetsWindow(manager, parent, showFree);
+  });
 }
 
 // --- Errors ---

@@ -26,6 +26,7 @@ class ZSearchQuery;
 class ZSplitter;
 class ZToolButton;
 class ZXMLItem;
+struct ZListMovePayload;
 struct ZToolButtonPayload;
 
 class ZPresetWindow : public ZControl {
@@ -42,6 +43,8 @@ class ZPresetWindow : public ZControl {
   // one replaces the one held before and is shown, free-standing when showFree is set or the
   // parent's window is. Returns the window shown, else null.
   static ZPresetWindow* ShowPresetsWindow(ZPresetManager& manager, ZControl& parent, bool showFree);
+  // Makes ShowPresetsWindow the preset bars' "Presets" button action.
+  static void InstallPresetsWindow() noexcept;
 
   // --- Control operations ---
   void ApplyStyle() override;
@@ -79,6 +82,41 @@ class ZPresetWindow : public ZControl {
   // One renaming step of a duplicate name: "X" for an empty name, a last capital A-Y counted up,
   // else " A" appended.
   static ZString NextDuplicateName(const ZString& name);
+
+  // --- Browsing ---
+  // The selected preset into the target; it becomes current even when the target refuses it.
+  void LoadSelected(ZClickEventPayload* payload = nullptr);
+  // A random, the previous or the next row (with wrap), selected and loaded.
+  void SelectRandom(ZToolButtonPayload* payload = nullptr);
+  void SelectPrevious(ZToolButtonPayload* payload = nullptr);
+  void SelectNext(ZToolButtonPayload* payload = nullptr);
+  void ClearSearch(ZClickEventPayload* payload = nullptr);
+  void OnAutoOpenChanged();
+  void OpenAllFolders(ZToolButtonPayload* payload = nullptr);
+  void CloseAllFolders(ZToolButtonPayload* payload = nullptr);
+  // Nothing in this product talks to an exchange: both only rebuild the tree.
+  void SubmitPreset(ZClickEventPayload* payload = nullptr);
+  void DownloadPresets(ZClickEventPayload* payload = nullptr);
+  // A list model, a current row inside it.
+  bool HasValidSelection() const noexcept;
+
+  // --- Editing (each saves the database) ---
+  void AddPreset(ZClickEventPayload* payload = nullptr);
+  void RenamePreset(ZClickEventPayload* payload = nullptr);
+  void ReplacePreset(ZClickEventPayload* payload = nullptr);
+  void DeletePreset(ZClickEventPayload* payload = nullptr);
+  void EditPresetInfo(ZToolButtonPayload* payload = nullptr);
+  void ToggleFavourite(ZToolButtonPayload* payload = nullptr);
+  // A question about the named preset: the name as plain text, escaped for the markup.
+  static ZString PresetQuestion(const char* withName, const char* withoutName, const ZString* name);
+
+  // --- Drag and drop ---
+  // Reorders the selected folder's presets (from and to are rows of the list).
+  void MovePresetInList(ZListMovePayload* payload);
+  // The list's selected preset becomes the last sub-element of the item's folder.
+  void MovePresetToFolder(ZPresetFolderItem& item);
+  // The list may reorder only while it shows the folder's own presets as stored.
+  bool IsPlainFolderView() const noexcept { return plainView_; }
 
   // --- Errors ---
   // Runs an operation; a ZException is shown over the window and, with reload, the database
@@ -146,6 +184,13 @@ class ZPresetWindow : public ZControl {
   void OnTreeSelectionChanged(ZControlEventPayload* payload);
   void OnSearchChanged(ZControlEventPayload* payload);
   void OnListSelectionChanged(ZControlEventPayload* payload);
+  void OnListActivated(ZControlEventPayload* payload);
+  // The selected row's preset; null without a valid selection.
+  ZXMLItem* SelectedPreset() const noexcept;
+  // Selects the row with notification, then loads it.
+  void SelectAndLoad(int32_t row);
+  // Saves and refreshes after a change of one preset's labels.
+  void SaveAndRefresh();
   // The names changed by a refresh are saved here, after the refresh returned.
   void SaveRenamedPresets(ZControlEventPayload* payload);
   void UpdateButtons(bool anyPreset);
@@ -174,6 +219,7 @@ class ZPresetWindow : public ZControl {
   // refresh's own), so that the list does not match them again.
   PresetSet searchMatches_;
   const ZSearchQuery* matchesFor_ = nullptr;
+  bool plainView_ = false;
   bool renamesUnsaved_ = false;
   bool saveErrorShown_ = false;
   ZControlEvent saveEvent_;

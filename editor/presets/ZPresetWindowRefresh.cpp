@@ -24,6 +24,7 @@
 #include "plugin/presets/ZPresetFolderNode.h"
 #include "plugin/presets/ZPresetKeys.h"
 #include "plugin/presets/ZPresetManager.h"
+#include "widgets/presets/ZPresetBar.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 
@@ -234,7 +235,9 @@ void ZPresetWindow::Refresh() {
 
   list_->options |= ZListBox::kComputeColumnCount;
   list_->SetSelection(std::clamp(remembered, 0, std::max(list_->GetCount() - 1, 0)), false);
-  if (withSubFolders) {
+  // Rows of a sorted, searched or favourites-only list are no positions in the folder.
+  plainView_ = !withSubFolders && filter == nullptr && favouritesOnly == 0 && sorted == 0;
+  if (!plainView_) {
     list_->options &= static_cast<uint8_t>(~ZListBox::kItemsMovable);
   } else {
     list_->options |= ZListBox::kItemsMovable;
@@ -379,4 +382,5 @@ void ZPresetWindow::SetCurrentPreset(ZXMLItem& preset) {
   ZPresetManager::CollectPresets(manager_.GetDatabase(), presets, true);
   manager_.GetIdentity().Set(ZPresetManager::GetPresetID(preset, presets),
                              preset.GetAttributeText(kPresetName, ZString()));
+  ZPresetBar::UpdatePresetButton(manager_);
 }

@@ -314,6 +314,23 @@ void ZPresetManager::ExpandPreset(const ZXMLItem& preset, ZXMLItem& output) {
   output.TakeContents(expanded);
 }
 
+void ZPresetManager::RelabelPreset(ZXMLItem& preset, const std::function<void(ZXMLItem&)>& change) {
+  if (preset.Attributes().Find(kCompressed) != nullptr) {
+    ZMemoryStream bytes;
+    preset.WriteValueToStream(bytes, true, kMaxExpandedPreset);
+    bytes.Seek(0, 0);
+    ZXMLItem inner;
+    inner.LoadFromStream(bytes);
+    change(inner);
+    ZMemoryStream packed;
+    inner.SaveZBX(packed, false);
+    change(preset);
+    preset.Value().SetCompressedBuffer(packed.GetData(), packed.GetSize(), true);
+    return;
+  }
+  change(preset);
+}
+
 bool ZPresetManager::LoadPreset(ZXMLItem& preset, ZControl* parent) {
   if (!IsConfigured() || target_ == nullptr) return false;
   ZXMLItem expanded;

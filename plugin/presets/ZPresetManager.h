@@ -32,6 +32,8 @@
 class ZControl;
 class ZPresetManager;
 class ZPresetTarget;
+class ZToolButton;
+struct ZToolButtonPayload;
 
 // The payload of the manager's events: the editor control (the sender of the preset-loaded
 // event) and the manager.
@@ -111,6 +113,10 @@ class ZPresetManager : public ZEventLinks {
   // The output becomes a full copy of the preset: the expanded content of a compressed one,
   // with its shared attributes.
   static void ExpandPreset(const ZXMLItem& preset, ZXMLItem& output);
+  // Changes the labels (name, information, marks) of a preset: the element's own attributes and,
+  // for a compressed preset, those of the copy inside its value, which a load or an export
+  // brings back.
+  static void RelabelPreset(ZXMLItem& preset, const std::function<void(ZXMLItem&)>& change);
   // "SharedAttribute0".. of the stored preset, else of its folder, onto the expanded copy, up to
   // the first number that neither has.
   static void CopySharedAttributes(const ZXMLItem& stored, ZXMLItem& expanded);
@@ -144,6 +150,22 @@ class ZPresetManager : public ZEventLinks {
   // "SharedAttribute0" .. "SharedAttribute99" of from onto to.
   static void ApplySharedAttributes(const ZXMLItem& from, ZXMLItem& to);
 
+  // --- Storing the target's settings (ZPresetManagerStore.cpp) ---
+  // The target stores into the element (StorePreset) while the database root carries the
+  // preset-document mark; false without a target or when the user cancelled the naming.
+  bool StoreTargetInto(ZXMLItem& preset, int32_t index, ZControl* parent, bool silent, const ZString& proposedName);
+  // The target's current settings replace the preset's; its name, information and "Favourite"
+  // stay, every other attribute goes. index is the caller's count of presets.
+  void ReplacePreset(ZXMLItem& preset, int32_t index, ZControl* parent, bool keepName);
+  // The current preset replaced by the target's settings and saved; throws "No preset is
+  // selected." without a current preset.
+  void SavePreset(ZControl* parent);
+  // A new preset of the target's settings at the end of the root, named, saved and current;
+  // throws "Cannot create a preset without any name." for an empty name.
+  void CreatePreset(ZControl* parent, const ZString& name);
+  // Two words drawn from the shared random state, as "Warm Drift".
+  static ZString MakeRandomName();
+
   // --- Merging ---
   // Merges the source folder's presets and folders into the destination folder; the count of
   // presets added or replaced. With an exchange index of 0 or more, every merged preset is
@@ -171,6 +193,18 @@ class ZPresetManager : public ZEventLinks {
   ZControl* GetPresetsWindow() const noexcept { return presetsWindow_.get(); }
   void HoldPresetsWindow(WindowHolder window) noexcept { presetsWindow_ = std::move(window); }
   void DeletePresetsWindow() noexcept { presetsWindow_.reset(); }
+
+  // --- The preset bar (built by the GUI layers; the owner control owns its buttons) ---
+  // The bar's "Presets" button and every other bar button; both are forgotten when the Presets
+  // button goes (the bar's buttons go together).
+  ZToolButton* PresetsButton = nullptr;
+  std::vector<ZToolButton*> BarButtons;
+  void OnPresetButtonDestroyed(ZToolButtonPayload* /*payload*/ = nullptr) {
+    PresetsButton = nullptr;
+    BarButtons.clear();
+  }
+  // Process-wide: the bars get "Save" and "Create" (off unless set).
+  static inline bool PresetDesignMode = false;
 
   // Fired after a preset was loaded into the target.
   ZEvent<ZPresetManagerEvent> PresetLoaded;

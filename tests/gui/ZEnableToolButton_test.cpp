@@ -59,6 +59,17 @@ TEST_F(ZEnableToolButtonTest, TheBoolEnablesTheTargetOrOnlyItsOwnerEnabledToolBu
   }
 }
 
+TEST_F(ZEnableToolButtonTest, TheBoundStateIsAppliedAtConstruction) {
+  for (const int32_t mode : {ZEnableToolButton::kTargetEnabled, ZEnableToolButton::kOwnerEnabledFlag}) {
+    ZControl target(root.get(), ZString("target"));
+    bool enabled = false;
+    ZEnableToolButton enable(ZCaptionRef::FromText("On", 24), &enabled, &target, mode);
+    const bool own = mode == ZEnableToolButton::kTargetEnabled;
+    EXPECT_EQ(target.HasFlag(ZControlFlag::Enabled), !own) << mode;
+    EXPECT_EQ(target.toolButtonsEnabled, own) << mode;
+  }
+}
+
 TEST_F(ZEnableToolButtonTest, WithoutTargetAClickDoesNothing) {
   bool enabled = false;
   ZEnableToolButton enable(ZCaptionRef::FromText("On", 24), &enabled, nullptr, ZEnableToolButton::kTargetEnabled);

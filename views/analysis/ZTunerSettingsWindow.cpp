@@ -13,6 +13,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZSwitcher.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
   ZPitchDetectionSettings& record = tuner.GetSettings();
   presets_.SetFolder(&record, ZString(kFolder), this, ZString());
   presets_.PresetLoaded.AddListener(this, &ZTunerSettingsWindow::OnSettingsChanged);
+  ZPresetBar::CreatePresetButtons(presets_, *this, 1, false, true, true);
   AttachCloseButton(ZCaptionRef());  // the button's own "Close"
 
   // Each value clamps its field into its range as it binds: an old preset's 390 Hz reads 400.

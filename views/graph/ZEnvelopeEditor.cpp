@@ -6,6 +6,7 @@
 #include "gui/ZControlFlags.h"
 #include "views/graph/ZEnvelopeGraphMenu.h"
 #include "views/graph/ZGraphEditor.h"
+#include "widgets/presets/ZPresetBar.h"
 
 void SetEnvelopePresetFolder(ZPresetManager& presets, ZEnvelopeGraph& graph, ZControl* owner) {
   presets.SetFolder(&graph, ZString("zenvelope"), owner, ZString());
@@ -74,6 +75,7 @@ ZEnvelopeEditor::ZEnvelopeEditor(ZControl* parent, const ZString& name, ZEnvelop
   SetEnvelope(envelope);
   GraphEditor->AddLayer(EnvelopeLayer, true);
   SetEnvelopePresetFolder(Presets, EnvelopeLayer, this);
+  ZPresetBar::CreatePresetButtons(Presets, *this, PresetNames ? 1 : 0, false, true, true);
 }
 
 ZEnvelopeEditor::~ZEnvelopeEditor() {
@@ -134,6 +136,8 @@ void ZEnvelopeEditorWindow::BuildContents() {
   ZButton& cancel = AttachOkCancelButtons(0, nullptr, ZCaptionRef(), ZCaptionRef());
   cancel.clickEvent.AddListener(this, &ZEnvelopeEditorWindow::Revert);
   SetEnvelopePresetFolder(Presets, graph_, this);
+  ZPresetBar::CreatePresetButtons(Presets, *this, 1, false, true, true);
+  ZPresetBar::CreateCopyPasteButtons(Presets, *this);
 }
 
 void ZEnvelopeEditorWindow::Revert(ZClickEventPayload* /*payload*/) {

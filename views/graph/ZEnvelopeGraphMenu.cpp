@@ -20,6 +20,7 @@
 #include "widgets/editors/ZSelector.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ ZEnvelopeGraphMenu::~ZEnvelopeGraphMenu() = default;
 void ZEnvelopeGraphMenu::Build(bool insert) {
   presets.SetFolder(&layer, ZString("zenvelope"), this, ZString());
   presets.PresetLoaded.AddListener(this, &ZEnvelopeGraphMenu::OnPresetLoaded);
+  ZPresetBar::CreatePresetButtons(presets, *this, 1, false, true, true);
+  ZPresetBar::CreateCopyPasteButtons(presets, *this);
   SetHelpText(Text(kMenuHelp));
   if (envelope == nullptr) return;
 
