@@ -11,6 +11,7 @@
 #include "core/ZStringArray.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPresetWindow.h"
 #include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
@@ -24,6 +25,7 @@
 #include "product/ZProductDocuments.h"
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
+#include "widgets/dialogs/ZDialogServices.h"
 #include "widgets/menus/ZMenuHelpHooks.h"
 #include "widgets/styles/ZStyleSettingsPresets.h"
 
@@ -283,6 +285,10 @@ namespace {
   ZArp::Install();
   // A right click on a control with help opens the one-item help menu.
   ZMenuHelpHooks::Install();
+  // Questions, errors and preset names are asked in the framework's own boxes, and a preset
+  // bar's "Presets" button opens the Presets window.
+  ZDialogServices::Install();
+  ZPresetWindow::InstallPresetsWindow();
   // "GPU.xml" holds two switches of the engine, which the GUI settings cannot reach.
   ZGuiSettings::SetEngineSwitches([](bool sleepOnSilence, bool saturationAntialiasing) {
     ZAudioPlugin::SetSleepOnSilenceEnabled(sleepOnSilence);
