@@ -10,6 +10,7 @@
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresetButton.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZGuiPlatform.h"
 #include "io/ZXMLItem.h"
@@ -19,10 +20,12 @@
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinNeedle.h"
+#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
+#include "widgets/skin/ZSkinXYPad.h"
 #include "values/ZInt8Value.h"
 
 namespace {
@@ -196,6 +199,69 @@ ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& targe
   return selector;
 }
 
+ZMultiParameter& ZPluginEditorWindow::XYPadPartner(ZXMLItem& element) {
+  ZAudioPlugin& plugin = Plugin();
+  const ZString text = element.GetAttributeText(ZXMLKey("target2"), ZString());
+  const int32_t k = ZSkinAttributes::ParseInteger(text);
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  auto* second = k >= 1 && k <= count
+                     ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(k - 1)].get())
+                     : nullptr;
+  if (second == nullptr) {
+    FailBuild(ZStringFormatter("XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
+             .AppendInt(k - 1)
+             .AppendInt(count)
+             .AppendString(text)
+             .GetOutput());
+  }
+  return *second;
+}
+
+void ZPluginEditorWindow::ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp) {
+  const auto count = static_cast<int32_t>(Plugin().MultiParameterList.size());
+  const int32_t banks = mp.GetBankCount();
+  if (mp.GetMode() != ZMultiParameter::kModeBanks || banks < 3 || !mp.XYPad4Banks ||
+      mp.GetIndex() + 1 >= count) {
+    return;
+  }
+  pad.SetPointCount(banks);
+  if (banks == 4) pad.SetupPointDisplay(banks);
+  for (int32_t i = 0; i < banks; ++i) {
+    ZString caption = size_t(i) < mp.BankName.size() ? mp.BankName[size_t(i)] : ZString();
+    if (caption.Length() == 0) caption.Append(static_cast<char16_t>(u'A' + i));
+    pad.SetPointCaption(i, ZCaptionRef::FromString(caption, 0));
+  }
+}
+
+void ZPluginEditorWindow::ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element) {
+  ZAudioPlugin& plugin = Plugin();
+  ZString text = element.GetAttributeText(ZXMLKey("enableparams"), ZString());
+  if (text.Length() == 0) return;
+  text.ReplaceChar(u',', u';');
+  ZStringArray parts;
+  text.Split(u';', parts, ZString());
+  if (parts.Count() != static_cast<int32_t>(order.Items().size())) {
+    FailBuild(ZString("Order has incorrect number of enableparams."));
+  }
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  for (int32_t i = 0; i < parts.Count(); ++i) {
+    const int32_t n = ZSkinAttributes::ParseInteger(parts[i]);
+    auto* mp = n >= 1 && n <= count
+                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
+                   : nullptr;
+    if (mp == nullptr) {
+      FailBuild(ZStringFormatter("Control attached to multiparameter {0} (mp count is {1}).")
+               .AppendInt(n - 1)
+               .AppendInt(count)
+               .GetOutput());
+    }
+    ZParameter* parameter = mp->GetValueParameter();
+    order.AddItemSwitch(parameter);
+    parameter->OnChangePosted.AddListenerOnce(static_cast<ZMultiParameterOrderControl*>(&order),
+                                              &ZMultiParameterOrderControl::OnSwitchChanged);
+  }
+}
+
 void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
@@ -233,11 +299,18 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     scale = &static_cast<ZSkinSelector*>(control)->scale.x;
   } else if (!IsNumericTarget(target)) {
     if (plainMode) return;
-    auto* button = new ZSkinSelector(this, target, nullptr, false);
-    control = button;
-    button->LoadSkin(element, images);
-    scale = &button->scale.x;
-    ConnectTopBarAction(*button, target, element);
+    if (detail::IsEditorWord(target, "presets")) {
+      auto* presetButton = new ZPluginPresetButton(this, target, presets);
+      control = presetButton;
+      presetButton->LoadSkin(element, images);
+      scale = &presetButton->scale.x;
+    } else {
+      auto* button = new ZSkinSelector(this, target, nullptr, false);
+      control = button;
+      button->LoadSkin(element, images);
+      scale = &button->scale.x;
+      ConnectTopBarAction(*button, target, element);
+    }
   } else {
     const int32_t n = ZSkinAttributes::ParseInteger(target);
     showHelp = ZSkinAttributes::ReadInt(element, "ShowHelp", 1) != 0;
@@ -286,6 +359,30 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       attach(*slider);
       trackerRules(*slider);
       leader = slider;
+    } else if (detail::IsEditorWord(type, "xypad") && mp != nullptr) {
+      ZMultiParameter& second = XYPadPartner(element);
+      auto* pad = new ZSkinXYPad(this, target, value, second.Value.GetValueObject());
+      control = pad;
+      ShowBanks(*pad, *mp);
+      pad->LoadSkin(element, images);
+      scale = &pad->scale.x;
+      attach(*pad);
+      // Both multiparameters refresh the pad, so a change of either shows at once.
+      ZPluginWindow::AttachParameter(*pad, *second.GetValueParameter());
+      second.GetValueParameter()->OnChangePosted.AddListener(linkFor(*pad), &ZEditorControlLink::OnParameterChanged);
+      second.EditorControls.push_back(linkFor(*pad));
+      leader = nullptr;  // a pad is no tracker a knob can follow
+    } else if (detail::IsEditorWord(type, "order") && mp != nullptr) {
+      auto* order = new ZSkinOrderControl(this, target, mp->GetValueParameter());
+      control = order;
+      order->ownerPlugin = &plugin;
+      mp->FillOrderControl(*order);
+      order->ReadValue();
+      order->LoadSkin(element, images);
+      scale = &order->scale.x;
+      attach(*order);
+      ReadEnablingParameters(*order, element);
+      leader = nullptr;
     } else if (detail::IsEditorWord(type, "image") && mp != nullptr) {
       auto* image = new ZSkinImage(this, target);
       control = image;

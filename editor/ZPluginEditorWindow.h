@@ -28,6 +28,10 @@ class ZTrackerBase;
 class ZXMLItem;
 struct ZParameterEvent;
 
+class ZPluginPresets;
+class ZSkinOrderControl;
+class ZSkinXYPad;
+
 class ZPluginEditorWindow : public ZPluginWindow {
  public:
   struct Placement {
@@ -133,6 +137,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // What the product offers for presets and A/B slots (not owned; null: those actions do
   // nothing).
   ZEditorPresetActions* presetActions = nullptr;
+  // The presets the "presets" button shows and opens (not owned; null: a button without them).
+  ZPluginPresets* presets = nullptr;
   // The publisher's web site (without a trailing '/') and support address, the product's name
   // in web addresses and its version text.
   ZString publisherSite;
@@ -166,6 +172,12 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The lock button over the first listed multiparameter's lock flag, which every listed one
   // follows.
   ZControl* BuildLock(ZXMLItem& element, const ZString& target);
+  // The multiparameter "target2" names; throws the pad's message outside the list.
+  ZMultiParameter& XYPadPartner(ZXMLItem& element);
+  // A pad over a multiparameter of at least three banks shows them, captioned by their names.
+  void ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp);
+  // "enableparams": one switch parameter per item, each repainting the control.
+  void ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element);
   // The action of a top-bar button, by its entry in the action table.
   struct TopBarButton {
     ZSkinSelector* button = nullptr;

@@ -312,6 +312,7 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->productName = GetFullName();
   window->versionText = ZString(kVersionText);
   window->presetActions = this;
+  window->presets = &GetPresets();
   // Until the GUI description's builder stands, every variant is the product's plain picture.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
   window->BuildGUI(ZImageVariants());

@@ -20,7 +20,10 @@
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
+#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinText.h"
+#include "widgets/skin/ZSkinXYPad.h"
+#include "editor/presets/ZPluginPresetButton.h"
 
 namespace {
 
@@ -291,6 +294,81 @@ TEST_F(EditorBuilderTest, ATitleButtonEnablesItsGroupAndHideOnBypassFollowsBypas
     EXPECT_EQ(grouped.HasFlag(ZControlFlag::Visible), !bypass) << bypass;
     EXPECT_TRUE(window.children[2]->HasFlag(ZControlFlag::Visible));
   }
+}
+
+TEST_F(EditorBuilderTest, AnXYPadDrivesTwoMultiparametersAndCaptionsItsBanks) {
+  Image("handle", 8, 8);
+  ZMultiParameter& banks = plugin.MP(0);
+  banks.Mode = ZMultiParameter::kModeBanks;
+  banks.SetBankCount(4);
+  banks.XYPad4Banks = true;
+  banks.BankName.assign(4, ZString());
+  banks.BankName[0] = ZString("Low");
+  Control(root, {{"type", "xypad"}, {"target", "1"}, {"target2", "2"}, {"image", "handle"}, {"size", "60,60"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* pad = dynamic_cast<ZSkinXYPad*>(window.children[0]);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->GetValue(), banks.Value.GetValueObject());
+  EXPECT_EQ(pad->GetMaxValue(), plugin.MP(1).Value.GetValueObject());
+  ASSERT_EQ(pad->PointCount(), 4);
+  EXPECT_TRUE((pad->displayFlags & ZXYPad::kShowPointCaptions) != 0);
+  for (const auto& [i, caption] : {std::pair{0, "Low"}, std::pair{1, "B"}, std::pair{3, "D"}}) {
+    EXPECT_EQ(pad->PointCaption(i).GetText().ToUtf8(), caption) << i;
+  }
+  EXPECT_EQ(banks.EditorControls.size(), 1u);
+  EXPECT_EQ(plugin.MP(1).EditorControls.size(), 1u);
+
+  // "abc" reads as 0: the message shows one less than the number.
+  for (const auto& [second, shown] : {std::pair{"abc", "-1"}, std::pair{"105", "104"}}) {
+    ZXMLItem bad{ZString("plugin")};
+    Control(bad, {{"type", "xypad"}, {"target", "1"}, {"target2", second}, {"image", "handle"}, {"size", "6,6"}});
+    EXPECT_EQ(BuildError(bad), std::string("Error loading control 1 of type xypad.\n\nError: XY pad attached "
+                                           "to multiparameter ") + shown + " by specifying '" + second +
+                                   "' (mp count is 104).");
+  }
+}
+
+TEST_F(EditorBuilderTest, AnOrderControlTakesItsItemsAndEnablingParameters) {
+  plugin.MP(0).Info = ZString("Low;Mid;High");
+  Control(root, {{"type", "order"}, {"target", "1"}, {"size", "90,20"}, {"enableparams", "2,3;4"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* order = dynamic_cast<ZSkinOrderControl*>(window.children[0]);
+  ASSERT_NE(order, nullptr);
+  ASSERT_EQ(order->Items().size(), 3u);
+  EXPECT_EQ(order->ItemSwitches(),
+            (std::vector<ZParameter*>{plugin.MP(1).GetValueParameter(), plugin.MP(2).GetValueParameter(),
+                                      plugin.MP(3).GetValueParameter()}));
+  EXPECT_EQ(order->ownerPlugin, &plugin);
+  ZMultiParameterRig::Move(plugin.MP(1), 0.0);
+  EXPECT_FALSE(order->IsItemEnabled(0));
+
+  const struct {
+    const char* list;
+    std::string error;
+  } bad[] = {{"2,3", "Order has incorrect number of enableparams."},
+             {"2,0,3", "Control attached to multiparameter -1 (mp count is 104)."},
+             {"2,3,105", "Control attached to multiparameter 104 (mp count is 104)."}};
+  for (const auto& c : bad) {
+    ZXMLItem description{ZString("plugin")};
+    Control(description, {{"type", "order"}, {"target", "1"}, {"size", "90,20"}, {"enableparams", c.list}});
+    EXPECT_EQ(BuildError(description), "Error loading control 1 of type order.\n\nError: " + c.error) << c.list;
+  }
+}
+
+TEST_F(EditorBuilderTest, ThePresetsWordMakesThePresetButtonUnlessPlain) {
+  Image("button", 40, 20);
+  Control(root, {{"target", "presets"}, {"image", "button"}, {"presetid", "fx"}, {"size", "40,20"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* button = dynamic_cast<ZPluginPresetButton*>(window.children[0]);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->id.ToUtf8(), "presets");
+  EXPECT_EQ(button->presetId.ToUtf8(), "fx");
+  EXPECT_EQ(button->presets, nullptr);  // the window was given none
+
+  ZPluginEditorWindow plain{nullptr, ZString("Plain"), plugin, true};
+  plain.images.cache = &cache;
+  plain.BuildGUI(&root);
+  EXPECT_TRUE(plain.children.empty());
 }
 
 }  // namespace
