@@ -89,6 +89,13 @@ ZPoint LoadedSize(ZControl& control) {
   return control.size;
 }
 
+// Multiparameter n (from 1) of the plug-in; null outside the list.
+ZMultiParameter* EditorMultiParameterAt(ZAudioPlugin& plugin, int32_t n) {
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  if (n < 1 || n > count) return nullptr;
+  return dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[static_cast<size_t>(n - 1)].get());
+}
+
 }  // namespace
 
 void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
@@ -180,12 +187,8 @@ ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& targe
   ZStringArray items;
   target.Split(u',', items, ZString());
   if (items.Count() == 0) FailBuild(ZString("Lock doesn't have any targets."));
-  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
   const auto multiParameter = [&](const ZString& item) {
-    const int32_t n = ZSkinAttributes::ParseInteger(item);
-    auto* mp = n >= 1 && n <= count
-                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
-                   : nullptr;
+    ZMultiParameter* mp = EditorMultiParameterAt(plugin, ZSkinAttributes::ParseInteger(item));
     if (mp == nullptr) {
       FailBuild(ZStringFormatter("Invalid lock multiparameter number {0}.").AppendString(item).GetOutput());
     }
@@ -204,9 +207,7 @@ ZMultiParameter& ZPluginEditorWindow::XYPadPartner(ZXMLItem& element) {
   const ZString text = element.GetAttributeText(ZXMLKey("target2"), ZString());
   const int32_t k = ZSkinAttributes::ParseInteger(text);
   const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
-  auto* second = k >= 1 && k <= count
-                     ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(k - 1)].get())
-                     : nullptr;
+  ZMultiParameter* second = EditorMultiParameterAt(plugin, k);
   if (second == nullptr) {
     FailBuild(ZStringFormatter("XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
              .AppendInt(k - 1)
@@ -246,9 +247,7 @@ void ZPluginEditorWindow::ReadEnablingParameters(ZSkinOrderControl& order, ZXMLI
   const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
   for (int32_t i = 0; i < parts.Count(); ++i) {
     const int32_t n = ZSkinAttributes::ParseInteger(parts[i]);
-    auto* mp = n >= 1 && n <= count
-                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
-                   : nullptr;
+    ZMultiParameter* mp = EditorMultiParameterAt(plugin, n);
     if (mp == nullptr) {
       FailBuild(ZStringFormatter("Control attached to multiparameter {0} (mp count is {1}).")
                .AppendInt(n - 1)
@@ -322,9 +321,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
                .AppendString(target)
                .GetOutput());
     }
-    if (inRange && target.Length() > 0) {
-      mp = dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[static_cast<size_t>(n - 1)].get());
-    }
+    if (target.Length() > 0) mp = EditorMultiParameterAt(plugin, n);
     ZNormalizedValue* value = mp != nullptr ? mp->Value.GetValueObject() : nullptr;
     if (type.Length() == 0 && mp != nullptr) {
       auto* knob = new ZSkinKnob(this, target, value, false);
