@@ -7,6 +7,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "draw/ZColor.h"
+#include "editor/ZEditorAnalyzer.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
@@ -14,6 +15,7 @@
 #include "gui/ZControlFlags.h"
 #include "gui/ZGuiPlatform.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "widgets/skin/ZSkinAttributes.h"
@@ -27,6 +29,7 @@
 #include "widgets/skin/ZSkinText.h"
 #include "widgets/skin/ZSkinXYPad.h"
 #include "values/ZInt8Value.h"
+#include "views/analysis/ZTuner.h"
 
 namespace {
 
@@ -138,12 +141,14 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
   if (!plainMode) ZMultiParameter::AssignTitleEnableSources(plugin);
 
   ZTrackerBase* leader = nullptr;
+  const size_t displaysBefore = analyzers_.size();
+  int32_t tuners = 0;
   ZXMLSubItemIterator elements;
   elements.Begin(*gui, ZString("control"));
   while (elements.Next()) {
     ZXMLItem& element = *elements.Current();
     try {
-      BuildElement(element, leader);
+      if (BuildElement(element, leader)) ++tuners;
     } catch (const ZException& error) {
       FailBuild(ZStringFormatter("Error loading control {0} of type {1}.\n\nError: {2}")
                .AppendString(element.GetAttributeText(ZXMLKey("target"), ZString()))
@@ -153,6 +158,10 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
     }
   }
   SortChildren();
+  if (analyzers_.size() > displaysBefore || tuners > 0) {
+    plugin.SetupAnalysisTaps(true);
+    plugin.AnalysisDisplays->active.store(true, std::memory_order_release);
+  }
   if (firstBuild && !plainMode && resizable) SetFirstSize();
   LayOut();
 }
@@ -261,12 +270,33 @@ void ZPluginEditorWindow::ReadEnablingParameters(ZSkinOrderControl& order, ZXMLI
   }
 }
 
-void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
+ZControl* ZPluginEditorWindow::BuildDisplay(ZXMLItem& element, bool analyzer, const ZString& target) {
+  // The product makes the displays before audio runs; a plug-in without them gets them here.
+  ZAudioPlugin& plugin = Plugin();
+  if (plugin.AnalysisDisplays == nullptr) plugin.AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  if (analyzer) {
+    auto built = std::make_unique<ZEditorAnalyzer>(*this, element);
+    built->AttachToTap(displays);
+    ZControl* graph = &built->Graph();
+    analyzers_.push_back(std::move(built));
+    return graph;
+  }
+  const int32_t source = element.GetRequiredAttribute(ZXMLKey("source")).GetInt();
+  if (source < 1 || source > ZAnalysisDisplays::kSlotCount) FailBuild(ZString(ZTuner::kInvalidSource));
+  auto* tuner = new ZTuner(this, target);
+  tuner->AttachToTap(displays, tuner->Configure(element));
+  return tuner;
+}
+
+bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
   const ZString target = element.GetAttributeText(ZXMLKey("target"), ZString());
   const ZPoint position = Limited(ZSkinAttributes::ReadPair(element, "pos", {0, 0}), -kDesignLimit);
-  if (!detail::IsEditorWord(type, "text") && target.Length() == 0) {
+  const bool analyzer = detail::IsEditorWord(type, "analyzer");
+  const bool display = analyzer || detail::IsEditorWord(type, "tuner");
+  if (!display && !detail::IsEditorWord(type, "text") && target.Length() == 0) {
     FailBuild(ZStringFormatter("Control at position {0} has no target.")
              .AppendString(ZSkinKnob::FormatPair({position.x, position.y}))
              .GetOutput());
@@ -293,11 +323,13 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
     if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
   };
-  if (detail::IsEditorWord(type, "lock")) {
+  if (display) {
+    control = BuildDisplay(element, analyzer, target);
+  } else if (detail::IsEditorWord(type, "lock")) {
     control = BuildLock(element, target);
     scale = &static_cast<ZSkinSelector*>(control)->scale.x;
   } else if (!IsNumericTarget(target)) {
-    if (plainMode) return;
+    if (plainMode) return false;
     if (detail::IsEditorWord(target, "presets")) {
       auto* presetButton = new ZPluginPresetButton(this, target, presets);
       control = presetButton;
@@ -408,7 +440,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       if (mp != nullptr) attach(*text);
       showHelp = false;
     } else {
-      return;  // a type this editor does not know creates nothing
+      return false;  // a type this editor does not know creates nothing
     }
     if (mp != nullptr) {
       if (showHelp) {
@@ -420,12 +452,11 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       }
     }
   }
-  if (ZSkinAttributes::ReadInt(element, "static", 0) != 0) {
+  if (!display && ZSkinAttributes::ReadInt(element, "static", 0) != 0) {
     control->SetFlag(ZControlFlag::HitTestable, false);
   }
-  if (const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex")) {
-    control->sortKey = ReadSortKey(key->value);
-  }
+  const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex");
+  if (!display && key != nullptr) control->sortKey = ReadSortKey(key->value);
   if (mp != nullptr && mp->GUIEditorMode2 == ZMultiParameter::kEditorModeTitleEnable) {
     mp->GetValueParameter()->OnChangePosted.AddListenerOnce(this, &ZPluginEditorWindow::OnTitleChanged);
   }
@@ -440,4 +471,5 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   }
   placements.push_back({control, scale,
                         {position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1}});
+  return display && !analyzer;
 }

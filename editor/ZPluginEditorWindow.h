@@ -19,6 +19,7 @@
 #include "widgets/skin/ZSkinImages.h"
 
 class ZBitmap;
+class ZEditorAnalyzer;
 class ZEditorControlLink;
 class ZEditorPresetActions;
 class ZMultiParameter;
@@ -167,7 +168,10 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void LayOut();
 
   // BuildGUI's steps (ZPluginEditorBuilder.cpp).
-  void BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
+  // True when the element made a tuner.
+  bool BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
+  // An analyser's graph or a tuner on the tap "source" names; what held the tap's slot goes.
+  ZControl* BuildDisplay(ZXMLItem& element, bool analyzer, const ZString& target);
   void SetFirstSize();
   // The lock button over the first listed multiparameter's lock flag, which every listed one
   // follows.
@@ -199,6 +203,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // One per control a multiparameter drives; emptied with the placements.
   std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
   std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
+  // The analysers of the built description; their graphs are children.
+  std::vector<std::unique_ptr<ZEditorAnalyzer>> analyzers_;
   std::vector<TopBarButton> topBarButtons_;
   // The bypass buttons, whose values follow the Bypass parameter.
   std::vector<ZSkinSelector*> bypassButtons_;

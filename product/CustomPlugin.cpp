@@ -17,6 +17,7 @@
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/parameters/ZParameterOwner.h"
@@ -75,6 +76,8 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
       Presets(std::make_unique<ZPluginPresets>(*this, *Settings)),
       RackDocument(rack) {
   SetNames(ZString("Lowdrift"), ZString());
+  // Made before audio runs: the editor's displays are published to the audio thread only here.
+  AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
   ModuleOptions = ZModuleOptions::Read(*Settings);

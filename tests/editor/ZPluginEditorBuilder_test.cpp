@@ -11,19 +11,25 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZImageCache.h"
 #include "draw/ZZIMGWriter.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
+#include "editor/ZEditorAnalyzer.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresetButton.h"
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
+#include "values/ZValue.h"
+#include "views/analysis/ZTuner.h"
+#include "views/graph/ZGraphEditor.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
-#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinText.h"
 #include "widgets/skin/ZSkinXYPad.h"
-#include "editor/presets/ZPluginPresetButton.h"
 
 namespace {
 
@@ -369,6 +375,77 @@ TEST_F(EditorBuilderTest, ThePresetsWordMakesThePresetButtonUnlessPlain) {
   plain.images.cache = &cache;
   plain.BuildGUI(&root);
   EXPECT_TRUE(plain.children.empty());
+}
+
+TEST_F(EditorBuilderTest, AnalysersAndTunersTakeTheirTapsAndBadSourcesFail) {
+  ZSpectrumAnalyzer stored;
+  stored.Slope = 4.5;
+  ZXMLItem settings{ZString("analyzer")};
+  stored.Store(ZStoreContext{ZStoreContext::kStoring, &settings});
+  ZXMLItem& analyzer = Control(root, {{"type", "analyzer"}, {"source", "16"}, {"pos", "0,0"}, {"size", "80,40"},
+                                      {"static", "0"}});
+  analyzer.Value() = ZVariant(settings.SaveToText());
+  Control(root, {{"type", "tuner"}, {"source", "2"}, {"polytuner", "0"}, {"size", "40,20"}});
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Graph", ""}));
+  EXPECT_FALSE(window.children[0]->HasFlag(ZControlFlag::HitTestable));
+  EXPECT_EQ(window.children[0]->controlType, 1);
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  EXPECT_TRUE(displays.active.load());
+  EXPECT_NE(displays.analyzers[15], nullptr);
+  EXPECT_NE(displays.pitchDisplays[1], nullptr);
+  auto* tuner = dynamic_cast<ZTuner*>(window.children[1]);
+  ASSERT_NE(tuner, nullptr);
+  EXPECT_NE(tuner->GetLayoutFlags() & ZTunerDisplay::kNoPolyView, 0);
+  EXPECT_EQ(window.placements.size(), 2u);
+  EXPECT_EQ(window.placements[0].scale, nullptr);
+  // The element's stored settings reach the analyser.
+  ZEditorAnalyzer direct(window, analyzer);
+  EXPECT_DOUBLE_EQ(direct.Analyzer().Slope, 4.5);
+  EXPECT_EQ(direct.Tap(), 15);
+
+  const struct {
+    Keys keys;
+    std::string error;
+  } bad[] = {
+      {{{"type", "analyzer"}, {"source", "0"}}, "analyzer.\n\nError: Analyzer has invalid source."},
+      {{{"type", "analyzer"}, {"source", "17"}}, "analyzer.\n\nError: Analyzer has invalid source."},
+      {{{"type", "tuner"}, {"source", "17"}}, "tuner.\n\nError: Tuner has invalid source."},
+      {{{"type", "analyzer"}}, "analyzer.\n\nError: Could not find required attribute (source)."},
+      {{{"type", "tuner"}}, "tuner.\n\nError: Could not find required attribute (source)."},
+  };
+  for (const auto& c : bad) {
+    ZXMLItem description{ZString("plugin")};
+    Control(description, c.keys);
+    EXPECT_EQ(BuildError(description), "Error loading control  of type " + c.error);
+  }
+}
+
+TEST_F(EditorBuilderTest, ASecondDisplayOnOneTapLeavesTheFirstShowingAndTheEditorClosesCleanly) {
+  window.SetBuilder([this](ZPluginEditorWindow& built) { built.BuildGUI(&root); });
+  for (const char* type : {"analyzer", "tuner"}) {
+    for (int32_t i = 0; i < 2; ++i) {
+      Control(root, {{"type", type}, {"source", "3"}, {"pos", "0,0"}, {"size", "60,30"}});
+    }
+  }
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 4u);
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  ASSERT_NE(displays.analyzers[2], nullptr);
+  ASSERT_NE(displays.pitchDisplays[2], nullptr);
+  window.size = {200, 100};
+  window.OnResize({0, 0}, window.size);
+  ZBitmap frame(ZSize{200, 100});
+  // The plug-in empties the slots when its editor closes; every display still paints, then
+  // the switches and the window's end free the rest (ASan checks both).
+  plugin.SetupAnalysisTaps(true);
+  displays.analyzers[2]->InvalidateViews();
+  plugin.ClearEditorControls();
+  EXPECT_EQ(displays.analyzers[2], nullptr);
+  window.PerformPaintDispatch(frame);
+  for (int32_t i = 0; i < 3; ++i) window.OnSwitchGUI(nullptr);
+  EXPECT_NE(displays.analyzers[2], nullptr);
+  window.PerformPaintDispatch(frame);
 }
 
 }  // namespace
