@@ -367,6 +367,7 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       if (ZSkinAttributes::ReadInt(element, "followprevctrl", 0) != 0 && leader != nullptr) {
         knob->leader = leader;
         if (auto* leadingKnob = dynamic_cast<ZSkinKnob*>(leader)) leadingKnob->follower = knob;
+        if (auto* leadingSlider = dynamic_cast<ZSkinSlider*>(leader)) leadingSlider->follower = knob;
         showHelp = false;
       }
     } else if (detail::IsEditorWord(type, "switch") && mp != nullptr) {

@@ -251,6 +251,15 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   double position = 0.0;
   EXPECT_TRUE(area->TargetPosition(position));
   EXPECT_DOUBLE_EQ(position, 0.75);
+  // A slider leads the knob after it too, and repaints it with itself.
+  ZXMLItem sliderFirst{ZString("plugin")};
+  Control(sliderFirst, {{"type", "slider"}, {"target", "6"}, {"size", "20,40"}});
+  Control(sliderFirst, {{"target", "7"}, {"size", "20,20"}, {"followprevctrl", "1"}});
+  ZPluginEditorWindow second{nullptr, ZString("Second"), plugin, false};
+  second.images.cache = &cache;
+  second.BuildGUI(&sliderFirst);
+  ASSERT_EQ(second.children.size(), 2u);
+  EXPECT_EQ(dynamic_cast<ZSkinSlider*>(second.children[0])->follower, second.children[1]);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
 }
