@@ -30,6 +30,7 @@
 #include "widgets/skin/ZSkinXYPad.h"
 #include "values/ZInt8Value.h"
 #include "views/analysis/ZTuner.h"
+#include "views/graph/ZGraphEditor.h"
 
 namespace {
 
