@@ -7,23 +7,30 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "draw/ZColor.h"
+#include "editor/ZEditorAnalyzer.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresetButton.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZGuiPlatform.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinNeedle.h"
+#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
+#include "widgets/skin/ZSkinXYPad.h"
 #include "values/ZInt8Value.h"
+#include "views/analysis/ZTuner.h"
+#include "views/graph/ZGraphEditor.h"
 
 namespace {
 
@@ -86,6 +93,13 @@ ZPoint LoadedSize(ZControl& control) {
   return control.size;
 }
 
+// Multiparameter n (from 1) of the plug-in; null outside the list.
+ZMultiParameter* EditorMultiParameterAt(ZAudioPlugin& plugin, int32_t n) {
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  if (n < 1 || n > count) return nullptr;
+  return dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[static_cast<size_t>(n - 1)].get());
+}
+
 }  // namespace
 
 void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
@@ -128,12 +142,14 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
   if (!plainMode) ZMultiParameter::AssignTitleEnableSources(plugin);
 
   ZTrackerBase* leader = nullptr;
+  const size_t displaysBefore = analyzers_.size();
+  int32_t tuners = 0;
   ZXMLSubItemIterator elements;
   elements.Begin(*gui, ZString("control"));
   while (elements.Next()) {
     ZXMLItem& element = *elements.Current();
     try {
-      BuildElement(element, leader);
+      if (BuildElement(element, leader)) ++tuners;
     } catch (const ZException& error) {
       FailBuild(ZStringFormatter("Error loading control {0} of type {1}.\n\nError: {2}")
                .AppendString(element.GetAttributeText(ZXMLKey("target"), ZString()))
@@ -143,6 +159,10 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
     }
   }
   SortChildren();
+  if (analyzers_.size() > displaysBefore || tuners > 0) {
+    plugin.SetupAnalysisTaps(true);
+    plugin.AnalysisDisplays->active.store(true, std::memory_order_release);
+  }
   if (firstBuild && !plainMode && resizable) SetFirstSize();
   LayOut();
 }
@@ -177,12 +197,8 @@ ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& targe
   ZStringArray items;
   target.Split(u',', items, ZString());
   if (items.Count() == 0) FailBuild(ZString("Lock doesn't have any targets."));
-  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
   const auto multiParameter = [&](const ZString& item) {
-    const int32_t n = ZSkinAttributes::ParseInteger(item);
-    auto* mp = n >= 1 && n <= count
-                   ? dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[size_t(n - 1)].get())
-                   : nullptr;
+    ZMultiParameter* mp = EditorMultiParameterAt(plugin, ZSkinAttributes::ParseInteger(item));
     if (mp == nullptr) {
       FailBuild(ZStringFormatter("Invalid lock multiparameter number {0}.").AppendString(item).GetOutput());
     }
@@ -196,12 +212,92 @@ ZControl* ZPluginEditorWindow::BuildLock(ZXMLItem& element, const ZString& targe
   return selector;
 }
 
-void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
+ZMultiParameter& ZPluginEditorWindow::XYPadPartner(ZXMLItem& element) {
+  ZAudioPlugin& plugin = Plugin();
+  const ZString text = element.GetAttributeText(ZXMLKey("target2"), ZString());
+  const int32_t k = ZSkinAttributes::ParseInteger(text);
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  ZMultiParameter* second = EditorMultiParameterAt(plugin, k);
+  if (second == nullptr) {
+    FailBuild(ZStringFormatter("XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
+             .AppendInt(k - 1)
+             .AppendInt(count)
+             .AppendString(text)
+             .GetOutput());
+  }
+  return *second;
+}
+
+void ZPluginEditorWindow::ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp) {
+  const auto count = static_cast<int32_t>(Plugin().MultiParameterList.size());
+  const int32_t banks = mp.GetBankCount();
+  if (mp.GetMode() != ZMultiParameter::kModeBanks || banks < 3 || !mp.XYPad4Banks ||
+      mp.GetIndex() + 1 >= count) {
+    return;
+  }
+  pad.SetPointCount(banks);
+  if (banks == 4) pad.SetupPointDisplay(banks);
+  for (int32_t i = 0; i < banks; ++i) {
+    ZString caption = size_t(i) < mp.BankName.size() ? mp.BankName[size_t(i)] : ZString();
+    if (caption.Length() == 0) caption.Append(static_cast<char16_t>(u'A' + i));
+    pad.SetPointCaption(i, ZCaptionRef::FromString(caption, 0));
+  }
+}
+
+void ZPluginEditorWindow::ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element) {
+  ZAudioPlugin& plugin = Plugin();
+  ZString text = element.GetAttributeText(ZXMLKey("enableparams"), ZString());
+  if (text.Length() == 0) return;
+  text.ReplaceChar(u',', u';');
+  ZStringArray parts;
+  text.Split(u';', parts, ZString());
+  if (parts.Count() != static_cast<int32_t>(order.Items().size())) {
+    FailBuild(ZString("Order has incorrect number of enableparams."));
+  }
+  const auto count = static_cast<int32_t>(plugin.MultiParameterList.size());
+  for (int32_t i = 0; i < parts.Count(); ++i) {
+    const int32_t n = ZSkinAttributes::ParseInteger(parts[i]);
+    ZMultiParameter* mp = EditorMultiParameterAt(plugin, n);
+    if (mp == nullptr) {
+      FailBuild(ZStringFormatter("Control attached to multiparameter {0} (mp count is {1}).")
+               .AppendInt(n - 1)
+               .AppendInt(count)
+               .GetOutput());
+    }
+    ZParameter* parameter = mp->GetValueParameter();
+    order.AddItemSwitch(parameter);
+    parameter->OnChangePosted.AddListenerOnce(static_cast<ZMultiParameterOrderControl*>(&order),
+                                              &ZMultiParameterOrderControl::OnSwitchChanged);
+  }
+}
+
+ZControl* ZPluginEditorWindow::BuildDisplay(ZXMLItem& element, bool analyzer, const ZString& target) {
+  // The product makes the displays before audio runs; a plug-in without them gets them here.
+  ZAudioPlugin& plugin = Plugin();
+  if (plugin.AnalysisDisplays == nullptr) plugin.AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  if (analyzer) {
+    auto built = std::make_unique<ZEditorAnalyzer>(*this, element);
+    built->AttachToTap(displays);
+    ZControl* graph = &built->Graph();
+    analyzers_.push_back(std::move(built));
+    return graph;
+  }
+  const int32_t source = element.GetRequiredAttribute(ZXMLKey("source")).GetInt();
+  if (source < 1 || source > ZAnalysisDisplays::kSlotCount) FailBuild(ZString(ZTuner::kInvalidSource));
+  auto* tuner = new ZTuner(this, target);
+  tuner->AttachToTap(displays, tuner->Configure(element));
+  return tuner;
+}
+
+bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
   const ZString target = element.GetAttributeText(ZXMLKey("target"), ZString());
   const ZPoint position = Limited(ZSkinAttributes::ReadPair(element, "pos", {0, 0}), -kDesignLimit);
-  if (!detail::IsEditorWord(type, "text") && target.Length() == 0) {
+  const bool analyzer = detail::IsEditorWord(type, "analyzer");
+  const bool display = analyzer || detail::IsEditorWord(type, "tuner");
+  if (!display && !detail::IsEditorWord(type, "text") && target.Length() == 0) {
     FailBuild(ZStringFormatter("Control at position {0} has no target.")
              .AppendString(ZSkinKnob::FormatPair({position.x, position.y}))
              .GetOutput());
@@ -228,16 +324,25 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     if (!mp->IsContinuous()) tracker.trackerFlags &= ~ZTrackerBase::kHorizontalDrag;
     if (mp->GetMode() == ZMultiParameter::kModeMeter) tracker.SetFlag(ZControlFlag::HitTestable, false);
   };
-  if (detail::IsEditorWord(type, "lock")) {
+  if (display) {
+    control = BuildDisplay(element, analyzer, target);
+  } else if (detail::IsEditorWord(type, "lock")) {
     control = BuildLock(element, target);
     scale = &static_cast<ZSkinSelector*>(control)->scale.x;
   } else if (!IsNumericTarget(target)) {
-    if (plainMode) return;
-    auto* button = new ZSkinSelector(this, target, nullptr, false);
-    control = button;
-    button->LoadSkin(element, images);
-    scale = &button->scale.x;
-    ConnectTopBarAction(*button, target, element);
+    if (plainMode) return false;
+    if (detail::IsEditorWord(target, "presets")) {
+      auto* presetButton = new ZPluginPresetButton(this, target, presets);
+      control = presetButton;
+      presetButton->LoadSkin(element, images);
+      scale = &presetButton->scale.x;
+    } else {
+      auto* button = new ZSkinSelector(this, target, nullptr, false);
+      control = button;
+      button->LoadSkin(element, images);
+      scale = &button->scale.x;
+      ConnectTopBarAction(*button, target, element);
+    }
   } else {
     const int32_t n = ZSkinAttributes::ParseInteger(target);
     showHelp = ZSkinAttributes::ReadInt(element, "ShowHelp", 1) != 0;
@@ -249,9 +354,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
                .AppendString(target)
                .GetOutput());
     }
-    if (inRange && target.Length() > 0) {
-      mp = dynamic_cast<ZMultiParameter*>(plugin.MultiParameterList[static_cast<size_t>(n - 1)].get());
-    }
+    if (target.Length() > 0) mp = EditorMultiParameterAt(plugin, n);
     ZNormalizedValue* value = mp != nullptr ? mp->Value.GetValueObject() : nullptr;
     if (type.Length() == 0 && mp != nullptr) {
       auto* knob = new ZSkinKnob(this, target, value, false);
@@ -265,6 +368,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       if (ZSkinAttributes::ReadInt(element, "followprevctrl", 0) != 0 && leader != nullptr) {
         knob->leader = leader;
         if (auto* leadingKnob = dynamic_cast<ZSkinKnob*>(leader)) leadingKnob->follower = knob;
+        if (auto* leadingSlider = dynamic_cast<ZSkinSlider*>(leader)) leadingSlider->follower = knob;
         showHelp = false;
       }
     } else if (detail::IsEditorWord(type, "switch") && mp != nullptr) {
@@ -286,6 +390,30 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       attach(*slider);
       trackerRules(*slider);
       leader = slider;
+    } else if (detail::IsEditorWord(type, "xypad") && mp != nullptr) {
+      ZMultiParameter& second = XYPadPartner(element);
+      auto* pad = new ZSkinXYPad(this, target, value, second.Value.GetValueObject());
+      control = pad;
+      ShowBanks(*pad, *mp);
+      pad->LoadSkin(element, images);
+      scale = &pad->scale.x;
+      attach(*pad);
+      // Both multiparameters refresh the pad, so a change of either shows at once.
+      ZPluginWindow::AttachParameter(*pad, *second.GetValueParameter());
+      second.GetValueParameter()->OnChangePosted.AddListener(linkFor(*pad), &ZEditorControlLink::OnParameterChanged);
+      second.EditorControls.push_back(linkFor(*pad));
+      leader = nullptr;  // a pad is no tracker a knob can follow
+    } else if (detail::IsEditorWord(type, "order") && mp != nullptr) {
+      auto* order = new ZSkinOrderControl(this, target, mp->GetValueParameter());
+      control = order;
+      order->ownerPlugin = &plugin;
+      mp->FillOrderControl(*order);
+      order->ReadValue();
+      order->LoadSkin(element, images);
+      scale = &order->scale.x;
+      attach(*order);
+      ReadEnablingParameters(*order, element);
+      leader = nullptr;
     } else if (detail::IsEditorWord(type, "image") && mp != nullptr) {
       auto* image = new ZSkinImage(this, target);
       control = image;
@@ -314,7 +442,7 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       if (mp != nullptr) attach(*text);
       showHelp = false;
     } else {
-      return;  // a type this editor does not know creates nothing
+      return false;  // a type this editor does not know creates nothing
     }
     if (mp != nullptr) {
       if (showHelp) {
@@ -326,12 +454,11 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       }
     }
   }
-  if (ZSkinAttributes::ReadInt(element, "static", 0) != 0) {
+  if (!display && ZSkinAttributes::ReadInt(element, "static", 0) != 0) {
     control->SetFlag(ZControlFlag::HitTestable, false);
   }
-  if (const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex")) {
-    control->sortKey = ReadSortKey(key->value);
-  }
+  const ZXMLAttributeNode* key = ZSkinAttributes::Find(element, "sortindex");
+  if (!display && key != nullptr) control->sortKey = ReadSortKey(key->value);
   if (mp != nullptr && mp->GUIEditorMode2 == ZMultiParameter::kEditorModeTitleEnable) {
     mp->GetValueParameter()->OnChangePosted.AddListenerOnce(this, &ZPluginEditorWindow::OnTitleChanged);
   }
@@ -346,4 +473,5 @@ void ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   }
   placements.push_back({control, scale,
                         {position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1}});
+  return display && !analyzer;
 }

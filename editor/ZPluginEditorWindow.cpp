@@ -6,6 +6,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "editor/ZEditorAnalyzer.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/rack/ZRackWindow.h"
 #include "core/ZVariant.h"
@@ -36,6 +37,7 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   placements.clear();
   controlLinks_.clear();
   triggerLinks_.clear();
+  analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();
 }
@@ -54,6 +56,7 @@ void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   Plugin().ClearEditorControls();
   controlLinks_.clear();
   triggerLinks_.clear();
+  analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();
   while (!children.empty()) delete children.back();

@@ -19,6 +19,7 @@
 #include "widgets/skin/ZSkinImages.h"
 
 class ZBitmap;
+class ZEditorAnalyzer;
 class ZEditorControlLink;
 class ZEditorPresetActions;
 class ZMultiParameter;
@@ -27,6 +28,10 @@ class ZSkinSelector;
 class ZTrackerBase;
 class ZXMLItem;
 struct ZParameterEvent;
+
+class ZPluginPresets;
+class ZSkinOrderControl;
+class ZSkinXYPad;
 
 class ZPluginEditorWindow : public ZPluginWindow {
  public:
@@ -133,6 +138,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // What the product offers for presets and A/B slots (not owned; null: those actions do
   // nothing).
   ZEditorPresetActions* presetActions = nullptr;
+  // The presets the "presets" button shows and opens (not owned; null: a button without them).
+  ZPluginPresets* presets = nullptr;
   // The publisher's web site (without a trailing '/') and support address, the product's name
   // in web addresses and its version text.
   ZString publisherSite;
@@ -161,11 +168,20 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void LayOut();
 
   // BuildGUI's steps (ZPluginEditorBuilder.cpp).
-  void BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
+  // True when the element made a tuner.
+  bool BuildElement(ZXMLItem& element, ZTrackerBase*& leader);
+  // An analyser's graph or a tuner on the tap "source" names; what held the tap's slot goes.
+  ZControl* BuildDisplay(ZXMLItem& element, bool analyzer, const ZString& target);
   void SetFirstSize();
   // The lock button over the first listed multiparameter's lock flag, which every listed one
   // follows.
   ZControl* BuildLock(ZXMLItem& element, const ZString& target);
+  // The multiparameter "target2" names; throws the pad's message outside the list.
+  ZMultiParameter& XYPadPartner(ZXMLItem& element);
+  // A pad over a multiparameter of at least three banks shows them, captioned by their names.
+  void ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp);
+  // "enableparams": one switch parameter per item, each repainting the control.
+  void ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element);
   // The action of a top-bar button, by its entry in the action table.
   struct TopBarButton {
     ZSkinSelector* button = nullptr;
@@ -187,6 +203,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // One per control a multiparameter drives; emptied with the placements.
   std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
   std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
+  // The analysers of the built description; their graphs are children.
+  std::vector<std::unique_ptr<ZEditorAnalyzer>> analyzers_;
   std::vector<TopBarButton> topBarButtons_;
   // The bypass buttons, whose values follow the Bypass parameter.
   std::vector<ZSkinSelector*> bypassButtons_;

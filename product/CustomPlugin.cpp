@@ -18,6 +18,7 @@
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/parameters/ZParameterOwner.h"
@@ -78,6 +79,8 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
       ConfigurationDocument(configuration),
       RackDocument(rack) {
   SetNames(ZString("Lowdrift"), ZString());
+  // Made before audio runs: the editor's displays are published to the audio thread only here.
+  AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
   ModuleOptions = ZModuleOptions::Read(*Settings);
@@ -324,6 +327,7 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->productName = GetFullName();
   window->versionText = ZString(kVersionText);
   window->presetActions = this;
+  window->presets = &GetPresets();
   // Until the GUI description's builder stands, every variant is the product's plain picture.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
   window->BuildGUI(ZImageVariants());

@@ -11,16 +11,25 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZImageCache.h"
 #include "draw/ZZIMGWriter.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
+#include "editor/ZEditorAnalyzer.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresetButton.h"
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
+#include "values/ZValue.h"
+#include "views/analysis/ZTuner.h"
+#include "views/graph/ZGraphEditor.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
 #include "widgets/skin/ZSkinSlider.h"
 #include "widgets/skin/ZSkinText.h"
+#include "widgets/skin/ZSkinXYPad.h"
 
 namespace {
 
@@ -242,6 +251,15 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   double position = 0.0;
   EXPECT_TRUE(area->TargetPosition(position));
   EXPECT_DOUBLE_EQ(position, 0.75);
+  // A slider leads the knob after it too, and repaints it with itself.
+  ZXMLItem sliderFirst{ZString("plugin")};
+  Control(sliderFirst, {{"type", "slider"}, {"target", "6"}, {"size", "20,40"}});
+  Control(sliderFirst, {{"target", "7"}, {"size", "20,20"}, {"followprevctrl", "1"}});
+  ZPluginEditorWindow second{nullptr, ZString("Second"), plugin, false};
+  second.images.cache = &cache;
+  second.BuildGUI(&sliderFirst);
+  ASSERT_EQ(second.children.size(), 2u);
+  EXPECT_EQ(dynamic_cast<ZSkinSlider*>(second.children[0])->follower, second.children[1]);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
 }
@@ -291,6 +309,152 @@ TEST_F(EditorBuilderTest, ATitleButtonEnablesItsGroupAndHideOnBypassFollowsBypas
     EXPECT_EQ(grouped.HasFlag(ZControlFlag::Visible), !bypass) << bypass;
     EXPECT_TRUE(window.children[2]->HasFlag(ZControlFlag::Visible));
   }
+}
+
+TEST_F(EditorBuilderTest, AnXYPadDrivesTwoMultiparametersAndCaptionsItsBanks) {
+  Image("handle", 8, 8);
+  ZMultiParameter& banks = plugin.MP(0);
+  banks.Mode = ZMultiParameter::kModeBanks;
+  banks.SetBankCount(4);
+  banks.XYPad4Banks = true;
+  banks.BankName.assign(4, ZString());
+  banks.BankName[0] = ZString("Low");
+  Control(root, {{"type", "xypad"}, {"target", "1"}, {"target2", "2"}, {"image", "handle"}, {"size", "60,60"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* pad = dynamic_cast<ZSkinXYPad*>(window.children[0]);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->GetValue(), banks.Value.GetValueObject());
+  EXPECT_EQ(pad->GetMaxValue(), plugin.MP(1).Value.GetValueObject());
+  ASSERT_EQ(pad->PointCount(), 4);
+  EXPECT_TRUE((pad->displayFlags & ZXYPad::kShowPointCaptions) != 0);
+  for (const auto& [i, caption] : {std::pair{0, "Low"}, std::pair{1, "B"}, std::pair{3, "D"}}) {
+    EXPECT_EQ(pad->PointCaption(i).GetText().ToUtf8(), caption) << i;
+  }
+  EXPECT_EQ(banks.EditorControls.size(), 1u);
+  EXPECT_EQ(plugin.MP(1).EditorControls.size(), 1u);
+
+  // "abc" reads as 0: the message shows one less than the number.
+  for (const auto& [second, shown] : {std::pair{"abc", "-1"}, std::pair{"105", "104"}}) {
+    ZXMLItem bad{ZString("plugin")};
+    Control(bad, {{"type", "xypad"}, {"target", "1"}, {"target2", second}, {"image", "handle"}, {"size", "6,6"}});
+    EXPECT_EQ(BuildError(bad), std::string("Error loading control 1 of type xypad.\n\nError: XY pad attached "
+                                           "to multiparameter ") + shown + " by specifying '" + second +
+                                   "' (mp count is 104).");
+  }
+}
+
+TEST_F(EditorBuilderTest, AnOrderControlTakesItsItemsAndEnablingParameters) {
+  plugin.MP(0).Info = ZString("Low;Mid;High");
+  Control(root, {{"type", "order"}, {"target", "1"}, {"size", "90,20"}, {"enableparams", "2,3;4"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* order = dynamic_cast<ZSkinOrderControl*>(window.children[0]);
+  ASSERT_NE(order, nullptr);
+  ASSERT_EQ(order->Items().size(), 3u);
+  EXPECT_EQ(order->ItemSwitches(),
+            (std::vector<ZParameter*>{plugin.MP(1).GetValueParameter(), plugin.MP(2).GetValueParameter(),
+                                      plugin.MP(3).GetValueParameter()}));
+  EXPECT_EQ(order->ownerPlugin, &plugin);
+  ZMultiParameterRig::Move(plugin.MP(1), 0.0);
+  EXPECT_FALSE(order->IsItemEnabled(0));
+
+  const struct {
+    const char* list;
+    std::string error;
+  } bad[] = {{"2,3", "Order has incorrect number of enableparams."},
+             {"2,0,3", "Control attached to multiparameter -1 (mp count is 104)."},
+             {"2,3,105", "Control attached to multiparameter 104 (mp count is 104)."}};
+  for (const auto& c : bad) {
+    ZXMLItem description{ZString("plugin")};
+    Control(description, {{"type", "order"}, {"target", "1"}, {"size", "90,20"}, {"enableparams", c.list}});
+    EXPECT_EQ(BuildError(description), "Error loading control 1 of type order.\n\nError: " + c.error) << c.list;
+  }
+}
+
+TEST_F(EditorBuilderTest, ThePresetsWordMakesThePresetButtonUnlessPlain) {
+  Image("button", 40, 20);
+  Control(root, {{"target", "presets"}, {"image", "button"}, {"presetid", "fx"}, {"size", "40,20"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* button = dynamic_cast<ZPluginPresetButton*>(window.children[0]);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->id.ToUtf8(), "presets");
+  EXPECT_EQ(button->presetId.ToUtf8(), "fx");
+  EXPECT_EQ(button->presets, nullptr);  // the window was given none
+
+  ZPluginEditorWindow plain{nullptr, ZString("Plain"), plugin, true};
+  plain.images.cache = &cache;
+  plain.BuildGUI(&root);
+  EXPECT_TRUE(plain.children.empty());
+}
+
+TEST_F(EditorBuilderTest, AnalysersAndTunersTakeTheirTapsAndBadSourcesFail) {
+  ZSpectrumAnalyzer stored;
+  stored.Slope = 4.5;
+  ZXMLItem settings{ZString("analyzer")};
+  stored.Store(ZStoreContext{ZStoreContext::kStoring, &settings});
+  ZXMLItem& analyzer = Control(root, {{"type", "analyzer"}, {"source", "16"}, {"pos", "0,0"}, {"size", "80,40"},
+                                      {"static", "0"}});
+  analyzer.Value() = ZVariant(settings.SaveToText());
+  Control(root, {{"type", "tuner"}, {"source", "2"}, {"polytuner", "0"}, {"size", "40,20"}});
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Graph", ""}));
+  EXPECT_FALSE(window.children[0]->HasFlag(ZControlFlag::HitTestable));
+  EXPECT_EQ(window.children[0]->controlType, 1);
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  EXPECT_TRUE(displays.active.load());
+  EXPECT_NE(displays.analyzers[15], nullptr);
+  EXPECT_NE(displays.pitchDisplays[1], nullptr);
+  auto* tuner = dynamic_cast<ZTuner*>(window.children[1]);
+  ASSERT_NE(tuner, nullptr);
+  EXPECT_NE(tuner->GetLayoutFlags() & ZTunerDisplay::kNoPolyView, 0);
+  EXPECT_EQ(window.placements.size(), 2u);
+  EXPECT_EQ(window.placements[0].scale, nullptr);
+  // The element's stored settings reach the analyser.
+  ZEditorAnalyzer direct(window, analyzer);
+  EXPECT_DOUBLE_EQ(direct.Analyzer().Slope, 4.5);
+  EXPECT_EQ(direct.Tap(), 15);
+
+  const struct {
+    Keys keys;
+    std::string error;
+  } bad[] = {
+      {{{"type", "analyzer"}, {"source", "0"}}, "analyzer.\n\nError: Analyzer has invalid source."},
+      {{{"type", "analyzer"}, {"source", "17"}}, "analyzer.\n\nError: Analyzer has invalid source."},
+      {{{"type", "tuner"}, {"source", "17"}}, "tuner.\n\nError: Tuner has invalid source."},
+      {{{"type", "analyzer"}}, "analyzer.\n\nError: Could not find required attribute (source)."},
+      {{{"type", "tuner"}}, "tuner.\n\nError: Could not find required attribute (source)."},
+  };
+  for (const auto& c : bad) {
+    ZXMLItem description{ZString("plugin")};
+    Control(description, c.keys);
+    EXPECT_EQ(BuildError(description), "Error loading control  of type " + c.error);
+  }
+}
+
+TEST_F(EditorBuilderTest, ASecondDisplayOnOneTapLeavesTheFirstShowingAndTheEditorClosesCleanly) {
+  window.SetBuilder([this](ZPluginEditorWindow& built) { built.BuildGUI(&root); });
+  for (const char* type : {"analyzer", "tuner"}) {
+    for (int32_t i = 0; i < 2; ++i) {
+      Control(root, {{"type", type}, {"source", "3"}, {"pos", "0,0"}, {"size", "60,30"}});
+    }
+  }
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 4u);
+  ZAnalysisDisplays& displays = *plugin.AnalysisDisplays;
+  ASSERT_NE(displays.analyzers[2], nullptr);
+  ASSERT_NE(displays.pitchDisplays[2], nullptr);
+  window.size = {200, 100};
+  window.OnResize({0, 0}, window.size);
+  ZBitmap frame(ZSize{200, 100});
+  // The plug-in empties the slots when its editor closes; every display still paints, then
+  // the switches and the window's end free the rest (ASan checks both).
+  plugin.SetupAnalysisTaps(true);
+  displays.analyzers[2]->InvalidateViews();
+  plugin.ClearEditorControls();
+  EXPECT_EQ(displays.analyzers[2], nullptr);
+  window.PerformPaintDispatch(frame);
+  for (int32_t i = 0; i < 3; ++i) window.OnSwitchGUI(nullptr);
+  EXPECT_NE(displays.analyzers[2], nullptr);
+  window.PerformPaintDispatch(frame);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class ZXYPad : public ZValueControl {
   void SetupPointDisplay(int32_t n);
   int32_t PointCount() const noexcept { return static_cast<int32_t>(pointCaptions_.size()); }
   void SetPointCaption(int32_t index, const ZCaptionRef& caption);
+  const ZCaptionRef& PointCaption(int32_t index) const { return pointCaptions_[size_t(index)]; }
   // The exponent the weights use (not owned, must outlive the pad); null: the pad's own.
   void AttachExponent(double* exponent) noexcept;
   // The axis name of value 0 (X) or 1 (Y).
