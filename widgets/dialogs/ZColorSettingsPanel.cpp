@@ -13,6 +13,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/editors/ZColorButton.h"
 #include "widgets/editors/ZSelector.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void ZColorSettingsPanel::BuildColorPanel(ZLayout& row) {
   colorPanel_ = new ZPanel(this, ZString("colors"), true);
   colorPanel_->SetCaption(ZString("Color settings"), kPanelCaptionType);
   colorPanel_->SetHelpText(ZString::FromCString(kColorPanelHelp));
+  ZPresetBar::CreatePresetButtons(GetPresets(), *colorPanel_, 1, false, true, true);
   TakeStyleColors();
   new ZGridLayout(*colorPanel_, 4);  // in the panel's layouts
   for (int32_t i = 0; i < 5; ++i) {

@@ -16,6 +16,7 @@
 #include "widgets/controls/ZTracker.h"
 #include "widgets/editors/ZColorButton.h"
 #include "widgets/editors/ZColorField.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& id, const ZColorRef&
                   "modifies alpha channel as well as all color components.",
                   &ZColorEditor::OnRandomWithAlpha);
   presets_.SetFolder(this, ZString(kPresetFolder), this, ZString());
+  ZPresetBar::CreatePresetButtons(presets_, *this, 1, false, true, true);
+  ZPresetBar::CreateCopyPasteButtons(presets_, *this);
 
   auto* greys = new ZSideLayout(*this, ZSideLayout::kTop);  // in layouts
   for (int32_t i = 0; i < kGreyCount; ++i)

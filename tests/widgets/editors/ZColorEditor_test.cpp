@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/ZSharedRandom.h"
 #include "draw/ZColor.h"
@@ -29,6 +31,14 @@ class ZColorEditorTest : public ZControlsFixture {
   ZColorEditor* editor = nullptr;
   ZEventLog log{fake};
 };
+
+TEST_F(ZColorEditorTest, TheTitleCarriesTheRandomButtonsThenThePresetBarAndTheClipboardPair) {
+  std::vector<std::string> names;
+  for (const auto& button : editor->subObjects) names.push_back(button->name.ToUtf8());
+  for (const char* name : {"RandomizeWithAlpha", "Presets", "Previous", "Next", "Copy", "Paste"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Random"), 2) << "a random colour and a random preset";
+}
 
 TEST_F(ZColorEditorTest, HexTextReadsItsLeadingDigitsAndAlwaysShowsEightUpperCaseOnes) {
   struct Case {
