@@ -39,7 +39,7 @@ void ZBaseStyleConfiguration::ApplyStyle(bool makeUnique) {
   if (makeUnique) MakeStyleUnique();
   ZStyle* style = GetStyle();
   if (style == nullptr) return;
-  ZControl* presetsWindow = presets_.presetsWindow;
+  ZControl* presetsWindow = presets_.GetPresetsWindow();
   const auto open = [presetsWindow] {
     return presetsWindow != nullptr && presetsWindow->size.x > 0 && presetsWindow->size.y > 0 &&
            presetsWindow->IsVisibleInTree();

@@ -60,6 +60,4 @@ class ZStyleSettingsPresets : public ZPresetManager, public ZPresetTarget {
   ZStyle* style = nullptr;
   int32_t swatchWidth = 24;
   int32_t swatchHeight = 24;
-  // The manager's presets window while it is open (not owned; set and cleared by that window).
-  ZControl* presetsWindow = nullptr;
 };

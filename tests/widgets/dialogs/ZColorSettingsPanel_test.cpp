@@ -206,13 +206,14 @@ TEST_F(ZColorSettingsPanelTest, AnOpenPresetsWindowNeverShrinksWhenTheStyleGetsS
   presets->ShowWindow();
   const ZPoint large = presets->size;
   ASSERT_GE(large.x, 400);
-  p.GetPresets().presetsWindow = presets.get();
+  ZZoomedWindow& shown = *presets;
+  p.GetPresets().HoldPresetsWindow(
+      ZPresetManager::WindowHolder(presets.release(), [](ZControl* window) { delete window; }));
   p.SizeValue().SetIndex(0);
   p.ApplyChanges(false, false);
   EXPECT_EQ(style.Scale(), 0.6);
-  EXPECT_EQ(presets->size, large);
-  // Closed, it is left to its own size.
-  p.GetPresets().presetsWindow = nullptr;
+  EXPECT_EQ(shown.size, large);
+  p.GetPresets().DeletePresetsWindow();
 }
 
 TEST_F(ZColorSettingsPanelTest, TheStylesFailureReachesTheCaller) {
