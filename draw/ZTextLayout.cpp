@@ -38,8 +38,12 @@ struct LineMaxima {
   int32_t advance = 0;
   int32_t fontHeight = 0;
   int32_t ascent = 0;
+  // Runs of one font add nothing after their first character.
+  const ZFont* lastFont = nullptr;
 
   void AddFont(const ZFont& font) {
+    if (&font == lastFont) return;
+    lastFont = &font;
     const ZFontFace& face = *font.GetFace();
     height = std::max(height, face.GetLineHeight());
     advance = std::max(advance, face.GetLineHeight() + font.GetExtraLineSpace());
