@@ -38,8 +38,12 @@ struct LineMaxima {
   int32_t advance = 0;
   int32_t fontHeight = 0;
   int32_t ascent = 0;
+  // Runs of one font add nothing after their first character.
+  const ZFont* lastFont = nullptr;
 
   void AddFont(const ZFont& font) {
+    if (&font == lastFont) return;
+    lastFont = &font;
     const ZFontFace& face = *font.GetFace();
     height = std::max(height, face.GetLineHeight());
     advance = std::max(advance, face.GetLineHeight() + font.GetExtraLineSpace());
@@ -61,21 +65,7 @@ ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
     totalHeight_ = lineHeight_;
     widestLine_ = lineWidth_;
   } else {
-    int32_t position = 0;
-    int32_t lastHeight = 0;
-    int32_t lastAdvance = 0;
-    for (;;) {
-      BreakLine();
-      if (inLine_ == 0) break;
-      position += inLine_;
-      ++lineCount_;
-      totalHeight_ += lineAdvance_;
-      widestLine_ = std::max(widestLine_, lineWidth_);
-      lastHeight = lineHeight_;
-      lastAdvance = lineAdvance_;
-      source_->SetPosition(position);
-    }
-    if (lineCount_ > 0) totalHeight_ += lastHeight - lastAdvance;
+    MeasureLines(kLargest);
   }
   int32_t offset = 0;
   if ((flags_ & kVCentre) != 0)
@@ -86,6 +76,34 @@ ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
   lineAscent_ = -1;
   toEmit_ = -1;
   StartLine();
+}
+
+ZTextLayout::ZTextLayout(ZTextSource& source, int32_t width, int32_t stopAbove)
+    : source_(&source), rect_(ZRect{0, 0, width - 1, kLargest + 1}) {
+  rectWidth_ = width;
+  rectHeight_ = kLargest + 2;
+  source_->SetPosition(0);
+  MeasureLines(stopAbove);
+}
+
+void ZTextLayout::MeasureLines(int32_t stopAbove) {
+  int32_t position = 0;
+  int32_t lastHeight = 0;
+  int32_t lastAdvance = 0;
+  for (;;) {
+    BreakLine();
+    if (inLine_ == 0) break;
+    // With a line after them, the lines so far add at least their advances to the total.
+    if (totalHeight_ > stopAbove) return;
+    position += inLine_;
+    ++lineCount_;
+    totalHeight_ += lineAdvance_;
+    widestLine_ = std::max(widestLine_, lineWidth_);
+    lastHeight = lineHeight_;
+    lastAdvance = lineAdvance_;
+    source_->SetPosition(position);
+  }
+  if (lineCount_ > 0) totalHeight_ += lastHeight - lastAdvance;
 }
 
 void ZTextLayout::ResetLine() noexcept {
@@ -333,7 +351,9 @@ int32_t ZTextLayout::GetWidestWord(ZTextSource& source) {
 
 int32_t ZTextLayout::GetWrappedHeight(ZTextSource& source, int32_t width, int32_t* widest,
                                       uint8_t flags) {
-  const ZTextLayout layout(ZRect{0, 0, width - 1, kLargest + 1}, source, flags);
+  const ZTextLayout layout = (flags & kSingleLine) != 0
+                                ? ZTextLayout(ZRect{0, 0, width - 1, kLargest + 1}, source, flags)
+                                : ZTextLayout(source, width, kLargest);
   if (widest != nullptr) *widest = layout.GetWidestLine();
   return layout.GetTotalHeight();
 }
@@ -347,10 +367,12 @@ int32_t ZTextLayout::GetWidthForHeight(ZTextSource& source, int32_t maxHeight, u
   if ((flags & kSingleLine) != 0)
     return ZTextLayout(ZRect{0, 0, kLargest, kLargest}, source, 0).GetWidestLine();
   int32_t lo = GetWidestWord(source);
-  int32_t hi = ZTextLayout(ZRect{0, 0, kLargest, kLargest + 1}, source, 0).GetWidestLine();
+  // Only the totals count here: the measuring form, which also gives up on a width early once
+  // the text is sure to be too tall.
+  int32_t hi = ZTextLayout(source, kLargest + 1, kLargest).GetWidestLine();
   while (hi - lo >= 2) {
     const int32_t mid = lo + (hi - lo) / 2;
-    const ZTextLayout layout(ZRect{0, 0, mid - 1, kLargest + 1}, source, 0);
+    const ZTextLayout layout(source, mid, maxHeight);
     if (layout.GetTotalHeight() > maxHeight)
       lo = mid;
     else

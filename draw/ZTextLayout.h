@@ -97,6 +97,11 @@ class ZTextLayout {
   static int32_t GetWidthForHeight(ZTextSource& source, int32_t maxHeight, uint8_t flags);
 
  private:
+  // Measures the text wrapped at width without preparing a line to hand out; once the lines
+  // measured are taller than stopAbove with more to come, stops with a total above it.
+  ZTextLayout(ZTextSource& source, int32_t width, int32_t stopAbove);
+  // The wrapped lines' count, total height and widest line, as the constructors say.
+  void MeasureLines(int32_t stopAbove);
   void ResetLine() noexcept;
   // Breaks the line that starts at the source's position.
   void BreakLine();

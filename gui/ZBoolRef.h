@@ -28,6 +28,12 @@ class ZBoolRef {
     return differs;
   }
   bool IsBound() const noexcept { return inUse_ != &own_; }
+  // Takes other's state: bound to the same bool, or in the own one with other's value.
+  void CopyFrom(const ZBoolRef& other) noexcept {
+    own_ = other.own_;
+    inUse_ = other.IsBound() ? other.inUse_ : &own_;
+    changed = other.changed;
+  }
   // The bool in use, for another reference to bind to.
   bool* InUse() noexcept { return inUse_; }
 

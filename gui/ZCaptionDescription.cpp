@@ -10,21 +10,22 @@
 #include "values/ZNumericValue.h"
 #include "values/ZRichText.h"
 
-void ZCaption::SetRichText(std::unique_ptr<ZRichText> document) {
+void ZCaption::SetContentControl(std::unique_ptr<ZRichText> content) {
   Clear();
-  markup_ = std::move(document);
+  markup_ = std::move(content);
   ContentFlags |= kHasMarkup;
+}
+
+ZCaptionRef ZCaptionRef::FromControl(std::unique_ptr<ZRichText> content) {
+  ZCaptionRef made;
+  made.Modify().SetContentControl(std::move(content));
+  return made;
 }
 
 ZRichText* ZCaption::GetRichText() const noexcept { return static_cast<ZRichText*>(markup_.get()); }
 
 void ZCaption::SetMarkup(const ZString& text) {
-  const bool singleLine = (TextFlags & kSingleLine) != 0;
-  auto document = std::make_unique<ZRichText>(singleLine);
-  document->SetText(text);
-  Clear();
-  markup_ = std::move(document);
-  ContentFlags |= kHasMarkup;
+  SetContentControl(ZRichText::FromMarkup(text, (TextFlags & kSingleLine) != 0));
 }
 
 namespace {

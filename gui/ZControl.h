@@ -111,7 +111,18 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // A control under `parent`; under a parent with CreatesWindows (and without a parent) the
   // control becomes a window.
   ZControl(ZControl* parent, const ZString& id);
+  // A copy of source under parent, on the same terms as above: its settings member by member,
+  // and copies of its children (CloneControl), so that copy and source never own one control.
+  // The layouts become base layouts over the copied children and the tool buttons are copied;
+  // owned extension objects, focus and hover state, events and their listeners are not. A
+  // failure destroys what was copied and passes the exception on.
+  ZControl(const ZControl& source, ZControl* parent);
+  ZControl(const ZControl&) = delete;
+  ZControl& operator=(const ZControl&) = delete;
   ~ZControl() override;
+  // A copy of the control under parent. Copies a plain ZControl; a derived class that can be
+  // copied overrides it, the others throw ZException.
+  virtual std::unique_ptr<ZControl> CloneControl(ZControl* parent) const;
 
   // The process-wide default of CloseOnDeactivate for new controls (a global GUI setting).
   static void SetCloseOnDeactivateDefault(bool on) noexcept;

@@ -86,3 +86,9 @@ void ZControlExtensions::Clear() noexcept {
     if (entry.tag != kFree || entry.kind != kEmpty) Release(entry);
   }
 }
+
+void ZControlExtensions::CopyPlainFrom(const ZControlExtensions& source) {
+  for (const Entry& entry : source.entries_) {
+    if (entry.kind == kPlain) Add(entry.tag, entry.kind, entry.value);
+  }
+}

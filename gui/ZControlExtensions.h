@@ -56,6 +56,8 @@ class ZControlExtensions {
   // Frees the tag's entry (destroying an owned object) and moves later entries of the probe
   // chain back, so that no other tag becomes unreachable.
   void Remove(uint32_t tag) noexcept;
+  // Adds the plain entries of source; its owned objects stay its own.
+  void CopyPlainFrom(const ZControlExtensions& source);
   // Frees every entry, destroying the owned objects.
   void Clear() noexcept;
 

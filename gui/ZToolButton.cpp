@@ -1,6 +1,7 @@
 #include "gui/ZToolButton.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "gui/ZButtonBase.h"
@@ -23,6 +24,31 @@ ZToolButton::ZToolButton(const ZString& buttonName, const ZCaptionRef& shown, bo
 }
 
 ZToolButton::~ZToolButton() = default;
+
+std::unique_ptr<ZToolButton> ZToolButton::CopyFor(ZControl& newOwner) const {
+  auto copy = std::make_unique<ZToolButton>();
+  copy->owner = &newOwner;
+  copy->colour = colour;
+  copy->name = name;
+  copy->toggleState = toggleState;
+  copy->flags = flags;
+  copy->loaded = loaded;
+  copy->helpText = helpText;
+  copy->caption = caption;
+  copy->secondCaption = secondCaption;
+  copy->thirdCaption = thirdCaption;
+  copy->fourthCaption = fourthCaption;
+  copy->checked.CopyFrom(checked);
+  copy->active.CopyFrom(active);
+  copy->properties.CopyPlainFrom(properties);
+  copy->minimalWidth = minimalWidth;
+  copy->maximalWidth = maximalWidth;
+  copy->options = options;
+  copy->options2 = options2;
+  copy->order = order;
+  copy->layoutRatio = layoutRatio;
+  return copy;
+}
 
 void ZToolButton::CreateFrameButtons(ZControl& owner, ZControl& row) {
   std::vector<ZToolButton*> sorted;

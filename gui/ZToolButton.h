@@ -6,6 +6,7 @@
 // (CreateFrameButtons) and the two refer to each other through their tagged slots.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
@@ -59,6 +60,9 @@ class ZToolButton : public ZEventLinks {
   ZToolButton(const ZString& buttonName, const ZCaptionRef& caption, bool switchable,
               bool* checkedTarget);
   ~ZToolButton() override;
+  // A copy member by member for another owner: the captions shared, a flag kept in this
+  // button's own storage kept in the copy's own, no frame button, events without listeners.
+  std::unique_ptr<ZToolButton> CopyFor(ZControl& newOwner) const;
   // The owner's style changed (ZControl::ApplyStyle); nothing for a plain tool button.
   virtual void UpdateStyle() {}
 

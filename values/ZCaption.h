@@ -69,8 +69,8 @@ class ZCaption {
   void SetStdBitmap(int32_t number) noexcept;
   // Clears the caption and shows the parsed markup text (single line when the text flags were).
   void SetMarkup(const ZString& text);
-  // Clears the caption and shows the document, which it now owns.
-  void SetRichText(std::unique_ptr<ZRichText> document);
+  // Clears the caption and shows the content (a rich-text document), which it now owns.
+  void SetContentControl(std::unique_ptr<ZRichText> content);
   // Explicit borders (their low 16 bits).
   void SetBorders(int32_t x, int32_t y) noexcept;
   // An object kept alive with the caption and its copies (typically the bitmap shown).
@@ -161,6 +161,8 @@ class ZCaptionRef {
   // caller's bitmap (not owned).
   static ZCaptionRef FromStdBitmap(int32_t number, uint8_t imageAlignment);
   static ZCaptionRef FromBitmap(ZBitmap* bitmap, uint8_t imageAlignment);
+  // A caption that shows the content and owns it (gui/).
+  static ZCaptionRef FromControl(std::unique_ptr<ZRichText> content);
   // The style's standard icon of the number alone, placed by the placement byte.
   static ZCaptionRef FromIcon(int32_t number, uint8_t placement);
 

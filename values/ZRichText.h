@@ -66,6 +66,8 @@ class ZRichText : public ZRichTextGroup, public ZXMLHandler, public ZCaptionMark
 
   // Resets the markup state and reads the markup into the document.
   void SetText(const ZString& text);
+  // A new document holding the markup.
+  static std::unique_ptr<ZRichText> FromMarkup(const ZString& text, bool singleLine = false);
   // The markup state back to its start; the children and open rows stay.
   void Reset();
 

@@ -2,6 +2,7 @@
 // with style stacks, the current group and paragraph, open table rows and named tag sets.
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "core/ZException.h"
 #include "core/ZStringFormatter.h"
@@ -143,6 +144,12 @@ void ZRichText::SetText(const ZString& text) {
   const ZString copy = text;
   ParseXMLMarkup(*this, copy);
   InvalidateLayout();
+}
+
+std::unique_ptr<ZRichText> ZRichText::FromMarkup(const ZString& text, bool singleLine) {
+  auto document = std::make_unique<ZRichText>(singleLine);
+  document->SetText(text);
+  return document;
 }
 
 void ZRichText::StartParagraph() {

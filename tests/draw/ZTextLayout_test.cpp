@@ -155,6 +155,41 @@ TEST_F(ZTextLayouts, MeasuresWordsWrappedHeightsAndWidths) {
   EXPECT_EQ(extent.height, 2 * lh_);
 }
 
+// The width search by whole layouts, each probe laid out in full.
+int32_t WidthForHeightByFullLayouts(ZTextSource& source, int32_t maxHeight) {
+  constexpr int32_t kWide = 2147483645;
+  int32_t lo = ZTextLayout::GetWidestWord(source);
+  int32_t hi = ZTextLayout(ZRect{0, 0, kWide, kWide + 1}, source, 0).GetWidestLine();
+  while (hi - lo >= 2) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const ZTextLayout layout(ZRect{0, 0, mid - 1, kWide + 1}, source, 0);
+    if (layout.GetTotalHeight() > maxHeight)
+      lo = mid;
+    else
+      hi = layout.GetWidestLine();
+  }
+  return hi;
+}
+
+TEST_F(ZTextLayouts, WidthForHeightGivesWhatWholeLayoutsGiveAtEveryHeight) {
+  std::string text;
+  while (text.size() < 600) text += "The preset could not be read. Its file\nis damaged ";
+  const ZString message = ZString::FromCString(text.c_str());
+  for (const int32_t extraLineSpace : {0, 3, -2}) {
+    font_.SetExtraLineSpace(extraLineSpace);
+    ZStringTextSource source(message, &font_);
+    for (int32_t height = 0; height <= 60 * lh_; height += lh_ / 3 + 1) {
+      const int32_t expected = WidthForHeightByFullLayouts(source, height);
+      ASSERT_EQ(ZTextLayout::GetWidthForHeight(source, height, 0), expected)
+          << "height " << height << ", extra line space " << extraLineSpace;
+      int32_t widest = 0;
+      const ZTextLayout full(ZRect{0, 0, expected - 1, 2147483646}, source, 0);
+      ASSERT_EQ(ZTextLayout::GetWrappedHeight(source, expected, &widest, 0), full.GetTotalHeight());
+      ASSERT_EQ(widest, full.GetWidestLine());
+    }
+  }
+}
+
 TEST_F(ZTextLayouts, ReadsEightBitTextAsLatin1) {
   ZStringTextSource source("\x80\xE9\xFF", &font_);
   for (char16_t expected : {u'\u0080', u'\u00E9', u'\u00FF'}) {

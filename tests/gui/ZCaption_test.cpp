@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "tests/gui/ZCaptionFixture.h"
@@ -94,6 +95,25 @@ TEST_F(ZCaptionTest, MarkupMeasuresItsBlocks) {
   EXPECT_LT(narrow, TextWidth("one two"));
   EXPECT_GE(narrow, TextWidth("three"));
   EXPECT_EQ(ZCaption::MeasureHeight(wrapped, *drawer, narrow, nullptr), 3 * LineHeight());
+}
+
+TEST_F(ZCaptionTest, AContentCaptionOwnsItsDocumentAndMeasuresIt) {
+  std::unique_ptr<ZRichText> document = ZRichText::FromMarkup(ZString("one two<p>three"));
+  ZRichText* shown = document.get();
+  ZCaptionRef content = ZCaptionRef::FromControl(std::move(document));
+  EXPECT_EQ(content.UseCount(), 1);
+  EXPECT_EQ(content.Get().GetRichText(), shown);
+  EXPECT_TRUE((content.Get().ContentFlags & ZCaption::kHasMarkup) != 0);
+  int32_t w = 0, h = 0;
+  ZCaption::MeasureSize(content, *drawer, w, h);
+  EXPECT_EQ(h, 2 * LineHeight());
+  EXPECT_EQ(w, TextWidth("one two"));
+  // A change through a second handle works on a duplicate; the first keeps its document.
+  ZCaptionRef changed = content;
+  changed.Modify().SetBorders(3, 3);
+  EXPECT_EQ(content.Get().GetRichText(), shown);
+  ASSERT_NE(changed.Get().GetRichText(), nullptr);
+  EXPECT_NE(changed.Get().GetRichText(), shown);
 }
 
 TEST_F(ZCaptionTest, AnImageThatResolvesToNothingMeasuresNothing) {

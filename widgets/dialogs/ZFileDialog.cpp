@@ -10,6 +10,7 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZFile.h"
 #include "io/ZXMLItem.h"
+#include "values/ZRichText.h"
 #include "widgets/controls/ZEdit.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZStatic.h"
@@ -289,8 +290,8 @@ void ZFileDialog::Accept(int32_t result) {
   if (result == kOkResult && saveMode) {
     const ZString full = CombinePath(GetFolder(), GetFileName());
     if (FileExists(full)) {
-      ZCaptionRef question;
-      question.Modify().SetMarkup(OverwriteQuestion(full, selector->fileList->IsMultiSelect()));
+      const ZCaptionRef question = ZCaptionRef::FromControl(
+          ZRichText::FromMarkup(OverwriteQuestion(full, selector->fileList->IsMultiSelect())));
       if (!ZMessageDialog::AskQuestion(this, question, false)) return;
     }
   }

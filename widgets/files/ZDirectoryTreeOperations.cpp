@@ -9,14 +9,15 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZSystemFolders.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZMarkupText.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZFile.h"
 #include "io/ZXMLItem.h"
+#include "values/ZRichText.h"
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZDirectoryTree.h"
 #include "widgets/files/ZFavouritesFile.h"
-#include "gui/ZMarkupText.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
@@ -172,8 +173,8 @@ ZString ZDirectoryTree::DeleteQuestion(const ZString& name) {
 void ZDirectoryTree::OnDeleteClicked(ZClickEventPayload*) {
   ZDirectoryNode* node = Selection();
   if (node == nullptr) return;
-  ZCaptionRef question;
-  question.Modify().SetMarkup(DeleteQuestion(node->name));
+  const ZCaptionRef question =
+      ZCaptionRef::FromControl(ZRichText::FromMarkup(DeleteQuestion(node->name)));
   if (!ZMessageDialog::AskQuestion(this, question, false)) return;
   try {
     ZFile::DeleteFolderRecursive(node->GetPath());

@@ -6,13 +6,14 @@
 #include "core/ZPath.h"
 #include "core/ZStringFormatter.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZMarkupText.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZFile.h"
 #include "io/ZFileTypeList.h"
+#include "values/ZRichText.h"
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/files/ZFileIcons.h"
-#include "gui/ZMarkupText.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ void ZFileListBox::DeleteSelected(ZClickEventPayload*) {
   if (path.IsEmpty()) return;
   const ZString name = GetSelectedName();
   const ZString folder = directory;
-  ZCaptionRef question;
-  question.Modify().SetMarkup(
-      DeleteQuestion(GetEntry(GetCurrentIndex())->displayText, DirectoryExists(path)));
+  const ZCaptionRef question = ZCaptionRef::FromControl(ZRichText::FromMarkup(
+      DeleteQuestion(GetEntry(GetCurrentIndex())->displayText, DirectoryExists(path))));
   if (!ZMessageDialog::AskQuestion(this, question, false)) return;
   try {
     ZFile::DeleteFile(path);
