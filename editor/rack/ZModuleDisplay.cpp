@@ -3,6 +3,7 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZModulatorShapeDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
@@ -32,5 +33,6 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                ZString("Follower"), rate));
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
                                                                ZString("Envelope"), rate));
+  displays.push_back(std::make_unique<ZModulatorShapeDisplay>(slot, modulator.Shape));
   return displays;
 }

@@ -15,9 +15,11 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZButtonBase.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "modules/crossover/ZCrossover.h"
@@ -30,6 +32,7 @@
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
@@ -486,7 +489,16 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
       ZControlFlag::Visible));
 
-  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  ASSERT_EQ(rack.Panel()->Displays().size(), 3u);
+  // The shape's editor edits the modulator's own generator.
+  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[2]);
+  EXPECT_TRUE(shape.IsAttached());
+  const int32_t listening = lfo.Shape.EventChanged.ListenerCount();
+  const double shapeBefore = lfo.Shape.Settings.Shape.Shape;
+  const char* other = shapeBefore == 13.0 ? "sin" : "saw";
+  dynamic_cast<ZButton&>(*shape.Editor().FindDescendant(ZString::FromCString(other))).Click({0, 0});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(lfo.Shape.Settings.Shape.Shape, shapeBefore == 13.0 ? 5.0 : 13.0);
   auto& follower = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
   EXPECT_TRUE(follower.IsAttached());
   std::vector<float> signal(2048);
@@ -503,6 +515,7 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   rack.Select(nullptr);
   for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
   for (const ZLFOMeterFeed& feed : lfo.Envelope.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  EXPECT_EQ(lfo.Shape.EventChanged.ListenerCount(), listening - 1) << "the editor stopped listening";
   // Opened again, the feeds attach again.
   rack.Select(&item);
   auto& again = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
