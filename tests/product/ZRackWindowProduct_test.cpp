@@ -20,15 +20,21 @@
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZButtonBase.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "core/ZModule.h"
+#include "io/ZBuiltInResourceLibrary.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
+#include "platform/FloatingPointMode.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
+#include "tests/ZGoldenImage.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/graph/ZGraphEditor.h"
@@ -39,6 +45,7 @@
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/lists/ZTreeControl.h"
+#include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
 
@@ -56,6 +63,25 @@ void Walk(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
   visit(static_cast<ZRackTreeItem&>(item));
   for (int32_t i = 0; i < item.ChildCount(); ++i) Walk(*item.GetChild(i), visit);
 }
+
+// Holds the product's module (and with it its built-in resources) while it lives.
+class ProductModuleRef {
+ public:
+  ProductModuleRef() {
+    ZModuleAddRef("Lowdrift");
+    module_ = ZModuleRegistry::FindAndAddRef("Lowdrift");
+  }
+  ~ProductModuleRef() {
+    ZModuleDecRef(module_);
+    platform::SetFloatingPointControl(control_);
+  }
+  ProductModuleRef(const ProductModuleRef&) = delete;
+  ProductModuleRef& operator=(const ProductModuleRef&) = delete;
+
+ private:
+  uint32_t control_ = platform::GetFloatingPointControl();
+  ZModule* module_ = nullptr;
+};
 
 class ZRackWindowProduct : public ZControlsFixture {
  protected:
@@ -80,6 +106,20 @@ class ZRackWindowProduct : public ZControlsFixture {
   }
   ZRackWindow& OpenRack() {
     return *new ZRackWindow(root.get(), *product_, state, nullptr);  // owned by the root
+  }
+
+  // The product's built-in skin at an editor zoom.
+  static std::unique_ptr<ZTexturedStyle> ProductSkin(double zoom) {
+    ZResourceLibrary& block = ZBuiltInResourceLibrary::Get().GetLibrary();
+    auto library = std::make_unique<ZResourceLibrary>();
+    library->Load(*block.GetResourceStream(block.Find(ZString("zstyle"))));
+    auto skin = std::make_unique<ZTexturedStyle>();
+    skin->SetResources(std::move(library));
+    ZXMLItem settings(ZString("StyleConfiguration"));
+    settings.SetAttribute(ZXMLKey("Resize"), ZVariant(zoom));
+    skin->ZStyle::ApplySettings(settings);
+    skin->Initialize(nullptr);
+    return skin;
   }
 
   ZXMLItem state{ZString("Rack")};
@@ -533,6 +573,62 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(lfo.Enabled.IsOn(), enabled);
   rack.Select(nullptr);
+}
+
+// One panel of each kind (equaliser, crossover, modulator, plain parameters) in the product's
+// skin, presented through the window system at the editor's zooms 1 and 2.
+TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndTwo) {
+  const ProductModuleRef resources;  // the skin comes from the product's resource block
+  ZRackWindow& rack = OpenRack();
+  ZAudioPlugin* equalizer = nullptr;
+  ZAudioPlugin* crossover = nullptr;
+  ZAudioPlugin* plain = nullptr;
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+    if (item.Modulator() != nullptr) return;
+    ZAudioPlugin& plugin = item.Plugin();
+    if (equalizer == nullptr && dynamic_cast<ZDynamicEq*>(&plugin) != nullptr) equalizer = &plugin;
+    if (crossover == nullptr && dynamic_cast<ZCrossover*>(&plugin) != nullptr) crossover = &plugin;
+    if (plain == nullptr && dynamic_cast<ZRatio*>(&plugin) != nullptr) plain = &plugin;
+  });
+  ASSERT_TRUE(equalizer != nullptr && crossover != nullptr && plain != nullptr);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*product_->LFOList[0]);
+  struct Kind {
+    const char* name;
+    std::function<ZModulePanel*(ZControl*)> make;
+  };
+  const Kind kinds[] = {
+      {"equalizer", [&](ZControl* p) { return new ZModulePanel(p, *equalizer); }},
+      {"crossover", [&](ZControl* p) { return new ZModulePanel(p, *crossover); }},
+      {"modulator", [&](ZControl* p) { return new ZModulePanel(p, *product_, lfo); }},
+      {"ratio", [&](ZControl* p) { return new ZModulePanel(p, *plain); }},
+  };
+  for (const int32_t zoom : {1, 2}) {
+    const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(zoom);
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(zoom) + "x");
+      ZControl window(nullptr, ZString("Panel"));
+      window.ownStyle = skin.get();
+      window.size = {560 * zoom, 420 * zoom};
+      (new ZStackLayout(window, 1))->Attach(*kind.make(&window));
+      system.CreateNativeWindow(window, ZString("Panel"), false, {0, 0}, window.size, false);
+      window.SetFlag(ZControlFlag::Visible, true);
+      window.UpdateWindow();
+      window.InvalidateAll();
+      const size_t frames = fake.Frames().size();
+      fake.Advance(windows.TickPeriod());
+      system.Timers().RunDue(fake.NowMs());
+      system.ProcessPendingMessages();
+      ASSERT_GT(fake.Frames().size(), frames);
+      const ZFakeWindowServices::Frame& frame = fake.Frames().back();
+      ZBitmap painting(ZSize{frame.width, frame.height});
+      // The window shows the buffer opaque, whatever its alpha bytes hold.
+      std::transform(frame.pixels.begin(), frame.pixels.end(), painting.Pixels(),
+                     [](uint32_t pixel) { return pixel | 0xFF000000u; });
+      ExpectGoldenImage(painting, std::string("rack-panel-") + kind.name + "-" +
+                                      std::to_string(zoom) + "x", "editor");
+      system.DestroyNativeWindow(window);
+    }
+  }
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
