@@ -579,7 +579,12 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
 // skin, presented through the window system at the editor's zooms 1 and 2.
 TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndTwo) {
   const ProductModuleRef resources;  // the skin comes from the product's resource block
-  ZRackWindow& rack = OpenRack();
+  // A product of its own: the other tests leave the shared one edited.
+  std::unique_ptr<ZAudioPlugin> made = CreatePlugin(producttest::Context());
+  auto& fresh = dynamic_cast<CustomPlugin&>(*made);
+  RecordingHost host;
+  host.AttachPlugin(std::move(made), ZString("VST3"));
+  ZRackWindow& rack = *new ZRackWindow(root.get(), fresh, state, nullptr);
   ZAudioPlugin* equalizer = nullptr;
   ZAudioPlugin* crossover = nullptr;
   ZAudioPlugin* plain = nullptr;
@@ -590,8 +595,9 @@ TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndT
     if (crossover == nullptr && dynamic_cast<ZCrossover*>(&plugin) != nullptr) crossover = &plugin;
     if (plain == nullptr && dynamic_cast<ZRatio*>(&plugin) != nullptr) plain = &plugin;
   });
+  delete &rack;  // before the product it shows
   ASSERT_TRUE(equalizer != nullptr && crossover != nullptr && plain != nullptr);
-  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*product_->LFOList[0]);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*fresh.LFOList[0]);
   struct Kind {
     const char* name;
     std::function<ZModulePanel*(ZControl*)> make;
@@ -599,7 +605,7 @@ TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndT
   const Kind kinds[] = {
       {"equalizer", [&](ZControl* p) { return new ZModulePanel(p, *equalizer); }},
       {"crossover", [&](ZControl* p) { return new ZModulePanel(p, *crossover); }},
-      {"modulator", [&](ZControl* p) { return new ZModulePanel(p, *product_, lfo); }},
+      {"modulator", [&](ZControl* p) { return new ZModulePanel(p, fresh, lfo); }},
       {"ratio", [&](ZControl* p) { return new ZModulePanel(p, *plain); }},
   };
   for (const int32_t zoom : {1, 2}) {
