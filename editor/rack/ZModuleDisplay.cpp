@@ -14,7 +14,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                     ZControl& slot) {
   std::vector<std::unique_ptr<ZModuleDisplay>> displays;
   if (auto* equalizer = dynamic_cast<ZDynamicEq*>(&plugin)) {
-    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer));
+    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer,
+                                                           &equalizer->Analysis.Analyzer));
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {

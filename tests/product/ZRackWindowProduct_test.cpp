@@ -37,6 +37,7 @@
 #include "tests/ZGoldenImage.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -45,6 +46,8 @@
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/lists/ZTreeControl.h"
+#include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
 #include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
@@ -57,6 +60,16 @@ class RecordingHost : public ZAudioPluginInterface {
   void EndEdit(int32_t) override {}
   void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
   std::vector<int32_t> automated;
+};
+
+// Counts the band events it hears.
+class ZBandPointEventCounter : public ZEventLinks {
+ public:
+  explicit ZBandPointEventCounter(int32_t& count) : count_(count) {}
+  void OnEvent(ZBandPointPayload*) { ++count_; }
+
+ private:
+  int32_t& count_;
 };
 
 void Walk(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
@@ -398,7 +411,36 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   ASSERT_GT(raised, 3.0) << "the drag raised the band";
   EXPECT_NEAR(MeasuredGainDb(eq, 1000.0) - before, raised, 1.0);
 
+  // A right click on the band opens the band-type menu, its own type checked; a notch chosen
+  // there cuts 1 kHz.
+  const ZPoint band{static_cast<int32_t>(points.ToPixelX(3.0)),
+                    static_cast<int32_t>(points.ToPixelY(raised))};
+  for (const int32_t type : {ZInputEvent::kRightDown, ZInputEvent::kRightUp}) {
+    ZInputEvent e = Event(type, band);
+    graph.OnEvent(e);
+  }
+  ZEventQueue::Global().ExecutePendingEvents();
+  ZMenu* menu = display.TypeMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetCount(), kEqBandTypeCount);
+  for (int32_t t = 0; t < kEqBandTypeCount; ++t) {
+    EXPECT_EQ(menu->GetItem(t)->GetCheck(), t == kEqBandPeak ? 1 : 0) << t;
+  }
+  int32_t changes = 0;
+  ZBandPointEventCounter counter(changes);
+  points.BandChanged.AddListener(&counter, &ZBandPointEventCounter::OnEvent);
+  menu->chosenCommand = kEqBandNotch;
+  display.OnTypeMenuClosed(nullptr);
+  EXPECT_EQ(points.PointAt(0).Type, kEqBandNotch);
+  EXPECT_EQ(changes, 1);
+  EXPECT_LT(MeasuredGainDb(eq, 1000.0), before - 20.0);
+
+  // The module's analyser has the display as its view while the panel is open.
+  ZSpectrumAnalyzer& analyzer = static_cast<ZDynamicEq&>(item->Plugin()).Analysis.Analyzer;
+  ASSERT_NE(display.Analyzer(), nullptr);
+  EXPECT_EQ(analyzer.GetViewCount(), 1);
   rack.Select(nullptr);
+  EXPECT_EQ(analyzer.GetViewCount(), 0);
   EXPECT_EQ(eq.GraphView, nullptr);
   EXPECT_EQ(eq.LevelDisplay, nullptr);
   EXPECT_EQ(eq.GainDisplay, nullptr);
