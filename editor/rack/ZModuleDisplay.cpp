@@ -4,6 +4,7 @@
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulatorTransferDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
@@ -34,6 +35,12 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                ZString("Follower"), rate));
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
                                                                ZString("Envelope"), rate));
+  displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
+      slot, ZString("Follower"), modulator.Follower.LevelMinMarker,
+      modulator.Follower.LevelMaxMarker, nullptr));
+  displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
+      slot, ZString("Envelope"), modulator.Envelope.ThresholdOnMarker,
+      modulator.Envelope.ThresholdOnMarker, &modulator.Envelope.ThresholdOffMarker));
   displays.push_back(std::make_unique<ZModulatorShapeDisplay>(slot, modulator.Shape));
   return displays;
 }

@@ -31,7 +31,8 @@ class ZModuleDisplay {
   virtual bool IsAttached() const = 0;
 
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin& plugin, ZControl& slot);
-  // A modulator's: the meters of its follower and envelope sections, then its shape's editor.
+  // A modulator's: the meters of its follower and envelope sections, their transfer graphs,
+  // then its shape's editor.
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,
                                                              ZControl& slot);
 };

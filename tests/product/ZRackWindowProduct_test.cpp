@@ -16,6 +16,7 @@
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulatorTransferDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
@@ -571,9 +572,24 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
       ZControlFlag::Visible));
 
-  ASSERT_EQ(rack.Panel()->Displays().size(), 3u);
+  ASSERT_EQ(rack.Panel()->Displays().size(), 5u);
+  // The follower's transfer rises from its "Level Min" to its "Level Max" marker and follows
+  // the parameters at the next tick.
+  auto& transfer = dynamic_cast<ZModulatorTransferDisplay&>(*rack.Panel()->Displays()[2]);
+  const double levelMin = lfo.Follower.LevelMin.GetValue().Get();
+  const double levelMax = lfo.Follower.LevelMax.GetValue().Get();
+  lfo.Follower.LevelMin.GetValue().Set(-60.0);
+  lfo.Follower.LevelMax.GetValue().Set(-20.0);
+  rack.Tick();
+  EXPECT_DOUBLE_EQ(transfer.MarkerPosition(0), ZLevelMarkerLayer::PositionOfLevel(-60.0));
+  EXPECT_DOUBLE_EQ(transfer.MarkerPosition(1), ZLevelMarkerLayer::PositionOfLevel(-20.0));
+  for (const auto& [db, out] : {std::pair{-70.0, 0.0}, std::pair{-40.0, 0.5}, std::pair{-10.0, 1.0}}) {
+    EXPECT_NEAR(transfer.OutputAt(ZLevelMarkerLayer::PositionOfLevel(db)), out, 1e-9) << db;
+  }
+  lfo.Follower.LevelMin.GetValue().Set(levelMin);
+  lfo.Follower.LevelMax.GetValue().Set(levelMax);
   // The shape's editor edits the modulator's own generator.
-  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[2]);
+  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[4]);
   EXPECT_TRUE(shape.IsAttached());
   const int32_t listening = lfo.Shape.EventChanged.ListenerCount();
   const double shapeBefore = lfo.Shape.Settings.Shape.Shape;
