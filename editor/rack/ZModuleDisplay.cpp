@@ -2,6 +2,7 @@
 
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
@@ -41,6 +42,7 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
       slot, ZString("Envelope"), modulator.Envelope.ThresholdOnMarker,
       modulator.Envelope.ThresholdOnMarker, &modulator.Envelope.ThresholdOffMarker));
+  displays.push_back(std::make_unique<ZModulatorADSRDisplay>(slot, modulator.Envelope.ADSR));
   displays.push_back(std::make_unique<ZModulatorShapeDisplay>(slot, modulator.Shape));
   return displays;
 }

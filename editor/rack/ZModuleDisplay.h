@@ -32,7 +32,7 @@ class ZModuleDisplay {
 
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin& plugin, ZControl& slot);
   // A modulator's: the meters of its follower and envelope sections, their transfer graphs,
-  // then its shape's editor.
+  // the envelope's ADSR shapes, then its shape's editor.
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,
                                                              ZControl& slot);
 };

@@ -14,6 +14,7 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
@@ -572,7 +573,7 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
       ZControlFlag::Visible));
 
-  ASSERT_EQ(rack.Panel()->Displays().size(), 5u);
+  ASSERT_EQ(rack.Panel()->Displays().size(), 6u);
   // The follower's transfer rises from its "Level Min" to its "Level Max" marker and follows
   // the parameters at the next tick.
   auto& transfer = dynamic_cast<ZModulatorTransferDisplay&>(*rack.Panel()->Displays()[2]);
@@ -588,8 +589,16 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   }
   lfo.Follower.LevelMin.GetValue().Set(levelMin);
   lfo.Follower.LevelMax.GetValue().Set(levelMax);
+  // The ADSR's drawn shapes are its own envelopes; an edit asks for a new render.
+  auto& adsr = dynamic_cast<ZModulatorADSRDisplay&>(*rack.Panel()->Displays()[4]);
+  EXPECT_EQ(adsr.Shape(ZModulatorADSRDisplay::kAttack).GetEnvelope(), &lfo.Envelope.ADSR.CustomAttack);
+  EXPECT_EQ(adsr.Shape(ZModulatorADSRDisplay::kRelease).GetEnvelope(),
+            &lfo.Envelope.ADSR.CustomRelease);
+  lfo.Envelope.ADSR.Dirty.store(false);
+  adsr.Shape(ZModulatorADSRDisplay::kAttack).NotifyChanged();
+  EXPECT_TRUE(lfo.Envelope.ADSR.Dirty.load());
   // The shape's editor edits the modulator's own generator.
-  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[4]);
+  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[5]);
   EXPECT_TRUE(shape.IsAttached());
   const int32_t listening = lfo.Shape.EventChanged.ListenerCount();
   const double shapeBefore = lfo.Shape.Settings.Shape.Shape;
