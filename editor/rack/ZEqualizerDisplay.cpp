@@ -47,6 +47,7 @@ ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
     analyzer_ = std::make_unique<ZSpectrumAnalyzerGraph>(*analyzer);
     analyzer_->AttachGraph(*editor_);
     analyzer->AttachView(*analyzer_);
+    for (int32_t channel = 0; channel < 2; ++channel) analyzer->GetChannel(channel).AddListener(frames_);
   }
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);
@@ -72,7 +73,9 @@ ZControl& ZEqualizerDisplay::View() const { return *editor_; }
 
 void ZEqualizerDisplay::Tick() {
   engine_.RefreshDisplay();
-  if (analyzer_ != nullptr) analyzer_->Refresh();
+  if (analyzer_ != nullptr && frames_.fresh.exchange(false, std::memory_order_acq_rel)) {
+    analyzer_->Refresh();
+  }
 }
 
 bool ZEqualizerDisplay::IsAttached() const {

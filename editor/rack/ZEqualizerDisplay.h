@@ -7,7 +7,8 @@
 //
 // A right click on a band opens the band-type menu; the type chosen there is the band's. With an
 // analyser, its spectrum curves lie under the response curves ("Analyzer13"), and the display
-// is one of the analyser's views while it lives.
+// is one of the analyser's views while it lives; the curves are fetched again only at a tick
+// after the analyser completed a frame, so an idle panel does no spectrum work.
 //
 // The engine's display links are plain pointers that the audio side follows under the engine's
 // lock (it only tries it): the display sets them and clears them holding that lock, so that a
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <memory>
 
+#include "dsp/analysis/ZSpectrumChannel.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
@@ -79,6 +81,13 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   void OnTypeMenuClosed(ZControlEventPayload* payload);
 
  private:
+  // Notes, on the feeding thread, that the analyser completed a frame.
+  class FrameNotice : public ZSpectrumListener {
+   public:
+    void FrameCompleted(ZSpectrumChannel&) override { fresh.store(true, std::memory_order_release); }
+    std::atomic<bool> fresh{true};  // the first tick shows what the analyser holds
+  };
+
   void Link(bool attach);
   void OnTypeMenuRequested(ZBandPointPayload* payload);
 
@@ -89,6 +98,7 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   ZEqualizerReadings levels_;
   ZEqualizerReadings gains_;
   std::unique_ptr<ZSpectrumAnalyzerGraph> analyzer_;
+  FrameNotice frames_;  // unlinks from the channels when it goes
   std::unique_ptr<ZMenu> typeMenu_;
   int32_t menuBand_ = -1;
 };
