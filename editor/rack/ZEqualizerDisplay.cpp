@@ -1,14 +1,21 @@
 #include "editor/rack/ZEqualizerDisplay.h"
 
 #include "core/ZLockable.h"
+#include "dsp/eq/EqShape.h"
 #include "dsp/eq/ZEqualizerEngine.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
+#include "values/ZCaption.h"
+#include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
+#include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
 
 namespace {
 
 constexpr ZPoint kEqualizerGraphSize{480, 200};
+// Band-type names on one line.
+constexpr int32_t kTypeItemTextFlags = 0x10;
 
 bool ValidRow(int32_t row) { return row >= 0 && row < ZEqualizerReadings::kRows; }
 
@@ -28,18 +35,28 @@ void ZEqualizerReadings::Refresh() {
   }
 }
 
-ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine)
+ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
+                                     ZSpectrumAnalyzer* analyzer)
     : engine_(engine), curves_(engine), points_(engine) {
   editor_ = new ZGraphEditor(&slot, ZString("Equalizer"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kEqualizerGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
+  if (analyzer != nullptr) {
+    // First, so that the spectrum lies under the curves and the points.
+    analyzer_ = std::make_unique<ZSpectrumAnalyzerGraph>(*analyzer);
+    analyzer_->AttachGraph(*editor_);
+    analyzer->AttachView(*analyzer_);
+    for (int32_t channel = 0; channel < 2; ++channel) analyzer->GetChannel(channel).AddListener(frames_);
+  }
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);
   editor_->AddLayer(points_, true);
+  points_.TypeMenuRequested.AddListener(this, &ZEqualizerDisplay::OnTypeMenuRequested);
   Link(true);
 }
 
+// The analyser's view (and its layers) goes with the members, after the links are cleared.
 ZEqualizerDisplay::~ZEqualizerDisplay() { Link(false); }
 
 void ZEqualizerDisplay::Link(bool attach) {
@@ -54,11 +71,54 @@ void ZEqualizerDisplay::Link(bool attach) {
 
 ZControl& ZEqualizerDisplay::View() const { return *editor_; }
 
-void ZEqualizerDisplay::Tick() { engine_.RefreshDisplay(); }
+void ZEqualizerDisplay::Tick() {
+  engine_.RefreshDisplay();
+  if (analyzer_ != nullptr && frames_.fresh.exchange(false, std::memory_order_acq_rel)) {
+    analyzer_->Refresh();
+  }
+}
 
 bool ZEqualizerDisplay::IsAttached() const {
   return engine_.GraphView == this || engine_.LevelDisplay == &levels_ ||
-         engine_.GainDisplay == &gains_ || engine_.DynamicsView == this;
+         engine_.GainDisplay == &gains_ || engine_.DynamicsView == this ||
+         (analyzer_ != nullptr && analyzer_->GetAnalyzer() != nullptr);
+}
+
+void ZEqualizerDisplay::OnTypeMenuRequested(ZBandPointPayload* payload) {
+  if (payload != nullptr) OpenTypeMenu(payload->index);
+}
+
+void ZEqualizerDisplay::OpenTypeMenu(int32_t band) {
+  typeMenu_.reset();
+  if (band < 0 || band >= points_.PointCount()) return;
+  menuBand_ = band;
+  typeMenu_ = std::make_unique<ZMenu>(editor_, ZString("BandTypeMenu"));
+  const int32_t current = points_.PointAt(band).Type;
+  for (int32_t type = 0; type < kEqBandTypeCount; ++type) {
+    ZMenuItem& item =
+        typeMenu_->AddItem(ZCaptionRef::FromText(EqShape::TypeName(type), kTypeItemTextFlags), type);
+    if (type == current) item.SetCheck(1);
+  }
+  typeMenu_->changeEvents[2].AddListener(this, &ZEqualizerDisplay::OnTypeMenuClosed);
+  typeMenu_->ShowWindow();
+}
+
+void ZEqualizerDisplay::OnTypeMenuClosed(ZControlEventPayload*) {
+  if (typeMenu_ == nullptr) return;
+  const int32_t type = typeMenu_->chosenCommand;
+  typeMenu_->chosenCommand = -1;
+  const int32_t band = menuBand_;
+  if (type < 0 || type >= kEqBandTypeCount || band < 0 || band >= points_.PointCount()) return;
+  {
+    const ZLockGuard guard = ZLockGuard::FromPointer(points_.GetPointLock(), true, true);
+    points_.PointAt(band).Type = type;
+    points_.ClampPoints();
+    points_.CommitPoints();
+  }
+  points_.NotifyBandsChanged();
+  ZBandPointPayload changed{nullptr, &points_, band, {}};
+  points_.BandChanged.ExecuteImmediately(&changed);
+  editor_->Invalidate();
 }
 
 void ZEqualizerDisplay::Invalidate() { editor_->Invalidate(); }

@@ -5,6 +5,11 @@
 // dynamic bands. The display is the engine's graph and dynamics view and its level and gain
 // display while it lives.
 //
+// A right click on a band opens the band-type menu; the type chosen there is the band's. With an
+// analyser, its spectrum curves lie under the response curves ("Analyzer13"), and the display
+// is one of the analyser's views while it lives; the curves are fetched again only at a tick
+// after the analyser completed a frame, so an idle panel does no spectrum work.
+//
 // The engine's display links are plain pointers that the audio side follows under the engine's
 // lock (it only tries it): the display sets them and clears them holding that lock, so that a
 // block never meets a display that is gone.
@@ -14,7 +19,9 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
+#include "dsp/analysis/ZSpectrumChannel.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
@@ -22,6 +29,10 @@
 
 class ZEqualizerEngine;
 class ZGraphEditor;
+class ZMenu;
+class ZSpectrumAnalyzer;
+class ZSpectrumAnalyzerGraph;
+struct ZControlEventPayload;
 
 // The readings of one kind (level, or the gain range) per display row.
 class ZEqualizerReadings : public EqDynamicsDisplay {
@@ -43,9 +54,9 @@ class ZEqualizerReadings : public EqDynamicsDisplay {
   std::array<std::array<double, 2>, kRows> shown_{};
 };
 
-class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView {
+class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZEventLinks {
  public:
-  ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine);
+  ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine, ZSpectrumAnalyzer* analyzer = nullptr);
   ~ZEqualizerDisplay() override;
 
   ZControl& View() const override;
@@ -59,9 +70,26 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView {
   EqResponseGraph& Curve(int32_t channel) noexcept { return curves_.Channels[channel]; }
   const ZEqualizerReadings& Levels() const noexcept { return levels_; }
   const ZEqualizerReadings& Gains() const noexcept { return gains_; }
+  // The analyser's curves, or null without an analyser.
+  ZSpectrumAnalyzerGraph* Analyzer() const noexcept { return analyzer_.get(); }
+
+  // The band-type menu of a band: one item per type, the band's own checked. Null when none is
+  // open.
+  void OpenTypeMenu(int32_t band);
+  ZMenu* TypeMenu() const noexcept { return typeMenu_.get(); }
+  // The menu closed: a chosen type becomes the band's type.
+  void OnTypeMenuClosed(ZControlEventPayload* payload);
 
  private:
+  // Notes, on the feeding thread, that the analyser completed a frame.
+  class FrameNotice : public ZSpectrumListener {
+   public:
+    void FrameCompleted(ZSpectrumChannel&) override { fresh.store(true, std::memory_order_release); }
+    std::atomic<bool> fresh{true};  // the first tick shows what the analyser holds
+  };
+
   void Link(bool attach);
+  void OnTypeMenuRequested(ZBandPointPayload* payload);
 
   ZEqualizerEngine& engine_;
   ZGraphEditor* editor_ = nullptr;
@@ -69,4 +97,8 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView {
   EqBandPointsGraph points_;
   ZEqualizerReadings levels_;
   ZEqualizerReadings gains_;
+  std::unique_ptr<ZSpectrumAnalyzerGraph> analyzer_;
+  FrameNotice frames_;  // unlinks from the channels when it goes
+  std::unique_ptr<ZMenu> typeMenu_;
+  int32_t menuBand_ = -1;
 };

@@ -2,7 +2,10 @@
 
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulatorTransferDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
@@ -13,7 +16,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                     ZControl& slot) {
   std::vector<std::unique_ptr<ZModuleDisplay>> displays;
   if (auto* equalizer = dynamic_cast<ZDynamicEq*>(&plugin)) {
-    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer));
+    displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer,
+                                                           &equalizer->Analysis.Analyzer));
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
@@ -32,5 +36,13 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                ZString("Follower"), rate));
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
                                                                ZString("Envelope"), rate));
+  displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
+      slot, ZString("Follower"), modulator.Follower.LevelMinMarker,
+      modulator.Follower.LevelMaxMarker, nullptr));
+  displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
+      slot, ZString("Envelope"), modulator.Envelope.ThresholdOnMarker,
+      modulator.Envelope.ThresholdOnMarker, &modulator.Envelope.ThresholdOffMarker));
+  displays.push_back(std::make_unique<ZModulatorADSRDisplay>(slot, modulator.Envelope.ADSR));
+  displays.push_back(std::make_unique<ZModulatorShapeDisplay>(slot, modulator.Shape));
   return displays;
 }

@@ -31,7 +31,8 @@ class ZModuleDisplay {
   virtual bool IsAttached() const = 0;
 
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin& plugin, ZControl& slot);
-  // A modulator's: the meters of its follower and envelope sections.
+  // A modulator's: the meters of its follower and envelope sections, their transfer graphs,
+  // the envelope's ADSR shapes, then its shape's editor.
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,
                                                              ZControl& slot);
 };

@@ -2,17 +2,19 @@
 
 #include "gui/ZControl.h"
 #include "widgets/controls/ZCheckBox.h"
-#include "widgets/controls/ZValueControl.h"
+#include "widgets/values/ZParameterBinding.h"
 
 ZPanelBinding::ZPanelBinding(ZParameter& parameter, ZControl& shown, ZControl* edited)
     : parameter_(parameter), shown_(shown), edited_(edited) {
-  parameter_.AttachControl(this);
+  // A panel edits every parameter it shows, whatever the parameter's own binding flags.
   if (edited_ != nullptr) {
-    edited_->changeEvents[0].AddListener(this, &ZPanelBinding::OnControlChanged);
+    ZParameterBinding::AttachControl(
+        parameter_, *edited_,
+        static_cast<uint8_t>(parameter_.GetFlagsA() | ZParameterBinding::kFollowsControl));
   }
+  parameter_.AttachControl(this);
   parameter_.OnChangePosted.AddListener(this, &ZPanelBinding::OnParameterPosted);
   parameter_.Refresh();
-  Show();
 }
 
 ZPanelBinding::~ZPanelBinding() {
@@ -26,32 +28,8 @@ void ZPanelBinding::SetVisible(bool visible) {
 }
 
 void ZPanelBinding::SetOnState(bool on) {
-  auto* box = dynamic_cast<ZCheckBox*>(edited_);
-  if (box == nullptr || (box->GetState() != 0) == on) return;
-  showing_ = true;
-  box->SetState(ZCheckStateRef::Of(on ? 1 : 0));
-  showing_ = false;
+  // Storing the state fires none of the box's change events, so no edit is heard back.
+  if (auto* box = dynamic_cast<ZCheckBox*>(edited_)) box->SetState(ZCheckStateRef::Of(on ? 1 : 0));
 }
 
-void ZPanelBinding::Show() {
-  if (auto* value = dynamic_cast<ZValueControl*>(edited_)) {
-    value->RefreshValue();
-  } else if (dynamic_cast<ZCheckBox*>(edited_) != nullptr) {
-    SetOnState(parameter_.GetNormalized() >= 0.5);
-  } else {
-    shown_.Invalidate();
-  }
-}
-
-void ZPanelBinding::OnControlChanged(ZControlEventPayload*) {
-  if (showing_) return;
-  if (auto* box = dynamic_cast<ZCheckBox*>(edited_)) {
-    parameter_.SetNormalized(box->GetState() != 0 ? 1.0 : 0.0);
-  }
-  parameter_.NotifyChanged(true, false, true);
-}
-
-void ZPanelBinding::OnParameterPosted(ZParameterEvent*) {
-  parameter_.Refresh();
-  Show();
-}
+void ZPanelBinding::OnParameterPosted(ZParameterEvent*) { parameter_.Refresh(); }

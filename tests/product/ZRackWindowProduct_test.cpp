@@ -14,28 +14,43 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulatorTransferDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZButtonBase.h"
+#include "gui/layouts/ZLineLayout.h"
+#include "core/ZModule.h"
+#include "io/ZBuiltInResourceLibrary.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/utility/ZRatio.h"
 #include "modules/utility/ZRatioMB.h"
+#include "platform/FloatingPointMode.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
+#include "tests/ZGoldenImage.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/lists/ZTreeControl.h"
+#include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
+#include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
 
@@ -49,10 +64,39 @@ class RecordingHost : public ZAudioPluginInterface {
   std::vector<int32_t> automated;
 };
 
+// Counts the band events it hears.
+class ZBandPointEventCounter : public ZEventLinks {
+ public:
+  explicit ZBandPointEventCounter(int32_t& count) : count_(count) {}
+  void OnEvent(ZBandPointPayload*) { ++count_; }
+
+ private:
+  int32_t& count_;
+};
+
 void Walk(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
   visit(static_cast<ZRackTreeItem&>(item));
   for (int32_t i = 0; i < item.ChildCount(); ++i) Walk(*item.GetChild(i), visit);
 }
+
+// Holds the product's module (and with it its built-in resources) while it lives.
+class ProductModuleRef {
+ public:
+  ProductModuleRef() {
+    ZModuleAddRef("Lowdrift");
+    module_ = ZModuleRegistry::FindAndAddRef("Lowdrift");
+  }
+  ~ProductModuleRef() {
+    ZModuleDecRef(module_);
+    platform::SetFloatingPointControl(control_);
+  }
+  ProductModuleRef(const ProductModuleRef&) = delete;
+  ProductModuleRef& operator=(const ProductModuleRef&) = delete;
+
+ private:
+  uint32_t control_ = platform::GetFloatingPointControl();
+  ZModule* module_ = nullptr;
+};
 
 class ZRackWindowProduct : public ZControlsFixture {
  protected:
@@ -77,6 +121,20 @@ class ZRackWindowProduct : public ZControlsFixture {
   }
   ZRackWindow& OpenRack() {
     return *new ZRackWindow(root.get(), *product_, state, nullptr);  // owned by the root
+  }
+
+  // The product's built-in skin at an editor zoom.
+  static std::unique_ptr<ZTexturedStyle> ProductSkin(double zoom) {
+    ZResourceLibrary& block = ZBuiltInResourceLibrary::Get().GetLibrary();
+    auto library = std::make_unique<ZResourceLibrary>();
+    library->Load(*block.GetResourceStream(block.Find(ZString("zstyle"))));
+    auto skin = std::make_unique<ZTexturedStyle>();
+    skin->SetResources(std::move(library));
+    ZXMLItem settings(ZString("StyleConfiguration"));
+    settings.SetAttribute(ZXMLKey("Resize"), ZVariant(zoom));
+    skin->ZStyle::ApplySettings(settings);
+    skin->Initialize(nullptr);
+    return skin;
   }
 
   ZXMLItem state{ZString("Rack")};
@@ -355,7 +413,36 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   ASSERT_GT(raised, 3.0) << "the drag raised the band";
   EXPECT_NEAR(MeasuredGainDb(eq, 1000.0) - before, raised, 1.0);
 
+  // A right click on the band opens the band-type menu, its own type checked; a notch chosen
+  // there cuts 1 kHz.
+  const ZPoint band{static_cast<int32_t>(points.ToPixelX(3.0)),
+                    static_cast<int32_t>(points.ToPixelY(raised))};
+  for (const int32_t type : {ZInputEvent::kRightDown, ZInputEvent::kRightUp}) {
+    ZInputEvent e = Event(type, band);
+    graph.OnEvent(e);
+  }
+  ZEventQueue::Global().ExecutePendingEvents();
+  ZMenu* menu = display.TypeMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetCount(), kEqBandTypeCount);
+  for (int32_t t = 0; t < kEqBandTypeCount; ++t) {
+    EXPECT_EQ(menu->GetItem(t)->GetCheck(), t == kEqBandPeak ? 1 : 0) << t;
+  }
+  int32_t changes = 0;
+  ZBandPointEventCounter counter(changes);
+  points.BandChanged.AddListener(&counter, &ZBandPointEventCounter::OnEvent);
+  menu->chosenCommand = kEqBandNotch;
+  display.OnTypeMenuClosed(nullptr);
+  EXPECT_EQ(points.PointAt(0).Type, kEqBandNotch);
+  EXPECT_EQ(changes, 1);
+  EXPECT_LT(MeasuredGainDb(eq, 1000.0), before - 20.0);
+
+  // The module's analyser has the display as its view while the panel is open.
+  ZSpectrumAnalyzer& analyzer = static_cast<ZDynamicEq&>(item->Plugin()).Analysis.Analyzer;
+  ASSERT_NE(display.Analyzer(), nullptr);
+  EXPECT_EQ(analyzer.GetViewCount(), 1);
   rack.Select(nullptr);
+  EXPECT_EQ(analyzer.GetViewCount(), 0);
   EXPECT_EQ(eq.GraphView, nullptr);
   EXPECT_EQ(eq.LevelDisplay, nullptr);
   EXPECT_EQ(eq.GainDisplay, nullptr);
@@ -486,7 +573,39 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_FALSE(rack.Panel()->Groups()[static_cast<size_t>(sections.groups[1])].panel->HasFlag(
       ZControlFlag::Visible));
 
-  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  ASSERT_EQ(rack.Panel()->Displays().size(), 6u);
+  // The follower's transfer rises from its "Level Min" to its "Level Max" marker and follows
+  // the parameters at the next tick.
+  auto& transfer = dynamic_cast<ZModulatorTransferDisplay&>(*rack.Panel()->Displays()[2]);
+  const double levelMin = lfo.Follower.LevelMin.GetValue().Get();
+  const double levelMax = lfo.Follower.LevelMax.GetValue().Get();
+  lfo.Follower.LevelMin.GetValue().Set(-60.0);
+  lfo.Follower.LevelMax.GetValue().Set(-20.0);
+  rack.Tick();
+  EXPECT_DOUBLE_EQ(transfer.MarkerPosition(0), ZLevelMarkerLayer::PositionOfLevel(-60.0));
+  EXPECT_DOUBLE_EQ(transfer.MarkerPosition(1), ZLevelMarkerLayer::PositionOfLevel(-20.0));
+  for (const auto& [db, out] : {std::pair{-70.0, 0.0}, std::pair{-40.0, 0.5}, std::pair{-10.0, 1.0}}) {
+    EXPECT_NEAR(transfer.OutputAt(ZLevelMarkerLayer::PositionOfLevel(db)), out, 1e-9) << db;
+  }
+  lfo.Follower.LevelMin.GetValue().Set(levelMin);
+  lfo.Follower.LevelMax.GetValue().Set(levelMax);
+  // The ADSR's drawn shapes are its own envelopes; an edit asks for a new render.
+  auto& adsr = dynamic_cast<ZModulatorADSRDisplay&>(*rack.Panel()->Displays()[4]);
+  EXPECT_EQ(adsr.Shape(ZModulatorADSRDisplay::kAttack).GetEnvelope(), &lfo.Envelope.ADSR.CustomAttack);
+  EXPECT_EQ(adsr.Shape(ZModulatorADSRDisplay::kRelease).GetEnvelope(),
+            &lfo.Envelope.ADSR.CustomRelease);
+  lfo.Envelope.ADSR.Dirty.store(false);
+  adsr.Shape(ZModulatorADSRDisplay::kAttack).NotifyChanged();
+  EXPECT_TRUE(lfo.Envelope.ADSR.Dirty.load());
+  // The shape's editor edits the modulator's own generator.
+  auto& shape = dynamic_cast<ZModulatorShapeDisplay&>(*rack.Panel()->Displays()[5]);
+  EXPECT_TRUE(shape.IsAttached());
+  const int32_t listening = lfo.Shape.EventChanged.ListenerCount();
+  const double shapeBefore = lfo.Shape.Settings.Shape.Shape;
+  const char* other = shapeBefore == 13.0 ? "sin" : "saw";
+  dynamic_cast<ZButton&>(*shape.Editor().FindDescendant(ZString::FromCString(other))).Click({0, 0});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(lfo.Shape.Settings.Shape.Shape, shapeBefore == 13.0 ? 5.0 : 13.0);
   auto& follower = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
   EXPECT_TRUE(follower.IsAttached());
   std::vector<float> signal(2048);
@@ -503,6 +622,7 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   rack.Select(nullptr);
   for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
   for (const ZLFOMeterFeed& feed : lfo.Envelope.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
+  EXPECT_EQ(lfo.Shape.EventChanged.ListenerCount(), listening - 1) << "the editor stopped listening";
   // Opened again, the feeds attach again.
   rack.Select(&item);
   auto& again = dynamic_cast<ZModulatorMetersDisplay&>(*rack.Panel()->Displays()[0]);
@@ -520,6 +640,68 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(lfo.Enabled.IsOn(), enabled);
   rack.Select(nullptr);
+}
+
+// One panel of each kind (equaliser, crossover, modulator, plain parameters) in the product's
+// skin, presented through the window system at the editor's zooms 1 and 2.
+TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndTwo) {
+  const ProductModuleRef resources;  // the skin comes from the product's resource block
+  // A product of its own: the other tests leave the shared one edited.
+  std::unique_ptr<ZAudioPlugin> made = CreatePlugin(producttest::Context());
+  auto& fresh = dynamic_cast<CustomPlugin&>(*made);
+  RecordingHost host;
+  host.AttachPlugin(std::move(made), ZString("VST3"));
+  ZRackWindow& rack = *new ZRackWindow(root.get(), fresh, state, nullptr);
+  ZAudioPlugin* equalizer = nullptr;
+  ZAudioPlugin* crossover = nullptr;
+  ZAudioPlugin* plain = nullptr;
+  Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+    if (item.Modulator() != nullptr) return;
+    ZAudioPlugin& plugin = item.Plugin();
+    if (equalizer == nullptr && dynamic_cast<ZDynamicEq*>(&plugin) != nullptr) equalizer = &plugin;
+    if (crossover == nullptr && dynamic_cast<ZCrossover*>(&plugin) != nullptr) crossover = &plugin;
+    if (plain == nullptr && dynamic_cast<ZRatio*>(&plugin) != nullptr) plain = &plugin;
+  });
+  delete &rack;  // before the product it shows
+  ASSERT_TRUE(equalizer != nullptr && crossover != nullptr && plain != nullptr);
+  auto& lfo = static_cast<ZAudioPlugin::ZLFO&>(*fresh.LFOList[0]);
+  struct Kind {
+    const char* name;
+    std::function<ZModulePanel*(ZControl*)> make;
+  };
+  const Kind kinds[] = {
+      {"equalizer", [&](ZControl* p) { return new ZModulePanel(p, *equalizer); }},
+      {"crossover", [&](ZControl* p) { return new ZModulePanel(p, *crossover); }},
+      {"modulator", [&](ZControl* p) { return new ZModulePanel(p, fresh, lfo); }},
+      {"ratio", [&](ZControl* p) { return new ZModulePanel(p, *plain); }},
+  };
+  for (const int32_t zoom : {1, 2}) {
+    const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(zoom);
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(zoom) + "x");
+      ZControl window(nullptr, ZString("Panel"));
+      window.ownStyle = skin.get();
+      window.size = {560 * zoom, 420 * zoom};
+      (new ZStackLayout(window, 1))->Attach(*kind.make(&window));
+      system.CreateNativeWindow(window, ZString("Panel"), false, {0, 0}, window.size, false);
+      window.SetFlag(ZControlFlag::Visible, true);
+      window.UpdateWindow();
+      window.InvalidateAll();
+      const size_t frames = fake.Frames().size();
+      fake.Advance(windows.TickPeriod());
+      system.Timers().RunDue(fake.NowMs());
+      system.ProcessPendingMessages();
+      ASSERT_GT(fake.Frames().size(), frames);
+      const ZFakeWindowServices::Frame& frame = fake.Frames().back();
+      ZBitmap painting(ZSize{frame.width, frame.height});
+      // The window shows the buffer opaque, whatever its alpha bytes hold.
+      std::transform(frame.pixels.begin(), frame.pixels.end(), painting.Pixels(),
+                     [](uint32_t pixel) { return pixel | 0xFF000000u; });
+      ExpectGoldenImage(painting, std::string("rack-panel-") + kind.name + "-" +
+                                      std::to_string(zoom) + "x", "editor");
+      system.DestroyNativeWindow(window);
+    }
+  }
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {

@@ -5,9 +5,15 @@
 #include "core/ZException.h"
 #include "plugin/parameters/ZParameter.h"
 #include "values/ZValue.h"
+#include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZValueControl.h"
 
 void ZParameterBinding::AttachControl(ZParameter& parameter, ZControl& control) {
+  AttachControl(parameter, control, parameter.GetFlagsA());
+}
+
+void ZParameterBinding::AttachControl(ZParameter& parameter, ZControl& control,
+                                      uint8_t bindingFlags) {
   ZControlExtensions& extensions = control.extensions;
   // Both entries are checked before either is written, so a refused binding changes nothing.
   const bool hasLink = extensions.IndexOf(kLinkTag) >= 0;
@@ -21,11 +27,10 @@ void ZParameterBinding::AttachControl(ZParameter& parameter, ZControl& control) 
   }
 
   auto link = std::make_unique<ZParameterBinding>(parameter, control);
-  const uint8_t flags = parameter.GetFlagsA();
-  if ((flags & kFollowsControl) != 0) {
+  if ((bindingFlags & kFollowsControl) != 0) {
     control.changeEvents[0].AddListener(link.get(), &ZParameterBinding::OnControlChanged);
   }
-  if ((flags & kForwardsControlEvent) != 0) {
+  if ((bindingFlags & kForwardsControlEvent) != 0) {
     control.changeEvents[1].AddListener(link.get(), &ZParameterBinding::ForwardControlEvent);
   }
   parameter.OnChangePosted.AddListener(link.get(), &ZParameterBinding::OnParameterPosted);
@@ -41,6 +46,11 @@ ZParameter* ZParameterBinding::FindParameter(const ZControl& control) noexcept {
 }
 
 void ZParameterBinding::OnControlChanged(ZControlEventPayload*) {
+  if (auto* box = dynamic_cast<ZCheckBox*>(&control_)) {
+    parameter_.SetNormalized(box->GetState() != 0 ? 1.0 : 0.0);
+    parameter_.NotifyChanged(true, false, true);
+    return;
+  }
   // A control over a value of its own hands its position to the parameter's value first.
   ZNormalizedValue* own = parameter_.GetValueObject();
   if (auto* valueControl = dynamic_cast<ZValueControl*>(&control_)) {
@@ -59,6 +69,10 @@ void ZParameterBinding::ForwardControlEvent(ZControlEventPayload* payload) {
 }
 
 void ZParameterBinding::OnParameterPosted(ZParameterEvent*) {
+  // Storing a check box's state from here fires none of its change events.
+  if (auto* box = dynamic_cast<ZCheckBox*>(&control_)) {
+    box->SetState(ZCheckStateRef::Of(parameter_.GetNormalized() >= 0.5 ? 1 : 0));
+  }
   // A repaint; value controls show their value again, editors re-read what they edit.
   control_.InvalidateArea(control_.clientRect);
 }

@@ -30,6 +30,9 @@ class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
   // Throws ZException "No free attachment slot." when every extension entry holds other tags
   // (the control is left as it was).
   static void AttachControl(ZParameter& parameter, ZControl& control);
+  // The same with binding flags of the caller's own (an editor that edits every parameter it
+  // shows binds with kFollowsControl whatever the parameter's flags A say).
+  static void AttachControl(ZParameter& parameter, ZControl& control, uint8_t bindingFlags);
   // The parameter in the control's "PARA" entry, or null.
   static ZParameter* FindParameter(const ZControl& control) noexcept;
 
@@ -38,11 +41,13 @@ class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
 
   ZParameter& Parameter() const noexcept { return parameter_; }
 
-  // The control's on-change: the parameter takes over what the control wrote.
+  // The control's on-change: the parameter takes over what the control wrote (a check box:
+  // on is 1, off 0).
   void OnControlChanged(ZControlEventPayload* payload);
   // The control's notification, fired again as the parameter's value notification.
   void ForwardControlEvent(ZControlEventPayload* payload);
-  // The parameter's posted change: the control shows the value again.
+  // The parameter's posted change: the control shows the value again (a check box its on
+  // state, without notifying).
   void OnParameterPosted(ZParameterEvent* payload);
 
  private:

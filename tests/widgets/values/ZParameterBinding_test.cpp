@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "tests/widgets/controls/ZValueControlFixture.h"
+#include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 
 namespace {
@@ -90,6 +91,27 @@ TEST_F(ZParameterBindingTest, PostedChangesRefreshTheControl) {
   second.PostChanged();
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(control->invalidations, 2);
+}
+
+TEST_F(ZParameterBindingTest, CallerFlagsBindACheckBoxBothWays) {
+  ZNumberParameter parameter{ZValueRef<double>::Own(0.0), 0.0, 1.0};
+  parameter.SetFlagsA(0);  // the caller's flags hold, not these
+  ZParameterEar ear;
+  parameter.OnEdit.AddListener(&ear, &ZParameterEar::OnEdit);
+  auto* box = new ZCheckBox(root.get(), ZString("Box"), ZString("On"), ZString());
+  ZParameterBinding::AttachControl(parameter, *box, ZParameterBinding::kFollowsControl);
+
+  box->Toggle();
+  ZEventQueue::Global().ExecutePendingEvents();  // the box posts its change
+  EXPECT_EQ(parameter.GetNormalized(), 1.0);
+  EXPECT_EQ(ear.edits, 1);
+
+  // A change from elsewhere shows at the next delivery and is not heard back as an edit.
+  parameter.SetNormalized(0.0);
+  parameter.PostChanged();
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(box->GetState(), 0);
+  EXPECT_EQ(ear.edits, 1);
 }
 
 TEST_F(ZParameterBindingTest, EntryProbesOnFromTwo) {
