@@ -3,9 +3,11 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZSurgePressDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 
@@ -18,6 +20,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
+  } else if (auto* press = dynamic_cast<ZSurgePress*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }

@@ -1,0 +1,43 @@
+#pragma once
+// ZSurgePressDisplay: the large compressor's graph in its panel: the level layer over the four
+// processors' threshold lines on axes of square-rooted amplitude. Dragging a line writes its
+// processor's "Threshold" as an edit (the host hears it); a threshold changed elsewhere moves
+// its line at the next tick, and the level marks follow the audio side at every tick.
+//
+// The display owns its five layers and takes them out of the graph editor when it goes, before
+// the editor (a child of the slot) is torn down.
+//
+// Threads: [main thread] everything.
+
+#include <array>
+#include <memory>
+
+#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZSurgePressLayers.h"
+
+class ZGraphEditor;
+class ZSurgePress;
+
+class ZSurgePressDisplay : public ZModuleDisplay {
+ public:
+  static constexpr int32_t kThresholds = 4;
+
+  ZSurgePressDisplay(ZControl& slot, ZSurgePress& press);
+  ~ZSurgePressDisplay() override;
+
+  ZControl& View() const override;
+  void Tick() override;
+  // The levels are relaxed copies the module keeps whether shown or not: nothing to detach.
+  bool IsAttached() const override { return false; }
+
+  ZGraphEditor& Editor() const noexcept { return *editor_; }
+  ZSurgePressLevelLayer& LevelLayer() const noexcept { return *level_; }
+  ZSurgePressThresholdLayer& ThresholdLayer(int32_t k) const {
+    return *thresholds_[static_cast<size_t>(k)];
+  }
+
+ private:
+  ZGraphEditor* editor_ = nullptr;
+  std::unique_ptr<ZSurgePressLevelLayer> level_;
+  std::array<std::unique_ptr<ZSurgePressThresholdLayer>, kThresholds> thresholds_;
+};
