@@ -3,13 +3,18 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
+#include "gui/ZControlFlags.h"
+#include "gui/layouts/ZLayout.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "plugin/containers/ZAudioPluginMB.h"
+#include "views/graph/ZGraphEditor.h"
 
 std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,
                                                                     ZControl& slot) {
@@ -22,6 +27,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
   } else if (auto* press = dynamic_cast<ZSurgePress*>(&plugin)) {
     displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
+  } else if (auto* saturator = dynamic_cast<ZSaturator*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }
@@ -37,4 +44,12 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
                                                                ZString("Envelope"), rate));
   return displays;
+}
+
+ZGraphEditor* ZModuleDisplay::MakeGraph(ZControl& slot, const char* name, ZPoint size) {
+  auto* editor = new ZGraphEditor(&slot, ZString::FromCString(name));  // a child: the slot owns it
+  editor->SetFlag(ZControlFlag::Visible, true);
+  editor->minClientSize = size;
+  if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor);
+  return editor;
 }

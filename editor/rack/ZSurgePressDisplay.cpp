@@ -1,7 +1,5 @@
 #include "editor/rack/ZSurgePressDisplay.h"
 
-#include "gui/ZControlFlags.h"
-#include "gui/layouts/ZLayout.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "views/graph/ZGraphEditor.h"
 
@@ -12,10 +10,7 @@ constexpr ZPoint kSurgePressGraphSize{320, 320};
 }  // namespace
 
 ZSurgePressDisplay::ZSurgePressDisplay(ZControl& slot, ZSurgePress& press) {
-  editor_ = new ZGraphEditor(&slot, ZString("Transfer"));  // a child: the slot owns it
-  editor_->SetFlag(ZControlFlag::Visible, true);
-  editor_->minClientSize = kSurgePressGraphSize;
-  if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
+  editor_ = MakeGraph(slot, "Transfer", kSurgePressGraphSize);
   for (int32_t k = 0; k < kThresholds; ++k) {
     auto& line = thresholds_[static_cast<size_t>(k)];
     line = std::make_unique<ZSurgePressThresholdLayer>(press.Processors[k].Threshold);
