@@ -1,0 +1,22 @@
+#include "editor/rack/ZCabinetProfileDisplay.h"
+
+#include "views/graph/ZGraphEditor.h"
+
+namespace {
+
+constexpr ZPoint kCabinetProfileGraphSize{480, 200};
+
+}  // namespace
+
+ZCabinetProfileDisplay::ZCabinetProfileDisplay(ZControl& slot, ZCabinet& cabinet)
+    : view_(cabinet) {
+  editor_ = MakeGraph(slot, "Profile", kCabinetProfileGraphSize);
+  editor_->AddLayer(view_, true);
+}
+
+// The view leaves the editor, which the slot tears down later.
+ZCabinetProfileDisplay::~ZCabinetProfileDisplay() = default;
+
+ZControl& ZCabinetProfileDisplay::View() const { return *editor_; }
+
+void ZCabinetProfileDisplay::Tick() { editor_->Invalidate(); }
