@@ -6,6 +6,7 @@
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
+#include "editor/rack/ZSurgeSieveDisplay.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
 #include "modulation/ZLFO.h"
@@ -14,6 +15,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 #include "views/graph/ZGraphEditor.h"
 
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
   } else if (auto* saturator = dynamic_cast<ZSaturator*>(&plugin)) {
     displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
+  } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSurgeSieveDisplay>(slot, *sieve));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }
