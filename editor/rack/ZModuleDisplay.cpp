@@ -2,6 +2,7 @@
 
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
+#include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZSaturatorDisplay.h"
@@ -12,6 +13,7 @@
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
@@ -35,6 +37,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
   } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {
     displays.push_back(std::make_unique<ZSurgeSieveDisplay>(slot, *sieve));
+  } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
+    displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }
