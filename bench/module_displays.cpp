@@ -69,34 +69,15 @@ struct DisplayBench {
   ZControl* view = nullptr;
 };
 
-void BM_SurgePressDisplayPaint(benchmark::State& state) {
-  DisplayBench<ZSurgePress> bench;
+template <class Module>
+void BM_DisplayPaint(benchmark::State& state) {
+  DisplayBench<Module> bench;
   bench.Run(state);
 }
-BENCHMARK(BM_SurgePressDisplayPaint);
-
-void BM_SaturatorCurvePaint(benchmark::State& state) {
-  DisplayBench<ZSaturator> bench;
-  bench.Run(state);
-}
-BENCHMARK(BM_SaturatorCurvePaint);
-
-void BM_DynamicsShapePaint(benchmark::State& state) {
-  DisplayBench<ZDynamics> bench;
-  bench.Run(state);
-}
-BENCHMARK(BM_DynamicsShapePaint);
-
-void BM_CabinetProfilePaint(benchmark::State& state) {
-  DisplayBench<ZCabinet> bench;
-  bench.Run(state);
-}
-BENCHMARK(BM_CabinetProfilePaint);
-
-void BM_SurgeSieveResponsePaint(benchmark::State& state) {
-  DisplayBench<ZSurgeSieve> bench;
-  bench.Run(state);
-}
-BENCHMARK(BM_SurgeSieveResponsePaint);
+BENCHMARK_TEMPLATE(BM_DisplayPaint, ZSurgePress);
+BENCHMARK_TEMPLATE(BM_DisplayPaint, ZSaturator);
+BENCHMARK_TEMPLATE(BM_DisplayPaint, ZDynamics);
+BENCHMARK_TEMPLATE(BM_DisplayPaint, ZCabinet);
+BENCHMARK_TEMPLATE(BM_DisplayPaint, ZSurgeSieve);
 
 }  // namespace

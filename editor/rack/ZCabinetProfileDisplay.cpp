@@ -9,14 +9,11 @@ constexpr ZPoint kCabinetProfileGraphSize{480, 200};
 }  // namespace
 
 ZCabinetProfileDisplay::ZCabinetProfileDisplay(ZControl& slot, ZCabinet& cabinet)
-    : view_(cabinet) {
-  editor_ = MakeGraph(slot, "Profile", kCabinetProfileGraphSize);
+    : ZGraphDisplay(slot, "Profile", kCabinetProfileGraphSize), view_(cabinet) {
   editor_->AddLayer(view_, true);
 }
 
 // The view leaves the editor, which the slot tears down later.
 ZCabinetProfileDisplay::~ZCabinetProfileDisplay() = default;
-
-ZControl& ZCabinetProfileDisplay::View() const { return *editor_; }
 
 void ZCabinetProfileDisplay::Tick() { editor_->Invalidate(); }

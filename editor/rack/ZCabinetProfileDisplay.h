@@ -6,24 +6,19 @@
 // Threads: [main thread] everything.
 
 #include "editor/rack/ZCabinetProfileView.h"
-#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZGraphDisplay.h"
 
 class ZCabinet;
 
-class ZCabinetProfileDisplay : public ZModuleDisplay {
+class ZCabinetProfileDisplay : public ZGraphDisplay {
  public:
   ZCabinetProfileDisplay(ZControl& slot, ZCabinet& cabinet);
   ~ZCabinetProfileDisplay() override;
 
-  ZControl& View() const override;
   void Tick() override;
-  // The build curves are copies the processor keeps whether shown or not: nothing to detach.
-  bool IsAttached() const override { return false; }
 
-  ZGraphEditor& Editor() const noexcept { return *editor_; }
   ZCabinetProfileView& Profile() noexcept { return view_; }
 
  private:
-  ZGraphEditor* editor_ = nullptr;
   ZCabinetProfileView view_;
 };

@@ -16,7 +16,7 @@ void FormatDynamicsShapePoint(ZString& out, ZEnvelopeGraph&, const ZControlPoint
 }  // namespace
 
 ZDynamicsShapeDisplay::ZDynamicsShapeDisplay(ZControl& slot, ZDynamics& dynamics)
-    : dynamics_(dynamics) {
+    : ZGraphDisplay(slot, "Shape", kDynamicsShapeGraphSize), dynamics_(dynamics) {
   // The module keeps "Zoom" as it was loaded: read it through a scratch element.
   ZXMLItem kept;
   dynamics_.GraphViewRange.StoreSubItem(ZStoreContext{ZStoreContext::kStoring, &kept},
@@ -25,7 +25,6 @@ ZDynamicsShapeDisplay::ZDynamicsShapeDisplay(ZControl& slot, ZDynamics& dynamics
 
   shape_.SetEnvelope(&dynamics_.CustomShape, false);
   shape_.PointFormatter = &FormatDynamicsShapePoint;
-  editor_ = MakeGraph(slot, "Shape", kDynamicsShapeGraphSize);
   editor_->AddLayer(shape_, true);
   editor_->LinkViewRange(range_);
   Tick();
@@ -37,8 +36,6 @@ ZDynamicsShapeDisplay::~ZDynamicsShapeDisplay() {
   dynamics_.GraphViewRange.StoreSubItem(ZStoreContext{0, &kept}, ZString::FromCString(kDynamicsZoomKey));
   delete editor_;  // bound to range_, so it goes first
 }
-
-ZControl& ZDynamicsShapeDisplay::View() const { return *editor_; }
 
 void ZDynamicsShapeDisplay::Tick() {
   const bool editable = dynamics_.EnabledCustomShape;

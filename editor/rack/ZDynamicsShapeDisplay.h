@@ -7,24 +7,20 @@
 // Threads: [main thread] everything; the envelope is edited under its lock (the plug-in's second
 // lock), which the audio side only tries.
 
-#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZGraphDisplay.h"
 #include "views/graph/ZEnvelopeGraph.h"
 #include "views/graph/ZViewRange.h"
 
 class ZDynamics;
 
-class ZDynamicsShapeDisplay : public ZModuleDisplay {
+class ZDynamicsShapeDisplay : public ZGraphDisplay {
  public:
   ZDynamicsShapeDisplay(ZControl& slot, ZDynamics& dynamics);
   // Stores the view range back into the module, then takes the graph (bound to the range) away.
   ~ZDynamicsShapeDisplay() override;
 
-  ZControl& View() const override;
   void Tick() override;
-  // The envelope is the module's own: nothing to detach.
-  bool IsAttached() const override { return false; }
 
-  ZGraphEditor& Editor() const noexcept { return *editor_; }
   ZEnvelopeGraph& Shape() noexcept { return shape_; }
   const ZViewRange& Range() const noexcept { return range_; }
 
@@ -32,5 +28,4 @@ class ZDynamicsShapeDisplay : public ZModuleDisplay {
   ZDynamics& dynamics_;
   ZViewRange range_;
   ZEnvelopeGraph shape_;
-  ZGraphEditor* editor_ = nullptr;
 };

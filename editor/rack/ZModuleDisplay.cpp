@@ -8,8 +8,6 @@
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
-#include "gui/ZControlFlags.h"
-#include "gui/layouts/ZLayout.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
@@ -19,7 +17,6 @@
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/containers/ZAudioPluginMB.h"
-#include "views/graph/ZGraphEditor.h"
 
 std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,
                                                                     ZControl& slot) {
@@ -54,12 +51,4 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
                                                                ZString("Envelope"), rate));
   return displays;
-}
-
-ZGraphEditor* ZModuleDisplay::MakeGraph(ZControl& slot, const char* name, ZPoint size) {
-  auto* editor = new ZGraphEditor(&slot, ZString::FromCString(name));  // a child: the slot owns it
-  editor->SetFlag(ZControlFlag::Visible, true);
-  editor->minClientSize = size;
-  if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor);
-  return editor;
 }

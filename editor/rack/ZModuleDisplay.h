@@ -15,8 +15,6 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 class ZControl;
-class ZGraphEditor;
-struct ZPoint;
 
 class ZModuleDisplay {
  public:
@@ -36,8 +34,4 @@ class ZModuleDisplay {
   // A modulator's: the meters of its follower and envelope sections.
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,
                                                              ZControl& slot);
-
- protected:
-  // A shown graph editor of at least size in the slot's layout, owned by the slot.
-  static ZGraphEditor* MakeGraph(ZControl& slot, const char* name, ZPoint size);
 };

@@ -10,15 +10,14 @@ constexpr ZPoint kSaturatorGraphSize{240, 240};
 }  // namespace
 
 ZSaturatorDisplay::ZSaturatorDisplay(ZControl& slot, const ZSaturator& saturator)
-    : saturator_(saturator), curve_(&saturator) {
-  editor_ = MakeGraph(slot, "Saturation", kSaturatorGraphSize);
+    : ZGraphDisplay(slot, "Saturation", kSaturatorGraphSize),
+      saturator_(saturator),
+      curve_(&saturator) {
   editor_->AddLayer(curve_, true);
 }
 
 // The layer leaves the editor, which the slot tears down later.
 ZSaturatorDisplay::~ZSaturatorDisplay() = default;
-
-ZControl& ZSaturatorDisplay::View() const { return *editor_; }
 
 void ZSaturatorDisplay::Tick() {
   const int32_t type = saturator_.GetDisplayType();

@@ -6,27 +6,22 @@
 
 #include <cstdint>
 
-#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZGraphDisplay.h"
 #include "editor/rack/ZSaturatorCurveLayer.h"
 
 class ZSaturator;
 
-class ZSaturatorDisplay : public ZModuleDisplay {
+class ZSaturatorDisplay : public ZGraphDisplay {
  public:
   ZSaturatorDisplay(ZControl& slot, const ZSaturator& saturator);
   ~ZSaturatorDisplay() override;
 
-  ZControl& View() const override;
   void Tick() override;
-  // The curve is a relaxed copy the module keeps whether shown or not: nothing to detach.
-  bool IsAttached() const override { return false; }
 
-  ZGraphEditor& Editor() const noexcept { return *editor_; }
   ZSaturatorCurveLayer& Curve() noexcept { return curve_; }
 
  private:
   const ZSaturator& saturator_;
-  ZGraphEditor* editor_ = nullptr;
   ZSaturatorCurveLayer curve_;
   int32_t shownType_ = -1;
   double shownLimit_ = -1.0;

@@ -9,8 +9,8 @@ constexpr ZPoint kSurgePressGraphSize{320, 320};
 
 }  // namespace
 
-ZSurgePressDisplay::ZSurgePressDisplay(ZControl& slot, ZSurgePress& press) {
-  editor_ = MakeGraph(slot, "Transfer", kSurgePressGraphSize);
+ZSurgePressDisplay::ZSurgePressDisplay(ZControl& slot, ZSurgePress& press)
+    : ZGraphDisplay(slot, "Transfer", kSurgePressGraphSize) {
   for (int32_t k = 0; k < kThresholds; ++k) {
     auto& line = thresholds_[static_cast<size_t>(k)];
     line = std::make_unique<ZSurgePressThresholdLayer>(press.Processors[k].Threshold);
@@ -27,8 +27,6 @@ ZSurgePressDisplay::~ZSurgePressDisplay() {
   for (auto& line : thresholds_) line.reset();
   level_.reset();
 }
-
-ZControl& ZSurgePressDisplay::View() const { return *editor_; }
 
 void ZSurgePressDisplay::Tick() {
   for (const auto& line : thresholds_) line->Follow();

@@ -12,32 +12,27 @@
 #include <array>
 #include <memory>
 
-#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZGraphDisplay.h"
 #include "editor/rack/ZSurgePressLayers.h"
 
 class ZGraphEditor;
 class ZSurgePress;
 
-class ZSurgePressDisplay : public ZModuleDisplay {
+class ZSurgePressDisplay : public ZGraphDisplay {
  public:
   static constexpr int32_t kThresholds = 4;
 
   ZSurgePressDisplay(ZControl& slot, ZSurgePress& press);
   ~ZSurgePressDisplay() override;
 
-  ZControl& View() const override;
   void Tick() override;
-  // The levels are relaxed copies the module keeps whether shown or not: nothing to detach.
-  bool IsAttached() const override { return false; }
 
-  ZGraphEditor& Editor() const noexcept { return *editor_; }
   ZSurgePressLevelLayer& LevelLayer() const noexcept { return *level_; }
   ZSurgePressThresholdLayer& ThresholdLayer(int32_t k) const {
     return *thresholds_[static_cast<size_t>(k)];
   }
 
  private:
-  ZGraphEditor* editor_ = nullptr;
   std::unique_ptr<ZSurgePressLevelLayer> level_;
   std::array<std::unique_ptr<ZSurgePressThresholdLayer>, kThresholds> thresholds_;
 };

@@ -10,16 +10,14 @@ constexpr ZPoint kSurgeSieveGraphSize{480, 200};
 }  // namespace
 
 ZSurgeSieveDisplay::ZSurgeSieveDisplay(ZControl& slot, ZSurgeSieve& sieve)
-    : layers_{ZResponseCurveLayer(sieve.ResponseGraphs[0]),
-              ZResponseCurveLayer(sieve.ResponseGraphs[1])} {
-  editor_ = MakeGraph(slot, "Response", kSurgeSieveGraphSize);
+    : ZGraphDisplay(slot, "Response", kSurgeSieveGraphSize),
+      layers_{ZResponseCurveLayer(sieve.ResponseGraphs[0]),
+                ZResponseCurveLayer(sieve.ResponseGraphs[1])} {
   editor_->AddLayer(layers_[1], true);
   editor_->AddLayer(layers_[0], false);
 }
 
 // The layers leave the editor, which the slot tears down later.
 ZSurgeSieveDisplay::~ZSurgeSieveDisplay() = default;
-
-ZControl& ZSurgeSieveDisplay::View() const { return *editor_; }
 
 void ZSurgeSieveDisplay::Tick() { editor_->Invalidate(); }

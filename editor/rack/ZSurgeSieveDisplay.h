@@ -6,25 +6,20 @@
 
 #include <array>
 
-#include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZGraphDisplay.h"
 #include "editor/rack/ZResponseCurveLayer.h"
 
 class ZSurgeSieve;
 
-class ZSurgeSieveDisplay : public ZModuleDisplay {
+class ZSurgeSieveDisplay : public ZGraphDisplay {
  public:
   ZSurgeSieveDisplay(ZControl& slot, ZSurgeSieve& sieve);
   ~ZSurgeSieveDisplay() override;
 
-  ZControl& View() const override;
   void Tick() override;
-  // The controls are relaxed copies the module keeps whether shown or not: nothing to detach.
-  bool IsAttached() const override { return false; }
 
-  ZGraphEditor& Editor() const noexcept { return *editor_; }
   ZResponseCurveLayer& Channel(int32_t c) noexcept { return layers_[static_cast<size_t>(c)]; }
 
  private:
-  ZGraphEditor* editor_ = nullptr;
   std::array<ZResponseCurveLayer, 2> layers_;
 };
