@@ -93,7 +93,9 @@ TEST_F(ZSaturatorCurveLayerTest, SoftOneAtMinusSixDecibelsIsStraightToHalfScaleT
   for (size_t i = 0; i < drawer.line.size(); ++i) {
     EXPECT_EQ(drawer.line[i].x, 41.0 + static_cast<double>(i));
     EXPECT_NEAR(drawer.line[i].y, 205.0 - 200.0 * expected[i], 1e-3) << i;
-    if (i <= 180) EXPECT_NEAR(205.0 - drawer.line[i].y, slope * static_cast<double>(i), 1e-3) << i;
+    if (i <= 180) {
+      EXPECT_NEAR(205.0 - drawer.line[i].y, slope * static_cast<double>(i), 1e-3) << i;
+    }
   }
   EXPECT_LT(205.0 - drawer.line[400].y, slope * 400.0 - 10.0) << "the sine segment bends down";
 
