@@ -84,9 +84,10 @@ void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   for (size_t c = 0; c < channels; ++c)
     for (float v : response_[c]) lift = std::max(lift, v - top);
   const float shift = lift > 0.0f ? -top - lift : -top;
-  for (size_t c = 0; c < channels && widened; ++c)
+  for (size_t c = 0; c < channels && widened; ++c) {
     if (phase_[c].size() == response_[c].size())
-    PaintCurve(drawer, phase_[c], -80.0f, 80.0f, ZPen{kPhaseColors[c], 1});
+      PaintCurve(drawer, phase_[c], -80.0f, 80.0f, ZPen{kPhaseColors[c], 1});
+  }
   for (size_t c = 0; c < channels; ++c)
     PaintCurve(drawer, response_[c], shift, 1.0f, ZPen{kResponseColors[c], drawer.ScaleY(3)});
 }
