@@ -107,6 +107,27 @@ TEST_F(ZSaturatorCurveLayerTest, SoftOneAtMinusSixDecibelsIsStraightToHalfScaleT
   EXPECT_EQ(bare.fillCount, 0);
 }
 
+TEST_F(ZSaturatorCurveLayerTest, ABipolarLayerOnTheGraphsRangesMirrorsTheCurveBelowZero) {
+  // The graph's view -1 .. 1 on both axes: input 0 at column 241, output 0 at row 105.
+  layer.Flags |= ZGraphLayer::kFollowZoomX | ZGraphLayer::kFollowZoomY;
+  layer.Options = ZSaturatorCurveLayer::kBipolar;
+  editor->ViewMinX.Set(-1.0);
+  editor->ViewMinY.Set(-1.0);
+  layer.UpdateMapping(*editor);
+  EXPECT_EQ(layer.ToPixelX(0.0), 241.0);
+  EXPECT_EQ(layer.ToPixelY(0.0), 105.0);
+  for (const double x : {0.25, 0.5, 0.9})
+    EXPECT_DOUBLE_EQ(layer.Shape(-x), -layer.Shape(x)) << x;
+  SaturatorCurveDrawer drawer;
+  layer.Paint(*editor, drawer);
+  EXPECT_EQ(drawer.fillBase, 105);
+  ASSERT_EQ(drawer.line.size(), 201u) << "the last half drawn: inputs 0 .. 1";
+  EXPECT_EQ(drawer.line.front().x, 241.0);
+
+  layer.Options = 0;
+  EXPECT_EQ(layer.Shape(-0.5), 0.0) << "a plain layer shows nothing below 0";
+}
+
 TEST_F(ZSaturatorCurveLayerTest, BarsAreTwoZoomedPixelsApartAtOneAndTwoTimes) {
   layer.BarCount = 4;
   for (int32_t zoom : {1, 2}) {
