@@ -1,15 +1,24 @@
 #include "editor/rack/ZModuleDisplay.h"
 
+#include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
+#include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
+#include "editor/rack/ZSaturatorDisplay.h"
+#include "editor/rack/ZSurgePressDisplay.h"
+#include "editor/rack/ZSurgeSieveDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZSaturator.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 
 std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin& plugin,
@@ -20,8 +29,17 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                            &equalizer->Analysis.Analyzer));
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
+    displays.push_back(std::make_unique<ZCabinetProfileDisplay>(slot, *cabinet));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
+  } else if (auto* press = dynamic_cast<ZSurgePress*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
+  } else if (auto* saturator = dynamic_cast<ZSaturator*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
+  } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {
+    displays.push_back(std::make_unique<ZSurgeSieveDisplay>(slot, *sieve));
+  } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
+    displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
   }

@@ -71,6 +71,9 @@ class ZSaturator : public ZAudioPlugin {
   // [any thread] The display's transfer curve: columns values of the current curve for
   // inputs 0 .. 1 (the pure curve: no mix, no even harmonics), each clamped to 0 .. 1.
   void BuildTransferDisplay(float* values, int32_t columns) const;
+  // [any thread] The curve's waveshaper type and linear-zone limit, as the last re-setup set them.
+  int32_t GetDisplayType() const noexcept { return displayType_.load(std::memory_order_relaxed); }
+  double GetDisplayLimit() const noexcept { return displayLimit_.load(std::memory_order_relaxed); }
   // [any thread] The smoothed input peak (linear) the level marker shows.
   double GetSmoothedInputLevel() const noexcept {
     return smoothedLevel_.load(std::memory_order_relaxed);

@@ -90,6 +90,17 @@ class ZSurgePress : public ZAudioPlugin {
   // 1024 samples per equaliser band and one more.
   int32_t GetTail() const override;
 
+  // Channels whose level the editor can show.
+  static constexpr int32_t kShownLevels = 8;
+  // [any thread] The level of the dynamics channel c as the last block left it (an amplitude),
+  // 0 beyond the channels; and how many channels that block ran.
+  double ShownLevel(int32_t c) const noexcept {
+    return c >= 0 && c < ShownChannels()
+               ? shownLevels_[static_cast<size_t>(c)].load(std::memory_order_relaxed)
+               : 0.0;
+  }
+  int32_t ShownChannels() const noexcept { return shownChannels_.load(std::memory_order_relaxed); }
+
   // The transfer curve as Reset built it (input -> output amplitude), for the editor's graph.
   const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the
@@ -206,6 +217,8 @@ class ZSurgePress : public ZAudioPlugin {
   // The outputs from a piece's offset on.
   ZAlignedArray<float*> pieceRows_;
   int32_t channels_ = 0;
+  std::array<std::atomic<double>, kShownLevels> shownLevels_{};
+  std::atomic<int32_t> shownChannels_{0};
   ZDeferredRedesign followerGrowth_{*this,
                                     [this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

@@ -356,6 +356,11 @@ void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
   ProcessSaturator(0, outputs, count, C);
   for (int32_t offset = 0; offset < count; offset += kPiece)
     ProcessFollowers(outputs, side, offset, std::min(kPiece, count - offset), C, gi);
+  const int32_t shown = std::min(C, kShownLevels);
+  for (int32_t c = 0; c < shown; ++c)
+    shownLevels_[static_cast<size_t>(c)].store(corePointers_[c]->Envelope,
+                                               std::memory_order_relaxed);
+  shownChannels_.store(shown, std::memory_order_relaxed);
   if (eqOn && !eqPre) runEqualizer();
   ProcessSaturator(1, outputs, count, C);
   ApplyGainRampPower(PostSatGain, outputs, count, 1.0, cachedDryWet_);

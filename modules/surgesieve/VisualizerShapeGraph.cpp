@@ -49,13 +49,29 @@ void VisualizerShapeGraph::Resize(int32_t length, double rate) {
 }
 
 bool VisualizerShapeGraph::RunProgram(double rate) {
-  ZLockGuard guard(owner_->GetAutomationLock(), true, false);
-  ZAlgorithmNode* program = owner_->GetProgram();
-  if (program == nullptr) return false;
-  const int32_t channels = owner_->ProcessChannelCount;
+  std::shared_ptr<ZAlgorithmNode> program;
+  int32_t channels = 0;
+  {
+    // Only long enough to take a share of the program and what the run reads of the module, so
+    // a rebuild or a state load never waits for a paint; during a rebuild the last curve stays.
+    ZTryLockGuard guard(owner_->GetAutomationLock(), false);
+    if (!guard.Held()) return false;
+    program = owner_->ShareProgram();
+    if (program == nullptr) return false;
+    channels = owner_->ProcessChannelCount;
+    revision_ = owner_->GetProgramRevision();
+    // While the plug-in sleeps no block writes the controls: show the parameters themselves.
+    if (!owner_->IsEmbedded() && owner_->GetRoot()->IsSleeping()) {
+      SetControls(static_cast<float>(std::exp(owner_->Frequency.GetProcessing())),
+                  static_cast<float>(owner_->Q.GetProcessing()),
+                  static_cast<float>(owner_->Character.GetProcessing()),
+                  static_cast<float>(owner_->Drive.GetProcessing()));
+    }
+  }
+  valid_ = channels > 1 || (channels == 1 && channel_ == 0);
+  if (!valid_) return false;
   // A fresh state at every computation, so the impulse meets cleared filter memories.
   state_.reset();
-  revision_ = owner_->GetProgramRevision();
   context_.channels = channels;
   context_.SetSampleRate(rate);
   context_.time = 0.0;
@@ -63,14 +79,6 @@ bool VisualizerShapeGraph::RunProgram(double rate) {
   context_.maxBlockLength = fftLength_;
   state_ = program->CreateState(context_);
   program->PrepareState(context_, *state_);
-
-  // While the plug-in sleeps no block writes the controls: show the parameters themselves.
-  if (!owner_->IsEmbedded() && owner_->GetRoot()->IsSleeping()) {
-    SetControls(static_cast<float>(std::exp(owner_->Frequency.GetProcessing())),
-                static_cast<float>(owner_->Q.GetProcessing()),
-                static_cast<float>(owner_->Character.GetProcessing()),
-                static_cast<float>(owner_->Drive.GetProcessing()));
-  }
   for (size_t k = 0; k < values_.size(); ++k)
     values_[k] = controls_[k].load(std::memory_order_relaxed);
   ZAlgorithmChannel record;
@@ -79,10 +87,10 @@ bool VisualizerShapeGraph::RunProgram(double rate) {
   record.q = {&values_[1], 31};
   record.c = {&values_[2], 31};
   record.d = {&values_[3], 31};
-  valid_ = channels > 1 || (channels == 1 && channel_ == 0);
-  if (!valid_) return false;
   program->ProcessBlock(context_, *state_, record, impulse_.data(), response_.data(),
                         fftLength_);
+  // The state goes with the share: a replaced program is freed here, not under the lock.
+  state_.reset();
   return true;
 }
 

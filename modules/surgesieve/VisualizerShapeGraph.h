@@ -5,9 +5,11 @@
 // turns the output into a magnitude response at 1024 logarithmically spaced frequencies from
 // 20 Hz to 20 kHz. Drawing the curve is the editor's.
 //
-// Threads: Compute runs on the GUI thread and holds the module's second lock shared while it
-// runs the program, so a rebuild cannot delete the program under it. The audio thread writes the
-// control snapshot without a lock; a computation may see values of two blocks.
+// Threads: Compute runs on the GUI thread. It only tries the module's second lock (shared), long
+// enough to take a share of the program and the values it reads, and runs the program after
+// letting go: a rebuild or a state load never waits for it, and while one holds the lock the last
+// curve stays. The audio thread writes the control snapshot without a lock; a computation may
+// see values of two blocks.
 
 #include <array>
 #include <atomic>

@@ -91,6 +91,8 @@ class ZSurgeSieve : public ZAudioPlugin {
 
   bool IsEmbedded() const noexcept { return (GetPluginFlags() & kEmbeddedChild) != 0; }
   ZAlgorithmNode* GetProgram() const noexcept { return program_.get(); }
+  // [under the second lock] A share of the program, which outlives a rebuild that replaces it.
+  std::shared_ptr<ZAlgorithmNode> ShareProgram() const noexcept { return program_; }
   int32_t GetProgramRevision() const noexcept { return revision_; }
   ZString GetStatusText() const;
   const ZSurgeSieveState& GetOwnState() const noexcept { return ownState_; }
@@ -172,7 +174,7 @@ class ZSurgeSieve : public ZAudioPlugin {
   bool GrowProgramState();
 
   PitchModeNumber pitchModeNumber_{PitchMode};
-  std::unique_ptr<ZAlgorithmNode> program_;
+  std::shared_ptr<ZAlgorithmNode> program_;
   int32_t revision_ = 0;
   ZString status_;
   // The normalized frequency of a followed note that waits for the update pass; NaN for none.

@@ -1,0 +1,101 @@
+#include "editor/rack/ZCabinetProfileView.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "draw/ZDrawerClipGuard.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "views/graph/ZGraphEditor.h"
+
+ZCabinetProfileView::ZCabinetProfileView(ZCabinet& cabinet) : cabinet_(cabinet) {
+  Flags &= static_cast<uint8_t>(~kInteractive);
+}
+
+void ZCabinetProfileView::SetupAxes(ZGraphEditor& editor) {
+  double minX = kLn20;
+  double maxX = kLn20 + kLn1000;
+  if (HasFlags(kFollowZoomX)) {
+    minX = kLn20 + editor.ViewMinX.Get() * kLn1000;
+    maxX = kLn20 + editor.ViewMaxX.Get() * kLn1000;
+  }
+  double minY = -80.0;
+  double maxY = 0.0;
+  if (HasFlags(kFollowZoomY)) {
+    minY = -80.0 + 80.0 * editor.ViewMinY.Get();
+    maxY = -80.0 + 80.0 * editor.ViewMaxY.Get();
+  }
+  const ZRect& plot = editor.PlotRect;
+  OffsetX = -minX;
+  ScaleX = maxX > minX ? (plot.x2 - plot.x1) / (maxX - minX) : 0.0;
+  InvScaleX = ScaleX != 0.0 ? 1.0 / ScaleX : 0.0;
+  OriginX = plot.x1;
+  OffsetY = -minY;
+  ScaleY = maxY > minY ? (plot.y1 - plot.y2) / (maxY - minY) : 0.0;
+  InvScaleY = ScaleY != 0.0 ? 1.0 / ScaleY : 0.0;
+  OriginY = plot.y2;
+}
+
+void ZCabinetProfileView::CopyWorkProfile() {
+  const ZCabinetSettings settings = cabinet_.ReadCabinetSettings();
+  const std::lock_guard<std::mutex> lock(cabinet_.Processor.GetProfileLock());
+  const ZCabinetProfile& profile = cabinet_.Processor.MixProfiles(true, settings);
+  magnitude_ = profile.Tables[2];
+  deviation_ = profile.Tables[3];
+}
+
+void ZCabinetProfileView::PaintCurve(ZDrawer& drawer, const std::vector<float>& curve, float shift,
+                                     float scale, const ZPen& pen) {
+  line_.resize(curve.size());
+  for (size_t i = 0; i < curve.size(); ++i)
+    line_[i] = {ToPixelX(kLn20 + static_cast<double>(i) * kLogStep),
+                ToPixelY(static_cast<double>(curve[i] * scale + shift))};
+  if (!line_.empty()) drawer.PaintHorizontalPolyLine(line_, pen, {0, 0});
+}
+
+void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
+  ZDrawerClipGuard clip(drawer, editor.PlotRect, true);
+  if (clip.IsEmpty()) return;
+  CopyWorkProfile();
+  const size_t n = std::min(magnitude_.size(), deviation_.size());
+  float top = -1e30f;
+  for (size_t i = 0; i < n; ++i) top = std::max(top, magnitude_[i] + deviation_[i]);
+
+  upper_.SetCount(static_cast<int32_t>(n));
+  lower_.resize(n);
+  line_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = ToPixelX(kLn20 + static_cast<double>(i) * kLogStep);
+    const float level = magnitude_[i] - top;
+    upper_[static_cast<int32_t>(i)] = {x, static_cast<float>(ToPixelY(level + deviation_[i]))};
+    lower_[i] = {x, static_cast<float>(ToPixelY(level - deviation_[i]))};
+  }
+  uint32_t color = 0;
+  drawer.GetColor(color, 1);
+  const uint32_t band = (color & 0x00FFFFFFu) | ((((color >> 24) * 100 + 100) / 256) << 24);
+  if (n > 0) {
+    drawer.PaintHorizontalIntervalGraph(upper_, lower_, band, ZBlendModes::AlphaBlend, {0, 0});
+    PaintCurve(drawer, magnitude_, -top, 1.0f, ZPen{color, drawer.ScaleY(3)});
+  }
+
+  const bool widened = cabinet_.Processor.CopyDisplayCurves(response_, phase_);
+  // The build leaves curves for its first one or two channels only.
+  const size_t channels = response_[1].empty() ? (response_[0].empty() ? 0 : 1) : 2;
+  float lift = -300.0f;
+  for (size_t c = 0; c < channels; ++c)
+    for (float v : response_[c]) lift = std::max(lift, v - top);
+  const float shift = lift > 0.0f ? -top - lift : -top;
+  for (size_t c = 0; c < channels && widened; ++c) {
+    if (phase_[c].size() == response_[c].size())
+      PaintCurve(drawer, phase_[c], -80.0f, 80.0f, ZPen{kPhaseColors[c], 1});
+  }
+  for (size_t c = 0; c < channels; ++c)
+    PaintCurve(drawer, response_[c], shift, 1.0f, ZPen{kResponseColors[c], drawer.ScaleY(3)});
+}
+
+bool ZCabinetProfileView::Store(ZXMLItem& node) { return cabinet_.Processor.StorePreset(node); }
+
+bool ZCabinetProfileView::LoadState(ZXMLItem& node) {
+  const bool loaded = cabinet_.Processor.LoadPreset(node);
+  if (loaded) cabinet_.OnParameterChanged(nullptr);
+  return loaded;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// ZSurgePressDisplay: the large compressor's graph in its panel: the level layer over the four
+// processors' threshold lines on axes of square-rooted amplitude. Dragging a line writes its
+// processor's "Threshold" as an edit (the host hears it); a threshold changed elsewhere moves
+// its line at the next tick, and the level marks follow the audio side at every tick.
+//
+// The display owns its five layers and takes them out of the graph editor when it goes, before
+// the editor (a child of the slot) is torn down.
+//
+// Threads: [main thread] everything.
+
+#include <array>
+#include <memory>
+
+#include "editor/rack/ZGraphDisplay.h"
+#include "editor/rack/ZSurgePressLayers.h"
+
+class ZGraphEditor;
+class ZSurgePress;
+
+class ZSurgePressDisplay : public ZGraphDisplay {
+ public:
+  static constexpr int32_t kThresholds = 4;
+
+  ZSurgePressDisplay(ZControl& slot, ZSurgePress& press);
+  ~ZSurgePressDisplay() override;
+
+  void Tick() override;
+
+  ZSurgePressLevelLayer& LevelLayer() const noexcept { return *level_; }
+  ZSurgePressThresholdLayer& ThresholdLayer(int32_t k) const {
+    return *thresholds_[static_cast<size_t>(k)];
+  }
+
+ private:
+  std::unique_ptr<ZSurgePressLevelLayer> level_;
+  std::array<std::unique_ptr<ZSurgePressThresholdLayer>, kThresholds> thresholds_;
+};

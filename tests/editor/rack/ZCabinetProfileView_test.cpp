@@ -1,0 +1,132 @@
+#include "editor/rack/ZCabinetProfileView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "editor/rack/ZCabinetProfileDisplay.h"
+#include "editor/rack/ZModuleDisplay.h"
+#include "io/ZXMLItem.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "tests/draw/ZRecordingDrawer.h"
+#include "tests/modules/ZModuleRack.h"
+#include "tests/views/graph/ZGraphFixture.h"
+
+namespace {
+
+// What the view drew: the band and every horizontal polyline with its pen.
+class CabinetViewDrawer : public ZRecordingDrawer {
+ public:
+  CabinetViewDrawer() : ZRecordingDrawer(447, 223) { clip = {0, 0, 446, 222}; }
+  uint32_t& GetColor(uint32_t& color, int32_t index) override {
+    return color = index == 1 ? 0xFF336699u : 0u;
+  }
+  int32_t ScaleY(int32_t length) override { return length * zoom; }
+  void PaintHorizontalIntervalGraph(ZGraphPoints& upper, std::span<const ZDoublePoint> lower,
+                                    uint32_t color, ZBlendMode, ZPoint) override {
+    bandUpper.assign(upper.Data(), upper.Data() + upper.Count());
+    bandLower.assign(lower.begin(), lower.end());
+    bandColor = color;
+  }
+  void PaintHorizontalPolyLine(std::span<const ZDoublePoint> points, const ZPen& pen,
+                               ZPoint) override {
+    lines.push_back({std::vector<ZDoublePoint>(points.begin(), points.end()), pen});
+  }
+  struct Drawn {
+    std::vector<ZDoublePoint> points;
+    ZPen pen;
+  };
+  std::vector<ZDoublePoint> bandUpper, bandLower;
+  uint32_t bandColor = 0;
+  std::vector<Drawn> lines;
+  int32_t zoom = 1;
+};
+
+// The plot is (41, 5, 441, 205): ln f lies at column 41 + 400 (ln f - ln 20) / ln 1000, a level
+// of L dB at row 5 - 2.5 L.
+class ZCabinetProfileViewTest : public ZGraphFixture {
+ protected:
+  void SetUp() override {
+    ZGraphFixture::SetUp();
+    editor->AddLayer(view, false);
+  }
+  ZCabinet& Cabinet() { return static_cast<ZCabinet&>(*rack.module); }
+  static double Row(double db) { return 5.0 - 2.5 * db; }
+
+  moduletest::ModuleRack rack{"Cabinet", &ZCabinet::CreateCabinet};
+  ZCabinetProfileView view{Cabinet()};
+};
+
+TEST_F(ZCabinetProfileViewTest, TheDefaultProfileDrawsItsBandLineAndTheBuildCurves) {
+  for (int32_t zoom : {1, 2}) {
+    CabinetViewDrawer drawer;
+    drawer.zoom = zoom;
+    view.Paint(*editor, drawer);
+    ASSERT_EQ(drawer.bandUpper.size(), 8192u);
+    ASSERT_EQ(drawer.bandLower.size(), 8192u);
+    // The default: -20 dB spread 10 dB, so top is -10: the band 0..-20 dB, the line at -10.
+    for (size_t i : {size_t{0}, size_t{4000}, size_t{8191}}) {
+      const double x = 41.0 + 400.0 * (static_cast<double>(i) * 0.0008433347917204415) /
+                                  6.907755278982137;
+      EXPECT_NEAR(drawer.bandUpper[i].x, x, 1e-9) << i;
+      EXPECT_NEAR(drawer.bandUpper[i].y, Row(0.0), 1e-4) << i;
+      EXPECT_NEAR(drawer.bandLower[i].y, Row(-20.0), 1e-4) << i;
+    }
+    EXPECT_EQ(drawer.bandColor, 0x64336699u) << "alpha (255 x 100 + 100) / 256";
+    ASSERT_GE(drawer.lines.size(), 3u) << "the profile line and two response curves";
+    EXPECT_EQ(drawer.lines[0].pen.color, 0xFF336699u);
+    EXPECT_EQ(drawer.lines[0].pen.width, 3 * zoom);
+    EXPECT_NEAR(drawer.lines[0].points[100].y, Row(-10.0), 1e-9);
+    const auto& right = drawer.lines.back();
+    const auto& left = drawer.lines[drawer.lines.size() - 2];
+    EXPECT_EQ(left.pen.color, 0xFF7F0000u);
+    EXPECT_EQ(right.pen.color, 0xFF00497Fu);
+    EXPECT_EQ(right.pen.width, 3 * zoom);
+    EXPECT_EQ(left.points.size(), 8192u);
+    // No response point lies above the profile's top once lifted.
+    for (const auto& p : left.points) ASSERT_GE(p.y, Row(0.0) - 1e-6);
+  }
+}
+
+TEST_F(ZCabinetProfileViewTest, AProfilePresetStoredWithTheMixerOnLoadsBackTheMix) {
+  ZCabinet& cabinet = Cabinet();
+  auto& slots = cabinet.Processor.GetProfiles().Profiles;
+  for (int32_t s = 0; s < 2; ++s) {
+    slots[static_cast<size_t>(s)] = std::make_unique<ZCabinetProfile>();
+    auto& magnitude = slots[static_cast<size_t>(s)]->Tables[0];
+    for (size_t i = 0; i < magnitude.size(); ++i)
+      magnitude[i] = s == 0 ? -30.0f : -30.0f + 20.0f * static_cast<float>(i) / 8192.0f;
+  }
+  cabinet.ProfileMixer.SetOn(true);
+  cabinet.Mix[0].GetValue().Set(1.0);
+  cabinet.Mix[1].GetValue().Set(1.0);
+  ZXMLItem preset(ZString("Preset"));
+  ASSERT_TRUE(view.Store(preset));
+
+  cabinet.ProfileMixer.SetOn(false);
+  cabinet.Profile.GetValue().Set(3);
+  ASSERT_TRUE(view.LoadState(preset));
+  const auto& loaded = slots[2]->Tables[0];
+  const float peak = *std::max_element(loaded.begin(), loaded.end());
+  // The mix is -30 .. -20 dB; the stream keeps its shape with its peak at 0 dB.
+  for (size_t i : {size_t{0}, size_t{2048}, size_t{8191}}) {
+    const float mixed = -30.0f + 10.0f * static_cast<float>(i) / 8192.0f;
+    EXPECT_NEAR(loaded[i] - peak, mixed - (-30.0f + 10.0f * 8191.0f / 8192.0f), 1e-3) << i;
+  }
+  EXPECT_TRUE(cabinet.Processor.IsRebuildRequested()) << "a loaded profile asks for a build";
+}
+
+TEST_F(ZCabinetProfileViewTest, TheCabinetPanelShowsTheEqualiserAndTheProfile) {
+  auto displays = ZModuleDisplay::Create(Cabinet(), *root);
+  ASSERT_EQ(displays.size(), 2u);
+  auto* profile = dynamic_cast<ZCabinetProfileDisplay*>(displays[1].get());
+  ASSERT_NE(profile, nullptr);
+  ZGraphEditor& graph = profile->Editor();
+  EXPECT_EQ(graph.LayerCount(), 1);
+  displays.clear();
+  EXPECT_EQ(graph.LayerCount(), 0);
+}
+
+}  // namespace
