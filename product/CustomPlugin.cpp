@@ -14,6 +14,7 @@
 #include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
+#include "gui/ZStyle.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
@@ -22,6 +23,8 @@
 #include "plugin/parameters/ZParameterOwner.h"
 #include "product/ZProductArtwork.h"
 #include "product/ZProductDocuments.h"
+#include "product/ZProductImages.h"
+#include "product/ZProductLayouts.h"
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
 #include "widgets/menus/ZMenuHelpHooks.h"
@@ -77,6 +80,7 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
   SetNames(ZString("Lowdrift"), ZString());
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
+  CompleteLayoutFrameCounts(Settings->Document);
   ModuleOptions = ZModuleOptions::Read(*Settings);
   // The options the modules read through the tree's shared settings.
   const std::pair<bool, uint8_t> shared[] = {
@@ -292,6 +296,8 @@ namespace {
 
 }  // namespace
 
+CustomPlugin::~CustomPlugin() { DestroyPluginWindow(); }
+
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
 }
@@ -312,9 +318,21 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->productName = GetFullName();
   window->versionText = ZString(kVersionText);
   window->presetActions = this;
-  // Until the GUI description's builder stands, every variant is the product's plain picture.
-  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
-  window->BuildGUI(ZImageVariants());
+  RegisterProductImages(GlobalEditorImageStore());
+  // Skin controls measure and paint through a style: a window without a module's gets the
+  // library's built-in one. Without built-in resources only the picture can paint.
+  if (window->GetStyle() == nullptr && EditorStyle == nullptr) {
+    auto style = std::make_unique<ZStyle>();
+    try {
+      style->Initialize(nullptr);
+      EditorStyle = std::move(style);
+    } catch (const ZException&) {
+    }
+  }
+  if (window->GetStyle() == nullptr) window->ownStyle = EditorStyle.get();
+  // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
+  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
+  window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
   ZPluginEditorWindow& root = *window;
   auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
     std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();
