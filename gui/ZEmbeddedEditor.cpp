@@ -40,8 +40,12 @@ bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
   }
   // Embedded from now on: dialogs over the editor are no free windows.
   window_->SetNativeParent(parent);
-  // The layout pass places the root's controls; without it only the root itself paints.
-  window_->UpdateWindow();
+  // The layout pass places the root's controls; without it only the root itself paints. An
+  // embedded window stays at the host's origin.
+  if (!window_->children.empty()) {
+    window_->SetFlag(ZControlFlag::MoveToScreenCenter, false);
+    window_->UpdateWindow();
+  }
   system.ShowNormal(*window_);
   system.InvalidateRect(*window_, nullptr);
   return true;

@@ -10,6 +10,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "dsp/blocks/ZWaveshaper.h"
+#include "draw/ZImageCache.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
@@ -303,12 +304,6 @@ std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context
 }
 
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
-  ZEmbeddedEditor::Options options;
-  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = {EditorWidth, EditorHeight};
-  // The host may shrink the editor to half its design size.
-  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
-  options.background = kEditorBackground;
-  options.resizable = ResizableEditor;
   auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
@@ -333,6 +328,17 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
   window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
+  // The face's picture is the design size; a size the user chose keeps the face's proportions.
+  ZEmbeddedEditor::Options options;
+  if (window->mainImage.Count() > 0) {
+    const ZCachedImage* face = window->mainImage.Get(window->mainImage.Count() - 1);
+    options.size = {face->Width(), face->Height()};
+  }
+  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = window->FitSize({EditorWidth, EditorHeight});
+  // The host may shrink the editor to half its design size.
+  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
+  options.background = kEditorBackground;
+  options.resizable = ResizableEditor;
   ZPluginEditorWindow& root = *window;
   auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
     std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "core/ZModule.h"
 #include "core/ZVariant.h"
+#include "draw/ZBitmap.h"
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZPluginEditorWindow.h"
@@ -19,6 +21,8 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductLayouts.h"
+#include "tests/ZTestPaths.h"
+#include "tests/core/ZTempFolder.h"
 #include "tests/product/ZProductTestDocuments.h"
 
 namespace {
@@ -91,6 +95,26 @@ TEST_P(ProductEditorFace, EachPresetScopeHasItsArrowsAndPresetButtonAndTheTopBar
   EXPECT_EQ(words.count("presets"), 10u);
   for (const char* word : {"a", "b", "copyab", "undo", "redo", "bypass", "gui", "help", "menu", "rack", "random"}) {
     EXPECT_EQ(words.count(word), 1u) << word;
+  }
+}
+
+// The face drawn off screen is the reviewed picture, pixel for pixel, at 1x and 2x. After an
+// intended change: scripts/render --screenshot FILE [--scale 2] with "GUI" 0 or 1, looked at, and
+// copied over the picture.
+TEST_P(ProductEditorFace, TheFaceMatchesItsReviewedPictures) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  const ZTempFolder folder;
+  for (const int scale : {1, 2}) {
+    const std::string name = "editor-gui" + std::to_string(GetParam()) + "-" + std::to_string(scale) + "x.png";
+    ASSERT_TRUE(editor->WriteScreenshot(folder.Native(name).c_str(), scale));
+    ZBitmap drawn;
+    ZBitmap reviewed;
+    drawn.LoadPNG(ZString::FromUtf8(folder.Native(name)));
+    reviewed.LoadPNG(ZString::FromUtf8(std::string(kTestData) + "/editor/" + name));
+    ASSERT_EQ(drawn.Width(), reviewed.Width()) << name;
+    ASSERT_EQ(drawn.Height(), reviewed.Height()) << name;
+    const size_t count = size_t(drawn.Width()) * size_t(drawn.Height());
+    EXPECT_TRUE(std::equal(drawn.Pixels(), drawn.Pixels() + count, reviewed.Pixels())) << name;
   }
 }
 
