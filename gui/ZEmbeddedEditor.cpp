@@ -40,6 +40,12 @@ bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
   }
   // Embedded from now on: dialogs over the editor are no free windows.
   window_->SetNativeParent(parent);
+  // The layout pass places the root's controls; without it only the root itself paints. An
+  // embedded window stays at the host's origin.
+  if (!window_->children.empty()) {
+    window_->SetFlag(ZControlFlag::MoveToScreenCenter, false);
+    window_->UpdateWindow();
+  }
   system.ShowNormal(*window_);
   system.InvalidateRect(*window_, nullptr);
   return true;
@@ -79,6 +85,7 @@ void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
   window_->size = {width, height};
   // The root window lays itself out for the new size (and may settle on another).
   window_->OnResize(before, window_->size);
+  window_->UpdatePlacementTree();
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
   system.SetSize(*window_, {0, 0, window_->size.x - 1, window_->size.y - 1});

@@ -10,11 +10,13 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
 #include "dsp/blocks/ZWaveshaper.h"
+#include "draw/ZImageCache.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/presets/ZPresetWindow.h"
 #include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
+#include "gui/ZStyle.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
@@ -24,6 +26,8 @@
 #include "plugin/parameters/ZParameterOwner.h"
 #include "product/ZProductArtwork.h"
 #include "product/ZProductDocuments.h"
+#include "product/ZProductImages.h"
+#include "product/ZProductLayouts.h"
 #include "values/ZNumericValue.h"
 #include "values/ZValue.h"
 #include "widgets/dialogs/ZDialogServices.h"
@@ -83,6 +87,7 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
   AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
+  CompleteLayoutFrameCounts(Settings->Document);
   ModuleOptions = ZModuleOptions::Read(*Settings);
   // The options the modules read through the tree's shared settings.
   const std::pair<bool, uint8_t> shared[] = {
@@ -302,6 +307,8 @@ namespace {
 
 }  // namespace
 
+CustomPlugin::~CustomPlugin() { DestroyPluginWindow(); }
+
 std::unique_ptr<ZAudioPlugin> CreatePlugin(const ZPluginCreationContext& context) {
   return CreateProductPlugin(context, kProductConfigurationDocument, kProductDefaultRackDocument);
 }
@@ -312,12 +319,6 @@ std::unique_ptr<ZAudioPlugin> CustomPlugin::CreateStandIn() const {
 }
 
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
-  ZEmbeddedEditor::Options options;
-  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = {EditorWidth, EditorHeight};
-  // The host may shrink the editor to half its design size.
-  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
-  options.background = kEditorBackground;
-  options.resizable = ResizableEditor;
   auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
@@ -328,9 +329,32 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->versionText = ZString(kVersionText);
   window->presetActions = this;
   window->presets = &GetPresets();
-  // Until the GUI description's builder stands, every variant is the product's plain picture.
-  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(ZImageVariants()); });
-  window->BuildGUI(ZImageVariants());
+  RegisterProductImages(GlobalEditorImageStore());
+  // Skin controls measure and paint through a style: a window without a module's gets the
+  // library's built-in one. Without built-in resources only the picture can paint.
+  if (window->GetStyle() == nullptr && EditorStyle == nullptr) {
+    auto style = std::make_unique<ZStyle>();
+    try {
+      style->Initialize(nullptr);
+      EditorStyle = std::move(style);
+    } catch (const ZException&) {
+    }
+  }
+  if (window->GetStyle() == nullptr) window->ownStyle = EditorStyle.get();
+  // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
+  window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
+  window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
+  // The face's picture is the design size; a size the user chose keeps the face's proportions.
+  ZEmbeddedEditor::Options options;
+  if (window->mainImage.Count() > 0) {
+    const ZCachedImage* face = window->mainImage.Get(window->mainImage.Count() - 1);
+    options.size = {face->Width(), face->Height()};
+  }
+  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = window->FitSize({EditorWidth, EditorHeight});
+  // The host may shrink the editor to half its design size.
+  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
+  options.background = kEditorBackground;
+  options.resizable = ResizableEditor;
   ZPluginEditorWindow& root = *window;
   auto editor = std::make_unique<ZEmbeddedEditor>(std::move(window), options, [&root] {
     std::shared_ptr<ZGuiPlatform> platform = ZGuiPlatform::Shared();

@@ -22,6 +22,8 @@
 #include "product/ZRackSettings.h"
 #include "plugin/audioplugin/ZSettingsObject.h"
 
+class ZStyle;
+
 class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
  public:
   // The storing flags of one multiparameter (kept here until the multiparameters carry them).
@@ -35,6 +37,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   // loads is made from them.
   CustomPlugin(const ZPluginCreationContext& context, std::span<const uint8_t> configuration,
                std::span<const uint8_t> rack);
+  // An editor still open goes first: its controls are bound to the product's parameters.
+  ~CustomPlugin() override;
 
   // The core's initialisation, then the rack and what is derived from it, with parameter-table
   // rebuilds suspended until the end.
@@ -156,6 +160,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;
+  // The style of editor windows that no GUI module gives one, made with the first editor.
+  std::unique_ptr<ZStyle> EditorStyle;
   std::unique_ptr<ZPluginPresets> Presets;
   ZRackSettings RackSettings;
   // The rack element of the load under way, read before the load took the locks.

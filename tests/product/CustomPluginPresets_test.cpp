@@ -22,7 +22,7 @@ namespace {
 using producttest::Documented;
 
 constexpr const char* kPresetConfiguration =
-    R"(<plugin multi="6" publicmulti="4" company=" Ac me " name="My Plug" presetfoldersshow="1">)"
+    R"(<plugin multi="6" publicmulti="4" company=" Ac me " name="My Plug" presetfoldersshow="1" Background="3D_plugin">)"
     R"(<storemodule presets="0">Modular 1</storemodule><storemodule id="Second">Modular 2</storemodule>)"
     R"(<presetid name="GATE">2, 3,,5</presetid><presetid name="empty"></presetid></plugin>)";
 

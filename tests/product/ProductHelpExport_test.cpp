@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "core/ZModule.h"
 #include "gui/ZControl.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "modulation/ZLFO.h"
@@ -50,8 +51,12 @@ size_t StrayAngleBracket(const std::string& html) {
 }
 
 TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpText) {
+  // The library's module holds the built-in style the editor's controls paint with.
+  ZModuleAddRef("Lowdrift");
+  ZModule* module = ZModuleRegistry::FindAndAddRef("Lowdrift");
   ZAudioPlugin::ZLFO::Install();
   std::unique_ptr<ZAudioPlugin> product = CreatePlugin(producttest::Context());
+  product->Initialize();
   ASSERT_TRUE(product->CreateEditor());
   auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
   ASSERT_NE(editor, nullptr);
@@ -82,6 +87,9 @@ TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpTex
   };
   check(editor->Window());
   EXPECT_FALSE(editor->IsOpen());
+  product->Uninitialize();
+  product.reset();
+  ZModuleDecRef(module);
 }
 
 }  // namespace

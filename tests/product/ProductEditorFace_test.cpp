@@ -1,0 +1,147 @@
+// The product's editor builds its own face from the configuration's layouts: both variants,
+// every public control bound to its multiparameter, each section with its switch and presets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/ZModule.h"
+#include "core/ZVariant.h"
+#include "draw/ZBitmap.h"
+#include "draw/ZImageCache.h"
+#include "editor/ZEditorControlLink.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "io/ZXMLItem.h"
+#include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZProductLayouts.h"
+#include "tests/ZTestPaths.h"
+#include "tests/core/ZTempFolder.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+constexpr int32_t kFacePublicControls = 101;
+
+class ProductEditorFace : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    // The library's module holds the built-in style the editor paints with.
+    ZModuleAddRef("Lowdrift");
+    module = ZModuleRegistry::FindAndAddRef("Lowdrift");
+    ZAudioPlugin::ZLFO::Install();
+    product = CreatePlugin(producttest::Context());
+    product->Initialize();
+    ZXMLItem global;
+    product->LoadGlobalConfiguration(global, false);
+    global.SetAttribute(ZXMLKey("GUI"), ZVariant(GetParam()));
+    product->SaveGlobalConfiguration(global);
+    ASSERT_TRUE(product->CreateEditor());
+    auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+    ASSERT_NE(editor, nullptr);
+    window = dynamic_cast<ZPluginEditorWindow*>(&editor->Window());
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    if (product != nullptr) product->Uninitialize();
+    product.reset();
+    ZModuleDecRef(module);
+  }
+  ZMultiParameter& Multi(int32_t number) const {
+    return dynamic_cast<ZMultiParameter&>(*product->MultiParameterList[size_t(number - 1)]);
+  }
+
+  ZModule* module = nullptr;
+  std::unique_ptr<ZAudioPlugin> product;
+  ZPluginEditorWindow* window = nullptr;
+};
+
+TEST_P(ProductEditorFace, EveryPublicMultiParameterHasAControlThatShowsItsHelp) {
+  EXPECT_EQ(window->guiIndex, GetParam());
+  ASSERT_GE(product->MultiParameterList.size(), size_t(kFacePublicControls));
+  std::set<const ZControl*> bound;
+  for (int32_t n = 1; n <= kFacePublicControls; ++n) {
+    ZMultiParameter& mp = Multi(n);
+    ASSERT_EQ(mp.EditorControls.size(), 1u) << "multiparameter " << n;
+    auto* link = dynamic_cast<ZEditorControlLink*>(mp.EditorControls.front());
+    ASSERT_NE(link, nullptr) << n;
+    const ZControl& control = link->Control();
+    EXPECT_EQ(control.id.ToUtf8(), std::to_string(n));
+    EXPECT_EQ(control.helpText.ToUtf8(), mp.GetHelpText().ToUtf8()) << n;
+    EXPECT_TRUE(bound.insert(&control).second) << n;
+  }
+  // Every control lies inside the face's picture, in design units.
+  ASSERT_EQ(window->mainImage.Count(), 1);
+  const ZPoint design{window->mainImage.Get(0)->Width(), window->mainImage.Get(0)->Height()};
+  for (const auto& placement : window->placements) {
+    EXPECT_GE(placement.rect.x1, 0) << placement.control->id.ToUtf8();
+    EXPECT_GE(placement.rect.y1, 0) << placement.control->id.ToUtf8();
+    EXPECT_LT(placement.rect.x2, design.x) << placement.control->id.ToUtf8();
+    EXPECT_LT(placement.rect.y2, design.y) << placement.control->id.ToUtf8();
+  }
+}
+
+TEST_P(ProductEditorFace, EachPresetScopeHasItsArrowsAndPresetButtonAndTheTopBarIsWhole) {
+  std::multiset<std::string> words;
+  for (const ZControl* child : window->children) words.insert(child->id.ToUtf8());
+  for (const char* word : {"presetprev", "presetnext"}) EXPECT_EQ(words.count(word), 9u) << word;
+  // One preset button per scope and the top bar's own.
+  EXPECT_EQ(words.count("presets"), 10u);
+  for (const char* word : {"a", "b", "copyab", "undo", "redo", "bypass", "gui", "help", "menu", "rack", "random"}) {
+    EXPECT_EQ(words.count(word), 1u) << word;
+  }
+}
+
+// The face drawn off screen is the reviewed picture, pixel for pixel, at 1x and 2x. After an
+// intended change: scripts/render --screenshot FILE [--scale 2] with "GUI" 0 or 1, looked at, and
+// copied over the picture.
+TEST_P(ProductEditorFace, TheFaceMatchesItsReviewedPictures) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  const ZTempFolder folder;
+  for (const int scale : {1, 2}) {
+    const std::string name = "editor-gui" + std::to_string(GetParam()) + "-" + std::to_string(scale) + "x.png";
+    ASSERT_TRUE(editor->WriteScreenshot(folder.Native(name).c_str(), scale));
+    ZBitmap drawn;
+    ZBitmap reviewed;
+    drawn.LoadPNG(ZString::FromUtf8(folder.Native(name)));
+    reviewed.LoadPNG(ZString::FromUtf8(std::string(kTestData) + "/editor/" + name));
+    ASSERT_EQ(drawn.Width(), reviewed.Width()) << name;
+    ASSERT_EQ(drawn.Height(), reviewed.Height()) << name;
+    const size_t count = size_t(drawn.Width()) * size_t(drawn.Height());
+    EXPECT_TRUE(std::equal(drawn.Pixels(), drawn.Pixels() + count, reviewed.Pixels())) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, ProductEditorFace, ::testing::Values(0, 1));
+
+TEST(ProductLayouts, FrameCountsComeFromTheArtworkUnlessStated) {
+  EXPECT_EQ(ProductImageFrameCount(ZString("3D_Knob01bar")), 41);
+  EXPECT_EQ(ProductImageFrameCount(ZString("2d_selcab")), 4);
+  EXPECT_EQ(ProductImageFrameCount(ZString("nothing")), 0);
+  ZXMLItem root(ZString("plugin"));
+  root.SetAttribute(ZXMLKey("GUICount"), ZVariant(2));
+  ZXMLItem& gui = *root.AddSubItem(ZString("GUI1"));
+  const auto add = [&](const char* image, const char* count) {
+    ZXMLItem& control = *gui.AddSubItem(ZString("control"));
+    control.SetAttribute(ZXMLKey("image"), ZVariant(ZString::FromCString(image)));
+    if (count != nullptr) control.SetAttribute(ZXMLKey("count"), ZVariant(ZString::FromCString(count)));
+    return &control;
+  };
+  ZXMLItem* strip = add("2D_K1ARCRed", nullptr);
+  ZXMLItem* stated = add("2D_K1ARCRed", "7");
+  ZXMLItem* single = add("2D_plugin", nullptr);
+  ZXMLItem* foreign = add("other", nullptr);
+  CompleteLayoutFrameCounts(root);
+  EXPECT_EQ(strip->GetAttributeText(ZXMLKey("count"), ZString()).ToUtf8(), "41");
+  EXPECT_EQ(stated->GetAttributeText(ZXMLKey("count"), ZString()).ToUtf8(), "7");
+  EXPECT_FALSE(single->HasAttribute(ZXMLKey("count")));
+  EXPECT_FALSE(foreign->HasAttribute(ZXMLKey("count")));
+}
+
+}  // namespace
