@@ -287,6 +287,20 @@ TEST_F(PluginPresets, AFailedLoadPutsTheScopesValuesBack) {
   product->GetSettings().StoreModules.pop_back();
 }
 
+TEST_F(PluginPresets, AModuleKeptOutOfPresetsIsNotReadFromOne) {
+  RefusingModule refusing;
+  product->GetSettings().StoreModules.push_back(ZStoreModuleEntry{ZString("Refusing"), &refusing, false});
+  // The module would throw on reading this element: a load that reads it fails.
+  home.Put(Main("INIT.preset"), R"(<preset 1="0.75"><Refusing><bad/></Refusing></preset>)");
+  EXPECT_NO_THROW(presets().LoadPresetFile(ZString()));
+  EXPECT_EQ(value(0), 0.75);
+  // A host state is no preset: there the module is read.
+  ZXMLItem state("ZQuadrexsettings");
+  state.GetOrAddSubItem(ZString("Refusing"))->GetOrAddSubItem(ZString("bad"));
+  EXPECT_THROW(presets().StoreModules(ZStoreContext{0, &state}, product->GetSettings().StoreModules), ZException);
+  product->GetSettings().StoreModules.pop_back();
+}
+
 TEST(PluginPresetInfo, TheOversamplingChoiceFollowsTheHighestFactor) {
   const struct {
     const char* attribute;
