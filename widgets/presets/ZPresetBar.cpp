@@ -42,13 +42,14 @@ class PresetBarPresetsButton : public ZPresetsToolButton {
   bool menu;
 };
 
-enum class BarAction { kPrevious, kNext, kRandom, kSave, kCreate, kCopy, kPaste };
+enum class BarAction { kPrevious, kNext, kRandom, kSave, kCreate, kCopy, kPaste, kRandomize };
 
 // Every other bar button: one action of the manager.
 class PresetBarButton : public ZToolButton {
  public:
-  PresetBarButton(ZPresetManager& owner, const char* buttonName, int32_t icon, uint8_t orderKey, BarAction what)
-      : ZToolButton(ZString::FromUtf8(buttonName), ZCaptionRef::FromIcon(icon, 0), false, nullptr),
+  PresetBarButton(ZPresetManager& owner, const char* buttonName, const ZCaptionRef& shown, uint8_t orderKey,
+                  BarAction what)
+      : ZToolButton(ZString::FromUtf8(buttonName), shown, false, nullptr),
         manager(owner),
         action(what) {
     order = orderKey;
@@ -72,7 +73,8 @@ class PresetBarButton : public ZToolButton {
         break;
       case BarAction::kSave:
       case BarAction::kCreate:
-        Store();
+      case BarAction::kRandomize:
+        Guarded();
         return;
     }
     // A preset loaded through the bar closes the Presets window.
@@ -80,13 +82,15 @@ class PresetBarButton : public ZToolButton {
     ZPresetBar::UpdatePresetButton(manager);
   }
 
-  // Save and Create: a failure is shown over the owner.
-  void Store() {
+  // Save, Create and the randomizer: a failure is shown over the owner.
+  void Guarded() {
     try {
       if (action == BarAction::kSave) {
         manager.SavePreset(owner);
-      } else {
+      } else if (action == BarAction::kCreate) {
         manager.CreatePreset(owner, ZPresetManager::MakeRandomName());
+      } else {
+        manager.RandomizeFromPresets();
       }
     } catch (const ZException& error) {
       ZMessageDialog::ShowError(owner, ZCaptionRef::FromString(error.GetMessage(), 0));
@@ -110,7 +114,9 @@ ZToolButton& AddBarButton(ZPresetManager& manager, ZControl& owner, std::unique_
 
 ZToolButton& AddActionButton(ZPresetManager& manager, ZControl& owner, const char* name, int32_t icon,
                              uint8_t order, BarAction action, const char* help) {
-  return AddBarButton(manager, owner, std::make_unique<PresetBarButton>(manager, name, icon, order, action), help);
+  return AddBarButton(
+      manager, owner,
+      std::make_unique<PresetBarButton>(manager, name, ZCaptionRef::FromIcon(icon, 0), order, action), help);
 }
 
 ZString PresetButtonText(const ZPresetManager& manager, ZPresetIdentity& identity) {
@@ -165,6 +171,17 @@ void ZPresetBar::CreateCopyPasteButtons(ZPresetManager& manager, ZControl& owner
                   "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system "
                   "clipboard.")
       .options2 |= ZToolButton::kSpacerFollows;
+}
+
+ZToolButton& ZPresetBar::CreateRandomButton(ZPresetManager& manager, ZControl& owner, bool text) {
+  const ZCaptionRef caption =
+      text ? ZCaptionRef::FromText("Random", kRandomizerTextFlags) : ZCaptionRef::FromIcon(kRandomIcon, 0);
+  ZToolButton& made = AddBarButton(
+      manager, owner,
+      std::make_unique<PresetBarButton>(manager, "Random", caption, kRandomizerOrder, BarAction::kRandomize),
+      "<name><img icon=randomize> Random</name> button generates random settings using the existing presets.");
+  made.options2 |= ZToolButton::kSpacerFollows;
+  return made;
 }
 
 void ZPresetBar::UpdatePresetButton(ZPresetManager& manager) {

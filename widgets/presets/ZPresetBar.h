@@ -1,8 +1,9 @@
 #pragma once
 // ZPresetBar: the preset bar of an editor that owns a preset database: the "Presets" button
-// (the Presets window, a random preset with Ctrl), "Previous", "Next" and "Random", and the
-// clipboard pair "Copy" and "Paste". The buttons are tool buttons of the owner control, sorted
-// by their order keys; the manager keeps non-owning pointers to them.
+// (the Presets window, a random preset with Ctrl), "Previous", "Next" and "Random", the
+// clipboard pair "Copy" and "Paste", and the randomizer's "Random". The buttons are tool
+// buttons of the owner control, sorted by their order keys; the manager keeps non-owning
+// pointers to them.
 //
 // Clipboard documents are named with the manager's base name and carry no preset-document
 // mark: "$" and the Base64 of the compressed binary form, or readable XML with Alt held.
@@ -25,6 +26,8 @@ class ZPresetBar {
   static constexpr uint8_t kSaveOrder = 160;
   static constexpr uint8_t kCreateOrder = 161;
   static constexpr uint8_t kClipboardOrder = 165;
+  static constexpr uint8_t kRandomizerOrder = 166;
+  static constexpr int32_t kRandomizerTextFlags = 24;
   // Standard icons.
   static constexpr int32_t kPresetsIcon = 111;
   static constexpr int32_t kPreviousIcon = 9;
@@ -49,6 +52,10 @@ class ZPresetBar {
   static ZPresetsToolButton& CreatePresetButtons(ZPresetManager& manager, ZControl& owner, int32_t nameFlag,
                                                  bool menu, bool random, bool browse);
   static void CreateCopyPasteButtons(ZPresetManager& manager, ZControl& owner);
+  // The randomizer's "Random": new settings for the target mixed from the existing presets
+  // (the current preset is cleared). It reads "Random" with text, else shows the randomize
+  // icon, and ends its group.
+  static ZToolButton& CreateRandomButton(ZPresetManager& manager, ZControl& owner, bool text);
   // The Presets button's caption from the manager's current preset name, where it shows one.
   static void UpdatePresetButton(ZPresetManager& manager);
 

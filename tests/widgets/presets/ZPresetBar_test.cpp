@@ -192,6 +192,38 @@ TEST_F(PresetBarTest, CopyAndPasteRoundTripBothFormsAndAnotherKindIsRefused) {
   }
 }
 
+TEST_F(PresetBarTest, TheRandomizersButtonFollowsThePasteAndMixesSettingsFromThePresets) {
+  ZToolButton& random = ZPresetBar::CreateRandomButton(manager, *editor, true);
+  ZPresetsToolButton& presets = ZPresetBar::CreatePresetButtons(manager, *editor, 1, false, false, true);
+  ZPresetBar::CreateCopyPasteButtons(manager, *editor);
+  EXPECT_EQ(manager.BarButtons.front(), &random);
+  EXPECT_EQ(random.caption.GetText().ToUtf8(), "Random");
+  EXPECT_EQ(random.caption.Get().TextFlags, ZPresetBar::kRandomizerTextFlags);
+  EXPECT_NE(random.options2 & ZToolButton::kSpacerFollows, 0);
+  ZLoggedControl& row = Control("row");
+  EXPECT_EQ(CaptionOrder(*editor, row),
+            (std::vector<std::string>{"Presets", "Previous", "Next", "Copy", "Paste", "Random"}));
+  ZLoggedControl& other = Control("other");
+  const ZCaption& icon = ZPresetBar::CreateRandomButton(manager, other, false).caption.Get();
+  EXPECT_EQ(icon.Kind, ZCaption::kStdIcon);
+  EXPECT_EQ(icon.ImageNumber, ZPresetBar::kRandomIcon);
+
+  // Two presets, no randomizer folder: one loads, the other mixes in, the current preset goes.
+  for (const int32_t v : {3, 4}) {
+    ZXMLItem* preset = manager.GetDatabase().AddSubItem(ZString("preset"));
+    preset->SetAttribute(ZXMLKey("name"), ZVariant(ZString::FromInteger(v, 10, 0, u'0')));
+    preset->AddSubItem(ZString("state"))->SetAttribute(ZXMLKey("v"), ZVariant(v));
+  }
+  manager.SavePresets();
+  manager.GetIdentity().Set(ZString("Deep"), ZString("Deep"));
+  ZPresetBar::UpdatePresetButton(manager);
+  ClickBarButton(random);
+  EXPECT_EQ(target.Loads, 1);
+  EXPECT_TRUE(target.Value == 3 || target.Value == 4) << target.Value;
+  EXPECT_TRUE(manager.GetIdentity().Name.IsEmpty());
+  EXPECT_EQ(presets.caption.GetText().ToUtf8(), "Presets");
+}
+
 TEST_F(PresetBarTest, AnUnconfiguredManagerCopiesNothingAndShowsItsButtonsDisabled) {
   ZPresetManager idle;
   ZPresetBar::CreateCopyPasteButtons(idle, *editor);
