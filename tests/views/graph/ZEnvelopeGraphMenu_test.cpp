@@ -14,6 +14,7 @@
 #include "widgets/editors/ZSelector.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ TEST_F(ZEnvelopeGraphMenuTest, TheCaptionAndTheButtonsFollowTheListedPoints) {
     EXPECT_EQ(menu->clearButton != nullptr, c.panels);
     EXPECT_EQ(menu->curvatureSelector != nullptr, c.panels);
     EXPECT_TRUE(Has(buttons, "Step sequencer") && Has(buttons, "Analyse audio"));
+    // The randomizer's "Random" first, then Presets, Previous, Next, Random, Copy and Paste.
+    ASSERT_EQ(menu->presets.BarButtons.size(), 7u);
+    EXPECT_EQ(menu->presets.BarButtons.front()->order, ZPresetBar::kRandomizerOrder);
   }
   // One point that is the whole envelope: all points, before the single-point caption.
   SetPoints({{0.5, 0.5}});
