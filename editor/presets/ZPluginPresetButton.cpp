@@ -10,6 +10,8 @@ ZPluginPresetButton::ZPluginPresetButton(ZControl* parent, const ZString& id,
 
 void ZPluginPresetButton::LoadSkin(ZXMLItem& node, const ZSkinImages& images) {
   ZSkinKnobButton::LoadSkin(node, images);
+  // The knob reads its text look only for inside units; the preset name always needs it.
+  TextStyle().Load(node);
   presetId = node.GetAttributeText(ZXMLKey("presetid"), ZString());
 }
 

@@ -372,12 +372,17 @@ TEST_F(EditorBuilderTest, AnOrderControlTakesItsItemsAndEnablingParameters) {
 
 TEST_F(EditorBuilderTest, ThePresetsWordMakesThePresetButtonUnlessPlain) {
   Image("button", 40, 20);
-  Control(root, {{"target", "presets"}, {"image", "button"}, {"presetid", "fx"}, {"size", "40,20"}});
+  Set(*root.AddSubItem(ZString("fontpreset")), {{"fontheight", "11"}, {"color", "FF9600FF"}});
+  Control(root, {{"target", "presets"}, {"image", "button"}, {"presetid", "fx"}, {"size", "40,20"},
+                 {"fonttemplate", "preset"}});
   ASSERT_EQ(BuildError(root), "");
   auto* button = dynamic_cast<ZPluginPresetButton*>(window.children[0]);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->id.ToUtf8(), "presets");
   EXPECT_EQ(button->presetId.ToUtf8(), "fx");
+  // The preset name is written in the element's text look.
+  EXPECT_EQ(button->TextStyle().fontHeight, 11.0);
+  EXPECT_EQ(button->TextStyle().color, 0xFFFF9600u);
   EXPECT_EQ(button->presets, nullptr);  // the window was given none
 
   ZPluginEditorWindow plain{nullptr, ZString("Plain"), plugin, true};

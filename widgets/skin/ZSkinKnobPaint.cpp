@@ -186,8 +186,7 @@ void ZSkinKnob::PaintUnits(ZDrawer& drawer, const ZRect& target, bool enabled) {
     drawer.FillRectangle(fill, withAlpha(look_.unitsBackground, backAlpha), ZBlendModes::AlphaBlend);
   }
   if (textAlpha != 0) {
-    drawer.AlignedTextOut(textStyle_.Font(), rect, textStyle_.TransformText(text),
-                          static_cast<uint32_t>(textStyle_.alignment),
-                          withAlpha(look_.unitsColor, textAlpha), ZBlendModes::AlphaBlend);
+    textStyle_.TextOut(drawer, rect, textStyle_.TransformText(text),
+                       withAlpha(look_.unitsColor, textAlpha));
   }
 }

@@ -132,9 +132,8 @@ void ZSkinOrderControl::PaintItem(ZDrawer& drawer, int32_t position, int32_t ite
                     box.y2 + ZSkinPictures::Round(textStyle_.fontShift.y * scale.y)};
   const uint32_t ta = textStyle_.color >> 24;
   if (textStyle_.Font().HasLoadedFace())
-    drawer.AlignedTextOut(textStyle_.Font(), moved, text, static_cast<uint32_t>(textStyle_.alignment),
-                          ZColorBytes::WithAlpha(textStyle_.color, on ? ta : FadedAlpha(ta)),
-                          ZBlendModes::AlphaBlend);
+    textStyle_.TextOut(drawer, moved, text,
+                       ZColorBytes::WithAlpha(textStyle_.color, on ? ta : FadedAlpha(ta)));
 }
 
 void ZSkinOrderControl::PaintFrame(ZDrawer& drawer, int32_t position, int32_t item, const ZRect& box) {

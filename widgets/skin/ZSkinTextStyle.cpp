@@ -132,9 +132,17 @@ void ZSkinTextStyle::Draw(ZDrawer& drawer, const ZRect& rect, const ZString& tex
   const int32_t fy = ZSkinPictures::Round(fontShift.y * scale.y);
   uint32_t alpha = color >> 24;
   if (!enabled) alpha = ((alpha + 1) * disabledAlpha) >> 8;
-  drawer.AlignedTextOut(font_, ZRect{rect.x1 + fx, rect.y1 + fy, rect.x2 + fx, rect.y2 + fy}, text,
-                        static_cast<uint32_t>(alignment), (alpha << 24) | (color & 0x00FFFFFFu),
-                        ZBlendModes::AlphaBlend);
+  TextOut(drawer, ZRect{rect.x1 + fx, rect.y1 + fy, rect.x2 + fx, rect.y2 + fy}, text,
+          (alpha << 24) | (color & 0x00FFFFFFu));
+}
+
+void ZSkinTextStyle::TextOut(ZDrawer& drawer, const ZRect& rect, const ZString& text,
+                             uint32_t textColor) {
+  // The drawer's own text form leaves the rectangle where it is: a control's drawer paints
+  // at the control's window position, so the rectangle is moved by its origin here.
+  const ZPoint o = drawer.GetOrigin();
+  drawer.AlignedTextOut(font_, ZRect{rect.x1 + o.x, rect.y1 + o.y, rect.x2 + o.x, rect.y2 + o.y},
+                        text, static_cast<uint32_t>(alignment), textColor, ZBlendModes::AlphaBlend);
 }
 
 ZString ZSkinTextStyle::TransformText(const ZString& source) const {

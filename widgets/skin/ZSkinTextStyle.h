@@ -37,6 +37,8 @@ class ZSkinTextStyle {
   // shift, in the colour (its alpha scaled by the disabled alpha while not enabled).
   void Draw(ZDrawer& drawer, const ZRect& rect, const ZString& text, ZDoublePoint scale,
             bool enabled);
+  // The text in the style's font and alignment, in rect of the drawer's own coordinates.
+  void TextOut(ZDrawer& drawer, const ZRect& rect, const ZString& text, uint32_t textColor);
 
   static void ToUpperAscii(ZString& text);
   // Every occurrence of each character of the set replaced by the replacement; the count.

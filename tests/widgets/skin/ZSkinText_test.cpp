@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/ZDrawerProxy.h"
 #include "tests/widgets/skin/ZSkinFixture.h"
 
 namespace {
@@ -50,6 +51,29 @@ TEST_F(ZSkinTextTest, TheFontShiftIsScaledAndAnEmptyTextDrawsNothing) {
   ZSkinText& empty = Text({{"size", "100,30"}});
   Painted(empty, &texts);
   EXPECT_TRUE(texts.empty());
+}
+
+// A control paints through a drawer placed at its window position: the text goes there too.
+TEST_F(ZSkinTextTest, TheTextIsDrawnAtTheDrawersOrigin) {
+  ZSkinText& text = Text({{"text", "Gain"}, {"size", "60,20"}, {"color", "000000FF"}});
+  ZBitmap window(ZSize{120, 60});
+  window.Fill(0xFFFFFFFFu);
+  ZRecordingDrawer windowDrawer(&window);
+  ZDrawerProxy placed(windowDrawer, ZPoint{40, 30}, 60, 20);
+  text.PaintStyleBackground(placed);
+  ASSERT_EQ(windowDrawer.texts.size(), 1u);
+  EXPECT_EQ(windowDrawer.texts[0].rect, (ZRect{40, 30, 99, 49}));
+  bool inkOutside = false;
+  bool inkInside = false;
+  for (int32_t y = 0; y < window.Height(); ++y) {
+    for (int32_t x = 0; x < window.Width(); ++x) {
+      const bool inked = At(window, x, y) != 0xFFFFFFFFu;
+      const bool inside = x >= 40 && y >= 30 && x < 100 && y < 50;
+      (inside ? inkInside : inkOutside) |= inked;
+    }
+  }
+  EXPECT_TRUE(inkInside);
+  EXPECT_FALSE(inkOutside);
 }
 
 TEST_F(ZSkinTextTest, AClickReachesTheControlBehindAndSizeIsRequired) {
