@@ -107,16 +107,12 @@ void ZPluginEditorWindow::ContactSupport() {
 }
 
 void ZPluginEditorWindow::CopyABOrSettingsFile() {
-  try {
-    if ((GetModifierKeys() & kCtrl) != 0) {
-      SaveSettingsFile();
-    } else if ((GetModifierKeys() & kAlt) != 0) {
-      LoadSettingsFile();
-    } else if (presetActions != nullptr) {
-      presetActions->CopyABSlot();
-    }
-  } catch (const ZException& error) {
-    ZMessageDialog::ShowError(this, ZCaptionRef::FromString(error.GetMessage(), 0));
+  if ((GetModifierKeys() & kCtrl) != 0) {
+    SaveSettingsFile();
+  } else if ((GetModifierKeys() & kAlt) != 0) {
+    LoadSettingsFile();
+  } else if (presetActions != nullptr) {
+    presetActions->CopyABSlot();
   }
 }
 

@@ -108,8 +108,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void OpenDocumentation();
   // Opens a mail to "email" (else the publisher's support address) about the plug-in.
   void ContactSupport();
-  // Ctrl: save a settings file; else Alt: load one; else copy the A/B slot. A ZException of
-  // any branch is shown in an error box.
+  // Ctrl: save a settings file; else Alt: load one; else copy the A/B slot. Throws ZException
+  // (the top bar shows it in an error box, as for every action).
   void CopyABOrSettingsFile();
   // Every multiparameter's controls, then the plug-in's editor rebuild.
   void RefreshMultiParameterControls();
@@ -188,6 +188,7 @@ class ZPluginEditorWindow : public ZPluginWindow {
     int32_t action = -1;
     ZString presetId;
   };
+  // Runs the button's action; a ZException it throws is shown in an error box.
   void OnTopBarButton(ZControlEventPayload* payload);
   void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }
   void OnBypassChanged(ZParameterEvent* event);
