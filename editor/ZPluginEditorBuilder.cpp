@@ -109,6 +109,7 @@ void ZPluginEditorWindow::BuildGUI(ZXMLItem* description) {
   ZXMLItem global;
   plugin.LoadGlobalConfiguration(global, false);
   guiIndex = global.HasAttribute(ZXMLKey("GUI")) ? global.GetAttribute().GetInt() : 0;
+  if (shownVariant >= 0) guiIndex = shownVariant;
   ZXMLItem* root = description != nullptr ? description : configuration;
   ZXMLItem empty;
   if (root == nullptr) root = &empty;

@@ -48,10 +48,22 @@ void ZPluginEditorWindow::PostGUISwitch() {
 
 void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   ++guiIndex;
+  shownVariant = -1;
   ZXMLItem configuration;
   Plugin().LoadGlobalConfiguration(configuration, false);
   configuration.SetAttribute(ZXMLKey("GUI"), ZVariant(guiIndex));
   Plugin().SaveGlobalConfiguration(configuration);
+  Rebuild();
+}
+
+ZPoint ZPluginEditorWindow::ShowVariant(int32_t index) {
+  shownVariant = std::max(-1, index);
+  Rebuild();
+  if (index >= 0 && guiIndex != index) return {0, 0};
+  return ReferenceSize();
+}
+
+void ZPluginEditorWindow::Rebuild() {
   placements.clear();
   Plugin().ClearEditorControls();
   controlLinks_.clear();

@@ -62,6 +62,11 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The next GUI variant: the index stored as "GUI" in the global configuration, the window
   // emptied (controls, the multiparameters' controls and the displays) and built again.
   void OnSwitchGUI(ZControlEventPayload* payload);
+  // Builds variant index as OnSwitchGUI does, without storing the choice; -1 goes back to the
+  // stored one. Returns the variant's design size, (0, 0) when the description has no variant
+  // index (the window then shows the stored one's neighbour: call again with -1). Throws
+  // ZException as BuildGUI does.
+  ZPoint ShowVariant(int32_t index);
   // The "rack" button's window: made on the first opening, shown again on the next ones.
   void OpenRackWindow();
   ZRackWindow* GetRackWindow() const noexcept { return rackWindow_.get(); }
@@ -91,6 +96,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   std::vector<Placement> placements;
   // The selected GUI variant; the builder reduces it to the variants the description has.
   int32_t guiIndex = 0;
+  // A variant shown instead of the stored one (ShowVariant); -1 for none.
+  int32_t shownVariant = -1;
   ZControlEvent guiSwitchEvent;
   // The plug-in's configuration root, the default description (not owned).
   ZXMLItem* configuration = nullptr;
@@ -166,6 +173,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
  private:
   ZPoint ReferenceSize() const;
   void LayOut();
+  // Empties the window (controls, the multiparameters' controls, the displays) and runs the
+  // builder again.
+  void Rebuild();
 
   // BuildGUI's steps (ZPluginEditorBuilder.cpp).
   // True when the element made a tuner.

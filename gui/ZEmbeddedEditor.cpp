@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "gui/ZControlFlags.h"
+#include "core/ZException.h"
 #include "draw/ZBitmap.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZEditorWindow.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
@@ -162,8 +163,32 @@ bool ZEmbeddedEditor::RunOffscreen(double scale,
   return done;
 }
 
-bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale) {
+bool ZEmbeddedEditor::WriteScreenshot(const char* path, double scale, int32_t variant) {
   if (path == nullptr) return false;
+  if (variant < 0) return WriteShownScreenshot(path, scale);
+  if (!variantSelector_ || IsOpen()) return false;
+  const ZPoint userSize = window_->size;
+  bool done = false;
+  try {
+    const ZPoint design = variantSelector_(variant);
+    if (design.x > 0 && design.y > 0) {
+      ApplySize(design.x, design.y);
+      done = WriteShownScreenshot(path, scale);
+    }
+  } catch (const ZException&) {
+    done = false;
+  }
+  // The user's variant and size come back even when the other one failed to build.
+  try {
+    variantSelector_(-1);
+  } catch (const ZException&) {
+    done = false;
+  }
+  ApplySize(userSize.x, userSize.y);
+  return done;
+}
+
+bool ZEmbeddedEditor::WriteShownScreenshot(const char* path, double scale) {
   return RunOffscreen(scale, [&](ZFakeWindowServices& fake) {
     if (fake.Frames().empty()) return false;
     const ZFakeWindowServices::Frame& frame = fake.Frames().back();

@@ -49,8 +49,9 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   bool HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) override;
   uint8_t ModifierKeys() override;
   void InitializeForHost(bool fitToScreen) override;
-  // On a scripted window system of its own, whatever the editor's source.
-  bool WriteScreenshot(const char* path, double scale) override;
+  // On a scripted window system of its own, whatever the editor's source. A variant needs the
+  // variant selector.
+  bool WriteScreenshot(const char* path, double scale, int32_t variant) override;
   // The same window system, with the help writer; false without one.
   bool WriteHelp(const char* folder, double scale) override;
   int32_t HostParameterAt(int32_t x, int32_t y) override;
@@ -64,6 +65,12 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   using HelpWriter = std::function<void(ZControl& window, const ZString& folder)>;
   void SetHelpWriter(HelpWriter writer) { helpWriter_ = std::move(writer); }
 
+  // What shows a face variant in the window (the layer above this one): it builds variant n
+  // without storing the choice and returns its design size, (0, 0) when there is none; -1 goes
+  // back to the user's. It throws ZException.
+  using VariantSelector = std::function<ZPoint(int32_t variant)>;
+  void SetVariantSelector(VariantSelector selector) { variantSelector_ = std::move(selector); }
+
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.
   ZGuiPlatform* Platform() const noexcept { return platform_.get(); }
@@ -74,6 +81,7 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   // Opens the editor on a scripted window system at scale times its size, paints it once and
   // runs body with that window system; false when it cannot open or body fails (or says so).
   bool RunOffscreen(double scale, const std::function<bool(ZFakeWindowServices&)>& body);
+  bool WriteShownScreenshot(const char* path, double scale);
 
   PlatformSource source_;
   std::shared_ptr<ZGuiPlatform> platform_;
@@ -81,4 +89,5 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   std::unique_ptr<ZControl> window_;
   std::function<int32_t(ZPoint)> parameterFinder_;
   HelpWriter helpWriter_;
+  VariantSelector variantSelector_;
 };

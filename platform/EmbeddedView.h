@@ -46,7 +46,9 @@ class EmbeddedView {
   virtual void InitializeForHost(bool fitToScreen) = 0;
   // One frame of the editor at scale times its size, drawn off screen, into a PNG file at path
   // (UTF-8); false when the editor is open in a host or the frame cannot be drawn or written.
-  virtual bool WriteScreenshot(const char* path, double scale) = 0;
+  // variant: the face variant to draw at its design size, -1 for the one the user chose; false
+  // for a variant the editor does not have. The user's choice is not changed.
+  virtual bool WriteScreenshot(const char* path, double scale, int32_t variant) = 0;
   // The editor's HTML help at scale times its size, drawn off screen, into a folder (UTF-8):
   // its page, stylesheet and images; false when the editor is open in a host, has no help
   // export, or the help cannot be written.

@@ -363,5 +363,6 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   });
   editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
   editor->SetHelpWriter(&ExportEditorHelp);
+  editor->SetVariantSelector([&root](int32_t variant) { return root.ShowVariant(variant); });
   return editor;
 }

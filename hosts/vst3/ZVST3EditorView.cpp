@@ -220,12 +220,12 @@ bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
   return true;
 }
 
-tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale) {
+tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale, int32 variant) {
   if (path == nullptr || !(scale > 0.0)) return kInvalidArgument;
   return ZHostGuarded<tresult>(
       "ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", kResultFalse, [&] {
         if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
-        return Window()->WriteScreenshot(path, scale) ? kResultOk : kResultFalse;
+        return Window()->WriteScreenshot(path, scale, variant) ? kResultOk : kResultFalse;
       });
 }
 

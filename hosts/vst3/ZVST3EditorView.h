@@ -46,7 +46,8 @@ class ZVST3EditorView final
   tresult findParameter(platform::vst3::int32 xPos, platform::vst3::int32 yPos,
                         platform::vst3::ParamID& resultTag) override;
   // Creates the plug-in's window when needed; refused while the view is attached.
-  tresult writeScreenshot(const platform::vst3::char8* path, double scale) override;
+  tresult writeScreenshot(const platform::vst3::char8* path, double scale,
+                          platform::vst3::int32 variant) override;
   // The same for the editor's HTML help.
   tresult writeHelp(const platform::vst3::char8* folder, double scale) override;
 

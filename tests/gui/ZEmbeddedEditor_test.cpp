@@ -82,7 +82,7 @@ TEST_F(ZEmbeddedEditorTest, AScreenshotIsTheEditorAtEveryScaleOnAWindowSystemOfI
   ZEmbeddedEditor editor(options, Source());
   for (double scale : {0.5, 0.75, 1.0, 1.5, 2.0}) {
     const std::string path = folder.Native("shot.png");
-    ASSERT_TRUE(editor.WriteScreenshot(path.c_str(), scale)) << scale;
+    ASSERT_TRUE(editor.WriteScreenshot(path.c_str(), scale, -1)) << scale;
     ZBitmap shot;
     shot.LoadPNG(ZString::FromUtf8(path));
     EXPECT_EQ(shot.Width(), int32_t(60 * scale)) << scale;
@@ -96,9 +96,12 @@ TEST_F(ZEmbeddedEditorTest, AScreenshotIsTheEditorAtEveryScaleOnAWindowSystemOfI
   EXPECT_EQ(width, 60);  // the editor keeps its size
   // An editor open in a host draws no screenshot; a bad scale neither.
   ASSERT_TRUE(editor.Open(fake->AddForeignWindow({0, 0, 99, 99}, 0)));
-  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("open.png").c_str(), 1.0));
+  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("open.png").c_str(), 1.0, -1));
   editor.Close();
-  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("bad.png").c_str(), 0.0));
+  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("bad.png").c_str(), 0.0, -1));
+  // A face variant needs what shows variants.
+  EXPECT_FALSE(editor.WriteScreenshot(folder.Native("variant.png").c_str(), 1.0, 0));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("variant.png")));
   EXPECT_FALSE(std::filesystem::exists(folder.Native("open.png")));
   EXPECT_FALSE(std::filesystem::exists(folder.Native("bad.png")));
 }

@@ -47,7 +47,7 @@ class ZRecordingView final : public platform::EmbeddedView {
     fittedToScreen = fit;
   }
 
-  bool WriteScreenshot(const char*, double) override { return false; }
+  bool WriteScreenshot(const char*, double, int32_t) override { return false; }
   bool WriteHelp(const char*, double) override { return false; }
   int32_t HostParameterAt(int32_t x, int32_t) override { return x < 100 ? parameterAtLeft : -1; }
 

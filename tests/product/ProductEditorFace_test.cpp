@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -101,12 +102,13 @@ TEST_P(ProductEditorFace, EachPresetScopeHasItsArrowsAndPresetButtonAndTheTopBar
 // The face drawn off screen is the reviewed picture, pixel for pixel, at 1x and 2x. After an
 // intended change: scripts/render --screenshot FILE [--scale 2] with "GUI" 0 or 1, looked at, and
 // copied over the picture.
-TEST_P(ProductEditorFace, TheFaceMatchesItsReviewedPictures) {
-  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+// The screenshot of variant (-1: the user's) at 1x and 2x against the reviewed pictures of
+// variant shown.
+void ExpectReviewedPictures(ZEmbeddedEditor& editor, int32_t variant, int32_t shown) {
   const ZTempFolder folder;
   for (const int scale : {1, 2}) {
-    const std::string name = "editor-gui" + std::to_string(GetParam()) + "-" + std::to_string(scale) + "x.png";
-    ASSERT_TRUE(editor->WriteScreenshot(folder.Native(name).c_str(), scale));
+    const std::string name = "editor-gui" + std::to_string(shown) + "-" + std::to_string(scale) + "x.png";
+    ASSERT_TRUE(editor.WriteScreenshot(folder.Native(name).c_str(), scale, variant));
     ZBitmap drawn;
     ZBitmap reviewed;
     drawn.LoadPNG(ZString::FromUtf8(folder.Native(name)));
@@ -116,6 +118,31 @@ TEST_P(ProductEditorFace, TheFaceMatchesItsReviewedPictures) {
     const size_t count = size_t(drawn.Width()) * size_t(drawn.Height());
     EXPECT_TRUE(std::equal(drawn.Pixels(), drawn.Pixels() + count, reviewed.Pixels())) << name;
   }
+}
+
+TEST_P(ProductEditorFace, TheFaceMatchesItsReviewedPictures) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  ExpectReviewedPictures(*editor, -1, GetParam());
+}
+
+// A screenshot of the other variant draws it at its own design size and leaves the user's
+// choice, the window's size and its controls as they were.
+TEST_P(ProductEditorFace, AScreenshotOfTheOtherVariantLeavesTheUsersFace) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  const ZPoint size = window->size;
+  const size_t controls = window->placements.size();
+  const int32_t other = 1 - GetParam();
+  ExpectReviewedPictures(*editor, other, other);
+  EXPECT_EQ(window->size, size);
+  EXPECT_EQ(window->guiIndex, GetParam());
+  EXPECT_EQ(window->placements.size(), controls);
+  ZXMLItem global;
+  product->LoadGlobalConfiguration(global, false);
+  EXPECT_EQ(global.GetAttributeText(ZXMLKey("GUI"), ZString()), ZString::FromCString(std::to_string(GetParam()).c_str()));
+  const ZTempFolder folder;
+  EXPECT_FALSE(editor->WriteScreenshot(folder.Native("none.png").c_str(), 1.0, 2));
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("none.png")));
+  EXPECT_EQ(window->guiIndex, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, ProductEditorFace, ::testing::Values(0, 1));

@@ -251,6 +251,9 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
       {{"--plugin", kGain, "--screenshot", "shot.png", "in.wav", "out.wav"}, "render no audio"},
       {{"--plugin", kGain, "--screenshot", "shot.png", "--scale", "0"}, "--scale takes"},
       {{"--plugin", kGain, "--scale", "2"}, "--scale goes with --screenshot"},
+      {{"--plugin", kGain, "--gui", "1"}, "--gui goes with --screenshot"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "--gui", "x"}, "--gui takes"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "--gui", "0"}, "face 0 could not be drawn"},
       {{"--plugin", kDelayBundle, "--screenshot", "shot.png"}, "has no editor"},
       {{"--plugin", kGain, "--export-help", "help", "--screenshot", "shot.png"}, "Give either"},
       {{"--plugin", kGain, "--export-help", "help", "in.wav", "out.wav"}, "render no audio"},
@@ -329,6 +332,18 @@ TEST(ZRenderTool, TheProductsHelpIsWrittenOffScreenAtTheScaleAskedFor) {
   ASSERT_EQ(RunTool(folder, {"--screenshot", "full.png"}).status, 0);
   full.LoadPNG(ZString::FromUtf8(folder.Native("work/full.png")));
   EXPECT_EQ(shot.Width(), (full.Width() + 1) / 2);
+}
+
+// The product's second face, whatever the user chose, at its own design size.
+TEST(ZRenderTool, TheProductsOtherFaceIsDrawnOnRequest) {
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--screenshot", "gui1.png", "--gui", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ZBitmap shot;
+  shot.LoadPNG(ZString::FromUtf8(folder.Native("work/gui1.png")));
+  EXPECT_EQ(shot.Width(), 720);
+  EXPECT_EQ(shot.Height(), 440);
+  EXPECT_NE(RunTool(folder, {"--screenshot", "gui9.png", "--gui", "9"}).status, 0);
 }
 
 TEST(ZRenderTool, ListsParametersWithValueAndRange) {

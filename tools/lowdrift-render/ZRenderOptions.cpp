@@ -23,6 +23,8 @@ const char* const kRenderUsage =
     "  --export-help FOLDER  writes the editor's HTML help (FOLDER/index.html, FOLDER/images/)\n"
     "                        off screen and stops\n"
     "  --scale S             the screenshot's or help's scale, 0.25 to 4 (default 1)\n"
+    "  --gui N               the screenshot's face variant from 0 (default: the one the\n"
+    "                        user chose)\n"
     "  --quiet               prints neither progress nor summary\n"
     "Exit status: 0 done, 2 the render could not be done (the message says why).\n";
 
@@ -48,6 +50,16 @@ double ParseScale(const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.25) ||
       !(value <= 4.0))
     Refuse("--scale takes a number from 0.25 to 4, not \"" + text + "\".");
+  return value;
+}
+
+int32_t ParseVariant(const std::string& text) {
+  int32_t value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+      value > ZRenderOptions::kMaxVariant)
+    Refuse("--gui takes a face variant from 0 to " + std::to_string(ZRenderOptions::kMaxVariant) +
+           ", not \"" + text + "\".");
   return value;
 }
 
@@ -86,6 +98,8 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
     } else if (argument == "--scale") {
       options.screenshotScale = ParseScale(value());
       scaleGiven = true;
+    } else if (argument == "--gui") {
+      options.screenshotVariant = ParseVariant(value());
     } else if (argument == "--tail") {
       options.tail = true;
     } else if (argument == "--list-params") {
@@ -102,6 +116,8 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
   }
   const bool drawsEditor = !options.screenshotPath.empty() || !options.helpFolder.empty();
   if (scaleGiven && !drawsEditor) Refuse("--scale goes with --screenshot or --export-help.");
+  if (options.screenshotVariant >= 0 && options.screenshotPath.empty())
+    Refuse("--gui goes with --screenshot.");
   if (!options.screenshotPath.empty() && !options.helpFolder.empty())
     Refuse("Give either --screenshot or --export-help.");
   if (drawsEditor && !files.empty())

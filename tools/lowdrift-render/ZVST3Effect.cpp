@@ -275,13 +275,18 @@ void ZVST3Effect::Process(float* const* inputs, float* const* outputs, int32_t c
   position_ += count;
 }
 
-void ZVST3Effect::WriteEditorScreenshot(const std::string& path, double scale) const {
+void ZVST3Effect::WriteEditorScreenshot(const std::string& path, double scale,
+                                        int32_t variant) const {
   auto view = InterfacePtr<IPlugView>::Adopt(controller_->createView("editor"));
   if (!view) ThrowRenderError(name_ + " has no editor.");
   const InterfacePtr<IEditorScreenshot> screenshot = view.Query<IEditorScreenshot>();
   if (!screenshot) ThrowRenderError("The editor of " + name_ + " cannot draw itself off screen.");
-  if (screenshot->writeScreenshot(path.c_str(), scale) != kResultOk)
+  if (screenshot->writeScreenshot(path.c_str(), scale, variant) != kResultOk) {
+    if (variant >= 0)
+      ThrowRenderError("The editor's face " + std::to_string(variant) +
+                       " could not be drawn into " + path + " (the editor may not have it).");
     ThrowRenderError("The editor could not be drawn into " + path + ".");
+  }
 }
 
 void ZVST3Effect::WriteEditorHelp(const std::string& folder, double scale) const {

@@ -59,9 +59,9 @@ class ZVST3Effect {
   void SetParameter(platform::vst3::ParamID id, double normalized);
 
   // Opens the editor view as a host does and has it draw one frame off screen, at scale times
-  // its size, into the PNG file at path. Throws ZException when the plug-in has no editor that
-  // can, or the frame could not be written.
-  void WriteEditorScreenshot(const std::string& path, double scale) const;
+  // its size, into the PNG file at path; variant picks a face variant (-1: the user's). Throws
+  // ZException when the plug-in has no editor that can, or the frame could not be written.
+  void WriteEditorScreenshot(const std::string& path, double scale, int32_t variant) const;
   // The editor's HTML help into folder, drawn off screen at scale.
   void WriteEditorHelp(const std::string& folder, double scale) const;
 

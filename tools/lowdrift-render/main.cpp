@@ -73,7 +73,8 @@ int32_t EffectChannels(const ZVST3Effect& effect, int32_t fileChannels) {
 int WriteScreenshot(const ZRenderOptions& options) {
   const ZVST3Module module(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath);
   const ZVST3Effect effect(module);
-  effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale);
+  effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale,
+                               options.screenshotVariant);
   if (!options.quiet) {
     std::printf("%s: editor -> %s\n", effect.Name().c_str(), options.screenshotPath.c_str());
   }
