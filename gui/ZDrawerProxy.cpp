@@ -71,7 +71,9 @@ void ZDrawerProxy::StretchBltArc(const ZRect& target, const ZBitmap& source,
 
 int32_t ZDrawerProxy::AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text,
                                      uint32_t flags, uint32_t color, ZBlendMode mode) {
-  return Inner().AlignedTextOut(font, rect, text, flags, color, mode);
+  const ZPoint o = Inner().GetOrigin();
+  return Inner().AlignedTextOut(font, ZRect{rect.x1 + o.x, rect.y1 + o.y, rect.x2 + o.x, rect.y2 + o.y},
+                                text, flags, color, mode);
 }
 
 void ZDrawerProxy::LineTo(ZPoint point, const ZPen& pen) { Inner().LineTo(Moved(point), pen); }

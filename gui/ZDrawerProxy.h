@@ -41,7 +41,9 @@ class ZDrawerProxy : public ZDrawer {
   void StretchBltArc(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
                      double firstAngle, double secondAngle, uint8_t alpha,
                      ZBlendMode mode) override;
-  // Not moved: the text painters have already moved the rectangle by the origin.
+  // Not moved by this origin: the text painters have already moved the rectangle by it. The
+  // inner drawer's origin is added, as its own text painters' form would, so that a text
+  // through nested proxies lands where their shapes do.
   int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
                          uint32_t color, ZBlendMode mode) override;
   void LineTo(ZPoint point, const ZPen& pen) override;

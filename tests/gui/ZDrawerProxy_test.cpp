@@ -100,6 +100,21 @@ TEST(ZDrawerProxy, MovesPositionsInAndTheClipOut) {
   EXPECT_EQ(inner.last, "StretchBltD (12.5,20.25,13.5,21)");
 }
 
+// The text painters' form moves a text by the outer drawer's origin only; a proxy over a proxy
+// (a graph layer's over its control's) adds the inner one's, so the text lands with the shapes.
+TEST(ZDrawerProxy, ATextThroughNestedProxiesIsMovedByTheInnerOrigins) {
+  ZRecordingDrawer window(200, 100);
+  ZDrawerProxy control(window, ZPoint{10, 20});
+  ZDrawerProxy layer(control, ZPoint{-3, -4});
+  ZFont font;  // the recording drawer never reads it
+  // {4, 6, 6, 8} of the layer, moved by the layer's origin as the text painters' form does.
+  layer.AlignedTextOut(font, ZRect{1, 2, 3, 4}, ZString(), 0, 0, 1);
+  EXPECT_EQ(window.last, "AlignedTextOut (11,22,13,24)");
+  ZRect shape{4, 6, 6, 8};
+  layer.FillRectangle(shape, 0, 1);
+  EXPECT_EQ(window.last, "FillRectangle (11,22,13,24)");
+}
+
 TEST(ZDrawerProxy, SetPixelThroughAnOriginReachesTheInnerPixel) {
   ZBitmap target(ZSize{20, 20});
   ZDrawerToZBitmap drawer(&target);

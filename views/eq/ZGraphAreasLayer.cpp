@@ -98,12 +98,14 @@ void ZGraphAreasLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
                       font->MeasureText(area.Name.Mid(0, space)).width <= box.x2 - box.x1 - 1;
     const uint32_t text = AreaAlpha(contrast, t);
     if (fits) {
-      drawer.AlignedTextOut(*font, {box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1}, area.Name,
-                            kNameFlags, text, ZBlendModes::AlphaBlend);
+      ZRect nameRect{box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1};
+      drawer.AlignedTextOut(font, nameRect, area.Name, uint8_t{kNameFlags}, text,
+                            ZBlendModes::AlphaBlend);
     } else {
       // One word per line, centred on the area and free to run past its sides.
-      drawer.AlignedTextOut(*font, {box.x1 - 999, box.y1 + 1, box.x2 + 999, box.y2 - 1},
-                            OneWordPerLine(area.Name), kNameFlags, text, ZBlendModes::AlphaBlend);
+      ZRect wordsRect{box.x1 - 999, box.y1 + 1, box.x2 + 999, box.y2 - 1};
+      drawer.AlignedTextOut(font, wordsRect, OneWordPerLine(area.Name), uint8_t{kNameFlags}, text,
+                            ZBlendModes::AlphaBlend);
     }
   }
 }

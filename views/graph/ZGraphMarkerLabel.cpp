@@ -99,5 +99,6 @@ void ZGraphMarkerLayer::PaintNameLabel(ZGraphEditor& editor, ZDrawer& drawer, ZR
   if (font == nullptr) return;
   const uint32_t grey = ZColorBytes::Luminance(color) < 128 ? 255u : 0u;
   const uint32_t text = (color & 0xFF000000u) | grey << 16 | grey << 8 | grey;
-  drawer.AlignedTextOut(*font, q, Name, kLabelTextFlags, text, ZBlendModes::AlphaBlend);
+  ZRect nameRect = q;
+  drawer.AlignedTextOut(font, nameRect, Name, uint8_t{kLabelTextFlags}, text, ZBlendModes::AlphaBlend);
 }

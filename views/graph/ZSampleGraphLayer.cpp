@@ -131,7 +131,8 @@ void ZSampleGraphLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   const auto index = static_cast<uint32_t>(ColorIndex);
   const uint32_t label = 0xFF000000u | ((index & 0xFFu) << 16) | (index & 0xFF00u) |
                          ((index >> 16) & 0xFFu);
-  drawer.AlignedTextOut(*font, editor.PlotRect,
+  ZRect durationRect = editor.PlotRect;
+  drawer.AlignedTextOut(font, durationRect,
                         DurationText(Sample->GetLength(), Sample->GetSampleRate()), 2, label,
                         ZBlendModes::AlphaBlend);
 }

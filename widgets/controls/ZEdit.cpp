@@ -40,6 +40,14 @@ constexpr uint32_t kInvertColor = 0xFFFFFFFFu;
 constexpr uint32_t kSingleLineCentredV = 24;
 constexpr uint32_t kSingleLineTop = 0x10;
 constexpr uint32_t kCentredH = 1;
+
+// Through the text painters' form, which moves the text by the drawer's origin as every other
+// shape is moved: an edit paints at its place in the window.
+void DrawEditText(ZDrawer& drawer, ZFont& font, ZRect rect, const ZString& text, uint32_t flags,
+                  uint32_t color) {
+  drawer.AlignedTextOut(&font, rect, text, static_cast<uint8_t>(flags), color,
+                        ZBlendModes::AlphaBlend);
+}
 constexpr int32_t kItalicFont = 2;
 
 int32_t EditLineHeight(const ZFont& font) {
@@ -398,8 +406,7 @@ void ZEdit::Paint(ZDrawer& drawer) {
   if (display.IsEmpty() && !IsFocused()) {
     ZFont* italic = drawer.GetFont(kItalicFont);
     if (!placeholder.IsEmpty() && italic != nullptr) {
-      drawer.AlignedTextOut(*italic, r, placeholder, kSingleLineCentredV | centred, color,
-                            ZBlendModes::AlphaBlend);
+      DrawEditText(drawer, *italic, r, placeholder, kSingleLineCentredV | centred, color);
     }
     return;
   }
@@ -427,8 +434,8 @@ void ZEdit::PaintMultiLine(ZDrawer& drawer, ZFont& font, const ZString& display,
     // Lines below the text rectangle are left to the clip; the walk stops there.
     if (y > r.y2) break;
     const ZEditLine& line = lines[i];
-    drawer.AlignedTextOut(font, ZRect{x1, y, r.x2, r.y2}, display.Mid(line.start, line.length),
-                          kSingleLineTop | centred, color, ZBlendModes::AlphaBlend);
+    DrawEditText(drawer, font, ZRect{x1, y, r.x2, r.y2}, display.Mid(line.start, line.length),
+                 kSingleLineTop | centred, color);
     if (HasSelection()) {
       const int32_t s = std::max(first - line.start, 0);
       const int32_t e = std::min(last - line.start, line.length - 1);
@@ -473,8 +480,8 @@ void ZEdit::PaintSingleLine(ZDrawer& drawer, ZFont& font, const ZString& display
   SettleSingleLineScroll(font, display, r);
   const uint32_t centred = (editFlags & kCenterText) != 0 ? kCentredH : 0;
   const int32_t from = std::clamp(horizontalScroll, 0, display.Length());
-  drawer.AlignedTextOut(font, r, display.Mid(from, display.Length() - from),
-                        kSingleLineCentredV | centred, color, ZBlendModes::AlphaBlend);
+  DrawEditText(drawer, font, r, display.Mid(from, display.Length() - from),
+               kSingleLineCentredV | centred, color);
   if (HasSelection()) {
     int32_t first = 0;
     int32_t last = -1;

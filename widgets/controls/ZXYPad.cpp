@@ -383,7 +383,9 @@ void ZXYPad::PaintAxisNames(ZDrawer& drawer, uint32_t c, const ZRect& r, ZPoint 
   const bool outside = (displayFlags & kAxisNamesOutside) != 0;
   const ZRect xRect = outside ? ZRect{r.x1, r.y2, clientRect.x2, clientRect.y2} : inside;
   const ZRect yRect = outside ? ZRect{clientRect.x1, clientRect.y1, r.x1, r.y2} : inside;
-  if (!xName_.IsEmpty()) drawer.AlignedTextOut(*font, xRect, xName_, kAxisNameFlags, c, ZBlendModes::AlphaBlend);
+  ZRect xNameRect = xRect;
+  if (!xName_.IsEmpty())
+    drawer.AlignedTextOut(font, xNameRect, xName_, uint8_t{kAxisNameFlags}, c, ZBlendModes::AlphaBlend);
   if (yNameMask_.Width() > 0) {
     const ZRect source{0, 0, yNameMask_.Width() - 1, yNameMask_.Height() - 1};
     drawer.AlphaMaskAligned(yRect, yNameMask_, source, ZDrawer::kAlignLeft | ZDrawer::kAlignTop, c,
@@ -404,10 +406,11 @@ void ZXYPad::PaintValuesText(ZDrawer& drawer, uint32_t c, const ZRect& r, ZPoint
   const int32_t middle = (r.y1 + r.y2) / 2;
   const int32_t radius = Scale(4);
   const bool above = handle.y >= middle;
-  const ZRect area = above ? ZRect{r.x1, r.y1, r.x2, std::max(r.y1 + 5 * th / 4, middle - 4 * radius)}
-                           : ZRect{r.x1, std::min(middle + 4 * radius, r.y2 - 5 * th / 4), r.x2, r.y2};
-  drawer.AlignedTextOut(*font, area, text.GetOutput(), above ? kCentredBottom : kCentredTop,
-                        ScaledAlpha(c, 150), ZBlendModes::AlphaBlend);
+  ZRect area = above ? ZRect{r.x1, r.y1, r.x2, std::max(r.y1 + 5 * th / 4, middle - 4 * radius)}
+                     : ZRect{r.x1, std::min(middle + 4 * radius, r.y2 - 5 * th / 4), r.x2, r.y2};
+  drawer.AlignedTextOut(font, area, text.GetOutput(),
+                        above ? uint8_t{kCentredBottom} : uint8_t{kCentredTop}, ScaledAlpha(c, 150),
+                        ZBlendModes::AlphaBlend);
 }
 
 ZPoint ZXYPad::PaintPad(ZDrawer& drawer, uint32_t c, bool usePointColors, bool drawHandle) {

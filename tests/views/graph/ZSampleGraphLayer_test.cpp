@@ -23,11 +23,13 @@ class ZNotingDrawer : public ZColorDrawer {
                          uint32_t color, ZBlendMode mode) override {
     texts.push_back(text.ToUtf8());
     textColors.push_back(color);
+    textRects.push_back(rect);
     return ZColorDrawer::AlignedTextOut(font, rect, text, flags, color, mode);
   }
   std::vector<ZRect> blits;
   std::vector<std::string> texts;
   std::vector<uint32_t> textColors;
+  std::vector<ZRect> textRects;
 };
 
 class ZSampleGraphLayerTest : public ZGraphFixture {
@@ -88,6 +90,14 @@ TEST_F(ZSampleGraphLayerTest, DurationLabel) {
   ZNotingDrawer& d = Paint(layer);
   ASSERT_EQ(d.texts, std::vector<std::string>{"1.234"});
   EXPECT_EQ(d.textColors[0], 0xFF112233u);
+  // The label goes through the text painters' form: a drawer's origin moves it with the plot.
+  d.texts.clear();
+  d.textRects.clear();
+  d.SetOrigin({5, 7});
+  layer.Paint(*editor, d);
+  ASSERT_EQ(d.textRects.size(), 1u);
+  const ZRect& plot = editor->PlotRect;
+  EXPECT_EQ(d.textRects[0], (ZRect{plot.x1 + 5, plot.y1 + 7, plot.x2 + 5, plot.y2 + 7}));
 }
 
 TEST_F(ZSampleGraphLayerTest, TheViewChoosesTheFrames) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ZDrawerProxy.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/widgets/controls/ZEditFixture.h"
@@ -371,6 +372,35 @@ std::pair<int32_t, int32_t> DifferingColumns(const ZBitmap& a, const ZBitmap& b)
     }
   }
   return range;
+}
+
+// A control paints through a drawer placed at its window position: single-line, multi-line and
+// placeholder texts land there, as they do in a picture of the edit alone.
+TEST_F(ZEditTest, TheTextIsPaintedAtTheEditsPlaceInTheWindow) {
+  ZEdit& single = Edit("Gain");
+  ZEdit& multi = Edit("Low\nHigh", true, {200, 60});
+  ZEdit& empty = Edit("");
+  empty.placeholder = ZString("Name");
+  constexpr ZPoint kAt{30, 20};
+  for (ZEdit* edit : {&single, &multi, &empty}) {
+    const ZBitmap alone = PaintOf(*edit);
+    ZBitmap window(ZSize{edit->size.x + 60, edit->size.y + 40});
+    window.Fill(0xFF808080u);
+    ZColorDrawer windowDrawer(window, edit->GetPaintStyle(), edit);
+    windowDrawer.colors[0] = 0xFF000000u;
+    ZDrawerProxy placed(windowDrawer, kAt, edit->size.x, edit->size.y);
+    edit->Paint(placed);
+    for (int32_t y = 0; y < window.Height(); ++y) {
+      for (int32_t x = 0; x < window.Width(); ++x) {
+        const int32_t ax = x - kAt.x, ay = y - kAt.y;
+        const bool inside = ax >= 0 && ay >= 0 && ax < alone.Width() && ay < alone.Height();
+        const uint32_t expected = inside ? alone.Pixels()[size_t(ay) * size_t(alone.Width()) + size_t(ax)]
+                                         : 0xFF808080u;
+        ASSERT_EQ(window.Pixels()[size_t(y) * size_t(window.Width()) + size_t(x)], expected)
+            << edit->GetText().ToUtf8() << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(ZEditTest, AMaskedEditPaintsAndHitTestsTheMask) {
