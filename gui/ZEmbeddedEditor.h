@@ -71,6 +71,9 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   using VariantSelector = std::function<ZPoint(int32_t variant)>;
   void SetVariantSelector(VariantSelector selector) { variantSelector_ = std::move(selector); }
 
+  // Where the next opening takes its window system from (a host's own, or a scripted one).
+  void SetPlatformSource(PlatformSource source) { source_ = std::move(source); }
+
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.
   ZGuiPlatform* Platform() const noexcept { return platform_.get(); }
