@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -15,7 +16,10 @@
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "core/ZEvent.h"
 #include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -143,6 +147,46 @@ TEST_P(ProductEditorFace, AScreenshotOfTheOtherVariantLeavesTheUsersFace) {
   EXPECT_FALSE(editor->WriteScreenshot(folder.Native("none.png").c_str(), 1.0, 2));
   EXPECT_FALSE(std::filesystem::exists(folder.Native("none.png")));
   EXPECT_EQ(window->guiIndex, GetParam());
+}
+
+// The face opened in a host's window on a scripted window system follows the host's size at
+// every scale and a GUI switch: each time the frame is the window's size and every control lies
+// inside it.
+TEST_P(ProductEditorFace, TheFaceFollowsEveryScaleAndEveryResizePath) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  auto fake = std::make_shared<ZFakeWindowServices>();
+  auto platform = std::make_shared<ZGuiPlatform>(fake);
+  editor->SetPlatformSource([platform] { return platform; });
+  ASSERT_TRUE(editor->Open(fake->AddForeignWindow({0, 0, 3999, 2999}, 0)));
+  const ZCachedImage* face = window->mainImage.Get(window->mainImage.Count() - 1);
+  const ZPoint design{face->Width(), face->Height()};
+  const auto expectPlaced = [&](const std::string& path) {
+    editor->Tick();
+    ASSERT_FALSE(fake->Frames().empty()) << path;
+    EXPECT_EQ(fake->Frames().back().width, window->size.x) << path;
+    EXPECT_EQ(fake->Frames().back().height, window->size.y) << path;
+    for (const ZControl* child : window->children) {
+      if (child->size.x <= 0 || child->size.y <= 0) continue;
+      EXPECT_GE(child->position.x, 0) << path << " " << child->id.ToUtf8();
+      EXPECT_GE(child->position.y, 0) << path << " " << child->id.ToUtf8();
+      EXPECT_LE(child->position.x + child->size.x, window->size.x) << path << " " << child->id.ToUtf8();
+      EXPECT_LE(child->position.y + child->size.y, window->size.y) << path << " " << child->id.ToUtf8();
+    }
+  };
+  for (const double scale : {0.5, 0.75, 1.0, 1.5, 2.0}) {
+    const std::string path = "host size x" + std::to_string(scale);
+    editor->Resize(int32_t(std::lround(design.x * scale)), int32_t(std::lround(design.y * scale)));
+    EXPECT_NEAR(window->ChildScale(), scale, 0.01) << path;
+    expectPlaced(path);
+  }
+  editor->Resize(design.x, design.y);
+  for (const int32_t variant : {1 - GetParam(), GetParam()}) {
+    window->PostGUISwitch();
+    ZEventQueue::Global().ExecutePendingEvents();
+    EXPECT_EQ(window->guiIndex, variant);
+    expectPlaced("GUI switch to " + std::to_string(variant));
+  }
+  editor->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, ProductEditorFace, ::testing::Values(0, 1));
