@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +17,9 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZMemoryStream.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVST2Entry.h"
 #include "modulation/ZLFO.h"
@@ -388,6 +392,64 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
   }
   editor.join();
   ExpectRealtime(watchdog, watchdog.Report());
+}
+
+// The open editor ticks at 40 Hz of the audio's time on its own thread while the host automates
+// twenty of the face's controls and plays a minute: the audio thread never allocates or waits
+// for the editor. The editor sits above both adapters: one format is enough.
+TEST_P(ProductRealtimeWatchdogThreads, AnOpenEditorTicksWhileTheHostAutomatesAndPlays) {
+  if (GetParam() != Format::kVST3) GTEST_SKIP() << "the editor is the same above every adapter";
+  WatchedProduct& product = *product_;
+  auto* plugin = dynamic_cast<ZAudioPlugin*>(&product.Plugin());
+  ASSERT_NE(plugin, nullptr);
+  constexpr int32_t kBlock = 512;
+  constexpr int64_t kBlocks = 60 * 48000 / kBlock;
+  constexpr int64_t kSamplesPerTick = 48000 / 40;
+  std::atomic<int64_t> played{0};
+  std::atomic<int64_t> ticks{0};
+  std::atomic<int32_t> opened{-1};
+  std::atomic<bool> stop{false};
+  std::thread gui([&] {
+    // Made and opened on this thread, as a host's GUI thread does.
+    auto* editor = plugin->CreateEditor() ? dynamic_cast<ZEmbeddedEditor*>(plugin->GetPluginWindow())
+                                          : nullptr;
+    auto fake = std::make_shared<ZFakeWindowServices>();
+    fake->SetCaptureFrames(false);
+    auto platform = std::make_shared<ZGuiPlatform>(fake);
+    if (editor != nullptr) editor->SetPlatformSource([platform] { return platform; });
+    const bool open = editor != nullptr && editor->Open(fake->AddForeignWindow({0, 0, 1999, 1399}, 0));
+    opened.store(open ? 1 : 0);
+    if (!open) return;
+    while (!stop.load()) {
+      if (played.load() * kBlock >= (ticks.load() + 1) * kSamplesPerTick) {
+        fake->Advance(25);
+        editor->Tick();
+        ticks.fetch_add(1);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    editor->Close();
+  });
+  while (opened.load() < 0) std::this_thread::yield();
+  if (opened.load() != 1) {
+    gui.join();
+    FAIL() << "the editor did not open";
+  }
+  ZRealtimeWatchdog watchdog;
+  for (int64_t b = 0; b < kBlocks; ++b) {
+    product.SetParameter(int32_t(b % 20), 0, 0.5 + 0.4 * std::sin(double(b) * 0.013));
+    product.Process(kBlock);
+    played.store(b + 1);
+    // A host leaves the GUI thread time between blocks: the next block waits, outside any
+    // block, until the editor is at most two ticks behind.
+    while (played.load() * kBlock - (ticks.load() + 2) * kSamplesPerTick > 0)
+      std::this_thread::yield();
+  }
+  stop.store(true);
+  gui.join();
+  ExpectRealtime(watchdog, watchdog.Report());
+  EXPECT_GE(ticks.load(), kBlocks * kBlock / kSamplesPerTick - 2);
 }
 
 std::vector<uint8_t> SavedState(ZAudioPluginInterface& host) {
