@@ -8,6 +8,7 @@
 #include "draw/ZBitmap.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZEditorWindow.h"
+#include "gui/ZHostFrameResize.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowsModule.h"
@@ -81,6 +82,13 @@ void ZEmbeddedEditor::Resize(int32_t width, int32_t height) {
   ApplySize(width, height);
 }
 
+bool ZEmbeddedEditor::ResizeHostFrames(int32_t width, int32_t height) {
+  if (!IsOpen()) return false;
+  ZWindowSystem& system = platform_->System();
+  return ::ResizeHostFrames(platform_->Services(), system.LoopCounter(),
+                            system.GetNativeHandle(*window_), width, height);
+}
+
 void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
   const ZPoint before = window_->size;
   window_->size = {width, height};
@@ -123,10 +131,13 @@ void ZEmbeddedEditor::InitializeForHost(bool fitToScreen) {
   window.SetFlag(ZControlFlag::MoveToScreenCenter, false);
   window.SetFlag(ZControlFlag::AutoSaveState, false);
   window.SetFlag(ZControlFlag::CloseOnEscape, false);
+  // The host's frame closes, sizes and hides the editor: the title bar offers help alone.
+  window.titleOptions = ZControl::kShowHelp;
   window.SetFocus();
   if (fitToScreen && window.context != nullptr) {
     window.context->EnsureWindowFitsTheScreen(window, true, 0, 50);
   }
+  window.BuildFocusOrder();
   window.Refresh();
 }
 

@@ -41,6 +41,7 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   bool CanResize() const override { return options_.resizable; }
   void ConstrainSize(int32_t& width, int32_t& height) override;
   void Resize(int32_t width, int32_t height) override;
+  bool ResizeHostFrames(int32_t width, int32_t height) override;
   void SetContentScale(double scale) override;
   void Tick() override;
   uint32_t TickPeriodMs() const override { return options_.tickPeriodMs; }

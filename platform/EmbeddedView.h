@@ -27,6 +27,9 @@ class EmbeddedView {
   // Changes a size the host proposes to the nearest one the editor takes.
   virtual void ConstrainSize(int32_t& width, int32_t& height) = 0;
   virtual void Resize(int32_t width, int32_t height) = 0;
+  // For a host that did not follow the editor's new size: resizes the host's windows around the
+  // open editor to it; false when the editor is not open.
+  virtual bool ResizeHostFrames(int32_t width, int32_t height) = 0;
   // The scale the host shows the editor at (1.0: 96 DPI).
   virtual void SetContentScale(double scale) = 0;
   // Runs the GUI thread's due timers and pending events: the host's timer or idle call.

@@ -148,6 +148,11 @@ class WindowServices {
   virtual WindowHandle FocusWindow() = 0;
   // The top-level window that holds the window (itself when it is top-level).
   virtual WindowHandle TopLevelAncestor(WindowHandle window) = 0;
+  // The window that holds the window; 0 for a top-level window (whatever frame a window
+  // manager put around it) or an unknown one.
+  virtual WindowHandle ParentWindow(WindowHandle window) = 0;
+  // The class its program gave the window (X11: the class part of WM_CLASS); empty when none.
+  virtual std::string WindowClassName(WindowHandle window) = 0;
   // Sends a key event the toolkit did not use to another window.
   virtual void ForwardKey(WindowHandle to, const NativeEvent& key) = 0;
 

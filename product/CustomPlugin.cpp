@@ -9,6 +9,7 @@
 #include "core/ZLibraryContext.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringArray.h"
+#include "core/ZSystemUtilities.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "draw/ZImageCache.h"
 #include "editor/ZPluginEditorWindow.h"
@@ -17,6 +18,7 @@
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleSettingsKeys.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZLFO.h"
@@ -35,6 +37,10 @@
 #include "widgets/styles/ZStyleSettingsPresets.h"
 
 namespace {
+
+constexpr char kEditorResourcesMissingText[] =
+    "Could not load the required resources. The software hasn't been installed correctly. "
+    "Please reinstall the software and contact our support if that doesn't help.";
 
 void LoadBuiltInDocument(ZXMLItem& item, std::span<const uint8_t> bytes) {
   ZMemoryStream stream;
@@ -318,6 +324,29 @@ std::unique_ptr<ZAudioPlugin> CustomPlugin::CreateStandIn() const {
                                         RackDocument);
 }
 
+bool CustomPlugin::PrepareEditor() {
+  if (EditorStyle != nullptr) return true;
+  ZXMLItem settings{ZString("D")};
+  for (int32_t k = 0; k < 4; ++k) {
+    char key[] = "color0";
+    key[5] = static_cast<char>('0' + k);
+    if (const ZXMLAttributeNode* node =
+            Settings->Document.Attributes().Find(ZXMLKey(ZString::FromCString(key)))) {
+      settings.SetAttribute(ZStyleSettingsKeys::MainColor(k), node->value);
+    }
+  }
+  try {
+    auto style = std::make_unique<ZStyle>();
+    style->ApplySettings(settings);
+    style->Initialize(nullptr);
+    EditorStyle = std::move(style);
+    return true;
+  } catch (const ZException&) {
+    ShowWarningBox(ZString(kEditorResourcesMissingText));
+    return false;
+  }
+}
+
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
   auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
   window->resizable = ResizableEditor;
@@ -331,15 +360,7 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->presets = &GetPresets();
   RegisterProductImages(GlobalEditorImageStore());
   // Skin controls measure and paint through a style: a window without a module's gets the
-  // library's built-in one. Without built-in resources only the picture can paint.
-  if (window->GetStyle() == nullptr && EditorStyle == nullptr) {
-    auto style = std::make_unique<ZStyle>();
-    try {
-      style->Initialize(nullptr);
-      EditorStyle = std::move(style);
-    } catch (const ZException&) {
-    }
-  }
+  // product's editor style.
   if (window->GetStyle() == nullptr) window->ownStyle = EditorStyle.get();
   // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });

@@ -61,9 +61,12 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void SetupChannelMasks() override;
   // [audio thread] The ceiling parameter's level, else the core's ceiling.
   double GetOutputCeiling() const override;
+  // The editor style with the configuration's main colours ("color0" to "color3"; a missing
+  // one keeps the style's). Without the style's resources a warning box says so, and there is
+  // no editor.
+  bool PrepareEditor() override;
   // The editor at the stored editor size (the default size without one), painting the
   // product's background.
-  bool PrepareEditor() override { return true; }
   std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
   // The presets window goes with the editor it opened over.
   void DestroyEditorContents() override {

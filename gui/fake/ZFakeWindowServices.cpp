@@ -113,6 +113,14 @@ WindowHandle ZFakeWindowServices::TopLevelAncestor(WindowHandle window) {
   return window;
 }
 
+WindowHandle ZFakeWindowServices::ParentWindow(WindowHandle window) {
+  return windows_.count(window) != 0 ? windows_.at(window).parent : 0;
+}
+
+std::string ZFakeWindowServices::WindowClassName(WindowHandle window) {
+  return windows_.count(window) != 0 ? windows_.at(window).className : std::string();
+}
+
 void ZFakeWindowServices::ForwardKey(WindowHandle to, const NativeEvent& key) {
   forwarded_.push_back({to, key});
 }

@@ -24,6 +24,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
     bool visible = false;
     bool minimized = false;
     bool foreign = false;  // a host's window, not made by CreateWindow
+    std::string className;
     int32_t standardCursor = -1;
     platform::CursorHandle imageCursor = 0;
     std::optional<uint32_t> dpi;
@@ -92,6 +93,8 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void Activate(platform::WindowHandle window, bool takeFocus) override;
   platform::WindowHandle FocusWindow() override { return focus_; }
   platform::WindowHandle TopLevelAncestor(platform::WindowHandle window) override;
+  platform::WindowHandle ParentWindow(platform::WindowHandle window) override;
+  std::string WindowClassName(platform::WindowHandle window) override;
   void ForwardKey(platform::WindowHandle to, const platform::NativeEvent& key) override;
   bool NextEvent(platform::NativeEvent& event) override;
   // Never blocks: with nothing queued a limited wait moves the clock on, an unlimited one

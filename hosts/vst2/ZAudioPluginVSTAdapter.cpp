@@ -127,9 +127,7 @@ bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
   if (!ResizeGuard().compare_exchange_strong(idle, 1)) return false;
   bool resized = false;
   try {
-    // Why: X11 offers no portable way to resize a foreign host's frame; a host that refuses
-    // keeps its size and the editor lays out inside it.
-    resized = sizeWindow(width, height);
+    resized = sizeWindow(width, height) || window->ResizeHostFrames(width, height);
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginVSTAdapter::ChangeEditorSize"));
   }

@@ -337,6 +337,45 @@ WindowHandle X11WindowServices::TopLevelAncestor(WindowHandle window) {
   return 0;
 }
 
+WindowHandle X11WindowServices::ParentWindow(WindowHandle window) {
+  Impl& x = *impl_;
+  X11ErrorTrap trap(x.display);
+  // A managed window carries WM_STATE: its program sees it as top-level, and the frame the
+  // window manager reparented it into is not the program's to size.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool managed = XGetWindowProperty(x.display, ::Window(window), x.wmState, 0, 1, False,
+                                          x.wmState, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       type == x.wmState;
+  if (data != nullptr) XFree(data);
+  if (managed) return 0;
+  ::Window rootReturn = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned childCount = 0;
+  if (XQueryTree(x.display, ::Window(window), &rootReturn, &parent, &children, &childCount) == 0)
+    return 0;
+  if (children != nullptr) XFree(children);
+  return parent == x.root ? 0 : parent;
+}
+
+std::string X11WindowServices::WindowClassName(WindowHandle window) {
+  Impl& x = *impl_;
+  X11ErrorTrap trap(x.display);
+  XClassHint hint{};
+  std::string name;
+  if (XGetClassHint(x.display, ::Window(window), &hint) != 0 && hint.res_class != nullptr) {
+    name = hint.res_class;
+  }
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return name;
+}
+
 void X11WindowServices::ForwardKey(WindowHandle to, const NativeEvent& key) {
   Impl& x = *impl_;
   if (key.nativeCode == 0) return;

@@ -58,6 +58,8 @@ class X11WindowServices final : public WindowServices {
   void Activate(WindowHandle window, bool takeFocus) override;
   WindowHandle FocusWindow() override;
   WindowHandle TopLevelAncestor(WindowHandle window) override;
+  WindowHandle ParentWindow(WindowHandle window) override;
+  std::string WindowClassName(WindowHandle window) override;
   void ForwardKey(WindowHandle to, const NativeEvent& key) override;
   bool NextEvent(NativeEvent& event) override;
   void WaitForEvent(int32_t timeoutMs) override;

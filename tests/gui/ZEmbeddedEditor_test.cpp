@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ZException.h"
 #include "draw/ZBitmap.h"
+#include "gui/ZControlFlags.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "tests/core/ZTempFolder.h"
 
@@ -137,3 +140,72 @@ TEST_F(ZEmbeddedEditorTest, TheHelpIsWrittenByTheWriterOnAWindowSystemOfItsOwnAt
 }
 
 }  // namespace
+
+// The host's windows around an editor whose host did not follow its size: the editor's parent
+// A inside B inside C, C top-level.
+TEST_F(ZEmbeddedEditorTest, AHostThatDoesNotFollowGetsItsFramesResizedFromTheEditorOutwards) {
+  struct Case {
+    const char* what;
+    platform::NativeRect b;   // in C
+    const char* bClass;
+    platform::NativeRect a;   // in B
+    platform::NativeRect aAfter;
+    platform::NativeRect bAfter;
+    platform::NativeRect cAfter;
+  };
+  const platform::NativeRect c0{50, 50, 1067, 819};
+  const Case cases[] = {
+      // Borders 10 x 30 then 8 x 40 gathered: every frame up to the top-level one grows.
+      {"frames", {0, 0, 1009, 729}, "", {5, 25, 1004, 724}, {5, 25, 805, 625},
+       {0, 0, 810, 630}, {50, 50, 868, 720}},
+      // Only the child of a multiple-document client is the editor's frame.
+      {"mdi", {0, 0, 1009, 729}, "mdiclient", {5, 25, 1004, 724}, {5, 25, 805, 625},
+       {0, 0, 1009, 729}, c0},
+      // A parent 200 px wider than its child is the host's layout: it keeps its size.
+      {"layout", {0, 0, 1199, 729}, "", {5, 25, 1004, 724}, {5, 25, 805, 625},
+       {0, 0, 1199, 729}, c0},
+      // A border of twice a dialog frame (6 x 6) gathered: B is the last window resized.
+      {"limit", {0, 0, 1005, 705}, "", {3, 3, 1002, 702}, {3, 3, 803, 603},
+       {0, 0, 806, 606}, c0},
+  };
+  for (const Case& t : cases) {
+    const auto c = fake->AddForeignWindow(c0, 0);
+    const auto b = fake->AddForeignWindow(t.b, c);
+    fake->Get(b).className = t.bClass;
+    const auto a = fake->AddForeignWindow(t.a, b);
+    ZEmbeddedEditor::Options options;
+    options.size = {1000, 700};
+    ZEmbeddedEditor editor(options, Source());
+    EXPECT_FALSE(editor.ResizeHostFrames(800, 600)) << t.what;  // not open
+    ASSERT_TRUE(editor.Open(a));
+    EXPECT_TRUE(editor.ResizeHostFrames(800, 600)) << t.what;
+    EXPECT_EQ(fake->Get(a).rect, t.aAfter) << t.what;
+    EXPECT_EQ(fake->Get(b).rect, t.bAfter) << t.what;
+    EXPECT_EQ(fake->Get(c).rect, t.cAfter) << t.what;
+    EXPECT_EQ(platform->System().LoopCounter().Depth(), 0);
+  }
+}
+
+TEST_F(ZEmbeddedEditorTest, AWindowReadiedForAHostOffersOnlyHelpAndLinksEveryControlIntoOneRing) {
+  auto window = std::make_unique<ZControl>(nullptr, ZString("Editor"));
+  auto* panel = new ZControl(window.get(), ZString("Panel"));  // the window owns its children
+  auto* inner = new ZControl(panel, ZString("Inner"));
+  auto* last = new ZControl(window.get(), ZString("Last"));
+  window->SetFlag(ZControlFlag::MoveToScreenCenter, true);
+  window->SetFlag(ZControlFlag::AutoSaveState, true);
+  window->SetFlag(ZControlFlag::CloseOnEscape, true);
+  ZEmbeddedEditor editor(std::move(window), {}, Source());
+  editor.InitializeForHost(false);
+  ZControl& root = editor.Window();
+  EXPECT_EQ(root.titleOptions, ZControl::kShowHelp);
+  EXPECT_FALSE(root.HasFlag(ZControlFlag::MoveToScreenCenter));
+  EXPECT_FALSE(root.HasFlag(ZControlFlag::AutoSaveState));
+  EXPECT_FALSE(root.HasFlag(ZControlFlag::CloseOnEscape));
+  // Depth first in child order, back round to the window.
+  const std::vector<ZControl*> ring = {&root, panel, inner, last};
+  for (size_t i = 0; i < ring.size(); ++i) {
+    ZControl* next = ring[(i + 1) % ring.size()];
+    EXPECT_EQ(ring[i]->nextInFocusOrder, next) << ring[i]->id.ToUtf8();
+    EXPECT_EQ(next->previousInFocusOrder, ring[i]) << next->id.ToUtf8();
+  }
+}

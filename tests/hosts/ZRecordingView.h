@@ -2,6 +2,7 @@
 // An editor window that records what the plug-in and the adapters ask of it.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/EmbeddedView.h"
@@ -31,6 +32,10 @@ class ZRecordingView final : public platform::EmbeddedView {
   void Resize(int32_t w, int32_t h) override {
     width = w;
     height = h;
+  }
+  bool ResizeHostFrames(int32_t w, int32_t h) override {
+    frameSizes.push_back({w, h});
+    return IsOpen();
   }
   void SetContentScale(double) override {}
   void Tick() override { ++ticks; }
@@ -62,4 +67,5 @@ class ZRecordingView final : public platform::EmbeddedView {
   int32_t parameterAtLeft = -1;
   uint8_t modifiers = 0;
   std::vector<KeyEvent> keys;
+  std::vector<std::pair<int32_t, int32_t>> frameSizes;
 };

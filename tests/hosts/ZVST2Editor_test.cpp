@@ -96,9 +96,12 @@ TEST_F(VST2Editor, SizeReportsReachTheHostOnlyWhileOpenAndNotDuringAnotherResize
   Adapter().ResizeGuard().store(1);
   EXPECT_FALSE(Adapter().ChangeEditorSize(800, 500));
   Adapter().ResizeGuard().store(0);
-  host.sizeWindowAnswer = 0;  // a host that refuses: the editor keeps the host's size
-  EXPECT_FALSE(Adapter().ChangeEditorSize(900, 500));
+  const std::vector<std::pair<int32_t, int32_t>> none;
+  EXPECT_EQ(plugin->View().frameSizes, none);  // a host that follows sees no frame walk
+  host.sizeWindowAnswer = 0;  // a host that refuses: its windows are resized around the editor
+  EXPECT_TRUE(Adapter().ChangeEditorSize(900, 500));
   EXPECT_EQ(host.sizeRequests, (std::vector<std::pair<int32_t, int32_t>>{{700, 500}, {900, 500}}));
+  EXPECT_EQ(plugin->View().frameSizes, (std::vector<std::pair<int32_t, int32_t>>{{900, 500}}));
   EXPECT_EQ(Adapter().ResizeGuard().load(), 0);
 }
 

@@ -48,6 +48,7 @@ class PluginPresets : public ::testing::Test {
   ZString& folder(const char* id) { return presets().GetCurrentSubFolder(ZString::FromCString(id)); }
 
   ZTempFolder home;
+  producttest::HeldLibraryModule library;
   Documented<producttest::RackProduct> product{kPresetConfiguration};
 };
 

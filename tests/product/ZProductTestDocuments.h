@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZLFO.h"
 #include "product/CustomPlugin.h"
@@ -40,6 +41,22 @@ class RackProduct : public CustomPlugin {
     CustomPlugin::LoadRack(context);
     for (int32_t stage : {0, 1}) CreateModule({0, stage}, *FindModuleType(ZString("Modular")));
   }
+};
+
+// The library's module for a test's life: it holds the built-in style an editor paints with.
+// Declared before the products it serves, so that they go first.
+class HeldLibraryModule {
+ public:
+  HeldLibraryModule() {
+    ZModuleAddRef(ZString("Lowdrift"));
+    module_ = ZModuleRegistry::FindAndAddRef(ZString("Lowdrift"));
+  }
+  ~HeldLibraryModule() { ZModuleDecRef(module_); }
+  HeldLibraryModule(const HeldLibraryModule&) = delete;
+  HeldLibraryModule& operator=(const HeldLibraryModule&) = delete;
+
+ private:
+  ZModule* module_ = nullptr;
 };
 
 inline std::span<const uint8_t> Bytes(const std::string& text) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ZStringFormatter.h"
-#include "core/ZValueTexts.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZNoteToFrequency.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
@@ -184,19 +183,26 @@ void ZTempoSyncPanel::Tap(uint64_t t) {
 ZNotePanel::ZNotePanel(ZValueEntryHost& host) : ZContainer(&host.PanelArea(), kPanelName), dialog(host) {
   controlType = 0;
   piano = &MakePiano(*this);
-  piano->changeEvents[0].AddListener(this, &ZNotePanel::OnKey);
-  const int64_t note = detail::ReadLeadingInteger(dialog.TextField().GetText());
-  piano->AttachValue(ZValueRef<int32_t>::Own(static_cast<int32_t>(std::clamp<int64_t>(note, 0, 127))),
-                     true);
+  piano->changeEvents[0].AddListener(this, &ZNotePanel::ShowNote);
+  ApplyNoteText();
   Attach(dialog.PanelArea(), *this);
 }
 
 ZNotePanel::~ZNotePanel() = default;
 
-ZString ZNotePanel::NoteText(int32_t note) {
-  return ZStringFormatter("{0} ({1})").AppendInt(note).AppendString(NoteNameFromMidi(note)).GetOutput();
+void ZNotePanel::ShowNote(ZControlEventPayload* /*payload*/) {
+  dialog.TextField().SetText(ZNoteToFrequency::NoteText(piano->GetNote()));
 }
 
-void ZNotePanel::OnKey(ZControlEventPayload* /*payload*/) {
-  dialog.TextField().SetText(NoteText(piano->GetNote()));
+void ZNotePanel::ApplyNoteText() {
+  piano->AttachValue(ZValueRef<int32_t>::Own(ZNoteToFrequency::NoteFromText(dialog.TextField().GetText())),
+                     true);
+  piano->options |= ZPianoKeyboard::kKeepNoteInView;
+  // Tab goes between the note field and the buttons: what is typed stays with the field.
+  piano->SetFlag(ZControlFlag::TabStop, false);
+}
+
+void ZNotePanel::LoadControlState(ZXMLItem& node) {
+  ZContainer::LoadControlState(node);
+  ApplyNoteText();
 }

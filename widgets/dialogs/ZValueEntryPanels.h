@@ -6,7 +6,7 @@
 //   the tuning of A4 (400 .. 480 Hz), with octave buttons.
 // - ZTempoSyncPanel: 39 note lengths written in milliseconds at the host tempo, and a tap button
 //   that writes the average interval between taps.
-// - ZNotePanel: a piano that writes the note number and name.
+// - ZNotePanel: a piano that writes the note number and name, and follows the number typed.
 // Each is named "NoteToFrequency", is a child of the dialog's panel area and belongs to it.
 //
 // Threads: [main thread] everything; the host tempo is read from the audio thread's atomic.
@@ -93,9 +93,13 @@ class ZNotePanel : public ZContainer {
   explicit ZNotePanel(ZValueEntryHost& dialog);
   ~ZNotePanel() override;
 
-  // "{n} ({name})": the note number and its name.
-  static ZString NoteText(int32_t note);
-  void OnKey(ZControlEventPayload* payload);
+  // The piano's note as "{n} ({name})", its number and name, into the note field.
+  void ShowNote(ZControlEventPayload* payload);
+  // The note the field's text starts with (0 .. 127) onto the piano, scrolled into view and kept
+  // there.
+  void ApplyNoteText();
+  // The state as stored, then the note from the field.
+  void LoadControlState(ZXMLItem& node) override;
 
   ZValueEntryHost& dialog;
   ZPianoKeyboard* piano = nullptr;

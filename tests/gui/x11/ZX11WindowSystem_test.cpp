@@ -3,6 +3,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDeviceContext.h"
 #include "gui/ZCursorImage.h"
+#include "gui/ZHostFrameResize.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZTestWindow.h"
 #include "platform/x11/X11HostWindow.h"
@@ -74,6 +75,20 @@ TEST_F(ZX11WindowSystemTest, AnEmbeddedEditorShowsItsColourAtTheParentsOrigin) {
   system->DestroyNativeWindow(editor);
   EXPECT_EQ(host->ChildCount(), 0);
   EXPECT_EQ(services->SharedImageCount(), 0);
+}
+
+// The host's window is top-level on the server: the walk over the editor's parents resizes it
+// alone, to the editor's size plus one pixel.
+TEST_F(ZX11WindowSystemTest, TheHostsWindowIsTheEditorsParentAndFollowsTheFrameWalk) {
+  EXPECT_EQ(services->ParentWindow(handle), host->Handle());
+  EXPECT_EQ(services->ParentWindow(host->Handle()), 0u);
+  EXPECT_EQ(services->WindowClassName(host->Handle()), "");
+  EXPECT_TRUE(ResizeHostFrames(*services, system->LoopCounter(), handle, 500, 350));
+  services->Sync();
+  const platform::NativeRect frame = services->WindowRect(host->Handle());
+  EXPECT_EQ(frame.Width(), 501);
+  EXPECT_EQ(frame.Height(), 351);
+  EXPECT_EQ(system->LoopCounter().Depth(), 0);
 }
 
 TEST_F(ZX11WindowSystemTest, ABitmapPresentedFromSharedOrPlainMemoryShowsItsPixels) {

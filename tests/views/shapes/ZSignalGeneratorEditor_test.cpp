@@ -74,6 +74,23 @@ TEST_F(ZSignalGeneratorEditorTest, StartsInNormalModeOnSine) {
   }
 }
 
+TEST_F(ZSignalGeneratorEditorTest, ValuesStepByTheirOwnIncrements) {
+  ZNumericValue& shape = editor->ShapeValue();
+  EXPECT_EQ(shape.GetDefault(), 5.0);
+  shape.Step(1, 0);
+  EXPECT_NEAR(shape.Get(), 5.01, 1e-12);
+  shape.Step(1, 10);  // the accelerated step stops at 0.1
+  EXPECT_NEAR(shape.Get(), 5.11, 1e-12);
+  for (ZPercentValue* depth :
+       {&editor->CustomDepthValue(), &editor->StepDepthValue(), &editor->SmoothValue()}) {
+    depth->Set(0.0);
+    depth->Step(1, 0);
+    EXPECT_NEAR(depth->Get(), 0.00025, 1e-12);
+    depth->Step(1, 10);
+    EXPECT_NEAR(depth->Get(), 0.00275, 1e-12);
+  }
+}
+
 TEST_F(ZSignalGeneratorEditorTest, ShapeButtonsSelectTheirShapesExactly) {
   struct Case {
     const char* button;

@@ -5,6 +5,8 @@
 
 #include "gui/ZButtonBase.h"
 #include "gui/ZContainer.h"
+#include "gui/ZControlFlags.h"
+#include "io/ZXMLItem.h"
 #include "tests/gui/ZWindowsFixture.h"
 #include "values/ZFrequencyValue.h"
 #include "values/ZNumericValueKinds.h"
@@ -141,9 +143,22 @@ TEST_F(ValueEntryPanelsTest, TapsWriteTheirAverageIntervalOnTheSteadyClock) {
 TEST_F(ValueEntryPanelsTest, TheNotePanelStartsAtTheTypedNumberAndWritesNumberAndName) {
   auto& panel = Make<ZNotePanel>("60 (C4)");
   EXPECT_EQ(panel.piano->GetNote(), 60);
+  EXPECT_NE(panel.piano->options & ZPianoKeyboard::kKeepNoteInView, 0u);
+  EXPECT_FALSE(panel.piano->HasFlag(ZControlFlag::TabStop));
   Press(*panel.piano, 69);
-  panel.OnKey(nullptr);
+  panel.ShowNote(nullptr);
   EXPECT_EQ(Text(), "69 (A4)");
+  // The typed number, clamped to the keyboard, again after the state was loaded.
+  const struct {
+    const char* text;
+    int32_t note;
+  } cases[] = {{"-5", 0}, {"200", 127}, {"64abc", 64}, {"", 0}};
+  for (const auto& c : cases) {
+    Type(c.text);
+    ZXMLItem state;
+    panel.LoadControlState(state);
+    EXPECT_EQ(panel.piano->GetNote(), c.note) << c.text;
+  }
 }
 
 // Records the panels a value asks for.
