@@ -18,6 +18,7 @@
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "views/shapes/ZSignalGeneratorHarmonicsGenerator.h"
 #include "views/shapes/ZStepSequence.h"
+#include "widgets/controls/ZPanel.h"
 #include "widgets/presets/ZPresetBar.h"
 
 namespace {
