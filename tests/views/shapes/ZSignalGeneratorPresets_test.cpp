@@ -9,6 +9,7 @@
 #include "core/ZSharedRandom.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZInputEvent.h"
+#include "gui/ZToolButton.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/presets/ZPresetManager.h"
 #include "tests/core/ZTempFolder.h"
@@ -161,6 +162,27 @@ TEST_F(ZGeneratorPresetsTest, TheWindowsAndTheStepSequenceHaveTheirOwnBars) {
                       s.Shape.Steps.data(), &Generator(), root.get());
   EXPECT_EQ(BarNames(steps), bar);
   EXPECT_EQ(steps.GetPresetManager().BarButtons.size(), bar.size());
+}
+
+TEST_F(ZGeneratorPresetsTest, TheStepSequencesCopyAndPasteCarryItsSteps) {
+  ZSignalGeneratorSettings& s = Generator().Settings;
+  s.StepItemCount = 4;
+  s.Shape.Steps[2] = 0.25;
+  ZStepSequence steps(*root, ZString("SignalGenerator_StepSequencer"), ZString("Step sequencer"), &s.StepItemCount,
+                      s.Shape.Steps.data(), &Generator(), root.get());
+  const auto click = [&steps](const char* name) {
+    for (const auto& button : steps.subObjects) {
+      if (button->name != ZString::FromUtf8(name)) continue;
+      ZToolButtonPayload payload{nullptr, &steps, button.get()};
+      button->clickEvent.ExecuteImmediately(&payload);
+    }
+  };
+  click("Copy");
+  s.Shape.Steps[2] = -0.5;
+  s.StepItemCount = 7;
+  click("Paste");
+  EXPECT_EQ(s.Shape.Steps[2], 0.25);
+  EXPECT_EQ(s.StepItemCount, 4);
 }
 
 }  // namespace
