@@ -30,14 +30,14 @@ ZControl* CountGeneratorToggle(ZPresetManager&, ZControl&, bool) {
   return nullptr;
 }
 
-std::vector<std::string> BarNames(const ZControl& owner) {
+std::vector<std::string> GeneratorBarNames(const ZControl& owner) {
   std::vector<std::string> names;
   for (const auto& button : owner.subObjects) names.push_back(button->name.ToUtf8());
   return names;
 }
 
 // The generator's settings with a shape, as a named preset element.
-std::string ShapePreset(const char* name, double shape) {
+std::string GeneratorShapePreset(const char* name, double shape) {
   ZSignalGenerator source;
   source.Settings.Shape.Shape = shape;
   ZXMLItem preset(ZString("preset"));
@@ -93,7 +93,7 @@ TEST_F(ZGeneratorPresetsTest, TheEditorCarriesTheGeneratorsBarAndTwoButtonPairs)
   EXPECT_EQ(Manager().GetTarget(), &Generator());
   EXPECT_EQ(Manager().GetEditorControl(), editor);
   EXPECT_EQ(&Manager().GetIdentity(), &Generator().PresetIdentity);
-  EXPECT_EQ(BarNames(*editor),
+  EXPECT_EQ(GeneratorBarNames(*editor),
             (std::vector<std::string>{"Random", "Presets", "Previous", "Next", "Random", "Copy", "Paste"}));
   EXPECT_EQ(editor->subObjects.front()->caption.GetText().ToUtf8(), "Random");
   EXPECT_EQ(Manager().BarButtons.size(), 7u);
@@ -104,7 +104,7 @@ TEST_F(ZGeneratorPresetsTest, TheEditorCarriesTheGeneratorsBarAndTwoButtonPairs)
 }
 
 TEST_F(ZGeneratorPresetsTest, APresetLoadedRefreshesTheEditorAndMarksTheSpectrumChanged) {
-  Database(ShapePreset("Square", 11.0) + ShapePreset("Saw", 13.0));
+  Database(GeneratorShapePreset("Square", 11.0) + GeneratorShapePreset("Saw", 13.0));
   for (const int32_t side : {0, 1}) {
     // Without Ctrl the Presets window opens; with Ctrl a random preset loads.
     Click(PairButton(side, "Presets"), 0);
@@ -125,7 +125,7 @@ TEST_F(ZGeneratorPresetsTest, APresetLoadedRefreshesTheEditorAndMarksTheSpectrum
 }
 
 TEST_F(ZGeneratorPresetsTest, RandomizeMixesThePresetsAndClearsTheCurrentOne) {
-  Database(ShapePreset("Square", 11.0) + ShapePreset("Saw", 13.0));
+  Database(GeneratorShapePreset("Square", 11.0) + GeneratorShapePreset("Saw", 13.0));
   Manager().GetIdentity().Set(ZString("Square"), ZString());
   ZSharedRandom::Seed(99);
   log.Take();
@@ -152,15 +152,15 @@ TEST_F(ZGeneratorPresetsTest, AnOutsideGeneratorForgetsTheEditorThatShowedItsBar
 TEST_F(ZGeneratorPresetsTest, TheWindowsAndTheStepSequenceHaveTheirOwnBars) {
   const std::vector<std::string> bar{"Random", "Presets", "Previous", "Next", "Random", "Copy", "Paste"};
   ZSignalGeneratorAdvancedSettings advanced(Generator(), *editor);
-  EXPECT_EQ(BarNames(advanced), bar);
+  EXPECT_EQ(GeneratorBarNames(advanced), bar);
   EXPECT_EQ(advanced.Presets.BarButtons.size(), bar.size());
   ZSignalGeneratorHarmonicsGenerator harmonics(Generator(), *editor);
-  EXPECT_EQ(BarNames(harmonics), bar);
+  EXPECT_EQ(GeneratorBarNames(harmonics), bar);
   EXPECT_EQ(harmonics.Presets.BarButtons.size(), bar.size());
   ZSignalGeneratorSettings& s = Generator().Settings;
   ZStepSequence steps(*root, ZString("SignalGenerator_StepSequencer"), ZString("Step sequencer"), &s.StepItemCount,
                       s.Shape.Steps.data(), &Generator(), root.get());
-  EXPECT_EQ(BarNames(steps), bar);
+  EXPECT_EQ(GeneratorBarNames(steps), bar);
   EXPECT_EQ(steps.GetPresetManager().BarButtons.size(), bar.size());
 }
 
