@@ -91,6 +91,18 @@ class ZLargeResourceTask : public ZTask {
         lock_(lock),
         archiveStart_(archiveStart) {}
 
+  // The run on the writer's own thread, for a task it took back from the pool's list; a
+  // ZException is kept as the pool keeps it.
+  void RunHere() {
+    try {
+      Run(nullptr, nullptr);
+    } catch (const ZException& exception) {
+      hereError_ = exception.GetMessage();
+    }
+  }
+  // Read once the task is idle.
+  const ZString& Error() const { return hereError_.IsEmpty() ? ErrorText() : hereError_; }
+
   void Run(ZThreadPool*, ZThreadPoolWorker*) override {
     const int64_t size = WriteBlob(*source_, blob_, flags_);
     {
@@ -112,6 +124,7 @@ class ZLargeResourceTask : public ZTask {
   ZStream& output_;
   ZCriticalSection& lock_;
   int64_t archiveStart_;
+  ZString hereError_;
 };
 
 namespace {
@@ -135,17 +148,23 @@ class TaskBatch {
       pool.AddTask(task.get(), 0, false);
       ++queued_;
     }
+    // Rather than wait idle (on few cores a waiting thread takes a core from the workers), this
+    // thread runs the tasks no worker has taken yet, from the end of the list the workers take
+    // from the front of.
+    for (auto task = pending_.rbegin(); task != pending_.rend(); ++task)
+      if (pool.WaitForTask(task->get(), 0)) (*task)->RunHere();
     WaitAll();
     ZString error;
     for (auto& task : pending_)
-      if (error.IsEmpty()) error = task->ErrorText();
+      if (error.IsEmpty()) error = task->Error();
     pending_.clear();
     if (!error.IsEmpty()) throw ZException(ZString(), error, ZException::kGeneral);
   }
 
  private:
   void WaitAll() noexcept {
-    for (size_t i = 0; i < queued_; ++i) pending_[i]->SpinWait(true);
+    // Yielding: what is left runs on the workers, which need the processor.
+    for (size_t i = 0; i < queued_; ++i) pending_[i]->SpinWait(false);
     queued_ = 0;
   }
 

@@ -11,6 +11,7 @@
 #include "core/ZStringFormatter.h"
 #include "modulation/ZSignalShapes.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/presets/ZPresetManager.h"
 #include "values/ZValueTextReaders.h"
 
 namespace {
@@ -67,6 +68,10 @@ ZSignalGenerator::ZSignalGenerator()
   amplitudeCurve_.Build(Settings.AmplitudeTransform, false, true);
   CopyBackSettings();
   Update();
+  presets_ = std::make_unique<ZPresetManager>();
+  presets_->SetFolder(this, ZString(kPresetFolder), nullptr, ZString());
+  presets_->SetIdentity(&PresetIdentity);
+  presets_->PresetLoaded.AddListener(this, &ZSignalGenerator::OnPresetLoaded);
 }
 
 ZSignalGenerator::~ZSignalGenerator() = default;

@@ -47,6 +47,8 @@
 
 class ZAudioPluginBase;
 class ZDeferredRedesign;
+class ZPresetManager;
+struct ZPresetManagerEvent;
 class ZShapeGenerator;
 class ZSignalGenerator;
 struct ZStoreContext;
@@ -176,6 +178,7 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   void MarkChanged(bool spectrumChanged);
   // The preset manager's notification: a change with a changed spectrum.
   void OnPresetLoaded() { MarkChanged(true); }
+  void OnPresetLoaded(ZPresetManagerEvent*) { OnPresetLoaded(); }
   bool IsChanged() const noexcept { return changed_.load(); }
   void ClearChanged() noexcept { changed_.store(false); }
   bool IsSpectrumChanged() const noexcept { return spectrumChanged_.load(); }
@@ -202,6 +205,11 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   void Randomize() override { RandomizePreset(); }
   // The current preset of the generator's preset database, stored with its settings.
   ZPresetIdentity PresetIdentity;
+  // The generator's own presets (folder "ZSignalGenerator", the generator as target); a load
+  // through it is a change with a changed spectrum. An editor showing the preset bar names
+  // itself the manager's editor control.
+  ZPresetManager& GetPresetManager() const noexcept { return *presets_; }
+  static constexpr char kPresetFolder[] = "ZSignalGenerator";
 
   // Custom samples and sample analysis (ZSignalGeneratorSample.cpp).
   // The whole sample becomes the custom sample cycle (the buffer is resampled in place). Throws
@@ -364,6 +372,7 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
 
   ZSampleBuffer loadedSample_;
   ZSampleBuffer resampledPeriod_;
+  std::unique_ptr<ZPresetManager> presets_;
   ZString analysisMessage_;
 
   std::atomic<bool> changed_{false};

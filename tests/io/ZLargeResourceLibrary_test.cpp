@@ -125,21 +125,31 @@ TEST(ZLargeResourceLibraryThreads, AFailingEntryFailsTheParallelBuild) {
       throw ZException(ZString(), "source gone", ZException::kGeneral);
     }
   };
+  // One failing entry, or every one: the writing thread runs some of the tasks itself, and a
+  // failure is reported alike wherever it ran.
   class Provider : public MemoryProvider {
    public:
+    explicit Provider(bool all) : all_(all) {}
     std::unique_ptr<ZStream> OpenSource(const ZString& c, ZXMLItem& item) override {
-      if (item.HasAttribute(kIndex) && item.GetAttribute().GetInt() == 3)
+      if (item.HasAttribute(kIndex) && (all_ || item.GetAttribute().GetInt() == 3))
         return std::make_unique<Failing>();
       return MemoryProvider::OpenSource(c, item);
     }
-  } provider;
-  ZXMLItem root("backup");
-  FillTree(root, 10);
-  ZMemoryStream archive;
-  EXPECT_EQ(Caught([&] {
-              Library::Write(ZString(), root, archive, provider, Library::kCompressed);
-            }).GetMessage(),
-            ZString("source gone"));
+
+   private:
+    bool all_;
+  };
+  for (const bool all : {false, true}) {
+    Provider provider(all);
+    ZXMLItem root("backup");
+    FillTree(root, 10);
+    ZMemoryStream archive;
+    EXPECT_EQ(Caught([&] {
+                Library::Write(ZString(), root, archive, provider, Library::kCompressed);
+              }).GetMessage(),
+              ZString("source gone"))
+        << all;
+  }
 }
 
 TEST(ZLargeResourceLibrary, SequentialBlobsLieInTreeOrder) {

@@ -190,3 +190,15 @@ TEST(ZSignalGeneratorSample, ADocumentNeverOpensTheSampleItNames) {
   EXPECT_EQ(g.Settings.SampleFilePath, path);
   EXPECT_EQ(g.GetLoadedSample().GetLength(), 0);
 }
+
+TEST(ZSignalGeneratorSample, LowTonesReportTheirOwnPitchNotAnOctaveUp) {
+  for (const double hertz : {55.0, 82.41, 110.0, 220.0, 440.0, 880.0}) {
+    ZSignalGenerator g;
+    FillTone(g.GetLoadedSample(), 48000, hertz, 0.8, 48000.0);
+    g.AnalyseSample();
+    ASSERT_TRUE(g.Settings.SampleAvailable) << hertz;
+    const std::string message = g.GetAnalysisMessage().ToUtf8();
+    const double pitch = std::stod(message.substr(message.find("pitch ") + 6));
+    EXPECT_NEAR(pitch / hertz, 1.0, 0.01) << message;
+  }
+}

@@ -17,18 +17,18 @@
 
 namespace {
 
-constexpr int32_t kPanelCaption = 2;
-constexpr int32_t kLabelFlags = 24;
+constexpr int32_t kTunerPanelCaption = 2;
+constexpr int32_t kTunerLabelFlags = 24;
 
-ZCaptionRef Label(const ZString& text) { return ZCaptionRef::FromString(text, kLabelFlags); }
+ZCaptionRef TunerLabel(const ZString& text) { return ZCaptionRef::FromString(text, kTunerLabelFlags); }
 
 // The top of the tree the tuner lives in, where its windows are made.
-ZControl* WindowParent(ZTunerDisplay& tuner) { return tuner.GuiRoot(); }
+ZControl* TunerWindowParent(ZTunerDisplay& tuner) { return tuner.GuiRoot(); }
 
 }  // namespace
 
 ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
-    : ZControl(WindowParent(tuner), ZString(kFolder)), tuner_(tuner) {
+    : ZControl(TunerWindowParent(tuner), ZString(kFolder)), tuner_(tuner) {
   ZControl* owner = tuner.HasFlag(ZControlFlag::CreatesWindows) ? nullptr : &tuner;
   InitAsWindow(owner, ZString("Tuner settings"), false, {0, 0}, {0, 0}, false);
 
@@ -46,7 +46,7 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
   baseFrequency_->SetFormat(ZString("{0.2} Hz"));
   auto* top = new ZSideLayout(*this, ZSideLayout::kTop);  // in layouts
   auto* knob = new ZKnob(this, ZString("BaseFrequency"), baseFrequency_.get(), false);  // a child
-  knob->SetLabel(Label(ZString("Base frequency")));
+  knob->SetLabel(TunerLabel(ZString("Base frequency")));
   knob->SetHelpText(ZString(
       "<name>Base frequency</name> defines the pitch standard, the predefined middle A "
       "frequency, which is normally 440Hz, but you may want to define it differently for "
@@ -59,10 +59,10 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
       ZValueRef<int32_t>::Bind(record.PitchDetectionMode.Cell()));
   mode_->Clamp();
   auto* switcher = new ZSwitcher(tunerPanel_, ZString("PitchDetectionMode"), mode_.get(), false);
-  AddLabel(*tunerPanel_, Label(ZString("Pitch detection mode")), *switcher);
+  AddLabel(*tunerPanel_, TunerLabel(ZString("Pitch detection mode")), *switcher);
   switcher->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnModeChanged);
   highAccuracy_ = new ZCheckBox(tunerPanel_, ZString("HighAccuracy"),
-                                Label(ZString("High accuracy detector")),
+                                TunerLabel(ZString("High accuracy detector")),
                                 ZCheckStateRef::Of(record.HighAccuracy ? 1 : 0));
   (new ZSideLayout(*tunerPanel_, ZSideLayout::kTop))->Attach(*highAccuracy_);
   highAccuracy_->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnHighAccuracyToggled);
@@ -77,7 +77,7 @@ ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& tuner)
     ZString caption(u"Note ");
     caption.Append(number);
     auto* button = new ZValueButton(polyTunerPanel_, name, notes_[i].get(), false);
-    AddLabel(*polyTunerPanel_, Label(caption), *button);
+    AddLabel(*polyTunerPanel_, TunerLabel(caption), *button);
     button->changeEvents[0].AddListener(this, &ZTunerSettingsWindow::OnNoteChanged);
   }
 }
@@ -87,7 +87,7 @@ ZTunerSettingsWindow::~ZTunerSettingsWindow() = default;
 ZPanel& ZTunerSettingsWindow::AddPanel(const char* caption, bool enabled) {
   auto* panel = new ZPanel(this, ZString("Tuner"), true);  // a child: the window owns it
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*panel);
-  panel->SetCaption(ZString::FromCString(caption), kPanelCaption);
+  panel->SetCaption(ZString::FromCString(caption), kTunerPanelCaption);
   panel->SetEnabled(enabled);
   auto* spacer = new ZControl(panel, ZString());
   spacer->controlType = kEmpty;

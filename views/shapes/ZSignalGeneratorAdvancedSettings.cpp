@@ -20,6 +20,7 @@
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ ZSignalGeneratorAdvancedSettings::ZSignalGeneratorAdvancedSettings(ZSignalGenera
   try {
     AttachCloseButton(ZCaptionRef());
     Presets.SetFolder(this, ZString(kPresetFolder), this, ZString());
+    ZPresetBar::CreateRandomButton(Presets, *this, true);
+    ZPresetBar::CreatePresetButtons(Presets, *this, 1, false, true, true);
+    ZPresetBar::CreateCopyPasteButtons(Presets, *this);
 
     auto& left = *new ZPanel(this, ZString("Left"), false);   // owned by the window's children
     auto& right = *new ZPanel(this, ZString("Right"), false);

@@ -21,6 +21,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZValueButton.h"
 #include "widgets/menus/ZMenu.h"
+#include "widgets/presets/ZPresetBar.h"
 #include "widgets/values/ZParameterBinding.h"
 
 namespace {
@@ -60,12 +61,16 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
     Build(parent, 0);
   } catch (...) {
     // The children point at the values and layers, which go before the control base.
+    ReleasePresetManager();
     DestroyChildren();
     throw;
   }
 }
 
-ZSignalGeneratorEditor::~ZSignalGeneratorEditor() { DestroyChildren(); }
+ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
+  ReleasePresetManager();
+  DestroyChildren();
+}
 
 void ZSignalGeneratorEditor::DestroyChildren() noexcept {
   DestroySubWindows();
@@ -256,6 +261,7 @@ void ZSignalGeneratorEditor::UpdateHarmonicScale() {
 
 void ZSignalGeneratorEditor::ApplyStyle() {
   SyncMode();
+  ZPresetBar::UpdatePresetButton(generator_->GetPresetManager());
   ZControl::ApplyStyle();
   RefreshFromGenerator();
 }

@@ -34,8 +34,10 @@ class ZSignalGeneratorShapeValue;
 class ZSignalGeneratorShapeWindow;
 class ZSignalGeneratorStepSequencer;
 class ZSignalGeneratorViewer;
+class ZSideLayout;
 class ZValueButton;
 struct ZHelpExportPayload;
+struct ZPresetManagerEvent;
 struct ZSignalGeneratorEvent;
 
 class ZSignalGeneratorEditor : public ZControl {
@@ -94,6 +96,11 @@ class ZSignalGeneratorEditor : public ZControl {
   void OnGeneratorChanged(ZSignalGeneratorEvent* payload);
   void OnShapeMenuRequest(ZClickEventPayload* payload);
   void OnShapeMenuChoice(ZControlEventPayload* payload);
+  // The generator's presets (ZSignalGeneratorPresets.cpp): the preset bar on the editor and the
+  // "Presets" and "Randomize" buttons of the Advanced panel and of the harmonics side.
+  void OnPresetLoaded(ZPresetManagerEvent* payload);
+  void OnPresetsButton(ZClickEventPayload* payload);
+  void OnRandomizeButton(ZClickEventPayload* payload);
 
   // Labels the harmonic axis 0 .. count at positions i / count.
   void UpdateHarmonicScale();
@@ -171,6 +178,12 @@ class ZSignalGeneratorEditor : public ZControl {
   void BuildSubWindowButtons(ZPanel& custom, ZPanel& step, ZPanel& advanced);
   // The harmonics side's "Generator" and "Random" buttons.
   void BuildHarmonicsButtons(ZPanel& side);
+  // The preset bar, with the editor as the generator's preset editor control.
+  void BuildPresetBar();
+  // A "Presets" and "Randomize" pair in the layout.
+  void AddPresetButtonPair(ZControl& owner, ZSideLayout& layout);
+  // Undoes BuildPresetBar's hold on the generator's preset manager.
+  void ReleasePresetManager() noexcept;
   // The windows go before the generator they edit.
   void DestroySubWindows() noexcept;
   ZGraphEditor* BuildHarmonicGraph(ZControl& owner, ZHarmonicsLayer& layer, const char* name,

@@ -91,6 +91,7 @@ void ZSignalGeneratorEditor::Build(ZControl*, int32_t flags) {
   for (size_t i = 0; i < masks_.size(); ++i) {
     masks_[i].LoadFromMemory(art[i], static_cast<int64_t>(kSineMask.size()), false);
   }
+  BuildPresetBar();
   BuildModeButtons();
   auto* stack = new ZStackLayout(*this, 1);  // in layouts: the first visible panel fills it
   normalPanel_ = &AddPanel(*this, "ModeNormal");

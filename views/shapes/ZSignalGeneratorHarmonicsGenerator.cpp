@@ -18,6 +18,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZStatic.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ ZSignalGeneratorHarmonicsGenerator::ZSignalGeneratorHarmonicsGenerator(ZSignalGe
   try {
     AttachCloseButton(ZCaptionRef());
     Presets.SetFolder(this, ZString(kPresetFolder), this, ZString());
+    ZPresetBar::CreateRandomButton(Presets, *this, true);
+    ZPresetBar::CreatePresetButtons(Presets, *this, 1, false, true, true);
+    ZPresetBar::CreateCopyPasteButtons(Presets, *this);
     BuildGeneratorPanels();
     BuildAnalyzer();
     Generator.GroupEvents[ZSignalGenerator::kGroupHarmonicParameters].AddListener(

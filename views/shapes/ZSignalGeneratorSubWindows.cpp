@@ -94,6 +94,7 @@ void ZSignalGeneratorEditor::BuildSubWindowButtons(ZPanel& custom, ZPanel& step,
       "post-processing the signal shape, such as harmonics or custom transformations."));
   button->helpExportEvent.AddListener(this, &ZSignalGeneratorEditor::OnExportAdvancedSettingsHelp);
   advanced.SetPrimaryChild(button);
+  AddPresetButtonPair(advanced, *new ZSideLayout(advanced, ZSideLayout::kBottom));  // the panel's layout
 }
 
 void ZSignalGeneratorEditor::BuildHarmonicsButtons(ZPanel& side) {
@@ -101,6 +102,9 @@ void ZSignalGeneratorEditor::BuildHarmonicsButtons(ZPanel& side) {
                                 ZCaptionRef::FromString(ZString("Generator"), kSubWindowLabelFlags),
                                 ZClickHandler(this, &ZSignalGeneratorEditor::OnHarmonicsGenerator));
   generator->minClientSize.x = kGeneratorButtonWidth;
+  generator->SetHelpText(ZString(
+      "<name>Generator</name> button shows a powerful harmonics generator, which can create "
+      "unlimited number of various timbres and even analyze a sample and extract harmonics from it."));
   generator->helpExportEvent.AddListener(this, &ZSignalGeneratorEditor::OnExportHarmonicsGeneratorHelp);
   auto* random = new ZButton(&side, ZString("Random"), ZCaptionRef::FromIcon(kRandomizeIcon, 0),
                              ZClickHandler(this, &ZSignalGeneratorEditor::OnRandomize));
@@ -109,6 +113,8 @@ void ZSignalGeneratorEditor::BuildHarmonicsButtons(ZPanel& side) {
       "harmonics generator, so you can use it to get a random sound character instantly. Hold "
       "<control>Ctrl</control> to slightly modify existing generator settings instead of "
       "completely changing them."));
+  auto* presets = new ZPanel(&side, ZString(), false);  // owned by the side panel
+  AddPresetButtonPair(*presets, *new ZSideLayout(*presets, ZSideLayout::kTop));
 }
 
 void ZSignalGeneratorEditor::OnAdvancedSettings(ZClickEventPayload*) {

@@ -16,6 +16,7 @@
 #include "views/graph/ZGraphEditor.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
+#include "widgets/presets/ZPresetBar.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ ZStepSequence::ZStepSequence(ZControl& parent, const ZString& name, const ZStrin
   cancel.clickEvent.AddListener(this, &ZStepSequence::OnCancel);
 
   presets_.SetFolder(this, ZString(kFolder), this, ZString());
+  ZPresetBar::CreateRandomButton(presets_, *this, true);
+  ZPresetBar::CreatePresetButtons(presets_, *this, 1, false, true, true);
+  ZPresetBar::CreateCopyPasteButtons(presets_, *this);
 
   if (generator_ != nullptr) BuildPalette();
   BuildBottomGrid();

@@ -28,14 +28,11 @@ class PresetBarPresetsButton : public ZPresetsToolButton {
   void OnClick(ZToolButtonPayload*) {
     if (owner == nullptr) return;
     // There is no presets menu: with the menu flag the window is all there is.
-    if (!menu && manager.GetTarget() == nullptr) return;
-    if (!menu && (owner->GetModifierKeys() & ZInputEvent::kCtrl) != 0) {
-      manager.LoadRandomPreset(owner);
-      manager.DeletePresetsWindow();
-      ZPresetBar::UpdatePresetButton(manager);
-      return;
+    if (!menu) {
+      ZPresetBar::OnPresetsButton(manager, *owner);
+    } else if (installedToggle != nullptr) {
+      installedToggle(manager, *owner, false);
     }
-    if (installedToggle != nullptr) installedToggle(manager, *owner, false);
   }
 
   ZPresetManager& manager;
@@ -71,9 +68,11 @@ class PresetBarButton : public ZToolButton {
       case BarAction::kRandom:
         manager.LoadRandomPreset(owner);
         break;
+      case BarAction::kRandomize:
+        ZPresetBar::OnRandomizeButton(manager, owner);
+        return;
       case BarAction::kSave:
       case BarAction::kCreate:
-      case BarAction::kRandomize:
         Guarded();
         return;
     }
@@ -82,15 +81,13 @@ class PresetBarButton : public ZToolButton {
     ZPresetBar::UpdatePresetButton(manager);
   }
 
-  // Save, Create and the randomizer: a failure is shown over the owner.
+  // Save and Create: a failure is shown over the owner.
   void Guarded() {
     try {
       if (action == BarAction::kSave) {
         manager.SavePreset(owner);
-      } else if (action == BarAction::kCreate) {
-        manager.CreatePreset(owner, ZPresetManager::MakeRandomName());
       } else {
-        manager.RandomizeFromPresets();
+        manager.CreatePreset(owner, ZPresetManager::MakeRandomName());
       }
     } catch (const ZException& error) {
       ZMessageDialog::ShowError(owner, ZCaptionRef::FromString(error.GetMessage(), 0));
@@ -188,6 +185,29 @@ void ZPresetBar::UpdatePresetButton(ZPresetManager& manager) {
   if (manager.PresetsButton == nullptr || !manager.ShowName) return;
   manager.PresetsButton->caption.Modify().SetText(PresetButtonText(manager, manager.GetIdentity()));
   if (manager.PresetsButton->owner != nullptr) manager.PresetsButton->owner->Invalidate();
+}
+
+bool ZPresetBar::OnPresetsButton(ZPresetManager& manager, ZControl& clicked) {
+  if (!manager.IsConfigured() || manager.GetTarget() == nullptr) return false;
+  if ((clicked.GetModifierKeys() & ZInputEvent::kCtrl) != 0) {
+    manager.LoadRandomPreset(&clicked);
+    manager.DeletePresetsWindow();
+    UpdatePresetButton(manager);
+    return true;
+  }
+  if (installedToggle != nullptr) installedToggle(manager, clicked, false);
+  return true;
+}
+
+int32_t ZPresetBar::OnRandomizeButton(ZPresetManager& manager, ZControl* parent) {
+  int32_t result = 0;
+  try {
+    result = manager.RandomizeFromPresets();
+  } catch (const ZException& error) {
+    ZMessageDialog::ShowError(parent, ZCaptionRef::FromString(error.GetMessage(), 0));
+  }
+  UpdatePresetButton(manager);
+  return result;
 }
 
 bool ZPresetBar::ClipboardCopy(ZPresetManager& manager, ZControl* parent) {

@@ -59,6 +59,14 @@ class ZPresetBar {
   // The Presets button's caption from the manager's current preset name, where it shows one.
   static void UpdatePresetButton(ZPresetManager& manager);
 
+  // The click of a "Presets" button outside the bar (clicked is the control clicked): nothing
+  // for a manager without a folder or target (false); with Ctrl a random preset, else the
+  // Presets window opened or closed.
+  static bool OnPresetsButton(ZPresetManager& manager, ZControl& clicked);
+  // The click of a "Randomize" button outside the bar: RandomizeFromPresets, whose failure is
+  // shown over parent (0 then).
+  static int32_t OnRandomizeButton(ZPresetManager& manager, ZControl* parent);
+
   // False when the manager is not configured or anything failed (errors are not shown).
   static bool ClipboardCopy(ZPresetManager& manager, ZControl* parent);
   // The clipboard's document must be named with the manager's base name; the target decides

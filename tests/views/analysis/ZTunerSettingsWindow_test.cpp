@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "gui/ZInputEvent.h"
@@ -50,6 +51,11 @@ TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
   EXPECT_EQ(window.GetPresetManager().GetTarget(), &tuner.GetSettings());
   EXPECT_EQ(&OpenSettings(tuner), &window);
   EXPECT_EQ(window.dialogButtons.size(), 1u);  // the close row
+  std::vector<std::string> bar;
+  for (const auto& button : window.subObjects) bar.push_back(button->name.ToUtf8());
+  EXPECT_EQ(bar, (std::vector<std::string>{"Presets", "Previous", "Next", "Random"}));
+  EXPECT_EQ(window.GetPresetManager().PresetsButton, window.subObjects.front().get());
+  EXPECT_TRUE(window.GetPresetManager().ShowName);
   EXPECT_TRUE(window.GetTunerPanel().HasFlag(ZControlFlag::Enabled));
   EXPECT_TRUE(window.GetPolyTunerPanel().HasFlag(ZControlFlag::Enabled));
   EXPECT_EQ(window.GetTunerPanel().titleText.ToUtf8(), "Tuner settings");

@@ -143,6 +143,18 @@ TEST_F(ZHarmonicsWindowTest, LoadingAToneAnalysesItAndTheMarkAnalysesAgain) {
   EXPECT_NE(second.find("length of a period 219 samples"), std::string::npos) << second;
 }
 
+TEST_F(ZHarmonicsWindowTest, A110HertzToneReportsItsOwnPitch) {
+  // The pitch is read at the end of the second fed to the detector: a file of one tone gives
+  // that tone (the file above ends its first second in its 220 Hz half).
+  folder.Put("a2.wav", ToneFile(110.0, 110.0, 48000));
+  auto window = Window();
+  answers.path = folder.Path("a2.wav");
+  window->OnLoadFile(nullptr);
+  const std::string log = window->Log->GetText().ToUtf8();
+  EXPECT_EQ(log.rfind("Sample was analyzed successfully.\nDetected pitch 110.0", 0), 0u) << log;
+  EXPECT_NE(log.find("Hz (A2 (0 cents)), length of a period 437 samples"), std::string::npos) << log;
+}
+
 TEST_F(ZHarmonicsWindowTest, AFileThatIsNotAudioOrACancelChangesNothing) {
   folder.Put("notes.wav", "this is text, not audio");
   Generator().Settings.SampleFilePath = ZString("earlier.wav");
