@@ -46,7 +46,9 @@ ZRenderWatch WatchRendering(ZEnvelope& envelope, Edit&& edit) {
   std::atomic<int32_t> built{0};
   std::thread audio([&] {
     lock.renderer = std::this_thread::get_id();
-    for (int32_t i = 0; i < kRenders; ++i) {
+    // On a loaded machine the editor may hold the lock through most tries: the renderer goes on
+    // (within a bound) until it has built at least twice.
+    for (int32_t i = 0; i < kRenders || (built.load() < 2 && i < 100 * kRenders); ++i) {
       if (!rendered.BuildReserved(envelope, false)) continue;
       built.fetch_add(1, std::memory_order_relaxed);
       const auto& points = rendered.GetPoints();
@@ -59,6 +61,7 @@ ZRenderWatch WatchRendering(ZEnvelope& envelope, Edit&& edit) {
   while (!done) {
     edit(watch.steps);
     ++watch.steps;
+    std::this_thread::yield();
   }
   audio.join();
   envelope.SetLock(nullptr);
