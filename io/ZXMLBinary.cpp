@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ZByteBuffer.h"
+#include "core/ZChunkedDeflateStream.h"
 #include "core/ZException.h"
 #include "core/ZFoldAccent.h"
 #include "core/ZMemoryStream.h"
@@ -17,7 +18,6 @@
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
-#include "core/ZZlibStream.h"
 
 namespace {
 
@@ -117,11 +117,10 @@ void ZXMLItem::SaveZBX(ZStream& stream, bool compress) const {
     return;
   }
   if (compress) {
-    ZZlibStream zlib;
-    zlib.Init(&stream, true, 100);
-    SaveZBX(zlib, false);
-    zlib.Finish();
-    zlib.End();
+    // A large document compresses in pieces side by side: the same bytes, whatever the cores.
+    ZChunkedDeflateStream deflated(stream, 100);
+    SaveZBX(deflated, false);
+    deflated.Finish();
     return;
   }
   ZBXWriter out(&stream);
