@@ -142,7 +142,11 @@ void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
     out.WriteByte('V');
     value_.WriteTagged(out);
   }
-  for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_) sub->WriteZBXItem(out, depth + 1);
+  for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_) {
+    // A large document's items lie scattered: the next one is fetched while this one is written.
+    if (sub->next_ != nullptr) __builtin_prefetch(sub->next_);
+    sub->WriteZBXItem(out, depth + 1);
+  }
   out.WriteByte(depth < 1 ? '~' : '/');
 }
 
