@@ -258,6 +258,15 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
   }
   if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
     detail::ThrowInvalidContent("Not an ZBX file.");
+  // A document in memory (an inflated one, a host's state) is read where it lies.
+  if (auto* memory = dynamic_cast<ZMemoryStream*>(&stream)) {
+    const int64_t at = memory->GetPosition();
+    ZByteBuffer bytes;
+    bytes.Attach(memory->GetData() + at, memory->GetSize() - at);
+    memory->Seek(0, 2);
+    root.ParseZBX(bytes, 0);
+    return;
+  }
   ZMemoryStream copy;
   std::unique_ptr<uint8_t[]> piece(new uint8_t[kReadPiece]);
   for (;;) {
