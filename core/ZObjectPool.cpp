@@ -23,6 +23,8 @@ void* ZFixedPool::Allocate() {
   if (freeList_ != nullptr) {
     void* object = freeList_;
     freeList_ = *static_cast<void**>(object);
+    // Freed slots are cold: the next allocation's link is fetched while this slot is filled.
+    if (freeList_ != nullptr) __builtin_prefetch(freeList_, 1);
     return object;
   }
   if (nextSlot_ >= slotLimit_) {
@@ -38,7 +40,34 @@ void* ZFixedPool::Allocate() {
   return object;
 }
 
+namespace {
+
+// The batches open on this thread, innermost first.
+thread_local ZFixedPool::ReleaseBatch* tOpenReleaseBatches = nullptr;
+
+}  // namespace
+
+ZFixedPool::ReleaseBatch::ReleaseBatch(ZFixedPool& pool) noexcept
+    : pool_(pool), outer_(tOpenReleaseBatches) {
+  tOpenReleaseBatches = this;
+}
+
+ZFixedPool::ReleaseBatch::~ReleaseBatch() {
+  tOpenReleaseBatches = outer_;
+  if (head_ == nullptr) return;
+  const std::lock_guard<std::mutex> guard(pool_.lock_);
+  *static_cast<void**>(tail_) = pool_.freeList_;
+  pool_.freeList_ = head_;
+}
+
 void ZFixedPool::Release(void* object) {
+  for (ReleaseBatch* batch = tOpenReleaseBatches; batch != nullptr; batch = batch->outer_) {
+    if (&batch->pool_ != this) continue;
+    *static_cast<void**>(object) = batch->head_;
+    if (batch->head_ == nullptr) batch->tail_ = object;
+    batch->head_ = object;
+    return;
+  }
   const std::lock_guard<std::mutex> guard(lock_);
   *static_cast<void**>(object) = freeList_;
   freeList_ = object;

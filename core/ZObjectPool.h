@@ -27,6 +27,25 @@ class ZFixedPool {
   // the object owns). An object from another pool is a caller error that goes undetected.
   void Release(void* object);
 
+  // While it lives, this thread's releases to the pool gather on a list of the batch's own,
+  // which joins the free list under one lock at its end, in the order single releases would
+  // have left: a document of thousands of nodes is freed without taking the lock for each.
+  // Batches nest; a release goes to the innermost batch of its pool.
+  class ReleaseBatch {
+   public:
+    explicit ReleaseBatch(ZFixedPool& pool) noexcept;
+    ~ReleaseBatch();
+    ReleaseBatch(const ReleaseBatch&) = delete;
+    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+   private:
+    friend class ZFixedPool;
+    ZFixedPool& pool_;
+    ReleaseBatch* outer_;
+    void* head_ = nullptr;
+    void* tail_ = nullptr;
+  };
+
   // Chunks taken from the heap so far.
   int32_t ChunkCount();
 

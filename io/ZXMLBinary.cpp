@@ -5,19 +5,26 @@
 // bytes; a raw-byte code point is written as its two surrogates); attribute names take one byte
 // per unit.
 
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZByteBuffer.h"
+#include "core/ZChunkedDeflateStream.h"
 #include "core/ZException.h"
 #include "core/ZFoldAccent.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZTaggedValue.h"
+#include "core/ZThreadPool.h"
 #include "core/ZUtf8.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
-#include "core/ZZlibStream.h"
 
 namespace {
 
@@ -95,6 +102,81 @@ ZString ReadElementName(const uint8_t* bytes, int64_t n) {
   return name;
 }
 
+// An item with this many sub-items has them written in runs side by side on the task pool, each
+// into bytes of its own that follow each other in order: the same bytes as one walk. The walk of
+// a large document waits on memory more than it computes.
+constexpr int32_t kZBXSideBySideItems = 1024;
+constexpr int32_t kZBXRunItems = 256;
+// The list the runs wait in, as compressed pieces do.
+constexpr int32_t kZBXRunList = 1;
+// Runs write their own items one walk at a time.
+thread_local bool tZBXInRun = false;
+
+class ZBXRun final : public ZTask {
+ public:
+  using Walk = std::function<void(ZBXWriter&)>;
+  explicit ZBXRun(Walk walk) : walk_(std::move(walk)) {}
+
+  void Run(ZThreadPool*, ZThreadPoolWorker*) override { Write(); }
+
+  // Writes the run once, on whichever thread comes first.
+  void Write() noexcept {
+    if (claimed_.exchange(true, std::memory_order_acq_rel)) return;
+    const bool wasInRun = std::exchange(tZBXInRun, true);
+    try {
+      ZBXWriter out(&bytes_);
+      walk_(out);
+      out.Finish();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    tZBXInRun = wasInRun;
+  }
+
+  // After the run: its bytes onto out, or what it threw.
+  void Emit(ZBXWriter& out) {
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    out.Write(bytes_.GetData(), bytes_.GetSize());
+  }
+
+ private:
+  Walk walk_;
+  ZMemoryStream bytes_;
+  std::atomic<bool> claimed_{false};
+  std::exception_ptr failure_;
+};
+
+// The runs of one item: queued at once, the ones no worker took written here, in order.
+class ZBXRuns {
+ public:
+  ZBXRuns() : pool_(ZThreadPool::Started()) {}
+  ~ZBXRuns() {
+    for (const std::unique_ptr<ZBXRun>& run : runs_) {
+      pool_.WaitForTask(run.get(), 0);
+      run->SpinWait(false);
+    }
+  }
+  ZBXRuns(const ZBXRuns&) = delete;
+  ZBXRuns& operator=(const ZBXRuns&) = delete;
+
+  void Add(ZBXRun::Walk walk) {
+    runs_.push_back(std::make_unique<ZBXRun>(std::move(walk)));
+    pool_.AddTask(runs_.back().get(), kZBXRunList, false);
+  }
+  void Emit(ZBXWriter& out) {
+    for (const std::unique_ptr<ZBXRun>& run : runs_) run->Write();
+    for (const std::unique_ptr<ZBXRun>& run : runs_) {
+      pool_.WaitForTask(run.get(), 0);
+      run->SpinWait(false);
+      run->Emit(out);
+    }
+  }
+
+ private:
+  ZThreadPool& pool_;
+  std::vector<std::unique_ptr<ZBXRun>> runs_;
+};
+
 }  // namespace
 
 ZString detail::Latin1Text(const uint8_t* bytes, int64_t n) {
@@ -117,11 +199,10 @@ void ZXMLItem::SaveZBX(ZStream& stream, bool compress) const {
     return;
   }
   if (compress) {
-    ZZlibStream zlib;
-    zlib.Init(&stream, true, 100);
-    SaveZBX(zlib, false);
-    zlib.Finish();
-    zlib.End();
+    // A large document compresses in pieces side by side: the same bytes, whatever the cores.
+    ZChunkedDeflateStream deflated(stream, 100);
+    SaveZBX(deflated, false);
+    deflated.Finish();
     return;
   }
   ZBXWriter out(&stream);
@@ -143,7 +224,23 @@ void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
     out.WriteByte('V');
     value_.WriteTagged(out);
   }
-  for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_) sub->WriteZBXItem(out, depth + 1);
+  // Writes count sub-items from first on.
+  const auto walk = [depth](const ZXMLItem* first, int32_t count, ZBXWriter& to) {
+    for (const ZXMLItem* sub = first; sub != nullptr && count-- > 0; sub = sub->next_) {
+      // A large document's items lie scattered: the next one is fetched while this one is written.
+      if (sub->next_ != nullptr) __builtin_prefetch(sub->next_);
+      sub->WriteZBXItem(to, depth + 1);
+    }
+  };
+  if (count_ < kZBXSideBySideItems || tZBXInRun) {
+    walk(first_, count_, out);
+  } else {
+    ZBXRuns runs;
+    int32_t k = 0;
+    for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_, ++k)
+      if (k % kZBXRunItems == 0) runs.Add([walk, sub](ZBXWriter& to) { walk(sub, kZBXRunItems, to); });
+    runs.Emit(out);
+  }
   out.WriteByte(depth < 1 ? '~' : '/');
 }
 
@@ -161,6 +258,15 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
   }
   if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
     detail::ThrowInvalidContent("Not an ZBX file.");
+  // A document in memory (an inflated one, a host's state) is read where it lies.
+  if (auto* memory = dynamic_cast<ZMemoryStream*>(&stream)) {
+    const int64_t at = memory->GetPosition();
+    ZByteBuffer bytes;
+    bytes.Attach(memory->GetData() + at, memory->GetSize() - at);
+    memory->Seek(0, 2);
+    root.ParseZBX(bytes, 0);
+    return;
+  }
   ZMemoryStream copy;
   std::unique_ptr<uint8_t[]> piece(new uint8_t[kReadPiece]);
   for (;;) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -23,6 +24,32 @@ class ZXMLItemPool : public detail::ZFixedPool {
     static ZXMLItemPool* const pool = new ZXMLItemPool;
     return *pool;
   }
+};
+
+// The outermost teardown of a tree gathers its items and nodes and hands them back to their
+// pools at its end, one lock each.
+thread_local bool tXMLTeardownOpen = false;
+
+class ZXMLTeardownBatches {
+ public:
+  ZXMLTeardownBatches() noexcept {
+    if (tXMLTeardownOpen) return;
+    tXMLTeardownOpen = true;
+    items_.emplace(ZXMLItemPool::Global());
+    nodes_.emplace(ZNodePool::Global());
+  }
+  ~ZXMLTeardownBatches() {
+    if (!items_.has_value()) return;
+    nodes_.reset();
+    items_.reset();
+    tXMLTeardownOpen = false;
+  }
+  ZXMLTeardownBatches(const ZXMLTeardownBatches&) = delete;
+  ZXMLTeardownBatches& operator=(const ZXMLTeardownBatches&) = delete;
+
+ private:
+  std::optional<detail::ZFixedPool::ReleaseBatch> items_;
+  std::optional<detail::ZFixedPool::ReleaseBatch> nodes_;
 };
 
 [[noreturn]] void Fail(const ZString& message) { throw ZException(ZString(), message, ZException::kGeneral); }
@@ -346,6 +373,8 @@ void ZXMLItem::RemoveSubItem(ZXMLItem* item, bool keep) noexcept {
 void ZXMLItem::DestroySubItems() noexcept {
   for (ZXMLItem* sub = first_; sub != nullptr;) {
     ZXMLItem* next = sub->next_;
+    // Fetched while this one is freed: a large document's items lie scattered.
+    if (next != nullptr) __builtin_prefetch(next, 1);
     DestroyPooled(sub);
     sub = next;
   }
@@ -465,6 +494,7 @@ void ZXMLItem::Delete() noexcept {
 }
 
 void ZXMLItem::DestroyContents() noexcept {
+  const ZXMLTeardownBatches batches;
   attributes_.Clear();
   cachedAttribute_ = nullptr;
   value_.Clear();

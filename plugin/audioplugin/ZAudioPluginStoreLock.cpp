@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/ZException.h"
+#include "io/ZDocumentTeardown.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZLoadStandIn.h"
@@ -111,9 +112,10 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   try {
     // What a load that fails part-way puts back. Taken before the locks, as every store is:
     // the audio thread keeps running while it is written.
-    std::optional<ZXMLItem> previous;
+    // Freed on the task pool once the load is done with it.
+    ZDocumentTeardown::Document previous;
     if (loading) {
-      previous.emplace(context.item->GetName());
+      previous.reset(new ZXMLItem(context.item->GetName()));
       ZStoreContext snapshot{ZStoreContext::kStoring, &*previous};
       StoreUnlocked(snapshot);
     }

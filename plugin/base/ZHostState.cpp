@@ -4,6 +4,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringFormatter.h"
+#include "io/ZDocumentTeardown.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -35,9 +36,10 @@ ZString ZHostState::MakeRootName(const ZString& pluginName) {
 
 void ZHostState::Save(ZStream& stream, const ZString& pluginName, const StoreFunction& store) {
   try {
-    ZXMLItem root(MakeRootName(pluginName));
-    Run(store, root, true);
-    root.SaveZBX(stream, true);
+    // Freed on the task pool: the host need not wait for that.
+    const ZDocumentTeardown::Document root(new ZXMLItem(MakeRootName(pluginName)));
+    Run(store, *root, true);
+    root->SaveZBX(stream, true);
   } catch (const ZException& e) {
     ShowFailure("Error saving plugin settings for {0}.\n\n{1}", pluginName, e.GetMessage());
   } catch (...) {
@@ -50,7 +52,8 @@ bool ZHostState::Load(const void* data, int64_t size, const ZString& pluginName,
   ZXMLItem backup(MakeRootName(pluginName));
   bool backedUp = false;
   try {
-    ZXMLItem root;
+    const ZDocumentTeardown::Document document(new ZXMLItem);
+    ZXMLItem& root = *document;
     {
       ZMemoryStream bytes;
       bytes.Attach(const_cast<void*>(data), size);  // read only: nothing writes to it

@@ -18,6 +18,32 @@ TEST(ZObjectPool, HandsBackTheMostRecentlyReleasedObjectFirst) {
   EXPECT_EQ(pool.Allocate(), first);
 }
 
+TEST(ZObjectPool, ABatchHandsItsReleasesBackAtItsEndInTheOrderSingleReleasesLeave) {
+  ZByteBufferPool pool;
+  ZNodePool other;
+  void* a = pool.Allocate();
+  void* b = pool.Allocate();
+  void* c = pool.Allocate();
+  void* node = other.Allocate();
+  {
+    const detail::ZFixedPool::ReleaseBatch batch(pool);
+    pool.Release(a);
+    pool.Release(b);
+    // Another pool's releases take their lock as before; this pool's wait for the batch's end.
+    other.Release(node);
+    EXPECT_EQ(other.Allocate(), node);
+    void* fresh = pool.Allocate();
+    EXPECT_NE(fresh, a);
+    EXPECT_NE(fresh, b);
+    pool.Release(fresh);
+    pool.Release(c);
+  }
+  EXPECT_EQ(pool.Allocate(), c);
+  pool.Allocate();  // fresh
+  EXPECT_EQ(pool.Allocate(), b);
+  EXPECT_EQ(pool.Allocate(), a);
+}
+
 TEST(ZObjectPool, AByteBufferChunkHoldsOneHundredSixtyTwoSlots) {
   ZByteBufferPool pool;
   EXPECT_EQ(pool.SlotsPerChunk(), 162u);

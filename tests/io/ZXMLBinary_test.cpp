@@ -45,6 +45,28 @@ TEST(ZXMLBinary, KnownTreeSavesToTheFixtureBytesAndLoadsBack) {
   EXPECT_EQ(loaded.GetAttribute().GetInt(), 300);
 }
 
+TEST(ZXMLBinary, ALargeItemSavesTheBytesOfItsSubItemsInOrder) {
+  // Enough sub-items, one of them large itself, to be written in runs; each reference is a
+  // sub-item saved alone, its end mark that of an inner item.
+  ZXMLItem tree(ZString("Rack"));
+  std::string expected = kMagic + "XRack\0"s;
+  for (int32_t i = 0; i < 5000; ++i) {
+    ZXMLItem* setting = tree.AddSubItem(ZString("Setting"));
+    setting->SetAttribute(ZXMLKey("Id"), ZVariant(ZString::FromInteger(i, 10, 0, u' ')));
+    setting->AddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("Value"), ZVariant(i * 0.25));
+    if (i == 700)
+      for (int32_t k = 0; k < 1500; ++k) setting->AddSubItem(ZString("Point"))->Value() = ZVariant(k);
+    ZMemoryStream alone;
+    setting->SaveZBX(alone, false);
+    const std::string bytes = Bytes(alone);
+    expected += bytes.substr(kMagic.size(), bytes.size() - kMagic.size() - 1) + "/";
+  }
+  expected += "~";
+  ZMemoryStream out;
+  tree.SaveZBX(out, false);
+  EXPECT_EQ(Bytes(out), expected);
+}
+
 TEST(ZXMLBinary, EmptyRootIsEightBytes) {
   ZXMLItem a(ZString("a"));
   ZMemoryStream out;
