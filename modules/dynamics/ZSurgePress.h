@@ -21,6 +21,7 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
+#include "dsp/curves/ZPublishedEnvelope.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/filters/ZDelayLine.h"
@@ -103,6 +104,8 @@ class ZSurgePress : public ZAudioPlugin {
 
   // The transfer curve as Reset built it (input -> output amplitude), for the editor's graph.
   const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
+  // [any thread] The copy of the transfer curve that each rebuild publishes, for the editor.
+  const ZPublishedEnvelope& PublishedTransferCurve() const noexcept { return publishedCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the
   // detector; output: to the envelope after it), and whether each is enabled.
   ZEnvelope& Transformation(int32_t k, bool input) { return transformation_[input][k]; }
@@ -178,6 +181,7 @@ class ZSurgePress : public ZAudioPlugin {
 
   ZDynamicsProcessor core_;
   ZEnvelope transferCurve_;
+  ZPublishedEnvelope publishedCurve_{ZTransferCurveWork::MostPoints(kProcessors, 0.0)};
   // The transfer curve rendered in linear coordinates, read at full scale by each re-setup.
   ZEnvelopeCurve transferShape_;
   ZTransferCurveWork curveWork_;

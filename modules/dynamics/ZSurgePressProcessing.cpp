@@ -170,6 +170,7 @@ double ZSurgePress::BuildCurve() {
   const double smallest =
       BuildTransferCurve(stages, n, nullptr, transferCurve_, 0.0, false, curveWork_);
   transferCurve_.BumpRevision();
+  publishedCurve_.Publish(transferCurve_);
   return smallest > 1.0 ? 0.2 : smallest;
 }
 

@@ -115,13 +115,13 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
   EXPECT_FALSE(line.Follow());
 }
 
-TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsFiveLayersOutOfTheEditorWhenItGoes) {
+TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsSixLayersOutOfTheEditorWhenItGoes) {
   auto displays = ZModuleDisplay::Create(press, *root);
   ASSERT_EQ(displays.size(), 1u);
   auto* display = dynamic_cast<ZSurgePressDisplay*>(displays[0].get());
   ASSERT_NE(display, nullptr);
   ZGraphEditor& graph = display->Editor();
-  EXPECT_EQ(graph.LayerCount(), 5);
+  EXPECT_EQ(graph.LayerCount(), 6);
   press.Processors[2].Threshold.GetValue().Set(0.3);
   Feed(0.5f, 0.5f);
   display->Tick();
@@ -131,3 +131,47 @@ TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsFiveLayersOutOfTheEditorWhenItG
 }
 
 }  // namespace
+
+namespace {
+
+// The shown curve is the module's, each point on the square-rooted axes.
+void ExpectCurveShown(const ZEnvelope& shown, const ZEnvelope& module) {
+  ASSERT_EQ(shown.GetPointCount(), module.GetPointCount());
+  for (int32_t i = 0; i < module.GetPointCount(); ++i) {
+    EXPECT_DOUBLE_EQ(shown.GetPoint(i).x, std::sqrt(module.GetPoint(i).x)) << i;
+    EXPECT_DOUBLE_EQ(shown.GetPoint(i).y, std::sqrt(module.GetPoint(i).y)) << i;
+    EXPECT_EQ(shown.GetPoint(i).smoothX1, module.GetPoint(i).smoothX1) << i;
+    EXPECT_EQ(shown.GetPoint(i).flags, module.GetPoint(i).flags) << i;
+  }
+}
+
+}  // namespace
+
+TEST_F(ZSurgePressDisplayTest, TheTransferCurveFollowsEachRebuildAndRefusesEdits) {
+  auto displays = ZModuleDisplay::Create(press, *root);
+  auto& display = dynamic_cast<ZSurgePressDisplay&>(*displays[0]);
+  ZEnvelopeGraph& curve = display.CurveLayer();
+  EXPECT_FALSE(curve.HasFlags(ZGraphLayer::kInteractive));
+  ExpectCurveShown(*curve.GetEnvelope(), press.TransferCurve());
+  const int32_t before = curve.GetEnvelope()->GetPointCount();
+
+  // A second processor adds its knee to the curve; the display sees it at the next tick only.
+  const auto knob = [](ZParameter& parameter, double normalized) {
+    if (parameter.SetNormalized(normalized)) parameter.Changed(normalized);
+  };
+  knob(press.Processors[1].Panel, 1.0);
+  knob(press.Processors[1].Threshold, 0.2);
+  press.ResetProcessing();
+  EXPECT_EQ(curve.GetEnvelope()->GetPointCount(), before);
+  display.Tick();
+  ASSERT_NE(curve.GetEnvelope()->GetPointCount(), before);
+  ExpectCurveShown(*curve.GetEnvelope(), press.TransferCurve());
+
+  // A drag on the curve changes nothing.
+  const double y = curve.GetEnvelope()->GetPoint(1).y;
+  ZInputEvent down = Event(ZInputEvent::kLeftDown, {241, 105}, 0, 0);
+  curve.OnEvent(*editor, down);
+  ZInputEvent move = Event(ZInputEvent::kMouseMove, {241, 10}, 0, 0);
+  curve.OnEvent(*editor, move);
+  EXPECT_EQ(curve.GetEnvelope()->GetPoint(1).y, y);
+}
