@@ -4,6 +4,7 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZGainReductionDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
@@ -15,6 +16,7 @@
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
@@ -34,6 +36,11 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
   } else if (auto* press = dynamic_cast<ZSurgePress*>(&plugin)) {
     displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
+    displays.push_back(std::make_unique<ZGainReductionDisplay>(
+        slot, press->GainReductionMeters, press->GetChannelCount(), press->GetSampleRate()));
+  } else if (auto* limiter = dynamic_cast<ZLimiter*>(&plugin)) {
+    displays.push_back(std::make_unique<ZGainReductionDisplay>(
+        slot, limiter->GainReductionMeters, limiter->GetChannelCount(), limiter->GetSampleRate()));
   } else if (auto* saturator = dynamic_cast<ZSaturator*>(&plugin)) {
     displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
   } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {

@@ -27,6 +27,7 @@
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "modules/dynamics/ZGainReductionMeters.h"
 #include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/dynamics/ZSurgePressGroups.h"
 #include "modulation/ZEnvelopeParameters.h"
@@ -104,6 +105,9 @@ class ZSurgePress : public ZAudioPlugin {
 
   // The transfer curve as Reset built it (input -> output amplitude), for the editor's graph.
   const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
+  // Fed with the dynamics' gain of each piece while a panel shows them.
+  ZGainReductionMeters GainReductionMeters;
+
   // [any thread] The copy of the transfer curve that each rebuild publishes, for the editor.
   const ZPublishedEnvelope& PublishedTransferCurve() const noexcept { return publishedCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the

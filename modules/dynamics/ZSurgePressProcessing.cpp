@@ -7,6 +7,7 @@
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZSurgePress.h"
 
 namespace {
@@ -93,9 +94,12 @@ void ZSurgePress::ResetBeforeSetup() {
     coreChannels_[static_cast<size_t>(c)] = std::make_unique<ZDynamicsChannel>();
     corePointers_[c] = coreChannels_[static_cast<size_t>(c)].get();
     corePointers_[c]->LookAheadLine.Reserve(lookAhead);
+    ZReserveDynamicsTraces(*corePointers_[c]);
     core_.ResetChannel(*corePointers_[c]);
   }
   core_.Reserve(C, kPiece, corePointers_.Data());
+  // Each piece's gains are kept for the gain-reduction meters (room reserved above).
+  core_.KeepGain = true;
   core_.OwnerLock = &GetParameterListLock();
 
   for (int32_t k = 0; k < kFollowers; ++k) {
@@ -335,6 +339,7 @@ void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_
   float* const* piece = pieceRows_.Data();
   for (int32_t c = 0; c < C; ++c) pieceRows_[c] = out[c] + offset;
   core_.Process(piece, piece, A, n, C, corePointers_.Data(), false);
+  ZFeedGainReduction(GainReductionMeters, core_, corePointers_.Data(), n, C);
 }
 
 void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

@@ -117,7 +117,7 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
 
 TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsSixLayersOutOfTheEditorWhenItGoes) {
   auto displays = ZModuleDisplay::Create(press, *root);
-  ASSERT_EQ(displays.size(), 1u);
+  ASSERT_EQ(displays.size(), 2u) << "the graph, then the gain-reduction meters";
   auto* display = dynamic_cast<ZSurgePressDisplay*>(displays[0].get());
   ASSERT_NE(display, nullptr);
   ZGraphEditor& graph = display->Editor();
