@@ -1,5 +1,6 @@
 #include "editor/rack/ZModuleDisplay.h"
 
+#include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZDynamicsShapeDisplay.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
     displays.push_back(std::make_unique<ZCabinetProfileDisplay>(slot, *cabinet));
+    displays.push_back(std::make_unique<ZCabinetImpulseDisplay>(slot, *cabinet));
   } else if (auto* crossover = dynamic_cast<ZCrossover*>(&plugin)) {
     displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, crossover->BandLimits));
   } else if (auto* press = dynamic_cast<ZSurgePress*>(&plugin)) {

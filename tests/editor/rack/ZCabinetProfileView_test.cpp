@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "io/ZXMLItem.h"
@@ -120,13 +121,51 @@ TEST_F(ZCabinetProfileViewTest, AProfilePresetStoredWithTheMixerOnLoadsBackTheMi
 
 TEST_F(ZCabinetProfileViewTest, TheCabinetPanelShowsTheEqualiserAndTheProfile) {
   auto displays = ZModuleDisplay::Create(Cabinet(), *root);
-  ASSERT_EQ(displays.size(), 2u);
+  ASSERT_EQ(displays.size(), 3u) << "the equaliser, the profile and the impulse";
   auto* profile = dynamic_cast<ZCabinetProfileDisplay*>(displays[1].get());
   ASSERT_NE(profile, nullptr);
   ZGraphEditor& graph = profile->Editor();
   EXPECT_EQ(graph.LayerCount(), 1);
   displays.clear();
   EXPECT_EQ(graph.LayerCount(), 0);
+}
+
+TEST_F(ZCabinetProfileViewTest, TheImpulseDisplayShowsEachPublishedBuildUntilItCloses) {
+  ZCabinet& cabinet = Cabinet();
+  auto displays = ZModuleDisplay::Create(cabinet, *root);
+  auto* impulse = dynamic_cast<ZCabinetImpulseDisplay*>(displays[2].get());
+  ASSERT_NE(impulse, nullptr);
+  // The set-up built an impulse: the display shows it at once.
+  const int32_t first = impulse->ImpulseBuffer().GetLength();
+  ASSERT_GT(first, 0);
+  EXPECT_DOUBLE_EQ(impulse->Seconds(), first / cabinet.GetSampleRate());
+  EXPECT_EQ(impulse->Waveform().Sample, &impulse->ImpulseBuffer());
+  EXPECT_EQ(impulse->Editor().FullRange.maxX, impulse->Seconds());
+
+  // A build at another pitch reaches the display at its tick.
+  const std::vector<float> before(impulse->ImpulseBuffer().GetChannel(0),
+                                  impulse->ImpulseBuffer().GetChannel(0) + first);
+  rack.RenderOffline();
+  cabinet.Pitch.GetValue().Set(cabinet.Pitch.GetValue().GetMax());
+  cabinet.Pitch.Changed(1.0);
+  moduletest::Stereo silence(2, std::vector<float>(2048));
+  rack.Run(silence);
+  impulse->Tick();
+  ZSampleBuffer published;
+  cabinet.Processor.CopyPublishedImpulse(published);
+  const ZSampleBuffer& shown = impulse->ImpulseBuffer();
+  ASSERT_EQ(shown.GetLength(), published.GetLength());
+  EXPECT_TRUE(std::equal(shown.GetChannel(0), shown.GetChannel(0) + shown.GetLength(),
+                         published.GetChannel(0)));
+  EXPECT_FALSE(shown.GetLength() == first &&
+               std::equal(before.begin(), before.end(), shown.GetChannel(0)))
+      << "the new build is shown";
+
+  displays.clear();
+  cabinet.Pitch.GetValue().Set(cabinet.Pitch.GetValue().GetMin());
+  cabinet.Pitch.Changed(0.0);
+  rack.Run(silence);
+  cabinet.ProcessUpdate();  // a build with no display shows nothing (ASan)
 }
 
 }  // namespace
