@@ -9,7 +9,11 @@
 #include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZModuleDisplay.h"
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/ZModuleRack.h"
@@ -166,6 +170,53 @@ TEST_F(ZCabinetProfileViewTest, TheImpulseDisplayShowsEachPublishedBuildUntilItC
   cabinet.Pitch.Changed(0.0);
   rack.Run(silence);
   cabinet.ProcessUpdate();  // a build with no display shows nothing (ASan)
+}
+
+// Fills a profile preset with a stream of channels curves of length samples: the magnitude -6 dB and
+// the deviation 4 dB for the first half, -12 dB and 4 dB after it.
+void FillCabinetStreamPreset(ZXMLItem& preset, int32_t channels, int32_t length) {
+  ZSampleBuffer curves;
+  curves.Prepare(channels, 48000.0, length, false);
+  for (int32_t i = 0; i < length; ++i) {
+    curves.GetChannel(0)[i] = static_cast<float>(std::pow(10.0, (i < length / 2 ? -6.0 : -12.0) / 20.0));
+    if (channels > 1) curves.GetChannel(1)[i] = static_cast<float>(std::pow(10.0, -4.0 / 20.0));
+  }
+  ZMemoryStream stream;
+  curves.SaveFLAC(stream);
+  preset.SetValueBytes(stream.GetData(), stream.GetSize(), true);
+  preset.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+}
+
+TEST_F(ZCabinetProfileViewTest, AOneChannelPresetIsRefusedAndAShortOneRepeatsItsLastPoint) {
+  // The band's lower edge and the line at point i, in dB relative to the drawn top.
+  const auto drawn = [this](size_t i) {
+    CabinetViewDrawer drawer;
+    view.Paint(*editor, drawer);
+    return std::pair{(5.0 - drawer.bandLower[i].y) / 2.5, (5.0 - drawer.lines[0].points[i].y) / 2.5};
+  };
+  ZXMLItem mono(ZString("Preset"));
+  FillCabinetStreamPreset(mono, 1, 8192);
+  try {
+    view.LoadState(mono);
+    ADD_FAILURE() << "a one-channel stream is refused";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(), "Not enough channels in the profile.");
+  }
+  // The default profile stays: -20 dB spread 10 dB, drawn from 0 to -20 with the line at -10.
+  for (size_t i : {size_t{0}, size_t{8191}}) {
+    EXPECT_NEAR(drawn(i).first, -20.0, 1e-4) << i;
+    EXPECT_NEAR(drawn(i).second, -10.0, 1e-4) << i;
+  }
+
+  ZXMLItem shortStream(ZString("Preset"));
+  FillCabinetStreamPreset(shortStream, 2, 1000);
+  ASSERT_TRUE(view.LoadState(shortStream));
+  // The top is -6 + 4 = -2 dB: the first half's line at -4, the band's lower edge at -8; from
+  // point 500 the magnitude is -12, continued to the end of the axis.
+  EXPECT_NEAR(drawn(100).second, -4.0, 1e-3);
+  EXPECT_NEAR(drawn(100).first, -8.0, 1e-3);
+  for (size_t i : {size_t{700}, size_t{999}, size_t{4000}, size_t{8191}})
+    EXPECT_NEAR(drawn(i).second, -10.0, 1e-3) << i;
 }
 
 }  // namespace
