@@ -14,6 +14,7 @@
 namespace {
 
 constexpr ZPoint kEqualizerGraphSize{480, 200};
+constexpr int32_t kEqualizerGainPeriod = 6;
 // Band-type names on one line.
 constexpr int32_t kTypeItemTextFlags = 0x10;
 
@@ -37,7 +38,12 @@ void ZEqualizerReadings::Refresh() {
 
 ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
                                      ZSpectrumAnalyzer* analyzer)
-    : engine_(engine), curves_(engine), points_(engine) {
+    : engine_(engine),
+      frequencyScale_(20, 20000),
+      gainScale_(ZEqualizerEngine::kMinY, ZEqualizerEngine::kMaxY, kEqualizerGainPeriod,
+                 ZString("dB")),
+      curves_(engine),
+      points_(engine) {
   editor_ = new ZGraphEditor(&slot, ZString("Equalizer"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kEqualizerGraphSize;
@@ -53,11 +59,16 @@ ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
   editor_->AddLayer(curves_.Channels[0], false);
   editor_->AddLayer(points_, true);
   points_.TypeMenuRequested.AddListener(this, &ZEqualizerDisplay::OnTypeMenuRequested);
+  editor_->AxisScaleX = &frequencyScale_;
+  editor_->AxisScaleY = &gainScale_;
   Link(true);
 }
 
 // The analyser's view (and its layers) goes with the members, after the links are cleared.
-ZEqualizerDisplay::~ZEqualizerDisplay() { Link(false); }
+ZEqualizerDisplay::~ZEqualizerDisplay() {
+  Link(false);
+  editor_->AxisScaleX = editor_->AxisScaleY = nullptr;  // the editor outlives the scales
+}
 
 void ZEqualizerDisplay::Link(bool attach) {
   ZLockable* lock = engine_.Lock;

@@ -26,6 +26,7 @@
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
 #include "views/eq/EqResponseGraph.h"
+#include "views/graph/ZGraphScale.h"
 
 class ZEqualizerEngine;
 class ZGraphEditor;
@@ -93,6 +94,9 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
 
   ZEqualizerEngine& engine_;
   ZGraphEditor* editor_ = nullptr;
+  // The axes: frequency along the bottom, the bands' gain on the left.
+  ZFrequencyScale frequencyScale_;
+  ZGraphScale gainScale_;
   EqResponseCurves curves_;
   EqBandPointsGraph points_;
   ZEqualizerReadings levels_;

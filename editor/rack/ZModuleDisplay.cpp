@@ -1,5 +1,7 @@
 #include "editor/rack/ZModuleDisplay.h"
 
+#include <cmath>
+
 #include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
@@ -72,4 +74,9 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   displays.push_back(std::make_unique<ZModulatorADSRDisplay>(slot, modulator.Envelope.ADSR));
   displays.push_back(std::make_unique<ZModulatorShapeDisplay>(slot, modulator.Shape));
   return displays;
+}
+
+void ZModuleDisplay::FormatWholePercent(ZString& out, ZGraphEditor&, double position) {
+  out = ZString::FromInteger(static_cast<int64_t>(std::lround(position * 100.0)), 10, 0, u' ');
+  out.Append(ZString("%"));
 }
