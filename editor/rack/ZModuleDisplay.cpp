@@ -15,6 +15,7 @@
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
+#include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
@@ -49,6 +50,7 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZSaturatorDisplay>(slot, *saturator));
   } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {
     displays.push_back(std::make_unique<ZSurgeSieveDisplay>(slot, *sieve));
+    displays.push_back(std::make_unique<ZSurgeSieveStatusDisplay>(slot, *sieve));
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
