@@ -1,6 +1,7 @@
 #include "editor/rack/ZModuleDisplay.h"
 
 #include <cmath>
+#include <utility>
 
 #include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
@@ -51,6 +52,10 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   } else if (auto* sieve = dynamic_cast<ZSurgeSieve*>(&plugin)) {
     displays.push_back(std::make_unique<ZSurgeSieveDisplay>(slot, *sieve));
     displays.push_back(std::make_unique<ZSurgeSieveStatusDisplay>(slot, *sieve));
+    std::vector<ZLFOMeterFeed*> followers;
+    for (ZSurgeSieveFollowerSection& follower : sieve->Followers) followers.push_back(&follower.Meter);
+    displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
+        slot, std::move(followers), ZString("Followers"), sieve->GetSampleRate()));
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
@@ -63,10 +68,15 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
                                                                     ZControl& slot) {
   std::vector<std::unique_ptr<ZModuleDisplay>> displays;
   const double rate = modulator.GetOwner().GetSampleRate();
-  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Follower.Meters,
-                                                               ZString("Follower"), rate));
-  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(slot, modulator.Envelope.Meters,
-                                                               ZString("Envelope"), rate));
+  const auto feedsOf = [](ZLFOSectionMeters& meters) {
+    std::vector<ZLFOMeterFeed*> feeds;
+    for (ZLFOMeterFeed& feed : meters.Feeds) feeds.push_back(&feed);
+    return feeds;
+  };
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
+      slot, feedsOf(modulator.Follower.Meters), ZString("Follower"), rate));
+  displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
+      slot, feedsOf(modulator.Envelope.Meters), ZString("Envelope"), rate));
   displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
       slot, ZString("Follower"), modulator.Follower.LevelMinMarker,
       modulator.Follower.LevelMaxMarker, nullptr));

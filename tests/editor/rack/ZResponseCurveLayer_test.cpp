@@ -13,6 +13,7 @@
 #include "editor/rack/ZModuleDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
 #include "tests/views/graph/ZGraphFixture.h"
@@ -122,7 +123,7 @@ TEST_F(ZResponseCurveLayerTest, WhileTheProgramIsRebuiltThePreviousCurveStays) {
 
 TEST_F(ZResponseCurveLayerTest, EachChannelLayerShowsItsChannelAndAOneChannelFilterIsFlatOnTheRight) {
   auto displays = ZModuleDisplay::Create(sieve, *root);
-  ASSERT_EQ(displays.size(), 2u) << "the response graph and the status";
+  ASSERT_EQ(displays.size(), 3u) << "the response graph, the status and the followers";
   auto& display = dynamic_cast<ZSurgeSieveDisplay&>(*displays[0]);
   EXPECT_EQ(&display.Channel(0).Graph, &sieve.ResponseGraphs[0]);
   EXPECT_EQ(&display.Channel(1).Graph, &sieve.ResponseGraphs[1]);
@@ -152,6 +153,21 @@ TEST_F(ZResponseCurveLayerTest, TheStatusLineShowsTheCompilersMessageEscapedUnti
   sieve.Algorithm.SetText(ZString("lp"));
   status.Tick();
   EXPECT_EQ(status.Shown().ToUtf8(), "Status: <cgreen>Ok");
+}
+
+TEST_F(ZResponseCurveLayerTest, TheFollowerMetersMoveWithTheInputWhileThePanelIsOpen) {
+  moduletest::SetKnob(sieve.Followers[0].Enable, 1.0);
+  const std::vector<float> loud(4096, 0.5f);
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& meters = dynamic_cast<ZModulatorMetersDisplay&>(*displays[2]);
+  EXPECT_TRUE(meters.IsAttached());
+  unit.Run(sievetest::SieveBoth(loud));
+  meters.Tick();
+  EXPECT_GT(meters.Position(0), 0.1) << "follower 1 hears the input";
+  EXPECT_EQ(meters.Position(1), 0.0) << "follower 2 is off";
+  displays.clear();
+  EXPECT_FALSE(sieve.Followers[0].Meter.IsAttached());
+  unit.Run(sievetest::SieveBoth(loud));  // feeds nothing once closed (ASan)
 }
 
 }  // namespace
