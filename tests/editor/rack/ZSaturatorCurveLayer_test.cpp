@@ -11,6 +11,7 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "draw/ZGraphColors.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/editor/rack/ZVerticalLineDrawer.h"
 #include "views/graph/ZGraphEditor.h"
 #include "tests/views/graph/ZGraphFixture.h"
 
@@ -190,22 +191,6 @@ TEST_F(ZSaturatorCurveLayerTest, TheGradientColoursBarsByPositionAndTheDisplayFo
   EXPECT_NEAR(before.line[300].y, 205.0 - 200.0 * clip[300], 1e-3) << "the new curve is shown";
 }
 
-// The vertical lines a paint drew.
-class SaturatorMarkDrawer : public ZRecordingDrawer {
- public:
-  SaturatorMarkDrawer() : ZRecordingDrawer(447, 223) { clip = {0, 0, 446, 222}; }
-  uint32_t& GetColor(uint32_t& color, int32_t) override { return color = 0xFF000000u; }
-  using ZRecordingDrawer::Line;
-  void Line(ZDoublePoint a, ZDoublePoint b, const ZPen& pen) override {
-    if (a.x == b.x) marks.push_back({a.x, pen.color});
-  }
-  struct Mark {
-    double x;
-    uint32_t color;
-  };
-  std::vector<Mark> marks;
-};
-
 TEST_F(ZSaturatorCurveLayerTest, TheLevelMarkerFollowsTheInputOnlyWhileThePanelIsOpen) {
   const auto play = [this](float level) {
     std::vector<float> l(256, level), r(256, -level), o0(256), o1(256);
@@ -225,11 +210,11 @@ TEST_F(ZSaturatorCurveLayerTest, TheLevelMarkerFollowsTheInputOnlyWhileThePanelI
   EXPECT_NEAR(level, 0.5, 1e-3) << "the smoothed peak settles on the input's";
   display.Tick();
   marker->UpdateMapping(*editor);
-  SaturatorMarkDrawer drawer;
+  ZVerticalLineDrawer drawer;
   marker->Paint(*editor, drawer);
-  ASSERT_EQ(drawer.marks.size(), 1u);
-  EXPECT_NEAR(drawer.marks[0].x, 41.0 + 400.0 * level, 1e-9);
-  EXPECT_EQ(drawer.marks[0].color, 0x80FFFFFFu) << "white at half opacity";
+  ASSERT_EQ(drawer.lines.size(), 1u);
+  EXPECT_NEAR(drawer.lines[0].x, 41.0 + 400.0 * level, 1e-9);
+  EXPECT_EQ(drawer.lines[0].color, 0x80FFFFFFu) << "white at half opacity";
   EXPECT_FALSE(marker->HasFlags(ZGraphLayer::kInteractive));
 
   displays.clear();

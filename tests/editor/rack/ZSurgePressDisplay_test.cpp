@@ -8,27 +8,11 @@
 
 #include "editor/rack/ZModuleDisplay.h"
 #include "modules/dynamics/ZSurgePress.h"
-#include "tests/draw/ZRecordingDrawer.h"
+#include "tests/editor/rack/ZVerticalLineDrawer.h"
 #include "tests/plugin/containers/ZTestModules.h"
 #include "tests/views/graph/ZGraphFixture.h"
 
 namespace {
-
-// The vertical lines a paint drew: their column and colour.
-class PressLineDrawer : public ZRecordingDrawer {
- public:
-  PressLineDrawer() : ZRecordingDrawer(447, 223) {}
-  using ZRecordingDrawer::Line;
-  uint32_t& GetColor(uint32_t& color, int32_t) override { return color = 0xFFFFFFFFu; }
-  void Line(ZDoublePoint a, ZDoublePoint b, const ZPen& pen) override {
-    if (a.x == b.x) lines.push_back({a.x, pen.color});
-  }
-  struct Drawn {
-    double x;
-    uint32_t color;
-  };
-  std::vector<Drawn> lines;
-};
 
 // The plot is (41, 5, 441, 205): view position x lies at column 41 + 400 x.
 class ZSurgePressDisplayTest : public ZGraphFixture {
@@ -52,8 +36,8 @@ class ZSurgePressDisplayTest : public ZGraphFixture {
     float* outputs[2] = {o0.data(), o1.data()};
     for (int block = 0; block < 20; ++block) press.ProcessBasicPlugin(inputs, outputs, 512);
   }
-  std::vector<PressLineDrawer::Drawn> PaintLevels(ZSurgePressLevelLayer& layer) {
-    PressLineDrawer drawer;
+  std::vector<ZVerticalLineDrawer::Drawn> PaintLevels(ZSurgePressLevelLayer& layer) {
+    ZVerticalLineDrawer drawer;
     layer.Paint(*editor, drawer);
     return drawer.lines;
   }
@@ -95,7 +79,7 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
   line.Color = 0xFF000000;
   editor->AddLayer(line, false);
   line.Store = 0.005;
-  PressLineDrawer drawer;
+  ZVerticalLineDrawer drawer;
   line.Paint(*editor, drawer);
   ASSERT_EQ(drawer.lines.size(), 1u);
   EXPECT_EQ(drawer.lines[0].x, 45.0) << "0.005 is drawn at 0.01";
