@@ -48,13 +48,8 @@ ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kEqualizerGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
-  if (analyzer != nullptr) {
-    // First, so that the spectrum lies under the curves and the points.
-    analyzer_ = std::make_unique<ZSpectrumAnalyzerGraph>(*analyzer);
-    analyzer_->AttachGraph(*editor_);
-    analyzer->AttachView(*analyzer_);
-    for (int32_t channel = 0; channel < 2; ++channel) analyzer->GetChannel(channel).AddListener(frames_);
-  }
+  // First, so that the spectrum lies under the curves and the points.
+  if (analyzer != nullptr) analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, *analyzer);
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);
   editor_->AddLayer(points_, true);
@@ -84,15 +79,13 @@ ZControl& ZEqualizerDisplay::View() const { return *editor_; }
 
 void ZEqualizerDisplay::Tick() {
   engine_.RefreshDisplay();
-  if (analyzer_ != nullptr && frames_.fresh.exchange(false, std::memory_order_acq_rel)) {
-    analyzer_->Refresh();
-  }
+  if (analyzer_ != nullptr) analyzer_->Tick();
 }
 
 bool ZEqualizerDisplay::IsAttached() const {
   return engine_.GraphView == this || engine_.LevelDisplay == &levels_ ||
          engine_.GainDisplay == &gains_ || engine_.DynamicsView == this ||
-         (analyzer_ != nullptr && analyzer_->GetAnalyzer() != nullptr);
+         (analyzer_ != nullptr && analyzer_->IsAttached());
 }
 
 void ZEqualizerDisplay::OnTypeMenuRequested(ZBandPointPayload* payload) {

@@ -21,8 +21,8 @@
 #include <atomic>
 #include <memory>
 
-#include "dsp/analysis/ZSpectrumChannel.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
+#include "editor/rack/ZAnalyzerCurves.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
 #include "views/eq/EqResponseGraph.h"
@@ -72,7 +72,9 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   const ZEqualizerReadings& Levels() const noexcept { return levels_; }
   const ZEqualizerReadings& Gains() const noexcept { return gains_; }
   // The analyser's curves, or null without an analyser.
-  ZSpectrumAnalyzerGraph* Analyzer() const noexcept { return analyzer_.get(); }
+  ZSpectrumAnalyzerGraph* Analyzer() const noexcept {
+    return analyzer_ != nullptr ? &analyzer_->Graph() : nullptr;
+  }
 
   // The band-type menu of a band: one item per type, the band's own checked. Null when none is
   // open.
@@ -82,13 +84,6 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   void OnTypeMenuClosed(ZControlEventPayload* payload);
 
  private:
-  // Notes, on the feeding thread, that the analyser completed a frame.
-  class FrameNotice : public ZSpectrumListener {
-   public:
-    void FrameCompleted(ZSpectrumChannel&) override { fresh.store(true, std::memory_order_release); }
-    std::atomic<bool> fresh{true};  // the first tick shows what the analyser holds
-  };
-
   void Link(bool attach);
   void OnTypeMenuRequested(ZBandPointPayload* payload);
 
@@ -101,8 +96,7 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   EqBandPointsGraph points_;
   ZEqualizerReadings levels_;
   ZEqualizerReadings gains_;
-  std::unique_ptr<ZSpectrumAnalyzerGraph> analyzer_;
-  FrameNotice frames_;  // unlinks from the channels when it goes
+  std::unique_ptr<ZAnalyzerCurves> analyzer_;
   std::unique_ptr<ZMenu> typeMenu_;
   int32_t menuBand_ = -1;
 };

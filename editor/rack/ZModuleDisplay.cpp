@@ -14,6 +14,7 @@
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
 #include "editor/rack/ZSaturatorDisplay.h"
+#include "editor/rack/ZSurgePressAnalyzerDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
@@ -44,6 +45,9 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZSurgePressDisplay>(slot, *press));
     displays.push_back(std::make_unique<ZGainReductionDisplay>(
         slot, press->GainReductionMeters, press->GetChannelCount(), press->GetSampleRate()));
+    // The product's compressor offers no analyser (nor stores its settings).
+    if (!press->ProductMode)
+      displays.push_back(std::make_unique<ZSurgePressAnalyzerDisplay>(slot, *press));
   } else if (auto* limiter = dynamic_cast<ZLimiter*>(&plugin)) {
     displays.push_back(std::make_unique<ZGainReductionDisplay>(
         slot, limiter->GainReductionMeters, limiter->GetChannelCount(), limiter->GetSampleRate()));

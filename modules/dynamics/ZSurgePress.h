@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/ZArray.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "dsp/blocks/ZSideChainSettings.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/curves/ZEnvelope.h"
@@ -107,6 +108,9 @@ class ZSurgePress : public ZAudioPlugin {
   const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
   // Fed with the dynamics' gain of each piece while a panel shows them.
   ZGainReductionMeters GainReductionMeters;
+  // The panel's "Analyzer": fed with each block's input, output and side-chain while a view
+  // runs it. Its settings are kept as loaded in Display ("Analyzer"); the panel applies them.
+  ZSpectrumAnalyzer Analyzer;
 
   // [any thread] The copy of the transfer curve that each rebuild publishes, for the editor.
   const ZPublishedEnvelope& PublishedTransferCurve() const noexcept { return publishedCurve_; }

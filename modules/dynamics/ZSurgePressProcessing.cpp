@@ -98,6 +98,8 @@ void ZSurgePress::ResetBeforeSetup() {
     core_.ResetChannel(*corePointers_[c]);
   }
   core_.Reserve(C, kPiece, corePointers_.Data());
+  Analyzer.Lock = &GetAutomationLock();
+  Analyzer.Setup(fs, true);
   // Each piece's gains are kept for the gain-reduction meters (room reserved above).
   core_.KeepGain = true;
   core_.OwnerLock = &GetParameterListLock();
@@ -371,6 +373,7 @@ void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
   ProcessSaturator(1, outputs, count, C);
   ApplyGainRampPower(PostSatGain, outputs, count, 1.0, cachedDryWet_);
   ApplyGainRamp(FinalGain, outputs, count, 1.0);
+  if (Analyzer.IsRunning()) Analyzer.ProcessAudio(inputs, outputs, side, count, C);
 }
 
 void ZSurgePress::BlockDC(int32_t s, float* const* channels, int32_t n, int32_t C) {

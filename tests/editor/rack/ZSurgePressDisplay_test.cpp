@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZSurgePressAnalyzerDisplay.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "tests/editor/rack/ZVerticalLineDrawer.h"
 #include "tests/plugin/containers/ZTestModules.h"
@@ -101,7 +104,7 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
 
 TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsSixLayersOutOfTheEditorWhenItGoes) {
   auto displays = ZModuleDisplay::Create(press, *root);
-  ASSERT_EQ(displays.size(), 2u) << "the graph, then the gain-reduction meters";
+  ASSERT_EQ(displays.size(), 3u) << "the graph, the gain-reduction meters, the analyser";
   auto* display = dynamic_cast<ZSurgePressDisplay*>(displays[0].get());
   ASSERT_NE(display, nullptr);
   ZGraphEditor& graph = display->Editor();
@@ -158,4 +161,30 @@ TEST_F(ZSurgePressDisplayTest, TheTransferCurveFollowsEachRebuildAndRefusesEdits
   ZInputEvent move = Event(ZInputEvent::kMouseMove, {241, 10}, 0, 0);
   curve.OnEvent(*editor, move);
   EXPECT_EQ(curve.GetEnvelope()->GetPoint(1).y, y);
+}
+
+TEST_F(ZSurgePressDisplayTest, TheAnalyzerRunsWhileItsPanelIsOpenWithTheSettingsTheModuleKept) {
+  // What a loaded document left under "Analyzer".
+  ZXMLItem document;
+  document.GetOrAddSubItem(ZString("Analyzer"))->SetAttribute(ZXMLKey("Decay"), ZVariant(0.25));
+  press.Display.StoreSubItem(ZStoreContext{0, &document}, ZString("Analyzer"));
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 0);
+
+  auto displays = ZModuleDisplay::Create(press, *root);
+  auto& analyzer = dynamic_cast<ZSurgePressAnalyzerDisplay&>(*displays[2]);
+  EXPECT_TRUE(analyzer.IsAttached());
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 1);
+  EXPECT_EQ(press.Analyzer.Decay, 0.25) << "the kept settings apply";
+  Feed(0.5f, 0.5f);
+  analyzer.Tick();
+
+  press.Analyzer.Decay = 0.5;
+  displays.clear();
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 0) << "a closed panel leaves no view: no feeding";
+  Feed(0.5f, 0.5f);
+  ZXMLItem stored;
+  press.Display.StoreSubItem(ZStoreContext{ZStoreContext::kStoring, &stored}, ZString("Analyzer"));
+  ASSERT_NE(stored.FindSubItem(ZString("Analyzer")), nullptr);
+  EXPECT_EQ(stored.FindSubItem(ZString("Analyzer"))->GetRequiredAttribute(ZXMLKey("Decay")).GetDouble(), 0.5)
+      << "closing keeps the settings as they are then";
 }
