@@ -98,8 +98,11 @@ void ZSurgePress::ResetBeforeSetup() {
     core_.ResetChannel(*corePointers_[c]);
   }
   core_.Reserve(C, kPiece, corePointers_.Data());
-  Analyzer.Lock = &GetAutomationLock();
-  Analyzer.Setup(fs, true);
+  // The product's compressor offers no analyser: no engine to build.
+  if (!ProductMode) {
+    Analyzer.Lock = &GetAutomationLock();
+    Analyzer.Setup(fs, true);
+  }
   // Each piece's gains are kept for the gain-reduction meters (room reserved above).
   core_.KeepGain = true;
   core_.OwnerLock = &GetParameterListLock();
