@@ -11,7 +11,9 @@ void UnlinkFrom(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-ZSpectrumListener::~ZSpectrumListener() {
+ZSpectrumListener::~ZSpectrumListener() { StopListening(); }
+
+void ZSpectrumListener::StopListening() {
   while (!channels_.empty()) channels_.back()->RemoveListener(*this);
 }
 

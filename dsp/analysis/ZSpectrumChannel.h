@@ -38,6 +38,11 @@ class ZSpectrumListener {
 
   virtual void FrameCompleted(ZSpectrumChannel& channel) = 0;
 
+ protected:
+  // Unlinks from every channel, waiting for each one's lock: a listener whose frames may come
+  // from another thread calls it first in its destructor, while FrameCompleted is still its own.
+  void StopListening();
+
  private:
   friend class ZSpectrumChannel;
   std::vector<ZSpectrumChannel*> channels_;

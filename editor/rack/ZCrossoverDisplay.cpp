@@ -1,5 +1,6 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/ZControlFlags.h"
@@ -44,9 +45,16 @@ ZCrossoverDisplay::ZCrossoverDisplay(
     marker.OnChange.AddListener(this, &ZCrossoverDisplay::OnMarkerMoved);
     editor_->AddLayer(marker, markers_.size() == 1);
   }
+  // The markers span log10 20 Hz .. 20 kHz: a frequency axis, unless a presentation shows the
+  // limits in other terms. The vertical axis means nothing here.
+  const bool frequencies = std::all_of(limits.begin(), limits.end(), [](const auto& limit) {
+    return limit->GetPresentation() == nullptr;
+  });
+  if (frequencies) editor_->AxisScaleX = &frequencyScale_;
+  editor_->Options &= ~ZGraphEditor::kLeftLabels;
 }
 
-ZCrossoverDisplay::~ZCrossoverDisplay() = default;
+ZCrossoverDisplay::~ZCrossoverDisplay() { editor_->AxisScaleX = nullptr; }
 
 ZControl& ZCrossoverDisplay::View() const { return *editor_; }
 

@@ -12,6 +12,7 @@
 #include "core/ZEvent.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/graph/ZGraphAxisMarker.h"
+#include "views/graph/ZGraphScale.h"
 
 class ZBandLimitParameter;
 class ZGraphEditor;
@@ -49,5 +50,7 @@ class ZCrossoverDisplay : public ZModuleDisplay, public ZEventLinks {
   void OnMarkerMoved(ZGraphLayerPayload* payload);
 
   ZGraphEditor* editor_ = nullptr;
+  // The limits' frequencies along the bottom (while they are frequencies).
+  ZFrequencyScale frequencyScale_{20, 20000};
   std::vector<std::unique_ptr<Marker>> markers_;
 };

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr ZPoint kEqualizerGraphSize{480, 200};
+constexpr int32_t kEqualizerGainPeriod = 6;
 // Band-type names on one line.
 constexpr int32_t kTypeItemTextFlags = 0x10;
 
@@ -37,27 +38,32 @@ void ZEqualizerReadings::Refresh() {
 
 ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
                                      ZSpectrumAnalyzer* analyzer)
-    : engine_(engine), curves_(engine), points_(engine) {
+    : engine_(engine),
+      frequencyScale_(20, 20000),
+      gainScale_(ZEqualizerEngine::kMinY, ZEqualizerEngine::kMaxY, kEqualizerGainPeriod,
+                 ZString("dB")),
+      curves_(engine),
+      points_(engine) {
   editor_ = new ZGraphEditor(&slot, ZString("Equalizer"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kEqualizerGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
-  if (analyzer != nullptr) {
-    // First, so that the spectrum lies under the curves and the points.
-    analyzer_ = std::make_unique<ZSpectrumAnalyzerGraph>(*analyzer);
-    analyzer_->AttachGraph(*editor_);
-    analyzer->AttachView(*analyzer_);
-    for (int32_t channel = 0; channel < 2; ++channel) analyzer->GetChannel(channel).AddListener(frames_);
-  }
+  // First, so that the spectrum lies under the curves and the points.
+  if (analyzer != nullptr) analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, *analyzer);
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);
   editor_->AddLayer(points_, true);
   points_.TypeMenuRequested.AddListener(this, &ZEqualizerDisplay::OnTypeMenuRequested);
+  editor_->AxisScaleX = &frequencyScale_;
+  editor_->AxisScaleY = &gainScale_;
   Link(true);
 }
 
 // The analyser's view (and its layers) goes with the members, after the links are cleared.
-ZEqualizerDisplay::~ZEqualizerDisplay() { Link(false); }
+ZEqualizerDisplay::~ZEqualizerDisplay() {
+  Link(false);
+  editor_->AxisScaleX = editor_->AxisScaleY = nullptr;  // the editor outlives the scales
+}
 
 void ZEqualizerDisplay::Link(bool attach) {
   ZLockable* lock = engine_.Lock;
@@ -73,15 +79,13 @@ ZControl& ZEqualizerDisplay::View() const { return *editor_; }
 
 void ZEqualizerDisplay::Tick() {
   engine_.RefreshDisplay();
-  if (analyzer_ != nullptr && frames_.fresh.exchange(false, std::memory_order_acq_rel)) {
-    analyzer_->Refresh();
-  }
+  if (analyzer_ != nullptr) analyzer_->Tick();
 }
 
 bool ZEqualizerDisplay::IsAttached() const {
   return engine_.GraphView == this || engine_.LevelDisplay == &levels_ ||
          engine_.GainDisplay == &gains_ || engine_.DynamicsView == this ||
-         (analyzer_ != nullptr && analyzer_->GetAnalyzer() != nullptr);
+         (analyzer_ != nullptr && analyzer_->IsAttached());
 }
 
 void ZEqualizerDisplay::OnTypeMenuRequested(ZBandPointPayload* payload) {

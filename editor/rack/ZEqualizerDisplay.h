@@ -21,11 +21,12 @@
 #include <atomic>
 #include <memory>
 
-#include "dsp/analysis/ZSpectrumChannel.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
+#include "editor/rack/ZAnalyzerCurves.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
 #include "views/eq/EqResponseGraph.h"
+#include "views/graph/ZGraphScale.h"
 
 class ZEqualizerEngine;
 class ZGraphEditor;
@@ -71,7 +72,9 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   const ZEqualizerReadings& Levels() const noexcept { return levels_; }
   const ZEqualizerReadings& Gains() const noexcept { return gains_; }
   // The analyser's curves, or null without an analyser.
-  ZSpectrumAnalyzerGraph* Analyzer() const noexcept { return analyzer_.get(); }
+  ZSpectrumAnalyzerGraph* Analyzer() const noexcept {
+    return analyzer_ != nullptr ? &analyzer_->Graph() : nullptr;
+  }
 
   // The band-type menu of a band: one item per type, the band's own checked. Null when none is
   // open.
@@ -81,24 +84,19 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   void OnTypeMenuClosed(ZControlEventPayload* payload);
 
  private:
-  // Notes, on the feeding thread, that the analyser completed a frame.
-  class FrameNotice : public ZSpectrumListener {
-   public:
-    void FrameCompleted(ZSpectrumChannel&) override { fresh.store(true, std::memory_order_release); }
-    std::atomic<bool> fresh{true};  // the first tick shows what the analyser holds
-  };
-
   void Link(bool attach);
   void OnTypeMenuRequested(ZBandPointPayload* payload);
 
   ZEqualizerEngine& engine_;
   ZGraphEditor* editor_ = nullptr;
+  // The axes: frequency along the bottom, the bands' gain on the left.
+  ZFrequencyScale frequencyScale_;
+  ZGraphScale gainScale_;
   EqResponseCurves curves_;
   EqBandPointsGraph points_;
   ZEqualizerReadings levels_;
   ZEqualizerReadings gains_;
-  std::unique_ptr<ZSpectrumAnalyzerGraph> analyzer_;
-  FrameNotice frames_;  // unlinks from the channels when it goes
+  std::unique_ptr<ZAnalyzerCurves> analyzer_;
   std::unique_ptr<ZMenu> typeMenu_;
   int32_t menuBand_ = -1;
 };

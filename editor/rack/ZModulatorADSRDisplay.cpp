@@ -20,6 +20,8 @@ ZModulatorADSRDisplay::ZModulatorADSRDisplay(ZControl& slot, ZADSR& adsr) : adsr
     editor->titleText = ZString::FromCString(titles[i]);
     editor->SetFlag(ZControlFlag::Visible, true);
     editor->minClientSize = kADSRShapeGraphSize;
+    editor->SetFormatX(&ZModuleDisplay::FormatWholePercent);
+    editor->SetFormatY(&ZModuleDisplay::FormatWholePercent);
     if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor);
     layers_[i].SetEnvelope(envelopes[i], false);
     editor->AddLayer(layers_[i], true);

@@ -1,6 +1,7 @@
 #include "editor/rack/ZModulatorMetersDisplay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr ZPoint kBarsSize{240, 48};
+// Per bar.
+constexpr ZPoint kBarsSize{240, 16};
 constexpr int32_t kBarColor = 2;
 
 }  // namespace
@@ -18,17 +20,19 @@ constexpr int32_t kBarColor = 2;
 // Three horizontal bars, one per meter.
 class ZModulatorMetersDisplay::Bars : public ZControl {
  public:
-  Bars(ZControl* parent, const ZString& title, const std::array<double, kMeters>& shown)
+  Bars(ZControl* parent, const ZString& title, const std::vector<double>& shown)
       : ZControl(parent, ZString("Meters2")), shown_(shown) {
     titleText = title;
-    minClientSize = kBarsSize;
+    minClientSize = {kBarsSize.x, kBarsSize.y * std::max(static_cast<int32_t>(shown.size()), 1)};
     SetFlag(ZControlFlag::Visible, true);
   }
   void Paint(ZDrawer& drawer) override {
     ZControl::Paint(drawer);
     const int32_t width = clientRect.x2 - clientRect.x1 + 1;
-    const int32_t row = (clientRect.y2 - clientRect.y1 + 1) / kMeters;
-    for (int32_t i = 0; i < kMeters; ++i) {
+    const auto meters = static_cast<int32_t>(shown_.size());
+    if (meters == 0) return;
+    const int32_t row = (clientRect.y2 - clientRect.y1 + 1) / meters;
+    for (int32_t i = 0; i < meters; ++i) {
       const double position = std::clamp(shown_[static_cast<size_t>(i)], 0.0, 1.0);
       const int32_t length = static_cast<int32_t>(position * width);
       if (length <= 0 || row <= 1) continue;
@@ -39,12 +43,12 @@ class ZModulatorMetersDisplay::Bars : public ZControl {
   }
 
  private:
-  const std::array<double, kMeters>& shown_;
+  const std::vector<double>& shown_;
 };
 
-ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, ZLFOSectionMeters& meters,
+ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLFOMeterFeed*> feeds,
                                                  const ZString& title, double sampleRate)
-    : meters_(meters) {
+    : feeds_(std::move(feeds)), shown_(feeds_.size(), 0.0) {
   view_ = new Bars(&slot, title, shown_);  // a child: the slot owns it
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*view_);
   host_.name = ZString("Meters2");
@@ -52,12 +56,12 @@ ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, ZLFOSectionMete
   // No time graph: the bars keep the feeds alive.
   host_.keepAlive = std::make_unique<ZEventLinks>();
   host_.editorPresent.store(true);
-  for (ZLFOMeterFeed& feed : meters_.Feeds) feed.Attach(host_);
+  for (ZLFOMeterFeed* feed : feeds_) feed->Attach(host_);
 }
 
 ZModulatorMetersDisplay::~ZModulatorMetersDisplay() {
   host_.editorPresent.store(false);
-  for (ZLFOMeterFeed& feed : meters_.Feeds) feed.Detach();
+  for (ZLFOMeterFeed* feed : feeds_) feed->Detach();
 }
 
 ZControl& ZModulatorMetersDisplay::View() const { return *view_; }
@@ -78,6 +82,6 @@ void ZModulatorMetersDisplay::Tick() {
 }
 
 bool ZModulatorMetersDisplay::IsAttached() const {
-  return std::any_of(meters_.Feeds.begin(), meters_.Feeds.end(),
-                     [](const ZLFOMeterFeed& feed) { return feed.IsAttached(); });
+  return std::any_of(feeds_.begin(), feeds_.end(),
+                     [](const ZLFOMeterFeed* feed) { return feed->IsAttached(); });
 }

@@ -61,6 +61,7 @@ ZModulatorTransferDisplay::ZModulatorTransferDisplay(ZControl& slot, const ZStri
   editor_->FullRange.minY = 0.0;
   editor_->FullRange.maxY = 1.0;
   editor_->SetFormatX(&FormatTransferInputLevel);
+  editor_->SetFormatY(&ZModuleDisplay::FormatWholePercent);
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
   editor_->AddLayer(*curve_, false);
   for (size_t i = 0; i < kMarkers; ++i) {

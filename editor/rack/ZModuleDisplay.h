@@ -15,6 +15,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 class ZControl;
+class ZGraphEditor;
 
 class ZModuleDisplay {
  public:
@@ -31,6 +32,8 @@ class ZModuleDisplay {
   virtual bool IsAttached() const = 0;
 
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin& plugin, ZControl& slot);
+  // A graph axis position 0..1 in whole percent ("100%"), narrow enough for the label column.
+  static void FormatWholePercent(ZString& out, ZGraphEditor& editor, double position);
   // A modulator's: the meters of its follower and envelope sections, their transfer graphs,
   // the envelope's ADSR shapes, then its shape's editor.
   static std::vector<std::unique_ptr<ZModuleDisplay>> Create(ZAudioPlugin::ZLFO& modulator,

@@ -28,6 +28,7 @@ namespace {
 constexpr int32_t kLabelFlags = 24;
 constexpr int32_t kGroupCaption = 1;
 constexpr uint8_t kNotAGroupBoundary = 0x04;
+constexpr int32_t kPanelKnobHeight = 36;
 
 ZCaptionRef Label(const ZString& text) { return ZCaptionRef::FromString(text, kLabelFlags); }
 
@@ -65,7 +66,9 @@ ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin, ZAudioPlugin:
   displaySlot_ = new ZControl(this, ZString("Displays"));  // a child: the panel owns it
   displaySlot_->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*displaySlot_);
-  new ZSideLayout(*displaySlot_, ZSideLayout::kTop);
+  // The displays one under the other: a panel with many (a modulator's six) stays as wide as
+  // its widest display.
+  new ZGridLayout(*displaySlot_, 1);
   if (modulator_ != nullptr) CollectModulator(plugin_, *modulator_, &sections_);
   Build();
   displays_ = modulator_ != nullptr ? ZModuleDisplay::Create(*modulator_, *displaySlot_)
@@ -227,7 +230,8 @@ void ZModulePanel::AddPresetButtons(int32_t group) {
 }
 
 void ZModulePanel::StartTabSet(ZTabStateParameter* parameter, const ZString& id) {
-  auto* tabs = new ZTabSet(this, id, true);
+  // A row that scrolls: a panel with many groups (a modulator's) keeps to its window's width.
+  auto* tabs = new ZTabSet(this, id, false);
   tabs->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*tabs);
   tabs->changeEvents[0].AddListener(this, &ZModulePanel::OnTabChanged);
@@ -270,6 +274,9 @@ void ZModulePanel::AddParameterControl(ZParameter& parameter) {
     control = edited = button;
   } else {
     auto* knob = new ZKnob(&body, id, value, false);
+    // The knob element writes its value text in the lower half of the control: room for two
+    // lines, or the text is cut.
+    knob->minClientSize.y = kPanelKnobHeight;
     ZControl::AddLabel(body, Label(ShownName(parameter)), *knob);
     control = edited = knob;
   }

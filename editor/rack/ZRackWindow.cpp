@@ -13,7 +13,9 @@
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/containers/ZAudioPluginMB.h"
+#include "gui/ZInputEvent.h"
 #include "widgets/controls/ZSplitter.h"
+#include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/lists/ZTreeControl.h"
 
 namespace {
@@ -121,6 +123,30 @@ bool ZRackWindow::RenameSelected(const ZString& name) {
   if (item == nullptr || !item->Rename(name)) return false;
   tree_->Invalidate();
   return true;
+}
+
+ZEditDialog* ZRackWindow::BeginRename() {
+  ZRackTreeItem* item = Selected();
+  if (item == nullptr || item->Modulator() != nullptr) return nullptr;
+  renaming_ = item;
+  return ZEditDialog::ShowModeless(this, ZString("Rename"), item->Plugin().GetDisplayName(), this,
+                                   &ZRackWindow::OnRenameAccepted, true);
+}
+
+void ZRackWindow::OnRenameAccepted(ZDialogEventPayload* payload) {
+  const ZRackTreeItem* named = renaming_;
+  renaming_ = nullptr;
+  if (payload == nullptr || payload->text == nullptr || named == nullptr || named != Selected())
+    return;
+  RenameSelected(*payload->text);
+}
+
+int32_t ZRackWindow::PreviewEvent(ZInputEvent& event) {
+  constexpr uint32_t kRackRenameKey = 0x71;  // F2
+  if (event.type == ZInputEvent::kKeyDown && event.keyCode == kRackRenameKey &&
+      BeginRename() != nullptr)
+    return 1;
+  return ZControl::PreviewEvent(event);
 }
 
 void ZRackWindow::ShowPanel(ZRackTreeItem* item) {

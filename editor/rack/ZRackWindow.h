@@ -5,6 +5,8 @@
 // bypasses it, and a bypassed plug-in's caption is in state 2. The selection and the open items are
 // the editor's state: the window reads them when it opens and gives them back when it closes.
 //
+// F2 renames the selected plug-in in a small dialog over the window (a modulator keeps its name).
+//
 // While a multiband container's panel is open, the container's editor seams answer from the
 // window: it is shown, and its modifier keys are the window system's.
 //
@@ -17,11 +19,13 @@
 #include "gui/ZControl.h"
 
 class ZAudioPlugin;
+class ZEditDialog;
 class ZModulePanel;
 class ZRackTreeItem;
 class ZSplitter;
 class ZTreeControl;
 class ZXMLItem;
+struct ZDialogEventPayload;
 struct ZGuiTickPayload;
 struct ZTreeItemEventPayload;
 
@@ -43,6 +47,11 @@ class ZRackWindow : public ZControl {
   void Select(ZRackTreeItem* item);
   // The selected item's plug-in takes the name.
   bool RenameSelected(const ZString& name);
+  // The rename dialog for the selected plug-in, its name filled in; null without a selection
+  // or for a modulator. Ok renames the item, if it is still the selected one.
+  ZEditDialog* BeginRename();
+  // F2 begins the rename.
+  int32_t PreviewEvent(ZInputEvent& event) override;
   // The GUI tick: the tree's captions, then the open panel's displays (a panel whose plug-in
   // registers other parameters now is built again).
   void Tick();
@@ -59,6 +68,7 @@ class ZRackWindow : public ZControl {
   void OnSelectionChanged(ZControlEventPayload* payload);
   void OnCheck(ZTreeItemEventPayload* payload);
   void OnGuiTick(ZGuiTickPayload* payload);
+  void OnRenameAccepted(ZDialogEventPayload* payload);
   uint32_t ModifierKeys() const;
 
   ZAudioPlugin& root_;
@@ -67,6 +77,8 @@ class ZRackWindow : public ZControl {
   ZTreeControl* tree_ = nullptr;
   ZControl* panelHost_ = nullptr;
   ZModulePanel* panel_ = nullptr;
+  // The item the open rename dialog names (compared, never followed).
+  const ZRackTreeItem* renaming_ = nullptr;
   // A multiband container's editor seams as they were before its panel opened.
   bool shownBefore_ = false;
   std::function<uint32_t()> keysBefore_;

@@ -252,8 +252,15 @@ void ZCabinet::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count
 
 void ZCabinet::ProcessUpdate() {
   ZAudioPlugin::ProcessUpdate();
-  // The impulse graph belongs to the editor; without one a finished build leaves nothing to show.
-  Processor.TakeImpulseDisplayRefresh();
+  if (Processor.TakeImpulseDisplayRefresh()) RefreshImpulseDisplay();
+}
+
+void ZCabinet::RefreshImpulseDisplay() {
+  if (impulseDisplay_ == nullptr) return;
+  ZSampleBuffer& shown = impulseDisplay_->ImpulseBuffer();
+  Processor.CopyPublishedImpulse(shown);
+  const double rate = GetSampleRate();
+  impulseDisplay_->ImpulseChanged(rate > 0.0 ? shown.GetLength() / rate : 0.0);
 }
 
 void ZCabinet::Store(ZStoreContext& context) {

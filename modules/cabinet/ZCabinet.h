@@ -8,7 +8,8 @@
 // result. Input, Output and Widening act in the block chain and rebuild nothing.
 //
 // The editor's side (the profile view's painting, the impulse graph, the profile preset manager
-// and the panel headers and captions, which carry no value) is not part of this class.
+// and the panel headers and captions, which carry no value) is not part of this class; an
+// impulse display registers as the target of RefreshImpulseDisplay.
 
 #include <array>
 #include <atomic>
@@ -27,6 +28,18 @@
 class ZCabinetMixParameter : public ZPercentParameter {
  public:
   ZCabinetMixParameter();
+};
+
+// Where the cabinet shows its impulse response: an editor's display.
+class ZCabinetImpulseTarget {
+ public:
+  // The display's own buffer, which the cabinet fills with a copy of the impulse.
+  virtual ZSampleBuffer& ImpulseBuffer() = 0;
+  // After the copy: the impulse lasts seconds at the cabinet's rate.
+  virtual void ImpulseChanged(double seconds) = 0;
+
+ protected:
+  ~ZCabinetImpulseTarget() = default;
 };
 
 class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
@@ -53,8 +66,13 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   void ResetBeforeSetup() override;
   // [audio thread]
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
-  // [GUI thread] The base update, then the impulse display refresh flag is taken.
+  // [GUI thread] The base update; a build that published an impulse refreshes the display.
   void ProcessUpdate() override;
+  // [GUI thread] The display the impulse goes to (null: none); it detaches before it goes.
+  void SetImpulseDisplay(ZCabinetImpulseTarget* display) noexcept { impulseDisplay_ = display; }
+  // [GUI thread] A copy of the published impulse into the display's buffer, then its duration
+  // at the cabinet's rate; nothing without a display.
+  void RefreshImpulseDisplay();
   // The base settings, then "Eq", "Profile", "CollapsedProfile" and "CollapsedSample". A load
   // reads a missing "Eq" or "Profile" as an empty one (the defaults) and leaves the document as
   // it was.
@@ -86,4 +104,7 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   uint8_t CollapsedSample = 1;
   ZPresetSelectorParameter EqSelector;
   ZEmbeddedEqualizer Equalizer;
+
+ private:
+  ZCabinetImpulseTarget* impulseDisplay_ = nullptr;
 };

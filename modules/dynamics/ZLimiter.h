@@ -20,6 +20,7 @@
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
+#include "modules/dynamics/ZGainReductionMeters.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZProcessState.h"
 #include "plugin/equalizer/ZEqBandParameterList.h"
@@ -123,6 +124,8 @@ class ZLimiter : public ZAudioPlugin {
   // The parameters of the side-chain equaliser's bands (offered to no host).
   ZEqBandParameterList SideChainEqParameters;
   ZDetectorShapeState Shapes;
+  // Fed with the gain traces of each metered block while a panel shows them.
+  ZGainReductionMeters GainReductionMeters;
 
  private:
   // "Attack", "Peak hold" and "Look-ahead" set the look-ahead delay: the host hears of the new

@@ -163,8 +163,10 @@ void ZLimiter::ProcessBlock(ProcessState& state, float** inputs, float** outputs
     SaturateBand(state, outputs, count, channels);
   else
     SaturateAndCeil(state, outputs, count, channels);
-  if (metering)
+  if (metering) {
     ZSendDynamicsSignals(*this, Processor, state.pointers.data(), count, channels);
+    ZFeedGainReduction(GainReductionMeters, Processor, state.pointers.data(), count, channels);
+  }
 }
 
 void ZLimiter::SaturateBand(ProcessState& state, float* const* outputs, int32_t count,

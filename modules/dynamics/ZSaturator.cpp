@@ -178,7 +178,8 @@ void ZSaturator::ProcessChain(float** inputs, float** outputs, int32_t count, in
   else
     CopyChannels(inputs, outputs, count);
   // 3. The level the display marks.
-  if (context_.levelDisplay && HasEditorWindow()) {
+  if (context_.levelDisplay &&
+      (levelShown_.load(std::memory_order_relaxed) || HasEditorWindow())) {
     float peak = 0.0f;
     for (int32_t c = 0; c < channels; ++c)
       for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(outputs[c][i]));

@@ -78,6 +78,8 @@ class ZSaturator : public ZAudioPlugin {
   double GetSmoothedInputLevel() const noexcept {
     return smoothedLevel_.load(std::memory_order_relaxed);
   }
+  // [GUI thread] A panel shows the level marker: the level is measured as for an editor window.
+  void SetLevelShown(bool shown) noexcept { levelShown_.store(shown, std::memory_order_relaxed); }
 
   const Context& GetContext() const noexcept { return context_; }
   bool HasHalfGain() const noexcept { return halfGain_; }
@@ -139,6 +141,7 @@ class ZSaturator : public ZAudioPlugin {
   double lastGain_ = 0.0;
   double lastEven_ = 0.0;
   std::atomic<double> smoothedLevel_{0.0};
+  std::atomic<bool> levelShown_{false};
   // The curve the display draws, published by the re-setup.
   std::atomic<int32_t> displayType_{0};
   std::atomic<double> displayLimit_{0.0};

@@ -17,15 +17,18 @@
 #include <vector>
 
 #include "core/ZArray.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "dsp/blocks/ZSideChainSettings.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
+#include "dsp/curves/ZPublishedEnvelope.h"
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "modules/dynamics/ZGainReductionMeters.h"
 #include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/dynamics/ZSurgePressGroups.h"
 #include "modulation/ZEnvelopeParameters.h"
@@ -103,6 +106,14 @@ class ZSurgePress : public ZAudioPlugin {
 
   // The transfer curve as Reset built it (input -> output amplitude), for the editor's graph.
   const ZEnvelope& TransferCurve() const noexcept { return transferCurve_; }
+  // Fed with the dynamics' gain of each piece while a panel shows them.
+  ZGainReductionMeters GainReductionMeters;
+  // The panel's "Analyzer": fed with each block's input, output and side-chain while a view
+  // runs it. Its settings are kept as loaded in Display ("Analyzer"); the panel applies them.
+  ZSpectrumAnalyzer Analyzer;
+
+  // [any thread] The copy of the transfer curve that each rebuild publishes, for the editor.
+  const ZPublishedEnvelope& PublishedTransferCurve() const noexcept { return publishedCurve_; }
   // Transformation curves of a follower (input: applied to the filtered source before the
   // detector; output: to the envelope after it), and whether each is enabled.
   ZEnvelope& Transformation(int32_t k, bool input) { return transformation_[input][k]; }
@@ -178,6 +189,7 @@ class ZSurgePress : public ZAudioPlugin {
 
   ZDynamicsProcessor core_;
   ZEnvelope transferCurve_;
+  ZPublishedEnvelope publishedCurve_{ZTransferCurveWork::MostPoints(kProcessors, 0.0)};
   // The transfer curve rendered in linear coordinates, read at full scale by each re-setup.
   ZEnvelopeCurve transferShape_;
   ZTransferCurveWork curveWork_;

@@ -7,6 +7,7 @@
 #include "dsp/blocks/ZHarmonicsShaper.h"
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZSurgePress.h"
 
 namespace {
@@ -93,9 +94,17 @@ void ZSurgePress::ResetBeforeSetup() {
     coreChannels_[static_cast<size_t>(c)] = std::make_unique<ZDynamicsChannel>();
     corePointers_[c] = coreChannels_[static_cast<size_t>(c)].get();
     corePointers_[c]->LookAheadLine.Reserve(lookAhead);
+    ZReserveDynamicsTraces(*corePointers_[c]);
     core_.ResetChannel(*corePointers_[c]);
   }
   core_.Reserve(C, kPiece, corePointers_.Data());
+  // The product's compressor offers no analyser: no engine to build.
+  if (!ProductMode) {
+    Analyzer.Lock = &GetAutomationLock();
+    Analyzer.Setup(fs, true);
+  }
+  // Each piece's gains are kept for the gain-reduction meters (room reserved above).
+  core_.KeepGain = true;
   core_.OwnerLock = &GetParameterListLock();
 
   for (int32_t k = 0; k < kFollowers; ++k) {
@@ -170,6 +179,7 @@ double ZSurgePress::BuildCurve() {
   const double smallest =
       BuildTransferCurve(stages, n, nullptr, transferCurve_, 0.0, false, curveWork_);
   transferCurve_.BumpRevision();
+  publishedCurve_.Publish(transferCurve_);
   return smallest > 1.0 ? 0.2 : smallest;
 }
 
@@ -334,6 +344,7 @@ void ZSurgePress::ProcessFollowers(float* const* out, float* const* side, int32_
   float* const* piece = pieceRows_.Data();
   for (int32_t c = 0; c < C; ++c) pieceRows_[c] = out[c] + offset;
   core_.Process(piece, piece, A, n, C, corePointers_.Data(), false);
+  ZFeedGainReduction(GainReductionMeters, core_, corePointers_.Data(), n, C);
 }
 
 void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -365,6 +376,7 @@ void ZSurgePress::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
   ProcessSaturator(1, outputs, count, C);
   ApplyGainRampPower(PostSatGain, outputs, count, 1.0, cachedDryWet_);
   ApplyGainRamp(FinalGain, outputs, count, 1.0);
+  if (Analyzer.IsRunning()) Analyzer.ProcessAudio(inputs, outputs, side, count, C);
 }
 
 void ZSurgePress::BlockDC(int32_t s, float* const* channels, int32_t n, int32_t C) {

@@ -63,6 +63,7 @@ ZSurgeSieveFollowerSection::ZSurgeSieveFollowerSection()
       BandQ(SieveOwn(0.0), 0.0, 1.0) {
   for (ZTimeParameter* time : {&Attack, &ReleaseMin, &Release, &AutoSpeed, &PeakHold, &Delay})
     time->GetValue().SetIncrements(0.00025, 0.0025);
+  Meter.Create(ZModulatorMeterSource::Scale::kPlain);
 }
 
 void ZSurgeSieveFollowerSection::CreateParameters(ZAudioPlugin* owner, int32_t number) {
@@ -197,4 +198,5 @@ void ZSurgeSieveFollowerSection::Run(float* const* source, int32_t channels, dou
   for (int32_t c = 0; c < channels; ++c)
     VecOffsetScaleClamp(Output.Channel(c), Output.Channel(c), n, static_cast<float>(-lo), scale,
                         0.0f, 1.0f);
+  Meter.FeedAudio(Output.Table(), n, channels);
 }

@@ -15,6 +15,7 @@
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
+#include "modulation/ZLFOMeterFeed.h"
 #include "modulation/ZModulatorValues.h"
 #include "modules/bases/ZModuleParameters.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
@@ -38,7 +39,8 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   // channels attached to them and the delay length. False when a time was held back for want
   // of room (inside an audio block): the owner's re-setup must run again off the audio thread.
   bool Reset(ZAudioPlugin& owner);
-  // [audio thread] The levels of channels channels of source into Output, n samples.
+  // [audio thread] The levels of channels channels of source into Output, n samples; then
+  // Output to the meter while a panel shows it.
   void Run(float* const* source, int32_t channels, double rate, int32_t n);
 
   bool UsesSideChain() const noexcept { return sideChain_.load(std::memory_order_relaxed); }
@@ -64,6 +66,8 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   ZFrequencyMaxParameter BandMax;
   ZFourDecimalParameter BandQ;
   ZOnOffParameter SideChain;
+  // The section's output (0 .. 1) for the editor's meter.
+  ZLFOMeterFeed Meter;
 
  private:
   // Every channel of source through the section into Output; source then points at Output.

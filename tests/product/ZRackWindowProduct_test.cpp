@@ -16,6 +16,9 @@
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
+#include "gui/ZButtonBase.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZEditDialog.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
 #include "editor/rack/ZModulePanel.h"
@@ -302,6 +305,42 @@ TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(limiter.CaptionText().ToUtf8(), "Ceiling");
   EXPECT_TRUE(limiter.Record()->Renamed);
+  limiter.Plugin().SetDisplayName(old);
+}
+
+TEST_F(ZRackWindowProduct, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem& limiter = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(5));
+  ZRackTreeItem& saturator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(4));
+  ZRackTreeItem& modulator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(7));
+  const ZString old = limiter.Plugin().GetDisplayName();
+  rack.Select(&modulator);
+  EXPECT_EQ(rack.BeginRename(), nullptr) << "a modulator keeps its name";
+  ZInputEvent f2 = Event(ZInputEvent::kKeyDown, {}, 0, 0x71);
+  EXPECT_EQ(rack.PreviewEvent(f2), 0) << "so F2 opens nothing";
+
+  rack.Select(&limiter);
+  ZEditDialog* dialog = rack.BeginRename();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->textEdit->GetText(), old) << "the name to edit";
+  dialog->textEdit->SetText(ZString("Ceiling 2"));
+  dialog->okButton->Click({});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(limiter.Plugin().GetDisplayName().ToUtf8(), "Ceiling 2");
+  EXPECT_EQ(limiter.CaptionText().ToUtf8(), "Ceiling 2");
+
+  // The selection moved while the dialog was open: Ok renames nothing.
+  ZEditDialog* late = rack.BeginRename();
+  ASSERT_NE(late, nullptr);
+  rack.Select(&saturator);
+  const ZString saturatorName = saturator.Plugin().GetDisplayName();
+  late->textEdit->SetText(ZString("Other"));
+  late->okButton->Click({});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(saturator.Plugin().GetDisplayName(), saturatorName);
+  EXPECT_EQ(limiter.Plugin().GetDisplayName().ToUtf8(), "Ceiling 2");
+  delete dialog;
+  delete late;
   limiter.Plugin().SetDisplayName(old);
 }
 

@@ -11,7 +11,8 @@
 
 ZSonogram::ZSonogram() : pool_(kMaxPending) { Clear(); }
 
-ZSonogram::~ZSonogram() = default;
+// The feeding thread may be delivering a frame: unlink while FrameCompleted is still ours.
+ZSonogram::~ZSonogram() { StopListening(); }
 
 void ZSonogram::FrameCompleted(ZSpectrumChannel&) { OnFrame(); }
 

@@ -6,9 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZModuleDisplay.h"
+#include "core/ZException.h"
+#include "core/ZMemoryStream.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
+#include "io/audio/ZSampleBuffer.h"
 #include "modules/cabinet/ZCabinet.h"
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/ZModuleRack.h"
@@ -120,13 +125,98 @@ TEST_F(ZCabinetProfileViewTest, AProfilePresetStoredWithTheMixerOnLoadsBackTheMi
 
 TEST_F(ZCabinetProfileViewTest, TheCabinetPanelShowsTheEqualiserAndTheProfile) {
   auto displays = ZModuleDisplay::Create(Cabinet(), *root);
-  ASSERT_EQ(displays.size(), 2u);
+  ASSERT_EQ(displays.size(), 3u) << "the equaliser, the profile and the impulse";
   auto* profile = dynamic_cast<ZCabinetProfileDisplay*>(displays[1].get());
   ASSERT_NE(profile, nullptr);
   ZGraphEditor& graph = profile->Editor();
   EXPECT_EQ(graph.LayerCount(), 1);
   displays.clear();
   EXPECT_EQ(graph.LayerCount(), 0);
+}
+
+TEST_F(ZCabinetProfileViewTest, TheImpulseDisplayShowsEachPublishedBuildUntilItCloses) {
+  ZCabinet& cabinet = Cabinet();
+  auto displays = ZModuleDisplay::Create(cabinet, *root);
+  auto* impulse = dynamic_cast<ZCabinetImpulseDisplay*>(displays[2].get());
+  ASSERT_NE(impulse, nullptr);
+  // The set-up built an impulse: the display shows it at once.
+  const int32_t first = impulse->ImpulseBuffer().GetLength();
+  ASSERT_GT(first, 0);
+  EXPECT_DOUBLE_EQ(impulse->Seconds(), first / cabinet.GetSampleRate());
+  EXPECT_EQ(impulse->Waveform().Sample, &impulse->ImpulseBuffer());
+  EXPECT_EQ(impulse->Editor().FullRange.maxX, impulse->Seconds());
+
+  // A build at another pitch reaches the display at its tick.
+  const std::vector<float> before(impulse->ImpulseBuffer().GetChannel(0),
+                                  impulse->ImpulseBuffer().GetChannel(0) + first);
+  rack.RenderOffline();
+  cabinet.Pitch.GetValue().Set(cabinet.Pitch.GetValue().GetMax());
+  cabinet.Pitch.Changed(1.0);
+  moduletest::Stereo silence(2, std::vector<float>(2048));
+  rack.Run(silence);
+  impulse->Tick();
+  ZSampleBuffer published;
+  cabinet.Processor.CopyPublishedImpulse(published);
+  const ZSampleBuffer& shown = impulse->ImpulseBuffer();
+  ASSERT_EQ(shown.GetLength(), published.GetLength());
+  EXPECT_TRUE(std::equal(shown.GetChannel(0), shown.GetChannel(0) + shown.GetLength(),
+                         published.GetChannel(0)));
+  EXPECT_FALSE(shown.GetLength() == first &&
+               std::equal(before.begin(), before.end(), shown.GetChannel(0)))
+      << "the new build is shown";
+
+  displays.clear();
+  cabinet.Pitch.GetValue().Set(cabinet.Pitch.GetValue().GetMin());
+  cabinet.Pitch.Changed(0.0);
+  rack.Run(silence);
+  cabinet.ProcessUpdate();  // a build with no display shows nothing (ASan)
+}
+
+// Fills a profile preset with a stream of channels curves of length samples: the magnitude -6 dB and
+// the deviation 4 dB for the first half, -12 dB and 4 dB after it.
+void FillCabinetStreamPreset(ZXMLItem& preset, int32_t channels, int32_t length) {
+  ZSampleBuffer curves;
+  curves.Prepare(channels, 48000.0, length, false);
+  for (int32_t i = 0; i < length; ++i) {
+    curves.GetChannel(0)[i] = static_cast<float>(std::pow(10.0, (i < length / 2 ? -6.0 : -12.0) / 20.0));
+    if (channels > 1) curves.GetChannel(1)[i] = static_cast<float>(std::pow(10.0, -4.0 / 20.0));
+  }
+  ZMemoryStream stream;
+  curves.SaveFLAC(stream);
+  preset.SetValueBytes(stream.GetData(), stream.GetSize(), true);
+  preset.SetAttribute(ZXMLKey("log"), ZVariant(static_cast<int8_t>(1)));
+}
+
+TEST_F(ZCabinetProfileViewTest, AOneChannelPresetIsRefusedAndAShortOneRepeatsItsLastPoint) {
+  // The band's lower edge and the line at point i, in dB relative to the drawn top.
+  const auto drawn = [this](size_t i) {
+    CabinetViewDrawer drawer;
+    view.Paint(*editor, drawer);
+    return std::pair{(5.0 - drawer.bandLower[i].y) / 2.5, (5.0 - drawer.lines[0].points[i].y) / 2.5};
+  };
+  ZXMLItem mono(ZString("Preset"));
+  FillCabinetStreamPreset(mono, 1, 8192);
+  try {
+    view.LoadState(mono);
+    ADD_FAILURE() << "a one-channel stream is refused";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(), "Not enough channels in the profile.");
+  }
+  // The default profile stays: -20 dB spread 10 dB, drawn from 0 to -20 with the line at -10.
+  for (size_t i : {size_t{0}, size_t{8191}}) {
+    EXPECT_NEAR(drawn(i).first, -20.0, 1e-4) << i;
+    EXPECT_NEAR(drawn(i).second, -10.0, 1e-4) << i;
+  }
+
+  ZXMLItem shortStream(ZString("Preset"));
+  FillCabinetStreamPreset(shortStream, 2, 1000);
+  ASSERT_TRUE(view.LoadState(shortStream));
+  // The top is -6 + 4 = -2 dB: the first half's line at -4, the band's lower edge at -8; from
+  // point 500 the magnitude is -12, continued to the end of the axis.
+  EXPECT_NEAR(drawn(100).second, -4.0, 1e-3);
+  EXPECT_NEAR(drawn(100).first, -8.0, 1e-3);
+  for (size_t i : {size_t{700}, size_t{999}, size_t{4000}, size_t{8191}})
+    EXPECT_NEAR(drawn(i).second, -10.0, 1e-3) << i;
 }
 
 }  // namespace

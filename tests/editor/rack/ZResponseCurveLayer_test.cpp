@@ -12,6 +12,8 @@
 #include "draw/ZGraphColors.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
+#include "editor/rack/ZSurgeSieveStatusDisplay.h"
+#include "editor/rack/ZModulatorMetersDisplay.h"
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
 #include "tests/views/graph/ZGraphFixture.h"
@@ -121,7 +123,7 @@ TEST_F(ZResponseCurveLayerTest, WhileTheProgramIsRebuiltThePreviousCurveStays) {
 
 TEST_F(ZResponseCurveLayerTest, EachChannelLayerShowsItsChannelAndAOneChannelFilterIsFlatOnTheRight) {
   auto displays = ZModuleDisplay::Create(sieve, *root);
-  ASSERT_EQ(displays.size(), 1u);
+  ASSERT_EQ(displays.size(), 3u) << "the response graph, the status and the followers";
   auto& display = dynamic_cast<ZSurgeSieveDisplay&>(*displays[0]);
   EXPECT_EQ(&display.Channel(0).Graph, &sieve.ResponseGraphs[0]);
   EXPECT_EQ(&display.Channel(1).Graph, &sieve.ResponseGraphs[1]);
@@ -134,6 +136,38 @@ TEST_F(ZResponseCurveLayerTest, EachChannelLayerShowsItsChannelAndAOneChannelFil
   right.Paint(*editor, drawer);
   ASSERT_EQ(drawer.line.size(), 401u);
   for (const auto& p : drawer.line) ASSERT_EQ(p.y, 55.0) << "no channel 1: 0 dB";
+}
+
+TEST_F(ZResponseCurveLayerTest, TheStatusLineShowsTheCompilersMessageEscapedUntilATextCompiles) {
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& status = dynamic_cast<ZSurgeSieveStatusDisplay&>(*displays[1]);
+  EXPECT_EQ(status.Shown().ToUtf8(), "Status: <cgreen>Ok");
+
+  sieve.Algorithm.SetText(ZString("nosuchword<b>"));
+  status.Tick();
+  const std::string refused = status.Shown().ToUtf8();
+  EXPECT_EQ(refused.rfind("Status: <cred>", 0), 0u) << refused;
+  EXPECT_EQ(refused, sieve.GetStatusMarkup().ToUtf8());
+  EXPECT_EQ(refused.find("<b>"), std::string::npos) << "typed text never becomes a tag";
+
+  sieve.Algorithm.SetText(ZString("lp"));
+  status.Tick();
+  EXPECT_EQ(status.Shown().ToUtf8(), "Status: <cgreen>Ok");
+}
+
+TEST_F(ZResponseCurveLayerTest, TheFollowerMetersMoveWithTheInputWhileThePanelIsOpen) {
+  moduletest::SetKnob(sieve.Followers[0].Enable, 1.0);
+  const std::vector<float> loud(4096, 0.5f);
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& meters = dynamic_cast<ZModulatorMetersDisplay&>(*displays[2]);
+  EXPECT_TRUE(meters.IsAttached());
+  unit.Run(sievetest::SieveBoth(loud));
+  meters.Tick();
+  EXPECT_GT(meters.Position(0), 0.1) << "follower 1 hears the input";
+  EXPECT_EQ(meters.Position(1), 0.0) << "follower 2 is off";
+  displays.clear();
+  EXPECT_FALSE(sieve.Followers[0].Meter.IsAttached());
+  unit.Run(sievetest::SieveBoth(loud));  // feeds nothing once closed (ASan)
 }
 
 }  // namespace

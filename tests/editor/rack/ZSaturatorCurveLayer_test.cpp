@@ -11,6 +11,8 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "draw/ZGraphColors.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/editor/rack/ZVerticalLineDrawer.h"
+#include "views/graph/ZGraphEditor.h"
 #include "tests/views/graph/ZGraphFixture.h"
 
 namespace {
@@ -176,7 +178,7 @@ TEST_F(ZSaturatorCurveLayerTest, TheGradientColoursBarsByPositionAndTheDisplayFo
   auto displays = ZModuleDisplay::Create(saturator, *root);
   ASSERT_EQ(displays.size(), 1u);
   auto& display = dynamic_cast<ZSaturatorDisplay&>(*displays[0]);
-  EXPECT_EQ(display.Editor().LayerCount(), 1);
+  EXPECT_EQ(display.Editor().LayerCount(), 2) << "the curve and the level marker";
   display.Tick();
   saturator.Mode().GetValue().SetIndex(ZWaveshaper::Clip1);
   saturator.ResetProcessing();
@@ -187,6 +189,37 @@ TEST_F(ZSaturatorCurveLayerTest, TheGradientColoursBarsByPositionAndTheDisplayFo
   std::vector<float> clip(401);
   saturator.BuildTransferDisplay(clip.data(), 401);
   EXPECT_NEAR(before.line[300].y, 205.0 - 200.0 * clip[300], 1e-3) << "the new curve is shown";
+}
+
+TEST_F(ZSaturatorCurveLayerTest, TheLevelMarkerFollowsTheInputOnlyWhileThePanelIsOpen) {
+  const auto play = [this](float level) {
+    std::vector<float> l(256, level), r(256, -level), o0(256), o1(256);
+    float* inputs[2] = {l.data(), r.data()};
+    float* outputs[2] = {o0.data(), o1.data()};
+    for (int block = 0; block < 40; ++block) saturator.ProcessBasicPlugin(inputs, outputs, 256);
+  };
+  play(0.5f);
+  EXPECT_EQ(saturator.GetSmoothedInputLevel(), 0.0) << "no panel: nothing measured";
+
+  auto displays = ZModuleDisplay::Create(saturator, *root);
+  auto& display = dynamic_cast<ZSaturatorDisplay&>(*displays[0]);
+  ZGraphMarkerX* marker = display.LevelMarker();
+  ASSERT_NE(marker, nullptr);
+  play(0.5f);
+  const double level = saturator.GetSmoothedInputLevel();
+  EXPECT_NEAR(level, 0.5, 1e-3) << "the smoothed peak settles on the input's";
+  display.Tick();
+  marker->UpdateMapping(*editor);
+  ZVerticalLineDrawer drawer;
+  marker->Paint(*editor, drawer);
+  ASSERT_EQ(drawer.lines.size(), 1u);
+  EXPECT_NEAR(drawer.lines[0].x, 41.0 + 400.0 * level, 1e-9);
+  EXPECT_EQ(drawer.lines[0].color, 0x80FFFFFFu) << "white at half opacity";
+  EXPECT_FALSE(marker->HasFlags(ZGraphLayer::kInteractive));
+
+  displays.clear();
+  play(0.25f);
+  EXPECT_EQ(saturator.GetSmoothedInputLevel(), level) << "closed again: no longer measured";
 }
 
 }  // namespace

@@ -7,28 +7,15 @@
 #include <vector>
 
 #include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZSurgePressAnalyzerDisplay.h"
+#include "io/ZXMLItem.h"
+#include "io/ZXMLKey.h"
 #include "modules/dynamics/ZSurgePress.h"
-#include "tests/draw/ZRecordingDrawer.h"
+#include "tests/editor/rack/ZVerticalLineDrawer.h"
 #include "tests/plugin/containers/ZTestModules.h"
 #include "tests/views/graph/ZGraphFixture.h"
 
 namespace {
-
-// The vertical lines a paint drew: their column and colour.
-class PressLineDrawer : public ZRecordingDrawer {
- public:
-  PressLineDrawer() : ZRecordingDrawer(447, 223) {}
-  using ZRecordingDrawer::Line;
-  uint32_t& GetColor(uint32_t& color, int32_t) override { return color = 0xFFFFFFFFu; }
-  void Line(ZDoublePoint a, ZDoublePoint b, const ZPen& pen) override {
-    if (a.x == b.x) lines.push_back({a.x, pen.color});
-  }
-  struct Drawn {
-    double x;
-    uint32_t color;
-  };
-  std::vector<Drawn> lines;
-};
 
 // The plot is (41, 5, 441, 205): view position x lies at column 41 + 400 x.
 class ZSurgePressDisplayTest : public ZGraphFixture {
@@ -52,8 +39,8 @@ class ZSurgePressDisplayTest : public ZGraphFixture {
     float* outputs[2] = {o0.data(), o1.data()};
     for (int block = 0; block < 20; ++block) press.ProcessBasicPlugin(inputs, outputs, 512);
   }
-  std::vector<PressLineDrawer::Drawn> PaintLevels(ZSurgePressLevelLayer& layer) {
-    PressLineDrawer drawer;
+  std::vector<ZVerticalLineDrawer::Drawn> PaintLevels(ZSurgePressLevelLayer& layer) {
+    ZVerticalLineDrawer drawer;
     layer.Paint(*editor, drawer);
     return drawer.lines;
   }
@@ -95,7 +82,7 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
   line.Color = 0xFF000000;
   editor->AddLayer(line, false);
   line.Store = 0.005;
-  PressLineDrawer drawer;
+  ZVerticalLineDrawer drawer;
   line.Paint(*editor, drawer);
   ASSERT_EQ(drawer.lines.size(), 1u);
   EXPECT_EQ(drawer.lines[0].x, 45.0) << "0.005 is drawn at 0.01";
@@ -115,13 +102,13 @@ TEST_F(ZSurgePressDisplayTest, ThresholdLinesClampBothWaysAndDragTheParameter) {
   EXPECT_FALSE(line.Follow());
 }
 
-TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsFiveLayersOutOfTheEditorWhenItGoes) {
+TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsSixLayersOutOfTheEditorWhenItGoes) {
   auto displays = ZModuleDisplay::Create(press, *root);
-  ASSERT_EQ(displays.size(), 1u);
+  ASSERT_EQ(displays.size(), 3u) << "the graph, the gain-reduction meters, the analyser";
   auto* display = dynamic_cast<ZSurgePressDisplay*>(displays[0].get());
   ASSERT_NE(display, nullptr);
   ZGraphEditor& graph = display->Editor();
-  EXPECT_EQ(graph.LayerCount(), 5);
+  EXPECT_EQ(graph.LayerCount(), 6);
   press.Processors[2].Threshold.GetValue().Set(0.3);
   Feed(0.5f, 0.5f);
   display->Tick();
@@ -131,3 +118,73 @@ TEST_F(ZSurgePressDisplayTest, TheDisplayTakesItsFiveLayersOutOfTheEditorWhenItG
 }
 
 }  // namespace
+
+namespace {
+
+// The shown curve is the module's, each point on the square-rooted axes.
+void ExpectCurveShown(const ZEnvelope& shown, const ZEnvelope& module) {
+  ASSERT_EQ(shown.GetPointCount(), module.GetPointCount());
+  for (int32_t i = 0; i < module.GetPointCount(); ++i) {
+    EXPECT_DOUBLE_EQ(shown.GetPoint(i).x, std::sqrt(module.GetPoint(i).x)) << i;
+    EXPECT_DOUBLE_EQ(shown.GetPoint(i).y, std::sqrt(module.GetPoint(i).y)) << i;
+    EXPECT_EQ(shown.GetPoint(i).smoothX1, module.GetPoint(i).smoothX1) << i;
+    EXPECT_EQ(shown.GetPoint(i).flags, module.GetPoint(i).flags) << i;
+  }
+}
+
+}  // namespace
+
+TEST_F(ZSurgePressDisplayTest, TheTransferCurveFollowsEachRebuildAndRefusesEdits) {
+  auto displays = ZModuleDisplay::Create(press, *root);
+  auto& display = dynamic_cast<ZSurgePressDisplay&>(*displays[0]);
+  ZEnvelopeGraph& curve = display.CurveLayer();
+  EXPECT_FALSE(curve.HasFlags(ZGraphLayer::kInteractive));
+  ExpectCurveShown(*curve.GetEnvelope(), press.TransferCurve());
+  const int32_t before = curve.GetEnvelope()->GetPointCount();
+
+  // A second processor adds its knee to the curve; the display sees it at the next tick only.
+  const auto knob = [](ZParameter& parameter, double normalized) {
+    if (parameter.SetNormalized(normalized)) parameter.Changed(normalized);
+  };
+  knob(press.Processors[1].Panel, 1.0);
+  knob(press.Processors[1].Threshold, 0.2);
+  press.ResetProcessing();
+  EXPECT_EQ(curve.GetEnvelope()->GetPointCount(), before);
+  display.Tick();
+  ASSERT_NE(curve.GetEnvelope()->GetPointCount(), before);
+  ExpectCurveShown(*curve.GetEnvelope(), press.TransferCurve());
+
+  // A drag on the curve changes nothing.
+  const double y = curve.GetEnvelope()->GetPoint(1).y;
+  ZInputEvent down = Event(ZInputEvent::kLeftDown, {241, 105}, 0, 0);
+  curve.OnEvent(*editor, down);
+  ZInputEvent move = Event(ZInputEvent::kMouseMove, {241, 10}, 0, 0);
+  curve.OnEvent(*editor, move);
+  EXPECT_EQ(curve.GetEnvelope()->GetPoint(1).y, y);
+}
+
+TEST_F(ZSurgePressDisplayTest, TheAnalyzerRunsWhileItsPanelIsOpenWithTheSettingsTheModuleKept) {
+  // What a loaded document left under "Analyzer".
+  ZXMLItem document;
+  document.GetOrAddSubItem(ZString("Analyzer"))->SetAttribute(ZXMLKey("Decay"), ZVariant(0.25));
+  press.Display.StoreSubItem(ZStoreContext{0, &document}, ZString("Analyzer"));
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 0);
+
+  auto displays = ZModuleDisplay::Create(press, *root);
+  auto& analyzer = dynamic_cast<ZSurgePressAnalyzerDisplay&>(*displays[2]);
+  EXPECT_TRUE(analyzer.IsAttached());
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 1);
+  EXPECT_EQ(press.Analyzer.Decay, 0.25) << "the kept settings apply";
+  Feed(0.5f, 0.5f);
+  analyzer.Tick();
+
+  press.Analyzer.Decay = 0.5;
+  displays.clear();
+  EXPECT_EQ(press.Analyzer.GetViewCount(), 0) << "a closed panel leaves no view: no feeding";
+  Feed(0.5f, 0.5f);
+  ZXMLItem stored;
+  press.Display.StoreSubItem(ZStoreContext{ZStoreContext::kStoring, &stored}, ZString("Analyzer"));
+  ASSERT_NE(stored.FindSubItem(ZString("Analyzer")), nullptr);
+  EXPECT_EQ(stored.FindSubItem(ZString("Analyzer"))->GetRequiredAttribute(ZXMLKey("Decay")).GetDouble(), 0.5)
+      << "closing keeps the settings as they are then";
+}

@@ -1,0 +1,34 @@
+#pragma once
+// ZCabinetImpulseDisplay: the cabinet's built impulse response as a waveform in its panel, with
+// its duration. The display is the cabinet's impulse target while it lives: each finished build
+// copies the published impulse into the display's own buffer (at the tick that finds it, or the
+// cabinet's process update), and the waveform is rendered again from it.
+//
+// Threads: [main thread] everything; the cabinet's copy holds its impulse lock only.
+
+#include "editor/rack/ZGraphDisplay.h"
+#include "io/audio/ZSampleBuffer.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "views/graph/ZSampleGraphLayer.h"
+
+class ZCabinetImpulseDisplay : public ZGraphDisplay, public ZCabinetImpulseTarget {
+ public:
+  ZCabinetImpulseDisplay(ZControl& slot, ZCabinet& cabinet);
+  ~ZCabinetImpulseDisplay() override;
+
+  // A build published since: the impulse is shown again.
+  void Tick() override;
+  bool IsAttached() const override { return true; }
+
+  ZSampleBuffer& ImpulseBuffer() override { return impulse_; }
+  void ImpulseChanged(double seconds) override;
+
+  ZSampleGraphLayer& Waveform() noexcept { return waveform_; }
+  double Seconds() const noexcept { return seconds_; }
+
+ private:
+  ZCabinet& cabinet_;
+  ZSampleBuffer impulse_;
+  ZSampleGraphLayer waveform_;
+  double seconds_ = 0.0;
+};
