@@ -93,6 +93,29 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
   return i;
 }
 
+// AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] at the
+// coverages m0..m3 (0..255, in that order): the line splat's four pixels at once. A coverage of
+// 0 keeps its pixel. Returns true.
+inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t m0,
+                                  uint32_t m1, uint32_t m2, uint32_t m3) noexcept {
+  using namespace detail;
+  int64_t upper;
+  int64_t lower;
+  std::memcpy(&upper, top, sizeof upper);
+  std::memcpy(&lower, bottom, sizeof lower);
+  const __m128i d = _mm_set_epi64x(lower, upper);
+  const __m128i m = _mm_setr_epi32(static_cast<int32_t>(m0), static_cast<int32_t>(m1),
+                                   static_cast<int32_t>(m2), static_cast<int32_t>(m3));
+  const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
+  const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
+  const __m128i out = MixColor4(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
+  upper = _mm_cvtsi128_si64(out);
+  lower = _mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out));
+  std::memcpy(top, &upper, sizeof upper);
+  std::memcpy(bottom, &lower, sizeof lower);
+  return true;
+}
+
 // Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
 // 255 (0); the alpha stays.
 template <bool subtract>
@@ -138,6 +161,10 @@ inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t c
 
 #else
 inline int32_t AlphaBlendColorRowVector(uint32_t*, int32_t, uint32_t) noexcept { return 0; }
+inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t, uint32_t,
+                                  uint32_t) noexcept {
+  return false;
+}
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
   return 0;
 }

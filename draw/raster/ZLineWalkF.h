@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
+#include "draw/blend/ZBlendPixel.h"
 
 namespace ZRaster {
 
@@ -53,14 +55,33 @@ void Splat(ZBitmap& bitmap, double x, double y, const Op& op) {
   const auto iy = static_cast<int32_t>(y);
   const uint32_t fx = static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u;
   const uint32_t fy = static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u;
+  const uint32_t w11 = (fx + 1) * fy;
+  const uint32_t w10 = (fx + 1) * (255 - fy);
+  const uint32_t w01 = (256 - fx) * fy;
+  const uint32_t w00 = (256 - fx) * (255 - fy);
+  const int64_t width = bitmap.Width();
+  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
+  if (ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2) {
+    uint32_t* p = pixels + ix + iy * width;
+    if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
+      if (ZBlend::AlphaBlendSplatVector(p, p + width, op.color, w00 >> 8, w10 >> 8, w01 >> 8,
+                                        w11 >> 8))
+        return;
+    }
+    if (w11 >= 256) op(p[width + 1], w11 >> 8);
+    if (w10 >= 256) op(p[1], w10 >> 8);
+    if (w01 >= 256) op(p[width], w01 >> 8);
+    if (w00 >= 256) op(p[0], w00 >> 8);
+    return;
+  }
   const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
     if (w < 256 || px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return;
-    op(pixels[px + int64_t{py} * bitmap.Width()], w >> 8);
+    op(pixels[px + int64_t{py} * width], w >> 8);
   };
-  touch(ix + 1, iy + 1, (fx + 1) * fy);
-  touch(ix + 1, iy, (fx + 1) * (255 - fy));
-  touch(ix, iy + 1, (256 - fx) * fy);
-  touch(ix, iy, (256 - fx) * (255 - fy));
+  touch(ix + 1, iy + 1, w11);
+  touch(ix + 1, iy, w10);
+  touch(ix, iy + 1, w01);
+  touch(ix, iy, w00);
 }
 
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.

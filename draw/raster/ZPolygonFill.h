@@ -1,7 +1,7 @@
 #pragma once
 // The scan-line fill of closed outlines: whole pixels at full coverage, the non-zero winding
-// rule counted on the two half-rows of every row, x in 16.16 fixed point recomputed exactly from
-// each edge's end points on every row. A drawer keeps one ZPolygonFill so that the edge list,
+// rule counted on the two half-rows of every row, x in 16.16 fixed point, exactly the rounded
+// value of each edge's end points on every row (stepped in integers, never drifting). A drawer keeps one ZPolygonFill so that the edge list,
 // the active list and the sort's scratch block keep their storage from call to call (and a large
 // outline never puts its scratch on the stack).
 
@@ -25,6 +25,21 @@ struct ZPolygonEdge {
   int32_t direction;
 
   bool operator==(const ZPolygonEdge&) const = default;
+};
+
+// An edge while the fill crosses it. x on each row is stepped exactly, in 32-bit wrapping
+// arithmetic as the record's field: |dx| x 65536 / height splits into a whole step and a
+// remainder carried from row to row; a carry moves x by one more unit toward the bottom.
+struct ZPolygonActiveEdge {
+  int32_t currentX;
+  uint32_t stepX;
+  uint32_t carryX;
+  uint32_t remainder;
+  uint32_t stepRemainder;
+  uint32_t height;
+  int32_t topY;
+  int32_t bottomY;
+  int32_t direction;
 };
 
 class ZPolygonFill {
@@ -55,15 +70,18 @@ class ZPolygonFill {
   // Moves the active list on to the next outline's first row when it ran empty; false when
   // no edge is left.
   bool SkipToNextOutline(int32_t& y);
-  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x.
+  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x (stable:
+  // edges of equal x keep the order they had).
   void Advance(int32_t y);
-  void SortActive();
-  static int64_t Weight(const ZPolygonEdge& edge, int32_t y) noexcept {
+  void InsertionSortActive() noexcept;
+  // Merges edges_[first, last), sorted by x, into the sorted active list.
+  void MergeJoining(size_t first, size_t last);
+  static int64_t Weight(const ZPolygonActiveEdge& edge, int32_t y) noexcept {
     return edge.topY < y && y < edge.bottomY ? 2 * edge.direction : edge.direction;
   }
 
   std::vector<ZPolygonEdge> edges_;
-  std::vector<ZPolygonEdge> active_;
+  std::vector<ZPolygonActiveEdge> active_;
   std::vector<ZPolygonEdge> scratch_;
   size_t next_ = 0;
 };
