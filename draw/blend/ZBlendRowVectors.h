@@ -99,20 +99,22 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
 inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t m0,
                                   uint32_t m1, uint32_t m2, uint32_t m3) noexcept {
   using namespace detail;
-  int64_t upper;
-  int64_t lower;
-  std::memcpy(&upper, top, sizeof upper);
-  std::memcpy(&lower, bottom, sizeof lower);
-  const __m128i d = _mm_set_epi64x(lower, upper);
+  // Pixel by pixel in and out: the splats of a line overlap by one pixel, and a wider load of
+  // pixels the previous splat has just stored would wait for the stores to reach the cache.
+  const __m128i d = _mm_setr_epi32(static_cast<int32_t>(top[0]), static_cast<int32_t>(top[1]),
+                                   static_cast<int32_t>(bottom[0]),
+                                   static_cast<int32_t>(bottom[1]));
   const __m128i m = _mm_setr_epi32(static_cast<int32_t>(m0), static_cast<int32_t>(m1),
                                    static_cast<int32_t>(m2), static_cast<int32_t>(m3));
   const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
   const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
-  const __m128i out = MixColor4(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
-  upper = _mm_cvtsi128_si64(out);
-  lower = _mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out));
-  std::memcpy(top, &upper, sizeof upper);
-  std::memcpy(bottom, &lower, sizeof lower);
+  alignas(16) uint32_t out[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                  MixColor4(d, _mm_set1_epi32(static_cast<int32_t>(color)), a));
+  top[0] = out[0];
+  top[1] = out[1];
+  bottom[0] = out[2];
+  bottom[1] = out[3];
   return true;
 }
 
