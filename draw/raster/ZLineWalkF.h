@@ -65,19 +65,21 @@ template <class Op>
   const auto iy = static_cast<int32_t>(y);
   const uint32_t fx = static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u;
   const uint32_t fy = static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u;
+  const int64_t width = target.width;
+  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
+  const bool inside = ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2;
+  if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
+    if (inside &&
+        ZBlend::AlphaBlendSplatVector(target.pixels + ix + iy * width,
+                                      target.pixels + ix + (iy + 1) * width, op.color, fx, fy))
+      return;
+  }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
   const uint32_t w01 = (256 - fx) * fy;
   const uint32_t w00 = (256 - fx) * (255 - fy);
-  const int64_t width = target.width;
-  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
-  if (ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2) {
+  if (inside) {
     uint32_t* p = target.pixels + ix + iy * width;
-    if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
-      if (ZBlend::AlphaBlendSplatVector(p, p + width, op.color, w00 >> 8, w10 >> 8, w01 >> 8,
-                                        w11 >> 8))
-        return;
-    }
     if (w11 >= 256) op(p[width + 1], w11 >> 8);
     if (w10 >= 256) op(p[1], w10 >> 8);
     if (w01 >= 256) op(p[width], w01 >> 8);
@@ -118,7 +120,7 @@ bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fro
   };
   const ZSplatTarget target(bitmap);
   bool endSplatted = false;
-  WalkSegmentF(p, q, [&](double x, double y) {
+  WalkSegmentF(p, q, [&](double x, double y) __attribute__((always_inline)) {
     if (fromSplatted && at(from, x, y)) return;
     if (at(to, x, y)) {
       if (endSplatted) return;

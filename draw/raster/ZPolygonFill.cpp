@@ -61,13 +61,14 @@ ZPolygonActiveEdge ToActive(const ZPolygonEdge& edge) noexcept {
                             0,
                             static_cast<uint32_t>(step % height),
                             static_cast<uint32_t>(height),
-                            edge.topY,
                             edge.bottomY,
+                            edge.direction,
                             edge.direction};
 }
 
-// x on the next row: top x plus dx x (row - top) x 65536 / height rounded toward top x.
-void StepRow(ZPolygonActiveEdge& edge) noexcept {
+// Moves the edge on to row: x is top x plus dx x (row - top) x 65536 / height rounded toward
+// top x.
+void StepRow(ZPolygonActiveEdge& edge, int32_t row) noexcept {
   uint32_t x = static_cast<uint32_t>(edge.currentX) + edge.stepX;
   if (edge.remainder >= edge.height - edge.stepRemainder) {
     edge.remainder -= edge.height - edge.stepRemainder;
@@ -76,6 +77,7 @@ void StepRow(ZPolygonActiveEdge& edge) noexcept {
     edge.remainder += edge.stepRemainder;
   }
   edge.currentX = static_cast<int32_t>(x);
+  edge.weight = row < edge.bottomY ? 2 * edge.direction : edge.direction;
 }
 
 }  // namespace
@@ -124,33 +126,26 @@ bool ZPolygonFill::SkipToNextOutline(int32_t& y) {
 }
 
 void ZPolygonFill::Advance(int32_t y) {
+  // Ended edges leave, the others step on; each kept edge is then put in place among those
+  // before it. From row to row the order changes only where edges cross, so this insertion
+  // sort is nearly free, and it is stable.
+  ZPolygonActiveEdge* a = active_.data();
+  const size_t count = active_.size();
   size_t kept = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
-    ZPolygonActiveEdge edge = active_[i];
-    if (y >= edge.bottomY) continue;
-    StepRow(edge);
-    active_[kept++] = edge;
+  for (size_t i = 0; i < count; ++i) {
+    if (y >= a[i].bottomY) continue;
+    ZPolygonActiveEdge edge = a[i];
+    StepRow(edge, y + 1);
+    size_t j = kept++;
+    for (; j > 0 && edge.currentX < a[j - 1].currentX; --j) a[j] = a[j - 1];
+    a[j] = edge;
   }
   active_.resize(kept);
-  InsertionSortActive();
   // The joining edges are in x order already (the edge list is sorted by top row, then x): a
   // merge puts them in place, after kept edges of the same x as a stable sort would.
   const size_t joinFrom = next_;
   while (next_ < edges_.size() && edges_[next_].topY == y + 1) ++next_;
   if (next_ > joinFrom) MergeJoining(joinFrom, next_);
-}
-
-void ZPolygonFill::InsertionSortActive() noexcept {
-  // From row to row the order changes only where edges cross: nearly sorted, and stable.
-  ZPolygonActiveEdge* a = active_.data();
-  const size_t count = active_.size();
-  for (size_t i = 1; i < count; ++i) {
-    if (!(a[i].currentX < a[i - 1].currentX)) continue;
-    const ZPolygonActiveEdge moving = a[i];
-    size_t j = i;
-    for (; j > 0 && moving.currentX < a[j - 1].currentX; --j) a[j] = a[j - 1];
-    a[j] = moving;
-  }
 }
 
 void ZPolygonFill::MergeJoining(size_t first, size_t last) {

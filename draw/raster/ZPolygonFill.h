@@ -37,9 +37,10 @@ struct ZPolygonActiveEdge {
   uint32_t remainder;
   uint32_t stepRemainder;
   uint32_t height;
-  int32_t topY;
   int32_t bottomY;
   int32_t direction;
+  // The edge's count on the current row: direction on its end rows, twice it between them.
+  int32_t weight;
 };
 
 class ZPolygonFill {
@@ -73,12 +74,8 @@ class ZPolygonFill {
   // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x (stable:
   // edges of equal x keep the order they had).
   void Advance(int32_t y);
-  void InsertionSortActive() noexcept;
   // Merges edges_[first, last), sorted by x, into the sorted active list.
   void MergeJoining(size_t first, size_t last);
-  static int64_t Weight(const ZPolygonActiveEdge& edge, int32_t y) noexcept {
-    return edge.topY < y && y < edge.bottomY ? 2 * edge.direction : edge.direction;
-  }
 
   std::vector<ZPolygonEdge> edges_;
   std::vector<ZPolygonActiveEdge> active_;
@@ -105,10 +102,10 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
       for (size_t k = 0; k < count;) {
         const int64_t start = std::max((int64_t{active_[k].currentX} + 0xFFFF) >> 16, earliest);
         if (start > clip.x2) break;
-        int64_t sum = Weight(active_[k], y);
+        int64_t sum = active_[k].weight;
         size_t l = k + 1;
         for (; l < count; ++l) {
-          sum += Weight(active_[l], y);
+          sum += active_[l].weight;
           if (sum == 0) break;
         }
         // A run no edge closes (an outline that is not closed) ends the row.
