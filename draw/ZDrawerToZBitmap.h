@@ -24,6 +24,7 @@
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerWithStyle.h"
 #include "draw/blend/ZBlendDispatch.h"
+#include "draw/raster/ZDiscRows.h"
 #include "draw/raster/ZPolygonFill.h"
 
 class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
@@ -142,6 +143,8 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   ZBitmap* target_;
   // The polygon operations' edge storage, kept from call to call.
   ZPolygonFill polygonFill_;
+  // The rows of the last disc's radius.
+  ZDiscRows discRows_;
   uint8_t windowFlag_ = 0;
   int32_t pointCount_ = 0;
   // The chain has written the pixels at its pen point: the next segment leaves them alone.

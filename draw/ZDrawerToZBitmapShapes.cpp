@@ -75,7 +75,9 @@ void ZDrawerToZBitmap::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBl
 void ZDrawerToZBitmap::FillCircle(ZPoint centre, int32_t radius, uint32_t color,
                                   ZBlendMode mode) {
   DrawShape("ZDrawerToZBitmap::FillCircle", color, mode,
-            [&](const auto& blend) { ZDrawFilledCircle(*target_, centre, radius, blend); });
+            [&](const auto& blend) {
+              ZDrawFilledCircle(*target_, centre, radius, blend, &discRows_);
+            });
 }
 
 void ZDrawerToZBitmap::FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color,

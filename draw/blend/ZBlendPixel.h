@@ -53,9 +53,17 @@ inline void MixChannels(uint32_t& pixel, uint32_t paint, uint32_t a, F f) noexce
   pixel = out;
 }
 
-// The mixing rule with a whole target colour.
+// The mixing rule with a whole target colour. The weights sum to at most 256, so each
+// channel's sum fits 16 bits: B with R, and G alone, mix in one product each, the same bytes.
 inline void MixColor(uint32_t& pixel, uint32_t target, uint32_t a) noexcept {
-  MixChannels(pixel, target, a, [](uint32_t, uint32_t r) { return r; });
+  const MixWeights mix(a);
+  const uint32_t rb =
+      (((pixel & 0x00FF00FFu) * mix.destination + (target & 0x00FF00FFu) * mix.target) >> 8) &
+      0x00FF00FFu;
+  const uint32_t g =
+      (((pixel & 0x0000FF00u) * mix.destination + (target & 0x0000FF00u) * mix.target) >> 8) &
+      0x0000FF00u;
+  pixel = (pixel & 0xFF000000u) | rb | g;
 }
 
 // The folded modes: the amount is scaled by a inside g(d, s); no mixing step.

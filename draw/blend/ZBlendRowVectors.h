@@ -93,6 +93,35 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
   return i;
 }
 
+// AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] of a
+// line splat with the fractions fx, fy (0..255) of its point: the weights (256 - fx, fx + 1)
+// across and (255 - fy, fy) down, coverage = weight >> 8 (0 keeps the pixel). Returns true.
+inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t fx,
+                                  uint32_t fy) noexcept {
+  using namespace detail;
+  int64_t upper;
+  int64_t lower;
+  std::memcpy(&upper, top, sizeof upper);
+  std::memcpy(&lower, bottom, sizeof lower);
+  const __m128i d = _mm_set_epi64x(lower, upper);
+  // base + (v ^ s) - s is base - v where s is -1, base + v where it is 0.
+  const auto signed4 = [](__m128i base, __m128i s, uint32_t v) {
+    return _mm_add_epi32(
+        base, _mm_sub_epi32(_mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(v)), s), s));
+  };
+  const __m128i across =
+      signed4(_mm_setr_epi32(256, 1, 256, 1), _mm_setr_epi32(-1, 0, -1, 0), fx);
+  const __m128i down = signed4(_mm_setr_epi32(255, 255, 0, 0), _mm_setr_epi32(-1, -1, 0, 0), fy);
+  // Both factors fit 9 bits and their product 16: the low halves hold it whole.
+  const __m128i m = _mm_srli_epi32(_mm_mullo_epi16(across, down), 8);
+  const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
+  const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
+  const __m128i out = MixColor4(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(out, out));
+  return true;
+}
+
 // Add (or, with subtract, Subtract): each channel moves by ((s + 1) x a) >> 8, saturating at
 // 255 (0); the alpha stays.
 template <bool subtract>
@@ -138,6 +167,9 @@ inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t c
 
 #else
 inline int32_t AlphaBlendColorRowVector(uint32_t*, int32_t, uint32_t) noexcept { return 0; }
+inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
+  return false;
+}
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {
   return 0;
 }

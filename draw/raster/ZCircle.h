@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "draw/ZBitmap.h"
+#include "draw/raster/ZDiscRows.h"
 #include "draw/raster/ZShapeBlend.h"
 
 // Visits every pixel of the anti-aliased one-pixel outline once, as visit(x, y, coverage), with
@@ -90,49 +91,36 @@ void ZDrawCircleOutline(ZBitmap& target, ZPoint centre, int32_t radius, const Bl
   });
 }
 
-// Half width of row i of the disc of radius r (0 when the row is empty).
-inline int64_t ZDiscHalfWidth(int64_t r, int64_t i) noexcept {
-  const double offset = static_cast<double>(static_cast<float>(i < 0 ? -i : i)) - 0.5;
-  const float t = static_cast<float>(static_cast<double>(r * r) - offset * offset);
-  if (t < 0.0f) return -1;
-  return static_cast<int64_t>(std::sqrt(t) + 0.5f);
-}
-
-// Coverage of pixel (j, i) of the rim of the disc of radius r: 255 x (r + 1 - distance), limited
-// to 0..255, rounded half to even.
-inline uint32_t ZDiscRimCoverage(int64_t r, int64_t j, int64_t i) noexcept {
-  const float d = std::sqrt(static_cast<float>(j * j + i * i));
-  const float c = std::clamp((static_cast<float>(r) - d) + 1.0f, 0.0f, 1.0f);
-  return static_cast<uint32_t>(std::nearbyint(c * 255.0f));
-}
-
 // The disc with an anti-aliased rim, row by row from the top, each pixel once. The top and
 // bottom rows of the disc take their rim coverage at every pixel, the other rows at their two
-// ends; that is decided on the whole disc, so the clip never changes a pixel's coverage.
+// ends; that is decided on the whole disc, so the clip never changes a pixel's coverage. rows,
+// when given, keeps the disc's rows for the next disc of the same radius.
 template <class Blend>
-void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& blend) {
+void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& blend,
+                       ZDiscRows* rows = nullptr) {
   if (radius <= 0) return;
   const ZRect clip = target.Clip();
   const int64_t cx = centre.x;
   const int64_t cy = centre.y;
   const int64_t r = radius;
   if (cx - r > clip.x2 || cx + r < clip.x1 || cy - r > clip.y2 || cy + r < clip.y1) return;
+  const bool kept = rows != nullptr && rows->Prepare(radius);
   const int64_t top = std::max(-r, clip.y1 - cy);
   const int64_t bottom = std::min(r, clip.y2 - cy);
   const int64_t width = target.Width();
-  auto rim = [&](uint32_t* row, int64_t j, int64_t i) {
-    const uint32_t coverage = ZDiscRimCoverage(r, j, i);
+  auto put = [&](uint32_t* row, int64_t j, uint32_t coverage) {
     if (coverage != 0) blend(row[cx + j], coverage);
   };
   for (int64_t i = top; i <= bottom; ++i) {
-    const int64_t h = ZDiscHalfWidth(r, i);
+    const int64_t h = kept ? rows->HalfWidth(i) : ZDiscHalfWidth(r, i);
     if (h < 0) continue;
     const int64_t left = std::max(-h, clip.x1 - cx);
     const int64_t right = std::min(h, clip.x2 - cx);
     if (left > right) continue;
     uint32_t* row = target.Pixels() + (cy + i) * width;
     if (i == -r || i == r) {
-      for (int64_t j = left; j <= right; ++j) rim(row, j, i);
+      for (int64_t j = left; j <= right; ++j)
+        put(row, j, kept ? rows->CapCoverage(j) : ZDiscRimCoverage(r, j, i));
       continue;
     }
     // Left to right: the left end, the span, the right end.
@@ -140,8 +128,11 @@ void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Ble
     const bool rightEnd = right == h;
     const int64_t first = leftEnd ? left + 1 : left;
     const int64_t last = rightEnd ? right - 1 : right;
-    if (leftEnd) rim(row, left, i);
+    const auto end = [&](int64_t j) {
+      put(row, j, kept ? rows->EndCoverage(i) : ZDiscRimCoverage(r, j, i));
+    };
+    if (leftEnd) end(left);
     if (first <= last) blend.Span(row + cx + first, static_cast<int32_t>(last - first + 1));
-    if (rightEnd) rim(row, right, i);
+    if (rightEnd) end(right);
   }
 }

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
+#include "draw/blend/ZBlendPixel.h"
 
 namespace ZRaster {
 
@@ -43,31 +45,63 @@ void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit&& visit) {
   for (double x = p.x, y = p.y; !(y > q.y + kEnd); x += sx, y += sy) visit(x, y);
 }
 
+// The bitmap's fields a run of splats reads, taken once: the pixel stores could otherwise make
+// every splat read them again.
+struct ZSplatTarget {
+  explicit ZSplatTarget(ZBitmap& bitmap) noexcept
+      : pixels(bitmap.Pixels()), width(bitmap.Width()), clip(bitmap.Clip()) {}
+  uint32_t* pixels;
+  int64_t width;
+  ZRect clip;
+};
+
 // The 2 x 2 splat of (x, y): weights summing to 65535, coverage w >> 8, a pixel touched only
 // when w >= 256 and it lies inside the clip.
 template <class Op>
-void Splat(ZBitmap& bitmap, double x, double y, const Op& op) {
-  const ZRect& clip = bitmap.Clip();
-  uint32_t* pixels = bitmap.Pixels();
+[[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
+                                         const Op& op) {
+  const ZRect& clip = target.clip;
   const auto ix = static_cast<int32_t>(x);
   const auto iy = static_cast<int32_t>(y);
   const uint32_t fx = static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u;
   const uint32_t fy = static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u;
+  const int64_t width = target.width;
+  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
+  const bool inside = ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2;
+  if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
+    if (inside &&
+        ZBlend::AlphaBlendSplatVector(target.pixels + ix + iy * width,
+                                      target.pixels + ix + (iy + 1) * width, op.color, fx, fy))
+      return;
+  }
+  const uint32_t w11 = (fx + 1) * fy;
+  const uint32_t w10 = (fx + 1) * (255 - fy);
+  const uint32_t w01 = (256 - fx) * fy;
+  const uint32_t w00 = (256 - fx) * (255 - fy);
+  if (inside) {
+    uint32_t* p = target.pixels + ix + iy * width;
+    if (w11 >= 256) op(p[width + 1], w11 >> 8);
+    if (w10 >= 256) op(p[1], w10 >> 8);
+    if (w01 >= 256) op(p[width], w01 >> 8);
+    if (w00 >= 256) op(p[0], w00 >> 8);
+    return;
+  }
   const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
     if (w < 256 || px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return;
-    op(pixels[px + int64_t{py} * bitmap.Width()], w >> 8);
+    op(target.pixels[px + int64_t{py} * width], w >> 8);
   };
-  touch(ix + 1, iy + 1, (fx + 1) * fy);
-  touch(ix + 1, iy, (fx + 1) * (255 - fy));
-  touch(ix, iy + 1, (256 - fx) * fy);
-  touch(ix, iy, (256 - fx) * (255 - fy));
+  touch(ix + 1, iy + 1, w11);
+  touch(ix + 1, iy, w10);
+  touch(ix, iy + 1, w01);
+  touch(ix, iy, w00);
 }
 
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.
 template <class Op>
 void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) {
   if (bitmap.Pixels() == nullptr || !ClipSegmentF(bitmap.Clip(), from, to)) return;
-  WalkSegmentF(from, to, [&](double x, double y) { Splat(bitmap, x, y, op); });
+  const ZSplatTarget target(bitmap);
+  WalkSegmentF(from, to, [&](double x, double y) { Splat(target, x, y, op); });
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
@@ -84,17 +118,18 @@ bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fro
   const auto at = [](ZDoublePoint j, double x, double y) {
     return std::fabs(j.x - x) < kJoint && std::fabs(j.y - y) < kJoint;
   };
+  const ZSplatTarget target(bitmap);
   bool endSplatted = false;
-  WalkSegmentF(p, q, [&](double x, double y) {
+  WalkSegmentF(p, q, [&](double x, double y) __attribute__((always_inline)) {
     if (fromSplatted && at(from, x, y)) return;
     if (at(to, x, y)) {
       if (endSplatted) return;
       endSplatted = true;
     }
-    Splat(bitmap, x, y, op);
+    Splat(target, x, y, op);
   });
   if (!endSplatted && (at(to, p.x, p.y) || at(to, q.x, q.y))) {
-    Splat(bitmap, to.x, to.y, op);
+    Splat(target, to.x, to.y, op);
     endSplatted = true;
   }
   return endSplatted;

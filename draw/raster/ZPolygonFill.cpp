@@ -48,20 +48,36 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, auto&& addEdge, 
   return true;
 }
 
-// The edge's x on row, 16.16: the offset from top x grows exactly with the row, rounded toward
-// top x; the sum wraps to 32 bits as the record's field does.
-int32_t XOnRow(const ZPolygonEdge& edge, int32_t row) noexcept {
+// An edge joining the fill on its top row, at x = top x.
+ZPolygonActiveEdge ToActive(const ZPolygonEdge& edge) noexcept {
   const int64_t dx = int64_t{edge.bottomX} - edge.topX;
-  const int64_t dy = int64_t{row} - edge.topY;
-  const int64_t height = int64_t{edge.bottomY} - edge.topY;
-  int64_t offset;
-  if (dx >= -32768 && dx < 32768 && dy < (int64_t{1} << 31)) {
-    offset = dx * dy * 65536 / height;
+  const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
+  // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
+  const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
+  const auto whole = static_cast<uint32_t>(step / height);
+  return ZPolygonActiveEdge{edge.currentX,
+                            dx < 0 ? 0u - whole : whole,
+                            dx < 0 ? 0xFFFFFFFFu : 1u,
+                            0,
+                            static_cast<uint32_t>(step % height),
+                            static_cast<uint32_t>(height),
+                            edge.bottomY,
+                            edge.direction,
+                            edge.direction};
+}
+
+// Moves the edge on to row: x is top x plus dx x (row - top) x 65536 / height rounded toward
+// top x.
+void StepRow(ZPolygonActiveEdge& edge, int32_t row) noexcept {
+  uint32_t x = static_cast<uint32_t>(edge.currentX) + edge.stepX;
+  if (edge.remainder >= edge.height - edge.stepRemainder) {
+    edge.remainder -= edge.height - edge.stepRemainder;
+    x += edge.carryX;
   } else {
-    offset = static_cast<int64_t>(static_cast<__int128>(dx) * dy * 65536 / height);
+    edge.remainder += edge.stepRemainder;
   }
-  return static_cast<int32_t>((static_cast<uint32_t>(edge.topX) << 16) +
-                              static_cast<uint32_t>(static_cast<uint64_t>(offset)));
+  edge.currentX = static_cast<int32_t>(x);
+  edge.weight = row < edge.bottomY ? 2 * edge.direction : edge.direction;
 }
 
 }  // namespace
@@ -104,27 +120,49 @@ int32_t ZPolygonFill::Begin() {
 bool ZPolygonFill::SkipToNextOutline(int32_t& y) {
   if (next_ == edges_.size()) return false;
   y = edges_[next_].topY;
-  while (next_ < edges_.size() && edges_[next_].topY == y) active_.push_back(edges_[next_++]);
+  while (next_ < edges_.size() && edges_[next_].topY == y)
+    active_.push_back(ToActive(edges_[next_++]));
   return true;
 }
 
 void ZPolygonFill::Advance(int32_t y) {
+  // Ended edges leave, the others step on; each kept edge is then put in place among those
+  // before it. From row to row the order changes only where edges cross, so this insertion
+  // sort is nearly free, and it is stable.
+  ZPolygonActiveEdge* a = active_.data();
+  const size_t count = active_.size();
   size_t kept = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
-    ZPolygonEdge edge = active_[i];
-    if (y >= edge.bottomY) continue;
-    edge.currentX = XOnRow(edge, y + 1);
-    active_[kept++] = edge;
+  for (size_t i = 0; i < count; ++i) {
+    if (y >= a[i].bottomY) continue;
+    ZPolygonActiveEdge edge = a[i];
+    StepRow(edge, y + 1);
+    size_t j = kept++;
+    for (; j > 0 && edge.currentX < a[j - 1].currentX; --j) a[j] = a[j - 1];
+    a[j] = edge;
   }
   active_.resize(kept);
-  while (next_ < edges_.size() && edges_[next_].topY == y + 1) active_.push_back(edges_[next_++]);
-  SortActive();
+  // The joining edges are in x order already (the edge list is sorted by top row, then x): a
+  // merge puts them in place, after kept edges of the same x as a stable sort would.
+  const size_t joinFrom = next_;
+  while (next_ < edges_.size() && edges_[next_].topY == y + 1) ++next_;
+  if (next_ > joinFrom) MergeJoining(joinFrom, next_);
 }
 
-void ZPolygonFill::SortActive() {
-  if (scratch_.size() < active_.size()) scratch_.resize(active_.size());
-  ZMergeSortWithScratch(active_.data(), static_cast<int32_t>(active_.size()), scratch_.data(),
-                        [](const ZPolygonEdge& left, const ZPolygonEdge& right) {
-                          return right.currentX < left.currentX;
-                        });
+void ZPolygonFill::MergeJoining(size_t first, size_t last) {
+  const size_t kept = active_.size();
+  const size_t joining = last - first;
+  active_.resize(kept + joining);
+  ZPolygonActiveEdge* a = active_.data();
+  const ZPolygonEdge* join = edges_.data() + first;
+  // From the back: on equal x the joining edge goes last.
+  size_t i = kept;
+  size_t j = joining;
+  size_t out = kept + joining;
+  while (j > 0) {
+    if (i > 0 && join[j - 1].currentX < a[i - 1].currentX) {
+      a[--out] = a[--i];
+    } else {
+      a[--out] = ToActive(join[--j]);
+    }
+  }
 }

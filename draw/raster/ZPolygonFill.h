@@ -1,7 +1,7 @@
 #pragma once
 // The scan-line fill of closed outlines: whole pixels at full coverage, the non-zero winding
-// rule counted on the two half-rows of every row, x in 16.16 fixed point recomputed exactly from
-// each edge's end points on every row. A drawer keeps one ZPolygonFill so that the edge list,
+// rule counted on the two half-rows of every row, x in 16.16 fixed point, exactly the rounded
+// value of each edge's end points on every row (stepped in integers, never drifting). A drawer keeps one ZPolygonFill so that the edge list,
 // the active list and the sort's scratch block keep their storage from call to call (and a large
 // outline never puts its scratch on the stack).
 
@@ -25,6 +25,22 @@ struct ZPolygonEdge {
   int32_t direction;
 
   bool operator==(const ZPolygonEdge&) const = default;
+};
+
+// An edge while the fill crosses it. x on each row is stepped exactly, in 32-bit wrapping
+// arithmetic as the record's field: |dx| x 65536 / height splits into a whole step and a
+// remainder carried from row to row; a carry moves x by one more unit toward the bottom.
+struct ZPolygonActiveEdge {
+  int32_t currentX;
+  uint32_t stepX;
+  uint32_t carryX;
+  uint32_t remainder;
+  uint32_t stepRemainder;
+  uint32_t height;
+  int32_t bottomY;
+  int32_t direction;
+  // The edge's count on the current row: direction on its end rows, twice it between them.
+  int32_t weight;
 };
 
 class ZPolygonFill {
@@ -55,15 +71,14 @@ class ZPolygonFill {
   // Moves the active list on to the next outline's first row when it ran empty; false when
   // no edge is left.
   bool SkipToNextOutline(int32_t& y);
-  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x.
+  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x (stable:
+  // edges of equal x keep the order they had).
   void Advance(int32_t y);
-  void SortActive();
-  static int64_t Weight(const ZPolygonEdge& edge, int32_t y) noexcept {
-    return edge.topY < y && y < edge.bottomY ? 2 * edge.direction : edge.direction;
-  }
+  // Merges edges_[first, last), sorted by x, into the sorted active list.
+  void MergeJoining(size_t first, size_t last);
 
   std::vector<ZPolygonEdge> edges_;
-  std::vector<ZPolygonEdge> active_;
+  std::vector<ZPolygonActiveEdge> active_;
   std::vector<ZPolygonEdge> scratch_;
   size_t next_ = 0;
 };
@@ -87,10 +102,10 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
       for (size_t k = 0; k < count;) {
         const int64_t start = std::max((int64_t{active_[k].currentX} + 0xFFFF) >> 16, earliest);
         if (start > clip.x2) break;
-        int64_t sum = Weight(active_[k], y);
+        int64_t sum = active_[k].weight;
         size_t l = k + 1;
         for (; l < count; ++l) {
-          sum += Weight(active_[l], y);
+          sum += active_[l].weight;
           if (sum == 0) break;
         }
         // A run no edge closes (an outline that is not closed) ends the row.

@@ -52,7 +52,8 @@ struct ZShapeBlend {
           for (int32_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | rgb;
           return;
         }
-        done = ZBlend::AlphaBlendColorRowVector(pixels, count, color);
+        // Runs shorter than the vector's four pixels (a polygon's slivers) skip its set-up.
+        if (count >= 4) done = ZBlend::AlphaBlendColorRowVector(pixels, count, color);
       } else if constexpr (M == Add || M == Subtract) {
         constexpr int32_t kChunk = 64;
         if (count >= 8) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -34,12 +35,13 @@ void ZEnvelopeCurve::Reserve(int32_t pointCount) {
   const auto n = static_cast<size_t>(std::max(pointCount, 2));
   points_.reserve(n);
   smoothing_.reserve(n);
+  corners_.reserve(n);
   // Two flat ends, one segment per pair of points and one corner per point.
   segments_.reserve(2 * n + 1);
 }
 
 int32_t ZEnvelopeCurve::GetReservedPoints() const {
-  const auto n = std::min({points_.capacity(), smoothing_.capacity(),
+  const auto n = std::min({points_.capacity(), smoothing_.capacity(), corners_.capacity(),
                            segments_.capacity() == 0 ? 0 : (segments_.capacity() - 1) / 2});
   return static_cast<int32_t>(n);
 }
@@ -233,6 +235,9 @@ void ZEnvelopeCurve::GetSmoothingWindow(int32_t index, double& left, double& rig
 void ZEnvelopeCurve::SmoothCorners() {
   const auto n = static_cast<int32_t>(points_.size());
   bool nonzeroSeen = false;
+  // The walk runs from the last point back and reads only segments f and f + 1, which the
+  // corners after them do not move: inserting them all at the end gives the same list.
+  corners_.clear();
   for (int32_t f = n - 1; f >= 0; --f) {
     const ZControlPoint& p = points_[static_cast<size_t>(f)];
     if ((f < n - 1 && std::fabs(p.x - points_[static_cast<size_t>(f + 1)].x) <= kFlat) ||
@@ -261,9 +266,23 @@ void ZEnvelopeCurve::SmoothCorners() {
                                    yl + sl * d, rx, yr)
             : ZEnvelopeSegmentSlot(std::in_place_type<ZCubicSegment>, rx, lx, yl, sl, rx, yr, sr);
     Segment(f).EndX = lx;
-    segments_.insert(segments_.begin() + f + 1, corner);
+    corners_.push_back({f, corner});
     if (std::fabs(yr) >= kSame) nonzeroSeen = true;
     if (!nonzeroSeen) zeroTail_ = rx;
+  }
+  InsertCorners();
+}
+
+void ZEnvelopeCurve::InsertCorners() {
+  if (corners_.empty()) return;
+  auto read = segments_.size();
+  for (const CornerRecord& c : corners_) segments_.push_back(c.slot);
+  auto write = segments_.size();
+  // From the back: corners_ holds the last segment's corner first.
+  for (const CornerRecord& c : corners_) {
+    const auto after = static_cast<size_t>(c.after);
+    while (read > after + 1) segments_[--write] = std::move(segments_[--read]);
+    segments_[--write] = c.slot;
   }
 }
 
@@ -284,6 +303,7 @@ void ZEnvelopeCurve::Clear() {
   builtEnvelope_ = nullptr;
   std::vector<ZControlPoint>().swap(points_);
   std::vector<SmoothingRecord>().swap(smoothing_);
+  std::vector<CornerRecord>().swap(corners_);
   std::vector<ZEnvelopeSegmentSlot>().swap(segments_);
   cursorSegment_ = 0;
 }

@@ -98,6 +98,7 @@ class ZEnvelopeCurve {
   void AddPairSegment(const ZControlPoint& p, const ZControlPoint& q, int32_t endIndex);
   void FillSmoothSegments();
   void SmoothCorners();
+  void InsertCorners();
   // The corner window [Lx, Rx] around point index.
   void GetSmoothingWindow(int32_t index, double& left, double& right) const;
   // The segment that holds x, walking from the cursor; the cursor moves there.
@@ -109,6 +110,12 @@ class ZEnvelopeCurve {
 
   std::vector<ZControlPoint> points_;
   std::vector<SmoothingRecord> smoothing_;
+  // The corners of one build, each to follow its segment; put in place in one pass at the end.
+  struct CornerRecord {
+    int32_t after;
+    ZEnvelopeSegmentSlot slot;
+  };
+  std::vector<CornerRecord> corners_;
   std::vector<ZEnvelopeSegmentSlot> segments_;
   int32_t builtRevision_ = -1;
   const ZEnvelope* builtEnvelope_ = nullptr;

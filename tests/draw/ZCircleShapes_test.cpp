@@ -242,3 +242,19 @@ TEST(ZShapeFrame, ModesOutside1To26DrawNothingAndFailuresAreLoggedUnderTheirName
   EXPECT_EQ(Coverages(bitmap).size(), 64u);
   for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap.Pixels()[i], 0xFF102030u);
 }
+
+TEST(ZFillCircle, ADrawerKeepsTheRowsOfOneRadiusOnly) {
+  // One drawer through radii that change, repeat and pass the largest kept one; each disc equals
+  // the one computed without kept rows.
+  ZBitmap kept = ClearedBitmap(160, 160);
+  ZDrawerToZBitmap drawer(&kept);
+  for (const int32_t radius : {5, 5, 1, ZDiscRows::kMaxRadius, ZDiscRows::kMaxRadius + 1, 3, 2, 5}) {
+    kept.Fill(0);
+    drawer.FillCircle(ZPoint{80, 75}, radius, 0x80FFFFFFu, M::AlphaBlend);
+    ZBitmap direct = ClearedBitmap(160, 160);
+    ZDrawFilledCircle(direct, ZPoint{80, 75}, radius, ZShapeBlend<M::AlphaBlend>{0x80FFFFFFu});
+    ASSERT_EQ(std::vector<uint32_t>(kept.Pixels(), kept.Pixels() + 160 * 160),
+              std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 160 * 160))
+        << radius;
+  }
+}

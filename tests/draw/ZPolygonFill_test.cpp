@@ -229,3 +229,100 @@ TEST(ZPolygonFill, VerticesThatCannotBeFormedRefuseTheWholeOutline) {
   EXPECT_TRUE(Filled({{INT32_MAX, 0}, {0, 10}, {0, 0}}, ZPoint{1, 0}).empty());
   EXPECT_TRUE(Filled({{0, INT32_MIN}, {10, 10}, {0, 10}}, ZPoint{0, -1}).empty());
 }
+
+namespace {
+
+// Counts the writes of a fill in each pixel.
+struct ZCountingSpan {
+  void Span(uint32_t* pixels, int32_t count) const {
+    for (int32_t i = 0; i < count; ++i) ++pixels[i];
+  }
+};
+
+// The scan line fill computed plainly: each row's x from the end points by one division, the
+// crossing list carried from row to row and stably sorted again, runs formed as the fill does.
+std::vector<uint32_t> ReferenceCounts(std::vector<ZPolygonEdge> edges, const ZRect& clip,
+                                      int32_t width, int32_t height) {
+  std::vector<uint32_t> counts(size_t(width) * size_t(height), 0);
+  if (edges.empty()) return counts;
+  std::stable_sort(edges.begin(), edges.end(), [](const ZPolygonEdge& a, const ZPolygonEdge& b) {
+    if (a.topY != b.topY) return a.topY < b.topY;
+    if (a.currentX != b.currentX) return a.currentX < b.currentX;
+    if (a.bottomX != b.bottomX) return a.bottomX < b.bottomX;
+    return a.topX < b.topX;
+  });
+  const auto xOnRow = [](const ZPolygonEdge& e, int32_t row) {
+    const __int128 offset = static_cast<__int128>(int64_t{e.bottomX} - e.topX) *
+                            (int64_t{row} - e.topY) * 65536 / (int64_t{e.bottomY} - e.topY);
+    return static_cast<int32_t>((static_cast<uint32_t>(e.topX) << 16) +
+                                static_cast<uint32_t>(static_cast<uint64_t>(offset)));
+  };
+  const auto weight = [](const ZPolygonEdge& e, int32_t y) -> int64_t {
+    return e.topY < y && y < e.bottomY ? 2 * e.direction : e.direction;
+  };
+  std::vector<ZPolygonEdge> active;
+  size_t next = 0;
+  for (int32_t y = edges.front().topY; y <= clip.y2; ++y) {
+    std::vector<ZPolygonEdge> kept;
+    for (ZPolygonEdge e : active)
+      if (y <= e.bottomY) {
+        e.currentX = xOnRow(e, y);
+        kept.push_back(e);
+      }
+    if (kept.empty() && next < edges.size() && y < edges[next].topY) y = edges[next].topY;
+    if (y > clip.y2) break;
+    while (next < edges.size() && edges[next].topY == y) kept.push_back(edges[next++]);
+    if (kept.empty()) break;
+    std::stable_sort(kept.begin(), kept.end(), [](const ZPolygonEdge& a, const ZPolygonEdge& b) {
+      return a.currentX < b.currentX;
+    });
+    active = kept;
+    if (y < clip.y1) continue;
+    int64_t earliest = std::numeric_limits<int64_t>::min();
+    for (size_t k = 0; k < active.size();) {
+      const int64_t start = std::max((int64_t{active[k].currentX} + 0xFFFF) >> 16, earliest);
+      if (start > clip.x2) break;
+      int64_t sum = weight(active[k], y);
+      size_t l = k + 1;
+      for (; l < active.size(); ++l) {
+        sum += weight(active[l], y);
+        if (sum == 0) break;
+      }
+      if (l == active.size()) break;
+      const int64_t end = std::max(int64_t{active[l].currentX >> 16}, start);
+      earliest = end + 1;
+      for (int64_t x = std::max(start, int64_t{clip.x1}); x <= std::min(end, int64_t{clip.x2}); ++x)
+        ++counts[size_t(x + int64_t{y} * width)];
+      k = l + 1;
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+TEST(ZPolygonFill, RandomOutlinesMatchThePlainScanLineFill) {
+  // Small grids give many edges of equal x joining and crossing; far vertices give steep and
+  // long edges whose 16.16 x wraps.
+  std::mt19937 rng(4242);
+  constexpr int32_t kSize = 40;
+  for (int round = 0; round < 400; ++round) {
+    const int32_t grid = round % 3 == 0 ? 8 : 44;
+    std::vector<ZPoint> points(3 + rng() % 40);
+    for (ZPoint& p : points) {
+      p = ZPoint{int32_t(rng() % grid) - 2, int32_t(rng() % grid) - 2};
+      if (round % 5 == 4 && rng() % 4 == 0) p.x = (rng() % 2 == 0 ? -1 : 1) * int32_t(30000 + rng() % 20000);
+    }
+    ZPolygonFill fill;
+    ASSERT_TRUE(fill.SetOutline(std::span<const ZPoint>(points), ZPoint{}));
+    const std::vector<ZPolygonEdge> edges(fill.Edges().begin(), fill.Edges().end());
+    ZBitmap bitmap(ZSize{kSize, kSize});
+    bitmap.Fill(0);
+    const ZRect clip{int32_t(rng() % 6), int32_t(rng() % 6), kSize - 1 - int32_t(rng() % 6),
+                     kSize - 1 - int32_t(rng() % 6)};
+    bitmap.SetClipRect(clip);
+    fill.Fill(bitmap, ZCountingSpan{});
+    const std::vector<uint32_t> got(bitmap.Pixels(), bitmap.Pixels() + kSize * kSize);
+    ASSERT_EQ(got, ReferenceCounts(edges, clip, kSize, kSize)) << "round " << round;
+  }
+}

@@ -523,3 +523,16 @@ TEST(ZEnvelopeCurve, TheLastCachedPointIsOrderedAgainstTheFirstLivePoint) {
 }
 
 }  // namespace
+
+TEST(ZEnvelopeCurve, RoundedCornersStandBetweenTheirSegments) {
+  // Every point rounds its corner: the segments' ends must still run left to right, each corner
+  // right after the segment it shortened.
+  ZEnvelope envelope;
+  FillRising(envelope, 12);
+  ZEnvelopeCurve curve;
+  curve.Build(envelope, false, false);
+  ASSERT_GT(curve.GetSegmentCount(), 13);
+  for (int32_t i = 1; i < curve.GetSegmentCount(); ++i)
+    EXPECT_LE(curve.GetSegment(i - 1).EndX, curve.GetSegment(i).EndX) << i;
+  for (double x = 0.0; x <= 1.0; x += 0.01) EXPECT_TRUE(std::isfinite(curve.Evaluate(x))) << x;
+}
