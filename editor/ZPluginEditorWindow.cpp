@@ -11,6 +11,7 @@
 #include "editor/rack/ZRackWindow.h"
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -19,6 +20,7 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
     : ZPluginWindow(parent, name, plugin), plainMode(plain) {
   if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
   clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
+  if (context != nullptr) context->Windows().tickEvent.AddListener(this, &ZPluginEditorWindow::OnStateTick);
 }
 
 void ZPluginEditorWindow::OpenRackWindow() {

@@ -27,6 +27,7 @@ class ZRackWindow;
 class ZSkinSelector;
 class ZTrackerBase;
 class ZXMLItem;
+struct ZGuiTickPayload;
 struct ZParameterEvent;
 
 class ZPluginPresets;
@@ -187,7 +188,10 @@ class ZPluginEditorWindow : public ZPluginWindow {
     ZSkinSelector* button = nullptr;
     int32_t action = -1;
     ZString presetId;
+    // The normalized position last painted, for the buttons that show a state.
+    double shown = 0.0;
   };
+  void OnStateTick(ZGuiTickPayload* payload);
   // Runs the button's action; a ZException it throws is shown in an error box.
   void OnTopBarButton(ZControlEventPayload* payload);
   void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }

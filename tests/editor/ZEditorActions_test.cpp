@@ -18,6 +18,8 @@
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 #include "tests/widgets/files/ZFileWidgetsFixture.h"
+#include "values/ZInt8Value.h"
+#include "values/ZNumericValue.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/skin/ZSkinSelector.h"
 
@@ -44,12 +46,24 @@ class RecordedPresetActions : public ZEditorPresetActions {
   void StepPreset(int32_t step, const ZString& presetId) override {
     calls.push_back("step " + std::to_string(step) + " " + presetId.ToUtf8());
   }
-  void SwitchABSlot() override { calls.push_back("switch"); }
+  void SwitchABSlot() override {
+    calls.push_back("switch");
+    const int8_t a = aSelected.Get();
+    aSelected.Set(bSelected.Get());
+    bSelected.Set(a);
+  }
   void CopyABSlot() override { calls.push_back("copy"); }
   void ApplyOversamplingChoice(bool updateLatency) override {
     calls.push_back(updateLatency ? "oversampling latency" : "oversampling");
   }
   ZString PresetsFolder() override { return folder; }
+  ZNormalizedValue& ABSelectedValue(uint8_t slot) override {
+    return slot == 0 ? aSelected : bSelected;
+  }
+  ZNormalizedValue& OversamplingChoiceValue() override { return oversampling; }
+  ZInt8Value aSelected{ZValueRef<int8_t>::Own(1), 0, 1};
+  ZInt8Value bSelected{ZValueRef<int8_t>::Own(0), 0, 1};
+  ZIntValue oversampling{ZValueRef<int32_t>::Own(0), 0, 3};
   std::vector<std::string> calls;
   ZString folder;
 };
@@ -203,6 +217,49 @@ TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {
   EXPECT_EQ(actions.calls, (std::vector<std::string>{"copy", "random '' new", "random '' vary",
                                                       "step -1 Main", "step 1 Main", "switch",
                                                       "oversampling latency"}));
+}
+
+// A top-bar button that counts its repaints.
+class CountingSelector : public ZSkinSelector {
+ public:
+  CountingSelector(ZControl* parent, const char* word)
+      : ZSkinSelector(parent, ZString::FromCString(word), nullptr, false) {}
+  void Invalidate() override {
+    ++repaints;
+    ZSkinSelector::Invalidate();
+  }
+  int32_t repaints = 0;
+};
+
+TEST_F(EditorActionsTest, StateButtonsShowTheProductsValuesAndRepaintWhenTheyMove) {
+  ZXMLItem element{ZString("control")};
+  auto* a = new CountingSelector(editor.get(), "a");
+  auto* b = new CountingSelector(editor.get(), "B");
+  auto* oversampling = new CountingSelector(editor.get(), "oversampling");
+  editor->ConnectTopBarAction(*a, ZString("a"), element);
+  editor->ConnectTopBarAction(*b, ZString("B"), element);
+  editor->ConnectTopBarAction(*oversampling, ZString("oversampling"), element);
+  ASSERT_EQ(a->GetValue(), &actions.aSelected);
+  ASSERT_EQ(b->GetValue(), &actions.bSelected);
+  ASSERT_EQ(oversampling->GetValue(), &actions.oversampling);
+
+  ZGuiTickPayload tick{nullptr, &module->Windows()};
+  const auto repaints = [&] {
+    a->repaints = b->repaints = oversampling->repaints = 0;
+    module->Windows().tickEvent.ExecuteImmediately(&tick);
+    return std::vector<int32_t>{a->repaints, b->repaints, oversampling->repaints};
+  };
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{0, 0, 0})) << "nothing moved";
+  // The click on "b" reaches the product, which moves both slot values.
+  b->ExecuteOnChange();
+  EXPECT_EQ(actions.calls.back(), "switch");
+  EXPECT_EQ(actions.bSelected.GetNormalized(), 1.0);
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{1, 1, 0}));
+  // A choice the product loads shows at the next tick; a click applies the button's choice.
+  actions.oversampling.Set(2);
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{0, 0, 1}));
+  oversampling->ExecuteOnChange();
+  EXPECT_EQ(actions.calls.back(), "oversampling latency");
 }
 
 TEST_F(EditorActionsTest, GuiSwitchesOnceTheClickWasHandledAndUndoRedoReachThePlugIn) {
