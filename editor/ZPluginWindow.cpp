@@ -29,6 +29,8 @@ void ZPluginWindow::OnGuiTick(ZGuiTickPayload* /*payload*/) {
   plugin_.ProcessUpdateIfEditorShown();
 }
 
+double ZPluginWindow::HostTempo() const { return plugin_.GetLastTempo(); }
+
 void ZPluginWindow::OnResize(ZPoint oldSize, ZPoint newSize) {
   ZControl::OnResize(oldSize, newSize);
   if (newSize != reportedSize_) {
