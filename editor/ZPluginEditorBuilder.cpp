@@ -21,6 +21,7 @@
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinNeedle.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
@@ -378,10 +379,21 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &selector->scale.x;
       if (mp->GetMode() != ZMultiParameter::kModeTrigger) attach(*selector);
       else {
-        auto& link = triggerLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*selector, mp));
+        auto& link = drivenLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*selector, mp));
         selector->switchedOn.AddListener(link.get(), &ZEditorControlLink::OnPressed);
       }
       leader = selector;
+    } else if (detail::IsEditorWord(type, "menu") && mp != nullptr) {
+      bool created = false;
+      ZNormalizedValue* menuValue = mp->GetMenuValue(created);
+      auto* menu = new ZSkinMenu(this, target, menuValue, created);
+      control = menu;
+      menu->LoadSkin(element, images);
+      scale = &menu->scale.x;
+      attach(*menu);
+      auto& link = drivenLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*menu, mp));
+      menu->changeEvents[0].AddListener(link.get(), &ZEditorControlLink::OnStepChosen);
+      leader = nullptr;  // the knob's follow link reaches tracker controls only
     } else if (detail::IsEditorWord(type, "slider") && mp != nullptr) {
       auto* slider = new ZSkinSlider(this, target, value, false);
       control = slider;

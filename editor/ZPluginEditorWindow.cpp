@@ -38,7 +38,7 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   }
   placements.clear();
   controlLinks_.clear();
-  triggerLinks_.clear();
+  drivenLinks_.clear();
   analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();
@@ -57,7 +57,7 @@ void ZPluginEditorWindow::OnSwitchGUI(ZControlEventPayload* /*payload*/) {
   placements.clear();
   Plugin().ClearEditorControls();
   controlLinks_.clear();
-  triggerLinks_.clear();
+  drivenLinks_.clear();
   analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();

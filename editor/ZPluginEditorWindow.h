@@ -207,7 +207,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   std::atomic<int32_t> building_{0};
   // One per control a multiparameter drives; emptied with the placements.
   std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
-  std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
+  // The Trigger buttons' and the menus' links to the multiparameter they set.
+  std::vector<std::unique_ptr<ZEditorControlLink>> drivenLinks_;
   // The analysers of the built description; their graphs are children.
   std::vector<std::unique_ptr<ZEditorAnalyzer>> analyzers_;
   std::vector<TopBarButton> topBarButtons_;

@@ -23,7 +23,9 @@
 #include "values/ZValue.h"
 #include "views/analysis/ZTuner.h"
 #include "views/graph/ZGraphEditor.h"
+#include "values/ZCaptionChoiceValue.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
@@ -262,6 +264,58 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   EXPECT_EQ(dynamic_cast<ZSkinSlider*>(second.children[0])->follower, second.children[1]);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
+}
+
+TEST_F(EditorBuilderTest, AMenuListsTheStepsOrBanksAndItsChoiceSetsTheMultiparameter) {
+  ZMultiParameter& steps = plugin.MP(7);
+  steps.StepCount.GetValue().Set(5);
+  ZMultiParameterRig::Move(steps, 0.5);
+  ZMultiParameter& banks = plugin.MP(8);
+  banks.Mode = ZMultiParameter::kModeBanks;
+  banks.BankCount = 3;
+  banks.BankName = {ZString(), ZString("~<b>Mid</b>"), ZString("Low")};
+  ZMultiParameter& numbered = plugin.MP(9);
+  numbered.Mode = ZMultiParameter::kModeBanks;
+  numbered.BankCount = 2;
+  numbered.ValueMode = ZMultiParameter::kValueBankNumber;
+  for (const char* target : {"8", "8", "9", "10"}) {
+    Control(root, {{"type", "menu"}, {"target", target}, {"size", "40,12"}});
+  }
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 4u);
+  const auto menuValue = [this](size_t i) {
+    auto* menu = dynamic_cast<ZSkinMenu*>(window.children[i]);
+    return menu != nullptr ? dynamic_cast<ZCaptionChoiceValue*>(menu->GetValue()) : nullptr;
+  };
+  const auto texts = [&](size_t i) {
+    std::vector<std::string> out;
+    for (const ZCaptionRef& caption : menuValue(i)->GetCaptions()) out.push_back(caption.GetText().ToUtf8());
+    return out;
+  };
+  ASSERT_NE(menuValue(0), nullptr);
+  // Both menus of one multiparameter show its one list value.
+  EXPECT_EQ(menuValue(1), menuValue(0));
+  std::vector<std::string> stepTexts;
+  for (int32_t i = 0; i < 5; ++i) stepTexts.push_back(steps.ValueToText(i / 4.0).ToUtf8());
+  EXPECT_EQ(texts(0), stepTexts);
+  EXPECT_EQ(menuValue(0)->GetIndex(), 2);
+  // An empty name is an empty entry, a "~" name shows its markup.
+  EXPECT_EQ(texts(2), (std::vector<std::string>{"", "", "Low"}));
+  EXPECT_EQ(menuValue(2)->GetCaptions()[0].Get().GetRichText(), nullptr);
+  EXPECT_NE(menuValue(2)->GetCaptions()[1].Get().GetRichText(), nullptr);
+  EXPECT_EQ(texts(3), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(steps.EditorControls.size(), 2u);
+
+  // A chosen entry sets the multiparameter; a host change moves the menu.
+  menuValue(0)->SetIndex(4);
+  window.children[0]->ExecuteOnChange();
+  EXPECT_DOUBLE_EQ(steps.Value.GetNormalized(), 1.0);
+  ZMultiParameterRig::Move(steps, 0.25);
+  steps.UpdateControls();
+  EXPECT_EQ(menuValue(0)->GetIndex(), 1);
+  menuValue(2)->SetIndex(2);
+  window.children[2]->ExecuteOnChange();
+  EXPECT_DOUBLE_EQ(banks.Value.GetNormalized(), 1.0);
 }
 
 TEST_F(EditorBuilderTest, TheFirstSizeIsSetOnlyOnTheFirstBuildAndTheSwitchBuildsTheOtherVariant) {
