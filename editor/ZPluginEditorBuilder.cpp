@@ -20,6 +20,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinImage.h"
+#include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinNeedle.h"
@@ -440,6 +441,13 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &needle->scale.x;
       attach(*needle);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
+    } else if (detail::IsEditorWord(type, "units") && mp != nullptr) {
+      auto* button = new ZSkinButton(this, target, *mp->GetValueParameter());
+      control = button;
+      button->LoadSkin(element, images);
+      scale = &button->scale.x;
+      attach(*button);
+      leader = button;
     } else if (detail::IsEditorWord(type, "set") && mp != nullptr) {
       auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
       control = area;
