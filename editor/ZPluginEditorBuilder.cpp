@@ -18,9 +18,10 @@
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "widgets/controls/ZValueControl.h"
 #include "widgets/skin/ZSkinAttributes.h"
-#include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinButton.h"
+#include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinNeedle.h"
@@ -319,7 +320,14 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   const auto attach = [&](ZControl& shown) {
     ZParameter& parameter = *mp->GetValueParameter();
     ZPluginWindow::AttachParameter(shown, parameter);
-    parameter.OnChangePosted.AddListener(linkFor(shown), &ZEditorControlLink::OnParameterChanged);
+    ZEditorControlLink* link = linkFor(shown);
+    parameter.OnChangePosted.AddListener(link, &ZEditorControlLink::OnParameterChanged);
+    // A control that writes the value itself has its edits applied and sent to the host.
+    auto* valueControl = dynamic_cast<ZValueControl*>(&shown);
+    if (valueControl != nullptr && valueControl->GetValue() == mp->Value.GetValueObject()) {
+      link->edited = &parameter;
+      shown.changeEvents[0].AddListener(link, &ZEditorControlLink::OnControlEdited);
+    }
   };
   // A stepped multiparameter drags without option 16; a meter only shows.
   const auto trackerRules = [&](ZTrackerBase& tracker) {
