@@ -533,3 +533,48 @@ TEST_F(EditorBuilderTest, ASecondDisplayOnOneTapLeavesTheFirstShowingAndTheEdito
 }
 
 }  // namespace
+
+namespace {
+
+// Opening and closing an editor of every kind of control a hundred times leaves the plug-in as
+// it was: no control, selector or display behind, nothing leaked (ASan).
+TEST_F(EditorBuilderTest, OpeningAndClosingTheEditorAHundredTimesLeavesNothingBehind) {
+  Image("knob", 24, 48);
+  plugin.MP(1).StepCount.GetValue().Set(4);
+  Control(root, {{"target", "1"}, {"image", "knob"}});
+  Control(root, {{"type", "menu"}, {"target", "2"}, {"size", "40,12"}});
+  Control(root, {{"type", "menu"}, {"target", "2"}, {"size", "40,12"}});
+  Control(root, {{"type", "slider"}, {"target", "3"}, {"size", "20,40"}});
+  Control(root, {{"type", "switch"}, {"target", "4"}, {"size", "20,20"}, {"hideonbypass", "1"}});
+  Control(root, {{"type", "units"}, {"target", "5"}, {"size", "30,12"}});
+  Control(root, {{"type", "lock"}, {"target", "6,7"}, {"size", "10,10"}});
+  Image("handle", 8, 8);
+  Control(root, {{"type", "xypad"}, {"target", "8"}, {"target2", "9"}, {"image", "handle"}, {"size", "40,40"}});
+  Control(root, {{"type", "analyzer"}, {"source", "1"}, {"size", "60,30"}});
+  Control(root, {{"type", "tuner"}, {"source", "2"}, {"size", "60,30"}});
+  Control(root, {{"target", "gui"}, {"size", "10,10"}});
+  ZBitmap frame(ZSize{200, 100});
+  for (int32_t round = 0; round < 100; ++round) {
+    auto editor = std::make_unique<ZPluginEditorWindow>(nullptr, ZString("Lowdrift"), plugin, false);
+    editor->images.cache = &cache;
+    std::string error;
+    try {
+      editor->BuildGUI(&root);
+    } catch (const ZException& e) {
+      error = e.GetMessage().ToUtf8();
+    }
+    ASSERT_EQ(error, "") << round;
+    ASSERT_EQ(editor->children.size(), 11u) << round;
+    editor->size = {200, 100};
+    editor->OnResize({0, 0}, editor->size);
+    editor->PerformPaintDispatch(frame);
+    editor.reset();
+    plugin.ClearEditorControls();
+    for (int32_t i = 0; i < 9; ++i) {
+      ASSERT_TRUE(plugin.MP(i).EditorControls.empty()) << round << " " << i;
+      ASSERT_EQ(plugin.MP(i).SelectorValue, nullptr) << round << " " << i;
+    }
+  }
+}
+
+}  // namespace
