@@ -18,6 +18,7 @@
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterMenuValue.h"
 #include "widgets/controls/ZValueControl.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinButton.h"
@@ -293,6 +294,17 @@ ZControl* ZPluginEditorWindow::BuildDisplay(ZXMLItem& element, bool analyzer, co
   return tuner;
 }
 
+void ZPluginEditorWindow::ShowMarkupEntries(ZMultiParameter& mp) {
+  auto* menu = dynamic_cast<ZMultiParameterMenuValue*>(mp.SelectorValue);
+  if (menu == nullptr) return;
+  std::vector<ZCaptionRef> captions = menu->GetCaptions();
+  for (size_t i = 0; i < mp.SelectorItems.size() && i < captions.size(); ++i) {
+    const auto* item = dynamic_cast<const ZMultiParameterSelectorItem*>(mp.SelectorItems[i].get());
+    if (item != nullptr && item->markup) captions[i].Modify().SetMarkup(item->text);
+  }
+  menu->SetCaptions(std::move(captions));
+}
+
 bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
@@ -395,6 +407,7 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     } else if (detail::IsEditorWord(type, "menu") && mp != nullptr) {
       bool created = false;
       ZNormalizedValue* menuValue = mp->GetMenuValue(created);
+      if (created) ShowMarkupEntries(*mp);
       auto* menu = new ZSkinMenu(this, target, menuValue, created);
       control = menu;
       menu->LoadSkin(element, images);

@@ -12,6 +12,7 @@
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -20,7 +21,9 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
     : ZPluginWindow(parent, name, plugin), plainMode(plain) {
   if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
   clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
-  if (context != nullptr) context->Windows().tickEvent.AddListener(this, &ZPluginEditorWindow::OnStateTick);
+  if (context != nullptr) {
+    context->Windows().tickEvent.AddListener(this, &ZPluginEditorWindow::OnStateTick);
+  }
 }
 
 void ZPluginEditorWindow::OpenRackWindow() {

@@ -181,6 +181,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZMultiParameter& XYPadPartner(ZXMLItem& element);
   // A pad over a multiparameter of at least three banks shows them, captioned by their names.
   void ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp);
+  // The menu value's markup entries (bank names after "~") shown parsed.
+  void ShowMarkupEntries(ZMultiParameter& mp);
   // "enableparams": one switch parameter per item, each repainting the control.
   void ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element);
   // The action of a top-bar button, by its entry in the action table.

@@ -193,34 +193,31 @@ void ZMultiParameter::OnSelectorChanged() {
 ZSelectionRecord* ZMultiParameter::BuildValueList(
     std::vector<std::unique_ptr<ZSelectorItem>>& items, ZSelectionRecord*& place) {
   if (!items.empty()) return place;
-  const auto add = [&items](ZCaptionRef caption) {
-    items.push_back(std::make_unique<ZMultiParameterSelectorItem>(std::move(caption)));
+  const auto add = [&items](const ZString& text, bool markup) {
+    items.push_back(std::make_unique<ZMultiParameterSelectorItem>(text, markup));
   };
   const double defaultValue = Value.GetDefaultNormalized();
   int32_t selected = 0;
   int32_t defaultIndex = 0;
   if (Mode != kModeBanks) {
     const int32_t n = std::max(StepCount.GetValue().Get(), int32_t{2});
-    for (int32_t i = 0; i < n; ++i) add(ZCaptionRef::FromString(ValueToText(double(i) / (n - 1)), 0));
+    for (int32_t i = 0; i < n; ++i) {
+      add(ValueToText(double(i) / (n - 1)), false);
+    }
     selected = static_cast<int32_t>(std::nearbyint(EditorNormalizedValue() * (n - 1)));
     defaultIndex = static_cast<int32_t>(std::nearbyint((n - 1) * defaultValue));
   } else {
     const int32_t banks = std::max(BankCount, 1);
     for (int32_t i = 0; i < banks; ++i) {
       if (ValueMode == kValueBankNumber) {
-        add(ZCaptionRef::FromString(ZString::FromInteger(i + 1, 10, 0, u'0'), 0));
+        add(ZString::FromInteger(i + 1, 10, 0, u'0'), false);
         continue;
       }
       const auto at = static_cast<size_t>(i);
       ZString name = at < BankNameCheck.size() ? BankNameCheck[at] : ZString();
       if (name.IsEmpty() && at < BankName.size()) name = BankName[at];
-      if (name.Length() > 0 && name[0] == u'~') {
-        ZCaptionRef caption;
-        caption.Modify().SetMarkup(name.Mid(1, name.Length() - 1));
-        add(std::move(caption));
-      } else {
-        add(ZCaptionRef::FromString(name, 0));
-      }
+      const bool markup = name.Length() > 0 && name[0] == u'~';
+      add(markup ? name.Mid(1, name.Length() - 1) : name, markup);
     }
     const auto r = static_cast<int64_t>(std::nearbyint(SelectorSpan() * Value.GetValue().Get()));
     selected = static_cast<int32_t>(((r % banks) + banks) % banks);

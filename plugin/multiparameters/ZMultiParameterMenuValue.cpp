@@ -10,7 +10,7 @@ ZMultiParameterMenuValue::ZMultiParameterMenuValue(
   captions.reserve(items.size());
   for (const std::unique_ptr<ZSelectorItem>& item : items) {
     const auto* entry = dynamic_cast<const ZMultiParameterSelectorItem*>(item.get());
-    captions.push_back(entry != nullptr ? entry->caption : ZCaptionRef::FromString(ZString(), 0));
+    captions.push_back(ZCaptionRef::FromString(entry != nullptr ? entry->text : ZString(), 0));
   }
   SetCaptions(std::move(captions));
   SetDefaultIndex(defaultIndex);

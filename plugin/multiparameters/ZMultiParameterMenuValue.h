@@ -7,22 +7,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "core/ZString.h"
 #include "plugin/multiparameters/ZMultiParameterControls.h"
 #include "values/ZCaption.h"
 #include "values/ZCaptionChoiceValue.h"
 
-// One entry: a step's value text or a bank's name.
+// One entry: a step's value text or a bank's name; markup: the text is rich-text markup, which
+// the editor's controls show parsed.
 class ZMultiParameterSelectorItem : public ZSelectorItem {
  public:
-  explicit ZMultiParameterSelectorItem(ZCaptionRef text) : caption(std::move(text)) {}
-  ZCaptionRef caption;
+  ZMultiParameterSelectorItem(ZString entryText, bool isMarkup)
+      : text(std::move(entryText)), markup(isMarkup) {}
+  ZString text;
+  bool markup = false;
 };
 
 class ZMultiParameterMenuValue : public ZCaptionChoiceValue, public ZSelectionRecord {
  public:
-  // items: ZMultiParameterSelectorItem entries; selected and defaultIndex within them.
+  // items: ZMultiParameterSelectorItem entries, each caption its plain text; selected and
+  // defaultIndex within them.
   ZMultiParameterMenuValue(const std::vector<std::unique_ptr<ZSelectorItem>>& items,
                            int32_t selected, int32_t defaultIndex);
 

@@ -41,5 +41,7 @@ void ZDialogServices::Install() noexcept {
   static ZDialogPresetInfoEditor namer;
   if (ZMessageBoxes::Installed() == nullptr) ZMessageBoxes::Install(&boxes);
   if (ZPresetInfoEditor::Installed() == nullptr) ZPresetInfoEditor::Install(&namer);
-  if (!ZValuePopups::HasTextEntryOpener()) ZValuePopups::SetTextEntryOpener(&ZValueTextDialog::Open);
+  if (!ZValuePopups::HasTextEntryOpener()) {
+    ZValuePopups::SetTextEntryOpener(&ZValueTextDialog::Open);
+  }
 }
