@@ -224,6 +224,18 @@ TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequenc
   PanelRecorder time;
   ZTimeValue(ZValueRef<double>::Own(0.0), 0.0, 10.0).AddEntryPanel(time);
   EXPECT_EQ(time.panels, std::vector<Panel>{Panel::TempoSync});
+  // A value whose text carries its unit: the unit after the last blank decides.
+  struct UnitCase {
+    const char* text;
+    std::vector<Panel> panels;
+  } units[] = {{"250 ms", {Panel::TempoSync}}, {"5 MS", {Panel::TempoSync}}, {" ms", {}},
+               {"440 Hz", {Panel::NoteToFrequency}}, {"15 Hz", {}}, {"-30 Hz", {}},
+               {"2.5 kHz", {Panel::NoteToFrequency}}, {"12 dB", {}}, {"440Hz", {}}};
+  for (const UnitCase& c : units) {
+    PanelRecorder unit;
+    detail::AddPanelForUnitWord(unit, ZString::FromCString(c.text));
+    EXPECT_EQ(unit.panels, c.panels) << c.text;
+  }
   // Other values offer nothing.
   PanelRecorder none;
   const char* const names[] = {"Off", "On"};
