@@ -40,14 +40,20 @@ ZPluginEditorWindow::FileRequest SettingsFileRequest(bool save) {
 
 using Window = ZPluginEditorWindow;
 
-// One row per top-bar word; "rack" and later words join here.
+// One row per top-bar word; "rack" and later words join here. shows: the product's value the
+// button shows and sets, for the buttons that show a state.
 struct TopBarAction {
   const char* word;
   void (*run)(Window& window, ZControl& button, const ZString& presetId);
+  ZNormalizedValue* (*shows)(ZEditorPresetActions& actions) = nullptr;
 };
 
 void StepPreset(Window& window, int32_t step, const ZString& presetId) {
   if (window.presetActions != nullptr) window.presetActions->StepPreset(step, presetId);
+}
+
+void SwitchAB(Window& window) {
+  if (window.presetActions != nullptr) window.presetActions->SwitchABSlot();
 }
 
 const TopBarAction kTopBarActions[] = {
@@ -65,17 +71,14 @@ const TopBarAction kTopBarActions[] = {
     {"oversampling",
      [](Window& w, ZControl&, const ZString&) {
        if (w.presetActions != nullptr) w.presetActions->ApplyOversamplingChoice(true);
-     }},
+     },
+     [](ZEditorPresetActions& a) { return &a.OversamplingChoiceValue(); }},
     {"gui", [](Window& w, ZControl&, const ZString&) { w.PostGUISwitch(); }},
     {"copyab", [](Window& w, ZControl&, const ZString&) { w.CopyABOrSettingsFile(); }},
-    {"a",
-     [](Window& w, ZControl&, const ZString&) {
-       if (w.presetActions != nullptr) w.presetActions->SwitchABSlot();
-     }},
-    {"b",
-     [](Window& w, ZControl&, const ZString&) {
-       if (w.presetActions != nullptr) w.presetActions->SwitchABSlot();
-     }},
+    {"a", [](Window& w, ZControl&, const ZString&) { SwitchAB(w); },
+     [](ZEditorPresetActions& a) { return &a.ABSelectedValue(0); }},
+    {"b", [](Window& w, ZControl&, const ZString&) { SwitchAB(w); },
+     [](ZEditorPresetActions& a) { return &a.ABSelectedValue(1); }},
     {"undo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Undo(); }},
     {"redo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Redo(); }},
     {"menu", [](Window& w, ZControl&, const ZString&) { w.OnSettingsMenu(); }},
@@ -156,8 +159,14 @@ void ZPluginEditorWindow::ConnectTopBarAction(ZSkinSelector& button, const ZStri
   }
   for (size_t i = 0; i < std::size(kTopBarActions); ++i) {
     if (!detail::IsEditorWord(word, kTopBarActions[i].word)) continue;
-    topBarButtons_.push_back({&button, static_cast<int32_t>(i),
-                              element.GetAttributeText(ZXMLKey("presetid"), ZString())});
+    TopBarButton entry{&button, static_cast<int32_t>(i),
+                       element.GetAttributeText(ZXMLKey("presetid"), ZString())};
+    if (kTopBarActions[i].shows != nullptr && presetActions != nullptr) {
+      ZNormalizedValue* shown = kTopBarActions[i].shows(*presetActions);
+      button.SetValue(shown, false);
+      entry.shown = shown->GetNormalized();
+    }
+    topBarButtons_.push_back(entry);
     button.changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarButton);
     return;
   }
@@ -208,5 +217,16 @@ void ZPluginEditorWindow::OnBypassChanged(ZParameterEvent* /*event*/) {
     if (value == nullptr || value->GetNormalized() == on) continue;
     value->SetNormalized(on);
     button->Invalidate();
+  }
+}
+
+// The product changes what the state buttons show outside their clicks (the other slot's
+// button, a loaded state): each repaints at the next tick after its value moved.
+void ZPluginEditorWindow::OnStateTick(ZGuiTickPayload* /*payload*/) {
+  for (TopBarButton& entry : topBarButtons_) {
+    const ZNormalizedValue* value = entry.action >= 0 ? entry.button->GetValue() : nullptr;
+    if (value == nullptr || value->GetNormalized() == entry.shown) continue;
+    entry.shown = value->GetNormalized();
+    entry.button->Invalidate();
   }
 }

@@ -9,9 +9,10 @@
 
 class ZEditorControlLink : public ZMultiParameterControl {
  public:
-  // trigger: the Trigger multiparameter the control fires on each press, or null.
-  explicit ZEditorControlLink(ZControl& control, ZMultiParameter* trigger = nullptr)
-      : control_(control), trigger_(trigger) {}
+  // driven: the multiparameter the control's presses fire (a Trigger) or its chosen entries
+  // set (a menu), or null.
+  explicit ZEditorControlLink(ZControl& control, ZMultiParameter* driven = nullptr)
+      : control_(control), driven_(driven) {}
 
   void SetEnabled(bool enabled) override { control_.SetEnabled(enabled); }
   bool SetVisible(bool visible) override { return control_.SetVisible(visible); }
@@ -20,12 +21,21 @@ class ZEditorControlLink : public ZMultiParameterControl {
 
   // Listener of the parameter's deferred change: the control shows the new value.
   void OnParameterChanged(ZParameterEvent*) { control_.Invalidate(); }
+  // Listener of the control's change: the parameter it edits applies the value, tells the host
+  // and its listeners.
+  void OnControlEdited(ZControlEventPayload*) {
+    if (edited != nullptr) edited->NotifyChanged(true, false, true);
+  }
 
-  void OnPressed(ZControlEventPayload*) { trigger_->OnButtonPressed(); }
+  void OnPressed(ZControlEventPayload*) { driven_->OnButtonPressed(); }
+  void OnStepChosen(ZControlEventPayload*) { driven_->OnStepChosen(); }
 
   ZControl& Control() const noexcept { return control_; }
 
+  // The parameter whose value the control writes, or null.
+  ZParameter* edited = nullptr;
+
  private:
   ZControl& control_;
-  ZMultiParameter* trigger_;
+  ZMultiParameter* driven_;
 };

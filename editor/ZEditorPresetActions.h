@@ -10,6 +10,8 @@
 
 #include "core/ZString.h"
 
+class ZNormalizedValue;
+
 class ZEditorPresetActions {
  public:
   virtual ~ZEditorPresetActions() = default;
@@ -25,4 +27,8 @@ class ZEditorPresetActions {
   virtual void ApplyOversamplingChoice(bool updateLatency) = 0;
   // The user's folder of the main preset set (created when missing).
   virtual ZString PresetsFolder() = 0;
+  // What the "a" (slot 0) and "b" (slot 1) buttons show: 1 while the slot is current. Not owned.
+  virtual ZNormalizedValue& ABSelectedValue(uint8_t slot) = 0;
+  // What the "oversampling" button shows and sets: the oversampling choice. Not owned.
+  virtual ZNormalizedValue& OversamplingChoiceValue() = 0;
 };

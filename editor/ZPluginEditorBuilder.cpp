@@ -18,9 +18,13 @@
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterMenuValue.h"
+#include "widgets/controls/ZValueControl.h"
 #include "widgets/skin/ZSkinAttributes.h"
+#include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinNeedle.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
@@ -291,6 +295,17 @@ ZControl* ZPluginEditorWindow::BuildDisplay(ZXMLItem& element, bool analyzer, co
   return tuner;
 }
 
+void ZPluginEditorWindow::ShowMarkupEntries(ZMultiParameter& mp) {
+  auto* menu = dynamic_cast<ZMultiParameterMenuValue*>(mp.SelectorValue);
+  if (menu == nullptr) return;
+  std::vector<ZCaptionRef> captions = menu->GetCaptions();
+  for (size_t i = 0; i < mp.SelectorItems.size() && i < captions.size(); ++i) {
+    const auto* item = dynamic_cast<const ZMultiParameterSelectorItem*>(mp.SelectorItems[i].get());
+    if (item != nullptr && item->markup) captions[i].Modify().SetMarkup(item->text);
+  }
+  menu->SetCaptions(std::move(captions));
+}
+
 bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader) {
   ZAudioPlugin& plugin = Plugin();
   const ZString type = element.GetAttributeText(ZXMLKey("type"), ZString());
@@ -318,7 +333,14 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
   const auto attach = [&](ZControl& shown) {
     ZParameter& parameter = *mp->GetValueParameter();
     ZPluginWindow::AttachParameter(shown, parameter);
-    parameter.OnChangePosted.AddListener(linkFor(shown), &ZEditorControlLink::OnParameterChanged);
+    ZEditorControlLink* link = linkFor(shown);
+    parameter.OnChangePosted.AddListener(link, &ZEditorControlLink::OnParameterChanged);
+    // A control that writes the value itself has its edits applied and sent to the host.
+    auto* valueControl = dynamic_cast<ZValueControl*>(&shown);
+    if (valueControl != nullptr && valueControl->GetValue() == mp->Value.GetValueObject()) {
+      link->edited = &parameter;
+      shown.changeEvents[0].AddListener(link, &ZEditorControlLink::OnControlEdited);
+    }
   };
   // A stepped multiparameter drags without option 16; a meter only shows.
   const auto trackerRules = [&](ZTrackerBase& tracker) {
@@ -379,10 +401,22 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &selector->scale.x;
       if (mp->GetMode() != ZMultiParameter::kModeTrigger) attach(*selector);
       else {
-        auto& link = triggerLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*selector, mp));
+        auto& link = drivenLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*selector, mp));
         selector->switchedOn.AddListener(link.get(), &ZEditorControlLink::OnPressed);
       }
       leader = selector;
+    } else if (detail::IsEditorWord(type, "menu") && mp != nullptr) {
+      bool created = false;
+      ZNormalizedValue* menuValue = mp->GetMenuValue(created);
+      if (created) ShowMarkupEntries(*mp);
+      auto* menu = new ZSkinMenu(this, target, menuValue, created);
+      control = menu;
+      menu->LoadSkin(element, images);
+      scale = &menu->scale.x;
+      attach(*menu);
+      auto& link = drivenLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*menu, mp));
+      menu->changeEvents[0].AddListener(link.get(), &ZEditorControlLink::OnStepChosen);
+      leader = nullptr;  // the knob's follow link reaches tracker controls only
     } else if (detail::IsEditorWord(type, "slider") && mp != nullptr) {
       auto* slider = new ZSkinSlider(this, target, value, false);
       control = slider;
@@ -429,6 +463,13 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       scale = &needle->scale.x;
       attach(*needle);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
+    } else if (detail::IsEditorWord(type, "units") && mp != nullptr) {
+      auto* button = new ZSkinButton(this, target, *mp->GetValueParameter());
+      control = button;
+      button->LoadSkin(element, images);
+      scale = &button->scale.x;
+      attach(*button);
+      leader = button;
     } else if (detail::IsEditorWord(type, "set") && mp != nullptr) {
       auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
       control = area;

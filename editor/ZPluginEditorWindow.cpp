@@ -11,6 +11,8 @@
 #include "editor/rack/ZRackWindow.h"
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
@@ -19,6 +21,9 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
     : ZPluginWindow(parent, name, plugin), plainMode(plain) {
   if (!plainMode) guiSwitchEvent.AddListener(this, &ZPluginEditorWindow::OnSwitchGUI);
   clickEvents[1].AddListener(this, &ZPluginEditorWindow::OnRightClick);
+  if (context != nullptr) {
+    context->Windows().tickEvent.AddListener(this, &ZPluginEditorWindow::OnStateTick);
+  }
 }
 
 void ZPluginEditorWindow::OpenRackWindow() {
@@ -36,7 +41,7 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   }
   placements.clear();
   controlLinks_.clear();
-  triggerLinks_.clear();
+  drivenLinks_.clear();
   analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();
@@ -67,7 +72,7 @@ void ZPluginEditorWindow::Rebuild() {
   placements.clear();
   Plugin().ClearEditorControls();
   controlLinks_.clear();
-  triggerLinks_.clear();
+  drivenLinks_.clear();
   analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();

@@ -27,6 +27,7 @@ class ZRackWindow;
 class ZSkinSelector;
 class ZTrackerBase;
 class ZXMLItem;
+struct ZGuiTickPayload;
 struct ZParameterEvent;
 
 class ZPluginPresets;
@@ -190,6 +191,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZMultiParameter& XYPadPartner(ZXMLItem& element);
   // A pad over a multiparameter of at least three banks shows them, captioned by their names.
   void ShowBanks(ZSkinXYPad& pad, ZMultiParameter& mp);
+  // The menu value's markup entries (bank names after "~") shown parsed.
+  void ShowMarkupEntries(ZMultiParameter& mp);
   // "enableparams": one switch parameter per item, each repainting the control.
   void ReadEnablingParameters(ZSkinOrderControl& order, ZXMLItem& element);
   // The action of a top-bar button, by its entry in the action table.
@@ -197,7 +200,10 @@ class ZPluginEditorWindow : public ZPluginWindow {
     ZSkinSelector* button = nullptr;
     int32_t action = -1;
     ZString presetId;
+    // The normalized position last painted, for the buttons that show a state.
+    double shown = 0.0;
   };
+  void OnStateTick(ZGuiTickPayload* payload);
   // Runs the button's action; a ZException it throws is shown in an error box.
   void OnTopBarButton(ZControlEventPayload* payload);
   void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }
@@ -213,7 +219,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   std::atomic<int32_t> building_{0};
   // One per control a multiparameter drives; emptied with the placements.
   std::vector<std::unique_ptr<ZEditorControlLink>> controlLinks_;
-  std::vector<std::unique_ptr<ZEditorControlLink>> triggerLinks_;
+  // The Trigger buttons' and the menus' links to the multiparameter they set.
+  std::vector<std::unique_ptr<ZEditorControlLink>> drivenLinks_;
   // The analysers of the built description; their graphs are children.
   std::vector<std::unique_ptr<ZEditorAnalyzer>> analyzers_;
   std::vector<TopBarButton> topBarButtons_;

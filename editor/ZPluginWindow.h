@@ -2,19 +2,20 @@
 
 // ZPluginWindow: the root window of a plug-in's editor, the window a host embeds. It runs the
 // plug-in's editor updates from the GUI tick, tells the host adapter when its size changes, and
-// knows which hosts take keyboard input away from plug-in windows.
+// knows which hosts take keyboard input away from plug-in windows and the tempo its host plays.
 //
 // Threads: [main thread] everything, on the host's GUI thread.
 
 #include "gui/ZControl.h"
 #include "gui/ZWindowSystem.h"
+#include "widgets/dialogs/ZHostTempoSource.h"
 #include "widgets/values/ZParameterBinding.h"
 
 class ZAudioPlugin;
 class ZParameter;
 struct ZGuiTickPayload;
 
-class ZPluginWindow : public ZControl {
+class ZPluginWindow : public ZControl, public ZHostTempoSource {
  public:
   // parent: the GUI context's root control, or null for a free-standing editor window.
   ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin);
@@ -24,6 +25,9 @@ class ZPluginWindow : public ZControl {
   void OnResize(ZPoint oldSize, ZPoint newSize) override;
   // The host closes the editor, not a key or a click inside it.
   void Close() override {}
+  // A left press on a control that shows a host parameter begins the host's automation gesture
+  // on it, the release (after the control saw it) ends it: one gesture per drag or click.
+  int32_t RouteEvent(ZInputEvent& event) override;
 
   // Switches plug-in keyboard input off in system when the plug-in's host wants that.
   void ApplyHostSettings(ZWindowSystem& system) const;
@@ -36,12 +40,18 @@ class ZPluginWindow : public ZControl {
   int32_t HostParameterAt(ZPoint point);
 
   ZAudioPlugin& Plugin() const noexcept { return plugin_; }
+  // The tempo the plug-in last heard from its host, for the values typed in its windows.
+  double HostTempo() const override;
   ZPoint ReportedSize() const noexcept { return reportedSize_; }
 
  private:
   void OnGuiTick(ZGuiTickPayload* payload);
 
+  // The host parameter of the gesture under way, or -1.
+  void Touch(int32_t index, int32_t kind);
+
   ZAudioPlugin& plugin_;
   ZPoint reportedSize_{0, 0};
+  int32_t touched_ = -1;
   bool hostKeepsKeyboard_ = false;
 };

@@ -238,12 +238,11 @@ void CustomPlugin::CreateParameters() {
   for (std::vector<double>& row : settings.ABValues)
     row.assign(static_cast<size_t>(publicCount), 0.0);
   const int32_t maxFactor = settings.ReadInt("maxoversampling", 8);
-  settings.MaxOversampling =
+  settings.SetMaxOversampling(
       maxFactor < 2
           ? 0
           : std::min(static_cast<int32_t>(std::floor(std::log2(static_cast<double>(maxFactor)))),
-                     ZSettingsObject::kMaxOversamplingExponent);
-  settings.Oversampling = std::min(settings.Oversampling, settings.MaxOversampling);
+                     ZSettingsObject::kMaxOversamplingExponent));
   ResizableEditor = settings.ReadInt("resizable", 1) != 0;
 
   const int32_t blockSize = settings.ReadInt("smartinterpolation", 32);

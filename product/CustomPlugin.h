@@ -112,6 +112,10 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void UpdateABButtons() { Settings->SyncABSwitches(); }
   // Capture, the other slot becomes current, apply it.
   void SwitchABSlot() override;
+  ZNormalizedValue& ABSelectedValue(uint8_t slot) override {
+    return slot == 0 ? Settings->ASelectedValue : Settings->BSelectedValue;
+  }
+  ZNormalizedValue& OversamplingChoiceValue() override { return Settings->OversamplingChoice; }
   // Capture, then the other slot becomes a copy of the current one (values, preset names and
   // folders); the multiparameters stay as they are.
   void CopyABSlot() override;

@@ -6,8 +6,9 @@
 
 void CustomPlugin::ApplyOversamplingChoice(bool updateLatency) {
   ZSettingsObject& settings = *Settings;
-  settings.Oversampling = std::clamp(settings.Oversampling, 0, settings.MaxOversampling);
-  SetOversamplingFactor(int32_t{1} << settings.Oversampling);
+  const int32_t choice = std::clamp(settings.Oversampling.load(), 0, settings.MaxOversampling);
+  settings.Oversampling = choice;
+  SetOversamplingFactor(int32_t{1} << choice);
   if (updateLatency) UpdateLatency();
 }
 

@@ -68,12 +68,14 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
   if (!context.IsStoring()) SetBypass(bypassed);
 
   ZSettingsObject& settings = *Settings;
-  detail::StoreNumber(context, ZXMLKey("Oversampling"), settings.Oversampling, 0);
+  int32_t oversampling = settings.Oversampling;
+  detail::StoreNumber(context, ZXMLKey("Oversampling"), oversampling, 0);
   if (!context.IsStoring()) {
-    settings.Oversampling = std::clamp(settings.Oversampling, 0, settings.MaxOversampling);
+    oversampling = std::clamp(oversampling, 0, settings.MaxOversampling);
+    settings.Oversampling = oversampling;
     // In force with the next set-up; the load's own set-up reports the latency.
     OversamplingNormal.GetValue().SetIndex(
-        detail::OversamplingIndexOfFactor(int32_t{1} << settings.Oversampling));
+        detail::OversamplingIndexOfFactor(int32_t{1} << oversampling));
   }
 
   detail::StoreFlag(context, ZXMLKey("AB"), settings.ABIndex, false);

@@ -377,6 +377,20 @@ void detail::AddFrequencyPanel(ZValueEntryDialog& dialog, double minHz, double m
   if (maxHz > 20.0 && minHz < 20000.0) dialog.AddPanel(ZValueEntryDialog::Panel::NoteToFrequency);
 }
 
+void detail::AddPanelForUnitWord(ZValueEntryDialog& dialog, const ZString& text) {
+  const int32_t blank = text.FindLastNoCase(ZString(" "), text.Length() - 1);
+  if (blank < 0) return;
+  const ZString unit = text.Mid(blank + 1, text.Length() - blank - 1);
+  const auto is = [&unit](const char* word) {
+    return ZString::CompareNoCase(unit.Ref(), ZString::FromCString(word).Ref()) == 0;
+  };
+  if (text.Length() > 3 && is("ms")) {
+    dialog.AddPanel(ZValueEntryDialog::Panel::TempoSync);
+  } else if (is("kHz") || (is("Hz") && ReadLeadingInteger(text) >= 20)) {
+    dialog.AddPanel(ZValueEntryDialog::Panel::NoteToFrequency);
+  }
+}
+
 void ZNumericValue::AddEntryPanel(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, GetMin(), GetMax());
 }

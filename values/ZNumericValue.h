@@ -24,6 +24,10 @@ int64_t ReadLeadingInteger(const ZString& text);
 bool StartsWithInteger(const ZString& text);
 // The note-to-frequency panel for a range that reaches into 20 Hz .. 20 kHz.
 void AddFrequencyPanel(ZValueEntryDialog& dialog, double minHz, double maxHz);
+// The panel the unit after the last blank of a value text asks for: "ms" (texts longer than 3
+// units) note lengths, "kHz", or "Hz" after a whole number of 20 or more, the note-to-frequency
+// panel; nothing for other units or a text without a blank.
+void AddPanelForUnitWord(ZValueEntryDialog& dialog, const ZString& text);
 
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZStringScanner.h"
 #include "core/ZValueTexts.h"
+#include "values/ZValueEntryDialog.h"
 #include "values/ZValueTextReaders.h"
 
 namespace detail {
@@ -195,6 +196,10 @@ bool ZRatioValue::ParseDisplayText(const ZString& text, double& value) const {
 }
 
 bool ZNumericMaxOffValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }
+
+void ZTimeValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  dialog.AddPanel(ZValueEntryDialog::Panel::TempoSync);
+}
 
 void ZLogFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax()));

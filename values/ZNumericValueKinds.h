@@ -114,6 +114,8 @@ class ZTimeValue : public detail::ZCurved<ZNumericValue, detail::ZQuarticCurve> 
   bool FineStep(int32_t count) override;
   // Sets the number directly.
   bool SetFromSeconds(double seconds) override;
+  // Note lengths at the host tempo.
+  void AddEntryPanel(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;

@@ -6,7 +6,7 @@
 #include "core/ZFileStream.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZPath.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "editor/help/ZHelpMarkup.h"
 #include "editor/help/ZSubWindowExport.h"
 #include "gui/ZControl.h"

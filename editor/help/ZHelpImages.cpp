@@ -5,7 +5,7 @@
 #include "core/ZPath.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "editor/help/ZHelpMarkup.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZControl.h"

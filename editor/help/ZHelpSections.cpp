@@ -5,7 +5,7 @@
 #include "core/ZStream.h"
 #include "core/ZVariant.h"
 #include "draw/ZBitmap.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "editor/help/ZHelpImages.h"
 #include "editor/help/ZHelpMarkup.h"
 #include "gui/ZControl.h"

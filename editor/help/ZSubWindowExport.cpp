@@ -3,7 +3,7 @@
 #include "core/ZException.h"
 #include "core/ZStream.h"
 #include "draw/ZBitmap.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "editor/help/ZHelpSections.h"
 #include "gui/ZControl.h"
 #include "gui/ZControlFlags.h"

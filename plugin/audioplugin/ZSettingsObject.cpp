@@ -17,8 +17,14 @@ void ZSettingsObject::AddPresetCategory(const ZString& name) {
 }
 
 void ZSettingsObject::SyncABSwitches() {
-  ASelected = ABIndex == 0;
-  BSelected = ABIndex == 1;
+  ASelected = ABIndex == 0 ? 1 : 0;
+  BSelected = ABIndex == 1 ? 1 : 0;
+}
+
+void ZSettingsObject::SetMaxOversampling(int32_t max) {
+  MaxOversampling = max;
+  OversamplingChoice.SetRange(0, max);
+  OversamplingChoice.UpdateIncrements();
 }
 
 int32_t ZSettingsObject::FindById(const ZString& id) const {

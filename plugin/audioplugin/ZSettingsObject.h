@@ -7,11 +7,14 @@
 //
 // Threads: built and changed on the thread that creates, initialises and stores the plug-in.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "core/ZString.h"
 #include "io/ZXMLItem.h"
+#include "values/ZInt8Value.h"
+#include "values/ZNumericValue.h"
 
 class ZAudioPlugin;
 
@@ -56,6 +59,8 @@ class ZSettingsObject {
   // the floor of log2 of its number (0 below 2), within 0 ... MaxOversampling.
   ZString GetOversamplingText() const;
   void SetOversamplingText(const ZString& text);
+  // The number of choices after the first (off); the choice is clamped into the new range.
+  void SetMaxOversampling(int32_t max);
 
   ZXMLItem Document;
   // 0 = slot A, 1 = slot B.
@@ -63,10 +68,16 @@ class ZSettingsObject {
   bool ABInitialised = false;
   // Row A and row B: one value per public multiparameter.
   std::vector<double> ABValues[2];
-  bool ASelected = true;
-  bool BSelected = false;
-  int32_t Oversampling = 0;
+  // 1 while the slot is current; the editor's "a" and "b" buttons show them.
+  std::atomic<int8_t> ASelected{1};
+  std::atomic<int8_t> BSelected{0};
+  // The oversampling choice: 0 = off, i = factor 2^i.
+  std::atomic<int32_t> Oversampling{0};
   int32_t MaxOversampling = 3;
+  ZInt8Value ASelectedValue{ZValueRef<int8_t>::Bind(ASelected), 0, 1};
+  ZInt8Value BSelectedValue{ZValueRef<int8_t>::Bind(BSelected), 0, 1};
+  // The value of the editor's "oversampling" button, 0 ... MaxOversampling.
+  ZIntValue OversamplingChoice{ZValueRef<int32_t>::Bind(Oversampling), 0, 3};
   std::vector<ZStoreModuleEntry> StoreModules;
   // Per preset category; the first, unnamed one always exists.
   std::vector<ZString> CategoryNames;

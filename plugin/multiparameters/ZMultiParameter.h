@@ -161,6 +161,16 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void OnButtonPressed();
   // The selector's index as the value.
   void OnSelectorChanged();
+  // The entries of a list or selector control, once per item list: the step texts (at least
+  // two), or one per bank (numbers, or names, "~" names as markup). Makes the selection record,
+  // at the value's index, in place; with items already there the record in place is kept.
+  ZSelectionRecord* BuildValueList(std::vector<std::unique_ptr<ZSelectorItem>>& items,
+                                   ZSelectionRecord*& place);
+  // The list value of a menu (the selection record over SelectorItems); created: it was made
+  // now, and the caller owns it.
+  ZNormalizedValue* GetMenuValue(bool& created);
+  // The entry chosen in the menu as the value, then the controls.
+  void OnStepChosen();
   // Items, colours, item switches and help text of an order control from Info; false for an
   // empty Info. At most ZMultiParameterOrderControl::kMaxItems items are taken.
   bool FillOrderControl(ZMultiParameterOrderControl& control);

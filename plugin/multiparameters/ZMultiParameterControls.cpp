@@ -10,6 +10,7 @@
 #include "core/ZStringArray.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterMenuValue.h"
 
 namespace {
 
@@ -187,6 +188,54 @@ void ZMultiParameter::OnSelectorChanged() {
     PropagateValue();
   }
   Value.NotifyChanged(false, false, true);
+}
+
+ZSelectionRecord* ZMultiParameter::BuildValueList(
+    std::vector<std::unique_ptr<ZSelectorItem>>& items, ZSelectionRecord*& place) {
+  if (!items.empty()) return place;
+  const auto add = [&items](const ZString& text, bool markup) {
+    items.push_back(std::make_unique<ZMultiParameterSelectorItem>(text, markup));
+  };
+  const double defaultValue = Value.GetDefaultNormalized();
+  int32_t selected = 0;
+  int32_t defaultIndex = 0;
+  if (Mode != kModeBanks) {
+    const int32_t n = std::max(StepCount.GetValue().Get(), int32_t{2});
+    for (int32_t i = 0; i < n; ++i) {
+      add(ValueToText(double(i) / (n - 1)), false);
+    }
+    selected = static_cast<int32_t>(std::nearbyint(EditorNormalizedValue() * (n - 1)));
+    defaultIndex = static_cast<int32_t>(std::nearbyint((n - 1) * defaultValue));
+  } else {
+    const int32_t banks = std::max(BankCount, 1);
+    for (int32_t i = 0; i < banks; ++i) {
+      if (ValueMode == kValueBankNumber) {
+        add(ZString::FromInteger(i + 1, 10, 0, u'0'), false);
+        continue;
+      }
+      const auto at = static_cast<size_t>(i);
+      ZString name = at < BankNameCheck.size() ? BankNameCheck[at] : ZString();
+      if (name.IsEmpty() && at < BankName.size()) name = BankName[at];
+      const bool markup = name.Length() > 0 && name[0] == u'~';
+      add(markup ? name.Mid(1, name.Length() - 1) : name, markup);
+    }
+    const auto r = static_cast<int64_t>(std::nearbyint(SelectorSpan() * Value.GetValue().Get()));
+    selected = static_cast<int32_t>(((r % banks) + banks) % banks);
+    defaultIndex = static_cast<int32_t>(std::nearbyint((BankCount - 1) * defaultValue));
+  }
+  place = new ZMultiParameterMenuValue(items, selected, defaultIndex);  // the caller's to own
+  return place;
+}
+
+ZNormalizedValue* ZMultiParameter::GetMenuValue(bool& created) {
+  created = SelectorValue == nullptr;
+  return dynamic_cast<ZMultiParameterMenuValue*>(BuildValueList(SelectorItems, SelectorValue));
+}
+
+void ZMultiParameter::OnStepChosen() {
+  if (auto* menu = dynamic_cast<ZMultiParameterMenuValue*>(SelectorValue)) menu->TakeChosenIndex();
+  OnSelectorChanged();
+  UpdateControls();
 }
 
 bool ZMultiParameter::FillOrderControl(ZMultiParameterOrderControl& control) {

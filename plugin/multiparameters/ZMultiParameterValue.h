@@ -20,6 +20,10 @@ class ZMultiParameterNumber : public ZNumericValue {
   ZMultiParameterNumber() : ZNumericValue(ZValueRef<double>::Own(0.5), 0.0, 1.0) {}
 
   void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
+  // The panel the unit of the shown text asks for (a time or a frequency of the first target).
+  void AddEntryPanel(ZValueEntryDialog& dialog) override {
+    detail::AddPanelForUnitWord(dialog, ValueToDisplayText());
+  }
 
  protected:
   ZString FormatValue(double value) const override;

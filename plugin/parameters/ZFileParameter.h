@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/ZLockable.h"
@@ -84,6 +85,9 @@ class ZFileParameter : public ZParameter {
   const ZFileTypeList* ListSettings = nullptr;
   // Above 0: the editor control's width.
   int32_t ControlWidth = 0;
+  // Set by the owner: accepts or rejects a path dropped on the parameter's controls (empty:
+  // every existing path).
+  std::function<bool(const ZString&)> PathValidator;
 
  protected:
   // The file at entry index of the list became the current one; the base makes it the path.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "core/ZException.h"
 #include "core/ZFileStream.h"
 #include "core/ZMemoryStream.h"
+#include "draw/ZBitmap.h"
+#include "draw/ZImageCache.h"
+#include "draw/ZZIMGWriter.h"
 #include "editor/ZEditorPresetActions.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/ZPluginSettingsFile.h"
@@ -18,6 +22,8 @@
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 #include "tests/widgets/files/ZFileWidgetsFixture.h"
+#include "values/ZInt8Value.h"
+#include "values/ZNumericValue.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/skin/ZSkinSelector.h"
 
@@ -44,12 +50,24 @@ class RecordedPresetActions : public ZEditorPresetActions {
   void StepPreset(int32_t step, const ZString& presetId) override {
     calls.push_back("step " + std::to_string(step) + " " + presetId.ToUtf8());
   }
-  void SwitchABSlot() override { calls.push_back("switch"); }
+  void SwitchABSlot() override {
+    calls.push_back("switch");
+    const int8_t a = aSelected.Get();
+    aSelected.Set(bSelected.Get());
+    bSelected.Set(a);
+  }
   void CopyABSlot() override { calls.push_back("copy"); }
   void ApplyOversamplingChoice(bool updateLatency) override {
     calls.push_back(updateLatency ? "oversampling latency" : "oversampling");
   }
   ZString PresetsFolder() override { return folder; }
+  ZNormalizedValue& ABSelectedValue(uint8_t slot) override {
+    return slot == 0 ? aSelected : bSelected;
+  }
+  ZNormalizedValue& OversamplingChoiceValue() override { return oversampling; }
+  ZInt8Value aSelected{ZValueRef<int8_t>::Own(1), 0, 1};
+  ZInt8Value bSelected{ZValueRef<int8_t>::Own(0), 0, 1};
+  ZIntValue oversampling{ZValueRef<int32_t>::Own(0), 0, 3};
   std::vector<std::string> calls;
   ZString folder;
 };
@@ -203,6 +221,113 @@ TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {
   EXPECT_EQ(actions.calls, (std::vector<std::string>{"copy", "random '' new", "random '' vary",
                                                       "step -1 Main", "step 1 Main", "switch",
                                                       "oversampling latency"}));
+}
+
+// A top-bar button that counts its repaints.
+class CountingSelector : public ZSkinSelector {
+ public:
+  CountingSelector(ZControl* parent, const char* word)
+      : ZSkinSelector(parent, ZString::FromCString(word), nullptr, false) {}
+  void Invalidate() override {
+    ++repaints;
+    ZSkinSelector::Invalidate();
+  }
+  int32_t repaints = 0;
+};
+
+TEST_F(EditorActionsTest, StateButtonsShowTheProductsValuesAndRepaintWhenTheyMove) {
+  ZXMLItem element{ZString("control")};
+  auto* a = new CountingSelector(editor.get(), "a");
+  auto* b = new CountingSelector(editor.get(), "B");
+  auto* oversampling = new CountingSelector(editor.get(), "oversampling");
+  editor->ConnectTopBarAction(*a, ZString("a"), element);
+  editor->ConnectTopBarAction(*b, ZString("B"), element);
+  editor->ConnectTopBarAction(*oversampling, ZString("oversampling"), element);
+  ASSERT_EQ(a->GetValue(), &actions.aSelected);
+  ASSERT_EQ(b->GetValue(), &actions.bSelected);
+  ASSERT_EQ(oversampling->GetValue(), &actions.oversampling);
+
+  ZGuiTickPayload tick{nullptr, &module->Windows()};
+  const auto repaints = [&] {
+    a->repaints = b->repaints = oversampling->repaints = 0;
+    module->Windows().tickEvent.ExecuteImmediately(&tick);
+    return std::vector<int32_t>{a->repaints, b->repaints, oversampling->repaints};
+  };
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{0, 0, 0})) << "nothing moved";
+  // The click on "b" reaches the product, which moves both slot values.
+  b->ExecuteOnChange();
+  EXPECT_EQ(actions.calls.back(), "switch");
+  EXPECT_EQ(actions.bSelected.GetNormalized(), 1.0);
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{1, 1, 0}));
+  // A choice the product loads shows at the next tick; a click applies the button's choice.
+  actions.oversampling.Set(2);
+  EXPECT_EQ(repaints(), (std::vector<int32_t>{0, 0, 1}));
+  oversampling->ExecuteOnChange();
+  EXPECT_EQ(actions.calls.back(), "oversampling latency");
+}
+
+// Built knob, slider and switch, dragged or clicked through the window system: each moves its
+// multiparameter and the host sees one gesture per drag around the edits.
+TEST_F(EditorActionsTest, DraggingBuiltControlsMovesTheirMultiparametersInOneHostGestureEach) {
+  ZImageCache cache;
+  ZBitmap face(ZSize{300, 200});
+  face.Fill(0xFF204060u);
+  ZMemoryStream image;
+  ZZIMGWriter::Write(face, image, 0, 0, 95);
+  cache.RegisterImage(ZString("plugin"), image.GetData(), int32_t(image.GetSize()));
+  editor->images.cache = &cache;
+  ZXMLItem description{ZString("plugin")};
+  const auto add = [&description](const char* type, const char* target, const char* pos, const char* size) {
+    ZXMLItem& element = *description.AddSubItem(ZString("control"));
+    element.SetAttribute(ZXMLKey("type"), ZVariant(ZString::FromCString(type)));
+    element.SetAttribute(ZXMLKey("target"), ZVariant(ZString::FromCString(target)));
+    element.SetAttribute(ZXMLKey("pos"), ZVariant(ZString::FromCString(pos)));
+    element.SetAttribute(ZXMLKey("size"), ZVariant(ZString::FromCString(size)));
+  };
+  add("", "1", "10,10", "40,40");
+  add("slider", "2", "60,10", "20,80");
+  add("switch", "3", "100,10", "20,20");
+  editor->rememberedSize = {300, 200};
+  editor->BuildGUI(&description);
+  editor->UpdateWindow();
+  system.ProcessPendingMessages();
+  Tick();
+  const platform::WindowHandle handle = Handle(*editor);
+  const auto send = [&](platform::NativeEventKind kind, ZPoint at) {
+    platform::NativeEvent e;
+    e.kind = kind;
+    e.window = handle;
+    e.x = at.x;
+    e.y = at.y;
+    fake.SetCursorScreenPos(100 + at.x, 100 + at.y);
+    system.WindowProc(e);
+  };
+  struct Case {
+    int32_t mp;
+    ZPoint at;
+  } cases[] = {{0, {30, 30}}, {1, {70, 50}}, {2, {110, 20}}};
+  for (const Case& c : cases) {
+    const double before = Value(c.mp);
+    const int32_t index = plugin->FindParameterIndexByObject(plugin->MP(c.mp).GetValueParameter());
+    ASSERT_GE(index, 0);
+    host.log.clear();
+    send(platform::NativeEventKind::ButtonDown, c.at);
+    for (int32_t step = 1; step <= 3; ++step) {
+      send(platform::NativeEventKind::MouseMove, {c.at.x, c.at.y - 10 * step});
+    }
+    send(platform::NativeEventKind::ButtonUp, {c.at.x, c.at.y - 30});
+    EXPECT_NE(Value(c.mp), before) << c.mp;
+    const auto count = [&](const std::string& prefix) {
+      return std::count_if(host.log.begin(), host.log.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("begin " + std::to_string(index)), 1) << c.mp;
+    EXPECT_EQ(count("end " + std::to_string(index)), 1) << c.mp;
+    EXPECT_GE(count("set " + std::to_string(index)), 1) << c.mp;
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.front(), "begin " + std::to_string(index)) << c.mp;
+    EXPECT_EQ(host.log.back(), "end " + std::to_string(index)) << c.mp;
+  }
 }
 
 TEST_F(EditorActionsTest, GuiSwitchesOnceTheClickWasHandledAndUndoRedoReachThePlugIn) {

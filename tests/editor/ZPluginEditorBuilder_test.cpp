@@ -23,7 +23,10 @@
 #include "values/ZValue.h"
 #include "views/analysis/ZTuner.h"
 #include "views/graph/ZGraphEditor.h"
+#include "values/ZCaptionChoiceValue.h"
+#include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
@@ -262,6 +265,73 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   EXPECT_EQ(dynamic_cast<ZSkinSlider*>(second.children[0])->follower, second.children[1]);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
+  // A units button shows its multiparameter's value parameter and leads a knob too.
+  ZXMLItem unitsFirst{ZString("plugin")};
+  Control(unitsFirst, {{"type", "units"}, {"target", "8"}, {"size", "30,12"}});
+  Control(unitsFirst, {{"target", "9"}, {"size", "20,20"}, {"followprevctrl", "1"}});
+  ZPluginEditorWindow third{nullptr, ZString("Third"), plugin, false};
+  third.images.cache = &cache;
+  third.BuildGUI(&unitsFirst);
+  ASSERT_EQ(third.children.size(), 2u);
+  auto* units = dynamic_cast<ZSkinButton*>(third.children[0]);
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(&units->Parameter(), plugin.MP(7).GetValueParameter());
+  EXPECT_EQ(units->GetValue(), plugin.MP(7).Value.GetValueObject());
+  EXPECT_EQ(units->textSource, plugin.MP(7).GetValueParameter());
+  EXPECT_EQ(plugin.MP(7).EditorControls.size(), 1u);
+  EXPECT_EQ(units->follower, third.children[1]);
+}
+
+TEST_F(EditorBuilderTest, AMenuListsTheStepsOrBanksAndItsChoiceSetsTheMultiparameter) {
+  ZMultiParameter& steps = plugin.MP(7);
+  steps.StepCount.GetValue().Set(5);
+  ZMultiParameterRig::Move(steps, 0.5);
+  ZMultiParameter& banks = plugin.MP(8);
+  banks.Mode = ZMultiParameter::kModeBanks;
+  banks.BankCount = 3;
+  banks.BankName = {ZString(), ZString("~<b>Mid</b>"), ZString("Low")};
+  ZMultiParameter& numbered = plugin.MP(9);
+  numbered.Mode = ZMultiParameter::kModeBanks;
+  numbered.BankCount = 2;
+  numbered.ValueMode = ZMultiParameter::kValueBankNumber;
+  for (const char* target : {"8", "8", "9", "10"}) {
+    Control(root, {{"type", "menu"}, {"target", target}, {"size", "40,12"}});
+  }
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 4u);
+  const auto menuValue = [this](size_t i) {
+    auto* menu = dynamic_cast<ZSkinMenu*>(window.children[i]);
+    return menu != nullptr ? dynamic_cast<ZCaptionChoiceValue*>(menu->GetValue()) : nullptr;
+  };
+  const auto texts = [&](size_t i) {
+    std::vector<std::string> out;
+    for (const ZCaptionRef& caption : menuValue(i)->GetCaptions()) out.push_back(caption.GetText().ToUtf8());
+    return out;
+  };
+  ASSERT_NE(menuValue(0), nullptr);
+  // Both menus of one multiparameter show its one list value.
+  EXPECT_EQ(menuValue(1), menuValue(0));
+  std::vector<std::string> stepTexts;
+  for (int32_t i = 0; i < 5; ++i) stepTexts.push_back(steps.ValueToText(i / 4.0).ToUtf8());
+  EXPECT_EQ(texts(0), stepTexts);
+  EXPECT_EQ(menuValue(0)->GetIndex(), 2);
+  // An empty name is an empty entry, a "~" name shows its markup.
+  EXPECT_EQ(texts(2), (std::vector<std::string>{"", "", "Low"}));
+  EXPECT_EQ(menuValue(2)->GetCaptions()[0].Get().GetRichText(), nullptr);
+  EXPECT_NE(menuValue(2)->GetCaptions()[1].Get().GetRichText(), nullptr);
+  EXPECT_EQ(texts(3), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(steps.EditorControls.size(), 2u);
+
+  // A chosen entry sets the multiparameter; a host change moves the menu.
+  menuValue(0)->SetIndex(4);
+  window.children[0]->ExecuteOnChange();
+  EXPECT_DOUBLE_EQ(steps.Value.GetNormalized(), 1.0);
+  ZMultiParameterRig::Move(steps, 0.25);
+  steps.UpdateControls();
+  EXPECT_EQ(menuValue(0)->GetIndex(), 1);
+  menuValue(2)->SetIndex(2);
+  window.children[2]->ExecuteOnChange();
+  EXPECT_DOUBLE_EQ(banks.Value.GetNormalized(), 1.0);
 }
 
 TEST_F(EditorBuilderTest, TheFirstSizeIsSetOnlyOnTheFirstBuildAndTheSwitchBuildsTheOtherVariant) {
@@ -460,6 +530,51 @@ TEST_F(EditorBuilderTest, ASecondDisplayOnOneTapLeavesTheFirstShowingAndTheEdito
   for (int32_t i = 0; i < 3; ++i) window.OnSwitchGUI(nullptr);
   EXPECT_NE(displays.analyzers[2], nullptr);
   window.PerformPaintDispatch(frame);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening and closing an editor of every kind of control a hundred times leaves the plug-in as
+// it was: no control, selector or display behind, nothing leaked (ASan).
+TEST_F(EditorBuilderTest, OpeningAndClosingTheEditorAHundredTimesLeavesNothingBehind) {
+  Image("knob", 24, 48);
+  plugin.MP(1).StepCount.GetValue().Set(4);
+  Control(root, {{"target", "1"}, {"image", "knob"}});
+  Control(root, {{"type", "menu"}, {"target", "2"}, {"size", "40,12"}});
+  Control(root, {{"type", "menu"}, {"target", "2"}, {"size", "40,12"}});
+  Control(root, {{"type", "slider"}, {"target", "3"}, {"size", "20,40"}});
+  Control(root, {{"type", "switch"}, {"target", "4"}, {"size", "20,20"}, {"hideonbypass", "1"}});
+  Control(root, {{"type", "units"}, {"target", "5"}, {"size", "30,12"}});
+  Control(root, {{"type", "lock"}, {"target", "6,7"}, {"size", "10,10"}});
+  Image("handle", 8, 8);
+  Control(root, {{"type", "xypad"}, {"target", "8"}, {"target2", "9"}, {"image", "handle"}, {"size", "40,40"}});
+  Control(root, {{"type", "analyzer"}, {"source", "1"}, {"size", "60,30"}});
+  Control(root, {{"type", "tuner"}, {"source", "2"}, {"size", "60,30"}});
+  Control(root, {{"target", "gui"}, {"size", "10,10"}});
+  ZBitmap frame(ZSize{200, 100});
+  for (int32_t round = 0; round < 100; ++round) {
+    auto editor = std::make_unique<ZPluginEditorWindow>(nullptr, ZString("Lowdrift"), plugin, false);
+    editor->images.cache = &cache;
+    std::string error;
+    try {
+      editor->BuildGUI(&root);
+    } catch (const ZException& e) {
+      error = e.GetMessage().ToUtf8();
+    }
+    ASSERT_EQ(error, "") << round;
+    ASSERT_EQ(editor->children.size(), 11u) << round;
+    editor->size = {200, 100};
+    editor->OnResize({0, 0}, editor->size);
+    editor->PerformPaintDispatch(frame);
+    editor.reset();
+    plugin.ClearEditorControls();
+    for (int32_t i = 0; i < 9; ++i) {
+      ASSERT_TRUE(plugin.MP(i).EditorControls.empty()) << round << " " << i;
+      ASSERT_EQ(plugin.MP(i).SelectorValue, nullptr) << round << " " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZLabel.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLayout.h"
@@ -31,8 +32,8 @@ class ZButtonListener : public ZEventLinks {
 };
 
 ZHelpExportContext& SomeRecord() {
-  static char storage[16];
-  return *reinterpret_cast<ZHelpExportContext*>(storage);
+  static ZHelpExportContext record;
+  return record;
 }
 
 TEST(ZButton, AHandlerIsConnectedOnlyWhenGiven) {

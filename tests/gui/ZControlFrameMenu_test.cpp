@@ -7,6 +7,7 @@
 #include "core/ZModule.h"
 #include "core/ZPath.h"
 
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "ZWindowsFixture.h"
@@ -62,9 +63,8 @@ TEST_F(ZFrameMenuWindow, TheFramesRightClickDumpsOrSavesAScreenshotByItsModifier
   // One window's section of the HTML export: opened for it, closed after.
   w.SetFlag(ZControlFlag::AutoSaveState, true);
   w.SetFlag(ZControlFlag::CloseOnDeactivate, true);
-  // The record is the export's own; the window only passes it on.
-  alignas(16) static unsigned char storage[16];
-  w.ShowAndExportHelp(*reinterpret_cast<ZHelpExportContext*>(storage), ZString("main"), 3);
+  ZHelpExportContext record;
+  w.ShowAndExportHelp(record, ZString("main"), 3);
   EXPECT_TRUE(hooks.shownWhileWriting);
   EXPECT_EQ(hooks.written, "main/3");
   EXPECT_FALSE(Shown(w));

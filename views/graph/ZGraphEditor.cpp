@@ -4,6 +4,7 @@
 
 #include "core/ZValueTexts.h"
 #include "gui/ZBoolRef.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZStyleServices.h"
 #include "gui/ZWindows.h"
 #include "gui/layouts/ZCornerLayout.h"
@@ -256,7 +257,11 @@ void ZGraphEditor::ResetToDefaults() {
 }
 
 void ZGraphEditor::ExportHelp(ZHelpExportContext& exporter) {
-  for (ZGraphLayer* layer : layers_) layer->ExportHelpExtras(*this, exporter);
+  // Mode 2 leaves the layers' own help out.
+  if (HelpExportMode != 2) {
+    const ZHelpLevelScope deeper(exporter);
+    for (ZGraphLayer* layer : layers_) layer->ExportHelpExtras(*this, exporter);
+  }
   ZGraphEditorBase::ExportHelp(exporter);
 }
 

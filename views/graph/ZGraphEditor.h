@@ -153,6 +153,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   bool TakesValueInput() const override { return true; }
   // The control's reset, OnReset, then every layer's.
   void ResetToDefaults() override;
+  // Every layer's help one heading level deeper (none in mode 2), then OnHelpExport.
   void ExportHelp(ZHelpExportContext& exporter) override;
   int32_t OnEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(ZPoint point, ZCursorImage** custom) override;

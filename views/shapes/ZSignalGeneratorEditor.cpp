@@ -9,6 +9,7 @@
 #include "modulation/ZSignalGenerator.h"
 #include "modulation/ZSignalGeneratorShapeValue.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "views/graph/ZGraphEditor.h"
 // The sub-windows the editor owns go with it.
@@ -280,9 +281,9 @@ void ZSignalGeneratorEditor::StoreHelp(ZXMLItem& node) {
 void ZSignalGeneratorEditor::ExportHelp(ZHelpExportContext& record) {
   generator_->ConvertToHarmonics();
   SyncMode();
-  if (ZHelpHooks* hooks = ZHelpHooks::Installed()) {
-    hooks->ExportSubWindowHtml(*harmonicsPanel_, record, ZString("#"), 1);
-  }
+  // Mode 2 leaves the harmonics window out.
+  ZHelpHooks* hooks = HelpExportMode != 2 ? ZHelpHooks::Installed() : nullptr;
+  if (hooks != nullptr) hooks->ExportSubWindowHtml(*harmonicsPanel_, record, ZString("#"), 1);
   {
     const ZWaitOrTryLockGuard lock = generator_->LockSettings();
     generator_->Settings.Mode = ZSignalGeneratorSettings::kModeNormal;

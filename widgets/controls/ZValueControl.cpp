@@ -375,6 +375,7 @@ void ZValueControl::EnterValueAsText(int32_t selector) {
   request.prompt.Append(suffix);
   request.initialText = target->GetDisplayText();
   request.entered = [this, selector](const ZString& text) { OnValueEntered(selector, text); };
+  if (!maximum) request.value = target;
   std::unique_ptr<ZControl> opened = ZValuePopups::Current().OpenTextEntry(*this, request);
   textEntryWindow = std::move(opened);
 }

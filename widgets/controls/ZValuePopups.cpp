@@ -70,3 +70,5 @@ ZValuePopups& ZValuePopups::Current() noexcept {
 void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalledPopups = popups; }
 
 void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) { gTextEntryOpener = std::move(opener); }
+
+bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(gTextEntryOpener); }

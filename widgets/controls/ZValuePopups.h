@@ -16,6 +16,7 @@
 
 class ZControl;
 class ZPopupWindow;
+class ZValue;
 class ZValueControl;
 
 struct ZValueMenuItem {
@@ -33,6 +34,8 @@ struct ZValueTextRequest {
   ZString prompt;
   ZString initialText;
   std::function<void(const ZString&)> entered;
+  // The value typed (not owned); its entry panels join the window. Null for none.
+  ZValue* value = nullptr;
 };
 
 class ZValuePopups {
@@ -61,4 +64,5 @@ class ZValuePopups {
   static void Install(ZValuePopups* popups) noexcept;
   // The standard one's text entry window maker.
   static void SetTextEntryOpener(TextEntryOpener opener);
+  static bool HasTextEntryOpener() noexcept;
 };

@@ -5,6 +5,7 @@
 #include "values/ZCaption.h"
 #include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/dialogs/ZMessageDialog.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 
 namespace {
 
@@ -40,4 +41,7 @@ void ZDialogServices::Install() noexcept {
   static ZDialogPresetInfoEditor namer;
   if (ZMessageBoxes::Installed() == nullptr) ZMessageBoxes::Install(&boxes);
   if (ZPresetInfoEditor::Installed() == nullptr) ZPresetInfoEditor::Install(&namer);
+  if (!ZValuePopups::HasTextEntryOpener()) {
+    ZValuePopups::SetTextEntryOpener(&ZValueTextDialog::Open);
+  }
 }

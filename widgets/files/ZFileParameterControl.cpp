@@ -198,6 +198,7 @@ ZControl* CreateFileList(ZFileParameter& parameter, ZControl& parent) {
 bool DropPathOnFileParameter(ZFileParameter& parameter, const ZString& dropped) {
   if (dropped.IsEmpty() || !FileExists(dropped)) return false;
   const ZString path = MakeAbsolutePath(dropped);
+  if (parameter.PathValidator && !parameter.PathValidator(path)) return false;
   const ZString root = MakeAbsolutePath(parameter.BaseFolder);
   parameter.CustomPath = !ZFileParameter::IsInsideFolder(path, root);
   parameter.SetPath(parameter.CustomPath ? path : ZFile::MakeRelativePath(path, root));

@@ -14,7 +14,7 @@
 
 #include "core/ZMemoryStream.h"
 #include "draw/ZBitmap.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZControl.h"
 #include "tests/core/ZTempFolder.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "gui/ZToolButton.h"
 #include "tests/core/ZTempFolder.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 
 namespace {
 

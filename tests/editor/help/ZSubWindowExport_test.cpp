@@ -7,7 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "draw/ZBitmap.h"
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZExclusiveWindow.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/gui/ZWindowsFixture.h"

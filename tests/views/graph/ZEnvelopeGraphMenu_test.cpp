@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/ZButtonBase.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "gui/ZToolButton.h"
 #include "tests/views/graph/ZEnvelopeGraphFixture.h"
@@ -217,25 +218,43 @@ class ZHelpWriter : public ZHelpHooks {
   int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
     return 0;
   }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString& name,
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext& context, const ZString& name,
                            int32_t) override {
     written = name.ToUtf8();
+    level = context.level;
     if (auto* menu = dynamic_cast<ZEnvelopeGraphMenu*>(&window); menu != nullptr)
       hadInsertAndPanels = menu->insertButton != nullptr && menu->curvatureSelector != nullptr;
   }
   std::string written;
+  int32_t level = 0;
   bool hadInsertAndPanels = false;
 };
 
-TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPoints) {
+// The graph editor exports its layers' help one level below its own, except in mode 2.
+TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPointsOneLevelDeeper) {
   SetPoints({{0.0, 0.2}, {1.0, 0.4}});
   ZHelpWriter writer;
   ZHelpHooks::Install(&writer);
-  alignas(16) static unsigned char storage[16];
-  graph.ExportHelpExtras(*editor, *reinterpret_cast<ZHelpExportContext*>(storage));
+  ZHelpExportContext context;
+  context.level = 2;
+  struct Case {
+    int32_t mode;
+    std::string written;
+    int32_t level;
+  } cases[] = {{1, "EnvelopeMenu", 3}, {2, "", 0}};
+  for (const Case& c : cases) {
+    writer.written.clear();
+    writer.level = 0;
+    writer.hadInsertAndPanels = false;
+    HelpExportMode = c.mode;
+    editor->ExportHelp(context);
+    EXPECT_EQ(writer.written, c.written) << c.mode;
+    EXPECT_EQ(writer.level, c.level) << c.mode;
+    EXPECT_EQ(writer.hadInsertAndPanels, !c.written.empty()) << c.mode;
+    EXPECT_EQ(context.level, 2) << c.mode;
+  }
+  HelpExportMode = 0;
   ZHelpHooks::Install(nullptr);
-  EXPECT_EQ(writer.written, "EnvelopeMenu");
-  EXPECT_TRUE(writer.hadInsertAndPanels);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "draw/ZBitmap.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZGuiTypeRegistry.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZShapeGenerator.h"
@@ -328,9 +329,14 @@ class ZExportHooks : public ZHelpHooks {
 TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack) {
   ZExportHooks hooks(editor->Generator());
   ZHelpHooks::Install(&hooks);
-  // The record is the export's own business; the editor only hands it on.
-  alignas(16) unsigned char storage[16] = {};
-  editor->ExportHelp(*reinterpret_cast<ZHelpExportContext*>(storage));
+  ZHelpExportContext context;
+  // Mode 2 leaves the harmonics window out.
+  HelpExportMode = 2;
+  editor->ExportHelp(context);
+  EXPECT_TRUE(hooks.sections.empty());
+  HelpExportMode = 1;
+  editor->ExportHelp(context);
+  HelpExportMode = 0;
   ZHelpHooks::Install(nullptr);
   EXPECT_EQ(hooks.sections, std::vector<std::string>{"ModeHarmonics # 1"});
   EXPECT_EQ(hooks.modes, std::vector<int32_t>{ZSignalGeneratorSettings::kModeHarmonics});

@@ -9,6 +9,7 @@
 
 #include "core/ZSharedRandom.h"
 #include "gui/ZButtonBase.h"
+#include "gui/ZHelpExportContext.h"
 #include "gui/ZHelpHooks.h"
 #include "modulation/ZShapeGenerator.h"
 #include "modulation/ZSignalGenerator.h"
@@ -257,8 +258,7 @@ TEST_F(ZSubWindowsTest, HelpExportsUseTemporaryWindowsAndLeaveOpenOnesAlone) {
   ZSignalGeneratorAdvancedSettings* open = editor->AdvancedSettingsWindow();
   ZWindowExportHooks hooks;
   ZHelpHooks::Install(&hooks);
-  alignas(16) unsigned char storage[16] = {};
-  auto& record = *reinterpret_cast<ZHelpExportContext*>(storage);
+  ZHelpExportContext record;
   // The "Advanced" panel holds the button of that name.
   static_cast<ZButton&>(*Find(*editor, "Advanced").primaryChild).ExportHelp(record);
   static_cast<ZButton&>(Find(Find(*editor, "Custom"), "edit")).ExportHelp(record);

@@ -11,7 +11,11 @@
 #include "values/ZFrequencyValue.h"
 #include "values/ZNumericValueKinds.h"
 #include "widgets/controls/ZEdit.h"
+#include "widgets/controls/ZValueControl.h"
+#include "widgets/controls/ZValuePopups.h"
+#include "widgets/dialogs/ZHostTempoSource.h"
 #include "widgets/dialogs/ZValueEntryPanels.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/editors/ZPianoKeyboard.h"
 
 namespace {
@@ -168,6 +172,47 @@ class PanelRecorder : public ZValueEntryDialog {
   std::vector<Panel> panels;
 };
 
+// A window of a plug-in playing at 90 BPM.
+class TempoWindow : public ZLoggedControl, public ZHostTempoSource {
+ public:
+  using ZLoggedControl::ZLoggedControl;
+  double HostTempo() const override { return 90.0; }
+};
+
+TEST_F(ValueEntryPanelsTest, TheTextEntryDialogHostsTheTypedValuesPanelsAndHandsBackItsText) {
+  ZValuePopups::SetTextEntryOpener(&ZValueTextDialog::Open);
+  TempoWindow tempoWindow(module->RootControl(), "plugin");
+  tempoWindow.InitAsWindow(nullptr, ZString("plugin"), false, {100, 100}, {300, 200}, false);
+  tempoWindow.ShowWindow();
+  ZTimeValue time(ZValueRef<double>::Own(0.1), 0.0, 10.0);
+  ZNumericValue level(ZValueRef<double>::Own(-6.0), -60.0, 0.0);
+  struct Case {
+    ZNormalizedValue* value;
+    bool tempoPanel;
+  } cases[] = {{&time, true}, {&level, false}};
+  for (const Case& c : cases) {
+    ZValueControl control(&tempoWindow, ZString("Time"), c.value, false, nullptr, false);
+    control.EnterValueAsText(ZValueControl::kValue);
+    auto* dialog = dynamic_cast<ZValueTextDialog*>(control.textEntryWindow.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->id.ToUtf8(), "ValueByText");
+    EXPECT_EQ(dialog->TextField().GetText().ToUtf8(), c.value->GetDisplayText().ToUtf8());
+    ZControl& area = dialog->PanelArea();
+    ASSERT_EQ(area.children.size(), c.tempoPanel ? 1u : 0u);
+    if (!c.tempoPanel) continue;
+    auto* panel = dynamic_cast<ZTempoSyncPanel*>(area.children.front());
+    ASSERT_NE(panel, nullptr);
+    // The tempo is the plug-in window's: a quarter at 90 BPM lasts 666.6667 ms.
+    EXPECT_DOUBLE_EQ(dialog->HostTempo(), 90.0);
+    panel->OnSync(nullptr);
+    EXPECT_EQ(dialog->TextField().GetText().ToUtf8(), "666.6667");
+    dialog->okButton->Click({});
+    Tick();
+    EXPECT_NEAR(time.Get(), 0.6666667, 1e-6);
+  }
+  ZValuePopups::SetTextEntryOpener(nullptr);
+}
+
 TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequencyPanel) {
   using Panel = ZValueEntryDialog::Panel;
   struct Case {
@@ -189,6 +234,22 @@ TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequenc
     ZLogFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).AddEntryPanel(logFrequency);
     EXPECT_EQ(frequency.panels.size(), c.offered ? 1u : 0u) << c.min;
     EXPECT_EQ(logFrequency.panels, frequency.panels) << c.min;
+  }
+  // A time offers note lengths at any range.
+  PanelRecorder time;
+  ZTimeValue(ZValueRef<double>::Own(0.0), 0.0, 10.0).AddEntryPanel(time);
+  EXPECT_EQ(time.panels, std::vector<Panel>{Panel::TempoSync});
+  // A value whose text carries its unit: the unit after the last blank decides.
+  struct UnitCase {
+    const char* text;
+    std::vector<Panel> panels;
+  } units[] = {{"250 ms", {Panel::TempoSync}}, {"5 MS", {Panel::TempoSync}}, {" ms", {}},
+               {"440 Hz", {Panel::NoteToFrequency}}, {"15 Hz", {}}, {"-30 Hz", {}},
+               {"2.5 kHz", {Panel::NoteToFrequency}}, {"12 dB", {}}, {"440Hz", {}}};
+  for (const UnitCase& c : units) {
+    PanelRecorder unit;
+    detail::AddPanelForUnitWord(unit, ZString::FromCString(c.text));
+    EXPECT_EQ(unit.panels, c.panels) << c.text;
   }
   // Other values offer nothing.
   PanelRecorder none;

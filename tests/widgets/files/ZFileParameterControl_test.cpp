@@ -101,7 +101,9 @@ TEST_F(ZFileParameterControlTest, DropsInsideTheBaseAreRelativeAndElsewhereCusto
   Make(2, "b.alg");
   folder.Put("Samples/x.alg", "x");
   folder.Put("Samplesmore/y.alg", "x");
+  folder.Put("Samples/z.bad", "x");
   parameter.BaseFolder = folder.Path("Samples");
+  parameter.PathValidator = [](const ZString& path) { return path.FindNoCase(ZString(".bad"), 0) < 0; };
   struct Case {
     std::string dropped;
     bool taken;
@@ -114,6 +116,8 @@ TEST_F(ZFileParameterControlTest, DropsInsideTheBaseAreRelativeAndElsewhereCusto
       {folder.Native("Samplesmore/y.alg"), true, true, folder.Native("Samplesmore/y.alg")},
       {folder.Path().ToUtf8(), true, true, folder.Path().ToUtf8()},
       {folder.Native("Samples/none.alg"), false, true, folder.Path().ToUtf8()},
+      // A path the parameter's validator rejects changes nothing.
+      {folder.Native("Samples/z.bad"), false, true, folder.Path().ToUtf8()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DropPathOnFileParameter(parameter, ZString::FromUtf8(c.dropped)), c.taken) << c.dropped;

@@ -1,4 +1,4 @@
-#include "editor/help/ZHelpExportContext.h"
+#include "gui/ZHelpExportContext.h"
 
 #include <algorithm>
 

@@ -69,3 +69,16 @@ class ZHelpNestingScope {
   int32_t level_;
   int32_t depth_;
 };
+
+// One heading level deeper for the scope, however it ends: the sections of a control's parts
+// nest under the control's own.
+class ZHelpLevelScope {
+ public:
+  explicit ZHelpLevelScope(ZHelpExportContext& context) : context_(context) { ++context_.level; }
+  ~ZHelpLevelScope() { --context_.level; }
+  ZHelpLevelScope(const ZHelpLevelScope&) = delete;
+  ZHelpLevelScope& operator=(const ZHelpLevelScope&) = delete;
+
+ private:
+  ZHelpExportContext& context_;
+};
