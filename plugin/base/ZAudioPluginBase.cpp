@@ -264,6 +264,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
         NoteLatencyInForce();
+        ServeBlockRefresh();
       }
     }
   }
@@ -295,6 +296,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         ProcessOversampled(inputs, outputs, count, transport);
         // A re-setup inside the block may have changed the delay the block now has.
         NoteLatencyInForce();
+        ServeBlockRefresh();
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
             float* out = outputs[bus * channelStride_ + c];
@@ -372,6 +374,45 @@ bool ZAudioPluginBase::RefreshLatency() {
   }
   announcedLatency_.store(GetLatencyInForce(), std::memory_order_release);
   return true;
+}
+
+namespace {
+thread_local bool tLatencyRefreshInBlock = false;
+}  // namespace
+
+bool ZAudioPluginBase::RefreshesInBlock() noexcept { return tLatencyRefreshInBlock; }
+
+void ZAudioPluginBase::RequestBlockRefresh() noexcept {
+  blockRefresh_.store(BlockRefresh::kRequested, std::memory_order_release);
+}
+
+ZAudioPluginBase::BlockRefresh ZAudioPluginBase::TakeBlockRefresh() noexcept {
+  BlockRefresh found = blockRefresh_.load(std::memory_order_acquire);
+  while ((found == BlockRefresh::kCurrent || found == BlockRefresh::kBusy) &&
+         !blockRefresh_.compare_exchange_weak(found, BlockRefresh::kIdle,
+                                              std::memory_order_acq_rel)) {
+  }
+  return found;
+}
+
+void ZAudioPluginBase::ServeBlockRefresh() noexcept {
+  if (GetParent() != nullptr ||
+      blockRefresh_.load(std::memory_order_acquire) != BlockRefresh::kRequested)
+    return;
+  tLatencyRefreshInBlock = true;
+  bool current = false;
+  try {
+    current = RefreshLatency();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::ServeBlockRefresh");
+  }
+  tLatencyRefreshInBlock = false;
+  blockRefreshLatency_.store(GetLatencyInForce(), std::memory_order_relaxed);
+  BlockRefresh requested = BlockRefresh::kRequested;
+  blockRefresh_.compare_exchange_strong(requested,
+                                        current ? BlockRefresh::kCurrent : BlockRefresh::kBusy,
+                                        std::memory_order_acq_rel);
 }
 
 // --- Fingerprint --------------------------------------------------------------------------
