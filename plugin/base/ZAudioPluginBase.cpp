@@ -14,6 +14,7 @@
 #include "core/ZMillisecondClock.h"
 #include "core/ZOfflineWorkScope.h"
 #include "core/ZStringFormatter.h"
+#include "dsp/curves/ZCurveRoomService.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZMD5Stream.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -233,11 +234,13 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
   if (PlayStandIn(inputs, outputs, count, transport)) return;
-  // Offline, a redesign that an earlier block or a change asked for is in force in this block,
-  // however long the pause before it was. From the top, where no lock of the tree is held yet.
+  // Offline, a redesign or a curve's room that an earlier block or a change asked for is in
+  // force in this block, however long the pause before it was. From the top, where no lock of
+  // the tree is held yet.
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
     const ZOfflineWorkScope work;
     RunDeferredWork();
+    ZCurveRoomService::Instance().Serve();
   }
   const ZAudioThreadScope audioThread(GetBlockThread());
   // A real-time block's waits for workers end within its period; a module's block keeps the
