@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "core/ZAudioThreadScope.h"
@@ -40,8 +41,8 @@ ZEnvelopeCurve::ZEnvelopeCurve() { ZCurveRoomService::Instance().Register(*this)
 
 ZEnvelopeCurve::~ZEnvelopeCurve() {
   ZCurveRoomService::Instance().Unregister(*this);
-  delete offeredRoom_.exchange(nullptr);
-  delete spentRoom_.exchange(nullptr);
+  const std::unique_ptr<Room> offered(offeredRoom_.exchange(nullptr));
+  const std::unique_ptr<Room> spent(spentRoom_.exchange(nullptr));
 }
 
 bool ZEnvelopeCurve::TakeRoom(int32_t n) noexcept {
@@ -69,7 +70,8 @@ bool ZEnvelopeCurve::TakeRoom(int32_t n) noexcept {
 }
 
 void ZEnvelopeCurve::ServeRoom() {
-  delete spentRoom_.exchange(nullptr, std::memory_order_acq_rel);
+  // Ownership crosses threads as a plain pointer in an atomic; each side owns what it took.
+  const std::unique_ptr<Room> spent(spentRoom_.exchange(nullptr, std::memory_order_acq_rel));
   // Storage given back after the exchange above waits for the next tick.
   if (offeredRoom_.load(std::memory_order_acquire) != nullptr ||
       spentRoom_.load(std::memory_order_acquire) != nullptr)
@@ -77,7 +79,7 @@ void ZEnvelopeCurve::ServeRoom() {
   const int32_t wanted = wantedRoom_.exchange(0, std::memory_order_relaxed);
   if (wanted <= 0) return;
   try {
-    offeredRoom_.store(new Room(wanted), std::memory_order_release);
+    offeredRoom_.store(std::make_unique<Room>(wanted).release(), std::memory_order_release);
   } catch (const std::bad_alloc&) {
     // Asked for again at the next build.
   }
