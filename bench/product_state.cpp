@@ -5,7 +5,9 @@
 // BM_ProductStateLoadWhileAudioRuns: such a state (oversampling left as it is) and the default
 // one loaded back to back while an audio thread plays 64-frame blocks at 48 kHz in real time.
 // "dry_per_load" counts the blocks that passed through unprocessed per load, "late" the blocks
-// whose processing took longer than their period, "max_block_us" the longest block.
+// whose processing took longer than their period, "max_block_us" the longest block. "late_cpu"
+// counts the blocks whose own processing time (the audio thread's CPU time) exceeded the period:
+// on a loaded machine a block can be late only because the thread was not running.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
@@ -137,10 +141,17 @@ class PacedAudio {
   PacedAudio& operator=(const PacedAudio&) = delete;
 
   int64_t Late() const { return late_.load(); }
+  int64_t LateInCpuTime() const { return lateCpu_.load(); }
   double LongestMicroseconds() const { return static_cast<double>(longestNs_.load()) / 1000.0; }
 
  private:
   static constexpr size_t kChannels = 8;
+
+  static int64_t ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
 
   void Run() {
     using Clock = std::chrono::steady_clock;
@@ -150,9 +161,11 @@ class PacedAudio {
     while (!stop_.load()) {
       std::this_thread::sleep_until(next);
       const auto start = Clock::now();
+      const int64_t cpuStart = ThreadCpuNanoseconds();
       plugin_.ProcessBlock(inputs_.data(), outputs_.data(), kBlock, transport);
       const auto took = Clock::now() - start;
       if (took > period) late_.fetch_add(1);
+      if (ThreadCpuNanoseconds() - cpuStart > period.count()) lateCpu_.fetch_add(1);
       longestNs_.store(std::max<int64_t>(longestNs_.load(), took.count()));
       // A block that ran late is not made up for by a burst of blocks after it.
       next = std::max(next + period, Clock::now());
@@ -166,6 +179,7 @@ class PacedAudio {
   std::array<float*, kChannels> outputs_{};
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> late_{0};
+  std::atomic<int64_t> lateCpu_{0};
   std::atomic<int64_t> longestNs_{0};
   std::thread thread_;
 };
@@ -191,6 +205,7 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
   const int64_t dryBefore = plugin.GetDryBlockCount();
   int64_t loads = 0;
   int64_t late = 0;
+  int64_t lateCpu = 0;
   double longest = 0.0;
   {
     const PacedAudio audio(plugin);
@@ -201,11 +216,13 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
       ++loads;
     }
     late = audio.Late();
+    lateCpu = audio.LateInCpuTime();
     longest = audio.LongestMicroseconds();
   }
   state.counters["dry_per_load"] =
       static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
   state.counters["late"] = static_cast<double>(late);
+  state.counters["late_cpu"] = static_cast<double>(lateCpu);
   state.counters["max_block_us"] = longest;
 }
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZMergeSort.h"
+#include "dsp/curves/ZCurveRoomService.h"
 #include "dsp/curves/ZEnvelope.h"
 
 namespace {
@@ -22,6 +25,66 @@ constexpr double kPlaceholderEnd = -1.7e308;
 bool IsPeriodic(int32_t type) { return type >= ZControlPoint::kStairs && type <= ZControlPoint::kSines; }
 
 }  // namespace
+
+struct ZEnvelopeCurve::Room {
+  explicit Room(int32_t pointCount) {
+    const auto n = static_cast<size_t>(std::max(pointCount, 2));
+    points.reserve(n);
+    smoothing.reserve(n);
+    segments.reserve(2 * n + 1);
+  }
+  std::vector<ZControlPoint> points;
+  std::vector<SmoothingRecord> smoothing;
+  std::vector<ZEnvelopeSegmentSlot> segments;
+};
+
+ZEnvelopeCurve::ZEnvelopeCurve() { ZCurveRoomService::Instance().Register(*this); }
+
+ZEnvelopeCurve::~ZEnvelopeCurve() {
+  ZCurveRoomService::Instance().Unregister(*this);
+  const std::unique_ptr<Room> offered(offeredRoom_.exchange(nullptr));
+  const std::unique_ptr<Room> spent(spentRoom_.exchange(nullptr));
+}
+
+bool ZEnvelopeCurve::TakeRoom(int32_t n) noexcept {
+  Room* room = offeredRoom_.exchange(nullptr, std::memory_order_acq_rel);
+  const auto points = static_cast<size_t>(std::max(n, 2));
+  const bool fits = room != nullptr && room->points.capacity() >= points &&
+                    room->smoothing.capacity() >= points &&
+                    room->segments.capacity() >= std::max(2 * points + 1, segments_.size());
+  if (fits) {
+    // Within the room's capacity: the copy allocates nothing, and a build that fails after the
+    // take still leaves the last curve.
+    room->segments.assign(segments_.begin(), segments_.end());
+    points_.swap(room->points);
+    smoothing_.swap(room->smoothing);
+    segments_.swap(room->segments);
+  } else {
+    int32_t wanted = wantedRoom_.load(std::memory_order_relaxed);
+    while (wanted < n && !wantedRoom_.compare_exchange_weak(wanted, n, std::memory_order_relaxed)) {
+    }
+  }
+  // The service offers nothing while storage waits to come back, so the slot is free.
+  if (room != nullptr) spentRoom_.store(room, std::memory_order_release);
+  ZCurveRoomService::Instance().NoteRequest();
+  return fits;
+}
+
+void ZEnvelopeCurve::ServeRoom() {
+  // Ownership crosses threads as a plain pointer in an atomic; each side owns what it took.
+  const std::unique_ptr<Room> spent(spentRoom_.exchange(nullptr, std::memory_order_acq_rel));
+  // Storage given back after the exchange above waits for the next tick.
+  if (offeredRoom_.load(std::memory_order_acquire) != nullptr ||
+      spentRoom_.load(std::memory_order_acquire) != nullptr)
+    return;
+  const int32_t wanted = wantedRoom_.exchange(0, std::memory_order_relaxed);
+  if (wanted <= 0) return;
+  try {
+    offeredRoom_.store(std::make_unique<Room>(wanted).release(), std::memory_order_release);
+  } catch (const std::bad_alloc&) {
+    // Asked for again at the next build.
+  }
+}
 
 bool ZEnvelopeCurve::Build(const ZEnvelope& envelope, bool useLivePoints, bool force) {
   return BuildCurve(envelope, useLivePoints, force, true);
@@ -60,9 +123,9 @@ bool ZEnvelopeCurve::BuildCurve(const ZEnvelope& envelope, bool useLivePoints, b
   if (!force && revision != 0 && revision == builtRevision_ && &envelope == builtEnvelope_)
     return false;
   const int32_t n = envelope.GetPointCount();
-  if (mayGrow)
+  if (!block)
     Reserve(n);
-  else if (std::max(n, 2) > GetReservedPoints())
+  else if (std::max(n, 2) > GetReservedPoints() && !TakeRoom(n))
     return false;
   if (n < 2) {
     segments_.clear();

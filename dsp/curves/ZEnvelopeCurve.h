@@ -5,9 +5,12 @@
 // smoothing at each point, which the point list only describes, are rounded in here.
 //
 // A curve belongs to one user and is not shared between threads. Build takes the envelope's lock
-// shared for its whole run. Users that render on the audio thread size the curve with Reserve
-// whenever they edit or load the envelope and render with BuildReserved.
+// shared for its whole run. On the audio thread a curve never grows: one whose envelope outgrew
+// its room keeps its last build until the room service (ZCurveRoomService) brings room, within a
+// tick of the library's timer or before the next block of an offline render. Users may size the
+// curve ahead with Reserve wherever they edit or load the envelope.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +30,8 @@ class ZEnvelopeCurve {
     double y[4];
   };
 
-  ZEnvelopeCurve() = default;
+  ZEnvelopeCurve();
+  ~ZEnvelopeCurve();
   ZEnvelopeCurve(const ZEnvelopeCurve&) = delete;
   ZEnvelopeCurve& operator=(const ZEnvelopeCurve&) = delete;
 
@@ -36,13 +40,11 @@ class ZEnvelopeCurve {
   // unchanged revision. Throws ZException "Invalid control point type." for a point type outside
   // 0..12 and "Could not acquire lock." when the envelope's lock cannot be taken; either leaves
   // the curve as it was, and the next call tries again. Inside an audio block the lock is only
-  // tried: a busy one returns false and leaves the curve as it was.
-  // Grows the curve's storage to the envelope's size first, so it belongs on the side that edits
-  // or loads the envelope.
+  // tried and the storage never grows: a busy lock, or an envelope larger than the room, returns
+  // false and leaves the curve as it was (the room is asked for). Elsewhere the storage grows
+  // to the envelope's size first.
   bool Build(const ZEnvelope& envelope, bool useLivePoints, bool force);
-  // [audio thread] Build without allocating or waiting: an envelope with more points than
-  // Reserve made room for, or whose lock is busy, leaves the curve as it was and returns false,
-  // until the editing side reserves or lets the lock go.
+  // Build as inside an audio block, on any thread: never allocates or waits.
   bool BuildReserved(const ZEnvelope& envelope, bool useLivePoints);
   // Room to build envelopes of up to pointCount points (at least 2) without allocating.
   void Reserve(int32_t pointCount);
@@ -82,6 +84,15 @@ class ZEnvelopeCurve {
   int32_t GetBuiltRevision() const { return builtRevision_; }
 
  private:
+  friend class ZCurveRoomService;
+  // Storage made by the room service, or given back to it.
+  struct Room;
+
+  // [audio thread] Takes the room offered for n points, the segments of the last build copied
+  // over; false (and the room asked for) when none that large is offered.
+  bool TakeRoom(int32_t n) noexcept;
+  // [room service, under its lock] Frees the storage given back; offers the room asked for.
+  void ServeRoom();
   // Appends a slot and returns it.
   template <class Segment, class... Args>
   Segment& AddSegment(Args&&... args) {
@@ -124,4 +135,8 @@ class ZEnvelopeCurve {
   double minX_ = 0.0;
   double maxX_ = 1.0;
   double zeroTail_ = ZEnvelopeSegment::kInfinity;
+  // Points asked for on the audio thread; at most one room offered or given back at a time.
+  std::atomic<int32_t> wantedRoom_{0};
+  std::atomic<Room*> offeredRoom_{nullptr};
+  std::atomic<Room*> spentRoom_{nullptr};
 };

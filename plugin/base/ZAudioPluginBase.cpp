@@ -14,6 +14,7 @@
 #include "core/ZMillisecondClock.h"
 #include "core/ZOfflineWorkScope.h"
 #include "core/ZStringFormatter.h"
+#include "dsp/curves/ZCurveRoomService.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZMD5Stream.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -233,11 +234,13 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
   if (PlayStandIn(inputs, outputs, count, transport)) return;
-  // Offline, a redesign that an earlier block or a change asked for is in force in this block,
-  // however long the pause before it was. From the top, where no lock of the tree is held yet.
+  // Offline, a redesign or a curve's room that an earlier block or a change asked for is in
+  // force in this block, however long the pause before it was. From the top, where no lock of
+  // the tree is held yet.
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
     const ZOfflineWorkScope work;
     RunDeferredWork();
+    ZCurveRoomService::Instance().Serve();
   }
   const ZAudioThreadScope audioThread(GetBlockThread());
   // A real-time block's waits for workers end within its period; a module's block keeps the
@@ -264,6 +267,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
         NoteLatencyInForce();
+        ServeBlockRefresh();
       }
     }
   }
@@ -295,6 +299,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         ProcessOversampled(inputs, outputs, count, transport);
         // A re-setup inside the block may have changed the delay the block now has.
         NoteLatencyInForce();
+        ServeBlockRefresh();
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
             float* out = outputs[bus * channelStride_ + c];
@@ -372,6 +377,45 @@ bool ZAudioPluginBase::RefreshLatency() {
   }
   announcedLatency_.store(GetLatencyInForce(), std::memory_order_release);
   return true;
+}
+
+namespace {
+thread_local bool tLatencyRefreshInBlock = false;
+}  // namespace
+
+bool ZAudioPluginBase::RefreshesInBlock() noexcept { return tLatencyRefreshInBlock; }
+
+void ZAudioPluginBase::RequestBlockRefresh() noexcept {
+  blockRefresh_.store(BlockRefresh::kRequested, std::memory_order_release);
+}
+
+ZAudioPluginBase::BlockRefresh ZAudioPluginBase::TakeBlockRefresh() noexcept {
+  BlockRefresh found = blockRefresh_.load(std::memory_order_acquire);
+  while ((found == BlockRefresh::kCurrent || found == BlockRefresh::kBusy) &&
+         !blockRefresh_.compare_exchange_weak(found, BlockRefresh::kIdle,
+                                              std::memory_order_acq_rel)) {
+  }
+  return found;
+}
+
+void ZAudioPluginBase::ServeBlockRefresh() noexcept {
+  if (GetParent() != nullptr ||
+      blockRefresh_.load(std::memory_order_acquire) != BlockRefresh::kRequested)
+    return;
+  tLatencyRefreshInBlock = true;
+  bool current = false;
+  try {
+    current = RefreshLatency();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::ServeBlockRefresh");
+  }
+  tLatencyRefreshInBlock = false;
+  blockRefreshLatency_.store(GetLatencyInForce(), std::memory_order_relaxed);
+  BlockRefresh requested = BlockRefresh::kRequested;
+  blockRefresh_.compare_exchange_strong(requested,
+                                        current ? BlockRefresh::kCurrent : BlockRefresh::kBusy,
+                                        std::memory_order_acq_rel);
 }
 
 // --- Fingerprint --------------------------------------------------------------------------

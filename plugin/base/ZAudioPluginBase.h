@@ -204,16 +204,33 @@ class ZAudioPluginBase : public ZPluginObject,
   bool IsLatencyStale() const { return latencyStale_.load(std::memory_order_acquire); }
   // The figure last passed up by NoteLatencyInForce or RefreshLatency. [any thread]
   int32_t GetAnnouncedLatency() const { return announcedLatency_.load(std::memory_order_acquire); }
-  // [never the audio thread] Brings the figures of this plug-in and of the plug-ins inside it
-  // up to date from their members' current ones, members first. False when it or a container
-  // inside found itself busy (a set-up elsewhere holding its processing lock): it stays marked
-  // for the next try.
+  // [not the audio thread, but for a block serving a refresh] Brings the figures of this
+  // plug-in and of the plug-ins inside it up to date from their members' current ones, members
+  // first. False when it or a container inside found itself busy (a set-up elsewhere holding
+  // its processing lock): it stays marked for the next try.
   bool RefreshLatency();
   // Reads the members' current figures into this plug-in's own, members first (each through
-  // RefreshLatency); false when busy. The base has no members. [never the audio thread]
+  // RefreshLatency); false when busy. The base has no members. [as RefreshLatency; inside a
+  // block's refresh it builds nothing]
   virtual bool RecomputeLatency() { return true; }
   int32_t GetStoredLatency() const { return latency_; }
   void SetStoredLatency(int32_t latency) { latency_ = latency; }
+  // While blocks run in real time, the next block refreshes the figures at its end
+  // (RefreshLatency) under the processing lock it holds anyway: a check holding that lock on
+  // another thread would send the block through dry. A block's refresh rebuilds no routing; a
+  // container that needs one leaves it busy (kBusy) to a check off the audio thread.
+  enum class BlockRefresh : uint8_t { kIdle, kRequested, kCurrent, kBusy };
+  // [not the audio thread] Asks the next block of this top-level plug-in for a refresh.
+  void RequestBlockRefresh() noexcept;
+  // [not the audio thread] What the serving block found (kCurrent, kBusy), handed out once
+  // and then kIdle; kRequested while no block has served the request yet.
+  BlockRefresh TakeBlockRefresh() noexcept;
+  // The latency in force that the serving block read.
+  int32_t GetBlockRefreshLatency() const noexcept {
+    return blockRefreshLatency_.load(std::memory_order_relaxed);
+  }
+  // [any thread] Inside a block's refresh on this thread.
+  static bool RefreshesInBlock() noexcept;
   // Samples until a pending latency check; -1 when none.
   int32_t GetLatencyCountdown() const { return latencyCountdown_.load(std::memory_order_relaxed); }
   void SetLatencyCountdown(int32_t samples) {
@@ -451,6 +468,8 @@ class ZAudioPluginBase : public ZPluginObject,
   void OnProgramChangeEvent(ZPluginProgramEvent* payload);
   // The entry's host name with the prefix, interned.
   const char* InternHostName(const ZString& prefix, const ZString& name);
+  // [audio thread, with the processing lock] Serves a requested refresh.
+  void ServeBlockRefresh() noexcept;
   // The block by the stand-in, when one is published; false otherwise.
   bool PlayStandIn(float** inputs, float** outputs, int32_t count,
                    const ZTransportInfo& transport);
@@ -503,6 +522,8 @@ class ZAudioPluginBase : public ZPluginObject,
   // containers last read them.
   std::atomic<int32_t> announcedLatency_{0};
   std::atomic<bool> latencyStale_{false};
+  std::atomic<BlockRefresh> blockRefresh_{BlockRefresh::kIdle};
+  std::atomic<int32_t> blockRefreshLatency_{0};
   std::vector<ZDeferredWork*> deferredWork_;
   const ZString* pluginFormat_ = nullptr;
   std::vector<ZParameterProvider*> providers_[2];

@@ -161,10 +161,34 @@ bool ZAudioPluginInterface::IsRenderingOffline() const {
   return (plugin_->GetRunFlags() & ZAudioPluginBase::kRunOffline) != 0;
 }
 
+ZAudioPluginInterface::BlockFigures ZAudioPluginInterface::TakeFiguresFromBlocks(
+    int32_t& latency) {
+  if (IsRenderingOffline() || ZAudioThreadScope::Active() || !plugin_->IsPlaying())
+    return BlockFigures::kNone;
+  switch (plugin_->TakeBlockRefresh()) {
+    case ZAudioPluginBase::BlockRefresh::kCurrent:
+      latency = plugin_->GetBlockRefreshLatency();
+      plugin_->SetStoredLatency(latency);
+      if (!plugin_->IsLatencyReportingEnabled()) latency = 0;
+      return BlockFigures::kRead;
+    case ZAudioPluginBase::BlockRefresh::kBusy:
+      return BlockFigures::kNone;
+    case ZAudioPluginBase::BlockRefresh::kIdle:
+      plugin_->RequestBlockRefresh();
+      break;
+    case ZAudioPluginBase::BlockRefresh::kRequested:
+      break;
+  }
+  RequestLatencyCheck();
+  return BlockFigures::kPending;
+}
+
 void ZAudioPluginInterface::RunLatencyCheck() {
   if (plugin_ == nullptr || !latencyCheck_.exchange(false, std::memory_order_acq_rel)) return;
   int32_t latency = 0;
-  {
+  const BlockFigures fromBlocks = TakeFiguresFromBlocks(latency);
+  if (fromBlocks == BlockFigures::kPending) return;
+  if (fromBlocks == BlockFigures::kNone) {
     // The figures are the blocks' own (a set-up rewrites them): they are read between blocks,
     // and a busy plug-in leaves the check to the next tick.
     const ZTryLockGuard processing(plugin_->GetProcessingLock(), false);

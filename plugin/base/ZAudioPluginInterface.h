@@ -104,8 +104,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   void OnTimer() override;
   void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_release); }
   // Runs a pending latency check now: the plug-in's containers read their members' current
-  // figures and a changed latency is reported. [not the audio thread; an offline render's
-  // thread between blocks]
+  // figures and a changed latency is reported. While blocks run in real time, the next block
+  // reads the figures and a later check reports them. [not the audio thread; an offline
+  // render's thread between blocks]
   void RunLatencyCheck();
 
   // Opens or refreshes the index's gesture; ends one; ends all. [GUI thread]
@@ -135,6 +136,10 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // The latency as reported to the host (0 with reporting off).
   int32_t ComputeReportedLatency();
   bool IsRenderingOffline() const;
+  // kRead: the figures a block refreshed, latency set as reported; kPending: a block is asked
+  // for them (the check stays pending); kNone: the check reads them here.
+  enum class BlockFigures : uint8_t { kNone, kPending, kRead };
+  BlockFigures TakeFiguresFromBlocks(int32_t& latency);
 
  protected:
   // For an adapter's host call about the latency: true inside a block, where the host must not

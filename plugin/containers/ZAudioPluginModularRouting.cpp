@@ -120,7 +120,8 @@ bool ZAudioPluginModular::RecomputeLatency() {
       current = false;
     }
   }
-  return current || TryUpdateRouting();
+  // A block's refresh builds nothing: the rebuild waits for a check off the audio thread.
+  return current || (!RefreshesInBlock() && TryUpdateRouting());
 }
 
 void ZAudioPluginModular::BuildRoutingTables() {

@@ -67,9 +67,9 @@ bool ZStageDelay::LinesFit(int32_t maximum, const std::vector<int32_t>& latencie
   return true;
 }
 
-bool ZStageDelay::Fits() const {
-  std::vector<int32_t> announced(members_.size());
-  return LinesFit(ReadAnnounced(announced), announced);
+bool ZStageDelay::Fits() {
+  const int32_t maximum = ReadAnnounced(announced_);
+  return LinesFit(maximum, announced_);
 }
 
 ZStageDelay::Retuning ZStageDelay::Retune() {

@@ -55,8 +55,9 @@ class ZStageDelay {
   // force). When they moved and every line's new delay fits its rings, each changed line starts
   // its new delay silent; when one does not fit, nothing changes.
   Retuning Retune();
-  // [processing lock] The members' announced figures fit the rings.
-  bool Fits() const;
+  // [processing lock] The members' announced figures fit the rings. Reads them into Retune's
+  // scratch, so that a block may ask without allocating.
+  bool Fits();
   // [audio thread] Copies the inputs that lines still need, then delays every line in place over
   // the call's samples and channels.
   void Process(const ZProcessCall& call);
@@ -84,6 +85,6 @@ class ZStageDelay {
   std::vector<Member> members_;
   std::vector<Line> lines_;
   int32_t maximum_ = 0;
-  // Scratch for Retune, sized with the members.
+  // Scratch for Retune and Fits, sized with the members.
   std::vector<int32_t> announced_;
 };

@@ -1,7 +1,7 @@
 // The product behind its VST3 and its VST2 adapter: a setting that changes the rack's delay
 // changes the product's figure in the block that takes it, reaches the host once, from the
-// latency check and never from inside a block, and the figure the host then holds is the delay
-// an impulse takes through the product.
+// latency check (after a block read the figures) and never from inside a block, and the figure
+// the host then holds is the delay an impulse takes through the product.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,16 @@ void ProcessQuietly(AdaptedProduct& product, int32_t blocks) {
   }
 }
 
+// While blocks run, a check leaves reading the figures to the next block, which holds the
+// processing lock anyway, and reports them at the check after it.
+void CheckAcrossABlock(AdaptedProduct& product) {
+  const int32_t before = product.LatencyNotifications();
+  product.Interface().RunLatencyCheck();
+  ASSERT_EQ(product.LatencyNotifications(), before) << "a report before a block read the figures";
+  ProcessQuietly(product, 1);
+  product.Interface().RunLatencyCheck();
+}
+
 // Where an impulse first leaves the product, after silence has emptied its delays.
 int32_t MeasuredDelay(AdaptedProduct& product) {
   for (auto& channel : product.in) std::fill(channel.begin(), channel.end(), 0.0f);
@@ -67,7 +77,7 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
       FindSetting(product->Plugin(), "Order 1 - Leveller - General - Look-ahead");
   ASSERT_NE(lookAhead, nullptr);
   ProcessQuietly(*product, 2);
-  adapter.RunLatencyCheck();
+  CheckAcrossABlock(*product);
   int32_t reported = product->HostLatency();
   EXPECT_EQ(reported, MeasuredDelay(*product));
 
@@ -82,8 +92,8 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     const int32_t inForce = product->Plugin().ComputeLatency();
     EXPECT_NE(inForce, reported);
     ProcessQuietly(*product, 3);
-    // Two ticks: the first reports, the second finds nothing new to tell.
-    adapter.RunLatencyCheck();
+    // The figures reach the host once: a further tick finds nothing new to tell.
+    CheckAcrossABlock(*product);
     adapter.RunLatencyCheck();
     EXPECT_EQ(product->LatencyNotifications(), before + 1);
     reported = product->HostLatency();

@@ -7,8 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
+#include "dsp/curves/ZCurveRoomService.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/core/ZBlockWhileHeld.h"
@@ -471,6 +473,39 @@ TEST(ZEnvelopeCurve, ReservedBuildsRenderWithoutAllocatingAndRefuseToGrow) {
   ZEnvelopeCurve grown;
   EXPECT_TRUE(grown.Build(envelope, false, false));
   EXPECT_GE(grown.GetReservedPoints(), 41);
+}
+
+// Inside an audio block a curve never grows: one whose envelope outgrew it keeps its last build
+// and asks for room; once the service has made it (as its tick does), the next block takes it
+// without allocating, and the storage it gave back is freed off the audio thread.
+TEST(ZEnvelopeCurve, AnOutgrownCurveInABlockWaitsForTheRoomServiceWithoutAllocating) {
+  if (!ZAllocationCounter::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  ZEnvelope envelope;
+  FillRising(envelope, 8);
+  ZEnvelopeCurve curve;
+  ASSERT_TRUE(curve.Build(envelope, false, false));
+  const int32_t lastSegments = curve.GetSegmentCount();
+  const double lastValue = curve.Evaluate(0.5);
+  FillRising(envelope, 40);
+  ZEnvelopeCurve reference;
+  reference.Build(envelope, false, false);
+  const auto buildInBlock = [&] {
+    const ZAudioThreadScope block;
+    const ZAllocationCounter counter;
+    const bool built = curve.Build(envelope, false, false);
+    EXPECT_EQ(counter.Count(), 0);
+    return built;
+  };
+  EXPECT_FALSE(buildInBlock());
+  EXPECT_EQ(curve.GetSegmentCount(), lastSegments);
+  EXPECT_DOUBLE_EQ(curve.Evaluate(0.5), lastValue);
+  ZCurveRoomService::Instance().Serve();
+  EXPECT_TRUE(buildInBlock());
+  EXPECT_GE(curve.GetReservedPoints(), 40);
+  ASSERT_EQ(curve.GetSegmentCount(), reference.GetSegmentCount());
+  for (double x = 0.0; x <= 1.0; x += 0.01)
+    EXPECT_DOUBLE_EQ(curve.Evaluate(x), reference.Evaluate(x));
+  ZCurveRoomService::Instance().Serve();
 }
 
 // An audio block that finds the envelope's lock busy (an editor holds it) keeps the curve it has,

@@ -127,7 +127,9 @@ TEST_F(ZLatencyTest, TheTransportIsMovedBackByTheReportedLatency) {
 }
 
 // The audio thread only notes a changed figure and marks it for the check; the check off that
-// thread reads it and tells the host once. The countdown's expiry asks for the same check.
+// thread tells the host once. The countdown's expiry asks for the same check. While blocks run
+// the check leaves reading the figures to the next block, which holds the processing lock
+// anyway, and reports at the tick after it.
 TEST_F(ZLatencyTest, AChangedLatencyReachesTheHostFromTheCheckNeverFromABlock) {
   host.reports.clear();
   plugin->SetLatency(6000);
@@ -137,6 +139,10 @@ TEST_F(ZLatencyTest, AChangedLatencyReachesTheHostFromTheCheckNeverFromABlock) {
   EXPECT_EQ(plugin->GetLatencyCountdown(), -1);
   EXPECT_TRUE(host.reports.empty());
   EXPECT_EQ(host.GetReportedLatency(), 5000);
+  host.OnTimer();
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(plugin->TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kRequested);
+  Process();
   host.OnTimer();
   host.OnTimer();
   EXPECT_EQ(host.reports, std::vector<int32_t>{6000});

@@ -185,6 +185,35 @@ TEST_F(ZModularVariableDelayTest, AModuleDelayChangedMidPlayMovesItsStageInTheSa
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
 
+// A refresh that a block serves reads the figures under the lock the block holds anyway, and
+// builds no routing on the audio thread: a move within the stage's room is read at once, one
+// beyond it leaves the refresh busy for a check off that thread, which routes.
+TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheCheck) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
+  module.SetDelay(30);
+  Run({3}, kRoutingBlock);
+  // The module takes a delay in its next block, the rack's stage in the block after.
+  module.SetDelay(77);
+  Run({3}, 2 * kRoutingBlock);
+  container.RequestBlockRefresh();
+  Run({3}, kRoutingBlock);
+  EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kCurrent);
+  EXPECT_EQ(container.GetBlockRefreshLatency(), 77);
+  EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kIdle);
+
+  const int32_t serial = container.RoutingSerial.load();
+  module.SetDelay(VariableDelayModule::kMaxDelay - 100);
+  Run({3}, 2 * kRoutingBlock);
+  container.RequestBlockRefresh();
+  Run({3}, kRoutingBlock);
+  EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kBusy);
+  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
+  EXPECT_TRUE(container.IsLatencyStale());
+  EXPECT_TRUE(container.RefreshLatency());
+  EXPECT_GT(container.RoutingSerial.load(), serial);
+  EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
+}
+
 // Runs work once inside a tick of the library's timer thread, as a redesign that the timer
 // serves runs, and returns once it has run.
 class TimerThreadRun : private ZTimer {

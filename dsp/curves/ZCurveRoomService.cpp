@@ -1,0 +1,42 @@
+#include "dsp/curves/ZCurveRoomService.h"
+
+#include <algorithm>
+
+#include "dsp/curves/ZEnvelopeCurve.h"
+
+ZCurveRoomService& ZCurveRoomService::Instance() {
+  // Never destroyed: curves of objects that outlive static destruction still unregister.
+  static ZCurveRoomService* const service = new ZCurveRoomService();
+  return *service;
+}
+
+void ZCurveRoomService::Register(ZEnvelopeCurve& curve) {
+  const std::lock_guard<std::mutex> running(running_);
+  {
+    const std::lock_guard<std::mutex> lock(curvesLock_);
+    curves_.push_back(&curve);
+  }
+  if (!IsRunning()) Start(kPeriodMs);
+}
+
+void ZCurveRoomService::Unregister(ZEnvelopeCurve& curve) {
+  const std::lock_guard<std::mutex> running(running_);
+  bool empty = false;
+  {
+    const std::lock_guard<std::mutex> lock(curvesLock_);
+    const auto found = std::find(curves_.begin(), curves_.end(), &curve);
+    if (found != curves_.end()) {
+      *found = curves_.back();
+      curves_.pop_back();
+    }
+    empty = curves_.empty();
+  }
+  // Outside the curves' lock: a tick under way waits for it, and Stop waits for the tick.
+  if (empty) Stop();
+}
+
+void ZCurveRoomService::Serve() {
+  if (!requested_.exchange(false, std::memory_order_acq_rel)) return;
+  const std::lock_guard<std::mutex> lock(curvesLock_);
+  for (ZEnvelopeCurve* curve : curves_) curve->ServeRoom();
+}
