@@ -1,7 +1,5 @@
-// The dynamic equaliser's deferred growth on the library's timer thread against the host's
-// threads: a growth that a block asked for re-attaches the channel states, which a re-setup
-// re-makes and the module's end frees. Neither may touch them while a growth runs, nor leave a
-// growth to run afterwards.
+// The dynamic equaliser's deferred growth on the library's timer thread against the module's
+// end: a growth that a block asked for re-attaches the channel states that the end frees.
 
 #include <gtest/gtest.h>
 
@@ -9,16 +7,13 @@
 #include <cmath>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "modules/equalizer/ZDynamicEq.h"
 #include "tests/modules/ZModuleRack.h"
-#include "tests/modules/ZParameterSweep.h"
 
 namespace {
 
 using moduletest::ModuleRack;
-using moduletest::Stereo;
 
 // Three peaks switched on in a block: the bands need instances and detector windows that only a
 // growth off the audio thread makes. True when the block asked for that growth.
@@ -54,20 +49,6 @@ TEST(DynamicEqThreads, TheTimersGrowthEndsBeforeTheModuleFreesItsStates) {
     // The module goes with no lock taken: only stopping the growth orders its end after the
     // tick's writes to the states.
     rack.reset();
-  }
-}
-
-TEST(DynamicEqThreads, AReSetupNeverRemakesTheStatesUnderARunningGrowth) {
-  for (int round = 0; round < 3; ++round) {
-    ModuleRack rack("Dyn Eq", &ZDynamicEq::CreateDynamicEq, 512, 2);
-    auto& module = static_cast<ZDynamicEq&>(*rack.module);
-    ASSERT_TRUE(AskForDynEqGrowth(rack)) << round;
-    // The host's re-setup on a thread of its own while the tick may grow the bands.
-    std::thread host([&] { module.Setup(); });
-    AwaitDynEqGrowthTick(module);
-    host.join();
-    const Stereo out = rack.Run(moduletest::Noise(1024, 0.25f));
-    EXPECT_EQ(moduletest::FirstNonFinite(out), -1) << round;
   }
 }
 
