@@ -45,6 +45,8 @@ ZEmbeddedEqualizer::ZEmbeddedEqualizer()
 }
 
 ZEmbeddedEqualizer::~ZEmbeddedEqualizer() {
+  // A growth under way on the timer re-attaches the states freed below: it ends first.
+  if (growth_ != nullptr) growth_->Disarm();
   States.Clear();
   if (Host != nullptr) {
     auto& providers = Host->GetProviders(0);
@@ -112,6 +114,9 @@ void ZEmbeddedEqualizer::RefreshNamed() {
 }
 
 void ZEmbeddedEqualizer::Setup(int32_t channels, double sampleRate) {
+  // No growth runs on the timer while the states are re-made and re-reserved: one under way
+  // ends first, and the ticks start again below.
+  if (growth_ != nullptr) growth_->Disarm();
   BindLock();
   SetupEngine(channels, sampleRate);
   {
