@@ -1,27 +1,28 @@
 #pragma once
 
 // The exponential and logarithm of float blocks, written once over a wide build's lanes and
-// vector math and included inside that build's namespace by its tilts.cpp. The lanes take the
-// polynomials, the remaining elements the C library.
+// vector math and included inside that build's namespace by its tilts.cpp.
 
-void VecExp(float* out, const float* in, int32_t n) {
+namespace {
+
+// out[k] = f(in[k]): the lanes by the polynomial, the remaining elements by the C library.
+template <typename LaneMap, typename OneMap>
+void ExpLogLanes(float* out, const float* in, int32_t n, LaneMap lanes, OneMap one) {
   ForEachLane(n, [&](auto step, int32_t k) {
-    using L = decltype(step);
-    if constexpr (kLanes<L>) {
-      step.Store(out + k, ExpApprox(step.Load(in + k)));
+    if constexpr (kLanes<decltype(step)>) {
+      step.Store(out + k, lanes(step.Load(in + k)));
     } else {
-      step.Store(out + k, std::exp(step.Load(in + k)));
+      step.Store(out + k, one(step.Load(in + k)));
     }
   });
 }
 
+}  // namespace
+
+void VecExp(float* out, const float* in, int32_t n) {
+  ExpLogLanes(out, in, n, [](auto v) { return ExpApprox(v); }, [](float x) { return std::exp(x); });
+}
+
 void VecLog(float* out, const float* in, int32_t n) {
-  ForEachLane(n, [&](auto step, int32_t k) {
-    using L = decltype(step);
-    if constexpr (kLanes<L>) {
-      step.Store(out + k, LogApprox(step.Load(in + k)));
-    } else {
-      step.Store(out + k, std::log(step.Load(in + k)));
-    }
-  });
+  ExpLogLanes(out, in, n, [](auto v) { return LogApprox(v); }, [](float x) { return std::log(x); });
 }
