@@ -343,6 +343,8 @@ const std::vector<Row>& Rows() {
        }},
       {"VecExpGainRamp",
        [](const B& b, M& m, int32_t n) { b.VecExpGainRamp(m.out.Data(), m.y.Data(), n, 3.0, 48000.0); }},
+      {"VecExp", [](const B& b, M& m, int32_t n) { b.VecExp(m.out.Data(), m.y.Data(), n); }},
+      {"VecLog", [](const B& b, M& m, int32_t n) { b.VecLog(m.out.Data(), m.y.Data(), n); }},
       ShaperRow(0, false, false, 0.0f),
       ShaperRow(1, false, false, 0.0f),
       ShaperRow(2, false, false, 0.0f),

@@ -301,10 +301,77 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
   }
 }
 
+namespace {
+
+constexpr int32_t kDetectorLogPiece = 256;
+
+}  // namespace
+
+// The pair of the fast shapes with a manual release and no floor, in pieces: the logarithms of
+// the levels are taken on the whole piece first, and a release keeps the envelope as its
+// logarithm, compared with the levels' logarithms, so that the exponentials too are taken on the
+// whole piece afterwards. An attack needs the envelope itself only when its coefficient is not 0.
+void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel& channel, float* values,
+                                                   int32_t count) {
+  const double attackCoefficient = channel.AttackCoefficient;
+  const double release = channel.ReleaseCoefficient;
+  const double top = LimitLevel ? 0.0 : 1e300;
+  double e = channel.Envelope;
+  // le holds the envelope's logarithm while inLog; after an attack it is taken anew, as the
+  // general path does, so that the output does not depend on where blocks start.
+  double le = 0.0;
+  bool inLog = false;
+  float logLevels[kDetectorLogPiece], logs[kDetectorLogPiece];
+  bool released[kDetectorLogPiece];
+  for (int32_t start = 0; start < count; start += kDetectorLogPiece) {
+    const int32_t n = std::min(kDetectorLogPiece, count - start);
+    float* v = values + start;
+    // The kernels run on whole groups of 8, so that every element takes the lanes' polynomials
+    // and the output does not depend on where pieces start.
+    const int32_t padded = (n + 7) & ~7;
+    for (int32_t i = 0; i < n; ++i) logLevels[i] = v[i] + 1e-15f;
+    std::fill(logLevels + n, logLevels + padded, 1.0f);
+    std::fill(logs + n, logs + padded, 0.0f);
+    VecLog(logLevels, logLevels, padded);
+    for (int32_t i = 0; i < n; ++i) {
+      const double level = v[i];
+      const double lv = logLevels[i];
+      if (inLog ? lv > std::min(le, top) : level > e) {
+        if (attackCoefficient == 0.0) {
+          e = level;
+        } else {
+          if (inLog) e = std::exp(std::min(le, top));
+          e = level + attackCoefficient * (e - level);
+        }
+        if (LimitLevel) e = std::min(e, 1.0);
+        inLog = false;
+        v[i] = static_cast<float>(e);
+        logs[i] = 0.0f;
+        released[i] = false;
+      } else {
+        if (!inLog) le = std::log(e + 1e-15);
+        le = lv + release * (le - lv);
+        inLog = true;
+        logs[i] = static_cast<float>(std::min(le, top));
+        released[i] = true;
+      }
+    }
+    float* exps = logLevels;
+    VecExp(exps, logs, padded);
+    for (int32_t i = 0; i < n; ++i) v[i] = released[i] ? exps[i] : v[i];
+  }
+  channel.Envelope = inLog ? std::exp(std::min(le, top)) : e;
+}
+
 void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
   const bool floorActive = LevelFloor > 1e-5;
   // A manual release time keeps its coefficient: no call per sample.
   const bool manualRelease = ReleaseTimeStep == ManualReleaseTime;
+  if (manualRelease && !floorActive && AttackStep == DetectorStepLinear &&
+      ReleaseStep == DetectorStepLog) {
+    LinearAttackLogReleaseStage(channel, values, count);
+    return;
+  }
   double e = channel.Envelope;
   double release = channel.ReleaseCoefficient;
   // The log envelope carries across the pieces: each piece goes on from where the last ended. A

@@ -125,4 +125,5 @@ class ZDynamicsDetector {
   bool DecayingHold() const noexcept { return HoldSamples >= 1 && !WindowedHold; }
   void PowerStage(ZDetectorChannel& channel, float* values, int32_t count);
   void EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count);
+  void LinearAttackLogReleaseStage(ZDetectorChannel& channel, float* values, int32_t count);
 };

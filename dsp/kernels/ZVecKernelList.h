@@ -309,10 +309,13 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   X(163, VecByteScramble, Avx2Only, void, (uint8_t* data, int32_t n, uint8_t* key))               \
   X(164, VecSelectShaperKernel, Full, ZShaperBlockKernel,                                          \
     (bool antiAliased, bool knee, bool fold, int32_t type))                                        \
-  LOWDRIFT_VEC_FILTER_KERNELS(X)
+  LOWDRIFT_VEC_FILTER_KERNELS(X)                                                                   \
+  /* exp and log; in the lanes exp gives 0 or infinity from a magnitude of 87.3 on */             \
+  X(177, VecExp, Full, void, (float* out, const float* in, int32_t n))                             \
+  X(178, VecLog, Full, void, (float* out, const float* in, int32_t n))
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
-inline constexpr int kVecKernelSlots = 177;
+inline constexpr int kVecKernelSlots = 179;
 
 // Which build each processor level runs. Levels below 8 always run the baseline build.
 enum class ZVecBuildRow {

@@ -751,6 +751,23 @@ void ExpGainRamp(const B& b, const Trial& t) {
   out.GuardsIntact("out");
 }
 
+// Exponents across the range the lanes keep (below 87.3 in magnitude, beyond which they give 0
+// and infinity), and the logarithms of their results, from near the smallest normal float up.
+void ExpAndLog(const B& b, const Trial& t) {
+  auto in = t.Random<float>(t.n);
+  for (int i = 0; i < t.Count(); ++i) in.data()[i] *= 43.0f;
+  auto out = t.Random<float>(t.n);
+  std::vector<float> expected(t.Count());
+  for (int i = 0; i < t.Count(); ++i) expected[i] = std::exp(in.data()[i]);
+  b.VecExp(out.data(), in.data(), t.n);
+  Matches(out.data(), expected, 0, "exp");
+  std::vector<float> logs(t.Count());
+  for (int i = 0; i < t.Count(); ++i) logs[i] = std::log(expected[i]);
+  b.VecLog(out.data(), out.data(), t.n);
+  Matches(out.data(), logs, 0, "log in place");
+  out.GuardsIntact("out");
+}
+
 void RampD(const B& b, const Trial& t) {
   const double start = t.Scalar(-2, 2);
   const double step = t.Scalar(-0.01f, 0.01f) / 3.0;
@@ -953,6 +970,8 @@ const std::map<std::string, KernelCase>& Cases() {
       // The lanes' logarithm and exponential round the exponent, up to about 8.5 here; e^u
       // turns that into a relative difference.
       {"VecExpGainRamp", {ExpGainRamp, Values::Normal, Slack{4, 1e-6, 1e-9, 4e-6}}},
+      {"VecExp", {ExpAndLog, Values::Normal, Slack{4, 1e-6, 1e-9, 4e-6}}},
+      {"VecLog", {ExpAndLog, Values::Normal, Slack{4, 1e-6, 1e-9, 4e-6}}},
   };
   AddTableCases(cases);
   AddReadCases(cases);

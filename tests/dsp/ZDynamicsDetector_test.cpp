@@ -261,6 +261,29 @@ TEST(ZDynamicsDetector, AveragingHoldAndReleaseTimeModesFollowTheModel) {
   }
 }
 
+// The fast shapes compare levels with the envelope as logarithms while it releases and take the
+// exponentials afterwards; an attack of 0 jumps to the level, and levels above full scale meet
+// the limit.
+TEST(ZDynamicsDetector, TheFastShapesFollowTheModelWithAnImmediateAttackAndTheLimit) {
+  const struct {
+    double attack;
+    bool limit;
+    float gain;
+  } cases[] = {{0.0, false, 1.0f}, {0.0, true, 1.6f}, {0.002, true, 1.6f}, {0.0, false, 1e-6f}};
+  for (const auto& c : cases) {
+    for (const char* kind : {"burst", "sine"}) {
+      ZDetectorSettings s = Settings();
+      s.AttackMode = s.ReleaseMode = kShapeFast;
+      s.Attack = c.attack;
+      s.LimitLevel = c.limit;
+      std::vector<float> x = Signal(kind);
+      for (float& v : x) v *= c.gain;
+      EXPECT_LT(CompareWithReference(s, x), 2e-5 * c.gain)
+          << c.attack << " " << c.limit << " " << c.gain << " " << kind;
+    }
+  }
+}
+
 TEST(ZDynamicsDetector, TheSamplePathAgreesWithTheBlockPath) {
   ZDetectorSettings s = Settings();
   s.AttackMode = kShapeExtreme;

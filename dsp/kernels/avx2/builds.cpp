@@ -190,4 +190,6 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecPrepareSection4 = avx2::VecPrepareSection4,
     .VecProcessFloatAsDouble = avx2::VecProcessFloatAsDouble,
     .VecProcessFloatAsDouble2 = avx2::VecProcessFloatAsDouble2,
+    .VecExp = avx2::VecExp,
+    .VecLog = avx2::VecLog,
 };

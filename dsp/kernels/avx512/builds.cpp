@@ -173,4 +173,6 @@ const ZVecKernelBuilds kVecBuildsAvx512 = {
     .VecFourthOrderSection = avx512::VecFourthOrderSection,
     .VecMultiplySections = avx512::VecMultiplySections,
     .VecPrepareSection4 = avx512::VecPrepareSection4,
+    .VecExp = avx512::VecExp,
+    .VecLog = avx512::VecLog,
 };

@@ -6,6 +6,7 @@
 
 namespace detail::vec_avx512 {
 
+#include "dsp/kernels/wide/ZVecWideExpLog.h"
 #include "dsp/kernels/wide/ZVecWideTilt.h"
 
 }  // namespace detail::vec_avx512

@@ -69,4 +69,12 @@ void VecExpGainRamp(float* out, const float* in, int32_t n, double x, double a) 
              });
 }
 
+void VecExp(float* out, const float* in, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) out[k] = std::exp(in[k]);
+}
+
+void VecLog(float* out, const float* in, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) out[k] = std::log(in[k]);
+}
+
 }  // namespace detail::vec_baseline
