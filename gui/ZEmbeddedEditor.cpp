@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "draw/ZBitmap.h"
 #include "gui/ZControlFlags.h"
@@ -106,7 +107,11 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 }
 
 void ZEmbeddedEditor::Tick() {
-  if (platform_ != nullptr) platform_->System().OnHostTick();
+  if (platform_ == nullptr) return;
+  platform_->System().OnHostTick();
+  // A window outside a GUI module has no GUI tick to run what its controls posted (their
+  // actions, a GUI switch): the host's tick runs it.
+  if (window_->context == nullptr) ZEventQueue::Global().ExecutePendingEvents();
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {
