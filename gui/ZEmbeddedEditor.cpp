@@ -109,9 +109,11 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 void ZEmbeddedEditor::Tick() {
   if (platform_ == nullptr) return;
   platform_->System().OnHostTick();
-  // A window outside a GUI module has no GUI tick to run what its controls posted (their
-  // actions, a GUI switch): the host's tick runs it.
-  if (window_->context == nullptr) ZEventQueue::Global().ExecutePendingEvents();
+  if (window_->context != nullptr) return;
+  if (tickWork_) tickWork_();
+  ZEventQueue::Global().ExecutePendingEvents();
+  // A posted action may have closed the editor.
+  if (IsOpen()) window_->FlushDirtyRegion();
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {

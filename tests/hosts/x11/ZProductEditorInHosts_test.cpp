@@ -48,6 +48,10 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     const std::vector<platform::WindowHandle> children = host_->Children();
     return children.size() == 1 ? children[0] : 0;
   }
+  // The editor's top bar as the server shows it: each face has its own.
+  std::vector<uint32_t> TopBar(int32_t width) {
+    return host_->ReadPixels(Editor(), {0, 0, width - 1, 39});
+  }
   // A click on the "gui" button of a face shown at a size.
   void ClickGUISwitch(int32_t shown, int32_t width, int32_t height) {
     const ProductFace& face = kProductFaces[shown];
@@ -78,6 +82,7 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
   auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
   auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
   const auto parent = reinterpret_cast<void*>(uintptr_t(host_->Handle()));
+  std::vector<uint32_t> shownFaces[2];
   for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
     SCOPED_TRACE(cycle);
     const ProductFace& face = kProductFaces[cycle % 2];
@@ -95,8 +100,12 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     EXPECT_EQ(size.getHeight(), larger.getHeight());
     EXPECT_EQ(host_->ChildCount(), 1);
     // The click switches to the other face; the window keeps its size.
+    const std::vector<uint32_t> before = TopBar(size.getWidth());
+    if (cycle < 2) shownFaces[cycle] = before;
+    EXPECT_EQ(before, shownFaces[cycle % 2]);
     ClickGUISwitch(cycle % 2, size.getWidth(), size.getHeight());
-    for (int pass = 0; pass < 6; ++pass) loop->RunOnce();
+    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+    EXPECT_NE(TopBar(size.getWidth()), before);
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), larger.getWidth());
     EXPECT_EQ(size.getHeight(), larger.getHeight());
@@ -130,6 +139,7 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
       return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
                              : std::pair{0, 0};
     };
+    std::vector<uint32_t> shownFaces[2];
     for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
       SCOPED_TRACE(cycle);
       // The host's size is the window's: the design size of the first face, kept by a switch.
@@ -140,8 +150,12 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
                 1);
       host.Dispatch(vst2::effEditIdle);
       EXPECT_EQ(host_->ChildCount(), 1);
+      const std::vector<uint32_t> before = TopBar(width);
+      if (cycle < 2) shownFaces[cycle] = before;
+      EXPECT_EQ(before, shownFaces[cycle % 2]);
       ClickGUISwitch(cycle % 2, width, height);
-      for (int pass = 0; pass < 6; ++pass) host.Dispatch(vst2::effEditIdle);
+      for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
+      EXPECT_NE(TopBar(width), before);
       EXPECT_TRUE(host.sizeRequests.empty());
       host.Dispatch(vst2::effEditClose);
       EXPECT_EQ(host_->ChildCount(), 0);
