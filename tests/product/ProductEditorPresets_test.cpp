@@ -1,5 +1,5 @@
-// The product's presets and A/B reached through its face, as a user clicks them: the editor open
-// in a host's window on a scripted window system, the clicks going through the host's ticks.
+// The product's presets and A/B reached through its face, as a user clicks them: the editor
+// open in a host's window on a scripted window system, the clicks going through the host's ticks.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The product's own editor in both formats' test hosts on a real X server: opened in the host's
 // window, resized by the host, switched between its two faces by a click on its "gui" button and
-// closed, again and again. A switch keeps the window's size: the other face fills it.
+// closed, again and again. A switch keeps the window's size: the other face fills it; the host
+// is asked for no size.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -139,6 +140,14 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
       return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
                              : std::pair{0, 0};
     };
+    const auto chunk = [&] {
+      void* data = nullptr;
+      const auto size = host.Dispatch(vst2::effGetChunk, 0, 0, &data);
+      return size > 0 && data != nullptr
+                 ? std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size)
+                 : std::vector<char>();
+    };
+    std::vector<char> openState;
     std::vector<uint32_t> shownFaces[2];
     for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
       SCOPED_TRACE(cycle);
@@ -157,8 +166,15 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
       for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
       EXPECT_NE(TopBar(width), before);
       EXPECT_TRUE(host.sizeRequests.empty());
+      if (cycle == 0) openState = chunk();
       host.Dispatch(vst2::effEditClose);
       EXPECT_EQ(host_->ChildCount(), 0);
+      // A state saved with the editor open loads with it closed and saves the same bytes.
+      if (cycle == 0) {
+        std::vector<char> bytes = openState;
+        EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, vst2::VstIntPtr(bytes.size()), bytes.data()), 1);
+        EXPECT_EQ(chunk(), openState);
+      }
     }
     host.Close();
   }
