@@ -168,8 +168,15 @@ void ZPluginEditorWindow::ConnectTopBarAction(ZSkinSelector& button, const ZStri
     }
     topBarButtons_.push_back(entry);
     button.changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarButton);
+    button.clickEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarClick);
     return;
   }
+}
+
+void ZPluginEditorWindow::OnTopBarClick(ZClickEventPayload* payload) {
+  if (payload == nullptr) return;
+  ZControlEventPayload forwarded{nullptr, payload->control, nullptr};
+  OnTopBarButton(&forwarded);
 }
 
 void ZPluginEditorWindow::OnTopBarButton(ZControlEventPayload* payload) {

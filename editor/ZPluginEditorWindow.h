@@ -206,6 +206,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   void OnStateTick(ZGuiTickPayload* payload);
   // Runs the button's action; a ZException it throws is shown in an error box.
   void OnTopBarButton(ZControlEventPayload* payload);
+  // A button without a value reports a click, not a change.
+  void OnTopBarClick(ZClickEventPayload* payload);
   void OnRightClick(ZClickEventPayload*) { OnSettingsMenu(); }
   void OnBypassChanged(ZParameterEvent* event);
   void SendBypassClick(ZSkinSelector& button);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "draw/ZBitmap.h"
 #include "gui/ZControlFlags.h"
@@ -106,7 +107,13 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 }
 
 void ZEmbeddedEditor::Tick() {
-  if (platform_ != nullptr) platform_->System().OnHostTick();
+  if (platform_ == nullptr) return;
+  platform_->System().OnHostTick();
+  if (window_->context != nullptr) return;
+  if (tickWork_) tickWork_();
+  ZEventQueue::Global().ExecutePendingEvents();
+  // A posted action may have closed the editor.
+  if (IsOpen()) window_->FlushDirtyRegion();
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {

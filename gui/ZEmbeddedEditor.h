@@ -72,6 +72,11 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   using VariantSelector = std::function<ZPoint(int32_t variant)>;
   void SetVariantSelector(VariantSelector selector) { variantSelector_ = std::move(selector); }
 
+  // What a GUI tick runs for the window (the layer above this one: its plug-in's updates). A
+  // window outside a GUI module gets no GUI tick: the host's tick runs this, the posted events
+  // and the window's collected repaints.
+  void SetTickWork(std::function<void()> work) { tickWork_ = std::move(work); }
+
   // Where the next opening takes its window system from (a host's own, or a scripted one).
   void SetPlatformSource(PlatformSource source) { source_ = std::move(source); }
 
@@ -94,4 +99,5 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   std::function<int32_t(ZPoint)> parameterFinder_;
   HelpWriter helpWriter_;
   VariantSelector variantSelector_;
+  std::function<void()> tickWork_;
 };

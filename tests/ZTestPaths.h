@@ -9,6 +9,7 @@ extern const char kTestBundle[];      // the plug-in bundle the executable's hos
 extern const char kTestBundleName[];  // the name of that bundle's library
 extern const char kRenderTool[];      // the offline render tool
 extern const char kGainBundle[];      // the gain test plug-in's bundle
+extern const char kProductBundle[];   // the product's bundle
 extern const char kDelayBundle[];     // the delay test plug-in's bundle
 extern const char kNoEntryBundle[];   // a bundle whose library exports no entry point
 extern const char kArtworkTool[];     // the skin's drawing tool

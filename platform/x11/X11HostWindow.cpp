@@ -94,16 +94,19 @@ void X11HostWindow::SendKey(WindowHandle window, uint32_t keySym, bool press) {
   XSync(impl_->display, False);
 }
 
-int32_t X11HostWindow::ChildCount() {
+std::vector<WindowHandle> X11HostWindow::Children() {
   ::Window root = 0;
   ::Window parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
   XSync(impl_->display, False);
-  if (XQueryTree(impl_->display, impl_->window, &root, &parent, &children, &count) == 0) return 0;
+  if (XQueryTree(impl_->display, impl_->window, &root, &parent, &children, &count) == 0) return {};
+  std::vector<WindowHandle> handles(children, children + count);
   if (children != nullptr) XFree(children);
-  return int32_t(count);
+  return handles;
 }
+
+int32_t X11HostWindow::ChildCount() { return int32_t(Children().size()); }
 
 void X11HostWindow::Sync() { XSync(impl_->display, False); }
 

@@ -34,6 +34,7 @@ class X11HostWindow {
   // Whether another client holds the pointer grabbed (this connection cannot grab it).
   bool PointerGrabbedElsewhere();
   // Windows directly under the host window.
+  std::vector<WindowHandle> Children();
   int32_t ChildCount();
   // Waits until the server has handled every request so far.
   void Sync();

@@ -18,7 +18,8 @@ inline std::string ZTestVST2LibraryPath() {
 
 class ZLoadedLibrary {
  public:
-  ZLoadedLibrary() : handle_(dlopen(ZTestBundleLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  explicit ZLoadedLibrary(const std::string& path = ZTestBundleLibraryPath())
+      : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
   ZLoadedLibrary(const ZLoadedLibrary&) = delete;
   ZLoadedLibrary& operator=(const ZLoadedLibrary&) = delete;
   ~ZLoadedLibrary() {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/hosts/ZTestBundle.h"
 #include "tests/hosts/ZVST3TestHost.h"
 
 class ZVST3BundleFixture : public ::testing::Test {
  protected:
+  explicit ZVST3BundleFixture(const std::string& library = ZTestBundleLibraryPath())
+      : library_(library) {}
   void SetUp() override {
     ASSERT_NE(library_.Handle(), nullptr) << dlerror();
     auto* moduleEntry = library_.Symbol<bool(void*)>("ModuleEntry");

@@ -1,0 +1,185 @@
+// The product's own editor in both formats' test hosts on a real X server: opened in the host's
+// window, resized by the host, switched between its two faces by a click on its "gui" button and
+// closed, again and again. A switch keeps the window's size: the other face fills it; the host
+// is asked for no size.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/Vst2Editor.h"
+#include "platform/x11/X11HostWindow.h"
+#include "tests/ZTestPaths.h"
+#include "tests/core/ZTempFolder.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/hosts/ZVST3BundleFixture.h"
+#include "tests/hosts/x11/ZX11TestHostLoop.h"
+
+namespace {
+
+using namespace x11host;
+using platform::x11::X11HostWindow;
+
+constexpr int kProductEditorCycles = 100;
+
+// Each face's design size and the middle of its "gui" button, as the configuration places them.
+struct ProductFace {
+  int32_t width, height;
+  int32_t switchX, switchY;
+};
+constexpr ProductFace kProductFaces[2] = {{800, 480, 779, 17}, {720, 440, 700, 16}};
+
+std::string ProductLibrary() {
+  return std::string(kProductBundle) + "/Contents/x86_64-linux/Lowdrift.so";
+}
+
+// The user's settings (the chosen face among them) stay in a folder of the test.
+class ProductEditorInHosts : public ZVST3BundleFixture {
+ protected:
+  ProductEditorInHosts() : ZVST3BundleFixture(ProductLibrary()) {}
+  void SetUp() override {
+    host_ = X11HostWindow::Open(nullptr, 1200, 800);
+    if (host_ == nullptr) GTEST_SKIP() << "no X display";
+    ZVST3BundleFixture::SetUp();
+  }
+  platform::WindowHandle Editor() {
+    const std::vector<platform::WindowHandle> children = host_->Children();
+    return children.size() == 1 ? children[0] : 0;
+  }
+  // The editor's top bar as the server shows it: each face has its own.
+  std::vector<uint32_t> TopBar(int32_t width) {
+    return host_->ReadPixels(Editor(), {0, 0, width - 1, 39});
+  }
+  // A click on the "gui" button of a face shown at a size.
+  void ClickGUISwitch(int32_t shown, int32_t width, int32_t height) {
+    const ProductFace& face = kProductFaces[shown];
+    const int32_t x = face.switchX * width / face.width;
+    const int32_t y = face.switchY * height / face.height;
+    const platform::WindowHandle child = Editor();
+    ASSERT_NE(child, 0u);
+    host_->SendButton(child, 1, x, y, true, clickTime_);
+    host_->SendButton(child, 1, x, y, false, clickTime_ + 50);
+    clickTime_ += 1000;
+    host_->Sync();
+  }
+
+  ZTempFolder home_;
+  ZScopedEnv config_{"XDG_CONFIG_HOME", home_.Native("config")};
+  ZScopedEnv data_{"XDG_DATA_HOME", home_.Native("data")};
+  std::unique_ptr<X11HostWindow> host_;
+  uint64_t clickTime_ = 1000;
+};
+
+TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
+  PClassInfo2 info{};
+  ASSERT_EQ(factory_.Query<IPluginFactory2>()->getClassInfo2(0, &info), kResultOk);
+  void* object = nullptr;
+  ASSERT_EQ(factory_->createInstance(info.cid, IComponent::iid.data(), &object), kResultOk);
+  Instance instance(static_cast<IComponent*>(object));
+  ASSERT_TRUE(instance.SetUp());
+  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
+  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
+  const auto parent = reinterpret_cast<void*>(uintptr_t(host_->Handle()));
+  std::vector<uint32_t> shownFaces[2];
+  for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
+    SCOPED_TRACE(cycle);
+    const ProductFace& face = kProductFaces[cycle % 2];
+    auto view = InterfacePtr<IPlugView>::Adopt(instance.controller->createView("editor"));
+    ASSERT_TRUE(view);
+    view->setFrame(frame.get());
+    ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The host's resize: a quarter larger than the face.
+    ViewRect larger{0, 0, face.width * 5 / 4, face.height * 5 / 4};
+    ASSERT_EQ(view->onSize(&larger), kResultOk);
+    loop->RunOnce();
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), larger.getWidth());
+    EXPECT_EQ(size.getHeight(), larger.getHeight());
+    EXPECT_EQ(host_->ChildCount(), 1);
+    // The click switches to the other face; the window keeps its size.
+    const std::vector<uint32_t> before = TopBar(size.getWidth());
+    if (cycle < 2) shownFaces[cycle] = before;
+    EXPECT_EQ(before, shownFaces[cycle % 2]);
+    ClickGUISwitch(cycle % 2, size.getWidth(), size.getHeight());
+    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+    EXPECT_NE(TopBar(size.getWidth()), before);
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), larger.getWidth());
+    EXPECT_EQ(size.getHeight(), larger.getHeight());
+    EXPECT_TRUE(frame->requests.empty());
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(loop->timers.empty());
+    EXPECT_TRUE(loop->handlers.empty());
+    EXPECT_EQ(host_->ChildCount(), 0);
+    view->setFrame(nullptr);
+  }
+  EXPECT_EQ(OwnSharedSegments(), 0);
+  instance.TearDown();
+}
+
+TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {
+  namespace vst2 = platform::vst2;
+  using MainFunction = vst2::AEffect* (*)(vst2::audioMasterCallback);
+  void* library = dlopen((std::string(kProductBundle) + "/../vst/Lowdrift.so").c_str(),
+                         RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto main = reinterpret_cast<MainFunction>(dlsym(library, "VSTPluginMain"));
+  ASSERT_NE(main, nullptr);
+  {
+    ZVST2TestHost host;
+    host.effect = main(&ZVST2TestHost::Callback);
+    ASSERT_NE(host.effect, nullptr);
+    host.Dispatch(vst2::effOpen);
+    const auto getRect = [&] {
+      vst2::ERect* rect = nullptr;
+      EXPECT_EQ(host.Dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
+      return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
+                             : std::pair{0, 0};
+    };
+    const auto chunk = [&] {
+      void* data = nullptr;
+      const auto size = host.Dispatch(vst2::effGetChunk, 0, 0, &data);
+      return size > 0 && data != nullptr
+                 ? std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size)
+                 : std::vector<char>();
+    };
+    std::vector<char> openState;
+    std::vector<uint32_t> shownFaces[2];
+    for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
+      SCOPED_TRACE(cycle);
+      // The host's size is the window's: the design size of the first face, kept by a switch.
+      EXPECT_EQ(getRect(), (std::pair{kProductFaces[0].width, kProductFaces[0].height}));
+      const auto [width, height] = getRect();
+      ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0,
+                              reinterpret_cast<void*>(uintptr_t(host_->Handle()))),
+                1);
+      host.Dispatch(vst2::effEditIdle);
+      EXPECT_EQ(host_->ChildCount(), 1);
+      const std::vector<uint32_t> before = TopBar(width);
+      if (cycle < 2) shownFaces[cycle] = before;
+      EXPECT_EQ(before, shownFaces[cycle % 2]);
+      ClickGUISwitch(cycle % 2, width, height);
+      for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
+      EXPECT_NE(TopBar(width), before);
+      EXPECT_TRUE(host.sizeRequests.empty());
+      if (cycle == 0) openState = chunk();
+      host.Dispatch(vst2::effEditClose);
+      EXPECT_EQ(host_->ChildCount(), 0);
+      // A state saved with the editor open loads with it closed and saves the same bytes.
+      if (cycle == 0) {
+        std::vector<char> bytes = openState;
+        EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, vst2::VstIntPtr(bytes.size()), bytes.data()), 1);
+        EXPECT_EQ(chunk(), openState);
+      }
+    }
+    host.Close();
+  }
+  EXPECT_EQ(OwnSharedSegments(), 0);
+  dlclose(library);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The product's presets and A/B reached through its face, as a user clicks them: the editor
+// open in a host's window on a scripted window system, the clicks going through the host's ticks.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/ZModule.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresets.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/fake/ZFakeWindowServices.h"
+#include "modulation/ZLFO.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "tests/core/ZTempFolder.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+const char* const kProductPresetScopes[] = {"gate", "compressor", "sub", "leveller", "modulation",
+                                            "autowah", "amp", "EQ", "cab"};
+
+class ProductEditorPresets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZAudioPlugin::ZLFO::Install();
+    product = CreatePlugin(producttest::Context());
+    product->Initialize();
+    presets().DocumentsFolder = home.Path();
+    ASSERT_TRUE(product->CreateEditor());
+    editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+    ASSERT_NE(editor, nullptr);
+    window = dynamic_cast<ZPluginEditorWindow*>(&editor->Window());
+    ASSERT_NE(window, nullptr);
+    editor->SetPlatformSource([this] { return platform; });
+    ASSERT_TRUE(editor->Open(fake->AddForeignWindow({0, 0, 1999, 1999}, 0)));
+    editor->Tick();
+  }
+  void TearDown() override {
+    if (editor != nullptr) editor->Close();
+    if (product != nullptr) product->Uninitialize();
+    product.reset();
+  }
+  CustomPlugin& custom() const { return dynamic_cast<CustomPlugin&>(*product); }
+  ZPluginPresets& presets() { return custom().GetPresets(); }
+  std::string Name(const char* scope) {
+    return presets().GetCurrentPresetName(ZString::FromCString(scope)).ToUtf8();
+  }
+  std::map<std::string, std::string> Names() {
+    std::map<std::string, std::string> names;
+    for (const char* scope : kProductPresetScopes) names[scope] = Name(scope);
+    return names;
+  }
+  ZMultiParameter& Multi(int32_t number) const {
+    return dynamic_cast<ZMultiParameter&>(*product->MultiParameterList[size_t(number - 1)]);
+  }
+  ZControl* Control(const char* id, size_t nth = 0) const {
+    for (ZControl* child : window->children) {
+      if (child->id.ToUtf8() == id && nth-- == 0) return child;
+    }
+    return nullptr;
+  }
+  // One input event, handled at the host's next tick.
+  void Send(platform::NativeEventKind kind, ZPoint at) {
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = platform->System().GetNativeHandle(*window);
+    event.x = at.x;
+    event.y = at.y;
+    fake->SetCursorScreenPos(at.x, at.y);
+    fake->Queue(std::move(event));
+    fake->Advance(20);
+    editor->Tick();
+  }
+  static ZPoint Middle(const ZControl& control) {
+    return {control.windowPosition.x + control.size.x / 2,
+            control.windowPosition.y + control.size.y / 2};
+  }
+  // A press and release in the middle of a control, then the host's tick.
+  void Click(const ZControl& control) {
+    const ZPoint at = Middle(control);
+    Send(platform::NativeEventKind::ButtonDown, at);
+    Send(platform::NativeEventKind::ButtonUp, at);
+    fake->Advance(500);
+  }
+  void Click(const char* id) {
+    ZControl* control = Control(id);
+    ASSERT_NE(control, nullptr) << id;
+    Click(*control);
+  }
+
+  ZTempFolder home;
+  producttest::HeldLibraryModule library;
+  std::unique_ptr<ZAudioPlugin> product;
+  std::shared_ptr<ZFakeWindowServices> fake = std::make_shared<ZFakeWindowServices>();
+  std::shared_ptr<ZGuiPlatform> platform = std::make_shared<ZGuiPlatform>(fake);
+  ZEmbeddedEditor* editor = nullptr;
+  ZPluginEditorWindow* window = nullptr;
+};
+
+// Each section's arrows step its own scope's files and no other scope's; every scope has its
+// pair.
+TEST_F(ProductEditorPresets, EachScopesArrowsStepItsPresetFiles) {
+  for (const char* scope : kProductPresetScopes) {
+    const std::string folder = presets().GetDataPath(ZString::FromCString(scope), false).ToUtf8();
+    ZTempFolder::PutAt(folder + "/a.preset", "<preset/>");
+    ZTempFolder::PutAt(folder + "/b.preset", "<preset/>");
+  }
+  std::set<std::string> stepped;
+  for (size_t pair = 0; pair < std::size(kProductPresetScopes); ++pair) {
+    SCOPED_TRACE(pair);
+    ZControl* next = Control("presetnext", pair);
+    ZControl* previous = Control("presetprev", pair);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    const std::map<std::string, std::string> before = Names();
+    Click(*next);  // from "INIT", outside the list: the first file
+    std::map<std::string, std::string> after = Names();
+    std::string scope;
+    for (const auto& [id, name] : after) {
+      if (name != before.at(id)) {
+        EXPECT_TRUE(scope.empty()) << "a second scope stepped: " << id;
+        scope = id;
+      }
+    }
+    ASSERT_FALSE(scope.empty()) << "no scope stepped";
+    EXPECT_EQ(after[scope], "a");
+    stepped.insert(scope);
+    Click(*next);
+    EXPECT_EQ(Name(scope.c_str()), "b");
+    Click(*previous);
+    EXPECT_EQ(Name(scope.c_str()), "a");
+  }
+  EXPECT_EQ(stepped.size(), std::size(kProductPresetScopes));
+}
+
+// The top bar's A/B buttons switch the slots and copy one onto the other.
+TEST_F(ProductEditorPresets, TheTopBarSwitchesAndCopiesAB) {
+  ZMultiParameter& input = Multi(2);
+  input.Value.Assign(0.25);
+  Click("b");  // A keeps 0.25, B starts as its copy
+  EXPECT_TRUE(custom().GetSettings().BSelected);
+  input.Value.Assign(0.75);
+  Click("a");
+  EXPECT_TRUE(custom().GetSettings().ASelected);
+  EXPECT_DOUBLE_EQ(input.Value.Current(), 0.25);
+  Click("b");
+  EXPECT_DOUBLE_EQ(input.Value.Current(), 0.75);
+  Click("copyab");  // B onto A
+  Click("a");
+  EXPECT_DOUBLE_EQ(input.Value.Current(), 0.75);
+}
+
+}  // namespace
