@@ -210,6 +210,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetTotalLatency();
   // The total latency with the oversampling filter as it stands: nothing is built.
   int32_t GetLatencyInForce() const override;
+  // The figure in force that an own latency of ownLatency samples (at the oversampled rate)
+  // gives with the oversampling as it stands.
+  int32_t LatencyInForceFor(int32_t ownLatency) const;
   // The total latency, or 0 while "EnableLatencyReporting" is off.
   int32_t GetReportedLatency();
   bool IsLatencyReportingEnabled() const override { return EnableLatencyReporting != 0; }

@@ -117,9 +117,10 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
 }
 
 // The dynamics module's look-ahead counts only while a stage, the gate or the custom shape is
-// on. Real time, look-ahead already at 5 ms in a rack routed without room for it: each switch
-// that moves the module between idle and active moves the stage and the rack's figure in the
-// block that takes it.
+// on. Real time, look-ahead already at 5 ms: the rack's routing keeps room for the module's
+// longest look-ahead before anything moved, so each switch that moves the module between idle
+// and active moves the stage and the rack's figure in the block that takes it, with no new
+// routing.
 TEST(DynamicsSwitchLatency, EachSwitchMovesTheRackInTheBlockThatTakesIt) {
   struct SwitchCase {
     const char* name;
@@ -150,9 +151,11 @@ TEST(DynamicsSwitchLatency, EachSwitchMovesTheRackInTheBlockThatTakesIt) {
     dynamics.Stages[0].Panel.SetOn(c.firstOn);
     rack.container.RebuildRoutingLocked();
     ASSERT_EQ(rack.container.GetLatency(), c.firstOn ? 240 : 0);
-    ASSERT_FALSE(rack.record->LatencyRoom.load());
+    ASSERT_TRUE(rack.record->LatencyRoom.load());
+    const int32_t serial = rack.container.RoutingSerial.load();
     c.flip(dynamics);
     TakeInRealTime(rack);
+    EXPECT_EQ(rack.container.RoutingSerial.load(), serial);
     const int32_t expected = c.firstOn ? 0 : 240;
     EXPECT_EQ(dynamics.GetLatencyInForce(), expected);
     EXPECT_EQ(rack.container.GetLatency(), expected);
