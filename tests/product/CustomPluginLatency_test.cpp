@@ -1,7 +1,7 @@
 // The product behind its VST3 and its VST2 adapter: a setting that changes the rack's delay
-// changes the product's figure in the block that takes it, reaches the host once, from the
-// latency check and never from inside a block, and the figure the host then holds is the delay
-// an impulse takes through the product.
+// changes the product's figure, and the figure the host reads, in the block that takes it; the
+// host is notified once, from the latency check and never from inside a block, and the figure
+// it holds is the delay an impulse takes through the product.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,8 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     ProcessQuietly(*product, 1);
     const int32_t inForce = product->Plugin().ComputeLatency();
     EXPECT_NE(inForce, reported);
+    EXPECT_EQ(product->HostLatency(), inForce);
+    EXPECT_EQ(adapter.GetReportedLatency(), inForce);
     ProcessQuietly(*product, 3);
     // Two ticks: the first reports, the second finds nothing new to tell.
     adapter.RunLatencyCheck();
