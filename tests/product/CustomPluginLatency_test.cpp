@@ -10,6 +10,7 @@
 
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/product/ZAdaptedProduct.h"
 
@@ -70,6 +71,9 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
   adapter.RunLatencyCheck();
   int32_t reported = product->HostLatency();
   EXPECT_EQ(reported, MeasuredDelay(*product));
+  // The rack kept room for its modules' ceilings from its first routing: no move needs another.
+  auto& rack = dynamic_cast<ZAudioPluginModular&>(product->Plugin());
+  const int32_t serial = rack.RoutingSerial.load();
 
   for (const double value : {0.5, 1.0, 0.0}) {
     SCOPED_TRACE(value);
@@ -92,6 +96,7 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     EXPECT_EQ(reported, inForce);
     EXPECT_EQ(adapter.GetReportedLatency(), reported);
     EXPECT_EQ(reported, MeasuredDelay(*product));
+    EXPECT_EQ(rack.RoutingSerial.load(), serial);
   }
 }
 
