@@ -275,6 +275,10 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
 void ZAudioPluginInterface::FollowLatencyInForce() {
   // Outside a host block's scope a report would call the host from this thread.
   if (!ZAudioThreadScope::Active() || !plugin_->IsLatencyStale()) return;
-  const int32_t inForce = plugin_->IsLatencyReportingEnabled() ? plugin_->GetLatencyInForce() : 0;
+  // The figure the block passed up; the switch is read where no set-up rewrites it.
+  const ZTryLockGuard processing(plugin_->GetProcessingLock(), false);
+  if (!processing.Held()) return;
+  const int32_t inForce =
+      plugin_->IsLatencyReportingEnabled() ? plugin_->GetAnnouncedLatency() : 0;
   if (inForce != GetReportedLatency()) ReportLatency(inForce);
 }

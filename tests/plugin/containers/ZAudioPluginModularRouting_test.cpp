@@ -211,8 +211,8 @@ TEST_F(ZModularVariableDelayTest, AModuleWithACeilingMovesAnywhereBelowItAtOneBo
   EXPECT_FALSE(container.RoutingPending.load());
 }
 
-// Without a ceiling, the same first move from inside a block finds no room: the stage keeps its
-// old compensation and the rack asks for a routing off the audio thread.
+// Without a ceiling, the same first move from inside a block finds no room: the rack keeps its
+// old compensation and figure until the latency check, off the audio thread, routes it.
 TEST_F(ZModularVariableDelayTest, AFirstMoveFromInsideABlockWithoutACeilingWaitsForARouting) {
   VariableDelayModule& module = SetUpVariableDelay(true);
   {
