@@ -221,11 +221,12 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // control up for the total latency.
   void UpdateLatencyCompensation();
   // [set-up, or with the processing lock] Sizes the latency-compensation delay lines for the
-  // figures in force; with LatencyCompensationRoom the lines exist while their figure is 0 too
-  // and keep storage for it beyond the figure.
+  // figures in force; with LatencyCompensationRoom the lines (and the gain control's delay)
+  // exist while their figure is 0 too and keep storage for it beyond the figure.
   void SizeLatencyCompensation();
-  // [audio thread] After the own figure moved inside a block: the lines take their new lengths
-  // within their storage. A shape beyond it changes nothing until the next sizing.
+  // [audio thread] After the own figure moved inside a block: the lines, and the gain control's
+  // measuring delay, take their new lengths within their storage. A shape beyond it changes
+  // nothing until the next sizing.
   void RetuneLatencyCompensation();
   // Sets up again under both locks and reports the latency.
   virtual void Restart();

@@ -127,6 +127,9 @@ void ZAudioPlugin::SizeLatencyCompensation() {
 
 void ZAudioPlugin::RetuneLatencyCompensation() {
   const detail::LatencyCompensationInput in = LatencyCompensationFigures();
+  // The gain control compares the output with the input delayed by the figure in force; beyond
+  // its room it keeps the old delay until the next sizing.
+  if (AGCOn) AGCProcessor.RetuneLatency(in.totalLatency);
   const detail::LatencyCompensationShape shape = detail::ShapeLatencyCompensation(in);
   const std::pair<ZDelayLineList*, const detail::DelayListShape*> lists[] = {
       {&PassThroughDelays, &shape.passThrough},
@@ -140,9 +143,6 @@ void ZAudioPlugin::RetuneLatencyCompensation() {
       line->SetLength(lines->count > 0 ? lines->length : 0);
   OwnLatency = in.ownLatency;
   LatencyCompensation = shape;
-  // The gain control compares the output with the input delayed by the figure in force; beyond
-  // its room it keeps the old delay until the next set-up.
-  if (AGCOn) AGCProcessor.RetuneLatency(in.totalLatency);
 }
 
 void ZAudioPlugin::UpdateLatencyCompensation() {
