@@ -25,14 +25,40 @@ void ZAutoGainControl::Setup(int32_t channels, double sampleRate) {
     inputStates_.assign(static_cast<size_t>(channels), WeightingStates{});
     outputStates_.assign(static_cast<size_t>(channels), WeightingStates{});
   }
-  if (latency_ > 0) {
+  delays_.clear();
+  if (latency_ > 0 || room_ > 0) {
     // Fresh lines: a line kept from before would replay the old input.
-    delays_.clear();
     delays_.resize(static_cast<size_t>(channels));
-    for (ZDelayLine& line : delays_) line.SetLength(latency_);
+    for (ZDelayLine& line : delays_) {
+      line.Reserve(latency_ + room_);
+      line.SetLength(latency_);
+    }
   }
   gain_ = 0.0;
   startupCountdown_ = static_cast<int32_t>(kStartupSeconds * sampleRate);
+}
+
+void ZAutoGainControl::ReserveLatency(int32_t samples, int32_t room) {
+  SetLatencyRoom(room);
+  samples = std::max(samples, 0);
+  if (samples + room_ > 0) {
+    // Lines made here start silent, as they would at a set-up.
+    delays_.resize(static_cast<size_t>(channels_));
+    for (ZDelayLine& line : delays_) line.Reserve(samples + room_);
+  }
+  RetuneLatency(samples);
+}
+
+bool ZAutoGainControl::RetuneLatency(int32_t samples) noexcept {
+  samples = std::max(samples, 0);
+  if (samples == latency_) return true;
+  for (const ZDelayLine& line : delays_)
+    if (!line.HasRoomFor(std::max(samples, 1))) return false;
+  if (delays_.size() < static_cast<size_t>(channels_)) return false;
+  // The kept history is stretched over the new length: the measured loudness moves on smoothly.
+  for (ZDelayLine& line : delays_) line.SetLength(samples);
+  latency_ = samples;
+  return true;
 }
 
 void ZAutoGainControl::Measure(const float* const* block, int32_t count, int32_t channels,

@@ -9,6 +9,7 @@
 // within [0.01, 100], and for two seconds after Setup it may only attenuate (so the first block
 // fades in from 0). A silent output (mean power below 1e-10) asks for a gain of 1.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,15 @@ class ZAutoGainControl {
   // Samples by which the input is delayed before it is measured; applies at the next Setup.
   void SetLatency(int32_t samples) noexcept { latency_ = samples; }
   int32_t GetLatency() const noexcept { return latency_; }
+  // Samples beyond the latency that the next Setup reserves in the delay lines, so that
+  // RetuneLatency can follow the owner's latency changes between set-ups.
+  void SetLatencyRoom(int32_t samples) noexcept { room_ = std::max(samples, 0); }
+  // [main thread, under the processing lock] Takes a new latency and room at once, keeping the
+  // windows and the gain (a routing change of the owner, not a new set-up).
+  void ReserveLatency(int32_t samples, int32_t room);
+  // [audio thread] Follows a latency change of the owner without allocating: false, with
+  // nothing changed, when the new figure is beyond the room the last Setup reserved.
+  bool RetuneLatency(int32_t samples) noexcept;
   // Measure plain power instead of K-weighted power; applies at the next Setup.
   void SetKWeighting(bool on) noexcept { kWeighting_ = on; }
 
@@ -70,5 +80,6 @@ class ZAutoGainControl {
   int32_t channels_ = 0;
   double gain_ = 0.0;
   int32_t latency_ = 0;
+  int32_t room_ = 0;
   bool kWeighting_ = true;
 };

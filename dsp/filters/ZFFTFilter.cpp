@@ -22,13 +22,13 @@ void MultiplyPacked(const float* r, float* x, int32_t n) {
   }
 }
 
-int32_t FFTSizeFor(int32_t taps) {
+}  // namespace
+
+int32_t ZFFTFilter::FFTSizeForTaps(int32_t taps) noexcept {
   int32_t n = 2;
   while (n < 2 * taps - 2) n <<= 1;
   return n;
 }
-
-}  // namespace
 
 void ZFFTFilterState::Reset() noexcept {
   input_.Clear();
@@ -81,7 +81,7 @@ void ZFFTFilter::ToHighPass() {
 }
 
 void ZFFTFilter::Prepare() {
-  fftSize_ = FFTSizeFor(taps_.Size());
+  fftSize_ = FFTSizeForTaps(taps_.Size());
   spectrum_.Resize(fftSize_);
   ipp::Copy(taps_.Data(), spectrum_.Data(), taps_.Size());
   ipp::Zero(spectrum_.Data() + taps_.Size(), fftSize_ - taps_.Size());

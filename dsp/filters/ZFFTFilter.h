@@ -69,6 +69,8 @@ class ZFFTFilter {
   // passes the samples through.
   void ProcessChannel(ZFFTFilterState& state, const float* in, float* out, int32_t count);
 
+  // The transform size a prepared kernel of taps samples takes.
+  static int32_t FFTSizeForTaps(int32_t taps) noexcept;
   int32_t GetLength() const noexcept { return taps_.Size(); }
   int32_t GetEffectiveLength() const noexcept { return effectiveLength_; }
   int32_t GetFFTSize() const noexcept { return fftSize_; }

@@ -34,6 +34,10 @@ int32_t ZFFTFilterBank::GetLatency() const noexcept {
   return (first.GetLength() + first.GetFFTSize()) / 2;
 }
 
+int32_t ZFFTFilterBank::LatencyForTaps(int32_t taps) noexcept {
+  return (taps + ZFFTFilter::FFTSizeForTaps(taps)) / 2;
+}
+
 void ZFFTFilterBank::DesignFromAnalog(int32_t bandCount, ZAnalogCrossover& analog,
                                       int32_t length) {
   Resize(bandCount);

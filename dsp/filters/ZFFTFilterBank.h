@@ -44,6 +44,8 @@ class ZFFTFilterBank {
   ZFFTFilter& Kernel(int32_t band) noexcept { return *kernels_[static_cast<size_t>(band)]; }
   // Samples by which every band lags its input.
   int32_t GetLatency() const noexcept;
+  // The lag of a bank whose kernels have taps samples.
+  static int32_t LatencyForTaps(int32_t taps) noexcept;
   float GetGain() const noexcept { return gain_; }
   void SetGain(float gain) noexcept { gain_ = gain; }
 

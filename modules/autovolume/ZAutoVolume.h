@@ -49,6 +49,8 @@ class ZAutoVolume : public ZAudioPlugin {
   // The smoothing window n_g in samples at the sample rate, from Speed and Speed mode.
   int32_t GainWindow() const;
   int32_t GetLatency() const override;
+  // The look-ahead at its maximum over the longest window.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override { return 0; }
   // Twice the gain window.
   int32_t GetSilenceTail() override { return 2 * GainWindow(); }

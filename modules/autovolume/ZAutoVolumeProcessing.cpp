@@ -58,6 +58,11 @@ int32_t ZAutoVolume::GetLatency() const {
   return static_cast<int32_t>(GainWindow() * LookAhead.GetProcessing());
 }
 
+int32_t ZAutoVolume::GetLatencyCeiling() const {
+  const auto window = static_cast<int32_t>(kAutoVolumeLongestWindow * GetProcessingSampleRate());
+  return LatencyInForceFor(static_cast<int32_t>(window * LookAhead.GetValue().GetMax()));
+}
+
 void ZAutoVolume::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   const double fs = GetProcessingSampleRate();

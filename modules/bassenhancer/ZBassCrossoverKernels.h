@@ -21,6 +21,10 @@ class ZBassCrossoverKernels {
   // The kernel length N for a sample rate: the power of two nearest to round(0.1706 rate)
   // (8192 at 44.1 and 48 kHz).
   static int32_t KernelLength(double sampleRate);
+  // The banks' lag at a sample rate.
+  static int32_t LatencyAt(double sampleRate) {
+    return ZFFTFilterBank::LatencyForTaps(KernelLength(sampleRate));
+  }
 
   // [set-up] Builds the front bank for a crossover at frequency (Hz) with a separation mode and
   // drops a back bank that was not taken yet.

@@ -282,6 +282,11 @@ void ZSubwarden::OnLinearPhaseChanged(ZParameterEvent* /*event*/) {
 
 int32_t ZSubwarden::GetLatency() const { return latency_.load(std::memory_order_relaxed); }
 
+int32_t ZSubwarden::GetLatencyCeiling() const {
+  return GetSampleRate() > 0.0 ? LatencyInForceFor(ZBassCrossoverKernels::LatencyAt(GetSampleRate()))
+                               : 0;
+}
+
 void ZSubwarden::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   const int32_t channels = std::max(ProcessChannelCount, 0);

@@ -40,6 +40,8 @@ class ZSubwarden : public ZAudioPlugin {
 
   void CreateParameters() override;
   int32_t GetLatency() const override;
+  // The linear-phase crossover's lag.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override { return kTailSamples; }
   // Channel set-up: sizes and clears the channel states, FFT streams and scratch, and builds the
   // linear-phase kernels for the current crossover.

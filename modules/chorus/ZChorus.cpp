@@ -264,7 +264,7 @@ void ZChorus::ResetProcessing() {
                               FeedbackDelay.GetProcessing());
 }
 
-int32_t ZChorus::GetLatency() const { return IsHighQuality() ? 18 : 0; }
+int32_t ZChorus::GetLatency() const { return IsHighQuality() ? kSincLatency : 0; }
 
 int32_t ZChorus::GetTail() const {
   if (Processor.GetChannelCount() == 0) return 0;

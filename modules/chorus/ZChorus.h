@@ -48,8 +48,10 @@ class ZChorus : public ZModulationPluginBaseT {
   void ResetBeforeSetup() override;
   // The re-setup: tempo-sync length, both filters and the voice layout.
   void ResetProcessing() override;
-  // 18 samples with windowed-sinc reads.
+  // The windowed sinc's samples with high-quality reads.
+  static constexpr int32_t kSincLatency = 18;
   int32_t GetLatency() const override;
+  int32_t GetLatencyCeiling() const override { return LatencyInForceFor(kSincLatency); }
   int32_t GetTail() const override;
   ZLFOState& GetMainLFOState() override { return Processor.Main; }
   // [audio thread]

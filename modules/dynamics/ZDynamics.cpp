@@ -112,6 +112,11 @@ int32_t ZDynamics::GetLatency() const {
   return Processor.StaticGainOnly ? 0 : Processor.LookAheadDelay;
 }
 
+int32_t ZDynamics::GetLatencyCeiling() const {
+  return LatencyInForceFor(static_cast<int32_t>(
+      std::lround(GetProcessingSampleRate() * LookAhead.GetValue().GetMax())));
+}
+
 void ZDynamics::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   const double rate = GetProcessingSampleRate();

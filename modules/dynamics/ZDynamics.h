@@ -77,6 +77,8 @@ class ZDynamics : public ZAudioPlugin {
 
   // 0 while idle, else the look-ahead delay in samples.
   int32_t GetLatency() const override;
+  // The longest look-ahead.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override { return 0; }
   // Channel set-up: processor rate, one channel state per channel, rings reserved.
   void ResetBeforeSetup() override;

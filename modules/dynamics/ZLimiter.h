@@ -61,6 +61,8 @@ class ZLimiter : public ZAudioPlugin {
   void Store(ZStoreContext& context) override;
   // The look-ahead delay in samples (the limiter is never idle once set up).
   int32_t GetLatency() const override;
+  // The longest look-ahead the parameter ranges allow.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override { return 0; }
   // Channel set-up: the processor's rate and the own processing state, its detector windows
   // and look-ahead line with room for the longest times the parameter ranges allow.
@@ -132,6 +134,8 @@ class ZLimiter : public ZAudioPlugin {
   // latency at once.
   void OnLatencyParameterChanged(ZParameterEvent* event);
   double ComputeLimitLevel() const;
+  // The look-ahead delay at the longest times the parameter ranges allow, in samples.
+  int32_t LongestLookAhead() const;
   void SetupState(ProcessState& state);
   // With metering, the level and gain traces go to the container afterwards.
   void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,

@@ -28,13 +28,18 @@ void ZLimiter::ResetBeforeSetup() {
   Processor.OwnerLock = &GetAutomationLock();
 }
 
-void ZLimiter::SetupState(ProcessState& state) {
-  const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
-  // The longest look-ahead the parameter ranges allow, so that re-setups find it reserved.
+int32_t ZLimiter::LongestLookAhead() const {
   const double longest = std::max(Attack.GetValue().GetMax(), PeakHold.GetValue().GetMax()) *
                          LookAhead.GetValue().GetMax();
-  const int32_t reserve =
-      static_cast<int32_t>(std::lround(GetProcessingSampleRate() * longest)) + 1;
+  return static_cast<int32_t>(std::lround(GetProcessingSampleRate() * longest));
+}
+
+int32_t ZLimiter::GetLatencyCeiling() const { return LatencyInForceFor(LongestLookAhead()); }
+
+void ZLimiter::SetupState(ProcessState& state) {
+  const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
+  // Re-setups find the longest look-ahead reserved.
+  const int32_t reserve = LongestLookAhead() + 1;
   state.channels.resize(count);
   state.pointers.assign(count, nullptr);
   for (size_t i = 0; i < count; ++i) {

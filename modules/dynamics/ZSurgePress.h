@@ -90,6 +90,8 @@ class ZSurgePress : public ZAudioPlugin {
 
   // The look-ahead in samples.
   int32_t GetLatency() const override;
+  // The longest look-ahead.
+  int32_t GetLatencyCeiling() const override;
   // 1024 samples per equaliser band and one more.
   int32_t GetTail() const override;
 

@@ -266,6 +266,11 @@ void ZSurgePress::ResetProcessing() {
 
 int32_t ZSurgePress::GetLatency() const { return core_.LookAheadActive ? core_.LookAheadDelay : 0; }
 
+int32_t ZSurgePress::GetLatencyCeiling() const {
+  return LatencyInForceFor(static_cast<int32_t>(
+      std::nearbyint(GetProcessingSampleRate() * LookAhead.GetValue().GetMax())));
+}
+
 int32_t ZSurgePress::GetTail() const { return 1024 * (equalizer_.BandCount() + 1); }
 
 bool ZSurgePress::CanSleep() {

@@ -511,6 +511,14 @@ int32_t ZFreeformEqualizer::GetLatency() const {
   return frameSize_;
 }
 
+int32_t ZFreeformEqualizer::GetLatencyCeiling() const {
+  if (GetChannelCount() == 0) return 0;
+  int32_t largest = 0;
+  for (int32_t quality = 0; quality < kQualityCount; ++quality)
+    largest = std::max(largest, FrameSize(quality, GetSampleRate()));
+  return LatencyInForceFor(largest);
+}
+
 bool ZFreeformEqualizer::LatencyFreeContext() {
   if (!GetRoot()->IsLatencyReportingEnabled()) return true;
   for (const ZAudioPluginBase* p = this; p != nullptr; p = p->GetParent())

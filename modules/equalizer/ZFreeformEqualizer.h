@@ -86,6 +86,8 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // 0 in minimum phase or without channels, else N.
   int32_t GetLatency() const override;
+  // The largest frame any quality takes at the rate.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override { return frameSize_; }
   // "graph", "Analyzer13", "AutoEqualizer", "EQOnSmoothness", "CollapsedAutoEqPanel", then the
   // parameters. A load that leaves linear phase where no latency may be reported turns

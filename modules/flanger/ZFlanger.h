@@ -61,6 +61,7 @@ class ZFlanger : public ZModulationPluginBaseT {
   void ResetProcessing() override;
   // The windowed sinc's 18 samples, by which it delays the dry signal too.
   int32_t GetLatency() const override;
+  int32_t GetLatencyCeiling() const override { return LatencyInForceFor(kSincLatency); }
   ZLFOState& GetMainLFOState() override { return Processor.Main; }
   // [audio thread]
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;

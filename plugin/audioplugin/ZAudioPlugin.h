@@ -210,6 +210,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetTotalLatency();
   // The total latency with the oversampling filter as it stands: nothing is built.
   int32_t GetLatencyInForce() const override;
+  // The figure in force that an own latency of ownLatency samples (at the oversampled rate)
+  // gives with the oversampling as it stands.
+  int32_t LatencyInForceFor(int32_t ownLatency) const;
   // The total latency, or 0 while "EnableLatencyReporting" is off.
   int32_t GetReportedLatency();
   bool IsLatencyReportingEnabled() const override { return EnableLatencyReporting != 0; }
@@ -218,11 +221,12 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // control up for the total latency.
   void UpdateLatencyCompensation();
   // [set-up, or with the processing lock] Sizes the latency-compensation delay lines for the
-  // figures in force; with LatencyCompensationRoom the lines exist while their figure is 0 too
-  // and keep storage for it beyond the figure.
+  // figures in force; with LatencyCompensationRoom the lines (and the gain control's delay)
+  // exist while their figure is 0 too and keep storage for it beyond the figure.
   void SizeLatencyCompensation();
-  // [audio thread] After the own figure moved inside a block: the lines take their new lengths
-  // within their storage. A shape beyond it changes nothing until the next sizing.
+  // [audio thread] After the own figure moved inside a block: the lines, and the gain control's
+  // measuring delay, take their new lengths within their storage. A shape beyond it changes
+  // nothing until the next sizing.
   void RetuneLatencyCompensation();
   // Sets up again under both locks and reports the latency.
   virtual void Restart();

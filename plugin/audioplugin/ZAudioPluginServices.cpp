@@ -68,8 +68,10 @@ int32_t ZAudioPlugin::GetTotalLatency() {
   return detail::TotalLatency(GetLatency(), OversamplingFactor, UpdateOversampler());
 }
 
-int32_t ZAudioPlugin::GetLatencyInForce() const {
-  return detail::TotalLatency(GetLatency(), std::max(OversamplingFactor, 1),
+int32_t ZAudioPlugin::GetLatencyInForce() const { return LatencyInForceFor(GetLatency()); }
+
+int32_t ZAudioPlugin::LatencyInForceFor(int32_t ownLatency) const {
+  return detail::TotalLatency(ownLatency, std::max(OversamplingFactor, 1),
                               Oversampler != nullptr ? Oversampler->GetLatency() : 0);
 }
 
@@ -120,10 +122,14 @@ void ZAudioPlugin::SizeLatencyCompensation() {
   size(DryDelays, room.dry, LatencyCompensation.dry);
   size(AuditionDelays, room.audition, LatencyCompensation.audition);
   size(BypassDelays, room.bypass, LatencyCompensation.bypass);
+  if (AGCOn) AGCProcessor.ReserveLatency(in.totalLatency, LatencyCompensationRoom);
 }
 
 void ZAudioPlugin::RetuneLatencyCompensation() {
   const detail::LatencyCompensationInput in = LatencyCompensationFigures();
+  // The gain control compares the output with the input delayed by the figure in force; beyond
+  // its room it keeps the old delay until the next sizing.
+  if (AGCOn) AGCProcessor.RetuneLatency(in.totalLatency);
   const detail::LatencyCompensationShape shape = detail::ShapeLatencyCompensation(in);
   const std::pair<ZDelayLineList*, const detail::DelayListShape*> lists[] = {
       {&PassThroughDelays, &shape.passThrough},
@@ -144,6 +150,7 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
   AGCOn = AGC != 0;
   if (AGCOn) {
     AGCProcessor.SetLatency(GetTotalLatency());
+    AGCProcessor.SetLatencyRoom(LatencyCompensationRoom);
     AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
   }
 }

@@ -195,6 +195,10 @@ class ZAudioPluginBase : public ZPluginObject,
   virtual int32_t GetLatencyInForce() const {
     return GetLatency() / std::max(GetOversamplingFactor(), 1);
   }
+  // The largest figure in force that the parameters can move the plug-in to without a new
+  // set-up, in host samples; -1 when it does not say. A rack keeps room for it from its first
+  // routing, so that even a first move lands at one block boundary.
+  virtual int32_t GetLatencyCeiling() const { return -1; }
   // [audio thread, or with the processing lock] Passes a changed figure up: this plug-in and
   // every container above it are marked stale, and the top-level plug-in's host interface is
   // asked for a latency check. Never waits, never allocates.

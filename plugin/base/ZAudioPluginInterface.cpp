@@ -83,7 +83,7 @@ void ZAudioPluginInterface::AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugi
 
 void ZAudioPluginInterface::ReportLatency(int32_t samples) {
   reportedLatency_.store(samples, std::memory_order_relaxed);
-  if (samples != 0) latencySet_ = true;
+  if (samples != 0) latencySet_.store(true, std::memory_order_relaxed);
 }
 
 void ZAudioPluginInterface::DetectHost() {
@@ -289,8 +289,20 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
       transport_.BarStart = transport_.BarStartAt(transport_.Position);
     }
     plugin.ProcessBlock(inputs, outputs, count, transport_);
+    if (!IsRenderingOffline()) FollowLatencyInForce();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginInterface::ProcessAudio");
   }
+}
+
+void ZAudioPluginInterface::FollowLatencyInForce() {
+  // Outside a host block's scope a report would call the host from this thread.
+  if (!ZAudioThreadScope::Active() || !plugin_->IsLatencyStale()) return;
+  // The figure the block passed up; the switch is read where no set-up rewrites it.
+  const ZTryLockGuard processing(plugin_->GetProcessingLock(), false);
+  if (!processing.Held()) return;
+  const int32_t inForce =
+      plugin_->IsLatencyReportingEnabled() ? plugin_->GetAnnouncedLatency() : 0;
+  if (inForce != GetReportedLatency()) ReportLatency(inForce);
 }

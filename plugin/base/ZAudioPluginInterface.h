@@ -118,7 +118,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   int32_t GetHostInputChannels() const { return hostInputChannels_; }
   int32_t GetHostOutputChannels() const { return hostOutputChannels_; }
   int32_t GetReportedLatency() const { return reportedLatency_.load(std::memory_order_relaxed); }
-  bool IsLatencySet() const { return latencySet_; }
+  bool IsLatencySet() const { return latencySet_.load(std::memory_order_relaxed); }
   const ZString& GetPluginFormat() const { return format_; }
   // The host's product texts; the first is the host application's name.
   ZString& HostText(int index) { return hostTexts_[index & 3]; }
@@ -140,6 +140,10 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // for them (the check stays pending); kNone: the check reads them here.
   enum class BlockFigures : uint8_t { kNone, kPending, kRead };
   BlockFigures TakeFiguresFromBlocks(int32_t& latency);
+  // [audio thread, after the block] A figure in force that differs from the reported one is
+  // reported at once: what the host reads (and the transport's compensation) moves with the
+  // block that changed it, and the host is told by the next check.
+  void FollowLatencyInForce();
 
  protected:
   // For an adapter's host call about the latency: true inside a block, where the host must not
@@ -159,7 +163,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   std::atomic<bool> latencyCheck_{false};
   // A report the host has not been told of yet: it came inside a block.
   std::atomic<bool> hostBehind_{false};
-  bool latencySet_ = false;
+  std::atomic<bool> latencySet_{false};
   ZString format_;
   ZString hostTexts_[4];
   ZString channelName_;

@@ -91,6 +91,18 @@ int32_t ZAudioPluginListBase::GetLatency() const {
   return latency;
 }
 
+int32_t ZAudioPluginListBase::GetLatencyCeiling() const {
+  int32_t ceiling = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
+    auto& record = static_cast<Processor&>(RecordAt(i));
+    if (!record.Enabled.IsOn()) continue;
+    const ZTryLockGuard module(record.Plugin->GetProcessingLock(), false);
+    if (!module.Held()) return -1;
+    ceiling += std::max(record.Plugin->GetLatencyCeiling(), record.Plugin->GetLatency());
+  }
+  return LatencyInForceFor(ceiling);
+}
+
 void ZAudioPluginListBase::ProcessUpdate() {
   try {
     ZAudioPluginModuleHost::ProcessUpdate();

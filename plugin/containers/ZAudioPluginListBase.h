@@ -51,6 +51,9 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
   void ProcessUpdate() override;
   // The sum of the enabled modules' own latencies (bypassed ones count too).
   int32_t GetLatency() const override;
+  // The sum of the enabled modules' ceilings (their own figures where they name none); -1 while
+  // a module's set-up elsewhere holds its lock.
+  int32_t GetLatencyCeiling() const override;
 
   // --- Processing contexts [audio thread] ---
   int32_t BuildProcessContext(void* buffer) override;

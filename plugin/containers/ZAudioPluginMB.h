@@ -121,6 +121,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void Setup_Locked() override;
   void SetupGUI() override;
   int32_t GetLatency() const override;
+  // The children's ceilings (their figures where they name none), combined as their latencies.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override;
   // The children's sleep delays, combined as their latencies are, plus the crossover's latency.
   int32_t GetSleepDelay();

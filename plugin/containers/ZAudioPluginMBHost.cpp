@@ -77,6 +77,12 @@ int32_t ZAudioPluginMB::GetLatency() const {
   return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); });
 }
 
+int32_t ZAudioPluginMB::GetLatencyCeiling() const {
+  return LatencyInForceFor(CombineChildren([](ZAudioPlugin& child) {
+    return std::max(child.GetLatencyCeiling(), child.GetLatency());
+  }));
+}
+
 bool ZAudioPluginMB::RecomputeLatency() {
   bool current = true;
   for (std::unique_ptr<ZAudioPlugin>& band : Bands) current = band->RefreshLatency() && current;

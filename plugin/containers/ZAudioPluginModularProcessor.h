@@ -58,6 +58,8 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   // The module's latency in host samples as the routing and its stage delay use it (the audio
   // thread retunes it with the stage, under the processing lock).
   int32_t ModuleLatency = 0;
+  // The module's GetLatencyCeiling as the last routing that held its lock read it.
+  int32_t LatencyCeiling = -1;
   // The module announced a latency change: from then on its stage keeps room for a change in
   // its delays (LatencyRoom, set by routing), so that the next change lands at one block.
   std::atomic<bool> LatencyMoves{false};

@@ -229,7 +229,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   std::vector<ZModuleSlot*> members;
   int32_t total = 0;
   bool anyDelay = false;
-  int32_t movingStages = 0;
+  int32_t compensationRoom = 0;
   const auto halfPointers = [&](int32_t line, int32_t half) {
     std::vector<float*> pointers(static_cast<size_t>(channelSlots));
     for (int32_t c = 0; c < channelSlots; ++c)
@@ -246,6 +246,8 @@ void ZAudioPluginModular::BuildRoutingTables() {
     const uint64_t neededAfter = LineNeeded[static_cast<size_t>(k) + 1];
     uint64_t written = 0;
     int32_t stageMaximum = 0;
+    // The largest figure a member may move to in a block: the rings keep room for it.
+    int32_t stageCeiling = 0;
     bool stageMoves = false;
     for (int32_t line = 0; line < lines; ++line) {
       Processor* record = cell(line, k);
@@ -262,9 +264,16 @@ void ZAudioPluginModular::BuildRoutingTables() {
         const ZTryLockGuard module(record->Plugin->GetProcessingLock(), false);
         record->ModuleLatency = module.Held() ? record->Plugin->ComputeLatency()
                                               : record->Plugin->GetAnnouncedLatency();
+        if (module.Held()) record->LatencyCeiling = record->Plugin->GetLatencyCeiling();
       }
       stageMaximum = std::max(stageMaximum, record->ModuleLatency);
-      stageMoves = stageMoves || record->LatencyMoves.load(std::memory_order_relaxed);
+      // A module that names its ceiling gets room for it before it first moves; one that does
+      // not, the standard room once it has announced a change.
+      const int32_t ceiling = record->LatencyCeiling;
+      const bool moves = ceiling >= 0 ? ceiling > record->ModuleLatency
+                                      : record->LatencyMoves.load(std::memory_order_relaxed);
+      if (moves) stageCeiling = std::max(stageCeiling, ceiling >= 0 ? ceiling : LatencyRoom());
+      stageMoves = stageMoves || moves;
 
       const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());
       SizeRoutingTables(slot->Inputs, slot->InputMap, slot->InputLines, slot->InputHalves,
@@ -332,7 +341,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
                                                member->Processor->ModuleLatency);
         member->Processor->LatencyRoom.store(stageMoves, std::memory_order_relaxed);
       }
-      const int32_t room = stageMoves ? LatencyRoom() : 0;
+      const int32_t room = stageMoves ? std::max(stageCeiling, stageMaximum) : 0;
       uint64_t mixable = mixedUnwritten;
       for (int32_t line = 0; line < lines; ++line)
         if (next[static_cast<size_t>(line)].Written) mixable |= RoutingLineBit(line);
@@ -348,7 +357,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
         state.Bus = -1;
       }
       members.back()->StageDelay = std::move(delay);
-      if (stageMoves) ++movingStages;
+      if (stageMoves) compensationRoom += room - stageMaximum;
       total += stageMaximum;
       anyDelay = true;
     } else {
@@ -394,7 +403,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
   Latency.store(total, std::memory_order_relaxed);
   LatencyActive = anyDelay;
   // The own compensation lines follow this figure and, in blocks, the stages' retunes.
-  LatencyCompensationRoom = movingStages * LatencyRoom();
+  LatencyCompensationRoom = compensationRoom;
   SizeLatencyCompensation();
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
 }

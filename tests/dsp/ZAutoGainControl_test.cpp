@@ -84,36 +84,64 @@ TEST(ZAutoGainControl, FirstBlockFadesInFromZeroAndLaterBlocksRampFromTheLastGai
   for (float v : out) ASSERT_NEAR(v, 0.5f, 1e-6f);
 }
 
-TEST(ZAutoGainControl, InputIsDelayedByTheLatencySoThatADelayedOutputKeepsUnityGain) {
-  // Short bursts make any misalignment of input and output show up as a gain away from 1.
-  constexpr int32_t kDelay = 4000;
+// Feeds bursts whose output is the input delayed by delay samples to each control; returns the
+// largest |gain| in dB each reaches once the warm-up has left the windows. Short bursts make
+// any misalignment of input and output show up as a gain away from 1.
+std::vector<double> WorstGainAgainstDelayedBursts(std::vector<ZAutoGainControl*> controls,
+                                                  int32_t delay) {
   constexpr int32_t kLength = 96000;
+  for (ZAutoGainControl* agc : controls) RunAgc(*agc, 400, 1.0f);  // past the start-up limit
+  std::vector<float> signal = Noise(kLength, 5);
+  for (int32_t i = 0; i < kLength; ++i) signal[i] *= i % 24000 < 2000 ? 1.0f : 0.001f;
+  std::vector<double> worst(controls.size(), 0.0);
+  for (int32_t start = delay; start + kAgcBlock <= kLength; start += kAgcBlock) {
+    const float* inputs[1] = {signal.data() + start};
+    for (size_t k = 0; k < controls.size(); ++k) {
+      std::vector<float> out(signal.begin() + start - delay,
+                             signal.begin() + start - delay + kAgcBlock);
+      float* outputs[1] = {out.data()};
+      controls[k]->MeasureInput(inputs, kAgcBlock, 1);
+      controls[k]->ProcessOutput(outputs, kAgcBlock, 1);
+      if (start < delay + 24000) continue;  // the windows still hold the warm-up
+      worst[k] = std::max(worst[k], std::fabs(20.0 * std::log10(controls[k]->GetGain())));
+    }
+  }
+  return worst;
+}
+
+TEST(ZAutoGainControl, InputIsDelayedByTheLatencySoThatADelayedOutputKeepsUnityGain) {
+  constexpr int32_t kDelay = 4000;
   ZAutoGainControl aligned, undelayed;
   aligned.SetLatency(kDelay);
   aligned.Setup(1, kAgcRate);
   undelayed.Setup(1, kAgcRate);
-  RunAgc(aligned, 400, 1.0f);  // past the start-up limit
-  RunAgc(undelayed, 400, 1.0f);
-  std::vector<float> signal = Noise(kLength, 5);
-  for (int32_t i = 0; i < kLength; ++i) signal[i] *= i % 24000 < 2000 ? 1.0f : 0.001f;
-  double worstAligned = 0.0, worstUndelayed = 0.0;
-  for (int32_t start = kDelay; start + kAgcBlock <= kLength; start += kAgcBlock) {
-    const float* inputs[1] = {signal.data() + start};
-    std::vector<float> out(signal.begin() + start - kDelay,
-                           signal.begin() + start - kDelay + kAgcBlock);
-    std::vector<float> out2 = out;
-    float* outputs[1] = {out.data()};
-    float* outputs2[1] = {out2.data()};
-    aligned.MeasureInput(inputs, kAgcBlock, 1);
-    aligned.ProcessOutput(outputs, kAgcBlock, 1);
-    undelayed.MeasureInput(inputs, kAgcBlock, 1);
-    undelayed.ProcessOutput(outputs2, kAgcBlock, 1);
-    if (start < kDelay + 24000) continue;  // the windows still hold the warm-up
-    worstAligned = std::max(worstAligned, std::fabs(20.0 * std::log10(aligned.GetGain())));
-    worstUndelayed = std::max(worstUndelayed, std::fabs(20.0 * std::log10(undelayed.GetGain())));
-  }
-  EXPECT_LT(worstAligned, 0.5);
-  EXPECT_GT(worstUndelayed, 20.0);
+  const std::vector<double> worst = WorstGainAgainstDelayedBursts({&aligned, &undelayed}, kDelay);
+  EXPECT_LT(worst[0], 0.5);
+  EXPECT_GT(worst[1], 20.0);
+}
+
+TEST(ZAutoGainControl, ALatencyRetunedWithinTheRoomKeepsTheComparisonAligned) {
+  constexpr int32_t kDelay = 4000;
+  // Set up at 0 with room, then moved to the owner's new latency between blocks.
+  ZAutoGainControl retuned, roomless, reserved;
+  retuned.SetLatencyRoom(kDelay);
+  retuned.Setup(1, kAgcRate);
+  EXPECT_TRUE(retuned.RetuneLatency(kDelay));
+  roomless.Setup(1, kAgcRate);
+  EXPECT_FALSE(roomless.RetuneLatency(kDelay));
+  EXPECT_EQ(roomless.GetLatency(), 0);
+  // A routing change off the audio thread grows the lines without a new set-up.
+  reserved.Setup(1, kAgcRate);
+  reserved.ReserveLatency(kDelay, 0);
+  EXPECT_EQ(reserved.GetLatency(), kDelay);
+  const std::vector<double> worst =
+      WorstGainAgainstDelayedBursts({&retuned, &roomless, &reserved}, kDelay);
+  EXPECT_LT(worst[0], 0.5);
+  EXPECT_GT(worst[1], 20.0);
+  EXPECT_LT(worst[2], 0.5);
+  // Back down to 0 within the same storage.
+  EXPECT_TRUE(retuned.RetuneLatency(0));
+  EXPECT_EQ(retuned.GetLatency(), 0);
 }
 
 TEST(ZAutoGainControl, AHeldInputPowerSettlesTheOutputAtThatWeightedMeanPower) {

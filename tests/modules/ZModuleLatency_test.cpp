@@ -14,6 +14,8 @@
 #include "io/ZXMLKey.h"
 #include "modules/autovolume/ZAutoVolume.h"
 #include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/ZModuleCases.h"
 #include "tests/modules/ZModuleRack.h"
@@ -84,8 +86,8 @@ std::pair<int32_t, int32_t> MeasureBothLines(ModuleRack& rack,
   return {own, aligned};
 }
 
-// Real time, a module beside the one under test: once the module has announced a change, its
-// stage has room, and from then on every move that changes the module's delay changes the
+// Real time, a module beside the one under test: once the module has announced a change (one
+// that names its latency ceiling, from the first routing), its stage has room, and from then on every move that changes the module's delay changes the
 // stage's compensation and the rack's figure in the block that takes it, without a new
 // routing; both lines arrive where the rack says.
 TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
@@ -105,6 +107,11 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
       TakeInRealTime(rack);
       const int32_t latency = rack.container.GetLatency();
       EXPECT_EQ(latency, rack.module->GetLatencyInForce()) << label;
+      // A ceiling too low would leave a stage without the room a first move needs.
+      const int32_t ceiling = rack.module->GetLatencyCeiling();
+      if (ceiling >= 0) {
+        EXPECT_LE(latency, ceiling) << label;
+      }
       if (latency == reported) continue;
       if (room) {
         EXPECT_EQ(rack.container.RoutingSerial.load(), serial) << label;
@@ -117,9 +124,10 @@ TEST_P(ModuleLatency, InRealTimeTheStageFollowsInTheBlockThatTakesTheMove) {
 }
 
 // The dynamics module's look-ahead counts only while a stage, the gate or the custom shape is
-// on. Real time, look-ahead already at 5 ms in a rack routed without room for it: each switch
-// that moves the module between idle and active moves the stage and the rack's figure in the
-// block that takes it.
+// on. Real time, look-ahead already at 5 ms: the rack's routing keeps room for the module's
+// longest look-ahead before anything moved, so each switch that moves the module between idle
+// and active moves the stage and the rack's figure in the block that takes it, with no new
+// routing.
 TEST(DynamicsSwitchLatency, EachSwitchMovesTheRackInTheBlockThatTakesIt) {
   struct SwitchCase {
     const char* name;
@@ -150,13 +158,60 @@ TEST(DynamicsSwitchLatency, EachSwitchMovesTheRackInTheBlockThatTakesIt) {
     dynamics.Stages[0].Panel.SetOn(c.firstOn);
     rack.container.RebuildRoutingLocked();
     ASSERT_EQ(rack.container.GetLatency(), c.firstOn ? 240 : 0);
-    ASSERT_FALSE(rack.record->LatencyRoom.load());
+    ASSERT_TRUE(rack.record->LatencyRoom.load());
+    const int32_t serial = rack.container.RoutingSerial.load();
     c.flip(dynamics);
     TakeInRealTime(rack);
+    EXPECT_EQ(rack.container.RoutingSerial.load(), serial);
     const int32_t expected = c.firstOn ? 0 : 240;
     EXPECT_EQ(dynamics.GetLatencyInForce(), expected);
     EXPECT_EQ(rack.container.GetLatency(), expected);
     EXPECT_EQ(MeasureBothLines(rack, beside, 4096), std::make_pair(expected, expected));
+  }
+}
+
+// Every look-ahead at its longest reaches the ceiling the module names, exactly (a rack's room
+// would otherwise be sized for less or more than the module can ask), real time, with no new
+// routing: the stage already had the room.
+TEST(ModuleLatencyCeiling, TheLongestSettingsReachTheCeilingInTheRoomTheRackKept) {
+  struct CeilingCase {
+    const char* type;
+    ZModuleFactory factory;
+    int32_t inputs;
+    void (*longest)(ZAudioPlugin&);
+  };
+  const CeilingCase cases[] = {
+      {"Dynamics", &ZDynamics::CreateDynamics, 2,
+       [](ZAudioPlugin& m) { moduletest::SetKnob(static_cast<ZDynamics&>(m).LookAhead, 1.0); }},
+      {"Limiter", &ZLimiter::CreateLimiter, 1,
+       [](ZAudioPlugin& m) {
+         auto& limiter = static_cast<ZLimiter&>(m);
+         moduletest::SetKnob(limiter.Attack, 1.0);
+         moduletest::SetKnob(limiter.PeakHold, 1.0);
+         moduletest::SetKnob(limiter.LookAhead, 1.0);
+       }},
+      {"SurgePress", &ZSurgePress::Create, 2,
+       [](ZAudioPlugin& m) { moduletest::SetKnob(static_cast<ZSurgePress&>(m).LookAhead, 1.0); }},
+      {"AutoVol", &ZAutoVolume::Create, 2,
+       [](ZAudioPlugin& m) {
+         auto& volume = static_cast<ZAutoVolume&>(m);
+         moduletest::SetKnob(volume.SpeedModeParameter, 1.0);
+         moduletest::SetKnob(volume.Speed, 0.0);
+         moduletest::SetKnob(volume.LookAhead, 1.0);
+       }},
+  };
+  for (const CeilingCase& c : cases) {
+    SCOPED_TRACE(c.type);
+    ModuleRack rack(c.type, c.factory, 512, c.inputs);
+    TakeInRealTime(rack);
+    const int32_t ceiling = rack.module->GetLatencyCeiling();
+    ASSERT_TRUE(rack.record->LatencyRoom.load());
+    const int32_t serial = rack.container.RoutingSerial.load();
+    c.longest(*rack.module);
+    TakeInRealTime(rack);
+    EXPECT_EQ(rack.module->GetLatencyInForce(), ceiling);
+    EXPECT_EQ(rack.container.GetLatency(), ceiling);
+    EXPECT_EQ(rack.container.RoutingSerial.load(), serial);
   }
 }
 

@@ -1,7 +1,7 @@
 // The product behind its VST3 and its VST2 adapter: a setting that changes the rack's delay
-// changes the product's figure in the block that takes it, reaches the host once, from the
-// latency check (after a block read the figures) and never from inside a block, and the figure
-// the host then holds is the delay an impulse takes through the product.
+// changes the product's figure, and the figure the host reads, in the block that takes it; the
+// host is notified once, from the latency check (after a block read the figures) and never from
+// inside a block, and the figure it holds is the delay an impulse takes through the product.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/product/ZAdaptedProduct.h"
 
@@ -80,6 +81,9 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
   CheckAcrossABlock(*product);
   int32_t reported = product->HostLatency();
   EXPECT_EQ(reported, MeasuredDelay(*product));
+  // The rack kept room for its modules' ceilings from its first routing: no move needs another.
+  auto& rack = dynamic_cast<ZAudioPluginModular&>(product->Plugin());
+  const int32_t serial = rack.RoutingSerial.load();
 
   for (const double value : {0.5, 1.0, 0.0}) {
     SCOPED_TRACE(value);
@@ -91,6 +95,8 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     ProcessQuietly(*product, 1);
     const int32_t inForce = product->Plugin().ComputeLatency();
     EXPECT_NE(inForce, reported);
+    EXPECT_EQ(product->HostLatency(), inForce);
+    EXPECT_EQ(adapter.GetReportedLatency(), inForce);
     ProcessQuietly(*product, 3);
     // The figures reach the host once: a further tick finds nothing new to tell.
     CheckAcrossABlock(*product);
@@ -100,6 +106,7 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     EXPECT_EQ(reported, inForce);
     EXPECT_EQ(adapter.GetReportedLatency(), reported);
     EXPECT_EQ(reported, MeasuredDelay(*product));
+    EXPECT_EQ(rack.RoutingSerial.load(), serial);
   }
 }
 

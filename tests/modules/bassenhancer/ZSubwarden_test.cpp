@@ -127,6 +127,8 @@ TEST(ZBassCrossoverKernels, TheKernelLengthIsThePowerOfTwoNearestToASixthOfASeco
     EXPECT_EQ(ZBassCrossoverKernels::KernelLength(c.rate), c.length) << c.rate;
 }
 
+// The ceiling, which a rack keeps room for, is the linear-phase figure at the rate whatever the
+// switches say.
 TEST_F(SubwardenUnit, LatencyFollowsLinearPhaseAndSeparationAndTheRate) {
   struct Case {
     double rate;
@@ -143,6 +145,7 @@ TEST_F(SubwardenUnit, LatencyFollowsLinearPhaseAndSeparationAndTheRate) {
     module.Setup();
     EXPECT_EQ(module.GetLatency(), c.latency) << c.rate << " " << c.separation;
     EXPECT_EQ(module.IsLinearPhaseActive(), c.latency > 0);
+    EXPECT_EQ(module.GetLatencyCeiling(), c.rate == 96000.0 ? 24576 : 12288) << c.rate;
   }
 }
 

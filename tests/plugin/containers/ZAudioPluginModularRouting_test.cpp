@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "core/ZTimer.h"
 #include "plugin/containers/ZModuleSlot.h"
@@ -113,6 +114,8 @@ class VariableDelayModule : public TestModule {
     LatencyChanged.ExecuteImmediately(&payload);
   }
   int32_t GetLatency() const override { return delay_; }
+  int32_t GetLatencyCeiling() const override { return ceiling_; }
+  void SetCeiling(int32_t ceiling) { ceiling_ = ceiling; }
   void ResetProcessing() override { history_.assign(2 * kMaxDelay, 0.0f); }
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
     if (requested_.load() != delay_) {
@@ -133,6 +136,7 @@ class VariableDelayModule : public TestModule {
 
  private:
   std::atomic<int32_t> requested_{0};
+  int32_t ceiling_ = -1;
   int32_t delay_ = 0;
   int32_t position_ = 0;
   std::vector<float> history_ = std::vector<float>(2 * kMaxDelay, 0.0f);
@@ -142,12 +146,13 @@ class VariableDelayModule : public TestModule {
 // it, a gain on line 1; routed.
 class ZModularVariableDelayTest : public ZModularRoutingTest {
  protected:
-  VariableDelayModule& SetUpVariableDelay(bool beside) {
+  VariableDelayModule& SetUpVariableDelay(bool beside, int32_t ceiling = -1) {
     const ZModuleTypeEntry& variable = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
         ZString("Variable"), ZString(), ZString(), ZString("Utility"),
         &VariableDelayModule::Create, 1, 1, false));
     SetUpProcessing(kRoutingBlock);
     auto& module = static_cast<VariableDelayModule&>(Create(0, 0, &variable).GetModule());
+    module.SetCeiling(ceiling);
     if (beside) Create(1, 0);
     container.RebuildRoutingLocked();
     return module;
@@ -212,6 +217,62 @@ TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheC
   EXPECT_TRUE(container.RefreshLatency());
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
+}
+
+// A module that names its ceiling has the room for it from the first routing: a first move
+// announced from inside a block (where nothing may route) and a move beyond the standard
+// second of room both land in the block that takes them, without a new routing.
+TEST_F(ZModularVariableDelayTest, AModuleWithACeilingMovesAnywhereBelowItAtOneBoundary) {
+  constexpr int32_t kCeiling = VariableDelayModule::kMaxDelay;
+  VariableDelayModule& module = SetUpVariableDelay(true, kCeiling);
+  const int32_t serial = container.RoutingSerial.load();
+  ASSERT_NE(container.RoutingEntries[1]->StageDelay, nullptr);
+  for (const int32_t delay : {300, kCeiling - 100, 0, kCeiling}) {
+    SCOPED_TRACE(delay);
+    {
+      const ZAudioThreadScope automation;
+      module.SetDelay(delay);
+    }
+    EXPECT_EQ(Peaks(Run({3}, delay + 128)[0]), (Peaks_t{{3 + delay, 1.0f + kG}}));
+    EXPECT_EQ(container.GetLatency(), delay);
+  }
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
+  EXPECT_FALSE(container.RoutingPending.load());
+}
+
+// Without a ceiling, the same first move from inside a block finds no room: the rack keeps its
+// old compensation and figure until the latency check, off the audio thread, routes it.
+TEST_F(ZModularVariableDelayTest, AFirstMoveFromInsideABlockWithoutACeilingWaitsForARouting) {
+  VariableDelayModule& module = SetUpVariableDelay(true);
+  {
+    const ZAudioThreadScope automation;
+    module.SetDelay(300);
+  }
+  Run({}, kRoutingBlock);
+  EXPECT_EQ(container.GetLatency(), 0);
+  EXPECT_TRUE(container.RefreshLatency());
+  EXPECT_EQ(container.GetLatency(), 300);
+}
+
+// The gain control compares the output with the input delayed by the rack's figure: a figure
+// retuned in a block moves its measuring delay too, and a routing moves it without a new set-up.
+TEST_F(ZModularVariableDelayTest, TheGainControlMeasuresAtTheFigureInForce) {
+  container.AGC = 1;
+  VariableDelayModule& module = SetUpVariableDelay(true, 6000);
+  ASSERT_TRUE(container.AGCOn);
+  for (const int32_t delay : {5000, 0, 77, 6000}) {
+    SCOPED_TRACE(delay);
+    module.SetDelay(delay);
+    Run({3}, 2 * kRoutingBlock);
+    ASSERT_EQ(container.GetLatency(), delay);
+    EXPECT_EQ(container.AGCProcessor.GetLatency(), delay);
+  }
+  module.SetCeiling(-1);
+  module.SetDelay(20000);
+  Run({3}, kRoutingBlock);
+  container.RunDeferredWork();
+  ASSERT_EQ(container.GetLatency(), 20000);
+  EXPECT_EQ(container.AGCProcessor.GetLatency(), 20000);
 }
 
 // Runs work once inside a tick of the library's timer thread, as a redesign that the timer
