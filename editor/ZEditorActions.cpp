@@ -168,7 +168,10 @@ void ZPluginEditorWindow::ConnectTopBarAction(ZSkinSelector& button, const ZStri
     }
     topBarButtons_.push_back(entry);
     button.changeEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarButton);
-    button.clickEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarClick);
+    // A button that shows a value reports its click as a change; one without reports only the
+    // click. Listening to both would run a shown button's action twice.
+    if (button.GetValue() == nullptr)
+      button.clickEvents[0].AddListener(this, &ZPluginEditorWindow::OnTopBarClick);
     return;
   }
 }

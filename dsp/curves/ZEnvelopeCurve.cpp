@@ -31,10 +31,12 @@ struct ZEnvelopeCurve::Room {
     const auto n = static_cast<size_t>(std::max(pointCount, 2));
     points.reserve(n);
     smoothing.reserve(n);
+    corners.reserve(n);
     segments.reserve(2 * n + 1);
   }
   std::vector<ZControlPoint> points;
   std::vector<SmoothingRecord> smoothing;
+  std::vector<CornerRecord> corners;
   std::vector<ZEnvelopeSegmentSlot> segments;
 };
 
@@ -50,7 +52,7 @@ bool ZEnvelopeCurve::TakeRoom(int32_t n) noexcept {
   Room* room = offeredRoom_.exchange(nullptr, std::memory_order_acq_rel);
   const auto points = static_cast<size_t>(std::max(n, 2));
   const bool fits = room != nullptr && room->points.capacity() >= points &&
-                    room->smoothing.capacity() >= points &&
+                    room->smoothing.capacity() >= points && room->corners.capacity() >= points &&
                     room->segments.capacity() >= std::max(2 * points + 1, segments_.size());
   if (fits) {
     // Within the room's capacity: the copy allocates nothing, and a build that fails after the
@@ -58,6 +60,7 @@ bool ZEnvelopeCurve::TakeRoom(int32_t n) noexcept {
     room->segments.assign(segments_.begin(), segments_.end());
     points_.swap(room->points);
     smoothing_.swap(room->smoothing);
+    corners_.swap(room->corners);
     segments_.swap(room->segments);
   } else {
     int32_t wanted = wantedRoom_.load(std::memory_order_relaxed);
