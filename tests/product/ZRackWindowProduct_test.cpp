@@ -44,6 +44,7 @@
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/meters/ZGraphMeter.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
@@ -721,6 +722,14 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_GT(follower.Position(0), 0.5) << "-6 dB on an 80 dB travel";
   EXPECT_GT(follower.Position(2), 0.2);
   EXPECT_EQ(follower.Position(1), 0.0) << "nothing fed";
+  // The time graph under the bars: one curve per meter, its newest values from the signal.
+  const auto& curves = follower.Host().GraphMeters();
+  ASSERT_EQ(curves.size(), 3u);
+  const std::vector<float>& level = curves[0]->Layer().History();
+  const std::vector<float>& idle = curves[1]->Layer().History();
+  ASSERT_FALSE(level.empty());
+  EXPECT_GT(*std::max_element(level.begin(), level.end()), 0.5f);
+  EXPECT_EQ(*std::max_element(idle.begin(), idle.end()), 0.0f);
 
   rack.Select(nullptr);
   for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());
