@@ -488,15 +488,20 @@ TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
   EXPECT_EQ(eq.GainDisplay, nullptr);
 }
 
+// The first module of the rack of the class.
+template <class Module>
+ZRackTreeItem* FirstOf(ZRackWindow& rack) {
+  for (ZRackTreeItem* item : Modules(rack)) {
+    if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
+  }
+  return nullptr;
+}
+
 // The dynamic equaliser's depth handles: shown for a band with dynamics and a gain, one-sided by
 // the depth's sign, dragged to change the dynamic gain and reset by a double click.
 TEST_F(ZRackWindowProduct, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGain) {
   ZRackWindow& rack = OpenRack();
-  ZRackTreeItem* item = nullptr;
-  for (ZRackTreeItem* candidate : Modules(rack)) {
-    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
-      item = candidate;
-  }
+  ZRackTreeItem* item = FirstOf<ZDynamicEq>(rack);
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
@@ -550,15 +555,6 @@ TEST_F(ZRackWindowProduct, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGa
   EXPECT_EQ(points.HitDynamicHandle(-1, upper, false), 0);
   send(ZInputEvent::kLeftDoubleClick, upper);
   EXPECT_EQ(points.PointAt(0).Dynamics.Depth, 0.0);
-}
-
-// The first module of the rack of the class.
-template <class Module>
-ZRackTreeItem* FirstOf(ZRackWindow& rack) {
-  for (ZRackTreeItem* item : Modules(rack)) {
-    if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
-  }
-  return nullptr;
 }
 
 TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
