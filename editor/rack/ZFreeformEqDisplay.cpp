@@ -8,6 +8,21 @@ namespace {
 constexpr ZPoint kFreeformGraphSize{480, 200};
 constexpr int32_t kFreeformGainPeriod = 6;
 
+// The curve's layer, whose point texts are the module's tooltips ("Frequency : ...").
+class ZFreeformCurveGraph final : public ZEnvelopeGraph {
+ public:
+  explicit ZFreeformCurveGraph(const ZFreeformEqualizer& owner) : owner_(owner) {
+    PointFormatter = &FormatPoint;
+  }
+
+ private:
+  static void FormatPoint(ZString& out, ZEnvelopeGraph& layer, const ZControlPoint& point) {
+    out = static_cast<ZFreeformCurveGraph&>(layer).owner_.PointTooltip(point.x, point.y);
+  }
+
+  const ZFreeformEqualizer& owner_;
+};
+
 }  // namespace
 
 ZFreeformEqDisplay::ZFreeformEqDisplay(ZControl& slot, ZFreeformEqualizer& equalizer)
@@ -18,7 +33,7 @@ ZFreeformEqDisplay::ZFreeformEqDisplay(ZControl& slot, ZFreeformEqualizer& equal
   analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, equalizer_.Analysis.Analyzer);
   analysis_ = std::make_unique<ZAutoEqCurvesLayer>(equalizer_.Analysis, 1.0);
   editor_->AddLayer(*analysis_, false);
-  curve_ = std::make_unique<ZEnvelopeGraph>();
+  curve_ = std::make_unique<ZFreeformCurveGraph>(equalizer_);
   curve_->SetEnvelope(&equalizer_.Curve, false);
   curve_->Name = ZString("Curve");
   editor_->AddLayer(*curve_, true);

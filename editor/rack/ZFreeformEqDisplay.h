@@ -2,7 +2,7 @@
 // ZFreeformEqDisplay: the free-form equaliser's graph in its panel ("Matching"): the spectrum
 // of its input, output and side-chain under the drawn curve, the source and target spectra its
 // automatic equalisation captured, and the curve itself, edited on the envelope graph (with the
-// graph's own envelope menu) under the module's lock. The gain axis spans +-"Range" and follows
+// graph's own envelope menu) under the module's lock; its points read as the module's tooltips. The gain axis spans +-"Range" and follows
 // it. The capture buttons are the module's command switches among the panel's controls.
 //
 // The analyser runs only while this display is one of its views. The display owns its layers

@@ -122,6 +122,13 @@ TEST_F(ZFreeformEqDisplayTest, TheCurveIsTheModulesAndADragEditsIt) {
     display.Editor().OnEvent(e);
   }
   EXPECT_GT(module.Curve.GetPoint(0).y, 0.2) << "the drag raised the module's own curve";
+  // Its points read as the module's tooltips.
+  ASSERT_NE(curve.PointFormatter, nullptr);
+  ZString text;
+  curve.PointFormatter(text, curve, module.Curve.GetPoint(0));
+  EXPECT_EQ(text.ToUtf8(), module.PointTooltip(module.Curve.GetPoint(0).x,
+                                               module.Curve.GetPoint(0).y).ToUtf8());
+  EXPECT_EQ(text.ToUtf8().rfind("Frequency : ", 0), 0u);
 }
 
 // The captured spectra are drawn about their means as fractions of "Range", and follow it.
