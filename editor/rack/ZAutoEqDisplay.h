@@ -1,7 +1,8 @@
 #pragma once
-// ZAutoEqDisplay: the automatic equaliser's analysis graph in its panel: the analyser's live
-// input and output spectra and, over them, the source and target spectra its captures took, on
-// a frequency axis and a gain axis of +-24 dB. The analysis panel's controls (the capture
+// ZAutoEqDisplay: the automatic equaliser's graph in its panel: the analyser's live input and
+// output spectra, the source and target spectra its captures took, and over them the band
+// graph: the bands' response curves per channel, the cut marks, the audition layer and the
+// band points, edited under the graph's lock. Axes: frequency and +-24 dB. The analysis panel's controls (the capture
 // commands, the analyser's settings) are the module's parameters in the panel.
 //
 // The analyser runs only while this display is one of its views.
@@ -13,6 +14,8 @@
 #include "editor/rack/ZAnalyzerCurves.h"
 #include "editor/rack/ZAutoEqCurvesLayer.h"
 #include "editor/rack/ZGraphDisplay.h"
+#include "views/eq/ZEqualizerGraphLayers.h"
+#include "views/eq/ZGraphPointLayer.h"
 #include "views/graph/ZGraphScale.h"
 
 class ZAutoEqualizerPlugin;
@@ -29,10 +32,13 @@ class ZAutoEqDisplay : public ZGraphDisplay {
 
   ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return *analysis_; }
   ZAnalyzerCurves& Analyzer() const noexcept { return *analyzer_; }
+  ZGraphBandLayer& Bands() const noexcept { return *bands_; }
 
  private:
   ZFrequencyScale frequencyScale_;
   ZGraphScale gainScale_;
   std::unique_ptr<ZAnalyzerCurves> analyzer_;
   std::unique_ptr<ZAutoEqCurvesLayer> analysis_;
+  std::unique_ptr<ZEqualizerGraphLayers> graph_;
+  std::unique_ptr<ZGraphBandLayer> bands_;
 };

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZLockable.h"
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
+#include "dsp/eq/ZEqShapeBase.h"
 #include "dsp/analysis/ZSpectrumChannel.h"
 #include "editor/rack/ZAutoEqDisplay.h"
 #include "editor/rack/ZFreeformEqDisplay.h"
@@ -104,6 +106,31 @@ TEST_F(ZAutoEqDisplayTest, TheAnalyzerRunsOnlyWhileThePanelIsOpen) {
   displays.clear();
   EXPECT_EQ(module.Analysis.Analyzer.GetViewCount(), 0);
   EXPECT_EQ(FramesOverNoise(), 0);
+}
+
+TEST_F(ZAutoEqDisplayTest, ABandPointDraggedRaisesTheBandsGain) {
+  ZAutoEqDisplay& display = OpenDisplay<ZAutoEqDisplay>();
+  ZGraphBandLayer& bands = display.Bands();
+  ASSERT_EQ(bands.PointCount(), ZAutoEqualizerPlugin::kBandCount);
+  {
+    const ZLockGuard guard = ZLockGuard::FromPointer(bands.GetPointLock(), true, true);
+    ZEqShapeBase& band = bands.PointAt(0);
+    band.Enabled = true;
+    band.X = 3.0;
+    band.Y = 0.0;
+    bands.CommitPoints();
+  }
+  const ZPoint at{static_cast<int32_t>(bands.ToPixelX(3.0)),
+                  static_cast<int32_t>(bands.ToPixelY(0.0))};
+  const ZPoint to{at.x, at.y - 40};
+  for (auto [type, point] :
+       {std::pair{ZInputEvent::kLeftDown, at}, std::pair{ZInputEvent::kMouseMove, to},
+        std::pair{ZInputEvent::kLeftUp, to}}) {
+    ZInputEvent e = Event(type, point);
+    display.Editor().OnEvent(e);
+  }
+  EXPECT_GT(bands.PointAt(0).Y, 3.0) << "the module's own band moved";
+  EXPECT_NEAR(bands.PointAt(0).X, 3.0, 1e-9);
 }
 
 TEST_F(ZFreeformEqDisplayTest, TheCurveIsTheModulesAndADragEditsIt) {
