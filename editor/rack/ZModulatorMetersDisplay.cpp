@@ -1,6 +1,7 @@
 #include "editor/rack/ZModulatorMetersDisplay.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "draw/ZDrawer.h"
@@ -8,41 +9,63 @@
 #include "gui/ZControl.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
+#include "views/meters/ZGraphMeter.h"
+#include "views/meters/ZMeterGraphView.h"
 
 namespace {
 
 // Per bar.
 constexpr ZPoint kBarsSize{240, 16};
 constexpr int32_t kBarColor = 2;
+// The time graph under the bars.
+constexpr int32_t kMeterHistoryHeight = 64;
+// The curves of the level, the value and the output (then again).
+constexpr std::array<uint32_t, 3> kMeterCurveColors{0xFF40A0FFu, 0xFFFFB040u, 0xFF60E060u};
 
 }  // namespace
 
-// Three horizontal bars, one per meter.
-class ZModulatorMetersDisplay::Bars : public ZControl {
+// One horizontal bar per meter, and under them the time graph of the meters' histories.
+class ZModulatorMetersDisplay::Bars : public ZControl, public ZMeterGraphView {
  public:
   Bars(ZControl* parent, const ZString& title, const std::vector<double>& shown)
       : ZControl(parent, ZString("Meters2")), shown_(shown) {
     titleText = title;
-    minClientSize = {kBarsSize.x, kBarsSize.y * std::max(static_cast<int32_t>(shown.size()), 1)};
+    minClientSize = {kBarsSize.x, BarsHeight() + kMeterHistoryHeight};
     SetFlag(ZControlFlag::Visible, true);
   }
+  ~Bars() override = default;
+
+  ZRect PlotRect() const override {
+    return {clientRect.x1, clientRect.y1 + BarsHeight(), clientRect.x2, clientRect.y2};
+  }
+  uint32_t StyleColor(int32_t index) const override {
+    return const_cast<Bars*>(this)->GetColor(index);
+  }
+  // The meters' positions are 0..1 already: no axes.
+  void SetVerticalAxis(int32_t, bool, double, double, ZAxisText) override {}
+  void Invalidate() override { ZControl::Invalidate(); }
+
   void Paint(ZDrawer& drawer) override {
     ZControl::Paint(drawer);
     const int32_t width = clientRect.x2 - clientRect.x1 + 1;
     const auto meters = static_cast<int32_t>(shown_.size());
-    if (meters == 0) return;
-    const int32_t row = (clientRect.y2 - clientRect.y1 + 1) / meters;
+    const int32_t row = kBarsSize.y;
     for (int32_t i = 0; i < meters; ++i) {
       const double position = std::clamp(shown_[static_cast<size_t>(i)], 0.0, 1.0);
       const int32_t length = static_cast<int32_t>(position * width);
-      if (length <= 0 || row <= 1) continue;
+      if (length <= 0) continue;
       const int32_t top = clientRect.y1 + i * row;
       ZRect bar{clientRect.x1, top, clientRect.x1 + length - 1, top + row - 2};
       drawer.FillRectangle(bar, GetColor(kBarColor), ZBlendModes::AlphaBlend);
     }
+    PaintLayers(drawer);
   }
 
  private:
+  int32_t BarsHeight() const {
+    return kBarsSize.y * std::max(static_cast<int32_t>(shown_.size()), 1);
+  }
+
   const std::vector<double>& shown_;
 };
 
@@ -57,6 +80,18 @@ ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLF
   host_.keepAlive = std::make_unique<ZEventLinks>();
   host_.editorPresent.store(true);
   for (ZLFOMeterFeed* feed : feeds_) feed->Attach(host_);
+  // A curve per source in the time graph; the host owns the meters.
+  host_.timeGraph = view_;
+  for (const std::unique_ptr<ZMeterSource>& source : host_.Sources()) {
+    auto meter = std::make_unique<ZGraphMeter>(host_.name);
+    meter->source = source.get();
+    meter->color = meter->colorDefault =
+        kMeterCurveColors[host_.GraphMeters().size() % kMeterCurveColors.size()];
+    meter->ApplyCurveSettings();
+    meter->AttachToGraph(*view_);
+    host_.AddMeter(std::move(meter));
+  }
+  historyPositions_.assign(host_.GraphMeters().size(), -1);
 }
 
 ZModulatorMetersDisplay::~ZModulatorMetersDisplay() {
@@ -75,6 +110,16 @@ void ZModulatorMetersDisplay::Tick() {
     const double position = level < 0.0 ? 0.0 : source.MapDisplay(level);
     if (position != shown_[i]) {
       shown_[i] = position;
+      moved = true;
+    }
+  }
+  // The histories at the plot's width; the graph scrolls when one took a value.
+  host_.UpdateHistories();
+  const auto& meters = host_.GraphMeters();
+  for (size_t i = 0; i < meters.size() && i < historyPositions_.size(); ++i) {
+    const int32_t position = meters[i]->Layer().historyPosition;
+    if (position != historyPositions_[i]) {
+      historyPositions_[i] = position;
       moved = true;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // ZModulatorMetersDisplay: meter feeds in a panel, one bar each: the three meters of a modulator
 // section (its level, its value and its output), or the programmable filter's two follower
-// outputs. The display is the feeds' meter host ("Meters2") while it lives: the feeds attach to
+// outputs; under the bars, the time graph of their histories, one curve per meter. The display is the feeds' meter host ("Meters2") while it lives: the feeds attach to
 // it when it is made and detach in its destructor, before the host frees their sources, so a
 // closed panel costs the audio side only a closed gate.
 //
@@ -22,7 +22,7 @@ class ZModulatorMetersDisplay : public ZModuleDisplay {
   ~ZModulatorMetersDisplay() override;
 
   ZControl& View() const override;
-  // The bars take the sources' levels and repaint when one moved.
+  // The bars take the sources' levels, the curves their histories; repaints when one moved.
   void Tick() override;
   bool IsAttached() const override;
 
@@ -37,4 +37,6 @@ class ZModulatorMetersDisplay : public ZModuleDisplay {
   ZMeters host_;
   Bars* view_ = nullptr;
   std::vector<double> shown_;
+  // Each graph meter's history position at the last tick.
+  std::vector<int32_t> historyPositions_;
 };

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "editor/rack/ZAutoEqDisplay.h"
 #include "editor/rack/ZCabinetImpulseDisplay.h"
 #include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZFreeformEqDisplay.h"
 #include "editor/rack/ZGainReductionDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
@@ -25,7 +27,9 @@
 #include "modules/dynamics/ZLimiter.h"
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 
@@ -35,6 +39,10 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   if (auto* equalizer = dynamic_cast<ZDynamicEq*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, equalizer->Equalizer,
                                                            &equalizer->Analysis.Analyzer));
+  } else if (auto* freeform = dynamic_cast<ZFreeformEqualizer*>(&plugin)) {
+    displays.push_back(std::make_unique<ZFreeformEqDisplay>(slot, *freeform));
+  } else if (auto* automatic = dynamic_cast<ZAutoEqualizerPlugin*>(&plugin)) {
+    displays.push_back(std::make_unique<ZAutoEqDisplay>(slot, *automatic));
   } else if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin)) {
     displays.push_back(std::make_unique<ZEqualizerDisplay>(slot, cabinet->Equalizer));
     displays.push_back(std::make_unique<ZCabinetProfileDisplay>(slot, *cabinet));

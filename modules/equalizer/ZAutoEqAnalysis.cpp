@@ -150,6 +150,12 @@ void ZAutoEqAnalysis::OnAveragingChanged(ZParameterEvent* /*event*/) {
   if (Owner != nullptr) SetSampleRate(Owner->GetSampleRate(), true);
 }
 
+void ZAutoEqAnalysis::SetupAnalyzer(ZLockable* lock, double sampleRate) {
+  Analyzer.Lock = lock;
+  Analyzer.Setup(sampleRate, true);
+  SetSampleRate(sampleRate, true);
+}
+
 bool ZAutoEqAnalysis::SetSampleRate(double sampleRate, bool reset, bool wait) {
   SampleRate = sampleRate;
   if (!(sampleRate > 0.0)) return true;

@@ -28,6 +28,7 @@
 #include "values/ZNumericValueKinds.h"
 
 class ZAudioPlugin;
+class ZLockable;
 class ZAutoEqAnalysis;
 struct ZParameterEvent;
 struct ZStoreContext;
@@ -65,6 +66,9 @@ class ZAutoEqAnalysis : public ZEventLinks {
   // (reset forgets accumulated spectra) under the analyser's lock. With wait false the lock is
   // only tried: false when it was busy (nothing changed but the stored rate).
   bool SetSampleRate(double sampleRate, bool reset, bool wait = true);
+  // [set-up] The owner's set-up: the analyser's lock and display engine for the rate, then
+  // SetSampleRate with reset.
+  void SetupAnalyzer(ZLockable* lock, double sampleRate);
 
   // Shapes a correction curve in place: outside the adaption range the fill value (or, with
   // kHoldEdges, the edge values), "NeverAmplify" moves it below 0 dB, and "AutoEqEnvelope" maps

@@ -109,8 +109,7 @@ int32_t ZAutoEqualizerPlugin::GetTail() const {
 void ZAutoEqualizerPlugin::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   BandPart.SetSampleRate(GetChannelCount(), GetSampleRate());
-  Analysis.Analyzer.Lock = &GetAutomationLock();
-  Analysis.SetSampleRate(GetSampleRate(), true);
+  Analysis.SetupAnalyzer(&GetAutomationLock(), GetSampleRate());
 }
 
 void ZAutoEqualizerPlugin::ResetProcessing() {
@@ -135,11 +134,13 @@ void ZAutoEqualizerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, i
   const int32_t channels = GetChannelCount();
   BandPart.UpdateIfPending();
   BandPart.ProcessBlock(inputs, outputs, count, channels, nullptr);
-  if (!Analysis.Capturing.load(std::memory_order_acquire) || !AnalyserFeedWanted()) return;
+  if (!AnalyserFeedWanted()) return;
   // In place, the input pointers now name the processed samples, and the capture hears them.
-  float* const* source = Analysis.CaptureFromSideChain.load(std::memory_order_relaxed)
-                             ? inputs + GetChannelStride()
-                             : inputs;
+  float* const* sideChain = inputs + GetChannelStride();
+  Analysis.Analyzer.ProcessAudio(inputs, outputs, sideChain, count, channels);
+  if (!Analysis.Capturing.load(std::memory_order_acquire)) return;
+  float* const* source =
+      Analysis.CaptureFromSideChain.load(std::memory_order_relaxed) ? sideChain : inputs;
   Analysis.Analyzer.CaptureBlock(source, count, channels, Analysis.Accumulator, true);
 }
 

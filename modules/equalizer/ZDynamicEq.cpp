@@ -40,8 +40,7 @@ void ZDynamicEq::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   Equalizer.Setup(GetChannelCount(), GetSampleRate());
   Equalizer.UpdatePending.store(true, std::memory_order_release);
-  Analysis.Analyzer.Lock = &GetAutomationLock();
-  Analysis.SetSampleRate(GetSampleRate(), true);
+  Analysis.SetupAnalyzer(&GetAutomationLock(), GetSampleRate());
 }
 
 void ZDynamicEq::PrepareBlock() {

@@ -310,8 +310,7 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   }
   RebuildGainTable(frameKernels_[activeKernel_]);
   minimumPhaseActive_ = MinimumPhase.IsOn();
-  Analysis.Analyzer.Lock = &GetAutomationLock();
-  Analysis.SetSampleRate(rate, true);
+  Analysis.SetupAnalyzer(&GetAutomationLock(), rate);
   convolution_.Setup(channels, rate, minimumPhaseActive_ && n > 0);
   setupBuiltKernel_ = true;
 }
@@ -498,11 +497,14 @@ void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int
       blockProcessors_[static_cast<size_t>(c)]->FeedOverlapAdd(inputs[c], outputs[c], count);
   }
   ApplyGainRamp(Gain, outputs, count, 1.0);
+  float* const* sideChain = inputs + GetChannelStride();
+  // The analyser runs while a view shows it (or it runs hidden); it only tries its lock.
+  if (Analysis.Analyzer.IsRunning())
+    Analysis.Analyzer.ProcessAudio(inputs, outputs, sideChain, count, channels);
   // The capture hears the undelayed input (or the side-chain), editor open or not.
   if (!Analysis.Capturing.load(std::memory_order_acquire)) return;
-  float* const* source = Analysis.CaptureFromSideChain.load(std::memory_order_relaxed)
-                             ? inputs + GetChannelStride()
-                             : inputs;
+  float* const* source =
+      Analysis.CaptureFromSideChain.load(std::memory_order_relaxed) ? sideChain : inputs;
   Analysis.Analyzer.CaptureBlock(source, count, channels, Analysis.Accumulator, true);
 }
 

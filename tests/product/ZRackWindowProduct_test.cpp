@@ -44,6 +44,7 @@
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/meters/ZGraphMeter.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
@@ -496,6 +497,66 @@ ZRackTreeItem* FirstOf(ZRackWindow& rack) {
   return nullptr;
 }
 
+// The dynamic equaliser's depth handles: shown for a band with dynamics and a gain, one-sided by
+// the depth's sign, dragged to change the dynamic gain and reset by a double click.
+TEST_F(ZRackWindowProduct, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGain) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = FirstOf<ZDynamicEq>(rack);
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+  EqBandPointsGraph& points = display.Points();
+  EXPECT_EQ(points.Options, EqBandPointsGraph::kEqualizerOptions);
+  const auto setBand = [&](int32_t type, bool dynamics) {
+    const ZLockGuard guard = ZLockGuard::FromPointer(points.GetPointLock(), true, true);
+    ZEqShapeBase& band = points.PointAt(0);
+    band.Enabled = true;
+    band.Type = type;
+    band.X = 3.0;
+    band.Y = 0.0;
+    band.Dynamics.Enabled = dynamics;
+    band.Dynamics.Depth = 0.0;
+    points.CommitPoints();
+  };
+  const auto send = [&](int32_t type, ZPoint at) {
+    ZInputEvent e = Event(type, at);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  };
+  const ZPoint band{static_cast<int32_t>(points.ToPixelX(3.0)),
+                    static_cast<int32_t>(points.ToPixelY(0.0))};
+  // Beyond the point's reach (1.5 x HandleRadius), within the handle's.
+  const ZPoint handle{band.x, band.y - 2 * points.HandleRadius};
+
+  struct Case {
+    int32_t type;
+    bool dynamics;
+    bool handles;
+  };
+  for (const Case c : {Case{kEqBandPeak, true, true}, Case{kEqBandPeak, false, false},
+                       Case{kEqBandLowPass, true, false}}) {
+    setBand(c.type, c.dynamics);
+    EXPECT_EQ(points.HitDynamicHandle(-1, handle, false) == 0, c.handles) << c.type;
+  }
+
+  setBand(kEqBandPeak, true);
+  const ZPoint raised{handle.x, handle.y - 40};
+  send(ZInputEvent::kLeftDown, handle);
+  send(ZInputEvent::kMouseMove, raised);
+  send(ZInputEvent::kLeftUp, raised);
+  // 40 pixels at the drag rate: (0.5 + 40 x 0.005) x 48 - 24 dB.
+  EXPECT_NEAR(points.PointAt(0).Dynamics.Depth, 9.6, 1e-9);
+  EXPECT_EQ(points.PointAt(0).Y, 0.0) << "the band's own gain stays";
+  // A positive depth shows only the upper handle, now further above the point.
+  const ZPoint upper{band.x, band.y - 4 * points.HandleRadius};
+  EXPECT_EQ(points.HitDynamicHandle(-1, upper, false), 0);
+  send(ZInputEvent::kLeftDoubleClick, upper);
+  EXPECT_EQ(points.PointAt(0).Dynamics.Depth, 0.0);
+}
+
 TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = FirstOf<ZCrossover>(rack);
@@ -657,6 +718,14 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   EXPECT_GT(follower.Position(0), 0.5) << "-6 dB on an 80 dB travel";
   EXPECT_GT(follower.Position(2), 0.2);
   EXPECT_EQ(follower.Position(1), 0.0) << "nothing fed";
+  // The time graph under the bars: one curve per meter, its newest values from the signal.
+  const auto& curves = follower.Host().GraphMeters();
+  ASSERT_EQ(curves.size(), 3u);
+  const std::vector<float>& level = curves[0]->Layer().History();
+  const std::vector<float>& idle = curves[1]->Layer().History();
+  ASSERT_FALSE(level.empty());
+  EXPECT_GT(*std::max_element(level.begin(), level.end()), 0.5f);
+  EXPECT_EQ(*std::max_element(idle.begin(), idle.end()), 0.0f);
 
   rack.Select(nullptr);
   for (const ZLFOMeterFeed& feed : lfo.Follower.Meters.Feeds) EXPECT_FALSE(feed.IsAttached());

@@ -1,0 +1,44 @@
+#pragma once
+// ZAutoEqDisplay: the automatic equaliser's graph in its panel: the analyser's live input and
+// output spectra, the source and target spectra its captures took, and over them the band
+// graph: the bands' response curves per channel, the cut marks, the audition layer and the
+// band points, edited under the graph's lock. Axes: frequency and +-24 dB. The analysis panel's controls (the capture
+// commands, the analyser's settings) are the module's parameters in the panel.
+//
+// The analyser runs only while this display is one of its views.
+//
+// Threads: [main thread] everything; the module feeds the analyser on the audio side.
+
+#include <memory>
+
+#include "editor/rack/ZAnalyzerCurves.h"
+#include "editor/rack/ZAutoEqCurvesLayer.h"
+#include "editor/rack/ZGraphDisplay.h"
+#include "views/eq/ZEqualizerGraphLayers.h"
+#include "views/eq/ZGraphPointLayer.h"
+#include "views/graph/ZGraphScale.h"
+
+class ZAutoEqualizerPlugin;
+
+class ZAutoEqDisplay : public ZGraphDisplay {
+ public:
+  static constexpr double kRangeDb = 24.0;
+
+  ZAutoEqDisplay(ZControl& slot, ZAutoEqualizerPlugin& equalizer);
+  ~ZAutoEqDisplay() override;
+
+  void Tick() override;
+  bool IsAttached() const override { return analyzer_->IsAttached(); }
+
+  ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return *analysis_; }
+  ZAnalyzerCurves& Analyzer() const noexcept { return *analyzer_; }
+  ZGraphBandLayer& Bands() const noexcept { return *bands_; }
+
+ private:
+  ZFrequencyScale frequencyScale_;
+  ZGraphScale gainScale_;
+  std::unique_ptr<ZAnalyzerCurves> analyzer_;
+  std::unique_ptr<ZAutoEqCurvesLayer> analysis_;
+  std::unique_ptr<ZEqualizerGraphLayers> graph_;
+  std::unique_ptr<ZGraphBandLayer> bands_;
+};
