@@ -14,6 +14,7 @@
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -262,6 +263,12 @@ void ZModulePanel::AddParameterControl(ZParameter& parameter) {
                               ZCheckStateRef::Of(parameter.GetNormalized() >= 0.5 ? 1 : 0));
     (body.layouts.back())->Attach(*box);
     control = edited = box;
+  } else if (kind == ZLabelParameter::kKindLabel) {
+    // A caption heads the rows below it across both columns.
+    control = new ZStatic(&body, id, Label(ShownName(parameter)), false);
+    ZLayout& rows = *body.layouts.back();
+    rows.Attach(*control);
+    rows.SetSpan(*control, 2, true);
   } else if (value == nullptr) {
     control = new ZStatic(&body, id, Label(parameter.GetValueText()), false);
     ZControl::AddLabel(body, Label(ShownName(parameter)), *control);
