@@ -16,6 +16,7 @@
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressAnalyzerDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
+#include "editor/rack/ZSurgeSieveAlgorithmDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "modulation/ZLFO.h"
@@ -60,6 +61,7 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     for (ZSurgeSieveFollowerSection& follower : sieve->Followers) followers.push_back(&follower.Meter);
     displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
         slot, std::move(followers), ZString("Followers"), sieve->GetSampleRate()));
+    displays.push_back(std::make_unique<ZSurgeSieveAlgorithmDisplay>(slot, *sieve));
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {

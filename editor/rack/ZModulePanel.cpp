@@ -14,6 +14,7 @@
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/parameters/ZFileParameter.h"
 #include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
@@ -23,6 +24,7 @@
 #include "widgets/controls/ZStatic.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/files/ZFileParameterControl.h"
 
 namespace {
 
@@ -269,6 +271,11 @@ void ZModulePanel::AddParameterControl(ZParameter& parameter) {
     ZLayout& rows = *body.layouts.back();
     rows.Attach(*control);
     rows.SetSpan(*control, 2, true);
+  } else if (kind == ZFileParameter::kKindFile) {
+    // The inline form makes itself the body's primary child and gives no control back.
+    control = CreateFileParameterControl(static_cast<ZFileParameter&>(parameter), body, nullptr);
+    if (control == nullptr) return;
+    ZControl::AddLabel(body, Label(ShownName(parameter)), *control);
   } else if (value == nullptr) {
     control = new ZStatic(&body, id, Label(parameter.GetValueText()), false);
     ZControl::AddLabel(body, Label(ShownName(parameter)), *control);
