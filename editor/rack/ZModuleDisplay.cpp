@@ -17,6 +17,7 @@
 #include "editor/rack/ZSurgePressAnalyzerDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveAlgorithmDisplay.h"
+#include "editor/rack/ZSurgeSieveAnalyzerDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "modulation/ZLFO.h"
@@ -62,6 +63,7 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
         slot, std::move(followers), ZString("Followers"), sieve->GetSampleRate()));
     displays.push_back(std::make_unique<ZSurgeSieveAlgorithmDisplay>(slot, *sieve));
+    displays.push_back(std::make_unique<ZSurgeSieveAnalyzerDisplay>(slot, *sieve));
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {

@@ -14,6 +14,7 @@
 #include "editor/rack/ZModuleDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZSurgeSieveAlgorithmDisplay.h"
+#include "editor/rack/ZSurgeSieveAnalyzerDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
@@ -129,7 +130,8 @@ TEST_F(ZResponseCurveLayerTest, WhileTheProgramIsRebuiltThePreviousCurveStays) {
 
 TEST_F(ZResponseCurveLayerTest, EachChannelLayerShowsItsChannelAndAOneChannelFilterIsFlatOnTheRight) {
   auto displays = ZModuleDisplay::Create(sieve, *root);
-  ASSERT_EQ(displays.size(), 4u) << "the response graph, the status, the followers, the editor";
+  ASSERT_EQ(displays.size(), 5u)
+      << "the response graph, the status, the followers, the editor, the analyser";
   auto& display = dynamic_cast<ZSurgeSieveDisplay&>(*displays[0]);
   EXPECT_EQ(&display.Channel(0).Graph, &sieve.ResponseGraphs[0]);
   EXPECT_EQ(&display.Channel(1).Graph, &sieve.ResponseGraphs[1]);
@@ -191,6 +193,20 @@ TEST_F(ZResponseCurveLayerTest, TheAlgorithmEditorGivesItsTextToTheModuleOnlyOnO
   displays.clear();
   close(dialog, dialog->okButton);
   EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "nosuchword");
+}
+
+TEST_F(ZResponseCurveLayerTest, TheAnalyserShowsInputAndOutputWhileItsPanelIsOpen) {
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 0);
+  EXPECT_TRUE(sieve.Analyzer.ShowsTwoCurves()) << "input and output";
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& analyser = dynamic_cast<ZSurgeSieveAnalyzerDisplay&>(*displays[4]);
+  EXPECT_TRUE(analyser.IsAttached());
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 1);
+  unit.Run(sievetest::SieveBoth(std::vector<float>(4096, 0.25f)));
+  analyser.Tick();
+  displays.clear();
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 0);
+  unit.Run(sievetest::SieveBoth(std::vector<float>(4096, 0.25f)));  // feeds nothing (ASan)
 }
 
 TEST_F(ZResponseCurveLayerTest, TheFollowerMetersMoveWithTheInputWhileThePanelIsOpen) {
