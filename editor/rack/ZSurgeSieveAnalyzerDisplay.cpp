@@ -1,5 +1,6 @@
 #include "editor/rack/ZSurgeSieveAnalyzerDisplay.h"
 
+#include "draw/ZGeometry.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 
 namespace {
