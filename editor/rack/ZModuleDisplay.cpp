@@ -18,6 +18,8 @@
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressAnalyzerDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
+#include "editor/rack/ZSurgeSieveAlgorithmDisplay.h"
+#include "editor/rack/ZSurgeSieveAnalyzerDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "modulation/ZLFO.h"
@@ -68,6 +70,8 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     for (ZSurgeSieveFollowerSection& follower : sieve->Followers) followers.push_back(&follower.Meter);
     displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
         slot, std::move(followers), ZString("Followers"), sieve->GetSampleRate()));
+    displays.push_back(std::make_unique<ZSurgeSieveAlgorithmDisplay>(slot, *sieve));
+    displays.push_back(std::make_unique<ZSurgeSieveAnalyzerDisplay>(slot, *sieve));
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {

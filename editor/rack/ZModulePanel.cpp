@@ -14,6 +14,8 @@
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/parameters/ZFileParameter.h"
+#include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/presets/ZPresetManagerPluginGroupBase.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -22,6 +24,7 @@
 #include "widgets/controls/ZStatic.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/files/ZFileParameterControl.h"
 
 namespace {
 
@@ -262,6 +265,17 @@ void ZModulePanel::AddParameterControl(ZParameter& parameter) {
                               ZCheckStateRef::Of(parameter.GetNormalized() >= 0.5 ? 1 : 0));
     (body.layouts.back())->Attach(*box);
     control = edited = box;
+  } else if (kind == ZLabelParameter::kKindLabel) {
+    // A caption heads the rows below it across both columns.
+    control = new ZStatic(&body, id, Label(ShownName(parameter)), false);
+    ZLayout& rows = *body.layouts.back();
+    rows.Attach(*control);
+    rows.SetSpan(*control, 2, true);
+  } else if (kind == ZFileParameter::kKindFile) {
+    // The inline form makes itself the body's primary child and gives no control back.
+    control = CreateFileParameterControl(static_cast<ZFileParameter&>(parameter), body, nullptr);
+    if (control == nullptr) return;
+    ZControl::AddLabel(body, Label(ShownName(parameter)), *control);
   } else if (value == nullptr) {
     control = new ZStatic(&body, id, Label(parameter.GetValueText()), false);
     ZControl::AddLabel(body, Label(ShownName(parameter)), *control);

@@ -5,10 +5,10 @@
 // over the groups that follow it up to the next tab state, one tab per group; every other
 // parameter becomes the control its class asks for: a knob with its value text (numbers), a
 // check box (on/off), a value button whose chooser is a menu of the choices (choices) or a value
-// box (integers), and a text of the value for a parameter without a value object. Each control
-// is bound to its parameter (ZPanelBinding): hidden while the parameter is invisible, disabled
-// while it is not enabled, refreshed by its change posts. The module's displays stand in the
-// display slot above the groups.
+// box (integers), a heading across the row (captions), and a text of the value for a parameter
+// without a value object. Each control is bound to its parameter (ZPanelBinding): hidden while
+// the parameter is invisible, disabled while it is not enabled, refreshed by its change posts.
+// The module's displays stand in the display slot above the groups.
 //
 // A modulator's panel shows the parameters its owner lists for the host under the modulator's
 // group, one tab per section of that group, and the modulator's displays.

@@ -203,6 +203,8 @@ void ZCabinetResonatorBlock::RegisterParameters(ZAudioPlugin* module, ZCabinetBl
                         BlockText(texts.advanced), false);
   // The advanced panel starts collapsed.
   Advanced.SetCollapseState(1);
+  ZLabelParameter::Setup(BassLabel, module, BlockText("Bass"), true, true);
+  ZLabelParameter::Setup(TrebleLabel, module, BlockText("Treble"), true, true);
   RegisterBlockPercent(BassDecay, module, "Bass decay", BlockKey(texts, "BassDecay", n),
                        texts.bassDecay, -4.0, 4.0, 0.0);
   ZSetParameterShortName(BassDecay, "Decay");

@@ -10,6 +10,7 @@
 
 #include "modules/bases/ZRateParameter.h"
 #include "modules/cabinet/ZCabinetProcessor.h"
+#include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -44,6 +45,9 @@ class ZCabinetResonatorBlock {
   ZSwitchParameter Algorithm;
   ZOnOffParameter Stereo;
   ZPresetSelectorParameter Advanced;
+  // The captions over the advanced panel's bass and treble rows.
+  ZLabelParameter BassLabel;
+  ZLabelParameter TrebleLabel;
   ZRateParameter BassFrequency;
   ZRateParameter TrebleFrequency;
   ZPercentParameter BassDecay;

@@ -94,6 +94,8 @@ void ZSurgeSieve::ResetBeforeSetup() {
     for (ZSurgeSieveLFOSection& lfo : LFOs) lfo.Setup(*this, maxBlock);
     for (ZSurgeSieveFollowerSection& follower : Followers) follower.Setup(*this, maxBlock);
     followerGrowth_.Arm();
+    // The analyser keeps its own lock: set-up already holds the plug-in's.
+    Analyzer.Setup(GetProcessingSampleRate(), true);
     // Only the own record: the records of a container's paths run under its locks.
     ownState_.context.growth = &programGrowth_;
     programGrowth_.Arm();
@@ -277,6 +279,14 @@ void ZSurgeSieve::Store(ZStoreContext& context) {
         SieveDropIfEmpty(root, shape);
         SieveDropIfEmpty(root, reset);
       }
+    }
+  }
+  if (!IsEmbedded()) {
+    const ZString analyzer("Analyzer13");
+    if (context.IsStoring()) {
+      Analyzer.Store(ZStoreContext{context.flags, root.GetOrAddSubItem(analyzer)});
+    } else if (ZXMLItem* stored = root.FindSubItem(analyzer)) {
+      Analyzer.Store(ZStoreContext{context.flags, stored});
     }
   }
   const ZString collapsed("CollapsedAnalyzerPanel");

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "modules/surgesieve/VisualizerShapeGraph.h"
 #include "modules/surgesieve/ZSurgeSieveFollowerSection.h"
@@ -48,7 +49,8 @@ class ZSurgeSieve : public ZAudioPlugin {
   // The parameters of the context the embedded-child flag decides (ZSurgeSieveParameterSetup).
   void CreateParameters() override;
   // The parameters, then (unless embedded) "FollowMIDI", the LFOs' "Shape" and "MIDIReset"
-  // elements and "CollapsedAnalyzerPanel".
+  // elements, the analyser's "Analyzer13" (a load without it keeps the analyser's settings) and
+  // "CollapsedAnalyzerPanel".
   void Store(ZStoreContext& context) override;
   // Channel set-up, under both locks: the sections (unless embedded) and the program.
   void ResetBeforeSetup() override;
@@ -127,6 +129,9 @@ class ZSurgeSieve : public ZAudioPlugin {
   ZSwitchParameter PitchMode;
   ZPercentParameter PitchTracking;
   std::array<VisualizerShapeGraph, 2> ResponseGraphs;
+  // The input and output spectra, fed at the end of each own block while a view runs it
+  // (never in an embedded child); stored under "Analyzer13".
+  ZSpectrumAnalyzer Analyzer;
   ZPresetSelectorParameter AlgorithmPanel;
   ZSwitchParameter Quality;
   ZIntParameter Complexity;

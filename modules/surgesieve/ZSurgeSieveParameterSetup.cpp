@@ -90,6 +90,13 @@ void ZSurgeSieve::CreateParameters() {
   ZAudioPlugin::CreateParameters();
   const bool embedded = IsEmbedded();
   CollapsedAnalyzerPanel = !embedded;
+  Analyzer.Source = 2;
+  Analyzer.Alpha = 0.4f;
+  Analyzer.AlphaDefault = 0.4f;
+  Analyzer.SourceOptions = static_cast<uint8_t>(
+      (Analyzer.SourceOptions & ~ZSpectrumAnalyzer::kSideChainSourceOffered) |
+      ZSpectrumAnalyzer::kInputSourceOffered | ZSpectrumAnalyzer::kLeftLevelAxis |
+      ZSpectrumAnalyzer::kRightLevelAxis);
   SetBusConfiguration(GetChannelStride(), embedded ? 1 : 2, GetOutputBusCount());
 
   ZSetupModuleNumber(InputGain, this, -24.0, 24.0, 0.0, ZString("Input gain"), ZString("GainIn"),

@@ -182,6 +182,7 @@ void ZSurgeSieve::ProcessPiece(float** inputs, float** outputs, int32_t n) {
   ApplyGainRamp(OutputGain, outputs, n, 1.0);
   SieveClampChannels(outputs, channels, n);
   MixDryWet(DryWet, inputs, outputs, n, false);
+  if (Analyzer.IsRunning()) Analyzer.ProcessAudio(inputs, outputs, nullptr, n, channels);
 }
 
 // --- Per-path chain -----------------------------------------------------------------------------

@@ -10,9 +10,12 @@
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZLabel.h"
+#include "gui/layouts/ZGridLayout.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -23,6 +26,7 @@
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
 #include "widgets/controls/ZPanel.h"
+#include "widgets/controls/ZStatic.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
 
@@ -32,7 +36,8 @@ const char* const kModes[] = {"Soft", "Hard", "Fold"};
 
 ZNumberParameter Number() { return ZNumberParameter(ZValueRef<double>::Own(0.0), 0.0, 1.0); }
 
-// Drive, then the group "Tone" (switch, collapsible, presets) with Treble, Mode and Steps, a tab
+// Drive, then the group "Tone" (switch, collapsible, presets) with Treble, the caption "Shape",
+// Mode and Steps, a tab
 // set over the groups "A" (AA, Hidden, Locked) and "B" (BB).
 class PanelPlugin : public ZAudioPlugin {
  public:
@@ -42,6 +47,7 @@ class PanelPlugin : public ZAudioPlugin {
     tone.SetMenuOptions(ZPresetSelectorParameter::kCollapsible);
     tone.SetFlagsE(tone.GetFlagsE() | ZAudioPluginBase::kTopLevelHeader);
     ZParameter::SetupSimple(treble, this, "Treble", "Treble", {});
+    ZLabelParameter::Setup(shape, this, ZString("Shape"), true, true);
     ZParameter::SetupList2(mode, this, ZString("Mode"), ZString("Mode"), {}, 0);
     ZParameter::SetupEx(steps, this, ZString("Steps"), ZString("Steps"), {}, 2);
     ZParameter::Register(view, this, ZString("View"), ZString("View"), {});
@@ -68,6 +74,7 @@ class PanelPlugin : public ZAudioPlugin {
   ZSwitchParameter mode{ZValueRef<int32_t>::Own(0), 3, kModes};
   ZIntParameter steps{ZValueRef<int32_t>::Own(0), 1, 8};
   ZTabStateParameter view;
+  ZLabelParameter shape;
   ZOnOffParameter bb;
 };
 
@@ -100,7 +107,8 @@ TEST_F(ZModulePanelTest, EveryRegisteredParameterGetsTheControlItsClassAsksFor) 
     const std::type_info& type;
   };
   const Case cases[] = {{&plugin.drive, typeid(ZKnob)},        {&plugin.tone, typeid(ZPanel)},
-                        {&plugin.treble, typeid(ZKnob)},       {&plugin.mode, typeid(ZValueButton)},
+                        {&plugin.treble, typeid(ZKnob)},       {&plugin.shape, typeid(ZStatic)},
+                        {&plugin.mode, typeid(ZValueButton)},
                         {&plugin.steps, typeid(ZValueButton)}, {&plugin.view, typeid(ZTabSet)},
                         {&plugin.a, typeid(ZPanel)},           {&plugin.aa, typeid(ZKnob)},
                         {&plugin.hidden, typeid(ZKnob)},       {&plugin.locked, typeid(ZKnob)},
@@ -120,6 +128,16 @@ TEST_F(ZModulePanelTest, EveryRegisteredParameterGetsTheControlItsClassAsksFor) 
   EXPECT_TRUE(Of(plugin.aa)->HasFlag(ZControlFlag::Enabled));
   EXPECT_TRUE(dynamic_cast<ZValueButton&>(*Of(plugin.mode)).options &
               ZValueControl::kChooserEnabled);
+  // The caption shows its name across both columns, and the next row starts at a label.
+  auto& caption = dynamic_cast<ZStatic&>(*Of(plugin.shape));
+  EXPECT_EQ(caption.GetCaptionRef().GetText().ToUtf8(), "Shape");
+  auto& rows = dynamic_cast<ZGridLayout&>(*caption.parent->layouts.back());
+  int32_t row = -1;
+  for (int32_t r = 0; r < rows.Rows() && row < 0; ++r)
+    if (rows.CellAt(r, 0) == &caption) row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(rows.CellAt(row, 1), nullptr);
+  EXPECT_NE(dynamic_cast<ZLabel*>(rows.CellAt(row + 1, 0)), nullptr);
 }
 
 TEST_F(ZModulePanelTest, AControlEditReachesTheParameterAndAChangeElsewhereReachesTheControl) {

@@ -10,13 +10,20 @@
 
 #include "core/ZLockable.h"
 #include "draw/ZGraphColors.h"
+#include "gui/ZButtonBase.h"
 #include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZSurgeSieveAlgorithmDisplay.h"
+#include "editor/rack/ZSurgeSieveAnalyzerDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
 #include "tests/views/graph/ZGraphFixture.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZEditDialog.h"
+#include "widgets/files/ZFileSelector.h"
 
 namespace {
 
@@ -123,7 +130,8 @@ TEST_F(ZResponseCurveLayerTest, WhileTheProgramIsRebuiltThePreviousCurveStays) {
 
 TEST_F(ZResponseCurveLayerTest, EachChannelLayerShowsItsChannelAndAOneChannelFilterIsFlatOnTheRight) {
   auto displays = ZModuleDisplay::Create(sieve, *root);
-  ASSERT_EQ(displays.size(), 3u) << "the response graph, the status and the followers";
+  ASSERT_EQ(displays.size(), 5u)
+      << "the response graph, the status, the followers, the editor, the analyser";
   auto& display = dynamic_cast<ZSurgeSieveDisplay&>(*displays[0]);
   EXPECT_EQ(&display.Channel(0).Graph, &sieve.ResponseGraphs[0]);
   EXPECT_EQ(&display.Channel(1).Graph, &sieve.ResponseGraphs[1]);
@@ -153,6 +161,52 @@ TEST_F(ZResponseCurveLayerTest, TheStatusLineShowsTheCompilersMessageEscapedUnti
   sieve.Algorithm.SetText(ZString("lp"));
   status.Tick();
   EXPECT_EQ(status.Shown().ToUtf8(), "Status: <cgreen>Ok");
+}
+
+TEST_F(ZResponseCurveLayerTest, TheAlgorithmEditorGivesItsTextToTheModuleOnlyOnOk) {
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& algorithm = dynamic_cast<ZSurgeSieveAlgorithmDisplay&>(*displays[3]);
+  const auto close = [](ZEditDialog* dialog, ZButton* button) {
+    button->Click({});
+    ZEventQueue::Global().ExecutePendingEvents();
+    delete dialog;
+  };
+  ZEditDialog* dialog = algorithm.OpenEditor();
+  EXPECT_EQ(dialog->textEdit->GetText(), sieve.Algorithm.GetText()) << "the text to edit";
+  dialog->textEdit->SetText(ZString("nosuchword"));
+  close(dialog, dialog->cancelButton);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "lowpassfast") << "Cancel changes nothing";
+
+  dialog = algorithm.OpenEditor();
+  dialog->textEdit->SetText(ZString("nosuchword"));
+  close(dialog, dialog->okButton);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "nosuchword");
+  EXPECT_EQ(sieve.GetStatusMarkup().ToUtf8().rfind("Status: <cred>", 0), 0u) << "compiled";
+
+  // The panel offers the algorithm files as the folder list of the file parameter.
+  auto* panel = new ZModulePanel(root.get(), sieve);  // owned by the root
+  EXPECT_NE(dynamic_cast<ZFileSelector*>(panel->ControlOf(sieve.Algorithm)), nullptr);
+
+  // A closed panel leaves the window nothing to change.
+  dialog = algorithm.OpenEditor();
+  dialog->textEdit->SetText(ZString("lp"));
+  displays.clear();
+  close(dialog, dialog->okButton);
+  EXPECT_EQ(sieve.Algorithm.GetText().ToUtf8(), "nosuchword");
+}
+
+TEST_F(ZResponseCurveLayerTest, TheAnalyserShowsInputAndOutputWhileItsPanelIsOpen) {
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 0);
+  EXPECT_TRUE(sieve.Analyzer.ShowsTwoCurves()) << "input and output";
+  auto displays = ZModuleDisplay::Create(sieve, *root);
+  auto& analyser = dynamic_cast<ZSurgeSieveAnalyzerDisplay&>(*displays[4]);
+  EXPECT_TRUE(analyser.IsAttached());
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 1);
+  unit.Run(sievetest::SieveBoth(std::vector<float>(4096, 0.25f)));
+  analyser.Tick();
+  displays.clear();
+  EXPECT_EQ(sieve.Analyzer.GetViewCount(), 0);
+  unit.Run(sievetest::SieveBoth(std::vector<float>(4096, 0.25f)));  // feeds nothing (ASan)
 }
 
 TEST_F(ZResponseCurveLayerTest, TheFollowerMetersMoveWithTheInputWhileThePanelIsOpen) {

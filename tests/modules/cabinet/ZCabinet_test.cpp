@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -116,6 +117,23 @@ TEST_F(CabinetRack, ParametersAreRegisteredInOrderWithTheirDefaults) {
   EXPECT_EQ(m.Blocks[0].BassDecay.GetValue().GetMin(), -4.0);
   EXPECT_EQ(m.Blocks[0].BassFrequency.GetValue().Get(), 200.0);
   EXPECT_EQ(m.Blocks[4].TrebleFrequency.GetValue().Get(), 20000.0);
+  // Both captions follow the advanced switch of every block, unkeyed and never stored.
+  const auto& registered = m.GetRegisteredParameters();
+  for (const ZCabinetResonatorBlock& block : m.Blocks) {
+    const auto advanced = std::find(registered.begin(), registered.end(), &block.Advanced);
+    ASSERT_LT(advanced + 2, registered.end());
+    EXPECT_EQ(*(advanced + 1), &block.BassLabel);
+    EXPECT_EQ(*(advanced + 2), &block.TrebleLabel);
+    for (const ZLabelParameter* label : {&block.BassLabel, &block.TrebleLabel}) {
+      EXPECT_EQ(label->GetKind(), 9);
+      EXPECT_EQ(label->GetLayout(), ZLabelParameter::kLayoutFirst | ZLabelParameter::kLayoutSecond);
+      EXPECT_FALSE(label->IsStored());
+      EXPECT_EQ(label->GetKey().Length(), 0);
+      EXPECT_EQ(label->GetHelpText().Length(), 0);
+    }
+    EXPECT_EQ(block.BassLabel.GetDisplayName().ToUtf8(), "Bass");
+    EXPECT_EQ(block.TrebleLabel.GetDisplayName().ToUtf8(), "Treble");
+  }
   // A widener's unregistered members keep their construction values.
   EXPECT_EQ(m.Blocks[4].Seed2.GetValue().Get(), 0);
   EXPECT_EQ(m.Blocks[5].BassCross.GetValue().Get(), 20.0);

@@ -292,8 +292,10 @@ TEST(SurgeSieveStore, ANewInstanceStoresNoFollowSettingsAndRoundTrips) {
   sieve.CollapsedAnalyzerPanel = false;
   sieve.LFOs[1].MIDIReset.Enabled = true;
   sieve.Algorithm.SetText(ZString("lp;hp"));
+  sieve.Analyzer.Source = 0;
   const auto [stored, loaded] = rack.RoundTrip("SurgeSieve", &ZSurgeSieve::Create);
-  EXPECT_EQ(stored, loaded);
+  EXPECT_EQ(stored, loaded) << "the analyser's changed source too";
+  EXPECT_NE(stored.find("Analyzer13"), std::string::npos);
   EXPECT_NE(stored.find("FollowMIDI"), std::string::npos);
   EXPECT_NE(stored.find("MIDIReset2"), std::string::npos);
   EXPECT_NE(stored.find("lp;hp"), std::string::npos);
