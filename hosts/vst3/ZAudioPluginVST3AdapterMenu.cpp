@@ -30,6 +30,9 @@ IContextMenuItem ZVST3MenuItem(const ZParameterMenuItem& description) {
 
 void ZAudioPluginVST3Adapter::TouchAutomation(int32_t index, ZParameterMouseEvent& event) {
   try {
+    // A press and a release open and close the host's gesture as in every format; the host's
+    // parameter menu comes on top.
+    ZAudioPluginInterface::TouchAutomation(index, event.kind);
     ZAudioPlugin& plugin = Plugin();
     if (plugin.GetPluginWindow() == nullptr || index < 0) return;
     int32_t count = 0;
