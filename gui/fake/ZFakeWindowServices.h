@@ -66,6 +66,8 @@ class ZFakeWindowServices final : public platform::WindowServices {
   size_t LiveCursorCount() const { return liveCursors_; }
   size_t LiveImageCount() const { return images_.size(); }
   const std::vector<Frame>& Frames() const { return frames_; }
+  // Forgets the frames presented so far (long runs that only count them).
+  void ClearFrames() { std::vector<Frame>().swap(frames_); }
   // Off: presented updates are dropped (benchmarks, where copies would be measured).
   void SetCaptureFrames(bool on) { captureFrames_ = on; }
   const std::vector<ForwardedKey>& ForwardedKeys() const { return forwarded_; }

@@ -97,7 +97,9 @@ TEST_P(ZModulePanelThreads, DisplaysTickWhileTheAudioPlaysAndDetachAtEachClose) 
   root->SetFlag(ZControlFlag::Visible, true);
   auto* layout = new ZStackLayout(*root, 1);  // the root's
   RackPlayer player(rack);
-  const size_t framesBefore = fake.Frames().size();
+  // Each round's frames are counted and let go: a thousand captured frames outgrow a sanitizer
+  // run's memory.
+  int32_t paintedRounds = 0;
 
   for (int32_t round = 0; round < kPanelRounds; ++round) {
     auto* panel = new ZModulePanel(root.get(), *rack.module);  // a child: deleted below
@@ -113,9 +115,10 @@ TEST_P(ZModulePanelThreads, DisplaysTickWhileTheAudioPlaysAndDetachAtEachClose) 
     }
     delete panel;
     ZEventQueue::Global().ExecutePendingEvents();
+    paintedRounds += fake.Frames().empty() ? 0 : 1;
+    fake.ClearFrames();
   }
-  EXPECT_GE(fake.Frames().size() - framesBefore, static_cast<size_t>(kPanelRounds))
-      << "every opened panel was painted";
+  EXPECT_EQ(paintedRounds, kPanelRounds) << "every opened panel was painted";
   const int64_t played = player.Blocks();
   player.Stop();
   EXPECT_GT(played, 0) << "the audio thread kept playing";
