@@ -77,11 +77,7 @@ TEST_F(ZEditorEmbedding, AVST3EditorOpensResizesAndClosesInTheHostsWindowAgainAn
     }
     // Unused keys stay the host's.
     EXPECT_EQ(view->onKeyDown(u'q', 0, 0), kResultFalse);
-    ASSERT_EQ(view->removed(), kResultOk);
-    EXPECT_TRUE(loop->timers.empty());
-    EXPECT_TRUE(loop->handlers.empty());
-    EXPECT_EQ(host_->ChildCount(), 0);
-    view->setFrame(nullptr);
+    RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
   instance.TearDown();

@@ -111,11 +111,7 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     EXPECT_EQ(size.getWidth(), larger.getWidth());
     EXPECT_EQ(size.getHeight(), larger.getHeight());
     EXPECT_TRUE(frame->requests.empty());
-    ASSERT_EQ(view->removed(), kResultOk);
-    EXPECT_TRUE(loop->timers.empty());
-    EXPECT_TRUE(loop->handlers.empty());
-    EXPECT_EQ(host_->ChildCount(), 0);
-    view->setFrame(nullptr);
+    RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
   instance.TearDown();

@@ -3,6 +3,7 @@
 // the test, a frame that follows the plug-in's size requests, and a count of the shared-memory
 // segments the process left.
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -108,5 +109,16 @@ class PlugFrame final : public RefCounted<IPlugFrame> {
   ~PlugFrame() override = default;
   InterfacePtr<PollRunLoop> loop_;
 };
+
+// Takes the view out of the host's window as a host closes an editor, and checks that it left
+// nothing behind: no timer, no descriptor, no child window.
+template <class HostWindow>
+void RemoveViewAndExpectNothingLeft(IPlugView& view, const PollRunLoop& loop, HostWindow& host) {
+  ASSERT_EQ(view.removed(), kResultOk);
+  EXPECT_TRUE(loop.timers.empty());
+  EXPECT_TRUE(loop.handlers.empty());
+  EXPECT_EQ(host.ChildCount(), 0);
+  view.setFrame(nullptr);
+}
 
 }  // namespace x11host
