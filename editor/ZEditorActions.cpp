@@ -232,7 +232,9 @@ void ZPluginEditorWindow::OnBypassChanged(ZParameterEvent* /*event*/) {
 
 // The product changes what the state buttons show outside their clicks (the other slot's
 // button, a loaded state): each repaints at the next tick after its value moved.
-void ZPluginEditorWindow::OnStateTick(ZGuiTickPayload* /*payload*/) {
+void ZPluginEditorWindow::OnStateTick(ZGuiTickPayload* /*payload*/) { RefreshStateButtons(); }
+
+void ZPluginEditorWindow::RefreshStateButtons() {
   for (TopBarButton& entry : topBarButtons_) {
     const ZNormalizedValue* value = entry.action >= 0 ? entry.button->GetValue() : nullptr;
     if (value == nullptr || value->GetNormalized() == entry.shown) continue;

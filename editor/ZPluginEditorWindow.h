@@ -63,6 +63,9 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The next GUI variant: the index stored as "GUI" in the global configuration, the window
   // emptied (controls, the multiparameters' controls and the displays) and built again.
   void OnSwitchGUI(ZControlEventPayload* payload);
+  // Repaints each state-showing top-bar button whose value moved since it was painted: at each
+  // GUI tick, or at the host's tick where the window has no GUI module.
+  void RefreshStateButtons();
   // Builds variant index as OnSwitchGUI does, without storing the choice; -1 goes back to the
   // stored one. Returns the variant's design size, (0, 0) when the description has no variant
   // index (the window then shows the stored one's neighbour: call again with -1). Throws

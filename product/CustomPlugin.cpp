@@ -384,6 +384,9 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
   editor->SetHelpWriter(&ExportEditorHelp);
   editor->SetVariantSelector([&root](int32_t variant) { return root.ShowVariant(variant); });
-  editor->SetTickWork([this] { ProcessUpdateIfEditorShown(); });
+  editor->SetTickWork([this, &root] {
+    ProcessUpdateIfEditorShown();
+    root.RefreshStateButtons();
+  });
   return editor;
 }

@@ -139,6 +139,25 @@ TEST_F(ProductEditorPresets, EachScopesArrowsStepItsPresetFiles) {
   EXPECT_EQ(stepped.size(), std::size(kProductPresetScopes));
 }
 
+// A slot switched by the product, not by a click on the face, shows on its buttons: the host's
+// next tick asks for the repaint, the one after presents it.
+TEST_F(ProductEditorPresets, ASlotSwitchedOutsideTheFaceRepaintsItsButtonWithinTwoTicks) {
+  const ZControl* b = Control("b");
+  ASSERT_NE(b, nullptr);
+  editor->Tick();
+  const size_t before = fake->Frames().size();
+  custom().SwitchABSlot();
+  editor->Tick();
+  editor->Tick();
+  bool repainted = false;
+  for (size_t i = before; i < fake->Frames().size(); ++i) {
+    const platform::NativeRect& r = fake->Frames()[i].update;
+    repainted |= r.x1 <= b->windowPosition.x + b->size.x - 1 && r.x2 >= b->windowPosition.x &&
+                 r.y1 <= b->windowPosition.y + b->size.y - 1 && r.y2 >= b->windowPosition.y;
+  }
+  EXPECT_TRUE(repainted);
+}
+
 // The top bar's A/B buttons switch the slots and copy one onto the other.
 TEST_F(ProductEditorPresets, TheTopBarSwitchesAndCopiesAB) {
   ZMultiParameter& input = Multi(2);
