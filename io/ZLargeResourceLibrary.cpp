@@ -92,12 +92,15 @@ class ZLargeResourceTask : public ZTask {
         archiveStart_(archiveStart) {}
 
   // The run on the writer's own thread, for a task it took back from the pool's list; a
-  // ZException is kept as the pool keeps it.
+  // ZException is kept and anything else reported, as the pool does, so that the batch's other
+  // tasks are still waited for.
   void RunHere() {
     try {
       Run(nullptr, nullptr);
     } catch (const ZException& exception) {
       hereError_ = exception.GetMessage();
+    } catch (...) {
+      ZReportSystemException("ZLargeResourceTask::RunHere");
     }
   }
   // Read once the task is idle.

@@ -13,6 +13,7 @@
 // other limits) and always cuts and terminates, so no host buffer can be overrun. Host-facing
 // entries never let an exception out: a failure answers 0 (or does nothing).
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -90,7 +91,10 @@ class AudioEffect {
   void setUniqueID(VstInt32 id) noexcept { cEffect_.uniqueID = id; }
   void setNumInputs(VstInt32 inputs) noexcept { cEffect_.numInputs = inputs; }
   void setNumOutputs(VstInt32 outputs) noexcept { cEffect_.numOutputs = outputs; }
-  void setInitialDelay(VstInt32 delay) noexcept { cEffect_.initialDelay = delay; }
+  // May run on the audio thread while the host reads the record: one atomic store.
+  void setInitialDelay(VstInt32 delay) noexcept {
+    std::atomic_ref<VstInt32>(cEffect_.initialDelay).store(delay, std::memory_order_relaxed);
+  }
   void canProcessReplacing(bool state) noexcept { SetFlag(effFlagsCanReplacing, state); }
   void programsAreChunks(bool state) noexcept { SetFlag(effFlagsProgramChunks, state); }
   // Takes the editor over (null removes it) and sets the has-editor flag to match.

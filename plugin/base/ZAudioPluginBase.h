@@ -217,8 +217,8 @@ class ZAudioPluginBase : public ZPluginObject,
   // RefreshLatency); false when busy. The base has no members. [as RefreshLatency; inside a
   // block's refresh it builds nothing]
   virtual bool RecomputeLatency() { return true; }
-  int32_t GetStoredLatency() const { return latency_; }
-  void SetStoredLatency(int32_t latency) { latency_ = latency; }
+  int32_t GetStoredLatency() const { return latency_.load(std::memory_order_relaxed); }
+  void SetStoredLatency(int32_t latency) { latency_.store(latency, std::memory_order_relaxed); }
   // While blocks run in real time, the next block refreshes the figures at its end
   // (RefreshLatency) under the processing lock it holds anyway: a check holding that lock on
   // another thread would send the block through dry. A block's refresh rebuilds no routing; a
@@ -519,7 +519,8 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<bool> inStandIn_{false};
   std::atomic<bool> played_{false};
   ZBlockThread blockThread_;
-  int32_t latency_ = 0;
+  // Written by the latency check on the timer thread.
+  std::atomic<int32_t> latency_{0};
   // Armed by latency changes on the editing thread, counted down by the blocks.
   std::atomic<int32_t> latencyCountdown_{-1};
   // The figure last passed up, and whether a figure below this plug-in changed since its

@@ -83,6 +83,9 @@ class ZSonogram : public ZSpectrumLayer, public ZSpectrumListener {
 // The sonogram of one analyser channel's curve kind.
 class ZSpectrumSonogram final : public ZSonogram {
  public:
+  // Unlinked here, while the frames' virtual calls still reach this class; the base's second
+  // unlink does nothing.
+  ~ZSpectrumSonogram() override { StopListening(); }
   // The source's curve, waiting for its locks; zeros without a source.
   void FetchCurve(float* out) override;
 
