@@ -4,8 +4,9 @@
 // around the editor are resized from the editor's parent outwards. Each one takes the editor's
 // size plus one pixel and the borders gathered below it; the walk ends at a window without a
 // parent, at a child of a multiple-document client (only the child is the editor's frame), once
-// the gathered border reaches twice a dialog frame, or before a parent whose border around its
-// child is too wide for a frame (more than 80 pixels: a host's own layout, not a frame).
+// the gathered width border equals twice a dialog frame (the height border is not checked), or
+// before a parent whose border around its child is too wide for a frame (more than 80 pixels:
+// a host's own layout, not a frame).
 //
 // Threads: [main thread] the GUI thread.
 

@@ -76,7 +76,7 @@ ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLF
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*view_);
   host_.name = ZString("Meters2");
   host_.Prepare(2, sampleRate > 0.0 ? sampleRate : 48000.0);
-  // No time graph: the bars keep the feeds alive.
+  // The bars and the time graph below keep the feeds alive.
   host_.keepAlive = std::make_unique<ZEventLinks>();
   host_.editorPresent.store(true);
   for (ZLFOMeterFeed* feed : feeds_) feed->Attach(host_);

@@ -76,9 +76,7 @@ ZEnvelopeGraphMenu::~ZEnvelopeGraphMenu() = default;
 void ZEnvelopeGraphMenu::Build(bool insert) {
   presets.SetFolder(&layer, ZString("zenvelope"), this, ZString());
   presets.PresetLoaded.AddListener(this, &ZEnvelopeGraphMenu::OnPresetLoaded);
-  ZPresetBar::CreateRandomButton(presets, *this, true);
-  ZPresetBar::CreatePresetButtons(presets, *this, 1, false, true, true);
-  ZPresetBar::CreateCopyPasteButtons(presets, *this);
+  ZPresetBar::CreateEditorBar(presets, *this);
   SetHelpText(Text(kMenuHelp));
   if (envelope == nullptr) return;
 

@@ -49,9 +49,7 @@ ZSignalGeneratorAdvancedSettings::ZSignalGeneratorAdvancedSettings(ZSignalGenera
   try {
     AttachCloseButton(ZCaptionRef());
     Presets.SetFolder(this, ZString(kPresetFolder), this, ZString());
-    ZPresetBar::CreateRandomButton(Presets, *this, true);
-    ZPresetBar::CreatePresetButtons(Presets, *this, 1, false, true, true);
-    ZPresetBar::CreateCopyPasteButtons(Presets, *this);
+    ZPresetBar::CreateEditorBar(Presets, *this);
 
     auto& left = *new ZPanel(this, ZString("Left"), false);   // owned by the window's children
     auto& right = *new ZPanel(this, ZString("Right"), false);

@@ -57,9 +57,7 @@ ZSignalGeneratorHarmonicsGenerator::ZSignalGeneratorHarmonicsGenerator(ZSignalGe
   try {
     AttachCloseButton(ZCaptionRef());
     Presets.SetFolder(this, ZString(kPresetFolder), this, ZString());
-    ZPresetBar::CreateRandomButton(Presets, *this, true);
-    ZPresetBar::CreatePresetButtons(Presets, *this, 1, false, true, true);
-    ZPresetBar::CreateCopyPasteButtons(Presets, *this);
+    ZPresetBar::CreateEditorBar(Presets, *this);
     BuildGeneratorPanels();
     BuildAnalyzer();
     Generator.GroupEvents[ZSignalGenerator::kGroupHarmonicParameters].AddListener(

@@ -11,9 +11,7 @@
 void ZSignalGeneratorEditor::BuildPresetBar() {
   ZPresetManager& presets = generator_->GetPresetManager();
   presets.SetFolder(generator_, ZString(ZSignalGenerator::kPresetFolder), this, ZString());
-  ZPresetBar::CreateRandomButton(presets, *this, true);
-  ZPresetBar::CreatePresetButtons(presets, *this, 1, false, true, true);
-  ZPresetBar::CreateCopyPasteButtons(presets, *this);
+  ZPresetBar::CreateEditorBar(presets, *this);
   presets.PresetLoaded.AddListener(this, &ZSignalGeneratorEditor::OnPresetLoaded);
 }
 

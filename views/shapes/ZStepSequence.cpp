@@ -111,9 +111,7 @@ ZStepSequence::ZStepSequence(ZControl& parent, const ZString& name, const ZStrin
   cancel.clickEvent.AddListener(this, &ZStepSequence::OnCancel);
 
   presets_.SetFolder(this, ZString(kFolder), this, ZString());
-  ZPresetBar::CreateRandomButton(presets_, *this, true);
-  ZPresetBar::CreatePresetButtons(presets_, *this, 1, false, true, true);
-  ZPresetBar::CreateCopyPasteButtons(presets_, *this);
+  ZPresetBar::CreateEditorBar(presets_, *this);
 
   if (generator_ != nullptr) BuildPalette();
   BuildBottomGrid();

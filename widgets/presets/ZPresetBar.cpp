@@ -160,6 +160,12 @@ ZPresetsToolButton& ZPresetBar::CreatePresetButtons(ZPresetManager& manager, ZCo
   return presets;
 }
 
+void ZPresetBar::CreateEditorBar(ZPresetManager& manager, ZControl& owner) {
+  CreateRandomButton(manager, owner, true);
+  CreatePresetButtons(manager, owner, 1, false, true, true);
+  CreateCopyPasteButtons(manager, owner);
+}
+
 void ZPresetBar::CreateCopyPasteButtons(ZPresetManager& manager, ZControl& owner) {
   AddActionButton(manager, owner, "Copy", kCopyIcon, kClipboardOrder, BarAction::kCopy,
                   "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system "

@@ -52,6 +52,9 @@ class ZPresetBar {
   static ZPresetsToolButton& CreatePresetButtons(ZPresetManager& manager, ZControl& owner, int32_t nameFlag,
                                                  bool menu, bool random, bool browse);
   static void CreateCopyPasteButtons(ZPresetManager& manager, ZControl& owner);
+  // The editors' whole bar: "Random" with text, the Presets button with previous, next and
+  // random, then copy and paste.
+  static void CreateEditorBar(ZPresetManager& manager, ZControl& owner);
   // The randomizer's "Random": new settings for the target mixed from the existing presets
   // (the current preset is cleared). It reads "Random" with text, else shows the randomize
   // icon, and ends its group.
