@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/rack/ZAnalyzerCurves.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZInputEvent.h"
 #include "gui/layouts/ZLayout.h"
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "views/graph/ZGraphEditor.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 
 namespace {
 
@@ -34,15 +37,31 @@ ZString ZCrossoverDisplay::Marker::FormatValue(double value) {
   return Limit.NormalizedToText(Limit.GetValue().ValueToNormalized(value));
 }
 
+int32_t ZCrossoverDisplay::Marker::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
+  if (event.type == ZInputEvent::kLeftDoubleClick && ToolRequested) {
+    const ZPoint p{event.point.x - editor.windowPosition.x,
+                   event.point.y - editor.windowPosition.y};
+    if (GetCursorAt(editor, p, 0) >= 0) {
+      ToolRequested(*this);
+      return 1;
+    }
+  }
+  return ZGraphMarkerX::OnEvent(editor, event);
+}
+
 ZCrossoverDisplay::ZCrossoverDisplay(
-    ZControl& slot, const std::vector<std::unique_ptr<ZBandLimitParameter>>& limits) {
+    ZControl& slot, const std::vector<std::unique_ptr<ZBandLimitParameter>>& limits,
+    ZSpectrumAnalyzer* analyzer) {
   editor_ = new ZGraphEditor(&slot, ZString("Crossover"));  // a child: the slot owns it
   editor_->SetFlag(ZControlFlag::Visible, true);
   editor_->minClientSize = kCrossoverGraphSize;
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*editor_);
+  // First, so that the spectrum lies under the markers.
+  if (analyzer != nullptr) curves_ = std::make_unique<ZAnalyzerCurves>(*editor_, *analyzer);
   for (const auto& limit : limits) {
     auto& marker = *markers_.emplace_back(std::make_unique<Marker>(*limit));
     marker.OnChange.AddListener(this, &ZCrossoverDisplay::OnMarkerMoved);
+    marker.ToolRequested = [this](Marker& m) { OpenToolWindow(m); };
     editor_->AddLayer(marker, markers_.size() == 1);
   }
   // The markers span log10 20 Hz .. 20 kHz: a frequency axis, unless a presentation shows the
@@ -54,11 +73,17 @@ ZCrossoverDisplay::ZCrossoverDisplay(
   editor_->Options &= ~ZGraphEditor::kLeftLabels;
 }
 
-ZCrossoverDisplay::~ZCrossoverDisplay() { editor_->AxisScaleX = nullptr; }
+ZCrossoverDisplay::~ZCrossoverDisplay() {
+  toolWindow_.reset();
+  editor_->AxisScaleX = nullptr;
+}
+
+bool ZCrossoverDisplay::IsAttached() const { return curves_ != nullptr && curves_->IsAttached(); }
 
 ZControl& ZCrossoverDisplay::View() const { return *editor_; }
 
 void ZCrossoverDisplay::Tick() {
+  if (curves_ != nullptr) curves_->Tick();
   bool moved = false;
   for (const auto& marker : markers_) {
     const double value = marker->Limit.GetValue().Get();
@@ -68,6 +93,28 @@ void ZCrossoverDisplay::Tick() {
     }
   }
   if (moved) editor_->Invalidate();
+}
+
+void ZCrossoverDisplay::OpenToolWindow(Marker& marker) {
+  ZBandLimitParameter& limit = marker.Limit;
+  ZNormalizedValue* value = limit.GetValueObject();
+  if (value == nullptr) return;
+  ZValueTextRequest request;
+  request.name = ZString("ValueByText");
+  request.prompt = ZString("Enter new value : ");
+  request.prompt.Append(limit.GetName(false));
+  // In the limit's own terms: a presentation's while the crossover does not split by frequency.
+  request.initialText = limit.NormalizedToText(limit.GetValue().GetNormalized());
+  request.value = value;
+  request.entered = [&limit](const ZString& text) {
+    double normalized = 0.0;
+    if (limit.ReadNormalizedText(text, normalized) && limit.GetValue().SetNormalized(normalized))
+      limit.NotifyChanged(true, false, true);
+  };
+  toolWindow_.reset();
+  auto dialog = std::make_unique<ZValueTextDialog>(*editor_, request);
+  dialog->ShowWindow();
+  toolWindow_ = std::move(dialog);
 }
 
 void ZCrossoverDisplay::OnMarkerMoved(ZGraphLayerPayload* payload) {

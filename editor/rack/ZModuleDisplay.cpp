@@ -75,7 +75,11 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
   } else if (auto* dynamics = dynamic_cast<ZDynamics*>(&plugin)) {
     displays.push_back(std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics));
   } else if (auto* multiband = dynamic_cast<ZAudioPluginMB*>(&plugin)) {
-    displays.push_back(std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters));
+    // A container with fixed bands never feeds its analyser.
+    ZSpectrumAnalyzer* analyzer =
+        (multiband->MBFlags & ZAudioPluginMB::kFixedBands) == 0 ? &multiband->Analyzer : nullptr;
+    displays.push_back(
+        std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters, analyzer));
   }
   return displays;
 }

@@ -89,6 +89,16 @@ void ZAudioPluginMB::CreateParameters() {
     SetBandCount(std::clamp(InitialBandCount, 1, std::max(slots, 1)));
   }
   AttachBands();
+  // A side-chain bus offers the analyser the input against the side chain; else input against
+  // output.
+  const bool sideChain = GetInputBusCount() == 2;
+  Analyzer.Source = sideChain ? 3 : 2;
+  Analyzer.SourceOptions = static_cast<uint8_t>(
+      (Analyzer.SourceOptions & ~ZSpectrumAnalyzer::kSideChainSourceOffered) |
+      ZSpectrumAnalyzer::kInputSourceOffered | ZSpectrumAnalyzer::kLogFrequencyAxis |
+      (sideChain ? ZSpectrumAnalyzer::kSideChainSourceOffered : 0));
+  Analyzer.Alpha = 0.3f;
+  Analyzer.AlphaDefault = 0.3f;
 }
 
 void ZAudioPluginMB::CreateGlobalParameters() {

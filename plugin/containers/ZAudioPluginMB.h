@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "dsp/filters/ZAnalogCrossover.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFFTFilterBank.h"
@@ -35,7 +36,6 @@
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
-#include "values/ZKeptSettings.h"
 
 class ZAudioPluginMB : public ZAudioPlugin {
  public:
@@ -242,8 +242,11 @@ class ZAudioPluginMB : public ZAudioPlugin {
 
   bool CollapsedBandEditor = false;
   bool CollapsedMultiBandMeters = true;
-  // The crossover analyser's settings ("CrossoverAnalyzer2"), handed back as loaded.
-  ZKeptSettings CrossoverAnalyzerSettings;
+  // The crossover analyser: the input (and side-chain) before any gain and the output after
+  // the master, fed only while the editor is shown or "EnableWhenHidden" is on; stored under
+  // "CrossoverAnalyzer2". It keeps its own lock, so that a display never holds the lock that
+  // blocks take.
+  ZSpectrumAnalyzer Analyzer;
 
   // Editor seams: whether the editor window exists and is shown, and the modifier keys of that
   // window (bit 0x20 = Alt). The editor sets them; without an editor both stay empty.

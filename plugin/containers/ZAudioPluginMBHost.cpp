@@ -162,6 +162,7 @@ void ZAudioPluginMB::Setup_Locked() {
     MBClearDelayLines(BandDelays);
     MBClearDelayLines(DryDelays);
     ResetCrossoverState();
+    Analyzer.Setup(GetProcessingSampleRate(), true);
     deferredChanges_.Arm();
   } catch (const ZException&) {
   } catch (...) {

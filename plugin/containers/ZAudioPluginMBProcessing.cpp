@@ -24,6 +24,11 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
       CopyChannels(inputs, outputs, count);
       return;
     }
+    const bool analyse = (MBFlags & kFixedBands) == 0 && inBuses >= 1 &&
+                         (EditorShown.load(std::memory_order_relaxed) ||
+                          Analyzer.EnableWhenHidden.load(std::memory_order_relaxed));
+    if (analyse)
+      Analyzer.FeedInputTap(inputs, inBuses == 2 ? inputs + stride : inputs, count, channels);
     // The second lock is held (shared) for the whole block, so no rebuild can run meanwhile.
     // Designs that need other storage stay dirty for ApplyDeferredChanges.
     if (CrossoverDirty.load(std::memory_order_relaxed)) {
@@ -154,6 +159,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
         for (int32_t c = 0; c < channels; ++c)
           ipp::Copy(outTable[bus * stride + c], outputs[bus * stride + c], count);
     }
+    if (analyse && outBuses >= 1) Analyzer.FeedOutputTap(outputs, count, channels);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginMB::ProcessBasicPlugin"));

@@ -96,8 +96,11 @@ void ZAudioPluginMB::Store(ZStoreContext& context) {
     number(TransientReleaseParameter, "CSTransientRelease");
     // A document without the analyser's element leaves the analyser as it is.
     const ZString analyzer("CrossoverAnalyzer2");
-    if (context.IsStoring() || context.item->FindSubItem(analyzer) != nullptr)
-      CrossoverAnalyzerSettings.StoreSubItem(context, analyzer);
+    if (context.IsStoring()) {
+      Analyzer.Store(ZStoreContext{context.flags, context.item->GetOrAddSubItem(analyzer)});
+    } else if (ZXMLItem* stored = context.item->FindSubItem(analyzer)) {
+      Analyzer.Store(ZStoreContext{context.flags, stored});
+    }
     if ((MBFlags & kFixedBands) == 0) {
       const ZXMLKey link(ZString("Link"));
       if (context.IsStoring())

@@ -15,7 +15,6 @@
 #include "modulation/ZADSR.h"
 #include "modulation/ZSignalGenerator.h"
 #include "modules/dynamics/ZDynamics.h"
-#include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
@@ -28,8 +27,6 @@ struct KeptCase {
   const char* owner;
   std::vector<const char*> subItems;
   std::vector<const char*> attributes;
-  // The crossover analyser stays as it is when a document lacks its element.
-  bool keptWhenAbsent = false;
 };
 
 std::string Stored(const StoreFunction& store) {
@@ -88,15 +85,8 @@ void CheckOwner(const KeptCase& c, const StoreFunction& store) {
   for (const char* key : c.attributes) without.RemoveAttribute(ZXMLKey(ZString::FromCString(key)));
   const std::string sparse = storetest::ToText(without);
   Load(store, without);
-  if (c.keptWhenAbsent) {
-    ZXMLItem again(ZString("Owner"));
-    store(ZStoreContext{ZStoreContext::kStoring, &again});
-    ExpectKept(withKept, again, c);
-    EXPECT_EQ(plain.find(c.subItems.front()), std::string::npos) << c.owner;
-  } else {
-    EXPECT_EQ(Stored(store), sparse) << c.owner;
-    EXPECT_EQ(Stored(store), plain) << c.owner;
-  }
+  EXPECT_EQ(Stored(store), sparse) << c.owner;
+  EXPECT_EQ(Stored(store), plain) << c.owner;
 }
 
 TEST(ZKeptSettings, OwnersHandBackWhatTheyDoNotReadAndDropWhatALaterDocumentLacks) {
@@ -114,12 +104,6 @@ TEST(ZKeptSettings, OwnersHandBackWhatTheyDoNotReadAndDropWhatALaterDocumentLack
   CheckOwner({"compressor in the product", {"ZDynamicsMeters2"}, {}},
              [&](ZStoreContext context) { press.Store(context); });
   press.Uninitialize();
-
-  ZDynamicsMB multiband{containertest::Context("ZDynamicsMB")};
-  multiband.Initialize();
-  CheckOwner({"multiband", {"CrossoverAnalyzer2"}, {}, true},
-             [&](ZStoreContext context) { multiband.Store(context); });
-  multiband.Uninitialize();
 
   ZADSR adsr;
   CheckOwner({"ADSR", {}, {"CurrentPresetID"}},

@@ -51,6 +51,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/controls/ZTabSet.h"
 #include "widgets/controls/ZValueButton.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
@@ -635,6 +636,51 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   ASSERT_TRUE(multiband.EditorModifierKeys);
   EXPECT_EQ(multiband.EditorModifierKeys(), 0x7u);
   multiband.EditorModifierKeys = nullptr;
+  rack.reset();
+  made->Uninitialize();
+}
+
+// The multiband panel: the crossover analyser is attached while the panel is open (and fed with
+// the editor shown), the band limits' text entry offers the note tool and takes a frequency.
+TEST_F(ZRackWindowProduct, AMultibandPanelShowsItsAnalyserAndOffersItsLimitsTheNoteTool) {
+  std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
+  made->Initialize();
+  auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
+  ZXMLItem own(ZString("Rack"));
+  auto rack = std::make_unique<ZRackWindow>(root.get(), multiband, own, nullptr);
+  rack->Select(&rack->RootItem());
+  auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack->Panel()->Displays()[0]);
+  ASSERT_NE(display.Curves(), nullptr);
+  EXPECT_TRUE(display.IsAttached());
+  EXPECT_EQ(multiband.Analyzer.GetViewCount(), 1);
+
+  // A double click on a limit's marker opens its text entry with the note tool; the typed
+  // frequency moves the limit.
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+  ZBandLimitParameter& limit = *multiband.BandLimitParameters[0];
+  ZCrossoverDisplay::Marker& marker = display.MarkerAt(0);
+  const int32_t x = static_cast<int32_t>(marker.ToPixelX(marker.ValueToAxis(marker.Store)));
+  const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
+  ZInputEvent away = Event(ZInputEvent::kLeftDoubleClick, {x + 60, y});
+  graph.OnEvent(away);
+  EXPECT_EQ(display.ToolWindow(), nullptr);
+  ZInputEvent click = Event(ZInputEvent::kLeftDoubleClick, {x, y});
+  graph.OnEvent(click);
+  auto* dialog = dynamic_cast<ZValueTextDialog*>(display.ToolWindow());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->id.ToUtf8(), "ValueByText");
+  EXPECT_EQ(dialog->TextField().GetText().ToUtf8(), limit.NormalizedToText(limit.GetNormalized()).ToUtf8());
+  ASSERT_EQ(dialog->PanelArea().children.size(), 1u);
+  EXPECT_EQ(dialog->PanelArea().children[0]->id.ToUtf8(), "NoteToFrequency");
+  dialog->TextField().SetText(ZString("1 kHz"));
+  dialog->okButton->Click({});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_NEAR(limit.GetValue().Get(), 3.0, 1e-9);
+
+  rack->Select(nullptr);
+  EXPECT_EQ(multiband.Analyzer.GetViewCount(), 0);
   rack.reset();
   made->Uninitialize();
 }

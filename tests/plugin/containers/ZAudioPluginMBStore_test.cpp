@@ -39,6 +39,7 @@ TEST(ZAudioPluginMBStore, ADefaultContainerWritesItsNonDefaultKeysAndThreeBandEl
   for (const char* band : {"band0", "band1", "band2"})
     EXPECT_NE(document->FindSubItem(ZString::FromCString(band)), nullptr) << band;
   EXPECT_EQ(document->FindSubItem(ZString("band3")), nullptr);
+  EXPECT_NE(document->FindSubItem(ZString("CrossoverAnalyzer2")), nullptr);
   rig.mb.BandCount = 1;
   EXPECT_FALSE(Has(*StoredState(rig.mb, "MB"), "BandCount"));
 }
@@ -58,6 +59,8 @@ TEST(ZAudioPluginMBStore, ARoundTripRestoresEverySettingAndIsByteIdentical) {
   mb.Link = true;
   mb.FilterSideChain = false;
   rig.mb.Band(3).Drive.GetValue().Set(-7.0);
+  mb.Analyzer.FFTSizePow = 14;
+  mb.Analyzer.EnableWhenHidden = true;
   auto document = StoredState(mb, "MB");
   const std::vector<uint8_t> first = DocumentBytes(*document);
 
@@ -76,7 +79,13 @@ TEST(ZAudioPluginMBStore, ARoundTripRestoresEverySettingAndIsByteIdentical) {
   EXPECT_TRUE(other.mb.Link);
   EXPECT_FALSE(other.mb.FilterSideChain);
   EXPECT_DOUBLE_EQ(other.mb.Band(3).Drive.GetValue().Get(), -7.0);
+  EXPECT_EQ(other.mb.Analyzer.FFTSizePow, 14);
+  EXPECT_TRUE(other.mb.Analyzer.EnableWhenHidden.load());
   EXPECT_EQ(DocumentBytes(*StoredState(other.mb, "MB")), first);
+  // A document without the analyser's element leaves the analyser as it is.
+  document->RemoveSubItems(ZString("CrossoverAnalyzer2"));
+  LoadState(rig.mb, *document);
+  EXPECT_EQ(rig.mb.Analyzer.FFTSizePow, 14);
 }
 
 TEST(ZAudioPluginMBStore, OlderCrossoverKeysChooseTheType) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ZLockable.h"
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZMultibandFixture.h"
 #include "tests/plugin/containers/ZStoredDocuments.h"
@@ -147,6 +148,51 @@ TEST(ZAudioPluginMB, FixedBandsSpreadTheLimitsEvenlyAndHideTheBandParameters) {
   for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(MBLimitHz(rig.mb, i), expected[i], 0.01);
   for (const std::string& name : MBHostNames(rig.mb))
     EXPECT_NE(name.rfind("Band ", 0), 0u) << name;
+}
+
+// A spectrum view that only counts as attached.
+class MBAnalyzerView : public ZSpectrumAnalyzerView {
+ public:
+  void SetViewOptions(uint8_t) override {}
+  void ShowLevelRange(bool, bool, double) override {}
+  void SetAxisColors(uint32_t, uint32_t) override {}
+  void Invalidate() override {}
+};
+
+// The crossover analyser hears the input before the gain stages and the output after them, only
+// while the editor is shown (or it analyses when hidden), and never with fixed bands.
+TEST(ZAudioPluginMB, TheCrossoverAnalyserHearsInputAndOutputWhileTheEditorIsShown) {
+  // fill: 0 nothing, 1 the input only, 2 input and output.
+  const struct {
+    bool fixed, shown, hidden, view, enabled;
+    int32_t fill;
+  } cases[] = {{false, true, false, true, true, 2},  {false, false, false, true, true, 0},
+               {false, true, false, false, true, 0}, {false, false, true, false, true, 2},
+               {false, true, true, true, false, 1},  {true, true, false, true, true, 0}};
+  constexpr int32_t kBlock = MultibandRig::kBlock;
+  for (const auto& c : cases) {
+    MultibandRig rig(6, 2, 1, static_cast<uint8_t>(0x68 | (c.fixed ? ZAudioPluginMB::kFixedBands : 0)));
+    ZSpectrumAnalyzer& analyzer = rig.mb.Analyzer;
+    EXPECT_EQ(analyzer.Source, 3);
+    EXPECT_FLOAT_EQ(analyzer.Alpha, 0.3f);
+    rig.mb.EditorShown.store(c.shown);
+    analyzer.EnableWhenHidden = c.hidden;
+    analyzer.Enabled = c.enabled;
+    analyzer.UpdateDisplay(false);
+    MBAnalyzerView view;
+    if (c.view) analyzer.AttachView(view);
+    rig.mb.InputGainParameter.GetValue().Set(-24.0);
+    MBHostChange(rig.mb.InputGainParameter);
+    std::vector<float> ones(kBlock, 1.0f);
+    rig.Run(ones, ones);
+    // Input into the first curve, output into the second; a stopped analyser that analyses
+    // when hidden takes only the input.
+    const int32_t input = analyzer.GetChannel(0).GetLevel(0).fill;
+    const int32_t output = analyzer.GetChannel(1).GetLevel(0).fill;
+    EXPECT_EQ(input, c.fill >= 1 ? kBlock : 0) << c.fixed << c.shown << c.hidden << c.view << c.enabled;
+    EXPECT_EQ(output, c.fill >= 2 ? kBlock : 0) << c.fixed << c.shown << c.hidden << c.view << c.enabled;
+    if (c.view) analyzer.DetachView(view);
+  }
 }
 
 TEST(ZAudioPluginMB, CrossoverLatencyAt48kHzByTypeAndSlope) {
