@@ -11,6 +11,7 @@
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZFreeformEqDisplay.h"
 #include "editor/rack/ZGainReductionDisplay.h"
+#include "editor/rack/ZMacroControlsDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
@@ -81,6 +82,10 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(
         std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters, analyzer));
   }
+  // The macro controls are the rack's own: its root plug-in's.
+  if (plugin.Parent == nullptr) {
+    if (auto macros = ZMacroControlsDisplay::Create(slot, plugin)) displays.push_back(std::move(macros));
+  }
   return displays;
 }
 
@@ -94,9 +99,11 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     return feeds;
   };
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
-      slot, feedsOf(modulator.Follower.Meters), ZString("Follower"), rate));
+      slot, feedsOf(modulator.Follower.Meters), ZString("Follower"), rate,
+      &modulator.Follower.Meters.TimeGraph));
   displays.push_back(std::make_unique<ZModulatorMetersDisplay>(
-      slot, feedsOf(modulator.Envelope.Meters), ZString("Envelope"), rate));
+      slot, feedsOf(modulator.Envelope.Meters), ZString("Envelope"), rate,
+      &modulator.Envelope.Meters.TimeGraph));
   displays.push_back(std::make_unique<ZModulatorTransferDisplay>(
       slot, ZString("Follower"), modulator.Follower.LevelMinMarker,
       modulator.Follower.LevelMaxMarker, nullptr));

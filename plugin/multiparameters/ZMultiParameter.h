@@ -161,6 +161,10 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void OnButtonPressed();
   // The selector's index as the value.
   void OnSelectorChanged();
+  // For a value list of entries entries (BuildValueList's): the entry the value selects, and
+  // the value (propagated, not posted) of entry index.
+  int32_t SelectedEntry(int32_t entries) const;
+  void SelectEntry(int32_t index, int32_t entries);
   // The entries of a list or selector control, once per item list: the step texts (at least
   // two), or one per bank (numbers, or names, "~" names as markup). Makes the selection record,
   // at the value's index, in place; with items already there the record in place is kept.
@@ -330,7 +334,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void OnValueChanged(ZParameterEvent* event);
   // The divisor that turns a selector index into a value: the bank span in Banks mode, else the
   // entries less one.
-  int32_t SelectorSpan() const;
+  int32_t SelectorSpan(int32_t entries) const;
   void OnTimingChanged(ZParameterEvent* event);
   // Posts the value parameter's deferred change when it has listeners and none pending.
   void PostValueChange();

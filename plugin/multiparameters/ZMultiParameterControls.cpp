@@ -60,9 +60,26 @@ double ZMultiParameter::EditorNormalizedValue() const {
   return Value.GetNormalized();
 }
 
-int32_t ZMultiParameter::SelectorSpan() const {
+int32_t ZMultiParameter::SelectorSpan(int32_t entries) const {
   if (Mode == kModeBanks) return CyclicMode ? BankCount : BankCount - 1;
-  return static_cast<int32_t>(SelectorItems.size()) - 1;
+  return entries - 1;
+}
+
+int32_t ZMultiParameter::SelectedEntry(int32_t entries) const {
+  const int32_t span = SelectorSpan(entries);
+  if (Mode == kModeBanks) {
+    const int32_t n = std::max(BankCount, 1);
+    const auto r = static_cast<int64_t>(std::nearbyint(span * Value.GetValue().Get()));
+    return static_cast<int32_t>(((r % n) + n) % n);
+  }
+  return std::max(0, static_cast<int32_t>(std::nearbyint(span * EditorNormalizedValue())));
+}
+
+void ZMultiParameter::SelectEntry(int32_t index, int32_t entries) {
+  const int32_t divisor = SelectorSpan(entries);
+  const double v = divisor == 0 ? Value.GetValue().GetMax() : static_cast<double>(index) / divisor;
+  Value.Assign(v);
+  PropagateValue();
 }
 
 void ZMultiParameter::ClearControls() {
@@ -84,15 +101,7 @@ void ZMultiParameter::UpdateControls() {
     control->SetEnabled(enabled);
     if (control->SetVisible(shown)) relayout = true;
     if (SelectorValue == nullptr) continue;
-    int32_t index = 0;
-    if (Mode == kModeBanks) {
-      const int32_t n = std::max(BankCount, 1);
-      const auto r = static_cast<int64_t>(std::nearbyint(SelectorSpan() * Value.GetValue().Get()));
-      index = static_cast<int32_t>(((r % n) + n) % n);
-    } else {
-      index = std::max(0, static_cast<int32_t>(std::nearbyint(SelectorSpan() *
-                                                              EditorNormalizedValue())));
-    }
+    const int32_t index = SelectedEntry(static_cast<int32_t>(SelectorItems.size()));
     SelectorValue->Changed = true;
     if (SelectorValue->Selected != nullptr && *SelectorValue->Selected != index)
       *SelectorValue->Selected = index;
@@ -179,14 +188,8 @@ void ZMultiParameter::OnButtonPressed() {
 }
 
 void ZMultiParameter::OnSelectorChanged() {
-  if (SelectorValue != nullptr && SelectorValue->Selected != nullptr) {
-    const int32_t divisor = SelectorSpan();
-    const auto& range = Value.GetValue();
-    const double v = divisor == 0 ? range.GetMax()
-                                  : static_cast<double>(*SelectorValue->Selected) / divisor;
-    Value.Assign(v);
-    PropagateValue();
-  }
+  if (SelectorValue != nullptr && SelectorValue->Selected != nullptr)
+    SelectEntry(*SelectorValue->Selected, static_cast<int32_t>(SelectorItems.size()));
   Value.NotifyChanged(false, false, true);
 }
 
@@ -204,7 +207,7 @@ ZSelectionRecord* ZMultiParameter::BuildValueList(
     for (int32_t i = 0; i < n; ++i) {
       add(ValueToText(double(i) / (n - 1)), false);
     }
-    selected = static_cast<int32_t>(std::nearbyint(EditorNormalizedValue() * (n - 1)));
+    selected = SelectedEntry(n);
     defaultIndex = static_cast<int32_t>(std::nearbyint((n - 1) * defaultValue));
   } else {
     const int32_t banks = std::max(BankCount, 1);
@@ -219,8 +222,7 @@ ZSelectionRecord* ZMultiParameter::BuildValueList(
       const bool markup = name.Length() > 0 && name[0] == u'~';
       add(markup ? name.Mid(1, name.Length() - 1) : name, markup);
     }
-    const auto r = static_cast<int64_t>(std::nearbyint(SelectorSpan() * Value.GetValue().Get()));
-    selected = static_cast<int32_t>(((r % banks) + banks) % banks);
+    selected = SelectedEntry(banks);
     defaultIndex = static_cast<int32_t>(std::nearbyint((BankCount - 1) * defaultValue));
   }
   place = new ZMultiParameterMenuValue(items, selected, defaultIndex);  // the caller's to own
