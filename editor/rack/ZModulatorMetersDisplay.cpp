@@ -26,7 +26,7 @@ constexpr int32_t kMeterHistoryHeight = 64;
 constexpr int32_t kModeLabelFlags = 24;
 // The curves of the level, the value and the output (then again).
 constexpr std::array<uint32_t, 3> kMeterCurveColors{0xFF40A0FFu, 0xFFFFB040u, 0xFF60E060u};
-const char* const kMetersKey = "Meters2";
+constexpr char kMetersKey[] = "Meters2";
 
 }  // namespace
 
@@ -161,6 +161,10 @@ void ZModulatorMetersDisplay::SetTimeGraphMode(bool on) {
   host_.timeGraphMode->store(on);
   mode_->SetState(ZCheckStateRef::Of(on ? 1 : 0));
   host_.UpdateTimeGraphLayout();
+  // The view now shown takes the switcher's place (without a style nothing is laid out yet).
+  if (frame_->GetStyle() != nullptr) host_.viewSwitcher->UpdateLayout();
+  // The histories at the graph's width from now on.
+  host_.UpdateHistories();
   KeepSettings();
 }
 

@@ -757,6 +757,16 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   std::vector<float> signal(2048);
   for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i % 64) < 32 ? 0.5f : -0.5f;
   const float* channels[] = {signal.data()};
+  // The time graph instead of the bars.
+  ASSERT_TRUE(follower.BarView().IsVisibleInTree());
+  EXPECT_FALSE(follower.TimeGraphView().IsVisibleInTree());
+  follower.ModeSwitch().SetState(ZCheckStateRef::Of(1));
+  follower.ModeSwitch().changeEvents[0].Post(&ZEventQueue::Global(),
+                                             {nullptr, &follower.ModeSwitch(), nullptr});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_TRUE(follower.Host().timeGraphMode->load());
+  EXPECT_FALSE(follower.BarView().IsVisibleInTree());
+  EXPECT_TRUE(follower.TimeGraphView().IsVisibleInTree());
   // The audio side's calls: the section's level and output.
   lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
   lfo.Follower.Meters.Feeds[2].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
@@ -784,6 +794,20 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
   lfo.Follower.Meters.Feeds[0].FeedAudio(channels, static_cast<int32_t>(signal.size()), 1);
   rack.Tick();
   EXPECT_GT(again.Position(0), 0.5);
+
+  // The section kept the mode ("Meters2") for this panel and the stored settings.
+  EXPECT_TRUE(again.Host().timeGraphMode->load());
+  EXPECT_EQ(again.ModeSwitch().GetState(), 1);
+  EXPECT_TRUE(again.TimeGraphView().IsVisibleInTree());
+  ZXMLItem section(ZString("Envelope"));
+  lfo.Follower.Meters.TimeGraph.StoreSubItem(ZStoreContext{ZStoreContext::kStoring, &section},
+                                             ZString("Meters2"));
+  const ZXMLItem* meters2 = section.FindSubItem(ZString("Meters2"));
+  ASSERT_NE(meters2, nullptr);
+  EXPECT_EQ(meters2->GetAttributeText(ZXMLKey("Mode"), ZString()).ToUtf8(), "1");
+  again.SetTimeGraphMode(false);
+  EXPECT_TRUE(again.BarView().IsVisibleInTree());
+  EXPECT_FALSE(again.TimeGraphView().IsVisibleInTree());
 
   // The check box is the modulator's "Enabled" switch.
   const bool enabled = lfo.Enabled.IsOn();
