@@ -153,8 +153,9 @@ void ZEqualizerGraph::RebuildBands() {
 }
 
 void ZEqualizerGraph::RefreshDisplay() {
-  if (CurveDirty.exchange(false, std::memory_order_acq_rel) && Display != nullptr)
-    Display->Invalidate();
+  EqDisplayView* display = Display.load(std::memory_order_acquire);
+  if (CurveDirty.exchange(false, std::memory_order_acq_rel) && display != nullptr)
+    display->Invalidate();
 }
 
 void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {

@@ -150,8 +150,9 @@ class ZEqualizerGraph {
   ZEqualizerGraphBandWatcher* BandWatcher = nullptr;
   // Cleared while the bands are switched off (an analysis runs); read by the audio thread.
   std::atomic<bool> ProcessingEnabled{true};
-  // The view that shows the graph's curves, or null; not owned.
-  EqDisplayView* Display = nullptr;
+  // The view that shows the graph's curves, or null; not owned. The audio side only asks
+  // whether there is one.
+  std::atomic<EqDisplayView*> Display{nullptr};
   // Set by every rebuild of the sections, cleared by RefreshDisplay.
   std::atomic<bool> CurveDirty{false};
   // [GUI thread writes, rebuild reads] The audition: a band-pass at AuditionFrequency (Hz) whose

@@ -1,5 +1,6 @@
 #include "editor/rack/ZAutoEqDisplay.h"
 
+#include "core/ZLockable.h"
 #include "modules/equalizer/ZAutoEqualizerPlugin.h"
 #include "views/graph/ZGraphEditor.h"
 
@@ -12,6 +13,7 @@ constexpr int32_t kAutoEqGainPeriod = 6;
 
 ZAutoEqDisplay::ZAutoEqDisplay(ZControl& slot, ZAutoEqualizerPlugin& equalizer)
     : ZGraphDisplay(slot, "AutoEqualizer", kAutoEqGraphSize),
+      equalizer_(equalizer),
       frequencyScale_(20, 20000),
       gainScale_(-kRangeDb, kRangeDb, kAutoEqGainPeriod, ZString("dB")) {
   analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, equalizer.Analysis.Analyzer);
@@ -24,9 +26,11 @@ ZAutoEqDisplay::ZAutoEqDisplay(ZControl& slot, ZAutoEqualizerPlugin& equalizer)
   editor_->AxisScaleX = &frequencyScale_;
   editor_->AxisScaleY = &gainScale_;
   analysis_->Follow();
+  Link(true);
 }
 
 ZAutoEqDisplay::~ZAutoEqDisplay() {
+  Link(false);
   // Each layer leaves the editor as it goes; the editor outlives the scales.
   bands_.reset();
   graph_.reset();
@@ -35,7 +39,31 @@ ZAutoEqDisplay::~ZAutoEqDisplay() {
   editor_->AxisScaleX = editor_->AxisScaleY = nullptr;
 }
 
+// Under the graph's lock, which the band update on the audio side only tries.
+void ZAutoEqDisplay::Link(bool attach) {
+  ZLockable& lock = equalizer_.BandPart.GetLock();
+  const ZLockGuard guard(lock, true, true);
+  equalizer_.BandPart.Display.store(attach ? this : nullptr, std::memory_order_release);
+}
+
+bool ZAutoEqDisplay::IsAttached() const {
+  return analyzer_->IsAttached() ||
+         equalizer_.BandPart.Display.load(std::memory_order_acquire) == this;
+}
+
+void ZAutoEqDisplay::Invalidate() { editor_->Invalidate(); }
+
 void ZAutoEqDisplay::Tick() {
   analyzer_->Tick();
-  if (analysis_->Follow()) editor_->Invalidate();
+  equalizer_.BandPart.RefreshDisplay();
+  // The bands' curves only while the bands filter.
+  const bool shapes = equalizer_.BandPart.BandShapeGraphEnabled;
+  bool changed = false;
+  for (EqShapeCurveLayer& curve : graph_->Curves) {
+    if (curve.HasFlags(ZGraphLayer::kVisible) == shapes) continue;
+    curve.Flags = static_cast<uint8_t>(shapes ? curve.Flags | ZGraphLayer::kVisible
+                                              : curve.Flags & ~ZGraphLayer::kVisible);
+    changed = true;
+  }
+  if (analysis_->Follow() || changed) editor_->Invalidate();
 }

@@ -5,6 +5,10 @@
 // band points, edited under the graph's lock. Axes: frequency and +-24 dB. The analysis panel's controls (the capture
 // commands, the analyser's settings) are the module's parameters in the panel.
 //
+// The display is the band graph's control while it lives: the module feeds its analyser only
+// then (unless it analyses when hidden), and a rebuild of the bands repaints it at the next tick.
+// While a capture runs or the analysis view is shown the bands are off, and so are their curves.
+//
 // The analyser runs only while this display is one of its views.
 //
 // Threads: [main thread] everything; the module feeds the analyser on the audio side.
@@ -13,6 +17,7 @@
 
 #include "editor/rack/ZAnalyzerCurves.h"
 #include "editor/rack/ZAutoEqCurvesLayer.h"
+#include "dsp/eq/EqDynamicsDisplay.h"
 #include "editor/rack/ZGraphDisplay.h"
 #include "views/eq/ZEqualizerGraphLayers.h"
 #include "views/eq/ZGraphPointLayer.h"
@@ -20,7 +25,7 @@
 
 class ZAutoEqualizerPlugin;
 
-class ZAutoEqDisplay : public ZGraphDisplay {
+class ZAutoEqDisplay : public ZGraphDisplay, public EqDisplayView {
  public:
   static constexpr double kRangeDb = 24.0;
 
@@ -28,13 +33,18 @@ class ZAutoEqDisplay : public ZGraphDisplay {
   ~ZAutoEqDisplay() override;
 
   void Tick() override;
-  bool IsAttached() const override { return analyzer_->IsAttached(); }
+  bool IsAttached() const override;
+  void Invalidate() override;
 
   ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return *analysis_; }
   ZAnalyzerCurves& Analyzer() const noexcept { return *analyzer_; }
   ZGraphBandLayer& Bands() const noexcept { return *bands_; }
+  ZEqualizerGraphLayers& Graph() const noexcept { return *graph_; }
 
  private:
+  void Link(bool attach);
+
+  ZAutoEqualizerPlugin& equalizer_;
   ZFrequencyScale frequencyScale_;
   ZGraphScale gainScale_;
   std::unique_ptr<ZAnalyzerCurves> analyzer_;

@@ -127,7 +127,8 @@ void ZAutoEqualizerPlugin::PrepareBlock() {
 bool ZAutoEqualizerPlugin::AnalyserFeedWanted() const {
   if (Analysis.Analyzer.EnableWhenHidden.load(std::memory_order_relaxed)) return true;
   const ZAudioPlugin* root = const_cast<ZAutoEqualizerPlugin*>(this)->GetRoot();
-  return HasEditorWindow() && root != nullptr && root->SharedSettings->EditorOpen;
+  return HasEditorWindow() && root != nullptr && root->SharedSettings->EditorOpen &&
+         BandPart.Display.load(std::memory_order_acquire) != nullptr;
 }
 
 void ZAutoEqualizerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {

@@ -108,6 +108,29 @@ TEST_F(ZAutoEqDisplayTest, TheAnalyzerRunsOnlyWhileThePanelIsOpen) {
   EXPECT_EQ(FramesOverNoise(), 0);
 }
 
+// The display is the band graph's control while it lives; a capture switches the bands, and with
+// them their curves, off until it ends.
+TEST_F(ZAutoEqDisplayTest, TheDisplayIsTheBandGraphsControlAndHidesTheCurvesWhileCapturing) {
+  EXPECT_EQ(module.BandPart.Display.load(), nullptr);
+  ZAutoEqDisplay& display = OpenDisplay<ZAutoEqDisplay>();
+  EXPECT_EQ(module.BandPart.Display.load(), static_cast<EqDisplayView*>(&display));
+  const auto curvesShown = [&display] {
+    return display.Graph().Curves[0].HasFlags(ZGraphLayer::kVisible) &&
+           display.Graph().Curves[1].HasFlags(ZGraphLayer::kVisible);
+  };
+  display.Tick();
+  EXPECT_TRUE(curvesShown());
+  module.Analysis.StartCapture(false, false);
+  EXPECT_FALSE(module.BandPart.BandShapeGraphEnabled);
+  display.Tick();
+  EXPECT_FALSE(curvesShown());
+  module.Analysis.StopCapture();
+  display.Tick();
+  EXPECT_TRUE(curvesShown());
+  displays.clear();
+  EXPECT_EQ(module.BandPart.Display.load(), nullptr);
+}
+
 TEST_F(ZAutoEqDisplayTest, ABandPointDraggedRaisesTheBandsGain) {
   ZAutoEqDisplay& display = OpenDisplay<ZAutoEqDisplay>();
   ZGraphBandLayer& bands = display.Bands();
