@@ -310,6 +310,9 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   }
   RebuildGainTable(frameKernels_[activeKernel_]);
   minimumPhaseActive_ = MinimumPhase.IsOn();
+  dryDelays_.resize(static_cast<size_t>(std::max(channels, 0)));
+  for (ZDelayLine& line : dryDelays_) line.SetLengthAndClear(GetLatency());
+  dryScratch_.assign(static_cast<size_t>(std::max(channels, 0)) * kDryPiece, 0.0f);
   Analysis.SetupAnalyzer(&GetAutomationLock(), rate);
   convolution_.Setup(channels, rate, minimumPhaseActive_ && n > 0);
   setupBuiltKernel_ = true;
@@ -499,13 +502,40 @@ void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int
   ApplyGainRamp(Gain, outputs, count, 1.0);
   float* const* sideChain = inputs + GetChannelStride();
   // The analyser runs while a view shows it (or it runs hidden); it only tries its lock.
-  if (Analysis.Analyzer.IsRunning())
-    Analysis.Analyzer.ProcessAudio(inputs, outputs, sideChain, count, channels);
+  if (Analysis.Analyzer.IsRunning()) FeedAnalyzer(inputs, outputs, sideChain, count, channels);
   // The capture hears the undelayed input (or the side-chain), editor open or not.
   if (!Analysis.Capturing.load(std::memory_order_acquire)) return;
   float* const* source =
       Analysis.CaptureFromSideChain.load(std::memory_order_relaxed) ? sideChain : inputs;
   Analysis.Analyzer.CaptureBlock(source, count, channels, Analysis.Accumulator, true);
+}
+
+void ZFreeformEqualizer::FeedAnalyzer(float** inputs, float** outputs, float* const* sideChain,
+                                      int32_t count, int32_t channels) noexcept {
+  const bool delayed = GetLatency() > 0 && !Analysis.Capturing.load(std::memory_order_acquire) &&
+                       static_cast<int32_t>(dryDelays_.size()) >= channels &&
+                       dryScratch_.size() >= static_cast<size_t>(channels) * kDryPiece;
+  if (!delayed) {
+    Analysis.Analyzer.ProcessAudio(inputs, outputs, sideChain, count, channels);
+    return;
+  }
+  std::array<const float*, kMaxChannelPointers> dry{};
+  std::array<const float*, kMaxChannelPointers> out{};
+  std::array<const float*, kMaxChannelPointers> side{};
+  const int32_t shown = std::min(channels, static_cast<int32_t>(kMaxChannelPointers));
+  const bool hasSideChain = GetInputBusCount() > 1;
+  for (int32_t offset = 0; offset < count; offset += kDryPiece) {
+    const int32_t n = std::min(kDryPiece, count - offset);
+    for (int32_t c = 0; c < shown; ++c) {
+      float* copy = dryScratch_.data() + static_cast<size_t>(c) * kDryPiece;
+      dryDelays_[static_cast<size_t>(c)].Process(inputs[c] + offset, copy, n);
+      dry[static_cast<size_t>(c)] = copy;
+      out[static_cast<size_t>(c)] = outputs[c] + offset;
+      if (hasSideChain && sideChain[c] != nullptr) side[static_cast<size_t>(c)] = sideChain[c] + offset;
+    }
+    Analysis.Analyzer.ProcessAudio(dry.data(), out.data(), hasSideChain ? side.data() : nullptr,
+                                   n, shown);
+  }
 }
 
 int32_t ZFreeformEqualizer::GetLatency() const {

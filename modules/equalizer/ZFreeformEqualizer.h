@@ -30,6 +30,7 @@
 #include "dsp/ZGraphFrequencyRange.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "dsp/curves/ZEnvelopeCurve.h"
+#include "dsp/filters/ZDelayLine.h"
 #include "modulation/ZEnvelopeParameters.h"
 #include "modules/equalizer/ZAutoEqAnalysis.h"
 #include "modules/equalizer/ZFreeformFilters.h"
@@ -204,6 +205,15 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   std::vector<std::unique_ptr<ZFreeformBlockProcessor>> blockProcessors_;
   ZFreeformConvolutionProcessor convolution_{*this};
   bool minimumPhaseActive_ = false;
+  // The input the analyser sees, delayed by the latency so that it lines up with the output:
+  // a line per channel, and the set-up's scratch for kDryPiece samples of every channel.
+  static constexpr int32_t kDryPiece = 256;
+  std::vector<ZDelayLine> dryDelays_;
+  std::vector<float> dryScratch_;
+  // [audio thread] The analyser's block: the delayed input (the input itself while a capture
+  // runs), the side-chain and the output, piece by piece.
+  void FeedAnalyzer(float** inputs, float** outputs, float* const* sideChain, int32_t count,
+                    int32_t channels) noexcept;
   // The set-up has just built table and kernel: the re-setup it runs next has nothing to do.
   bool setupBuiltKernel_ = false;
   bool prefersMinimumPhase_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/analysis/ZSpectrumAnalyzer.h"
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -317,6 +319,47 @@ TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
   EXPECT_EQ(m.GetLatency(), 0);
   EXPECT_EQ(m.GetTail(), 2048);
   EXPECT_EQ(rack.MeasuredLatency(4096), 0);
+}
+
+// The analyser sees the input delayed by the latency, so that an impulse lies where the output
+// carries it; in minimum phase (no latency) both come at once.
+TEST_F(FreeformRack, TheAnalyserHearsTheInputDelayedByTheLatency) {
+  struct View : ZSpectrumAnalyzerView {
+    void SetViewOptions(uint8_t) override {}
+    void ShowLevelRange(bool, bool, double) override {}
+    void SetAxisColors(uint32_t, uint32_t) override {}
+    void Invalidate() override {}
+  } view;
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Quality, 0.0);  // "Low": 2048 samples
+  for (const bool minimum : {false, true}) {
+    Turn(m.MinimumPhase, minimum ? 1.0 : 0.0);
+    ASSERT_TRUE(SettleTableBuild());
+    ZSpectrumAnalyzer& analyzer = m.Analysis.Analyzer;
+    analyzer.Source = 3;  // the input into the first curve, the output into the second
+    analyzer.AttachView(view);
+    analyzer.Setup(48000.0, true);
+    const int32_t frame = analyzer.GetChannel(0).GetFrameSize();
+    const int32_t latency = m.GetLatency();
+    ASSERT_GT(frame, latency + 700);
+    // An impulse, then silence past the latency, in host blocks longer than the analyser's pieces.
+    Stereo block(2, std::vector<float>(700, 0.0f));
+    block[0][50] = block[1][50] = 1.0f;
+    for (int32_t i = 0; i * 700 < latency + 700; ++i) {
+      rack.Run(block);
+      block[0][50] = block[1][50] = 0.0f;
+    }
+    const auto peakAt = [&analyzer](int32_t channel) {
+      const ZSpectrumLevel& level = analyzer.GetChannel(channel).GetLevel(0);
+      int32_t best = 0;
+      for (int32_t i = 1; i < level.fill; ++i)
+        if (std::fabs(level.frame[i]) > std::fabs(level.frame[best])) best = i;
+      return best;
+    };
+    EXPECT_EQ(peakAt(0), 50 + latency) << minimum;
+    EXPECT_NEAR(peakAt(1), 50 + latency, minimum ? 8 : 0) << minimum;
+    analyzer.DetachView(view);
+  }
 }
 
 // The frames filter exactly like a convolution with the table's zero-phase impulse, delayed by
