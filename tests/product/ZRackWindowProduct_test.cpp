@@ -640,8 +640,8 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
   made->Uninitialize();
 }
 
-// The multiband panel: the crossover analyser is attached while the panel is open (and fed with
-// the editor shown), the band limits' text entry offers the note tool and takes a frequency.
+// The multiband panel: the crossover analyser is attached while the panel is open, and a double
+// click on a limit's marker opens its text entry with the note tool.
 TEST_F(ZRackWindowProduct, AMultibandPanelShowsItsAnalyserAndOffersItsLimitsTheNoteTool) {
   std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
   made->Initialize();
