@@ -40,3 +40,22 @@ void ZCurveRoomService::Serve() {
   const std::lock_guard<std::mutex> lock(curvesLock_);
   for (ZEnvelopeCurve* curve : curves_) curve->ServeRoom();
 }
+
+void ZCurveRoomService::ServeTick() {
+  if (!requested_.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(curvesLock_);
+  // Read under the lock that an offline block's start takes after counting itself in.
+  if (offlineBlocks_.load(std::memory_order_acquire) > 0) return;
+  if (!requested_.exchange(false, std::memory_order_acq_rel)) return;
+  for (ZEnvelopeCurve* curve : curves_) curve->ServeRoom();
+}
+
+ZCurveRoomService::OfflineBlock::OfflineBlock() {
+  ZCurveRoomService& service = Instance();
+  service.offlineBlocks_.fetch_add(1, std::memory_order_acq_rel);
+  const std::lock_guard<std::mutex> tickEnded(service.curvesLock_);
+}
+
+ZCurveRoomService::OfflineBlock::~OfflineBlock() {
+  Instance().offlineBlocks_.fetch_sub(1, std::memory_order_acq_rel);
+}

@@ -4,7 +4,8 @@
 // makes the storage aside, on the library's timer thread (an offline render serves it before
 // each block instead), and offers it to the curve; the curve's next build takes it in place of
 // its own, whose storage comes back here to be freed. Every curve is registered from its
-// construction to its destruction.
+// construction to its destruction. While an offline block runs the timer offers nothing, so that
+// a curve of an offline render takes its room at the same block however the ticks fall.
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,16 @@ class ZCurveRoomService final : private ZTimer {
  public:
   static ZCurveRoomService& Instance();
 
+  // [offline render thread] Held around one offline block, from before the room it serves
+  // itself: a tick under way ends first, and the ticks offer nothing until the block ends.
+  class OfflineBlock {
+   public:
+    OfflineBlock();
+    ~OfflineBlock();
+    OfflineBlock(const OfflineBlock&) = delete;
+    OfflineBlock& operator=(const OfflineBlock&) = delete;
+  };
+
   // [not the audio thread] After Unregister returns the service no longer touches the curve.
   void Register(ZEnvelopeCurve& curve);
   void Unregister(ZEnvelopeCurve& curve);
@@ -26,16 +37,19 @@ class ZCurveRoomService final : private ZTimer {
   void NoteRequest() noexcept { requested_.store(true, std::memory_order_release); }
   // [not the audio thread] Frees what curves gave back and offers the room they asked for.
   void Serve();
+  // [the timer] Serve, unless an offline block is under way.
+  void ServeTick();
 
  private:
   static constexpr int32_t kPeriodMs = 20;
 
   ZCurveRoomService() = default;
-  void OnTimer() override { Serve(); }
+  void OnTimer() override { ServeTick(); }
 
   // Held across a start or stop of the timer, never by its tick.
   std::mutex running_;
   std::mutex curvesLock_;
   std::vector<ZEnvelopeCurve*> curves_;
   std::atomic<bool> requested_{false};
+  std::atomic<int32_t> offlineBlocks_{0};
 };

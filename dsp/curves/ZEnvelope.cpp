@@ -139,6 +139,11 @@ void ZEnvelope::ReservePoints(int32_t count) {
   while (points_.size() + kept_.size() < n) kept_.push_back(std::make_unique<ZControlPoint>());
 }
 
+int32_t ZEnvelope::GetReservedPoints() const {
+  const size_t records = std::min(points_.size() + kept_.size(), kept_.capacity());
+  return static_cast<int32_t>(std::min(records, points_.capacity()));
+}
+
 void ZEnvelope::PushPoint(const ZControlPoint& point) {
   std::unique_ptr<ZControlPoint> record = TakeRecord();
   *record = point;

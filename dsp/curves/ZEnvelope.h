@@ -80,6 +80,8 @@ class ZEnvelope {
   // count again (PushPoint, AddPoint, SetLine, CopyPointsFrom) then allocates nothing, which is
   // what owners that rebuild an envelope on the audio thread reserve beforehand.
   void ReservePoints(int32_t count);
+  // The most points CopyPointsFrom copies in without allocating.
+  int32_t GetReservedPoints() const;
   // Appends a copy of point in a kept record when there is one; no refresh, no bump.
   void PushPoint(const ZControlPoint& point);
   // The points (whole, with their segment types) and the ranges of other, in kept records;

@@ -162,7 +162,7 @@ void ZEqBand::SetupTransient(const EqBandDynamics& d, double sampleRate) {
 void ZEqBand::RenderGainShape(EqBandDynamics& d) {
   if (std::fabs(d.GainShapeShift) >= 1e-10 || std::fabs(d.GainShapeScale - 1.0) >= 1e-10) {
     d.GainShape.BumpRevision();
-    shiftedShape_.CopyFrom(d.GainShape);
+    shiftedShape_.CopyPointsFrom(d.GainShape);
     shiftedShape_.Offset(0.0, d.GainShapeShift, false);
     shiftedShape_.ScaleY(d.GainShapeScale, true);
     GainShapeCurve.Build(shiftedShape_, false, false);

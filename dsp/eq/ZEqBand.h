@@ -53,6 +53,10 @@ class ZEqBand {
   // [set-up] Constructs a chain per channel with room for any design, so that a set-up
   // allocates nothing.
   void ReserveChains(int32_t channels);
+  // [set-up] Records for a gain shape of up to points points, so that its copy at an update on
+  // the audio thread allocates nothing.
+  void ReserveGainShape(int32_t points) { shiftedShape_.ReservePoints(points); }
+  int32_t GainShapeRoom() const { return shiftedShape_.GetReservedPoints(); }
   // Sets the instance up for sound from the band's dynamics record and type (0..14).
   void Setup(EqBandDynamics& dynamics, int32_t bandType, const ZEqBandSetup& setup);
   // Sets the instance up to play what a band of bandType contributes, for listening.

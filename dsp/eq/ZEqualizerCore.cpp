@@ -9,7 +9,10 @@
 
 void ZEqualizerCore::ReserveInstances(int32_t count) {
   Instances.Reserve(count);
-  for (int32_t i = 0; i < Instances.Constructed(); ++i) Instances[i].ReserveChains(Channels);
+  for (int32_t i = 0; i < Instances.Constructed(); ++i) {
+    Instances[i].ReserveChains(Channels);
+    Instances[i].ReserveGainShape(gainShapeRoom_);
+  }
   Detectors.Reserve(count);
   // A band's detector follows the plain level (no transfer points), so that is its curve's size.
   for (int32_t i = 0; i < Detectors.Constructed(); ++i) Detectors[i].ReserveCurves(0);
@@ -18,6 +21,17 @@ void ZEqualizerCore::ReserveInstances(int32_t count) {
     InstanceGains.Resize(count, Channels);
     InstanceGains.Resize(used, Channels);
   }
+}
+
+void ZEqualizerCore::ReserveGainShapes(int32_t points) {
+  gainShapeRoom_ = std::max(gainShapeRoom_, points);
+  for (int32_t i = 0; i < Instances.Constructed(); ++i)
+    Instances[i].ReserveGainShape(gainShapeRoom_);
+}
+
+int32_t ZEqualizerCore::GainShapePoints(const EqShape& band) {
+  const EqBandDynamics& d = band.Dynamics;
+  return d.GainShapeEnabled ? d.GainShape.GetPointCount() : 0;
 }
 
 void ZEqualizerCore::EndBandInstances() noexcept {

@@ -32,6 +32,13 @@ class ZEqualizerCore {
   int32_t InstanceRoom() const noexcept {
     return std::min(Instances.Constructed(), Detectors.Constructed());
   }
+  // [not the audio thread] Gives every instance, made and to be made, records for a gain shape
+  // of points points.
+  void ReserveGainShapes(int32_t points);
+  // The most gain-shape points every instance can copy without allocating.
+  int32_t GainShapeRoom() const noexcept { return gainShapeRoom_; }
+  // The gain-shape points the band's instances copy at an update.
+  static int32_t GainShapePoints(const EqShape& band);
   void BeginBandInstances() noexcept { usedInstances_ = usedDetectors_ = 0; }
   // Turns one band record into its run-time instances (or, while listening, its listening
   // instance). gainScale (> 0) multiplies every band gain. True when the band's design depends on
@@ -71,4 +78,5 @@ class ZEqualizerCore {
 
   int32_t usedInstances_ = 0;
   int32_t usedDetectors_ = 0;
+  int32_t gainShapeRoom_ = 0;
 };

@@ -186,6 +186,7 @@ void ZEqualizerEngine::BandRange(int32_t& first, int32_t& last) const {
 
 bool ZEqualizerEngine::MakeInstanceRoom() {
   int32_t needed = 1;
+  int32_t points = 0;
   if (!Listening) {
     needed = 0;
     int32_t first = 0;
@@ -194,15 +195,18 @@ bool ZEqualizerEngine::MakeInstanceRoom() {
     if (EffectiveDryWet - 1e-10f > 0.0f) {
       for (int32_t i = first; i <= last; ++i) {
         EqShape& band = Band(i);
-        if (band.Enabled && !band.Mute) needed += CountBandInstances(band, EffectiveDryWet);
+        if (!band.Enabled || band.Mute) continue;
+        needed += CountBandInstances(band, EffectiveDryWet);
+        points = std::max(points, GainShapePoints(band));
       }
     }
   }
-  if (needed <= InstanceRoom()) return true;
+  if (needed <= InstanceRoom() && points <= GainShapeRoom()) return true;
   if (!MayAllocate()) {
     GrowthWanted.store(true, std::memory_order_release);
     return false;
   }
+  ReserveGainShapes(points);
   ReserveInstances(needed);
   return true;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/filters/ZFFTFilterBank.h"
+
 namespace detail {
 
 // n itself up to 2; above, the nearer of the powers of two around it (a tie takes the smaller).
@@ -48,6 +50,16 @@ inline int32_t CrossoverSincLength(double sampleRate) {
 inline int32_t CrossoverAnalogKernelLength(int32_t slope, double sampleRate) {
   return CrossoverNearestPowerOfTwo(
       std::rint((std::max(slope, 4) * 2048.0 - 6144.0) * sampleRate / 48000.0));
+}
+
+// The longest lag a frequency or spectral design can reach at this rate: the bank of the
+// steepest analog copy (slope index steepest), the sinc bank or the finest spectral frame. The
+// level and stereo designs have none.
+inline int32_t CrossoverLatencyCeiling(double sampleRate, int32_t steepest) {
+  const int32_t analog = CrossoverAnalogKernelLength(steepest, sampleRate);
+  return std::max({ZFFTFilterBank::LatencyForTaps(analog),
+                   ZFFTFilterBank::LatencyForTaps(CrossoverSincLength(sampleRate)),
+                   CrossoverSpectralFrameSize(sampleRate, 1.0)});
 }
 
 }  // namespace detail

@@ -82,26 +82,30 @@ void ZModulationPluginBaseT::UpdateLFORate(ZLFOState& state, int32_t count) {
                        state.increment, GetProcessingSampleRate());
 }
 
-namespace {
-
-constexpr int32_t kOscillatorPiece = 32;
-
-}  // namespace
-
 double ZModulationPluginBaseT::RunOscillator(float* out, double phase, double increment,
-                                             int32_t count) const {
+                                             int32_t count, int32_t grid) const {
   const ZSignalTableView table = ShapeInUse->ReadTable();
   const float* points = table.Points();
   if (IsSingleShot())
     return VecTableOneShot(&points, out, phase, increment, count,
                            MIDIReset.GetSmoothingFactor());
   // The kernel steps a fixed-point phase with a rounded increment, an error that grows with the
-  // call's length. Pieces that each start from the exact phase keep it far below hearing and the
-  // same whatever length the host's blocks have.
-  for (int32_t done = 0; done < count; done += kOscillatorPiece) {
+  // call's length. Pieces that each start from the exact phase at a grid point keep it far
+  // below hearing; a piece the block cuts is made whole aside, so that every sample comes from
+  // the same piece whatever length the host's blocks have.
+  float cut[kOscillatorGrid];
+  for (int32_t done = -std::clamp(grid, 0, kOscillatorGrid - 1); done < count;
+       done += kOscillatorGrid) {
     const double start = phase + increment * done;
-    VecTableOscLinear(&points, out + done, start - std::floor(start), increment,
-                      std::min(kOscillatorPiece, count - done));
+    const int32_t from = std::max(done, 0);
+    const int32_t to = std::min(done + kOscillatorGrid, count);
+    if (done == from && to - done == kOscillatorGrid) {
+      VecTableOscLinear(&points, out + done, start - std::floor(start), increment,
+                        kOscillatorGrid);
+    } else {
+      VecTableOscLinear(&points, cut, start - std::floor(start), increment, kOscillatorGrid);
+      std::copy(cut + (from - done), cut + (to - done), out + from);
+    }
   }
   const double end = phase + increment * count;
   return end - std::floor(end);
@@ -129,7 +133,8 @@ double ZModulationPluginBaseT::RunPositions(float* out, double phase, const doub
 
 void ZModulationPluginBaseT::ComputeLFO(ZLFOState& state, int32_t voice, double phase,
                                         double increment, float* out, int32_t count,
-                                        ZLFOVoiceArray* voices, ZAlignedBuffer* buffer) {
+                                        ZLFOVoiceArray* voices, ZAlignedBuffer* buffer,
+                                        int32_t grid) {
   float* target = ModulationOutput(out, count, buffer);
   if (LFOOverride.Active) {
     const auto start = static_cast<float>(LFOOverride.RampStart);
@@ -141,7 +146,7 @@ void ZModulationPluginBaseT::ComputeLFO(ZLFOState& state, int32_t voice, double 
     ShapeInUse->HighlightPosition.store(-1.0);
     return;
   }
-  const double end = RunOscillator(target, phase, increment, count);
+  const double end = RunOscillator(target, phase, increment, count, grid);
   if (voice == 0) ShapeInUse->HighlightPosition.store(end);
   Declick(state, voice, voices, target, count);
 }
@@ -155,9 +160,9 @@ void ZModulationPluginBaseT::ComputeLFOVarRate(ZLFOState& state, int32_t voice, 
     double unusedPhase = phase;
     SyncSettings.PhaseAt(GetPluginTransport(), unusedPhase, increment,
                          GetProcessingSampleRate());
-    phase = RunOscillator(target, phase, increment, count);
+    phase = RunOscillator(target, phase, increment, count, 0);
   } else if (Rate.GetModulationObject() == nullptr || Rate.IsStatic()) {
-    phase = RunOscillator(target, phase, rates[0] * GetInverseSampleRate(), count);
+    phase = RunOscillator(target, phase, rates[0] * GetInverseSampleRate(), count, 0);
   } else {
     phase = RunPositions(target, phase, rates, count);
   }

@@ -57,12 +57,16 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
   void UpdateLFORate(ZLFOState& state, int32_t count);
   // [audio thread] count LFO values of one voice from phase at a constant increment into out, or
   // into buffer (grown to count) when given; voices replaces the state's records. The caller's
-  // phase is not moved.
+  // phase is not moved. grid: samples from the last point of the caller's oscillator grid
+  // (kOscillatorGrid samples apart) to the first sample, for values that do not depend on how
+  // the host cuts its blocks.
   void ComputeLFO(ZLFOState& state, int32_t voice, double phase, double increment, float* out,
                   int32_t count, ZLFOVoiceArray* voices = nullptr,
-                  ZAlignedBuffer* buffer = nullptr);
+                  ZAlignedBuffer* buffer = nullptr, int32_t grid = 0);
   // [audio thread] The same with a rate in Hz per sample; phase is advanced. The override is
   // not looked at.
+  // The oscillator's pieces: each starts from the exact phase at a grid point.
+  static constexpr int32_t kOscillatorGrid = 32;
   void ComputeLFOVarRate(ZLFOState& state, int32_t voice, double& phase, const double* rates,
                          float* out, int32_t count, ZLFOVoiceArray* voices = nullptr,
                          ZAlignedBuffer* buffer = nullptr);
@@ -87,8 +91,10 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
 
  private:
   bool IsSingleShot() const { return MIDIReset.Enabled && MIDIReset.SingleShot; }
-  // The shape as an oscillator from phase at increment; the final phase.
-  double RunOscillator(float* out, double phase, double increment, int32_t count) const;
+  // The shape as an oscillator from phase at increment, its pieces aligned to the grid; the
+  // final phase.
+  double RunOscillator(float* out, double phase, double increment, int32_t count,
+                       int32_t grid) const;
   // The shape read at per-sample positions advanced by rates; the final phase.
   double RunPositions(float* out, double phase, const double* rates, int32_t count) const;
   void Declick(ZLFOState& state, int32_t voice, ZLFOVoiceArray* voices, float* out,

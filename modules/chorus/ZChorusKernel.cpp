@@ -50,7 +50,8 @@ class ChorusKernelRun {
       for (int32_t v = 0; v < voices_; ++v) {
         ZAlignedBuffer& lfo = channel.lfo[v];
         m_.ComputeLFO(p_.Main, c, p_.VoicePhase[v] + channelOffset + p_.VoicePhaseOffset[v],
-                      p_.VoiceIncrement[v], nullptr, n, &p_.VoiceLFOs[v], &lfo);
+                      p_.VoiceIncrement[v], nullptr, n, &p_.VoiceLFOs[v], &lfo,
+                      p_.OscillatorGrid);
         VecClamp(lfo.Data(), lfo.Data(), n, -1.0f, 1.0f);
       }
     }

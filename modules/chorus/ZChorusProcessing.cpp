@@ -37,10 +37,12 @@ struct ChorusBlockRamp {
   bool Active() const { return moved || std::fabs(start) >= 1e-10; }
 };
 
-// The voices' LFO phases after count samples, within the shape's period.
+// The voices' LFO phases after count samples, within the shape's period, and their place on
+// the oscillator grid.
 void ChorusAdvanceVoicePhases(ZChorusProcessor& p, int32_t count, double period) {
   for (int32_t v = 0; v < p.VoiceCount; ++v)
     p.VoicePhase[v] = std::fmod(p.VoicePhase[v] + p.VoiceIncrement[v] * count, period);
+  p.OscillatorGrid = (p.OscillatorGrid + std::max(count, 0)) % ZChorus::kOscillatorGrid;
 }
 
 // One parameter's value for a voice: one value for the block, or per-sample values of which each

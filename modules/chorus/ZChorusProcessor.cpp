@@ -27,6 +27,7 @@ ZChorusProcessor::~ZChorusProcessor() = default;
 void ZChorusProcessor::Prepare(const ZChorusSetup& setup) {
   VoiceCount = 0;
   ChannelPhaseStep = 0.0;
+  OscillatorGrid = 0;
   for (int32_t v = 0; v < kMaxVoices; ++v) {
     VoicePhase[v] = VoicePhaseOffset[v] = VoiceIncrement[v] = 0.0;
     VoiceRange[v] = VoiceDelay[v] = VoiceDepth[v] = 0.0;

@@ -99,6 +99,8 @@ class ZChorusProcessor : public ZModulationProcessorBase {
   int32_t VoiceCount = 0;
   double ChannelPhaseStep = 0.0;
   double VoicePhase[kMaxVoices] = {};
+  // Samples since the voices' LFOs passed a point of their oscillator grid.
+  int32_t OscillatorGrid = 0;
   double VoicePhaseOffset[kMaxVoices] = {};
   double VoiceIncrement[kMaxVoices] = {};
   double VoiceRange[kMaxVoices] = {};

@@ -64,6 +64,8 @@ class ZCrossover : public ZAudioPlugin {
   void ResetProcessing() override;
   void Store(ZStoreContext& context) override;
   int32_t GetLatency() const override { return Latency; }
+  // The longest design's lag: the type, slope, limits and resolution move within it.
+  int32_t GetLatencyCeiling() const override;
   int32_t GetTail() const override;
   // [GUI thread] Reports a latency that a redesign on the audio thread changed.
   void ProcessUpdate() override;

@@ -90,6 +90,10 @@ void ZCrossover::DesignCrossover(int32_t type) {
   ShowLimitsAs(ActiveType);
 }
 
+int32_t ZCrossover::GetLatencyCeiling() const {
+  return LatencyInForceFor(detail::CrossoverLatencyCeiling(GetSampleRate(), kSlopeItems - 1));
+}
+
 void ZCrossover::ShowLimitsAs(int32_t type) {
   const ZNormalizedValue* display = nullptr;
   if (type == kLevel || type == kSpectrum)

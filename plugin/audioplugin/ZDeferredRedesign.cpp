@@ -16,7 +16,11 @@ ZDeferredRedesign::~ZDeferredRedesign() {
 }
 
 void ZDeferredRedesign::RunMarked() {
-  if (IsPending()) RunPending();
+  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
+  // Taken with nothing marked too: a run that a tick began before the render went offline
+  // ends before the block that follows, so no offline block meets the module mid-redesign.
+  const std::lock_guard<std::mutex> lock(run_);
+  RunLocked();
 }
 
 void ZDeferredRedesign::Request(uint32_t reasons) {

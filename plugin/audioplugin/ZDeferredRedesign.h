@@ -46,7 +46,7 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   // every mark made before the call has been served by a finished run, unless the redesign
   // found the module busy. Called from inside the redesign it leaves the marks to the next tick.
   void RunPending();
-  // RunPending when something is marked.
+  // [an offline render, before its block] What is marked, after a run under way ends.
   void RunMarked() override;
   // [any thread]
   bool IsPending() const noexcept { return pending_.load(std::memory_order_acquire) != 0; }

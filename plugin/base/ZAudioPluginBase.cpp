@@ -237,7 +237,9 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
   // Offline, a redesign or a curve's room that an earlier block or a change asked for is in
   // force in this block, however long the pause before it was. From the top, where no lock of
   // the tree is held yet.
+  std::optional<ZCurveRoomService::OfflineBlock> offlineRooms;
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
+    offlineRooms.emplace();
     const ZOfflineWorkScope work;
     RunDeferredWork();
     ZCurveRoomService::Instance().Serve();

@@ -294,8 +294,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void PanBand(const BlockGains& gains, int32_t band, float** bandInputs, int32_t count);
   // [audio thread] The level crossover's gain of band for level x in dB.
   float LevelGain(int32_t band, float x) const;
+  // The bands' figures (summed in series, else the largest), the master's and crossover's.
   template <class Query>
-  int32_t CombineChildren(Query&& query) const;
+  int32_t CombineChildren(Query&& query, int32_t crossover) const;
 
   // Set-up storage for the block: channel buffers, level, dry scratch.
   std::vector<float> blockStorage_;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "dsp/filters/ZCrossoverMath.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 
@@ -63,24 +64,29 @@ void ZAudioPluginMB::Uninitialize() {
 }
 
 template <class Query>
-int32_t ZAudioPluginMB::CombineChildren(Query&& query) const {
+int32_t ZAudioPluginMB::CombineChildren(Query&& query, int32_t crossover) const {
   int32_t total = 0;
   for (int32_t i = 0; i < BandCount && i < GetBandSlotCount(); ++i) {
     const int32_t value = query(*Bands[static_cast<size_t>(i)]);
     total = CrossoverType == kSerial ? total + value : std::max(total, value);
   }
   if (Master && MasterEnabled) total += query(*Master);
-  return total + CrossoverLatency;
+  return total + crossover;
 }
 
 int32_t ZAudioPluginMB::GetLatency() const {
-  return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); });
+  return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); },
+                         CrossoverLatency);
 }
 
 int32_t ZAudioPluginMB::GetLatencyCeiling() const {
-  return LatencyInForceFor(CombineChildren([](ZAudioPlugin& child) {
-    return std::max(child.GetLatencyCeiling(), child.GetLatency());
-  }));
+  // The crossover's own moves stay within its longest design.
+  const int32_t crossover =
+      std::max(CrossoverLatency, detail::CrossoverLatencyCeiling(CrossoverSampleRate(),
+                                                                 kCrossoverModeCount - 1));
+  return LatencyInForceFor(CombineChildren(
+      [](ZAudioPlugin& child) { return std::max(child.GetLatencyCeiling(), child.GetLatency()); },
+      crossover));
 }
 
 bool ZAudioPluginMB::RecomputeLatency() {
@@ -97,7 +103,8 @@ void ZAudioPluginMB::RunDeferredWork() {
 }
 
 int32_t ZAudioPluginMB::GetSleepDelay() {
-  return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); });
+  return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); },
+                         CrossoverLatency);
 }
 
 int32_t ZAudioPluginMB::GetSilenceTail() { return std::max(SilenceTail, GetSleepDelay()); }

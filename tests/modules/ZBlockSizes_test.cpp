@@ -78,15 +78,13 @@ Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
 }
 
 // The worst difference allowed, in dB of the output's peak: -100, except for the types named
-// here with what they measure. The chorus voices follow per-call steps of their phases and
-// delay ramps (-98.2 dB at blocks of 17, 511 and random lengths); the dynamic equaliser's gain
-// steps round differently in blocks of one sample with drawn settings (-99.2 dB).
+// here with what they measure. The dynamic equaliser's gain steps round differently in blocks
+// of one sample with drawn settings (-99.2 dB).
 float BoundDecibels(const char* type) {
   static constexpr struct {
     const char* type;
     float decibels;
-  } kExceptions[] = {{"Chorus", -98.0f}, {"ChorusMB", -98.0f}, {"Dyn Eq", -99.0f},
-                     {"Dyn Eq Ex", -99.0f}};
+  } kExceptions[] = {{"Dyn Eq", -99.0f}, {"Dyn Eq Ex", -99.0f}};
   for (const auto& exception : kExceptions)
     if (std::string(exception.type) == type) return exception.decibels;
   return -100.0f;

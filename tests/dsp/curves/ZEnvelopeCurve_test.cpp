@@ -508,6 +508,30 @@ TEST(ZEnvelopeCurve, AnOutgrownCurveInABlockWaitsForTheRoomServiceWithoutAllocat
   ZCurveRoomService::Instance().Serve();
 }
 
+// A tick that falls inside an offline block offers no room, so a render's curves take room only
+// at the block boundary where the render serves it, however the timer's ticks fall.
+TEST(ZEnvelopeCurve, TicksOfferNoRoomWhileAnOfflineBlockRuns) {
+  ZEnvelope envelope;
+  FillRising(envelope, 8);
+  ZEnvelopeCurve curve;
+  ASSERT_TRUE(curve.Build(envelope, false, false));
+  FillRising(envelope, 40);
+  const auto buildInBlock = [&] {
+    const ZAudioThreadScope block;
+    return curve.Build(envelope, false, false);
+  };
+  ZCurveRoomService& service = ZCurveRoomService::Instance();
+  {
+    const ZCurveRoomService::OfflineBlock offline;
+    EXPECT_FALSE(buildInBlock());
+    service.ServeTick();
+    EXPECT_FALSE(buildInBlock());
+  }
+  service.ServeTick();
+  EXPECT_TRUE(buildInBlock());
+  service.Serve();
+}
+
 // An audio block that finds the envelope's lock busy (an editor holds it) keeps the curve it has,
 // and the next block with the lock free renders the edit.
 TEST(ZEnvelopeCurveThreads, ABlockKeepsTheCurveWhileTheEnvelopeIsLocked) {

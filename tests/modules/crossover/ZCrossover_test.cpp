@@ -142,6 +142,17 @@ TEST_F(CrossoverRack, EveryTypeReportsItsLatencyAndTail) {
     EXPECT_EQ(m.GetLatency(), c.latency);
     EXPECT_EQ(m.GetTail(), c.tail);
     EXPECT_EQ(m.ActiveType, c.active);
+    EXPECT_LE(m.GetLatency(), m.GetLatencyCeiling());
+  }
+  // The ceiling is the steepest analog copy's lag, above the finest spectral frame's.
+  const double resolution = m.SpectralResolution.GetNormalized();
+  for (const double rate : {44100.0, 48000.0, 96000.0}) {
+    Use(2, ZCrossover::kAnalogLP, ZCrossover::kSlopeItems - 1, rate);
+    EXPECT_EQ(m.GetLatency(), m.GetLatencyCeiling()) << rate;
+    moduletest::SetKnob(m.SpectralResolution, 1.0);
+    Use(2, ZCrossover::kSpectrum, 3, rate);
+    EXPECT_LT(m.GetLatency(), m.GetLatencyCeiling()) << rate;
+    moduletest::SetKnob(m.SpectralResolution, resolution);
   }
   // A new band limit keeps the FIR latency, so the filters keep running.
   Use(2, ZCrossover::kLinearPhase, 3, 96000.0);

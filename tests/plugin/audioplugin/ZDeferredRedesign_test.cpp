@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,37 @@ TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheS
 // Requests from several threads while the timer ticks: runs never overlap, and each request
 // returns only after a run that started after it has ended, so that run saw the value set
 // before the request.
+// Before each offline block the tree runs what is marked. A run that another thread began (a
+// tick from before the render went offline) ends before that call returns, though nothing is
+// marked any more: the block never meets the module in the middle of a redesign.
+TEST(ZDeferredRedesignThreads, RunningWhatIsMarkedWaitsForARunUnderWay) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  std::atomic<bool> started{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> ended{false};
+  ZDeferredRedesign redesign(owner, [&](uint32_t) {
+    started.store(true);
+    while (!release.load()) std::this_thread::yield();
+    ended.store(true);
+    return true;
+  });
+  std::thread tick([&] { redesign.Request(); });
+  while (!started.load()) std::this_thread::yield();
+  std::atomic<bool> returned{false};
+  bool endedFirst = false;
+  std::thread render([&] {
+    redesign.RunMarked();
+    endedFirst = ended.load();
+    returned.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(returned.load());
+  release.store(true);
+  tick.join();
+  render.join();
+  EXPECT_TRUE(endedFirst);
+}
+
 TEST(ZDeferredRedesignThreads, RunsNeverOverlapAndARequestReturnsAfterARunThatSawIt) {
   containertest::GainModule owner{containertest::Context("Owner")};
   std::atomic<int64_t> latest{0};

@@ -18,6 +18,7 @@
 #include "core/ZException.h"
 #include "plugin/equalizer/ZEqModuleParameters.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/dsp/DspTestSignals.h"
 #include "tests/plugin/equalizer/EmbeddedEqualizerHost.h"
 
@@ -498,6 +499,62 @@ TEST(ZEmbeddedEqualizer, HarmonicCopiesSwitchedOnInABlockWaitForTheDeferredGrowt
   for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], b[i]) << frequencies[i];
   grown.Run(audio);
   for (float v : audio[0]) ASSERT_TRUE(std::isfinite(v));
+}
+
+// A dynamic band's shifted gain shape is copied for its curve at each band update, which runs on
+// the audio thread before a block: the copy takes point records reserved beforehand. A shape
+// grown past them inside a block keeps the last build and waits for the deferred growth, which
+// builds what a set-up with that shape builds.
+TEST(ZEmbeddedEqualizer, AGainShapeRebuiltInABlockAllocatesNothing) {
+  if (!ZRealtimeWatchdog::Available()) GTEST_SKIP() << "counting needs a sanitizer runtime";
+  const auto shaped = [](EqualizerRig& rig, int32_t points) {
+    EqBandDynamics& d = rig.Enable(0, 1000.0, 3.0, kEqBandPeak).Dynamics;
+    d.Depth = -6.0;
+    d.GainShapeEnabled = true;
+    d.GainShapeShift = 0.1;
+    d.GainShapeScale = 0.8;
+    d.GainShape.RemoveAllPoints();
+    for (int32_t i = 0; i < points; ++i)
+      d.GainShape.AddPoint(i / (points - 1.0), (i % 2) * 0.5 + 0.25, 1, 0.0);
+    rig.eq.Band(0).CommitApplied();
+  };
+  EqualizerRig rig(1);
+  // Offline the growth waits for the render's thread: no timer tick runs it under the test.
+  rig.host.SetRunFlags(ZAudioPluginBase::kRunOffline);
+  shaped(rig, 3);
+  rig.SetUp();
+  const std::vector<float> input = Noise(512, 3);
+  Channels audio{input, input};
+  rig.Run(audio);
+  const auto block = [&] {
+    float* pointers[2] = {audio[0].data(), audio[1].data()};
+    const ZRealtimeWatchdog watchdog;
+    {
+      const ZAudioThreadScope inBlock;
+      if (rig.eq.UpdatePending.exchange(false)) rig.eq.Update();
+      rig.eq.Process(pointers, pointers, pointers, 512, 2, nullptr);
+    }
+    return watchdog.Report();
+  };
+  EqBandDynamics& d = rig.eq.Band(0).Dynamics;
+  d.GainShapeShift = 0.2;
+  rig.eq.Band(0).CommitApplied();
+  rig.eq.UpdatePending = true;
+  EXPECT_EQ(block(), "");
+  EXPECT_FALSE(rig.eq.UpdatePending.load());
+
+  shaped(rig, 40);
+  EXPECT_EQ(block(), "");
+  EXPECT_TRUE(rig.eq.UpdatePending.load());
+  rig.eq.RunPendingGrowth();
+  EqualizerRig direct(1);
+  shaped(direct, 40);
+  direct.SetUp();
+  for (const double x : {0.0, 0.3, 0.55, 1.0}) {
+    EXPECT_EQ(rig.eq.Instances[0].GainShapeCurve.Evaluate(x),
+              direct.eq.Instances[0].GainShapeCurve.Evaluate(x))
+        << x;
+  }
 }
 
 }  // namespace
