@@ -46,9 +46,6 @@ TEST(ZDeferredRedesignThreads, RequestsFromTheBlocksThreadWaitAndOthersRunOnTheS
   EXPECT_FALSE(redesign.IsPending());
 }
 
-// Requests from several threads while the timer ticks: runs never overlap, and each request
-// returns only after a run that started after it has ended, so that run saw the value set
-// before the request.
 // Before each offline block the tree runs what is marked. A run that another thread began (a
 // tick from before the render went offline) ends before that call returns, though nothing is
 // marked any more: the block never meets the module in the middle of a redesign.
@@ -80,6 +77,9 @@ TEST(ZDeferredRedesignThreads, RunningWhatIsMarkedWaitsForARunUnderWay) {
   EXPECT_TRUE(endedFirst);
 }
 
+// Requests from several threads while the timer ticks: runs never overlap, and each request
+// returns only after a run that started after it has ended, so that run saw the value set
+// before the request.
 TEST(ZDeferredRedesignThreads, RunsNeverOverlapAndARequestReturnsAfterARunThatSawIt) {
   containertest::GainModule owner{containertest::Context("Owner")};
   std::atomic<int64_t> latest{0};
