@@ -15,6 +15,8 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/ZPluginSettingsFile.h"
 #include "gui/ZClipboard.h"
+#include "gui/ZPluginNameSource.h"
+#include "gui/ZWindowScreenshot.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "platform/Process_linux.h"
@@ -203,6 +205,20 @@ TEST_F(EditorActionsTest, HelpLinksOpenOneArgumentEachAndWwwServesAsDocumentatio
   Click("help");
   Click("email");
   EXPECT_TRUE(gStarts.empty());
+}
+
+TEST_F(EditorActionsTest, TheEditorNamesItsPlugInAndMakerForItsWindowsWithoutContextNames) {
+  module->pluginName = ZString();
+  ZControl& owned = *new ZControl(module->RootControl(), ZString("Owned"));
+  owned.InitAsWindow(editor.get(), ZString("Owned"), false, {0, 0}, {20, 20}, false);
+  ZPluginNames names = FindPluginNames(owned);
+  EXPECT_EQ(names.plugin.ToUtf8(), "Rig");
+  EXPECT_EQ(names.vendor.ToUtf8(), "Quorvane");
+  configuration.SetAttribute(ZXMLKey("name"), ZVariant(ZString("Quorvane Lowdrift")));
+  configuration.SetAttribute(ZXMLKey("company"), ZVariant(ZString("Quorvane")));
+  names = FindPluginNames(owned);
+  EXPECT_EQ(ScreenshotFolderName(names.plugin, names.vendor).ToUtf8(), "Lowdrift");
+  delete &owned;
 }
 
 TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "gui/ZHelpExportContext.h"
+#include "gui/ZHelpHooks.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZLabel.h"
 #include "io/ZXMLItem.h"
@@ -40,6 +42,39 @@ class ZTunerSettingsWindowTest : public ZControlsFixture {
     return *tuner.GetSettingsWindow();
   }
 };
+
+// Records the windows a help export writes.
+class ZTunerHelpRecorder final : public ZHelpHooks {
+ public:
+  ZTunerHelpRecorder() { Install(this); }
+  ~ZTunerHelpRecorder() override { Install(nullptr); }
+  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
+    return 0;
+  }
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&,
+                           int32_t mode) override {
+    windows.push_back(&window);
+    modes.push_back(mode);
+  }
+  std::vector<ZControl*> windows;
+  std::vector<int32_t> modes;
+};
+
+TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsTheSettingsWindowAndKeepsIt) {
+  ZTuner& tuner = AddTuner();
+  ZTunerHelpRecorder recorder;
+  ZHelpExportContext context;
+  tuner.ExportHelp(context);
+  ZControl* settings = tuner.GetSettingsWindow();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(recorder.windows, std::vector<ZControl*>{settings});
+  EXPECT_EQ(recorder.modes, std::vector<int32_t>{-1});
+  EXPECT_FALSE(settings->IsOnScreen());
+  // A second export and a right click use the same window.
+  tuner.ExportHelp(context);
+  EXPECT_EQ(tuner.GetSettingsWindow(), settings);
+  EXPECT_EQ(recorder.windows.size(), 2u);
+}
 
 TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
   ZTuner& tuner = AddTuner();
