@@ -14,7 +14,10 @@
 #include "editor/ZEditorPresetActions.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/ZPluginSettingsFile.h"
+#include "editor/rack/ZRackWindow.h"
 #include "gui/ZClipboard.h"
+#include "gui/ZHelpExportContext.h"
+#include "gui/ZHelpHooks.h"
 #include "gui/ZPluginNameSource.h"
 #include "gui/ZWindowScreenshot.h"
 #include "io/ZDocumentSettings.h"
@@ -219,6 +222,34 @@ TEST_F(EditorActionsTest, TheEditorNamesItsPlugInAndMakerForItsWindowsWithoutCon
   names = FindPluginNames(owned);
   EXPECT_EQ(ScreenshotFolderName(names.plugin, names.vendor).ToUtf8(), "Lowdrift");
   delete &owned;
+}
+
+// Records the titles of the windows a help export writes.
+class ZEditorHelpRecorder final : public ZHelpHooks {
+ public:
+  ZEditorHelpRecorder() { Install(this); }
+  ~ZEditorHelpRecorder() override { Install(nullptr); }
+  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
+    return 0;
+  }
+  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&, int32_t) override {
+    titles.push_back(window.titleText.ToUtf8());
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(EditorActionsTest, TheHelpExportDocumentsTheRackWindowOnlyWithARackButton) {
+  ZEditorHelpRecorder recorder;
+  ZHelpExportContext context;
+  Button("undo");
+  editor->ExportHelp(context);
+  EXPECT_TRUE(recorder.titles.empty());
+  EXPECT_EQ(editor->GetRackWindow(), nullptr);
+  Button("rack");
+  editor->ExportHelp(context);
+  ASSERT_NE(editor->GetRackWindow(), nullptr);
+  EXPECT_EQ(recorder.titles, std::vector<std::string>{editor->GetRackWindow()->titleText.ToUtf8()});
+  EXPECT_FALSE(editor->GetRackWindow()->IsOnScreen());
 }
 
 TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {
