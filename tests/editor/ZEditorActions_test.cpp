@@ -17,7 +17,7 @@
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZClipboard.h"
 #include "gui/ZHelpExportContext.h"
-#include "gui/ZHelpHooks.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "gui/ZPluginNameSource.h"
 #include "gui/ZWindowScreenshot.h"
 #include "io/ZDocumentSettings.h"
@@ -224,22 +224,8 @@ TEST_F(EditorActionsTest, TheEditorNamesItsPlugInAndMakerForItsWindowsWithoutCon
   delete &owned;
 }
 
-// Records the titles of the windows a help export writes.
-class ZEditorHelpRecorder final : public ZHelpHooks {
- public:
-  ZEditorHelpRecorder() { Install(this); }
-  ~ZEditorHelpRecorder() override { Install(nullptr); }
-  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
-    return 0;
-  }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&, int32_t) override {
-    titles.push_back(window.titleText.ToUtf8());
-  }
-  std::vector<std::string> titles;
-};
-
 TEST_F(EditorActionsTest, TheHelpExportDocumentsTheRackWindowOnlyWithARackButton) {
-  ZEditorHelpRecorder recorder;
+  ZHelpExportRecorder recorder;
   ZHelpExportContext context;
   Button("undo");
   editor->ExportHelp(context);

@@ -10,7 +10,7 @@
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/presets/ZPluginPresetsWindow.h"
 #include "gui/ZHelpExportContext.h"
-#include "gui/ZHelpHooks.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
@@ -178,26 +178,12 @@ TEST_F(PluginPresetsWindow, ButtonsToggleOneWindowAndRandomiseOtherScopes) {
   EXPECT_TRUE(far);
 }
 
-// Records the titles of the windows a help export writes, and whether they were showing.
-class ZPresetHelpRecorder final : public ZHelpHooks {
- public:
-  ZPresetHelpRecorder() { Install(this); }
-  ~ZPresetHelpRecorder() override { Install(nullptr); }
-  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
-    return 0;
-  }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&, int32_t) override {
-    titles.push_back(window.titleText.ToUtf8() + (window.IsOnScreen() ? "" : " (hidden)"));
-  }
-  std::vector<std::string> titles;
-};
-
 TEST_F(PluginPresetsWindow, TheHelpExportDocumentsEachScopesWindowAndLeavesTheOpenOneAlone) {
   Start("");
   ZPluginPresetButton& main = Button("");
   ZPluginPresetButton& gate = Button("gate");
   ZPluginPresetsWindow& opened = Open(main);
-  ZPresetHelpRecorder recorder;
+  ZHelpExportRecorder recorder;
   ZHelpExportContext context;
   gate.ExportHelp(context);
   main.ExportHelp(context);

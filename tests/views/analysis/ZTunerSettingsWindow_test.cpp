@@ -9,7 +9,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/ZHelpExportContext.h"
-#include "gui/ZHelpHooks.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZLabel.h"
 #include "io/ZXMLItem.h"
@@ -43,26 +43,9 @@ class ZTunerSettingsWindowTest : public ZControlsFixture {
   }
 };
 
-// Records the windows a help export writes.
-class ZTunerHelpRecorder final : public ZHelpHooks {
- public:
-  ZTunerHelpRecorder() { Install(this); }
-  ~ZTunerHelpRecorder() override { Install(nullptr); }
-  int32_t RunHelpMenu(ZControl&, const ZString&, const ZString&, int32_t, int32_t) override {
-    return 0;
-  }
-  void ExportSubWindowHtml(ZControl& window, ZHelpExportContext&, const ZString&,
-                           int32_t mode) override {
-    windows.push_back(&window);
-    modes.push_back(mode);
-  }
-  std::vector<ZControl*> windows;
-  std::vector<int32_t> modes;
-};
-
 TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsTheSettingsWindowAndKeepsIt) {
   ZTuner& tuner = AddTuner();
-  ZTunerHelpRecorder recorder;
+  ZHelpExportRecorder recorder;
   ZHelpExportContext context;
   tuner.ExportHelp(context);
   ZControl* settings = tuner.GetSettingsWindow();

@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/ZControlsFixture.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
+#include "tests/widgets/editors/ZMeterStyleFixture.h"
 
 namespace {
 
-constexpr uint32_t kGround = 0xFF808080u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-
-class ZSkinMeterTest : public ZControlsFixture {
+class ZSkinMeterTest : public ZMeterStyleFixture {
  protected:
   void SetUp() override {
-    ZControlsFixture::SetUp();
-    meterStyle.SetResources(
-        StyleLibrary(std::string(R"(<style BarMeterAlpha="255">)") + kTestStyleFonts + "</style>"));
-    meterStyle.Initialize(nullptr);
-    root->ownStyle = &meterStyle;
+    ZMeterStyleFixture::SetUp();
     plugin.Start();
   }
   // The meter painted over a grey ground: the pixels of row 1, left to right.
@@ -36,13 +28,7 @@ class ZSkinMeterTest : public ZControlsFixture {
     meter.Paint(drawer);
     return {target.Pixels() + kExtent.x, target.Pixels() + 2 * kExtent.x};
   }
-  static std::vector<uint32_t> Runs(std::initializer_list<std::pair<int, uint32_t>> runs) {
-    std::vector<uint32_t> out;
-    for (const auto& [count, color] : runs) out.insert(out.end(), size_t(count), color);
-    return out;
-  }
 
-  ZStyle meterStyle;
   ZMultiParameterRig plugin{1};
 };
 
