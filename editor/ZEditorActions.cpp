@@ -1,6 +1,8 @@
 // ZPluginEditorWindow: the actions of the top-bar buttons, the help links and the settings files.
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "core/ZException.h"
 #include "core/ZPath.h"
@@ -180,6 +182,12 @@ void ZPluginEditorWindow::OnTopBarClick(ZClickEventPayload* payload) {
   if (payload == nullptr) return;
   ZControlEventPayload forwarded{nullptr, payload->control, nullptr};
   OnTopBarButton(&forwarded);
+}
+
+bool ZPluginEditorWindow::HasTopBarAction(const char* word) const {
+  return std::any_of(topBarButtons_.begin(), topBarButtons_.end(), [word](const TopBarButton& entry) {
+    return entry.action >= 0 && std::string_view(kTopBarActions[size_t(entry.action)].word) == word;
+  });
 }
 
 void ZPluginEditorWindow::OnTopBarButton(ZControlEventPayload* payload) {

@@ -25,6 +25,7 @@
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
+#include "widgets/skin/ZSkinMeter.h"
 #include "widgets/skin/ZSkinNeedle.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
@@ -78,6 +79,8 @@ int8_t ReadSortKey(const ZVariant& value) {
 // Design pixels a description may name: far beyond any picture, small enough that rectangles
 // and their scaled forms stay within 32 bits.
 constexpr int32_t kDesignLimit = 32767;
+// "color1" and "color2" of a meter without them: "000000FF", opaque black.
+constexpr uint32_t kMeterDefaultColor = 0xFF000000u;
 
 ZPoint Limited(ZPoint p, int32_t low) {
   return {std::clamp(p.x, low, kDesignLimit), std::clamp(p.y, low, kDesignLimit)};
@@ -462,6 +465,16 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       needle->LoadSkin(element, images);
       scale = &needle->scale.x;
       attach(*needle);
+      leader = nullptr;  // the knob's follow link reaches tracker controls only
+    } else if (detail::IsEditorWord(type, "meter") && mp != nullptr) {
+      ZSkinAttributes::ReadRequiredPair(element, "size");
+      ZMultiParameterMeterDisplay& shown = mp->MeterDisplay();
+      shown.colors[0] = ZSkinAttributes::ReadColor(element, "color1", kMeterDefaultColor);
+      shown.colors[1] = ZSkinAttributes::ReadColor(element, "color2", kMeterDefaultColor);
+      auto* meter = new ZSkinMeter(this, target, *mp, shown);
+      control = meter;
+      meter->cellSize = std::clamp(ZSkinAttributes::ReadInt(element, "linesize", 0), 0, kDesignLimit);
+      mp->GetValueParameter()->OnChangePosted.AddListener(linkFor(*meter), &ZEditorControlLink::OnParameterChanged);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
     } else if (detail::IsEditorWord(type, "units") && mp != nullptr) {
       auto* button = new ZSkinButton(this, target, *mp->GetValueParameter());

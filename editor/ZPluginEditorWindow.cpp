@@ -9,8 +9,10 @@
 #include "editor/ZEditorAnalyzer.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/rack/ZRackWindow.h"
+#include "core/ZSystemFolders.h"
 #include "core/ZVariant.h"
 #include "gui/ZControlFlags.h"
+#include "gui/ZHelpHooks.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
@@ -26,11 +28,17 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
   }
 }
 
-void ZPluginEditorWindow::OpenRackWindow() {
+ZRackWindow& ZPluginEditorWindow::RackWindow() {
   if (rackWindow_ == nullptr) {
     rackWindow_ = std::make_unique<ZRackWindow>(nullptr, Plugin(), rackState, this);
   }
-  rackWindow_->ShowWindow();
+  return *rackWindow_;
+}
+
+void ZPluginEditorWindow::OpenRackWindow() { RackWindow().ShowWindow(); }
+
+void ZPluginEditorWindow::ExportHelp(ZHelpExportContext& context) {
+  if (HasTopBarAction("rack") && ZHelpHooks::CanOpenSubWindows()) RackWindow().ShowAndExportHelp(context, ZString(), -1);
 }
 
 // The multiparameters' controls live in this window: their lists go before the controls do.
@@ -45,6 +53,17 @@ ZPluginEditorWindow::~ZPluginEditorWindow() {
   analyzers_.clear();
   topBarButtons_.clear();
   bypassButtons_.clear();
+}
+
+ZString ZPluginEditorWindow::PluginName() const {
+  const ZString own = Plugin().GetDisplayName();
+  return configuration != nullptr ? configuration->GetAttributeText(ZXMLKey("name"), own) : own;
+}
+
+ZString ZPluginEditorWindow::VendorName() const {
+  const ZString maker(kVendorName);
+  return configuration != nullptr ? configuration->GetAttributeText(ZXMLKey("company"), maker)
+                                  : maker;
 }
 
 void ZPluginEditorWindow::PostGUISwitch() {

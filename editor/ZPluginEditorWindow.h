@@ -15,6 +15,7 @@
 #include "draw/ZImageCache.h"
 #include "editor/ZEditorLayout.h"
 #include "editor/ZPluginWindow.h"
+#include "gui/ZPluginNameSource.h"
 #include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinImages.h"
 
@@ -34,7 +35,7 @@ class ZPluginPresets;
 class ZSkinOrderControl;
 class ZSkinXYPad;
 
-class ZPluginEditorWindow : public ZPluginWindow {
+class ZPluginEditorWindow : public ZPluginWindow, public ZPluginNameSource {
  public:
   struct Placement {
     ZControl* control = nullptr;
@@ -47,6 +48,11 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZPluginEditorWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin, bool plainMode);
 
   ~ZPluginEditorWindow() override;
+
+  // The configuration's "name" (else the plug-in's name) and "company" (else the product's
+  // maker), for the screenshots and help of this window and the windows it owns.
+  ZString PluginName() const override;
+  ZString VendorName() const override;
 
   // Fills the window from the GUI description: its variant "GUI"+index (or the description
   // itself), the main image and one control per "control" element. Null builds configuration.
@@ -74,6 +80,10 @@ class ZPluginEditorWindow : public ZPluginWindow {
   // The "rack" button's window: made on the first opening, shown again on the next ones.
   void OpenRackWindow();
   ZRackWindow* GetRackWindow() const noexcept { return rackWindow_.get(); }
+  // The help export documents the rack window when a top-bar button opens it.
+  void ExportHelp(ZHelpExportContext& context) override;
+  // A top-bar button of the built description runs the action of this word.
+  bool HasTopBarAction(const char* word) const;
 
   int32_t GetResizableAxes() override { return 3; }
   void ApplyStyle() override;
@@ -217,6 +227,8 @@ class ZPluginEditorWindow : public ZPluginWindow {
   ZString ChooseFile(const FileRequest& request);
   ZString HomePage() const;
   void TakeScreenshot(ZBitmap& shot);
+  // Made on first use and kept.
+  ZRackWindow& RackWindow();
   // A title button's group follows it: every multiparameter's controls, then a rebuild.
   void OnTitleChanged(ZParameterEvent*);
 

@@ -1,5 +1,6 @@
 #include "gui/ZHelpHooks.h"
 #include "gui/ZMessageBoxes.h"
+#include "gui/ZWindows.h"
 
 namespace {
 
@@ -7,6 +8,11 @@ ZHelpHooks* gHooks = nullptr;
 ZMessageBoxes* gBoxes = nullptr;
 
 }  // namespace
+
+bool ZHelpHooks::CanOpenSubWindows() noexcept {
+  const ZWindows* gui = ZWindows::Instance();
+  return gui != nullptr && gui->HasWindowSystem();
+}
 
 void ZHelpHooks::Install(ZHelpHooks* hooks) noexcept { gHooks = hooks; }
 

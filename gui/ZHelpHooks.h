@@ -30,6 +30,9 @@ class ZHelpHooks {
   // help export run installs it for its duration.
   virtual void ExportSubWindowHtml(ZControl& /*window*/, ZHelpExportContext& /*context*/,
                                    const ZString& /*name*/, int32_t /*mode*/) {}
+  // Whether the help export can open the sub-windows that controls document: the window system
+  // offers top-level windows (an editor drawn off screen has only its own).
+  static bool CanOpenSubWindows() noexcept;
   // Null uninstalls.
   static void Install(ZHelpHooks* hooks) noexcept;
   static ZHelpHooks* Installed() noexcept;

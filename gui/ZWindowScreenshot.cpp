@@ -7,7 +7,7 @@
 #include "gui/ZBusyCursor.h"
 #include "gui/ZControl.h"
 #include "gui/ZMessageBoxes.h"
-#include "gui/ZWindowsModule.h"
+#include "gui/ZPluginNameSource.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ void ZControl::SaveWindowScreenshot() {
     ZControl& shown = window != nullptr ? *window : *this;
     ZBitmap bitmap;
     shown.TakeScreenshot(bitmap);
-    const bool named = context != nullptr && !context->pluginName.IsEmpty();
-    const ZString name = ScreenshotFolderName(named ? context->pluginName : shown.titleText,
-                                              context != nullptr ? context->vendorName : ZString());
+    const ZPluginNames names = FindPluginNames(*this);
+    const ZString name = ScreenshotFolderName(names.plugin.IsEmpty() ? shown.titleText : names.plugin,
+                                              names.vendor);
     const ZString own = CombinePath(folder, name);
     CreatePath(own);
     bitmap.SavePNG(NextScreenshotPath(CombinePath(own, name)));

@@ -10,7 +10,7 @@
 #include "editor/help/ZHelpMarkup.h"
 #include "gui/ZControl.h"
 #include "gui/ZToolButton.h"
-#include "gui/ZWindowsModule.h"
+#include "gui/ZPluginNameSource.h"
 #include "io/ZXMLItem.h"
 
 namespace {
@@ -61,8 +61,8 @@ SectionName FindSectionName(const ZControl& control, const ZString& name, const 
   const auto plain = [](const ZString& text) { return SectionName{text, EscapeHtml(text)}; };
   if (StartsWithCapital(name)) return plain(name);
   if (control.HasHelpExportFlag(ZControl::IsPluginWindow)) {
-    const bool named = control.context != nullptr && !control.context->pluginName.IsEmpty();
-    return plain(named ? control.context->pluginName : control.titleText);
+    const ZString plugin = FindPluginNames(control).plugin;
+    return plain(plugin.IsEmpty() ? control.titleText : plugin);
   }
   const ZString fromHelp = NameInHelp(help);
   if (!fromHelp.IsEmpty()) return {fromHelp, EscapeOutsideTags(fromHelp)};

@@ -1,6 +1,10 @@
 #include "editor/presets/ZPluginPresetButton.h"
 
+#include <memory>
+
 #include "editor/presets/ZPluginPresets.h"
+#include "editor/presets/ZPluginPresetsWindow.h"
+#include "gui/ZHelpHooks.h"
 #include "io/ZXMLItem.h"
 #include "widgets/skin/ZSkinTextStyle.h"
 
@@ -35,6 +39,12 @@ bool ZPluginPresetButton::PaintStyleBackground(ZDrawer& drawer) {
   style.ApplyScale(scale.x, scale.y);
   style.Draw(drawer, ZRect{0, 0, size.x - 1, size.y - 1}, text, scale, IsEnabledInTree());
   return false;
+}
+
+void ZPluginPresetButton::ExportHelp(ZHelpExportContext& context) {
+  if (presets == nullptr || !ZHelpHooks::CanOpenSubWindows()) return;
+  const auto window = std::make_unique<ZPluginPresetsWindow>(*this, *presets, presetId);
+  window->ShowAndExportHelp(context, ZString(), -1);
 }
 
 void ZPluginPresetButton::Click(ZPoint position) {

@@ -31,6 +31,8 @@ class ZPluginPresetButton : public ZSkinKnobButton {
   void RunPresetAction(uint8_t keys);
   // What the button shows: empty when nothing.
   ZString PresetText() const;
+  // The help export documents the presets window the button opens, as a temporary window.
+  void ExportHelp(ZHelpExportContext& context) override;
 
   // Not owned; set by the builder.
   ZPluginPresets* presets = nullptr;

@@ -21,6 +21,10 @@ bool ZLnFrequencyValue::SetFromSeconds(double seconds) {
   return true;
 }
 
+void ZLnFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  detail::AddFrequencyPanel(dialog, std::exp(GetMin()), std::exp(GetMax()));
+}
+
 ZString ZLnFrequencyValue::FormatValue(double value) const {
   return FormatFrequency(std::exp(value));
 }
@@ -36,6 +40,10 @@ bool ZLnFrequencyValue::ParseDisplayText(const ZString& text, double& value) con
 
 bool ZOctaveFrequencyValue::IsConstantPitch() const noexcept {
   return pitchMode_ != nullptr && pitchMode_->GetValue().GetIndex() == kConstantPitch;
+}
+
+void ZOctaveFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+  if (IsConstantPitch()) detail::AddFrequencyPanel(dialog, 20.0, 20000.0);
 }
 
 ZString ZOctaveFrequencyValue::FormatValue(double value) const {

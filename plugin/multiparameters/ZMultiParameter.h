@@ -26,6 +26,7 @@
 #include "plugin/audioplugin/ZPluginModulationParts.h"
 #include "plugin/multiparameters/ZMultiParameterControls.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
+#include "plugin/multiparameters/ZMultiParameterMeterDisplay.h"
 #include "plugin/multiparameters/ZMultiParameterValue.h"
 #include "plugin/parameters/ZCountParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -49,6 +50,8 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   static constexpr int32_t kEditorModeSelectorBig = 15;
   static constexpr int32_t kEditorModeTitleEnable = 17;
   static constexpr int32_t kEditorModeSpacer = 22;
+  static constexpr int32_t kEditorModeMeterDownHorizontal = 25;
+  static constexpr int32_t kEditorModeMeterDown = 27;
   static constexpr int32_t kEditorModeOrder = 31;
   static constexpr int32_t kEditorModeOrderBig = 32;
   // Value modes: how the value is shown and read.
@@ -295,6 +298,15 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   std::vector<std::unique_ptr<ZSelectorItem>> SelectorItems;
   ZSelectionRecord* SelectorValue = nullptr;
   ZMultiParameter* TitleEnableSource = nullptr;
+  // The displays of its meter controls; the editor modes "Meter down horizontal" and "Meter
+  // down" show the downward one.
+  ZMultiParameterMeterDisplay UpwardMeter{false};
+  ZMultiParameterMeterDisplay DownwardMeter{true};
+  ZMultiParameterMeterDisplay& MeterDisplay() noexcept {
+    return GUIEditorMode2 == kEditorModeMeterDownHorizontal || GUIEditorMode2 == kEditorModeMeterDown
+               ? DownwardMeter
+               : UpwardMeter;
+  }
 
  private:
   // Lists the plug-in's multiparameters for the link dependencies.

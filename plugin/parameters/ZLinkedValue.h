@@ -25,6 +25,10 @@ class ZLinkedValue : public ZNumericValue {
   // thread asking at the same moment gets an empty text (position 0) instead of blocking.
   ZString NormalizedToDisplayText(double n) const override;
   bool ReadDisplayText(const ZString& text, double& normalized) const override;
+  // The panel the unit word of the shown text asks for: a link shows its target's units.
+  void AddEntryPanel(ZValueEntryDialog& dialog) override {
+    detail::AddPanelForUnitWord(dialog, ValueToDisplayText());
+  }
 
  private:
   mutable std::atomic<int32_t> busy_{0};

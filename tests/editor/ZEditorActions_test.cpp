@@ -14,7 +14,12 @@
 #include "editor/ZEditorPresetActions.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/ZPluginSettingsFile.h"
+#include "editor/rack/ZRackWindow.h"
 #include "gui/ZClipboard.h"
+#include "gui/ZHelpExportContext.h"
+#include "tests/gui/ZHelpExportRecorder.h"
+#include "gui/ZPluginNameSource.h"
+#include "gui/ZWindowScreenshot.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "platform/Process_linux.h"
@@ -203,6 +208,34 @@ TEST_F(EditorActionsTest, HelpLinksOpenOneArgumentEachAndWwwServesAsDocumentatio
   Click("help");
   Click("email");
   EXPECT_TRUE(gStarts.empty());
+}
+
+TEST_F(EditorActionsTest, TheEditorNamesItsPlugInAndMakerForItsWindowsWithoutContextNames) {
+  module->pluginName = ZString();
+  ZControl& owned = *new ZControl(module->RootControl(), ZString("Owned"));
+  owned.InitAsWindow(editor.get(), ZString("Owned"), false, {0, 0}, {20, 20}, false);
+  ZPluginNames names = FindPluginNames(owned);
+  EXPECT_EQ(names.plugin.ToUtf8(), "Rig");
+  EXPECT_EQ(names.vendor.ToUtf8(), "Quorvane");
+  configuration.SetAttribute(ZXMLKey("name"), ZVariant(ZString("Quorvane Lowdrift")));
+  configuration.SetAttribute(ZXMLKey("company"), ZVariant(ZString("Quorvane")));
+  names = FindPluginNames(owned);
+  EXPECT_EQ(ScreenshotFolderName(names.plugin, names.vendor).ToUtf8(), "Lowdrift");
+  delete &owned;
+}
+
+TEST_F(EditorActionsTest, TheHelpExportDocumentsTheRackWindowOnlyWithARackButton) {
+  ZHelpExportRecorder recorder;
+  ZHelpExportContext context;
+  Button("undo");
+  editor->ExportHelp(context);
+  EXPECT_TRUE(recorder.titles.empty());
+  EXPECT_EQ(editor->GetRackWindow(), nullptr);
+  Button("rack");
+  editor->ExportHelp(context);
+  ASSERT_NE(editor->GetRackWindow(), nullptr);
+  EXPECT_EQ(recorder.titles, std::vector<std::string>{editor->GetRackWindow()->titleText.ToUtf8()});
+  EXPECT_FALSE(editor->GetRackWindow()->IsOnScreen());
 }
 
 TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {

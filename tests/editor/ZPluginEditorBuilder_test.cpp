@@ -27,6 +27,7 @@
 #include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
+#include "widgets/skin/ZSkinMeter.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinSetArea.h"
@@ -280,6 +281,52 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   EXPECT_EQ(units->textSource, plugin.MP(7).GetValueParameter());
   EXPECT_EQ(plugin.MP(7).EditorControls.size(), 1u);
   EXPECT_EQ(units->follower, third.children[1]);
+}
+
+TEST_F(EditorBuilderTest, AMeterShowsItsDisplayInItsColoursAndNeedsASize) {
+  // Targets count from 1: "4" is multiparameter 3.
+  plugin.MP(3).GUIEditorMode2 = ZMultiParameter::kEditorModeMeterDown;
+  Control(root, {{"type", "meter"}, {"target", "4"}, {"pos", "5,6"}, {"size", "8;30"},
+                 {"color1", "FF000080"}, {"color2", "00FF00"}, {"linesize", "3"}});
+  Control(root, {{"type", "meter"}, {"target", "5"}, {"size", "30,8"}, {"linesize", "99999"}});
+  ZEvent<ZParameterEvent>& changed = plugin.MP(4).GetValueParameter()->OnChangePosted;
+  const int32_t listeners = changed.ListenerCount();
+  ASSERT_EQ(BuildError(root), "");
+  ASSERT_EQ(window.children.size(), 2u);
+  auto* down = dynamic_cast<ZSkinMeter*>(window.children[0]);
+  auto* up = dynamic_cast<ZSkinMeter*>(window.children[1]);
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(&down->Display(), &plugin.MP(3).DownwardMeter);
+  EXPECT_EQ(plugin.MP(3).DownwardMeter.colors[0], 0x80FF0000u);
+  EXPECT_EQ(plugin.MP(3).DownwardMeter.colors[1], 0xFF00FF00u);
+  EXPECT_EQ(down->cellSize, 3);
+  EXPECT_EQ(down->ValueButton(), nullptr);
+  const ZEditorPlacement& placed = window.placements[0].rect;
+  EXPECT_EQ(std::vector<int32_t>({placed.x1, placed.y1, placed.x2, placed.y2}),
+            std::vector<int32_t>({5, 6, 12, 35}));
+  // Without colours both zones are opaque black; the line size is held to the design limit.
+  EXPECT_EQ(&up->Display(), &plugin.MP(4).UpwardMeter);
+  EXPECT_EQ(plugin.MP(4).UpwardMeter.colors[0], 0xFF000000u);
+  EXPECT_EQ(plugin.MP(4).UpwardMeter.colors[1], 0xFF000000u);
+  EXPECT_EQ(up->cellSize, 32767);
+  // The meter is one of its multiparameter's controls and repaints on a change.
+  ASSERT_EQ(plugin.MP(4).EditorControls.size(), 1u);
+  EXPECT_EQ(changed.ListenerCount(), listeners + 1);
+
+  ZXMLItem unsized{ZString("plugin")};
+  Control(unsized, {{"type", "meter"}, {"target", "6"}});
+  ZPluginEditorWindow second{nullptr, ZString("Second"), plugin, false};
+  second.images.cache = &cache;
+  try {
+    second.BuildGUI(&unsized);
+    ADD_FAILURE() << "a meter without a size was built";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetMessage().ToUtf8(),
+              "Error loading control 6 of type meter.\n\nError: Could not find required "
+              "attribute (size).");
+  }
+  EXPECT_TRUE(second.children.empty());
 }
 
 TEST_F(EditorBuilderTest, AMenuListsTheStepsOrBanksAndItsChoiceSetsTheMultiparameter) {

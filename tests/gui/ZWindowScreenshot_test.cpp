@@ -9,6 +9,7 @@
 #include "core/ZPath.h"
 #include "draw/ZBitmap.h"
 #include "gui/ZMessageBoxes.h"
+#include "gui/ZPluginNameSource.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/core/ZTempHome.h"
 
@@ -77,6 +78,33 @@ TEST_F(ZWindowScreenshotTest, AWindowIsSavedAsItsLastFrameUnderThePluginsName) {
   ASSERT_EQ(saved.Size(), frame.Size());
   EXPECT_EQ(std::memcmp(saved.Pixels(), frame.Pixels(), 40 * 30 * 4), 0);
   EXPECT_EQ(module->Windows().GetCursorOverride(), -1);
+}
+
+// An editor window that knows its plug-in, as a plug-in's editor without a GUI context does.
+class ZNamedEditor : public ZLoggedControl, public ZPluginNameSource {
+ public:
+  using ZLoggedControl::ZLoggedControl;
+  ZString PluginName() const override { return ZString("Quorvane Editor"); }
+  ZString VendorName() const override { return ZString("Quorvane"); }
+};
+
+TEST_F(ZWindowScreenshotTest, WithoutNamesInTheContextTheEditorAboveNamesTheFolder) {
+  ZLoggedControl& loose = Window("Loose", nullptr, {30, 20});
+  EXPECT_TRUE(FindPluginNames(loose).plugin.IsEmpty());
+  controls.push_back(std::make_unique<ZNamedEditor>(module->RootControl(), "Editor", &log));
+  ZControl& editor = *controls.back();
+  editor.InitAsWindow(nullptr, ZString("Editor"), false, {100, 100}, {40, 30}, false);
+  ZLoggedControl& owned = Window("Owned", &editor, {30, 20});
+  const auto* knob = new ZControl(&owned, ZString("knob"));  // the window owns it
+  const ZPluginNames names = FindPluginNames(*knob);
+  EXPECT_EQ(names.plugin.ToUtf8(), "Quorvane Editor");
+  EXPECT_EQ(names.vendor.ToUtf8(), "Quorvane");
+  owned.OpenWindow();
+  owned.SaveWindowScreenshot();
+  EXPECT_TRUE(FileExists(ZString::FromUtf8(Folder("Editor") + "/Editor00.png")));
+  // The context's own names come first.
+  module->pluginName = ZString("Context");
+  EXPECT_EQ(FindPluginNames(*knob).plugin.ToUtf8(), "Context");
 }
 
 TEST_F(ZWindowScreenshotTest, AFailureIsShownAndSavesNothing) {

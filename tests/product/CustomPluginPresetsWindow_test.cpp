@@ -9,6 +9,8 @@
 #include "editor/presets/ZPluginPresetButton.h"
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/presets/ZPluginPresetsWindow.h"
+#include "gui/ZHelpExportContext.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
@@ -174,6 +176,19 @@ TEST_F(PluginPresetsWindow, ButtonsToggleOneWindowAndRandomiseOtherScopes) {
     far = std::abs(mp(2).Value.Current() - 0.5) > 0.1;
   }
   EXPECT_TRUE(far);
+}
+
+TEST_F(PluginPresetsWindow, TheHelpExportDocumentsEachScopesWindowAndLeavesTheOpenOneAlone) {
+  Start("");
+  ZPluginPresetButton& main = Button("");
+  ZPluginPresetButton& gate = Button("gate");
+  ZPluginPresetsWindow& opened = Open(main);
+  ZHelpExportRecorder recorder;
+  ZHelpExportContext context;
+  gate.ExportHelp(context);
+  main.ExportHelp(context);
+  EXPECT_EQ(recorder.titles, (std::vector<std::string>{"Presets for GATE", "Presets"}));
+  EXPECT_EQ(presets().GetPresetsWindow(), &opened);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "dsp/analysis/ZSpectralPitchAnalyzer.h"
 #include "dsp/analysis/ZTunerPitchDetector.h"
+#include "gui/ZHelpHooks.h"
 #include "gui/ZInputEvent.h"
 #include "views/analysis/ZTunerSettingsWindow.h"
 
@@ -25,6 +26,18 @@ void ZTunerDisplay::InvalidateArea(const ZRect&) {
   if (IsSwitchedOn()) ZControl::Invalidate();
 }
 
+ZTunerSettingsWindow& ZTunerDisplay::SettingsWindow() {
+  if (settingsWindow_ == nullptr) {
+    settingsWindow_ = new ZTunerSettingsWindow(*this);
+    settingsWindow_->destructionEvent.AddListener(this, &ZTunerDisplay::OnSettingsWindowDestroyed);
+  }
+  return *settingsWindow_;
+}
+
+void ZTunerDisplay::ExportHelp(ZHelpExportContext& context) {
+  if (ZHelpHooks::CanOpenSubWindows()) SettingsWindow().ShowAndExportHelp(context, ZString(), -1);
+}
+
 int32_t ZTunerDisplay::OnEvent(ZInputEvent& event) {
   switch (event.type) {
     case ZInputEvent::kLeftDown:
@@ -37,11 +50,7 @@ int32_t ZTunerDisplay::OnEvent(ZInputEvent& event) {
       return 1;
     }
     case ZInputEvent::kRightDown:
-      if (settingsWindow_ == nullptr) {
-        settingsWindow_ = new ZTunerSettingsWindow(*this);
-        settingsWindow_->destructionEvent.AddListener(this, &ZTunerDisplay::OnSettingsWindowDestroyed);
-      }
-      settingsWindow_->OpenWindow();
+      SettingsWindow().OpenWindow();
       return 1;
     default:
       return ZControl::OnEvent(event);

@@ -35,6 +35,8 @@ class ZTunerDisplay : public ZControl {
   // Repaints the whole control, only while the tuner is switched on.
   void InvalidateArea(const ZRect& area) override;
   int32_t OnEvent(ZInputEvent& event) override;
+  // The help export documents the settings window a right click opens.
+  void ExportHelp(ZHelpExportContext& context) override;
 
   ZPitchDetectionSettings& GetSettings() noexcept { return *settingsInUse_; }
   ZTunerPitchDetector* GetDetector() const noexcept { return detector_; }
@@ -55,6 +57,8 @@ class ZTunerDisplay : public ZControl {
   // size is unusable.
   static ZFont* SizeFont(ZFont& font, int32_t width, int32_t height);
   void OnSettingsWindowDestroyed(ZControlEventPayload* payload);
+  // Made on first use and kept.
+  ZTunerSettingsWindow& SettingsWindow();
 
   ZTunerPitchDetector* detector_;
   ZSpectralPitchAnalyzer* analyzer_;

@@ -6,8 +6,15 @@
 
 #include "core/ZValueTexts.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "values/ZValueEntryDialog.h"
 
 namespace {
+
+class SievePanelRecorder : public ZValueEntryDialog {
+ public:
+  void AddPanel(Panel panel) override { panels.push_back(panel); }
+  std::vector<Panel> panels;
+};
 
 constexpr const char* kSieveTestModes[] = {"Normal", "Constant", "Ignore glide"};
 
@@ -35,6 +42,21 @@ TEST(SurgeSieveParameters, FrequencyReadsAndShowsHertz) {
   EXPECT_EQ(frequency.GetValueText(), frequency.NormalizedToText(frequency.GetNormalized()));
 }
 
+TEST(SurgeSieveParameters, ALogarithmicRangeReachingIntoTheAudibleBandOffersTheFrequencyPanel) {
+  const struct {
+    double minHz, maxHz;
+    bool offered;
+  } cases[] = {{20.0, 20000.0, true}, {1.0, 19.9, false}, {20001.0, 40000.0, false},
+               {19999.0, 40000.0, true}};
+  for (const auto& c : cases) {
+    SievePanelRecorder dialog;
+    ZLnFrequencyValue(ZValueRef<double>::Own(std::log(c.minHz)), std::log(c.minHz),
+                      std::log(c.maxHz))
+        .AddEntryPanel(dialog);
+    EXPECT_EQ(dialog.panels.size(), c.offered ? 1u : 0u) << c.minHz << ".." << c.maxHz;
+  }
+}
+
 class SieveOctaves : public ::testing::Test {
  protected:
   SieveOctaves() {
@@ -55,6 +77,17 @@ TEST_F(SieveOctaves, ConstantPitchShowsTheFrequencyOfTheOctave) {
   } cases[] = {{0.0, 440.0}, {1.0, 880.0}, {-8.0, 1.71875}, {8.0, 112640.0}};
   for (const auto& c : cases)
     EXPECT_EQ(octaves.NormalizedToText(At(c.octaves)), FormatFrequency(c.hertz)) << c.octaves;
+}
+
+TEST_F(SieveOctaves, OnlyConstantPitchOffersTheFrequencyPanel) {
+  for (const int32_t pitchMode : {0, 1, 2}) {
+    mode.GetValue().SetIndex(pitchMode);
+    SievePanelRecorder dialog;
+    octaves.GetValue().AddEntryPanel(dialog);
+    EXPECT_EQ(dialog.panels, pitchMode == 1 ? std::vector{ZValueEntryDialog::Panel::NoteToFrequency}
+                                            : std::vector<ZValueEntryDialog::Panel>{})
+        << pitchMode;
+  }
 }
 
 TEST_F(SieveOctaves, ConstantPitchReadsHertzClampedToTheRange) {

@@ -4,7 +4,9 @@
 
 #include "../ZTestHostList.h"
 #include "plugin/parameters/ZParameterClasses.h"
+#include "plugin/parameters/ZNumberParameters.h"
 #include "values/ZChoiceValue.h"
+#include "values/ZValueEntryDialog.h"
 
 namespace {
 
@@ -32,6 +34,35 @@ TEST_F(ZTargetValueTest, ShowsAndReadsTextsInTheTargetsUnits) {
   EXPECT_TRUE(parameter.GetValue().SetDisplayText(ZString("Saw")));
   EXPECT_DOUBLE_EQ(parameter.GetValue().Get(), 1.0);
   EXPECT_FALSE(parameter.GetValue().SetDisplayText(ZString("Saw")));
+}
+
+class TargetPanelRecorder : public ZValueEntryDialog {
+ public:
+  void AddPanel(Panel panel) override { panels.push_back(panel); }
+  std::vector<Panel> panels;
+};
+
+TEST_F(ZTargetValueTest, TheTargetsUnitDecidesTheEntryPanel) {
+  using Panel = ZValueEntryDialog::Panel;
+  ZFrequencyParameter frequency{ZValueRef<double>::Own(440.0), 20.0, 20000.0};
+  ZTimeParameter time{ZValueRef<double>::Own(0.25), 0.0, 1.0};
+  const int32_t frequencyIndex = host.Add("Frequency", frequency);
+  const int32_t timeIndex = host.Add("Time", time);
+  const struct {
+    int32_t target;
+    double position;
+    std::vector<Panel> panels;
+  } cases[] = {{frequencyIndex, 0.5, {Panel::NoteToFrequency}},
+               {timeIndex, 0.5, {Panel::TempoSync}},
+               {0, 0.5, {}},    // "Triangle" carries no unit
+               {-1, 0.5, {}}};  // no target: a plain percentage
+  for (const auto& c : cases) {
+    index = c.target;
+    parameter.GetValue().Set(c.position);
+    TargetPanelRecorder dialog;
+    parameter.GetValue().AddEntryPanel(dialog);
+    EXPECT_EQ(dialog.panels, c.panels) << c.target << " " << parameter.GetValueText().ToUtf8();
+  }
 }
 
 TEST_F(ZTargetValueTest, IndexOutsideTheListFallsBackToPlainTexts) {

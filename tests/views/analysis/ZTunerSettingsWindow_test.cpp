@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "gui/ZHelpExportContext.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZLabel.h"
 #include "io/ZXMLItem.h"
@@ -40,6 +42,22 @@ class ZTunerSettingsWindowTest : public ZControlsFixture {
     return *tuner.GetSettingsWindow();
   }
 };
+
+TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsTheSettingsWindowAndKeepsIt) {
+  ZTuner& tuner = AddTuner();
+  ZHelpExportRecorder recorder;
+  ZHelpExportContext context;
+  tuner.ExportHelp(context);
+  ZControl* settings = tuner.GetSettingsWindow();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(recorder.windows, std::vector<ZControl*>{settings});
+  EXPECT_EQ(recorder.modes, std::vector<int32_t>{-1});
+  EXPECT_FALSE(settings->IsOnScreen());
+  // A second export and a right click use the same window.
+  tuner.ExportHelp(context);
+  EXPECT_EQ(tuner.GetSettingsWindow(), settings);
+  EXPECT_EQ(recorder.windows.size(), 2u);
+}
 
 TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
   ZTuner& tuner = AddTuner();

@@ -7,25 +7,16 @@
 #include <vector>
 
 #include "gui/ZButtonBase.h"
-#include "tests/gui/ZControlsFixture.h"
+#include "tests/widgets/editors/ZMeterStyleFixture.h"
 #include "widgets/editors/ZMeterSegment.h"
 
 namespace {
 
-constexpr uint32_t kGround = 0xFF808080u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-
-class ZMeterBarTest : public ZControlsFixture {
+class ZMeterBarTest : public ZMeterStyleFixture {
  protected:
   void SetUp() override {
-    ZControlsFixture::SetUp();
     // Segment colours at full alpha; the background bar stays invisible (colour 1 has alpha 0).
-    meterStyle.SetResources(
-        StyleLibrary(std::string(R"(<style BarMeterAlpha="255">)") + kTestStyleFonts + "</style>"));
-    meterStyle.Initialize(nullptr);
-    root->ownStyle = &meterStyle;
+    ZMeterStyleFixture::SetUp();
     bar = new ZMeterBar(root.get(), ZString("Channel1"), false, false, 0, 0, 0);
     segment.parts[0].mode = 2;
     segment.parts[1].mode = 3;
@@ -49,13 +40,7 @@ class ZMeterBarTest : public ZControlsFixture {
     }
     return out;
   }
-  static std::vector<uint32_t> Runs(std::initializer_list<std::pair<int, uint32_t>> runs) {
-    std::vector<uint32_t> out;
-    for (const auto& [count, color] : runs) out.insert(out.end(), size_t(count), color);
-    return out;
-  }
 
-  ZStyle meterStyle;
   ZMeterBar* bar = nullptr;  // owned by the root
   ZMeterSegment segment;
   std::atomic<double> start{0.0};
