@@ -52,7 +52,7 @@ class ZEventLinks {
   int32_t LinkCount() const { return links_.Count(); }
 
  private:
-  ZArray<ZEventBase*, 5> links_;
+  ZArray<ZEventBase*, 2> links_;
 };
 
 // The event side that queues and links see.
@@ -182,7 +182,7 @@ class ZEvent : public ZEventBase {
   static constexpr size_t kMethodBytes = 2 * sizeof(void*);
 
   struct Record {
-    Filter filter;
+    [[no_unique_address]] Filter filter;
     ZEventLinks* listener;
     unsigned char method[kMethodBytes];
     Thunk thunk;
@@ -204,7 +204,7 @@ class ZEvent : public ZEventBase {
   void RemoveQueueEntries();
   void UnlinkAll();
 
-  ZArray<Record, 2> listeners_;
+  ZArray<Record, 1> listeners_;
   ZFifoArray<ZAlignedSmallArray<T, 1>> pending_;
 };
 
