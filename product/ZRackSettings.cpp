@@ -8,6 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
+#include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -22,6 +23,8 @@
 // an instance keeps one for every setting of the rack.
 struct ZRackSettings::Baseline {
   std::vector<uint8_t> bytes;
+  // Written as XML text, as the stored form is while ZBX is switched off.
+  bool text = false;
 };
 
 namespace {
@@ -74,11 +77,15 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
-// The built-in value back from its stored form; scratch serves every call of a load.
-void ApplyBytes(ZParameter& parameter, const std::vector<uint8_t>& bytes, ZXMLItem& scratch) {
+// The built-in value back from its plain stored form; scratch serves every call of a load.
+void ApplyBytes(ZParameter& parameter, const std::vector<uint8_t>& bytes, bool text,
+                ZXMLItem& scratch) {
   ZMemoryStream stream;
   stream.Attach(const_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
-  scratch.LoadFromStream(stream);
+  if (text)
+    scratch.LoadText(stream);
+  else
+    scratch.LoadZBX(stream);
   Apply(parameter, scratch);
 }
 
@@ -182,6 +189,7 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     auto baseline = std::make_unique<Baseline>();
     value.Clear();
     Serialized(*entry.parameter, value);
+    baseline->text = ZDocumentSettings::IsZBXDisabled();
     baseline->bytes = BytesOf(value);
     baseline_[entry.identity] = std::move(baseline);
   }
@@ -279,7 +287,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
     } else if (entry.baseline != nullptr) {
-      ApplyBytes(*entry.parameter, entry.baseline->bytes, scratch);
+      ApplyBytes(*entry.parameter, entry.baseline->bytes, entry.baseline->text, scratch);
     }
   }
   // Once more for the stored ones: a setting may reset those it governs (a modulator's type
